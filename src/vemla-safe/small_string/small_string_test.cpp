@@ -1,0 +1,59 @@
+#include "vemla-safe/small_string/small_string.h"
+
+#include <gtest/gtest.h>
+
+namespace vemla {
+namespace {
+
+TEST(SmallString, EmptyAndLengths) {
+  SmallString e;
+  EXPECT_EQ(e.payload(), 0x00FFFFFFFFFFFFFFull);
+  EXPECT_EQ(e.len(), 0u);
+  EXPECT_EQ(e.utf16_len(), 0u);
+  EXPECT_TRUE(e.empty());
+  auto seven = SmallString::try_from("abcdefg");
+  ASSERT_TRUE(seven.has_value());
+  EXPECT_EQ(seven->len(), 7u);
+  EXPECT_EQ(seven->as_bytes(), "abcdefg");
+  EXPECT_FALSE(SmallString::try_from("abcdefgh").has_value());
+  EXPECT_DEATH(SmallString::from_bytes("abcdefgh"), "SmallString holds at most 7 bytes");
+}
+
+TEST(SmallString, SupplementaryCodePoint) {
+  SmallString s = SmallString::from_code_point(0x1F600);
+  EXPECT_EQ(s.len(), 4u);
+  EXPECT_EQ(s.utf16_len(), 2u);
+  EXPECT_EQ(s.char_code_at(0), 0xD83D);
+  EXPECT_EQ(s.char_code_at(1), 0xDE00);
+  EXPECT_EQ(s.code_point_at(0), 0x1F600u);
+  EXPECT_EQ(s.code_point_at(1), 0xDE00u);
+  EXPECT_EQ(s.utf8_index(0), std::optional<size_t>(0));
+  EXPECT_EQ(s.utf8_index(1), std::nullopt);
+}
+
+TEST(SmallString, IndexMapsAroundAPair) {
+  SmallString s = SmallString::from_bytes("a\xF0\x9F\x98\x80" "b");
+  EXPECT_EQ(s.utf16_len(), 4u);
+  EXPECT_EQ(s.utf8_index(3), std::optional<size_t>(5));
+  EXPECT_EQ(s.utf16_index(5), 3u);
+  EXPECT_EQ(s.utf16_index(6), 4u);
+  EXPECT_EQ(s.char_code_at(3), 'b');
+  EXPECT_DEATH(s.utf16_index(2), "assertion failed: idx < utf8_idx");
+}
+
+TEST(SmallString, LoneSurrogate) {
+  SmallString s = SmallString::from_code_point(0xD83D);
+  EXPECT_EQ(s.as_bytes(), "\xED\xA0\xBD");
+  EXPECT_EQ(s.utf16_len(), 1u);
+  EXPECT_EQ(s.code_point_at(0), 0xD83Du);
+  EXPECT_EQ(s.to_string_lossy(), "\xEF\xBF\xBD");
+}
+
+TEST(SmallString, ByteOrder) {
+  EXPECT_LT(SmallString::from_bytes("a"), SmallString::from_bytes("ab"));
+  EXPECT_LT(SmallString::from_code_point(0xFFFF), SmallString::from_code_point(0x1F600));
+  EXPECT_EQ(SmallString::from_code_point(0x20AC).payload(), 0x00FFFFFFFFAC82E2ull);
+}
+
+}  // namespace
+}  // namespace vemla
