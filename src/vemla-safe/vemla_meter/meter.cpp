@@ -1,0 +1,168 @@
+#include "vemla-safe/vemla_meter/meter.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+namespace zw::vemla_meter {
+namespace {
+
+// Each counter sits on a cache line of its own: script threads charge different slots, and
+// neighbouring slots must not contend.
+struct alignas(64) SlotCounter {
+  std::atomic<int64_t> bytes{0};
+};
+
+SlotCounter g_slot_bytes[kSlotCount];
+std::atomic<uint8_t> g_slot_in_use[kSlotCount];
+std::atomic<uint64_t> g_next_slot_hint{0};
+constinit thread_local uint32_t t_current_slot = 0;
+
+constexpr uint64_t kMaxBlock = uint64_t{1} << 63;
+constexpr size_t kMaxPosixAlign = size_t{1} << 31;
+
+// The header offset A of a request, or 0 when the layout is invalid: A is not a power of two,
+// size + A overflows, or size + A exceeds 2^63 - A.
+inline size_t header_of(size_t size, size_t align) {
+  const size_t a = align > kMinAlign ? align : kMinAlign;
+  if ((a & (a - 1)) != 0) return 0;
+  if (size > SIZE_MAX - a) return 0;
+  if (uint64_t{size} + a > kMaxBlock - a) return 0;
+  return a;
+}
+
+inline uint32_t slot_of(const void* address) {
+  uint64_t slot;
+  std::memcpy(&slot, static_cast<const char*>(address) - 16, sizeof slot);
+  return slot < kSlotCount ? static_cast<uint32_t>(slot) : 0;
+}
+
+inline size_t size_of(const void* address) {
+  uint64_t size;
+  std::memcpy(&size, static_cast<const char*>(address) - 8, sizeof size);
+  return static_cast<size_t>(size);
+}
+
+inline void write_header(void* address, uint32_t slot, size_t size) {
+  const uint64_t s = slot;
+  const uint64_t n = size;
+  std::memcpy(static_cast<char*>(address) - 16, &s, sizeof s);
+  std::memcpy(static_cast<char*>(address) - 8, &n, sizeof n);
+}
+
+inline void charge(uint32_t slot, int64_t delta) {
+  g_slot_bytes[slot].bytes.fetch_add(delta, std::memory_order_relaxed);
+}
+
+void* allocate(size_t size, size_t align, bool zeroed) {
+  const size_t a = header_of(size, align);
+  if (a == 0) return nullptr;
+  void* base;
+  if (align <= kMinAlign) {
+    base = zeroed ? std::calloc(size + a, 1) : std::malloc(size + a);
+    if (base == nullptr) return nullptr;
+  } else {
+    if (a > kMaxPosixAlign) return nullptr;
+    if (posix_memalign(&base, a, size + a) != 0) return nullptr;
+    if (zeroed) std::memset(base, 0, size + a);
+  }
+  const uint32_t slot = t_current_slot;
+  charge(slot, static_cast<int64_t>(size + a));
+  void* address = static_cast<char*>(base) + a;
+  write_header(address, slot, size);
+  return address;
+}
+
+}  // namespace
+
+uint32_t current_slot() { return t_current_slot; }
+
+int64_t slot_counter(uint32_t slot) {
+  return slot < kSlotCount ? g_slot_bytes[slot].bytes.load(std::memory_order_relaxed) : 0;
+}
+
+Entered::~Entered() { t_current_slot = previous_; }
+
+Account::Account() : slot_(0) {
+  for (uint32_t attempt = 0; attempt < kSlotCount; ++attempt) {
+    const uint64_t index = g_next_slot_hint.fetch_add(1, std::memory_order_relaxed) & (kSlotCount - 1);
+    if (index == 0) continue;
+    uint8_t expected = 0;
+    if (g_slot_in_use[index].compare_exchange_strong(expected, 1, std::memory_order_acq_rel)) {
+      slot_ = static_cast<uint32_t>(index);
+      return;
+    }
+  }
+}
+
+Account::~Account() {
+  if (slot_ != 0) g_slot_in_use[slot_].store(0, std::memory_order_release);
+}
+
+std::optional<uint64_t> Account::bytes() const {
+  if (slot_ == 0) return std::nullopt;
+  const int64_t n = g_slot_bytes[slot_].bytes.load(std::memory_order_relaxed);
+  return n < 0 ? 0 : static_cast<uint64_t>(n);
+}
+
+Entered Account::enter() const {
+  const uint32_t previous = t_current_slot;
+  t_current_slot = slot_;
+  return Entered(previous);
+}
+
+namespace Metered {
+
+void* alloc(size_t size, size_t align) { return allocate(size, align, false); }
+
+void* alloc_zeroed(size_t size, size_t align) { return allocate(size, align, true); }
+
+void dealloc(void* address, size_t size, size_t align) {
+  if (address == nullptr) return;
+  const size_t a = header_of(size, align);
+  if (a == 0) return;
+  charge(slot_of(address), -static_cast<int64_t>(size + a));
+  std::free(static_cast<char*>(address) - a);
+}
+
+void dealloc_unsized(void* address, size_t align) {
+  if (address == nullptr) return;
+  dealloc(address, size_of(address), align);
+}
+
+void* realloc(void* address, size_t align, size_t old_size, size_t new_size) {
+  if (address == nullptr) return alloc(new_size, align);
+  // 1. Both layouts must be valid (they share A, which depends on the alignment only).
+  const size_t a = header_of(old_size, align);
+  if (a == 0 || header_of(new_size, align) == 0) return nullptr;
+  // 2. The block keeps the slot it was charged to.
+  const uint32_t slot = slot_of(address);
+  void* old_base = static_cast<char*>(address) - a;
+  void* new_base;
+  // 3. The header travels with the data.
+  if (align <= kMinAlign) {
+    new_base = std::realloc(old_base, new_size + a);
+    if (new_base == nullptr) return nullptr;
+  } else {
+    if (a > kMaxPosixAlign) return nullptr;
+    if (posix_memalign(&new_base, a, new_size + a) != 0) return nullptr;
+    std::memcpy(new_base, old_base, (old_size < new_size ? old_size : new_size) + a);
+    std::free(old_base);
+  }
+  // 4. Adjust the slot by the difference.
+  if (new_size > old_size) {
+    charge(slot, static_cast<int64_t>(new_size - old_size));
+  } else if (new_size < old_size) {
+    charge(slot, -static_cast<int64_t>(old_size - new_size));
+  }
+  void* result = static_cast<char*>(new_base) + a;
+  write_header(result, slot, new_size);
+  return result;
+}
+
+}  // namespace Metered
+
+void* plain_alloc(size_t size) { return std::malloc(size == 0 ? 1 : size); }
+void plain_free(void* address) { std::free(address); }
+
+}  // namespace zw::vemla_meter

@@ -1,0 +1,79 @@
+#pragma once
+// The helper's metered allocator. Every block handed out by `Metered` is charged to one of 1024
+// byte accounts ("slots"); slot 0 is the process. A script context claims a slot with `Account`,
+// enters it while its engine runs and reads the slot's byte count back as the memory it uses.
+//
+// Block layout: for `size` bytes at alignment `align`, with A = max(align, 16), one underlying
+// block of size + A bytes aligned to A is taken and the address A bytes into it is handed out.
+// The header word at (address - 16) holds the slot the block was charged to; the word at
+// (address - 8) holds the requested size, so a release that does not know the size (an unsized
+// operator delete) still uncharges exactly what was charged. The charge of a block is size + A.
+//
+// A block is always uncharged from, and resized against, the slot written at its allocation,
+// whichever slot is current on the thread that frees or resizes it. No path takes a lock.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace zw::vemla_meter {
+
+inline constexpr uint32_t kSlotCount = 1024;
+inline constexpr size_t kMinAlign = 16;
+
+// The slot this thread's allocations are charged to (0 on every new thread).
+uint32_t current_slot();
+
+// The raw counter of a slot, which may be negative after blocks outlive a re-claimed slot.
+int64_t slot_counter(uint32_t slot);
+
+// Restores the slot that was current before `Account::enter`. Enter and drop nest like a stack.
+class Entered {
+ public:
+  explicit Entered(uint32_t previous) : previous_(previous) {}
+  Entered(const Entered&) = delete;
+  Entered& operator=(const Entered&) = delete;
+  ~Entered();
+
+ private:
+  uint32_t previous_;
+};
+
+// One claimed slot. Not copied: holders share it by reference counting (std::shared_ptr).
+class Account {
+ public:
+  // Claims a free slot; when none is free after 1024 probes the account gets slot 0.
+  Account();
+  Account(const Account&) = delete;
+  Account& operator=(const Account&) = delete;
+  // Frees the slot for a later claim; its counter keeps its value.
+  ~Account();
+
+  uint32_t slot() const { return slot_; }
+  // Bytes charged to the slot: none for slot 0; a negative counter reads as 0.
+  std::optional<uint64_t> bytes() const;
+  // Makes this account the current slot of the calling thread until the result is dropped.
+  [[nodiscard]] Entered enter() const;
+
+ private:
+  uint32_t slot_;
+};
+
+// The global allocator operations. Each answers null where the request cannot be met (an
+// invalid layout or a failed platform allocation) and then charges nothing.
+namespace Metered {
+void* alloc(size_t size, size_t align);
+void* alloc_zeroed(size_t size, size_t align);
+// Releases a block with the size and alignment it was allocated with.
+void dealloc(void* address, size_t size, size_t align);
+// Releases a block whose size is read from its header (unsized operator delete).
+void dealloc_unsized(void* address, size_t align);
+void* realloc(void* address, size_t align, size_t old_size, size_t new_size);
+}  // namespace Metered
+
+// Plain allocation for code that must stay outside the meter (the process entry part): these
+// blocks carry no header and must be released with plain_free only.
+void* plain_alloc(size_t size);
+void plain_free(void* address);
+
+}  // namespace zw::vemla_meter
