@@ -1,0 +1,154 @@
+#include "stream/frame_reader.h"
+
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include "base/bytes.h"
+#include "base/fatal.h"
+
+namespace zwidget_stream {
+namespace {
+
+std::string kind_error(uint8_t kind, std::string_view reason) {
+  return "kind " + std::to_string(kind) + " " + std::string(reason);
+}
+
+}  // namespace
+
+FrameReader::FrameReader(zwidget::SandboxRemoteStream& stream, Side from)
+    : stream_(stream), from_(from) {}
+
+// Makes at least n unread bytes available; false when the stream ends first.
+bool FrameReader::fill(size_t n) {
+  // 1. Enough already.
+  const size_t unread = end_ - begin_;
+  if (unread >= n) return true;
+  // 2. Move the unread bytes to the start.
+  if (begin_ != 0 && unread != 0) std::memmove(buffer_.get(), buffer_.get() + begin_, unread);
+  begin_ = 0;
+  end_ = unread;
+  // 3. A small need shrinks a grown buffer back, releasing the memory above 64 KiB. The unread
+  //    bytes (fewer than n) all fit.
+  if (n <= kBufferSize && size_ > kBufferSize) {
+    auto smaller = std::make_unique_for_overwrite<uint8_t[]>(kBufferSize);
+    std::memcpy(smaller.get(), buffer_.get(), end_);
+    buffer_ = std::move(smaller);
+    size_ = kBufferSize;
+  }
+  // 4. Grow to 64 KiB, or to exactly n for a larger frame.
+  if (size_ < n) {
+    const size_t grown = n <= kBufferSize ? kBufferSize : n;
+    auto larger = std::make_unique<uint8_t[]>(grown);  // zeroed
+    if (end_ != 0) std::memcpy(larger.get(), buffer_.get(), end_);
+    buffer_ = std::move(larger);
+    size_ = grown;
+  }
+  // 5. Read greedily into the whole free part.
+  while (end_ < n) {
+    const size_t space = size_ - end_;
+    size_t got = stream_.read(buffer_.get() + end_, space);
+    if (got > space) got = space;
+    if (got == 0) return false;
+    end_ += got;
+  }
+  // 6.
+  return true;
+}
+
+zw::Result<std::optional<StreamFrame>, std::string> FrameReader::next(uint32_t bound) {
+  // 1. The size field; an end with nothing unread is a clean end between frames.
+  if (!fill(4)) {
+    if (end_ == begin_) return std::optional<StreamFrame>();
+    return zw::Err("the stream ended inside a frame's size");
+  }
+  // 2-3. The length against its floor and the bound.
+  const uint32_t length = zw::load_le32(buffer_.get() + begin_);
+  if (length <= 4) {
+    return zw::Err("a frame of " + std::to_string(length) + " bytes, less than its runtime and kind");
+  }
+  if (length > bound) {
+    return zw::Err("a frame of " + std::to_string(length) + " bytes, past the bound of " +
+                   std::to_string(bound));
+  }
+  // 4. The whole frame.
+  const size_t whole = static_cast<size_t>(length) + 4;
+  static_assert(sizeof(size_t) >= 8, "a frame of 4 GiB plus 4 bytes fits a size");
+  if (!fill(whole)) return zw::Err("the stream ended inside a frame");
+  // 5. Consume it; read the runtime id and kind.
+  const uint8_t* p = buffer_.get() + begin_;
+  begin_ += whole;
+  const uint32_t runtime = zw::load_le32(p + 4);
+  const uint8_t kind_byte = p[8];
+  // 6. The shape.
+  const std::optional<Shape> s = shape(kind_byte);
+  if (!s) return zw::Err("an unknown kind " + std::to_string(kind_byte));
+  const std::optional<Kind> kind = Kind::from_u8(kind_byte);
+  ZW_ASSERT(kind.has_value(), "a known kind");
+  // 7. The direction.
+  if (s->side != from_) return zw::Err(kind_error(kind_byte, "from the other side"));
+  // 8. The level.
+  if (s->connection && runtime != 0) {
+    return zw::Err(kind_error(kind_byte,
+                              "on runtime " + std::to_string(runtime) + ", not the connection"));
+  }
+  if (!s->connection && runtime == 0) {
+    return zw::Err(kind_error(kind_byte, "on the connection, not a runtime"));
+  }
+  // 9. The fields, letter by letter.
+  StreamFrame frame;
+  frame.runtime = runtime;
+  frame.kind = *kind;
+  zw::ByteReader r(p + 9, length - 5);
+  size_t strings = 0;
+  size_t doubles = 0;
+  for (const char letter : s->letters) {
+    bool ok = true;
+    switch (letter) {
+      case 'f': ok = r.f64(frame.doubles[doubles++]); break;
+      case 'i': ok = r.i64(frame.integer); break;
+      case 'b': {
+        uint8_t b = 0;
+        ok = r.u8(b);
+        if (ok && b > 1) {
+          return zw::Err(kind_error(kind_byte, "with a bool of " + std::to_string(b)));
+        }
+        frame.boolean = b == 1;
+        break;
+      }
+      default: ok = r.str(frame.strings[strings++]); break;
+    }
+    if (!ok) return zw::Err(kind_error(kind_byte, "with a field past the frame's end"));
+  }
+  // 10. Nothing after the last field.
+  if (!r.empty()) return zw::Err(kind_error(kind_byte, "with bytes after its fields"));
+  // 11. Checks by kind.
+  switch (kind->id()) {
+    case Kind::ActivationEvent:
+      if (frame.integer < std::numeric_limits<int32_t>::min() ||
+          frame.integer > std::numeric_limits<int32_t>::max()) {
+        return zw::Err("kind 5 with a gesture outside int");
+      }
+      break;
+    case Kind::Probe:
+    case Kind::ProbeAnswer:
+      if (frame.integer < 1) return zw::Err(kind_error(kind_byte, "with a sequence below 1"));
+      break;
+    case Kind::QueryAnswer:
+      if (!frame.boolean && !frame.strings[1].empty()) {
+        return zw::Err("kind 19 with binary bytes but no binary");
+      }
+      break;
+    default:
+      break;
+  }
+  // 12.
+  return std::optional<StreamFrame>(frame);
+}
+
+std::string FrameReader::debug_string() const {
+  return "FrameReader { from: " + std::string(side_name(from_)) +
+         ", begin: " + std::to_string(begin_) + ", end: " + std::to_string(end_) + " }";
+}
+
+}  // namespace zwidget_stream

@@ -1,0 +1,63 @@
+#pragma once
+// A frame reader over the application stream. It hands out frames whose strings point into its
+// own buffer, so a frame stays valid only until the next call to next().
+//
+// The reader accepts only frames sent by its `from` side, at the right level (runtime 0 exactly
+// for the connection-level kinds) and of the exact form of the kind's shape, so its caller never
+// sees a frame of the wrong direction, level or form. Every fault is an error text; the reader
+// never skips or resynchronises.
+//
+// Memory: the buffer is 64 KiB normally. A frame larger than that grows it to exactly the
+// frame's size; the first later fill that has to read for a frame of at most 64 KiB shrinks it
+// back and releases the rest. Reads are greedy (one read may bring several frames) and nothing
+// is allocated per frame.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/result.h"
+#include "stream/frame.h"
+#include "stream/kind.h"
+#include "stream/remote_stream.h"
+
+namespace zwidget_stream {
+
+class FrameReader {
+ public:
+  // The normal buffer size.
+  static constexpr size_t kBufferSize = 64 * 1024;
+
+  // Reads from `stream`, which must outlive the reader. Starts with an empty buffer.
+  FrameReader(zwidget::SandboxRemoteStream& stream, Side from);
+  FrameReader(const FrameReader&) = delete;
+  FrameReader& operator=(const FrameReader&) = delete;
+
+  // The next frame of at most `bound` bytes (its length field), none when the stream ended
+  // cleanly between two frames, or the error text. After an error the reader's state is
+  // unspecified; the caller ends the session.
+  zw::Result<std::optional<StreamFrame>, std::string> next(uint32_t bound);
+
+  // "FrameReader { from: Host, begin: 0, end: 0 }".
+  std::string debug_string() const;
+
+  Side from() const { return from_; }
+  // The buffer's usable size and the unread range [begin, end) within it.
+  size_t buffer_size() const { return size_; }
+  size_t begin() const { return begin_; }
+  size_t end() const { return end_; }
+
+ private:
+  bool fill(size_t n);
+
+  zwidget::SandboxRemoteStream& stream_;
+  std::unique_ptr<uint8_t[]> buffer_;
+  size_t size_ = 0;
+  size_t begin_ = 0;
+  size_t end_ = 0;
+  Side from_;
+};
+
+}  // namespace zwidget_stream
