@@ -1,0 +1,420 @@
+#include "json/json.h"
+
+#include <cstring>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "base/fatal.h"
+
+namespace zwidget_json {
+
+// The heap block of an Array or Object: a count and a capacity, then the cells (Json for an
+// Array, Member for an Object). An empty container may have no block at all.
+struct BlockHeader {
+  uint32_t size;
+  uint32_t capacity;
+};
+static_assert(sizeof(BlockHeader) == 8 && alignof(Json) <= 8);
+
+// The heap block of a long string: its length, then the bytes.
+struct StringHeader {
+  size_t size;
+};
+
+// Internal access to the cells of containers, shared by the tree walks below.
+struct Tree {
+  static BlockHeader* block(const Json& j) { return static_cast<BlockHeader*>(j.heap()); }
+  static Json* values(BlockHeader* b) { return reinterpret_cast<Json*>(b + 1); }
+  static Member* pairs(BlockHeader* b) { return reinterpret_cast<Member*>(b + 1); }
+
+  static BlockHeader* allocate(uint8_t tag, uint32_t capacity) {
+    size_t cell = tag == Json::kObject ? sizeof(Member) : sizeof(Json);
+    auto* b = static_cast<BlockHeader*>(::operator new(sizeof(BlockHeader) + cell * capacity));
+    b->size = 0;
+    b->capacity = capacity;
+    return b;
+  }
+
+  static uint32_t checked_capacity(size_t n) {
+    if (n > UINT32_MAX) zw::fatal("json: container too large");
+    return static_cast<uint32_t>(n);
+  }
+
+  // Calls fn(Json&) for every cell of a container block: the elements of an Array, the key and
+  // the value of every pair of an Object.
+  template <typename Fn>
+  static void for_each_cell(uint8_t tag, BlockHeader* b, Fn&& fn) {
+    if (tag == Json::kArray) {
+      Json* v = values(b);
+      for (uint32_t i = 0; i < b->size; ++i) fn(v[i]);
+    } else {
+      Member* m = pairs(b);
+      for (uint32_t i = 0; i < b->size; ++i) {
+        fn(m[i].key_);
+        fn(m[i].value);
+      }
+    }
+  }
+
+  // Makes room for one more cell, doubling the block.
+  static BlockHeader* grow(Json& j) {
+    BlockHeader* b = block(j);
+    if (b != nullptr && b->size < b->capacity) return b;
+    size_t old_size = b == nullptr ? 0 : b->size;
+    size_t want = old_size < 4 ? 4 : old_size * 2;
+    if (want > UINT32_MAX) want = UINT32_MAX;
+    if (want <= old_size) zw::fatal("json: container too large");
+    BlockHeader* nb = allocate(j.tag_, static_cast<uint32_t>(want));
+    if (b != nullptr) {
+      if (j.tag_ == Json::kArray) {
+        Json* from = values(b);
+        Json* to = values(nb);
+        for (uint32_t i = 0; i < b->size; ++i) new (to + i) Json(std::move(from[i]));
+      } else {
+        Member* from = pairs(b);
+        Member* to = pairs(nb);
+        for (uint32_t i = 0; i < b->size; ++i)
+          new (to + i) Member(Member::Adopt{}, std::move(from[i].key_), std::move(from[i].value));
+      }
+      nb->size = b->size;
+      ::operator delete(b);  // the moved-from cells hold nothing
+    }
+    j.set_heap(j.tag_, nb);
+    return nb;
+  }
+
+  // Copies the payload of `src` into `dst` (which holds nothing). A non-empty container gets a
+  // block of cells; scalars and strings are copied at once, nested containers are left in `work`
+  // as (source, destination) pairs.
+  static void copy_shallow(const Json& src, Json& dst,
+                           std::vector<std::pair<const Json*, Json*>>& work) {
+    if (src.tag_ == Json::kLongString) {
+      dst = Json(src.as_string());
+      return;
+    }
+    if (src.tag_ != Json::kArray && src.tag_ != Json::kObject) {
+      dst.copy_raw(src);
+      return;
+    }
+    BlockHeader* from = block(src);
+    if (from == nullptr || from->size == 0) {
+      dst.set_heap(src.tag_, nullptr);
+      return;
+    }
+    BlockHeader* to = allocate(src.tag_, from->size);
+    dst.set_heap(src.tag_, to);
+    auto copy_cell = [&](const Json& s, Json* d) {
+      if (s.tag_ == Json::kArray || s.tag_ == Json::kObject) work.emplace_back(&s, d);
+      else if (s.tag_ == Json::kLongString) *d = Json(s.as_string());
+      else d->copy_raw(s);
+    };
+    if (src.tag_ == Json::kArray) {
+      Json* s = values(from);
+      Json* d = values(to);
+      for (uint32_t i = 0; i < from->size; ++i) {
+        new (d + i) Json();
+        ++to->size;
+        copy_cell(s[i], d + i);
+      }
+    } else {
+      Member* s = pairs(from);
+      Member* d = pairs(to);
+      for (uint32_t i = 0; i < from->size; ++i) {
+        new (d + i) Member(Member::Adopt{}, Json(s[i].key()), Json());
+        ++to->size;
+        copy_cell(s[i].value, &d[i].value);
+      }
+    }
+  }
+};
+
+// ---- construction -------------------------------------------------------------------------
+
+Json::Json(double x) noexcept {
+  tag_ = kNumber;
+  std::memcpy(raw_, &x, sizeof x);
+}
+
+Json::Json(std::string_view text) {
+  if (text.size() <= kSmallCapacity) {
+    tag_ = kSmallString;
+    if (!text.empty()) std::memcpy(raw_, text.data(), text.size());
+    raw_[kSmallCapacity] = static_cast<unsigned char>(text.size());
+    return;
+  }
+  auto* h = static_cast<StringHeader*>(::operator new(sizeof(StringHeader) + text.size()));
+  h->size = text.size();
+  std::memcpy(h + 1, text.data(), text.size());
+  set_heap(kLongString, h);
+}
+
+Json Json::from(std::span<const uint8_t> bytes) {
+  return Json(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+Json Json::array(size_t reserve) {
+  Json j;
+  j.set_heap(kArray, reserve == 0 ? nullptr : Tree::allocate(kArray, Tree::checked_capacity(reserve)));
+  return j;
+}
+
+Json Json::object(size_t reserve) {
+  Json j;
+  j.set_heap(kObject,
+             reserve == 0 ? nullptr : Tree::allocate(kObject, Tree::checked_capacity(reserve)));
+  return j;
+}
+
+Json Json::adopt_array(Json* values, size_t count) {
+  Json j;
+  if (count == 0) {
+    j.set_heap(kArray, nullptr);
+    return j;
+  }
+  BlockHeader* b = Tree::allocate(kArray, Tree::checked_capacity(count));
+  Json* to = Tree::values(b);
+  for (size_t i = 0; i < count; ++i) new (to + i) Json(std::move(values[i]));
+  b->size = static_cast<uint32_t>(count);
+  j.set_heap(kArray, b);
+  return j;
+}
+
+Json Json::adopt_object(Json* keys_and_values, size_t pairs) {
+  Json j;
+  if (pairs == 0) {
+    j.set_heap(kObject, nullptr);
+    return j;
+  }
+  BlockHeader* b = Tree::allocate(kObject, Tree::checked_capacity(pairs));
+  Member* to = Tree::pairs(b);
+  for (size_t i = 0; i < pairs; ++i)
+    new (to + i) Member(Member::Adopt{}, std::move(keys_and_values[2 * i]),
+                        std::move(keys_and_values[2 * i + 1]));
+  b->size = static_cast<uint32_t>(pairs);
+  j.set_heap(kObject, b);
+  return j;
+}
+
+void Json::copy_raw(const Json& other) noexcept { std::memcpy(this, &other, sizeof(Json)); }
+
+void* Json::heap() const {
+  void* p;
+  std::memcpy(&p, raw_, sizeof p);
+  return p;
+}
+
+void Json::set_heap(uint8_t tag, void* block) noexcept {
+  std::memcpy(raw_, &block, sizeof block);
+  tag_ = tag;
+}
+
+// ---- copy, assignment, release ------------------------------------------------------------
+
+Json::Json(const Json& other) {
+  tag_ = kNull;
+  if (other.tag_ <= kSmallString) {
+    copy_raw(other);
+    return;
+  }
+  std::vector<std::pair<const Json*, Json*>> work;
+  work.emplace_back(&other, this);
+  while (!work.empty()) {
+    auto [src, dst] = work.back();
+    work.pop_back();
+    Tree::copy_shallow(*src, *dst, work);
+  }
+}
+
+
+Json& Json::operator=(const Json& other) {
+  if (this != &other) {
+    Json copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+Json& Json::operator=(Json&& other) noexcept {
+  if (this != &other) {
+    // Take the other value first: `other` may live inside the tree that is being dropped.
+    Json taken;
+    taken.copy_raw(other);
+    other.tag_ = kNull;
+    if (tag_ > kSmallString) release();
+    copy_raw(taken);
+    taken.tag_ = kNull;
+  }
+  return *this;
+}
+
+void Json::release() noexcept {
+  uint8_t tag = tag_;
+  void* block = heap();
+  tag_ = kNull;
+  if (tag == kLongString) {
+    ::operator delete(block);
+    return;
+  }
+  // Containers are freed level by level from a work list, never by recursion.
+  std::vector<std::pair<uint8_t, BlockHeader*>> pending;
+  if (block != nullptr) pending.emplace_back(tag, static_cast<BlockHeader*>(block));
+  while (!pending.empty()) {
+    auto [t, b] = pending.back();
+    pending.pop_back();
+    Tree::for_each_cell(t, b, [&](Json& cell) {
+      if (cell.tag_ == kLongString) {
+        ::operator delete(cell.heap());
+      } else if (cell.tag_ == kArray || cell.tag_ == kObject) {
+        if (void* inner = cell.heap()) pending.emplace_back(cell.tag_, static_cast<BlockHeader*>(inner));
+      }
+      cell.tag_ = kNull;
+    });
+    ::operator delete(b);
+  }
+}
+
+// ---- readers ------------------------------------------------------------------------------
+
+double Json::as_number() const {
+  if (tag_ != kNumber) return 0.0;
+  double x;
+  std::memcpy(&x, raw_, sizeof x);
+  return x;
+}
+
+std::string_view Json::as_string() const {
+  if (tag_ == kSmallString)
+    return std::string_view(reinterpret_cast<const char*>(raw_), raw_[kSmallCapacity]);
+  if (tag_ == kLongString) {
+    auto* h = static_cast<const StringHeader*>(heap());
+    return std::string_view(reinterpret_cast<const char*>(h + 1), h->size);
+  }
+  return {};
+}
+
+std::span<const Json> Json::items() const {
+  if (tag_ != kArray) return {};
+  BlockHeader* b = Tree::block(*this);
+  if (b == nullptr) return {};
+  return {Tree::values(b), b->size};
+}
+
+std::span<Json> Json::items() {
+  if (tag_ != kArray) return {};
+  BlockHeader* b = Tree::block(*this);
+  if (b == nullptr) return {};
+  return {Tree::values(b), b->size};
+}
+
+std::span<const Member> Json::members() const {
+  if (tag_ != kObject) return {};
+  BlockHeader* b = Tree::block(*this);
+  if (b == nullptr) return {};
+  return {Tree::pairs(b), b->size};
+}
+
+std::span<Member> Json::members() {
+  if (tag_ != kObject) return {};
+  BlockHeader* b = Tree::block(*this);
+  if (b == nullptr) return {};
+  return {Tree::pairs(b), b->size};
+}
+
+size_t Json::size() const {
+  if (tag_ != kArray && tag_ != kObject) return 0;
+  BlockHeader* b = Tree::block(*this);
+  return b == nullptr ? 0 : b->size;
+}
+
+const Json& Json::null_value() {
+  static const Json null;
+  return null;
+}
+
+const Json* Json::get(std::string_view key) const {
+  for (const Member& m : members())
+    if (m.key() == key) return &m.value;
+  return nullptr;
+}
+
+Json* Json::get(std::string_view key) {
+  for (Member& m : members())
+    if (m.key() == key) return &m.value;
+  return nullptr;
+}
+
+const Json& Json::index(std::string_view key) const {
+  const Json* v = get(key);
+  return v != nullptr ? *v : null_value();
+}
+
+const Json& Json::at(size_t i) const {
+  std::span<const Json> v = items();
+  return i < v.size() ? v[i] : null_value();
+}
+
+// ---- mutators -----------------------------------------------------------------------------
+
+Json& Json::set(std::string_view key, Json value) {
+  if (tag_ != kObject) *this = object();
+  if (Json* existing = get(key)) {
+    *existing = std::move(value);
+    return *this;
+  }
+  BlockHeader* b = Tree::grow(*this);
+  new (Tree::pairs(b) + b->size) Member(key, std::move(value));
+  ++b->size;
+  return *this;
+}
+
+Json& Json::push(Json value) {
+  if (tag_ != kArray) *this = array();
+  BlockHeader* b = Tree::grow(*this);
+  new (Tree::values(b) + b->size) Json(std::move(value));
+  ++b->size;
+  return *this;
+}
+
+// ---- equality -----------------------------------------------------------------------------
+
+bool operator==(const Json& a, const Json& b) {
+  std::vector<std::pair<const Json*, const Json*>> work;
+  work.emplace_back(&a, &b);
+  while (!work.empty()) {
+    auto [x, y] = work.back();
+    work.pop_back();
+    if (x->kind() != y->kind()) return false;
+    switch (x->kind()) {
+      case Json::Kind::Null:
+        break;
+      case Json::Kind::Bool:
+        if (x->as_bool() != y->as_bool()) return false;
+        break;
+      case Json::Kind::Number:
+        if (x->as_number() != y->as_number()) return false;
+        break;
+      case Json::Kind::String:
+        if (x->as_string() != y->as_string()) return false;
+        break;
+      case Json::Kind::Array: {
+        std::span<const Json> xs = x->items(), ys = y->items();
+        if (xs.size() != ys.size()) return false;
+        for (size_t i = 0; i < xs.size(); ++i) work.emplace_back(&xs[i], &ys[i]);
+        break;
+      }
+      case Json::Kind::Object: {
+        std::span<const Member> xs = x->members(), ys = y->members();
+        if (xs.size() != ys.size()) return false;
+        for (size_t i = 0; i < xs.size(); ++i) {
+          if (xs[i].key() != ys[i].key()) return false;
+          work.emplace_back(&xs[i].value, &ys[i].value);
+        }
+        break;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace zwidget_json

@@ -1,0 +1,270 @@
+#include "json/print.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "json/json.h"
+#include "json/parse.h"
+
+namespace zwidget_json {
+
+namespace {
+
+// Room for any general-format text of at most 17 digits ("-1.2345678901234567e-308",
+// "-0.00012345678901234567") and for the shortest exponent form.
+constexpr size_t kNumberRoom = 48;
+
+size_t format_g_into(double x, int digits, char* buf, size_t room) {
+  auto r = std::to_chars(buf, buf + room, x, std::chars_format::general, digits < 1 ? 1 : digits);
+  return static_cast<size_t>(r.ptr - buf);
+}
+
+// Writes the shortest of the 15-, 16- and 17-digit texts into buf; returns its length.
+size_t shortest_into(double x, char* buf) {
+  size_t len = 0;
+  for (int p = 15; p <= 17; ++p) {
+    len = format_g_into(x, p, buf, kNumberRoom);
+    if (parse_double(std::string_view(buf, len)) == x) break;
+  }
+  return len;
+}
+
+// What quote_to writes for each byte: 0 the byte itself, 'u' the \u00XX form, else the letter
+// after a backslash.
+struct QuoteTable {
+  char escape[256] = {};
+  constexpr QuoteTable() {
+    for (int c = 0; c < 0x20; ++c) escape[c] = 'u';
+    escape[0x08] = 'b';
+    escape[0x09] = 't';
+    escape[0x0A] = 'n';
+    escape[0x0C] = 'f';
+    escape[0x0D] = 'r';
+    escape[static_cast<unsigned char>('"')] = '"';
+    escape[static_cast<unsigned char>('\\')] = '\\';
+  }
+};
+constexpr QuoteTable kQuote;
+
+}  // namespace
+
+void number_to(double x, std::string& out) {
+  if (!std::isfinite(x)) {
+    out += "null";
+    return;
+  }
+  char buf[kNumberRoom];
+  if (x == std::floor(x) && std::fabs(x) < 1e15) {
+    // Exact as a 64-bit integer; negative zero becomes 0.
+    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(x));
+    out.append(buf, static_cast<size_t>(r.ptr - buf));
+    return;
+  }
+  out.append(buf, shortest_into(x, buf));
+}
+
+std::string number(double x) {
+  std::string out;
+  number_to(x, out);
+  return out;
+}
+
+std::string shortest_of_15_to_17(double x) {
+  char buf[kNumberRoom];
+  return std::string(buf, shortest_into(x, buf));
+}
+
+std::string format_g(double x, int digits) {
+  if (digits <= 17) {
+    char buf[kNumberRoom];
+    return std::string(buf, format_g_into(x, digits, buf, sizeof buf));
+  }
+  // Longer than any caller needs, but still exact.
+  size_t room = static_cast<size_t>(digits) + kNumberRoom;
+  std::unique_ptr<char[]> buf(new char[room]);
+  return std::string(buf.get(), format_g_into(x, digits, buf.get(), room));
+}
+
+std::string to_chars_shortest(double x) {
+  char sci[kNumberRoom];
+  auto r = std::to_chars(sci, sci + sizeof sci, x, std::chars_format::scientific);
+  std::string_view text(sci, static_cast<size_t>(r.ptr - sci));
+  if (!std::isfinite(x)) return std::string(text);
+  // 1. Digits d1..dn, the exponent X of d1, and the sign.
+  bool negative = text[0] == '-';
+  std::string digits;
+  size_t i = negative ? 1 : 0;
+  for (; i < text.size() && text[i] != 'e'; ++i)
+    if (text[i] != '.') digits.push_back(text[i]);
+  int exponent = 0;
+  std::from_chars(text.data() + i + 1 + (text[i + 1] == '+' ? 1 : 0), text.data() + text.size(),
+                  exponent);
+  const std::string sign = negative ? "-" : "";
+  const int n = static_cast<int>(digits.size());
+  // 2. The exponent form.
+  std::string a = sign + digits[0];
+  if (n > 1) a += "." + digits.substr(1);
+  int magnitude = exponent < 0 ? -exponent : exponent;
+  a += exponent < 0 ? "e-" : "e+";
+  if (magnitude < 10) a += '0';
+  a += std::to_string(magnitude);
+  // 3. The positional form.
+  std::string b;
+  if (exponent < 0) {
+    b = sign + "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+  } else if (exponent + 1 < n) {
+    b = sign + digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
+        digits.substr(static_cast<size_t>(exponent + 1));
+  } else {
+    char fixed[400];  // the largest double has 309 integer digits
+    auto f = std::to_chars(fixed, fixed + sizeof fixed, x, std::chars_format::fixed, 0);
+    b.assign(fixed, static_cast<size_t>(f.ptr - fixed));
+  }
+  // 4. The shorter; a tie goes to the positional form.
+  return a.size() < b.size() ? a : b;
+}
+
+void quote_to(std::string_view bytes, std::string& out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.push_back('"');
+  const char* p = bytes.data();
+  const char* end = p + bytes.size();
+  while (p < end) {
+    const char* run = p;
+    while (p < end && kQuote.escape[static_cast<unsigned char>(*p)] == 0) ++p;
+    out.append(run, static_cast<size_t>(p - run));
+    if (p == end) break;
+    unsigned char c = static_cast<unsigned char>(*p++);
+    char e = kQuote.escape[c];
+    if (e == 'u') {
+      char u[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+      out.append(u, 6);
+    } else {
+      char s[2] = {'\\', e};
+      out.append(s, 2);
+    }
+  }
+  out.push_back('"');
+}
+
+std::string to_valid_utf8(std::string_view text) {
+  static constexpr char kReplacement[] = "\xEF\xBF\xBD";
+  std::string out;
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  size_t i = 0;
+  size_t clean = 0;  // start of the well-formed run not yet copied
+  bool replaced = false;
+  while (i < n) {
+    unsigned char c = s[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    // The well-formed sequences (Unicode table 3-7): the lead byte fixes the length and the
+    // range of the second byte; later bytes are 80..BF.
+    size_t len = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) len = 2;
+    else if (c == 0xE0) len = 3, lo = 0xA0;
+    else if (c >= 0xE1 && c <= 0xEC) len = 3;
+    else if (c == 0xED) len = 3, hi = 0x9F;
+    else if (c >= 0xEE && c <= 0xEF) len = 3;
+    else if (c == 0xF0) len = 4, lo = 0x90;
+    else if (c >= 0xF1 && c <= 0xF3) len = 4;
+    else if (c == 0xF4) len = 4, hi = 0x8F;
+    size_t k = 1;
+    if (len != 0) {
+      for (; k < len && i + k < n; ++k) {
+        unsigned char b = s[i + k];
+        if (b < lo || b > hi) break;
+        lo = 0x80;
+        hi = 0xBF;
+      }
+      if (k == len) {
+        i += len;
+        continue;
+      }
+    }
+    // A maximal ill-formed subpart of k bytes: one replacement character.
+    if (!replaced) out.reserve(n + 16);
+    replaced = true;
+    out.append(text.data() + clean, i - clean);
+    out.append(kReplacement, 3);
+    i += k;
+    clean = i;
+  }
+  if (!replaced) return std::string(text);
+  out.append(text.data() + clean, n - clean);
+  return out;
+}
+
+// ---- Json::dump -----------------------------------------------------------------------------
+
+void Json::dump_to(std::string& out) const {
+  struct Open {
+    const Json* container;
+    size_t next;
+  };
+  std::vector<Open> open;
+  const Json* v = this;
+  for (;;) {
+    switch (v->kind()) {
+      case Kind::Null:
+        out += "null";
+        break;
+      case Kind::Bool:
+        out += v->as_bool() ? "true" : "false";
+        break;
+      case Kind::Number:
+        number_to(v->as_number(), out);
+        break;
+      case Kind::String:
+        quote_to(v->as_string(), out);
+        break;
+      case Kind::Array:
+        out.push_back('[');
+        open.push_back({v, 0});
+        break;
+      case Kind::Object:
+        out.push_back('{');
+        open.push_back({v, 0});
+        break;
+    }
+    // Find the next value to write, closing the containers that are done.
+    for (;;) {
+      if (open.empty()) return;
+      Open& top = open.back();
+      bool is_array = top.container->is_array();
+      if (top.next == top.container->size()) {
+        out.push_back(is_array ? ']' : '}');
+        open.pop_back();
+        continue;
+      }
+      if (top.next > 0) out.push_back(',');
+      if (is_array) {
+        v = &top.container->items()[top.next++];
+      } else {
+        const Member& m = top.container->members()[top.next++];
+        quote_to(m.key(), out);
+        out.push_back(':');
+        v = &m.value;
+      }
+      break;
+    }
+  }
+}
+
+std::string Json::dump() const {
+  std::string out;
+  dump_to(out);
+  return out;
+}
+
+std::string Json::dump_lossy() const { return to_valid_utf8(dump()); }
+
+}  // namespace zwidget_json
