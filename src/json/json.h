@@ -47,6 +47,7 @@ class Json {
   Json(const char* text) : Json(std::string_view(text)) {}  // NOLINT
   Json(std::string_view text);                              // NOLINT
   Json(const std::string& text) : Json(std::string_view(text)) {}  // NOLINT
+  Json(std::span<const uint8_t> bytes) : Json(from(bytes)) {}      // NOLINT
   // Any other pointer is a mistake (it would silently become a Bool).
   Json(const void*) = delete;
 

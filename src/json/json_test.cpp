@@ -146,7 +146,8 @@ TEST(Json, CopiesAreDeepAndIndependent) {
   Json assigned;
   assigned = *v;
   EXPECT_TRUE(assigned == *v);
-  assigned = assigned;  // self-assignment keeps the value
+  Json& same = assigned;
+  assigned = same;  // self-assignment keeps the value
   EXPECT_TRUE(assigned == *v);
 }
 
