@@ -1,0 +1,239 @@
+#include "vemla-safe/vemla_vm/ecmascript/types/number_text.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace vemla {
+
+void NumberText::append(std::string_view s) {
+  size_t n = s.size() < sizeof buf_ - len_ ? s.size() : sizeof buf_ - len_;
+  std::memcpy(buf_ + len_, s.data(), n);
+  len_ += n;
+}
+
+namespace number_text {
+
+namespace {
+
+constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+using u128 = unsigned __int128;
+
+// Decimal digits of a 128-bit integer.
+std::string u128_digits(u128 v) {
+  char tmp[48];
+  size_t i = sizeof tmp;
+  do {
+    tmp[--i] = static_cast<char>('0' + static_cast<int>(v % 10));
+    v /= 10;
+  } while (v != 0);
+  return std::string(tmp + i, sizeof tmp - i);
+}
+
+// Step 3: when |x| lies exactly halfway between the shortest digits s and the other candidate
+// of the same length, take the candidate with the even last digit.
+void settle_tie(double ax, char* digits, int k, int n) {
+  if ((digits[k - 1] - '0') % 2 == 0) return;
+  uint64_t bits = std::bit_cast<uint64_t>(ax);
+  int exp = static_cast<int>((bits >> 52) & 0x7FF);
+  uint64_t mant = bits & ((uint64_t{1} << 52) - 1);
+  int p;
+  if (exp == 0) {
+    p = -1074;
+  } else {
+    mant |= uint64_t{1} << 52;
+    p = exp - 1075;
+  }
+  int tz = __builtin_ctzll(mant);
+  mant >>= tz;
+  p += tz;
+  if (p < -26 || p > 22) return;
+  u128 exact;
+  if (p >= 0) {
+    exact = static_cast<u128>(mant) << p;
+  } else {
+    u128 five = 1;
+    for (int i = 0; i < -p; ++i) five *= 5;
+    exact = static_cast<u128>(mant) * five;
+  }
+  std::string d = u128_digits(exact);
+  while (d.size() > 1 && d.back() == '0') d.pop_back();
+  if (static_cast<int>(d.size()) != k + 1 || d.back() != '5') return;
+  u128 u = 0, s = 0;
+  for (int i = 0; i < k; ++i) {
+    u = u * 10 + static_cast<unsigned>(d[i] - '0');
+    s = s * 10 + static_cast<unsigned>(digits[i] - '0');
+  }
+  u128 c;
+  if (s == u) c = u + 1;
+  else if (s == u + 1) c = u;
+  else return;
+  std::string cd = u128_digits(c);
+  if (static_cast<int>(cd.size()) != k) return;
+  std::string text = cd + "e" + std::to_string(n - k);
+  if (std::strtod(text.c_str(), nullptr) != ax) return;
+  std::memcpy(digits, cd.data(), static_cast<size_t>(k));
+}
+
+}  // namespace
+
+NumberText format_radix_10(double x) {
+  NumberText out;
+  if (std::isnan(x)) {
+    out.append("NaN");
+    return out;
+  }
+  if (x == 0) {
+    out.append("0");
+    return out;
+  }
+  if (std::isinf(x)) {
+    out.append(x > 0 ? "Infinity" : "-Infinity");
+    return out;
+  }
+  double ax = std::fabs(x);
+  // 2. Shortest round-trip digits in exponential form: d[.ddd]e[+-]NN.
+  char sci[40];
+  auto res = std::to_chars(sci, sci + sizeof sci, ax, std::chars_format::scientific);
+  char digits[20];
+  int k = 0;
+  const char* p = sci;
+  for (; p < res.ptr && *p != 'e'; ++p) {
+    if (*p != '.') digits[k++] = *p;
+  }
+  while (k > 1 && digits[k - 1] == '0') --k;  // shortest output has none; kept for safety
+  int e = std::atoi(p + 1);
+  int n = e + 1;
+  settle_tie(ax, digits, k, n);
+  // 4. Layout.
+  if (x < 0) out.push('-');
+  std::string_view ds(digits, static_cast<size_t>(k));
+  if (k <= n && n <= 21) {
+    out.append(ds);
+    for (int i = 0; i < n - k; ++i) out.push('0');
+  } else if (0 < n && n <= 21) {
+    out.append(ds.substr(0, static_cast<size_t>(n)));
+    out.push('.');
+    out.append(ds.substr(static_cast<size_t>(n)));
+  } else if (-6 < n && n <= 0) {
+    out.append("0.");
+    for (int i = 0; i < -n; ++i) out.push('0');
+    out.append(ds);
+  } else {
+    out.push(digits[0]);
+    if (k > 1) {
+      out.push('.');
+      out.append(ds.substr(1));
+    }
+    out.push('e');
+    out.push(n - 1 >= 0 ? '+' : '-');
+    int a = n - 1 >= 0 ? n - 1 : 1 - n;
+    char eb[8];
+    auto r = std::to_chars(eb, eb + sizeof eb, a);
+    out.append(std::string_view(eb, static_cast<size_t>(r.ptr - eb)));
+  }
+  return out;
+}
+
+std::string to_decimal_text(double x) { return std::string(format_radix_10(x).view()); }
+
+Value to_string_radix_10(Heap& heap, Number n) {
+  char buf[32];
+  std::string_view text;
+  NumberText formatted;
+  if (n.is_integer()) {
+    auto r = std::to_chars(buf, buf + sizeof buf, n.value().integer_value());
+    text = std::string_view(buf, static_cast<size_t>(r.ptr - buf));
+  } else {
+    formatted = format_radix_10(n.into_f64(heap));
+    text = formatted.view();
+  }
+  if (auto small = Value::try_from_str(text)) return *small;
+  return Value::heap(ValueTag::String, heap.alloc_str(text).id());
+}
+
+std::string to_string_radix(double x, int radix) {
+  if (std::isnan(x)) return "NaN";
+  if (x == 0) return "0";
+  if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
+  double g = std::fabs(x);
+  double integer = std::floor(g);
+  double fraction = g - integer;
+  double delta;
+  if (g == std::numeric_limits<double>::max()) {
+    delta = std::ldexp(1.0, 970);
+  } else {
+    delta = 0.5 * (std::nextafter(g, INFINITY) - g);
+    double tiny = std::numeric_limits<double>::denorm_min();
+    if (!(delta >= tiny)) delta = tiny;
+  }
+  std::vector<uint32_t> frac;
+  if (fraction > delta) {
+    do {
+      fraction *= radix;
+      delta *= radix;
+      double ip = std::floor(fraction);
+      uint32_t digit = ip > 4294967295.0 ? 4294967295u : static_cast<uint32_t>(ip);
+      frac.push_back(digit);
+      fraction -= digit;
+      if (fraction > 0.5 || (fraction == 0.5 && (digit & 1))) {
+        if (fraction + delta > 1) {
+          // Round up, carrying through the digits already written.
+          while (true) {
+            if (frac.empty()) {
+              integer += 1;
+              break;
+            }
+            uint32_t d = frac.back();
+            frac.pop_back();
+            if (d + 1 < static_cast<uint32_t>(radix)) {
+              frac.push_back(d + 1);
+              break;
+            }
+          }
+          break;
+        }
+      }
+    } while (fraction > delta);
+  }
+  while (!frac.empty() && frac.back() == 0) frac.pop_back();
+  std::string int_digits;
+  while (integer / radix >= 9007199254740992.0) {
+    int_digits.push_back('0');
+    integer /= radix;
+  }
+  do {
+    double rem = std::fmod(integer, static_cast<double>(radix));
+    int_digits.push_back(kDigits[static_cast<int>(rem)]);
+    integer = (integer - rem) / radix;
+  } while (integer > 0);
+  std::string out;
+  out.reserve(int_digits.size() + frac.size() + 2);
+  if (x < 0) out.push_back('-');
+  out.append(int_digits.rbegin(), int_digits.rend());
+  if (!frac.empty()) {
+    out.push_back('.');
+    for (uint32_t d : frac) out.push_back(kDigits[d]);
+  }
+  return out;
+}
+
+std::string integer_to_string_radix(int64_t n, int radix) {
+  std::string out;
+  out.reserve(65);
+  uint64_t m = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  do {
+    out.push_back(kDigits[m % static_cast<uint64_t>(radix)]);
+    m /= static_cast<uint64_t>(radix);
+  } while (m != 0);
+  if (n < 0) out.push_back('-');
+  return std::string(out.rbegin(), out.rend());
+}
+
+}  // namespace number_text
+}  // namespace vemla

@@ -1,0 +1,1 @@
+#include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"

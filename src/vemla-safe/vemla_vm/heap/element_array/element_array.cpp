@@ -1,0 +1,204 @@
+#include "vemla-safe/vemla_vm/heap/element_array/element_array.h"
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
+#include "base/fatal.h"
+
+namespace vemla {
+
+const char* element_array_key_name(ElementArrayKey k) {
+  static const char* const names[] = {"Empty", "EmptyIntrinsic", "E1", "E2", "E3", "E4", "E6",
+                                      "E8",    "E10",            "E12", "E16", "E24", "E32"};
+  return names[static_cast<int>(k)];
+}
+
+namespace {
+
+// Grows a vector's capacity to at least `want`, reporting allocation failure.
+template <typename V>
+bool try_reserve(V& v, uint64_t want) {
+  if (want <= v.capacity()) return true;
+  if (want > v.max_size()) return false;
+  try {
+    v.reserve(static_cast<size_t>(want));
+  } catch (const std::bad_alloc&) {
+    return false;
+  } catch (const std::length_error&) {
+    return false;
+  }
+  return true;
+}
+
+bool is_empty_class(ElementArrayKey k) { return k == ElementArrayKey::Empty || k == ElementArrayKey::EmptyIntrinsic; }
+
+}  // namespace
+
+uint64_t ElementSizeClass::vector_count() const {
+  return separate_ ? arrays_.size() : flat_.size() / capacity();
+}
+
+std::span<Value> ElementSizeClass::slots(uint32_t index, const char* missing) {
+  if (index == 0) zw::fatal(missing);
+  if (separate_) {
+    if (index > arrays_.size()) zw::fatal(missing);
+    return arrays_[index - 1];
+  }
+  uint64_t n = capacity();
+  if (uint64_t{index} * n > flat_.size()) zw::fatal(missing);
+  return std::span<Value>(flat_.data() + (uint64_t{index} - 1) * n, n);
+}
+
+std::span<const Value> ElementSizeClass::slots(uint32_t index, const char* missing) const {
+  return const_cast<ElementSizeClass*>(this)->slots(index, missing);
+}
+
+uint32_t ElementSizeClass::checked_index(uint64_t count) {
+  ZW_ASSERT(count != 0, "assertion failed: !self.is_empty()");
+  ZW_ASSERT(count < UINT32_MAX, "assertion failed: index != u32::MAX");
+  return static_cast<uint32_t>(count);
+}
+
+zw::Result<uint32_t, ElementAllocError> ElementSizeClass::allocate(std::span<const Value> source) {
+  uint64_t n = capacity();
+  ZW_ASSERT(source.size() <= n, "assertion failed: source.len() <= N");
+  if (!separate_) {
+    if (flat_.capacity() - flat_.size() < n) {
+      uint64_t want = std::max<uint64_t>({2 * uint64_t{flat_.capacity()}, flat_.size() + n, 4});
+      if (!try_reserve(flat_, want)) return zw::Err(ElementAllocError{});
+    }
+    flat_.insert(flat_.end(), source.begin(), source.end());
+    flat_.resize(flat_.size() + (n - source.size()));
+    return checked_index(flat_.size() / n);
+  }
+  if (arrays_.size() == arrays_.capacity()) {
+    if (!try_reserve(arrays_, std::max<uint64_t>(2 * uint64_t{arrays_.capacity()}, 4))) {
+      return zw::Err(ElementAllocError{});
+    }
+  }
+  std::vector<Value> array;
+  if (!source.empty()) {
+    uint64_t cap = 4;
+    while (cap < source.size()) cap *= 2;
+    if (!try_reserve(array, cap)) return zw::Err(ElementAllocError{});
+    array.assign(source.begin(), source.end());
+  }
+  arrays_.push_back(std::move(array));
+  return checked_index(arrays_.size());
+}
+
+zw::Result<void, ElementAllocError> ElementSizeClass::reserve_in_place(uint32_t index, uint64_t new_len) {
+  if (!separate_) return zw::Ok();
+  if (key_ == ElementArrayKey::E24 && new_len > (uint64_t{1} << 24)) new_len = uint64_t{1} << 24;
+  if (index == 0 || index > arrays_.size()) zw::fatal("Invalid storage index");
+  std::vector<Value>& a = arrays_[index - 1];
+  if (a.size() >= new_len) return zw::Ok();
+  if (a.capacity() < new_len) {
+    uint64_t want = std::max<uint64_t>({2 * uint64_t{a.capacity()}, new_len, 4});
+    if (!try_reserve(a, want)) return zw::Err(ElementAllocError{});
+  }
+  a.resize(static_cast<size_t>(new_len));
+  return zw::Ok();
+}
+
+uint32_t ElementSizeClass::clone(uint32_t index) {
+  if (!separate_) {
+    uint64_t n = capacity();
+    if (index == 0 || uint64_t{index} * n > flat_.size()) zw::fatal("Invalid storage index");
+    flat_.reserve(flat_.size() + n);  // exhaustion here ends the process
+    size_t from = (uint64_t{index} - 1) * n;
+    for (uint64_t i = 0; i < n; ++i) flat_.push_back(flat_[from + i]);
+    return checked_index(flat_.size() / n);
+  }
+  if (index == 0 || index > arrays_.size()) zw::fatal("Invalid storage index");
+  std::vector<Value> copy = arrays_[index - 1];
+  arrays_.push_back(std::move(copy));
+  return checked_index(arrays_.size());
+}
+
+ElementArrayStore::ElementArrayStore() {
+  for (int i = 0; i < kElementClassCount; ++i) {
+    auto key = static_cast<ElementArrayKey>(i + 2);
+    classes_[i] = ElementSizeClass(key, key == ElementArrayKey::E24 || key == ElementArrayKey::E32);
+  }
+}
+
+ElementSizeClass& ElementArrayStore::size_class(ElementArrayKey k) {
+  ZW_ASSERT(!is_empty_class(k), "empty size class has no storage");
+  return classes_[static_cast<int>(k) - 2];
+}
+
+const ElementSizeClass& ElementArrayStore::size_class(ElementArrayKey k) const {
+  return const_cast<ElementArrayStore*>(this)->size_class(k);
+}
+
+std::span<const Value> ElementArrayStore::get(const ElementsVector& v) const {
+  if (is_empty_class(v.cap)) return {};
+  std::span<const Value> s = size_class(v.cap).slots(v.index, "Invalid ElementsVector: No item at index");
+  ZW_ASSERT(v.len <= s.size(), "range end index out of range for slice");
+  return s.first(v.len);
+}
+
+std::span<Value> ElementArrayStore::get_mut(const ElementsVector& v) {
+  if (is_empty_class(v.cap)) return {};
+  std::span<Value> s = size_class(v.cap).slots(v.index, "Invalid ElementsVector: No item at index");
+  ZW_ASSERT(v.len <= s.size(), "range end index out of range for slice");
+  return s.first(v.len);
+}
+
+zw::Result<uint32_t, ElementAllocError> ElementArrayStore::allocate(ElementArrayKey k, std::span<const Value> source) {
+  if (is_empty_class(k)) {
+    ZW_ASSERT(source.empty(), "assertion failed: source.is_empty() && descriptors.is_none()");
+    return uint32_t{1};
+  }
+  return size_class(k).allocate(source);
+}
+
+zw::Result<void, ElementAllocError> ElementArrayStore::reserve_in_place(ElementArrayKey k, uint32_t index,
+                                                                       uint64_t new_len) {
+  if (is_empty_class(k)) return zw::Ok();
+  return size_class(k).reserve_in_place(index, new_len);
+}
+
+zw::Result<void, ElementAllocError> ElementArrayStore::realloc(ElementsVector& v, uint32_t new_len) {
+  if (new_len <= element_class_capacity(v.cap) || v.cap == ElementArrayKey::E32) {
+    return reserve_in_place(v.cap, v.index, new_len);
+  }
+  ElementArrayKey target = element_array_key(new_len);
+  ZW_ASSERT(target != v.cap, "realloc to the same size class");
+  // The target class differs, so the source slots stay put while the target grows.
+  auto index = allocate(target, get(v));
+  if (!index) return zw::Err(ElementAllocError{});
+  v.index = *index;
+  v.cap = target;
+  return reserve_in_place(target, v.index, new_len);
+}
+
+zw::Result<void, ElementAllocError> ElementArrayStore::push(ElementsVector& v, Value value) {
+  ZW_ASSERT(v.len != UINT32_MAX, "attempt to add with overflow");
+  if (v.len == element_class_capacity_u32(v.cap)) {
+    auto r = realloc(v, v.len + 1);
+    if (!r) return r;
+  } else {
+    auto r = reserve_in_place(v.cap, v.index, uint64_t{v.len} + 1);
+    if (!r) return r;
+  }
+  std::span<Value> s = size_class(v.cap).slots(v.index, "Invalid ElementsVector: No item at index");
+  s[v.len] = value.tag_byte() == 0 ? Value() : value;
+  ++v.len;
+  return zw::Ok();
+}
+
+ElementsVector ElementArrayStore::clone_vector(const ElementsVector& v) {
+  ElementsVector out = v;
+  out.len_writable = true;
+  if (is_empty_class(v.cap)) {
+    out.index = 1;
+    return out;
+  }
+  out.index = size_class(v.cap).clone(v.index);
+  return out;
+}
+
+}  // namespace vemla

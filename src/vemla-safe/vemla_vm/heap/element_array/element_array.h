@@ -1,0 +1,146 @@
+#pragma once
+// Element storage: the arenas that hold every array element and every property value of
+// ordinary objects, one per size class. An owner holds no memory of its own, only an
+// ElementsVector (or a bare class and index) that names a vector in its class.
+//
+// Classes E1..E16 keep all their vectors in one flat slot array (vector i owns slots
+// (i - 1) * N .. i * N - 1); E24 and E32 keep one separately grown array per vector. Vectors are
+// never freed between collections: a vector that moves to a larger class leaves its old slots
+// behind as garbage. Allocation failures are returned, never raised.
+//
+// A slot is a value word; the zero word is a hole.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "base/result.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
+
+namespace vemla {
+
+enum class ElementArrayKey : uint8_t {
+  Empty,
+  EmptyIntrinsic,
+  E1,
+  E2,
+  E3,
+  E4,
+  E6,
+  E8,
+  E10,
+  E12,
+  E16,
+  E24,
+  E32,
+};
+
+inline constexpr int kElementClassCount = 11;  // E1..E32
+
+// Slots of a vector of the class (E32: 2^32).
+constexpr uint64_t element_class_capacity(ElementArrayKey k) {
+  switch (k) {
+    case ElementArrayKey::Empty:
+    case ElementArrayKey::EmptyIntrinsic: return 0;
+    case ElementArrayKey::E1: return 2;
+    case ElementArrayKey::E2: return 4;
+    case ElementArrayKey::E3: return 8;
+    case ElementArrayKey::E4: return 16;
+    case ElementArrayKey::E6: return 64;
+    case ElementArrayKey::E8: return 256;
+    case ElementArrayKey::E10: return 1024;
+    case ElementArrayKey::E12: return 4096;
+    case ElementArrayKey::E16: return 65536;
+    case ElementArrayKey::E24: return uint64_t{1} << 24;
+    case ElementArrayKey::E32: return uint64_t{1} << 32;
+  }
+  return 0;
+}
+// The capacity that 32-bit lengths are compared with when appending (E32: 2^32 - 1).
+constexpr uint32_t element_class_capacity_u32(ElementArrayKey k) {
+  uint64_t c = element_class_capacity(k);
+  return c > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(c);
+}
+// The smallest class that holds `len` slots.
+constexpr ElementArrayKey element_array_key(uint64_t len) {
+  if (len == 0) return ElementArrayKey::Empty;
+  if (len <= 2) return ElementArrayKey::E1;
+  if (len <= 4) return ElementArrayKey::E2;
+  if (len <= 8) return ElementArrayKey::E3;
+  if (len <= 16) return ElementArrayKey::E4;
+  if (len <= 64) return ElementArrayKey::E6;
+  if (len <= 256) return ElementArrayKey::E8;
+  if (len <= 1024) return ElementArrayKey::E10;
+  if (len <= 4096) return ElementArrayKey::E12;
+  if (len <= 65536) return ElementArrayKey::E16;
+  if (len <= (uint64_t{1} << 24)) return ElementArrayKey::E24;
+  return ElementArrayKey::E32;
+}
+const char* element_array_key_name(ElementArrayKey k);
+
+// The handle of one element vector.
+struct ElementsVector {
+  uint32_t len = 0;
+  uint32_t index = 1;  // 1-based within its class; Empty vectors use 1
+  ElementArrayKey cap = ElementArrayKey::Empty;
+  bool len_writable = true;
+};
+
+// The storage could not grow (the request was too large or the allocator failed).
+struct ElementAllocError {};
+
+class ElementSizeClass {
+ public:
+  ElementSizeClass() = default;
+  ElementSizeClass(ElementArrayKey key, bool separate) : key_(key), separate_(separate) {}
+
+  ElementArrayKey key() const { return key_; }
+  bool separate() const { return separate_; }
+  uint64_t capacity() const { return element_class_capacity(key_); }
+  // Number of vectors in the class (live or garbage).
+  uint64_t vector_count() const;
+
+  // The slots of vector `index` (all N of a flat vector; the array of a separate one).
+  std::span<Value> slots(uint32_t index, const char* missing_message);
+  std::span<const Value> slots(uint32_t index, const char* missing_message) const;
+
+  zw::Result<uint32_t, ElementAllocError> allocate(std::span<const Value> source);
+  zw::Result<void, ElementAllocError> reserve_in_place(uint32_t index, uint64_t new_len);
+  uint32_t clone(uint32_t index);
+
+ private:
+  uint32_t checked_index(uint64_t count);
+
+  ElementArrayKey key_ = ElementArrayKey::E1;
+  bool separate_ = false;
+  std::vector<Value> flat_;
+  std::vector<std::vector<Value>> arrays_;
+};
+
+class ElementArrayStore {
+ public:
+  ElementArrayStore();
+
+  ElementSizeClass& size_class(ElementArrayKey k);
+  const ElementSizeClass& size_class(ElementArrayKey k) const;
+
+  // The first `len` slots; Empty classes give an empty span.
+  std::span<const Value> get(const ElementsVector& v) const;
+  std::span<Value> get_mut(const ElementsVector& v);
+
+  // A new vector of class `k` holding `source` (at most the class capacity); answers its index.
+  zw::Result<uint32_t, ElementAllocError> allocate(ElementArrayKey k, std::span<const Value> source);
+  // Lets a separate-form vector own `new_len` slots (E24 caps at 2^24); others need nothing.
+  zw::Result<void, ElementAllocError> reserve_in_place(ElementArrayKey k, uint32_t index, uint64_t new_len);
+  // Makes room for `new_len` slots, moving the vector to a larger class when needed.
+  zw::Result<void, ElementAllocError> realloc(ElementsVector& v, uint32_t new_len);
+  // Appends one slot (a hole when `value` is the zero word).
+  zw::Result<void, ElementAllocError> push(ElementsVector& v, Value value);
+  // A copy in a new vector of the same class; length writable is set.
+  ElementsVector clone_vector(const ElementsVector& v);
+
+ private:
+  ElementSizeClass classes_[kElementClassCount];
+};
+
+}  // namespace vemla

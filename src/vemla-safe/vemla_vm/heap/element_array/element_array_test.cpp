@@ -1,0 +1,80 @@
+#include "vemla-safe/vemla_vm/heap/element_array/element_array.h"
+
+#include <gtest/gtest.h>
+
+namespace vemla {
+namespace {
+
+using K = ElementArrayKey;
+
+TEST(ElementArrayKey, ExactCapacitiesMapToTheirOwnClass) {
+  struct Case { uint64_t len; K key; };
+  const Case cases[] = {{0, K::Empty},       {1, K::E1},          {2, K::E1},           {3, K::E2},
+                        {4, K::E2},          {8, K::E3},          {9, K::E4},           {16, K::E4},
+                        {17, K::E6},         {64, K::E6},         {256, K::E8},         {257, K::E10},
+                        {1024, K::E10},      {4096, K::E12},      {65536, K::E16},      {65537, K::E24},
+                        {16777216, K::E24},  {16777217, K::E32},  {5000000000ull, K::E32}};
+  for (const auto& c : cases) EXPECT_EQ(element_array_key(c.len), c.key) << c.len;
+  EXPECT_EQ(element_class_capacity_u32(K::E32), UINT32_MAX);
+  EXPECT_STREQ(element_array_key_name(K::EmptyIntrinsic), "EmptyIntrinsic");
+}
+
+TEST(ElementArrayStore, PushMovesUpOneClassAndLeavesGarbage) {
+  ElementArrayStore s;
+  ElementsVector v;
+  ASSERT_TRUE(s.push(v, Value::integer(1)).ok());
+  EXPECT_EQ(v.cap, K::E1);
+  EXPECT_EQ(v.len, 1u);
+  ASSERT_TRUE(s.push(v, Value::integer(2)).ok());
+  ASSERT_TRUE(s.push(v, Value()).ok());  // a hole
+  EXPECT_EQ(v.cap, K::E2);
+  EXPECT_EQ(s.size_class(K::E1).vector_count(), 1u);  // the old E1 vector stays as garbage
+  auto slots = s.get(v);
+  ASSERT_EQ(slots.size(), 3u);
+  EXPECT_EQ(slots[0], Value::integer(1));
+  EXPECT_EQ(slots[1], Value::integer(2));
+  EXPECT_EQ(slots[2].raw(), 0u);
+}
+
+TEST(ElementArrayStore, AllocateFillsTheRestWithHoles) {
+  ElementArrayStore s;
+  Value src[3] = {Value::integer(7), Value::null(), Value::boolean(true)};
+  auto idx = s.allocate(K::E3, src);
+  ASSERT_TRUE(idx.ok());
+  ElementsVector v{3, *idx, K::E3, true};
+  EXPECT_EQ(s.get(v).size(), 3u);
+  auto all = s.size_class(K::E3).slots(*idx, "missing");
+  ASSERT_EQ(all.size(), 8u);
+  for (size_t i = 3; i < 8; ++i) EXPECT_EQ(all[i].raw(), 0u);
+  ElementsVector empty{5, 1, K::EmptyIntrinsic, true};
+  EXPECT_TRUE(s.get(empty).empty());
+  EXPECT_DEATH((void)s.allocate(K::E1, std::span<const Value>(src, 3)), "assertion failed: source.len\\(\\) <= N");
+}
+
+TEST(ElementArrayStore, SeparateFormGrowsInPlaceAndCapsE24) {
+  ElementArrayStore s;
+  auto idx = s.allocate(K::E24, {});
+  ASSERT_TRUE(idx.ok());
+  ASSERT_TRUE(s.reserve_in_place(K::E24, *idx, 20000000).ok());
+  EXPECT_EQ(s.size_class(K::E24).slots(*idx, "missing").size(), 16777216u);
+  EXPECT_DEATH((void)s.reserve_in_place(K::E24, 9, 1), "Invalid storage index");
+}
+
+TEST(ElementArrayStore, CloneSetsLengthWritable) {
+  ElementArrayStore s;
+  ElementsVector v;
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(s.push(v, Value::integer(i)).ok());
+  v.len_writable = false;
+  ElementsVector c = s.clone_vector(v);
+  EXPECT_TRUE(c.len_writable);
+  EXPECT_NE(c.index, v.index);
+  EXPECT_EQ(c.cap, v.cap);
+  s.get_mut(c)[0] = Value::integer(99);
+  EXPECT_EQ(s.get(v)[0], Value::integer(0));
+  EXPECT_EQ(s.get(c)[4], Value::integer(4));
+  ElementsVector bad{1, 50, K::E3, true};
+  EXPECT_DEATH((void)s.get(bad), "Invalid ElementsVector: No item at index");
+}
+
+}  // namespace
+}  // namespace vemla

@@ -1,0 +1,54 @@
+#include "vemla-safe/vemla_vm/heap/heap.h"
+
+#include <string>
+
+namespace vemla {
+
+Heap::Heap() : text_budget_(std::make_unique<TextBudget>()), text_hasher_(hashing::TextHasher::create()) {
+  // Built-in strings: static text, hashed now, entered in the string table without charges.
+  strings_.reserve(kBuiltinStringCount);
+  string_table_ = HandleTable<U32HandleSlot>::with_capacity(kBuiltinStringCount);
+  for (std::string_view text : kBuiltinStrings) {
+    intern_string_record(StringRecord::static_text(text, text_hash(text)));
+  }
+  // Well-known symbols, described by built-in strings 208..220.
+  symbols_.reserve(kWellKnownSymbolCount);
+  for (uint32_t k = 1; k <= kWellKnownSymbolCount; ++k) {
+    symbols_.push_back(SymbolHeapData{Value::heap(ValueTag::String, builtin_string::kSymbolEmpty + k)});
+  }
+  // The root shape: no prototype, no keys.
+  shapes_.push_back(ObjectShapeRecord{});
+}
+
+Heap::~Heap() = default;
+
+void Heap::out_of_memory() const {
+  if (oom_handler_) oom_handler_(oom_context_);
+  zw::fatal("Script terminated: out of memory");
+}
+
+void Heap::invalid_handle(const char* kind, uint32_t id) {
+  std::string m = std::string("Invalid handle ") + kind + "(" + std::to_string(id == 0 ? 0 : id - 1) + ")";
+  zw::fatal(m.c_str());
+}
+
+void Heap::stale_handle(const char* kind, uint32_t id) {
+  std::string m = std::string("stale handle used after a collection: ") + kind + "(" + std::to_string(id - 1) + ")";
+  zw::fatal(m.c_str());
+}
+
+HeapNumber Heap::push_number_grow(double x) {
+  ZW_ASSERT(numbers_.size() < UINT32_MAX - 1, "heap vectors hold at most u32::MAX items");
+  grow([&] { numbers_.push_back(x); });
+  heap_bytes_add(16);
+  return stamp(HeapNumber::from_index(numbers_.size() - 1));
+}
+
+Symbol Heap::create_symbol(SymbolHeapData data) {
+  ZW_ASSERT(symbols_.size() < UINT32_MAX - 1, "heap vectors hold at most u32::MAX items");
+  grow([&] { symbols_.push_back(data); });
+  heap_bytes_add(8);
+  return stamp(Symbol::from_index(symbols_.size() - 1));
+}
+
+}  // namespace vemla

@@ -1,0 +1,201 @@
+#pragma once
+// Heap: owns every record of one script engine instance. Each record kind lives in a vector of
+// its own and is named by a typed 32-bit handle (position + 1); records never point at each
+// other. A new heap already holds the records that live as long as it does: the 260 built-in
+// strings (static text, not copied), the 13 well-known symbols and the root object shape.
+//
+// The heap is used by one thread only: nothing here locks or uses atomics. Growth of a record
+// vector that the allocator cannot satisfy calls the heap's out-of-memory handler, which the
+// embedding sets to end the running script (the default ends the process); it never returns.
+
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
+#include "vemla-safe/vemla_vm/hashing/hashing.h"
+#include "vemla-safe/vemla_vm/heap/builtin_strings.h"
+#include "vemla-safe/vemla_vm/heap/element_array/element_array.h"
+#include "vemla-safe/vemla_vm/heap/handle.h"
+#include "vemla-safe/vemla_vm/heap/string_record.h"
+#include "vemla-safe/vemla_vm/table/handle_table.h"
+#include "vemla-safe/wtf8/wtf8.h"
+
+namespace vemla {
+
+// A symbol: its description, a string value, or the zero word for none.
+struct SymbolHeapData {
+  Value description;
+};
+
+// The root shape and the shapes made from it: prototype, property count, key storage and value
+// size classes (the full shape machinery builds on these fields).
+struct ObjectShapeRecord {
+  uint32_t prototype = 0;  // object handle word, 0 = none
+  uint32_t len = 0;
+  uint32_t keys = 1;                  // key array index in its class
+  ElementArrayKey keys_cap = ElementArrayKey::Empty;
+  ElementArrayKey values_cap = ElementArrayKey::Empty;
+  uint32_t parent = 0;  // 0 = none
+};
+
+using OutOfMemoryHandler = void (*)(void* context);
+
+class Heap {
+ public:
+  Heap();
+  Heap(const Heap&) = delete;
+  Heap& operator=(const Heap&) = delete;
+  ~Heap();
+
+  // --- Record access (an index outside its vector ends the process) -----------------------
+  const StringRecord& string(HeapString h) const { return strings_[check(h, strings_.size(), "HeapString")]; }
+  const SymbolHeapData& symbol(Symbol h) const { return symbols_[check(h, symbols_.size(), "Symbol")]; }
+  double number(HeapNumber h) const { return numbers_[check(h, numbers_.size(), "HeapNumber")]; }
+  const ObjectShapeRecord& shape(ObjectShape h) const { return shapes_[check(h, shapes_.size(), "ObjectShape")]; }
+
+  size_t string_count() const { return strings_.size(); }
+  size_t symbol_count() const { return symbols_.size(); }
+  size_t number_count() const { return numbers_.size(); }
+  size_t shape_count() const { return shapes_.size(); }
+  const HandleTable<U32HandleSlot>& string_table() const { return string_table_; }
+
+  // A handle stamped with the current collection count (debug builds check it on use).
+  template <typename H>
+  H stamp(H h) const {
+#ifndef NDEBUG
+    h.epoch = static_cast<uint32_t>(gc_count_);
+#endif
+    return h;
+  }
+
+  // --- Numbers ---------------------------------------------------------------------------
+  // Appends a heap number (the caller has picked the heap form) and counts 16 bytes.
+  HeapNumber push_number(double x) {
+    if (numbers_.size() < numbers_.capacity() && numbers_.size() < UINT32_MAX - 1) {
+      numbers_.push_back(x);
+      heap_bytes_add(16);
+      return stamp(HeapNumber::from_index(numbers_.size() - 1));
+    }
+    return push_number_grow(x);
+  }
+
+  // --- Symbols ---------------------------------------------------------------------------
+  Symbol create_symbol(SymbolHeapData data);
+  static constexpr Symbol well_known(WellKnownSymbol s) { return Symbol::from_id(static_cast<uint32_t>(s) + 1); }
+
+  // --- Strings (string allocation and interning) ------------------------------------------
+  // Content hash of a record, computed and cached on first use.
+  uint64_t string_hash(HeapString h) const;
+  uint64_t text_hash(std::string_view bytes) const { return hashing::hash_text(text_hasher_, 0, bytes); }
+  const hashing::TextHasher& text_hasher() const { return text_hasher_; }
+
+  struct FoundString {
+    HeapString string;  // none when absent
+    uint64_t hash;      // the content hash of the looked-up bytes
+  };
+  FoundString find_equal_string(std::string_view bytes) const;
+  // Pushes a record, charges it and enters it in the string table.
+  HeapString create_string(StringRecord record);
+  // Pushes and enters a record without charges (built-in strings, compiler constants).
+  HeapString intern_string_record(StringRecord record);
+  // A new Owned record, charged but not entered (strings restored from a compiled script).
+  HeapString alloc_string_record(std::string_view bytes);
+  // The equal heap string or a new Owned copy. `bytes` holds more than 7 bytes.
+  HeapString alloc_str(std::string_view bytes);
+  HeapString alloc_owned(std::string bytes);
+  // The equal heap string or a new Static record pointing at `text` (not copied).
+  HeapString alloc_static(std::string_view text);
+  // Compiler constants: as alloc_str, but charges only the table slot.
+  HeapString from_str_interned(std::string_view bytes);
+  HeapString alloc_substring(HeapString s, uint64_t byte_start, uint64_t byte_end);
+  HeapString alloc_concatenation(std::string buffer);
+  // `left` followed by `right` (string values); records from `threshold` bytes on are
+  // Concatenated. Neither may end/start a surrogate pair at the seam.
+  HeapString alloc_joined(Value left, Value right, uint64_t threshold);
+  HeapString alloc_appended(HeapString base, Value appended);
+  HeapString alloc_prepended(Value prepended, HeapString base);
+  HeapString intern_new_string(StringRecord record);
+
+  // Bytes of a string value, inline or heap. The view of an inline string points into `v`.
+  std::string_view string_bytes(const Value& v) const;
+
+  // --- Element storage -------------------------------------------------------------------
+  ElementArrayStore& elements() { return elements_; }
+  const ElementArrayStore& elements() const { return elements_; }
+
+  // --- Counters --------------------------------------------------------------------------
+  uint64_t heap_bytes() const { return heap_bytes_; }
+  uint64_t string_bytes() const { return string_bytes_; }
+  uint64_t gc_count() const { return gc_count_; }
+  uint64_t gc_threshold() const { return gc_threshold_; }
+  TextBudget& text_budget() { return *text_budget_; }
+  const TextBudget& text_budget() const { return *text_budget_; }
+
+  // The out-of-memory handler; it must not return.
+  void set_out_of_memory_handler(OutOfMemoryHandler handler, void* context) {
+    oom_handler_ = handler;
+    oom_context_ = context;
+  }
+  [[noreturn]] void out_of_memory() const;
+
+  // Runs `f` (which grows a container) and turns an allocation failure into out_of_memory().
+  template <typename F>
+  void grow(F&& f) {
+    try {
+      f();
+    } catch (const std::bad_alloc&) {
+      out_of_memory();
+    } catch (const std::length_error&) {
+      out_of_memory();
+    }
+  }
+
+ private:
+  template <typename H>
+  size_t check(H h, size_t size, const char* kind) const {
+    if (h.id() == 0 || h.index() >= size) invalid_handle(kind, h.id());
+#ifndef NDEBUG
+    if (h.epoch != H::kUnstamped && h.epoch != static_cast<uint32_t>(gc_count_)) stale_handle(kind, h.id());
+#endif
+    return h.index();
+  }
+  [[noreturn]] static void invalid_handle(const char* kind, uint32_t id);
+  [[noreturn]] static void stale_handle(const char* kind, uint32_t id);
+
+  HeapNumber push_number_grow(double x);
+  HeapString push_string(StringRecord record);
+  void enter_in_table(HeapString h, uint64_t text_hash);
+  StringRecord extend_text(const StringRecord& base, std::string_view bytes, bool append, uint64_t hash,
+                           uint64_t power);
+  void heap_bytes_add(uint64_t n) {
+    ZW_ASSERT(heap_bytes_ + n >= heap_bytes_, "attempt to add with overflow");
+    heap_bytes_ += n;
+  }
+  void string_bytes_add(uint64_t n) {
+    ZW_ASSERT(string_bytes_ + n >= string_bytes_, "attempt to add with overflow");
+    string_bytes_ += n;
+  }
+
+  // Declared before the records, so buffers are released before the budget goes.
+  std::unique_ptr<TextBudget> text_budget_;
+  hashing::TextHasher text_hasher_;
+  ElementArrayStore elements_;
+  std::vector<double> numbers_;
+  std::vector<ObjectShapeRecord> shapes_;
+  std::vector<StringRecord> strings_;
+  HandleTable<U32HandleSlot> string_table_;
+  std::vector<SymbolHeapData> symbols_;
+  uint64_t heap_bytes_ = 0;
+  uint64_t gc_count_ = 0;
+  uint64_t string_bytes_ = 0;
+  uint64_t gc_threshold_ = 2097152;
+  OutOfMemoryHandler oom_handler_ = nullptr;
+  void* oom_context_ = nullptr;
+};
+
+}  // namespace vemla

@@ -1,0 +1,246 @@
+// Heap string allocation and interning: every creation path looks the content up in the string
+// table first and answers the existing heap string when there is one.
+
+#include <cstring>
+
+#include "vemla-safe/vemla_vm/heap/heap.h"
+
+namespace vemla {
+
+namespace {
+
+constexpr uint64_t kRecordCharge = 64;
+constexpr uint64_t kTableSlotCharge = 4;
+
+}  // namespace
+
+std::string_view Heap::string_bytes(const Value& v) const {
+  if (v.tag() == ValueTag::SmallString) {
+    // The payload bytes follow the tag byte in the word.
+    const char* p = reinterpret_cast<const char*>(&v) + 1;
+    return std::string_view(p, v.small_string_value().len());
+  }
+  ZW_ASSERT(v.tag() == ValueTag::String, "string value expected");
+  return string(HeapString::from_id(v.heap_id())).as_bytes();
+}
+
+uint64_t Heap::string_hash(HeapString h) const {
+  const StringRecord& r = string(h);
+  uint64_t x = r.cached_hash();
+  if (x == StringRecord::kNoHash) {
+    x = text_hash(r.as_bytes());
+    r.set_hash(x);
+  }
+  return x;
+}
+
+Heap::FoundString Heap::find_equal_string(std::string_view bytes) const {
+  uint64_t h = text_hash(bytes);
+  if (string_table_.len() == 0) return {HeapString(), h};
+  auto slot = string_table_.find(hashing::string_table_hash(h, text_hasher_.string_table_key()),
+                                 [&](uint32_t id) { return strings_[id - 1].eq_bytes(bytes); });
+  if (!slot) return {HeapString(), h};
+  return {stamp(HeapString::from_id(string_table_.slot(*slot))), h};
+}
+
+HeapString Heap::push_string(StringRecord record) {
+  ZW_ASSERT(strings_.size() < UINT32_MAX - 1, "heap vectors hold at most u32::MAX items");
+  grow([&] { strings_.push_back(std::move(record)); });
+  return stamp(HeapString::from_index(strings_.size() - 1));
+}
+
+void Heap::enter_in_table(HeapString h, uint64_t text_hash) {
+  if (string_table_.growth_left() == 0) {
+    grow([&] {
+      string_table_.reserve([&](uint32_t id) {
+        return hashing::string_table_hash(string_hash(HeapString::from_id(id)), text_hasher_.string_table_key());
+      });
+    });
+  }
+  string_table_.insert_unique(hashing::string_table_hash(text_hash, text_hasher_.string_table_key()), h.id());
+}
+
+HeapString Heap::create_string(StringRecord record) {
+  // The hash is computed now if missing, and kept: a record's hash never depends on whether it
+  // was cached before.
+  if (record.cached_hash() == StringRecord::kNoHash) record.set_hash(text_hash(record.as_bytes()));
+  uint64_t x = record.cached_hash();
+  heap_bytes_add(kRecordCharge);
+  string_bytes_add(record.form() == StringRecord::Form::Built ? 40 : record.len());
+  HeapString h = push_string(std::move(record));
+  heap_bytes_add(kTableSlotCharge);
+  enter_in_table(h, x);
+  return h;
+}
+
+HeapString Heap::intern_string_record(StringRecord record) {
+  if (record.cached_hash() == StringRecord::kNoHash) record.set_hash(text_hash(record.as_bytes()));
+  uint64_t x = record.cached_hash();
+  HeapString h = push_string(std::move(record));
+  enter_in_table(h, x);
+  return h;
+}
+
+HeapString Heap::alloc_string_record(std::string_view bytes) {
+  heap_bytes_add(kRecordCharge);
+  string_bytes_add(bytes.size());
+  HeapString h = push_string(StringRecord::owned(std::string(bytes)));
+  heap_bytes_add(kTableSlotCharge);
+  return h;
+}
+
+HeapString Heap::alloc_str(std::string_view bytes) {
+  FoundString f = find_equal_string(bytes);
+  if (f.string) return f.string;
+  if (bytes.size() > kMaxStringBytes) zw::fatal("String is too long.");
+  std::string copy;
+  grow([&] { copy.assign(bytes); });
+  return create_string(StringRecord::owned(std::move(copy), f.hash));
+}
+
+HeapString Heap::alloc_owned(std::string bytes) {
+  FoundString f = find_equal_string(bytes);
+  if (f.string) return f.string;
+  if (bytes.size() > kMaxStringBytes) zw::fatal("String is too long.");
+  return create_string(StringRecord::owned(std::move(bytes), f.hash));
+}
+
+HeapString Heap::alloc_static(std::string_view text) {
+  FoundString f = find_equal_string(text);
+  if (f.string) return f.string;
+  return create_string(StringRecord::static_text(text, f.hash));
+}
+
+HeapString Heap::from_str_interned(std::string_view bytes) {
+  FoundString f = find_equal_string(bytes);
+  if (f.string) return f.string;
+  if (bytes.size() > kMaxStringBytes) zw::fatal("String is too long.");
+  heap_bytes_add(kTableSlotCharge);
+  std::string copy;
+  grow([&] { copy.assign(bytes); });
+  return intern_string_record(StringRecord::owned(std::move(copy), f.hash));
+}
+
+HeapString Heap::alloc_substring(HeapString s, uint64_t byte_start, uint64_t byte_end) {
+  Wtf8Str text = string(s).as_wtf8().slice(byte_start, byte_end);
+  return alloc_str(text.bytes());
+}
+
+HeapString Heap::alloc_concatenation(std::string buffer) {
+  FoundString f = find_equal_string(buffer);
+  if (f.string) return f.string;
+  if (buffer.size() > kMaxStringBytes) zw::fatal("String is too long.");
+  return create_string(StringRecord::concatenated(std::move(buffer), f.hash));
+}
+
+HeapString Heap::alloc_joined(Value left, Value right, uint64_t threshold) {
+  std::string_view a = string_bytes(left);
+  uint64_t ha = left.tag() == ValueTag::String ? string_hash(HeapString::from_id(left.heap_id())) : text_hash(a);
+  std::string_view b = string_bytes(right);
+  uint64_t h;
+  if (right.tag() == ValueTag::SmallString || b.size() < 256) {
+    h = hashing::hash_text(text_hasher_, ha, b);
+  } else {
+    uint64_t hb = string_hash(HeapString::from_id(right.heap_id()));
+    h = hashing::add_mod(hb, hashing::mul_mod(ha, text_hasher_.power(b.size())));
+  }
+  auto slot = string_table_.find(hashing::string_table_hash(h, text_hasher_.string_table_key()),
+                                 [&](uint32_t id) { return strings_[id - 1].eq_joined(a, b); });
+  if (slot) return stamp(HeapString::from_id(string_table_.slot(*slot)));
+  uint64_t total = a.size() + b.size();
+  if (total > kMaxStringBytes) zw::fatal("String is too long.");
+  std::string joined;
+  grow([&] {
+    joined.reserve(total);
+    joined.append(a);
+    joined.append(b);
+  });
+  StringRecord r = total < threshold ? StringRecord::owned(std::move(joined), h)
+                                     : StringRecord::concatenated(std::move(joined), h);
+  return create_string(std::move(r));
+}
+
+StringRecord Heap::extend_text(const StringRecord& base, std::string_view bytes, bool append, uint64_t hash,
+                               uint64_t power) {
+  uint64_t base_len = base.len();
+  uint64_t total = base_len + bytes.size();
+  ZW_ASSERT(total >= base_len, "attempt to add with overflow");
+  if (total > kMaxStringBytes) zw::fatal("String is too long.");
+  uint64_t base_units;
+  if (base.form() == StringRecord::Form::Built) {
+    base_units = base.built_text()->utf16_len;
+  } else if (base.index_map_computed()) {
+    base_units = base.utf16_len();
+  } else {
+    base_units = wtf8::utf16_count(base.peek_bytes());
+  }
+  uint64_t units = base_units + wtf8::utf16_count(bytes);
+
+  BuiltText out;
+  out.len = total;
+  out.utf16_len = units;
+  out.len_power = power;
+  const BuiltText* bt = base.built_text();
+  int64_t joined_start = 0;
+  if (bt && bt->buffer->covers(bt->start, bt->len)) {
+    // In place: the base's window is the whole growable buffer.
+    if (append) {
+      bt->buffer->append(bytes);
+      out.start = bt->start;
+    } else {
+      bt->buffer->prepend(bytes);
+      out.start = bt->start - static_cast<int64_t>(bytes.size());
+    }
+    out.buffer = bt->buffer;
+  } else if (bt && bt->extension_matches(bytes, append, &joined_start)) {
+    out.buffer = bt->buffer;
+    out.start = joined_start;
+  } else {
+    std::string_view base_bytes = base.peek_bytes();
+    TextBuffer* fresh = append ? TextBuffer::create(text_budget_.get(), base_bytes, bytes)
+                               : TextBuffer::create(text_budget_.get(), bytes, base_bytes);
+    out.buffer = TextBufferRef(fresh);
+    out.start = 0;
+  }
+  return StringRecord::built(std::move(out), hash);
+}
+
+HeapString Heap::alloc_appended(HeapString base, Value appended) {
+  std::string_view x = string_bytes(appended);
+  uint64_t n = x.size();
+  const StringRecord& rb = string(base);
+  uint64_t power = 0;
+  if (rb.form() == StringRecord::Form::Built && rb.built_text()->len_power != 0) {
+    power = hashing::mul_mod(rb.built_text()->len_power, text_hasher_.power(n));
+  }
+  uint64_t hbase = string_hash(base);
+  uint64_t h = hashing::hash_text(text_hasher_, hbase, x);
+  StringRecord r = extend_text(string(base), x, true, h, power);
+  return intern_new_string(std::move(r));
+}
+
+HeapString Heap::alloc_prepended(Value prepended, HeapString base) {
+  std::string_view x = string_bytes(prepended);
+  uint64_t n = x.size();
+  uint64_t hx = prepended.tag() == ValueTag::String ? string_hash(HeapString::from_id(prepended.heap_id())) : text_hash(x);
+  const StringRecord& rb = string(base);
+  uint64_t e = rb.form() == StringRecord::Form::Built && rb.built_text()->len_power != 0
+                   ? rb.built_text()->len_power
+                   : text_hasher_.power(rb.len());
+  uint64_t hbase = string_hash(base);
+  uint64_t h = hashing::add_mod(hbase, hashing::mul_mod(e, hx));
+  uint64_t power = hashing::mul_mod(e, text_hasher_.power(n));
+  StringRecord r = extend_text(string(base), x, false, h, power);
+  return intern_new_string(std::move(r));
+}
+
+HeapString Heap::intern_new_string(StringRecord record) {
+  if (record.cached_hash() == StringRecord::kNoHash) record.set_hash(text_hash(record.as_bytes()));
+  uint64_t x = record.cached_hash();
+  auto slot = string_table_.find(hashing::string_table_hash(x, text_hasher_.string_table_key()),
+                                 [&](uint32_t id) { return StringRecord::text_eq(strings_[id - 1], record); });
+  if (slot) return stamp(HeapString::from_id(string_table_.slot(*slot)));
+  return create_string(std::move(record));
+}
+
+}  // namespace vemla

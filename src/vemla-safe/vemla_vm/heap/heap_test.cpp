@@ -1,0 +1,191 @@
+#include "vemla-safe/vemla_vm/heap/heap.h"
+
+#include <gtest/gtest.h>
+
+namespace vemla {
+namespace {
+
+Value str(HeapString h) { return Value::heap(ValueTag::String, h.id()); }
+Value small(std::string_view s) { return *Value::try_from_str(s); }
+
+TEST(HeapCreation, HoldsBuiltinsAndNothingElse) {
+  Heap heap;
+  EXPECT_EQ(heap.string_count(), 260u);
+  EXPECT_EQ(heap.symbol_count(), 13u);
+  EXPECT_EQ(heap.shape_count(), 1u);
+  EXPECT_EQ(heap.number_count(), 0u);
+  EXPECT_EQ(heap.heap_bytes(), 0u);
+  EXPECT_EQ(heap.string_bytes(), 0u);
+  EXPECT_EQ(heap.gc_threshold(), 2097152u);
+  EXPECT_EQ(heap.string(HeapString::from_id(1)).as_bytes(), "*default*");
+  EXPECT_EQ(heap.string(HeapString::from_id(260)).as_bytes(), "writable");
+  EXPECT_EQ(heap.string(HeapString::from_id(207)).as_bytes(), "Symbol()");
+  EXPECT_EQ(heap.string(HeapString::from_id(1)).form(), StringRecord::Form::Static);
+  Value d = heap.symbol(Heap::well_known(WellKnownSymbol::Iterator)).description;
+  EXPECT_EQ(Heap::well_known(WellKnownSymbol::Iterator).id(), 4u);
+  EXPECT_EQ(d.heap_id(), 211u);
+  EXPECT_EQ(heap.string_bytes(d), "Symbol.iterator");
+  EXPECT_EQ(heap.string_bytes(heap.symbol(Symbol::from_id(13)).description), "Symbol.unscopables");
+  EXPECT_EQ(heap.find_equal_string("toString").string.id(), 236u);
+  EXPECT_EQ(heap.string_count(), 260u);
+  EXPECT_EQ(heap.shape(ObjectShape::from_id(1)).prototype, 0u);
+  for (uint32_t i = 1; i <= 260; ++i) {
+    EXPECT_GT(heap.string(HeapString::from_id(i)).len(), 7u) << i;
+    EXPECT_EQ(heap.find_equal_string(kBuiltinStrings[i - 1]).string.id(), i);
+  }
+  EXPECT_EQ(heap.create_symbol({}).id(), 14u);
+  EXPECT_EQ(heap.push_number(0.1).id(), 1u);
+}
+
+TEST(HeapCreation, InvalidHandlesStop) {
+  Heap heap;
+  EXPECT_DEATH((void)heap.string(HeapString::from_id(261)), "Invalid handle HeapString\\(260\\)");
+  EXPECT_DEATH((void)heap.number(HeapNumber::from_id(0)), "Invalid handle");
+}
+
+TEST(HeapStrings, AllocStrInternsAndChargesOnce) {
+  Heap heap;
+  HeapString a = heap.alloc_str("twenty bytes of text");
+  uint64_t hb = heap.heap_bytes(), sb = heap.string_bytes();
+  EXPECT_EQ(hb, 68u);
+  EXPECT_EQ(sb, 20u);
+  HeapString b = heap.alloc_str("twenty bytes of text");
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(heap.heap_bytes(), hb);
+  EXPECT_NE(heap.string(a).cached_hash(), StringRecord::kNoHash);
+}
+
+TEST(HeapStrings, JoinedFormDependsOnThreshold) {
+  Heap heap;
+  HeapString a = heap.alloc_str(std::string(100, 'a'));
+  HeapString b155 = heap.alloc_str(std::string(155, 'b'));
+  HeapString b156 = heap.alloc_str(std::string(156, 'c'));
+  HeapString j1 = heap.alloc_joined(str(a), str(b155), 256);
+  HeapString j2 = heap.alloc_joined(str(a), str(b156), 256);
+  EXPECT_EQ(heap.string(j1).form(), StringRecord::Form::Owned);
+  EXPECT_EQ(heap.string(j2).form(), StringRecord::Form::Concatenated);
+  size_t count = heap.string_count();
+  EXPECT_EQ(heap.alloc_joined(str(a), str(b155), 256), j1);
+  EXPECT_EQ(heap.alloc_joined(str(a), str(b156), 256), j2);
+  EXPECT_EQ(heap.string_count(), count);
+  EXPECT_EQ(heap.string(j1).cached_hash(), heap.text_hash(std::string(100, 'a') + std::string(155, 'b')));
+  EXPECT_EQ(heap.alloc_str(std::string(100, 'a') + std::string(156, 'c')), j2);
+  // Inline operands.
+  HeapString j3 = heap.alloc_joined(small("abcd"), small("efgh"), 256);
+  EXPECT_EQ(heap.string(j3).as_bytes(), "abcdefgh");
+}
+
+TEST(HeapStrings, AppendedHashEqualsFlatHash) {
+  Heap heap;
+  std::string s300(300, 's');
+  HeapString s = heap.alloc_concatenation(s300);
+  HeapString r = heap.alloc_appended(s, small("xyz"));
+  EXPECT_EQ(heap.string(r).form(), StringRecord::Form::Built);
+  EXPECT_EQ(heap.string(r).cached_hash(), heap.text_hash(s300 + "xyz"));
+  EXPECT_EQ(heap.alloc_str(s300 + "xyz"), r);
+}
+
+TEST(HeapStrings, PrependedHashAndPower) {
+  Heap heap;
+  std::string s300(300, 's');
+  HeapString s = heap.alloc_concatenation(s300);
+  HeapString r = heap.alloc_prepended(small("pq"), s);
+  const auto& h = heap.text_hasher();
+  uint64_t want = hashing::add_mod(heap.text_hash(s300), hashing::mul_mod(h.power(300), heap.text_hash("pq")));
+  EXPECT_EQ(heap.string(r).cached_hash(), want);
+  EXPECT_EQ(want, heap.text_hash("pq" + s300));
+  EXPECT_EQ(heap.string(r).built_text()->len_power, h.power(302));
+  EXPECT_EQ(heap.string(r).as_bytes(), "pq" + s300);
+}
+
+TEST(HeapStrings, RestoredRecordsAreNotInterned) {
+  Heap heap;
+  HeapString restored = heap.alloc_string_record("restored text");
+  EXPECT_FALSE(heap.find_equal_string("restored text").string);
+  HeapString again = heap.alloc_str("restored text");
+  EXPECT_NE(restored, again);
+  EXPECT_TRUE(StringRecord::text_eq(heap.string(restored), heap.string(again)));
+}
+
+TEST(HeapStrings, StaticStringsReuseOrPointAtTheText) {
+  Heap heap;
+  static const char kText[] = "a static message";
+  HeapString s = heap.alloc_static(kText);
+  EXPECT_EQ(heap.string(s).form(), StringRecord::Form::Static);
+  EXPECT_EQ(heap.string(s).as_bytes().data(), kText);
+  EXPECT_EQ(heap.alloc_static("toString").id(), 236u);
+  size_t hb = heap.heap_bytes();
+  HeapString c = heap.from_str_interned("compiler constant");
+  EXPECT_EQ(heap.heap_bytes(), hb + 4);
+  EXPECT_EQ(heap.alloc_str("compiler constant"), c);
+}
+
+TEST(BuiltText, GrowsInPlaceSharesAndCopies) {
+  Heap heap;
+  std::string s300(300, 'q');
+  HeapString base = heap.alloc_concatenation(s300);
+  uint64_t live0 = heap.text_budget().live_bytes;
+  HeapString r301 = heap.alloc_appended(base, small("x"));
+  const BuiltText* t301 = heap.string(r301).built_text();
+  EXPECT_EQ(t301->buffer->capacity(), 301u);
+  EXPECT_EQ(heap.text_budget().live_bytes - live0, 429u);
+  HeapString r302 = heap.alloc_appended(r301, small("y"));
+  const BuiltText* t302 = heap.string(r302).built_text();
+  t301 = heap.string(r301).built_text();
+  EXPECT_EQ(t302->buffer.get(), t301->buffer.get());
+  EXPECT_EQ(t302->buffer->capacity(), 376u);
+  EXPECT_EQ(t301->start, 0);
+  EXPECT_EQ(t301->len, 301u);
+  EXPECT_EQ(t302->len, 302u);
+
+  // The 301-byte string no longer covers the buffer: z is copied, y is shared and interned away.
+  HeapString z = heap.alloc_appended(r301, small("z"));
+  EXPECT_NE(heap.string(z).built_text()->buffer.get(), t302->buffer.get());
+  size_t count = heap.string_count();
+  EXPECT_EQ(heap.alloc_appended(r301, small("y")), r302);
+  EXPECT_EQ(heap.string_count(), count);
+
+  // Prepending onto the covering window.
+  HeapString p = heap.alloc_prepended(small("<"), r302);
+  const BuiltText* tp = heap.string(p).built_text();
+  EXPECT_EQ(tp->buffer.get(), heap.string(r302).built_text()->buffer.get());
+  EXPECT_EQ(tp->start, -1);
+  EXPECT_EQ(tp->len, 303u);
+  EXPECT_EQ(heap.string(p).as_bytes(), "<" + s300 + "xy");  // freezes
+
+  // A frozen buffer is never extended again.
+  HeapString after = heap.alloc_appended(p, small("!"));
+  EXPECT_NE(heap.string(after).built_text()->buffer.get(), tp->buffer.get());
+  EXPECT_EQ(heap.string(after).as_bytes(), "<" + s300 + "xy!");
+  EXPECT_EQ(heap.string(after).utf16_len(), 304u);
+}
+
+TEST(BuiltText, GrowthStopsAtTheHeapLimit) {
+  Heap heap;
+  heap.text_budget().heap_limit = 1000;
+  HeapString base = heap.alloc_concatenation(std::string(989, 'w'));
+  HeapString r990 = heap.alloc_appended(base, small("1"));
+  EXPECT_EQ(heap.string(r990).built_text()->buffer->capacity(), 990u);
+  HeapString r995 = heap.alloc_appended(r990, small("22222"));
+  EXPECT_EQ(heap.string(r995).built_text()->buffer->capacity(), 1000u);
+
+  HeapString base2 = heap.alloc_concatenation(std::string(989, 'v'));
+  HeapString s990 = heap.alloc_appended(base2, small("1"));
+  HeapString big(heap.alloc_str(std::string(20, 'u')));
+  HeapString s1010 = heap.alloc_appended(s990, str(big));
+  EXPECT_EQ(heap.string(s1010).built_text()->buffer->capacity(), 1010u);
+}
+
+TEST(BuiltText, BudgetReturnsWhenRecordsGo) {
+  TextBudget budget;
+  {
+    TextBufferRef b(TextBuffer::create(&budget, "abc", "def"));
+    EXPECT_EQ(budget.live_bytes, 134u);
+    TextBufferRef c = b;
+  }
+  EXPECT_EQ(budget.live_bytes, 0u);
+  EXPECT_EQ(budget.bytes_since_collection, 134u);
+}
+
+}  // namespace
+}  // namespace vemla

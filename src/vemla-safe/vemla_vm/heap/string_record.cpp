@@ -1,0 +1,224 @@
+#include "vemla-safe/vemla_vm/heap/string_record.h"
+
+#include <cstring>
+
+#include "base/fatal.h"
+
+namespace vemla {
+
+namespace {
+
+bool all_ascii(std::string_view s) {
+  const char* p = s.data();
+  size_t n = s.size(), i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w & 0x8080808080808080ull) return false;
+  }
+  for (; i < n; ++i) {
+    if (static_cast<unsigned char>(p[i]) & 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+StringRecord StringRecord::owned(std::string bytes, uint64_t hash) {
+  StringRecord r;
+  r.form_ = Form::Owned;
+  r.owned_ = std::move(bytes);
+  r.hash_ = hash;
+  return r;
+}
+
+StringRecord StringRecord::concatenated(std::string bytes, uint64_t hash) {
+  StringRecord r = owned(std::move(bytes), hash);
+  r.form_ = Form::Concatenated;
+  return r;
+}
+
+StringRecord StringRecord::static_text(std::string_view text, uint64_t hash) {
+  if (text.size() > kMaxStringBytes) zw::fatal("String is too long.");
+  StringRecord r;
+  r.form_ = Form::Static;
+  r.static_ = text;
+  r.hash_ = hash;
+  return r;
+}
+
+StringRecord StringRecord::built(BuiltText text, uint64_t hash) {
+  StringRecord r;
+  r.form_ = Form::Built;
+  r.built_ = std::make_unique<BuiltText>(std::move(text));
+  r.hash_ = hash;
+  return r;
+}
+
+uint64_t StringRecord::len() const {
+  switch (form_) {
+    case Form::Owned:
+    case Form::Concatenated: return owned_.size();
+    case Form::Static: return static_.size();
+    case Form::Built: return built_->len;
+  }
+  return 0;
+}
+
+std::string_view StringRecord::as_bytes() const {
+  switch (form_) {
+    case Form::Owned:
+    case Form::Concatenated: return owned_;
+    case Form::Static: return static_;
+    case Form::Built: return built_->as_wtf8();
+  }
+  return {};
+}
+
+std::string_view StringRecord::peek_bytes() const {
+  if (form_ == Form::Built) return built_->peek();
+  return as_bytes();
+}
+
+void StringRecord::build_index() const {
+  std::string_view s = as_bytes();
+  const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+  size_t n = s.size();
+  size_t k = 0;
+  while (k < n && p[k] < 0x80) ++k;
+  if (k == n) {
+    index_state_ = IndexState::Ascii;
+    return;
+  }
+  // Offsets are kept in 32 bits: the agent caps strings far below 4 GiB.
+  if (n > UINT32_MAX) zw::fatal("String is too long.");
+  std::vector<uint32_t> table;
+  table.reserve(k + (n - k) / 2 + 1);
+  for (size_t i = 0; i <= k; ++i) table.push_back(static_cast<uint32_t>(i));
+  size_t o = k;
+  bool first = true;
+  while (o < n) {
+    size_t l;
+    CodePoint c = wtf8::decode(p + o, &l);
+    if (!first) table.push_back(static_cast<uint32_t>(o));
+    first = false;
+    if (c >= 0x10000) table.push_back(0);
+    o += l;
+  }
+  table.shrink_to_fit();
+  index_ = std::move(table);
+  index_state_ = IndexState::Table;
+}
+
+uint64_t StringRecord::utf16_len() const {
+  if (form_ == Form::Built) return built_->utf16_len;
+  if (index_state_ == IndexState::Ascii) return len();
+  if (index_state_ == IndexState::Table) return index_.size();
+  std::string_view s = as_bytes();
+  if (s.size() > 64) {
+    build_index();
+    return index_state_ == IndexState::Ascii ? len() : index_.size();
+  }
+  if (all_ascii(s)) {
+    index_state_ = IndexState::Ascii;
+    return s.size();
+  }
+  return wtf8::utf16_count(s);
+}
+
+std::optional<uint64_t> StringRecord::utf8_index(uint64_t u) const {
+  if (u == 0) return 0;
+  ensure_index();
+  if (index_state_ == IndexState::Ascii) {
+    ZW_ASSERT(u <= len(), "assertion failed: utf16_idx <= self.len()");
+    return u;
+  }
+  if (u == index_.size()) return len();
+  ZW_ASSERT(u < index_.size(), "index out of bounds");
+  uint32_t e = index_[u];
+  if (e == 0) return std::nullopt;
+  return e;
+}
+
+uint64_t StringRecord::utf16_index(uint64_t o) const {
+  if (o == 0) return 0;
+  ZW_ASSERT(o <= len(), "assertion failed: utf8_idx <= self.len()");
+  ensure_index();
+  if (index_state_ == IndexState::Ascii) return o;
+  if (o == len()) return index_.size();
+  // Binary search for the entry equal to o; trail markers (0) defer to the entry before them.
+  // A UTF-16 position never exceeds its byte offset, so the answer lies in [0, min(o, size)].
+  uint64_t lo = 0, hi = o + 1 < index_.size() ? o + 1 : index_.size();
+  while (lo < hi) {
+    uint64_t mid = lo + (hi - lo) / 2;
+    uint64_t probe = mid;
+    if (index_[probe] == 0 && probe > 0) --probe;
+    uint32_t e = index_[probe];
+    if (e == o) {
+      if (probe == 0 && o != 0) zw::fatal("internal error: entered unreachable code");
+      return probe;
+    }
+    if (e < o) {
+      lo = mid + 1;
+    } else {
+      hi = probe;
+    }
+  }
+  zw::fatal("internal error: entered unreachable code");
+}
+
+uint16_t StringRecord::char_code_at(uint64_t u) const {
+  ensure_index();
+  std::string_view s = as_bytes();
+  if (index_state_ == IndexState::Ascii) {
+    ZW_ASSERT(u < s.size(), "index out of bounds");
+    return static_cast<uint8_t>(s[u]);
+  }
+  ZW_ASSERT(u < index_.size(), "index out of bounds");
+  bool trail = u > 0 && index_[u] == 0;
+  uint64_t off = trail ? index_[u - 1] : index_[u];
+  size_t l;
+  CodePoint c = wtf8::decode(reinterpret_cast<const uint8_t*>(s.data()) + off, &l);
+  if (c < 0x10000) return static_cast<uint16_t>(c);
+  return static_cast<uint16_t>(trail ? 0xDC00 + (c & 0x3FF) : 0xD800 + ((c - 0x10000) >> 10));
+}
+
+CodePoint StringRecord::code_point_at(uint64_t u) const {
+  ZW_ASSERT(u <= utf16_len(), "assertion failed: utf16_idx <= self.utf16_len()");
+  ensure_index();
+  std::string_view s = as_bytes();
+  if (index_state_ == IndexState::Ascii) {
+    ZW_ASSERT(u < s.size(), "index out of bounds");
+    return static_cast<uint8_t>(s[u]);
+  }
+  ZW_ASSERT(u < index_.size(), "index out of bounds");
+  bool trail = u > 0 && index_[u] == 0;
+  uint64_t off = trail ? index_[u - 1] : index_[u];
+  size_t l;
+  CodePoint c = wtf8::decode(reinterpret_cast<const uint8_t*>(s.data()) + off, &l);
+  if (trail) return 0xDC00 + (c & 0x3FF);
+  return c;
+}
+
+bool StringRecord::eq_bytes(std::string_view bytes) const {
+  if (len() != bytes.size()) return false;
+  return peek_bytes() == bytes;
+}
+
+bool StringRecord::eq_joined(std::string_view x, std::string_view y) const {
+  if (len() != x.size() + y.size()) return false;
+  std::string_view s = peek_bytes();
+  return s.substr(0, x.size()) == x && s.substr(x.size()) == y;
+}
+
+bool StringRecord::text_eq(const StringRecord& a, const StringRecord& b) {
+  if (a.len() != b.len()) return false;
+  if (a.form_ == Form::Static && b.form_ == Form::Static && a.static_.data() == b.static_.data()) return true;
+  if (a.form_ == Form::Built && b.form_ == Form::Built && a.built_->buffer.get() == b.built_->buffer.get() &&
+      a.built_->start == b.built_->start) {
+    return true;
+  }
+  return a.peek_bytes() == b.peek_bytes();
+}
+
+}  // namespace vemla

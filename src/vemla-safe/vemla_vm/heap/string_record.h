@@ -1,0 +1,85 @@
+#pragma once
+// StringRecord: the heap record of a script string longer than 7 bytes (shorter ones are always
+// inline). Its WTF-8 text takes one of four forms:
+//   Owned         bytes owned by the record
+//   Static        a text that lives for the whole process (not copied)
+//   Concatenated  owned bytes made by concatenation; read like Owned, but appending to or
+//                 prepending onto such a string goes through a shared TextBuffer
+//   Built         a window into a shared TextBuffer
+// Texts never change after creation. The record also caches its content hash (computed on
+// first use and kept) and a table mapping UTF-16 positions to byte offsets, built on first need;
+// all-ASCII texts never get a table.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/heap/text_buffer.h"
+#include "vemla-safe/wtf8/wtf8.h"
+
+namespace vemla {
+
+class StringRecord {
+ public:
+  enum class Form : uint8_t { Owned, Static, Concatenated, Built };
+  static constexpr uint64_t kNoHash = UINT64_MAX;
+
+  static StringRecord owned(std::string bytes, uint64_t hash = kNoHash);
+  static StringRecord concatenated(std::string bytes, uint64_t hash = kNoHash);
+  static StringRecord static_text(std::string_view text, uint64_t hash = kNoHash);
+  static StringRecord built(BuiltText text, uint64_t hash);
+
+  StringRecord(StringRecord&&) noexcept = default;
+  StringRecord& operator=(StringRecord&&) noexcept = default;
+
+  Form form() const { return form_; }
+  bool is_built_form() const { return form_ == Form::Concatenated || form_ == Form::Built; }
+  const BuiltText* built_text() const { return built_.get(); }
+  uint64_t len() const;
+
+  // The WTF-8 bytes; a Built text is frozen by this read.
+  std::string_view as_bytes() const;
+  // The bytes without freezing a Built text (valid until that buffer grows).
+  std::string_view peek_bytes() const;
+  Wtf8Str as_wtf8() const { return Wtf8Str(as_bytes()); }
+
+  uint64_t cached_hash() const { return hash_; }
+  void set_hash(uint64_t h) const { hash_ = h; }
+
+  uint64_t utf16_len() const;
+  // UTF-16 position -> byte offset, nullopt for the trail unit of a pair.
+  std::optional<uint64_t> utf8_index(uint64_t utf16_index) const;
+  uint64_t utf16_index(uint64_t utf8_index) const;
+  uint16_t char_code_at(uint64_t index) const;
+  CodePoint code_point_at(uint64_t index) const;
+  std::string to_string_lossy() const { return as_wtf8().to_string_lossy(); }
+  // Whether the index map has been computed (for tests and the concatenation's length count).
+  bool index_map_computed() const { return index_state_ != IndexState::NotComputed; }
+  bool has_index_table() const { return index_state_ == IndexState::Table; }
+
+  static bool text_eq(const StringRecord& a, const StringRecord& b);
+  bool eq_bytes(std::string_view bytes) const;
+  bool eq_joined(std::string_view x, std::string_view y) const;
+
+ private:
+  enum class IndexState : uint8_t { NotComputed, Ascii, Table };
+  StringRecord() = default;
+  void build_index() const;
+  void ensure_index() const {
+    if (index_state_ == IndexState::NotComputed) build_index();
+  }
+
+  std::string owned_;              // Owned and Concatenated
+  std::string_view static_;        // Static
+  std::unique_ptr<BuiltText> built_;
+  // UTF-16 unit -> byte offset of its code point (0 for a trail unit, except at entry 0).
+  mutable std::vector<uint32_t> index_;
+  mutable uint64_t hash_ = kNoHash;
+  mutable IndexState index_state_ = IndexState::NotComputed;
+  Form form_ = Form::Owned;
+};
+
+}  // namespace vemla

@@ -1,0 +1,68 @@
+#include "vemla-safe/vemla_vm/heap/string_record.h"
+
+#include <gtest/gtest.h>
+
+namespace vemla {
+namespace {
+
+TEST(StringRecord, IndexTableAroundAPair) {
+  // a, U+00E9, U+1F600, b
+  StringRecord r = StringRecord::owned("a\xC3\xA9\xF0\x9F\x98\x80" "b");
+  EXPECT_EQ(r.utf16_len(), 5u);
+  EXPECT_FALSE(r.index_map_computed());  // short text: counted, not stored
+  EXPECT_EQ(r.utf8_index(3), std::nullopt);
+  EXPECT_TRUE(r.has_index_table());
+  EXPECT_EQ(r.utf8_index(4), std::optional<uint64_t>(7));
+  EXPECT_EQ(r.utf8_index(5), std::optional<uint64_t>(8));
+  EXPECT_EQ(r.utf8_index(2), std::optional<uint64_t>(3));
+  EXPECT_EQ(r.utf16_index(7), 4u);
+  EXPECT_EQ(r.utf16_index(3), 2u);
+  EXPECT_EQ(r.utf16_index(8), 5u);
+  EXPECT_EQ(r.char_code_at(2), 0xD83D);
+  EXPECT_EQ(r.char_code_at(3), 0xDE00);
+  EXPECT_EQ(r.code_point_at(2), 0x1F600u);
+  EXPECT_EQ(r.code_point_at(3), 0xDE00u);
+  EXPECT_EQ(r.char_code_at(1), 0xE9);
+}
+
+TEST(StringRecord, AsciiTextsNeverGetATable) {
+  StringRecord r = StringRecord::owned(std::string(100, 'x'));
+  EXPECT_EQ(r.utf16_len(), 100u);
+  EXPECT_TRUE(r.index_map_computed());
+  EXPECT_FALSE(r.has_index_table());
+  EXPECT_EQ(r.utf8_index(40), std::optional<uint64_t>(40));
+  EXPECT_DEATH((void)r.utf8_index(101), "assertion failed: utf16_idx <= self.len\\(\\)");
+}
+
+TEST(StringRecord, ShortNonAsciiTextIsCountedWithoutATable) {
+  std::string t = std::string(19, 'a') + "\xC3\xA9" + std::string(19, 'b');
+  StringRecord r = StringRecord::owned(t);
+  EXPECT_EQ(r.utf16_len(), 39u);
+  EXPECT_FALSE(r.index_map_computed());
+  EXPECT_EQ(r.utf8_index(20), std::optional<uint64_t>(21));
+  EXPECT_TRUE(r.has_index_table());
+  // Every boundary maps back.
+  for (uint64_t u = 0; u <= 39; ++u) EXPECT_EQ(r.utf16_index(*r.utf8_index(u)), u) << u;
+  EXPECT_DEATH((void)r.utf16_index(20), "internal error: entered unreachable code");
+}
+
+TEST(StringRecord, LoneSurrogate) {
+  StringRecord r = StringRecord::owned("abcdefg\xED\xA0\x80");
+  EXPECT_EQ(r.utf16_len(), 8u);
+  EXPECT_EQ(r.char_code_at(7), 0xD800);
+  EXPECT_EQ(r.to_string_lossy(), "abcdefg\xEF\xBF\xBD");
+}
+
+TEST(StringRecord, EqualityAcrossForms) {
+  static const char kText[] = "static text here";
+  StringRecord a = StringRecord::static_text(kText);
+  StringRecord b = StringRecord::owned(kText);
+  StringRecord c = StringRecord::concatenated("static text hers");
+  EXPECT_TRUE(StringRecord::text_eq(a, b));
+  EXPECT_FALSE(StringRecord::text_eq(a, c));
+  EXPECT_TRUE(b.eq_joined("static ", "text here"));
+  EXPECT_FALSE(b.eq_joined("static", "text here"));
+}
+
+}  // namespace
+}  // namespace vemla

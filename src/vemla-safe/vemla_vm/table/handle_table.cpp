@@ -1,0 +1,1 @@
+#include "vemla-safe/vemla_vm/table/handle_table.h"
