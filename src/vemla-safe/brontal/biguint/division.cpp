@@ -1,0 +1,195 @@
+// Division of magnitudes: by one digit, long division of normalised operands, and the public
+// forms with their zero-divisor errors.
+
+#include <bit>
+#include <cstring>
+
+#include "base/fatal.h"
+#include "vemla-safe/brontal/biguint/division_internal.h"
+
+namespace brontal::detail {
+
+Digit divide_by_digit_nonzero(BigUint& u, Digit d) {
+  ZW_ASSERT(d != 0, "attempt to divide by zero");
+  Digit* p = u.storage().data();
+  Digit r = 0;
+  size_t n = u.len();
+  if (d > 0xffffffffu) {
+    for (size_t i = n; i-- > 0;) p[i] = div_wide(r, p[i], d, &r);
+  } else {
+    for (size_t i = n; i-- > 0;) {
+      Digit x = p[i];
+      Digit h = (r << 32) | (x >> 32);
+      Digit qh = h / d;
+      r = h % d;
+      Digit l = (r << 32) | (x & 0xffffffffu);
+      Digit ql = l / d;
+      r = l % d;
+      p[i] = (qh << 32) | ql;
+    }
+  }
+  u.normalize();
+  return r;
+}
+
+Digit rem_half_digit(std::span<const Digit> u, Digit d) {
+  ZW_ASSERT(d != 0 && d <= 0xffffffffu, "attempt to divide by zero");
+  Digit r = 0;
+  for (size_t i = u.size(); i-- > 0;) {
+    Digit x = u[i];
+    r = ((r << 32) | (x >> 32)) % d;
+    r = ((r << 32) | (x & 0xffffffffu)) % d;
+  }
+  return r;
+}
+
+UDivRem div_rem_general(BigUint u, const BigUint& d) {
+  // 1.
+  ZW_ASSERT(!d.is_zero(), "attempt to divide by zero");
+  // 2.
+  if (u.is_zero()) return {BigUint(), BigUint()};
+  // 3.
+  if (d.len() == 1) {
+    Digit dd = d.digits()[0];
+    if (dd == 1) return {std::move(u), BigUint()};
+    Digit r = divide_by_digit_nonzero(u, dd);
+    return {std::move(u), BigUint::from_u64(r)};
+  }
+  // 4.
+  auto order = u <=> d;
+  if (order < 0) return {BigUint(), std::move(u)};
+  if (order == 0) return {BigUint::from_u64(1), BigUint()};
+  // 5.
+  unsigned s = static_cast<unsigned>(std::countl_zero(d.digits().back()));
+  if (s == 0) return divide_normalized(std::move(u), d);
+  UDivRem qr = divide_normalized(biguint_shl2(std::move(u), 0, s), biguint_shl2(d, 0, s));
+  qr.rem = biguint_shr2(std::move(qr.rem), 0, s);
+  return qr;
+}
+
+UDivRem divide_normalized(BigUint u, const BigUint& d) {
+  size_t m = u.len();
+  size_t n = d.len();
+  // 1. Block path.
+  if (m > kBlockDividendMin && n > kBlockDivisorMin) return divide_normalized_blocks(u, d);
+
+  // 2. Long division on u's own storage.
+  BigDigits& a = u.storage();
+  const Digit* dp = d.digits().data();
+  Digit b0 = dp[n - 1];
+  Digit b1 = dp[n - 2];
+  Digit a0 = 0;
+  size_t qlen = m - n + 1;
+  BigDigits qd = BigDigits::heap_with_capacity(qlen);
+  qd.extend_fill(qlen, 0);
+  Digit* q = qd.data();
+  for (size_t j = qlen; j-- > 0;) {
+    Digit* w = a.data() + j;  // the window of n digits; a has n + j digits
+    // 2.1
+    Digit a1 = w[n - 1];
+    Digit a2 = w[n - 2];
+    // 2.2 First estimate from [a0, a1] / b0.
+    Digit qhat;
+    DoubleDigit rhat;
+    if (a0 < b0) {
+      Digit r;
+      qhat = div_wide(a0, a1, b0, &r);
+      rhat = r;
+    } else {
+      qhat = kDigitMax;
+      rhat = static_cast<DoubleDigit>(a0) + a1;
+    }
+    // 2.3 Correction.
+    while (hi_digit(rhat) == 0 &&
+           join_digits(lo_digit(rhat), a2) < static_cast<DoubleDigit>(qhat) * b1) {
+      --qhat;
+      rhat += b0;
+    }
+    // 2.4 Multiply and subtract.
+    Digit borrow = 0;
+    for (size_t i = 0; i < n; ++i) {
+      DoubleDigit t = static_cast<DoubleDigit>(qhat) * dp[i] + borrow;
+      Digit lo = lo_digit(t);
+      borrow = hi_digit(t);
+      Digit x = w[i];
+      w[i] = x - lo;
+      borrow += x < lo;
+    }
+    if (borrow > a0) {
+      --qhat;
+      unsigned char carry = 0;
+      for (size_t i = 0; i < n; ++i) {
+        Digit s1 = w[i] + dp[i];
+        Digit c1 = s1 < dp[i];
+        Digit s2 = s1 + carry;
+        Digit c2 = s2 < s1;
+        w[i] = s2;
+        carry = static_cast<unsigned char>(c1 | c2);
+      }
+    }
+    // 2.5
+    q[j] = qhat;
+    a0 = a.back();
+    a.pop();
+  }
+  a.push(a0);
+  u.normalize();
+  BigUint quot(std::move(qd));
+  quot.normalize();
+  return {std::move(quot), std::move(u)};
+}
+
+}  // namespace brontal::detail
+
+namespace brontal {
+
+using detail::div_rem_general;
+
+namespace {
+const BigError kDivZero{BigErrorKind::DivisionByZero};
+}
+
+zw::Result<UDivRem, BigError> div_rem(BigUint&& u, const BigUint& d) {
+  if (d.is_zero()) return zw::Err(kDivZero);
+  return div_rem_general(std::move(u), d);
+}
+
+zw::Result<UDivRem, BigError> div_rem(BigUint&& u, BigUint&& d) {
+  if (d.is_zero()) return zw::Err(kDivZero);
+  BigUint dd = std::move(d);
+  return div_rem_general(std::move(u), dd);
+}
+
+zw::Result<UDivRem, BigError> div_rem_ref(const BigUint& u, const BigUint& d) {
+  if (d.is_zero()) return zw::Err(kDivZero);
+  return div_rem_general(BigUint(u), d);
+}
+
+zw::Result<UDivRem, BigError> div_rem_euclid(const BigUint& u, const BigUint& d) { return div_rem_ref(u, d); }
+
+zw::Result<UDivRem, BigError> checked_div_rem_euclid(const BigUint& u, const BigUint& d) {
+  return div_rem_ref(u, d);
+}
+
+zw::Result<DigitDivRem, BigError> divide_by_digit(BigUint&& u, Digit d) {
+  if (d == 0) return zw::Err(kDivZero);
+  BigUint q = std::move(u);
+  Digit r = detail::divide_by_digit_nonzero(q, d);
+  return DigitDivRem{std::move(q), r};
+}
+
+zw::Result<BigUint, BigError> rem(const BigUint& u, const BigUint& d) {
+  if (d.is_zero()) return zw::Err(kDivZero);
+  if (d.len() == 1 && d.digits()[0] <= 0xffffffffu) {
+    return BigUint::from_u64(detail::rem_half_digit(u.digits(), d.digits()[0]));
+  }
+  return std::move(div_rem_general(BigUint(u), d).rem);
+}
+
+zw::Result<BigUint, BigError> rem_u64(BigUint&& u, uint64_t d) {
+  if (d == 0) return zw::Err(kDivZero);
+  BigUint q = std::move(u);
+  return BigUint::from_u64(detail::divide_by_digit_nonzero(q, d));
+}
+
+}  // namespace brontal

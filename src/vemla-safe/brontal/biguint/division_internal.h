@@ -1,0 +1,50 @@
+#pragma once
+// The layers of magnitude division under the public forms: division by one digit, long division
+// of normalised operands, and the recursive block division that long division hands large operands
+// to. Every divisor here is non-zero; the public forms test for zero first.
+
+#include <span>
+
+#include "vemla-safe/brontal/biguint.h"
+
+namespace brontal::detail {
+
+// Long division hands operands to the block path when the dividend has more than this many
+// digits and the divisor more than kBlockDivisorMin.
+inline constexpr size_t kBlockDividendMin = 128;
+inline constexpr size_t kBlockDivisorMin = 64;
+
+// (hi·2^64 + lo) / d with hi < d; the remainder goes to *r.
+inline Digit div_wide(Digit hi, Digit lo, Digit d, Digit* r) {
+#if defined(__x86_64__)
+  Digit q, rem;
+  __asm__("divq %4" : "=a"(q), "=d"(rem) : "a"(lo), "d"(hi), "rm"(d));
+  *r = rem;
+  return q;
+#else
+  DoubleDigit n = join_digits(hi, lo);
+  *r = static_cast<Digit>(n % d);
+  return static_cast<Digit>(n / d);
+#endif
+}
+
+// u = u / d in place (normalised); returns the remainder. d is not zero.
+Digit divide_by_digit_nonzero(BigUint& u, Digit d);
+// The remainder of u by a non-zero divisor of at most 32 bits.
+Digit rem_half_digit(std::span<const Digit> u, Digit d);
+// The general division of a non-zero divisor; u is taken over (copied by borrowing callers).
+UDivRem div_rem_general(BigUint u, const BigUint& d);
+// u by d where d has at least two digits and its top bit set, and u > d.
+UDivRem divide_normalized(BigUint u, const BigUint& d);
+
+// Block division (dividend above kBlockDividendMin digits, divisor above kBlockDivisorMin).
+UDivRem divide_normalized_blocks(const BigUint& u, const BigUint& d);
+UDivRem divide_blocks(BigUint hi, BigUint lo, const BigUint& d, size_t n);
+UDivRem divide_two_blocks(const BigUint& a_hi, const BigUint& a_lo, const BigUint& d, size_t n);
+UDivRem divide_three_halves(BigUint a1, const BigUint& a2, const BigUint& a3, const BigUint& b1,
+                            const BigUint& b2, size_t n);
+BigUint join_blocks(const BigUint& hi, const BigUint& lo, size_t n);
+// (x div B^n, x mod B^n)
+std::pair<BigUint, BigUint> split_blocks(const BigUint& x, size_t n);
+
+}  // namespace brontal::detail

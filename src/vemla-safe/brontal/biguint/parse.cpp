@@ -1,0 +1,192 @@
+// Building magnitudes from text and from digit slices of a radix.
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "base/fatal.h"
+#include "vemla-safe/brontal/biguint/radix_tables.h"
+#include "vemla-safe/brontal/convert.h"
+
+namespace brontal {
+namespace {
+
+// ceil(len · bits / 64) digits, saturating; 0 when the estimate is out of range.
+size_t digit_estimate(double bits) {
+  double d = std::ceil(bits / 64.0);
+  if (!(d >= 0) || d > 1e15) return 0;
+  return static_cast<size_t>(d);
+}
+
+BigUint from_power_of_two_le(std::span<const uint8_t> values, uint32_t radix) {
+  unsigned b = static_cast<unsigned>(std::countr_zero(radix));
+  if (64 % b == 0) return from_bitwise_digits_le(values, b);
+  return from_bitwise_digits_le_straddling(values, b);
+}
+
+}  // namespace
+
+std::string_view ParseBigIntError::message() const {
+  switch (kind) {
+    case Empty: return "cannot parse integer from empty string";
+    case InvalidDigit: return "invalid digit found in string";
+    case InvalidRadix: return "The radix must be within 2...36";
+  }
+  return "invalid digit found in string";
+}
+
+BigUint from_bitwise_digits_le(std::span<const uint8_t> values, unsigned bits) {
+  ZW_ASSERT(bits != 0 && bits <= 8 && 64 % bits == 0, "chunk size must be non-zero");
+  size_t per = 64 / bits;
+  size_t n = (values.size() + per - 1) / per;
+  BigDigits d = n >= 2 ? BigDigits::heap_with_capacity(n) : BigDigits();
+  for (size_t i = 0; i < n; ++i) {
+    size_t lo = i * per;
+    size_t hi = std::min(values.size(), lo + per);
+    Digit acc = 0;
+    for (size_t j = hi; j-- > lo;) acc = (acc << bits) | values[j];
+    d.push(acc);
+  }
+  BigUint r(std::move(d));
+  r.normalize();
+  return r;
+}
+
+BigUint from_bitwise_digits_le_straddling(std::span<const uint8_t> values, unsigned bits) {
+  ZW_ASSERT(bits != 0 && bits <= 8 && 64 % bits != 0, "chunk size must be non-zero");
+  size_t n = digit_estimate(static_cast<double>(values.size()) * bits);
+  BigDigits d = n >= 2 ? BigDigits::heap_with_capacity(n) : BigDigits();
+  Digit acc = 0;
+  unsigned k = 0;
+  for (uint8_t c : values) {
+    acc |= Digit{c} << k;
+    k += bits;
+    if (k >= 64) {
+      d.push(acc);
+      k -= 64;
+      acc = k == 0 ? 0 : Digit{c} >> (bits - k);
+    }
+  }
+  if (k > 0) d.push(acc);
+  BigUint r(std::move(d));
+  r.normalize();
+  return r;
+}
+
+BigUint from_radix_chunks_be(std::span<const uint8_t> v, uint32_t radix) {
+  ZW_ASSERT(!v.empty() && radix >= 3 && radix <= 256 && (radix & (radix - 1)) != 0, "radix chunks");
+  // 1.
+  size_t n = digit_estimate(static_cast<double>(v.size()) * std::log2(static_cast<double>(radix)));
+  BigDigits d = n >= 2 ? BigDigits::heap_with_capacity(n) : BigDigits();
+  // 2.
+  auto [base, power] = detail::kFullDigitBases[radix];
+  size_t head = v.size() % power;
+  if (head == 0) head = power;
+  // 3.
+  auto fold = [&](size_t from, size_t to) {
+    Digit acc = 0;
+    for (size_t i = from; i < to; ++i) acc = acc * radix + v[i];
+    return acc;
+  };
+  d.push(fold(0, head));
+  // 4.
+  for (size_t at = head; at < v.size(); at += power) {
+    if (d.back() != 0) d.push(0);
+    Digit carry = 0;
+    Digit* p = d.data();
+    for (size_t i = 0, len = d.len(); i < len; ++i) {
+      DoubleDigit t = static_cast<DoubleDigit>(p[i]) * base + carry;
+      p[i] = lo_digit(t);
+      carry = hi_digit(t);
+    }
+    ZW_ASSERT(carry == 0, "radix chunk overflow");
+    Digit add = fold(at, at + power);
+    for (size_t i = 0, len = d.len(); i < len && add != 0; ++i) {
+      Digit s = p[i] + add;
+      add = s < add ? 1 : 0;
+      p[i] = s;
+    }
+    ZW_ASSERT(add == 0, "radix chunk overflow");
+  }
+  // 5.
+  BigUint r(std::move(d));
+  r.normalize();
+  return r;
+}
+
+zw::Result<BigUint, ParseBigIntError> from_str_radix(std::string_view s, uint32_t radix) {
+  // 1.
+  if (radix < 2 || radix > 36) return zw::Err(ParseBigIntError{ParseBigIntError::InvalidRadix});
+  // 2.
+  if (s.empty()) return zw::Err(ParseBigIntError{ParseBigIntError::Empty});
+  // 3.
+  if (s[0] == '+') {
+    if (s.size() == 1) return zw::Err(ParseBigIntError{ParseBigIntError::Empty});
+    if (s[1] != '+') s.remove_prefix(1);
+  }
+  // 4.
+  if (s[0] == '_') return zw::Err(ParseBigIntError{ParseBigIntError::InvalidDigit});
+  // 5.
+  std::vector<uint8_t> values;
+  values.reserve(s.size());
+  for (char ch : s) {
+    auto c = static_cast<unsigned char>(ch);
+    unsigned v;
+    if (c >= '0' && c <= '9') v = c - '0';
+    else if (c >= 'a' && c <= 'z') v = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'Z') v = c - 'A' + 10;
+    else if (c == '_') continue;
+    else return zw::Err(ParseBigIntError{ParseBigIntError::InvalidDigit});
+    if (v >= radix) return zw::Err(ParseBigIntError{ParseBigIntError::InvalidDigit});
+    values.push_back(static_cast<uint8_t>(v));
+  }
+  // 6.
+  if ((radix & (radix - 1)) == 0) {
+    std::reverse(values.begin(), values.end());
+    return from_power_of_two_le(values, radix);
+  }
+  // 7.
+  return from_radix_chunks_be(values, radix);
+}
+
+std::optional<BigUint> from_radix_be(std::span<const uint8_t> digits, uint32_t radix) {
+  if (radix < 2 || radix > 256) return std::nullopt;
+  if (digits.empty()) return BigUint();
+  if (radix < 256) {
+    for (uint8_t v : digits) {
+      if (v >= radix) return std::nullopt;
+    }
+  }
+  if ((radix & (radix - 1)) == 0) {
+    std::vector<uint8_t> le(digits.rbegin(), digits.rend());
+    return from_power_of_two_le(le, radix);
+  }
+  return from_radix_chunks_be(digits, radix);
+}
+
+std::optional<BigUint> from_radix_le(std::span<const uint8_t> digits, uint32_t radix) {
+  if (radix < 2 || radix > 256) return std::nullopt;
+  if (digits.empty()) return BigUint();
+  if (radix < 256) {
+    for (uint8_t v : digits) {
+      if (v >= radix) return std::nullopt;
+    }
+  }
+  if ((radix & (radix - 1)) == 0) return from_power_of_two_le(digits, radix);
+  std::vector<uint8_t> be(digits.rbegin(), digits.rend());
+  return from_radix_chunks_be(be, radix);
+}
+
+std::optional<BigInt> bigint_from_radix_be(Sign sign, std::span<const uint8_t> digits, uint32_t radix) {
+  auto m = from_radix_be(digits, radix);
+  if (!m) return std::nullopt;
+  return BigInt::from_biguint(sign, std::move(*m));
+}
+
+std::optional<BigInt> bigint_from_radix_le(Sign sign, std::span<const uint8_t> digits, uint32_t radix) {
+  auto m = from_radix_le(digits, radix);
+  if (!m) return std::nullopt;
+  return BigInt::from_biguint(sign, std::move(*m));
+}
+
+}  // namespace brontal

@@ -1,0 +1,198 @@
+// Writing magnitudes as digits of a radix and as text: masks and shifts for power-of-two radixes,
+// half-digit divisions for small numbers, and division by big powers of the radix (splitting the
+// number in balanced halves) for large ones.
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "base/fatal.h"
+#include "vemla-safe/brontal/biguint/division_internal.h"
+#include "vemla-safe/brontal/biguint/radix_tables.h"
+#include "vemla-safe/brontal/convert.h"
+
+namespace brontal {
+namespace {
+
+// Numbers of more than this many digits are converted by splitting.
+inline constexpr size_t kSplitMinDigits = 32;
+// Pieces below this many digits are converted by half-digit divisions.
+inline constexpr size_t kSplitLeafDigits = 8;
+
+struct BigPower {
+  BigUint value;
+  uint64_t exponent;
+};
+
+size_t value_estimate(const BigUint& u, double bits_per_value) {
+  double d = std::ceil(static_cast<double>(u.bits()) / bits_per_value);
+  if (!(d >= 0) || d > 1e15) return 0;
+  return static_cast<size_t>(d);
+}
+
+// Pushes the values of one digit until it is below the radix (nothing for 0).
+void push_last_digit(std::vector<uint8_t>& out, Digit x, Digit radix) {
+  while (x != 0) {
+    out.push_back(static_cast<uint8_t>(x % radix));
+    x /= radix;
+  }
+}
+
+// Pushes exactly `power` values of r.
+void push_piece(std::vector<uint8_t>& out, Digit r, Digit radix, uint64_t power) {
+  for (uint64_t k = 0; k < power; ++k) {
+    out.push_back(static_cast<uint8_t>(r % radix));
+    r /= radix;
+  }
+}
+
+// Repeated division by the half-digit base; x is consumed.
+void to_radix_small(BigUint x, std::vector<uint8_t>& out, Digit radix, Digit base, uint64_t power) {
+  while (x.len() >= 2) {
+    Digit r = detail::divide_by_digit_nonzero(x, base);
+    push_piece(out, r, radix, power);
+  }
+  push_last_digit(out, x.digit(0), radix);
+}
+
+void to_radix_split(const BigUint& x, Digit base, uint64_t power, const std::vector<BigPower>& table, size_t i,
+                    std::vector<uint8_t>& out, Digit radix) {
+  size_t start = out.size();
+  uint64_t e = table[i].exponent;
+  // 1.
+  if (x.len() >= kSplitLeafDigits) {
+    ZW_ASSERT(i != 0, "radix split below its table");
+    UDivRem qr = detail::div_rem_general(x, table[i].value);
+    ZW_ASSERT(qr.quot < table[i].value, "assertion failed: &digit_1 < big_base");
+    ZW_ASSERT(qr.rem < table[i].value, "assertion failed: &digit_2 < big_base");
+    to_radix_split(qr.rem, base, power, table, i - 1, out, radix);
+    to_radix_split(qr.quot, base, power, table, i - 1, out, radix);
+    return;
+  }
+  // 2.
+  to_radix_small(x, out, radix, base, power);
+  // 3.
+  out.resize(start + 2 * e, 0);
+}
+
+char digit_char(uint8_t v) { return static_cast<char>(v < 10 ? '0' + v : 'a' + v - 10); }
+
+}  // namespace
+
+std::vector<uint8_t> to_bitwise_digits_le(const BigUint& u, unsigned bits) {
+  ZW_ASSERT(!u.is_zero() && bits != 0 && bits < 64 && 64 % bits == 0, "bitwise digits");
+  Digit mask = (Digit{1} << bits) - 1;
+  size_t per = 64 / bits;
+  std::vector<uint8_t> out;
+  out.reserve(value_estimate(u, bits));
+  auto d = u.digits();
+  for (size_t i = 0; i + 1 < d.size(); ++i) {
+    Digit x = d[i];
+    for (size_t k = 0; k < per; ++k) {
+      out.push_back(static_cast<uint8_t>(x & mask));
+      x >>= bits;
+    }
+  }
+  for (Digit x = d.back(); x != 0; x >>= bits) out.push_back(static_cast<uint8_t>(x & mask));
+  return out;
+}
+
+std::vector<uint8_t> to_bitwise_digits_le_straddling(const BigUint& u, unsigned bits) {
+  ZW_ASSERT(!u.is_zero() && bits != 0 && bits < 64 && 64 % bits != 0, "bitwise digits");
+  Digit mask = (Digit{1} << bits) - 1;
+  std::vector<uint8_t> out;
+  out.reserve(value_estimate(u, bits));
+  Digit r = 0;
+  unsigned k = 0;
+  for (Digit c : u.digits()) {
+    r |= c << k;
+    k += 64;
+    while (k >= bits) {
+      out.push_back(static_cast<uint8_t>(r & mask));
+      r >>= bits;
+      if (k > 64) r = c >> (64 - (k - bits));
+      k -= bits;
+    }
+  }
+  if (k != 0) out.push_back(static_cast<uint8_t>(r));
+  while (out.size() > 1 && out.back() == 0) out.pop_back();
+  return out;
+}
+
+zw::Result<std::vector<uint8_t>, BigError> to_radix_le(const BigUint& u, uint32_t radix) {
+  if (radix < 2 || radix > 256) return zw::Err(BigError{BigErrorKind::InvalidRadix, 256});
+  // 1.
+  if (u.is_zero()) return std::vector<uint8_t>{0};
+  // 2.
+  if ((radix & (radix - 1)) == 0) {
+    unsigned b = static_cast<unsigned>(std::countr_zero(radix));
+    if (64 % b == 0) return to_bitwise_digits_le(u, b);
+    return to_bitwise_digits_le_straddling(u, b);
+  }
+  // 3.
+  std::vector<uint8_t> out;
+  out.reserve(value_estimate(u, std::log2(static_cast<double>(radix))));
+  auto [base, power] = detail::kHalfDigitBases[radix];
+  // 4.
+  if (u.len() >= kSplitMinDigits) {
+    std::vector<BigPower> table;
+    table.reserve(32);
+    table.push_back({BigUint::from_u64(base), power});
+    size_t limit = u.len() / 2 + 1;
+    while (table.back().value.len() <= limit) {
+      const BigPower& last = table.back();
+      BigUint sq = mul(last.value, last.value);
+      uint64_t e = last.exponent * 2;
+      table.push_back({std::move(sq), e});
+    }
+    to_radix_split(u, base, power, table, table.size() - 1, out, radix);
+    while (out.size() > 1 && out.back() == 0) out.pop_back();
+    return out;
+  }
+  // 5.
+  to_radix_small(u, out, radix, base, power);
+  return out;
+}
+
+zw::Result<std::string, BigError> to_str_radix_reversed(const BigUint& u, uint32_t radix) {
+  if (radix < 2 || radix > 36) return zw::Err(BigError{BigErrorKind::InvalidRadix, 36});
+  if (u.is_zero()) return std::string("0");
+  auto values = to_radix_le(u, radix);
+  std::string s(values->size(), '\0');
+  for (size_t i = 0; i < s.size(); ++i) s[i] = digit_char((*values)[i]);
+  return s;
+}
+
+zw::Result<std::string, BigError> radix_text(const BigUint& u, uint32_t radix) {
+  auto s = to_str_radix_reversed(u, radix);
+  if (!s) return s;
+  std::reverse(s->begin(), s->end());
+  return s;
+}
+
+uint64_t high_bits_to_u64(const BigUint& v) {
+  auto d = v.digits();
+  if (d.empty()) return 0;
+  if (d.size() == 1) return d[0];
+  uint64_t n = v.bits();
+  uint64_t result = 0;
+  unsigned room = 64;
+  unsigned top_bits = static_cast<unsigned>((n - 1) % 64) + 1;
+  for (size_t i = d.size(); i-- > 0;) {
+    unsigned have = i + 1 == d.size() ? top_bits : 64;
+    unsigned take = std::min(have, room);
+    Digit x = d[i];
+    if (take > 0) {
+      Digit bits = x >> (have - take);
+      result = take == 64 ? bits : (result << take) | bits;
+      room -= take;
+    }
+    bool lost = take < have && (have - take == 64 ? x != 0 : (x & ((Digit{1} << (have - take)) - 1)) != 0);
+    if (lost) result |= 1;
+  }
+  return result;
+}
+
+std::string BigUint::to_string() const { return *radix_text(*this, 10); }
+
+}  // namespace brontal
