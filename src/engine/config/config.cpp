@@ -1,0 +1,239 @@
+#include "engine/config/config.h"
+
+#include <cmath>
+
+#include "json/parse.h"
+
+namespace zwidget_engine {
+
+using zwidget_json::Json;
+
+namespace {
+
+constexpr double kTwoTo53 = 9007199254740992.0;
+constexpr double kTwoTo63 = 9223372036854775808.0;
+
+// A member read as a number: a finite Number, else absent.
+std::optional<double> number(const Json& object, std::string_view key) {
+  const Json& v = object.index(key);
+  if (!v.is_number() || !std::isfinite(v.as_number())) return std::nullopt;
+  return v.as_number();
+}
+
+std::optional<std::string> text(const Json& object, std::string_view key) {
+  const Json& v = object.index(key);
+  if (!v.is_string()) return std::nullopt;
+  return std::string(v.as_string());
+}
+
+bool flag(const Json& object, std::string_view key) {
+  const Json& v = object.index(key);
+  return v.is_bool() && v.as_bool();
+}
+
+// A finite double cut toward zero into a signed 32-bit integer, saturating.
+int32_t saturating_i32(double x) {
+  const double t = std::trunc(x);
+  if (t >= 2147483647.0) return INT32_MAX;
+  if (t <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(t);
+}
+
+// min(x, 2^53) cut toward zero; zero or below gives 0.
+uint64_t memory_limit(double x) {
+  if (x > kTwoTo53) x = kTwoTo53;
+  if (!(x > 0)) return 0;
+  return static_cast<uint64_t>(x);
+}
+
+void set_number(const Json& object, std::string_view key, double& target) {
+  if (auto n = number(object, key)) target = *n;
+}
+
+std::optional<WidgetViewer> read_viewer(const Json& v) {
+  if (!v.is_object()) return std::nullopt;
+  const auto id = number(v, "id");
+  if (!id || *id < -kTwoTo63 || *id >= kTwoTo63) return std::nullopt;
+  WidgetViewer viewer;
+  viewer.id = static_cast<int64_t>(std::trunc(*id));
+  viewer.first_name = text(v, "first_name");
+  viewer.last_name = text(v, "last_name");
+  viewer.username = text(v, "username");
+  viewer.is_premium = flag(v, "is_premium");
+  return viewer;
+}
+
+}  // namespace
+
+std::optional<Json> parse_payload(std::string_view text) {
+  if (text.size() > kMaxPayloadBytes) return std::nullopt;
+  auto parsed = zwidget_json::parse(text, kPayloadDepth, true);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  return std::move(*parsed);
+}
+
+std::optional<StringMap> read_string_map(const Json& value) {
+  if (!value.is_object()) return std::nullopt;
+  StringMap map;
+  for (const auto& m : value.members()) {
+    if (!m.value.is_string()) return std::nullopt;
+    map.insert_or_assign(std::string(m.key()), std::string(m.value.as_string()));
+  }
+  return map;
+}
+
+WidgetContentSafeArea read_safe_area(const Json& v) {
+  WidgetContentSafeArea a;
+  a.top = number(v, "top").value_or(0);
+  a.right = number(v, "right").value_or(0);
+  a.bottom = number(v, "bottom").value_or(0);
+  a.left = number(v, "left").value_or(0);
+  a.corner_left = number(v, "cornerLeft").value_or(0);
+  a.corner_right = number(v, "cornerRight").value_or(0);
+  return a;
+}
+
+WidgetSafeArea read_device_safe_area(const Json& v) {
+  WidgetSafeArea a;
+  a.top = number(v, "top").value_or(0);
+  a.right = number(v, "right").value_or(0);
+  a.bottom = number(v, "bottom").value_or(0);
+  a.left = number(v, "left").value_or(0);
+  return a;
+}
+
+WidgetData read_data(const Json& v) { return WidgetData{text(v, "chatData"), text(v, "publicData")}; }
+
+WidgetContext read_context(const Json& v) {
+  WidgetContext c;
+  c.is_copy = flag(v, "isCopy");
+  c.can_query = flag(v, "canQuery");
+  c.background_query = flag(v, "backgroundQuery");
+  c.preview = flag(v, "preview");
+  c.wallet = flag(v, "wallet");
+  c.chat_type = text(v, "chatType").value_or("");
+  const Json& surface = v.index("surface");
+  c.profile = surface.is_string() && surface.as_string() == "profile";
+  c.viewer = read_viewer(v.index("viewer"));
+  return c;
+}
+
+std::optional<SandboxConfig> read_config(const Json& v) {
+  // 2. Required: three finite numbers and a theme text (the empty text is allowed).
+  if (!v.is_object()) return std::nullopt;
+  const auto width = number(v, "innerWidth");
+  const auto height = number(v, "innerHeight");
+  const auto ratio = number(v, "devicePixelRatio");
+  auto theme = text(v, "theme");
+  if (!width || !height || !ratio || !theme) return std::nullopt;
+  // 3.
+  SandboxConfig c;
+  c.theme = std::move(*theme);
+  c.inner_width = *width;
+  c.inner_height = *height;
+  c.device_pixel_ratio = *ratio;
+  // 4. The optional keys.
+  if (auto n = number(v, "memoryLimitBytes")) c.memory_limit_bytes = memory_limit(*n);
+  // The CPU numbers are kept unchecked; the CPU budget stays bounded for any of them.
+  set_number(v, "cpuLimitMs", c.cpu_limit_ms);
+  set_number(v, "cpuQuotaMs", c.cpu_quota_ms);
+  set_number(v, "cpuQuotaWindowMs", c.cpu_quota_window_ms);
+  set_number(v, "cpuKillAfterMs", c.cpu_kill_after_ms);
+  set_number(v, "mainThreadQuotaMs", c.main_thread_quota_ms);
+  if (auto n = number(v, "maxTimers")) c.max_timers = saturating_i32(*n);
+  if (const Json& visible = v.index("visible"); visible.is_bool()) c.visible = visible.as_bool();
+  if (auto map = read_string_map(v.index("themeParams"))) c.theme_params = std::move(*map);
+  if (auto locale = text(v, "locale")) c.locale = std::move(*locale);
+  if (const Json& a = v.index("contentSafeArea"); a.is_object()) c.content_safe_area = read_safe_area(a);
+  if (const Json& a = v.index("safeArea"); a.is_object()) c.safe_area = read_device_safe_area(a);
+  if (const Json& s = v.index("storage"); s.is_object()) {
+    c.storage.local = read_string_map(s.index("local")).value_or(StringMap{});
+    c.storage.session = read_string_map(s.index("session")).value_or(StringMap{});
+  }
+  if (const Json& d = v.index("data"); d.is_object()) c.data = read_data(d);
+  if (const Json& ctx = v.index("context"); ctx.is_object()) c.context = read_context(ctx);
+  if (auto policy = text(v, "policy")) c.policy = std::move(*policy);
+  if (const Json& f = v.index("features"); f.is_array()) {
+    bool all_texts = true;
+    for (const Json& e : f.items()) all_texts = all_texts && e.is_string();
+    if (all_texts) {
+      c.features.clear();
+      for (const Json& e : f.items()) c.features.emplace_back(e.as_string());
+    }
+  }
+  // 5. Every other key is ignored.
+  return c;
+}
+
+std::optional<WidgetTheme> read_theme(const Json& v) {
+  // 2.
+  auto scheme = text(v, "colorScheme");
+  if (!v.is_object() || !scheme) return std::nullopt;
+  WidgetTheme theme;
+  theme.color_scheme = std::move(*scheme);
+  // 3, 4.
+  theme.params = read_string_map(v.index("params")).value_or(StringMap{});
+  theme.button = WidgetButtonTokens::from(v.index("button"));
+  theme.text = WidgetTextTokens::from(v.index("text"));
+  return theme;
+}
+
+std::optional<SandboxConfig> decode_config(std::string_view text) {
+  auto v = parse_payload(text);
+  if (!v) return std::nullopt;
+  return read_config(*v);
+}
+
+std::optional<SandboxHostedStart> decode_hosted_start(std::string_view payload) {
+  // 1.
+  auto v = parse_payload(payload);
+  if (!v) return std::nullopt;
+  // 2, 3.
+  auto theme = read_theme(v->index("theme"));
+  if (!theme) return std::nullopt;
+  SandboxHostedStart start;
+  start.theme = std::move(*theme);
+  // 4. The label is cut by bytes.
+  if (auto label = text(*v, "stoppedLabel")) {
+    if (label->size() > SandboxHostedStart::kMaxStoppedLabel) {
+      label->resize(SandboxHostedStart::kMaxStoppedLabel);
+    }
+    start.stopped_label = std::move(*label);
+  }
+  // 5.
+  start.validated_ops = flag(*v, "validatedOps");
+  start.viewport_height = number(*v, "viewportHeight").value_or(0);
+  return start;
+}
+
+std::optional<WidgetTheme> decode_theme(std::string_view text) {
+  auto v = parse_payload(text);
+  if (!v) return std::nullopt;
+  return read_theme(*v);
+}
+
+std::optional<StringMap> decode_theme_params(std::string_view text) {
+  auto v = parse_payload(text);
+  if (!v) return std::nullopt;
+  return read_string_map(*v);
+}
+
+std::optional<WidgetContentSafeArea> decode_safe_area(std::string_view text) {
+  auto v = parse_payload(text);
+  if (!v) return std::nullopt;
+  return read_safe_area(*v);
+}
+
+std::optional<WidgetSafeArea> decode_device_safe_area(std::string_view text) {
+  auto v = parse_payload(text);
+  if (!v) return std::nullopt;
+  return read_device_safe_area(*v);
+}
+
+std::optional<WidgetData> decode_data(std::string_view text) {
+  auto v = parse_payload(text);
+  if (!v) return std::nullopt;
+  return read_data(*v);
+}
+
+}  // namespace zwidget_engine
