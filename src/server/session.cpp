@@ -1,0 +1,413 @@
+#include "server/session.h"
+
+#include <map>
+
+#include "server/frame_writer.h"
+#include "server/payload_check.h"
+#include "server/runtime_record.h"
+#include "stream/frame_reader.h"
+
+namespace zwidget_server {
+
+using zwidget_stream::FieldValue;
+using zwidget_stream::Kind;
+using zwidget_stream::StreamFrame;
+
+namespace {
+
+constexpr int64_t kStreamVersion = 1;
+constexpr size_t kStampBound = 4096;
+
+std::string stamp_error(std::string_view stamp, const char* name) {
+  if (stamp.size() > kStampBound) {
+    return std::string("a ") + name + " stamp of " + std::to_string(stamp.size()) +
+           " bytes, past the bound of 4096";
+  }
+  if (stamp.find('\n') != std::string_view::npos) {
+    return std::string("a ") + name + " stamp of more than one line";
+  }
+  return "";
+}
+
+bool hosting_takes(uint8_t kind) {
+  switch (kind) {
+    case 2: case 10: case 11: case 12: case 16: case 17: case 18: case 20: case 21: case 22:
+    case 33: case 34: case 35: case 36: case 37:
+      return true;
+    default:
+      return false;
+  }
+}
+
+class Session {
+ public:
+  Session(std::shared_ptr<zwidget::SandboxRemoteStream> stream, std::string build,
+          Lockdown lockdown, std::shared_ptr<zwidget::EnginePlatform> platform,
+          zwidget::HostedRuntimeMaker maker)
+      : stream_(std::move(stream)),
+        reader_(*stream_, zwidget_stream::Side::Host),
+        writer_(std::make_shared<FrameWriter>(stream_)),
+        resources_(std::make_shared<const zw::SandboxResources>()),
+        build_(std::move(build)),
+        lockdown_(std::move(lockdown)),
+        platform_(std::move(platform)),
+        maker_(std::move(maker)) {}
+
+  std::string run() {
+    if (auto ended = open()) return *ended;
+    return end(loop());
+  }
+
+ private:
+  // The opening handshake; the end text when the session ends here, none when it goes on.
+  std::optional<std::string> open();
+  std::optional<std::string> check_opening(const StreamFrame& f);
+  std::string loop();
+  std::optional<std::string> handle(const StreamFrame& f);
+  void open_runtime(uint32_t id);
+  void probe(const std::shared_ptr<RuntimeRecord>& record, int64_t seq, std::string expression);
+  std::optional<std::string> close_runtime(uint32_t id, std::shared_ptr<RuntimeRecord> record);
+  std::optional<std::string> dispatch_plain(RuntimeRecord& record, const StreamFrame& f);
+  std::optional<std::string> dispatch_hosted(RuntimeRecord& record, const StreamFrame& f);
+  std::string end(std::string text);
+
+  void send_error(const std::string& text) {
+    writer_->write(0, Kind::Error, {FieldValue(std::string_view(text))});
+  }
+
+  std::shared_ptr<zwidget::SandboxRemoteStream> stream_;
+  zwidget_stream::FrameReader reader_;
+  std::shared_ptr<FrameWriter> writer_;
+  std::shared_ptr<const zw::SandboxResources> resources_;
+  std::string build_;
+  Lockdown lockdown_;
+  std::shared_ptr<zwidget::EnginePlatform> platform_;
+  zwidget::HostedRuntimeMaker maker_;
+  bool hosting_ = false;
+  std::map<uint32_t, std::shared_ptr<RuntimeRecord>> table_;
+  uint32_t last_opened_ = 0;
+  std::unique_ptr<zwidget_js::JsThread> reaper_;
+};
+
+std::optional<std::string> Session::open() {
+  // 1. The opening frame, within 16 MiB; a stream that closes first is a clean end.
+  auto next = reader_.next(zwidget_stream::kOpeningBound);
+  if (!next) {
+    send_error(next.error());
+    return next.error();
+  }
+  if (!next->has_value()) return std::string();
+  const StreamFrame& f = **next;
+
+  // 2 to 5. Its kind, version, build and stamps.
+  if (auto error = check_opening(f)) {
+    send_error(*error);
+    return error;
+  }
+
+  // 6. The session's resources.
+  resources_ = std::make_shared<const zw::SandboxResources>(zw::SandboxResources{
+      std::string(f.strings[1]), std::string(f.strings[2]), std::string(f.strings[3])});
+  hosting_ = f.kind == Kind::OpenHosting;
+
+  // 7. Lock the process down before anything of a widget can run.
+  if (lockdown_) {
+    std::string text = lockdown_();
+    if (!text.empty()) {
+      send_error(text);
+      return text;
+    }
+  }
+
+  // 8. Opened.
+  writer_->write(0, Kind::Opened, {FieldValue(kStreamVersion)});
+  return std::nullopt;
+}
+
+std::optional<std::string> Session::check_opening(const StreamFrame& f) {
+  const uint8_t k = f.kind.to_u8();
+  if (!(f.kind == Kind::OpenPlain || (f.kind == Kind::OpenHosting && maker_))) {
+    return "kind " + std::to_string(k) + " first, not the opening";
+  }
+  if (f.integer != kStreamVersion) {
+    return "stream version " + std::to_string(f.integer) + ", this end's is 1";
+  }
+  if (f.strings[0] != build_) {
+    return "build " + quote_build(f.strings[0]) + ", this end's is " + quote_build(build_);
+  }
+  if (f.kind == Kind::OpenPlain) {
+    if (std::string e = stamp_error(f.strings[2], "validator"); !e.empty()) return e;
+  }
+  if (std::string e = stamp_error(f.strings[3], "renderer"); !e.empty()) return e;
+  return std::nullopt;
+}
+
+std::string Session::loop() {
+  for (;;) {
+    auto next = reader_.next(zwidget_stream::kFrameBound);
+    if (!next) return next.error();
+    if (!next->has_value()) return "";
+    if (auto ended = handle(**next)) return *ended;
+  }
+}
+
+std::optional<std::string> Session::handle(const StreamFrame& f) {
+  const uint8_t k = f.kind.to_u8();
+  // 2. A second opening.
+  if (f.kind == Kind::OpenPlain || f.kind == Kind::OpenHosting) {
+    return "kind " + std::to_string(k) + " after the opening";
+  }
+  // 3. Kinds of the other kind of stream.
+  if (hosting_ && !hosting_takes(k)) {
+    return zwidget_stream::kind_on(f) + ", which a hosting stream does not take";
+  }
+  if (!hosting_ && k >= 33 && k <= 37) {
+    return zwidget_stream::kind_on(f) + ", which only a hosting stream takes";
+  }
+  // 4. Open: ids only grow.
+  if (f.kind == Kind::OpenRuntime) {
+    if (f.runtime <= last_opened_) {
+      return "kind 2 on runtime " + std::to_string(f.runtime) +
+             ", not above the last opened runtime " + std::to_string(last_opened_);
+    }
+    open_runtime(f.runtime);
+    return std::nullopt;
+  }
+  // 5. Every other kind needs a runtime of the table.
+  auto it = table_.find(f.runtime);
+  if (it == table_.end()) {
+    if (f.runtime > last_opened_) return zwidget_stream::kind_on(f) + ", which was never opened";
+    return std::nullopt;  // closed: ignored
+  }
+  std::shared_ptr<RuntimeRecord> record = it->second;
+  switch (f.kind.id()) {
+    case Kind::Probe:  // 6
+      probe(record, f.integer, std::string(f.strings[0]));
+      return std::nullopt;
+    case Kind::IntlAnswer:  // 7
+      record->sink->query_slot().fill(SlotTag::IntlRequest, {std::string(f.strings[0]), {}});
+      return std::nullopt;
+    case Kind::CloseRuntime:  // 8
+      return close_runtime(f.runtime, std::move(record));
+    default:  // 9
+      return hosting_ ? dispatch_hosted(*record, f) : dispatch_plain(*record, f);
+  }
+}
+
+void Session::open_runtime(uint32_t id) {
+  last_opened_ = id;
+  auto sink = std::make_shared<EngineSink>(writer_, id);
+  auto record = std::make_shared<RuntimeRecord>(sink);
+  if (hosting_) {
+    record->hosted = maker_(sink, resources_);
+  } else {
+    record->plain = std::make_shared<SandboxRemoteServer>(sink, resources_, platform_);
+  }
+  table_.emplace(id, std::move(record));
+}
+
+void Session::probe(const std::shared_ptr<RuntimeRecord>& record, int64_t seq,
+                    std::string expression) {
+  std::lock_guard lock(record->probe_mutex);
+  if (!record->probe) {
+    auto thread = zwidget_js::JsThread::spawn("widget.probe");
+    if (!thread) {
+      std::string text =
+          "the engine process could not start the widget's probe thread: " + thread.error();
+      if (auto hosted = record->take_hosted_ref()) {
+        hosted->stop(text);
+      } else if (auto plain = record->take_plain_ref()) {
+        plain->stop(text);
+      }
+      if (!record->sink->closed()) {
+        record->sink->writer().write(record->sink->runtime(), Kind::ProbeAnswer,
+                                     {FieldValue(seq), FieldValue(std::string_view("ERROR no runtime"))});
+      }
+      return;  // the next probe tries again
+    }
+    record->probe = std::move(*thread);
+  }
+  record->probe->post([record, seq, expr = std::move(expression)](zwidget_js::ThreadState&) {
+    std::string answer;
+    if (auto hosted = record->take_hosted_ref()) {
+      answer = hosted->probe(expr);
+    } else if (auto plain = record->take_plain_ref()) {
+      answer = plain->probe(expr);
+    } else {
+      answer = "ERROR no runtime";
+    }
+    if (!record->sink->closed()) {
+      record->sink->writer().write(
+          record->sink->runtime(), Kind::ProbeAnswer,
+          {FieldValue(seq), FieldValue(zwidget_stream::cut(answer, kTextBound))});
+    }
+  });
+}
+
+std::optional<std::string> Session::close_runtime(uint32_t id,
+                                                  std::shared_ptr<RuntimeRecord> record) {
+  record->close();
+  if (!reaper_) {
+    auto thread = zwidget_js::JsThread::spawn("widget.reaper");
+    if (!thread) {
+      // The runtime stays in the table; the end of the session tears it down.
+      return "the engine process could not start the thread that destroys closed runtimes: " +
+             thread.error();
+    }
+    reaper_ = std::move(*thread);
+  }
+  reaper_->post([record](zwidget_js::ThreadState&) { record->teardown(); });
+  table_.erase(id);
+  return std::nullopt;
+}
+
+std::optional<std::string> Session::dispatch_plain(RuntimeRecord& record, const StreamFrame& f) {
+  std::shared_ptr<SandboxRemoteServer> plain = record.take_plain_ref();
+  if (!plain) return std::nullopt;
+  auto undecodable = [&] { return zwidget_stream::kind_on(f) + " with a form that does not decode"; };
+  switch (f.kind.id()) {
+    case Kind::StartPlain:
+      if (!config_decodes(f.strings[1])) return undecodable();
+      plain->start(f.strings[0]);
+      return std::nullopt;
+    case Kind::Theme:
+      if (!theme_params_decode(f.strings[1])) return undecodable();
+      return std::nullopt;
+    case Kind::ContentSafeArea:
+    case Kind::SetData:
+    case Kind::DeviceSafeArea:
+      if (!object_decodes(f.strings[0])) return undecodable();
+      return std::nullopt;
+    case Kind::RequestAnswer:
+      if (!outcome_decodes(f.strings[0])) return undecodable();
+      return std::nullopt;
+    case Kind::Stop:
+      plain->stop(f.strings[0]);
+      return std::nullopt;
+    case Kind::QueryAnswer: {
+      SlotAnswer answer{std::string(f.strings[0]), std::nullopt};
+      if (f.boolean) answer.binary = std::string(f.strings[1]);
+      record.sink->query_slot().fill(SlotTag::LayoutQuery, std::move(answer));
+      return std::nullopt;
+    }
+    default:
+      // Events, ticks, viewport, resize, visibility, presses and validator charges go to the
+      // engine; without one they have no effect.
+      return std::nullopt;
+  }
+}
+
+std::optional<std::string> Session::dispatch_hosted(RuntimeRecord& record, const StreamFrame& f) {
+  std::shared_ptr<zwidget::HostedRuntime> hosted = record.take_hosted_ref();
+  if (!hosted) return std::nullopt;
+  auto undecodable = [&] { return zwidget_stream::kind_on(f) + " with a form that does not decode"; };
+  switch (f.kind.id()) {
+    case Kind::ContentSafeArea:
+    case Kind::SetData:
+    case Kind::DeviceSafeArea:
+      if (!object_decodes(f.strings[0])) return undecodable();
+      return std::nullopt;
+    case Kind::Visible:
+      hosted->set_visible(f.boolean);
+      return std::nullopt;
+    case Kind::Stop:
+      hosted->stop(f.strings[0]);
+      return std::nullopt;
+    case Kind::RequestAnswer:
+      if (!outcome_decodes(f.strings[0])) return undecodable();
+      return std::nullopt;
+    case Kind::HostedStart: {
+      bool config = config_decodes(f.strings[1]);
+      bool start = hosted_start_decodes(f.strings[2]);
+      if (!config || !start) return undecodable();
+      hosted->start(f.strings[0]);
+      return std::nullopt;
+    }
+    case Kind::HostedTheme:
+      if (!theme_decodes(f.strings[0])) return undecodable();
+      return std::nullopt;
+    case Kind::HostPlatformMessage:
+      hosted->platform(f.strings[0]);
+      return std::nullopt;
+    case Kind::PlatformAnswer:
+      record.sink->platform_slot().fill(SlotTag::PlatformRequest,
+                                        {std::string(f.strings[0]), std::nullopt});
+      return std::nullopt;
+    case Kind::ViewportHeight:
+      hosted->viewport_height(f.doubles[0]);
+      return std::nullopt;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::string Session::end(std::string text) {
+  // 1. No frame leaves from now on.
+  writer_->mark_broken();
+  // 2. Close every runtime; waiting round trips wake with no answer.
+  for (auto& [id, record] : table_) record->close();
+  // 3. The reaper finishes what was queued, then ends.
+  if (reaper_) {
+    reaper_->quit();
+    reaper_.reset();
+  }
+  // 4. Tear down what is left.
+  for (auto& [id, record] : table_) record->teardown();
+  table_.clear();
+  return text;
+}
+
+}  // namespace
+
+void RuntimeRecord::close() {
+  sink->close();
+  if (auto h = take_hosted_ref()) {
+    h->close();
+  } else if (auto p = take_plain_ref()) {
+    p->close();
+  }
+}
+
+void RuntimeRecord::teardown() {
+  std::unique_ptr<zwidget_js::JsThread> probe_thread;
+  {
+    std::lock_guard lock(probe_mutex);
+    probe_thread = std::move(probe);
+  }
+  if (probe_thread) probe_thread->quit();
+  probe_thread.reset();
+  std::shared_ptr<SandboxRemoteServer> p;
+  {
+    std::lock_guard lock(plain_mutex);
+    p = std::move(plain);
+  }
+  p.reset();
+  std::shared_ptr<zwidget::HostedRuntime> h;
+  {
+    std::lock_guard lock(hosted_mutex);
+    h = std::move(hosted);
+  }
+  h.reset();
+}
+
+std::string quote_build(std::string_view build) {
+  if (build.size() <= 64) return "\"" + std::string(build) + "\"";
+  return "\"" + std::string(build.substr(0, 64)) + "...\"";
+}
+
+std::string serve(std::shared_ptr<zwidget::SandboxRemoteStream> stream, std::string build,
+                  Lockdown lockdown, std::shared_ptr<zwidget::EnginePlatform> platform) {
+  Session session(std::move(stream), std::move(build), std::move(lockdown), std::move(platform),
+                  nullptr);
+  return session.run();
+}
+
+std::string serve_hosting(std::shared_ptr<zwidget::SandboxRemoteStream> stream, std::string build,
+                          Lockdown lockdown, std::shared_ptr<zwidget::EnginePlatform> platform,
+                          zwidget::HostedRuntimeMaker maker) {
+  Session session(std::move(stream), std::move(build), std::move(lockdown), std::move(platform),
+                  std::move(maker));
+  return session.run();
+}
+
+}  // namespace zwidget_server
