@@ -99,7 +99,8 @@ NumberText format_radix_10(double x) {
   double ax = std::fabs(x);
   // 2. Shortest round-trip digits in exponential form: d[.ddd]e[+-]NN.
   char sci[40];
-  auto res = std::to_chars(sci, sci + sizeof sci, ax, std::chars_format::scientific);
+  auto res = std::to_chars(sci, sci + sizeof sci - 1, ax, std::chars_format::scientific);
+  *res.ptr = '\0';
   char digits[20];
   int k = 0;
   const char* p = sci;
@@ -158,6 +159,7 @@ Value to_string_radix_10(Heap& heap, Number n) {
 }
 
 std::string to_string_radix(double x, int radix) {
+  if (radix == 10) return to_decimal_text(x);  // Number.prototype.toString(10) is ToString
   if (std::isnan(x)) return "NaN";
   if (x == 0) return "0";
   if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
@@ -173,7 +175,8 @@ std::string to_string_radix(double x, int radix) {
     if (!(delta >= tiny)) delta = tiny;
   }
   std::vector<uint32_t> frac;
-  if (fraction > delta) {
+  // A fraction equal to delta still gets its digits: the smallest subnormal is not "0".
+  if (fraction >= delta) {
     do {
       fraction *= radix;
       delta *= radix;
@@ -199,7 +202,7 @@ std::string to_string_radix(double x, int radix) {
           break;
         }
       }
-    } while (fraction > delta);
+    } while (fraction >= delta);
   }
   while (!frac.empty() && frac.back() == 0) frac.pop_back();
   std::string int_digits;
