@@ -131,11 +131,6 @@ struct Tree {
 
 // ---- construction -------------------------------------------------------------------------
 
-Json::Json(double x) noexcept {
-  tag_ = kNumber;
-  std::memcpy(raw_, &x, sizeof x);
-}
-
 Json::Json(std::string_view text) {
   if (text.size() <= kSmallCapacity) {
     tag_ = kSmallString;
@@ -196,8 +191,6 @@ Json Json::adopt_object(Json* keys_and_values, size_t pairs) {
   return j;
 }
 
-void Json::copy_raw(const Json& other) noexcept { std::memcpy(this, &other, sizeof(Json)); }
-
 void* Json::heap() const {
   void* p;
   std::memcpy(&p, raw_, sizeof p);
@@ -235,19 +228,6 @@ Json& Json::operator=(const Json& other) {
   return *this;
 }
 
-Json& Json::operator=(Json&& other) noexcept {
-  if (this != &other) {
-    // Take the other value first: `other` may live inside the tree that is being dropped.
-    Json taken;
-    taken.copy_raw(other);
-    other.tag_ = kNull;
-    if (tag_ > kSmallString) release();
-    copy_raw(taken);
-    taken.tag_ = kNull;
-  }
-  return *this;
-}
-
 void Json::release() noexcept {
   uint8_t tag = tag_;
   void* block = heap();
@@ -275,13 +255,6 @@ void Json::release() noexcept {
 }
 
 // ---- readers ------------------------------------------------------------------------------
-
-double Json::as_number() const {
-  if (tag_ != kNumber) return 0.0;
-  double x;
-  std::memcpy(&x, raw_, sizeof x);
-  return x;
-}
 
 std::string_view Json::as_string() const {
   if (tag_ == kSmallString)

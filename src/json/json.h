@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,7 +40,10 @@ class Json {
     tag_ = kBool;
     raw_[0] = b ? 1 : 0;
   }
-  Json(double x) noexcept;  // NOLINT
+  Json(double x) noexcept {  // NOLINT
+    tag_ = kNumber;
+    std::memcpy(raw_, &x, sizeof x);
+  }
   // Every integer type becomes a Number (exact up to 2^53).
   template <typename T,
             std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
@@ -64,7 +68,18 @@ class Json {
     other.tag_ = kNull;
   }
   Json& operator=(const Json& other);
-  Json& operator=(Json&& other) noexcept;
+  Json& operator=(Json&& other) noexcept {
+    if (this != &other) {
+      // Take the other value first: `other` may live inside the tree that is being dropped.
+      Json taken;
+      taken.copy_raw(other);
+      other.tag_ = kNull;
+      if (tag_ > kSmallString) release();
+      copy_raw(taken);
+      taken.tag_ = kNull;
+    }
+    return *this;
+  }
   ~Json() {
     if (tag_ > kSmallString) release();
   }
@@ -79,7 +94,11 @@ class Json {
 
   // Payload readers; see the header comment for other kinds.
   bool as_bool() const { return tag_ == kBool && raw_[0] != 0; }
-  double as_number() const;
+  double as_number() const {
+    double x = 0.0;
+    if (tag_ == kNumber) std::memcpy(&x, raw_, sizeof x);
+    return x;
+  }
   std::string_view as_string() const;
   std::span<const Json> items() const;
   std::span<Json> items();
@@ -141,7 +160,7 @@ class Json {
   static Json adopt_array(Json* values, size_t count);
   static Json adopt_object(Json* keys_and_values, size_t pairs);
 
-  void copy_raw(const Json& other) noexcept;
+  void copy_raw(const Json& other) noexcept { std::memcpy(static_cast<void*>(this), &other, sizeof(Json)); }
   void release() noexcept;
   void* heap() const;
   void set_heap(uint8_t tag, void* block) noexcept;

@@ -206,19 +206,24 @@ std::string to_valid_utf8(std::string_view text) {
 // ---- Json::dump -----------------------------------------------------------------------------
 
 void Json::dump_to(std::string& out) const {
+  // The containers being written, innermost last; a container's cells are looked up once.
   struct Open {
-    const Json* container;
+    const Json* items;    // an Array's elements
+    const Member* pairs;  // an Object's pairs
+    size_t count;
     size_t next;
+    bool object;
   };
   std::vector<Open> open;
   const Json* v = this;
   for (;;) {
     switch (v->kind()) {
       case Kind::Null:
-        out += "null";
+        out.append("null", 4);
         break;
       case Kind::Bool:
-        out += v->as_bool() ? "true" : "false";
+        if (v->as_bool()) out.append("true", 4);
+        else out.append("false", 5);
         break;
       case Kind::Number:
         number_to(v->as_number(), out);
@@ -226,30 +231,33 @@ void Json::dump_to(std::string& out) const {
       case Kind::String:
         quote_to(v->as_string(), out);
         break;
-      case Kind::Array:
+      case Kind::Array: {
         out.push_back('[');
-        open.push_back({v, 0});
+        std::span<const Json> items = v->items();
+        open.push_back({items.data(), nullptr, items.size(), 0, false});
         break;
-      case Kind::Object:
+      }
+      case Kind::Object: {
         out.push_back('{');
-        open.push_back({v, 0});
+        std::span<const Member> pairs = v->members();
+        open.push_back({nullptr, pairs.data(), pairs.size(), 0, true});
         break;
+      }
     }
     // Find the next value to write, closing the containers that are done.
     for (;;) {
       if (open.empty()) return;
       Open& top = open.back();
-      bool is_array = top.container->is_array();
-      if (top.next == top.container->size()) {
-        out.push_back(is_array ? ']' : '}');
+      if (top.next == top.count) {
+        out.push_back(top.object ? '}' : ']');
         open.pop_back();
         continue;
       }
       if (top.next > 0) out.push_back(',');
-      if (is_array) {
-        v = &top.container->items()[top.next++];
+      if (!top.object) {
+        v = &top.items[top.next++];
       } else {
-        const Member& m = top.container->members()[top.next++];
+        const Member& m = top.pairs[top.next++];
         quote_to(m.key(), out);
         out.push_back(':');
         v = &m.value;
