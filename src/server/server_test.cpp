@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "server/answer_slot.h"
+#include "server/engine_sink.h"
+#include "server/frame_writer.h"
+#include "server/session.h"
+#include "stream/frame_reader.h"
+#include "stream/memory_stream.h"
+
+namespace zwidget_server {
+namespace {
+
+using zwidget_stream::FieldValue;
+using zwidget_stream::FrameReader;
+using zwidget_stream::MemoryStream;
+using zwidget_stream::Side;
+using zwidget_stream::StreamFrame;
+
+// A stream that records whole write calls, notices overlapping writers, and can be told to fail.
+class RecordingStream final : public zwidget::SandboxRemoteStream {
+ public:
+  size_t read(uint8_t*, size_t) override { return 0; }
+  bool write(const uint8_t* bytes, size_t length) override {
+    if (inside_.fetch_add(1) != 0) overlapped_ = true;
+    std::this_thread::yield();
+    bool ok = !fail_;
+    if (ok) {
+      std::lock_guard lock(mutex_);
+      writes_.emplace_back(bytes, bytes + length);
+    }
+    ++write_calls_;
+    inside_.fetch_sub(1);
+    return ok;
+  }
+  void shutdown() override { ++shutdowns_; }
+
+  std::atomic<int> inside_{0};
+  std::atomic<bool> overlapped_{false};
+  std::atomic<bool> fail_{false};
+  std::atomic<int> write_calls_{0};
+  std::atomic<int> shutdowns_{0};
+  std::mutex mutex_;
+  std::vector<zw::Bytes> writes_;
+};
+
+// The frames in `bytes`, as the application would read them.
+std::vector<std::vector<std::string>> frames_of(const zw::Bytes& bytes) {
+  MemoryStream in(bytes);
+  FrameReader reader(in, Side::Engine);
+  std::vector<std::vector<std::string>> out;
+  for (;;) {
+    auto next = reader.next(zwidget_stream::kFrameBound);
+    EXPECT_TRUE(next.ok()) << (next.ok() ? "" : next.error());
+    if (!next.ok() || !next->has_value()) break;
+    const StreamFrame& f = **next;
+    std::vector<std::string> v{std::to_string(f.runtime), std::to_string(f.kind.to_u8())};
+    auto shape = zwidget_stream::shape(f.kind);
+    size_t s = 0;
+    for (char letter : shape.letters) {
+      if (letter == 's') v.emplace_back(f.strings[s++]);
+      if (letter == 'i') v.push_back(std::to_string(f.integer));
+      if (letter == 'b') v.push_back(f.boolean ? "true" : "false");
+    }
+    out.push_back(std::move(v));
+  }
+  return out;
+}
+
+TEST(FrameWriter, FramesFromManyThreadsNeverInterleave) {
+  auto stream = std::make_shared<RecordingStream>();
+  FrameWriter writer(stream);
+  std::string big(1 << 20, 'x');
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 20; ++i) {
+        EXPECT_TRUE(writer.write(static_cast<uint32_t>(t + 1), 68, {FieldValue(std::string_view(big))}));
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_FALSE(stream->overlapped_);
+  EXPECT_EQ(stream->writes_.size(), 80u);
+  for (const auto& w : stream->writes_) EXPECT_EQ(w.size(), 4u + 5 + 4 + big.size());
+}
+
+TEST(FrameWriter, AFailedWriteBreaksItForGood) {
+  auto stream = std::make_shared<RecordingStream>();
+  FrameWriter writer(stream);
+  // A frame that does not encode is dropped; the writer stays usable.
+  EXPECT_FALSE(writer.write(1, 85, {FieldValue(1.0)}));
+  EXPECT_FALSE(writer.write(1, 9, {FieldValue(true), FieldValue(std::string_view("x"))}));
+  EXPECT_TRUE(writer.write(1, 66, {}));
+  stream->fail_ = true;
+  EXPECT_FALSE(writer.write(1, 66, {}));
+  EXPECT_TRUE(writer.broken());
+  EXPECT_EQ(stream->shutdowns_, 1);
+  int calls = stream->write_calls_;
+  stream->fail_ = false;
+  EXPECT_FALSE(writer.write(1, 66, {}));
+  EXPECT_EQ(stream->write_calls_, calls);  // not even tried
+}
+
+// A round trip on its own thread, answered (or not) by the test.
+struct Trip {
+  std::shared_ptr<RecordingStream> stream = std::make_shared<RecordingStream>();
+  FrameWriter writer{stream};
+  AnswerSlot slot;
+  std::future<std::optional<SlotAnswer>> result;
+
+  void start(SlotTag tag, uint8_t kind) {
+    result = std::async(std::launch::async, [this, tag, kind] {
+      return slot.round_trip(writer, 3, tag, kind, "query");
+    });
+    while (slot.waiting() != tag || stream->write_calls_ == 0) std::this_thread::yield();
+  }
+};
+
+TEST(AnswerSlot, HandsTheAnswerToItsWaiterOnly) {
+  Trip trip;
+  trip.start(SlotTag::IntlRequest, 70);
+  trip.slot.fill(SlotTag::LayoutQuery, {"wrong kind", std::nullopt});  // answers another request
+  EXPECT_EQ(trip.result.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+  trip.slot.fill(SlotTag::IntlRequest, {"formatted", std::string("ignored")});
+  auto answer = trip.result.get();
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(answer->text, "formatted");
+  EXPECT_EQ(frames_of(trip.stream->writes_[0]),
+            (std::vector<std::vector<std::string>>{{"3", "70", "query"}}));
+  // A second answer after the first was taken vanishes and does not feed the next trip.
+  trip.slot.fill(SlotTag::IntlRequest, {"late", std::nullopt});
+  trip.start(SlotTag::IntlRequest, 70);
+  trip.slot.fill(SlotTag::IntlRequest, {"second", std::nullopt});
+  EXPECT_EQ(trip.result.get()->text, "second");
+}
+
+TEST(AnswerSlot, ClosingEndsPresentAndFutureWaits) {
+  Trip trip;
+  trip.start(SlotTag::LayoutQuery, 69);
+  trip.slot.close();
+  EXPECT_FALSE(trip.result.get().has_value());
+  int calls = trip.stream->write_calls_;
+  EXPECT_FALSE(trip.slot.round_trip(trip.writer, 3, SlotTag::LayoutQuery, 69, "q").has_value());
+  EXPECT_EQ(trip.stream->write_calls_, calls);  // nothing sent
+}
+
+TEST(AnswerSlot, AFrameThatDoesNotGoOutEndsTheTrip) {
+  auto stream = std::make_shared<RecordingStream>();
+  stream->fail_ = true;
+  FrameWriter writer(stream);
+  AnswerSlot slot;
+  EXPECT_FALSE(slot.round_trip(writer, 3, SlotTag::PlatformRequest, 97, "r").has_value());
+  EXPECT_EQ(slot.waiting(), SlotTag::None);
+}
+
+TEST(EngineSink, CutsTextsToTheirBoundPlusOne) {
+  auto stream = std::make_shared<RecordingStream>();
+  auto writer = std::make_shared<FrameWriter>(stream);
+  EngineSink sink(writer, 7);
+  sink.remote_ops(std::string(40 << 20, 'o'));
+  sink.remote_log(std::string(2 << 20, 'l'), "short");
+  sink.remote_request(5, "data", true);
+  auto frames = frames_of(stream->writes_[0]);
+  EXPECT_EQ(frames[0][2].size(), 33554433u);
+  frames = frames_of(stream->writes_[1]);
+  EXPECT_EQ(frames[0][2].size(), 1048577u);
+  EXPECT_EQ(frames[0][3], "short");
+  EXPECT_EQ(frames_of(stream->writes_[2]),
+            (std::vector<std::vector<std::string>>{{"7", "79", "5", "data", "true"}}));
+}
+
+TEST(EngineSink, AClosedSinkSendsNothingAndAnswersAtOnce) {
+  auto stream = std::make_shared<RecordingStream>();
+  auto writer = std::make_shared<FrameWriter>(stream);
+  EngineSink sink(writer, 7);
+  sink.close();
+  sink.remote_loaded();
+  auto reply = sink.remote_query("q");
+  EXPECT_EQ(reply.text, "{\"error\":\"dead\"}");
+  EXPECT_FALSE(reply.binary.has_value());
+  EXPECT_EQ(sink.remote_intl("i"), "");
+  EXPECT_FALSE(sink.remote_platform_request("p").has_value());
+  EXPECT_EQ(stream->write_calls_, 0);
+}
+
+TEST(EngineSink, QueryAnswersKeepTheirBinaryIntlAnswersDropIt) {
+  auto stream = std::make_shared<RecordingStream>();
+  auto writer = std::make_shared<FrameWriter>(stream);
+  EngineSink sink(writer, 2);
+  auto query = std::async(std::launch::async, [&] { return sink.remote_query("q"); });
+  while (sink.query_slot().waiting() != SlotTag::LayoutQuery) std::this_thread::yield();
+  sink.query_slot().fill(SlotTag::LayoutQuery, {"t", std::string("bin")});
+  auto reply = query.get();
+  EXPECT_EQ(reply.text, "t");
+  EXPECT_EQ(reply.binary, std::optional<std::string>("bin"));
+  auto intl = std::async(std::launch::async, [&] { return sink.remote_intl("i"); });
+  while (sink.query_slot().waiting() != SlotTag::IntlRequest) std::this_thread::yield();
+  sink.query_slot().fill(SlotTag::IntlRequest, {"text", std::string("bin")});
+  EXPECT_EQ(intl.get(), "text");
+}
+
+zw::Bytes opening(uint8_t kind, std::string_view build = "7005000") {
+  return *zwidget_stream::encode(0, kind, zwidget_stream::kFrameBound,
+                                 {FieldValue(int64_t{1}), FieldValue(build),
+                                  FieldValue(std::string_view("b")),
+                                  FieldValue(std::string_view("v")),
+                                  FieldValue(std::string_view("r"))});
+}
+
+struct SessionRun {
+  std::string text;
+  std::vector<std::vector<std::string>> frames;
+  int lockdowns = 0;
+};
+
+SessionRun run_session(zw::Bytes input, std::string lockdown_text, bool hosting = false) {
+  auto stream = std::make_shared<MemoryStream>(std::move(input), 7);
+  SessionRun run;
+  Lockdown lockdown = [&] {
+    ++run.lockdowns;
+    return lockdown_text;
+  };
+  if (hosting) {
+    run.text = serve_hosting(stream, "7005000", lockdown, nullptr,
+                             [](auto, auto) -> std::shared_ptr<zwidget::HostedRuntime> { return nullptr; });
+  } else {
+    run.text = serve(stream, "7005000", lockdown, nullptr);
+  }
+  run.frames = frames_of(stream->written());
+  return run;
+}
+
+TEST(Session, LocksDownOnceAfterAValidOpeningOnly) {
+  SessionRun ok = run_session(opening(1), "");
+  EXPECT_EQ(ok.text, "");
+  EXPECT_EQ(ok.lockdowns, 1);
+  EXPECT_EQ(ok.frames, (std::vector<std::vector<std::string>>{{"0", "64", "1"}}));
+
+  SessionRun failed = run_session(opening(1), "the widget helper holds a connection to x before lockdown");
+  EXPECT_EQ(failed.text, "the widget helper holds a connection to x before lockdown");
+  EXPECT_EQ(failed.frames, (std::vector<std::vector<std::string>>{
+                               {"0", "65", "the widget helper holds a connection to x before lockdown"}}));
+
+  SessionRun bad = run_session(opening(1, "other"), "");
+  EXPECT_EQ(bad.lockdowns, 0);
+  EXPECT_EQ(bad.frames[0][1], "65");
+
+  SessionRun empty = run_session({}, "");
+  EXPECT_EQ(empty.lockdowns, 0);
+  EXPECT_TRUE(empty.frames.empty());
+  EXPECT_EQ(empty.text, "");
+}
+
+TEST(Session, APlainSessionRefusesTheHostingOpening) {
+  SessionRun r = run_session(opening(32), "");
+  EXPECT_EQ(r.text, "kind 32 first, not the opening");
+  SessionRun h = run_session(opening(32), "", true);
+  EXPECT_EQ(h.text, "");
+  EXPECT_EQ(h.frames, (std::vector<std::vector<std::string>>{{"0", "64", "1"}}));
+}
+
+TEST(Session, QuotesLongBuildsByTheirFirst64Bytes) {
+  EXPECT_EQ(quote_build("7005000"), "\"7005000\"");
+  EXPECT_EQ(quote_build(std::string(64, 'a')), "\"" + std::string(64, 'a') + "\"");
+  EXPECT_EQ(quote_build(std::string(65, 'a')), "\"" + std::string(64, 'a') + "...\"");
+}
+
+}  // namespace
+}  // namespace zwidget_server
