@@ -1,0 +1,1238 @@
+#include "vellum/html5/tokenizer.h"
+
+#include <string>
+
+#include "base/fatal.h"
+
+namespace vellum::html5 {
+namespace {
+
+constexpr uint8_t kGroups[tok_state::Count] = {
+    0, 1, 2, 1, 3, 5, 4, 6, 6, 6, 2, 2, 2, 3, 3, 3, 5, 5, 5, 5, 5, 5, 5, 5,
+    5, 5, 5, 5, 5, 5, 5, 5, 5, 6, 8, 8, 8, 9, 9, 9, 1, 9, 7, 11, 12, 11, 11, 11,
+    11, 11, 11, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 13,
+};
+
+inline bool is_ws(int32_t c) { return c == '\t' || c == '\n' || c == '\f' || c == ' '; }
+inline bool is_upper(int32_t c) { return c >= 'A' && c <= 'Z'; }
+inline bool is_lower(int32_t c) { return c >= 'a' && c <= 'z'; }
+inline bool is_alpha(int32_t c) { return is_upper(c) || is_lower(c); }
+inline int32_t lower(int32_t c) { return is_upper(c) ? c + 32 : c; }
+
+std::string_view opt(const std::optional<std::string>& s) {
+  return s ? c_str(*s) : std::string_view();
+}
+
+}  // namespace
+
+uint32_t tokenizer_state_group(uint32_t state) {
+  return state < tok_state::Count ? kGroups[state] : 0;
+}
+
+bool doctype_ids_equal(const DoctypePayload& d, std::string_view public_id,
+                       std::string_view system_id, bool system_may_be_missing) {
+  if (opt(d.public_id) != c_str(public_id)) return false;
+  if (opt(d.system_id) == c_str(system_id)) return true;
+  return system_may_be_missing && !d.has_system_identifier;
+}
+
+StartTagPayload& Html5Token::start_tag_mut() {
+  if (kind != token_kind::StartTag) {
+    std::string m = "a token of type" + std::to_string(kind) + " read as a start tag";
+    zw::fatal(m.c_str());
+  }
+  return start;
+}
+const StartTagPayload& Html5Token::start_tag() const {
+  if (kind != token_kind::StartTag) {
+    std::string m = "a token of type" + std::to_string(kind) + " read as a start tag";
+    zw::fatal(m.c_str());
+  }
+  return start;
+}
+TagId Html5Token::end_tag() const {
+  if (kind != token_kind::EndTag) {
+    std::string m = "a token of type" + std::to_string(kind) + " read as an end tag";
+    zw::fatal(m.c_str());
+  }
+  return start.tag;
+}
+const DoctypePayload& Html5Token::doc_type() const {
+  if (kind != token_kind::Doctype) {
+    std::string m = "a token of type" + std::to_string(kind) + " read as a doctype";
+    zw::fatal(m.c_str());
+  }
+  return doctype;
+}
+
+void Tokenizer::init(std::string_view input, uint32_t tab_width, Errors* errors,
+                     uint32_t* step_counters) {
+  input_ = input;
+  errors_ = errors;
+  counters_ = step_counters;
+  in_.init(input, tab_width, errors);
+  token_start_ = 0;
+  token_start_pos_ = in_.pos;
+}
+
+bool Tokenizer::next_token(Html5Token& t) {
+  token_error_ = false;
+  // 1. The second code point of a character reference.
+  if (pending_ >= 0) {
+    int32_t cp = pending_;
+    pending_ = -1;
+    bool saved = reconsume_;
+    reconsume_ = true;
+    emit_char(t, cp);
+    reconsume_ = saved;
+    return true;
+  }
+  // 2. Replaying the temporary buffer.
+  if (replay_) {
+    if (*replay_ < temp_.size()) {
+      emit_replay_byte(t);
+      return true;
+    }
+    replay_.reset();
+  }
+  // 3.
+  for (;;) {
+    if (counters_ != nullptr && counters_[state] != UINT32_MAX) ++counters_[state];
+    emitted_ = false;
+    step(t);
+    bool again = reconsume_;
+    reconsume_ = false;
+    if (emitted_) return !token_error_;
+    if (!again) in_.next();
+  }
+}
+
+void Tokenizer::error(uint32_t kind) {
+  token_error_ = true;
+  if (errors_ == nullptr || !errors_->accepts()) return;
+  errors_->add(HtmlError{1, in_.start, TokenizerDetail{in_.current, tokenizer_state_group(state)},
+                         kind, in_.pos});
+}
+
+Html5StringPiece Tokenizer::span_to_input(uint64_t from) const {
+  uint64_t to = in_.start;
+  if (to > from && to <= input_.size() && input_[to - 1] == '\r') --to;
+  return Html5StringPiece::of(from, to > from ? to - from : 0);
+}
+
+void Tokenizer::emit(Html5Token& t, TokenKind kind) {
+  t.kind = kind;
+  if (!reconsume_) in_.next();
+  t.position = token_start_pos_;
+  t.source_text = span_to_input(token_start_);
+  token_start_ = in_.start;
+  token_start_pos_ = in_.pos;
+  emitted_ = true;
+}
+
+void Tokenizer::emit_char(Html5Token& t, int32_t cp) {
+  TokenKind k;
+  if (cdata_ && cp > 0) k = token_kind::Cdata;
+  else if (cp == '\t' || cp == '\n' || cp == '\f' || cp == '\r' || cp == ' ') k = token_kind::Whitespace;
+  else if (cp == 0) k = token_kind::Null;
+  else if (cp == -1) k = token_kind::Eof;
+  else k = token_kind::Character;
+  t.code_point = cp;
+  emit(t, k);
+}
+
+void Tokenizer::emit_replay_byte(Html5Token& t) {
+  int32_t cp = static_cast<uint8_t>(temp_[*replay_]);
+  *replay_ += 1;
+  bool saved = reconsume_;
+  reconsume_ = false;  // a replayed byte always moves the input on
+  emit_char(t, cp);
+  reconsume_ = saved;
+}
+
+void Tokenizer::start_buffer() {
+  in_.set_mark();
+  temp_.clear();
+  script_buffer_.clear();
+}
+
+// Emits the characters from the mark up to the current character again, as characters.
+void Tokenizer::replay(Html5Token& t) {
+  in_.reset();
+  replay_ = 0;
+  emit_replay_byte(t);
+  reconsume_ = true;  // the input already moved; the loop must not advance it again
+}
+
+void Tokenizer::new_tag(bool start, int32_t c) {
+  is_start_tag_ = start;
+  tag_buffer_.clear();
+  tag_source_offset_ = in_.start;
+  tag_start_pos_ = in_.pos;
+  tag_buffer_.push_back(static_cast<char>(lower(c)));
+  attrs_.clear();
+  attr_names_.clear();
+  drop_next_value_ = false;
+  self_closing_ = false;
+  tag_ = tag::unknown;
+}
+
+void Tokenizer::append_tag(int32_t c) {
+  if (tag_buffer_.empty()) {
+    tag_source_offset_ = in_.start;
+    tag_start_pos_ = in_.pos;
+  }
+  if (c == 0) {
+    error(2);
+    append_codepoint(0xFFFD, tag_buffer_);
+  } else {
+    append_codepoint(lower(c), tag_buffer_);
+  }
+}
+
+void Tokenizer::finish_tag_name() {
+  tag_ = html5_tagn_enum(tag_buffer_);
+  tag_buffer_.clear();
+}
+
+void Tokenizer::start_attribute(int32_t c) {
+  tag_buffer_.clear();
+  append_tag(c);
+}
+
+void Tokenizer::finish_attribute_name() {
+  drop_next_value_ = false;
+  std::string_view name = c_str(tag_buffer_);
+  int64_t earlier = -1;
+  constexpr size_t kScanLimit = 8;
+  if (attrs_.size() < kScanLimit) {
+    for (size_t i = 0; i < attrs_.size(); ++i) {
+      if (c_str(attrs_[i].name) == name) {
+        earlier = static_cast<int64_t>(i);
+        break;
+      }
+    }
+  } else {
+    if (attr_names_.empty())
+      for (const auto& a : attrs_) attr_names_.emplace(c_str(a.name));
+    if (attr_names_.count(std::string(name)) != 0) {
+      for (size_t i = 0; i < attrs_.size(); ++i)
+        if (c_str(attrs_[i].name) == name) {
+          earlier = static_cast<int64_t>(i);
+          break;
+        }
+    }
+  }
+  if (earlier >= 0) {
+    token_error_ = true;
+    if (errors_ != nullptr && errors_->accepts()) {
+      errors_->add(HtmlError{1, tag_source_offset_,
+                             DuplicateAttributeDetail{std::string(name),
+                                                      static_cast<uint32_t>(earlier),
+                                                      static_cast<uint32_t>(attrs_.size())},
+                             24, tag_start_pos_});
+    }
+    tag_buffer_.clear();
+    drop_next_value_ = true;
+    return;
+  }
+  Html5Attr a;
+  a.name = std::move(tag_buffer_);
+  a.name_text = span_to_input(tag_source_offset_);
+  a.value_text = a.name_text;
+  a.name_start = tag_start_pos_;
+  a.name_end = in_.pos;
+  if (attrs_.size() >= kScanLimit) {
+    if (attr_names_.empty())
+      for (const auto& x : attrs_) attr_names_.emplace(c_str(x.name));
+    attr_names_.emplace(c_str(a.name));
+  }
+  attrs_.push_back(std::move(a));
+  tag_buffer_.clear();
+}
+
+void Tokenizer::finish_attribute_value(uint64_t end_offset) {
+  if (drop_next_value_) {
+    drop_next_value_ = false;
+  } else if (!attrs_.empty()) {
+    Html5Attr& a = attrs_.back();
+    a.value = std::move(tag_buffer_);
+    uint64_t to = end_offset;
+    if (to > tag_source_offset_ && input_[to - 1] == '\r') --to;
+    a.value_text = Html5StringPiece::of(tag_source_offset_, to > tag_source_offset_ ? to - tag_source_offset_ : 0);
+    a.value_start = tag_start_pos_;
+    a.value_end = in_.pos;
+  }
+  tag_buffer_.clear();
+  tag_source_offset_ = in_.start;
+  tag_start_pos_ = in_.pos;
+}
+
+bool Tokenizer::appropriate_end_tag() const {
+  return last_start_tag != tag::none && last_start_tag == html5_tagn_enum(tag_buffer_);
+}
+
+void Tokenizer::emit_tag(Html5Token& t) {
+  if (is_start_tag_) {
+    t.start.attributes = std::move(attrs_);
+    t.start.tag = tag_;
+    t.start.self_closing = self_closing_;
+    last_start_tag = tag_;
+    emit(t, token_kind::StartTag);
+  } else {
+    t.start.attributes.clear();
+    t.start.tag = tag_;
+    t.start.self_closing = false;
+    emit(t, token_kind::EndTag);
+  }
+  attrs_.clear();
+  attr_names_.clear();
+  tag_buffer_.clear();
+}
+
+void Tokenizer::emit_doctype(Html5Token& t) {
+  t.doctype = std::move(doctype_);
+  doctype_ = DoctypePayload{};
+  emit(t, token_kind::Doctype);
+}
+
+void Tokenizer::emit_comment(Html5Token& t) {
+  t.comment = std::move(comment_);
+  comment_.clear();
+  temp_.clear();
+  emit(t, token_kind::Comment);
+}
+
+void Tokenizer::step(Html5Token& t) {
+  using namespace tok_state;
+  const int32_t c = in_.current;
+  switch (state) {
+    case Data:
+      if (c == '&') {
+        state = CharRefInData;
+        reconsume_ = true;
+      } else if (c == '<') {
+        start_buffer();
+        temp_.push_back('<');
+        state = TagOpen;
+      } else if (c == 0) {
+        error(2);
+        emit_char(t, 0);
+      } else {
+        emit_char(t, c);
+      }
+      return;
+
+    case CharRefInData:
+    case CharRefInRcdata: {
+      uint32_t back = state == CharRefInData ? Data : Rcdata;
+      CharRefResult r;
+      bool ok = consume_char_ref(in_, *errors_, ' ', false, r);
+      if (!ok) token_error_ = true;
+      state = back;
+      if (r.first >= 0) {
+        reconsume_ = true;
+        emit_char(t, r.first);
+        if (r.second >= 0) pending_ = r.second;
+      } else {
+        emit_char(t, '&');
+      }
+      return;
+    }
+
+    case Rcdata:
+      if (c == '&') {
+        state = CharRefInRcdata;
+        reconsume_ = true;
+      } else if (c == '<') {
+        start_buffer();
+        temp_.push_back('<');
+        state = RcdataLessThan;
+      } else if (c == 0) {
+        error(2);
+        emit_char(t, 0xFFFD);
+      } else {
+        emit_char(t, c);
+      }
+      return;
+
+    case Rawtext:
+    case ScriptData:
+      if (c == '<') {
+        start_buffer();
+        temp_.push_back('<');
+        state = state == Rawtext ? RawtextLessThan : ScriptDataLessThan;
+      } else if (c == 0) {
+        error(2);
+        emit_char(t, 0xFFFD);
+      } else {
+        emit_char(t, c);
+      }
+      return;
+
+    case Plaintext:
+      if (c == 0) {
+        error(2);
+        emit_char(t, 0xFFFD);
+      } else {
+        emit_char(t, c);
+      }
+      return;
+
+    case TagOpen:
+      if (c == '!') {
+        state = MarkupDeclarationOpen;
+      } else if (c == '/') {
+        temp_.push_back('/');
+        state = EndTagOpen;
+      } else if (is_alpha(c)) {
+        new_tag(true, c);
+        state = TagName;
+      } else if (c == '?') {
+        error(8);
+        comment_.clear();
+        state = BogusComment;
+        reconsume_ = true;
+      } else {
+        error(10);
+        state = Data;
+        replay(t);
+      }
+      return;
+
+    case EndTagOpen:
+      if (is_alpha(c)) {
+        new_tag(false, c);
+        state = TagName;
+      } else if (c == '>') {
+        error(11);
+        state = Data;
+        in_.next();
+        token_start_ = in_.start;
+        token_start_pos_ = in_.pos;
+        reconsume_ = true;
+      } else if (c == -1) {
+        error(12);
+        state = Data;
+        replay(t);
+      } else {
+        error(13);
+        comment_.clear();
+        state = BogusComment;
+        reconsume_ = true;
+      }
+      return;
+
+    case TagName:
+      if (is_ws(c)) {
+        finish_tag_name();
+        state = BeforeAttributeName;
+      } else if (c == '/') {
+        finish_tag_name();
+        state = SelfClosingStartTag;
+      } else if (c == '>') {
+        finish_tag_name();
+        state = Data;
+        emit_tag(t);
+      } else if (c == -1) {
+        error(9);
+        attrs_.clear();
+        tag_buffer_.clear();
+        state = Data;
+        reconsume_ = true;
+      } else {
+        append_tag(c);
+      }
+      return;
+
+    case RcdataLessThan:
+    case RawtextLessThan:
+    case ScriptDataLessThan: {
+      uint32_t text = state == RcdataLessThan ? Rcdata : state == RawtextLessThan ? Rawtext : ScriptData;
+      if (c == '/') {
+        temp_.push_back('/');
+        state = state == RcdataLessThan ? RcdataEndTagOpen
+                : state == RawtextLessThan ? RawtextEndTagOpen : ScriptDataEndTagOpen;
+      } else if (state == ScriptDataLessThan && c == '!') {
+        temp_.push_back('!');
+        in_.next();
+        state = ScriptDataEscapeStart;
+        replay(t);
+      } else {
+        state = text;
+        replay(t);
+      }
+      return;
+    }
+
+    case RcdataEndTagOpen:
+    case RawtextEndTagOpen:
+    case ScriptDataEndTagOpen:
+    case ScriptDataEscapedEndTagOpen: {
+      uint32_t text = state == RcdataEndTagOpen ? Rcdata
+                      : state == RawtextEndTagOpen ? Rawtext
+                      : state == ScriptDataEndTagOpen ? ScriptData : ScriptDataEscaped;
+      if (is_alpha(c)) {
+        new_tag(false, c);
+        temp_.push_back(static_cast<char>(c));
+        state = state + 1;  // the matching end tag name state
+      } else {
+        state = text;
+        replay(t);
+      }
+      return;
+    }
+
+    case RcdataEndTagName:
+    case RawtextEndTagName:
+    case ScriptDataEndTagName:
+    case ScriptDataEscapedEndTagName: {
+      uint32_t text = state == RcdataEndTagName ? Rcdata
+                      : state == RawtextEndTagName ? Rawtext
+                      : state == ScriptDataEndTagName ? ScriptData : ScriptDataEscaped;
+      bool appropriate = appropriate_end_tag();
+      if (is_ws(c) && appropriate) {
+        finish_tag_name();
+        state = BeforeAttributeName;
+      } else if (c == '/' && appropriate) {
+        finish_tag_name();
+        state = SelfClosingStartTag;
+      } else if (c == '>' && appropriate) {
+        finish_tag_name();
+        state = Data;
+        emit_tag(t);
+      } else if (is_alpha(c)) {
+        tag_buffer_.push_back(static_cast<char>(lower(c)));
+        temp_.push_back(static_cast<char>(c));
+      } else {
+        tag_buffer_.clear();
+        state = text;
+        replay(t);
+      }
+      return;
+    }
+
+    case ScriptDataEscapeStart:
+      if (c == '-') {
+        state = ScriptDataEscapeStartDash;
+        emit_char(t, '-');
+      } else {
+        state = ScriptData;
+        reconsume_ = true;
+      }
+      return;
+
+    case ScriptDataEscapeStartDash:
+      if (c == '-') {
+        state = ScriptDataEscapedDashDash;
+        emit_char(t, '-');
+      } else {
+        state = ScriptData;
+        reconsume_ = true;
+      }
+      return;
+
+    case ScriptDataEscaped:
+      if (c == '-') {
+        state = ScriptDataEscapedDash;
+        emit_char(t, '-');
+      } else if (c == '<') {
+        start_buffer();
+        temp_.push_back('<');
+        state = ScriptDataEscapedLessThan;
+      } else if (c == 0) {
+        error(2);
+        emit_char(t, 0xFFFD);
+      } else if (c == -1) {
+        error(14);
+        reconsume_ = true;
+        emit_char(t, -1);
+      } else {
+        emit_char(t, c);
+      }
+      return;
+
+    case ScriptDataEscapedDash:
+    case ScriptDataEscapedDashDash:
+      if (c == '-') {
+        state = ScriptDataEscapedDashDash;
+        emit_char(t, '-');
+      } else if (c == '<') {
+        start_buffer();
+        temp_.push_back('<');
+        state = ScriptDataEscapedLessThan;
+      } else if (c == '>' && state == ScriptDataEscapedDashDash) {
+        state = ScriptData;
+        emit_char(t, '>');
+      } else if (c == 0) {
+        error(2);
+        state = ScriptDataEscaped;
+        emit_char(t, 0xFFFD);
+      } else if (c == -1) {
+        error(14);
+        state = Data;
+        reconsume_ = true;
+      } else {
+        state = ScriptDataEscaped;
+        emit_char(t, c);
+      }
+      return;
+
+    case ScriptDataEscapedLessThan:
+      if (c == '/') {
+        temp_.push_back('/');
+        state = ScriptDataEscapedEndTagOpen;
+      } else if (is_alpha(c)) {
+        script_buffer_.clear();
+        script_buffer_.push_back(static_cast<char>(lower(c)));
+        temp_.push_back(static_cast<char>(c));
+        in_.next();
+        state = ScriptDataDoubleEscapeStart;
+        replay(t);
+      } else {
+        state = ScriptDataEscaped;
+        replay(t);
+      }
+      return;
+
+    case ScriptDataDoubleEscapeStart:
+    case ScriptDataDoubleEscapeEnd:
+      if (is_ws(c) || c == '/' || c == '>') {
+        bool is_script = script_buffer_ == "script";
+        if (state == ScriptDataDoubleEscapeStart)
+          state = is_script ? ScriptDataDoubleEscaped : ScriptDataEscaped;
+        else
+          state = is_script ? ScriptDataEscaped : ScriptDataDoubleEscaped;
+        emit_char(t, c);
+      } else if (is_alpha(c)) {
+        script_buffer_.push_back(static_cast<char>(lower(c)));
+        emit_char(t, c);
+      } else {
+        state = state == ScriptDataDoubleEscapeStart ? ScriptDataEscaped : ScriptDataDoubleEscaped;
+        reconsume_ = true;
+      }
+      return;
+
+    case ScriptDataDoubleEscaped:
+    case ScriptDataDoubleEscapedDash:
+    case ScriptDataDoubleEscapedDashDash:
+      if (c == '-') {
+        state = state == ScriptDataDoubleEscaped ? ScriptDataDoubleEscapedDash
+                                                 : ScriptDataDoubleEscapedDashDash;
+        emit_char(t, '-');
+      } else if (c == '<') {
+        state = ScriptDataDoubleEscapedLessThan;
+        emit_char(t, '<');
+      } else if (c == '>' && state == ScriptDataDoubleEscapedDashDash) {
+        state = ScriptData;
+        emit_char(t, '>');
+      } else if (c == 0) {
+        error(2);
+        state = ScriptDataDoubleEscaped;
+        emit_char(t, 0xFFFD);
+      } else if (c == -1) {
+        error(14);
+        state = Data;
+        reconsume_ = true;
+      } else {
+        state = ScriptDataDoubleEscaped;
+        emit_char(t, c);
+      }
+      return;
+
+    case ScriptDataDoubleEscapedLessThan:
+      if (c == '/') {
+        script_buffer_.clear();
+        state = ScriptDataDoubleEscapeEnd;
+        emit_char(t, '/');
+      } else {
+        state = ScriptDataDoubleEscaped;
+        reconsume_ = true;
+      }
+      return;
+
+    case BeforeAttributeName:
+    case AfterAttributeName:
+      if (is_ws(c)) return;
+      if (c == '/') {
+        state = SelfClosingStartTag;
+      } else if (c == '=' && state == AfterAttributeName) {
+        state = BeforeAttributeValue;
+      } else if (c == '>') {
+        state = Data;
+        emit_tag(t);
+      } else if (c == -1) {
+        error(15);
+        attrs_.clear();
+        tag_buffer_.clear();
+        state = Data;
+        reconsume_ = true;
+      } else {
+        if (c == '"' || c == '\'' || c == '<' || c == '=') error(16);
+        start_attribute(c);
+        state = AttributeName;
+      }
+      return;
+
+    case AttributeName:
+      if (is_ws(c)) {
+        finish_attribute_name();
+        state = AfterAttributeName;
+      } else if (c == '/') {
+        finish_attribute_name();
+        state = SelfClosingStartTag;
+      } else if (c == '=') {
+        finish_attribute_name();
+        state = BeforeAttributeValue;
+      } else if (c == '>') {
+        finish_attribute_name();
+        state = Data;
+        emit_tag(t);
+      } else if (c == -1) {
+        error(15);
+        attrs_.clear();
+        tag_buffer_.clear();
+        state = Data;
+        reconsume_ = true;
+      } else {
+        if (c == '"' || c == '\'' || c == '<') error(16);
+        append_tag(c);
+      }
+      return;
+
+    case BeforeAttributeValue:
+      if (is_ws(c)) return;
+      if (c == '"' || c == '\'') {
+        tag_buffer_.clear();
+        tag_source_offset_ = in_.start;
+        tag_start_pos_ = in_.pos;
+        state = c == '"' ? AttributeValueDoubleQuoted : AttributeValueSingleQuoted;
+      } else if (c == '&') {
+        tag_buffer_.clear();
+        state = AttributeValueUnquoted;
+        reconsume_ = true;
+      } else if (c == '>') {
+        error(20);
+        tag_buffer_.clear();
+        drop_next_value_ = false;
+        state = Data;
+        emit_tag(t);
+      } else if (c == -1) {
+        error(19);
+        attrs_.clear();
+        tag_buffer_.clear();
+        state = Data;
+        reconsume_ = true;
+      } else {
+        if (c == '<' || c == '=' || c == '`') error(21);
+        tag_buffer_.clear();
+        append_tag_value:
+        if (tag_buffer_.empty()) {
+          tag_source_offset_ = in_.start;
+          tag_start_pos_ = in_.pos;
+        }
+        if (c == 0) {
+          error(2);
+          append_codepoint(0xFFFD, tag_buffer_);
+        } else {
+          append_codepoint(c, tag_buffer_);
+        }
+        state = AttributeValueUnquoted;
+      }
+      return;
+
+    case AttributeValueDoubleQuoted:
+    case AttributeValueSingleQuoted: {
+      int32_t quote = state == AttributeValueDoubleQuoted ? '"' : '\'';
+      if (c == quote) {
+        finish_attribute_value(in_.start + 1);
+        state = AfterAttributeValueQuoted;
+      } else if (c == '&') {
+        value_state_ = state;
+        state = CharRefInAttributeValue;
+        reconsume_ = true;
+      } else if (c == 0) {
+        error(2);
+        append_codepoint(0xFFFD, tag_buffer_);
+      } else if (c == -1) {
+        error(quote == '"' ? 17 : 18);
+        attrs_.clear();
+        tag_buffer_.clear();
+        state = Data;
+        reconsume_ = true;
+      } else {
+        append_codepoint(c, tag_buffer_);
+      }
+      return;
+    }
+
+    case AttributeValueUnquoted:
+      if (is_ws(c)) {
+        finish_attribute_value(in_.start);
+        state = BeforeAttributeName;
+      } else if (c == '&') {
+        value_state_ = state;
+        state = CharRefInAttributeValue;
+        reconsume_ = true;
+      } else if (c == '>') {
+        finish_attribute_value(in_.start);
+        state = Data;
+        emit_tag(t);
+      } else if (c == -1) {
+        error(19);
+        attrs_.clear();
+        tag_buffer_.clear();
+        state = Data;
+        reconsume_ = true;
+      } else {
+        if (c == '"' || c == '\'' || c == '<' || c == '=' || c == '`') error(21);
+        goto append_tag_value;
+      }
+      return;
+
+    case CharRefInAttributeValue: {
+      int32_t allowed = value_state_ == AttributeValueDoubleQuoted   ? '"'
+                        : value_state_ == AttributeValueSingleQuoted ? '\''
+                                                                     : '>';
+      bool unquoted = value_state_ == AttributeValueUnquoted;
+      if (unquoted && tag_buffer_.empty()) {
+        tag_source_offset_ = in_.start;
+        tag_start_pos_ = in_.pos;
+      }
+      CharRefResult r;
+      consume_char_ref(in_, *errors_, allowed, true, r);
+      if (r.first >= 0) {
+        append_codepoint(r.first, tag_buffer_);
+        if (r.second >= 0) append_codepoint(r.second, tag_buffer_);
+        reconsume_ = true;
+      } else {
+        tag_buffer_.push_back('&');
+      }
+      state = value_state_;
+      return;
+    }
+
+    case AfterAttributeValueQuoted:
+      if (is_ws(c)) {
+        state = BeforeAttributeName;
+      } else if (c == '/') {
+        state = SelfClosingStartTag;
+      } else if (c == '>') {
+        state = Data;
+        emit_tag(t);
+      } else if (c == -1) {
+        error(22);
+        attrs_.clear();
+        state = Data;
+        reconsume_ = true;
+      } else {
+        error(23);
+        state = BeforeAttributeName;
+        reconsume_ = true;
+      }
+      return;
+
+    case SelfClosingStartTag:
+      if (c == '>') {
+        self_closing_ = true;
+        state = Data;
+        emit_tag(t);
+      } else if (c == -1) {
+        error(25);
+        attrs_.clear();
+        state = Data;
+        reconsume_ = true;
+      } else {
+        error(26);
+        state = BeforeAttributeName;
+        reconsume_ = true;
+      }
+      return;
+
+    case BogusComment:
+      if (c == '>') {
+        state = Data;
+        emit_comment(t);
+      } else if (c == -1) {
+        state = Data;
+        reconsume_ = true;
+        emit_comment(t);
+      } else {
+        append_codepoint(c == 0 ? 0xFFFD : c, comment_);
+      }
+      return;
+
+    case MarkupDeclarationOpen:
+      if (in_.maybe_consume_match("--", true)) {
+        comment_.clear();
+        temp_.clear();
+        state = CommentStart;
+        reconsume_ = true;
+      } else if (in_.maybe_consume_match("DOCTYPE", false)) {
+        doctype_ = DoctypePayload{};
+        doctype_.name = std::string();
+        doctype_.public_id = std::string();
+        doctype_.system_id = std::string();
+        state = Doctype;
+        reconsume_ = true;
+      } else if (foreign_content && in_.maybe_consume_match("[CDATA[", true)) {
+        cdata_ = true;
+        state = CdataSection;
+        reconsume_ = true;
+      } else {
+        error(27);
+        comment_.clear();
+        temp_.clear();
+        state = BogusComment;
+        reconsume_ = true;
+      }
+      return;
+
+    case CommentStart:
+      if (c == '-') {
+        state = CommentStartDash;
+      } else if (c == 0) {
+        error(2);
+        append_codepoint(0xFFFD, comment_);
+        state = Comment;
+      } else if (c == '>') {
+        error(29);
+        state = Data;
+        emit_comment(t);
+      } else if (c == -1) {
+        error(28);
+        state = Data;
+        reconsume_ = true;
+        emit_comment(t);
+      } else {
+        append_codepoint(c, comment_);
+        state = Comment;
+      }
+      return;
+
+    case CommentStartDash:
+    case CommentEndDash:
+      if (c == '-') {
+        state = CommentEnd;
+      } else if (c == 0) {
+        error(2);
+        comment_.push_back('-');
+        append_codepoint(0xFFFD, comment_);
+        state = Comment;
+      } else if (c == '>' && state == CommentStartDash) {
+        error(29);
+        state = Data;
+        emit_comment(t);
+      } else if (c == -1) {
+        error(28);
+        state = Data;
+        reconsume_ = true;
+        emit_comment(t);
+      } else {
+        comment_.push_back('-');
+        append_codepoint(c, comment_);
+        state = Comment;
+      }
+      return;
+
+    case Comment:
+      if (c == '-') {
+        state = CommentEndDash;
+      } else if (c == 0) {
+        error(2);
+        append_codepoint(0xFFFD, comment_);
+      } else if (c == -1) {
+        error(28);
+        state = Data;
+        reconsume_ = true;
+        emit_comment(t);
+      } else {
+        append_codepoint(c, comment_);
+      }
+      return;
+
+    case CommentEnd:
+      if (c == '>') {
+        state = Data;
+        emit_comment(t);
+      } else if (c == 0) {
+        error(2);
+        comment_ += "--";
+        append_codepoint(0xFFFD, comment_);
+        state = Comment;
+      } else if (c == '!') {
+        error(30);
+        state = CommentEndBang;
+      } else if (c == '-') {
+        error(31);
+        comment_.push_back('-');
+      } else if (c == -1) {
+        error(28);
+        state = Data;
+        reconsume_ = true;
+        emit_comment(t);
+      } else {
+        error(29);
+        comment_ += "--";
+        append_codepoint(c, comment_);
+        state = Comment;
+      }
+      return;
+
+    case CommentEndBang:
+      if (c == '-') {
+        comment_ += "--!";
+        state = CommentEndDash;
+      } else if (c == '>') {
+        state = Data;
+        emit_comment(t);
+      } else if (c == 0) {
+        error(2);
+        comment_ += "--!";
+        append_codepoint(0xFFFD, comment_);
+        state = Comment;
+      } else if (c == -1) {
+        error(33);
+        state = Data;
+        reconsume_ = true;
+        emit_comment(t);
+      } else {
+        comment_ += "--!";
+        append_codepoint(c, comment_);
+        state = Comment;
+      }
+      return;
+
+    case Doctype:
+      if (is_ws(c)) {
+        state = BeforeDoctypeName;
+      } else if (c == -1) {
+        error(34);
+        doctype_.force_quirks = true;
+        state = Data;
+        reconsume_ = true;
+        emit_doctype(t);
+      } else {
+        error(36);
+        doctype_.force_quirks = true;
+        state = BeforeDoctypeName;
+        reconsume_ = true;
+      }
+      return;
+
+    case BeforeDoctypeName:
+      if (is_ws(c)) return;
+      if (c == 0) {
+        error(2);
+        doctype_.force_quirks = true;
+        doctype_.name = std::string();
+        append_codepoint(0xFFFD, *doctype_.name);
+        state = DoctypeName;
+      } else if (c == '>') {
+        error(37);
+        doctype_.force_quirks = true;
+        state = Data;
+        emit_doctype(t);
+      } else if (c == -1) {
+        error(34);
+        doctype_.force_quirks = true;
+        state = Data;
+        reconsume_ = true;
+        emit_doctype(t);
+      } else {
+        doctype_.force_quirks = false;
+        doctype_.name = std::string();
+        append_codepoint(lower(c), *doctype_.name);
+        state = DoctypeName;
+      }
+      return;
+
+    case DoctypeName:
+      if (is_ws(c)) {
+        state = AfterDoctypeName;
+      } else if (c == '>') {
+        state = Data;
+        emit_doctype(t);
+      } else if (c == 0) {
+        error(2);
+        append_codepoint(0xFFFD, *doctype_.name);
+      } else if (c == -1) {
+        error(34);
+        doctype_.force_quirks = true;
+        state = Data;
+        reconsume_ = true;
+        emit_doctype(t);
+      } else {
+        doctype_.force_quirks = false;
+        append_codepoint(lower(c), *doctype_.name);
+      }
+      return;
+
+    case AfterDoctypeName:
+      if (is_ws(c)) return;
+      if (c == '>') {
+        state = Data;
+        emit_doctype(t);
+      } else if (c == -1) {
+        error(34);
+        doctype_.force_quirks = true;
+        state = Data;
+        reconsume_ = true;
+        emit_doctype(t);
+      } else if (in_.maybe_consume_match("PUBLIC", false)) {
+        state = AfterDoctypePublicKeyword;
+        reconsume_ = true;
+      } else if (in_.maybe_consume_match("SYSTEM", false)) {
+        state = AfterDoctypeSystemKeyword;
+        reconsume_ = true;
+      } else {
+        error(38);
+        doctype_.force_quirks = true;
+        state = BogusDoctype;
+      }
+      return;
+
+    case AfterDoctypePublicKeyword:
+    case BeforeDoctypePublicIdentifier:
+    case AfterDoctypeSystemKeyword:
+    case BeforeDoctypeSystemIdentifier: {
+      bool pub = state == AfterDoctypePublicKeyword || state == BeforeDoctypePublicIdentifier;
+      bool keyword = state == AfterDoctypePublicKeyword || state == AfterDoctypeSystemKeyword;
+      if (is_ws(c)) {
+        if (keyword) state = pub ? BeforeDoctypePublicIdentifier : BeforeDoctypeSystemIdentifier;
+      } else if (c == '"' || c == '\'') {
+        if (keyword) error(35);
+        if (pub) {
+          doctype_.public_id = std::string();
+          doctype_.has_public_identifier = true;
+          state = c == '"' ? DoctypePublicIdentifierDoubleQuoted : DoctypePublicIdentifierSingleQuoted;
+        } else {
+          doctype_.system_id = std::string();
+          doctype_.has_system_identifier = true;
+          state = c == '"' ? DoctypeSystemIdentifierDoubleQuoted : DoctypeSystemIdentifierSingleQuoted;
+        }
+      } else if (c == '>') {
+        error(pub && keyword ? 37 : 39);
+        doctype_.force_quirks = true;
+        state = Data;
+        emit_doctype(t);
+      } else if (c == -1) {
+        error(34);
+        doctype_.force_quirks = true;
+        state = Data;
+        reconsume_ = true;
+        emit_doctype(t);
+      } else {
+        error(35);
+        doctype_.force_quirks = true;
+        state = BogusDoctype;
+      }
+      return;
+    }
+
+    case DoctypePublicIdentifierDoubleQuoted:
+    case DoctypePublicIdentifierSingleQuoted:
+    case DoctypeSystemIdentifierDoubleQuoted:
+    case DoctypeSystemIdentifierSingleQuoted: {
+      bool pub = state == DoctypePublicIdentifierDoubleQuoted ||
+                 state == DoctypePublicIdentifierSingleQuoted;
+      int32_t quote = (state == DoctypePublicIdentifierDoubleQuoted ||
+                       state == DoctypeSystemIdentifierDoubleQuoted) ? '"' : '\'';
+      std::string& field = pub ? *doctype_.public_id : *doctype_.system_id;
+      if (c == quote) {
+        state = pub ? AfterDoctypePublicIdentifier : AfterDoctypeSystemIdentifier;
+      } else if (c == 0) {
+        error(2);
+        append_codepoint(0xFFFD, field);
+      } else if (c == '>') {
+        error(39);
+        doctype_.force_quirks = true;
+        state = Data;
+        emit_doctype(t);
+      } else if (c == -1) {
+        error(34);
+        doctype_.force_quirks = true;
+        state = Data;
+        reconsume_ = true;
+        emit_doctype(t);
+      } else {
+        append_codepoint(c, field);
+      }
+      return;
+    }
+
+    case AfterDoctypePublicIdentifier:
+    case BetweenDoctypePublicAndSystemIdentifiers: {
+      bool after = state == AfterDoctypePublicIdentifier;
+      if (is_ws(c)) {
+        state = BetweenDoctypePublicAndSystemIdentifiers;
+      } else if (c == '>') {
+        state = Data;
+        emit_doctype(t);
+      } else if (c == '"' || c == '\'') {
+        if (after) error(35);
+        doctype_.system_id = std::string();
+        doctype_.has_system_identifier = true;
+        state = c == '"' ? DoctypeSystemIdentifierDoubleQuoted : DoctypeSystemIdentifierSingleQuoted;
+      } else if (c == -1) {
+        error(34);
+        doctype_.force_quirks = true;
+        state = Data;
+        reconsume_ = true;
+        emit_doctype(t);
+      } else {
+        error(35);
+        doctype_.force_quirks = true;
+        state = BogusDoctype;
+      }
+      return;
+    }
+
+    case AfterDoctypeSystemIdentifier:
+      if (is_ws(c)) return;
+      if (c == '>') {
+        state = Data;
+        emit_doctype(t);
+      } else if (c == -1) {
+        error(34);
+        doctype_.force_quirks = true;
+        state = Data;
+        reconsume_ = true;
+        emit_doctype(t);
+      } else {
+        error(35);
+        state = BogusDoctype;
+      }
+      return;
+
+    case BogusDoctype:
+      if (c == '>') {
+        state = Data;
+        emit_doctype(t);
+      } else if (c == -1) {
+        state = Data;
+        reconsume_ = true;
+        emit_doctype(t);
+      }
+      return;
+
+    case CdataSection:
+      if (c == -1 || in_.maybe_consume_match("]]>", true)) {
+        cdata_ = false;
+        state = Data;
+        reconsume_ = true;
+        token_start_ = in_.start;
+        token_start_pos_ = in_.pos;
+      } else {
+        emit_char(t, c);
+      }
+      return;
+
+    default:
+      state = Data;
+      reconsume_ = true;
+      return;
+  }
+}
+
+}  // namespace vellum::html5

@@ -1,0 +1,146 @@
+#pragma once
+// The HTML tokenizer: the 68 states of the tokenization stage of the W3C HTML5 Recommendation
+// (2014), handing out one token per request. Every character is a token of its own; whitespace,
+// NUL and CDATA characters have kinds of their own; tags carry a tag number, not a name.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "vellum/html5/char_ref.h"
+#include "vellum/html5/mod.h"
+#include "vellum/html5/utf8.h"
+
+namespace vellum::html5 {
+
+using TokenKind = uint32_t;
+namespace token_kind {
+enum : TokenKind { Doctype, StartTag, EndTag, Comment, Whitespace, Character, Cdata, Null, Eof };
+}
+
+struct DoctypePayload {
+  std::optional<std::string> name, public_id, system_id;
+  bool force_quirks = false;
+  bool has_public_identifier = false;
+  bool has_system_identifier = false;
+};
+
+struct StartTagPayload {
+  Html5Attrs attributes;
+  TagId tag = tag::unknown;
+  bool self_closing = false;
+};
+
+// One token. Only the payload fields of `kind` are meaningful; the accessors check the kind.
+struct Html5Token {
+  Html5StringPiece source_text;
+  TokenKind kind = token_kind::Eof;
+  SourcePos position;
+  DoctypePayload doctype;
+  StartTagPayload start;  // start tags; `start.tag` is also the tag of an end tag
+  std::string comment;
+  int32_t code_point = -1;  // Whitespace, Character, Cdata, Null (0) and Eof (-1)
+
+  StartTagPayload& start_tag_mut();
+  const StartTagPayload& start_tag() const;
+  TagId end_tag() const;
+  const DoctypePayload& doc_type() const;
+};
+
+// State numbers.
+namespace tok_state {
+enum : uint32_t {
+  Data, CharRefInData, Rcdata, CharRefInRcdata, Rawtext, ScriptData, Plaintext, TagOpen,
+  EndTagOpen, TagName, RcdataLessThan, RcdataEndTagOpen, RcdataEndTagName, RawtextLessThan,
+  RawtextEndTagOpen, RawtextEndTagName, ScriptDataLessThan, ScriptDataEndTagOpen,
+  ScriptDataEndTagName, ScriptDataEscapeStart, ScriptDataEscapeStartDash, ScriptDataEscaped,
+  ScriptDataEscapedDash, ScriptDataEscapedDashDash, ScriptDataEscapedLessThan,
+  ScriptDataEscapedEndTagOpen, ScriptDataEscapedEndTagName, ScriptDataDoubleEscapeStart,
+  ScriptDataDoubleEscaped, ScriptDataDoubleEscapedDash, ScriptDataDoubleEscapedDashDash,
+  ScriptDataDoubleEscapedLessThan, ScriptDataDoubleEscapeEnd, BeforeAttributeName,
+  AttributeName, AfterAttributeName, BeforeAttributeValue, AttributeValueDoubleQuoted,
+  AttributeValueSingleQuoted, AttributeValueUnquoted, CharRefInAttributeValue,
+  AfterAttributeValueQuoted, SelfClosingStartTag, BogusComment, MarkupDeclarationOpen,
+  CommentStart, CommentStartDash, Comment, CommentEndDash, CommentEnd, CommentEndBang, Doctype,
+  BeforeDoctypeName, DoctypeName, AfterDoctypeName, AfterDoctypePublicKeyword,
+  BeforeDoctypePublicIdentifier, DoctypePublicIdentifierDoubleQuoted,
+  DoctypePublicIdentifierSingleQuoted, AfterDoctypePublicIdentifier,
+  BetweenDoctypePublicAndSystemIdentifiers, AfterDoctypeSystemKeyword,
+  BeforeDoctypeSystemIdentifier, DoctypeSystemIdentifierDoubleQuoted,
+  DoctypeSystemIdentifierSingleQuoted, AfterDoctypeSystemIdentifier, BogusDoctype, CdataSection,
+  Count
+};
+}
+
+// The state group recorded in tokenizer errors.
+uint32_t tokenizer_state_group(uint32_t state);
+
+// True when the payload's identifiers equal the given ones (see the DOCTYPE check).
+bool doctype_ids_equal(const DoctypePayload& d, std::string_view public_id,
+                       std::string_view system_id, bool system_may_be_missing);
+
+class Tokenizer {
+ public:
+  // `step_counters` (68 entries) counts the steps per state; may be null.
+  void init(std::string_view input, uint32_t tab_width, Errors* errors, uint32_t* step_counters);
+
+  // Fills `token` with the next token; false when an error of this token was recorded.
+  bool next_token(Html5Token& token);
+
+  uint32_t state = tok_state::Data;
+  bool foreign_content = false;
+  TagId last_start_tag = tag::none;
+
+  const Utf8Iterator& input() const { return in_; }
+
+ private:
+  void step(Html5Token& t);
+  void error(uint32_t kind);
+  void emit_char(Html5Token& t, int32_t cp);
+  void emit(Html5Token& t, TokenKind kind);
+  void emit_tag(Html5Token& t);
+  void emit_doctype(Html5Token& t);
+  void emit_comment(Html5Token& t);
+  void start_buffer();
+  void replay(Html5Token& t);
+  void emit_replay_byte(Html5Token& t);
+  void new_tag(bool start, int32_t c);
+  void append_tag(int32_t c);
+  void finish_tag_name();
+  void start_attribute(int32_t c);
+  void finish_attribute_name();
+  void finish_attribute_value(uint64_t end_offset);
+  bool appropriate_end_tag() const;
+  Html5StringPiece span_to_input(uint64_t from) const;
+
+  std::string_view input_;
+  Errors* errors_ = nullptr;
+  uint32_t* counters_ = nullptr;
+  Utf8Iterator in_;
+  bool reconsume_ = false;
+  bool emitted_ = false;
+  bool token_error_ = false;
+  uint64_t token_start_ = 0;
+  SourcePos token_start_pos_;
+  std::string temp_;
+  std::optional<uint64_t> replay_;
+  std::string script_buffer_;
+  int32_t pending_ = -1;
+  std::string tag_buffer_;
+  uint64_t tag_source_offset_ = 0;
+  SourcePos tag_start_pos_;
+  TagId tag_ = tag::unknown;
+  Html5Attrs attrs_;
+  std::unordered_set<std::string> attr_names_;  // used once a tag has many attributes
+  uint32_t value_state_ = tok_state::AttributeValueDoubleQuoted;
+  bool drop_next_value_ = false;
+  bool is_start_tag_ = false;
+  bool self_closing_ = false;
+  DoctypePayload doctype_;
+  std::string comment_;
+  bool cdata_ = false;
+};
+
+}  // namespace vellum::html5
