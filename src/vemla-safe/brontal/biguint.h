@@ -110,6 +110,7 @@ void sub2rev(std::span<const Digit> a, std::span<Digit> b);
 void sub_assign(BigUint& a, const BigUint& b);
 BigUint sub(BigUint&& a, const BigUint& b);
 BigUint sub(const BigUint& a, BigUint&& b);
+inline BigUint sub(BigUint&& a, BigUint&& b) { return sub(std::move(a), static_cast<const BigUint&>(b)); }
 void sub_assign_u32(BigUint& a, uint32_t b);
 
 // ---- Shifts and bitwise operations ----------------------------------------------------------
