@@ -265,6 +265,22 @@ TEST(FrameReader, LargeFrameGrowsTheBufferExactlyAndOnlyUntilTheNextRead) {
   EXPECT_EQ(reader.buffer_size(), 65536u);
 }
 
+TEST(FrameReader, BufferIs64KiBUntilAFrameNeedsMore) {
+  struct Case {
+    uint32_t length;
+    size_t buffer;
+  };
+  const Case cases[] = {{5, 65536}, {65532, 65536}, {65533, 65537}, {70000, 70004}};
+  for (const Case& c : cases) {
+    // Kind 35 whose string fills the frame to `length`.
+    const zw::Bytes bytes = frame(1, 35, str(std::string(c.length > 5 ? c.length - 9 : 0, 'z')));
+    MemoryStream stream(c.length == 5 ? frame(1, 13) : bytes);
+    FrameReader reader(stream, Side::Host);
+    read_one(reader);
+    EXPECT_EQ(reader.buffer_size(), c.buffer) << c.length;
+  }
+}
+
 TEST(FrameReader, LargeFrameAfterUnreadBytesKeepsThem) {
   // A small frame and the start of a large one arrive in one read; the large one then needs
   // the buffer grown with the unread bytes moved to its start.
