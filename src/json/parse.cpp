@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -150,6 +151,7 @@ class Parser::Run {
     p_.pos += len;
     return true;
   }
+  // These build into `out`, a null cell.
   bool string(Json& out);
   bool key();
   bool number(Json& out);
@@ -164,19 +166,23 @@ class Parser::Run {
 };
 
 zw::Result<Json, ParseFailure> Parser::Run::value(int32_t depth) {
-  Json v;
+  // Every value is built in its final cell: `result` for the outermost one, else a cell pushed on
+  // values_ (a container's own cell sits just below its first element). Building in place keeps
+  // a freshly written cell from being copied while its bytes are still in flight.
+  Json result;
   for (;;) {
     // A value starts at pos, at depth `depth` plus the containers still open.
     if (static_cast<int64_t>(depth) + static_cast<int64_t>(open_.size()) > p_.max_depth ||
         p_.pos >= n_)
       return zw::Err(ParseFailure{});
+    Json* slot = open_.empty() ? &result : &values_.emplace_back();
     switch (s_[p_.pos]) {
       case '[':
         ++p_.pos;
         skip_space();
         if (p_.pos < n_ && s_[p_.pos] == ']') {
           ++p_.pos;
-          v = Json::array();
+          new (slot) Json(Json::array());
           break;
         }
         open_.push_back({values_.size(), false});
@@ -186,39 +192,37 @@ zw::Result<Json, ParseFailure> Parser::Run::value(int32_t depth) {
         skip_space();
         if (p_.pos < n_ && s_[p_.pos] == '}') {
           ++p_.pos;
-          v = Json::object();
+          new (slot) Json(Json::object());
           break;
         }
         open_.push_back({values_.size(), true});
         if (!key()) return zw::Err(ParseFailure{});
         continue;
       case '"':
-        if (!string(v)) return zw::Err(ParseFailure{});
+        if (!string(*slot)) return zw::Err(ParseFailure{});
         break;
       case 't':
         if (!literal("true", 4)) return zw::Err(ParseFailure{});
-        v = Json(true);
+        new (slot) Json(true);
         break;
       case 'f':
         if (!literal("false", 5)) return zw::Err(ParseFailure{});
-        v = Json(false);
+        new (slot) Json(false);
         break;
       case 'n':
         if (!literal("null", 4)) return zw::Err(ParseFailure{});
-        v = Json();
-        break;
+        break;  // the cell is null already
       default:
-        if (!number(v)) return zw::Err(ParseFailure{});
+        if (!number(*slot)) return zw::Err(ParseFailure{});
         break;
     }
-    // v is complete: hand it to the innermost open container, closing containers as they end.
+    // A value is complete: go on in the innermost open container, closing those that end.
     for (;;) {
-      if (open_.empty()) return v;
-      values_.push_back(std::move(v));
+      if (open_.empty()) return result;
       skip_space();
       if (p_.pos >= n_) return zw::Err(ParseFailure{});
       char c = s_[p_.pos];
-      const Open& top = open_.back();
+      const Open top = open_.back();
       if (c == ',') {
         ++p_.pos;
         skip_space();
@@ -227,9 +231,11 @@ zw::Result<Json, ParseFailure> Parser::Run::value(int32_t depth) {
       }
       if (c != (top.object ? '}' : ']')) return zw::Err(ParseFailure{});
       ++p_.pos;
+      Json* cell = open_.size() == 1 ? &result : &values_[top.base - 1];
+      Json* first = values_.data() + top.base;
       size_t count = values_.size() - top.base;
-      v = top.object ? Json::adopt_object(values_.data() + top.base, count / 2)
-                     : Json::adopt_array(values_.data() + top.base, count);
+      if (top.object) new (cell) Json(Json::adopt_object(first, count / 2));
+      else new (cell) Json(Json::adopt_array(first, count));
       values_.resize(top.base);  // the cells were moved out and hold nothing
       open_.pop_back();
     }
@@ -239,9 +245,7 @@ zw::Result<Json, ParseFailure> Parser::Run::value(int32_t depth) {
 // A member key must begin exactly at pos; then optional space, a colon and optional space.
 bool Parser::Run::key() {
   if (p_.pos >= n_ || s_[p_.pos] != '"') return false;
-  Json k;
-  if (!string(k)) return false;
-  values_.push_back(std::move(k));
+  if (!string(values_.emplace_back())) return false;
   skip_space();
   if (p_.pos >= n_ || s_[p_.pos] != ':') return false;
   ++p_.pos;
@@ -261,7 +265,7 @@ bool Parser::Run::string(Json& out) {
   // Fast path: no escapes, the bytes are taken as they stand.
   while (i < n_ && !kStops.stop[static_cast<unsigned char>(s_[i])]) ++i;
   if (i < n_ && s_[i] == '"') {
-    out = Json(std::string_view(s_ + start, i - start));
+    new (&out) Json(std::string_view(s_ + start, i - start));
     p_.pos = i + 1;
     return true;
   }
@@ -305,7 +309,7 @@ bool Parser::Run::string(Json& out) {
     }
     append_unit(unit);
   }
-  out = Json(std::string_view(scratch_));
+  new (&out) Json(std::string_view(scratch_));
   p_.pos = i + 1;
   return true;
 }
@@ -349,12 +353,12 @@ bool Parser::Run::number(Json& out) {
   if (integer && digits <= 15) {
     // Exact in a double: no rounding to do.
     double x = static_cast<double>(mantissa);
-    out = Json(negative ? -x : x);
+    new (&out) Json(negative ? -x : x);
     return true;
   }
   double x;
   if (!convert_number(std::string_view(s_ + start, i - start), x)) return false;
-  out = Json(x);
+  new (&out) Json(x);
   return true;
 }
 
