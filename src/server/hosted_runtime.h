@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "bundle_stamp/bundle_stamp.h"
+#include "engine/config/config.h"
+#include "server/coding/coding.h"
 
 namespace zwidget_server {
 class EngineSink;
@@ -21,17 +23,21 @@ class HostedRuntime {
  public:
   virtual ~HostedRuntime() = default;
 
-  // The operations whose arguments are decoded payload records (theme, content and device safe
-  // areas, widget data, answers) join with the payload decoders.
-
   // Kind 33, after its configuration and hosted start have decoded.
-  virtual void start(std::string_view html) = 0;
-  virtual void set_visible(bool visible) = 0;                  // kind 12
-  virtual void stop(std::string_view reason) = 0;              // kind 16
-  virtual std::string probe(std::string_view expression) = 0;  // kind 18, on the probe thread
-  virtual void platform(std::string_view message) = 0;         // kind 35
-  virtual void viewport_height(double height) = 0;             // kind 37
-  virtual void close() = 0;                                    // kind 21 and the session's end
+  virtual void start(std::string html, zwidget_engine::SandboxConfig config,
+                     zwidget_engine::SandboxHostedStart hosted_start) = 0;
+  virtual void theme(zwidget_engine::WidgetTheme theme) = 0;                           // 34
+  virtual void content_safe_area(const zwidget_engine::WidgetContentSafeArea& a) = 0;  // 10
+  virtual void safe_area(const zwidget_engine::WidgetSafeArea& a) = 0;                 // 22
+  virtual void viewport_height(double height) = 0;                                     // 37
+  virtual void set_data(zwidget_engine::WidgetData data) = 0;                          // 11
+  virtual void set_visible(bool visible) = 0;                                          // 12
+  virtual void stop(std::string_view reason) = 0;                                      // 16
+  virtual void answer(int64_t id,
+                      zwidget_server::coding::SandboxRemoteOutcome outcome) = 0;       // 17
+  virtual std::string probe(std::string_view expression) = 0;  // 18, on the probe thread
+  virtual void platform(std::string_view message) = 0;         // 35
+  virtual void close() = 0;                                    // 21 and the session's end
 };
 
 // Makes the hosted runtime of a newly opened runtime from its sink and the session's resources;

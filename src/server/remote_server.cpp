@@ -2,7 +2,7 @@
 
 namespace zwidget_server {
 
-void SandboxRemoteServer::start(std::string_view) {
+void SandboxRemoteServer::start(std::string, zwidget_engine::SandboxConfig) {
   {
     std::lock_guard lock(mutex_);
     if (closed_ || started_) return;
@@ -14,11 +14,6 @@ void SandboxRemoteServer::start(std::string_view) {
     closed_ = true;
   }
   sink_->remote_died("the widget engine could not start: " + std::string(kNoEngine));
-}
-
-void SandboxRemoteServer::stop(std::string_view) {
-  // No engine to stop: a stop before a start would be deferred and dropped with the failed
-  // start; after it the runtime is closed.
 }
 
 std::string SandboxRemoteServer::probe(std::string_view) { return "ERROR no runtime"; }

@@ -3,7 +3,7 @@
 #include <map>
 
 #include "server/frame_writer.h"
-#include "server/payload_check.h"
+#include "server/coding/coding.h"
 #include "server/runtime_record.h"
 #include "stream/frame_reader.h"
 
@@ -265,80 +265,122 @@ std::optional<std::string> Session::dispatch_plain(RuntimeRecord& record, const 
   std::shared_ptr<SandboxRemoteServer> plain = record.take_plain_ref();
   if (!plain) return std::nullopt;
   auto undecodable = [&] { return zwidget_stream::kind_on(f) + " with a form that does not decode"; };
+  const auto& s = f.strings;
   switch (f.kind.id()) {
-    case Kind::StartPlain:
-      if (!config_decodes(f.strings[1])) return undecodable();
-      plain->start(f.strings[0]);
-      return std::nullopt;
-    case Kind::Theme:
-      if (!theme_params_decode(f.strings[1])) return undecodable();
-      return std::nullopt;
-    case Kind::ContentSafeArea:
-    case Kind::SetData:
-    case Kind::DeviceSafeArea:
-      if (!object_decodes(f.strings[0])) return undecodable();
-      return std::nullopt;
-    case Kind::RequestAnswer:
-      if (!outcome_decodes(f.strings[0])) return undecodable();
-      return std::nullopt;
-    case Kind::Stop:
-      plain->stop(f.strings[0]);
-      return std::nullopt;
+    case Kind::StartPlain: {
+      auto config = coding::decode_config(s[1]);
+      if (!config) return undecodable();
+      plain->start(std::string(s[0]), std::move(*config));
+      break;
+    }
+    case Kind::Event: plain->event(s[0]); break;
+    case Kind::ActivationEvent: plain->activation_event(s[0], static_cast<int32_t>(f.integer)); break;
+    case Kind::FrameTick: plain->frame(f.doubles[0]); break;
+    case Kind::Viewport: plain->viewport(f.doubles[0], f.doubles[1], f.doubles[2]); break;
+    case Kind::Resize: plain->resize(s[0]); break;
+    case Kind::Theme: {
+      auto params = coding::decode_theme_params(s[1]);
+      if (!params) return undecodable();
+      plain->theme(s[0], std::move(*params));
+      break;
+    }
+    case Kind::ContentSafeArea: {
+      auto area = coding::decode_safe_area(s[0]);
+      if (!area) return undecodable();
+      plain->content_safe_area(*area);
+      break;
+    }
+    case Kind::SetData: {
+      auto data = coding::decode_data(s[0]);
+      if (!data) return undecodable();
+      plain->set_data(std::move(*data));
+      break;
+    }
+    case Kind::Visible: plain->set_visible(f.boolean); break;
+    case Kind::PressBegan: plain->press_began(); break;
+    case Kind::PressEnded: plain->press_ended(); break;
+    case Kind::ChargeValidator: plain->charge_validator(f.doubles[0]); break;
+    case Kind::Stop: plain->stop(s[0]); break;
+    case Kind::RequestAnswer: {
+      auto outcome = coding::decode_outcome(s[0]);
+      if (!outcome) return undecodable();
+      plain->answer(f.integer, std::move(*outcome));
+      break;
+    }
     case Kind::QueryAnswer: {
-      SlotAnswer answer{std::string(f.strings[0]), std::nullopt};
-      if (f.boolean) answer.binary = std::string(f.strings[1]);
+      SlotAnswer answer{std::string(s[0]), std::nullopt};
+      if (f.boolean) answer.binary = std::string(s[1]);
       record.sink->query_slot().fill(SlotTag::LayoutQuery, std::move(answer));
-      return std::nullopt;
+      break;
+    }
+    case Kind::DeviceSafeArea: {
+      auto area = coding::decode_device_safe_area(s[0]);
+      if (!area) return undecodable();
+      plain->safe_area(*area);
+      break;
     }
     default:
-      // Events, ticks, viewport, resize, visibility, presses and validator charges go to the
-      // engine; without one they have no effect.
-      return std::nullopt;
+      break;
   }
+  return std::nullopt;
 }
 
 std::optional<std::string> Session::dispatch_hosted(RuntimeRecord& record, const StreamFrame& f) {
   std::shared_ptr<zwidget::HostedRuntime> hosted = record.take_hosted_ref();
   if (!hosted) return std::nullopt;
   auto undecodable = [&] { return zwidget_stream::kind_on(f) + " with a form that does not decode"; };
+  const auto& s = f.strings;
   switch (f.kind.id()) {
-    case Kind::ContentSafeArea:
-    case Kind::SetData:
-    case Kind::DeviceSafeArea:
-      if (!object_decodes(f.strings[0])) return undecodable();
-      return std::nullopt;
-    case Kind::Visible:
-      hosted->set_visible(f.boolean);
-      return std::nullopt;
-    case Kind::Stop:
-      hosted->stop(f.strings[0]);
-      return std::nullopt;
-    case Kind::RequestAnswer:
-      if (!outcome_decodes(f.strings[0])) return undecodable();
-      return std::nullopt;
-    case Kind::HostedStart: {
-      bool config = config_decodes(f.strings[1]);
-      bool start = hosted_start_decodes(f.strings[2]);
-      if (!config || !start) return undecodable();
-      hosted->start(f.strings[0]);
-      return std::nullopt;
+    case Kind::ContentSafeArea: {
+      auto area = coding::decode_safe_area(s[0]);
+      if (!area) return undecodable();
+      hosted->content_safe_area(*area);
+      break;
     }
-    case Kind::HostedTheme:
-      if (!theme_decodes(f.strings[0])) return undecodable();
-      return std::nullopt;
-    case Kind::HostPlatformMessage:
-      hosted->platform(f.strings[0]);
-      return std::nullopt;
+    case Kind::SetData: {
+      auto data = coding::decode_data(s[0]);
+      if (!data) return undecodable();
+      hosted->set_data(std::move(*data));
+      break;
+    }
+    case Kind::Visible: hosted->set_visible(f.boolean); break;
+    case Kind::Stop: hosted->stop(s[0]); break;
+    case Kind::RequestAnswer: {
+      auto outcome = coding::decode_outcome(s[0]);
+      if (!outcome) return undecodable();
+      hosted->answer(f.integer, std::move(*outcome));
+      break;
+    }
+    case Kind::DeviceSafeArea: {
+      auto area = coding::decode_device_safe_area(s[0]);
+      if (!area) return undecodable();
+      hosted->safe_area(*area);
+      break;
+    }
+    case Kind::HostedStart: {
+      // Both payloads are decoded; either failing ends the session.
+      auto config = coding::decode_config(s[1]);
+      auto start = coding::decode_hosted_start(s[2]);
+      if (!config || !start) return undecodable();
+      hosted->start(std::string(s[0]), std::move(*config), std::move(*start));
+      break;
+    }
+    case Kind::HostedTheme: {
+      auto theme = coding::decode_theme(s[0]);
+      if (!theme) return undecodable();
+      hosted->theme(std::move(*theme));
+      break;
+    }
+    case Kind::HostPlatformMessage: hosted->platform(s[0]); break;
     case Kind::PlatformAnswer:
       record.sink->platform_slot().fill(SlotTag::PlatformRequest,
-                                        {std::string(f.strings[0]), std::nullopt});
-      return std::nullopt;
-    case Kind::ViewportHeight:
-      hosted->viewport_height(f.doubles[0]);
-      return std::nullopt;
+                                        {std::string(s[0]), std::nullopt});
+      break;
+    case Kind::ViewportHeight: hosted->viewport_height(f.doubles[0]); break;
     default:
-      return std::nullopt;
+      break;
   }
+  return std::nullopt;
 }
 
 std::string Session::end(std::string text) {

@@ -7,7 +7,8 @@ UnrenderedRuntime::UnrenderedRuntime(std::shared_ptr<EngineSink> sink,
                                      std::shared_ptr<zwidget::EnginePlatform> platform)
     : sink_(sink), server_(sink, std::move(resources), std::move(platform)) {}
 
-void UnrenderedRuntime::start(std::string_view) {
+void UnrenderedRuntime::start(std::string, zwidget_engine::SandboxConfig,
+                              zwidget_engine::SandboxHostedStart) {
   {
     std::lock_guard lock(mutex_);
     if (started_ || closed_) return;

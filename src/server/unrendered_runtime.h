@@ -19,12 +19,21 @@ class UnrenderedRuntime final : public zwidget::HostedRuntime {
                     std::shared_ptr<zwidget::EnginePlatform> platform);
   ~UnrenderedRuntime() override { close(); }
 
-  void start(std::string_view html) override;
+  void start(std::string html, zwidget_engine::SandboxConfig config,
+             zwidget_engine::SandboxHostedStart hosted_start) override;
+  // Without a host every input has no effect.
+  void theme(zwidget_engine::WidgetTheme) override {}
+  void content_safe_area(const zwidget_engine::WidgetContentSafeArea&) override {}
+  void safe_area(const zwidget_engine::WidgetSafeArea&) override {}
+  void viewport_height(double) override {}
+  void set_data(zwidget_engine::WidgetData) override {}
   void set_visible(bool) override {}
   void stop(std::string_view) override {}
+  void answer(int64_t id, coding::SandboxRemoteOutcome outcome) override {
+    server_.answer(id, std::move(outcome));
+  }
   std::string probe(std::string_view) override { return "ERROR no runtime"; }
   void platform(std::string_view) override {}
-  void viewport_height(double) override {}
   void close() override;
 
  private:
