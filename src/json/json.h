@@ -165,7 +165,7 @@ class Json {
   void* heap() const;
   void set_heap(uint8_t tag, void* block) noexcept;
 
-  alignas(8) unsigned char raw_[15];
+  alignas(8) unsigned char raw_[15] = {};  // zeroed so that a copy never reads unset bytes
   uint8_t tag_;
 };
 

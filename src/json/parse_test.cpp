@@ -78,6 +78,34 @@ TEST(Parse, WholeTextAcceptsAndRejects) {
       {"\"\\u12G4\"", false},
       {"\"\\", false},
       {"\"\\ud800\\u12\"", false},  // the second escape is read and is bad
+      {"[1E22]", true},
+      {"[123e-10000000]", true},
+      {"[-123123e100000]", true},
+      {"1e-0", true},
+      {"-0.0e+0", true},
+      {"{\"\":0}", true},
+      {"[[] ]", true},
+      {"[\"\\uD834\\uDd1e\"]", true},
+      {"[0.e1]", false},
+      {"[1e+-2]", false},
+      {"[-.5]", false},
+      {"[1.0e]", false},
+      {"[-1x]", false},
+      {"[1,,2]", false},
+      {"[,]", false},
+      {"[]]", false},
+      {"{}}", false},
+      {"[1]x", false},
+      {"{\"a\":}", false},
+      {"{:1}", false},
+      {"{\"a\"::1}", false},
+      {"[\"\\u00A\"]", false},
+      {"[\"\\U0041\"]", false},
+      {"[\"\\a\"]", false},
+      {"[\"a\\\"]", false},  // the escaped quote leaves the string open
+      {"\f1", false},          // form feed is not whitespace
+      {"\xC2\xA0[]", false},   // nor is a no-break space
+      {"1 /* c */", false},
       {"\xEF\xBB\xBF" "1", false},   // no byte order mark
       {"\v1", false},               // only four whitespace bytes
       {std::string("1\0", 2), false},
