@@ -343,10 +343,7 @@ void Parser::in_body_start_tag() {
       if (template_on_stack()) return;
       uint32_t target = open_.empty() ? root_ : open_.front();
       if (target == kNoNode) return;
-      Html5Attrs& into = el(target).attributes;
-      for (Html5Attr& a : token_.start.attributes)
-        if (html5_get_attribute(into, a.name) == nullptr) into.push_back(std::move(a));
-      token_.start.attributes.clear();
+      merge_attributes_into(target);
       return;
     }
     case tag::base:
@@ -363,10 +360,7 @@ void Parser::in_body_start_tag() {
       parse_error();
       if (open_.size() < 2 || !is_html(open_[1], tag::body) || template_on_stack()) return;
       frameset_ok_ = false;
-      Html5Attrs& into = el(open_[1]).attributes;
-      for (Html5Attr& a : token_.start.attributes)
-        if (html5_get_attribute(into, a.name) == nullptr) into.push_back(std::move(a));
-      token_.start.attributes.clear();
+      merge_attributes_into(open_[1]);
       return;
     }
     case tag::frameset: {

@@ -1,6 +1,7 @@
 #include "vellum/html5/parser.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <string>
 
 #include "base/fatal.h"
@@ -119,6 +120,29 @@ std::vector<TagId> ParseOutput::open_tags(const ParserDetail& d) const {
     out.push_back(open_element_links[l].tag);
   std::reverse(out.begin(), out.end());
   return out;
+}
+
+std::string fold_lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return out;
+}
+
+void Parser::merge_attributes_into(uint32_t target) {
+  Html5Attrs& into = el(target).attributes;
+  auto& index = merge_index_[target];
+  if (index.size() != into.size()) {
+    index.clear();
+    for (const Html5Attr& a : into) index.insert(fold_lower(c_str(a.name)));
+  }
+  for (Html5Attr& a : token_.start.attributes) {
+    std::string key = fold_lower(c_str(a.name));
+    if (index.insert(key).second) into.push_back(std::move(a));
+  }
+  // Keep the index in step with the list (names that fold together count once).
+  if (index.size() != into.size()) index.clear();
+  token_.start.attributes.clear();
 }
 
 // ----- Arena and tree -----
@@ -311,10 +335,8 @@ uint32_t Parser::adjusted_current_node() const {
 }
 
 void Parser::push(uint32_t n) {
-  uint32_t below = open_links_.empty() ? UINT32_MAX : open_links_.back();
-  links_.push_back(OpenElementLink{tag_of(n), below});
-  open_links_.push_back(static_cast<uint32_t>(links_.size() - 1));
   open_.push_back(n);
+  mark_open(n, true);
 }
 
 uint32_t Parser::pop() {
@@ -322,7 +344,8 @@ uint32_t Parser::pop() {
   if (open_.empty()) return kNoNode;
   uint32_t n = open_.back();
   open_.pop_back();
-  open_links_.pop_back();
+  mark_open(n, false);
+  invalidate_links_from(open_.size());
   bool html = ns_of(n) == kNsHtml;
   if ((html && tag_of(n) == tag::body && body_end_seen_) ||
       (html && tag_of(n) == tag::html && html_end_seen_))
@@ -355,13 +378,8 @@ void Parser::remove_from_stack(uint32_t n) {
   if (static_cast<size_t>(i) + 1 == open_.size()) flush_pending_text();
   size_t idx = static_cast<size_t>(i);
   open_.erase(open_.begin() + static_cast<std::ptrdiff_t>(idx));
-  open_links_.erase(open_links_.begin() + static_cast<std::ptrdiff_t>(idx));
-  // Rebuild the chain above the removed entry.
-  for (size_t k = idx; k < open_.size(); ++k) {
-    uint32_t below = k == 0 ? UINT32_MAX : open_links_[k - 1];
-    links_.push_back(OpenElementLink{tag_of(open_[k]), below});
-    open_links_[k] = static_cast<uint32_t>(links_.size() - 1);
-  }
+  mark_open(n, false);
+  invalidate_links_from(idx);
 }
 
 bool Parser::has_in_scope(std::initializer_list<TagId> targets, const ElementSet& boundary,
@@ -378,7 +396,12 @@ bool Parser::has_in_scope(std::initializer_list<TagId> targets, const ElementSet
   return false;
 }
 
-bool Parser::on_stack(uint32_t n) const { return stack_index(n) >= 0; }
+bool Parser::on_stack(uint32_t n) const { return n < open_flags_.size() && open_flags_[n] != 0; }
+
+void Parser::mark_open(uint32_t n, bool open) {
+  if (n >= open_flags_.size()) open_flags_.resize(nodes_.size() > n ? nodes_.size() : n + 1, 0);
+  open_flags_[n] = open ? 1 : 0;
+}
 
 int64_t Parser::stack_index(uint32_t n) const {
   for (size_t i = open_.size(); i-- > 0;)
@@ -570,10 +593,24 @@ void Parser::parse_error() {
   d.tag = (token_.kind == token_kind::StartTag || token_.kind == token_kind::EndTag)
               ? token_.start.tag : tag::unknown;
   d.insertion_mode = mode_;
-  d.open_chain = open_links_.empty() ? UINT32_MAX : open_links_.back();
+  d.open_chain = top_open_link();
   d.open_count = static_cast<uint32_t>(open_.size());
   errors_.add(HtmlError{token_.source_text.present, token_.source_text.offset, d,
                         kErrTreeConstruction, token_.position});
+}
+
+// The chain links of the stack are built only when an error needs them, and only for the
+// entries that changed since the last error, so a record costs O(1) amortised at any depth.
+uint32_t Parser::top_open_link() {
+  if (open_.empty()) return UINT32_MAX;
+  open_links_.resize(open_.size());
+  for (size_t k = links_valid_; k < open_.size(); ++k) {
+    uint32_t below = k == 0 ? UINT32_MAX : open_links_[k - 1];
+    links_.push_back(OpenElementLink{tag_of(open_[k]), below});
+    open_links_[k] = static_cast<uint32_t>(links_.size() - 1);
+  }
+  links_valid_ = open_.size();
+  return open_links_.back();
 }
 
 // ----- Active formatting elements -----
@@ -587,6 +624,11 @@ int64_t Parser::afe_index(uint32_t n) const {
 void Parser::push_active_formatting(uint32_t n) {
   // Noah's Ark clause.
   const ElementInfo& ne = std::get<ElementInfo>(nodes_[n].data);
+  // Long attribute lists are looked up through a map, so a comparison stays linear.
+  std::unordered_map<std::string, std::string_view> by_name;
+  if (ne.attributes.size() > 8) {
+    for (const Html5Attr& a : ne.attributes) by_name.emplace(fold_lower(c_str(a.name)), c_str(a.value));
+  }
   int matches = 0;
   size_t earliest = 0;
   for (size_t i = afe_.size(); i-- > 0;) {
@@ -597,6 +639,14 @@ void Parser::push_active_formatting(uint32_t n) {
     if (ee.attributes.size() != ne.attributes.size()) continue;
     bool same = true;
     for (const Html5Attr& a : ee.attributes) {
+      if (!by_name.empty()) {
+        auto it = by_name.find(fold_lower(c_str(a.name)));
+        if (it == by_name.end() || it->second != c_str(a.value)) {
+          same = false;
+          break;
+        }
+        continue;
+      }
       const Html5Attr* b = html5_get_attribute(ne.attributes, a.name);
       if (b == nullptr || c_str(b->value) != c_str(a.value)) {
         same = false;
@@ -713,15 +763,9 @@ void Parser::adoption_agency(TagId t) {
       uint32_t clone = clone_element(node, parse_flags::AdoptionAgencyCloned);
       afe_[static_cast<size_t>(ni)] = clone;
       open_[static_cast<size_t>(node_idx)] = clone;
-      {
-        uint32_t below = node_idx == 0 ? UINT32_MAX : open_links_[static_cast<size_t>(node_idx) - 1];
-        links_.push_back(OpenElementLink{tag_of(clone), below});
-        open_links_[static_cast<size_t>(node_idx)] = static_cast<uint32_t>(links_.size() - 1);
-        for (size_t k = static_cast<size_t>(node_idx) + 1; k < open_.size(); ++k) {
-          links_.push_back(OpenElementLink{tag_of(open_[k]), open_links_[k - 1]});
-          open_links_[k] = static_cast<uint32_t>(links_.size() - 1);
-        }
-      }
+      mark_open(node, false);
+      mark_open(clone, true);
+      invalidate_links_from(static_cast<size_t>(node_idx));
       node = clone;
       if (last_node == fb) bookmark = ni + 1;
       remove_from_parent(last_node);
@@ -757,11 +801,8 @@ void Parser::adoption_agency(TagId t) {
     remove_from_stack(fe);
     int64_t fbi = stack_index(fb);
     open_.insert(open_.begin() + fbi + 1, clone);
-    open_links_.insert(open_links_.begin() + fbi + 1, 0);
-    for (size_t k = static_cast<size_t>(fbi) + 1; k < open_.size(); ++k) {
-      links_.push_back(OpenElementLink{tag_of(open_[k]), open_links_[k - 1]});
-      open_links_[k] = static_cast<uint32_t>(links_.size() - 1);
-    }
+    mark_open(clone, true);
+    invalidate_links_from(static_cast<size_t>(fbi) + 1);
   }
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "vellum/html5/parser.h"
@@ -22,6 +24,9 @@ enum : InsertionMode {
 }
 
 inline constexpr uint32_t kMarker = UINT32_MAX;
+
+// ASCII lower case copy.
+std::string fold_lower(std::string_view s);
 
 // A set of elements: one byte per tag, one bit per namespace.
 struct ElementSet {
@@ -86,6 +91,8 @@ class Parser {
                     bool inverted = false) const;
   bool in_scope(TagId t) const { return has_in_scope({t}, sets::default_scope); }
   bool on_stack(uint32_t n) const;
+  void mark_open(uint32_t n, bool open);
+  void merge_attributes_into(uint32_t target);
   int64_t stack_index(uint32_t n) const;
   bool template_on_stack() const;
   void generate_implied_end_tags(TagId except = tag::none);
@@ -182,8 +189,15 @@ class Parser {
   uint32_t form_element_ = kNoNode;
   uint32_t context_element_ = kNoNode;
   std::vector<uint32_t> open_;
-  std::vector<uint32_t> open_links_;  // parallel to open_: the chain link of each entry
+  std::vector<uint32_t> open_links_;  // the chain link of open_[k], valid for k < links_valid_
+  size_t links_valid_ = 0;
   std::vector<OpenElementLink> links_;
+  void invalidate_links_from(size_t k) {
+    if (links_valid_ > k) links_valid_ = k;
+  }
+  uint32_t top_open_link();
+  std::vector<uint8_t> open_flags_;  // by node: on the stack of open elements
+  std::unordered_map<uint32_t, std::unordered_set<std::string>> merge_index_;
   std::vector<uint32_t> afe_;
   std::vector<InsertionMode> template_modes_;
   std::string pending_text_;

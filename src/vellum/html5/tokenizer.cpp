@@ -214,14 +214,10 @@ void Tokenizer::finish_attribute_name() {
     }
   } else {
     if (attr_names_.empty())
-      for (const auto& a : attrs_) attr_names_.emplace(c_str(a.name));
-    if (attr_names_.count(std::string(name)) != 0) {
       for (size_t i = 0; i < attrs_.size(); ++i)
-        if (c_str(attrs_[i].name) == name) {
-          earlier = static_cast<int64_t>(i);
-          break;
-        }
-    }
+        attr_names_.emplace(c_str(attrs_[i].name), static_cast<uint32_t>(i));
+    auto it = attr_names_.find(std::string(name));
+    if (it != attr_names_.end()) earlier = it->second;
   }
   if (earlier >= 0) {
     token_error_ = true;
@@ -244,8 +240,9 @@ void Tokenizer::finish_attribute_name() {
   a.name_end = in_.pos;
   if (attrs_.size() >= kScanLimit) {
     if (attr_names_.empty())
-      for (const auto& x : attrs_) attr_names_.emplace(c_str(x.name));
-    attr_names_.emplace(c_str(a.name));
+      for (size_t i = 0; i < attrs_.size(); ++i)
+        attr_names_.emplace(c_str(attrs_[i].name), static_cast<uint32_t>(i));
+    attr_names_.emplace(c_str(a.name), static_cast<uint32_t>(attrs_.size()));
   }
   attrs_.push_back(std::move(a));
   tag_buffer_.clear();

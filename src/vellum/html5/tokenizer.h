@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "vellum/html5/char_ref.h"
 #include "vellum/html5/mod.h"
@@ -133,7 +133,7 @@ class Tokenizer {
   SourcePos tag_start_pos_;
   TagId tag_ = tag::unknown;
   Html5Attrs attrs_;
-  std::unordered_set<std::string> attr_names_;  // used once a tag has many attributes
+  std::unordered_map<std::string, uint32_t> attr_names_;  // name -> index, for long lists
   uint32_t value_state_ = tok_state::AttributeValueDoubleQuoted;
   bool drop_next_value_ = false;
   bool is_start_tag_ = false;
