@@ -1,0 +1,58 @@
+#pragma once
+// Unicode normalization data and the decomposition iterator behind String.prototype.normalize
+// (NFD and NFKD of Unicode Standard Annex #15; Unicode 17.0 data). Hangul syllables are
+// decomposed and composed by the standard's arithmetic, not by table.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace vemla::unicode_normalization {
+
+uint8_t canonical_combining_class(uint32_t cp);
+// The full decomposition, or nullopt when the code point has none (Hangul syllables excluded).
+std::optional<std::span<const uint32_t>> canonical_fully_decomposed(uint32_t cp);
+// The full compatibility decomposition when it differs from the canonical one, else nullopt.
+std::optional<std::span<const uint32_t>> compatibility_fully_decomposed(uint32_t cp);
+// The primary composite of a starter and a following code point, Hangul included.
+std::optional<uint32_t> compose(uint32_t a, uint32_t b);
+
+enum class DecompositionKind : uint8_t { Canonical, Compatibility };
+
+// Streams the NFD or NFKD form of UTF-8 text one code point at a time: decomposes, then sorts
+// each run of non-starters stably by combining class.
+class DecompositionIter {
+ public:
+  DecompositionIter(std::string_view utf8, DecompositionKind kind) : input_(utf8), kind_(kind) {}
+
+  // The next code point, or nullopt at the end.
+  std::optional<uint32_t> decompose_next();
+  // Queues one decomposed code point (the starter rule of the iterator).
+  void queue_code_point(uint32_t cp);
+
+ private:
+  struct Pair {
+    uint8_t ccc;
+    uint32_t cp;
+  };
+  void sort_pending();
+  void push(Pair p);
+  Pair& at(size_t i) { return i < kInline ? inline_[i] : spill_[i - kInline]; }
+  void drop_read();
+
+  static constexpr size_t kInline = 4;
+  std::string_view input_;
+  size_t pos_ = 0;
+  DecompositionKind kind_;
+  Pair inline_[kInline] = {};
+  std::vector<Pair> spill_;
+  size_t size_ = 0;
+  size_t ready_ = 0;
+  size_t read_ = 0;
+  bool done_ = false;
+};
+
+}  // namespace vemla::unicode_normalization

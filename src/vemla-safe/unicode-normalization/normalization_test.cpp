@@ -1,0 +1,112 @@
+#include "vemla-safe/unicode-normalization/normalization.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace vemla::unicode_normalization {
+namespace {
+
+std::string utf8(std::vector<uint32_t> cps) {
+  std::string out;
+  for (uint32_t c : cps) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::vector<uint32_t> decompose(std::vector<uint32_t> in, DecompositionKind kind) {
+  std::string text = utf8(in);
+  DecompositionIter it(text, kind);
+  std::vector<uint32_t> out;
+  while (auto c = it.decompose_next()) out.push_back(*c);
+  return out;
+}
+
+using V = std::vector<uint32_t>;
+constexpr auto kC = DecompositionKind::Canonical;
+constexpr auto kK = DecompositionKind::Compatibility;
+
+TEST(Decomposition, Cases) {
+  EXPECT_EQ(decompose({0xC5}, kC), (V{0x41, 0x30A}));
+  EXPECT_EQ(decompose({0xD55C}, kC), (V{0x1112, 0x1161, 0x11AB}));
+  EXPECT_EQ(decompose({0xAC00}, kC), (V{0x1100, 0x1161}));
+  EXPECT_EQ(decompose({0xFB01}, kK), (V{0x66, 0x69}));
+  EXPECT_EQ(decompose({0xFB01}, kC), (V{0xFB01}));
+  EXPECT_EQ(decompose({'a', 0x301, 0x316}, kC), (V{'a', 0x316, 0x301}));
+  EXPECT_EQ(decompose({}, kC), V{});
+  // A long run of marks (merge sort) keeps equal classes in input order.
+  V marks{'x'};
+  for (int i = 0; i < 30; ++i) marks.push_back(i % 2 ? 0x301 : 0x316);
+  V want{'x'};
+  for (int i = 0; i < 15; ++i) want.push_back(0x316);
+  for (int i = 0; i < 15; ++i) want.push_back(0x301);
+  EXPECT_EQ(decompose(marks, kC), want);
+  // Marks before any starter, and a starter after them.
+  EXPECT_EQ(decompose({0x301, 0x316, 'b'}, kC), (V{0x316, 0x301, 'b'}));
+}
+
+TEST(Composition, PrimaryCompositesAndHangul) {
+  EXPECT_EQ(compose(0x41, 0x30A), std::optional<uint32_t>(0xC5));
+  EXPECT_EQ(compose(0x1112, 0x1161), std::optional<uint32_t>(0xD558));
+  EXPECT_EQ(compose(0xD558, 0x11AB), std::optional<uint32_t>(0xD55C));
+  EXPECT_EQ(compose(0x915, 0x93C), std::nullopt);  // U+0958 is excluded from composition
+  EXPECT_EQ(canonical_combining_class(0x301), 230);
+  EXPECT_EQ(canonical_combining_class(0x316), 220);
+  EXPECT_EQ(canonical_combining_class('a'), 0);
+  EXPECT_EQ(canonical_combining_class(0x110000), 0);
+}
+
+std::vector<uint32_t> parse(const std::string& field) {
+  std::vector<uint32_t> out;
+  std::istringstream in(field);
+  std::string h;
+  while (in >> h) out.push_back(static_cast<uint32_t>(std::stoul(h, nullptr, 16)));
+  return out;
+}
+
+// node's normalize('NFD') and normalize('NFKD') of every code point (surrogates excluded); the
+// file lists those that change, every other code point must decompose to itself.
+TEST(Decomposition, EveryCodePointAgreesWithNode) {
+  std::ifstream in(ZW_SOURCE_DIR "/testdata/vemla/normalization_decompositions.txt");
+  ASSERT_TRUE(in) << "missing test data";
+  std::vector<std::pair<V, V>> expected(0x110000);
+  std::vector<bool> listed(0x110000);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    size_t a = line.find(';'), b = line.find(';', a + 1);
+    uint32_t cp = static_cast<uint32_t>(std::stoul(line.substr(0, a), nullptr, 16));
+    expected[cp] = {parse(line.substr(a + 1, b - a - 1)), parse(line.substr(b + 1))};
+    listed[cp] = true;
+  }
+  int bad = 0;
+  for (uint32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    V self{cp};
+    V nfd = decompose(self, kC), nfkd = decompose(self, kK);
+    const V& want_d = listed[cp] ? expected[cp].first : self;
+    const V& want_k = listed[cp] ? expected[cp].second : self;
+    if ((nfd != want_d || nfkd != want_k) && ++bad <= 10) ADD_FAILURE() << "U+" << std::hex << cp;
+  }
+  EXPECT_EQ(bad, 0);
+}
+
+}  // namespace
+}  // namespace vemla::unicode_normalization
