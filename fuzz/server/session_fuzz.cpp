@@ -1,0 +1,34 @@
+// Feeds the session server a fuzzed byte stream as the application would send it. The first
+// byte picks how many bytes each read delivers, so frames also arrive in pieces. Every input
+// must end the session with a text (empty for a clean end) without a crash, a hang or a leak.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "server/session.h"
+#include "server/unrendered_runtime.h"
+#include "stream/memory_stream.h"
+
+namespace {
+
+class NullPlatform final : public zwidget::EnginePlatform {
+ public:
+  double thread_cpu_seconds() override { return 0; }
+  int32_t time_zone_offset(int64_t) override { return 0; }
+  void random(uint8_t*, size_t) override {}
+  double steady_seconds() override { return 0; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  size_t chunk = data[0] == 0 ? static_cast<size_t>(-1) : data[0];
+  auto stream = std::make_shared<zwidget_stream::MemoryStream>(data + 1, size - 1, chunk);
+  auto platform = std::make_shared<NullPlatform>();
+  std::string text = zwidget_server::serve_hosting(
+      stream, "7005000", [] { return std::string(); }, platform,
+      zwidget_server::unrendered_runtimes(platform));
+  (void)text;
+  return 0;
+}
