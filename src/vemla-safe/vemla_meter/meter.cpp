@@ -16,7 +16,19 @@ struct alignas(64) SlotCounter {
 SlotCounter g_slot_bytes[kSlotCount];
 std::atomic<uint8_t> g_slot_in_use[kSlotCount];
 std::atomic<uint64_t> g_next_slot_hint{0};
-constinit thread_local uint32_t t_current_slot = 0;
+
+// The calling thread's current slot and the charges to it that are not yet in its counter.
+// Charges to the current slot collect here and reach the shared counter when they pass
+// kFlushBytes either way, when the thread changes slots, or when this thread reads the slot;
+// charges to any other slot (a block freed away from its owner) go straight to the counter.
+// So the common path touches no shared cache line, and a reader on the owning thread (the
+// heap-limit check of a script context) still sees the exact count.
+struct ThreadMeter {
+  uint32_t slot;
+  int64_t pending;
+};
+constinit thread_local ThreadMeter t_meter{0, 0};
+constexpr int64_t kFlushBytes = 64 * 1024;
 
 constexpr uint64_t kMaxBlock = uint64_t{1} << 63;
 constexpr size_t kMaxPosixAlign = size_t{1} << 31;
@@ -24,6 +36,8 @@ constexpr size_t kMaxPosixAlign = size_t{1} << 31;
 // The header offset A of a request, or 0 when the layout is invalid: A is not a power of two,
 // size + A overflows, or size + A exceeds 2^63 - A.
 inline size_t header_of(size_t size, size_t align) {
+  // The common case first: default alignment and any size a real request can have.
+  if (__builtin_expect(align <= kMinAlign && size <= kMaxBlock - 2 * kMinAlign, 1)) return kMinAlign;
   const size_t a = align > kMinAlign ? align : kMinAlign;
   if ((a & (a - 1)) != 0) return 0;
   if (size > SIZE_MAX - a) return 0;
@@ -50,8 +64,37 @@ inline void write_header(void* address, uint32_t slot, size_t size) {
   std::memcpy(static_cast<char*>(address) - 8, &n, sizeof n);
 }
 
+void flush(ThreadMeter& m) {
+  if (m.pending != 0) {
+    g_slot_bytes[m.slot].bytes.fetch_add(m.pending, std::memory_order_relaxed);
+    m.pending = 0;
+  }
+}
+
 inline void charge(uint32_t slot, int64_t delta) {
-  g_slot_bytes[slot].bytes.fetch_add(delta, std::memory_order_relaxed);
+  ThreadMeter& m = t_meter;
+  if (slot == m.slot) {
+    m.pending += delta;
+    // One unsigned comparison for |pending| > kFlushBytes.
+    if (static_cast<uint64_t>(m.pending + kFlushBytes) > static_cast<uint64_t>(2 * kFlushBytes)) {
+      flush(m);
+    }
+  } else {
+    g_slot_bytes[slot].bytes.fetch_add(delta, std::memory_order_relaxed);
+  }
+}
+
+// Makes `slot` the thread's current slot, handing on what the previous one collected.
+void switch_slot(uint32_t slot) {
+  ThreadMeter& m = t_meter;
+  flush(m);
+  m.slot = slot;
+}
+
+int64_t counter(uint32_t slot) {
+  int64_t n = g_slot_bytes[slot].bytes.load(std::memory_order_relaxed);
+  if (t_meter.slot == slot) n += t_meter.pending;
+  return n;
 }
 
 void* allocate(size_t size, size_t align, bool zeroed) {
@@ -66,7 +109,7 @@ void* allocate(size_t size, size_t align, bool zeroed) {
     if (posix_memalign(&base, a, size + a) != 0) return nullptr;
     if (zeroed) std::memset(base, 0, size + a);
   }
-  const uint32_t slot = t_current_slot;
+  const uint32_t slot = t_meter.slot;
   charge(slot, static_cast<int64_t>(size + a));
   void* address = static_cast<char*>(base) + a;
   write_header(address, slot, size);
@@ -75,13 +118,11 @@ void* allocate(size_t size, size_t align, bool zeroed) {
 
 }  // namespace
 
-uint32_t current_slot() { return t_current_slot; }
+uint32_t current_slot() { return t_meter.slot; }
 
-int64_t slot_counter(uint32_t slot) {
-  return slot < kSlotCount ? g_slot_bytes[slot].bytes.load(std::memory_order_relaxed) : 0;
-}
+int64_t slot_counter(uint32_t slot) { return slot < kSlotCount ? counter(slot) : 0; }
 
-Entered::~Entered() { t_current_slot = previous_; }
+Entered::~Entered() { switch_slot(previous_); }
 
 Account::Account() : slot_(0) {
   for (uint32_t attempt = 0; attempt < kSlotCount; ++attempt) {
@@ -101,13 +142,13 @@ Account::~Account() {
 
 std::optional<uint64_t> Account::bytes() const {
   if (slot_ == 0) return std::nullopt;
-  const int64_t n = g_slot_bytes[slot_].bytes.load(std::memory_order_relaxed);
+  const int64_t n = counter(slot_);
   return n < 0 ? 0 : static_cast<uint64_t>(n);
 }
 
 Entered Account::enter() const {
-  const uint32_t previous = t_current_slot;
-  t_current_slot = slot_;
+  const uint32_t previous = t_meter.slot;
+  switch_slot(slot_);
   return Entered(previous);
 }
 

@@ -1,0 +1,57 @@
+// Allocation cost of the metered allocator against the plain allocator, at 1 and 8 threads.
+// Each iteration allocates a batch of mixed small blocks and frees them again, the pattern of
+// script-engine records and strings. "Process" charges slot 0 from every thread; "Accounts"
+// gives each thread an account of its own, as each script thread has.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "vemla-safe/vemla_meter/meter.h"
+
+namespace {
+
+using zw::vemla_meter::Account;
+using zw::vemla_meter::Metered::alloc;
+using zw::vemla_meter::Metered::dealloc;
+
+constexpr int kBatch = 64;
+
+inline size_t size_of(int i) { return 16 + static_cast<size_t>((i * 37) % 240); }
+
+void BM_Plain(benchmark::State& state) {
+  void* blocks[kBatch];
+  for (auto _ : state) {
+    for (int i = 0; i < kBatch; ++i) blocks[i] = std::malloc(size_of(i));
+    benchmark::DoNotOptimize(blocks);
+    for (int i = 0; i < kBatch; ++i) std::free(blocks[i]);
+  }
+  state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+void metered_batch(benchmark::State& state) {
+  void* blocks[kBatch];
+  for (auto _ : state) {
+    for (int i = 0; i < kBatch; ++i) blocks[i] = alloc(size_of(i), 8);
+    benchmark::DoNotOptimize(blocks);
+    for (int i = 0; i < kBatch; ++i) dealloc(blocks[i], size_of(i), 8);
+  }
+  state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+void BM_MeteredProcess(benchmark::State& state) { metered_batch(state); }
+
+void BM_MeteredAccounts(benchmark::State& state) {
+  auto account = std::make_unique<Account>();
+  auto entered = account->enter();
+  metered_batch(state);
+}
+
+BENCHMARK(BM_Plain)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_MeteredProcess)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_MeteredAccounts)->Threads(1)->Threads(8)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
