@@ -1,5 +1,6 @@
 #include "base64/base64.h"
 
+#include <cstring>
 #include <limits>
 
 #include "base/fatal.h"
@@ -8,6 +9,20 @@ namespace zwidget_base64 {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The two characters of every 12-bit value, so a group of three bytes takes two lookups.
+struct Pairs {
+  char chars[4096][2];
+};
+constexpr Pairs make_pairs() {
+  Pairs p{};
+  for (int v = 0; v < 4096; ++v) {
+    p.chars[v][0] = kAlphabet[v >> 6];
+    p.chars[v][1] = kAlphabet[v & 63];
+  }
+  return p;
+}
+constexpr Pairs kPairs = make_pairs();
 
 }  // namespace
 
@@ -24,10 +39,8 @@ std::string encode(std::span<const uint8_t> bytes) {
   // Every full group of three bytes gives four characters.
   for (; p != full_end; p += 3, o += 4) {
     const uint32_t v = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    o[0] = kAlphabet[v >> 18];
-    o[1] = kAlphabet[(v >> 12) & 63];
-    o[2] = kAlphabet[(v >> 6) & 63];
-    o[3] = kAlphabet[v & 63];
+    std::memcpy(o, kPairs.chars[v >> 12], 2);
+    std::memcpy(o + 2, kPairs.chars[v & 4095], 2);
   }
   // A final group of two bytes gives three characters and "=", of one byte two and "==".
   switch (n % 3) {
