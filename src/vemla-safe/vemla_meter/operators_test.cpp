@@ -72,11 +72,13 @@ TEST(MeteredOperators, EveryFormChargesAndUnchargesTheAccount) {
   delete quiet_wide;
 
   opaque([] { ::operator delete(escape(::operator new(0))); });
-  opaque([] { ::operator delete(::operator new(40), 40); });
   opaque([] { ::operator delete(::operator new(40, std::align_val_t{256}), std::align_val_t{256}); });
+#if defined(__cpp_sized_deallocation)
+  opaque([] { ::operator delete(::operator new(40), 40); });
   opaque([] {
     ::operator delete(::operator new(40, std::align_val_t{32}), 40, std::align_val_t{32});
   });
+#endif
   EXPECT_EQ(bytes(), 0u);
 }
 
