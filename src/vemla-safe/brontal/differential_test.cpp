@@ -413,6 +413,13 @@ TEST(Differential, IntegerRoots) {
     mpz_root(w.get(), mv.get(), 7);
     ASSERT_TRUE(Same(*v.nth_root(7), w));
   }
+  // Large degrees, where the root has only a few bits, and degrees next to the bit length.
+  BigUint big = g.mag(200, Shape::Random);
+  Mpz mb(big), w;
+  for (uint32_t n : {4u, 9u, 100u, 1000u, 1023u, 1025u, 5000u, 6399u, 6400u, 12000u, 12799u, 12800u, 20000u}) {
+    mpz_root(w.get(), mb.get(), n);
+    ASSERT_TRUE(Same(*big.nth_root(n), w)) << "degree " << n;
+  }
 }
 
 TEST(Differential, RadixTextInEveryRadix) {

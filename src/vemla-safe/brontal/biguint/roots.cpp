@@ -151,13 +151,18 @@ zw::Result<BigUint, BigError> BigUint::nth_root(uint32_t n) const {
   if (std::isfinite(f)) {
     start = start_from(std::exp(std::log(f) / n));
   } else {
-    uint64_t extra = b - 1023;
-    uint64_t k = (extra + n - 1) / n;
-    uint64_t scale = k * n;
-    if (scale < b && b - scale > n) {
-      start = shl_bits(*shr_bits(*this, scale).nth_root(n), k);
+    // Beyond the double range the start comes from the logarithm: 2^(log2(v) / n). Scaling the
+    // value down by a multiple of n bits would leave a sub-root of only a few bits for large n,
+    // and Newton steps from a start a few times too large walk down by a factor (n − 1) / n
+    // each, which for a degree in the thousands takes tens of thousands of steps.
+    uint64_t mant = high_bits_to_u64(*this);
+    double log2v = std::log2(static_cast<double>(mant)) + static_cast<double>(b - (64 - std::countl_zero(mant)));
+    double root_log2 = log2v / n;
+    if (root_log2 < 1000) {
+      start = start_from(std::exp2(root_log2));
     } else {
-      start = one_shl(max_bits);
+      auto whole = static_cast<uint64_t>(root_log2) - 64;
+      start = shl_bits(start_from(std::exp2(root_log2 - static_cast<double>(whole))), whole);
     }
   }
   // 7.
