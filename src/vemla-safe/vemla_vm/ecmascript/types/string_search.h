@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 
@@ -83,6 +84,15 @@ class TwoWaySearcher {
     if (s > m || m - s < n) return std::nullopt;
     size_t memory = 0;
     while (true) {
+      if constexpr (sizeof(Unit) == 1) {
+        // Every match starts with the needle's first byte: jump to its next occurrence. A
+        // remembered prefix means that byte is already at s, so no jump happens then.
+        if (memory == 0) {
+          const void* p = std::memchr(h.data() + s, x_[0], m - n - s + 1);
+          if (!p) return std::nullopt;
+          s = static_cast<size_t>(static_cast<const Unit*>(p) - h.data());
+        }
+      }
       bool shifted = false;
       if (!((byteset_ >> (static_cast<uint64_t>(h[s + n - 1]) & 0x3F)) & 1)) {
         s += n;
