@@ -15,9 +15,6 @@ constexpr size_t kLookups = 4;
 enum class LiteralFrom : uint8_t { extend, after_copy };
 enum class CopyFrom : uint8_t { continue_run, after_literal, after_copy };
 
-bool same_bytes(ByteView a, ByteView b) {
-  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
-}
 
 }  // namespace
 
@@ -35,6 +32,71 @@ ByteView Painted::unit(size_t n) const {
   return ByteView(bytes).subspan(starts[n], starts[n + 1] - starts[n]);
 }
 
+namespace {
+
+// FNV-1a of four units at once: the multiplications of different units do not wait on each
+// other, so four short units hash in about the time of one.
+void hash_units(const Painted& p, uint64_t* out) {
+  const size_t n = p.unit_count();
+  size_t u = 0;
+  for (; u + 4 <= n; u += 4) {
+    ByteView a = p.unit(u), b = p.unit(u + 1), c = p.unit(u + 2), d = p.unit(u + 3);
+    uint64_t ha = 0xcbf29ce484222325ull, hb = ha, hc = ha, hd = ha;
+    const size_t common = std::min(std::min(a.size(), b.size()), std::min(c.size(), d.size()));
+    for (size_t i = 0; i < common; ++i) {
+      ha = (ha ^ a[i]) * 0x100000001b3ull;
+      hb = (hb ^ b[i]) * 0x100000001b3ull;
+      hc = (hc ^ c[i]) * 0x100000001b3ull;
+      hd = (hd ^ d[i]) * 0x100000001b3ull;
+    }
+    auto finish = [&](uint64_t h, ByteView v) {
+      for (size_t i = common; i < v.size(); ++i) h = (h ^ v[i]) * 0x100000001b3ull;
+      return h;
+    };
+    out[u] = finish(ha, a);
+    out[u + 1] = finish(hb, b);
+    out[u + 2] = finish(hc, c);
+    out[u + 3] = finish(hd, d);
+  }
+  for (; u < n; ++u) out[u] = unit_hash(p.unit(u));
+}
+
+// Sorts index entries by hash, keeping equal hashes in their given (unit) order: one stable
+// counting pass on the top bits of the hash, then an insertion sort that only has to order the
+// few entries that share a bucket. Hashes crafted to share their top bits would make that
+// quadratic, so past a budget of moves a stable merge sort finishes the job.
+}  // namespace
+
+void sort_unit_index(std::vector<std::pair<uint64_t, uint32_t>>& index) {
+  const size_t n = index.size();
+  int bits = 8;
+  while (bits < 16 && (size_t(1) << bits) < n) ++bits;
+  const int shift = 64 - bits;
+  std::vector<uint32_t> start((size_t(1) << bits) + 1, 0);
+  for (const auto& e : index) ++start[(e.first >> shift) + 1];
+  for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+  std::vector<std::pair<uint64_t, uint32_t>> sorted(n);
+  for (const auto& e : index) sorted[start[e.first >> shift]++] = e;
+  uint64_t budget = 16 * uint64_t(n) + 64;
+  for (size_t i = 1; i < n; ++i) {
+    const auto e = sorted[i];
+    size_t j = i;
+    while (j > 0 && sorted[j - 1].first > e.first) {
+      sorted[j] = sorted[j - 1];
+      --j;
+      if (--budget == 0) {
+        sorted[j] = e;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        index.swap(sorted);
+        return;
+      }
+    }
+    sorted[j] = e;
+  }
+  index.swap(sorted);
+}
+
 std::optional<Painted> Painted::build(ByteView blob, const zwidget_wire::codec::PaintStarts& starts,
                                       uint64_t id, std::vector<uint64_t>* hashes) {
   if (starts.empty()) return std::nullopt;
@@ -45,14 +107,13 @@ std::optional<Painted> Painted::build(ByteView blob, const zwidget_wire::codec::
   for (uint64_t s : starts) p.starts.push_back(uint32_t(s));
   p.id = id;
   const size_t n = p.unit_count();
+  std::vector<uint64_t> local;
+  std::vector<uint64_t>& h = hashes ? *hashes : local;
+  h.resize(n);
+  hash_units(p, h.data());
   p.index.resize(n);
-  if (hashes) hashes->resize(n);
-  for (size_t u = 0; u < n; ++u) {
-    const uint64_t h = unit_hash(p.unit(u));
-    p.index[u] = {h, uint32_t(u)};
-    if (hashes) (*hashes)[u] = h;
-  }
-  std::sort(p.index.begin(), p.index.end());
+  for (size_t u = 0; u < n; ++u) p.index[u] = {h[u], uint32_t(u)};
+  sort_unit_index(p.index);
   return p;
 }
 
@@ -62,11 +123,16 @@ std::vector<std::optional<uint32_t>> match_units(const Painted& base, const Pain
   std::vector<std::optional<uint32_t>> match(unit_count);
   uint64_t budget = base.bytes.size();
   const size_t base_units = base.unit_count();
+  const uint32_t* ns = next.starts.data();
+  const uint32_t* bs = base.starts.data();
   auto equal_to_base = [&](size_t k, size_t m) {
-    return m < base_units && same_bytes(next.unit(k), base.unit(m));
+    if (m >= base_units) return false;
+    const uint32_t len = ns[k + 1] - ns[k];
+    return bs[m + 1] - bs[m] == len &&
+           std::memcmp(next.bytes.data() + ns[k], base.bytes.data() + bs[m], len) == 0;
   };
   for (size_t k = 0; k < unit_count; ++k) {
-    const uint64_t len = next.unit(k).size();
+    const uint64_t len = ns[k + 1] - ns[k];
     if (len > budget) continue;
     if (k == 0) {
       if (equal_to_base(0, 0)) match[0] = 0;
@@ -93,7 +159,7 @@ std::vector<DeltaPiece> runs_for(const Painted& base, const Painted& next,
                                  std::span<const uint64_t> hashes, size_t unit_count) {
   if (unit_count == 0) return {};
   const auto match = match_units(base, next, hashes, unit_count);
-  auto len_of = [&](size_t k) -> uint64_t { return next.unit(k).size(); };
+  auto len_of = [&](size_t k) -> uint64_t { return next.starts[k + 1] - next.starts[k]; };
   auto continues = [&](size_t k) { return k > 0 && match[k] && match[k - 1] && *match[k] == *match[k - 1] + 1; };
 
   std::vector<LiteralFrom> literal_from(unit_count, LiteralFrom::extend);

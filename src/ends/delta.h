@@ -46,6 +46,10 @@ struct Painted {
                                       uint64_t id, std::vector<uint64_t>* hashes = nullptr);
 };
 
+// Sorts (hash, unit) entries by hash, keeping equal hashes in their given order; near-linear for
+// ordinary hashes and never worse than n log n.
+void sort_unit_index(std::vector<std::pair<uint64_t, uint32_t>>& index);
+
 // For each new unit, the base unit it copies, if any (the matching step of runs_for).
 std::vector<std::optional<uint32_t>> match_units(const Painted& base, const Painted& next,
                                                  std::span<const uint64_t> hashes,

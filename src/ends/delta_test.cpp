@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "remote/kind.h"
@@ -69,6 +70,31 @@ TEST(Painted, UnitsAndIndex) {
   const uint8_t a = 'a';
   EXPECT_EQ(unit_hash(ByteView(&a, 1)), 0xaf63dc4c8601ec8cull);
   EXPECT_FALSE(Painted::build(p.bytes, {}, 1));
+}
+
+TEST(Painted, IndexSortIsStableForAnyHashes) {
+  std::mt19937_64 rng(5);
+  struct Case {
+    const char* name;
+    std::function<uint64_t(size_t)> hash;
+  };
+  const Case cases[] = {
+      {"random", [&](size_t) { return rng(); }},
+      {"few distinct", [&](size_t) { return rng() % 3; }},
+      {"one bucket, descending", [](size_t i) { return 0xabcd000000000000ull | (100000 - i); }},
+      {"one bucket, repeated", [&](size_t) { return 0xabcd000000000000ull | (rng() % 50); }},
+  };
+  for (const auto& c : cases) {
+    for (size_t n : {0, 1, 7, 300, 20000}) {
+      std::vector<std::pair<uint64_t, uint32_t>> index(n);
+      for (size_t i = 0; i < n; ++i) index[i] = {c.hash(i), uint32_t(i)};
+      auto expected = index;
+      std::stable_sort(expected.begin(), expected.end(),
+                       [](const auto& x, const auto& y) { return x.first < y.first; });
+      sort_unit_index(index);
+      EXPECT_EQ(index, expected) << c.name << " " << n;
+    }
+  }
 }
 
 TEST(RunsFor, IdenticalFramesAreOneCopy) {

@@ -6,6 +6,7 @@
 // read through zw::ByteReader and check every count against its cap and the remaining bytes
 // before they allocate.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -78,6 +79,28 @@ class Cursor {
 
 inline void store32(uint8_t* p, uint32_t v) { Cursor(p).u32(v); }
 inline void store64(uint8_t* p, uint64_t v) { Cursor(p).u64(v); }
+
+// Appends records to a buffer whose size runs ahead of what was written: room is made in large
+// steps (one resize, not one per record) and the buffer is cut to the written length by
+// finish(). Pointers from room() stay valid until the next call to room().
+class Sink {
+ public:
+  explicit Sink(Bytes& out, size_t expected = 0) : out_(out), end_(out.size()) {
+    if (expected) out_.resize(end_ + expected);
+  }
+  uint8_t* room(size_t n) {
+    if (out_.size() - end_ < n) out_.resize(std::max(out_.size() * 2, end_ + n));
+    return out_.data() + end_;
+  }
+  // Marks the bytes up to `p` (a pointer into the last room) as written.
+  void written_to(const uint8_t* p) { end_ = static_cast<size_t>(p - out_.data()); }
+  size_t size() const { return end_; }
+  void finish() { out_.resize(end_); }
+
+ private:
+  Bytes& out_;
+  size_t end_;
+};
 
 // Grows `out` by `room` bytes and returns a pointer to the first new byte.
 inline uint8_t* grow(Bytes& out, size_t room) {

@@ -1,5 +1,6 @@
 #include "wire/paint_list.h"
 
+#include <cstring>
 #include <unordered_map>
 
 #include "wire/io.h"
@@ -21,11 +22,18 @@ bool any_word(const std::array<uint32_t, N>& w) {
     if (x) return true;
   return false;
 }
-bool any_bytes(const void* p, size_t n) {
+// Whether any of n bytes (a multiple of 8) is non-zero, read eight at a time.
+template <size_t N>
+bool any_bytes(const void* p) {
+  static_assert(N % 8 == 0);
   const auto* b = static_cast<const uint8_t*>(p);
-  for (size_t i = 0; i < n; ++i)
-    if (b[i]) return true;
-  return false;
+  uint64_t acc = 0;
+  for (size_t i = 0; i < N; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, b + i, 8);
+    acc |= w;
+  }
+  return acc != 0;
 }
 
 bool path_fits(const WirePath& p, const WireCaps& caps) {
@@ -129,13 +137,6 @@ class SharedTable {
     auto [it, added] = map_.emplace(p, uint32_t(map_.size() + 1));
     return added ? 0 : it->second;
   }
-  // Whether `p` already has a number (used for size bounds only).
-  bool has(const void* p) const {
-    if (!map_.empty()) return map_.count(p) != 0;
-    for (const void* q : list_)
-      if (q == p) return true;
-    return false;
-  }
 
  private:
   std::vector<const void*> list_;
@@ -157,24 +158,23 @@ bool encode_impl(const std::vector<PaintCommand>& commands, const WireCaps& caps
   const size_t before = out.size();
   const size_t n = commands.size();
   if (n > kU32Max || n > caps.max_paint_ops) return false;
-  for (const auto& c : commands)
-    if (!command_fits(c, caps)) return false;
 
   // Offsets are kept only while they stay within the bound.
   bool keep = starts != nullptr && bound >= kHeader && (bound - kHeader) / kMinRecord >= n;
   PaintStarts offsets;
   if (keep) offsets.reserve(n + 1);
 
-  out.reserve(before + kHeader + n * 24);
+  io::Sink sink(out, kHeader + n * 40);
   {
-    Cursor w(io::grow(out, kHeader));
+    Cursor w(sink.room(kHeader));
     w.u8(1);
     w.u8(1);
     w.u32(uint32_t(n));
+    sink.written_to(w.position());
   }
   SharedTable paths, segment_lists;
   for (const auto& c : commands) {
-    const uint64_t offset = out.size() - before;
+    const uint64_t offset = sink.size() - before;
     if (keep) {
       if (offset > bound) {
         keep = false;
@@ -183,70 +183,78 @@ bool encode_impl(const std::vector<PaintCommand>& commands, const WireCaps& caps
         offsets.push_back(offset);
       }
     }
-    size_t room = 165 + c.text.size() + 8 * c.stops.size();
-    if (c.path && !paths.has(c.path.get())) room += path_bound(*c.path);
-    if (c.segments && !segment_lists.has(c.segments.get())) room += 4 + 17 * c.segments->size();
-    uint8_t* start = io::grow(out, room);
-    Cursor w(start);
-    w.u8(uint8_t(c.kind));
-    uint8_t* flags_at = w.placeholder32();
+    if (!command_fits(c, caps)) {
+      out.resize(before);
+      return false;
+    }
+    // First the presence flags and the exact size of the record, then one write pass.
     uint32_t flags = 0;
-    if (any_bytes(&c.rect, sizeof c.rect)) {
-      flags |= 1u << 0;
+    size_t size = 5;
+    if (any_bytes<16>(&c.rect)) flags |= 1u << 0, size += 16;
+    if (any_bytes<32>(c.radii.data())) flags |= 1u << 1, size += 32;
+    if (any_bytes<16>(&c.rect2)) flags |= 1u << 2, size += 16;
+    if (c.flag1) flags |= 1u << 3;
+    if (c.color != kOpaqueBlack) flags |= 1u << 4, size += 4;
+    if (word_of(c.width)) flags |= 1u << 5, size += 4;
+    if (c.word6) flags |= 1u << 6, size += 4;
+    if (!c.text.empty()) flags |= 1u << 7, size += 4 + c.text.size();
+    for (int i = 0; i < 8; ++i) {
+      const uint32_t present = c.params[i] != 0;
+      flags |= present << (8 + i);
+      size += 4 * present;
+    }
+    if (!c.stops.empty()) flags |= 1u << 16, size += 4 + 8 * c.stops.size();
+    uint32_t path_ref = 0, segments_ref = 0;
+    if (c.path) {
+      flags |= 1u << 17;
+      path_ref = paths.find_or_add(c.path.get());
+      size += 4 + (path_ref == 0 ? path_bound(*c.path) : 0);
+    }
+    if (c.segments) {
+      flags |= 1u << 18;
+      segments_ref = segment_lists.find_or_add(c.segments.get());
+      size += 4 + (segments_ref == 0 ? 4 + 17 * c.segments->size() : 0);
+    }
+    if (word_of(c.alpha) != kOne) flags |= 1u << 19, size += 4;
+    if (!c.transform.is_identity_pattern()) flags |= 1u << 20, size += 24;
+    if (c.flag2) flags |= 1u << 21;
+    if (c.flag3) flags |= 1u << 22;
+    if (c.id) flags |= 1u << 23, size += 8;
+
+    Cursor w(sink.room(size));
+    w.u8(uint8_t(c.kind));
+    w.u32(flags);
+    if (flags & (1u << 0)) {
       w.f32(c.rect.x);
       w.f32(c.rect.y);
       w.f32(c.rect.width);
       w.f32(c.rect.height);
     }
-    if (any_bytes(c.radii.data(), sizeof(float) * 8)) {
-      flags |= 1u << 1;
+    if (flags & (1u << 1))
       for (float r : c.radii) w.f32(r);
-    }
-    if (any_bytes(&c.rect2, sizeof c.rect2)) {
-      flags |= 1u << 2;
+    if (flags & (1u << 2)) {
       w.f32(c.rect2.x);
       w.f32(c.rect2.y);
       w.f32(c.rect2.width);
       w.f32(c.rect2.height);
     }
-    if (c.flag1) flags |= 1u << 3;
-    if (c.color != kOpaqueBlack) {
-      flags |= 1u << 4;
-      w.rgba(c.color);
-    }
-    if (word_of(c.width)) {
-      flags |= 1u << 5;
-      w.f32(c.width);
-    }
-    if (c.word6) {
-      flags |= 1u << 6;
-      w.u32(c.word6);
-    }
-    if (!c.text.empty()) {
-      flags |= 1u << 7;
+    if (flags & (1u << 4)) w.rgba(c.color);
+    if (flags & (1u << 5)) w.f32(c.width);
+    if (flags & (1u << 6)) w.u32(c.word6);
+    if (flags & (1u << 7)) {
       w.u32(uint32_t(c.text.size()));
       w.raw(c.text.data(), c.text.size());
     }
     for (int i = 0; i < 8; ++i)
-      if (c.params[i]) {
-        flags |= 1u << (8 + i);
-        w.u32(c.params[i]);
-      }
-    if (!c.stops.empty()) {
-      flags |= 1u << 16;
-      w.stops(c.stops);
+      if (c.params[i]) w.u32(c.params[i]);
+    if (flags & (1u << 16)) w.stops(c.stops);
+    if (flags & (1u << 17)) {
+      w.u32(path_ref);
+      if (path_ref == 0) write_path(w, *c.path);
     }
-    if (c.path) {
-      flags |= 1u << 17;
-      uint32_t ref = paths.find_or_add(c.path.get());
-      w.u32(ref);
-      if (ref == 0) write_path(w, *c.path);
-    }
-    if (c.segments) {
-      flags |= 1u << 18;
-      uint32_t ref = segment_lists.find_or_add(c.segments.get());
-      w.u32(ref);
-      if (ref == 0) {
+    if (flags & (1u << 18)) {
+      w.u32(segments_ref);
+      if (segments_ref == 0) {
         w.u32(uint32_t(c.segments->size()));
         for (const auto& s : *c.segments) {
           w.u8(s.verb);
@@ -254,23 +262,13 @@ bool encode_impl(const std::vector<PaintCommand>& commands, const WireCaps& caps
         }
       }
     }
-    if (word_of(c.alpha) != kOne) {
-      flags |= 1u << 19;
-      w.f32(c.alpha);
-    }
-    if (!c.transform.is_identity_pattern()) {
-      flags |= 1u << 20;
-      w.affine(c.transform);
-    }
-    if (c.flag2) flags |= 1u << 21;
-    if (c.flag3) flags |= 1u << 22;
-    if (c.id) {
-      flags |= 1u << 23;
-      w.u64(c.id);
-    }
-    io::store32(flags_at, flags);
-    io::trim(out, w.position());
+    if (flags & (1u << 19)) w.f32(c.alpha);
+    if (flags & (1u << 20)) w.affine(c.transform);
+    if (flags & (1u << 23)) w.u64(c.id);
+    // A path definition's size is a bound; what counts is what was written.
+    sink.written_to(w.position());
   }
+  sink.finish();
   if (keep) {
     const uint64_t end = out.size() - before;
     if (end > bound) keep = false;

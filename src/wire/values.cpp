@@ -13,8 +13,6 @@ Affine Affine::mul(const Affine& x, const Affine& y) {
   return r;
 }
 
-bool Affine::is_identity_pattern() const { return *this == Affine{}; }
-
 namespace codec {
 
 PaintCommand version_1_command() { return PaintCommand{}; }

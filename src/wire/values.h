@@ -57,7 +57,10 @@ struct Affine {
   // The product x × y: the transform that applies y first and then x, computed in f32.
   static Affine mul(const Affine& x, const Affine& y);
   // Whether the six bit patterns are those of the identity (1, 0, 0, 1, 0, 0).
-  bool is_identity_pattern() const;
+  bool is_identity_pattern() const {
+    static constexpr Affine kIdentity{};
+    return std::memcmp(this, &kIdentity, sizeof(Affine)) == 0;
+  }
   friend bool operator==(const Affine& x, const Affine& y) {
     return std::memcmp(&x, &y, sizeof(Affine)) == 0;
   }
