@@ -1,0 +1,63 @@
+// Parse throughput on a large news-like page (testdata/html5/page.html): the whole parse entry,
+// and the tokenizer alone. Bytes processed per second are reported as MB/s.
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "vellum/html5/parser.h"
+#include "vellum/html5/tokenizer.h"
+
+namespace {
+
+const std::string& page() {
+  static const std::string text = [] {
+    std::ifstream f(ZW_SOURCE_DIR "/testdata/html5/page.html", std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  }();
+  return text;
+}
+
+void BM_Parse(benchmark::State& state) {
+  const std::string& in = page();
+  if (in.empty()) {
+    state.SkipWithError("testdata/html5/page.html is missing");
+    return;
+  }
+  vellum::html5::ParseOptions opts;
+  size_t nodes = 0;
+  for (auto _ : state) {
+    vellum::html5::ParseOutput out = vellum::html5::html5_parse_with_options(opts, in);
+    nodes = out.nodes.size();
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
+  state.counters["nodes"] = static_cast<double>(nodes);
+}
+BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
+
+void BM_Tokenize(benchmark::State& state) {
+  const std::string& in = page();
+  for (auto _ : state) {
+    vellum::html5::Errors errors;
+    vellum::html5::Tokenizer tok;
+    tok.init(in, 8, &errors, nullptr);
+    vellum::html5::Html5Token t;
+    size_t n = 0;
+    do {
+      tok.next_token(t);
+      ++n;
+    } while (t.kind != vellum::html5::token_kind::Eof);
+    benchmark::DoNotOptimize(n);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
+}
+BENCHMARK(BM_Tokenize)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
