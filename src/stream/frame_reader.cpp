@@ -10,8 +10,17 @@
 namespace zwidget_stream {
 namespace {
 
-std::string kind_error(uint8_t kind, std::string_view reason) {
+// Error texts are built out of line: the path of a good frame stays short.
+[[gnu::cold, gnu::noinline]] std::string kind_error(uint8_t kind, std::string_view reason) {
   return "kind " + std::to_string(kind) + " " + std::string(reason);
+}
+
+[[gnu::cold, gnu::noinline]] std::string length_error(uint32_t length, std::string_view reason) {
+  return "a frame of " + std::to_string(length) + std::string(reason);
+}
+
+[[gnu::cold, gnu::noinline]] std::string unknown_kind(uint8_t kind) {
+  return "an unknown kind " + std::to_string(kind);
 }
 
 }  // namespace
@@ -19,9 +28,8 @@ std::string kind_error(uint8_t kind, std::string_view reason) {
 FrameReader::FrameReader(zwidget::SandboxRemoteStream& stream, Side from)
     : stream_(stream), from_(from) {}
 
-// Makes at least n unread bytes available; false when the stream ends first.
-bool FrameReader::fill(size_t n) {
-  // 1. Enough already.
+bool FrameReader::fill_from_stream(size_t n) {
+  // 1. Enough already (checked inline by fill()).
   const size_t unread = end_ - begin_;
   if (unread >= n) return true;
   // 2. Move the unread bytes to the start.
@@ -64,12 +72,11 @@ zw::Result<std::optional<StreamFrame>, std::string> FrameReader::next(uint32_t b
   }
   // 2-3. The length against its floor and the bound.
   const uint32_t length = zw::load_le32(buffer_.get() + begin_);
-  if (length <= 4) {
-    return zw::Err("a frame of " + std::to_string(length) + " bytes, less than its runtime and kind");
+  if (length <= 4) [[unlikely]] {
+    return zw::Err(length_error(length, " bytes, less than its runtime and kind"));
   }
-  if (length > bound) {
-    return zw::Err("a frame of " + std::to_string(length) + " bytes, past the bound of " +
-                   std::to_string(bound));
+  if (length > bound) [[unlikely]] {
+    return zw::Err(length_error(length, " bytes, past the bound of " + std::to_string(bound)));
   }
   // 4. The whole frame.
   const size_t whole = static_cast<size_t>(length) + 4;
@@ -82,7 +89,7 @@ zw::Result<std::optional<StreamFrame>, std::string> FrameReader::next(uint32_t b
   const uint8_t kind_byte = p[8];
   // 6. The shape.
   const std::optional<Shape> s = shape(kind_byte);
-  if (!s) return zw::Err("an unknown kind " + std::to_string(kind_byte));
+  if (!s) [[unlikely]] return zw::Err(unknown_kind(kind_byte));
   const std::optional<Kind> kind = Kind::from_u8(kind_byte);
   ZW_ASSERT(kind.has_value(), "a known kind");
   // 7. The direction.
@@ -96,7 +103,8 @@ zw::Result<std::optional<StreamFrame>, std::string> FrameReader::next(uint32_t b
     return zw::Err(kind_error(kind_byte, "on the connection, not a runtime"));
   }
   // 9. The fields, letter by letter.
-  StreamFrame frame;
+  std::optional<StreamFrame> out(std::in_place);
+  StreamFrame& frame = *out;
   frame.runtime = runtime;
   frame.kind = *kind;
   zw::ByteReader r(p + 9, length - 5);
@@ -143,7 +151,7 @@ zw::Result<std::optional<StreamFrame>, std::string> FrameReader::next(uint32_t b
       break;
   }
   // 12.
-  return std::optional<StreamFrame>(frame);
+  return out;
 }
 
 std::string FrameReader::debug_string() const {

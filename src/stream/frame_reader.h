@@ -50,7 +50,9 @@ class FrameReader {
   size_t end() const { return end_; }
 
  private:
-  bool fill(size_t n);
+  // Makes at least n unread bytes available; false when the stream ends first.
+  bool fill(size_t n) { return end_ - begin_ >= n || fill_from_stream(n); }
+  bool fill_from_stream(size_t n);
 
   zwidget::SandboxRemoteStream& stream_;
   std::unique_ptr<uint8_t[]> buffer_;
