@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "base/fatal.h"
 #include "vemla-safe/brontal/bigint.h"
@@ -66,6 +67,21 @@ void arithmetic(const BigInt& a, const BigInt& b, uint8_t knob) {
   }
 }
 
+void modular(const BigInt& x, const BigInt& m, uint8_t knob) {
+  uint32_t e = knob % 8;
+  auto r = x.modpow(BigInt::from_u64(e), m);
+  if (m.is_zero()) {
+    check(!r.ok(), "zero modulus accepted");
+    return;
+  }
+  check(r.ok() && *r == div_mod_floor(x.pow(e), m)->rem, "modpow");
+  auto inv = x.modinv(m);
+  check(inv.ok(), "modinv failed");
+  if (inv->has_value() && m.magnitude() != BigUint::from_u64(1)) {
+    check(div_mod_floor(mul(x, **inv), m)->rem == div_mod_floor(BigInt::from_u64(1), m)->rem, "x * x^-1 != 1");
+  }
+}
+
 void conversions(const BigInt& a, uint8_t knob) {
   uint32_t radix = 2 + knob % 35;
   std::string text = *radix_text(a.magnitude(), radix);
@@ -95,6 +111,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (mode % 4 == 1 && rest.size() > 64) split = rest.size() / 2;  // balanced, larger products
   BigInt a = BigInt::from_le_bytes(rest.first(split));
   BigInt b = BigInt::from_le_bytes(rest.subspan(split));
+  if (mode % 4 == 2) {
+    // Long operands from repeated input, to reach Toom-3 and block division.
+    auto repeat = [](std::span<const uint8_t> s, size_t times) {
+      std::vector<uint8_t> out;
+      for (size_t i = 0; i < times; ++i) out.insert(out.end(), s.begin(), s.end());
+      return out;
+    };
+    a = BigInt::from_le_bytes(repeat(rest.first(split), 1 + knob % 16));
+    b = BigInt::from_le_bytes(repeat(rest.subspan(split), 1 + knob / 16));
+  }
+  if (mode % 4 == 3) modular(a, b, knob);
   arithmetic(a, b, knob);
   arithmetic(b, a, knob);
   conversions(a, knob);

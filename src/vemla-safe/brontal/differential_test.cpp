@@ -521,6 +521,7 @@ TEST(Differential, AtTheEngineCap) {
   check_division(p, d);
   char* s = mpz_get_str(nullptr, 10, ma.get());
   EXPECT_TRUE(a.to_string() == s);
+  EXPECT_TRUE(*from_str_radix(s + (s[0] == '-'), 10) == a.magnitude());
   void (*freefunc)(void*, size_t);
   mp_get_memory_functions(nullptr, nullptr, &freefunc);
   freefunc(s, std::strlen(s) + 1);

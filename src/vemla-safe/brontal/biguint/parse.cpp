@@ -24,6 +24,47 @@ BigUint from_power_of_two_le(std::span<const uint8_t> values, uint32_t radix) {
   return from_bitwise_digits_le_straddling(values, b);
 }
 
+// Texts longer than this many digit values are split in halves, each converted on its own and
+// joined by one product with a big power of the radix, so that a text at the engine's cap costs
+// a few multiplications instead of a quadratic chain of digit-wide multiply-adds.
+inline constexpr size_t kSplitParseMin = 4096;
+
+// radix^(power · 2^i) for i = 0, 1, ..., grown on demand by squaring.
+class ChunkPowers {
+ public:
+  explicit ChunkPowers(uint32_t radix) : power_(detail::kFullDigitBases[radix].power) {
+    table_.push_back(BigUint::from_u64(detail::kFullDigitBases[radix].base));
+  }
+  uint64_t chunk() const { return power_; }
+  const BigUint& get(size_t i) {
+    while (table_.size() <= i) table_.push_back(mul(table_.back(), table_.back()));
+    return table_[i];
+  }
+
+ private:
+  uint64_t power_;
+  std::vector<BigUint> table_;
+};
+
+BigUint from_radix_split_be(std::span<const uint8_t> v, uint32_t radix, ChunkPowers& powers) {
+  if (v.size() <= kSplitParseMin) return from_radix_chunks_be(v, radix);
+  // The low part holds chunk · 2^i values, the largest such count below the length.
+  size_t i = 0;
+  while (powers.chunk() << (i + 1) < v.size()) ++i;
+  size_t low_len = static_cast<size_t>(powers.chunk() << i);
+  BigUint hi = from_radix_split_be(v.first(v.size() - low_len), radix, powers);
+  BigUint lo = from_radix_split_be(v.subspan(v.size() - low_len), radix, powers);
+  if (hi.is_zero()) return lo;
+  return add(mul(std::move(hi), powers.get(i)), lo);
+}
+
+// Big-endian values of a radix that is not a power of two.
+BigUint from_radix_values_be(std::span<const uint8_t> v, uint32_t radix) {
+  if (v.size() <= kSplitParseMin) return from_radix_chunks_be(v, radix);
+  ChunkPowers powers(radix);
+  return from_radix_split_be(v, radix, powers);
+}
+
 }  // namespace
 
 std::string_view ParseBigIntError::message() const {
@@ -146,7 +187,7 @@ zw::Result<BigUint, ParseBigIntError> from_str_radix(std::string_view s, uint32_
     return from_power_of_two_le(values, radix);
   }
   // 7.
-  return from_radix_chunks_be(values, radix);
+  return from_radix_values_be(values, radix);
 }
 
 std::optional<BigUint> from_radix_be(std::span<const uint8_t> digits, uint32_t radix) {
@@ -161,7 +202,7 @@ std::optional<BigUint> from_radix_be(std::span<const uint8_t> digits, uint32_t r
     std::vector<uint8_t> le(digits.rbegin(), digits.rend());
     return from_power_of_two_le(le, radix);
   }
-  return from_radix_chunks_be(digits, radix);
+  return from_radix_values_be(digits, radix);
 }
 
 std::optional<BigUint> from_radix_le(std::span<const uint8_t> digits, uint32_t radix) {
@@ -174,7 +215,7 @@ std::optional<BigUint> from_radix_le(std::span<const uint8_t> digits, uint32_t r
   }
   if ((radix & (radix - 1)) == 0) return from_power_of_two_le(digits, radix);
   std::vector<uint8_t> be(digits.rbegin(), digits.rend());
-  return from_radix_chunks_be(be, radix);
+  return from_radix_values_be(be, radix);
 }
 
 std::optional<BigInt> bigint_from_radix_be(Sign sign, std::span<const uint8_t> digits, uint32_t radix) {
