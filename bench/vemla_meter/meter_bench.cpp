@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -48,6 +49,47 @@ void BM_MeteredAccounts(benchmark::State& state) {
   metered_batch(state);
 }
 
+// Plain and metered batches interleaved in one loop, so that both see the same machine load;
+// reports the time of each per block and their ratio.
+void ratio_loop(benchmark::State& state);
+
+void BM_Ratio(benchmark::State& state) {
+  if (state.range(0) == 0) {
+    ratio_loop(state);  // every thread charges the process slot
+    return;
+  }
+  Account account;
+  auto entered = account.enter();
+  ratio_loop(state);
+}
+
+void ratio_loop(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  void* blocks[kBatch];
+  Clock::duration plain{};
+  Clock::duration metered{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) blocks[i] = std::malloc(size_of(i));
+    benchmark::DoNotOptimize(blocks);
+    for (int i = 0; i < kBatch; ++i) std::free(blocks[i]);
+    const auto t1 = Clock::now();
+    for (int i = 0; i < kBatch; ++i) blocks[i] = alloc(size_of(i), 8);
+    benchmark::DoNotOptimize(blocks);
+    for (int i = 0; i < kBatch; ++i) dealloc(blocks[i], size_of(i), 8);
+    const auto t2 = Clock::now();
+    plain += t1 - t0;
+    metered += t2 - t1;
+  }
+  const double n = static_cast<double>(state.iterations()) * kBatch;
+  const double p = std::chrono::duration<double, std::nano>(plain).count();
+  const double m = std::chrono::duration<double, std::nano>(metered).count();
+  state.counters["plain_ns"] = benchmark::Counter(p / n, benchmark::Counter::kAvgThreads);
+  state.counters["metered_ns"] = benchmark::Counter(m / n, benchmark::Counter::kAvgThreads);
+  state.counters["ratio"] = benchmark::Counter(m / p, benchmark::Counter::kAvgThreads);
+}
+
+BENCHMARK(BM_Ratio)->ArgName("own_account")->Arg(0)->Arg(1)->Threads(1)->Threads(8);
 BENCHMARK(BM_Plain)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_MeteredProcess)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(BM_MeteredAccounts)->Threads(1)->Threads(8)->UseRealTime();

@@ -97,7 +97,7 @@ int64_t counter(uint32_t slot) {
   return n;
 }
 
-void* allocate(size_t size, size_t align, bool zeroed) {
+__attribute__((noinline)) void* allocate(size_t size, size_t align, bool zeroed) {
   const size_t a = header_of(size, align);
   if (a == 0) return nullptr;
   void* base;
@@ -154,12 +154,24 @@ Entered Account::enter() const {
 
 namespace Metered {
 
-void* alloc(size_t size, size_t align) { return allocate(size, align, false); }
+void* alloc(size_t size, size_t align) {
+  // The fast path of nearly every request: default alignment, a plain malloc.
+  if (__builtin_expect(align <= kMinAlign && size <= kMaxBlock - 2 * kMinAlign, 1)) {
+    void* base = std::malloc(size + kMinAlign);
+    if (__builtin_expect(base == nullptr, 0)) return nullptr;
+    const uint32_t slot = t_meter.slot;
+    charge(slot, static_cast<int64_t>(size + kMinAlign));
+    void* address = static_cast<char*>(base) + kMinAlign;
+    write_header(address, slot, size);
+    return address;
+  }
+  return allocate(size, align, false);
+}
 
 void* alloc_zeroed(size_t size, size_t align) { return allocate(size, align, true); }
 
 void dealloc(void* address, size_t size, size_t align) {
-  if (address == nullptr) return;
+  if (__builtin_expect(address == nullptr, 0)) return;
   const size_t a = header_of(size, align);
   if (a == 0) return;
   charge(slot_of(address), -static_cast<int64_t>(size + a));
