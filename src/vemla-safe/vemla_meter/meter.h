@@ -11,6 +11,14 @@
 //
 // A block is always uncharged from, and resized against, the slot written at its allocation,
 // whichever slot is current on the thread that frees or resizes it. No path takes a lock.
+//
+// Counting: charges to a thread's current slot collect in a per-thread tally that joins the
+// slot's shared counter when it passes 64 KiB either way, when the thread enters or leaves an
+// account, or never for slot 0's tally of a thread that ends (slot 0 is never read). A reader on
+// the thread that has the account entered (the heap-limit check of a script context) sees the
+// exact count; a reader on another thread may lag by at most 64 KiB per thread charging the
+// slot. Charges to any slot other than the current one (a block freed away from its owner) go
+// straight to the shared counter with one atomic add.
 
 #include <cstddef>
 #include <cstdint>
@@ -71,8 +79,8 @@ void dealloc_unsized(void* address, size_t align);
 void* realloc(void* address, size_t align, size_t old_size, size_t new_size);
 }  // namespace Metered
 
-// Plain allocation for code that must stay outside the meter (the process entry part): these
-// blocks carry no header and must be released with plain_free only.
+// Plain allocation for code that must stay outside the meter (the process entry part; see also
+// plain_allocator.h): these blocks carry no header and must be released with plain_free only.
 void* plain_alloc(size_t size);
 void plain_free(void* address);
 

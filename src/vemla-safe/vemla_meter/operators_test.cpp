@@ -121,3 +121,22 @@ TEST(MeteredOperators, ObjectsFreedOnAnotherThreadLeaveTheirAccount) {
 
 }  // namespace
 }  // namespace zw::vemla_meter
+
+#include "vemla-safe/vemla_meter/plain_allocator.h"
+
+namespace zw::vemla_meter {
+namespace {
+
+TEST(PlainAllocator, StaysOutsideTheMeter) {
+  Account account;
+  Entered entered = account.enter();
+  {
+    std::vector<int, PlainAllocator<int>> plain(1000, 1);
+    std::basic_string<char, std::char_traits<char>, PlainAllocator<char>> text(500, 'x');
+    EXPECT_EQ(account.bytes(), std::optional<uint64_t>(0));
+  }
+  EXPECT_EQ(account.bytes(), std::optional<uint64_t>(0));
+}
+
+}  // namespace
+}  // namespace zw::vemla_meter
