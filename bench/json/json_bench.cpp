@@ -50,6 +50,7 @@ void BM_Parse(benchmark::State& state) {
     benchmark::DoNotOptimize(v);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
+  state.SetLabel(std::to_string(doc.size()) + " bytes");
 }
 BENCHMARK(BM_Parse);
 
