@@ -134,3 +134,10 @@ inline BigInt operator*(const BigInt& a, const BigInt& b) { return mul(a, b); }
 inline BigInt operator-(BigInt x) { return neg(std::move(x)); }
 
 }  // namespace brontal
+
+template <>
+struct std::hash<brontal::BigInt> {
+  size_t operator()(const brontal::BigInt& v) const {
+    return brontal::hash_digits(v.magnitude().digits()) ^ static_cast<size_t>(v.sign());
+  }
+};

@@ -58,6 +58,15 @@ std::strong_ordering cmp_digits(std::span<const Digit> a, std::span<const Digit>
   return std::strong_ordering::equal;
 }
 
+size_t hash_digits(std::span<const Digit> digits) {
+  uint64_t h = 0x9e3779b97f4a7c15u ^ digits.size();
+  for (Digit d : digits) {
+    h ^= d + 0x9e3779b97f4a7c15u + (h << 6) + (h >> 2);
+    h *= 0xbf58476d1ce4e5b9u;
+  }
+  return static_cast<size_t>(h ^ (h >> 31));
+}
+
 uint64_t BigUint::bits() const {
   size_t n = len();
   if (n == 0) return 0;

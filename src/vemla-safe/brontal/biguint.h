@@ -10,6 +10,7 @@
 // that the signed operations and the engine establish by comparing first.
 
 #include <compare>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -92,6 +93,8 @@ inline std::strong_ordering operator<=>(const BigUint& a, const BigUint& b) {
   return cmp_digits(a.digits(), b.digits());
 }
 inline bool operator==(const BigUint& a, const BigUint& b) { return cmp_digits(a.digits(), b.digits()) == 0; }
+// A hash of the digit sequence (equal values hash equally whatever their storage form).
+size_t hash_digits(std::span<const Digit> digits);
 
 // ---- Addition -------------------------------------------------------------------------------
 void add_assign(BigUint& a, const BigUint& b);
@@ -169,3 +172,8 @@ inline BigUint operator*(const BigUint& a, const BigUint& b) { return mul(a, b);
 inline BigUint operator*(BigUint&& a, const BigUint& b) { return mul(std::move(a), b); }
 
 }  // namespace brontal
+
+template <>
+struct std::hash<brontal::BigUint> {
+  size_t operator()(const brontal::BigUint& v) const { return brontal::hash_digits(v.digits()); }
+};

@@ -267,3 +267,17 @@ TEST(SignedAddition, Table) {
 
 }  // namespace
 }  // namespace brontal
+
+namespace brontal {
+namespace {
+
+TEST(BigUint, HashAndEqualityIgnoreTheStorageForm) {
+  BigUint inline_form = BigUint::from_u64(7);
+  BigUint heap_form = test::heap({7}, 4);
+  EXPECT_EQ(inline_form, heap_form);
+  EXPECT_EQ(std::hash<BigUint>{}(inline_form), std::hash<BigUint>{}(heap_form));
+  EXPECT_NE(std::hash<BigInt>{}(test::I("7")), std::hash<BigInt>{}(test::I("-7")));
+}
+
+}  // namespace
+}  // namespace brontal
