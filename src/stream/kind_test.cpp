@@ -81,6 +81,10 @@ TEST(Kind, NamedConstantsAreTheirBytes) {
   EXPECT_EQ(Kind(Kind::EnginePlatformMessage).to_u8(), 96);
   EXPECT_EQ(Kind(Kind::Nodes).to_u8(), 101);
   EXPECT_TRUE(Kind::from_u8(19) == Kind(Kind::QueryAnswer));
+  const Kind probe = *Kind::from_u8(18);
+  EXPECT_TRUE(probe == Kind::Probe);
+  EXPECT_FALSE(probe == Kind::ProbeAnswer);
+  EXPECT_EQ(probe.id(), Kind::Probe);
 }
 
 TEST(Kind, KindOn) {
