@@ -31,7 +31,7 @@ size_t value_estimate(const BigUint& u, double bits_per_value) {
 }
 
 // Pushes the values of one digit until it is below the radix (nothing for 0).
-void push_last_digit(std::vector<uint8_t>& out, Digit x, Digit radix) {
+inline void push_last_digit(std::vector<uint8_t>& out, Digit x, Digit radix) {
   while (x != 0) {
     out.push_back(static_cast<uint8_t>(x % radix));
     x /= radix;
@@ -39,15 +39,44 @@ void push_last_digit(std::vector<uint8_t>& out, Digit x, Digit radix) {
 }
 
 // Pushes exactly `power` values of r.
-void push_piece(std::vector<uint8_t>& out, Digit r, Digit radix, uint64_t power) {
+inline void push_piece(std::vector<uint8_t>& out, Digit r, Digit radix, uint64_t power) {
   for (uint64_t k = 0; k < power; ++k) {
     out.push_back(static_cast<uint8_t>(r % radix));
     r /= radix;
   }
 }
 
+// divide_by_digit by the constant 10^9: the two half-digit steps divide by a constant, which
+// the compiler turns into multiplications.
+Digit divide_by_billion(BigUint& u) {
+  constexpr Digit kBillion = 1000000000;
+  Digit* p = u.storage().data();
+  Digit r = 0;
+  for (size_t i = u.len(); i-- > 0;) {
+    Digit x = p[i];
+    Digit h = (r << 32) | (x >> 32);
+    Digit qh = h / kBillion;
+    r = h % kBillion;
+    Digit l = (r << 32) | (x & 0xffffffffu);
+    Digit ql = l / kBillion;
+    r = l % kBillion;
+    p[i] = (qh << 32) | ql;
+  }
+  u.normalize();
+  return r;
+}
+
 // Repeated division by the half-digit base; x is consumed.
 void to_radix_small(BigUint x, std::vector<uint8_t>& out, Digit radix, Digit base, uint64_t power) {
+  if (radix == 10) {
+    // Radix 10 has its own copy with constants, so the digit steps become multiplications.
+    while (x.len() >= 2) {
+      Digit r = divide_by_billion(x);
+      push_piece(out, r, 10, 9);
+    }
+    push_last_digit(out, x.digit(0), 10);
+    return;
+  }
   while (x.len() >= 2) {
     Digit r = detail::divide_by_digit_nonzero(x, base);
     push_piece(out, r, radix, power);
