@@ -91,7 +91,7 @@ bool Errors::add(HtmlError&& e) {
   return true;
 }
 
-void append_codepoint(int32_t cp, std::string& out) {
+void append_codepoint_slow(int32_t cp, std::string& out) {
   uint32_t c = static_cast<uint32_t>(cp);
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));

@@ -128,6 +128,10 @@ class Errors {
 };
 
 // Appends the UTF-8 form of a code point (no validation).
-void append_codepoint(int32_t cp, std::string& out);
+void append_codepoint_slow(int32_t cp, std::string& out);
+inline void append_codepoint(int32_t cp, std::string& out) {
+  if (static_cast<uint32_t>(cp) < 0x80) out.push_back(static_cast<char>(cp));
+  else append_codepoint_slow(cp, out);
+}
 
 }  // namespace vellum::html5

@@ -1,6 +1,7 @@
 // The parse loop, the tree construction dispatcher, the rules for foreign content and the
 // document mode of a DOCTYPE.
 
+#include <iterator>
 #include <string>
 
 #include "vellum/html5/parser.h"
@@ -15,6 +16,7 @@ ParseOutput html5_parse_with_options(const ParseOptions& options, std::string_vi
 
 Parser::Parser(const ParseOptions& options, std::string_view input)
     : input_(input), errors_(options.error_limit), options_(options) {
+  nodes_.reserve(input.size() / 24 + 16);
   Html5Node doc;
   doc.node_type = node_type::Document;
   doc.flags = parse_flags::ByParser;
@@ -213,12 +215,18 @@ void Parser::adjust_mathml_attributes() {
 void Parser::adjust_svg_attributes() {
   Html5Attrs& attrs = token_.start.attributes;
   if (attrs.empty()) return;
-  for (std::string_view mixed : kSvgAttributeNames) {
-    std::string lower(mixed);
-    for (char& c : lower)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    if (Html5Attr* a = html5_get_attribute(attrs, lower)) {
-      if (a->name == lower) a->name = std::string(mixed);
+  // For each row, the first attribute whose name is the row's lower-case name (as the
+  // case-insensitive lookup finds it) takes the mixed-case name. One pass over the attributes.
+  constexpr size_t kRows = std::size(kSvgAttributeNames);
+  bool done[kRows] = {};
+  for (Html5Attr& a : attrs) {
+    std::string_view name = c_str(a.name);
+    for (size_t r = 0; r < kRows; ++r) {
+      if (done[r] || name.size() != kSvgAttributeNames[r].size()) continue;
+      if (!strcasecmp(name, kSvgAttributeNames[r])) continue;
+      done[r] = true;
+      if (a.attr_namespace == kAttrNone) a.name = std::string(kSvgAttributeNames[r]);
+      break;
     }
   }
 }

@@ -23,7 +23,7 @@ void Utf8Iterator::init(std::string_view input, uint32_t tab_width, Errors* erro
   decode();
 }
 
-void Utf8Iterator::next() {
+void Utf8Iterator::next_slow() {
   pos.offset += static_cast<uint32_t>(width);
   if (current == '\n') {
     pos.line += 1;

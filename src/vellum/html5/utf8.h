@@ -25,7 +25,20 @@ class Utf8Iterator {
   SourcePos mark_pos;
 
   void init(std::string_view input, uint32_t tab_width, Errors* errors);
-  void next();
+  void next() {
+    // Fast path: a plain printable ASCII character after a plain one.
+    if (current >= 0x20 && current < 0x7F && start + 1 < end) {
+      uint8_t b = static_cast<uint8_t>(input_[start + 1]);
+      if (b >= 0x20 && b < 0x7F) {
+        pos.offset += 1;
+        pos.column += 1;
+        start += 1;
+        current = b;
+        return;
+      }
+    }
+    next_slow();
+  }
   void set_mark() {
     mark = start;
     mark_pos = pos;
@@ -41,6 +54,7 @@ class Utf8Iterator {
 
  private:
   void decode();
+  void next_slow();
 
   std::string_view input_;
   uint32_t tab_width_ = 8;
