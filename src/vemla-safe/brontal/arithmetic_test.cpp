@@ -71,6 +71,8 @@ TEST(Shifts, WholeDigitsAndBits) {
   EXPECT_TRUE(biguint_shr2(heap({0, 1}, 2), 1, 0).storage().is_heap());
   EXPECT_TRUE(biguint_shr2(heap({0, 1}, 2), 2, 0).is_zero());
   EXPECT_EQ(digits_of(biguint_shr2(heap({0, 1}, 2), 0, 1)), V{Digit{1} << 63});
+  // Zero shifted by whole digits stays a normalized zero.
+  EXPECT_TRUE(biguint_shl2(BigUint(), 3, 5).digits().empty());
 }
 
 TEST(Shifts, SignedRightShiftRoundsDown) {

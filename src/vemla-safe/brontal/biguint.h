@@ -117,7 +117,7 @@ inline BigUint sub(BigUint&& a, BigUint&& b) { return sub(std::move(a), static_c
 void sub_assign_u32(BigUint& a, uint32_t b);
 
 // ---- Shifts and bitwise operations ----------------------------------------------------------
-// Shifts by `k` whole digits and `s` bits (0 to 63). A zero magnitude must not be shifted left.
+// Shifts by `k` whole digits and `s` bits (0 to 63); zero stays zero.
 BigUint biguint_shl2(const BigUint& n, size_t k, unsigned s);
 BigUint biguint_shl2(BigUint&& n, size_t k, unsigned s);
 BigUint biguint_shr2(const BigUint& n, size_t k, unsigned s);

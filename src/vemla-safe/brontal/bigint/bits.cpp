@@ -1,4 +1,4 @@
-// Two's-complement bitwise operations, NOT, shifts and single bits of signed integers. Negative
+// Two's-complement bitwise operations, NOT and single bits of signed integers. Negative
 // operands are negated digit by digit on the fly (one running carry per negative operand and one
 // for a negative result); no two's-complement copies are made.
 
@@ -108,31 +108,6 @@ BigInt bit_not(BigInt&& x) {
 }
 
 BigInt bit_not(const BigInt& x) { return bit_not(BigInt(x)); }
-
-BigInt shr(BigInt&& x, uint64_t n) {
-  if (x.is_zero()) return std::move(x);
-  Sign s = x.sign();
-  // 1. A negative value rounds down when a one bit is shifted out.
-  bool round_down = false;
-  if (s == Sign::Negative) {
-    auto t = x.trailing_zeros();
-    ZW_ASSERT(t.has_value(), "negative values are non-zero");
-    round_down = n > 0 && *t < n;
-  }
-  // 2.
-  BigUint m = shr_bits(std::move(x).into_magnitude(), n);
-  // 3.
-  if (round_down) m = add_digit(std::move(m), 1);
-  // 4.
-  return BigInt::from_biguint(s, std::move(m));
-}
-
-BigInt shr(const BigInt& x, uint64_t n) { return shr(BigInt(x), n); }
-
-BigInt shl(const BigInt& x, uint64_t n) {
-  if (x.is_zero()) return BigInt();
-  return BigInt::from_biguint(x.sign(), shl_bits(x.magnitude(), n));
-}
 
 bool BigInt::bit(uint64_t k) const {
   if (sign_ != Sign::Negative) return data_.bit(k);

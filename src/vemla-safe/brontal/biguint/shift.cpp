@@ -39,6 +39,11 @@ void shift_digits_right(BigDigits& d, unsigned s) {
 BigUint shl_with(const BigUint* borrowed, BigUint* owned, size_t k, unsigned s) {
   check_bit_count(s);
   const BigUint& n = borrowed != nullptr ? *borrowed : *owned;
+  // Zero stays zero: whole-digit shifts of zero would otherwise leave high zero digits behind.
+  if (n.is_zero()) {
+    if (owned != nullptr) *owned = BigUint();
+    return BigUint();
+  }
   BigUint r;
   if (k == 0) {
     r = borrowed != nullptr ? BigUint(*borrowed) : std::move(*owned);
