@@ -44,9 +44,13 @@ class Json {
     tag_ = kNumber;
     std::memcpy(raw_, &x, sizeof x);
   }
-  // Every integer type becomes a Number (exact up to 2^53).
-  template <typename T,
-            std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
+  // Every integer type becomes a Number (exact up to 2^53). Characters are not numbers: a
+  // single char must be given as text.
+  template <typename T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+                                             !std::is_same_v<T, char> && !std::is_same_v<T, wchar_t> &&
+                                             !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> &&
+                                             !std::is_same_v<T, char32_t>,
+                                         int> = 0>
   Json(T i) noexcept : Json(static_cast<double>(i)) {}  // NOLINT
   Json(const char* text) : Json(std::string_view(text)) {}  // NOLINT
   Json(std::string_view text);                              // NOLINT

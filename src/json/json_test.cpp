@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "json/parse.h"
@@ -19,6 +20,12 @@ TEST(Json, DefaultIsNull) {
   EXPECT_TRUE(j.is_null());
   EXPECT_EQ(j.dump(), "null");
 }
+
+// Conversions that would silently change meaning do not compile.
+static_assert(!std::is_constructible_v<Json, char>);
+static_assert(!std::is_constructible_v<Json, const int*>);
+static_assert(std::is_constructible_v<Json, int64_t>);
+static_assert(std::is_constructible_v<Json, uint8_t>);
 
 TEST(Json, ConversionsGiveTheirKinds) {
   struct Case {
