@@ -330,13 +330,17 @@ const Json& Json::at(size_t i) const {
 // ---- mutators -----------------------------------------------------------------------------
 
 Json& Json::set(std::string_view key, Json value) {
-  if (tag_ != kObject) *this = object();
-  if (Json* existing = get(key)) {
-    *existing = std::move(value);
-    return *this;
+  if (tag_ == kObject) {
+    if (Json* existing = get(key)) {
+      *existing = std::move(value);
+      return *this;
+    }
   }
+  // The key is copied before the receiver changes: it may point into the receiver's own bytes.
+  Json key_cell(key);
+  if (tag_ != kObject) *this = object();
   BlockHeader* b = Tree::grow(*this);
-  new (Tree::pairs(b) + b->size) Member(key, std::move(value));
+  new (Tree::pairs(b) + b->size) Member(Member::Adopt{}, std::move(key_cell), std::move(value));
   ++b->size;
   return *this;
 }

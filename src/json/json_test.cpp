@@ -168,6 +168,14 @@ TEST(Json, AssigningAPartOfItself) {
   EXPECT_EQ(j.dump(), R"([2,"a long string, not inline"])");
   j.set("k", j);  // the argument is taken before the receiver changes
   EXPECT_EQ(j.dump(), R"({"k":[2,"a long string, not inline"]})");
+
+  // Keys that point into the receiver itself.
+  Json s("a string long enough to own a heap block");
+  s.set(s.as_string(), 1);
+  EXPECT_EQ(s.dump(), R"({"a string long enough to own a heap block":1})");
+  Json o = Json::object().set("a", "short").set("b", 2).set("c", 3).set("d", 4);
+  o.set(o.index("a").as_string(), 5);  // the fifth pair moves the block the key lives in
+  EXPECT_EQ(o.dump(), R"({"a":"short","b":2,"c":3,"d":4,"short":5})");
 }
 
 TEST(Json, Equality) {
