@@ -55,12 +55,12 @@ struct Json {
   enum Kind { Null, Bool, Number, String, Array, Object } kind = Null;
   bool b = false;
   std::string s;
-  std::vector<Json> items;
-  std::vector<std::pair<std::string, Json>> members;
+  std::vector<Json> items;        // array elements, or object values
+  std::vector<std::string> keys;  // object keys, parallel to items
 
   const Json* get(std::string_view key) const {
-    for (const auto& [k, v] : members)
-      if (k == key) return &v;
+    for (size_t i = 0; i < keys.size(); ++i)
+      if (keys[i] == key) return &items[i];
     return nullptr;
   }
 };
@@ -86,7 +86,8 @@ class JsonReader {
         ++i_;
         Json v;
         if (!read(v)) return false;
-        out.members.emplace_back(key.s, std::move(v));
+        out.keys.push_back(key.s);
+        out.items.push_back(std::move(v));
         ws();
         if (peek(',')) { ++i_; continue; }
         if (peek('}')) { ++i_; return true; }
@@ -182,7 +183,6 @@ class JsonReader {
 
 // Undoes one level of \uXXXX escapes (the "doubleEscaped" tests).
 std::string unescape(const std::string& s) {
-  JsonReader r("\"" + s + "\"");
   Json j;
   std::string quoted = "\"" + s + "\"";
   JsonReader r2(quoted);
@@ -210,8 +210,9 @@ std::string canonical_tokens(const Json& list, bool double_escaped) {
     if (kind == "StartTag") {
       std::vector<std::pair<std::string, std::string>> attrs;
       if (t.items.size() > 2)
-        for (const auto& [k, v] : t.items[2].members)
-          attrs.emplace_back(double_escaped ? unescape(k) : k, str(v));
+        for (size_t a = 0; a < t.items[2].keys.size(); ++a)
+          attrs.emplace_back(double_escaped ? unescape(t.items[2].keys[a]) : t.items[2].keys[a],
+                             str(t.items[2].items[a]));
       std::sort(attrs.begin(), attrs.end());
       out += "StartTag|" + str(t.items[1]);
       for (const auto& [k, v] : attrs) out += "|" + k + "=" + v;
