@@ -29,6 +29,7 @@ inline constexpr size_t kFrameHeadBytes = 34;  // up to and including has_paint
 inline constexpr size_t kDeltaHeadBytes = 49;  // up to and including the piece count
 
 struct Frame {
+  static constexpr Kind kKind = Kind::frame;
   std::vector<PaintCommand> commands;
   Damage damage;
   State state;
@@ -75,6 +76,7 @@ struct DeltaPiece {
 };
 
 struct FrameDelta {
+  static constexpr Kind kKind = Kind::frame_delta;
   std::vector<DeltaPiece> pieces;
   Damage damage;
   State state;

@@ -9,6 +9,7 @@
 // with a boolean other than 0 or 1, or with bytes after its last field. Floats are copied bit
 // for bit. Answers that depend on their request (`PixelsAnswer`, `WidthsAnswer`) take it too.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -29,9 +30,18 @@ using zwidget_wire::WireFontMetrics;
 template <typename T>
 using Decoded = zw::Result<T, WireError>;
 
+// What every message record offers: its kind, and an encoder that appends the whole message or
+// nothing. (Decoders are static members; answers also take their request.)
+template <typename T>
+concept Message = requires(const T& m, const WireCaps& caps, Bytes& out) {
+  { T::kKind } -> std::convertible_to<Kind>;
+  { m.encode(caps, out) } -> std::same_as<bool>;
+};
+
 // ---- Platform input (kinds 1-8) ----
 
 struct FrameRequest {
+  static constexpr Kind kKind = Kind::frame_request;
   uint64_t id = 0;
   bool tick = false;
   uint8_t mode = 0;  // 0, 1 or 2
@@ -40,24 +50,28 @@ struct FrameRequest {
 };
 
 struct SetWidth {
+  static constexpr Kind kKind = Kind::set_width;
   double width = 0;
   bool encode(const WireCaps& caps, Bytes& out) const;
   static Decoded<SetWidth> decode(ByteView bytes, const WireCaps& caps);
 };
 
 struct SetMaxHeight {
+  static constexpr Kind kKind = Kind::set_max_height;
   double max_height = 0;
   bool encode(const WireCaps& caps, Bytes& out) const;
   static Decoded<SetMaxHeight> decode(ByteView bytes, const WireCaps& caps);
 };
 
 struct SetTheme {
+  static constexpr Kind kKind = Kind::set_theme;
   bool dark = false;
   bool encode(const WireCaps& caps, Bytes& out) const;
   static Decoded<SetTheme> decode(ByteView bytes, const WireCaps& caps);
 };
 
 struct Touch {
+  static constexpr Kind kKind = Kind::touch;
   uint32_t phase = 0;  // 0 down, 1 move, 2 up, 3 cancel
   double x = 0;
   double y = 0;
@@ -71,6 +85,7 @@ struct Touch {
 };
 
 struct Hover {
+  static constexpr Kind kKind = Kind::hover;
   uint32_t leave = 0;  // 0: over the widget at x, y; any other value: the pointer left
   double x = 0;
   double y = 0;
@@ -80,11 +95,13 @@ struct Hover {
 };
 
 struct ClearSelection {
+  static constexpr Kind kKind = Kind::clear_selection;
   bool encode(const WireCaps& caps, Bytes& out) const;
   static Decoded<ClearSelection> decode(ByteView bytes, const WireCaps& caps);
 };
 
 struct ClaimQuery {
+  static constexpr Kind kKind = Kind::claim_query;
   uint64_t id = 0;
   double x = 0;
   double y = 0;
@@ -95,6 +112,7 @@ struct ClaimQuery {
 // ---- Renderer requests (kinds 96-100) ----
 
 struct FontRequest {
+  static constexpr Kind kKind = Kind::font_request;
   bool canvas = false;
   std::string family;
   float size = 0;
@@ -106,6 +124,7 @@ struct FontRequest {
 };
 
 struct WidthRequest {
+  static constexpr Kind kKind = Kind::width_request;
   uint32_t font = 0;
   std::string text;
   bool encode(const WireCaps& caps, Bytes& out) const;
@@ -113,6 +132,7 @@ struct WidthRequest {
 };
 
 struct ImageRequest {
+  static constexpr Kind kKind = Kind::image_request;
   uint32_t image = 0;
   std::string source;
   bool encode(const WireCaps& caps, Bytes& out) const;
@@ -121,6 +141,7 @@ struct ImageRequest {
 
 // Both codecs refuse a width or height outside 0-8192 or more than 16,777,216 pixels.
 struct PixelsRequest {
+  static constexpr Kind kKind = Kind::pixels_request;
   uint32_t canvas = 0;
   int32_t x = 0;
   int32_t y = 0;
@@ -136,6 +157,7 @@ struct WidthsEntry {
 };
 
 struct WidthsRequest {
+  static constexpr Kind kKind = Kind::widths_request;
   std::vector<WidthsEntry> entries;
   bool encode(const WireCaps& caps, Bytes& out) const;
   static Decoded<WidthsRequest> decode(ByteView bytes, const WireCaps& caps);
@@ -149,6 +171,7 @@ size_t widths_in_request(std::span<const WidthsEntry> entries, size_t start, con
 // ---- Answers (kinds 32-36) ----
 
 struct FontAnswer {
+  static constexpr Kind kKind = Kind::font_answer;
   uint32_t font = 0;  // the platform's handle of the font
   WireFontMetrics metrics;
   bool encode(const WireCaps& caps, Bytes& out) const;
@@ -156,12 +179,14 @@ struct FontAnswer {
 };
 
 struct WidthAnswer {
+  static constexpr Kind kKind = Kind::width_answer;
   float width = 0;
   bool encode(const WireCaps& caps, Bytes& out) const;
   static Decoded<WidthAnswer> decode(ByteView bytes, const WireCaps& caps);
 };
 
 struct ImageAnswer {
+  static constexpr Kind kKind = Kind::image_answer;
   bool ok = false;
   float width = 0;
   float height = 0;
@@ -170,6 +195,7 @@ struct ImageAnswer {
 };
 
 struct PixelsAnswer {
+  static constexpr Kind kKind = Kind::pixels_answer;
   std::optional<Bytes> pixels;  // RGBA rows, width × height × 4 bytes of the request
   bool encode(const WireCaps& caps, Bytes& out) const;
   static Decoded<PixelsAnswer> decode(ByteView bytes, const PixelsRequest& request,
@@ -177,6 +203,7 @@ struct PixelsAnswer {
 };
 
 struct WidthsAnswer {
+  static constexpr Kind kKind = Kind::widths_answer;
   std::vector<float> widths;  // in request order
   bool encode(const WireCaps& caps, Bytes& out) const;
   static Decoded<WidthsAnswer> decode(ByteView bytes, const WidthsRequest& request,
@@ -187,12 +214,14 @@ struct WidthsAnswer {
 
 // Compact JSON texts of the messages forwarded to the platform.
 struct Messages {
+  static constexpr Kind kKind = Kind::messages;
   std::vector<std::string> texts;
   bool encode(const WireCaps& caps, Bytes& out) const;
   static Decoded<Messages> decode(ByteView bytes, const WireCaps& caps);
 };
 
 struct Pointer {
+  static constexpr Kind kKind = Kind::pointer;
   std::string cursor;  // the CSS cursor keyword under the pointer
   std::optional<GestureClaim> claim;
   bool encode(const WireCaps& caps, Bytes& out) const;
@@ -200,12 +229,14 @@ struct Pointer {
 };
 
 struct Selection {
+  static constexpr Kind kKind = Kind::selection;
   std::string text;  // empty when nothing is selected
   bool encode(const WireCaps& caps, Bytes& out) const;
   static Decoded<Selection> decode(ByteView bytes, const WireCaps& caps);
 };
 
 struct ClaimAnswer {
+  static constexpr Kind kKind = Kind::claim_answer;
   uint64_t id = 0;  // of the ClaimQuery
   GestureClaim claim;
   bool encode(const WireCaps& caps, Bytes& out) const;
@@ -213,12 +244,14 @@ struct ClaimAnswer {
 };
 
 struct FontRelease {
+  static constexpr Kind kKind = Kind::font_release;
   uint32_t font = 0;
   bool encode(const WireCaps& caps, Bytes& out) const;
   static Decoded<FontRelease> decode(ByteView bytes, const WireCaps& caps);
 };
 
 struct CanvasRun {
+  static constexpr Kind kKind = Kind::canvas_run;
   uint32_t canvas = 0;
   uint32_t width = 0;
   uint32_t height = 0;
@@ -232,6 +265,7 @@ bool encode_canvas_run(uint32_t canvas, uint32_t width, uint32_t height,
                        const std::vector<CanvasOp>& ops, const WireCaps& caps, Bytes& out);
 
 struct CanvasRelease {
+  static constexpr Kind kKind = Kind::canvas_release;
   uint32_t canvas = 0;
   bool encode(const WireCaps& caps, Bytes& out) const;
   static Decoded<CanvasRelease> decode(ByteView bytes, const WireCaps& caps);

@@ -20,10 +20,12 @@ const WireCaps kCaps{};
 template <typename T, typename Decode>
 void check_round_trip(const T& value, size_t length, const char* name, Decode decode) {
   SCOPED_TRACE(name);
+  static_assert(Message<T>);
   Bytes b = {0x77};
   ASSERT_TRUE(value.encode(kCaps, b));
   b.erase(b.begin());
   EXPECT_EQ(b.size(), length);
+  EXPECT_EQ(kind_of(b), T::kKind);
   auto d = decode(ByteView(b));
   ASSERT_TRUE(d);
   Bytes again;

@@ -15,6 +15,7 @@
 
 #include "base/bytes.h"
 #include "base/result.h"
+#include "remote/kind.h"
 #include "wire/values.h"
 
 namespace zwidget_remote {
@@ -27,6 +28,7 @@ using zwidget_wire::WireError;
 inline constexpr size_t kStateBlockBytes = 23;
 
 struct State {
+  static constexpr Kind kKind = Kind::state;
   double width = 0;
   int32_t height = 0;
   bool dirty = false;
