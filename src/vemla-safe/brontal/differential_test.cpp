@@ -4,6 +4,8 @@
 #include <gmp.h>
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -505,6 +507,41 @@ TEST(Differential, Bytes) {
     const BigUint& m = a.magnitude();
     ASSERT_EQ(BigUint::from_be_bytes(m.to_be_bytes()), m);
     ASSERT_EQ(BigUint::from_le_bytes(m.to_le_bytes()), m);
+  }
+}
+
+TEST(Differential, DoublesAndMachineIntegers) {
+  Gen g(13);
+  for (int iter = 0; iter < 3000; ++iter) {
+    double x = std::bit_cast<double>(g.u64());
+    if (!std::isfinite(x)) continue;
+    if (iter % 3 == 0) x = std::ldexp(static_cast<double>(static_cast<int64_t>(g.u64())), static_cast<int>(g.below(200)) - 100);
+    Mpz want;
+    mpz_set_d(want.get(), x);  // truncates toward zero
+    ASSERT_TRUE(Same(BigInt::from_f64(x), want)) << x;
+    auto u = BigUint::from_f64(x);
+    ASSERT_EQ(u.has_value(), std::trunc(x) >= 0) << x;
+    if (u) {
+      ASSERT_TRUE(Same(*u, want)) << x;
+    }
+  }
+  for (int iter = 0; iter < 2000; ++iter) {
+    BigInt a = g.any(2);
+    Mpz ma(a);
+    auto v = a.to_i64();
+    ASSERT_EQ(v.has_value(), mpz_fits_slong_p(ma.get()) != 0) << a.to_string();
+    if (v) {
+      ASSERT_EQ(*v, mpz_get_si(ma.get()));
+    }
+    __int128 w = static_cast<__int128>((static_cast<unsigned __int128>(g.u64()) << 64) | g.u64()) >> g.below(128);
+    BigInt b = BigInt::from_i128(w);
+    bool negative = w < 0;
+    unsigned __int128 m = negative ? 0 - static_cast<unsigned __int128>(w) : static_cast<unsigned __int128>(w);
+    Digit parts[2] = {static_cast<Digit>(m), static_cast<Digit>(m >> 64)};
+    Mpz mw;
+    mpz_import(mw.get(), 2, -1, 8, 0, 0, parts);
+    if (negative) mpz_neg(mw.get(), mw.get());
+    ASSERT_TRUE(Same(b, mw));
   }
 }
 
