@@ -21,6 +21,7 @@
 #include "vemla-safe/vemla_vm/heap/builtin_strings.h"
 #include "vemla-safe/vemla_vm/heap/element_array/element_array.h"
 #include "vemla-safe/vemla_vm/heap/handle.h"
+#include "vemla-safe/vemla_vm/heap/record_vector.h"
 #include "vemla-safe/vemla_vm/heap/string_record.h"
 #include "vemla-safe/vemla_vm/table/handle_table.h"
 #include "vemla-safe/wtf8/wtf8.h"
@@ -187,7 +188,7 @@ class Heap {
   ElementArrayStore elements_;
   std::vector<double> numbers_;
   std::vector<ObjectShapeRecord> shapes_;
-  std::vector<StringRecord> strings_;
+  RecordVector<StringRecord> strings_;
   HandleTable<U32HandleSlot> string_table_;
   std::vector<SymbolHeapData> symbols_;
   uint64_t heap_bytes_ = 0;

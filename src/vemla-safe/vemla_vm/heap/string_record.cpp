@@ -25,58 +25,84 @@ bool all_ascii(std::string_view s) {
 }  // namespace
 
 StringRecord StringRecord::owned(std::string bytes, uint64_t hash) {
-  StringRecord r;
-  r.form_ = Form::Owned;
-  r.owned_ = std::move(bytes);
+  StringRecord r(Form::Owned);
+  new (&r.owned_) std::string(std::move(bytes));
   r.hash_ = hash;
   return r;
 }
 
 StringRecord StringRecord::concatenated(std::string bytes, uint64_t hash) {
-  StringRecord r = owned(std::move(bytes), hash);
-  r.form_ = Form::Concatenated;
+  StringRecord r(Form::Concatenated);
+  new (&r.owned_) std::string(std::move(bytes));
+  r.hash_ = hash;
   return r;
 }
 
 StringRecord StringRecord::static_text(std::string_view text, uint64_t hash) {
   if (text.size() > kMaxStringBytes) zw::fatal("String is too long.");
-  StringRecord r;
-  r.form_ = Form::Static;
-  r.static_ = text;
+  StringRecord r(Form::Static);
+  new (&r.static_) std::string_view(text);
   r.hash_ = hash;
   return r;
 }
 
 StringRecord StringRecord::built(BuiltText text, uint64_t hash) {
-  StringRecord r;
-  r.form_ = Form::Built;
-  r.built_ = std::make_unique<BuiltText>(std::move(text));
+  StringRecord r(Form::Built);
+  new (&r.built_) BuiltText(std::move(text));
   r.hash_ = hash;
   return r;
 }
 
-uint64_t StringRecord::len() const {
+void StringRecord::destroy_text() {
   switch (form_) {
     case Form::Owned:
-    case Form::Concatenated: return owned_.size();
-    case Form::Static: return static_.size();
-    case Form::Built: return built_->len;
+    case Form::Concatenated: owned_.~basic_string(); break;
+    case Form::Static: break;
+    case Form::Built: built_.~BuiltText(); break;
   }
-  return 0;
 }
+
+void StringRecord::take_text(StringRecord& o) {
+  form_ = o.form_;
+  switch (form_) {
+    case Form::Owned:
+    case Form::Concatenated: new (&owned_) std::string(std::move(o.owned_)); break;
+    case Form::Static: new (&static_) std::string_view(o.static_); break;
+    case Form::Built: new (&built_) BuiltText(std::move(o.built_)); break;
+  }
+}
+
+StringRecord::StringRecord(StringRecord&& o) noexcept
+    : index_(std::move(o.index_)), hash_(o.hash_), index_len_(o.index_len_), index_state_(o.index_state_) {
+  take_text(o);
+}
+
+StringRecord& StringRecord::operator=(StringRecord&& o) noexcept {
+  if (this != &o) {
+    destroy_text();
+    take_text(o);
+    index_ = std::move(o.index_);
+    hash_ = o.hash_;
+    index_len_ = o.index_len_;
+    index_state_ = o.index_state_;
+  }
+  return *this;
+}
+
+StringRecord::~StringRecord() { destroy_text(); }
 
 std::string_view StringRecord::as_bytes() const {
   switch (form_) {
     case Form::Owned:
     case Form::Concatenated: return owned_;
     case Form::Static: return static_;
-    case Form::Built: return built_->as_wtf8();
+    case Form::Built: return built_.as_wtf8();
   }
   return {};
 }
 
 std::string_view StringRecord::peek_bytes() const {
-  if (form_ == Form::Built) return built_->peek();
+  if (form_ == Form::Built) return built_.peek();
   return as_bytes();
 }
 
@@ -92,32 +118,31 @@ void StringRecord::build_index() const {
   }
   // Offsets are kept in 32 bits: the agent caps strings far below 4 GiB.
   if (n > UINT32_MAX) zw::fatal("String is too long.");
-  std::vector<uint32_t> table;
-  table.reserve(k + (n - k) / 2 + 1);
-  for (size_t i = 0; i <= k; ++i) table.push_back(static_cast<uint32_t>(i));
-  size_t o = k;
-  bool first = true;
-  while (o < n) {
+  size_t units = k + wtf8::utf16_count(s.substr(k));
+  std::unique_ptr<uint32_t[]> table(new uint32_t[units]);
+  size_t u = 0;
+  for (; u < k; ++u) table[u] = static_cast<uint32_t>(u);
+  for (size_t o = k; o < n;) {
     size_t l;
     CodePoint c = wtf8::decode(p + o, &l);
-    if (!first) table.push_back(static_cast<uint32_t>(o));
-    first = false;
-    if (c >= 0x10000) table.push_back(0);
+    table[u++] = static_cast<uint32_t>(o);
+    if (c >= 0x10000) table[u++] = 0;
     o += l;
   }
-  table.shrink_to_fit();
+  ZW_ASSERT(u == units, "non-ASCII byte starts a code point");
   index_ = std::move(table);
+  index_len_ = static_cast<uint32_t>(units);
   index_state_ = IndexState::Table;
 }
 
 uint64_t StringRecord::utf16_len() const {
-  if (form_ == Form::Built) return built_->utf16_len;
+  if (form_ == Form::Built) return built_.utf16_len;
   if (index_state_ == IndexState::Ascii) return len();
-  if (index_state_ == IndexState::Table) return index_.size();
+  if (index_state_ == IndexState::Table) return index_len_;
   std::string_view s = as_bytes();
   if (s.size() > 64) {
     build_index();
-    return index_state_ == IndexState::Ascii ? len() : index_.size();
+    return index_state_ == IndexState::Ascii ? len() : index_len_;
   }
   if (all_ascii(s)) {
     index_state_ = IndexState::Ascii;
@@ -133,8 +158,8 @@ std::optional<uint64_t> StringRecord::utf8_index(uint64_t u) const {
     ZW_ASSERT(u <= len(), "assertion failed: utf16_idx <= self.len()");
     return u;
   }
-  if (u == index_.size()) return len();
-  ZW_ASSERT(u < index_.size(), "index out of bounds");
+  if (u == index_len_) return len();
+  ZW_ASSERT(u < index_len_, "index out of bounds");
   uint32_t e = index_[u];
   if (e == 0) return std::nullopt;
   return e;
@@ -145,10 +170,10 @@ uint64_t StringRecord::utf16_index(uint64_t o) const {
   ZW_ASSERT(o <= len(), "assertion failed: utf8_idx <= self.len()");
   ensure_index();
   if (index_state_ == IndexState::Ascii) return o;
-  if (o == len()) return index_.size();
+  if (o == len()) return index_len_;
   // Binary search for the entry equal to o; trail markers (0) defer to the entry before them.
   // A UTF-16 position never exceeds its byte offset, so the answer lies in [0, min(o, size)].
-  uint64_t lo = 0, hi = o + 1 < index_.size() ? o + 1 : index_.size();
+  uint64_t lo = 0, hi = o + 1 < index_len_ ? o + 1 : index_len_;
   while (lo < hi) {
     uint64_t mid = lo + (hi - lo) / 2;
     uint64_t probe = mid;
@@ -174,7 +199,7 @@ uint16_t StringRecord::char_code_at(uint64_t u) const {
     ZW_ASSERT(u < s.size(), "index out of bounds");
     return static_cast<uint8_t>(s[u]);
   }
-  ZW_ASSERT(u < index_.size(), "index out of bounds");
+  ZW_ASSERT(u < index_len_, "index out of bounds");
   bool trail = u > 0 && index_[u] == 0;
   uint64_t off = trail ? index_[u - 1] : index_[u];
   size_t l;
@@ -191,7 +216,7 @@ CodePoint StringRecord::code_point_at(uint64_t u) const {
     ZW_ASSERT(u < s.size(), "index out of bounds");
     return static_cast<uint8_t>(s[u]);
   }
-  ZW_ASSERT(u < index_.size(), "index out of bounds");
+  ZW_ASSERT(u < index_len_, "index out of bounds");
   bool trail = u > 0 && index_[u] == 0;
   uint64_t off = trail ? index_[u - 1] : index_[u];
   size_t l;
@@ -214,8 +239,8 @@ bool StringRecord::eq_joined(std::string_view x, std::string_view y) const {
 bool StringRecord::text_eq(const StringRecord& a, const StringRecord& b) {
   if (a.len() != b.len()) return false;
   if (a.form_ == Form::Static && b.form_ == Form::Static && a.static_.data() == b.static_.data()) return true;
-  if (a.form_ == Form::Built && b.form_ == Form::Built && a.built_->buffer.get() == b.built_->buffer.get() &&
-      a.built_->start == b.built_->start) {
+  if (a.form_ == Form::Built && b.form_ == Form::Built && a.built_.buffer.get() == b.built_.buffer.get() &&
+      a.built_.start == b.built_.start) {
     return true;
   }
   return a.peek_bytes() == b.peek_bytes();

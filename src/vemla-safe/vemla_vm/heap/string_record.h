@@ -32,13 +32,24 @@ class StringRecord {
   static StringRecord static_text(std::string_view text, uint64_t hash = kNoHash);
   static StringRecord built(BuiltText text, uint64_t hash);
 
-  StringRecord(StringRecord&&) noexcept = default;
-  StringRecord& operator=(StringRecord&&) noexcept = default;
+  StringRecord(StringRecord&& o) noexcept;
+  StringRecord& operator=(StringRecord&& o) noexcept;
+  StringRecord(const StringRecord&) = delete;
+  StringRecord& operator=(const StringRecord&) = delete;
+  ~StringRecord();
 
   Form form() const { return form_; }
   bool is_built_form() const { return form_ == Form::Concatenated || form_ == Form::Built; }
-  const BuiltText* built_text() const { return built_.get(); }
-  uint64_t len() const;
+  const BuiltText* built_text() const { return form_ == Form::Built ? &built_ : nullptr; }
+  uint64_t len() const {
+    switch (form_) {
+      case Form::Owned:
+      case Form::Concatenated: return owned_.size();
+      case Form::Static: return static_.size();
+      case Form::Built: return built_.len;
+    }
+    return 0;
+  }
 
   // The WTF-8 bytes; a Built text is frozen by this read.
   std::string_view as_bytes() const;
@@ -66,20 +77,26 @@ class StringRecord {
 
  private:
   enum class IndexState : uint8_t { NotComputed, Ascii, Table };
-  StringRecord() = default;
+  explicit StringRecord(Form form) : form_(form) {}
   void build_index() const;
   void ensure_index() const {
     if (index_state_ == IndexState::NotComputed) build_index();
   }
+  void destroy_text();
+  void take_text(StringRecord& o);
 
-  std::string owned_;              // Owned and Concatenated
-  std::string_view static_;        // Static
-  std::unique_ptr<BuiltText> built_;
+  // The text, by form: one member of the union is live.
+  union {
+    std::string owned_;         // Owned and Concatenated
+    std::string_view static_;   // Static
+    BuiltText built_;           // Built
+  };
   // UTF-16 unit -> byte offset of its code point (0 for a trail unit, except at entry 0).
-  mutable std::vector<uint32_t> index_;
+  mutable std::unique_ptr<uint32_t[]> index_;
   mutable uint64_t hash_ = kNoHash;
+  mutable uint32_t index_len_ = 0;
   mutable IndexState index_state_ = IndexState::NotComputed;
-  Form form_ = Form::Owned;
+  Form form_;
 };
 
 }  // namespace vemla
