@@ -415,6 +415,39 @@ TEST(Parse, CloneCostLimitStopsHostileMarkup) {
   EXPECT_LT(o.nodes.size(), 200000u);
 }
 
+TEST(Parse, SelfClosingAndStatistics) {
+  std::string in = "<!DOCTYPE html><div/><br/><svg><circle/></svg>x";
+  ParseOutput o = parse(in);
+  size_t unacknowledged = 0;
+  for (const HtmlError& e : o.errors) unacknowledged += e.kind == kErrUnacknowledgedSelfClosing;
+  EXPECT_EQ(unacknowledged, 1u);  // the div; br and the SVG circle acknowledge theirs
+  constexpr uint32_t kInBody = 6;
+  EXPECT_EQ(o.reached[kInBody * 9 + token_kind::Character], 1u);
+  EXPECT_EQ(o.reached[23 * 9 + token_kind::StartTag], 1u);  // circle, as foreign content
+  EXPECT_GT(o.reached[kReachedTokenizerBase + tok_state::TagName], 0u);
+}
+
+TEST(Parse, TextRunsAndPositions) {
+  std::string in = "<p>ab</p>";
+  ParseOutput o = parse(in);
+  uint32_t body = child(o, *o.root, 1), p = child(o, body, 0), text = child(o, p, 0);
+  EXPECT_EQ(o.nodes[text].node_type, node_type::Text);
+  EXPECT_EQ(o.nodes[text].text().text, "ab");
+  EXPECT_EQ(o.nodes[text].text().source_text.bytes(in), "ab");
+  EXPECT_EQ(o.nodes[p].element().start_tag_text.bytes(in), "<p>");
+  EXPECT_EQ(o.nodes[p].element().end_tag_text.bytes(in), "</p>");
+  EXPECT_EQ(o.nodes[p].flags, 0u);
+  std::string tail = "<p>ab";
+  ParseOutput t = parse(tail);
+  uint32_t tb = child(t, *t.root, 1), tp = child(t, tb, 0), tt = child(t, tp, 0);
+  EXPECT_EQ(t.nodes[tt].text().source_text.bytes(tail), "ab");
+  EXPECT_TRUE(t.nodes[tp].flags & parse_flags::ImplicitEnd);
+  std::string ws = "<!DOCTYPE html><body> <p>";
+  ParseOutput w = parse(ws);
+  uint32_t wb = child(w, *w.root, 1);
+  EXPECT_EQ(w.nodes[child(w, wb, 0)].node_type, node_type::Whitespace);
+}
+
 TEST(Parse, ManyMergedAttributesAreLinear) {
   std::string in = "<html>";
   for (int i = 0; i < 40000; ++i) in += "<html a" + std::to_string(i) + ">";

@@ -84,7 +84,8 @@ ParseOutput Parser::run() {
     if (end_is(tag::body)) body_end_seen_ = true;
     if (end_is(tag::html)) html_end_seen_ = true;
     if (!dispatch()) noted_error = true;
-    if (!self_closing_acknowledged_) {
+    // A token handed on to another mode is checked once, after its last handling.
+    if (!self_closing_acknowledged_ && !reprocess_) {
       size_t before = errors_.list().size();
       bool saved = rule_error_;
       parse_error();
