@@ -1,4 +1,11 @@
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <stddef.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <future>
@@ -267,6 +274,65 @@ TEST(Session, QuotesLongBuildsByTheirFirst64Bytes) {
   EXPECT_EQ(quote_build("7005000"), "\"7005000\"");
   EXPECT_EQ(quote_build(std::string(64, 'a')), "\"" + std::string(64, 'a') + "\"");
   EXPECT_EQ(quote_build(std::string(65, 'a')), "\"" + std::string(64, 'a') + "...\"");
+}
+
+// Makes every later thread creation of the process fail with EAGAIN.
+void refuse_threads() {
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone3, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EAGAIN),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog prog{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+      prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) != 0) {
+    _exit(90);
+  }
+}
+
+TEST(Session, ThreadsThatCannotStart) {
+  // In a child process: the "lockdown" takes away thread creation, so the probe thread and the
+  // reaper cannot start.
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    zw::Bytes input = opening(1);
+    for (auto f : {*zwidget_stream::encode(4, 2, zwidget_stream::kFrameBound, {}),
+                   *zwidget_stream::encode(4, 18, zwidget_stream::kFrameBound,
+                                           {FieldValue(int64_t{5}), FieldValue(std::string_view("x"))}),
+                   *zwidget_stream::encode(4, 21, zwidget_stream::kFrameBound, {})}) {
+      input.insert(input.end(), f.begin(), f.end());
+    }
+    auto stream = std::make_shared<MemoryStream>(std::move(input));
+    std::string text = serve(stream, "7005000", [] { refuse_threads(); return std::string(); }, nullptr);
+    auto frames = frames_of(stream->written());
+    std::string report = text + "\n";
+    for (const auto& f : frames) {
+      for (const auto& part : f) report += part + "|";
+      report += "\n";
+    }
+    ssize_t ignored = write(out[1], report.data(), report.size());
+    (void)ignored;
+    _exit(0);
+  }
+  close(out[1]);
+  std::string report;
+  char buf[1024];
+  ssize_t n;
+  while ((n = read(out[0], buf, sizeof buf)) > 0) report.append(buf, static_cast<size_t>(n));
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(report,
+            "the engine process could not start the thread that destroys closed runtimes: "
+            "JSThread widget.reaper: Resource temporarily unavailable\n"
+            "0|64|1|\n"
+            "4|87|5|ERROR no runtime|\n");
 }
 
 }  // namespace
