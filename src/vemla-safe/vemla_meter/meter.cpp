@@ -1,8 +1,6 @@
 #include "vemla-safe/vemla_meter/meter.h"
 
 #include <atomic>
-#include <cstdlib>
-#include <cstring>
 
 namespace zw::vemla_meter {
 namespace {
@@ -17,27 +15,43 @@ SlotCounter g_slot_bytes[kSlotCount];
 std::atomic<uint8_t> g_slot_in_use[kSlotCount];
 std::atomic<uint64_t> g_next_slot_hint{0};
 
-// The calling thread's current slot and the charges to it that are not yet in its counter.
-// Charges to the current slot collect here and reach the shared counter when they pass
-// kFlushBytes either way, when the thread changes slots, or when this thread reads the slot;
-// charges to any other slot (a block freed away from its owner) go straight to the counter.
-// So the common path touches no shared cache line, and a reader on the owning thread (the
-// heap-limit check of a script context) still sees the exact count.
-struct ThreadMeter {
-  uint32_t slot;
-  int64_t pending;
-};
-constinit thread_local ThreadMeter t_meter{0, 0};
-constexpr int64_t kFlushBytes = 64 * 1024;
-
 constexpr uint64_t kMaxBlock = uint64_t{1} << 63;
 constexpr size_t kMaxPosixAlign = size_t{1} << 31;
 
+}  // namespace
+
+namespace detail {
+
+// Charges to the current slot collect in `pending` and reach the shared counter when they pass
+// kFlushBytes either way or when the thread changes slots; charges to any other slot (a block
+// freed away from its owner) go straight to the counter. So the common path touches no shared
+// cache line, and a reader on the owning thread still sees the exact count.
+constinit thread_local ThreadMeter t_meter{0, 0};
+
+void flush_pending() {
+  ThreadMeter& m = t_meter;
+  if (m.pending != 0) {
+    g_slot_bytes[m.slot].bytes.fetch_add(m.pending, std::memory_order_relaxed);
+    m.pending = 0;
+  }
+}
+
+void charge_shared(uint32_t slot, int64_t delta) {
+  g_slot_bytes[slot].bytes.fetch_add(delta, std::memory_order_relaxed);
+}
+
+}  // namespace detail
+
+namespace {
+
+using detail::charge;
+using detail::header_slot;
+using detail::t_meter;
+using detail::write_header;
+
 // The header offset A of a request, or 0 when the layout is invalid: A is not a power of two,
 // size + A overflows, or size + A exceeds 2^63 - A.
-inline size_t header_of(size_t size, size_t align) {
-  // The common case first: default alignment and any size a real request can have.
-  if (__builtin_expect(align <= kMinAlign && size <= kMaxBlock - 2 * kMinAlign, 1)) return kMinAlign;
+size_t header_of(size_t size, size_t align) {
   const size_t a = align > kMinAlign ? align : kMinAlign;
   if ((a & (a - 1)) != 0) return 0;
   if (size > SIZE_MAX - a) return 0;
@@ -45,70 +59,38 @@ inline size_t header_of(size_t size, size_t align) {
   return a;
 }
 
-inline uint32_t slot_of(const void* address) {
-  uint64_t slot;
-  std::memcpy(&slot, static_cast<const char*>(address) - 16, sizeof slot);
-  return slot < kSlotCount ? static_cast<uint32_t>(slot) : 0;
-}
-
-inline size_t size_of(const void* address) {
-  uint64_t size;
-  std::memcpy(&size, static_cast<const char*>(address) - 8, sizeof size);
-  return static_cast<size_t>(size);
-}
-
-inline void write_header(void* address, uint32_t slot, size_t size) {
-  const uint64_t s = slot;
-  const uint64_t n = size;
-  std::memcpy(static_cast<char*>(address) - 16, &s, sizeof s);
-  std::memcpy(static_cast<char*>(address) - 8, &n, sizeof n);
-}
-
-void flush(ThreadMeter& m) {
-  if (m.pending != 0) {
-    g_slot_bytes[m.slot].bytes.fetch_add(m.pending, std::memory_order_relaxed);
-    m.pending = 0;
-  }
-}
-
-inline void charge(uint32_t slot, int64_t delta) {
-  ThreadMeter& m = t_meter;
-  if (slot == m.slot) {
-    m.pending += delta;
-    // One unsigned comparison for |pending| > kFlushBytes.
-    if (static_cast<uint64_t>(m.pending + kFlushBytes) > static_cast<uint64_t>(2 * kFlushBytes)) {
-      flush(m);
-    }
-  } else {
-    g_slot_bytes[slot].bytes.fetch_add(delta, std::memory_order_relaxed);
-  }
-}
-
 // Makes `slot` the thread's current slot, handing on what the previous one collected.
 void switch_slot(uint32_t slot) {
-  ThreadMeter& m = t_meter;
-  flush(m);
-  m.slot = slot;
+  detail::flush_pending();
+  t_meter.slot = slot;
 }
 
+// The thread's view of a slot: the shared counter plus what this thread has not handed on.
 int64_t counter(uint32_t slot) {
   int64_t n = g_slot_bytes[slot].bytes.load(std::memory_order_relaxed);
   if (t_meter.slot == slot) n += t_meter.pending;
   return n;
 }
 
-__attribute__((noinline)) void* allocate(size_t size, size_t align, bool zeroed) {
+}  // namespace
+
+namespace detail {
+
+void* alloc_slow(size_t size, size_t align, bool zeroed) {
   const size_t a = header_of(size, align);
   if (a == 0) return nullptr;
   void* base;
+  // 1.
   if (align <= kMinAlign) {
     base = zeroed ? std::calloc(size + a, 1) : std::malloc(size + a);
+    // 2.
     if (base == nullptr) return nullptr;
   } else {
     if (a > kMaxPosixAlign) return nullptr;
     if (posix_memalign(&base, a, size + a) != 0) return nullptr;
     if (zeroed) std::memset(base, 0, size + a);
   }
+  // 3.
   const uint32_t slot = t_meter.slot;
   charge(slot, static_cast<int64_t>(size + a));
   void* address = static_cast<char*>(base) + a;
@@ -116,7 +98,15 @@ __attribute__((noinline)) void* allocate(size_t size, size_t align, bool zeroed)
   return address;
 }
 
-}  // namespace
+void dealloc_slow(void* address, size_t size, size_t align) {
+  if (address == nullptr) return;
+  const size_t a = header_of(size, align);
+  if (a == 0) return;
+  charge(header_slot(address), -static_cast<int64_t>(size + a));
+  std::free(static_cast<char*>(address) - a);
+}
+
+}  // namespace detail
 
 uint32_t current_slot() { return t_meter.slot; }
 
@@ -154,42 +144,13 @@ Entered Account::enter() const {
 
 namespace Metered {
 
-void* alloc(size_t size, size_t align) {
-  // The fast path of nearly every request: default alignment, a plain malloc.
-  if (__builtin_expect(align <= kMinAlign && size <= kMaxBlock - 2 * kMinAlign, 1)) {
-    void* base = std::malloc(size + kMinAlign);
-    if (__builtin_expect(base == nullptr, 0)) return nullptr;
-    const uint32_t slot = t_meter.slot;
-    charge(slot, static_cast<int64_t>(size + kMinAlign));
-    void* address = static_cast<char*>(base) + kMinAlign;
-    write_header(address, slot, size);
-    return address;
-  }
-  return allocate(size, align, false);
-}
-
-void* alloc_zeroed(size_t size, size_t align) { return allocate(size, align, true); }
-
-void dealloc(void* address, size_t size, size_t align) {
-  if (__builtin_expect(address == nullptr, 0)) return;
-  const size_t a = header_of(size, align);
-  if (a == 0) return;
-  charge(slot_of(address), -static_cast<int64_t>(size + a));
-  std::free(static_cast<char*>(address) - a);
-}
-
-void dealloc_unsized(void* address, size_t align) {
-  if (address == nullptr) return;
-  dealloc(address, size_of(address), align);
-}
-
 void* realloc(void* address, size_t align, size_t old_size, size_t new_size) {
   if (address == nullptr) return alloc(new_size, align);
   // 1. Both layouts must be valid (they share A, which depends on the alignment only).
   const size_t a = header_of(old_size, align);
   if (a == 0 || header_of(new_size, align) == 0) return nullptr;
   // 2. The block keeps the slot it was charged to.
-  const uint32_t slot = slot_of(address);
+  const uint32_t slot = header_slot(address);
   void* old_base = static_cast<char*>(address) - a;
   void* new_base;
   // 3. The header travels with the data.

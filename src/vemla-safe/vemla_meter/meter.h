@@ -22,6 +22,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 
 namespace zw::vemla_meter {
@@ -67,16 +69,98 @@ class Account {
   uint32_t slot_;
 };
 
+namespace detail {
+
+// The calling thread's current slot and its charges not yet in the slot's shared counter.
+struct ThreadMeter {
+  uint32_t slot;
+  int64_t pending;
+};
+extern constinit thread_local ThreadMeter t_meter;
+inline constexpr int64_t kFlushBytes = 64 * 1024;
+// Below this size a default-aligned request is always a valid layout.
+inline constexpr uint64_t kMaxPlainSize = (uint64_t{1} << 63) - 2 * kMinAlign;
+
+// Moves the thread's pending charges into its slot's shared counter.
+void flush_pending();
+// One atomic add to a slot's shared counter.
+void charge_shared(uint32_t slot, int64_t delta);
+void* alloc_slow(size_t size, size_t align, bool zeroed);
+void dealloc_slow(void* address, size_t size, size_t align);
+
+inline void charge(uint32_t slot, int64_t delta) {
+  ThreadMeter& m = t_meter;
+  if (__builtin_expect(slot == m.slot, 1)) {
+    m.pending += delta;
+    // One unsigned comparison for |pending| > kFlushBytes.
+    if (static_cast<uint64_t>(m.pending + kFlushBytes) > static_cast<uint64_t>(2 * kFlushBytes)) {
+      flush_pending();
+    }
+  } else {
+    charge_shared(slot, delta);
+  }
+}
+
+// The slot in a block's header; a stored value past the table counts as the process.
+inline uint32_t header_slot(const void* address) {
+  uint64_t slot;
+  std::memcpy(&slot, static_cast<const char*>(address) - 16, sizeof slot);
+  return slot < kSlotCount ? static_cast<uint32_t>(slot) : 0;
+}
+
+inline size_t header_size(const void* address) {
+  uint64_t size;
+  std::memcpy(&size, static_cast<const char*>(address) - 8, sizeof size);
+  return static_cast<size_t>(size);
+}
+
+inline void write_header(void* address, uint32_t slot, size_t size) {
+  const uint64_t s = slot;
+  const uint64_t n = size;
+  std::memcpy(static_cast<char*>(address) - 16, &s, sizeof s);
+  std::memcpy(static_cast<char*>(address) - 8, &n, sizeof n);
+}
+
+}  // namespace detail
+
 // The global allocator operations. Each answers null where the request cannot be met (an
-// invalid layout or a failed platform allocation) and then charges nothing.
+// invalid layout or a failed platform allocation) and then charges nothing. The common case
+// (default alignment) is inline; everything else is out of line.
 namespace Metered {
-void* alloc(size_t size, size_t align);
-void* alloc_zeroed(size_t size, size_t align);
+
+inline void* alloc(size_t size, size_t align) {
+  if (__builtin_expect(align <= kMinAlign && size <= detail::kMaxPlainSize, 1)) {
+    void* base = std::malloc(size + kMinAlign);
+    if (__builtin_expect(base == nullptr, 0)) return nullptr;
+    const uint32_t slot = detail::t_meter.slot;
+    detail::charge(slot, static_cast<int64_t>(size + kMinAlign));
+    void* address = static_cast<char*>(base) + kMinAlign;
+    detail::write_header(address, slot, size);
+    return address;
+  }
+  return detail::alloc_slow(size, align, false);
+}
+
+inline void* alloc_zeroed(size_t size, size_t align) { return detail::alloc_slow(size, align, true); }
+
 // Releases a block with the size and alignment it was allocated with.
-void dealloc(void* address, size_t size, size_t align);
+inline void dealloc(void* address, size_t size, size_t align) {
+  if (__builtin_expect(address != nullptr && align <= kMinAlign && size <= detail::kMaxPlainSize, 1)) {
+    detail::charge(detail::header_slot(address), -static_cast<int64_t>(size + kMinAlign));
+    std::free(static_cast<char*>(address) - kMinAlign);
+    return;
+  }
+  detail::dealloc_slow(address, size, align);
+}
+
 // Releases a block whose size is read from its header (unsized operator delete).
-void dealloc_unsized(void* address, size_t align);
+inline void dealloc_unsized(void* address, size_t align) {
+  if (address == nullptr) return;
+  dealloc(address, detail::header_size(address), align);
+}
+
 void* realloc(void* address, size_t align, size_t old_size, size_t new_size);
+
 }  // namespace Metered
 
 // Plain allocation for code that must stay outside the meter (the process entry part; see also

@@ -115,6 +115,7 @@ TEST(MeteredAlloc, ReleaseUnchargesTheAllocatingSlot) {
 
 TEST(MeteredAlloc, AHeaderSlotPastTheTableCountsAsTheProcess) {
   void* p = Metered::alloc(24, 16);
+  asm volatile("" : "+r"(p));  // the header lies before the block as the compiler sees it
   const uint64_t bogus = 5000;
   std::memcpy(static_cast<char*>(p) - 16, &bogus, sizeof bogus);
   const int64_t before = slot_counter(0);
