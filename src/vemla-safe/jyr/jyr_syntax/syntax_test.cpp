@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vemla-safe/jyr/jyr_syntax/identifier.h"
+#include "vemla-safe/jyr/jyr_syntax/kind.h"
+
+namespace jyr_syntax {
+namespace {
+
+TEST(Kind, EveryKeywordRoundTripsThroughItsText) {
+  int keywords = 0;
+  for (unsigned k = static_cast<unsigned>(Kind::Await); k <= static_cast<unsigned>(Kind::Null); ++k) {
+    Kind kind = static_cast<Kind>(k);
+    if (kind == Kind::Namespace) continue;
+    EXPECT_EQ(match_keyword(to_str(kind)), kind) << to_str(kind);
+    ++keywords;
+  }
+  EXPECT_EQ(keywords, 86);
+  EXPECT_EQ(match_keyword("namespace"), Kind::Namespace);
+  EXPECT_EQ(to_str(Kind::Namespace), "namaespace");
+}
+
+TEST(Kind, MatchKeywordRejects) {
+  const char* idents[] = {"constructors", "a", "", "Await", "_await", "$if", "awaiT", "nul", "nulls"};
+  for (const char* t : idents) EXPECT_EQ(match_keyword(t), Kind::Ident) << t;
+  EXPECT_EQ(match_keyword("constructor"), Kind::Constructor);
+}
+
+TEST(Kind, DisplayTexts) {
+  EXPECT_EQ(to_str(Kind::PositiveExponential), "float");
+  EXPECT_EQ(to_str(Kind::NegativeExponential), "float");
+  EXPECT_EQ(to_str(Kind::TemplateTail), "}");
+  EXPECT_EQ(to_str(Kind::RCurly), "}");
+  EXPECT_EQ(to_str(Kind::Eof), "EOF");
+  EXPECT_EQ(to_str(Kind::ShiftRight3Eq), ">>>=");
+  EXPECT_EQ(kind_name(Kind::Amp2Eq), "Amp2Eq");
+}
+
+TEST(Kind, OperatorMaps) {
+  EXPECT_EQ(map_unary_operator(Kind::Delete), UnaryOperator::Delete);
+  EXPECT_EQ(map_binary_operator(Kind::Instanceof), BinaryOperator::Instanceof);
+  EXPECT_EQ(map_binary_operator(Kind::Caret), BinaryOperator::BitwiseXOR);
+  EXPECT_EQ(map_update_operator(Kind::Minus2), UpdateOperator::Decrement);
+  EXPECT_EQ(map_logical_operator(Kind::Question2), LogicalOperator::Coalesce);
+  EXPECT_EQ(map_assignment_operator(Kind::Question2Eq), AssignmentOperator::LogicalNullish);
+  EXPECT_EQ(as_str(BinaryOperator::ShiftRightZeroFill), ">>>");
+  EXPECT_DEATH(map_unary_operator(Kind::Comma), "Unary Operator: ,");
+}
+
+TEST(Identifier, UnicodeTables) {
+  struct Case {
+    uint32_t c;
+    bool start;
+    bool part;
+  };
+  const Case cases[] = {
+      {0xAA, true, true},      // feminine ordinal
+      {0xB7, false, true},     // middle dot: Other_ID_Continue
+      {0x300, false, true},    // combining grave
+      {0x2118, true, true},    // Other_ID_Start
+      {0x309B, true, true},    // Other_ID_Start
+      {0x4E00, true, true},    // CJK
+      {0x200C, false, true},   // ZWNJ continues
+      {0x2028, false, false},  // line separator
+      {0xA0, false, false},    // NBSP
+      {0x1F600, false, false}, // emoji
+      {0x10FFFF, false, false},
+      {0x20000, true, true},
+      {0x110000, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_identifier_start(c.c), c.start) << std::hex << c.c;
+    EXPECT_EQ(is_identifier_part(c.c), c.part) << std::hex << c.c;
+  }
+}
+
+TEST(Identifier, WhiteSpaceAndNames) {
+  for (uint32_t c : {0x09u, 0x0Bu, 0x0Cu, 0x20u, 0xA0u, 0xFEFFu, 0x1680u, 0x2000u, 0x200Au, 0x202Fu,
+                     0x205Fu, 0x3000u}) {
+    EXPECT_TRUE(is_white_space(c)) << std::hex << c;
+  }
+  for (uint32_t c : {0x0Au, 0x0Du, 0x85u, 0x2028u, 0x200Bu}) EXPECT_FALSE(is_white_space(c)) << std::hex << c;
+  EXPECT_TRUE(is_identifier_name("$a_1"));
+  EXPECT_TRUE(is_identifier_name("\xC3\xA9t\xC3\xA9"));
+  EXPECT_FALSE(is_identifier_name("1a"));
+  EXPECT_FALSE(is_identifier_name(""));
+  EXPECT_FALSE(is_identifier_name("a-b"));
+}
+
+TEST(Identifier, Utf8Validation) {
+  EXPECT_TRUE(is_valid_utf8("plain ascii text that is long enough"));
+  EXPECT_TRUE(is_valid_utf8("\xEF\xBF\xBD"));
+  EXPECT_FALSE(is_valid_utf8("\xC0\x80"));
+  EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));  // a surrogate
+  EXPECT_FALSE(is_valid_utf8("\xE2\x82"));
+  EXPECT_FALSE(is_valid_utf8("\xF4\x90\x80\x80"));
+}
+
+TEST(LineTerminatorSplitter, SplitsAtEveryTerminator) {
+  LineTerminatorSplitter s("a\r\nb\rc\nd\xE2\x80\xA8" "e\xE2\x80\xA9" "f");
+  std::string joined;
+  std::string_view line;
+  while (s.next(line)) joined += std::string(line) + "|";
+  EXPECT_EQ(joined, "a|b|c|d|e|f|");
+}
+
+}  // namespace
+}  // namespace jyr_syntax
