@@ -133,6 +133,12 @@ class Heap {
   uint64_t heap_bytes() const { return heap_bytes_; }
   uint64_t string_bytes() const { return string_bytes_; }
   uint64_t gc_count() const { return gc_count_; }
+  // Called by the collector at the start of every collection, before anything moves: every
+  // bare handle made before it is stale from here on (debug builds check this on use).
+  void note_collection_started() {
+    ZW_ASSERT(gc_count_ != UINT64_MAX, "attempt to add with overflow");
+    ++gc_count_;
+  }
   uint64_t gc_threshold() const { return gc_threshold_; }
   TextBudget& text_budget() { return *text_budget_; }
   const TextBudget& text_budget() const { return *text_budget_; }

@@ -2,6 +2,7 @@
 // table first and answers the existing heap string when there is one.
 
 #include <cstring>
+#include <optional>
 
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
@@ -215,8 +216,9 @@ HeapString Heap::alloc_appended(HeapString base, Value appended) {
   }
   uint64_t hbase = string_hash(base);
   uint64_t h = hashing::hash_text(text_hasher_, hbase, x);
-  StringRecord r = extend_text(string(base), x, true, h, power);
-  return intern_new_string(std::move(r));
+  std::optional<StringRecord> r;
+  grow([&] { r.emplace(extend_text(string(base), x, true, h, power)); });
+  return intern_new_string(std::move(*r));
 }
 
 HeapString Heap::alloc_prepended(Value prepended, HeapString base) {
@@ -230,8 +232,9 @@ HeapString Heap::alloc_prepended(Value prepended, HeapString base) {
   uint64_t hbase = string_hash(base);
   uint64_t h = hashing::add_mod(hbase, hashing::mul_mod(e, hx));
   uint64_t power = hashing::mul_mod(e, text_hasher_.power(n));
-  StringRecord r = extend_text(string(base), x, false, h, power);
-  return intern_new_string(std::move(r));
+  std::optional<StringRecord> r;
+  grow([&] { r.emplace(extend_text(string(base), x, false, h, power)); });
+  return intern_new_string(std::move(*r));
 }
 
 HeapString Heap::intern_new_string(StringRecord record) {

@@ -189,3 +189,38 @@ TEST(BuiltText, BudgetReturnsWhenRecordsGo) {
 
 }  // namespace
 }  // namespace vemla
+
+namespace vemla {
+namespace {
+
+TEST(BuiltText, GrowthAllocation) {
+  Heap heap;
+  std::string s300(300, 'g');
+  HeapString plain = heap.alloc_str(s300);
+  EXPECT_EQ(heap.string(plain).growth_allocation("0123456789", true), 438u);
+  HeapString base = heap.alloc_concatenation(std::string(300, 'h'));
+  HeapString r301 = heap.alloc_appended(base, *Value::try_from_str("x"));
+  // Covering window of a full buffer: the policy's next capacity.
+  EXPECT_EQ(heap.string(r301).growth_allocation("y", true), 376u);
+  HeapString r302 = heap.alloc_appended(r301, *Value::try_from_str("y"));
+  EXPECT_EQ(heap.string(r302).growth_allocation("z", true), 0u);  // room left in place
+  EXPECT_EQ(heap.string(r301).growth_allocation("y", true), 0u);  // the buffer holds y there
+  EXPECT_EQ(heap.string(r301).growth_allocation("q", true), 301u + 1 + 128);
+}
+
+TEST(HeapHandles, StaleHandlesAreCaughtInDebugBuilds) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "handles carry their collection count only in debug builds";
+#else
+  Heap heap;
+  HeapString s = heap.alloc_str("a string of some length");
+  EXPECT_EQ(heap.string(s).len(), 23u);
+  heap.note_collection_started();
+  EXPECT_DEATH((void)heap.string(s), "stale handle used after a collection");
+  // A handle made from a stored word carries no count and is not checked.
+  EXPECT_EQ(heap.string(HeapString::from_id(s.id())).len(), 23u);
+#endif
+}
+
+}  // namespace
+}  // namespace vemla

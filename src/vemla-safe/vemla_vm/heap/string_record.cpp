@@ -236,6 +236,20 @@ bool StringRecord::eq_joined(std::string_view x, std::string_view y) const {
   return s.substr(0, x.size()) == x && s.substr(x.size()) == y;
 }
 
+uint64_t StringRecord::growth_allocation(std::string_view bytes, bool append) const {
+  if (form_ == Form::Built) {
+    const TextBuffer* b = built_.buffer.get();
+    if (b->covers(built_.start, built_.len)) {
+      uint64_t need = built_.len + bytes.size();
+      return b->capacity() >= need ? 0 : b->grown_capacity(need);
+    }
+    int64_t joined;
+    if (built_.extension_matches(bytes, append, &joined)) return 0;
+  }
+  uint64_t n = len() + bytes.size();
+  return n + 128 < n ? UINT64_MAX : n + 128;
+}
+
 bool StringRecord::text_eq(const StringRecord& a, const StringRecord& b) {
   if (a.len() != b.len()) return false;
   if (a.form_ == Form::Static && b.form_ == Form::Static && a.static_.data() == b.static_.data()) return true;

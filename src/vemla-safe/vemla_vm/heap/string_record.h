@@ -72,6 +72,10 @@ class StringRecord {
   bool has_index_table() const { return index_state_ == IndexState::Table; }
 
   static bool text_eq(const StringRecord& a, const StringRecord& b);
+  // Bytes that appending (or prepending) `bytes` to this string would newly allocate: 0 when
+  // the shared buffer already has room or holds those bytes, else the new buffer capacity or
+  // the cost of a fresh buffer. The agent checks it against the heap limit first.
+  uint64_t growth_allocation(std::string_view bytes, bool append) const;
   bool eq_bytes(std::string_view bytes) const;
   bool eq_joined(std::string_view x, std::string_view y) const;
 

@@ -284,6 +284,13 @@ String String::concat2(Heap& heap, String left, String right) {
 }
 
 String String::concat(Heap& heap, std::span<const String> strings) {
+  // Growth failure of the text ends the running script, never the process.
+  String out;
+  heap.grow([&] { out = concat_unguarded(heap, strings); });
+  return out;
+}
+
+String String::concat_unguarded(Heap& heap, std::span<const String> strings) {
   enum class State { Empty, Heap, Inline, Buffer } state = State::Empty;
   String one;
   char bytes[SmallString::kMaxLen];

@@ -105,6 +105,7 @@ class String {
 
  private:
   constexpr explicit String(Value v) : v_(v) {}
+  static String concat_unguarded(Heap& heap, std::span<const String> strings);
   Value v_;
 };
 
