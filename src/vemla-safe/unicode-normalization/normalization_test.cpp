@@ -108,5 +108,23 @@ TEST(Decomposition, EveryCodePointAgreesWithNode) {
   EXPECT_EQ(bad, 0);
 }
 
+// The sequences of the standard's conformance test, with node's NFD and NFKD of each.
+TEST(Decomposition, SequencesAgreeWithNode) {
+  std::ifstream in(ZW_SOURCE_DIR "/testdata/vemla/normalization_sequences.txt");
+  ASSERT_TRUE(in) << "missing test data";
+  std::string line;
+  int lines = 0, bad = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    size_t a = line.find(';'), b = line.find(';', a + 1);
+    V src = parse(line.substr(0, a));
+    ++lines;
+    if (decompose(src, kC) != parse(line.substr(a + 1, b - a - 1)) && ++bad <= 10) ADD_FAILURE() << "NFD " << line;
+    if (decompose(src, kK) != parse(line.substr(b + 1)) && ++bad <= 10) ADD_FAILURE() << "NFKD " << line;
+  }
+  EXPECT_GT(lines, 19000);
+  EXPECT_EQ(bad, 0);
+}
+
 }  // namespace
 }  // namespace vemla::unicode_normalization

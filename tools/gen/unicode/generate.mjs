@@ -187,4 +187,16 @@ if (process.argv.includes('--testdata')) {
   }
   fs.writeFileSync(path.join(root, 'testdata/vemla/normalization_decompositions.txt'), lines.join('\n') + '\n');
   console.log('normalization_decompositions.txt:', lines.length - 1, 'code points');
+
+  // Sequences of the standard's conformance test (marks to reorder, Hangul, mixed scripts), with
+  // node's NFD and NFKD of each.
+  const seqs = [`# source;NFD;NFKD of the NormalizationTest sequences, from node ${process.version} (Unicode ${process.versions.unicode})`];
+  for (const e of ucd('NormalizationTest')) {
+    if (!e.NFDSequence) continue;
+    const src = String.fromCodePoint(...e.sourceSequence.map(hex));
+    const cps = (t) => [...t].map((c) => c.codePointAt(0).toString(16).toUpperCase()).join(' ');
+    seqs.push(`${cps(src)};${cps(src.normalize('NFD'))};${cps(src.normalize('NFKD'))}`);
+  }
+  fs.writeFileSync(path.join(root, 'testdata/vemla/normalization_sequences.txt'), seqs.join('\n') + '\n');
+  console.log('normalization_sequences.txt:', seqs.length - 1, 'sequences');
 }
