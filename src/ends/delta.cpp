@@ -1,6 +1,7 @@
 #include "ends/delta.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "base/fatal.h"
@@ -35,36 +36,42 @@ ByteView Painted::unit(size_t n) const {
 namespace {
 
 // FNV-1a of four units at once: the multiplications of different units do not wait on each
-// other, so four short units hash in about the time of one.
+// other, so four units hash in about the time of one (FNV-1a costs one multiplication per
+// byte, and this keeps the multiplier busy). Each unit's tail past the shortest of the four is
+// finished on its own.
 void hash_units(const Painted& p, uint64_t* out) {
+  constexpr uint64_t kBasis = 0xcbf29ce484222325ull;
+  constexpr uint64_t kPrime = 0x100000001b3ull;
   const size_t n = p.unit_count();
+  const uint8_t* bytes = p.bytes.data();
+  const uint32_t* starts = p.starts.data();
   size_t u = 0;
   for (; u + 4 <= n; u += 4) {
-    ByteView a = p.unit(u), b = p.unit(u + 1), c = p.unit(u + 2), d = p.unit(u + 3);
-    uint64_t ha = 0xcbf29ce484222325ull, hb = ha, hc = ha, hd = ha;
-    const size_t common = std::min(std::min(a.size(), b.size()), std::min(c.size(), d.size()));
-    for (size_t i = 0; i < common; ++i) {
-      ha = (ha ^ a[i]) * 0x100000001b3ull;
-      hb = (hb ^ b[i]) * 0x100000001b3ull;
-      hc = (hc ^ c[i]) * 0x100000001b3ull;
-      hd = (hd ^ d[i]) * 0x100000001b3ull;
+    const uint8_t* at[4];
+    size_t len[4];
+    size_t common = SIZE_MAX;
+    for (int l = 0; l < 4; ++l) {
+      at[l] = bytes + starts[u + l];
+      len[l] = starts[u + l + 1] - starts[u + l];
+      common = std::min(common, len[l]);
     }
-    auto finish = [&](uint64_t h, ByteView v) {
-      for (size_t i = common; i < v.size(); ++i) h = (h ^ v[i]) * 0x100000001b3ull;
-      return h;
-    };
-    out[u] = finish(ha, a);
-    out[u + 1] = finish(hb, b);
-    out[u + 2] = finish(hc, c);
-    out[u + 3] = finish(hd, d);
+    uint64_t h0 = kBasis, h1 = kBasis, h2 = kBasis, h3 = kBasis;
+    for (size_t i = 0; i < common; ++i) {
+      h0 = (h0 ^ at[0][i]) * kPrime;
+      h1 = (h1 ^ at[1][i]) * kPrime;
+      h2 = (h2 ^ at[2][i]) * kPrime;
+      h3 = (h3 ^ at[3][i]) * kPrime;
+    }
+    const uint64_t h[4] = {h0, h1, h2, h3};
+    for (int l = 0; l < 4; ++l) {
+      uint64_t x = h[l];
+      for (size_t i = common; i < len[l]; ++i) x = (x ^ at[l][i]) * kPrime;
+      out[u + l] = x;
+    }
   }
   for (; u < n; ++u) out[u] = unit_hash(p.unit(u));
 }
 
-// Sorts index entries by hash, keeping equal hashes in their given (unit) order: one stable
-// counting pass on the top bits of the hash, then an insertion sort that only has to order the
-// few entries that share a bucket. Hashes crafted to share their top bits would make that
-// quadratic, so past a budget of moves a stable merge sort finishes the job.
 }  // namespace
 
 void sort_unit_index(std::vector<std::pair<uint64_t, uint32_t>>& index) {

@@ -190,20 +190,29 @@ bool encode_impl(const std::vector<PaintCommand>& commands, const WireCaps& caps
     // First the presence flags and the exact size of the record, then one write pass.
     uint32_t flags = 0;
     size_t size = 5;
-    if (any_bytes<16>(&c.rect)) flags |= 1u << 0, size += 16;
-    if (any_bytes<32>(c.radii.data())) flags |= 1u << 1, size += 32;
-    if (any_bytes<16>(&c.rect2)) flags |= 1u << 2, size += 16;
-    if (c.flag1) flags |= 1u << 3;
-    if (c.color != kOpaqueBlack) flags |= 1u << 4, size += 4;
-    if (word_of(c.width)) flags |= 1u << 5, size += 4;
-    if (c.word6) flags |= 1u << 6, size += 4;
-    if (!c.text.empty()) flags |= 1u << 7, size += 4 + c.text.size();
-    for (int i = 0; i < 8; ++i) {
-      const uint32_t present = c.params[i] != 0;
-      flags |= present << (8 + i);
-      size += 4 * present;
+    auto field = [&](bool present, int bit, size_t bytes) {
+      if (present) {
+        flags |= 1u << bit;
+        size += bytes;
+      }
+    };
+    field(any_bytes<16>(&c.rect), 0, 16);
+    field(any_bytes<32>(c.radii.data()), 1, 32);
+    field(any_bytes<16>(&c.rect2), 2, 16);
+    field(c.flag1, 3, 0);
+    field(c.color != kOpaqueBlack, 4, 4);
+    field(word_of(c.width) != 0, 5, 4);
+    field(c.word6 != 0, 6, 4);
+    field(!c.text.empty(), 7, 4 + c.text.size());
+    const bool any_param = any_bytes<32>(c.params.data());  // most commands carry none
+    if (any_param) {
+      for (int i = 0; i < 8; ++i) {
+        const uint32_t present = c.params[i] != 0;
+        flags |= present << (8 + i);
+        size += 4 * present;
+      }
     }
-    if (!c.stops.empty()) flags |= 1u << 16, size += 4 + 8 * c.stops.size();
+    field(!c.stops.empty(), 16, 4 + 8 * c.stops.size());
     uint32_t path_ref = 0, segments_ref = 0;
     if (c.path) {
       flags |= 1u << 17;
@@ -215,11 +224,11 @@ bool encode_impl(const std::vector<PaintCommand>& commands, const WireCaps& caps
       segments_ref = segment_lists.find_or_add(c.segments.get());
       size += 4 + (segments_ref == 0 ? 4 + 17 * c.segments->size() : 0);
     }
-    if (word_of(c.alpha) != kOne) flags |= 1u << 19, size += 4;
-    if (!c.transform.is_identity_pattern()) flags |= 1u << 20, size += 24;
-    if (c.flag2) flags |= 1u << 21;
-    if (c.flag3) flags |= 1u << 22;
-    if (c.id) flags |= 1u << 23, size += 8;
+    field(word_of(c.alpha) != kOne, 19, 4);
+    field(!c.transform.is_identity_pattern(), 20, 24);
+    field(c.flag2, 21, 0);
+    field(c.flag3, 22, 0);
+    field(c.id != 0, 23, 8);
 
     Cursor w(sink.room(size));
     w.u8(uint8_t(c.kind));
@@ -245,8 +254,9 @@ bool encode_impl(const std::vector<PaintCommand>& commands, const WireCaps& caps
       w.u32(uint32_t(c.text.size()));
       w.raw(c.text.data(), c.text.size());
     }
-    for (int i = 0; i < 8; ++i)
-      if (c.params[i]) w.u32(c.params[i]);
+    if (any_param)
+      for (int i = 0; i < 8; ++i)
+        if (c.params[i]) w.u32(c.params[i]);
     if (flags & (1u << 16)) w.stops(c.stops);
     if (flags & (1u << 17)) {
       w.u32(path_ref);
