@@ -1,6 +1,7 @@
 // Fuzzes the JSON parser. The first byte picks the nesting bound and the lone-surrogate mode; the
 // rest is the text. Whatever parses must print, parse back to the same value (an infinity prints
-// as null) and print the same text again; dump_lossy must be valid UTF-8.
+// as null) and print the same text again; dump_lossy must be valid UTF-8; copies, and mutations
+// whose arguments point into the receiver, must behave.
 
 #include <cstddef>
 #include <cstdint>
@@ -86,6 +87,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Json copy = *v;
   if (!(copy == *v)) std::abort();
+
+  // Mutations whose arguments alias the receiver.
+  Json pushed = *v;
+  pushed.push(pushed);
+  if (!(pushed.at(pushed.size() - 1) == *v)) std::abort();
+  Json keyed = *v;
+  size_t pairs = keyed.size();
+  if (keyed.is_object() && pairs > 0) {
+    keyed.set(keyed.members()[0].key(), keyed);  // an existing key: replaced in place
+    if (keyed.size() != pairs || !(keyed.members()[0].value == *v)) std::abort();
+    std::string_view text = keyed.members()[pairs - 1].value.as_string();
+    if (keyed.get(text) == nullptr) {
+      std::string want(text);
+      keyed.set(text, 1);  // a new key that points into the receiver's own cells
+      if (keyed.size() != pairs + 1 || keyed.members()[pairs].key() != want) std::abort();
+    }
+  }
 
   std::string lossy = v->dump_lossy();
   if (zwidget_json::to_valid_utf8(lossy) != lossy) std::abort();
