@@ -118,25 +118,24 @@ zwidget_remote::Frame frame_of(std::vector<PaintCommand> list, uint64_t id) {
 
 // The renderer end's whole step for a painted frame after a previous one: encode with the
 // placement, build the new base, choose the pieces and encode the delta when it is shorter.
+// Two consecutive frames alternate, so every step runs against the base the step before left.
 void BM_FrameStep(benchmark::State& state) {
   const size_t n = size_t(state.range(0));
-  const auto first = frame_of(display_list(n, 1), 1);
-  const auto second = frame_of(next_frame(first.commands, 2), 2);
-  std::optional<zwidget_ends::renderer_end::Painted> base0;
-  Bytes scratch;
-  zwidget_ends::renderer_end::encode_frame_step(first, base0, kCaps, scratch);
+  auto frames = std::vector<zwidget_remote::Frame>{frame_of(display_list(n, 1), 1)};
+  frames.push_back(frame_of(next_frame(frames[0].commands, 2), 2));
+  std::optional<zwidget_ends::renderer_end::Painted> base;
   Bytes out;
   bool delta = false;
+  uint64_t id = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    auto base = base0;
+    auto& f = frames[id % 2];
+    f.id = ++id;
     out.clear();
-    state.ResumeTiming();
-    zwidget_ends::renderer_end::encode_frame_step(second, base, kCaps, out, &delta);
+    zwidget_ends::renderer_end::encode_frame_step(f, base, kCaps, out, &delta);
     benchmark::DoNotOptimize(out.data());
   }
   Bytes whole;
-  second.encode(kCaps, whole);
+  frames[0].encode(kCaps, whole);
   state.counters["delta"] = delta ? 1 : 0;
   state.counters["sent_bytes"] = double(out.size());
   state.counters["frame_bytes"] = double(whole.size());
