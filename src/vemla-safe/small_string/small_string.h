@@ -5,6 +5,7 @@
 // way, so equality of two inline strings is equality of their seven bytes. Positions that
 // scripts see are counted in UTF-16 code units; the index functions here convert.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -14,6 +15,9 @@
 #include "vemla-safe/wtf8/wtf8.h"
 
 namespace vemla {
+
+// The text bytes are read in place from the payload word, which needs little-endian order.
+static_assert(std::endian::native == std::endian::little);
 
 class SmallString {
  public:
