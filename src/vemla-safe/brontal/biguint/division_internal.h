@@ -4,6 +4,7 @@
 // to. Every divisor here is non-zero; the public forms test for zero first.
 
 #include <span>
+#include <utility>
 
 #include "vemla-safe/brontal/biguint.h"
 

@@ -1,5 +1,6 @@
 #include "vemla-safe/brontal/biguint/monty.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
