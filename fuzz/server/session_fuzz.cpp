@@ -7,7 +7,7 @@
 
 #include "server/session.h"
 #include "server/unrendered_runtime.h"
-#include "stream/memory_stream.h"
+#include "server/locked_stream.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ class NullPlatform final : public zwidget::EnginePlatform {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   size_t chunk = data[0] == 0 ? static_cast<size_t>(-1) : data[0];
-  auto stream = std::make_shared<zwidget_stream::MemoryStream>(data + 1, size - 1, chunk);
+  auto stream = std::make_shared<zwidget_server::LockedMemoryStream>(data + 1, size - 1, chunk);
   auto platform = std::make_shared<NullPlatform>();
   std::string text = zwidget_server::serve_hosting(
       stream, "7005000", [] { return std::string(); }, platform,

@@ -183,6 +183,23 @@ TEST(LinuxLockdown, TheFilterAloneRefusesSocketsPipesWritesAndPrograms) {
   EXPECT_EQ(status, 0);
 }
 
+TEST(LinuxLockdown, LandlockLeavesOnlyTheSystemLibrariesReadable) {
+  int status = in_child(
+      [](void*) -> int {
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return 90;
+        auto applied = apply_landlock();
+        if (!applied) return 91;
+        if (!*applied) return 0;  // this kernel has no Landlock; nothing to prove
+        int failures = 0;
+        if (open("/etc/hostname", O_RDONLY) < 0 && errno == EACCES) failures |= 1;
+        if (open("/proc/self/status", O_RDONLY) < 0 && errno == EACCES) failures |= 2;
+        if (open("/usr/lib/os-release", O_RDONLY) >= 0) failures |= 4;
+        return failures == 7 ? 0 : 1 + failures;
+      },
+      nullptr);
+  EXPECT_EQ(status, 0);
+}
+
 TEST(LinuxLockdown, FailsWhenAServiceConnectionIsHeld) {
   static std::string path = "/tmp/zw-lockdown-service-" + std::to_string(getpid());
   unlink(path.c_str());

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <future>
+#include <map>
 #include <thread>
 
 #include "server/answer_slot.h"
@@ -16,6 +17,7 @@
 #include "server/frame_writer.h"
 #include "server/session.h"
 #include "stream/frame_reader.h"
+#include "server/locked_stream.h"
 #include "stream/memory_stream.h"
 
 namespace zwidget_server {
@@ -225,7 +227,7 @@ struct SessionRun {
 };
 
 SessionRun run_session(zw::Bytes input, std::string lockdown_text, bool hosting = false) {
-  auto stream = std::make_shared<MemoryStream>(std::move(input), 7);
+  auto stream = std::make_shared<LockedMemoryStream>(std::move(input), 7);
   SessionRun run;
   Lockdown lockdown = [&] {
     ++run.lockdowns;
@@ -276,6 +278,38 @@ TEST(Session, QuotesLongBuildsByTheirFirst64Bytes) {
   EXPECT_EQ(quote_build(std::string(65, 'a')), "\"" + std::string(64, 'a') + "...\"");
 }
 
+TEST(Session, ManyRuntimesProbedAndClosedWhileTheReaperWorks) {
+  // Probes race with closes: a probe answered before its runtime closed arrives, later ones
+  // are dropped with the closed sink; answers of one runtime keep their order; nothing leaks
+  // or hangs, and frames for closed runtimes are ignored.
+  zw::Bytes input = opening(1);
+  auto add = [&](uint32_t rt, uint8_t kind, std::initializer_list<FieldValue> fields) {
+    auto f = *zwidget_stream::encode(rt, kind, zwidget_stream::kFrameBound, fields);
+    input.insert(input.end(), f.begin(), f.end());
+  };
+  for (uint32_t rt = 1; rt <= 40; ++rt) {
+    add(rt, 2, {});
+    add(rt, 18, {FieldValue(int64_t{1}), FieldValue(std::string_view("a"))});
+    add(rt, 18, {FieldValue(int64_t{2}), FieldValue(std::string_view("b"))});
+    if (rt % 2 == 0) add(rt, 21, {});
+    if (rt > 2) add(rt - 2, 18, {FieldValue(int64_t{3}), FieldValue(std::string_view("c"))});
+  }
+  auto stream = std::make_shared<LockedMemoryStream>(std::move(input), 13);
+  std::string text = serve(stream, "7005000", nullptr, nullptr);
+  EXPECT_EQ(text, "");
+  auto frames = frames_of(stream->written());
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames[0], (std::vector<std::string>{"0", "64", "1"}));
+  std::map<std::string, std::string> last_seq;
+  for (size_t i = 1; i < frames.size(); ++i) {
+    ASSERT_EQ(frames[i][1], "87");
+    EXPECT_EQ(frames[i][3], "ERROR no runtime");
+    std::string& last = last_seq[frames[i][0]];
+    EXPECT_LT(last, frames[i][2]) << "runtime " << frames[i][0];
+    last = frames[i][2];
+  }
+}
+
 // Makes every later thread creation of the process fail with EAGAIN.
 void refuse_threads() {
   sock_filter filter[] = {
@@ -307,7 +341,7 @@ TEST(Session, ThreadsThatCannotStart) {
                    *zwidget_stream::encode(4, 21, zwidget_stream::kFrameBound, {})}) {
       input.insert(input.end(), f.begin(), f.end());
     }
-    auto stream = std::make_shared<MemoryStream>(std::move(input));
+    auto stream = std::make_shared<LockedMemoryStream>(std::move(input));
     std::string text = serve(stream, "7005000", [] { refuse_threads(); return std::string(); }, nullptr);
     auto frames = frames_of(stream->written());
     std::string report = text + "\n";
