@@ -95,7 +95,21 @@ bool Tokenizer::next_token(Html5Token& t) {
     }
     replay_.reset();
   }
-  // 3.
+  // 3. Fast path: a plain printable ASCII character in the data state is its own token.
+  if (state == tok_state::Data && !reconsume_ && !cdata_) {
+    int32_t c = in_.current;
+    if (c > ' ' && c < 0x7F && c != '&' && c != '<') {
+      if (counters_ != nullptr && counters_[state] != UINT32_MAX) ++counters_[state];
+      t.kind = token_kind::Character;
+      t.code_point = c;
+      t.position = token_start_pos_;
+      t.source_text = Html5StringPiece::of(token_start_, in_.start + 1 - token_start_);
+      in_.next();
+      token_start_ = in_.start;
+      token_start_pos_ = in_.pos;
+      return true;
+    }
+  }
   for (;;) {
     if (counters_ != nullptr && counters_[state] != UINT32_MAX) ++counters_[state];
     emitted_ = false;
