@@ -30,7 +30,9 @@ namespace {
 
 std::string errno_text(int code) { return std::generic_category().message(code); }
 
-const Service kServices[] = {
+// The services in the order they are checked; the last is the user's session bus.
+std::vector<Service> make_services() {
+  std::vector<Service> services = {
     {"/run/dbus/system_bus_socket", "/run/dbus/system_bus_socket"},
     {"/var/run/dbus/system_bus_socket", "/var/run/dbus/system_bus_socket"},
     {"/run/systemd/journal/socket", "/run/systemd/journal/socket"},
@@ -45,8 +47,11 @@ const Service kServices[] = {
     {"/run/systemd/notify", "/run/systemd/notify"},
     {"/run/systemd/private", "/run/systemd/private"},
     {"/run/avahi-daemon/socket", "/run/avahi-daemon/socket"},
-    {"/run/cups/cups.sock", "/run/cups/cups.sock"},
-};
+  };
+  std::string session_bus = "/run/user/" + std::to_string(getuid()) + "/bus";
+  services.push_back({session_bus, session_bus});
+  return services;
+}
 
 bool add_entry(int fd, DescriptorSnapshot& out) {
   struct stat st {};
@@ -202,7 +207,10 @@ const char* const kReadable[] = {"/usr/lib", "/usr/lib64", "/lib", "/lib64"};
 
 }  // namespace
 
-std::span<const Service> system_services() { return kServices; }
+std::span<const Service> system_services() {
+  static const std::vector<Service> services = make_services();
+  return services;
+}
 
 void LinuxLockdownPlatform::load_time_zone() { tzset(); }
 
