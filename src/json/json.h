@@ -164,6 +164,13 @@ class Json {
   static Json adopt_array(Json* values, size_t count);
   static Json adopt_object(Json* keys_and_values, size_t pairs);
 
+  // A String of at most kSmallCapacity bytes from a source that has at least kSmallCapacity
+  // readable bytes at `bytes`: one fixed-size copy, whatever the length.
+  void init_small_string(const char* bytes, size_t len) noexcept {
+    std::memcpy(raw_, bytes, kSmallCapacity);
+    raw_[kSmallCapacity] = static_cast<unsigned char>(len);
+    tag_ = kSmallString;
+  }
   void copy_raw(const Json& other) noexcept { std::memcpy(static_cast<void*>(this), &other, sizeof(Json)); }
   void release() noexcept;
   void* heap() const;

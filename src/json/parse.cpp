@@ -1,5 +1,6 @@
 #include "json/parse.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -265,7 +266,11 @@ bool Parser::Run::string(Json& out) {
   // Fast path: no escapes, the bytes are taken as they stand.
   while (i < n_ && !kStops.stop[static_cast<unsigned char>(s_[i])]) ++i;
   if (i < n_ && s_[i] == '"') {
-    new (&out) Json(std::string_view(s_ + start, i - start));
+    size_t len = i - start;
+    if (len <= Json::kSmallCapacity && n_ - start >= Json::kSmallCapacity)
+      out.init_small_string(s_ + start, len);
+    else
+      new (&out) Json(std::string_view(s_ + start, len));
     p_.pos = i + 1;
     return true;
   }
@@ -324,35 +329,50 @@ bool Parser::Run::number(Json& out) {
     ++i;
   }
   if (i >= n_ || !is_digit(s_[i])) return false;
+  // The digits of the integer and fraction parts as one integer, while it stays exact.
   uint64_t mantissa = 0;
   size_t digits = 0;
+  auto take_digit = [&](char c) {
+    if (digits < 19) mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+    ++digits;
+  };
   if (s_[i] == '0') {
     ++i;  // a leading zero ends the integer part
   } else {
-    while (i < n_ && is_digit(s_[i])) {
-      if (digits < 19) mantissa = mantissa * 10 + static_cast<uint64_t>(s_[i] - '0');
-      ++digits;
-      ++i;
-    }
+    while (i < n_ && is_digit(s_[i])) take_digit(s_[i++]);
   }
-  bool integer = true;
+  int64_t fraction_digits = 0;
   if (i < n_ && s_[i] == '.') {
     ++i;
     if (i >= n_ || !is_digit(s_[i])) return false;
-    while (i < n_ && is_digit(s_[i])) ++i;
-    integer = false;
+    size_t first = i;
+    while (i < n_ && is_digit(s_[i])) take_digit(s_[i++]);
+    fraction_digits = static_cast<int64_t>(i - first);
   }
+  int64_t exponent = 0;
   if (i < n_ && (s_[i] == 'e' || s_[i] == 'E')) {
     ++i;
-    if (i < n_ && (s_[i] == '+' || s_[i] == '-')) ++i;
+    bool exponent_negative = false;
+    if (i < n_ && (s_[i] == '+' || s_[i] == '-')) exponent_negative = s_[i++] == '-';
     if (i >= n_ || !is_digit(s_[i])) return false;
-    while (i < n_ && is_digit(s_[i])) ++i;
-    integer = false;
+    while (i < n_ && is_digit(s_[i])) {
+      if (exponent < 100000) exponent = exponent * 10 + (s_[i] - '0');
+      ++i;
+    }
+    if (exponent_negative) exponent = -exponent;
   }
   p_.pos = i;
-  if (integer && digits <= 15) {
-    // Exact in a double: no rounding to do.
+  // Fast path: at most 15 digits are exact in a double, and so is every power of ten up to
+  // 1e22, so one multiplication or division rounds correctly (the result is exact for integers).
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  static_assert(FLT_EVAL_METHOD == 0, "double arithmetic rounds once, in double");
+  int64_t scale = exponent - fraction_digits;
+  if (digits <= 15 && scale >= -22 && scale <= 22) {
     double x = static_cast<double>(mantissa);
+    if (scale > 0) x *= kPowers[scale];
+    else if (scale < 0) x /= kPowers[-scale];
     new (&out) Json(negative ? -x : x);
     return true;
   }

@@ -258,17 +258,20 @@ TEST(Parse, NumbersMatchStrtod) {
     for (int i = 0; i < n; ++i) s += static_cast<char>('0' + (i == 0 && lead_nonzero ? 1 + rng() % 9 : rng() % 10));
     return s;
   };
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 40000; ++i) {
+    // Half of the texts are short, with small exponents (the exact fast conversion), half long.
+    const bool short_form = i % 2 == 0;
+    const int max_digits = short_form ? 9 : 25;
     std::string t;
     if (rng() % 2) t += '-';
-    t += rng() % 5 == 0 ? "0" : digits(1 + static_cast<int>(rng() % 25), true);
-    if (rng() % 2) t += "." + digits(1 + static_cast<int>(rng() % 25), false);
+    t += rng() % 5 == 0 ? "0" : digits(1 + static_cast<int>(rng() % max_digits), true);
+    if (rng() % 2) t += "." + digits(1 + static_cast<int>(rng() % max_digits), false);
     if (rng() % 2) {
       t += rng() % 2 ? 'e' : 'E';
       int sign = static_cast<int>(rng() % 3);
       if (sign == 1) t += '+';
       if (sign == 2) t += '-';
-      t += std::to_string(rng() % 340);
+      t += std::to_string(rng() % (short_form ? 30 : 340));
     }
     auto v = parse(t, 0, true);
     ASSERT_TRUE(v.ok()) << t;
