@@ -310,6 +310,16 @@ class Runtimes(unittest.TestCase):
                                   (4, 87, 2, b"ERROR no runtime")])
         self.assertEqual((status, err), (0, ""))
 
+    def test_an_application_that_goes_away_is_a_clean_end(self):
+        # The answers cannot be written (the peer is gone): the writer breaks, shuts the stream
+        # down, and the session ends as at a clean end of the stream.
+        h = Helper()
+        h.send(session(1, frame(4, 2), *[frame(4, 18, "is", n, b"x") for n in range(1, 50)]))
+        h.app.close()
+        err = h.proc.stderr.read().decode()
+        h.proc.stderr.close()
+        self.assertEqual((h.proc.wait(timeout=20), err), (0, ""))
+
     def test_answers_nobody_waits_for_vanish(self):
         data = session(1, frame(1, 2), frame(1, 19, "sbs", b"x", 1, b"bin"), frame(1, 20, "s", b"y"))
         self.assertEqual(run_helper(data), ([OPENED], 0, ""))
