@@ -75,7 +75,7 @@ void BM_Decimal_Gmp(benchmark::State& state) {
 
 void BM_ParseDecimal_Brontal(benchmark::State& state) {
   std::string text = random_bits(static_cast<uint64_t>(state.range(0)), 6).to_string();
-  for (auto _ : state) benchmark::DoNotOptimize(brontal::from_str_radix(text, 10));
+  for (auto _ : state) benchmark::DoNotOptimize(brontal::BigUint::from_str_radix(text, 10));
 }
 void BM_ParseDecimal_Gmp(benchmark::State& state) {
   std::string text = random_bits(static_cast<uint64_t>(state.range(0)), 6).to_string();

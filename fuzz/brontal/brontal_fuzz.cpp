@@ -85,12 +85,12 @@ void modular(const BigInt& x, const BigInt& m, uint8_t knob) {
 void conversions(const BigInt& a, uint8_t knob) {
   uint32_t radix = 2 + knob % 35;
   std::string text = *radix_text(a.magnitude(), radix);
-  check(*from_str_radix(text, radix) == a.magnitude(), "parse(format(x)) != x");
+  check(*BigUint::from_str_radix(text, radix) == a.magnitude(), "parse(format(x)) != x");
   check(BigInt::from_be_bytes(a.to_be_bytes()) == a, "bytes big-endian");
   check(BigInt::from_le_bytes(a.to_le_bytes()) == a, "bytes little-endian");
   uint32_t slice_radix = 2 + knob % 255;
   auto le = to_radix_le(a.magnitude(), slice_radix);
-  check(*from_radix_le(*le, slice_radix) == a.magnitude(), "digit slices");
+  check(*BigUint::from_radix_le(*le, slice_radix) == a.magnitude(), "digit slices");
 }
 
 }  // namespace
@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (mode % 4 == 0) {
     // Arbitrary text in a radix.
     std::string_view text(reinterpret_cast<const char*>(rest.data()), rest.size());
-    auto r = from_str_radix(text, 2 + knob % 35);
+    auto r = BigUint::from_str_radix(text, 2 + knob % 35);
     if (r.ok()) check(!r->digits().empty() ? r->digits().back() != 0 : true, "parse not normalized");
     return 0;
   }

@@ -36,6 +36,10 @@ class BigInt {
   // The integer part of a finite double, rounded toward zero (NaN and the infinities give zero).
   static BigInt from_f64(double x);
 
+  // A magnitude from digit slices (see BigUint) combined with a sign by the rule of from_biguint.
+  static std::optional<BigInt> from_radix_be(Sign sign, std::span<const uint8_t> digits, uint32_t radix);
+  static std::optional<BigInt> from_radix_le(Sign sign, std::span<const uint8_t> digits, uint32_t radix);
+
   Sign sign() const { return sign_; }
   const BigUint& magnitude() const { return data_; }
   BigUint into_magnitude() && { return std::move(data_); }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -37,6 +38,13 @@ class BigUint {
   }
   // A normalized copy of any digit sequence.
   static BigUint from_digits(std::span<const Digit> digits);
+  // Text in radix 2 to 36: digits 0-9, a-z, A-Z; "_" is skipped after the first byte; one
+  // leading "+" is allowed.
+  static zw::Result<BigUint, ParseBigIntError> from_str_radix(std::string_view text, uint32_t radix);
+  // Digit slices in radix 2 to 256, most or least significant first; none when a digit is not
+  // below the radix or the radix is out of range.
+  static std::optional<BigUint> from_radix_be(std::span<const uint8_t> digits, uint32_t radix);
+  static std::optional<BigUint> from_radix_le(std::span<const uint8_t> digits, uint32_t radix);
   // The truncated value of a double: none for NaN, the infinities and negative values.
   static std::optional<BigUint> from_f64(double value);
 

@@ -17,26 +17,7 @@
 
 namespace brontal {
 
-// The error of parsing text: kind 0 for an empty text, 1 for an invalid digit, 2 for a radix
-// outside 2 to 36.
-struct ParseBigIntError {
-  enum Kind : uint8_t { Empty = 0, InvalidDigit = 1, InvalidRadix = 2 };
-  Kind kind;
-
-  // "cannot parse integer from empty string", "invalid digit found in string".
-  std::string_view message() const;
-  friend bool operator==(const ParseBigIntError&, const ParseBigIntError&) = default;
-};
-
-// ---- Parsing and building from digits -------------------------------------------------------
-// Digits 0-9, a-z, A-Z; "_" is skipped after the first byte; one leading "+" is allowed.
-zw::Result<BigUint, ParseBigIntError> from_str_radix(std::string_view text, uint32_t radix);
-// Digit slices in radix 2 to 256; none when a digit is not below the radix or the radix is out of
-// range.
-std::optional<BigUint> from_radix_be(std::span<const uint8_t> digits, uint32_t radix);
-std::optional<BigUint> from_radix_le(std::span<const uint8_t> digits, uint32_t radix);
-std::optional<BigInt> bigint_from_radix_be(Sign sign, std::span<const uint8_t> digits, uint32_t radix);
-std::optional<BigInt> bigint_from_radix_le(Sign sign, std::span<const uint8_t> digits, uint32_t radix);
+// ---- Building from digits (text and digit slices are static members of BigUint and BigInt) ----
 // Values of `bits` bits each (1 to 8), least significant first.
 BigUint from_bitwise_digits_le(std::span<const uint8_t> values, unsigned bits);
 BigUint from_bitwise_digits_le_straddling(std::span<const uint8_t> values, unsigned bits);

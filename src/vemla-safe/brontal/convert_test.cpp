@@ -28,7 +28,7 @@ TEST(Parse, RejectsBadText) {
       {"1", 1, ParseBigIntError::InvalidRadix},   {"1", 37, ParseBigIntError::InvalidRadix},
   };
   for (const auto& c : cases) {
-    auto r = from_str_radix(c.text, c.radix);
+    auto r = BigUint::from_str_radix(c.text, c.radix);
     ASSERT_FALSE(r.ok()) << c.text;
     EXPECT_EQ(r.error().kind, c.kind) << c.text;
   }
@@ -56,23 +56,23 @@ TEST(Parse, AcceptsSeparatorsSignAndCase) {
       {"zz", 36, "1295"},
   };
   for (const auto& c : cases) {
-    auto r = from_str_radix(c.text, c.radix);
+    auto r = BigUint::from_str_radix(c.text, c.radix);
     ASSERT_TRUE(r.ok()) << c.text;
     EXPECT_EQ(r->to_string(), c.want) << c.text;
   }
 }
 
 TEST(DigitSlices, FromRadix) {
-  EXPECT_TRUE(from_radix_be(Bytes{}, 10)->is_zero());
-  EXPECT_EQ(*from_radix_be(Bytes{1, 0}, 256), BigUint::from_u64(256));
-  EXPECT_FALSE(from_radix_be(Bytes{2}, 2).has_value());
-  EXPECT_FALSE(from_radix_be(Bytes{1}, 257).has_value());
-  EXPECT_FALSE(from_radix_le(Bytes{1}, 1).has_value());
-  EXPECT_EQ(*from_radix_le(Bytes{0, 1}, 256), BigUint::from_u64(256));
-  EXPECT_EQ(*from_radix_le(Bytes{5, 4, 3}, 10), BigUint::from_u64(345));
-  EXPECT_EQ(bigint_from_radix_le(Sign::Zero, Bytes{5}, 10)->sign(), Sign::Zero);
-  EXPECT_EQ(bigint_from_radix_le(Sign::Negative, Bytes{0, 0}, 10)->sign(), Sign::Zero);
-  EXPECT_EQ(*bigint_from_radix_be(Sign::Negative, Bytes{1, 2}, 10), I("-12"));
+  EXPECT_TRUE(BigUint::from_radix_be(Bytes{}, 10)->is_zero());
+  EXPECT_EQ(*BigUint::from_radix_be(Bytes{1, 0}, 256), BigUint::from_u64(256));
+  EXPECT_FALSE(BigUint::from_radix_be(Bytes{2}, 2).has_value());
+  EXPECT_FALSE(BigUint::from_radix_be(Bytes{1}, 257).has_value());
+  EXPECT_FALSE(BigUint::from_radix_le(Bytes{1}, 1).has_value());
+  EXPECT_EQ(*BigUint::from_radix_le(Bytes{0, 1}, 256), BigUint::from_u64(256));
+  EXPECT_EQ(*BigUint::from_radix_le(Bytes{5, 4, 3}, 10), BigUint::from_u64(345));
+  EXPECT_EQ(BigInt::from_radix_le(Sign::Zero, Bytes{5}, 10)->sign(), Sign::Zero);
+  EXPECT_EQ(BigInt::from_radix_le(Sign::Negative, Bytes{0, 0}, 10)->sign(), Sign::Zero);
+  EXPECT_EQ(*BigInt::from_radix_be(Sign::Negative, Bytes{1, 2}, 10), I("-12"));
   EXPECT_EQ(from_bitwise_digits_le(Bytes{2}, 8), BigUint::from_u64(2));
 }
 
@@ -123,7 +123,7 @@ TEST(DigitSlices, ExtremeHalfDigitBasesRoundTrip) {
   BigUint x = U("98765432109876543210987654321098765432109876543210987654321");
   for (uint32_t radix : {3u, 255u}) {
     auto le = to_radix_le(x, radix);
-    EXPECT_EQ(*from_radix_le(*le, radix), x);
+    EXPECT_EQ(*BigUint::from_radix_le(*le, radix), x);
   }
 }
 

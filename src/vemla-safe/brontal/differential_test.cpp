@@ -438,12 +438,12 @@ TEST(Differential, RadixTextInEveryRadix) {
       freefunc(s, want.size() + 1);
       std::string magnitude_text = want[0] == '-' ? want.substr(1) : want;
       ASSERT_EQ(*radix_text(a.magnitude(), radix), magnitude_text) << "radix " << radix << " len " << len;
-      auto parsed = from_str_radix(magnitude_text, radix);
+      auto parsed = BigUint::from_str_radix(magnitude_text, radix);
       ASSERT_TRUE(parsed.ok());
       ASSERT_TRUE(Same(*parsed, Mpz(a.magnitude()))) << "radix " << radix;
       std::string upper = magnitude_text;
       for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      ASSERT_TRUE(Same(*from_str_radix(upper, radix), Mpz(a.magnitude())));
+      ASSERT_TRUE(Same(*BigUint::from_str_radix(upper, radix), Mpz(a.magnitude())));
     }
   }
   BigInt a = g.big(300, Shape::Random);
@@ -470,11 +470,11 @@ TEST(Differential, DigitSlicesInEveryRadixTo256) {
       }
       ASSERT_TRUE(Same(a, acc)) << "radix " << radix;
       ASSERT_NE(le->back(), 0);
-      auto back = from_radix_le(*le, radix);
+      auto back = BigUint::from_radix_le(*le, radix);
       ASSERT_TRUE(back.has_value());
       ASSERT_EQ(*back, a);
       std::vector<uint8_t> be(le->rbegin(), le->rend());
-      ASSERT_EQ(*from_radix_be(be, radix), a);
+      ASSERT_EQ(*BigUint::from_radix_be(be, radix), a);
     }
   }
 }
@@ -558,7 +558,7 @@ TEST(Differential, AtTheEngineCap) {
   check_division(p, d);
   char* s = mpz_get_str(nullptr, 10, ma.get());
   EXPECT_TRUE(a.to_string() == s);
-  EXPECT_TRUE(*from_str_radix(s + (s[0] == '-'), 10) == a.magnitude());
+  EXPECT_TRUE(*BigUint::from_str_radix(s + (s[0] == '-'), 10) == a.magnitude());
   void (*freefunc)(void*, size_t);
   mp_get_memory_functions(nullptr, nullptr, &freefunc);
   freefunc(s, std::strlen(s) + 1);

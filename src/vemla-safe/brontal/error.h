@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace brontal {
 
@@ -25,6 +26,17 @@ struct BigError {
 
   std::string message() const;
   friend bool operator==(const BigError&, const BigError&) = default;
+};
+
+// The error of parsing text: kind 0 for an empty text, 1 for an invalid digit, 2 for a radix
+// outside 2 to 36.
+struct ParseBigIntError {
+  enum Kind : uint8_t { Empty = 0, InvalidDigit = 1, InvalidRadix = 2 };
+  Kind kind;
+
+  // "cannot parse integer from empty string", "invalid digit found in string".
+  std::string_view message() const;
+  friend bool operator==(const ParseBigIntError&, const ParseBigIntError&) = default;
 };
 
 }  // namespace brontal

@@ -26,9 +26,9 @@ inline BigUint heap(std::initializer_list<Digit> digits, size_t capacity) {
 inline BigInt I(std::string_view text) {
   bool negative = !text.empty() && text[0] == '-';
   if (negative) text.remove_prefix(1);
-  return BigInt::from_biguint(negative ? Sign::Negative : Sign::Positive, *from_str_radix(text, 10));
+  return BigInt::from_biguint(negative ? Sign::Negative : Sign::Positive, *BigUint::from_str_radix(text, 10));
 }
-inline BigUint U(std::string_view text) { return *from_str_radix(text, 10); }
+inline BigUint U(std::string_view text) { return *BigUint::from_str_radix(text, 10); }
 
 inline BigUint pow2(uint64_t k) { return shl_bits(BigUint::from_u64(1), k); }
 inline BigInt ipow2(uint64_t k, bool negative = false) {

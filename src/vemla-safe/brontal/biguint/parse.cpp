@@ -155,7 +155,7 @@ BigUint from_radix_chunks_be(std::span<const uint8_t> v, uint32_t radix) {
   return r;
 }
 
-zw::Result<BigUint, ParseBigIntError> from_str_radix(std::string_view s, uint32_t radix) {
+zw::Result<BigUint, ParseBigIntError> BigUint::from_str_radix(std::string_view s, uint32_t radix) {
   // 1.
   if (radix < 2 || radix > 36) return zw::Err(ParseBigIntError{ParseBigIntError::InvalidRadix});
   // 2.
@@ -190,7 +190,7 @@ zw::Result<BigUint, ParseBigIntError> from_str_radix(std::string_view s, uint32_
   return from_radix_values_be(values, radix);
 }
 
-std::optional<BigUint> from_radix_be(std::span<const uint8_t> digits, uint32_t radix) {
+std::optional<BigUint> BigUint::from_radix_be(std::span<const uint8_t> digits, uint32_t radix) {
   if (radix < 2 || radix > 256) return std::nullopt;
   if (digits.empty()) return BigUint();
   if (radix < 256) {
@@ -205,7 +205,7 @@ std::optional<BigUint> from_radix_be(std::span<const uint8_t> digits, uint32_t r
   return from_radix_values_be(digits, radix);
 }
 
-std::optional<BigUint> from_radix_le(std::span<const uint8_t> digits, uint32_t radix) {
+std::optional<BigUint> BigUint::from_radix_le(std::span<const uint8_t> digits, uint32_t radix) {
   if (radix < 2 || radix > 256) return std::nullopt;
   if (digits.empty()) return BigUint();
   if (radix < 256) {
@@ -218,14 +218,14 @@ std::optional<BigUint> from_radix_le(std::span<const uint8_t> digits, uint32_t r
   return from_radix_values_be(be, radix);
 }
 
-std::optional<BigInt> bigint_from_radix_be(Sign sign, std::span<const uint8_t> digits, uint32_t radix) {
-  auto m = from_radix_be(digits, radix);
+std::optional<BigInt> BigInt::from_radix_be(Sign sign, std::span<const uint8_t> digits, uint32_t radix) {
+  auto m = BigUint::from_radix_be(digits, radix);
   if (!m) return std::nullopt;
   return BigInt::from_biguint(sign, std::move(*m));
 }
 
-std::optional<BigInt> bigint_from_radix_le(Sign sign, std::span<const uint8_t> digits, uint32_t radix) {
-  auto m = from_radix_le(digits, radix);
+std::optional<BigInt> BigInt::from_radix_le(Sign sign, std::span<const uint8_t> digits, uint32_t radix) {
+  auto m = BigUint::from_radix_le(digits, radix);
   if (!m) return std::nullopt;
   return BigInt::from_biguint(sign, std::move(*m));
 }
