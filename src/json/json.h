@@ -171,7 +171,9 @@ class Json {
     raw_[kSmallCapacity] = static_cast<unsigned char>(len);
     tag_ = kSmallString;
   }
-  void copy_raw(const Json& other) noexcept { std::memcpy(static_cast<void*>(this), &other, sizeof(Json)); }
+  void copy_raw(const Json& other) noexcept {
+    std::memcpy(static_cast<void*>(this), &other, sizeof(Json));
+  }
   void release() noexcept;
   void* heap() const;
   void set_heap(uint8_t tag, void* block) noexcept;

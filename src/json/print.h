@@ -18,7 +18,7 @@ void number_to(double x, std::string& out);
 std::string shortest_of_15_to_17(double x);
 
 // The C general-format text ("%.*g") of a finite double with `digits` significant digits
-// (0 counts as 1; at most 17).
+// (0 and below count as 1). The printer asks for 15 to 17; larger precisions are exact too.
 std::string format_g(double x, int digits);
 
 // The shortest round-trip digits of a finite `x`, written positionally or in exponent form
