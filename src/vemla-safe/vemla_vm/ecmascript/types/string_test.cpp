@@ -254,6 +254,12 @@ TEST_F(StringTest, NumericPredicatesAndKindNames) {
   EXPECT_EQ(bytes(kind_name(Value::heap(ValueTag::Date, 1))), "[object Object]");
   EXPECT_EQ(bytes(kind_name(Value::heap(ValueTag::BoundFunction, 1))), "[object Function]");
   EXPECT_EQ(bytes(kind_name(Value::small_bigint(5))), "BigInt");
+  EXPECT_TRUE(values::is_pos_zero(heap, Value::small_bigint(0)));
+  EXPECT_FALSE(values::is_pos_zero(heap, Value::neg_zero()));
+  EXPECT_FALSE(values::is_neg_zero(heap, Value::integer(0)));
+  EXPECT_EQ(values::from_f64(heap, 9007199254740992.0).raw(), 0x4340000000000009ull);
+  EXPECT_EQ(values::from_static_str(heap, "toString").heap_id(), 236u);
+  EXPECT_EQ(values::from_str(heap, "short").tag(), ValueTag::SmallString);
 }
 
 }  // namespace

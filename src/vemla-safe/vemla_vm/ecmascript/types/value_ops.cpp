@@ -1,5 +1,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/value_ops.h"
 
+#include "vemla-safe/vemla_vm/ecmascript/types/number.h"
+
 #include <bit>
 #include <cmath>
 
@@ -71,6 +73,25 @@ bool is_neg_infinity(const Heap& heap, Value v) {
 }
 
 }  // namespace numeric
+
+namespace values {
+
+Value from_f64(Heap& heap, double x) { return Number::from_f64(heap, x).value(); }
+Value from_i64(Heap& heap, int64_t n) { return Number::from_i64(heap, n).value(); }
+Value from_str(Heap& heap, std::string_view text) { return String::from_str(heap, text).value(); }
+Value from_string(Heap& heap, std::string text) { return String::from_string(heap, std::move(text)).value(); }
+Value from_static_str(Heap& heap, std::string_view text) { return String::from_static_str(heap, text).value(); }
+
+bool is_nan(const Heap& heap, Value v) { return numeric::is_nan(heap, v); }
+bool is_pos_infinity(const Heap& heap, Value v) { return numeric::is_pos_infinity(heap, v); }
+bool is_neg_infinity(const Heap& heap, Value v) { return numeric::is_neg_infinity(heap, v); }
+bool is_pos_zero(const Heap& heap, Value v) {
+  if (v.tag() == ValueTag::SmallBigInt) return v.small_bigint_value() == 0;
+  return numeric::is_pos_zero(heap, v);
+}
+bool is_neg_zero(const Heap& heap, Value v) { return numeric::is_neg_zero(heap, v); }
+
+}  // namespace values
 
 String kind_name(Value v) {
   using namespace builtin_string;

@@ -24,6 +24,21 @@ bool is_pos_infinity(const Heap& heap, Value v);
 bool is_neg_infinity(const Heap& heap, Value v);
 }  // namespace numeric
 
+// Value constructors that may touch the heap, and the value-level predicates. Unlike the
+// numeric predicates above, values::is_pos_zero also holds for the SmallBigInt 0.
+namespace values {
+Value from_f64(Heap& heap, double x);
+Value from_i64(Heap& heap, int64_t n);
+Value from_str(Heap& heap, std::string_view text);
+Value from_string(Heap& heap, std::string text);
+Value from_static_str(Heap& heap, std::string_view text);
+bool is_nan(const Heap& heap, Value v);
+bool is_pos_infinity(const Heap& heap, Value v);
+bool is_neg_infinity(const Heap& heap, Value v);
+bool is_pos_zero(const Heap& heap, Value v);
+bool is_neg_zero(const Heap& heap, Value v);
+}  // namespace values
+
 // The fallback text of a BigInt or an object in messages: "BigInt" or a built-in
 // "[object ...]" string; allocates nothing.
 String kind_name(Value v);
