@@ -108,36 +108,49 @@ NumberText format_radix_10(double x) {
     if (*p != '.') digits[k++] = *p;
   }
   while (k > 1 && digits[k - 1] == '0') --k;  // shortest output has none; kept for safety
-  int e = std::atoi(p + 1);
+  // p is at 'e'; the exponent has a sign and at least two digits.
+  int e = 0;
+  bool neg_exp = p[1] == '-';
+  for (const char* q = p + 2; q < res.ptr; ++q) e = e * 10 + (*q - '0');
+  if (neg_exp) e = -e;
   int n = e + 1;
   settle_tie(ax, digits, k, n);
-  // 4. Layout.
-  if (x < 0) out.push('-');
-  std::string_view ds(digits, static_cast<size_t>(k));
+  // 4. Layout, written in one pass into a local buffer.
+  char text[32];
+  char* w = text;
+  if (x < 0) *w++ = '-';
   if (k <= n && n <= 21) {
-    out.append(ds);
-    for (int i = 0; i < n - k; ++i) out.push('0');
+    std::memcpy(w, digits, static_cast<size_t>(k));
+    w += k;
+    std::memset(w, '0', static_cast<size_t>(n - k));
+    w += n - k;
   } else if (0 < n && n <= 21) {
-    out.append(ds.substr(0, static_cast<size_t>(n)));
-    out.push('.');
-    out.append(ds.substr(static_cast<size_t>(n)));
+    std::memcpy(w, digits, static_cast<size_t>(n));
+    w += n;
+    *w++ = '.';
+    std::memcpy(w, digits + n, static_cast<size_t>(k - n));
+    w += k - n;
   } else if (-6 < n && n <= 0) {
-    out.append("0.");
-    for (int i = 0; i < -n; ++i) out.push('0');
-    out.append(ds);
+    *w++ = '0';
+    *w++ = '.';
+    std::memset(w, '0', static_cast<size_t>(-n));
+    w += -n;
+    std::memcpy(w, digits, static_cast<size_t>(k));
+    w += k;
   } else {
-    out.push(digits[0]);
+    *w++ = digits[0];
     if (k > 1) {
-      out.push('.');
-      out.append(ds.substr(1));
+      *w++ = '.';
+      std::memcpy(w, digits + 1, static_cast<size_t>(k - 1));
+      w += k - 1;
     }
-    out.push('e');
-    out.push(n - 1 >= 0 ? '+' : '-');
-    int a = n - 1 >= 0 ? n - 1 : 1 - n;
-    char eb[8];
-    auto r = std::to_chars(eb, eb + sizeof eb, a);
-    out.append(std::string_view(eb, static_cast<size_t>(r.ptr - eb)));
+    *w++ = 'e';
+    int a = n - 1;
+    *w++ = a >= 0 ? '+' : '-';
+    if (a < 0) a = -a;
+    w = std::to_chars(w, text + sizeof text, a).ptr;
   }
+  out.append(std::string_view(text, static_cast<size_t>(w - text)));
   return out;
 }
 
