@@ -26,11 +26,14 @@ std::string dom_ops_document(size_t target_bytes) {
     for (int i = 0; i < 256; ++i, ++id) {
       ops.push(Json::array().push("create").push(id).push(kTags[rng() % 6]));
       ops.push(Json::array().push("setAttr").push(id).push("class").push(kClasses[rng() % 5]));
-      ops.push(Json::array().push("setStyle").push(id).push(kStyles[rng() % 5]).push(
-          Json(static_cast<double>(rng() % 10000) / 8.0)));
+      ops.push(Json::array()
+                   .push("setStyle")
+                   .push(id)
+                   .push(kStyles[rng() % 5])
+                   .push(Json(static_cast<double>(rng() % 10000) / 8.0)));
       if (rng() % 3 == 0)
         ops.push(Json::array().push("setText").push(id).push("Hello, widget \xE2\x9C\x93 number " +
-                                                              std::to_string(id)));
+                                                             std::to_string(id)));
       ops.push(Json::array().push("append").push(id / 4 + 1).push(id));
     }
     text = ops.dump();

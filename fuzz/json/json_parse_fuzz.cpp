@@ -3,9 +3,9 @@
 // as null) and print the same text again; dump_lossy must be valid UTF-8; copies, and mutations
 // whose arguments point into the receiver, must behave.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <string_view>

@@ -105,9 +105,12 @@ struct Tree {
     BlockHeader* to = allocate(src.tag_, from->size);
     dst.set_heap(src.tag_, to);
     auto copy_cell = [&](const Json& s, Json* d) {
-      if (s.tag_ == Json::kArray || s.tag_ == Json::kObject) work.emplace_back(&s, d);
-      else if (s.tag_ == Json::kLongString) *d = Json(s.as_string());
-      else d->copy_raw(s);
+      if (s.tag_ == Json::kArray || s.tag_ == Json::kObject)
+        work.emplace_back(&s, d);
+      else if (s.tag_ == Json::kLongString)
+        *d = Json(s.as_string());
+      else
+        d->copy_raw(s);
     };
     if (src.tag_ == Json::kArray) {
       Json* s = values(from);
@@ -150,7 +153,8 @@ Json Json::from(std::span<const uint8_t> bytes) {
 
 Json Json::array(size_t reserve) {
   Json j;
-  j.set_heap(kArray, reserve == 0 ? nullptr : Tree::allocate(kArray, Tree::checked_capacity(reserve)));
+  j.set_heap(kArray,
+             reserve == 0 ? nullptr : Tree::allocate(kArray, Tree::checked_capacity(reserve)));
   return j;
 }
 
@@ -219,7 +223,6 @@ Json::Json(const Json& other) {
   }
 }
 
-
 Json& Json::operator=(const Json& other) {
   if (this != &other) {
     Json copy(other);
@@ -246,7 +249,8 @@ void Json::release() noexcept {
       if (cell.tag_ == kLongString) {
         ::operator delete(cell.heap());
       } else if (cell.tag_ == kArray || cell.tag_ == kObject) {
-        if (void* inner = cell.heap()) pending.emplace_back(cell.tag_, static_cast<BlockHeader*>(inner));
+        if (void* inner = cell.heap())
+          pending.emplace_back(cell.tag_, static_cast<BlockHeader*>(inner));
       }
       cell.tag_ = kNull;
     });

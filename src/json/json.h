@@ -36,7 +36,7 @@ class Json {
 
   Json() noexcept { tag_ = kNull; }
   Json(std::nullptr_t) noexcept { tag_ = kNull; }  // NOLINT: implicit by design
-  Json(bool b) noexcept {                           // NOLINT
+  Json(bool b) noexcept {                          // NOLINT
     tag_ = kBool;
     raw_[0] = b ? 1 : 0;
   }
@@ -46,14 +46,15 @@ class Json {
   }
   // Every integer type becomes a Number (exact up to 2^53). Characters are not numbers: a
   // single char must be given as text.
-  template <typename T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> &&
-                                             !std::is_same_v<T, char> && !std::is_same_v<T, wchar_t> &&
-                                             !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> &&
-                                             !std::is_same_v<T, char32_t>,
-                                         int> = 0>
-  Json(T i) noexcept : Json(static_cast<double>(i)) {}  // NOLINT
-  Json(const char* text) : Json(std::string_view(text)) {}  // NOLINT
-  Json(std::string_view text);                              // NOLINT
+  template <typename T,
+            std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+                                 !std::is_same_v<T, char> && !std::is_same_v<T, wchar_t> &&
+                                 !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> &&
+                                 !std::is_same_v<T, char32_t>,
+                             int> = 0>
+  Json(T i) noexcept : Json(static_cast<double>(i)) {}             // NOLINT
+  Json(const char* text) : Json(std::string_view(text)) {}         // NOLINT
+  Json(std::string_view text);                                     // NOLINT
   Json(const std::string& text) : Json(std::string_view(text)) {}  // NOLINT
   Json(std::span<const uint8_t> bytes) : Json(from(bytes)) {}      // NOLINT
   // Any other pointer is a mistake (it would silently become a Bool).
@@ -195,7 +196,8 @@ class Member {
   friend class Json;
   friend struct Tree;
   struct Adopt {};
-  Member(Adopt, Json&& key, Json&& value) noexcept : key_(std::move(key)), value(std::move(value)) {}
+  Member(Adopt, Json&& key, Json&& value) noexcept
+      : key_(std::move(key)), value(std::move(value)) {}
 
   Json key_;  // always a String
 

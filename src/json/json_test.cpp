@@ -72,8 +72,8 @@ TEST(Json, StringsOfEveryLength) {
 }
 
 TEST(Json, ReadersOnOtherKindsReadNothing) {
-  const Json values[] = {Json(), Json(true), Json(1.5), Json("s"), Json::array().push(1),
-                         Json::object().set("a", 1)};
+  const Json values[] = {
+      Json(), Json(true), Json(1.5), Json("s"), Json::array().push(1), Json::object().set("a", 1)};
   for (const Json& v : values) {
     if (!v.is_bool()) {
       EXPECT_FALSE(v.as_bool());
@@ -140,8 +140,9 @@ TEST(Json, PushTurnsAnythingIntoAnArray) {
 }
 
 TEST(Json, CopiesAreDeepAndIndependent) {
-  auto v = parse(R"({"ops":[["create",12,"div"],["setAttr",12,"class","a string longer than fourteen"]],"n":null})",
-                 8, true);
+  auto v = parse(
+      R"({"ops":[["create",12,"div"],["setAttr",12,"class","a string longer than fourteen"]],"n":null})",
+      8, true);
   ASSERT_TRUE(v.ok());
   Json copy = *v;
   EXPECT_TRUE(copy == *v);

@@ -47,6 +47,30 @@ bool read_hex4(std::string_view text, size_t i, uint32_t& unit) {
   return true;
 }
 
+// The byte that a one-letter escape stands for, or 0 when the letter is not one.
+char short_escape(char letter) {
+  switch (letter) {
+    case '"':
+      return '"';
+    case '\\':
+      return '\\';
+    case '/':
+      return '/';
+    case 'b':
+      return '\b';
+    case 'f':
+      return '\f';
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    case 't':
+      return '\t';
+    default:
+      return 0;
+  }
+}
+
 void append_utf8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
@@ -59,8 +83,9 @@ void append_utf8(std::string& out, uint32_t cp) {
                  static_cast<char>(0x80 | (cp & 0x3F))};
     out.append(b, 3);
   } else {
-    char b[4] = {static_cast<char>(0xF0 | (cp >> 18)), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
-                 static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
+    char b[4] = {
+        static_cast<char>(0xF0 | (cp >> 18)), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
+        static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
     out.append(b, 4);
   }
 }
@@ -235,8 +260,10 @@ zw::Result<Json, ParseFailure> Parser::Run::value(int32_t depth) {
       Json* cell = open_.size() == 1 ? &result : &values_[top.base - 1];
       Json* first = values_.data() + top.base;
       size_t count = values_.size() - top.base;
-      if (top.object) new (cell) Json(Json::adopt_object(first, count / 2));
-      else new (cell) Json(Json::adopt_array(first, count));
+      if (top.object)
+        new (cell) Json(Json::adopt_object(first, count / 2));
+      else
+        new (cell) Json(Json::adopt_array(first, count));
       values_.resize(top.base);  // the cells were moved out and hold nothing
       open_.pop_back();
     }
@@ -287,17 +314,12 @@ bool Parser::Run::string(Json& out) {
       continue;
     }
     if (++i >= n_) return false;
-    switch (s_[i]) {
-      case '"': scratch_.push_back('"'); ++i; continue;
-      case '\\': scratch_.push_back('\\'); ++i; continue;
-      case '/': scratch_.push_back('/'); ++i; continue;
-      case 'b': scratch_.push_back('\b'); ++i; continue;
-      case 'f': scratch_.push_back('\f'); ++i; continue;
-      case 'n': scratch_.push_back('\n'); ++i; continue;
-      case 'r': scratch_.push_back('\r'); ++i; continue;
-      case 't': scratch_.push_back('\t'); ++i; continue;
-      case 'u': break;
-      default: return false;
+    if (s_[i] != 'u') {
+      char decoded = short_escape(s_[i]);
+      if (decoded == 0) return false;
+      scratch_.push_back(decoded);
+      ++i;
+      continue;
     }
     uint32_t unit;
     if (!read_hex4(p_.text, ++i, unit)) return false;
@@ -371,8 +393,10 @@ bool Parser::Run::number(Json& out) {
   int64_t scale = exponent - fraction_digits;
   if (digits <= 15 && scale >= -22 && scale <= 22) {
     double x = static_cast<double>(mantissa);
-    if (scale > 0) x *= kPowers[scale];
-    else if (scale < 0) x /= kPowers[-scale];
+    if (scale > 0)
+      x *= kPowers[scale];
+    else if (scale < 0)
+      x /= kPowers[-scale];
     new (&out) Json(negative ? -x : x);
     return true;
   }
@@ -402,7 +426,8 @@ double parse_double(std::string_view text) {
   double x = 0.0;
   auto r = std::from_chars(text.data(), text.data() + text.size(), x, std::chars_format::general);
   if (r.ec == std::errc::result_out_of_range)
-    return out_of_range_value(std::string_view(text.data(), static_cast<size_t>(r.ptr - text.data())));
+    return out_of_range_value(
+        std::string_view(text.data(), static_cast<size_t>(r.ptr - text.data())));
   if (r.ec != std::errc()) return 0.0;
   return x;
 }

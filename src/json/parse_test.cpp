@@ -102,12 +102,14 @@ TEST(Parse, WholeTextAcceptsAndRejects) {
       {"[\"\\u00A\"]", false},
       {"[\"\\U0041\"]", false},
       {"[\"\\a\"]", false},
-      {"[\"a\\\"]", false},  // the escaped quote leaves the string open
-      {"\f1", false},          // form feed is not whitespace
-      {"\xC2\xA0[]", false},   // nor is a no-break space
+      {"[\"a\\\"]", false},   // the escaped quote leaves the string open
+      {"\f1", false},         // form feed is not whitespace
+      {"\xC2\xA0[]", false},  // nor is a no-break space
       {"1 /* c */", false},
-      {"\xEF\xBB\xBF" "1", false},   // no byte order mark
-      {"\v1", false},               // only four whitespace bytes
+      {"\xEF\xBB\xBF"
+       "1",
+       false},         // no byte order mark
+      {"\v1", false},  // only four whitespace bytes
       {std::string("1\0", 2), false},
   };
   for (const auto& c : cases) EXPECT_EQ(parses(c.text), c.ok) << "'" << c.text << "'";
@@ -255,7 +257,8 @@ TEST(Parse, NumbersMatchStrtod) {
   std::mt19937_64 rng(2101);
   auto digits = [&](int n, bool lead_nonzero) {
     std::string s;
-    for (int i = 0; i < n; ++i) s += static_cast<char>('0' + (i == 0 && lead_nonzero ? 1 + rng() % 9 : rng() % 10));
+    for (int i = 0; i < n; ++i)
+      s += static_cast<char>('0' + (i == 0 && lead_nonzero ? 1 + rng() % 9 : rng() % 10));
     return s;
   };
   for (int i = 0; i < 40000; ++i) {
@@ -330,7 +333,10 @@ TEST(Parse, LoneSurrogates) {
   };
   const std::string fffd = "\xEF\xBF\xBD";
   const Case cases[] = {
-      {R"("\ud800\u0041")", "\xED\xA0\x80" "A", fffd + "A"},
+      {R"("\ud800\u0041")",
+       "\xED\xA0\x80"
+       "A",
+       fffd + "A"},
       {R"("\ud800")", "\xED\xA0\x80", fffd},
       {R"("\udbff x")", "\xED\xAF\xBF x", fffd + " x"},
       {R"("\udc00")", "\xED\xB0\x80", fffd},

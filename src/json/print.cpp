@@ -161,14 +161,22 @@ size_t well_formed_at(const unsigned char* s, size_t n, size_t i, size_t& bad) {
   // The lead byte fixes the length and the range of the second byte; later bytes are 80..BF.
   size_t len = 0;
   unsigned char lo = 0x80, hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) len = 2;
-  else if (c == 0xE0) len = 3, lo = 0xA0;
-  else if (c >= 0xE1 && c <= 0xEC) len = 3;
-  else if (c == 0xED) len = 3, hi = 0x9F;
-  else if (c >= 0xEE && c <= 0xEF) len = 3;
-  else if (c == 0xF0) len = 4, lo = 0x90;
-  else if (c >= 0xF1 && c <= 0xF3) len = 4;
-  else if (c == 0xF4) len = 4, hi = 0x8F;
+  if (c >= 0xC2 && c <= 0xDF)
+    len = 2;
+  else if (c == 0xE0)
+    len = 3, lo = 0xA0;
+  else if (c >= 0xE1 && c <= 0xEC)
+    len = 3;
+  else if (c == 0xED)
+    len = 3, hi = 0x9F;
+  else if (c >= 0xEE && c <= 0xEF)
+    len = 3;
+  else if (c == 0xF0)
+    len = 4, lo = 0x90;
+  else if (c >= 0xF1 && c <= 0xF3)
+    len = 4;
+  else if (c == 0xF4)
+    len = 4, hi = 0x8F;
   size_t k = 1;
   for (; k < len && i + k < n; ++k) {
     if (s[i + k] < lo || s[i + k] > hi) break;
@@ -253,8 +261,10 @@ void Json::dump_to(std::string& out) const {
         out.append("null", 4);
         break;
       case Kind::Bool:
-        if (v->as_bool()) out.append("true", 4);
-        else out.append("false", 5);
+        if (v->as_bool())
+          out.append("true", 4);
+        else
+          out.append("false", 5);
         break;
       case Kind::Number:
         number_to(v->as_number(), out);

@@ -85,9 +85,11 @@ TEST(Print, RandomNumbersAgainstPrintf) {
     xs.push_back(x);
   }
   for (int i = 0; i < 20000; ++i) {
-    xs.push_back(static_cast<double>(static_cast<int64_t>(rng() % 4000000000000000ULL) - 2000000000000000LL));
+    xs.push_back(static_cast<double>(static_cast<int64_t>(rng() % 4000000000000000ULL) -
+                                     2000000000000000LL));
     xs.push_back(static_cast<double>(rng() % 100000) / 1000.0);
-    xs.push_back(std::ldexp(static_cast<double>(rng() % (1ULL << 53)), static_cast<int>(rng() % 80) - 40));
+    xs.push_back(
+        std::ldexp(static_cast<double>(rng() % (1ULL << 53)), static_cast<int>(rng() % 80) - 40));
     xs.push_back(std::uniform_real_distribution<double>(-1e6, 1e6)(rng));
   }
   for (double x : xs) {
@@ -122,18 +124,12 @@ TEST(Print, ToCharsShortest) {
     const char* text;
   };
   const Case cases[] = {
-      {0.0, "0"},
-      {0.001, "0.001"},  // a tie goes to the positional form
-      {0.0001, "1e-04"},
-      {1e21, "1e+21"},
-      {123.456, "123.456"},
-      {-1.5, "-1.5"},
-      {100.0, "100"},
-      {1e5, "1e+05"},
-      {123456.0, "123456"},
-      {1.2345678901234568e20, "123456789012345683968"},
-      {5e-324, "5e-324"},
-      {1.7976931348623157e308, "1.7976931348623157e+308"},
+      {0.0, "0"},           {0.001, "0.001"},  // a tie goes to the positional form
+      {0.0001, "1e-04"},    {1e21, "1e+21"},
+      {123.456, "123.456"}, {-1.5, "-1.5"},
+      {100.0, "100"},       {1e5, "1e+05"},
+      {123456.0, "123456"}, {1.2345678901234568e20, "123456789012345683968"},
+      {5e-324, "5e-324"},   {1.7976931348623157e308, "1.7976931348623157e+308"},
   };
   for (const auto& c : cases) EXPECT_EQ(to_chars_shortest(c.x), c.text) << c.text;
 
@@ -175,8 +171,9 @@ TEST(Print, QuoteEscapes) {
 }
 
 TEST(Print, DumpIsCompact) {
-  auto v = parse(" { \"a\" : [ 1 , 2.5 , true , false , null , \"x\\/y\" ] , \"b\" : { } , \"c\" : [ ] } ",
-                 8, true);
+  auto v = parse(
+      " { \"a\" : [ 1 , 2.5 , true , false , null , \"x\\/y\" ] , \"b\" : { } , \"c\" : [ ] } ", 8,
+      true);
   ASSERT_TRUE(v.ok());
   EXPECT_EQ(v->dump(), R"({"a":[1,2.5,true,false,null,"x/y"],"b":{},"c":[]})");
   EXPECT_EQ(Json().dump(), "null");
@@ -193,7 +190,8 @@ TEST(Print, DumpLossyReplacesIllFormedSubparts) {
     std::string lossy;
   };
   const Case cases[] = {
-      {"valid \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "valid \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"valid \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+       "valid \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
       {"\xED\xA0\x80", r + r + r},  // a kept lone surrogate: three replacements
       {"\xED\x9F\xBF", "\xED\x9F\xBF"},
       {"\xC0\x80", r + r},
@@ -207,7 +205,8 @@ TEST(Print, DumpLossyReplacesIllFormedSubparts) {
       {"\xFF", r},
       {"\x80\xBF", r + r},
       // The example of Unicode's recommended practice.
-      {"\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64", "a" + r + r + r + "b" + r + "c" + r + r + "d"},
+      {"\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
+       "a" + r + r + r + "b" + r + "c" + r + r + "d"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(to_valid_utf8(c.bytes), c.lossy) << c.bytes;
