@@ -124,6 +124,7 @@ class Heap {
 
   // Bytes of a string value, inline or heap. The view of an inline string points into `v`.
   std::string_view string_bytes(const Value& v) const;
+  std::string_view string_bytes(Value&& v) const = delete;  // the view would outlive the word
 
   // --- Element storage -------------------------------------------------------------------
   ElementArrayStore& elements() { return elements_; }

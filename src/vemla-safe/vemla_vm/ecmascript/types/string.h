@@ -67,8 +67,10 @@ class String {
   std::string to_string_lossy(const Heap& heap) const;
   // The text; for an inline string the view points into *this.
   Wtf8Str as_wtf8(const Heap& heap) const&;
+  Wtf8Str as_wtf8(const Heap& heap) && = delete;  // the view would outlive the string
   // The text as UTF-8, or nullopt when it holds a lone surrogate.
   std::optional<std::string_view> as_str(const Heap& heap) const&;
+  std::optional<std::string_view> as_str(const Heap& heap) && = delete;
 
   // A UTF-16 range split into a leading lone unit, a byte range, and a trailing lone unit.
   struct ByteRange {

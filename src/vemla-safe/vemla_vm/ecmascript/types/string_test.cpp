@@ -79,7 +79,8 @@ TEST_F(StringTest, ConcatResultsFromTheStringTable) {
 }
 
 TEST_F(StringTest, AsStr) {
-  EXPECT_EQ(String::from_code_point(0xD800).as_str(heap), std::nullopt);
+  String lone = String::from_code_point(0xD800);
+  EXPECT_EQ(lone.as_str(heap), std::nullopt);
   String a = s("ascii");
   EXPECT_EQ(a.as_str(heap), std::optional<std::string_view>("ascii"));
 }
