@@ -77,6 +77,20 @@ void BM_ConcatMillionPieces(benchmark::State& state) {
 }
 BENCHMARK(BM_ConcatMillionPieces)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// The same pieces joined in one call (String.prototype.concat with 10^6 arguments).
+void BM_ConcatSpanMillionPieces(benchmark::State& state) {
+  const char* pieces[] = {"a", "bc", "def", "ghij", "klmno", "pqrstu", "vwxyzAB"};
+  std::vector<String> parts;
+  for (int i = 0; i < 1000000; ++i) parts.push_back(*String::try_from_text(pieces[i % 7]));
+  for (auto _ : state) {
+    Heap heap;
+    String s = String::concat(heap, parts);
+    benchmark::DoNotOptimize(s.len(heap));
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 1000000);
+}
+BENCHMARK(BM_ConcatSpanMillionPieces)->Unit(benchmark::kMillisecond);
+
 void BM_StdStringAppendMillionPieces(benchmark::State& state) {
   const char* pieces[] = {"a", "bc", "def", "ghij", "klmno", "pqrstu", "vwxyzAB"};
   for (auto _ : state) {
