@@ -200,6 +200,30 @@ TEST(FrameStep, LargePaintListsAreSentWholeAndLeaveNoBase) {
   EXPECT_EQ(out[0], uint8_t(zwidget_remote::Kind::frame));
 }
 
+TEST(FrameStep, BaseKeptOnlyForPaintListsWithinTheDeltaBound) {
+  // One text command: the blob is 6 + 5 + 4 + text bytes.
+  auto frame_with_blob_of = [](size_t blob, uint64_t id) {
+    PaintCommand c;
+    c.kind = zwidget_wire::PaintKind::text;
+    c.text.assign(blob - 15, 't');
+    return frame_of({c}, id);
+  };
+  for (size_t blob : {kCaps.max_delta_bytes - 1, kCaps.max_delta_bytes}) {
+    std::optional<Painted> base;
+    Bytes first, second;
+    ASSERT_TRUE(encode_frame_step(frame_with_blob_of(blob, 1), base, kCaps, first));
+    ASSERT_TRUE(base.has_value()) << blob;
+    EXPECT_EQ(base->bytes.size(), blob);
+    bool delta = false;
+    ASSERT_TRUE(encode_frame_step(frame_with_blob_of(blob, 2), base, kCaps, second, &delta));
+    EXPECT_TRUE(delta) << blob;
+  }
+  std::optional<Painted> base;
+  Bytes out;
+  ASSERT_TRUE(encode_frame_step(frame_with_blob_of(kCaps.max_delta_bytes + 1, 1), base, kCaps, out));
+  EXPECT_FALSE(base.has_value());
+}
+
 TEST(FrameStep, FrameWithoutPaintKeepsTheBase) {
   std::optional<Painted> base = painted_of({command(1)}, 1);
   Frame f;
