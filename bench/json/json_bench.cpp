@@ -1,5 +1,6 @@
-// Parse and print throughput of the JSON value on a DOM-operation batch of about 1 MiB, the
-// shape the engine sends to the renderer: an array of short arrays of names, ids and texts.
+// Parse and print throughput of the JSON value on DOM-operation batches of about 1 MiB and of
+// 32 MiB, the shape the engine sends to the renderer: an array of short arrays of names, ids and
+// texts.
 
 #include <benchmark/benchmark.h>
 
@@ -46,8 +47,24 @@ const std::string& document() {
   return doc;
 }
 
+// The largest batch the engine sends: the 1 MiB batch's operations repeated to 32 MiB.
+const std::string& large_document() {
+  static const std::string doc = [] {
+    const std::string& one = document();
+    std::string_view inner(one.data() + 1, one.size() - 2);
+    std::string text = "[";
+    while (text.size() + inner.size() + 2 <= (32u << 20)) {
+      if (text.size() > 1) text += ',';
+      text += inner;
+    }
+    text += ']';
+    return text;
+  }();
+  return doc;
+}
+
 void BM_Parse(benchmark::State& state) {
-  const std::string& doc = document();
+  const std::string& doc = state.range(0) == 1 ? document() : large_document();
   for (auto _ : state) {
     auto v = zwidget_json::parse(doc, 128, true);
     benchmark::DoNotOptimize(v);
@@ -55,17 +72,18 @@ void BM_Parse(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
   state.SetLabel(std::to_string(doc.size()) + " bytes");
 }
-BENCHMARK(BM_Parse);
+BENCHMARK(BM_Parse)->Arg(1)->Arg(32)->ArgName("MiB");
 
 void BM_Dump(benchmark::State& state) {
-  auto v = zwidget_json::parse(document(), 128, true);
+  const std::string& doc = state.range(0) == 1 ? document() : large_document();
+  auto v = zwidget_json::parse(doc, 128, true);
   for (auto _ : state) {
     std::string out = v->dump();
     benchmark::DoNotOptimize(out);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document().size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
 }
-BENCHMARK(BM_Dump);
+BENCHMARK(BM_Dump)->Arg(1)->Arg(32)->ArgName("MiB");
 
 void BM_DumpLossy(benchmark::State& state) {
   auto v = zwidget_json::parse(document(), 128, true);
