@@ -170,6 +170,42 @@ TEST(Multiplication, ToomPiecesWithAnEmptyTop) {
   std::vector<Digit> want(x.size() + y.size() + 1, 0);
   for (size_t i = 0; i < x.size(); ++i) multiplication::accumulate_row(std::span(want).subspan(i), y, x[i]);
   EXPECT_EQ(acc, want);
+  // Unbalanced operands: 40 digits against 80 take the split, against 79 Karatsuba.
+  for (size_t m : {79u, 80u, 81u}) {
+    std::span<const Digit> a(x.data(), 40), b(y.data(), m);
+    std::vector<Digit> got(a.size() + b.size() + 1, 0);
+    multiplication::accumulate_product(got, a, b);
+    std::vector<Digit> ref(a.size() + b.size() + 1, 0);
+    for (size_t k = 0; k < a.size(); ++k) multiplication::accumulate_row(std::span(ref).subspan(k), b, a[k]);
+    EXPECT_EQ(got, ref) << m;
+  }
+}
+
+// The product by schoolbook rows only, the reference for the faster methods.
+std::vector<Digit> schoolbook(std::span<const Digit> x, std::span<const Digit> y) {
+  std::vector<Digit> acc(x.size() + y.size() + 1, 0);
+  for (size_t i = 0; i < x.size(); ++i) multiplication::accumulate_row(std::span(acc).subspan(i), y, x[i]);
+  return acc;
+}
+
+TEST(Multiplication, KaratsubaMiddleTermSigns) {
+  // 40-digit operands (h = 20): equal halves skip the middle product; x1 < x0 with y1 > y0 adds it.
+  std::vector<Digit> same(40), low_big(40), high_big(40);
+  for (size_t i = 0; i < 20; ++i) {
+    same[i] = same[i + 20] = i * 0x9e3779b97f4a7c15u + 3;
+    low_big[i] = kDigitMax - i;
+    low_big[i + 20] = i + 1;
+    high_big[i] = i + 7;
+    high_big[i + 20] = kDigitMax - 2 * i;
+  }
+  const std::vector<Digit>* operands[] = {&same, &low_big, &high_big};
+  for (const auto* x : operands) {
+    for (const auto* y : operands) {
+      std::vector<Digit> acc(x->size() + y->size() + 1, 0);
+      multiplication::accumulate_product(acc, *x, *y);
+      EXPECT_EQ(acc, schoolbook(*x, *y));
+    }
+  }
 }
 
 TEST(Multiplication, RowPreconditionsAreAssertions) {
