@@ -127,9 +127,16 @@ class HandleTable {
   // Rebuilds into fresh storage sized for `target` items.
   template <typename Rehash>
   void reserve_rehash(uint64_t target, Rehash&& rehash) {
+    // Lay out the new storage first, so a failed allocation leaves the table as it was.
+    uint32_t new_count = groups_for(target);
+    std::unique_ptr<Group[]> fresh(new_count ? new Group[new_count] : nullptr);
     std::unique_ptr<Group[]> old = std::move(groups_);
     uint32_t old_count = group_count_;
-    layout(groups_for(target));
+    groups_ = std::move(fresh);
+    for (uint32_t i = 0; i < new_count; ++i) init_group(groups_[i]);
+    group_count_ = new_count;
+    items_ = 0;
+    growth_left_ = new_count * 7;
     for (uint32_t gi = 0; gi < old_count; ++gi) {
       for (unsigned lane = 0; lane < 8; ++lane) {
         const Slot& s = old[gi].slots[lane];
@@ -176,8 +183,9 @@ class HandleTable {
   void layout(uint32_t count) {
     groups_.reset();
     if (count) {
-      groups_.reset(new (std::nothrow) Group[count]);
-      if (!groups_) zw::fatal("out of memory: hash table storage");
+      // Allocation failure throws std::bad_alloc with the table unchanged but empty of storage;
+      // the heap turns it into the engine's out-of-memory termination.
+      groups_.reset(new Group[count]);
       for (uint32_t i = 0; i < count; ++i) init_group(groups_[i]);
     }
     group_count_ = count;
