@@ -1,0 +1,686 @@
+#include "vemla-safe/jyr/jyr_parser/lexer.h"
+
+#include <cstring>
+
+#include "base/fatal.h"
+#include "vemla-safe/jyr/jyr_parser/diagnostics.h"
+#include "vemla-safe/jyr/jyr_parser/lexer_tables.h"
+#include "vemla-safe/jyr/jyr_syntax/identifier.h"
+
+namespace jyr_parser {
+
+namespace diag = diagnostics;
+using jyr_span::Span;
+using jyr_syntax::decode_utf8;
+
+namespace {
+constexpr char kPlaceholder[] = " ";
+}  // namespace
+
+Lexer::Lexer(jyr_allocator::Allocator& allocator, std::string_view source, SourceType source_type,
+             InterruptCheck interrupt_check)
+    : allocator_(&allocator), source_(source), source_type_(source_type),
+      interrupt_check_(std::move(interrupt_check)) {
+  if (source_.size() > jyr_span::kMaxSourceLength) {
+    // Offsets are 32 bits: a longer text is not lexed; a one-byte placeholder is.
+    source_ = std::string_view(kPlaceholder, 1);
+    overlong_ = true;
+    errors_.push_back(diag::overlong_source());
+  }
+  begin_ = reinterpret_cast<const uint8_t*>(source_.data());
+  end_ = begin_ + source_.size();
+  pos_ = begin_;
+  token_.is_on_new_line = true;
+  if (!overlong_ && !jyr_syntax::is_valid_utf8(source_)) {
+    // Every scanner relies on well-formed UTF-8; anything else is not a script.
+    errors_.push_back(diag::file_appears_to_be_binary());
+    pos_ = end_;
+  }
+}
+
+// ---- Token loop ---------------------------------------------------------------------------
+
+Token Lexer::finish_token(Kind kind) {
+  token_.kind = kind;
+  token_.end = offset();
+  trivia_.handle_token(kind, token_.start);
+  Token t = token_;
+  token_ = Token();
+  return t;
+}
+
+Token Lexer::first_token() {
+  trivia_.pure_comment_index.reset();
+  trivia_.no_side_effects_comment = false;
+  // read_hashbang: "#!" at offset 0 up to the first line terminator.
+  if (end_ - pos_ >= 2 && pos_ == begin_ && pos_[0] == '#' && pos_[1] == '!') {
+    token_.start = 0;
+    pos_ += 2;
+    while (pos_ < end_) {
+      const uint8_t b = *pos_;
+      if (b == '\n' || b == '\r') break;
+      if (b == 0xE2 && end_ - pos_ >= 3 && pos_[1] == 0x80 && (pos_[2] == 0xA8 || pos_[2] == 0xA9)) break;
+      ++pos_;
+    }
+    return finish_token(Kind::HashbangComment);
+  }
+  return finish_token(read_next_token());
+}
+
+Token Lexer::next_token() {
+  // The work budget: one unit per token read.
+  ZW_ASSERT(tokens_until_poll_ != 0, "lexer budget countdown at zero");
+  if (--tokens_until_poll_ == 0 || poll_at_offset_ <= offset()) poll_budget();
+  trivia_.pure_comment_index.reset();
+  trivia_.no_side_effects_comment = false;
+  return finish_token(read_next_token());
+}
+
+void Lexer::poll_budget() {
+  // 1, 2. Reset the countdown and the byte threshold (saturating).
+  tokens_until_poll_ = kBudgetTokens;
+  const uint64_t threshold = uint64_t{offset()} + kBudgetBytes;
+  poll_at_offset_ = threshold > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(threshold);
+  // 3-5.
+  if (!interrupted_) {
+    if (!interrupt_check_) return;
+    if (!interrupt_check_()) return;
+    interrupted_ = true;
+  }
+  // 6. Every later read polls again and ends at the end of the text.
+  tokens_until_poll_ = 1;
+  pos_ = end_;
+}
+
+Kind Lexer::read_next_token() {
+  for (;;) {
+    if (end_ - pos_ <= 1) return read_next_token_at_end();
+    if (*pos_ == ' ') ++pos_;  // the most common separator costs no handler call
+    token_.start = offset();
+    Kind kind = handle_byte(*pos_);
+    if (kind != Kind::Skip) return kind;
+  }
+}
+
+Kind Lexer::read_next_token_at_end() {
+  token_.start = offset();
+  if (pos_ == end_) return Kind::Eof;
+  Kind kind = handle_byte(*pos_);
+  if (kind == Kind::Skip) {
+    token_.start = offset();
+    return Kind::Eof;
+  }
+  return kind;
+}
+
+Token Lexer::lookahead() {
+  LexerCheckpoint cp = checkpoint(false);
+  Token t = next_token();
+  rewind(std::move(cp));
+  return t;
+}
+
+LexerCheckpoint Lexer::checkpoint(bool copy_errors) const {
+  LexerCheckpoint cp;
+  cp.pure_comment_index = trivia_.pure_comment_index;
+  cp.no_side_effects_comment = trivia_.no_side_effects_comment;
+  cp.token = token_;
+  cp.offset = offset();
+  if (errors_.empty()) {
+    cp.errors_form = LexerCheckpoint::ErrorsForm::None;
+  } else if (!copy_errors) {
+    cp.errors_form = LexerCheckpoint::ErrorsForm::Count;
+    cp.error_count = errors_.size();
+  } else {
+    cp.errors_form = LexerCheckpoint::ErrorsForm::Copy;
+    for (const auto& e : errors_) cp.error_copy.push_back(e.clone());
+  }
+  return cp;
+}
+
+void Lexer::rewind(LexerCheckpoint cp) {
+  switch (cp.errors_form) {
+    case LexerCheckpoint::ErrorsForm::None: errors_.clear(); break;
+    case LexerCheckpoint::ErrorsForm::Count:
+      if (errors_.size() > cp.error_count) errors_.erase(errors_.begin() + static_cast<std::ptrdiff_t>(cp.error_count), errors_.end());
+      break;
+    case LexerCheckpoint::ErrorsForm::Copy: errors_ = std::move(cp.error_copy); break;
+  }
+  ZW_ASSERT(cp.offset <= source_.size(), "assertion failed: pos.offset <= self.text.len()");
+  pos_ = begin_ + cp.offset;
+  token_ = cp.token;
+  trivia_.pure_comment_index = cp.pure_comment_index;
+  trivia_.no_side_effects_comment = cp.no_side_effects_comment;
+}
+
+Token Lexer::reread_right_angle(Token rangle) {
+  if (rangle.kind != Kind::RAngle) return rangle;
+  pos_ = begin_ + rangle.end;
+  Kind kind = Kind::RAngle;
+  if (pos_ < end_ && *pos_ == '=') {
+    ++pos_;
+    kind = Kind::GtEq;
+  } else if (pos_ < end_ && *pos_ == '>') {
+    ++pos_;
+    kind = Kind::ShiftRight;
+    if (pos_ < end_ && *pos_ == '>') {
+      ++pos_;
+      kind = Kind::ShiftRight3;
+      if (pos_ < end_ && *pos_ == '=') {
+        ++pos_;
+        kind = Kind::ShiftRight3Eq;
+      }
+    } else if (pos_ < end_ && *pos_ == '=') {
+      ++pos_;
+      kind = Kind::ShiftRightEq;
+    }
+  }
+  rangle.kind = kind;
+  rangle.end = offset();
+  return rangle;
+}
+
+std::optional<uint32_t> Lexer::next_char() {
+  if (pos_ >= end_) return std::nullopt;
+  if (*pos_ < 0x80) return *pos_++;
+  auto d = decode_utf8(pos_, end_);
+  pos_ += d.len;
+  return d.c;
+}
+
+std::optional<uint32_t> Lexer::hex_4_digits() {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (pos_ >= end_) return std::nullopt;
+    int d = tables::hex_value(*pos_);
+    if (d < 0) return std::nullopt;
+    v = v * 16 + static_cast<uint32_t>(d);
+    ++pos_;
+  }
+  return v;
+}
+
+std::string_view Lexer::token_string_value(const Token& t) const {
+  if (t.escaped) {
+    auto it = escaped_strings_.find(t.start);
+    if (it != escaped_strings_.end()) return it->second;
+  }
+  if (t.end > source_.size() || t.start > t.end) return std::string_view();
+  std::string_view text = source_.substr(t.start, t.end - t.start);
+  if (t.kind == Kind::Str && text.size() >= 2) return text.substr(1, text.size() - 2);
+  if (t.kind == Kind::PrivateIdentifier && !text.empty()) return text.substr(1);
+  return text;
+}
+
+std::optional<std::optional<std::string_view>> Lexer::template_cooked(const Token& t) const {
+  if (!t.escaped) return std::nullopt;
+  auto it = escaped_templates_.find(t.start);
+  if (it == escaped_templates_.end()) return std::nullopt;
+  return it->second;
+}
+
+// ---- Byte dispatch --------------------------------------------------------------------------
+
+Kind Lexer::handle_byte(uint8_t b) {
+  switch (b) {
+    case '\t': case ' ':
+      ++pos_;
+      return Kind::Skip;
+    case 0x0B: case 0x0C:
+      ++pos_;
+      trivia_.add_irregular_whitespace(token_.start, offset());
+      return Kind::Skip;
+    case '\n': case '\r':
+      return line_break();
+    case '!':
+      ++pos_;
+      if (pos_ < end_ && *pos_ == '=') {
+        ++pos_;
+        if (pos_ < end_ && *pos_ == '=') {
+          ++pos_;
+          return Kind::Neq2;
+        }
+        return Kind::Neq;
+      }
+      return Kind::Bang;
+    case '"': case '\'':
+      return string_literal(b);
+    case '#':
+      return private_identifier();
+    case '$': case '_': case 'h': case 'j': case 'q': case 'x': case 'z':
+      return identifier(false);
+    case '%':
+      ++pos_;
+      if (pos_ < end_ && *pos_ == '=') {
+        ++pos_;
+        return Kind::PercentEq;
+      }
+      return Kind::Percent;
+    case '&':
+      ++pos_;
+      if (pos_ < end_ && *pos_ == '&') {
+        ++pos_;
+        if (pos_ < end_ && *pos_ == '=') {
+          ++pos_;
+          return Kind::Amp2Eq;
+        }
+        return Kind::Amp2;
+      }
+      if (pos_ < end_ && *pos_ == '=') {
+        ++pos_;
+        return Kind::AmpEq;
+      }
+      return Kind::Amp;
+    case '(': ++pos_; return Kind::LParen;
+    case ')': ++pos_; return Kind::RParen;
+    case '*':
+      ++pos_;
+      if (pos_ < end_ && *pos_ == '*') {
+        ++pos_;
+        if (pos_ < end_ && *pos_ == '=') {
+          ++pos_;
+          return Kind::Star2Eq;
+        }
+        return Kind::Star2;
+      }
+      if (pos_ < end_ && *pos_ == '=') {
+        ++pos_;
+        return Kind::StarEq;
+      }
+      return Kind::Star;
+    case '+':
+      ++pos_;
+      if (pos_ < end_ && *pos_ == '+') {
+        ++pos_;
+        return Kind::Plus2;
+      }
+      if (pos_ < end_ && *pos_ == '=') {
+        ++pos_;
+        return Kind::PlusEq;
+      }
+      return Kind::Plus;
+    case ',': ++pos_; return Kind::Comma;
+    case '-':
+      return minus();
+    case '.':
+      if (end_ - pos_ >= 3 && pos_[1] == '.' && pos_[2] == '.') {
+        pos_ += 3;
+        return Kind::Dot3;
+      }
+      if (end_ - pos_ >= 2 && pos_[1] >= '0' && pos_[1] <= '9') return number_dot();
+      ++pos_;
+      return Kind::Dot;
+    case '/':
+      if (end_ - pos_ >= 2) {
+        if (pos_[1] == '/') {
+          pos_ += 2;
+          return line_comment(token_.start);
+        }
+        if (pos_[1] == '*') return block_comment();
+        if (pos_[1] == '=') {
+          pos_ += 2;
+          return Kind::SlashEq;
+        }
+      }
+      ++pos_;
+      return Kind::Slash;
+    case '0':
+      return number_zero();
+    case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+      return number_decimal();
+    case ':': ++pos_; return Kind::Colon;
+    case ';': ++pos_; return Kind::Semicolon;
+    case '<':
+      return less_than();
+    case '=':
+      ++pos_;
+      if (pos_ < end_ && *pos_ == '=') {
+        ++pos_;
+        if (pos_ < end_ && *pos_ == '=') {
+          ++pos_;
+          return Kind::Eq3;
+        }
+        return Kind::Eq2;
+      }
+      if (pos_ < end_ && *pos_ == '>') {
+        ++pos_;
+        return Kind::Arrow;
+      }
+      return Kind::Eq;
+    case '>': ++pos_; return Kind::RAngle;
+    case '?':
+      ++pos_;
+      if (pos_ < end_ && *pos_ == '?') {
+        ++pos_;
+        if (pos_ < end_ && *pos_ == '=') {
+          ++pos_;
+          return Kind::Question2Eq;
+        }
+        return Kind::Question2;
+      }
+      if (pos_ < end_ && *pos_ == '.') {
+        // "?." unless a digit follows the dot (a ? .5 : b).
+        if (end_ - pos_ >= 2 && pos_[1] >= '0' && pos_[1] <= '9') return Kind::Question;
+        ++pos_;
+        return Kind::QuestionDot;
+      }
+      return Kind::Question;
+    case '@': ++pos_; return Kind::At;
+    case '[': ++pos_; return Kind::LBrack;
+    case ']': ++pos_; return Kind::RBrack;
+    case '\\':
+      return identifier_escaped(pos_, true);
+    case '^':
+      ++pos_;
+      if (pos_ < end_ && *pos_ == '=') {
+        ++pos_;
+        return Kind::CaretEq;
+      }
+      return Kind::Caret;
+    case '`':
+      return template_literal();
+    case '{': ++pos_; return Kind::LCurly;
+    case '}': ++pos_; return Kind::RCurly;
+    case '|':
+      ++pos_;
+      if (pos_ < end_ && *pos_ == '|') {
+        ++pos_;
+        if (pos_ < end_ && *pos_ == '=') {
+          ++pos_;
+          return Kind::Pipe2Eq;
+        }
+        return Kind::Pipe2;
+      }
+      if (pos_ < end_ && *pos_ == '=') {
+        ++pos_;
+        return Kind::PipeEq;
+      }
+      return Kind::Pipe;
+    case '~': ++pos_; return Kind::Tilde;
+    default:
+      break;
+  }
+  if ((b >= 'A' && b <= 'Z')) return identifier(false);
+  if (b >= 'a' && b <= 'z') return identifier(true);
+  if (b >= 0x80) return non_ascii();
+  return invalid_control();
+}
+
+Kind Lexer::invalid_control() {
+  const uint8_t b = *pos_++;
+  error(diag::invalid_character(b, Span(token_.start, offset())));
+  return Kind::Undetermined;
+}
+
+Kind Lexer::line_break() {
+  // 1.
+  ++pos_;
+  token_.is_on_new_line = true;
+  // 2. Comment attachment.
+  trivia_.handle_newline();
+  // 3. Skip the following regular white space and line breaks.
+  while (pos_ < end_ && !tables::kNotRegularWhitespaceOrLineBreak[*pos_]) ++pos_;
+  return Kind::Skip;
+}
+
+Kind Lexer::minus() {
+  ++pos_;
+  if (pos_ < end_ && *pos_ == '-') {
+    // SingleLineHTMLCloseComment: "-->" at the start of a line, not in a module.
+    if (end_ - pos_ >= 2 && pos_[1] == '>' && source_type_.module_kind != jyr_span::ModuleKind::Module &&
+        token_.is_on_new_line) {
+      if (source_type_.module_kind == jyr_span::ModuleKind::Unambiguous) {
+        deferred_module_errors_.push_back(diag::html_comment_in_module(Span(token_.start, token_.start + 4)));
+      }
+      pos_ += 2;
+      return line_comment(token_.start);
+    }
+    ++pos_;
+    return Kind::Minus2;
+  }
+  if (pos_ < end_ && *pos_ == '=') {
+    ++pos_;
+    return Kind::MinusEq;
+  }
+  return Kind::Minus;
+}
+
+Kind Lexer::less_than() {
+  ++pos_;
+  if (end_ - pos_ >= 3 && pos_[0] == '!' && pos_[1] == '-' && pos_[2] == '-') {
+    // SingleLineHTMLOpenComment.
+    switch (source_type_.module_kind) {
+      case jyr_span::ModuleKind::Module:
+        if (!token_.is_on_new_line) return Kind::LAngle;
+        error(diag::html_comment_in_module(Span(token_.start, token_.start + 4)));
+        break;
+      case jyr_span::ModuleKind::Unambiguous:
+        deferred_module_errors_.push_back(diag::html_comment_in_module(Span(token_.start, token_.start + 4)));
+        break;
+      default:
+        break;
+    }
+    pos_ += 3;
+    return line_comment(token_.start);
+  }
+  if (pos_ < end_ && *pos_ == '<') {
+    ++pos_;
+    if (pos_ < end_ && *pos_ == '=') {
+      ++pos_;
+      return Kind::ShiftLeftEq;
+    }
+    return Kind::ShiftLeft;
+  }
+  if (pos_ < end_ && *pos_ == '=') {
+    ++pos_;
+    return Kind::LtEq;
+  }
+  return Kind::LAngle;
+}
+
+Kind Lexer::non_ascii() {
+  // 1. Decode without moving.
+  auto d = decode_utf8(pos_, end_);
+  const uint32_t c = d.c;
+  // 2. A replacement character where a token starts: binary content.
+  if (c == 0xFFFD) {
+    error(diag::file_appears_to_be_binary());
+    return eof_at_end();
+  }
+  // 3. An identifier.
+  if (jyr_syntax::is_unicode_id_start(c)) {
+    const uint8_t* id_start = pos_;
+    pos_ += d.len;
+    return identifier_unicode_tail(id_start, false);
+  }
+  // 4, 5. Irregular white space and line terminators.
+  if (c == jyr_syntax::kLs || c == jyr_syntax::kPs) {
+    pos_ += d.len;
+    token_.is_on_new_line = true;
+    trivia_.add_irregular_whitespace(token_.start, offset());
+    return Kind::Skip;
+  }
+  if (jyr_syntax::is_irregular_whitespace(c)) {
+    pos_ += d.len;
+    trivia_.add_irregular_whitespace(token_.start, offset());
+    return Kind::Skip;
+  }
+  // 6. Anything else.
+  pos_ += d.len;
+  error(diag::invalid_character(c, Span(token_.start, offset())));
+  return Kind::Undetermined;
+}
+
+// ---- Identifiers ----------------------------------------------------------------------------
+
+Kind Lexer::identifier(bool keyword_check) {
+  const uint8_t* id_start = pos_;
+  ++pos_;
+  return identifier_tail(id_start, keyword_check);
+}
+
+Kind Lexer::identifier_tail(const uint8_t* id_start, bool keyword_check) {
+  // 1. ASCII identifier-continue bytes; non-ASCII bytes and every other ASCII byte stop the scan.
+  while (end_ - pos_ >= 8) {
+    if (tables::kNotAsciiIdContinue[pos_[0]]) goto stopped;
+    if (tables::kNotAsciiIdContinue[pos_[1]]) { pos_ += 1; goto stopped; }
+    if (tables::kNotAsciiIdContinue[pos_[2]]) { pos_ += 2; goto stopped; }
+    if (tables::kNotAsciiIdContinue[pos_[3]]) { pos_ += 3; goto stopped; }
+    if (tables::kNotAsciiIdContinue[pos_[4]]) { pos_ += 4; goto stopped; }
+    if (tables::kNotAsciiIdContinue[pos_[5]]) { pos_ += 5; goto stopped; }
+    if (tables::kNotAsciiIdContinue[pos_[6]]) { pos_ += 6; goto stopped; }
+    if (tables::kNotAsciiIdContinue[pos_[7]]) { pos_ += 7; goto stopped; }
+    pos_ += 8;
+  }
+  while (pos_ < end_ && !tables::kNotAsciiIdContinue[*pos_]) ++pos_;
+stopped:
+  // 2.
+  if (pos_ < end_) {
+    if (*pos_ >= 0x80) return identifier_unicode_tail(id_start, keyword_check);
+    if (*pos_ == '\\') return identifier_escaped(id_start, keyword_check);
+  }
+  // 3, 4. The keyword check.
+  if (!keyword_check) return Kind::Ident;
+  return jyr_syntax::match_keyword(
+      std::string_view(reinterpret_cast<const char*>(id_start), static_cast<size_t>(pos_ - id_start)));
+}
+
+Kind Lexer::identifier_unicode_tail(const uint8_t* id_start, bool keyword_check) {
+  while (pos_ < end_) {
+    const uint8_t b = *pos_;
+    if (b < 0x80) {
+      if (!tables::kNotAsciiIdContinue[b]) {
+        ++pos_;
+        continue;
+      }
+      if (b == '\\') return identifier_escaped(id_start, keyword_check);
+      break;
+    }
+    auto d = decode_utf8(pos_, end_);
+    if (!jyr_syntax::is_identifier_part(d.c)) break;
+    pos_ += d.len;
+  }
+  // No keyword contains a non-ASCII character.
+  return Kind::Ident;
+}
+
+std::optional<uint32_t> Lexer::identifier_unicode_escape(const uint8_t* after_backslash) {
+  auto bad = [&]() -> std::optional<uint32_t> {
+    error(diag::unicode_escape_sequence(Span(off(after_backslash), offset())));
+    return std::nullopt;
+  };
+  // The character after the backslash must be "u".
+  auto c = next_char();
+  if (!c) return bad();
+  if (*c != 'u') return bad();
+  if (pos_ < end_ && *pos_ == '{') {
+    ++pos_;
+    uint32_t v = 0;
+    bool any = false;
+    for (;;) {
+      if (pos_ >= end_) return bad();
+      int d = tables::hex_value(*pos_);
+      if (d >= 0) {
+        if (any && v > 0x10FFF) return bad();
+        v = v * 16 + static_cast<uint32_t>(d);
+        any = true;
+        ++pos_;
+        continue;
+      }
+      if (*pos_ == '}' && any) {
+        ++pos_;
+        break;
+      }
+      return bad();
+    }
+    if (v >= 0xD800 && v <= 0xDFFF) return bad();
+    return v;
+  }
+  auto v = hex_4_digits();
+  if (!v) return bad();
+  if (*v >= 0xD800 && *v <= 0xDBFF && end_ - pos_ >= 6 && pos_[0] == '\\' && pos_[1] == 'u') {
+    const uint8_t* save = pos_;
+    pos_ += 2;
+    auto low = hex_4_digits();
+    if (low && *low >= 0xDC00 && *low <= 0xDFFF) return bad();  // a pair is not acceptable either
+    pos_ = save;
+  }
+  if (*v >= 0xD800 && *v <= 0xDFFF) return bad();
+  return v;
+}
+
+Kind Lexer::identifier_escaped(const uint8_t* id_start, bool keyword_check) {
+  // 1. The text so far.
+  const size_t prefix = static_cast<size_t>(pos_ - id_start);
+  std::string text;
+  text.reserve(prefix * 2 > 16 ? prefix * 2 : 16);
+  text.append(reinterpret_cast<const char*>(id_start), prefix);
+  bool first_position = prefix == 0;
+  // 2, 3.
+  while (pos_ < end_ && *pos_ == '\\') {
+    ++pos_;
+    const uint8_t* after_backslash = pos_;
+    if (auto cp = identifier_unicode_escape(after_backslash)) {
+      const bool ok = first_position ? jyr_syntax::is_identifier_start(*cp) : jyr_syntax::is_identifier_part(*cp);
+      if (ok) {
+        jyr_allocator::push_utf8(text, *cp);
+      } else {
+        error(diag::invalid_character(*cp, Span::empty_at(offset())));
+      }
+    }
+    first_position = false;
+    while (pos_ < end_) {
+      const uint8_t b = *pos_;
+      if (b < 0x80) {
+        if (tables::kNotAsciiIdContinue[b]) break;
+        text.push_back(static_cast<char>(b));
+        ++pos_;
+        continue;
+      }
+      auto d = decode_utf8(pos_, end_);
+      if (!jyr_syntax::is_identifier_part(d.c)) break;
+      text.append(reinterpret_cast<const char*>(pos_), d.len);
+      pos_ += d.len;
+    }
+  }
+  // 4.
+  std::string_view stored = allocator_->alloc_string(std::move(text));
+  escaped_strings_[token_.start] = stored;
+  token_.escaped = true;
+  return keyword_check ? jyr_syntax::match_keyword(stored) : Kind::Ident;
+}
+
+Kind Lexer::private_identifier() {
+  // 1.
+  ++pos_;
+  if (pos_ >= end_) {
+    error(diag::unexpected_end(Span::empty_at(offset())));
+    return Kind::Undetermined;
+  }
+  const uint8_t b = *pos_;
+  const uint8_t* name_start = pos_;
+  // 2.
+  if (jyr_syntax::is_ascii_id_start(b)) {
+    ++pos_;
+    identifier_tail(name_start, false);
+    return Kind::PrivateIdentifier;
+  }
+  // 4.
+  if (b == '\\') {
+    identifier_escaped(name_start, false);
+    return Kind::PrivateIdentifier;
+  }
+  auto d = decode_utf8(pos_, end_);
+  // 3.
+  if (b >= 0x80 && jyr_syntax::is_unicode_id_start(d.c)) {
+    pos_ += d.len;
+    identifier_unicode_tail(name_start, false);
+    return Kind::PrivateIdentifier;
+  }
+  // 5. Anything else ends lexing.
+  pos_ += d.len;
+  error(diag::invalid_character(d.c, Span(off(name_start), offset())));
+  return eof_at_end();
+}
+
+}  // namespace jyr_parser

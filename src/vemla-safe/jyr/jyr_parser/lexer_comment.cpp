@@ -1,0 +1,97 @@
+// Line comments (and the HTML-like comments), block comments.
+#include <cstring>
+
+#include "vemla-safe/jyr/jyr_parser/diagnostics.h"
+#include "vemla-safe/jyr/jyr_parser/lexer.h"
+#include "vemla-safe/jyr/jyr_parser/lexer_tables.h"
+
+namespace jyr_parser {
+
+namespace diag = diagnostics;
+using jyr_span::Span;
+
+namespace {
+inline bool is_ls_or_ps(const uint8_t* p, const uint8_t* end) {
+  return end - p >= 3 && p[0] == 0xE2 && p[1] == 0x80 && (p[2] == 0xA8 || p[2] == 0xA9);
+}
+}  // namespace
+
+Kind Lexer::line_comment(uint32_t start) {
+  // The cursor is after the opener.
+  for (;;) {
+    pos_ = tables::scan_until(pos_, end_, tables::kLineBreak);
+    if (pos_ >= end_) {
+      // 3. The comment ends at the end of the text; no line break.
+      trivia_.add_line_comment(start, offset(), source_);
+      return Kind::Skip;
+    }
+    if (*pos_ == '\n' || *pos_ == '\r') {
+      // 1.
+      const uint32_t end = offset();
+      ++pos_;
+      token_.is_on_new_line = true;
+      trivia_.add_line_comment(start, end, source_);
+      return Kind::Skip;
+    }
+    if (is_ls_or_ps(pos_, end_)) {
+      // 2.
+      const uint32_t end = offset();
+      pos_ += 3;
+      token_.is_on_new_line = true;
+      trivia_.add_line_comment(start, end, source_);
+      return Kind::Skip;
+    }
+    ++pos_;  // another character starting with E2
+  }
+}
+
+Kind Lexer::block_comment() {
+  const uint32_t start = token_.start;
+  pos_ += 2;
+  auto unterminated = [&] {
+    pos_ = end_;
+    error(diag::unterminated_multi_line_comment(Span(start, offset())));
+    return Kind::Eof;
+  };
+  // The single-line loop.
+  for (;;) {
+    pos_ = tables::scan_until(pos_, end_, tables::kMultilineCommentStart);
+    if (pos_ >= end_) return unterminated();
+    const uint8_t b = *pos_;
+    if (b == '*') {
+      ++pos_;
+      if (pos_ < end_ && *pos_ == '/') {
+        ++pos_;
+        trivia_.add_block_comment(start, offset(), CommentKind::SingleLineBlock, source_);
+        return Kind::Skip;
+      }
+      continue;
+    }
+    if (b == 0xE2) {
+      if (is_ls_or_ps(pos_, end_)) {
+        token_.is_on_new_line = true;
+        pos_ += 3;
+      } else {
+        ++pos_;
+      }
+      continue;
+    }
+    // LF or CR.
+    ++pos_;
+    token_.is_on_new_line = true;
+    break;
+  }
+  // After a line break only "*/" is searched.
+  for (;;) {
+    const void* star = memchr(pos_, '*', static_cast<size_t>(end_ - pos_));
+    if (!star) return unterminated();
+    pos_ = static_cast<const uint8_t*>(star) + 1;
+    if (pos_ < end_ && *pos_ == '/') {
+      ++pos_;
+      trivia_.add_block_comment(start, offset(), CommentKind::MultiLineBlock, source_);
+      return Kind::Skip;
+    }
+  }
+}
+
+}  // namespace jyr_parser

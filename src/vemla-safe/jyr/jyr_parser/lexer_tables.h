@@ -1,0 +1,63 @@
+#pragma once
+// 256-entry byte tables of the lexer's scanners (1 marks a byte that stops the scan).
+#include <array>
+#include <cstdint>
+
+namespace jyr_parser::tables {
+
+template <typename F>
+constexpr std::array<bool, 256> make_table(F marks) {
+  std::array<bool, 256> t{};
+  for (int b = 0; b < 256; ++b) t[b] = marks(b);
+  return t;
+}
+
+constexpr bool ascii_id_continue(int b) {
+  return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '$' || b == '_';
+}
+
+inline constexpr auto kNotAsciiIdContinue = make_table([](int b) { return !ascii_id_continue(b); });
+inline constexpr auto kNotRegularWhitespaceOrLineBreak =
+    make_table([](int b) { return !(b == '\t' || b == '\n' || b == '\r' || b == ' '); });
+inline constexpr auto kDoubleQuoteStringEnd =
+    make_table([](int b) { return b == '\n' || b == '\r' || b == '"' || b == '\\'; });
+inline constexpr auto kSingleQuoteStringEnd =
+    make_table([](int b) { return b == '\n' || b == '\r' || b == '\'' || b == '\\'; });
+inline constexpr auto kDoubleQuoteEscapedMatch =
+    make_table([](int b) { return b == '\n' || b == '\r' || b == '"' || b == '\\' || b == 0xEF; });
+inline constexpr auto kSingleQuoteEscapedMatch =
+    make_table([](int b) { return b == '\n' || b == '\r' || b == '\'' || b == '\\' || b == 0xEF; });
+inline constexpr auto kTemplateLiteral =
+    make_table([](int b) { return b == '\r' || b == '$' || b == '\\' || b == '`'; });
+inline constexpr auto kTemplateLiteralEscapedMatch =
+    make_table([](int b) { return b == '\r' || b == '$' || b == '\\' || b == '`' || b == 0xEF; });
+inline constexpr auto kLineBreak = make_table([](int b) { return b == '\n' || b == '\r' || b == 0xE2; });
+inline constexpr auto kMultilineCommentStart =
+    make_table([](int b) { return b == '\n' || b == '\r' || b == '*' || b == 0xE2; });
+
+inline int hex_value(uint8_t b) {
+  if (b >= '0' && b <= '9') return b - '0';
+  if (b >= 'a' && b <= 'f') return b - 'a' + 10;
+  if (b >= 'A' && b <= 'F') return b - 'A' + 10;
+  return -1;
+}
+
+// Advances `p` to the first byte marked in `table`, or to `end`; eight bytes per step while
+// eight remain.
+inline const uint8_t* scan_until(const uint8_t* p, const uint8_t* end, const std::array<bool, 256>& table) {
+  while (end - p >= 8) {
+    if (table[p[0]]) return p;
+    if (table[p[1]]) return p + 1;
+    if (table[p[2]]) return p + 2;
+    if (table[p[3]]) return p + 3;
+    if (table[p[4]]) return p + 4;
+    if (table[p[5]]) return p + 5;
+    if (table[p[6]]) return p + 6;
+    if (table[p[7]]) return p + 7;
+    p += 8;
+  }
+  while (p < end && !table[*p]) ++p;
+  return p;
+}
+
+}  // namespace jyr_parser::tables

@@ -1,0 +1,401 @@
+#include "vemla-safe/jyr/jyr_parser/lexer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vemla-safe/jyr/jyr_parser/tokenize.h"
+
+namespace jyr_parser {
+namespace {
+
+using jyr_span::SourceType;
+
+// "Kind@start-end" for every token, joined by spaces.
+std::string kinds(std::string_view src, SourceType st = SourceType::script()) {
+  jyr_allocator::Allocator alloc;
+  Lexer lexer(alloc, src, st);
+  std::string out;
+  Token t = lexer.first_token();
+  for (int i = 0; i < 1000; ++i) {
+    if (!out.empty()) out += ' ';
+    out += std::string(jyr_syntax::kind_name(t.kind)) + "@" + std::to_string(t.start) + "-" + std::to_string(t.end);
+    if (t.kind == Kind::Eof) break;
+    t = lexer.next_token();
+  }
+  return out;
+}
+
+// Kind names only.
+std::string names(std::string_view src, SourceType st = SourceType::script()) {
+  jyr_allocator::Allocator alloc;
+  Lexer lexer(alloc, src, st);
+  std::string out;
+  Token t = lexer.first_token();
+  for (int i = 0; i < 1000; ++i) {
+    if (!out.empty()) out += ' ';
+    out += std::string(jyr_syntax::kind_name(t.kind));
+    if (t.kind == Kind::Eof) break;
+    t = lexer.next_token();
+  }
+  return out;
+}
+
+std::vector<std::string> errors_of(std::string_view src, SourceType st = SourceType::script()) {
+  jyr_allocator::Allocator alloc;
+  Lexer lexer(alloc, src, st);
+  Token t = lexer.first_token();
+  for (int i = 0; i < 1000 && t.kind != Kind::Eof; ++i) t = lexer.next_token();
+  std::vector<std::string> out;
+  for (auto& e : lexer.errors()) out.push_back(std::string(e.message()));
+  return out;
+}
+
+TEST(Lexer, TokenKindsAndSpans) {
+  struct Case {
+    const char* src;
+    const char* tokens;
+  };
+  const Case cases[] = {
+      {"a", "Ident@0-1 Eof@1-1"},
+      {"\n", "Eof@1-1"},
+      {"", "Eof@0-0"},
+      {" ", "Eof@1-1"},
+      {"a b", "Ident@0-1 Ident@2-3 Eof@3-3"},
+      {"a  b", "Ident@0-1 Ident@3-4 Eof@4-4"},
+      {"a?.5:b", "Ident@0-1 Question@1-2 Float@2-4 Colon@4-5 Ident@5-6 Eof@6-6"},
+      {"a?.b", "Ident@0-1 QuestionDot@1-3 Ident@3-4 Eof@4-4"},
+      {">>=", "RAngle@0-1 RAngle@1-2 Eq@2-3 Eof@3-3"},
+      {"!== != ! === == => =", "Neq2@0-3 Neq@4-6 Bang@7-8 Eq3@9-12 Eq2@13-15 Arrow@16-18 Eq@19-20 Eof@20-20"},
+      {"&&= && &= & ||= || |= |", "Amp2Eq@0-3 Amp2@4-6 AmpEq@7-9 Amp@10-11 Pipe2Eq@12-15 Pipe2@16-18 PipeEq@19-21 Pipe@22-23 Eof@23-23"},
+      {"**= ** *= * ?\?= ?? ?", "Star2Eq@0-3 Star2@4-6 StarEq@7-9 Star@10-11 Question2Eq@12-15 Question2@16-18 Question@19-20 Eof@20-20"},
+      {"<<= << <= < ... . ..", "ShiftLeftEq@0-3 ShiftLeft@4-6 LtEq@7-9 LAngle@10-11 Dot3@12-15 Dot@16-17 Dot@18-19 Dot@19-20 Eof@20-20"},
+      {"++ += + -- -= - %= % ^= ^ ~ @", "Plus2@0-2 PlusEq@3-5 Plus@6-7 Minus2@8-10 MinusEq@11-13 Minus@14-15 PercentEq@16-18 Percent@19-20 CaretEq@21-23 Caret@24-25 Tilde@26-27 At@28-29 Eof@29-29"},
+      {"/= /", "SlashEq@0-2 Slash@3-4 Eof@4-4"},
+      {"(){}[];,:", "LParen@0-1 RParen@1-2 LCurly@2-3 RCurly@3-4 LBrack@4-5 RBrack@5-6 Semicolon@6-7 Comma@7-8 Colon@8-9 Eof@9-9"},
+      {"#x #\xC3\xA9", "PrivateIdentifier@0-2 PrivateIdentifier@3-6 Eof@6-6"},
+      {"\xC3\xA9t\xC3\xA9 x\xE2\x80\x8C", "Ident@0-5 Ident@6-10 Eof@10-10"},
+      {"#!/usr/bin/env node\nx", "HashbangComment@0-19 Ident@20-21 Eof@21-21"},
+      {"@", "At@0-1 Eof@1-1"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kinds(c.src), c.tokens) << c.src;
+}
+
+TEST(Lexer, Keywords) {
+  EXPECT_EQ(names("await if constructor namespace hello Yield yield"),
+            "Await If Constructor Namespace Ident Ident Yield Eof");
+  EXPECT_EQ(names("true false null this"), "True False Null This Eof");
+  EXPECT_EQ(names("_if $if xif"), "Ident Ident Ident Eof");
+}
+
+TEST(Lexer, EscapedIdentifiers) {
+  jyr_allocator::Allocator alloc;
+  {
+    Lexer lexer(alloc, "a\\u0062c", SourceType::script());
+    Token t = lexer.first_token();
+    EXPECT_EQ(t.kind, Kind::Ident);
+    EXPECT_TRUE(t.escaped);
+    EXPECT_EQ(lexer.token_string_value(t), "abc");
+    EXPECT_TRUE(lexer.errors().empty());
+  }
+  {
+    Lexer lexer(alloc, "\\u0061wait", SourceType::script());
+    Token t = lexer.first_token();
+    EXPECT_EQ(t.kind, Kind::Await);
+    EXPECT_TRUE(t.escaped);
+  }
+  {
+    Lexer lexer(alloc, "a\\u0031", SourceType::script());
+    Token t = lexer.first_token();
+    EXPECT_EQ(t.kind, Kind::Ident);
+    EXPECT_EQ(lexer.token_string_value(t), "a1");
+    EXPECT_TRUE(lexer.errors().empty());
+  }
+  {
+    Lexer lexer(alloc, "\\u0031a", SourceType::script());
+    Token t = lexer.first_token();
+    EXPECT_EQ(t.kind, Kind::Ident);
+    EXPECT_EQ(lexer.token_string_value(t), "a");
+    ASSERT_EQ(lexer.errors().size(), 1u);
+    EXPECT_EQ(lexer.errors()[0].message(), "Invalid Character `1`");
+  }
+  {
+    Lexer lexer(alloc, "\\u{1d4b6}x", SourceType::script());
+    Token t = lexer.first_token();
+    EXPECT_EQ(lexer.token_string_value(t), "\xF0\x9D\x92\xB6x");
+  }
+  EXPECT_EQ(errors_of("\\uD83D\\uDE00x"), std::vector<std::string>{"Invalid Unicode escape sequence"});
+  EXPECT_EQ(errors_of("a\\x41"), std::vector<std::string>{"Invalid Unicode escape sequence"});
+  EXPECT_EQ(errors_of("a\\u{110000}"), std::vector<std::string>{"Invalid Unicode escape sequence"});
+  EXPECT_EQ(errors_of("a\\u12"), std::vector<std::string>{"Invalid Unicode escape sequence"});
+  EXPECT_EQ(errors_of("a\\"), std::vector<std::string>{"Invalid Unicode escape sequence"});
+  EXPECT_EQ(names("h\\u0061s"), "Ident Eof");
+  EXPECT_EQ(names("i\\u0066"), "If Eof");
+}
+
+TEST(Lexer, CharactersThatCannotStartATokenAndPrivateNames) {
+  struct Case {
+    const char* src;
+    const char* tokens;
+    const char* first_error;
+  };
+  const Case cases[] = {
+      {"#", "Undetermined@0-1 Eof@1-1", "Unexpected end of file"},
+      {"# a", "Eof@0-3", "Invalid Character ` `"},
+      {"#1", "Eof@0-2", "Invalid Character `1`"},
+      {std::string_view("\0", 1).data(), "", ""},  // placeholder, replaced below
+      {"\x01x", "Undetermined@0-1 Ident@1-2 Eof@2-2", "Invalid Character `\x01`"},
+      {"\x7F", "Undetermined@0-1 Eof@1-1", "Invalid Character `\x7F`"},
+      {"\xE2\x82\xAC", "Undetermined@0-3 Eof@3-3", "Invalid Character `\xE2\x82\xAC`"},
+      {"a \xEF\xBF\xBD b", "Ident@0-1 Eof@2-7", "File appears to be binary."},
+      {"\xFF\xFE", "Eof@2-2", "File appears to be binary."},
+      {"\xED\xA0\x80", "Eof@3-3", "File appears to be binary."},
+  };
+  for (const auto& c : cases) {
+    if (c.tokens[0] == '\0') continue;
+    EXPECT_EQ(kinds(c.src), c.tokens) << c.src;
+    auto errs = errors_of(c.src);
+    ASSERT_FALSE(errs.empty()) << c.src;
+    EXPECT_EQ(errs[0], c.first_error) << c.src;
+  }
+  std::string nul("a\0b", 3);
+  EXPECT_EQ(kinds(nul), "Ident@0-1 Undetermined@1-2 Ident@2-3 Eof@3-3");
+  EXPECT_EQ(errors_of(nul)[0], std::string("Invalid Character `\0`", 21));
+}
+
+TEST(Lexer, WhiteSpaceAndLineTerminators) {
+  jyr_allocator::Allocator alloc;
+  Lexer lexer(alloc, "a\xC2\xA0\x0B" "b\xE2\x80\xA8" "c", SourceType::script());
+  Token a = lexer.first_token();
+  Token b = lexer.next_token();
+  Token c = lexer.next_token();
+  EXPECT_TRUE(a.is_on_new_line);
+  EXPECT_FALSE(b.is_on_new_line);
+  EXPECT_TRUE(c.is_on_new_line);
+  EXPECT_EQ(b.kind, Kind::Ident);
+  ASSERT_EQ(lexer.trivia().irregular_whitespaces.size(), 3u);
+  EXPECT_EQ(lexer.trivia().irregular_whitespaces[0], jyr_span::Span(1, 3));
+  EXPECT_EQ(lexer.trivia().irregular_whitespaces[1], jyr_span::Span(3, 4));
+  EXPECT_EQ(lexer.trivia().irregular_whitespaces[2], jyr_span::Span(5, 8));
+  EXPECT_EQ(kinds("a\r\n\t b"), "Ident@0-1 Ident@5-6 Eof@6-6");
+}
+
+TEST(Lexer, HtmlLikeComments) {
+  EXPECT_EQ(names("a\n--> comment\nb"), "Ident Ident Eof");
+  EXPECT_EQ(names("-->x"), "Eof");  // the first line counts as a new line
+  EXPECT_EQ(names("a --> b"), "Ident Minus2 RAngle Ident Eof");
+  EXPECT_EQ(names("a\n--> b", SourceType::module()), "Ident Minus2 RAngle Ident Eof");
+  EXPECT_EQ(names("a <!-- b\nc"), "Ident Ident Eof");
+  EXPECT_EQ(names("a <!-- b\nc", SourceType::module()), "Ident LAngle Bang Minus2 Ident Ident Eof");
+  EXPECT_EQ(names("a\n<!-- b\nc", SourceType::module()), "Ident Ident Eof");
+  EXPECT_EQ(errors_of("a\n<!-- b\nc", SourceType::module()),
+            std::vector<std::string>{"HTML comments are not allowed in modules"});
+}
+
+TEST(Lexer, StringsAndCookedValues) {
+  struct Case {
+    const char* src;
+    const char* value;
+    bool escaped;
+    bool lone;
+  };
+  const Case cases[] = {
+      {"'plain'", "plain", false, false},
+      {"'a\\\nb'", "ab", true, false},
+      {"'a\\\r\nb'", "ab", true, false},
+      {"'\\x41\\u0042\\u{43}'", "ABC", true, false},
+      {"'\\u{0000000041}'", "A", true, false},
+      {"'\\101'", "A", true, false},
+      {"'\\400'", " 0", true, false},
+      {"'\\123'", "S", true, false},
+      {"'\\456'", "%6", true, false},
+      {"'\\8'", "8", true, false},
+      {"'\\08'", std::string_view("\0" "8", 2).data(), true, false},
+      {"'\\0'", "", true, false},  // one NUL, checked below
+      {"'\\b\\f\\n\\r\\t\\v\\'\\\"\\\\\\q'", "\b\f\n\r\t\v'\"\\q", true, false},
+      {"'\\uD83D\\uDE00'", "\xF0\x9F\x98\x80", true, false},
+      {"'\\uD800'", "\xEF\xBF\xBD" "d800", true, true},
+      {"'\\uDE00\\uD83D'", "\xEF\xBF\xBD" "de00\xEF\xBF\xBD" "d83d", true, true},
+      {"'\\u{D83D}\\u{DE00}'", "\xEF\xBF\xBD" "d83d\xEF\xBF\xBD" "de00", true, true},
+      {"'\xEF\xBF\xBD\\uD800'", "\xEF\xBF\xBD" "fffd\xEF\xBF\xBD" "d800", true, true},
+      {"'\\uD800\xEF\xBF\xBD\\uFFFD'", "\xEF\xBF\xBD" "d800\xEF\xBF\xBD" "fffd\xEF\xBF\xBD" "fffd", true, true},
+      {"'\\\\uD800'", "\\uD800", true, false},
+      {"'a\xE2\x80\xA8" "b'", "a\xE2\x80\xA8" "b", false, false},
+      {"'\\\xE2\x80\xA8'", "", true, false},
+      {"'\\\xC3\xA9'", "\xC3\xA9", true, false},
+  };
+  for (const auto& c : cases) {
+    jyr_allocator::Allocator alloc;
+    Lexer lexer(alloc, c.src, SourceType::script());
+    Token t = lexer.first_token();
+    EXPECT_EQ(t.kind, Kind::Str) << c.src;
+    std::string_view expected = c.value;
+    if (std::string_view(c.src) == "'\\08'") expected = std::string_view("\0" "8", 2);
+    if (std::string_view(c.src) == "'\\0'") expected = std::string_view("\0", 1);
+    EXPECT_EQ(lexer.token_string_value(t), expected) << c.src;
+    EXPECT_EQ(t.escaped, c.escaped) << c.src;
+    EXPECT_EQ(t.lone_surrogates, c.lone) << c.src;
+    EXPECT_TRUE(lexer.errors().empty()) << c.src;
+    EXPECT_EQ(t.end, std::string_view(c.src).size()) << c.src;
+  }
+}
+
+TEST(Lexer, StringErrors) {
+  struct Case {
+    const char* src;
+    const char* tokens;
+    std::vector<std::string> errors;
+  };
+  const Case cases[] = {
+      {"'abc", "Undetermined@0-4 Eof@4-4", {"Unterminated string"}},
+      {"'ab\r\nc'", "Undetermined@0-4 Ident@5-6 Undetermined@6-7 Eof@7-7",
+       {"Unterminated string", "Unterminated string"}},
+      {"'\\u{110000}'", "Str@0-12 Eof@12-12", {"Invalid escape sequence"}},
+      {"'\\u{}'", "Str@0-6 Eof@6-6", {"Invalid escape sequence"}},
+      {"'\\x4'", "Str@0-5 Eof@5-5", {"Invalid escape sequence"}},
+      {"'\\u12'", "Str@0-6 Eof@6-6", {"Invalid escape sequence"}},
+      {"'\\", "Undetermined@0-2 Eof@2-2", {"Unterminated string", "Unterminated string"}},
+      {"'a\\nb\n'", "Undetermined@0-6 Undetermined@6-7 Eof@7-7", {"Unterminated string", "Unterminated string"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kinds(c.src), c.tokens) << c.src;
+    EXPECT_EQ(errors_of(c.src), c.errors) << c.src;
+  }
+  // The invalid escape's span runs from the backslash to the cursor after it.
+  jyr_allocator::Allocator alloc;
+  Lexer lexer(alloc, "'a\\u{}b'", SourceType::script());
+  Token t = lexer.first_token();
+  // "\u{}" consumes the brace it opened but not the "}" that ends it early.
+  EXPECT_EQ(lexer.token_string_value(t), "a}b");
+  ASSERT_EQ(lexer.errors().size(), 1u);
+  EXPECT_EQ((*lexer.errors()[0].labels())[0].offset, 2u);
+  EXPECT_EQ((*lexer.errors()[0].labels())[0].length, 3u);
+}
+
+TEST(Lexer, Templates) {
+  struct Case {
+    const char* src;
+    const char* kind;
+    bool escaped;
+    bool cooked_present;
+    const char* cooked;
+  };
+  const Case cases[] = {
+      {"`abc`", "NoSubstitutionTemplate", false, true, ""},
+      {"`a${", "TemplateHead", false, true, ""},
+      {"`a$b`", "NoSubstitutionTemplate", false, true, ""},
+      {"`a\r\nb`", "NoSubstitutionTemplate", true, true, "a\nb"},
+      {"`a\rb`", "NoSubstitutionTemplate", true, true, "a\nb"},
+      {"`a\\nb${", "TemplateHead", true, true, "a\nb"},
+      {"`\\101`", "NoSubstitutionTemplate", true, false, ""},
+      {"`\\400`", "NoSubstitutionTemplate", true, false, ""},
+      {"`\\8`", "NoSubstitutionTemplate", true, false, ""},
+      {"`\\08`", "NoSubstitutionTemplate", true, false, ""},
+      {"`\\0`", "NoSubstitutionTemplate", true, true, std::string_view("\0", 1).data()},
+      {"`\\uD800`", "NoSubstitutionTemplate", true, true, "\xEF\xBF\xBD" "d800"},
+      {"`\\unicode and \\u{55}`", "NoSubstitutionTemplate", true, false, ""},
+  };
+  for (const auto& c : cases) {
+    jyr_allocator::Allocator alloc;
+    Lexer lexer(alloc, c.src, SourceType::script());
+    Token t = lexer.first_token();
+    EXPECT_EQ(jyr_syntax::kind_name(t.kind), c.kind) << c.src;
+    EXPECT_EQ(t.escaped, c.escaped) << c.src;
+    EXPECT_TRUE(lexer.errors().empty()) << c.src;
+    auto cooked = lexer.template_cooked(t);
+    EXPECT_EQ(cooked.has_value(), c.escaped) << c.src;
+    if (cooked) {
+      EXPECT_EQ(cooked->has_value(), c.cooked_present) << c.src;
+      if (cooked->has_value() && std::string_view(c.src) != "`\\0`") {
+        EXPECT_EQ(**cooked, c.cooked) << c.src;
+      }
+      if (std::string_view(c.src) == "`\\0`") {
+        EXPECT_EQ(**cooked, std::string_view("\0", 1));
+      }
+    }
+  }
+  EXPECT_EQ(kinds("`abc"), "Undetermined@0-4 Eof@4-4");
+  EXPECT_EQ(kinds("`a\r"), "Undetermined@0-3 Eof@3-3");
+  EXPECT_EQ(errors_of("`a\\u{"), std::vector<std::string>{"Unterminated string"});
+}
+
+TEST(Lexer, TemplateContinuation) {
+  jyr_allocator::Allocator alloc;
+  const char* src = "`a${x}b\\n${y}c`";
+  Lexer lexer(alloc, src, SourceType::script());
+  Token head = lexer.first_token();
+  EXPECT_EQ(head.kind, Kind::TemplateHead);
+  EXPECT_EQ(lexer.next_token().kind, Kind::Ident);
+  Token rc = lexer.next_token();
+  ASSERT_EQ(rc.kind, Kind::RCurly);
+  Token middle = lexer.read_template_continuation(rc);
+  EXPECT_EQ(middle.kind, Kind::TemplateMiddle);
+  EXPECT_EQ(middle.start, 5u);
+  EXPECT_EQ(middle.end, 11u);
+  EXPECT_EQ(**lexer.template_cooked(middle), "b\n");
+  EXPECT_EQ(lexer.next_token().kind, Kind::Ident);
+  Token tail = lexer.read_template_continuation(lexer.next_token());
+  EXPECT_EQ(tail.kind, Kind::TemplateTail);
+  EXPECT_EQ(tail.end, 15u);
+  EXPECT_EQ(lexer.next_token().kind, Kind::Eof);
+
+  auto stream = tokenize(alloc, "`${ {a: `${b}`} }`", SourceType::script());
+  std::string out;
+  for (auto& t : stream.tokens) out += std::string(jyr_syntax::kind_name(t.kind)) + " ";
+  EXPECT_EQ(out, "TemplateHead LCurly Ident Colon TemplateHead Ident TemplateTail RCurly TemplateTail Eof ");
+}
+
+TEST(Lexer, RegularExpressionReread) {
+  jyr_allocator::Allocator alloc;
+  auto stream = tokenize(alloc, "x = /[/]\\//gi; y = a / b / c; z = /a/uv", SourceType::script());
+  std::string out;
+  for (auto& t : stream.tokens) out += std::string(jyr_syntax::kind_name(t.kind)) + " ";
+  EXPECT_EQ(out,
+            "Ident Eq RegExp Semicolon Ident Eq Ident Slash Ident Slash Ident Semicolon Ident Eq RegExp Eof ");
+  ASSERT_EQ(stream.errors.size(), 1u);
+  EXPECT_EQ(stream.errors[0].message(),
+            "The 'u' and 'v' regular expression flags cannot be enabled at the same time");
+  auto bad = tokenize(alloc, "/abc\n/", SourceType::script());
+  EXPECT_EQ(bad.errors[0].message(), "Unterminated regular expression");
+  auto flags = tokenize(alloc, "/a/gg;/a/x", SourceType::script());
+  ASSERT_EQ(flags.errors.size(), 2u);
+  EXPECT_EQ(flags.errors[0].message(), "Flag g is mentioned twice in regular expression literal");
+  EXPECT_EQ(flags.errors[1].message(), "Unexpected flag x in regular expression literal");
+}
+
+TEST(Lexer, RightAngleReread) {
+  jyr_allocator::Allocator alloc;
+  const char* cases[][2] = {{">", "RAngle"}, {">=", "GtEq"}, {">>", "ShiftRight"}, {">>=", "ShiftRightEq"},
+                            {">>>", "ShiftRight3"}, {">>>=", "ShiftRight3Eq"}};
+  for (auto& c : cases) {
+    Lexer lexer(alloc, c[0], SourceType::script());
+    Token t = lexer.reread_right_angle(lexer.first_token());
+    EXPECT_EQ(jyr_syntax::kind_name(t.kind), c[1]);
+    EXPECT_EQ(t.end, std::string_view(c[0]).size());
+    EXPECT_EQ(lexer.next_token().kind, Kind::Eof);
+  }
+}
+
+TEST(Lexer, CheckpointAndRewind) {
+  jyr_allocator::Allocator alloc;
+  Lexer lexer(alloc, "a \x01 b c", SourceType::script());
+  lexer.first_token();
+  auto cp = lexer.checkpoint();
+  EXPECT_EQ(lexer.next_token().kind, Kind::Undetermined);
+  EXPECT_EQ(lexer.errors().size(), 1u);
+  lexer.rewind(std::move(cp));
+  EXPECT_TRUE(lexer.errors().empty());
+  Token peek = lexer.lookahead();
+  EXPECT_EQ(peek.kind, Kind::Undetermined);
+  EXPECT_TRUE(lexer.errors().empty());
+  lexer.next_token();
+  auto cp2 = lexer.checkpoint(true);
+  EXPECT_EQ(lexer.next_token().kind, Kind::Ident);
+  lexer.rewind(std::move(cp2));
+  ASSERT_EQ(lexer.errors().size(), 1u);
+  EXPECT_EQ(lexer.next_token().start, 4u);
+}
+
+}  // namespace
+}  // namespace jyr_parser

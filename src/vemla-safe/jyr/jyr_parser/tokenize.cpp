@@ -1,0 +1,56 @@
+#include "vemla-safe/jyr/jyr_parser/tokenize.h"
+
+#include "vemla-safe/jyr/jyr_parser/diagnostics.h"
+
+namespace jyr_parser {
+
+namespace {
+bool ends_expression(Kind k) {
+  switch (k) {
+    case Kind::Ident: case Kind::This: case Kind::Super: case Kind::True: case Kind::False: case Kind::Null:
+    case Kind::RParen: case Kind::RBrack: case Kind::RCurly: case Kind::Str: case Kind::RegExp:
+    case Kind::NoSubstitutionTemplate: case Kind::TemplateTail: case Kind::PrivateIdentifier:
+      return true;
+    default:
+      if (jyr_syntax::is_number(k)) return true;
+      // Contextual words (async, of, get, ...) are names; reserved words are not.
+      return k >= Kind::Async && k <= Kind::Yield;
+  }
+}
+}  // namespace
+
+TokenStream tokenize(jyr_allocator::Allocator& allocator, std::string_view source, SourceType source_type,
+                     InterruptCheck interrupt_check) {
+  TokenStream out;
+  Lexer lexer(allocator, source, source_type, std::move(interrupt_check));
+  // A stack of open braces: true for a template substitution, false for a plain "{".
+  std::vector<bool> braces;
+  Kind previous = Kind::Undetermined;
+  Token t = lexer.first_token();
+  for (;;) {
+    if ((t.kind == Kind::Slash || t.kind == Kind::SlashEq) && !ends_expression(previous)) {
+      t = lexer.read_regex(t);
+    } else if (t.kind == Kind::RCurly && !braces.empty()) {
+      const bool substitution = braces.back();
+      braces.pop_back();
+      if (substitution) t = lexer.read_template_continuation(t);
+    } else if (t.kind == Kind::LCurly) {
+      braces.push_back(false);
+    }
+    if (t.kind == Kind::TemplateHead || t.kind == Kind::TemplateMiddle) braces.push_back(true);
+    out.tokens.push_back(t);
+    if (t.kind == Kind::Eof) break;
+    if (t.kind != Kind::HashbangComment) previous = t.kind;
+    t = lexer.next_token();
+  }
+  out.interrupted = lexer.interrupted();
+  if (out.interrupted) {
+    out.errors.push_back(diagnostics::parse_interrupted());
+  } else {
+    out.errors = std::move(lexer.errors());
+    out.comments = std::move(lexer.trivia().comments);
+  }
+  return out;
+}
+
+}  // namespace jyr_parser

@@ -1,0 +1,28 @@
+#pragma once
+// Reads a whole source text into its token stream, for tools, fuzzing and benchmarks. Without a
+// parser, two context decisions are made by simple rules: a "}" closes a template substitution
+// when the braces opened since the substitution are closed, and a "/" or "/=" starts a
+// regular-expression literal unless the previous token ends an expression (a name, literal, ")",
+// "]" or "}"). The parser makes both decisions from the grammar instead.
+
+#include <string_view>
+#include <vector>
+
+#include "vemla-safe/jyr/jyr_allocator/allocator.h"
+#include "vemla-safe/jyr/jyr_diagnostics/diagnostic.h"
+#include "vemla-safe/jyr/jyr_parser/lexer.h"
+#include "vemla-safe/jyr/jyr_parser/token.h"
+
+namespace jyr_parser {
+
+struct TokenStream {
+  std::vector<Token> tokens;  // ends with the Eof token
+  jyr_diagnostics::ErrorList errors;
+  std::vector<Comment> comments;
+  bool interrupted = false;
+};
+
+TokenStream tokenize(jyr_allocator::Allocator& allocator, std::string_view source, SourceType source_type,
+                     InterruptCheck interrupt_check = nullptr);
+
+}  // namespace jyr_parser

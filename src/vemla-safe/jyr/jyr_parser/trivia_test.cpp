@@ -1,0 +1,149 @@
+#include "vemla-safe/jyr/jyr_parser/trivia.h"
+
+#include <gtest/gtest.h>
+
+#include "vemla-safe/jyr/jyr_parser/lexer.h"
+
+namespace jyr_parser {
+namespace {
+
+using jyr_span::SourceType;
+
+struct Lexed {
+  std::vector<Comment> comments;
+  std::vector<Token> tokens;
+  std::vector<std::string> errors;
+  std::optional<uint32_t> pure_at_token;  // index of the token read while a pure mark was set
+};
+
+Lexed run(std::string_view src) {
+  jyr_allocator::Allocator alloc;
+  Lexer lexer(alloc, src, SourceType::script());
+  Lexed r;
+  Token t = lexer.first_token();
+  for (int i = 0; i < 100; ++i) {
+    if (lexer.trivia().pure_comment_index && !r.pure_at_token) r.pure_at_token = static_cast<uint32_t>(r.tokens.size());
+    r.tokens.push_back(t);
+    if (t.kind == Kind::Eof) break;
+    t = lexer.next_token();
+  }
+  r.comments = lexer.trivia().comments;
+  for (auto& e : lexer.errors()) r.errors.push_back(std::string(e.message()));
+  return r;
+}
+
+TEST(Trivia, Classification) {
+  struct Case {
+    const char* text;
+    bool block;
+    CommentContent content;
+  };
+  const Case cases[] = {
+      {"", true, CommentContent::None},
+      {"**", true, CommentContent::None},
+      {"* x", true, CommentContent::Jsdoc},
+      {"! keep", true, CommentContent::Legal},
+      {" @license MIT", false, CommentContent::Legal},
+      {"* @license MIT", true, CommentContent::JsdocLegal},
+      {"#__PURE__", true, CommentContent::Pure},
+      {" @__PURE__ ", true, CommentContent::Pure},
+      {"__PURE__", true, CommentContent::None},
+      {"#__NO_SIDE_EFFECTS__", true, CommentContent::NoSideEffects},
+      {" webpackChunkName: 'x'", true, CommentContent::Webpack},
+      {" webpack chunk", true, CommentContent::None},
+      {" @vite-ignore", true, CommentContent::Vite},
+      {" istanbul ignore next", true, CommentContent::CoverageIgnore},
+      {" v8 ignore next", false, CommentContent::CoverageIgnore},
+      {"c8 ignore", false, CommentContent::CoverageIgnore},
+      {" node:coverage disable", false, CommentContent::CoverageIgnore},
+      {" see @preserve", false, CommentContent::Legal},
+      {" text @license", false, CommentContent::None},   // ends exactly at the end: not found
+      {" text @preserve", false, CommentContent::Legal},
+      {" \v@license", false, CommentContent::None},
+  };
+  for (const auto& c : cases) {
+    bool pure = false, nse = false;
+    EXPECT_EQ(classify_comment(c.text, c.block, &pure, &nse), c.content) << c.text;
+    EXPECT_EQ(pure, c.content == CommentContent::Pure) << c.text;
+    EXPECT_EQ(nse, c.content == CommentContent::NoSideEffects) << c.text;
+  }
+}
+
+TEST(Trivia, AttachmentAndNewlines) {
+  // A comment after `a` on the same line trails it.
+  Lexed r = run("a // note\nb");
+  ASSERT_EQ(r.comments.size(), 1u);
+  EXPECT_EQ(r.comments[0].position, CommentPosition::Trailing);
+  EXPECT_EQ(r.comments[0].attached_to, 0u);
+  EXPECT_TRUE(r.comments[0].newlines & kNewlineTrailing);
+  EXPECT_EQ(r.comments[0].span, jyr_span::Span(2, 9));
+  // After "=" it leads the next token.
+  r = run("a = // note\nb");
+  ASSERT_EQ(r.comments.size(), 1u);
+  EXPECT_EQ(r.comments[0].position, CommentPosition::Leading);
+  EXPECT_EQ(r.comments[0].attached_to, 12u);
+  // A comment on its own line leads the next token.
+  r = run("a\n/* x */ b");
+  EXPECT_EQ(r.comments[0].position, CommentPosition::Leading);
+  EXPECT_EQ(r.comments[0].kind, CommentKind::SingleLineBlock);
+  EXPECT_TRUE(r.comments[0].newlines & kNewlineLeading);
+  EXPECT_EQ(r.comments[0].attached_to, 10u);
+}
+
+TEST(Trivia, BlockCommentsAndLineBreaks) {
+  Lexed r = run("a /* x\xE2\x80\xA8y */ b");
+  EXPECT_EQ(r.comments[0].kind, CommentKind::SingleLineBlock);
+  EXPECT_TRUE(r.tokens[1].is_on_new_line);
+  r = run("a /* x\ny */ b");
+  EXPECT_EQ(r.comments[0].kind, CommentKind::MultiLineBlock);
+  EXPECT_TRUE(r.tokens[1].is_on_new_line);
+  r = run("a // end");
+  EXPECT_FALSE(r.tokens[1].is_on_new_line);
+  EXPECT_EQ(r.tokens[1].kind, Kind::Eof);
+  r = run("a /* never closed");
+  EXPECT_EQ(r.errors, std::vector<std::string>{"Unterminated multiline comment"});
+  EXPECT_TRUE(r.comments.empty());
+  EXPECT_EQ(r.tokens.back().kind, Kind::Eof);
+  r = run("a /**/ b /***/");
+  EXPECT_EQ(r.comments[0].content, CommentContent::None);
+  EXPECT_EQ(r.comments[1].content, CommentContent::None);
+}
+
+TEST(Trivia, PureAnnotationMarksTheNextToken) {
+  Lexed r = run("x = /* #__PURE__ */ f()");
+  ASSERT_EQ(r.comments.size(), 1u);
+  EXPECT_EQ(r.comments[0].content, CommentContent::Pure);
+  ASSERT_TRUE(r.pure_at_token.has_value());
+  EXPECT_EQ(r.tokens[*r.pure_at_token].kind, Kind::Ident);  // the callee f
+  EXPECT_EQ(r.tokens[*r.pure_at_token].start, 20u);
+}
+
+TEST(Trivia, Queries) {
+  Lexed r = run("/*a*/ x // b\n y /* c */");
+  ASSERT_EQ(r.comments.size(), 3u);
+  EXPECT_EQ(get_comment_at(r.comments, 3), &r.comments[0]);  // the closing star
+  EXPECT_EQ(get_comment_at(r.comments, 5), nullptr);         // its end offset
+  EXPECT_TRUE(is_inside_comment(r.comments, 8));
+  EXPECT_FALSE(is_inside_comment(r.comments, 6));
+  EXPECT_TRUE(has_comments_between(r.comments, jyr_span::Span(6, 9)));
+  EXPECT_FALSE(has_comments_between(r.comments, jyr_span::Span(13, 16)));
+  CommentsRange range(r.comments, CommentsRange::Bound::Excluded, 0, CommentsRange::Bound::Unbounded, 0);
+  EXPECT_EQ(range.next(), &r.comments[1]);
+  EXPECT_EQ(range.next_back(), &r.comments[2]);
+  EXPECT_EQ(range.next(), nullptr);
+  EXPECT_TRUE(find_star_slash("a */"));
+}
+
+TEST(Trivia, RewindDoesNotDuplicateComments) {
+  jyr_allocator::Allocator alloc;
+  Lexer lexer(alloc, "a /* c */ b", SourceType::script());
+  lexer.first_token();
+  auto cp = lexer.checkpoint();
+  lexer.next_token();
+  lexer.rewind(std::move(cp));
+  lexer.next_token();
+  EXPECT_EQ(lexer.trivia().comments.size(), 1u);
+}
+
+}  // namespace
+}  // namespace jyr_parser
