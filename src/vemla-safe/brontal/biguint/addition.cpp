@@ -4,21 +4,15 @@
 
 #include "base/fatal.h"
 #include "vemla-safe/brontal/biguint.h"
+#include "vemla-safe/brontal/biguint/carry.h"
 
 namespace brontal {
 namespace {
 
-// a[0..b.size()) += b with a carry bit; returns the carry.
+// a[0..n) += b[0..n) with a carry bit; returns the carry.
 inline Digit add_low(Digit* a, const Digit* b, size_t n) {
   unsigned char carry = 0;
-  for (size_t i = 0; i < n; ++i) {
-    Digit s = a[i] + b[i];
-    Digit c1 = s < a[i];
-    Digit t = s + carry;
-    Digit c2 = t < s;
-    a[i] = t;
-    carry = static_cast<unsigned char>(c1 | c2);
-  }
+  for (size_t i = 0; i < n; ++i) carry = detail::add_carry(carry, a[i], b[i], &a[i]);
   return carry;
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/fatal.h"
 #include "vemla-safe/brontal/biguint.h"
+#include "vemla-safe/brontal/biguint/carry.h"
 
 namespace brontal {
 namespace {
@@ -13,16 +14,7 @@ namespace {
 // out[i] = a[i] - b[i] - borrow over n digits; returns the borrow. out may alias a or b.
 inline Digit sub_low(Digit* out, const Digit* a, const Digit* b, size_t n) {
   unsigned char borrow = 0;
-  for (size_t i = 0; i < n; ++i) {
-    Digit x = a[i];
-    Digit y = b[i];
-    Digit d = x - y;
-    Digit b1 = x < y;
-    Digit e = d - borrow;
-    Digit b2 = d < borrow;
-    out[i] = e;
-    borrow = static_cast<unsigned char>(b1 | b2);
-  }
+  for (size_t i = 0; i < n; ++i) borrow = detail::sub_borrow(borrow, a[i], b[i], &out[i]);
   return borrow;
 }
 
