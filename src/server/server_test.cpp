@@ -3,6 +3,7 @@
 #include <linux/seccomp.h>
 #include <stddef.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +18,9 @@
 #include "server/frame_writer.h"
 #include "server/session.h"
 #include "stream/frame_reader.h"
+#include "entry/posix_stream.h"
 #include "server/locked_stream.h"
+#include "server/unrendered_runtime.h"
 #include "stream/memory_stream.h"
 
 namespace zwidget_server {
@@ -308,6 +311,97 @@ TEST(Session, ManyRuntimesProbedAndClosedWhileTheReaperWorks) {
     EXPECT_LT(last, frames[i][2]) << "runtime " << frames[i][0];
     last = frames[i][2];
   }
+}
+
+// The application's end of a socket pair, with frames read one at a time.
+class App {
+ public:
+  App() {
+    int fds[2];
+    EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    app_ = std::make_shared<zwidget_entry::PosixStream>(fds[0]);
+    helper = std::make_shared<zwidget_entry::PosixStream>(fds[1]);
+    reader_ = std::make_unique<FrameReader>(*app_, Side::Engine);
+  }
+  void send(uint32_t rt, uint8_t kind, std::initializer_list<FieldValue> fields) {
+    auto f = zwidget_stream::encode(rt, kind, zwidget_stream::kFrameBound, fields);
+    ASSERT_TRUE(f.has_value());
+    ASSERT_TRUE(app_->write(f->data(), f->size()));
+  }
+  // The next frame as text parts (as frames_of gives them).
+  std::vector<std::string> next() {
+    auto f = reader_->next(zwidget_stream::kFrameBound);
+    if (!f.ok() || !f->has_value()) return {"end"};
+    zw::Bytes bytes = *zwidget_stream::encode((*f)->runtime, (*f)->kind.to_u8(), zwidget_stream::kFrameBound,
+                                              fields_of(**f));
+    return frames_of(bytes).at(0);
+  }
+  void raw(const zw::Bytes& bytes) { ASSERT_TRUE(app_->write(bytes.data(), bytes.size())); }
+  void end() { ::shutdown(app_fd(), SHUT_WR); }
+
+  std::shared_ptr<zwidget_entry::PosixStream> helper;
+
+ private:
+  static std::vector<FieldValue> fields_of(const StreamFrame& f) {
+    std::vector<FieldValue> out;
+    size_t s = 0, d = 0;
+    for (char letter : zwidget_stream::shape(f.kind).letters) {
+      if (letter == 's') out.emplace_back(f.strings[s++]);
+      if (letter == 'i') out.emplace_back(f.integer);
+      if (letter == 'b') out.emplace_back(f.boolean);
+      if (letter == 'f') out.emplace_back(f.doubles[d++]);
+    }
+    return out;
+  }
+  int app_fd() { return app_->fd(); }
+  std::shared_ptr<zwidget_entry::PosixStream> app_;
+  std::unique_ptr<FrameReader> reader_;
+};
+
+using Parts = std::vector<std::string>;
+
+TEST(Session, RoutesAnswersToTheWaitingRoundTrips) {
+  App app;
+  std::promise<std::shared_ptr<EngineSink>> made;
+  auto made_future = made.get_future();
+  auto unrendered = unrendered_runtimes(nullptr);
+  std::string text = "unset";
+  std::thread session([&] {
+    text = serve_hosting(app.helper, "7005000", nullptr, nullptr,
+                         [&](std::shared_ptr<EngineSink> sink, auto resources) {
+                           made.set_value(sink);
+                           return unrendered(sink, resources);
+                         });
+  });
+  app.raw(opening(32));
+  EXPECT_EQ(app.next(), (Parts{"0", "64", "1"}));
+  app.send(1, 2, {});
+  std::shared_ptr<EngineSink> sink = made_future.get();
+
+  // A platform request waits for kind 36; an intl answer meanwhile is nobody's and vanishes.
+  auto request = std::async(std::launch::async, [&] { return sink->remote_platform_request("ask"); });
+  EXPECT_EQ(app.next(), (Parts{"1", "97", "ask"}));
+  app.send(1, 20, {FieldValue(std::string_view("not for it"))});
+  app.send(1, 36, {FieldValue(std::string_view("reply"))});
+  EXPECT_EQ(request.get(), std::optional<std::string>("reply"));
+
+  // An intl request waits for kind 20.
+  auto intl = std::async(std::launch::async, [&] { return sink->remote_intl("fmt"); });
+  EXPECT_EQ(app.next(), (Parts{"1", "70", "fmt"}));
+  app.send(1, 20, {FieldValue(std::string_view("formatted"))});
+  EXPECT_EQ(intl.get(), "formatted");
+
+  // Closing the runtime ends a waiting round trip with no answer, and its sink sends nothing.
+  auto pending = std::async(std::launch::async, [&] { return sink->remote_platform_request("again"); });
+  EXPECT_EQ(app.next(), (Parts{"1", "97", "again"}));
+  app.send(1, 21, {});
+  EXPECT_FALSE(pending.get().has_value());
+  sink->remote_loaded();
+
+  app.end();
+  EXPECT_EQ(app.next(), (Parts{"end"}));
+  session.join();
+  EXPECT_EQ(text, "");
 }
 
 // Makes every later thread creation of the process fail with EAGAIN.
