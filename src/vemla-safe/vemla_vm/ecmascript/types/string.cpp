@@ -161,11 +161,15 @@ String String::substring_utf16(Heap& heap, uint64_t from, uint64_t to) const {
     }
     return from_heap(heap.alloc_substring(heap_string(), r.start, r.end));
   }
-  Wtf8Buf buf = Wtf8Buf::with_capacity(r.end > r.start ? r.end - r.start + 6 : 6);
-  if (r.leading) buf.push_code_point(*r.leading);
-  if (r.end > r.start) buf.push_wtf8(Wtf8Str(heap.string_bytes(v_).substr(r.start, r.end - r.start)));
-  if (r.trailing) buf.push_code_point(*r.trailing);
-  return from_wtf8_buf(heap, std::move(buf));
+  String out;
+  heap.grow([&] {
+    Wtf8Buf buf = Wtf8Buf::with_capacity(r.end > r.start ? r.end - r.start + 6 : 6);
+    if (r.leading) buf.push_code_point(*r.leading);
+    if (r.end > r.start) buf.push_wtf8(Wtf8Str(heap.string_bytes(v_).substr(r.start, r.end - r.start)));
+    if (r.trailing) buf.push_code_point(*r.trailing);
+    out = from_wtf8_buf(heap, std::move(buf));
+  });
+  return out;
 }
 
 namespace {
