@@ -224,3 +224,21 @@ TEST(HeapHandles, StaleHandlesAreCaughtInDebugBuilds) {
 
 }  // namespace
 }  // namespace vemla
+
+namespace vemla {
+namespace {
+
+struct TestOutOfMemory {};
+
+TEST(HeapGrowth, AllocationFailureGoesToTheHandler) {
+  Heap heap;
+  EXPECT_DEATH(heap.grow([] { throw std::bad_alloc(); }), "Script terminated: out of memory");
+  heap.set_out_of_memory_handler([](void*) { throw TestOutOfMemory{}; }, nullptr);
+  EXPECT_THROW(heap.grow([] { throw std::bad_alloc(); }), TestOutOfMemory);
+  EXPECT_THROW(heap.grow([] { std::vector<int> v; v.reserve(v.max_size() + 1); }), TestOutOfMemory);
+  // The heap is still usable afterwards.
+  EXPECT_EQ(heap.string(heap.alloc_str("still usable text")).len(), 17u);
+}
+
+}  // namespace
+}  // namespace vemla
