@@ -353,10 +353,13 @@ zw::Result<std::vector<PaintCommand>, WireError> decode_list(ByteView bytes, con
   if (!r.u32(n)) return bad;
   if (n > caps.max_paint_ops || n > (bytes.size() - kHeader) / kMinRecord) return bad;
 
-  std::vector<PaintCommand> commands(n);
+  // Commands are built in place one at a time, so each is written once while it is in cache.
+  std::vector<PaintCommand> commands;
+  commands.reserve(n);
   std::vector<std::shared_ptr<const WirePath>> paths;
   std::vector<std::shared_ptr<const WireSegments>> segment_lists;
-  for (auto& c : commands) {
+  for (uint32_t i = 0; i < n; ++i) {
+    PaintCommand& c = commands.emplace_back();
     uint8_t kind;
     uint32_t flags;
     if (r.remaining() < kMinRecord) return bad;
