@@ -19,30 +19,34 @@ bool ends_expression(Kind k) {
 }
 }  // namespace
 
+Token TokenReader::next() {
+  Token t = started_ ? lexer_.next_token() : lexer_.first_token();
+  started_ = true;
+  if ((t.kind == Kind::Slash || t.kind == Kind::SlashEq) && !ends_expression(previous_)) {
+    t = lexer_.read_regex(t);
+  } else if (t.kind == Kind::RCurly && !braces_.empty()) {
+    const bool substitution = braces_.back();
+    braces_.pop_back();
+    if (substitution) t = lexer_.read_template_continuation(t);
+  } else if (t.kind == Kind::LCurly) {
+    braces_.push_back(false);
+  }
+  if (t.kind == Kind::TemplateHead || t.kind == Kind::TemplateMiddle) braces_.push_back(true);
+  if (t.kind != Kind::HashbangComment) previous_ = t.kind;
+  return t;
+}
+
 TokenStream tokenize(jyr_allocator::Allocator& allocator, std::string_view source, SourceType source_type,
                      InterruptCheck interrupt_check) {
   TokenStream out;
-  Lexer lexer(allocator, source, source_type, std::move(interrupt_check));
-  // A stack of open braces: true for a template substitution, false for a plain "{".
-  std::vector<bool> braces;
-  Kind previous = Kind::Undetermined;
-  Token t = lexer.first_token();
+  TokenReader reader(allocator, source, source_type, std::move(interrupt_check));
+  out.tokens.reserve(source.size() / 8 + 16);
   for (;;) {
-    if ((t.kind == Kind::Slash || t.kind == Kind::SlashEq) && !ends_expression(previous)) {
-      t = lexer.read_regex(t);
-    } else if (t.kind == Kind::RCurly && !braces.empty()) {
-      const bool substitution = braces.back();
-      braces.pop_back();
-      if (substitution) t = lexer.read_template_continuation(t);
-    } else if (t.kind == Kind::LCurly) {
-      braces.push_back(false);
-    }
-    if (t.kind == Kind::TemplateHead || t.kind == Kind::TemplateMiddle) braces.push_back(true);
+    Token t = reader.next();
     out.tokens.push_back(t);
     if (t.kind == Kind::Eof) break;
-    if (t.kind != Kind::HashbangComment) previous = t.kind;
-    t = lexer.next_token();
   }
+  Lexer& lexer = reader.lexer();
   out.interrupted = lexer.interrupted();
   if (out.interrupted) {
     out.errors.push_back(diagnostics::parse_interrupted());

@@ -15,6 +15,23 @@
 
 namespace jyr_parser {
 
+// Pulls tokens one at a time with the two context rules above.
+class TokenReader {
+ public:
+  TokenReader(jyr_allocator::Allocator& allocator, std::string_view source, SourceType source_type,
+              InterruptCheck interrupt_check = nullptr)
+      : lexer_(allocator, source, source_type, std::move(interrupt_check)) {}
+  // The next token; the first call gives the first token (or the hashbang). After Eof, Eof again.
+  Token next();
+  Lexer& lexer() { return lexer_; }
+
+ private:
+  Lexer lexer_;
+  std::vector<bool> braces_;  // open braces: true for a template substitution
+  Kind previous_ = Kind::Undetermined;
+  bool started_ = false;
+};
+
 struct TokenStream {
   std::vector<Token> tokens;  // ends with the Eof token
   jyr_diagnostics::ErrorList errors;
