@@ -27,6 +27,7 @@ namespace brontal {
 class BigUint {
  public:
   BigUint() noexcept = default;
+  // Takes storage over as it is; call normalize() unless its top digit is known to be non-zero.
   explicit BigUint(BigDigits digits) noexcept : data_(std::move(digits)) {}
 
   // A magnitude of one digit (inline; zero gives the empty form).
