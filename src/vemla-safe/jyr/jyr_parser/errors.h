@@ -1,0 +1,97 @@
+#pragma once
+// The parser's token cursor and error recording. The parser core embeds one ParserCursor: it owns
+// the lexer, the current token, the end of the previous token, the parser's own error list and
+// the one fatal error of the parse. Ordinary errors are recorded and parsing goes on; the first
+// fatal error moves the lexer to the end of the text, so every later token is Eof and the parser
+// unwinds quickly. A lexing error at an unusable token becomes the fatal error itself, so an
+// unterminated string is reported as such and not as "Unexpected token".
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "vemla-safe/jyr/jyr_diagnostics/diagnostic.h"
+#include "vemla-safe/jyr/jyr_parser/lexer.h"
+
+namespace jyr_parser {
+
+struct FatalError {
+  JyrDiagnostic error;
+  // The length of the parser's error list when the fatal error was set.
+  size_t errors_len;
+};
+
+// A parser-level checkpoint: the lexer's, plus the cursor state and the error count.
+struct ParserCheckpoint {
+  LexerCheckpoint lexer;
+  Token token;
+  uint32_t prev_token_end;
+  size_t errors_len;
+  bool had_fatal;
+};
+
+class ParserCursor {
+ public:
+  ParserCursor(jyr_allocator::Allocator& allocator, std::string_view source, SourceType source_type,
+               InterruptCheck interrupt_check = nullptr);
+
+  Lexer& lexer() { return lexer_; }
+  const Token& cur_token() const { return token_; }
+  Kind cur_kind() const { return token_.kind; }
+  uint32_t prev_token_end() const { return prev_token_end_; }
+
+  // Reads the first token (uncharged); called once before parsing.
+  void start();
+  // The token bump: an escaped keyword is recorded as an ordinary error ("Keywords cannot contain
+  // escape characters"), then the next token is read.
+  void advance();
+  // Re-reads the current "}" as a template continuation (the budget is not charged).
+  void reread_template_continuation() { token_ = lexer_.read_template_continuation(token_); }
+
+  ParserCheckpoint checkpoint();
+  void rewind(ParserCheckpoint checkpoint);
+
+  // Records an ordinary error; parsing goes on.
+  void error(JyrDiagnostic diagnostic) { errors_.push_back(std::move(diagnostic)); }
+  // For module kind 2 (unambiguous) the error waits in the deferred list; otherwise as error().
+  void module_sensitive_error(JyrDiagnostic diagnostic);
+  // Sets the fatal error unless one is set; moves the lexer to the end of the text.
+  void set_fatal_error(JyrDiagnostic diagnostic);
+  // The reaction to a token the parser cannot use (see ParserCursor in errors.cpp).
+  void unexpected();
+  // The reaction to a missing required token: "Expected `x` but found `y`".
+  void handle_expect_failure(Kind expected);
+  // Advances over `kind` or reports it missing; true when it was there.
+  bool expect(Kind kind);
+
+  // The getter and setter rules of object-literal accessors, given the parameter list's span, the
+  // number of ordinary parameters, the rest element's span when there is one, and whether the
+  // single parameter has an initializer.
+  void check_getter(jyr_span::Span params, size_t items);
+  void check_setter(jyr_span::Span params, size_t items, std::optional<jyr_span::Span> rest,
+                    bool first_has_initializer);
+  // An unterminated template continuation: the lexer goes to the end and "Unterminated string"
+  // joins the lexer's errors.
+  void unterminated_template_continuation();
+
+  // True when the current token starts a merge marker: at offset 0 or on a new line, with seven
+  // "<", "=", ">" or "|" at its start; `span` receives the seven bytes.
+  bool merge_marker_at_token(jyr_span::Span* span) const;
+
+  const ErrorList& errors() const { return errors_; }
+  const std::optional<FatalError>& fatal_error() const { return fatal_; }
+  // The errors of the parse in result order: the lexer's, then the parser's (cut back to the
+  // count stored with the fatal error, which follows them).
+  ErrorList take_errors();
+
+ private:
+  Lexer lexer_;
+  Token token_;
+  uint32_t prev_token_end_ = 0;
+  ErrorList errors_;
+  ErrorList deferred_module_errors_;
+  std::optional<FatalError> fatal_;
+};
+
+}  // namespace jyr_parser
