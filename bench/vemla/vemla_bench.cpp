@@ -56,6 +56,18 @@ void BM_StdToChars(benchmark::State& state) {
 }
 BENCHMARK(BM_StdToChars);
 
+void BM_StdToCharsScientific(benchmark::State& state) {
+  auto xs = random_doubles(4096);
+  size_t i = 0;
+  char buf[64];
+  for (auto _ : state) {
+    auto r = std::to_chars(buf, buf + sizeof buf, xs[i++ & 4095], std::chars_format::scientific);
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_StdToCharsScientific);
+
 void BM_NumberToTextRadix16(benchmark::State& state) {
   auto xs = random_doubles(4096);
   size_t i = 0;

@@ -101,11 +101,14 @@ NumberText format_radix_10(double x) {
   char sci[40];
   auto res = std::to_chars(sci, sci + sizeof sci - 1, ax, std::chars_format::scientific);
   *res.ptr = '\0';
+  // sci is d[.ddd]e[+-]NN: one leading digit, then the others after the point.
+  const char* p = static_cast<const char*>(std::memchr(sci, 'e', static_cast<size_t>(res.ptr - sci)));
   char digits[20];
-  int k = 0;
-  const char* p = sci;
-  for (; p < res.ptr && *p != 'e'; ++p) {
-    if (*p != '.') digits[k++] = *p;
+  digits[0] = sci[0];
+  int k = 1;
+  if (sci[1] == '.') {
+    k += static_cast<int>(p - sci - 2);
+    std::memcpy(digits + 1, sci + 2, static_cast<size_t>(k - 1));
   }
   while (k > 1 && digits[k - 1] == '0') --k;  // shortest output has none; kept for safety
   // p is at 'e'; the exponent has a sign and at least two digits.
