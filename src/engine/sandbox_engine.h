@@ -1,0 +1,91 @@
+#pragma once
+// SandboxEngine: the handle through which the helper drives the script of one widget. It owns
+// the widget's script thread "widget.sandbox"; every operation packs its arguments, posts one
+// step to that thread and returns at once (false once the thread has ended). Only `probe` waits
+// for an answer and only `set_delegate` acts at once.
+//
+// Dropping the handle empties the poster slot (answers that arrive later are discarded), then
+// quits the script thread and joins it, unless the drop happens on that thread itself.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+#include "bundle_stamp/bundle_stamp.h"
+#include "engine/config/config.h"
+#include "engine/delegate.h"
+#include "engine/engine.h"
+#include "js/context/script_context.h"
+#include "js/engine_platform.h"
+#include "js/monotonic.h"
+#include "js/thread.h"
+
+namespace zwidget_engine {
+
+// What tests and embedders may choose besides the configuration.
+struct EngineOptions {
+  // Creates the widget's script context; the process default when empty.
+  zwidget_js::ContextFactory context_factory;
+  // The clock of the script thread's timers.
+  zwidget_js::MonotonicClock* clock = nullptr;
+};
+
+class SandboxEngine {
+ public:
+  // Adjusts the configuration (a preview never copies, queries or reaches a wallet; a wallet
+  // needs canQuery), spawns the script thread and builds the Engine on it. Fails with the
+  // thread's error text.
+  static zw::Result<std::unique_ptr<SandboxEngine>, std::string> create(
+      std::string html, SandboxConfig config, std::shared_ptr<const zw::SandboxResources> resources,
+      std::shared_ptr<IntlProvider> intl, std::shared_ptr<zwidget::EnginePlatform> platform,
+      EngineOptions options = {});
+  ~SandboxEngine();
+  SandboxEngine(const SandboxEngine&) = delete;
+  SandboxEngine& operator=(const SandboxEngine&) = delete;
+
+  bool start();
+  bool stop(std::string_view reason);
+  bool terminate();
+  bool event(std::string_view event);
+  bool activation_event(std::string_view event, int32_t gesture);
+  bool frame(double time_ms);
+  bool resize(std::string_view json);
+  bool viewport(double width, double height, double dpr);
+  bool theme(std::string_view theme, const StringMap& params);
+  bool set_data(const WidgetData& data);
+  bool content_safe_area(const WidgetContentSafeArea& area);
+  bool safe_area(const WidgetSafeArea& area);
+  bool set_visible(bool visible);
+  bool press_began();
+  bool press_ended();
+  bool charge_validator(double ms);
+  // Evaluates an expression on the script thread and waits for its text; "ERROR no runtime"
+  // when the engine cannot answer.
+  std::string probe(std::string_view expression);
+  void set_delegate(std::shared_ptr<EngineDelegate> delegate);
+  // Quits the script thread after the steps posted so far; joins it unless called on it.
+  void release();
+
+  const SandboxConfig& config() const { return shared_->config; }
+  // Runs `job` on the script thread with the engine (tests and diagnostics).
+  bool post(zwidget_js::UniqueFunction<void(Engine&)> job);
+  // Runs `job` on the script thread with the engine after `delay_seconds` of its clock.
+  bool schedule(double delay_seconds, zwidget_js::UniqueFunction<void(Engine&)> job);
+  std::string debug_string() const;
+
+ private:
+  SandboxEngine(std::shared_ptr<EngineShared> shared, std::unique_ptr<zwidget_js::JsThread> thread)
+      : shared_(std::move(shared)), thread_(std::move(thread)) {}
+  bool post_tick(std::string name, std::string payload);
+
+  std::shared_ptr<EngineShared> shared_;
+  std::unique_ptr<zwidget_js::JsThread> thread_;
+};
+
+// The configuration as an engine uses it: a preview clears isCopy, canQuery and
+// backgroundQuery; wallet then needs canQuery.
+SandboxConfig adjusted_config(SandboxConfig config);
+
+}  // namespace zwidget_engine
