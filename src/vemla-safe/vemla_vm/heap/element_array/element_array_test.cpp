@@ -36,6 +36,34 @@ TEST(ElementArrayStore, PushMovesUpOneClassAndLeavesGarbage) {
   EXPECT_EQ(slots[2].raw(), 0u);
 }
 
+TEST(ElementArrayStore, PushWalksUpTheClassesKeepingTheValues) {
+  ElementArrayStore s;
+  ElementsVector v;
+  std::vector<K> seen;
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_TRUE(s.push(v, Value::integer(i)).ok());
+    if (seen.empty() || seen.back() != v.cap) seen.push_back(v.cap);
+  }
+  EXPECT_EQ(seen, (std::vector<K>{K::E1, K::E2, K::E3, K::E4, K::E6, K::E8, K::E10}));
+  auto slots = s.get(v);
+  ASSERT_EQ(slots.size(), 300u);
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(slots[i], Value::integer(i));
+}
+
+TEST(ElementArrayStore, ReallocWithinTheClassMovesNothing) {
+  ElementArrayStore s;
+  ElementsVector v;
+  ASSERT_TRUE(s.push(v, Value::integer(1)).ok());
+  uint32_t index = v.index;
+  ASSERT_TRUE(s.realloc(v, 2).ok());
+  EXPECT_EQ(v.index, index);
+  EXPECT_EQ(v.cap, K::E1);
+  ASSERT_TRUE(s.realloc(v, 100).ok());
+  EXPECT_EQ(v.cap, K::E8);
+  EXPECT_EQ(v.len, 1u);  // the length is the caller's
+  EXPECT_EQ(s.get(v)[0], Value::integer(1));
+}
+
 TEST(ElementArrayStore, AllocateFillsTheRestWithHoles) {
   ElementArrayStore s;
   Value src[3] = {Value::integer(7), Value::null(), Value::boolean(true)};
