@@ -167,7 +167,10 @@ std::vector<DeltaPiece> runs_for(const Painted& base, const Painted& next,
   if (unit_count == 0) return {};
   const auto match = match_units(base, next, hashes, unit_count);
   auto len_of = [&](size_t k) -> uint64_t { return next.starts[k + 1] - next.starts[k]; };
-  auto continues = [&](size_t k) { return k > 0 && match[k] && match[k - 1] && *match[k] == *match[k - 1] + 1; };
+  // Whether new unit k copies the base unit right after the one unit k − 1 copies.
+  auto continues = [&](size_t k) {
+    return k > 0 && match[k] && match[k - 1] && *match[k] == *match[k - 1] + 1;
+  };
 
   std::vector<LiteralFrom> literal_from(unit_count, LiteralFrom::extend);
   std::vector<CopyFrom> copy_from(unit_count, CopyFrom::after_literal);
