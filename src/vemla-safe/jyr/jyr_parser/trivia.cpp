@@ -4,13 +4,6 @@
 
 namespace jyr_parser {
 
-std::string_view Comment::content_text(std::string_view source) const {
-  uint32_t from = span.start + 2;
-  uint32_t to = is_block() ? span.end - 2 : span.end;
-  if (to < from || to > source.size()) return std::string_view();
-  return source.substr(from, to - from);
-}
-
 namespace {
 
 bool starts_with_at(std::string_view t, size_t i, std::string_view what) {

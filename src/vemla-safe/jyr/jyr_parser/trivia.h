@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vemla-safe/jyr/jyr_ast/comment.h"
 #include "vemla-safe/jyr/jyr_span/span.h"
 #include "vemla-safe/jyr/jyr_syntax/kind.h"
 
@@ -18,36 +19,12 @@ namespace jyr_parser {
 using jyr_span::Span;
 using jyr_syntax::Kind;
 
-enum class CommentKind : uint8_t { Line = 0, SingleLineBlock = 1, MultiLineBlock = 2 };
-enum class CommentPosition : uint8_t { Leading = 0, Trailing = 1 };
-enum class CommentContent : uint8_t {
-  None = 0,
-  Legal = 1,
-  Jsdoc = 2,
-  JsdocLegal = 3,
-  Pure = 4,
-  NoSideEffects = 6,
-  Webpack = 7,
-  Vite = 8,
-  CoverageIgnore = 9,
-};
-// CommentNewlines flags.
-inline constexpr uint8_t kNewlineLeading = 1;
-inline constexpr uint8_t kNewlineTrailing = 2;
-
-struct Comment {
-  Span span;
-  uint32_t attached_to = 0;
-  CommentKind kind = CommentKind::Line;
-  CommentPosition position = CommentPosition::Trailing;
-  uint8_t newlines = 0;
-  CommentContent content = CommentContent::None;
-
-  bool is_block() const { return kind != CommentKind::Line; }
-  // The text without "//", "/*" and "*/".
-  std::string_view content_text(std::string_view source) const;
-};
-static_assert(sizeof(Comment) == 16);
+using jyr_ast::Comment;
+using jyr_ast::CommentContent;
+using jyr_ast::CommentKind;
+using jyr_ast::CommentPosition;
+using jyr_ast::kNewlineLeading;
+using jyr_ast::kNewlineTrailing;
 
 // Classifies a comment text (without its delimiters). Sets *pure / *no_side_effects when the text
 // is such an annotation.

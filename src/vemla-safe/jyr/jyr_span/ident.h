@@ -17,6 +17,7 @@ struct Ident {
 
   constexpr Ident() = default;
   constexpr Ident(std::string_view t) : text(t) {}  // NOLINT: a view converts freely
+  constexpr Ident(const char* t) : text(t) {}       // NOLINT
   constexpr const char* data() const { return text.data(); }
   constexpr size_t size() const { return text.size(); }
   constexpr bool empty() const { return text.empty(); }
@@ -24,6 +25,7 @@ struct Ident {
 
   friend constexpr bool operator==(Ident a, Ident b) { return a.text == b.text; }
   friend constexpr bool operator==(Ident a, std::string_view b) { return a.text == b; }
+  friend constexpr bool operator==(Ident a, const char* b) { return a.text == std::string_view(b); }
 };
 
 namespace ident_hasher {
