@@ -68,6 +68,8 @@ struct BundleScript {
   // Every dispatch and evaluation, in order: "name payload" and "eval[module] source".
   std::vector<std::string> log;
   uint64_t memory = 1234;
+  // Poll the deadlines when a call returns, as an engine whose script polls at its end would.
+  bool poll_after_calls = true;
 };
 
 class ScriptDouble final : public zwidget_js::ScriptContext {
@@ -146,7 +148,7 @@ class ScriptDouble final : public zwidget_js::ScriptContext {
 
  private:
   zwidget_js::ScriptOutcome finish(zwidget_js::ScriptOutcome out) {
-    if (out.ok() && poll()) return zwidget_js::ScriptOutcome::failed("InternalError: interrupted", true);
+    if (out.ok() && script_->poll_after_calls && poll()) return zwidget_js::ScriptOutcome::failed("InternalError: interrupted", true);
     return out;
   }
 
