@@ -69,7 +69,8 @@ TEST(Budget, InterruptEndsEveryLaterRead) {
   EXPECT_EQ(tokens, 4097);  // the 4096th charged read polls and yields Eof
 
   jyr_allocator::Allocator alloc;
-  Lexer lexer(alloc, tokens_of(5000), SourceType::script(), [] { return true; });
+  const std::string text = tokens_of(5000);  // the lexer views the text; it must outlive it
+  Lexer lexer(alloc, text, SourceType::script(), [] { return true; });
   lexer.first_token();
   auto cp = lexer.checkpoint(false);
   Token t;

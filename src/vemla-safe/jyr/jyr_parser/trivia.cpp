@@ -1,6 +1,7 @@
 #include "vemla-safe/jyr/jyr_parser/trivia.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace jyr_parser {
 
@@ -13,9 +14,14 @@ bool starts_with_at(std::string_view t, size_t i, std::string_view what) {
 // 6. The marker search: "@license" or "@preserve" at an index up to L - 9.
 bool marker_search(std::string_view t) {
   if (t.size() < 9) return false;
-  for (size_t k = 0; k <= t.size() - 9; ++k) {
-    if (t[k] != '@') continue;
+  const size_t last = t.size() - 9;
+  size_t k = 0;
+  while (k <= last) {
+    const void* at = std::memchr(t.data() + k, '@', last - k + 1);
+    if (!at) return false;
+    k = static_cast<size_t>(static_cast<const char*>(at) - t.data());
     if (starts_with_at(t, k + 1, "license") || starts_with_at(t, k + 1, "preserve")) return true;
+    ++k;
   }
   return false;
 }

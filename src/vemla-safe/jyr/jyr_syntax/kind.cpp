@@ -67,7 +67,7 @@ const Keyword kLen11[] = {{"constructor", Kind::Constructor}};
 template <size_t N, size_t L>
 inline Kind match_fixed(const char* p, const Keyword (&table)[N]) {
   for (const Keyword& k : table) {
-    if (std::memcmp(p, k.text, L) == 0) return k.kind;
+    if (k.text[0] == p[0] && std::memcmp(p + 1, k.text + 1, L - 1) == 0) return k.kind;
   }
   return Kind::Ident;
 }
