@@ -78,7 +78,8 @@ zw::Result<std::unique_ptr<SandboxEngine>, std::string> SandboxEngine::create(
   };
   zwidget_js::MonotonicClock& clock =
       options.clock ? *options.clock : zwidget_js::SystemMonotonicClock::instance();
-  auto thread = zwidget_js::JsThread::spawn("widget.sandbox", std::move(make), clock);
+  auto thread = options.spawn ? options.spawn("widget.sandbox", std::move(make), clock)
+                              : zwidget_js::JsThread::spawn("widget.sandbox", std::move(make), clock);
   if (!thread) return zw::Err(thread.error());
   {
     std::lock_guard lock(shared->poster_mutex);

@@ -8,6 +8,7 @@
 // quits the script thread and joins it, unless the drop happens on that thread itself.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,10 @@ struct EngineOptions {
   zwidget_js::ContextFactory context_factory;
   // The clock of the script thread's timers.
   zwidget_js::MonotonicClock* clock = nullptr;
+  // Starts the script thread; JsThread::spawn when empty.
+  std::function<zw::Result<std::unique_ptr<zwidget_js::JsThread>, std::string>(
+      const std::string& name, zwidget_js::MakeState make, zwidget_js::MonotonicClock& clock)>
+      spawn;
 };
 
 class SandboxEngine {
