@@ -105,6 +105,12 @@ class JyrDiagnostic {
   std::unique_ptr<DiagnosticRecord> rec_;
 };
 
+// The parser's help for allowed modifiers: given the keywords of the allowed modifier kinds in
+// ascending kind order (or nothing), sets "No modifiers are allowed here.", "Only 'static' modifier
+// is allowed here." or "Allowed modifiers are: public, static".
+JyrDiagnostic with_allowed_modifier_help(JyrDiagnostic diagnostic,
+                                         const std::optional<std::vector<std::string_view>>& allowed);
+
 // An error list: diagnostics in the order they were pushed.
 using ErrorList = std::vector<JyrDiagnostic>;
 

@@ -43,5 +43,20 @@ TEST(JyrCode, DisplayForms) {
   EXPECT_EQ(d.code().display(), "TS(1)");
 }
 
+TEST(JyrDiagnostic, AllowedModifierHelp) {
+  auto help_of = [](JyrDiagnostic d) {
+    auto h = d.help();
+    return h ? std::string(*h) : std::string("<none>");
+  };
+  using List = std::optional<std::vector<std::string_view>>;
+  EXPECT_EQ(help_of(with_allowed_modifier_help(JyrDiagnostic::error("m"), std::nullopt)), "<none>");
+  EXPECT_EQ(help_of(with_allowed_modifier_help(JyrDiagnostic::error("m"), List(std::vector<std::string_view>{}))),
+            "No modifiers are allowed here.");
+  EXPECT_EQ(help_of(with_allowed_modifier_help(JyrDiagnostic::error("m"), List({"static"}))),
+            "Only 'static' modifier is allowed here.");
+  EXPECT_EQ(help_of(with_allowed_modifier_help(JyrDiagnostic::error("m"), List({"public", "static"}))),
+            "Allowed modifiers are: public, static");
+}
+
 }  // namespace
 }  // namespace jyr_diagnostics

@@ -81,15 +81,12 @@ CommentContent classify_comment(std::string_view t, bool block, bool* pure, bool
   }
 }
 
-void TriviaBuilder::handle_token(Kind kind, uint32_t start) {
-  previous_kind = kind;
+void TriviaBuilder::adopt_pending(uint32_t start) {
   for (size_t i = processed; i < comments.size(); ++i) {
     comments[i].position = CommentPosition::Leading;
     comments[i].attached_to = start;
   }
   processed = comments.size();
-  saw_newline = false;
-  comment_newline = false;
 }
 
 void TriviaBuilder::handle_newline() {

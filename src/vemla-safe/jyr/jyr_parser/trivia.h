@@ -42,7 +42,12 @@ class TriviaBuilder {
   Kind previous_kind = Kind::Undetermined;
 
   // Called for every finished token: pending comments lead it.
-  void handle_token(Kind kind, uint32_t start);
+  void handle_token(Kind kind, uint32_t start) {
+    previous_kind = kind;
+    if (processed != comments.size()) adopt_pending(start);
+    saw_newline = false;
+    comment_newline = false;
+  }
   // The comment-attachment step at a LF or CR.
   void handle_newline();
   void add_line_comment(uint32_t start, uint32_t end, std::string_view source);
@@ -50,6 +55,7 @@ class TriviaBuilder {
   void add_irregular_whitespace(uint32_t start, uint32_t end) { irregular_whitespaces.push_back(Span(start, end)); }
 
  private:
+  void adopt_pending(uint32_t start);
   void add_comment(Comment c, std::string_view source);
 };
 
