@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/testing/harness.h"
 
 namespace zwidget_engine {
@@ -380,6 +383,35 @@ TEST(EngineSteps, ReplacingTheDelegateBetweenTicks) {
   testing::sync(*h.engine);
   EXPECT_EQ(h.delegate->with("log").size(), 1u);
   EXPECT_EQ(second->with("log").size(), 1u);
+}
+
+}  // namespace
+}  // namespace zwidget_engine
+
+namespace zwidget_engine {
+namespace {
+
+std::string read_fixture(const std::string& name) {
+  std::ifstream in(std::string(ZW_SOURCE_DIR) + "/testdata/engine/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(Fixtures, BundlesFollowTheProtocol) {
+  zw::SandboxResources resources;
+  resources.sandbox = read_fixture("sandbox-bundle.js");
+  resources.validator = read_fixture("validator-bundle.js");
+  ASSERT_FALSE(resources.sandbox.empty());
+  EXPECT_EQ(zw::BundleStamp::refusal_of(resources), std::nullopt);
+  for (std::string_view part : {"g.__host", "g.__hostBinary", "g.__zwDispatch", "'nextScript'",
+                                "'scriptDone'", "'endTick'", "'boot'", "'loaded'"}) {
+    EXPECT_NE(resources.sandbox.find(part), std::string::npos) << part;
+  }
+  for (std::string_view part : {"__zwValidator", "processOps", "validateQuery", "validateListen",
+                                "validatePreventDefault", "validateAnim", "setTheme",
+                                "rewriteMediaQuery", "nodeCount", "markLoaded", "create(",
+                                "setPolicy", "__diag"}) {
+    EXPECT_NE(resources.validator.find(part), std::string::npos) << part;
+  }
 }
 
 }  // namespace
