@@ -419,7 +419,7 @@ Kind Lexer::line_break() {
   // 2. Comment attachment.
   trivia_.handle_newline();
   // 3. Skip the following regular white space and line breaks.
-  while (pos_ < end_ && !tables::kNotRegularWhitespaceOrLineBreak[*pos_]) ++pos_;
+  pos_ = tables::scan_until(pos_, end_, tables::kNotRegularWhitespaceOrLineBreak);
   return Kind::Skip;
 }
 

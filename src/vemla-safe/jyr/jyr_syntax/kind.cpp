@@ -64,14 +64,6 @@ const Keyword kLen9[] = {{"interface", Kind::Interface}, {"intrinsic", Kind::Int
 const Keyword kLen10[] = {{"implements", Kind::Implements}, {"instanceof", Kind::Instanceof}};
 const Keyword kLen11[] = {{"constructor", Kind::Constructor}};
 
-template <size_t N, size_t L>
-inline Kind match_fixed(const char* p, const Keyword (&table)[N]) {
-  for (const Keyword& k : table) {
-    if (k.text[0] == p[0] && std::memcmp(p + 1, k.text + 1, L - 1) == 0) return k.kind;
-  }
-  return Kind::Ident;
-}
-
 [[noreturn]] void unreachable_operator(const char* map, Kind kind) {
   std::string msg = "internal error: entered unreachable code: ";
   msg += map;
@@ -85,22 +77,63 @@ inline Kind match_fixed(const char* p, const Keyword (&table)[N]) {
 std::string_view to_str(Kind kind) { return kDisplay[static_cast<uint8_t>(kind) % kKindCount]; }
 std::string_view kind_name(Kind kind) { return kNames[static_cast<uint8_t>(kind) % kKindCount]; }
 
+namespace {
+
+// All keyword texts in one open-addressing table keyed by length and three bytes; a lookup of a
+// name that is no keyword usually ends at an empty slot after one probe.
+struct KeywordSlot {
+  const char* text = nullptr;
+  uint8_t len = 0;
+  Kind kind = Kind::Ident;
+};
+constexpr size_t kKeywordSlots = 512;
+
+inline size_t keyword_hash(const char* p, size_t len) {
+  return (len * 31 + static_cast<uint8_t>(p[0]) * 7 + static_cast<uint8_t>(p[1]) * 13 +
+          static_cast<uint8_t>(p[len - 1]) * 17) & (kKeywordSlots - 1);
+}
+
+struct KeywordTable {
+  KeywordSlot slots[kKeywordSlots];
+  KeywordTable() {
+    auto add = [&](const Keyword* table, size_t n, uint8_t len) {
+      for (size_t i = 0; i < n; ++i) {
+        size_t h = keyword_hash(table[i].text, len);
+        while (slots[h].text) h = (h + 1) & (kKeywordSlots - 1);
+        slots[h] = KeywordSlot{table[i].text, len, table[i].kind};
+      }
+    };
+    add(kLen2, 6, 2);
+    add(kLen3, 9, 3);
+    add(kLen4, 11, 4);
+    add(kLen5, 16, 5);
+    add(kLen6, 19, 6);
+    add(kLen7, 10, 7);
+    add(kLen8, 7, 8);
+    add(kLen9, 6, 9);
+    add(kLen10, 2, 10);
+    add(kLen11, 1, 11);
+  }
+};
+
+const KeywordTable& keyword_table() {
+  static const KeywordTable table;
+  return table;
+}
+
+}  // namespace
+
 Kind match_keyword(std::string_view text) {
   // 1. Only 2 to 11 bytes starting with a lowercase ASCII letter can be keywords.
   if (text.size() < 2 || text.size() > 11 || text[0] < 'a' || text[0] > 'z') return Kind::Ident;
   // 2, 3. Byte-exact comparison with the keywords of that length.
+  const KeywordTable& table = keyword_table();
   const char* p = text.data();
-  switch (text.size()) {
-    case 2: return match_fixed<6, 2>(p, kLen2);
-    case 3: return match_fixed<9, 3>(p, kLen3);
-    case 4: return match_fixed<11, 4>(p, kLen4);
-    case 5: return match_fixed<16, 5>(p, kLen5);
-    case 6: return match_fixed<19, 6>(p, kLen6);
-    case 7: return match_fixed<10, 7>(p, kLen7);
-    case 8: return match_fixed<7, 8>(p, kLen8);
-    case 9: return match_fixed<6, 9>(p, kLen9);
-    case 10: return match_fixed<2, 10>(p, kLen10);
-    default: return match_fixed<1, 11>(p, kLen11);
+  const size_t len = text.size();
+  for (size_t h = keyword_hash(p, len);; h = (h + 1) & (kKeywordSlots - 1)) {
+    const KeywordSlot& slot = table.slots[h];
+    if (slot.text == nullptr) return Kind::Ident;
+    if (slot.len == len && std::memcmp(slot.text, p, len) == 0) return slot.kind;
   }
 }
 
