@@ -53,11 +53,19 @@ struct HeapStringKind {};
 struct SymbolKind {};
 struct HeapNumberKind {};
 struct ObjectShapeKind {};
+struct OrdinaryObjectKind {};
+struct WeakMapKind {};
+struct WeakRefKind {};
+struct RealmKind {};
 
 using HeapString = Handle<HeapStringKind>;
 using Symbol = Handle<SymbolKind>;
 using HeapNumber = Handle<HeapNumberKind>;
 using ObjectShape = Handle<ObjectShapeKind>;
+using OrdinaryObject = Handle<OrdinaryObjectKind>;
+using WeakMap = Handle<WeakMapKind>;
+using WeakRef = Handle<WeakRefKind>;
+using Realm = Handle<RealmKind>;
 
 // Capability tokens. `NoGc` is handed to code that must not collect (it can be made only from a
 // GcScope, so holding one shows that the caller is on the heap's thread); `GcScope` marks a call

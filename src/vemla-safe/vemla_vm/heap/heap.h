@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/fatal.h"
@@ -34,9 +36,10 @@ struct SymbolHeapData {
 };
 
 // The root shape and the shapes made from it: prototype, property count, key storage and value
-// size classes (the full shape machinery builds on these fields).
+// size classes (the full shape machinery builds on these fields). The keys are property-key
+// words (heap string 4, short string 5, symbol 6, integer 8) in the heap's key arrays.
 struct ObjectShapeRecord {
-  uint32_t prototype = 0;  // object handle word, 0 = none
+  uint64_t prototype = 0;  // Object value word, 0 = none
   uint32_t len = 0;
   uint32_t keys = 1;                  // key array index in its class
   ElementArrayKey keys_cap = ElementArrayKey::Empty;
@@ -44,7 +47,64 @@ struct ObjectShapeRecord {
   uint32_t parent = 0;  // 0 = none
 };
 
+// An ordinary object: its shape word (bits 0..30 the shape handle, bit 31 the object model's
+// flag) and the index of its property-value array in the size class its shape names.
+struct ObjectRecord {
+  uint32_t shape = 0;
+  uint32_t values = 1;
+};
+
+// A weak map: entries keyed by weak-key words (a symbol or an object value word). A value lives
+// only while its key does (an ephemeron); keys are never kept alive by the map.
+struct WeakMapRecord {
+  std::unordered_map<uint64_t, Value> entries;
+  uint32_t backing = 0;  // OrdinaryObject, 0 = none
+};
+
+// A weak reference: its target (a weak-key word, 0 once the target died), the backing object and
+// the keep-alive flag that holds the target strongly until the current job ends.
+struct WeakRefRecord {
+  uint64_t target = 0;
+  uint32_t backing = 0;
+  bool keep_alive = false;
+};
+
+// One root slot: a kind tag and a handle word. Tags below 128 are the value tags of heap kinds;
+// 0 is an empty slot.
+struct HeapRootData {
+  uint8_t tag = 0;
+  uint32_t word = 0;
+  friend bool operator==(HeapRootData a, HeapRootData b) { return a.tag == b.tag && a.word == b.word; }
+};
+
+// One entry of the scoped-collections stack.
+struct HeapRootCollection {
+  enum class Kind : uint8_t { Empty, ArgumentsList, ValueList, KeyList };
+  Kind kind = Kind::Empty;
+  std::vector<Value> values;     // ArgumentsList, ValueList
+  std::vector<uint64_t> keys;    // KeyList: property-key words
+  size_t start = 0;              // ArgumentsList: values before it are not rooted
+};
+
+// The root stores of native code: the scoped root stack and the scoped-collections stack (cut
+// back by the scope that pushed onto them), and the global root list with its free slots. Each
+// store is guarded by an exclusive-use flag.
+struct RootStores {
+  std::vector<HeapRootData> scoped;
+  std::vector<HeapRootCollection> collections;
+  std::vector<HeapRootData> globals;
+  std::vector<uint32_t> free_globals;
+  bool scoped_in_use = false;
+  bool collections_in_use = false;
+  bool globals_in_use = false;
+};
+
 using OutOfMemoryHandler = void (*)(void* context);
+
+class Heap;
+// Collects `heap`: marks from the roots, compacts every vector and rewrites every handle,
+// including the root realm slots (0 = empty slot).
+void heap_gc(Heap& heap, std::span<Realm> root_realms);
 
 class Heap {
  public:
@@ -59,7 +119,16 @@ class Heap {
   double number(HeapNumber h) const { return numbers_[check(h, numbers_.size(), "HeapNumber")]; }
   const ObjectShapeRecord& shape(ObjectShape h) const { return shapes_[check(h, shapes_.size(), "ObjectShape")]; }
 
+  const ObjectRecord& object(OrdinaryObject h) const { return objects_[check(h, objects_.size(), "OrdinaryObject")]; }
+  WeakMapRecord& weak_map(WeakMap h) { return weak_maps_[check(h, weak_maps_.size(), "WeakMap")]; }
+  const WeakMapRecord& weak_map(WeakMap h) const { return weak_maps_[check(h, weak_maps_.size(), "WeakMap")]; }
+  WeakRefRecord& weak_ref(WeakRef h) { return weak_refs_[check(h, weak_refs_.size(), "WeakRef")]; }
+  const WeakRefRecord& weak_ref(WeakRef h) const { return weak_refs_[check(h, weak_refs_.size(), "WeakRef")]; }
+
   size_t string_count() const { return strings_.size(); }
+  size_t object_count() const { return objects_.size(); }
+  size_t weak_map_count() const { return weak_maps_.size(); }
+  size_t weak_ref_count() const { return weak_refs_.size(); }
   size_t symbol_count() const { return symbols_.size(); }
   size_t number_count() const { return numbers_.size(); }
   size_t shape_count() const { return shapes_.size(); }
@@ -126,6 +195,40 @@ class Heap {
   std::string_view string_bytes(const Value& v) const;
   std::string_view string_bytes(Value&& v) const = delete;  // the view would outlive the word
 
+  // --- Shapes and ordinary objects ---------------------------------------------------------
+  // A shape with `prototype` (an Object value word or 0) and `keys` (property-key words), made
+  // from `parent` (0 for none). Its value arrays use the smallest class that holds the keys.
+  ObjectShape create_shape(uint64_t prototype, std::span<const uint64_t> keys, ObjectShape parent);
+  std::span<const Value> shape_keys(ObjectShape h) const;
+  // An object of `shape` whose property values are `values` (one per key of the shape).
+  OrdinaryObject create_object(ObjectShape shape, std::span<const Value> values);
+  std::span<Value> object_values(OrdinaryObject h);
+
+  // --- Weak collections ------------------------------------------------------------------
+  WeakMap create_weak_map(OrdinaryObject backing = {});
+  // Sets the entry of `key`, a weak-key word (a non-well-known symbol or an object value).
+  void weak_map_set(WeakMap m, Value key, Value value);
+  // The value under `key`, or the zero word when absent.
+  Value weak_map_get(WeakMap m, Value key) const;
+  // A weak reference to `target` (a weak-key value); created kept alive, as for a new WeakRef.
+  WeakRef create_weak_ref(Value target, OrdinaryObject backing = {});
+  // The target, or the zero word when it died; reading sets the keep-alive flag.
+  Value weak_ref_deref(WeakRef r);
+  // The end of a job: every weak reference holds its target weakly again.
+  void clear_kept_alive();
+
+  // --- Roots -----------------------------------------------------------------------------
+  RootStores& roots() { return roots_; }
+  const RootStores& roots() const { return roots_; }
+
+  // --- Collection ------------------------------------------------------------------------
+  // A point where a collection may run: collects when the allocation since the last collection
+  // has reached the threshold, or always in the debug mode that collects at every such point.
+  // Every bare handle the caller holds is stale afterwards.
+  void gc_point(GcScope& gc);
+  void set_collect_at_every_gc_point(bool on) { collect_at_every_gc_point_ = on; }
+  bool collect_at_every_gc_point() const { return collect_at_every_gc_point_; }
+
   // --- Element storage -------------------------------------------------------------------
   ElementArrayStore& elements() { return elements_; }
   const ElementArrayStore& elements() const { return elements_; }
@@ -189,15 +292,24 @@ class Heap {
     string_bytes_ += n;
   }
 
+  friend class Collector;
+  friend void heap_gc(Heap& heap, std::span<Realm> root_realms);
+
   // Declared before the records, so buffers are released before the budget goes.
   std::unique_ptr<TextBudget> text_budget_;
   hashing::TextHasher text_hasher_;
   ElementArrayStore elements_;
+  ElementArrayStore keys_;  // property-key arrays of shapes, as key words
   std::vector<double> numbers_;
   std::vector<ObjectShapeRecord> shapes_;
   RecordVector<StringRecord> strings_;
   HandleTable<U32HandleSlot> string_table_;
   std::vector<SymbolHeapData> symbols_;
+  std::vector<ObjectRecord> objects_;
+  std::vector<WeakMapRecord> weak_maps_;
+  std::vector<WeakRefRecord> weak_refs_;
+  RootStores roots_;
+  bool collect_at_every_gc_point_ = false;
   uint64_t heap_bytes_ = 0;
   uint64_t gc_count_ = 0;
   uint64_t string_bytes_ = 0;

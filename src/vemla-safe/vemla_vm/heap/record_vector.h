@@ -31,6 +31,18 @@ class RecordVector {
   T& operator[](size_t i) { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
   const T& operator[](size_t i) const { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
 
+  // Drops the records from position n on and releases the chunks that no longer hold any.
+  void truncate(size_t n) {
+    if (n >= size_) return;
+    for (size_t i = n; i < size_; ++i) (*this)[i].~T();
+    size_ = n;
+    size_t keep = (n + kChunk - 1) >> kChunkBits;
+    while (chunks_.size() > keep) {
+      ::operator delete(static_cast<void*>(chunks_.back()));
+      chunks_.pop_back();
+    }
+  }
+
   void reserve(size_t n) { chunks_.reserve((n + kChunk - 1) >> kChunkBits); }
 
   // Appends a record; on allocation failure throws std::bad_alloc with nothing changed.

@@ -117,6 +117,58 @@ uint32_t ElementSizeClass::clone(uint32_t index) {
   return checked_index(arrays_.size());
 }
 
+namespace {
+
+// The collector's trimming rule: keep small or proportionate spare room; otherwise shrink to
+// length + length / 4.
+template <typename V>
+void trim_capacity(V& v) {
+  size_t cap = v.capacity(), len = v.size();
+  size_t spare = cap - len;
+  if (2 * spare <= len) return;
+  if (spare * sizeof(typename V::value_type) < 4096) return;
+  size_t target = len + len / 4;
+  if (cap <= target) return;
+  V fresh;
+  if (target != 0) {
+    fresh.reserve(target);
+    for (auto& x : v) fresh.push_back(std::move(x));
+  }
+  v.swap(fresh);
+}
+
+}  // namespace
+
+void ElementSizeClass::compact(const std::function<bool(uint64_t)>& alive,
+                               const std::function<void(std::span<Value>)>& rewrite) {
+  if (separate_) {
+    size_t w = 0;
+    for (size_t s = 0; s < arrays_.size(); ++s) {
+      if (!alive(s)) {
+        std::vector<Value>().swap(arrays_[s]);
+        continue;
+      }
+      if (s != w) arrays_[w] = std::move(arrays_[s]);
+      rewrite(arrays_[w]);
+      ++w;
+    }
+    arrays_.resize(w);
+  } else {
+    uint64_t n = capacity();
+    uint64_t count = flat_.size() / n;
+    uint64_t w = 0;
+    for (uint64_t s = 0; s < count; ++s) {
+      if (!alive(s)) continue;
+      if (s != w) std::copy(flat_.begin() + s * n, flat_.begin() + (s + 1) * n, flat_.begin() + w * n);
+      rewrite(std::span<Value>(flat_.data() + w * n, n));
+      ++w;
+    }
+    flat_.resize(w * n);
+  }
+  trim_capacity(flat_);
+  trim_capacity(arrays_);
+}
+
 ElementArrayStore::ElementArrayStore() {
   for (int i = 0; i < kElementClassCount; ++i) {
     auto key = static_cast<ElementArrayKey>(i + 2);

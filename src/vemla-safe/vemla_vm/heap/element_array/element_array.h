@@ -11,6 +11,7 @@
 // A slot is a value word; the zero word is a hole.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -107,6 +108,12 @@ class ElementSizeClass {
   zw::Result<uint32_t, ElementAllocError> allocate(std::span<const Value> source);
   zw::Result<void, ElementAllocError> reserve_in_place(uint32_t index, uint64_t new_len);
   uint32_t clone(uint32_t index);
+
+  // Closes up the class after a collection: `alive(s)` says whether vector s (0-based) survives.
+  // Survivors keep their order and move down over the dead; `rewrite` sees the slots of every
+  // survivor (after its move) so the collector can renumber the handles they hold. Spare
+  // capacity is then trimmed by the collector's rule.
+  void compact(const std::function<bool(uint64_t)>& alive, const std::function<void(std::span<Value>)>& rewrite);
 
  private:
   uint32_t checked_index(uint64_t count);

@@ -1,0 +1,191 @@
+#include "vemla-safe/vemla_vm/heap/gc_bits.h"
+
+#include <bit>
+
+#include "base/fatal.h"
+
+namespace vemla {
+
+GcKind kind_of_tag(uint8_t tag) {
+  switch (tag) {
+    case 4: return GcKind::String;
+    case 6: return GcKind::Symbol;
+    case 7: return GcKind::Number;
+    case 10: return GcKind::BigInt;
+    case 12:
+    case 21: return GcKind::Object;
+    case 13: return GcKind::BoundFunction;
+    case 14: return GcKind::BuiltinFunction;
+    case 15: return GcKind::ECMAScriptFunction;
+    case 16: return GcKind::BuiltinConstructor;
+    case 17: return GcKind::PromiseResolvingFunction;
+    case 18: return GcKind::PromiseFinallyFunction;
+    case 19: zw::fatal("not yet implemented");
+    case 20: return GcKind::PrimitiveObject;
+    case 22: return GcKind::Array;
+    case 23: return GcKind::Date;
+    case 27: return GcKind::Error;
+    case 28: return GcKind::FinalizationRegistry;
+    case 29: return GcKind::Map;
+    case 30: return GcKind::Promise;
+    case 31: return GcKind::Proxy;
+    case 32: return GcKind::RegExp;
+    case 33: return GcKind::Set;
+    case 34: return GcKind::WeakMap;
+    case 35: return GcKind::WeakRef;
+    case 36: return GcKind::WeakSet;
+    case 37: return GcKind::ArrayBuffer;
+    case 39: return GcKind::DataView;
+    case 41: case 42: case 43: case 44: case 45: case 46: case 47: case 48: case 49: case 51: case 52:
+      return GcKind::TypedArray;
+    case 65: return GcKind::AsyncGenerator;
+    case 66: return GcKind::ArrayIterator;
+    case 67: return GcKind::SetIterator;
+    case 68: return GcKind::MapIterator;
+    case 69: return GcKind::StringIterator;
+    case 70: return GcKind::RegExpStringIterator;
+    case 71: return GcKind::Generator;
+    case 72: return GcKind::Module;
+    case 127: return GcKind::EmbedderObject;
+    default: return GcKind::Count;
+  }
+}
+
+uint64_t BitRange::load_word(std::span<const uint8_t> bits, uint64_t offset, unsigned n) const {
+  ZW_ASSERT(n <= 64, "load_word reads at most 64 bits");
+  if (n == 0) return 0;
+  uint64_t first = start + offset;
+  uint64_t last = first + n - 1;
+  ZW_ASSERT((last >> 3) < bits.size(), "index out of bounds");
+  // Up to nine bytes: gather them into 128 bits.
+  unsigned __int128 acc = 0;
+  for (uint64_t b = first >> 3, i = 0; b <= (last >> 3); ++b, ++i) acc |= static_cast<unsigned __int128>(bits[b]) << (8 * i);
+  uint64_t word = static_cast<uint64_t>(acc >> (first & 7));
+  return n == 64 ? word : word & ((uint64_t{1} << n) - 1);
+}
+
+HeapBits::HeapBits(const std::array<uint64_t, kGcKindCount>& lengths) {
+  uint64_t total = 0;
+  for (int k = 0; k < kGcKindCount; ++k) {
+    if (lengths[k] == 0) continue;
+    ZW_ASSERT(total + lengths[k] >= total, "attempt to add with overflow");
+    ranges_[k] = BitRange{total, total + lengths[k]};
+    total += lengths[k];
+  }
+  bits_.assign((total + 7) / 8, 0);
+}
+
+void HeapBits::mark_range(uint64_t start, uint64_t count) {
+  uint64_t b = start, end = start + count;
+  ZW_ASSERT(count == 0 || ((end - 1) >> 3) < bits_.size(), "index out of bounds");
+  for (; b < end && (b & 7); ++b) bits_[b >> 3] |= uint8_t(1u << (b & 7));
+  for (; b + 8 <= end; b += 8) bits_[b >> 3] = 0xFF;
+  for (; b < end; ++b) bits_[b >> 3] |= uint8_t(1u << (b & 7));
+}
+
+uint64_t HeapBits::bit_of(GcKind k, uint32_t index) const {
+  uint64_t bit = ranges_[idx(k)].start + index;
+  ZW_ASSERT(bit >= index, "attempt to add with overflow");
+  ZW_ASSERT((bit >> 3) < bits_.size(), "index out of bounds");
+  return bit;
+}
+
+bool HeapBits::test_and_set(GcKind k, uint32_t index) {
+  uint64_t bit = bit_of(k, index);
+  uint8_t mask = uint8_t(1u << (bit & 7));
+  uint8_t old = __atomic_fetch_or(&bits_[bit >> 3], mask, __ATOMIC_RELAXED);
+  return (old & mask) != 0;
+}
+
+void HeapBits::set(GcKind k, uint32_t index) {
+  uint64_t bit = bit_of(k, index);
+  __atomic_fetch_or(&bits_[bit >> 3], uint8_t(1u << (bit & 7)), __ATOMIC_RELAXED);
+}
+
+bool HeapBits::is_marked(GcKind k, uint32_t handle) const {
+  ZW_ASSERT(handle != 0, "handle 0 names no record");
+  uint64_t bit = bit_of(k, handle - 1);
+  return (bits_[bit >> 3] >> (bit & 7)) & 1;
+}
+
+uint64_t HeapBits::count_marked() const {
+  uint64_t n = 0;
+  for (uint8_t b : bits_) n += std::popcount(b);
+  return n;
+}
+
+CompactionList CompactionList::from_bits(const BitRange& range, std::span<const uint8_t> bits) {
+  CompactionList c;
+  uint64_t n = range.len();
+  uint64_t words = (n + 63) / 64;
+  c.words_.reserve(words);
+  c.prefix_.reserve(words);
+  uint64_t live = 0;
+  for (uint64_t w = 0; w < words; ++w) {
+    unsigned len = static_cast<unsigned>(n - 64 * w < 64 ? n - 64 * w : 64);
+    uint64_t word = range.load_word(bits, 64 * w, len);
+    c.prefix_.push_back(static_cast<uint32_t>(live));
+    live += std::popcount(word);
+    c.words_.push_back(word);
+  }
+  if (n > UINT32_MAX) zw::fatal("heap vectors hold at most u32::MAX items");
+  c.dead_ = static_cast<uint32_t>(n - live);
+  if (c.dead_ == 0) return CompactionList();
+  return c;
+}
+
+uint32_t CompactionList::shift_index(uint32_t handle) const {
+  if (dead_ == 0) return handle;
+  ZW_ASSERT(handle != 0, "handle 0 names no record");
+  uint32_t i = handle - 1;
+  uint64_t w = i >> 6;
+  uint64_t fresh;
+  if (w < words_.size()) {
+    uint64_t below = words_[w] & ((uint64_t{1} << (i & 63)) - 1);
+    fresh = prefix_[w] + std::popcount(below);
+  } else {
+    ZW_ASSERT(i >= dead_, "attempt to subtract with overflow");
+    fresh = i - dead_;
+  }
+  ZW_ASSERT(fresh < UINT32_MAX, "assertion failed: index != u32::MAX");
+  return static_cast<uint32_t>(fresh + 1);
+}
+
+uint32_t CompactionList::shift_weak_index(uint32_t handle) const {
+  if (dead_ == 0) return handle;
+  ZW_ASSERT(handle != 0, "handle 0 names no record");
+  uint32_t i = handle - 1;
+  uint64_t w = i >> 6;
+  if (w >= words_.size()) return handle - dead_;
+  if (!((words_[w] >> (i & 63)) & 1)) return 0;
+  uint64_t below = words_[w] & ((uint64_t{1} << (i & 63)) - 1);
+  uint64_t fresh = prefix_[w] + std::popcount(below);
+  ZW_ASSERT(fresh < UINT32_MAX, "assertion failed: index != u32::MAX");
+  return static_cast<uint32_t>(fresh + 1);
+}
+
+bool BitRangeIterator::next() {
+  if (left_ == 0) {
+    uint64_t remaining = range_.len() - consumed_;
+    ZW_ASSERT(remaining != 0, "BitRangeIterator ran past its range");
+    unsigned n = static_cast<unsigned>(remaining < 64 ? remaining : 64);
+    word_ = range_.load_word(bits_, consumed_, n);
+    consumed_ += n;
+    left_ = n;
+  }
+  bool bit = word_ & 1;
+  word_ >>= 1;
+  --left_;
+  return bit;
+}
+
+size_t trimmed_capacity(size_t capacity, size_t length, size_t element_size) {
+  size_t spare = capacity - length;
+  if (2 * spare <= length) return capacity;
+  if (spare * element_size < 4096) return capacity;
+  size_t target = length + length / 4;
+  if (capacity <= target) return capacity;
+  return target;
+}
+
+}  // namespace vemla

@@ -1,0 +1,97 @@
+#pragma once
+// Mark bits and compaction lists of one collection.
+//
+// HeapBits holds one mark bit per record of every heap vector in a single zeroed byte array;
+// each kind owns one BitRange of it, the ranges laid end to end in GcKind order. After marking,
+// a CompactionList per kind maps an old 1-based handle to the handle the record has once the
+// vector is closed up (survivors keep their order), in constant time: a copy of the kind's mark
+// words plus the count of marked records before each word.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/heap/gc_kinds.h"
+
+namespace vemla {
+
+struct BitRange {
+  uint64_t start = 0;
+  uint64_t end = 0;
+  uint64_t len() const { return end > start ? end - start : 0; }
+  // The n (<= 64) bits that begin `offset` bits into the range, the first in bit 0.
+  uint64_t load_word(std::span<const uint8_t> bits, uint64_t offset, unsigned n) const;
+};
+
+class HeapBits {
+ public:
+  // Lays out one range per kind for the given vector lengths and zeroes the bits.
+  explicit HeapBits(const std::array<uint64_t, kGcKindCount>& lengths);
+
+  const BitRange& range(GcKind k) const { return ranges_[idx(k)]; }
+  std::span<const uint8_t> bytes() const { return bits_; }
+
+  // Sets bits start .. start + count - 1 of the whole array with plain writes.
+  void mark_range(uint64_t start, uint64_t count);
+  // Sets the bit of record `index` (0-based) of kind k; answers whether it was set before.
+  bool test_and_set(GcKind k, uint32_t index);
+  // Sets the bit without looking at it (leaf kinds).
+  void set(GcKind k, uint32_t index);
+  // Whether the record with 1-based `handle` of kind k is marked.
+  bool is_marked(GcKind k, uint32_t handle) const;
+  // Number of set bits in the whole array.
+  uint64_t count_marked() const;
+
+ private:
+  uint64_t bit_of(GcKind k, uint32_t index) const;
+  std::vector<uint8_t> bits_;
+  std::array<BitRange, kGcKindCount> ranges_;
+};
+
+class CompactionList {
+ public:
+  CompactionList() = default;
+  static CompactionList from_bits(const BitRange& range, std::span<const uint8_t> bits);
+
+  uint32_t dead() const { return dead_; }
+  size_t word_count() const { return words_.size(); }
+  // The new 1-based handle of a marked record.
+  uint32_t shift_index(uint32_t handle) const;
+  // The new 1-based handle, or 0 when the record was not marked.
+  uint32_t shift_weak_index(uint32_t handle) const;
+  // Whether the record at 0-based position i survives (within the range).
+  bool is_live(uint64_t i) const { return dead_ == 0 || (i >> 6) >= words_.size() || ((words_[i >> 6] >> (i & 63)) & 1); }
+
+ private:
+  std::vector<uint64_t> words_;
+  std::vector<uint32_t> prefix_;
+  uint32_t dead_ = 0;
+};
+
+// Walks a range bit by bit.
+class BitRangeIterator {
+ public:
+  BitRangeIterator(std::span<const uint8_t> bits, BitRange range) : bits_(bits), range_(range) {}
+  bool next();
+  uint64_t size_hint() const { return (range_.len() - consumed_) + left_; }
+
+ private:
+  std::span<const uint8_t> bits_;
+  BitRange range_;
+  uint64_t consumed_ = 0;
+  uint64_t word_ = 0;
+  unsigned left_ = 0;
+};
+
+// The compaction lists of one collection, one per kind.
+struct CompactionLists {
+  std::array<CompactionList, kGcKindCount> lists;
+  const CompactionList& operator[](GcKind k) const { return lists[idx(k)]; }
+};
+
+// The capacity a vector keeps after compaction: unchanged when the spare room is at most half
+// the length or below 4,096 bytes, else length + length / 4.
+size_t trimmed_capacity(size_t capacity, size_t length, size_t element_size);
+
+}  // namespace vemla

@@ -1,0 +1,63 @@
+#pragma once
+// The record kinds the collector knows, one per heap vector (and one per element size class for
+// value arrays and for key arrays), in the fixed order in which their mark-bit ranges and
+// compaction lists are laid out. The drain order of the mark queues is a separate table.
+
+#include <array>
+#include <cstdint>
+
+#include "vemla-safe/vemla_vm/heap/element_array/element_array.h"
+
+namespace vemla {
+
+enum class GcKind : uint8_t {
+  // Element-value arrays of the classes E1..E32, then property-key arrays of E1..E32.
+  ValuesE1, ValuesE2, ValuesE3, ValuesE4, ValuesE6, ValuesE8, ValuesE10, ValuesE12, ValuesE16, ValuesE24, ValuesE32,
+  KeysE1, KeysE2, KeysE3, KeysE4, KeysE6, KeysE8, KeysE10, KeysE12, KeysE16, KeysE24, KeysE32,
+  ArrayBuffer, Array, ArrayIterator, AsyncGenerator, AwaitReaction, BigInt, BoundFunction, BuiltinConstructor,
+  BuiltinFunction, PropertyLookupCache, DataView, Date, DeclarativeEnvironment, ECMAScriptFunction, EmbedderObject,
+  Error, Executable, SourceCode, FinalizationRegistry, FunctionEnvironment, Generator, GlobalEnvironment, Map,
+  MapIterator, ModuleEnvironment, Module, ModuleRequest, Number, ObjectEnvironment, ObjectShape, Object,
+  PrimitiveObject, PrivateEnvironment, PromiseReaction, PromiseResolvingFunction, PromiseFinallyFunction, Promise,
+  PromiseGroup, Proxy, Realm, RegExp, RegExpStringIterator, Script, Set, SetIterator, SourceTextModule,
+  StringIterator, String, Symbol, TypedArray, WeakMap, WeakRef, WeakSet,
+  Count
+};
+
+inline constexpr int kGcKindCount = static_cast<int>(GcKind::Count);
+static_assert(kGcKindCount == 75);
+
+constexpr int idx(GcKind k) { return static_cast<int>(k); }
+
+// The value-array and key-array kinds of a size class (E1..E32).
+constexpr GcKind values_kind(ElementArrayKey k) { return static_cast<GcKind>(static_cast<int>(k) - 2); }
+constexpr GcKind keys_kind(ElementArrayKey k) { return static_cast<GcKind>(static_cast<int>(k) - 2 + 11); }
+constexpr bool is_values_kind(GcKind k) { return idx(k) < 11; }
+constexpr bool is_keys_kind(GcKind k) { return idx(k) >= 11 && idx(k) < 22; }
+constexpr ElementArrayKey class_of(GcKind k) { return static_cast<ElementArrayKey>(idx(k) % 11 + 2); }
+
+// The order in which the driver drains the queues.
+inline constexpr std::array<GcKind, kGcKindCount> kDrainOrder = {
+    GcKind::Module, GcKind::Script, GcKind::Realm, GcKind::DeclarativeEnvironment, GcKind::FunctionEnvironment,
+    GcKind::GlobalEnvironment, GcKind::ModuleEnvironment, GcKind::ObjectEnvironment, GcKind::PrivateEnvironment,
+    GcKind::Array, GcKind::ArrayBuffer, GcKind::ArrayIterator, GcKind::AsyncGenerator, GcKind::AwaitReaction,
+    GcKind::BigInt, GcKind::BoundFunction, GcKind::ECMAScriptFunction, GcKind::Error, GcKind::Executable,
+    GcKind::SourceCode, GcKind::BuiltinConstructor, GcKind::BuiltinFunction, GcKind::PropertyLookupCache,
+    GcKind::DataView, GcKind::Date, GcKind::EmbedderObject, GcKind::FinalizationRegistry, GcKind::Generator,
+    GcKind::ObjectShape, GcKind::Object, GcKind::Promise, GcKind::PromiseReaction, GcKind::PromiseGroup,
+    GcKind::PromiseResolvingFunction, GcKind::PromiseFinallyFunction, GcKind::Proxy, GcKind::Map,
+    GcKind::MapIterator, GcKind::ModuleRequest, GcKind::Number, GcKind::PrimitiveObject, GcKind::RegExp,
+    GcKind::RegExpStringIterator, GcKind::Set, GcKind::SetIterator, GcKind::SourceTextModule,
+    GcKind::StringIterator, GcKind::String, GcKind::Symbol, GcKind::TypedArray, GcKind::WeakMap, GcKind::WeakRef,
+    GcKind::WeakSet,
+    GcKind::ValuesE1, GcKind::ValuesE2, GcKind::ValuesE3, GcKind::ValuesE4, GcKind::ValuesE6, GcKind::ValuesE8,
+    GcKind::ValuesE10, GcKind::ValuesE12, GcKind::ValuesE16, GcKind::ValuesE24, GcKind::ValuesE32,
+    GcKind::KeysE4, GcKind::KeysE1, GcKind::KeysE2, GcKind::KeysE3, GcKind::KeysE6, GcKind::KeysE8,
+    GcKind::KeysE10, GcKind::KeysE12, GcKind::KeysE16, GcKind::KeysE24, GcKind::KeysE32,
+};
+
+// The kind of the heap vector that a value tag (or a root-slot tag below 128) names; Count for
+// inline tags. Tag 19 has no vector and ends the process with "not yet implemented".
+GcKind kind_of_tag(uint8_t tag);
+
+}  // namespace vemla

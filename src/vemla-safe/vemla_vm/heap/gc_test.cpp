@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+
+#include "vemla-safe/vemla_vm/heap/gc_bits.h"
+#include "vemla-safe/vemla_vm/heap/heap.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
+
+namespace vemla {
+namespace {
+
+Value str(HeapString h) { return Value::heap(ValueTag::String, h.id()); }
+Value obj(OrdinaryObject h) { return Value::heap(ValueTag::Object, h.id()); }
+Value sym(Symbol h) { return Value::heap(ValueTag::Symbol, h.id()); }
+
+std::vector<uint8_t> bits_of(std::initializer_list<int> marks) {
+  std::vector<uint8_t> b((marks.size() + 7) / 8, 0);
+  int i = 0;
+  for (int m : marks) {
+    if (m) b[i >> 3] |= uint8_t(1u << (i & 7));
+    ++i;
+  }
+  return b;
+}
+
+TEST(CompactionList, ShiftsStrongAndWeakHandles) {
+  auto b = bits_of({1, 0, 1, 1, 0});
+  CompactionList c = CompactionList::from_bits(BitRange{0, 5}, b);
+  EXPECT_EQ(c.dead(), 2u);
+  EXPECT_EQ(c.shift_index(3), 2u);
+  EXPECT_EQ(c.shift_index(4), 3u);
+  EXPECT_EQ(c.shift_weak_index(1), 1u);
+  EXPECT_EQ(c.shift_weak_index(2), 0u);
+  EXPECT_EQ(c.shift_weak_index(5), 0u);
+  // Past the range (records made after marking began) move down by the dead count.
+  EXPECT_EQ(c.shift_index(70), 68u);
+  auto all = bits_of({1, 1, 1});
+  CompactionList none = CompactionList::from_bits(BitRange{0, 3}, all);
+  EXPECT_EQ(none.dead(), 0u);
+  EXPECT_EQ(none.word_count(), 0u);
+  EXPECT_EQ(none.shift_weak_index(2), 2u);
+}
+
+TEST(CompactionList, WordBoundaries) {
+  for (uint64_t n : {64u, 65u, 130u}) {
+    std::vector<uint8_t> b((n + 7) / 8, 0xFF);
+    b[0] = 0xFE;  // record 0 dead
+    CompactionList c = CompactionList::from_bits(BitRange{0, n}, b);
+    EXPECT_EQ(c.word_count(), (n + 63) / 64) << n;
+    EXPECT_EQ(c.shift_index(uint32_t(n)), n - 1) << n;
+    EXPECT_EQ(c.shift_weak_index(1), 0u);
+    EXPECT_EQ(c.shift_weak_index(2), 1u);
+  }
+}
+
+TEST(BitRange, LoadsUnalignedWordsAndIterates) {
+  std::vector<uint8_t> b(12, 0);
+  b[1] = 0b10100000;  // bits 13 and 15
+  b[9] = 0x01;        // bit 72
+  BitRange r{13, 80};
+  EXPECT_EQ(r.load_word(b, 0, 3), 0b101u);
+  EXPECT_EQ(r.load_word(b, 0, 64), 0b101u | (uint64_t{1} << 59));
+  EXPECT_EQ(r.load_word(b, 59, 1), 1u);
+  EXPECT_EQ(r.load_word(b, 0, 0), 0u);
+  BitRangeIterator it(b, BitRange{13, 17});
+  EXPECT_EQ(it.size_hint(), 4u);
+  std::string s;
+  for (int i = 0; i < 4; ++i) s += it.next() ? '1' : '0';
+  EXPECT_EQ(s, "1010");
+}
+
+TEST(Trimming, FollowsTheSpareRule) {
+  EXPECT_EQ(trimmed_capacity(10000, 100, 24), 125u);
+  EXPECT_EQ(trimmed_capacity(250, 100, 24), 250u);
+  EXPECT_EQ(trimmed_capacity(140, 100, 24), 140u);
+  EXPECT_EQ(trimmed_capacity(10000, 0, 24), 0u);
+}
+
+TEST(HeapGc, BuiltinsSurviveAndDeadStringsLeaveTheTable) {
+  Heap heap;
+  HeapString a = heap.alloc_str("garbage string one");
+  (void)heap.alloc_str("garbage string two");
+  Global kept(heap, str(heap.alloc_str("kept string three")));
+  Symbol s = heap.create_symbol({str(a)});
+  (void)s;
+  heap_gc(heap, {});
+  EXPECT_EQ(heap.string_count(), 261u);
+  EXPECT_EQ(heap.symbol_count(), 13u);
+  EXPECT_EQ(heap.string_table().len(), 261u);
+  EXPECT_EQ(heap.find_equal_string("garbage string one").string.id(), 0u);
+  Value kv = kept.get(heap);
+  EXPECT_EQ(heap.string_bytes(kv), "kept string three");
+  EXPECT_EQ(kept.get(heap).heap_id(), 261u);
+  EXPECT_EQ(heap.find_equal_string("kept string three").string.id(), 261u);
+  EXPECT_EQ(heap.find_equal_string("toString").string.id(), 236u);
+  // Interning after the collection still finds one record per text.
+  EXPECT_EQ(heap.alloc_str("kept string three").id(), 261u);
+  EXPECT_EQ(heap.gc_count(), 1u);
+  EXPECT_EQ(heap.heap_bytes(), 0u);
+  EXPECT_EQ(heap.gc_threshold(), 2097152u);
+}
+
+TEST(Rooting, InlineValuesNeedNoSlot) {
+  Heap heap;
+  const Value inline_values[] = {Value::undefined(), Value::boolean(true), *Value::try_from_str("sevenby"),
+                                 Value::integer(-42), *Value::try_from_f64(0.5), Value::small_bigint(7),
+                                 sym(Heap::well_known(WellKnownSymbol::Iterator))};
+  for (Value v : inline_values) {
+    Scoped s(heap, v);
+    Global g(heap, v);
+    EXPECT_FALSE(s.repr().is_slot());
+    heap_gc(heap, {});
+    EXPECT_EQ(s.get(heap), v);
+    EXPECT_EQ(g.take(heap), v);
+  }
+  EXPECT_TRUE(heap.roots().scoped.empty());
+  EXPECT_TRUE(heap.roots().globals.empty());
+}
+
+TEST(Rooting, SlotsFollowTheirRecords) {
+  Heap heap;
+  (void)heap.create_symbol({});
+  NativeScope scope(heap);
+  Scoped s(heap, sym(heap.create_symbol({})));
+  EXPECT_TRUE(s.repr().is_slot());
+  EXPECT_EQ(s.get(heap).heap_id(), 15u);
+  heap_gc(heap, {});
+  EXPECT_EQ(s.get(heap).heap_id(), 14u);
+  EXPECT_EQ(heap.symbol_count(), 14u);
+  // Arguments before the start offset are not rooted; argument reads past the end are undefined.
+  std::vector<Value> args = {sym(heap.create_symbol({})), sym(heap.create_symbol({})), sym(heap.create_symbol({})),
+                             Value::integer(4)};
+  ScopedCollection list = ScopedCollection::scope_arguments(heap, args, 2);
+  heap_gc(heap, {});
+  EXPECT_EQ(heap.symbol_count(), 15u);
+  EXPECT_EQ(list.argument(heap, 0).heap_id(), 15u);
+  EXPECT_EQ(list.argument(heap, 1), Value::integer(4));
+  EXPECT_EQ(list.argument(heap, 2), Value::undefined());
+}
+
+TEST(Rooting, GlobalListIsCutAfterItsLastSlot) {
+  Heap heap;
+  std::vector<Global> g;
+  for (int i = 0; i < 10; ++i) g.emplace_back(heap, sym(heap.create_symbol({})));
+  for (int i : {6, 8, 2, 5, 7, 9}) g[i].take(heap);
+  heap_gc(heap, {});
+  EXPECT_EQ(heap.roots().globals.size(), 5u);
+  EXPECT_EQ(heap.roots().free_globals, std::vector<uint32_t>{2});
+  EXPECT_EQ(heap.symbol_count(), 13u + 4u);
+  EXPECT_EQ(g[4].get(heap).heap_id(), 17u);
+}
+
+TEST(Rooting, DroppedScopedStops) {
+  Heap heap;
+  std::optional<Scoped> s;
+  {
+    NativeScope scope(heap);
+    s.emplace(heap, sym(heap.create_symbol({})));
+  }
+  EXPECT_DEATH((void)s->get(heap), "Attempted to access dropped Scoped");
+  ScopedCollection keys = ScopedCollection::scope_keys(heap, {});
+  EXPECT_DEATH((void)keys.take_values(heap), "internal error: entered unreachable code");
+}
+
+TEST(WeakCollections, EphemeronsAndWeakRefs) {
+  Heap heap;
+  ObjectShape empty = ObjectShape::from_id(1);
+  OrdinaryObject k1 = heap.create_object(empty, {});
+  OrdinaryObject k2 = heap.create_object(empty, {});
+  OrdinaryObject self_key = heap.create_object(empty, {});
+  uint64_t key_words[] = {Value::try_from_str("next")->raw()};
+  ObjectShape one = heap.create_shape(0, key_words, empty);
+  Value self_val = obj(heap.create_object(one, std::array<Value, 1>{obj(self_key)}));
+  WeakMap m1 = heap.create_weak_map();
+  WeakMap m2 = heap.create_weak_map();
+  // k2 is reachable only through m1's value under the live key k1.
+  heap.weak_map_set(m1, obj(k1), obj(k2));
+  Value leaf = str(heap.alloc_str("the value under k2"));
+  heap.weak_map_set(m2, obj(k2), leaf);
+  // A value that refers back to its own key keeps neither alive.
+  heap.weak_map_set(m2, obj(self_key), self_val);
+  WeakRef kept = heap.create_weak_ref(obj(self_key));
+  WeakRef lost = heap.create_weak_ref(obj(self_key));
+  Global gm1(heap, Value::heap(ValueTag::WeakMap, m1.id()));
+  Global gm2(heap, Value::heap(ValueTag::WeakMap, m2.id()));
+  Global gk1(heap, obj(k1));
+  Global gr1(heap, Value::heap(ValueTag::WeakRef, kept.id()));
+  Global gr2(heap, Value::heap(ValueTag::WeakRef, lost.id()));
+  heap.clear_kept_alive();
+  heap.weak_ref_deref(WeakRef::from_id(gr1.get(heap).heap_id()));
+  heap_gc(heap, {});
+  // k1, k2, self_key (kept by the weak ref read in this job) and its value object survive.
+  EXPECT_EQ(heap.object_count(), 4u);
+  WeakMap n1 = WeakMap::from_id(gm1.get(heap).heap_id());
+  WeakMap n2 = WeakMap::from_id(gm2.get(heap).heap_id());
+  Value v2 = heap.weak_map_get(n1, gk1.get(heap));
+  ASSERT_TRUE(v2.is_some());
+  Value leaf_now = heap.weak_map_get(n2, v2);
+  EXPECT_EQ(heap.string_bytes(leaf_now), "the value under k2");
+  EXPECT_EQ(heap.weak_map(n2).entries.size(), 2u);
+  Value target = heap.weak_ref_deref(WeakRef::from_id(gr2.get(heap).heap_id()));
+  EXPECT_TRUE(target.is_some());
+  // Once the job ends the self-referring entry and the targets go.
+  heap.clear_kept_alive();
+  heap_gc(heap, {});
+  EXPECT_EQ(heap.object_count(), 2u);
+  EXPECT_EQ(heap.weak_map(WeakMap::from_id(gm2.get(heap).heap_id())).entries.size(), 1u);
+  EXPECT_FALSE(heap.weak_ref_deref(WeakRef::from_id(gr1.get(heap).heap_id())).is_some());
+  EXPECT_FALSE(heap.weak_ref_deref(WeakRef::from_id(gr2.get(heap).heap_id())).is_some());
+}
+
+}  // namespace
+}  // namespace vemla

@@ -1,0 +1,168 @@
+// Tracing of values, keys, handles, root slots and the record kinds of the heap.
+
+#include "vemla-safe/vemla_vm/heap/gc_trace.h"
+
+#include <algorithm>
+
+namespace vemla {
+
+WorkQueues::WorkQueues(const Heap&, const HeapBits& bits, const std::array<uint64_t, kGcKindCount>& lengths)
+    : bits_(&bits) {
+  for (int k = 0; k < kGcKindCount; ++k) {
+    uint64_t cap = lengths[k] / 4;
+    if (k == idx(GcKind::String) && cap < 260) cap = 260;
+    if (k == idx(GcKind::Symbol) && cap < 13) cap = 13;
+    queues_[k].reserve(cap);
+  }
+}
+
+bool WorkQueues::is_empty() const {
+  for (const auto& q : queues_) {
+    if (!q.empty()) return false;
+  }
+  return true;
+}
+
+void sweep_shape_word(uint32_t& word, const CompactionLists& c) {
+  if (word == 0) return;
+  uint32_t h = word & 0x7FFFFFFF;
+  if (h == 0) zw::fatal("ObjectShape index is a non-zero u31");
+  word = (word & 0x80000000u) | c[GcKind::ObjectShape].shift_index(h);
+}
+
+GcKind root_kind(uint8_t tag) {
+  switch (tag) {
+    case 128: return GcKind::Executable;
+    case 129: return GcKind::AwaitReaction;
+    case 130: return GcKind::PromiseReaction;
+    case 131: return GcKind::PromiseGroup;
+    case 132: return GcKind::Realm;
+    case 133: return GcKind::Script;
+    case 134: return GcKind::SourceTextModule;
+    case 135: return GcKind::SourceCode;
+    case 136: return GcKind::DeclarativeEnvironment;
+    case 137: return GcKind::FunctionEnvironment;
+    case 138: return GcKind::GlobalEnvironment;
+    case 139: return GcKind::ModuleEnvironment;
+    case 140: return GcKind::ObjectEnvironment;
+    case 141: return GcKind::PrivateEnvironment;
+    case 142: return GcKind::PropertyLookupCache;
+    default: break;
+  }
+  if (tag < 128 && !value_tags::is_inline(tag) && value_tags::exists(tag)) return kind_of_tag(tag);
+  zw::fatal("internal error: entered unreachable code");
+}
+
+void mark_values(const HeapRootData& r, WorkQueues& q) {
+  if (r.tag == 0) return;
+  // Source text modules are stored by position; the queue entry is the position itself.
+  q.push(root_kind(r.tag), r.word);
+}
+
+void sweep_values(HeapRootData& r, const CompactionLists& c) {
+  if (r.tag == 0) return;
+  GcKind k = root_kind(r.tag);
+  if (k == GcKind::SourceTextModule) {
+    r.word = c[k].shift_index(r.word + 1) - 1;
+  } else {
+    r.word = c[k].shift_index(r.word);
+  }
+}
+
+void mark_values(const HeapRootCollection& r, WorkQueues& q) {
+  switch (r.kind) {
+    case HeapRootCollection::Kind::Empty: return;
+    case HeapRootCollection::Kind::ArgumentsList:
+      for (size_t i = r.start; i < r.values.size(); ++i) mark_values(r.values[i], q);
+      return;
+    case HeapRootCollection::Kind::ValueList:
+      for (Value v : r.values) mark_values(v, q);
+      return;
+    case HeapRootCollection::Kind::KeyList:
+      for (uint64_t k : r.keys) mark_key(k, q);
+      return;
+  }
+}
+
+void sweep_values(HeapRootCollection& r, const CompactionLists& c) {
+  switch (r.kind) {
+    case HeapRootCollection::Kind::Empty: return;
+    case HeapRootCollection::Kind::ArgumentsList:
+      for (size_t i = r.start; i < r.values.size(); ++i) sweep_values(r.values[i], c);
+      return;
+    case HeapRootCollection::Kind::ValueList:
+      for (Value& v : r.values) sweep_values(v, c);
+      return;
+    case HeapRootCollection::Kind::KeyList:
+      for (uint64_t& k : r.keys) sweep_key(k, c);
+      return;
+  }
+}
+
+void mark_values(const SymbolHeapData& r, WorkQueues& q) { mark_values(r.description, q); }
+void sweep_values(SymbolHeapData& r, const CompactionLists& c) { sweep_values(r.description, c); }
+
+void mark_values(const ObjectShapeRecord& r, WorkQueues& q) {
+  mark_values(Value::from_raw(r.prototype), q);
+  if (r.keys_cap != ElementArrayKey::Empty && r.keys_cap != ElementArrayKey::EmptyIntrinsic) {
+    q.push(keys_kind(r.keys_cap), r.keys);
+  }
+  mark_handle(GcKind::ObjectShape, r.parent, q);
+}
+
+void sweep_values(ObjectShapeRecord& r, const CompactionLists& c) {
+  Value p = Value::from_raw(r.prototype);
+  sweep_values(p, c);
+  r.prototype = p.raw();
+  if (r.keys_cap != ElementArrayKey::Empty && r.keys_cap != ElementArrayKey::EmptyIntrinsic) {
+    r.keys = c[keys_kind(r.keys_cap)].shift_index(r.keys);
+  }
+  sweep_handle(GcKind::ObjectShape, r.parent, c);
+}
+
+void mark_values(const WeakMapRecord& r, WorkQueues& q) {
+  mark_handle(GcKind::Object, r.backing, q);
+  for (const auto& [key, value] : r.entries) {
+    Value k = Value::from_raw(key);
+    if (q.bits().is_marked(kind_of_tag(k.tag_byte()), k.heap_id())) {
+      mark_values(value, q);
+    } else {
+      q.pending_ephemerons.emplace_back(key, value);
+    }
+  }
+}
+
+void sweep_values(WeakMapRecord& r, const CompactionLists& c) {
+  sweep_handle(GcKind::Object, r.backing, c);
+  // Entries whose key died go; entries whose key moved are taken out and put back under the new
+  // key once every dead or moved key is out, so no moved key meets a stale one.
+  std::vector<std::pair<uint64_t, Value>> moved;
+  for (auto it = r.entries.begin(); it != r.entries.end();) {
+    Value fresh = sweep_weak_reference(Value::from_raw(it->first), c);
+    if (!fresh.is_some()) {
+      it = r.entries.erase(it);
+      continue;
+    }
+    sweep_values(it->second, c);
+    if (fresh.raw() != it->first) {
+      moved.emplace_back(fresh.raw(), it->second);
+      it = r.entries.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& [k, v] : moved) r.entries.emplace(k, v);
+  if (r.entries.bucket_count() > 4 * r.entries.size() + 16) r.entries.rehash(0);
+}
+
+void mark_values(const WeakRefRecord& r, WorkQueues& q) {
+  mark_handle(GcKind::Object, r.backing, q);
+  if (r.keep_alive && r.target != 0) mark_values(Value::from_raw(r.target), q);
+}
+
+void sweep_values(WeakRefRecord& r, const CompactionLists& c) {
+  sweep_handle(GcKind::Object, r.backing, c);
+  if (r.target != 0) r.target = sweep_weak_reference(Value::from_raw(r.target), c).raw();
+}
+
+}  // namespace vemla

@@ -1,0 +1,99 @@
+#pragma once
+// The tracing interface of the collector.
+//
+// Every type that can hold a heap reference has two operations:
+//   mark_values(x, queues)        appends every handle x holds strongly to the queue of its kind
+//                                 (never sets a mark bit, never reads the named record);
+//   sweep_values(x, lists)        rewrites every handle x holds through its kind's compaction
+//                                 list, after marking and only on survivors.
+// A handle that may be held weakly also has sweep_weak_reference, which answers the new handle
+// or none when its record died. Records are traced field by field with these; a new record
+// kind adds its overloads here (or beside its record) and one row to the collector's kind table.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
+#include "vemla-safe/vemla_vm/heap/gc_bits.h"
+#include "vemla-safe/vemla_vm/heap/heap.h"
+
+namespace vemla {
+
+// The marking state of one collection: a queue of handle words per kind, the weak-map entries
+// whose key is not yet known to be alive, and read access to the mark bits.
+class WorkQueues {
+ public:
+  WorkQueues(const Heap& heap, const HeapBits& bits, const std::array<uint64_t, kGcKindCount>& lengths);
+
+  void push(GcKind k, uint32_t word) { queues_[idx(k)].push_back(word); }
+  std::vector<uint32_t>& queue(GcKind k) { return queues_[idx(k)]; }
+  bool is_empty() const;
+  const HeapBits& bits() const { return *bits_; }
+
+  std::vector<std::pair<uint64_t, Value>> pending_ephemerons;
+
+ private:
+  std::array<std::vector<uint32_t>, kGcKindCount> queues_;
+  const HeapBits* bits_;
+};
+
+// --- Values (and Object, Function, WeakKey words, which share the layout) ---------------------
+inline void mark_values(Value v, WorkQueues& q) {
+  if (!v.is_some() || !v.is_heap()) return;
+  q.push(kind_of_tag(v.tag_byte()), v.heap_id());
+}
+inline void sweep_values(Value& v, const CompactionLists& c) {
+  if (!v.is_some() || !v.is_heap()) return;
+  uint32_t id = c[kind_of_tag(v.tag_byte())].shift_index(v.heap_id());
+  v = Value::from_raw((uint64_t{id} << 32) | (v.raw() & 0xFFFFFFFFu));
+}
+// The value with its record's new handle, or the zero word when the record died.
+inline Value sweep_weak_reference(Value v, const CompactionLists& c) {
+  uint32_t id = c[kind_of_tag(v.tag_byte())].shift_weak_index(v.heap_id());
+  if (id == 0) return Value();
+  return Value::from_raw((uint64_t{id} << 32) | (v.raw() & 0xFFFFFFFFu));
+}
+
+// --- Property-key words: only heap strings (4) and symbols (6) hold a handle ----------------
+inline void mark_key(uint64_t key, WorkQueues& q) {
+  uint8_t tag = key & 0xFF;
+  if (tag == 4) q.push(GcKind::String, static_cast<uint32_t>(key >> 32));
+  if (tag == 6) q.push(GcKind::Symbol, static_cast<uint32_t>(key >> 32));
+}
+inline void sweep_key(uint64_t& key, const CompactionLists& c) {
+  uint8_t tag = key & 0xFF;
+  if (tag != 4 && tag != 6) return;
+  uint32_t id = c[tag == 4 ? GcKind::String : GcKind::Symbol].shift_index(static_cast<uint32_t>(key >> 32));
+  key = (uint64_t{id} << 32) | (key & 0xFFFFFFFFu);
+}
+
+// --- Handles of one kind (0 = none is neither queued nor rewritten) ---------------------------
+inline void mark_handle(GcKind k, uint32_t h, WorkQueues& q) {
+  if (h != 0) q.push(k, h);
+}
+inline void sweep_handle(GcKind k, uint32_t& h, const CompactionLists& c) {
+  if (h != 0) h = c[k].shift_index(h);
+}
+// An ObjectShape word: bits 0..30 are the handle, bit 31 a flag that is kept.
+void sweep_shape_word(uint32_t& word, const CompactionLists& c);
+
+// --- Root slots -------------------------------------------------------------------------------
+// The kind a root-slot tag names (value tags of heap kinds, and 128..142 for internal records).
+GcKind root_kind(uint8_t tag);
+void mark_values(const HeapRootData& r, WorkQueues& q);
+void sweep_values(HeapRootData& r, const CompactionLists& c);
+void mark_values(const HeapRootCollection& r, WorkQueues& q);
+void sweep_values(HeapRootCollection& r, const CompactionLists& c);
+
+// --- Records ----------------------------------------------------------------------------------
+void mark_values(const SymbolHeapData& r, WorkQueues& q);
+void sweep_values(SymbolHeapData& r, const CompactionLists& c);
+void mark_values(const ObjectShapeRecord& r, WorkQueues& q);
+void sweep_values(ObjectShapeRecord& r, const CompactionLists& c);
+void mark_values(const WeakMapRecord& r, WorkQueues& q);
+void sweep_values(WeakMapRecord& r, const CompactionLists& c);
+void mark_values(const WeakRefRecord& r, WorkQueues& q);
+void sweep_values(WeakRefRecord& r, const CompactionLists& c);
+
+}  // namespace vemla

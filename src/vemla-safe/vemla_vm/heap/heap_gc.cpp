@@ -1,0 +1,305 @@
+// The collection driver and the sweep: a stop-the-world mark-and-compact collection of the whole
+// heap. Marking follows explicit work queues (never the native stack); the sweep closes up every
+// vector in place, survivors keeping their order, and rewrites every stored handle through the
+// compaction lists.
+//
+// The kind table: every record kind that exists has a row in `kind_length`, `trace` and
+// `sweep_records`; a kind with no row has no records and takes no part.
+
+#include <algorithm>
+#include <bit>
+
+#include "vemla-safe/vemla_vm/heap/gc_trace.h"
+
+namespace vemla {
+
+namespace {
+
+bool is_leaf(GcKind k) { return k == GcKind::BigInt || k == GcKind::Number || k == GcKind::String; }
+bool has_storage(ElementArrayKey k) { return k != ElementArrayKey::Empty && k != ElementArrayKey::EmptyIntrinsic; }
+
+// Calls f(p) for every marked position p of the range, ascending, 64 marks at a time.
+template <typename F>
+void for_each_marked(const HeapBits& bits, const BitRange& range, F&& f) {
+  uint64_t n = range.len();
+  for (uint64_t off = 0; off < n; off += 64) {
+    unsigned len = static_cast<unsigned>(n - off < 64 ? n - off : 64);
+    uint64_t word = range.load_word(bits.bytes(), off, len);
+    while (word) {
+      unsigned b = static_cast<unsigned>(std::countr_zero(word));
+      f(off + b);
+      word &= word - 1;
+    }
+  }
+}
+
+// The generic compaction of a plain record vector: survivors are rewritten, exchanged down over
+// the dead ones in order, the rest dropped and the capacity trimmed.
+template <typename V, typename Sweep>
+void compact_vector(V& vec, const HeapBits& bits, GcKind k, Sweep&& sweep) {
+  if (vec.empty()) return;
+  const BitRange& range = bits.range(k);
+  ZW_ASSERT(vec.size() == range.len(), "heap vector and its mark range differ in length");
+  size_t w = 0;
+  for_each_marked(bits, range, [&](uint64_t p) {
+    sweep(vec[p]);
+    if (p != w) std::swap(vec[p], vec[w]);
+    ++w;
+  });
+  vec.erase(vec.begin() + static_cast<ptrdiff_t>(w), vec.end());
+  size_t cap = trimmed_capacity(vec.capacity(), vec.size(), sizeof(typename V::value_type));
+  if (cap < vec.capacity()) {
+    V fresh;
+    fresh.reserve(cap);
+    for (auto& x : vec) fresh.push_back(std::move(x));
+    vec.swap(fresh);
+  }
+}
+
+}  // namespace
+
+class Collector {
+ public:
+  explicit Collector(Heap& heap) : heap_(heap) {}
+
+  void run(std::span<Realm> root_realms) {
+    // 1. A new collection: every bare handle is stale from here on.
+    heap_.note_collection_started();
+    // 3-4. Mark bits, with the records that live as long as the heap pre-marked.
+    std::array<uint64_t, kGcKindCount> lengths{};
+    for (int k = 0; k < kGcKindCount; ++k) lengths[k] = kind_length(static_cast<GcKind>(k));
+    HeapBits bits(lengths);
+    bits.mark_range(bits.range(GcKind::String).start, kBuiltinStringCount);
+    bits.mark_range(bits.range(GcKind::Symbol).start, kWellKnownSymbolCount);
+    {
+      // 5. Work queues.
+      WorkQueues q(heap_, bits, lengths);
+      // 6. Roots: realms, the root shape, then the native roots.
+      for (Realm r : root_realms) mark_handle(GcKind::Realm, r.id(), q);
+      q.push(GcKind::ObjectShape, 1);
+      mark_roots(q);
+      // 7. Mark until nothing is left.
+      mark_loop(bits, q);
+    }
+    // 8. Sweep.
+    sweep(bits, root_realms);
+  }
+
+ private:
+  uint64_t kind_length(GcKind k) const {
+    if (is_values_kind(k)) return heap_.elements_.size_class(class_of(k)).vector_count();
+    if (is_keys_kind(k)) return heap_.keys_.size_class(class_of(k)).vector_count();
+    switch (k) {
+      case GcKind::Number: return heap_.numbers_.size();
+      case GcKind::ObjectShape: return heap_.shapes_.size();
+      case GcKind::Object: return heap_.objects_.size();
+      case GcKind::String: return heap_.strings_.size();
+      case GcKind::Symbol: return heap_.symbols_.size();
+      case GcKind::WeakMap: return heap_.weak_maps_.size();
+      case GcKind::WeakRef: return heap_.weak_refs_.size();
+      default: return 0;
+    }
+  }
+
+  void mark_roots(WorkQueues& q) {
+    RootStores& roots = heap_.roots_;
+    ZW_ASSERT(!roots.scoped_in_use && !roots.collections_in_use && !roots.globals_in_use,
+              "root store already in use");
+    for (const HeapRootData& r : roots.scoped) mark_values(r, q);
+    for (const HeapRootCollection& c : roots.collections) mark_values(c, q);
+    // The global list is cut just after its last occupied slot; free slot numbers past the cut
+    // are dropped.
+    size_t last = roots.globals.size();
+    while (last > 0 && roots.globals[last - 1].tag == 0) --last;
+    if (last > 0 && last < roots.globals.size()) {
+      roots.globals.resize(last);
+      std::erase_if(roots.free_globals, [&](uint32_t s) { return s >= last; });
+    }
+    for (const HeapRootData& r : roots.globals) mark_values(r, q);
+  }
+
+  void mark_loop(HeapBits& bits, WorkQueues& q) {
+    for (;;) {
+      if (q.is_empty()) {
+        if (q.pending_ephemerons.empty()) return;
+        ephemeron_pass(bits, q);
+        if (q.is_empty()) return;
+      }
+      for (GcKind k : kDrainOrder) drain(bits, q, k);
+    }
+  }
+
+  // Removes every pending pair whose key is now marked, then traces the removed values.
+  void ephemeron_pass(const HeapBits& bits, WorkQueues& q) {
+    std::vector<Value> ready;
+    auto& pending = q.pending_ephemerons;
+    size_t w = 0;
+    for (size_t i = 0; i < pending.size(); ++i) {
+      Value key = Value::from_raw(pending[i].first);
+      if (bits.is_marked(kind_of_tag(key.tag_byte()), key.heap_id())) {
+        ready.push_back(pending[i].second);
+      } else {
+        pending[w++] = pending[i];
+      }
+    }
+    pending.resize(w);
+    for (Value v : ready) mark_values(v, q);
+  }
+
+  void drain(HeapBits& bits, WorkQueues& q, GcKind k) {
+    std::vector<uint32_t>& queue = q.queue(k);
+    uint64_t length = kind_length(k);
+    while (!queue.empty()) {
+      uint32_t word = queue.back();
+      queue.pop_back();
+      uint32_t index;
+      if (k == GcKind::ObjectShape) {
+        ZW_ASSERT((word & 0x7FFFFFFF) != 0, "ObjectShape index is a non-zero u31");
+        index = (word & 0x7FFFFFFF) - 1;
+      } else if (k == GcKind::SourceTextModule) {
+        index = word;
+      } else {
+        ZW_ASSERT(word != 0, "handle 0 names no record");
+        index = word - 1;
+      }
+      // A handle past its vector would set a bit of another kind's range: a broken invariant.
+      ZW_ASSERT(index < length, "handle beyond its heap vector while marking");
+      if (is_leaf(k)) {
+        bits.set(k, index);
+        continue;
+      }
+      if (bits.test_and_set(k, index)) continue;
+      trace(k, index, q);
+    }
+  }
+
+  void trace(GcKind k, uint32_t index, WorkQueues& q) {
+    if (is_values_kind(k)) {
+      const ElementSizeClass& c = heap_.elements_.size_class(class_of(k));
+      for (Value v : c.slots(index + 1, "Invalid ElementsVector: No item at index")) mark_values(v, q);
+      return;
+    }
+    if (is_keys_kind(k)) {
+      const ElementSizeClass& c = heap_.keys_.size_class(class_of(k));
+      for (Value v : c.slots(index + 1, "Invalid key array")) mark_key(v.raw(), q);
+      return;
+    }
+    switch (k) {
+      case GcKind::Symbol: return mark_values(heap_.symbols_[index], q);
+      case GcKind::ObjectShape: return mark_values(heap_.shapes_[index], q);
+      case GcKind::Object: {
+        const ObjectRecord& r = heap_.objects_[index];
+        q.push(GcKind::ObjectShape, r.shape);
+        uint32_t shape = r.shape & 0x7FFFFFFF;
+        if (shape == 0 || shape > heap_.shapes_.size()) zw::fatal("Invalid handle ObjectShape");
+        ElementArrayKey cap = heap_.shapes_[shape - 1].values_cap;
+        if (has_storage(cap)) q.push(values_kind(cap), r.values);
+        return;
+      }
+      case GcKind::WeakMap: return mark_values(heap_.weak_maps_[index], q);
+      case GcKind::WeakRef: return mark_values(heap_.weak_refs_[index], q);
+      default: zw::fatal("record kind without tracing");
+    }
+  }
+
+  void sweep(const HeapBits& bits, std::span<Realm> root_realms) {
+    // 1. Compaction lists.
+    CompactionLists lists;
+    for (int k = 0; k < kGcKindCount; ++k) {
+      lists.lists[k] = CompactionList::from_bits(bits.range(static_cast<GcKind>(k)), bits.bytes());
+    }
+    // 2. Roots outside the heap: the root realms, the scoped roots and scoped collections.
+    for (Realm& r : root_realms) {
+      if (r) r = Realm::from_id(lists[GcKind::Realm].shift_index(r.id()));
+    }
+    RootStores& roots = heap_.roots_;
+    for (HeapRootData& r : roots.scoped) sweep_values(r, lists);
+    for (HeapRootCollection& c : roots.collections) sweep_values(c, lists);
+    // 3. Counters.
+    heap_.heap_bytes_ = 0;
+    uint64_t marked = bits.count_marked();
+    ZW_ASSERT(marked <= UINT64_MAX / 16, "attempt to multiply with overflow");
+    heap_.gc_threshold_ = std::max<uint64_t>(2097152, 16 * marked);
+    // 4, 7. Global roots keep their slot numbers.
+    ZW_ASSERT(!roots.globals_in_use, "global root list already in use");
+    roots.globals_in_use = true;
+    for (HeapRootData& r : roots.globals) sweep_values(r, lists);
+    // 8. Element storage: value classes, then key classes, smallest first.
+    for (int i = 0; i < kElementClassCount; ++i) {
+      auto key = static_cast<ElementArrayKey>(i + 2);
+      sweep_class(heap_.elements_.size_class(key), bits, lists, values_kind(key), false);
+    }
+    for (int i = 0; i < kElementClassCount; ++i) {
+      auto key = static_cast<ElementArrayKey>(i + 2);
+      sweep_class(heap_.keys_.size_class(key), bits, lists, keys_kind(key), true);
+    }
+    // 9. Record vectors. Shapes go before objects: an object finds its values class through the
+    // shape record at the shape's new position.
+    compact_vector(heap_.numbers_, bits, GcKind::Number, [](double&) {});
+    compact_vector(heap_.shapes_, bits, GcKind::ObjectShape, [&](ObjectShapeRecord& r) { sweep_values(r, lists); });
+    compact_vector(heap_.objects_, bits, GcKind::Object, [&](ObjectRecord& r) {
+      sweep_shape_word(r.shape, lists);
+      // The values array lives in the class the shape names for its values (not its keys).
+      ElementArrayKey cap = heap_.shapes_[(r.shape & 0x7FFFFFFF) - 1].values_cap;
+      if (has_storage(cap)) r.values = lists[values_kind(cap)].shift_index(r.values);
+    });
+    sweep_strings(bits, lists);
+    compact_vector(heap_.symbols_, bits, GcKind::Symbol, [&](SymbolHeapData& r) { sweep_values(r, lists); });
+    compact_vector(heap_.weak_maps_, bits, GcKind::WeakMap, [&](WeakMapRecord& r) { sweep_values(r, lists); });
+    compact_vector(heap_.weak_refs_, bits, GcKind::WeakRef, [&](WeakRefRecord& r) { sweep_values(r, lists); });
+    // 10.
+    roots.globals_in_use = false;
+  }
+
+  void sweep_class(ElementSizeClass& c, const HeapBits& bits, const CompactionLists& lists, GcKind k, bool keys) {
+    if (c.vector_count() == 0) return;
+    ZW_ASSERT(c.vector_count() == bits.range(k).len(), "element class and its mark range differ in length");
+    const CompactionList& list = lists[k];
+    c.compact([&](uint64_t s) { return list.is_live(s); },
+              [&](std::span<Value> slots) {
+                for (Value& v : slots) {
+                  if (!v.is_some()) continue;
+                  if (keys) {
+                    uint64_t w = v.raw();
+                    sweep_key(w, lists);
+                    v = Value::from_raw(w);
+                  } else {
+                    sweep_values(v, lists);
+                  }
+                }
+              });
+  }
+
+  void sweep_strings(const HeapBits& bits, const CompactionLists& lists) {
+    RecordVector<StringRecord>& strings = heap_.strings_;
+    const BitRange& range = bits.range(GcKind::String);
+    ZW_ASSERT(strings.size() == range.len(), "heap vector and its mark range differ in length");
+    size_t w = 0;
+    for_each_marked(bits, range, [&](uint64_t p) {
+      if (p != w) std::swap(strings[p], strings[w]);
+      ++w;
+    });
+    strings.truncate(w);
+    // The string table holds its strings weakly; a string's slot depends only on its content,
+    // so survivors keep their slots.
+    const CompactionList& list = lists[GcKind::String];
+    if (list.dead() == 0) return;
+    auto& table = heap_.string_table_;
+    for (uint64_t i = 0; i < table.slot_count(); ++i) {
+      uint32_t id = table.slot(i);
+      if (id == 0) continue;
+      uint32_t fresh = list.shift_weak_index(id);
+      if (fresh == 0) {
+        table.erase(i);
+      } else {
+        table.slot(i) = fresh;
+      }
+    }
+  }
+
+  Heap& heap_;
+};
+
+void heap_gc(Heap& heap, std::span<Realm> root_realms) { Collector(heap).run(root_realms); }
+
+}  // namespace vemla

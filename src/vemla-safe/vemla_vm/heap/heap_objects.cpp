@@ -1,0 +1,108 @@
+// Shapes, ordinary objects and the weak collections: the record kinds the collector traces
+// beside strings, symbols and numbers.
+
+#include "vemla-safe/vemla_vm/heap/heap.h"
+
+namespace vemla {
+
+namespace {
+
+bool is_weak_key(Value v) {
+  if (v.tag() == ValueTag::Symbol) return v.heap_id() > kWellKnownSymbolCount;
+  return v.is_object() && v.tag() != ValueTag::BuiltinProxyRevokerFunction;
+}
+
+}  // namespace
+
+ObjectShape Heap::create_shape(uint64_t prototype, std::span<const uint64_t> keys, ObjectShape parent) {
+  ZW_ASSERT(shapes_.size() < 0x7FFFFFFE, "ObjectShape count overflowed");
+  ElementArrayKey cap = element_array_key(keys.size());
+  ObjectShapeRecord r;
+  r.prototype = prototype;
+  r.len = static_cast<uint32_t>(keys.size());
+  r.keys_cap = cap;
+  r.values_cap = cap;
+  r.parent = parent.id();
+  if (!keys.empty()) {
+    std::vector<Value> words;
+    grow([&] { words.reserve(keys.size()); });
+    for (uint64_t k : keys) words.push_back(Value::from_raw(k));
+    auto index = keys_.allocate(cap, words);
+    if (!index) out_of_memory();
+    r.keys = *index;
+  }
+  grow([&] { shapes_.push_back(r); });
+  heap_bytes_add(32);
+  return stamp(ObjectShape::from_index(shapes_.size() - 1));
+}
+
+std::span<const Value> Heap::shape_keys(ObjectShape h) const {
+  const ObjectShapeRecord& r = shape(h);
+  if (r.len == 0) return {};
+  return keys_.size_class(r.keys_cap).slots(r.keys, "Invalid key array").first(r.len);
+}
+
+OrdinaryObject Heap::create_object(ObjectShape shape_handle, std::span<const Value> values) {
+  const ObjectShapeRecord& s = shape(shape_handle);
+  ZW_ASSERT(values.size() == s.len, "object values must match the shape");
+  ZW_ASSERT(objects_.size() < UINT32_MAX - 1, "heap vectors hold at most u32::MAX items");
+  ObjectRecord r;
+  r.shape = shape_handle.id();
+  auto index = elements_.allocate(s.values_cap, values);
+  if (!index) out_of_memory();
+  r.values = *index;
+  grow([&] { objects_.push_back(r); });
+  heap_bytes_add(8 + 8 * element_class_capacity(s.values_cap));
+  return stamp(OrdinaryObject::from_index(objects_.size() - 1));
+}
+
+std::span<Value> Heap::object_values(OrdinaryObject h) {
+  const ObjectRecord& r = objects_[check(h, objects_.size(), "OrdinaryObject")];
+  const ObjectShapeRecord& s = shapes_[(r.shape & 0x7FFFFFFF) - 1];
+  if (s.len == 0) return {};
+  return elements_.size_class(s.values_cap).slots(r.values, "Invalid ElementsVector: No item at index").first(s.len);
+}
+
+WeakMap Heap::create_weak_map(OrdinaryObject backing) {
+  ZW_ASSERT(weak_maps_.size() < UINT32_MAX - 1, "heap vectors hold at most u32::MAX items");
+  grow([&] { weak_maps_.push_back(WeakMapRecord{{}, backing.id()}); });
+  heap_bytes_add(64);
+  return stamp(WeakMap::from_index(weak_maps_.size() - 1));
+}
+
+void Heap::weak_map_set(WeakMap m, Value key, Value value) {
+  ZW_ASSERT(is_weak_key(key), "weak map key must be an object or an unregistered symbol");
+  grow([&] { weak_map(m).entries[key.raw()] = value; });
+  heap_bytes_add(16);
+}
+
+Value Heap::weak_map_get(WeakMap m, Value key) const {
+  const WeakMapRecord& r = weak_map(m);
+  auto it = r.entries.find(key.raw());
+  return it == r.entries.end() ? Value() : it->second;
+}
+
+WeakRef Heap::create_weak_ref(Value target, OrdinaryObject backing) {
+  ZW_ASSERT(is_weak_key(target), "weak reference target must be an object or an unregistered symbol");
+  ZW_ASSERT(weak_refs_.size() < UINT32_MAX - 1, "heap vectors hold at most u32::MAX items");
+  grow([&] { weak_refs_.push_back(WeakRefRecord{target.raw(), backing.id(), true}); });
+  heap_bytes_add(16);
+  return stamp(WeakRef::from_index(weak_refs_.size() - 1));
+}
+
+Value Heap::weak_ref_deref(WeakRef r) {
+  WeakRefRecord& rec = weak_ref(r);
+  if (rec.target == 0) return Value();
+  rec.keep_alive = true;
+  return Value::from_raw(rec.target);
+}
+
+void Heap::clear_kept_alive() {
+  for (WeakRefRecord& r : weak_refs_) r.keep_alive = false;
+}
+
+void Heap::gc_point(GcScope&) {
+  if (collect_at_every_gc_point_ || heap_bytes_ >= gc_threshold_) heap_gc(*this, {});
+}
+
+}  // namespace vemla
