@@ -40,15 +40,6 @@ Lexer::Lexer(jyr_allocator::Allocator& allocator, std::string_view source, Sourc
 
 // ---- Token loop ---------------------------------------------------------------------------
 
-Token Lexer::finish_token(Kind kind) {
-  token_.kind = kind;
-  token_.end = offset();
-  trivia_.handle_token(kind, token_.start);
-  Token t = token_;
-  token_ = Token();
-  return t;
-}
-
 Token Lexer::first_token() {
   trivia_.pure_comment_index.reset();
   trivia_.no_side_effects_comment = false;
@@ -248,7 +239,14 @@ Kind Lexer::handle_byte(uint8_t b) {
     case '#':
       return private_identifier();
     case '$': case '_': case 'h': case 'j': case 'q': case 'x': case 'z':
+    case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G': case 'H': case 'I': case 'J':
+    case 'K': case 'L': case 'M': case 'N': case 'O': case 'P': case 'Q': case 'R': case 'S': case 'T':
+    case 'U': case 'V': case 'W': case 'X': case 'Y': case 'Z':
       return identifier(false);
+    case 'a': case 'b': case 'c': case 'd': case 'e': case 'f': case 'g': case 'i': case 'k': case 'l':
+    case 'm': case 'n': case 'o': case 'p': case 'r': case 's': case 't': case 'u': case 'v': case 'w':
+    case 'y':
+      return identifier(true);
     case '%':
       ++pos_;
       if (pos_ < end_ && *pos_ == '=') {
@@ -400,8 +398,6 @@ Kind Lexer::handle_byte(uint8_t b) {
     default:
       break;
   }
-  if ((b >= 'A' && b <= 'Z')) return identifier(false);
-  if (b >= 'a' && b <= 'z') return identifier(true);
   if (b >= 0x80) return non_ascii();
   return invalid_control();
 }

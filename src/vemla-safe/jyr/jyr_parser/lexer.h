@@ -116,7 +116,14 @@ class Lexer {
 
   Kind read_next_token();
   Kind read_next_token_at_end();
-  Token finish_token(Kind kind);
+  Token finish_token(Kind kind) {
+    token_.kind = kind;
+    token_.end = offset();
+    trivia_.handle_token(kind, token_.start);
+    Token t = token_;
+    token_ = Token();
+    return t;
+  }
   Kind handle_byte(uint8_t b);
   void error(JyrDiagnostic d) { errors_.push_back(std::move(d)); }
   Kind eof_at_end() {

@@ -81,13 +81,14 @@ Kind Lexer::block_comment() {
     token_.is_on_new_line = true;
     break;
   }
-  // After a line break only "*/" is searched.
+  // After a line break only "*/" is searched: by its "/", which documentation comments use far
+  // less often than "*". The byte before the cursor here is the line break or a "/", never the
+  // "*" of the opener.
   for (;;) {
-    const void* star = memchr(pos_, '*', static_cast<size_t>(end_ - pos_));
-    if (!star) return unterminated();
-    pos_ = static_cast<const uint8_t*>(star) + 1;
-    if (pos_ < end_ && *pos_ == '/') {
-      ++pos_;
+    const void* slash = memchr(pos_, '/', static_cast<size_t>(end_ - pos_));
+    if (!slash) return unterminated();
+    pos_ = static_cast<const uint8_t*>(slash) + 1;
+    if (pos_[-2] == '*') {
       trivia_.add_block_comment(start, offset(), CommentKind::MultiLineBlock, source_);
       return Kind::Skip;
     }

@@ -97,6 +97,13 @@ TEST(Trivia, BlockCommentsAndLineBreaks) {
   r = run("a /* x\ny */ b");
   EXPECT_EQ(r.comments[0].kind, CommentKind::MultiLineBlock);
   EXPECT_TRUE(r.tokens[1].is_on_new_line);
+  // After a line break the close is found by its "/": a lone "/" or "*" does not close.
+  r = run("/*\n/ * /*/ x");
+  ASSERT_EQ(r.comments.size(), 1u);
+  EXPECT_EQ(r.comments[0].span, jyr_span::Span(0, 10));
+  r = run("/*\n**/x");
+  EXPECT_EQ(r.comments[0].span, jyr_span::Span(0, 6));
+  EXPECT_EQ(run("/*\n/").errors, std::vector<std::string>{"Unterminated multiline comment"});
   r = run("a // end");
   EXPECT_FALSE(r.tokens[1].is_on_new_line);
   EXPECT_EQ(r.tokens[1].kind, Kind::Eof);
