@@ -224,4 +224,12 @@ int32_t to_i32(double x);  // NaN and infinities 0, saturating, truncated toward
 std::pair<int64_t, size_t> parse_int(std::string_view text);
 std::string cut_bytes(std::string_view text, size_t n);
 
+// The DOM operations ("op": keys) and canvas commands (entries of "cmds" arrays) of one batch
+// text, counted in one pass without parsing it.
+struct DomBatchCount {
+  int64_t operations = 0;
+  int64_t commands = 0;
+};
+DomBatchCount count_dom_batch(std::string_view text);
+
 }  // namespace zwidget_engine

@@ -178,9 +178,12 @@ HostReply Engine::host_binary() {
   return HostReply::of_bytes(std::move(*bytes));
 }
 
+DomBatchCount count_dom_batch(std::string_view text) {
+  return {count_occurrences(text, "\"op\":"), count_canvas_commands(text)};
+}
+
 void Engine::count_ops(std::string_view text) {
-  int64_t n = count_occurrences(text, "\"op\":");
-  int64_t m = count_canvas_commands(text);
+  auto [n, m] = count_dom_batch(text);
   stats_.ops = static_cast<int32_t>(static_cast<uint32_t>(stats_.ops) + static_cast<uint32_t>(n));
   ops_cost_ms_ += static_cast<double>(n) * 0.025 + static_cast<double>(m) * 0.002;
 }

@@ -94,7 +94,16 @@ SandboxEngine::~SandboxEngine() {
     std::lock_guard lock(shared_->poster_mutex);
     poster.swap(shared_->poster);
   }
+  const bool joins = !thread_->on_thread();
   release();
+  // Once the script thread has ended nothing reports any more; releasing the delegate breaks
+  // cycles through responders that a delegate keeps (responder -> shared state -> delegate).
+  if (joins) {
+    std::shared_ptr<EngineDelegate> delegate;
+    std::unique_lock lock(shared_->delegate_mutex);
+    delegate.swap(shared_->delegate);
+    lock.unlock();
+  }
 }
 
 bool SandboxEngine::post(zwidget_js::UniqueFunction<void(Engine&)> job) {
