@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Runs every built libFuzzer target for a few seconds each, seeded from testdata/fuzz/<name>
-# when that folder exists. Fails when any target finds a crash.
+# when that folder exists. Fails when any target finds a crash; what it found is kept under
+# <build>/fuzz-artifacts/.
 set -euo pipefail
 dir=$1
 seconds=${2:-20}
-status=0
+artifacts=$dir/fuzz-artifacts
+mkdir -p "$artifacts"
+passed=0
+failed=0
 mapfile -t targets < <(find "$dir" -type f -executable -name '*_fuzz' | sort)
 for t in "${targets[@]}"; do
   name=$(basename "$t")
@@ -13,11 +17,14 @@ for t in "${targets[@]}"; do
   args=("$corpus")
   [ -d "$seeds" ] && args+=("$seeds")
   echo "== $name for ${seconds}s"
-  if ! "$t" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 "${args[@]}" >"$corpus.log" 2>&1; then
+  if "$t" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 \
+       -artifact_prefix="$artifacts/$name-" "${args[@]}" >"$corpus.log" 2>&1; then
+    passed=$((passed + 1))
+  else
     tail -n 40 "$corpus.log"
-    status=1
+    failed=$((failed + 1))
   fi
   rm -rf "$corpus" "$corpus.log"
 done
-echo "fuzzers run: ${#targets[@]}"
-exit $status
+echo "fuzzers: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
