@@ -28,41 +28,41 @@ struct Keyword {
 
 // Keyword texts grouped by length (2 to 11). The display text of Namespace differs from its
 // source text, so the source texts are listed here explicitly.
-const Keyword kLen2[] = {{"as", Kind::As}, {"do", Kind::Do}, {"if", Kind::If}, {"in", Kind::In},
+constexpr Keyword kLen2[] = {{"as", Kind::As}, {"do", Kind::Do}, {"if", Kind::If}, {"in", Kind::In},
                          {"is", Kind::Is}, {"of", Kind::Of}};
-const Keyword kLen3[] = {{"any", Kind::Any}, {"for", Kind::For}, {"get", Kind::Get}, {"let", Kind::Let},
+constexpr Keyword kLen3[] = {{"any", Kind::Any}, {"for", Kind::For}, {"get", Kind::Get}, {"let", Kind::Let},
                          {"new", Kind::New}, {"out", Kind::Out}, {"set", Kind::Set}, {"try", Kind::Try},
                          {"var", Kind::Var}};
-const Keyword kLen4[] = {{"case", Kind::Case}, {"else", Kind::Else}, {"enum", Kind::Enum},
+constexpr Keyword kLen4[] = {{"case", Kind::Case}, {"else", Kind::Else}, {"enum", Kind::Enum},
                          {"from", Kind::From}, {"meta", Kind::Meta}, {"null", Kind::Null},
                          {"this", Kind::This}, {"true", Kind::True}, {"type", Kind::Type},
                          {"void", Kind::Void}, {"with", Kind::With}};
-const Keyword kLen5[] = {{"async", Kind::Async}, {"await", Kind::Await}, {"break", Kind::Break},
+constexpr Keyword kLen5[] = {{"async", Kind::Async}, {"await", Kind::Await}, {"break", Kind::Break},
                          {"catch", Kind::Catch}, {"class", Kind::Class}, {"const", Kind::Const},
                          {"defer", Kind::Defer}, {"false", Kind::False}, {"infer", Kind::Infer},
                          {"keyof", Kind::KeyOf}, {"never", Kind::Never}, {"super", Kind::Super},
                          {"throw", Kind::Throw}, {"using", Kind::Using}, {"while", Kind::While},
                          {"yield", Kind::Yield}};
-const Keyword kLen6[] = {{"assert", Kind::Assert}, {"bigint", Kind::BigInt}, {"delete", Kind::Delete},
+constexpr Keyword kLen6[] = {{"assert", Kind::Assert}, {"bigint", Kind::BigInt}, {"delete", Kind::Delete},
                          {"export", Kind::Export}, {"global", Kind::Global}, {"import", Kind::Import},
                          {"module", Kind::Module}, {"number", Kind::Number}, {"object", Kind::Object},
                          {"public", Kind::Public}, {"return", Kind::Return}, {"source", Kind::Source},
                          {"static", Kind::Static}, {"string", Kind::String}, {"switch", Kind::Switch},
                          {"symbol", Kind::Symbol}, {"target", Kind::Target}, {"typeof", Kind::Typeof},
                          {"unique", Kind::Unique}};
-const Keyword kLen7[] = {{"asserts", Kind::Asserts}, {"boolean", Kind::Boolean}, {"declare", Kind::Declare},
+constexpr Keyword kLen7[] = {{"asserts", Kind::Asserts}, {"boolean", Kind::Boolean}, {"declare", Kind::Declare},
                          {"default", Kind::Default}, {"extends", Kind::Extends}, {"finally", Kind::Finally},
                          {"package", Kind::Package}, {"private", Kind::Private}, {"require", Kind::Require},
                          {"unknown", Kind::Unknown}};
-const Keyword kLen8[] = {{"abstract", Kind::Abstract}, {"accessor", Kind::Accessor},
+constexpr Keyword kLen8[] = {{"abstract", Kind::Abstract}, {"accessor", Kind::Accessor},
                          {"continue", Kind::Continue}, {"debugger", Kind::Debugger},
                          {"function", Kind::Function}, {"override", Kind::Override},
                          {"readonly", Kind::Readonly}};
-const Keyword kLen9[] = {{"interface", Kind::Interface}, {"intrinsic", Kind::Intrinsic},
+constexpr Keyword kLen9[] = {{"interface", Kind::Interface}, {"intrinsic", Kind::Intrinsic},
                          {"namespace", Kind::Namespace}, {"protected", Kind::Protected},
                          {"satisfies", Kind::Satisfies}, {"undefined", Kind::Undefined}};
-const Keyword kLen10[] = {{"implements", Kind::Implements}, {"instanceof", Kind::Instanceof}};
-const Keyword kLen11[] = {{"constructor", Kind::Constructor}};
+constexpr Keyword kLen10[] = {{"implements", Kind::Implements}, {"instanceof", Kind::Instanceof}};
+constexpr Keyword kLen11[] = {{"constructor", Kind::Constructor}};
 
 [[noreturn]] void unreachable_operator(const char* map, Kind kind) {
   std::string msg = "internal error: entered unreachable code: ";
@@ -88,14 +88,14 @@ struct KeywordSlot {
 };
 constexpr size_t kKeywordSlots = 512;
 
-inline size_t keyword_hash(const char* p, size_t len) {
+constexpr size_t keyword_hash(const char* p, size_t len) {
   return (len * 31 + static_cast<uint8_t>(p[0]) * 7 + static_cast<uint8_t>(p[1]) * 13 +
           static_cast<uint8_t>(p[len - 1]) * 17) & (kKeywordSlots - 1);
 }
 
 struct KeywordTable {
   KeywordSlot slots[kKeywordSlots];
-  KeywordTable() {
+  constexpr KeywordTable() {
     auto add = [&](const Keyword* table, size_t n, uint8_t len) {
       for (size_t i = 0; i < n; ++i) {
         size_t h = keyword_hash(table[i].text, len);
@@ -116,10 +116,7 @@ struct KeywordTable {
   }
 };
 
-const KeywordTable& keyword_table() {
-  static const KeywordTable table;
-  return table;
-}
+constexpr KeywordTable kKeywordTable;
 
 }  // namespace
 
@@ -127,13 +124,15 @@ Kind match_keyword(std::string_view text) {
   // 1. Only 2 to 11 bytes starting with a lowercase ASCII letter can be keywords.
   if (text.size() < 2 || text.size() > 11 || text[0] < 'a' || text[0] > 'z') return Kind::Ident;
   // 2, 3. Byte-exact comparison with the keywords of that length.
-  const KeywordTable& table = keyword_table();
   const char* p = text.data();
   const size_t len = text.size();
   for (size_t h = keyword_hash(p, len);; h = (h + 1) & (kKeywordSlots - 1)) {
-    const KeywordSlot& slot = table.slots[h];
+    const KeywordSlot& slot = kKeywordTable.slots[h];
     if (slot.text == nullptr) return Kind::Ident;
-    if (slot.len == len && std::memcmp(slot.text, p, len) == 0) return slot.kind;
+    if (slot.len != len) continue;
+    size_t i = 0;
+    while (i < len && slot.text[i] == p[i]) ++i;
+    if (i == len) return slot.kind;
   }
 }
 
