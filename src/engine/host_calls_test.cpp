@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+
 #include "engine/testing/harness.h"
 
 namespace zwidget_engine {
@@ -613,6 +616,30 @@ TEST(BridgeGates, WithoutDelegateRequestsAreUnsupported) {
   testing::sync(*h.engine);
   EXPECT_EQ(h.dispatched("bridge"),
             std::vector<std::string>{R"({"type":"answer","id":9,"error":"NOT_ALLOWED","reason":"unsupported"})"});
+}
+
+TEST(BridgeGates, HapticsOfAHiddenWidgetAreDroppedWithOneReportASecond) {
+  BridgeHarness h(with_context(false, false, false, false));
+  h.on_thread([](Engine& e) {
+    e.host_call("bridge", R"(["haptic","selection"])");
+    e.host_call("bridge", R"(["haptic","selection"])");
+  });
+  EXPECT_EQ(h.delegate->with("diag haptic-limit"),
+            std::vector<std::string>{"diag haptic-limit|haptics of a hidden widget are dropped"});
+  EXPECT_TRUE(h.delegate->with("action").empty());
+}
+
+TEST(EngineStatsSteps, ValidatorTimeIsChargedToTheWidget) {
+  Harness h;
+  h.boot();
+  h.engine->charge_validator(-1);
+  h.engine->charge_validator(std::nan(""));
+  h.engine->charge_validator(250);
+  testing::sync(*h.engine);
+  h.on_thread([](Engine& e) {
+    EXPECT_DOUBLE_EQ(e.stats().validator_ms, 250);
+    EXPECT_DOUBLE_EQ(e.stats().budget_used_ms, 250);
+  });
 }
 
 // ---- Storage ---------------------------------------------------------------------------------
