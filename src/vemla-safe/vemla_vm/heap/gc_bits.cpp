@@ -6,50 +6,7 @@
 
 namespace vemla {
 
-GcKind kind_of_tag(uint8_t tag) {
-  switch (tag) {
-    case 4: return GcKind::String;
-    case 6: return GcKind::Symbol;
-    case 7: return GcKind::Number;
-    case 10: return GcKind::BigInt;
-    case 12:
-    case 21: return GcKind::Object;
-    case 13: return GcKind::BoundFunction;
-    case 14: return GcKind::BuiltinFunction;
-    case 15: return GcKind::ECMAScriptFunction;
-    case 16: return GcKind::BuiltinConstructor;
-    case 17: return GcKind::PromiseResolvingFunction;
-    case 18: return GcKind::PromiseFinallyFunction;
-    case 19: zw::fatal("not yet implemented");
-    case 20: return GcKind::PrimitiveObject;
-    case 22: return GcKind::Array;
-    case 23: return GcKind::Date;
-    case 27: return GcKind::Error;
-    case 28: return GcKind::FinalizationRegistry;
-    case 29: return GcKind::Map;
-    case 30: return GcKind::Promise;
-    case 31: return GcKind::Proxy;
-    case 32: return GcKind::RegExp;
-    case 33: return GcKind::Set;
-    case 34: return GcKind::WeakMap;
-    case 35: return GcKind::WeakRef;
-    case 36: return GcKind::WeakSet;
-    case 37: return GcKind::ArrayBuffer;
-    case 39: return GcKind::DataView;
-    case 41: case 42: case 43: case 44: case 45: case 46: case 47: case 48: case 49: case 51: case 52:
-      return GcKind::TypedArray;
-    case 65: return GcKind::AsyncGenerator;
-    case 66: return GcKind::ArrayIterator;
-    case 67: return GcKind::SetIterator;
-    case 68: return GcKind::MapIterator;
-    case 69: return GcKind::StringIterator;
-    case 70: return GcKind::RegExpStringIterator;
-    case 71: return GcKind::Generator;
-    case 72: return GcKind::Module;
-    case 127: return GcKind::EmbedderObject;
-    default: return GcKind::Count;
-  }
-}
+void revoker_function_traced() { zw::fatal("not yet implemented"); }
 
 uint64_t BitRange::load_word(std::span<const uint8_t> bits, uint64_t offset, unsigned n) const {
   ZW_ASSERT(n <= 64, "load_word reads at most 64 bits");
@@ -81,25 +38,6 @@ void HeapBits::mark_range(uint64_t start, uint64_t count) {
   for (; b < end && (b & 7); ++b) bits_[b >> 3] |= uint8_t(1u << (b & 7));
   for (; b + 8 <= end; b += 8) bits_[b >> 3] = 0xFF;
   for (; b < end; ++b) bits_[b >> 3] |= uint8_t(1u << (b & 7));
-}
-
-uint64_t HeapBits::bit_of(GcKind k, uint32_t index) const {
-  uint64_t bit = ranges_[idx(k)].start + index;
-  ZW_ASSERT(bit >= index, "attempt to add with overflow");
-  ZW_ASSERT((bit >> 3) < bits_.size(), "index out of bounds");
-  return bit;
-}
-
-bool HeapBits::test_and_set(GcKind k, uint32_t index) {
-  uint64_t bit = bit_of(k, index);
-  uint8_t mask = uint8_t(1u << (bit & 7));
-  uint8_t old = __atomic_fetch_or(&bits_[bit >> 3], mask, __ATOMIC_RELAXED);
-  return (old & mask) != 0;
-}
-
-void HeapBits::set(GcKind k, uint32_t index) {
-  uint64_t bit = bit_of(k, index);
-  __atomic_fetch_or(&bits_[bit >> 3], uint8_t(1u << (bit & 7)), __ATOMIC_RELAXED);
 }
 
 bool HeapBits::is_marked(GcKind k, uint32_t handle) const {

@@ -12,6 +12,7 @@
 #include <span>
 #include <vector>
 
+#include "base/fatal.h"
 #include "vemla-safe/vemla_vm/heap/gc_kinds.h"
 
 namespace vemla {
@@ -35,16 +36,28 @@ class HeapBits {
   // Sets bits start .. start + count - 1 of the whole array with plain writes.
   void mark_range(uint64_t start, uint64_t count);
   // Sets the bit of record `index` (0-based) of kind k; answers whether it was set before.
-  bool test_and_set(GcKind k, uint32_t index);
+  bool test_and_set(GcKind k, uint32_t index) {
+    uint64_t bit = bit_of(k, index);
+    uint8_t mask = uint8_t(1u << (bit & 7));
+    uint8_t old = __atomic_fetch_or(&bits_[bit >> 3], mask, __ATOMIC_RELAXED);
+    return (old & mask) != 0;
+  }
   // Sets the bit without looking at it (leaf kinds).
-  void set(GcKind k, uint32_t index);
+  void set(GcKind k, uint32_t index) {
+    uint64_t bit = bit_of(k, index);
+    __atomic_fetch_or(&bits_[bit >> 3], uint8_t(1u << (bit & 7)), __ATOMIC_RELAXED);
+  }
   // Whether the record with 1-based `handle` of kind k is marked.
   bool is_marked(GcKind k, uint32_t handle) const;
   // Number of set bits in the whole array.
   uint64_t count_marked() const;
 
  private:
-  uint64_t bit_of(GcKind k, uint32_t index) const;
+  uint64_t bit_of(GcKind k, uint32_t index) const {
+    uint64_t bit = ranges_[idx(k)].start + index;
+    ZW_ASSERT((bit >> 3) < bits_.size(), "index out of bounds");
+    return bit;
+  }
   std::vector<uint8_t> bits_;
   std::array<BitRange, kGcKindCount> ranges_;
 };

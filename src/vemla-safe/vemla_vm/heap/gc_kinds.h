@@ -57,7 +57,66 @@ inline constexpr std::array<GcKind, kGcKindCount> kDrainOrder = {
 };
 
 // The kind of the heap vector that a value tag (or a root-slot tag below 128) names; Count for
-// inline tags. Tag 19 has no vector and ends the process with "not yet implemented".
-GcKind kind_of_tag(uint8_t tag);
+// inline and unused tags. Tag 19 has no vector and ends the process with "not yet implemented".
+namespace gc_detail {
+constexpr GcKind kind_of_tag_entry(uint8_t tag) {
+  switch (tag) {
+    case 4: return GcKind::String;
+    case 6: return GcKind::Symbol;
+    case 7: return GcKind::Number;
+    case 10: return GcKind::BigInt;
+    case 12:
+    case 21: return GcKind::Object;
+    case 13: return GcKind::BoundFunction;
+    case 14: return GcKind::BuiltinFunction;
+    case 15: return GcKind::ECMAScriptFunction;
+    case 16: return GcKind::BuiltinConstructor;
+    case 17: return GcKind::PromiseResolvingFunction;
+    case 18: return GcKind::PromiseFinallyFunction;
+    case 20: return GcKind::PrimitiveObject;
+    case 22: return GcKind::Array;
+    case 23: return GcKind::Date;
+    case 27: return GcKind::Error;
+    case 28: return GcKind::FinalizationRegistry;
+    case 29: return GcKind::Map;
+    case 30: return GcKind::Promise;
+    case 31: return GcKind::Proxy;
+    case 32: return GcKind::RegExp;
+    case 33: return GcKind::Set;
+    case 34: return GcKind::WeakMap;
+    case 35: return GcKind::WeakRef;
+    case 36: return GcKind::WeakSet;
+    case 37: return GcKind::ArrayBuffer;
+    case 39: return GcKind::DataView;
+    case 41: case 42: case 43: case 44: case 45: case 46: case 47: case 48: case 49: case 51: case 52:
+      return GcKind::TypedArray;
+    case 65: return GcKind::AsyncGenerator;
+    case 66: return GcKind::ArrayIterator;
+    case 67: return GcKind::SetIterator;
+    case 68: return GcKind::MapIterator;
+    case 69: return GcKind::StringIterator;
+    case 70: return GcKind::RegExpStringIterator;
+    case 71: return GcKind::Generator;
+    case 72: return GcKind::Module;
+    case 127: return GcKind::EmbedderObject;
+    default: return GcKind::Count;
+  }
+}
+struct TagTable {
+  GcKind kinds[256];
+};
+constexpr TagTable make_tag_table() {
+  TagTable t{};
+  for (int i = 0; i < 256; ++i) t.kinds[i] = kind_of_tag_entry(static_cast<uint8_t>(i));
+  return t;
+}
+inline constexpr TagTable kTagKinds = make_tag_table();
+}  // namespace gc_detail
+
+[[noreturn]] void revoker_function_traced();
+inline GcKind kind_of_tag(uint8_t tag) {
+  if (tag == 19) revoker_function_traced();
+  return gc_detail::kTagKinds.kinds[tag];
+}
 
 }  // namespace vemla

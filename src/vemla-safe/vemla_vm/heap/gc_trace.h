@@ -26,7 +26,10 @@ class WorkQueues {
  public:
   WorkQueues(const Heap& heap, const HeapBits& bits, const std::array<uint64_t, kGcKindCount>& lengths);
 
-  void push(GcKind k, uint32_t word) { queues_[idx(k)].push_back(word); }
+  void push(GcKind k, uint32_t word) {
+    ZW_ASSERT(k != GcKind::Count, "a value tag without a heap vector");
+    queues_[idx(k)].push_back(word);
+  }
   std::vector<uint32_t>& queue(GcKind k) { return queues_[idx(k)]; }
   bool is_empty() const;
   const HeapBits& bits() const { return *bits_; }
