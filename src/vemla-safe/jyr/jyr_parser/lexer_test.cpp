@@ -82,6 +82,28 @@ TEST(Lexer, TokenKindsAndSpans) {
   for (const auto& c : cases) EXPECT_EQ(kinds(c.src), c.tokens) << c.src;
 }
 
+TEST(Lexer, Hashbang) {
+  struct Case {
+    const char* src;
+    const char* tokens;
+  };
+  const Case cases[] = {
+      {"#!node", "HashbangComment@0-6 Eof@6-6"},
+      {"#!a b\r\nc", "HashbangComment@0-5 Ident@7-8 Eof@8-8"},
+      {"#!a\xE2\x80\xA8" "b", "HashbangComment@0-3 Ident@6-7 Eof@7-7"},
+      {" #!a", "Eof@1-4"},  // not at offset 0: a private-name error ends lexing
+  };
+  for (const auto& c : cases) EXPECT_EQ(kinds(c.src), c.tokens) << c.src;
+  jyr_allocator::Allocator alloc;
+  Lexer lexer(alloc, "#!x // y\n// w\nz", SourceType::script());
+  Token h = lexer.first_token();
+  EXPECT_EQ(h.kind, Kind::HashbangComment);
+  Token z = lexer.next_token();
+  EXPECT_TRUE(z.is_on_new_line);
+  ASSERT_EQ(lexer.trivia().comments.size(), 1u);  // the hashbang is no comment
+  EXPECT_EQ(lexer.trivia().comments[0].span.start, 9u);  // "// y" belongs to the hashbang line
+}
+
 TEST(Lexer, Keywords) {
   EXPECT_EQ(names("await if constructor namespace hello Yield yield"),
             "Await If Constructor Namespace Ident Ident Yield Eof");
