@@ -63,6 +63,9 @@ zw::Result<std::unique_ptr<SandboxEngine>, std::string> SandboxEngine::create(
     std::string html, SandboxConfig config, std::shared_ptr<const zw::SandboxResources> resources,
     std::shared_ptr<IntlProvider> intl, std::shared_ptr<zwidget::EnginePlatform> platform,
     EngineOptions options) {
+  if (!options.context_factory && !zwidget_js::has_default_context_factory()) {
+    return zw::Err(std::string(zwidget_js::kNoScriptEngine));
+  }
   auto shared = std::make_shared<EngineShared>();
   shared->config = adjusted_config(std::move(config));
   shared->platform = std::move(platform);

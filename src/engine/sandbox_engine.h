@@ -41,7 +41,8 @@ class SandboxEngine {
  public:
   // Adjusts the configuration (a preview never copies, queries or reaches a wallet; a wallet
   // needs canQuery), spawns the script thread and builds the Engine on it. Fails with the
-  // thread's error text.
+  // thread's error text, or with "this build has no script engine" when no context factory is
+  // given and no script engine has installed the default one.
   static zw::Result<std::unique_ptr<SandboxEngine>, std::string> create(
       std::string html, SandboxConfig config, std::shared_ptr<const zw::SandboxResources> resources,
       std::shared_ptr<IntlProvider> intl, std::shared_ptr<zwidget::EnginePlatform> platform,

@@ -33,6 +33,11 @@ void set_default_context_factory(ContextFactory factory) {
   installed_factory() = std::move(factory);
 }
 
+bool has_default_context_factory() {
+  std::lock_guard lock(factory_mutex());
+  return static_cast<bool>(installed_factory());
+}
+
 std::string repaired_utf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

@@ -137,6 +137,8 @@ using ContextFactory = std::function<zw::Result<std::unique_ptr<ScriptContext>, 
 ContextFactory default_context_factory();
 // Installs the process-wide default factory (once, before the first engine starts).
 void set_default_context_factory(ContextFactory factory);
+// Whether a script engine has installed the default factory.
+bool has_default_context_factory();
 inline constexpr std::string_view kNoScriptEngine = "this build has no script engine";
 
 // The bytes made valid UTF-8: every byte that does not start a complete, valid sequence becomes

@@ -253,6 +253,15 @@ TEST(PlainServer, AStartFailureClosesTheRuntime) {
   EXPECT_EQ(r.server->debug_string(), "SandboxRemoteServer { started: true, closed: true }");
 }
 
+TEST(PlainServer, WithoutAScriptEngineTheStartFails) {
+  Runtime r;
+  r.server = std::make_unique<SandboxRemoteServer>(r.sink, zwidget_engine::testing::fitting_resources(),
+                                                   r.platform);
+  r.server->start("", {});
+  EXPECT_EQ(r.app->wait_for(86).at(0).strings,
+            std::vector<std::string>{"the widget engine could not start: this build has no script engine"});
+}
+
 TEST(PlainServer, ProbesReachTheEngineAndCloseWithoutStart) {
   Runtime r;
   r.script->on_evaluate = [](ScriptDouble&, const std::string&, bool) { return ScriptOutcome::of_text("2"); };
