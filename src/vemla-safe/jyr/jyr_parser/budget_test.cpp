@@ -3,6 +3,7 @@
 #include <string>
 
 #include "vemla-safe/jyr/jyr_parser/lexer.h"
+#include "vemla-safe/jyr/jyr_parser/parse_result.h"
 #include "vemla-safe/jyr/jyr_parser/tokenize.h"
 
 namespace jyr_parser {
@@ -95,6 +96,20 @@ TEST(Budget, InterruptedResultIsTheSingleDiagnostic) {
   auto uninterrupted = tokenize(alloc, src, SourceType::script(), [] { return false; });
   EXPECT_FALSE(uninterrupted.interrupted);
   EXPECT_EQ(uninterrupted.errors[0].message(), "Unterminated string");
+}
+
+TEST(Budget, InterruptedParseResult) {
+  ParseResult r = interrupted_result("let x = ;", jyr_span::SourceType::module());
+  ASSERT_NE(r.program, nullptr);
+  EXPECT_TRUE(r.program->body.empty());
+  EXPECT_TRUE(r.program->directives.empty());
+  EXPECT_TRUE(r.program->comments.empty());
+  EXPECT_EQ(r.program->hashbang, nullptr);
+  EXPECT_TRUE(r.program->source_type.is_module());
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(r.errors[0].message(), "Parsing interrupted");
+  EXPECT_TRUE(r.panicked);
+  EXPECT_TRUE(r.interrupted);
 }
 
 TEST(Budget, ThresholdSaturates) {
