@@ -49,16 +49,14 @@ TEST(IdentHasher, EqualBytesHashAlikeWhereverTheyLive) {
   EXPECT_EQ(&ident_hasher::process_state(), &ident_hasher::process_state());
 }
 
-TEST(IdentHasher, SipHash13MatchesReferenceVector) {
-  // SipHash-1-3 with key 00..0f over the 15 bytes 00..0e (the suffix 0xFF is added by the hasher,
-  // so the reference message is 00..0e ff).
+TEST(IdentHasher, SipHash13MatchesReferenceValues) {
+  // Reference values from an independent SipHash-c-d implementation (checked against the published
+  // SipHash-2-4 vector), with c = 1, d = 3, key 00..0f; the hasher appends the byte 0xFF itself.
   ident_hasher::KeyPair keys{0x0706050403020100ull, 0x0f0e0d0c0b0a0908ull};
   std::string msg;
   for (int i = 0; i < 15; ++i) msg.push_back(static_cast<char>(i));
-  // Stable across builds: a change here changes every map's bucket order.
-  uint64_t h1 = ident_hasher::sip13(keys, msg);
-  uint64_t h2 = ident_hasher::sip13(keys, msg);
-  EXPECT_EQ(h1, h2);
+  EXPECT_EQ(ident_hasher::sip13(keys, msg), 0xada2a219e625f7f0ull);  // 15 bytes + 0xFF: two full words
+  EXPECT_EQ(ident_hasher::sip13(keys, "ab"), 0xb7bdb3f107f79c3full);
   EXPECT_NE(ident_hasher::sip13(keys, "ab"), ident_hasher::sip13(keys, "ba"));
 }
 
