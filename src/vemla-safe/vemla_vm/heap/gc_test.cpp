@@ -165,6 +165,60 @@ TEST(Rooting, DroppedScopedStops) {
   EXPECT_DEATH((void)keys.take_values(heap), "internal error: entered unreachable code");
 }
 
+TEST(PropertyKeySet, CapacityAndEquality) {
+  Heap heap;
+  const std::pair<uint64_t, uint32_t> capacities[] = {{0, 0}, {7, 1}, {8, 2}, {15, 4}};
+  for (auto [n, groups] : capacities) EXPECT_EQ(PropertyKeySet::with_capacity(n).group_count(), groups) << n;
+  PropertyKeySet set;
+  uint64_t one = Value::integer(1).raw();
+  uint64_t text_one = Value::try_from_str("1")->raw();
+  EXPECT_TRUE(set.insert(heap, one));
+  EXPECT_EQ(set.group_count(), 1u);
+  EXPECT_FALSE(set.insert(heap, one));
+  EXPECT_FALSE(set.contains(heap, text_one));
+  EXPECT_TRUE(set.insert(heap, text_one));
+  for (int i = 0; i < 100; ++i) EXPECT_TRUE(set.insert(heap, Value::integer(1000 + i).raw()));
+  EXPECT_EQ(set.len(), 102u);
+  for (int i = 0; i < 100; ++i) EXPECT_TRUE(set.contains(heap, Value::integer(1000 + i).raw()));
+}
+
+TEST(PropertyKeySet, RootedSetFindsMovedKeys) {
+  Heap heap;
+  std::vector<Symbol> dead;
+  for (int i = 0; i < 40; ++i) dead.push_back(heap.create_symbol({}));
+  for (int i = 0; i < 40; ++i) (void)heap.alloc_str("a dead string number " + std::to_string(i));
+  std::vector<uint64_t> keys;
+  for (int i = 0; i < 30; ++i) keys.push_back(sym(heap.create_symbol({})).raw());
+  for (int i = 0; i < 30; ++i) keys.push_back(str(heap.alloc_str("a live key string " + std::to_string(i))).raw());
+  keys.push_back(Value::integer(3).raw());
+  PropertyKeySet set;
+  for (uint64_t k : keys) EXPECT_TRUE(set.insert(heap, k));
+  ScopedCollection rooted = ScopedCollection::scope_key_set(heap, std::move(set));
+  heap_gc(heap, {});
+  EXPECT_EQ(heap.symbol_count(), 13u + 30u);
+  EXPECT_EQ(heap.string_count(), 260u + 30u);
+  for (int i = 0; i < 30; ++i) {
+    EXPECT_TRUE(rooted.contains_key(heap, sym(Symbol::from_id(14 + i)).raw())) << i;
+    HeapString s = heap.find_equal_string("a live key string " + std::to_string(i)).string;
+    EXPECT_TRUE(rooted.contains_key(heap, str(s).raw())) << i;
+  }
+  EXPECT_TRUE(rooted.contains_key(heap, Value::integer(3).raw()));
+  EXPECT_FALSE(rooted.insert(heap, sym(Symbol::from_id(20)).raw()));
+  EXPECT_EQ(rooted.take_key_set(heap).len(), 61u);
+  EXPECT_TRUE(heap.roots().collections.size() == 0);
+}
+
+TEST(Rooting, ValueListsCompareRepresentations) {
+  Heap heap;
+  Value a = Value::heap(ValueTag::Number, heap.push_number(0.1).id());
+  Value b = Value::heap(ValueTag::Number, heap.push_number(0.1).id());
+  ScopedCollection list = ScopedCollection::scope_values(heap, {a});
+  EXPECT_TRUE(list.contains(heap, a));
+  EXPECT_FALSE(list.contains(heap, b));
+  EXPECT_EQ(list.pop(heap), a);
+  EXPECT_EQ(list.pop(heap), std::nullopt);
+}
+
 TEST(WeakCollections, EphemeronsAndWeakRefs) {
   Heap heap;
   ObjectShape empty = ObjectShape::from_id(1);

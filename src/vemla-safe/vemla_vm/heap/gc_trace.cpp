@@ -81,10 +81,13 @@ void mark_values(const HeapRootCollection& r, WorkQueues& q) {
     case HeapRootCollection::Kind::KeyList:
       for (uint64_t k : r.keys) mark_key(k, q);
       return;
+    case HeapRootCollection::Kind::KeySet:
+      r.key_set.for_each_key([&](uint64_t k) { mark_key(k, q); });
+      return;
   }
 }
 
-void sweep_values(HeapRootCollection& r, const CompactionLists& c) {
+void sweep_values(HeapRootCollection& r, const CompactionLists& c, const Heap& heap) {
   switch (r.kind) {
     case HeapRootCollection::Kind::Empty: return;
     case HeapRootCollection::Kind::ArgumentsList:
@@ -96,6 +99,26 @@ void sweep_values(HeapRootCollection& r, const CompactionLists& c) {
     case HeapRootCollection::Kind::KeyList:
       for (uint64_t& k : r.keys) sweep_key(k, c);
       return;
+    case HeapRootCollection::Kind::KeySet: {
+      // Keys are rewritten in place; a symbol key hashes by its handle, so when one moved the
+      // table is rebuilt. Heap-string keys hash by content, taken here through their old
+      // handles, which still name their records because strings move later in the sweep.
+      bool moved = false;
+      std::vector<std::pair<uint64_t, uint64_t>> entries;
+      r.key_set.for_each_slot([&](uint64_t& k) {
+        uint64_t old = k;
+        uint64_t string_hash = (old & 0xFF) == 4 ? property_key_hash(heap, old) : 0;
+        sweep_key(k, c);
+        if ((old & 0xFF) == 6 && k != old) moved = true;
+        entries.emplace_back(k, (old & 0xFF) == 4 ? string_hash : 0);
+      });
+      if (!moved) return;
+      for (auto& [k, h] : entries) {
+        if ((k & 0xFF) != 4) h = property_key_hash(heap, k);
+      }
+      r.key_set.rebuild(entries);
+      return;
+    }
   }
 }
 

@@ -87,7 +87,8 @@ GcKind root_kind(uint8_t tag);
 void mark_values(const HeapRootData& r, WorkQueues& q);
 void sweep_values(HeapRootData& r, const CompactionLists& c);
 void mark_values(const HeapRootCollection& r, WorkQueues& q);
-void sweep_values(HeapRootCollection& r, const CompactionLists& c);
+// `heap` is read for the content hashes of heap-string keys, so this runs before the strings move.
+void sweep_values(HeapRootCollection& r, const CompactionLists& c, const Heap& heap);
 
 // --- Records ----------------------------------------------------------------------------------
 void mark_values(const SymbolHeapData& r, WorkQueues& q);

@@ -23,6 +23,7 @@
 #include "vemla-safe/vemla_vm/heap/builtin_strings.h"
 #include "vemla-safe/vemla_vm/heap/element_array/element_array.h"
 #include "vemla-safe/vemla_vm/heap/handle.h"
+#include "vemla-safe/vemla_vm/heap/property_key_set.h"
 #include "vemla-safe/vemla_vm/heap/record_vector.h"
 #include "vemla-safe/vemla_vm/heap/string_record.h"
 #include "vemla-safe/vemla_vm/table/handle_table.h"
@@ -79,10 +80,11 @@ struct HeapRootData {
 
 // One entry of the scoped-collections stack.
 struct HeapRootCollection {
-  enum class Kind : uint8_t { Empty, ArgumentsList, ValueList, KeyList };
+  enum class Kind : uint8_t { Empty, ArgumentsList, ValueList, KeyList, KeySet };
   Kind kind = Kind::Empty;
   std::vector<Value> values;     // ArgumentsList, ValueList
   std::vector<uint64_t> keys;    // KeyList: property-key words
+  PropertyKeySet key_set;        // KeySet
   size_t start = 0;              // ArgumentsList: values before it are not rooted
 };
 
@@ -309,7 +311,11 @@ class Heap {
   std::vector<WeakMapRecord> weak_maps_;
   std::vector<WeakRefRecord> weak_refs_;
   RootStores roots_;
+#ifdef VEMLA_GC_AT_EVERY_POINT
+  bool collect_at_every_gc_point_ = true;
+#else
   bool collect_at_every_gc_point_ = false;
+#endif
   uint64_t heap_bytes_ = 0;
   uint64_t gc_count_ = 0;
   uint64_t string_bytes_ = 0;

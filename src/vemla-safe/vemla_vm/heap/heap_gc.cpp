@@ -3,8 +3,10 @@
 // vector in place, survivors keeping their order, and rewrites every stored handle through the
 // compaction lists.
 //
-// The kind table: every record kind that exists has a row in `kind_length`, `trace` and
-// `sweep_records`; a kind with no row has no records and takes no part.
+// The kind table (`Collector::record_kinds`) has one row per record kind that exists: its vector
+// length, the tracing of one record, and its compaction, the rows in sweep order. Adding a
+// record kind is adding its row (with the mark_values / sweep_values of its record); a kind
+// without a row has no records and takes no part. Element storage is handled by size class.
 
 #include <algorithm>
 #include <bit>
@@ -86,19 +88,78 @@ class Collector {
   }
 
  private:
+  // One row per record kind that exists, in sweep order.
+  struct KindRow {
+    GcKind kind;
+    uint64_t (*length)(const Heap&);
+    void (*trace)(const Heap&, uint32_t index, WorkQueues&);  // null for leaf kinds
+    void (*sweep)(Heap&, const HeapBits&, const CompactionLists&);
+  };
+
+  static std::span<const KindRow> record_kinds() {
+    static const KindRow rows[] = {
+        {GcKind::Number, [](const Heap& h) -> uint64_t { return h.numbers_.size(); }, nullptr,
+         [](Heap& h, const HeapBits& bits, const CompactionLists&) {
+           compact_vector(h.numbers_, bits, GcKind::Number, [](double&) {});
+         }},
+        // Shapes go before objects: an object finds its values class through the shape record at
+        // the shape's new position.
+        {GcKind::ObjectShape, [](const Heap& h) -> uint64_t { return h.shapes_.size(); },
+         [](const Heap& h, uint32_t i, WorkQueues& q) { mark_values(h.shapes_[i], q); },
+         [](Heap& h, const HeapBits& bits, const CompactionLists& lists) {
+           compact_vector(h.shapes_, bits, GcKind::ObjectShape, [&](ObjectShapeRecord& r) { sweep_values(r, lists); });
+         }},
+        {GcKind::Object, [](const Heap& h) -> uint64_t { return h.objects_.size(); },
+         [](const Heap& h, uint32_t i, WorkQueues& q) {
+           const ObjectRecord& r = h.objects_[i];
+           q.push(GcKind::ObjectShape, r.shape);
+           uint32_t shape = r.shape & 0x7FFFFFFF;
+           if (shape == 0 || shape > h.shapes_.size()) zw::fatal("Invalid handle ObjectShape");
+           ElementArrayKey cap = h.shapes_[shape - 1].values_cap;
+           if (has_storage(cap)) q.push(values_kind(cap), r.values);
+         },
+         [](Heap& h, const HeapBits& bits, const CompactionLists& lists) {
+           compact_vector(h.objects_, bits, GcKind::Object, [&](ObjectRecord& r) {
+             sweep_shape_word(r.shape, lists);
+             // The values array lives in the class the shape names for its values (not its keys).
+             ElementArrayKey cap = h.shapes_[(r.shape & 0x7FFFFFFF) - 1].values_cap;
+             if (has_storage(cap)) r.values = lists[values_kind(cap)].shift_index(r.values);
+           });
+         }},
+        {GcKind::String, [](const Heap& h) -> uint64_t { return h.strings_.size(); }, nullptr, &sweep_strings},
+        {GcKind::Symbol, [](const Heap& h) -> uint64_t { return h.symbols_.size(); },
+         [](const Heap& h, uint32_t i, WorkQueues& q) { mark_values(h.symbols_[i], q); },
+         [](Heap& h, const HeapBits& bits, const CompactionLists& lists) {
+           compact_vector(h.symbols_, bits, GcKind::Symbol, [&](SymbolHeapData& r) { sweep_values(r, lists); });
+         }},
+        {GcKind::WeakMap, [](const Heap& h) -> uint64_t { return h.weak_maps_.size(); },
+         [](const Heap& h, uint32_t i, WorkQueues& q) { mark_values(h.weak_maps_[i], q); },
+         [](Heap& h, const HeapBits& bits, const CompactionLists& lists) {
+           compact_vector(h.weak_maps_, bits, GcKind::WeakMap, [&](WeakMapRecord& r) { sweep_values(r, lists); });
+         }},
+        {GcKind::WeakRef, [](const Heap& h) -> uint64_t { return h.weak_refs_.size(); },
+         [](const Heap& h, uint32_t i, WorkQueues& q) { mark_values(h.weak_refs_[i], q); },
+         [](Heap& h, const HeapBits& bits, const CompactionLists& lists) {
+           compact_vector(h.weak_refs_, bits, GcKind::WeakRef, [&](WeakRefRecord& r) { sweep_values(r, lists); });
+         }},
+    };
+    return rows;
+  }
+
+  static const KindRow* row_of(GcKind k) {
+    static const std::array<const KindRow*, kGcKindCount> by_kind = [] {
+      std::array<const KindRow*, kGcKindCount> a{};
+      for (const KindRow& r : record_kinds()) a[idx(r.kind)] = &r;
+      return a;
+    }();
+    return by_kind[idx(k)];
+  }
+
   uint64_t kind_length(GcKind k) const {
     if (is_values_kind(k)) return heap_.elements_.size_class(class_of(k)).vector_count();
     if (is_keys_kind(k)) return heap_.keys_.size_class(class_of(k)).vector_count();
-    switch (k) {
-      case GcKind::Number: return heap_.numbers_.size();
-      case GcKind::ObjectShape: return heap_.shapes_.size();
-      case GcKind::Object: return heap_.objects_.size();
-      case GcKind::String: return heap_.strings_.size();
-      case GcKind::Symbol: return heap_.symbols_.size();
-      case GcKind::WeakMap: return heap_.weak_maps_.size();
-      case GcKind::WeakRef: return heap_.weak_refs_.size();
-      default: return 0;
-    }
+    const KindRow* row = row_of(k);
+    return row ? row->length(heap_) : 0;
   }
 
   void mark_roots(WorkQueues& q) {
@@ -184,22 +245,9 @@ class Collector {
       for (Value v : c.slots(index + 1, "Invalid key array")) mark_key(v.raw(), q);
       return;
     }
-    switch (k) {
-      case GcKind::Symbol: return mark_values(heap_.symbols_[index], q);
-      case GcKind::ObjectShape: return mark_values(heap_.shapes_[index], q);
-      case GcKind::Object: {
-        const ObjectRecord& r = heap_.objects_[index];
-        q.push(GcKind::ObjectShape, r.shape);
-        uint32_t shape = r.shape & 0x7FFFFFFF;
-        if (shape == 0 || shape > heap_.shapes_.size()) zw::fatal("Invalid handle ObjectShape");
-        ElementArrayKey cap = heap_.shapes_[shape - 1].values_cap;
-        if (has_storage(cap)) q.push(values_kind(cap), r.values);
-        return;
-      }
-      case GcKind::WeakMap: return mark_values(heap_.weak_maps_[index], q);
-      case GcKind::WeakRef: return mark_values(heap_.weak_refs_[index], q);
-      default: zw::fatal("record kind without tracing");
-    }
+    const KindRow* row = row_of(k);
+    if (!row || !row->trace) zw::fatal("record kind without tracing");
+    row->trace(heap_, index, q);
   }
 
   void sweep(const HeapBits& bits, std::span<Realm> root_realms) {
@@ -214,7 +262,7 @@ class Collector {
     }
     RootStores& roots = heap_.roots_;
     for (HeapRootData& r : roots.scoped) sweep_values(r, lists);
-    for (HeapRootCollection& c : roots.collections) sweep_values(c, lists);
+    for (HeapRootCollection& c : roots.collections) sweep_values(c, lists, heap_);
     // 3. Counters.
     heap_.heap_bytes_ = 0;
     uint64_t marked = bits.count_marked();
@@ -233,20 +281,8 @@ class Collector {
       auto key = static_cast<ElementArrayKey>(i + 2);
       sweep_class(heap_.keys_.size_class(key), bits, lists, keys_kind(key), true);
     }
-    // 9. Record vectors. Shapes go before objects: an object finds its values class through the
-    // shape record at the shape's new position.
-    compact_vector(heap_.numbers_, bits, GcKind::Number, [](double&) {});
-    compact_vector(heap_.shapes_, bits, GcKind::ObjectShape, [&](ObjectShapeRecord& r) { sweep_values(r, lists); });
-    compact_vector(heap_.objects_, bits, GcKind::Object, [&](ObjectRecord& r) {
-      sweep_shape_word(r.shape, lists);
-      // The values array lives in the class the shape names for its values (not its keys).
-      ElementArrayKey cap = heap_.shapes_[(r.shape & 0x7FFFFFFF) - 1].values_cap;
-      if (has_storage(cap)) r.values = lists[values_kind(cap)].shift_index(r.values);
-    });
-    sweep_strings(bits, lists);
-    compact_vector(heap_.symbols_, bits, GcKind::Symbol, [&](SymbolHeapData& r) { sweep_values(r, lists); });
-    compact_vector(heap_.weak_maps_, bits, GcKind::WeakMap, [&](WeakMapRecord& r) { sweep_values(r, lists); });
-    compact_vector(heap_.weak_refs_, bits, GcKind::WeakRef, [&](WeakRefRecord& r) { sweep_values(r, lists); });
+    // 9. Record vectors, in the order of the kind table.
+    for (const KindRow& row : record_kinds()) row.sweep(heap_, bits, lists);
     // 10.
     roots.globals_in_use = false;
   }
@@ -270,8 +306,8 @@ class Collector {
               });
   }
 
-  void sweep_strings(const HeapBits& bits, const CompactionLists& lists) {
-    RecordVector<StringRecord>& strings = heap_.strings_;
+  static void sweep_strings(Heap& heap, const HeapBits& bits, const CompactionLists& lists) {
+    RecordVector<StringRecord>& strings = heap.strings_;
     const BitRange& range = bits.range(GcKind::String);
     ZW_ASSERT(strings.size() == range.len(), "heap vector and its mark range differ in length");
     size_t w = 0;
@@ -284,7 +320,7 @@ class Collector {
     // so survivors keep their slots.
     const CompactionList& list = lists[GcKind::String];
     if (list.dead() == 0) return;
-    auto& table = heap_.string_table_;
+    auto& table = heap.string_table_;
     for (uint64_t i = 0; i < table.slot_count(); ++i) {
       uint32_t id = table.slot(i);
       if (id == 0) continue;

@@ -149,6 +149,29 @@ ScopedCollection ScopedCollection::scope_keys(Heap& heap, std::vector<uint64_t> 
   return push_entry(heap, std::move(c));
 }
 
+ScopedCollection ScopedCollection::scope_key_set(Heap& heap, PropertyKeySet set) {
+  HeapRootCollection c;
+  c.kind = HeapRootCollection::Kind::KeySet;
+  c.key_set = std::move(set);
+  return push_entry(heap, std::move(c));
+}
+
+PropertyKeySet ScopedCollection::take_key_set(Heap& heap) {
+  return std::move(take_entry(heap, HeapRootCollection::Kind::KeySet).key_set);
+}
+
+bool ScopedCollection::insert(Heap& heap, uint64_t key) {
+  HeapRootCollection& c = entry(heap);
+  if (c.kind != HeapRootCollection::Kind::KeySet) zw::fatal("internal error: entered unreachable code");
+  return c.key_set.insert(heap, key);
+}
+
+bool ScopedCollection::contains_key(const Heap& heap, uint64_t key) const {
+  const HeapRootCollection& c = entry(heap);
+  if (c.kind != HeapRootCollection::Kind::KeySet) zw::fatal("internal error: entered unreachable code");
+  return c.key_set.contains(heap, key);
+}
+
 ScopedCollection ScopedCollection::scope_arguments(Heap& heap, std::vector<Value> values, size_t start) {
   HeapRootCollection c;
   c.kind = HeapRootCollection::Kind::ArgumentsList;

@@ -79,6 +79,7 @@ class ScopedCollection {
  public:
   static ScopedCollection scope_values(Heap& heap, std::vector<Value> values);
   static ScopedCollection scope_keys(Heap& heap, std::vector<uint64_t> keys);
+  static ScopedCollection scope_key_set(Heap& heap, PropertyKeySet set);
   // An argument list; values before `start` are not rooted.
   static ScopedCollection scope_arguments(Heap& heap, std::vector<Value> values, size_t start);
 
@@ -89,6 +90,11 @@ class ScopedCollection {
   // shrinks past every empty entry at its end.
   std::vector<Value> take_values(Heap& heap);
   std::vector<uint64_t> take_keys(Heap& heap);
+  PropertyKeySet take_key_set(Heap& heap);
+
+  // Key sets.
+  bool insert(Heap& heap, uint64_t key);
+  bool contains_key(const Heap& heap, uint64_t key) const;
 
   // Value lists.
   void push(Heap& heap, Value v) { heap.grow([&] { entry(heap).values.push_back(v); }); }
