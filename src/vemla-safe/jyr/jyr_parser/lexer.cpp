@@ -179,6 +179,12 @@ std::optional<uint32_t> Lexer::next_char() {
   return d.c;
 }
 
+std::optional<uint32_t> Lexer::peek_char() const {
+  if (pos_ >= end_) return std::nullopt;
+  if (*pos_ < 0x80) return *pos_;
+  return decode_utf8(pos_, end_).c;
+}
+
 std::optional<uint32_t> Lexer::hex_4_digits() {
   uint32_t v = 0;
   for (int i = 0; i < 4; ++i) {

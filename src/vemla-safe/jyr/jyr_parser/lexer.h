@@ -110,6 +110,10 @@ class Lexer {
   // Helpers shared with the escape readers; public so the parser's own re-reads can use them.
   std::optional<uint32_t> hex_4_digits();
   std::optional<uint32_t> next_char();
+  // The character at the cursor without moving; nothing at the end.
+  std::optional<uint32_t> peek_char() const;
+  // 0 regular, 1 inside a JSX attribute value (strings without escapes).
+  void set_context(uint8_t context) { context_ = context; }
 
  private:
   friend struct LexerAccess;

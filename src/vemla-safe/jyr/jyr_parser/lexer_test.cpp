@@ -399,6 +399,32 @@ TEST(Lexer, RightAngleReread) {
   }
 }
 
+TEST(Lexer, CharacterCursor) {
+  jyr_allocator::Allocator alloc;
+  Lexer lexer(alloc, "\xC3\xA9" "a", SourceType::script());
+  EXPECT_EQ(lexer.peek_char(), 0xE9u);
+  EXPECT_EQ(lexer.next_char(), 0xE9u);
+  EXPECT_EQ(lexer.offset(), 2u);
+  EXPECT_EQ(lexer.next_char(), uint32_t{'a'});
+  EXPECT_FALSE(lexer.peek_char().has_value());
+  EXPECT_FALSE(lexer.next_char().has_value());
+  Lexer hex(alloc, "0aF9x", SourceType::script());
+  EXPECT_EQ(hex.hex_4_digits(), 0x0AF9u);
+  Lexer short_hex(alloc, "12x", SourceType::script());
+  EXPECT_FALSE(short_hex.hex_4_digits().has_value());
+  EXPECT_EQ(short_hex.offset(), 2u);  // the digits read stay consumed
+}
+
+TEST(Lexer, JsxAttributeStringsTakeNoEscapes) {
+  jyr_allocator::Allocator alloc;
+  Lexer lexer(alloc, "'a\\n' x", SourceType::script());
+  lexer.set_context(1);
+  Token t = lexer.first_token();
+  EXPECT_EQ(t.kind, Kind::Str);
+  EXPECT_FALSE(t.escaped);
+  EXPECT_EQ(t.end, 5u);
+}
+
 TEST(Lexer, CheckpointAndRewind) {
   jyr_allocator::Allocator alloc;
   Lexer lexer(alloc, "a \x01 b c", SourceType::script());
