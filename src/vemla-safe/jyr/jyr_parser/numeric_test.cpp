@@ -233,5 +233,29 @@ TEST(NumericLiterals, DecimalConversionsEqualFromCharsOnAGeneratedCorpus) {
   EXPECT_GT(checked, 19000);
 }
 
+// Separators never change a value: every literal with "_" between digits converts like the same
+// digits without them, on both sides of the 19-byte exact path.
+TEST(NumericLiterals, SeparatorsDoNotChangeValues) {
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 5000; ++i) {
+    std::string digits;
+    const size_t n = 1 + rng() % 30;
+    for (size_t k = 0; k < n; ++k) digits.push_back(static_cast<char>('0' + (k == 0 ? 1 + rng() % 9 : rng() % 10)));
+    std::string with;
+    for (size_t k = 0; k < digits.size(); ++k) {
+      with.push_back(digits[k]);
+      if (k + 1 < digits.size() && rng() % 3 == 0) with.push_back('_');
+    }
+    if (i % 2) {
+      digits += ".5e-3";
+      with += ".5e-3";
+    }
+    const Lexed plain = lex_number(digits);
+    const Lexed separated = lex_number(with);
+    EXPECT_TRUE(separated.errors.empty()) << with;
+    EXPECT_EQ(std::memcmp(&plain.value, &separated.value, sizeof(double)), 0) << with;
+  }
+}
+
 }  // namespace
 }  // namespace jyr_parser
