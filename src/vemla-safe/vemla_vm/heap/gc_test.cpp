@@ -165,6 +165,36 @@ TEST(Rooting, DroppedScopedStops) {
   EXPECT_DEATH((void)keys.take_values(heap), "internal error: entered unreachable code");
 }
 
+// An object whose shape keeps its values in a larger class than its keys (as after a delete):
+// the sweep renumbers its values array through the values class.
+TEST(HeapGc, ObjectValuesMoveThroughTheValuesClass) {
+  Heap heap;
+  uint64_t keys[] = {Value::try_from_str("a")->raw()};
+  ObjectShape wide = heap.create_shape(0, keys, ObjectShape::from_id(1), ElementArrayKey::E3);
+  ObjectShape narrow = heap.create_shape(0, keys, ObjectShape::from_id(1));
+  // Dead arrays in both classes before the live ones, different numbers in each.
+  for (int i = 0; i < 3; ++i) (void)heap.create_object(wide, std::array<Value, 1>{Value::integer(-1)});
+  (void)heap.create_object(narrow, std::array<Value, 1>{Value::integer(-2)});
+  Value label = Value::heap(ValueTag::String, heap.alloc_str("the label of the wide one").id());
+  Global w(heap, obj(heap.create_object(wide, std::array<Value, 1>{label})));
+  Global n(heap, obj(heap.create_object(narrow, std::array<Value, 1>{Value::integer(7)})));
+  heap_gc(heap, {});
+  EXPECT_EQ(heap.object_count(), 2u);
+  EXPECT_EQ(heap.elements().size_class(ElementArrayKey::E3).vector_count(), 1u);
+  EXPECT_EQ(heap.elements().size_class(ElementArrayKey::E1).vector_count(), 1u);
+  Value wv = heap.object_values(OrdinaryObject::from_id(w.get(heap).heap_id()))[0];
+  EXPECT_EQ(heap.string_bytes(wv), "the label of the wide one");
+  EXPECT_EQ(heap.object_values(OrdinaryObject::from_id(n.get(heap).heap_id()))[0], Value::integer(7));
+}
+
+TEST(HeapStrings, RestoredStringsAreInterned) {
+  Heap heap;
+  HeapString a = heap.alloc_str("compiled constant text");
+  EXPECT_EQ(heap.restore_string("compiled constant text"), a);
+  HeapString b = heap.restore_string("restored first, found later");
+  EXPECT_EQ(heap.find_equal_string("restored first, found later").string, b);
+}
+
 TEST(PropertyKeySet, CapacityAndEquality) {
   Heap heap;
   const std::pair<uint64_t, uint32_t> capacities[] = {{0, 0}, {7, 1}, {8, 2}, {15, 4}};

@@ -175,8 +175,12 @@ class Heap {
   HeapString create_string(StringRecord record);
   // Pushes and enters a record without charges (built-in strings, compiler constants).
   HeapString intern_string_record(StringRecord record);
-  // A new Owned record, charged but not entered (strings restored from a compiled script).
+  // A new Owned record, charged but not entered in the string table: a second record of an equal
+  // text. Strings restored from a compiled script must not use it (key equality, the symbol
+  // registry and key sets need equal texts to be one record): they go through restore_string.
   HeapString alloc_string_record(std::string_view bytes);
+  // A string restored from a compiled script: interned like every other heap string.
+  HeapString restore_string(std::string_view bytes) { return alloc_str(bytes); }
   // The equal heap string or a new Owned copy. `bytes` holds more than 7 bytes.
   HeapString alloc_str(std::string_view bytes);
   HeapString alloc_owned(std::string bytes);
@@ -200,7 +204,9 @@ class Heap {
   // --- Shapes and ordinary objects ---------------------------------------------------------
   // A shape with `prototype` (an Object value word or 0) and `keys` (property-key words), made
   // from `parent` (0 for none). Its value arrays use the smallest class that holds the keys.
-  ObjectShape create_shape(uint64_t prototype, std::span<const uint64_t> keys, ObjectShape parent);
+  // `values_cap` overrides the values class (a shape left by a delete keeps its larger class).
+  ObjectShape create_shape(uint64_t prototype, std::span<const uint64_t> keys, ObjectShape parent,
+                           ElementArrayKey values_cap = ElementArrayKey::Empty);
   std::span<const Value> shape_keys(ObjectShape h) const;
   // An object of `shape` whose property values are `values` (one per key of the shape).
   OrdinaryObject create_object(ObjectShape shape, std::span<const Value> values);

@@ -14,14 +14,16 @@ bool is_weak_key(Value v) {
 
 }  // namespace
 
-ObjectShape Heap::create_shape(uint64_t prototype, std::span<const uint64_t> keys, ObjectShape parent) {
+ObjectShape Heap::create_shape(uint64_t prototype, std::span<const uint64_t> keys, ObjectShape parent,
+                               ElementArrayKey values_cap) {
   ZW_ASSERT(shapes_.size() < 0x7FFFFFFE, "ObjectShape count overflowed");
   ElementArrayKey cap = element_array_key(keys.size());
   ObjectShapeRecord r;
   r.prototype = prototype;
   r.len = static_cast<uint32_t>(keys.size());
   r.keys_cap = cap;
-  r.values_cap = cap;
+  r.values_cap = values_cap == ElementArrayKey::Empty ? cap : values_cap;
+  ZW_ASSERT(element_class_capacity(r.values_cap) >= keys.size(), "values class too small for the keys");
   r.parent = parent.id();
   if (!keys.empty()) {
     std::vector<Value> words;
