@@ -1,5 +1,7 @@
 #include "vellum/html5/mod.h"
 
+#include "base/utf8.h"
+
 namespace vellum::html5 {
 namespace {
 inline uint8_t fold(uint8_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
@@ -92,22 +94,7 @@ bool Errors::add(HtmlError&& e) {
 }
 
 void append_codepoint_slow(int32_t cp, std::string& out) {
-  uint32_t c = static_cast<uint32_t>(cp);
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | ((c >> 18) & 0x07)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
+  zw::append_utf8(out, static_cast<uint32_t>(cp));
 }
 
 }  // namespace vellum::html5
