@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "vemla-safe/vemla_vm/heap/gc_census.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
@@ -282,8 +283,12 @@ class Stress {
   void collect() {
     GcScope gc;
     uint64_t before = heap_.gc_count();
+    HeapCensus expected = count_reachable(heap_);
     heap_.gc_point(gc);
     if (heap_.gc_count() == before) heap_gc(heap_, {});
+    // The collector agrees with an independent walk, before and after.
+    EXPECT_EQ(count_records(heap_), expected);
+    EXPECT_EQ(count_reachable(heap_), expected);
     std::vector<bool> live = reachable();
     size_t counts[7] = {};
     for (size_t i = 0; i < model_.size(); ++i) {
