@@ -687,3 +687,40 @@ TEST(Storage, CommitLimits) {
 
 }  // namespace
 }  // namespace zwidget_engine
+
+namespace zwidget_engine {
+namespace {
+
+TEST(Numbers, ParseIntAndI32) {
+  struct Case {
+    std::string text;
+    int64_t value;
+    size_t end;
+  };
+  const Case cases[] = {
+      {"12", 12, 2},
+      {" \t-7x", -7, 4},
+      {"+3", 3, 2},
+      {"", 0, 0},
+      {"-", 0, 0},
+      {"abc", 0, 0},
+      {"99999999999999999999", INT64_MAX, 20},
+      {"-99999999999999999999", INT64_MIN, 21},
+      {"-9223372036854775808", INT64_MIN, 20},
+      {"9223372036854775807", INT64_MAX, 19},
+  };
+  for (const auto& c : cases) {
+    auto [value, end] = parse_int(c.text);
+    EXPECT_EQ(value, c.value) << c.text;
+    EXPECT_EQ(end, c.end) << c.text;
+  }
+  EXPECT_EQ(to_i32(std::nan("")), 0);
+  EXPECT_EQ(to_i32(INFINITY), 0);
+  EXPECT_EQ(to_i32(3e10), 2147483647);
+  EXPECT_EQ(to_i32(-3e10), -2147483647 - 1);
+  EXPECT_EQ(to_i32(-2.9), -2);
+  EXPECT_EQ(cut_bytes("h\xC3\xA9llo", 2), "h\xC3");  // bytes, not characters
+}
+
+}  // namespace
+}  // namespace zwidget_engine
