@@ -141,6 +141,57 @@ TEST(Rooting, SlotsFollowTheirRecords) {
   EXPECT_EQ(list.argument(heap, 2), Value::undefined());
 }
 
+TEST(Rooting, ScopedReplaceReusesItsSlot) {
+  Heap heap;
+  NativeScope scope(heap);
+  Scoped s(heap, Value::integer(1));
+  s.replace(heap, sym(heap.create_symbol({})));
+  EXPECT_EQ(heap.roots().scoped.size(), 1u);
+  s.replace(heap, sym(heap.create_symbol({})));
+  EXPECT_EQ(heap.roots().scoped.size(), 1u);
+  heap_gc(heap, {});
+  EXPECT_EQ(s.get(heap).heap_id(), 14u);
+  s.replace(heap, Value::null());
+  EXPECT_TRUE(heap.roots().scoped.empty());
+  EXPECT_EQ(s.get(heap), Value::null());
+}
+
+TEST(HeapGc, EmptyRealmSlotsStayEmpty) {
+  Heap heap;
+  std::vector<Realm> realms(3);
+  heap_gc(heap, realms);
+  for (Realm r : realms) EXPECT_FALSE(r);
+}
+
+TEST(HeapGc, DebugModeCatchesHandlesHeldAcrossAGcPoint) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "handles carry their collection count only in debug builds";
+#else
+  Heap heap;
+  heap.set_collect_at_every_gc_point(true);
+  OrdinaryObject o = heap.create_object(ObjectShape::from_id(1), {});
+  Global rooted(heap, obj(o));
+  GcScope gc;
+  heap.gc_point(gc);
+  EXPECT_EQ(heap.gc_count(), 1u);
+  EXPECT_DEATH((void)heap.object(o), "stale handle used after a collection");
+  EXPECT_EQ(heap.object(OrdinaryObject::from_id(rooted.get(heap).heap_id())).shape, 1u);
+#endif
+}
+
+TEST(HeapGc, CollectsAtTheThreshold) {
+  Heap heap;
+  heap.set_collect_at_every_gc_point(false);
+  GcScope gc;
+  heap.gc_point(gc);
+  EXPECT_EQ(heap.gc_count(), 0u);
+  while (heap.heap_bytes() < heap.gc_threshold()) (void)heap.push_number(0.1);
+  heap.gc_point(gc);
+  EXPECT_EQ(heap.gc_count(), 1u);
+  EXPECT_EQ(heap.number_count(), 0u);
+  EXPECT_EQ(heap.heap_bytes(), 0u);
+}
+
 TEST(Rooting, GlobalListIsCutAfterItsLastSlot) {
   Heap heap;
   std::vector<Global> g;

@@ -68,14 +68,13 @@ class Collector {
     // 1. A new collection: every bare handle is stale from here on.
     heap_.note_collection_started();
     // 3-4. Mark bits, with the records that live as long as the heap pre-marked.
-    std::array<uint64_t, kGcKindCount> lengths{};
-    for (int k = 0; k < kGcKindCount; ++k) lengths[k] = kind_length(static_cast<GcKind>(k));
-    HeapBits bits(lengths);
+    for (int k = 0; k < kGcKindCount; ++k) lengths_[k] = kind_length(static_cast<GcKind>(k));
+    HeapBits bits(lengths_);
     bits.mark_range(bits.range(GcKind::String).start, kBuiltinStringCount);
     bits.mark_range(bits.range(GcKind::Symbol).start, kWellKnownSymbolCount);
     {
       // 5. Work queues.
-      WorkQueues q(heap_, bits, lengths);
+      WorkQueues q(heap_, bits, lengths_);
       // 6. Roots: realms, the root shape, then the native roots.
       for (Realm r : root_realms) mark_handle(GcKind::Realm, r.id(), q);
       q.push(GcKind::ObjectShape, 1);
@@ -209,7 +208,7 @@ class Collector {
 
   void drain(HeapBits& bits, WorkQueues& q, GcKind k) {
     std::vector<uint32_t>& queue = q.queue(k);
-    uint64_t length = kind_length(k);
+    uint64_t length = lengths_[idx(k)];
     while (!queue.empty()) {
       uint32_t word = queue.back();
       queue.pop_back();
@@ -334,6 +333,7 @@ class Collector {
   }
 
   Heap& heap_;
+  std::array<uint64_t, kGcKindCount> lengths_{};  // the vectors' lengths when marking began
 };
 
 void heap_gc(Heap& heap, std::span<Realm> root_realms) { Collector(heap).run(root_realms); }

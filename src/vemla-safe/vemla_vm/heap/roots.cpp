@@ -77,6 +77,21 @@ Value Scoped::take(Heap& heap) {
   return v;
 }
 
+void Scoped::replace(Heap& heap, Value v) {
+  if (auto r = to_root_repr(v)) {
+    if (repr_.is_slot()) (void)take(heap);
+    repr_ = *r;
+    return;
+  }
+  if (!repr_.is_slot()) {
+    *this = Scoped(heap, v);
+    return;
+  }
+  RootStores& roots = heap.roots();
+  if (repr_.slot() >= roots.scoped.size()) zw::fatal("Attempted to access dropped Scoped");
+  roots.scoped[repr_.slot()] = to_heap_data(v);
+}
+
 Global::Global(Heap& heap, Value v) {
   if (auto r = to_root_repr(v)) {
     repr_ = *r;

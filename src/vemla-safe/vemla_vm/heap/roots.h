@@ -41,6 +41,9 @@ class Scoped {
   Value get(const Heap& heap) const;
   // Releases the slot; when it was the top slot, the stack shrinks past every empty slot.
   Value take(Heap& heap);
+  // Points the handle at `v`: an inline value releases the slot as take() does; heap data
+  // overwrites the handle's slot, or pushes one when the handle held an inline form.
+  void replace(Heap& heap, Value v);
   RootRepr repr() const { return repr_; }
 
  private:
