@@ -3,7 +3,8 @@
 #   zw_library(name SOURCES a.cpp b.cpp DEPS other_lib)   static library, include root is src/
 #   zw_test(name SOURCES a_test.cpp DEPS lib)             GoogleTest binary, registered with CTest
 #   zw_program(name SOURCES main.cpp DEPS lib)            executable
-#   zw_bench(name SOURCES a_bench.cpp DEPS lib)           Google Benchmark binary (when available)
+#   zw_bench(name SOURCES a_bench.cpp DEPS lib)           Google Benchmark binary (built with the rest,
+#                                                         so it keeps compiling; run by hand)
 #   zw_fuzz(name SOURCES a_fuzz.cpp DEPS lib)             libFuzzer target (clang, ZW_FUZZ=ON)
 
 function(zw_library name)
@@ -42,7 +43,6 @@ function(zw_bench name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
   target_compile_definitions(${name} PRIVATE ZW_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
   add_dependencies(zw_benchmarks ${name})
 endfunction()
 
