@@ -289,6 +289,26 @@ TEST(PropertyKeySet, RootedSetFindsMovedKeys) {
   EXPECT_TRUE(heap.roots().collections.size() == 0);
 }
 
+TEST(Rooting, KeyListsAndObjectSlots) {
+  Heap heap;
+  (void)heap.create_symbol({});
+  Value s = sym(heap.create_symbol({}));
+  ScopedCollection keys = ScopedCollection::scope_keys(heap, {});
+  keys.push_key(heap, Value::integer(1).raw());
+  keys.push_key(heap, s.raw());
+  heap_gc(heap, {});
+  EXPECT_EQ(keys.len(heap), 2u);
+  EXPECT_EQ(keys.key_at(heap, 1), sym(Symbol::from_id(14)).raw());
+  EXPECT_TRUE(keys.contains_list_key(heap, Value::integer(1).raw()));
+  EXPECT_FALSE(keys.contains_list_key(heap, Value::try_from_str("1")->raw()));
+  EXPECT_DEATH((void)keys.key_at(heap, 2), "ScopedPropertyKey read after its collection was dropped");
+  EXPECT_EQ(object_from_heap_data({12, 3}), Value::heap(ValueTag::Object, 3));
+  EXPECT_EQ(object_from_heap_data({6, 3}), std::nullopt);
+  EXPECT_EQ(object_from_heap_data({132, 1}), std::nullopt);
+  EXPECT_EQ(from_heap_data({132, 1}), std::nullopt);
+  EXPECT_EQ(from_heap_data({0, 0}), std::nullopt);
+}
+
 TEST(Rooting, ValueListsCompareRepresentations) {
   Heap heap;
   Value a = Value::heap(ValueTag::Number, heap.push_number(0.1).id());
@@ -296,8 +316,11 @@ TEST(Rooting, ValueListsCompareRepresentations) {
   ScopedCollection list = ScopedCollection::scope_values(heap, {a});
   EXPECT_TRUE(list.contains(heap, a));
   EXPECT_FALSE(list.contains(heap, b));
+  EXPECT_EQ(list.last(heap), a);
   EXPECT_EQ(list.pop(heap), a);
   EXPECT_EQ(list.pop(heap), std::nullopt);
+  EXPECT_EQ(list.last(heap), std::nullopt);
+  EXPECT_TRUE(list.is_empty(heap));
 }
 
 TEST(WeakCollections, EphemeronsAndWeakRefs) {

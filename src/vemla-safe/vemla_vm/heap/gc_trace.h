@@ -81,6 +81,14 @@ inline void sweep_handle(GcKind k, uint32_t& h, const CompactionLists& c) {
 // An ObjectShape word: bits 0..30 are the handle, bit 31 a flag that is kept.
 void sweep_shape_word(uint32_t& word, const CompactionLists& c);
 
+// --- Element vectors: the value array of their size class ------------------------------------
+inline void mark_values(const ElementsVector& v, WorkQueues& q) {
+  if (v.cap != ElementArrayKey::Empty && v.cap != ElementArrayKey::EmptyIntrinsic) q.push(values_kind(v.cap), v.index);
+}
+inline void sweep_values(ElementsVector& v, const CompactionLists& c) {
+  if (v.cap != ElementArrayKey::Empty && v.cap != ElementArrayKey::EmptyIntrinsic) v.index = c[values_kind(v.cap)].shift_index(v.index);
+}
+
 // --- Root slots -------------------------------------------------------------------------------
 // The kind a root-slot tag names (value tags of heap kinds, and 128..142 for internal records).
 GcKind root_kind(uint8_t tag);

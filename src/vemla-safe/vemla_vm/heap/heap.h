@@ -4,7 +4,11 @@
 // other. A new heap already holds the records that live as long as it does: the 260 built-in
 // strings (static text, not copied), the 13 well-known symbols and the root object shape.
 //
-// The heap is used by one thread only: nothing here locks or uses atomics. Growth of a record
+// Collection (heap_gc, gc_point) is a stop-the-world mark and compact: every vector closes up
+// with its survivors in their old order and every handle stored in the heap and in the root
+// stores is renumbered; bare handles held by native code are stale afterwards (use roots.h).
+//
+// The heap is used by one thread only: nothing here locks. Growth of a record
 // vector that the allocator cannot satisfy calls the heap's out-of-memory handler, which the
 // embedding sets to end the running script (the default ends the process); it never returns.
 

@@ -20,6 +20,12 @@ std::optional<Value> from_heap_data(HeapRootData d) {
   return Value::heap(static_cast<ValueTag>(d.tag), d.word);
 }
 
+std::optional<Value> object_from_heap_data(HeapRootData d) {
+  if (d.tag < 12 || d.tag >= 128) return std::nullopt;
+  if (d.tag == 19) return Value::from_raw(19);
+  return from_heap_data(d);
+}
+
 namespace {
 
 Value from_inline_repr(RootRepr r) {
@@ -236,6 +242,31 @@ std::optional<Value> ScopedCollection::pop(Heap& heap) {
   Value v = values.back();
   values.pop_back();
   return v;
+}
+
+size_t ScopedCollection::len(const Heap& heap) const {
+  const HeapRootCollection& c = entry(heap);
+  return c.kind == HeapRootCollection::Kind::KeyList ? c.keys.size() : c.values.size();
+}
+
+std::optional<Value> ScopedCollection::last(const Heap& heap) const {
+  const auto& values = entry(heap).values;
+  if (values.empty()) return std::nullopt;
+  return values.back();
+}
+
+bool ScopedCollection::contains_list_key(const Heap& heap, uint64_t key) const {
+  const auto& keys = entry(heap).keys;
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+uint64_t ScopedCollection::key_at(const Heap& heap, size_t position) const {
+  const auto& stack = heap.roots().collections;
+  if (index_ >= stack.size() || stack[index_].kind != HeapRootCollection::Kind::KeyList ||
+      position >= stack[index_].keys.size()) {
+    zw::fatal("ScopedPropertyKey read after its collection was dropped");
+  }
+  return stack[index_].keys[position];
 }
 
 bool ScopedCollection::contains(const Heap& heap, Value v) const {

@@ -34,6 +34,9 @@ std::optional<RootRepr> to_root_repr(Value v);
 HeapRootData to_heap_data(Value v);
 // The value of a root slot; none for an empty slot and for the internal record tags (128+).
 std::optional<Value> from_heap_data(HeapRootData d);
+// The object of a root slot: none for the empty slot, the primitive heap kinds (4, 6, 7, 10)
+// and the internal record tags (128+).
+std::optional<Value> object_from_heap_data(HeapRootData d);
 
 class Scoped {
  public:
@@ -100,9 +103,18 @@ class ScopedCollection {
   bool contains_key(const Heap& heap, uint64_t key) const;
 
   // Value lists.
+  size_t len(const Heap& heap) const;
+  bool is_empty(const Heap& heap) const { return len(heap) == 0; }
   void push(Heap& heap, Value v) { heap.grow([&] { entry(heap).values.push_back(v); }); }
   std::optional<Value> pop(Heap& heap);
+  std::optional<Value> last(const Heap& heap) const;
   bool contains(const Heap& heap, Value v) const;
+
+  // Key lists.
+  void push_key(Heap& heap, uint64_t key) { heap.grow([&] { entry(heap).keys.push_back(key); }); }
+  bool contains_list_key(const Heap& heap, uint64_t key) const;
+  // The key at a position of a key list.
+  uint64_t key_at(const Heap& heap, size_t position) const;
   // Argument i of an argument list: undefined past the end.
   Value argument(const Heap& heap, size_t i) const;
 
