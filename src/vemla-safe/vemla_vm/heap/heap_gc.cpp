@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <new>
+#include <stdexcept>
 
 #include "vemla-safe/vemla_vm/heap/gc_trace.h"
 
@@ -336,6 +338,16 @@ class Collector {
   std::array<uint64_t, kGcKindCount> lengths_{};  // the vectors' lengths when marking began
 };
 
-void heap_gc(Heap& heap, std::span<Realm> root_realms) { Collector(heap).run(root_realms); }
+void heap_gc(Heap& heap, std::span<Realm> root_realms) {
+  // A collection cannot stop half way: an allocation that fails inside it (the mark bits, a
+  // queue, a rebuilt table) ends the process.
+  try {
+    Collector(heap).run(root_realms);
+  } catch (const std::bad_alloc&) {
+    zw::fatal("memory allocation failed during a collection");
+  } catch (const std::length_error&) {
+    zw::fatal("memory allocation failed during a collection");
+  }
+}
 
 }  // namespace vemla
