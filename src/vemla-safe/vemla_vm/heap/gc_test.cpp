@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
 
 #include "vemla-safe/vemla_vm/heap/gc_bits.h"
+#include "vemla-safe/vemla_vm/heap/gc_trace.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
@@ -246,6 +248,43 @@ TEST(HeapStrings, RestoredStringsAreInterned) {
   EXPECT_EQ(heap.find_equal_string("restored first, found later").string, b);
 }
 
+TEST(HeapGc, NothingDiedLeavesEveryWordAlone) {
+  Heap heap;
+  uint64_t keys[] = {sym(heap.create_symbol({})).raw(), str(heap.alloc_str("a key that is a heap string")).raw()};
+  ObjectShape shape = heap.create_shape(0, keys, ObjectShape::from_id(1));
+  OrdinaryObject a = heap.create_object(shape, std::array<Value, 2>{Value::null(), Value::undefined()});
+  OrdinaryObject b = heap.create_object(shape, std::array<Value, 2>{obj(a), Value::heap(ValueTag::Number, heap.push_number(0.1).id())});
+  heap.object_values(a)[0] = obj(b);  // a cycle
+  Global root(heap, obj(a));
+  heap_gc(heap, {});
+  EXPECT_EQ(root.get(heap), obj(OrdinaryObject::from_id(a.id())));
+  OrdinaryObject a2 = OrdinaryObject::from_id(a.id()), b2 = OrdinaryObject::from_id(b.id());
+  EXPECT_EQ(heap.object_values(a2)[0], obj(b2));
+  EXPECT_EQ(heap.object_values(b2)[0], obj(a2));
+  EXPECT_EQ(heap.object(b2).shape, shape.id());
+  EXPECT_EQ(heap.shape_keys(ObjectShape::from_id(shape.id()))[0].raw(), keys[0]);
+  EXPECT_EQ(heap.shape_keys(ObjectShape::from_id(shape.id()))[1].raw(), keys[1]);
+}
+
+TEST(Tracing, ShapeWordsKeepTheirFlag) {
+  auto marks = bits_of({0, 1, 1});
+  CompactionLists lists;
+  lists.lists[idx(GcKind::ObjectShape)] = CompactionList::from_bits(BitRange{0, 3}, marks);
+  uint32_t flagged = 0x80000000u | 3, plain = 2, none = 0;
+  sweep_shape_word(flagged, lists);
+  sweep_shape_word(plain, lists);
+  sweep_shape_word(none, lists);
+  EXPECT_EQ(flagged, 0x80000000u | 2);
+  EXPECT_EQ(plain, 1u);
+  EXPECT_EQ(none, 0u);
+  uint32_t broken = 0x80000000u;
+  EXPECT_DEATH(sweep_shape_word(broken, lists), "ObjectShape index is a non-zero u31");
+  Value inline_value = *Value::try_from_str("short");
+  sweep_values(inline_value, lists);
+  EXPECT_EQ(inline_value, *Value::try_from_str("short"));
+  EXPECT_DEATH(sweep_values(*std::make_unique<Value>(Value::from_raw(19)), lists), "not yet implemented");
+}
+
 TEST(PropertyKeySet, CapacityAndEquality) {
   Heap heap;
   const std::pair<uint64_t, uint32_t> capacities[] = {{0, 0}, {7, 1}, {8, 2}, {15, 4}};
@@ -361,11 +400,20 @@ TEST(WeakCollections, EphemeronsAndWeakRefs) {
   EXPECT_EQ(heap.weak_map(n2).entries.size(), 2u);
   Value target = heap.weak_ref_deref(WeakRef::from_id(gr2.get(heap).heap_id()));
   EXPECT_TRUE(target.is_some());
+  // An unregistered symbol key behaves like an object key.
+  Symbol dead_sym = heap.create_symbol({});
+  Symbol live_sym = heap.create_symbol({});
+  Global gs(heap, sym(live_sym));
+  heap.weak_map_set(n2, sym(dead_sym), Value::integer(1));
+  heap.weak_map_set(n2, sym(live_sym), Value::integer(2));
   // Once the job ends the self-referring entry and the targets go.
   heap.clear_kept_alive();
   heap_gc(heap, {});
   EXPECT_EQ(heap.object_count(), 2u);
-  EXPECT_EQ(heap.weak_map(WeakMap::from_id(gm2.get(heap).heap_id())).entries.size(), 1u);
+  WeakMap m2_now = WeakMap::from_id(gm2.get(heap).heap_id());
+  EXPECT_EQ(heap.weak_map(m2_now).entries.size(), 2u);
+  EXPECT_EQ(heap.symbol_count(), 14u);
+  EXPECT_EQ(heap.weak_map_get(m2_now, gs.get(heap)), Value::integer(2));
   EXPECT_FALSE(heap.weak_ref_deref(WeakRef::from_id(gr1.get(heap).heap_id())).is_some());
   EXPECT_FALSE(heap.weak_ref_deref(WeakRef::from_id(gr2.get(heap).heap_id())).is_some());
 }

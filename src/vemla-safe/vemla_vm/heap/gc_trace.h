@@ -42,11 +42,15 @@ class WorkQueues {
 };
 
 // --- Values (and Object, Function, WeakKey words, which share the layout) ---------------------
+// Tag 19 (the proxy revoker function) has no records and no value of it is ever made; tracing
+// one ends the process.
 inline void mark_values(Value v, WorkQueues& q) {
+  if (v.tag_byte() == 19) revoker_function_traced();
   if (!v.is_some() || !v.is_heap()) return;
   q.push(kind_of_tag(v.tag_byte()), v.heap_id());
 }
 inline void sweep_values(Value& v, const CompactionLists& c) {
+  if (v.tag_byte() == 19) revoker_function_traced();
   if (!v.is_some() || !v.is_heap()) return;
   uint32_t id = c[kind_of_tag(v.tag_byte())].shift_index(v.heap_id());
   v = Value::from_raw((uint64_t{id} << 32) | (v.raw() & 0xFFFFFFFFu));
