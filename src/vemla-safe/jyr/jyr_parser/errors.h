@@ -48,6 +48,10 @@ class ParserCursor {
   void advance();
   // Re-reads the current "}" as a template continuation (the budget is not charged).
   void reread_template_continuation() { token_ = lexer_.read_template_continuation(token_); }
+  // Re-reads the current "/" or "/=" as a regular-expression literal.
+  void reread_regex(uint8_t* flags) { token_ = lexer_.read_regex(token_, flags); }
+  // Re-reads the current ">" as the longest ">" operator that follows.
+  void reread_right_angle() { token_ = lexer_.reread_right_angle(token_); }
 
   ParserCheckpoint checkpoint();
   void rewind(ParserCheckpoint checkpoint);

@@ -1,0 +1,1405 @@
+// Expressions: assignment and the cover grammar of patterns and arrow functions, the conditional
+// and binary operators by precedence, unary and update operators, member/call/new chains with
+// optional chaining and tagged templates, and the primary expressions and literals.
+#include <cstring>
+
+#include "vemla-safe/jyr/jyr_parser/diagnostics.h"
+#include "vemla-safe/jyr/jyr_parser/numeric.h"
+#include "vemla-safe/jyr/jyr_parser/parser.h"
+#include "vemla-safe/jyr/jyr_parser/parser_impl.h"
+
+namespace jyr_parser {
+
+namespace diag = diagnostics;
+
+namespace {
+
+int binary_precedence(Kind k, bool in) {
+  switch (k) {
+    case Kind::Question2: return 1;
+    case Kind::Pipe2: return 2;
+    case Kind::Amp2: return 3;
+    case Kind::Pipe: return 4;
+    case Kind::Caret: return 5;
+    case Kind::Amp: return 6;
+    case Kind::Eq2: case Kind::Neq: case Kind::Eq3: case Kind::Neq2: return 7;
+    case Kind::LAngle: case Kind::RAngle: case Kind::LtEq: case Kind::GtEq: case Kind::Instanceof: return 8;
+    case Kind::In: return in ? 8 : 0;
+    case Kind::ShiftLeft: case Kind::ShiftRight: case Kind::ShiftRight3: return 9;
+    case Kind::Plus: case Kind::Minus: return 10;
+    case Kind::Star: case Kind::Slash: case Kind::Percent: return 11;
+    case Kind::Star2: return 12;
+    default: return 0;
+  }
+}
+
+bool is_assignment_operator(Kind k) {
+  switch (k) {
+    case Kind::Eq: case Kind::PlusEq: case Kind::MinusEq: case Kind::StarEq: case Kind::SlashEq:
+    case Kind::PercentEq: case Kind::Star2Eq: case Kind::ShiftLeftEq: case Kind::ShiftRightEq:
+    case Kind::ShiftRight3Eq: case Kind::PipeEq: case Kind::CaretEq: case Kind::AmpEq: case Kind::Pipe2Eq:
+    case Kind::Amp2Eq: case Kind::Question2Eq:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_logical(const Expression& e, LogicalOperator op) {
+  return e.tag == expr::LogicalExpression && e.as<LogicalExpression>()->operator_ == op;
+}
+
+JyrDiagnostic msg(const char* text, Span s) { return JyrDiagnostic::error(text).with_label(s); }
+
+}  // namespace
+
+// ---- assignment and the cover grammar --------------------------------------------------------
+
+Expression ParserImpl::parse_expression() {
+  DepthGuard guard(*this);
+  if (!guard.ok()) return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));
+  const uint32_t s = start();
+  Expression first = parse_assignment();
+  if (!at(Kind::Comma)) return first;
+  std::vector<Expression> items{first};
+  while (eat(Kind::Comma) && !failed()) items.push_back(parse_assignment());
+  auto* seq = node<SequenceExpression>(fin(s));
+  seq->expressions = vec(items);
+  return Expression(expr::SequenceExpression, seq);
+}
+
+Expression ParserImpl::parse_assignment() {
+  DepthGuard guard(*this);
+  const uint32_t s = start();
+  if (!guard.ok()) return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));
+  if (at(Kind::Yield) && ctx_.yield) return parse_yield();
+  // Arrow functions with one bare parameter: `x => ...`, `async x => ...`.
+  if (at_identifier() || at(Kind::Async)) {
+    Token next = peek();
+    if (next.kind == Kind::Arrow) {
+      if (next.is_on_new_line) {
+        bump();
+        fatal(diag::lineterminator_before_arrow(tok().span()));
+        return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));
+      }
+      IdentifierReference* id = parse_identifier_reference();
+      return parse_arrow_from(s, {make_ident_expr(id)}, nullptr, false);
+    }
+    if (at(Kind::Async) && !next.is_on_new_line && is_identifier_token(next.kind) && !tok().escaped) {
+      ParserCheckpoint cp = c_.checkpoint();
+      bump();
+      const bool saved_await = ctx_.await;
+      Token id_tok = tok();
+      if (peek_kind() == Kind::Arrow) {
+        ctx_.await = true;
+        IdentifierReference* id = parse_identifier_reference();
+        ctx_.await = saved_await;
+        if (tok().is_on_new_line) {
+          fatal(diag::lineterminator_before_arrow(tok().span()));
+          return make_ident_expr(id);
+        }
+        return parse_arrow_from(s, {make_ident_expr(id)}, nullptr, true);
+      }
+      (void)id_tok;
+      c_.rewind(std::move(cp));
+    }
+  }
+  Cover saved = std::move(cover_);
+  cover_ = Cover();
+  Expression left = parse_conditional(s);
+  Cover cover = std::move(cover_);
+  cover_ = std::move(saved);
+  if (at(Kind::Arrow) && cover.node && cover.node == left.node) {
+    if (tok().is_on_new_line) {
+      fatal(diag::lineterminator_before_arrow(tok().span()));
+      return left;
+    }
+    return parse_arrow_from(s, std::move(cover.items), cover.rest, cover.async);
+  }
+  if (!is_assignment_operator(k())) return left;
+  const Kind op = k();
+  AssignmentTarget target;
+  if (op == Kind::Eq) {
+    target = to_assignment_target(left, true);
+  } else {
+    SimpleAssignmentTarget simple = to_simple_target(left);
+    target = AssignmentTarget(simple.tag, simple.node);
+  }
+  bump();
+  Expression right = parse_assignment();
+  auto* a = node<AssignmentExpression>(fin(s));
+  a->operator_ = jyr_syntax::map_assignment_operator(op);
+  a->left = target;
+  a->right = right;
+  return Expression(expr::AssignmentExpression, a);
+}
+
+void ParserImpl::invalid_target(Span s) { error(msg("Cannot assign to this expression", s)); }
+
+SimpleAssignmentTarget ParserImpl::to_simple_target(Expression e) {
+  while (e.tag == expr::ParenthesizedExpression) e = e.as<ParenthesizedExpression>()->expression;
+  if (e.tag == expr::Identifier) {
+    auto* id = e.as<IdentifierReference>();
+    if (ctx_.strict && (id->name == "eval" || id->name == "arguments")) {
+      error(msg("Cannot assign to 'eval' and 'arguments' in strict mode", id->span));
+    }
+    return SimpleAssignmentTarget(target::AssignmentTargetIdentifier, e.node);
+  }
+  if (expr::is_member(e.tag)) return SimpleAssignmentTarget(e.tag, e.node);
+  invalid_target(span_of(e));
+  return SimpleAssignmentTarget();
+}
+
+AssignmentTarget ParserImpl::to_assignment_target(Expression e, bool allow_pattern) {
+  if (e.tag == expr::ArrayExpression && allow_pattern) {
+    auto* arr = e.as<ArrayExpression>();
+    auto* t = node<ArrayAssignmentTarget>(arr->span);
+    std::vector<AssignmentTargetMaybeDefault> elements;
+    for (uint32_t i = 0; i < arr->elements.size(); ++i) {
+      ArrayExpressionElement el = arr->elements[i];
+      if (el.tag == ext::Elision) {
+        elements.push_back(AssignmentTargetMaybeDefault());
+      } else if (el.tag == ext::SpreadElement) {
+        auto* sp = el.as<SpreadElement>();
+        if (i + 1 != arr->elements.size() || spread_trailing_comma_.count(arr)) {
+          error(msg("A rest element must be last in a destructuring pattern", sp->span));
+          continue;
+        }
+        if (sp->argument.tag == expr::AssignmentExpression) {
+          error(msg("A rest element cannot have an initializer.", span_of(sp->argument)));
+        }
+        auto* rest = node<AssignmentTargetRest>(sp->span);
+        rest->target = to_assignment_target(sp->argument, true);
+        t->rest = rest;
+      } else {
+        elements.push_back(to_target_maybe_default(Expression(el.tag, el.node)));
+      }
+    }
+    t->elements = vec(elements);
+    return AssignmentTarget(target::ArrayAssignmentTarget, t);
+  }
+  if (e.tag == expr::ObjectExpression && allow_pattern) {
+    auto* obj = e.as<ObjectExpression>();
+    auto* t = node<ObjectAssignmentTarget>(obj->span);
+    std::vector<AssignmentTargetProperty> props;
+    for (uint32_t i = 0; i < obj->properties.size(); ++i) {
+      ObjectPropertyKind pk = obj->properties[i];
+      if (pk.tag == object_property_kind::SpreadProperty) {
+        auto* sp = pk.as<SpreadElement>();
+        if (i + 1 != obj->properties.size()) {
+          error(msg("A rest element must be last in a destructuring pattern", sp->span));
+          continue;
+        }
+        auto* rest = node<AssignmentTargetRest>(sp->span);
+        SimpleAssignmentTarget simple = to_simple_target(sp->argument);
+        rest->target = AssignmentTarget(simple.tag, simple.node);
+        t->rest = rest;
+        continue;
+      }
+      auto* p = pk.as<ObjectProperty>();
+      if (p->kind != PropertyKind::Init || p->method) {
+        invalid_target(p->span);
+        continue;
+      }
+      if (p->shorthand) {
+        auto* ti = node<AssignmentTargetPropertyIdentifier>(p->span);
+        if (p->value.tag == expr::AssignmentExpression) {
+          auto* a = p->value.as<AssignmentExpression>();
+          ti->binding = *a->left.as<IdentifierReference>();
+          ti->init = a->right;
+          cover_init_done_.insert(p);
+        } else {
+          ti->binding = *p->value.as<IdentifierReference>();
+        }
+        props.push_back(AssignmentTargetProperty(target_property::Identifier, ti));
+      } else {
+        auto* tp = node<AssignmentTargetPropertyProperty>(p->span);
+        tp->name = p->key;
+        tp->computed = p->computed;
+        tp->binding = to_target_maybe_default(p->value);
+        props.push_back(AssignmentTargetProperty(target_property::Property, tp));
+      }
+    }
+    t->properties = vec(props);
+    return AssignmentTarget(target::ObjectAssignmentTarget, t);
+  }
+  SimpleAssignmentTarget simple = to_simple_target(e);
+  return AssignmentTarget(simple.tag, simple.node);
+}
+
+AssignmentTargetMaybeDefault ParserImpl::to_target_maybe_default(Expression e) {
+  if (e.tag == expr::AssignmentExpression) {
+    auto* a = e.as<AssignmentExpression>();
+    if (a->operator_ == AssignmentOperator::Assign) {
+      auto* d = node<AssignmentTargetWithDefault>(a->span);
+      d->binding = a->left;
+      d->init = a->right;
+      return AssignmentTargetMaybeDefault(target::AssignmentTargetWithDefault, d);
+    }
+  }
+  AssignmentTarget t = to_assignment_target(e, true);
+  return AssignmentTargetMaybeDefault(t.tag, t.node);
+}
+
+BindingPattern ParserImpl::to_binding_element(Expression e) {
+  if (e.tag == expr::AssignmentExpression) {
+    auto* a = e.as<AssignmentExpression>();
+    if (a->operator_ != AssignmentOperator::Assign) {
+      invalid_target(a->span);
+      return BindingPattern();
+    }
+    auto* p = node<AssignmentPattern>(a->span);
+    p->left = target_to_binding(a->left);
+    p->right = a->right;
+    return BindingPattern(binding::AssignmentPattern, p);
+  }
+  return to_binding_pattern(e);
+}
+
+// A target converted while parsing `[a = 1]` or `{a = 1}` back into its binding form.
+BindingPattern ParserImpl::target_to_binding(const AssignmentTarget& t) {
+  switch (t.tag) {
+    case target::AssignmentTargetIdentifier:
+      return to_binding_pattern(Expression(expr::Identifier, t.node));
+    case target::ArrayAssignmentTarget: {
+      auto* a = t.as<ArrayAssignmentTarget>();
+      auto* p = node<ArrayPattern>(a->span);
+      std::vector<BindingPattern> elements;
+      for (const auto& el : a->elements) {
+        if (!el) {
+          elements.push_back(BindingPattern());
+        } else if (el.tag == target::AssignmentTargetWithDefault) {
+          auto* d = el.as<AssignmentTargetWithDefault>();
+          auto* ap = node<AssignmentPattern>(d->span);
+          ap->left = target_to_binding(d->binding);
+          ap->right = d->init;
+          elements.push_back(BindingPattern(binding::AssignmentPattern, ap));
+        } else {
+          elements.push_back(target_to_binding(AssignmentTarget(el.tag, el.node)));
+        }
+      }
+      p->elements = vec(elements);
+      if (a->rest) {
+        auto* r = node<BindingRestElement>(a->rest->span);
+        r->argument = target_to_binding(a->rest->target);
+        p->rest = r;
+      }
+      return BindingPattern(binding::ArrayPattern, p);
+    }
+    case target::ObjectAssignmentTarget: {
+      auto* o = t.as<ObjectAssignmentTarget>();
+      auto* p = node<ObjectPattern>(o->span);
+      std::vector<BindingProperty> props;
+      for (const auto& prop : o->properties) {
+        BindingProperty bp;
+        if (prop.tag == target_property::Identifier) {
+          auto* pi = prop.as<AssignmentTargetPropertyIdentifier>();
+          bp.span = pi->span;
+          bp.shorthand = true;
+          auto* key = arena_->make<IdentifierName>();
+          key->span = pi->binding.span;
+          key->name = pi->binding.name;
+          bp.key = PropertyKey(ext::StaticIdentifier, key);
+          BindingPattern id = to_binding_pattern(Expression(expr::Identifier, &pi->binding));
+          if (pi->init) {
+            auto* ap = node<AssignmentPattern>(pi->span);
+            ap->left = id;
+            ap->right = pi->init;
+            bp.value = BindingPattern(binding::AssignmentPattern, ap);
+          } else {
+            bp.value = id;
+          }
+        } else {
+          auto* pp = prop.as<AssignmentTargetPropertyProperty>();
+          bp.span = pp->span;
+          bp.key = pp->name;
+          bp.computed = pp->computed;
+          if (pp->binding.tag == target::AssignmentTargetWithDefault) {
+            auto* d = pp->binding.as<AssignmentTargetWithDefault>();
+            auto* ap = node<AssignmentPattern>(d->span);
+            ap->left = target_to_binding(d->binding);
+            ap->right = d->init;
+            bp.value = BindingPattern(binding::AssignmentPattern, ap);
+          } else {
+            bp.value = target_to_binding(AssignmentTarget(pp->binding.tag, pp->binding.node));
+          }
+        }
+        props.push_back(bp);
+      }
+      p->properties = vec(props);
+      if (o->rest) {
+        auto* r = node<BindingRestElement>(o->rest->span);
+        r->argument = target_to_binding(o->rest->target);
+        p->rest = r;
+      }
+      return BindingPattern(binding::ObjectPattern, p);
+    }
+    default:
+      invalid_target(span_of(t));
+      return BindingPattern();
+  }
+}
+
+// Assignment targets already converted inside an expression keep their patterns: their tags are
+// mapped back to the binding forms here.
+BindingPattern ParserImpl::to_binding_pattern(Expression e) {
+  switch (e.tag) {
+    case expr::Identifier: {
+      auto* r = e.as<IdentifierReference>();
+      auto* b = node<BindingIdentifier>(r->span);
+      b->name = r->name;
+      if (ctx_.strict && (r->name == "eval" || r->name == "arguments")) {
+        error(msg("Cannot assign to 'eval' and 'arguments' in strict mode", r->span));
+      }
+      return BindingPattern(binding::BindingIdentifier, b);
+    }
+    case expr::ArrayExpression: {
+      auto* arr = e.as<ArrayExpression>();
+      auto* p = node<ArrayPattern>(arr->span);
+      std::vector<BindingPattern> elements;
+      for (uint32_t i = 0; i < arr->elements.size(); ++i) {
+        ArrayExpressionElement el = arr->elements[i];
+        if (el.tag == ext::Elision) {
+          elements.push_back(BindingPattern());
+        } else if (el.tag == ext::SpreadElement) {
+          auto* sp = el.as<SpreadElement>();
+          if (i + 1 != arr->elements.size() || spread_trailing_comma_.count(arr)) {
+            error(msg("A rest element must be last in a destructuring pattern", sp->span));
+          }
+          auto* rest = node<BindingRestElement>(sp->span);
+          if (sp->argument.tag == expr::AssignmentExpression) error(msg("A rest element cannot have an initializer.", span_of(sp->argument)));
+          rest->argument = to_binding_pattern(sp->argument);
+          p->rest = rest;
+        } else {
+          elements.push_back(to_binding_element(Expression(el.tag, el.node)));
+        }
+      }
+      p->elements = vec(elements);
+      return BindingPattern(binding::ArrayPattern, p);
+    }
+    case expr::ObjectExpression: {
+      auto* obj = e.as<ObjectExpression>();
+      auto* p = node<ObjectPattern>(obj->span);
+      std::vector<BindingProperty> props;
+      for (uint32_t i = 0; i < obj->properties.size(); ++i) {
+        ObjectPropertyKind pk = obj->properties[i];
+        if (pk.tag == object_property_kind::SpreadProperty) {
+          auto* sp = pk.as<SpreadElement>();
+          if (i + 1 != obj->properties.size()) error(msg("A rest element must be last in a destructuring pattern", sp->span));
+          auto* rest = node<BindingRestElement>(sp->span);
+          if (sp->argument.tag != expr::Identifier) error(msg("Invalid rest element", sp->span));
+          rest->argument = to_binding_pattern(sp->argument);
+          p->rest = rest;
+          continue;
+        }
+        auto* op = pk.as<ObjectProperty>();
+        if (op->kind != PropertyKind::Init || op->method) {
+          invalid_target(op->span);
+          continue;
+        }
+        BindingProperty bp;
+        bp.span = op->span;
+        bp.key = op->key;
+        bp.computed = op->computed;
+        bp.shorthand = op->shorthand;
+        if (op->shorthand) cover_init_done_.insert(op);
+        bp.value = to_binding_element(op->value);
+        props.push_back(bp);
+      }
+      p->properties = vec(props);
+      return BindingPattern(binding::ObjectPattern, p);
+    }
+    case expr::AssignmentExpression:
+      return to_binding_element(e);
+    // Already-converted assignment targets nested inside (from `[a = 1]` and `{a = 1}`).
+    case target::ArrayAssignmentTarget:
+    case target::ObjectAssignmentTarget:
+    default:
+      invalid_target(span_of(e));
+      return BindingPattern();
+  }
+}
+
+Expression ParserImpl::parse_yield() {
+  const uint32_t s = start();
+  bump();
+  auto* y = node<YieldExpression>(Span(s, s));
+  if (ctx_.in_class_field) error(msg("A 'yield' expression is only allowed in a generator body.", Span(s, c_.prev_token_end())));
+  if (!tok().is_on_new_line) {
+    if (eat(Kind::Star)) {
+      y->delegate = true;
+      y->argument = parse_assignment();
+    } else {
+      switch (k()) {
+        case Kind::RParen: case Kind::RBrack: case Kind::RCurly: case Kind::Comma: case Kind::Semicolon:
+        case Kind::Colon: case Kind::Eof: case Kind::TemplateTail: case Kind::In: case Kind::Question:
+          break;
+        default:
+          y->argument = parse_assignment();
+      }
+    }
+  }
+  y->span = fin(s);
+  return Expression(expr::YieldExpression, y);
+}
+
+// ---- arrow functions ---------------------------------------------------------------------------
+
+Expression ParserImpl::parse_arrow_from(uint32_t s, std::vector<Expression> items, BindingRestElement* rest,
+                                        bool async) {
+  auto* params = node<FormalParameters>(Span(s, c_.prev_token_end()));
+  params->kind = FormalParameterKind::ArrowFormalParameters;
+  std::vector<FormalParameter> list;
+  const Context saved = ctx_;
+  for (const Expression& item : items) {
+    if (item.tag == expr::AwaitExpression && async) error(msg("`await` is only allowed within async functions and at the top levels of modules", span_of(item)));
+    if (item.tag == expr::ParenthesizedExpression) {
+      invalid_target(span_of(item));
+      continue;
+    }
+    FormalParameter fp;
+    fp.span = span_of(item);
+    BindingPattern bp = to_binding_element(item);
+    if (bp.tag == binding::AssignmentPattern) {
+      auto* ap = bp.as<AssignmentPattern>();
+      fp.pattern = ap->left;
+      auto* init = arena_->make<Expression>(ap->right);
+      fp.initializer = init;
+    } else {
+      fp.pattern = bp;
+    }
+    list.push_back(fp);
+  }
+  params->items = vec(list);
+  if (rest) {
+    auto* r = node<FormalParameterRest>(rest->span);
+    r->rest = *rest;
+    params->rest = r;
+  }
+  ctx_ = saved;
+  if (!expect(Kind::Arrow)) return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));
+  return parse_arrow_body(s, params, async);
+}
+
+Expression ParserImpl::parse_arrow_body(uint32_t s, FormalParameters* params, bool async) {
+  auto* f = node<ArrowFunctionExpression>(Span(s, s));
+  f->params = params;
+  f->async = async;
+  const Context saved = ctx_;
+  ctx_.await = async;
+  ctx_.yield = false;
+  ctx_.in_class_field = false;
+  if (at(Kind::LCurly)) {
+    ctx_.return_ok = true;
+    ctx_.in_function = true;
+    ctx_.top_level = false;
+    f->body = parse_function_body();
+  } else {
+    const uint32_t bs = start();
+    Expression e = parse_assignment();
+    auto* body = node<FunctionBody>(fin(bs));
+    auto* st = node<ExpressionStatement>(span_of(e));
+    st->expression = e;
+    std::vector<Statement> stmts{Statement(stmt::ExpressionStatement, st)};
+    body->statements = vec(stmts);
+    f->body = body;
+    f->expression = true;
+  }
+  ctx_.await = saved.await;
+  ctx_.yield = saved.yield;
+  ctx_.return_ok = saved.return_ok;
+  ctx_.in_function = saved.in_function;
+  ctx_.top_level = saved.top_level;
+  ctx_.in_class_field = saved.in_class_field;
+  ctx_.in = saved.in;
+  f->span = fin(s);
+  return Expression(expr::ArrowFunctionExpression, f);
+}
+
+// ---- conditional and binary operators ----------------------------------------------------------
+
+Expression ParserImpl::parse_conditional(uint32_t s) {
+  Expression test = parse_binary(s, parse_unary(), 0);
+  if (!at(Kind::Question)) return test;
+  const Span q = tok().span();
+  bump();
+  const bool saved_in = ctx_.in;
+  ctx_.in = true;
+  Expression consequent = parse_assignment();
+  ctx_.in = saved_in;
+  if (!at(Kind::Colon)) {
+    fatal(diag::expect_conditional_alternative(jyr_syntax::to_str(k()), tok().span(), q));
+    return test;
+  }
+  bump();
+  Expression alternate = parse_assignment();
+  auto* c = node<ConditionalExpression>(fin(s));
+  c->test = test;
+  c->consequent = consequent;
+  c->alternate = alternate;
+  return Expression(expr::ConditionalExpression, c);
+}
+
+Expression ParserImpl::parse_binary(uint32_t s, Expression left, int min_prec) {
+  DepthGuard guard(*this);
+  if (!guard.ok()) return left;
+  for (;;) {
+    if (at(Kind::RAngle)) c_.reread_right_angle();
+    const Kind op = k();
+    // `as` and `satisfies` after an expression are TypeScript syntax.
+    if ((op == Kind::As || op == Kind::Satisfies) && !tok().is_on_new_line && min_prec < 8) {
+      fatal(msg(op == Kind::As ? "Type assertion expressions can only be used in TypeScript files."
+                               : "Type satisfaction expressions can only be used in TypeScript files.",
+                Span(s, tok().end)));
+      return left;
+    }
+    const int prec = binary_precedence(op, ctx_.in);
+    if (prec == 0 || prec <= min_prec) {
+      // `**` is right-associative: an equal precedence on the right continues.
+      if (!(op == Kind::Star2 && prec == min_prec && prec != 0)) return left;
+    }
+    if (op == Kind::Star2 && (left.tag == expr::UnaryExpression || left.tag == expr::AwaitExpression)) {
+      fatal(msg("Unexpected exponentiation expression", span_of(left)));
+      return left;
+    }
+    bump();
+    const uint32_t rs = start();
+    Expression right;
+    if (at(Kind::PrivateIdentifier)) {
+      unexpected();
+      return left;
+    }
+    right = parse_binary(rs, parse_unary(), op == Kind::Star2 ? prec - 1 : prec);
+    const Span span = fin(s);
+    if (op == Kind::Question2 || op == Kind::Pipe2 || op == Kind::Amp2) {
+      const LogicalOperator lop = jyr_syntax::map_logical_operator(op);
+      const bool coalesce = lop == LogicalOperator::Coalesce;
+      const bool mixed = coalesce ? (is_logical(left, LogicalOperator::Or) || is_logical(left, LogicalOperator::And) ||
+                                     is_logical(right, LogicalOperator::Or) || is_logical(right, LogicalOperator::And))
+                                  : (is_logical(left, LogicalOperator::Coalesce) || is_logical(right, LogicalOperator::Coalesce));
+      if (mixed) {
+        fatal(msg("Logical expressions and coalesce expressions cannot be mixed", span));
+        return left;
+      }
+      auto* l = node<LogicalExpression>(span);
+      l->left = left;
+      l->operator_ = lop;
+      l->right = right;
+      left = Expression(expr::LogicalExpression, l);
+    } else {
+      auto* b = node<BinaryExpression>(span);
+      b->left = left;
+      b->operator_ = jyr_syntax::map_binary_operator(op);
+      b->right = right;
+      left = Expression(expr::BinaryExpression, b);
+    }
+  }
+}
+
+// ---- unary and update --------------------------------------------------------------------------
+
+Expression ParserImpl::parse_unary() {
+  DepthGuard guard(*this);
+  const uint32_t s = start();
+  if (!guard.ok()) return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));
+  switch (k()) {
+    case Kind::Plus: case Kind::Minus: case Kind::Bang: case Kind::Tilde: case Kind::Typeof: case Kind::Void:
+    case Kind::Delete: {
+      const Kind op = k();
+      bump();
+      Expression arg = parse_unary();
+      if (op == Kind::Delete && ctx_.strict && arg.tag == expr::Identifier) {
+        error(msg("Delete of an unqualified identifier in strict mode.", fin(s)));
+      }
+      if (op == Kind::Delete && arg.tag == expr::PrivateFieldExpression) {
+        error(msg("Private fields can not be deleted", fin(s)));
+      }
+      auto* u = node<UnaryExpression>(fin(s));
+      u->operator_ = jyr_syntax::map_unary_operator(op);
+      u->argument = arg;
+      return Expression(expr::UnaryExpression, u);
+    }
+    case Kind::Plus2: case Kind::Minus2: {
+      const Kind op = k();
+      bump();
+      const uint32_t as = start();
+      Expression arg = parse_unary();
+      (void)as;
+      SimpleAssignmentTarget t = to_simple_target(arg);
+      auto* u = node<UpdateExpression>(fin(s));
+      u->operator_ = jyr_syntax::map_update_operator(op);
+      u->prefix = true;
+      u->argument = t;
+      return Expression(expr::UpdateExpression, u);
+    }
+    case Kind::Await:
+      if (ctx_.await && !ctx_.in_class_field) {
+        bump();
+        Expression arg = parse_unary();
+        auto* a = node<AwaitExpression>(fin(s));
+        a->argument = arg;
+        return Expression(expr::AwaitExpression, a);
+      }
+      break;
+    case Kind::PrivateIdentifier:
+      if (peek_kind() == Kind::In && ctx_.in) {
+        auto* pi = node<PrivateInExpression>(Span(s, s));
+        pi->left.span = tok().span();
+        pi->left.name = text(tok());
+        bump();
+        bump();
+        pi->right = parse_binary(start(), parse_unary(), 8);
+        pi->span = fin(s);
+        return Expression(expr::PrivateInExpression, pi);
+      }
+      break;
+    case Kind::LAngle:
+      fatal(msg("Unexpected JSX expression", tok().span()));
+      return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));
+    default:
+      break;
+  }
+  return parse_update();
+}
+
+Expression ParserImpl::parse_update() {
+  const uint32_t s = start();
+  Expression e = parse_lhs();
+  if ((at(Kind::Plus2) || at(Kind::Minus2)) && !tok().is_on_new_line) {
+    const Kind op = k();
+    SimpleAssignmentTarget t = to_simple_target(e);
+    bump();
+    auto* u = node<UpdateExpression>(fin(s));
+    u->operator_ = jyr_syntax::map_update_operator(op);
+    u->prefix = false;
+    u->argument = t;
+    return Expression(expr::UpdateExpression, u);
+  }
+  return e;
+}
+
+// ---- members, calls and new ----------------------------------------------------------------
+
+Expression ParserImpl::parse_lhs() {
+  const uint32_t s = start();
+  Expression base;
+  if (at(Kind::New)) {
+    base = parse_new();
+  } else if (at(Kind::Super)) {
+    auto* sup = node<Super>(tok().span());
+    bump();
+    if (!at(Kind::LParen) && !at(Kind::Dot) && !at(Kind::LBrack)) {
+      fatal(msg("'super' can only be used with function calls or in property accesses", sup->span));
+    }
+    base = Expression(expr::Super, sup);
+  } else {
+    base = parse_primary();
+  }
+  bool optional = false;
+  Expression e = parse_member_chain(s, base, false, &optional);
+  if (optional) {
+    auto* ch = node<ChainExpression>(span_of(e));
+    ch->expression = ChainElement(e.tag == expr::CallExpression ? static_cast<uint8_t>(chain::CallExpression) : e.tag, e.node);
+    return Expression(expr::ChainExpression, ch);
+  }
+  return e;
+}
+
+Vec<Argument> ParserImpl::parse_arguments(bool* trailing_comma) {
+  std::vector<Argument> args;
+  const Span open = tok().span();
+  expect(Kind::LParen);
+  const bool saved_in = ctx_.in;
+  ctx_.in = true;
+  while (!at(Kind::RParen) && !failed()) {
+    if (at(Kind::Dot3)) {
+      const uint32_t s = start();
+      bump();
+      auto* sp = node<SpreadElement>(Span(s, s));
+      sp->argument = parse_assignment();
+      sp->span = fin(s);
+      args.push_back(Argument(ext::SpreadElement, sp));
+    } else {
+      Expression e = parse_assignment();
+      args.push_back(Argument(e.tag, e.node));
+    }
+    if (at(Kind::RParen)) break;
+    if (!at(Kind::Comma)) {
+      fatal(diag::expect_closing_or_separator(")", ",", jyr_syntax::to_str(k()), tok().span(), open));
+      break;
+    }
+    bump();
+    if (at(Kind::RParen) && trailing_comma) *trailing_comma = true;
+  }
+  ctx_.in = saved_in;
+  expect(Kind::RParen);
+  return vec(args);
+}
+
+Expression ParserImpl::parse_member_chain(uint32_t s, Expression e, bool in_new, bool* optional_seen) {
+  DepthGuard guard(*this);
+  if (!guard.ok()) return e;
+  for (;;) {
+    if (failed()) return e;
+    bool optional = false;
+    if (at(Kind::QuestionDot)) {
+      if (in_new) {
+        fatal(msg("Invalid optional chain from new expression.", tok().span()));
+        return e;
+      }
+      optional = true;
+      *optional_seen = true;
+      bump();
+      if (at(Kind::LParen)) {
+        Vec<Argument> args = parse_arguments(nullptr);
+        auto* call = node<CallExpression>(fin(s));
+        call->callee = e;
+        call->arguments = args;
+        call->optional = true;
+        e = Expression(expr::CallExpression, call);
+        continue;
+      }
+      if (at(Kind::LBrack)) {
+        // handled below as computed
+      } else if (at(Kind::NoSubstitutionTemplate) || at(Kind::TemplateHead)) {
+        fatal(msg("Tagged template expressions are not permitted in an optional chain", tok().span()));
+        return e;
+      } else if (at(Kind::PrivateIdentifier)) {
+        auto* m = node<PrivateFieldExpression>(Span(s, tok().end));
+        m->object = e;
+        m->field.span = tok().span();
+        m->field.name = text(tok());
+        m->optional = true;
+        bump();
+        e = Expression(expr::PrivateFieldExpression, m);
+        continue;
+      } else if (jyr_syntax::is_identifier_name(k())) {
+        auto* m = node<StaticMemberExpression>(Span(s, tok().end));
+        m->object = e;
+        m->property = parse_identifier_name();
+        m->optional = true;
+        e = Expression(expr::StaticMemberExpression, m);
+        continue;
+      } else {
+        fatal(msg("Identifier expected after '?.'", tok().span()));
+        return e;
+      }
+    }
+    switch (k()) {
+      case Kind::Dot: {
+        bump();
+        if (at(Kind::PrivateIdentifier)) {
+          auto* m = node<PrivateFieldExpression>(Span(s, tok().end));
+          m->object = e;
+          m->field.span = tok().span();
+          m->field.name = text(tok());
+          bump();
+          e = Expression(expr::PrivateFieldExpression, m);
+        } else {
+          if (!jyr_syntax::is_identifier_name(k())) {
+            fatal(diag::identifier_expected(tok().span()));
+            return e;
+          }
+          auto* m = node<StaticMemberExpression>(Span(s, tok().end));
+          m->object = e;
+          m->property = parse_identifier_name();
+          e = Expression(expr::StaticMemberExpression, m);
+        }
+        break;
+      }
+      case Kind::LBrack: {
+        bump();
+        const bool saved_in = ctx_.in;
+        ctx_.in = true;
+        Expression prop = parse_expression();
+        ctx_.in = saved_in;
+        expect(Kind::RBrack);
+        auto* m = node<ComputedMemberExpression>(fin(s));
+        m->object = e;
+        m->expression = prop;
+        m->optional = optional;
+        e = Expression(expr::ComputedMemberExpression, m);
+        break;
+      }
+      case Kind::NoSubstitutionTemplate:
+      case Kind::TemplateHead: {
+        if (*optional_seen) {
+          fatal(msg("Tagged template expressions are not permitted in an optional chain", tok().span()));
+          return e;
+        }
+        auto* t = node<TaggedTemplateExpression>(Span(s, s));
+        t->tag = e;
+        parse_template(start(), true, &t->quasi);
+        t->span = fin(s);
+        e = Expression(expr::TaggedTemplateExpression, t);
+        break;
+      }
+      case Kind::LParen: {
+        if (in_new) return e;
+        const bool async_callee = e.tag == expr::Identifier && e.as<IdentifierReference>()->name == "async" &&
+                                  !tok().is_on_new_line && span_of(e).end - span_of(e).start == 5;
+        bool trailing = false;
+        Cover saved = std::move(cover_);
+        cover_ = Cover();
+        const bool saved_await = ctx_.await;
+        Vec<Argument> args = parse_arguments(&trailing);
+        ctx_.await = saved_await;
+        cover_ = std::move(saved);
+        auto* call = node<CallExpression>(fin(s));
+        call->callee = e;
+        call->arguments = args;
+        e = Expression(expr::CallExpression, call);
+        if (async_callee && at(Kind::Arrow) && !*optional_seen) {
+          cover_ = Cover();
+          cover_.node = call;
+          cover_.async = true;
+          for (uint32_t i = 0; i < args.size(); ++i) {
+            if (args[i].tag == ext::SpreadElement) {
+              auto* sp = args[i].as<SpreadElement>();
+              if (i + 1 != args.size() || trailing) {
+                fatal(msg("A rest parameter must be last in a parameter list", sp->span));
+                return e;
+              }
+              auto* rest = node<BindingRestElement>(sp->span);
+              rest->argument = to_binding_pattern(sp->argument);
+              cover_.rest = rest;
+            } else {
+              cover_.items.push_back(Expression(args[i].tag, args[i].node));
+            }
+          }
+          return e;
+        }
+        break;
+      }
+      default:
+        return e;
+    }
+  }
+}
+
+Expression ParserImpl::parse_new() {
+  DepthGuard guard(*this);
+  const uint32_t s = start();
+  const Span new_span = tok().span();
+  bump();
+  if (!guard.ok()) return Expression(expr::NullLiteral, node<NullLiteral>(new_span));
+  if (at(Kind::Dot)) {
+    bump();
+    auto* m = node<MetaProperty>(Span(s, s));
+    m->meta.span = new_span;
+    m->meta.name = "new";
+    if (!at(Kind::Target) || tok().escaped) {
+      fatal(msg("The only valid meta property for new is new.target", Span(s, tok().end)));
+    }
+    m->property = parse_identifier_name();
+    m->span = fin(s);
+    if (!ctx_.in_function && !ctx_.in_class_field) error(msg("Unexpected new.target expression", m->span));
+    return Expression(expr::MetaProperty, m);
+  }
+  Expression callee;
+  const uint32_t cs = start();
+  if (at(Kind::New)) {
+    callee = parse_new();
+  } else if (at(Kind::Import)) {
+    Token next = peek();
+    if (next.kind == Kind::LParen) {
+      fatal(msg("Cannot use new with dynamic import", Span(s, next.end)));
+      return Expression(expr::NullLiteral, node<NullLiteral>(new_span));
+    }
+    callee = parse_primary();
+  } else if (at(Kind::Super)) {
+    auto* sup = node<Super>(tok().span());
+    bump();
+    if (at(Kind::LParen)) {
+      fatal(msg("'new super()' is not allowed", Span(s, tok().end)));
+      return Expression(expr::Super, sup);
+    }
+    if (!at(Kind::Dot) && !at(Kind::LBrack)) {
+      fatal(msg("'super' can only be used with function calls or in property accesses", sup->span));
+      return Expression(expr::Super, sup);
+    }
+    callee = Expression(expr::Super, sup);
+  } else {
+    callee = parse_primary();
+  }
+  bool optional = false;
+  callee = parse_member_chain(cs, callee, true, &optional);
+  auto* n = node<NewExpression>(Span(s, s));
+  n->callee = callee;
+  if (at(Kind::LParen)) n->arguments = parse_arguments(nullptr);
+  n->span = fin(s);
+  if (at(Kind::QuestionDot)) {
+    fatal(msg("Invalid optional chain from new expression.", tok().span()));
+  }
+  return Expression(expr::NewExpression, n);
+}
+
+// ---- primary expressions ---------------------------------------------------------------------
+
+StringLiteral ParserImpl::make_string(const Token& t) {
+  StringLiteral s;
+  s.span = t.span();
+  s.value = text(t);
+  s.raw = source_slice(t.span());
+  s.lone_surrogates = t.lone_surrogates;
+  if (ctx_.strict && t.escaped) {
+    // Legacy octal escapes and \8 \9 are not allowed in strict code.
+    std::string_view raw = s.raw;
+    for (size_t i = 0; i + 1 < raw.size(); ++i) {
+      if (raw[i] != '\\') continue;
+      const char c = raw[i + 1];
+      if ((c >= '1' && c <= '9') || (c == '0' && i + 2 < raw.size() && raw[i + 2] >= '0' && raw[i + 2] <= '9')) {
+        error(msg("Octal escape sequences are not allowed in strict mode.", t.span()));
+        break;
+      }
+      ++i;
+    }
+  }
+  return s;
+}
+
+Expression ParserImpl::parse_string_expr() {
+  auto* s = arena_->make<StringLiteral>(make_string(tok()));
+  bump();
+  return Expression(expr::StringLiteral, s);
+}
+
+Expression ParserImpl::parse_literal_number() {
+  const Token t = tok();
+  const std::string_view raw = source_slice(t.span());
+  bump();
+  if (jyr_syntax::is_bigint(t.kind)) {
+    auto* b = node<BigIntLiteral>(t.span());
+    b->raw = raw;
+    const Kind base = jyr_syntax::bigint_base_kind(t.kind);
+    b->base = base == Kind::Binary ? BigintBase::Binary : base == Kind::Octal ? BigintBase::Octal
+            : base == Kind::Hex ? BigintBase::Hex : BigintBase::Decimal;
+    b->value = parse_big_int(raw.substr(0, raw.size() - 1), base, t.has_separator, *allocator_);
+    return Expression(expr::BigIntLiteral, b);
+  }
+  auto* n = node<NumericLiteral>(t.span());
+  n->raw = raw;
+  double value = 0;
+  if (t.kind == Kind::Float || t.kind == Kind::PositiveExponential || t.kind == Kind::NegativeExponential) {
+    auto r = parse_float(raw, t.has_separator);
+    if (r.ok()) value = r.value();
+    n->base = NumberBase::Float;
+  } else {
+    auto r = parse_int(raw, t.kind, t.has_separator);
+    if (r.ok()) value = r.value();
+    n->base = t.kind == Kind::Binary ? NumberBase::Binary : t.kind == Kind::Octal ? NumberBase::Octal
+            : t.kind == Kind::Hex ? NumberBase::Hex : NumberBase::Decimal;
+    // Legacy octal (`07`) and leading-zero decimals (`08`) are sloppy-mode only.
+    if (ctx_.strict && raw.size() > 1 && raw[0] == '0' && raw[1] >= '0' && raw[1] <= '9') {
+      error(msg("Octal literals are not allowed in strict mode.", t.span()));
+    }
+  }
+  n->value = value;
+  return Expression(expr::NumericLiteral, n);
+}
+
+Expression ParserImpl::parse_regex() {
+  uint8_t flags = 0;
+  c_.reread_regex(&flags);
+  const Token t = tok();
+  if (t.kind != Kind::RegExp) {
+    unexpected();
+    return Expression(expr::NullLiteral, node<NullLiteral>(t.span()));
+  }
+  auto* r = node<RegExpLiteral>(t.span());
+  r->raw = source_slice(t.span());
+  const size_t close = r->raw.rfind('/');
+  r->regex.pattern.text = r->raw.substr(1, close == std::string_view::npos || close < 1 ? 0 : close - 1);
+  r->regex.flags = flags;
+  bump();
+  return Expression(expr::RegExpLiteral, r);
+}
+
+Expression ParserImpl::parse_template(uint32_t s, bool tagged, TemplateLiteral* out) {
+  TemplateLiteral* lit = out ? out : node<TemplateLiteral>(Span(s, s));
+  std::vector<TemplateElement> quasis;
+  std::vector<Expression> expressions;
+  auto element = [&](const Token& t, size_t open, size_t close, bool tail) {
+    TemplateElement el;
+    el.span = Span(t.start + static_cast<uint32_t>(open), t.end - static_cast<uint32_t>(close));
+    if (el.span.end < el.span.start) el.span.end = el.span.start;
+    el.tail = tail;
+    el.lone_surrogates = t.lone_surrogates;
+    el.value.raw = source_slice(el.span);
+    auto cooked = c_.lexer().template_cooked(t);
+    if (cooked) {
+      if (*cooked) {
+        el.value.cooked = **cooked;
+      } else {
+        el.value.has_cooked = false;
+        if (!tagged) error(diag::template_literal(el.span));
+      }
+    } else {
+      el.value.cooked = el.value.raw;
+    }
+    quasis.push_back(el);
+  };
+  if (at(Kind::NoSubstitutionTemplate)) {
+    element(tok(), 1, 1, true);
+    bump();
+  } else {
+    element(tok(), 1, 2, false);
+    bump();
+    for (;;) {
+      const bool saved_in = ctx_.in;
+      ctx_.in = true;
+      expressions.push_back(parse_expression());
+      ctx_.in = saved_in;
+      if (failed()) break;
+      if (!at(Kind::RCurly)) {
+        fatal(diag::expect_token("}", jyr_syntax::to_str(k()), tok().span()));
+        break;
+      }
+      c_.reread_template_continuation();
+      if (at(Kind::TemplateTail)) {
+        element(tok(), 1, 1, true);
+        bump();
+        break;
+      }
+      if (!at(Kind::TemplateMiddle)) {
+        unexpected();
+        break;
+      }
+      element(tok(), 1, 2, false);
+      bump();
+    }
+  }
+  lit->quasis = vec(quasis);
+  lit->expressions = vec(expressions);
+  lit->span = fin(s);
+  return Expression(expr::TemplateLiteral, lit);
+}
+
+Expression ParserImpl::parse_import_expression(uint32_t s) {
+  // At `(` after `import` (or after `import.source` / `import.defer`).
+  auto* ie = node<ImportExpression>(Span(s, s));
+  const Span open = tok().span();
+  bump();
+  const bool saved_in = ctx_.in;
+  ctx_.in = true;
+  if (at(Kind::RParen)) {
+    fatal(msg("import() requires a specifier.", fin(s)));
+    return Expression(expr::ImportExpression, ie);
+  }
+  ie->source = parse_assignment();
+  if (eat(Kind::Comma) && !at(Kind::RParen)) {
+    ie->options = parse_assignment();
+    eat(Kind::Comma);
+  }
+  ctx_.in = saved_in;
+  if (!at(Kind::RParen)) {
+    if (at(Kind::Comma) || !failed()) {
+      fatal(msg("Dynamic imports can only accept a module specifier and an optional set of attributes as arguments",
+                Span(s, tok().end)));
+    }
+    (void)open;
+    return Expression(expr::ImportExpression, ie);
+  }
+  bump();
+  ie->span = fin(s);
+  return Expression(expr::ImportExpression, ie);
+}
+
+Expression ParserImpl::parse_paren() {
+  const uint32_t s = start();
+  const Span open = tok().span();
+  bump();
+  const bool saved_in = ctx_.in;
+  ctx_.in = true;
+  std::vector<Expression> items;
+  BindingRestElement* rest = nullptr;
+  bool trailing_comma = false;
+  while (!at(Kind::RParen) && !failed()) {
+    if (at(Kind::Dot3)) {
+      rest = parse_binding_rest();
+      if (!at(Kind::RParen)) {
+        fatal(msg("A rest parameter must be last in a parameter list", rest->span));
+        break;
+      }
+      break;
+    }
+    items.push_back(parse_assignment());
+    if (at(Kind::RParen)) break;
+    if (!at(Kind::Comma)) {
+      fatal(diag::expect_closing_or_separator(")", ",", jyr_syntax::to_str(k()), tok().span(), open));
+      break;
+    }
+    bump();
+    if (at(Kind::RParen)) trailing_comma = true;
+  }
+  ctx_.in = saved_in;
+  expect(Kind::RParen);
+  const Span span = fin(s);
+  auto* p = node<ParenthesizedExpression>(span);
+  const bool needs_arrow = items.empty() || rest || trailing_comma;
+  if (failed()) return Expression(expr::ParenthesizedExpression, p);
+  if (at(Kind::Arrow)) {
+    cover_ = Cover();
+    cover_.node = p;
+    cover_.items = items;
+    cover_.rest = rest;
+  } else if (needs_arrow) {
+    if (items.empty() && !rest) {
+      fatal(msg("Empty parenthesized expression", span));
+    } else {
+      unexpected();
+    }
+    return Expression(expr::ParenthesizedExpression, p);
+  }
+  if (items.size() == 1) {
+    p->expression = items[0];
+  } else if (!items.empty()) {
+    auto* seq = node<SequenceExpression>(Span(span_of(items.front()).start, span_of(items.back()).end));
+    seq->expressions = vec(items);
+    p->expression = Expression(expr::SequenceExpression, seq);
+  }
+  if (!options_.preserve_parens && p->expression) return p->expression;
+  return Expression(expr::ParenthesizedExpression, p);
+}
+
+Expression ParserImpl::parse_array_literal() {
+  const uint32_t s = start();
+  const Span open = tok().span();
+  bump();
+  const bool saved_in = ctx_.in;
+  ctx_.in = true;
+  std::vector<ArrayExpressionElement> elements;
+  bool spread_comma = false;
+  while (!at(Kind::RBrack) && !failed()) {
+    if (at(Kind::Comma)) {
+      elements.push_back(ArrayExpressionElement(ext::Elision, node<Elision>(tok().span())));
+      bump();
+      continue;
+    }
+    if (at(Kind::Dot3)) {
+      const uint32_t ss = start();
+      bump();
+      auto* sp = node<SpreadElement>(Span(ss, ss));
+      sp->argument = parse_assignment();
+      sp->span = fin(ss);
+      elements.push_back(ArrayExpressionElement(ext::SpreadElement, sp));
+    } else {
+      Expression e = parse_assignment();
+      elements.push_back(ArrayExpressionElement(e.tag, e.node));
+    }
+    if (at(Kind::RBrack)) break;
+    if (!at(Kind::Comma)) {
+      fatal(diag::expect_closing_or_separator("]", ",", jyr_syntax::to_str(k()), tok().span(), open));
+      break;
+    }
+    bump();
+    // `[...a, ] = b` is not a pattern: remember the comma after a final spread.
+    if (at(Kind::RBrack) && !elements.empty() && elements.back().tag == ext::SpreadElement) spread_comma = true;
+  }
+  ctx_.in = saved_in;
+  expect(Kind::RBrack);
+  auto* a = node<ArrayExpression>(fin(s));
+  a->elements = vec(elements);
+  if (spread_comma) spread_trailing_comma_.insert(a);
+  return Expression(expr::ArrayExpression, a);
+}
+
+Expression ParserImpl::parse_object_literal() {
+  const uint32_t s = start();
+  const Span open = tok().span();
+  bump();
+  const bool saved_in = ctx_.in;
+  ctx_.in = true;
+  std::vector<ObjectPropertyKind> props;
+  while (!at(Kind::RCurly) && !failed()) {
+    const uint32_t ps = start();
+    if (at(Kind::Dot3)) {
+      bump();
+      auto* sp = node<SpreadElement>(Span(ps, ps));
+      sp->argument = parse_assignment();
+      sp->span = fin(ps);
+      props.push_back(ObjectPropertyKind(object_property_kind::SpreadProperty, sp));
+    } else {
+      auto* p = node<ObjectProperty>(Span(ps, ps));
+      bool async = false, generator = false;
+      PropertyKind kind = PropertyKind::Init;
+      const Token first = tok();
+      // Modifiers `async`, `get`, `set` and `*`, each a key by itself when a separator follows.
+      auto modifier_is_key = [&]() {
+        const Kind n = peek_kind();
+        return n == Kind::Colon || n == Kind::LParen || n == Kind::Comma || n == Kind::RCurly || n == Kind::Eq;
+      };
+      if (at(Kind::Async) && !modifier_is_key() && !peek().is_on_new_line) {
+        async = true;
+        bump();
+        if (eat(Kind::Star)) generator = true;
+      } else if ((at(Kind::Get) || at(Kind::Set)) && !modifier_is_key()) {
+        kind = at(Kind::Get) ? PropertyKind::Get : PropertyKind::Set;
+        bump();
+      } else if (eat(Kind::Star)) {
+        generator = true;
+      }
+      (void)first;
+      const Token key_tok = tok();
+      bool computed = false;
+      p->key = parse_property_key(&computed, false);
+      p->computed = computed;
+      p->kind = kind;
+      if (async || generator || kind != PropertyKind::Init || at(Kind::LParen)) {
+        p->method = kind == PropertyKind::Init;
+        Function* f = parse_method(start(), async, generator,
+                                   kind == PropertyKind::Get ? MethodDefinitionKind::Get
+                                   : kind == PropertyKind::Set ? MethodDefinitionKind::Set : MethodDefinitionKind::Method,
+                                   true);
+        p->value = Expression(expr::FunctionExpression, f);
+      } else if (eat(Kind::Colon)) {
+        p->value = parse_assignment();
+      } else if (is_identifier_token(key_tok.kind) || (jyr_syntax::is_identifier_name(key_tok.kind) && !computed &&
+                                                       p->key.tag == ext::StaticIdentifier)) {
+        // Shorthand `{ a }` or the cover form `{ a = 1 }`.
+        if (!is_identifier_token(key_tok.kind)) {
+          check_identifier(key_tok, false);
+          if (!failed()) fatal(diag::identifier_reserved_word(key_tok.span(), text(key_tok)));
+        } else {
+          check_identifier(key_tok, false);
+        }
+        auto* id = node<IdentifierReference>(key_tok.span());
+        id->name = text(key_tok);
+        p->shorthand = true;
+        if (at(Kind::Eq)) {
+          bump();
+          auto* a = node<AssignmentExpression>(Span(ps, ps));
+          a->left = AssignmentTarget(target::AssignmentTargetIdentifier, id);
+          a->right = parse_assignment();
+          a->span = fin(ps);
+          p->value = Expression(expr::AssignmentExpression, a);
+          cover_inits_.push_back(p);
+        } else {
+          p->value = make_ident_expr(id);
+        }
+      } else {
+        unexpected();
+        break;
+      }
+      p->span = fin(ps);
+      props.push_back(ObjectPropertyKind(object_property_kind::ObjectProperty, p));
+    }
+    if (at(Kind::RCurly)) break;
+    if (!at(Kind::Comma)) {
+      fatal(diag::expect_closing_or_separator("}", ",", jyr_syntax::to_str(k()), tok().span(), open));
+      break;
+    }
+    bump();
+  }
+  ctx_.in = saved_in;
+  expect(Kind::RCurly);
+  auto* o = node<ObjectExpression>(fin(s));
+  o->properties = vec(props);
+  return Expression(expr::ObjectExpression, o);
+}
+
+Expression ParserImpl::parse_primary() {
+  DepthGuard guard(*this);
+  const uint32_t s = start();
+  if (!guard.ok()) return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));
+  switch (k()) {
+    case Kind::This: {
+      auto* t = node<ThisExpression>(tok().span());
+      bump();
+      return Expression(expr::ThisExpression, t);
+    }
+    case Kind::Null: {
+      auto* n = node<NullLiteral>(tok().span());
+      bump();
+      return Expression(expr::NullLiteral, n);
+    }
+    case Kind::True: case Kind::False: {
+      auto* b = node<BooleanLiteral>(tok().span());
+      b->value = at(Kind::True);
+      bump();
+      return Expression(expr::BooleanLiteral, b);
+    }
+    case Kind::Str:
+      return parse_string_expr();
+    case Kind::Slash: case Kind::SlashEq:
+      return parse_regex();
+    case Kind::NoSubstitutionTemplate: case Kind::TemplateHead:
+      return parse_template(s, false, nullptr);
+    case Kind::LParen:
+      return parse_paren();
+    case Kind::LBrack:
+      return parse_array_literal();
+    case Kind::LCurly:
+      return parse_object_literal();
+    case Kind::Function: {
+      bump();
+      Function* f = parse_function(s, false, FunctionType::FunctionExpression, true);
+      return Expression(expr::FunctionExpression, f);
+    }
+    case Kind::Class: {
+      Class* c = parse_class(s, ClassType::ClassExpression, true);
+      return Expression(expr::ClassExpression, c);
+    }
+    case Kind::Async: {
+      Token next = peek();
+      if (next.kind == Kind::Function && !next.is_on_new_line && !tok().escaped) {
+        bump();
+        bump();
+        Function* f = parse_function(s, true, FunctionType::FunctionExpression, true);
+        return Expression(expr::FunctionExpression, f);
+      }
+      break;
+    }
+    case Kind::Import: {
+      bump();
+      if (at(Kind::Dot)) {
+        bump();
+        auto* m = node<MetaProperty>(Span(s, s));
+        m->meta.span = Span(s, s + 6);
+        m->meta.name = "import";
+        if (at(Kind::Meta) && !tok().escaped) {
+          m->property = parse_identifier_name();
+          m->span = fin(s);
+          if (!source_type_.is_module()) {
+            error(msg("Cannot use `import.meta` outside a module", m->span));
+          }
+          return Expression(expr::MetaProperty, m);
+        }
+        if ((at(Kind::Source) || at(Kind::Defer)) && !tok().escaped && peek_kind() == Kind::LParen) {
+          const ImportPhase phase = at(Kind::Source) ? ImportPhase::Source : ImportPhase::Defer;
+          bump();
+          Expression e = parse_import_expression(s);
+          e.as<ImportExpression>()->phase = phase;
+          return e;
+        }
+        fatal(msg("The only valid meta property for import is import.meta", Span(s, tok().end)));
+        return Expression(expr::MetaProperty, m);
+      }
+      if (!at(Kind::LParen)) {
+        unexpected();
+        return Expression(expr::NullLiteral, node<NullLiteral>(Span(s, s)));
+      }
+      return parse_import_expression(s);
+    }
+    case Kind::PrivateIdentifier:
+      fatal(msg("Unexpected private identifier", tok().span()));
+      return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));
+    case Kind::At:
+      fatal(msg("Decorators are not valid here.", tok().span()));
+      return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));
+    default:
+      break;
+  }
+  if (jyr_syntax::is_number(k())) return parse_literal_number();
+  if (at_identifier()) return make_ident_expr(parse_identifier_reference());
+  if (jyr_syntax::is_identifier_name(k()) && !jyr_syntax::is_keyword(k())) {
+    return make_ident_expr(parse_identifier_reference());
+  }
+  if (at(Kind::Let) || at(Kind::Yield) || at(Kind::Await) || (k() >= Kind::Implements && k() <= Kind::Static)) {
+    return make_ident_expr(parse_identifier_reference());
+  }
+  unexpected();
+  return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));
+}
+
+}  // namespace jyr_parser

@@ -1,0 +1,554 @@
+// Functions and formal parameters, methods, classes and their elements, property keys and binding
+// patterns.
+#include "vemla-safe/jyr/jyr_parser/diagnostics.h"
+#include "vemla-safe/jyr/jyr_parser/parser.h"
+#include "vemla-safe/jyr/jyr_parser/parser_impl.h"
+
+namespace jyr_parser {
+
+namespace diag = diagnostics;
+
+namespace {
+JyrDiagnostic msg(const char* text, Span s) { return JyrDiagnostic::error(text).with_label(s); }
+bool is_simple(const FormalParameters* p) {
+  if (p->rest) return false;
+  for (const auto& item : p->items) {
+    if (item.initializer || item.pattern.tag != binding::BindingIdentifier) return false;
+  }
+  return true;
+}
+}  // namespace
+
+// ---- functions --------------------------------------------------------------------------------
+
+Function* ParserImpl::parse_function(uint32_t s, bool async, FunctionType type, bool id_optional) {
+  // At the token after `function`.
+  DepthGuard guard(*this);
+  auto* f = node<Function>(Span(s, s));
+  f->type = type;
+  f->async = async;
+  if (!guard.ok()) return f;
+  f->generator = eat(Kind::Star);
+  if (!at(Kind::LParen)) {
+    // The name of an expression is bound inside it: its own generator/async rules apply.
+    const Context saved = ctx_;
+    if (type == FunctionType::FunctionExpression) {
+      ctx_.yield = f->generator;
+      ctx_.await = async;
+    }
+    if (jyr_syntax::is_identifier_name(k())) {
+      f->id = parse_binding_identifier();
+    } else if (!id_optional || !at(Kind::LParen)) {
+      ctx_ = saved;
+      fatal(msg(type == FunctionType::FunctionDeclaration ? "Expected function name" : "Expected function name", tok().span()));
+      return f;
+    }
+    ctx_ = saved;
+  } else if (!id_optional) {
+    fatal(msg("Expected function name", tok().span()));
+    return f;
+  }
+  const Context saved = ctx_;
+  ctx_.yield = f->generator;
+  ctx_.await = async;
+  ctx_.in_function = true;
+  ctx_.return_ok = true;
+  ctx_.top_level = false;
+  ctx_.in_class_field = false;
+  ctx_.in = true;
+  f->params = parse_formal_parameters(FormalParameterKind::FormalParameter);
+  const bool strict_before = ctx_.strict;
+  f->body = parse_function_body();
+  if (!strict_before && ctx_.strict && !is_simple(f->params) && !failed()) {
+    error(msg("Illegal 'use strict' directive in function with non-simple parameter list", f->params->span));
+  }
+  ctx_ = saved;
+  f->span = fin(s);
+  return f;
+}
+
+FormalParameters* ParserImpl::parse_formal_parameters(FormalParameterKind kind) {
+  const uint32_t s = start();
+  auto* p = node<FormalParameters>(Span(s, s));
+  p->kind = kind;
+  const Span open = tok().span();
+  if (!expect(Kind::LParen)) return p;
+  std::vector<FormalParameter> items;
+  while (!at(Kind::RParen) && !failed()) {
+    if (at(Kind::Dot3)) {
+      BindingRestElement* rest = parse_binding_rest();
+      auto* r = node<FormalParameterRest>(rest->span);
+      r->rest = *rest;
+      p->rest = r;
+      if (at(Kind::Eq)) {
+        fatal(msg("A rest parameter cannot have an initializer", tok().span()));
+        break;
+      }
+      if (at(Kind::Comma)) {
+        fatal(at(Kind::Comma) && peek_kind() == Kind::RParen
+                  ? diag::rest_element_trailing_comma(tok().span())
+                  : msg("A rest parameter must be last in a parameter list", rest->span));
+        break;
+      }
+      break;
+    }
+    const uint32_t ps = start();
+    FormalParameter fp;
+    BindingPattern bp = parse_binding_element();
+    if (bp.tag == binding::AssignmentPattern) {
+      auto* ap = bp.as<AssignmentPattern>();
+      fp.pattern = ap->left;
+      fp.initializer = arena_->make<Expression>(ap->right);
+    } else {
+      fp.pattern = bp;
+    }
+    fp.span = fin(ps);
+    items.push_back(fp);
+    if (at(Kind::RParen)) break;
+    if (!at(Kind::Comma)) {
+      fatal(diag::expect_closing_or_separator(")", ",", jyr_syntax::to_str(k()), tok().span(), open));
+      break;
+    }
+    bump();
+  }
+  expect(Kind::RParen);
+  p->items = vec(items);
+  p->span = fin(s);
+  return p;
+}
+
+FunctionBody* ParserImpl::parse_function_body() {
+  DepthGuard guard(*this);
+  const uint32_t s = start();
+  auto* b = node<FunctionBody>(Span(s, s));
+  if (!guard.ok()) return b;
+  if (!at(Kind::LCurly)) {
+    fatal(msg("Expected function body", tok().span()));
+    return b;
+  }
+  bump();
+  std::vector<Directive> directives;
+  std::vector<Statement> body;
+  parse_directives_and_statements(&directives, &body, Kind::RCurly, false);
+  expect(Kind::RCurly);
+  b->directives = vec(directives);
+  b->statements = vec(body);
+  b->span = fin(s);
+  return b;
+}
+
+Function* ParserImpl::parse_method(uint32_t s, bool async, bool generator, MethodDefinitionKind kind, bool is_object) {
+  (void)is_object;
+  auto* f = node<Function>(Span(s, s));
+  f->type = FunctionType::FunctionExpression;
+  f->async = async;
+  f->generator = generator;
+  const Context saved = ctx_;
+  ctx_.yield = generator;
+  ctx_.await = async;
+  ctx_.in_function = true;
+  ctx_.return_ok = true;
+  ctx_.top_level = false;
+  ctx_.in_class_field = false;
+  ctx_.in = true;
+  f->params = parse_formal_parameters(FormalParameterKind::UniqueFormalParameters);
+  if (!failed()) {
+    if (kind == MethodDefinitionKind::Get) c_.check_getter(f->params->span, f->params->items.size() + (f->params->rest ? 1 : 0));
+    if (kind == MethodDefinitionKind::Set) {
+      std::optional<Span> rest;
+      if (f->params->rest) rest = f->params->rest->span;
+      c_.check_setter(f->params->span, f->params->items.size(), rest,
+                      f->params->items.size() == 1 && f->params->items[0].initializer);
+    }
+  }
+  const bool strict_before = ctx_.strict;
+  f->body = parse_function_body();
+  if (!strict_before && ctx_.strict && !is_simple(f->params) && !failed()) {
+    error(msg("Illegal 'use strict' directive in function with non-simple parameter list", f->params->span));
+  }
+  ctx_ = saved;
+  f->span = fin(s);
+  return f;
+}
+
+// ---- property keys -------------------------------------------------------------------------------
+
+PropertyKey ParserImpl::parse_property_key(bool* computed, bool allow_private) {
+  *computed = false;
+  if (at(Kind::LBrack)) {
+    *computed = true;
+    bump();
+    const bool saved_in = ctx_.in;
+    ctx_.in = true;
+    Expression e = parse_assignment();
+    ctx_.in = saved_in;
+    expect(Kind::RBrack);
+    return PropertyKey(e.tag, e.node);
+  }
+  if (at(Kind::Str)) {
+    Expression e = parse_string_expr();
+    return PropertyKey(e.tag, e.node);
+  }
+  if (jyr_syntax::is_number(k())) {
+    Expression e = parse_literal_number();
+    return PropertyKey(e.tag, e.node);
+  }
+  if (at(Kind::PrivateIdentifier)) {
+    auto* p = node<PrivateIdentifier>(tok().span());
+    p->name = text(tok());
+    if (!allow_private) {
+      fatal(msg("Unexpected private identifier", tok().span()));
+    } else if (p->name == "constructor") {
+      error(msg("Classes can't have an element named '#constructor'", tok().span()));
+    }
+    bump();
+    return PropertyKey(ext::PrivateIdentifier, p);
+  }
+  if (jyr_syntax::is_identifier_name(k())) {
+    auto* n = arena_->make<IdentifierName>(parse_identifier_name());
+    return PropertyKey(ext::StaticIdentifier, n);
+  }
+  unexpected();
+  return PropertyKey();
+}
+
+// ---- binding patterns ------------------------------------------------------------------------
+
+BindingRestElement* ParserImpl::parse_binding_rest() {
+  const uint32_t s = start();
+  bump();  // ...
+  auto* r = node<BindingRestElement>(Span(s, s));
+  r->argument = parse_binding_pattern();
+  if (at(Kind::Eq) && !failed()) {
+    fatal(msg("A rest element cannot have an initializer.", tok().span()));
+  }
+  r->span = fin(s);
+  return r;
+}
+
+BindingPattern ParserImpl::parse_binding_element() {
+  const uint32_t s = start();
+  BindingPattern p = parse_binding_pattern();
+  if (!at(Kind::Eq)) return p;
+  bump();
+  const bool saved_in = ctx_.in;
+  ctx_.in = true;
+  auto* a = node<AssignmentPattern>(Span(s, s));
+  a->left = p;
+  a->right = parse_assignment();
+  ctx_.in = saved_in;
+  a->span = fin(s);
+  return BindingPattern(binding::AssignmentPattern, a);
+}
+
+BindingPattern ParserImpl::parse_binding_pattern() {
+  DepthGuard guard(*this);
+  const uint32_t s = start();
+  if (!guard.ok()) return BindingPattern();
+  if (at(Kind::LBrack)) {
+    const Span open = tok().span();
+    bump();
+    auto* p = node<ArrayPattern>(Span(s, s));
+    std::vector<BindingPattern> elements;
+    while (!at(Kind::RBrack) && !failed()) {
+      if (at(Kind::Comma)) {
+        bump();
+        elements.push_back(BindingPattern());
+        continue;
+      }
+      if (at(Kind::Dot3)) {
+        p->rest = parse_binding_rest();
+        if (at(Kind::Comma)) {
+          fatal(diag::rest_element_trailing_comma(tok().span()));
+        }
+        break;
+      }
+      elements.push_back(parse_binding_element());
+      if (at(Kind::RBrack)) break;
+      if (!at(Kind::Comma)) {
+        fatal(diag::expect_closing_or_separator("]", ",", jyr_syntax::to_str(k()), tok().span(), open));
+        break;
+      }
+      bump();
+    }
+    expect(Kind::RBrack);
+    p->elements = vec(elements);
+    p->span = fin(s);
+    return BindingPattern(binding::ArrayPattern, p);
+  }
+  if (at(Kind::LCurly)) {
+    const Span open = tok().span();
+    bump();
+    auto* p = node<ObjectPattern>(Span(s, s));
+    std::vector<BindingProperty> props;
+    while (!at(Kind::RCurly) && !failed()) {
+      if (at(Kind::Dot3)) {
+        const uint32_t rs = start();
+        bump();
+        auto* r = node<BindingRestElement>(Span(rs, rs));
+        if (!jyr_syntax::is_identifier_name(k())) {
+          fatal(msg("Expected identifier in rest element", tok().span()));
+          break;
+        }
+        auto* id = parse_binding_identifier();
+        r->argument = BindingPattern(binding::BindingIdentifier, id);
+        r->span = fin(rs);
+        p->rest = r;
+        if (at(Kind::Comma)) fatal(diag::rest_element_trailing_comma(tok().span()));
+        break;
+      }
+      const uint32_t ps = start();
+      BindingProperty bp;
+      const Token key_tok = tok();
+      bool computed = false;
+      bp.key = parse_property_key(&computed, false);
+      bp.computed = computed;
+      if (eat(Kind::Colon)) {
+        bp.value = parse_binding_element();
+      } else if (!computed && bp.key.tag == ext::StaticIdentifier) {
+        bp.shorthand = true;
+        if (!is_identifier_token(key_tok.kind)) {
+          check_identifier(key_tok, true);
+          if (!failed()) fatal(diag::identifier_reserved_word(key_tok.span(), text(key_tok)));
+        } else {
+          check_identifier(key_tok, true);
+        }
+        auto* id = node<BindingIdentifier>(key_tok.span());
+        id->name = text(key_tok);
+        BindingPattern idp(binding::BindingIdentifier, id);
+        if (at(Kind::Eq)) {
+          bump();
+          auto* a = node<AssignmentPattern>(Span(ps, ps));
+          a->left = idp;
+          const bool saved_in = ctx_.in;
+          ctx_.in = true;
+          a->right = parse_assignment();
+          ctx_.in = saved_in;
+          a->span = fin(ps);
+          bp.value = BindingPattern(binding::AssignmentPattern, a);
+        } else {
+          bp.value = idp;
+        }
+      } else {
+        diag::expect_token(":", jyr_syntax::to_str(k()), tok().span());
+        fatal(diag::expect_token(":", jyr_syntax::to_str(k()), tok().span()));
+        break;
+      }
+      bp.span = fin(ps);
+      props.push_back(bp);
+      if (at(Kind::RCurly)) break;
+      if (!at(Kind::Comma)) {
+        fatal(diag::expect_closing_or_separator("}", ",", jyr_syntax::to_str(k()), tok().span(), open));
+        break;
+      }
+      bump();
+    }
+    expect(Kind::RCurly);
+    p->properties = vec(props);
+    p->span = fin(s);
+    return BindingPattern(binding::ObjectPattern, p);
+  }
+  if (!jyr_syntax::is_identifier_name(k())) {
+    if (!failed()) {
+      if (at(Kind::Eof) || at(Kind::Undetermined)) unexpected();
+      else fatal(diag::identifier_expected(tok().span()));
+    }
+    return BindingPattern();
+  }
+  BindingIdentifier* id = parse_binding_identifier();
+  return BindingPattern(binding::BindingIdentifier, id);
+}
+
+// ---- classes ---------------------------------------------------------------------------------
+
+Class* ParserImpl::parse_class(uint32_t s, ClassType type, bool id_optional) {
+  DepthGuard guard(*this);
+  auto* c = node<Class>(Span(s, s));
+  c->type = type;
+  bump();  // class
+  if (!guard.ok()) return c;
+  const bool saved_strict = ctx_.strict;
+  ctx_.strict = true;
+  if (jyr_syntax::is_identifier_name(k()) && !at(Kind::Extends) && !(at(Kind::Implements))) {
+    c->id = parse_binding_identifier();
+  } else if (at(Kind::Implements) && peek_kind() != Kind::LCurly && peek_kind() != Kind::Extends) {
+    fatal(msg("'implements' clauses can only be used in TypeScript files.", tok().span()));
+    return c;
+  } else if (at(Kind::Implements)) {
+    c->id = parse_binding_identifier();
+  } else if (!id_optional) {
+    fatal(diag::identifier_expected(tok().span()));
+    ctx_.strict = saved_strict;
+    return c;
+  }
+  if (eat(Kind::Extends)) {
+    const uint32_t es = start();
+    Expression base = parse_lhs();
+    (void)es;
+    c->super_class = base;
+    if (at(Kind::Comma)) {
+      fatal(msg("Classes can only extend a single class.", tok().span()));
+      ctx_.strict = saved_strict;
+      return c;
+    }
+  }
+  if (at(Kind::Implements)) {
+    fatal(msg("'implements' clauses can only be used in TypeScript files.", tok().span()));
+    ctx_.strict = saved_strict;
+    return c;
+  }
+  const uint32_t bs = start();
+  auto* body = node<ClassBody>(Span(bs, bs));
+  expect(Kind::LCurly);
+  std::vector<ClassElement> elements;
+  bool has_constructor = false;
+  while (!at(Kind::RCurly) && !at(Kind::Eof) && !failed()) {
+    if (eat(Kind::Semicolon)) continue;
+    ClassElement el = parse_class_element(static_cast<bool>(c->super_class));
+    if (!el) continue;
+    if (el.tag == class_element::MethodDefinition) {
+      auto* m = el.as<MethodDefinition>();
+      if (m->kind == MethodDefinitionKind::Constructor) {
+        if (has_constructor) error(msg("Multiple constructor implementations are not allowed.", m->span));
+        has_constructor = true;
+      }
+    }
+    elements.push_back(el);
+  }
+  expect(Kind::RCurly);
+  body->body = vec(elements);
+  body->span = fin(bs);
+  c->body = body;
+  ctx_.strict = saved_strict;
+  c->span = fin(s);
+  return c;
+}
+
+ClassElement ParserImpl::parse_class_element(bool has_super) {
+  (void)has_super;
+  const uint32_t s = start();
+  bool is_static = false, async = false, generator = false, accessor = false;
+  MethodDefinitionKind kind = MethodDefinitionKind::Method;
+  auto modifier_is_key = [&]() {
+    const Token n = peek();
+    return n.kind == Kind::LParen || n.kind == Kind::Eq || n.kind == Kind::Semicolon || n.kind == Kind::RCurly ||
+           n.kind == Kind::Eof || (n.is_on_new_line && n.kind != Kind::Star && n.kind != Kind::LBrack &&
+                                   !jyr_syntax::is_identifier_name(n.kind) && n.kind != Kind::Str &&
+                                   !jyr_syntax::is_number(n.kind) && n.kind != Kind::PrivateIdentifier);
+  };
+  if (at(Kind::Static) && !modifier_is_key()) {
+    bump();
+    is_static = true;
+    if (at(Kind::LCurly)) {
+      auto* sb = node<StaticBlock>(Span(s, s));
+      const Context saved = ctx_;
+      ctx_.await = false;
+      ctx_.yield = false;
+      ctx_.return_ok = false;
+      ctx_.in_function = true;
+      ctx_.in_class_field = true;
+      ctx_.top_level = false;
+      bump();
+      std::vector<Statement> body;
+      while (!at(Kind::RCurly) && !at(Kind::Eof) && !failed()) body.push_back(parse_statement_list_item(false));
+      expect(Kind::RCurly);
+      ctx_ = saved;
+      sb->body = vec(body);
+      sb->span = fin(s);
+      return ClassElement(class_element::StaticBlock, sb);
+    }
+  }
+  if (at(Kind::Accessor) && !modifier_is_key() && !peek().is_on_new_line) {
+    bump();
+    accessor = true;
+  }
+  if (at(Kind::Async) && !modifier_is_key() && !peek().is_on_new_line) {
+    bump();
+    async = true;
+  }
+  if (at(Kind::Star)) {
+    bump();
+    generator = true;
+  }
+  if ((at(Kind::Get) || at(Kind::Set)) && !async && !generator && !modifier_is_key()) {
+    kind = at(Kind::Get) ? MethodDefinitionKind::Get : MethodDefinitionKind::Set;
+    bump();
+  }
+  if (at(Kind::Const) || at(Kind::Declare) || at(Kind::Readonly) || at(Kind::Abstract) || at(Kind::Public) ||
+      at(Kind::Private) || at(Kind::Protected) || at(Kind::Override)) {
+    const Token n = peek();
+    if (!modifier_is_key() && !n.is_on_new_line && n.kind != Kind::Star) {
+      if (at(Kind::Const)) fatal(msg("A class member cannot have the 'const' keyword.", tok().span()));
+      else fatal(JyrDiagnostic::error(std::string("'") + std::string(jyr_syntax::to_str(k())) +
+                                      "' modifier can only be used in TypeScript files.").with_label(tok().span()));
+      return ClassElement();
+    }
+  }
+  const Token key_tok = tok();
+  bool computed = false;
+  PropertyKey key = parse_property_key(&computed, true);
+  if (failed()) return ClassElement();
+  const bool key_named_constructor =
+      !computed && ((key.tag == ext::StaticIdentifier && key.as<IdentifierName>()->name == "constructor") ||
+                    (key.tag == expr::StringLiteral && key.as<StringLiteral>()->value == "constructor"));
+  const bool key_named_prototype =
+      !computed && ((key.tag == ext::StaticIdentifier && key.as<IdentifierName>()->name == "prototype") ||
+                    (key.tag == expr::StringLiteral && key.as<StringLiteral>()->value == "prototype"));
+  (void)key_tok;
+  if (at(Kind::LParen)) {
+    auto* m = node<MethodDefinition>(Span(s, s));
+    m->key = key;
+    m->computed = computed;
+    m->static_ = is_static;
+    if (accessor) {
+      fatal(msg("Unexpected token", tok().span()));
+      return ClassElement();
+    }
+    if (key_named_constructor && !is_static) {
+      if (kind != MethodDefinitionKind::Method) error(msg("Constructor can't have get/set modifier", span_of(key)));
+      else if (generator) error(msg("Constructor can't be a generator", span_of(key)));
+      else if (async) error(msg("Constructor can't be an async method", span_of(key)));
+      else kind = MethodDefinitionKind::Constructor;
+    }
+    if (is_static && key_named_prototype) error(msg("Classes may not have a static property named 'prototype'", span_of(key)));
+    m->kind = kind;
+    m->value = parse_method(start(), async, generator, kind, false);
+    m->span = fin(s);
+    return ClassElement(class_element::MethodDefinition, m);
+  }
+  if (async || generator || kind != MethodDefinitionKind::Method) {
+    fatal(diag::expect_token("(", jyr_syntax::to_str(k()), tok().span()));
+    return ClassElement();
+  }
+  // A field.
+  if (key_named_constructor) error(msg("Classes can't have a field named 'constructor'", span_of(key)));
+  if (is_static && key_named_prototype) error(msg("Classes may not have a static property named 'prototype'", span_of(key)));
+  Expression value;
+  if (eat(Kind::Eq)) {
+    const Context saved = ctx_;
+    ctx_.in_class_field = true;
+    ctx_.yield = false;
+    ctx_.await = false;
+    ctx_.in_function = true;
+    ctx_.in = true;
+    value = parse_assignment();
+    ctx_ = saved;
+  }
+  asi();
+  if (accessor) {
+    auto* a = node<AccessorProperty>(fin(s));
+    a->key = key;
+    a->computed = computed;
+    a->static_ = is_static;
+    a->value = value;
+    return ClassElement(class_element::AccessorProperty, a);
+  }
+  auto* p = node<PropertyDefinition>(fin(s));
+  p->key = key;
+  p->computed = computed;
+  p->static_ = is_static;
+  p->value = value;
+  return ClassElement(class_element::PropertyDefinition, p);
+}
+
+}  // namespace jyr_parser

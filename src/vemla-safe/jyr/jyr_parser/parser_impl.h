@@ -1,0 +1,206 @@
+#pragma once
+// The recursive-descent parser over the token cursor. One ParserImpl lives for one parse: it
+// holds the cursor, the arena the tree is built in, the context flags of the grammar and the
+// cover-grammar state (object-literal initialisers that must become patterns). The productions are
+// split by topic: parser_expression.cpp (operators, members, calls, primaries, arrows, patterns),
+// parser_statement.cpp (entry, statements, declarations, loops, modules) and parser_function.cpp
+// (functions, parameters, classes, property keys).
+//
+// Hostile nesting never exhausts the native stack: every recursive production enters a depth
+// guard that fails with the fatal "Nesting is too deep" once the parse has used its stack budget.
+
+#include <cstdint>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "vemla-safe/jyr/jyr_ast/ast.h"
+#include "vemla-safe/jyr/jyr_parser/errors.h"
+#include "vemla-safe/jyr/jyr_parser/parse_result.h"
+
+namespace jyr_parser {
+
+using namespace jyr_ast;  // NOLINT: the parser speaks the tree's vocabulary throughout
+using jyr_span::Span;
+
+// Native stack a parse may use below its entry frame, and a hard cap on nesting levels.
+inline constexpr uintptr_t kParserStackBudget = 1024 * 1024;
+inline constexpr uint32_t kParserMaxDepth = 4000;
+
+class ParserImpl {
+ public:
+  ParserImpl(jyr_allocator::Allocator& allocator, std::string_view source, SourceType source_type,
+             ParseOptions options, InterruptCheck interrupt_check);
+  ParseResult parse();
+
+ private:
+  friend struct DepthGuard;
+  // ---- cursor ------------------------------------------------------------------------------
+  const Token& tok() const { return c_.cur_token(); }
+  Kind k() const { return c_.cur_kind(); }
+  bool at(Kind kind) const { return c_.cur_kind() == kind; }
+  void bump() { c_.advance(); }
+  bool eat(Kind kind) {
+    if (!at(kind)) return false;
+    bump();
+    return true;
+  }
+  bool expect(Kind kind) { return c_.expect(kind); }
+  uint32_t start() const { return tok().start; }
+  Span fin(uint32_t s) const { return Span(s, c_.prev_token_end() < s ? s : c_.prev_token_end()); }
+  bool failed() const { return c_.fatal_error().has_value(); }
+  Kind peek_kind() { return c_.lexer().lookahead().kind; }
+  Token peek() { return c_.lexer().lookahead(); }
+  void unexpected() { c_.unexpected(); }
+  void fatal(JyrDiagnostic d) { c_.set_fatal_error(std::move(d)); }
+  void error(JyrDiagnostic d) { c_.error(std::move(d)); }
+  void asi();
+  bool can_insert_semicolon() const { return at(Kind::Semicolon) || at(Kind::RCurly) || at(Kind::Eof) || tok().is_on_new_line; }
+  // Enters one level of nesting; false (with the fatal error set) when the budget is spent.
+  bool enter();
+  void leave() { --depth_; }
+  std::string_view text(const Token& t) { return c_.lexer().token_string_value(t); }
+  Str source_slice(Span s) const { return source_.substr(s.start, s.end - s.start); }
+
+  template <typename T>
+  T* node(Span s) {
+    T* n = arena_->make<T>();
+    n->span = s;
+    return n;
+  }
+  template <typename T>
+  Vec<T> vec(const std::vector<T>& v) { return Vec<T>::from(*arena_, v); }
+
+  // ---- identifiers ----------------------------------------------------------------------------
+  bool is_identifier_token(Kind kind) const;  // usable as an identifier in the current context
+  bool at_identifier() const { return is_identifier_token(k()); }
+  void check_identifier(const Token& t, bool binding);
+  IdentifierReference* parse_identifier_reference();
+  BindingIdentifier* parse_binding_identifier();
+  IdentifierName parse_identifier_name();
+  LabelIdentifier parse_label();
+
+  // ---- expressions (parser_expression.cpp) -------------------------------------------------
+  Expression parse_expression();
+  Expression parse_assignment();
+  Expression parse_conditional(uint32_t s);
+  Expression parse_binary(uint32_t s, Expression left, int min_prec);
+  Expression parse_unary();
+  Expression parse_update();
+  Expression parse_lhs();
+  Expression parse_member_chain(uint32_t s, Expression base, bool in_new, bool* optional_seen);
+  Expression parse_new();
+  Expression parse_primary();
+  Expression parse_paren();
+  Expression parse_array_literal();
+  Expression parse_object_literal();
+  Expression parse_template(uint32_t s, bool tagged, TemplateLiteral* out);
+  Expression parse_literal_number();
+  Expression parse_string_expr();
+  Expression parse_regex();
+  Expression parse_import_expression(uint32_t s);
+  Expression parse_yield();
+  Expression parse_arrow_from(uint32_t s, std::vector<Expression> items, BindingRestElement* rest, bool async);
+  Expression parse_arrow_body(uint32_t s, FormalParameters* params, bool async);
+  Vec<Argument> parse_arguments(bool* trailing_comma);
+  StringLiteral make_string(const Token& t);
+  Expression make_ident_expr(IdentifierReference* id) { return Expression(expr::Identifier, id); }
+
+  // Cover grammar conversions.
+  AssignmentTarget to_assignment_target(Expression e, bool allow_pattern);
+  SimpleAssignmentTarget to_simple_target(Expression e);
+  AssignmentTargetMaybeDefault to_target_maybe_default(Expression e);
+  BindingPattern to_binding_pattern(Expression e);
+  BindingPattern target_to_binding(const AssignmentTarget& t);
+  BindingPattern to_binding_element(Expression e);  // with a default as AssignmentPattern
+  void invalid_target(Span s);
+
+  // ---- patterns ---------------------------------------------------------------------------
+  BindingPattern parse_binding_pattern();
+  BindingPattern parse_binding_element();  // pattern with optional initializer
+  BindingRestElement* parse_binding_rest();
+
+  // ---- functions and classes (parser_function.cpp) ----------------------------------------
+  Function* parse_function(uint32_t s, bool async, FunctionType type, bool id_optional);
+  FormalParameters* parse_formal_parameters(FormalParameterKind kind);
+  FunctionBody* parse_function_body();
+  Function* parse_method(uint32_t s, bool async, bool generator, MethodDefinitionKind kind, bool is_object);
+  Class* parse_class(uint32_t s, ClassType type, bool id_optional);
+  ClassElement parse_class_element(bool has_super);
+  PropertyKey parse_property_key(bool* computed, bool allow_private);
+
+  // ---- statements (parser_statement.cpp) -----------------------------------------------------
+  void parse_directives_and_statements(std::vector<Directive>* directives, std::vector<Statement>* body,
+                                       Kind end, bool top_level);
+  Statement parse_statement_list_item(bool top_level);
+  Statement parse_statement();  // single-statement context
+  Statement parse_statement_inner(bool list_item, bool top_level);
+  BlockStatement* parse_block();
+  Statement parse_variable_statement(uint32_t s, VariableDeclarationKind kind);
+  VariableDeclaration* parse_variable_declaration(uint32_t s, VariableDeclarationKind kind, bool in_for,
+                                                  bool* single_no_init);
+  Statement parse_if();
+  Statement parse_for();
+  Statement parse_while();
+  Statement parse_do_while();
+  Statement parse_return();
+  Statement parse_break_continue(bool is_break);
+  Statement parse_throw();
+  Statement parse_try();
+  Statement parse_switch();
+  Statement parse_with();
+  Statement parse_labeled_or_expression();
+  Statement parse_expression_statement(uint32_t s, Expression e);
+  Statement parse_import_declaration();
+  Statement parse_export_declaration();
+  ModuleExportName parse_module_export_name();
+  WithClause* parse_with_clause();
+  bool at_let_declaration(bool list_item);
+  bool at_using_declaration();
+
+  // ---- state -----------------------------------------------------------------------------------
+  struct Context {
+    bool in = true;
+    bool yield = false;
+    bool await = false;
+    bool return_ok = false;
+    bool strict = false;
+    bool in_function = false;
+    bool in_class_field = false;
+    bool top_level = false;
+  };
+
+  jyr_allocator::Allocator* allocator_;
+  std::string_view source_;
+  SourceType source_type_;
+  ParseOptions options_;
+  ParserCursor c_;
+  std::unique_ptr<AstArena> arena_;
+  Context ctx_;
+  uintptr_t stack_base_ = 0;
+  uint32_t depth_ = 0;
+  // The cover of the most recent parenthesised list or async call (for arrow functions).
+  struct Cover {
+    void* node = nullptr;
+    std::vector<Expression> items;
+    BindingRestElement* rest = nullptr;
+    bool async = false;
+  };
+  Cover cover_;
+  // Shorthand properties with initialisers that must still become patterns, in source order.
+  std::vector<ObjectProperty*> cover_inits_;
+  std::unordered_set<ObjectProperty*> cover_init_done_;
+  // Array literals whose final spread element is followed by a comma (never a pattern).
+  std::unordered_set<ArrayExpression*> spread_trailing_comma_;
+};
+
+// The scope guard of one nesting level.
+struct DepthGuard {
+  explicit DepthGuard(ParserImpl& p) : p_(p), ok_(p.enter()) {}
+  ~DepthGuard() { p_.leave(); }
+  bool ok() const { return ok_; }
+  ParserImpl& p_;
+  bool ok_;
+};
+
+}  // namespace jyr_parser

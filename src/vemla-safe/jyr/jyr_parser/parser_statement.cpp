@@ -1,0 +1,1104 @@
+// The parser entry, identifiers, statements, declarations, for-loops and module declarations.
+#include "vemla-safe/jyr/jyr_parser/diagnostics.h"
+#include "vemla-safe/jyr/jyr_parser/parser.h"
+#include "vemla-safe/jyr/jyr_parser/parser_impl.h"
+
+namespace jyr_parser {
+
+namespace diag = diagnostics;
+
+namespace {
+JyrDiagnostic msg(const char* text, Span s) { return JyrDiagnostic::error(text).with_label(s); }
+bool is_reserved(Kind k) {
+  return (k >= Kind::Break && k <= Kind::With) || k == Kind::True || k == Kind::False || k == Kind::Null;
+}
+bool is_strict_reserved(Kind k) { return k >= Kind::Implements && k <= Kind::Yield; }
+}  // namespace
+
+ParserImpl::ParserImpl(jyr_allocator::Allocator& allocator, std::string_view source, SourceType source_type,
+                       ParseOptions options, InterruptCheck interrupt_check)
+    : allocator_(&allocator),
+      source_(source),
+      source_type_(source_type),
+      options_(options),
+      c_(allocator, source, source_type, std::move(interrupt_check)),
+      arena_(std::make_unique<AstArena>()) {}
+
+bool ParserImpl::enter() {
+  ++depth_;
+  const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  const uintptr_t used = stack_base_ > here ? stack_base_ - here : 0;
+  if (depth_ > kParserMaxDepth || used > kParserStackBudget) {
+    if (!failed()) fatal(msg(kNestingTooDeep, tok().span()));
+    return false;
+  }
+  return !failed() || true;
+}
+
+void ParserImpl::asi() {
+  if (eat(Kind::Semicolon)) return;
+  if (at(Kind::RCurly) || at(Kind::Eof) || tok().is_on_new_line) return;
+  const uint32_t at_end = c_.prev_token_end();
+  if (at(Kind::Undetermined) || failed()) {
+    unexpected();
+    return;
+  }
+  fatal(diag::auto_semicolon_insertion(Span(at_end, at_end)));
+}
+
+ParseResult ParserImpl::parse() {
+  stack_base_ = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  ctx_.in = true;
+  ctx_.await = source_type_.is_module();
+  ctx_.strict = source_type_.is_module();
+  ctx_.return_ok = options_.allow_return_outside_function;
+  c_.start();
+  auto* program = node<Program>(Span(0, static_cast<uint32_t>(source_.size())));
+  program->source_type = source_type_;
+  program->source_text = source_;
+  if (at(Kind::HashbangComment)) {
+    auto* h = node<Hashbang>(tok().span());
+    h->value = source_slice(Span(tok().start + 2 > tok().end ? tok().end : tok().start + 2, tok().end));
+    program->hashbang = h;
+    bump();
+  }
+  std::vector<Directive> directives;
+  std::vector<Statement> body;
+  ctx_.top_level = true;
+  parse_directives_and_statements(&directives, &body, Kind::Eof, true);
+  program->directives = vec(directives);
+  program->body = vec(body);
+  // Comments of the text.
+  program->comments = vec(c_.lexer().trivia().comments);
+
+  if (c_.lexer().interrupted()) return interrupted_result(source_, source_type_);
+  ParseResult r;
+  const bool had_fatal = failed();
+  if (!had_fatal) {
+    for (ObjectProperty* p : cover_inits_) {
+      if (cover_init_done_.count(p)) continue;
+      error(JyrDiagnostic::error("Invalid assignment in object literal")
+                .with_label(p->span)
+                .with_help("Did you mean to use a ':'? An '=' can only follow a property name when the containing "
+                           "object literal is part of a destructuring pattern."));
+    }
+  }
+  r.errors = c_.take_errors();
+  if (had_fatal) {
+    program = arena_->make<Program>();
+    program->source_type = source_type_;
+    program->source_text = source_;
+  }
+  if (c_.lexer().overlong()) {
+    r.errors.clear();
+    r.errors.push_back(diag::overlong_source());
+  }
+  r.panicked = had_fatal || c_.lexer().overlong();
+  r.irregular_whitespaces = c_.lexer().trivia().irregular_whitespaces;
+  r.arena = std::move(arena_);
+  r.program = program;
+  return r;
+}
+
+ParseResult parse(jyr_allocator::Allocator& allocator, std::string_view source, jyr_span::SourceType source_type,
+                  ParseOptions options, InterruptCheck interrupt_check) {
+  ParserImpl p(allocator, source, source_type, options, std::move(interrupt_check));
+  return p.parse();
+}
+
+// ---- identifiers -------------------------------------------------------------------------------
+
+bool ParserImpl::is_identifier_token(Kind kind) const {
+  if (kind == Kind::Ident) return true;
+  if (!jyr_syntax::is_identifier_name(kind)) return false;
+  if (is_reserved(kind) || kind == Kind::Enum) return false;
+  if (kind == Kind::Await) return !ctx_.await && !source_type_.is_module();
+  if (kind == Kind::Yield) return !ctx_.yield && !ctx_.strict;
+  if (is_strict_reserved(kind)) return !ctx_.strict;
+  return true;
+}
+
+void ParserImpl::check_identifier(const Token& t, bool binding) {
+  const Kind kind = t.kind;
+  if (kind == Kind::Ident) {
+    if (binding && ctx_.strict) {
+      std::string_view name = text(t);
+      if (name == "eval" || name == "arguments") {
+        error(JyrDiagnostic::error("Cannot assign to 'eval' and 'arguments' in strict mode").with_label(t.span()));
+      }
+    }
+    return;
+  }
+  if (kind == Kind::Await && (ctx_.await || source_type_.is_module())) {
+    error(diag::identifier_async("await", t.span()));
+    return;
+  }
+  if (kind == Kind::Yield && (ctx_.yield || ctx_.strict)) {
+    if (ctx_.yield) error(diag::identifier_generator("yield", t.span(), false));
+    else error(diag::identifier_reserved_word(t.span(), "yield"));
+    return;
+  }
+  if (is_reserved(kind) || kind == Kind::Enum || (ctx_.strict && is_strict_reserved(kind))) {
+    error(diag::identifier_reserved_word(t.span(), text(t)));
+    return;
+  }
+  if (kind == Kind::Let && binding && ctx_.strict) error(diag::identifier_reserved_word(t.span(), "let"));
+}
+
+IdentifierReference* ParserImpl::parse_identifier_reference() {
+  auto* id = node<IdentifierReference>(tok().span());
+  if (!jyr_syntax::is_identifier_name(k())) {
+    unexpected();
+    return id;
+  }
+  check_identifier(tok(), false);
+  if (ctx_.in_class_field && k() == Kind::Ident && text(tok()) == "arguments") {
+    error(msg("'arguments' is not allowed in class field initializer or static initialization block", tok().span()));
+  }
+  id->name = text(tok());
+  bump();
+  return id;
+}
+
+BindingIdentifier* ParserImpl::parse_binding_identifier() {
+  auto* id = node<BindingIdentifier>(tok().span());
+  if (!jyr_syntax::is_identifier_name(k())) {
+    if (!failed()) fatal(diag::identifier_expected(tok().span()));
+    return id;
+  }
+  check_identifier(tok(), true);
+  id->name = text(tok());
+  bump();
+  return id;
+}
+
+IdentifierName ParserImpl::parse_identifier_name() {
+  IdentifierName n;
+  n.span = tok().span();
+  if (!jyr_syntax::is_identifier_name(k())) {
+    if (!failed()) fatal(diag::identifier_expected(tok().span()));
+    return n;
+  }
+  n.name = text(tok());
+  bump();
+  return n;
+}
+
+LabelIdentifier ParserImpl::parse_label() {
+  LabelIdentifier l;
+  l.span = tok().span();
+  check_identifier(tok(), false);
+  l.name = text(tok());
+  bump();
+  return l;
+}
+
+// ---- statement lists ---------------------------------------------------------------------------
+
+void ParserImpl::parse_directives_and_statements(std::vector<Directive>* directives, std::vector<Statement>* body,
+                                                 Kind end, bool top_level) {
+  bool prologue = directives != nullptr;
+  while (!at(end) && !at(Kind::Eof) && !failed()) {
+    if (prologue) {
+      if (at(Kind::Str)) {
+        const Token t = tok();
+        const Token next = peek();
+        const bool ends = next.kind == Kind::Semicolon || next.kind == Kind::RCurly || next.kind == Kind::Eof ||
+                          next.is_on_new_line;
+        const bool continues = next.kind != Kind::Semicolon && next.kind != Kind::RCurly && next.kind != Kind::Eof &&
+                               (next.kind == Kind::Dot || next.kind == Kind::LBrack || next.kind == Kind::LParen ||
+                                next.kind == Kind::Comma || next.kind == Kind::Question ||
+                                next.kind == Kind::NoSubstitutionTemplate || next.kind == Kind::TemplateHead ||
+                                (next.kind >= Kind::Amp && next.kind <= Kind::Arrow && next.kind != Kind::LCurly &&
+                                 next.kind != Kind::Bang && next.kind != Kind::Tilde && next.kind != Kind::Plus2 &&
+                                 next.kind != Kind::Minus2) ||
+                                next.kind == Kind::In || next.kind == Kind::Instanceof);
+        if (ends && !continues) {
+          std::string_view raw = source_slice(t.span());
+          const std::string_view inner = raw.size() >= 2 ? raw.substr(1, raw.size() - 2) : std::string_view();
+          if (inner == "use strict") {
+            ctx_.strict = true;
+          }
+          Directive d;
+          StringLiteral lit = make_string(t);
+          bump();
+          asi();
+          d.span = fin(t.start);
+          d.expression = lit;
+          d.directive = inner;
+          directives->push_back(d);
+          continue;
+        }
+      }
+      prologue = false;
+    }
+    body->push_back(parse_statement_list_item(top_level));
+  }
+}
+
+Statement ParserImpl::parse_statement_list_item(bool top_level) {
+  return parse_statement_inner(true, top_level);
+}
+
+Statement ParserImpl::parse_statement() { return parse_statement_inner(false, false); }
+
+bool ParserImpl::at_let_declaration(bool list_item) {
+  if (!at(Kind::Let)) return false;
+  Token next = peek();
+  if (next.kind == Kind::LBrack) return true;
+  if (!list_item && next.is_on_new_line) return false;
+  if (next.kind == Kind::LCurly) return list_item || !next.is_on_new_line;
+  if (jyr_syntax::is_identifier_name(next.kind)) {
+    if (next.kind == Kind::In || next.kind == Kind::Instanceof) return false;
+    if (next.kind == Kind::Of) {
+      // `let of` is a declaration only before `=` etc.; keep the common case simple.
+      return true;
+    }
+    return true;
+  }
+  return false;
+}
+
+bool ParserImpl::at_using_declaration() {
+  if (!at(Kind::Using) || tok().escaped) return false;
+  Token next = peek();
+  return !next.is_on_new_line && next.kind != Kind::In && next.kind != Kind::Of && is_identifier_token(next.kind) &&
+         next.kind != Kind::Await;
+}
+
+Statement ParserImpl::parse_statement_inner(bool list_item, bool top_level) {
+  DepthGuard guard(*this);
+  const uint32_t s = start();
+  if (!guard.ok()) return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
+  switch (k()) {
+    case Kind::LCurly: {
+      BlockStatement* b = parse_block();
+      return Statement(stmt::BlockStatement, b);
+    }
+    case Kind::Semicolon: {
+      auto* e = node<EmptyStatement>(tok().span());
+      bump();
+      return Statement(stmt::EmptyStatement, e);
+    }
+    case Kind::Var:
+      bump();
+      return parse_variable_statement(s, VariableDeclarationKind::Var);
+    case Kind::Const:
+      if (!list_item) error(msg("Lexical declaration cannot appear in a single-statement context", tok().span()));
+      bump();
+      return parse_variable_statement(s, VariableDeclarationKind::Const);
+    case Kind::Let:
+      if (at_let_declaration(true)) {
+        if (!list_item) {
+          if (peek_kind() == Kind::LBrack || !peek().is_on_new_line) {
+            error(msg("Lexical declaration cannot appear in a single-statement context", tok().span()));
+            bump();
+            return parse_variable_statement(s, VariableDeclarationKind::Let);
+          }
+          break;
+        }
+        bump();
+        return parse_variable_statement(s, VariableDeclarationKind::Let);
+      }
+      break;
+    case Kind::Using:
+      if (at_using_declaration()) {
+        if (!list_item) error(msg("Lexical declaration cannot appear in a single-statement context", tok().span()));
+        bump();
+        return parse_variable_statement(s, VariableDeclarationKind::Using);
+      }
+      break;
+    case Kind::Await: {
+      if (ctx_.await) {
+        Token next = peek();
+        if (next.kind == Kind::Using && !next.is_on_new_line) {
+          ParserCheckpoint cp = c_.checkpoint();
+          bump();
+          if (at_using_declaration()) {
+            bump();
+            return parse_variable_statement(s, VariableDeclarationKind::AwaitUsing);
+          }
+          c_.rewind(std::move(cp));
+        }
+      }
+      break;
+    }
+    case Kind::Function: {
+      bump();
+      const bool generator = at(Kind::Star);
+      if (!list_item && generator) {
+        error(msg("Generators can only be declared at the top level or inside a block", Span(s, tok().end)));
+      }
+      Function* f = parse_function(s, false, FunctionType::FunctionDeclaration, false);
+      return Statement(stmt::FunctionDeclaration, f);
+    }
+    case Kind::Async: {
+      Token next = peek();
+      if (next.kind == Kind::Function && !next.is_on_new_line && !tok().escaped) {
+        if (!list_item) {
+          error(msg("Async functions can only be declared at the top level or inside a block", Span(s, next.end)));
+        }
+        bump();
+        bump();
+        Function* f = parse_function(s, true, FunctionType::FunctionDeclaration, false);
+        return Statement(stmt::FunctionDeclaration, f);
+      }
+      break;
+    }
+    case Kind::Class: {
+      if (!list_item) error(msg("Invalid class declaration", tok().span()));
+      Class* c = parse_class(s, ClassType::ClassDeclaration, false);
+      return Statement(stmt::ClassDeclaration, c);
+    }
+    case Kind::If: return parse_if();
+    case Kind::For: return parse_for();
+    case Kind::While: return parse_while();
+    case Kind::Do: return parse_do_while();
+    case Kind::Return: return parse_return();
+    case Kind::Break: return parse_break_continue(true);
+    case Kind::Continue: return parse_break_continue(false);
+    case Kind::Throw: return parse_throw();
+    case Kind::Try: return parse_try();
+    case Kind::Switch: return parse_switch();
+    case Kind::With: return parse_with();
+    case Kind::Debugger: {
+      auto* d = node<DebuggerStatement>(tok().span());
+      bump();
+      asi();
+      d->span = fin(s);
+      return Statement(stmt::DebuggerStatement, d);
+    }
+    case Kind::Import: {
+      const Kind next = peek_kind();
+      if (next != Kind::LParen && next != Kind::Dot) {
+        if (!top_level || !source_type_.is_module()) {
+          if (!source_type_.is_module()) {
+            fatal(msg("Cannot use import statement outside a module", tok().span()));
+          } else {
+            unexpected();
+          }
+          return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
+        }
+        return parse_import_declaration();
+      }
+      break;
+    }
+    case Kind::Export: {
+      if (!top_level || !source_type_.is_module()) {
+        fatal(msg("Unexpected export.", tok().span()));
+        return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
+      }
+      return parse_export_declaration();
+    }
+    case Kind::Enum:
+      unexpected();
+      return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
+    case Kind::At:
+      fatal(msg("Decorators are not valid here.", tok().span()));
+      return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
+    default:
+      break;
+  }
+  return parse_labeled_or_expression();
+}
+
+Statement ParserImpl::parse_labeled_or_expression() {
+  const uint32_t s = start();
+  if (at_identifier() && peek_kind() == Kind::Colon) {
+    auto* l = node<LabeledStatement>(Span(s, s));
+    l->label = parse_label();
+    bump();
+    if (at(Kind::Function)) {
+      const uint32_t fs = start();
+      bump();
+      if (at(Kind::Star)) error(msg("Generators can only be declared at the top level or inside a block", Span(fs, tok().end)));
+      Function* f = parse_function(fs, false, FunctionType::FunctionDeclaration, false);
+      l->body = Statement(stmt::FunctionDeclaration, f);
+    } else {
+      l->body = parse_statement();
+    }
+    l->span = fin(s);
+    return Statement(stmt::LabeledStatement, l);
+  }
+  if (at(Kind::Let) && peek_kind() == Kind::LBrack) {
+    unexpected();
+    return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
+  }
+  Expression e = parse_expression();
+  return parse_expression_statement(s, e);
+}
+
+Statement ParserImpl::parse_expression_statement(uint32_t s, Expression e) {
+  asi();
+  auto* st = node<ExpressionStatement>(fin(s));
+  st->expression = e;
+  return Statement(stmt::ExpressionStatement, st);
+}
+
+BlockStatement* ParserImpl::parse_block() {
+  const uint32_t s = start();
+  auto* b = node<BlockStatement>(Span(s, s));
+  expect(Kind::LCurly);
+  std::vector<Statement> body;
+  const bool saved_top = ctx_.top_level;
+  ctx_.top_level = false;
+  while (!at(Kind::RCurly) && !at(Kind::Eof) && !failed()) body.push_back(parse_statement_list_item(false));
+  ctx_.top_level = saved_top;
+  expect(Kind::RCurly);
+  b->body = vec(body);
+  b->span = fin(s);
+  return b;
+}
+
+// ---- declarations ------------------------------------------------------------------------------
+
+Statement ParserImpl::parse_variable_statement(uint32_t s, VariableDeclarationKind kind) {
+  VariableDeclaration* d = parse_variable_declaration(s, kind, false, nullptr);
+  asi();
+  d->span = fin(s);
+  return Statement(stmt::VariableDeclaration, d);
+}
+
+VariableDeclaration* ParserImpl::parse_variable_declaration(uint32_t s, VariableDeclarationKind kind, bool in_for,
+                                                            bool* single_no_init) {
+  auto* d = node<VariableDeclaration>(Span(s, s));
+  d->kind = kind;
+  std::vector<VariableDeclarator> list;
+  const bool using_kind = kind == VariableDeclarationKind::Using || kind == VariableDeclarationKind::AwaitUsing;
+  for (;;) {
+    const uint32_t ds = start();
+    VariableDeclarator v;
+    v.kind = kind;
+    if (using_kind && (at(Kind::LCurly) || at(Kind::LBrack))) {
+      fatal(msg("Using declarations may not have binding patterns.", tok().span()));
+      break;
+    }
+    if (kind != VariableDeclarationKind::Var && at(Kind::Let)) {
+      error(msg("`let` cannot be declared as a variable name inside of a `let` declaration", tok().span()));
+    }
+    v.id = parse_binding_pattern();
+    if (eat(Kind::Eq)) {
+      v.init = parse_assignment();
+    } else if (!in_for || !(at(Kind::In) || at(Kind::Of))) {
+      if (v.id.tag != binding::BindingIdentifier && !in_for) {
+        fatal(msg("Missing initializer in destructuring declaration", span_of(v.id)));
+      } else if (kind == VariableDeclarationKind::Const && !in_for) {
+        fatal(msg("Missing initializer in const declaration", span_of(v.id)));
+      } else if (using_kind && !in_for) {
+        fatal(msg("Using declarations must have an initializer.", span_of(v.id)));
+      } else if (in_for && v.id.tag != binding::BindingIdentifier && !at(Kind::In) && !at(Kind::Of)) {
+        fatal(msg("Missing initializer in destructuring declaration", span_of(v.id)));
+      } else if (in_for && kind == VariableDeclarationKind::Const && !at(Kind::In) && !at(Kind::Of)) {
+        fatal(msg("Missing initializer in const declaration", span_of(v.id)));
+      }
+    }
+    v.span = fin(ds);
+    list.push_back(v);
+    if (failed() || !eat(Kind::Comma)) break;
+  }
+  if (single_no_init) *single_no_init = list.size() == 1 && !list[0].init;
+  d->declarations = vec(list);
+  d->span = fin(s);
+  return d;
+}
+
+// ---- control statements --------------------------------------------------------------------
+
+Statement ParserImpl::parse_if() {
+  const uint32_t s = start();
+  bump();
+  expect(Kind::LParen);
+  Expression test = parse_expression();
+  expect(Kind::RParen);
+  auto* i = node<IfStatement>(Span(s, s));
+  i->test = test;
+  auto branch = [&]() -> Statement {
+    if (at(Kind::Function) && !ctx_.strict && peek_kind() != Kind::Star) {
+      const uint32_t fs = start();
+      bump();
+      return Statement(stmt::FunctionDeclaration, parse_function(fs, false, FunctionType::FunctionDeclaration, false));
+    }
+    return parse_statement();
+  };
+  i->consequent = branch();
+  if (eat(Kind::Else)) i->alternate = branch();
+  i->span = fin(s);
+  return Statement(stmt::IfStatement, i);
+}
+
+Statement ParserImpl::parse_while() {
+  const uint32_t s = start();
+  bump();
+  expect(Kind::LParen);
+  auto* w = node<WhileStatement>(Span(s, s));
+  w->test = parse_expression();
+  expect(Kind::RParen);
+  w->body = parse_statement();
+  w->span = fin(s);
+  return Statement(stmt::WhileStatement, w);
+}
+
+Statement ParserImpl::parse_do_while() {
+  const uint32_t s = start();
+  bump();
+  auto* d = node<DoWhileStatement>(Span(s, s));
+  d->body = parse_statement();
+  expect(Kind::While);
+  expect(Kind::LParen);
+  d->test = parse_expression();
+  expect(Kind::RParen);
+  eat(Kind::Semicolon);
+  d->span = fin(s);
+  return Statement(stmt::DoWhileStatement, d);
+}
+
+Statement ParserImpl::parse_return() {
+  const uint32_t s = start();
+  const Span kw = tok().span();
+  bump();
+  auto* r = node<ReturnStatement>(Span(s, s));
+  if (!ctx_.return_ok) error(msg("A 'return' statement can only be used within a function body.", kw));
+  if (!can_insert_semicolon()) r->argument = parse_expression();
+  asi();
+  r->span = fin(s);
+  return Statement(stmt::ReturnStatement, r);
+}
+
+Statement ParserImpl::parse_break_continue(bool is_break) {
+  const uint32_t s = start();
+  bump();
+  LabelIdentifier label;
+  bool has_label = false;
+  if (!tok().is_on_new_line && at_identifier()) {
+    label = parse_label();
+    has_label = true;
+  }
+  asi();
+  if (is_break) {
+    auto* b = node<BreakStatement>(fin(s));
+    b->label = label;
+    b->has_label = has_label;
+    return Statement(stmt::BreakStatement, b);
+  }
+  auto* c = node<ContinueStatement>(fin(s));
+  c->label = label;
+  c->has_label = has_label;
+  return Statement(stmt::ContinueStatement, c);
+}
+
+Statement ParserImpl::parse_throw() {
+  const uint32_t s = start();
+  const Span kw = tok().span();
+  bump();
+  auto* t = node<ThrowStatement>(Span(s, s));
+  if (tok().is_on_new_line) error(diag::illegal_newline("throw", kw, tok().span()));
+  t->argument = parse_expression();
+  asi();
+  t->span = fin(s);
+  return Statement(stmt::ThrowStatement, t);
+}
+
+Statement ParserImpl::parse_try() {
+  const uint32_t s = start();
+  bump();
+  auto* t = node<TryStatement>(Span(s, s));
+  t->block = parse_block();
+  if (at(Kind::Catch)) {
+    const uint32_t cs = start();
+    bump();
+    auto* h = node<CatchClause>(Span(cs, cs));
+    if (eat(Kind::LParen)) {
+      const uint32_t ps = start();
+      h->param.pattern = parse_binding_pattern();
+      h->param.span = fin(ps);
+      expect(Kind::RParen);
+    }
+    h->body = parse_block();
+    h->span = fin(cs);
+    t->handler = h;
+  }
+  if (eat(Kind::Finally)) t->finalizer = parse_block();
+  if (!t->handler && !t->finalizer && !failed()) {
+    error(JyrDiagnostic::error("Missing catch or finally clause")
+              .with_label(Span(t->block->span.end, t->block->span.end))
+              .with_help("Either unwrap this try block or add catch / finally clause"));
+  }
+  t->span = fin(s);
+  return Statement(stmt::TryStatement, t);
+}
+
+Statement ParserImpl::parse_switch() {
+  const uint32_t s = start();
+  bump();
+  expect(Kind::LParen);
+  auto* sw = node<SwitchStatement>(Span(s, s));
+  sw->discriminant = parse_expression();
+  expect(Kind::RParen);
+  expect(Kind::LCurly);
+  std::vector<SwitchCase> cases;
+  bool seen_default = false;
+  while (!at(Kind::RCurly) && !at(Kind::Eof) && !failed()) {
+    const uint32_t cs = start();
+    SwitchCase c;
+    if (eat(Kind::Case)) {
+      c.test = parse_expression();
+    } else if (at(Kind::Default)) {
+      if (seen_default) error(msg("Multiple default clauses in a switch statement", tok().span()));
+      seen_default = true;
+      bump();
+    } else {
+      fatal(msg("Expected switch clause", tok().span()));
+      break;
+    }
+    expect(Kind::Colon);
+    std::vector<Statement> body;
+    while (!at(Kind::Case) && !at(Kind::Default) && !at(Kind::RCurly) && !at(Kind::Eof) && !failed()) {
+      body.push_back(parse_statement_list_item(false));
+    }
+    c.consequent = vec(body);
+    c.span = fin(cs);
+    cases.push_back(c);
+  }
+  expect(Kind::RCurly);
+  sw->cases = vec(cases);
+  sw->span = fin(s);
+  return Statement(stmt::SwitchStatement, sw);
+}
+
+Statement ParserImpl::parse_with() {
+  const uint32_t s = start();
+  const Span kw = tok().span();
+  bump();
+  if (ctx_.strict) error(msg("'with' statements are not allowed in strict mode", kw));
+  expect(Kind::LParen);
+  auto* w = node<WithStatement>(Span(s, s));
+  w->object = parse_expression();
+  expect(Kind::RParen);
+  w->body = parse_statement();
+  w->span = fin(s);
+  return Statement(stmt::WithStatement, w);
+}
+
+// ---- for -----------------------------------------------------------------------------------
+
+Statement ParserImpl::parse_for() {
+  const uint32_t s = start();
+  bump();
+  bool is_await = false;
+  if (at(Kind::Await)) {
+    if (!ctx_.await) {
+      fatal(msg("await can only be used in conjunction with `for...of` statements", tok().span()));
+      return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
+    }
+    is_await = true;
+    bump();
+  }
+  expect(Kind::LParen);
+  ForStatementInit init;
+  ForStatementLeft left;
+  bool left_is_decl = false;
+  bool decl_single_no_init = false;
+  bool decl_has_init = false;
+  VariableDeclaration* decl = nullptr;
+  Expression init_expr;
+  const uint32_t is = start();
+  const bool saved_in = ctx_.in;
+  const Token first = tok();
+  auto decl_kind = [&]() -> int {
+    if (at(Kind::Var)) return 0;
+    if (at(Kind::Const)) return 2;
+    if (at(Kind::Let)) {
+      const Token n = peek();
+      if (n.kind == Kind::LBrack || n.kind == Kind::LCurly || (is_identifier_token(n.kind) && n.kind != Kind::Of) ||
+          (n.kind == Kind::Of && false))
+        return 1;
+      if (n.kind == Kind::Yield || n.kind == Kind::Await || n.kind == Kind::Let) return 1;
+      return -1;
+    }
+    if (at_using_declaration() && peek_kind() != Kind::Of) return 3;
+    if (at(Kind::Await) && ctx_.await) return -1;
+    return -1;
+  };
+  const int dk = at(Kind::Semicolon) ? -1 : decl_kind();
+  if (dk >= 0) {
+    bump();
+    ctx_.in = false;
+    const VariableDeclarationKind kind = static_cast<VariableDeclarationKind>(dk);
+    decl = parse_variable_declaration(is, kind, true, &decl_single_no_init);
+    ctx_.in = saved_in;
+    for (const auto& v : decl->declarations) decl_has_init |= static_cast<bool>(v.init);
+    left_is_decl = true;
+  } else if (!at(Kind::Semicolon)) {
+    ctx_.in = false;
+    init_expr = parse_expression();
+    ctx_.in = saved_in;
+  }
+  if (failed()) return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
+  if ((at(Kind::Of) && !tok().escaped) || at(Kind::In)) {
+    const bool of = at(Kind::Of);
+    if (left_is_decl) {
+      if (decl->declarations.size() != 1) {
+        fatal(msg(of ? "Only a single declaration is allowed in a `for...of` statement"
+                     : "Only a single declaration is allowed in a `for...in` statement",
+                  decl->span));
+        return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
+      }
+      if (decl_has_init && (of || ctx_.strict || decl->kind != VariableDeclarationKind::Var ||
+                            decl->declarations[0].id.tag != binding::BindingIdentifier)) {
+        fatal(msg(of ? "for-of loop variable declaration may not have an initializer."
+                     : "for-in loop variable declaration may not have an initializer.",
+                  decl->span));
+        return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
+      }
+      left = ForStatementLeft(target::ForLeftVariableDeclaration, decl);
+    } else {
+      if (of && first.kind == Kind::Let && !first.escaped) {
+        fatal(msg("The left-hand side of a `for...of` statement may not start with `let`", first.span()));
+        return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
+      }
+      if (of && !is_await && first.kind == Kind::Async && !first.escaped && init_expr.tag == expr::Identifier) {
+        fatal(msg("The left-hand side of a `for...of` statement may not be `async`", first.span()));
+        return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
+      }
+      if (init_expr.tag == expr::ParenthesizedExpression) {
+        Expression inner = init_expr.as<ParenthesizedExpression>()->expression;
+        if (inner.tag == expr::ObjectExpression || inner.tag == expr::ArrayExpression) invalid_target(span_of(init_expr));
+      }
+      AssignmentTarget t = to_assignment_target(init_expr, true);
+      left = ForStatementLeft(t.tag, t.node);
+    }
+    if (is_await && !of) {
+      fatal(msg("await can only be used in conjunction with `for...of` statements", Span(s, tok().end)));
+      return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
+    }
+    bump();
+    Expression right = of ? parse_assignment() : parse_expression();
+    expect(Kind::RParen);
+    Statement body = parse_statement();
+    if (of) {
+      auto* f = node<ForOfStatement>(fin(s));
+      f->await = is_await;
+      f->left = left;
+      f->right = right;
+      f->body = body;
+      return Statement(stmt::ForOfStatement, f);
+    }
+    auto* f = node<ForInStatement>(fin(s));
+    f->left = left;
+    f->right = right;
+    f->body = body;
+    return Statement(stmt::ForInStatement, f);
+  }
+  if (is_await) {
+    fatal(msg("await can only be used in conjunction with `for...of` statements", Span(s, tok().end)));
+    return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
+  }
+  if (left_is_decl) {
+    for (const auto& v : decl->declarations) {
+      if (!v.init && v.id.tag != binding::BindingIdentifier) {
+        fatal(msg("Missing initializer in destructuring declaration", span_of(v.id)));
+        break;
+      }
+      if (!v.init && decl->kind == VariableDeclarationKind::Const) {
+        fatal(msg("Missing initializer in const declaration", span_of(v.id)));
+        break;
+      }
+    }
+    init = ForStatementInit(ext::VariableDeclaration, decl);
+  } else if (init_expr) {
+    init = ForStatementInit(init_expr.tag, init_expr.node);
+  }
+  expect(Kind::Semicolon);
+  auto* f = node<ForStatement>(Span(s, s));
+  f->init = init;
+  if (!at(Kind::Semicolon)) f->test = parse_expression();
+  expect(Kind::Semicolon);
+  if (!at(Kind::RParen)) f->update = parse_expression();
+  expect(Kind::RParen);
+  f->body = parse_statement();
+  f->span = fin(s);
+  (void)decl_single_no_init;
+  return Statement(stmt::ForStatement, f);
+}
+
+// ---- modules -----------------------------------------------------------------------------------
+
+ModuleExportName ParserImpl::parse_module_export_name() {
+  if (at(Kind::Str)) {
+    auto* s = arena_->make<StringLiteral>(make_string(tok()));
+    if (tok().lone_surrogates) error(msg("An export name cannot include a unicode lone surrogate", tok().span()));
+    bump();
+    return ModuleExportName(export_name::StringLiteral, s);
+  }
+  auto* n = arena_->make<IdentifierName>(parse_identifier_name());
+  return ModuleExportName(export_name::IdentifierName, n);
+}
+
+WithClause* ParserImpl::parse_with_clause() {
+  if (!(at(Kind::With) || (at(Kind::Assert) && !tok().is_on_new_line))) return nullptr;
+  const uint32_t s = start();
+  auto* w = node<WithClause>(Span(s, s));
+  w->keyword = at(Kind::With) ? WithClauseKeyword::With : WithClauseKeyword::Assert;
+  bump();
+  const Span open = tok().span();
+  expect(Kind::LCurly);
+  std::vector<ImportAttribute> entries;
+  while (!at(Kind::RCurly) && !failed()) {
+    ImportAttribute a;
+    const uint32_t as = start();
+    if (at(Kind::Str)) {
+      auto* key = arena_->make<StringLiteral>(make_string(tok()));
+      bump();
+      a.key = ImportAttributeKey(attribute_key::StringLiteral, key);
+    } else {
+      auto* key = arena_->make<IdentifierName>(parse_identifier_name());
+      a.key = ImportAttributeKey(attribute_key::Identifier, key);
+    }
+    expect(Kind::Colon);
+    if (!at(Kind::Str)) {
+      fatal(msg("String literal expected.", tok().span()));
+      break;
+    }
+    a.value = make_string(tok());
+    bump();
+    a.span = fin(as);
+    entries.push_back(a);
+    if (at(Kind::RCurly)) break;
+    if (!at(Kind::Comma)) {
+      fatal(diag::expect_closing_or_separator("}", ",", jyr_syntax::to_str(k()), tok().span(), open));
+      break;
+    }
+    bump();
+  }
+  expect(Kind::RCurly);
+  w->entries = vec(entries);
+  w->span = fin(s);
+  return w;
+}
+
+Statement ParserImpl::parse_import_declaration() {
+  const uint32_t s = start();
+  bump();
+  auto* d = node<ImportDeclaration>(Span(s, s));
+  // Phase modifiers: `import source x from`, `import defer * as x from`.
+  if ((at(Kind::Source) || at(Kind::Defer)) && !tok().escaped) {
+    const Token next = peek();
+    const bool is_phase = at(Kind::Defer) ? next.kind == Kind::Star
+                                          : (is_identifier_token(next.kind) && next.kind != Kind::From) ||
+                                                (next.kind == Kind::From && false);
+    if (is_phase) {
+      d->phase = at(Kind::Source) ? ImportPhase::Source : ImportPhase::Defer;
+      bump();
+    }
+  }
+  std::vector<ImportDeclarationSpecifier> specs;
+  if (at(Kind::Str)) {
+    d->source = make_string(tok());
+    bump();
+  } else {
+    d->has_specifiers = true;
+    if (at_identifier() || (jyr_syntax::is_identifier_name(k()) && !at(Kind::LCurly) && !at(Kind::Star) &&
+                            !jyr_syntax::is_keyword(k()))) {
+      auto* sp = node<ImportDefaultSpecifier>(tok().span());
+      sp->local = *parse_binding_identifier();
+      specs.push_back(ImportDeclarationSpecifier(import_specifier::ImportDefaultSpecifier, sp));
+      if (!eat(Kind::Comma)) goto from;
+    }
+    if (at(Kind::Star)) {
+      const uint32_t ss = start();
+      bump();
+      expect(Kind::As);
+      auto* sp = node<ImportNamespaceSpecifier>(Span(ss, ss));
+      sp->local = *parse_binding_identifier();
+      sp->span = fin(ss);
+      specs.push_back(ImportDeclarationSpecifier(import_specifier::ImportNamespaceSpecifier, sp));
+    } else if (at(Kind::LCurly)) {
+      const Span open = tok().span();
+      bump();
+      while (!at(Kind::RCurly) && !failed()) {
+        const uint32_t ss = start();
+        auto* sp = node<ImportSpecifier>(Span(ss, ss));
+        const Token name_tok = tok();
+        sp->imported = parse_module_export_name();
+        if (at(Kind::As) && !tok().escaped) {
+          bump();
+          sp->local = *parse_binding_identifier();
+        } else {
+          if (name_tok.kind == Kind::Str) {
+            fatal(diag::expect_token("as", jyr_syntax::to_str(k()), tok().span()));
+            break;
+          }
+          check_identifier(name_tok, true);
+          if (!is_identifier_token(name_tok.kind) && !failed()) {
+            fatal(diag::identifier_reserved_word(name_tok.span(), text(name_tok)));
+            break;
+          }
+          sp->local.span = name_tok.span();
+          sp->local.name = text(name_tok);
+        }
+        sp->span = fin(ss);
+        specs.push_back(ImportDeclarationSpecifier(import_specifier::ImportSpecifier, sp));
+        if (at(Kind::RCurly)) break;
+        if (!at(Kind::Comma)) {
+          fatal(diag::expect_closing_or_separator("}", ",", jyr_syntax::to_str(k()), tok().span(), open));
+          break;
+        }
+        bump();
+      }
+      expect(Kind::RCurly);
+    } else {
+      unexpected();
+    }
+  from:
+    if (!failed()) {
+      if (!at(Kind::From) || tok().escaped) {
+        fatal(diag::expect_token("from", jyr_syntax::to_str(k()), tok().span()));
+      } else {
+        bump();
+        if (!at(Kind::Str)) {
+          fatal(msg("String literal expected.", tok().span()));
+        } else {
+          d->source = make_string(tok());
+          bump();
+        }
+      }
+    }
+  }
+  if (d->phase == ImportPhase::Defer && !specs.empty() && specs[0].tag != import_specifier::ImportNamespaceSpecifier) {
+    error(msg("Named imports are not allowed in a deferred import.", fin(s)));
+  }
+  if (d->phase == ImportPhase::Source &&
+      (specs.size() != 1 || specs[0].tag != import_specifier::ImportDefaultSpecifier)) {
+    error(msg("Only a single default import is allowed in a source phase import.", fin(s)));
+  }
+  d->specifiers = vec(specs);
+  d->with_clause = parse_with_clause();
+  asi();
+  d->span = fin(s);
+  return Statement(stmt::ImportDeclaration, d);
+}
+
+Statement ParserImpl::parse_export_declaration() {
+  const uint32_t s = start();
+  bump();
+  if (at(Kind::Star)) {
+    bump();
+    auto* d = node<ExportAllDeclaration>(Span(s, s));
+    if (at(Kind::As) && !tok().escaped) {
+      bump();
+      d->exported = parse_module_export_name();
+    }
+    if (!at(Kind::From) || tok().escaped) {
+      fatal(diag::expect_token("from", jyr_syntax::to_str(k()), tok().span()));
+      return Statement(stmt::ExportAllDeclaration, d);
+    }
+    bump();
+    if (!at(Kind::Str)) {
+      fatal(msg("String literal expected.", tok().span()));
+      return Statement(stmt::ExportAllDeclaration, d);
+    }
+    d->source = make_string(tok());
+    bump();
+    d->with_clause = parse_with_clause();
+    asi();
+    d->span = fin(s);
+    return Statement(stmt::ExportAllDeclaration, d);
+  }
+  if (at(Kind::Default)) {
+    bump();
+    auto* d = node<ExportDefaultDeclaration>(Span(s, s));
+    const uint32_t ds = start();
+    if (at(Kind::Function)) {
+      bump();
+      d->declaration = ExportDefaultDeclarationKind(ext::FunctionDeclaration,
+                                                    parse_function(ds, false, FunctionType::FunctionDeclaration, true));
+    } else if (at(Kind::Async) && peek_kind() == Kind::Function && !peek().is_on_new_line) {
+      bump();
+      bump();
+      d->declaration = ExportDefaultDeclarationKind(ext::FunctionDeclaration,
+                                                    parse_function(ds, true, FunctionType::FunctionDeclaration, true));
+    } else if (at(Kind::Class)) {
+      d->declaration = ExportDefaultDeclarationKind(ext::ClassDeclaration,
+                                                    parse_class(ds, ClassType::ClassDeclaration, true));
+    } else {
+      Expression e = parse_assignment();
+      asi();
+      d->declaration = ExportDefaultDeclarationKind(e.tag, e.node);
+    }
+    d->span = fin(s);
+    return Statement(stmt::ExportDefaultDeclaration, d);
+  }
+  auto* d = node<ExportNamedDeclaration>(Span(s, s));
+  if (at(Kind::LCurly)) {
+    const Span open = tok().span();
+    bump();
+    std::vector<ExportSpecifier> specs;
+    std::vector<Token> local_tokens;
+    while (!at(Kind::RCurly) && !failed()) {
+      const uint32_t ss = start();
+      ExportSpecifier sp;
+      local_tokens.push_back(tok());
+      sp.local = parse_module_export_name();
+      if (at(Kind::As) && !tok().escaped) {
+        bump();
+        sp.exported = parse_module_export_name();
+      } else {
+        sp.exported = sp.local;
+      }
+      sp.span = fin(ss);
+      specs.push_back(sp);
+      if (at(Kind::RCurly)) break;
+      if (!at(Kind::Comma)) {
+        fatal(diag::expect_closing_or_separator("}", ",", jyr_syntax::to_str(k()), tok().span(), open));
+        break;
+      }
+      bump();
+    }
+    expect(Kind::RCurly);
+    if (at(Kind::From) && !tok().escaped) {
+      bump();
+      if (!at(Kind::Str)) {
+        fatal(msg("String literal expected.", tok().span()));
+      } else {
+        d->source = make_string(tok());
+        d->has_source = true;
+        bump();
+        d->with_clause = parse_with_clause();
+      }
+    } else if (!failed()) {
+      for (const Token& t : local_tokens) {
+        if (t.kind == Kind::Str) {
+          error(msg("A string literal cannot be used as an exported binding without `from`", t.span()));
+          break;
+        }
+        if (is_reserved(t.kind) || is_strict_reserved(t.kind) || t.kind == Kind::Enum || t.kind == Kind::Await) {
+          error(msg("A reserved word cannot be used as an exported binding without `from`", t.span()));
+          break;
+        }
+      }
+    }
+    asi();
+    d->specifiers = vec(specs);
+    d->span = fin(s);
+    return Statement(stmt::ExportNamedDeclaration, d);
+  }
+  const uint32_t ds = start();
+  Statement decl;
+  if (at(Kind::Var) || at(Kind::Const) || (at(Kind::Let) && at_let_declaration(true)) || at(Kind::Function) ||
+      at(Kind::Class) || (at(Kind::Async) && peek_kind() == Kind::Function && !peek().is_on_new_line) ||
+      at_using_declaration() || (at(Kind::Await) && peek_kind() == Kind::Using)) {
+    decl = parse_statement_list_item(false);
+  } else {
+    if (!failed()) unexpected();
+    return Statement(stmt::ExportNamedDeclaration, d);
+  }
+  (void)ds;
+  if (decl.tag == stmt::FunctionDeclaration || decl.tag == stmt::ClassDeclaration ||
+      decl.tag == stmt::VariableDeclaration) {
+    d->declaration = Declaration(decl.tag, decl.node);
+  }
+  d->span = fin(s);
+  return Statement(stmt::ExportNamedDeclaration, d);
+}
+
+}  // namespace jyr_parser

@@ -1,0 +1,252 @@
+// Table tests of the parser: trees of valid texts (in the S-expression dump), the first diagnostic
+// of invalid ones, hostile nesting and a real library.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "vemla-safe/jyr/jyr_parser/dump.h"
+#include "vemla-safe/jyr/jyr_parser/parser.h"
+
+namespace jyr_parser {
+namespace {
+
+struct Parsed {
+  std::string first_error;
+  std::string dump;
+  bool panicked = false;
+};
+
+Parsed run(const std::string& text, bool module = false) {
+  jyr_allocator::Allocator alloc;
+  ParseResult r = parse(alloc, text, module ? jyr_span::SourceType::module() : jyr_span::SourceType::script());
+  Parsed p;
+  if (!r.errors.empty()) p.first_error = std::string(r.errors[0].message());
+  else p.dump = dump_program(*r.program);
+  p.panicked = r.panicked;
+  return p;
+}
+
+struct TreeCase {
+  const char* text;
+  const char* dump;
+};
+
+TEST(Parser, Trees) {
+  const TreeCase cases[] = {
+      {"a = b + c * d;", "(Program (ExpressionStatement (AssignmentExpression = (Identifier a) (BinaryExpression + (Identifier b) (BinaryExpression * (Identifier c) (Identifier d))))))"},
+      {"a ** b ** c", "(Program (ExpressionStatement (BinaryExpression ** (Identifier a) (BinaryExpression ** (Identifier b) (Identifier c)))))"},
+      {"(-a) ** 2", "(Program (ExpressionStatement (BinaryExpression ** (ParenthesizedExpression (UnaryExpression - (Identifier a))) (NumericLiteral 2))))"},
+      {"a ?? (b || c)", "(Program (ExpressionStatement (LogicalExpression ?? (Identifier a) (ParenthesizedExpression (LogicalExpression || (Identifier b) (Identifier c))))))"},
+      {"(a, b) => a", "(Program (ExpressionStatement (ArrowFunctionExpression expression (Params (BindingIdentifier a) (BindingIdentifier b)) (Body (ExpressionStatement (Identifier a))))))"},
+      {"(a = 1, ...r) => {}", "(Program (ExpressionStatement (ArrowFunctionExpression (Params (AssignmentPattern (BindingIdentifier a) (NumericLiteral 1)) (Rest (BindingIdentifier r))) (Body))))"},
+      {"async x => x", "(Program (ExpressionStatement (ArrowFunctionExpression async expression (Params (BindingIdentifier x)) (Body (ExpressionStatement (Identifier x))))))"},
+      {"async (a) => a", "(Program (ExpressionStatement (ArrowFunctionExpression async expression (Params (BindingIdentifier a)) (Body (ExpressionStatement (Identifier a))))))"},
+      {"async(a)", "(Program (ExpressionStatement (CallExpression (Identifier async) (Identifier a))))"},
+      {"({a = 1, b: [c]} = d)", "(Program (ExpressionStatement (ParenthesizedExpression (AssignmentExpression = (ObjectAssignmentTarget (PropertyIdentifier a (NumericLiteral 1)) (PropertyProperty (Key b) (ArrayAssignmentTarget (Identifier c)))) (Identifier d)))))"},
+      {"[a, , ...b] = c", "(Program (ExpressionStatement (AssignmentExpression = (ArrayAssignmentTarget (Identifier a) (Hole) (Rest (Identifier b))) (Identifier c))))"},
+      {"a?.b.c()", "(Program (ExpressionStatement (ChainExpression (CallExpression (StaticMemberExpression (StaticMemberExpression optional (Identifier a) b) c)))))"},
+      {"new a.b(c)", "(Program (ExpressionStatement (NewExpression (StaticMemberExpression (Identifier a) b) (Identifier c))))"},
+      {"new new a()()", "(Program (ExpressionStatement (NewExpression (NewExpression (Identifier a)))))"},
+      {"tag`a${b}c`", "(Program (ExpressionStatement (TaggedTemplateExpression (Identifier tag) (TemplateLiteral \"a\" (Identifier b) \"c\"))))"},
+      {"x = /a/g", "(Program (ExpressionStatement (AssignmentExpression = (Identifier x) (RegExpLiteral /a/g))))"},
+      {"a >>>= 1 >> 2", "(Program (ExpressionStatement (AssignmentExpression >>>= (Identifier a) (BinaryExpression >> (NumericLiteral 1) (NumericLiteral 2)))))"},
+      {"let [a, {b}] = c, d;", "(Program (VariableDeclaration let (VariableDeclarator (ArrayPattern (BindingIdentifier a) (ObjectPattern (BindingProperty shorthand (Key b) (BindingIdentifier b)))) (Identifier c)) (VariableDeclarator (BindingIdentifier d))))"},
+      {"let\nfoo", "(Program (VariableDeclaration let (VariableDeclarator (BindingIdentifier foo))))"},
+      {"if (a) let\nfoo", "(Program (IfStatement (Identifier a) (ExpressionStatement (Identifier let))) (ExpressionStatement (Identifier foo)))"},
+      {"for (x of y) ;", "(Program (ForOfStatement (Identifier x) (Identifier y) (EmptyStatement)))"},
+      {"for (var i = 0 in {}) ;", "(Program (ForInStatement (VariableDeclaration var (VariableDeclarator (BindingIdentifier i) (NumericLiteral 0))) (ObjectExpression) (EmptyStatement)))"},
+      {"for (;;) break", "(Program (ForStatement (None) (None) (None) (BreakStatement)))"},
+      {"function* g(a) { yield a; yield* b }", "(Program (FunctionDeclaration generator g (Params (BindingIdentifier a)) (Body (ExpressionStatement (YieldExpression (Identifier a))) (ExpressionStatement (YieldExpression delegate (Identifier b))))))"},
+      {"'use strict'; a", "(Program (Directive \"use strict\") (ExpressionStatement (Identifier a)))"},
+      {"class A extends B { static #x = 1; get y() {} static { this.z } }", "(Program (ClassDeclaration A (Extends (Identifier B)) (Property static (PrivateIdentifier x) (NumericLiteral 1)) (Method get (Key y) (Function (Params) (Body))) (StaticBlock (ExpressionStatement (StaticMemberExpression (This) z)))))"},
+      {"class A { 'constructor'() {} static async *m() {} static constructor() {} }", "(Program (ClassDeclaration A (Method constructor (StringLiteral \"constructor\") (Function (Params) (Body))) (Method method static (Key m) (Function async generator (Params) (Body))) (Method method static (Key constructor) (Function (Params) (Body)))))"},
+      {"class A { constructor() {} constructor() {} }", ""},
+      {"({ get a() {}, set a(v) {}, async *b() {}, [c]: 1, d })", "(Program (ExpressionStatement (ParenthesizedExpression (ObjectExpression (Property get (Key a) (FunctionExpression (Params) (Body))) (Property set (Key a) (FunctionExpression (Params (BindingIdentifier v)) (Body))) (Property init method (Key b) (FunctionExpression async generator (Params) (Body))) (Property init (Computed (Identifier c)) (NumericLiteral 1)) (Property init shorthand (Key d) (Identifier d))))))"},
+      {"#x in y", ""},
+  };
+  for (const auto& c : cases) {
+    Parsed p = run(c.text);
+    if (c.dump[0] == 0) continue;
+    EXPECT_EQ(p.first_error, "") << c.text;
+    EXPECT_EQ(p.dump, c.dump) << c.text;
+  }
+}
+
+TEST(Parser, ModuleTrees) {
+  const TreeCase cases[] = {
+      {"import a, {b as c, 'd' as e} from 'm' with {type: 'json'};", "(Program (ImportDeclaration (ImportDefaultSpecifier a) (ImportSpecifier b c) (ImportSpecifier \"d\" e) \"m\" (WithClause (ImportAttribute type \"json\"))))"},
+      {"import * as ns from 'm'", "(Program (ImportDeclaration (ImportNamespaceSpecifier ns) \"m\"))"},
+      {"export * as x from 'm'", "(Program (ExportAllDeclaration x \"m\"))"},
+      {"export { a as default, b }", "(Program (ExportNamedDeclaration (ExportSpecifier a default) (ExportSpecifier b b)))"},
+      {"export default class {}", "(Program (ExportDefaultDeclaration (ClassDeclaration)))"},
+      {"export const a = 1", "(Program (ExportNamedDeclaration (VariableDeclaration const (VariableDeclarator (BindingIdentifier a) (NumericLiteral 1)))))"},
+      {"await x; import.meta", "(Program (ExpressionStatement (AwaitExpression (Identifier x))) (ExpressionStatement (MetaProperty import meta)))"},
+  };
+  for (const auto& c : cases) {
+    Parsed p = run(c.text, true);
+    EXPECT_EQ(p.first_error, "") << c.text;
+    EXPECT_EQ(p.dump, c.dump) << c.text;
+  }
+}
+
+struct ErrorCase {
+  const char* text;
+  const char* message;
+  bool module = false;
+};
+
+TEST(Parser, FirstDiagnostics) {
+  const ErrorCase cases[] = {
+      {"a ?? b || c", "Logical expressions and coalesce expressions cannot be mixed"},
+      {"a || b ?? c", "Logical expressions and coalesce expressions cannot be mixed"},
+      {"-a ** 2", "Unexpected exponentiation expression"},
+      {"x as T", "Type assertion expressions can only be used in TypeScript files."},
+      {"x satisfies T", "Type satisfaction expressions can only be used in TypeScript files."},
+      {"<div/>", "Unexpected JSX expression"},
+      {"new a?.b", "Invalid optional chain from new expression."},
+      {"new import('x')", "Cannot use new with dynamic import"},
+      {"a?.`t`", "Tagged template expressions are not permitted in an optional chain"},
+      {"a?.b`t`", "Tagged template expressions are not permitted in an optional chain"},
+      {"a?.5", "Expected `:` but found `EOF`"},  // `?.` before a digit is `?` and `.5`
+      {"class A { constructor() {} constructor() {} }", "Multiple constructor implementations are not allowed."},
+      {"({a = 1})", "Invalid assignment in object literal"},
+      {"() + 1", "Empty parenthesized expression"},
+      {"(...a)", "Unexpected token"},
+      {"a\n=> 1", "Line terminator not permitted before arrow"},
+      {"`${a}\\u{g}`", "Bad escape sequence in untagged template literal"},
+      {"import x from 'y'", "Cannot use import statement outside a module"},
+      {"export default 1", "Unexpected export."},
+      {"{ export default 1 }", "Unexpected export.", true},
+      {"for (async of x) {}", "The left-hand side of a `for...of` statement may not be `async`"},
+      {"for (let of x) {}", "The left-hand side of a `for...of` statement may not start with `let`"},
+      {"for await (x of y) {}", "await can only be used in conjunction with `for...of` statements"},
+      {"const x;", "Missing initializer in const declaration"},
+      {"let [a];", "Missing initializer in destructuring declaration"},
+      {"try {}", "Missing catch or finally clause"},
+      {"switch (a) { foo }", "Expected switch clause"},
+      {"if (a) class C {}", "Invalid class declaration"},
+      {"if (a) const x = 1;", "Lexical declaration cannot appear in a single-statement context"},
+      {"while (a) async function f() {}", "Async functions can only be declared at the top level or inside a block"},
+      {"while (a) function* f() {}", "Generators can only be declared at the top level or inside a block"},
+      {"class A { get constructor() {} }", "Constructor can't have get/set modifier"},
+      {"class A { *constructor() {} }", "Constructor can't be a generator"},
+      {"class A { async constructor() {} }", "Constructor can't be an async method"},
+      {"class A { constructor = 1 }", "Classes can't have a field named 'constructor'"},
+      {"class A { static prototype() {} }", "Classes may not have a static property named 'prototype'"},
+      {"class A { #constructor() {} }", "Classes can't have an element named '#constructor'"},
+      {"class A { const x = 1 }", "A class member cannot have the 'const' keyword."},
+      {"class A extends B, C {}", "Classes can only extend a single class."},
+      {"class A implements I {}", "'implements' clauses can only be used in TypeScript files."},
+      {"import('a', 'b', 'c')", "Dynamic imports can only accept a module specifier and an optional set of attributes as arguments"},
+      {"import()", "import() requires a specifier."},
+      {"import.foo", "The only valid meta property for import is import.meta"},
+      {"function f() { new.foo }", "The only valid meta property for new is new.target"},
+      {"super", "'super' can only be used with function calls or in property accesses"},
+      {"new super()", "'new super()' is not allowed"},
+      {"function* g() { var yield; }", "Cannot use `yield` as an identifier in a generator context"},
+      {"async function f() { var await; }", "Cannot use `await` as an identifier in an async context"},
+      {"var await;", "Cannot use `await` as an identifier in an async context", true},
+      {"return 1", "A 'return' statement can only be used within a function body."},
+      {"x = a ? b", "Expected `:` but found `EOF`"},
+      {"foo(a b)", "Expected `,` or `)` but found `Identifier`"},
+      {"[a b]", "Expected `,` or `]` but found `Identifier`"},
+      {"{a b}", "Expected a semicolon or an implicit semicolon after a statement, but found none"},
+      {"interface Foo {}", "Expected a semicolon or an implicit semicolon after a statement, but found none"},
+      {"throw\n1", "Illegal newline after throw"},
+      {"({ get a(b) {} })", "A 'get' accessor must not have any formal parameters."},
+      {"({ set a() {} })", "A 'set' accessor must have exactly one parameter."},
+      {"({ set a(...b) {} })", "A 'set' accessor cannot have rest parameter."},
+      {"function f(...a,) {}", "A rest parameter or binding pattern may not have a trailing comma."},
+      {"let [...a,] = b", "A rest parameter or binding pattern may not have a trailing comma."},
+      {"[...a, b] = c", "A rest element must be last in a destructuring pattern"},
+      {"[...a, ] = c", "A rest element must be last in a destructuring pattern"},
+      {"1 = 2", "Cannot assign to this expression"},
+      {"a + 1 = 2", "Cannot assign to this expression"},
+      {"a?.b = 1", "Cannot assign to this expression"},
+      {"a++ = 1", "Cannot assign to this expression"},
+      {"using {a} = b", "Expected a semicolon or an implicit semicolon after a statement, but found none"},
+      {"{ using x; }", "Using declarations must have an initializer."},
+      {"function f() {", "Expected `}` but found `EOF`"},
+      {"'unterminated", "Unterminated string"},
+      {"function", "Expected function name"},
+      {"function f", "Expected `(` but found `EOF`"},
+      {"var if = 1", "Identifier expected. 'if' is a reserved word that cannot be used here."},
+      {"#x", "Unexpected private identifier"},
+  };
+  for (const auto& c : cases) {
+    Parsed p = run(c.text, c.module);
+    EXPECT_EQ(p.first_error, c.message) << c.text;
+  }
+}
+
+// Nesting deeper than the parser's stack budget gives a SyntaxError, never a crash, on every
+// recursive road: parentheses, arrays, objects, blocks, unary chains, class heritage, templates,
+// arrow bodies and the `{} in {} in ...` form.
+TEST(Parser, DeepNestingFailsCleanly) {
+  const size_t n = 200000;
+  auto repeat = [](const std::string& s, size_t k) {
+    std::string out;
+    out.reserve(s.size() * k);
+    for (size_t i = 0; i < k; ++i) out += s;
+    return out;
+  };
+  const std::string texts[] = {
+      repeat("(", n) + "a" + repeat(")", n),
+      repeat("[", n) + repeat("]", n),
+      "x = " + repeat("{a:", n) + "1" + repeat("}", n),
+      repeat("{", n) + repeat("}", n),
+      repeat("-", n) + "a",
+      repeat("!", n) + "a",
+      "x = " + repeat("class extends ", n) + "a {}" + repeat(" {}", n),
+      repeat("`${", n) + repeat("}`", n),
+      repeat("a => ", n) + "a",
+      repeat("{} in ", n) + "{}",
+      "x = {} / " + repeat("(", n),
+      repeat("if (a) ", n) + ";",
+      repeat("function f() {", n) + repeat("}", n),
+      repeat("a?.(", n) + repeat(")", n),
+      repeat("new ", n) + "a",
+      repeat("a = ", n) + "1",
+      repeat("a ? b : ", n) + "c",
+      repeat("[a, ", n) + repeat("]", n) + " = b",
+  };
+  for (const auto& t : texts) {
+    Parsed p = run(t);
+    EXPECT_FALSE(p.first_error.empty()) << t.substr(0, 40);
+    if (!p.first_error.empty()) {
+      EXPECT_TRUE(p.panicked);
+    }
+  }
+  // Moderate real-world nesting stays fine.
+  Parsed ok = run(repeat("(", 200) + "a" + repeat(")", 200));
+  EXPECT_EQ(ok.first_error, "");
+  Parsed deep = run(repeat("[", n) + repeat("]", n));
+  EXPECT_EQ(deep.first_error, kNestingTooDeep);
+}
+
+TEST(Parser, LodashParsesCleanly) {
+  std::ifstream in(ZW_SOURCE_DIR "/testdata/jyr/lodash-4.17.21.js", std::ios::binary);
+  ASSERT_TRUE(in.good());
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  jyr_allocator::Allocator alloc;
+  ParseResult r = parse(alloc, text, jyr_span::SourceType::script());
+  EXPECT_TRUE(r.errors.empty()) << r.errors[0].message();
+  ASSERT_NE(r.program, nullptr);
+  EXPECT_GT(r.program->body.size(), 0u);
+}
+
+TEST(Parser, InterruptStopsTheParse) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "a = b + c;\n";
+  jyr_allocator::Allocator alloc;
+  ParseResult r = parse(alloc, text, jyr_span::SourceType::script(), ParseOptions(), [] { return true; });
+  ASSERT_EQ(r.errors.size(), 1u);
+  EXPECT_EQ(r.errors[0].message(), "Parsing interrupted");
+  EXPECT_TRUE(r.interrupted);
+  EXPECT_TRUE(r.panicked);
+}
+
+}  // namespace
+}  // namespace jyr_parser

@@ -1,0 +1,1 @@
+'use strict'; !{ set a(eval){} };

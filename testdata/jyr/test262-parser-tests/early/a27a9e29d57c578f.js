@@ -1,0 +1,1 @@
+for(var a of b) d: function c(){}

@@ -1,0 +1,3 @@
+(function*() {
+    function*(x = yield 3) {}
+})

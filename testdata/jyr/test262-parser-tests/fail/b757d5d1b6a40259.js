@@ -1,0 +1,1 @@
+class A { set prop(x, y) {} }

@@ -1,0 +1,5 @@
+function eval() {
+  function a() {
+    "use strict";
+  }
+}

@@ -1,0 +1,5 @@
+function a() {
+  if (false) {
+    var a = (1);
+  }
+}

@@ -1,0 +1,4 @@
+class a {
+  set b (c) {}
+  get b() {}
+}

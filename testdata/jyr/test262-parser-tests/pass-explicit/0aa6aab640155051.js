@@ -1,0 +1,7 @@
+class a extends b {
+  constructor() {
+    () => {
+      super();
+    };
+  }
+}

@@ -1,0 +1,4 @@
+function a() {
+  while (true) {}
+  var b;
+}

@@ -1,0 +1,3 @@
+function a(b, c) {
+  return (b--) >= c;
+}

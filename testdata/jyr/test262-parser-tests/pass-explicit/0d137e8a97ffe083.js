@@ -1,0 +1,5 @@
+function* a() {
+  ({get b() {
+    yield;
+  }});
+}

@@ -1,0 +1,4 @@
+class a {
+  get b() {}
+  set b (c) {}
+}

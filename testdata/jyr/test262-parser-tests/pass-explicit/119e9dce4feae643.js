@@ -1,0 +1,3 @@
+var a = ({b: null, set c (d) {}, get c() {
+  return (this).b;
+}});

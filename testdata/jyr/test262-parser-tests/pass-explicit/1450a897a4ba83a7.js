@@ -1,0 +1,2 @@
+"use strict";
+var a = ({0: "b"});

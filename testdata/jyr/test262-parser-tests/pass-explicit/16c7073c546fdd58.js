@@ -1,0 +1,4 @@
+new (function () {
+  var a = (1);
+  (this).arguments;
+});

@@ -1,0 +1,5 @@
+function a() {
+  (class b {});
+  class c {}
+  ;
+}

@@ -1,0 +1,3 @@
+function* a() {
+  (class extends (yield) {});
+}

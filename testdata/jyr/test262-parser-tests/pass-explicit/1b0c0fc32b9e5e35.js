@@ -1,0 +1,6 @@
+void (((function () {
+  var a;
+  a = (function () {
+    return 1;
+  });
+}).b)(this));

@@ -1,0 +1,4 @@
+((function () {
+  "use\nstrict";
+  with (a) ;
+})());

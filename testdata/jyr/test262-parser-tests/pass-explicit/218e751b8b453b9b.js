@@ -1,0 +1,8 @@
+if (a) {
+  ((function () {
+    b("c");
+  })());
+  try {
+    b("d");
+  } catch (e) {}
+}

@@ -1,0 +1,2 @@
+"use strict";
+var a = ({delete: 1});

@@ -1,0 +1,10 @@
+function a() {
+  var b;
+  if (b = ("b")) {
+    return b;
+  } else {
+    return b;
+  }
+}
+;
+a();

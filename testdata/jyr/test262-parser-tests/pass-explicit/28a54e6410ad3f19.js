@@ -1,0 +1,11 @@
+for (;;) {
+  if (a) {
+    if (b) {
+      continue;
+    } else {
+      ;
+    }
+  } else {
+    ;
+  }
+}

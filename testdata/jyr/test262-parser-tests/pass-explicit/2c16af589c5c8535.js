@@ -1,0 +1,5 @@
+class a {
+  static *b(c) {
+    yield c;
+  }
+}

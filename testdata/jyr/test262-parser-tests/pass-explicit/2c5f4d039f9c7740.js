@@ -1,0 +1,3 @@
+function a() {
+  with ((a()), (void (1))) {}
+}

@@ -1,0 +1,7 @@
+((function () {
+  var a = (1);
+  arguments[2] = (3);
+  ((function () {
+    eval("");
+  })());
+})());

@@ -1,0 +1,5 @@
+(class {
+  set a (b) {
+    "use strict";
+  }
+});

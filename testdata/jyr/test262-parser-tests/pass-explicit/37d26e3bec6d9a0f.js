@@ -1,0 +1,6 @@
+switch (a) {
+  default:
+    ((function () {
+      b("c");
+    })());
+}

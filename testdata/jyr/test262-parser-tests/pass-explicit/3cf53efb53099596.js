@@ -1,0 +1,5 @@
+for (; a();) {
+  if (b()) c(); else break;
+  d();
+  e();
+}

@@ -1,0 +1,3 @@
+try {} catch (a) {
+  if (1) function a() {}
+}

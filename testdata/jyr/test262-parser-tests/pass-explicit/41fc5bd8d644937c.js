@@ -1,0 +1,3 @@
+var a = (function b() {
+  c();
+});

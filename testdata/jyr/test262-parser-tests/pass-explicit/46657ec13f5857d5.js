@@ -1,0 +1,7 @@
+switch (a) {
+  case 1:
+    ((function () {
+      b("c");
+    })());
+    b("d");
+}

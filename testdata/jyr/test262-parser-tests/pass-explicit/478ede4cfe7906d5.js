@@ -1,0 +1,3 @@
+(function* () {
+  yield (yield (1));
+});

@@ -1,0 +1,5 @@
+function a() {
+  function b() {}
+  function c() {}
+  function d() {}
+}

@@ -1,0 +1,9 @@
+for (;;) {
+  if (a) {
+    if (b) {
+      continue;
+    }
+  } else {
+    ;
+  }
+}

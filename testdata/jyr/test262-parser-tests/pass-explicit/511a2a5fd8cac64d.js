@@ -1,0 +1,8 @@
+d: {
+  b: {
+    if (a) break b;
+    if (a) break b;
+    if (a) break b;
+  }
+  if (c) break d;
+}

@@ -1,0 +1,2 @@
+"use strict";
+var a = ({arguments: 1, eval: 2});

@@ -1,0 +1,6 @@
+while (a) {
+  try {} catch (b) {}
+  ((function () {
+    c("d");
+  })());
+}

@@ -1,0 +1,7 @@
+if (a) {
+  if (b) {
+    true;
+  }
+} else {
+  false;
+}

@@ -1,0 +1,6 @@
+function a() {
+  var b;
+  with (c) {
+    b;
+  }
+}

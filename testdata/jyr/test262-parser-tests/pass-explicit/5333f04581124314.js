@@ -1,0 +1,9 @@
+if (a) {
+  with (b) {
+    if (c) {
+      debugger;
+    }
+  }
+} else {
+  d();
+}

@@ -1,0 +1,8 @@
+((function () {
+  try {
+    throw "a";
+  } catch (b) {} finally {
+    return 1;
+  }
+  c();
+})());

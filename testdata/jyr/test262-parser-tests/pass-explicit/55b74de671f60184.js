@@ -1,0 +1,4 @@
+class a {
+  constructor() {}
+  ["constructor"]() {}
+}

@@ -1,0 +1,11 @@
+if (a) {
+  try {} catch (b) {}
+  ((function () {
+    c("d");
+  })());
+} else {
+  try {} catch (b) {}
+  ((function () {
+    c("d");
+  })());
+}

@@ -1,0 +1,4 @@
+class a {
+  static [b]() {}
+  static [c]() {}
+}

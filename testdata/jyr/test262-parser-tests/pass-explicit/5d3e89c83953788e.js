@@ -1,0 +1,3 @@
+function a() {
+  for (var b in c) ;
+}

@@ -1,0 +1,4 @@
+b: while (1) {
+  continue;
+  a;
+}

@@ -1,0 +1,3 @@
+try {} catch (a) {
+  var a = (1);
+}

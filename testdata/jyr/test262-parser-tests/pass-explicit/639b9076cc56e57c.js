@@ -1,0 +1,3 @@
+while (true) {
+  if (a) break; else b;
+}

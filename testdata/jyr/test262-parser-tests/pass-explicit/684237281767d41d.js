@@ -1,0 +1,4 @@
+{
+  do ; while (false);
+  false;
+}

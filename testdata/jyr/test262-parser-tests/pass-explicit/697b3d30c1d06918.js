@@ -1,0 +1,4 @@
+function a() {
+  "use strict";
+  ({b: 1, b: 2});
+}

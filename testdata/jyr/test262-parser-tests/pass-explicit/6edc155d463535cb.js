@@ -1,0 +1,5 @@
+(function () {
+  "use strict";
+  a = (1);
+  function b() {}
+});

@@ -1,0 +1,3 @@
+__proto__: while (true) {
+  break __proto__;
+}

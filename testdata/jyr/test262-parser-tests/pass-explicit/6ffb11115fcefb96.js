@@ -1,0 +1,8 @@
+c: {
+  a("b");
+  break c;
+}
+c: {
+  a("b");
+  break c;
+}

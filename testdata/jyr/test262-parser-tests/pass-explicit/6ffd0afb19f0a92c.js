@@ -1,0 +1,1 @@
+var a = (class extends (b, c) {});

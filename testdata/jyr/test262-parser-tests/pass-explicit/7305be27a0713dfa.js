@@ -1,0 +1,5 @@
+do {
+  ((function () {
+    a("b");
+  })());
+} while (c);

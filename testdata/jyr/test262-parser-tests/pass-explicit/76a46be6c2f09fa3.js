@@ -1,0 +1,5 @@
+function a() {
+  "use strict";
+  return 1;
+}
+;

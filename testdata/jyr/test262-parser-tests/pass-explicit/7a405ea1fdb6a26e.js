@@ -1,0 +1,3 @@
+a: b: while (true) {
+  continue a;
+}

@@ -1,0 +1,3 @@
+with (a) ((function () {
+  b("c");
+})());

@@ -1,0 +1,4 @@
+(function a() {
+  "use strict";
+  return 1;
+});

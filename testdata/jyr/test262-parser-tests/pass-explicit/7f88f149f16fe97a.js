@@ -1,0 +1,1 @@
+var a = ({arguments: 1, eval: 2});

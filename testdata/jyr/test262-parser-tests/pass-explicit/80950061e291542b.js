@@ -1,0 +1,3 @@
+(function () {
+  return a * b;
+});

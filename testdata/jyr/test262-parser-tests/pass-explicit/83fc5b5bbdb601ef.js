@@ -1,0 +1,5 @@
+((function () {
+  function a() {}
+  function b() {}
+  function c() {}
+})());

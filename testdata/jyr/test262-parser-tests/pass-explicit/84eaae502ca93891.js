@@ -1,0 +1,5 @@
+class a {
+  b() {
+    new (super.c);
+  }
+}

@@ -1,0 +1,4 @@
+(function () {
+  "use strict";
+  function a() {}
+});

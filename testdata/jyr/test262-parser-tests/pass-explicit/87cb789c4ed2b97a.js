@@ -1,0 +1,3 @@
+a: while (true) {
+  continue a;
+}

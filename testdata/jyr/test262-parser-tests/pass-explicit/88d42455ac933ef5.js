@@ -1,0 +1,4 @@
+class a {
+  static constructor() {}
+  static constructor() {}
+}

@@ -1,0 +1,3 @@
+((function () {
+  if (a) return b; else return c;
+})());

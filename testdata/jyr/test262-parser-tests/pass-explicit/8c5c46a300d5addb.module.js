@@ -1,0 +1,3 @@
+export function a() {}
+;
+1;

@@ -1,0 +1,11 @@
+((function () {
+  b: {
+    if (a) break b;
+    ((function () {
+      b: {
+        if (a) break b;
+        c("d");
+      }
+    })());
+  }
+})());

@@ -1,0 +1,10 @@
+a();
+b();
+for (; false;) ;
+a();
+b();
+for (c = (1); false;) ;
+c = (a in b);
+for (; false;) ;
+c = (a in b);
+for (d = (2); false;) ;

@@ -1,0 +1,6 @@
+function* a() {
+  (class {
+    [(yield)]() {}
+  });
+}
+;

@@ -1,0 +1,3 @@
+((function () {
+  if (a) throw b; else throw c;
+})());

@@ -1,0 +1,1 @@
+a: do do continue a; while (true); while (true);

@@ -1,0 +1,7 @@
+for (; a();) {
+  b();
+  c();
+  if (d()) e(); else break;
+  f();
+  g();
+}

@@ -1,0 +1,1 @@
+var a = ({delete: 1});

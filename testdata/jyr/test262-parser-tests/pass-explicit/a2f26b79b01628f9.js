@@ -1,0 +1,4 @@
+((function () {
+  var a = (1);
+  with (b) arguments = (2);
+})());

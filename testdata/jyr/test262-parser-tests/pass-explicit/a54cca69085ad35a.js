@@ -1,0 +1,3 @@
+class a {
+  static set b (c) {}
+}

@@ -1,0 +1,4 @@
+do {
+  a();
+} while (false);
+b();

@@ -1,0 +1,8 @@
+if (a) {
+  try {
+    b("try");
+  } catch (c) {}
+  ((function () {
+    b("d");
+  })());
+}

@@ -1,0 +1,5 @@
+function* a() {
+  ({set b (c) {
+    yield;
+  }});
+}

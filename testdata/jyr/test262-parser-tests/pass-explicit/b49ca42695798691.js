@@ -1,0 +1,4 @@
+((function () {
+  var a;
+  if (a) return; else return;
+})());

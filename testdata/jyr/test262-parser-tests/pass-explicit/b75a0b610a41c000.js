@@ -1,0 +1,3 @@
+((function () {
+  if (a) return 1; else return 2;
+})());

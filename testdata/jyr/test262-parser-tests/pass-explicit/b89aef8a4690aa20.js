@@ -1,0 +1,4 @@
+while (true) {
+  continue;
+  a;
+}

@@ -1,0 +1,7 @@
+switch (a) {
+  case 1:
+    b();
+    break;
+  default:
+    break;
+}

@@ -1,0 +1,1 @@
+d: for (var a in b) for (var c in b) continue d;

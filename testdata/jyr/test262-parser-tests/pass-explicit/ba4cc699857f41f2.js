@@ -1,0 +1,4 @@
+function a() {
+  function* a() {}
+  function a() {}
+}

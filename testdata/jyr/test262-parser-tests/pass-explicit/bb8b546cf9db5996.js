@@ -1,0 +1,5 @@
+({get a() {
+  return a;
+}, set a (a) {
+  return a;
+}});

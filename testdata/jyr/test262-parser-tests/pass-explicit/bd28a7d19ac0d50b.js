@@ -1,0 +1,2 @@
+"use strict";
+var a = ({b: 1, get b() {}});

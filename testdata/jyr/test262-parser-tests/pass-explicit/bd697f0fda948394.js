@@ -1,0 +1,6 @@
+((function () {
+  try {
+    throw "a";
+  } catch (b) {}
+  c();
+})());

@@ -1,0 +1,4 @@
+class a {
+  static get b() {}
+  get b() {}
+}

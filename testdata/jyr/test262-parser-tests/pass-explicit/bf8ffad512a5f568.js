@@ -1,0 +1,6 @@
+class a {
+  static get b() {}
+  static set b (c) {}
+  get b() {}
+  set b (c) {}
+}

@@ -1,0 +1,3 @@
+((function () {
+  if (a) return; else return 1;
+})());

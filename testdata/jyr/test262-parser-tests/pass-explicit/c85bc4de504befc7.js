@@ -1,0 +1,3 @@
+a = ({get b() {
+  return c;
+}});

@@ -1,0 +1,4 @@
+(function () {
+  "use\x20strict";
+  with (a) ;
+});

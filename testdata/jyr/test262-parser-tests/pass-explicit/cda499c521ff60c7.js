@@ -1,0 +1,8 @@
+a = (class {
+  static b() {}
+  static get c() {}
+  static set d (a) {}
+  static() {}
+  get() {}
+  set() {}
+});

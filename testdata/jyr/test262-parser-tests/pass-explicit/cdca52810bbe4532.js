@@ -1,0 +1,8 @@
+function a() {
+  (b.c)("d");
+}
+a();
+{}
+function a() {
+  (b.c)("e");
+}

@@ -1,0 +1,2 @@
+"use strict";
+arguments[1] = (2);

@@ -1,0 +1,9 @@
+e: {
+  d: {
+    a("b");
+    if (c) {
+      break d;
+    }
+    break e;
+  }
+}

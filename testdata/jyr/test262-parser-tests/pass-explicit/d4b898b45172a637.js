@@ -1,0 +1,2 @@
+"use strict";
+var a = ({get b() {}, get b() {}});

@@ -1,0 +1,5 @@
+((function () {
+  (1) + ((function () {
+    return 2;
+  })());
+})());

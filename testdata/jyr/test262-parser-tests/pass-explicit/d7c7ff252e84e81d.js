@@ -1,0 +1,7 @@
+try {
+  a();
+} catch (b) {
+  c(b);
+} finally {
+  d(e);
+}

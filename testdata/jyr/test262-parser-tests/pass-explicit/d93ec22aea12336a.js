@@ -1,0 +1,5 @@
+function a() {
+  class b {}
+  var c = (b);
+  var d = (class e {});
+}

@@ -1,0 +1,3 @@
+a = ((function () {
+  return 1;
+})());

@@ -1,0 +1,3 @@
+for (; a();) {
+  if (b()) c(); else break;
+}

@@ -1,0 +1,7 @@
+((function () {
+  switch (a) {
+    case 1:
+      b("c");
+    default:
+  }
+})());

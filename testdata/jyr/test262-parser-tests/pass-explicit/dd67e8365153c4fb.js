@@ -1,0 +1,5 @@
+(class extends a {
+  constructor() {
+    super();
+  }
+});

@@ -1,0 +1,5 @@
+a = ({get b() {
+  return c;
+}, set b (b) {
+  c = b;
+}});

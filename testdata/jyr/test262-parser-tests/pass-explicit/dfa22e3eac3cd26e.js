@@ -1,0 +1,3 @@
+class a {
+  static b() {}
+}

@@ -1,0 +1,5 @@
+function a() {
+  if (b) {} else {
+    c();
+  }
+}

@@ -1,0 +1,6 @@
+var a;
+if (b()) {
+  a(c);
+} else {
+  a(d);
+}

@@ -1,0 +1,1 @@
+function x({a: {w, x}, b: [y, z]}, ...[a, b, c]) {}

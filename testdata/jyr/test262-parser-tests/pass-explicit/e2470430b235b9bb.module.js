@@ -1,0 +1,3 @@
+export default function a() {}
+let b;
+export {b as a};

@@ -1,0 +1,3 @@
+({get __proto__() {
+  return 1;
+}, __proto__: 2});

@@ -1,0 +1,2 @@
+"use strict";
+var a = ({set b (a) {}, b: 1});

@@ -1,0 +1,5 @@
+class a {
+  static b() {}
+  static get b() {}
+  static set b (c) {}
+}

@@ -1,0 +1,4 @@
+d: {
+  if (a) b("c"); else break d;
+  (e.f)("g");
+}

@@ -1,0 +1,7 @@
+function a() {
+  (b.c)("d");
+}
+function a() {
+  (b.c)("e");
+}
+a();

@@ -1,0 +1,6 @@
+((function () {
+  var a = (1);
+  ((function () {
+    eval("");
+  })());
+})());

@@ -1,0 +1,4 @@
+(function () {
+  "use strict";
+  return 1;
+});

@@ -1,0 +1,3 @@
+(((function () {
+  return true;
+})()) ? ((a.b)(true)) : ((a.b)(false)));

@@ -1,0 +1,9 @@
+((function () {
+  b: {
+    if (a) break b;
+    if (a) break b;
+    if (a) break b;
+    if (a) break b;
+  }
+  eval(c);
+})());

@@ -1,0 +1,3 @@
+((function () {
+  var a, b, c;
+})());

@@ -1,0 +1,3 @@
+function a(b, c, d, e) {
+  return (b < (!(--c))) && ((d--) > e);
+}

@@ -1,0 +1,3 @@
+class a {
+  set b (c) {}
+}

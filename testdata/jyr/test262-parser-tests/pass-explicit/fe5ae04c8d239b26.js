@@ -1,0 +1,5 @@
+function a() {
+  var b = (1);
+  c();
+  var d = (2);
+}

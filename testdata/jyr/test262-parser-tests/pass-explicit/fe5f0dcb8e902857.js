@@ -1,0 +1,6 @@
+while (a) ((function () {
+  b("c");
+})());
+try {} catch (d) {
+  b("e");
+}

@@ -1,0 +1,1 @@
+class a { get b() {} set b(c) {}}

@@ -1,0 +1,1 @@
+"use strict"; var a = { get b() {}, get b() {} }
