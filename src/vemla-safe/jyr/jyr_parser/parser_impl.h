@@ -16,6 +16,7 @@
 
 #include "vemla-safe/jyr/jyr_ast/ast.h"
 #include "vemla-safe/jyr/jyr_parser/errors.h"
+#include "vemla-safe/jyr/jyr_parser/module_record.h"
 #include "vemla-safe/jyr/jyr_parser/parse_result.h"
 
 namespace jyr_parser {
@@ -187,6 +188,7 @@ class ParserImpl {
     bool async = false;
   };
   Cover cover_;
+  ModuleRecordBuilder module_record_;
   // Shorthand properties with initialisers that must still become patterns, in source order.
   std::vector<ObjectProperty*> cover_inits_;
   std::unordered_set<ObjectProperty*> cover_init_done_;

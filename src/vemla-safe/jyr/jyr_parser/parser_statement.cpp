@@ -84,6 +84,18 @@ ParseResult ParserImpl::parse() {
     }
   }
   r.errors = c_.take_errors();
+  // A Flow-annotated file gets one answer: Flow is not supported.
+  const auto& comments = c_.lexer().trivia().comments;
+  if (!r.errors.empty() && !comments.empty() && source_type_.is_javascript()) {
+    const Span cs = comments[0].span;
+    if (source_slice(cs).find("@flow") != std::string_view::npos) {
+      r.errors.clear();
+      r.errors.push_back(diag::flow(cs));
+    }
+  }
+  if (r.errors.empty() || std::string_view(r.errors[0].message()) != "Flow is not supported") {
+    for (auto& e : module_record_.build()) r.errors.push_back(std::move(e));
+  }
   if (had_fatal) {
     program = arena_->make<Program>();
     program->source_type = source_type_;
@@ -975,6 +987,7 @@ Statement ParserImpl::parse_import_declaration() {
   d->with_clause = parse_with_clause();
   asi();
   d->span = fin(s);
+  module_record_.visit_import_declaration(*d);
   return Statement(stmt::ImportDeclaration, d);
 }
 
@@ -1002,9 +1015,11 @@ Statement ParserImpl::parse_export_declaration() {
     d->with_clause = parse_with_clause();
     asi();
     d->span = fin(s);
+    module_record_.visit_export_all_declaration(*d);
     return Statement(stmt::ExportAllDeclaration, d);
   }
   if (at(Kind::Default)) {
+    const Span default_keyword = tok().span();
     bump();
     auto* d = node<ExportDefaultDeclaration>(Span(s, s));
     const uint32_t ds = start();
@@ -1026,6 +1041,7 @@ Statement ParserImpl::parse_export_declaration() {
       d->declaration = ExportDefaultDeclarationKind(e.tag, e.node);
     }
     d->span = fin(s);
+    module_record_.visit_export_default_declaration(*d, default_keyword);
     return Statement(stmt::ExportDefaultDeclaration, d);
   }
   auto* d = node<ExportNamedDeclaration>(Span(s, s));
@@ -1080,6 +1096,7 @@ Statement ParserImpl::parse_export_declaration() {
     asi();
     d->specifiers = vec(specs);
     d->span = fin(s);
+    module_record_.visit_export_named_declaration(*d);
     return Statement(stmt::ExportNamedDeclaration, d);
   }
   const uint32_t ds = start();
@@ -1098,6 +1115,7 @@ Statement ParserImpl::parse_export_declaration() {
     d->declaration = Declaration(decl.tag, decl.node);
   }
   d->span = fin(s);
+  module_record_.visit_export_named_declaration(*d);
   return Statement(stmt::ExportNamedDeclaration, d);
 }
 

@@ -82,6 +82,7 @@ TEST(Parser, ModuleTrees) {
       {"export { a as default, b }", "(Program (ExportNamedDeclaration (ExportSpecifier a default) (ExportSpecifier b b)))"},
       {"export default class {}", "(Program (ExportDefaultDeclaration (ClassDeclaration)))"},
       {"export const a = 1", "(Program (ExportNamedDeclaration (VariableDeclaration const (VariableDeclarator (BindingIdentifier a) (NumericLiteral 1)))))"},
+      {"export * from 'm'; export * from 'n'; export default function () {}", "(Program (ExportAllDeclaration \"m\") (ExportAllDeclaration \"n\") (ExportDefaultDeclaration (FunctionDeclaration (Params) (Body))))"},
       {"await x; import.meta", "(Program (ExpressionStatement (AwaitExpression (Identifier x))) (ExpressionStatement (MetaProperty import meta)))"},
   };
   for (const auto& c : cases) {
@@ -174,6 +175,13 @@ TEST(Parser, FirstDiagnostics) {
       {"function f", "Expected `(` but found `EOF`"},
       {"var if = 1", "Identifier expected. 'if' is a reserved word that cannot be used here."},
       {"#x", "Unexpected private identifier"},
+      {"export { a }; export { a };", "Duplicated export 'a'", true},
+      {"export function f() {} export { f };", "Duplicated export 'f'", true},
+      {"export * as ns from 'm'; export { x as ns };", "Duplicated export 'ns'", true},
+      {"export default 1; export default 2;", "A module cannot have multiple default exports.", true},
+      {"export { a as default }; export { b as default };", "Duplicated export 'default'", true},
+      {"export var { a, b: [c, , ...d] } = o; export { d }", "Duplicated export 'd'", true},
+      {"// @flow\nvar x: number = 1;", "Flow is not supported"},
   };
   for (const auto& c : cases) {
     Parsed p = run(c.text, c.module);

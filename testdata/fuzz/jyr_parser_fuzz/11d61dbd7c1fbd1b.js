@@ -1,0 +1,1 @@
+function hello() { 'use strict'; 021; }
