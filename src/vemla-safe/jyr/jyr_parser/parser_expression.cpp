@@ -72,7 +72,23 @@ Expression ParserImpl::parse_assignment() {
   DepthGuard guard(*this);
   const uint32_t s = start();
   if (!guard.ok()) return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));
-  if (at(Kind::Yield) && ctx_.yield) return parse_yield();
+  if (at(Kind::Yield)) {
+    if (ctx_.yield) return parse_yield();
+    // `yield 1` outside a generator: reported, and built as a yield expression all the same.
+    const Token next = peek();
+    if (!next.is_on_new_line && next.kind != Kind::In && next.kind != Kind::Instanceof &&
+        (jyr_syntax::is_identifier_name(next.kind) || jyr_syntax::is_number(next.kind) || next.kind == Kind::Str ||
+         next.kind == Kind::NoSubstitutionTemplate || next.kind == Kind::TemplateHead)) {
+      error(JyrDiagnostic::error("A 'yield' expression is only allowed in a generator body.")
+                .with_label(Span(s, s + 5))
+                .with_help("Either remove this `yield` or change the enclosing function to a generator function (`function*`)"));
+      const bool saved = ctx_.yield;
+      ctx_.yield = true;
+      Expression y = parse_yield();
+      ctx_.yield = saved;
+      return y;
+    }
+  }
   // Arrow functions with one bare parameter: `x => ...`, `async x => ...`.
   if (at_identifier() || at(Kind::Async)) {
     Token next = peek();
@@ -134,7 +150,7 @@ Expression ParserImpl::parse_assignment() {
   return Expression(expr::AssignmentExpression, a);
 }
 
-void ParserImpl::invalid_target(Span s) { error(msg("Cannot assign to this expression", s)); }
+void ParserImpl::invalid_target(Span s) { fatal(msg("Cannot assign to this expression", s)); }
 
 SimpleAssignmentTarget ParserImpl::to_simple_target(Expression e) {
   while (e.tag == expr::ParenthesizedExpression) e = e.as<ParenthesizedExpression>()->expression;
@@ -559,8 +575,11 @@ Expression ParserImpl::parse_binary(uint32_t s, Expression left, int min_prec) {
       if (!(op == Kind::Star2 && prec == min_prec && prec != 0)) return left;
     }
     if (op == Kind::Star2 && (left.tag == expr::UnaryExpression || left.tag == expr::AwaitExpression)) {
-      fatal(msg("Unexpected exponentiation expression", span_of(left)));
-      return left;
+      error(JyrDiagnostic::error("Unexpected exponentiation expression")
+                .with_label(span_of(left))
+                .with_help(left.tag == expr::AwaitExpression
+                               ? "Wrap await expression in parentheses to enforce operator precedence"
+                               : "Wrap unary expression in parentheses to enforce operator precedence"));
     }
     bump();
     const uint32_t rs = start();
@@ -578,8 +597,9 @@ Expression ParserImpl::parse_binary(uint32_t s, Expression left, int min_prec) {
                                      is_logical(right, LogicalOperator::Or) || is_logical(right, LogicalOperator::And))
                                   : (is_logical(left, LogicalOperator::Coalesce) || is_logical(right, LogicalOperator::Coalesce));
       if (mixed) {
-        fatal(msg("Logical expressions and coalesce expressions cannot be mixed", span));
-        return left;
+        error(JyrDiagnostic::error("Logical expressions and coalesce expressions cannot be mixed")
+                  .with_label(span)
+                  .with_help("Wrap either expression by parentheses"));
       }
       auto* l = node<LogicalExpression>(span);
       l->left = left;
@@ -633,6 +653,28 @@ Expression ParserImpl::parse_unary() {
       return Expression(expr::UpdateExpression, u);
     }
     case Kind::Await:
+      if (!ctx_.await && !ctx_.in_class_field) {
+        // `await x` outside async code: reported, and built as an await expression all the same.
+        const Token next = peek();
+        const bool operand = !next.is_on_new_line && next.kind != Kind::Using && next.kind != Kind::Of &&
+                             next.kind != Kind::In && next.kind != Kind::Instanceof &&
+                             (jyr_syntax::is_identifier_name(next.kind) || jyr_syntax::is_number(next.kind) ||
+                              next.kind == Kind::Str || next.kind == Kind::NoSubstitutionTemplate ||
+                              next.kind == Kind::TemplateHead);
+        if (operand) {
+          error(JyrDiagnostic::error("`await` is only allowed within async functions and at the top levels of modules")
+                    .with_label(tok().span())
+                    .with_help("Either remove this `await` or add the `async` keyword to the enclosing function"));
+          bump();
+          const bool saved = ctx_.await;
+          ctx_.await = true;
+          Expression arg = parse_unary();
+          ctx_.await = saved;
+          auto* a = node<AwaitExpression>(fin(s));
+          a->argument = arg;
+          return Expression(expr::AwaitExpression, a);
+        }
+      }
       if (ctx_.await && !ctx_.in_class_field) {
         bump();
         Expression arg = parse_unary();
@@ -648,7 +690,12 @@ Expression ParserImpl::parse_unary() {
         pi->left.name = text(tok());
         bump();
         bump();
-        pi->right = parse_binary(start(), parse_unary(), 8);
+        const uint32_t rs = start();
+        if (at(Kind::PrivateIdentifier)) {
+          fatal(msg("Unexpected right-hand side of private-in expression", tok().span()));
+          return Expression(expr::PrivateInExpression, pi);
+        }
+        pi->right = parse_binary(rs, parse_unary(), 8);
         pi->span = fin(s);
         return Expression(expr::PrivateInExpression, pi);
       }

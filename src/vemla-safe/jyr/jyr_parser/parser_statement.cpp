@@ -12,6 +12,9 @@ JyrDiagnostic msg(const char* text, Span s) { return JyrDiagnostic::error(text).
 bool is_reserved(Kind k) {
   return (k >= Kind::Break && k <= Kind::With) || k == Kind::True || k == Kind::False || k == Kind::Null;
 }
+JyrDiagnostic missing_init(const char* text, Span s) {
+  return JyrDiagnostic::error(text).with_label(s).with_help("Add an initializer (e.g. ` = undefined`) here");
+}
 bool is_strict_reserved(Kind k) { return k >= Kind::Implements && k <= Kind::Yield; }
 }  // namespace
 
@@ -493,15 +496,11 @@ VariableDeclaration* ParserImpl::parse_variable_declaration(uint32_t s, Variable
       v.init = parse_assignment();
     } else if (!in_for || !(at(Kind::In) || at(Kind::Of))) {
       if (v.id.tag != binding::BindingIdentifier && !in_for) {
-        fatal(msg("Missing initializer in destructuring declaration", span_of(v.id)));
+        error(missing_init("Missing initializer in destructuring declaration", span_of(v.id)));
       } else if (kind == VariableDeclarationKind::Const && !in_for) {
-        fatal(msg("Missing initializer in const declaration", span_of(v.id)));
+        error(missing_init("Missing initializer in const declaration", span_of(v.id)));
       } else if (using_kind && !in_for) {
-        fatal(msg("Using declarations must have an initializer.", span_of(v.id)));
-      } else if (in_for && v.id.tag != binding::BindingIdentifier && !at(Kind::In) && !at(Kind::Of)) {
-        fatal(msg("Missing initializer in destructuring declaration", span_of(v.id)));
-      } else if (in_for && kind == VariableDeclarationKind::Const && !at(Kind::In) && !at(Kind::Of)) {
-        fatal(msg("Missing initializer in const declaration", span_of(v.id)));
+        error(missing_init("Using declarations must have an initializer.", span_of(v.id)));
       }
     }
     v.span = fin(ds);
@@ -808,11 +807,11 @@ Statement ParserImpl::parse_for() {
   if (left_is_decl) {
     for (const auto& v : decl->declarations) {
       if (!v.init && v.id.tag != binding::BindingIdentifier) {
-        fatal(msg("Missing initializer in destructuring declaration", span_of(v.id)));
+        error(missing_init("Missing initializer in destructuring declaration", span_of(v.id)));
         break;
       }
       if (!v.init && decl->kind == VariableDeclarationKind::Const) {
-        fatal(msg("Missing initializer in const declaration", span_of(v.id)));
+        error(missing_init("Missing initializer in const declaration", span_of(v.id)));
         break;
       }
     }

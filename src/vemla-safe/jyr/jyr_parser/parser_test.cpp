@@ -65,6 +65,7 @@ TEST(Parser, Trees) {
       {"class A { constructor() {} constructor() {} }", ""},
       {"({ get a() {}, set a(v) {}, async *b() {}, [c]: 1, d })", "(Program (ExpressionStatement (ParenthesizedExpression (ObjectExpression (Property get (Key a) (FunctionExpression (Params) (Body))) (Property set (Key a) (FunctionExpression (Params (BindingIdentifier v)) (Body))) (Property init method (Key b) (FunctionExpression async generator (Params) (Body))) (Property init (Computed (Identifier c)) (NumericLiteral 1)) (Property init shorthand (Key d) (Identifier d))))))"},
       {"#x in y", ""},
+      {"await (x); yield + 1", "(Program (ExpressionStatement (CallExpression (Identifier await) (Identifier x))) (ExpressionStatement (BinaryExpression + (Identifier yield) (NumericLiteral 1))))"},
   };
   for (const auto& c : cases) {
     Parsed p = run(c.text);
@@ -175,6 +176,10 @@ TEST(Parser, FirstDiagnostics) {
       {"function f", "Expected `(` but found `EOF`"},
       {"var if = 1", "Identifier expected. 'if' is a reserved word that cannot be used here."},
       {"#x", "Unexpected private identifier"},
+      {"class A { #a; m() { #a in #a in b } }", "Unexpected right-hand side of private-in expression"},
+      {"function f() { await x }", "`await` is only allowed within async functions and at the top levels of modules"},
+      {"function f() { yield 1 }", "A 'yield' expression is only allowed in a generator body."},
+      {"(-a) ** 2; await a ** 2", "Unexpected exponentiation expression", true},
       {"export { a }; export { a };", "Duplicated export 'a'", true},
       {"export function f() {} export { f };", "Duplicated export 'f'", true},
       {"export * as ns from 'm'; export { x as ns };", "Duplicated export 'ns'", true},
