@@ -239,15 +239,28 @@ TEST(Parser, DeepNestingFailsCleanly) {
   EXPECT_EQ(deep.first_error, kNestingTooDeep);
 }
 
-TEST(Parser, LodashParsesCleanly) {
-  std::ifstream in(ZW_SOURCE_DIR "/testdata/jyr/lodash-4.17.21.js", std::ios::binary);
-  ASSERT_TRUE(in.good());
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  jyr_allocator::Allocator alloc;
-  ParseResult r = parse(alloc, text, jyr_span::SourceType::script());
-  EXPECT_TRUE(r.errors.empty()) << r.errors[0].message();
-  ASSERT_NE(r.program, nullptr);
-  EXPECT_GT(r.program->body.size(), 0u);
+// Large real libraries parse with no diagnostic: lodash and jQuery (plain and minified) as scripts,
+// the ES-module build of underscore as a module.
+TEST(Parser, LibrariesParseCleanly) {
+  const struct {
+    const char* file;
+    bool module;
+  } libs[] = {
+      {"lodash-4.17.21.js", false},
+      {"jquery-3.7.1.js", false},
+      {"jquery-3.7.1.min.js", false},
+      {"underscore-1.13.6-esm.mjs", true},
+  };
+  for (const auto& lib : libs) {
+    std::ifstream in(std::string(ZW_SOURCE_DIR "/testdata/jyr/") + lib.file, std::ios::binary);
+    ASSERT_TRUE(in.good()) << lib.file;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    jyr_allocator::Allocator alloc;
+    ParseResult r = parse(alloc, text, lib.module ? jyr_span::SourceType::module() : jyr_span::SourceType::script());
+    EXPECT_TRUE(r.errors.empty()) << lib.file << ": " << r.errors[0].message();
+    ASSERT_NE(r.program, nullptr);
+    EXPECT_GT(r.program->body.size(), 0u) << lib.file;
+  }
 }
 
 TEST(Parser, InterruptStopsTheParse) {
