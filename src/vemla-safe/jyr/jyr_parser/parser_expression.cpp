@@ -177,13 +177,17 @@ AssignmentTarget ParserImpl::to_assignment_target(Expression e, bool allow_patte
         elements.push_back(AssignmentTargetMaybeDefault());
       } else if (el.tag == ext::SpreadElement) {
         auto* sp = el.as<SpreadElement>();
-        if (i + 1 != arr->elements.size() || spread_trailing_comma_.count(arr)) {
-          error(msg("A rest element must be last in a destructuring pattern", sp->span));
-          continue;
+        if (i + 1 != arr->elements.size()) {
+          error(msg("Spread must be last element", sp->span));
+          return AssignmentTarget(target::ArrayAssignmentTarget, node<ArrayAssignmentTarget>(Span()));
         }
-        if (sp->argument.tag == expr::AssignmentExpression) {
-          error(msg("A rest element cannot have an initializer.", span_of(sp->argument)));
+        Expression inner = sp->argument;
+        while (inner.tag == expr::ParenthesizedExpression) inner = inner.as<ParenthesizedExpression>()->expression;
+        if (inner.tag != expr::Identifier && inner.tag != expr::ArrayExpression && inner.tag != expr::ObjectExpression &&
+            !expr::is_member(inner.tag)) {
+          error(msg("Invalid rest operator's argument.", span_of(sp->argument)));
         }
+        if (spread_trailing_comma_.count(arr)) error(diag::rest_element_trailing_comma(Span(sp->span.end, sp->span.end + 1)));
         auto* rest = node<AssignmentTargetRest>(sp->span);
         rest->target = to_assignment_target(sp->argument, true);
         t->rest = rest;
@@ -203,9 +207,16 @@ AssignmentTarget ParserImpl::to_assignment_target(Expression e, bool allow_patte
       if (pk.tag == object_property_kind::SpreadProperty) {
         auto* sp = pk.as<SpreadElement>();
         if (i + 1 != obj->properties.size()) {
-          error(msg("A rest element must be last in a destructuring pattern", sp->span));
+          error(msg("Spread must be last element", sp->span));
+          return AssignmentTarget(target::ObjectAssignmentTarget, node<ObjectAssignmentTarget>(Span()));
+        }
+        Expression inner = sp->argument;
+        while (inner.tag == expr::ParenthesizedExpression) inner = inner.as<ParenthesizedExpression>()->expression;
+        if (inner.tag != expr::Identifier && !expr::is_member(inner.tag)) {
+          error(msg("Invalid rest operator's argument.", span_of(sp->argument)));
           continue;
         }
+        if (spread_trailing_comma_.count(obj)) error(diag::rest_element_trailing_comma(Span(sp->span.end, sp->span.end + 1)));
         auto* rest = node<AssignmentTargetRest>(sp->span);
         SimpleAssignmentTarget simple = to_simple_target(sp->argument);
         rest->target = AssignmentTarget(simple.tag, simple.node);
@@ -246,7 +257,12 @@ AssignmentTarget ParserImpl::to_assignment_target(Expression e, bool allow_patte
 AssignmentTargetMaybeDefault ParserImpl::to_target_maybe_default(Expression e) {
   if (e.tag == expr::AssignmentExpression) {
     auto* a = e.as<AssignmentExpression>();
-    if (a->operator_ == AssignmentOperator::Assign) {
+    if (a->operator_ != AssignmentOperator::Assign) {
+      error(JyrDiagnostic::error("Only '=' operator can be used for specifying default value.")
+                .with_label(a->span)
+                .with_help("Replace this operator with `=`."));
+    }
+    {
       auto* d = node<AssignmentTargetWithDefault>(a->span);
       d->binding = a->left;
       d->init = a->right;
@@ -1258,6 +1274,7 @@ Expression ParserImpl::parse_object_literal() {
   const bool saved_in = ctx_.in;
   ctx_.in = true;
   std::vector<ObjectPropertyKind> props;
+  bool spread_comma = false;
   while (!at(Kind::RCurly) && !failed()) {
     const uint32_t ps = start();
     if (at(Kind::Dot3)) {
@@ -1325,7 +1342,7 @@ Expression ParserImpl::parse_object_literal() {
           p->value = make_ident_expr(id);
         }
       } else {
-        unexpected();
+        c_.handle_expect_failure(Kind::Colon);
         break;
       }
       p->span = fin(ps);
@@ -1337,11 +1354,13 @@ Expression ParserImpl::parse_object_literal() {
       break;
     }
     bump();
+    if (at(Kind::RCurly) && !props.empty() && props.back().tag == object_property_kind::SpreadProperty) spread_comma = true;
   }
   ctx_.in = saved_in;
   expect(Kind::RCurly);
   auto* o = node<ObjectExpression>(fin(s));
   o->properties = vec(props);
+  if (spread_comma) spread_trailing_comma_.insert(o);
   return Expression(expr::ObjectExpression, o);
 }
 

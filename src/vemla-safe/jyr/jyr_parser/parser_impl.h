@@ -193,7 +193,7 @@ class ParserImpl {
   std::vector<ObjectProperty*> cover_inits_;
   std::unordered_set<ObjectProperty*> cover_init_done_;
   // Array literals whose final spread element is followed by a comma (never a pattern).
-  std::unordered_set<ArrayExpression*> spread_trailing_comma_;
+  std::unordered_set<const void*> spread_trailing_comma_;
 };
 
 // The scope guard of one nesting level.
