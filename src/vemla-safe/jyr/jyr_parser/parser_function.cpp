@@ -1,5 +1,7 @@
 // Functions and formal parameters, methods, classes and their elements, property keys and binding
 // patterns.
+#include <string>
+
 #include "vemla-safe/jyr/jyr_parser/diagnostics.h"
 #include "vemla-safe/jyr/jyr_parser/parser.h"
 #include "vemla-safe/jyr/jyr_parser/parser_impl.h"
@@ -381,10 +383,10 @@ Class* ParserImpl::parse_class(uint32_t s, ClassType type, bool id_optional) {
     ctx_.strict = saved_strict;
     return c;
   }
-  if (eat(Kind::Extends)) {
-    const uint32_t es = start();
+  while (at(Kind::Extends)) {
+    if (c->super_class) error(msg("'extends' clause already seen", tok().span()));
+    bump();
     Expression base = parse_lhs();
-    (void)es;
     c->super_class = base;
     if (at(Kind::Comma)) {
       fatal(msg("Classes can only extend a single class.", tok().span()));
@@ -436,11 +438,21 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
                                    !jyr_syntax::is_identifier_name(n.kind) && n.kind != Kind::Str &&
                                    !jyr_syntax::is_number(n.kind) && n.kind != Kind::PrivateIdentifier);
   };
-  if (at(Kind::Static) && !modifier_is_key()) {
-    bump();
-    is_static = true;
-    if (at(Kind::LCurly)) {
-      auto* sb = node<StaticBlock>(Span(s, s));
+  // The modifier list: each modifier word counts only when a key can follow it.
+  bool has_readonly = false, has_declare = false, other_modifiers = false;
+  unsigned seen_modifiers = 0;
+  for (;;) {
+    const Kind m = k();
+    const bool is_modifier = m == Kind::Static || m == Kind::Accessor || m == Kind::Public || m == Kind::Private ||
+                             m == Kind::Protected || m == Kind::Readonly || m == Kind::Declare || m == Kind::Abstract ||
+                             m == Kind::Override || m == Kind::Const || m == Kind::Export;
+    if (!is_modifier) break;
+    const Token n = peek();
+    if (m == Kind::Static && n.kind == Kind::LCurly) {
+      if (other_modifiers || is_static || accessor) error(msg("Modifiers cannot appear here.", Span(s, tok().start)));
+      const uint32_t bs = start();
+      bump();
+      auto* sb = node<StaticBlock>(Span(bs, bs));
       const Context saved = ctx_;
       ctx_.await = false;
       ctx_.yield = false;
@@ -454,14 +466,41 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
       expect(Kind::RCurly);
       ctx_ = saved;
       sb->body = vec(body);
-      sb->span = fin(s);
+      sb->span = fin(bs);
       return ClassElement(class_element::StaticBlock, sb);
     }
-  }
-  if (at(Kind::Accessor) && !modifier_is_key() && !peek().is_on_new_line) {
+    const bool key_follows = n.kind == Kind::LBrack || n.kind == Kind::Star || n.kind == Kind::PrivateIdentifier ||
+                             n.kind == Kind::Str || jyr_syntax::is_number(n.kind) ||
+                             jyr_syntax::is_identifier_name(n.kind);
+    if (!key_follows || (n.is_on_new_line && m != Kind::Static)) break;
+    const bool accessibility = m == Kind::Public || m == Kind::Private || m == Kind::Protected;
+    const unsigned bit = accessibility ? 1u : 1u << (static_cast<unsigned>(m) & 31u);
+    if (seen_modifiers & bit) {
+      if (accessibility) {
+        error(msg("Accessibility modifier already seen.", tok().span()));
+      } else {
+        error(JyrDiagnostic::error("'" + std::string(jyr_syntax::to_str(m)) + "' modifier already seen.")
+                  .with_label(tok().span()));
+      }
+    }
+    seen_modifiers |= bit;
+    if (m == Kind::Const) {
+      error(msg("A class member cannot have the 'const' keyword.", tok().span()));
+    } else if (m == Kind::Export) {
+      error(msg("'export' modifier cannot appear on class elements of this kind.", tok().span()));
+    }
+    if (m == Kind::Static) {
+      is_static = true;
+    } else if (m == Kind::Accessor) {
+      accessor = true;
+    } else {
+      other_modifiers = true;
+      has_readonly |= m == Kind::Readonly;
+      has_declare |= m == Kind::Declare;
+    }
     bump();
-    accessor = true;
   }
+  if (accessor && has_readonly) error(msg("'accessor' modifier cannot be used with 'readonly' modifier.", Span(s, tok().start)));
   if (at(Kind::Async) && !modifier_is_key() && !peek().is_on_new_line) {
     bump();
     async = true;
@@ -473,16 +512,6 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
   if ((at(Kind::Get) || at(Kind::Set)) && !async && !generator && !modifier_is_key()) {
     kind = at(Kind::Get) ? MethodDefinitionKind::Get : MethodDefinitionKind::Set;
     bump();
-  }
-  if (at(Kind::Const) || at(Kind::Declare) || at(Kind::Readonly) || at(Kind::Abstract) || at(Kind::Public) ||
-      at(Kind::Private) || at(Kind::Protected) || at(Kind::Override)) {
-    const Token n = peek();
-    if (!modifier_is_key() && !n.is_on_new_line && n.kind != Kind::Star) {
-      if (at(Kind::Const)) fatal(msg("A class member cannot have the 'const' keyword.", tok().span()));
-      else fatal(JyrDiagnostic::error(std::string("'") + std::string(jyr_syntax::to_str(k())) +
-                                      "' modifier can only be used in TypeScript files.").with_label(tok().span()));
-      return ClassElement();
-    }
   }
   const Token key_tok = tok();
   bool computed = false;
@@ -500,9 +529,9 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
     m->key = key;
     m->computed = computed;
     m->static_ = is_static;
-    if (accessor) {
-      fatal(msg("Unexpected token", tok().span()));
-      return ClassElement();
+    if (has_declare || has_readonly) {
+      error(msg(has_declare ? "'declare' modifier cannot be used here." : "'readonly' modifier cannot be used here.",
+                Span(s, span_of(key).start)));
     }
     if (key_named_constructor && !is_static) {
       if (kind != MethodDefinitionKind::Method) error(msg("Constructor can't have get/set modifier", span_of(key)));
@@ -521,7 +550,10 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
     return ClassElement();
   }
   // A field.
-  if (key_named_constructor) error(msg("Classes can't have a field named 'constructor'", span_of(key)));
+  if (key_named_constructor) {
+    error(msg(accessor ? "Classes may not have a field named 'constructor'" : "Classes can't have a field named 'constructor'",
+              span_of(key)));
+  }
   if (is_static && key_named_prototype) error(msg("Classes may not have a static property named 'prototype'", span_of(key)));
   Expression value;
   if (eat(Kind::Eq)) {
@@ -534,7 +566,9 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
     value = parse_assignment();
     ctx_ = saved;
   }
-  asi();
+  if (!eat(Kind::Semicolon) && !at(Kind::RCurly) && !at(Kind::Eof) && !tok().is_on_new_line) {
+    c_.handle_expect_failure(Kind::Semicolon);
+  }
   if (accessor) {
     auto* a = node<AccessorProperty>(fin(s));
     a->key = key;
