@@ -157,6 +157,7 @@ class ParserImpl {
   ModuleExportName parse_module_export_name();
   WithClause* parse_with_clause();
   bool at_let_declaration(bool list_item);
+  void module_placement(bool top_level, const char* what);
   bool at_using_declaration();
 
   // ---- state -----------------------------------------------------------------------------------

@@ -1,4 +1,6 @@
 // The parser entry, identifiers, statements, declarations, for-loops and module declarations.
+#include <string>
+
 #include "vemla-safe/jyr/jyr_parser/diagnostics.h"
 #include "vemla-safe/jyr/jyr_parser/parser.h"
 #include "vemla-safe/jyr/jyr_parser/parser_impl.h"
@@ -257,6 +259,18 @@ Statement ParserImpl::parse_statement_list_item(bool top_level) {
 
 Statement ParserImpl::parse_statement() { return parse_statement_inner(false, false); }
 
+// Import and export declarations are parsed wherever they stand; outside a module, or below its
+// top level, they are reported (over the keyword) and the parse fails.
+void ParserImpl::module_placement(bool top_level, const char* what) {
+  const Span kw = tok().span();
+  if (!source_type_.is_module()) {
+    error(JyrDiagnostic::error("Cannot use " + std::string(what) + " outside a module").with_label(kw));
+  } else if (!top_level) {
+    error(JyrDiagnostic::error("'" + std::string(what) + "' declaration can only be used at the top level of a module")
+              .with_label(kw));
+  }
+}
+
 bool ParserImpl::at_let_declaration(bool list_item) {
   if (!at(Kind::Let)) return false;
   Token next = peek();
@@ -386,23 +400,13 @@ Statement ParserImpl::parse_statement_inner(bool list_item, bool top_level) {
     case Kind::Import: {
       const Kind next = peek_kind();
       if (next != Kind::LParen && next != Kind::Dot) {
-        if (!top_level || !source_type_.is_module()) {
-          if (!source_type_.is_module()) {
-            fatal(msg("Cannot use import statement outside a module", tok().span()));
-          } else {
-            unexpected();
-          }
-          return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
-        }
+        module_placement(top_level, "import statement");
         return parse_import_declaration();
       }
       break;
     }
     case Kind::Export: {
-      if (!top_level || !source_type_.is_module()) {
-        fatal(msg("Unexpected export.", tok().span()));
-        return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
-      }
+      module_placement(top_level, "export statement");
       return parse_export_declaration();
     }
     case Kind::Enum:
@@ -455,10 +459,7 @@ BlockStatement* ParserImpl::parse_block() {
   auto* b = node<BlockStatement>(Span(s, s));
   expect(Kind::LCurly);
   std::vector<Statement> body;
-  const bool saved_top = ctx_.top_level;
-  ctx_.top_level = false;
   while (!at(Kind::RCurly) && !at(Kind::Eof) && !failed()) body.push_back(parse_statement_list_item(false));
-  ctx_.top_level = saved_top;
   expect(Kind::RCurly);
   b->body = vec(body);
   b->span = fin(s);
@@ -865,10 +866,24 @@ WithClause* ParserImpl::parse_with_clause() {
       auto* key = arena_->make<IdentifierName>(parse_identifier_name());
       a.key = ImportAttributeKey(attribute_key::Identifier, key);
     }
+    {
+      const std::string_view key_text = a.key.tag == attribute_key::StringLiteral ? a.key.as<StringLiteral>()->value
+                                                                               : a.key.as<IdentifierName>()->name.text;
+      for (const auto& earlier : entries) {
+        const std::string_view t = earlier.key.tag == attribute_key::StringLiteral
+                                       ? earlier.key.as<StringLiteral>()->value
+                                       : earlier.key.as<IdentifierName>()->name.text;
+        if (t == key_text) {
+          error(JyrDiagnostic::error("Identifier `" + std::string(key_text) + "` has already been declared")
+                    .with_label(span_of(a.key)));
+          break;
+        }
+      }
+    }
     expect(Kind::Colon);
     if (!at(Kind::Str)) {
-      fatal(msg("String literal expected.", tok().span()));
-      break;
+      error(msg("Only string literals are allowed as module attribute values.", tok().span()));
+      return w;
     }
     a.value = make_string(tok());
     bump();
@@ -893,10 +908,11 @@ Statement ParserImpl::parse_import_declaration() {
   auto* d = node<ImportDeclaration>(Span(s, s));
   // Phase modifiers: `import source x from`, `import defer * as x from`.
   if ((at(Kind::Source) || at(Kind::Defer)) && !tok().escaped) {
+    // `import source x from`, `import defer * as x from`: the word is a phase when a specifier
+    // follows it (`import source from "m"` imports a binding named source).
     const Token next = peek();
-    const bool is_phase = at(Kind::Defer) ? next.kind == Kind::Star
-                                          : (is_identifier_token(next.kind) && next.kind != Kind::From) ||
-                                                (next.kind == Kind::From && false);
+    const bool is_phase = next.kind == Kind::Star || next.kind == Kind::LCurly ||
+                          (is_identifier_token(next.kind) && next.kind != Kind::From);
     if (is_phase) {
       d->phase = at(Kind::Source) ? ImportPhase::Source : ImportPhase::Defer;
       bump();
@@ -912,6 +928,26 @@ Statement ParserImpl::parse_import_declaration() {
                             !jyr_syntax::is_keyword(k()))) {
       auto* sp = node<ImportDefaultSpecifier>(tok().span());
       sp->local = *parse_binding_identifier();
+      if (at(Kind::Eq)) {
+        // `import x = require("m")` and `import x = a.b` are TypeScript.
+        error(msg("'import ... =' can only be used in TypeScript files.", fin(s)));
+        bump();
+        if (at(Kind::Require) && peek_kind() == Kind::LParen) {
+          bump();
+          bump();
+          if (!at(Kind::Str)) {
+            fatal(msg("String literal expected.", tok().span()));
+            return Statement(stmt::EmptyStatement, node<EmptyStatement>(fin(s)));
+          }
+          bump();
+          expect(Kind::RParen);
+        } else {
+          parse_identifier_name();
+          while (eat(Kind::Dot)) parse_identifier_name();
+        }
+        asi();
+        return Statement(stmt::EmptyStatement, node<EmptyStatement>(fin(s)));
+      }
       specs.push_back(ImportDeclarationSpecifier(import_specifier::ImportDefaultSpecifier, sp));
       if (!eat(Kind::Comma)) goto from;
     }
@@ -936,7 +972,7 @@ Statement ParserImpl::parse_import_declaration() {
           sp->local = *parse_binding_identifier();
         } else {
           if (name_tok.kind == Kind::Str) {
-            fatal(diag::expect_token("as", jyr_syntax::to_str(k()), tok().span()));
+            fatal(diag::identifier_expected(tok().span()));
             break;
           }
           check_identifier(name_tok, true);
@@ -975,8 +1011,17 @@ Statement ParserImpl::parse_import_declaration() {
       }
     }
   }
-  if (d->phase == ImportPhase::Defer && !specs.empty() && specs[0].tag != import_specifier::ImportNamespaceSpecifier) {
-    error(msg("Named imports are not allowed in a deferred import.", fin(s)));
+  if (d->phase == ImportPhase::Defer) {
+    for (const auto& sp : specs) {
+      if (sp.tag == import_specifier::ImportDefaultSpecifier) {
+        error(msg("Default imports are not allowed in a deferred import.", span_of(sp)));
+        break;
+      }
+      if (sp.tag == import_specifier::ImportSpecifier) {
+        error(msg("Named imports are not allowed in a deferred import.", span_of(sp)));
+        break;
+      }
+    }
   }
   if (d->phase == ImportPhase::Source &&
       (specs.size() != 1 || specs[0].tag != import_specifier::ImportDefaultSpecifier)) {
@@ -986,13 +1031,17 @@ Statement ParserImpl::parse_import_declaration() {
   d->with_clause = parse_with_clause();
   asi();
   d->span = fin(s);
-  module_record_.visit_import_declaration(*d);
+  if (ctx_.top_level) module_record_.visit_import_declaration(*d);
   return Statement(stmt::ImportDeclaration, d);
 }
 
 Statement ParserImpl::parse_export_declaration() {
   const uint32_t s = start();
   bump();
+  if (at(Kind::Export)) {
+    error(msg("'export' modifier already seen.", tok().span()));
+    while (at(Kind::Export)) bump();
+  }
   if (at(Kind::Star)) {
     bump();
     auto* d = node<ExportAllDeclaration>(Span(s, s));
@@ -1014,7 +1063,7 @@ Statement ParserImpl::parse_export_declaration() {
     d->with_clause = parse_with_clause();
     asi();
     d->span = fin(s);
-    module_record_.visit_export_all_declaration(*d);
+    if (ctx_.top_level) module_record_.visit_export_all_declaration(*d);
     return Statement(stmt::ExportAllDeclaration, d);
   }
   if (at(Kind::Default)) {
@@ -1040,7 +1089,7 @@ Statement ParserImpl::parse_export_declaration() {
       d->declaration = ExportDefaultDeclarationKind(e.tag, e.node);
     }
     d->span = fin(s);
-    module_record_.visit_export_default_declaration(*d, default_keyword);
+    if (ctx_.top_level) module_record_.visit_export_default_declaration(*d, default_keyword);
     return Statement(stmt::ExportDefaultDeclaration, d);
   }
   auto* d = node<ExportNamedDeclaration>(Span(s, s));
@@ -1086,7 +1135,7 @@ Statement ParserImpl::parse_export_declaration() {
           error(msg("A string literal cannot be used as an exported binding without `from`", t.span()));
           break;
         }
-        if (is_reserved(t.kind) || is_strict_reserved(t.kind) || t.kind == Kind::Enum || t.kind == Kind::Await) {
+        if (is_reserved(t.kind) || t.kind == Kind::Enum) {
           error(msg("A reserved word cannot be used as an exported binding without `from`", t.span()));
           break;
         }
@@ -1095,11 +1144,22 @@ Statement ParserImpl::parse_export_declaration() {
     asi();
     d->specifiers = vec(specs);
     d->span = fin(s);
-    module_record_.visit_export_named_declaration(*d);
+    if (ctx_.top_level) module_record_.visit_export_named_declaration(*d);
     return Statement(stmt::ExportNamedDeclaration, d);
   }
   const uint32_t ds = start();
   Statement decl;
+  if (at_using_declaration() || (at(Kind::Await) && peek_kind() == Kind::Using)) {
+    ParserCheckpoint cp = c_.checkpoint();
+    if (at(Kind::Await)) bump();
+    bump();
+    const std::string name(jyr_syntax::is_identifier_name(k()) ? text(tok()) : std::string_view());
+    c_.rewind(std::move(cp));
+    fatal(JyrDiagnostic::error("Using declarations cannot be exported directly.")
+              .with_label(tok().span())
+              .with_help("Remove the `export` here and add `export { " + name + " }` as a separate statement to export the declaration"));
+    return Statement(stmt::ExportNamedDeclaration, d);
+  }
   if (at(Kind::Var) || at(Kind::Const) || (at(Kind::Let) && at_let_declaration(true)) || at(Kind::Function) ||
       at(Kind::Class) || (at(Kind::Async) && peek_kind() == Kind::Function && !peek().is_on_new_line) ||
       at_using_declaration() || (at(Kind::Await) && peek_kind() == Kind::Using)) {
@@ -1114,7 +1174,7 @@ Statement ParserImpl::parse_export_declaration() {
     d->declaration = Declaration(decl.tag, decl.node);
   }
   d->span = fin(s);
-  module_record_.visit_export_named_declaration(*d);
+  if (ctx_.top_level) module_record_.visit_export_named_declaration(*d);
   return Statement(stmt::ExportNamedDeclaration, d);
 }
 
