@@ -1177,6 +1177,7 @@ Expression ParserImpl::parse_paren() {
   std::vector<Expression> items;
   BindingRestElement* rest = nullptr;
   bool trailing_comma = false;
+  Span trailing_comma_span;
   while (!at(Kind::RParen) && !failed()) {
     if (at(Kind::Dot3)) {
       rest = parse_binding_rest();
@@ -1192,8 +1193,12 @@ Expression ParserImpl::parse_paren() {
       fatal(diag::expect_closing_or_separator(")", ",", jyr_syntax::to_str(k()), tok().span(), open));
       break;
     }
+    const Span comma = tok().span();
     bump();
-    if (at(Kind::RParen)) trailing_comma = true;
+    if (at(Kind::RParen)) {
+      trailing_comma = true;
+      trailing_comma_span = comma;
+    }
   }
   ctx_.in = saved_in;
   expect(Kind::RParen);
@@ -1208,7 +1213,13 @@ Expression ParserImpl::parse_paren() {
     cover_.rest = rest;
   } else if (needs_arrow) {
     if (items.empty() && !rest) {
-      fatal(msg("Empty parenthesized expression", span));
+      // `() {` is a misspelt arrow; any other `()` is an empty parenthesised expression.
+      if (at(Kind::LCurly)) c_.handle_expect_failure(Kind::Arrow);
+      else fatal(msg("Empty parenthesized expression", span));
+    } else if (rest && rest->argument.tag == binding::BindingIdentifier) {
+      c_.handle_expect_failure(Kind::Arrow);
+    } else if (trailing_comma && !rest) {
+      fatal(diag::unexpected_trailing_comma("Parenthesized expressions", trailing_comma_span));
     } else {
       unexpected();
     }

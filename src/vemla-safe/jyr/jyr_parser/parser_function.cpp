@@ -60,6 +60,11 @@ Function* ParserImpl::parse_function(uint32_t s, bool async, FunctionType type, 
   ctx_.in = true;
   f->params = parse_formal_parameters(FormalParameterKind::FormalParameter);
   const bool strict_before = ctx_.strict;
+  if (!at(Kind::LCurly) && !failed()) {
+    c_.handle_expect_failure(Kind::LCurly);
+    ctx_ = saved;
+    return f;
+  }
   f->body = parse_function_body();
   if (!strict_before && ctx_.strict && !is_simple(f->params) && !failed()) {
     error(msg("Illegal 'use strict' directive in function with non-simple parameter list", f->params->span));
@@ -95,6 +100,17 @@ FormalParameters* ParserImpl::parse_formal_parameters(FormalParameterKind kind) 
       break;
     }
     const uint32_t ps = start();
+    if (at(Kind::Public) || at(Kind::Private) || at(Kind::Protected) || at(Kind::Readonly) || at(Kind::Override)) {
+      const Token n = peek();
+      if (!n.is_on_new_line && (jyr_syntax::is_identifier_name(n.kind) || n.kind == Kind::LCurly || n.kind == Kind::LBrack)) {
+        error(msg("Parameter modifiers can only be used in TypeScript files.", tok().span()));
+        bump();
+      }
+    }
+    if (at(Kind::At)) {
+      fatal(msg("Decorators are not valid here.", tok().span()));
+      break;
+    }
     FormalParameter fp;
     BindingPattern bp = parse_binding_element();
     if (bp.tag == binding::AssignmentPattern) {
@@ -199,7 +215,8 @@ PropertyKey ParserImpl::parse_property_key(bool* computed, bool allow_private) {
     auto* p = node<PrivateIdentifier>(tok().span());
     p->name = text(tok());
     if (!allow_private) {
-      fatal(msg("Unexpected private identifier", tok().span()));
+      error(JyrDiagnostic::error("Private identifier '#" + std::string(p->name) + "' is not allowed in property names")
+                .with_label(tok().span()));
     } else if (p->name == "constructor") {
       error(msg("Classes can't have an element named '#constructor'", tok().span()));
     }
@@ -261,7 +278,12 @@ BindingPattern ParserImpl::parse_binding_pattern() {
       if (at(Kind::Dot3)) {
         p->rest = parse_binding_rest();
         if (at(Kind::Comma)) {
-          fatal(diag::rest_element_trailing_comma(tok().span()));
+          if (peek_kind() == Kind::RBrack) {
+            error(diag::rest_element_trailing_comma(tok().span()));
+            bump();
+          } else {
+            fatal(msg("A rest element must be last in a destructuring pattern", p->rest->span));
+          }
         }
         break;
       }
@@ -288,6 +310,10 @@ BindingPattern ParserImpl::parse_binding_pattern() {
         const uint32_t rs = start();
         bump();
         auto* r = node<BindingRestElement>(Span(rs, rs));
+        if (at(Kind::LCurly) || at(Kind::LBrack)) {
+          fatal(msg("Invalid rest element", tok().span()));
+          break;
+        }
         if (!jyr_syntax::is_identifier_name(k())) {
           fatal(msg("Expected identifier in rest element", tok().span()));
           break;
@@ -296,7 +322,14 @@ BindingPattern ParserImpl::parse_binding_pattern() {
         r->argument = BindingPattern(binding::BindingIdentifier, id);
         r->span = fin(rs);
         p->rest = r;
-        if (at(Kind::Comma)) fatal(diag::rest_element_trailing_comma(tok().span()));
+        if (at(Kind::Comma)) {
+          if (peek_kind() == Kind::RCurly) {
+            error(diag::rest_element_trailing_comma(tok().span()));
+            bump();
+          } else {
+            fatal(msg("A rest element must be last in a destructuring pattern", r->span));
+          }
+        }
         break;
       }
       const uint32_t ps = start();
