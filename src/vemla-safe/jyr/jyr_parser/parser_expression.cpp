@@ -2,6 +2,7 @@
 // and binary operators by precedence, unary and update operators, member/call/new chains with
 // optional chaining and tagged templates, and the primary expressions and literals.
 #include <cstring>
+#include <string>
 
 #include "vemla-safe/jyr/jyr_parser/diagnostics.h"
 #include "vemla-safe/jyr/jyr_parser/numeric.h"
@@ -1046,7 +1047,9 @@ Expression ParserImpl::parse_literal_number() {
   if (t.kind == Kind::Float || t.kind == Kind::PositiveExponential || t.kind == Kind::NegativeExponential) {
     auto r = parse_float(raw, t.has_separator);
     if (r.ok()) value = r.value();
-    n->base = NumberBase::Float;
+    // An integral value keeps the decimal base (`1e3`, `1.5e3`); others are floats.
+    n->base = value == static_cast<double>(static_cast<long long>(value)) && value < 9.2e18 ? NumberBase::Decimal
+                                                                                          : NumberBase::Float;
   } else {
     auto r = parse_int(raw, t.kind, t.has_separator);
     if (r.ok()) value = r.value();
@@ -1089,6 +1092,21 @@ Expression ParserImpl::parse_template(uint32_t s, bool tagged, TemplateLiteral* 
     el.tail = tail;
     el.lone_surrogates = t.lone_surrogates;
     el.value.raw = source_slice(el.span);
+    if (el.value.raw.find('\r') != std::string_view::npos) {
+      // Raw text normalises CR LF and lone CR to LF.
+      std::string raw;
+      raw.reserve(el.value.raw.size());
+      for (size_t i = 0; i < el.value.raw.size(); ++i) {
+        const char ch = el.value.raw[i];
+        if (ch == '\r') {
+          raw.push_back('\n');
+          if (i + 1 < el.value.raw.size() && el.value.raw[i + 1] == '\n') ++i;
+        } else {
+          raw.push_back(ch);
+        }
+      }
+      el.value.raw = allocator_->alloc_string(std::move(raw));
+    }
     auto cooked = c_.lexer().template_cooked(t);
     if (cooked) {
       if (*cooked) {

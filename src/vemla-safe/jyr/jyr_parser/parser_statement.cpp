@@ -155,11 +155,12 @@ void ParserImpl::check_identifier(const Token& t, bool binding) {
     else error(diag::identifier_reserved_word(t.span(), "yield"));
     return;
   }
-  if (is_reserved(kind) || kind == Kind::Enum || (ctx_.strict && is_strict_reserved(kind))) {
+  // `let` and `static` are accepted as names in every mode here; the semantic analysis judges them.
+  if (is_reserved(kind) || kind == Kind::Enum ||
+      (ctx_.strict && is_strict_reserved(kind) && kind != Kind::Let && kind != Kind::Static)) {
     error(diag::identifier_reserved_word(t.span(), text(t)));
     return;
   }
-  if (kind == Kind::Let && binding && ctx_.strict) error(diag::identifier_reserved_word(t.span(), "let"));
 }
 
 IdentifierReference* ParserImpl::parse_identifier_reference() {
@@ -319,7 +320,8 @@ Statement ParserImpl::parse_statement_inner(bool list_item, bool top_level) {
     case Kind::Let:
       if (at_let_declaration(true)) {
         if (!list_item) {
-          if (peek_kind() == Kind::LBrack || !peek().is_on_new_line) {
+          // Only `let [` starts a declaration here; `let x` is the identifier `let` and fails at `x`.
+          if (peek_kind() == Kind::LBrack) {
             error(msg("Lexical declaration cannot appear in a single-statement context", tok().span()));
             bump();
             return parse_variable_statement(s, VariableDeclarationKind::Let);
@@ -665,7 +667,14 @@ Statement ParserImpl::parse_switch() {
     expect(Kind::Colon);
     std::vector<Statement> body;
     while (!at(Kind::Case) && !at(Kind::Default) && !at(Kind::RCurly) && !at(Kind::Eof) && !failed()) {
-      body.push_back(parse_statement_list_item(false));
+      Statement st = parse_statement_list_item(false);
+      if (st.tag == stmt::VariableDeclaration) {
+        const auto kind = st.as<VariableDeclaration>()->kind;
+        if (kind == VariableDeclarationKind::Using || kind == VariableDeclarationKind::AwaitUsing) {
+          error(msg("Using declaration cannot appear in the bare case statement.", span_of(st)));
+        }
+      }
+      body.push_back(st);
     }
     c.consequent = vec(body);
     c.span = fin(cs);

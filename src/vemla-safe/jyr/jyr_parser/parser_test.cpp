@@ -64,9 +64,11 @@ TEST(Parser, Trees) {
       {"'use strict'; a", "(Program (Directive \"use strict\") (ExpressionStatement (Identifier a)))"},
       {"class A extends B { static #x = 1; get y() {} static { this.z } }", "(Program (ClassDeclaration A (Extends (Identifier B)) (Property static (PrivateIdentifier x) (NumericLiteral 1)) (Method get (Key y) (Function (Params) (Body))) (StaticBlock (ExpressionStatement (StaticMemberExpression (This) z)))))"},
       {"class A { 'constructor'() {} static async *m() {} static constructor() {} }", "(Program (ClassDeclaration A (Method constructor (StringLiteral \"constructor\") (Function (Params) (Body))) (Method method static (Key m) (Function async generator (Params) (Body))) (Method method static (Key constructor) (Function (Params) (Body)))))"},
-      {"class A { constructor() {} constructor() {} }", ""},
       {"({ get a() {}, set a(v) {}, async *b() {}, [c]: 1, d })", "(Program (ExpressionStatement (ParenthesizedExpression (ObjectExpression (Property get (Key a) (FunctionExpression (Params) (Body))) (Property set (Key a) (FunctionExpression (Params (BindingIdentifier v)) (Body))) (Property init method (Key b) (FunctionExpression async generator (Params) (Body))) (Property init (Computed (Identifier c)) (NumericLiteral 1)) (Property init shorthand (Key d) (Identifier d))))))"},
       {"#x in y", ""},
+      {"'use strict'; let static = 1; var let2 = (a?.[0]?.(1));", "(Program (Directive \"use strict\") (VariableDeclaration let (VariableDeclarator (BindingIdentifier static) (NumericLiteral 1))) (VariableDeclaration var (VariableDeclarator (BindingIdentifier let2) (ParenthesizedExpression (ChainExpression (CallExpression optional (ComputedMemberExpression optional (Identifier a) (NumericLiteral 0)) (NumericLiteral 1)))))))"},
+      {"do x(); while (y) z(); a: b: c; function f() { return\nx }", ""},
+      {"`a\r\nb${c}d`", "(Program (ExpressionStatement (TemplateLiteral \"a\\nb\" (Identifier c) \"d\")))"},
       {"async function await() {} let = 5; let(1); let.x; let;", "(Program (FunctionDeclaration async await (Params) (Body)) (ExpressionStatement (AssignmentExpression = (Identifier let) (NumericLiteral 5))) (ExpressionStatement (CallExpression (Identifier let) (NumericLiteral 1))) (ExpressionStatement (StaticMemberExpression (Identifier let) x)) (ExpressionStatement (Identifier let)))"},
       {"async\nx => x", "(Program (ExpressionStatement (Identifier async)) (ExpressionStatement (ArrowFunctionExpression expression (Params (BindingIdentifier x)) (Body (ExpressionStatement (Identifier x))))))"},
       {"for (let {a = b in c} = {};;) break", "(Program (ForStatement (VariableDeclaration let (VariableDeclarator (ObjectPattern (BindingProperty shorthand (Key a) (AssignmentPattern (BindingIdentifier a) (BinaryExpression in (Identifier b) (Identifier c))))) (ObjectExpression))) (None) (None) (BreakStatement)))"},
@@ -78,9 +80,10 @@ TEST(Parser, Trees) {
   };
   for (const auto& c : cases) {
     Parsed p = run(c.text);
-    if (c.dump[0] == 0) continue;
     EXPECT_EQ(p.first_error, "") << c.text;
-    EXPECT_EQ(p.dump, c.dump) << c.text;
+    if (c.dump[0] != 0) {  // "": parses, tree not compared
+      EXPECT_EQ(p.dump, c.dump) << c.text;
+    }
   }
 }
 
@@ -171,6 +174,12 @@ TEST(Parser, FirstDiagnostics) {
       {"switch (a) { foo }", "Expected switch clause"},
       {"if (a) class C {}", "Invalid class declaration"},
       {"if (a) const x = 1;", "Lexical declaration cannot appear in a single-statement context"},
+      {"if (a) let [x] = y;", "Lexical declaration cannot appear in a single-statement context"},
+      {"if (a) let x = 1;", "Expected a semicolon or an implicit semicolon after a statement, but found none"},
+      {"switch (x) { case 1: using y = z; }", "Using declaration cannot appear in the bare case statement."},
+      {"(a): b;", "Expected a semicolon or an implicit semicolon after a statement, but found none"},
+      {"}", "Unexpected token"},
+      {"a = 1 b = 2", "Expected a semicolon or an implicit semicolon after a statement, but found none"},
       {"while (a) async function f() {}", "Async functions can only be declared at the top level or inside a block"},
       {"while (a) function* f() {}", "Generators can only be declared at the top level or inside a block"},
       {"class A { get constructor() {} }", "Constructor can't have get/set modifier"},
