@@ -309,6 +309,12 @@ void Dumper::function(const Function* f, std::string_view kind) {
 void Dumper::klass(const Class* c) {
   sp();
   open(c->type == ClassType::ClassDeclaration ? "ClassDeclaration" : "ClassExpression");
+  for (const auto& d : c->decorators) {
+    sp();
+    open("Decorator");
+    expression(d.expression);
+    close();
+  }
   if (c->id) word(c->id->name.text);
   if (c->super_class) {
     sp();

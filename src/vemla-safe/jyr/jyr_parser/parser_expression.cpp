@@ -717,9 +717,18 @@ Expression ParserImpl::parse_unary() {
         return Expression(expr::PrivateInExpression, pi);
       }
       break;
-    case Kind::LAngle:
-      fatal(msg("Unexpected JSX expression", tok().span()));
+    case Kind::LAngle: {
+      // A `<` that opens an element or fragment is JSX, which scripts do not have.
+      const Kind next = peek_kind();
+      if (jyr_syntax::is_identifier_name(next) || next == Kind::RAngle) {
+        fatal(JyrDiagnostic::error("Unexpected JSX expression")
+                  .with_label(tok().span())
+                  .with_help("JSX syntax is disabled and should be enabled via the parser options"));
+      } else {
+        unexpected();
+      }
       return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));
+    }
     default:
       break;
   }
@@ -1479,9 +1488,17 @@ Expression ParserImpl::parse_primary() {
     case Kind::PrivateIdentifier:
       fatal(msg("Unexpected private identifier", tok().span()));
       return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));
-    case Kind::At:
-      fatal(msg("Decorators are not valid here.", tok().span()));
-      return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));
+    case Kind::At: {
+      // `@dec class {}` as an expression.
+      pending_decorators_ = parse_decorators();
+      if (!at(Kind::Class)) {
+        pending_decorators_.clear();
+        if (!failed()) fatal(msg("Decorators are not valid here.", Span(s, tok().end)));
+        return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));
+      }
+      Class* c = parse_class(s, ClassType::ClassExpression, true);
+      return Expression(expr::ClassExpression, c);
+    }
     default:
       break;
   }

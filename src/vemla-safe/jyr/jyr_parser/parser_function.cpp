@@ -394,12 +394,63 @@ BindingPattern ParserImpl::parse_binding_pattern() {
   return BindingPattern(binding::BindingIdentifier, id);
 }
 
+// ---- decorators ------------------------------------------------------------------------------
+
+std::vector<Decorator> ParserImpl::parse_decorators() {
+  std::vector<Decorator> out;
+  while (at(Kind::At) && !failed()) {
+    const uint32_t s = start();
+    bump();
+    Decorator d;
+    const uint32_t es = start();
+    if (at(Kind::LParen)) {
+      d.expression = parse_paren();
+    } else {
+      Expression e = make_ident_expr(parse_identifier_reference());
+      while (at(Kind::Dot) && !failed()) {
+        bump();
+        if (at(Kind::PrivateIdentifier)) {
+          auto* m = node<PrivateFieldExpression>(Span(es, tok().end));
+          m->object = e;
+          m->field.span = tok().span();
+          m->field.name = text(tok());
+          bump();
+          e = Expression(expr::PrivateFieldExpression, m);
+        } else {
+          auto* m = node<StaticMemberExpression>(Span(es, tok().end));
+          m->object = e;
+          m->property = parse_identifier_name();
+          e = Expression(expr::StaticMemberExpression, m);
+        }
+      }
+      if (at(Kind::LParen)) {
+        Vec<Argument> args = parse_arguments(nullptr);
+        auto* call = node<CallExpression>(fin(es));
+        call->callee = e;
+        call->arguments = args;
+        e = Expression(expr::CallExpression, call);
+      }
+      if (at(Kind::LBrack) || at(Kind::QuestionDot) || at(Kind::NoSubstitutionTemplate) || at(Kind::TemplateHead)) {
+        error(msg("Expression must be enclosed in parentheses to be used as a decorator.", Span(es, tok().end)));
+        bool optional = false;
+        e = parse_member_chain(es, e, false, &optional);
+      }
+      d.expression = e;
+    }
+    d.span = fin(s);
+    out.push_back(d);
+  }
+  return out;
+}
+
 // ---- classes ---------------------------------------------------------------------------------
 
 Class* ParserImpl::parse_class(uint32_t s, ClassType type, bool id_optional) {
   DepthGuard guard(*this);
   auto* c = node<Class>(Span(s, s));
   c->type = type;
+  c->decorators = vec(pending_decorators_);
+  pending_decorators_.clear();
   bump();  // class
   if (!guard.ok()) return c;
   const bool saved_strict = ctx_.strict;
@@ -462,6 +513,7 @@ Class* ParserImpl::parse_class(uint32_t s, ClassType type, bool id_optional) {
 ClassElement ParserImpl::parse_class_element(bool has_super) {
   (void)has_super;
   const uint32_t s = start();
+  std::vector<Decorator> decorators = parse_decorators();
   bool is_static = false, async = false, generator = false, accessor = false;
   MethodDefinitionKind kind = MethodDefinitionKind::Method;
   auto modifier_is_key = [&]() {
@@ -482,6 +534,7 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
     if (!is_modifier) break;
     const Token n = peek();
     if (m == Kind::Static && n.kind == Kind::LCurly) {
+      if (!decorators.empty()) error(msg("Decorators are not valid here.", decorators[0].span));
       if (other_modifiers || is_static || accessor) error(msg("Modifiers cannot appear here.", Span(s, tok().start)));
       const uint32_t bs = start();
       bump();
@@ -574,6 +627,7 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
     }
     if (is_static && key_named_prototype) error(msg("Classes may not have a static property named 'prototype'", span_of(key)));
     m->kind = kind;
+    m->decorators = vec(decorators);
     m->value = parse_method(start(), async, generator, kind, false);
     m->span = fin(s);
     return ClassElement(class_element::MethodDefinition, m);
@@ -608,6 +662,7 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
     a->computed = computed;
     a->static_ = is_static;
     a->value = value;
+    a->decorators = vec(decorators);
     return ClassElement(class_element::AccessorProperty, a);
   }
   auto* p = node<PropertyDefinition>(fin(s));
@@ -615,6 +670,7 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
   p->computed = computed;
   p->static_ = is_static;
   p->value = value;
+  p->decorators = vec(decorators);
   return ClassElement(class_element::PropertyDefinition, p);
 }
 

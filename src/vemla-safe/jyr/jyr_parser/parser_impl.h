@@ -127,6 +127,7 @@ class ParserImpl {
   FunctionBody* parse_function_body();
   Function* parse_method(uint32_t s, bool async, bool generator, MethodDefinitionKind kind, bool is_object);
   Class* parse_class(uint32_t s, ClassType type, bool id_optional);
+  std::vector<Decorator> parse_decorators();
   ClassElement parse_class_element(bool has_super);
   PropertyKey parse_property_key(bool* computed, bool allow_private);
 
@@ -190,6 +191,8 @@ class ParserImpl {
   };
   Cover cover_;
   ModuleRecordBuilder module_record_;
+  // Decorators read before `class` (or `export`) that the next class takes.
+  std::vector<Decorator> pending_decorators_;
   // Shorthand properties with initialisers that must still become patterns, in source order.
   std::vector<ObjectProperty*> cover_inits_;
   std::unordered_set<ObjectProperty*> cover_init_done_;

@@ -414,9 +414,25 @@ Statement ParserImpl::parse_statement_inner(bool list_item, bool top_level) {
     case Kind::Enum:
       unexpected();
       return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
-    case Kind::At:
-      fatal(msg("Decorators are not valid here.", tok().span()));
-      return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
+    case Kind::At: {
+      // Decorators, then a class declaration or an export of one.
+      std::vector<Decorator> decorators = parse_decorators();
+      if (failed()) return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
+      if (at(Kind::Export)) {
+        pending_decorators_ = decorators;
+        module_placement(top_level, "export statement");
+        Statement st = parse_export_declaration();
+        pending_decorators_.clear();
+        return st;
+      }
+      if (!at(Kind::Class)) {
+        unexpected();
+        return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
+      }
+      pending_decorators_ = decorators;
+      Class* c = parse_class(s, ClassType::ClassDeclaration, false);
+      return Statement(stmt::ClassDeclaration, c);
+    }
     default:
       break;
   }
@@ -1089,7 +1105,18 @@ Statement ParserImpl::parse_export_declaration() {
       bump();
       d->declaration = ExportDefaultDeclarationKind(ext::FunctionDeclaration,
                                                     parse_function(ds, true, FunctionType::FunctionDeclaration, true));
-    } else if (at(Kind::Class)) {
+    } else if (at(Kind::Class) || at(Kind::At)) {
+      if (at(Kind::At)) {
+        if (!pending_decorators_.empty()) {
+          error(msg("Decorators may not appear after 'export' or 'export default' if they also appear before 'export'.",
+                    tok().span()));
+        }
+        pending_decorators_ = parse_decorators();
+        if (!at(Kind::Class)) {
+          unexpected();
+          return Statement(stmt::ExportDefaultDeclaration, d);
+        }
+      }
       d->declaration = ExportDefaultDeclarationKind(ext::ClassDeclaration,
                                                     parse_class(ds, ClassType::ClassDeclaration, true));
     } else {
@@ -1168,6 +1195,17 @@ Statement ParserImpl::parse_export_declaration() {
               .with_label(tok().span())
               .with_help("Remove the `export` here and add `export { " + name + " }` as a separate statement to export the declaration"));
     return Statement(stmt::ExportNamedDeclaration, d);
+  }
+  if (at(Kind::At)) {
+    if (!pending_decorators_.empty()) {
+      error(msg("Decorators may not appear after 'export' or 'export default' if they also appear before 'export'.",
+                tok().span()));
+    }
+    pending_decorators_ = parse_decorators();
+    if (!at(Kind::Class)) {
+      unexpected();
+      return Statement(stmt::ExportNamedDeclaration, d);
+    }
   }
   if (at(Kind::Var) || at(Kind::Const) || (at(Kind::Let) && at_let_declaration(true)) || at(Kind::Function) ||
       at(Kind::Class) || (at(Kind::Async) && peek_kind() == Kind::Function && !peek().is_on_new_line) ||
