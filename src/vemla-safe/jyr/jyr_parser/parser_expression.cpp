@@ -158,7 +158,7 @@ SimpleAssignmentTarget ParserImpl::to_simple_target(Expression e) {
   if (e.tag == expr::Identifier) {
     auto* id = e.as<IdentifierReference>();
     if (ctx_.strict && (id->name == "eval" || id->name == "arguments")) {
-      error(msg("Cannot assign to 'eval' and 'arguments' in strict mode", id->span));
+      error(JyrDiagnostic::error("Cannot assign to '" + std::string(id->name) + "' in strict mode").with_label(id->span));
     }
     return SimpleAssignmentTarget(target::AssignmentTargetIdentifier, e.node);
   }
@@ -382,7 +382,7 @@ BindingPattern ParserImpl::to_binding_pattern(Expression e) {
       auto* b = node<BindingIdentifier>(r->span);
       b->name = r->name;
       if (ctx_.strict && (r->name == "eval" || r->name == "arguments")) {
-        error(msg("Cannot assign to 'eval' and 'arguments' in strict mode", r->span));
+        error(JyrDiagnostic::error("Cannot assign to '" + std::string(r->name) + "' in strict mode").with_label(r->span));
       }
       return BindingPattern(binding::BindingIdentifier, b);
     }
@@ -649,7 +649,7 @@ Expression ParserImpl::parse_unary() {
         error(msg("Delete of an unqualified identifier in strict mode.", fin(s)));
       }
       if (op == Kind::Delete && arg.tag == expr::PrivateFieldExpression) {
-        error(msg("Private fields can not be deleted", fin(s)));
+        error(msg("The operand of a 'delete' operator cannot be a private identifier.", fin(s)));
       }
       auto* u = node<UnaryExpression>(fin(s));
       u->operator_ = jyr_syntax::map_unary_operator(op);
@@ -1022,7 +1022,7 @@ StringLiteral ParserImpl::make_string(const Token& t) {
       if (raw[i] != '\\') continue;
       const char c = raw[i + 1];
       if ((c >= '1' && c <= '9') || (c == '0' && i + 2 < raw.size() && raw[i + 2] >= '0' && raw[i + 2] <= '9')) {
-        error(msg("Octal escape sequences are not allowed in strict mode.", t.span()));
+        error(msg("'0'-prefixed octal literals and octal escape sequences are deprecated", t.span()));
         break;
       }
       ++i;
@@ -1066,7 +1066,10 @@ Expression ParserImpl::parse_literal_number() {
             : t.kind == Kind::Hex ? NumberBase::Hex : NumberBase::Decimal;
     // Legacy octal (`07`) and leading-zero decimals (`08`) are sloppy-mode only.
     if (ctx_.strict && raw.size() > 1 && raw[0] == '0' && raw[1] >= '0' && raw[1] <= '9') {
-      error(msg("Octal literals are not allowed in strict mode.", t.span()));
+      const bool octal = raw.find_first_of("89") == std::string_view::npos;
+      error(msg(octal ? "'0'-prefixed octal literals and octal escape sequences are deprecated"
+                      : "Decimals with leading zeros are not allowed in strict mode",
+                t.span()));
     }
   }
   n->value = value;
@@ -1465,7 +1468,7 @@ Expression ParserImpl::parse_primary() {
           m->property = parse_identifier_name();
           m->span = fin(s);
           if (!source_type_.is_module()) {
-            error(msg("Cannot use `import.meta` outside a module", m->span));
+            error(msg("Unexpected import.meta expression", m->span));
           }
           return Expression(expr::MetaProperty, m);
         }

@@ -141,7 +141,7 @@ void ParserImpl::check_identifier(const Token& t, bool binding) {
     if (binding && ctx_.strict) {
       std::string_view name = text(t);
       if (name == "eval" || name == "arguments") {
-        error(JyrDiagnostic::error("Cannot assign to 'eval' and 'arguments' in strict mode").with_label(t.span()));
+        error(JyrDiagnostic::error("Cannot assign to '" + std::string(name) + "' in strict mode").with_label(t.span()));
       }
     }
     return;
@@ -171,7 +171,7 @@ IdentifierReference* ParserImpl::parse_identifier_reference() {
   }
   check_identifier(tok(), false);
   if (ctx_.in_class_field && k() == Kind::Ident && text(tok()) == "arguments") {
-    error(msg("'arguments' is not allowed in class field initializer or static initialization block", tok().span()));
+    error(msg("'arguments' is not allowed in class field initializer", tok().span()));
   }
   id->name = text(tok());
   bump();
@@ -508,7 +508,9 @@ VariableDeclaration* ParserImpl::parse_variable_declaration(uint32_t s, Variable
       break;
     }
     if (kind != VariableDeclarationKind::Var && at(Kind::Let)) {
-      error(msg("`let` cannot be declared as a variable name inside of a `let` declaration", tok().span()));
+      error(JyrDiagnostic::error("`let` cannot be declared as a variable name inside of a `" +
+                                 std::string(as_str(kind)) + "` declaration")
+                .with_label(tok().span()));
     }
     v.id = parse_binding_pattern();
     if (eat(Kind::Eq)) {
@@ -673,7 +675,7 @@ Statement ParserImpl::parse_switch() {
     if (eat(Kind::Case)) {
       c.test = parse_expression();
     } else if (at(Kind::Default)) {
-      if (seen_default) error(msg("Multiple default clauses in a switch statement", tok().span()));
+      if (seen_default) error(msg("A 'default' clause cannot appear more than once in a 'switch' statement.", tok().span()));
       seen_default = true;
       bump();
     } else {
@@ -706,7 +708,7 @@ Statement ParserImpl::parse_with() {
   const uint32_t s = start();
   const Span kw = tok().span();
   bump();
-  if (ctx_.strict) error(msg("'with' statements are not allowed in strict mode", kw));
+  if (ctx_.strict) error(msg("'with' statements are not allowed", kw));
   expect(Kind::LParen);
   auto* w = node<WithStatement>(Span(s, s));
   w->object = parse_expression();
@@ -782,8 +784,8 @@ Statement ParserImpl::parse_for() {
       }
       if (decl_has_init && (of || ctx_.strict || decl->kind != VariableDeclarationKind::Var ||
                             decl->declarations[0].id.tag != binding::BindingIdentifier)) {
-        fatal(msg(of ? "for-of loop variable declaration may not have an initializer."
-                     : "for-in loop variable declaration may not have an initializer.",
+        fatal(msg(of ? "for-of loop variable declaration may not have an initializer"
+                     : "for-in loop variable declaration may not have an initializer",
                   decl->span));
         return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
       }
