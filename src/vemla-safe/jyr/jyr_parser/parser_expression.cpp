@@ -1,6 +1,7 @@
 // Expressions: assignment and the cover grammar of patterns and arrow functions, the conditional
 // and binary operators by precedence, unary and update operators, member/call/new chains with
 // optional chaining and tagged templates, and the primary expressions and literals.
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -1057,8 +1058,7 @@ Expression ParserImpl::parse_literal_number() {
     auto r = parse_float(raw, t.has_separator);
     if (r.ok()) value = r.value();
     // An integral value keeps the decimal base (`1e3`, `1.5e3`); others are floats.
-    n->base = value == static_cast<double>(static_cast<long long>(value)) && value < 9.2e18 ? NumberBase::Decimal
-                                                                                          : NumberBase::Float;
+    n->base = std::isfinite(value) && std::trunc(value) == value ? NumberBase::Decimal : NumberBase::Float;
   } else {
     auto r = parse_int(raw, t.kind, t.has_separator);
     if (r.ok()) value = r.value();
