@@ -8,9 +8,20 @@ using namespace jyr_ast;  // NOLINT
 
 namespace {
 
+// Trees may be deeper than the parser's nesting (left-associative chains such as `a+a+...+a` are
+// built by loops), so the printer bounds its own recursion and elides what lies deeper.
+constexpr int kMaxDumpDepth = 2000;
+
 class Dumper {
  public:
   std::string out;
+  int depth = 0;
+  struct Level {
+    explicit Level(Dumper& d) : d_(d) { ++d_.depth; }
+    ~Level() { --d_.depth; }
+    bool too_deep() const { return d_.depth > kMaxDumpDepth; }
+    Dumper& d_;
+  };
 
   void open(std::string_view name) {
     out += '(';
@@ -123,6 +134,11 @@ void Dumper::key(const PropertyKey& k, bool computed) {
 }
 
 void Dumper::pattern(const BindingPattern& p) {
+  Level level(*this);
+  if (level.too_deep()) {
+    word("...");
+    return;
+  }
   switch (p.tag) {
     case binding::BindingIdentifier:
       leaf("BindingIdentifier", p.as<BindingIdentifier>()->name.text);
@@ -180,6 +196,11 @@ void Dumper::pattern(const BindingPattern& p) {
 }
 
 void Dumper::target(const AnyNode& t) {
+  Level level(*this);
+  if (level.too_deep()) {
+    word("...");
+    return;
+  }
   switch (t.tag) {
     case target::AssignmentTargetIdentifier:
       leaf("Identifier", static_cast<IdentifierReference*>(t.node)->name.text);
@@ -363,6 +384,11 @@ void Dumper::klass(const Class* c) {
 }
 
 void Dumper::expression(const Expression& e) {
+  Level level(*this);
+  if (level.too_deep()) {
+    word("...");
+    return;
+  }
   switch (e.tag) {
     case expr::BooleanLiteral: leaf("BooleanLiteral", e.as<BooleanLiteral>()->value ? "true" : "false"); return;
     case expr::NullLiteral: word("(NullLiteral)"); return;
@@ -637,6 +663,11 @@ void Dumper::expression(const Expression& e) {
 }
 
 void Dumper::statement(const Statement& s) {
+  Level level(*this);
+  if (level.too_deep()) {
+    word("...");
+    return;
+  }
   switch (s.tag) {
     case stmt::BlockStatement:
       sp();

@@ -354,6 +354,20 @@ TEST(Parser, LibrariesParseCleanly) {
   }
 }
 
+// Left-associative chains are built by loops, not recursion: a long one parses, and its dump
+// elides what lies below the printer's depth bound instead of exhausting the stack.
+TEST(Parser, LongChainsParseAndDump) {
+  std::string text = "x = a";
+  for (int i = 0; i < 200000; ++i) text += "+a";
+  text += "; y = b";
+  for (int i = 0; i < 200000; ++i) text += ".c";
+  jyr_allocator::Allocator alloc;
+  ParseResult r = parse(alloc, text, jyr_span::SourceType::script());
+  ASSERT_TRUE(r.errors.empty()) << r.errors[0].message();
+  const std::string dump = dump_program(*r.program);
+  EXPECT_NE(dump.find("..."), std::string::npos);
+}
+
 TEST(Parser, InterruptStopsTheParse) {
   std::string text;
   for (int i = 0; i < 20000; ++i) text += "a = b + c;\n";
