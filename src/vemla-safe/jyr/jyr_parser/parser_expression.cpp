@@ -486,7 +486,9 @@ Expression ParserImpl::parse_arrow_from(uint32_t s, std::vector<Expression> item
   std::vector<FormalParameter> list;
   const Context saved = ctx_;
   for (const Expression& item : items) {
-    if (item.tag == expr::AwaitExpression && async) error(msg("`await` is only allowed within async functions and at the top levels of modules", span_of(item)));
+    if (async && item.tag == expr::Identifier && item.as<IdentifierReference>()->name == "await") {
+      error(diag::identifier_async("await", span_of(item)));
+    }
     if (item.tag == expr::ParenthesizedExpression) {
       invalid_target(span_of(item));
       continue;
@@ -524,8 +526,7 @@ Expression ParserImpl::parse_arrow_body(uint32_t s, FormalParameters* params, bo
   ctx_.yield = false;
   ctx_.in_class_field = false;
   if (at(Kind::LCurly)) {
-    ctx_.return_ok = true;
-    ctx_.in_function = true;
+    ctx_.return_ok = true;  // an arrow has no new.target of its own: `in_function` stays
     ctx_.top_level = false;
     f->body = parse_function_body();
   } else {
