@@ -24,9 +24,10 @@ namespace jyr_parser {
 using namespace jyr_ast;  // NOLINT: the parser speaks the tree's vocabulary throughout
 using jyr_span::Span;
 
-// Native stack a parse may use below its entry frame, and a hard cap on nesting levels.
-inline constexpr uintptr_t kParserStackBudget = 1024 * 1024;
-inline constexpr uint32_t kParserMaxDepth = 4000;
+// Native stack a parse may use below its entry frame (script threads have 8 MiB; about 1.1 KiB per
+// level of nested parentheses, so some 2,500 levels), and a hard cap on nesting levels.
+inline constexpr uintptr_t kParserStackBudget = 3 * 1024 * 1024;
+inline constexpr uint32_t kParserMaxDepth = 100000;
 
 class ParserImpl {
  public:

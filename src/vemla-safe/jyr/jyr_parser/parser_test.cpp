@@ -327,8 +327,11 @@ TEST(Parser, DeepNestingFailsCleanly) {
     }
   }
   // Moderate real-world nesting stays fine.
-  Parsed ok = run(repeat("(", 200) + "a" + repeat(")", 200));
+  // Moderate nesting stays fine, also in sanitizer builds whose frames are several times larger.
+  Parsed ok = run(repeat("(", 300) + "a" + repeat(")", 300));
   EXPECT_EQ(ok.first_error, "");
+  Parsed blocks = run(repeat("{", 600) + repeat("}", 600));
+  EXPECT_EQ(blocks.first_error, "");
   Parsed deep = run(repeat("[", n) + repeat("]", n));
   EXPECT_EQ(deep.first_error, kNestingTooDeep);
 }
