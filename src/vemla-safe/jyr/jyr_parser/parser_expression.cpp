@@ -583,10 +583,14 @@ Expression ParserImpl::parse_binary(uint32_t s, Expression left, int min_prec) {
     const Kind op = k();
     // `as` and `satisfies` after an expression are TypeScript syntax.
     if ((op == Kind::As || op == Kind::Satisfies) && !tok().is_on_new_line && min_prec < 8) {
-      fatal(msg(op == Kind::As ? "Type assertion expressions can only be used in TypeScript files."
+      // The type is read so that its own errors come first; the expression stays as it was.
+      bump();
+      parse_ts_type();
+      if (failed()) return left;
+      error(msg(op == Kind::As ? "Type assertion expressions can only be used in TypeScript files."
                                : "Type satisfaction expressions can only be used in TypeScript files.",
-                Span(s, tok().end)));
-      return left;
+                fin(s)));
+      continue;
     }
     const int prec = binary_precedence(op, ctx_.in);
     if (prec == 0 || prec <= min_prec) {

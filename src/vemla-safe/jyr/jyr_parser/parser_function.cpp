@@ -12,6 +12,22 @@ namespace diag = diagnostics;
 
 namespace {
 JyrDiagnostic msg(const char* text, Span s) { return JyrDiagnostic::error(text).with_label(s); }
+// The modifier-list kind of a modifier word.
+unsigned class_modifier_kind(Kind m) {
+  switch (m) {
+    case Kind::Declare: return 0;
+    case Kind::Private: return 1;
+    case Kind::Protected: return 2;
+    case Kind::Public: return 3;
+    case Kind::Static: return 4;
+    case Kind::Readonly: return 5;
+    case Kind::Abstract: return 6;
+    case Kind::Override: return 7;
+    case Kind::Const: return 9;
+    case Kind::Accessor: return 13;
+    default: return 14;  // export
+  }
+}
 bool is_simple(const FormalParameters* p) {
   if (p->rest) return false;
   for (const auto& item : p->items) {
@@ -525,7 +541,7 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
   };
   // The modifier list: each modifier word counts only when a key can follow it.
   bool has_readonly = false, has_declare = false, other_modifiers = false;
-  unsigned seen_modifiers = 0;
+  uint16_t seen_modifiers = 0;
   for (;;) {
     const Kind m = k();
     const bool is_modifier = m == Kind::Static || m == Kind::Accessor || m == Kind::Public || m == Kind::Private ||
@@ -561,15 +577,10 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
     if (!key_follows || (n.is_on_new_line && m != Kind::Static)) break;
     const bool accessibility = m == Kind::Public || m == Kind::Private || m == Kind::Protected;
     const unsigned bit = accessibility ? 1u : 1u << (static_cast<unsigned>(m) & 31u);
-    if (seen_modifiers & bit) {
-      if (accessibility) {
-        error(msg("Accessibility modifier already seen.", tok().span()));
-      } else {
-        error(JyrDiagnostic::error("'" + std::string(jyr_syntax::to_str(m)) + "' modifier already seen.")
-                  .with_label(tok().span()));
-      }
-    }
-    seen_modifiers |= bit;
+    (void)bit;
+    const unsigned mk = class_modifier_kind(m);
+    check_modifier_order(seen_modifiers, mk, tok().span());
+    seen_modifiers = static_cast<uint16_t>(seen_modifiers | (1u << mk));
     if (m == Kind::Const) {
       error(msg("A class member cannot have the 'const' keyword.", tok().span()));
     } else if (m == Kind::Export) {
@@ -587,6 +598,11 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
     bump();
   }
   if (accessor && has_readonly) error(msg("'accessor' modifier cannot be used with 'readonly' modifier.", Span(s, tok().start)));
+  // An index signature is TypeScript-only: its type annotation is never read here.
+  if (at(Kind::LBrack) && at_index_signature()) {
+    parse_index_signature(start());
+    return ClassElement();
+  }
   if (at(Kind::Async) && !modifier_is_key() && !peek().is_on_new_line) {
     bump();
     async = true;

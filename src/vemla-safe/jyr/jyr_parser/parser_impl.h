@@ -132,6 +132,41 @@ class ParserImpl {
   ClassElement parse_class_element(bool has_super);
   PropertyKey parse_property_key(bool* computed, bool allow_private);
 
+  // ---- modifier lists (parser_modifier.cpp) -------------------------------------------------
+  // Kinds: declare, private, protected, public, static, readonly, abstract, override, async,
+  // const, in, out, default, accessor, export (bit i of `kinds` for kind i).
+  static constexpr unsigned kModReadonly = 5;
+  struct Modifiers {
+    uint16_t kinds = 0;
+    uint32_t start[15] = {};
+  };
+  Modifiers parse_modifiers(bool permit_const, bool stop_at_static_block);
+  bool can_follow_modifier();
+  // Records "'x' modifier <what>." for every modifier outside `allowed`, in source order.
+  void verify_modifiers(const Modifiers& m, uint16_t allowed, const char* what, bool help);
+  // Records the ordering and repetition error for adding kind `kind` to `kinds`.
+  void check_modifier_order(uint16_t kinds, unsigned kind, Span span);
+
+  // ---- TypeScript forms (parser_type.cpp) --------------------------------------------------
+  void parse_ts_type();
+  void parse_ts_intersection_union();
+  void parse_ts_intersection();
+  void parse_ts_operator();
+  void parse_ts_primary();
+  void parse_ts_type_arguments();
+  void parse_ts_type_name();
+  void parse_ts_tuple();
+  void parse_ts_mapped_type();
+  void parse_ts_return_type();
+  void parse_return_type_annotation();
+  void parse_type_members();
+  void parse_index_signature(uint32_t s);
+  void parse_interface_declaration();
+  bool at_function_type();
+  bool at_type_start();
+  bool at_mapped_type();
+  bool at_index_signature();
+
   // ---- statements (parser_statement.cpp) -----------------------------------------------------
   void parse_directives_and_statements(std::vector<Directive>* directives, std::vector<Statement>* body,
                                        Kind end, bool top_level);
@@ -183,6 +218,8 @@ class ParserImpl {
   Context ctx_;
   uintptr_t stack_base_ = 0;
   uint32_t depth_ = 0;
+  // Set while reading the extends type of a conditional type.
+  bool ts_no_conditional_ = false;
   // The cover of the most recent parenthesised list or async call (for arrow functions).
   struct Cover {
     void* node = nullptr;

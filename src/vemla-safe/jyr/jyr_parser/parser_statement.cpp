@@ -1107,6 +1107,12 @@ Statement ParserImpl::parse_export_declaration() {
       bump();
       d->declaration = ExportDefaultDeclarationKind(ext::FunctionDeclaration,
                                                     parse_function(ds, true, FunctionType::FunctionDeclaration, true));
+    } else if (at(Kind::Interface) && !peek().is_on_new_line) {
+      // A TypeScript interface: a type only, so nothing is exported at run time.
+      bump();
+      parse_interface_declaration();
+      auto* e = node<EmptyStatement>(fin(s));
+      return Statement(stmt::EmptyStatement, e);
     } else if (at(Kind::Class) || at(Kind::At)) {
       if (at(Kind::At)) {
         if (!pending_decorators_.empty()) {

@@ -1,0 +1,130 @@
+// Table tests of the TypeScript forms a JavaScript source can reach: types after `as` and
+// `satisfies`, default-exported interfaces, class index signatures, and modifier lists.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vemla-safe/jyr/jyr_parser/parser.h"
+
+namespace jyr_parser {
+namespace {
+
+// Every diagnostic of a parse, in result order (the first is the one scripts see).
+std::vector<std::string> diagnostics_of(const std::string& text, bool module = false) {
+  jyr_allocator::Allocator alloc;
+  ParseResult r = parse(alloc, text, module ? jyr_span::SourceType::module() : jyr_span::SourceType::script());
+  std::vector<std::string> out;
+  for (const auto& e : r.errors) out.emplace_back(e.message());
+  return out;
+}
+
+struct Case {
+  const char* text;
+  std::vector<std::string> messages;  // all diagnostics, in order
+  bool module = false;
+};
+
+constexpr const char* kAs = "Type assertion expressions can only be used in TypeScript files.";
+constexpr const char* kSat = "Type satisfaction expressions can only be used in TypeScript files.";
+
+TEST(ParserTypeScript, TypesAfterAsAndSatisfies) {
+  const Case cases[] = {
+      {"x as number;", {kAs}},
+      {"x satisfies T", {kSat}},
+      {"x as readonly string;", {"'readonly' type modifier is only permitted on array and tuple literal types.", kAs}},
+      {"x as readonly string[];", {kAs}},
+      {"x as readonly [a, b];", {kAs}},
+      {"x as Foo<>;", {"Type argument list cannot be empty.", kAs}},
+      {"x as Foo<A, B<C>>;", {kAs}},
+      {"x as A | B & C;", {kAs}},
+      {"x as (a, ...b) => void;", {kAs}},
+      {"x as ([a], {b}) => asserts a is T;", {kAs}},
+      // Parameter and property type annotations are TypeScript-only and are left unread.
+      {"x as (a: number) => void;", {"Expected `,` or `)` but found `:`"}},
+      {"x as { a: number };", {"Unexpected token"}},
+      {"x as new () => T;", {kAs}},
+      {"x as T extends U ? A : B;", {kAs}},
+      {"x as T extends U ? A B;", {"Expected `:` but found `Identifier`"}},
+      {"x as keyof typeof y;", {kAs}},
+      {"x as { a; b(): void; new (): T };", {kAs}},
+      {"x as { [K in keyof T]?: T[K] };", {kAs}},
+      {"x as [a: string, b?: number, ...rest: C[]];", {kAs}},
+      {"x as [a: ...b];",
+       {"A labeled tuple element is declared as rest with a '...' before the name, rather than before the type.", kAs}},
+      {"x as [a b];", {"Expected `,` or `]` but found `Identifier`"}},
+      {"x as `a${B}c`;", {kAs}},
+      {"x as import(1);", {"String literal expected.", kAs}},
+      {"x as import('m').T<U>;", {kAs}},
+      {"x as -1;", {kAs}},
+      {"x as );", {"Unexpected token"}},
+      {"x as Foo<A B>;", {"Expected `,` or `>` but found `Identifier`"}},
+      // The expression continues after the type.
+      {"x as A, y satisfies B;", {kAs, kSat}},
+      {"x as A\n(y)", {kAs}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(diagnostics_of(c.text, c.module), c.messages) << c.text;
+  }
+}
+
+TEST(ParserTypeScript, ReachedForms) {
+  const Case cases[] = {
+      // An interface whose members carry no type annotations parses.
+      {"export default interface I { m(): void; get a(): T; set a(v); (x): R; new (): I }", {}, true},
+      {"export default interface I extends A.B, C<D> {}", {}, true},
+      // A property signature's type is not read: the `:` is where it fails.
+      {"export default interface I { a: number }", {"Unexpected token"}, true},
+      {"export default interface I { set a(v, w) }", {"A 'set' accessor must have exactly one parameter."}, true},
+      {"export default interface I { get a(v) }", {"A 'get' accessor must not have any formal parameters."}, true},
+      {"export default interface I { set a(v): T }", {"A 'set' accessor cannot have a return type annotation."}, true},
+      {"export default interface I { readonly m() }",
+       {"'readonly' modifier can only appear on a property declaration or index signature."}, true},
+      {"export default interface I { static a }", {"'static' modifier cannot appear on a type member."}, true},
+      {"export default interface I { static [k: string]: T }",
+       {"'static' modifier cannot appear on an index signature.", "Expected `,` or `]` but found `:`"}, true},
+      {"export default interface I implements J {}",
+       {"'implements' clauses can only be used in TypeScript files."}, true},
+      {"export default interface I extends f() {}",
+       {"An interface can only extend an identifier/qualified-name with optional type arguments."}, true},
+      {"export default interface I {", {"Expected `}` but found `EOF`"}, true},
+      // Class index signatures always end the parse.
+      {"class A { [k?] }", {"An index signature must have a type annotation."}},
+      {"class A { [...k] }", {"An index signature must have a type annotation."}},
+      {"class A { [k: string]: T }", {"Expected `,` or `]` but found `:`"}},
+      {"class A { [a, b] }", {"An index signature must have exactly one parameter.",
+                              "An index signature must have a type annotation."}},
+      {"class A { [a,] }", {"Index signature declarations may not have a trailing comma.",
+                            "An index signature must have a type annotation."}},
+      {"class A { static [k,] }", {"Index signature declarations may not have a trailing comma.",
+                                   "An index signature must have a type annotation."}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(diagnostics_of(c.text, c.module), c.messages) << c.text;
+  }
+  // Computed keys are not index signatures.
+  EXPECT_TRUE(diagnostics_of("class A { [[a]]() {} [b]() {} [c] = 1 }").empty());
+}
+
+TEST(ParserTypeScript, ModifierOrder) {
+  const Case cases[] = {
+      {"class A { static public x }", {"'public' modifier must precede 'static' modifier."}},
+      {"class A { readonly static x }", {"'static' modifier must precede 'readonly' modifier."}},
+      {"class A { accessor public x }", {"'public' modifier must precede 'accessor' modifier."}},
+      {"class A { override public m() {} }", {"'public' modifier must precede 'override' modifier."}},
+      {"class A { public public x }", {"Accessibility modifier already seen."}},
+      {"class A { public static readonly x }", {}},
+  };
+  for (const auto& c : cases) {
+    const auto got = diagnostics_of(c.text, c.module);
+    if (c.messages.empty()) {
+      EXPECT_TRUE(got.empty()) << c.text << ": " << (got.empty() ? "" : got[0]);
+    } else {
+      ASSERT_FALSE(got.empty()) << c.text;
+      EXPECT_EQ(got[0], c.messages[0]) << c.text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace jyr_parser
