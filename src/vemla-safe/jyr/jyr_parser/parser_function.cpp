@@ -542,11 +542,13 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
   // The modifier list: each modifier word counts only when a key can follow it.
   bool has_readonly = false, has_declare = false, other_modifiers = false;
   uint16_t seen_modifiers = 0;
+  Modifiers mods;
   for (;;) {
     const Kind m = k();
     const bool is_modifier = m == Kind::Static || m == Kind::Accessor || m == Kind::Public || m == Kind::Private ||
                              m == Kind::Protected || m == Kind::Readonly || m == Kind::Declare || m == Kind::Abstract ||
-                             m == Kind::Override || m == Kind::Const || m == Kind::Export;
+                             m == Kind::Override || m == Kind::Const || m == Kind::Export || m == Kind::In ||
+                             m == Kind::Out;
     if (!is_modifier) break;
     const Token n = peek();
     if (m == Kind::Static && n.kind == Kind::LCurly) {
@@ -581,8 +583,14 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
     const unsigned mk = class_modifier_kind(m);
     check_modifier_order(seen_modifiers, mk, tok().span());
     seen_modifiers = static_cast<uint16_t>(seen_modifiers | (1u << mk));
+    mods.kinds = seen_modifiers;
+    mods.start[mk] = tok().start;
     if (m == Kind::Const) {
       error(msg("A class member cannot have the 'const' keyword.", tok().span()));
+    } else if (m == Kind::In || m == Kind::Out) {
+      error(JyrDiagnostic::error(std::string("'") + (m == Kind::In ? "in" : "out") +
+                                 "' modifier can only appear on a type parameter of a class, interface or type alias.")
+                .with_label(tok().span()));
     } else if (m == Kind::Export) {
       error(msg("'export' modifier cannot appear on class elements of this kind.", tok().span()));
     }
@@ -597,9 +605,14 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
     }
     bump();
   }
-  if (accessor && has_readonly) error(msg("'accessor' modifier cannot be used with 'readonly' modifier.", Span(s, tok().start)));
+  // An `accessor` property allows only accessibility, static, abstract and override besides itself.
+  if (accessor) {
+    verify_modifiers(mods, 0x20DE, "'accessor' modifier cannot be used with '{}' modifier.", true);
+  }
   // An index signature is TypeScript-only: its type annotation is never read here.
   if (at(Kind::LBrack) && at_index_signature()) {
+    if (!decorators.empty()) error(msg("Decorators are not valid here.", decorators[0].span));
+    verify_modifiers(mods, 0x0030, "'{}' modifier cannot appear on an index signature.", true);
     parse_index_signature(start());
     return ClassElement();
   }
@@ -631,9 +644,28 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
     m->key = key;
     m->computed = computed;
     m->static_ = is_static;
-    if (has_declare || has_readonly) {
-      error(msg(has_declare ? "'declare' modifier cannot be used here." : "'readonly' modifier cannot be used here.",
-                Span(s, span_of(key).start)));
+    if (kind == MethodDefinitionKind::Get || kind == MethodDefinitionKind::Set) {
+      Modifiers declare_only;
+      declare_only.kinds = mods.kinds & 1u;
+      declare_only.start[0] = mods.start[0];
+      verify_modifiers(declare_only, 0, "'{}' modifier cannot be used here.", false);
+    } else if (has_declare || has_readonly) {
+      // `declare` and `readonly` on a method, each with its own message, in source order.
+      const bool declare_first = has_declare && (!has_readonly || mods.start[0] < mods.start[kModReadonly]);
+      auto report = [&](bool declare) {
+        const unsigned i = declare ? 0 : kModReadonly;
+        error(JyrDiagnostic::error(declare ? "'declare' modifier cannot appear on class elements of this kind."
+                                           : "'readonly' modifier can only appear on a property declaration or index "
+                                             "signature.")
+                  .with_label(Span(mods.start[i], mods.start[i] + (declare ? 7 : 8)))
+                  .with_help("Allowed modifiers are: private, protected, public, static, abstract, override, async"));
+      };
+      if (has_declare && has_readonly) {
+        report(declare_first);
+        report(!declare_first);
+      } else {
+        report(has_declare);
+      }
     }
     if (key_named_constructor && !is_static) {
       if (kind != MethodDefinitionKind::Method) error(msg("Constructor can't have get/set modifier", span_of(key)));

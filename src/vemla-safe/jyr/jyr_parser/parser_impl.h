@@ -142,8 +142,9 @@ class ParserImpl {
   };
   Modifiers parse_modifiers(bool permit_const, bool stop_at_static_block);
   bool can_follow_modifier();
-  // Records "'x' modifier <what>." for every modifier outside `allowed`, in source order.
-  void verify_modifiers(const Modifiers& m, uint16_t allowed, const char* what, bool help);
+  // Records `format` (its "{}" filled with the modifier's keyword) for every modifier outside
+  // `allowed`, in source order, with the allowed-modifiers help line when `help` is set.
+  void verify_modifiers(const Modifiers& m, uint16_t allowed, std::string_view format, bool help);
   // Records the ordering and repetition error for adding kind `kind` to `kinds`.
   void check_modifier_order(uint16_t kinds, unsigned kind, Span span);
 

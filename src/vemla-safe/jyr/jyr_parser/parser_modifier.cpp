@@ -98,7 +98,7 @@ ParserImpl::Modifiers ParserImpl::parse_modifiers(bool permit_const, bool stop_a
   return m;
 }
 
-void ParserImpl::verify_modifiers(const Modifiers& m, uint16_t allowed, const char* what, bool help) {
+void ParserImpl::verify_modifiers(const Modifiers& m, uint16_t allowed, std::string_view format, bool help) {
   std::string help_line;
   if (help) {
     int count = 0;
@@ -122,7 +122,10 @@ void ParserImpl::verify_modifiers(const Modifiers& m, uint16_t allowed, const ch
       if ((left & (1u << i)) && (first == 15 || m.start[i] < m.start[first])) first = i;
     }
     left = static_cast<uint16_t>(left & ~(1u << first));
-    JyrDiagnostic d = JyrDiagnostic::error(std::string("'") + kModifierNames[first] + "' modifier " + what + ".")
+    std::string text(format);
+    const size_t hole = text.find("{}");
+    if (hole != std::string::npos) text.replace(hole, 2, kModifierNames[first]);
+    JyrDiagnostic d = JyrDiagnostic::error(std::move(text))
                           .with_label(Span(m.start[first], m.start[first] + kModifierLengths[first]));
     if (help) d = std::move(d).with_help(help_line);
     error(std::move(d));

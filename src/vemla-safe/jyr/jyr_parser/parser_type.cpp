@@ -487,10 +487,10 @@ void ParserImpl::parse_type_members() {
       Modifiers mods = parse_modifiers(true, false);
       if (failed()) return;
       if (at_index_signature()) {
-        verify_modifiers(mods, 1u << kModReadonly, "cannot appear on an index signature", true);
+        verify_modifiers(mods, 1u << kModReadonly, "'{}' modifier cannot appear on an index signature.", true);
         parse_index_signature(ms);
       } else {
-        verify_modifiers(mods, 1u << kModReadonly, "cannot appear on a type member", true);
+        verify_modifiers(mods, 1u << kModReadonly, "'{}' modifier cannot appear on a type member.", true);
         if ((at(Kind::Get) || at(Kind::Set)) &&
             (jyr_syntax::is_identifier_name(peek_kind()) || peek_kind() == Kind::LBrack ||
              peek_kind() == Kind::PrivateIdentifier || is_literal_key(peek_kind()))) {
