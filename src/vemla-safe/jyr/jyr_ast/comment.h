@@ -16,6 +16,8 @@ enum class CommentContent : uint8_t {
   Jsdoc = 2,
   JsdocLegal = 3,
   Pure = 4,
+  // A pure-call annotation with no call or `new` to apply to.
+  PureUnused = 5,
   NoSideEffects = 6,
   Webpack = 7,
   Vite = 8,

@@ -321,6 +321,7 @@ void Dumper::function(const Function* f, std::string_view kind) {
   open(kind);
   flag(f->async, "async");
   flag(f->generator, "generator");
+  flag(f->pure, "pure");
   if (f->id) word(f->id->name.text);
   params(f->params);
   body(f->body);
@@ -477,6 +478,7 @@ void Dumper::expression(const Expression& e) {
       sp();
       open("ArrowFunctionExpression");
       flag(f->async, "async");
+      flag(f->pure, "pure");
       flag(f->expression, "expression");
       params(f->params);
       body(f->body);
@@ -533,6 +535,7 @@ void Dumper::expression(const Expression& e) {
       sp();
       open("CallExpression");
       flag(c->optional, "optional");
+      flag(c->pure, "pure");
       expression(c->callee);
       arguments(c->arguments);
       close();
@@ -542,6 +545,7 @@ void Dumper::expression(const Expression& e) {
       auto* c = e.as<NewExpression>();
       sp();
       open("NewExpression");
+      flag(c->pure, "pure");
       expression(c->callee);
       arguments(c->arguments);
       close();

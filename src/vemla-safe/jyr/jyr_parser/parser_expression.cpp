@@ -70,7 +70,52 @@ Expression ParserImpl::parse_expression() {
   return Expression(expr::SequenceExpression, seq);
 }
 
+// The call or `new` expression an expression leads with: itself, or through the left operand of
+// binary and logical expressions, the test of a conditional, parentheses and a chain whose element
+// is a call. Sets its pure flag; false when there is none.
+bool ParserImpl::mark_leading_call_pure(Expression e) {
+  for (;;) {
+    if (!e.node) return false;
+    switch (e.tag) {
+      case expr::CallExpression: e.as<CallExpression>()->pure = true; return true;
+      case expr::NewExpression: e.as<NewExpression>()->pure = true; return true;
+      case expr::BinaryExpression: e = e.as<BinaryExpression>()->left; break;
+      case expr::LogicalExpression: e = e.as<LogicalExpression>()->left; break;
+      case expr::ConditionalExpression: e = e.as<ConditionalExpression>()->test; break;
+      case expr::ParenthesizedExpression: e = e.as<ParenthesizedExpression>()->expression; break;
+      case expr::ChainExpression: {
+        const ChainElement& el = e.as<ChainExpression>()->expression;
+        if (el.tag != chain::CallExpression || !el.node) return false;
+        static_cast<CallExpression*>(el.node)->pure = true;
+        return true;
+      }
+      default: return false;
+    }
+  }
+}
+
+// Sets the pure flag of a function or arrow function expression.
+void ParserImpl::mark_function_pure(Expression e) {
+  if (!e.node) return;
+  if (e.tag == expr::FunctionExpression) e.as<Function>()->pure = true;
+  else if (e.tag == expr::ArrowFunctionExpression) e.as<ArrowFunctionExpression>()->pure = true;
+}
+
 Expression ParserImpl::parse_assignment() {
+  // The annotations of the comments right before the expression's first token.
+  TriviaBuilder& trivia = c_.lexer().trivia();
+  const std::optional<uint32_t> pure = trivia.pure_comment_index;
+  const bool no_side_effects = trivia.no_side_effects_comment;
+  Expression e = parse_assignment_inner();
+  if (pure && !mark_leading_call_pure(e) && *pure < trivia.comments.size() &&
+      trivia.comments[*pure].content == CommentContent::Pure) {
+    trivia.comments[*pure].content = CommentContent::PureUnused;
+  }
+  if (no_side_effects) mark_function_pure(e);
+  return e;
+}
+
+Expression ParserImpl::parse_assignment_inner() {
   DepthGuard guard(*this);
   const uint32_t s = start();
   if (!guard.ok()) return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));
@@ -611,7 +656,10 @@ Expression ParserImpl::parse_binary(uint32_t s, Expression left, int min_prec) {
       unexpected();
       return left;
     }
-    right = parse_binary(rs, parse_unary(), op == Kind::Star2 ? prec - 1 : prec);
+    const bool pure_operand = c_.lexer().trivia().pure_comment_index.has_value();
+    Expression operand = parse_unary();
+    if (pure_operand) mark_leading_call_pure(operand);
+    right = parse_binary(rs, operand, op == Kind::Star2 ? prec - 1 : prec);
     const Span span = fin(s);
     if (op == Kind::Question2 || op == Kind::Pipe2 || op == Kind::Amp2) {
       const LogicalOperator lop = jyr_syntax::map_logical_operator(op);
@@ -649,8 +697,10 @@ Expression ParserImpl::parse_unary() {
     case Kind::Plus: case Kind::Minus: case Kind::Bang: case Kind::Tilde: case Kind::Typeof: case Kind::Void:
     case Kind::Delete: {
       const Kind op = k();
+      const bool pure = c_.lexer().trivia().pure_comment_index.has_value();
       bump();
       Expression arg = parse_unary();
+      if (pure) mark_leading_call_pure(arg);
       if (op == Kind::Delete && ctx_.strict && arg.tag == expr::Identifier) {
         error(msg("Delete of an unqualified identifier in strict mode.", fin(s)));
       }

@@ -85,6 +85,9 @@ class ParserImpl {
   // ---- expressions (parser_expression.cpp) -------------------------------------------------
   Expression parse_expression();
   Expression parse_assignment();
+  Expression parse_assignment_inner();
+  bool mark_leading_call_pure(Expression e);
+  void mark_function_pure(Expression e);
   Expression parse_conditional(uint32_t s);
   Expression parse_binary(uint32_t s, Expression left, int min_prec);
   Expression parse_unary();
@@ -174,6 +177,7 @@ class ParserImpl {
   Statement parse_statement_list_item(bool top_level);
   Statement parse_statement();  // single-statement context
   Statement parse_statement_inner(bool list_item, bool top_level);
+  Statement parse_statement_annotated(bool list_item, bool top_level);
   BlockStatement* parse_block();
   Statement parse_variable_statement(uint32_t s, VariableDeclarationKind kind);
   VariableDeclaration* parse_variable_declaration(uint32_t s, VariableDeclarationKind kind, bool in_for,

@@ -296,7 +296,52 @@ bool ParserImpl::at_using_declaration() {
          next.kind != Kind::Await;
 }
 
+namespace {
+// The function a no-side-effects annotation before a declaration applies to: a function
+// declaration, or the function or arrow function initialising the first declarator of `const`.
+void mark_declaration_pure(uint8_t tag, void* n) {
+  if (!n) return;
+  if (tag == stmt::FunctionDeclaration) {
+    static_cast<Function*>(n)->pure = true;
+  } else if (tag == stmt::VariableDeclaration) {
+    auto* d = static_cast<VariableDeclaration*>(n);
+    if (d->kind != VariableDeclarationKind::Const || d->declarations.empty()) return;
+    Expression init = d->declarations[0].init;
+    if (!init.node) return;
+    if (init.tag == expr::FunctionExpression) init.as<Function>()->pure = true;
+    else if (init.tag == expr::ArrowFunctionExpression) init.as<ArrowFunctionExpression>()->pure = true;
+  }
+}
+}  // namespace
+
 Statement ParserImpl::parse_statement_inner(bool list_item, bool top_level) {
+  // The annotations of the comments right before the statement's first token.
+  TriviaBuilder& trivia = c_.lexer().trivia();
+  const std::optional<uint32_t> pure = trivia.pure_comment_index;
+  const bool no_side_effects = trivia.no_side_effects_comment;
+  Statement st = parse_statement_annotated(list_item, top_level);
+  if (!st.node) return st;
+  // A pure annotation applies only to calls and `new` expressions inside expression statements.
+  if (pure && st.tag != stmt::ExpressionStatement && *pure < trivia.comments.size() &&
+      trivia.comments[*pure].content == CommentContent::Pure) {
+    trivia.comments[*pure].content = CommentContent::PureUnused;
+  }
+  if (no_side_effects) {
+    if (st.tag == stmt::ExportNamedDeclaration) {
+      const Declaration& d = st.as<ExportNamedDeclaration>()->declaration;
+      mark_declaration_pure(d.tag, d.node);
+    } else if (st.tag == stmt::ExportDefaultDeclaration) {
+      const ExportDefaultDeclarationKind& d = st.as<ExportDefaultDeclaration>()->declaration;
+      if (d.tag == ext::FunctionDeclaration) mark_declaration_pure(stmt::FunctionDeclaration, d.node);
+      else if (d.node) mark_function_pure(Expression(d.tag, d.node));
+    } else {
+      mark_declaration_pure(st.tag, st.node);
+    }
+  }
+  return st;
+}
+
+Statement ParserImpl::parse_statement_annotated(bool list_item, bool top_level) {
   DepthGuard guard(*this);
   const uint32_t s = start();
   if (!guard.ok()) return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));

@@ -1,10 +1,12 @@
 // Table tests of the TypeScript forms a JavaScript source can reach: types after `as` and
-// `satisfies`, default-exported interfaces, class index signatures, and modifier lists.
+// `satisfies`, default-exported interfaces, class index signatures and modifier lists; and the
+// pure-call and no-side-effects annotations the parser applies to the tree.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "vemla-safe/jyr/jyr_parser/dump.h"
 #include "vemla-safe/jyr/jyr_parser/parser.h"
 
 namespace jyr_parser {
@@ -136,6 +138,48 @@ TEST(ParserTypeScript, ModifierOrder) {
       ASSERT_FALSE(got.empty()) << c.text;
       EXPECT_EQ(got[0], c.messages[0]) << c.text;
     }
+  }
+}
+
+struct AnnotationCase {
+  const char* text;
+  const char* dump_part;  // a piece of the tree dump that must occur
+  bool pure_comment_used;
+};
+
+// Pure-call and no-side-effects annotations set the pure flags of the tree, and a pure annotation
+// that applies to nothing has its comment marked unused.
+TEST(ParserAnnotations, PureAndNoSideEffects) {
+  const AnnotationCase cases[] = {
+      {"/*#__PURE__*/ f();", "(CallExpression pure (Identifier f))", true},
+      {"x = /* @__PURE__ */ new A();", "(NewExpression pure (Identifier A))", true},
+      {"x = /*#__PURE__*/ (f() || g());", "(CallExpression pure (Identifier f))", true},
+      {"x = /*#__PURE__*/ a.b() + c();", "(CallExpression pure (StaticMemberExpression", true},
+      {"x = a + /*#__PURE__*/ g();", "(CallExpression pure (Identifier g))", true},
+      {"x = /*#__PURE__*/ a?.b();", "(CallExpression pure", true},
+      // The operand gets the flag; the expression as a whole leads with no call.
+      {"x = /*#__PURE__*/ void f();", "(CallExpression pure (Identifier f))", false},
+      {"x = /*#__PURE__*/ a;", "(Identifier a)", false},
+      {"/*#__PURE__*/ if (a) f();", "(CallExpression (Identifier f))", false},
+      {"x = /*__PURE__*/ f();", "(CallExpression (Identifier f))", true},
+      {"/*#__NO_SIDE_EFFECTS__*/ function f() {}", "(FunctionDeclaration pure f", true},
+      {"/*#__NO_SIDE_EFFECTS__*/ const f = () => 1, g = () => 2;",
+       "(ArrowFunctionExpression pure expression (Params) (Body (ExpressionStatement (NumericLiteral 1))))", true},
+      {"/*#__NO_SIDE_EFFECTS__*/ let f = function () {};", "(FunctionExpression (Params)", true},
+      {"x = /*#__NO_SIDE_EFFECTS__*/ function () {};", "(FunctionExpression pure (Params)", true},
+      {"/*#__NO_SIDE_EFFECTS__*/ export function f() {}", "(FunctionDeclaration pure f", true},
+      {"/*#__NO_SIDE_EFFECTS__*/ export default () => {}", "(ArrowFunctionExpression pure", true},
+  };
+  for (const auto& c : cases) {
+    jyr_allocator::Allocator alloc;
+    const bool module = std::string(c.text).find("export") != std::string::npos;
+    ParseResult r = parse(alloc, c.text, module ? jyr_span::SourceType::module() : jyr_span::SourceType::script());
+    ASSERT_TRUE(r.errors.empty()) << c.text << ": " << r.errors[0].message();
+    const std::string dump = dump_program(*r.program);
+    EXPECT_NE(dump.find(c.dump_part), std::string::npos) << c.text << "\n" << dump;
+    bool unused = false;
+    for (const auto& cm : r.program->comments) unused |= cm.content == jyr_ast::CommentContent::PureUnused;
+    EXPECT_EQ(unused, !c.pure_comment_used) << c.text;
   }
 }
 
