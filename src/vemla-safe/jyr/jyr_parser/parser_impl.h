@@ -225,6 +225,10 @@ class ParserImpl {
   uint32_t depth_ = 0;
   // Set while reading the extends type of a conditional type.
   bool ts_no_conditional_ = false;
+  // What the type just read ends in: an array or tuple type (for `readonly`), a postfix `?` (an
+  // optional tuple element) or anything else.
+  enum class TsLast : uint8_t { Other, ArrayOrTuple, Question };
+  TsLast ts_last_ = TsLast::Other;
   // The cover of the most recent parenthesised list or async call (for arrow functions).
   struct Cover {
     void* node = nullptr;

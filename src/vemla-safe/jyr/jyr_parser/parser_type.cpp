@@ -4,6 +4,7 @@
 // and which errors it reports; every road through them ends in an error except an interface whose
 // members carry no type annotations. No type nodes are built.
 #include <string>
+#include <vector>
 
 #include "vemla-safe/jyr/jyr_parser/diagnostics.h"
 #include "vemla-safe/jyr/jyr_parser/parser.h"
@@ -87,6 +88,7 @@ void ParserImpl::parse_ts_type() {
     bump();  // `=>`
     parse_ts_return_type();
     ts_no_conditional_ = saved;
+    ts_last_ = TsLast::Other;
     return;
   }
   const uint32_t s = start();
@@ -95,6 +97,7 @@ void ParserImpl::parse_ts_type() {
   while (at(Kind::Pipe) && !failed()) {
     bump();
     parse_ts_intersection();
+    ts_last_ = TsLast::Other;
   }
   if (failed() || ts_no_conditional_ || !at(Kind::Extends) || tok().is_on_new_line) return;
   bump();
@@ -112,6 +115,7 @@ void ParserImpl::parse_ts_type() {
   bump();
   parse_ts_type();
   ts_no_conditional_ = saved;
+  ts_last_ = TsLast::Other;
 }
 
 // The extends type of a conditional type: a type with conditional types disallowed.
@@ -128,6 +132,7 @@ void ParserImpl::parse_ts_intersection() {
   while (at(Kind::Amp) && !failed()) {
     bump();
     parse_ts_operator();
+    ts_last_ = TsLast::Other;
   }
 }
 
@@ -158,20 +163,17 @@ void ParserImpl::parse_ts_operator() {
   if (at(Kind::KeyOf) || at(Kind::Unique)) {
     bump();
     parse_ts_operator();
+    ts_last_ = TsLast::Other;
     return;
   }
   if (at(Kind::Readonly)) {
     const Span r = tok().span();
     bump();
-    const bool array_or_tuple = at(Kind::LBrack);
-    const uint32_t os = start();
     parse_ts_operator();
-    // The operand is an array or tuple type when it ends in `[]` or is a tuple.
-    const bool ends_array = source_.substr(0, c_.prev_token_end()).ends_with("]");
-    (void)os;
-    if (!failed() && !array_or_tuple && !ends_array) {
+    if (!failed() && ts_last_ != TsLast::ArrayOrTuple) {
       error(msg("'readonly' type modifier is only permitted on array and tuple literal types.", r));
     }
+    ts_last_ = TsLast::Other;
     return;
   }
   if (at(Kind::Infer)) {
@@ -186,16 +188,22 @@ void ParserImpl::parse_ts_operator() {
       ts_no_conditional_ = saved;
       if (at(Kind::Question) && !ts_no_conditional_) c_.rewind(std::move(cp));
     }
+    ts_last_ = TsLast::Other;
     return;
   }
+  const bool tuple = at(Kind::LBrack);
   parse_ts_primary();
+  ts_last_ = tuple ? TsLast::ArrayOrTuple : TsLast::Other;
   while (!failed() && !tok().is_on_new_line) {
     if (at(Kind::LBrack)) {
       bump();
-      if (!at(Kind::RBrack)) parse_ts_type();
+      const bool array = at(Kind::RBrack);
+      if (!array) parse_ts_type();
       expect(Kind::RBrack);
+      ts_last_ = array ? TsLast::ArrayOrTuple : TsLast::Other;
     } else if (at(Kind::Bang)) {
       bump();
+      ts_last_ = TsLast::Other;
     } else if (at(Kind::Question)) {
       ParserCheckpoint cp = c_.checkpoint();
       bump();
@@ -203,6 +211,7 @@ void ParserImpl::parse_ts_operator() {
         c_.rewind(std::move(cp));
         return;
       }
+      ts_last_ = TsLast::Question;
     } else {
       return;
     }
@@ -369,30 +378,52 @@ void ParserImpl::parse_ts_primary() {
 void ParserImpl::parse_ts_tuple() {
   const Span open = tok().span();
   bump();  // `[`
+  // Element forms seen so far, for the ordering rules over the whole list.
+  struct Element {
+    Span span;
+    bool optional, rest;
+  };
+  std::vector<Element> elements;
   while (!at(Kind::RBrack) && !failed()) {
-    eat(Kind::Dot3);
+    const uint32_t es = start();
+    bool rest = eat(Kind::Dot3), optional = false, labelled = false;
     if (jyr_syntax::is_identifier_name(k()) &&
         (peek_kind() == Kind::Colon || peek_kind() == Kind::Question)) {
       // A label `name:` or `name?:` when the colon follows.
       ParserCheckpoint cp = c_.checkpoint();
       bump();
-      eat(Kind::Question);
+      const bool label_optional = eat(Kind::Question);
       if (at(Kind::Colon)) {
         bump();
+        labelled = true;
+        optional = label_optional;
         if (at(Kind::Dot3)) {
           error(msg("A labeled tuple element is declared as rest with a '...' before the name, rather than before "
                     "the type.",
                     tok().span()));
           bump();
+          rest = true;
         }
       } else {
         c_.rewind(std::move(cp));
       }
     }
-    if (at(Kind::Dot3)) bump();
+    if (at(Kind::Dot3)) {
+      bump();
+      rest = true;
+    }
     parse_ts_type();
     if (failed()) return;
-    eat(Kind::Question);
+    // A postfix `?` read by the type reader, or one left for the element.
+    const bool question = ts_last_ == TsLast::Question || eat(Kind::Question);
+    if (question && labelled) {
+      error(msg("A labeled tuple element is declared as optional with a question mark after the name and before "
+                "the colon, rather than after the type.",
+                fin(es)));
+    }
+    optional |= question;
+    if (optional && rest) error(msg("A tuple member cannot be both optional and rest.", fin(es)));
+    elements.push_back(Element{fin(es), optional, rest});
     if (at(Kind::Comma)) {
       bump();
     } else if (!at(Kind::RBrack)) {
@@ -400,7 +431,27 @@ void ParserImpl::parse_ts_tuple() {
       return;
     }
   }
-  expect(Kind::RBrack);
+  if (!expect(Kind::RBrack)) return;
+  // The ordering rules: no optional element after a rest element, no required element after an
+  // optional one, and at most one rest element.
+  const Element* last_rest = nullptr;
+  const Element* last_optional = nullptr;
+  for (const Element& e : elements) {
+    auto pair = [&](const char* text, const Element* before) {
+      error(JyrDiagnostic::error(text).with_labels(jyr_diagnostics::LabeledSpan::from(before->span),
+                                                    jyr_diagnostics::LabeledSpan::from(e.span)));
+    };
+    if (e.rest) {
+      if (last_rest) pair("A rest element cannot follow another rest element.", last_rest);
+      last_rest = &e;
+    } else if (e.optional) {
+      if (last_rest) pair("An optional element cannot follow a rest element.", last_rest);
+      last_optional = &e;
+    } else if (last_optional) {
+      pair("A required element cannot follow an optional element.", last_optional);
+    }
+  }
+  ts_last_ = TsLast::ArrayOrTuple;
 }
 
 bool ParserImpl::at_mapped_type() {
