@@ -160,6 +160,7 @@ class ParserImpl {
   void parse_ts_type_arguments();
   void parse_ts_type_name();
   void parse_ts_tuple();
+  void parse_ts_import_type_options();
   void parse_ts_mapped_type();
   void parse_ts_return_type();
   void parse_return_type_annotation();

@@ -317,7 +317,11 @@ void ParserImpl::parse_ts_primary() {
         error(msg("String literal expected.", tok().span()));
         parse_ts_type();
       }
-      if (eat(Kind::Comma) && !at(Kind::RParen)) parse_assignment();
+      if (eat(Kind::Comma) && !at(Kind::RParen)) {
+        parse_ts_import_type_options();
+        if (failed()) return;
+        eat(Kind::Comma);
+      }
       if (!expect(Kind::RParen)) return;
       if (eat(Kind::Dot)) parse_ts_type_name();
       if (!failed()) parse_ts_type_arguments();
@@ -373,6 +377,50 @@ void ParserImpl::parse_ts_primary() {
   }
   parse_ts_type_name();
   if (!failed()) parse_ts_type_arguments();
+}
+
+// The options of an import type: `{ with: { key: value, ... } }` (`assert` in place of `with`).
+void ParserImpl::parse_ts_import_type_options() {
+  if (!expect(Kind::LCurly)) return;
+  if (!at(Kind::RCurly)) {
+    const Token key = tok();
+    if (jyr_syntax::is_identifier_name(key.kind) || key.kind == Kind::Str) {
+      bump();
+      if (key.kind != Kind::With && key.kind != Kind::Assert) {
+        error(msg("Expected 'with' in import type options", key.span()));
+      }
+    } else {
+      unexpected();
+      return;
+    }
+    if (!expect(Kind::Colon) || !expect(Kind::LCurly)) return;
+    while (!at(Kind::RCurly) && !failed()) {
+      if (at(Kind::Dot3)) {
+        error(msg("Spread elements are not allowed in import type options.", tok().span()));
+        bump();
+        parse_assignment();
+      } else {
+        if (at(Kind::LBrack)) {
+          const uint32_t ks = start();
+          bump();
+          parse_assignment();
+          if (!expect(Kind::RBrack)) return;
+          error(msg("Import attributes keys must be identifier or string literal.", fin(ks)));
+        } else if (jyr_syntax::is_identifier_name(k()) || at(Kind::Str)) {
+          bump();
+        } else {
+          unexpected();
+          return;
+        }
+        if (!expect(Kind::Colon)) return;
+        parse_assignment();
+      }
+      if (failed() || !eat(Kind::Comma)) break;
+    }
+    if (!expect(Kind::RCurly)) return;
+    eat(Kind::Comma);
+  }
+  expect(Kind::RCurly);
 }
 
 void ParserImpl::parse_ts_tuple() {
