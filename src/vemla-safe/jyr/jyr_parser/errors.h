@@ -52,6 +52,8 @@ class ParserCursor {
   void reread_regex(uint8_t* flags) { token_ = lexer_.read_regex(token_, flags); }
   // Re-reads the current ">" as the longest ">" operator that follows.
   void reread_right_angle() { token_ = lexer_.reread_right_angle(token_); }
+  // Re-reads the current "<=", "<<" or "<<=" as "<" (type arguments).
+  void reread_less_than() { token_ = lexer_.reread_less_than(token_); }
 
   ParserCheckpoint checkpoint();
   void rewind(ParserCheckpoint checkpoint);

@@ -144,6 +144,14 @@ void Lexer::rewind(LexerCheckpoint cp) {
   trivia_.no_side_effects_comment = cp.no_side_effects_comment;
 }
 
+Token Lexer::reread_less_than(Token t) {
+  if (t.kind != Kind::LtEq && t.kind != Kind::ShiftLeft && t.kind != Kind::ShiftLeftEq) return t;
+  pos_ = begin_ + t.start + 1;
+  t.kind = Kind::LAngle;
+  t.end = t.start + 1;
+  return t;
+}
+
 Token Lexer::reread_right_angle(Token rangle) {
   if (rangle.kind != Kind::RAngle) return rangle;
   pos_ = begin_ + rangle.end;

@@ -80,6 +80,8 @@ class Lexer {
   Token read_regex(Token slash, uint8_t* flags = nullptr);
   // Re-reads an RAngle token (the one just read) as the longest ">" operator that follows.
   Token reread_right_angle(Token rangle);
+  // Shortens a "<=", "<<" or "<<=" token to "<"; the rest is lexed again.
+  Token reread_less_than(Token t);
 
   // Moves the cursor to the end so every further token is Eof (after a fatal error).
   void set_cursor_to_end() { pos_ = end_; }

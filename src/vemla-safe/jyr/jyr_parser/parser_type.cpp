@@ -219,7 +219,9 @@ void ParserImpl::parse_ts_operator() {
 }
 
 void ParserImpl::parse_ts_type_arguments() {
-  if (tok().is_on_new_line || !at(Kind::LAngle)) return;
+  if (tok().is_on_new_line || failed()) return;
+  if (at(Kind::ShiftLeft) || at(Kind::LtEq) || at(Kind::ShiftLeftEq)) c_.reread_less_than();
+  if (!at(Kind::LAngle)) return;
   const Span open = tok().span();
   bump();
   if (at(Kind::RAngle)) {

@@ -39,6 +39,9 @@ TEST(ParserTypeScript, TypesAfterAsAndSatisfies) {
       {"x as readonly [a, b];", {kAs}},
       {"x as Foo<>;", {"Type argument list cannot be empty.", kAs}},
       {"x as Foo<A, B<C>>;", {kAs}},
+      // `<<` is re-read as `<`; the generic function type then fails on its `<` in JavaScript.
+      {"x as Foo<<T>() => T>;", {"Expected `(` but found `<`"}},
+      {"x as Foo<(a) => T>;", {kAs}},
       {"x as A | B & C;", {kAs}},
       {"x as (a, ...b) => void;", {kAs}},
       {"x as ([a], {b}) => asserts a is T;", {kAs}},
