@@ -160,6 +160,19 @@ TEST(ParserTypeScript, ModifierOrder) {
   }
 }
 
+// Deeply nested types end in the nesting error, never in a crash.
+TEST(ParserTypeScript, DeepTypesFailCleanly) {
+  const size_t n = 200000;
+  const char* openers[] = {"(", "[", "{a(): ", "keyof ", "A<", "readonly ", "T extends U ? "};
+  for (const char* o : openers) {
+    std::string text = "x as ";
+    for (size_t i = 0; i < n; ++i) text += o;
+    const auto got = diagnostics_of(text);
+    ASSERT_FALSE(got.empty()) << o;
+    EXPECT_EQ(got.back(), "Nesting is too deep") << o;
+  }
+}
+
 struct AnnotationCase {
   const char* text;
   const char* dump_part;  // a piece of the tree dump that must occur
