@@ -23,6 +23,7 @@ unsigned class_modifier_kind(Kind m) {
     case Kind::Readonly: return 5;
     case Kind::Abstract: return 6;
     case Kind::Override: return 7;
+    case Kind::Async: return 8;
     case Kind::Const: return 9;
     case Kind::Accessor: return 13;
     default: return 14;  // export
@@ -540,7 +541,7 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
                                    !jyr_syntax::is_number(n.kind) && n.kind != Kind::PrivateIdentifier);
   };
   // The modifier list: each modifier word counts only when a key can follow it.
-  bool has_readonly = false, has_declare = false, other_modifiers = false;
+  bool has_readonly = false, has_declare = false;
   uint16_t seen_modifiers = 0;
   Modifiers mods;
   for (;;) {
@@ -548,12 +549,12 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
     const bool is_modifier = m == Kind::Static || m == Kind::Accessor || m == Kind::Public || m == Kind::Private ||
                              m == Kind::Protected || m == Kind::Readonly || m == Kind::Declare || m == Kind::Abstract ||
                              m == Kind::Override || m == Kind::Const || m == Kind::Export || m == Kind::In ||
-                             m == Kind::Out;
+                             m == Kind::Out || m == Kind::Async;
     if (!is_modifier) break;
     const Token n = peek();
     if (m == Kind::Static && n.kind == Kind::LCurly) {
       if (!decorators.empty()) error(msg("Decorators are not valid here.", decorators[0].span));
-      if (other_modifiers || is_static || accessor) error(msg("Modifiers cannot appear here.", Span(s, tok().start)));
+      if (seen_modifiers != 0) error(msg("Modifiers cannot appear here.", Span(s, tok().start)));
       const uint32_t bs = start();
       bump();
       auto* sb = node<StaticBlock>(Span(bs, bs));
@@ -598,8 +599,9 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
       is_static = true;
     } else if (m == Kind::Accessor) {
       accessor = true;
+    } else if (m == Kind::Async) {
+      async = true;
     } else {
-      other_modifiers = true;
       has_readonly |= m == Kind::Readonly;
       has_declare |= m == Kind::Declare;
     }
@@ -624,7 +626,7 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
     bump();
     generator = true;
   }
-  if ((at(Kind::Get) || at(Kind::Set)) && !async && !generator && !modifier_is_key()) {
+  if ((at(Kind::Get) || at(Kind::Set)) && !generator && !modifier_is_key()) {
     kind = at(Kind::Get) ? MethodDefinitionKind::Get : MethodDefinitionKind::Set;
     bump();
   }
@@ -645,10 +647,10 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
     m->computed = computed;
     m->static_ = is_static;
     if (kind == MethodDefinitionKind::Get || kind == MethodDefinitionKind::Set) {
-      Modifiers declare_only;
-      declare_only.kinds = mods.kinds & 1u;
-      declare_only.start[0] = mods.start[0];
-      verify_modifiers(declare_only, 0, "'{}' modifier cannot be used here.", false);
+      // `declare` and `async` are refused on accessors.
+      Modifiers refused = mods;
+      refused.kinds = mods.kinds & 0x0101u;
+      verify_modifiers(refused, 0, "'{}' modifier cannot be used here.", false);
     } else if (has_declare || has_readonly) {
       // `declare` and `readonly` on a method, each with its own message, in source order.
       const bool declare_first = has_declare && (!has_readonly || mods.start[0] < mods.start[kModReadonly]);

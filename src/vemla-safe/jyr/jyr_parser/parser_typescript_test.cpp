@@ -148,6 +148,10 @@ TEST(ParserTypeScript, ModifierOrder) {
       {"class A { static readonly [k?] }", {"An index signature must have a type annotation."}},
       {"class A { in() {} out = 1; static in; }", {}},
       {"class A { public static readonly x }", {}},
+      {"class A { async async m() {} }", {"'async' modifier already seen."}},
+      {"class A { async static m() {} }", {"'static' modifier must precede 'async' modifier."}},
+      {"class A { async get x() {} }", {"'async' modifier cannot be used here."}},
+      {"class A { static async *m() {} async\n m() {} async() {} async = 1; async }", {}},
   };
   for (const auto& c : cases) {
     const auto got = diagnostics_of(c.text, c.module);
