@@ -50,7 +50,7 @@ struct EngineShared {
   }
 };
 
-// Numbers shared by the Parts of the engine.
+// Numbers shared by the pieces of the engine (loop, reports, queries).
 inline constexpr int kScriptLoopLimit = 1000;
 inline constexpr int kReportLimit = 20;
 inline constexpr int32_t kQueryCountLimit = 128;
