@@ -12,6 +12,7 @@
 #include <deque>
 
 #include "entry/linux_lockdown.h"
+#include "entry/test_service_socket.h"
 
 namespace zwidget_entry {
 namespace {
@@ -202,20 +203,11 @@ TEST(LinuxLockdown, LandlockLeavesOnlyTheSystemLibrariesReadable) {
 
 TEST(LinuxLockdown, FailsWhenAServiceConnectionIsHeld) {
   static std::string path = "/tmp/zw-lockdown-service-" + std::to_string(getpid());
-  unlink(path.c_str());
-  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(listen(listener, 1), 0);
+  int listener = testing::listen_on(path);
+  ASSERT_GE(listener, 0);
   int status = in_child(
       [](void*) -> int {
-        int s = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un a{};
-        a.sun_family = AF_UNIX;
-        std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
-        if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return 90;
+        if (testing::connect_to(path) < 0) return 90;
         const Service services[] = {{"com.example.other", "/nowhere"},
                                     {"com.example.service", path}};
         LinuxLockdownPlatform platform;

@@ -13,6 +13,7 @@
 
 #include "entry/linux_lockdown.h"
 #include "entry/run.h"
+#include "entry/test_service_socket.h"
 #include "stream/frame_reader.h"
 
 namespace zwidget_entry {
@@ -136,13 +137,8 @@ TEST(FatalEnd, PrintsAtMost4096BytesAndSetsTheStatus) {
 
 TEST(EntryLockdown, AHeldServiceConnectionFailsTheOpeningWithKind65) {
   static std::string path = "/tmp/zw-entry-service-" + std::to_string(getpid());
-  unlink(path.c_str());
-  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(listen(listener, 1), 0);
+  int listener = testing::listen_on(path);
+  ASSERT_GE(listener, 0);
   Pair p;
   // The opening waits in the socket for the helper.
   using zwidget_stream::FieldValue;
@@ -155,11 +151,7 @@ TEST(EntryLockdown, AHeldServiceConnectionFailsTheOpeningWithKind65) {
   helper_fd = p.b;
   auto [status, err] = child_stderr([] {
     // A connection to the service, held before the lockdown.
-    int s = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un a{};
-    a.sun_family = AF_UNIX;
-    std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path.c_str());
-    if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) _exit(90);
+    if (testing::connect_to(path) < 0) _exit(90);
     PosixStream stream(helper_fd);
     fatal_end(serve_over(stream, kBuild, [] {
       const Service services[] = {{"org.example.bus", path}};
