@@ -1,6 +1,7 @@
-// Runs the html5lib tokenizer and tree-construction suites (from the shared test data beside the
-// repository) against the parser. Every case must pass unless testdata/html5/expectations.txt
-// lists it with its reason; a listed case that passes is reported too, so the list stays exact.
+// Runs the html5lib tokenizer and tree-construction suites (committed under testdata/html5lib with
+// their licence) against the parser. A missing corpus is a failure, never a skip. Every case must
+// pass unless testdata/html5/expectations.txt lists it with its reason; a listed case that passes
+// is reported too, so the list stays exact.
 //
 // ZW_HTML5LIB_LIST_FAILURES=1 prints every failing case in the expectations format.
 
@@ -25,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kCorpus = fs::path(ZW_SOURCE_DIR) / ".." / "shared" / "testdata" / "html5lib";
+const fs::path kCorpus = fs::path(ZW_SOURCE_DIR) / "testdata" / "html5lib";
 const fs::path kExpectations = fs::path(ZW_SOURCE_DIR) / "testdata" / "html5" / "expectations.txt";
 
 std::string read_file(const fs::path& p) {
@@ -274,11 +275,12 @@ std::vector<fs::path> files_in(const fs::path& dir, const std::string& ext) {
   for (const auto& e : fs::directory_iterator(dir))
     if (e.path().extension() == ext) out.push_back(e.path());
   std::sort(out.begin(), out.end());
+  EXPECT_FALSE(out.empty()) << "no " << ext << " files in " << dir;
   return out;
 }
 
 TEST(Html5lib, Tokenizer) {
-  if (!fs::exists(kCorpus / "tokenizer")) GTEST_SKIP() << "no html5lib corpus at " << kCorpus;
+  ASSERT_TRUE(fs::is_directory(kCorpus / "tokenizer")) << "no html5lib corpus at " << kCorpus;
   auto exp = load_expectations();
   std::set<std::string> seen;
   Tally t;
@@ -379,8 +381,8 @@ std::vector<TreeCase> read_dat(const std::string& text) {
 }
 
 TEST(Html5lib, TreeConstruction) {
-  if (!fs::exists(kCorpus / "tree-construction"))
-    GTEST_SKIP() << "no html5lib corpus at " << kCorpus;
+  ASSERT_TRUE(fs::is_directory(kCorpus / "tree-construction"))
+      << "no html5lib corpus at " << kCorpus;
   auto exp = load_expectations();
   std::set<std::string> seen;
   Tally t;
