@@ -59,7 +59,7 @@ void read_float(std::string_view s, size_t& end, Float& value) {
     neg = s[i] == '-';
     ++i;
   }
-  // 2. NaN.
+  // "nan", with an optional "(payload)" that sets the low mantissa bits.
   if (match_i(s, i, "nan")) {
     size_t e = i + 3;
     uint64_t payload = 0;
@@ -81,13 +81,13 @@ void read_float(std::string_view s, size_t& end, Float& value) {
     end = e;
     return;
   }
-  // 3. Infinity.
+  // "inf" or "infinity".
   if (match_i(s, i, "inf")) {
     end = match_i(s, i, "infinity") ? i + 8 : i + 3;
     value = neg ? -std::numeric_limits<Float>::infinity() : std::numeric_limits<Float>::infinity();
     return;
   }
-  // 4. Hexadecimal.
+  // Hexadecimal: "0x", hex digits with an optional point, an optional binary exponent "p".
   if (s.size() - i >= 2 && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
     size_t j = i + 2;
     bool digit = false, dot = false, nonzero = false;
@@ -130,7 +130,7 @@ void read_float(std::string_view s, size_t& end, Float& value) {
       return;
     }
   }
-  // 5. Decimal.
+  // Decimal digits with an optional point and exponent.
   size_t j = i;
   int64_t digits = 0, int_digits = 0, first_nonzero = -1;  // digit index of the first nonzero
   bool dot = false;

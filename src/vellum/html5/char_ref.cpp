@@ -54,18 +54,19 @@ int32_t match_named_char_ref(std::string_view text) {
 
 bool consume_char_ref(Utf8Iterator& it, Errors& errors, int32_t additional_allowed,
                       bool in_attribute, CharRefResult& result) {
-  // 1.
+  // Consume a character reference: mark the "&" and look at the character after it.
   it.set_mark();
   it.next();
   result = CharRefResult{};
   int32_t c = it.current;
-  // 2.
+  // Not a character reference: white space, "<", "&", the end of input or the additional allowed
+  // character. Nothing is consumed and no error is recorded.
   if (c == additional_allowed || c == '\t' || c == '\n' || c == '\f' || c == ' ' || c == '<' ||
       c == '&' || c == -1) {
     it.reset();
     return true;
   }
-  // 3. Numeric.
+  // Numeric character reference: "#", an optional "x", then decimal or hexadecimal digits.
   if (c == '#') {
     it.next();
     bool hex = false;
@@ -87,7 +88,7 @@ bool consume_char_ref(Utf8Iterator& it, Errors& errors, int32_t additional_allow
       it.next();
     }
     if (!any) {
-      record(errors, 3, it, std::monostate{});
+      record(errors, html_error::AbsenceOfDigitsInNumericReference, it, std::monostate{});
       it.reset();
       return false;
     }
@@ -95,41 +96,42 @@ bool consume_char_ref(Utf8Iterator& it, Errors& errors, int32_t additional_allow
     if (it.current == ';') {
       it.next();
     } else {
-      record(errors, 4, it, CodePointDetail{value});
+      record(errors, html_error::MissingSemicolonAfterNumericReference, it, CodePointDetail{value});
       ok = false;
     }
     for (const Replacement* r = CHAR_REPLACEMENTS; r->from >= 0; ++r) {
       if (static_cast<uint64_t>(r->from) == value) {
-        record(errors, 5, it, CodePointDetail{value});
+        record(errors, html_error::InvalidNumericReference, it, CodePointDetail{value});
         result.first = r->to;
         return false;
       }
     }
     if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-      record(errors, 5, it, CodePointDetail{value});
+      record(errors, html_error::InvalidNumericReference, it, CodePointDetail{value});
       result.first = 0xFFFD;
       return false;
     }
     if ((value >= 0x01 && value <= 0x08) || value == 0x0B || (value >= 0x0E && value <= 0x1F) ||
         (value >= 0x7F && value <= 0x9F) || (value >= 0xFDD0 && value <= 0xFDEF) ||
         (value & 0xFFFF) == 0xFFFE || (value & 0xFFFF) == 0xFFFF) {
-      record(errors, 5, it, CodePointDetail{value});
+      record(errors, html_error::InvalidNumericReference, it, CodePointDetail{value});
       result.first = static_cast<int32_t>(value);
       return false;
     }
     result.first = static_cast<int32_t>(value);
     return ok;
   }
-  // 4. Named.
+  // Named character reference: the longest entity name that prefixes the rest of the input.
   int32_t match = match_named_char_ref(it.rest());
   if (match < 0) {
-    // 4.1.
+    // No name matches: when alphanumerics and ";" follow, the name is unknown (an error);
+    // either way nothing is consumed.
     uint64_t n = 0;
     std::string_view rest = it.rest();
     while (n < rest.size() && is_alnum(static_cast<uint8_t>(rest[n]))) ++n;
     bool ok = true;
     if (n < rest.size() && rest[n] == ';') {
-      record(errors, 7, it, Html5StringPiece::of(it.start, n));
+      record(errors, html_error::UnknownNamedReference, it, Html5StringPiece::of(it.start, n));
       ok = false;
     }
     it.reset();
@@ -137,13 +139,14 @@ bool consume_char_ref(Utf8Iterator& it, Errors& errors, int32_t additional_allow
   }
   const CharRefEntry& e = CHAR_REF_ENTRIES[match];
   if (e.name.back() == ';') {
-    // 4.2.
+    // A name ending in ";": the whole reference is consumed without error.
     it.consume(e.name.size());
     result.first = e.first;
     result.second = e.second;
     return true;
   }
-  // 4.3.
+  // Historical reason: inside an attribute value, a name without ";" followed by "=" or an
+  // alphanumeric is not a reference, so URLs like "?a=1&copy=2" keep their text.
   std::string_view rest = it.rest();
   if (in_attribute && rest.size() > e.name.size()) {
     uint8_t after = static_cast<uint8_t>(rest[e.name.size()]);
@@ -152,8 +155,9 @@ bool consume_char_ref(Utf8Iterator& it, Errors& errors, int32_t additional_allow
       return true;
     }
   }
-  // 4.4.
-  record(errors, 6, it, Html5StringPiece::of(it.start, e.name.size()));
+  // A name without ";" elsewhere: consumed, with the missing-semicolon error.
+  record(errors, html_error::MissingSemicolonAfterNamedReference, it,
+         Html5StringPiece::of(it.start, e.name.size()));
   it.consume(e.name.size());
   result.first = e.first;
   result.second = e.second;

@@ -85,14 +85,15 @@ TEST(Utf8Iterator, MalformedInput) {
   Decoded a = decode("\xE0\x80" "A");
   EXPECT_EQ(a.chars, (std::vector<int32_t>{0xFFFD, 0xFFFD, 'A'}));
   EXPECT_EQ(a.widths, (std::vector<uint64_t>{1, 1, 1}));
-  EXPECT_EQ(a.error_kinds, (std::vector<uint32_t>{0, 0}));
+  EXPECT_EQ(a.error_kinds,
+            (std::vector<uint32_t>{html_error::InvalidUtf8, html_error::InvalidUtf8}));
   Decoded b = decode("\xF0\x90\x80" "A");
   EXPECT_EQ(b.chars, (std::vector<int32_t>{0xFFFD, 'A'}));
   EXPECT_EQ(b.widths[0], 3u);
   Decoded c = decode("\xE2\x82");
   EXPECT_EQ(c.chars, (std::vector<int32_t>{0xFFFD}));
   EXPECT_EQ(c.widths[0], 2u);
-  EXPECT_EQ(c.error_kinds, (std::vector<uint32_t>{1}));
+  EXPECT_EQ(c.error_kinds, (std::vector<uint32_t>{html_error::EofInUtf8Sequence}));
   Decoded bad = decode("\x01\x7F\xEF\xB7\x90\xF0\x9F\xBF\xBF");
   EXPECT_EQ(bad.chars, (std::vector<int32_t>{0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}));
   EXPECT_EQ(bad.error_kinds.size(), 4u);
@@ -132,6 +133,11 @@ RefResult read_ref(std::string_view in, bool attr = false, int32_t allowed = ' '
 }
 
 TEST(CharRef, NamedAndNumeric) {
+  constexpr uint32_t kNoDigits = html_error::AbsenceOfDigitsInNumericReference;
+  constexpr uint32_t kNumericNoSemicolon = html_error::MissingSemicolonAfterNumericReference;
+  constexpr uint32_t kBadNumber = html_error::InvalidNumericReference;
+  constexpr uint32_t kNamedNoSemicolon = html_error::MissingSemicolonAfterNamedReference;
+  constexpr uint32_t kUnknownName = html_error::UnknownNamedReference;
   struct Case {
     std::string in;
     int32_t first, second;
@@ -140,26 +146,26 @@ TEST(CharRef, NamedAndNumeric) {
     std::vector<uint32_t> kinds;
   } cases[] = {
       {"&amp;", '&', -1, true, 5, {}},
-      {"&amp ", '&', -1, false, 4, {6}},
+      {"&amp ", '&', -1, false, 4, {kNamedNoSemicolon}},
       {"&notin;", 0x2209, -1, true, 7, {}},
-      {"&notit;", 0xAC, -1, false, 4, {6}},
+      {"&notit;", 0xAC, -1, false, 4, {kNamedNoSemicolon}},
       {"&#65;", 'A', -1, true, 5, {}},
       {"&#x41;", 'A', -1, true, 6, {}},
       {"&#X41;", 'A', -1, true, 6, {}},
       {"&#0065;", 'A', -1, true, 7, {}},
-      {"&#65", 'A', -1, false, 4, {4}},
-      {"&#0;", 0xFFFD, -1, false, 4, {5}},
-      {"&#128;", 0x20AC, -1, false, 6, {5}},
-      {"&#x81;", 0x81, -1, false, 6, {5}},
-      {"&#13;", 0x0D, -1, false, 5, {5}},
-      {"&#xD800;", 0xFFFD, -1, false, 8, {5}},
-      {"&#x110000;", 0xFFFD, -1, false, 10, {5}},
-      {"&#4294967361;", 0xFFFD, -1, false, 13, {5}},
-      {"&#1;", 1, -1, false, 4, {5}},
-      {"&#xFFFF;", 0xFFFF, -1, false, 8, {5}},
-      {"&#;", -1, -1, false, 0, {3}},
-      {"&#x;", -1, -1, false, 0, {3}},
-      {"&foo;", -1, -1, false, 0, {7}},
+      {"&#65", 'A', -1, false, 4, {kNumericNoSemicolon}},
+      {"&#0;", 0xFFFD, -1, false, 4, {kBadNumber}},
+      {"&#128;", 0x20AC, -1, false, 6, {kBadNumber}},
+      {"&#x81;", 0x81, -1, false, 6, {kBadNumber}},
+      {"&#13;", 0x0D, -1, false, 5, {kBadNumber}},
+      {"&#xD800;", 0xFFFD, -1, false, 8, {kBadNumber}},
+      {"&#x110000;", 0xFFFD, -1, false, 10, {kBadNumber}},
+      {"&#4294967361;", 0xFFFD, -1, false, 13, {kBadNumber}},
+      {"&#1;", 1, -1, false, 4, {kBadNumber}},
+      {"&#xFFFF;", 0xFFFF, -1, false, 8, {kBadNumber}},
+      {"&#;", -1, -1, false, 0, {kNoDigits}},
+      {"&#x;", -1, -1, false, 0, {kNoDigits}},
+      {"&foo;", -1, -1, false, 0, {kUnknownName}},
       {"&foo ", -1, -1, true, 0, {}},
       {"&NotEqualTilde;", 0x2242, 0x338, true, 15, {}},
       {"& ", -1, -1, true, 0, {}},
@@ -214,6 +220,64 @@ TEST(Tokenizer, Cases) {
   EXPECT_EQ(toks("</titlex>", tok_state::Rcdata, tag::title), R"([["Character","</titlex>"]])");
   EXPECT_EQ(toks("</ti", tok_state::Rcdata, tag::title), R"([["Character","</ti"]])");
   EXPECT_EQ(toks("<![CDATA[x]]>", tok_state::CdataSection), R"([["Character","<![CDATA[x"]])");
+}
+
+// Every end of input inside a tag drops the tag with its own error kind and ends in one EOF token;
+// inside a DOCTYPE the DOCTYPE is still emitted, in quirks mode.
+TEST(Tokenizer, EndOfInputInsideTagsAndDoctypes) {
+  struct Case {
+    std::string in;
+    HtmlErrorKind kind;
+    std::string code;
+  } cases[] = {
+      {"<div", html_error::EofInTagName, "eof-in-tag-name"},
+      {"<div ", html_error::EofInAttributeName, "eof-in-attribute-name"},
+      {"<div a", html_error::EofInAttributeName, "eof-in-attribute-name"},
+      {"<div a=", html_error::EofInUnquotedAttributeValue, "eof-in-unquoted-attribute-value"},
+      {"<div a=\"x", html_error::EofInDoubleQuotedAttributeValue,
+       "eof-in-double-quoted-attribute-value"},
+      {"<div a='x", html_error::EofInSingleQuotedAttributeValue,
+       "eof-in-single-quoted-attribute-value"},
+      {"<div a=x", html_error::EofInUnquotedAttributeValue, "eof-in-unquoted-attribute-value"},
+      {"<div a='x'", html_error::EofAfterAttributeValue, "eof-after-attribute-value"},
+      {"<div /", html_error::EofAfterSolidusInTag, "eof-after-solidus-in-tag"},
+  };
+  for (const Case& c : cases) {
+    Errors errors;
+    Tokenizer t;
+    t.init(c.in, 8, &errors, nullptr);
+    Html5Token tok;
+    EXPECT_FALSE(t.next_token(tok)) << c.in;
+    EXPECT_EQ(tok.kind, token_kind::Eof) << c.in;
+    ASSERT_EQ(errors.list().size(), 1u) << c.in;
+    EXPECT_EQ(errors.list()[0].kind, c.kind) << c.in;
+    EXPECT_EQ(html_error_code(errors.list()[0].kind), c.code) << c.in;
+  }
+  for (std::string in : {"<!DOCTYPE", "<!DOCTYPE html", "<!DOCTYPE html PUBLIC \"x",
+                         "<!DOCTYPE html SYSTEM", "<!DOCTYPE html PUBLIC \"a\" \"b\""}) {
+    Errors errors;
+    Tokenizer t;
+    t.init(in, 8, &errors, nullptr);
+    Html5Token tok;
+    t.next_token(tok);
+    ASSERT_EQ(tok.kind, token_kind::Doctype) << in;
+    EXPECT_TRUE(tok.doctype.force_quirks) << in;
+    ASSERT_FALSE(errors.list().empty()) << in;
+    EXPECT_EQ(errors.list().back().kind, html_error::EofInDoctype) << in;
+    t.next_token(tok);
+    EXPECT_EQ(tok.kind, token_kind::Eof) << in;
+  }
+}
+
+TEST(ParseErrors, EveryKindHasOneCode) {
+  std::vector<std::string_view> codes;
+  for (HtmlErrorKind k = 0; k <= html_error::UnacknowledgedSelfClosingTag; ++k) {
+    std::string_view code = html_error_code(k);
+    EXPECT_NE(code, "unknown") << k;
+    for (std::string_view seen : codes) EXPECT_NE(code, seen) << k;
+    codes.push_back(code);
+  }
+  EXPECT_EQ(html_error_code(html_error::UnacknowledgedSelfClosingTag + 1), "unknown");
 }
 
 TEST(Tokenizer, SourceTextAndCharRefPositions) {
@@ -419,7 +483,7 @@ TEST(Parse, SelfClosingAndStatistics) {
   std::string in = "<!DOCTYPE html><div/><br/><svg><circle/></svg>x";
   ParseOutput o = parse(in);
   size_t unacknowledged = 0;
-  for (const HtmlError& e : o.errors) unacknowledged += e.kind == kErrUnacknowledgedSelfClosing;
+  for (const HtmlError& e : o.errors) unacknowledged += e.kind == html_error::UnacknowledgedSelfClosingTag;
   EXPECT_EQ(unacknowledged, 1u);  // the div; br and the SVG circle acknowledge theirs
   constexpr uint32_t kInBody = 6;
   EXPECT_EQ(o.reached[kInBody * 9 + token_kind::Character], 1u);

@@ -87,6 +87,17 @@ Html5StringPiece source_tag_name(std::string_view input, Html5StringPiece piece)
   return out;
 }
 
+std::string_view html_error_code(HtmlErrorKind kind) {
+  switch (kind) {
+#define ZW_HTML_ERROR_CODE(name, number, text) \
+  case html_error::name:                       \
+    return text;
+    ZW_HTML_ERROR_KINDS(ZW_HTML_ERROR_CODE)
+#undef ZW_HTML_ERROR_CODE
+  }
+  return "unknown";
+}
+
 bool Errors::add(HtmlError&& e) {
   if (!accepts()) return false;
   list_.push_back(std::move(e));

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "vellum/html5/parse_error.h"
 #include "vellum/html5/tag.h"
 
 namespace vellum::html5 {
@@ -70,11 +71,7 @@ bool name_in_list(std::string_view name, const std::string_view* list, size_t co
 // The tag name as written inside a start or end tag's source text.
 Html5StringPiece source_tag_name(std::string_view input, Html5StringPiece piece);
 
-// ----- Parse errors -----
-
-using HtmlErrorKind = uint32_t;
-inline constexpr HtmlErrorKind kErrTreeConstruction = 40;
-inline constexpr HtmlErrorKind kErrUnacknowledgedSelfClosing = 41;
+// ----- Parse errors (kinds: parse_error.h) -----
 
 struct CodePointDetail {
   uint64_t value = 0;

@@ -27,7 +27,9 @@ Parser::Parser(const ParseOptions& options, std::string_view input)
 }
 
 ParseOutput Parser::run() {
-  // 2. Fragment parse.
+  // The HTML fragment parsing algorithm: a context element that is not in the tree, the
+  // tokenizer state its tag calls for, an implied html root and the insertion mode the context
+  // resets to.
   if (options_.context_tag != tag::none) {
     Html5Node ctx;
     ctx.node_type = node_type::Element;
@@ -57,7 +59,8 @@ ParseOutput Parser::run() {
     reset_insertion_mode();
   }
 
-  // 3. The loop.
+  // The tree-construction dispatcher: one token at a time, handed to the current insertion mode
+  // (or to the foreign-content rules), until the end-of-file token or a limit.
   bool noted_error = false;
   for (;;) {
     if (reprocess_) {
@@ -90,14 +93,16 @@ ParseOutput Parser::run() {
       bool saved = rule_error_;
       parse_error();
       rule_error_ = saved;
-      if (errors_.list().size() > before) errors_.list().back().kind = kErrUnacknowledgedSelfClosing;
+      if (errors_.list().size() > before)
+        errors_.list().back().kind = html_error::UnacknowledgedSelfClosingTag;
       self_closing_acknowledged_ = true;
     }
     if (token_.kind == token_kind::Eof && !reprocess_) break;
     if (options_.stop_after_error && noted_error) break;
   }
 
-  // 4. Finish.
+  // Stop parsing: pop every element still open; those the input never closed are marked as
+  // implicitly ended.
   flush_pending_text();
   while (!open_.empty()) {
     uint32_t n = open_.back();
@@ -107,12 +112,12 @@ ParseOutput Parser::run() {
     if (html && tag_of(n) == tag::html && html_end_seen_) continue;
     nodes_[n].flags |= parse_flags::ImplicitEnd;
   }
-  // 5.
+  // A document without a DOCTYPE reports empty name and identifiers.
   DocumentInfo& d = nodes_[0].document_mut();
   if (!d.name) d.name = std::string();
   if (!d.public_id) d.public_id = std::string();
   if (!d.system_id) d.system_id = std::string();
-  // 6.
+  // Hand the tree, the errors and the statistics to the caller.
   ParseOutput out;
   if (root_ != kNoNode) out.root = root_;
   out.nodes = std::move(nodes_);

@@ -596,7 +596,7 @@ void Parser::parse_error() {
   d.open_chain = top_open_link();
   d.open_count = static_cast<uint32_t>(open_.size());
   errors_.add(HtmlError{token_.source_text.present, token_.source_text.offset, d,
-                        kErrTreeConstruction, token_.position});
+                        html_error::TreeConstruction, token_.position});
 }
 
 // The chain links of the stack are built only when an error needs them, and only for the
@@ -683,16 +683,19 @@ void Parser::reconstruct_afe() {
   }
 }
 
+// The adoption agency algorithm, run for the end tag of a formatting element (a, b, nobr, ...).
 void Parser::adoption_agency(TagId t) {
-  // 1.
+  // If the current node is an HTML element with the subject's tag and is not in the list of
+  // active formatting elements, pop it and stop.
   uint32_t cur = current_node();
   if (cur != kNoNode && is_html(cur, t) && afe_index(cur) < 0) {
     pop();
     return;
   }
-  // 2.
+  // Outer loop, run at most eight times.
   for (int outer = 0; outer < 8; ++outer) {
-    // 2.1
+    // The formatting element: the last entry of the list, after the last marker, with the
+    // subject's tag. None: act as for any other end tag.
     int64_t fe_afe = -1;
     for (size_t i = afe_.size(); i-- > 0;) {
       if (afe_[i] == kMarker) break;
@@ -706,21 +709,23 @@ void Parser::adoption_agency(TagId t) {
       return;
     }
     uint32_t fe = afe_[static_cast<size_t>(fe_afe)];
-    // 2.2
+    // A formatting element no longer on the stack of open elements: parse error; remove it
+    // from the list and stop.
     int64_t fe_stack = stack_index(fe);
     if (fe_stack < 0) {
       parse_error();
       afe_.erase(afe_.begin() + fe_afe);
       return;
     }
-    // 2.3
+    // On the stack but not in scope: parse error; stop.
     if (!has_in_scope({t}, sets::default_scope)) {
       parse_error();
       return;
     }
-    // 2.4
+    // Not the current node: parse error (and go on).
     if (fe != current_node()) parse_error();
-    // 2.5
+    // The furthest block: the topmost special element below the formatting element on the
+    // stack. None: pop up to and including the formatting element, drop it from the list, stop.
     int64_t fb_stack = -1;
     for (size_t i = static_cast<size_t>(fe_stack) + 1; i < open_.size(); ++i) {
       if (in_set(open_[i], sets::special)) {
@@ -740,10 +745,13 @@ void Parser::adoption_agency(TagId t) {
     uint32_t fb = open_[static_cast<size_t>(fb_stack)];
     // Text read so far belongs where it was read, before the tree is rearranged.
     flush_pending_text();
-    // 2.6
+    // The common ancestor is the element just above the formatting element on the stack; the
+    // bookmark marks the formatting element's place in the list.
     uint32_t common_ancestor = open_[static_cast<size_t>(fe_stack) - 1];
     int64_t bookmark = afe_index(fe);
-    // 2.7
+    // Inner loop: walk up the stack from the furthest block; elements that are not (or, after
+    // three rounds, no longer) formatting elements leave the stack, the others are replaced by
+    // clones that adopt the last node.
     uint32_t node = fb, last_node = fb;
     int64_t node_idx = fb_stack;
     for (int counter = 1;; ++counter) {
@@ -773,11 +781,12 @@ void Parser::adoption_agency(TagId t) {
       append_node(node, last_node);
       last_node = node;
     }
-    // 2.8
+    // Insert the last node at the appropriate place for the common ancestor.
     remove_from_parent(last_node);
     nodes_[last_node].flags |= parse_flags::AdoptionAgencyMoved;
     insert_at(appropriate_place(common_ancestor), last_node);
-    // 2.9
+    // A clone of the formatting element takes the furthest block's children and becomes its
+    // only child.
     uint32_t clone = clone_element(fe, parse_flags::AdoptionAgencyCloned);
     nodes_[fe].flags |= parse_flags::ImplicitEnd;
     {
@@ -788,7 +797,7 @@ void Parser::adoption_agency(TagId t) {
       std::get<ElementInfo>(nodes_[clone].data).children = std::move(moved);
     }
     append_node(fb, clone);
-    // 2.10
+    // The clone replaces the formatting element in the list, at the bookmark.
     int64_t fi = afe_index(fe);
     if (fi >= 0) {
       afe_.erase(afe_.begin() + fi);
@@ -797,7 +806,7 @@ void Parser::adoption_agency(TagId t) {
     if (bookmark < 0) bookmark = 0;
     if (bookmark > static_cast<int64_t>(afe_.size())) bookmark = static_cast<int64_t>(afe_.size());
     afe_.insert(afe_.begin() + bookmark, clone);
-    // 2.11
+    // On the stack, the formatting element goes and the clone follows the furthest block.
     remove_from_stack(fe);
     int64_t fbi = stack_index(fb);
     open_.insert(open_.begin() + fbi + 1, clone);

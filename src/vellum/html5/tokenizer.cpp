@@ -77,7 +77,7 @@ void Tokenizer::init(std::string_view input, uint32_t tab_width, Errors* errors,
 
 bool Tokenizer::next_token(Html5Token& t) {
   token_error_ = false;
-  // 1. The second code point of a character reference.
+  // A character reference that expands to two code points hands out the second one now.
   if (pending_ >= 0) {
     int32_t cp = pending_;
     pending_ = -1;
@@ -87,7 +87,7 @@ bool Tokenizer::next_token(Html5Token& t) {
     reconsume_ = saved;
     return true;
   }
-  // 2. Replaying the temporary buffer.
+  // Characters of an abandoned tag opening ("<", "</x") are handed out again as character data.
   if (replay_) {
     if (*replay_ < temp_.size()) {
       emit_replay_byte(t);
@@ -95,7 +95,7 @@ bool Tokenizer::next_token(Html5Token& t) {
     }
     replay_.reset();
   }
-  // 3. Fast path: a plain printable ASCII character in the data state is its own token.
+  // Fast path: a plain printable ASCII character in the data state is its own token.
   if (state == tok_state::Data && !reconsume_ && !cdata_) {
     int32_t c = in_.current;
     if (c > ' ' && c < 0x7F && c != '&' && c != '<') {
@@ -121,11 +121,31 @@ bool Tokenizer::next_token(Html5Token& t) {
   }
 }
 
-void Tokenizer::error(uint32_t kind) {
+void Tokenizer::error(HtmlErrorKind kind) {
   token_error_ = true;
   if (errors_ == nullptr || !errors_->accepts()) return;
   errors_->add(HtmlError{1, in_.start, TokenizerDetail{in_.current, tokenizer_state_group(state)},
                          kind, in_.pos});
+}
+
+// End of input inside a tag: the tag is dropped, and the end of input is reconsumed in the data
+// state, where it becomes the end-of-file token.
+void Tokenizer::eof_in_tag(HtmlErrorKind kind) {
+  error(kind);
+  attrs_.clear();
+  tag_buffer_.clear();
+  state = tok_state::Data;
+  reconsume_ = true;
+}
+
+// End of input inside a DOCTYPE: the DOCTYPE is emitted with its force-quirks flag on, and the
+// end of input is reconsumed in the data state.
+void Tokenizer::eof_in_doctype(Html5Token& t) {
+  error(html_error::EofInDoctype);
+  doctype_.force_quirks = true;
+  state = tok_state::Data;
+  reconsume_ = true;
+  emit_doctype(t);
 }
 
 Html5StringPiece Tokenizer::span_to_input(uint64_t from) const {
@@ -197,7 +217,7 @@ void Tokenizer::append_tag(int32_t c) {
     tag_start_pos_ = in_.pos;
   }
   if (c == 0) {
-    error(2);
+    error(html_error::UnexpectedNullCharacter);
     append_codepoint(0xFFFD, tag_buffer_);
   } else {
     append_codepoint(lower(c), tag_buffer_);
@@ -240,7 +260,7 @@ void Tokenizer::finish_attribute_name() {
                              DuplicateAttributeDetail{std::string(name),
                                                       static_cast<uint32_t>(earlier),
                                                       static_cast<uint32_t>(attrs_.size())},
-                             24, tag_start_pos_});
+                             html_error::DuplicateAttribute, tag_start_pos_});
     }
     tag_buffer_.clear();
     drop_next_value_ = true;
@@ -327,7 +347,7 @@ void Tokenizer::step(Html5Token& t) {
         temp_.push_back('<');
         state = TagOpen;
       } else if (c == 0) {
-        error(2);
+        error(html_error::UnexpectedNullCharacter);
         emit_char(t, 0);
       } else {
         emit_char(t, c);
@@ -360,7 +380,7 @@ void Tokenizer::step(Html5Token& t) {
         temp_.push_back('<');
         state = RcdataLessThan;
       } else if (c == 0) {
-        error(2);
+        error(html_error::UnexpectedNullCharacter);
         emit_char(t, 0xFFFD);
       } else {
         emit_char(t, c);
@@ -374,7 +394,7 @@ void Tokenizer::step(Html5Token& t) {
         temp_.push_back('<');
         state = state == Rawtext ? RawtextLessThan : ScriptDataLessThan;
       } else if (c == 0) {
-        error(2);
+        error(html_error::UnexpectedNullCharacter);
         emit_char(t, 0xFFFD);
       } else {
         emit_char(t, c);
@@ -383,7 +403,7 @@ void Tokenizer::step(Html5Token& t) {
 
     case Plaintext:
       if (c == 0) {
-        error(2);
+        error(html_error::UnexpectedNullCharacter);
         emit_char(t, 0xFFFD);
       } else {
         emit_char(t, c);
@@ -400,12 +420,12 @@ void Tokenizer::step(Html5Token& t) {
         new_tag(true, c);
         state = TagName;
       } else if (c == '?') {
-        error(8);
+        error(html_error::UnexpectedQuestionMarkInsteadOfTagName);
         comment_.clear();
         state = BogusComment;
         reconsume_ = true;
       } else {
-        error(10);
+        error(html_error::InvalidFirstCharacterOfTagName);
         state = Data;
         replay(t);
       }
@@ -416,18 +436,18 @@ void Tokenizer::step(Html5Token& t) {
         new_tag(false, c);
         state = TagName;
       } else if (c == '>') {
-        error(11);
+        error(html_error::MissingEndTagName);
         state = Data;
         in_.next();
         token_start_ = in_.start;
         token_start_pos_ = in_.pos;
         reconsume_ = true;
       } else if (c == -1) {
-        error(12);
+        error(html_error::EofBeforeTagName);
         state = Data;
         replay(t);
       } else {
-        error(13);
+        error(html_error::InvalidFirstCharacterOfEndTagName);
         comment_.clear();
         state = BogusComment;
         reconsume_ = true;
@@ -446,11 +466,7 @@ void Tokenizer::step(Html5Token& t) {
         state = Data;
         emit_tag(t);
       } else if (c == -1) {
-        error(9);
-        attrs_.clear();
-        tag_buffer_.clear();
-        state = Data;
-        reconsume_ = true;
+        eof_in_tag(html_error::EofInTagName);
       } else {
         append_tag(c);
       }
@@ -552,10 +568,10 @@ void Tokenizer::step(Html5Token& t) {
         temp_.push_back('<');
         state = ScriptDataEscapedLessThan;
       } else if (c == 0) {
-        error(2);
+        error(html_error::UnexpectedNullCharacter);
         emit_char(t, 0xFFFD);
       } else if (c == -1) {
-        error(14);
+        error(html_error::EofInEscapedScriptData);
         reconsume_ = true;
         emit_char(t, -1);
       } else {
@@ -576,11 +592,11 @@ void Tokenizer::step(Html5Token& t) {
         state = ScriptData;
         emit_char(t, '>');
       } else if (c == 0) {
-        error(2);
+        error(html_error::UnexpectedNullCharacter);
         state = ScriptDataEscaped;
         emit_char(t, 0xFFFD);
       } else if (c == -1) {
-        error(14);
+        error(html_error::EofInEscapedScriptData);
         state = Data;
         reconsume_ = true;
       } else {
@@ -638,11 +654,11 @@ void Tokenizer::step(Html5Token& t) {
         state = ScriptData;
         emit_char(t, '>');
       } else if (c == 0) {
-        error(2);
+        error(html_error::UnexpectedNullCharacter);
         state = ScriptDataDoubleEscaped;
         emit_char(t, 0xFFFD);
       } else if (c == -1) {
-        error(14);
+        error(html_error::EofInEscapedScriptData);
         state = Data;
         reconsume_ = true;
       } else {
@@ -673,13 +689,9 @@ void Tokenizer::step(Html5Token& t) {
         state = Data;
         emit_tag(t);
       } else if (c == -1) {
-        error(15);
-        attrs_.clear();
-        tag_buffer_.clear();
-        state = Data;
-        reconsume_ = true;
+        eof_in_tag(html_error::EofInAttributeName);
       } else {
-        if (c == '"' || c == '\'' || c == '<' || c == '=') error(16);
+        if (c == '"' || c == '\'' || c == '<' || c == '=') error(html_error::UnexpectedCharacterInAttributeName);
         start_attribute(c);
         state = AttributeName;
       }
@@ -700,13 +712,9 @@ void Tokenizer::step(Html5Token& t) {
         state = Data;
         emit_tag(t);
       } else if (c == -1) {
-        error(15);
-        attrs_.clear();
-        tag_buffer_.clear();
-        state = Data;
-        reconsume_ = true;
+        eof_in_tag(html_error::EofInAttributeName);
       } else {
-        if (c == '"' || c == '\'' || c == '<') error(16);
+        if (c == '"' || c == '\'' || c == '<') error(html_error::UnexpectedCharacterInAttributeName);
         append_tag(c);
       }
       return;
@@ -723,19 +731,15 @@ void Tokenizer::step(Html5Token& t) {
         state = AttributeValueUnquoted;
         reconsume_ = true;
       } else if (c == '>') {
-        error(20);
+        error(html_error::MissingAttributeValue);
         tag_buffer_.clear();
         drop_next_value_ = false;
         state = Data;
         emit_tag(t);
       } else if (c == -1) {
-        error(19);
-        attrs_.clear();
-        tag_buffer_.clear();
-        state = Data;
-        reconsume_ = true;
+        eof_in_tag(html_error::EofInUnquotedAttributeValue);
       } else {
-        if (c == '<' || c == '=' || c == '`') error(21);
+        if (c == '<' || c == '=' || c == '`') error(html_error::UnexpectedCharacterInUnquotedAttributeValue);
         tag_buffer_.clear();
         append_tag_value:
         if (tag_buffer_.empty()) {
@@ -743,7 +747,7 @@ void Tokenizer::step(Html5Token& t) {
           tag_start_pos_ = in_.pos;
         }
         if (c == 0) {
-          error(2);
+          error(html_error::UnexpectedNullCharacter);
           append_codepoint(0xFFFD, tag_buffer_);
         } else {
           append_codepoint(c, tag_buffer_);
@@ -763,14 +767,10 @@ void Tokenizer::step(Html5Token& t) {
         state = CharRefInAttributeValue;
         reconsume_ = true;
       } else if (c == 0) {
-        error(2);
+        error(html_error::UnexpectedNullCharacter);
         append_codepoint(0xFFFD, tag_buffer_);
       } else if (c == -1) {
-        error(quote == '"' ? 17 : 18);
-        attrs_.clear();
-        tag_buffer_.clear();
-        state = Data;
-        reconsume_ = true;
+        eof_in_tag(quote == '"' ? html_error::EofInDoubleQuotedAttributeValue : html_error::EofInSingleQuotedAttributeValue);
       } else {
         append_codepoint(c, tag_buffer_);
       }
@@ -790,13 +790,9 @@ void Tokenizer::step(Html5Token& t) {
         state = Data;
         emit_tag(t);
       } else if (c == -1) {
-        error(19);
-        attrs_.clear();
-        tag_buffer_.clear();
-        state = Data;
-        reconsume_ = true;
+        eof_in_tag(html_error::EofInUnquotedAttributeValue);
       } else {
-        if (c == '"' || c == '\'' || c == '<' || c == '=' || c == '`') error(21);
+        if (c == '"' || c == '\'' || c == '<' || c == '=' || c == '`') error(html_error::UnexpectedCharacterInUnquotedAttributeValue);
         goto append_tag_value;
       }
       return;
@@ -832,12 +828,9 @@ void Tokenizer::step(Html5Token& t) {
         state = Data;
         emit_tag(t);
       } else if (c == -1) {
-        error(22);
-        attrs_.clear();
-        state = Data;
-        reconsume_ = true;
+        eof_in_tag(html_error::EofAfterAttributeValue);
       } else {
-        error(23);
+        error(html_error::MissingWhitespaceBetweenAttributes);
         state = BeforeAttributeName;
         reconsume_ = true;
       }
@@ -849,12 +842,9 @@ void Tokenizer::step(Html5Token& t) {
         state = Data;
         emit_tag(t);
       } else if (c == -1) {
-        error(25);
-        attrs_.clear();
-        state = Data;
-        reconsume_ = true;
+        eof_in_tag(html_error::EofAfterSolidusInTag);
       } else {
-        error(26);
+        error(html_error::UnexpectedSolidusInTag);
         state = BeforeAttributeName;
         reconsume_ = true;
       }
@@ -891,7 +881,7 @@ void Tokenizer::step(Html5Token& t) {
         state = CdataSection;
         reconsume_ = true;
       } else {
-        error(27);
+        error(html_error::IncorrectlyOpenedComment);
         comment_.clear();
         temp_.clear();
         state = BogusComment;
@@ -903,15 +893,15 @@ void Tokenizer::step(Html5Token& t) {
       if (c == '-') {
         state = CommentStartDash;
       } else if (c == 0) {
-        error(2);
+        error(html_error::UnexpectedNullCharacter);
         append_codepoint(0xFFFD, comment_);
         state = Comment;
       } else if (c == '>') {
-        error(29);
+        error(html_error::UnexpectedCharacterInComment);
         state = Data;
         emit_comment(t);
       } else if (c == -1) {
-        error(28);
+        error(html_error::EofInComment);
         state = Data;
         reconsume_ = true;
         emit_comment(t);
@@ -926,16 +916,16 @@ void Tokenizer::step(Html5Token& t) {
       if (c == '-') {
         state = CommentEnd;
       } else if (c == 0) {
-        error(2);
+        error(html_error::UnexpectedNullCharacter);
         comment_.push_back('-');
         append_codepoint(0xFFFD, comment_);
         state = Comment;
       } else if (c == '>' && state == CommentStartDash) {
-        error(29);
+        error(html_error::UnexpectedCharacterInComment);
         state = Data;
         emit_comment(t);
       } else if (c == -1) {
-        error(28);
+        error(html_error::EofInComment);
         state = Data;
         reconsume_ = true;
         emit_comment(t);
@@ -950,10 +940,10 @@ void Tokenizer::step(Html5Token& t) {
       if (c == '-') {
         state = CommentEndDash;
       } else if (c == 0) {
-        error(2);
+        error(html_error::UnexpectedNullCharacter);
         append_codepoint(0xFFFD, comment_);
       } else if (c == -1) {
-        error(28);
+        error(html_error::EofInComment);
         state = Data;
         reconsume_ = true;
         emit_comment(t);
@@ -967,23 +957,23 @@ void Tokenizer::step(Html5Token& t) {
         state = Data;
         emit_comment(t);
       } else if (c == 0) {
-        error(2);
+        error(html_error::UnexpectedNullCharacter);
         comment_ += "--";
         append_codepoint(0xFFFD, comment_);
         state = Comment;
       } else if (c == '!') {
-        error(30);
+        error(html_error::ExclamationMarkAfterDoubleDash);
         state = CommentEndBang;
       } else if (c == '-') {
-        error(31);
+        error(html_error::DashAfterDoubleDash);
         comment_.push_back('-');
       } else if (c == -1) {
-        error(28);
+        error(html_error::EofInComment);
         state = Data;
         reconsume_ = true;
         emit_comment(t);
       } else {
-        error(29);
+        error(html_error::UnexpectedCharacterInComment);
         comment_ += "--";
         append_codepoint(c, comment_);
         state = Comment;
@@ -998,12 +988,12 @@ void Tokenizer::step(Html5Token& t) {
         state = Data;
         emit_comment(t);
       } else if (c == 0) {
-        error(2);
+        error(html_error::UnexpectedNullCharacter);
         comment_ += "--!";
         append_codepoint(0xFFFD, comment_);
         state = Comment;
       } else if (c == -1) {
-        error(33);
+        error(html_error::EofAfterCommentEndBang);
         state = Data;
         reconsume_ = true;
         emit_comment(t);
@@ -1018,13 +1008,9 @@ void Tokenizer::step(Html5Token& t) {
       if (is_ws(c)) {
         state = BeforeDoctypeName;
       } else if (c == -1) {
-        error(34);
-        doctype_.force_quirks = true;
-        state = Data;
-        reconsume_ = true;
-        emit_doctype(t);
+        eof_in_doctype(t);
       } else {
-        error(36);
+        error(html_error::MissingWhitespaceBeforeDoctypeName);
         doctype_.force_quirks = true;
         state = BeforeDoctypeName;
         reconsume_ = true;
@@ -1034,22 +1020,18 @@ void Tokenizer::step(Html5Token& t) {
     case BeforeDoctypeName:
       if (is_ws(c)) return;
       if (c == 0) {
-        error(2);
+        error(html_error::UnexpectedNullCharacter);
         doctype_.force_quirks = true;
         doctype_.name = std::string();
         append_codepoint(0xFFFD, *doctype_.name);
         state = DoctypeName;
       } else if (c == '>') {
-        error(37);
+        error(html_error::MissingDoctypeNameOrPublicIdentifier);
         doctype_.force_quirks = true;
         state = Data;
         emit_doctype(t);
       } else if (c == -1) {
-        error(34);
-        doctype_.force_quirks = true;
-        state = Data;
-        reconsume_ = true;
-        emit_doctype(t);
+        eof_in_doctype(t);
       } else {
         doctype_.force_quirks = false;
         doctype_.name = std::string();
@@ -1065,14 +1047,10 @@ void Tokenizer::step(Html5Token& t) {
         state = Data;
         emit_doctype(t);
       } else if (c == 0) {
-        error(2);
+        error(html_error::UnexpectedNullCharacter);
         append_codepoint(0xFFFD, *doctype_.name);
       } else if (c == -1) {
-        error(34);
-        doctype_.force_quirks = true;
-        state = Data;
-        reconsume_ = true;
-        emit_doctype(t);
+        eof_in_doctype(t);
       } else {
         doctype_.force_quirks = false;
         append_codepoint(lower(c), *doctype_.name);
@@ -1085,11 +1063,7 @@ void Tokenizer::step(Html5Token& t) {
         state = Data;
         emit_doctype(t);
       } else if (c == -1) {
-        error(34);
-        doctype_.force_quirks = true;
-        state = Data;
-        reconsume_ = true;
-        emit_doctype(t);
+        eof_in_doctype(t);
       } else if (in_.maybe_consume_match("PUBLIC", false)) {
         state = AfterDoctypePublicKeyword;
         reconsume_ = true;
@@ -1097,7 +1071,7 @@ void Tokenizer::step(Html5Token& t) {
         state = AfterDoctypeSystemKeyword;
         reconsume_ = true;
       } else {
-        error(38);
+        error(html_error::InvalidCharacterSequenceAfterDoctypeName);
         doctype_.force_quirks = true;
         state = BogusDoctype;
       }
@@ -1112,7 +1086,7 @@ void Tokenizer::step(Html5Token& t) {
       if (is_ws(c)) {
         if (keyword) state = pub ? BeforeDoctypePublicIdentifier : BeforeDoctypeSystemIdentifier;
       } else if (c == '"' || c == '\'') {
-        if (keyword) error(35);
+        if (keyword) error(html_error::UnexpectedCharacterInDoctype);
         if (pub) {
           doctype_.public_id = std::string();
           doctype_.has_public_identifier = true;
@@ -1123,18 +1097,15 @@ void Tokenizer::step(Html5Token& t) {
           state = c == '"' ? DoctypeSystemIdentifierDoubleQuoted : DoctypeSystemIdentifierSingleQuoted;
         }
       } else if (c == '>') {
-        error(pub && keyword ? 37 : 39);
+        error(pub && keyword ? html_error::MissingDoctypeNameOrPublicIdentifier
+                             : html_error::AbruptDoctypeIdentifier);
         doctype_.force_quirks = true;
         state = Data;
         emit_doctype(t);
       } else if (c == -1) {
-        error(34);
-        doctype_.force_quirks = true;
-        state = Data;
-        reconsume_ = true;
-        emit_doctype(t);
+        eof_in_doctype(t);
       } else {
-        error(35);
+        error(html_error::UnexpectedCharacterInDoctype);
         doctype_.force_quirks = true;
         state = BogusDoctype;
       }
@@ -1153,19 +1124,15 @@ void Tokenizer::step(Html5Token& t) {
       if (c == quote) {
         state = pub ? AfterDoctypePublicIdentifier : AfterDoctypeSystemIdentifier;
       } else if (c == 0) {
-        error(2);
+        error(html_error::UnexpectedNullCharacter);
         append_codepoint(0xFFFD, field);
       } else if (c == '>') {
-        error(39);
+        error(html_error::AbruptDoctypeIdentifier);
         doctype_.force_quirks = true;
         state = Data;
         emit_doctype(t);
       } else if (c == -1) {
-        error(34);
-        doctype_.force_quirks = true;
-        state = Data;
-        reconsume_ = true;
-        emit_doctype(t);
+        eof_in_doctype(t);
       } else {
         append_codepoint(c, field);
       }
@@ -1181,18 +1148,14 @@ void Tokenizer::step(Html5Token& t) {
         state = Data;
         emit_doctype(t);
       } else if (c == '"' || c == '\'') {
-        if (after) error(35);
+        if (after) error(html_error::UnexpectedCharacterInDoctype);
         doctype_.system_id = std::string();
         doctype_.has_system_identifier = true;
         state = c == '"' ? DoctypeSystemIdentifierDoubleQuoted : DoctypeSystemIdentifierSingleQuoted;
       } else if (c == -1) {
-        error(34);
-        doctype_.force_quirks = true;
-        state = Data;
-        reconsume_ = true;
-        emit_doctype(t);
+        eof_in_doctype(t);
       } else {
-        error(35);
+        error(html_error::UnexpectedCharacterInDoctype);
         doctype_.force_quirks = true;
         state = BogusDoctype;
       }
@@ -1205,13 +1168,9 @@ void Tokenizer::step(Html5Token& t) {
         state = Data;
         emit_doctype(t);
       } else if (c == -1) {
-        error(34);
-        doctype_.force_quirks = true;
-        state = Data;
-        reconsume_ = true;
-        emit_doctype(t);
+        eof_in_doctype(t);
       } else {
-        error(35);
+        error(html_error::UnexpectedCharacterInDoctype);
         state = BogusDoctype;
       }
       return;

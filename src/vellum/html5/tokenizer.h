@@ -97,7 +97,9 @@ class Tokenizer {
 
  private:
   void step(Html5Token& t);
-  void error(uint32_t kind);
+  void error(HtmlErrorKind kind);
+  void eof_in_tag(HtmlErrorKind kind);
+  void eof_in_doctype(Html5Token& t);
   void emit_char(Html5Token& t, int32_t cp);
   void emit(Html5Token& t, TokenKind kind);
   void emit_tag(Html5Token& t);

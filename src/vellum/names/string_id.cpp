@@ -30,7 +30,8 @@ thread_local uint64_t t_bytes_added = 0;
 }  // namespace
 
 Names::Names() {
-  // 2. and 3.
+  // The built-in names come first, in their list order, so their ids are fixed: each quoted
+  // entry of the list, with "_" spelled as "-".
   for (const std::string& piece : html::split_string(kBuiltinNames, ",", "", "\"")) {
     std::string t = html::trim(piece, html::kWhitespace);
     if (t.size() < 2) continue;
@@ -38,7 +39,7 @@ Names::Names() {
     std::replace(t.begin(), t.end(), '_', '-');
     id(t);
   }
-  // 4.
+  // Then the empty name and the universal selector.
   id("");
   id("*");
 }

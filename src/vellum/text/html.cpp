@@ -37,9 +37,9 @@ bool bounds(std::string_view text, int32_t pos, std::string_view pattern, size_t
 std::vector<std::string> split_string(std::string_view text, std::string_view dropped,
                                       std::string_view kept, std::string_view quotes) {
   std::vector<std::string> out;
-  // 1.
+  // Nothing to split, or no delimiter to split at: no pieces.
   if (text.empty() || (dropped.empty() && kept.empty())) return out;
-  // 2.
+  // Stop at any delimiter, dropped or kept, or at an opening quote.
   std::string stop;
   stop.append(dropped);
   stop.append(kept);
@@ -48,7 +48,7 @@ std::vector<std::string> split_string(std::string_view text, std::string_view dr
   size_t start = 0;
   size_t end = find_stop(text, 0, stop);
   for (;;) {
-    // 3.
+    // A quote or bracket at the stop: skip to its partner, then to the next stop.
     while (end != npos && in_set(quotes, text[end])) {
       char q = text[end];
       char close = q == '(' ? ')' : q == '[' ? ']' : q == '{' ? '}' : 0;
@@ -68,12 +68,12 @@ std::vector<std::string> split_string(std::string_view text, std::string_view dr
       }
       if (end != npos) end = find_stop(text, end + 1, stop);
     }
-    // 4.
+    // The text before the stop is a piece unless empty.
     std::string_view piece = text.substr(start, end == npos ? npos : end - start);
     if (!piece.empty()) out.emplace_back(piece);
-    // 5.
+    // A kept delimiter is a piece of its own.
     if (end != npos && !kept.empty() && in_set(kept, text[end])) out.emplace_back(1, text[end]);
-    // 6.
+    // Move past the stop, or end at the end of the text.
     if (end == npos) break;
     start = end + 1;
     if (start == text.size()) break;

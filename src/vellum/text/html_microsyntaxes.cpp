@@ -27,22 +27,22 @@ std::optional<int32_t> html_parse_non_negative_integer(std::string_view text) {
 
 std::optional<DimensionValue> html_parse_dimension_value(std::string_view text) {
   std::string_view s = cut(text);
-  // 1.
+  // Rules for parsing dimension values: skip ASCII white space; the value must start with a digit.
   size_t i = 0;
   while (i < s.size() && (s[i] == '\t' || s[i] == '\n' || s[i] == '\f' || s[i] == '\r' || s[i] == ' ')) ++i;
   if (i >= s.size() || !digit(s[i])) return std::nullopt;
-  // 2.
+  // Collect the integer part.
   zwidget_cstd::IntRead r = zwidget_cstd::strtol(s.substr(i));
   DimensionValue out{static_cast<float>(r.value), false};
   i += r.end;
-  // 3.
+  // At the end, or at "%" (a percentage), or at anything but ".", the value is complete.
   if (i >= s.size()) return out;
   if (s[i] == '%') {
     out.percentage = true;
     return out;
   }
   if (s[i] != '.') return out;
-  // 4.
+  // Add the fractional digits one by one.
   ++i;
   float d = 1.0f;
   while (i < s.size() && digit(s[i])) {

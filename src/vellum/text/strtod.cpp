@@ -7,7 +7,7 @@ namespace vellum::strtod {
 Read t_strtod(std::string_view s) {
   static constexpr double kPowers[] = {1e1, 1e2, 1e4, 1e8, 1e16, 1e32, 1e64, 1e128, 1e256};
   auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  // 1.
+  // Skip leading white space and read an optional sign.
   size_t i = 0;
   while (i < s.size() && ((s[i] >= 9 && s[i] <= 13) || s[i] == ' ')) ++i;
   bool neg = false;
@@ -15,7 +15,7 @@ Read t_strtod(std::string_view s) {
     neg = s[i] == '-';
     ++i;
   }
-  // 2.
+  // Scan the mantissa: digits with at most one decimal point.
   size_t mant = i;
   int64_t count = 0, before_point = -1;
   while (i < s.size()) {
@@ -30,9 +30,9 @@ Read t_strtod(std::string_view s) {
   }
   int64_t digits = count;
   int64_t p = before_point < 0 ? digits : before_point;
-  // 3.
+  // No digits: zero (keeping the sign), nothing consumed.
   if (digits == 0) return {0, neg ? -0.0 : 0.0};
-  // 4.
+  // Only the first 18 significant digits count; the exponent makes up for the rest.
   int64_t frac_exp;
   if (digits > 18) {
     frac_exp = p - 18;
@@ -40,7 +40,7 @@ Read t_strtod(std::string_view s) {
   } else {
     frac_exp = p - digits;
   }
-  // 5.
+  // Gather those digits in two integers (the high and the low nine) and join them.
   int64_t a = 0, b = 0, taken = 0;
   for (size_t k = mant; taken < digits; ++k) {
     if (s[k] == '.') continue;
@@ -50,7 +50,7 @@ Read t_strtod(std::string_view s) {
     ++taken;
   }
   double fraction = static_cast<double>(a) * 1000000000.0 + static_cast<double>(b);
-  // 6.
+  // Read an optional exponent; its digits saturate.
   int64_t exp_digits = 0;
   bool exp_neg = false;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
@@ -64,16 +64,16 @@ Read t_strtod(std::string_view s) {
       ++i;
     }
   }
-  // 7.
+  // The decimal exponent, clamped to what the power table can reach.
   int64_t e = exp_neg ? frac_exp - exp_digits : frac_exp + exp_digits;
   bool e_neg = e < 0;
   uint64_t mag = static_cast<uint64_t>(e_neg ? -e : e);
   if (mag > 511) mag = 511;
-  // 8.
+  // Ten to that power, by binary decomposition over the table.
   double power = 1.0;
   for (int bit = 0; bit < 9; ++bit)
     if (mag & (1u << bit)) power *= kPowers[bit];
-  // 9.
+  // Scale the fraction and apply the sign.
   double v = e_neg ? fraction / power : fraction * power;
   return {i, neg ? -v : v};
 }
