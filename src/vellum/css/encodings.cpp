@@ -1,0 +1,141 @@
+#include "vellum/css/encodings.h"
+
+#include "vellum/css/utf8_strings.h"
+
+namespace vellum::encodings {
+namespace {
+
+using utf8_strings::append_char;
+using utf8_strings::kReplacement;
+
+// The UTF-8 decoder of the Encoding Standard.
+void decode_utf8(std::string_view in, std::string& out) {
+  uint32_t code_point = 0;
+  int needed = 0, seen = 0;
+  uint8_t lower = 0x80, upper = 0xBF;
+  size_t i = 0;
+  while (i < in.size()) {
+    const uint8_t b = static_cast<uint8_t>(in[i]);
+    if (needed == 0) {
+      ++i;
+      if (b < 0x80) {
+        out.push_back(static_cast<char>(b));
+      } else if (b >= 0xC2 && b <= 0xDF) {
+        needed = 1;
+        code_point = b & 0x1F;
+      } else if (b >= 0xE0 && b <= 0xEF) {
+        if (b == 0xE0) lower = 0xA0;
+        if (b == 0xED) upper = 0x9F;
+        needed = 2;
+        code_point = b & 0x0F;
+      } else if (b >= 0xF0 && b <= 0xF4) {
+        if (b == 0xF0) lower = 0x90;
+        if (b == 0xF4) upper = 0x8F;
+        needed = 3;
+        code_point = b & 0x07;
+      } else {
+        append_char(out, kReplacement);
+      }
+      continue;
+    }
+    if (b < lower || b > upper) {
+      // Reset, emit U+FFFD and read this byte again as a new one.
+      code_point = 0;
+      needed = seen = 0;
+      lower = 0x80;
+      upper = 0xBF;
+      append_char(out, kReplacement);
+      continue;
+    }
+    ++i;
+    lower = 0x80;
+    upper = 0xBF;
+    code_point = (code_point << 6) | (b & 0x3F);
+    if (++seen == needed) {
+      append_char(out, code_point);
+      code_point = 0;
+      needed = seen = 0;
+    }
+  }
+  if (needed != 0) append_char(out, kReplacement);
+}
+
+// The shared UTF-16 decoder of the Encoding Standard. A unit that breaks a surrogate pair is
+// decoded again as a fresh unit, which is what putting its bytes back into the input does.
+void decode_utf16(std::string_view in, bool big_endian, std::string& out) {
+  uint32_t lead_surrogate = 0;
+  size_t i = 0;
+  while (i + 1 < in.size()) {
+    const uint8_t b0 = static_cast<uint8_t>(in[i]), b1 = static_cast<uint8_t>(in[i + 1]);
+    const uint32_t unit = big_endian ? (b0 << 8 | b1) : (b1 << 8 | b0);
+    i += 2;
+    if (lead_surrogate != 0) {
+      const uint32_t lead = lead_surrogate;
+      lead_surrogate = 0;
+      if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        append_char(out, 0x10000 + ((lead - 0xD800) << 10) + (unit - 0xDC00));
+        continue;
+      }
+      append_char(out, kReplacement);
+      i -= 2;  // the unit is read again
+      continue;
+    }
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      lead_surrogate = unit;
+    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      append_char(out, kReplacement);
+    } else {
+      append_char(out, unit);
+    }
+  }
+  // A pending lead byte or lead surrogate at the end gives one U+FFFD.
+  if (i < in.size() || lead_surrogate != 0) append_char(out, kReplacement);
+}
+
+}  // namespace
+
+std::string_view encoding_name(Encoding e) {
+  switch (e) {
+#define VELLUM_CSS_ENCODING_NAME(name, label) \
+  case Encoding::name:                        \
+    return label;
+    VELLUM_CSS_ENCODINGS(VELLUM_CSS_ENCODING_NAME)
+#undef VELLUM_CSS_ENCODING_NAME
+  }
+  return "none";
+}
+
+Encoding bom_sniff(std::string_view bytes) {
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return Encoding::Utf8;
+  if (bytes.size() >= 2) {
+    if (bytes.substr(0, 2) == "\xFE\xFF") return Encoding::Utf16Be;
+    if (bytes.substr(0, 2) == "\xFF\xFE") return Encoding::Utf16Le;
+  }
+  return Encoding::None;
+}
+
+std::string decode(std::string_view bytes, Encoding fallback) {
+  // 1. A byte order mark is removed and names the encoding.
+  Encoding encoding = fallback;
+  const Encoding sniffed = bom_sniff(bytes);
+  if (sniffed != Encoding::None) {
+    bytes.remove_prefix(sniffed == Encoding::Utf8 ? 3 : 2);
+    encoding = sniffed;
+  }
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 2);
+  switch (encoding) {
+    case Encoding::Utf8:
+      decode_utf8(bytes, out);  // 2.
+      break;
+    case Encoding::Utf16Be:
+    case Encoding::Utf16Le:
+      decode_utf16(bytes, encoding == Encoding::Utf16Be, out);  // 3.
+      break;
+    case Encoding::None:
+      break;  // 4. Any other encoding decodes to nothing.
+  }
+  return out;
+}
+
+}  // namespace vellum::encodings
