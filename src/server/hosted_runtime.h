@@ -26,18 +26,18 @@ class HostedRuntime {
   // Kind 33, after its configuration and hosted start have decoded.
   virtual void start(std::string html, zwidget_engine::SandboxConfig config,
                      zwidget_engine::SandboxHostedStart hosted_start) = 0;
-  virtual void theme(zwidget_engine::WidgetTheme theme) = 0;                           // 34
-  virtual void content_safe_area(const zwidget_engine::WidgetContentSafeArea& a) = 0;  // 10
-  virtual void safe_area(const zwidget_engine::WidgetSafeArea& a) = 0;                 // 22
-  virtual void viewport_height(double height) = 0;                                     // 37
-  virtual void set_data(zwidget_engine::WidgetData data) = 0;                          // 11
-  virtual void set_visible(bool visible) = 0;                                          // 12
-  virtual void stop(std::string_view reason) = 0;                                      // 16
+  virtual void theme(zwidget_engine::WidgetTheme theme) = 0;                           // HostedTheme
+  virtual void content_safe_area(const zwidget_engine::WidgetContentSafeArea& a) = 0;  // ContentSafeArea
+  virtual void safe_area(const zwidget_engine::WidgetSafeArea& a) = 0;                 // DeviceSafeArea
+  virtual void viewport_height(double height) = 0;                                     // ViewportHeight
+  virtual void set_data(zwidget_engine::WidgetData data) = 0;                          // SetData
+  virtual void set_visible(bool visible) = 0;                                          // Visible
+  virtual void stop(std::string_view reason) = 0;                                      // Stop
   virtual void answer(int64_t id,
-                      zwidget_server::coding::SandboxRemoteOutcome outcome) = 0;       // 17
+                      zwidget_server::coding::SandboxRemoteOutcome outcome) = 0;       // RequestAnswer
   virtual std::string probe(std::string_view expression) = 0;  // 18, on the probe thread
-  virtual void platform(std::string_view message) = 0;         // 35
-  virtual void close() = 0;                                    // 21 and the session's end
+  virtual void platform(std::string_view message) = 0;         // HostPlatformMessage
+  virtual void close() = 0;                                    // CloseRuntime and the session's end
 };
 
 // Makes the hosted runtime of a newly opened runtime from its sink and the session's resources;

@@ -29,16 +29,6 @@ std::string stamp_error(std::string_view stamp, const char* name) {
   return "";
 }
 
-bool hosting_takes(uint8_t kind) {
-  switch (kind) {
-    case 2: case 10: case 11: case 12: case 16: case 17: case 18: case 20: case 21: case 22:
-    case 33: case 34: case 35: case 36: case 37:
-      return true;
-    default:
-      return false;
-  }
-}
-
 class Session {
  public:
   Session(std::shared_ptr<zwidget::SandboxRemoteStream> stream, std::string build,
@@ -90,7 +80,7 @@ class Session {
 };
 
 std::optional<std::string> Session::open() {
-  // 1. The opening frame, within 16 MiB; a stream that closes first is a clean end.
+  // The opening frame, within 16 MiB; a stream that closes first is a clean end.
   auto next = reader_.next(zwidget_stream::kOpeningBound);
   if (!next) {
     send_error(next.error());
@@ -99,18 +89,18 @@ std::optional<std::string> Session::open() {
   if (!next->has_value()) return std::string();
   const StreamFrame& f = **next;
 
-  // 2 to 5. Its kind, version, build and stamps.
+  // Its kind, version, build and stamps.
   if (auto error = check_opening(f)) {
     send_error(*error);
     return error;
   }
 
-  // 6. The session's resources.
+  // The session's resources.
   resources_ = std::make_shared<const zw::SandboxResources>(zw::SandboxResources{
       std::string(f.strings[1]), std::string(f.strings[2]), std::string(f.strings[3])});
   hosting_ = f.kind == Kind::OpenHosting;
 
-  // 7. Lock the process down before anything of a widget can run.
+  // Lock the process down before anything of a widget can run.
   if (lockdown_) {
     std::string text = lockdown_();
     if (!text.empty()) {
@@ -119,7 +109,7 @@ std::optional<std::string> Session::open() {
     }
   }
 
-  // 8. Opened.
+  // Answer that the stream is open.
   writer_->write(0, Kind::Opened, {FieldValue(kStreamVersion)});
   return std::nullopt;
 }
@@ -153,27 +143,26 @@ std::string Session::loop() {
 
 std::optional<std::string> Session::handle(const StreamFrame& f) {
   const uint8_t k = f.kind.to_u8();
-  // 2. A second opening.
+  // A second opening ends the session.
   if (f.kind == Kind::OpenPlain || f.kind == Kind::OpenHosting) {
     return "kind " + std::to_string(k) + " after the opening";
   }
-  // 3. Kinds of the other kind of stream.
-  if (hosting_ && !hosting_takes(k)) {
+  // Kinds that only the other kind of stream takes.
+  if (hosting_ && !zwidget_stream::hosting_stream_takes(f.kind)) {
     return zwidget_stream::kind_on(f) + ", which a hosting stream does not take";
   }
-  if (!hosting_ && k >= 33 && k <= 37) {
+  if (!hosting_ && !zwidget_stream::plain_stream_takes(f.kind)) {
     return zwidget_stream::kind_on(f) + ", which only a hosting stream takes";
   }
-  // 4. Open: ids only grow.
+  // Open a runtime: ids only grow.
   if (f.kind == Kind::OpenRuntime) {
     if (f.runtime <= last_opened_) {
-      return "kind 2 on runtime " + std::to_string(f.runtime) +
-             ", not above the last opened runtime " + std::to_string(last_opened_);
+      return zwidget_stream::kind_on(f) + ", not above the last opened runtime " + std::to_string(last_opened_);
     }
     open_runtime(f.runtime);
     return std::nullopt;
   }
-  // 5. Every other kind needs a runtime of the table.
+  // Every other kind needs a runtime of the table.
   auto it = table_.find(f.runtime);
   if (it == table_.end()) {
     if (f.runtime > last_opened_) return zwidget_stream::kind_on(f) + ", which was never opened";
@@ -181,15 +170,15 @@ std::optional<std::string> Session::handle(const StreamFrame& f) {
   }
   std::shared_ptr<RuntimeRecord> record = it->second;
   switch (f.kind.id()) {
-    case Kind::Probe:  // 6
+    case Kind::Probe:
       probe(record, f.integer, std::string(f.strings[0]));
       return std::nullopt;
-    case Kind::IntlAnswer:  // 7
+    case Kind::IntlAnswer:
       record->sink->query_slot().fill(SlotTag::IntlRequest, {std::string(f.strings[0]), {}});
       return std::nullopt;
-    case Kind::CloseRuntime:  // 8
+    case Kind::CloseRuntime:
       return close_runtime(f.runtime, std::move(record));
-    default:  // 9
+    default:  // the runtime's own inputs
       return hosting_ ? dispatch_hosted(*record, f) : dispatch_plain(*record, f);
   }
 }
@@ -384,16 +373,16 @@ std::optional<std::string> Session::dispatch_hosted(RuntimeRecord& record, const
 }
 
 std::string Session::end(std::string text) {
-  // 1. No frame leaves from now on.
+  // No frame leaves from now on.
   writer_->mark_broken();
-  // 2. Close every runtime; waiting round trips wake with no answer.
+  // Close every runtime; waiting round trips wake with no answer.
   for (auto& [id, record] : table_) record->close();
-  // 3. The reaper finishes what was queued, then ends.
+  // The reaper finishes what was queued, then ends.
   if (reaper_) {
     reaper_->quit();
     reaper_.reset();
   }
-  // 4. Tear down what is left.
+  // Tear down what is left.
   for (auto& [id, record] : table_) record->teardown();
   table_.clear();
   return text;

@@ -7,90 +7,21 @@
 namespace zwidget_stream {
 namespace {
 
-// Every shape is a slice of this one string; the slices overlap.
-constexpr std::string_view kLetters = "issssssssiffffbissbssssiisbfffffffffff";
-
 struct Entry {
-  uint8_t offset = 0;
-  uint8_t count = 0;
+  std::string_view letters;
   bool valid = false;
   bool connection = false;
   Side side = Side::Host;
+  Streams streams = Streams::Both;
 };
 
-constexpr Entry slice(std::string_view letters, Side side, bool connection = false) {
-  Entry e;
-  const size_t at = letters.empty() ? 0 : kLetters.find(letters);
-  e.offset = static_cast<uint8_t>(at);
-  e.count = static_cast<uint8_t>(letters.size());
-  e.valid = true;
-  e.connection = connection;
-  e.side = side;
-  return e;
-}
-
-// Indexed by kind byte - 1.
+// Indexed by kind byte - 1; bytes that are no kind stay invalid.
 constexpr std::array<Entry, 101> make_table() {
   std::array<Entry, 101> t{};
-  auto host = [&](int kind, std::string_view letters, bool connection = false) {
-    t[kind - 1] = slice(letters, Side::Host, connection);
-  };
-  auto engine = [&](int kind, std::string_view letters, bool connection = false) {
-    t[kind - 1] = slice(letters, Side::Engine, connection);
-  };
-  host(1, "issss", true);
-  host(2, "");
-  host(3, "ss");
-  host(4, "s");
-  host(5, "si");
-  host(6, "f");
-  host(7, "fff");
-  host(8, "s");
-  host(9, "ss");
-  host(10, "s");
-  host(11, "s");
-  host(12, "b");
-  host(13, "");
-  host(14, "");
-  host(15, "f");
-  host(16, "s");
-  host(17, "is");
-  host(18, "is");
-  host(19, "sbs");
-  host(20, "s");
-  host(21, "");
-  host(22, "s");
-  host(32, "issss", true);
-  host(33, "sss");
-  host(34, "s");
-  host(35, "s");
-  host(36, "s");
-  host(37, "f");
-  engine(64, "i", true);
-  engine(65, "s", true);
-  engine(66, "");
-  engine(67, "");
-  for (int k = 68; k <= 73; ++k) engine(k, "s");
-  engine(74, "");
-  engine(75, "ss");
-  engine(76, "ss");
-  engine(77, "ss");
-  engine(78, "s");
-  engine(79, "isb");
-  engine(80, "is");
-  engine(81, "s");
-  engine(82, "s");
-  engine(83, "b");
-  engine(84, "");
-  engine(85, "fffffffffff");
-  engine(86, "s");
-  engine(87, "is");
-  engine(96, "s");
-  engine(97, "s");
-  engine(98, "s");
-  engine(99, "");
-  engine(100, "");
-  engine(101, "i");
+#define ZW_STREAM_KIND_ROW(name, byte, letters, side, connection, streams) \
+  t[(byte) - 1] = Entry{letters, true, connection, Side::side, Streams::streams};
+  ZW_STREAM_KINDS(ZW_STREAM_KIND_ROW)
+#undef ZW_STREAM_KIND_ROW
   return t;
 }
 
@@ -101,12 +32,17 @@ constexpr bool table_is_sound() {
   for (const Entry& e : kTable) {
     if (!e.valid) continue;
     ++kinds;
-    if (e.offset + e.count > kLetters.size()) return false;
+    for (const char letter : e.letters) {
+      if (letter != 'f' && letter != 'i' && letter != 's' && letter != 'b') return false;
+    }
+    // The helper's kinds travel on every stream, and only the application opens one.
+    if (e.side == Side::Engine && e.streams != Streams::Both) return false;
   }
   return kinds == 58;
 }
-static_assert(table_is_sound(), "58 kinds, every shape inside the letter table");
-static_assert(kTable[84].count == 11 && kTable[84].offset == 27, "kind 85 takes the last eleven");
+static_assert(table_is_sound(), "58 kinds, shapes of known letters, helper kinds on both streams");
+
+const Entry& entry(Kind kind) { return kTable[kind.to_u8() - 1]; }
 
 }  // namespace
 
@@ -121,14 +57,18 @@ std::optional<Shape> shape(uint8_t kind) {
   if (kind == 0 || kind > kTable.size()) return std::nullopt;
   const Entry& e = kTable[kind - 1];
   if (!e.valid) return std::nullopt;
-  return Shape{kLetters.substr(e.offset, e.count), e.count, e.side, e.connection};
+  return Shape{e.letters, static_cast<uint8_t>(e.letters.size()), e.side, e.connection};
 }
 
 Shape shape(Kind kind) {
-  std::optional<Shape> s = shape(kind.to_u8());
-  ZW_ASSERT(s.has_value(), "a known kind");
-  return *s;
+  const Entry& e = entry(kind);
+  ZW_ASSERT(e.valid, "a Kind holds one of the table's bytes");
+  return Shape{e.letters, static_cast<uint8_t>(e.letters.size()), e.side, e.connection};
 }
+
+bool plain_stream_takes(Kind kind) { return entry(kind).streams != Streams::Hosting; }
+
+bool hosting_stream_takes(Kind kind) { return entry(kind).streams != Streams::Plain; }
 
 std::string kind_on(Kind kind, uint32_t runtime) {
   return "kind " + std::to_string(kind.to_u8()) + " on runtime " + std::to_string(runtime);

@@ -134,20 +134,20 @@ class SandboxRemoteServer {
   // Kind 3, after its configuration has decoded. A second start is ignored.
   void start(std::string html, zwidget_engine::SandboxConfig config);
 
-  void event(std::string_view event);                                  // 4
-  void activation_event(std::string_view event, int32_t gesture);      // 5
-  void frame(double time);                                             // 6
-  void viewport(double width, double height, double dpr);              // 7
-  void resize(std::string_view json);                                  // 8
-  void theme(std::string_view theme, zwidget_engine::StringMap params);  // 9
-  void content_safe_area(const zwidget_engine::WidgetContentSafeArea& area);  // 10
-  void set_data(zwidget_engine::WidgetData data);                      // 11
-  void set_visible(bool visible);                                      // 12
-  void press_began();                                                  // 13
-  void press_ended();                                                  // 14
-  void charge_validator(double ms);                                    // 15
-  void stop(std::string_view reason);                                  // 16
-  void safe_area(const zwidget_engine::WidgetSafeArea& area);          // 22
+  void event(std::string_view event);                                  // Event
+  void activation_event(std::string_view event, int32_t gesture);      // ActivationEvent
+  void frame(double time);                                             // FrameTick
+  void viewport(double width, double height, double dpr);              // Viewport
+  void resize(std::string_view json);                                  // Resize
+  void theme(std::string_view theme, zwidget_engine::StringMap params);  // Theme
+  void content_safe_area(const zwidget_engine::WidgetContentSafeArea& area);  // ContentSafeArea
+  void set_data(zwidget_engine::WidgetData data);                      // SetData
+  void set_visible(bool visible);                                      // Visible
+  void press_began();                                                  // PressBegan
+  void press_ended();                                                  // PressEnded
+  void charge_validator(double ms);                                    // ChargeValidator
+  void stop(std::string_view reason);                                  // Stop
+  void safe_area(const zwidget_engine::WidgetSafeArea& area);          // DeviceSafeArea
 
   // Kind 17: answers a pending widget request or wallet call; unknown ids do nothing.
   void answer(int64_t id, coding::SandboxRemoteOutcome outcome);
