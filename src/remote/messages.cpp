@@ -2,16 +2,14 @@
 
 #include <algorithm>
 
-#include "remote/codec_io.h"
+#include "remote/field_codec.h"
 #include "wire/canvas_batch.h"
 
 namespace zwidget_remote {
 namespace {
 
-using detail::Out;
-using detail::read_bool;
-using detail::read_string;
-using detail::string_fits;
+using detail::FieldReader;
+using detail::FieldWriter;
 
 zw::ErrValue<WireError> bad() { return zw::Err(WireError::invalid); }
 
@@ -23,223 +21,262 @@ bool pixel_area_ok(int64_t width, int64_t height) {
          width * height <= kMaxPixels;
 }
 
-// Reads the header of `kind` into `r`; the decoders below then read their fields and require
-// that nothing is left.
-bool open(ByteView b, Kind kind, const WireCaps& caps, zw::ByteReader& r) {
-  return detail::open(b, kind, caps, r);
-}
+// The field lists, one per message, in wire order. `M` is the message, const when encoding.
 
-void write_claim(zw::ByteWriter& w, const GestureClaim& c) {
-  w.boolean(c.x);
-  w.boolean(c.y);
-  w.boolean(c.hold);
+template <class V>
+bool claim_fields(V& v, auto& c) {
+  return v.boolean(c.x) && v.boolean(c.y) && v.boolean(c.hold);
 }
-bool read_claim(zw::ByteReader& r, GestureClaim& c) {
-  return read_bool(r, c.x) && read_bool(r, c.y) && read_bool(r, c.hold);
-}
-
-}  // namespace
 
 // ---- Platform input ----
 
-bool FrameRequest::encode(const WireCaps& caps, Bytes& out) const {
-  if (mode > 2) return false;
-  Out m(out, Kind::frame_request);
-  m.w().u64(id);
-  m.w().boolean(tick);
-  m.w().u8(mode);
-  return m.finish(caps);
-}
-Decoded<FrameRequest> FrameRequest::decode(ByteView b, const WireCaps& caps) {
-  zw::ByteReader r(nullptr, 0);
-  FrameRequest v;
-  if (!open(b, Kind::frame_request, caps, r) || !r.u64(v.id) || !read_bool(r, v.tick) ||
-      !r.u8(v.mode) || v.mode > 2 || !r.empty())
-    return bad();
-  return v;
+template <class V, class M>
+  requires std::same_as<std::remove_const_t<M>, FrameRequest>
+bool fields(V& v, M& m) {
+  return v.u64(m.id) && v.boolean(m.tick) && v.u8(m.mode) && v.check(m.mode <= 2);
 }
 
-bool SetWidth::encode(const WireCaps& caps, Bytes& out) const {
-  Out m(out, Kind::set_width);
-  m.w().f64(width);
-  return m.finish(caps);
-}
-Decoded<SetWidth> SetWidth::decode(ByteView b, const WireCaps& caps) {
-  zw::ByteReader r(nullptr, 0);
-  SetWidth v;
-  if (!open(b, Kind::set_width, caps, r) || !r.f64(v.width) || !r.empty()) return bad();
-  return v;
+template <class V, class M>
+  requires std::same_as<std::remove_const_t<M>, SetWidth>
+bool fields(V& v, M& m) {
+  return v.f64(m.width);
 }
 
-bool SetMaxHeight::encode(const WireCaps& caps, Bytes& out) const {
-  Out m(out, Kind::set_max_height);
-  m.w().f64(max_height);
-  return m.finish(caps);
-}
-Decoded<SetMaxHeight> SetMaxHeight::decode(ByteView b, const WireCaps& caps) {
-  zw::ByteReader r(nullptr, 0);
-  SetMaxHeight v;
-  if (!open(b, Kind::set_max_height, caps, r) || !r.f64(v.max_height) || !r.empty()) return bad();
-  return v;
+template <class V, class M>
+  requires std::same_as<std::remove_const_t<M>, SetMaxHeight>
+bool fields(V& v, M& m) {
+  return v.f64(m.max_height);
 }
 
-bool SetTheme::encode(const WireCaps& caps, Bytes& out) const {
-  Out m(out, Kind::set_theme);
-  m.w().boolean(dark);
-  return m.finish(caps);
-}
-Decoded<SetTheme> SetTheme::decode(ByteView b, const WireCaps& caps) {
-  zw::ByteReader r(nullptr, 0);
-  SetTheme v;
-  if (!open(b, Kind::set_theme, caps, r) || !read_bool(r, v.dark) || !r.empty()) return bad();
-  return v;
+template <class V, class M>
+  requires std::same_as<std::remove_const_t<M>, SetTheme>
+bool fields(V& v, M& m) {
+  return v.boolean(m.dark);
 }
 
-bool Touch::encode(const WireCaps& caps, Bytes& out) const {
-  Out m(out, Kind::touch);
-  auto& w = m.w();
-  w.u32(phase);
-  w.f64(x);
-  w.f64(y);
-  w.u32(word22);
-  w.boolean(flag26);
-  w.boolean(mouse);
-  w.u32(word28);
-  w.u32(button);
-  return m.finish(caps);
-}
-Decoded<Touch> Touch::decode(ByteView b, const WireCaps& caps) {
-  zw::ByteReader r(nullptr, 0);
-  Touch v;
-  if (!open(b, Kind::touch, caps, r) || !r.u32(v.phase) || !r.f64(v.x) || !r.f64(v.y) ||
-      !r.u32(v.word22) || !read_bool(r, v.flag26) || !read_bool(r, v.mouse) ||
-      !r.u32(v.word28) || !r.u32(v.button) || !r.empty())
-    return bad();
-  return v;
+template <class V, class M>
+  requires std::same_as<std::remove_const_t<M>, Touch>
+bool fields(V& v, M& m) {
+  return v.u32(m.phase) && v.f64(m.x) && v.f64(m.y) && v.u32(m.word22) && v.boolean(m.flag26) &&
+         v.boolean(m.mouse) && v.u32(m.word28) && v.u32(m.button);
 }
 
-bool Hover::encode(const WireCaps& caps, Bytes& out) const {
-  Out m(out, Kind::hover);
-  m.w().u32(leave);
-  m.w().f64(x);
-  m.w().f64(y);
-  m.w().u32(word22);
-  return m.finish(caps);
-}
-Decoded<Hover> Hover::decode(ByteView b, const WireCaps& caps) {
-  zw::ByteReader r(nullptr, 0);
-  Hover v;
-  if (!open(b, Kind::hover, caps, r) || !r.u32(v.leave) || !r.f64(v.x) || !r.f64(v.y) ||
-      !r.u32(v.word22) || !r.empty())
-    return bad();
-  return v;
+template <class V, class M>
+  requires std::same_as<std::remove_const_t<M>, Hover>
+bool fields(V& v, M& m) {
+  return v.u32(m.leave) && v.f64(m.x) && v.f64(m.y) && v.u32(m.word22);
 }
 
-bool ClearSelection::encode(const WireCaps& caps, Bytes& out) const {
-  Out m(out, Kind::clear_selection);
-  return m.finish(caps);
-}
-Decoded<ClearSelection> ClearSelection::decode(ByteView b, const WireCaps& caps) {
-  zw::ByteReader r(nullptr, 0);
-  if (!open(b, Kind::clear_selection, caps, r) || !r.empty()) return bad();
-  return ClearSelection{};
+template <class V, class M>
+  requires std::same_as<std::remove_const_t<M>, ClearSelection>
+bool fields(V&, M&) {
+  return true;
 }
 
-bool ClaimQuery::encode(const WireCaps& caps, Bytes& out) const {
-  Out m(out, Kind::claim_query);
-  m.w().u64(id);
-  m.w().f64(x);
-  m.w().f64(y);
-  return m.finish(caps);
-}
-Decoded<ClaimQuery> ClaimQuery::decode(ByteView b, const WireCaps& caps) {
-  zw::ByteReader r(nullptr, 0);
-  ClaimQuery v;
-  if (!open(b, Kind::claim_query, caps, r) || !r.u64(v.id) || !r.f64(v.x) || !r.f64(v.y) ||
-      !r.empty())
-    return bad();
-  return v;
+template <class V, class M>
+  requires std::same_as<std::remove_const_t<M>, ClaimQuery>
+bool fields(V& v, M& m) {
+  return v.u64(m.id) && v.f64(m.x) && v.f64(m.y);
 }
 
 // ---- Requests ----
 
-bool FontRequest::encode(const WireCaps& caps, Bytes& out) const {
-  if (!string_fits(family, caps.max_string_bytes)) return false;
-  if (canvas ? !features.empty() : !string_fits(features, caps.max_string_bytes)) return false;
-  Out m(out, Kind::font_request);
-  auto& w = m.w();
-  w.boolean(canvas);
-  w.str(family);
-  w.f32(size);
-  w.u32(weight);
-  w.boolean(italic);
-  if (!canvas) w.str(features);
-  return m.finish(caps);
-}
-Decoded<FontRequest> FontRequest::decode(ByteView b, const WireCaps& caps) {
-  zw::ByteReader r(nullptr, 0);
-  FontRequest v;
-  if (!open(b, Kind::font_request, caps, r) || !read_bool(r, v.canvas) ||
-      !read_string(r, caps.max_string_bytes, v.family) || !r.f32(v.size) || !r.u32(v.weight) ||
-      !read_bool(r, v.italic))
-    return bad();
-  if (!v.canvas && !read_string(r, caps.max_string_bytes, v.features)) return bad();
-  if (!r.empty()) return bad();
-  return v;
+// Document fonts carry font features; canvas fonts carry none.
+template <class V, class M>
+  requires std::same_as<std::remove_const_t<M>, FontRequest>
+bool fields(V& v, M& m) {
+  const uint64_t cap = v.caps().max_string_bytes;
+  return v.boolean(m.canvas) && v.str(m.family, cap) && v.f32(m.size) && v.u32(m.weight) &&
+         v.boolean(m.italic) && (m.canvas ? v.check(m.features.empty()) : v.str(m.features, cap));
 }
 
-bool WidthRequest::encode(const WireCaps& caps, Bytes& out) const {
-  if (!string_fits(text, caps.max_string_bytes)) return false;
-  Out m(out, Kind::width_request);
-  m.w().u32(font);
-  m.w().str(text);
-  return m.finish(caps);
-}
-Decoded<WidthRequest> WidthRequest::decode(ByteView b, const WireCaps& caps) {
-  zw::ByteReader r(nullptr, 0);
-  WidthRequest v;
-  if (!open(b, Kind::width_request, caps, r) || !r.u32(v.font) ||
-      !read_string(r, caps.max_string_bytes, v.text) || !r.empty())
-    return bad();
-  return v;
+template <class V, class M>
+  requires std::same_as<std::remove_const_t<M>, WidthRequest>
+bool fields(V& v, M& m) {
+  return v.u32(m.font) && v.str(m.text, v.caps().max_string_bytes);
 }
 
-bool ImageRequest::encode(const WireCaps& caps, Bytes& out) const {
-  if (!string_fits(source, caps.max_image_source_bytes)) return false;
-  Out m(out, Kind::image_request);
-  m.w().u32(image);
-  m.w().str(source);
-  return m.finish(caps);
-}
-Decoded<ImageRequest> ImageRequest::decode(ByteView b, const WireCaps& caps) {
-  zw::ByteReader r(nullptr, 0);
-  ImageRequest v;
-  if (!open(b, Kind::image_request, caps, r) || !r.u32(v.image) ||
-      !read_string(r, caps.max_image_source_bytes, v.source) || !r.empty())
-    return bad();
-  return v;
+template <class V, class M>
+  requires std::same_as<std::remove_const_t<M>, ImageRequest>
+bool fields(V& v, M& m) {
+  return v.u32(m.image) && v.str(m.source, v.caps().max_image_source_bytes);
 }
 
-bool PixelsRequest::encode(const WireCaps& caps, Bytes& out) const {
-  if (!pixel_area_ok(width, height)) return false;
-  Out m(out, Kind::pixels_request);
-  auto& w = m.w();
-  w.u32(canvas);
-  w.i32(x);
-  w.i32(y);
-  w.i32(width);
-  w.i32(height);
-  return m.finish(caps);
+template <class V, class M>
+  requires std::same_as<std::remove_const_t<M>, PixelsRequest>
+bool fields(V& v, M& m) {
+  return v.u32(m.canvas) && v.i32(m.x) && v.i32(m.y) && v.i32(m.width) && v.i32(m.height) &&
+         v.check(pixel_area_ok(m.width, m.height));
 }
-Decoded<PixelsRequest> PixelsRequest::decode(ByteView b, const WireCaps& caps) {
-  zw::ByteReader r(nullptr, 0);
-  PixelsRequest v;
-  if (!open(b, Kind::pixels_request, caps, r) || !r.u32(v.canvas) || !r.i32(v.x) ||
-      !r.i32(v.y) || !r.i32(v.width) || !r.i32(v.height) || !r.empty() ||
-      !pixel_area_ok(v.width, v.height))
-    return bad();
-  return v;
+
+// Each entry is at least a font and a text length; the texts together stay within
+// `max_widths_text_bytes`.
+template <class V, class M>
+  requires std::same_as<std::remove_const_t<M>, WidthsRequest>
+bool fields(V& v, M& m) {
+  const WireCaps& caps = v.caps();
+  uint64_t texts = 0;
+  return v.list(m.entries, caps.max_widths, 8, [&](V& v, auto& e) {
+    if (!v.u32(e.font) || !v.str(e.text, caps.max_string_bytes)) return false;
+    texts += e.text.size();
+    return v.check(texts <= caps.max_widths_text_bytes);
+  });
 }
+
+// ---- Answers ----
+
+template <class V, class M>
+  requires std::same_as<std::remove_const_t<M>, FontAnswer>
+bool fields(V& v, M& m) {
+  return v.u32(m.font) &&
+         v.tail(
+             m.metrics,
+             [](const WireFontMetrics& metrics, Bytes& out) {
+               zwidget_wire::codec::encode_metrics(metrics, out);
+               return true;
+             },
+             [](ByteView bytes) { return zwidget_wire::codec::decode_metrics(bytes); });
+}
+
+template <class V, class M>
+  requires std::same_as<std::remove_const_t<M>, WidthAnswer>
+bool fields(V& v, M& m) {
+  return v.f32(m.width);
+}
+
+template <class V, class M>
+  requires std::same_as<std::remove_const_t<M>, ImageAnswer>
+bool fields(V& v, M& m) {
+  return v.boolean(m.ok) && v.f32(m.width) && v.f32(m.height);
+}
+
+// When decoding, the pixels are exactly the request's width × height × 4 bytes.
+template <class V, class M>
+  requires std::same_as<std::remove_const_t<M>, PixelsAnswer>
+bool fields(V& v, M& m, std::optional<uint64_t> exact = std::nullopt) {
+  return v.optional(m.pixels,
+                    [&](V& v, auto& p) { return v.blob(p, v.caps().max_blob_bytes, exact); });
+}
+
+// When decoding, one width per entry of the request.
+template <class V, class M>
+  requires std::same_as<std::remove_const_t<M>, WidthsAnswer>
+bool fields(V& v, M& m, std::optional<uint64_t> exact = std::nullopt) {
+  return v.list(
+      m.widths, v.caps().max_widths, 4, [](V& v, auto& f) { return v.f32(f); }, exact);
+}
+
+// ---- Renderer output ----
+
+template <class V, class M>
+  requires std::same_as<std::remove_const_t<M>, Messages>
+bool fields(V& v, M& m) {
+  const uint64_t cap = v.caps().max_string_bytes;
+  return v.list(m.texts, v.caps().max_messages, 4,
+                [cap](V& v, auto& t) { return v.str(t, cap); });
+}
+
+template <class V, class M>
+  requires std::same_as<std::remove_const_t<M>, Pointer>
+bool fields(V& v, M& m) {
+  return v.str(m.cursor, v.caps().max_string_bytes) &&
+         v.optional(m.claim, [](V& v, auto& c) { return claim_fields(v, c); });
+}
+
+template <class V, class M>
+  requires std::same_as<std::remove_const_t<M>, Selection>
+bool fields(V& v, M& m) {
+  return v.str(m.text, v.caps().max_string_bytes);
+}
+
+template <class V, class M>
+  requires std::same_as<std::remove_const_t<M>, ClaimAnswer>
+bool fields(V& v, M& m) {
+  return v.u64(m.id) && claim_fields(v, m.claim);
+}
+
+template <class V, class M>
+  requires std::same_as<std::remove_const_t<M>, FontRelease>
+bool fields(V& v, M& m) {
+  return v.u32(m.font);
+}
+
+// The canvas run's fields, taken one by one so that `encode_canvas_run` needs no record.
+template <class V>
+bool canvas_run_fields(V& v, auto& canvas, auto& width, auto& height, auto& ops) {
+  const WireCaps& caps = v.caps();
+  return v.u32(canvas) && v.u32(width) && v.u32(height) &&
+         v.tail(
+             ops,
+             [&caps](const std::vector<CanvasOp>& o, Bytes& out) {
+               return zwidget_wire::codec::encode_batch(o, caps, out);
+             },
+             [&caps](ByteView bytes) { return zwidget_wire::codec::decode_batch(bytes, caps); });
+}
+
+template <class V, class M>
+  requires std::same_as<std::remove_const_t<M>, CanvasRun>
+bool fields(V& v, M& m) {
+  return canvas_run_fields(v, m.canvas, m.width, m.height, m.ops);
+}
+
+template <class V, class M>
+  requires std::same_as<std::remove_const_t<M>, CanvasRelease>
+bool fields(V& v, M& m) {
+  return v.u32(m.canvas);
+}
+
+// Encodes `m` from its field list: the whole message or nothing.
+template <class M, class... Extra>
+bool encode_fields(const M& m, const WireCaps& caps, Bytes& out, const Extra&... extra) {
+  FieldWriter w(out, M::kKind, caps);
+  return w.finish(fields(w, m, extra...));
+}
+
+// Decodes a message of M's kind from its field list; every byte must be read.
+template <class M, class... Extra>
+Decoded<M> decode_fields(ByteView b, const WireCaps& caps, const Extra&... extra) {
+  FieldReader r(b, M::kKind, caps);
+  M m;
+  if (!r.opened() || !fields(r, m, extra...) || !r.done()) return bad();
+  return m;
+}
+
+}  // namespace
+
+// Both directions of every message come from its field list above.
+#define ZW_REMOTE_MESSAGE_CODEC(Name)                                 \
+  bool Name::encode(const WireCaps& caps, Bytes& out) const {         \
+    return encode_fields(*this, caps, out);                           \
+  }                                                                   \
+  Decoded<Name> Name::decode(ByteView b, const WireCaps& caps) {      \
+    return decode_fields<Name>(b, caps);                              \
+  }
+
+ZW_REMOTE_MESSAGE_CODEC(FrameRequest)
+ZW_REMOTE_MESSAGE_CODEC(SetWidth)
+ZW_REMOTE_MESSAGE_CODEC(SetMaxHeight)
+ZW_REMOTE_MESSAGE_CODEC(SetTheme)
+ZW_REMOTE_MESSAGE_CODEC(Touch)
+ZW_REMOTE_MESSAGE_CODEC(Hover)
+ZW_REMOTE_MESSAGE_CODEC(ClearSelection)
+ZW_REMOTE_MESSAGE_CODEC(ClaimQuery)
+ZW_REMOTE_MESSAGE_CODEC(FontRequest)
+ZW_REMOTE_MESSAGE_CODEC(WidthRequest)
+ZW_REMOTE_MESSAGE_CODEC(ImageRequest)
+ZW_REMOTE_MESSAGE_CODEC(PixelsRequest)
+ZW_REMOTE_MESSAGE_CODEC(WidthsRequest)
+ZW_REMOTE_MESSAGE_CODEC(FontAnswer)
+ZW_REMOTE_MESSAGE_CODEC(WidthAnswer)
+ZW_REMOTE_MESSAGE_CODEC(ImageAnswer)
+ZW_REMOTE_MESSAGE_CODEC(Messages)
+ZW_REMOTE_MESSAGE_CODEC(Pointer)
+ZW_REMOTE_MESSAGE_CODEC(Selection)
+ZW_REMOTE_MESSAGE_CODEC(ClaimAnswer)
+ZW_REMOTE_MESSAGE_CODEC(FontRelease)
+ZW_REMOTE_MESSAGE_CODEC(CanvasRun)
+ZW_REMOTE_MESSAGE_CODEC(CanvasRelease)
+#undef ZW_REMOTE_MESSAGE_CODEC
 
 size_t widths_in_request(std::span<const WidthsEntry> entries, size_t start,
                          const WireCaps& caps) {
@@ -260,266 +297,32 @@ size_t widths_in_request(std::span<const WidthsEntry> entries, size_t start,
   return n;
 }
 
-bool WidthsRequest::encode(const WireCaps& caps, Bytes& out) const {
-  if (!entries.empty() && widths_in_request(entries, 0, caps) != entries.size()) return false;
-  Out m(out, Kind::widths_request);
-  m.w().u32(uint32_t(entries.size()));
-  for (const auto& e : entries) {
-    m.w().u32(e.font);
-    m.w().str(e.text);
-  }
-  return m.finish(caps);
-}
-Decoded<WidthsRequest> WidthsRequest::decode(ByteView b, const WireCaps& caps) {
-  zw::ByteReader r(nullptr, 0);
-  uint32_t n;
-  if (!open(b, Kind::widths_request, caps, r) || !r.u32(n) || n > caps.max_widths ||
-      uint64_t(n) * 8 > r.remaining())
-    return bad();
-  WidthsRequest v;
-  v.entries.resize(n);
-  uint64_t texts = 0;
-  for (auto& e : v.entries) {
-    if (!r.u32(e.font) || !read_string(r, caps.max_string_bytes, e.text)) return bad();
-    texts += e.text.size();
-    if (texts > caps.max_widths_text_bytes) return bad();
-  }
-  if (!r.empty()) return bad();
-  return v;
-}
-
-// ---- Answers ----
-
-bool FontAnswer::encode(const WireCaps& caps, Bytes& out) const {
-  Out m(out, Kind::font_answer);
-  m.w().u32(font);
-  m.w().u32(uint32_t(zwidget_wire::codec::kMetricsBlobBytes));
-  zwidget_wire::codec::encode_metrics(metrics, m.buffer());
-  return m.finish(caps);
-}
-Decoded<FontAnswer> FontAnswer::decode(ByteView b, const WireCaps& caps) {
-  zw::ByteReader r(nullptr, 0);
-  FontAnswer v;
-  uint32_t len;
-  if (!open(b, Kind::font_answer, caps, r) || !r.u32(v.font) || !r.u32(len) ||
-      len != r.remaining())
-    return bad();
-  auto metrics = zwidget_wire::codec::decode_metrics(ByteView(r.position(), len));
-  if (!metrics) return bad();
-  v.metrics = *metrics;
-  return v;
-}
-
-bool WidthAnswer::encode(const WireCaps& caps, Bytes& out) const {
-  Out m(out, Kind::width_answer);
-  m.w().f32(width);
-  return m.finish(caps);
-}
-Decoded<WidthAnswer> WidthAnswer::decode(ByteView b, const WireCaps& caps) {
-  zw::ByteReader r(nullptr, 0);
-  WidthAnswer v;
-  if (!open(b, Kind::width_answer, caps, r) || !r.f32(v.width) || !r.empty()) return bad();
-  return v;
-}
-
-bool ImageAnswer::encode(const WireCaps& caps, Bytes& out) const {
-  Out m(out, Kind::image_answer);
-  m.w().boolean(ok);
-  m.w().f32(width);
-  m.w().f32(height);
-  return m.finish(caps);
-}
-Decoded<ImageAnswer> ImageAnswer::decode(ByteView b, const WireCaps& caps) {
-  zw::ByteReader r(nullptr, 0);
-  ImageAnswer v;
-  if (!open(b, Kind::image_answer, caps, r) || !read_bool(r, v.ok) || !r.f32(v.width) ||
-      !r.f32(v.height) || !r.empty())
-    return bad();
-  return v;
-}
+// The answers that depend on their request check the request first, then hand its size to the
+// field list.
 
 bool PixelsAnswer::encode(const WireCaps& caps, Bytes& out) const {
-  if (pixels && (pixels->size() > caps.max_blob_bytes || pixels->size() > detail::kU32Max))
-    return false;
-  Out m(out, Kind::pixels_answer);
-  m.w().boolean(pixels.has_value());
-  if (pixels) {
-    m.w().u32(uint32_t(pixels->size()));
-    m.w().raw(pixels->data(), pixels->size());
-  }
-  return m.finish(caps);
+  return encode_fields(*this, caps, out);
 }
 Decoded<PixelsAnswer> PixelsAnswer::decode(ByteView b, const PixelsRequest& request,
                                            const WireCaps& caps) {
   if (!pixel_area_ok(request.width, request.height)) return bad();
-  zw::ByteReader r(nullptr, 0);
-  bool present;
-  if (!open(b, Kind::pixels_answer, caps, r) || !read_bool(r, present)) return bad();
-  PixelsAnswer v;
-  if (present) {
-    const uint32_t expected = uint32_t(request.width) * uint32_t(request.height) * 4u;
-    uint32_t len;
-    if (!r.u32(len) || len != expected || len > caps.max_blob_bytes || len != r.remaining())
-      return bad();
-    v.pixels.emplace(r.position(), r.position() + len);
-    (void)r.skip(len);
-  }
-  if (!r.empty()) return bad();
-  return v;
+  const uint64_t bytes = uint64_t(request.width) * uint64_t(request.height) * 4u;
+  return decode_fields<PixelsAnswer>(b, caps, std::optional<uint64_t>(bytes));
 }
 
 bool WidthsAnswer::encode(const WireCaps& caps, Bytes& out) const {
-  if (widths.size() > caps.max_widths || widths.size() > detail::kU32Max) return false;
-  Out m(out, Kind::widths_answer);
-  m.w().u32(uint32_t(widths.size()));
-  for (float f : widths) m.w().f32(f);
-  return m.finish(caps);
+  return encode_fields(*this, caps, out);
 }
 Decoded<WidthsAnswer> WidthsAnswer::decode(ByteView b, const WidthsRequest& request,
                                            const WireCaps& caps) {
   if (widths_in_request(request.entries, 0, caps) != request.entries.size()) return bad();
-  zw::ByteReader r(nullptr, 0);
-  uint32_t n;
-  if (!open(b, Kind::widths_answer, caps, r) || !r.u32(n) || n != request.entries.size() ||
-      n > caps.max_widths || r.remaining() != uint64_t(n) * 4)
-    return bad();
-  WidthsAnswer v;
-  v.widths.resize(n);
-  for (auto& f : v.widths) (void)r.f32(f);
-  return v;
-}
-
-// ---- Renderer output ----
-
-bool Messages::encode(const WireCaps& caps, Bytes& out) const {
-  if (texts.size() > caps.max_messages || texts.size() > detail::kU32Max) return false;
-  for (const auto& t : texts)
-    if (!string_fits(t, caps.max_string_bytes)) return false;
-  Out m(out, Kind::messages);
-  m.w().u32(uint32_t(texts.size()));
-  for (const auto& t : texts) m.w().str(t);
-  return m.finish(caps);
-}
-Decoded<Messages> Messages::decode(ByteView b, const WireCaps& caps) {
-  zw::ByteReader r(nullptr, 0);
-  uint32_t n;
-  if (!open(b, Kind::messages, caps, r) || !r.u32(n) || n > caps.max_messages ||
-      uint64_t(n) * 4 > r.remaining())
-    return bad();
-  Messages v;
-  v.texts.resize(n);
-  for (auto& t : v.texts)
-    if (!read_string(r, caps.max_string_bytes, t)) return bad();
-  if (!r.empty()) return bad();
-  return v;
-}
-
-bool Pointer::encode(const WireCaps& caps, Bytes& out) const {
-  if (!string_fits(cursor, caps.max_string_bytes)) return false;
-  Out m(out, Kind::pointer);
-  m.w().str(cursor);
-  m.w().boolean(claim.has_value());
-  if (claim) write_claim(m.w(), *claim);
-  return m.finish(caps);
-}
-Decoded<Pointer> Pointer::decode(ByteView b, const WireCaps& caps) {
-  zw::ByteReader r(nullptr, 0);
-  Pointer v;
-  bool claimed;
-  if (!open(b, Kind::pointer, caps, r) || !read_string(r, caps.max_string_bytes, v.cursor) ||
-      !read_bool(r, claimed))
-    return bad();
-  if (claimed) {
-    GestureClaim c;
-    if (!read_claim(r, c)) return bad();
-    v.claim = c;
-  }
-  if (!r.empty()) return bad();
-  return v;
-}
-
-bool Selection::encode(const WireCaps& caps, Bytes& out) const {
-  if (!string_fits(text, caps.max_string_bytes)) return false;
-  Out m(out, Kind::selection);
-  m.w().str(text);
-  return m.finish(caps);
-}
-Decoded<Selection> Selection::decode(ByteView b, const WireCaps& caps) {
-  zw::ByteReader r(nullptr, 0);
-  Selection v;
-  if (!open(b, Kind::selection, caps, r) || !read_string(r, caps.max_string_bytes, v.text) ||
-      !r.empty())
-    return bad();
-  return v;
-}
-
-bool ClaimAnswer::encode(const WireCaps& caps, Bytes& out) const {
-  Out m(out, Kind::claim_answer);
-  m.w().u64(id);
-  write_claim(m.w(), claim);
-  return m.finish(caps);
-}
-Decoded<ClaimAnswer> ClaimAnswer::decode(ByteView b, const WireCaps& caps) {
-  zw::ByteReader r(nullptr, 0);
-  ClaimAnswer v;
-  if (!open(b, Kind::claim_answer, caps, r) || !r.u64(v.id) || !read_claim(r, v.claim) ||
-      !r.empty())
-    return bad();
-  return v;
-}
-
-bool FontRelease::encode(const WireCaps& caps, Bytes& out) const {
-  Out m(out, Kind::font_release);
-  m.w().u32(font);
-  return m.finish(caps);
-}
-Decoded<FontRelease> FontRelease::decode(ByteView b, const WireCaps& caps) {
-  zw::ByteReader r(nullptr, 0);
-  FontRelease v;
-  if (!open(b, Kind::font_release, caps, r) || !r.u32(v.font) || !r.empty()) return bad();
-  return v;
+  return decode_fields<WidthsAnswer>(b, caps, std::optional<uint64_t>(request.entries.size()));
 }
 
 bool encode_canvas_run(uint32_t canvas, uint32_t width, uint32_t height,
                        const std::vector<CanvasOp>& ops, const WireCaps& caps, Bytes& out) {
-  Out m(out, Kind::canvas_run);
-  m.w().u32(canvas);
-  m.w().u32(width);
-  m.w().u32(height);
-  const size_t length_at = out.size();
-  m.w().u32(0);
-  if (!zwidget_wire::codec::encode_batch(ops, caps, out)) return m.fail();
-  const uint64_t length = out.size() - length_at - 4;
-  if (length > detail::kU32Max) return m.fail();
-  for (int i = 0; i < 4; ++i) out[length_at + i] = uint8_t(length >> (8 * i));
-  return m.finish(caps);
-}
-bool CanvasRun::encode(const WireCaps& caps, Bytes& out) const {
-  return encode_canvas_run(canvas, width, height, ops, caps, out);
-}
-Decoded<CanvasRun> CanvasRun::decode(ByteView b, const WireCaps& caps) {
-  zw::ByteReader r(nullptr, 0);
-  CanvasRun v;
-  uint32_t len;
-  if (!open(b, Kind::canvas_run, caps, r) || !r.u32(v.canvas) || !r.u32(v.width) ||
-      !r.u32(v.height) || !r.u32(len) || len != r.remaining())
-    return bad();
-  auto ops = zwidget_wire::codec::decode_batch(ByteView(r.position(), len), caps);
-  if (!ops) return bad();
-  v.ops = std::move(*ops);
-  return v;
-}
-
-bool CanvasRelease::encode(const WireCaps& caps, Bytes& out) const {
-  Out m(out, Kind::canvas_release);
-  m.w().u32(canvas);
-  return m.finish(caps);
-}
-Decoded<CanvasRelease> CanvasRelease::decode(ByteView b, const WireCaps& caps) {
-  zw::ByteReader r(nullptr, 0);
-  CanvasRelease v;
-  if (!open(b, Kind::canvas_release, caps, r) || !r.u32(v.canvas) || !r.empty()) return bad();
-  return v;
+  FieldWriter w(out, Kind::canvas_run, caps);
+  return w.finish(canvas_run_fields(w, canvas, width, height, ops));
 }
 
 }  // namespace zwidget_remote
