@@ -183,9 +183,9 @@ void ThreadQueue::request_quit() {
 void ThreadQueue::run_loop(ThreadState& state) {
   std::unique_lock lock(mutex_);
   for (;;) {
-    // 1. A requested quit ends the loop.
+    // A requested quit ends the loop.
     if (quit_requested_) break;
-    // 2. Posted jobs first, in posting order.
+    // Posted jobs first, in posting order.
     if (!jobs_.empty()) {
       Job job = std::move(jobs_.front());
       jobs_.pop_front();
@@ -195,7 +195,7 @@ void ThreadQueue::run_loop(ThreadState& state) {
       lock.lock();
       continue;
     }
-    // 3. Then the earliest due timer.
+    // Then the earliest due timer.
     if (!timers_.empty()) {
       Instant now = clock_.now();
       auto first = timers_.begin();
@@ -218,10 +218,10 @@ void ThreadQueue::run_loop(ThreadState& state) {
       }
       wake_.wait_for(lock, until(now, first->first.due));
     } else {
-      // 4. Nothing to do: wait for a post.
+      // Nothing to do: wait for a post.
       wake_.wait(lock);
     }
-    // 5. After any wake-up, look at the quit flag and the queue again.
+    // After any wake-up, look at the quit flag and the queue again.
   }
   // End step: close, cancel and drop everything still queued.
   closed_ = true;

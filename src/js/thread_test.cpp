@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <future>
 #include <limits>
@@ -236,8 +237,21 @@ TEST(JsThread, DroppingTheHandleOnItsOwnThreadDoesNotJoin) {
   auto thread = spawn(clock);
   std::shared_ptr<ThreadQueue> queue = thread->queue();
   auto* raw = thread.release();
-  raw->post([raw](ThreadState&) { delete raw; });
-  while (!queue->closed()) std::this_thread::yield();
+  // A join from the thread itself would never return: the job would not finish and the queue
+  // would not close. Wait a bounded time for both instead of hanging.
+  auto deleted = std::make_shared<std::promise<void>>();
+  std::future<void> returned = deleted->get_future();
+  raw->post([raw, deleted](ThreadState&) {
+    delete raw;
+    deleted->set_value();
+  });
+  ASSERT_EQ(returned.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+      << "deleting the handle on its own thread did not return";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!queue->closed() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  EXPECT_TRUE(queue->closed()) << "the thread did not end after its handle was dropped";
 }
 
 TEST(JsThread, DroppedJobsReleaseWhatTheyOwn) {
