@@ -1,45 +1,47 @@
-// jyr-lex FILE: prints the token stream of a JavaScript file as the script lexer reads it, one
-// token per line ("Kind start end"), then the first diagnostic, if any ("error: message start end").
-// --module reads the file as a module. The exit status is 0 without a diagnostic, 1 with one, 2
-// when the file cannot be read.
+// jyr-lex: prints the tokens of a script as the script lexer reads them, one per line
+// ("Kind start end", byte offsets), and its diagnostics on stderr in the compilers' form.
 
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "common/args.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "jyr_parse/jyr_tool_diagnostics.h"
 #include "vemla-safe/jyr/jyr_allocator/allocator.h"
 #include "vemla-safe/jyr/jyr_parser/tokenize.h"
 
+namespace {
+
+constexpr zw_tools::OptionSpec kOptions[] = {
+    {"module", "", "read FILE as a module (the default is a script)"},
+    {"max-errors", "N", "print at most N diagnostics (default 20; 0 prints every one)"},
+};
+
+const zw_tools::ToolSpec kTool{
+    "jyr-lex", "FILE", "Prints the tokens of a JavaScript file, one per line: KIND START END.",
+    kOptions, 1, 1,
+    "FILE - reads standard input. START and END are byte offsets.\n"
+    "Diagnostics go to stderr as FILE:LINE:COLUMN: error: MESSAGE, then the source line with a\n"
+    "caret under the span. Lines and columns start at 1; a column counts Unicode code points.\n"
+    "Exit status: 0 without a diagnostic, 1 with one or for an unreadable FILE, 2 for a usage "
+    "error."};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  const char* path = nullptr;
-  jyr_span::SourceType type = jyr_span::SourceType::script();
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--module") == 0) {
-      type = jyr_span::SourceType::module();
-    } else if (!path) {
-      path = argv[i];
-    } else {
-      path = nullptr;
-      break;
-    }
-  }
-  if (!path) {
-    std::fprintf(stderr, "usage: jyr-lex [--module] FILE\n");
-    return 2;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "jyr-lex: cannot read %s\n", path);
-    return 2;
-  }
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto args = zw_tools::read_args(kTool, argc, argv);
+  if (!args) return args.error();
+  auto max_errors = jyr_tool::max_errors_option(kTool, *args);
+  if (!max_errors) return max_errors.error();
+  const std::string_view path = args->operands()[0];
+  auto text = zw_tools::read_input(kTool.tool, path);
+  if (!text) return 1;
 
   jyr_allocator::Allocator alloc;
-  jyr_parser::TokenStream out = jyr_parser::tokenize(alloc, text, type);
+  const jyr_parser::TokenStream out = jyr_parser::tokenize(
+      alloc, *text,
+      args->has("module") ? jyr_span::SourceType::module() : jyr_span::SourceType::script());
   std::string buf;
-  buf.reserve(out.tokens.size() * 24);
   for (const auto& t : out.tokens) {
     buf.append(jyr_syntax::kind_name(t.kind));
     buf.push_back(' ');
@@ -47,15 +49,13 @@ int main(int argc, char** argv) {
     buf.push_back(' ');
     buf.append(std::to_string(t.end));
     buf.push_back('\n');
+    if (buf.size() >= (1 << 16)) {
+      zw_tools::write_stdout(buf);
+      buf.clear();
+    }
   }
-  std::fwrite(buf.data(), 1, buf.size(), stdout);
-  if (out.errors.empty()) return 0;
-  const auto& first = out.errors.front();
-  std::string line = "error: " + first.display();
-  if (first.labels() && !first.labels()->empty()) {
-    const auto& l = first.labels()->front();
-    line += " " + std::to_string(l.offset) + " " + std::to_string(l.offset + l.length);
-  }
-  std::printf("%s\n", line.c_str());
-  return 1;
+  zw_tools::write_stdout(buf);
+  if (out.errors.empty()) return zw_tools::finish(kTool.tool, 0);
+  jyr_tool::print_diagnostics(path, *text, out.errors, *max_errors);
+  return zw_tools::finish(kTool.tool, 1);
 }
