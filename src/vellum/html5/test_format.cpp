@@ -37,15 +37,39 @@ std::string fold_name(std::string_view s) {
   return out;
 }
 
-void line(std::string& out, int indent, std::string_view text) {
+// Output gathered in a buffer and handed to the sink in pieces of about 64 KB, so printing a
+// large tree or token list needs no memory in proportion to it.
+class Writer {
+ public:
+  explicit Writer(const TextSink& sink) : sink_(sink) {}
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  ~Writer() { flush(); }
+  std::string& buf() { return buf_; }
+  void maybe_flush() {
+    if (buf_.size() >= kPiece) flush();
+  }
+  void flush() {
+    if (!buf_.empty()) sink_(buf_);
+    buf_.clear();
+  }
+
+ private:
+  static constexpr size_t kPiece = 64 * 1024;
+  const TextSink& sink_;
+  std::string buf_;
+};
+
+void line(Writer& w, int indent, std::string_view text) {
+  std::string& out = w.buf();
   out += "| ";
   out.append(static_cast<size_t>(indent), ' ');
   out += text;
   out += '\n';
+  w.maybe_flush();
 }
 
-void dump_node(const ParseOutput& o, std::string_view input, uint32_t n, int indent,
-               std::string& out) {
+void dump_node(const ParseOutput& o, std::string_view input, uint32_t n, int indent, Writer& out) {
   const Html5Node& x = o.nodes[n];
   switch (x.node_type) {
     case node_type::Element:
@@ -83,8 +107,8 @@ void dump_node(const ParseOutput& o, std::string_view input, uint32_t n, int ind
   }
 }
 
-void json_string(std::string& out, std::string_view s) {
-  out += '"';
+// The JSON escape of `s`, without quotes.
+void json_escape(std::string& out, std::string_view s) {
   for (char ch : s) {
     auto c = static_cast<uint8_t>(ch);
     switch (c) {
@@ -105,6 +129,11 @@ void json_string(std::string& out, std::string_view s) {
         }
     }
   }
+}
+
+void json_string(std::string& out, std::string_view s) {
+  out += '"';
+  json_escape(out, s);
   out += '"';
 }
 
@@ -124,12 +153,13 @@ std::string element_display_name(const ParseOutput& o, std::string_view input, u
   return name;
 }
 
-std::string dump_tree(const ParseOutput& o, std::string_view input, bool fragment) {
-  std::string out;
+void write_tree(const ParseOutput& o, std::string_view input, bool fragment,
+                const TextSink& sink) {
+  Writer out(sink);
   if (fragment) {
     if (o.root)
       for (uint32_t c : o.nodes[*o.root].element().children) dump_node(o, input, c, 0, out);
-    return out;
+    return;
   }
   const DocumentInfo& d = o.nodes[0].document();
   auto print_doctype = [&] {
@@ -143,46 +173,60 @@ std::string dump_tree(const ParseOutput& o, std::string_view input, bool fragmen
     dump_node(o, input, d.children[i], 0, out);
   }
   if (d.doctype_seen && d.doctype_child_index >= d.children.size()) print_doctype();
+}
+
+std::string dump_tree(const ParseOutput& o, std::string_view input, bool fragment) {
+  std::string out;
+  write_tree(o, input, fragment, [&out](std::string_view piece) { out += piece; });
   return out;
 }
 
-std::string dump_tokens_json(std::string_view input, uint32_t initial_state,
-                             TagId last_start_tag) {
-  Errors errors;
+void write_tokens_json(std::string_view input, uint32_t initial_state, TagId last_start_tag,
+                       const TextSink& sink) {
+  // The token list never shows errors: keep none, so junk input costs no memory per error.
+  Errors errors(0);
   Tokenizer tok;
   tok.init(input, 8, &errors, nullptr);
   tok.state = initial_state;
   tok.last_start_tag = last_start_tag;
   if (initial_state == tok_state::CdataSection) tok.foreign_content = true;
-  std::string out = "[";
-  std::string chars;
+  Writer w(sink);
+  std::string& out = w.buf();
+  out += '[';
   bool first = true;
+  bool in_chars = false;  // inside the string of a "Character" token: runs are merged
+  std::string utf8;
   auto sep = [&] {
     if (!first) out += ',';
     first = false;
   };
-  auto flush_chars = [&] {
-    if (chars.empty()) return;
-    sep();
-    out += "[\"Character\",";
-    json_string(out, chars);
-    out += ']';
-    chars.clear();
+  auto close_chars = [&] {
+    if (!in_chars) return;
+    out += "\"]";
+    in_chars = false;
   };
   Html5Token t;
   for (size_t guard = 0; guard < input.size() * 4 + 16; ++guard) {
+    w.maybe_flush();
     tok.next_token(t);
     switch (t.kind) {
       case token_kind::Whitespace:
       case token_kind::Character:
       case token_kind::Cdata:
       case token_kind::Null:
-        append_codepoint(t.code_point, chars);
+        if (!in_chars) {
+          sep();
+          out += "[\"Character\",\"";
+          in_chars = true;
+        }
+        utf8.clear();
+        append_codepoint(t.code_point, utf8);
+        json_escape(out, utf8);
         continue;
-      case token_kind::Eof: flush_chars(); out += ']'; return out;
+      case token_kind::Eof: close_chars(); out += ']'; return;
       default: break;
     }
-    flush_chars();
+    close_chars();
     sep();
     if (t.kind == token_kind::StartTag || t.kind == token_kind::EndTag) {
       std::string name = fold_name(source_tag_name(input, t.source_text).bytes(input));
@@ -221,8 +265,15 @@ std::string dump_tokens_json(std::string_view input, uint32_t initial_state,
       out += d.force_quirks ? ",false]" : ",true]";
     }
   }
-  flush_chars();
+  close_chars();
   out += ']';
+}
+
+std::string dump_tokens_json(std::string_view input, uint32_t initial_state,
+                             TagId last_start_tag) {
+  std::string out;
+  write_tokens_json(input, initial_state, last_start_tag,
+                    [&out](std::string_view piece) { out += piece; });
   return out;
 }
 
