@@ -70,6 +70,17 @@ bool plain_stream_takes(Kind kind) { return entry(kind).streams != Streams::Host
 
 bool hosting_stream_takes(Kind kind) { return entry(kind).streams != Streams::Plain; }
 
+std::string_view kind_name(Kind kind) {
+  switch (kind.id()) {
+#define ZW_STREAM_KIND_NAME(name, byte, letters, side, connection, streams) \
+  case Kind::name:                                                         \
+    return #name;
+    ZW_STREAM_KINDS(ZW_STREAM_KIND_NAME)
+#undef ZW_STREAM_KIND_NAME
+  }
+  zw::fatal("a Kind holds one of the table's bytes");
+}
+
 std::string kind_on(Kind kind, uint32_t runtime) {
   return "kind " + std::to_string(kind.to_u8()) + " on runtime " + std::to_string(runtime);
 }

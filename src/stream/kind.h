@@ -130,6 +130,9 @@ Shape shape(Kind kind);
 bool plain_stream_takes(Kind kind);
 bool hosting_stream_takes(Kind kind);
 
+// The kind's name in the table, e.g. "HostedStart" (for logs and the developer tools).
+std::string_view kind_name(Kind kind);
+
 // "kind {kind} on runtime {runtime}", e.g. "kind 9 on runtime 3".
 std::string kind_on(Kind kind, uint32_t runtime);
 

@@ -94,5 +94,19 @@ TEST(Kind, KindOn) {
   EXPECT_EQ(side_name(Side::Engine), "Engine");
 }
 
+TEST(Kind, EveryKindHasItsOwnName) {
+  EXPECT_EQ(kind_name(Kind::OpenPlain), "OpenPlain");
+  EXPECT_EQ(kind_name(Kind::HostedStart), "HostedStart");
+  EXPECT_EQ(kind_name(Kind::Died), "Died");
+  std::map<std::string, int> seen;
+  for (int byte = 0; byte < 256; ++byte) {
+    if (auto k = Kind::from_u8(static_cast<uint8_t>(byte))) {
+      EXPECT_FALSE(kind_name(*k).empty()) << byte;
+      EXPECT_TRUE(seen.emplace(std::string(kind_name(*k)), byte).second) << kind_name(*k);
+    }
+  }
+  EXPECT_EQ(seen.size(), 58u);
+}
+
 }  // namespace
 }  // namespace zwidget_stream
