@@ -12,23 +12,6 @@ namespace diag = diagnostics;
 
 namespace {
 JyrDiagnostic msg(const char* text, Span s) { return JyrDiagnostic::error(text).with_label(s); }
-// The modifier-list kind of a modifier word.
-unsigned class_modifier_kind(Kind m) {
-  switch (m) {
-    case Kind::Declare: return 0;
-    case Kind::Private: return 1;
-    case Kind::Protected: return 2;
-    case Kind::Public: return 3;
-    case Kind::Static: return 4;
-    case Kind::Readonly: return 5;
-    case Kind::Abstract: return 6;
-    case Kind::Override: return 7;
-    case Kind::Async: return 8;
-    case Kind::Const: return 9;
-    case Kind::Accessor: return 13;
-    default: return 14;  // export
-  }
-}
 bool is_simple(const FormalParameters* p) {
   if (p->rest) return false;
   for (const auto& item : p->items) {
@@ -541,20 +524,15 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
                                    !jyr_syntax::is_number(n.kind) && n.kind != Kind::PrivateIdentifier);
   };
   // The modifier list: each modifier word counts only when a key can follow it.
-  bool has_readonly = false, has_declare = false;
-  uint16_t seen_modifiers = 0;
   Modifiers mods;
   for (;;) {
     const Kind m = k();
-    const bool is_modifier = m == Kind::Static || m == Kind::Accessor || m == Kind::Public || m == Kind::Private ||
-                             m == Kind::Protected || m == Kind::Readonly || m == Kind::Declare || m == Kind::Abstract ||
-                             m == Kind::Override || m == Kind::Const || m == Kind::Export || m == Kind::In ||
-                             m == Kind::Out || m == Kind::Async;
-    if (!is_modifier) break;
+    const std::optional<Modifier> modifier = modifier_of(m);
+    if (!modifier || *modifier == Modifier::Default) break;
     const Token n = peek();
     if (m == Kind::Static && n.kind == Kind::LCurly) {
       if (!decorators.empty()) error(msg("Decorators are not valid here.", decorators[0].span));
-      if (seen_modifiers != 0) error(msg("Modifiers cannot appear here.", Span(s, tok().start)));
+      if (!mods.kinds.empty()) error(msg("Modifiers cannot appear here.", Span(s, tok().start)));
       const uint32_t bs = start();
       bump();
       auto* sb = node<StaticBlock>(Span(bs, bs));
@@ -578,14 +556,8 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
                              n.kind == Kind::Str || jyr_syntax::is_number(n.kind) ||
                              jyr_syntax::is_identifier_name(n.kind);
     if (!key_follows || (n.is_on_new_line && m != Kind::Static)) break;
-    const bool accessibility = m == Kind::Public || m == Kind::Private || m == Kind::Protected;
-    const unsigned bit = accessibility ? 1u : 1u << (static_cast<unsigned>(m) & 31u);
-    (void)bit;
-    const unsigned mk = class_modifier_kind(m);
-    check_modifier_order(seen_modifiers, mk, tok().span());
-    seen_modifiers = static_cast<uint16_t>(seen_modifiers | (1u << mk));
-    mods.kinds = seen_modifiers;
-    mods.start[mk] = tok().start;
+    check_modifier_order(mods.kinds, *modifier, tok().span());
+    mods.add(*modifier, tok().start);
     if (m == Kind::Const) {
       error(msg("A class member cannot have the 'const' keyword.", tok().span()));
     } else if (m == Kind::In || m == Kind::Out) {
@@ -601,20 +573,21 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
       accessor = true;
     } else if (m == Kind::Async) {
       async = true;
-    } else {
-      has_readonly |= m == Kind::Readonly;
-      has_declare |= m == Kind::Declare;
     }
     bump();
   }
   // An `accessor` property allows only accessibility, static, abstract and override besides itself.
   if (accessor) {
-    verify_modifiers(mods, 0x20DE, "'accessor' modifier cannot be used with '{}' modifier.", true);
+    verify_modifiers(mods,
+                     {Modifier::Private, Modifier::Protected, Modifier::Public, Modifier::Static, Modifier::Abstract,
+                      Modifier::Override, Modifier::Accessor},
+                     "'accessor' modifier cannot be used with '{}' modifier.", true);
   }
   // An index signature is TypeScript-only: its type annotation is never read here.
   if (at(Kind::LBrack) && at_index_signature()) {
     if (!decorators.empty()) error(msg("Decorators are not valid here.", decorators[0].span));
-    verify_modifiers(mods, 0x0030, "'{}' modifier cannot appear on an index signature.", true);
+    verify_modifiers(mods, {Modifier::Static, Modifier::Readonly}, "'{}' modifier cannot appear on an index signature.",
+                     true);
     parse_index_signature(start());
     return ClassElement();
   }
@@ -641,6 +614,7 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
       !computed && ((key.tag == ext::StaticIdentifier && key.as<IdentifierName>()->name == "prototype") ||
                     (key.tag == expr::StringLiteral && key.as<StringLiteral>()->value == "prototype"));
   (void)key_tok;
+  const bool has_declare = mods.kinds.has(Modifier::Declare), has_readonly = mods.kinds.has(Modifier::Readonly);
   if (at(Kind::LParen)) {
     auto* m = node<MethodDefinition>(Span(s, s));
     m->key = key;
@@ -649,17 +623,17 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
     if (kind == MethodDefinitionKind::Get || kind == MethodDefinitionKind::Set) {
       // `declare` and `async` are refused on accessors.
       Modifiers refused = mods;
-      refused.kinds = mods.kinds & 0x0101u;
-      verify_modifiers(refused, 0, "'{}' modifier cannot be used here.", false);
+      refused.kinds = mods.kinds & ModifierSet{Modifier::Declare, Modifier::Async};
+      verify_modifiers(refused, {}, "'{}' modifier cannot be used here.", false);
     } else if (has_declare || has_readonly) {
       // `declare` and `readonly` on a method, each with its own message, in source order.
-      const bool declare_first = has_declare && (!has_readonly || mods.start[0] < mods.start[kModReadonly]);
+      const bool declare_first =
+          has_declare && (!has_readonly || mods.span(Modifier::Declare).start < mods.span(Modifier::Readonly).start);
       auto report = [&](bool declare) {
-        const unsigned i = declare ? 0 : kModReadonly;
         error(JyrDiagnostic::error(declare ? "'declare' modifier cannot appear on class elements of this kind."
                                            : "'readonly' modifier can only appear on a property declaration or index "
                                              "signature.")
-                  .with_label(Span(mods.start[i], mods.start[i] + (declare ? 7 : 8)))
+                  .with_label(mods.span(declare ? Modifier::Declare : Modifier::Readonly))
                   .with_help("Allowed modifiers are: private, protected, public, static, abstract, override, async"));
       };
       if (has_declare && has_readonly) {

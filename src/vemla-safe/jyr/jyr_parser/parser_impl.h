@@ -16,6 +16,7 @@
 
 #include "vemla-safe/jyr/jyr_ast/ast.h"
 #include "vemla-safe/jyr/jyr_parser/errors.h"
+#include "vemla-safe/jyr/jyr_parser/modifier.h"
 #include "vemla-safe/jyr/jyr_parser/module_record.h"
 #include "vemla-safe/jyr/jyr_parser/parse_result.h"
 
@@ -136,20 +137,27 @@ class ParserImpl {
   PropertyKey parse_property_key(bool* computed, bool allow_private);
 
   // ---- modifier lists (parser_modifier.cpp) -------------------------------------------------
-  // Kinds: declare, private, protected, public, static, readonly, abstract, override, async,
-  // const, in, out, default, accessor, export (bit i of `kinds` for kind i).
-  static constexpr unsigned kModReadonly = 5;
+  // The modifiers of one list and where each starts.
   struct Modifiers {
-    uint16_t kinds = 0;
-    uint32_t start[15] = {};
+    ModifierSet kinds;
+    uint32_t start[kModifierCount] = {};
+    void add(Modifier m, uint32_t at) {
+      kinds.add(m);
+      start[static_cast<unsigned>(m)] = at;
+    }
+    // The span of modifier `m`'s keyword in the list.
+    Span span(Modifier m) const {
+      const uint32_t s = start[static_cast<unsigned>(m)];
+      return Span(s, s + static_cast<uint32_t>(modifier_keyword(m).size()));
+    }
   };
   Modifiers parse_modifiers(bool permit_const, bool stop_at_static_block);
   bool can_follow_modifier();
   // Records `format` (its "{}" filled with the modifier's keyword) for every modifier outside
   // `allowed`, in source order, with the allowed-modifiers help line when `help` is set.
-  void verify_modifiers(const Modifiers& m, uint16_t allowed, std::string_view format, bool help);
-  // Records the ordering and repetition error for adding kind `kind` to `kinds`.
-  void check_modifier_order(uint16_t kinds, unsigned kind, Span span);
+  void verify_modifiers(const Modifiers& m, ModifierSet allowed, std::string_view format, bool help);
+  // Records the ordering and repetition error for adding `modifier` to `kinds`.
+  void check_modifier_order(ModifierSet kinds, Modifier modifier, Span span);
 
   // ---- TypeScript forms (parser_type.cpp) --------------------------------------------------
   void parse_ts_type();

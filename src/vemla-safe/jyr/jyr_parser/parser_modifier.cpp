@@ -8,34 +8,31 @@
 namespace jyr_parser {
 
 namespace {
-constexpr const char* kModifierNames[15] = {"declare", "private", "protected", "public", "static",
-                                            "readonly", "abstract", "override", "async", "const",
-                                            "in", "out", "default", "accessor", "export"};
-constexpr uint32_t kModifierLengths[15] = {7, 7, 9, 6, 6, 8, 8, 8, 5, 5, 2, 3, 7, 8, 6};
-// For each kind, the kinds that must not already be present when it is added.
-constexpr uint16_t kIllegalPreceding[15] = {0x0001, 0x21FE, 0x21FE, 0x21FE, 0x21B0, 0x0020, 0x20C0, 0x21A0,
-                                            0x0100, 0x0200, 0x0400, 0x0800, 0x1000, 0x2000, 0x4141};
+// For each modifier, the modifiers that must not already be in the list when it is added: a
+// later one of them means the list is out of order ("'x' modifier must precede 'y' modifier").
+constexpr ModifierSet kMustFollow[kModifierCount] = {
+    /* declare   */ {},
+    // A second accessibility modifier is refused as such before this table is read.
+    /* private   */ {Modifier::Static, Modifier::Readonly, Modifier::Abstract, Modifier::Override, Modifier::Async,
+                     Modifier::Accessor},
+    /* protected */ {Modifier::Static, Modifier::Readonly, Modifier::Abstract, Modifier::Override, Modifier::Async,
+                     Modifier::Accessor},
+    /* public    */ {Modifier::Static, Modifier::Readonly, Modifier::Abstract, Modifier::Override, Modifier::Async,
+                     Modifier::Accessor},
+    /* static    */ {Modifier::Readonly, Modifier::Override, Modifier::Async, Modifier::Accessor},
+    /* readonly  */ {},
+    /* abstract  */ {Modifier::Override, Modifier::Accessor},
+    /* override  */ {Modifier::Readonly, Modifier::Async, Modifier::Accessor},
+    /* async     */ {},
+    /* const     */ {},
+    /* in        */ {},
+    /* out       */ {},
+    /* default   */ {},
+    /* accessor  */ {},
+    /* export    */ {Modifier::Declare, Modifier::Abstract, Modifier::Async},
+};
 
-int modifier_kind(Kind k) {
-  switch (k) {
-    case Kind::Declare: return 0;
-    case Kind::Private: return 1;
-    case Kind::Protected: return 2;
-    case Kind::Public: return 3;
-    case Kind::Static: return 4;
-    case Kind::Readonly: return 5;
-    case Kind::Abstract: return 6;
-    case Kind::Override: return 7;
-    case Kind::Async: return 8;
-    case Kind::Const: return 9;
-    case Kind::In: return 10;
-    case Kind::Out: return 11;
-    case Kind::Default: return 12;
-    case Kind::Accessor: return 13;
-    case Kind::Export: return 14;
-    default: return -1;
-  }
-}
+std::string quoted(Modifier m) { return "'" + std::string(modifier_keyword(m)) + "'"; }
 
 // The tokens that may follow a modifier word.
 bool can_follow(Kind k) {
@@ -44,18 +41,13 @@ bool can_follow(Kind k) {
 }
 }  // namespace
 
-void ParserImpl::check_modifier_order(uint16_t kinds, unsigned kind, Span span) {
-  constexpr uint16_t kAccessibility = 0x000E;
-  const uint16_t bit = static_cast<uint16_t>(1u << kind);
-  if ((bit & kAccessibility) && (kinds & kAccessibility)) {
+void ParserImpl::check_modifier_order(ModifierSet kinds, Modifier modifier, Span span) {
+  if (kAccessibilityModifiers.has(modifier) && kinds.intersects(kAccessibilityModifiers)) {
     error(JyrDiagnostic::error("Accessibility modifier already seen.").with_label(span));
-  } else if (kinds & bit) {
-    error(JyrDiagnostic::error(std::string("'") + kModifierNames[kind] + "' modifier already seen.").with_label(span));
-  } else if (const uint16_t bad = kinds & kIllegalPreceding[kind]) {
-    unsigned lowest = 0;
-    while (!(bad & (1u << lowest))) ++lowest;
-    error(JyrDiagnostic::error(std::string("'") + kModifierNames[kind] + "' modifier must precede '" +
-                               kModifierNames[lowest] + "' modifier.")
+  } else if (kinds.has(modifier)) {
+    error(JyrDiagnostic::error(quoted(modifier) + " modifier already seen.").with_label(span));
+  } else if (const ModifierSet bad = kinds & kMustFollow[static_cast<unsigned>(modifier)]; !bad.empty()) {
+    error(JyrDiagnostic::error(quoted(modifier) + " modifier must precede " + quoted(bad.first()) + " modifier.")
               .with_label(span));
   }
 }
@@ -77,8 +69,8 @@ ParserImpl::Modifiers ParserImpl::parse_modifiers(bool permit_const, bool stop_a
   Modifiers m;
   while (!failed()) {
     const uint32_t s = start();
-    const int kind = modifier_kind(k());
-    if (kind < 0) break;
+    const std::optional<Modifier> modifier = modifier_of(k());
+    if (!modifier) break;
     if (at(Kind::Const)) {
       if (!permit_const) break;
       const Token n = peek();
@@ -87,46 +79,43 @@ ParserImpl::Modifiers ParserImpl::parse_modifiers(bool permit_const, bool stop_a
     } else {
       if (at(Kind::Static)) {
         if (stop_at_static_block && peek_kind() == Kind::LCurly) break;
-        if (m.kinds & (1u << 4)) break;
+        if (m.kinds.has(Modifier::Static)) break;
       }
       if (!can_follow_modifier()) break;
     }
-    check_modifier_order(m.kinds, static_cast<unsigned>(kind), Span(s, s + kModifierLengths[kind]));
-    m.kinds = static_cast<uint16_t>(m.kinds | (1u << kind));
-    m.start[kind] = s;
+    check_modifier_order(m.kinds, *modifier, Span(s, s + static_cast<uint32_t>(modifier_keyword(*modifier).size())));
+    m.add(*modifier, s);
   }
   return m;
 }
 
-void ParserImpl::verify_modifiers(const Modifiers& m, uint16_t allowed, std::string_view format, bool help) {
+void ParserImpl::verify_modifiers(const Modifiers& m, ModifierSet allowed, std::string_view format, bool help) {
   std::string help_line;
   if (help) {
-    int count = 0;
     std::string list;
-    const char* only = "";
-    for (unsigned i = 0; i < 15; ++i) {
-      if (!(allowed & (1u << i))) continue;
-      if (count++) list += ", ";
-      list += kModifierNames[i];
-      only = kModifierNames[i];
+    for (unsigned i = 0; i < kModifierCount; ++i) {
+      const auto modifier = static_cast<Modifier>(i);
+      if (!allowed.has(modifier)) continue;
+      if (!list.empty()) list += ", ";
+      list += modifier_keyword(modifier);
     }
-    if (count == 0) help_line = "No modifiers are allowed here.";
-    else if (count == 1) help_line = std::string("Only '") + only + "' modifier is allowed here.";
+    if (allowed.empty()) help_line = "No modifiers are allowed here.";
+    else if (allowed.size() == 1) help_line = "Only " + quoted(allowed.first()) + " modifier is allowed here.";
     else help_line = "Allowed modifiers are: " + list;
   }
   // Report in source order.
-  uint16_t left = static_cast<uint16_t>(m.kinds & ~allowed);
-  while (left) {
-    unsigned first = 15;
-    for (unsigned i = 0; i < 15; ++i) {
-      if ((left & (1u << i)) && (first == 15 || m.start[i] < m.start[first])) first = i;
+  ModifierSet left = m.kinds.without(allowed);
+  while (!left.empty()) {
+    Modifier first = left.first();
+    for (unsigned i = 0; i < kModifierCount; ++i) {
+      const auto modifier = static_cast<Modifier>(i);
+      if (left.has(modifier) && m.start[i] < m.start[static_cast<unsigned>(first)]) first = modifier;
     }
-    left = static_cast<uint16_t>(left & ~(1u << first));
+    left.remove(first);
     std::string text(format);
     const size_t hole = text.find("{}");
-    if (hole != std::string::npos) text.replace(hole, 2, kModifierNames[first]);
-    JyrDiagnostic d = JyrDiagnostic::error(std::move(text))
-                          .with_label(Span(m.start[first], m.start[first] + kModifierLengths[first]));
+    if (hole != std::string::npos) text.replace(hole, 2, modifier_keyword(first));
+    JyrDiagnostic d = JyrDiagnostic::error(std::move(text)).with_label(m.span(first));
     if (help) d = std::move(d).with_help(help_line);
     error(std::move(d));
   }

@@ -27,16 +27,7 @@ bool is_type_keyword(Kind k) {
       return false;
   }
 }
-bool is_modifier_word(Kind k) {
-  switch (k) {
-    case Kind::Default: case Kind::Export: case Kind::In: case Kind::Async: case Kind::Accessor:
-    case Kind::Abstract: case Kind::Declare: case Kind::Out: case Kind::Readonly: case Kind::Override:
-    case Kind::Private: case Kind::Protected: case Kind::Public: case Kind::Static: case Kind::Const:
-      return true;
-    default:
-      return false;
-  }
-}
+bool is_modifier_word(Kind k) { return modifier_of(k).has_value(); }
 bool is_literal_key(Kind k) { return jyr_syntax::is_number(k) || k == Kind::Str; }
 }  // namespace
 
@@ -588,10 +579,10 @@ void ParserImpl::parse_type_members() {
       Modifiers mods = parse_modifiers(true, false);
       if (failed()) return;
       if (at_index_signature()) {
-        verify_modifiers(mods, 1u << kModReadonly, "'{}' modifier cannot appear on an index signature.", true);
+        verify_modifiers(mods, {Modifier::Readonly}, "'{}' modifier cannot appear on an index signature.", true);
         parse_index_signature(ms);
       } else {
-        verify_modifiers(mods, 1u << kModReadonly, "'{}' modifier cannot appear on a type member.", true);
+        verify_modifiers(mods, {Modifier::Readonly}, "'{}' modifier cannot appear on a type member.", true);
         if ((at(Kind::Get) || at(Kind::Set)) &&
             (jyr_syntax::is_identifier_name(peek_kind()) || peek_kind() == Kind::LBrack ||
              peek_kind() == Kind::PrivateIdentifier || is_literal_key(peek_kind()))) {
@@ -627,9 +618,9 @@ void ParserImpl::parse_type_members() {
           if (failed()) return;
           eat(Kind::Question);
           if (at(Kind::LParen) || at(Kind::LAngle)) {
-            if (mods.kinds & (1u << kModReadonly)) {
+            if (mods.kinds.has(Modifier::Readonly)) {
               error(msg("'readonly' modifier can only appear on a property declaration or index signature.",
-                        Span(mods.start[kModReadonly], mods.start[kModReadonly] + 8)));
+                        mods.span(Modifier::Readonly)));
             }
             parse_formal_parameters(FormalParameterKind::Signature);
             if (!failed()) parse_return_type_annotation();

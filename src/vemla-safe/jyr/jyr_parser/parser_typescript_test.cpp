@@ -164,6 +164,28 @@ TEST(ParserTypeScript, ModifierOrder) {
   }
 }
 
+// Every diagnostic of a modifier list names the modifier that was written: `in` and `out` are
+// their own modifiers, never taken for `export`.
+TEST(ParserTypeScript, ModifierDiagnosticsNameTheWrittenModifier) {
+  const Case cases[] = {
+      {"class A { in in x }",
+       {"'in' modifier can only appear on a type parameter of a class, interface or type alias.",
+        "'in' modifier already seen.",
+        "'in' modifier can only appear on a type parameter of a class, interface or type alias."}},
+      {"class A { declare out x }",
+       {"'out' modifier can only appear on a type parameter of a class, interface or type alias."}},
+      {"class A { accessor in x }",
+       {"'in' modifier can only appear on a type parameter of a class, interface or type alias.",
+        "'accessor' modifier cannot be used with 'in' modifier."}},
+      {"class A { export declare x }",
+       {"'export' modifier cannot appear on class elements of this kind."}},
+      {"class A { declare export x }",
+       {"'export' modifier must precede 'declare' modifier.",
+        "'export' modifier cannot appear on class elements of this kind."}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(diagnostics_of(c.text, c.module), c.messages) << c.text;
+}
+
 // Deeply nested types end in the nesting error, never in a crash.
 TEST(ParserTypeScript, DeepTypesFailCleanly) {
   const size_t n = 200000;
