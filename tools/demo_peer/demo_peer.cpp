@@ -1,26 +1,31 @@
 // demo-peer: a small stand-in for the messenger application. It starts the helper with a socket
 // pair as its descriptor 3, opens a session and one runtime, sends a widget, answers the
-// helper's round trips with empty answers, and prints every frame it receives in a readable
-// form.
+// helper's round trips with empty answers, prints every frame in both directions by its kind's
+// name, and ends with one line that says what the helper did with the widget.
 //
-//   demo-peer <helper> <widget.html> [--plain]
-//
-// Without --plain the session is a hosting stream (the helper renders); with it, a plain stream
-// (the helper sends DOM operations). The demo ends the stream when the helper goes quiet for two
-// seconds, reports the widget dead or sends an error, then waits for the helper to exit.
+// The exchange ends when the helper reports the widget dead, sends an error, ends the stream or
+// goes quiet for two seconds; the demo then ends its side of the stream and waits for the helper
+// to exit, killing it when it has not ended within the timeout.
 
+#include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/args.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "js/context/script_context.h"
 #include "stream/frame.h"
 #include "stream/frame_reader.h"
 
@@ -29,24 +34,86 @@ namespace {
 using zwidget_stream::FieldValue;
 using zwidget_stream::Kind;
 
-// The application's end of the socket pair.
+constexpr zw_tools::OptionSpec kOptions[] = {
+    {"plain", "", "open a plain stream (the helper sends DOM operations), not a hosting stream"},
+    {"timeout", "SECONDS", "kill the helper when it has not ended SECONDS after its start (default 10)"},
+};
+
+const zw_tools::ToolSpec kTool{
+    "demo-peer", "HELPER WIDGET.html",
+    "Plays the messenger: starts HELPER on a socket pair, sends WIDGET.html and prints every frame.",
+    kOptions, 2, 2,
+    "HELPER is the built helper, e.g. build/release/src/entry/ZelkoraVedoveVazuva.\n"
+    "Lines starting -> are frames the demo sends, <- frames the helper sends.\n"
+    "Exit status: 0 when the helper opened the stream, answered the widget and exited cleanly\n"
+    "(a widget start that fails because this build has no script engine or no renderer yet is\n"
+    "that known state);\n"
+    "1 when HELPER cannot be executed, WIDGET.html cannot be read or does not fit a frame, or the\n"
+    "helper fails: no opening answer, an error frame, a widget dead for another reason, an\n"
+    "unreadable frame, a non-zero exit, an end by a signal, or the timeout; 2 for a usage error."};
+
+// The deaths that are this build's known state, not failures: a part the build does not have
+// yet. Each row is part of the helper's reason and what the closing line says about it.
+struct KnownAbsence {
+  std::string_view reason_part;
+  std::string_view meaning;
+};
+constexpr KnownAbsence kKnownAbsences[] = {
+    {zwidget_js::kNoScriptEngine,
+     "this build has no script engine yet, so every widget start ends in a Died frame"},
+    {"the renderer factory returned nothing",
+     "this build has no renderer yet, so a hosting stream cannot build a widget (--plain gets "
+     "further)"},
+};
+
+const KnownAbsence* known_absence(std::string_view reason) {
+  for (const KnownAbsence& k : kKnownAbsences) {
+    if (reason.find(k.reason_part) != std::string_view::npos) return &k;
+  }
+  return nullptr;
+}
+
+// How long the helper may stay silent before the demo ends its side of the stream.
+constexpr int kQuietMs = 2000;
+// The most of a string field a line shows.
+constexpr size_t kShownBytes = 72;
+
+int64_t now_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000;
+}
+
+// The application's end of the socket pair. A read waits at most until the helper has been
+// quiet for kQuietMs or the deadline has passed, and then reports the end of the stream.
 class SocketStream final : public zwidget::SandboxRemoteStream {
  public:
-  explicit SocketStream(int fd) : fd_(fd) {}
+  SocketStream(int fd, int64_t deadline_ms) : fd_(fd), deadline_ms_(deadline_ms) {}
   ~SocketStream() override { close(fd_); }
   size_t read(uint8_t* buffer, size_t capacity) override {
     for (;;) {
+      const int64_t left = deadline_ms_ - now_ms();
+      if (left <= 0) {
+        timed_out_ = true;
+        return 0;
+      }
       pollfd p{fd_, POLLIN, 0};
-      int rc = poll(&p, 1, 2000);
-      if (rc == 0) return 0;  // quiet for two seconds: the demo is over
-      if (rc < 0) return 0;
-      ssize_t n = recv(fd_, buffer, capacity, 0);
+      const int rc = poll(&p, 1, static_cast<int>(left < kQuietMs ? left : kQuietMs));
+      if (rc < 0 && errno == EINTR) continue;
+      if (rc == 0) {
+        if (left > kQuietMs) went_quiet_ = true;
+        continue;  // the next round sees the deadline or the quiet period
+      }
+      if (rc < 0 || went_quiet_) return 0;
+      const ssize_t n = recv(fd_, buffer, capacity, 0);
+      if (n < 0 && errno == EINTR) continue;
       return n > 0 ? static_cast<size_t>(n) : 0;
     }
   }
   bool write(const uint8_t* bytes, size_t length) override {
     while (length > 0) {
-      ssize_t n = send(fd_, bytes, length, MSG_NOSIGNAL);
+      const ssize_t n = send(fd_, bytes, length, MSG_NOSIGNAL);
+      if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return false;
       bytes += n;
       length -= static_cast<size_t>(n);
@@ -54,53 +121,21 @@ class SocketStream final : public zwidget::SandboxRemoteStream {
     return true;
   }
   void shutdown() override { ::shutdown(fd_, SHUT_WR); }
+  bool timed_out() const { return timed_out_; }
+  bool went_quiet() const { return went_quiet_; }
 
  private:
   int fd_;
+  int64_t deadline_ms_;
+  bool timed_out_ = false;
+  bool went_quiet_ = false;
 };
-
-const char* kind_name(uint8_t kind) {
-  switch (kind) {
-    case 64: return "opened";
-    case 65: return "error";
-    case 66: return "task started";
-    case 67: return "task completed";
-    case 68: return "DOM operations";
-    case 69: return "layout query";
-    case 70: return "intl request";
-    case 71: return "listen";
-    case 72: return "preventDefault keys";
-    case 73: return "animations";
-    case 74: return "requests a frame";
-    case 75: return "log";
-    case 76: return "diagnostic";
-    case 77: return "bridge call";
-    case 78: return "copy text";
-    case 79: return "widget request";
-    case 80: return "wallet call";
-    case 81: return "storage commit";
-    case 82: return "resize anchor";
-    case 83: return "watches public data";
-    case 84: return "loaded";
-    case 85: return "statistics";
-    case 86: return "died";
-    case 87: return "probe answer";
-    case 96: return "platform message";
-    case 97: return "platform request";
-    case 98: return "validated DOM operations";
-    case 99: return "renderer ready";
-    case 100: return "rendered";
-    case 101: return "nodes";
-    default: return "?";
-  }
-}
 
 // A byte string for the terminal: printable ASCII as is, the rest escaped, long ones cut.
 std::string printable(std::string_view s) {
-  constexpr size_t kShown = 240;
   std::string out = "\"";
-  for (size_t i = 0; i < s.size() && i < kShown; ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
+  for (size_t i = 0; i < s.size() && i < kShownBytes; ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
@@ -115,136 +150,306 @@ std::string printable(std::string_view s) {
     }
   }
   out += '"';
-  if (s.size() > kShown) out += " ... (" + std::to_string(s.size()) + " bytes)";
+  if (s.size() > kShownBytes) out += "... (" + std::to_string(s.size()) + " bytes)";
   return out;
 }
 
-std::string describe(const zwidget_stream::StreamFrame& f) {
-  const uint8_t k = f.kind.to_u8();
-  std::string line = (f.runtime == 0 ? std::string("[session]  ")
-                                     : "[runtime " + std::to_string(f.runtime) + "] ") +
-                     "kind " + std::to_string(k) + " " + kind_name(k);
-  auto shape = zwidget_stream::shape(f.kind);
-  size_t s = 0, d = 0;
-  for (char letter : shape.letters) {
+// "-> [runtime 1] kind 33 HostedStart  "<!doctype html>..." (830 bytes)  ..."
+std::string describe(std::string_view arrow, uint32_t runtime, Kind kind,
+                     const std::vector<FieldValue>& fields) {
+  std::string line(arrow);
+  line += runtime == 0 ? " [session]   " : " [runtime " + std::to_string(runtime) + "] ";
+  line += "kind " + std::to_string(kind.to_u8()) + " " + std::string(zwidget_stream::kind_name(kind));
+  for (const FieldValue& v : fields) {
     line += "  ";
-    switch (letter) {
-      case 's': line += printable(f.strings[s++]); break;
-      case 'i': line += std::to_string(f.integer); break;
-      case 'b': line += f.boolean ? "true" : "false"; break;
-      case 'f': {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%g", f.doubles[d++]);
-        line += buf;
-        break;
-      }
+    if (const auto* s = std::get_if<std::string_view>(&v)) {
+      line += printable(*s);
+    } else if (const auto* i = std::get_if<int64_t>(&v)) {
+      line += std::to_string(*i);
+    } else if (const auto* b = std::get_if<bool>(&v)) {
+      line += *b ? "true" : "false";
+    } else {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%g", std::get<double>(v));
+      line += buf;
     }
   }
-  return line;
+  return line + "\n";
 }
 
-bool send_frame(SocketStream& app, uint32_t runtime, uint8_t kind,
-                std::initializer_list<FieldValue> fields) {
-  auto bytes = zwidget_stream::encode(runtime, kind, zwidget_stream::kFrameBound, fields);
-  if (!bytes) {
-    std::fprintf(stderr, "demo-peer: kind %d does not encode\n", kind);
-    return false;
+// The fields of a received frame, in wire order.
+std::vector<FieldValue> fields_of(const zwidget_stream::StreamFrame& f) {
+  std::vector<FieldValue> out;
+  size_t s = 0, d = 0;
+  for (char letter : zwidget_stream::shape(f.kind).letters) {
+    switch (letter) {
+      case 's': out.emplace_back(f.strings[s++]); break;
+      case 'i': out.emplace_back(f.integer); break;
+      case 'b': out.emplace_back(f.boolean); break;
+      default: out.emplace_back(f.doubles[d++]); break;
+    }
   }
-  std::printf("-> kind %d on runtime %u\n", kind, runtime);
+  return out;
+}
+
+// Prints and sends one frame; false when the helper no longer takes frames.
+bool send_frame(SocketStream& app, uint32_t runtime, Kind kind, std::vector<FieldValue> fields) {
+  auto bytes = zwidget_stream::encode(runtime, kind.to_u8(), zwidget_stream::kFrameBound,
+                                      std::span<const FieldValue>(fields));
+  if (!bytes) return false;  // the frames the demo sends were sized before the helper started
+  zw_tools::write_stdout(describe("->", runtime, kind, fields));
   return app.write(bytes->data(), bytes->size());
 }
+
+// Why `path` cannot be executed, or nothing when it can be (as far as a check before exec can
+// tell; exec itself reports the rest).
+std::optional<std::string> cannot_execute(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(st.st_mode)) return std::string("not a regular file");
+  if (access(path.c_str(), X_OK) != 0) return std::strerror(errno);
+  return std::nullopt;
+}
+
+// The helper process: started with descriptor 3 as its end of the socket pair.
+struct Helper {
+  pid_t pid = -1;
+  std::optional<std::string> exec_error;
+};
+
+Helper start_helper(const std::string& path, int helper_end) {
+  Helper h;
+  // exec failures come back over a close-on-exec pipe: end of file means exec succeeded.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    h.exec_error = std::strerror(errno);
+    return h;
+  }
+  std::fflush(stdout);
+  h.pid = fork();
+  if (h.pid < 0) {
+    h.exec_error = std::strerror(errno);
+    close(report[0]);
+    close(report[1]);
+    return h;
+  }
+  if (h.pid == 0) {
+    // dup2 clears close-on-exec on descriptor 3; when the end already is 3 it is cleared here.
+    if (helper_end == 3) {
+      fcntl(3, F_SETFD, 0);
+    } else {
+      dup2(helper_end, 3);
+    }
+    execl(path.c_str(), path.c_str(), "3", static_cast<char*>(nullptr));
+    const int err = errno;
+    ssize_t ignored = write(report[1], &err, sizeof err);
+    (void)ignored;
+    _exit(127);
+  }
+  close(report[1]);
+  int err = 0;
+  ssize_t n;
+  do {
+    n = read(report[0], &err, sizeof err);
+  } while (n < 0 && errno == EINTR);
+  close(report[0]);
+  if (n == static_cast<ssize_t>(sizeof err)) h.exec_error = std::strerror(err);
+  return h;
+}
+
+// Waits for the helper to exit until the deadline, then kills it. Returns the wait status and
+// whether it had to be killed.
+std::pair<int, bool> wait_helper(pid_t pid, int64_t deadline_ms) {
+  int status = 0;
+  for (;;) {
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) return {status, false};
+    if (r < 0 && errno != EINTR) return {0, false};
+    if (now_ms() >= deadline_ms) break;
+    usleep(10000);
+  }
+  kill(pid, SIGKILL);
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return {status, true};
+}
+
+// What happened, as the closing line says it.
+struct Outcome {
+  bool opened = false;             // the opening answer came
+  std::optional<std::string> refused;  // an Error frame's text
+  std::optional<std::string> died;     // a Died frame's reason
+  bool loaded = false;
+  std::optional<std::string> unreadable;  // a frame the demo could not read
+  size_t received = 0;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: demo-peer <helper> <widget.html> [--plain]\n");
-    return 2;
+  auto args = zw_tools::read_args(kTool, argc, argv);
+  if (!args) return args.error();
+  int timeout_s = 10;
+  if (const auto t = args->value("timeout")) {
+    char* end = nullptr;
+    const std::string text(*t);
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || v < 1 || v > 86400) {
+      return zw_tools::usage_error(kTool, "--timeout takes a number of seconds from 1 to 86400");
+    }
+    timeout_s = static_cast<int>(v);
   }
-  const std::string helper = argv[1];
-  const bool plain = argc > 3 && std::string(argv[3]) == "--plain";
-  std::ifstream file(argv[2], std::ios::binary);
-  if (!file) {
-    std::fprintf(stderr, "demo-peer: cannot read %s\n", argv[2]);
-    return 2;
+  const bool plain = args->has("plain");
+  const std::string helper_path(args->operands()[0]);
+  const std::string_view widget_path = args->operands()[1];
+
+  if (auto why = cannot_execute(helper_path)) {
+    zw_tools::report(kTool.tool, "cannot execute " + helper_path + ": " + *why);
+    return 1;
   }
-  std::stringstream html;
-  html << file.rdbuf();
+  auto widget = zw_tools::read_input(kTool.tool, widget_path);
+  if (!widget) return 1;
+  const std::string& page = *widget;
+
+  // The frames the demo sends, sized before the helper starts: the start frame carries the whole
+  // widget and has to fit the stream's frame bound.
+  const std::string config =
+      "{\"innerWidth\":400,\"innerHeight\":300,\"devicePixelRatio\":2,\"theme\":\"light\","
+      "\"locale\":\"en-US\",\"visible\":true}";
+  const std::string hosted_start =
+      "{\"theme\":{\"colorScheme\":\"light\",\"params\":{}},\"viewportHeight\":300}";
+  const Kind open_kind = plain ? Kind::OpenPlain : Kind::OpenHosting;
+  const std::vector<FieldValue> open_fields{int64_t{1}, std::string_view("7005000"),
+                                            std::string_view(""), std::string_view(""),
+                                            std::string_view("")};
+  const Kind start_kind = plain ? Kind::StartPlain : Kind::HostedStart;
+  std::vector<FieldValue> start_fields{std::string_view(page), std::string_view(config)};
+  if (!plain) start_fields.emplace_back(std::string_view(hosted_start));
+  if (!zwidget_stream::encode(1, start_kind.to_u8(), zwidget_stream::kFrameBound,
+                              std::span<const FieldValue>(start_fields))) {
+    zw_tools::report(kTool.tool,
+                     "the widget " + std::string(widget_path) + " (" +
+                         std::to_string(page.size()) +
+                         " bytes) does not fit a frame: a frame holds at most " +
+                         std::to_string(zwidget_stream::kFrameBound) +
+                         " bytes (0x2010000), the widget and its configuration included");
+    return 1;
+  }
 
   signal(SIGPIPE, SIG_IGN);
   int fds[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
-    std::perror("demo-peer: socketpair");
-    return 2;
+    zw_tools::report(kTool.tool, std::string("cannot make a socket pair: ") + std::strerror(errno));
+    return 1;
   }
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 3);  // dup2 clears close-on-exec on descriptor 3
-    execl(helper.c_str(), helper.c_str(), "3", static_cast<char*>(nullptr));
-    std::perror("demo-peer: exec");
-    _exit(127);
-  }
+  const int64_t deadline = now_ms() + int64_t{timeout_s} * 1000;
+  const Helper helper = start_helper(helper_path, fds[1]);
   close(fds[1]);
-  SocketStream app(fds[0]);
-  std::printf("demo-peer: started %s (pid %d) on a %s stream\n", helper.c_str(), pid,
-              plain ? "plain" : "hosting");
-
-  const std::string config =
-      "{\"innerWidth\":400,\"innerHeight\":300,\"devicePixelRatio\":2,\"theme\":\"light\","
-      "\"locale\":\"en-US\",\"visible\":true}";
-  const std::string hosted_start = "{\"theme\":{\"colorScheme\":\"light\",\"params\":{}},"
-                                   "\"viewportHeight\":300}";
-  const std::string page = html.str();
-  send_frame(app, 0, plain ? 1 : 32,
-             {FieldValue(int64_t{1}), FieldValue(std::string_view("7005000")),
-              FieldValue(std::string_view("")), FieldValue(std::string_view("")),
-              FieldValue(std::string_view(""))});
-  send_frame(app, 1, 2, {});
-  if (plain) {
-    send_frame(app, 1, 3, {FieldValue(std::string_view(page)), FieldValue(std::string_view(config))});
-  } else {
-    send_frame(app, 1, 33, {FieldValue(std::string_view(page)), FieldValue(std::string_view(config)),
-                            FieldValue(std::string_view(hosted_start))});
+  if (helper.exec_error) {
+    close(fds[0]);
+    if (helper.pid > 0) wait_helper(helper.pid, now_ms());
+    zw_tools::report(kTool.tool, "cannot execute " + helper_path + ": " + *helper.exec_error);
+    return 1;
   }
+  SocketStream app(fds[0], deadline);
+  zw_tools::write_stdout("demo-peer: widget " + std::string(widget_path) + ", " +
+                         std::to_string(page.size()) + " bytes\n");
+  zw_tools::write_stdout("demo-peer: started " + helper_path + " (pid " +
+                         std::to_string(helper.pid) + ") on a " + (plain ? "plain" : "hosting") +
+                         " stream\n");
 
+  bool sent = send_frame(app, 0, open_kind, open_fields) &&
+              send_frame(app, 1, Kind::OpenRuntime, {}) &&
+              send_frame(app, 1, start_kind, start_fields);
+
+  Outcome o;
   zwidget_stream::FrameReader reader(app, zwidget_stream::Side::Engine);
-  int status_code = 0;
   for (;;) {
     auto next = reader.next(zwidget_stream::kFrameBound);
     if (!next) {
-      std::printf("demo-peer: unreadable frame from the helper: %s\n", next.error().c_str());
-      status_code = 1;
+      o.unreadable = next.error();
       break;
     }
-    if (!next->has_value()) break;  // the helper ended, or went quiet
+    if (!next->has_value()) break;  // the helper ended the stream, went quiet, or time ran out
     const auto& f = **next;
-    std::printf("<- %s\n", describe(f).c_str());
-    // Round trips wait for an answer; give each an empty one.
+    ++o.received;
+    zw_tools::write_stdout(describe("<-", f.runtime, f.kind, fields_of(f)));
     switch (f.kind.id()) {
+      case Kind::Opened: o.opened = true; break;
+      case Kind::Error: o.refused = std::string(f.strings[0]); break;
+      case Kind::Died: o.died = std::string(f.strings[0]); break;
+      case Kind::Loaded: o.loaded = true; break;
+      // Round trips wait for an answer; each gets an empty one.
       case Kind::LayoutQuery:
-        send_frame(app, f.runtime, 19, {FieldValue(std::string_view("{}")), FieldValue(false),
-                                        FieldValue(std::string_view(""))});
+        send_frame(app, f.runtime, Kind::QueryAnswer,
+                   {std::string_view("{}"), false, std::string_view("")});
         break;
       case Kind::IntlRequest:
-        send_frame(app, f.runtime, 20, {FieldValue(std::string_view(""))});
+        send_frame(app, f.runtime, Kind::IntlAnswer, {std::string_view("")});
         break;
       case Kind::PlatformRequest:
-        send_frame(app, f.runtime, 36, {FieldValue(std::string_view(""))});
+        send_frame(app, f.runtime, Kind::PlatformAnswer, {std::string_view("")});
         break;
-      default:
-        break;
+      default: break;
     }
-    if (f.kind == Kind::Error || f.kind == Kind::Died) break;
+    if (o.refused || o.died) break;
   }
   app.shutdown();  // a clean end of the stream
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) {
-    std::printf("demo-peer: the helper exited with status %d\n", WEXITSTATUS(status));
-    if (WEXITSTATUS(status) != 0) status_code = 1;
+  const auto [status, killed] = wait_helper(helper.pid, app.timed_out() ? now_ms() : deadline);
+
+  // How the helper ended.
+  std::string ended;
+  bool failed = false;
+  if (killed) {
+    ended = "did not end within " + std::to_string(timeout_s) + " s and was killed";
+    failed = true;
   } else if (WIFSIGNALED(status)) {
-    std::printf("demo-peer: the helper was killed by signal %d\n", WTERMSIG(status));
-    status_code = 1;
+    ended = "was ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
+            strsignal(WTERMSIG(status)) + ")";
+    failed = true;
+  } else {
+    ended = "exited with status " + std::to_string(WEXITSTATUS(status));
+    failed = WEXITSTATUS(status) != 0;
   }
-  return status_code;
+  zw_tools::write_stdout("demo-peer: the helper " + ended + "\n");
+
+  // The closing line: what the helper could and could not do with the widget, and why.
+  const std::string size = std::to_string(page.size()) + "-byte widget";
+  std::string verdict;
+  if (o.unreadable) {
+    verdict = "the helper sent a frame the demo cannot read (" + *o.unreadable + ")";
+    failed = true;
+  } else if (o.refused) {
+    verdict = "the helper refused the stream: " + *o.refused;
+    failed = true;
+  } else if (!o.opened) {
+    verdict = "the helper sent no opening answer, so it never took the " + size;
+    failed = true;
+  } else if (const KnownAbsence* absent = o.died ? known_absence(*o.died) : nullptr) {
+    verdict = "the helper opened the stream and took the " + size + ", but could not run it: " +
+              std::string(absent->meaning) + " (the known state of this build, not a failure)";
+  } else if (o.died) {
+    verdict = "the helper opened the stream, but the " + size + " died: " + *o.died;
+    failed = true;
+  } else if (!sent) {
+    verdict = "the helper opened the stream but stopped taking frames before the " + size;
+    failed = true;
+  } else if (o.loaded) {
+    verdict = "the helper opened the stream and loaded the " + size + " (" +
+              std::to_string(o.received) + " frames received)";
+  } else {
+    verdict = "the helper opened the stream and took the " + size +
+              ", but did not report it loaded (" + std::to_string(o.received) +
+              " frames received)";
+  }
+  if (failed) {
+    zw_tools::report(kTool.tool, "failed: " + verdict + (killed || WIFSIGNALED(status) ||
+                                                                 WEXITSTATUS(status) != 0
+                                                             ? "; the helper " + ended
+                                                             : ""));
+    return zw_tools::finish(kTool.tool, 1);
+  }
+  zw_tools::write_stdout("demo-peer: " + verdict + "\n");
+  return zw_tools::finish(kTool.tool, 0);
 }
