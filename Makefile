@@ -1,50 +1,63 @@
 # The two commands of the README, plus developer targets. Each installs what a fresh Debian 12
 # machine lacks when it runs as root.
+#
+# Warnings are errors only when asked for (CI runs with WERROR=1), so a newer compiler's new
+# warning does not break a user's build. CMAKE_ARGS passes further options to every configure.
 
 BUILD    ?= build/release
+BENCHDIR ?= build/bench
 ASAN     ?= build/asan
 FUZZDIR  ?= build/fuzz
 JOBS     ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
+WERROR   ?= 0
+CMAKE_ARGS ?=
 
-.PHONY: all deps build test run asan fuzz bench clean
+CONFIGURE = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DZW_WERROR=$(if $(filter 1 ON on yes,$(WERROR)),ON,OFF) $(CMAKE_ARGS)
+CLANG_SANITIZED = -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+                  -DZW_SANITIZE=address,undefined -DZW_BENCH=OFF
+
+.PHONY: all deps configure build test run asan fuzz bench clean
 
 all: build
 
 deps:
 	@bash tools/install-deps.sh
 
-$(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Configuring again is quick and picks up a changed WERROR or CMAKE_ARGS.
+configure: deps
+	cmake -S . -B $(BUILD) $(CONFIGURE)
 
-build: deps $(BUILD)/build.ninja
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Builds and runs every test: the unit tests, the corpus runners and the integration tests.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Builds and runs the main job: the demo application peer drives the helper over a socketpair.
-run: build
+# Builds only what the demo needs, then runs it: the demo application peer drives the helper.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target ZelkoraVedoveVazuva demo-peer
 	bash tools/run-demo.sh $(BUILD)
 
 # The test suite under AddressSanitizer and UndefinedBehaviorSanitizer, built with clang.
 asan: deps
-	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-	  -DCMAKE_CXX_COMPILER=clang++ -DZW_SANITIZE=address,undefined -DZW_BENCH=OFF
+	cmake -S . -B $(ASAN) $(CONFIGURE) $(CLANG_SANITIZED)
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS)
 
 # Builds every libFuzzer target with clang (ASan + UBSan) and runs each for FUZZ_SECONDS.
 fuzz: deps
-	cmake -S . -B $(FUZZDIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-	  -DCMAKE_CXX_COMPILER=clang++ -DZW_FUZZ=ON -DZW_SANITIZE=address,undefined -DZW_BENCH=OFF
+	cmake -S . -B $(FUZZDIR) $(CONFIGURE) $(CLANG_SANITIZED) -DZW_FUZZ=ON
 	cmake --build $(FUZZDIR) -j $(JOBS) --target zw_fuzzers
 	bash tools/run-fuzzers.sh $(FUZZDIR) $(FUZZ_SECONDS)
 
-# Builds every benchmark; run them from $(BUILD)/bench/.
-bench: build
-	cmake --build $(BUILD) -j $(JOBS) --target zw_benchmarks
+# Builds every benchmark in a folder of its own, without the script engine's self-checks (which
+# the product, `test` and `asan` builds keep); run them from $(BENCHDIR)/bench/.
+bench: deps
+	cmake -S . -B $(BENCHDIR) $(CONFIGURE) -DVEMLA_CHECKED=OFF
+	cmake --build $(BENCHDIR) -j $(JOBS) --target zw_benchmarks
 
 clean:
 	rm -rf build

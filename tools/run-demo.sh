@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# Runs the main job: the demo application peer starts the helper and shows what it says.
+# Runs the main job: the demo application peer starts the helper, sends it the demo widget on a
+# plain stream and shows every frame both ways, then says what the helper could do with it.
+# Its status is the demo's: non-zero when the helper fails.
 set -euo pipefail
-build=$1
-if [ -x "$build/tools/demo_peer/demo-peer" ]; then
-  exec "$build/tools/demo_peer/demo-peer" "$build/src/entry/ZelkoraVedoveVazuva" testdata/demo/widget.html
-fi
-echo "The demo peer is not built yet; the built programs:"
-find "$build" -maxdepth 4 -type f -executable \( -name ZelkoraVedoveVazuva -o -name Updater \) -print
+build=${1:-build/release}
+peer=$build/tools/demo_peer/demo-peer
+helper=$build/src/entry/ZelkoraVedoveVazuva
+for program in "$peer" "$helper"; do
+  if [ ! -x "$program" ]; then
+    echo "run-demo: $program is not built (make run builds it)" >&2
+    exit 1
+  fi
+done
+exec "$peer" --plain "$helper" testdata/demo/widget.html

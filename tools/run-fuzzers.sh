@@ -10,6 +10,10 @@ mkdir -p "$artifacts"
 passed=0
 failed=0
 mapfile -t targets < <(find "$dir" -type f -executable -name '*_fuzz' | sort)
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "fuzzers: no *_fuzz target under $dir (build the zw_fuzzers target first)" >&2
+  exit 1
+fi
 for t in "${targets[@]}"; do
   name=$(basename "$t")
   corpus=$(mktemp -d)
