@@ -70,10 +70,11 @@ void report(benchmark::State& state, double seconds, const Built& b) {
 void BM_CollectAllLive(benchmark::State& state) {
   Heap heap;
   Built b = build(heap, static_cast<uint32_t>(state.range(0)), true);
+  GcScope gc = heap.gc_scope();
   double seconds = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
-    heap_gc(heap, {});
+    heap_gc(heap, gc, {});
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
   report(state, seconds, b);
@@ -87,8 +88,9 @@ void BM_CollectHalfDead(benchmark::State& state) {
   for (auto _ : state) {
     Heap heap;
     b = build(heap, static_cast<uint32_t>(state.range(0)), false);
+    GcScope gc = heap.gc_scope();
     auto t0 = std::chrono::steady_clock::now();
-    heap_gc(heap, {});
+    heap_gc(heap, gc, {});
     double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     seconds += t;
     state.SetIterationTime(t);

@@ -128,11 +128,12 @@ class Driver {
   }
 
   void collect() {
-    HeapCensus expected = count_reachable(heap_);
-    heap_gc(heap_, {});
+    GcScope gc = heap_.gc_scope();
+    HeapCensus expected = count_reachable(heap_, gc.nogc());
+    heap_gc(heap_, gc, {});
     if (!(count_records(heap_) == expected)) zw::fatal("collection kept or freed the wrong records");
-    if (!(count_reachable(heap_) == expected)) zw::fatal("collection broke a reachable record");
-    heap_gc(heap_, {});
+    if (!(count_reachable(heap_, gc.nogc()) == expected)) zw::fatal("collection broke a reachable record");
+    heap_gc(heap_, gc, {});
     if (!(count_records(heap_) == expected)) zw::fatal("a second collection changed the heap");
     // Only rooted values stay in the pool, at their new handles.
     pool_.clear();

@@ -163,6 +163,6 @@ class Walk {
 
 }  // namespace
 
-HeapCensus count_reachable(Heap& heap) { return Walk(heap).run(); }
+HeapCensus count_reachable(Heap& heap, NoGc) { return Walk(heap).run(); }
 
 }  // namespace vemla

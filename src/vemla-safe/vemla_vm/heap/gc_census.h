@@ -25,7 +25,7 @@ struct HeapCensus {
 HeapCensus count_records(const Heap& heap);
 // The records reachable from the roots (the built-in strings, well-known symbols and root shape
 // included), following weak-map values only while their key is reachable and weak-reference
-// targets only while kept alive.
-HeapCensus count_reachable(Heap& heap);
+// targets only while kept alive. A read-only walk: it never collects.
+HeapCensus count_reachable(Heap& heap, NoGc nogc);
 
 }  // namespace vemla

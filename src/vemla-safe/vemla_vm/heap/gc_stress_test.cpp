@@ -34,7 +34,8 @@ struct MRec {
 
 class Stress {
  public:
-  explicit Stress(uint32_t seed, bool every_point) : rng_(seed) {
+  explicit Stress(uint32_t seed, bool every_point, bool check_misuse = false)
+      : rng_(seed), check_misuse_(check_misuse) {
     heap_.set_collect_at_every_gc_point(every_point);
     outer_.emplace(heap_);
     keys_ = ScopedCollection::scope_keys(heap_, {});
@@ -50,6 +51,17 @@ class Stress {
         mutate(round_scoped, round_args);
         collect();
         if (HasFatalFailure() || ::testing::Test::HasFailure()) return;
+      }
+      if (!escaped_.empty() && !misuse_checked_) {
+        EXPECT_DEATH((void)escaped_.front().get(heap_), "Scoped used after its NativeScope ended");
+        misuse_checked_ = true;
+      }
+      // A scoped root kept past its round: after the next round has filled the scoped stack
+      // again, reading it must stop the process rather than read whatever took its slot.
+      if (check_misuse_ && escaped_.empty() && !round_scoped.empty()) {
+        escaped_.push_back(std::move(round_scoped.back().first));
+        unroot(round_scoped.back().second);
+        round_scoped.pop_back();
       }
       // The round's scoped roots and argument list end with its scope.
       for (auto& p : round_scoped) unroot(p.second);
@@ -67,6 +79,7 @@ class Stress {
   }
 
   size_t collections() const { return heap_.gc_count(); }
+  bool misuse_checked() const { return misuse_checked_ && taken_global_checked_; }
 
  private:
   static bool HasFatalFailure() { return ::testing::Test::HasFatalFailure(); }
@@ -212,6 +225,11 @@ class Stress {
     for (int i = 0; i < 6 && !globals_.empty(); ++i) {
       size_t at = pick(static_cast<uint32_t>(globals_.size()));
       globals_[at].first.take(heap_);
+      if (check_misuse_ && !taken_global_checked_) {
+        // Its slot goes back on the free list for the next Global: the handle must not read it.
+        EXPECT_DEATH((void)globals_[at].first.get(heap_), "Global used after take\\(\\)");
+        taken_global_checked_ = true;
+      }
       unroot(globals_[at].second);
       globals_.erase(globals_.begin() + static_cast<ptrdiff_t>(at));
     }
@@ -281,14 +299,14 @@ class Stress {
   }
 
   void collect() {
-    GcScope gc;
+    GcScope gc = heap_.gc_scope();
     uint64_t before = heap_.gc_count();
-    HeapCensus expected = count_reachable(heap_);
+    HeapCensus expected = count_reachable(heap_, gc.nogc());
     heap_.gc_point(gc);
-    if (heap_.gc_count() == before) heap_gc(heap_, {});
+    if (heap_.gc_count() == before) heap_gc(heap_, gc, {});
     // The collector agrees with an independent walk, before and after.
     EXPECT_EQ(count_records(heap_), expected);
-    EXPECT_EQ(count_reachable(heap_), expected);
+    EXPECT_EQ(count_reachable(heap_, gc.nogc()), expected);
     std::vector<bool> live = reachable();
     size_t counts[7] = {};
     for (size_t i = 0; i < model_.size(); ++i) {
@@ -413,6 +431,9 @@ class Stress {
   }
 
   std::mt19937 rng_;
+  bool check_misuse_;
+  bool misuse_checked_ = false;
+  bool taken_global_checked_ = false;
   Heap heap_;
   std::optional<NativeScope> outer_;
   ScopedCollection keys_, values_;
@@ -421,6 +442,7 @@ class Stress {
   std::vector<int> roots_;
   std::vector<std::pair<Global, int>> globals_;
   std::vector<std::pair<Scoped, int>> round_scoped_;
+  std::vector<Scoped> escaped_;  // scoped roots kept past their round (misuse checks)
   std::vector<std::pair<ScopedCollection, std::vector<int>>> arg_lists_;
   std::vector<int> value_ids_, key_ids_;
   int last_shape_ = -1;
@@ -438,6 +460,160 @@ TEST(GcStress, CollectingAtEveryGcPoint) {
   Stress s(7, true);
   s.run(4, 5);
   EXPECT_GE(s.collections(), 21u);
+}
+
+// Rooting misuse in the middle of random graphs: a scoped root kept past its round and a global
+// root read after take() stop the process instead of reading the root that reused the slot.
+TEST(GcStress, MisuseInsideARandomRunStops) {
+  Stress s(11, false, true);
+  s.run(4, 3);
+  EXPECT_TRUE(s.misuse_checked());
+}
+
+Value new_symbol(Heap& heap) { return Value::heap(ValueTag::Symbol, heap.create_symbol({}).id()); }
+
+// Every misuse of the rooting API and of the collector's token ends the process with a message
+// that names it. Each case starts from a fresh heap.
+TEST(GcStress, RootingMisuseStops) {
+  struct Case {
+    const char* what;
+    void (*misuse)(Heap& heap);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a Scoped kept after its scope, its slot taken by a later Scoped",
+       [](Heap& heap) {
+         std::optional<Scoped> stale;
+         {
+           NativeScope scope(heap);
+           stale.emplace(heap, new_symbol(heap));
+         }
+         NativeScope next(heap);
+         Scoped a(heap, new_symbol(heap));
+         Scoped b(heap, new_symbol(heap));
+         (void)stale->get(heap);
+       },
+       "Scoped used after its NativeScope ended"},
+      {"an inline Scoped kept after its scope",
+       [](Heap& heap) {
+         std::optional<Scoped> stale;
+         {
+           NativeScope scope(heap);
+           stale.emplace(heap, Value::integer(14));
+         }
+         (void)stale->get(heap);
+       },
+       "Scoped used after its NativeScope ended"},
+      {"a Scoped read after take()",
+       [](Heap& heap) {
+         NativeScope scope(heap);
+         Scoped s(heap, new_symbol(heap));
+         (void)s.take(heap);
+         Scoped next(heap, new_symbol(heap));
+         (void)s.get(heap);
+       },
+       "Scoped used after take\\(\\)"},
+      {"a moved-from Scoped",
+       [](Heap& heap) {
+         NativeScope scope(heap);
+         Scoped s(heap, new_symbol(heap));
+         [[maybe_unused]] Scoped moved = std::move(s);
+         (void)s.get(heap);  // NOLINT(bugprone-use-after-move): the misuse under test
+       },
+       "Scoped used after take\\(\\) or after it was moved from"},
+      {"a Scoped given a new slot inside an inner scope",
+       [](Heap& heap) {
+         NativeScope scope(heap);
+         Scoped s(heap, Value::null());
+         NativeScope inner(heap);
+         s.replace(heap, new_symbol(heap));
+       },
+       "Scoped::replace needs a new root slot while an inner NativeScope is open"},
+      {"a moved-from Global after the new owner took it and the slot was reused",
+       [](Heap& heap) {
+         Global g(heap, new_symbol(heap));
+         Global owner = std::move(g);
+         (void)owner.take(heap);
+         Global reused(heap, new_symbol(heap));
+         (void)g.get(heap);  // NOLINT(bugprone-use-after-move): the misuse under test
+       },
+       "Global used after take\\(\\) or after it was moved from"},
+      {"a Global taken twice",
+       [](Heap& heap) {
+         Global g(heap, new_symbol(heap));
+         (void)g.take(heap);
+         (void)g.take(heap);
+       },
+       "Global used after take\\(\\)"},
+      {"a Global read through another heap whose slot was released and filled again",
+       [](Heap& heap) {
+         Global mine(heap, new_symbol(heap));
+         Heap other;
+         Global first(other, new_symbol(other));
+         (void)first.take(other);
+         Global second(other, new_symbol(other));
+         (void)mine.get(other);
+       },
+       "Global used after its slot was released and filled again"},
+      {"a ScopedCollection kept after its scope, its entry taken by a later one",
+       [](Heap& heap) {
+         ScopedCollection stale;
+         {
+           NativeScope scope(heap);
+           stale = ScopedCollection::scope_values(heap, {new_symbol(heap)});
+         }
+         [[maybe_unused]] ScopedCollection next = ScopedCollection::scope_values(heap, {Value::integer(1)});
+         (void)stale.len(heap);
+       },
+       "ScopedCollection used after its NativeScope ended"},
+      {"a ScopedCollection read after its values were taken",
+       [](Heap& heap) {
+         ScopedCollection list = ScopedCollection::scope_values(heap, {new_symbol(heap)});
+         (void)list.take_values(heap);
+         (void)list.len(heap);
+       },
+       "ScopedCollection used after it was taken"},
+      {"an outer NativeScope ended before the scope opened inside it",
+       [](Heap& heap) {
+         auto outer = std::make_unique<NativeScope>(heap);
+         NativeScope inner(heap);
+         outer.reset();
+       },
+       "NativeScope ended before a scope opened inside it"},
+      {"a bare handle kept across a gc_point",
+       [](Heap& heap) {
+         heap.set_collect_at_every_gc_point(true);
+         // The record survives at the same position, so only the collection count tells.
+         HeapString s = heap.alloc_str("a string kept by a root");
+         Global root(heap, Value::heap(ValueTag::String, s.id()));
+         GcScope gc = heap.gc_scope();
+         heap.gc_point(gc);
+         (void)heap.string(s);
+       },
+       "stale handle used after a collection"},
+      {"a second GcScope on one heap",
+       [](Heap& heap) {
+         GcScope gc = heap.gc_scope();
+         GcScope minted = heap.gc_scope();
+       },
+       "a second GcScope opened on one heap"},
+      {"a collection with another heap's GcScope",
+       [](Heap& heap) {
+         Heap other;
+         GcScope gc = other.gc_scope();
+         heap_gc(heap, gc, {});
+       },
+       "collection with another heap's GcScope"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DEATH(
+        {
+          Heap heap;
+          c.misuse(heap);
+        },
+        c.message)
+        << c.what;
+  }
 }
 
 }  // namespace

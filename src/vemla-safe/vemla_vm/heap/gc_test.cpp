@@ -18,6 +18,12 @@ Value str(HeapString h) { return Value::heap(ValueTag::String, h.id()); }
 Value obj(OrdinaryObject h) { return Value::heap(ValueTag::Object, h.id()); }
 Value sym(Symbol h) { return Value::heap(ValueTag::Symbol, h.id()); }
 
+// A full collection under the heap's own token.
+void collect(Heap& heap, std::span<Realm> realms = {}) {
+  GcScope gc = heap.gc_scope();
+  heap_gc(heap, gc, realms);
+}
+
 std::vector<uint8_t> bits_of(std::initializer_list<int> marks) {
   std::vector<uint8_t> b((marks.size() + 7) / 8, 0);
   int i = 0;
@@ -88,7 +94,7 @@ TEST(HeapGc, BuiltinsSurviveAndDeadStringsLeaveTheTable) {
   Global kept(heap, str(heap.alloc_str("kept string three")));
   Symbol s = heap.create_symbol({str(a)});
   (void)s;
-  heap_gc(heap, {});
+  collect(heap);
   EXPECT_EQ(heap.string_count(), 261u);
   EXPECT_EQ(heap.symbol_count(), 13u);
   EXPECT_EQ(heap.string_table().len(), 261u);
@@ -114,7 +120,7 @@ TEST(Rooting, InlineValuesNeedNoSlot) {
     Scoped s(heap, v);
     Global g(heap, v);
     EXPECT_FALSE(s.repr().is_slot());
-    heap_gc(heap, {});
+    collect(heap);
     EXPECT_EQ(s.get(heap), v);
     EXPECT_EQ(g.take(heap), v);
   }
@@ -129,14 +135,14 @@ TEST(Rooting, SlotsFollowTheirRecords) {
   Scoped s(heap, sym(heap.create_symbol({})));
   EXPECT_TRUE(s.repr().is_slot());
   EXPECT_EQ(s.get(heap).heap_id(), 15u);
-  heap_gc(heap, {});
+  collect(heap);
   EXPECT_EQ(s.get(heap).heap_id(), 14u);
   EXPECT_EQ(heap.symbol_count(), 14u);
   // Arguments before the start offset are not rooted; argument reads past the end are undefined.
   std::vector<Value> args = {sym(heap.create_symbol({})), sym(heap.create_symbol({})), sym(heap.create_symbol({})),
                              Value::integer(4)};
   ScopedCollection list = ScopedCollection::scope_arguments(heap, args, 2);
-  heap_gc(heap, {});
+  collect(heap);
   EXPECT_EQ(heap.symbol_count(), 15u);
   EXPECT_EQ(list.argument(heap, 0).heap_id(), 15u);
   EXPECT_EQ(list.argument(heap, 1), Value::integer(4));
@@ -151,7 +157,7 @@ TEST(Rooting, ScopedReplaceReusesItsSlot) {
   EXPECT_EQ(heap.roots().scoped.size(), 1u);
   s.replace(heap, sym(heap.create_symbol({})));
   EXPECT_EQ(heap.roots().scoped.size(), 1u);
-  heap_gc(heap, {});
+  collect(heap);
   EXPECT_EQ(s.get(heap).heap_id(), 14u);
   s.replace(heap, Value::null());
   EXPECT_TRUE(heap.roots().scoped.empty());
@@ -161,30 +167,29 @@ TEST(Rooting, ScopedReplaceReusesItsSlot) {
 TEST(HeapGc, EmptyRealmSlotsStayEmpty) {
   Heap heap;
   std::vector<Realm> realms(3);
-  heap_gc(heap, realms);
+  collect(heap, realms);
   for (Realm r : realms) EXPECT_FALSE(r);
 }
 
+// Handles carry their collection count in checked builds (the ones the tests run).
+#if VEMLA_CHECKED
 TEST(HeapGc, DebugModeCatchesHandlesHeldAcrossAGcPoint) {
-#ifdef NDEBUG
-  GTEST_SKIP() << "handles carry their collection count only in debug builds";
-#else
   Heap heap;
   heap.set_collect_at_every_gc_point(true);
   OrdinaryObject o = heap.create_object(ObjectShape::from_id(1), {});
   Global rooted(heap, obj(o));
-  GcScope gc;
+  GcScope gc = heap.gc_scope();
   heap.gc_point(gc);
   EXPECT_EQ(heap.gc_count(), 1u);
   EXPECT_DEATH((void)heap.object(o), "stale handle used after a collection");
   EXPECT_EQ(heap.object(OrdinaryObject::from_id(rooted.get(heap).heap_id())).shape, 1u);
-#endif
 }
+#endif
 
 TEST(HeapGc, CollectsAtTheThreshold) {
   Heap heap;
   heap.set_collect_at_every_gc_point(false);
-  GcScope gc;
+  GcScope gc = heap.gc_scope();
   heap.gc_point(gc);
   EXPECT_EQ(heap.gc_count(), 0u);
   while (heap.heap_bytes() < heap.gc_threshold()) (void)heap.push_number(0.1);
@@ -199,7 +204,7 @@ TEST(Rooting, GlobalListIsCutAfterItsLastSlot) {
   std::vector<Global> g;
   for (int i = 0; i < 10; ++i) g.emplace_back(heap, sym(heap.create_symbol({})));
   for (int i : {6, 8, 2, 5, 7, 9}) g[i].take(heap);
-  heap_gc(heap, {});
+  collect(heap);
   EXPECT_EQ(heap.roots().globals.size(), 5u);
   EXPECT_EQ(heap.roots().free_globals, std::vector<uint32_t>{2});
   EXPECT_EQ(heap.symbol_count(), 13u + 4u);
@@ -213,9 +218,9 @@ TEST(Rooting, DroppedScopedStops) {
     NativeScope scope(heap);
     s.emplace(heap, sym(heap.create_symbol({})));
   }
-  EXPECT_DEATH((void)s->get(heap), "Attempted to access dropped Scoped");
+  EXPECT_DEATH((void)s->get(heap), "Scoped used after its NativeScope ended");
   ScopedCollection keys = ScopedCollection::scope_keys(heap, {});
-  EXPECT_DEATH((void)keys.take_values(heap), "internal error: entered unreachable code");
+  EXPECT_DEATH((void)keys.take_values(heap), "ScopedCollection taken as another kind of list than it holds");
 }
 
 // An object whose shape keeps its values in a larger class than its keys (as after a delete):
@@ -231,7 +236,7 @@ TEST(HeapGc, ObjectValuesMoveThroughTheValuesClass) {
   Value label = Value::heap(ValueTag::String, heap.alloc_str("the label of the wide one").id());
   Global w(heap, obj(heap.create_object(wide, std::array<Value, 1>{label})));
   Global n(heap, obj(heap.create_object(narrow, std::array<Value, 1>{Value::integer(7)})));
-  heap_gc(heap, {});
+  collect(heap);
   EXPECT_EQ(heap.object_count(), 2u);
   EXPECT_EQ(heap.elements().size_class(ElementArrayKey::E3).vector_count(), 1u);
   EXPECT_EQ(heap.elements().size_class(ElementArrayKey::E1).vector_count(), 1u);
@@ -256,7 +261,7 @@ TEST(HeapGc, NothingDiedLeavesEveryWordAlone) {
   OrdinaryObject b = heap.create_object(shape, std::array<Value, 2>{obj(a), Value::heap(ValueTag::Number, heap.push_number(0.1).id())});
   heap.object_values(a)[0] = obj(b);  // a cycle
   Global root(heap, obj(a));
-  heap_gc(heap, {});
+  collect(heap);
   EXPECT_EQ(root.get(heap), obj(OrdinaryObject::from_id(a.id())));
   OrdinaryObject a2 = OrdinaryObject::from_id(a.id()), b2 = OrdinaryObject::from_id(b.id());
   EXPECT_EQ(heap.object_values(a2)[0], obj(b2));
@@ -314,7 +319,7 @@ TEST(PropertyKeySet, RootedSetFindsMovedKeys) {
   PropertyKeySet set;
   for (uint64_t k : keys) EXPECT_TRUE(set.insert(heap, k));
   ScopedCollection rooted = ScopedCollection::scope_key_set(heap, std::move(set));
-  heap_gc(heap, {});
+  collect(heap);
   EXPECT_EQ(heap.symbol_count(), 13u + 30u);
   EXPECT_EQ(heap.string_count(), 260u + 30u);
   for (int i = 0; i < 30; ++i) {
@@ -335,7 +340,7 @@ TEST(Rooting, KeyListsAndObjectSlots) {
   ScopedCollection keys = ScopedCollection::scope_keys(heap, {});
   keys.push_key(heap, Value::integer(1).raw());
   keys.push_key(heap, s.raw());
-  heap_gc(heap, {});
+  collect(heap);
   EXPECT_EQ(keys.len(heap), 2u);
   EXPECT_EQ(keys.key_at(heap, 1), sym(Symbol::from_id(14)).raw());
   EXPECT_TRUE(keys.contains_list_key(heap, Value::integer(1).raw()));
@@ -388,7 +393,7 @@ TEST(WeakCollections, EphemeronsAndWeakRefs) {
   Global gr2(heap, Value::heap(ValueTag::WeakRef, lost.id()));
   heap.clear_kept_alive();
   heap.weak_ref_deref(WeakRef::from_id(gr1.get(heap).heap_id()));
-  heap_gc(heap, {});
+  collect(heap);
   // k1, k2, self_key (kept by the weak ref read in this job) and its value object survive.
   EXPECT_EQ(heap.object_count(), 4u);
   WeakMap n1 = WeakMap::from_id(gm1.get(heap).heap_id());
@@ -408,7 +413,7 @@ TEST(WeakCollections, EphemeronsAndWeakRefs) {
   heap.weak_map_set(n2, sym(live_sym), Value::integer(2));
   // Once the job ends the self-referring entry and the targets go.
   heap.clear_kept_alive();
-  heap_gc(heap, {});
+  collect(heap);
   EXPECT_EQ(heap.object_count(), 2u);
   WeakMap m2_now = WeakMap::from_id(gm2.get(heap).heap_id());
   EXPECT_EQ(heap.weak_map(m2_now).entries.size(), 2u);

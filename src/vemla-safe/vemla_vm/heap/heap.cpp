@@ -20,7 +20,17 @@ Heap::Heap() : text_budget_(std::make_unique<TextBudget>()), text_hasher_(hashin
   shapes_.push_back(ObjectShapeRecord{});
 }
 
-Heap::~Heap() = default;
+Heap::~Heap() {
+  if (gc_scope_open_) zw::fatal("heap destroyed while its GcScope is still open");
+}
+
+GcScope Heap::gc_scope() {
+  if (gc_scope_open_) zw::fatal("a second GcScope opened on one heap: pass the open one down by reference");
+  gc_scope_open_ = true;
+  return GcScope(*this);
+}
+
+GcScope::~GcScope() { heap_->gc_scope_open_ = false; }
 
 void Heap::out_of_memory() const {
   if (oom_handler_) oom_handler_(oom_context_);

@@ -75,10 +75,12 @@ struct WeakRefRecord {
 };
 
 // One root slot: a kind tag and a handle word. Tags below 128 are the value tags of heap kinds;
-// 0 is an empty slot.
+// 0 is an empty slot. A global slot also keeps the generation it was filled in, which its Global
+// handle keeps too, so a handle whose slot was released and filled again is caught.
 struct HeapRootData {
   uint8_t tag = 0;
   uint32_t word = 0;
+  uint32_t generation = 0;
   friend bool operator==(HeapRootData a, HeapRootData b) { return a.tag == b.tag && a.word == b.word; }
 };
 
@@ -95,11 +97,18 @@ struct HeapRootCollection {
 // The root stores of native code: the scoped root stack and the scoped-collections stack (cut
 // back by the scope that pushed onto them), and the global root list with its free slots. Each
 // store is guarded by an exclusive-use flag.
+//
+// Every NativeScope gets a serial number; the serials of the open scopes, innermost last, tell a
+// Scoped or ScopedCollection whether the scope it was made in is still open (its depth is its
+// position here). Global slots are stamped with a generation from their own counter.
 struct RootStores {
   std::vector<HeapRootData> scoped;
   std::vector<HeapRootCollection> collections;
   std::vector<HeapRootData> globals;
   std::vector<uint32_t> free_globals;
+  std::vector<uint32_t> open_scopes;
+  uint32_t next_scope_serial = 1;
+  uint32_t next_global_generation = 1;
   bool scoped_in_use = false;
   bool collections_in_use = false;
   bool globals_in_use = false;
@@ -109,8 +118,8 @@ using OutOfMemoryHandler = void (*)(void* context);
 
 class Heap;
 // Collects `heap`: marks from the roots, compacts every vector and rewrites every handle,
-// including the root realm slots (0 = empty slot).
-void heap_gc(Heap& heap, std::span<Realm> root_realms);
+// including the root realm slots (0 = empty slot). `gc` must be the heap's own token.
+void heap_gc(Heap& heap, GcScope& gc, std::span<Realm> root_realms);
 
 class Heap {
  public:
@@ -140,10 +149,10 @@ class Heap {
   size_t shape_count() const { return shapes_.size(); }
   const HandleTable<U32HandleSlot>& string_table() const { return string_table_; }
 
-  // A handle stamped with the current collection count (debug builds check it on use).
+  // A handle stamped with the current collection count (checked builds check it on use).
   template <typename H>
   H stamp(H h) const {
-#ifndef NDEBUG
+#if VEMLA_CHECKED
     h.epoch = static_cast<uint32_t>(gc_count_);
 #endif
     return h;
@@ -234,6 +243,9 @@ class Heap {
   const RootStores& roots() const { return roots_; }
 
   // --- Collection ------------------------------------------------------------------------
+  // The heap's token for calls that may collect. One exists at a time: it is made where the
+  // embedding enters the engine and passed down by reference; a second one ends the process.
+  GcScope gc_scope();
   // A point where a collection may run: collects when the allocation since the last collection
   // has reached the threshold, or always in the debug mode that collects at every such point.
   // Every bare handle the caller holds is stale afterwards.
@@ -250,9 +262,9 @@ class Heap {
   uint64_t string_bytes() const { return string_bytes_; }
   uint64_t gc_count() const { return gc_count_; }
   // Called by the collector at the start of every collection, before anything moves: every
-  // bare handle made before it is stale from here on (debug builds check this on use).
+  // bare handle made before it is stale from here on (checked builds check this on use).
   void note_collection_started() {
-    ZW_ASSERT(gc_count_ != UINT64_MAX, "attempt to add with overflow");
+    ZW_ASSERT(gc_count_ != UINT64_MAX, "collection count overflowed");
     ++gc_count_;
   }
   uint64_t gc_threshold() const { return gc_threshold_; }
@@ -282,7 +294,7 @@ class Heap {
   template <typename H>
   size_t check(H h, size_t size, const char* kind) const {
     if (h.id() == 0 || h.index() >= size) invalid_handle(kind, h.id());
-#ifndef NDEBUG
+#if VEMLA_CHECKED
     if (h.epoch != H::kUnstamped && h.epoch != static_cast<uint32_t>(gc_count_)) stale_handle(kind, h.id());
 #endif
     return h.index();
@@ -296,16 +308,17 @@ class Heap {
   StringRecord extend_text(const StringRecord& base, std::string_view bytes, bool append, uint64_t hash,
                            uint64_t power);
   void heap_bytes_add(uint64_t n) {
-    ZW_ASSERT(heap_bytes_ + n >= heap_bytes_, "attempt to add with overflow");
+    ZW_ASSERT(heap_bytes_ + n >= heap_bytes_, "heap byte count overflowed");
     heap_bytes_ += n;
   }
   void string_bytes_add(uint64_t n) {
-    ZW_ASSERT(string_bytes_ + n >= string_bytes_, "attempt to add with overflow");
+    ZW_ASSERT(string_bytes_ + n >= string_bytes_, "string byte count overflowed");
     string_bytes_ += n;
   }
 
   friend class Collector;
-  friend void heap_gc(Heap& heap, std::span<Realm> root_realms);
+  friend void heap_gc(Heap& heap, GcScope& gc, std::span<Realm> root_realms);
+  friend class GcScope;
 
   // Declared before the records, so buffers are released before the budget goes.
   std::unique_ptr<TextBudget> text_budget_;
@@ -330,6 +343,7 @@ class Heap {
   uint64_t gc_count_ = 0;
   uint64_t string_bytes_ = 0;
   uint64_t gc_threshold_ = 2097152;
+  bool gc_scope_open_ = false;
   OutOfMemoryHandler oom_handler_ = nullptr;
   void* oom_context_ = nullptr;
 };

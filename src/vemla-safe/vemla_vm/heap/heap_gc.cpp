@@ -338,7 +338,8 @@ class Collector {
   std::array<uint64_t, kGcKindCount> lengths_{};  // the vectors' lengths when marking began
 };
 
-void heap_gc(Heap& heap, std::span<Realm> root_realms) {
+void heap_gc(Heap& heap, GcScope& gc, std::span<Realm> root_realms) {
+  if (!gc.belongs_to(heap)) zw::fatal("collection with another heap's GcScope");
   // A collection cannot stop half way: an allocation that fails inside it (the mark bits, a
   // queue, a rebuilt table) ends the process.
   try {

@@ -103,8 +103,8 @@ void Heap::clear_kept_alive() {
   for (WeakRefRecord& r : weak_refs_) r.keep_alive = false;
 }
 
-void Heap::gc_point(GcScope&) {
-  if (collect_at_every_gc_point_ || heap_bytes_ >= gc_threshold_) heap_gc(*this, {});
+void Heap::gc_point(GcScope& gc) {
+  if (collect_at_every_gc_point_ || heap_bytes_ >= gc_threshold_) heap_gc(*this, gc, {});
 }
 
 }  // namespace vemla

@@ -208,10 +208,9 @@ TEST(BuiltText, GrowthAllocation) {
   EXPECT_EQ(heap.string(r301).growth_allocation("q", true), 301u + 1 + 128);
 }
 
+// Handles carry their collection count in checked builds (the ones the tests run).
+#if VEMLA_CHECKED
 TEST(HeapHandles, StaleHandlesAreCaughtInDebugBuilds) {
-#ifdef NDEBUG
-  GTEST_SKIP() << "handles carry their collection count only in debug builds";
-#else
   Heap heap;
   HeapString s = heap.alloc_str("a string of some length");
   EXPECT_EQ(heap.string(s).len(), 23u);
@@ -219,8 +218,8 @@ TEST(HeapHandles, StaleHandlesAreCaughtInDebugBuilds) {
   EXPECT_DEATH((void)heap.string(s), "stale handle used after a collection");
   // A handle made from a stored word carries no count and is not checked.
   EXPECT_EQ(heap.string(HeapString::from_id(s.id())).len(), 23u);
-#endif
 }
+#endif
 
 }  // namespace
 }  // namespace vemla

@@ -1,6 +1,7 @@
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
 #include <algorithm>
+#include <string>
 
 namespace vemla {
 
@@ -51,7 +52,23 @@ struct InUse {
 
 }  // namespace
 
-Scoped::Scoped(Heap& heap, Value v) {
+ScopeMark ScopeMark::current(const Heap& heap) {
+  const auto& open = heap.roots().open_scopes;
+  if (open.empty()) return ScopeMark{};
+  return ScopeMark{static_cast<uint32_t>(open.size()), open.back()};
+}
+
+void ScopeMark::check_open(const Heap& heap, const char* what) const {
+  if constexpr (kChecked) {
+    if (depth == 0) return;
+    const auto& open = heap.roots().open_scopes;
+    if (depth > open.size() || open[depth - 1] != serial) {
+      zw::fatal((std::string(what) + " used after its NativeScope ended").c_str());
+    }
+  }
+}
+
+Scoped::Scoped(Heap& heap, Value v) : scope_(ScopeMark::current(heap)) {
   if (auto r = to_root_repr(v)) {
     repr_ = *r;
     return;
@@ -62,39 +79,54 @@ Scoped::Scoped(Heap& heap, Value v) {
   heap.grow([&] { roots.scoped.push_back(to_heap_data(v)); });
 }
 
+void Scoped::check(const Heap& heap) const {
+  if (!is_held()) zw::fatal("Scoped used after take() or after it was moved from");
+  scope_.check_open(heap, "Scoped");
+}
+
 Value Scoped::get(const Heap& heap) const {
+  check(heap);
   if (!repr_.is_slot()) return from_inline_repr(repr_);
   const RootStores& roots = heap.roots();
-  if (repr_.slot() >= roots.scoped.size()) zw::fatal("Attempted to access dropped Scoped");
+  if (repr_.slot() >= roots.scoped.size()) zw::fatal("Scoped slot beyond the scoped root stack");
   auto v = from_heap_data(roots.scoped[repr_.slot()]);
-  if (!v) zw::fatal("Attempted to convert mismatched Scoped");
+  if (!v) zw::fatal("Scoped slot emptied while its handle still holds it");
   return *v;
 }
 
 Value Scoped::take(Heap& heap) {
   Value v = get(heap);
-  if (!repr_.is_slot()) return v;
+  RootRepr repr = repr_;
+  repr_ = RootRepr{};
+  if (!repr.is_slot()) return v;
   RootStores& roots = heap.roots();
   InUse use(roots.scoped_in_use);
-  roots.scoped[repr_.slot()] = HeapRootData{};
-  if (repr_.slot() + 1 == roots.scoped.size()) {
+  roots.scoped[repr.slot()] = HeapRootData{};
+  if (repr.slot() + 1 == roots.scoped.size()) {
     while (!roots.scoped.empty() && roots.scoped.back().tag == 0) roots.scoped.pop_back();
   }
   return v;
 }
 
 void Scoped::replace(Heap& heap, Value v) {
+  check(heap);
   if (auto r = to_root_repr(v)) {
-    if (repr_.is_slot()) (void)take(heap);
+    if (repr_.is_slot()) take(heap);
     repr_ = *r;
     return;
   }
   if (!repr_.is_slot()) {
+    // A new slot goes on top of the stack, so it belongs to the innermost scope: only right when
+    // that is the handle's own scope, or an inner scope would release it under the handle.
+    ScopeMark now = ScopeMark::current(heap);
+    if (kChecked && (now.depth != scope_.depth || now.serial != scope_.serial)) {
+      zw::fatal("Scoped::replace needs a new root slot while an inner NativeScope is open");
+    }
     *this = Scoped(heap, v);
     return;
   }
   RootStores& roots = heap.roots();
-  if (repr_.slot() >= roots.scoped.size()) zw::fatal("Attempted to access dropped Scoped");
+  if (repr_.slot() >= roots.scoped.size()) zw::fatal("Scoped slot beyond the scoped root stack");
   roots.scoped[repr_.slot()] = to_heap_data(v);
 }
 
@@ -105,43 +137,71 @@ Global::Global(Heap& heap, Value v) {
   }
   RootStores& roots = heap.roots();
   InUse use(roots.globals_in_use);
+  HeapRootData data = to_heap_data(v);
+  data.generation = roots.next_global_generation++;
+  if (roots.next_global_generation == 0) roots.next_global_generation = 1;
+  generation_ = data.generation;
   while (!roots.free_globals.empty()) {
     uint32_t s = roots.free_globals.back();
     roots.free_globals.pop_back();
     if (s < roots.globals.size() && roots.globals[s].tag == 0) {
-      roots.globals[s] = to_heap_data(v);
+      roots.globals[s] = data;
       repr_ = slot_repr(s);
       return;
     }
   }
   repr_ = slot_repr(roots.globals.size());
-  heap.grow([&] { roots.globals.push_back(to_heap_data(v)); });
+  heap.grow([&] { roots.globals.push_back(data); });
+}
+
+const HeapRootData& Global::slot_data(const Heap& heap) const {
+  const RootStores& roots = heap.roots();
+  if (repr_.slot() >= roots.globals.size()) zw::fatal("Global slot beyond the global root list");
+  const HeapRootData& d = roots.globals[repr_.slot()];
+  if (kChecked && d.generation != generation_) zw::fatal("Global used after its slot was released and filled again");
+  return d;
 }
 
 Value Global::get(const Heap& heap) const {
+  if (!is_held()) zw::fatal("Global used after take() or after it was moved from");
   if (!repr_.is_slot()) return from_inline_repr(repr_);
-  const RootStores& roots = heap.roots();
-  ZW_ASSERT(repr_.slot() < roots.globals.size(), "index out of bounds");
-  auto v = from_heap_data(roots.globals[repr_.slot()]);
-  if (!v) zw::fatal("Invalid Global returned different type than expected");
+  auto v = from_heap_data(slot_data(heap));
+  if (!v) zw::fatal("Global slot emptied while its handle still holds it");
   return *v;
 }
 
 Value Global::take(Heap& heap) {
-  if (!repr_.is_slot()) return from_inline_repr(repr_);
+  if (!is_held()) zw::fatal("Global used after take() or after it was moved from");
+  RootRepr repr = repr_;
+  if (!repr.is_slot()) {
+    repr_ = RootRepr{};
+    return from_inline_repr(repr);
+  }
+  HeapRootData d = slot_data(heap);
+  repr_ = RootRepr{};
   RootStores& roots = heap.roots();
   InUse use(roots.globals_in_use);
-  ZW_ASSERT(repr_.slot() < roots.globals.size(), "index out of bounds");
-  HeapRootData d = roots.globals[repr_.slot()];
-  roots.globals[repr_.slot()] = HeapRootData{};
-  heap.grow([&] { roots.free_globals.push_back(repr_.slot()); });
+  roots.globals[repr.slot()] = HeapRootData{};
+  heap.grow([&] { roots.free_globals.push_back(repr.slot()); });
   auto v = from_heap_data(d);
-  if (!v) zw::fatal("Invalid Global returned different type than expected");
+  if (!v) zw::fatal("Global slot emptied while its handle still holds it");
   return *v;
+}
+
+NativeScope::NativeScope(Heap& heap)
+    : heap_(heap), scoped_(heap.roots().scoped.size()), collections_(heap.roots().collections.size()) {
+  RootStores& roots = heap.roots();
+  serial_ = roots.next_scope_serial++;
+  if (roots.next_scope_serial == 0) roots.next_scope_serial = 1;
+  heap.grow([&] { roots.open_scopes.push_back(serial_); });
 }
 
 NativeScope::~NativeScope() {
   RootStores& roots = heap_.roots();
+  if (roots.open_scopes.empty() || roots.open_scopes.back() != serial_) {
+    zw::fatal("NativeScope ended before a scope opened inside it");
+  }
+  roots.open_scopes.pop_back();
   if (roots.scoped.size() > scoped_) roots.scoped.resize(scoped_);
   if (roots.collections.size() > collections_) roots.collections.resize(collections_);
 }
@@ -149,9 +209,10 @@ NativeScope::~NativeScope() {
 ScopedCollection ScopedCollection::push_entry(Heap& heap, HeapRootCollection c) {
   RootStores& roots = heap.roots();
   InUse use(roots.collections_in_use);
-  if (roots.collections.size() > UINT32_MAX) zw::fatal("ScopedCollections stack overflowed");
+  if (roots.collections.size() >= kNone) zw::fatal("scoped-collections stack overflowed");
   ScopedCollection h;
   h.index_ = static_cast<uint32_t>(roots.collections.size());
+  h.scope_ = ScopeMark::current(heap);
   heap.grow([&] { roots.collections.push_back(std::move(c)); });
   return h;
 }
@@ -183,13 +244,13 @@ PropertyKeySet ScopedCollection::take_key_set(Heap& heap) {
 
 bool ScopedCollection::insert(Heap& heap, uint64_t key) {
   HeapRootCollection& c = entry(heap);
-  if (c.kind != HeapRootCollection::Kind::KeySet) zw::fatal("internal error: entered unreachable code");
+  if (c.kind != HeapRootCollection::Kind::KeySet) zw::fatal("ScopedCollection used as a key set but holds another kind of list");
   return c.key_set.insert(heap, key);
 }
 
 bool ScopedCollection::contains_key(const Heap& heap, uint64_t key) const {
   const HeapRootCollection& c = entry(heap);
-  if (c.kind != HeapRootCollection::Kind::KeySet) zw::fatal("internal error: entered unreachable code");
+  if (c.kind != HeapRootCollection::Kind::KeySet) zw::fatal("ScopedCollection used as a key set but holds another kind of list");
   return c.key_set.contains(heap, key);
 }
 
@@ -201,10 +262,16 @@ ScopedCollection ScopedCollection::scope_arguments(Heap& heap, std::vector<Value
   return push_entry(heap, std::move(c));
 }
 
+void ScopedCollection::check(const Heap& heap) const {
+  if (index_ == kNone) zw::fatal("ScopedCollection used after it was taken or moved from");
+  scope_.check_open(heap, "ScopedCollection");
+}
+
 const HeapRootCollection& ScopedCollection::entry(const Heap& heap) const {
+  check(heap);
   const auto& stack = heap.roots().collections;
   if (index_ >= stack.size() || stack[index_].kind == HeapRootCollection::Kind::Empty) {
-    zw::fatal("internal error: entered unreachable code");
+    zw::fatal("ScopedCollection entry beyond the stack or already emptied");
   }
   return stack[index_];
 }
@@ -214,17 +281,18 @@ HeapRootCollection& ScopedCollection::entry(Heap& heap) {
 }
 
 HeapRootCollection ScopedCollection::take_entry(Heap& heap, HeapRootCollection::Kind kind) {
+  if (entry(heap).kind != kind) zw::fatal("ScopedCollection taken as another kind of list than it holds");
   RootStores& roots = heap.roots();
   InUse use(roots.collections_in_use);
-  ZW_ASSERT(index_ < roots.collections.size(), "index out of bounds");
-  HeapRootCollection c = std::move(roots.collections[index_]);
-  roots.collections[index_] = HeapRootCollection{};
-  if (index_ + 1 == roots.collections.size()) {
+  uint32_t index = index_;
+  index_ = kNone;
+  HeapRootCollection c = std::move(roots.collections[index]);
+  roots.collections[index] = HeapRootCollection{};
+  if (index + 1 == roots.collections.size()) {
     while (!roots.collections.empty() && roots.collections.back().kind == HeapRootCollection::Kind::Empty) {
       roots.collections.pop_back();
     }
   }
-  if (c.kind != kind) zw::fatal("internal error: entered unreachable code");
   return c;
 }
 
@@ -261,6 +329,7 @@ bool ScopedCollection::contains_list_key(const Heap& heap, uint64_t key) const {
 }
 
 uint64_t ScopedCollection::key_at(const Heap& heap, size_t position) const {
+  check(heap);
   const auto& stack = heap.roots().collections;
   if (index_ >= stack.size() || stack[index_].kind != HeapRootCollection::Kind::KeyList ||
       position >= stack[index_].keys.size()) {

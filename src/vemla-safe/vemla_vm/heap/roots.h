@@ -38,38 +38,84 @@ std::optional<Value> from_heap_data(HeapRootData d);
 // and the internal record tags (128+).
 std::optional<Value> object_from_heap_data(HeapRootData d);
 
+// Where a scoped root belongs: the NativeScope that was innermost when it was made (depth 0 and
+// serial 0 for none: such a root lives until it is taken).
+struct ScopeMark {
+  uint32_t depth = 0;
+  uint32_t serial = 0;
+  // The innermost open scope of `heap`.
+  static ScopeMark current(const Heap& heap);
+  // Stops the process, naming `what`, when the scope has ended (checked builds).
+  void check_open(const Heap& heap, const char* what) const;
+};
+
+// A value rooted on the scoped root stack until its NativeScope ends. Move-only: exactly one
+// handle names a slot. Using it after its scope ended, after take() or after it was moved from
+// stops the process (the scope check in checked builds) instead of reading another root.
 class Scoped {
  public:
   Scoped(Heap& heap, Value v);
+  Scoped(Scoped&& other) noexcept : repr_(other.repr_), scope_(other.scope_) { other.repr_ = RootRepr{}; }
+  Scoped& operator=(Scoped&& other) noexcept {
+    repr_ = other.repr_;
+    scope_ = other.scope_;
+    other.repr_ = RootRepr{};
+    return *this;
+  }
+  Scoped(const Scoped&) = delete;
+  Scoped& operator=(const Scoped&) = delete;
+
   Value get(const Heap& heap) const;
-  // Releases the slot; when it was the top slot, the stack shrinks past every empty slot.
+  // Releases the slot and empties the handle; when it was the top slot, the stack shrinks past
+  // every empty slot.
   Value take(Heap& heap);
   // Points the handle at `v`: an inline value releases the slot as take() does; heap data
-  // overwrites the handle's slot, or pushes one when the handle held an inline form.
+  // overwrites the handle's slot, or pushes one when the handle held an inline form (which needs
+  // the handle's own scope to be the innermost one).
   void replace(Heap& heap, Value v);
   RootRepr repr() const { return repr_; }
+  // False once taken or moved from.
+  bool is_held() const { return repr_.word != 0; }
 
  private:
-  RootRepr repr_;
+  void check(const Heap& heap) const;
+  RootRepr repr_;  // the zero word once taken or moved from
+  ScopeMark scope_;
 };
 
+// A value rooted in the global root list until take(). Move-only; its slot's generation is kept
+// beside the slot number, so a use after take() or after a move, or of a slot released and filled
+// again, stops the process instead of reading another root.
 class Global {
  public:
   Global(Heap& heap, Value v);
+  Global(Global&& other) noexcept : repr_(other.repr_), generation_(other.generation_) { other.repr_ = RootRepr{}; }
+  Global& operator=(Global&& other) noexcept {
+    repr_ = other.repr_;
+    generation_ = other.generation_;
+    other.repr_ = RootRepr{};
+    return *this;
+  }
+  Global(const Global&) = delete;
+  Global& operator=(const Global&) = delete;
+
   Value get(const Heap& heap) const;
-  // Empties the slot and pushes its number on the free-slot stack.
+  // Empties the slot, pushes its number on the free-slot stack and empties the handle.
   Value take(Heap& heap);
   RootRepr repr() const { return repr_; }
+  bool is_held() const { return repr_.word != 0; }
 
  private:
-  RootRepr repr_;
+  const HeapRootData& slot_data(const Heap& heap) const;
+  RootRepr repr_;  // the zero word once taken or moved from
+  uint32_t generation_ = 0;
 };
 
 // A native scope: records the lengths of the scoped stacks on entry and cuts them back on exit.
+// Scopes nest: one must end before the scope around it.
 class NativeScope {
  public:
-  explicit NativeScope(Heap& heap)
-      : heap_(heap), scoped_(heap.roots().scoped.size()), collections_(heap.roots().collections.size()) {}
+  explicit NativeScope(Heap& heap);
   NativeScope(const NativeScope&) = delete;
   NativeScope& operator=(const NativeScope&) = delete;
   ~NativeScope();
@@ -78,11 +124,26 @@ class NativeScope {
   Heap& heap_;
   size_t scoped_;
   size_t collections_;
+  uint32_t serial_;
 };
 
-// A list of values or of property-key words rooted on the scoped-collections stack.
+// A list of values or of property-key words rooted on the scoped-collections stack until its
+// NativeScope ends. Move-only, checked as Scoped is; a default-made or taken one holds nothing.
 class ScopedCollection {
  public:
+  ScopedCollection() = default;
+  ScopedCollection(ScopedCollection&& other) noexcept : index_(other.index_), scope_(other.scope_) {
+    other.index_ = kNone;
+  }
+  ScopedCollection& operator=(ScopedCollection&& other) noexcept {
+    index_ = other.index_;
+    scope_ = other.scope_;
+    other.index_ = kNone;
+    return *this;
+  }
+  ScopedCollection(const ScopedCollection&) = delete;
+  ScopedCollection& operator=(const ScopedCollection&) = delete;
+
   static ScopedCollection scope_values(Heap& heap, std::vector<Value> values);
   static ScopedCollection scope_keys(Heap& heap, std::vector<uint64_t> keys);
   static ScopedCollection scope_key_set(Heap& heap, PropertyKeySet set);
@@ -119,9 +180,12 @@ class ScopedCollection {
   Value argument(const Heap& heap, size_t i) const;
 
  private:
+  static constexpr uint32_t kNone = UINT32_MAX;
   static ScopedCollection push_entry(Heap& heap, HeapRootCollection c);
   HeapRootCollection take_entry(Heap& heap, HeapRootCollection::Kind kind);
-  uint32_t index_ = 0;
+  void check(const Heap& heap) const;
+  uint32_t index_ = kNone;
+  ScopeMark scope_;
 };
 
 }  // namespace vemla
