@@ -75,8 +75,10 @@ const KnownAbsence* known_absence(std::string_view reason) {
 
 // How long the helper may stay silent before the demo ends its side of the stream.
 constexpr int kQuietMs = 2000;
-// The most of a string field a line shows.
-constexpr size_t kShownBytes = 72;
+// The most of a string field a line shows: a glimpse of what the demo sends (the widget's text is
+// the demo's own), and more of what the helper says.
+constexpr size_t kShownSent = 48;
+constexpr size_t kShownReceived = 240;
 
 int64_t now_ms() {
   timespec ts{};
@@ -132,9 +134,9 @@ class SocketStream final : public zwidget::SandboxRemoteStream {
 };
 
 // A byte string for the terminal: printable ASCII as is, the rest escaped, long ones cut.
-std::string printable(std::string_view s) {
+std::string printable(std::string_view s, size_t shown) {
   std::string out = "\"";
-  for (size_t i = 0; i < s.size() && i < kShownBytes; ++i) {
+  for (size_t i = 0; i < s.size() && i < shown; ++i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c == '"' || c == '\\') {
       out += '\\';
@@ -150,7 +152,7 @@ std::string printable(std::string_view s) {
     }
   }
   out += '"';
-  if (s.size() > kShownBytes) out += "... (" + std::to_string(s.size()) + " bytes)";
+  if (s.size() > shown) out += "... (" + std::to_string(s.size()) + " bytes)";
   return out;
 }
 
@@ -163,7 +165,7 @@ std::string describe(std::string_view arrow, uint32_t runtime, Kind kind,
   for (const FieldValue& v : fields) {
     line += "  ";
     if (const auto* s = std::get_if<std::string_view>(&v)) {
-      line += printable(*s);
+      line += printable(*s, arrow == "->" ? kShownSent : kShownReceived);
     } else if (const auto* i = std::get_if<int64_t>(&v)) {
       line += std::to_string(*i);
     } else if (const auto* b = std::get_if<bool>(&v)) {
