@@ -13,10 +13,6 @@ bool any_use_strict(const Vec<Directive>& directives) {
   return false;
 }
 
-bool is_wrapper(uint8_t tag) {
-  return tag == expr::ParenthesizedExpression || (tag >= expr::TSAsExpression && tag <= expr::TSInstantiationExpression);
-}
-
 Expression unwrap(Expression e) {
   // Parentheses hold their inner expression first after the head; TypeScript wrappers are never
   // produced from the system's sources.
@@ -36,7 +32,6 @@ bool has_use_strict_directive(const ArrowFunctionExpression& arrow) {
 
 const IdentifierReference* get_identifier_reference(const Expression& e) {
   Expression inner = unwrap(e);
-  (void)is_wrapper;
   return inner.tag == expr::Identifier ? inner.as<IdentifierReference>() : nullptr;
 }
 

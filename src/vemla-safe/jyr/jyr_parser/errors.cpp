@@ -48,15 +48,18 @@ void ParserCursor::set_fatal_error(JyrDiagnostic d) {
 }
 
 bool ParserCursor::merge_marker_at_token(Span* span) const {
+  // A version-control conflict marker: one of "<<<<<<<", "=======", ">>>>>>>" or "|||||||" at the
+  // start of a line.
+  constexpr uint32_t kMarkerLength = 7;
   const std::string_view src = lexer_.source();
   if (!(token_.start == 0 || token_.is_on_new_line)) return false;
-  if (src.size() < 7 || token_.start > src.size() - 7) return false;
+  if (src.size() < kMarkerLength || token_.start > src.size() - kMarkerLength) return false;
   const char c = src[token_.start];
   if (c != '<' && c != '=' && c != '>' && c != '|') return false;
-  for (uint32_t i = 1; i < 7; ++i) {
+  for (uint32_t i = 1; i < kMarkerLength; ++i) {
     if (src[token_.start + i] != c) return false;
   }
-  if (span) *span = Span(token_.start, token_.start + 7);
+  if (span) *span = Span(token_.start, token_.start + kMarkerLength);
   return true;
 }
 

@@ -127,7 +127,7 @@ Expression ParserImpl::parse_assignment_inner() {
         (jyr_syntax::is_identifier_name(next.kind) || jyr_syntax::is_number(next.kind) || next.kind == Kind::Str ||
          next.kind == Kind::NoSubstitutionTemplate || next.kind == Kind::TemplateHead)) {
       error(JyrDiagnostic::error("A 'yield' expression is only allowed in a generator body.")
-                .with_label(Span(s, s + 5))
+                .with_label(keyword_span(s, Kind::Yield))
                 .with_help("Either remove this `yield` or change the enclosing function to a generator function (`function*`)"));
       const bool saved = ctx_.yield;
       ctx_.yield = true;
@@ -152,7 +152,6 @@ Expression ParserImpl::parse_assignment_inner() {
       ParserCheckpoint cp = c_.checkpoint();
       bump();
       const bool saved_await = ctx_.await;
-      Token id_tok = tok();
       if (peek_kind() == Kind::Arrow) {
         ctx_.await = true;
         IdentifierReference* id = parse_identifier_reference();
@@ -163,7 +162,6 @@ Expression ParserImpl::parse_assignment_inner() {
         }
         return parse_arrow_from(s, {make_ident_expr(id)}, nullptr, true);
       }
-      (void)id_tok;
       c_.rewind(std::move(cp));
     }
   }
@@ -529,7 +527,7 @@ Expression ParserImpl::parse_arrow_from(uint32_t s, std::vector<Expression> item
   auto* params = node<FormalParameters>(Span(s, c_.prev_token_end()));
   params->kind = FormalParameterKind::ArrowFormalParameters;
   std::vector<FormalParameter> list;
-  const Context saved = ctx_;
+  const ContextScope scope(*this);
   for (const Expression& item : items) {
     if (async && item.tag == expr::Identifier && item.as<IdentifierReference>()->name == "await") {
       error(diag::identifier_async("await", span_of(item)));
@@ -557,7 +555,6 @@ Expression ParserImpl::parse_arrow_from(uint32_t s, std::vector<Expression> item
     r->rest = *rest;
     params->rest = r;
   }
-  ctx_ = saved;
   if (!expect(Kind::Arrow)) return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));
   return parse_arrow_body(s, params, async);
 }
@@ -566,7 +563,7 @@ Expression ParserImpl::parse_arrow_body(uint32_t s, FormalParameters* params, bo
   auto* f = node<ArrowFunctionExpression>(Span(s, s));
   f->params = params;
   f->async = async;
-  const Context saved = ctx_;
+  const ContextScope scope(*this);
   ctx_.await = async;
   ctx_.yield = false;
   ctx_.in_class_field = false;
@@ -585,13 +582,6 @@ Expression ParserImpl::parse_arrow_body(uint32_t s, FormalParameters* params, bo
     f->body = body;
     f->expression = true;
   }
-  ctx_.await = saved.await;
-  ctx_.yield = saved.yield;
-  ctx_.return_ok = saved.return_ok;
-  ctx_.in_function = saved.in_function;
-  ctx_.top_level = saved.top_level;
-  ctx_.in_class_field = saved.in_class_field;
-  ctx_.in = saved.in;
   f->span = fin(s);
   return Expression(expr::ArrowFunctionExpression, f);
 }
@@ -715,9 +705,7 @@ Expression ParserImpl::parse_unary() {
     case Kind::Plus2: case Kind::Minus2: {
       const Kind op = k();
       bump();
-      const uint32_t as = start();
       Expression arg = parse_unary();
-      (void)as;
       SimpleAssignmentTarget t = to_simple_target(arg);
       auto* u = node<UpdateExpression>(fin(s));
       u->operator_ = jyr_syntax::map_update_operator(op);
@@ -1226,7 +1214,6 @@ Expression ParserImpl::parse_template(uint32_t s, bool tagged, TemplateLiteral* 
 Expression ParserImpl::parse_import_expression(uint32_t s) {
   // At `(` after `import` (or after `import.source` / `import.defer`).
   auto* ie = node<ImportExpression>(Span(s, s));
-  const Span open = tok().span();
   bump();
   const bool saved_in = ctx_.in;
   ctx_.in = true;
@@ -1245,7 +1232,6 @@ Expression ParserImpl::parse_import_expression(uint32_t s) {
       fatal(msg("Dynamic imports can only accept a module specifier and an optional set of attributes as arguments",
                 Span(s, tok().end)));
     }
-    (void)open;
     return Expression(expr::ImportExpression, ie);
   }
   bump();
@@ -1383,7 +1369,6 @@ Expression ParserImpl::parse_object_literal() {
       auto* p = node<ObjectProperty>(Span(ps, ps));
       bool async = false, generator = false;
       PropertyKind kind = PropertyKind::Init;
-      const Token first = tok();
       // Modifiers `async`, `get`, `set` and `*`, each a key by itself when a separator follows.
       auto modifier_is_key = [&]() {
         const Kind n = peek_kind();
@@ -1399,7 +1384,6 @@ Expression ParserImpl::parse_object_literal() {
       } else if (eat(Kind::Star)) {
         generator = true;
       }
-      (void)first;
       const Token key_tok = tok();
       bool computed = false;
       p->key = parse_property_key(&computed, false);
@@ -1409,8 +1393,7 @@ Expression ParserImpl::parse_object_literal() {
         p->method = kind == PropertyKind::Init;
         Function* f = parse_method(start(), async, generator,
                                    kind == PropertyKind::Get ? MethodDefinitionKind::Get
-                                   : kind == PropertyKind::Set ? MethodDefinitionKind::Set : MethodDefinitionKind::Method,
-                                   true);
+                                   : kind == PropertyKind::Set ? MethodDefinitionKind::Set : MethodDefinitionKind::Method);
         p->value = Expression(expr::FunctionExpression, f);
       } else if (eat(Kind::Colon)) {
         p->value = parse_assignment();
@@ -1517,7 +1500,7 @@ Expression ParserImpl::parse_primary() {
       if (at(Kind::Dot)) {
         bump();
         auto* m = node<MetaProperty>(Span(s, s));
-        m->meta.span = Span(s, s + 6);
+        m->meta.span = keyword_span(s, Kind::Import);
         m->meta.name = "import";
         if (at(Kind::Meta) && !tok().escaped) {
           m->property = parse_identifier_name();

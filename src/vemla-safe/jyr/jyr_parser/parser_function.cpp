@@ -33,7 +33,7 @@ Function* ParserImpl::parse_function(uint32_t s, bool async, FunctionType type, 
   f->generator = eat(Kind::Star);
   if (!at(Kind::LParen)) {
     // The name of an expression is bound inside it: its own generator/async rules apply.
-    const Context saved = ctx_;
+    const ContextScope scope(*this);
     if (type == FunctionType::FunctionExpression) {
       ctx_.yield = f->generator;
       ctx_.await = async;
@@ -41,16 +41,14 @@ Function* ParserImpl::parse_function(uint32_t s, bool async, FunctionType type, 
     if (jyr_syntax::is_identifier_name(k())) {
       f->id = parse_binding_identifier();
     } else if (!id_optional || !at(Kind::LParen)) {
-      ctx_ = saved;
-      fatal(msg(type == FunctionType::FunctionDeclaration ? "Expected function name" : "Expected function name", tok().span()));
+      fatal(msg("Expected function name", tok().span()));
       return f;
     }
-    ctx_ = saved;
   } else if (!id_optional) {
     fatal(msg("Expected function name", tok().span()));
     return f;
   }
-  const Context saved = ctx_;
+  const ContextScope scope(*this);
   ctx_.yield = f->generator;
   ctx_.await = async;
   ctx_.in_function = true;
@@ -62,14 +60,12 @@ Function* ParserImpl::parse_function(uint32_t s, bool async, FunctionType type, 
   const bool strict_before = ctx_.strict;
   if (!at(Kind::LCurly) && !failed()) {
     c_.handle_expect_failure(Kind::LCurly);
-    ctx_ = saved;
     return f;
   }
   f->body = parse_function_body();
   if (!strict_before && ctx_.strict && !is_simple(f->params) && !failed()) {
     error(msg("Illegal 'use strict' directive in function with non-simple parameter list", f->params->span));
   }
-  ctx_ = saved;
   f->span = fin(s);
   return f;
 }
@@ -155,13 +151,12 @@ FunctionBody* ParserImpl::parse_function_body() {
   return b;
 }
 
-Function* ParserImpl::parse_method(uint32_t s, bool async, bool generator, MethodDefinitionKind kind, bool is_object) {
-  (void)is_object;
+Function* ParserImpl::parse_method(uint32_t s, bool async, bool generator, MethodDefinitionKind kind) {
   auto* f = node<Function>(Span(s, s));
   f->type = FunctionType::FunctionExpression;
   f->async = async;
   f->generator = generator;
-  const Context saved = ctx_;
+  const ContextScope scope(*this);
   ctx_.yield = generator;
   ctx_.await = async;
   ctx_.in_function = true;
@@ -184,7 +179,6 @@ Function* ParserImpl::parse_method(uint32_t s, bool async, bool generator, Metho
   if (!strict_before && ctx_.strict && !is_simple(f->params) && !failed()) {
     error(msg("Illegal 'use strict' directive in function with non-simple parameter list", f->params->span));
   }
-  ctx_ = saved;
   f->span = fin(s);
   return f;
 }
@@ -490,7 +484,7 @@ Class* ParserImpl::parse_class(uint32_t s, ClassType type, bool id_optional) {
   bool has_constructor = false;
   while (!at(Kind::RCurly) && !at(Kind::Eof) && !failed()) {
     if (eat(Kind::Semicolon)) continue;
-    ClassElement el = parse_class_element(static_cast<bool>(c->super_class));
+    ClassElement el = parse_class_element();
     if (!el) continue;
     if (el.tag == class_element::MethodDefinition) {
       auto* m = el.as<MethodDefinition>();
@@ -510,8 +504,7 @@ Class* ParserImpl::parse_class(uint32_t s, ClassType type, bool id_optional) {
   return c;
 }
 
-ClassElement ParserImpl::parse_class_element(bool has_super) {
-  (void)has_super;
+ClassElement ParserImpl::parse_class_element() {
   const uint32_t s = start();
   std::vector<Decorator> decorators = parse_decorators();
   bool is_static = false, async = false, generator = false, accessor = false;
@@ -536,7 +529,7 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
       const uint32_t bs = start();
       bump();
       auto* sb = node<StaticBlock>(Span(bs, bs));
-      const Context saved = ctx_;
+      const ContextScope scope(*this);
       ctx_.await = false;
       ctx_.yield = false;
       ctx_.return_ok = false;
@@ -547,7 +540,6 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
       std::vector<Statement> body;
       while (!at(Kind::RCurly) && !at(Kind::Eof) && !failed()) body.push_back(parse_statement_list_item(false));
       expect(Kind::RCurly);
-      ctx_ = saved;
       sb->body = vec(body);
       sb->span = fin(bs);
       return ClassElement(class_element::StaticBlock, sb);
@@ -603,7 +595,6 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
     kind = at(Kind::Get) ? MethodDefinitionKind::Get : MethodDefinitionKind::Set;
     bump();
   }
-  const Token key_tok = tok();
   bool computed = false;
   PropertyKey key = parse_property_key(&computed, true);
   if (failed()) return ClassElement();
@@ -613,7 +604,6 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
   const bool key_named_prototype =
       !computed && ((key.tag == ext::StaticIdentifier && key.as<IdentifierName>()->name == "prototype") ||
                     (key.tag == expr::StringLiteral && key.as<StringLiteral>()->value == "prototype"));
-  (void)key_tok;
   const bool has_declare = mods.kinds.has(Modifier::Declare), has_readonly = mods.kinds.has(Modifier::Readonly);
   if (at(Kind::LParen)) {
     auto* m = node<MethodDefinition>(Span(s, s));
@@ -652,7 +642,7 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
     if (is_static && key_named_prototype) error(msg("Classes may not have a static property named 'prototype'", span_of(key)));
     m->kind = kind;
     m->decorators = vec(decorators);
-    m->value = parse_method(start(), async, generator, kind, false);
+    m->value = parse_method(start(), async, generator, kind);
     m->span = fin(s);
     return ClassElement(class_element::MethodDefinition, m);
   }
@@ -668,14 +658,13 @@ ClassElement ParserImpl::parse_class_element(bool has_super) {
   if (is_static && key_named_prototype) error(msg("Classes may not have a static property named 'prototype'", span_of(key)));
   Expression value;
   if (eat(Kind::Eq)) {
-    const Context saved = ctx_;
+    const ContextScope scope(*this);
     ctx_.in_class_field = true;
     ctx_.yield = false;
     ctx_.await = false;
     ctx_.in_function = true;
     ctx_.in = true;
     value = parse_assignment();
-    ctx_ = saved;
   }
   if (!eat(Kind::Semicolon) && !at(Kind::RCurly) && !at(Kind::Eof) && !tok().is_on_new_line) {
     c_.handle_expect_failure(Kind::Semicolon);

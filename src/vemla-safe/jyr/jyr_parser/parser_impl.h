@@ -64,6 +64,10 @@ class ParserImpl {
   void leave() { --depth_; }
   std::string_view text(const Token& t) { return c_.lexer().token_string_value(t); }
   Str source_slice(Span s) const { return source_.substr(s.start, s.end - s.start); }
+  // The span of keyword `kind` written without escapes at `s`.
+  static Span keyword_span(uint32_t s, Kind kind) {
+    return Span(s, s + static_cast<uint32_t>(jyr_syntax::to_str(kind).size()));
+  }
 
   template <typename T>
   T* node(Span s) {
@@ -130,10 +134,10 @@ class ParserImpl {
   Function* parse_function(uint32_t s, bool async, FunctionType type, bool id_optional);
   FormalParameters* parse_formal_parameters(FormalParameterKind kind);
   FunctionBody* parse_function_body();
-  Function* parse_method(uint32_t s, bool async, bool generator, MethodDefinitionKind kind, bool is_object);
+  Function* parse_method(uint32_t s, bool async, bool generator, MethodDefinitionKind kind);
   Class* parse_class(uint32_t s, ClassType type, bool id_optional);
   std::vector<Decorator> parse_decorators();
-  ClassElement parse_class_element(bool has_super);
+  ClassElement parse_class_element();
   PropertyKey parse_property_key(bool* computed, bool allow_private);
 
   // ---- modifier lists (parser_modifier.cpp) -------------------------------------------------
@@ -189,8 +193,7 @@ class ParserImpl {
   Statement parse_statement_annotated(bool list_item, bool top_level);
   BlockStatement* parse_block();
   Statement parse_variable_statement(uint32_t s, VariableDeclarationKind kind);
-  VariableDeclaration* parse_variable_declaration(uint32_t s, VariableDeclarationKind kind, bool in_for,
-                                                  bool* single_no_init);
+  VariableDeclaration* parse_variable_declaration(uint32_t s, VariableDeclarationKind kind, bool in_for);
   Statement parse_if();
   Statement parse_for();
   Statement parse_while();
@@ -221,6 +224,20 @@ class ParserImpl {
     bool in_function = false;
     bool in_class_field = false;
     bool top_level = false;
+  };
+
+  // Saves the grammar context on entry to a nested construct (a function, a class element, an
+  // arrow's parameters) and puts it back when the construct's scope ends, on every return path.
+  class ContextScope {
+   public:
+    explicit ContextScope(ParserImpl& p) : p_(p), saved_(p.ctx_) {}
+    ~ContextScope() { p_.ctx_ = saved_; }
+    ContextScope(const ContextScope&) = delete;
+    ContextScope& operator=(const ContextScope&) = delete;
+
+   private:
+    ParserImpl& p_;
+    const Context saved_;
   };
 
   jyr_allocator::Allocator* allocator_;

@@ -532,14 +532,13 @@ BlockStatement* ParserImpl::parse_block() {
 // ---- declarations ------------------------------------------------------------------------------
 
 Statement ParserImpl::parse_variable_statement(uint32_t s, VariableDeclarationKind kind) {
-  VariableDeclaration* d = parse_variable_declaration(s, kind, false, nullptr);
+  VariableDeclaration* d = parse_variable_declaration(s, kind, false);
   asi();
   d->span = fin(s);
   return Statement(stmt::VariableDeclaration, d);
 }
 
-VariableDeclaration* ParserImpl::parse_variable_declaration(uint32_t s, VariableDeclarationKind kind, bool in_for,
-                                                            bool* single_no_init) {
+VariableDeclaration* ParserImpl::parse_variable_declaration(uint32_t s, VariableDeclarationKind kind, bool in_for) {
   auto* d = node<VariableDeclaration>(Span(s, s));
   d->kind = kind;
   std::vector<VariableDeclarator> list;
@@ -573,7 +572,6 @@ VariableDeclaration* ParserImpl::parse_variable_declaration(uint32_t s, Variable
     list.push_back(v);
     if (failed() || !eat(Kind::Comma)) break;
   }
-  if (single_no_init) *single_no_init = list.size() == 1 && !list[0].init;
   d->declarations = vec(list);
   d->span = fin(s);
   return d;
@@ -781,34 +779,32 @@ Statement ParserImpl::parse_for() {
   ForStatementInit init;
   ForStatementLeft left;
   bool left_is_decl = false;
-  bool decl_single_no_init = false;
   bool decl_has_init = false;
   VariableDeclaration* decl = nullptr;
   Expression init_expr;
   const uint32_t is = start();
   const bool saved_in = ctx_.in;
   const Token first = tok();
-  auto decl_kind = [&]() -> int {
-    if (at(Kind::Var)) return 0;
-    if (at(Kind::Const)) return 2;
+  // The declaration that starts the head, if one does (`let` only when a binding follows it).
+  auto decl_kind = [&]() -> std::optional<VariableDeclarationKind> {
+    if (at(Kind::Var)) return VariableDeclarationKind::Var;
+    if (at(Kind::Const)) return VariableDeclarationKind::Const;
     if (at(Kind::Let)) {
       const Token n = peek();
-      if (n.kind == Kind::LBrack || n.kind == Kind::LCurly || (is_identifier_token(n.kind) && n.kind != Kind::Of) ||
-          (n.kind == Kind::Of && false))
-        return 1;
-      if (n.kind == Kind::Yield || n.kind == Kind::Await || n.kind == Kind::Let) return 1;
-      return -1;
+      if (n.kind == Kind::LBrack || n.kind == Kind::LCurly || (is_identifier_token(n.kind) && n.kind != Kind::Of)) {
+        return VariableDeclarationKind::Let;
+      }
+      if (n.kind == Kind::Yield || n.kind == Kind::Await || n.kind == Kind::Let) return VariableDeclarationKind::Let;
+      return std::nullopt;
     }
-    if (at_using_declaration() && peek_kind() != Kind::Of) return 3;
-    if (at(Kind::Await) && ctx_.await) return -1;
-    return -1;
+    if (at_using_declaration() && peek_kind() != Kind::Of) return VariableDeclarationKind::Using;
+    return std::nullopt;
   };
-  const int dk = at(Kind::Semicolon) ? -1 : decl_kind();
-  if (dk >= 0) {
+  const std::optional<VariableDeclarationKind> kind = at(Kind::Semicolon) ? std::nullopt : decl_kind();
+  if (kind) {
     bump();
     ctx_.in = false;
-    const VariableDeclarationKind kind = static_cast<VariableDeclarationKind>(dk);
-    decl = parse_variable_declaration(is, kind, true, &decl_single_no_init);
+    decl = parse_variable_declaration(is, *kind, true);
     ctx_.in = saved_in;
     for (const auto& v : decl->declarations) decl_has_init |= static_cast<bool>(v.init);
     left_is_decl = true;
@@ -901,7 +897,6 @@ Statement ParserImpl::parse_for() {
   expect(Kind::RParen);
   f->body = parse_statement();
   f->span = fin(s);
-  (void)decl_single_no_init;
   return Statement(stmt::ForStatement, f);
 }
 
@@ -1236,7 +1231,6 @@ Statement ParserImpl::parse_export_declaration() {
     if (ctx_.top_level) module_record_.visit_export_named_declaration(*d);
     return Statement(stmt::ExportNamedDeclaration, d);
   }
-  const uint32_t ds = start();
   Statement decl;
   if (at_using_declaration() || (at(Kind::Await) && peek_kind() == Kind::Using)) {
     ParserCheckpoint cp = c_.checkpoint();
@@ -1268,7 +1262,6 @@ Statement ParserImpl::parse_export_declaration() {
     if (!failed()) unexpected();
     return Statement(stmt::ExportNamedDeclaration, d);
   }
-  (void)ds;
   if (decl.tag == stmt::FunctionDeclaration || decl.tag == stmt::ClassDeclaration ||
       decl.tag == stmt::VariableDeclaration) {
     d->declaration = Declaration(decl.tag, decl.node);

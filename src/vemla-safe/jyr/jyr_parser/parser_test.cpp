@@ -288,6 +288,21 @@ TEST(Parser, FirstDiagnostics) {
   }
 }
 
+// A "use strict" directive makes only its own function strict: the code after an arrow function,
+// a method or a class element with such a body is read in the mode it was in before.
+TEST(Parser, StrictDirectiveStaysInsideItsFunction) {
+  const char* sloppy_after[] = {
+      "var f = () => { 'use strict'; };\nwith (a) {}",
+      "var f = async () => { 'use strict'; };\nwith (a) {}",
+      "var f = (a, b) => { 'use strict'; };\nvar o = 010;",
+      "var f = function () { 'use strict'; };\nwith (a) {}",
+      "var o = { m() { 'use strict'; } };\nwith (a) {}",
+      "var g = x => y => { 'use strict'; };\nwith (a) {}",
+  };
+  for (const char* text : sloppy_after) EXPECT_EQ(run(text).first_error, "") << text;
+  EXPECT_EQ(run("() => { 'use strict'; with (a) {} }").first_error, "'with' statements are not allowed");
+}
+
 // Nesting deeper than the parser's stack budget gives a SyntaxError, never a crash, on every
 // recursive road: parentheses, arrays, objects, blocks, unary chains, class heritage, templates,
 // arrow bodies and the `{} in {} in ...` form.
