@@ -1,0 +1,332 @@
+#include "vemla-safe/jyr/jyr_semantic/builder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/fatal.h"
+#include "vemla-safe/jyr/jyr_ast/query.h"
+#include "vemla-safe/jyr/jyr_semantic/diagnostics.h"
+
+namespace jyr_semantic {
+
+using namespace jyr_ast;
+namespace sf = jyr_syntax::scope_flags;
+namespace yf = jyr_syntax::symbol_flags;
+namespace rf = jyr_syntax::reference_flags;
+namespace nf = jyr_syntax::node_flags;
+using jyr_syntax::to_cell;
+
+namespace {
+
+uint32_t scaled(uint32_t count, double factor) {
+  const double v = std::floor(static_cast<double>(count) * factor);
+  if (!(v > 0)) return 0;
+  if (v >= 4294967295.0) return 0xFFFFFFFFu;
+  return static_cast<uint32_t>(v);
+}
+
+}  // namespace
+
+SemanticBuildResult SemanticBuilder::build(const Program& program) && {
+  const zw::StackBudget budget = stack_budget ? *stack_budget : zw::StackBudget::here();
+  set_stack_budget(budget);
+  // 1. Counts: the caller's, or a pre-count scaled by the excess capacity (nodes as counted).
+  Stats counts;
+  if (stats) {
+    counts = *stats;
+  } else {
+    counts = Stats::count(program, budget);
+    const double factor = excess_capacity + 1.0;
+    counts.scopes = scaled(counts.scopes, factor);
+    counts.symbols = scaled(counts.symbols, factor);
+    counts.references = scaled(counts.references, factor);
+  }
+  // 2. Reserve every table once.
+  nodes_.reserve(counts.nodes);
+  scoping_.reserve(counts.symbols, counts.references, counts.scopes);
+  var_scope_.reserve(counts.scopes);
+  open_.reserve(counts.scopes);
+  // 3. The walk, including the final resolution and the program-level checks.
+  walk_program(program);
+  // 4. The result.
+  SemanticBuildResult result;
+  result.semantic.nodes = std::move(nodes_);
+  result.semantic.scoping = std::move(scoping_);
+  result.semantic.classes = std::move(classes_);
+  result.semantic.unused_labels = std::move(unused_labels_);
+  result.semantic.source_text = source_text_;
+  result.semantic.comments = &program.comments;
+  result.semantic.source_type = source_type_;
+  result.errors = std::move(errors_);
+  result.interrupted = interrupted_;
+  return result;
+}
+
+Stats SemanticBuilder::built_counts() const {
+  Stats s;
+  s.nodes = nodes_.size();
+  s.scopes = scoping_.scopes_len();
+  s.symbols = binding_identifiers_;
+  s.references = scoping_.references_len();
+  return s;
+}
+
+bool SemanticBuilder::poll_interrupt() {
+  if (interrupted_) return true;
+  if (!interrupt_check) return false;
+  if (interrupt_check()) interrupted_ = true;
+  return interrupted_;
+}
+
+// ---- Nodes and scopes ----
+
+void SemanticBuilder::enter_node(AstKind kind, const NodeHead& node) {
+  const NodeId id = nodes_.add_node(kind, node, current_node_, current_scope_, node_flags_);
+  current_node_ = id;
+  if (kind == AstKind::BindingIdentifier) ++binding_identifiers_;
+  if ((id & 4095) == 0 && poll_interrupt()) check_syntax_error = false;
+}
+
+void SemanticBuilder::leave_node(AstKind kind, const NodeHead& node) {
+  if (check_syntax_error) {
+    if (kind == AstKind::VariableDeclarator) {
+      check_var_redeclaring_function(static_cast<const VariableDeclarator&>(node));
+    }
+    if (node_checks) node_checks(*this, kind, node);
+  }
+  current_node_ = nodes_.parent_id(current_node_);
+}
+
+void SemanticBuilder::enter_scope(uint16_t flags, ScopeId& cell) {
+  flags = scoping_.get_new_scope_flags(flags, current_scope_);
+  const ScopeId id = scoping_.add_scope(current_scope_, current_node_, flags);
+  var_scope_.push_back((flags & sf::Var) ? id : var_scope_[current_scope_]);
+  open_.push_back(1);
+  cell = to_cell(id);
+  current_scope_ = id;
+}
+
+void SemanticBuilder::leave_scope() {
+  const ScopeId s = current_scope_;
+  if (!is_var_scope(s) && scoping_.scope_has_bindings(s)) {
+    for (const auto& [name, symbol] : scoping_.scope_bindings(s)) {
+      const uint32_t head = name < lexical_head_.size() ? lexical_head_[name] : kNoId;
+      if (head != kNoId && lexical_records_[head].scope == s) lexical_head_[name] = lexical_records_[head].prev;
+    }
+  }
+  open_[s] = 0;
+  const ScopeId parent = scoping_.scope_parent_id(s);
+  if (parent == kNoId) return;
+  if (scoping_.scope_flags(s) & sf::DirectEval) scoping_.add_scope_flags(parent, sf::DirectEval);
+  current_scope_ = parent;
+}
+
+bool SemanticBuilder::is_var_scope(ScopeId scope) const { return (scoping_.scope_flags(scope) & sf::Var) != 0; }
+
+void SemanticBuilder::too_deep() {
+  report_error(nesting_too_deep(nodes_.get_node(current_node_).node->span));
+  check_syntax_error = false;
+}
+
+void SemanticBuilder::bind(ScopeId scope, NameId name, SymbolId symbol) {
+  scoping_.add_binding(scope, name, symbol);
+  if (is_var_scope(scope) || !open_[scope]) return;
+  if (lexical_head_.size() <= name) lexical_head_.resize(scoping_.names().size(), kNoId);
+  const uint32_t head = lexical_head_[name];
+  if (head != kNoId && lexical_records_[head].scope == scope) return;
+  lexical_records_.push_back(LexicalRecord{scope, head});
+  lexical_head_[name] = static_cast<uint32_t>(lexical_records_.size() - 1);
+}
+
+void SemanticBuilder::unbind(ScopeId scope, NameId name) {
+  scoping_.remove_binding(scope, name);
+  if (name >= lexical_head_.size()) return;
+  const uint32_t head = lexical_head_[name];
+  if (head != kNoId && lexical_records_[head].scope == scope) lexical_head_[name] = lexical_records_[head].prev;
+}
+
+// ---- Program ----
+
+void SemanticBuilder::program_begin(const Program& program) {
+  source_text_ = program.source_text;
+  source_type_ = program.source_type;
+  nodes_.add_program_node(program, 0, node_flags_);
+  current_node_ = 0;
+  uint16_t flags = sf::Top;
+  if (source_type_.module_kind == jyr_span::ModuleKind::Module || has_use_strict_directive(program)) {
+    flags |= sf::StrictMode;
+  }
+  const ScopeId root = scoping_.add_scope(kNoId, 0, flags);
+  var_scope_.push_back(root);
+  open_.push_back(1);
+  program.scope_id = to_cell(root);
+  current_scope_ = root;
+}
+
+void SemanticBuilder::program_end(const Program& program) {
+  resolve_all_references();
+  if (check_syntax_error && node_checks) node_checks(*this, AstKind::Program, program);
+  open_[0] = 0;
+}
+
+// ---- Functions, parameters and batches ----
+
+uint32_t SemanticBuilder::function_begin(const jyr_ast::Function& function) {
+  const uint32_t saved = current_function_node_;
+  current_function_node_ = current_node_;
+  if (function.type == FunctionType::FunctionDeclaration || function.type == FunctionType::TSDeclareFunction) {
+    bind_function_name(function);
+  }
+  return saved;
+}
+
+void SemanticBuilder::function_scope_begin(const jyr_ast::Function& function) {
+  if (function.type == FunctionType::FunctionExpression ||
+      function.type == FunctionType::TSEmptyBodyFunctionExpression) {
+    bind_function_name(function);
+    // A getter or setter written in an object literal.
+    const AstNode& parent = nodes_.parent_node(current_node_);
+    if (parent.kind == AstKind::ObjectProperty) {
+      const auto& property = parent.as<ObjectProperty>();
+      const bool is_key = property.key.tag == expr::FunctionExpression && property.key.node == &function;
+      if (!is_key && property.kind == PropertyKind::Get) scoping_.add_scope_flags(current_scope_, sf::GetAccessor);
+      if (!is_key && property.kind == PropertyKind::Set) scoping_.add_scope_flags(current_scope_, sf::SetAccessor);
+    }
+  }
+}
+
+uint32_t SemanticBuilder::resolution_begin() {
+  const uint32_t saved = static_cast<uint32_t>(unresolved_start_);
+  unresolved_start_ = unresolved_.size();
+  return saved;
+}
+
+void SemanticBuilder::resolution_end(uint32_t saved, bool run) {
+  if (run) resolve_references();
+  unresolved_start_ = saved;
+}
+
+// ---- Classes ----
+
+uint32_t SemanticBuilder::class_begin(const Class& klass) {
+  const uint32_t saved = node_flags_;
+  node_flags_ |= nf::Class;
+  if (klass.type == ClassType::ClassDeclaration && klass.id) {
+    klass.id->symbol_id = to_cell(declare_lexical(*klass.id, current_scope_, yf::Class, yf::ClassExcludes));
+  }
+  return saved;
+}
+
+void SemanticBuilder::class_scope_begin(const Class& klass) {
+  if (klass.type == ClassType::ClassExpression && klass.id) {
+    klass.id->symbol_id = to_cell(declare_lexical(*klass.id, current_scope_, yf::Class, yf::ClassExcludes));
+  }
+}
+
+void SemanticBuilder::class_body_begin(const ClassBody& body) {
+  const NodeId class_node = nodes_.parent_id(current_node_);
+  current_class_ = classes_.declare_class_body(body, class_node, current_class_);
+}
+
+void SemanticBuilder::class_end(const Class& klass, uint32_t saved) {
+  // The Class node flag goes back to what it was before this class (kept inside an outer class).
+  node_flags_ = static_cast<uint8_t>(saved);
+  if (klass.body && current_class_) current_class_ = classes_.parent(*current_class_);
+}
+
+void SemanticBuilder::private_name(const PrivateIdentifier& name, bool use) {
+  if (current_class_) {
+    if (!use) return;
+    PrivateIdentifierReference reference;
+    reference.element_ids = classes_.get_element_ids(*current_class_, name.name.text, true);
+    reference.name = name.name.text;
+    reference.span = name.span;
+    reference.id = current_node_;
+    classes_.add_private_identifier_reference(*current_class_, std::move(reference));
+  } else if (check_syntax_error) {
+    report_error(private_name_outside_class(name.name.text, name.span));
+  }
+}
+
+// ---- Labels ----
+
+void SemanticBuilder::label_push(const LabeledStatement& statement) {
+  label_stack_.push_back(LabelEntry{statement.label.name.text, current_node_, false});
+}
+
+void SemanticBuilder::label_pop() {
+  const LabelEntry entry = label_stack_.back();
+  label_stack_.pop_back();
+  if (!entry.used) unused_labels_.push_back(entry.node);
+}
+
+void SemanticBuilder::jump_label(const LabelIdentifier& label) {
+  for (auto it = label_stack_.rbegin(); it != label_stack_.rend(); ++it) {
+    if (it->name == label.name.text) {
+      it->used = true;
+      return;
+    }
+  }
+}
+
+// ---- Calls and references ----
+
+void SemanticBuilder::call_begin(const CallExpression& call) {
+  if (!call.optional && is_specific_id(call.callee, "eval")) scoping_.add_scope_flags(current_scope_, sf::DirectEval);
+}
+
+void SemanticBuilder::reference(const IdentifierReference& ref, uint8_t flags) {
+  const ReferenceId id = scoping_.create_reference(Reference{current_node_, current_scope_, kNoId, flags});
+  ref.reference_id = to_cell(id);
+  unresolved_.push_back(UnresolvedReference{scoping_.names().intern(ref.name.text), id});
+}
+
+bool SemanticBuilder::resolve_one(const UnresolvedReference& entry) {
+  const uint32_t value_group = yf::Value | yf::Import;
+  const uint32_t type_group = yf::Class | yf::Import | yf::TypeImport | yf::TypeAlias | yf::Interface |
+                              yf::RegularEnum | yf::ConstEnum | yf::EnumMember | yf::TypeParameter |
+                              yf::NamespaceModule | yf::ValueModule;
+  const uint32_t namespace_group = yf::Namespace | yf::Import | yf::TypeImport;
+  const uint8_t f = scoping_.get_reference(entry.reference).flags;
+  for (ScopeId scope = scoping_.get_reference(entry.reference).scope_id; scope != kNoId;
+       scope = scoping_.scope_parent_id(scope)) {
+    if (!scoping_.scope_has_bindings(scope)) continue;
+    const SymbolId symbol = scoping_.get_binding(scope, entry.name);
+    if (symbol == kNoId) continue;
+    const uint32_t r = scoping_.symbol_flags(symbol);
+    const uint8_t value_flags = static_cast<uint8_t>(f & ~rf::Type);
+    uint8_t result;
+    if ((f & (rf::Read | rf::Write)) && (r & value_group)) {
+      result = value_flags;
+    } else if (!(f & (rf::Read | rf::Write)) && (f & rf::Namespace) && !(r & namespace_group) &&
+               !(f & rf::ValueAsType)) {
+      continue;
+    } else if (((f & rf::Type) && (r & type_group)) ||
+               ((f & rf::ValueAsType) && (r & (value_group | yf::TypeImport)))) {
+      result = (!(f & (rf::Read | rf::Write)) || !(r & value_group)) ? rf::Type : value_flags;
+    } else {
+      continue;
+    }
+    scoping_.set_reference_symbol(entry.reference, symbol, result);
+    scoping_.add_resolved_reference(symbol, entry.reference);
+    return true;
+  }
+  return false;
+}
+
+void SemanticBuilder::resolve_references() {
+  size_t kept = unresolved_start_;
+  for (size_t i = unresolved_start_; i < unresolved_.size(); ++i) {
+    if (!resolve_one(unresolved_[i])) unresolved_[kept++] = unresolved_[i];
+  }
+  unresolved_.resize(kept);
+}
+
+void SemanticBuilder::resolve_all_references() {
+  for (const UnresolvedReference& entry : unresolved_) {
+    if (!resolve_one(entry)) scoping_.add_root_unresolved_reference(entry.name, entry.reference);
+  }
+  unresolved_.clear();
+}
+
+}  // namespace jyr_semantic

@@ -1,0 +1,207 @@
+#pragma once
+// SemanticBuilder: analyses one parsed Program in a single walk and produces a Semantic: the node
+// table, the scoping tables (scopes, symbols, bindings, resolved references), the class table and
+// the unused labels, plus the errors found. It runs before every compilation of widget source, on
+// untrusted text: its time and memory are linear in the program, its recursion is bounded by the
+// stack budget ("Nesting is too deep"), and the caller's interrupt check is polled every 4096
+// nodes (an interrupted result is thrown away by the caller).
+//
+// The walk is jyr_ast::Visit; this class supplies its hooks: node and scope bookkeeping,
+// declaration binding with the redeclaration test, references created in visiting order and
+// resolved in batches (end of each parameter list, end of each catch parameter, end of the
+// program), labels, private names and direct-eval marks. The checks that run when a node is left
+// are supplied by the caller through `node_checks`.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/stack_budget.h"
+#include "vemla-safe/jyr/jyr_ast/ast.h"
+#include "vemla-safe/jyr/jyr_ast/visit.h"
+#include "vemla-safe/jyr/jyr_diagnostics/diagnostic.h"
+#include "vemla-safe/jyr/jyr_semantic/class_table.h"
+#include "vemla-safe/jyr/jyr_semantic/nodes.h"
+#include "vemla-safe/jyr/jyr_semantic/scoping.h"
+#include "vemla-safe/jyr/jyr_semantic/stats.h"
+
+namespace jyr_semantic {
+
+using InterruptCheck = std::function<bool()>;
+
+// The analysis result. It borrows the source text, the comments and the syntax tree.
+struct Semantic {
+  AstNodes nodes;
+  Scoping scoping;
+  ClassTable classes;
+  std::vector<NodeId> unused_labels;
+  std::string_view source_text;
+  const jyr_ast::Vec<jyr_ast::Comment>* comments = nullptr;
+  std::vector<jyr_span::Span> irregular_whitespaces;
+  jyr_span::SourceType source_type;
+
+  // What the compiler keeps: the scoping tables and the node table.
+  std::pair<Scoping, AstNodes> into_scoping_and_nodes() && {
+    return {std::move(scoping), std::move(nodes)};
+  }
+};
+
+struct SemanticBuildResult {
+  Semantic semantic;
+  jyr_diagnostics::ErrorList errors;
+  bool interrupted = false;
+};
+
+class SemanticBuilder;
+// Checks run when a node is left (and at the program's end) while check_syntax_error is set.
+using NodeChecks = void (*)(SemanticBuilder& builder, AstKind kind, const NodeHead& node);
+
+class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
+ public:
+  // ---- Configuration (set before build) ----
+  bool check_syntax_error = false;
+  InterruptCheck interrupt_check;
+  std::optional<Stats> stats;  // caller-given counts; counted when absent
+  double excess_capacity = 0.0;
+  std::optional<zw::StackBudget> stack_budget;  // a budget based at the caller's frame when absent
+  NodeChecks node_checks = nullptr;
+
+  // Analyses `program`; consumes the builder.
+  SemanticBuildResult build(const jyr_ast::Program& program) &&;
+
+  // ---- What checks read and do ----
+  void report_error(jyr_diagnostics::JyrDiagnostic diagnostic) { errors_.push_back(std::move(diagnostic)); }
+  // Asks the interrupt check (sticky once true).
+  bool poll_interrupt();
+  const AstNodes& nodes() const { return nodes_; }
+  const Scoping& scoping() const { return scoping_; }
+  const ClassTable& classes() const { return classes_; }
+  NodeId current_node_id() const { return current_node_; }
+  ScopeId current_scope_id() const { return current_scope_; }
+  std::optional<ClassId> current_class_id() const { return current_class_; }
+  jyr_span::SourceType source_type() const { return source_type_; }
+  std::string_view source_text() const { return source_text_; }
+  // The counts actually built (nodes, scopes, binding identifiers, references).
+  Stats built_counts() const;
+
+ private:
+  friend class jyr_ast::Visit<SemanticBuilder>;
+
+  struct UnresolvedReference {
+    NameId name;
+    ReferenceId reference;
+  };
+  struct LabelEntry {
+    std::string_view name;
+    NodeId node;
+    bool used;
+  };
+  // Per (var scope, name): the highest scope a `var` of the name was declared in below the var
+  // scope (scope ids are handed out in pre-order, so while scope S is open "a var of the name was
+  // hoisted out of S" is "that id >= S"), its symbol, and the sloppy block function of the name
+  // whose binding was hoisted into the var scope, with the block it came from.
+  struct Hoisted {
+    ScopeId var_max = kNoId;
+    SymbolId var_symbol = kNoId;
+    SymbolId fn_symbol = kNoId;
+    ScopeId fn_origin = kNoId;
+  };
+  // An open non-var scope binding a name, linked to the next outer one (innermost first).
+  struct LexicalRecord {
+    ScopeId scope;
+    uint32_t prev;
+  };
+
+  // ---- Walk hooks ----
+  void enter_node(AstKind kind, const NodeHead& node);
+  void leave_node(AstKind kind, const NodeHead& node);
+  void enter_scope(uint16_t flags, ScopeId& cell);
+  void leave_scope();
+  bool stopped() const { return interrupted_; }
+  void too_deep();
+  void program_begin(const jyr_ast::Program& program);
+  void program_end(const jyr_ast::Program& program);
+  void block_scope_entered();
+  uint32_t function_begin(const jyr_ast::Function& function);
+  void function_scope_begin(const jyr_ast::Function& function);
+  void function_end(const jyr_ast::Function&, uint32_t saved) { current_function_node_ = saved; }
+  uint32_t resolution_begin();
+  void resolution_end(uint32_t saved, bool run);
+  void bind_parameter(const jyr_ast::FormalParameter& parameter, const jyr_ast::FormalParameters& list);
+  void bind_parameter_rest(const jyr_ast::FormalParameterRest& rest, const jyr_ast::FormalParameters& list);
+  void bind_catch_parameter(const jyr_ast::CatchParameter& parameter);
+  void bind_declarator(const jyr_ast::VariableDeclarator& declarator);
+  void bind_import(const jyr_ast::BindingIdentifier& local);
+  uint32_t class_begin(const jyr_ast::Class& klass);
+  void class_scope_begin(const jyr_ast::Class& klass);
+  void class_body_begin(const jyr_ast::ClassBody& body);
+  void class_end(const jyr_ast::Class& klass, uint32_t saved);
+  void label_push(const jyr_ast::LabeledStatement& statement);
+  void label_pop();
+  void jump_label(const jyr_ast::LabelIdentifier& label);
+  void export_specifier_begin() { node_flags_ |= jyr_syntax::node_flags::ExportSpecifier; }
+  void export_specifier_end() { node_flags_ &= static_cast<uint8_t>(~jyr_syntax::node_flags::ExportSpecifier); }
+  void call_begin(const jyr_ast::CallExpression& call);
+  void yield_seen() { nodes_.add_flags(current_function_node_, jyr_syntax::node_flags::HasYield); }
+  void private_name(const jyr_ast::PrivateIdentifier& name, bool use);
+  void reference(const jyr_ast::IdentifierReference& reference, uint8_t flags);
+
+  // ---- Bookkeeping (builder.cpp) ----
+  bool resolve_one(const UnresolvedReference& entry);
+  void resolve_references();
+  void resolve_all_references();
+  void bind(ScopeId scope, NameId name, SymbolId symbol);
+  void unbind(ScopeId scope, NameId name);
+  bool is_var_scope(ScopeId scope) const;
+  ScopeId var_scope_of(ScopeId scope) const { return var_scope_[scope]; }
+  uint64_t hoisted_key(ScopeId var_scope, NameId name) const {
+    return (static_cast<uint64_t>(var_scope) << 32) | name;
+  }
+
+  // ---- Declaration binding (binder.cpp) ----
+  SymbolId check_redeclaration(ScopeId scope, jyr_span::Span span, NameId name, uint32_t excludes);
+  SymbolId declare_symbol(jyr_span::Span span, NameId name, ScopeId scope, uint32_t includes, uint32_t excludes);
+  SymbolId hoisted_lookup(ScopeId scope, NameId name) const;
+  SymbolId declare_lexical(const jyr_ast::BindingIdentifier& id, ScopeId scope, uint32_t includes, uint32_t excludes);
+  void cancel_block_function_hoist(ScopeId scope, NameId name);
+  void hoist_block_function(const jyr_ast::Function& function, SymbolId symbol, NameId name);
+  void bind_function_name(const jyr_ast::Function& function);
+  SymbolId bind_var_name(const jyr_ast::BindingIdentifier& id);
+  void bind_pattern_names(const jyr_ast::BindingPattern& pattern, uint32_t includes, uint32_t excludes);
+  const std::vector<const jyr_ast::BindingIdentifier*>& bound_names(const jyr_ast::BindingPattern& pattern);
+  void check_var_redeclaring_function(const jyr_ast::VariableDeclarator& declarator);
+  void mark_pure(const jyr_ast::VariableDeclarator& declarator);
+
+  AstNodes nodes_;
+  Scoping scoping_;
+  ClassTable classes_;
+  std::vector<NodeId> unused_labels_;
+  jyr_diagnostics::ErrorList errors_;
+  std::vector<UnresolvedReference> unresolved_;
+  size_t unresolved_start_ = 0;
+  std::vector<LabelEntry> label_stack_;
+  std::optional<ClassId> current_class_;
+  std::string_view source_text_;
+  jyr_span::SourceType source_type_;
+  NodeId current_node_ = 0;
+  ScopeId current_scope_ = 0;
+  NodeId current_function_node_ = 0;
+  uint8_t node_flags_ = 0;
+  bool interrupted_ = false;
+  uint32_t binding_identifiers_ = 0;
+
+  // Builder-only scope columns: the nearest var scope, and whether the scope is still open.
+  std::vector<ScopeId> var_scope_;
+  std::vector<uint8_t> open_;
+  std::vector<uint32_t> lexical_head_;  // by NameId: innermost LexicalRecord, or kNoId
+  std::vector<LexicalRecord> lexical_records_;
+  std::unordered_map<uint64_t, Hoisted> hoisted_;
+  std::vector<const jyr_ast::BindingIdentifier*> names_scratch_;
+  std::vector<jyr_ast::BindingPattern> pattern_stack_;
+};
+
+}  // namespace jyr_semantic

@@ -1,0 +1,45 @@
+#pragma once
+// NameTable: the names of one analysis, interned once each. A name's bytes are copied into one
+// byte arena (blocks that never move) and looked up through a map hashed with the process-keyed
+// identifier hasher, so widget names cannot steer bucket placement. Ids are dense from 0 in
+// first-intern order, which lets other tables index plain vectors by name.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "vemla-safe/jyr/jyr_span/ident.h"
+
+namespace jyr_semantic {
+
+using NameId = uint32_t;
+
+class NameTable {
+ public:
+  NameTable() = default;
+  NameTable(NameTable&&) noexcept = default;
+  NameTable& operator=(NameTable&&) noexcept = default;
+
+  // The id of `name`, interning a copy on first sight.
+  NameId intern(std::string_view name);
+  // The id of `name` when it was interned, else kNoId.
+  uint32_t find(std::string_view name) const;
+  std::string_view text(NameId id) const { return texts_[id]; }
+  uint32_t size() const { return static_cast<uint32_t>(texts_.size()); }
+  size_t memory_bytes() const;
+
+ private:
+  std::string_view copy(std::string_view name);
+
+  static constexpr size_t kBlock = 16 * 1024;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* cur_ = nullptr;
+  size_t left_ = 0;
+  size_t arena_bytes_ = 0;
+  std::vector<std::string_view> texts_;
+  std::unordered_map<std::string_view, NameId, jyr_span::IdentHash> ids_;
+};
+
+}  // namespace jyr_semantic

@@ -1,0 +1,37 @@
+#include "vemla-safe/jyr/jyr_semantic/nodes.h"
+
+#include "base/fatal.h"
+
+namespace jyr_semantic {
+
+uint32_t AstNodes::check(NodeId id) const {
+  ZW_ASSERT(id < nodes_.size(), "index out of bounds");
+  return id;
+}
+
+NodeId AstNodes::add_program_node(const NodeHead& program, ScopeId scope, uint8_t flags) {
+  ZW_ASSERT(parents_.empty(), "Program node must be the first node in the AST.");
+  program.node_id = jyr_syntax::to_cell(0);
+  parents_.push_back(0);
+  nodes_.push_back(AstNode{AstKind::Program, &program, scope});
+  flags_.push_back(flags);
+  return 0;
+}
+
+NodeId AstNodes::add_node(AstKind kind, const NodeHead& node, NodeId parent, ScopeId scope, uint8_t flags) {
+  ZW_ASSERT(nodes_.size() < jyr_syntax::kNoId, "NonMaxU32 cannot hold u32::MAX");
+  const NodeId id = static_cast<NodeId>(nodes_.size());
+  parents_.push_back(parent);
+  nodes_.push_back(AstNode{kind, &node, scope});
+  flags_.push_back(flags);
+  node.node_id = jyr_syntax::to_cell(id);
+  return id;
+}
+
+void AstNodes::reserve(uint32_t count) {
+  nodes_.reserve(nodes_.size() + count);
+  parents_.reserve(parents_.size() + count);
+  flags_.reserve(flags_.size() + count);
+}
+
+}  // namespace jyr_semantic

@@ -1,0 +1,58 @@
+#pragma once
+// AstNodes: the node table of one analysis. Every syntax node the builder enters gets a NodeId
+// (handed out in visiting order; the Program is 0 and its own parent) and one entry in each column:
+// its kind with a pointer to the node, the scope in force when it was entered, its parent and its
+// node flags. The pointers borrow the syntax tree, so the table must not outlive it.
+
+#include <cstdint>
+#include <vector>
+
+#include "vemla-safe/jyr/jyr_ast/ast.h"
+#include "vemla-safe/jyr/jyr_syntax/scope_flags.h"
+
+namespace jyr_semantic {
+
+using jyr_ast::AstKind;
+using jyr_ast::NodeHead;
+using jyr_syntax::NodeId;
+using jyr_syntax::ScopeId;
+
+struct AstNode {
+  AstKind kind = AstKind::Program;
+  const NodeHead* node = nullptr;
+  ScopeId scope_id = 0;
+
+  template <typename T>
+  const T& as() const {
+    return *static_cast<const T*>(node);
+  }
+};
+
+class AstNodes {
+ public:
+  uint32_t size() const { return static_cast<uint32_t>(nodes_.size()); }
+  // The Program node: must be the first; its id cell becomes NodeId 0.
+  NodeId add_program_node(const NodeHead& program, ScopeId scope, uint8_t flags);
+  // Any other node, with its parent; writes the new id into the node's cell.
+  NodeId add_node(AstKind kind, const NodeHead& node, NodeId parent, ScopeId scope, uint8_t flags);
+  void reserve(uint32_t count);
+
+  const AstNode& get_node(NodeId id) const { return nodes_[check(id)]; }
+  AstKind kind(NodeId id) const { return nodes_[check(id)].kind; }
+  NodeId parent_id(NodeId id) const { return parents_[check(id)]; }
+  AstKind parent_kind(NodeId id) const { return nodes_[parents_[check(id)]].kind; }
+  const AstNode& parent_node(NodeId id) const { return nodes_[parents_[check(id)]]; }
+  uint8_t flags(NodeId id) const { return flags_[check(id)]; }
+  void add_flags(NodeId id, uint8_t flags) { flags_[check(id)] |= flags; }
+  size_t memory_bytes() const {
+    return nodes_.capacity() * sizeof(AstNode) + parents_.capacity() * 4 + flags_.capacity();
+  }
+
+ private:
+  uint32_t check(NodeId id) const;
+  std::vector<AstNode> nodes_;
+  std::vector<NodeId> parents_;
+  std::vector<uint8_t> flags_;
+};
+
+}  // namespace jyr_semantic

@@ -1,0 +1,298 @@
+#include "vemla-safe/jyr/jyr_semantic/scoping.h"
+
+#include <algorithm>
+
+#include "base/fatal.h"
+
+namespace jyr_semantic {
+
+namespace sf = jyr_syntax::scope_flags;
+
+Scoping::Scoping() = default;
+Scoping::Scoping(Scoping&&) noexcept = default;
+Scoping& Scoping::operator=(Scoping&&) noexcept = default;
+Scoping::~Scoping() = default;
+
+uint32_t Scoping::check_scope(ScopeId id) const {
+  ZW_ASSERT(id < scope_parent_.size(), "index out of bounds");
+  return id;
+}
+
+uint32_t Scoping::check_symbol(SymbolId id) const {
+  ZW_ASSERT(id < symbol_flags_.size(), "index out of bounds");
+  return id;
+}
+
+// ---- Scopes ----
+
+ScopeId Scoping::add_scope(ScopeId parent, NodeId node, uint16_t flags) {
+  ZW_ASSERT(scope_parent_.size() < kNoId, "capacity exceeds index type range");
+  const ScopeId id = static_cast<ScopeId>(scope_parent_.size());
+  scope_parent_.push_back(parent);
+  scope_node_.push_back(node);
+  scope_flags_.push_back(flags);
+  binding_slot_.push_back(kNoId);
+  return id;
+}
+
+uint16_t Scoping::get_new_scope_flags(uint16_t flags, ScopeId parent) const {
+  if (scope_flags(parent) & sf::StrictMode) flags |= sf::StrictMode;
+  return flags;
+}
+
+// ---- Symbols ----
+
+SymbolId Scoping::create_symbol(Span span, NameId name, uint32_t flags, ScopeId scope, NodeId node) {
+  ZW_ASSERT(symbol_flags_.size() < kNoId, "capacity exceeds index type range");
+  const SymbolId id = static_cast<SymbolId>(symbol_flags_.size());
+  symbol_span_.push_back(span);
+  symbol_flags_.push_back(flags);
+  symbol_scope_.push_back(scope);
+  symbol_decl_.push_back(node);
+  symbol_name_.push_back(name);
+  resolved_head_.push_back(kNoId);
+  resolved_tail_.push_back(kNoId);
+  return id;
+}
+
+void Scoping::add_symbol_redeclaration(SymbolId id, uint32_t flags, NodeId node, Span span) {
+  check_symbol(id);
+  auto it = redeclarations_.find(id);
+  if (it != redeclarations_.end()) {
+    it->second.push_back(Redeclaration{span, flags, node});
+    return;
+  }
+  std::vector<Redeclaration> list;
+  list.reserve(2);
+  list.push_back(Redeclaration{symbol_span_[id], symbol_flags_[id], symbol_decl_[id]});
+  list.push_back(Redeclaration{span, flags, node});
+  redeclarations_.emplace(id, std::move(list));
+}
+
+const std::vector<Redeclaration>& Scoping::symbol_redeclarations(SymbolId id) const {
+  static const std::vector<Redeclaration> kEmpty;
+  check_symbol(id);
+  auto it = redeclarations_.find(id);
+  return it == redeclarations_.end() ? kEmpty : it->second;
+}
+
+// ---- Bindings ----
+
+Scoping::ScopeBindings& Scoping::bindings_of(ScopeId scope) {
+  uint32_t& slot = binding_slot_[check_scope(scope)];
+  if (slot == kNoId) {
+    slot = static_cast<uint32_t>(bindings_.size());
+    bindings_.emplace_back();
+  }
+  return bindings_[slot];
+}
+
+void Scoping::add_binding(ScopeId scope, NameId name, SymbolId symbol) {
+  ScopeBindings& b = bindings_of(scope);
+  if (b.map) {
+    (*b.map)[name] = symbol;
+    b.size = static_cast<uint32_t>(b.map->size());
+    return;
+  }
+  for (uint32_t i = 0; i < b.size; ++i) {
+    if (b.inline_[i].name == name) {
+      b.inline_[i].symbol = symbol;
+      return;
+    }
+  }
+  if (b.size < kInline) {
+    b.inline_[b.size++] = NameSymbol{name, symbol};
+    return;
+  }
+  b.map = std::make_unique<std::unordered_map<NameId, SymbolId>>();
+  b.map->reserve(kInline * 2);
+  for (uint32_t i = 0; i < b.size; ++i) b.map->emplace(b.inline_[i].name, b.inline_[i].symbol);
+  b.map->emplace(name, symbol);
+  b.size = static_cast<uint32_t>(b.map->size());
+}
+
+SymbolId Scoping::get_binding(ScopeId scope, NameId name) const {
+  const uint32_t slot = binding_slot_[check_scope(scope)];
+  if (slot == kNoId) return kNoId;
+  const ScopeBindings& b = bindings_[slot];
+  if (b.map) {
+    auto it = b.map->find(name);
+    return it == b.map->end() ? kNoId : it->second;
+  }
+  for (uint32_t i = 0; i < b.size; ++i) {
+    if (b.inline_[i].name == name) return b.inline_[i].symbol;
+  }
+  return kNoId;
+}
+
+bool Scoping::scope_has_binding(ScopeId scope, std::string_view name) const {
+  if (binding_slot_[check_scope(scope)] == kNoId) return false;
+  const uint32_t id = names_.find(name);
+  return id != kNoId && get_binding(scope, id) != kNoId;
+}
+
+void Scoping::remove_binding(ScopeId scope, NameId name) {
+  const uint32_t slot = binding_slot_[check_scope(scope)];
+  if (slot == kNoId) return;
+  ScopeBindings& b = bindings_[slot];
+  if (b.map) {
+    b.map->erase(name);
+    b.size = static_cast<uint32_t>(b.map->size());
+    return;
+  }
+  for (uint32_t i = 0; i < b.size; ++i) {
+    if (b.inline_[i].name == name) {
+      // Keep insertion order: shift the later entries down.
+      for (uint32_t j = i + 1; j < b.size; ++j) b.inline_[j - 1] = b.inline_[j];
+      --b.size;
+      return;
+    }
+  }
+}
+
+void Scoping::move_binding(ScopeId from, ScopeId to, NameId name) {
+  const SymbolId symbol = get_binding(from, name);
+  if (symbol == kNoId) return;
+  remove_binding(from, name);
+  add_binding(to, name, symbol);
+}
+
+void Scoping::move_all_bindings(ScopeId from, ScopeId to) {
+  uint32_t& from_slot = binding_slot_[check_scope(from)];
+  uint32_t& to_slot = binding_slot_[check_scope(to)];
+  ZW_ASSERT(to_slot == kNoId || bindings_[to_slot].size == 0, "moving bindings into a scope that binds names");
+  if (from_slot == kNoId) return;
+  to_slot = from_slot;
+  from_slot = kNoId;
+  for (const auto& [name, symbol] : scope_bindings(to)) symbol_scope_[symbol] = to;
+}
+
+std::vector<std::pair<NameId, SymbolId>> Scoping::scope_bindings(ScopeId scope) const {
+  std::vector<std::pair<NameId, SymbolId>> out;
+  const uint32_t slot = binding_slot_[check_scope(scope)];
+  if (slot == kNoId) return out;
+  const ScopeBindings& b = bindings_[slot];
+  if (b.map) {
+    out.assign(b.map->begin(), b.map->end());
+  } else {
+    for (uint32_t i = 0; i < b.size; ++i) out.emplace_back(b.inline_[i].name, b.inline_[i].symbol);
+  }
+  return out;
+}
+
+std::vector<SymbolId> Scoping::scope_symbol_ids(ScopeId scope) const {
+  std::vector<SymbolId> out;
+  for (const auto& [name, symbol] : scope_bindings(scope)) out.push_back(symbol);
+  return out;
+}
+
+// ---- References ----
+
+ReferenceId Scoping::create_reference(const Reference& reference) {
+  ZW_ASSERT(references_.size() < kNoId, "NonMaxU32 cannot hold u32::MAX");
+  const ReferenceId id = static_cast<ReferenceId>(references_.size());
+  references_.push_back(reference);
+  resolved_next_.push_back(kNoId);
+  return id;
+}
+
+const Reference& Scoping::get_reference(ReferenceId id) const {
+  ZW_ASSERT(id < references_.size(), "index out of bounds");
+  return references_[id];
+}
+
+void Scoping::set_reference_symbol(ReferenceId id, SymbolId symbol, uint8_t flags) {
+  ZW_ASSERT(id < references_.size(), "index out of bounds");
+  references_[id].symbol_id = symbol;
+  references_[id].flags = flags;
+}
+
+void Scoping::add_resolved_reference(SymbolId symbol, ReferenceId reference) {
+  check_symbol(symbol);
+  resolved_next_[reference] = kNoId;
+  if (resolved_tail_[symbol] == kNoId) {
+    resolved_head_[symbol] = reference;
+  } else {
+    resolved_next_[resolved_tail_[symbol]] = reference;
+  }
+  resolved_tail_[symbol] = reference;
+}
+
+std::vector<ReferenceId> Scoping::take_resolved_references(SymbolId symbol) {
+  std::vector<ReferenceId> out = resolved_references(symbol);
+  resolved_head_[symbol] = resolved_tail_[symbol] = kNoId;
+  for (ReferenceId r : out) {
+    references_[r].symbol_id = kNoId;
+    resolved_next_[r] = kNoId;
+  }
+  return out;
+}
+
+std::vector<ReferenceId> Scoping::resolved_references(SymbolId symbol) const {
+  std::vector<ReferenceId> out;
+  for_each_resolved_reference(symbol, [&](ReferenceId r) { out.push_back(r); });
+  return out;
+}
+
+void Scoping::add_root_unresolved_reference(NameId name, ReferenceId reference) {
+  if (root_index_.size() <= name) root_index_.resize(names_.size(), kNoId);
+  uint32_t& index = root_index_[name];
+  if (index == kNoId) {
+    index = static_cast<uint32_t>(root_unresolved_.size());
+    root_unresolved_.emplace_back(name, std::vector<ReferenceId>());
+  }
+  root_unresolved_[index].second.push_back(reference);
+}
+
+bool Scoping::is_root_unresolved(std::string_view name) const {
+  if (root_unresolved_.empty()) return false;
+  const uint32_t id = names_.find(name);
+  return id != kNoId && id < root_index_.size() && root_index_[id] != kNoId;
+}
+
+// ---- Capacity ----
+
+void Scoping::reserve(uint32_t symbols, uint32_t references, uint32_t scopes) {
+  const uint64_t sym_total = static_cast<uint64_t>(symbol_flags_.size()) + symbols;
+  ZW_ASSERT(sym_total <= 0xFFFFFFFFull, "capacity exceeds index type range");
+  if (symbols) {
+    symbol_span_.reserve(sym_total);
+    symbol_flags_.reserve(sym_total);
+    symbol_scope_.reserve(sym_total);
+    symbol_decl_.reserve(sym_total);
+    symbol_name_.reserve(sym_total);
+    resolved_head_.reserve(sym_total);
+    resolved_tail_.reserve(sym_total);
+  }
+  if (references) {
+    references_.reserve(references_.size() + references);
+    resolved_next_.reserve(resolved_next_.size() + references);
+  }
+  const uint64_t scope_total = static_cast<uint64_t>(scope_parent_.size()) + scopes;
+  ZW_ASSERT(scope_total <= 0xFFFFFFFFull, "capacity exceeds index type range");
+  if (scopes) {
+    scope_parent_.reserve(scope_total);
+    scope_node_.reserve(scope_total);
+    scope_flags_.reserve(scope_total);
+    binding_slot_.reserve(scope_total);
+  }
+}
+
+size_t Scoping::memory_bytes() const {
+  size_t n = names_.memory_bytes();
+  n += scope_parent_.capacity() * 4 + scope_node_.capacity() * 4 + scope_flags_.capacity() * 2 +
+       binding_slot_.capacity() * 4 + bindings_.capacity() * sizeof(ScopeBindings);
+  for (const ScopeBindings& b : bindings_) {
+    if (b.map) n += b.map->bucket_count() * sizeof(void*) + b.map->size() * 32;
+  }
+  n += symbol_span_.capacity() * sizeof(Span) + symbol_flags_.capacity() * 4 + symbol_scope_.capacity() * 4 +
+       symbol_decl_.capacity() * 4 + symbol_name_.capacity() * 4 + resolved_head_.capacity() * 4 +
+       resolved_tail_.capacity() * 4;
+  n += references_.capacity() * sizeof(Reference) + resolved_next_.capacity() * 4;
+  for (const auto& [id, list] : redeclarations_) n += 48 + list.capacity() * sizeof(Redeclaration);
+  for (const auto& [name, list] : root_unresolved_) n += sizeof(name) + 24 + list.capacity() * 4;
+  n += root_index_.capacity() * 4 + pure_functions_.size() * 24;
+  return n;
+}
+
+}  // namespace jyr_semantic

@@ -1,0 +1,174 @@
+#pragma once
+// Scoping: the scopes, symbols, bindings and references of one analysed program, and the main
+// thing the bytecode compiler reads. Flat columns addressed by 32-bit ids (jyr_syntax ids; kNoId
+// is an absent optional id), with no pointer into the syntax tree or the source: a scope, symbol
+// or reference names a syntax node by its NodeId. Scoping owns everything it holds and outlives
+// the tree.
+//
+// Names are interned once per analysis into the NameTable (one byte arena, keyed identifier hash),
+// so a binding is keyed by a 32-bit name id: a scope keeps up to eight bindings inline and moves
+// to a hash map beyond; resolution compares one u32 per binding. Nothing allocates per symbol or
+// per reference: resolved references form one intrusive list per symbol.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "vemla-safe/jyr/jyr_semantic/names.h"
+#include "vemla-safe/jyr/jyr_span/span.h"
+#include "vemla-safe/jyr/jyr_syntax/scope_flags.h"
+
+namespace jyr_semantic {
+
+using jyr_span::Span;
+using jyr_syntax::kNoId;
+using jyr_syntax::NodeId;
+using jyr_syntax::ReferenceId;
+using jyr_syntax::ScopeId;
+using jyr_syntax::SymbolId;
+
+// One identifier reference.
+struct Reference {
+  NodeId node_id = 0;
+  ScopeId scope_id = 0;          // the innermost scope at the reference; resolution starts there
+  SymbolId symbol_id = kNoId;    // kNoId while unresolved and for a global name
+  uint8_t flags = 0;             // ReferenceFlags
+};
+
+// One declaration of a symbol that was declared more than once.
+struct Redeclaration {
+  Span span;
+  uint32_t flags = 0;  // SymbolFlags given with that declaration
+  NodeId declaration = 0;
+};
+
+class Scoping {
+ public:
+  Scoping();
+  Scoping(Scoping&&) noexcept;
+  Scoping& operator=(Scoping&&) noexcept;
+  ~Scoping();
+
+  // ---- Names ----
+  NameTable& names() { return names_; }
+  const NameTable& names() const { return names_; }
+
+  // ---- Scopes ----
+  uint32_t scopes_len() const { return static_cast<uint32_t>(scope_parent_.size()); }
+  // Appends a scope (parent kNoId only for the program scope) with an empty bindings map.
+  ScopeId add_scope(ScopeId parent, NodeId node, uint16_t flags);
+  // `flags` plus StrictMode when `parent` is strict: strictness is inherited, no other flag is.
+  uint16_t get_new_scope_flags(uint16_t flags, ScopeId parent) const;
+  uint16_t scope_flags(ScopeId id) const { return scope_flags_[check_scope(id)]; }
+  ScopeId scope_parent_id(ScopeId id) const { return scope_parent_[check_scope(id)]; }
+  NodeId scope_node_id(ScopeId id) const { return scope_node_[check_scope(id)]; }
+  void add_scope_flags(ScopeId id, uint16_t flags) { scope_flags_[check_scope(id)] |= flags; }
+
+  // ---- Symbols ----
+  uint32_t symbols_len() const { return static_cast<uint32_t>(symbol_flags_.size()); }
+  // Appends a symbol; the caller binds it.
+  SymbolId create_symbol(Span span, NameId name, uint32_t flags, ScopeId scope, NodeId node);
+  Span symbol_span(SymbolId id) const { return symbol_span_[check_symbol(id)]; }
+  uint32_t symbol_flags(SymbolId id) const { return symbol_flags_[check_symbol(id)]; }
+  ScopeId symbol_scope_id(SymbolId id) const { return symbol_scope_[check_symbol(id)]; }
+  NodeId symbol_declaration(SymbolId id) const { return symbol_decl_[check_symbol(id)]; }
+  NameId symbol_name_id(SymbolId id) const { return symbol_name_[check_symbol(id)]; }
+  std::string_view symbol_name(SymbolId id) const { return names_.text(symbol_name_id(id)); }
+  void union_symbol_flag(SymbolId id, uint32_t flags) { symbol_flags_[check_symbol(id)] |= flags; }
+  void set_symbol_scope_id(SymbolId id, ScopeId scope) { symbol_scope_[check_symbol(id)] = scope; }
+  // Records a further declaration; the first call also records the symbol's own first one.
+  void add_symbol_redeclaration(SymbolId id, uint32_t flags, NodeId node, Span span);
+  // The symbol's declarations when it has more than one, else empty.
+  const std::vector<Redeclaration>& symbol_redeclarations(SymbolId id) const;
+
+  // ---- Bindings (one scope at a time) ----
+  void add_binding(ScopeId scope, NameId name, SymbolId symbol);
+  SymbolId get_binding(ScopeId scope, NameId name) const;  // kNoId when unbound
+  bool scope_has_binding(ScopeId scope, std::string_view name) const;
+  bool scope_has_bindings(ScopeId scope) const { return binding_slot_[check_scope(scope)] != kNoId; }
+  // Moves the name's binding (same symbol) from one scope to another; nothing when unbound.
+  void move_binding(ScopeId from, ScopeId to, NameId name);
+  void remove_binding(ScopeId scope, NameId name);
+  // Moves every binding of `from` to `to` (which must bind nothing yet) and the symbols with them.
+  void move_all_bindings(ScopeId from, ScopeId to);
+  // (name, symbol) pairs of a scope, in the map's own order.
+  std::vector<std::pair<NameId, SymbolId>> scope_bindings(ScopeId scope) const;
+  std::vector<SymbolId> scope_symbol_ids(ScopeId scope) const;
+
+  // ---- References ----
+  uint32_t references_len() const { return static_cast<uint32_t>(references_.size()); }
+  ReferenceId create_reference(const Reference& reference);
+  const Reference& get_reference(ReferenceId id) const;
+  void set_reference_symbol(ReferenceId id, SymbolId symbol, uint8_t flags);
+  // Appends the reference to the symbol's resolved list.
+  void add_resolved_reference(SymbolId symbol, ReferenceId reference);
+  // Drops every reference resolved to `symbol` (they become unresolved) and returns them in order.
+  std::vector<ReferenceId> take_resolved_references(SymbolId symbol);
+  std::vector<ReferenceId> resolved_references(SymbolId symbol) const;
+  template <typename F>
+  void for_each_resolved_reference(SymbolId symbol, F&& f) const {
+    for (uint32_t r = resolved_head_[check_symbol(symbol)]; r != kNoId; r = resolved_next_[r]) f(r);
+  }
+  void add_root_unresolved_reference(NameId name, ReferenceId reference);
+  // Names that no scope declares, in first-use order, with their references in order.
+  const std::vector<std::pair<NameId, std::vector<ReferenceId>>>& root_unresolved_references() const {
+    return root_unresolved_;
+  }
+  bool is_root_unresolved(std::string_view name) const;
+
+  // ---- Pure function symbols ----
+  void add_pure_function_symbol(SymbolId id) { pure_functions_.insert(id); }
+  bool is_pure_function_symbol(SymbolId id) const { return pure_functions_.count(id) != 0; }
+
+  // Room for that many more symbols, references and scopes without moving a column.
+  void reserve(uint32_t symbols, uint32_t references, uint32_t scopes);
+
+  // Approximate bytes held by the tables.
+  size_t memory_bytes() const;
+
+ private:
+  struct NameSymbol {
+    NameId name;
+    SymbolId symbol;
+  };
+  static constexpr uint32_t kInline = 8;
+  struct ScopeBindings {
+    uint32_t size = 0;
+    std::array<NameSymbol, kInline> inline_{};
+    std::unique_ptr<std::unordered_map<NameId, SymbolId>> map;  // all entries once past kInline
+  };
+
+  uint32_t check_scope(ScopeId id) const;
+  uint32_t check_symbol(SymbolId id) const;
+  ScopeBindings& bindings_of(ScopeId scope);
+
+  NameTable names_;
+  std::vector<ScopeId> scope_parent_;
+  std::vector<NodeId> scope_node_;
+  std::vector<uint16_t> scope_flags_;
+  std::vector<uint32_t> binding_slot_;  // index into bindings_, kNoId while the scope binds nothing
+  std::vector<ScopeBindings> bindings_;
+
+  std::vector<Span> symbol_span_;
+  std::vector<uint32_t> symbol_flags_;
+  std::vector<ScopeId> symbol_scope_;
+  std::vector<NodeId> symbol_decl_;
+  std::vector<NameId> symbol_name_;
+  std::vector<ReferenceId> resolved_head_;
+  std::vector<ReferenceId> resolved_tail_;
+
+  std::vector<Reference> references_;
+  std::vector<ReferenceId> resolved_next_;
+
+  std::unordered_map<SymbolId, std::vector<Redeclaration>> redeclarations_;
+  std::vector<std::pair<NameId, std::vector<ReferenceId>>> root_unresolved_;
+  std::vector<uint32_t> root_index_;  // by NameId: index into root_unresolved_, or kNoId
+  std::unordered_set<SymbolId> pure_functions_;
+};
+
+}  // namespace jyr_semantic
