@@ -200,3 +200,8 @@ if (process.argv.includes('--testdata')) {
   fs.writeFileSync(path.join(root, 'testdata/vemla/normalization_sequences.txt'), seqs.join('\n') + '\n');
   console.log('normalization_sequences.txt:', seqs.length - 1, 'sequences');
 }
+
+// ---------- kallix: the regular-expression engine's case folds and property tables ----------
+// Written to src/vemla-safe/kallix/ by kallix_tables.mjs; the tables above are unaffected.
+const { generateKallixTables } = await import('./kallix_tables.mjs');
+await generateKallixTables();

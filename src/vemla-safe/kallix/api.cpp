@@ -1,0 +1,247 @@
+// The matching entries of a compiled Regex: the budgeted exec_ascii / exec_utf16 of the RegExp
+// objects and the unbudgeted find / replace conveniences.
+
+#include <cstring>
+#include <string_view>
+
+#include "vemla-safe/kallix/compile.h"
+#include "vemla-safe/kallix/executor.h"
+
+namespace kallix {
+
+const std::vector<std::string>& Match::names() const {
+  static const std::vector<std::string> kNone;
+  return group_names ? *group_names : kNone;
+}
+
+namespace {
+
+template <class In>
+Match build_match(const Compiled& re, const Executor<In>& ex, uint32_t start, uint32_t end) {
+  Match m;
+  m.range = {start, end};
+  m.captures.reserve(re.groups);
+  for (const GroupState& g : ex.groups()) {
+    if (g.end == kUnset) m.captures.emplace_back();
+    else m.captures.push_back(MatchRange{g.start, g.end});
+  }
+  m.group_names = re.group_names;
+  return m;
+}
+
+// Moves p past one character of the input.
+template <class In>
+uint32_t next_position(const In& in, uint32_t p) {
+  uint32_t c = 0;
+  if (!in.next(p, c)) return p + 1;
+  return p;
+}
+
+// The next position at or after p where a match may begin, skipping what the start hint rules
+// out; false when none can (or the meter stopped while charging the skip).
+template <class In>
+bool next_candidate(const Compiled& re, const In& in, Executor<In>& ex, uint32_t& p, bool& none) {
+  const StartHint& h = re.program.hint;
+  none = false;
+  if (h.anchored_start && p != 0) {
+    none = true;
+    return true;
+  }
+  if (!h.prefix.empty() && sizeof(typename In::Unit) == 1) {
+    std::string_view hay(reinterpret_cast<const char*>(in.s), in.n);
+    size_t at = hay.find(h.prefix, p);
+    uint32_t to = at == std::string_view::npos ? in.n : static_cast<uint32_t>(at);
+    if (!ex.charge_skip(to - p)) return false;
+    if (at == std::string_view::npos) {
+      none = true;
+      return true;
+    }
+    p = to;
+    return true;
+  }
+  if (h.has_first) {
+    uint32_t q = p;
+    while (q < in.n) {
+      uint32_t r = q, c = 0;
+      in.next(r, c);
+      if (h.first.contains(c)) break;
+      q = r;
+    }
+    if (!ex.charge_skip(q - p)) return false;
+    p = q;
+    if (q == in.n) none = true;  // every match reads a first character
+  }
+  return true;
+}
+
+template <class In>
+ExecResult exec_with(const Compiled& re, In in, size_t start, bool sticky, const ExecBudget& budget) {
+  ExecResult r;
+  if (start > in.n) return r;
+  Executor<In> ex(re, in, budget);
+  uint32_t p = static_cast<uint32_t>(start), end = 0;
+  bool matched = false;
+  if (sticky) {
+    matched = ex.attempt(p, end);
+  } else {
+    for (;;) {
+      bool none;
+      if (!next_candidate(re, in, ex, p, none)) break;
+      if (none) break;
+      if (ex.attempt(p, end)) {
+        matched = true;
+        break;
+      }
+      if (ex.meter().stopped() || p >= in.n) break;
+      uint32_t next = next_position(in, p);
+      // After a failed leading unbounded run, later starts up to its reach try a subset of the
+      // same ends in the same state.
+      if (re.program.leading_run && ex.run_reach() > next) next = ex.run_reach();
+      p = next;
+    }
+  }
+  if (ex.meter().stopped()) {
+    r.kind = ExecResult::Kind::Stopped;
+    r.stop = *ex.meter().stopped();
+    return r;
+  }
+  if (matched) {
+    r.kind = ExecResult::Kind::Matched;
+    r.match = build_match(re, ex, p, end);
+  }
+  return r;
+}
+
+// Successive matches over UTF-8 text with the unlimited budget; an empty match moves one
+// character on.
+std::vector<Match> all_matches(const Compiled& re, std::string_view text, bool only_first) {
+  std::vector<Match> out;
+  Utf8Input in{reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size())};
+  ExecBudget budget = ExecBudget::unlimited();
+  size_t start = 0;
+  while (start <= text.size()) {
+    ExecResult r = exec_with(re, in, start, false, budget);
+    if (!r.matched()) break;
+    Match m = std::move(*r.match);
+    size_t s = m.range.start, e = m.range.end;
+    out.push_back(std::move(m));
+    if (only_first) break;
+    if (e != s) {
+      start = e;
+    } else {
+      if (e >= text.size()) break;
+      start = next_position(in, static_cast<uint32_t>(e));
+    }
+  }
+  return out;
+}
+
+void expand_replacement(std::string_view tpl, const Match& m, std::string_view text, std::string& out) {
+  auto group_text = [&](size_t n) {
+    if (n == 0) {
+      out.append(text.substr(m.range.start, m.range.end - m.range.start));
+    } else if (n <= m.captures.size() && m.captures[n - 1]) {
+      const MatchRange& g = *m.captures[n - 1];
+      out.append(text.substr(g.start, g.end - g.start));
+    }
+  };
+  for (size_t i = 0; i < tpl.size(); ++i) {
+    char c = tpl[i];
+    if (c != '$' || i + 1 == tpl.size()) {
+      out += c;
+      continue;
+    }
+    char d = tpl[i + 1];
+    if (d == '$') {
+      out += '$';
+      ++i;
+    } else if (d >= '0' && d <= '9') {
+      size_t j = i + 1, n = 0;
+      bool over = false;
+      while (j < tpl.size() && tpl[j] >= '0' && tpl[j] <= '9') {
+        n = n * 10 + static_cast<size_t>(tpl[j] - '0');
+        ++j;
+        if (n > 65535) {
+          over = true;
+          break;
+        }
+      }
+      if (!over) group_text(n);
+      i = j - 1;
+    } else if (d == '{') {
+      size_t close = tpl.find('}', i + 2);
+      if (close == std::string_view::npos) {
+        out.append(tpl.substr(i));
+        break;
+      }
+      std::string_view name = tpl.substr(i + 2, close - i - 2);
+      const auto& names = m.names();
+      if (!name.empty()) {
+        for (size_t g = 0; g < names.size(); ++g) {
+          if (names[g] == name) {
+            group_text(g + 1);
+            break;
+          }
+        }
+      }
+      i = close;
+    } else {
+      out += '$';
+    }
+  }
+}
+
+}  // namespace
+
+ExecResult Regex::exec_ascii(const uint8_t* text, size_t length, size_t start, bool sticky,
+                             const ExecBudget& budget) const {
+  return exec_with(*c_, AsciiInput{text, static_cast<uint32_t>(length)}, start, sticky, budget);
+}
+
+ExecResult Regex::exec_utf16(const uint16_t* units, size_t length, size_t start, bool sticky,
+                             const ExecBudget& budget) const {
+  if (c_->flags.unicode) {
+    return exec_with(*c_, Utf16PairsInput{units, static_cast<uint32_t>(length)}, start, sticky, budget);
+  }
+  return exec_with(*c_, Utf16UnitsInput{units, static_cast<uint32_t>(length)}, start, sticky, budget);
+}
+
+std::optional<Match> Regex::find_ascii(std::string_view text) const {
+  ExecResult r = exec_with(*c_, AsciiInput{reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size())},
+                           0, false, ExecBudget::unlimited());
+  return std::move(r.match);
+}
+
+std::optional<Match> Regex::find(std::string_view utf8) const {
+  auto all = all_matches(*c_, utf8, true);
+  if (all.empty()) return std::nullopt;
+  return std::move(all[0]);
+}
+
+std::vector<Match> Regex::find_all(std::string_view utf8) const { return all_matches(*c_, utf8, false); }
+
+std::string Regex::replace(std::string_view utf8, std::string_view replacement) const {
+  auto m = find(utf8);
+  if (!m) return std::string(utf8);
+  std::string out;
+  out.reserve(utf8.size());
+  out.append(utf8.substr(0, m->range.start));
+  expand_replacement(replacement, *m, utf8, out);
+  out.append(utf8.substr(m->range.end));
+  return out;
+}
+
+std::string Regex::replace_all(std::string_view utf8, std::string_view replacement) const {
+  std::string out;
+  out.reserve(utf8.size());
+  size_t copied = 0;
+  for (const Match& m : all_matches(*c_, utf8, false)) {
+    out.append(utf8.substr(copied, m.range.start - copied));
+    expand_replacement(replacement, m, utf8, out);
+    copied = m.range.end;
+  }
+  out.append(utf8.substr(copied));
+  return out;
+}
+
+}  // namespace kallix

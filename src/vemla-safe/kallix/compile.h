@@ -1,0 +1,77 @@
+#pragma once
+// The compile entry and the compiled pattern. `Regex::from_code_points` turns a RegExp's
+// pattern (WTF-8) and flag byte into an immutable matcher program, a syntax error with its exact
+// message, or `Interrupted` when the compile budget's poll asked to stop. A `Regex` is a cheap
+// shared handle: copies share one program, which no match ever changes.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "vemla-safe/kallix/budget.h"
+#include "vemla-safe/kallix/compile_budget.h"
+#include "vemla-safe/kallix/flags.h"
+#include "vemla-safe/kallix/match.h"
+#include "vemla-safe/kallix/parse.h"
+#include "vemla-safe/kallix/program.h"
+
+namespace kallix {
+
+// The combined nesting depth of "(" and "[" on the raw pattern bytes; "[" counts only with the v
+// flag (without it classes do not nest). RegExp creation refuses a result above 256.
+size_t pattern_nesting_depth(std::string_view pattern, bool unicode_sets);
+inline constexpr size_t kMaxNestingDepth = 256;
+
+struct Compiled {
+  Program program;
+  Flags flags;
+  uint32_t groups = 0;
+  uint32_t loops = 0;
+  std::shared_ptr<const std::vector<std::string>> group_names;
+};
+
+class Regex {
+ public:
+  // A RegExp pattern with its flag byte (d 0x40, g 0x01, i 0x02, m 0x04, s 0x08, u 0x10,
+  // v 0x80, y 0x20).
+  static zw::Result<Regex, parse::Error> from_code_points(std::string_view wtf8, uint8_t flag_byte,
+                                                          CompileBudget* budget = nullptr);
+  // A pattern as UTF-8 text with no flags.
+  static zw::Result<Regex, parse::Error> from_text(std::string_view utf8, CompileBudget* budget = nullptr);
+
+  const Flags& flags() const { return c_->flags; }
+  uint32_t groups() const { return c_->groups; }
+  uint32_t loops() const { return c_->loops; }
+  const std::vector<std::string>& group_names() const { return *c_->group_names; }
+  const Program& program() const { return c_->program; }
+  size_t byte_size() const;
+
+  // The two budgeted entries of the RegExp objects. ASCII text is matched byte by byte; other
+  // text as UTF-16 (pairs joined under u/v). A start above the length gives no match at once.
+  ExecResult exec_ascii(const uint8_t* text, size_t length, size_t start, bool sticky, const ExecBudget& budget) const;
+  ExecResult exec_utf16(const uint16_t* units, size_t length, size_t start, bool sticky,
+                        const ExecBudget& budget) const;
+
+  // Unbudgeted conveniences over UTF-8 (or ASCII) text, positions in bytes.
+  std::optional<Match> find_ascii(std::string_view text) const;
+  std::optional<Match> find(std::string_view utf8) const;
+  std::vector<Match> find_all(std::string_view utf8) const;
+  std::string replace(std::string_view utf8, std::string_view replacement) const;
+  std::string replace_all(std::string_view utf8, std::string_view replacement) const;
+
+ private:
+  explicit Regex(std::shared_ptr<const Compiled> c) : c_(std::move(c)) {}
+  static zw::Result<Regex, parse::Error> compile(const std::vector<uint32_t>& units, Flags flags,
+                                                 CompileBudget* budget);
+  std::shared_ptr<const Compiled> c_;
+};
+
+// Escapes the fourteen syntax characters $ ( ) * + . ? [ \ ] ^ { | } with a backslash.
+std::string escape(std::string_view text);
+
+}  // namespace kallix

@@ -1,0 +1,490 @@
+#pragma once
+// The backtracking executor (internal to the module; api.cpp instantiates it once per input
+// kind). One attempt runs the program from a position with an explicit backtrack stack of
+// 16-byte entries; only lookaround nesting recurses (at most 256 levels, the parser's bound).
+// Every dispatch, back-reference and run is charged to the meter before it runs; a stop fails
+// the attempt and the caller reports the stop.
+
+#include <cstdint>
+#include <vector>
+
+#include "base/fatal.h"
+#include "vemla-safe/kallix/budget.h"
+#include "vemla-safe/kallix/compile.h"
+#include "vemla-safe/kallix/fold.h"
+#include "vemla-safe/kallix/input.h"
+#include "vemla-safe/kallix/program.h"
+
+namespace kallix {
+
+inline constexpr uint32_t kUnset = UINT32_MAX;
+
+struct GroupState {
+  uint32_t start = kUnset;
+  uint32_t end = kUnset;
+};
+static_assert(sizeof(GroupState) == 8, "a group state is 8 bytes");
+
+#define KALLIX_ENTRY_KINDS(X)                                   \
+  X(Floor)        /* bottom of a run's stack */                 \
+  X(Resume)       /* a: pc, b: position */                      \
+  X(RestoreGroup) /* a: group, b: start, c: end */              \
+  X(RestoreOpen)  /* a: group, b: open position */              \
+  X(RestoreLoop)  /* a: loop id, b: count, c: entry position */ \
+  X(GreedyRun)    /* a: pc of the Run, b: stop position, c: current end */ \
+  X(LazyRun)      /* a: pc of the Run, b: count, c: current end */ \
+  X(TrieRetry)    /* a: pc, b: start, c: depth bound */
+
+enum class EntryKind : uint8_t {
+#define KALLIX_X(name) name,
+  KALLIX_ENTRY_KINDS(KALLIX_X)
+#undef KALLIX_X
+};
+
+struct Entry {
+  EntryKind kind;
+  uint8_t pad[3];
+  uint32_t a, b, c;
+};
+static_assert(sizeof(Entry) == 16, "a backtrack entry is 16 bytes");
+
+inline bool is_line_terminator(uint32_t c) { return c == 0x0A || c == 0x0D || c == 0x2028 || c == 0x2029; }
+inline bool is_word_char(uint32_t c, bool unicode_icase) {
+  return (c < 0x80 && ((c | 0x20) - 'a' < 26 || c - '0' < 10 || c == '_')) ||
+         (unicode_icase && (c == 0x017F || c == 0x212A));
+}
+
+template <class In>
+class Executor {
+ public:
+  Executor(const Compiled& re, In in, const ExecBudget& budget)
+      : re_(re), p_(re.program), in_(in), meter_(budget), groups_(re.groups), opens_(re.groups, kUnset),
+        loop_count_(re.loops, 0), loop_entry_(re.loops, kUnset) {
+    stack_.reserve(64);
+  }
+
+  Meter& meter() { return meter_; }
+  const std::vector<GroupState>& groups() const { return groups_; }
+  uint32_t run_reach() const { return run_reach_; }
+
+  // One attempt at `start`; on a match, `end` and the group states hold it.
+  bool attempt(uint32_t start, uint32_t& end) {
+    for (GroupState& g : groups_) g = GroupState{};
+    run_reach_ = start;
+    attempt_start_ = start;
+    return run<false>(0, start, end);
+  }
+
+  // Charges skipped start positions (1 step per 64 units); false when the meter stopped.
+  bool charge_skip(uint64_t units) {
+    skipped_ += units;
+    if (skipped_ < 64) return true;
+    uint64_t n = skipped_ / 64;
+    skipped_ %= 64;
+    return meter_.charge(n, stack_.size());
+  }
+
+ private:
+  template <bool Back>
+  bool read(uint32_t& pos, uint32_t& c) const {
+    return Back ? in_.prev(pos, c) : in_.next(pos, c);
+  }
+
+  bool char_matches(const Insn& in, uint32_t c) const {
+    switch (in.op) {
+      case Op::Char:
+        return c == in.a;
+      case Op::CharSet: {
+        const uint32_t* s = &p_.char_sets[size_t{in.a} * 4];
+        return c == s[0] || c == s[1] || c == s[2] || c == s[3];
+      }
+      case Op::Bracket:
+        return p_.classes[in.a].contains(c) != ((in.flags & kInvert) != 0);
+      case Op::Any:
+        return true;
+      case Op::AnyExceptLineTerminator:
+        return !is_line_terminator(c);
+      default:
+        zw::fatal("kallix: a run over an instruction that matches no character");
+    }
+  }
+
+  bool push(EntryKind k, uint32_t a, uint32_t b, uint32_t c) {
+    stack_.push_back(Entry{k, {0, 0, 0}, a, b, c});
+    return true;
+  }
+
+  void set_group(uint32_t g, uint32_t start, uint32_t end) {
+    push(EntryKind::RestoreGroup, g, groups_[g].start, groups_[g].end);
+    groups_[g] = GroupState{start, end};
+  }
+
+  template <bool Back>
+  bool backref(const Insn& in, uint32_t& pos) {
+    const std::vector<uint32_t>& list = p_.backref_lists[in.a];
+    const GroupState* g = nullptr;
+    for (uint32_t n : list) {
+      if (n >= 1 && n <= groups_.size() && groups_[n - 1].end != kUnset) {
+        g = &groups_[n - 1];
+        break;
+      }
+    }
+    if (!g) return true;  // a group that took no part matches empty
+    uint32_t len = g->end - g->start;
+    if (!meter_.charge(len, stack_.size())) return false;
+    uint32_t at;
+    if (Back) {
+      if (pos < len) return false;
+      at = pos - len;
+    } else {
+      if (in_.n - pos < len) return false;
+      at = pos;
+    }
+    if (!(in.flags & kIcase)) {
+      for (uint32_t i = 0; i < len; ++i) {
+        if (in_.s[at + i] != in_.s[g->start + i]) return false;
+      }
+    } else {
+      bool unicode = re_.flags.unicode;
+      uint32_t x = at, y = g->start, xe = at + len, ye = g->end;
+      while (x < xe && y < ye) {
+        uint32_t a = 0, b = 0;
+        in_.next(x, a);
+        in_.next(y, b);
+        if (a != b && fold(a, unicode) != fold(b, unicode)) return false;
+      }
+      if (x != xe || y != ye) return false;
+    }
+    pos = Back ? at : at + len;
+    return true;
+  }
+
+  // Walks the trie from pos; pushes the deepest accepting end below `bound` characters.
+  template <bool Back>
+  bool string_set(uint32_t pc, uint32_t start, uint32_t bound, uint32_t& pos) {
+    const Insn& in = p_.insns[pc];
+    const Trie& t = p_.tries[in.a];
+    bool icase = in.flags & kIcase;
+    uint32_t node = 0, depth = 0, p = start, best_pos = 0, best_depth = 0, c = 0;
+    bool found = false;
+    while (depth < bound) {
+      if (!read<Back>(p, c)) break;
+      if (icase) c = simple_fold(c);
+      node = t.step(node, c);
+      if (node == UINT32_MAX) break;
+      ++depth;
+      if (t.nodes[node].accept) {
+        found = true;
+        best_pos = p;
+        best_depth = depth;
+      }
+    }
+    if (!meter_.charge(depth, stack_.size())) return false;
+    if (!found) return false;
+    if (best_depth > 1) push(EntryKind::TrieRetry, pc, start, best_depth);
+    pos = best_pos;
+    return true;
+  }
+
+  template <bool Back>
+  bool run(uint32_t pc, uint32_t pos, uint32_t& end);
+
+  const Compiled& re_;
+  const Program& p_;
+  In in_;
+  Meter meter_;
+  std::vector<Entry> stack_;
+  std::vector<GroupState> groups_;
+  std::vector<uint32_t> opens_;
+  std::vector<uint32_t> loop_count_;
+  std::vector<uint32_t> loop_entry_;
+  std::vector<GroupState> scratch_;  // group states saved around lookaround bodies
+  uint32_t run_reach_ = 0;
+  uint32_t attempt_start_ = 0;
+  uint64_t skipped_ = 0;
+};
+
+template <class In>
+template <bool Back>
+bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
+  const size_t floor = stack_.size();
+  push(EntryKind::Floor, 0, 0, 0);
+  const Insn* insns = p_.insns.data();
+  for (;;) {
+    if (__builtin_expect(!meter_.charge(1, stack_.size()), 0)) goto fail;
+    {
+      const Insn& in = insns[pc];
+      switch (in.op) {
+        case Op::Char:
+        case Op::CharSet:
+        case Op::Bracket:
+        case Op::Any:
+        case Op::AnyExceptLineTerminator: {
+          uint32_t c = 0;
+          if (!read<Back>(pos, c) || !char_matches(in, c)) goto fail;
+          ++pc;
+          continue;
+        }
+        case Op::AssertStart: {
+          if (pos == 0) {
+            ++pc;
+            continue;
+          }
+          uint32_t q = pos, c = 0;
+          if ((in.flags & kMultiline) && in_.prev(q, c) && is_line_terminator(c)) {
+            ++pc;
+            continue;
+          }
+          goto fail;
+        }
+        case Op::AssertEnd: {
+          if (pos == in_.n) {
+            ++pc;
+            continue;
+          }
+          uint32_t q = pos, c = 0;
+          if ((in.flags & kMultiline) && in_.next(q, c) && is_line_terminator(c)) {
+            ++pc;
+            continue;
+          }
+          goto fail;
+        }
+        case Op::WordBoundary: {
+          bool ui = in.flags & kUnicodeIcase;
+          uint32_t q = pos, c = 0;
+          bool a = in_.prev(q, c) && is_word_char(c, ui);
+          q = pos;
+          bool b = in_.next(q, c) && is_word_char(c, ui);
+          if ((a != b) == ((in.flags & kInvert) != 0)) goto fail;
+          ++pc;
+          continue;
+        }
+        case Op::Open:
+          push(EntryKind::RestoreOpen, in.a, opens_[in.a], 0);
+          opens_[in.a] = pos;
+          ++pc;
+          continue;
+        case Op::Close: {
+          uint32_t o = opens_[in.a];
+          set_group(in.a, o < pos ? o : pos, o < pos ? pos : o);
+          ++pc;
+          continue;
+        }
+        case Op::BackRef:
+          if (!backref<Back>(in, pos)) goto fail;
+          ++pc;
+          continue;
+        case Op::Jump:
+          pc = in.a;
+          continue;
+        case Op::Split:
+          push(EntryKind::Resume, in.b, pos, 0);
+          pc = in.a;
+          continue;
+        case Op::Look: {
+          size_t saved = scratch_.size();
+          for (uint32_t g = in.b; g < in.c; ++g) scratch_.push_back(groups_[g]);
+          uint32_t body_end;
+          bool matched = (in.flags & kBackwards) ? run<true>(pc + 1, pos, body_end) : run<false>(pc + 1, pos, body_end);
+          if (meter_.stopped()) {
+            scratch_.resize(saved);
+            goto fail;
+          }
+          if (in.flags & kNegate) {
+            for (uint32_t g = in.b; g < in.c; ++g) groups_[g] = scratch_[saved + (g - in.b)];
+            scratch_.resize(saved);
+            if (matched) goto fail;
+          } else {
+            if (!matched) {
+              scratch_.resize(saved);
+              goto fail;
+            }
+            // The body's captures stay; backtracking past the assertion puts the old ones back.
+            for (uint32_t g = in.b; g < in.c; ++g) {
+              const GroupState& old = scratch_[saved + (g - in.b)];
+              if (old.start != groups_[g].start || old.end != groups_[g].end) {
+                push(EntryKind::RestoreGroup, g, old.start, old.end);
+              }
+            }
+            scratch_.resize(saved);
+            if (!meter_.charge(in.c - in.b, stack_.size())) goto fail;
+          }
+          pc = in.a;
+          continue;
+        }
+        case Op::LookEnd:
+        case Op::Goal:
+          end = pos;
+          stack_.resize(floor);
+          return true;
+        case Op::LoopEnter:
+          push(EntryKind::RestoreLoop, in.a, loop_count_[in.a], loop_entry_[in.a]);
+          loop_count_[in.a] = 0;
+          ++pc;
+          continue;
+        case Op::LoopHead: {
+          const LoopFields& f = p_.loops[in.c];
+          uint32_t count = loop_count_[in.a];
+          if (count < f.min) {
+            ++pc;
+          } else if (count >= f.max) {
+            pc = in.b;
+          } else if (f.greedy) {
+            push(EntryKind::Resume, in.b, pos, 0);
+            ++pc;
+          } else {
+            push(EntryKind::Resume, pc + 1, pos, 0);
+            pc = in.b;
+          }
+          continue;
+        }
+        case Op::LoopIter:
+          push(EntryKind::RestoreLoop, in.a, loop_count_[in.a], loop_entry_[in.a]);
+          loop_entry_[in.a] = pos;
+          ++pc;
+          continue;
+        case Op::LoopBack: {
+          const LoopFields& f = p_.loops[in.c];
+          uint32_t count = loop_count_[in.a];
+          // An iteration past the minimum that matched empty fails.
+          if (pos == loop_entry_[in.a] && count >= f.min) goto fail;
+          push(EntryKind::RestoreLoop, in.a, count, loop_entry_[in.a]);
+          if (count != UINT32_MAX) loop_count_[in.a] = count + 1;
+          pc = in.b;
+          continue;
+        }
+        case Op::ClearGroups: {
+          if (!meter_.charge(in.b - in.a, stack_.size())) goto fail;
+          for (uint32_t g = in.a; g < in.b; ++g) {
+            if (groups_[g].end != kUnset || groups_[g].start != kUnset) set_group(g, kUnset, kUnset);
+          }
+          ++pc;
+          continue;
+        }
+        case Op::Run: {
+          const LoopFields& f = p_.loops[in.a];
+          const Insn& m = insns[pc + 1];
+          uint32_t start = pos, n = 0, c = 0;
+          while (n < f.min) {
+            uint32_t q = pos;
+            if (!read<Back>(q, c) || !char_matches(m, c)) break;
+            pos = q;
+            ++n;
+          }
+          uint32_t scanned = Back ? start - pos : pos - start;
+          if (n < f.min) {
+            meter_.charge(scanned, stack_.size());
+            goto fail;
+          }
+          if (f.greedy) {
+            uint32_t stop = pos;
+            while (n < f.max) {
+              uint32_t q = pos;
+              if (!read<Back>(q, c) || !char_matches(m, c)) break;
+              pos = q;
+              ++n;
+            }
+            scanned = Back ? start - pos : pos - start;
+            if (!meter_.charge(scanned, stack_.size())) goto fail;
+            if (pc == 0 && start == attempt_start_) run_reach_ = pos;
+            if (pos != stop) push(EntryKind::GreedyRun, pc, stop, pos);
+          } else {
+            if (!meter_.charge(scanned, stack_.size())) goto fail;
+            if (n < f.max) push(EntryKind::LazyRun, pc, n, pos);
+          }
+          pc += 2;
+          continue;
+        }
+        case Op::StringSet:
+          if (!string_set<Back>(pc, pos, UINT32_MAX, pos)) goto fail;
+          ++pc;
+          continue;
+      }
+      zw::fatal("kallix: executor met an unknown instruction");
+    }
+  fail:
+    // Backtrack: undo entries down to the next place to resume.
+    for (;;) {
+      Entry& e = stack_.back();
+      switch (e.kind) {
+        case EntryKind::Floor:
+          stack_.pop_back();
+          return false;
+        case EntryKind::Resume:
+          pc = e.a;
+          pos = e.b;
+          stack_.pop_back();
+          break;
+        case EntryKind::RestoreGroup:
+          groups_[e.a] = GroupState{e.b, e.c};
+          stack_.pop_back();
+          continue;
+        case EntryKind::RestoreOpen:
+          opens_[e.a] = e.b;
+          stack_.pop_back();
+          continue;
+        case EntryKind::RestoreLoop:
+          loop_count_[e.a] = e.b;
+          loop_entry_[e.a] = e.c;
+          stack_.pop_back();
+          continue;
+        case EntryKind::GreedyRun: {
+          if (meter_.stopped()) {
+            stack_.pop_back();
+            continue;
+          }
+          // Give back one character (a pair is one character), never past the stop position.
+          uint32_t cur = e.c, c = 0;
+          if (Back) {
+            in_.next(cur, c);
+            if (cur > e.b) cur = e.b;
+          } else {
+            in_.prev(cur, c);
+            if (cur < e.b) cur = e.b;
+          }
+          pc = e.a + 2;
+          pos = cur;
+          if (cur == e.b) stack_.pop_back();
+          else e.c = cur;
+          break;
+        }
+        case EntryKind::LazyRun: {
+          if (meter_.stopped()) {
+            stack_.pop_back();
+            continue;
+          }
+          // Take one more character on demand.
+          const LoopFields& f = p_.loops[insns[e.a].a];
+          uint32_t q = e.c, c = 0;
+          if (!meter_.charge(1, stack_.size()) || !read<Back>(q, c) || !char_matches(insns[e.a + 1], c)) {
+            stack_.pop_back();
+            continue;
+          }
+          uint32_t n = e.b + 1;
+          pc = e.a + 2;
+          pos = q;
+          if (n < f.max) {
+            e.b = n;
+            e.c = q;
+          } else {
+            stack_.pop_back();
+          }
+          break;
+        }
+        case EntryKind::TrieRetry: {
+          uint32_t rpc = e.a, start = e.b, bound = e.c - 1;
+          stack_.pop_back();
+          if (meter_.stopped()) continue;
+          uint32_t q;
+          if (!string_set<Back>(rpc, start, bound, q)) continue;
+          pc = rpc + 1;
+          pos = q;
+          break;
+        }
+      }
+      break;
+    }
+  }
+}
+
+}  // namespace kallix
