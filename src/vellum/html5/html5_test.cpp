@@ -355,6 +355,17 @@ TEST(Parse, EmptyInput) {
   EXPECT_EQ(o.errors.size(), 1u);
 }
 
+// The document record sits outside the node arena; a copied parse result owns its own.
+TEST(Parse, CopiedOutputOwnsItsDocument) {
+  ParseOutput a = parse("<!DOCTYPE html><p>x");
+  ParseOutput b = a;
+  b.nodes[0].document_mut().name = "changed";
+  EXPECT_EQ(a.nodes[0].document().name, "html");
+  EXPECT_EQ(b.nodes[0].document().children, a.nodes[0].document().children);
+  ParseOutput c = std::move(b);
+  EXPECT_EQ(c.nodes[0].document().name, "changed");
+}
+
 TEST(Parse, DoctypeOnly) {
   ParseOutput o = parse("<!DOCTYPE html>");
   EXPECT_EQ(o.nodes[0].document().document_mode, 0u);

@@ -21,13 +21,21 @@ struct SourcePos {
   bool operator==(const SourcePos&) const = default;
 };
 
+// The most input one parse reads: offsets and lengths in spans and source positions are 32-bit,
+// which keeps the records of a large tree small. The parse entry and the tokenizer stop at this
+// bound and say so.
+inline constexpr uint64_t kMaxInputBytes = UINT32_MAX;
+
 // A span of the parser's input, or nothing (present == 0).
 struct Html5StringPiece {
-  uint64_t present = 0;
-  uint64_t offset = 0;
-  uint64_t length = 0;
+  uint32_t present = 0;
+  uint32_t offset = 0;
+  uint32_t length = 0;
 
-  static Html5StringPiece of(uint64_t offset, uint64_t length) { return {1, offset, length}; }
+  // Offsets and lengths within the (bounded) input always fit.
+  static Html5StringPiece of(uint64_t offset, uint64_t length) {
+    return {1, static_cast<uint32_t>(offset), static_cast<uint32_t>(length)};
+  }
   // The bytes of the span, clamped to the input; the empty slice when not present.
   std::string_view bytes(std::string_view input) const;
 };

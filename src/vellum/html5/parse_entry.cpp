@@ -15,12 +15,15 @@ ParseOutput html5_parse_with_options(const ParseOptions& options, std::string_vi
 }
 
 Parser::Parser(const ParseOptions& options, std::string_view input)
-    : input_(input), errors_(options.error_limit), options_(options) {
+    : input_(input.substr(0, kMaxInputBytes)), errors_(options.error_limit), options_(options) {
+  // Input past the bound is not read; the parse says so like any other limit.
+  limit_hit_ = input.size() > kMaxInputBytes;
+  input = input_;
   nodes_.reserve(input.size() / 24 + 16);
   Html5Node doc;
   doc.node_type = node_type::Document;
   doc.flags = parse_flags::ByParser;
-  doc.data = DocumentInfo{};
+  doc.data = DocumentBox(DocumentInfo{});
   nodes_.push_back(std::move(doc));
   uint32_t tab = options.tab_width < 1 ? 1u : static_cast<uint32_t>(options.tab_width);
   tokenizer_.init(input, tab, &errors_, reached_.data() + kReachedTokenizerBase);

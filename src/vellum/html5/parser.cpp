@@ -105,12 +105,16 @@ const TextInfo& Html5Node::text() const {
   return std::get<TextInfo>(data);
 }
 const DocumentInfo& Html5Node::document() const {
-  if (node_type != node_type::Document) wrong_kind(node_type, " read as the document");
-  return std::get<DocumentInfo>(data);
+  const DocumentInfo* d = nullptr;
+  if (node_type == node_type::Document) d = std::get<DocumentBox>(data).get();
+  if (d == nullptr) wrong_kind(node_type, " read as the document");
+  return *d;
 }
 DocumentInfo& Html5Node::document_mut() {
-  if (node_type != node_type::Document) wrong_kind(node_type, " read as the document");
-  return std::get<DocumentInfo>(data);
+  DocumentInfo* d = nullptr;
+  if (node_type == node_type::Document) d = std::get<DocumentBox>(data).get();
+  if (d == nullptr) wrong_kind(node_type, " read as the document");
+  return *d;
 }
 
 std::vector<TagId> ParseOutput::open_tags(const ParserDetail& d) const {
@@ -149,7 +153,7 @@ void Parser::merge_attributes_into(uint32_t target) {
 
 std::vector<uint32_t>& Parser::children(uint32_t n) {
   Html5Node& x = nodes_[n];
-  if (x.node_type == node_type::Document) return std::get<DocumentInfo>(x.data).children;
+  if (x.node_type == node_type::Document) return x.document_mut().children;
   if (x.is_element()) return std::get<ElementInfo>(x.data).children;
   zw::fatal("a node with children");
 }
@@ -317,7 +321,9 @@ void Parser::flush_pending_text() {
     uint64_t from = pending_text_has_start_ ? pending_text_start_ : 0;
     uint64_t to = token_.source_text.present ? token_.source_text.offset : input_.size();
     t.source_text = Html5StringPiece::of(from, to > from ? to - from : 0);
-    t.text = std::move(pending_text_);
+    // An exact copy: the node keeps no spare capacity, and the pending buffer keeps its own
+    // for the next run.
+    t.text.assign(pending_text_);
     t.start_position = pending_text_position_;
     x.data = std::move(t);
     nodes_.push_back(std::move(x));

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,12 +77,33 @@ struct TextInfo {
   SourcePos start_position;
 };
 
+// The document's record, kept on the heap: only node 0 has one, and held inline it would make
+// every node of the arena as large as itself. Copies are deep. A default box is empty (so a
+// fresh node costs no allocation); `Html5Node::document()` refuses an empty one.
+class DocumentBox {
+ public:
+  DocumentBox() = default;
+  explicit DocumentBox(DocumentInfo info) : p_(std::make_unique<DocumentInfo>(std::move(info))) {}
+  DocumentBox(const DocumentBox& o) : p_(o.p_ ? std::make_unique<DocumentInfo>(*o.p_) : nullptr) {}
+  DocumentBox& operator=(const DocumentBox& o) {
+    if (this != &o) p_ = o.p_ ? std::make_unique<DocumentInfo>(*o.p_) : nullptr;
+    return *this;
+  }
+  DocumentBox(DocumentBox&&) noexcept = default;
+  DocumentBox& operator=(DocumentBox&&) noexcept = default;
+  const DocumentInfo* get() const { return p_.get(); }
+  DocumentInfo* get() { return p_.get(); }
+
+ private:
+  std::unique_ptr<DocumentInfo> p_;
+};
+
 struct Html5Node {
   uint32_t parent = kNoNode;  // kNoNode: no parent
   uint64_t index_in_parent = kNoIndex;
   NodeType node_type = node_type::Document;
   ParseFlags flags = 0;
-  std::variant<DocumentInfo, ElementInfo, TextInfo> data;
+  std::variant<DocumentBox, ElementInfo, TextInfo> data;
 
   // Accessors; asking a node of another kind ends the process.
   const ElementInfo& element() const;

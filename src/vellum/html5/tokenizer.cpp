@@ -67,6 +67,9 @@ const DoctypePayload& Html5Token::doc_type() const {
 
 void Tokenizer::init(std::string_view input, uint32_t tab_width, Errors* errors,
                      uint32_t* step_counters) {
+  // Input past the bound is not read (see `truncated()`).
+  truncated_ = input.size() > kMaxInputBytes;
+  input = input.substr(0, kMaxInputBytes);
   input_ = input;
   errors_ = errors;
   counters_ = step_counters;
@@ -305,7 +308,10 @@ bool Tokenizer::appropriate_end_tag() const {
 
 void Tokenizer::emit_tag(Html5Token& t) {
   if (is_start_tag_) {
-    t.start.attributes = std::move(attrs_);
+    // The token gets an exactly sized list (it ends up in the element); the tokenizer keeps its
+    // buffer's capacity for the next tag.
+    t.start.attributes.assign(std::make_move_iterator(attrs_.begin()),
+                              std::make_move_iterator(attrs_.end()));
     t.start.tag = tag_;
     t.start.self_closing = self_closing_;
     last_start_tag = tag_;

@@ -94,6 +94,8 @@ class Tokenizer {
   TagId last_start_tag = tag::none;
 
   const Utf8Iterator& input() const { return in_; }
+  // True when the input was longer than kMaxInputBytes and only that much is tokenized.
+  bool truncated() const { return truncated_; }
 
  private:
   void step(Html5Token& t);
@@ -143,6 +145,7 @@ class Tokenizer {
   DoctypePayload doctype_;
   std::string comment_;
   bool cdata_ = false;
+  bool truncated_ = false;
 };
 
 }  // namespace vellum::html5
