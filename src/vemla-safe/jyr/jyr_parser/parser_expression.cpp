@@ -828,7 +828,7 @@ Vec<Argument> ParserImpl::parse_arguments(bool* trailing_comma) {
   expect(Kind::LParen);
   const bool saved_in = ctx_.in;
   ctx_.in = true;
-  while (!at(Kind::RParen) && !failed()) {
+  const std::optional<Span> trailing = parse_delimited(Kind::RParen, open, [&] {
     if (at(Kind::Dot3)) {
       const uint32_t s = start();
       bump();
@@ -840,14 +840,9 @@ Vec<Argument> ParserImpl::parse_arguments(bool* trailing_comma) {
       Expression e = parse_assignment();
       args.push_back(Argument(e.tag, e.node));
     }
-    if (at(Kind::RParen)) break;
-    if (!at(Kind::Comma)) {
-      fatal(diag::expect_closing_or_separator(")", ",", jyr_syntax::to_str(k()), tok().span(), open));
-      break;
-    }
-    bump();
-    if (at(Kind::RParen) && trailing_comma) *trailing_comma = true;
-  }
+    return true;
+  });
+  if (trailing && trailing_comma) *trailing_comma = true;
   ctx_.in = saved_in;
   expect(Kind::RParen);
   return vec(args);
@@ -1247,30 +1242,15 @@ Expression ParserImpl::parse_paren() {
   ctx_.in = true;
   std::vector<Expression> items;
   BindingRestElement* rest = nullptr;
-  bool trailing_comma = false;
-  Span trailing_comma_span;
-  while (!at(Kind::RParen) && !failed()) {
+  const std::optional<Span> trailing_comma = parse_delimited(Kind::RParen, open, [&] {
     if (at(Kind::Dot3)) {
       rest = parse_binding_rest();
-      if (!at(Kind::RParen)) {
-        fatal(msg("A rest parameter must be last in a parameter list", rest->span));
-        break;
-      }
-      break;
+      if (!at(Kind::RParen)) fatal(msg("A rest parameter must be last in a parameter list", rest->span));
+      return false;
     }
     items.push_back(parse_assignment());
-    if (at(Kind::RParen)) break;
-    if (!at(Kind::Comma)) {
-      fatal(diag::expect_closing_or_separator(")", ",", jyr_syntax::to_str(k()), tok().span(), open));
-      break;
-    }
-    const Span comma = tok().span();
-    bump();
-    if (at(Kind::RParen)) {
-      trailing_comma = true;
-      trailing_comma_span = comma;
-    }
-  }
+    return true;
+  });
   ctx_.in = saved_in;
   expect(Kind::RParen);
   const Span span = fin(s);
@@ -1290,7 +1270,7 @@ Expression ParserImpl::parse_paren() {
     } else if (rest && rest->argument.tag == binding::BindingIdentifier) {
       c_.handle_expect_failure(Kind::Arrow);
     } else if (trailing_comma && !rest) {
-      fatal(diag::unexpected_trailing_comma("Parenthesized expressions", trailing_comma_span));
+      fatal(diag::unexpected_trailing_comma("Parenthesized expressions", *trailing_comma));
     } else {
       unexpected();
     }
@@ -1314,12 +1294,10 @@ Expression ParserImpl::parse_array_literal() {
   const bool saved_in = ctx_.in;
   ctx_.in = true;
   std::vector<ArrayExpressionElement> elements;
-  bool spread_comma = false;
-  while (!at(Kind::RBrack) && !failed()) {
-    if (at(Kind::Comma)) {
+  const std::optional<Span> trailing_comma = parse_delimited(Kind::RBrack, open, [&] {
+    if (at(Kind::Comma)) {  // a hole: the comma itself is the separator
       elements.push_back(ArrayExpressionElement(ext::Elision, node<Elision>(tok().span())));
-      bump();
-      continue;
+      return true;
     }
     if (at(Kind::Dot3)) {
       const uint32_t ss = start();
@@ -1332,15 +1310,10 @@ Expression ParserImpl::parse_array_literal() {
       Expression e = parse_assignment();
       elements.push_back(ArrayExpressionElement(e.tag, e.node));
     }
-    if (at(Kind::RBrack)) break;
-    if (!at(Kind::Comma)) {
-      fatal(diag::expect_closing_or_separator("]", ",", jyr_syntax::to_str(k()), tok().span(), open));
-      break;
-    }
-    bump();
-    // `[...a, ] = b` is not a pattern: remember the comma after a final spread.
-    if (at(Kind::RBrack) && !elements.empty() && elements.back().tag == ext::SpreadElement) spread_comma = true;
-  }
+    return true;
+  });
+  // `[...a, ] = b` is not a pattern: remember the comma after a final spread.
+  const bool spread_comma = trailing_comma && !elements.empty() && elements.back().tag == ext::SpreadElement;
   ctx_.in = saved_in;
   expect(Kind::RBrack);
   auto* a = node<ArrayExpression>(fin(s));
@@ -1356,8 +1329,7 @@ Expression ParserImpl::parse_object_literal() {
   const bool saved_in = ctx_.in;
   ctx_.in = true;
   std::vector<ObjectPropertyKind> props;
-  bool spread_comma = false;
-  while (!at(Kind::RCurly) && !failed()) {
+  const std::optional<Span> trailing_comma = parse_delimited(Kind::RCurly, open, [&] {
     const uint32_t ps = start();
     if (at(Kind::Dot3)) {
       bump();
@@ -1422,19 +1394,15 @@ Expression ParserImpl::parse_object_literal() {
         }
       } else {
         c_.handle_expect_failure(Kind::Colon);
-        break;
+        return false;
       }
       p->span = fin(ps);
       props.push_back(ObjectPropertyKind(object_property_kind::ObjectProperty, p));
     }
-    if (at(Kind::RCurly)) break;
-    if (!at(Kind::Comma)) {
-      fatal(diag::expect_closing_or_separator("}", ",", jyr_syntax::to_str(k()), tok().span(), open));
-      break;
-    }
-    bump();
-    if (at(Kind::RCurly) && !props.empty() && props.back().tag == object_property_kind::SpreadProperty) spread_comma = true;
-  }
+    return true;
+  });
+  const bool spread_comma =
+      trailing_comma && !props.empty() && props.back().tag == object_property_kind::SpreadProperty;
   ctx_.in = saved_in;
   expect(Kind::RCurly);
   auto* o = node<ObjectExpression>(fin(s));

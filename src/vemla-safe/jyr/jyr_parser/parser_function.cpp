@@ -77,7 +77,7 @@ FormalParameters* ParserImpl::parse_formal_parameters(FormalParameterKind kind) 
   const Span open = tok().span();
   if (!expect(Kind::LParen)) return p;
   std::vector<FormalParameter> items;
-  while (!at(Kind::RParen) && !failed()) {
+  parse_delimited(Kind::RParen, open, [&] {
     if (at(Kind::Dot3)) {
       BindingRestElement* rest = parse_binding_rest();
       auto* r = node<FormalParameterRest>(rest->span);
@@ -85,15 +85,11 @@ FormalParameters* ParserImpl::parse_formal_parameters(FormalParameterKind kind) 
       p->rest = r;
       if (at(Kind::Eq)) {
         fatal(msg("A rest parameter cannot have an initializer", tok().span()));
-        break;
+      } else if (at(Kind::Comma)) {
+        fatal(peek_kind() == Kind::RParen ? diag::rest_element_trailing_comma(tok().span())
+                                          : msg("A rest parameter must be last in a parameter list", rest->span));
       }
-      if (at(Kind::Comma)) {
-        fatal(at(Kind::Comma) && peek_kind() == Kind::RParen
-                  ? diag::rest_element_trailing_comma(tok().span())
-                  : msg("A rest parameter must be last in a parameter list", rest->span));
-        break;
-      }
-      break;
+      return false;
     }
     const uint32_t ps = start();
     if (at(Kind::Public) || at(Kind::Private) || at(Kind::Protected) || at(Kind::Readonly) || at(Kind::Override)) {
@@ -105,7 +101,7 @@ FormalParameters* ParserImpl::parse_formal_parameters(FormalParameterKind kind) 
     }
     if (at(Kind::At)) {
       fatal(msg("Decorators are not valid here.", tok().span()));
-      break;
+      return false;
     }
     FormalParameter fp;
     BindingPattern bp = parse_binding_element();
@@ -118,13 +114,8 @@ FormalParameters* ParserImpl::parse_formal_parameters(FormalParameterKind kind) 
     }
     fp.span = fin(ps);
     items.push_back(fp);
-    if (at(Kind::RParen)) break;
-    if (!at(Kind::Comma)) {
-      fatal(diag::expect_closing_or_separator(")", ",", jyr_syntax::to_str(k()), tok().span(), open));
-      break;
-    }
-    bump();
-  }
+    return true;
+  });
   expect(Kind::RParen);
   p->items = vec(items);
   p->span = fin(s);
@@ -263,11 +254,10 @@ BindingPattern ParserImpl::parse_binding_pattern() {
     bump();
     auto* p = node<ArrayPattern>(Span(s, s));
     std::vector<BindingPattern> elements;
-    while (!at(Kind::RBrack) && !failed()) {
-      if (at(Kind::Comma)) {
-        bump();
+    parse_delimited(Kind::RBrack, open, [&] {
+      if (at(Kind::Comma)) {  // a hole: the comma itself is the separator
         elements.push_back(BindingPattern());
-        continue;
+        return true;
       }
       if (at(Kind::Dot3)) {
         p->rest = parse_binding_rest();
@@ -279,16 +269,11 @@ BindingPattern ParserImpl::parse_binding_pattern() {
             fatal(msg("A rest element must be last in a destructuring pattern", p->rest->span));
           }
         }
-        break;
+        return false;
       }
       elements.push_back(parse_binding_element());
-      if (at(Kind::RBrack)) break;
-      if (!at(Kind::Comma)) {
-        fatal(diag::expect_closing_or_separator("]", ",", jyr_syntax::to_str(k()), tok().span(), open));
-        break;
-      }
-      bump();
-    }
+      return true;
+    });
     expect(Kind::RBrack);
     p->elements = vec(elements);
     p->span = fin(s);
@@ -299,18 +284,18 @@ BindingPattern ParserImpl::parse_binding_pattern() {
     bump();
     auto* p = node<ObjectPattern>(Span(s, s));
     std::vector<BindingProperty> props;
-    while (!at(Kind::RCurly) && !failed()) {
+    parse_delimited(Kind::RCurly, open, [&] {
       if (at(Kind::Dot3)) {
         const uint32_t rs = start();
         bump();
         auto* r = node<BindingRestElement>(Span(rs, rs));
         if (at(Kind::LCurly) || at(Kind::LBrack)) {
           fatal(msg("Invalid rest element", tok().span()));
-          break;
+          return false;
         }
         if (!jyr_syntax::is_identifier_name(k())) {
           fatal(msg("Expected identifier in rest element", tok().span()));
-          break;
+          return false;
         }
         auto* id = parse_binding_identifier();
         r->argument = BindingPattern(binding::BindingIdentifier, id);
@@ -324,7 +309,7 @@ BindingPattern ParserImpl::parse_binding_pattern() {
             fatal(msg("A rest element must be last in a destructuring pattern", r->span));
           }
         }
-        break;
+        return false;
       }
       const uint32_t ps = start();
       BindingProperty bp;
@@ -359,19 +344,13 @@ BindingPattern ParserImpl::parse_binding_pattern() {
           bp.value = idp;
         }
       } else {
-        diag::expect_token(":", jyr_syntax::to_str(k()), tok().span());
         fatal(diag::expect_token(":", jyr_syntax::to_str(k()), tok().span()));
-        break;
+        return false;
       }
       bp.span = fin(ps);
       props.push_back(bp);
-      if (at(Kind::RCurly)) break;
-      if (!at(Kind::Comma)) {
-        fatal(diag::expect_closing_or_separator("}", ",", jyr_syntax::to_str(k()), tok().span(), open));
-        break;
-      }
-      bump();
-    }
+      return true;
+    });
     expect(Kind::RCurly);
     p->properties = vec(props);
     p->span = fin(s);

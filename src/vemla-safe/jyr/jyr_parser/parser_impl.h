@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "vemla-safe/jyr/jyr_ast/ast.h"
+#include "vemla-safe/jyr/jyr_parser/diagnostics.h"
 #include "vemla-safe/jyr/jyr_parser/errors.h"
 #include "vemla-safe/jyr/jyr_parser/modifier.h"
 #include "vemla-safe/jyr/jyr_parser/module_record.h"
@@ -52,6 +53,26 @@ class ParserImpl {
   uint32_t start() const { return tok().start; }
   Span fin(uint32_t s) const { return Span(s, c_.prev_token_end() < s ? s : c_.prev_token_end()); }
   bool failed() const { return c_.fatal_error().has_value(); }
+  // Reads a comma-separated list that ends at `close`, the cursor after the opening token whose
+  // span is `open`: `item` reads one item and returns false to end the list early (after a rest
+  // element or an error). A token other than a comma after an item is the fatal "Expected `,` or
+  // `close`". The closing token is left for the caller. Returns the span of a trailing comma.
+  template <typename Item>
+  std::optional<Span> parse_delimited(Kind close, Span open, Item&& item) {
+    std::optional<Span> trailing_comma;
+    while (!at(close) && !failed()) {
+      if (!item() || at(close)) break;
+      if (!at(Kind::Comma)) {
+        fatal(diagnostics::expect_closing_or_separator(jyr_syntax::to_str(close), ",", jyr_syntax::to_str(k()),
+                                                       tok().span(), open));
+        break;
+      }
+      const Span comma = tok().span();
+      bump();
+      if (at(close)) trailing_comma = comma;
+    }
+    return trailing_comma;
+  }
   Kind peek_kind() { return c_.lexer().lookahead().kind; }
   Token peek() { return c_.lexer().lookahead(); }
   void unexpected() { c_.unexpected(); }

@@ -922,7 +922,9 @@ WithClause* ParserImpl::parse_with_clause() {
   const Span open = tok().span();
   expect(Kind::LCurly);
   std::vector<ImportAttribute> entries;
-  while (!at(Kind::RCurly) && !failed()) {
+  // A value that is not a string ends the clause where it stands, without its entries.
+  bool abandoned = false;
+  parse_delimited(Kind::RCurly, open, [&] {
     ImportAttribute a;
     const uint32_t as = start();
     if (at(Kind::Str)) {
@@ -950,19 +952,16 @@ WithClause* ParserImpl::parse_with_clause() {
     expect(Kind::Colon);
     if (!at(Kind::Str)) {
       error(msg("Only string literals are allowed as module attribute values.", tok().span()));
-      return w;
+      abandoned = true;
+      return false;
     }
     a.value = make_string(tok());
     bump();
     a.span = fin(as);
     entries.push_back(a);
-    if (at(Kind::RCurly)) break;
-    if (!at(Kind::Comma)) {
-      fatal(diag::expect_closing_or_separator("}", ",", jyr_syntax::to_str(k()), tok().span(), open));
-      break;
-    }
-    bump();
-  }
+    return true;
+  });
+  if (abandoned) return w;
   expect(Kind::RCurly);
   w->entries = vec(entries);
   w->span = fin(s);
@@ -1029,7 +1028,7 @@ Statement ParserImpl::parse_import_declaration() {
     } else if (at(Kind::LCurly)) {
       const Span open = tok().span();
       bump();
-      while (!at(Kind::RCurly) && !failed()) {
+      parse_delimited(Kind::RCurly, open, [&] {
         const uint32_t ss = start();
         auto* sp = node<ImportSpecifier>(Span(ss, ss));
         const Token name_tok = tok();
@@ -1040,25 +1039,20 @@ Statement ParserImpl::parse_import_declaration() {
         } else {
           if (name_tok.kind == Kind::Str) {
             fatal(diag::identifier_expected(tok().span()));
-            break;
+            return false;
           }
           check_identifier(name_tok, true);
           if (!is_identifier_token(name_tok.kind) && !failed()) {
             fatal(diag::identifier_reserved_word(name_tok.span(), text(name_tok)));
-            break;
+            return false;
           }
           sp->local.span = name_tok.span();
           sp->local.name = text(name_tok);
         }
         sp->span = fin(ss);
         specs.push_back(ImportDeclarationSpecifier(import_specifier::ImportSpecifier, sp));
-        if (at(Kind::RCurly)) break;
-        if (!at(Kind::Comma)) {
-          fatal(diag::expect_closing_or_separator("}", ",", jyr_syntax::to_str(k()), tok().span(), open));
-          break;
-        }
-        bump();
-      }
+        return true;
+      });
       expect(Kind::RCurly);
     } else {
       unexpected();
@@ -1182,7 +1176,7 @@ Statement ParserImpl::parse_export_declaration() {
     bump();
     std::vector<ExportSpecifier> specs;
     std::vector<Token> local_tokens;
-    while (!at(Kind::RCurly) && !failed()) {
+    parse_delimited(Kind::RCurly, open, [&] {
       const uint32_t ss = start();
       ExportSpecifier sp;
       local_tokens.push_back(tok());
@@ -1195,13 +1189,8 @@ Statement ParserImpl::parse_export_declaration() {
       }
       sp.span = fin(ss);
       specs.push_back(sp);
-      if (at(Kind::RCurly)) break;
-      if (!at(Kind::Comma)) {
-        fatal(diag::expect_closing_or_separator("}", ",", jyr_syntax::to_str(k()), tok().span(), open));
-        break;
-      }
-      bump();
-    }
+      return true;
+    });
     expect(Kind::RCurly);
     if (at(Kind::From) && !tok().escaped) {
       bump();

@@ -288,6 +288,48 @@ TEST(Parser, FirstDiagnostics) {
   }
 }
 
+// Every comma-separated list refuses a missing comma in one way: "Expected `,` or CLOSE", the
+// primary label on the token found and "Opened here" on the list's opening token. Trailing commas
+// and holes are read where the grammar has them.
+TEST(Parser, CommaSeparatedLists) {
+  struct Case {
+    const char* text;
+    const char* message;
+    size_t found, opened;  // byte offsets of the token found and of the opening token
+    bool module = false;
+  };
+  const Case cases[] = {
+      {"f(a b)", "Expected `,` or `)` but found `Identifier`", 4, 1},
+      {"(a b)", "Expected `,` or `)` but found `Identifier`", 3, 0},
+      {"x = [a, , b c]", "Expected `,` or `]` but found `Identifier`", 12, 4},
+      {"x = {a: 1 b}", "Expected `,` or `}` but found `Identifier`", 10, 4},
+      {"function f(a b) {}", "Expected `,` or `)` but found `Identifier`", 13, 10},
+      {"let [a, , b c] = d", "Expected `,` or `]` but found `Identifier`", 12, 4},
+      {"let {a b} = c", "Expected `,` or `}` but found `Identifier`", 7, 4},
+      {"import {a b} from 'm'", "Expected `,` or `}` but found `Identifier`", 10, 7, true},
+      {"export {a b}", "Expected `,` or `}` but found `Identifier`", 10, 7, true},
+      {"import a from 'm' with {type: 'json' b: 'c'}", "Expected `,` or `}` but found `Identifier`", 37, 23, true},
+  };
+  for (const auto& c : cases) {
+    jyr_allocator::Allocator alloc;
+    ParseResult r = parse(alloc, c.text, c.module ? jyr_span::SourceType::module() : jyr_span::SourceType::script());
+    ASSERT_FALSE(r.errors.empty()) << c.text;
+    EXPECT_EQ(r.errors[0].message(), c.message) << c.text;
+    const auto labels = r.errors[0].labels();
+    ASSERT_TRUE(labels && labels->size() == 2) << c.text;
+    EXPECT_EQ((*labels)[0].offset, c.found) << c.text;
+    EXPECT_EQ((*labels)[1].offset, c.opened) << c.text;
+  }
+  const char* fine[] = {
+      "f(a, b,)", "x = [a, , b, ,]", "x = {a, b: 1,}", "function f(a, b,) {}", "let [, a, , b,] = c",
+      "let {a, b: c,} = d", "(a, b,) => a", "({a, ...b} = c)",
+  };
+  for (const char* text : fine) EXPECT_EQ(run(text).first_error, "") << text;
+  const char* fine_modules[] = {"import {a, b as c,} from 'm'", "export {a, b as c,}; var a, b;",
+                                "import a from 'm' with {type: 'json',}"};
+  for (const char* text : fine_modules) EXPECT_EQ(run(text, true).first_error, "") << text;
+}
+
 // A "use strict" directive makes only its own function strict: the code after an arrow function,
 // a method or a class element with such a body is read in the mode it was in before.
 TEST(Parser, StrictDirectiveStaysInsideItsFunction) {

@@ -425,7 +425,7 @@ void ParserImpl::parse_ts_tuple() {
     bool optional, rest;
   };
   std::vector<Element> elements;
-  while (!at(Kind::RBrack) && !failed()) {
+  parse_delimited(Kind::RBrack, open, [&] {
     const uint32_t es = start();
     bool rest = eat(Kind::Dot3), optional = false, labelled = false;
     if (jyr_syntax::is_identifier_name(k()) &&
@@ -454,7 +454,7 @@ void ParserImpl::parse_ts_tuple() {
       rest = true;
     }
     parse_ts_type();
-    if (failed()) return;
+    if (failed()) return false;
     // A postfix `?` read by the type reader, or one left for the element.
     const bool question = ts_last_ == TsLast::Question || eat(Kind::Question);
     if (question && labelled) {
@@ -465,14 +465,9 @@ void ParserImpl::parse_ts_tuple() {
     optional |= question;
     if (optional && rest) error(msg("A tuple member cannot be both optional and rest.", fin(es)));
     elements.push_back(Element{fin(es), optional, rest});
-    if (at(Kind::Comma)) {
-      bump();
-    } else if (!at(Kind::RBrack)) {
-      fatal(diag::expect_closing_or_separator("]", ",", jyr_syntax::to_str(k()), tok().span(), open));
-      return;
-    }
-  }
-  if (!expect(Kind::RBrack)) return;
+    return true;
+  });
+  if (failed() || !expect(Kind::RBrack)) return;
   // The ordering rules: no optional element after a rest element, no required element after an
   // optional one, and at most one rest element.
   const Element* last_rest = nullptr;
@@ -695,22 +690,17 @@ void ParserImpl::parse_index_signature(uint32_t s) {
   const Span open = tok().span();
   expect(Kind::LBrack);
   size_t count = 0;
-  while (!at(Kind::RBrack) && !failed()) {
+  const std::optional<Span> trailing_comma = parse_delimited(Kind::RBrack, open, [&] {
     eat(Kind::Dot3);
     parse_binding_identifier();
-    if (failed()) return;
+    if (failed()) return false;
     ++count;
     if (at(Kind::Question)) bump();
     // The name's `:` type annotation is TypeScript-only and is not read here.
-    if (at(Kind::Comma)) {
-      const Span comma = tok().span();
-      bump();
-      if (at(Kind::RBrack)) error(diag::unexpected_trailing_comma("Index signature declarations", comma));
-    } else if (!at(Kind::RBrack)) {
-      fatal(diag::expect_closing_or_separator("]", ",", jyr_syntax::to_str(k()), tok().span(), open));
-      return;
-    }
-  }
+    return true;
+  });
+  if (failed()) return;
+  if (trailing_comma) error(diag::unexpected_trailing_comma("Index signature declarations", *trailing_comma));
   if (!expect(Kind::RBrack)) return;
   if (count != 1) error(msg("An index signature must have exactly one parameter.", fin(s)));
   fatal(msg("An index signature must have a type annotation.", fin(s)));
