@@ -29,9 +29,7 @@ void append_replacing(std::string& out, std::string_view text, size_t from, bool
   }
 }
 
-std::string replace_from(std::string_view text, bool per_byte) {
-  const size_t first = utf8_valid_up_to(text);
-  if (first == text.size()) return std::string(text);
+std::string replace_after(std::string_view text, size_t first, bool per_byte) {
   std::string out;
   out.reserve(text.size() + 16);
   out.append(text.data(), first);
@@ -66,10 +64,22 @@ size_t utf8_valid_up_to(std::string_view text) {
   return n;
 }
 
-std::string replace_ill_formed_utf8(std::string_view text) { return replace_from(text, false); }
+std::string replace_ill_formed_utf8(std::string_view text) {
+  const size_t first = utf8_valid_up_to(text);
+  if (first == text.size()) return std::string(text);
+  return replace_after(text, first, false);
+}
+
+std::string make_valid_utf8(std::string text) {
+  const size_t first = utf8_valid_up_to(text);
+  if (first == text.size()) return text;
+  return replace_after(text, first, false);
+}
 
 std::string replace_ill_formed_utf8_bytes(std::string_view text) {
-  return replace_from(text, true);
+  const size_t first = utf8_valid_up_to(text);
+  if (first == text.size()) return std::string(text);
+  return replace_after(text, first, true);
 }
 
 }  // namespace zw

@@ -124,6 +124,9 @@ inline bool is_utf8(std::string_view text) { return utf8_valid_up_to(text) == te
 // `text` with each maximal ill-formed subpart replaced by one U+FFFD.
 std::string replace_ill_formed_utf8(std::string_view text);
 
+// As replace_ill_formed_utf8, but hands back `text` itself, uncopied, when it is all UTF-8.
+std::string make_valid_utf8(std::string text);
+
 // `text` with each byte that begins no well-formed sequence replaced by one U+FFFD.
 std::string replace_ill_formed_utf8_bytes(std::string_view text);
 

@@ -131,6 +131,7 @@ TEST(Utf8, ReplacesIllFormedInput) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(replace_ill_formed_utf8(c.text), c.per_subpart) << c.name;
+    EXPECT_EQ(make_valid_utf8(c.text), c.per_subpart) << c.name;
     EXPECT_EQ(replace_ill_formed_utf8_bytes(c.text), c.per_byte) << c.name;
   }
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/utf8.h"
 #include "json/json.h"
 #include "json/parse.h"
 
@@ -151,96 +152,7 @@ void quote_to(std::string_view bytes, std::string& out) {
   out.push_back('"');
 }
 
-namespace {
-
-// The length of the well-formed sequence at text[i] (Unicode table 3-7), or 0 when text[i]
-// starts a maximal ill-formed subpart, whose length is then left in `bad`.
-size_t well_formed_at(const unsigned char* s, size_t n, size_t i, size_t& bad) {
-  unsigned char c = s[i];
-  if (c < 0x80) return 1;
-  // The lead byte fixes the length and the range of the second byte; later bytes are 80..BF.
-  size_t len = 0;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF)
-    len = 2;
-  else if (c == 0xE0)
-    len = 3, lo = 0xA0;
-  else if (c >= 0xE1 && c <= 0xEC)
-    len = 3;
-  else if (c == 0xED)
-    len = 3, hi = 0x9F;
-  else if (c >= 0xEE && c <= 0xEF)
-    len = 3;
-  else if (c == 0xF0)
-    len = 4, lo = 0x90;
-  else if (c >= 0xF1 && c <= 0xF3)
-    len = 4;
-  else if (c == 0xF4)
-    len = 4, hi = 0x8F;
-  size_t k = 1;
-  for (; k < len && i + k < n; ++k) {
-    if (s[i + k] < lo || s[i + k] > hi) break;
-    lo = 0x80;
-    hi = 0xBF;
-  }
-  if (len != 0 && k == len) return len;
-  bad = k;
-  return 0;
-}
-
-// The index of the first ill-formed byte, or n when the text is valid UTF-8.
-size_t first_ill_formed(const unsigned char* s, size_t n) {
-  size_t i = 0;
-  while (i < n) {
-    // Eight ASCII bytes at a time.
-    if (n - i >= 8) {
-      uint64_t w;
-      std::memcpy(&w, s + i, 8);
-      if ((w & 0x8080808080808080ULL) == 0) {
-        i += 8;
-        continue;
-      }
-    }
-    size_t bad;
-    size_t len = well_formed_at(s, n, i, bad);
-    if (len == 0) return i;
-    i += len;
-  }
-  return n;
-}
-
-// Rewrites `text` from `from` (its first ill-formed byte) on, one U+FFFD per maximal
-// ill-formed subpart.
-std::string replace_ill_formed(std::string_view text, size_t from) {
-  static constexpr char kReplacement[] = "\xEF\xBF\xBD";
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const size_t n = text.size();
-  std::string out;
-  out.reserve(n + 16);
-  out.append(text.data(), from);
-  size_t i = from;
-  while (i < n) {
-    size_t bad;
-    size_t len = well_formed_at(s, n, i, bad);
-    if (len != 0) {
-      out.append(text.data() + i, len);
-      i += len;
-    } else {
-      out.append(kReplacement, 3);
-      i += bad;
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
-std::string to_valid_utf8(std::string_view text) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  size_t first = first_ill_formed(s, text.size());
-  if (first == text.size()) return std::string(text);
-  return replace_ill_formed(text, first);
-}
+std::string to_valid_utf8(std::string_view text) { return zw::replace_ill_formed_utf8(text); }
 
 // ---- Json::dump -----------------------------------------------------------------------------
 
@@ -315,11 +227,7 @@ std::string Json::dump() const {
 }
 
 std::string Json::dump_lossy() const {
-  std::string text = dump();
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  size_t first = first_ill_formed(s, text.size());
-  if (first == text.size()) return text;
-  return replace_ill_formed(text, first);
+  return zw::make_valid_utf8(dump());
 }
 
 }  // namespace zwidget_json

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "base/utf8.h"
+
 namespace zwidget_js {
 namespace {
 
@@ -38,40 +40,6 @@ bool has_default_context_factory() {
   return static_cast<bool>(installed_factory());
 }
 
-std::string repaired_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-  const size_t n = bytes.size();
-  auto cont = [&](size_t i) { return i < n && (b[i] & 0xC0) == 0x80; };
-  size_t i = 0;
-  while (i < n) {
-    unsigned char c = b[i];
-    size_t len = 0;
-    if (c < 0x80) {
-      len = 1;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      if (cont(i + 1)) len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      unsigned char lo = 0x80, hi = 0xBF;
-      if (c == 0xE0) lo = 0xA0;
-      if (c == 0xED) hi = 0x9F;
-      if (i + 1 < n && b[i + 1] >= lo && b[i + 1] <= hi && cont(i + 2)) len = 3;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      unsigned char lo = 0x80, hi = 0xBF;
-      if (c == 0xF0) lo = 0x90;
-      if (c == 0xF4) hi = 0x8F;
-      if (i + 1 < n && b[i + 1] >= lo && b[i + 1] <= hi && cont(i + 2) && cont(i + 3)) len = 4;
-    }
-    if (len == 0) {
-      out += "\xEF\xBF\xBD";
-      i += 1;
-    } else {
-      out.append(bytes.substr(i, len));
-      i += len;
-    }
-  }
-  return out;
-}
+std::string repaired_utf8(std::string_view bytes) { return zw::replace_ill_formed_utf8_bytes(bytes); }
 
 }  // namespace zwidget_js

@@ -1,5 +1,7 @@
 #include "vellum/html5/utf8.h"
 
+#include "base/utf8.h"
+
 namespace vellum::html5 {
 
 bool utf8_is_invalid_code_point(int32_t c) {
@@ -87,65 +89,33 @@ void Utf8Iterator::decode() {
     width = 1;
     if (b0 != 0 && utf8_is_invalid_code_point(b0)) {
       if (errors_ != nullptr && errors_->accepts())
-        errors_->add(HtmlError{1, start, CodePointDetail{b0}, 0, pos});
+        errors_->add(HtmlError{1, start, CodePointDetail{b0}, html_error::InvalidUtf8, pos});
       current = 0xFFFD;
     }
     return;
   }
-  // Multi-byte sequence (RFC 3629).
-  uint32_t need;
-  uint32_t cp;
-  uint8_t lo = 0x80, hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    need = 1;
-    cp = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    need = 2;
-    cp = b0 & 0x0F;
-    if (b0 == 0xE0) lo = 0xA0;
-    if (b0 == 0xED) hi = 0x9F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    need = 3;
-    cp = b0 & 0x07;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
-  } else {
-    need = 0;
-    cp = 0;
-  }
-  auto fail = [&](uint64_t w, HtmlErrorKind kind) {
+  // A multi-byte sequence.
+  const zw::Utf8Sequence seq = zw::decode_utf8(s, avail);
+  if (!seq.valid()) [[unlikely]] {
     uint64_t raw = 0;
-    for (uint64_t i = 0; i < w; ++i) raw = (raw << 8) | s[i];
-    if (errors_ != nullptr && errors_->accepts())
+    for (uint64_t i = 0; i < seq.length; ++i) raw = (raw << 8) | s[i];
+    if (errors_ != nullptr && errors_->accepts()) {
+      const HtmlErrorKind kind = seq.status == zw::Utf8Status::Truncated
+                                     ? html_error::EofInUtf8Sequence
+                                     : html_error::InvalidUtf8;
       errors_->add(HtmlError{1, start, CodePointDetail{raw}, kind, pos});
+    }
     current = 0xFFFD;
-    width = w;
-  };
-  if (need == 0) {
-    fail(1, 0);
+    width = seq.length;
     return;
   }
-  for (uint32_t i = 1; i <= need; ++i) {
-    if (i >= avail) {
-      fail(avail, 1);
-      return;
-    }
-    uint8_t b = s[i];
-    uint8_t l = i == 1 ? lo : 0x80;
-    uint8_t h = i == 1 ? hi : 0xBF;
-    if (b < l || b > h) {
-      fail(i, 0);
-      return;
-    }
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  width = need + 1;
-  current = static_cast<int32_t>(cp);
+  width = seq.length;
+  current = static_cast<int32_t>(seq.code_point);
   if (utf8_is_invalid_code_point(current)) {
     uint64_t raw = 0;
     for (uint64_t i = 0; i < width; ++i) raw = (raw << 8) | s[i];
     if (errors_ != nullptr && errors_->accepts())
-      errors_->add(HtmlError{1, start, CodePointDetail{raw}, 0, pos});
+      errors_->add(HtmlError{1, start, CodePointDetail{raw}, html_error::InvalidUtf8, pos});
     current = 0xFFFD;
   }
 }

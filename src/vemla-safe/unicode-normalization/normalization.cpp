@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/utf8.h"
 #include "vemla-safe/unicode-normalization/unicode_tables.h"
 
 namespace vemla::unicode_normalization {
@@ -23,20 +24,14 @@ std::optional<std::span<const uint32_t>> lookup(const uint32_t* keys, const uint
   return std::span<const uint32_t>(pool + offsets[i], *it & 0xFF);
 }
 
-// Decodes one code point of UTF-8 (invalid bytes give U+FFFD and advance one byte).
+// Decodes one code point of WTF-8: a lone surrogate passes through as itself, and each byte of
+// an ill-formed sequence gives one U+FFFD.
 uint32_t next_code_point(std::string_view s, size_t* pos) {
-  auto b = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
-  size_t p = *pos;
-  uint8_t c = b(p);
-  size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-  if (c >= 0x80 && (c < 0xC2 || c > 0xF4 || p + len > s.size())) {
-    *pos = p + 1;
-    return 0xFFFD;
-  }
-  uint32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-  for (size_t i = 1; i < len; ++i) cp = (cp << 6) | (b(p + i) & 0x3F);
-  *pos = p + len;
-  return cp;
+  const size_t p = *pos;
+  const zw::Utf8Sequence seq =
+      zw::decode_wtf8(reinterpret_cast<const uint8_t*>(s.data()) + p, s.size() - p);
+  *pos = p + (seq.valid() ? seq.length : 1);
+  return seq.code_point;
 }
 
 }  // namespace

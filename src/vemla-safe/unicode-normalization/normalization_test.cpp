@@ -62,6 +62,29 @@ TEST(Decomposition, Cases) {
   EXPECT_EQ(decompose({0x301, 0x316, 'b'}, kC), (V{0x316, 0x301, 'b'}));
 }
 
+// Each byte of an ill-formed sequence decomposes to U+FFFD and never to the code point its bits
+// would spell; a lone surrogate of a script string passes through as itself.
+TEST(Decomposition, IllFormedBytesAndLoneSurrogates) {
+  struct Case {
+    const char* name;
+    std::string text;
+    V want;
+  };
+  const Case cases[] = {
+      {"overlong NUL", "\xE0\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD}},
+      {"lead byte before ASCII", "\xE2" "ab", {0xFFFD, 'a', 'b'}},
+      {"truncated at the end", "a\xF0\x9F", {'a', 0xFFFD, 0xFFFD}},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
+      {"lone lead surrogate", "\xED\xA0\x80" "a", {0xD800, 'a'}},
+  };
+  for (const Case& c : cases) {
+    DecompositionIter it(c.text, kC);
+    V got;
+    while (auto cp = it.decompose_next()) got.push_back(*cp);
+    EXPECT_EQ(got, c.want) << c.name;
+  }
+}
+
 TEST(Composition, PrimaryCompositesAndHangul) {
   EXPECT_EQ(compose(0x41, 0x30A), std::optional<uint32_t>(0xC5));
   EXPECT_EQ(compose(0x1112, 0x1161), std::optional<uint32_t>(0xD558));

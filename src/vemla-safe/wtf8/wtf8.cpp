@@ -42,48 +42,11 @@ bool starts_with_trail_surrogate(std::string_view s) {
 }
 
 Utf8Check check_utf8(std::string_view s) {
-  const auto* p = reinterpret_cast<const uint8_t*>(s.data());
-  size_t n = s.size();
-  size_t i = 0;
-  while (i < n) {
-    // Skip ASCII a word at a time.
-    while (i + 8 <= n) {
-      uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      if (w & 0x8080808080808080ull) break;
-      i += 8;
-    }
-    if (i >= n) break;
-    uint8_t b = p[i];
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t need;
-    uint8_t lo = 0x80, hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      need = 1;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      need = 2;
-      if (b == 0xE0) lo = 0xA0;
-      if (b == 0xED) hi = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      need = 3;
-      if (b == 0xF0) lo = 0x90;
-      if (b == 0xF4) hi = 0x8F;
-    } else {
-      return {i, 1, false};
-    }
-    // Second byte has the special range; later ones are plain continuations.
-    for (size_t k = 1; k <= need; ++k) {
-      if (i + k >= n) return {i, 0, false};
-      uint8_t c = p[i + k];
-      bool good = k == 1 ? (c >= lo && c <= hi) : is_continuation(c);
-      if (!good) return {i, k, false};
-    }
-    i += need + 1;
-  }
-  return {n, 0, true};
+  const size_t at = zw::utf8_valid_up_to(s);
+  if (at == s.size()) return {at, 0, true};
+  const zw::Utf8Sequence bad =
+      zw::decode_utf8(reinterpret_cast<const uint8_t*>(s.data()) + at, s.size() - at);
+  return {at, bad.status == zw::Utf8Status::Truncated ? 0 : bad.length, false};
 }
 
 size_t utf16_count(std::string_view s) {
@@ -124,14 +87,7 @@ size_t next_surrogate(std::string_view s, size_t p, uint32_t* unit) {
 }
 
 void append_lossy_utf8(std::string& out, std::string_view in) {
-  while (!in.empty()) {
-    Utf8Check c = check_utf8(in);
-    out.append(in.substr(0, c.valid_up_to));
-    if (c.ok) return;
-    out.append("\xEF\xBF\xBD");
-    size_t skip = c.error_len == 0 ? in.size() - c.valid_up_to : c.error_len;
-    in.remove_prefix(c.valid_up_to + skip);
-  }
+  out += zw::replace_ill_formed_utf8(in);
 }
 
 }  // namespace
@@ -144,7 +100,7 @@ Wtf8Str Wtf8Str::slice(size_t begin, size_t end) const {
 }
 
 void Wtf8Str::slice_error_fail(Wtf8Str s, size_t begin, size_t end) {
-  if (begin > end) zw::fatal("assertion failed: begin <= end");
+  if (begin > end) zw::fatal("a WTF-8 slice that begins after its end");
   std::string m = "index " + std::to_string(begin) + " and/or " + std::to_string(end) + " in " +
                   s.debug_text() + " do not lie on character boundary";
   zw::fatal(m.c_str());

@@ -108,7 +108,7 @@ TEST(Wtf8, SlicingAtBoundaries) {
   EXPECT_TRUE(s.slice(2 - 1, 1).empty());
   EXPECT_EQ(s.slice_from(4).size(), 0u);
   EXPECT_DEATH(s.slice(2, 3), "do not lie on character boundary");
-  EXPECT_DEATH(s.slice(3, 1), "assertion failed: begin <= end");
+  EXPECT_DEATH(s.slice(3, 1), "a WTF-8 slice that begins after its end");
 }
 
 TEST(Wtf8, Utf8Validation) {

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "base/utf8.h"
+
 namespace jyr_span {
 namespace ident_hasher {
 
@@ -100,16 +102,11 @@ std::vector<uint32_t> scalars(std::string_view t) {
   out.reserve(t.size());
   size_t i = 0;
   while (i < t.size()) {
-    uint8_t b = static_cast<uint8_t>(t[i]);
-    size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-    if (b >= 0x80 && (b < 0xC2 || b > 0xF4 || i + len > t.size())) len = 1;
-    uint32_t c = b;
-    if (len > 1) {
-      c = b & (0xFF >> (len + 1));
-      for (size_t k = 1; k < len; ++k) c = (c << 6) | (static_cast<uint8_t>(t[i + k]) & 0x3F);
-    } else if (b >= 0x80) {
-      c = 0x110000u + b;  // a broken byte compares as itself
-    }
+    const auto* at = reinterpret_cast<const uint8_t*>(t.data()) + i;
+    const zw::Utf8Sequence seq = zw::decode_utf8(at, t.size() - i);
+    // A byte of an ill-formed sequence compares as itself, above every code point.
+    const uint32_t c = seq.valid() ? seq.code_point : 0x110000u + at[0];
+    const size_t len = seq.valid() ? seq.length : 1;
     out.push_back(c);
     i += len;
   }

@@ -32,6 +32,8 @@ TEST(EditDistance, CountsCharactersNotBytes) {
   const Case cases[] = {
       {"flaw", "lawn", 2}, {"text", "", 4}, {"", "text", 4}, {"\xC3\xA9", "e", 1},
       {"kitten", "sitting", 3}, {"same", "same", 0}, {"\xE2\x82\xAC" "a", "a", 1},
+      // A broken lead byte is one character of its own; the ASCII after it stays itself.
+      {"\xE2" "ab", "ab", 1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(edit_distance::min_edit_distance(c.a, c.b), c.distance) << c.a << " / " << c.b;

@@ -1,5 +1,7 @@
 #include "vemla-safe/jyr/jyr_syntax/identifier.h"
 
+#include "base/utf8.h"
+
 namespace jyr_syntax {
 
 bool is_white_space(uint32_t c) {
@@ -23,51 +25,14 @@ bool is_irregular_whitespace(uint32_t c) {
 }
 
 Decoded decode_utf8(const uint8_t* p, const uint8_t* end) {
-  const uint8_t b0 = p[0];
-  if (b0 < 0x80) return {b0, 1};
-  const size_t avail = static_cast<size_t>(end - p);
-  auto cont = [&](size_t i) { return i < avail && (p[i] & 0xC0) == 0x80; };
-  if (b0 >= 0xC2 && b0 < 0xE0) {
-    if (cont(1)) return {((b0 & 0x1Fu) << 6) | (p[1] & 0x3Fu), 2};
-  } else if (b0 >= 0xE0 && b0 < 0xF0) {
-    if (cont(1) && cont(2)) {
-      uint32_t c = ((b0 & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
-      if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) return {c, 3};
-    }
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    if (cont(1) && cont(2) && cont(3)) {
-      uint32_t c = ((b0 & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
-      if (c >= 0x10000 && c <= 0x10FFFF) return {c, 4};
-    }
-  }
-  return {0xFFFD, 1};
+  if (p[0] < 0x80) return {p[0], 1};
+  const zw::Utf8Sequence seq = zw::decode_utf8(p, static_cast<size_t>(end - p));
+  // An ill-formed sequence stands for one U+FFFD per byte.
+  if (!seq.valid()) return {zw::kReplacementCharacter, 1};
+  return {seq.code_point, seq.length};
 }
 
-bool is_valid_utf8(std::string_view text) {
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(text.data());
-  const uint8_t* end = p + text.size();
-  while (p < end) {
-    // ASCII runs eight bytes at a time.
-    while (end - p >= 8) {
-      uint64_t w;
-      __builtin_memcpy(&w, p, 8);
-      if (w & 0x8080808080808080ull) break;
-      p += 8;
-    }
-    if (p == end) break;
-    if (*p < 0x80) {
-      ++p;
-      continue;
-    }
-    Decoded d = decode_utf8(p, end);
-    if (d.c == 0xFFFD && d.len == 1) {
-      // A genuine U+FFFD is three bytes; a one-byte result is a broken sequence.
-      return false;
-    }
-    p += d.len;
-  }
-  return true;
-}
+bool is_valid_utf8(std::string_view text) { return zw::is_utf8(text); }
 
 bool is_identifier_name(std::string_view text) {
   if (text.empty()) return false;
