@@ -21,19 +21,19 @@ void Allocator::reset() {
 }
 
 std::string_view Allocator::store(const char* bytes, size_t len) {
-  // 1. The i-th text goes to b = i + 64.
+  // The i-th text goes to b = i + 64.
   const uint64_t b = uint64_t{count_} + 64;
-  // 2. The store holds 2^46 - 64 texts.
+  // The store holds 2^46 - 64 texts.
   ZW_ASSERT(b < (uint64_t{1} << 46), "string arena exhausted");
-  // 3. Bucket k = floor(log2 b) - 6, slot b - 2^(k+6).
+  // Bucket k = floor(log2 b) - 6, slot b - 2^(k+6).
   const unsigned k = static_cast<unsigned>(std::bit_width(b) - 1 - 6);
   const uint64_t s = b - (uint64_t{1} << (k + 6));
-  // 4. Allocate the bucket on first use.
+  // Allocate the bucket on first use.
   if (!buckets_[k]) buckets_[k].reset(new Slot[size_t{64} << k]());
-  // 5, 6.
+  // Copy the bytes into the slot.
   ++count_;
   Slot& slot = buckets_[k][s];
-  ZW_ASSERT(slot.ptr == nullptr, "internal error: entered unreachable code: string arena slot written twice");
+  ZW_ASSERT(slot.ptr == nullptr, "string arena slot written twice");
   char* p = new char[len];
   std::memcpy(p, bytes, len);
   slot.ptr = p;

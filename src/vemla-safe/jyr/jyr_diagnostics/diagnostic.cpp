@@ -95,15 +95,15 @@ DiagnosticRecord JyrDiagnostic::inner_owned() && {
 }
 
 JyrDiagnostic with_allowed_modifier_help(JyrDiagnostic d, const std::optional<std::vector<std::string_view>>& allowed) {
-  // 1. No set: unchanged.
+  // No set: unchanged.
   if (!allowed) return d;
-  // 2. Empty.
+  // Empty.
   if (allowed->empty()) return std::move(d).with_help("No modifiers are allowed here.");
-  // 3. One kind.
+  // One kind.
   if (allowed->size() == 1) {
     return std::move(d).with_help("Only '" + std::string((*allowed)[0]) + "' modifier is allowed here.");
   }
-  // 4. Two or more, in kind order.
+  // Two or more, in kind order.
   std::string help = "Allowed modifiers are: ";
   for (size_t i = 0; i < allowed->size(); ++i) {
     if (i) help += ", ";

@@ -72,12 +72,12 @@ JyrDiagnostic html_comment_in_module(Span span) {
 }
 
 JyrDiagnostic merge_conflict_marker(Span start, std::optional<Span> middle, std::optional<Span> end) {
-  // 1. Message, no code. 2. The primary label on the opening marker.
+  // Message, no code. 2. The primary label on the opening marker.
   JyrDiagnostic d = JyrDiagnostic::error("Encountered diff marker")
                         .with_label(LabeledSpan::with_label(
                             "between this marker and `=======` is the code that we're merging into", start, true));
   if (middle) {
-    // 3. The five-line help and the middle label.
+    // The five-line help and the middle label.
     d = std::move(d)
             .with_help(
                 "Conflict markers indicate that a merge was started but could not be completed due to merge "
@@ -91,12 +91,12 @@ JyrDiagnostic merge_conflict_marker(Span start, std::optional<Span> middle, std:
                 "If you have nested conflicts, resolve the outermost conflict first.")
             .and_label(LabeledSpan::with_label("between this marker and `>>>>>>>` is the incoming code", *middle));
   } else {
-    // 4. The two-line help.
+    // The two-line help.
     d = std::move(d).with_help(
         "This conflict marker appears to be incomplete (missing `=======` or `>>>>>>>`).\n"
         "Check if the conflict markers were accidentally modified or partially deleted.");
   }
-  // 5. The closing marker.
+  // The closing marker.
   if (end) d = std::move(d).and_label(LabeledSpan::with_label("this marker concludes the conflict region", *end));
   return d;
 }

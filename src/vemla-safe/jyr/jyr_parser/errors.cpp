@@ -64,14 +64,14 @@ bool ParserCursor::merge_marker_at_token(Span* span) const {
 }
 
 void ParserCursor::unexpected() {
-  // 1. A lexing error at an unusable token is the error to report.
+  // A lexing error at an unusable token is the error to report.
   if ((token_.kind == Kind::Eof || token_.kind == Kind::Undetermined) && !lexer_.errors().empty()) {
     JyrDiagnostic last = std::move(lexer_.errors().back());
     lexer_.errors().pop_back();
     set_fatal_error(std::move(last));
     return;
   }
-  // 2. A merge conflict marker: look ahead for the middle and end markers, then restore.
+  // A merge conflict marker: look ahead for the middle and end markers, then restore.
   Span start;
   if (merge_marker_at_token(&start)) {
     std::optional<Span> middle, end;
@@ -92,7 +92,7 @@ void ParserCursor::unexpected() {
     set_fatal_error(diag::merge_conflict_marker(start, middle, end));
     return;
   }
-  // 3.
+  // Any other token is simply unexpected.
   set_fatal_error(diag::unexpected_token(token_.span()));
 }
 

@@ -68,7 +68,7 @@ Token Lexer::next_token() {
 }
 
 void Lexer::poll_budget() {
-  // 1, 2. Reset the countdown and the byte threshold (saturating).
+  // Reset the countdown and the byte threshold (saturating).
   tokens_until_poll_ = kBudgetTokens;
   const uint64_t threshold = uint64_t{offset()} + kBudgetBytes;
   poll_at_offset_ = threshold > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(threshold);
@@ -78,7 +78,7 @@ void Lexer::poll_budget() {
     if (!interrupt_check_()) return;
     interrupted_ = true;
   }
-  // 6. Every later read polls again and ends at the end of the text.
+  // Every later read polls again and ends at the end of the text.
   tokens_until_poll_ = 1;
   pos_ = end_;
 }
@@ -137,7 +137,7 @@ void Lexer::rewind(LexerCheckpoint cp) {
       break;
     case LexerCheckpoint::ErrorsForm::Copy: errors_ = std::move(cp.error_copy); break;
   }
-  ZW_ASSERT(cp.offset <= source_.size(), "assertion failed: pos.offset <= self.text.len()");
+  ZW_ASSERT(cp.offset <= source_.size(), "lexer checkpoint lies past the end of the source");
   pos_ = begin_ + cp.offset;
   token_ = cp.token;
   trivia_.pure_comment_index = cp.pure_comment_index;
@@ -423,12 +423,12 @@ Kind Lexer::invalid_control() {
 }
 
 Kind Lexer::line_break() {
-  // 1.
+  // The line break itself.
   ++pos_;
   token_.is_on_new_line = true;
-  // 2. Comment attachment.
+  // Comment attachment.
   trivia_.handle_newline();
-  // 3. Skip the following regular white space and line breaks.
+  // Skip the following regular white space and line breaks.
   pos_ = tables::scan_until(pos_, end_, tables::kNotRegularWhitespaceOrLineBreak);
   return Kind::Skip;
 }
@@ -489,21 +489,21 @@ Kind Lexer::less_than() {
 }
 
 Kind Lexer::non_ascii() {
-  // 1. Decode without moving.
+  // Decode without moving.
   auto d = decode_utf8(pos_, end_);
   const uint32_t c = d.c;
-  // 2. A replacement character where a token starts: binary content.
+  // A replacement character where a token starts: binary content.
   if (c == 0xFFFD) {
     error(diag::file_appears_to_be_binary());
     return eof_at_end();
   }
-  // 3. An identifier.
+  // An identifier.
   if (jyr_syntax::is_unicode_id_start(c)) {
     const uint8_t* id_start = pos_;
     pos_ += d.len;
     return identifier_unicode_tail(id_start, false);
   }
-  // 4, 5. Irregular white space and line terminators.
+  // Irregular white space and line terminators.
   if (c == jyr_syntax::kLs || c == jyr_syntax::kPs) {
     pos_ += d.len;
     token_.is_on_new_line = true;
@@ -515,7 +515,7 @@ Kind Lexer::non_ascii() {
     trivia_.add_irregular_whitespace(token_.start, offset());
     return Kind::Skip;
   }
-  // 6. Anything else.
+  // Anything else.
   pos_ += d.len;
   error(diag::invalid_character(c, Span(token_.start, offset())));
   return Kind::Undetermined;
@@ -530,7 +530,7 @@ Kind Lexer::identifier(bool keyword_check) {
 }
 
 Kind Lexer::identifier_tail(const uint8_t* id_start, bool keyword_check) {
-  // 1. ASCII identifier-continue bytes; non-ASCII bytes and every other ASCII byte stop the scan.
+  // ASCII identifier-continue bytes; non-ASCII bytes and every other ASCII byte stop the scan.
   while (end_ - pos_ >= 8) {
     if (tables::kNotAsciiIdContinue[pos_[0]]) goto stopped;
     if (tables::kNotAsciiIdContinue[pos_[1]]) { pos_ += 1; goto stopped; }
@@ -544,12 +544,12 @@ Kind Lexer::identifier_tail(const uint8_t* id_start, bool keyword_check) {
   }
   while (pos_ < end_ && !tables::kNotAsciiIdContinue[*pos_]) ++pos_;
 stopped:
-  // 2.
+  // Stopped early: a non-ASCII byte or an escape continues the name on the slow path.
   if (pos_ < end_) {
     if (*pos_ >= 0x80) return identifier_unicode_tail(id_start, keyword_check);
     if (*pos_ == '\\') return identifier_escaped(id_start, keyword_check);
   }
-  // 3, 4. The keyword check.
+  // The keyword check.
   if (!keyword_check) return Kind::Ident;
   return jyr_syntax::match_keyword(
       std::string_view(reinterpret_cast<const char*>(id_start), static_cast<size_t>(pos_ - id_start)));
@@ -620,13 +620,13 @@ std::optional<uint32_t> Lexer::identifier_unicode_escape(const uint8_t* after_ba
 }
 
 Kind Lexer::identifier_escaped(const uint8_t* id_start, bool keyword_check) {
-  // 1. The text so far.
+  // The text so far.
   const size_t prefix = static_cast<size_t>(pos_ - id_start);
   std::string text;
   text.reserve(prefix * 2 > 16 ? prefix * 2 : 16);
   text.append(reinterpret_cast<const char*>(id_start), prefix);
   bool first_position = prefix == 0;
-  // 2, 3.
+  // Each escape, then the plain characters after it.
   while (pos_ < end_ && *pos_ == '\\') {
     ++pos_;
     const uint8_t* after_backslash = pos_;
@@ -653,7 +653,7 @@ Kind Lexer::identifier_escaped(const uint8_t* id_start, bool keyword_check) {
       pos_ += d.len;
     }
   }
-  // 4.
+  // Keep the rebuilt name for the parser.
   std::string_view stored = allocator_->alloc_string(std::move(text));
   escaped_strings_[token_.start] = stored;
   token_.escaped = true;
@@ -661,7 +661,7 @@ Kind Lexer::identifier_escaped(const uint8_t* id_start, bool keyword_check) {
 }
 
 Kind Lexer::private_identifier() {
-  // 1.
+  // Skip the "#".
   ++pos_;
   if (pos_ >= end_) {
     error(diag::unexpected_end(Span::empty_at(offset())));
@@ -669,25 +669,25 @@ Kind Lexer::private_identifier() {
   }
   const uint8_t b = *pos_;
   const uint8_t* name_start = pos_;
-  // 2.
+  // An ASCII name start.
   if (jyr_syntax::is_ascii_id_start(b)) {
     ++pos_;
     identifier_tail(name_start, false);
     return Kind::PrivateIdentifier;
   }
-  // 4.
+  // An escaped name start.
   if (b == '\\') {
     identifier_escaped(name_start, false);
     return Kind::PrivateIdentifier;
   }
   auto d = decode_utf8(pos_, end_);
-  // 3.
+  // A non-ASCII name start.
   if (b >= 0x80 && jyr_syntax::is_unicode_id_start(d.c)) {
     pos_ += d.len;
     identifier_unicode_tail(name_start, false);
     return Kind::PrivateIdentifier;
   }
-  // 5. Anything else ends lexing.
+  // Anything else ends lexing.
   pos_ += d.len;
   error(diag::invalid_character(d.c, Span(off(name_start), offset())));
   return eof_at_end();

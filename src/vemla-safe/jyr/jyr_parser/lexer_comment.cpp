@@ -21,12 +21,12 @@ Kind Lexer::line_comment(uint32_t start) {
   for (;;) {
     pos_ = tables::scan_until(pos_, end_, tables::kLineBreak);
     if (pos_ >= end_) {
-      // 3. The comment ends at the end of the text; no line break.
+      // The comment ends at the end of the text; no line break.
       trivia_.add_line_comment(start, offset(), source_);
       return Kind::Skip;
     }
     if (*pos_ == '\n' || *pos_ == '\r') {
-      // 1.
+      // The comment ends before a CR or LF.
       const uint32_t end = offset();
       ++pos_;
       token_.is_on_new_line = true;
@@ -34,7 +34,7 @@ Kind Lexer::line_comment(uint32_t start) {
       return Kind::Skip;
     }
     if (is_ls_or_ps(pos_, end_)) {
-      // 2.
+      // The comment ends before a LINE SEPARATOR or PARAGRAPH SEPARATOR.
       const uint32_t end = offset();
       pos_ += 3;
       token_.is_on_new_line = true;

@@ -52,7 +52,7 @@ Kind Lexer::number_end_check(Kind kind) {
     if (!jyr_syntax::is_unicode_id_start(d.c)) return kind;
     pos_ += d.len;
   }
-  // 1. Identifier-start characters that follow (digits end the run).
+  // Identifier-start characters that follow (digits end the run).
   while (pos_ < end_) {
     if (*pos_ < 0x80) {
       if (!jyr_syntax::is_ascii_id_start(*pos_)) break;
@@ -63,7 +63,7 @@ Kind Lexer::number_end_check(Kind kind) {
     if (!jyr_syntax::is_unicode_id_start(d.c)) break;
     pos_ += d.len;
   }
-  // 2, 3.
+  // A name character right after a number is an error over the whole run.
   error(diag::invalid_number_end(Span(number_end, offset())));
   return eof_at_end();
 }

@@ -136,7 +136,7 @@ void Lexer::read_escape_sequence(std::string& value, bool in_template, bool* val
     case 'u': {
       uint32_t v = 0;
       if (pos_ < end_ && *pos_ == '{') {
-        // 1. "u{" digits "}".
+        // "u{" digits "}".
         ++pos_;
         bool any = false;
         for (;;) {
@@ -169,7 +169,7 @@ void Lexer::read_escape_sequence(std::string& value, bool in_template, bool* val
         push_code_point(value, v);
         return;
       }
-      // 2. Exactly four digits; a high surrogate may pair with a following "\u" low surrogate.
+      // Exactly four digits; a high surrogate may pair with a following "\u" low surrogate.
       auto unit = hex_4_digits();
       if (!unit) {
         invalid();
@@ -219,25 +219,25 @@ Kind Lexer::string_literal(uint8_t quote) {
     return Kind::Str;
   }
   const uint8_t* body = pos_;
-  // 2. The plain scan.
+  // The plain scan.
   pos_ = tables::scan_until(pos_, end_, end_table);
   if (pos_ >= end_) {
-    // 5.
+    // The text ends inside the string.
     error(diag::unterminated_string(Span(token_.start, offset())));
     return Kind::Undetermined;
   }
   if (*pos_ == quote) {
-    // 3.
+    // The closing quote.
     ++pos_;
     return Kind::Str;
   }
   if (*pos_ == '\n' || *pos_ == '\r') {
-    // 4.
+    // A line break ends the string unterminated.
     ++pos_;
     error(diag::unterminated_string(Span(token_.start, offset())));
     return Kind::Undetermined;
   }
-  // 6. The escaped mode.
+  // The escaped mode.
   std::string value = start_value(body, pos_);
   for (;;) {
     // At a backslash.
@@ -313,7 +313,7 @@ Kind Lexer::scan_template_part(bool first) {
     }
     break;  // CR or backslash: the value differs from the source
   }
-  // 5, 6. The escaped mode.
+  // The escaped mode.
   std::string value = start_value(body, pos_);
   bool valid = true;
   for (;;) {
@@ -347,15 +347,15 @@ Kind Lexer::scan_template_part(bool first) {
 }
 
 Token Lexer::read_template_continuation(Token rcurly) {
-  // 1.
+  // Only the "}" just read can continue a template.
   if (rcurly.kind != Kind::RCurly || rcurly.end > source_.size()) return rcurly;
-  // 2. The part restarts at the "}".
+  // The part restarts at the "}".
   token_ = Token();
   token_.start = rcurly.start;
   token_.is_on_new_line = rcurly.is_on_new_line;
   pos_ = begin_ + rcurly.end;
   Kind kind = scan_template_part(false);
-  // 3.
+  // The continuation replaces the "}" token.
   return finish_token(kind);
 }
 

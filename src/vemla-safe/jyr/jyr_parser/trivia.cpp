@@ -11,7 +11,7 @@ bool starts_with_at(std::string_view t, size_t i, std::string_view what) {
   return i <= t.size() && t.size() - i >= what.size() && t.compare(i, what.size(), what) == 0;
 }
 
-// 6. The marker search: "@license" or "@preserve" at an index up to L - 9.
+// The marker search: "@license" or "@preserve" at an index up to L - 9.
 bool marker_search(std::string_view t) {
   if (t.size() < 9) return false;
   const size_t last = t.size() - 9;
@@ -26,7 +26,7 @@ bool marker_search(std::string_view t) {
   return false;
 }
 
-// 5. The annotation test at j.
+// The annotation test at j.
 CommentContent annotation_test(std::string_view t, size_t j, bool* pure, bool* no_side_effects) {
   if (starts_with_at(t, j, "__PURE__")) {
     *pure = true;
@@ -42,16 +42,16 @@ CommentContent annotation_test(std::string_view t, size_t j, bool* pure, bool* n
 }  // namespace
 
 CommentContent classify_comment(std::string_view t, bool block, bool* pure, bool* no_side_effects) {
-  // 1. Empty.
+  // Empty.
   if (t.empty()) return CommentContent::None;
-  // 2. "!" starts a legal notice.
+  // "!" starts a legal notice.
   if (t[0] == '!') return CommentContent::Legal;
-  // 3. Documentation blocks.
+  // Documentation blocks.
   if (block && t[0] == '*') {
     if (std::all_of(t.begin(), t.end(), [](char c) { return c == '*'; })) return CommentContent::None;
     return marker_search(t) ? CommentContent::JsdocLegal : CommentContent::Jsdoc;
   }
-  // 4. Skip TAB, LF, FF, CR and SPACE.
+  // Skip TAB, LF, FF, CR and SPACE.
   size_t i = 0;
   while (i < t.size() && (t[i] == '\t' || t[i] == '\n' || t[i] == '\f' || t[i] == '\r' || t[i] == ' ')) ++i;
   if (i == t.size()) return CommentContent::None;
@@ -99,16 +99,16 @@ void TriviaBuilder::handle_newline() {
 }
 
 void TriviaBuilder::add_comment(Comment c, std::string_view source) {
-  // 1. Classify (even when step 2 drops the comment).
+  // Classify (even when step 2 drops the comment).
   bool pure = false, nse = false;
   c.content = classify_comment(c.content_text(source), c.is_block(), &pure, &nse);
   if (pure) pure_comment_index = static_cast<uint32_t>(comments.size());
   if (nse) no_side_effects_comment = true;
-  // 2. A comment read again after a rewind is dropped.
+  // A comment read again after a rewind is dropped.
   if (!comments.empty() && c.span.start <= comments.back().span.start) return;
-  // 3.
+  // A comment after a line break leads the next token.
   if (comment_newline) c.newlines |= kNewlineLeading;
-  // 4.
+  // Whether a line break follows the comment.
   if (c.is_block()) {
     comment_newline = false;
   } else {
@@ -119,7 +119,7 @@ void TriviaBuilder::add_comment(Comment c, std::string_view source) {
     saw_newline = true;
     comment_newline = true;
   }
-  // 5.
+  // Keep the comment.
   comments.push_back(c);
 }
 

@@ -1,6 +1,6 @@
 #include "vemla-safe/jyr/jyr_syntax/kind.h"
 
-#include <cstring>
+#include <cstdint>
 #include <string>
 
 #include "base/fatal.h"
@@ -22,53 +22,56 @@ constexpr std::string_view kNames[kKindCount] = {
 };
 
 struct Keyword {
-  const char* text;
+  std::string_view text;
   Kind kind;
 };
 
-// Keyword texts grouped by length (2 to 11). The display text of Namespace differs from its
-// source text, so the source texts are listed here explicitly.
-constexpr Keyword kLen2[] = {{"as", Kind::As}, {"do", Kind::Do}, {"if", Kind::If}, {"in", Kind::In},
-                         {"is", Kind::Is}, {"of", Kind::Of}};
-constexpr Keyword kLen3[] = {{"any", Kind::Any}, {"for", Kind::For}, {"get", Kind::Get}, {"let", Kind::Let},
-                         {"new", Kind::New}, {"out", Kind::Out}, {"set", Kind::Set}, {"try", Kind::Try},
-                         {"var", Kind::Var}};
-constexpr Keyword kLen4[] = {{"case", Kind::Case}, {"else", Kind::Else}, {"enum", Kind::Enum},
-                         {"from", Kind::From}, {"meta", Kind::Meta}, {"null", Kind::Null},
-                         {"this", Kind::This}, {"true", Kind::True}, {"type", Kind::Type},
-                         {"void", Kind::Void}, {"with", Kind::With}};
-constexpr Keyword kLen5[] = {{"async", Kind::Async}, {"await", Kind::Await}, {"break", Kind::Break},
-                         {"catch", Kind::Catch}, {"class", Kind::Class}, {"const", Kind::Const},
-                         {"defer", Kind::Defer}, {"false", Kind::False}, {"infer", Kind::Infer},
-                         {"keyof", Kind::KeyOf}, {"never", Kind::Never}, {"super", Kind::Super},
-                         {"throw", Kind::Throw}, {"using", Kind::Using}, {"while", Kind::While},
-                         {"yield", Kind::Yield}};
-constexpr Keyword kLen6[] = {{"assert", Kind::Assert}, {"bigint", Kind::BigInt}, {"delete", Kind::Delete},
-                         {"export", Kind::Export}, {"global", Kind::Global}, {"import", Kind::Import},
-                         {"module", Kind::Module}, {"number", Kind::Number}, {"object", Kind::Object},
-                         {"public", Kind::Public}, {"return", Kind::Return}, {"source", Kind::Source},
-                         {"static", Kind::Static}, {"string", Kind::String}, {"switch", Kind::Switch},
-                         {"symbol", Kind::Symbol}, {"target", Kind::Target}, {"typeof", Kind::Typeof},
-                         {"unique", Kind::Unique}};
-constexpr Keyword kLen7[] = {{"asserts", Kind::Asserts}, {"boolean", Kind::Boolean}, {"declare", Kind::Declare},
-                         {"default", Kind::Default}, {"extends", Kind::Extends}, {"finally", Kind::Finally},
-                         {"package", Kind::Package}, {"private", Kind::Private}, {"require", Kind::Require},
-                         {"unknown", Kind::Unknown}};
-constexpr Keyword kLen8[] = {{"abstract", Kind::Abstract}, {"accessor", Kind::Accessor},
-                         {"continue", Kind::Continue}, {"debugger", Kind::Debugger},
-                         {"function", Kind::Function}, {"override", Kind::Override},
-                         {"readonly", Kind::Readonly}};
-constexpr Keyword kLen9[] = {{"interface", Kind::Interface}, {"intrinsic", Kind::Intrinsic},
-                         {"namespace", Kind::Namespace}, {"protected", Kind::Protected},
-                         {"satisfies", Kind::Satisfies}, {"undefined", Kind::Undefined}};
-constexpr Keyword kLen10[] = {{"implements", Kind::Implements}, {"instanceof", Kind::Instanceof}};
-constexpr Keyword kLen11[] = {{"constructor", Kind::Constructor}};
+// Every keyword by its source text. The display text of Namespace differs from its source text,
+// so the source texts are listed here rather than taken from the kind table.
+constexpr Keyword kKeywords[] = {
+    {"as", Kind::As}, {"do", Kind::Do}, {"if", Kind::If}, {"in", Kind::In}, {"is", Kind::Is}, {"of", Kind::Of},
+    {"any", Kind::Any}, {"for", Kind::For}, {"get", Kind::Get}, {"let", Kind::Let}, {"new", Kind::New},
+    {"out", Kind::Out}, {"set", Kind::Set}, {"try", Kind::Try}, {"var", Kind::Var}, {"case", Kind::Case},
+    {"else", Kind::Else}, {"enum", Kind::Enum}, {"from", Kind::From}, {"meta", Kind::Meta},
+    {"null", Kind::Null}, {"this", Kind::This}, {"true", Kind::True}, {"type", Kind::Type},
+    {"void", Kind::Void}, {"with", Kind::With}, {"async", Kind::Async}, {"await", Kind::Await},
+    {"break", Kind::Break}, {"catch", Kind::Catch}, {"class", Kind::Class}, {"const", Kind::Const},
+    {"defer", Kind::Defer}, {"false", Kind::False}, {"infer", Kind::Infer}, {"keyof", Kind::KeyOf},
+    {"never", Kind::Never}, {"super", Kind::Super}, {"throw", Kind::Throw}, {"using", Kind::Using},
+    {"while", Kind::While}, {"yield", Kind::Yield}, {"assert", Kind::Assert}, {"bigint", Kind::BigInt},
+    {"delete", Kind::Delete}, {"export", Kind::Export}, {"global", Kind::Global}, {"import", Kind::Import},
+    {"module", Kind::Module}, {"number", Kind::Number}, {"object", Kind::Object}, {"public", Kind::Public},
+    {"return", Kind::Return}, {"source", Kind::Source}, {"static", Kind::Static}, {"string", Kind::String},
+    {"switch", Kind::Switch}, {"symbol", Kind::Symbol}, {"target", Kind::Target}, {"typeof", Kind::Typeof},
+    {"unique", Kind::Unique}, {"asserts", Kind::Asserts}, {"boolean", Kind::Boolean},
+    {"declare", Kind::Declare}, {"default", Kind::Default}, {"extends", Kind::Extends},
+    {"finally", Kind::Finally}, {"package", Kind::Package}, {"private", Kind::Private},
+    {"require", Kind::Require}, {"unknown", Kind::Unknown}, {"abstract", Kind::Abstract},
+    {"accessor", Kind::Accessor}, {"continue", Kind::Continue}, {"debugger", Kind::Debugger},
+    {"function", Kind::Function}, {"override", Kind::Override}, {"readonly", Kind::Readonly},
+    {"interface", Kind::Interface}, {"intrinsic", Kind::Intrinsic}, {"namespace", Kind::Namespace},
+    {"protected", Kind::Protected}, {"satisfies", Kind::Satisfies}, {"undefined", Kind::Undefined},
+    {"implements", Kind::Implements}, {"instanceof", Kind::Instanceof}, {"constructor", Kind::Constructor},
+};
 
+constexpr size_t keyword_length_bound(bool longest) {
+  size_t bound = longest ? 0 : SIZE_MAX;
+  for (const Keyword& k : kKeywords) {
+    const size_t len = k.text.size();
+    if (longest ? len > bound : len < bound) bound = len;
+  }
+  return bound;
+}
+constexpr size_t kShortestKeyword = keyword_length_bound(false);
+constexpr size_t kLongestKeyword = keyword_length_bound(true);
+
+// The parser maps a token to an operator only after checking that the token is one.
 [[noreturn]] void unreachable_operator(const char* map, Kind kind) {
-  std::string msg = "internal error: entered unreachable code: ";
+  std::string msg = "jyr operator map ";
   msg += map;
   msg += ": ";
   msg += std::string(to_str(kind));
+  msg += " is not one of its tokens";
   zw::fatal(msg.c_str());
 }
 
@@ -82,37 +85,24 @@ namespace {
 // All keyword texts in one open-addressing table keyed by length and three bytes; a lookup of a
 // name that is no keyword usually ends at an empty slot after one probe.
 struct KeywordSlot {
-  const char* text = nullptr;
-  uint8_t len = 0;
+  std::string_view text;  // empty for a free slot
   Kind kind = Kind::Ident;
 };
 constexpr size_t kKeywordSlots = 512;
 
-constexpr size_t keyword_hash(const char* p, size_t len) {
-  return (len * 31 + static_cast<uint8_t>(p[0]) * 7 + static_cast<uint8_t>(p[1]) * 13 +
-          static_cast<uint8_t>(p[len - 1]) * 17) & (kKeywordSlots - 1);
+constexpr size_t keyword_hash(std::string_view t) {
+  return (t.size() * 31 + static_cast<uint8_t>(t[0]) * 7 + static_cast<uint8_t>(t[1]) * 13 +
+          static_cast<uint8_t>(t[t.size() - 1]) * 17) & (kKeywordSlots - 1);
 }
 
 struct KeywordTable {
   KeywordSlot slots[kKeywordSlots];
   constexpr KeywordTable() {
-    auto add = [&](const Keyword* table, size_t n, uint8_t len) {
-      for (size_t i = 0; i < n; ++i) {
-        size_t h = keyword_hash(table[i].text, len);
-        while (slots[h].text) h = (h + 1) & (kKeywordSlots - 1);
-        slots[h] = KeywordSlot{table[i].text, len, table[i].kind};
-      }
-    };
-    add(kLen2, 6, 2);
-    add(kLen3, 9, 3);
-    add(kLen4, 11, 4);
-    add(kLen5, 16, 5);
-    add(kLen6, 19, 6);
-    add(kLen7, 10, 7);
-    add(kLen8, 7, 8);
-    add(kLen9, 6, 9);
-    add(kLen10, 2, 10);
-    add(kLen11, 1, 11);
+    for (const Keyword& k : kKeywords) {
+      size_t h = keyword_hash(k.text);
+      while (!slots[h].text.empty()) h = (h + 1) & (kKeywordSlots - 1);
+      slots[h] = KeywordSlot{k.text, k.kind};
+    }
   }
 };
 
@@ -121,18 +111,15 @@ constexpr KeywordTable kKeywordTable;
 }  // namespace
 
 Kind match_keyword(std::string_view text) {
-  // 1. Only 2 to 11 bytes starting with a lowercase ASCII letter can be keywords.
-  if (text.size() < 2 || text.size() > 11 || text[0] < 'a' || text[0] > 'z') return Kind::Ident;
-  // 2, 3. Byte-exact comparison with the keywords of that length.
-  const char* p = text.data();
-  const size_t len = text.size();
-  for (size_t h = keyword_hash(p, len);; h = (h + 1) & (kKeywordSlots - 1)) {
+  // Only texts as long as some keyword and starting with a lowercase ASCII letter can be keywords.
+  if (text.size() < kShortestKeyword || text.size() > kLongestKeyword || text[0] < 'a' || text[0] > 'z') {
+    return Kind::Ident;
+  }
+  // Probe from the text's hash until the keyword or a free slot; keywords compare byte for byte.
+  for (size_t h = keyword_hash(text);; h = (h + 1) & (kKeywordSlots - 1)) {
     const KeywordSlot& slot = kKeywordTable.slots[h];
-    if (slot.text == nullptr) return Kind::Ident;
-    if (slot.len != len) continue;
-    size_t i = 0;
-    while (i < len && slot.text[i] == p[i]) ++i;
-    if (i == len) return slot.kind;
+    if (slot.text.empty()) return Kind::Ident;
+    if (slot.text == text) return slot.kind;
   }
 }
 
