@@ -6,7 +6,7 @@
 
 namespace vemla {
 
-void revoker_function_traced() { zw::fatal("not yet implemented"); }
+void revoker_function_traced() { zw::fatal("a value of a kind without records was traced (proxy revoker function)"); }
 
 uint64_t BitRange::load_word(std::span<const uint8_t> bits, uint64_t offset, unsigned n) const {
   ZW_ASSERT(n <= 64, "load_word reads at most 64 bits");

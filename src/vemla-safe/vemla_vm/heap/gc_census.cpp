@@ -81,16 +81,20 @@ class Walk {
   }
 
  private:
+  // The walk's pending words name shapes with this byte, which is no value tag.
+  static constexpr uint8_t kShapeMarker = 0xFF;
+  static_assert(!value_tags::exists(kShapeMarker));
+
   static uint64_t count(const std::vector<bool>& v) {
     uint64_t n = 0;
     for (bool b : v) n += b;
     return n;
   }
   void root(const HeapRootData& r) {
-    if (r.tag != 0 && r.tag < 128) value(Value::heap(static_cast<ValueTag>(r.tag), r.word));
+    if (!r.is_empty() && !is_record_root_tag(r.tag)) value(Value::heap(static_cast<ValueTag>(r.tag), r.word));
   }
   void shape(uint32_t id) {
-    if (id != 0) pending_.push_back(Value::from_raw((uint64_t{id} << 32) | 0xFF));  // 0xFF: a shape
+    if (id != 0) pending_.push_back(Value::from_raw((uint64_t{id} << 32) | kShapeMarker));
   }
   void value(Value v) {
     if (v.is_some() && v.is_heap()) pending_.push_back(v);
@@ -117,7 +121,7 @@ class Walk {
       Value v = pending_.back();
       pending_.pop_back();
       uint32_t i = v.heap_id() - 1;
-      if (v.tag_byte() == 0xFF) {
+      if (v.tag_byte() == kShapeMarker) {
         if (!visit(shapes_, i)) continue;
         const ObjectShapeRecord& s = heap_.shape(ObjectShape::from_id(i + 1));
         value(Value::from_raw(s.prototype));
@@ -134,7 +138,7 @@ class Walk {
         case ValueTag::Object:
           if (visit(objects_, i)) {
             OrdinaryObject o = OrdinaryObject::from_id(i + 1);
-            shape(heap_.object(o).shape & 0x7FFFFFFF);
+            shape(heap_.object(o).shape_handle().id());
             for (Value x : heap_.object_values(o)) value(x);
           }
           break;

@@ -21,7 +21,9 @@ enum class GcKind : uint8_t {
   PrimitiveObject, PrivateEnvironment, PromiseReaction, PromiseResolvingFunction, PromiseFinallyFunction, Promise,
   PromiseGroup, Proxy, Realm, RegExp, RegExpStringIterator, Script, Set, SetIterator, SourceTextModule,
   StringIterator, String, Symbol, TypedArray, WeakMap, WeakRef, WeakSet,
-  Count
+  Count,
+  // The value-tag table's "no heap vector" (inline tags): not a kind.
+  None = Count
 };
 
 inline constexpr int kGcKindCount = static_cast<int>(GcKind::Count);
@@ -56,58 +58,19 @@ inline constexpr std::array<GcKind, kGcKindCount> kDrainOrder = {
     GcKind::KeysE10, GcKind::KeysE12, GcKind::KeysE16, GcKind::KeysE24, GcKind::KeysE32,
 };
 
-// The kind of the heap vector that a value tag (or a root-slot tag below 128) names; Count for
-// inline and unused tags. Tag 19 has no vector and ends the process with "not yet implemented".
+// The kind of the heap vector that a value tag (or a root-slot tag below 128) names, from the
+// value-tag table's gc column; Count for inline and unused tags. The kind without records
+// (the proxy revoker function) ends the process.
 namespace gc_detail {
-constexpr GcKind kind_of_tag_entry(uint8_t tag) {
-  switch (tag) {
-    case 4: return GcKind::String;
-    case 6: return GcKind::Symbol;
-    case 7: return GcKind::Number;
-    case 10: return GcKind::BigInt;
-    case 12:
-    case 21: return GcKind::Object;
-    case 13: return GcKind::BoundFunction;
-    case 14: return GcKind::BuiltinFunction;
-    case 15: return GcKind::ECMAScriptFunction;
-    case 16: return GcKind::BuiltinConstructor;
-    case 17: return GcKind::PromiseResolvingFunction;
-    case 18: return GcKind::PromiseFinallyFunction;
-    case 20: return GcKind::PrimitiveObject;
-    case 22: return GcKind::Array;
-    case 23: return GcKind::Date;
-    case 27: return GcKind::Error;
-    case 28: return GcKind::FinalizationRegistry;
-    case 29: return GcKind::Map;
-    case 30: return GcKind::Promise;
-    case 31: return GcKind::Proxy;
-    case 32: return GcKind::RegExp;
-    case 33: return GcKind::Set;
-    case 34: return GcKind::WeakMap;
-    case 35: return GcKind::WeakRef;
-    case 36: return GcKind::WeakSet;
-    case 37: return GcKind::ArrayBuffer;
-    case 39: return GcKind::DataView;
-    case 41: case 42: case 43: case 44: case 45: case 46: case 47: case 48: case 49: case 51: case 52:
-      return GcKind::TypedArray;
-    case 65: return GcKind::AsyncGenerator;
-    case 66: return GcKind::ArrayIterator;
-    case 67: return GcKind::SetIterator;
-    case 68: return GcKind::MapIterator;
-    case 69: return GcKind::StringIterator;
-    case 70: return GcKind::RegExpStringIterator;
-    case 71: return GcKind::Generator;
-    case 72: return GcKind::Module;
-    case 127: return GcKind::EmbedderObject;
-    default: return GcKind::Count;
-  }
-}
 struct TagTable {
   GcKind kinds[256];
 };
 constexpr TagTable make_tag_table() {
   TagTable t{};
-  for (int i = 0; i < 256; ++i) t.kinds[i] = kind_of_tag_entry(static_cast<uint8_t>(i));
+  for (GcKind& k : t.kinds) k = GcKind::Count;
+#define VEMLA_TAG_GC_KIND(name, number, storage, type, gc) t.kinds[number] = GcKind::gc;
+  VEMLA_VALUE_TAGS(VEMLA_TAG_GC_KIND)
+#undef VEMLA_TAG_GC_KIND
   return t;
 }
 inline constexpr TagTable kTagKinds = make_tag_table();
@@ -115,7 +78,7 @@ inline constexpr TagTable kTagKinds = make_tag_table();
 
 [[noreturn]] void revoker_function_traced();
 inline GcKind kind_of_tag(uint8_t tag) {
-  if (tag == 19) revoker_function_traced();
+  if (value_tags::has_no_records(tag)) revoker_function_traced();
   return gc_detail::kTagKinds.kinds[tag];
 }
 

@@ -287,7 +287,8 @@ TEST(Tracing, ShapeWordsKeepTheirFlag) {
   Value inline_value = *Value::try_from_str("short");
   sweep_values(inline_value, lists);
   EXPECT_EQ(inline_value, *Value::try_from_str("short"));
-  EXPECT_DEATH(sweep_values(*std::make_unique<Value>(Value::from_raw(19)), lists), "not yet implemented");
+  Value revoker = Value::from_raw(tag_bits(ValueTag::BuiltinProxyRevokerFunction));
+  EXPECT_DEATH(sweep_values(*std::make_unique<Value>(revoker), lists), "a value of a kind without records was traced");
 }
 
 TEST(PropertyKeySet, CapacityAndEquality) {
@@ -346,11 +347,13 @@ TEST(Rooting, KeyListsAndObjectSlots) {
   EXPECT_TRUE(keys.contains_list_key(heap, Value::integer(1).raw()));
   EXPECT_FALSE(keys.contains_list_key(heap, Value::try_from_str("1")->raw()));
   EXPECT_DEATH((void)keys.key_at(heap, 2), "ScopedPropertyKey read after its collection was dropped");
-  EXPECT_EQ(object_from_heap_data({12, 3}), Value::heap(ValueTag::Object, 3));
-  EXPECT_EQ(object_from_heap_data({6, 3}), std::nullopt);
-  EXPECT_EQ(object_from_heap_data({132, 1}), std::nullopt);
-  EXPECT_EQ(from_heap_data({132, 1}), std::nullopt);
-  EXPECT_EQ(from_heap_data({0, 0}), std::nullopt);
+  const auto tag = [](ValueTag t) { return static_cast<uint8_t>(t); };
+  const auto realm = static_cast<uint8_t>(RecordRootTag::Realm);
+  EXPECT_EQ(object_from_heap_data({tag(ValueTag::Object), 3}), Value::heap(ValueTag::Object, 3));
+  EXPECT_EQ(object_from_heap_data({tag(ValueTag::Symbol), 3}), std::nullopt);
+  EXPECT_EQ(object_from_heap_data({realm, 1}), std::nullopt);
+  EXPECT_EQ(from_heap_data({realm, 1}), std::nullopt);
+  EXPECT_EQ(from_heap_data({kEmptyRootTag, 0}), std::nullopt);
 }
 
 TEST(Rooting, ValueListsCompareRepresentations) {

@@ -25,42 +25,30 @@ bool WorkQueues::is_empty() const {
 
 void sweep_shape_word(uint32_t& word, const CompactionLists& c) {
   if (word == 0) return;
-  uint32_t h = word & 0x7FFFFFFF;
+  uint32_t h = shape_id_of(word);
   if (h == 0) zw::fatal("ObjectShape index is a non-zero u31");
-  word = (word & 0x80000000u) | c[GcKind::ObjectShape].shift_index(h);
+  word = (word & kShapeWordFlag) | c[GcKind::ObjectShape].shift_index(h);
 }
 
 GcKind root_kind(uint8_t tag) {
-  switch (tag) {
-    case 128: return GcKind::Executable;
-    case 129: return GcKind::AwaitReaction;
-    case 130: return GcKind::PromiseReaction;
-    case 131: return GcKind::PromiseGroup;
-    case 132: return GcKind::Realm;
-    case 133: return GcKind::Script;
-    case 134: return GcKind::SourceTextModule;
-    case 135: return GcKind::SourceCode;
-    case 136: return GcKind::DeclarativeEnvironment;
-    case 137: return GcKind::FunctionEnvironment;
-    case 138: return GcKind::GlobalEnvironment;
-    case 139: return GcKind::ModuleEnvironment;
-    case 140: return GcKind::ObjectEnvironment;
-    case 141: return GcKind::PrivateEnvironment;
-    case 142: return GcKind::PropertyLookupCache;
-    default: break;
+  switch (static_cast<RecordRootTag>(tag)) {
+#define VEMLA_ROOT_TAG_KIND(name, number) \
+  case RecordRootTag::name: return GcKind::name;
+    VEMLA_RECORD_ROOT_TAGS(VEMLA_ROOT_TAG_KIND)
+#undef VEMLA_ROOT_TAG_KIND
   }
-  if (tag < 128 && !value_tags::is_inline(tag) && value_tags::exists(tag)) return kind_of_tag(tag);
-  zw::fatal("internal error: entered unreachable code");
+  if (!is_record_root_tag(tag) && !value_tags::is_inline(tag) && value_tags::exists(tag)) return kind_of_tag(tag);
+  zw::fatal("root slot with a tag that names no heap kind");
 }
 
 void mark_values(const HeapRootData& r, WorkQueues& q) {
-  if (r.tag == 0) return;
+  if (r.is_empty()) return;
   // Source text modules are stored by position; the queue entry is the position itself.
   q.push(root_kind(r.tag), r.word);
 }
 
 void sweep_values(HeapRootData& r, const CompactionLists& c) {
-  if (r.tag == 0) return;
+  if (r.is_empty()) return;
   GcKind k = root_kind(r.tag);
   if (k == GcKind::SourceTextModule) {
     r.word = c[k].shift_index(r.word + 1) - 1;
@@ -103,18 +91,20 @@ void sweep_values(HeapRootCollection& r, const CompactionLists& c, const Heap& h
       // Keys are rewritten in place; a symbol key hashes by its handle, so when one moved the
       // table is rebuilt. Heap-string keys hash by content, taken here through their old
       // handles, which still name their records because strings move later in the sweep.
+      auto is_string_key = [](uint64_t k) { return Value::from_raw(k).tag() == ValueTag::String; };
+      auto is_symbol_key = [](uint64_t k) { return Value::from_raw(k).tag() == ValueTag::Symbol; };
       bool moved = false;
       std::vector<std::pair<uint64_t, uint64_t>> entries;
       r.key_set.for_each_slot([&](uint64_t& k) {
         uint64_t old = k;
-        uint64_t string_hash = (old & 0xFF) == 4 ? property_key_hash(heap, old) : 0;
+        uint64_t string_hash = is_string_key(old) ? property_key_hash(heap, old) : 0;
         sweep_key(k, c);
-        if ((old & 0xFF) == 6 && k != old) moved = true;
-        entries.emplace_back(k, (old & 0xFF) == 4 ? string_hash : 0);
+        if (is_symbol_key(old) && k != old) moved = true;
+        entries.emplace_back(k, string_hash);
       });
       if (!moved) return;
       for (auto& [k, h] : entries) {
-        if ((k & 0xFF) != 4) h = property_key_hash(heap, k);
+        if (!is_string_key(k)) h = property_key_hash(heap, k);
       }
       r.key_set.rebuild(entries);
       return;

@@ -42,15 +42,15 @@ class WorkQueues {
 };
 
 // --- Values (and Object, Function, WeakKey words, which share the layout) ---------------------
-// Tag 19 (the proxy revoker function) has no records and no value of it is ever made; tracing
-// one ends the process.
+// The kind without records (the proxy revoker function) has no value ever made; tracing one ends
+// the process.
 inline void mark_values(Value v, WorkQueues& q) {
-  if (v.tag_byte() == 19) revoker_function_traced();
+  if (value_tags::has_no_records(v.tag_byte())) revoker_function_traced();
   if (!v.is_some() || !v.is_heap()) return;
   q.push(kind_of_tag(v.tag_byte()), v.heap_id());
 }
 inline void sweep_values(Value& v, const CompactionLists& c) {
-  if (v.tag_byte() == 19) revoker_function_traced();
+  if (value_tags::has_no_records(v.tag_byte())) revoker_function_traced();
   if (!v.is_some() || !v.is_heap()) return;
   uint32_t id = c[kind_of_tag(v.tag_byte())].shift_index(v.heap_id());
   v = Value::from_raw((uint64_t{id} << 32) | (v.raw() & 0xFFFFFFFFu));
@@ -62,16 +62,16 @@ inline Value sweep_weak_reference(Value v, const CompactionLists& c) {
   return Value::from_raw((uint64_t{id} << 32) | (v.raw() & 0xFFFFFFFFu));
 }
 
-// --- Property-key words: only heap strings (4) and symbols (6) hold a handle ----------------
+// --- Property-key words: only heap strings and symbols hold a handle ------------------------
 inline void mark_key(uint64_t key, WorkQueues& q) {
-  uint8_t tag = key & 0xFF;
-  if (tag == 4) q.push(GcKind::String, static_cast<uint32_t>(key >> 32));
-  if (tag == 6) q.push(GcKind::Symbol, static_cast<uint32_t>(key >> 32));
+  Value k = Value::from_raw(key);
+  if (k.tag() == ValueTag::String) q.push(GcKind::String, k.heap_id());
+  if (k.tag() == ValueTag::Symbol) q.push(GcKind::Symbol, k.heap_id());
 }
 inline void sweep_key(uint64_t& key, const CompactionLists& c) {
-  uint8_t tag = key & 0xFF;
-  if (tag != 4 && tag != 6) return;
-  uint32_t id = c[tag == 4 ? GcKind::String : GcKind::Symbol].shift_index(static_cast<uint32_t>(key >> 32));
+  Value k = Value::from_raw(key);
+  if (k.tag() != ValueTag::String && k.tag() != ValueTag::Symbol) return;
+  uint32_t id = c[k.tag() == ValueTag::String ? GcKind::String : GcKind::Symbol].shift_index(k.heap_id());
   key = (uint64_t{id} << 32) | (key & 0xFFFFFFFFu);
 }
 

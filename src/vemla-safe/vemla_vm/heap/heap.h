@@ -52,11 +52,17 @@ struct ObjectShapeRecord {
   uint32_t parent = 0;  // 0 = none
 };
 
-// An ordinary object: its shape word (bits 0..30 the shape handle, bit 31 the object model's
-// flag) and the index of its property-value array in the size class its shape names.
+// An object's shape word: bits 0..30 the shape handle, bit 31 a flag of the object model.
+inline constexpr uint32_t kShapeWordFlag = 0x80000000u;
+// The shape handle's id in a shape word (0 for none).
+constexpr uint32_t shape_id_of(uint32_t shape_word) { return shape_word & ~kShapeWordFlag; }
+
+// An ordinary object: its shape word and the index of its property-value array in the size
+// class its shape names.
 struct ObjectRecord {
   uint32_t shape = 0;
   uint32_t values = 1;
+  ObjectShape shape_handle() const { return ObjectShape::from_id(shape_id_of(shape)); }
 };
 
 // A weak map: entries keyed by weak-key words (a symbol or an object value word). A value lives
@@ -74,13 +80,33 @@ struct WeakRefRecord {
   bool keep_alive = false;
 };
 
-// One root slot: a kind tag and a handle word. Tags below 128 are the value tags of heap kinds;
-// 0 is an empty slot. A global slot also keeps the generation it was filled in, which its Global
+// The root-slot tags of the engine's internal records, which are not values: one row per tag,
+// the only place their numbers appear. X(name, number); the record kind (GcKind) has the same
+// name. Root-slot tags below the first of them are the value tags of heap kinds; 0 is an empty
+// slot.
+#define VEMLA_RECORD_ROOT_TAGS(X)                                                         \
+  X(Executable, 128) X(AwaitReaction, 129) X(PromiseReaction, 130) X(PromiseGroup, 131)   \
+  X(Realm, 132) X(Script, 133) X(SourceTextModule, 134) X(SourceCode, 135)                \
+  X(DeclarativeEnvironment, 136) X(FunctionEnvironment, 137) X(GlobalEnvironment, 138)    \
+  X(ModuleEnvironment, 139) X(ObjectEnvironment, 140) X(PrivateEnvironment, 141)          \
+  X(PropertyLookupCache, 142)
+
+enum class RecordRootTag : uint8_t {
+#define VEMLA_ROOT_TAG_ENUM(name, number) name = number,
+  VEMLA_RECORD_ROOT_TAGS(VEMLA_ROOT_TAG_ENUM)
+#undef VEMLA_ROOT_TAG_ENUM
+};
+inline constexpr uint8_t kEmptyRootTag = 0;
+inline constexpr uint8_t kFirstRecordRootTag = static_cast<uint8_t>(RecordRootTag::Executable);
+constexpr bool is_record_root_tag(uint8_t tag) { return tag >= kFirstRecordRootTag; }
+
+// One root slot: a kind tag and a handle word. A global slot also keeps the generation it was filled in, which its Global
 // handle keeps too, so a handle whose slot was released and filled again is caught.
 struct HeapRootData {
   uint8_t tag = 0;
   uint32_t word = 0;
   uint32_t generation = 0;
+  bool is_empty() const { return tag == kEmptyRootTag; }
   friend bool operator==(HeapRootData a, HeapRootData b) { return a.tag == b.tag && a.word == b.word; }
 };
 

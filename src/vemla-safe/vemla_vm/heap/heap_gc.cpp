@@ -114,7 +114,7 @@ class Collector {
          [](const Heap& h, uint32_t i, WorkQueues& q) {
            const ObjectRecord& r = h.objects_[i];
            q.push(GcKind::ObjectShape, r.shape);
-           uint32_t shape = r.shape & 0x7FFFFFFF;
+           uint32_t shape = shape_id_of(r.shape);
            if (shape == 0 || shape > h.shapes_.size()) zw::fatal("Invalid handle ObjectShape");
            ElementArrayKey cap = h.shapes_[shape - 1].values_cap;
            if (has_storage(cap)) q.push(values_kind(cap), r.values);
@@ -123,7 +123,7 @@ class Collector {
            compact_vector(h.objects_, bits, GcKind::Object, [&](ObjectRecord& r) {
              sweep_shape_word(r.shape, lists);
              // The values array lives in the class the shape names for its values (not its keys).
-             ElementArrayKey cap = h.shapes_[(r.shape & 0x7FFFFFFF) - 1].values_cap;
+             ElementArrayKey cap = h.shapes_[r.shape_handle().index()].values_cap;
              if (has_storage(cap)) r.values = lists[values_kind(cap)].shift_index(r.values);
            });
          }},
@@ -172,7 +172,7 @@ class Collector {
     // The global list is cut just after its last occupied slot; free slot numbers past the cut
     // are dropped.
     size_t last = roots.globals.size();
-    while (last > 0 && roots.globals[last - 1].tag == 0) --last;
+    while (last > 0 && roots.globals[last - 1].is_empty()) --last;
     if (last > 0 && last < roots.globals.size()) {
       roots.globals.resize(last);
       std::erase_if(roots.free_globals, [&](uint32_t s) { return s >= last; });
@@ -216,8 +216,8 @@ class Collector {
       queue.pop_back();
       uint32_t index;
       if (k == GcKind::ObjectShape) {
-        ZW_ASSERT((word & 0x7FFFFFFF) != 0, "ObjectShape index is a non-zero u31");
-        index = (word & 0x7FFFFFFF) - 1;
+        ZW_ASSERT(shape_id_of(word) != 0, "ObjectShape index is a non-zero u31");
+        index = shape_id_of(word) - 1;
       } else if (k == GcKind::SourceTextModule) {
         index = word;
       } else {

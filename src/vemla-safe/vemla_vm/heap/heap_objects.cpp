@@ -60,7 +60,7 @@ OrdinaryObject Heap::create_object(ObjectShape shape_handle, std::span<const Val
 
 std::span<Value> Heap::object_values(OrdinaryObject h) {
   const ObjectRecord& r = objects_[check(h, objects_.size(), "OrdinaryObject")];
-  const ObjectShapeRecord& s = shapes_[(r.shape & 0x7FFFFFFF) - 1];
+  const ObjectShapeRecord& s = shapes_[r.shape_handle().index()];
   if (s.len == 0) return {};
   return elements_.size_class(s.values_cap).slots(r.values, "Invalid ElementsVector: No item at index").first(s.len);
 }

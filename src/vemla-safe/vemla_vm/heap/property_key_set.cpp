@@ -7,9 +7,9 @@ namespace vemla {
 
 uint64_t property_key_hash(const Heap& heap, uint64_t key) {
   hashing::SipHasher13 h(hashing::process_random_state());
-  uint8_t tag = key & 0xFF;
-  h.write_u8(tag);
-  if (tag == 4) {
+  Value k = Value::from_raw(key);
+  h.write_u8(k.tag_byte());
+  if (k.tag() == ValueTag::String) {
     h.write_u64(heap.string_hash(HeapString::from_id(static_cast<uint32_t>(key >> 32))));
   } else {
     h.write_u64(key >> 8);

@@ -8,7 +8,7 @@ namespace vemla {
 std::optional<RootRepr> to_root_repr(Value v) {
   if (!v.is_heap()) return RootRepr{v.raw()};
   if (v.tag() == ValueTag::Symbol && v.heap_id() >= 1 && v.heap_id() <= kWellKnownSymbolCount) {
-    return RootRepr{6 | (uint64_t{v.heap_id() - 1} << 8)};
+    return RootRepr{tag_bits(ValueTag::Symbol) | (uint64_t{v.heap_id() - 1} << 8)};
   }
   return std::nullopt;
 }
@@ -16,29 +16,31 @@ std::optional<RootRepr> to_root_repr(Value v) {
 HeapRootData to_heap_data(Value v) { return HeapRootData{v.tag_byte(), v.heap_id()}; }
 
 std::optional<Value> from_heap_data(HeapRootData d) {
-  if (d.tag == 0 || d.tag >= 128) return std::nullopt;
-  if (value_tags::is_inline(d.tag) || !value_tags::exists(d.tag)) zw::fatal("internal error: entered unreachable code");
+  if (d.is_empty() || is_record_root_tag(d.tag)) return std::nullopt;
+  if (value_tags::is_inline(d.tag) || !value_tags::exists(d.tag)) zw::fatal("root slot with a tag that names no heap kind");
   return Value::heap(static_cast<ValueTag>(d.tag), d.word);
 }
 
 std::optional<Value> object_from_heap_data(HeapRootData d) {
-  if (d.tag < 12 || d.tag >= 128) return std::nullopt;
-  if (d.tag == 19) return Value::from_raw(19);
+  if (d.is_empty() || is_record_root_tag(d.tag)) return std::nullopt;
+  if (value_tags::exists(d.tag) && !value_tags::is_object(d.tag)) return std::nullopt;
+  if (value_tags::has_no_records(d.tag)) return Value::from_raw(d.tag);
   return from_heap_data(d);
 }
 
 namespace {
 
 Value from_inline_repr(RootRepr r) {
-  uint8_t tag = r.word & 0xFF;
-  if (tag == 6) return Value::heap(ValueTag::Symbol, static_cast<uint32_t>((r.word >> 8) & 0xFF) + 1);
-  if (tag == 4 || tag == 7 || tag == 10) zw::fatal("internal error: entered unreachable code");
-  return Value::from_raw(r.word);
+  Value v = Value::from_raw(r.word);
+  // A well-known symbol keeps its handle - 1 in byte 1.
+  if (v.tag() == ValueTag::Symbol) return Value::heap(ValueTag::Symbol, static_cast<uint32_t>((r.word >> 8) & 0xFF) + 1);
+  if (v.is_heap()) zw::fatal("root handle's inline form holds a heap kind");
+  return v;
 }
 
 RootRepr slot_repr(uint64_t slot) {
-  if (slot > UINT32_MAX) zw::fatal("Heap references overflowed");
-  return RootRepr{0x80 | (slot << 32)};
+  if (slot > UINT32_MAX) zw::fatal("root store beyond 2^32 slots");
+  return RootRepr{RootRepr::kSlotForm | (slot << 32)};
 }
 
 struct InUse {
@@ -103,7 +105,7 @@ Value Scoped::take(Heap& heap) {
   InUse use(roots.scoped_in_use);
   roots.scoped[repr.slot()] = HeapRootData{};
   if (repr.slot() + 1 == roots.scoped.size()) {
-    while (!roots.scoped.empty() && roots.scoped.back().tag == 0) roots.scoped.pop_back();
+    while (!roots.scoped.empty() && roots.scoped.back().is_empty()) roots.scoped.pop_back();
   }
   return v;
 }
@@ -144,7 +146,7 @@ Global::Global(Heap& heap, Value v) {
   while (!roots.free_globals.empty()) {
     uint32_t s = roots.free_globals.back();
     roots.free_globals.pop_back();
-    if (s < roots.globals.size() && roots.globals[s].tag == 0) {
+    if (s < roots.globals.size() && roots.globals[s].is_empty()) {
       roots.globals[s] = data;
       repr_ = slot_repr(s);
       return;

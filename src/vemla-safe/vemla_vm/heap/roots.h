@@ -21,21 +21,24 @@
 
 namespace vemla {
 
-// The compact form a handle keeps of its value: an inline value word, a well-known symbol (tag 6,
-// handle - 1 in byte 1), or tag 0x80 with a slot number in bytes 4..7.
+// The compact form a handle keeps of its value: an inline value word, a well-known symbol (the
+// Symbol tag, handle - 1 in byte 1), or the slot form (a byte that is no value tag) with a slot
+// number in bytes 4..7.
 struct RootRepr {
+  static constexpr uint64_t kSlotForm = 0x80;
+  static_assert(!value_tags::exists(kSlotForm));
   uint64_t word = 0;
-  bool is_slot() const { return (word & 0xFF) == 0x80; }
+  bool is_slot() const { return (word & 0xFF) == kSlotForm; }
   uint32_t slot() const { return static_cast<uint32_t>(word >> 32); }
 };
 
 // Splits a value into its root form, or the slot data when it needs a slot.
 std::optional<RootRepr> to_root_repr(Value v);
 HeapRootData to_heap_data(Value v);
-// The value of a root slot; none for an empty slot and for the internal record tags (128+).
+// The value of a root slot; none for an empty slot and for the internal record tags.
 std::optional<Value> from_heap_data(HeapRootData d);
-// The object of a root slot: none for the empty slot, the primitive heap kinds (4, 6, 7, 10)
-// and the internal record tags (128+).
+// The object of a root slot: none for the empty slot, the primitive heap kinds (strings,
+// symbols, heap numbers, BigInts) and the internal record tags.
 std::optional<Value> object_from_heap_data(HeapRootData d);
 
 // Where a scoped root belongs: the NativeScope that was innermost when it was made (depth 0 and

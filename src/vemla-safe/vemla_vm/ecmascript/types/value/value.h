@@ -21,74 +21,125 @@
 
 namespace vemla {
 
+// The value tags: one row per tag, the only place their numbers appear.
+//   X(name, number, storage, type, gc)
+//   storage  Inline: the word holds the whole value; Heap: bytes 4-7 name a record;
+//            NoRecords: a kind whose records are not built yet (no value of it is ever made,
+//            tracing one ends the process)
+//   type     the value's class for the predicates: Undefined, Null, Boolean, String, Symbol,
+//            Number, BigInt, Object, Function (an object that is callable)
+//   gc       the collector's record kind (GcKind) of a heap tag, None otherwise
+#define VEMLA_VALUE_TAGS(X)                                                      \
+  X(Undefined, 1, Inline, Undefined, None)                                       \
+  X(Null, 2, Inline, Null, None)                                                 \
+  X(Boolean, 3, Inline, Boolean, None)                                           \
+  X(String, 4, Heap, String, String)                                             \
+  X(SmallString, 5, Inline, String, None)                                        \
+  X(Symbol, 6, Heap, Symbol, Symbol)                                             \
+  X(Number, 7, Heap, Number, Number)                                             \
+  X(Integer, 8, Inline, Number, None)                                            \
+  X(SmallF64, 9, Inline, Number, None)                                           \
+  X(BigInt, 10, Heap, BigInt, BigInt)                                            \
+  X(SmallBigInt, 11, Inline, BigInt, None)                                       \
+  X(Object, 12, Heap, Object, Object)                                            \
+  X(BoundFunction, 13, Heap, Function, BoundFunction)                            \
+  X(BuiltinFunction, 14, Heap, Function, BuiltinFunction)                        \
+  X(ECMAScriptFunction, 15, Heap, Function, ECMAScriptFunction)                  \
+  X(BuiltinConstructorFunction, 16, Heap, Function, BuiltinConstructor)          \
+  X(BuiltinPromiseResolvingFunction, 17, Heap, Function, PromiseResolvingFunction) \
+  X(BuiltinPromiseFinallyFunction, 18, Heap, Function, PromiseFinallyFunction)   \
+  X(BuiltinProxyRevokerFunction, 19, NoRecords, Function, None)                  \
+  X(PrimitiveObject, 20, Heap, Object, PrimitiveObject)                          \
+  X(Arguments, 21, Heap, Object, Object)                                         \
+  X(Array, 22, Heap, Object, Array)                                              \
+  X(Date, 23, Heap, Object, Date)                                                \
+  X(Error, 27, Heap, Object, Error)                                              \
+  X(FinalizationRegistry, 28, Heap, Object, FinalizationRegistry)                \
+  X(Map, 29, Heap, Object, Map)                                                  \
+  X(Promise, 30, Heap, Object, Promise)                                          \
+  X(Proxy, 31, Heap, Object, Proxy)                                              \
+  X(RegExp, 32, Heap, Object, RegExp)                                            \
+  X(Set, 33, Heap, Object, Set)                                                  \
+  X(WeakMap, 34, Heap, Object, WeakMap)                                          \
+  X(WeakRef, 35, Heap, Object, WeakRef)                                          \
+  X(WeakSet, 36, Heap, Object, WeakSet)                                          \
+  X(ArrayBuffer, 37, Heap, Object, ArrayBuffer)                                  \
+  X(DataView, 39, Heap, Object, DataView)                                        \
+  X(Int8Array, 41, Heap, Object, TypedArray)                                     \
+  X(Uint8Array, 42, Heap, Object, TypedArray)                                    \
+  X(Uint8ClampedArray, 43, Heap, Object, TypedArray)                             \
+  X(Int16Array, 44, Heap, Object, TypedArray)                                    \
+  X(Uint16Array, 45, Heap, Object, TypedArray)                                   \
+  X(Int32Array, 46, Heap, Object, TypedArray)                                    \
+  X(Uint32Array, 47, Heap, Object, TypedArray)                                   \
+  X(BigInt64Array, 48, Heap, Object, TypedArray)                                 \
+  X(BigUint64Array, 49, Heap, Object, TypedArray)                                \
+  X(Float32Array, 51, Heap, Object, TypedArray)                                  \
+  X(Float64Array, 52, Heap, Object, TypedArray)                                  \
+  X(AsyncGenerator, 65, Heap, Object, AsyncGenerator)                            \
+  X(ArrayIterator, 66, Heap, Object, ArrayIterator)                              \
+  X(SetIterator, 67, Heap, Object, SetIterator)                                  \
+  X(MapIterator, 68, Heap, Object, MapIterator)                                  \
+  X(StringIterator, 69, Heap, Object, StringIterator)                            \
+  X(RegExpStringIterator, 70, Heap, Object, RegExpStringIterator)                \
+  X(Generator, 71, Heap, Object, Generator)                                      \
+  X(Module, 72, Heap, Object, Module)                                            \
+  X(EmbedderObject, 127, Heap, Object, EmbedderObject)
+
 enum class ValueTag : uint8_t {
-  Undefined = 1,
-  Null = 2,
-  Boolean = 3,
-  String = 4,
-  SmallString = 5,
-  Symbol = 6,
-  Number = 7,
-  Integer = 8,
-  SmallF64 = 9,
-  BigInt = 10,
-  SmallBigInt = 11,
-  Object = 12,
-  BoundFunction = 13,
-  BuiltinFunction = 14,
-  ECMAScriptFunction = 15,
-  BuiltinConstructorFunction = 16,
-  BuiltinPromiseResolvingFunction = 17,
-  BuiltinPromiseFinallyFunction = 18,
-  BuiltinProxyRevokerFunction = 19,
-  PrimitiveObject = 20,
-  Arguments = 21,
-  Array = 22,
-  Date = 23,
-  Error = 27,
-  FinalizationRegistry = 28,
-  Map = 29,
-  Promise = 30,
-  Proxy = 31,
-  RegExp = 32,
-  Set = 33,
-  WeakMap = 34,
-  WeakRef = 35,
-  WeakSet = 36,
-  ArrayBuffer = 37,
-  DataView = 39,
-  Int8Array = 41,
-  Uint8Array = 42,
-  Uint8ClampedArray = 43,
-  Int16Array = 44,
-  Uint16Array = 45,
-  Int32Array = 46,
-  Uint32Array = 47,
-  BigInt64Array = 48,
-  BigUint64Array = 49,
-  Float32Array = 51,
-  Float64Array = 52,
-  AsyncGenerator = 65,
-  ArrayIterator = 66,
-  SetIterator = 67,
-  MapIterator = 68,
-  StringIterator = 69,
-  RegExpStringIterator = 70,
-  Generator = 71,
-  Module = 72,
-  EmbedderObject = 127,
+#define VEMLA_TAG_ENUM(name, number, storage, type, gc) name = number,
+  VEMLA_VALUE_TAGS(VEMLA_TAG_ENUM)
+#undef VEMLA_TAG_ENUM
 };
 
+// The tag byte of a tag, for building words.
+constexpr uint64_t tag_bits(ValueTag t) { return static_cast<uint8_t>(t); }
+
 namespace value_tags {
-// Whether a byte names an existing kind.
-constexpr bool exists(uint8_t t) {
-  if (t >= 1 && t <= 23) return true;
-  if (t >= 27 && t <= 37) return true;
-  if (t == 39 || (t >= 41 && t <= 49) || t == 51 || t == 52) return true;
-  if (t >= 65 && t <= 72) return true;
-  return t == 127;
+
+enum class Storage : uint8_t { Inline, Heap, NoRecords };
+enum class Type : uint8_t { None, Undefined, Null, Boolean, String, Symbol, Number, BigInt, Object, Function };
+
+// One entry per byte value, made from the tag table. Bytes that name no tag have Type::None and
+// count as heap storage, so a stray word reaches the collector's "no heap vector" check rather
+// than passing as a self-contained value.
+struct TagInfo {
+  Type type = Type::None;
+  Storage storage = Storage::Heap;
+  const char* name = nullptr;
+};
+struct TagTable {
+  TagInfo tags[256];
+};
+constexpr TagTable make_tag_table() {
+  TagTable t{};
+#define VEMLA_TAG_INFO(tag_name, number, storage_kind, type_kind, gc) \
+  t.tags[number] = TagInfo{Type::type_kind, Storage::storage_kind, #tag_name};
+  VEMLA_VALUE_TAGS(VEMLA_TAG_INFO)
+#undef VEMLA_TAG_INFO
+  return t;
 }
-constexpr bool is_inline(uint8_t t) { return t == 1 || t == 2 || t == 3 || t == 5 || t == 8 || t == 9 || t == 11 || t == 19; }
+inline constexpr TagTable kTags = make_tag_table();
+
+constexpr const TagInfo& info(uint8_t t) { return kTags.tags[t]; }
+constexpr Type type_of(uint8_t t) { return info(t).type; }
+// Whether a byte names an existing kind.
+constexpr bool exists(uint8_t t) { return type_of(t) != Type::None; }
+// Whether the word alone is the value (no record behind it). True for the kinds without records.
+constexpr bool is_inline(uint8_t t) { return info(t).storage != Storage::Heap; }
+constexpr bool is_string(uint8_t t) { return type_of(t) == Type::String; }
+constexpr bool is_symbol(uint8_t t) { return type_of(t) == Type::Symbol; }
+constexpr bool is_number(uint8_t t) { return type_of(t) == Type::Number; }
+constexpr bool is_bigint(uint8_t t) { return type_of(t) == Type::BigInt; }
+constexpr bool is_numeric(uint8_t t) { return is_number(t) || is_bigint(t); }
+constexpr bool is_object(uint8_t t) { return type_of(t) == Type::Object || type_of(t) == Type::Function; }
+constexpr bool is_function(uint8_t t) { return type_of(t) == Type::Function; }
+constexpr bool is_primitive(uint8_t t) { return exists(t) && !is_object(t); }
+// The kind whose records are not built yet.
+constexpr bool has_no_records(uint8_t t) { return info(t).storage == Storage::NoRecords; }
+// The tag's name ("Integer", "Object", ...), or "unknown tag".
+constexpr const char* name(uint8_t t) { return exists(t) ? info(t).name : "unknown tag"; }
+
 }  // namespace value_tags
 
 inline constexpr int64_t kMaxSafeInteger = (int64_t{1} << 53) - 1;
@@ -113,27 +164,28 @@ class Value {
     v.bits_ = bits;
     return v;
   }
-  static constexpr Value undefined() { return from_raw(1); }
-  static constexpr Value null() { return from_raw(2); }
-  static constexpr Value boolean(bool b) { return from_raw(3 | (uint64_t{b} << 8)); }
-  static constexpr Value nan() { return from_raw(0x7FF8000000000009ull); }
-  static constexpr Value pos_inf() { return from_raw(0x7FF0000000000009ull); }
-  static constexpr Value neg_inf() { return from_raw(0xFFF0000000000009ull); }
-  static constexpr Value neg_zero() { return from_raw(0x8000000000000009ull); }
-  static constexpr Value pos_zero() { return from_raw(8); }
+  static constexpr Value undefined() { return from_raw(tag_bits(ValueTag::Undefined)); }
+  static constexpr Value null() { return from_raw(tag_bits(ValueTag::Null)); }
+  static constexpr Value boolean(bool b) { return from_raw(tag_bits(ValueTag::Boolean) | (uint64_t{b} << 8)); }
+  // SmallF64 words: the double's bits with the tag in the (zero) lowest byte.
+  static constexpr Value nan() { return from_raw(0x7FF8000000000000ull | tag_bits(ValueTag::SmallF64)); }
+  static constexpr Value pos_inf() { return from_raw(0x7FF0000000000000ull | tag_bits(ValueTag::SmallF64)); }
+  static constexpr Value neg_inf() { return from_raw(0xFFF0000000000000ull | tag_bits(ValueTag::SmallF64)); }
+  static constexpr Value neg_zero() { return from_raw(0x8000000000000000ull | tag_bits(ValueTag::SmallF64)); }
+  static constexpr Value pos_zero() { return from_raw(tag_bits(ValueTag::Integer)); }
 
   // An Integer; the integer must lie within +-(2^53 - 1).
   static constexpr Value integer(int64_t n) {
     ZW_ASSERT(n >= -kMaxSafeInteger && n <= kMaxSafeInteger, "Integer outside the safe range");
-    return from_raw((static_cast<uint64_t>(n) << 8) | 8);
+    return from_raw((static_cast<uint64_t>(n) << 8) | tag_bits(ValueTag::Integer));
   }
   // A SmallBigInt; the integer must lie within -2^55 .. 2^55 - 1.
   static constexpr Value small_bigint(int64_t n) {
     ZW_ASSERT(n >= kSmallBigIntMin && n <= kSmallBigIntMax, "SmallBigInt outside its range");
-    return from_raw((static_cast<uint64_t>(n) << 8) | 11);
+    return from_raw((static_cast<uint64_t>(n) << 8) | tag_bits(ValueTag::SmallBigInt));
   }
-  static constexpr Value small_string(SmallString s) { return from_raw((s.payload() << 8) | 5); }
-  // A heap reference of a heap kind (tag 4, 6, 7, 10, 12 and up, except 19).
+  static constexpr Value small_string(SmallString s) { return from_raw((s.payload() << 8) | tag_bits(ValueTag::SmallString)); }
+  // A heap reference of a heap kind (a tag whose storage is Heap).
   static constexpr Value heap(ValueTag tag, uint32_t id) {
     ZW_ASSERT(id != 0 && !value_tags::is_inline(uint8_t(tag)) && value_tags::exists(uint8_t(tag)),
               "heap value needs a heap kind and an index");
@@ -146,7 +198,7 @@ class Value {
     uint64_t bits = std::bit_cast<uint64_t>(x);
     if ((bits & 0xFF) != 0) return std::nullopt;
     if (x != x) return nan();
-    return from_raw(bits | 9);
+    return from_raw(bits | tag_bits(ValueTag::SmallF64));
   }
   static constexpr std::optional<Value> try_from_i64(int64_t n) {
     if (n < -kMaxSafeInteger || n > kMaxSafeInteger) return std::nullopt;
@@ -175,14 +227,14 @@ class Value {
   constexpr bool is_undefined() const { return tag() == ValueTag::Undefined; }
   constexpr bool is_null() const { return tag() == ValueTag::Null; }
   constexpr bool is_boolean() const { return tag() == ValueTag::Boolean; }
-  constexpr bool is_string() const { return tag() == ValueTag::String || tag() == ValueTag::SmallString; }
+  constexpr bool is_string() const { return value_tags::is_string(tag_byte()); }
   constexpr bool is_symbol() const { return tag() == ValueTag::Symbol; }
-  constexpr bool is_number() const { return tag_byte() >= 7 && tag_byte() <= 9; }
-  constexpr bool is_bigint() const { return tag() == ValueTag::BigInt || tag() == ValueTag::SmallBigInt; }
-  constexpr bool is_numeric() const { return tag_byte() >= 7 && tag_byte() <= 11; }
-  constexpr bool is_primitive() const { return tag_byte() >= 1 && tag_byte() <= 11; }
-  constexpr bool is_object() const { return tag_byte() >= 12 && value_tags::exists(tag_byte()); }
-  constexpr bool is_function() const { return tag_byte() >= 13 && tag_byte() <= 19; }
+  constexpr bool is_number() const { return value_tags::is_number(tag_byte()); }
+  constexpr bool is_bigint() const { return value_tags::is_bigint(tag_byte()); }
+  constexpr bool is_numeric() const { return value_tags::is_numeric(tag_byte()); }
+  constexpr bool is_primitive() const { return value_tags::is_primitive(tag_byte()); }
+  constexpr bool is_object() const { return value_tags::is_object(tag_byte()); }
+  constexpr bool is_function() const { return value_tags::is_function(tag_byte()); }
   constexpr bool is_heap() const { return !value_tags::is_inline(tag_byte()); }
 
   friend constexpr bool operator==(Value a, Value b) { return a.bits_ == b.bits_; }
@@ -192,8 +244,11 @@ class Value {
 };
 
 static_assert(sizeof(Value) == 8);
-static_assert(Value::try_from_f64(9007199254740992.0)->raw() == 0x4340000000000009ull);
-static_assert(Value::try_from_f64(-0.0)->raw() == 0x8000000000000009ull);
-static_assert(Value::try_from_f64(0.0)->raw() == 8);
+static_assert(Value::try_from_f64(9007199254740992.0)->raw() == (0x4340000000000000ull | tag_bits(ValueTag::SmallF64)));
+static_assert(Value::try_from_f64(-0.0)->raw() == (0x8000000000000000ull | tag_bits(ValueTag::SmallF64)));
+static_assert(Value::try_from_f64(0.0)->raw() == tag_bits(ValueTag::Integer));
+static_assert(Value::integer(1).is_number() && !Value::small_bigint(1).is_number() && Value::small_bigint(1).is_numeric());
+static_assert(value_tags::is_function(tag_bits(ValueTag::BuiltinProxyRevokerFunction)) &&
+              value_tags::is_inline(tag_bits(ValueTag::BuiltinProxyRevokerFunction)));
 
 }  // namespace vemla
