@@ -61,6 +61,8 @@ class Visit {
   // A parameter list's or catch parameter's resolution batch; end gets begin's answer.
   uint32_t resolution_begin() { return 0; }
   void resolution_end(uint32_t, bool) {}
+  // The end of a function's or arrow's parameter list (a resolution batch of its own kind).
+  void parameters_end(uint32_t, bool) {}
   void bind_parameter(const FormalParameter&, const FormalParameters&) {}
   void bind_parameter_rest(const FormalParameterRest&, const FormalParameters&) {}
   void bind_catch_parameter(const CatchParameter&) {}
@@ -346,7 +348,7 @@ class Visit {
       formal_parameters(*f.params);
       has_params = !f.params->items.empty() || f.params->rest != nullptr;
     }
-    self().resolution_end(batch, has_params);
+    self().parameters_end(batch, has_params);
     if (f.body) function_body(*f.body);
     self().leave_scope();
     self().leave_node(AstKind::Function, f);
@@ -364,7 +366,7 @@ class Visit {
       formal_parameters(*a.params);
       has_params = !a.params->items.empty() || a.params->rest != nullptr;
     }
-    self().resolution_end(batch, has_params);
+    self().parameters_end(batch, has_params);
     if (a.body) function_body(*a.body);
     self().leave_scope();
     self().leave_node(AstKind::ArrowFunctionExpression, a);

@@ -96,7 +96,9 @@ void SemanticBuilder::cancel_block_function_hoist(ScopeId scope, NameId name) {
   unbind(var_scope, name);
   bind(origin, name, fn);
   scoping_.set_symbol_scope_id(fn, origin);
-  for (ReferenceId r : scoping_.take_resolved_references(fn)) unresolved_.push_back(UnresolvedReference{name, r});
+  for (ReferenceId r : scoping_.take_resolved_references(fn)) {
+    unresolved_.push_back(UnresolvedReference{name, r, scoping_.get_reference(r).scope_id});
+  }
 }
 
 SymbolId SemanticBuilder::declare_lexical(const BindingIdentifier& id, ScopeId scope, uint32_t includes,

@@ -206,6 +206,19 @@ void SemanticBuilder::resolution_end(uint32_t saved, bool run) {
   unresolved_start_ = saved;
 }
 
+// The end of a function's or arrow's parameter list. What the batch leaves unresolved can only be
+// declared outside the function: the body's own declarations land in the same scope as the
+// parameters but are not visible to parameter expressions, so later attempts start outside.
+void SemanticBuilder::parameters_end(uint32_t saved, bool run) {
+  const size_t batch = unresolved_start_;
+  if (run) resolve_references();
+  const ScopeId outside = scoping_.scope_parent_id(current_scope_);
+  for (size_t i = batch; i < unresolved_.size(); ++i) {
+    if (outside != kNoId) unresolved_[i].start = outside;
+  }
+  unresolved_start_ = saved;
+}
+
 // ---- Classes ----
 
 uint32_t SemanticBuilder::class_begin(const Class& klass) {
@@ -278,7 +291,7 @@ void SemanticBuilder::call_begin(const CallExpression& call) {
 void SemanticBuilder::reference(const IdentifierReference& ref, uint8_t flags) {
   const ReferenceId id = scoping_.create_reference(Reference{current_node_, current_scope_, kNoId, flags});
   ref.reference_id = to_cell(id);
-  unresolved_.push_back(UnresolvedReference{scoping_.names().intern(ref.name.text), id});
+  unresolved_.push_back(UnresolvedReference{scoping_.names().intern(ref.name.text), id, current_scope_});
 }
 
 bool SemanticBuilder::resolve_one(const UnresolvedReference& entry) {
@@ -288,7 +301,7 @@ bool SemanticBuilder::resolve_one(const UnresolvedReference& entry) {
                               yf::NamespaceModule | yf::ValueModule;
   const uint32_t namespace_group = yf::Namespace | yf::Import | yf::TypeImport;
   const uint8_t f = scoping_.get_reference(entry.reference).flags;
-  for (ScopeId scope = scoping_.get_reference(entry.reference).scope_id; scope != kNoId;
+  for (ScopeId scope = entry.start; scope != kNoId;
        scope = scoping_.scope_parent_id(scope)) {
     if (!scoping_.scope_has_bindings(scope)) continue;
     const SymbolId symbol = scoping_.get_binding(scope, entry.name);

@@ -91,9 +91,13 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
  private:
   friend class jyr_ast::Visit<SemanticBuilder>;
 
+  // `start` is the scope resolution begins at: the reference's own scope, or, for a reference in
+  // a parameter list that the list's batch left unresolved, the scope around the function (the
+  // body's declarations are not visible to parameter expressions).
   struct UnresolvedReference {
     NameId name;
     ReferenceId reference;
+    ScopeId start;
   };
   struct LabelEntry {
     std::string_view name;
@@ -131,6 +135,7 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   void function_end(const jyr_ast::Function&, uint32_t saved) { current_function_node_ = saved; }
   uint32_t resolution_begin();
   void resolution_end(uint32_t saved, bool run);
+  void parameters_end(uint32_t saved, bool run);
   void bind_parameter(const jyr_ast::FormalParameter& parameter, const jyr_ast::FormalParameters& list);
   void bind_parameter_rest(const jyr_ast::FormalParameterRest& rest, const jyr_ast::FormalParameters& list);
   void bind_catch_parameter(const jyr_ast::CatchParameter& parameter);

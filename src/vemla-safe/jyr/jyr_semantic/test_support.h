@@ -1,0 +1,75 @@
+#pragma once
+// Test helpers: parse and analyse a source text, and small questions about the result.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vemla-safe/jyr/jyr_allocator/allocator.h"
+#include "vemla-safe/jyr/jyr_parser/parser.h"
+#include "vemla-safe/jyr/jyr_semantic/builder.h"
+
+namespace jyr_semantic::testing {
+
+struct Analysis {
+  std::string source;
+  jyr_allocator::Allocator alloc;
+  jyr_parser::ParseResult parsed;
+  Stats counted;
+  SemanticBuildResult result;
+
+  const Scoping& scoping() const { return result.semantic.scoping; }
+  const AstNodes& nodes() const { return result.semantic.nodes; }
+  // The first parse or analysis message, or "".
+  std::string first_error() const {
+    if (!parsed.errors.empty()) return std::string(parsed.errors[0].message());
+    if (!result.errors.empty()) return std::string(result.errors[0].message());
+    return "";
+  }
+  // Symbols with the given name, in id order.
+  std::vector<SymbolId> symbols_named(std::string_view name) const {
+    std::vector<SymbolId> out;
+    for (SymbolId s = 0; s < scoping().symbols_len(); ++s) {
+      if (scoping().symbol_name(s) == name) out.push_back(s);
+    }
+    return out;
+  }
+  // References to the given name, in id order.
+  std::vector<ReferenceId> references_named(std::string_view name) const {
+    std::vector<ReferenceId> out;
+    for (ReferenceId r = 0; r < scoping().references_len(); ++r) {
+      const auto& ident = nodes().get_node(scoping().get_reference(r).node_id).as<jyr_ast::IdentifierReference>();
+      if (ident.name.text == name) out.push_back(r);
+    }
+    return out;
+  }
+};
+
+inline std::unique_ptr<Analysis> analyse(std::string_view source, bool module = false,
+                                         InterruptCheck interrupt = nullptr) {
+  auto a = std::make_unique<Analysis>();
+  a->source = std::string(source);
+  const jyr_span::SourceType type = module ? jyr_span::SourceType::module() : jyr_span::SourceType::script();
+  a->parsed = jyr_parser::parse(a->alloc, a->source, type);
+  if (!a->parsed.errors.empty()) return a;
+  a->counted = Stats::count(*a->parsed.program);
+  SemanticBuilder builder;
+  builder.check_syntax_error = true;
+  builder.interrupt_check = std::move(interrupt);
+  a->result = std::move(builder).build(*a->parsed.program);
+  return a;
+}
+
+// The counts a built analysis holds (binding identifiers stand for the symbols: the pre-count's
+// symbol figure is their number).
+inline Stats built_counts(const Analysis& a) {
+  Stats s;
+  s.nodes = a.nodes().size();
+  s.scopes = a.scoping().scopes_len();
+  s.symbols = a.scoping().symbols_len();
+  s.references = a.scoping().references_len();
+  return s;
+}
+
+}  // namespace jyr_semantic::testing
