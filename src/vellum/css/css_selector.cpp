@@ -8,6 +8,7 @@
 #include "vellum/css/builtin_ids.h"
 #include "vellum/css/css_parser.h"
 #include "vellum/css/css_tokenizer.h"
+#include "vellum/css/media_query.h"
 #include "vellum/text/html.h"
 
 namespace vellum {
@@ -525,6 +526,8 @@ bool CssSelector::less(const CssSelector& other) const {
   if (specificity != other.specificity) return specificity < other.specificity;
   return order < other.order;
 }
+
+bool CssSelector::is_media_valid() const { return !media || media->is_used(); }
 
 namespace css_selector {
 

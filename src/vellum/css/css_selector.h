@@ -111,6 +111,8 @@ struct CssSelector {
   void calc_specificity();
   // Sorts before `other`: smaller specificity, or equal with a smaller order.
   bool less(const CssSelector& other) const;
+  // True without media lists, else whether their last evaluation put the rule in force.
+  bool is_media_valid() const;
 };
 
 namespace css_selector {
