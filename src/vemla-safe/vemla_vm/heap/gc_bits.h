@@ -35,17 +35,20 @@ class HeapBits {
 
   // Sets bits start .. start + count - 1 of the whole array with plain writes.
   void mark_range(uint64_t start, uint64_t count);
-  // Sets the bit of record `index` (0-based) of kind k; answers whether it was set before.
+  // Sets the bit of record `index` (0-based) of kind k; answers whether it was set before. The
+  // heap is single-threaded, so plain loads and stores.
   bool test_and_set(GcKind k, uint32_t index) {
     uint64_t bit = bit_of(k, index);
     uint8_t mask = uint8_t(1u << (bit & 7));
-    uint8_t old = __atomic_fetch_or(&bits_[bit >> 3], mask, __ATOMIC_RELAXED);
+    uint8_t& byte = bits_[bit >> 3];
+    uint8_t old = byte;
+    byte = uint8_t(old | mask);
     return (old & mask) != 0;
   }
   // Sets the bit without looking at it (leaf kinds).
   void set(GcKind k, uint32_t index) {
     uint64_t bit = bit_of(k, index);
-    __atomic_fetch_or(&bits_[bit >> 3], uint8_t(1u << (bit & 7)), __ATOMIC_RELAXED);
+    bits_[bit >> 3] |= uint8_t(1u << (bit & 7));
   }
   // Whether the record with 1-based `handle` of kind k is marked.
   bool is_marked(GcKind k, uint32_t handle) const;
@@ -55,7 +58,7 @@ class HeapBits {
  private:
   uint64_t bit_of(GcKind k, uint32_t index) const {
     uint64_t bit = ranges_[idx(k)].start + index;
-    ZW_ASSERT((bit >> 3) < bits_.size(), "index out of bounds");
+    ZW_ASSERT((bit >> 3) < bits_.size(), "mark bit beyond the mark array");
     return bit;
   }
   std::vector<uint8_t> bits_;

@@ -60,12 +60,12 @@ class Walk {
       more = false;
       for (size_t m = 0; m < weak_maps_.size(); ++m) {
         if (!weak_maps_[m]) continue;
-        for (const auto& [key, v] : heap_.weak_map(WeakMap::from_index(m)).entries) {
-          if (reached(Value::from_raw(key)) && !reached(v)) {
-            value(v);
+        heap_.weak_map(WeakMap::from_index(m)).for_each([&](const WeakMapEntry& e) {
+          if (reached(Value::from_raw(e.key)) && !reached(e.value)) {
+            value(e.value);
             more = true;
           }
-        }
+        });
       }
       drain();
     }

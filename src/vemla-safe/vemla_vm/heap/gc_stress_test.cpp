@@ -360,7 +360,7 @@ class Stress {
       for (size_t i = 0; i < model_.size(); ++i) {
         if (model_[i].kind != K::WeakMap || !current_[i].is_some()) continue;
         const WeakMapRecord& r = heap_.weak_map(WeakMap::from_id(current_[i].heap_id()));
-        EXPECT_EQ(r.entries.size(), model_[i].entries.size());
+        EXPECT_EQ(r.size(), model_[i].entries.size());
         for (auto& [k, val] : model_[i].entries) {
           if (!current_[k].is_some() || current_[val].is_some()) continue;
           Value got = heap_.weak_map_get(WeakMap::from_id(current_[i].heap_id()), current_[k]);

@@ -405,7 +405,7 @@ TEST(WeakCollections, EphemeronsAndWeakRefs) {
   ASSERT_TRUE(v2.is_some());
   Value leaf_now = heap.weak_map_get(n2, v2);
   EXPECT_EQ(heap.string_bytes(leaf_now), "the value under k2");
-  EXPECT_EQ(heap.weak_map(n2).entries.size(), 2u);
+  EXPECT_EQ(heap.weak_map(n2).size(), 2u);
   Value target = heap.weak_ref_deref(WeakRef::from_id(gr2.get(heap).heap_id()));
   EXPECT_TRUE(target.is_some());
   // An unregistered symbol key behaves like an object key.
@@ -419,11 +419,37 @@ TEST(WeakCollections, EphemeronsAndWeakRefs) {
   collect(heap);
   EXPECT_EQ(heap.object_count(), 2u);
   WeakMap m2_now = WeakMap::from_id(gm2.get(heap).heap_id());
-  EXPECT_EQ(heap.weak_map(m2_now).entries.size(), 2u);
+  EXPECT_EQ(heap.weak_map(m2_now).size(), 2u);
   EXPECT_EQ(heap.symbol_count(), 14u);
   EXPECT_EQ(heap.weak_map_get(m2_now, gs.get(heap)), Value::integer(2));
   EXPECT_FALSE(heap.weak_ref_deref(WeakRef::from_id(gr1.get(heap).heap_id())).is_some());
   EXPECT_FALSE(heap.weak_ref_deref(WeakRef::from_id(gr2.get(heap).heap_id())).is_some());
+}
+
+// A map larger than one table group whose keys die and move in one collection: the survivors are
+// found under their new handles (the table is rebuilt for the moved keys) and the dead are gone.
+TEST(WeakCollections, ManyKeysMoveAndDie) {
+  Heap heap;
+  ObjectShape empty = ObjectShape::from_id(1);
+  WeakMap m = heap.create_weak_map();
+  std::vector<Global> kept;
+  for (int i = 0; i < 200; ++i) {
+    Value key = obj(heap.create_object(empty, {}));
+    heap.weak_map_set(m, key, Value::integer(i));
+    if (i % 3 == 1) kept.emplace_back(heap, key);
+  }
+  Global map(heap, Value::heap(ValueTag::WeakMap, m.id()));
+  collect(heap);
+  WeakMap now = WeakMap::from_id(map.get(heap).heap_id());
+  EXPECT_EQ(heap.object_count(), kept.size());
+  EXPECT_EQ(heap.weak_map(now).size(), kept.size());
+  for (size_t j = 0; j < kept.size(); ++j) {
+    EXPECT_EQ(heap.weak_map_get(now, kept[j].get(heap)), Value::integer(3 * int64_t(j) + 1)) << j;
+  }
+  // Setting an existing key replaces its value; a new key is added.
+  heap.weak_map_set(now, kept[0].get(heap), Value::integer(-1));
+  EXPECT_EQ(heap.weak_map_get(now, kept[0].get(heap)), Value::integer(-1));
+  EXPECT_EQ(heap.weak_map(now).size(), kept.size());
 }
 
 }  // namespace

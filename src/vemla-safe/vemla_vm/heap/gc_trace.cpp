@@ -135,37 +135,39 @@ void sweep_values(ObjectShapeRecord& r, const CompactionLists& c) {
 
 void mark_values(const WeakMapRecord& r, WorkQueues& q) {
   mark_handle(GcKind::Object, r.backing, q);
-  for (const auto& [key, value] : r.entries) {
-    Value k = Value::from_raw(key);
+  r.for_each([&](const WeakMapEntry& e) {
+    Value k = Value::from_raw(e.key);
     if (q.bits().is_marked(kind_of_tag(k.tag_byte()), k.heap_id())) {
-      mark_values(value, q);
+      mark_values(e.value, q);
     } else {
-      q.pending_ephemerons.emplace_back(key, value);
+      q.pending_ephemerons.emplace_back(e.key, e.value);
     }
-  }
+  });
 }
 
 void sweep_values(WeakMapRecord& r, const CompactionLists& c) {
   sweep_handle(GcKind::Object, r.backing, c);
-  // Entries whose key died go; entries whose key moved are taken out and put back under the new
-  // key once every dead or moved key is out, so no moved key meets a stale one.
-  std::vector<std::pair<uint64_t, Value>> moved;
-  for (auto it = r.entries.begin(); it != r.entries.end();) {
-    Value fresh = sweep_weak_reference(Value::from_raw(it->first), c);
+  // Entries whose key died go; the others are rewritten in place. Keys hash by handle, so when
+  // one moved (or the table is mostly empty) the table is rebuilt once at the end.
+  auto& entries = r.entries;
+  bool moved = false;
+  for (uint64_t i = 0; i < entries.slot_count(); ++i) {
+    WeakMapEntry& e = entries.slot(i);
+    if (e.key == 0) continue;
+    Value fresh = sweep_weak_reference(Value::from_raw(e.key), c);
     if (!fresh.is_some()) {
-      it = r.entries.erase(it);
+      entries.erase(i);
       continue;
     }
-    sweep_values(it->second, c);
-    if (fresh.raw() != it->first) {
-      moved.emplace_back(fresh.raw(), it->second);
-      it = r.entries.erase(it);
-    } else {
-      ++it;
+    sweep_values(e.value, c);
+    if (fresh.raw() != e.key) {
+      e.key = fresh.raw();
+      moved = true;
     }
   }
-  for (auto& [k, v] : moved) r.entries.emplace(k, v);
-  if (r.entries.bucket_count() > 4 * r.entries.size() + 16) r.entries.rehash(0);
+  if (moved || entries.slot_count() > 4 * uint64_t{entries.len()} + 16) {
+    entries.reserve_rehash(entries.len(), [](const WeakMapEntry& e) { return weak_key_hash(e.key); });
+  }
 }
 
 void mark_values(const WeakRefRecord& r, WorkQueues& q) {

@@ -18,7 +18,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "base/fatal.h"
@@ -65,11 +64,40 @@ struct ObjectRecord {
   ObjectShape shape_handle() const { return ObjectShape::from_id(shape_id_of(shape)); }
 };
 
+// One entry of a weak map: a weak-key word (0 for an empty slot) and its value.
+struct WeakMapEntry {
+  uint64_t key = 0;
+  Value value;
+};
+struct WeakMapEntrySlot {
+  using Slot = WeakMapEntry;
+  static constexpr Slot empty() { return WeakMapEntry{}; }
+  static constexpr bool is_empty(const Slot& s) { return s.key == 0; }
+};
+// The table hash of a weak-key word. Keys hash by their handle, so a collection that moves a key
+// rebuilds its map's table.
+constexpr uint64_t weak_key_hash(uint64_t key) {
+  uint64_t z = key + 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
 // A weak map: entries keyed by weak-key words (a symbol or an object value word). A value lives
 // only while its key does (an ephemeron); keys are never kept alive by the map.
 struct WeakMapRecord {
-  std::unordered_map<uint64_t, Value> entries;
+  HandleTable<WeakMapEntrySlot> entries;
   uint32_t backing = 0;  // OrdinaryObject, 0 = none
+
+  uint32_t size() const { return entries.len(); }
+  // Calls f(entry) for every entry, in slot order.
+  template <typename F>
+  void for_each(F&& f) const {
+    for (uint64_t i = 0; i < entries.slot_count(); ++i) {
+      const WeakMapEntry& e = entries.slot(i);
+      if (e.key != 0) f(e);
+    }
+  }
 };
 
 // A weak reference: its target (a weak-key word, 0 once the target died), the backing object and

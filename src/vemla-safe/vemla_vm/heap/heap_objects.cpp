@@ -67,21 +67,35 @@ std::span<Value> Heap::object_values(OrdinaryObject h) {
 
 WeakMap Heap::create_weak_map(OrdinaryObject backing) {
   ZW_ASSERT(weak_maps_.size() < UINT32_MAX - 1, "heap vectors hold at most u32::MAX items");
-  grow([&] { weak_maps_.push_back(WeakMapRecord{{}, backing.id()}); });
+  grow([&] {
+    WeakMapRecord r;
+    r.backing = backing.id();
+    weak_maps_.push_back(std::move(r));
+  });
   heap_bytes_add(64);
   return stamp(WeakMap::from_index(weak_maps_.size() - 1));
 }
 
 void Heap::weak_map_set(WeakMap m, Value key, Value value) {
   ZW_ASSERT(is_weak_key(key), "weak map key must be an object or an unregistered symbol");
-  grow([&] { weak_map(m).entries[key.raw()] = value; });
+  auto& entries = weak_map(m).entries;
+  uint64_t hash = weak_key_hash(key.raw());
+  auto same_key = [&](const WeakMapEntry& e) { return e.key == key.raw(); };
+  if (auto at = entries.find(hash, same_key)) {
+    entries.slot(*at).value = value;
+  } else {
+    if (entries.growth_left() == 0) {
+      grow([&] { entries.reserve([](const WeakMapEntry& e) { return weak_key_hash(e.key); }); });
+    }
+    entries.insert_unique(hash, WeakMapEntry{key.raw(), value});
+  }
   heap_bytes_add(16);
 }
 
 Value Heap::weak_map_get(WeakMap m, Value key) const {
-  const WeakMapRecord& r = weak_map(m);
-  auto it = r.entries.find(key.raw());
-  return it == r.entries.end() ? Value() : it->second;
+  const auto& entries = weak_map(m).entries;
+  auto at = entries.find(weak_key_hash(key.raw()), [&](const WeakMapEntry& e) { return e.key == key.raw(); });
+  return at ? entries.slot(*at).value : Value();
 }
 
 WeakRef Heap::create_weak_ref(Value target, OrdinaryObject backing) {
