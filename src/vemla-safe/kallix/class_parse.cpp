@@ -180,7 +180,7 @@ Node* Parser::parse_bracket_class() {
   if (!charge(set.intervals().size())) return nullptr;
   if (flags_.icase && !add_icase_code_points(set, flags_.unicode, budget_)) return charge(0), nullptr;
   Node* n = tree_.make(Kind::Bracket);
-  n->set = std::move(set);
+  n->x->set = std::move(set);
   n->invert = invert;
   return n;
 }
@@ -423,6 +423,8 @@ bool Parser::parse_class_set(ClassSet& out, bool negated) {
   bool all_may = first_may;
   uint32_t op_char = mode == Intersection ? '&' : '-';
   for (;;) {
+    // ClassIntersection: "&&" [lookahead != "&"] ClassSetOperand.
+    if (mode == Intersection && peek() == '&') return fail_bool("Invalid class set character");
     if (!parse_class_set_operand(op, negated, single, cp)) return false;
     if (!charge(out.cps.intervals().size() + op.cps.intervals().size() + out.strings.size() + op.strings.size())) {
       return false;
@@ -463,7 +465,7 @@ Node* Parser::class_set_node(ClassSet& set, bool negate) {
   if (!charge(set.cps.intervals().size() + set.strings.size())) return nullptr;
   if (flags_.icase && !add_icase_code_points(set.cps, true, budget_)) return charge(0), nullptr;
   Node* bracket = tree_.make(Kind::Bracket);
-  bracket->set = std::move(set.cps);
+  bracket->x->set = std::move(set.cps);
   bracket->invert = negate;
   if (set.strings.empty()) return bracket;
   bool has_empty = false;
@@ -476,11 +478,11 @@ Node* Parser::class_set_node(ClassSet& set, bool negate) {
   std::vector<Node*> alts;
   if (!strs.empty()) {
     Node* ss = tree_.make(Kind::StringSet);
-    ss->strings = std::move(strs);
+    ss->x->strings = std::move(strs);
     ss->icase = flags_.icase;
     alts.push_back(ss);
   }
-  if (!bracket->set.empty() || negate) alts.push_back(bracket);
+  if (!bracket->x->set.empty() || negate) alts.push_back(bracket);
   // The empty string is tried last, after every character.
   if (has_empty) alts.push_back(tree_.make(Kind::Empty));
   if (alts.empty()) return bracket;

@@ -152,3 +152,62 @@ TEST(KallixCorpus, MatchesNodeOnEveryCase) {
 
 }  // namespace
 }  // namespace kallix
+
+namespace kallix {
+namespace {
+
+// Under any budget the answer is the unlimited one or a stop, never another; the byte and the
+// 16-bit paths agree on ASCII subjects.
+TEST(KallixCorpus, BudgetsGiveTheAnswerOrAStop) {
+  std::vector<CorpusCase> cases;
+  std::string error;
+  ASSERT_TRUE(testing::read_corpus(ZW_SOURCE_DIR "/testdata/kallix/corpus.jsonl", cases, error)) << error;
+  const uint64_t steps[] = {1, 2, 10, 100, 4096, 4097, 10000};
+  const uint64_t stacks[] = {1, 16, 4096};
+  size_t runs = 0, stops = 0, disagreements = 0;
+  for (const CorpusCase& c : cases) {
+    if (!c.ok) continue;
+    auto re = Regex::from_code_points(testing::to_wtf8(c.pattern), testing::flag_byte(c.flags));
+    if (!re.ok()) continue;
+    bool sticky = c.flags.find('y') != std::string::npos;
+    for (const auto& s : c.subjects) {
+      const std::u16string& u = s.subject;
+      size_t start = std::min(s.last_index, u.size());
+      auto units = reinterpret_cast<const uint16_t*>(u.data());
+      ExecResult full = re->exec_utf16(units, u.size(), start, sticky, ExecBudget::unlimited());
+      ASSERT_FALSE(full.stopped());
+      if (testing::is_ascii(u)) {
+        std::string bytes(u.begin(), u.end());
+        ExecResult a = re->exec_ascii(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), start, sticky,
+                                      ExecBudget::unlimited());
+        bool same = a.kind == full.kind && (!a.matched() || (a.match->range == full.match->range &&
+                                                             a.match->captures == full.match->captures));
+        if (!same && ++disagreements <= 10) ADD_FAILURE() << "line " << c.line << ": exec_ascii differs from exec_utf16";
+      }
+      for (uint64_t st : steps) {
+        for (uint64_t sk : stacks) {
+          ExecBudget b;
+          b.max_steps = st;
+          b.poll_interval = 4096;
+          b.max_backtrack_entries = sk;
+          ExecResult r = re->exec_utf16(units, u.size(), start, sticky, b);
+          ++runs;
+          if (r.stopped()) {
+            ++stops;
+            continue;
+          }
+          bool same = r.kind == full.kind && (!r.matched() || (r.match->range == full.match->range &&
+                                                               r.match->captures == full.match->captures));
+          if (!same && ++disagreements <= 10) {
+            ADD_FAILURE() << "line " << c.line << ": steps " << st << ", stack " << sk << " changed the answer";
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(disagreements, 0u);
+  std::printf("budgets: %zu runs, %zu stops\n", runs, stops);
+}
+
+}  // namespace
+}  // namespace kallix

@@ -103,7 +103,7 @@ class Emitter {
       case Kind::BackRef: {
         size_t i = add(Op::BackRef);
         p_.insns[i].a = static_cast<uint32_t>(p_.backref_lists.size());
-        p_.backref_lists.push_back(n->groups);
+        p_.backref_lists.push_back(n->x->groups);
         if (n->icase) p_.insns[i].flags |= kIcase;
         return true;
       }
@@ -111,7 +111,7 @@ class Emitter {
         size_t i = add(Op::StringSet);
         p_.insns[i].a = static_cast<uint32_t>(p_.tries.size());
         if (n->icase) p_.insns[i].flags |= kIcase;
-        p_.tries.push_back(build_trie(n->strings, backward));
+        p_.tries.push_back(build_trie(n->x->strings, backward));
         return !budget_ || budget_->charge(p_.tries.back().nodes.size());
       }
       case Kind::LookaroundAssertion: {
@@ -154,7 +154,7 @@ class Emitter {
         size_t i = add(Op::Bracket);
         p_.insns[i].a = static_cast<uint32_t>(p_.classes.size());
         if (n->invert) p_.insns[i].flags |= kInvert;
-        p_.classes.push_back(make_class(n->set));
+        p_.classes.push_back(make_class(n->x->set));
         break;
       }
       case Kind::MatchAny:
@@ -243,7 +243,8 @@ bool emit_program(const ir::Node* root, Flags flags, Program& out, CompileBudget
   Emitter e(flags, out, budget);
   if (!e.emit(root, false)) return false;
   const Insn& first = out.insns[0];
-  out.leading_run = first.op == Op::Run && out.loops[first.a].greedy && out.loops[first.a].max == ir::kInfinite;
+  // A leading unbounded run, greedy or lazy: a failed attempt has tried every end up to its reach.
+  out.leading_run = first.op == Op::Run && out.loops[first.a].max == ir::kInfinite;
   return true;
 }
 

@@ -386,10 +386,11 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
             }
             scanned = Back ? start - pos : pos - start;
             if (!meter_.charge(scanned, stack_.size())) goto fail;
-            if (pc == 0 && start == attempt_start_) run_reach_ = pos;
+            if (pc == 0 && start == attempt_start_ && !Back) run_reach_ = pos;
             if (pos != stop) push(EntryKind::GreedyRun, pc, stop, pos);
           } else {
             if (!meter_.charge(scanned, stack_.size())) goto fail;
+            if (pc == 0 && start == attempt_start_ && !Back) run_reach_ = pos;
             if (n < f.max) push(EntryKind::LazyRun, pc, n, pos);
           }
           pc += 2;
@@ -456,6 +457,7 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
           // Take one more character on demand.
           const LoopFields& f = p_.loops[insns[e.a].a];
           uint32_t q = e.c, c = 0;
+          if (e.a == 0 && !Back && e.c > run_reach_) run_reach_ = e.c;
           if (!meter_.charge(1, stack_.size()) || !read<Back>(q, c) || !char_matches(insns[e.a + 1], c)) {
             stack_.pop_back();
             continue;

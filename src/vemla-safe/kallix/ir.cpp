@@ -59,10 +59,10 @@ void dump_into(const Node* n, int depth, std::string& out) {
     case Kind::CaptureGroup:
       std::snprintf(buf, sizeof buf, " %u", n->id);
       out += buf;
-      if (!n->name.empty()) out += " name=" + n->name;
+      if (!n->x->name.empty()) out += " name=" + n->x->name;
       break;
     case Kind::BackRef:
-      for (uint32_t g : n->groups) {
+      for (uint32_t g : n->x->groups) {
         std::snprintf(buf, sizeof buf, " %u", g);
         out += buf;
       }
@@ -71,7 +71,7 @@ void dump_into(const Node* n, int depth, std::string& out) {
     case Kind::Bracket: {
       if (n->invert) out += " invert";
       size_t shown = 0;
-      for (const Interval& iv : n->set.intervals()) {
+      for (const Interval& iv : n->x->set.intervals()) {
         if (++shown > 8) {
           out += " ...";
           break;
@@ -82,7 +82,7 @@ void dump_into(const Node* n, int depth, std::string& out) {
       break;
     }
     case Kind::StringSet:
-      std::snprintf(buf, sizeof buf, " %zu strings", n->strings.size());
+      std::snprintf(buf, sizeof buf, " %zu strings", n->x->strings.size());
       out += buf;
       if (n->icase) out += " icase";
       break;

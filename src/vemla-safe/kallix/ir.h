@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,43 +45,60 @@ enum class AnchorKind : uint8_t { StartOfLine, EndOfLine };
 
 inline constexpr uint32_t kInfinite = UINT32_MAX;
 
+// The payloads only some kinds carry, kept out of `Node` so that a literal character costs one
+// small record.
+struct NodeExtra {
+  std::vector<uint32_t> groups;                // BackRef: 1-based group numbers (several for a duplicate name)
+  std::string name;                            // CaptureGroup: its name, if any
+  CodePointSet set;                            // Bracket
+  std::vector<std::vector<uint32_t>> strings;  // StringSet: longest first
+};
+
 struct Node {
   Kind kind = Kind::Empty;
-  // Char: chars[0]; CharSet: chars[0..nchars).
-  uint32_t chars[4] = {0, 0, 0, 0};
-  uint8_t nchars = 0;
-  bool multiline = false;  // Anchor
+  uint8_t nchars = 0;          // Char: 1; CharSet: 2 to 4
   AnchorKind anchor = AnchorKind::StartOfLine;
+  bool multiline = false;      // Anchor
   bool invert = false;         // WordBoundary, Bracket
   bool unicode_icase = false;  // WordBoundary: \w also holds U+017F and U+212A
   bool icase = false;          // BackRef, StringSet
   bool negate = false;         // LookaroundAssertion
   bool backwards = false;      // LookaroundAssertion
   bool greedy = true;          // Loop
-  uint32_t id = 0;             // CaptureGroup: 0-based index; Loop: loop id
-  uint32_t min = 0, max = kInfinite;         // Loop (saturated to u32; kInfinite = no bound)
-  uint32_t start_group = 0, end_group = 0;   // Loop, LookaroundAssertion: groups of the body
-  std::vector<uint32_t> groups;              // BackRef: 1-based group numbers (several for a duplicate name)
-  std::string name;                          // CaptureGroup: its name, if any
-  CodePointSet set;                          // Bracket
-  std::vector<std::vector<uint32_t>> strings;  // StringSet: longest first
+  uint32_t chars[4] = {0, 0, 0, 0};           // Char: chars[0]; CharSet: chars[0..nchars)
+  uint32_t id = 0;                            // CaptureGroup: 0-based index; Loop: loop id
+  uint32_t min = 0, max = kInfinite;          // Loop (saturated to u32; kInfinite = no bound)
+  uint32_t start_group = 0, end_group = 0;    // Loop, LookaroundAssertion: groups of the body
+  NodeExtra* x = nullptr;                     // BackRef, CaptureGroup, Bracket, StringSet
   std::vector<Node*> kids;  // Cat, Alt: children; CaptureGroup, Loop, LookaroundAssertion: kids[0] = body
 };
 
-// The tree of one pattern and the arena of its nodes.
+// The tree of one pattern and the arena of its nodes (blocks of nodes, never moved).
 class Regex {
  public:
   Node* make(Kind k) {
-    Node& n = arena_.emplace_back();
-    n.kind = k;
-    return &n;
+    if (used_ == kBlock) {
+      blocks_.push_back(std::make_unique<Node[]>(kBlock));
+      used_ = 0;
+    }
+    Node* n = &blocks_.back()[used_++];
+    n->kind = k;
+    ++count_;
+    if (k == Kind::BackRef || k == Kind::CaptureGroup || k == Kind::Bracket || k == Kind::StringSet) {
+      n->x = &extras_.emplace_back();
+    }
+    return n;
   }
-  size_t node_count() const { return arena_.size(); }
+  size_t node_count() const { return count_; }
 
   Node* root = nullptr;
 
  private:
-  std::deque<Node> arena_;
+  static constexpr size_t kBlock = 1024;
+  std::vector<std::unique_ptr<Node[]>> blocks_;
+  size_t used_ = kBlock;
+  size_t count_ = 0;
+  std::deque<NodeExtra> extras_;
 };
 
 // Reverses every concatenation inside lookbehinds (a lookahead inside a lookbehind keeps its

@@ -516,7 +516,7 @@ Node* Parser::parse_group(bool& quantifier_allowed) {
   if (!body) return nullptr;
   Node* g = tree_.make(Kind::CaptureGroup);
   g->id = id;
-  g->name = std::move(name);
+  g->x->name = std::move(name);
   g->kids.push_back(body);
   return close(g);
 }
@@ -710,8 +710,8 @@ Node* Parser::parse_atom_escape(std::vector<Node*>& nodes, bool& quantifier_allo
     case 'W': {
       ++pos_;
       Node* n = tree_.make(Kind::Bracket);
-      n->set = class_escape_set(e, flags_.unicode && flags_.icase);
-      if (flags_.icase && !add_icase_code_points(n->set, flags_.unicode, budget_)) return charge(0), nullptr;
+      n->x->set = class_escape_set(e, flags_.unicode && flags_.icase);
+      if (flags_.icase && !add_icase_code_points(n->x->set, flags_.unicode, budget_)) return charge(0), nullptr;
       return n;
     }
     case 'p':
@@ -742,10 +742,10 @@ Node* Parser::parse_atom_escape(std::vector<Node*>& nodes, bool& quantifier_allo
         return class_set_node(cs, false);
       }
       Node* n = tree_.make(Kind::Bracket);
-      n->set = p.to_set();
+      n->x->set = p.to_set();
       if (flags_.icase) {
-        if (e == 'P') n->set = n->set.inverted();
-        if (!add_icase_code_points(n->set, flags_.unicode, budget_)) return charge(0), nullptr;
+        if (e == 'P') n->x->set = n->x->set.inverted();
+        if (!add_icase_code_points(n->x->set, flags_.unicode, budget_)) return charge(0), nullptr;
       } else {
         n->invert = e == 'P';
       }
@@ -762,7 +762,7 @@ Node* Parser::parse_atom_escape(std::vector<Node*>& nodes, bool& quantifier_allo
         return nullptr;
       }
       Node* n = tree_.make(Kind::BackRef);
-      for (uint32_t i : it->second) n->groups.push_back(i + 1);
+      for (uint32_t i : it->second) n->x->groups.push_back(i + 1);
       n->icase = flags_.icase;
       return n;
     }
@@ -785,7 +785,7 @@ Node* Parser::parse_atom_escape(std::vector<Node*>& nodes, bool& quantifier_allo
     }
     if (n <= total_groups_) {
       Node* b = tree_.make(Kind::BackRef);
-      b->groups.push_back(static_cast<uint32_t>(n));
+      b->x->groups.push_back(static_cast<uint32_t>(n));
       b->icase = flags_.icase;
       return b;
     }

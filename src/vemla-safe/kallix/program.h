@@ -125,7 +125,7 @@ struct Program {
   std::vector<std::vector<uint32_t>> backref_lists;  // 1-based group numbers
   std::vector<Trie> tries;
   StartHint hint;
-  // The program begins with an unbounded greedy single-character run (/.*x/): after a failed
+  // The program begins with an unbounded single-character run, greedy or lazy (/.*x/): after a failed
   // attempt the scan may skip to the run's reach.
   bool leading_run = false;
 

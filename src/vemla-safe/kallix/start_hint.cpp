@@ -44,7 +44,7 @@ class HintWalker {
         for (int i = 0; i < n->nchars; ++i) f.set.add(n->chars[i]);
         return f;
       case Kind::Bracket:
-        f.set = n->invert ? n->set.inverted() : n->set;
+        f.set = n->invert ? n->x->set.inverted() : n->x->set;
         return f;
       case Kind::MatchAnyExceptLineTerminator:
         f.set.add({0, 0x10FFFF});
@@ -61,7 +61,7 @@ class HintWalker {
           f.any = true;
           return f;
         }
-        for (const auto& s : n->strings) {
+        for (const auto& s : n->x->strings) {
           if (s.empty()) f.nullable = true;
           else f.set.add(s[0]);
         }

@@ -1,0 +1,268 @@
+// The matcher: the meter's arithmetic, the matching interface's contract, the loops and runs,
+// lookarounds and back-references, the hostile patterns, and the unbudgeted conveniences.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vemla-safe/kallix/compile.h"
+#include "vemla-safe/kallix/parse.h"
+
+namespace kallix {
+namespace {
+
+Regex compile(const std::string& pattern, uint8_t flags = 0) {
+  auto r = Regex::from_code_points(pattern, flags);
+  EXPECT_TRUE(r.ok()) << pattern << ": " << (r.ok() ? "" : r.error().message);
+  return *r;
+}
+
+std::vector<uint16_t> utf16(const std::string& s) {
+  auto u = parse::decode_pattern(s, false);
+  return std::vector<uint16_t>(u.begin(), u.end());
+}
+
+ExecResult exec16(const Regex& re, const std::string& s, size_t start = 0, bool sticky = false,
+                  const ExecBudget& budget = ExecBudget::script_default()) {
+  auto u = utf16(s);
+  return re.exec_utf16(u.data(), u.size(), start, sticky, budget);
+}
+
+ExecResult exec8(const Regex& re, const std::string& s, size_t start = 0, bool sticky = false,
+                 const ExecBudget& budget = ExecBudget::script_default()) {
+  return re.exec_ascii(reinterpret_cast<const uint8_t*>(s.data()), s.size(), start, sticky, budget);
+}
+
+// "start..end [g1] [g2]" or "null" or "stop:Reason".
+std::string show(const ExecResult& r) {
+  if (r.stopped()) return std::string("stop:") + stop_reason_name(r.stop);
+  if (!r.matched()) return "null";
+  std::string s = std::to_string(r.match->range.start) + ".." + std::to_string(r.match->range.end);
+  for (const auto& c : r.match->captures) s += c ? " " + std::to_string(c->start) + ".." + std::to_string(c->end) : " -";
+  return s;
+}
+
+TEST(KallixMeter, GrantsAndStops) {
+  // max_steps 0 and 1: the first dispatch is refused, even for the empty pattern.
+  for (uint64_t steps : {0, 1}) {
+    ExecBudget b = ExecBudget::script_default();
+    b.max_steps = steps;
+    EXPECT_EQ(show(exec8(compile(""), "", 0, false, b)), "stop:StepLimit");
+  }
+  // Exactly max_steps - 1 one-step charges succeed.
+  for (uint64_t steps : {2u, 10u, 4096u, 4097u, 10000u}) {
+    ExecBudget b = ExecBudget::script_default();
+    b.max_steps = steps;
+    Meter m(b);
+    uint64_t n = 0;
+    while (m.charge(1, 1)) ++n;
+    EXPECT_EQ(n, steps - 1);
+    EXPECT_EQ(*m.stopped(), StopReason::StepLimit);
+    EXPECT_FALSE(m.charge(1, 1));  // a stopped meter stays stopped
+  }
+  // The caller's values: refills every 4,096 steps, the last grant is 512.
+  {
+    Meter m(ExecBudget::script_default());
+    uint64_t last_grant = 0, refills = 0;
+    while (m.charge(m.countdown(), 1)) {
+      last_grant = m.countdown();
+      ++refills;
+    }
+    EXPECT_EQ(last_grant, 512u);
+    EXPECT_EQ(refills, 48828u);
+  }
+  // poll_interval 0 acts as 1: every dispatch polls.
+  {
+    int polls = 0;
+    ExecBudget b;
+    b.poll_interval = 0;
+    b.poll = [&] { return ++polls == 5; };
+    Meter m(b);
+    int n = 0;
+    while (m.charge(1, 1)) ++n;
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(*m.stopped(), StopReason::Interrupted);
+  }
+  // A poll answering true at its third call leaves 3 x 4096 - 1 dispatches.
+  {
+    int polls = 0;
+    ExecBudget b = ExecBudget::script_default();
+    b.poll = [&] { return ++polls == 3; };
+    Meter m(b);
+    uint64_t n = 0;
+    while (m.charge(1, 1)) ++n;
+    EXPECT_EQ(n, 3u * 4096 - 1);
+  }
+  // Steps are checked before the stack, the stack before the poll; saturation, no wrap.
+  {
+    bool polled = false;
+    ExecBudget b;
+    b.poll_interval = 1;
+    b.max_backtrack_entries = 10;
+    b.poll = [&] { return polled = true; };
+    Meter m(b);
+    EXPECT_FALSE(m.charge(1, 11));
+    EXPECT_EQ(*m.stopped(), StopReason::StackLimit);
+    EXPECT_FALSE(polled);
+    Meter big(b);
+    big.base = UINT64_MAX;
+    EXPECT_FALSE(big.charge(1, 2));
+    EXPECT_EQ(*big.stopped(), StopReason::StackLimit);
+  }
+}
+
+TEST(KallixExec, MatchingInterfaceContract) {
+  Regex empty = compile("");
+  // A start at the length tries once; above the length nothing runs, not even the budget.
+  EXPECT_EQ(show(exec8(empty, "ab", 2)), "2..2");
+  int polls = 0;
+  ExecBudget b;
+  b.max_steps = 0;
+  b.poll = [&] { return ++polls > 0; };
+  EXPECT_EQ(show(exec8(empty, "ab", 3, false, b)), "null");
+  EXPECT_EQ(show(exec16(empty, "ab", 3, false, b)), "null");
+  EXPECT_EQ(polls, 0);
+  // Sticky tries the start only.
+  EXPECT_EQ(show(exec8(compile("b"), "ab", 0, true)), "null");
+  EXPECT_EQ(show(exec8(compile("b"), "ab", 1, true)), "1..2");
+  // Under u no attempt starts on the low half of a pair; otherwise every unit is a start.
+  EXPECT_EQ(show(exec16(compile("\\uDE00", 0x10), "\xF0\x9F\x98\x80")), "null");
+  EXPECT_EQ(show(exec16(compile("\\uDE00"), "\xF0\x9F\x98\x80")), "1..2");
+  // One capture entry per group; names empty without named groups, shared otherwise.
+  auto r = exec8(compile("(a)|(b)"), "b");
+  ASSERT_TRUE(r.matched());
+  EXPECT_EQ(r.match->captures.size(), 2u);
+  EXPECT_TRUE(r.match->names().empty());
+  Regex named = compile("(?<x>a)(b)");
+  auto n = exec8(named, "ab");
+  EXPECT_EQ(n.match->names(), (std::vector<std::string>{"x", ""}));
+  EXPECT_EQ(n.match->group_names.get(), &named.group_names());
+  // A stop during a long scan is reported, never a later match.
+  ExecBudget small = ExecBudget::script_default();
+  small.max_steps = 1000;
+  EXPECT_EQ(show(exec8(compile("(?:a|b)*c|z"), std::string(5000, 'a') + "z", 0, false, small)), "stop:StepLimit");
+}
+
+TEST(KallixExec, Semantics) {
+  struct Case {
+    const char* pattern;
+    uint8_t flags;
+    const char* subject;
+    size_t start;
+    bool sticky;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"(?=(a))a\\1", 0, "aa", 0, false, "0..2 0..1"},
+      {"^", 0x04, "a\r\nb", 0, true, "0..0"},
+      {"^", 0x04, "a\r\nb", 1, true, "null"},
+      {"^", 0x04, "a\r\nb", 2, true, "2..2"},
+      {"^", 0x04, "a\r\nb", 3, true, "3..3"},
+      {"$", 0x04, "a\r\nb", 1, true, "1..1"},
+      {"^.*(.)$", 0x10, "\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 0, false, "0..4 2..4"},
+      {"^.*(.)$", 0, "\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 0, false, "0..4 3..4"},
+      {"(?:(?<a>x)|(?<a>y))\\k<a>", 0, "yy", 0, false, "0..2 - 0..1"},
+      {"(?:(?<a>x)|(?<a>y))+\\k<a>", 0, "xyy", 0, false, "0..3 - 1..2"},
+      {"\\k<a>(?<a>b)", 0, "b", 0, false, "0..1 0..1"},
+      {"(a)|\\1b", 0, "b", 0, false, "0..1 -"},
+      {"(z)((a+)?(b+)?(c))*", 0, "zaacbbbcac", 0, false, "0..10 0..1 8..10 8..9 - 9..10"},
+      {"(a*)*", 0, "b", 0, false, "0..0 -"},
+      {"(a*)+", 0, "b", 0, false, "0..0 0..0"},
+      {"(?:a|b)*?c", 0, "abc", 0, false, "0..3"},
+      {"a{2,3}?", 0, "aaaa", 0, false, "0..2"},
+      {"a{2,3}", 0, "aaaa", 0, false, "0..3"},
+      {"(?<=(\\d+)(\\d+))$", 0, "1053", 0, false, "4..4 0..1 1..4"},
+      {"(?<=\\1(a))b", 0, "aab", 0, false, "2..3 1..2"},
+      {"(?<!a)b", 0, "abb", 0, false, "2..3"},
+      {"(?!(a)b)\\w", 0, "ab", 0, false, "1..2 -"},
+      {"\\bfoo\\B", 0, "foox foo", 0, false, "0..3"},
+      {"\\u212a", 0x12, "k", 0, false, "0..1"},
+      {"\\u212a", 0x02, "k", 0, false, "null"},
+      {"\\w", 0x12, "\xC5\xBF", 0, false, "0..1"},
+      {"\\W", 0x12, "\xC5\xBF", 0, false, "null"},
+      {"(a)\\1", 0x02, "aA", 0, false, "0..2 0..1"},
+      {"(\xCF\x83)\\1", 0x12, "\xCF\x83\xCF\x82", 0, false, "0..2 0..1"},
+      {"[\\q{abc|ab|a}]b", 0x80, "abcb", 0, false, "0..4"},
+      {"[\\q{abc|ab|a}]c", 0x80, "abc", 0, false, "0..3"},
+      {"^[\\q{}]$", 0x80, "", 0, false, "0..0"},
+      {"[\\q{}a]", 0x80, "b", 0, false, "0..0"},
+      {"(?<=[\\q{ab}])c", 0x80, "abc", 0, false, "2..3"},
+      {"[\\q{AB}]", 0x82, "ab", 0, false, "0..2"},
+      {"[^\\q{a|b}]", 0x80, "a", 0, false, "null"},
+      {"[[^\\q{a}]]", 0x80, "a", 0, false, "null"},
+      {"[\\P{Ll}]", 0x82, "a", 0, false, "null"},
+      {"[\\w--k]", 0x82, "k", 0, false, "null"},
+      {"[\\w--k]", 0x82, "K", 0, false, "null"},
+      {"\\p{RGI_Emoji}", 0x80, "x#\xEF\xB8\x8F\xE2\x83\xA3", 0, false, "1..4"},
+      {"\\p{Lu}+", 0x10, "abCD\xC3\x89z", 0, false, "2..5"},
+      {"\\P{Lu}", 0x12, "A", 0, false, "0..1"},
+      {"[^\\d]", 0, "1a", 0, false, "1..2"},
+      {".", 0, "\n\r\xE2\x80\xA8x", 0, false, "3..4"},
+      {".", 0x08, "\n", 0, false, "0..1"},
+      {"[^]", 0, "\n", 0, false, "0..1"},
+      {"(?i:a)A", 0, "aA", 0, false, "0..2"},
+      {"(?i:a)A", 0, "AA", 0, false, "0..2"},
+      {"(?i:a)A", 0, "Aa", 0, false, "null"},
+      {"(?s-i:.)", 0x02, "\n", 0, false, "0..1"},
+  };
+  for (const Case& c : cases) {
+    auto re = Regex::from_code_points(c.pattern, c.flags);
+    ASSERT_TRUE(re.ok()) << c.pattern << ": " << re.error().message;
+    EXPECT_EQ(show(exec16(*re, c.subject, c.start, c.sticky)), c.result) << "/" << c.pattern << "/ on " << c.subject;
+  }
+}
+
+TEST(KallixExec, HostilePatterns) {
+  std::string s30 = std::string(30, 'a') + "b";
+  EXPECT_EQ(show(exec8(compile("(a+)+$"), s30)), "stop:StepLimit");
+  ExecBudget tight = ExecBudget::script_default();
+  tight.max_backtrack_entries = 16;
+  EXPECT_EQ(show(exec8(compile("(?:a|b)*$"), std::string(20000, 'a') + "c", 0, false, tight)), "stop:StackLimit");
+  // A stop inside a negative lookahead is a stop, not a succeeding assertion.
+  EXPECT_EQ(show(exec8(compile("(?!(a+)+$)"), s30)), "stop:StepLimit");
+  // Runs over 1 MiB without the x: no match, no stop, in O(n) steps.
+  std::string mib(1 << 20, 'a');
+  ExecBudget linear = ExecBudget::script_default();
+  linear.max_steps = 40u << 20;
+  for (const char* p : {".*x", ".*?x", "[^x]*x", "a*x", "\\w+x"}) {
+    EXPECT_EQ(show(exec8(compile(p), mib, 0, false, linear)), "null") << p;
+    auto u = utf16(mib);
+    EXPECT_EQ(show(compile(p).exec_utf16(u.data(), u.size(), 0, false, linear)), "null") << p;
+  }
+  // 255 nested lookaheads (the deepest the parser allows) run.
+  std::string deep;
+  for (int i = 0; i < 254; ++i) deep += "(?=";
+  deep += "a";
+  for (int i = 0; i < 254; ++i) deep += ")";
+  EXPECT_EQ(show(exec8(compile(deep), "ba")), "1..1");
+  // Many groups reset in a loop stay within the budget.
+  std::string groups = "(?:";
+  for (int i = 0; i < 1000; ++i) groups += "(a)?";
+  groups += "b)*c";
+  EXPECT_EQ(show(exec8(compile(groups), "bbbd")), "null");
+}
+
+TEST(KallixExec, ReplaceFindEscape) {
+  EXPECT_EQ(compile("").replace_all("ab", "-"), "-a-b-");
+  EXPECT_EQ(compile("(b)").replace_all("abc", "[$10]"), "a[]c");
+  EXPECT_EQ(compile("(b)").replace_all("abc", "[$0$1$$]"), "a[bb$]c");
+  EXPECT_EQ(compile("(b)").replace_all("abc", "[${x"), "a[${xc");
+  EXPECT_EQ(compile("(?<x>b)").replace_all("abc", "[${x}$x]"), "a[b$x]c");
+  EXPECT_EQ(compile("(b)").replace_all("abc", "[$"), "a[$c");
+  EXPECT_EQ(compile("b").replace("abcb", "-"), "a-cb");
+  EXPECT_EQ(compile("\xC3\xA9").replace_all("\xC3\xA9t\xC3\xA9", "e"), "ete");
+  EXPECT_EQ(compile("").replace_all("\xC3\xA9", "-"), "-\xC3\xA9-");
+  EXPECT_EQ(escape("a.b-c"), "a\\.b-c");
+  EXPECT_EQ(escape("$()*+.?[\\]^{|}/-"), "\\$\\(\\)\\*\\+\\.\\?\\[\\\\\\]\\^\\{\\|\\}/-");
+  auto m = compile("c").find_ascii("abc");
+  ASSERT_TRUE(m.has_value());
+  EXPECT_EQ(m->range, (MatchRange{2, 3}));
+  EXPECT_EQ(compile("x").find("abc"), std::nullopt);
+  EXPECT_EQ(Regex::from_text("\xF0\x9F\x98\x80+")->find_all("\xF0\x9F\x98\x80\xF0\x9F\x98\x80").size(), 1u);
+  EXPECT_EQ(Flags::from_byte(0xFF).text(), "misuv");
+  EXPECT_EQ(Flags::from_byte(0).text(), "");
+}
+
+}  // namespace
+}  // namespace kallix
