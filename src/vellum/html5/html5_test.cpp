@@ -280,6 +280,74 @@ TEST(ParseErrors, EveryKindHasOneCode) {
   EXPECT_EQ(html_error_code(html_error::UnacknowledgedSelfClosingTag + 1), "unknown");
 }
 
+// A character run stands for the single-character tokens it replaces: the same characters, the
+// first one's position, the whole span of source text; CR and CR LF (which become LF), NUL, "<" and
+// "&" end it.
+TEST(Tokenizer, CharacterRunsStandForSingleCharacters) {
+  struct Flat {
+    std::string text;
+    std::vector<uint32_t> offsets;  // token starts
+    std::vector<uint32_t> lines, columns;
+    uint32_t runs = 0;
+  };
+  auto flatten = [](std::string_view in, uint32_t state, bool runs) {
+    Flat f;
+    Errors errors;
+    Tokenizer t;
+    t.init(in, 8, &errors, nullptr);
+    t.state = state;
+    t.last_start_tag = tag::title;
+    t.text_runs = runs;
+    Html5Token tok;
+    std::string covered;
+    for (;;) {
+      t.next_token(tok);
+      if (tok.kind == token_kind::Eof) break;
+      if (tok.run_length > 1) {
+        ++f.runs;
+        EXPECT_EQ(tok.chars.size(), tok.run_length) << in;
+        EXPECT_EQ(tok.code_point, tok.chars[0]) << in;
+        EXPECT_EQ(tok.chars.find_first_of("\r<\0"), std::string_view::npos) << in;
+        f.text += tok.chars;
+      } else if (tok.kind == token_kind::Character || tok.kind == token_kind::Whitespace) {
+        append_codepoint(tok.code_point, f.text);
+      } else {
+        f.text += "|" + std::to_string(tok.kind) + "|";
+      }
+      f.offsets.push_back(tok.source_text.offset);
+      f.lines.push_back(tok.position.line);
+      f.columns.push_back(tok.position.column);
+      covered += tok.source_text.bytes(in);
+    }
+    f.text += "#" + covered;
+    return f;
+  };
+  const std::string inputs[] = {
+      "plain words and\ttabs\nand lines", "a\r\nb\rc\r\r\nd", "x &amp; y &notin z <b>bold</b>",
+      "nul\0inside", "caf\xC3\xA9 au lait", "  \n\n  lead", "</title> after", "a<b", "&&&",
+      "trailing\r",
+  };
+  for (uint32_t state : {tok_state::Data, tok_state::Rcdata, tok_state::Rawtext,
+                         tok_state::ScriptData, tok_state::Plaintext}) {
+    for (const std::string& in : inputs) {
+      Flat single = flatten(in, state, false);
+      Flat runs = flatten(in, state, true);
+      EXPECT_EQ(single.runs, 0u);
+      EXPECT_EQ(runs.text, single.text) << in;
+      // Every token of the run stream starts where a single-character token started, at the
+      // same line and column.
+      size_t j = 0;
+      for (size_t i = 0; i < runs.offsets.size(); ++i) {
+        while (j < single.offsets.size() && single.offsets[j] != runs.offsets[i]) ++j;
+        ASSERT_LT(j, single.offsets.size()) << in << " token " << i;
+        EXPECT_EQ(runs.lines[i], single.lines[j]) << in;
+        EXPECT_EQ(runs.columns[i], single.columns[j]) << in;
+      }
+    }
+  }
+  EXPECT_GT(flatten("plain words", tok_state::Data, true).runs, 0u);
+}
+
 TEST(Tokenizer, SourceTextAndCharRefPositions) {
   Errors errors;
   Tokenizer t;

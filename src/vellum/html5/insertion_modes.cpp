@@ -22,8 +22,13 @@ bool allowed_open_at_end(TagId t) {
 
 void Parser::handle(InsertionMode m) {
   uint32_t block = m > mode::AfterAfterFrameset ? mode::AfterAfterFrameset : m;
-  uint32_t& counter = reached_[block * 9 + token_.kind];
-  if (counter != UINT32_MAX) ++counter;
+  if (token_.run_length > 1) {
+    // A run counts as the character and white-space tokens it stands for.
+    count_reached(block * 9 + token_kind::Whitespace, token_.run_whitespace);
+    count_reached(block * 9 + token_kind::Character, token_.run_length - token_.run_whitespace);
+  } else {
+    count_reached(block * 9 + token_.kind, 1);
+  }
   switch (block) {
     case mode::Initial: initial(); break;
     case mode::BeforeHtml: before_html(); break;

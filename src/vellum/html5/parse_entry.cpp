@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "base/fatal.h"
 #include "vellum/html5/parser.h"
 #include "vellum/html5/parser_state.h"
 
@@ -77,6 +78,7 @@ ParseOutput Parser::run() {
       }
       uint32_t cur = current_node();
       tokenizer_.foreign_content = cur != kNoNode && ns_of(cur) != kNsHtml;
+      tokenizer_.text_runs = runs_take_effect_at_once();
       if (!tokenizer_.next_token(token_)) noted_error = true;
     }
     token_seen_ = true;
@@ -150,6 +152,17 @@ bool Parser::is_html_integration_point(uint32_t n) const {
   return false;
 }
 
+// Character runs are handed over only where the HTML rules apply and the insertion mode handles
+// each character of the run alike and without effect on the next: "in body" (reconstruct the
+// active formatting elements, which is done after the first; insert the character; a non-space
+// character clears frameset-ok) and "text" (insert the character). A newline that a <pre>,
+// <listing> or <textarea> start tag drops must come alone.
+bool Parser::runs_take_effect_at_once() const {
+  if (skip_next_newline_ || (mode_ != mode::InBody && mode_ != mode::Text)) return false;
+  uint32_t acn = adjusted_current_node();
+  return acn == kNoNode || ns_of(acn) == kNsHtml;
+}
+
 bool Parser::dispatch() {
   rule_error_ = false;
   uint32_t acn = adjusted_current_node();
@@ -163,6 +176,8 @@ bool Parser::dispatch() {
       (ns_of(acn) == kNsMathml && tag_of(acn) == tag::annotation_xml && start_is(tag::svg)) ||
       (is_html_integration_point(acn) && (k == token_kind::StartTag || text_like)) ||
       k == token_kind::Eof;
+  if (token_.run_length > 1 && !(html_rules && (mode_ == mode::InBody || mode_ == mode::Text)))
+    zw::fatal("html5: a character run reached a rule that takes single characters");
   if (html_rules) handle(mode_);
   else foreign_content();
   return !rule_error_;

@@ -306,7 +306,8 @@ void Parser::insert_text_token(int32_t cp) {
     pending_text_start_ = token_.source_text.offset;
     pending_text_position_ = token_.position;
   }
-  append_codepoint(cp, pending_text_);
+  if (token_.run_length > 1) pending_text_.append(token_.chars);
+  else append_codepoint(cp, pending_text_);
   if (token_.kind == token_kind::Character) pending_text_type_ = node_type::Text;
   else if (token_.kind == token_kind::Cdata) pending_text_type_ = node_type::Cdata;
 }

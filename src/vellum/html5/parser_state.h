@@ -117,7 +117,12 @@ class Parser {
   // ----- Modes -----
   void reset_insertion_mode();
   bool dispatch();
+  bool runs_take_effect_at_once() const;
   void handle(InsertionMode m);
+  void count_reached(uint32_t index, uint32_t n) {
+    uint32_t& c = reached_[index];
+    c = n > UINT32_MAX - c ? UINT32_MAX : c + n;
+  }
   void foreign_content();
 
   // The modes.

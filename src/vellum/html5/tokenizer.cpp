@@ -98,13 +98,17 @@ bool Tokenizer::next_token(Html5Token& t) {
     }
     replay_.reset();
   }
+  if (text_runs && !reconsume_ && !cdata_ && read_run(t)) return true;
   // Fast path: a plain printable ASCII character in the data state is its own token.
   if (state == tok_state::Data && !reconsume_ && !cdata_) {
     int32_t c = in_.current;
     if (c > ' ' && c < 0x7F && c != '&' && c != '<') {
-      if (counters_ != nullptr && counters_[state] != UINT32_MAX) ++counters_[state];
+      count_steps(1);
       t.kind = token_kind::Character;
       t.code_point = c;
+      t.run_length = 1;
+      t.run_whitespace = 0;
+      t.chars = {};
       t.position = token_start_pos_;
       t.source_text = Html5StringPiece::of(token_start_, in_.start + 1 - token_start_);
       in_.next();
@@ -114,7 +118,7 @@ bool Tokenizer::next_token(Html5Token& t) {
     }
   }
   for (;;) {
-    if (counters_ != nullptr && counters_[state] != UINT32_MAX) ++counters_[state];
+    count_steps(1);
     emitted_ = false;
     step(t);
     bool again = reconsume_;
@@ -122,6 +126,54 @@ bool Tokenizer::next_token(Html5Token& t) {
     if (emitted_) return !token_error_;
     if (!again) in_.next();
   }
+}
+
+void Tokenizer::count_steps(uint32_t n) {
+  if (counters_ == nullptr) return;
+  uint32_t& c = counters_[state];
+  c = n > UINT32_MAX - c ? UINT32_MAX : c + n;
+}
+
+// A character run in a text state: every character of it would have been a Character or
+// Whitespace token of its own, emitted by the same state without a change of state, so the run
+// stands for those tokens. Returns false, having read nothing, when the current character cannot
+// start one.
+bool Tokenizer::read_run(Html5Token& t) {
+  using namespace tok_state;
+  const bool refs = state == Data || state == Rcdata;
+  if (!(refs || state == Rawtext || state == ScriptData || state == Plaintext)) return false;
+  // The current character as decoded must be the input byte itself: a lone CR decodes as LF, and
+  // a CR LF pair as an LF whose start is past the CR.
+  auto plain = [&](int32_t c) {
+    if (c < 0 || c >= 0x7F || static_cast<uint8_t>(input_[in_.start]) != c) return false;
+    if (c == '\n' && in_.start > 0 && input_[in_.start - 1] == '\r') return false;
+    if (c >= 0x20) return c != '<' && !(refs && c == '&');
+    return c == '\t' || c == '\n' || c == '\f';
+  };
+  int32_t c = in_.current;
+  if (!plain(c)) return false;
+  const int32_t first = c;
+  const uint64_t from = in_.start;
+  uint64_t after = from;  // the end of the run's last character (the next may start later)
+  uint32_t n = 0, ws = 0;
+  do {
+    ws += is_ws(c);
+    ++n;
+    after = in_.start + 1;
+    in_.next();
+    c = in_.current;
+  } while (plain(c));
+  count_steps(n);
+  t.kind = ws == n ? token_kind::Whitespace : token_kind::Character;
+  t.code_point = first;
+  t.run_length = n;
+  t.run_whitespace = ws;
+  t.chars = n > 1 ? input_.substr(from, after - from) : std::string_view();
+  t.position = token_start_pos_;
+  t.source_text = Html5StringPiece::of(token_start_, after - token_start_);
+  token_start_ = in_.start;
+  token_start_pos_ = in_.pos;
+  return true;
 }
 
 void Tokenizer::error(HtmlErrorKind kind) {
@@ -159,6 +211,9 @@ Html5StringPiece Tokenizer::span_to_input(uint64_t from) const {
 
 void Tokenizer::emit(Html5Token& t, TokenKind kind) {
   t.kind = kind;
+  t.run_length = 1;
+  t.run_whitespace = 0;
+  t.chars = {};
   if (!reconsume_) in_.next();
   t.position = token_start_pos_;
   t.source_text = span_to_input(token_start_);

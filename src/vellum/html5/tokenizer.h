@@ -1,7 +1,8 @@
 #pragma once
 // The HTML tokenizer: the 68 states of the tokenization stage of the W3C HTML5 Recommendation
-// (2014), handing out one token per request. Every character is a token of its own; whitespace,
-// NUL and CDATA characters have kinds of their own; tags carry a tag number, not a name.
+// (2014), handing out one token per request. Every character is a token of its own (unless the
+// caller asks for character runs, below); whitespace, NUL and CDATA characters have kinds of their
+// own; tags carry a tag number, not a name.
 
 #include <cstdint>
 #include <optional>
@@ -42,6 +43,12 @@ struct Html5Token {
   StartTagPayload start;  // start tags; `start.tag` is also the tag of an end tag
   std::string comment;
   int32_t code_point = -1;  // Whitespace, Character, Cdata, Null (0) and Eof (-1)
+  // A character run (run_length > 1): `chars` holds the run's characters, plain ASCII straight
+  // from the input, of which `run_whitespace` are white space; `code_point` is the first. The
+  // kind is Whitespace when every character is, else Character. Other tokens: 1, empty, 0.
+  uint32_t run_length = 1;
+  uint32_t run_whitespace = 0;
+  std::string_view chars;
 
   StartTagPayload& start_tag_mut();
   const StartTagPayload& start_tag() const;
@@ -91,6 +98,11 @@ class Tokenizer {
 
   uint32_t state = tok_state::Data;
   bool foreign_content = false;
+  // When set, a stretch of plain ASCII text (printable characters and white space, no "<", no
+  // "&" where it starts a reference, no CR, no NUL) in the data, RCDATA, RAWTEXT, script data or
+  // PLAINTEXT state is handed out as one run token. The caller sets it only where handling the
+  // run at once is the same as handling its characters one by one.
+  bool text_runs = false;
   TagId last_start_tag = tag::none;
 
   const Utf8Iterator& input() const { return in_; }
@@ -99,6 +111,8 @@ class Tokenizer {
 
  private:
   void step(Html5Token& t);
+  bool read_run(Html5Token& t);
+  void count_steps(uint32_t n);
   void error(HtmlErrorKind kind);
   void eof_in_tag(HtmlErrorKind kind);
   void eof_in_doctype(Html5Token& t);

@@ -1,0 +1,29 @@
+// Times parse5 on the given pages, as the peer of the HTML parser benchmark.
+// Prints one JSON line per page: {"page", "bytes", "median_ms", "mb_per_s"}.
+//
+//   node bench/html5/parse5_bench.mjs PAGE... [--runs N]
+import { readFileSync } from "node:fs";
+import { parse } from "parse5";
+
+const args = process.argv.slice(2);
+let runs = 15;
+const pages = [];
+for (let i = 0; i < args.length; i++) {
+  if (args[i] === "--runs") runs = Number(args[++i]);
+  else pages.push(args[i]);
+}
+for (const page of pages) {
+  const bytes = readFileSync(page);
+  const text = bytes.toString("utf8");
+  for (let i = 0; i < 3; i++) parse(text);  // warm-up: let the JIT settle
+  const times = [];
+  for (let i = 0; i < runs; i++) {
+    const t0 = process.hrtime.bigint();
+    parse(text);
+    times.push(Number(process.hrtime.bigint() - t0) / 1e6);
+  }
+  times.sort((a, b) => a - b);
+  const median = times[Math.floor(times.length / 2)];
+  console.log(JSON.stringify({ page, bytes: bytes.length, median_ms: median,
+                               mb_per_s: bytes.length / 1e6 / (median / 1e3) }));
+}
