@@ -144,9 +144,9 @@ Engine::~Engine() {
 // ---- Death -------------------------------------------------------------------------------
 
 void Engine::die(std::string_view reason) {
-  // 1. Death is reported once.
+  // Death is reported once.
   if (dead_) return;
-  // 2. Drop everything that would run script later.
+  // Drop everything that would run script later.
   dead_ = true;
   request_parked_ = false;
   parked_request_.reset();
@@ -158,7 +158,7 @@ void Engine::die(std::string_view reason) {
   flush_job_.reset();
   if (stats_job_) stats_job_->cancel();
   stats_job_.reset();
-  // 3. Tell the delegate.
+  // Tell the delegate.
   if (auto d = shared_->current_delegate()) d->on_died(*this, reason);
 }
 
@@ -202,48 +202,48 @@ void Engine::account(double cpu_start) {
 
 template <typename Work>
 void Engine::run_task(Work&& work) {
-  // 1.-2. The delegate hears of every task, also of one that ends at once.
+  // The delegate hears of every task, also of one that ends at once.
   auto delegate = shared_->current_delegate();
   if (delegate) delegate->on_task_started(*this);
   if (dead_) {
     if (delegate) delegate->on_task_completed(*this);
     return;
   }
-  // 3. Label, limit, per-task fields, deadlines.
+  // Label, limit, per-task fields, deadlines.
   label_ = "boot";
   cpu_limit_ms_ = shared_->config.cpu_limit_ms;
   reset_task_fields();
   double cpu_start = cpu();
   arm_deadlines();
-  // 4. The work.
+  // The work.
   work();
-  // 5. Promise jobs, the scripts the bundle queued, the query limit.
+  // Promise jobs, the scripts the bundle queued, the query limit.
   if (!dead_) run_jobs();
   if (!dead_) run_script_loop();
   if (!dead_ && !query_limit_reason_.empty()) {
     die(zw::CpuBudget::query_limit_reason(query_limit_reason_, label_));
   }
-  // 6.-8. Accounting, memory sample, statistics.
+  // Accounting, memory sample, statistics.
   account(cpu_start);
   report_stats(false);
-  // 9.
+  // The task is over.
   if (delegate) delegate->on_task_completed(*this);
 }
 
 // ---- Boot ----------------------------------------------------------------------------------
 
 void Engine::boot() {
-  // 1. Boot runs once.
+  // Boot runs once.
   if (booted_) return;
   booted_ = true;
-  // 2. The script context.
+  // The script context.
   auto made = factory_(shared_->config.memory_limit_bytes, kContextStackBytes, shared_->platform);
   if (!made) {
     die(made.error().message);
     return;
   }
   context_ = std::move(*made);
-  // 3. The two host functions; they reach this record only while it exists.
+  // The two host functions; they reach this record only while it exists.
   std::weak_ptr<Engine*> weak = alive_;
   auto registered = context_->register_function(
       "__host", [weak](const std::vector<std::string>& args) -> HostReply {
@@ -262,22 +262,22 @@ void Engine::boot() {
         });
   }
   deadlines_ = context_->deadlines();
-  // 4.
+  // A context without both functions cannot run the widget.
   if (!registered) {
     die(registered.error().message);
     return;
   }
-  // 5.-6. The boot task, unless stopped before start.
+  // The boot task, unless stopped before start.
   if (!dead_) run_task([this] { run_boot_work(); });
-  // 7. The "loaded" task.
+  // The "loaded" task.
   if (!dead_) run_task([this] { dispatch("loaded", ""); });
-  // 8.
+  // The widget has loaded.
   if (!dead_) {
     if (auto d = shared_->current_delegate()) d->on_loaded(*this);
   }
-  // 9.
+  // The first statistics.
   report_stats(true);
-  // 10. Ticks that came before the boot finished.
+  // Ticks that came before the boot finished.
   std::vector<Tick> early = std::move(early_ticks_);
   early_ticks_.clear();
   for (auto& tick : early) {
@@ -287,19 +287,19 @@ void Engine::boot() {
 }
 
 void Engine::run_boot_work() {
-  // 1. The bundle runs without a CPU deadline; only its wall time is bounded.
+  // The bundle runs without a CPU deadline; only its wall time is bounded.
   double t0 = steady();
   if (deadlines_) {
     deadlines_->deadline = steady() + std::max(shared_->config.cpu_limit_ms, 5000.0) / 1000;
     deadlines_->cpu_deadline = kInfinity;
   }
   std::string outcome;
-  // 2. The stamps.
+  // The stamps.
   if (auto refusal = zw::BundleStamp::refusal_of(*resources_)) {
     report("bundle-mismatch", *refusal);
     outcome = "failed";
   } else {
-    // 3. The bundle.
+    // The bundle.
     context_busy_ = true;
     auto evaluated = context_->evaluate_bundle(resources_->sandbox, "sandbox-bundle.js");
     context_busy_ = false;
@@ -310,9 +310,9 @@ void Engine::run_boot_work() {
       outcome = "failed";
     }
   }
-  // 4. Its evaluation is not charged to the widget.
+  // Its evaluation is not charged to the widget.
   exempt_ms_ = (steady() - t0) * 1000;
-  // 5.-7.
+  // A bundle that failed, has no dispatcher or keeps the host globals ends the widget.
   if (outcome == "failed") {
     die("sandbox bundle failed to load");
     return;
@@ -328,9 +328,9 @@ void Engine::run_boot_work() {
     die("sandbox bundle failed to load");
     return;
   }
-  // 8.
+  // Report the bundle's time and form.
   report("boot", "sandbox bundle eval " + decimal(exempt_ms_) + " ms (" + outcome + ")");
-  // 9.-10.
+  // The widget's own boot runs under the task's deadlines.
   arm_deadlines();
   std::string payload = boot_payload();
   dispatch("boot", payload);
@@ -447,20 +447,20 @@ void Engine::run_jobs() {
 
 void Engine::run_script_loop() {
   for (int taken = 0; taken < kScriptLoopLimit;) {
-    // 1.-3. The next script description.
+    // The next script description.
     if (dead_) return;
     auto text = dispatch("nextScript", "");
     if (!text || text->empty()) return;
     auto parsed = zwidget_json::parse(*text, 128, true);
     if (!parsed || !parsed->is_object()) return;
     const Json& description = *parsed;
-    // 4.-5.
+    // It counts against the loop's limit and runs under fresh deadlines.
     ++taken;
     const Json& id_value = description["id"];
     int32_t id = id_value.is_number() ? to_i32(id_value.as_number()) : 0;
     bool ok = true;
     arm_deadlines();
-    // 6.-7. External scripts are never fetched.
+    // External scripts are never fetched.
     const Json& src = description["src"];
     const Json& code = description["code"];
     if (src.is_string()) {
@@ -476,7 +476,7 @@ void Engine::run_script_loop() {
       context_busy_ = false;
       if (!out.ok()) report_failure(out.failure, name);
     }
-    // 8.-11.
+    // Its promise jobs, then "scriptDone" with its id and outcome.
     if (dead_) return;
     run_jobs();
     dispatch("scriptDone", "[" + std::to_string(id) + "," + (ok ? "true" : "false") + "]");
@@ -522,9 +522,9 @@ void Engine::take_tick(std::string name, std::string payload) {
 }
 
 bool Engine::run_tick(std::string_view name, std::string_view payload) {
-  // 1.
+  // A dead widget takes no tick.
   if (dead_) return true;
-  // 2. An activation tick runs as an "event" tick with its gesture.
+  // An activation tick runs as an "event" tick with its gesture.
   constexpr std::string_view kActivation = "activation:";
   if (name.size() >= kActivation.size() && name.substr(0, kActivation.size()) == kActivation) {
     int32_t gesture = read_gesture(name.substr(kActivation.size()));
@@ -533,13 +533,13 @@ bool Engine::run_tick(std::string_view name, std::string_view payload) {
     activation_ = 0;
     return ran;
   }
-  // 3. The two budgets decide.
+  // The two budgets decide.
   const SandboxConfig& c = shared_->config;
   double now = steady() * 1000;
   zw::CpuBudget::Decision d1 = cpu_budget_.decide(name, now);
   zw::CpuBudget::Decision d2 = main_budget_.decide(name, now);
   if (!d1.run || !d2.run) {
-    // 4.1 Endless throttling ends the widget.
+    // Endless throttling ends the widget.
     if (cpu_budget_.kill_after_ms() > 0 && cpu_budget_.throttled_since() >= 0) {
       double span = now - cpu_budget_.last_deferral() > cpu_budget_.window_ms()
                         ? 0
@@ -553,11 +553,11 @@ bool Engine::run_tick(std::string_view name, std::string_view payload) {
         return true;
       }
     }
-    // 4.2
+    // Otherwise the tick waits.
     defer_tick(name, payload);
     stats_.deferrals += 1;
     deferral_counts_[std::string(name)] += 1;
-    // 4.3 At most one throttling report per second.
+    // At most one throttling report per second.
     if (now - last_throttle_report_ms_ >= 1000) {
       last_throttle_report_ms_ = now;
       std::string list;
@@ -577,26 +577,26 @@ bool Engine::run_tick(std::string_view name, std::string_view payload) {
       }
       report("cpu-throttled", "deferred " + list + ": " + detail);
     }
-    // 4.4
+    // Flush once both budgets allow a run again.
     double u1 = d1.run ? 0 : d1.until_ms;
     double u2 = d2.run ? 0 : d2.until_ms;
     schedule_flush(std::max(u1, u2) / 1000);
     return false;
   }
-  // 5.1
+  // The tick runs as a task.
   auto delegate = shared_->current_delegate();
   if (delegate) delegate->on_task_started(*this);
   if (dead_) {
     if (delegate) delegate->on_task_completed(*this);
     return true;
   }
-  // 5.2-5.3
+  // Label, limit, per-task fields, deadlines.
   label_ = std::string(name);
   cpu_limit_ms_ = d1.run_limit_ms;
   reset_task_fields();
   double cpu0 = cpu();
   arm_deadlines();
-  // 5.4-5.5
+  // The dispatch, its promise jobs and the queued scripts.
   dispatch(name, payload);
   if (!dead_) run_jobs();
   if (!dead_) {
@@ -605,7 +605,7 @@ bool Engine::run_tick(std::string_view name, std::string_view payload) {
       die(zw::CpuBudget::query_limit_reason(query_limit_reason_, name));
     }
   }
-  // 5.6-5.9
+  // Accounting, statistics, and the end of the task.
   account(cpu0);
   report_stats(false);
   if (delegate) delegate->on_task_completed(*this);
@@ -638,14 +638,14 @@ void Engine::schedule_flush(double at_seconds) {
 }
 
 void Engine::flush_deferred() {
-  // 1.-2.
+  // Cancel the pending flush and take the deferred ticks.
   if (flush_job_) flush_job_->cancel();
   flush_job_.reset();
   flush_at_ = kInfinity;
   hidden_batch_at_ = 0;
   std::vector<Tick> taken = std::move(deferred_ticks_);
   deferred_ticks_.clear();
-  // 3. Until one is deferred again; it and the rest wait for the next flush, once each.
+  // Until one is deferred again; it and the rest wait for the next flush, once each.
   for (size_t i = 0; i < taken.size(); ++i) {
     if (dead_) return;
     if (!run_tick(taken[i].name, taken[i].payload)) {
@@ -703,11 +703,11 @@ void Engine::content_safe_area_step(const WidgetContentSafeArea& area) {
 }
 
 void Engine::set_visible_step(bool visible) {
-  // 1.-2.
+  // Only a change counts.
   if (dead_ || visible == visible_) return;
   visible_ = visible;
   if (visible) {
-    // 3.1 The spacing of background requests starts afresh; a parked request goes out.
+    // The spacing of background requests starts afresh; a parked request goes out.
     double now = steady();
     last_background_request_at_.reset();
     if (request_parked_ && parked_request_) {
@@ -717,7 +717,7 @@ void Engine::set_visible_step(bool visible) {
       parked_request_.reset();
       send_request(id, data, false);
     }
-    // 3.2-3.4
+    // A "visibility" tick, then a frame that was asked for while hidden.
     if (deadlines_) run_tick("visibility", "{\"visible\":true}");
     if (frame_pending_ && !dead_) {
       frame_pending_ = false;
@@ -739,7 +739,7 @@ void Engine::charge_validator_step(double ms) {
 }
 
 void Engine::answer_step(int64_t id, bool wallet_call, WidgetAnswer answer) {
-  // 1.
+  // A dead widget takes no answer.
   if (dead_) return;
   auto clear_flags = [this] {
     request_in_flight_ = false;
@@ -748,14 +748,14 @@ void Engine::answer_step(int64_t id, bool wallet_call, WidgetAnswer answer) {
   };
   std::string text;
   if (answer.unsupported) {
-    // 2.
+    // The client handles no requests: refuse.
     clear_flags();
     text = refusal_answer(id, "NOT_ALLOWED", "unsupported",
                           wallet_call
                               ? "wallet call refused: the client handles no wallet calls (onWallet)"
                               : "request refused: the client handles no requests (onRequest)");
   } else {
-    // 3.-5.
+    // A failure code, a result that fails its checks, or the result.
     Json a = zwidget_sdk_policy::answer_json(id);
     if (answer.code != 0) {
       clear_flags();
@@ -781,7 +781,7 @@ void Engine::answer_step(int64_t id, bool wallet_call, WidgetAnswer answer) {
     }
     text = a.dump();
   }
-  // 6.
+  // The widget hears of it in a "bridge" tick.
   take_tick("bridge", std::move(text));
 }
 

@@ -90,10 +90,10 @@ int64_t count_canvas_commands(std::string_view text) {
 // ---- Routing -------------------------------------------------------------------------------
 
 HostReply Engine::host_call(std::string_view method, std::string_view text) {
-  // 1.-2.
+  // A dead widget calls nothing.
   if (dead_) return HostReply::undefined();
   auto d = shared_->current_delegate();
-  // 4. Size limits of the parsed routes.
+  // Size limits of the parsed routes.
   size_t limit = 0;
   if (method == "stat" || method == "intl" || method == "timer") limit = kSmallArgumentLimit;
   if (method == "bridge") limit = kBridgeArgumentLimit;
@@ -102,7 +102,7 @@ HostReply Engine::host_call(std::string_view method, std::string_view text) {
                                         " bytes of JSON, at most " + std::to_string(limit) + " (" +
                                         std::string(method) + ")");
   }
-  // 3., 5. The routes, by exact name.
+  // The routes, by exact name.
   if (method == "pd") {
     if (d) d->on_prevent_default(*this, text);
   } else if (method == "log") {
@@ -191,16 +191,16 @@ void Engine::count_ops(std::string_view text) {
 // ---- Layout queries ------------------------------------------------------------------------
 
 std::string Engine::query(std::string_view text) {
-  // 1.-2.
+  // No host, or a spent query budget, answers with an error.
   auto d = shared_->current_delegate();
   if (!d) return "{\"error\":\"no host\"}";
   if (!query_limit_reason_.empty()) return "{\"error\":\"query budget exceeded\"}";
-  // 3.-4. The wait does not count against the running script's wall deadline.
+  // The wait does not count against the running script's wall deadline.
   double t0 = steady();
   QueryAnswer answer = d->on_query(*this, text);
   double elapsed = steady() - t0;
   if (deadlines_) deadlines_->deadline += elapsed;
-  // 5.-7.
+  // The query's time, less what the host exempts, is charged to the widget.
   double exempt = std::clamp(std::isnan(answer.exempt_seconds) ? 0.0 : answer.exempt_seconds, 0.0,
                              std::max(elapsed, 0.0));
   double charged = (elapsed - exempt) * 1000;
@@ -215,7 +215,7 @@ std::string Engine::query(std::string_view text) {
   } else {
     query_limit_reason_.clear();
   }
-  // 8.-10. The crossing query still gets its answer; the script stops at its next poll.
+  // The crossing query still gets its answer; the script stops at its next poll.
   pending_binary_ = std::move(answer.binary);
   if (!query_limit_reason_.empty() && deadlines_) {
     deadlines_->cpu_deadline = -std::numeric_limits<double>::infinity();
@@ -226,17 +226,17 @@ std::string Engine::query(std::string_view text) {
 // ---- Timers --------------------------------------------------------------------------------
 
 void Engine::set_timer(std::string_view text) {
-  // 1.-2.
+  // [id, delay] with a numeric id.
   auto parsed = parse_json(text);
   if (!parsed || !parsed->is_array() || parsed->size() != 2 || !parsed->at(0).is_number()) return;
-  // 3.-5.
+  // The delay: not negative, at most a day.
   int32_t id = to_i32(parsed->at(0).as_number());
   double delay_ms = parsed->at(1).is_number() ? parsed->at(1).as_number() : 0;
   if (!(delay_ms > 0)) delay_ms = 0;
   double delay_s = std::min(delay_ms / 1000, 86400.0);
-  // 6. Hidden widgets wait at least a second plus a tenth of the delay.
+  // Hidden widgets wait at least a second plus a tenth of the delay.
   if (!visible_) delay_s = std::max(delay_s / 10 + 1, delay_s);
-  // 7.-8.
+  // A timer of the same id is replaced; new ones stay within the limit.
   auto existing = timers_.find(id);
   if (existing != timers_.end()) {
     existing->second->cancel();
@@ -250,7 +250,7 @@ void Engine::set_timer(std::string_view text) {
     }
     return;
   }
-  // 9.
+  // Schedule it.
   timers_[id] = self_.schedule(delay_s, [id](zwidget_js::ThreadState& s) {
     static_cast<Engine&>(s).fire_timer(id);
   });
@@ -299,7 +299,7 @@ void Engine::bridge_call(std::string_view text) {
     ++counter;
     return true;
   };
-  // 1.-2.
+  // The method name and its checked arguments.
   auto parsed = parse_json(text);
   std::string method = "undefined";
   std::optional<zwidget_sdk_policy::BridgeCall> call;
@@ -312,14 +312,14 @@ void Engine::bridge_call(std::string_view text) {
     for (size_t i = 1; i < parsed->size(); ++i) arguments.push(parsed->at(i));
     call = zwidget_sdk_policy::check_bridge_call(parsed->at(0), arguments);
   }
-  // 3.
+  // An unknown method or malformed arguments.
   if (!call) {
     if (counted(rejected_reports_)) {
       report("bridge-rejected", method + ": unknown method or malformed arguments");
     }
     return;
   }
-  // 4.
+  // A preview takes no actions.
   if (c.context.preview && !zwidget_sdk_policy::allowed_in_preview(method)) {
     if (counted(preview_reports_)) {
       report("preview-blocked",
@@ -334,7 +334,7 @@ void Engine::bridge_call(std::string_view text) {
     }
     return;
   }
-  // 5.
+  // Calls that only inform the client.
   if (call->resize_anchor) {
     if (!c.context.profile && d) d->on_resize_anchor(*this, *call->resize_anchor);
     return;
@@ -351,7 +351,7 @@ void Engine::bridge_call(std::string_view text) {
     wallet_gate(*call->wallet, call->wallet_id);
     return;
   }
-  // 5.1 Privileged actions need a fresh tap on the visible widget, one call per tap.
+  // Privileged actions need a fresh tap on the visible widget, one call per tap.
   if (zwidget_sdk_policy::is_privileged_method(method) && c.policy != "compat") {
     if (activation_ > consumed_activation_ && visible_) {
       consumed_activation_ = activation_;
@@ -367,13 +367,13 @@ void Engine::bridge_call(std::string_view text) {
       return;
     }
   }
-  // 5.2-5.3
+  // Copying text.
   if (call->copy_text) {
     if (d) d->on_bridge_copy_text(*this, *call->copy_text);
     return;
   }
   if (!call->action) return;
-  // 5.4
+  // Haptics pass the gate.
   if (call->action->kind == WidgetAction::Kind::Haptic) {
     switch (haptic_gate_.decide(visible_, steady() * 1000)) {
       case zwidget_sdk_policy::HapticVerdict::DropQuietly:
@@ -388,7 +388,7 @@ void Engine::bridge_call(std::string_view text) {
         break;
     }
   }
-  // 5.5
+  // Every other action goes to the client.
   if (d) {
     d->on_bridge_action(*this, *call->action);
     d->on_bridge(*this, method, parsed->size() >= 2 ? parsed->at(1).dump() : std::string("null"));
@@ -409,7 +409,7 @@ std::string Engine::refusal_answer(int64_t id, std::string_view code, std::strin
 
 void Engine::request_gate(const zwidget_sdk_policy::RequestCall& request) {
   const SandboxConfig& c = shared_->config;
-  // 1.
+  // Refusals answer the widget in a "bridge" tick.
   double now = steady();
   auto refuse = [&](std::string_view code, std::string_view reason, std::string_view text) {
     post_bridge_tick(refusal_answer(
@@ -426,14 +426,14 @@ void Engine::request_gate(const zwidget_sdk_policy::RequestCall& request) {
     }
     send_request(request.id, request.data, request.wallet);
   };
-  // 2.
+  // The server must allow requests for this message.
   if (!c.context.can_query) {
     refuse("NOT_ALLOWED", "disabled",
            "the server allows no requests for this message (no can_query: a widget sent without "
            "allow_queries, or a forwarded copy of one sent without fwd_allow_queries)");
     return;
   }
-  // 3. A request for the wallet needs a tap.
+  // A request for the wallet needs a tap.
   if (request.wallet) {
     if (!c.context.wallet) {
       refuse("NOT_ALLOWED", "no-wallet",
@@ -448,7 +448,7 @@ void Engine::request_gate(const zwidget_sdk_policy::RequestCall& request) {
     }
     return;
   }
-  // 4. A plain request.
+  // A plain request.
   if (request_in_flight_) {
     refuse("BUSY", "busy", "a request is already in flight");
     return;
@@ -489,14 +489,14 @@ void Engine::send_request(int64_t id, const std::string& data, bool wallet) {
 
 void Engine::wallet_gate(const zwidget_sdk_policy::WalletCall& call, int64_t id) {
   const SandboxConfig& c = shared_->config;
-  // 1.
+  // Refusals answer the widget in a "bridge" tick.
   double now = steady();
   auto refuse = [&](std::string_view code, std::string_view reason, std::string_view text) {
     post_bridge_tick(refusal_answer(id, code, reason,
                                     "wallet." + std::string(call.method_name()) + " refused (" +
                                         std::string(reason) + "): " + std::string(text)));
   };
-  // 2.-4.
+  // The server must allow requests for this message.
   if (!c.context.can_query) {
     refuse("NOT_ALLOWED", "disabled",
            "the server allows no requests for this message (no can_query: a widget sent without "
@@ -512,7 +512,7 @@ void Engine::wallet_gate(const zwidget_sdk_policy::WalletCall& call, int64_t id)
     refuse("BUSY", "busy", "a request or a wallet call is already in flight");
     return;
   }
-  // 5.-6. A tap, or the answer window of a call made by a tap.
+  // A tap, or the answer window of a call made by a tap.
   if (tap() && visible_) {
     request_in_flight_ = true;
     in_flight_by_tap_ = true;
@@ -531,7 +531,7 @@ void Engine::wallet_gate(const zwidget_sdk_policy::WalletCall& call, int64_t id)
            "10 s; one call each");
     return;
   }
-  // 7.
+  // The client answers through a responder.
   auto responder = std::make_shared<WidgetRequestResponder>(shared_, id, true);
   if (auto d = shared_->current_delegate()) {
     d->on_bridge_wallet(*this, call, responder);
@@ -543,14 +543,14 @@ void Engine::wallet_gate(const zwidget_sdk_policy::WalletCall& call, int64_t id)
 // ---- Storage and widget data ---------------------------------------------------------------
 
 void Engine::storage_commit(std::string_view text) {
-  // 1.-2.
+  // A preview stores nothing; a commit past the quota is refused unread.
   if (shared_->config.context.preview) return;
   if (text.size() > kMaxStorageCommitBytes) {
     report_storage_rejected("a commit of " + std::to_string(text.size()) +
                             " bytes cannot be within the quota");
     return;
   }
-  // 3.
+  // A commit of local and session areas, each within its budget.
   std::optional<zwidget_sdk_policy::StorageCommit> commit;
   if (auto parsed = parse_json(text)) commit = zwidget_sdk_policy::check_storage_commit(*parsed);
   if (!commit || (!commit->local && !commit->session)) {
@@ -560,7 +560,7 @@ void Engine::storage_commit(std::string_view text) {
         " bytes each; the client keeps the previous content");
     return;
   }
-  // 4.
+  // Hand each area to the client.
   auto d = shared_->current_delegate();
   if (!d) return;
   if (commit->local) d->on_storage(*this, "local", *commit->local);

@@ -95,7 +95,7 @@ std::string to_chars_shortest(double x) {
   auto r = std::to_chars(sci, sci + sizeof sci, x, std::chars_format::scientific);
   std::string_view text(sci, static_cast<size_t>(r.ptr - sci));
   if (!std::isfinite(x)) return std::string(text);
-  // 1. Digits d1..dn, the exponent X of d1, and the sign.
+  // Digits d1..dn, the exponent X of d1, and the sign.
   bool negative = text[0] == '-';
   std::string digits;
   size_t i = negative ? 1 : 0;
@@ -106,14 +106,14 @@ std::string to_chars_shortest(double x) {
                   exponent);
   const std::string sign = negative ? "-" : "";
   const int n = static_cast<int>(digits.size());
-  // 2. The exponent form.
+  // The exponent form.
   std::string a = sign + digits[0];
   if (n > 1) a += "." + digits.substr(1);
   int magnitude = exponent < 0 ? -exponent : exponent;
   a += exponent < 0 ? "e-" : "e+";
   if (magnitude < 10) a += '0';
   a += std::to_string(magnitude);
-  // 3. The positional form.
+  // The positional form.
   std::string b;
   if (exponent < 0) {
     b = sign + "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
@@ -125,7 +125,7 @@ std::string to_chars_shortest(double x) {
     auto f = std::to_chars(fixed, fixed + sizeof fixed, x, std::chars_format::fixed, 0);
     b.assign(fixed, static_cast<size_t>(f.ptr - fixed));
   }
-  // 4. The shorter; a tie goes to the positional form.
+  // The shorter; a tie goes to the positional form.
   return a.size() < b.size() ? a : b;
 }
 

@@ -8,6 +8,10 @@
 namespace zwidget_remote {
 namespace {
 
+// The tag byte that begins each piece of a delta: a copy of base bytes (offset, length) or
+// literal bytes (length, bytes).
+enum PieceTag : uint8_t { kCopyPiece = 0, kLiteralPiece = 1 };
+
 using detail::kU32Max;
 using detail::Out;
 using zwidget_wire::codec::decode_damage;
@@ -82,7 +86,7 @@ struct DeltaFields {
 // Validates a whole delta against a base of `base_length` bytes (shared by decode, delta_scan
 // and rebuild).
 bool validate_delta(ByteView b, const WireCaps& caps, uint64_t base_length, DeltaFields& d) {
-  // 1. Size, header and State booleans.
+  // Size, header and State booleans.
   if (b.size() > caps.max_frame_bytes || b.size() > caps.max_message_bytes) return false;
   if (b.size() < kDeltaHeadBytes) return false;
   zw::ByteReader r(nullptr, 0);
@@ -90,7 +94,7 @@ bool validate_delta(ByteView b, const WireCaps& caps, uint64_t base_length, Delt
   if (!r.u64(d.id) || !State::read_block(r, d.state) || !r.u64(d.base) || !r.u32(d.total) ||
       !r.u32(d.count))
     return false;
-  // 2. The rebuilt length and the piece count.
+  // The rebuilt length and the piece count.
   if (d.total < 1 || d.total > caps.max_delta_bytes) return false;
   const uint64_t max_pieces =
       std::min<uint64_t>({uint64_t(d.total),
@@ -98,17 +102,17 @@ bool validate_delta(ByteView b, const WireCaps& caps, uint64_t base_length, Delt
                           kU32Max});
   if (d.count < 1 || d.count > max_pieces || d.count > (b.size() - kDeltaHeadBytes) / 6)
     return false;
-  // 3. The pieces, in order.
+  // The pieces, in order.
   const uint8_t* pieces_at = r.position();
   uint64_t sum = 0, copied = 0;
   for (uint32_t i = 0; i < d.count; ++i) {
     uint8_t tag;
     if (!r.u8(tag)) return false;
-    if (tag == 1) {
+    if (tag == kLiteralPiece) {
       uint32_t len;
       if (!r.u32(len) || len < 1 || !r.skip(len)) return false;
       sum += len;
-    } else if (tag == 0) {
+    } else if (tag == kCopyPiece) {
       uint32_t offset, len;
       if (!r.u32(offset) || !r.u32(len)) return false;
       if (offset > base_length || len < 1 || len > base_length - offset ||
@@ -123,11 +127,11 @@ bool validate_delta(ByteView b, const WireCaps& caps, uint64_t base_length, Delt
   }
   if (sum != d.total) return false;
   d.pieces = ByteView(pieces_at, size_t(r.position() - pieces_at));
-  // 4. The damage blob ends the message.
+  // The damage blob ends the message.
   uint32_t m;
   if (!r.u32(m) || m != r.remaining()) return false;
   d.damage = ByteView(r.position(), m);
-  // 5. The frame it rebuilds stays within the caps.
+  // The frame it rebuilds stays within the caps.
   const uint64_t rebuilt = 42 + uint64_t(d.total) + m;
   return rebuilt <= caps.max_frame_bytes && rebuilt <= caps.max_message_bytes;
 }
@@ -179,7 +183,7 @@ zw::Result<Frame, WireError> Frame::decode(ByteView bytes, const WireCaps& caps)
 }
 
 bool FrameDelta::encode(const WireCaps& caps, Bytes& out) const {
-  // 1. The pieces, their total and the copied bytes.
+  // The pieces, their total and the copied bytes.
   uint64_t total = 0, copied = 0;
   for (const auto& p : pieces) {
     if (!p.bytes.empty()) {
@@ -193,12 +197,12 @@ bool FrameDelta::encode(const WireCaps& caps, Bytes& out) const {
     }
     if (total > caps.max_delta_bytes) return false;
   }
-  // 2. Counts within the caps.
+  // Counts within the caps.
   const uint64_t max_pieces = std::min<uint64_t>(caps.max_paint_ops, kU32Max - 1) + 1;
   if (pieces.size() > max_pieces || total > kU32Max || total > caps.max_delta_bytes ||
       copied > caps.max_delta_bytes)
     return false;
-  // 3. The message.
+  // The message.
   Out m(out, Kind::frame_delta);
   auto& w = m.w();
   w.u64(id);
@@ -208,18 +212,18 @@ bool FrameDelta::encode(const WireCaps& caps, Bytes& out) const {
   w.u32(uint32_t(pieces.size()));
   for (const auto& p : pieces) {
     if (p.is_copy()) {
-      w.u8(0);
+      w.u8(kCopyPiece);
       w.u32(p.offset);
       w.u32(p.len);
     } else {
-      w.u8(1);
+      w.u8(kLiteralPiece);
       w.u32(uint32_t(p.bytes.size()));
       w.raw(p.bytes.data(), p.bytes.size());
     }
   }
   uint64_t mlen;
   if (!write_damage(m, damage, caps, mlen)) return m.fail();
-  // 4. The message and the frame it rebuilds within the caps.
+  // The message and the frame it rebuilds within the caps.
   if (m.size() > caps.max_frame_bytes || 42 + total + mlen > caps.max_message_bytes ||
       42 + total + mlen > caps.max_frame_bytes)
     return m.fail();
@@ -242,7 +246,7 @@ zw::Result<FrameDelta, WireError> FrameDelta::decode(ByteView b, const WireCaps&
     uint8_t tag = 0;
     uint32_t a = 0, len = 0;
     (void)r.u8(tag);
-    if (tag == 1) {
+    if (tag == kLiteralPiece) {
       (void)r.u32(len);
       v.pieces.push_back(DeltaPiece::literal(Bytes(r.position(), r.position() + len)));
       (void)r.skip(len);
@@ -279,7 +283,7 @@ zw::Result<Rebuilt, WireError> rebuild(ByteView b, const WireCaps& caps, uint64_
   if (!validate_delta(b, caps, base_bytes.size(), d) || d.base != base_id) return bad();
   auto damage = decode_damage(d.damage, caps);
   if (!damage) return bad();
-  // 6. Concatenate the pieces into the T rebuilt bytes and decode them.
+  // Concatenate the pieces into the T rebuilt bytes and decode them.
   Rebuilt out;
   out.paint_list.resize(d.total);
   uint8_t* at = out.paint_list.data();
@@ -288,7 +292,7 @@ zw::Result<Rebuilt, WireError> rebuild(ByteView b, const WireCaps& caps, uint64_
     uint8_t tag = 0;
     uint32_t a = 0, len = 0;
     (void)r.u8(tag);
-    if (tag == 1) {
+    if (tag == kLiteralPiece) {
       (void)r.u32(len);
       std::memcpy(at, r.position(), len);
       (void)r.skip(len);

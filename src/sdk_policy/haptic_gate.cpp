@@ -6,14 +6,14 @@ namespace zwidget_sdk_policy {
 
 HapticVerdict HapticGate::decide(bool visible, double now) {
   enum class Step { Series, Spend, Refuse };
-  // 1. Refill: one token per 100 ms, continuously, up to the capacity.
+  // Refill: one token per 100 ms, continuously, up to the capacity.
   if (last_refill_) {
     tokens_ = std::min(tokens_ + std::max(now - *last_refill_, 0.0) * kRefillPerMs, kCapacity);
   }
   last_refill_ = now;
 
   Step step;
-  // 2. A press held past its limit counts as ended at that limit.
+  // A press held past its limit counts as ended at that limit.
   bool touching = false;
   if (press_start_) {
     if (now - *press_start_ > kPressMaxMs) {
@@ -26,12 +26,12 @@ HapticVerdict HapticGate::decide(bool visible, double now) {
   if (touching) {
     step = Step::Spend;
   } else if (!visible) {
-    // 3. Hidden widgets play nothing.
+    // Hidden widgets play nothing.
     step = Step::Refuse;
   } else if (press_end_ && now - *press_end_ <= kTouchWindowMs) {
     step = Step::Spend;
   } else {
-    // 4. A series outside a touch.
+    // A series outside a touch.
     if (series_start_ && now - *series_start_ < kSeriesMs) {
       step = Step::Spend;
     } else if (series_start_ && now - *series_start_ < kSeriesGapMs &&
@@ -42,12 +42,12 @@ HapticVerdict HapticGate::decide(bool visible, double now) {
       step = Step::Spend;
     }
   }
-  // 5. Spend a token.
+  // Spend a token.
   if (step == Step::Spend && visible && tokens_ >= 1) {
     tokens_ -= 1;
     return HapticVerdict::Play;
   }
-  // 6. Refuse, reporting at most once per second.
+  // Refuse, reporting at most once per second.
   if (last_report_ && now - *last_report_ < kReportGapMs) return HapticVerdict::DropQuietly;
   last_report_ = now;
   return HapticVerdict::DropAndReport;

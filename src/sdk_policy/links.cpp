@@ -52,18 +52,18 @@ bool is_url_char(unsigned char c) {
 }
 
 std::optional<std::string> check_link(std::string_view method, std::string_view url) {
-  // 1, 2.
+  // An https:// link (the scheme in any case) within the size bound.
   if (url.size() < 8 || url.size() > kMaxLinkBytes) return std::nullopt;
   constexpr std::string_view kScheme = "https://";
   for (size_t i = 0; i < kScheme.size(); ++i) {
     if (lower(url[i]) != kScheme[i]) return std::nullopt;
   }
-  // 3, 4. The authority runs to the first "/", "?" or "#".
+  // The authority, without user information, runs to the first "/", "?" or "#".
   size_t end = url.find_first_of("/?#", 8);
   if (end == std::string_view::npos) end = url.size();
   const std::string_view authority = url.substr(8, end - 8);
   if (authority.find('@') != std::string_view::npos) return std::nullopt;
-  // 5. An optional port of 1 to 5 digits up to 65535.
+  // An optional port of 1 to 5 digits up to 65535.
   std::string_view host_text = authority;
   std::string_view port;
   bool has_port = false;
@@ -79,13 +79,13 @@ std::optional<std::string> check_link(std::string_view method, std::string_view 
     }
     if (value > 65535) return std::nullopt;
   }
-  // 6.
+  // The host, lowercased, must be a valid host name.
   std::string host(host_text);
   for (char& c : host) c = lower(c);
   if (!valid_host(host)) return std::nullopt;
-  // 7.
+  // Own links only through openZelkoraLink, and it opens nothing else.
   if (is_own_link_host(host) != (method == "openZelkoraLink")) return std::nullopt;
-  // 8, 9.
+  // The normalised link: scheme, host, port and the rest as given.
   std::string out = "https://";
   out += host;
   if (has_port) {

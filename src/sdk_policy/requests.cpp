@@ -26,13 +26,13 @@ std::optional<std::string> check_request_data_value(const Json& value) {
 }
 
 RequestOptions check_request_options(const Json& options) {
-  // 1.
+  // An object,
   if (!options.is_object()) return RequestOptions::Invalid;
-  // 2.
+  // with no key but "wallet",
   for (const auto& m : options.members()) {
     if (m.key() != "wallet") return RequestOptions::Invalid;
   }
-  // 3.
+  // whose wallet is absent, null or a boolean.
   const Json& wallet = options.index("wallet");
   if (wallet.is_null()) return RequestOptions::False;
   if (wallet.is_bool()) return wallet.as_bool() ? RequestOptions::True : RequestOptions::False;

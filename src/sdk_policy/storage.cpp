@@ -13,17 +13,17 @@ size_t storage_bytes(const StorageArea& area) {
 bool storage_area_fits(const StorageArea& area) { return storage_bytes(area) <= kStorageAreaBytes; }
 
 std::optional<StorageArea> check_storage_area(const Json& value) {
-  // 1, 2.
+  // An object of string values only.
   if (!value.is_object()) return std::nullopt;
   for (const auto& m : value.members()) {
     if (!m.value.is_string()) return std::nullopt;
   }
-  // 3. The last value of a repeated key counts.
+  // The last value of a repeated key counts.
   StorageArea area;
   for (const auto& m : value.members()) {
     area.insert_or_assign(std::string(m.key()), std::string(m.value.as_string()));
   }
-  // 4.
+  // The whole area within its byte budget.
   if (!storage_area_fits(area)) return std::nullopt;
   return area;
 }

@@ -103,7 +103,7 @@ bool keys_allowed(const Json& object, std::initializer_list<std::string_view> na
 
 std::optional<NetworkAndFrom> read_network_and_from(const Json& object) {
   NetworkAndFrom out;
-  // 1.
+  // An optional network: "-239" or "-3".
   const Json& network = object.index("network");
   if (!network.is_null()) {
     if (!network.is_string()) return std::nullopt;
@@ -111,7 +111,7 @@ std::optional<NetworkAndFrom> read_network_and_from(const Json& object) {
     if (n != "-239" && n != "-3") return std::nullopt;
     out.network = std::string(n);
   }
-  // 2.
+  // An optional sender address.
   if (!optional_member(object, "from", out.from, check_wallet_address)) return std::nullopt;
   return out;
 }
@@ -132,12 +132,12 @@ std::optional<WalletTransaction> check_wallet_transaction(const Json& value) {
   constexpr size_t kMaxMessages = 255;
   constexpr size_t kMaxAttachment = 8192;
   constexpr size_t kMaxAttachments = 65536;
-  // 1.
+  // An object of the known keys only.
   if (!value.is_object() || !keys_allowed(value, {"from", "network", "messages", "valid_until"})) {
     return std::nullopt;
   }
   WalletTransaction tx;
-  // 2.
+  // An optional expiry: a whole number of seconds from 1 to 2^32 - 1.
   const Json& valid_until = value.index("valid_until");
   if (!valid_until.is_null()) {
     if (!valid_until.is_number()) return std::nullopt;
@@ -145,17 +145,17 @@ std::optional<WalletTransaction> check_wallet_transaction(const Json& value) {
     if (!std::isfinite(x) || x != std::floor(x) || x < 1 || x > 4294967295.0) return std::nullopt;
     tx.valid_until = static_cast<uint32_t>(x);
   }
-  // 3.
+  // Network and sender.
   auto network_and_from = read_network_and_from(value);
   if (!network_and_from) return std::nullopt;
   tx.network = std::move(network_and_from->network);
   tx.from = std::move(network_and_from->from);
-  // 4.
+  // One to 255 messages,
   const Json& messages = value.index("messages");
   if (!messages.is_array() || messages.size() < 1 || messages.size() > kMaxMessages) {
     return std::nullopt;
   }
-  // 5, 6.
+  // each to a friendly address with an amount, and attachments within their budget.
   size_t attachments = 0;
   tx.messages.reserve(messages.size());
   for (const Json& m : messages.items()) {
@@ -181,13 +181,13 @@ std::optional<WalletTransaction> check_wallet_transaction(const Json& value) {
 }
 
 std::optional<SignDataPayload> check_sign_data_payload(const Json& value) {
-  // 1.
+  // An object with a type,
   if (!value.is_object()) return std::nullopt;
   const Json& type = value.index("type");
   if (!type.is_string()) return std::nullopt;
   SignDataPayload out;
   out.type = std::string(type.as_string());
-  // 2.
+  // and the keys and payload that type takes.
   if (out.type == "text") {
     if (!keys_allowed(value, {"type", "network", "from", "text"})) return std::nullopt;
     out.text = check_text_value(value.index("text"), 4096);
@@ -204,7 +204,7 @@ std::optional<SignDataPayload> check_sign_data_payload(const Json& value) {
   } else {
     return std::nullopt;
   }
-  // 3.
+  // Network and sender.
   auto network_and_from = read_network_and_from(value);
   if (!network_and_from) return std::nullopt;
   out.network = std::move(network_and_from->network);

@@ -40,10 +40,10 @@ Json optional_text(const std::optional<std::string>& text) { return text ? Json(
 
 CheckedViewer check_viewer(const std::optional<WidgetViewer>& viewer) {
   CheckedViewer out;
-  // 1, 2.
+  // No viewer without an id from 1 to 2^53 - 1.
   if (!viewer || viewer->id < 1 || viewer->id > kMaxViewerId) return out;
   WidgetViewer v = *viewer;
-  // 3 to 5.
+  // Names that fail their checks are dropped and listed.
   if (!check_viewer_name(v.first_name)) {
     v.first_name.reset();
     out.rejected.push_back("first_name");
@@ -56,7 +56,7 @@ CheckedViewer check_viewer(const std::optional<WidgetViewer>& viewer) {
     v.username.reset();
     out.rejected.push_back("username");
   }
-  // 6. is_premium is copied with the rest.
+  // is_premium is copied with the rest.
   out.viewer = std::move(v);
   return out;
 }
@@ -94,9 +94,9 @@ CheckedWidgetData check_widget_data(const WidgetData& data, bool is_copy) {
     kept = check_widget_data_value(*in);
     if (!kept && !in->empty()) out.rejected.push_back(name);
   };
-  // 1. A copy carries no chat data, and says nothing about it.
+  // A copy carries no chat data, and says nothing about it.
   if (!is_copy) check(data.chat_data, out.chat_data, "chatData");
-  // 2.
+  // Public data is checked alike.
   check(data.public_data, out.public_data, "publicData");
   return out;
 }
@@ -110,13 +110,13 @@ Json CheckedWidgetData::to_json() const {
 }
 
 std::optional<std::string> check_locale(std::string_view text) {
-  // 1.
+  // One to 35 bytes.
   if (text.empty() || text.size() > 35) return std::nullopt;
-  // 2. The primary tag.
+  // The primary tag: two to eight letters.
   size_t i = 0;
   while (i < text.size() && is_alpha(static_cast<unsigned char>(text[i]))) ++i;
   if (i < 2 || i > 8) return std::nullopt;
-  // 3. Subtags up to the end.
+  // Subtags of one to eight letters or digits, up to the end.
   while (i < text.size()) {
     if (text[i] != '-') return std::nullopt;
     const size_t start = ++i;
@@ -126,7 +126,6 @@ std::optional<std::string> check_locale(std::string_view text) {
     }
     if (i - start < 1 || i - start > 8) return std::nullopt;
   }
-  // 4.
   return std::string(text);
 }
 

@@ -7,7 +7,7 @@ namespace zwidget_stream {
 
 std::optional<zw::Bytes> encode(uint32_t runtime, uint8_t kind, uint64_t bound,
                                 std::span<const FieldValue> values) {
-  // 1. The shape, the values against its letters, and the size against the bound.
+  // The shape, the values against its letters, and the size against the bound.
   const std::optional<Shape> s = shape(kind);
   if (!s || values.size() != s->count || bound < 5) return std::nullopt;
   const uint64_t limit = std::min<uint64_t>(bound, std::numeric_limits<uint32_t>::max());
@@ -39,7 +39,7 @@ std::optional<zw::Bytes> encode(uint32_t runtime, uint8_t kind, uint64_t bound,
     if (sum > limit) return std::nullopt;
   }
 
-  // 2. One allocation of the exact size, then the length, runtime, kind and fields.
+  // One allocation of the exact size, then the length, runtime, kind and fields.
   zw::Bytes out;
   out.reserve(static_cast<size_t>(sum) + 4);
   zw::ByteWriter w(out);

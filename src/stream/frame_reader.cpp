@@ -29,22 +29,22 @@ FrameReader::FrameReader(zwidget::SandboxRemoteStream& stream, Side from)
     : stream_(stream), from_(from) {}
 
 bool FrameReader::fill_from_stream(size_t n) {
-  // 1. Enough already (checked inline by fill()).
+  // Enough already (checked inline by fill()).
   const size_t unread = end_ - begin_;
   if (unread >= n) return true;
-  // 2. Move the unread bytes to the start.
+  // Move the unread bytes to the start.
   if (begin_ != 0 && unread != 0) std::memmove(buffer_.get(), buffer_.get() + begin_, unread);
   begin_ = 0;
   end_ = unread;
-  // 3. A small need shrinks a grown buffer back, releasing the memory above 64 KiB. The unread
-  //    bytes (fewer than n) all fit.
+  // A small need shrinks a grown buffer back, releasing the memory above 64 KiB. The unread
+  // bytes (fewer than n) all fit.
   if (n <= kBufferSize && size_ > kBufferSize) {
     auto smaller = std::make_unique_for_overwrite<uint8_t[]>(kBufferSize);
     std::memcpy(smaller.get(), buffer_.get(), end_);
     buffer_ = std::move(smaller);
     size_ = kBufferSize;
   }
-  // 4. Grow to 64 KiB, or to exactly n for a larger frame.
+  // Grow to 64 KiB, or to exactly n for a larger frame.
   if (size_ < n) {
     const size_t grown = n <= kBufferSize ? kBufferSize : n;
     auto larger = std::make_unique<uint8_t[]>(grown);  // zeroed
@@ -52,7 +52,7 @@ bool FrameReader::fill_from_stream(size_t n) {
     buffer_ = std::move(larger);
     size_ = grown;
   }
-  // 5. Read greedily into the whole free part.
+  // Read greedily into the whole free part.
   while (end_ < n) {
     const size_t space = size_ - end_;
     size_t got = stream_.read(buffer_.get() + end_, space);
@@ -60,17 +60,16 @@ bool FrameReader::fill_from_stream(size_t n) {
     if (got == 0) return false;
     end_ += got;
   }
-  // 6.
   return true;
 }
 
 zw::Result<std::optional<StreamFrame>, std::string> FrameReader::next(uint32_t bound) {
-  // 1. The size field; an end with nothing unread is a clean end between frames.
+  // The size field; an end with nothing unread is a clean end between frames.
   if (!fill(4)) {
     if (end_ == begin_) return std::optional<StreamFrame>();
     return zw::Err("the stream ended inside a frame's size");
   }
-  // 2-3. The length against its floor and the bound.
+  // The length against its floor and the bound.
   const uint32_t length = zw::load_le32(buffer_.get() + begin_);
   if (length <= 4) [[unlikely]] {
     return zw::Err(length_error(length, " bytes, less than its runtime and kind"));
@@ -78,23 +77,23 @@ zw::Result<std::optional<StreamFrame>, std::string> FrameReader::next(uint32_t b
   if (length > bound) [[unlikely]] {
     return zw::Err(length_error(length, " bytes, past the bound of " + std::to_string(bound)));
   }
-  // 4. The whole frame.
+  // The whole frame.
   const size_t whole = static_cast<size_t>(length) + 4;
   static_assert(sizeof(size_t) >= 8, "a frame of 4 GiB plus 4 bytes fits a size");
   if (!fill(whole)) return zw::Err("the stream ended inside a frame");
-  // 5. Consume it; read the runtime id and kind.
+  // Consume it; read the runtime id and kind.
   const uint8_t* p = buffer_.get() + begin_;
   begin_ += whole;
   const uint32_t runtime = zw::load_le32(p + 4);
   const uint8_t kind_byte = p[8];
-  // 6. The shape.
+  // The shape of its kind.
   const std::optional<Shape> s = shape(kind_byte);
   if (!s) [[unlikely]] return zw::Err(unknown_kind(kind_byte));
   const std::optional<Kind> kind = Kind::from_u8(kind_byte);
   ZW_ASSERT(kind.has_value(), "a known kind");
-  // 7. The direction.
+  // The direction: only kinds the other side sends.
   if (s->side != from_) return zw::Err(kind_error(kind_byte, "from the other side"));
-  // 8. The level.
+  // The level: connection kinds on runtime 0, runtime kinds elsewhere.
   if (s->connection && runtime != 0) {
     return zw::Err(kind_error(kind_byte,
                               "on runtime " + std::to_string(runtime) + ", not the connection"));
@@ -102,7 +101,7 @@ zw::Result<std::optional<StreamFrame>, std::string> FrameReader::next(uint32_t b
   if (!s->connection && runtime == 0) {
     return zw::Err(kind_error(kind_byte, "on the connection, not a runtime"));
   }
-  // 9. The fields, letter by letter.
+  // The fields, letter by letter.
   std::optional<StreamFrame> out(std::in_place);
   StreamFrame& frame = *out;
   frame.runtime = runtime;
@@ -128,14 +127,14 @@ zw::Result<std::optional<StreamFrame>, std::string> FrameReader::next(uint32_t b
     }
     if (!ok) return zw::Err(kind_error(kind_byte, "with a field past the frame's end"));
   }
-  // 10. Nothing after the last field.
+  // Nothing after the last field.
   if (!r.empty()) return zw::Err(kind_error(kind_byte, "with bytes after its fields"));
-  // 11. Checks by kind.
+  // Checks by kind.
   switch (kind->id()) {
     case Kind::ActivationEvent:
       if (frame.integer < std::numeric_limits<int32_t>::min() ||
           frame.integer > std::numeric_limits<int32_t>::max()) {
-        return zw::Err("kind 5 with a gesture outside int");
+        return zw::Err(kind_error(kind_byte, "with a gesture outside int"));
       }
       break;
     case Kind::Probe:
@@ -144,13 +143,12 @@ zw::Result<std::optional<StreamFrame>, std::string> FrameReader::next(uint32_t b
       break;
     case Kind::QueryAnswer:
       if (!frame.boolean && !frame.strings[1].empty()) {
-        return zw::Err("kind 19 with binary bytes but no binary");
+        return zw::Err(kind_error(kind_byte, "with binary bytes but no binary"));
       }
       break;
     default:
       break;
   }
-  // 12.
   return out;
 }
 

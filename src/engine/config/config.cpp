@@ -119,20 +119,20 @@ WidgetContext read_context(const Json& v) {
 }
 
 std::optional<SandboxConfig> read_config(const Json& v) {
-  // 2. Required: three finite numbers and a theme text (the empty text is allowed).
+  // Required: three finite numbers and a theme text (the empty text is allowed).
   if (!v.is_object()) return std::nullopt;
   const auto width = number(v, "innerWidth");
   const auto height = number(v, "innerHeight");
   const auto ratio = number(v, "devicePixelRatio");
   auto theme = text(v, "theme");
   if (!width || !height || !ratio || !theme) return std::nullopt;
-  // 3.
+  // The required values.
   SandboxConfig c;
   c.theme = std::move(*theme);
   c.inner_width = *width;
   c.inner_height = *height;
   c.device_pixel_ratio = *ratio;
-  // 4. The optional keys.
+  // The optional keys.
   if (auto n = number(v, "memoryLimitBytes")) c.memory_limit_bytes = memory_limit(*n);
   // The CPU numbers are kept unchecked; the CPU budget stays bounded for any of them.
   set_number(v, "cpuLimitMs", c.cpu_limit_ms);
@@ -161,17 +161,17 @@ std::optional<SandboxConfig> read_config(const Json& v) {
       for (const Json& e : f.items()) c.features.emplace_back(e.as_string());
     }
   }
-  // 5. Every other key is ignored.
+  // Every other key is ignored.
   return c;
 }
 
 std::optional<WidgetTheme> read_theme(const Json& v) {
-  // 2.
+  // An object with a color scheme text.
   auto scheme = text(v, "colorScheme");
   if (!v.is_object() || !scheme) return std::nullopt;
   WidgetTheme theme;
   theme.color_scheme = std::move(*scheme);
-  // 3, 4.
+  // Parameters and tokens default when absent or malformed.
   theme.params = read_string_map(v.index("params")).value_or(StringMap{});
   theme.button = WidgetButtonTokens::from(v.index("button"));
   theme.text = WidgetTextTokens::from(v.index("text"));
@@ -185,22 +185,22 @@ std::optional<SandboxConfig> decode_config(std::string_view text) {
 }
 
 std::optional<SandboxHostedStart> decode_hosted_start(std::string_view payload) {
-  // 1.
+  // A JSON object,
   auto v = parse_payload(payload);
   if (!v) return std::nullopt;
-  // 2, 3.
+  // with a valid theme.
   auto theme = read_theme(v->index("theme"));
   if (!theme) return std::nullopt;
   SandboxHostedStart start;
   start.theme = std::move(*theme);
-  // 4. The label is cut by bytes.
+  // The label is cut by bytes.
   if (auto label = text(*v, "stoppedLabel")) {
     if (label->size() > SandboxHostedStart::kMaxStoppedLabel) {
       label->resize(SandboxHostedStart::kMaxStoppedLabel);
     }
     start.stopped_label = std::move(*label);
   }
-  // 5.
+  // The flags and the viewport height.
   start.validated_ops = flag(*v, "validatedOps");
   start.viewport_height = number(*v, "viewportHeight").value_or(0);
   return start;

@@ -45,12 +45,12 @@ Json SandboxRemoteOutcome::to_json() const {
 }
 
 std::optional<SandboxRemoteOutcome> decode_outcome(std::string_view text) {
-  // 1.
+  // The outcome is a JSON object.
   auto v = zwidget_engine::parse_payload(text);
   if (!v) return std::nullopt;
-  // 2.
+  // "unsupported" wins over everything else.
   if (v->get("unsupported") != nullptr) return SandboxRemoteOutcome::make_unsupported();
-  // 3. Case matters; every unknown text is NOT_ALLOWED.
+  // A failure code; case matters, and every unknown text is NOT_ALLOWED.
   if (const Json& failure = v->index("failure"); failure.is_string()) {
     uint8_t code = SandboxRemoteOutcome::kNotAllowed;
     for (uint8_t c = SandboxRemoteOutcome::kTimeout; c < SandboxRemoteOutcome::kNotAllowed; ++c) {
@@ -58,12 +58,12 @@ std::optional<SandboxRemoteOutcome> decode_outcome(std::string_view text) {
     }
     return SandboxRemoteOutcome::make_failure(code);
   }
-  // 4.
+  // An answer: a text, or null for any other value.
   if (const Json* answer = v->get("answer")) {
     if (answer->is_string()) return SandboxRemoteOutcome::make_answer(std::string(answer->as_string()));
     return SandboxRemoteOutcome::make_answer(std::nullopt);
   }
-  // 5.
+  // None of these: not an outcome.
   return std::nullopt;
 }
 

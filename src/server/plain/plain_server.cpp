@@ -93,18 +93,18 @@ std::shared_ptr<ServerDelegate> SandboxRemoteServer::delegate() {
 }
 
 void SandboxRemoteServer::start(std::string html, zwidget_engine::SandboxConfig config) {
-  // 1.-2.
+  // Only the first start of an open runtime counts.
   {
     std::lock_guard lock(state_->mutex);
     if (state_->closed || state_->started) return;
     state_->started = true;
   }
-  // 3.-4.
+  // Make the engine.
   auto intl = std::make_shared<RemoteIntl>(sink_);
   auto made = SandboxEngine::create(std::move(html), std::move(config), resources_, intl, platform_,
                                     options_);
   if (!made) {
-    // 6. The runtime closes; its inputs are dropped with it.
+    // It could not be made: the runtime closes; its inputs are dropped with it.
     std::vector<zwidget_js::UniqueFunction<void(SandboxEngine&)>> dropped;
     {
       std::lock_guard lock(state_->mutex);
@@ -115,7 +115,7 @@ void SandboxRemoteServer::start(std::string html, zwidget_engine::SandboxConfig 
     sink_->remote_died("the widget engine could not start: " + made.error());
     return;
   }
-  // 5. Install the delegate, store the engine, replay what came before it, start it.
+  // Install the delegate, store the engine, replay what came before it, start it.
   std::shared_ptr<SandboxEngine> engine(std::move(*made));
   engine->set_delegate(delegate());
   std::vector<zwidget_js::UniqueFunction<void(SandboxEngine&)>> deferred;
@@ -207,7 +207,7 @@ void SandboxRemoteServer::safe_area(const zwidget_engine::WidgetSafeArea& area) 
 }
 
 void SandboxRemoteServer::answer(int64_t id, coding::SandboxRemoteOutcome outcome) {
-  // 1.
+  // Take the waiting request; an unknown or non-positive id is ignored.
   std::shared_ptr<WidgetRequestResponder> responder;
   {
     std::lock_guard lock(state_->mutex);
@@ -216,7 +216,7 @@ void SandboxRemoteServer::answer(int64_t id, coding::SandboxRemoteOutcome outcom
     responder = std::move(it->second);
     state_->pending.erase(it);
   }
-  // 2.-4. Outside the lock.
+  // Answer it outside the lock.
   switch (outcome.kind) {
     case coding::SandboxRemoteOutcome::Kind::Answer:
       responder->respond(std::move(outcome.answer), 0);
@@ -241,7 +241,7 @@ std::string SandboxRemoteServer::probe(std::string_view expression) {
 }
 
 void SandboxRemoteServer::close() {
-  // 1.-2.
+  // Close once: take the deferred inputs, the waiting requests and the engine.
   std::vector<zwidget_js::UniqueFunction<void(SandboxEngine&)>> dropped;
   std::map<uint64_t, std::shared_ptr<WidgetRequestResponder>> pending;
   std::shared_ptr<SandboxEngine> engine;
@@ -256,9 +256,9 @@ void SandboxRemoteServer::close() {
     engine = state_->engine;
   }
   dropped.clear();
-  // 3. No widget promise stays pending.
+  // No widget promise stays pending.
   for (auto& [id, responder] : pending) responder->unsupported();
-  // 4.
+  // Stop the engine.
   if (engine) engine->terminate();
 }
 

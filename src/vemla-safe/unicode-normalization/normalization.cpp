@@ -121,11 +121,11 @@ void DecompositionIter::drop_read() {
 
 std::optional<uint32_t> DecompositionIter::decompose_next() {
   while (true) {
-    // 1. Hand out ready pairs.
+    // Hand out ready pairs.
     if (read_ < ready_) return at(read_++).cp;
     if (read_ > 0) drop_read();
     if (done_) return std::nullopt;
-    // 2. At the end, the pending pairs become ready.
+    // At the end, the pending pairs become ready.
     if (pos_ >= input_.size()) {
       sort_pending();
       ready_ = size_;
@@ -133,7 +133,7 @@ std::optional<uint32_t> DecompositionIter::decompose_next() {
       if (ready_ == 0) return std::nullopt;
       continue;
     }
-    // 3. Decompose the next code point.
+    // Decompose the next code point.
     uint32_t cp = next_code_point(input_, &pos_);
     if (cp < 0x80) {
       queue_code_point(cp);
