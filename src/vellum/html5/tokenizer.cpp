@@ -154,20 +154,46 @@ bool Tokenizer::read_run(Html5Token& t) {
   if (!plain(c)) return false;
   const int32_t first = c;
   const uint64_t from = in_.start;
+  // Printable characters other than the run's stoppers only move the column: they are skipped
+  // in bulk, the iterator placed on the last of them as its own step would leave it, and the
+  // ordinary step then decodes what follows.
+  auto simple = [refs](uint8_t b) {
+    return b >= 0x20 && b < 0x7F && b != '<' && !(refs && b == '&');
+  };
+  const auto* bytes = reinterpret_cast<const uint8_t*>(input_.data());
+  const uint64_t size = input_.size();
   uint64_t after = from;  // the end of the run's last character (the next may start later)
-  uint32_t n = 0, ws = 0;
+  uint64_t n = 0, ws = 0;
   do {
-    ws += is_ws(c);
-    ++n;
-    after = in_.start + 1;
+    const uint64_t i = in_.start;
+    if (c >= 0x20) {
+      uint64_t j = i + 1;
+      uint64_t spaces = c == ' ';
+      while (j < size && simple(bytes[j])) spaces += bytes[j++] == ' ';
+      if (j - 1 > i) {
+        const auto skip = static_cast<uint32_t>(j - 1 - i);
+        in_.start = j - 1;
+        in_.pos.offset += skip;
+        in_.pos.column += skip;
+        in_.current = bytes[j - 1];
+        in_.width = 1;
+      }
+      n += j - i;
+      ws += spaces;
+      after = j;
+    } else {
+      ++n;
+      ++ws;  // tab, LF or FF
+      after = i + 1;
+    }
     in_.next();
     c = in_.current;
   } while (plain(c));
-  count_steps(n);
+  count_steps(static_cast<uint32_t>(n));  // n < 2^32: the input is bounded by kMaxInputBytes
   t.kind = ws == n ? token_kind::Whitespace : token_kind::Character;
   t.code_point = first;
-  t.run_length = n;
-  t.run_whitespace = ws;
+  t.run_length = static_cast<uint32_t>(n);
+  t.run_whitespace = static_cast<uint32_t>(ws);
   t.chars = n > 1 ? input_.substr(from, after - from) : std::string_view();
   t.position = token_start_pos_;
   t.source_text = Html5StringPiece::of(token_start_, after - token_start_);
