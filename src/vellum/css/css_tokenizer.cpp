@@ -47,6 +47,17 @@ inline bool is_space(uint32_t c) { return has_class(c, kSpace); }
 inline uint32_t hex_value(uint32_t c) {
   return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
 }
+// A code point as the tokenizer sees it. An overlong form of an ASCII character (C0 B4 for "4")
+// reads as U+FFFD: the tokenizer decides on code points but consumes ASCII runs byte by byte,
+// and the two must agree, or a token could end up consuming nothing.
+inline uint32_t read_cp(std::string_view text, size_t& pos) {
+  const size_t start = pos;
+  const uint32_t c = read_utf8_char(text, pos);
+  if (c < 0x80 && pos > start + 1) return kReplacement;
+  if (c == 0 && pos > start) return kReplacement;  // a lead byte cut off by the end or a NUL
+  return c;
+}
+
 inline bool is_non_printable(uint32_t c) {
   return c <= 0x08 || c == 0x0B || (c >= 0x0E && c <= 0x1F) || c == 0x7F;
 }
@@ -55,12 +66,12 @@ inline bool is_non_printable(uint32_t c) {
 
 uint32_t CssTokenizer::peek(size_t at) const {
   size_t p = at;
-  return read_utf8_char(in_, p);
+  return read_cp(in_, p);
 }
 
 uint32_t CssTokenizer::peek_next(size_t at, size_t* after) const {
   size_t p = at;
-  const uint32_t c = read_utf8_char(in_, p);
+  const uint32_t c = read_cp(in_, p);
   *after = p;
   return c;
 }
@@ -94,7 +105,7 @@ void CssTokenizer::skip_comments() {
 
 // Consume an escaped code point (after the backslash).
 uint32_t CssTokenizer::consume_escape() {
-  const uint32_t c = read_utf8_char(in_, pos_);
+  const uint32_t c = read_cp(in_, pos_);
   if (c == 0) return kReplacement;
   if (!is_hex(c)) return c;
   uint32_t value = hex_value(c);
@@ -358,6 +369,12 @@ CssTokens CssTokenizer::tokenize() {
     } else {
       pos_ = after;
       t.type = static_cast<int32_t>(c);
+    }
+    // Every token consumes input; should a branch ever fail to, the code point becomes a
+    // delimiter so that tokenizing still ends.
+    if (pos_ == start) {
+      pos_ = after;
+      t = CssToken(static_cast<int32_t>(c < 0x80 ? c : kReplacement));
     }
     // 3. Keep the source text.
     t.repr.assign(in_, start, pos_ - start);

@@ -96,6 +96,13 @@ TEST(CssTokenizer, TokenizesTheEdgeCases) {
       {"a(b)", "Function:a Ident:b ')'"},
       {"\xC3\xA9t\xC3\xA9", "Ident:\xC3\xA9t\xC3\xA9"},
       {"\x80", "Ident:\xEF\xBF\xBD"},
+      // Overlong forms of ASCII characters read as U+FFFD: C0 74 would otherwise be a "4" that
+      // the number reader, which works on bytes, cannot consume.
+      {"\xC0\x74", "Ident:\xEF\xBF\xBD"},
+      {"1\xC1\xA5m", "Dimension(1/0):\xEF\xBF\xBDm"},
+      {"\xE0\x80\xA8x", "Ident:\xEF\xBF\xBDx"},
+      {"a\xC0", "Ident:a\xEF\xBF\xBD"},
+      {"'\xC0\xA2'", "String:\xEF\xBF\xBD"},
       {"a\r\n", "Ident:a '\r' Whitespace"},
       {"1e400", "Number(inf/1)"},
       {std::string("a\0b", 3), "Ident:a"},
