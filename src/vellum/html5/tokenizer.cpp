@@ -202,6 +202,30 @@ bool Tokenizer::read_run(Html5Token& t) {
   return true;
 }
 
+// The printable ASCII characters from the current one on that `keep` accepts, each of which the
+// current state would take in a step of its own without error or change of state. They are taken
+// in one go: the steps are counted, and the iterator is left on the last of them, where the step
+// loop moves on as after a single character. Empty when the current character is not one.
+template <typename Keep>
+std::string_view Tokenizer::take_plain(Keep keep) {
+  const int32_t c = in_.current;
+  const uint64_t i = in_.start;
+  if (c < 0x20 || c >= 0x7F || static_cast<uint8_t>(input_[i]) != c || !keep(c)) return {};
+  const auto* bytes = reinterpret_cast<const uint8_t*>(input_.data());
+  uint64_t j = i + 1;
+  while (j < input_.size() && bytes[j] >= 0x20 && bytes[j] < 0x7F && keep(bytes[j])) ++j;
+  if (j - 1 > i) {
+    const auto skip = static_cast<uint32_t>(j - 1 - i);
+    in_.start = j - 1;
+    in_.pos.offset += skip;
+    in_.pos.column += skip;
+    in_.current = bytes[j - 1];
+    in_.width = 1;
+    count_steps(skip);
+  }
+  return input_.substr(i, j - i);
+}
+
 void Tokenizer::error(HtmlErrorKind kind) {
   token_error_ = true;
   if (errors_ == nullptr || !errors_->accepts()) return;
@@ -555,7 +579,13 @@ void Tokenizer::step(Html5Token& t) {
       } else if (c == -1) {
         eof_in_tag(html_error::EofInTagName);
       } else {
-        append_tag(c);
+        if (tag_buffer_.empty()) {
+          tag_source_offset_ = in_.start;
+          tag_start_pos_ = in_.pos;
+        }
+        std::string_view run = take_plain([](int32_t b) { return b != ' ' && b != '/' && b != '>'; });
+        if (run.empty()) append_tag(c);
+        for (char ch : run) tag_buffer_.push_back(static_cast<char>(lower(ch)));
       }
       return;
 
@@ -801,8 +831,16 @@ void Tokenizer::step(Html5Token& t) {
       } else if (c == -1) {
         eof_in_tag(html_error::EofInAttributeName);
       } else {
-        if (c == '"' || c == '\'' || c == '<') error(html_error::UnexpectedCharacterInAttributeName);
-        append_tag(c);
+        std::string_view run = take_plain([](int32_t b) {
+          return b != ' ' && b != '/' && b != '=' && b != '>' && b != '"' && b != '\'' && b != '<';
+        });
+        if (!run.empty()) {
+          for (char ch : run) tag_buffer_.push_back(static_cast<char>(lower(ch)));
+        } else {
+          if (c == '"' || c == '\'' || c == '<')
+            error(html_error::UnexpectedCharacterInAttributeName);
+          append_tag(c);
+        }
       }
       return;
 
@@ -857,9 +895,12 @@ void Tokenizer::step(Html5Token& t) {
         error(html_error::UnexpectedNullCharacter);
         append_codepoint(0xFFFD, tag_buffer_);
       } else if (c == -1) {
-        eof_in_tag(quote == '"' ? html_error::EofInDoubleQuotedAttributeValue : html_error::EofInSingleQuotedAttributeValue);
+        eof_in_tag(quote == '"' ? html_error::EofInDoubleQuotedAttributeValue
+                                : html_error::EofInSingleQuotedAttributeValue);
       } else {
-        append_codepoint(c, tag_buffer_);
+        std::string_view run = take_plain([quote](int32_t b) { return b != quote && b != '&'; });
+        if (run.empty()) append_codepoint(c, tag_buffer_);
+        else tag_buffer_.append(run);
       }
       return;
     }
@@ -1035,7 +1076,9 @@ void Tokenizer::step(Html5Token& t) {
         reconsume_ = true;
         emit_comment(t);
       } else {
-        append_codepoint(c, comment_);
+        std::string_view run = take_plain([](int32_t b) { return b != '-'; });
+        if (run.empty()) append_codepoint(c, comment_);
+        else comment_.append(run);
       }
       return;
 

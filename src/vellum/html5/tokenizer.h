@@ -112,6 +112,8 @@ class Tokenizer {
  private:
   void step(Html5Token& t);
   bool read_run(Html5Token& t);
+  template <typename Keep>
+  std::string_view take_plain(Keep keep);
   void count_steps(uint32_t n);
   void error(HtmlErrorKind kind);
   void eof_in_tag(HtmlErrorKind kind);
