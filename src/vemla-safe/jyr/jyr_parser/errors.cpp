@@ -35,9 +35,9 @@ void ParserCursor::rewind(ParserCheckpoint cp) {
 
 void ParserCursor::module_sensitive_error(JyrDiagnostic d) {
   if (lexer_.source_type().module_kind == jyr_span::ModuleKind::Unambiguous) {
-    deferred_module_errors_.push_back(std::move(d));
+    record_error(deferred_module_errors_, std::move(d));
   } else {
-    errors_.push_back(std::move(d));
+    record_error(errors_, std::move(d));
   }
 }
 
@@ -126,7 +126,7 @@ void ParserCursor::check_setter(Span params, size_t items, std::optional<Span> r
 void ParserCursor::unterminated_template_continuation() {
   const uint32_t start = token_.start;
   lexer_.set_cursor_to_end();
-  lexer_.errors().push_back(diag::unterminated_string(Span(start, lexer_.offset())));
+  record_error(lexer_.errors(), diag::unterminated_string(Span(start, lexer_.offset())));
 }
 
 ErrorList ParserCursor::take_errors() {

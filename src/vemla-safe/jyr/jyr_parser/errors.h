@@ -59,7 +59,7 @@ class ParserCursor {
   void rewind(ParserCheckpoint checkpoint);
 
   // Records an ordinary error; parsing goes on.
-  void error(JyrDiagnostic diagnostic) { errors_.push_back(std::move(diagnostic)); }
+  void error(JyrDiagnostic diagnostic) { record_error(errors_, std::move(diagnostic)); }
   // For module kind 2 (unambiguous) the error waits in the deferred list; otherwise as error().
   void module_sensitive_error(JyrDiagnostic diagnostic);
   // Sets the fatal error unless one is set; moves the lexer to the end of the text.

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "vemla-safe/jyr/jyr_parser/diagnostics.h"
+#include "vemla-safe/jyr/jyr_parser/parser.h"
+#include "vemla-safe/jyr/jyr_parser/tokenize.h"
 
 namespace jyr_parser {
 namespace {
@@ -105,6 +107,32 @@ TEST(ParserCursor, CheckpointDropsLaterErrors) {
   EXPECT_EQ(p.errors().size(), 1u);
   p.advance();
   EXPECT_EQ(p.cur_token().start, 2u);
+}
+
+// A text with an error every byte or two keeps bounded error lists: the first errors in order,
+// and the error of the token that ends the parse still reported as such.
+TEST(ParserCursor, ErrorListsStayBounded) {
+  std::string escapes;
+  for (int i = 0; i < 20000; ++i) escapes += "a\\";
+  {
+    jyr_allocator::Allocator alloc;
+    const ParseResult r = parse(alloc, escapes + "\n'abc", SourceType::script());
+    ASSERT_LE(r.errors.size(), 2 * kErrorListLimit + 1);
+    EXPECT_EQ(r.errors.front().message(), "Invalid Unicode escape sequence");
+    EXPECT_EQ(r.errors.back().message(), "Unterminated string");
+    EXPECT_TRUE(r.panicked);
+  }
+  {
+    jyr_allocator::Allocator alloc;
+    const TokenStream out = tokenize(alloc, std::string(50000, '\x01'), SourceType::script());
+    EXPECT_EQ(out.errors.size(), kErrorListLimit);
+    EXPECT_EQ(out.errors.front().message(), "Invalid Character `\x01`");
+  }
+  {
+    jyr_allocator::Allocator alloc;
+    const TokenStream out = tokenize(alloc, escapes, SourceType::script());
+    EXPECT_EQ(out.errors.size(), kErrorListLimit);
+  }
 }
 
 }  // namespace

@@ -440,7 +440,7 @@ Kind Lexer::minus() {
     if (end_ - pos_ >= 2 && pos_[1] == '>' && source_type_.module_kind != jyr_span::ModuleKind::Module &&
         token_.is_on_new_line) {
       if (source_type_.module_kind == jyr_span::ModuleKind::Unambiguous) {
-        deferred_module_errors_.push_back(diag::html_comment_in_module(Span(token_.start, token_.start + 4)));
+        record_error(deferred_module_errors_, diag::html_comment_in_module(Span(token_.start, token_.start + 4)));
       }
       pos_ += 2;
       return line_comment(token_.start);
@@ -465,7 +465,7 @@ Kind Lexer::less_than() {
         error(diag::html_comment_in_module(Span(token_.start, token_.start + 4)));
         break;
       case jyr_span::ModuleKind::Unambiguous:
-        deferred_module_errors_.push_back(diag::html_comment_in_module(Span(token_.start, token_.start + 4)));
+        record_error(deferred_module_errors_, diag::html_comment_in_module(Span(token_.start, token_.start + 4)));
         break;
       default:
         break;

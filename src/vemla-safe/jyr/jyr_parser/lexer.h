@@ -37,6 +37,15 @@ using jyr_syntax::Kind;
 // Answers true when the host wants the running parse stopped.
 using InterruptCheck = std::function<bool()>;
 
+// An error list of a parse holds at most kErrorListLimit diagnostics: the first ones and, in the
+// last place, the latest (the parser reports the lexer's latest error at an unusable token). A
+// hostile text can hold an error every byte or two, and one error already fails the parse.
+inline constexpr size_t kErrorListLimit = 1000;
+inline void record_error(ErrorList& list, JyrDiagnostic d) {
+  if (list.size() < kErrorListLimit) list.push_back(std::move(d));
+  else list.back() = std::move(d);
+}
+
 inline constexpr uint32_t kBudgetTokens = 0x1000;
 inline constexpr uint32_t kBudgetBytes = 0x10000;
 
@@ -131,7 +140,7 @@ class Lexer {
     return t;
   }
   Kind handle_byte(uint8_t b);
-  void error(JyrDiagnostic d) { errors_.push_back(std::move(d)); }
+  void error(JyrDiagnostic d) { record_error(errors_, std::move(d)); }
   Kind eof_at_end() {
     pos_ = end_;
     return Kind::Eof;
