@@ -1,0 +1,126 @@
+// The scoping tables on their own: ids, flag inheritance, one-scope lookups, binding moves, the
+// inline-to-map switch, redeclaration records, resolved-reference lists and global names.
+#include "vemla-safe/jyr/jyr_semantic/scoping.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace jyr_semantic {
+namespace {
+
+namespace sf = jyr_syntax::scope_flags;
+namespace yf = jyr_syntax::symbol_flags;
+
+TEST(Scoping, ScopesAndStrictInheritance) {
+  Scoping s;
+  const ScopeId root = s.add_scope(kNoId, 0, sf::Top | sf::StrictMode);
+  const ScopeId sloppy_root = s.add_scope(kNoId, 0, sf::Top);
+  EXPECT_EQ(root, 0u);
+  EXPECT_EQ(sloppy_root, 1u);
+  EXPECT_EQ(s.scope_parent_id(root), kNoId);
+  EXPECT_EQ(s.get_new_scope_flags(sf::Function, root), sf::Function | sf::StrictMode);
+  EXPECT_EQ(s.get_new_scope_flags(sf::Function, sloppy_root), sf::Function);
+  s.add_scope_flags(root, sf::DirectEval);
+  EXPECT_TRUE(s.scope_flags(root) & sf::DirectEval);
+}
+
+TEST(Scoping, BindingsLookInOneScopeAndMove) {
+  Scoping s;
+  const ScopeId parent = s.add_scope(kNoId, 0, sf::Top);
+  const ScopeId child = s.add_scope(parent, 1, 0);
+  const NameId x = s.names().intern("x");
+  EXPECT_EQ(s.get_binding(child, x), kNoId);
+  EXPECT_FALSE(s.scope_has_binding(child, "x"));
+  const SymbolId sym = s.create_symbol(jyr_span::Span(0, 1), x, yf::BlockScopedVariable, parent, 0);
+  s.add_binding(parent, x, sym);
+  EXPECT_EQ(s.get_binding(parent, x), sym);
+  EXPECT_EQ(s.get_binding(child, x), kNoId);  // one scope only
+  EXPECT_TRUE(s.scope_has_binding(parent, "x"));
+  EXPECT_FALSE(s.scope_has_binding(parent, "y"));
+  s.move_binding(child, parent, x);  // absent in `from`: nothing changes
+  EXPECT_EQ(s.get_binding(parent, x), sym);
+  s.move_binding(parent, child, x);
+  EXPECT_EQ(s.get_binding(parent, x), kNoId);
+  EXPECT_EQ(s.get_binding(child, x), sym);
+  s.remove_binding(child, x);
+  EXPECT_FALSE(s.scope_has_bindings(child) && s.get_binding(child, x) != kNoId);
+}
+
+TEST(Scoping, ManyBindingsInOneScope) {
+  // Past eight names a scope switches to a map; every lookup, removal and move still answers.
+  Scoping s;
+  const ScopeId a = s.add_scope(kNoId, 0, sf::Top);
+  const ScopeId b = s.add_scope(a, 1, 0);
+  for (int i = 0; i < 40; ++i) {
+    const NameId n = s.names().intern("n" + std::to_string(i));
+    s.add_binding(a, n, s.create_symbol(jyr_span::Span(), n, yf::FunctionScopedVariable, a, 0));
+  }
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(s.get_binding(a, s.names().find("n" + std::to_string(i))), static_cast<SymbolId>(i));
+  s.remove_binding(a, s.names().find("n3"));
+  EXPECT_EQ(s.get_binding(a, s.names().find("n3")), kNoId);
+  EXPECT_EQ(s.scope_symbol_ids(a).size(), 39u);
+  s.move_all_bindings(a, b);
+  EXPECT_EQ(s.scope_symbol_ids(b).size(), 39u);
+  EXPECT_FALSE(s.scope_has_bindings(a));
+  EXPECT_EQ(s.symbol_scope_id(0), b);
+}
+
+TEST(Scoping, RedeclarationRecords) {
+  Scoping s;
+  s.add_scope(kNoId, 0, sf::Top);
+  const NameId x = s.names().intern("x");
+  const SymbolId sym = s.create_symbol(jyr_span::Span(4, 5), x, yf::FunctionScopedVariable, 0, 2);
+  EXPECT_TRUE(s.symbol_redeclarations(sym).empty());
+  s.add_symbol_redeclaration(sym, yf::Function, 7, jyr_span::Span(10, 11));
+  ASSERT_EQ(s.symbol_redeclarations(sym).size(), 2u);
+  EXPECT_EQ(s.symbol_redeclarations(sym)[0].span, jyr_span::Span(4, 5));
+  EXPECT_EQ(s.symbol_redeclarations(sym)[0].flags, yf::FunctionScopedVariable);
+  EXPECT_EQ(s.symbol_redeclarations(sym)[0].declaration, 2u);
+  s.add_symbol_redeclaration(sym, yf::Function, 9, jyr_span::Span(20, 21));
+  EXPECT_EQ(s.symbol_redeclarations(sym).size(), 3u);
+}
+
+TEST(Scoping, ReferencesAndGlobals) {
+  Scoping s;
+  s.add_scope(kNoId, 0, sf::Top);
+  const NameId x = s.names().intern("x");
+  const SymbolId sym = s.create_symbol(jyr_span::Span(), x, yf::FunctionScopedVariable, 0, 1);
+  const ReferenceId r0 = s.create_reference(Reference{3, 0, kNoId, 1});
+  const ReferenceId r1 = s.create_reference(Reference{4, 0, kNoId, 1});
+  EXPECT_EQ(r0, 0u);
+  EXPECT_EQ(r1, 1u);
+  EXPECT_EQ(s.get_reference(r0).symbol_id, kNoId);
+  s.set_reference_symbol(r1, sym, 2);
+  s.add_resolved_reference(sym, r1);
+  s.set_reference_symbol(r0, sym, 1);
+  s.add_resolved_reference(sym, r0);
+  EXPECT_EQ(s.resolved_references(sym), (std::vector<ReferenceId>{1, 0}));  // resolution order
+  EXPECT_EQ(s.take_resolved_references(sym), (std::vector<ReferenceId>{1, 0}));
+  EXPECT_TRUE(s.resolved_references(sym).empty());
+  EXPECT_EQ(s.get_reference(r1).symbol_id, kNoId);
+
+  EXPECT_FALSE(s.is_root_unresolved("g"));
+  const NameId g = s.names().intern("g");
+  s.add_root_unresolved_reference(g, r0);
+  s.add_root_unresolved_reference(g, r1);
+  ASSERT_EQ(s.root_unresolved_references().size(), 1u);
+  EXPECT_EQ(s.root_unresolved_references()[0].second, (std::vector<ReferenceId>{0, 1}));
+  EXPECT_TRUE(s.is_root_unresolved("g"));
+  EXPECT_FALSE(s.is_root_unresolved("x"));
+}
+
+TEST(Scoping, ReserveAndIdCells) {
+  Scoping s;
+  s.reserve(0, 0, 0);
+  EXPECT_EQ(s.scopes_len(), 0u);
+  s.reserve(100, 100, 100);
+  EXPECT_EQ(s.add_scope(kNoId, 0, sf::Top), 0u);
+  EXPECT_EQ(jyr_syntax::to_cell(0), 0xFFFFFFFFu);
+  EXPECT_EQ(jyr_syntax::to_cell(5), 0xFFFFFFFAu);
+  EXPECT_EQ(jyr_syntax::from_cell(0), std::nullopt);
+  EXPECT_EQ(jyr_syntax::from_cell(0xFFFFFFFAu), 5u);
+}
+
+}  // namespace
+}  // namespace jyr_semantic
