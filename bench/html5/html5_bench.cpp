@@ -1,5 +1,5 @@
-// Parse throughput on a large news-like page (testdata/html5/page.html): the whole parse entry,
-// and the tokenizer alone. Bytes processed per second are reported as MB/s.
+// Parse throughput on a large news-like page (testdata/html5/page.html): the whole parse entry (on
+// the page and on its first 100 KB and 300 KB), and the tokenizer alone. Bytes processed per second are reported as MB/s.
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +39,19 @@ void BM_Parse(benchmark::State& state) {
   state.counters["nodes"] = static_cast<double>(nodes);
 }
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
+
+// The first state.range(0) bytes of the page: smaller documents, as widgets mostly are.
+void BM_ParsePrefix(benchmark::State& state) {
+  const std::string& page_text = page();
+  const std::string in = page_text.substr(0, static_cast<size_t>(state.range(0)));
+  vellum::html5::ParseOptions opts;
+  for (auto _ : state) {
+    vellum::html5::ParseOutput out = vellum::html5::html5_parse_with_options(opts, in);
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * in.size()));
+}
+BENCHMARK(BM_ParsePrefix)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 void BM_Tokenize(benchmark::State& state) {
   const std::string& in = page();

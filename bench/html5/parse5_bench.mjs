@@ -15,7 +15,8 @@ for (let i = 0; i < args.length; i++) {
 for (const page of pages) {
   const bytes = readFileSync(page);
   const text = bytes.toString("utf8");
-  for (let i = 0; i < 3; i++) parse(text);  // warm-up: let the JIT settle
+  // Warm-up: parse for at least two seconds (and ten times) so the JIT has settled.
+  for (let i = 0, t0 = Date.now(); i < 10 || Date.now() - t0 < 2000; i++) parse(text);
   const times = [];
   for (let i = 0; i < runs; i++) {
     const t0 = process.hrtime.bigint();
