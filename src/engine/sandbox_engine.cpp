@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
 
 #include "json/print.h"
+#include "sdk_policy/reasons.h"
 #include "sdk_policy/theme.h"
 #include "sdk_policy/widget_data.h"
 
@@ -245,15 +247,12 @@ void WidgetRequestResponder::deliver(WidgetAnswer answer) {
 }
 
 std::string_view answer_error_text(uint8_t code, bool wallet) {
-  switch (code) {
-    case 1: return "TIMEOUT";
-    case 2: return "RATE_LIMITED";
-    case 3: return "FAILED";
-    case 4: return wallet ? "REJECTED" : "FAILED";
-    case 5: return wallet ? "BAD_REQUEST" : "FAILED";
-    case 6: return "NOT_ALLOWED";
-    default: return "";
-  }
+  using zwidget_sdk_policy::kFailureCodes;
+  if (code == 0 || code >= std::size(kFailureCodes)) return "";
+  const std::string_view text = kFailureCodes[code];
+  // Only a wallet call tells a rejection or a bad request apart from a plain failure.
+  if (!wallet && (text == "REJECTED" || text == "BAD_REQUEST")) return "FAILED";
+  return text;
 }
 
 }  // namespace zwidget_engine

@@ -28,34 +28,13 @@ class FieldWriter {
 
   const WireCaps& caps() const { return caps_; }
 
-  bool u8(uint8_t v) {
-    m_.w().u8(v);
-    return true;
-  }
-  bool u32(uint32_t v) {
-    m_.w().u32(v);
-    return true;
-  }
-  bool u64(uint64_t v) {
-    m_.w().u64(v);
-    return true;
-  }
-  bool i32(int32_t v) {
-    m_.w().i32(v);
-    return true;
-  }
-  bool f32(float v) {
-    m_.w().f32(v);
-    return true;
-  }
-  bool f64(double v) {
-    m_.w().f64(v);
-    return true;
-  }
-  bool boolean(bool v) {
-    m_.w().boolean(v);
-    return true;
-  }
+  bool u8(uint8_t v) { return put(&zw::ByteWriter::u8, v); }
+  bool u32(uint32_t v) { return put(&zw::ByteWriter::u32, v); }
+  bool u64(uint64_t v) { return put(&zw::ByteWriter::u64, v); }
+  bool i32(int32_t v) { return put(&zw::ByteWriter::i32, v); }
+  bool f32(float v) { return put(&zw::ByteWriter::f32, v); }
+  bool f64(double v) { return put(&zw::ByteWriter::f64, v); }
+  bool boolean(bool v) { return put(&zw::ByteWriter::boolean, v); }
 
   // A condition on the values; the encoder refuses a message that breaks it.
   bool check(bool ok) { return ok; }
@@ -114,6 +93,12 @@ class FieldWriter {
   bool finish(bool fields_ok) { return fields_ok ? m_.finish(caps_) : m_.fail(); }
 
  private:
+  template <class T>
+  bool put(void (zw::ByteWriter::*write)(T), T v) {
+    (m_.w().*write)(v);
+    return true;
+  }
+
   Out m_;
   const WireCaps& caps_;
 };

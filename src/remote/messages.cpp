@@ -23,6 +23,9 @@ bool pixel_area_ok(int64_t width, int64_t height) {
 
 // The field lists, one per message, in wire order. `M` is the message, const when encoding.
 
+template <class M, class T>
+concept Is = std::same_as<std::remove_const_t<M>, T>;
+
 template <class V>
 bool claim_fields(V& v, auto& c) {
   return v.boolean(c.x) && v.boolean(c.y) && v.boolean(c.hold);
@@ -30,51 +33,43 @@ bool claim_fields(V& v, auto& c) {
 
 // ---- Platform input ----
 
-template <class V, class M>
-  requires std::same_as<std::remove_const_t<M>, FrameRequest>
+template <class V, Is<FrameRequest> M>
 bool fields(V& v, M& m) {
   return v.u64(m.id) && v.boolean(m.tick) && v.u8(m.mode) && v.check(m.mode <= 2);
 }
 
-template <class V, class M>
-  requires std::same_as<std::remove_const_t<M>, SetWidth>
+template <class V, Is<SetWidth> M>
 bool fields(V& v, M& m) {
   return v.f64(m.width);
 }
 
-template <class V, class M>
-  requires std::same_as<std::remove_const_t<M>, SetMaxHeight>
+template <class V, Is<SetMaxHeight> M>
 bool fields(V& v, M& m) {
   return v.f64(m.max_height);
 }
 
-template <class V, class M>
-  requires std::same_as<std::remove_const_t<M>, SetTheme>
+template <class V, Is<SetTheme> M>
 bool fields(V& v, M& m) {
   return v.boolean(m.dark);
 }
 
-template <class V, class M>
-  requires std::same_as<std::remove_const_t<M>, Touch>
+template <class V, Is<Touch> M>
 bool fields(V& v, M& m) {
   return v.u32(m.phase) && v.f64(m.x) && v.f64(m.y) && v.u32(m.word22) && v.boolean(m.flag26) &&
          v.boolean(m.mouse) && v.u32(m.word28) && v.u32(m.button);
 }
 
-template <class V, class M>
-  requires std::same_as<std::remove_const_t<M>, Hover>
+template <class V, Is<Hover> M>
 bool fields(V& v, M& m) {
   return v.u32(m.leave) && v.f64(m.x) && v.f64(m.y) && v.u32(m.word22);
 }
 
-template <class V, class M>
-  requires std::same_as<std::remove_const_t<M>, ClearSelection>
+template <class V, Is<ClearSelection> M>
 bool fields(V&, M&) {
   return true;
 }
 
-template <class V, class M>
-  requires std::same_as<std::remove_const_t<M>, ClaimQuery>
+template <class V, Is<ClaimQuery> M>
 bool fields(V& v, M& m) {
   return v.u64(m.id) && v.f64(m.x) && v.f64(m.y);
 }
@@ -82,28 +77,24 @@ bool fields(V& v, M& m) {
 // ---- Requests ----
 
 // Document fonts carry font features; canvas fonts carry none.
-template <class V, class M>
-  requires std::same_as<std::remove_const_t<M>, FontRequest>
+template <class V, Is<FontRequest> M>
 bool fields(V& v, M& m) {
   const uint64_t cap = v.caps().max_string_bytes;
   return v.boolean(m.canvas) && v.str(m.family, cap) && v.f32(m.size) && v.u32(m.weight) &&
          v.boolean(m.italic) && (m.canvas ? v.check(m.features.empty()) : v.str(m.features, cap));
 }
 
-template <class V, class M>
-  requires std::same_as<std::remove_const_t<M>, WidthRequest>
+template <class V, Is<WidthRequest> M>
 bool fields(V& v, M& m) {
   return v.u32(m.font) && v.str(m.text, v.caps().max_string_bytes);
 }
 
-template <class V, class M>
-  requires std::same_as<std::remove_const_t<M>, ImageRequest>
+template <class V, Is<ImageRequest> M>
 bool fields(V& v, M& m) {
   return v.u32(m.image) && v.str(m.source, v.caps().max_image_source_bytes);
 }
 
-template <class V, class M>
-  requires std::same_as<std::remove_const_t<M>, PixelsRequest>
+template <class V, Is<PixelsRequest> M>
 bool fields(V& v, M& m) {
   return v.u32(m.canvas) && v.i32(m.x) && v.i32(m.y) && v.i32(m.width) && v.i32(m.height) &&
          v.check(pixel_area_ok(m.width, m.height));
@@ -111,8 +102,7 @@ bool fields(V& v, M& m) {
 
 // Each entry is at least a font and a text length; the texts together stay within
 // `max_widths_text_bytes`.
-template <class V, class M>
-  requires std::same_as<std::remove_const_t<M>, WidthsRequest>
+template <class V, Is<WidthsRequest> M>
 bool fields(V& v, M& m) {
   const WireCaps& caps = v.caps();
   uint64_t texts = 0;
@@ -125,8 +115,7 @@ bool fields(V& v, M& m) {
 
 // ---- Answers ----
 
-template <class V, class M>
-  requires std::same_as<std::remove_const_t<M>, FontAnswer>
+template <class V, Is<FontAnswer> M>
 bool fields(V& v, M& m) {
   return v.u32(m.font) &&
          v.tail(
@@ -138,29 +127,25 @@ bool fields(V& v, M& m) {
              [](ByteView bytes) { return zwidget_wire::codec::decode_metrics(bytes); });
 }
 
-template <class V, class M>
-  requires std::same_as<std::remove_const_t<M>, WidthAnswer>
+template <class V, Is<WidthAnswer> M>
 bool fields(V& v, M& m) {
   return v.f32(m.width);
 }
 
-template <class V, class M>
-  requires std::same_as<std::remove_const_t<M>, ImageAnswer>
+template <class V, Is<ImageAnswer> M>
 bool fields(V& v, M& m) {
   return v.boolean(m.ok) && v.f32(m.width) && v.f32(m.height);
 }
 
 // When decoding, the pixels are exactly the request's width × height × 4 bytes.
-template <class V, class M>
-  requires std::same_as<std::remove_const_t<M>, PixelsAnswer>
+template <class V, Is<PixelsAnswer> M>
 bool fields(V& v, M& m, std::optional<uint64_t> exact = std::nullopt) {
   return v.optional(m.pixels,
                     [&](V& v, auto& p) { return v.blob(p, v.caps().max_blob_bytes, exact); });
 }
 
 // When decoding, one width per entry of the request.
-template <class V, class M>
-  requires std::same_as<std::remove_const_t<M>, WidthsAnswer>
+template <class V, Is<WidthsAnswer> M>
 bool fields(V& v, M& m, std::optional<uint64_t> exact = std::nullopt) {
   return v.list(
       m.widths, v.caps().max_widths, 4, [](V& v, auto& f) { return v.f32(f); }, exact);
@@ -168,35 +153,30 @@ bool fields(V& v, M& m, std::optional<uint64_t> exact = std::nullopt) {
 
 // ---- Renderer output ----
 
-template <class V, class M>
-  requires std::same_as<std::remove_const_t<M>, Messages>
+template <class V, Is<Messages> M>
 bool fields(V& v, M& m) {
   const uint64_t cap = v.caps().max_string_bytes;
   return v.list(m.texts, v.caps().max_messages, 4,
                 [cap](V& v, auto& t) { return v.str(t, cap); });
 }
 
-template <class V, class M>
-  requires std::same_as<std::remove_const_t<M>, Pointer>
+template <class V, Is<Pointer> M>
 bool fields(V& v, M& m) {
   return v.str(m.cursor, v.caps().max_string_bytes) &&
          v.optional(m.claim, [](V& v, auto& c) { return claim_fields(v, c); });
 }
 
-template <class V, class M>
-  requires std::same_as<std::remove_const_t<M>, Selection>
+template <class V, Is<Selection> M>
 bool fields(V& v, M& m) {
   return v.str(m.text, v.caps().max_string_bytes);
 }
 
-template <class V, class M>
-  requires std::same_as<std::remove_const_t<M>, ClaimAnswer>
+template <class V, Is<ClaimAnswer> M>
 bool fields(V& v, M& m) {
   return v.u64(m.id) && claim_fields(v, m.claim);
 }
 
-template <class V, class M>
-  requires std::same_as<std::remove_const_t<M>, FontRelease>
+template <class V, Is<FontRelease> M>
 bool fields(V& v, M& m) {
   return v.u32(m.font);
 }
@@ -214,14 +194,12 @@ bool canvas_run_fields(V& v, auto& canvas, auto& width, auto& height, auto& ops)
              [&caps](ByteView bytes) { return zwidget_wire::codec::decode_batch(bytes, caps); });
 }
 
-template <class V, class M>
-  requires std::same_as<std::remove_const_t<M>, CanvasRun>
+template <class V, Is<CanvasRun> M>
 bool fields(V& v, M& m) {
   return canvas_run_fields(v, m.canvas, m.width, m.height, m.ops);
 }
 
-template <class V, class M>
-  requires std::same_as<std::remove_const_t<M>, CanvasRelease>
+template <class V, Is<CanvasRelease> M>
 bool fields(V& v, M& m) {
   return v.u32(m.canvas);
 }
