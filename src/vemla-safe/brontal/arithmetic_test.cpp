@@ -211,7 +211,7 @@ TEST(Multiplication, KaratsubaMiddleTermSigns) {
 TEST(Multiplication, RowPreconditionsAreAssertions) {
   std::vector<Digit> acc(2, 0);
   std::vector<Digit> b = {1, 2};
-  EXPECT_DEATH(multiplication::accumulate_row(acc, b, 3), "mid > len");
+  EXPECT_DEATH(multiplication::accumulate_row(acc, b, 3), "accumulator shorter than the row plus its carry digit");
   std::vector<Digit> full = {kDigitMax, kDigitMax};
   std::vector<Digit> one = {kDigitMax};
   EXPECT_DEATH(multiplication::accumulate_row(full, one, kDigitMax), "carry overflow during multiplication!");

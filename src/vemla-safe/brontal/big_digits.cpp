@@ -199,7 +199,7 @@ void BigDigits::resize(size_t n) {
 
 void BigDigits::remove_low(size_t k) {
   if (!heap_) {
-    if (k >= 2) zw::fatal("assertion failed: len <= 1");
+    if (k >= 2) zw::fatal("BigDigits::remove_low: more digits than an inline number holds");
     if (k == 1) len_ = 0;
     return;
   }

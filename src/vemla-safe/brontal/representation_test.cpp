@@ -83,7 +83,7 @@ TEST(BigDigits, CloneAndRemoveLow) {
         BigDigits x(1);
         x.remove_low(2);
       },
-      "assertion failed: len <= 1");
+      "more digits than an inline number holds");
 }
 
 TEST(BigUint, NormalizeAppliesTheShrinkRule) {

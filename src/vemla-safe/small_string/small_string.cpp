@@ -46,7 +46,7 @@ void SmallString::locate(size_t i, size_t* offset, bool* second_half) const {
     u += units;
     o += l;
   }
-  zw::fatal("internal error: entered unreachable code: Could not find code point index");
+  zw::fatal("SmallString: UTF-16 index past the end");
 }
 
 std::optional<size_t> SmallString::utf8_index(size_t i) const {
@@ -65,19 +65,19 @@ size_t SmallString::utf16_index(size_t b) const {
   size_t u = 0, o = 0;
   while (o < s.size()) {
     if (o == b) return u;
-    ZW_ASSERT(o < b, "assertion failed: idx < utf8_idx");
+    ZW_ASSERT(o < b, "SmallString::utf16_index: byte offset inside a code point");
     size_t l;
     CodePoint c = wtf8::decode(p + o, &l);
     u += c >= 0x10000 ? 2 : 1;
     o += l;
   }
-  ZW_ASSERT(o == b, "assertion failed: idx < utf8_idx");
+  ZW_ASSERT(o == b, "SmallString::utf16_index: byte offset past the end");
   return u;
 }
 
 uint16_t SmallString::char_code_at(size_t i) const {
   if (is_ascii()) {
-    ZW_ASSERT(i < len(), "index out of bounds");
+    ZW_ASSERT(i < len(), "SmallString: index past the end");
     return static_cast<uint8_t>(as_bytes()[i]);
   }
   size_t o;
@@ -91,7 +91,7 @@ uint16_t SmallString::char_code_at(size_t i) const {
 
 CodePoint SmallString::code_point_at(size_t i) const {
   if (is_ascii()) {
-    ZW_ASSERT(i < len(), "index out of bounds");
+    ZW_ASSERT(i < len(), "SmallString: index past the end");
     return static_cast<uint8_t>(as_bytes()[i]);
   }
   size_t o;

@@ -38,7 +38,7 @@ TEST(SmallString, IndexMapsAroundAPair) {
   EXPECT_EQ(s.utf16_index(5), 3u);
   EXPECT_EQ(s.utf16_index(6), 4u);
   EXPECT_EQ(s.char_code_at(3), 'b');
-  EXPECT_DEATH(s.utf16_index(2), "assertion failed: idx < utf8_idx");
+  EXPECT_DEATH(s.utf16_index(2), "SmallString::utf16_index: byte offset");
 }
 
 TEST(SmallString, LoneSurrogate) {

@@ -80,17 +80,17 @@ void* alloc_slow(size_t size, size_t align, bool zeroed) {
   const size_t a = header_of(size, align);
   if (a == 0) return nullptr;
   void* base;
-  // 1.
+  // Small alignments: the C allocator's own alignment covers them.
   if (align <= kMinAlign) {
     base = zeroed ? std::calloc(size + a, 1) : std::malloc(size + a);
-    // 2.
+    // An allocation failure is reported to the caller, nothing is charged.
     if (base == nullptr) return nullptr;
   } else {
     if (a > kMaxPosixAlign) return nullptr;
     if (posix_memalign(&base, a, size + a) != 0) return nullptr;
     if (zeroed) std::memset(base, 0, size + a);
   }
-  // 3.
+  // Charge the current slot for the block and its header, and record the slot in the header.
   const uint32_t slot = t_meter.slot;
   charge(slot, static_cast<int64_t>(size + a));
   void* address = static_cast<char*>(base) + a;
@@ -146,14 +146,14 @@ namespace Metered {
 
 void* realloc(void* address, size_t align, size_t old_size, size_t new_size) {
   if (address == nullptr) return alloc(new_size, align);
-  // 1. Both layouts must be valid (they share A, which depends on the alignment only).
+  // Both layouts must be valid (they share A, which depends on the alignment only).
   const size_t a = header_of(old_size, align);
   if (a == 0 || header_of(new_size, align) == 0) return nullptr;
-  // 2. The block keeps the slot it was charged to.
+  // The block keeps the slot it was charged to.
   const uint32_t slot = header_slot(address);
   void* old_base = static_cast<char*>(address) - a;
   void* new_base;
-  // 3. The header travels with the data.
+  // The header travels with the data.
   if (align <= kMinAlign) {
     new_base = std::realloc(old_base, new_size + a);
     if (new_base == nullptr) return nullptr;
@@ -163,7 +163,7 @@ void* realloc(void* address, size_t align, size_t old_size, size_t new_size) {
     std::memcpy(new_base, old_base, (old_size < new_size ? old_size : new_size) + a);
     std::free(old_base);
   }
-  // 4. Adjust the slot by the difference.
+  // Adjust the slot by the difference.
   if (new_size > old_size) {
     charge(slot, static_cast<int64_t>(new_size - old_size));
   } else if (new_size < old_size) {

@@ -78,7 +78,7 @@ BigUint add_digit(BigUint&& a, Digit d) {
 }
 
 void add_into(std::span<Digit> a, std::span<const Digit> b) {
-  if (b.size() > a.size()) zw::fatal("mid > len");
+  if (b.size() > a.size()) zw::fatal("add_into: addend longer than the accumulator");
   Digit carry = add_low(a.data(), b.data(), b.size());
   if (carry != 0) carry_up(a.data(), b.size(), a.size());
 }

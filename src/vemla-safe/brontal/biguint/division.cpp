@@ -10,7 +10,7 @@
 namespace brontal::detail {
 
 Digit divide_by_digit_nonzero(BigUint& u, Digit d) {
-  ZW_ASSERT(d != 0, "attempt to divide by zero");
+  ZW_ASSERT(d != 0, "division by a zero digit or number (callers check the divisor)");
   Digit* p = u.storage().data();
   Digit r = 0;
   size_t n = u.len();
@@ -33,7 +33,7 @@ Digit divide_by_digit_nonzero(BigUint& u, Digit d) {
 }
 
 Digit rem_half_digit(std::span<const Digit> u, Digit d) {
-  ZW_ASSERT(d != 0 && d <= 0xffffffffu, "attempt to divide by zero");
+  ZW_ASSERT(d != 0 && d <= 0xffffffffu, "division by a zero digit or number (callers check the divisor)");
   Digit r = 0;
   for (size_t i = u.size(); i-- > 0;) {
     Digit x = u[i];
@@ -45,7 +45,7 @@ Digit rem_half_digit(std::span<const Digit> u, Digit d) {
 
 UDivRem div_rem_general(BigUint u, const BigUint& d) {
   // 1.
-  ZW_ASSERT(!d.is_zero(), "attempt to divide by zero");
+  ZW_ASSERT(!d.is_zero(), "division by a zero digit or number (callers check the divisor)");
   // 2.
   if (u.is_zero()) return {BigUint(), BigUint()};
   // 3.

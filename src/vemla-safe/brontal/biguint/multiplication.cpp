@@ -140,7 +140,7 @@ void accumulate_row(std::span<Digit> acc, std::span<const Digit> b, Digit c) {
   // 1.
   if (c == 0) return;
   // 2.
-  if (acc.size() < b.size() + 1) zw::fatal("mid > len");
+  if (acc.size() < b.size() + 1) zw::fatal("accumulate_row: accumulator shorter than the row plus its carry digit");
   // 3.
   Digit carry = 0;
   Digit* a = acc.data();

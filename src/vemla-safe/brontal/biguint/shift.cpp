@@ -9,7 +9,7 @@
 namespace brontal {
 namespace {
 
-void check_bit_count(unsigned s) { ZW_ASSERT(s < 64, "attempt to shift with overflow"); }
+void check_bit_count(unsigned s) { ZW_ASSERT(s < 64, "digit shift of 64 bits or more"); }
 
 // Shifts digits[from..) left by s (1..63) bits; pushes a final non-zero carry.
 void shift_digits_left(BigDigits& d, size_t from, unsigned s) {

@@ -38,7 +38,7 @@ void sub2(std::span<Digit> a, std::span<const Digit> b) {
 }
 
 void sub2rev(std::span<const Digit> a, std::span<Digit> b) {
-  if (a.size() > b.size()) zw::fatal("assertion failed: a_hi.is_empty()");
+  if (a.size() > b.size()) zw::fatal("sub2rev: subtrahend longer than the number it is taken from");
   size_t low = a.size();
   Digit borrow = sub_low(b.data(), a.data(), b.data(), low);
   if (borrow != 0) negative_result();

@@ -92,8 +92,8 @@ void to_radix_split(const BigUint& x, Digit base, uint64_t power, const std::vec
   if (x.len() >= kSplitLeafDigits) {
     ZW_ASSERT(i != 0, "radix split below its table");
     UDivRem qr = detail::div_rem_general(x, table[i].value);
-    ZW_ASSERT(qr.quot < table[i].value, "assertion failed: &digit_1 < big_base");
-    ZW_ASSERT(qr.rem < table[i].value, "assertion failed: &digit_2 < big_base");
+    ZW_ASSERT(qr.quot < table[i].value, "radix split: high part not below the split base");
+    ZW_ASSERT(qr.rem < table[i].value, "radix split: low part not below the split base");
     to_radix_split(qr.rem, base, power, table, i - 1, out, radix);
     to_radix_split(qr.quot, base, power, table, i - 1, out, radix);
     return;

@@ -13,7 +13,7 @@ uint64_t BitRange::load_word(std::span<const uint8_t> bits, uint64_t offset, uns
   if (n == 0) return 0;
   uint64_t first = start + offset;
   uint64_t last = first + n - 1;
-  ZW_ASSERT((last >> 3) < bits.size(), "index out of bounds");
+  ZW_ASSERT((last >> 3) < bits.size(), "bit range beyond the mark array");
   // Up to nine bytes: gather them into 128 bits.
   unsigned __int128 acc = 0;
   for (uint64_t b = first >> 3, i = 0; b <= (last >> 3); ++b, ++i) acc |= static_cast<unsigned __int128>(bits[b]) << (8 * i);
@@ -25,7 +25,7 @@ HeapBits::HeapBits(const std::array<uint64_t, kGcKindCount>& lengths) {
   uint64_t total = 0;
   for (int k = 0; k < kGcKindCount; ++k) {
     if (lengths[k] == 0) continue;
-    ZW_ASSERT(total + lengths[k] >= total, "attempt to add with overflow");
+    ZW_ASSERT(total + lengths[k] >= total, "mark array length overflowed");
     ranges_[k] = BitRange{total, total + lengths[k]};
     total += lengths[k];
   }
@@ -34,7 +34,7 @@ HeapBits::HeapBits(const std::array<uint64_t, kGcKindCount>& lengths) {
 
 void HeapBits::mark_range(uint64_t start, uint64_t count) {
   uint64_t b = start, end = start + count;
-  ZW_ASSERT(count == 0 || ((end - 1) >> 3) < bits_.size(), "index out of bounds");
+  ZW_ASSERT(count == 0 || ((end - 1) >> 3) < bits_.size(), "marked range beyond the mark array");
   for (; b < end && (b & 7); ++b) bits_[b >> 3] |= uint8_t(1u << (b & 7));
   for (; b + 8 <= end; b += 8) bits_[b >> 3] = 0xFF;
   for (; b < end; ++b) bits_[b >> 3] |= uint8_t(1u << (b & 7));
@@ -66,7 +66,7 @@ CompactionList CompactionList::from_bits(const BitRange& range, std::span<const 
     live += std::popcount(word);
     c.words_.push_back(word);
   }
-  if (n > UINT32_MAX) zw::fatal("heap vectors hold at most u32::MAX items");
+  if (n > UINT32_MAX) zw::fatal("heap vector full: a record kind holds fewer than 2^32 - 1 records");
   c.dead_ = static_cast<uint32_t>(n - live);
   if (c.dead_ == 0) return CompactionList();
   return c;
@@ -82,10 +82,10 @@ uint32_t CompactionList::shift_index(uint32_t handle) const {
     uint64_t below = words_[w] & ((uint64_t{1} << (i & 63)) - 1);
     fresh = prefix_[w] + std::popcount(below);
   } else {
-    ZW_ASSERT(i >= dead_, "attempt to subtract with overflow");
+    ZW_ASSERT(i >= dead_, "handle past its vector below the dead count while compacting");
     fresh = i - dead_;
   }
-  ZW_ASSERT(fresh < UINT32_MAX, "assertion failed: index != u32::MAX");
+  ZW_ASSERT(fresh < UINT32_MAX, "compacted handle beyond the 32-bit handle range");
   return static_cast<uint32_t>(fresh + 1);
 }
 
@@ -98,7 +98,7 @@ uint32_t CompactionList::shift_weak_index(uint32_t handle) const {
   if (!((words_[w] >> (i & 63)) & 1)) return 0;
   uint64_t below = words_[w] & ((uint64_t{1} << (i & 63)) - 1);
   uint64_t fresh = prefix_[w] + std::popcount(below);
-  ZW_ASSERT(fresh < UINT32_MAX, "assertion failed: index != u32::MAX");
+  ZW_ASSERT(fresh < UINT32_MAX, "compacted handle beyond the 32-bit handle range");
   return static_cast<uint32_t>(fresh + 1);
 }
 

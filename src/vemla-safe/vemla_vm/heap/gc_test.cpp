@@ -283,7 +283,7 @@ TEST(Tracing, ShapeWordsKeepTheirFlag) {
   EXPECT_EQ(plain, 1u);
   EXPECT_EQ(none, 0u);
   uint32_t broken = 0x80000000u;
-  EXPECT_DEATH(sweep_shape_word(broken, lists), "ObjectShape index is a non-zero u31");
+  EXPECT_DEATH(sweep_shape_word(broken, lists), "object shape word without a shape handle");
   Value inline_value = *Value::try_from_str("short");
   sweep_values(inline_value, lists);
   EXPECT_EQ(inline_value, *Value::try_from_str("short"));

@@ -26,7 +26,7 @@ bool WorkQueues::is_empty() const {
 void sweep_shape_word(uint32_t& word, const CompactionLists& c) {
   if (word == 0) return;
   uint32_t h = shape_id_of(word);
-  if (h == 0) zw::fatal("ObjectShape index is a non-zero u31");
+  if (h == 0) zw::fatal("object shape word without a shape handle");
   word = (word & kShapeWordFlag) | c[GcKind::ObjectShape].shift_index(h);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Typed heap handles. A handle is a record's position in the vector of its kind plus one
-// (1 .. u32::MAX - 1); 0 names no record and stands for "none" in optional fields. Records name
+// (1 .. 2^32 - 2); 0 names no record and stands for "none" in optional fields. Records name
 // each other only through handles, never through pointers, because a collection compacts every
 // vector and renumbers the records.
 //

@@ -48,14 +48,14 @@ void Heap::stale_handle(const char* kind, uint32_t id) {
 }
 
 HeapNumber Heap::push_number_grow(double x) {
-  ZW_ASSERT(numbers_.size() < UINT32_MAX - 1, "heap vectors hold at most u32::MAX items");
+  ZW_ASSERT(numbers_.size() < UINT32_MAX - 1, "heap vector full: a record kind holds fewer than 2^32 - 1 records");
   grow([&] { numbers_.push_back(x); });
   heap_bytes_add(16);
   return stamp(HeapNumber::from_index(numbers_.size() - 1));
 }
 
 Symbol Heap::create_symbol(SymbolHeapData data) {
-  ZW_ASSERT(symbols_.size() < UINT32_MAX - 1, "heap vectors hold at most u32::MAX items");
+  ZW_ASSERT(symbols_.size() < UINT32_MAX - 1, "heap vector full: a record kind holds fewer than 2^32 - 1 records");
   grow([&] { symbols_.push_back(data); });
   heap_bytes_add(8);
   return stamp(Symbol::from_index(symbols_.size() - 1));

@@ -67,24 +67,24 @@ class Collector {
   explicit Collector(Heap& heap) : heap_(heap) {}
 
   void run(std::span<Realm> root_realms) {
-    // 1. A new collection: every bare handle is stale from here on.
+    // A new collection: every bare handle is stale from here on.
     heap_.note_collection_started();
-    // 3-4. Mark bits, with the records that live as long as the heap pre-marked.
+    // Mark bits, with the records that live as long as the heap pre-marked.
     for (int k = 0; k < kGcKindCount; ++k) lengths_[k] = kind_length(static_cast<GcKind>(k));
     HeapBits bits(lengths_);
     bits.mark_range(bits.range(GcKind::String).start, kBuiltinStringCount);
     bits.mark_range(bits.range(GcKind::Symbol).start, kWellKnownSymbolCount);
     {
-      // 5. Work queues.
+      // Work queues, one per record kind.
       WorkQueues q(heap_, bits, lengths_);
-      // 6. Roots: realms, the root shape, then the native roots.
+      // Roots: realms, the root shape, then the native roots.
       for (Realm r : root_realms) mark_handle(GcKind::Realm, r.id(), q);
       q.push(GcKind::ObjectShape, 1);
       mark_roots(q);
-      // 7. Mark until nothing is left.
+      // Mark until nothing is left.
       mark_loop(bits, q);
     }
-    // 8. Sweep.
+    // Sweep: compact every vector and rewrite every stored handle.
     sweep(bits, root_realms);
   }
 
@@ -216,7 +216,7 @@ class Collector {
       queue.pop_back();
       uint32_t index;
       if (k == GcKind::ObjectShape) {
-        ZW_ASSERT(shape_id_of(word) != 0, "ObjectShape index is a non-zero u31");
+        ZW_ASSERT(shape_id_of(word) != 0, "object shape word without a shape handle");
         index = shape_id_of(word) - 1;
       } else if (k == GcKind::SourceTextModule) {
         index = word;
@@ -252,28 +252,28 @@ class Collector {
   }
 
   void sweep(const HeapBits& bits, std::span<Realm> root_realms) {
-    // 1. Compaction lists.
+    // Compaction lists, one per record kind, from the mark bits.
     CompactionLists lists;
     for (int k = 0; k < kGcKindCount; ++k) {
       lists.lists[k] = CompactionList::from_bits(bits.range(static_cast<GcKind>(k)), bits.bytes());
     }
-    // 2. Roots outside the heap: the root realms, the scoped roots and scoped collections.
+    // Roots outside the heap: the root realms, the scoped roots and scoped collections.
     for (Realm& r : root_realms) {
       if (r) r = Realm::from_id(lists[GcKind::Realm].shift_index(r.id()));
     }
     RootStores& roots = heap_.roots_;
     for (HeapRootData& r : roots.scoped) sweep_values(r, lists);
     for (HeapRootCollection& c : roots.collections) sweep_values(c, lists, heap_);
-    // 3. Counters.
+    // Counters: the heap starts counting again, and the next threshold follows the survivors.
     heap_.heap_bytes_ = 0;
     uint64_t marked = bits.count_marked();
-    ZW_ASSERT(marked <= UINT64_MAX / 16, "attempt to multiply with overflow");
+    ZW_ASSERT(marked <= UINT64_MAX / 16, "next collection threshold overflowed");
     heap_.gc_threshold_ = std::max<uint64_t>(2097152, 16 * marked);
-    // 4, 7. Global roots keep their slot numbers.
+    // Global roots keep their slot numbers; the list stays locked until the sweep ends.
     ZW_ASSERT(!roots.globals_in_use, "global root list already in use");
     roots.globals_in_use = true;
     for (HeapRootData& r : roots.globals) sweep_values(r, lists);
-    // 8. Element storage: value classes, then key classes, smallest first.
+    // Element storage: value classes, then key classes, smallest first.
     for (int i = 0; i < kElementClassCount; ++i) {
       auto key = static_cast<ElementArrayKey>(i + 2);
       sweep_class(heap_.elements_.size_class(key), bits, lists, values_kind(key), false);
@@ -282,9 +282,9 @@ class Collector {
       auto key = static_cast<ElementArrayKey>(i + 2);
       sweep_class(heap_.keys_.size_class(key), bits, lists, keys_kind(key), true);
     }
-    // 9. Record vectors, in the order of the kind table.
+    // Record vectors, in the order of the kind table.
     for (const KindRow& row : record_kinds()) row.sweep(heap_, bits, lists);
-    // 10.
+    // The global root list is free again.
     roots.globals_in_use = false;
   }
 

@@ -16,7 +16,7 @@ bool is_weak_key(Value v) {
 
 ObjectShape Heap::create_shape(uint64_t prototype, std::span<const uint64_t> keys, ObjectShape parent,
                                ElementArrayKey values_cap) {
-  ZW_ASSERT(shapes_.size() < 0x7FFFFFFE, "ObjectShape count overflowed");
+  ZW_ASSERT(shapes_.size() < 0x7FFFFFFE, "shape vector full: shape handles have 31 bits");
   ElementArrayKey cap = element_array_key(keys.size());
   ObjectShapeRecord r;
   r.prototype = prototype;
@@ -47,7 +47,7 @@ std::span<const Value> Heap::shape_keys(ObjectShape h) const {
 OrdinaryObject Heap::create_object(ObjectShape shape_handle, std::span<const Value> values) {
   const ObjectShapeRecord& s = shape(shape_handle);
   ZW_ASSERT(values.size() == s.len, "object values must match the shape");
-  ZW_ASSERT(objects_.size() < UINT32_MAX - 1, "heap vectors hold at most u32::MAX items");
+  ZW_ASSERT(objects_.size() < UINT32_MAX - 1, "heap vector full: a record kind holds fewer than 2^32 - 1 records");
   ObjectRecord r;
   r.shape = shape_handle.id();
   auto index = elements_.allocate(s.values_cap, values);
@@ -66,7 +66,7 @@ std::span<Value> Heap::object_values(OrdinaryObject h) {
 }
 
 WeakMap Heap::create_weak_map(OrdinaryObject backing) {
-  ZW_ASSERT(weak_maps_.size() < UINT32_MAX - 1, "heap vectors hold at most u32::MAX items");
+  ZW_ASSERT(weak_maps_.size() < UINT32_MAX - 1, "heap vector full: a record kind holds fewer than 2^32 - 1 records");
   grow([&] {
     WeakMapRecord r;
     r.backing = backing.id();
@@ -100,7 +100,7 @@ Value Heap::weak_map_get(WeakMap m, Value key) const {
 
 WeakRef Heap::create_weak_ref(Value target, OrdinaryObject backing) {
   ZW_ASSERT(is_weak_key(target), "weak reference target must be an object or an unregistered symbol");
-  ZW_ASSERT(weak_refs_.size() < UINT32_MAX - 1, "heap vectors hold at most u32::MAX items");
+  ZW_ASSERT(weak_refs_.size() < UINT32_MAX - 1, "heap vector full: a record kind holds fewer than 2^32 - 1 records");
   grow([&] { weak_refs_.push_back(WeakRefRecord{target.raw(), backing.id(), true}); });
   heap_bytes_add(16);
   return stamp(WeakRef::from_index(weak_refs_.size() - 1));

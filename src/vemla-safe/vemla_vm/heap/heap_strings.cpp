@@ -45,7 +45,7 @@ Heap::FoundString Heap::find_equal_string(std::string_view bytes) const {
 }
 
 HeapString Heap::push_string(StringRecord record) {
-  ZW_ASSERT(strings_.size() < UINT32_MAX - 1, "heap vectors hold at most u32::MAX items");
+  ZW_ASSERT(strings_.size() < UINT32_MAX - 1, "heap vector full: a record kind holds fewer than 2^32 - 1 records");
   grow([&] { strings_.push_back(std::move(record)); });
   return stamp(HeapString::from_index(strings_.size() - 1));
 }
@@ -165,7 +165,7 @@ StringRecord Heap::extend_text(const StringRecord& base, std::string_view bytes,
                                uint64_t power) {
   uint64_t base_len = base.len();
   uint64_t total = base_len + bytes.size();
-  ZW_ASSERT(total >= base_len, "attempt to add with overflow");
+  ZW_ASSERT(total >= base_len, "extended string length overflowed");
   if (total > kMaxStringBytes) zw::fatal("String is too long.");
   uint64_t base_units;
   if (base.form() == StringRecord::Form::Built) {

@@ -155,11 +155,11 @@ std::optional<uint64_t> StringRecord::utf8_index(uint64_t u) const {
   if (u == 0) return 0;
   ensure_index();
   if (index_state_ == IndexState::Ascii) {
-    ZW_ASSERT(u <= len(), "assertion failed: utf16_idx <= self.len()");
+    ZW_ASSERT(u <= len(), "StringRecord::utf8_index: UTF-16 index past the end");
     return u;
   }
   if (u == index_len_) return len();
-  ZW_ASSERT(u < index_len_, "index out of bounds");
+  ZW_ASSERT(u < index_len_, "string UTF-16 index past the end");
   uint32_t e = index_[u];
   if (e == 0) return std::nullopt;
   return e;
@@ -167,7 +167,7 @@ std::optional<uint64_t> StringRecord::utf8_index(uint64_t u) const {
 
 uint64_t StringRecord::utf16_index(uint64_t o) const {
   if (o == 0) return 0;
-  ZW_ASSERT(o <= len(), "assertion failed: utf8_idx <= self.len()");
+  ZW_ASSERT(o <= len(), "StringRecord::utf16_index: byte offset past the end");
   ensure_index();
   if (index_state_ == IndexState::Ascii) return o;
   if (o == len()) return index_len_;
@@ -180,7 +180,7 @@ uint64_t StringRecord::utf16_index(uint64_t o) const {
     if (index_[probe] == 0 && probe > 0) --probe;
     uint32_t e = index_[probe];
     if (e == o) {
-      if (probe == 0 && o != 0) zw::fatal("internal error: entered unreachable code");
+      if (probe == 0 && o != 0) zw::fatal("StringRecord::utf16_index: byte offset inside a code point");
       return probe;
     }
     if (e < o) {
@@ -189,17 +189,17 @@ uint64_t StringRecord::utf16_index(uint64_t o) const {
       hi = probe;
     }
   }
-  zw::fatal("internal error: entered unreachable code");
+  zw::fatal("StringRecord::utf16_index: byte offset inside a code point");
 }
 
 uint16_t StringRecord::char_code_at(uint64_t u) const {
   ensure_index();
   std::string_view s = as_bytes();
   if (index_state_ == IndexState::Ascii) {
-    ZW_ASSERT(u < s.size(), "index out of bounds");
+    ZW_ASSERT(u < s.size(), "string UTF-16 index past the end");
     return static_cast<uint8_t>(s[u]);
   }
-  ZW_ASSERT(u < index_len_, "index out of bounds");
+  ZW_ASSERT(u < index_len_, "string UTF-16 index past the end");
   bool trail = u > 0 && index_[u] == 0;
   uint64_t off = trail ? index_[u - 1] : index_[u];
   size_t l;
@@ -209,14 +209,14 @@ uint16_t StringRecord::char_code_at(uint64_t u) const {
 }
 
 CodePoint StringRecord::code_point_at(uint64_t u) const {
-  ZW_ASSERT(u <= utf16_len(), "assertion failed: utf16_idx <= self.utf16_len()");
+  ZW_ASSERT(u <= utf16_len(), "StringRecord::code_point_at: UTF-16 index past the end");
   ensure_index();
   std::string_view s = as_bytes();
   if (index_state_ == IndexState::Ascii) {
-    ZW_ASSERT(u < s.size(), "index out of bounds");
+    ZW_ASSERT(u < s.size(), "string UTF-16 index past the end");
     return static_cast<uint8_t>(s[u]);
   }
-  ZW_ASSERT(u < index_len_, "index out of bounds");
+  ZW_ASSERT(u < index_len_, "string UTF-16 index past the end");
   bool trail = u > 0 && index_[u] == 0;
   uint64_t off = trail ? index_[u - 1] : index_[u];
   size_t l;

@@ -31,7 +31,7 @@ TEST(StringRecord, AsciiTextsNeverGetATable) {
   EXPECT_TRUE(r.index_map_computed());
   EXPECT_FALSE(r.has_index_table());
   EXPECT_EQ(r.utf8_index(40), std::optional<uint64_t>(40));
-  EXPECT_DEATH((void)r.utf8_index(101), "assertion failed: utf16_idx <= self.len\\(\\)");
+  EXPECT_DEATH((void)r.utf8_index(101), "UTF-16 index past the end");
 }
 
 TEST(StringRecord, ShortNonAsciiTextIsCountedWithoutATable) {
@@ -43,7 +43,7 @@ TEST(StringRecord, ShortNonAsciiTextIsCountedWithoutATable) {
   EXPECT_TRUE(r.has_index_table());
   // Every boundary maps back.
   for (uint64_t u = 0; u <= 39; ++u) EXPECT_EQ(r.utf16_index(*r.utf8_index(u)), u) << u;
-  EXPECT_DEATH((void)r.utf16_index(20), "internal error: entered unreachable code");
+  EXPECT_DEATH((void)r.utf16_index(20), "byte offset inside a code point");
 }
 
 TEST(StringRecord, LoneSurrogate) {

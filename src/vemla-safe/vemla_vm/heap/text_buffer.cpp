@@ -18,7 +18,7 @@ void TextBudget::release(uint64_t n) {
 
 TextBuffer* TextBuffer::create(TextBudget* budget, std::string_view first, std::string_view second) {
   uint64_t total = first.size() + second.size();
-  ZW_ASSERT(total >= first.size(), "attempt to add with overflow");
+  ZW_ASSERT(total >= first.size(), "joined text length overflowed");
   if (total > kMaxStringBytes) zw::fatal("String is too long.");
   auto* b = new TextBuffer();
   b->budget_ = budget;

@@ -68,15 +68,15 @@ class HandleTable {
 
   Slot& get(uint64_t index) {
     Slot& s = slot(index);
-    ZW_ASSERT(!Traits::is_empty(s), "occupied entry is full");
+    ZW_ASSERT(!Traits::is_empty(s), "HandleTable::get of an empty slot");
     return s;
   }
   Slot& slot(uint64_t index) {
-    ZW_ASSERT(index / 8 < group_count_, "index out of bounds");
+    ZW_ASSERT(index / 8 < group_count_, "HandleTable slot index beyond the table");
     return groups_[index / 8].slots[index % 8];
   }
   const Slot& slot(uint64_t index) const {
-    ZW_ASSERT(index / 8 < group_count_, "index out of bounds");
+    ZW_ASSERT(index / 8 < group_count_, "HandleTable slot index beyond the table");
     return groups_[index / 8].slots[index % 8];
   }
 
@@ -93,17 +93,17 @@ class HandleTable {
     }
     set_control(g, lane, static_cast<uint8_t>(hash >> 57));
     g.slots[lane] = value;
-    ZW_ASSERT(items_ != UINT32_MAX, "attempt to add with overflow");
+    ZW_ASSERT(items_ != UINT32_MAX, "HandleTable item count overflowed");
     ++items_;
     return index;
   }
 
   // Empties a FULL slot and returns its value.
   Slot erase(uint64_t index) {
-    ZW_ASSERT(index / 8 < group_count_, "index out of bounds");
+    ZW_ASSERT(index / 8 < group_count_, "HandleTable slot index beyond the table");
     Group& g = groups_[index / 8];
     unsigned lane = index % 8;
-    ZW_ASSERT(!Traits::is_empty(g.slots[lane]), "erased an empty bucket");
+    ZW_ASSERT(!Traits::is_empty(g.slots[lane]), "HandleTable::erase of an empty slot");
     Slot out = g.slots[lane];
     g.slots[lane] = Traits::empty();
     if (g.control & (g.control << 1) & 0x8080808080808080ull) {

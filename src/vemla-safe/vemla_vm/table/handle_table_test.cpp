@@ -68,7 +68,7 @@ TEST(HandleTable, FullGroupLeavesTombstonesThatLookupsPass) {
   f.t.erase(slot0);
   EXPECT_EQ(f.t.control_at(slot0), 0x80);  // group 0 has no EMPTY byte
   EXPECT_TRUE(f.find(hs[8]).has_value());  // lookup passes through the full group
-  EXPECT_DEATH(f.t.erase(slot0), "erased an empty bucket");
+  EXPECT_DEATH(f.t.erase(slot0), "HandleTable::erase of an empty slot");
 }
 
 TEST(HandleTable, SameSizeRebuildDropsTombstones) {

@@ -15,12 +15,12 @@ inline std::optional<Value> inline_form(double x) { return Value::try_from_f64(x
 }  // namespace
 
 Number Number::from_f64(Heap& heap, double x) {
-  // 1. A double with a non-zero lowest byte that is not an integer in the safe range goes to the
-  //    heap at once.
+  // A double with a non-zero lowest byte that is not an integer in the safe range goes to the
+  // heap at once.
   if ((bits_of(x) & 0xFF) != 0 && !is_canonical_integer(x)) {
     return Number(Value::heap(ValueTag::Number, heap.push_number(x).id()));
   }
-  // 2-3. Integer or SmallF64.
+  // Otherwise its inline form: an Integer, else a SmallF64.
   if (auto v = inline_form(x)) return Number(*v);
   return Number(Value::heap(ValueTag::Number, heap.push_number(x).id()));
 }

@@ -97,7 +97,9 @@ NumberText format_radix_10(double x) {
     return out;
   }
   double ax = std::fabs(x);
-  // 2. Shortest round-trip digits in exponential form: d[.ddd]e[+-]NN.
+  // Number::toString (ECMAScript): "let n, k and s be integers such that k >= 1,
+  // 10^(k-1) <= s < 10^k, s x 10^(n-k) is x, and k is as small as possible". The digits of s come
+  // from the shortest round-trip text in exponential form: d[.ddd]e[+-]NN.
   char sci[40];
   auto res = std::to_chars(sci, sci + sizeof sci - 1, ax, std::chars_format::scientific);
   *res.ptr = '\0';
@@ -118,7 +120,9 @@ NumberText format_radix_10(double x) {
   if (neg_exp) e = -e;
   int n = e + 1;
   settle_tie(ax, digits, k, n);
-  // 4. Layout, written in one pass into a local buffer.
+  // Number::toString, its remaining steps: the digits laid out as an integer (k <= n <= 21), a
+  // fraction (0 < n <= 21), "0." and zeros (-6 < n <= 0), or exponential form otherwise, written
+  // in one pass into a local buffer.
   char text[32];
   char* w = text;
   if (x < 0) *w++ = '-';

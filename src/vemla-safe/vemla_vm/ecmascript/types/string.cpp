@@ -69,13 +69,13 @@ String String::from_str_interned(Heap& heap, std::string_view text) {
 
 String String::from_small_string(std::string_view text) {
   if (!(text.size() < 8 && (text.empty() || text.back() != 0))) {
-    zw::fatal("assertion failed: message.len() < 8 &&\n    (message.is_empty() || message.as_bytes()[message.len() - 1] != 0)");
+    zw::fatal("String::from_small_string: a small string holds at most 7 bytes and cannot end in a NUL byte");
   }
   return from_small(SmallString::from_bytes(text));
 }
 
 String String::scope_static() const {
-  if (!is_small()) zw::fatal("String required rooting");
+  if (!is_small()) zw::fatal("String::scope_static on a heap string: only a small string needs no root");
   return *this;
 }
 
@@ -152,7 +152,7 @@ String::ByteRange String::utf16_range_to_bytes(const Heap& heap, uint64_t from, 
 String String::substring_utf16(Heap& heap, uint64_t from, uint64_t to) const {
   if (from >= to) return empty();
   uint64_t n = utf16_len(heap);
-  ZW_ASSERT(to <= n, "assertion failed: to <= utf16_len");
+  ZW_ASSERT(to <= n, "String::substring_utf16: end past the string's UTF-16 length");
   if (from == 0 && to == n) return *this;
   ByteRange r = utf16_range_to_bytes(heap, from, to, n);
   if (!r.leading && !r.trailing) {
@@ -210,21 +210,22 @@ void String::push_utf16_range_to_wtf8(const Heap& heap, Wtf8Buf& out, uint64_t f
 
 std::optional<uint64_t> String::index_of(const Heap& heap, String search, uint64_t k) const {
   uint64_t len_s = utf16_len(heap), len_t = search.utf16_len(heap);
-  // 1-2.
+  // An empty search string is found at k itself while k is within the string; a search string
+  // longer than what is left after k is never found.
   if (len_t == 0) {
     if (k <= len_s) return k;
     return std::nullopt;
   }
   if (k >= len_s || len_s - k < len_t) return std::nullopt;
   std::string_view tb = heap.string_bytes(search.v_);
-  // 3. UTF-16 path.
+  // A search string with surrogate code points or astral characters: compare UTF-16 units.
   if (needs_utf16(tb)) {
     std::vector<uint16_t> su = to_utf16(heap), tu = search.to_utf16(heap);
     string_search::TwoWaySearcher<uint16_t> searcher{std::span<const uint16_t>(tu)};
     auto found = searcher.find_from(std::span<const uint16_t>(su), k);
     return found;
   }
-  // 4. Byte path.
+  // Otherwise a byte search from the byte offset of unit k.
   uint64_t b;
   if (auto o = utf8_index_of(heap, *this, k)) {
     b = *o;
@@ -270,15 +271,15 @@ void String::push_string_to_wtf8(const Heap& heap, Wtf8Buf& out, String s) {
 }
 
 String String::concat2(Heap& heap, String left, String right) {
-  // 1. An empty operand gives the other one itself.
+  // An empty operand gives the other one itself.
   if (left.is_empty_string()) return right;
   if (right.is_empty_string()) return left;
   std::string_view lb = peek(heap, left), rb = peek(heap, right);
   if (!seam_between(lb, rb)) {
-    // 2-3. Extend a built string in place or through its shared buffer.
+    // Extend a built string in place or through its shared buffer.
     if (left.is_built(heap)) return from_heap(heap.alloc_appended(left.heap_string(), right.v_));
     if (right.is_built(heap)) return from_heap(heap.alloc_prepended(left.v_, right.heap_string()));
-    // 4. A heap result found or made through the string table without building the text first.
+    // A heap result found or made through the string table without building the text first.
     if (lb.size() + rb.size() > SmallString::kMaxLen) {
       return from_heap(heap.alloc_joined(left.v_, right.v_, kConcatenatedThreshold));
     }
@@ -304,7 +305,7 @@ String String::concat_unguarded(Heap& heap, std::span<const String> strings) {
     uint64_t total = 0;
     for (const String& s : strings) {
       uint64_t l = s.len(heap);
-      ZW_ASSERT(total + l >= total, "attempt to add with overflow");
+      ZW_ASSERT(total + l >= total, "concatenated string length overflowed");
       total += l;
     }
     if (total >= 8) {

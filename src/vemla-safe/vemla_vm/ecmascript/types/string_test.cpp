@@ -96,7 +96,7 @@ TEST_F(StringTest, Substrings) {
   String long_text = s("0123456789abcdef");
   EXPECT_EQ(bytes(long_text.substring_utf16(heap, 2, 12)), "23456789ab");
   EXPECT_EQ(long_text.substring_utf16(heap, 0, 9), s("012345678"));
-  EXPECT_DEATH((void)long_text.substring_utf16(heap, 0, 17), "assertion failed: to <= utf16_len");
+  EXPECT_DEATH((void)long_text.substring_utf16(heap, 0, 17), "end past the string's UTF-16 length");
 }
 
 TEST_F(StringTest, MatchesAt) {
@@ -142,8 +142,8 @@ TEST_F(StringTest, Equality) {
   EXPECT_TRUE(String::eq(heap, restored, heap_one));
   EXPECT_EQ(String::from_code_point(0xD800).value().raw(), 0xFFFFFFFF80A0ED05ull);
   EXPECT_EQ(String::from_code_point(0x20AC).value().raw(), 0xFFFFFFFFAC82E205ull);
-  EXPECT_DEATH(String::from_small_string("abcdefgh"), "assertion failed: message.len\\(\\) < 8");
-  EXPECT_DEATH((void)heap_one.scope_static(), "String required rooting");
+  EXPECT_DEATH(String::from_small_string("abcdefgh"), "a small string holds at most 7 bytes");
+  EXPECT_DEATH((void)heap_one.scope_static(), "only a small string needs no root");
 }
 
 TEST_F(StringTest, IndexOfByUtf16Position) {

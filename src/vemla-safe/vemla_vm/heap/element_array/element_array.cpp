@@ -55,14 +55,14 @@ std::span<const Value> ElementSizeClass::slots(uint32_t index, const char* missi
 }
 
 uint32_t ElementSizeClass::checked_index(uint64_t count) {
-  ZW_ASSERT(count != 0, "assertion failed: !self.is_empty()");
-  ZW_ASSERT(count < UINT32_MAX, "assertion failed: index != u32::MAX");
+  ZW_ASSERT(count != 0, "element array index taken from an empty size class");
+  ZW_ASSERT(count < UINT32_MAX, "element size class full: indexes have 32 bits");
   return static_cast<uint32_t>(count);
 }
 
 zw::Result<uint32_t, ElementAllocError> ElementSizeClass::allocate(std::span<const Value> source) {
   uint64_t n = capacity();
-  ZW_ASSERT(source.size() <= n, "assertion failed: source.len() <= N");
+  ZW_ASSERT(source.size() <= n, "element array source longer than its size class");
   if (!separate_) {
     if (flat_.capacity() - flat_.size() < n) {
       uint64_t want = std::max<uint64_t>({2 * uint64_t{flat_.capacity()}, flat_.size() + n, 4});
@@ -188,20 +188,20 @@ const ElementSizeClass& ElementArrayStore::size_class(ElementArrayKey k) const {
 std::span<const Value> ElementArrayStore::get(const ElementsVector& v) const {
   if (is_empty_class(v.cap)) return {};
   std::span<const Value> s = size_class(v.cap).slots(v.index, "Invalid ElementsVector: No item at index");
-  ZW_ASSERT(v.len <= s.size(), "range end index out of range for slice");
+  ZW_ASSERT(v.len <= s.size(), "element vector length beyond its array");
   return s.first(v.len);
 }
 
 std::span<Value> ElementArrayStore::get_mut(const ElementsVector& v) {
   if (is_empty_class(v.cap)) return {};
   std::span<Value> s = size_class(v.cap).slots(v.index, "Invalid ElementsVector: No item at index");
-  ZW_ASSERT(v.len <= s.size(), "range end index out of range for slice");
+  ZW_ASSERT(v.len <= s.size(), "element vector length beyond its array");
   return s.first(v.len);
 }
 
 zw::Result<uint32_t, ElementAllocError> ElementArrayStore::allocate(ElementArrayKey k, std::span<const Value> source) {
   if (is_empty_class(k)) {
-    ZW_ASSERT(source.empty(), "assertion failed: source.is_empty() && descriptors.is_none()");
+    ZW_ASSERT(source.empty(), "values given for an empty size class");
     return uint32_t{1};
   }
   return size_class(k).allocate(source);
@@ -228,7 +228,7 @@ zw::Result<void, ElementAllocError> ElementArrayStore::realloc(ElementsVector& v
 }
 
 zw::Result<void, ElementAllocError> ElementArrayStore::push(ElementsVector& v, Value value) {
-  ZW_ASSERT(v.len != UINT32_MAX, "attempt to add with overflow");
+  ZW_ASSERT(v.len != UINT32_MAX, "element vector length overflowed");
   if (v.len == element_class_capacity_u32(v.cap)) {
     auto r = realloc(v, v.len + 1);
     if (!r) return r;

@@ -76,7 +76,7 @@ TEST(ElementArrayStore, AllocateFillsTheRestWithHoles) {
   for (size_t i = 3; i < 8; ++i) EXPECT_EQ(all[i].raw(), 0u);
   ElementsVector empty{5, 1, K::EmptyIntrinsic, true};
   EXPECT_TRUE(s.get(empty).empty());
-  EXPECT_DEATH((void)s.allocate(K::E1, std::span<const Value>(src, 3)), "assertion failed: source.len\\(\\) <= N");
+  EXPECT_DEATH((void)s.allocate(K::E1, std::span<const Value>(src, 3)), "element array source longer than its size class");
 }
 
 TEST(ElementArrayStore, SeparateFormGrowsInPlaceAndCapsE24) {
