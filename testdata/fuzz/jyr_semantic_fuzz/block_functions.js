@@ -1,0 +1,7 @@
+{ function hoisted() {} }
+hoisted();
+{ function cancelled() {} }
+let cancelled;
+{ let shadow; { function shadow() {} } }
+if (c) function inIf() {}
+{ async function notHoisted() {} }

@@ -1,0 +1,1 @@
+export default function a(){} let b; export {b as a};

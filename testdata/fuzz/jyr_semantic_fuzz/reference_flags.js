@@ -1,0 +1,13 @@
+let x, y, a, i, o, arr;
+x = 1;
+x += 1;
+x ||= 1;
+x++;
+a.b = 1;
+a[i] = 1;
+a.b++;
+[x, y] = arr;
+({ x = 1, k: y } = o);
+for (x in o);
+for (a.b of arr);
+for (const k of arr);
