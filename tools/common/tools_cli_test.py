@@ -3,7 +3,8 @@
 convention: --help on stdout with status 0, usage errors on stderr with status 2, unreadable
 inputs as "TOOL: cannot read PATH: REASON" with status 1, and no tool ending by a signal.
 
-Usage: tools_cli_test.py HTML5_DUMP HTML5_TOKENS JYR_LEX JYR_PARSE DEMO_PEER HELPER DEMO_WIDGET
+Usage: tools_cli_test.py HTML5_DUMP HTML5_TOKENS JYR_LEX JYR_PARSE JYR_CHECK KALLIX_DUMP DEMO_PEER
+                         HELPER DEMO_WIDGET
 """
 
 import os
@@ -39,14 +40,18 @@ def script(name, body):
     return path
 
 
-# Each tool: the operands it needs when no file is given, and one option that takes a value.
+# Each tool: whether it needs an operand, whether that operand is a file it reads, and one option
+# that takes a value.
 TOOLS = {
-    "html5-dump": {"needs_file": False, "value_option": "--fragment"},
-    "html5-tokens": {"needs_file": False, "value_option": "--state"},
-    "jyr-lex": {"needs_file": True, "value_option": "--max-errors"},
-    "jyr-parse": {"needs_file": True, "value_option": "--max-errors"},
-    "demo-peer": {"needs_file": True, "value_option": "--timeout"},
+    "html5-dump": {"needs_file": False, "reads_file": True, "value_option": "--fragment"},
+    "html5-tokens": {"needs_file": False, "reads_file": True, "value_option": "--state"},
+    "jyr-lex": {"needs_file": True, "reads_file": True, "value_option": "--max-errors"},
+    "jyr-parse": {"needs_file": True, "reads_file": True, "value_option": "--max-errors"},
+    "jyr-check": {"needs_file": True, "reads_file": True, "value_option": "--max-errors"},
+    "kallix-dump": {"needs_file": True, "reads_file": False, "value_option": "--flags"},
+    "demo-peer": {"needs_file": True, "reads_file": True, "value_option": "--timeout"},
 }
+FILE_TOOLS = [t for t, info in TOOLS.items() if info["reads_file"]]
 
 
 def file_args(tool, path):
@@ -96,6 +101,7 @@ class CommandLines(unittest.TestCase):
         cases = [
             ("html5-tokens", ["--state", "Nowhere state"], 'unknown state "Nowhere state"'),
             ("jyr-parse", ["--max-errors", "many", "x.js"], "--max-errors takes a number"),
+            ("kallix-dump", ["--flags", "iq", "a"], 'unknown flags "iq"'),
             ("demo-peer", ["--timeout", "0", "a", "b"], "--timeout takes a number of seconds"),
         ]
         for tool, args, text in cases:
@@ -108,7 +114,7 @@ class CommandLines(unittest.TestCase):
         missing = os.path.join(TMP, "missing.txt")
         cases = [(missing, "No such file or directory"), (TMP, "Is a directory"),
                  (temp_file("plain", b"x") + "/below", "Not a directory")]
-        for tool in TOOLS:
+        for tool in FILE_TOOLS:
             for path, reason in cases:
                 with self.subTest(tool=tool, path=path):
                     status, out, err = run(tool, *file_args(tool, path))
@@ -141,6 +147,7 @@ class Inputs(unittest.TestCase):
     def test_empty_file(self):
         path = temp_file("empty", b"")
         self.assertEqual(self.check("jyr-parse", path, {0})[0], "OK\n")
+        self.assertEqual(self.check("jyr-check", path, {0})[0], "OK\n")
         self.assertEqual(self.check("jyr-lex", path, {0})[0], "Eof 0 0\n")
         self.assertEqual(self.check("html5-tokens", path, {0})[0], "[]\n")
         self.assertIn("| <html>", self.check("html5-dump", path, {0})[0])
@@ -149,7 +156,7 @@ class Inputs(unittest.TestCase):
 
     def test_binary_junk(self):
         path = temp_file("junk.bin", junk(20000))
-        for tool in ("jyr-lex", "jyr-parse"):
+        for tool in ("jyr-lex", "jyr-parse", "jyr-check"):
             with self.subTest(tool=tool):
                 _, err = self.check(tool, path, {0, 1})
                 for line in err.splitlines():
@@ -168,6 +175,7 @@ class Inputs(unittest.TestCase):
         js = temp_file("big.js", js_text)
         html = temp_file("big.html", b"<div class=a><p>Some <b>text</b> here</p></div>\n" * 21000)
         self.assertEqual(self.check("jyr-parse", js, {0})[0], "OK\n")
+        self.assertEqual(self.check("jyr-check", js, {0})[0], "OK\n")
         self.assertTrue(self.check("jyr-lex", js, {0})[0].endswith(
             "Eof %d %d\n" % (len(js_text), len(js_text))))
         self.check("html5-tokens", html, {0})
@@ -187,6 +195,28 @@ class Diagnostics(unittest.TestCase):
                 self.assertEqual(err, "%s:3:11: error: Unexpected token\n"
                                       "    3 | let x = é(;\n"
                                       "      |           ^\n" % path)
+
+    def test_semantic_diagnostics_point_at_the_source(self):
+        path = temp_file("redeclared.js", b"let a;\nlet a;\n")
+        status, out, err = run("jyr-check", path)
+        self.assertEqual((status, out), (1, ""))
+        # Both places the diagnostic labels: the first as the error, the other as a note.
+        self.assertEqual(err, "%s:1:5: error: Identifier `a` has already been declared\n"
+                              "    1 | let a;\n"
+                              "      |     ^ `a` has already been declared here\n"
+                              "%s:2:5: note: It can not be redeclared here\n"
+                              "    2 | let a;\n"
+                              "      |     -\n" % (path, path))
+
+    def test_patterns(self):
+        cases = [(["a+b"], 0, "== IR", ""), (["--flags", "iu", "--exec", "xAb", "a"], 0, "== exec: 1..2", ""),
+                 (["("], 1, "", "kallix-dump: error: "), (["--", "-a"], 0, "== IR", "")]
+        for args, status, out_part, err_start in cases:
+            with self.subTest(args=args):
+                got, out, err = run("kallix-dump", *args)
+                self.assertEqual(got, status, err)
+                self.assertIn(out_part, out)
+                self.assertTrue(err.startswith(err_start), err)
 
     def test_lexer_diagnostics_go_to_stderr(self):
         path = temp_file("unterminated.js", b"let s = 'abc\n")
@@ -274,7 +304,8 @@ class Demo(unittest.TestCase):
 
 def main():
     global TMP
-    names = ["html5-dump", "html5-tokens", "jyr-lex", "jyr-parse", "demo-peer", "helper", "widget"]
+    names = ["html5-dump", "html5-tokens", "jyr-lex", "jyr-parse", "jyr-check", "kallix-dump",
+             "demo-peer", "helper", "widget"]
     if len(sys.argv) < 1 + len(names):
         sys.exit(__doc__)
     PATHS.update(zip(names, sys.argv[1:1 + len(names)]))

@@ -1,13 +1,11 @@
-// jyr-check [--module] [--scopes] FILE: parses a script (or a module), runs the semantic analysis
-// and prints "OK" or the first diagnostic's message; --scopes prints the analysis tables instead
-// of "OK".
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+// jyr-check: parses a script (or a module), runs the semantic analysis and prints "OK", or the
+// analysis tables with --scopes. Diagnostics of the parse and of the analysis go to stderr in the
+// compilers' form.
+
 #include <string>
 
+#include "common/output.h"
+#include "jyr_parse/jyr_tool_diagnostics.h"
 #include "vemla-safe/jyr/jyr_allocator/allocator.h"
 #include "vemla-safe/jyr/jyr_parser/parser.h"
 #include "vemla-safe/jyr/jyr_semantic/builder.h"
@@ -15,66 +13,45 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: jyr-check [--module] [--scopes] FILE\n"
-    "  Parses FILE as a script (or a module with --module), analyses its scopes, symbols and\n"
-    "  references, and prints OK or the first diagnostic's message.\n"
-    "  --scopes  print the scope, symbol and reference tables instead of OK\n";
+constexpr zw_tools::OptionSpec kOptions[] = {
+    jyr_tool::kModuleOption,
+    {"scopes", "", "print the scope, symbol and reference tables instead of OK"},
+    jyr_tool::kMaxErrorsOption,
+};
+
+const zw_tools::ToolSpec kTool{
+    "jyr-check", "FILE",
+    "Parses a script or module, analyses its scopes, symbols and references, and prints OK.",
+    kOptions, 1, 1,
+    "FILE - reads standard input.\n"
+    "Diagnostics go to stderr as FILE:LINE:COLUMN: error: MESSAGE, then the source line with a\n"
+    "caret under the span. Lines and columns start at 1; a column counts Unicode code points.\n"
+    "Exit status: 0 without a diagnostic, 1 with one or for an unreadable FILE, 2 for a usage "
+    "error."};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool module = false, scopes = false;
-  const char* path = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (std::strcmp(argv[i], "--module") == 0) {
-      module = true;
-    } else if (std::strcmp(argv[i], "--scopes") == 0) {
-      scopes = true;
-    } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-      std::fprintf(stderr, "jyr-check: unknown option %s\n%s", argv[i], kUsage);
-      return 2;
-    } else if (path) {
-      std::fputs(kUsage, stderr);
-      return 2;
-    } else {
-      path = argv[i];
-    }
-  }
-  if (!path) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "jyr-check: cannot read %s: %s\n", path, std::strerror(errno));
-    return 1;
-  }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    std::fprintf(stderr, "jyr-check: cannot read %s: %s\n", path, std::strerror(errno));
-    return 1;
-  }
+  auto in = jyr_tool::read_script_input(kTool, argc, argv);
+  if (!in) return in.error();
   jyr_allocator::Allocator alloc;
-  const jyr_span::SourceType type = module ? jyr_span::SourceType::module() : jyr_span::SourceType::script();
-  jyr_parser::ParseResult parsed = jyr_parser::parse(alloc, text, type);
+  const jyr_parser::ParseResult parsed = jyr_parser::parse(alloc, in->text, in->source_type);
   if (!parsed.errors.empty()) {
-    std::printf("%s\n", std::string(parsed.errors[0].message()).c_str());
-    return 1;
+    jyr_tool::print_diagnostics(in->path, in->text, parsed.errors, in->max_errors);
+    return zw_tools::finish(kTool.tool, 1);
   }
   const jyr_semantic::Stats counted = jyr_semantic::Stats::count(*parsed.program);
   jyr_semantic::SemanticBuilder builder;
   builder.check_syntax_error = true;
   jyr_semantic::SemanticBuildResult result = std::move(builder).build(*parsed.program);
   if (!result.errors.empty()) {
-    std::printf("%s\n", std::string(result.errors[0].message()).c_str());
-    return 1;
+    jyr_tool::print_diagnostics(in->path, in->text, result.errors, in->max_errors);
+    return zw_tools::finish(kTool.tool, 1);
   }
-  if (scopes) std::fputs(jyr_semantic::dump_semantic(result.semantic, counted).c_str(), stdout);
-  else std::printf("OK\n");
-  return 0;
+  if (in->args.has("scopes")) {
+    zw_tools::write_stdout(jyr_semantic::dump_semantic(result.semantic, counted));
+  } else {
+    zw_tools::write_stdout("OK\n");
+  }
+  return zw_tools::finish(kTool.tool, 0);
 }

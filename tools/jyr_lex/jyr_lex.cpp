@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "common/args.h"
-#include "common/input.h"
 #include "common/output.h"
 #include "jyr_parse/jyr_tool_diagnostics.h"
 #include "vemla-safe/jyr/jyr_allocator/allocator.h"
@@ -12,10 +10,7 @@
 
 namespace {
 
-constexpr zw_tools::OptionSpec kOptions[] = {
-    {"module", "", "read FILE as a module (the default is a script)"},
-    {"max-errors", "N", "print at most N diagnostics (default 20; 0 prints every one)"},
-};
+constexpr zw_tools::OptionSpec kOptions[] = {jyr_tool::kModuleOption, jyr_tool::kMaxErrorsOption};
 
 const zw_tools::ToolSpec kTool{
     "jyr-lex", "FILE", "Prints the tokens of a JavaScript file, one per line: KIND START END.",
@@ -29,18 +24,10 @@ const zw_tools::ToolSpec kTool{
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto args = zw_tools::read_args(kTool, argc, argv);
-  if (!args) return args.error();
-  auto max_errors = jyr_tool::max_errors_option(kTool, *args);
-  if (!max_errors) return max_errors.error();
-  const std::string_view path = args->operands()[0];
-  auto text = zw_tools::read_input(kTool.tool, path);
-  if (!text) return 1;
-
+  auto in = jyr_tool::read_script_input(kTool, argc, argv);
+  if (!in) return in.error();
   jyr_allocator::Allocator alloc;
-  const jyr_parser::TokenStream out = jyr_parser::tokenize(
-      alloc, *text,
-      args->has("module") ? jyr_span::SourceType::module() : jyr_span::SourceType::script());
+  const jyr_parser::TokenStream out = jyr_parser::tokenize(alloc, in->text, in->source_type);
   std::string buf;
   for (const auto& t : out.tokens) {
     buf.append(jyr_syntax::kind_name(t.kind));
@@ -56,6 +43,6 @@ int main(int argc, char** argv) {
   }
   zw_tools::write_stdout(buf);
   if (out.errors.empty()) return zw_tools::finish(kTool.tool, 0);
-  jyr_tool::print_diagnostics(path, *text, out.errors, *max_errors);
+  jyr_tool::print_diagnostics(in->path, in->text, out.errors, in->max_errors);
   return zw_tools::finish(kTool.tool, 1);
 }

@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "common/args.h"
-#include "common/input.h"
 #include "common/output.h"
 #include "jyr_parse/jyr_tool_diagnostics.h"
 #include "vemla-safe/jyr/jyr_allocator/allocator.h"
@@ -14,9 +12,9 @@
 namespace {
 
 constexpr zw_tools::OptionSpec kOptions[] = {
-    {"module", "", "read FILE as a module (the default is a script)"},
+    jyr_tool::kModuleOption,
     {"dump", "", "print the syntax tree as S-expressions instead of OK"},
-    {"max-errors", "N", "print at most N diagnostics (default 20; 0 prints every one)"},
+    jyr_tool::kMaxErrorsOption,
 };
 
 const zw_tools::ToolSpec kTool{
@@ -32,23 +30,15 @@ const zw_tools::ToolSpec kTool{
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto args = zw_tools::read_args(kTool, argc, argv);
-  if (!args) return args.error();
-  auto max_errors = jyr_tool::max_errors_option(kTool, *args);
-  if (!max_errors) return max_errors.error();
-  const std::string_view path = args->operands()[0];
-  auto text = zw_tools::read_input(kTool.tool, path);
-  if (!text) return 1;
-
+  auto in = jyr_tool::read_script_input(kTool, argc, argv);
+  if (!in) return in.error();
   jyr_allocator::Allocator alloc;
-  const jyr_parser::ParseResult r = jyr_parser::parse(
-      alloc, *text,
-      args->has("module") ? jyr_span::SourceType::module() : jyr_span::SourceType::script());
+  const jyr_parser::ParseResult r = jyr_parser::parse(alloc, in->text, in->source_type);
   if (!r.errors.empty()) {
-    jyr_tool::print_diagnostics(path, *text, r.errors, *max_errors);
+    jyr_tool::print_diagnostics(in->path, in->text, r.errors, in->max_errors);
     return zw_tools::finish(kTool.tool, 1);
   }
-  if (args->has("dump")) {
+  if (in->args.has("dump")) {
     zw_tools::write_stdout(jyr_parser::dump_program(*r.program));
     zw_tools::write_stdout("\n");
   } else {

@@ -2,28 +2,49 @@
 
 #include <string>
 
+#include "common/input.h"
 #include "common/output.h"
 #include "common/source_snippet.h"
 
 namespace jyr_tool {
 
+namespace {
+
+// The value of --max-errors, or the usage error's status.
 zw::Result<size_t, int> max_errors_option(const zw_tools::ToolSpec& tool,
                                           const zw_tools::Args& args) {
-  const auto value = args.value("max-errors");
+  const auto value = args.value(kMaxErrorsOption.name);
   if (!value) return size_t{20};
+  bool digits = !value->empty() && value->size() <= 9;
   size_t n = 0;
-  if (value->empty() || value->size() > 9) {
+  for (char c : *value) {
+    digits = digits && c >= '0' && c <= '9';
+    if (digits) n = n * 10 + static_cast<size_t>(c - '0');
+  }
+  if (!digits) {
     return zw::Err(zw_tools::usage_error(tool, "--max-errors takes a number, not \"" +
                                                    std::string(*value) + "\""));
   }
-  for (char c : *value) {
-    if (c < '0' || c > '9') {
-      return zw::Err(zw_tools::usage_error(tool, "--max-errors takes a number, not \"" +
-                                                     std::string(*value) + "\""));
-    }
-    n = n * 10 + static_cast<size_t>(c - '0');
-  }
   return n;
+}
+
+}  // namespace
+
+zw::Result<ScriptInput, int> read_script_input(const zw_tools::ToolSpec& tool, int argc,
+                                               char** argv) {
+  auto args = zw_tools::read_args(tool, argc, argv);
+  if (!args) return zw::Err(args.error());
+  auto max_errors = max_errors_option(tool, *args);
+  if (!max_errors) return zw::Err(max_errors.error());
+  ScriptInput in;
+  in.args = std::move(*args);
+  in.path = in.args.operands()[0];
+  auto text = zw_tools::read_input(tool.tool, in.path);
+  if (!text) return zw::Err(1);
+  in.text = std::move(*text);
+  if (in.args.has(kModuleOption.name)) in.source_type = jyr_span::SourceType::module();
+  in.max_errors = *max_errors;
+  return in;
 }
 
 void print_diagnostics(std::string_view file, std::string_view text,

@@ -1,19 +1,37 @@
 #pragma once
-// The script tools' diagnostics: the parser's diagnostic records printed in the compilers' form
-// (see common/source_snippet.h), shared by jyr-lex and jyr-parse.
+// What the two script tools (jyr-lex and jyr-parse) share: their common options, the reading of
+// their command line and input, and the parser's diagnostics printed in the compilers' form (see
+// common/source_snippet.h).
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "base/result.h"
 #include "common/args.h"
 #include "vemla-safe/jyr/jyr_diagnostics/diagnostic.h"
+#include "vemla-safe/jyr/jyr_span/span.h"
 
 namespace jyr_tool {
 
-// The value of --max-errors (default 20, 0 for every diagnostic), or the usage error's status.
-zw::Result<size_t, int> max_errors_option(const zw_tools::ToolSpec& tool,
-                                          const zw_tools::Args& args);
+inline constexpr zw_tools::OptionSpec kModuleOption{
+    "module", "", "read FILE as a module (the default is a script)"};
+inline constexpr zw_tools::OptionSpec kMaxErrorsOption{
+    "max-errors", "N", "print at most N diagnostics (default 20; 0 prints every one)"};
+
+// A script tool's command line and input, read.
+struct ScriptInput {
+  zw_tools::Args args;
+  std::string_view path;  // "-" is standard input
+  std::string text;
+  jyr_span::SourceType source_type = jyr_span::SourceType::script();
+  size_t max_errors = 20;  // 0: every diagnostic
+};
+
+// Reads the command line (one FILE operand, --module, --max-errors) and the file. The error side
+// is the status the tool ends with after the reader has said why (0, 1 or 2).
+zw::Result<ScriptInput, int> read_script_input(const zw_tools::ToolSpec& tool, int argc,
+                                               char** argv);
 
 // Prints up to `max_errors` diagnostics (0: all) on stderr, then how many were left out.
 void print_diagnostics(std::string_view file, std::string_view text,

@@ -1,22 +1,29 @@
 // kallix-dump: shows how the regular-expression engine compiles a pattern: the IR tree, the
 // matcher program listing and the start hint; with --exec, the result of matching a subject.
-//
-//   kallix-dump [--flags imsuvdgy] [--exec SUBJECT] PATTERN
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/args.h"
+#include "common/output.h"
 #include "vemla-safe/kallix/compile.h"
 #include "vemla-safe/kallix/parse.h"
 
 namespace {
 
-const char kUsage[] =
-    "usage: kallix-dump [--flags imsuvdgy] [--exec SUBJECT] PATTERN\n"
-    "  Prints the IR tree, the program listing and the start hint of PATTERN;\n"
-    "  with --exec, also the match of SUBJECT (UTF-8) from position 0.\n";
+constexpr zw_tools::OptionSpec kOptions[] = {
+    {"flags", "LETTERS", "the pattern's flags, any of d g i m s u v y"},
+    {"exec", "SUBJECT", "also match SUBJECT (UTF-8) from position 0 and print the result"},
+};
+
+const zw_tools::ToolSpec kTool{
+    "kallix-dump", "PATTERN",
+    "Prints the IR tree, the program listing and the start hint of a regular expression.",
+    kOptions, 1, 1,
+    "A pattern that does not compile gets \"kallix-dump: error: MESSAGE\" on stderr.\n"
+    "Exit status: 0 when PATTERN compiles, 1 when it does not, 2 for a usage error."};
 
 uint8_t flag_byte(const std::string& letters, bool& ok) {
   uint8_t b = 0;
@@ -45,48 +52,27 @@ std::vector<uint16_t> to_utf16(const std::string& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string flags, pattern, subject;
-  bool have_pattern = false, have_subject = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (a == "--flags" && i + 1 < argc) {
-      flags = argv[++i];
-    } else if (a == "--exec" && i + 1 < argc) {
-      subject = argv[++i];
-      have_subject = true;
-    } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
-      std::fputs(kUsage, stderr);
-      return 2;
-    } else if (!have_pattern) {
-      pattern = a;
-      have_pattern = true;
-    } else {
-      std::fputs(kUsage, stderr);
-      return 2;
-    }
-  }
+  auto args = zw_tools::read_args(kTool, argc, argv);
+  if (!args) return args.error();
+  const std::string flags(args->value("flags").value_or(""));
+  const std::string pattern(args->operands()[0]);
+  const bool have_subject = args->has("exec");
+  const std::string subject(args->value("exec").value_or(""));
   bool ok;
   uint8_t byte = flag_byte(flags, ok);
-  if (!have_pattern || !ok) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
+  if (!ok) return zw_tools::usage_error(kTool, "unknown flags \"" + flags + "\"");
   kallix::Flags f = kallix::Flags::from_byte(byte);
   auto units = kallix::parse::decode_pattern(pattern, f.unicode);
   auto parsed = kallix::parse::parse_pattern(units, f, nullptr);
   if (!parsed) {
-    std::printf("error: %s\n", parsed.error().message.c_str());
+    zw_tools::report(kTool.tool, "error: " + parsed.error().message);
     return 1;
   }
   std::printf("== IR (%u groups, %u loops)\n%s", parsed->groups, parsed->loops,
               kallix::ir::dump(parsed->tree->root).c_str());
   auto re = kallix::Regex::from_code_points(pattern, byte);
   if (!re) {
-    std::printf("error: %s\n", re.error().message.c_str());
+    zw_tools::report(kTool.tool, "error: " + re.error().message);
     return 1;
   }
   const kallix::Program& p = re->program();
@@ -109,5 +95,5 @@ int main(int argc, char** argv) {
       std::printf("\n");
     }
   }
-  return 0;
+  return zw_tools::finish(kTool.tool, 0);
 }
