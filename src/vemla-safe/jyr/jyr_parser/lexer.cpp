@@ -653,11 +653,11 @@ Kind Lexer::identifier_escaped(const uint8_t* id_start, bool keyword_check) {
       pos_ += d.len;
     }
   }
-  // Keep the rebuilt name for the parser.
-  std::string_view stored = allocator_->alloc_string(std::move(text));
-  escaped_strings_[token_.start] = stored;
   token_.escaped = true;
-  return keyword_check ? jyr_syntax::match_keyword(stored) : Kind::Ident;
+  const Kind kind = keyword_check ? jyr_syntax::match_keyword(text) : Kind::Ident;
+  // Keep the rebuilt name for the parser.
+  if (keep_values_) escaped_strings_[token_.start] = allocator_->alloc_string(std::move(text));
+  return kind;
 }
 
 Kind Lexer::private_identifier() {

@@ -125,6 +125,10 @@ class Lexer {
   std::optional<uint32_t> peek_char() const;
   // 0 regular, 1 inside a JSX attribute value (strings without escapes).
   void set_context(uint8_t context) { context_ = context; }
+  // Off for readers that hand tokens out and forget them: the values of escaped names, strings
+  // and templates are checked but not kept, so token_string_value gives the source text and
+  // template_cooked nothing. On by default.
+  void set_keep_values(bool keep) { keep_values_ = keep; }
 
  private:
   friend struct LexerAccess;
@@ -204,6 +208,7 @@ class Lexer {
   uint8_t context_ = 0;
   bool interrupted_ = false;
   bool overlong_ = false;
+  bool keep_values_ = true;
 };
 
 }  // namespace jyr_parser

@@ -257,7 +257,7 @@ Kind Lexer::string_literal(uint8_t quote) {
       const uint8_t b = *pos_;
       if (b == quote) {
         ++pos_;
-        escaped_strings_[token_.start] = allocator_->alloc_string(std::move(value));
+        if (keep_values_) escaped_strings_[token_.start] = allocator_->alloc_string(std::move(value));
         token_.escaped = true;
         return Kind::Str;
       }
@@ -327,8 +327,10 @@ Kind Lexer::scan_template_part(bool first) {
       read_escape_sequence(value, true, &valid);
     } else if (b == '`' || (b == '$' && end_ - pos_ >= 2 && pos_[1] == '{')) {
       pos_ += b == '`' ? 1 : 2;
-      std::string_view stored = allocator_->alloc_string(std::move(value));
-      escaped_templates_[token_.start] = valid ? std::optional<std::string_view>(stored) : std::nullopt;
+      if (keep_values_) {
+        std::string_view stored = allocator_->alloc_string(std::move(value));
+        escaped_templates_[token_.start] = valid ? std::optional<std::string_view>(stored) : std::nullopt;
+      }
       token_.escaped = true;
       return b == '`' ? ends_with_backquote : ends_with_substitution;
     } else if (is_replacement_at(pos_, end_) && token_.lone_surrogates) {

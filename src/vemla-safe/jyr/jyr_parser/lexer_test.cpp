@@ -445,5 +445,32 @@ TEST(Lexer, CheckpointAndRewind) {
   EXPECT_EQ(lexer.next_token().start, 4u);
 }
 
+// A reader that forgets reads the same tokens and errors as one that keeps, and holds no comment,
+// escaped value or irregular white space once a token is handed out.
+TEST(Lexer, ForgettingReaderReadsTheSameTokens) {
+  const std::string text =
+      "#!/usr/bin/env node\n/* a */ var \\u0061b = 'x\\ty' // b\n/*#__PURE__*/ f(`p\\n${q}r\\x`, /re/g);\n"
+      "\xC2\xA0x\xE2\x80\xA8 { a: `${ {b: 1} }` } '\\q' 0x 'unterminated";
+  auto read = [&](Retention retention, size_t* most_kept) {
+    jyr_allocator::Allocator alloc;
+    TokenReader reader(alloc, text, SourceType::script(), nullptr, retention);
+    std::string out;
+    for (Token t = reader.next();; t = reader.next()) {
+      out += std::string(jyr_syntax::kind_name(t.kind)) + "@" + std::to_string(t.start) + "-" +
+             std::to_string(t.end) + " ";
+      const TriviaBuilder& trivia = reader.lexer().trivia();
+      *most_kept = std::max(*most_kept, trivia.comments.size() + trivia.irregular_whitespaces.size());
+      if (t.kind == Kind::Eof) break;
+    }
+    for (const auto& e : reader.lexer().errors()) out += std::string(e.message()) + "; ";
+    return out;
+  };
+  size_t kept = 0, forgotten = 0;
+  const std::string keep = read(Retention::Keep, &kept);
+  EXPECT_EQ(read(Retention::Forget, &forgotten), keep);
+  EXPECT_GE(kept, 4u);
+  EXPECT_LE(forgotten, 1u);
+}
+
 }  // namespace
 }  // namespace jyr_parser

@@ -15,18 +15,26 @@
 
 namespace jyr_parser {
 
+// Whether a token reader keeps what it has read besides the tokens: the values of escaped tokens
+// and the comments (Keep), or forgets them once a token is handed out (Forget), so that its memory
+// does not grow with the text beyond the error list.
+enum class Retention : uint8_t { Keep, Forget };
+
 // Pulls tokens one at a time with the two context rules above.
 class TokenReader {
  public:
   TokenReader(jyr_allocator::Allocator& allocator, std::string_view source, SourceType source_type,
-              InterruptCheck interrupt_check = nullptr)
-      : lexer_(allocator, source, source_type, std::move(interrupt_check)) {}
+              InterruptCheck interrupt_check = nullptr, Retention retention = Retention::Keep)
+      : lexer_(allocator, source, source_type, std::move(interrupt_check)), retention_(retention) {
+    lexer_.set_keep_values(retention == Retention::Keep);
+  }
   // The next token; the first call gives the first token (or the hashbang). After Eof, Eof again.
   Token next();
   Lexer& lexer() { return lexer_; }
 
  private:
   Lexer lexer_;
+  Retention retention_;
   std::vector<bool> braces_;  // open braces: true for a template substitution
   Kind previous_ = Kind::Undetermined;
   bool started_ = false;

@@ -89,6 +89,17 @@ void TriviaBuilder::adopt_pending(uint32_t start) {
   processed = comments.size();
 }
 
+void TriviaBuilder::forget_settled() {
+  irregular_whitespaces.clear();
+  if (processed == 0) return;
+  comments.erase(comments.begin(), comments.begin() + static_cast<std::ptrdiff_t>(processed));
+  if (pure_comment_index) {
+    if (*pure_comment_index >= processed) *pure_comment_index -= static_cast<uint32_t>(processed);
+    else pure_comment_index.reset();
+  }
+  processed = 0;
+}
+
 void TriviaBuilder::handle_newline() {
   if (processed < comments.size()) {
     comments.back().newlines |= kNewlineTrailing;

@@ -53,6 +53,9 @@ class TriviaBuilder {
   void add_line_comment(uint32_t start, uint32_t end, std::string_view source);
   void add_block_comment(uint32_t start, uint32_t end, CommentKind kind, std::string_view source);
   void add_irregular_whitespace(uint32_t start, uint32_t end) { irregular_whitespaces.push_back(Span(start, end)); }
+  // Drops the comments whose attachment is settled and the irregular white space, for readers
+  // that keep no trivia (no rewinds follow).
+  void forget_settled();
 
  private:
   void adopt_pending(uint32_t start);
