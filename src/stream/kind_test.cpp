@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace zwidget_stream {
@@ -92,6 +93,19 @@ TEST(Kind, KindOn) {
   EXPECT_EQ(kind_on(Kind::Nodes, 4294967295u), "kind 101 on runtime 4294967295");
   EXPECT_EQ(side_name(Side::Host), "Host");
   EXPECT_EQ(side_name(Side::Engine), "Engine");
+}
+
+// A hosting stream takes only these of the application's kinds; a plain stream takes every
+// application kind but the hosting ones. The helper's kinds travel on both.
+TEST(Kind, EachStreamTakesItsKinds) {
+  const std::set<int> hosting = {2, 10, 11, 12, 16, 17, 18, 20, 21, 22, 32, 33, 34, 35, 36, 37};
+  const std::set<int> hosting_only = {32, 33, 34, 35, 36, 37};
+  for (const auto& [byte, listed_kind] : listed()) {
+    const Kind kind = *Kind::from_u8(static_cast<uint8_t>(byte));
+    const bool engine = listed_kind.side == Side::Engine;
+    EXPECT_EQ(hosting_stream_takes(kind), engine || hosting.count(byte) == 1) << byte;
+    EXPECT_EQ(plain_stream_takes(kind), engine || hosting_only.count(byte) == 0) << byte;
+  }
 }
 
 TEST(Kind, EveryKindHasItsOwnName) {
