@@ -56,7 +56,7 @@ void Parser::handle(InsertionMode m) {
   }
 }
 
-// 0
+// The "initial" insertion mode.
 void Parser::initial() {
   switch (kind()) {
     case token_kind::Whitespace: return;
@@ -83,7 +83,7 @@ void Parser::initial() {
   }
 }
 
-// 1
+// The "before html" insertion mode.
 void Parser::before_html() {
   switch (kind()) {
     case token_kind::Doctype: parse_error(); return;
@@ -111,7 +111,7 @@ void Parser::before_html() {
   reprocess_ = true;
 }
 
-// 2
+// The "before head" insertion mode.
 void Parser::before_head() {
   switch (kind()) {
     case token_kind::Whitespace: return;
@@ -141,7 +141,7 @@ void Parser::before_head() {
   reprocess_ = true;
 }
 
-// 3
+// The "in head" insertion mode.
 void Parser::in_head() {
   switch (kind()) {
     case token_kind::Whitespace: insert_text_token(token_.code_point); return;
@@ -209,7 +209,7 @@ void Parser::in_head() {
   reprocess_ = true;
 }
 
-// 4
+// The "in head noscript" insertion mode.
 void Parser::in_head_noscript() {
   switch (kind()) {
     case token_kind::Doctype: parse_error(); return;
@@ -248,7 +248,7 @@ void Parser::in_head_noscript() {
   reprocess_ = true;
 }
 
-// 5
+// The "after head" insertion mode.
 void Parser::after_head() {
   switch (kind()) {
     case token_kind::Whitespace: insert_text_token(token_.code_point); return;
@@ -305,7 +305,7 @@ void Parser::after_head() {
   reprocess_ = true;
 }
 
-// 6
+// The "in body" insertion mode.
 void Parser::in_body() {
   switch (kind()) {
     case token_kind::Null: parse_error(); return;
@@ -750,7 +750,7 @@ void Parser::in_body_any_other_end_tag() {
   }
 }
 
-// 7
+// The "text" insertion mode.
 void Parser::text() {
   if (is_char_token()) {
     insert_text_token(token_.code_point);
@@ -769,7 +769,7 @@ void Parser::text() {
   }
 }
 
-// 8
+// The "in table" insertion mode.
 void Parser::in_table() {
   switch (kind()) {
     case token_kind::Whitespace:
@@ -862,7 +862,7 @@ void Parser::in_table() {
   foster_parenting_ = false;
 }
 
-// 9
+// The "in table text" insertion mode.
 void Parser::in_table_text() {
   if (kind() == token_kind::Null) {
     parse_error();
@@ -892,7 +892,7 @@ void Parser::in_table_text() {
   reprocess_ = true;
 }
 
-// 10
+// The "in caption" insertion mode.
 void Parser::in_caption() {
   TokenKind k = kind();
   TagId t = tok_tag();
@@ -931,7 +931,7 @@ void Parser::in_caption() {
   handle(mode::InBody);
 }
 
-// 11
+// The "in column group" insertion mode.
 void Parser::in_column_group() {
   switch (kind()) {
     case token_kind::Whitespace: insert_text_token(token_.code_point); return;
@@ -984,7 +984,7 @@ void Parser::in_column_group() {
   reprocess_ = true;
 }
 
-// 12
+// The "in table body" insertion mode.
 void Parser::in_table_body() {
   TokenKind k = kind();
   TagId t = tok_tag();
@@ -1034,7 +1034,7 @@ void Parser::in_table_body() {
   handle(mode::InTable);
 }
 
-// 13
+// The "in row" insertion mode.
 void Parser::in_row() {
   TokenKind k = kind();
   TagId t = tok_tag();
@@ -1089,7 +1089,7 @@ void Parser::in_row() {
   handle(mode::InTable);
 }
 
-// 14
+// The "in cell" insertion mode.
 void Parser::in_cell() {
   TokenKind k = kind();
   TagId t = tok_tag();
@@ -1134,7 +1134,7 @@ void Parser::in_cell() {
   handle(mode::InBody);
 }
 
-// 15
+// The "in select" insertion mode.
 void Parser::in_select() {
   switch (kind()) {
     case token_kind::Null: parse_error(); return;
@@ -1210,7 +1210,7 @@ void Parser::in_select() {
   parse_error();
 }
 
-// 16
+// The "in select in table" insertion mode.
 void Parser::in_select_in_table() {
   TokenKind k = kind();
   TagId t = tok_tag();
@@ -1232,7 +1232,7 @@ void Parser::in_select_in_table() {
   handle(mode::InSelect);
 }
 
-// 17
+// The "in template" insertion mode.
 void Parser::in_template() {
   auto switch_to = [&](InsertionMode m) {
     if (!template_modes_.empty()) template_modes_.pop_back();
@@ -1284,7 +1284,7 @@ void Parser::in_template() {
   }
 }
 
-// 18
+// The "after body" insertion mode.
 void Parser::after_body() {
   switch (kind()) {
     case token_kind::Whitespace: handle(mode::InBody); return;
@@ -1315,7 +1315,7 @@ void Parser::after_body() {
   reprocess_ = true;
 }
 
-// 19
+// The "in frameset" insertion mode.
 void Parser::in_frameset() {
   switch (kind()) {
     case token_kind::Whitespace: insert_text_token(token_.code_point); return;
@@ -1354,7 +1354,7 @@ void Parser::in_frameset() {
   parse_error();
 }
 
-// 20
+// The "after frameset" insertion mode.
 void Parser::after_frameset() {
   switch (kind()) {
     case token_kind::Whitespace: insert_text_token(token_.code_point); return;
@@ -1382,7 +1382,7 @@ void Parser::after_frameset() {
   parse_error();
 }
 
-// 21
+// The "after after body" insertion mode.
 void Parser::after_after_body() {
   switch (kind()) {
     case token_kind::Comment: append_comment(0); return;
@@ -1402,7 +1402,7 @@ void Parser::after_after_body() {
   reprocess_ = true;
 }
 
-// 22
+// The "after after frameset" insertion mode.
 void Parser::after_after_frameset() {
   switch (kind()) {
     case token_kind::Comment: append_comment(0); return;

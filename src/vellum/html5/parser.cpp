@@ -86,7 +86,7 @@ const ElementSet breakout = make_set({
 
 namespace {
 [[noreturn]] void wrong_kind(NodeType t, const char* what) {
-  std::string m = "a node of type " + std::to_string(t) + what;
+  std::string m = "html5: a " + std::string(node_type_name(t)) + " node" + what;
   zw::fatal(m.c_str());
 }
 }  // namespace
@@ -96,7 +96,7 @@ const ElementInfo& Html5Node::element() const {
   return std::get<ElementInfo>(data);
 }
 ElementInfo& Html5Node::element_mut() {
-  if (!is_element()) zw::fatal("a node read as an element");
+  if (!is_element()) wrong_kind(node_type, " read as an element");
   return std::get<ElementInfo>(data);
 }
 const TextInfo& Html5Node::text() const {
@@ -155,7 +155,7 @@ std::vector<uint32_t>& Parser::children(uint32_t n) {
   Html5Node& x = nodes_[n];
   if (x.node_type == node_type::Document) return x.document_mut().children;
   if (x.is_element()) return std::get<ElementInfo>(x.data).children;
-  zw::fatal("a node with children");
+  zw::fatal("html5: children asked of a node that cannot have any");
 }
 
 void Parser::append_node(uint32_t parent, uint32_t n) {

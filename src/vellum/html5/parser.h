@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,13 @@ struct ParseOptions {
 using NodeType = uint32_t;
 namespace node_type {
 enum : NodeType { Document, Element, Text, Cdata, Comment, Whitespace, Template };
+inline constexpr std::string_view kNames[] = {"document", "element",    "text",    "CDATA",
+                                              "comment",  "whitespace", "template"};
+}  // namespace node_type
+
+// The name of a node type ("element"), or "unknown".
+inline std::string_view node_type_name(NodeType t) {
+  return t < std::size(node_type::kNames) ? node_type::kNames[t] : "unknown";
 }
 
 using ParseFlags = uint32_t;

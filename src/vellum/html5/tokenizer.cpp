@@ -38,28 +38,28 @@ bool doctype_ids_equal(const DoctypePayload& d, std::string_view public_id,
 
 StartTagPayload& Html5Token::start_tag_mut() {
   if (kind != token_kind::StartTag) {
-    std::string m = "a token of type" + std::to_string(kind) + " read as a start tag";
+    std::string m = "html5: a " + std::string(token_kind_name(kind)) + " token read as a start tag";
     zw::fatal(m.c_str());
   }
   return start;
 }
 const StartTagPayload& Html5Token::start_tag() const {
   if (kind != token_kind::StartTag) {
-    std::string m = "a token of type" + std::to_string(kind) + " read as a start tag";
+    std::string m = "html5: a " + std::string(token_kind_name(kind)) + " token read as a start tag";
     zw::fatal(m.c_str());
   }
   return start;
 }
 TagId Html5Token::end_tag() const {
   if (kind != token_kind::EndTag) {
-    std::string m = "a token of type" + std::to_string(kind) + " read as an end tag";
+    std::string m = "html5: a " + std::string(token_kind_name(kind)) + " token read as an end tag";
     zw::fatal(m.c_str());
   }
   return start.tag;
 }
 const DoctypePayload& Html5Token::doc_type() const {
   if (kind != token_kind::Doctype) {
-    std::string m = "a token of type" + std::to_string(kind) + " read as a doctype";
+    std::string m = "html5: a " + std::string(token_kind_name(kind)) + " token read as a DOCTYPE";
     zw::fatal(m.c_str());
   }
   return doctype;

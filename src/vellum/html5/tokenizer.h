@@ -5,6 +5,7 @@
 // own; tags carry a tag number, not a name.
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,14 @@ namespace vellum::html5 {
 using TokenKind = uint32_t;
 namespace token_kind {
 enum : TokenKind { Doctype, StartTag, EndTag, Comment, Whitespace, Character, Cdata, Null, Eof };
+inline constexpr std::string_view kNames[] = {"DOCTYPE",   "start tag", "end tag",
+                                              "comment",   "whitespace", "character",
+                                              "CDATA",     "NUL",        "end of file"};
+}  // namespace token_kind
+
+// The name of a token kind ("start tag"), or "unknown".
+inline std::string_view token_kind_name(TokenKind k) {
+  return k < std::size(token_kind::kNames) ? token_kind::kNames[k] : "unknown";
 }
 
 struct DoctypePayload {
