@@ -149,7 +149,7 @@ TEST(ClipPaths, Resolve) {
   ClipPathShape s;
   ASSERT_TRUE(css_effects::parse_clip_path(values("inset(60% 60%)"), s));
   ClipOutline p = s.resolve(Position{0, 0, 100, 100});
-  ASSERT_EQ(p.verbs.size(), 10u);  // move, 4 × (line, cubic) less one line … and close
+  ASSERT_EQ(p.verbs.size(), 10u);  // a move, four line and cubic pairs, a close
   for (float v : p.points) EXPECT_EQ(v, 50);
   EXPECT_EQ(p.verbs.back(), ClipOutline::kClose);
 
