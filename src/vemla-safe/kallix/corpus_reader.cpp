@@ -12,10 +12,11 @@ struct Json {
   double n = 0;
   std::u16string s;
   std::vector<Json> arr;
-  std::vector<std::pair<std::string, Json>> obj;
+  std::vector<std::string> keys;  // object member names, beside their values in `values`
+  std::vector<Json> values;
   const Json* get(const std::string& k) const {
-    for (auto& [key, v] : obj) {
-      if (key == k) return &v;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i] == k) return &values[i];
     }
     return nullptr;
   }
@@ -70,8 +71,9 @@ class JsonReader {
         ws();
         if (i_ >= t_.size() || t_[i_] != ':') return false;
         ++i_;
-        v.obj.emplace_back(std::string(k.begin(), k.end()), Json{});
-        if (!value(v.obj.back().second, depth + 1)) return false;
+        v.keys.emplace_back(k.begin(), k.end());
+        v.values.emplace_back();
+        if (!value(v.values.back(), depth + 1)) return false;
         ws();
         if (i_ >= t_.size()) return false;
         if (t_[i_] == ',') { ++i_; continue; }
