@@ -45,15 +45,15 @@ BigUint BigUint::from_be_bytes(std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> BigInt::to_le_bytes() const {
-  // 1.
+  // The magnitude's bytes, least significant first.
   std::vector<uint8_t> b = data_.to_le_bytes();
-  // 2. The top byte must carry the sign; -2^(8k-1) needs no extra byte.
+  // The top byte must carry the sign; -2^(8k-1) needs no extra byte.
   if (b.back() >= 0x80) {
     bool min_value = sign_ == Sign::Negative && b.back() == 0x80 &&
                      std::all_of(b.begin(), b.end() - 1, [](uint8_t x) { return x == 0; });
     if (!min_value) b.push_back(0);
   }
-  // 3.
+  // A negative value in two's complement.
   if (sign_ == Sign::Negative) twos_complement_le(b);
   return b;
 }
@@ -65,15 +65,14 @@ std::vector<uint8_t> BigInt::to_be_bytes() const {
 }
 
 BigInt BigInt::from_le_bytes(std::span<const uint8_t> bytes) {
-  // 1.
+  // No bytes: zero.
   if (bytes.empty()) return BigInt();
   std::vector<uint8_t> le(bytes.begin(), bytes.end());
-  // 2.
+  // A top bit set: a negative value in two's complement.
   if (le.back() >= 0x80) {
     twos_complement_le(le);
     return from_biguint(Sign::Negative, from_bitwise_digits_le(le, 8));
   }
-  // 3.
   return from_biguint(Sign::Positive, from_bitwise_digits_le(le, 8));
 }
 

@@ -130,13 +130,13 @@ void BigInt::set_bit(uint64_t k, bool value) {
     case Sign::Negative: {
       uint64_t t = *data_.trailing_zeros();
       if (k / 64 >= data_.len()) {
-        // 1. Clearing a bit of the infinite ones moves the number down by 2^k.
+        // Clearing a bit of the infinite ones moves the number down by 2^k.
         if (!value) data_.set_bit(k, true);
       } else if (k > t) {
-        // 2.
+        // Above the lowest one bit, two's complement bits are the magnitude's bits inverted.
         data_.set_bit(k, !value);
       } else if (k == t && !value) {
-        // 3. Clearing the lowest one bit: the magnitude grows by 2^t.
+        // Clearing the lowest one bit: the magnitude grows by 2^t.
         BigDigits& d = data_.storage();
         size_t i = k / 64;
         Digit add = Digit{1} << (k % 64);
@@ -148,7 +148,7 @@ void BigInt::set_bit(uint64_t k, bool value) {
         }
         if (i == d.len()) d.push(1);
       } else if (k < t && value) {
-        // 4. Setting a bit below the lowest one bit: the magnitude shrinks by 2^k.
+        // Setting a bit below the lowest one bit: the magnitude shrinks by 2^k.
         BigDigits& d = data_.storage();
         size_t lo = k / 64, hi = t / 64;
         Digit lo_mask = kDigitMax << (k % 64);

@@ -31,13 +31,13 @@ BigInt pow_u32(BigInt&& base, uint32_t exponent) {
 }
 
 zw::Result<BigInt, BigError> BigInt::modpow(const BigInt& exponent, const BigInt& modulus) const {
-  // 1.
+  // A negative exponent or a zero modulus is an error.
   if (exponent.is_negative()) return zw::Err(BigError{BigErrorKind::NegativeExponent});
   if (modulus.is_zero()) return zw::Err(BigError{BigErrorKind::ZeroModulus});
-  // 2.
+  // The power of the magnitudes.
   auto r = data_.modpow(exponent.magnitude(), modulus.magnitude());
   if (!r) return zw::Err(r.error());
-  // 3.
+  // A negative base to an odd power is negative; the residue takes the modulus's sign.
   bool neg = sign_ == Sign::Negative && exponent.magnitude().bit(0);
   return residue_sign(std::move(*r), neg, modulus);
 }

@@ -8,18 +8,17 @@ namespace brontal {
 BigInt shr(BigInt&& x, uint64_t n) {
   if (x.is_zero()) return std::move(x);
   Sign s = x.sign();
-  // 1. A negative value rounds down when a one bit is shifted out.
+  // A negative value rounds down when a one bit is shifted out.
   bool round_down = false;
   if (s == Sign::Negative) {
     auto t = x.trailing_zeros();
     ZW_ASSERT(t.has_value(), "negative values are non-zero");
     round_down = n > 0 && *t < n;
   }
-  // 2.
+  // Shift the magnitude.
   BigUint m = shr_bits(std::move(x).into_magnitude(), n);
-  // 3.
+  // Round towards negative infinity.
   if (round_down) m = add_digit(std::move(m), 1);
-  // 4.
   return BigInt::from_biguint(s, std::move(m));
 }
 

@@ -40,27 +40,29 @@ std::pair<BigUint, BigUint> split_blocks(const BigUint& x, size_t n) {
 UDivRem divide_normalized_blocks(const BigUint& u, const BigUint& d) {
   size_t m = u.len();
   size_t n = d.len();
-  // 1.
+  // The block size k: the largest power of two not above u's length, doubled when the divisor
+  // is longer than that.
   size_t p = std::bit_floor(m);
   size_t k = n <= p ? p : 2 * p;
-  // 2.
+  // u split into its high and low block of k digits.
   auto [u_hi, u_lo] = split_blocks(u, k);
-  // 3.
+  // A high block below d divides as two blocks of k; otherwise u divides as the low half of
+  // blocks of 2k.
   if (u_hi < d) return divide_blocks(std::move(u_hi), std::move(u_lo), d, k);
   return divide_blocks(BigUint(), BigUint(u), d, 2 * k);
 }
 
 UDivRem divide_blocks(BigUint hi, BigUint lo, const BigUint& d, size_t n) {
-  // 1.
+  // Small blocks go to long division.
   if (n <= kBlockDivisorMin) return div_rem_general(join_blocks(hi, lo, n), d);
-  // 2.
+  // t: the shift that puts the divisor's top bit at the top of the block.
   ZW_ASSERT(n < (size_t{1} << 58), "block size overflows its bit count");
   uint64_t width = uint64_t{n} * 64;
   ZW_ASSERT(d.bits() <= width, "divisor longer than the block");
   uint64_t t = width - d.bits();
-  // 3.
+  // Already normalised: divide as it is.
   if (t == 0) return divide_two_blocks(hi, lo, d, n);
-  // 4.
+  // Otherwise shift both, divide, and shift the remainder back.
   BigUint dt = shl_bits(d, t);
   BigUint x = shl_bits(join_blocks(hi, lo, n), t);
   auto [x_hi, x_lo] = split_blocks(x, n);
@@ -86,21 +88,21 @@ UDivRem divide_three_halves(BigUint a1, const BigUint& a2, const BigUint& a3, co
   BigUint r1;
   BigUint dd;
   if (a1 < b1) {
-    // 1.
+    // a1 < b1: the estimate from [a1, a2] / b1 by the recursive division.
     UDivRem qr = divide_blocks(std::move(a1), a2, b1, n);
     q = std::move(qr.quot);
     r1 = std::move(qr.rem);
     dd = mul(q, b2);
   } else {
-    // 2. The estimate B^n − 1.
+    // Otherwise the estimate B^n − 1.
     q = all_ones(n);
     sub_assign(a1, b1);
     r1 = add(join_blocks(a1, a2, n), b1);
     dd = b2.is_zero() ? BigUint() : sub(biguint_shl2(b2, n, 0), b2);
   }
-  // 3.
+  // The remainder estimate [r1, a3], from which q * b2 is still to be taken.
   BigUint rhat = join_blocks(r1, a3, n);
-  // 4. At most two corrections.
+  // At most two corrections.
   if (rhat < dd) {
     BigUint b = join_blocks(b1, b2, n);
     q.dec();
@@ -110,7 +112,7 @@ UDivRem divide_three_halves(BigUint a1, const BigUint& a2, const BigUint& a3, co
       add_assign(rhat, b);
     }
   }
-  // 5.
+  // The remainder: rhat - q * b2.
   sub_assign(rhat, dd);
   return {std::move(q), std::move(rhat)};
 }

@@ -44,22 +44,23 @@ Digit rem_half_digit(std::span<const Digit> u, Digit d) {
 }
 
 UDivRem div_rem_general(BigUint u, const BigUint& d) {
-  // 1.
+  // A zero divisor is the caller's error, checked before.
   ZW_ASSERT(!d.is_zero(), "division by a zero digit or number (callers check the divisor)");
-  // 2.
+  // 0 / d: quotient and remainder 0.
   if (u.is_zero()) return {BigUint(), BigUint()};
-  // 3.
+  // A one-digit divisor: divide digit by digit (d = 1 gives u itself).
   if (d.len() == 1) {
     Digit dd = d.digits()[0];
     if (dd == 1) return {std::move(u), BigUint()};
     Digit r = divide_by_digit_nonzero(u, dd);
     return {std::move(u), BigUint::from_u64(r)};
   }
-  // 4.
+  // u < d: quotient 0, remainder u; u = d: quotient 1, remainder 0.
   auto order = u <=> d;
   if (order < 0) return {BigUint(), std::move(u)};
   if (order == 0) return {BigUint::from_u64(1), BigUint()};
-  // 5.
+  // Normalise: shift both until the divisor's top bit is set, as long division needs, then
+  // shift the remainder back.
   unsigned s = static_cast<unsigned>(std::countl_zero(d.digits().back()));
   if (s == 0) return divide_normalized(std::move(u), d);
   UDivRem qr = divide_normalized(biguint_shl2(std::move(u), 0, s), biguint_shl2(d, 0, s));
@@ -70,10 +71,10 @@ UDivRem div_rem_general(BigUint u, const BigUint& d) {
 UDivRem divide_normalized(BigUint u, const BigUint& d) {
   size_t m = u.len();
   size_t n = d.len();
-  // 1. Block path.
+  // Large operands go to block division.
   if (m > kBlockDividendMin && n > kBlockDivisorMin) return divide_normalized_blocks(u, d);
 
-  // 2. Long division on u's own storage.
+  // Otherwise long division on u's own storage.
   BigDigits& a = u.storage();
   const Digit* dp = d.digits().data();
   Digit b0 = dp[n - 1];
@@ -85,10 +86,10 @@ UDivRem divide_normalized(BigUint u, const BigUint& d) {
   Digit* q = qd.data();
   for (size_t j = qlen; j-- > 0;) {
     Digit* w = a.data() + j;  // the window of n digits; a has n + j digits
-    // 2.1
+    // The window's top two digits below the carried-in a0.
     Digit a1 = w[n - 1];
     Digit a2 = w[n - 2];
-    // 2.2 First estimate from [a0, a1] / b0.
+    // The first estimate of the quotient digit from [a0, a1] / b0.
     Digit qhat;
     DoubleDigit rhat;
     if (a0 < b0) {
@@ -99,13 +100,14 @@ UDivRem divide_normalized(BigUint u, const BigUint& d) {
       qhat = kDigitMax;
       rhat = static_cast<DoubleDigit>(a0) + a1;
     }
-    // 2.3 Correction.
+    // Correct the estimate down with the divisor's second digit.
     while (hi_digit(rhat) == 0 &&
            join_digits(lo_digit(rhat), a2) < static_cast<DoubleDigit>(qhat) * b1) {
       --qhat;
       rhat += b0;
     }
-    // 2.4 Multiply and subtract.
+    // Multiply and subtract qhat * d from the window; a borrow out means qhat was one too large,
+    // so d is added back.
     Digit borrow = 0;
     for (size_t i = 0; i < n; ++i) {
       DoubleDigit t = static_cast<DoubleDigit>(qhat) * dp[i] + borrow;
@@ -127,7 +129,7 @@ UDivRem divide_normalized(BigUint u, const BigUint& d) {
         carry = static_cast<unsigned char>(c1 | c2);
       }
     }
-    // 2.5
+    // Store the quotient digit; the window's top digit carries into the next step.
     q[j] = qhat;
     a0 = a.back();
     a.pop();

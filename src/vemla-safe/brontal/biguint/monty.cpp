@@ -79,7 +79,7 @@ BigUint montgomery_product(const BigUint& x, const BigUint& y, const BigUint& m,
 BigUint monty_modpow(const BigUint& x, const BigUint& e, const BigUint& m) {
   size_t n = m.len();
   const Digit* mp = m.digits().data();
-  // 1. k = −m[0]^(−1) mod 2^64 by Newton steps.
+  // k = −m[0]^(−1) mod 2^64 by Newton steps.
   Digit m0 = mp[0];
   Digit k0 = 2 - m0;
   Digit t = m0 - 1;
@@ -88,27 +88,27 @@ BigUint monty_modpow(const BigUint& x, const BigUint& e, const BigUint& m) {
     k0 = k0 * (t + 1);
   }
   Digit k = 0 - k0;
-  // 2.
+  // x reduced modulo m, padded to n digits.
   std::vector<Digit> xp;
   if (x.len() > n) {
     xp = padded(detail::div_rem_general(BigUint(x), m).rem, n);
   } else {
     xp = padded(x, n);
   }
-  // 3.
+  // R^2 mod m (R = B^n), which takes a number into Montgomery form.
   BigUint big_r = biguint_shl2(BigUint::from_u64(1), 2 * n, 0);
   std::vector<Digit> rr = padded(detail::div_rem_general(std::move(big_r), m).rem, n);
   std::vector<Digit> one(n, 0);
   one[0] = 1;
-  // 4. Window table of x^0 .. x^15.
+  // Window table of x^0 .. x^15.
   std::vector<Digit> z2(2 * n);
   std::vector<Digit> table(16 * n);
   product(&table[0], one.data(), rr.data(), mp, k, n, z2.data());
   product(&table[n], xp.data(), rr.data(), mp, k, n, z2.data());
   for (size_t w = 2; w < 16; ++w) product(&table[w * n], &table[(w - 1) * n], &table[n], mp, k, n, z2.data());
-  // 5.
+  // The running power starts at 1 in Montgomery form.
   std::vector<Digit> z(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(n));
-  // 6. Digits from the most significant down, 4 bits at a time.
+  // Digits from the most significant down, 4 bits at a time.
   auto ed = e.digits();
   bool first = true;
   for (size_t i = ed.size(); i-- > 0;) {
@@ -122,7 +122,7 @@ BigUint monty_modpow(const BigUint& x, const BigUint& e, const BigUint& m) {
       product(z.data(), z.data(), &table[w * n], mp, k, n, z2.data());
     }
   }
-  // 7. Back from Montgomery form.
+  // Back from Montgomery form.
   product(z.data(), z.data(), one.data(), mp, k, n, z2.data());
   BigUint zz = BigUint::from_digits(z);
   if (zz >= m) {

@@ -28,27 +28,27 @@ BigInt signed_mul(const BigInt& a, const BigInt& b) {
 BigInt doubled(BigInt&& x) { return shl(x, 1); }
 
 void karatsuba(std::span<Digit> acc, std::span<const Digit> x, std::span<const Digit> y) {
-  // 1.
+  // Split both operands at h digits: x = x1 * B^h + x0, y = y1 * B^h + y0.
   size_t h = x.size() / 2;
   auto x0 = x.first(h), x1 = x.subspan(h);
   auto y0 = y.first(h), y1 = y.subspan(h);
-  // 2. One scratch run serves all three products.
+  // One scratch run serves all three products.
   std::vector<Digit> p(x1.size() + y1.size() + 1, 0);
-  // 3.
+  // x1 * y1 goes in at B^h and at B^2h.
   accumulate_product(p, x1, y1);
   auto pn = trim_high(p);
   add_into(acc.subspan(h), pn);
   add_into(acc.subspan(2 * h), pn);
-  // 4.
+  // x0 * y0 goes in at B^0 and at B^h.
   std::fill(p.begin(), p.end(), Digit{0});
   accumulate_product(p, x0, y0);
   pn = trim_high(p);
   add_into(acc, pn);
   add_into(acc.subspan(h), pn);
-  // 5.
+  // The differences x1 - x0 and y1 - y0, each as a sign and a magnitude.
   auto [s0, j0] = signed_difference(x1, x0);
   auto [s1, j1] = signed_difference(y1, y0);
-  // 6. The middle term (x1 - x0)(y1 - y0) is subtracted.
+  // The middle term (x1 - x0)(y1 - y0) is subtracted.
   if (s0 == Sign::Zero || s1 == Sign::Zero) return;
   if (s0 == s1) {
     std::fill(p.begin(), p.end(), Digit{0});
@@ -60,7 +60,7 @@ void karatsuba(std::span<Digit> acc, std::span<const Digit> x, std::span<const D
 }
 
 void toom3(std::span<Digit> acc, std::span<const Digit> x, std::span<const Digit> y) {
-  // 1. Pieces of i digits.
+  // Pieces of i digits.
   size_t i = y.size() / 3 + 1;
   size_t x0_len = std::min(x.size(), i);
   size_t x1_len = std::min(x.size() - x0_len, i);
@@ -72,7 +72,7 @@ void toom3(std::span<Digit> acc, std::span<const Digit> x, std::span<const Digit
   BigInt y1 = bigint_from_digits(y.subspan(i, y1_len));
   BigInt y2 = bigint_from_digits(y.subspan(i + y1_len));
 
-  // 2. Evaluation at 0, 1, -1, -2 and infinity.
+  // Evaluation at 0, 1, -1, -2 and infinity.
   BigInt p = add(x0, x2);
   BigInt q = add(y0, y2);
   BigInt p2 = sub(p, x1);
@@ -83,7 +83,7 @@ void toom3(std::span<Digit> acc, std::span<const Digit> x, std::span<const Digit
   BigInt r2 = signed_mul(p2, q2);
   BigInt r3 = signed_mul(sub(doubled(add(std::move(p2), x2)), x0), sub(doubled(add(std::move(q2), y2)), y0));
 
-  // 3. Interpolation.
+  // Interpolation.
   BigInt c3 = sub(std::move(r3), r1);
   {
     Sign s = c3.sign();
@@ -97,7 +97,7 @@ void toom3(std::span<Digit> acc, std::span<const Digit> x, std::span<const Digit
   c2 = add(std::move(c2), sub(c1, r4));
   c1 = sub(std::move(c1), c3);
 
-  // 4. Recomposition, highest coefficient first.
+  // Recomposition, highest coefficient first.
   const BigInt* parts[5] = {&r0, &c1, &c2, &c3, &r4};
   for (size_t j = 5; j-- > 0;) {
     const BigInt& v = *parts[j];
@@ -112,19 +112,19 @@ void toom3(std::span<Digit> acc, std::span<const Digit> x, std::span<const Digit
 }  // namespace
 
 void scalar_mul(BigUint& a, Digit b) {
-  // 1.
+  // Times zero: zero.
   if (b == 0) {
     a.storage().clear();
     return;
   }
-  // 2.
+  // Times one: unchanged.
   if (b == 1) return;
-  // 3. A power of two is a shift.
+  // A power of two is a shift.
   if ((b ^ (b - 1)) > b - 1) {
     if (!a.is_zero()) a = biguint_shl2(std::move(a), 0, static_cast<unsigned>(std::countr_zero(b)));
     return;
   }
-  // 4.
+  // Otherwise digit by digit with a running carry, which may add one digit.
   BigDigits& d = a.storage();
   Digit carry = 0;
   Digit* p = d.data();
@@ -137,11 +137,11 @@ void scalar_mul(BigUint& a, Digit b) {
 }
 
 void accumulate_row(std::span<Digit> acc, std::span<const Digit> b, Digit c) {
-  // 1.
+  // A zero multiplier adds nothing.
   if (c == 0) return;
-  // 2.
+  // The accumulator must hold the row and its carry digit.
   if (acc.size() < b.size() + 1) zw::fatal("accumulate_row: accumulator shorter than the row plus its carry digit");
-  // 3.
+  // acc[0..n) += b * c, digit by digit with a running carry.
   Digit carry = 0;
   Digit* a = acc.data();
   const Digit* bp = b.data();
@@ -151,7 +151,7 @@ void accumulate_row(std::span<Digit> acc, std::span<const Digit> b, Digit c) {
     a[k] = lo_digit(t);
     carry = hi_digit(t);
   }
-  // 4.
+  // The final carry goes into acc[n] and runs up until a digit does not overflow.
   Digit s = a[n] + carry;
   a[n] = s;
   if (s >= carry) return;
@@ -163,7 +163,7 @@ void accumulate_row(std::span<Digit> acc, std::span<const Digit> b, Digit c) {
 
 void accumulate_product(std::span<Digit> acc, std::span<const Digit> b, std::span<const Digit> c) {
   for (;;) {
-    // 1. Low zero digits add nothing.
+    // Low zero digits add nothing.
     size_t zb = 0;
     while (zb < b.size() && b[zb] == 0) ++zb;
     if (zb == b.size()) return;
@@ -175,20 +175,20 @@ void accumulate_product(std::span<Digit> acc, std::span<const Digit> b, std::spa
     c = c.subspan(zc);
     acc = acc.subspan(zc);
 
-    // 2.
+    // x is the shorter operand, y the longer.
     std::span<const Digit> x = c, y = b;
     if (b.size() < c.size()) {
       x = b;
       y = c;
     }
-    // 3.
+    // A short x: schoolbook, one row per digit of x.
     if (x.size() <= kSchoolbookMax) {
       for (size_t i = 0; i < x.size(); ++i) {
         if (x[i] != 0) accumulate_row(acc.subspan(i), y, x[i]);
       }
       return;
     }
-    // 4. Unbalanced operands: split the longer one and loop on its upper half.
+    // Unbalanced operands: split the longer one and loop on its upper half.
     if (2 * x.size() <= y.size()) {
       size_t m = y.size() / 2;
       accumulate_product(acc, x, y.first(m));
@@ -197,7 +197,7 @@ void accumulate_product(std::span<Digit> acc, std::span<const Digit> b, std::spa
       c = y.subspan(m);
       continue;
     }
-    // 5, 6.
+    // Balanced operands: Karatsuba up to its limit, Toom-3 above it.
     if (x.size() <= kKaratsubaMax) {
       karatsuba(acc, x, y);
     } else {

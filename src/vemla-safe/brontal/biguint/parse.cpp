@@ -116,21 +116,22 @@ BigUint from_bitwise_digits_le_straddling(std::span<const uint8_t> values, unsig
 
 BigUint from_radix_chunks_be(std::span<const uint8_t> v, uint32_t radix) {
   ZW_ASSERT(!v.empty() && radix >= 3 && radix <= 256 && (radix & (radix - 1)) != 0, "radix chunks");
-  // 1.
+  // Room for the digits the value can need.
   size_t n = digit_estimate(static_cast<double>(v.size()) * std::log2(static_cast<double>(radix)));
   BigDigits d = n >= 2 ? BigDigits::heap_with_capacity(n) : BigDigits();
-  // 2.
+  // Chunks of `power` digits (the largest power of the radix in one digit); the first chunk takes
+  // the remainder.
   auto [base, power] = detail::kFullDigitBases[radix];
   size_t head = v.size() % power;
   if (head == 0) head = power;
-  // 3.
+  // A chunk's value, most significant digit first.
   auto fold = [&](size_t from, size_t to) {
     Digit acc = 0;
     for (size_t i = from; i < to; ++i) acc = acc * radix + v[i];
     return acc;
   };
   d.push(fold(0, head));
-  // 4.
+  // Each further chunk: the number so far times base, plus the chunk.
   for (size_t at = head; at < v.size(); at += power) {
     if (d.back() != 0) d.push(0);
     Digit carry = 0;
@@ -149,25 +150,24 @@ BigUint from_radix_chunks_be(std::span<const uint8_t> v, uint32_t radix) {
     }
     ZW_ASSERT(add == 0, "radix chunk overflow");
   }
-  // 5.
   BigUint r(std::move(d));
   r.normalize();
   return r;
 }
 
 zw::Result<BigUint, ParseBigIntError> BigUint::from_str_radix(std::string_view s, uint32_t radix) {
-  // 1.
+  // A radix outside 2..36 is refused before the text is looked at.
   if (radix < 2 || radix > 36) return zw::Err(ParseBigIntError{ParseBigIntError::InvalidRadix});
-  // 2.
+  // Empty text has no digits.
   if (s.empty()) return zw::Err(ParseBigIntError{ParseBigIntError::Empty});
-  // 3.
+  // One leading plus sign is dropped (a second one stays and is refused as a digit).
   if (s[0] == '+') {
     if (s.size() == 1) return zw::Err(ParseBigIntError{ParseBigIntError::Empty});
     if (s[1] != '+') s.remove_prefix(1);
   }
-  // 4.
+  // A separator cannot come first.
   if (s[0] == '_') return zw::Err(ParseBigIntError{ParseBigIntError::InvalidDigit});
-  // 5.
+  // Digit values, separators skipped; a character that is no digit of the radix is refused.
   std::vector<uint8_t> values;
   values.reserve(s.size());
   for (char ch : s) {
@@ -181,12 +181,12 @@ zw::Result<BigUint, ParseBigIntError> BigUint::from_str_radix(std::string_view s
     if (v >= radix) return zw::Err(ParseBigIntError{ParseBigIntError::InvalidDigit});
     values.push_back(static_cast<uint8_t>(v));
   }
-  // 6.
+  // A power-of-two radix packs bit fields.
   if ((radix & (radix - 1)) == 0) {
     std::reverse(values.begin(), values.end());
     return from_power_of_two_le(values, radix);
   }
-  // 7.
+  // Others go chunk by chunk.
   return from_radix_values_be(values, radix);
 }
 

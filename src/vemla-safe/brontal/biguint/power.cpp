@@ -11,22 +11,21 @@ namespace {
 // Right-to-left binary powering.
 template <typename E>
 BigUint pow_impl(BigUint&& base, E e) {
-  // 1.
+  // x^0 = 1 (the base is released).
   if (e == 0) {
     base = BigUint();
     return BigUint::from_u64(1);
   }
   BigUint b = std::move(base);
-  // 2.
+  // Square past the exponent's low zero bits.
   while ((e & 1) == 0) {
     b = mul(b, b);
     e >>= 1;
   }
-  // 3.
+  // Only one bit left: the square is the power.
   if (e == 1) return b;
-  // 4.
+  // The lowest set bit starts the product; each higher bit squares and, when set, multiplies.
   BigUint acc = b;
-  // 5.
   while (e > 1) {
     e >>= 1;
     b = mul(b, b);
@@ -40,17 +39,17 @@ BigUint mod(BigUint v, const BigUint& m) { return std::move(detail::div_rem_gene
 // The plain path for an even modulus: square and reduce once per exponent bit.
 BigUint plain_modpow(const BigUint& x, const BigUint& e, const BigUint& m) {
   auto ed = e.digits();
-  // 1.
+  // Skip the exponent's zero low digits; a zero exponent gives 1.
   size_t i = 0;
   while (i < ed.size() && ed[i] == 0) ++i;
   if (i == ed.size()) return BigUint::from_u64(1);
-  // 2.
+  // The base reduced modulo m.
   BigUint b = mod(BigUint(x), m);
-  // 3.
+  // 64 squarings for each zero low digit.
   for (size_t z = 0; z < i; ++z) {
     for (int s = 0; s < 64; ++s) b = mod(mul(b, b), m);
   }
-  // 4.
+  // Square past the low zero bits of the first non-zero digit.
   Digit r = ed[i];
   unsigned s = 0;
   while ((r & 1) == 0) {
@@ -58,13 +57,13 @@ BigUint plain_modpow(const BigUint& x, const BigUint& e, const BigUint& m) {
     r >>= 1;
     ++s;
   }
-  // 5.
+  // Only one bit left: the square is the power.
   if (i + 1 == ed.size() && r == 1) return b;
-  // 6.
+  // The lowest set bit starts the product.
   BigUint acc = b;
   r >>= 1;
   ++s;
-  // 7.
+  // One exponent bit: square, and multiply into the product when the bit is set.
   auto step = [&](bool f) {
     b = mod(mul(b, b), m);
     if (f) {
@@ -72,7 +71,7 @@ BigUint plain_modpow(const BigUint& x, const BigUint& e, const BigUint& m) {
       acc = mod(std::move(acc), m);
     }
   };
-  // 8.
+  // The rest of the first digit and every full digit above it, 64 bits each.
   if (i + 1 < ed.size()) {
     for (unsigned bit = s; bit < 64; ++bit) {
       step((r & 1) != 0);
@@ -87,12 +86,11 @@ BigUint plain_modpow(const BigUint& x, const BigUint& e, const BigUint& m) {
     }
     r = ed.back();
   }
-  // 9.
+  // The top digit up to its highest set bit.
   while (r != 0) {
     step((r & 1) != 0);
     r >>= 1;
   }
-  // 10.
   return acc;
 }
 
@@ -117,21 +115,22 @@ zw::Result<BigUint, BigError> BigUint::modpow(const BigUint& exponent, const Big
 }
 
 zw::Result<std::optional<BigUint>, BigError> BigUint::modinv(const BigUint& m) const {
-  // 1.
+  // A zero modulus is an error; everything is its own inverse modulo 1 (0).
   if (m.is_zero()) return zw::Err(BigError{BigErrorKind::ZeroModulus});
   if (m.len() == 1 && m.digits()[0] == 1) return std::optional<BigUint>(BigUint());
-  // 2.
+  // x mod m: 0 has no inverse, 1 is its own.
   BigUint r1 = mod(BigUint(*this), m);
   if (r1.is_zero()) return std::optional<BigUint>();
   if (r1.len() == 1 && r1.digits()[0] == 1) return std::optional<BigUint>(std::move(r1));
-  // 3.
+  // The extended Euclidean algorithm, first step by hand: m = q * r1 + r; r = 0 means
+  // gcd(x, m) > 1 and no inverse. t0, t1 are the coefficients of x modulo m.
   UDivRem qr = detail::div_rem_general(BigUint(m), r1);
   if (qr.rem.is_zero()) return std::optional<BigUint>();
   BigUint r0 = std::move(r1);
   r1 = std::move(qr.rem);
   BigUint t0 = BigUint::from_u64(1);
   BigUint t1 = sub(m, std::move(qr.quot));
-  // 4.
+  // Remainder steps until the remainder is 0, keeping the coefficients in 0 .. m - 1.
   while (!r1.is_zero()) {
     UDivRem step = detail::div_rem_general(BigUint(r0), r1);
     r0 = std::move(r1);
@@ -141,7 +140,7 @@ zw::Result<std::optional<BigUint>, BigError> BigUint::modinv(const BigUint& m) c
     t0 = std::move(t1);
     t1 = std::move(t2);
   }
-  // 5.
+  // The last non-zero remainder is the gcd: 1 means t0 is the inverse.
   if (r0.len() == 1 && r0.digits()[0] == 1) return std::optional<BigUint>(std::move(t0));
   return std::optional<BigUint>();
 }

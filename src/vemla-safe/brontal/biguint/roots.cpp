@@ -48,19 +48,18 @@ BigUint one_shl(uint64_t bits) { return shl_bits(BigUint::from_u64(1), bits); }
 
 template <typename Step>
 BigUint fixpoint(BigUint x, uint64_t max_bits, Step f) {
-  // 1.
+  // The first Newton step.
   BigUint xn = f(x);
-  // 2.
+  // A start below the root climbs until it is above it (capped at 2^max_bits).
   while (x < xn) {
     x = xn.bits() > max_bits ? one_shl(max_bits) : std::move(xn);
     xn = f(x);
   }
-  // 3.
+  // From above the root, the steps fall until they stop falling: that is the truncated root.
   while (x > xn) {
     x = std::move(xn);
     xn = f(x);
   }
-  // 4.
   return x;
 }
 
@@ -89,12 +88,13 @@ std::optional<BigUint> BigUint::from_f64(double value) {
 }
 
 BigUint BigUint::sqrt() const {
-  // 1, 2.
+  // One digit: the exact 64-bit root.
   if (len() <= 1) return from_u64(root_u64(digit(0), 2));
-  // 3.
+  // The root has at most half the bits, plus one.
   uint64_t b = bits();
   uint64_t max_bits = b / 2 + 1;
-  // 4.
+  // The start: the double's root, or beyond the double range the root of the value shifted down
+  // by an even number of bits, shifted back up by half of them.
   double f = estimate(*this);
   BigUint start;
   if (std::isfinite(f)) {
@@ -104,7 +104,7 @@ BigUint BigUint::sqrt() const {
     uint64_t k = (extra + 1) / 2;
     start = shl_bits(shr_bits(*this, 2 * k).sqrt(), k);
   }
-  // 5.
+  // Newton steps s -> (v / s + s) / 2.
   return fixpoint(std::move(start), max_bits, [this](const BigUint& s) {
     return shr_bits(add(quotient(*this, s), s), 1);
   });
@@ -131,21 +131,21 @@ BigUint BigUint::cbrt() const {
 }
 
 zw::Result<BigUint, BigError> BigUint::nth_root(uint32_t n) const {
-  // 1.
+  // A root of degree 0 is an error.
   if (n == 0) return zw::Err(BigError{BigErrorKind::ZeroRootDegree});
-  // 2.
+  // 0 and 1 are their own roots; degrees 1, 2 and 3 have their own paths.
   if (len() == 0 || (len() == 1 && digit(0) == 1)) return BigUint(*this);
   if (n == 1) return BigUint(*this);
   if (n == 2) return sqrt();
   if (n == 3) return cbrt();
-  // 3.
+  // A value of at most n bits (and above 1) has the root 1.
   uint64_t b = bits();
   if (b <= n) return from_u64(1);
-  // 4.
+  // One digit: the exact 64-bit root.
   if (len() == 1) return from_u64(root_u64(digit(0), n));
-  // 5.
+  // The root has at most b / n bits, plus one.
   uint64_t max_bits = b / n + 1;
-  // 6.
+  // The start, from the double estimate.
   double f = estimate(*this);
   BigUint start;
   if (std::isfinite(f)) {
@@ -165,7 +165,7 @@ zw::Result<BigUint, BigError> BigUint::nth_root(uint32_t n) const {
       start = shl_bits(start_from(std::exp2(root_log2 - static_cast<double>(whole))), whole);
     }
   }
-  // 7.
+  // Newton steps s -> ((n - 1) * s + v / s^(n - 1)) / n.
   return fixpoint(std::move(start), max_bits, [this, n](const BigUint& s) {
     BigUint power = n - 1 == 0 ? from_u64(1) : brontal::pow(BigUint(s), uint32_t{n - 1});
     BigUint t = s;

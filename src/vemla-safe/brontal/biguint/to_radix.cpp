@@ -88,7 +88,8 @@ void to_radix_split(const BigUint& x, Digit base, uint64_t power, const std::vec
                     std::vector<uint8_t>& out, Digit radix) {
   size_t start = out.size();
   uint64_t e = table[i].exponent;
-  // 1.
+  // A long x: split it at base^(2e) (table entry i), convert the low half, then the high half
+  // (digits come out least significant first).
   if (x.len() >= kSplitLeafDigits) {
     ZW_ASSERT(i != 0, "radix split below its table");
     UDivRem qr = detail::div_rem_general(x, table[i].value);
@@ -98,9 +99,9 @@ void to_radix_split(const BigUint& x, Digit base, uint64_t power, const std::vec
     to_radix_split(qr.quot, base, power, table, i - 1, out, radix);
     return;
   }
-  // 2.
+  // A short x: digit by digit, then zero-padded to the full width of its half, since a
+  // low half has leading zeros of its own.
   to_radix_small(x, out, radix, base, power);
-  // 3.
   out.resize(start + 2 * e, 0);
 }
 
@@ -150,19 +151,20 @@ std::vector<uint8_t> to_bitwise_digits_le_straddling(const BigUint& u, unsigned 
 
 zw::Result<std::vector<uint8_t>, BigError> to_radix_le(const BigUint& u, uint32_t radix) {
   if (radix < 2 || radix > 256) return zw::Err(BigError{BigErrorKind::InvalidRadix, 256});
-  // 1.
+  // Zero is the single digit 0.
   if (u.is_zero()) return std::vector<uint8_t>{0};
-  // 2.
+  // A power-of-two radix: the digits are bit fields.
   if ((radix & (radix - 1)) == 0) {
     unsigned b = static_cast<unsigned>(std::countr_zero(radix));
     if (64 % b == 0) return to_bitwise_digits_le(u, b);
     return to_bitwise_digits_le_straddling(u, b);
   }
-  // 3.
+  // Other radixes: room for the estimated digit count, and the largest power of the radix
+  // that fits half a digit.
   std::vector<uint8_t> out;
   out.reserve(value_estimate(u, std::log2(static_cast<double>(radix))));
   auto [base, power] = detail::kHalfDigitBases[radix];
-  // 4.
+  // A long number: divide and conquer over a table of squared powers of that base.
   if (u.len() >= kSplitMinDigits) {
     std::vector<BigPower> table;
     table.reserve(32);
@@ -178,7 +180,7 @@ zw::Result<std::vector<uint8_t>, BigError> to_radix_le(const BigUint& u, uint32_
     while (out.size() > 1 && out.back() == 0) out.pop_back();
     return out;
   }
-  // 5.
+  // A short one: repeated division by the base.
   to_radix_small(u, out, radix, base, power);
   return out;
 }
