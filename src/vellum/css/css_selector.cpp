@@ -48,8 +48,7 @@ struct View {
   const CssTokens& t;
   size_t i = 0;
   const CssToken& peek(size_t k = 0) const {
-    static const CssToken none;
-    return i + k < t.size() ? t[i + k] : none;
+    return i + k < t.size() ? t[i + k] : css_selector::default_token();
   }
   bool at_end() const { return i >= t.size(); }
   bool skip_whitespace() {
@@ -530,6 +529,11 @@ bool CssSelector::less(const CssSelector& other) const {
 bool CssSelector::is_media_valid() const { return !media || media->is_used(); }
 
 namespace css_selector {
+
+const CssToken& default_token() {
+  static const CssToken token = CssToken::with_str(0, "");
+  return token;
+}
 
 CssSelectorList parse_selector_list(Names& names, const CssTokens& tokens, uint32_t flags,
                                     DocumentMode mode) {

@@ -117,6 +117,10 @@ struct CssSelector {
 
 namespace css_selector {
 
+// The token read in place of any token at or past the end of a selector's token list: kind 0,
+// which no selector test accepts. Built on first use, then only read.
+const CssToken& default_token();
+
 inline constexpr uint32_t kForgiving = 1;
 inline constexpr uint32_t kNoPseudoElements = 2;
 

@@ -201,8 +201,9 @@ std::optional<MediaQuery> parse_query(const CssTokens& group, const MediaDocumen
     q.negated = true;
     ++i;
   }
-  if (i >= group.size() || !group[i].is(CssTokenType::Ident)) return std::nullopt;
-  const std::string type = group[i].ident();
+  const CssToken& type_token = i < group.size() ? group[i] : default_token();
+  if (!type_token.is(CssTokenType::Ident)) return std::nullopt;
+  const std::string type = type_token.ident();
   if (type.empty() || type == "not" || type == "and" || type == "or" || type == "only" ||
       type == "layer")
     return std::nullopt;
@@ -266,8 +267,9 @@ std::optional<MediaFeature> parse_range(const CssTokens& v, const MediaDocument&
   const std::optional<CssTokens> first = parse_mf_value(v, i);
   if (!first) return std::nullopt;
   const std::optional<char16_t> op = parse_mf_comparison(v, i);
-  if (!op || i >= v.size() || !is_feature_name(v[i])) return std::nullopt;
-  const std::string name = v[i].ident();
+  const CssToken& name_token = i < v.size() ? v[i] : default_token();
+  if (!op || !is_feature_name(name_token)) return std::nullopt;
+  const std::string name = name_token.ident();
   ++i;
   const FeatureDefinition* d = range_def(name);
   if (i == v.size()) {
@@ -342,6 +344,11 @@ std::optional<MediaFeature> parse_feature(const CssTokens& v, const MediaDocumen
 }
 
 }  // namespace
+
+const CssToken& default_token() {
+  static const CssToken token = CssToken::with_str(0, "");
+  return token;
+}
 
 bool keep_comparison_whitespace(const CssToken& before, const CssToken& after) {
   return (before.is_delim('<') || before.is_delim('>')) && after.is_delim('=');

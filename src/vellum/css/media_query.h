@@ -101,6 +101,10 @@ struct MediaDocument {
 
 namespace media_query {
 
+// The token read in place of any token at or past the end of a media query's values: kind 0,
+// which no test of the media query grammar accepts. Built on first use, then only read.
+const CssToken& default_token();
+
 // What a feature of the fixed table accepts.
 enum class FeatureValueType : uint8_t { Integer, Length, Resolution, Ratio, Keyword };
 struct FeatureDefinition {

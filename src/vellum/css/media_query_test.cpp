@@ -228,3 +228,20 @@ TEST_F(MediaQueries, DeepNestingStaysBounded) {
 
 }  // namespace
 }  // namespace vellum
+
+namespace vellum {
+namespace {
+
+TEST(DefaultTokens, AreEmptyProcessWideTokens) {
+  for (const CssToken* t : {&media_query::default_token(), &css_selector::default_token()}) {
+    EXPECT_EQ(t->type, 0);
+    EXPECT_TRUE(t->str.empty() && t->repr.empty() && t->value.empty());
+    EXPECT_EQ(t->n, 0);
+    EXPECT_EQ(t->number_type + t->hash_type, 0);
+  }
+  EXPECT_EQ(&media_query::default_token(), &media_query::default_token());
+  EXPECT_NE(&media_query::default_token(), &css_selector::default_token());
+}
+
+}  // namespace
+}  // namespace vellum
