@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the HTML parse entry, as a whole document and, steered by the first
-// byte, as a fragment in some context. Checks the tree's structural promises.
+// byte, as a fragment in some context. Checks the tree's structural promises, and that the
+// tokenizer's character runs stand for exactly the single characters they replace.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,8 +9,39 @@
 #include "base/fatal.h"
 #include "vellum/html5/parser.h"
 #include "vellum/html5/test_format.h"
+#include "vellum/html5/tokenizer.h"
 
 using namespace vellum::html5;
+
+namespace {
+
+// The token stream of `input` from `state`, characters joined: text, then every other token's
+// kind, start offset and position. Equal with and without runs.
+std::string flatten(std::string_view input, uint32_t state, bool runs) {
+  Errors errors;
+  Tokenizer t;
+  t.init(input, 8, &errors, nullptr);
+  t.state = state;
+  t.text_runs = runs;
+  Html5Token tok;
+  std::string out;
+  for (size_t guard = 0; guard < input.size() * 4 + 16; ++guard) {
+    t.next_token(tok);
+    if (tok.run_length > 1) {
+      out += tok.chars;
+    } else if (tok.kind == token_kind::Character || tok.kind == token_kind::Whitespace) {
+      append_codepoint(tok.code_point, out);
+    } else {
+      out += "\x01" + std::to_string(tok.kind) + ":" + std::to_string(tok.source_text.offset) +
+             ":" + std::to_string(tok.position.line) + ":" + std::to_string(tok.position.column);
+      if (tok.kind == token_kind::Eof) break;
+    }
+  }
+  out += "\x01" + std::to_string(errors.list().size());
+  return out;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -43,5 +75,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const HtmlError& e : out.errors)
     if (const auto* d = std::get_if<ParserDetail>(&e.detail)) (void)out.open_tags(*d);
   (void)dump_tree(out, input, opts.context_tag != tag::none);
+  static constexpr uint32_t kTextStates[] = {tok_state::Data, tok_state::Rcdata, tok_state::Rawtext,
+                                             tok_state::ScriptData, tok_state::Plaintext};
+  const uint32_t state = kTextStates[(steer >> 3) % 5];
+  ZW_ASSERT(flatten(input, state, false) == flatten(input, state, true),
+            "a character run differs from the characters it stands for");
   return 0;
 }

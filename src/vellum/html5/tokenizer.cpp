@@ -1,5 +1,6 @@
 #include "vellum/html5/tokenizer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/fatal.h"
@@ -157,29 +158,15 @@ bool Tokenizer::read_run(Html5Token& t) {
   // Printable characters other than the run's stoppers only move the column: they are skipped
   // in bulk, the iterator placed on the last of them as its own step would leave it, and the
   // ordinary step then decodes what follows.
-  auto simple = [refs](uint8_t b) {
-    return b >= 0x20 && b < 0x7F && b != '<' && !(refs && b == '&');
-  };
-  const auto* bytes = reinterpret_cast<const uint8_t*>(input_.data());
-  const uint64_t size = input_.size();
+  auto simple = [refs](int32_t b) { return b != '<' && !(refs && b == '&'); };
   uint64_t after = from;  // the end of the run's last character (the next may start later)
   uint64_t n = 0, ws = 0;
   do {
     const uint64_t i = in_.start;
     if (c >= 0x20) {
-      uint64_t j = i + 1;
-      uint64_t spaces = c == ' ';
-      while (j < size && simple(bytes[j])) spaces += bytes[j++] == ' ';
-      if (j - 1 > i) {
-        const auto skip = static_cast<uint32_t>(j - 1 - i);
-        in_.start = j - 1;
-        in_.pos.offset += skip;
-        in_.pos.column += skip;
-        in_.current = bytes[j - 1];
-        in_.width = 1;
-      }
+      const uint64_t j = skip_plain(simple);
       n += j - i;
-      ws += spaces;
+      ws += static_cast<uint64_t>(std::count(input_.begin() + i, input_.begin() + j, ' '));
       after = j;
     } else {
       ++n;
@@ -202,15 +189,15 @@ bool Tokenizer::read_run(Html5Token& t) {
   return true;
 }
 
-// The printable ASCII characters from the current one on that `keep` accepts, each of which the
-// current state would take in a step of its own without error or change of state. They are taken
-// in one go: the steps are counted, and the iterator is left on the last of them, where the step
-// loop moves on as after a single character. Empty when the current character is not one.
+// Places the iterator on the last of the printable ASCII characters, from the current one on,
+// that `keep` accepts, as stepping over them one at a time would (each moves the column by one),
+// and returns the offset just past them: the current offset when the current character is not
+// one of them.
 template <typename Keep>
-std::string_view Tokenizer::take_plain(Keep keep) {
+uint64_t Tokenizer::skip_plain(Keep keep) {
   const int32_t c = in_.current;
   const uint64_t i = in_.start;
-  if (c < 0x20 || c >= 0x7F || static_cast<uint8_t>(input_[i]) != c || !keep(c)) return {};
+  if (c < 0x20 || c >= 0x7F || static_cast<uint8_t>(input_[i]) != c || !keep(c)) return i;
   const auto* bytes = reinterpret_cast<const uint8_t*>(input_.data());
   uint64_t j = i + 1;
   while (j < input_.size() && bytes[j] >= 0x20 && bytes[j] < 0x7F && keep(bytes[j])) ++j;
@@ -221,8 +208,18 @@ std::string_view Tokenizer::take_plain(Keep keep) {
     in_.pos.column += skip;
     in_.current = bytes[j - 1];
     in_.width = 1;
-    count_steps(skip);
   }
+  return j;
+}
+
+// The characters `skip_plain` passes, each of which the current state would take in a step of
+// its own without error or change of state: the steps are counted, and the step loop moves on
+// from the last as after a single character. Empty when the current character is not one.
+template <typename Keep>
+std::string_view Tokenizer::take_plain(Keep keep) {
+  const uint64_t i = in_.start;
+  const uint64_t j = skip_plain(keep);
+  if (j > i + 1) count_steps(static_cast<uint32_t>(j - 1 - i));
   return input_.substr(i, j - i);
 }
 

@@ -122,6 +122,8 @@ class Tokenizer {
   void step(Html5Token& t);
   bool read_run(Html5Token& t);
   template <typename Keep>
+  uint64_t skip_plain(Keep keep);
+  template <typename Keep>
   std::string_view take_plain(Keep keep);
   void count_steps(uint32_t n);
   void error(HtmlErrorKind kind);
