@@ -27,9 +27,12 @@ int main(int argc, char** argv) {
   auto in = jyr_tool::read_script_input(kTool, argc, argv);
   if (!in) return in.error();
   jyr_allocator::Allocator alloc;
-  const jyr_parser::TokenStream out = jyr_parser::tokenize(alloc, in->text, in->source_type);
+  // Tokens are printed as they are read; the reader keeps nothing of them.
+  jyr_parser::TokenReader reader(alloc, in->text, in->source_type, nullptr, jyr_parser::Retention::Forget);
   std::string buf;
-  for (const auto& t : out.tokens) {
+  for (bool more = true; more;) {
+    const jyr_parser::Token t = reader.next();
+    more = t.kind != jyr_syntax::Kind::Eof;
     buf.append(jyr_syntax::kind_name(t.kind));
     buf.push_back(' ');
     buf.append(std::to_string(t.start));
@@ -42,7 +45,8 @@ int main(int argc, char** argv) {
     }
   }
   zw_tools::write_stdout(buf);
-  if (out.errors.empty()) return zw_tools::finish(kTool.tool, 0);
-  jyr_tool::print_diagnostics(in->path, in->text, out.errors, in->max_errors);
+  const jyr_diagnostics::ErrorList& errors = reader.lexer().errors();
+  if (errors.empty()) return zw_tools::finish(kTool.tool, 0);
+  jyr_tool::print_diagnostics(in->path, in->text, errors, in->max_errors);
   return zw_tools::finish(kTool.tool, 1);
 }
