@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <string>
@@ -128,15 +129,21 @@ std::string json_escape(const std::string& s) {
   return o;
 }
 
-// Runs fn until at least min_ms passed; returns nanoseconds per call.
+// CPU time of the process in milliseconds (the machine may be shared; both sides measure CPU).
+double cpu_ms() {
+  timespec ts;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// Runs fn until at least min_ms of CPU time passed; returns CPU nanoseconds per call.
 template <typename F>
 double time_per_call(F fn, double min_ms) {
   size_t n = 0;
-  auto t0 = Clock::now();
-  double elapsed = 0;
+  double t0 = cpu_ms(), elapsed = 0;
   do {
     fn(n++);
-    elapsed = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    elapsed = cpu_ms() - t0;
   } while (elapsed < min_ms);
   return elapsed * 1e6 / static_cast<double>(n);
 }
@@ -283,10 +290,10 @@ int main(int argc, char** argv) {
   {
     auto re = *kallix::Regex::from_code_points("(a+)+$", 0);
     std::string s = std::string(40, 'a') + "b";
-    auto t0 = Clock::now();
+    double t0 = cpu_ms();
     auto r = re.exec_ascii(reinterpret_cast<const uint8_t*>(s.data()), s.size(), 0, false, kallix::ExecBudget::script_default());
-    double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    std::printf("200,000,000 steps: %.0f ms (%s), %.0f M steps/s; CPU limit per call 500 ms\n", ms,
+    double ms = cpu_ms() - t0;
+    std::printf("200,000,000 steps: %.0f ms CPU (%s), %.0f M steps/s; CPU limit per call 500 ms\n", ms,
                 r.stopped() ? kallix::stop_reason_name(r.stop) : "no stop", 200.0 / (ms / 1000));
   }
   // Delay from a poll's stop to the return.

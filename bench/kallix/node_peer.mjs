@@ -8,13 +8,19 @@ const dir = process.argv[2];
 const cases = JSON.parse(fs.readFileSync(path.join(dir, 'cases.json'), 'utf8'));
 const inputs = new Map();
 
+// CPU time of the process in milliseconds, as the bench measures its own.
+function cpuMs() {
+  const u = process.cpuUsage();
+  return (u.user + u.system) / 1000;
+}
+
 function timePerCall(fn, minMs) {
   let n = 0;
-  const t0 = process.hrtime.bigint();
+  const t0 = cpuMs();
   let elapsed = 0;
   do {
     fn(n++);
-    elapsed = Number(process.hrtime.bigint() - t0) / 1e6;
+    elapsed = cpuMs() - t0;
   } while (elapsed < minMs);
   return (elapsed * 1e6) / n;
 }

@@ -52,7 +52,7 @@ class Meter {
   }
 
   // Takes n steps; the hot path is one compare and one subtraction.
-  bool charge(uint64_t n, uint64_t backtrack_length) {
+  inline __attribute__((always_inline)) bool charge(uint64_t n, uint64_t backtrack_length) {
     if (__builtin_expect(n < countdown_, 1)) {
       countdown_ -= n;
       return true;

@@ -25,6 +25,8 @@ struct GroupState {
 };
 static_assert(sizeof(GroupState) == 8, "a group state is 8 bytes");
 
+#define KALLIX_INLINE inline __attribute__((always_inline))
+
 #define KALLIX_ENTRY_KINDS(X)                                   \
   X(Floor)        /* bottom of a run's stack */                 \
   X(Resume)       /* a: pc, b: position */                      \
@@ -86,11 +88,11 @@ class Executor {
 
  private:
   template <bool Back>
-  bool read(uint32_t& pos, uint32_t& c) const {
+  KALLIX_INLINE bool read(uint32_t& pos, uint32_t& c) const {
     return Back ? in_.prev(pos, c) : in_.next(pos, c);
   }
 
-  bool char_matches(const Insn& in, uint32_t c) const {
+  KALLIX_INLINE bool char_matches(const Insn& in, uint32_t c) const {
     switch (in.op) {
       case Op::Char:
         return c == in.a;
@@ -109,12 +111,12 @@ class Executor {
     }
   }
 
-  bool push(EntryKind k, uint32_t a, uint32_t b, uint32_t c) {
+  KALLIX_INLINE bool push(EntryKind k, uint32_t a, uint32_t b, uint32_t c) {
     stack_.push_back(Entry{k, {0, 0, 0}, a, b, c});
     return true;
   }
 
-  void set_group(uint32_t g, uint32_t start, uint32_t end) {
+  KALLIX_INLINE void set_group(uint32_t g, uint32_t start, uint32_t end) {
     push(EntryKind::RestoreGroup, g, groups_[g].start, groups_[g].end);
     groups_[g] = GroupState{start, end};
   }
