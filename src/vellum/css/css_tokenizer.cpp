@@ -299,6 +299,9 @@ void CssTokenizer::consume_string(CssToken& t, char quote) {
 
 CssTokens CssTokenizer::tokenize() {
   CssTokens out;
+  // Style sheets average about one token per three to four bytes; starting near that saves the
+  // early reallocations, each of which touches the whole vector again.
+  out.reserve(in_.size() / 4 + 4);
   for (;;) {
     // 1. Skip comments.
     skip_comments();
