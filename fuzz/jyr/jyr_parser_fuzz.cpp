@@ -8,7 +8,7 @@
 
 #include "base/fatal.h"
 #include "vemla-safe/jyr/jyr_allocator/allocator.h"
-#include "vemla-safe/jyr/jyr_parser/dump.h"
+#include "vemla-safe/jyr/jyr_dump/dump.h"
 #include "vemla-safe/jyr/jyr_parser/parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ZW_ASSERT(r.program != nullptr, "no program");
     if (r.errors.empty()) {
       ZW_ASSERT(!r.panicked, "a clean parse panicked");
-      (void)jyr_parser::dump_program(*r.program);
+      (void)jyr_dump::dump_program(*r.program);
     }
     for (const auto& e : r.errors) ZW_ASSERT(!e.message().empty(), "an empty message");
   }

@@ -6,7 +6,7 @@
 #include "common/output.h"
 #include "jyr_parse/jyr_tool_diagnostics.h"
 #include "vemla-safe/jyr/jyr_allocator/allocator.h"
-#include "vemla-safe/jyr/jyr_parser/dump.h"
+#include "vemla-safe/jyr/jyr_dump/dump.h"
 #include "vemla-safe/jyr/jyr_parser/parser.h"
 
 namespace {
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     return zw_tools::finish(kTool.tool, 1);
   }
   if (in->args.has("dump")) {
-    zw_tools::write_stdout(jyr_parser::dump_program(*r.program));
+    zw_tools::write_stdout(jyr_dump::dump_program(*r.program));
     zw_tools::write_stdout("\n");
   } else {
     zw_tools::write_stdout("OK\n");

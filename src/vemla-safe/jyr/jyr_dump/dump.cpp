@@ -1,8 +1,8 @@
-#include "vemla-safe/jyr/jyr_parser/dump.h"
+#include "vemla-safe/jyr/jyr_dump/dump.h"
 
 #include <cstdio>
 
-namespace jyr_parser {
+namespace jyr_dump {
 
 using namespace jyr_ast;  // NOLINT
 
@@ -930,4 +930,4 @@ std::string dump_expression(const Expression& expression) {
   return d.out.empty() ? d.out : d.out.substr(1);
 }
 
-}  // namespace jyr_parser
+}  // namespace jyr_dump

@@ -6,11 +6,13 @@
 #include <iterator>
 #include <string>
 
-#include "vemla-safe/jyr/jyr_parser/dump.h"
+#include "vemla-safe/jyr/jyr_dump/dump.h"
 #include "vemla-safe/jyr/jyr_parser/parser.h"
 
 namespace jyr_parser {
 namespace {
+
+using jyr_dump::dump_program;
 
 struct Parsed {
   std::string first_error;

@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "vemla-safe/jyr/jyr_parser/dump.h"
+#include "vemla-safe/jyr/jyr_dump/dump.h"
 #include "vemla-safe/jyr/jyr_parser/parser.h"
 
 namespace jyr_parser {
 namespace {
+
+using jyr_dump::dump_program;
 
 // Every diagnostic of a parse, in result order (the first is the one scripts see).
 std::vector<std::string> diagnostics_of(const std::string& text, bool module = false) {
