@@ -281,17 +281,28 @@ SymbolId SemanticBuilder::bind_var_name(const BindingIdentifier& id) {
   if (scope == target) {
     return declare_symbol(id.span, name, target, yf::FunctionScopedVariable, yf::FunctionScopedVariableExcludes);
   }
-  // The innermost open scope in between that binds the name.
+  // The innermost open scope in between that binds the name. A simple catch parameter of the name
+  // does not end the search: a var may redeclare it, but not a lexical binding further out
+  // («catch ([e]) { try {} catch (e) { var e; } }» is an error).
   ScopeId bound_in = kNoId;
+  ScopeId catch_in = kNoId;
   for (uint32_t r = name < lexical_head_.size() ? lexical_head_[name] : kNoId; r != kNoId;
        r = lexical_records_[r].prev) {
     const ScopeId s = lexical_records_[r].scope;
     if (s <= target) break;
-    if (scoping_.get_binding(s, name) != kNoId) {
-      bound_in = s;
-      break;
+    const SymbolId other = scoping_.get_binding(s, name);
+    if (other == kNoId) continue;
+    if (is_simple_catch_variable(scoping_.symbol_flags(other))) {
+      if (catch_in == kNoId) catch_in = s;
+      continue;
     }
+    bound_in = s;
+    break;
   }
+  if (bound_in != kNoId && catch_in != kNoId) {
+    report_error(identifier_redeclared(id.name.text, scoping_.symbol_span(scoping_.get_binding(bound_in, name)), id.span));
+  }
+  if (catch_in != kNoId) bound_in = catch_in;
   Hoisted& h = hoisted_[hoisted_key(target, name)];
   ScopeId fn_in = kNoId;
   if (h.fn_symbol != kNoId && h.fn_origin > target && open_[h.fn_origin]) fn_in = h.fn_origin;
@@ -348,7 +359,14 @@ void SemanticBuilder::check_var_redeclaring_function(const VariableDeclarator& d
     const std::vector<Redeclaration>& records = scoping_.symbol_redeclarations(*symbol);
     if (records.size() < 2) continue;
     const Redeclaration& previous = records[records.size() - 2];
-    if (previous.flags & yf::Function) {
+    // Only a function that is itself lexical (declared in a block, or at the top level of a
+    // module) conflicts; a function declared directly in a function or script body is var-like.
+    if (!(previous.flags & yf::Function) || nodes_.kind(previous.declaration) != AstKind::Function) continue;
+    const ScopeId function_scope = nodes_.get_node(previous.declaration).scope_id;
+    const uint16_t declared_in = scoping_.scope_flags(function_scope);
+    const bool var_like = (declared_in & (sf::Function | sf::ClassStaticBlock)) ||
+                          ((declared_in & sf::Top) && source_type_.module_kind != jyr_span::ModuleKind::Module);
+    if (!var_like) {
       report_error(identifier_redeclared(id->name.text, previous.span, declarator.span));
     }
   }

@@ -53,6 +53,14 @@ TEST(SemanticBinding, RedeclarationOutcomes) {
       {"try {} catch ([e]) { var e; }", false, redeclared("e")},
       {"try {} catch (e) { let e; }", false, redeclared("e")},
       {"try {} catch ({ a, a }) {}", false, redeclared("a")},
+      // A var may redeclare a simple catch parameter, but not a catch pattern further out.
+      {"try {} catch ([e]) { try {} catch (e) { var e; } }", false, redeclared("e")},
+      {"try {} catch (e) { try {} catch (e) { var e; } }", false, ""},
+      // A var in a block meets a function of the enclosing function or script body: var-like, fine.
+      {"function a() {} { var a; }", false, ""},
+      {"'use strict'; async function a() {} try {} catch (b) { var a; }", false, ""},
+      {"function g() { function a() {} { var a; } }", false, ""},
+      {"function a() {} { var a; }", true, redeclared("a")},
       {"let [a, a] = x;", false, redeclared("a")},
       {"var [a, a] = x;", false, ""},
       {"var f; function f() {}", false, ""},
@@ -502,13 +510,13 @@ TEST(SemanticDriver, InterruptStopsTheWalkAtNode4096) {
 
 TEST(SemanticDriver, NestingBeyondTheStackBudgetStopsCleanly) {
   std::string source;
-  for (int i = 0; i < 2000; ++i) source += "[";
-  for (int i = 0; i < 2000; ++i) source += "]";
+  for (int i = 0; i < 400; ++i) source += "[";
+  for (int i = 0; i < 400; ++i) source += "]";
   jyr_allocator::Allocator alloc;
   auto parsed = jyr_parser::parse(alloc, source, jyr_span::SourceType::script());
   ASSERT_TRUE(parsed.errors.empty()) << parsed.errors[0].message();
   SemanticBuilder builder;
-  builder.stack_budget = zw::StackBudget::here(32 * 1024);
+  builder.stack_budget = zw::StackBudget::here(4 * 1024);
   auto result = std::move(builder).build(*parsed.program);
   ASSERT_EQ(result.errors.size(), 1u);
   EXPECT_EQ(result.errors[0].message(), "Nesting is too deep");

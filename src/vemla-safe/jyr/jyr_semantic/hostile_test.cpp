@@ -55,7 +55,7 @@ TEST(SemanticHostile, MillionTermChainsAnalyseWithoutRecursion) {
   };
   for (const Case& c : cases) {
     on_script_thread([&] {
-      auto a = testing::analyse(c.source);
+      auto a = testing::analyse(c.source, false, nullptr, testing::kScriptThreadStackBudget);
       if (!a->parsed.errors.empty()) {
         // The parser may refuse a form; what it accepts must be analysed.
         EXPECT_EQ(std::string(a->parsed.errors[0].message()), "Nesting is too deep") << c.name;
@@ -93,7 +93,7 @@ TEST(SemanticHostile, DeepNestingEndsInTheNestingError) {
         std::string source;
         for (int i = 0; i < depth; ++i) source += c.open;
         for (int i = 0; i < depth; ++i) source += c.close;
-        auto a = testing::analyse(source);
+        auto a = testing::analyse(source, false, nullptr, testing::kScriptThreadStackBudget);
         const std::string error = a->first_error();
         EXPECT_TRUE(error.empty() || error == "Nesting is too deep" || !a->parsed.errors.empty())
             << c.name << " at " << depth << ": " << error;
@@ -109,7 +109,7 @@ TEST(SemanticHostile, ManyVarsInDeepBlocksStayLinear) {
   source += repeat("", "}", 2999);
   on_script_thread([&] {
     const auto start = std::chrono::steady_clock::now();
-    auto a = testing::analyse(source);
+    auto a = testing::analyse(source, false, nullptr, testing::kScriptThreadStackBudget);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(a->first_error(), "");
     EXPECT_EQ(a->scoping().symbols_len(), 50000u);

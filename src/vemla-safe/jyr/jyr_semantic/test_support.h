@@ -46,15 +46,23 @@ struct Analysis {
   }
 };
 
+// The native-stack budget the embedding gives a script thread of 8 MiB.
+inline constexpr uintptr_t kScriptThreadStackBudget = 4718592;
+
+// Parses and analyses `source`. A `stack_limit` bases the walks' stack budget at this call with
+// that limit (the default budget otherwise).
 inline std::unique_ptr<Analysis> analyse(std::string_view source, bool module = false,
-                                         InterruptCheck interrupt = nullptr) {
+                                         InterruptCheck interrupt = nullptr, uintptr_t stack_limit = 0) {
   auto a = std::make_unique<Analysis>();
   a->source = std::string(source);
   const jyr_span::SourceType type = module ? jyr_span::SourceType::module() : jyr_span::SourceType::script();
   a->parsed = jyr_parser::parse(a->alloc, a->source, type);
   if (!a->parsed.errors.empty()) return a;
-  a->counted = Stats::count(*a->parsed.program);
+  const zw::StackBudget budget =
+      stack_limit ? zw::StackBudget::here(stack_limit) : zw::StackBudget::here();
+  a->counted = Stats::count(*a->parsed.program, budget);
   SemanticBuilder builder;
+  builder.stack_budget = budget;
   builder.check_syntax_error = true;
   builder.interrupt_check = std::move(interrupt);
   a->result = std::move(builder).build(*a->parsed.program);
