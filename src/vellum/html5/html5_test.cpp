@@ -570,6 +570,26 @@ TEST(Parse, SelfClosingAndStatistics) {
   EXPECT_GT(o.reached[kReachedTokenizerBase + tok_state::TagName], 0u);
 }
 
+// Text handed over in runs is counted as the character and white-space tokens it stands for,
+// in the insertion-mode statistics and in the tokenizer's per-state steps; and a newline that a
+// <pre> start tag drops is still dropped when a run could have started with it.
+TEST(Parse, CharacterRunsCountAsTheirCharacters) {
+  constexpr uint32_t kInBody = 6, kText = 7;
+  ParseOutput o = parse("<p>hello big world</p><title>a b</title><pre>\nx y</pre>");
+  // The p and pre text; the dropped LF reaches no rule.
+  EXPECT_EQ(o.reached[kInBody * 9 + token_kind::Character], 13u + 2u);
+  EXPECT_EQ(o.reached[kInBody * 9 + token_kind::Whitespace], 2u + 1u);
+  EXPECT_EQ(o.reached[kText * 9 + token_kind::Character], 2u);
+  EXPECT_EQ(o.reached[kText * 9 + token_kind::Whitespace], 1u);
+  EXPECT_EQ(o.reached[kReachedTokenizerBase + tok_state::Rcdata], 3u + 1u);  // a b, then "<"
+  std::string pre;
+  for (const Html5Node& n : o.nodes)
+    if (n.node_type == node_type::Text && n.parent != kNoNode && o.nodes[n.parent].is_element() &&
+        o.nodes[n.parent].element().tag == tag::pre)
+      pre = n.text().text;
+  EXPECT_EQ(pre, "x y");
+}
+
 TEST(Parse, TextRunsAndPositions) {
   std::string in = "<p>ab</p>";
   ParseOutput o = parse(in);
