@@ -61,6 +61,27 @@ def file_args(tool, path):
     return [path]
 
 
+def fake_helper(name, frames):
+    """A stand-in helper that writes `frames` (bytes) to its descriptor 3, then exits with 0."""
+    body = ("import os\nos.write(3, %r)\n" % (frames,))
+    path = temp_file(name, ("#!" + sys.executable + "\n" + body).encode())
+    os.chmod(path, 0o755)
+    return path
+
+
+def frame(runtime, kind, fields=b""):
+    """A frame by its wire layout: u32 length, u32 runtime, u8 kind, then the fields."""
+    body = runtime.to_bytes(4, "little") + bytes([kind]) + fields
+    return len(body).to_bytes(4, "little") + body
+
+
+def text_field(text):
+    return len(text).to_bytes(4, "little") + text
+
+
+OPENED = frame(0, 64, (1).to_bytes(8, "little"))
+
+
 def junk(size, seed=17):
     rng = random.Random(seed)
     return bytes(rng.getrandbits(8) for _ in range(size))
@@ -284,6 +305,12 @@ class Demo(unittest.TestCase):
             (script("failing", "exit 4"), [], "exited with status 4"),
             (script("stuck", "exec sleep 60"), ["--timeout", "1"],
              "did not end within 1 s and was killed"),
+            (fake_helper("refusing", frame(0, 65, text_field(b"the stream version is unknown"))), [],
+             "the helper refused the stream: the stream version is unknown"),
+            (fake_helper("dying", OPENED + frame(1, 86, text_field(b"out of memory"))), [],
+             "-byte widget died: out of memory"),
+            (fake_helper("garbling", OPENED + b"\x02\x00\x00\x00\x00\x00"), [],
+             "sent a frame the demo cannot read"),
         ]
         for helper, options, text in cases:
             with self.subTest(helper=helper):
@@ -292,6 +319,15 @@ class Demo(unittest.TestCase):
                 self.assertIn(text, err)
                 if "cannot execute" in text:
                     self.assertEqual(out, "")  # reported before anything else
+
+    def test_a_helper_that_stops_reading_cannot_hold_the_demo(self):
+        # Megabytes of widget fill the socket long before they are all sent.
+        path = os.path.join(TMP, "large.html")
+        with open(path, "wb") as f:
+            f.truncate(8 << 20)
+        status, out, err = self.demo(script("deaf", "exec sleep 60"), path, "--timeout", "1")
+        self.assertEqual(status, 1)
+        self.assertIn("did not end within 1 s and was killed", err)
 
     def test_a_widget_that_does_not_fit_a_frame(self):
         path = os.path.join(TMP, "huge.html")

@@ -17,6 +17,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -87,35 +88,25 @@ int64_t now_ms() {
 }
 
 // The application's end of the socket pair. A read waits at most until the helper has been
-// quiet for kQuietMs or the deadline has passed, and then reports the end of the stream.
+// quiet for kQuietMs or the deadline has passed, and then reports the end of the stream; a write
+// waits for room at most until the deadline, so a helper that stops reading cannot hold the demo.
 class SocketStream final : public zwidget::SandboxRemoteStream {
  public:
   SocketStream(int fd, int64_t deadline_ms) : fd_(fd), deadline_ms_(deadline_ms) {}
   ~SocketStream() override { close(fd_); }
   size_t read(uint8_t* buffer, size_t capacity) override {
-    for (;;) {
-      const int64_t left = deadline_ms_ - now_ms();
-      if (left <= 0) {
-        timed_out_ = true;
-        return 0;
-      }
-      pollfd p{fd_, POLLIN, 0};
-      const int rc = poll(&p, 1, static_cast<int>(left < kQuietMs ? left : kQuietMs));
-      if (rc < 0 && errno == EINTR) continue;
-      if (rc == 0) {
-        if (left > kQuietMs) went_quiet_ = true;
-        continue;  // the next round sees the deadline or the quiet period
-      }
-      if (rc < 0 || went_quiet_) return 0;
+    while (!went_quiet_ && wait_for(POLLIN, kQuietMs)) {
       const ssize_t n = recv(fd_, buffer, capacity, 0);
       if (n < 0 && errno == EINTR) continue;
       return n > 0 ? static_cast<size_t>(n) : 0;
     }
+    return 0;
   }
   bool write(const uint8_t* bytes, size_t length) override {
     while (length > 0) {
-      const ssize_t n = send(fd_, bytes, length, MSG_NOSIGNAL);
-      if (n < 0 && errno == EINTR) continue;
+      if (!wait_for(POLLOUT, INT32_MAX)) return false;
+      const ssize_t n = send(fd_, bytes, length, MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (n <= 0) return false;
       bytes += n;
       length -= static_cast<size_t>(n);
@@ -124,9 +115,30 @@ class SocketStream final : public zwidget::SandboxRemoteStream {
   }
   void shutdown() override { ::shutdown(fd_, SHUT_WR); }
   bool timed_out() const { return timed_out_; }
-  bool went_quiet() const { return went_quiet_; }
 
  private:
+  // Waits until the socket is ready for `events`; false when the deadline passed (timed_out_),
+  // the helper stayed quiet for `quiet_ms` (went_quiet_), or the wait failed.
+  bool wait_for(short events, int64_t quiet_ms) {
+    for (;;) {
+      const int64_t left = deadline_ms_ - now_ms();
+      if (left <= 0) {
+        timed_out_ = true;
+        return false;
+      }
+      const int64_t wait = left < quiet_ms ? left : quiet_ms;
+      pollfd p{fd_, events, 0};
+      const int rc = poll(&p, 1, static_cast<int>(wait));
+      if (rc > 0) return true;
+      if (rc < 0 && errno != EINTR) return false;
+      if (rc == 0 && wait == quiet_ms) {
+        went_quiet_ = true;
+        return false;
+      }
+      // Interrupted, or the deadline came during the wait: the next round tells which.
+    }
+  }
+
   int fd_;
   int64_t deadline_ms_;
   bool timed_out_ = false;
@@ -339,7 +351,6 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  signal(SIGPIPE, SIG_IGN);
   int fds[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
     zw_tools::report(kTool.tool, std::string("cannot make a socket pair: ") + std::strerror(errno));
