@@ -110,11 +110,7 @@ struct Case {
   std::string input;  // file name for exec
 };
 
-uint8_t flag_byte(const std::string& f) {
-  uint8_t b = 0;
-  for (char c : f) b |= c == 'g' ? 0x01 : c == 'i' ? 0x02 : c == 'm' ? 0x04 : c == 's' ? 0x08 : c == 'u' ? 0x10 : c == 'v' ? 0x80 : c == 'y' ? 0x20 : 0;
-  return b;
-}
+uint8_t flag_byte(const std::string& f) { return kallix::Flags::byte_of_letters(f); }
 
 std::string json_escape(const std::string& s) {
   std::string o;

@@ -25,25 +25,6 @@ const zw_tools::ToolSpec kTool{
     "A pattern that does not compile gets \"kallix-dump: error: MESSAGE\" on stderr.\n"
     "Exit status: 0 when PATTERN compiles, 1 when it does not, 2 for a usage error."};
 
-uint8_t flag_byte(const std::string& letters, bool& ok) {
-  uint8_t b = 0;
-  ok = true;
-  for (char c : letters) {
-    switch (c) {
-      case 'd': b |= 0x40; break;
-      case 'g': b |= 0x01; break;
-      case 'i': b |= 0x02; break;
-      case 'm': b |= 0x04; break;
-      case 's': b |= 0x08; break;
-      case 'u': b |= 0x10; break;
-      case 'v': b |= 0x80; break;
-      case 'y': b |= 0x20; break;
-      default: ok = false;
-    }
-  }
-  return b;
-}
-
 std::vector<uint16_t> to_utf16(const std::string& s) {
   std::vector<uint32_t> cps = kallix::parse::decode_pattern(s, false);
   return std::vector<uint16_t>(cps.begin(), cps.end());
@@ -59,7 +40,7 @@ int main(int argc, char** argv) {
   const bool have_subject = args->has("exec");
   const std::string subject(args->value("exec").value_or(""));
   bool ok;
-  uint8_t byte = flag_byte(flags, ok);
+  uint8_t byte = kallix::Flags::byte_of_letters(flags, &ok);
   if (!ok) return zw_tools::usage_error(kTool, "unknown flags \"" + flags + "\"");
   kallix::Flags f = kallix::Flags::from_byte(byte);
   auto units = kallix::parse::decode_pattern(pattern, f.unicode);

@@ -1,6 +1,7 @@
 // Bracket classes (without the v flag) and class sets (with it).
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 #include "vemla-safe/kallix/fold.h"
@@ -32,32 +33,13 @@ const CodePointSet& non_self_folding() {
   return set;
 }
 
-bool is_class_set_syntax(uint32_t c) {
-  switch (c) {
-    case '(': case ')': case '{': case '}': case '/': case '-': case '|':
-      return true;
-    default:
-      return false;
-  }
-}
-bool is_reserved_double(uint32_t c) {
-  switch (c) {
-    case '&': case '!': case '#': case '$': case '%': case '*': case '+': case ',': case '.': case ':':
-    case ';': case '<': case '=': case '>': case '?': case '@': case '^': case '`': case '~':
-      return true;
-    default:
-      return false;
-  }
-}
-bool is_reserved_punctuator(uint32_t c) {
-  switch (c) {
-    case '&': case '-': case '!': case '#': case '%': case ',': case ':': case ';': case '<': case '=':
-    case '>': case '@': case '`': case '~':
-      return true;
-    default:
-      return false;
-  }
-}
+bool in_set(uint32_t c, const char* set) { return c != 0 && c < 0x80 && std::strchr(set, static_cast<int>(c)); }
+// ClassSetSyntaxCharacter without "[", "]" and "\" (read elsewhere).
+bool is_class_set_syntax(uint32_t c) { return in_set(c, "(){}/-|"); }
+// The first character of a ClassSetReservedDoublePunctuator.
+bool is_reserved_double(uint32_t c) { return in_set(c, "&!#$%*+,.:;<=>?@^`~"); }
+// ClassSetReservedPunctuator.
+bool is_reserved_punctuator(uint32_t c) { return in_set(c, "&-!#%,:;<=>@`~"); }
 
 struct StringHash {
   size_t operator()(const std::vector<uint32_t>& s) const {

@@ -3,6 +3,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "vemla-safe/kallix/flags.h"
+#include "vemla-safe/wtf8/wtf8.h"
+
 namespace kallix::testing {
 namespace {
 
@@ -196,48 +199,18 @@ bool read_corpus(const std::string& path, std::vector<CorpusCase>& out, std::str
 
 std::string to_wtf8(const std::u16string& s) {
   std::string out;
+  uint8_t buf[4];
   for (size_t i = 0; i < s.size(); ++i) {
     uint32_t c = s[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-      ++i;
+    if (vemla::wtf8::is_lead_surrogate(c) && i + 1 < s.size() && vemla::wtf8::is_trail_surrogate(s[i + 1])) {
+      c = vemla::wtf8::join_surrogates(c, s[++i]);
     }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    out.append(reinterpret_cast<const char*>(buf), vemla::wtf8::encode(c, buf));
   }
   return out;
 }
 
-uint8_t flag_byte(const std::string& flags) {
-  uint8_t b = 0;
-  for (char c : flags) {
-    switch (c) {
-      case 'd': b |= 0x40; break;
-      case 'g': b |= 0x01; break;
-      case 'i': b |= 0x02; break;
-      case 'm': b |= 0x04; break;
-      case 's': b |= 0x08; break;
-      case 'u': b |= 0x10; break;
-      case 'v': b |= 0x80; break;
-      case 'y': b |= 0x20; break;
-      default: break;
-    }
-  }
-  return b;
-}
+uint8_t flag_byte(const std::string& flags) { return Flags::byte_of_letters(flags); }
 
 bool is_ascii(const std::u16string& s) {
   for (char16_t c : s) {

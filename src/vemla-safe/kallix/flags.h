@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kallix {
 
@@ -13,6 +14,27 @@ struct Flags {
   bool dot_all = false;
   bool unicode = false;       // set by u and by v
   bool unicode_sets = false;  // v
+
+  // The flag byte of a flags text ("gimsuvyd" letters); false in `ok` for any other letter.
+  static uint8_t byte_of_letters(std::string_view letters, bool* ok = nullptr) {
+    uint8_t b = 0;
+    bool good = true;
+    for (char c : letters) {
+      switch (c) {
+        case 'd': b |= 0x40; break;
+        case 'g': b |= 0x01; break;
+        case 'i': b |= 0x02; break;
+        case 'm': b |= 0x04; break;
+        case 's': b |= 0x08; break;
+        case 'u': b |= 0x10; break;
+        case 'v': b |= 0x80; break;
+        case 'y': b |= 0x20; break;
+        default: good = false; break;
+      }
+    }
+    if (ok) *ok = good;
+    return b;
+  }
 
   static Flags from_byte(uint8_t byte) {
     Flags f;

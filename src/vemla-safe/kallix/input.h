@@ -12,9 +12,11 @@
 
 namespace kallix {
 
-struct AsciiInput {
-  using Unit = uint8_t;
-  const uint8_t* s;
+// One character per unit: ASCII bytes, or 16-bit units without pairing.
+template <typename U>
+struct UnitInput {
+  using Unit = U;
+  const U* s;
   uint32_t n;
   bool next(uint32_t& p, uint32_t& c) const {
     if (p >= n) return false;
@@ -27,22 +29,8 @@ struct AsciiInput {
     return true;
   }
 };
-
-struct Utf16UnitsInput {
-  using Unit = uint16_t;
-  const uint16_t* s;
-  uint32_t n;
-  bool next(uint32_t& p, uint32_t& c) const {
-    if (p >= n) return false;
-    c = s[p++];
-    return true;
-  }
-  bool prev(uint32_t& p, uint32_t& c) const {
-    if (p == 0) return false;
-    c = s[--p];
-    return true;
-  }
-};
+using AsciiInput = UnitInput<uint8_t>;
+using Utf16UnitsInput = UnitInput<uint16_t>;
 
 struct Utf16PairsInput {
   using Unit = uint16_t;

@@ -7,6 +7,7 @@
 #include "vemla-safe/kallix/fold.h"
 #include "vemla-safe/kallix/parser_state.h"
 #include "vemla-safe/kallix/property.h"
+#include "vemla-safe/wtf8/wtf8.h"
 
 namespace kallix::parse {
 
@@ -18,21 +19,8 @@ bool is_syntax_character(uint32_t c) {
 }
 
 void append_utf8(std::string& s, uint32_t c) {
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (c >> 18));
-    s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  uint8_t buf[4];
+  s.append(reinterpret_cast<const char*>(buf), vemla::wtf8::encode(c, buf));
 }
 
 std::vector<uint32_t> decode_pattern(std::string_view s, bool code_points) {

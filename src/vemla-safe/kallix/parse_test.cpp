@@ -61,11 +61,7 @@ std::string shape(const ir::Node* n) {
   return "?";
 }
 
-uint8_t byte_of(const std::string& flags) {
-  uint8_t b = 0;
-  for (char c : flags) b |= c == 'i' ? 0x02 : c == 'm' ? 0x04 : c == 's' ? 0x08 : c == 'u' ? 0x10 : c == 'v' ? 0x80 : 0;
-  return b;
-}
+uint8_t byte_of(const std::string& flags) { return Flags::byte_of_letters(flags); }
 
 // The body of the parsed tree (without the final Goal), or "error: MESSAGE".
 std::string parse_shape(const std::string& pattern, const std::string& flags = "") {

@@ -115,11 +115,7 @@ struct Cursor {
   }
 };
 
-uint8_t flag_byte(const std::string& f) {
-  uint8_t b = 0;
-  for (char c : f) b |= c == 'g' ? 0x01 : c == 'i' ? 0x02 : c == 'm' ? 0x04 : c == 's' ? 0x08 : c == 'u' ? 0x10 : c == 'v' ? 0x80 : c == 'y' ? 0x20 : 0;
-  return b;
-}
+uint8_t flag_byte(const std::string& f) { return kallix::Flags::byte_of_letters(f); }
 
 bool whole_match(const Regex& re, const std::u16string& s, std::string& why) {
   ExecResult r = re.exec_utf16(reinterpret_cast<const uint16_t*>(s.data()), s.size(), 0, false, ExecBudget::script_default());
@@ -146,6 +142,16 @@ std::string run_file(const std::string& text) {
     return n ? "" : "no literal in a negative test";
   }
   std::map<std::string, std::u16string> strings;
+  // Aliases compile to one program; a program already run on a string is not run again.
+  std::set<std::string> done;
+  auto program_key = [](const Regex& re, const std::string& var) {
+    std::string key = var + "\n" + re.program().listing();
+    for (const ClassTable& c : re.program().classes) {
+      key += std::to_string(c.ascii[0]) + "," + std::to_string(c.ascii[1]);
+      for (const Interval& iv : c.ranges) key += " " + std::to_string(iv.lo) + "-" + std::to_string(iv.hi);
+    }
+    return key;
+  };
   size_t checks = 0;
   for (size_t at = body.find("const "); at != std::string::npos; at = body.find("const ", at + 1)) {
     Cursor r{body, at + 6};
@@ -182,8 +188,9 @@ std::string run_file(const std::string& text) {
     auto re = Regex::from_code_points(p, flag_byte(f));
     if (!re.ok()) return "/" + p + "/" + f + ": " + re.error().message;
     std::string why;
-    if (!whole_match(*re, strings[var], why)) return "/" + p + "/" + f + " does not match " + var + " " + why;
     ++checks;
+    if (!done.insert(program_key(*re, var)).second) continue;
+    if (!whole_match(*re, strings[var], why)) return "/" + p + "/" + f + " does not match " + var + " " + why;
   }
   for (const char* call : {"testPropertyOfStrings({", "testExtendedCharacterClass({"}) {
     for (size_t at = body.find(call); at != std::string::npos; at = body.find(call, at + 1)) {
