@@ -7,9 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -21,27 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kCorpus = fs::path(ZW_SOURCE_DIR) / "testdata/jyr/test262-parser-tests";
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-std::map<std::string, std::string> expectations() {
-  std::map<std::string, std::string> out;
-  std::ifstream in(fs::path(ZW_SOURCE_DIR) / "testdata/jyr_semantic/test262.expectations");
-  EXPECT_TRUE(in.good()) << "the expectations file is missing";
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    const size_t sp = line.find(' ');
-    const size_t hash = line.find(" # ");
-    EXPECT_NE(hash, std::string::npos) << "an expectation without a reason: " << line;
-    if (sp == std::string::npos || hash == std::string::npos) continue;
-    out[line.substr(0, sp)] = line.substr(sp + 1, hash - sp - 1);
-  }
-  return out;
-}
 
 std::vector<fs::path> files(const char* dir) {
   std::vector<fs::path> out;
@@ -59,14 +35,17 @@ bool is_module(const fs::path& p) {
 }
 
 TEST(SemanticCorpus, PassFilesAnalyseCleanly) {
-  const auto expected = expectations();
+  std::vector<std::string> problems;
+  const auto expected =
+      testing::read_expectations(fs::path(ZW_SOURCE_DIR) / "testdata/jyr_semantic/test262.expectations", problems);
+  EXPECT_TRUE(problems.empty()) << problems[0];
   size_t analysed = 0;
   for (const char* dir : {"pass", "pass-explicit"}) {
     const auto list = files(dir);
     ASSERT_FALSE(list.empty()) << "the corpus is missing: " << (kCorpus / dir);
     for (const fs::path& p : list) {
       const std::string key = std::string(dir) + "/" + p.filename().string();
-      auto a = testing::analyse(read_file(p), is_module(p));
+      auto a = testing::analyse(testing::read_file(p), is_module(p));
       ASSERT_TRUE(a->parsed.errors.empty()) << key << " no longer parses";
       ++analysed;
       EXPECT_EQ(a->counted.accuracy_mismatch(testing::built_counts(*a)), "") << key;
@@ -88,7 +67,7 @@ TEST(SemanticCorpus, EarlyFilesAnalyseToTheEnd) {
   ASSERT_FALSE(list.empty()) << "the corpus is missing: " << (kCorpus / "early");
   size_t rejected = 0;
   for (const fs::path& p : list) {
-    auto a = testing::analyse(read_file(p), is_module(p));
+    auto a = testing::analyse(testing::read_file(p), is_module(p));
     if (!a->parsed.errors.empty()) continue;
     EXPECT_FALSE(a->result.interrupted);
     EXPECT_EQ(a->counted.accuracy_mismatch(testing::built_counts(*a)), "") << p.filename();
@@ -106,7 +85,7 @@ TEST(SemanticCorpus, LibrariesAnalyseCleanly) {
   for (const Library& lib : libraries) {
     const fs::path p = fs::path(ZW_SOURCE_DIR) / "testdata/jyr" / lib.file;
     ASSERT_TRUE(fs::exists(p)) << "missing library " << p;
-    auto a = testing::analyse(read_file(p), is_module(p));
+    auto a = testing::analyse(testing::read_file(p), is_module(p));
     ASSERT_EQ(a->first_error(), "") << lib.file;
     EXPECT_EQ(a->counted.accuracy_mismatch(testing::built_counts(*a)), "") << lib.file;
     EXPECT_GT(a->scoping().symbols_len(), 100u) << lib.file;

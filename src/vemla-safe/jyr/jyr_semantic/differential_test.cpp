@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 
 #include "vemla-safe/jyr/jyr_semantic/test_support.h"
@@ -19,27 +18,12 @@ namespace fs = std::filesystem;
 
 const fs::path kDir = fs::path(ZW_SOURCE_DIR) / "testdata/jyr_semantic";
 
-// line number -> our verdict, for the listed differences.
-std::map<int, std::string> expected_differences() {
-  std::map<int, std::string> out;
-  std::ifstream in(kDir / "differential.expectations");
-  EXPECT_TRUE(in.good()) << "the expectations file is missing";
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    const size_t sp = line.find(' ');
-    const size_t hash = line.find(" # ");
-    EXPECT_NE(hash, std::string::npos) << "a difference without a reason: " << line;
-    if (sp == std::string::npos || hash == std::string::npos) continue;
-    out[std::stoi(line.substr(0, sp))] = line.substr(sp + 1, hash - sp - 1);
-  }
-  return out;
-}
-
 TEST(SemanticDifferential, AgreesWithNode) {
   std::ifstream in(kDir / "differential.txt");
   ASSERT_TRUE(in.good()) << "the differential corpus is missing";
-  const auto differences = expected_differences();
+  std::vector<std::string> problems;
+  const auto differences = testing::read_expectations(kDir / "differential.expectations", problems);
+  EXPECT_TRUE(problems.empty()) << problems[0];
   std::string line;
   int number = 0, compared = 0;
   while (std::getline(in, line)) {
@@ -53,7 +37,7 @@ TEST(SemanticDifferential, AgreesWithNode) {
     auto analysis = testing::analyse(source, mode == "module");
     const std::string ours = analysis->first_error().empty() ? "accept" : "reject";
     ++compared;
-    auto it = differences.find(number);
+    auto it = differences.find(std::to_string(number));
     if (it != differences.end()) {
       EXPECT_EQ(ours, it->second) << "line " << number << " is listed as a difference: " << source;
       EXPECT_NE(ours, node_verdict) << "line " << number << " now agrees with node; drop its entry";

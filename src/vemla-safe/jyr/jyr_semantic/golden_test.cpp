@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,11 +17,6 @@ namespace jyr_semantic {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 TEST(SemanticGolden, ScopeDumps) {
   const fs::path dir = fs::path(ZW_SOURCE_DIR) / "testdata/jyr_semantic/golden";
@@ -35,7 +29,7 @@ TEST(SemanticGolden, ScopeDumps) {
   ASSERT_FALSE(inputs.empty());
   const bool regenerate = std::getenv("ZW_REGENERATE_GOLDEN") != nullptr;
   for (const fs::path& input : inputs) {
-    auto a = testing::analyse(read_file(input), input.extension() == ".mjs");
+    auto a = testing::analyse(testing::read_file(input), input.extension() == ".mjs");
     std::string got;
     if (!a->first_error().empty()) {
       got = "error " + a->first_error() + "\n";
@@ -49,7 +43,7 @@ TEST(SemanticGolden, ScopeDumps) {
       continue;
     }
     ASSERT_TRUE(fs::exists(expected_path)) << "missing " << expected_path;
-    EXPECT_EQ(got, read_file(expected_path)) << input.filename();
+    EXPECT_EQ(got, testing::read_file(expected_path)) << input.filename();
   }
 }
 

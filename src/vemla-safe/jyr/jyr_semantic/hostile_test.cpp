@@ -103,21 +103,29 @@ TEST(SemanticHostile, DeepNestingEndsInTheNestingError) {
 }
 
 TEST(SemanticHostile, ManyVarsInDeepBlocksStayLinear) {
-  // 2,999 nested blocks whose innermost holds 100,000 var declarations (under 1 MB of source).
-  std::string source = repeat("", "{", 2999);
-  for (int i = 0; i < 100000; ++i) source += "var v" + std::to_string(i % 50000) + ";";
-  source += repeat("", "}", 2999);
+  // 2,999 nested blocks whose innermost holds 100,000 var declarations (under 1 MB of source). The
+  // parser's own budget may refuse that depth in a sanitizer build (larger frames); the test then
+  // takes the deepest nesting it accepts.
   on_script_thread([&] {
-    const auto start = std::chrono::steady_clock::now();
-    auto a = testing::analyse(source, false, nullptr, testing::kScriptThreadStackBudget);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ASSERT_EQ(a->first_error(), "");
-    EXPECT_EQ(a->scoping().symbols_len(), 50000u);
-    for (SymbolId s = 0; s < 3; ++s) EXPECT_EQ(a->scoping().symbol_scope_id(s), 0u);
-    const size_t bytes = a->scoping().memory_bytes() + a->nodes().memory_bytes();
-    std::printf("[ info ] %zu source bytes: %zu table bytes, %.3f s\n", source.size(), bytes, seconds);
-    RecordProperty("table_bytes", static_cast<int>(bytes));
-    EXPECT_LT(bytes, 64u * source.size());
+    for (int depth : {2999, 2000, 1000}) {
+      std::string source = repeat("", "{", depth);
+      for (int i = 0; i < 100000; ++i) source += "var v" + std::to_string(i % 50000) + ";";
+      source += repeat("", "}", depth);
+      const auto start = std::chrono::steady_clock::now();
+      auto a = testing::analyse(source, false, nullptr, testing::kScriptThreadStackBudget);
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (!a->parsed.errors.empty() && std::string(a->parsed.errors[0].message()) == "Nesting is too deep") continue;
+      ASSERT_EQ(a->first_error(), "") << depth;
+      EXPECT_EQ(a->scoping().symbols_len(), 50000u);
+      for (SymbolId s = 0; s < 3; ++s) EXPECT_EQ(a->scoping().symbol_scope_id(s), 0u);
+      const size_t bytes = a->scoping().memory_bytes() + a->nodes().memory_bytes();
+      std::printf("[ info ] %d blocks, %zu source bytes: %zu table bytes, %.3f s\n", depth, source.size(), bytes,
+                  seconds);
+      RecordProperty("table_bytes", static_cast<int>(bytes));
+      EXPECT_LT(bytes, 64u * source.size());
+      return;
+    }
+    ADD_FAILURE() << "the parser refused every nesting depth";
   });
 }
 

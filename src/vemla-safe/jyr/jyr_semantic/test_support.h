@@ -1,6 +1,10 @@
 #pragma once
 // Test helpers: parse and analyse a source text, and small questions about the result.
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,6 +82,32 @@ inline Stats built_counts(const Analysis& a) {
   s.symbols = a.scoping().symbols_len();
   s.references = a.scoping().references_len();
   return s;
+}
+
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// An expectations file: lines "<key> <outcome> # <reason>" ('#' lines are comments). Answers key ->
+// outcome; `problems` collects the lines without a reason and a missing file.
+inline std::map<std::string, std::string> read_expectations(const std::filesystem::path& path,
+                                                            std::vector<std::string>& problems) {
+  std::map<std::string, std::string> out;
+  std::ifstream in(path);
+  if (!in.good()) problems.push_back("missing " + path.string());
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t sp = line.find(' ');
+    const size_t hash = line.find(" # ");
+    if (sp == std::string::npos || hash == std::string::npos || hash < sp) {
+      problems.push_back("an expectation without a reason: " + line);
+      continue;
+    }
+    out[line.substr(0, sp)] = line.substr(sp + 1, hash - sp - 1);
+  }
+  return out;
 }
 
 }  // namespace jyr_semantic::testing
