@@ -3,8 +3,9 @@
 
 Runs the parse benchmarks (BM_Parse and BM_ParsePrefix of html5_bench: testdata/html5/page.html
 and its first 100 KB and 300 KB) and parse5 (a node script, bench/html5/parse5_bench.mjs, on the
-same bytes) in alternation, several rounds, and prints the median MB/s of each and their ratio. With --base, a second html5_bench (for instance one built
-from an earlier commit) runs in the same rounds, for a before/after comparison.
+same bytes) in alternation, several rounds, and prints the median MB/s of each and their ratio.
+With --base, a second html5_bench (for instance one built from an earlier commit) runs in the same
+rounds, for a before/after comparison.
 
     (cd bench/html5 && npm install)   # parse5, for benchmarking only (ignored by git)
     python3 bench/html5/compare.py --bench build/release/bench/html5/html5_bench [--base OTHER]

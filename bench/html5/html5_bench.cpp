@@ -1,5 +1,6 @@
 // Parse throughput on a large news-like page (testdata/html5/page.html): the whole parse entry (on
-// the page and on its first 100 KB and 300 KB), and the tokenizer alone. Bytes processed per second are reported as MB/s.
+// the page and on its first 100 KB and 300 KB), and the tokenizer alone. Bytes processed per
+// second are reported as MB/s.
 
 #include <benchmark/benchmark.h>
 

@@ -181,7 +181,7 @@ std::string dump_tree(const ParseOutput& o, std::string_view input, bool fragmen
   return out;
 }
 
-void write_tokens_json(std::string_view input, uint32_t initial_state, TagId last_start_tag,
+bool write_tokens_json(std::string_view input, uint32_t initial_state, TagId last_start_tag,
                        const TextSink& sink) {
   // The token list never shows errors: keep none, so junk input costs no memory per error.
   Errors errors(0);
@@ -223,7 +223,7 @@ void write_tokens_json(std::string_view input, uint32_t initial_state, TagId las
         append_codepoint(t.code_point, utf8);
         json_escape(out, utf8);
         continue;
-      case token_kind::Eof: close_chars(); out += ']'; return;
+      case token_kind::Eof: close_chars(); out += ']'; return !tok.truncated();
       default: break;
     }
     close_chars();
@@ -267,6 +267,7 @@ void write_tokens_json(std::string_view input, uint32_t initial_state, TagId las
   }
   close_chars();
   out += ']';
+  return !tok.truncated();
 }
 
 std::string dump_tokens_json(std::string_view input, uint32_t initial_state,

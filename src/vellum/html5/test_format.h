@@ -25,8 +25,9 @@ void write_tree(const ParseOutput& out, std::string_view input, bool fragment,
 std::string dump_tokens_json(std::string_view input, uint32_t initial_state,
                              TagId last_start_tag);
 // The same JSON, handed to `sink` in pieces as the tokens are produced: memory stays bounded
-// whatever the input's size (a long character run is streamed too).
-void write_tokens_json(std::string_view input, uint32_t initial_state, TagId last_start_tag,
+// whatever the input's size (a long character run is streamed too). False when the input was
+// longer than kMaxInputBytes and only that much was tokenized.
+bool write_tokens_json(std::string_view input, uint32_t initial_state, TagId last_start_tag,
                        const TextSink& sink);
 
 // The name an element has in the tree format ("svg clipPath", "math mi", "div").
