@@ -221,11 +221,12 @@ Wtf8Buf Wtf8Buf::from_bytes_lossy(std::string_view in) {
     out.bytes_.append(in.substr(0, c.valid_up_to));
     if (c.ok) break;
     in.remove_prefix(c.valid_up_to);
-    auto b = [&](size_t i) { return static_cast<uint8_t>(in[i]); };
-    if (in.size() >= 3 && b(0) == 0xED && b(1) >= 0xA0 && b(1) <= 0xBF && is_continuation(b(2))) {
-      uint32_t s = 0xD800 | ((b(1) & 0x1F) << 6) | (b(2) & 0x3F);
-      out.push_code_point(s);
-      in.remove_prefix(3);
+    // What UTF-8 refuses but WTF-8 takes is an encoded surrogate; it is kept (and paired).
+    const zw::Utf8Sequence w =
+        zw::decode_wtf8(reinterpret_cast<const uint8_t*>(in.data()), in.size());
+    if (w.valid()) {
+      out.push_code_point(w.code_point);
+      in.remove_prefix(w.length);
       continue;
     }
     out.bytes_.append("\xEF\xBF\xBD");
