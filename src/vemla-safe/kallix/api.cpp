@@ -195,11 +195,13 @@ void expand_replacement(std::string_view tpl, const Match& m, std::string_view t
 
 ExecResult Regex::exec_ascii(const uint8_t* text, size_t length, size_t start, bool sticky,
                              const ExecBudget& budget) const {
+  ZW_ASSERT(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
   return exec_with(*c_, AsciiInput{text, static_cast<uint32_t>(length)}, start, sticky, budget);
 }
 
 ExecResult Regex::exec_utf16(const uint16_t* units, size_t length, size_t start, bool sticky,
                              const ExecBudget& budget) const {
+  ZW_ASSERT(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
   if (c_->flags.unicode) {
     return exec_with(*c_, Utf16PairsInput{units, static_cast<uint32_t>(length)}, start, sticky, budget);
   }

@@ -232,15 +232,26 @@ TEST(KallixExec, HostilePatterns) {
   }
   // 255 nested lookaheads (the deepest the parser allows) run.
   std::string deep;
-  for (int i = 0; i < 254; ++i) deep += "(?=";
+  for (int i = 0; i < 255; ++i) deep += "(?=";
   deep += "a";
-  for (int i = 0; i < 254; ++i) deep += ")";
+  for (int i = 0; i < 255; ++i) deep += ")";
   EXPECT_EQ(show(exec8(compile(deep), "ba")), "1..1");
   // Many groups reset in a loop stay within the budget.
   std::string groups = "(?:";
   for (int i = 0; i < 1000; ++i) groups += "(a)?";
   groups += "b)*c";
   EXPECT_EQ(show(exec8(compile(groups), "bbbd")), "null");
+  // Lookarounds nested 200 deep around 2,000 groups save the groups at every level: charged, so
+  // a small stack bound stops the call instead of letting the saved states grow.
+  std::string nest;
+  for (int i = 0; i < 200; ++i) nest += "(?=";
+  for (int i = 0; i < 2000; ++i) nest += "(a)?";
+  for (int i = 0; i < 200; ++i) nest += ")";
+  ExecBudget bounded = ExecBudget::script_default();
+  bounded.max_backtrack_entries = 10000;
+  bounded.poll_interval = 64;
+  EXPECT_EQ(show(exec8(compile(nest), "b", 0, true, bounded)), "stop:StackLimit");
+  EXPECT_NE(show(exec8(compile(nest), "b", 0, true)), "stop:StackLimit");
 }
 
 TEST(KallixExec, ReplaceFindEscape) {

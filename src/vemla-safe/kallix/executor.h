@@ -83,7 +83,7 @@ class Executor {
     if (skipped_ < 64) return true;
     uint64_t n = skipped_ / 64;
     skipped_ %= 64;
-    return meter_.charge(n, stack_.size());
+    return meter_.charge(n, live_entries());
   }
 
  private:
@@ -111,6 +111,10 @@ class Executor {
     }
   }
 
+  // Backtrack entries alive for the meter's stack bound; the group states saved around running
+  // lookaround bodies count as half an entry each (8 bytes beside 16).
+  KALLIX_INLINE uint64_t live_entries() const { return stack_.size() + scratch_.size() / 2; }
+
   KALLIX_INLINE bool push(EntryKind k, uint32_t a, uint32_t b, uint32_t c) {
     stack_.push_back(Entry{k, {0, 0, 0}, a, b, c});
     return true;
@@ -133,7 +137,7 @@ class Executor {
     }
     if (!g) return true;  // a group that took no part matches empty
     uint32_t len = g->end - g->start;
-    if (!meter_.charge(len, stack_.size())) return false;
+    if (!meter_.charge(len, live_entries())) return false;
     uint32_t at;
     if (Back) {
       if (pos < len) return false;
@@ -181,7 +185,7 @@ class Executor {
         best_depth = depth;
       }
     }
-    if (!meter_.charge(depth, stack_.size())) return false;
+    if (!meter_.charge(depth, live_entries())) return false;
     if (!found) return false;
     if (best_depth > 1) push(EntryKind::TrieRetry, pc, start, best_depth);
     pos = best_pos;
@@ -213,7 +217,7 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
   push(EntryKind::Floor, 0, 0, 0);
   const Insn* insns = p_.insns.data();
   for (;;) {
-    if (__builtin_expect(!meter_.charge(1, stack_.size()), 0)) goto fail;
+    if (__builtin_expect(!meter_.charge(1, live_entries()), 0)) goto fail;
     {
       const Insn& in = insns[pc];
       switch (in.op) {
@@ -285,6 +289,7 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
           continue;
         case Op::Look: {
           size_t saved = scratch_.size();
+          if (!meter_.charge(in.c - in.b, live_entries())) goto fail;
           for (uint32_t g = in.b; g < in.c; ++g) scratch_.push_back(groups_[g]);
           uint32_t body_end;
           bool matched = (in.flags & kBackwards) ? run<true>(pc + 1, pos, body_end) : run<false>(pc + 1, pos, body_end);
@@ -309,7 +314,7 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
               }
             }
             scratch_.resize(saved);
-            if (!meter_.charge(in.c - in.b, stack_.size())) goto fail;
+            if (!meter_.charge(in.c - in.b, live_entries())) goto fail;
           }
           pc = in.a;
           continue;
@@ -356,7 +361,7 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
           continue;
         }
         case Op::ClearGroups: {
-          if (!meter_.charge(in.b - in.a, stack_.size())) goto fail;
+          if (!meter_.charge(in.b - in.a, live_entries())) goto fail;
           for (uint32_t g = in.a; g < in.b; ++g) {
             if (groups_[g].end != kUnset || groups_[g].start != kUnset) set_group(g, kUnset, kUnset);
           }
@@ -375,7 +380,7 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
           }
           uint32_t scanned = Back ? start - pos : pos - start;
           if (n < f.min) {
-            meter_.charge(scanned, stack_.size());
+            meter_.charge(scanned, live_entries());
             goto fail;
           }
           if (f.greedy) {
@@ -387,11 +392,11 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
               ++n;
             }
             scanned = Back ? start - pos : pos - start;
-            if (!meter_.charge(scanned, stack_.size())) goto fail;
+            if (!meter_.charge(scanned, live_entries())) goto fail;
             if (pc == 0 && start == attempt_start_ && !Back) run_reach_ = pos;
             if (pos != stop) push(EntryKind::GreedyRun, pc, stop, pos);
           } else {
-            if (!meter_.charge(scanned, stack_.size())) goto fail;
+            if (!meter_.charge(scanned, live_entries())) goto fail;
             if (pc == 0 && start == attempt_start_ && !Back) run_reach_ = pos;
             if (n < f.max) push(EntryKind::LazyRun, pc, n, pos);
           }
@@ -460,7 +465,7 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
           const LoopFields& f = p_.loops[insns[e.a].a];
           uint32_t q = e.c, c = 0;
           if (e.a == 0 && !Back && e.c > run_reach_) run_reach_ = e.c;
-          if (!meter_.charge(1, stack_.size()) || !read<Back>(q, c) || !char_matches(insns[e.a + 1], c)) {
+          if (!meter_.charge(1, live_entries()) || !read<Back>(q, c) || !char_matches(insns[e.a + 1], c)) {
             stack_.pop_back();
             continue;
           }
