@@ -10,6 +10,10 @@
 // PropertyKey or an ArrayExpressionElement with the same tag and no conversion. The absent state of
 // an optional union is the tag kNone. TypeScript and JSX variants exist only as numbers; the
 // system's sources never produce them and their fields are left out.
+//
+// A node's one-byte fields (flags, operators, kinds) come right after the 12-byte head, where they
+// fill the padding before the first 8-byte field: a tree is some 16 bytes per byte of a minified
+// script, most of it member expressions, calls and identifiers.
 
 #include <cstdint>
 #include <string_view>
@@ -207,19 +211,19 @@ struct PrivateIdentifier : NodeHead { Ident name; };  // without the "#"
 struct BooleanLiteral : NodeHead { bool value = false; };
 struct NullLiteral : NodeHead {};
 struct NumericLiteral : NodeHead {
+  NumberBase base = NumberBase::Decimal;
   double value = 0;
   Str raw;  // empty when absent
-  NumberBase base = NumberBase::Decimal;
 };
 struct StringLiteral : NodeHead {
+  bool lone_surrogates = false;
   Str value;  // decoded; lone surrogates encoded as U+FFFD + four hex digits when lone_surrogates
   Str raw;    // with the quotes
-  bool lone_surrogates = false;
 };
 struct BigIntLiteral : NodeHead {
+  BigintBase base = BigintBase::Decimal;
   Str value;  // decimal digits
   Str raw;    // with the final "n"
-  BigintBase base = BigintBase::Decimal;
 };
 struct RegExpPattern {
   Str text;
@@ -242,9 +246,9 @@ struct TemplateElementValue {
   bool has_cooked = true;  // false when an escape was invalid (tagged templates only)
 };
 struct TemplateElement : NodeHead {
-  TemplateElementValue value;
   bool tail = false;
   bool lone_surrogates = false;
+  TemplateElementValue value;
 };
 struct TemplateLiteral : NodeHead {
   Vec<TemplateElement> quasis;
@@ -268,38 +272,38 @@ struct SpreadElement : NodeHead { Expression argument; };
 struct ArrayExpression : NodeHead { Vec<ArrayExpressionElement> elements; };
 struct ObjectProperty : NodeHead {
   PropertyKind kind = PropertyKind::Init;
-  PropertyKey key;
-  Expression value;
   bool method = false;
   bool shorthand = false;
   bool computed = false;
+  PropertyKey key;
+  Expression value;
 };
 struct ObjectExpression : NodeHead { Vec<ObjectPropertyKind> properties; };
 struct ComputedMemberExpression : NodeHead {
+  bool optional = false;
   Expression object;
   Expression expression;
-  bool optional = false;
 };
 struct StaticMemberExpression : NodeHead {
+  bool optional = false;
   Expression object;
   IdentifierName property;
-  bool optional = false;
 };
 struct PrivateFieldExpression : NodeHead {
+  bool optional = false;
   Expression object;
   PrivateIdentifier field;
-  bool optional = false;
 };
 struct CallExpression : NodeHead {
-  Expression callee;
-  Vec<Argument> arguments;
   bool optional = false;
   bool pure = false;
-};
-struct NewExpression : NodeHead {
   Expression callee;
   Vec<Argument> arguments;
+};
+struct NewExpression : NodeHead {
   bool pure = false;
+  Expression callee;
+  Vec<Argument> arguments;
 };
 struct ChainExpression : NodeHead { ChainElement expression; };
 struct UpdateExpression : NodeHead {
@@ -312,8 +316,8 @@ struct UnaryExpression : NodeHead {
   Expression argument;
 };
 struct BinaryExpression : NodeHead {
-  Expression left;
   BinaryOperator operator_ = BinaryOperator::Equality;
+  Expression left;
   Expression right;
 };
 struct PrivateInExpression : NodeHead {
@@ -321,8 +325,8 @@ struct PrivateInExpression : NodeHead {
   Expression right;
 };
 struct LogicalExpression : NodeHead {
-  Expression left;
   LogicalOperator operator_ = LogicalOperator::Or;
+  Expression left;
   Expression right;
 };
 struct ConditionalExpression : NodeHead {
@@ -356,10 +360,10 @@ struct V8IntrinsicExpression : NodeHead {
 
 struct BindingRestElement : NodeHead { BindingPattern argument; };
 struct BindingProperty : NodeHead {
-  PropertyKey key;
-  BindingPattern value;
   bool shorthand = false;
   bool computed = false;
+  PropertyKey key;
+  BindingPattern value;
 };
 struct ObjectPattern : NodeHead {
   Vec<BindingProperty> properties;
@@ -426,12 +430,12 @@ struct FormalParameters : NodeHead {
 struct Function : NodeHead {
   mutable ScopeId scope_id = 0;
   FunctionType type = FunctionType::FunctionDeclaration;
-  BindingIdentifier* id = nullptr;
   bool generator = false;
   bool async = false;
   bool declare = false;
   bool pure = false;
   bool in_parentheses = false;
+  BindingIdentifier* id = nullptr;
   FormalParameters* params = nullptr;
   FunctionBody* body = nullptr;
 };
@@ -461,12 +465,12 @@ struct StaticBlock : NodeHead {
 };
 struct MethodDefinition : NodeHead {
   uint8_t type = 0;
-  Vec<Decorator> decorators;
-  PropertyKey key;
-  Function* value = nullptr;
   MethodDefinitionKind kind = MethodDefinitionKind::Method;
   bool computed = false;
   bool static_ = false;
+  Vec<Decorator> decorators;
+  PropertyKey key;
+  Function* value = nullptr;
 };
 struct PropertyDefinition : NodeHead {
   uint8_t type = 0;
@@ -568,9 +572,9 @@ struct WithStatement : NodeHead {
 };
 struct VariableDeclarator : NodeHead {
   VariableDeclarationKind kind = VariableDeclarationKind::Var;
+  bool definite = false;
   BindingPattern id;
   Expression init;  // optional
-  bool definite = false;
 };
 struct VariableDeclaration : NodeHead {
   VariableDeclarationKind kind = VariableDeclarationKind::Var;

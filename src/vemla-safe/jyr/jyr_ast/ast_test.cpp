@@ -51,6 +51,23 @@ TEST(Arena, NodesStayPutAndListsGrow) {
   EXPECT_EQ(sizeof(NodeHead), 12u);
 }
 
+// The nodes a dense script is made of keep their flags and operators in the four bytes after the
+// 12-byte head: none of them carries padding a reordering of its fields would remove.
+TEST(Arena, FrequentNodesCarryNoPadding) {
+  EXPECT_EQ(sizeof(IdentifierReference), 32u);
+  EXPECT_EQ(sizeof(StaticMemberExpression), 64u);
+  EXPECT_EQ(sizeof(ComputedMemberExpression), 48u);
+  EXPECT_EQ(sizeof(CallExpression), 48u);
+  EXPECT_EQ(sizeof(NewExpression), 48u);
+  EXPECT_EQ(sizeof(BinaryExpression), 48u);
+  EXPECT_EQ(sizeof(LogicalExpression), 48u);
+  EXPECT_EQ(sizeof(StringLiteral), 48u);
+  EXPECT_EQ(sizeof(NumericLiteral), 40u);
+  EXPECT_EQ(sizeof(ObjectProperty), 48u);
+  EXPECT_EQ(sizeof(VariableDeclarator), 48u);
+  EXPECT_EQ(sizeof(Function), 48u);
+}
+
 TEST(Query, UseStrictDirectives) {
   Tree t;
   Program p;
