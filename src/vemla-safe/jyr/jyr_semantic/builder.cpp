@@ -46,6 +46,8 @@ SemanticBuildResult SemanticBuilder::build(const Program& program) && {
   scoping_.reserve(counts.symbols, counts.references, counts.scopes);
   var_scope_.reserve(counts.scopes);
   open_.reserve(counts.scopes);
+  had_binding_.reserve(counts.scopes);
+  jump_.reserve(counts.scopes);
   // 3. The walk, including the final resolution and the program-level checks.
   walk_program(program);
   // 4. The result.
@@ -102,6 +104,8 @@ void SemanticBuilder::enter_scope(uint16_t flags, ScopeId& cell) {
   const ScopeId id = scoping_.add_scope(current_scope_, current_node_, flags);
   var_scope_.push_back((flags & sf::Var) ? id : var_scope_[current_scope_]);
   open_.push_back(1);
+  had_binding_.push_back(0);
+  jump_.push_back(current_scope_);
   cell = to_cell(id);
   current_scope_ = id;
 }
@@ -130,6 +134,7 @@ void SemanticBuilder::too_deep() {
 
 void SemanticBuilder::bind(ScopeId scope, NameId name, SymbolId symbol) {
   scoping_.add_binding(scope, name, symbol);
+  had_binding_[scope] = 1;
   if (is_var_scope(scope) || !open_[scope]) return;
   if (lexical_head_.size() <= name) lexical_head_.resize(scoping_.names().size(), kNoId);
   const uint32_t head = lexical_head_[name];
@@ -159,6 +164,8 @@ void SemanticBuilder::program_begin(const Program& program) {
   const ScopeId root = scoping_.add_scope(kNoId, 0, flags);
   var_scope_.push_back(root);
   open_.push_back(1);
+  had_binding_.push_back(0);
+  jump_.push_back(kNoId);
   program.scope_id = to_cell(root);
   current_scope_ = root;
 }
@@ -292,54 +299,6 @@ void SemanticBuilder::reference(const IdentifierReference& ref, uint8_t flags) {
   const ReferenceId id = scoping_.create_reference(Reference{current_node_, current_scope_, kNoId, flags});
   ref.reference_id = to_cell(id);
   unresolved_.push_back(UnresolvedReference{scoping_.names().intern(ref.name.text), id, current_scope_});
-}
-
-bool SemanticBuilder::resolve_one(const UnresolvedReference& entry) {
-  const uint32_t value_group = yf::Value | yf::Import;
-  const uint32_t type_group = yf::Class | yf::Import | yf::TypeImport | yf::TypeAlias | yf::Interface |
-                              yf::RegularEnum | yf::ConstEnum | yf::EnumMember | yf::TypeParameter |
-                              yf::NamespaceModule | yf::ValueModule;
-  const uint32_t namespace_group = yf::Namespace | yf::Import | yf::TypeImport;
-  const uint8_t f = scoping_.get_reference(entry.reference).flags;
-  for (ScopeId scope = entry.start; scope != kNoId;
-       scope = scoping_.scope_parent_id(scope)) {
-    if (!scoping_.scope_has_bindings(scope)) continue;
-    const SymbolId symbol = scoping_.get_binding(scope, entry.name);
-    if (symbol == kNoId) continue;
-    const uint32_t r = scoping_.symbol_flags(symbol);
-    const uint8_t value_flags = static_cast<uint8_t>(f & ~rf::Type);
-    uint8_t result;
-    if ((f & (rf::Read | rf::Write)) && (r & value_group)) {
-      result = value_flags;
-    } else if (!(f & (rf::Read | rf::Write)) && (f & rf::Namespace) && !(r & namespace_group) &&
-               !(f & rf::ValueAsType)) {
-      continue;
-    } else if (((f & rf::Type) && (r & type_group)) ||
-               ((f & rf::ValueAsType) && (r & (value_group | yf::TypeImport)))) {
-      result = (!(f & (rf::Read | rf::Write)) || !(r & value_group)) ? rf::Type : value_flags;
-    } else {
-      continue;
-    }
-    scoping_.set_reference_symbol(entry.reference, symbol, result);
-    scoping_.add_resolved_reference(symbol, entry.reference);
-    return true;
-  }
-  return false;
-}
-
-void SemanticBuilder::resolve_references() {
-  size_t kept = unresolved_start_;
-  for (size_t i = unresolved_start_; i < unresolved_.size(); ++i) {
-    if (!resolve_one(unresolved_[i])) unresolved_[kept++] = unresolved_[i];
-  }
-  unresolved_.resize(kept);
-}
-
-void SemanticBuilder::resolve_all_references() {
-  for (const UnresolvedReference& entry : unresolved_) {
-    if (!resolve_one(entry)) scoping_.add_root_unresolved_reference(entry.name, entry.reference);
-  }
-  unresolved_.clear();
 }
 
 }  // namespace jyr_semantic

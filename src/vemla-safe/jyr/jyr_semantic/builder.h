@@ -156,7 +156,13 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   void reference(const jyr_ast::IdentifierReference& reference, uint8_t flags);
 
   // ---- Bookkeeping (builder.cpp) ----
-  bool resolve_one(const UnresolvedReference& entry);
+  // ---- Resolution (resolve.cpp) ----
+  // Tries the symbol for a reference of the given flags; answers the flags it takes, or -1 to skip.
+  static int reference_match(uint8_t reference_flags, uint32_t symbol_flags);
+  void apply_resolution(const UnresolvedReference& entry, SymbolId symbol, uint8_t flags);
+  // Walks from the entry's start scope up to `stop` (inclusive; kNoId for the root).
+  bool resolve_one(const UnresolvedReference& entry, ScopeId stop);
+  ScopeId next_candidate_scope(ScopeId scope);
   void resolve_references();
   void resolve_all_references();
   void bind(ScopeId scope, NameId name, SymbolId symbol);
@@ -202,6 +208,8 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   // Builder-only scope columns: the nearest var scope, and whether the scope is still open.
   std::vector<ScopeId> var_scope_;
   std::vector<uint8_t> open_;
+  std::vector<uint8_t> had_binding_;  // the scope has ever bound a name
+  std::vector<ScopeId> jump_;         // an ancestor; only closed, never-bound scopes lie between
   std::vector<uint32_t> lexical_head_;  // by NameId: innermost LexicalRecord, or kNoId
   std::vector<LexicalRecord> lexical_records_;
   std::unordered_map<uint64_t, Hoisted> hoisted_;

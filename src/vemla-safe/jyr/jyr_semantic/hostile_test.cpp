@@ -129,6 +129,39 @@ TEST(SemanticHostile, ManyVarsInDeepBlocksStayLinear) {
   });
 }
 
+TEST(SemanticHostile, ManyReferencesUnderDeepScopesResolveLinearly) {
+  // References far below thousands of scopes (empty ones, ones that each bind a name, and a
+  // parameter default) resolve without walking their scope chains.
+  struct Case {
+    const char* name;
+    std::string source;
+    const char* global;
+  };
+  std::string lets;
+  for (int i = 0; i < 2000; ++i) lets += "{ let v" + std::to_string(i) + ";";
+  const Case cases[] = {
+      {"empty blocks", repeat("", "{", 2000) + repeat("", "x;", 300000) + repeat("", "}", 2000), "x"},
+      {"binding blocks", lets + repeat("", "x;", 300000) + repeat("", "}", 2000), "x"},
+      {"parameter default", repeat("", "{", 2000) + "function f(a = x" + repeat("", "+x", 200000) + ") {}" +
+                                repeat("", "}", 2000),
+       "x"},
+  };
+  for (const Case& c : cases) {
+    on_script_thread([&] {
+      const auto start = std::chrono::steady_clock::now();
+      auto a = testing::analyse(c.source, false, nullptr, testing::kScriptThreadStackBudget);
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (!a->parsed.errors.empty()) {
+        EXPECT_EQ(std::string(a->parsed.errors[0].message()), "Nesting is too deep") << c.name;
+        return;
+      }
+      ASSERT_EQ(a->first_error(), "") << c.name;
+      EXPECT_TRUE(a->scoping().is_root_unresolved(c.global)) << c.name;
+      std::printf("[ info ] %s: %zu source bytes, %.3f s\n", c.name, c.source.size(), seconds);
+    });
+  }
+}
+
 TEST(SemanticHostile, AlwaysTrueInterruptStopsALargeProgram) {
   const std::string source = repeat("", "function f(a, b) { if (a) { return b + a; } }\n", 20000);
   on_script_thread([&] {

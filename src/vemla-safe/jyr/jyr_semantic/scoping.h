@@ -99,6 +99,18 @@ class Scoping {
   // (name, symbol) pairs of a scope, in the map's own order.
   std::vector<std::pair<NameId, SymbolId>> scope_bindings(ScopeId scope) const;
   std::vector<SymbolId> scope_symbol_ids(ScopeId scope) const;
+  // Calls f(name, symbol) for each binding of the scope, without allocating.
+  template <typename F>
+  void for_each_binding(ScopeId scope, F&& f) const {
+    const uint32_t slot = binding_slot_[check_scope(scope)];
+    if (slot == kNoId) return;
+    const ScopeBindings& b = bindings_[slot];
+    if (b.map) {
+      for (const auto& [name, symbol] : *b.map) f(name, symbol);
+    } else {
+      for (uint32_t i = 0; i < b.size; ++i) f(b.inline_[i].name, b.inline_[i].symbol);
+    }
+  }
 
   // ---- References ----
   uint32_t references_len() const { return static_cast<uint32_t>(references_.size()); }

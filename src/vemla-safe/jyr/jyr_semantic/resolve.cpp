@@ -1,0 +1,152 @@
+// Reference resolution. References are resolved in batches: at the end of each parameter list and
+// catch parameter (against the scopes inside it, while its names are still where the batch needs
+// them) and once at the end of the program (against the final bindings). Both are linear: a
+// batch walks only the scopes inside the list, passing over closed scopes that never bound a name
+// through path-compressed jump links; the final pass is one depth-first walk of the scope tree
+// that keeps the innermost binding of every name, so no reference walks its scope chain.
+#include <utility>
+#include <vector>
+
+#include "vemla-safe/jyr/jyr_semantic/builder.h"
+
+namespace jyr_semantic {
+
+namespace yf = jyr_syntax::symbol_flags;
+namespace rf = jyr_syntax::reference_flags;
+
+// The flag test of a reference against a symbol: -1 when the symbol is passed over, otherwise the
+// reference's flags once resolved.
+int SemanticBuilder::reference_match(uint8_t f, uint32_t r) {
+  const uint32_t value_group = yf::Value | yf::Import;
+  const uint32_t type_group = yf::Class | yf::Import | yf::TypeImport | yf::TypeAlias | yf::Interface |
+                              yf::RegularEnum | yf::ConstEnum | yf::EnumMember | yf::TypeParameter |
+                              yf::NamespaceModule | yf::ValueModule;
+  const uint32_t namespace_group = yf::Namespace | yf::Import | yf::TypeImport;
+  const uint8_t value_flags = static_cast<uint8_t>(f & ~rf::Type);
+  const bool reads_or_writes = (f & (rf::Read | rf::Write)) != 0;
+  if (reads_or_writes && (r & value_group)) return value_flags;
+  if (!reads_or_writes && (f & rf::Namespace) && !(r & namespace_group) && !(f & rf::ValueAsType)) return -1;
+  if (((f & rf::Type) && (r & type_group)) || ((f & rf::ValueAsType) && (r & (value_group | yf::TypeImport)))) {
+    return (!reads_or_writes || !(r & value_group)) ? rf::Type : value_flags;
+  }
+  return -1;
+}
+
+void SemanticBuilder::apply_resolution(const UnresolvedReference& entry, SymbolId symbol, uint8_t flags) {
+  scoping_.set_reference_symbol(entry.reference, symbol, flags);
+  scoping_.add_resolved_reference(symbol, entry.reference);
+}
+
+ScopeId SemanticBuilder::next_candidate_scope(ScopeId scope) {
+  auto skippable = [&](ScopeId s) { return s != kNoId && !open_[s] && !had_binding_[s]; };
+  ScopeId up = scoping_.scope_parent_id(scope);
+  ScopeId found = up;
+  while (skippable(found)) found = jump_[found];
+  while (up != found) {  // path compression
+    const ScopeId next = jump_[up];
+    jump_[up] = found;
+    up = next;
+  }
+  return found;
+}
+
+bool SemanticBuilder::resolve_one(const UnresolvedReference& entry, ScopeId stop) {
+  const uint8_t flags = scoping_.get_reference(entry.reference).flags;
+  for (ScopeId scope = entry.start; scope != kNoId; scope = next_candidate_scope(scope)) {
+    if (scoping_.scope_has_bindings(scope)) {
+      const SymbolId symbol = scoping_.get_binding(scope, entry.name);
+      if (symbol != kNoId) {
+        const int result = reference_match(flags, scoping_.symbol_flags(symbol));
+        if (result >= 0) {
+          apply_resolution(entry, symbol, static_cast<uint8_t>(result));
+          return true;
+        }
+      }
+    }
+    if (scope == stop) break;
+  }
+  return false;
+}
+
+// The batch of a parameter list or catch parameter: its references can see the scopes inside the
+// list and the function's or catch clause's own scope; what they do not find there waits for the
+// final pass.
+void SemanticBuilder::resolve_references() {
+  size_t kept = unresolved_start_;
+  for (size_t i = unresolved_start_; i < unresolved_.size(); ++i) {
+    if (!resolve_one(unresolved_[i], current_scope_)) unresolved_[kept++] = unresolved_[i];
+  }
+  unresolved_.resize(kept);
+}
+
+void SemanticBuilder::resolve_all_references() {
+  const uint32_t scopes = scoping_.scopes_len();
+  const size_t count = unresolved_.size();
+  // Children of every scope, and the references that start at every scope, as index lists.
+  std::vector<uint32_t> child_begin(scopes + 1, 0);
+  for (ScopeId s = 1; s < scopes; ++s) ++child_begin[scoping_.scope_parent_id(s) + 1];
+  for (uint32_t s = 0; s < scopes; ++s) child_begin[s + 1] += child_begin[s];
+  std::vector<ScopeId> children(scopes > 0 ? scopes - 1 : 0);
+  {
+    std::vector<uint32_t> fill(child_begin.begin(), child_begin.end() - 1);
+    for (ScopeId s = 1; s < scopes; ++s) children[fill[scoping_.scope_parent_id(s)]++] = s;
+  }
+  std::vector<uint32_t> entry_begin(scopes + 1, 0);
+  for (const UnresolvedReference& e : unresolved_) ++entry_begin[e.start + 1];
+  for (uint32_t s = 0; s < scopes; ++s) entry_begin[s + 1] += entry_begin[s];
+  std::vector<uint32_t> entries(count);
+  {
+    std::vector<uint32_t> fill(entry_begin.begin(), entry_begin.end() - 1);
+    for (size_t i = 0; i < count; ++i) entries[fill[unresolved_[i].start]++] = static_cast<uint32_t>(i);
+  }
+  // Depth-first over the scope tree, keeping the innermost binding of each name.
+  std::vector<SymbolId> innermost(scoping_.names().size(), kNoId);
+  std::vector<std::pair<NameId, SymbolId>> undo;
+  std::vector<SymbolId> answer(count, kNoId);
+  struct Frame {
+    ScopeId scope;
+    uint32_t next_child;
+    size_t undo_mark;
+  };
+  std::vector<Frame> stack;
+  auto enter = [&](ScopeId s) {
+    stack.push_back(Frame{s, child_begin[s], undo.size()});
+    scoping_.for_each_binding(s, [&](NameId name, SymbolId symbol) {
+      undo.emplace_back(name, innermost[name]);
+      innermost[name] = symbol;
+    });
+    for (uint32_t k = entry_begin[s]; k < entry_begin[s + 1]; ++k) answer[entries[k]] = innermost[unresolved_[entries[k]].name];
+  };
+  if (scopes > 0) enter(0);
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.next_child < child_begin[top.scope + 1]) {
+      const ScopeId child = children[top.next_child++];
+      enter(child);
+      continue;
+    }
+    while (undo.size() > top.undo_mark) {
+      innermost[undo.back().first] = undo.back().second;
+      undo.pop_back();
+    }
+    stack.pop_back();
+  }
+  // Apply in list order, so each symbol's references stay in resolution order. A symbol that the
+  // flag test passes over (type-only forms) falls back to the walk.
+  for (size_t i = 0; i < count; ++i) {
+    const UnresolvedReference& entry = unresolved_[i];
+    const SymbolId symbol = answer[i];
+    if (symbol != kNoId) {
+      const int result = reference_match(scoping_.get_reference(entry.reference).flags, scoping_.symbol_flags(symbol));
+      if (result >= 0) {
+        apply_resolution(entry, symbol, static_cast<uint8_t>(result));
+        continue;
+      }
+      if (resolve_one(entry, kNoId)) continue;
+    }
+    scoping_.add_root_unresolved_reference(entry.name, entry.reference);
+  }
+  unresolved_.clear();
+}
+
+}  // namespace jyr_semantic
