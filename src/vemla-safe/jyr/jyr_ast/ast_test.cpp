@@ -54,18 +54,25 @@ TEST(Arena, NodesStayPutAndListsGrow) {
 // The nodes a dense script is made of keep their flags and operators in the four bytes after the
 // 12-byte head: none of them carries padding a reordering of its fields would remove.
 TEST(Arena, FrequentNodesCarryNoPadding) {
-  EXPECT_EQ(sizeof(IdentifierReference), 32u);
-  EXPECT_EQ(sizeof(StaticMemberExpression), 64u);
-  EXPECT_EQ(sizeof(ComputedMemberExpression), 48u);
-  EXPECT_EQ(sizeof(CallExpression), 48u);
-  EXPECT_EQ(sizeof(NewExpression), 48u);
-  EXPECT_EQ(sizeof(BinaryExpression), 48u);
-  EXPECT_EQ(sizeof(LogicalExpression), 48u);
-  EXPECT_EQ(sizeof(StringLiteral), 48u);
-  EXPECT_EQ(sizeof(NumericLiteral), 40u);
-  EXPECT_EQ(sizeof(ObjectProperty), 48u);
-  EXPECT_EQ(sizeof(VariableDeclarator), 48u);
-  EXPECT_EQ(sizeof(Function), 48u);
+  struct Case {
+    const char* node;
+    size_t size, expected;
+  };
+  const Case cases[] = {
+      {"IdentifierReference", sizeof(IdentifierReference), 32},
+      {"StaticMemberExpression", sizeof(StaticMemberExpression), 64},
+      {"ComputedMemberExpression", sizeof(ComputedMemberExpression), 48},
+      {"CallExpression", sizeof(CallExpression), 48},
+      {"NewExpression", sizeof(NewExpression), 48},
+      {"BinaryExpression", sizeof(BinaryExpression), 48},
+      {"LogicalExpression", sizeof(LogicalExpression), 48},
+      {"StringLiteral", sizeof(StringLiteral), 48},
+      {"NumericLiteral", sizeof(NumericLiteral), 40},
+      {"ObjectProperty", sizeof(ObjectProperty), 48},
+      {"VariableDeclarator", sizeof(VariableDeclarator), 48},
+      {"Function", sizeof(Function), 48},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.size, c.expected) << c.node;
 }
 
 TEST(Query, UseStrictDirectives) {
