@@ -1,5 +1,5 @@
 // Times parse5 on the given pages, as the peer of the HTML parser benchmark.
-// Prints one JSON line per page: {"page", "bytes", "median_ms", "mb_per_s"}.
+// Prints one JSON line per page: {"page", "bytes", "median_ms" (CPU time), "mb_per_s"}.
 //
 //   node bench/html5/parse5_bench.mjs PAGE... [--runs N]
 import { readFileSync } from "node:fs";
@@ -17,11 +17,14 @@ for (const page of pages) {
   const text = bytes.toString("utf8");
   // Warm-up: parse for at least two seconds (and ten times) so the JIT has settled.
   for (let i = 0, t0 = Date.now(); i < 10 || Date.now() - t0 < 2000; i++) parse(text);
+  // CPU time of the process (all its threads, the collector's included), as the C++ benchmark
+  // counts CPU time: a loaded machine then slows neither side's figure.
   const times = [];
   for (let i = 0; i < runs; i++) {
-    const t0 = process.hrtime.bigint();
+    const t0 = process.cpuUsage();
     parse(text);
-    times.push(Number(process.hrtime.bigint() - t0) / 1e6);
+    const d = process.cpuUsage(t0);
+    times.push((d.user + d.system) / 1e3);
   }
   times.sort((a, b) => a - b);
   const median = times[Math.floor(times.length / 2)];
