@@ -22,12 +22,7 @@ constexpr zw_tools::OptionSpec kOptions[] = {
 const zw_tools::ToolSpec kTool{
     "jyr-check", "FILE",
     "Parses a script or module, analyses its scopes, symbols and references, and prints OK.",
-    kOptions, 1, 1,
-    "FILE - reads standard input.\n"
-    "Diagnostics go to stderr as FILE:LINE:COLUMN: error: MESSAGE, then the source line with a\n"
-    "caret under the span. Lines and columns start at 1; a column counts Unicode code points.\n"
-    "Exit status: 0 without a diagnostic, 1 with one or for an unreadable FILE, 2 for a usage "
-    "error."};
+    kOptions, 1, 1, jyr_tool::kNotes};
 
 }  // namespace
 

@@ -13,13 +13,9 @@ namespace {
 constexpr zw_tools::OptionSpec kOptions[] = {jyr_tool::kModuleOption, jyr_tool::kMaxErrorsOption};
 
 const zw_tools::ToolSpec kTool{
-    "jyr-lex", "FILE", "Prints the tokens of a JavaScript file, one per line: KIND START END.",
-    kOptions, 1, 1,
-    "FILE - reads standard input. START and END are byte offsets.\n"
-    "Diagnostics go to stderr as FILE:LINE:COLUMN: error: MESSAGE, then the source line with a\n"
-    "caret under the span. Lines and columns start at 1; a column counts Unicode code points.\n"
-    "Exit status: 0 without a diagnostic, 1 with one or for an unreadable FILE, 2 for a usage "
-    "error."};
+    "jyr-lex", "FILE",
+    "Prints the tokens of a JavaScript file, one per line: KIND START END (byte offsets).",
+    kOptions, 1, 1, jyr_tool::kNotes};
 
 }  // namespace
 

@@ -19,13 +19,7 @@ constexpr zw_tools::OptionSpec kOptions[] = {
 
 const zw_tools::ToolSpec kTool{
     "jyr-parse", "FILE", "Parses a JavaScript script or module and prints OK, or its syntax tree.",
-    kOptions, 1, 1,
-    "FILE - reads standard input.\n"
-    "Diagnostics go to stderr as FILE:LINE:COLUMN: error: MESSAGE, then the source line with a\n"
-    "caret under the span, the diagnostic's labels and its help. Lines and columns start at 1; a\n"
-    "column counts Unicode code points (not bytes, not UTF-16 units).\n"
-    "Exit status: 0 for a clean parse, 1 with a diagnostic or an unreadable FILE, 2 for a usage "
-    "error."};
+    kOptions, 1, 1, jyr_tool::kNotes};
 
 }  // namespace
 

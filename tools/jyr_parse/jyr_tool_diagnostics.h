@@ -19,6 +19,15 @@ inline constexpr zw_tools::OptionSpec kModuleOption{
 inline constexpr zw_tools::OptionSpec kMaxErrorsOption{
     "max-errors", "N", "print at most N diagnostics (default 20; 0 prints every one)"};
 
+// The script tools' usage notes: their input, their diagnostics and their exit statuses.
+inline constexpr std::string_view kNotes =
+    "FILE - reads standard input.\n"
+    "Diagnostics go to stderr as FILE:LINE:COLUMN: error: MESSAGE, then the source line with a\n"
+    "caret under the span, the diagnostic's other labels and its help. Lines and columns start\n"
+    "at 1; a column counts Unicode code points (not bytes, not UTF-16 units).\n"
+    "Exit status: 0 without a diagnostic, 1 with one or for an unreadable FILE, 2 for a usage\n"
+    "error.";
+
 // A script tool's command line and input, read.
 struct ScriptInput {
   zw_tools::Args args;
