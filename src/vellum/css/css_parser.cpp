@@ -47,6 +47,23 @@ void consume_block_contents(CssTokenStream& s, char closer, CssTokens& out) {
   }
 }
 
+// One step of a rule: a "{" or a curly block becomes the block (true: the rule is complete);
+// anything else is a component value of the prelude.
+bool take_block_or_prelude_value(CssTokenStream& s, CssRule& rule) {
+  const CssToken& t = s.peek();
+  if (t.is_delim('{')) {
+    s.next();
+    rule.block = CssParser::consume_simple_block(s, '{');
+    return true;
+  }
+  if (t.is(CssTokenType::CvCurlyBlock)) {
+    rule.block = s.next();
+    return true;
+  }
+  rule.prelude.push_back(CssParser::consume_component_value(s));
+  return false;
+}
+
 void drop_until_semicolon(CssTokenStream& s) {
   while (!s.peek().is_delim(';') && !s.peek().is(CssTokenType::Eof))
     CssParser::consume_component_value(s);
@@ -94,37 +111,18 @@ CssRule consume_at_rule(CssTokenStream& s) {
       s.next();
       return rule;
     }
-    if (t.is_delim('{')) {
-      s.next();
-      rule.block = consume_simple_block(s, '{');
-      return rule;
-    }
-    if (t.is(CssTokenType::CvCurlyBlock)) {
-      rule.block = s.next();
-      return rule;
-    }
-    rule.prelude.push_back(consume_component_value(s));
+    if (take_block_or_prelude_value(s, rule)) return rule;
   }
 }
 
 std::optional<CssRule> consume_qualified_rule(CssTokenStream& s) {
   CssRule rule;
   for (;;) {
-    const CssToken& t = s.peek();
-    if (t.is(CssTokenType::Eof)) {
+    if (s.peek().is(CssTokenType::Eof)) {
       s.next();
       return std::nullopt;
     }
-    if (t.is_delim('{')) {
-      s.next();
-      rule.block = consume_simple_block(s, '{');
-      return rule;
-    }
-    if (t.is(CssTokenType::CvCurlyBlock)) {
-      rule.block = s.next();
-      return rule;
-    }
-    rule.prelude.push_back(consume_component_value(s));
+    if (take_block_or_prelude_value(s, rule)) return rule;
   }
 }
 

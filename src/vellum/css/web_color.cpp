@@ -49,6 +49,21 @@ CssTokens without_whitespace(const CssTokens& tokens) {
 
 constexpr std::string_view kNone[] = {"none"};
 
+// The arguments (without whitespace) and their comma groups of a colour function named `name`
+// or `name` + "a"; false unless there are one, three or four groups.
+bool color_function_groups(const CssToken& token, std::string_view name, CssTokens& args,
+                           std::vector<CssTokens>& groups) {
+  if (!token.is(CssTokenType::CvFunction)) return false;
+  if (!is_name(token.str, name) && !is_name(token.str, std::string(name) + "a")) return false;
+  args = without_whitespace(token.value);
+  groups = css_parser::parse_comma_separated_list(args);
+  if (groups.size() != 1 && groups.size() != 3 && groups.size() != 4) return false;
+  if (groups.size() == 1) return true;
+  for (const CssTokens& group : groups)
+    if (group.size() != 1) return false;
+  return true;
+}
+
 uint8_t to_channel(float v) {
   if (!(v >= 0)) v = 0;  // NaN too
   if (v > 1) v = 1;
@@ -125,14 +140,10 @@ std::optional<WebColor> parse_hash_color(const CssToken& token) {
 }
 
 std::optional<WebColor> parse_rgb_func(Names& names, const CssToken& token) {
-  // 1. rgb() or rgba().
-  if (!token.is(CssTokenType::CvFunction) ||
-      !(is_name(token.str, "rgb") || is_name(token.str, "rgba")))
-    return std::nullopt;
-  // 2. One, three or four groups.
-  const CssTokens args = without_whitespace(token.value);
-  const std::vector<CssTokens> groups = css_parser::parse_comma_separated_list(args);
-  if (groups.size() != 1 && groups.size() != 3 && groups.size() != 4) return std::nullopt;
+  // 1. rgb() or rgba(); 2. one, three or four groups (of one value each in the comma form).
+  CssTokens args;
+  std::vector<CssTokens> groups;
+  if (!color_function_groups(token, "rgb", args, groups)) return std::nullopt;
   // 3. Starting values.
   CssLength r, g, b, a(1, CssUnits::None);
   if (groups.size() == 1) {
@@ -140,8 +151,6 @@ std::optional<WebColor> parse_rgb_func(Names& names, const CssToken& token) {
     if (!parse_modern_syntax(names, args, false, r, g, b, a)) return std::nullopt;
   } else {
     // 5. The comma form: all percentages or all numbers.
-    for (const CssTokens& group : groups)
-      if (group.size() != 1) return std::nullopt;
     LengthOptions mode;
     if (groups[0][0].is(CssTokenType::Percentage)) {
       mode = kPercentages;
@@ -167,20 +176,15 @@ std::optional<WebColor> parse_rgb_func(Names& names, const CssToken& token) {
 
 std::optional<WebColor> parse_hsl_func(Names& names, const CssToken& token) {
   // 1. hsl() or hsla(), one, three or four groups.
-  if (!token.is(CssTokenType::CvFunction) ||
-      !(is_name(token.str, "hsl") || is_name(token.str, "hsla")))
-    return std::nullopt;
-  const CssTokens args = without_whitespace(token.value);
-  const std::vector<CssTokens> groups = css_parser::parse_comma_separated_list(args);
-  if (groups.size() != 1 && groups.size() != 3 && groups.size() != 4) return std::nullopt;
+  CssTokens args;
+  std::vector<CssTokens> groups;
+  if (!color_function_groups(token, "hsl", args, groups)) return std::nullopt;
   CssLength h, s, l, a(1, CssUnits::None);
   if (groups.size() == 1) {
     // 2. The space form.
     if (!parse_modern_syntax(names, args, true, h, s, l, a)) return std::nullopt;
   } else {
     // 3. The comma form.
-    for (const CssTokens& group : groups)
-      if (group.size() != 1) return std::nullopt;
     const CssToken& hue = groups[0][0];
     if (hue.is(CssTokenType::Number)) {
       h.set_value(CssUnits::None, hue.n);
