@@ -1,7 +1,8 @@
 // Fuzzes the script lexer over arbitrary bytes, as a script and as a module: every token read must
 // stay inside the text and make progress, every template continuation and regular-expression
 // re-read must be safe, and the token loop must end with Eof. An interrupt after a byte-chosen
-// number of polls exercises the budget's stop path.
+// number of polls exercises the budget's stop path. The tools' token reader must read the same
+// tokens whether it keeps or forgets token values and comments.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -65,6 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The heuristic stream reader of the tools must be safe too.
     auto stream = jyr_parser::tokenize(alloc, src, type);
     ZW_ASSERT(!stream.tokens.empty() && stream.tokens.back().kind == jyr_syntax::Kind::Eof, "no Eof");
+    // A reader that forgets what it read hands out the same tokens and errors.
+    jyr_allocator::Allocator forget_alloc;
+    jyr_parser::TokenReader reader(forget_alloc, src, type, nullptr, jyr_parser::Retention::Forget);
+    for (const jyr_parser::Token& kept : stream.tokens) {
+      const jyr_parser::Token t = reader.next();
+      ZW_ASSERT(t.kind == kept.kind && t.start == kept.start && t.end == kept.end,
+                "forgetting token reader diverged from the keeping one");
+    }
+    ZW_ASSERT(reader.lexer().errors().size() == stream.errors.size(),
+              "forgetting token reader reported other errors than the keeping one");
   }
   return 0;
 }

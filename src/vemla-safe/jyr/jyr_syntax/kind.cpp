@@ -119,7 +119,11 @@ Kind match_keyword(std::string_view text) {
   for (size_t h = keyword_hash(text);; h = (h + 1) & (kKeywordSlots - 1)) {
     const KeywordSlot& slot = kKeywordTable.slots[h];
     if (slot.text.empty()) return Kind::Ident;
-    if (slot.text == text) return slot.kind;
+    if (slot.text.size() != text.size()) continue;
+    // Keywords are short: a byte loop beats a call to memcmp here.
+    size_t i = 0;
+    while (i < text.size() && slot.text[i] == text[i]) ++i;
+    if (i == text.size()) return slot.kind;
   }
 }
 
