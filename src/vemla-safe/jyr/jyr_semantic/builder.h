@@ -212,7 +212,7 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   std::vector<ScopeId> jump_;         // an ancestor; only closed, never-bound scopes lie between
   std::vector<uint32_t> lexical_head_;  // by NameId: innermost LexicalRecord, or kNoId
   std::vector<LexicalRecord> lexical_records_;
-  std::unordered_map<uint64_t, Hoisted> hoisted_;
+  std::unordered_map<uint64_t, Hoisted, KeyedIdHash> hoisted_;
   std::vector<const jyr_ast::BindingIdentifier*> names_scratch_;
   std::vector<jyr_ast::BindingPattern> pattern_stack_;
 };

@@ -16,6 +16,18 @@ namespace jyr_semantic {
 
 using NameId = uint32_t;
 
+// Hash of 32- and 64-bit ids (name ids, scope-and-name pairs) for the analysis maps: the id mixed
+// with the process's identifier-hash key, so that chosen declarations cannot pile ids into one
+// bucket.
+struct KeyedIdHash {
+  size_t operator()(uint64_t id) const {
+    uint64_t x = id ^ jyr_span::ident_hasher::process_state().k0;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return static_cast<size_t>(x ^ (x >> 31));
+  }
+};
+
 class NameTable {
  public:
   NameTable() = default;

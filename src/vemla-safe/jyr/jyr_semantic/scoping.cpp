@@ -104,7 +104,7 @@ void Scoping::add_binding(ScopeId scope, NameId name, SymbolId symbol) {
     b.inline_[b.size++] = NameSymbol{name, symbol};
     return;
   }
-  b.map = std::make_unique<std::unordered_map<NameId, SymbolId>>();
+  b.map = std::make_unique<std::unordered_map<NameId, SymbolId, KeyedIdHash>>();
   b.map->reserve(kInline * 2);
   for (uint32_t i = 0; i < b.size; ++i) b.map->emplace(b.inline_[i].name, b.inline_[i].symbol);
   b.map->emplace(name, symbol);

@@ -152,7 +152,7 @@ class Scoping {
   struct ScopeBindings {
     uint32_t size = 0;
     std::array<NameSymbol, kInline> inline_{};
-    std::unique_ptr<std::unordered_map<NameId, SymbolId>> map;  // all entries once past kInline
+    std::unique_ptr<std::unordered_map<NameId, SymbolId, KeyedIdHash>> map;  // all entries once past kInline
   };
 
   uint32_t check_scope(ScopeId id) const;
