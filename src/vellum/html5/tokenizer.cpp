@@ -1,6 +1,5 @@
 #include "vellum/html5/tokenizer.h"
 
-#include <algorithm>
 #include <string>
 
 #include "base/fatal.h"
@@ -158,15 +157,21 @@ bool Tokenizer::read_run(Html5Token& t) {
   // Printable characters other than the run's stoppers only move the column: they are skipped
   // in bulk, the iterator placed on the last of them as its own step would leave it, and the
   // ordinary step then decodes what follows.
-  auto simple = [refs](int32_t b) { return b != '<' && !(refs && b == '&'); };
+  uint64_t spaces = 0;
+  auto simple = [refs, &spaces](int32_t b) {
+    if (b == '<' || (refs && b == '&')) return false;
+    spaces += b == ' ';
+    return true;
+  };
   uint64_t after = from;  // the end of the run's last character (the next may start later)
   uint64_t n = 0, ws = 0;
   do {
     const uint64_t i = in_.start;
     if (c >= 0x20) {
+      spaces = 0;
       const uint64_t j = skip_plain(simple);
       n += j - i;
-      ws += static_cast<uint64_t>(std::count(input_.begin() + i, input_.begin() + j, ' '));
+      ws += spaces;
       after = j;
     } else {
       ++n;
@@ -221,6 +226,14 @@ std::string_view Tokenizer::take_plain(Keep keep) {
   const uint64_t j = skip_plain(keep);
   if (j > i + 1) count_steps(static_cast<uint32_t>(j - 1 - i));
   return input_.substr(i, j - i);
+}
+
+// Appends ASCII text to the tag buffer, folded to lower case.
+void Tokenizer::append_lower(std::string_view ascii) {
+  const size_t at = tag_buffer_.size();
+  tag_buffer_.append(ascii);
+  for (size_t i = at; i < tag_buffer_.size(); ++i)
+    tag_buffer_[i] = static_cast<char>(lower(static_cast<uint8_t>(tag_buffer_[i])));
 }
 
 void Tokenizer::error(HtmlErrorKind kind) {
@@ -580,9 +593,10 @@ void Tokenizer::step(Html5Token& t) {
           tag_source_offset_ = in_.start;
           tag_start_pos_ = in_.pos;
         }
-        std::string_view run = take_plain([](int32_t b) { return b != ' ' && b != '/' && b != '>'; });
+        std::string_view run =
+            take_plain([](int32_t b) { return b != ' ' && b != '/' && b != '>'; });
         if (run.empty()) append_tag(c);
-        for (char ch : run) tag_buffer_.push_back(static_cast<char>(lower(ch)));
+        append_lower(run);
       }
       return;
 
@@ -805,7 +819,8 @@ void Tokenizer::step(Html5Token& t) {
       } else if (c == -1) {
         eof_in_tag(html_error::EofInAttributeName);
       } else {
-        if (c == '"' || c == '\'' || c == '<' || c == '=') error(html_error::UnexpectedCharacterInAttributeName);
+        if (c == '"' || c == '\'' || c == '<' || c == '=')
+          error(html_error::UnexpectedCharacterInAttributeName);
         start_attribute(c);
         state = AttributeName;
       }
@@ -832,7 +847,7 @@ void Tokenizer::step(Html5Token& t) {
           return b != ' ' && b != '/' && b != '=' && b != '>' && b != '"' && b != '\'' && b != '<';
         });
         if (!run.empty()) {
-          for (char ch : run) tag_buffer_.push_back(static_cast<char>(lower(ch)));
+          append_lower(run);
         } else {
           if (c == '"' || c == '\'' || c == '<')
             error(html_error::UnexpectedCharacterInAttributeName);
@@ -861,7 +876,8 @@ void Tokenizer::step(Html5Token& t) {
       } else if (c == -1) {
         eof_in_tag(html_error::EofInUnquotedAttributeValue);
       } else {
-        if (c == '<' || c == '=' || c == '`') error(html_error::UnexpectedCharacterInUnquotedAttributeValue);
+        if (c == '<' || c == '=' || c == '`')
+          error(html_error::UnexpectedCharacterInUnquotedAttributeValue);
         tag_buffer_.clear();
         append_tag_value:
         if (tag_buffer_.empty()) {
@@ -917,7 +933,8 @@ void Tokenizer::step(Html5Token& t) {
       } else if (c == -1) {
         eof_in_tag(html_error::EofInUnquotedAttributeValue);
       } else {
-        if (c == '"' || c == '\'' || c == '<' || c == '=' || c == '`') error(html_error::UnexpectedCharacterInUnquotedAttributeValue);
+        if (c == '"' || c == '\'' || c == '<' || c == '=' || c == '`')
+          error(html_error::UnexpectedCharacterInUnquotedAttributeValue);
         goto append_tag_value;
       }
       return;

@@ -139,6 +139,7 @@ class Tokenizer {
   void emit_replay_byte(Html5Token& t);
   void new_tag(bool start, int32_t c);
   void append_tag(int32_t c);
+  void append_lower(std::string_view ascii);
   void finish_tag_name();
   void start_attribute(int32_t c);
   void finish_attribute_name();
