@@ -100,21 +100,24 @@ namespace value_tags {
 enum class Storage : uint8_t { Inline, Heap, NoRecords };
 enum class Type : uint8_t { None, Undefined, Null, Boolean, String, Symbol, Number, BigInt, Object, Function };
 
-// One entry per byte value, made from the tag table. Bytes that name no tag have Type::None and
-// count as heap storage, so a stray word reaches the collector's "no heap vector" check rather
-// than passing as a self-contained value.
+// One entry per byte value, made from the tag table (two bytes each, so the whole table is a few
+// cache lines for the collector's hot loops). Bytes that name no tag have Type::None and count as
+// heap storage, so a stray word reaches the collector's "no heap vector" check rather than
+// passing as a self-contained value.
 struct TagInfo {
   Type type = Type::None;
   Storage storage = Storage::Heap;
-  const char* name = nullptr;
 };
 struct TagTable {
   TagInfo tags[256];
+  const char* names[256];
 };
 constexpr TagTable make_tag_table() {
   TagTable t{};
+  for (const char*& n : t.names) n = "unknown tag";
 #define VEMLA_TAG_INFO(tag_name, number, storage_kind, type_kind, gc) \
-  t.tags[number] = TagInfo{Type::type_kind, Storage::storage_kind, #tag_name};
+  t.tags[number] = TagInfo{Type::type_kind, Storage::storage_kind};   \
+  t.names[number] = #tag_name;
   VEMLA_VALUE_TAGS(VEMLA_TAG_INFO)
 #undef VEMLA_TAG_INFO
   return t;
@@ -138,7 +141,7 @@ constexpr bool is_primitive(uint8_t t) { return exists(t) && !is_object(t); }
 // The kind whose records are not built yet.
 constexpr bool has_no_records(uint8_t t) { return info(t).storage == Storage::NoRecords; }
 // The tag's name ("Integer", "Object", ...), or "unknown tag".
-constexpr const char* name(uint8_t t) { return exists(t) ? info(t).name : "unknown tag"; }
+constexpr const char* name(uint8_t t) { return kTags.names[t]; }
 
 }  // namespace value_tags
 
