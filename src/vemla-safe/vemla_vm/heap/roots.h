@@ -32,6 +32,22 @@ struct RootRepr {
   uint32_t slot() const { return static_cast<uint32_t>(word >> 32); }
 };
 
+// The root form held by one rooted handle. Move-only: a move takes it away and leaves the zero
+// word (which is no value) behind, so exactly one handle names a slot and a moved-from or taken
+// handle is recognised on use.
+struct HeldRepr : RootRepr {
+  HeldRepr() = default;
+  HeldRepr(RootRepr r) : RootRepr(r) {}  // NOLINT(google-explicit-constructor): a handle's own form
+  HeldRepr(HeldRepr&& other) noexcept : RootRepr(other) { other.word = 0; }
+  HeldRepr& operator=(HeldRepr&& other) noexcept {
+    word = other.word;
+    other.word = 0;
+    return *this;
+  }
+  HeldRepr(const HeldRepr&) = delete;
+  HeldRepr& operator=(const HeldRepr&) = delete;
+};
+
 // Splits a value into its root form, or the slot data when it needs a slot.
 std::optional<RootRepr> to_root_repr(Value v);
 HeapRootData to_heap_data(Value v);
@@ -58,15 +74,8 @@ struct ScopeMark {
 class Scoped {
  public:
   Scoped(Heap& heap, Value v);
-  Scoped(Scoped&& other) noexcept : repr_(other.repr_), scope_(other.scope_) { other.repr_ = RootRepr{}; }
-  Scoped& operator=(Scoped&& other) noexcept {
-    repr_ = other.repr_;
-    scope_ = other.scope_;
-    other.repr_ = RootRepr{};
-    return *this;
-  }
-  Scoped(const Scoped&) = delete;
-  Scoped& operator=(const Scoped&) = delete;
+  Scoped(Scoped&&) noexcept = default;
+  Scoped& operator=(Scoped&&) noexcept = default;
 
   Value get(const Heap& heap) const;
   // Releases the slot and empties the handle; when it was the top slot, the stack shrinks past
@@ -82,7 +91,7 @@ class Scoped {
 
  private:
   void check(const Heap& heap) const;
-  RootRepr repr_;  // the zero word once taken or moved from
+  HeldRepr repr_;
   ScopeMark scope_;
 };
 
@@ -92,15 +101,8 @@ class Scoped {
 class Global {
  public:
   Global(Heap& heap, Value v);
-  Global(Global&& other) noexcept : repr_(other.repr_), generation_(other.generation_) { other.repr_ = RootRepr{}; }
-  Global& operator=(Global&& other) noexcept {
-    repr_ = other.repr_;
-    generation_ = other.generation_;
-    other.repr_ = RootRepr{};
-    return *this;
-  }
-  Global(const Global&) = delete;
-  Global& operator=(const Global&) = delete;
+  Global(Global&&) noexcept = default;
+  Global& operator=(Global&&) noexcept = default;
 
   Value get(const Heap& heap) const;
   // Empties the slot, pushes its number on the free-slot stack and empties the handle.
@@ -110,7 +112,7 @@ class Global {
 
  private:
   const HeapRootData& slot_data(const Heap& heap) const;
-  RootRepr repr_;  // the zero word once taken or moved from
+  HeldRepr repr_;
   uint32_t generation_ = 0;
 };
 
