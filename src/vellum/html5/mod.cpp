@@ -22,11 +22,6 @@ std::string_view Html5StringPiece::bytes(std::string_view input) const {
   return input.substr(b, e - b);
 }
 
-std::string_view c_str(std::string_view s) {
-  size_t z = s.find('\0');
-  return z == std::string_view::npos ? s : s.substr(0, z);
-}
-
 bool strcmp(std::string_view a, std::string_view b) { return c_str(a) == c_str(b); }
 bool strcasecmp(std::string_view a, std::string_view b) { return equal_i(c_str(a), c_str(b)); }
 

@@ -60,8 +60,13 @@ struct Html5Attr {
 
 using Html5Attrs = std::vector<Html5Attr>;
 
-// C-string views of byte slices: everything up to the first zero byte.
-std::string_view c_str(std::string_view s);
+// C-string views of byte slices: everything up to the first zero byte. Inline, and a plain loop:
+// it runs on short names in the parser's inner loops.
+inline std::string_view c_str(std::string_view s) {
+  for (size_t i = 0; i < s.size(); ++i)
+    if (s[i] == '\0') return s.substr(0, i);
+  return s;
+}
 // Equality (not ordering) of the two slices cut at their first zero byte.
 bool strcmp(std::string_view a, std::string_view b);
 bool strcasecmp(std::string_view a, std::string_view b);

@@ -354,12 +354,13 @@ void Tokenizer::start_attribute(int32_t c) {
 
 void Tokenizer::finish_attribute_name() {
   drop_next_value_ = false;
-  std::string_view name = c_str(tag_buffer_);
+  // Names never hold a zero byte here (U+0000 became U+FFFD), so they compare whole.
+  std::string_view name = tag_buffer_;
   int64_t earlier = -1;
   constexpr size_t kScanLimit = 8;
   if (attrs_.size() < kScanLimit) {
     for (size_t i = 0; i < attrs_.size(); ++i) {
-      if (c_str(attrs_[i].name) == name) {
+      if (attrs_[i].name == name) {
         earlier = static_cast<int64_t>(i);
         break;
       }
