@@ -102,7 +102,11 @@ void BM_HostileNesting(benchmark::State& state) {
     values = css_parser::normalize(text, css_parser::kComponentize);
     benchmark::DoNotOptimize(values.data());
   }
-  report(state, text, values);
+  // The peak is the flat token list before the parser folds it to 128 levels.
+  const CssTokens flat = css_tokenizer::tokenize(text);
+  report(state, text, flat);
+  state.counters["value_bytes_per_input_byte"] =
+      static_cast<double>(token_bytes(values)) / static_cast<double>(text.size());
 }
 BENCHMARK(BM_HostileNesting)->Unit(benchmark::kMillisecond);
 
