@@ -50,6 +50,12 @@ SemanticBuildResult SemanticBuilder::build(const Program& program) && {
   jump_.reserve(counts.scopes);
   // 3. The walk, including the final resolution and the program-level checks.
   walk_program(program);
+#ifndef NDEBUG
+  // Debug builds check that the pre-count and the walk agree (they share one walk template).
+  if (!stats && excess_capacity == 0.0 && !interrupted_ && !walk_too_deep()) {
+    ZW_ASSERT(counts.accuracy_mismatch(built_counts()).empty(), "the pre-count differs from the built tables");
+  }
+#endif
   // 4. The result.
   SemanticBuildResult result;
   result.semantic.nodes = std::move(nodes_);
