@@ -126,9 +126,12 @@ class Lexer {
   // 0 regular, 1 inside a JSX attribute value (strings without escapes).
   void set_context(uint8_t context) { context_ = context; }
   // Off for readers that hand tokens out and forget them: the values of escaped names, strings
-  // and templates are checked but not kept, so token_string_value gives the source text and
-  // template_cooked nothing. On by default.
-  void set_keep_values(bool keep) { keep_values_ = keep; }
+  // and templates are checked but not kept (token_string_value gives the source text and
+  // template_cooked nothing), and settled comments are dropped. On by default.
+  void set_keep_values(bool keep) {
+    keep_values_ = keep;
+    trivia_.keep = keep;
+  }
 
  private:
   friend struct LexerAccess;

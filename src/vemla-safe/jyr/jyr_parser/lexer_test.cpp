@@ -469,7 +469,7 @@ TEST(Lexer, ForgettingReaderReadsTheSameTokens) {
   const std::string keep = read(Retention::Keep, &kept);
   EXPECT_EQ(read(Retention::Forget, &forgotten), keep);
   EXPECT_GE(kept, 4u);
-  EXPECT_LE(forgotten, 1u);
+  EXPECT_LE(forgotten, 2u);
 }
 
 }  // namespace

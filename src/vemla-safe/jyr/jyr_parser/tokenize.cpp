@@ -33,7 +33,6 @@ Token TokenReader::next() {
   }
   if (t.kind == Kind::TemplateHead || t.kind == Kind::TemplateMiddle) braces_.push_back(true);
   if (t.kind != Kind::HashbangComment) previous_ = t.kind;
-  if (retention_ == Retention::Forget) lexer_.trivia().forget_settled();
   return t;
 }
 

@@ -25,7 +25,7 @@ class TokenReader {
  public:
   TokenReader(jyr_allocator::Allocator& allocator, std::string_view source, SourceType source_type,
               InterruptCheck interrupt_check = nullptr, Retention retention = Retention::Keep)
-      : lexer_(allocator, source, source_type, std::move(interrupt_check)), retention_(retention) {
+      : lexer_(allocator, source, source_type, std::move(interrupt_check)) {
     lexer_.set_keep_values(retention == Retention::Keep);
   }
   // The next token; the first call gives the first token (or the hashbang). After Eof, Eof again.
@@ -34,7 +34,6 @@ class TokenReader {
 
  private:
   Lexer lexer_;
-  Retention retention_;
   std::vector<bool> braces_;  // open braces: true for a template substitution
   Kind previous_ = Kind::Undetermined;
   bool started_ = false;

@@ -90,14 +90,14 @@ void TriviaBuilder::adopt_pending(uint32_t start) {
 }
 
 void TriviaBuilder::forget_settled() {
-  irregular_whitespaces.clear();
-  if (processed == 0) return;
-  comments.erase(comments.begin(), comments.begin() + static_cast<std::ptrdiff_t>(processed));
+  const size_t settled = std::min(processed, comments.size());
+  if (settled == 0) return;
+  comments.erase(comments.begin(), comments.begin() + static_cast<std::ptrdiff_t>(settled));
   if (pure_comment_index) {
-    if (*pure_comment_index >= processed) *pure_comment_index -= static_cast<uint32_t>(processed);
+    if (*pure_comment_index >= settled) *pure_comment_index -= static_cast<uint32_t>(settled);
     else pure_comment_index.reset();
   }
-  processed = 0;
+  processed -= settled;
 }
 
 void TriviaBuilder::handle_newline() {
@@ -110,6 +110,9 @@ void TriviaBuilder::handle_newline() {
 }
 
 void TriviaBuilder::add_comment(Comment c, std::string_view source) {
+  // A reader that keeps no trivia drops what is settled first, while `processed` still counts
+  // kept comments only.
+  if (!keep) forget_settled();
   // Classify (even when step 2 drops the comment).
   bool pure = false, nse = false;
   c.content = classify_comment(c.content_text(source), c.is_block(), &pure, &nse);

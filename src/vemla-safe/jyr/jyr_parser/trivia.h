@@ -40,6 +40,9 @@ class TriviaBuilder {
   bool saw_newline = true;
   bool comment_newline = true;
   Kind previous_kind = Kind::Undetermined;
+  // Off for readers that keep no trivia (and never rewind): a new comment first drops the comments
+  // whose attachment is settled, and a new irregular white space the earlier ones.
+  bool keep = true;
 
   // Called for every finished token: pending comments lead it.
   void handle_token(Kind kind, uint32_t start) {
@@ -52,13 +55,14 @@ class TriviaBuilder {
   void handle_newline();
   void add_line_comment(uint32_t start, uint32_t end, std::string_view source);
   void add_block_comment(uint32_t start, uint32_t end, CommentKind kind, std::string_view source);
-  void add_irregular_whitespace(uint32_t start, uint32_t end) { irregular_whitespaces.push_back(Span(start, end)); }
-  // Drops the comments whose attachment is settled and the irregular white space, for readers
-  // that keep no trivia (no rewinds follow).
-  void forget_settled();
+  void add_irregular_whitespace(uint32_t start, uint32_t end) {
+    if (!keep) irregular_whitespaces.clear();
+    irregular_whitespaces.push_back(Span(start, end));
+  }
 
  private:
   void adopt_pending(uint32_t start);
+  void forget_settled();
   void add_comment(Comment c, std::string_view source);
 };
 
