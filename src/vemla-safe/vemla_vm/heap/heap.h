@@ -189,6 +189,8 @@ class Heap {
   const ObjectShapeRecord& shape(ObjectShape h) const { return shapes_[check(h, shapes_.size(), "ObjectShape")]; }
 
   const ObjectRecord& object(OrdinaryObject h) const { return objects_[check(h, objects_.size(), "OrdinaryObject")]; }
+  // The record itself, for the object model's writes of the shape word and values index.
+  ObjectRecord& object_mut(OrdinaryObject h) { return objects_[check(h, objects_.size(), "OrdinaryObject")]; }
   WeakMapRecord& weak_map(WeakMap h) { return weak_maps_[check(h, weak_maps_.size(), "WeakMap")]; }
   const WeakMapRecord& weak_map(WeakMap h) const { return weak_maps_[check(h, weak_maps_.size(), "WeakMap")]; }
   WeakRefRecord& weak_ref(WeakRef h) { return weak_refs_[check(h, weak_refs_.size(), "WeakRef")]; }

@@ -1,0 +1,238 @@
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+
+#include "vemla-safe/vemla_vm/ecmascript/types/symbol.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
+
+namespace vemla::ordinary {
+namespace {
+
+std::vector<std::string> displayed(const Heap& heap, const std::vector<PropertyKey>& keys) {
+  std::vector<std::string> out;
+  for (PropertyKey k : keys) out.push_back(k.display(heap));
+  return out;
+}
+
+TEST(OrdinaryObject, OwnKeysOrder) {
+  Heap heap;
+  auto key = [&](std::string_view t) { return PropertyKey::from_str(heap, t); };
+  PropertyKey sym = PropertyKey::from(symbols::create(heap, String::from_str(heap, "s")));
+  OrdinaryObject o = create_object(heap, std::nullopt, {});
+  for (PropertyKey k : {key("b"), sym, key("2"), key("-1"), key("4294967295"), key("a"), key("1"),
+                        key("4294967294"), key("a long string key")}) {
+    EXPECT_TRUE(define_own_property(heap, o, k, Value::integer(1)));
+  }
+  EXPECT_EQ(displayed(heap, own_property_keys(heap, o)),
+            (std::vector<std::string>{"1", "2", "4294967294", "b", "-1", "4294967295", "a", "a long string key",
+                                      "Symbol(\"s\")"}));
+}
+
+TEST(OrdinaryObject, DeleteKeepsOrderAndValues) {
+  Heap heap;
+  auto key = [&](std::string_view t) { return PropertyKey::from_str(heap, t); };
+  const Entry entries[] = {{key("a"), Value::integer(1)}, {key("b"), Value::integer(2)},
+                           {key("c"), Value::integer(3)}, {key("d"), Value::integer(4)}};
+  OrdinaryObject o = create_object(heap, std::nullopt, entries);
+  EXPECT_TRUE(delete_property(heap, o, key("b")));
+  EXPECT_TRUE(delete_property(heap, o, key("zz")));  // absent: true
+  EXPECT_EQ(displayed(heap, own_property_keys(heap, o)), (std::vector<std::string>{"a", "c", "d"}));
+  EXPECT_EQ(get(heap, o, key("c")), Value::integer(3));
+  EXPECT_EQ(get(heap, o, key("d")), Value::integer(4));
+  EXPECT_EQ(get(heap, o, key("b")), Value::undefined());
+  // Adding again after a delete reuses the kept class.
+  EXPECT_TRUE(define_own_property(heap, o, key("b"), Value::integer(5)));
+  EXPECT_EQ(displayed(heap, own_property_keys(heap, o)), (std::vector<std::string>{"a", "c", "d", "b"}));
+  EXPECT_EQ(get(heap, o, key("b")), Value::integer(5));
+}
+
+TEST(OrdinaryObject, CreateWithRepeatedKeysAndClassBoundaries) {
+  Heap heap;
+  for (uint32_t n : {1u, 2u, 3u, 9u, 16u, 17u, 65u}) {
+    std::vector<Entry> entries;
+    for (uint32_t i = 0; i < n; ++i) entries.push_back({*PropertyKey::try_from(i), Value::integer(i)});
+    entries.push_back({*PropertyKey::try_from(0), Value::integer(-1)});  // repeated: first place, last value
+    OrdinaryObject o = create_object(heap, std::nullopt, entries);
+    EXPECT_EQ(own_property_keys(heap, o).size(), n) << n;
+    EXPECT_EQ(get(heap, o, *PropertyKey::try_from(0)), Value::integer(-1)) << n;
+    EXPECT_EQ(get(heap, o, *PropertyKey::try_from(n - 1)), Value::integer(n == 1 ? -1 : int64_t{n} - 1)) << n;
+    // Growing across a class boundary keeps every value.
+    EXPECT_TRUE(define_own_property(heap, o, PropertyKey::from_str(heap, "x"), Value::integer(99)));
+    for (uint32_t i = 1; i < n; ++i) ASSERT_EQ(get(heap, o, *PropertyKey::try_from(i)), Value::integer(i)) << n;
+    EXPECT_EQ(get(heap, o, PropertyKey::from_str(heap, "x")), Value::integer(99));
+  }
+}
+
+TEST(OrdinaryObject, PrototypesAndExtensibility) {
+  Heap heap;
+  auto key = [&](std::string_view t) { return PropertyKey::from_str(heap, t); };
+  const Entry p_entries[] = {{key("x"), Value::integer(1)}};
+  OrdinaryObject p = create_object(heap, std::nullopt, p_entries);
+  OrdinaryObject q = create_object(heap, p, {});
+  OrdinaryObject o = create_object(heap, q, {});
+  EXPECT_EQ(get(heap, o, key("x")), Value::integer(1));
+  EXPECT_TRUE(has_property(heap, o, key("x")));
+  // [[Set]] from the chain lands on the receiver.
+  EXPECT_TRUE(set(heap, o, key("x"), Value::integer(2), o));
+  EXPECT_EQ(get(heap, p, key("x")), Value::integer(1));
+  EXPECT_EQ(get(heap, o, key("x")), Value::integer(2));
+  // A cycle is refused; the unchanged prototype is accepted.
+  EXPECT_FALSE(set_prototype_of(heap, p, o));
+  EXPECT_FALSE(set_prototype_of(heap, p, p));
+  EXPECT_TRUE(set_prototype_of(heap, o, q));
+  // Non-extensible: no new keys, no new prototype, but updates and deletes still work.
+  prevent_extensions(heap, o);
+  EXPECT_FALSE(is_extensible(heap, o));
+  EXPECT_FALSE(define_own_property(heap, o, key("y"), Value::integer(3)));
+  EXPECT_FALSE(set_prototype_of(heap, o, std::nullopt));
+  EXPECT_TRUE(set_prototype_of(heap, o, q));
+  EXPECT_TRUE(define_own_property(heap, o, key("x"), Value::integer(4)));
+  EXPECT_TRUE(delete_property(heap, o, key("x")));
+  EXPECT_FALSE(is_extensible(heap, o));
+  EXPECT_EQ(get(heap, o, key("x")), Value::integer(1));
+  EXPECT_TRUE(set_prototype_of(heap, q, std::nullopt));
+  EXPECT_FALSE(has_property(heap, o, key("x")));
+}
+
+// Random operations against a plain model, with collections between them.
+struct ModelObject {
+  std::vector<std::pair<uint64_t, int64_t>> props;  // insertion order
+  int proto = -1;
+  bool extensible = true;
+  const int64_t* find(uint64_t k) const {
+    for (const auto& p : props) {
+      if (p.first == k) return &p.second;
+    }
+    return nullptr;
+  }
+};
+
+TEST(OrdinaryObject, RandomOperationsMatchAModel) {
+  constexpr int kObjects = 32;
+  constexpr int kKeys = 64;
+  constexpr int kOperations = 1000000;
+  Heap heap;
+  GcScope gc = heap.gc_scope();
+  std::mt19937_64 rng(18);
+  // Keys: short and long strings, integers (2^32 - 1 and negatives among them), symbols. The heap
+  // keys are rooted and read again after every collection.
+  std::vector<Global> key_roots;
+  for (int i = 0; i < kKeys; ++i) {
+    Value v;
+    switch (i % 4) {
+      case 0: v = String::from_str(heap, "k" + std::to_string(i)).value(); break;
+      case 1: v = String::from_str(heap, "a long key number " + std::to_string(i)).value(); break;
+      case 2: v = PropertyKey::try_from(i == 2 ? 4294967295 : (i % 8 == 2 ? -i : i))->to_value(); break;
+      default: v = Value::heap(ValueTag::Symbol, symbols::create(heap, std::nullopt).id()); break;
+    }
+    key_roots.emplace_back(heap, v);
+  }
+  std::vector<Global> object_roots;
+  for (int i = 0; i < kObjects; ++i) {
+    object_roots.emplace_back(heap, Value::heap(ValueTag::Object, create_object(heap, std::nullopt, {}).id()));
+  }
+  std::vector<PropertyKey> keys(kKeys, *PropertyKey::try_from(0));
+  std::vector<OrdinaryObject> objects(kObjects);
+  auto reload = [&] {
+    for (int i = 0; i < kKeys; ++i) keys[i] = PropertyKey::from_raw(key_roots[i].get(heap).raw());
+    for (int i = 0; i < kObjects; ++i) objects[i] = OrdinaryObject::from_id(object_roots[i].get(heap).heap_id());
+  };
+  reload();
+  std::vector<ModelObject> model(kObjects);
+  auto model_get = [&](int o, uint64_t k) -> std::optional<int64_t> {
+    for (int p = o; p >= 0; p = model[p].proto) {
+      if (const int64_t* v = model[p].find(k)) return *v;
+    }
+    return std::nullopt;
+  };
+  auto model_define = [&](int o, uint64_t k, int64_t v) {
+    for (auto& p : model[o].props) {
+      if (p.first == k) {
+        p.second = v;
+        return true;
+      }
+    }
+    if (!model[o].extensible) return false;
+    model[o].props.emplace_back(k, v);
+    return true;
+  };
+  for (int step = 0; step < kOperations; ++step) {
+    int o = static_cast<int>(rng() % kObjects);
+    int ki = static_cast<int>(rng() % kKeys);
+    PropertyKey k = keys[ki];
+    uint64_t mk = static_cast<uint64_t>(ki);
+    int64_t value = static_cast<int64_t>(rng() % 1000);
+    SCOPED_TRACE(step);
+    switch (rng() % 10) {
+      case 0:
+      case 1: ASSERT_EQ(define_own_property(heap, objects[o], k, Value::integer(value)), model_define(o, mk, value)); break;
+      case 2: {
+        auto want = model_get(o, mk);
+        ASSERT_EQ(get(heap, objects[o], k), want ? Value::integer(*want) : Value::undefined());
+        break;
+      }
+      case 3: {
+        int receiver = static_cast<int>(rng() % kObjects);
+        ASSERT_EQ(set(heap, objects[o], k, Value::integer(value), objects[receiver]), model_define(receiver, mk, value));
+        break;
+      }
+      case 4: ASSERT_EQ(has_property(heap, objects[o], k), model_get(o, mk).has_value()); break;
+      case 5: {
+        ASSERT_TRUE(delete_property(heap, objects[o], k));
+        auto& props = model[o].props;
+        props.erase(std::remove_if(props.begin(), props.end(), [&](const auto& p) { return p.first == mk; }),
+                    props.end());
+        break;
+      }
+      case 6: {
+        std::vector<PropertyKey> got = own_property_keys(heap, objects[o]);
+        ASSERT_EQ(got.size(), model[o].props.size());
+        // Same set of keys; the order rule has its own test.
+        std::vector<uint64_t> a, b;
+        for (PropertyKey g : got) a.push_back(g.raw());
+        for (const auto& p : model[o].props) b.push_back(keys[p.first].raw());
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        ASSERT_EQ(a, b);
+        break;
+      }
+      case 7: {
+        int p = static_cast<int>(rng() % (kObjects + 1)) - 1;
+        bool want;
+        if (p == model[o].proto) {
+          want = true;
+        } else if (!model[o].extensible) {
+          want = false;
+        } else {
+          want = true;
+          for (int q = p; q >= 0; q = model[q].proto) want = want && q != o;
+        }
+        std::optional<OrdinaryObject> proto;
+        if (p >= 0) proto = objects[p];
+        ASSERT_EQ(set_prototype_of(heap, objects[o], proto), want);
+        if (want) model[o].proto = p;
+        break;
+      }
+      case 8:
+        if (rng() % 8 == 0) {
+          prevent_extensions(heap, objects[o]);
+          model[o].extensible = false;
+        }
+        ASSERT_EQ(is_extensible(heap, objects[o]), model[o].extensible);
+        break;
+      default:
+        if (step % 97 == 0) {
+          heap_gc(heap, gc, {});
+          reload();
+        }
+        break;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vemla::ordinary
