@@ -1,0 +1,131 @@
+#pragma once
+// Document: the layout engine's document, one per widget page. It owns every element record of
+// the page in one array addressed by ElementId (ids are handed out in creation order and never
+// reused), the parse tree and markup it was built from, and the counters of its limits. The
+// host is never stored: every operation that needs it receives an Env holding the container.
+//
+// A document belongs to one thread at a time and has no locks of its own.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vellum/container/document_container.h"
+#include "vellum/document/element.h"
+#include "vellum/html5/parser.h"
+#include "vellum/names/string_id.h"
+
+namespace vellum {
+
+// What building and styling operations receive: the shared name interner and the host.
+struct Env {
+  Names& names;
+  DocumentContainer& container;
+};
+
+// A style sheet found in the markup.
+struct PendingSheet {
+  std::string text;
+  std::string base_url;
+  std::string media;
+};
+
+// Limits of a document's tree.
+inline constexpr int32_t kMaxTagDepth = 128;          // ancestors at which a tag is dropped
+inline constexpr int32_t kMaxTagElements = 20000;     // tag elements made by create_node
+inline constexpr uint64_t kMaxLeaves = 1048576;       // text, whitespace, comment, CDATA leaves
+inline constexpr int32_t kMaxGeneratedPieces = 20000;
+inline constexpr uint64_t kMaxGeneratedPiece = 32768;
+inline constexpr uint64_t kMaxGeneratedBytes = 1048576;
+
+class Document {
+ public:
+  Document() = default;
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+  Document(Document&&) = default;
+  Document& operator=(Document&&) = default;
+
+  // --- Building (build.cpp) ---
+  // Parses `markup` and builds the element tree; the root element made is left in built_root.
+  static Document build(std::string_view markup, Env env);
+  // Creates the elements of one parse node and its subtree, appending the top-level ids to `out`.
+  // With `as_element` false an element node is transparent: its children go to `out`.
+  void create_node(Env env, const html5::ParseOutput& parse, uint32_t node,
+                   std::vector<ElementId>& out, bool split_text, bool as_element);
+  // Makes a tag element of the name's kind with the attributes (sorted by name).
+  ElementId create_element(Env env, std::string_view tag_name,
+                           const std::vector<std::pair<std::string, std::string>>& attributes);
+  void finalize_dom(Env env, std::optional<ElementId> root);
+
+  // --- Element storage (tree.cpp) ---
+  ElementId new_element(ElementKind kind);
+  ElementId new_text(std::string_view text, bool is_space);
+  void set_data(ElementId id, std::string_view text);
+  bool append_child(ElementId parent, ElementId child);
+  bool remove_child(ElementId parent, ElementId child);
+  ElementId add_before_after(ElementId id, bool after);
+  std::optional<ElementId> parent(ElementId id) const { return el(id).parent_id(); }
+  bool is_text(ElementId id) const { return is_text_kind(el(id).kind); }
+  void get_text(ElementId id, std::string& out) const;
+  std::string get_tag_name(const Names& names, ElementId id) const;
+  bool is_break(ElementId id) const;
+  // Interns the tag name (A to Z folded) into the element's `tag`.
+  void set_tag_name(Names& names, ElementId id, std::string_view name);
+  // Per-kind attribute parsing of an element and its subtree.
+  void parse_attributes(Env env, ElementId id);
+  bool take_generated(Env env, uint64_t bytes);
+  void release_generated(int32_t pieces, uint64_t bytes);
+
+  // --- Attributes (html_tag.cpp) ---
+  std::optional<std::string_view> get_attr(ElementId id, std::string_view name) const;
+  void set_attr(Names& names, ElementId id, std::string_view name, std::string_view value);
+  bool set_class(Names& names, ElementId id, std::string_view text, bool add);
+  void html_tag_parse_attributes(Env env, ElementId id);
+  void queue_declaration(ElementId id, StringId property, std::variant<std::string, CssTokens> value,
+                         bool host_checked);
+
+  const ElementData& el(ElementId id) const;
+  ElementData& el(ElementId id);
+  size_t size() const { return elements_.size(); }
+  void bump_generation() { generation = generation == UINT32_MAX ? 1 : generation + 1; }
+
+  // Fields read and written across the engine.
+  std::optional<html5::ParseOutput> parse_tree;
+  std::string source;
+  std::vector<PendingSheet> pending_sheets;
+  std::optional<ElementId> root;
+  std::optional<ElementId> built_root;
+  // Elements each parse node produced while building, by parse-node index.
+  std::vector<std::vector<ElementId>> node_elements;
+  uint64_t generated_bytes = 0;
+  uint64_t leaves = 0;
+  uint32_t generation = 1;
+  int32_t depth = 0;
+  int32_t element_count = 0;
+  int32_t generated_pieces = 0;
+  float pixel_ratio = 1;
+  uint8_t quirks = 0;
+  uint8_t ids_selectable_cache = 2;
+  bool building = false;
+  bool limit_hit = false;
+  bool has_svg = false;
+  bool content_limit_hit = false;
+  bool finalized = false;
+  bool leaf_limit_hit = false;
+
+ private:
+  // Counts one more leaf, or reports the cap once and refuses.
+  bool take_leaf(Env env);
+  void make_text_node(Env env, std::string_view text, bool split, std::vector<ElementId>& out);
+  std::vector<ElementData> elements_;
+};
+
+// Copies of the texts with leading and trailing space, LF, CR, TAB and FF removed.
+std::vector<std::string> trim_all(const std::vector<std::string>& texts);
+// Whether an attribute or property name shapes or paints SVG content.
+bool svg_geometry_attribute(std::string_view name);
+
+}  // namespace vellum

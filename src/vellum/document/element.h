@@ -1,0 +1,161 @@
+#pragma once
+// The element records of the layout document. Every element of a page is one ElementData in the
+// document's array, addressed by its ElementId; links between elements are ids, never pointers.
+//
+// Layout: a record holds what every element has (its text, the text-measurement state, parent,
+// tag, id, kind) inline; the parts only tag elements, script and style elements have (children,
+// attributes, classes, declarations, computed style, per-kind state) live in one TagParts out of
+// line, so a one-byte whitespace leaf stays small (see the size check in element.cpp).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "vellum/container/records.h"
+#include "vellum/css/css_token.h"
+#include "vellum/names/string_id.h"
+#include "vellum/style/css_properties.h"
+#include "vellum/style/style.h"
+
+namespace vellum {
+
+inline constexpr ElementId kNoElement = UINT32_MAX;
+
+// Built-in names the tree operations compare against.
+namespace name_ids {
+inline constexpr StringId caption = 20;
+inline constexpr StringId link = 65;
+inline constexpr StringId tbody = 104;
+inline constexpr StringId tfoot = 108;
+inline constexpr StringId thead = 110;
+inline constexpr StringId generated_before = 121;
+inline constexpr StringId generated_after = 122;
+inline constexpr StringId root = 125;
+inline constexpr StringId active = 144;
+inline constexpr StringId hover = 145;
+}  // namespace name_ids
+
+// The kinds of element records: (enumerator, name). Kinds up to generated_after are tag
+// elements; script and style keep their content's text; the last four are leaves.
+#define VELLUM_ELEMENT_KINDS(X)                                                              \
+  X(generic, "generic") X(anchor, "anchor") X(base, "base") X(body, "body")                  \
+  X(line_break, "line break") X(div, "div") X(font, "font") X(image, "image")                \
+  X(link, "link") X(paragraph, "paragraph") X(table, "table") X(table_cell, "table cell")    \
+  X(title, "title") X(table_row, "table row") X(svg, "svg") X(input, "input")                \
+  X(select, "select") X(button, "button") X(textarea, "textarea") X(fieldset, "fieldset")    \
+  X(meter, "meter") X(generated_before, "generated before")                                  \
+  X(generated_after, "generated after") X(script, "script") X(style, "style")                \
+  X(text, "text") X(whitespace, "whitespace") X(comment, "comment") X(cdata, "CDATA")
+
+enum class ElementKind : uint8_t {
+#define VELLUM_KIND_ENUM(e, n) e,
+  VELLUM_ELEMENT_KINDS(VELLUM_KIND_ENUM)
+#undef VELLUM_KIND_ENUM
+};
+
+std::string_view element_kind_name(ElementKind k);
+constexpr bool is_tag_kind(ElementKind k) { return k <= ElementKind::generated_after; }
+constexpr bool is_leaf_kind(ElementKind k) { return k >= ElementKind::text; }
+constexpr bool is_text_kind(ElementKind k) {
+  return k == ElementKind::text || k == ElementKind::whitespace;
+}
+constexpr bool is_generated_kind(ElementKind k) {
+  return k == ElementKind::generated_before || k == ElementKind::generated_after;
+}
+// Whether records of this kind carry TagParts (tag elements, script and style).
+constexpr bool has_tag_parts(ElementKind k) { return !is_leaf_kind(k); }
+
+// The kind that create_element gives a tag name (exact comparison; every other name: generic).
+ElementKind kind_of_tag(std::string_view name);
+
+// One style declaration queued on an element, parsed later into its own style.
+struct RawDeclaration {
+  std::variant<std::string, CssTokens> value;
+  std::string base_url;
+  StringId name = kEmptyName;
+  bool important = false;
+  bool host_checked = false;
+};
+
+// Per-kind state.
+struct ImageData {
+  uint8_t flags = 0;
+  std::string source;
+};
+struct InputData {
+  std::string value;
+};
+struct GeneratedData {
+  int32_t applies = 0;
+  int32_t pieces = 0;
+  uint64_t bytes = 0;
+};
+struct SvgData {};
+using KindData = std::variant<std::monostate, ImageData, InputData, GeneratedData, SvgData>;
+
+struct FormState {
+  bool flags[3] = {false, false, false};
+  std::optional<uint32_t> color;
+};
+
+// The parts of a record that only tag elements, script and style elements have.
+struct TagParts {
+  std::vector<ElementId> children;
+  std::vector<std::string> classes;
+  std::vector<StringId> class_ids;
+  std::vector<StringId> pseudo_classes;
+  std::vector<RawDeclaration> declarations;
+  std::vector<ElementId> sheet_texts;
+  // Attributes sorted by name in byte order, one value per name.
+  std::vector<std::pair<std::string, std::string>> attributes;
+  std::vector<std::pair<StringId, int32_t>> counters;  // sorted by id
+  CssProperties css;
+  Style style;
+  Style base_style;
+  KindData kind_data;
+  std::optional<FormState> form_state;
+  uint64_t declarations_flushed = 0;
+  uint32_t increments_applied = 0;
+  uint32_t anon_refs = 0;
+  bool late_master_sheet = false;
+  bool late_master_applied = false;
+  bool style_cached = false;
+  bool anonymous = false;
+};
+
+struct ElementData {
+  // Content of leaves; collected text of a script element.
+  std::string text;
+  std::unique_ptr<TagParts> parts;  // present exactly when has_tag_parts(kind)
+  std::unique_ptr<std::string> transformed_text;  // made by the text code when needed
+  uint64_t measured_font = 0;
+  uint64_t line_breaker = 0;
+  float measured_width = 0;
+  float measured_height = 0;
+  int32_t measured_variant = -1;
+  ElementId parent = kNoElement;
+  StringId tag = kEmptyName;
+  StringId id = kEmptyName;
+  ElementKind kind = ElementKind::generic;
+  bool use_transformed = false;
+  bool draw_spaces = true;
+  bool width_dirty = false;
+  // The computed display of a leaf (tag elements keep theirs in parts->css).
+  Display leaf_display = Display::inline_text;
+
+  explicit ElementData(ElementKind k);
+  bool is_tag() const { return is_tag_kind(kind); }
+  std::optional<ElementId> parent_id() const {
+    return parent == kNoElement ? std::nullopt : std::optional<ElementId>(parent);
+  }
+};
+
+// Text cut at its first NUL byte.
+inline std::string_view cut_at_nul(std::string_view s) { return s.substr(0, s.find('\0')); }
+
+}  // namespace vellum
