@@ -51,6 +51,13 @@ struct ObjectShapeRecord {
   uint32_t parent = 0;  // 0 = none
 };
 
+// One transition of a shape: adding `key` (a property-key word) leads to the shape `child`. The
+// collector holds transitions weakly: one whose child died goes.
+struct ShapeTransition {
+  uint64_t key = 0;
+  uint32_t child = 0;
+};
+
 // An object's shape word: bits 0..30 the shape handle, bit 31 a flag of the object model.
 inline constexpr uint32_t kShapeWordFlag = 0x80000000u;
 // The shape handle's id in a shape word (0 for none).
@@ -277,6 +284,12 @@ class Heap {
   ObjectShape create_shape(uint64_t prototype, std::span<const uint64_t> keys, ObjectShape parent,
                            ElementArrayKey values_cap = ElementArrayKey::Empty);
   std::span<const Value> shape_keys(ObjectShape h) const;
+  // The child of `parent` (a shape of a transition tree) that adds `key`: found among the parent's
+  // transitions, else made and recorded. Objects built alike therefore share their shapes.
+  ObjectShape child_shape(ObjectShape parent, uint64_t key);
+  const std::vector<ShapeTransition>& shape_transitions(ObjectShape h) const {
+    return shape_transitions_[check(h, shape_transitions_.size(), "ObjectShape")];
+  }
   // An object of `shape` whose property values are `values` (one per key of the shape).
   OrdinaryObject create_object(ObjectShape shape, std::span<const Value> values);
   std::span<Value> object_values(OrdinaryObject h);
@@ -383,6 +396,7 @@ class Heap {
   ElementArrayStore keys_;  // property-key arrays of shapes, as key words
   std::vector<double> numbers_;
   std::vector<ObjectShapeRecord> shapes_;
+  std::vector<std::vector<ShapeTransition>> shape_transitions_;  // beside shapes_, one per shape
   RecordVector<StringRecord> strings_;
   HandleTable<U32HandleSlot> string_table_;
   std::vector<SymbolHeapData> symbols_;

@@ -108,6 +108,16 @@ class Collector {
         {GcKind::ObjectShape, [](const Heap& h) -> uint64_t { return h.shapes_.size(); },
          [](const Heap& h, uint32_t i, WorkQueues& q) { mark_values(h.shapes_[i], q); },
          [](Heap& h, const HeapBits& bits, const CompactionLists& lists) {
+           // Transitions are weak: one whose child died goes; the others get their new numbers.
+           compact_vector(h.shape_transitions_, bits, GcKind::ObjectShape, [&](std::vector<ShapeTransition>& ts) {
+             std::erase_if(ts, [&](const ShapeTransition& t) { return !bits.is_marked(GcKind::ObjectShape, t.child); });
+             for (ShapeTransition& t : ts) {
+               Value key = Value::from_raw(t.key);
+               sweep_values(key, lists);
+               t.key = key.raw();
+               sweep_handle(GcKind::ObjectShape, t.child, lists);
+             }
+           });
            compact_vector(h.shapes_, bits, GcKind::ObjectShape, [&](ObjectShapeRecord& r) { sweep_values(r, lists); });
          }},
         {GcKind::Object, [](const Heap& h) -> uint64_t { return h.objects_.size(); },

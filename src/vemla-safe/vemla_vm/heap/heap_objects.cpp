@@ -33,9 +33,35 @@ ObjectShape Heap::create_shape(uint64_t prototype, std::span<const uint64_t> key
     if (!index) out_of_memory();
     r.keys = *index;
   }
-  grow([&] { shapes_.push_back(r); });
+  grow([&] {
+    shape_transitions_.reserve(shapes_.size() + 1);
+    shapes_.push_back(r);
+  });
+  shape_transitions_.emplace_back();  // reserved above: cannot throw
   heap_bytes_add(32);
   return stamp(ObjectShape::from_index(shapes_.size() - 1));
+}
+
+ObjectShape Heap::child_shape(ObjectShape parent, uint64_t key) {
+  for (const ShapeTransition& t : shape_transitions(parent)) {
+    if (t.key == key) return stamp(ObjectShape::from_id(t.child));
+  }
+  const ObjectShapeRecord& p = shape(parent);
+  uint64_t prototype = p.prototype;
+  uint32_t len = p.len;
+  if (len >= UINT32_MAX - 1) out_of_memory();
+  ElementArrayKey values_cap =
+      element_class_capacity(p.values_cap) > len ? p.values_cap : element_array_key(uint64_t{len} + 1);
+  // The keys are copied out first: the new shape's key array is made in the store they live in.
+  std::vector<uint64_t> keys;
+  grow([&] { keys.reserve(uint64_t{len} + 1); });
+  for (Value k : shape_keys(parent)) keys.push_back(k.raw());
+  keys.push_back(key);
+  grow([&] { shape_transitions_[parent.index()].reserve(shape_transitions_[parent.index()].size() + 1); });
+  ObjectShape child = create_shape(prototype, keys, parent, values_cap);
+  shape_transitions_[parent.index()].push_back(ShapeTransition{key, child.id()});
+  heap_bytes_add(16);
+  return child;
 }
 
 std::span<const Value> Heap::shape_keys(ObjectShape h) const {

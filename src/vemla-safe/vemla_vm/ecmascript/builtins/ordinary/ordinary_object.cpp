@@ -8,6 +8,9 @@ namespace vemla::ordinary {
 
 namespace {
 
+// The heap's first shape: no prototype, no keys.
+constexpr uint32_t kNullPrototypeRootShape = 1;
+
 uint64_t prototype_word(std::optional<OrdinaryObject> p) {
   return p ? Value::heap(ValueTag::Object, p->id()).raw() : 0;
 }
@@ -56,7 +59,11 @@ OrdinaryObject create_object(Heap& heap, std::optional<OrdinaryObject> prototype
     keys.push_back(e.key.raw());
     values.push_back(e.value);
   }
-  ObjectShape shape = heap.create_shape(prototype_word(prototype), keys, ObjectShape());
+  // Objects without a prototype start at the heap's root shape, so those built alike share every
+  // shape; an object with a prototype starts at a root of its own.
+  ObjectShape shape = prototype ? heap.create_shape(prototype_word(prototype), {}, ObjectShape())
+                                : ObjectShape::from_id(kNullPrototypeRootShape);
+  for (uint64_t k : keys) shape = heap.child_shape(shape, k);
   return heap.create_object(shape, values);
 }
 
@@ -107,13 +114,10 @@ bool define_own_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value va
   }
   if (!is_extensible(heap, o)) return false;
   ObjectShape shape = heap.object(o).shape_handle();
-  const ObjectShapeRecord& old = heap.shape(shape);
-  uint32_t len = old.len;
-  if (len == UINT32_MAX - 1) heap.out_of_memory();
-  ElementArrayKey old_cap = old.values_cap;
-  uint64_t prototype = old.prototype;
-  ElementArrayKey cap = element_class_capacity(old_cap) > len ? old_cap : element_array_key(uint64_t{len} + 1);
-  // The values first: a failure leaves the object as it was.
+  uint32_t len = heap.shape(shape).len;
+  ElementArrayKey old_cap = heap.shape(shape).values_cap;
+  ObjectShape child = heap.child_shape(shape, key.raw());
+  ElementArrayKey cap = heap.shape(child).values_cap;
   if (cap != old_cap) {
     std::vector<Value> values;
     heap.grow([&] { values.reserve(uint64_t{len} + 1); });
@@ -122,16 +126,11 @@ bool define_own_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value va
     values.push_back(value);
     auto index = heap.elements().allocate(cap, values);
     if (!index) heap.out_of_memory();
-    std::vector<uint64_t> keys = copy_keys(heap, shape);
-    keys.push_back(key.raw());
-    move_to_shape(heap, o, prototype, keys, cap);
     heap.object_mut(o).values = *index;
-    return true;
   }
-  std::vector<uint64_t> keys = copy_keys(heap, shape);
-  keys.push_back(key.raw());
-  move_to_shape(heap, o, prototype, keys, cap);
-  heap.object_values(o)[len] = value;
+  ObjectRecord& r = heap.object_mut(o);
+  r.shape = (r.shape & kShapeWordFlag) | child.id();
+  if (cap == old_cap) heap.object_values(o)[len] = value;
   return true;
 }
 

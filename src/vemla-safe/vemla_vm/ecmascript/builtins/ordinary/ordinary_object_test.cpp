@@ -67,6 +67,39 @@ TEST(OrdinaryObject, CreateWithRepeatedKeysAndClassBoundaries) {
   }
 }
 
+TEST(OrdinaryObject, ObjectsBuiltAlikeShareShapes) {
+  Heap heap;
+  GcScope gc = heap.gc_scope();
+  auto key = [&](std::string_view t) { return PropertyKey::from_str(heap, t); };
+  OrdinaryObject a = create_object(heap, std::nullopt, {});
+  OrdinaryObject b = create_object(heap, std::nullopt, {});
+  define_own_property(heap, a, key("x"), Value::integer(1));
+  define_own_property(heap, b, key("x"), Value::integer(2));
+  EXPECT_EQ(heap.object(a).shape, heap.object(b).shape);
+  const Entry entries[] = {{key("x"), Value::integer(3)}};
+  OrdinaryObject c = create_object(heap, std::nullopt, entries);
+  EXPECT_EQ(heap.object(c).shape, heap.object(a).shape);
+  // Siblings: another key makes another child of the same parent.
+  define_own_property(heap, b, key("y"), Value::integer(2));
+  define_own_property(heap, a, key("z"), Value::integer(2));
+  EXPECT_NE(heap.object(a).shape, heap.object(b).shape);
+  EXPECT_EQ(heap.shape(heap.object(a).shape_handle()).parent, heap.shape(heap.object(b).shape_handle()).parent);
+  ObjectShape root = ObjectShape::from_id(1);
+  EXPECT_EQ(heap.shape_transitions(root).size(), 1u);
+  // After a collection the dead branch ("z", only `a` used it) goes; the live one is found again.
+  Global keep(heap, Value::heap(ValueTag::Object, b.id()));
+  heap_gc(heap, gc, {});
+  b = OrdinaryObject::from_id(keep.get(heap).heap_id());
+  ObjectShape x = ObjectShape::from_id(heap.shape_transitions(ObjectShape::from_id(1))[0].child);
+  ASSERT_EQ(heap.shape_transitions(x).size(), 1u);
+  EXPECT_EQ(heap.shape_transitions(x)[0].child, shape_id_of(heap.object(b).shape));
+  OrdinaryObject d = create_object(heap, std::nullopt, {});
+  define_own_property(heap, d, key("x"), Value::integer(1));
+  define_own_property(heap, d, key("y"), Value::integer(1));
+  EXPECT_EQ(heap.object(d).shape, heap.object(b).shape);
+  EXPECT_EQ(get(heap, b, key("y")), Value::integer(2));
+}
+
 TEST(OrdinaryObject, PrototypesAndExtensibility) {
   Heap heap;
   auto key = [&](std::string_view t) { return PropertyKey::from_str(heap, t); };
