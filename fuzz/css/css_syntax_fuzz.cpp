@@ -11,7 +11,7 @@
 #include "vellum/css/css_parser.h"
 #include "vellum/css/css_tokenizer.h"
 #include "vellum/css/encodings.h"
-#include "vellum/css/utf8_strings.h"
+#include "base/utf8.h"
 
 using namespace vellum;
 
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto fallback = static_cast<encodings::Encoding>(data[0] % 4);
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   const std::string text = encodings::decode(bytes, fallback);
-  if (fallback != encodings::Encoding::None) check(utf8_strings::is_valid_utf8(text));
+  if (fallback != encodings::Encoding::None) check(zw::is_utf8(text));
   const std::string filtered = css_parser::filter_code_points(text);
   const CssTokens tokens = css_tokenizer::tokenize(filtered);
 

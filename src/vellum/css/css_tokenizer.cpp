@@ -2,15 +2,16 @@
 
 #include <array>
 
+#include "base/utf8.h"
 #include "cstd/cstd.h"
 #include "vellum/css/utf8_strings.h"
 
 namespace vellum {
 namespace {
 
-using utf8_strings::append_char;
-using utf8_strings::kReplacement;
-using utf8_strings::read_utf8_char;
+using zw::append_utf8;
+
+constexpr uint32_t kReplacement = zw::kReplacementCharacter;
 
 // Byte classes of the ASCII range; every byte of 0x80 and above is a name code point.
 enum ByteClass : uint8_t {
@@ -47,15 +48,37 @@ inline bool is_space(uint32_t c) { return has_class(c, kSpace); }
 inline uint32_t hex_value(uint32_t c) {
   return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
 }
-// A code point as the tokenizer sees it. An overlong form of an ASCII character (C0 B4 for "4")
-// reads as U+FFFD: the tokenizer decides on code points but consumes ASCII runs byte by byte,
-// and the two must agree, or a token could end up consuming nothing.
+// The length of an overlong form of an ASCII character at `pos` (C0 B4 for "4", its trailing
+// bytes taken unchecked, as a lead byte was always read here), or 0. Such a form reads as one
+// U+FFFD over all its bytes, where the base decoder would give one U+FFFD per byte.
+[[gnu::noinline]] size_t overlong_ascii_length(std::string_view text, size_t pos) {
+  size_t p = pos;
+  const uint32_t c = utf8_strings::read_utf8_unchecked(text, p);
+  return c < 0x80 ? p - pos : 0;
+}
+
+// A code point as the tokenizer sees it: 0 at the end or at a NUL byte; ASCII bytes as they are
+// (the fast path); longer sequences through the base decoder, a maximal ill-formed subpart or an
+// overlong form of an ASCII character read as U+FFFD. A multi-byte read thus never gives an
+// ASCII code point, so deciding on code points agrees with consuming ASCII runs byte by byte.
 inline uint32_t read_cp(std::string_view text, size_t& pos) {
-  const size_t start = pos;
-  const uint32_t c = read_utf8_char(text, pos);
-  if (c < 0x80 && pos > start + 1) return kReplacement;
-  if (c == 0 && pos > start) return kReplacement;  // a lead byte cut off by the end or a NUL
-  return c;
+  if (pos >= text.size()) return 0;
+  const uint8_t b = static_cast<uint8_t>(text[pos]);
+  if (b < 0x80) [[likely]] {
+    if (b == 0) return 0;
+    ++pos;
+    return b;
+  }
+  const zw::Utf8Sequence seq =
+      zw::decode_utf8(reinterpret_cast<const uint8_t*>(text.data()) + pos, text.size() - pos);
+  if (!seq.valid()) [[unlikely]] {
+    if (const size_t overlong = overlong_ascii_length(text, pos)) {
+      pos += overlong;
+      return kReplacement;
+    }
+  }
+  pos += seq.length;
+  return seq.code_point;
 }
 
 inline bool is_non_printable(uint32_t c) {
@@ -130,10 +153,10 @@ void CssTokenizer::consume_name(std::string& out) {
     const uint32_t c = peek_next(pos_, &after);
     if (c >= 0x80) {
       pos_ = after;
-      append_char(out, c);
+      append_utf8(out, c);
     } else if (c == '\\' && peek(after) != '\n') {
       pos_ = after;
-      append_char(out, consume_escape());
+      append_utf8(out, consume_escape());
     } else {
       return;
     }
@@ -252,9 +275,9 @@ void CssTokenizer::consume_url(CssToken& t) {
     }
     pos_ = after;
     if (c == '\\') {
-      append_char(t.str, consume_escape());
+      append_utf8(t.str, consume_escape());
     } else {
-      append_char(t.str, c);
+      append_utf8(t.str, c);
     }
   }
 }
@@ -290,10 +313,10 @@ void CssTokenizer::consume_string(CssToken& t, char quote) {
         pos_ = after2;  // a line continuation
         continue;
       }
-      append_char(t.str, consume_escape());
+      append_utf8(t.str, consume_escape());
       continue;
     }
-    append_char(t.str, c);
+    append_utf8(t.str, c);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/utf8.h"
 #include "vellum/css/css_parser.h"
 #include "vellum/css/utf8_strings.h"
 
@@ -103,6 +104,12 @@ TEST(CssTokenizer, TokenizesTheEdgeCases) {
       {"\xE0\x80\xA8x", "Ident:\xEF\xBF\xBDx"},
       {"a\xC0", "Ident:a\xEF\xBF\xBD"},
       {"'\xC0\xA2'", "String:\xEF\xBF\xBD"},
+      // Other ill-formed sequences read as one U+FFFD per maximal subpart: an encoded surrogate
+      // or a value past U+10FFFF is not dropped, and a cut-off lead byte keeps the byte after it.
+      {"\xED\xA0\x80", "Ident:\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xF4\x90\x80\x80", "Ident:\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"\xC3(b)", "Function:\xEF\xBF\xBD Ident:b ')'"},
+      {"'\xE2\x82'", "String:\xEF\xBF\xBD"},
       {"a\r\n", "Ident:a '\r' Whitespace"},
       {"1e400", "Number(inf/1)"},
       {std::string("a\0b", 3), "Ident:a"},
@@ -182,7 +189,7 @@ TEST(Utf8Strings, ReadsLenientlyAndValidatesStrictly) {
     std::vector<uint32_t> got;
     while (pos < c.bytes.size()) {
       const size_t before = pos;
-      got.push_back(utf8_strings::read_utf8_char(c.bytes, pos));
+      got.push_back(utf8_strings::read_utf8_unchecked(c.bytes, pos));
       if (pos == before) break;
     }
     EXPECT_EQ(got, c.code_points) << c.bytes;
@@ -194,14 +201,18 @@ TEST(Utf8Strings, ReadsLenientlyAndValidatesStrictly) {
       {"\xF4\x8F\xBF\xBF", true}, {"\xF4\x90\x80\x80", false}, {"\xF5\x80\x80\x80", false},
       {"\xE2\x82", false}, {"\x80", false},
   };
-  for (const auto& [bytes, ok] : valid) EXPECT_EQ(utf8_strings::is_valid_utf8(bytes), ok) << bytes;
+  for (const auto& [bytes, ok] : valid) EXPECT_EQ(zw::is_utf8(bytes), ok) << bytes;
 
   std::string s;
   for (uint32_t c : {0x41u, 0x7FFu, 0xD7FFu, 0xD800u, 0xDFFFu, 0xE000u, 0x10FFFFu, 0x110000u})
-    utf8_strings::append_char(s, c);
+    utf8_strings::append_scalar_value(s, c);
   EXPECT_EQ(s, "A\xDF\xBF\xED\x9F\xBF\xEE\x80\x80\xF4\x8F\xBF\xBF");
   EXPECT_EQ(utf8_strings::utf8_to_utf32(std::string("ab\0c", 4)), (std::vector<uint32_t>{'a', 'b'}));
   EXPECT_EQ(utf8_strings::utf32_to_utf8({0x1F600}), "\xF0\x9F\x98\x80");
+  // Code point lists read ill-formed text strictly: an overlong NUL does not end them, and a
+  // surrogate or a swallowed ASCII byte does not enter them.
+  EXPECT_EQ(utf8_strings::utf8_to_utf32("a\xC0\x80" "b\xED\xA0\x80\xC3("),
+            (std::vector<uint32_t>{'a', 0xFFFD, 0xFFFD, 'b', 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, '('}));
 }
 
 }  // namespace

@@ -1,64 +1,12 @@
 #include "vellum/css/encodings.h"
 
-#include "vellum/css/utf8_strings.h"
+#include "base/utf8.h"
 
 namespace vellum::encodings {
 namespace {
 
-using utf8_strings::append_char;
-using utf8_strings::kReplacement;
-
-// The UTF-8 decoder of the Encoding Standard.
-void decode_utf8(std::string_view in, std::string& out) {
-  uint32_t code_point = 0;
-  int needed = 0, seen = 0;
-  uint8_t lower = 0x80, upper = 0xBF;
-  size_t i = 0;
-  while (i < in.size()) {
-    const uint8_t b = static_cast<uint8_t>(in[i]);
-    if (needed == 0) {
-      ++i;
-      if (b < 0x80) {
-        out.push_back(static_cast<char>(b));
-      } else if (b >= 0xC2 && b <= 0xDF) {
-        needed = 1;
-        code_point = b & 0x1F;
-      } else if (b >= 0xE0 && b <= 0xEF) {
-        if (b == 0xE0) lower = 0xA0;
-        if (b == 0xED) upper = 0x9F;
-        needed = 2;
-        code_point = b & 0x0F;
-      } else if (b >= 0xF0 && b <= 0xF4) {
-        if (b == 0xF0) lower = 0x90;
-        if (b == 0xF4) upper = 0x8F;
-        needed = 3;
-        code_point = b & 0x07;
-      } else {
-        append_char(out, kReplacement);
-      }
-      continue;
-    }
-    if (b < lower || b > upper) {
-      // Reset, emit U+FFFD and read this byte again as a new one.
-      code_point = 0;
-      needed = seen = 0;
-      lower = 0x80;
-      upper = 0xBF;
-      append_char(out, kReplacement);
-      continue;
-    }
-    ++i;
-    lower = 0x80;
-    upper = 0xBF;
-    code_point = (code_point << 6) | (b & 0x3F);
-    if (++seen == needed) {
-      append_char(out, code_point);
-      code_point = 0;
-      needed = seen = 0;
-    }
-  }
-  if (needed != 0) append_char(out, kReplacement);
-}
+using zw::append_utf8;
+using zw::kReplacementCharacter;
 
 // The shared UTF-16 decoder of the Encoding Standard. A unit that breaks a surrogate pair is
 // decoded again as a fresh unit, which is what putting its bytes back into the input does.
@@ -73,23 +21,23 @@ void decode_utf16(std::string_view in, bool big_endian, std::string& out) {
       const uint32_t lead = lead_surrogate;
       lead_surrogate = 0;
       if (unit >= 0xDC00 && unit <= 0xDFFF) {
-        append_char(out, 0x10000 + ((lead - 0xD800) << 10) + (unit - 0xDC00));
+        append_utf8(out, 0x10000 + ((lead - 0xD800) << 10) + (unit - 0xDC00));
         continue;
       }
-      append_char(out, kReplacement);
+      append_utf8(out, kReplacementCharacter);
       i -= 2;  // the unit is read again
       continue;
     }
     if (unit >= 0xD800 && unit <= 0xDBFF) {
       lead_surrogate = unit;
     } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
-      append_char(out, kReplacement);
+      append_utf8(out, kReplacementCharacter);
     } else {
-      append_char(out, unit);
+      append_utf8(out, unit);
     }
   }
   // A pending lead byte or lead surrogate at the end gives one U+FFFD.
-  if (i < in.size() || lead_surrogate != 0) append_char(out, kReplacement);
+  if (i < in.size() || lead_surrogate != 0) append_utf8(out, kReplacementCharacter);
 }
 
 }  // namespace
@@ -123,13 +71,15 @@ std::string decode(std::string_view bytes, Encoding fallback) {
     encoding = sniffed;
   }
   std::string out;
-  out.reserve(bytes.size() + bytes.size() / 2);
   switch (encoding) {
     case Encoding::Utf8:
-      decode_utf8(bytes, out);  // 2.
+      // 2. The UTF-8 decoder of the Encoding Standard: one U+FFFD for each maximal ill-formed
+      // subpart.
+      out = zw::replace_ill_formed_utf8(bytes);
       break;
     case Encoding::Utf16Be:
     case Encoding::Utf16Le:
+      out.reserve(bytes.size() + bytes.size() / 2);
       decode_utf16(bytes, encoding == Encoding::Utf16Be, out);  // 3.
       break;
     case Encoding::None:

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vellum/css/utf8_strings.h"
+#include "base/utf8.h"
 
 namespace vellum::encodings {
 namespace {
@@ -57,7 +57,7 @@ TEST(Encodings, RandomBytesDecodeToWellFormedText) {
     for (Encoding e : {Encoding::Utf8, Encoding::Utf16Le, Encoding::Utf16Be}) {
       const std::string text = decode(bytes, e);
       EXPECT_LE(text.size(), bytes.size() * 3);
-      EXPECT_TRUE(utf8_strings::is_valid_utf8(text));
+      EXPECT_TRUE(zw::is_utf8(text));
     }
   }
 }
