@@ -7,6 +7,7 @@
 // A document belongs to one thread at a time and has no locks of its own.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,10 +15,13 @@
 
 #include "vellum/container/document_container.h"
 #include "vellum/document/element.h"
+#include "vellum/document/fonts_units.h"
 #include "vellum/html5/parser.h"
 #include "vellum/names/string_id.h"
 
 namespace vellum {
+
+struct FontDescription;
 
 // What building and styling operations receive: the shared name interner and the host.
 struct Env {
@@ -79,6 +83,17 @@ class Document {
   bool take_generated(Env env, uint64_t bytes);
   void release_generated(int32_t pieces, uint64_t bytes);
 
+  // --- Fonts and units (fonts_units.cpp) ---
+  struct Font {
+    uint64_t handle = 0;
+    FontMetrics metrics;
+  };
+  // The host's font for a description, asked once per key text; none for a size that is not
+  // finite or below 0.0001 in magnitude.
+  std::optional<Font> get_font(Env env, const FontDescription& description);
+  Units units(Env env) const;
+  size_t font_count() const { return fonts_.size(); }
+
   // --- Attributes (html_tag.cpp) ---
   std::optional<std::string_view> get_attr(ElementId id, std::string_view name) const;
   void set_attr(Names& names, ElementId id, std::string_view name, std::string_view value);
@@ -107,6 +122,7 @@ class Document {
   int32_t element_count = 0;
   int32_t generated_pieces = 0;
   float pixel_ratio = 1;
+  MediaFeatures media;
   uint8_t quirks = 0;
   uint8_t ids_selectable_cache = 2;
   bool building = false;
@@ -121,6 +137,8 @@ class Document {
   bool take_leaf(Env env);
   void make_text_node(Env env, std::string_view text, bool split, std::vector<ElementId>& out);
   std::vector<ElementData> elements_;
+  std::map<std::string, Font, std::less<>> fonts_;
+  bool fonts_busy_ = false;
 };
 
 // Copies of the texts with leading and trailing space, LF, CR, TAB and FF removed.

@@ -146,7 +146,7 @@ struct ElementData {
   bool draw_spaces = true;
   bool width_dirty = false;
   // The computed display of a leaf (tag elements keep theirs in parts->css).
-  Display leaf_display = Display::inline_text;
+  StyleDisplay leaf_display = StyleDisplay::InlineText;
 
   explicit ElementData(ElementKind k);
   bool is_tag() const { return is_tag_kind(kind); }

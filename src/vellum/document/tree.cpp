@@ -21,11 +21,11 @@ ElementId Document::new_element(ElementKind kind) {
   ElementData e(kind);
   switch (kind) {
     case ElementKind::image:
-      e.parts->css.display = Display::inline_block;
+      e.parts->css.display = StyleDisplay::InlineBlock;
       e.parts->kind_data = ImageData{};
       break;
     case ElementKind::svg:
-      e.parts->css.display = Display::inline_block;
+      e.parts->css.display = StyleDisplay::InlineBlock;
       e.parts->kind_data = SvgData{};
       has_svg = true;
       break;

@@ -120,7 +120,7 @@ TEST(DocumentTree, IsBreakFollowsWhiteSpace) {
   d.append_child(pre, lf);
   d.append_child(pre, sp);
   EXPECT_FALSE(d.is_break(lf));
-  d.el(pre).parts->css.white_space = WhiteSpace::pre_wrap;
+  d.el(pre).parts->css.white_space = WhiteSpace::PreWrap;
   EXPECT_TRUE(d.is_break(lf));
   EXPECT_FALSE(d.is_break(sp));
   EXPECT_TRUE(d.is_break(d.new_element(ElementKind::line_break)));
@@ -131,14 +131,14 @@ TEST(DocumentTree, NewElementPerKind) {
   Document d;
   EXPECT_FALSE(d.has_svg);
   const ElementData& img = d.el(d.new_element(ElementKind::image));
-  EXPECT_EQ(img.parts->css.display, Display::inline_block);
+  EXPECT_EQ(img.parts->css.display, StyleDisplay::InlineBlock);
   EXPECT_TRUE(std::holds_alternative<ImageData>(img.parts->kind_data));
   const ElementData& svg = d.el(d.new_element(ElementKind::svg));
   EXPECT_TRUE(std::holds_alternative<SvgData>(svg.parts->kind_data));
   EXPECT_TRUE(d.has_svg);
   EXPECT_EQ(d.el(d.new_element(ElementKind::generated_before)).tag, name_ids::generated_before);
   EXPECT_EQ(d.el(d.new_element(ElementKind::div)).tag, kEmptyName);
-  EXPECT_EQ(d.el(d.new_text("a", false)).leaf_display, Display::inline_text);
+  EXPECT_EQ(d.el(d.new_text("a", false)).leaf_display, StyleDisplay::InlineText);
   EXPECT_EQ(d.el(d.new_text("a", false)).parts, nullptr);
 }
 

@@ -5,26 +5,30 @@
 
 #include <cstdint>
 
+#include "vellum/css/css_length.h"
+#include "vellum/css/css_values.h"
+
 namespace vellum {
-
-// `display` values, in the engine's fixed order.
-enum class Display : uint8_t {
-  none, block, inline_, inline_block, inline_table, list_item, table, table_caption, table_cell,
-  table_column, table_column_group, table_footer_group, table_header_group, table_row,
-  table_row_group, inline_text, flex, inline_flex, grid, inline_grid,
-};
-
-// `white-space` values.
-enum class WhiteSpace : uint8_t { normal, nowrap, pre, pre_line, pre_wrap };
 
 // Whether line feeds of a text are kept as forced breaks under this white-space value.
 constexpr bool keeps_line_feeds(WhiteSpace w) {
-  return w == WhiteSpace::pre || w == WhiteSpace::pre_line || w == WhiteSpace::pre_wrap;
+  return w == WhiteSpace::Pre || w == WhiteSpace::PreLine || w == WhiteSpace::PreWrap;
 }
 
 struct CssProperties {
-  Display display = Display::inline_;
-  WhiteSpace white_space = WhiteSpace::normal;
+  StyleDisplay display = StyleDisplay::Inline;
+  WhiteSpace white_space = WhiteSpace::Normal;
+  CssLength font_size;
+
+  // The computed font size in pixels: a calc() size evaluated without a percentage base; a
+  // non-finite result or a keyword gives 0.
+  float get_font_size() const {
+    if (font_size.is_predefined()) return 0;
+    float v = font_size.units() == CssUnits::Calc
+                  ? css_length::calc_evaluate(font_size.calc(), nullptr, 0)
+                  : font_size.val();
+    return v == v && v - v == 0 ? v : 0;
+  }
 };
 
 }  // namespace vellum
