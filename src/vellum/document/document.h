@@ -102,6 +102,20 @@ class Document {
   void queue_declaration(ElementId id, StringId property, std::variant<std::string, CssTokens> value,
                          bool host_checked);
 
+  void queue_token_declaration(ElementId id, StringId property, int32_t type, float number,
+                               uint8_t numeric_flag, std::string text);
+
+  // --- Presentational attributes by kind (presentational.cpp) ---
+  void el_base_parse_attributes(Env env, ElementId id);
+  void el_para_parse_attributes(Env env, ElementId id);
+  void el_font_parse_attributes(Env env, ElementId id);
+  void el_link_parse_attributes(Env env, ElementId id);
+  void el_table_parse_attributes(Env env, ElementId id);
+  void el_td_parse_attributes(Env env, ElementId id);
+  void el_tr_parse_attributes(Env env, ElementId id);
+  void el_style_parse_attributes(Env env, ElementId id);
+  void el_title_parse_attributes(Env env, ElementId id);
+
   const ElementData& el(ElementId id) const;
   ElementData& el(ElementId id);
   size_t size() const { return elements_.size(); }
@@ -133,6 +147,10 @@ class Document {
   bool leaf_limit_hit = false;
 
  private:
+  void queue_text_attr(Env env, ElementId id, std::string_view attr, std::string_view property,
+                       bool host_checked);
+  void queue_dimension_attr(Env env, ElementId id, std::string_view attr,
+                            std::string_view property, bool zero_ignored);
   // Counts one more leaf, or reports the cap once and refuses.
   bool take_leaf(Env env);
   void make_text_node(Env env, std::string_view text, bool split, std::vector<ElementId>& out);

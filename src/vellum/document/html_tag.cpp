@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "vellum/document/document.h"
+#include "vellum/document/presentational.h"
 #include "vellum/text/html.h"
 
 namespace vellum {
@@ -144,20 +145,32 @@ void Document::parse_attributes(Env env, ElementId start) {
     ElementId id = stack.back();
     stack.pop_back();
     ElementData& e = el(id);
+    // The kind's own attributes; kinds that end without the generic pass stop here.
+    const AttributeHooks& hooks = attribute_hooks();
+    auto hook = [&](ElementHook h) {
+      if (h) h(*this, env, id);
+    };
     switch (e.kind) {
-      case ElementKind::title: {
-        std::string text;
-        get_text(id, text);
-        env.container.set_caption(cut_at_nul(text));
-        continue;
-      }
+      case ElementKind::base: el_base_parse_attributes(env, id); continue;
+      case ElementKind::link: el_link_parse_attributes(env, id); continue;
+      case ElementKind::title: el_title_parse_attributes(env, id); continue;
+      case ElementKind::style: el_style_parse_attributes(env, id); continue;
+      case ElementKind::image: hook(hooks.image); continue;
       case ElementKind::script:
-      case ElementKind::style:
       case ElementKind::text:
       case ElementKind::whitespace:
       case ElementKind::comment:
-      case ElementKind::cdata:
-        continue;
+      case ElementKind::cdata: continue;
+      case ElementKind::div:
+      case ElementKind::paragraph: el_para_parse_attributes(env, id); break;
+      case ElementKind::font: el_font_parse_attributes(env, id); break;
+      case ElementKind::table: el_table_parse_attributes(env, id); break;
+      case ElementKind::table_cell: el_td_parse_attributes(env, id); break;
+      case ElementKind::table_row: el_tr_parse_attributes(env, id); break;
+      case ElementKind::svg: hook(hooks.svg); break;
+      case ElementKind::input: hook(hooks.input); break;
+      case ElementKind::select: hook(hooks.select); break;
+      case ElementKind::textarea: hook(hooks.textarea); break;
       default: break;
     }
     html_tag_parse_attributes(env, id);
