@@ -1,0 +1,90 @@
+// The agent's lifecycle, execution contexts, realm roots and collection entry points.
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+
+namespace vemla {
+
+namespace {
+
+// The heap's out-of-memory handler: growth the allocator refused, also inside a collection,
+// ends the widget's engine with its memory reason instead of the process.
+[[noreturn]] void heap_out_of_memory(void*) { engine_fault("out of memory"); }
+
+}  // namespace
+
+Agent::Agent(AgentOptions options, HostHooks& hooks) : host_hooks_(&hooks), options_(options) {
+  heap_.set_out_of_memory_handler(&heap_out_of_memory, this);
+  heap_.roots().scoped.reserve(64);
+  heap_.roots().collections.reserve(32);
+  collection_allowance = std::max<uint64_t>(kInitialCollectionBudget, heap_.gc_threshold());
+}
+
+Agent::~Agent() = default;
+
+void Agent::enter_from_host(uintptr_t native_stack_base) {
+  if (!execution_context_stack_.empty()) engine_fault("assertion failed: self.agent.execution_context_stack.is_empty()");
+  stack.base = native_stack_base;
+  termination = TerminationReason::None;
+  poll_countdown = kPollInterval;
+  interpreter_countdown = kPollInterval;
+  entered_over_limit = heap_limit && measured_usage > *heap_limit;
+}
+
+ExecutionContext Agent::pop_execution_context() {
+  if (execution_context_stack_.empty()) engine_fault("assertion failed: !self.execution_context_stack.is_empty()");
+  ExecutionContext c = execution_context_stack_.back();
+  execution_context_stack_.pop_back();
+  return c;
+}
+
+Realm Agent::get_created_realm_root() { return pop_execution_context().realm; }
+
+Realm Agent::current_realm() const {
+  if (execution_context_stack_.empty()) engine_fault("Agent is corrupted");
+  return execution_context_stack_.back().realm;
+}
+
+void Agent::gc(GcScope& gc, std::span<Realm> realms) {
+  heap_gc(heap_, gc, realms);
+  recount_heap_size();
+}
+
+JsResult<uint32_t> Agent::next_private_name() {
+  // A widget can evaluate class bodies in a loop until the identities run out: that is its memory
+  // running out, not the engine breaking.
+  if (private_name_counter == UINT32_MAX) return zw::Err(throw_out_of_memory("Out of memory: private names exhausted"));
+  return private_name_counter++;
+}
+
+RealmRoot GcAgent::root_realm(Realm realm) {
+  if (!agent_.execution_context_stack_.empty()) {
+    engine_fault("assertion failed: self.agent.execution_context_stack.is_empty()");
+  }
+  size_t slot = 0;
+  while (slot < realm_roots_.size() && realm_roots_[slot]) ++slot;
+  if (slot >= kMaxRealmRoots) engine_fault("Only up to 256 simultaneous Realms are supported");
+  if (slot == realm_roots_.size()) agent_.heap_.grow([&] { realm_roots_.push_back(realm); });
+  else realm_roots_[slot] = realm;
+  return static_cast<RealmRoot>(slot);
+}
+
+void GcAgent::remove_realm(RealmRoot root) {
+  if (root >= realm_roots_.size() || !realm_roots_[root]) engine_fault("Cannot remove a non-existing Realm");
+  realm_roots_[root] = Realm{};
+  while (!realm_roots_.empty() && !realm_roots_.back()) realm_roots_.pop_back();
+}
+
+Realm GcAgent::get_realm_by_root(RealmRoot root) const {
+  if (root >= realm_roots_.size() || !realm_roots_[root]) engine_fault("Couldn't find Realm by RealmRoot");
+  return realm_roots_[root];
+}
+
+void GcAgent::gc() {
+  if (agent_.options().disable_gc) return;
+  // Empty slots stay empty through the collection (the collector keeps 0 as none).
+  GcScope scope = agent_.heap_.gc_scope();
+  heap_gc(agent_.heap_, scope, realm_roots_);
+  agent_.recount_heap_size();
+}
+
+}  // namespace vemla

@@ -1,0 +1,188 @@
+#pragma once
+// Agent: one instance of the script engine. Every engine operation takes it; it owns the heap,
+// the execution-context stack, the limit state that keeps a hostile widget inside its memory,
+// work and depth bounds, and the host's hooks. GcAgent owns an Agent with the table of realms
+// the host keeps rooted across calls; it is the only engine object a host creates and holds.
+//
+// The fields every poll touches (both countdowns, the termination state, the native stack base
+// and limit) sit together at the front, so a poll is one decrement and compare on one cache
+// line; the host call, the usage estimate and error building are out of line (limits.cpp).
+//
+// Broken engine invariants here (a missing running context, a bad realm root) are engine faults
+// (engine_fault.h): they end the widget's engine, never the helper process.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "base/result.h"
+#include "base/stack_budget.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/js_error.h"
+#include "vemla-safe/vemla_vm/heap/heap.h"
+
+namespace vemla {
+
+// Why the running script is being stopped; sticky until the host enters the engine again.
+enum class TerminationReason : uint8_t { Interrupted = 0, OutOfMemory = 1, None = 2 };
+
+// The host's operations the engine calls. The agent never owns its hooks.
+class HostHooks {
+ public:
+  virtual ~HostHooks() = default;
+  virtual const char* debug_name() const { return "HostHooks"; }
+  // True asks the engine to stop the running script.
+  virtual bool check_interrupt() { return false; }
+  // The host's count of the engine's memory, when it keeps one.
+  virtual std::optional<uint64_t> allocated_bytes() { return std::nullopt; }
+};
+
+struct AgentOptions {
+  bool disable_gc = false;
+  bool print_internals = false;
+};
+
+// One entry of the execution-context stack. A context with only a realm is what the host pushes
+// to enter a realm and what a job pushes to run in its realm.
+struct ExecutionContext {
+  Realm realm;
+  uint32_t function = 0;         // running function object handle, 0 = none
+  uint32_t script_or_module = 0; // 0 = none
+};
+
+class Agent {
+ public:
+  static constexpr uint32_t kPollInterval = 0x800;
+  static constexpr uint64_t kInitialCollectionBudget = 0x200000;
+  static constexpr uint64_t kMaxAllocation = 0x80000000ull;
+  static constexpr uint64_t kMaxStringLength = 0x40000000ull;
+  static constexpr uint64_t kConcatSkipBytes = 4096;
+  static constexpr size_t kMaxExecutionContexts = 3500;
+
+  Agent(AgentOptions options, HostHooks& hooks);
+  Agent(const Agent&) = delete;
+  Agent& operator=(const Agent&) = delete;
+  ~Agent();
+
+  // --- Poll state (hot) ------------------------------------------------------------------
+  uint32_t poll_countdown = kPollInterval;
+  uint32_t interpreter_countdown = kPollInterval;
+  TerminationReason termination = TerminationReason::None;
+  zw::StackBudget stack{0, zw::StackBudget::kDefaultLimit};  // base 0: no native stack check
+
+  // Charges `units` of work; polls the host when the countdown runs out. One decrement and
+  // compare on the fast path.
+  JsResult<void> charge(uint32_t units = 1) {
+    if (__builtin_expect(poll_countdown > units, 1)) {
+      poll_countdown -= units;
+      return zw::Ok();
+    }
+    poll_countdown = 1;
+    return poll_interrupt_now();
+  }
+
+  // --- Limits (limits.cpp) ---------------------------------------------------------------
+  void set_heap_limit(std::optional<uint64_t> limit);
+  uint64_t heap_size();
+  JsResult<void> check_allocation(uint64_t bytes);
+  JsResult<void> check_heap_limit(uint64_t bytes);
+  bool should_terminate();
+  JsResult<void> poll_interrupt_now();
+  JsError termination_error() const;
+  JsError throw_out_of_memory(std::string_view message);
+  JsResult<void> check_string_length(uint64_t length);
+  JsResult<void> check_string_size(uint64_t utf16_length, uint64_t byte_size);
+  // The join test for two strings of the given WTF-8 byte lengths; `join_bytes` is what the join
+  // itself will allocate when that differs from their sum (a growable buffer's growth).
+  JsResult<void> check_concat_pair(uint64_t left_bytes, uint64_t right_bytes,
+                                          std::optional<uint64_t> join_bytes = std::nullopt);
+  JsResult<void> check_concat_lengths(std::span<const uint64_t> byte_lengths);
+  JsResult<void> check_call_depth();
+  // The native stack part of the call-depth check alone.
+  JsResult<void> check_native_stack() {
+    if (stack.base != 0 && stack.exhausted()) return zw::Err(throw_stack_overflow());
+    return zw::Ok();
+  }
+  JsError throw_stack_overflow() const;
+  void recount_heap_size();
+  // Whether the collection budget is spent: the interpreter's collection point collects.
+  bool collection_due() const { return heap_.heap_bytes() >= collection_budget; }
+
+  // Host entry: what the embedding does before it runs script.
+  void enter_from_host(uintptr_t native_stack_base);
+
+  // --- Execution contexts ----------------------------------------------------------------
+  void push_execution_context(ExecutionContext ctx) {
+    heap_.grow([&] { execution_context_stack_.push_back(ctx); });
+  }
+  ExecutionContext pop_execution_context();
+  // Pops the running context and returns its realm (right after a realm was made).
+  Realm get_created_realm_root();
+  Realm current_realm() const;
+  const std::vector<ExecutionContext>& execution_context_stack() const { return execution_context_stack_; }
+
+  // --- Errors ----------------------------------------------------------------------------
+  JsError throw_exception_with_static_message(ErrorKind kind, std::string_view text) const {
+    return JsError::engine(kind, text);
+  }
+
+  // --- Collection ------------------------------------------------------------------------
+  // A full collection from inside the engine; every realm is a root. Ignores disable_gc.
+  void gc(GcScope& gc, std::span<Realm> realms);
+  // Private-name identities; running out is the out-of-memory outcome.
+  JsResult<uint32_t> next_private_name();
+
+  Heap& heap() { return heap_; }
+  const Heap& heap() const { return heap_; }
+  HostHooks& host_hooks() { return *host_hooks_; }
+  const AgentOptions& options() const { return options_; }
+
+  // --- Limit state -----------------------------------------------------------------------
+  std::optional<uint64_t> heap_limit;
+  std::optional<uint64_t> memory_ratio;
+  uint64_t measured_usage = 0;
+  uint64_t collection_budget = kInitialCollectionBudget;
+  uint64_t collection_allowance = kInitialCollectionBudget;  // never shrinks; 2..4 MiB
+  uint64_t data_block_bytes = 0;   // array-buffer data made since the last measurement
+  uint64_t external_bytes = 0;     // shared accounting record's byte counter
+  bool out_of_memory_fatal = false;
+  bool entered_over_limit = false;
+  bool kept_alive = false;
+  uint32_t private_name_counter = 0;
+  uint32_t async_evaluation_counter = 0;
+
+ private:
+  friend class GcAgent;
+  HostHooks* host_hooks_;
+  AgentOptions options_;
+  Heap heap_;
+  std::vector<ExecutionContext> execution_context_stack_;
+  void set_out_of_memory_termination();
+  uint64_t budget_with_limit(uint64_t budget) const;
+};
+
+// The root of a realm the host keeps across calls: a slot index of the GcAgent's table.
+using RealmRoot = uint8_t;
+
+class GcAgent {
+ public:
+  static constexpr size_t kMaxRealmRoots = 256;
+
+  GcAgent(AgentOptions options, HostHooks& hooks) : agent_(options, hooks) { realm_roots_.reserve(1); }
+
+  Agent& agent() { return agent_; }
+  RealmRoot root_realm(Realm realm);
+  void remove_realm(RealmRoot root);
+  Realm get_realm_by_root(RealmRoot root) const;
+  size_t realm_root_slots() const { return realm_roots_.size(); }
+  void set_heap_limit(std::optional<uint64_t> limit) { agent_.set_heap_limit(limit); }
+  uint64_t heap_size() { return agent_.heap_size(); }
+  // A full collection whose realm roots are exactly the rooted realms; nothing with disable_gc.
+  void gc();
+
+ private:
+  Agent agent_;
+  std::vector<Realm> realm_roots_;  // empty handle = empty slot
+};
+
+}  // namespace vemla

@@ -1,0 +1,234 @@
+// Execution limits: the heap limit and collection budget, string caps, interrupt polling with
+// sticky termination, and call depth. Every check runs before the allocation or call it guards,
+// and none allocates except the error it returns.
+
+#include <algorithm>
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+
+namespace vemla {
+
+namespace {
+
+constexpr uint64_t kBudgetFloor = 0x40000;               // 256 KiB
+constexpr uint64_t kHostBudgetFloor = 0x4000000;         // 256 KiB of host bytes x 256
+constexpr uint64_t kMaxCollectionAllowance = 0x400000;   // 4 MiB
+constexpr uint64_t kScopedRootSlotBytes = 8;
+constexpr uint64_t kScopedCollectionSlotBytes = 40;
+
+uint64_t sat_add(uint64_t a, uint64_t b) { return a + b < a ? UINT64_MAX : a + b; }
+uint64_t sat_mul(uint64_t a, uint64_t b) { return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b; }
+
+constexpr std::string_view kTerminatedInterrupted = "Script terminated: interrupted";
+constexpr std::string_view kTerminatedOutOfMemory = "Script terminated: out of memory";
+constexpr std::string_view kOverHeapLimit = "Out of memory: allocation over the heap limit";
+constexpr std::string_view kInvalidStringLength = "Invalid string length";
+
+}  // namespace
+
+uint64_t Agent::budget_with_limit(uint64_t budget) const {
+  if (!heap_limit) return budget;
+  uint64_t headroom = *heap_limit > measured_usage ? *heap_limit - measured_usage : 0;
+  uint64_t candidate;
+  if (memory_ratio) {
+    // Half the headroom in the engine's own bytes, with a floor of 256 KiB of host memory.
+    candidate = std::max(sat_mul(headroom, 256) / *memory_ratio / 2, kHostBudgetFloor / *memory_ratio);
+  } else {
+    candidate = std::max(headroom / 4, kBudgetFloor);
+  }
+  return std::min(budget, candidate);
+}
+
+void Agent::set_heap_limit(std::optional<uint64_t> limit) {
+  heap_limit = limit;
+  collection_budget = budget_with_limit(collection_allowance);
+}
+
+uint64_t Agent::heap_size() {
+  if (std::optional<uint64_t> host = host_hooks_->allocated_bytes()) return *host;
+  uint64_t n = measured_usage;
+  n = sat_add(n, heap_.heap_bytes());
+  n = sat_add(n, data_block_bytes);
+  n = sat_add(n, external_bytes);
+  n = sat_add(n, sat_mul(heap_.roots().scoped.capacity(), kScopedRootSlotBytes));
+  n = sat_add(n, sat_mul(heap_.roots().collections.capacity(), kScopedCollectionSlotBytes));
+  return n;
+}
+
+void Agent::set_out_of_memory_termination() {
+  if (termination == TerminationReason::None) termination = TerminationReason::OutOfMemory;
+  poll_countdown = 1;
+}
+
+JsError Agent::termination_error() const {
+  return JsError::engine(ErrorKind::Error, termination == TerminationReason::OutOfMemory ? kTerminatedOutOfMemory
+                                                                                        : kTerminatedInterrupted);
+}
+
+JsError Agent::throw_out_of_memory(std::string_view message) {
+  if (out_of_memory_fatal && heap_limit) {
+    set_out_of_memory_termination();
+    return termination_error();
+  }
+  return JsError::engine(ErrorKind::RangeError, message);
+}
+
+JsError Agent::throw_stack_overflow() const {
+  return JsError::engine(ErrorKind::RangeError, "Maximum call stack size exceeded");
+}
+
+JsResult<void> Agent::check_heap_limit(uint64_t n) {
+  // 1. No limit, or nothing to allocate.
+  if (!heap_limit || n == 0) return zw::Ok();
+  const uint64_t limit = *heap_limit;
+  // 2. The estimate after the allocation stays within the limit.
+  const uint64_t projected = sat_add(heap_size(), n);
+  if (projected <= limit) return zw::Ok();
+  // 3. Only the garbage since the last measurement pushes it over: collect soon and allow.
+  if (sat_add(measured_usage, n) <= limit) {
+    collection_budget = 0;
+    return zw::Ok();
+  }
+  // 4. Not far over (at most twice the limit) and already over at entry or fatal: collect soon.
+  const bool far_over = limit < (1ull << 63) && projected > 2 * limit;
+  if (n <= limit && !far_over && (entered_over_limit || out_of_memory_fatal)) {
+    collection_budget = 0;
+    return zw::Ok();
+  }
+  // 5. Out of memory.
+  if (out_of_memory_fatal) {
+    set_out_of_memory_termination();
+    return zw::Err(termination_error());
+  }
+  return zw::Err(JsError::engine(ErrorKind::RangeError, kOverHeapLimit));
+}
+
+JsResult<void> Agent::check_allocation(uint64_t n) {
+  if (n > kMaxAllocation) return zw::Err(JsError::engine(ErrorKind::RangeError, "Allocation too large"));
+  return check_heap_limit(n);
+}
+
+JsResult<void> Agent::check_string_length(uint64_t length) {
+  if (length >= kMaxStringLength) return zw::Err(JsError::engine(ErrorKind::RangeError, kInvalidStringLength));
+  return check_allocation(length);
+}
+
+JsResult<void> Agent::check_string_size(uint64_t utf16_length, uint64_t byte_size) {
+  if (utf16_length >= kMaxStringLength) return zw::Err(JsError::engine(ErrorKind::RangeError, kInvalidStringLength));
+  return check_allocation(std::max(utf16_length, byte_size));
+}
+
+JsResult<void> Agent::check_concat_pair(uint64_t a, uint64_t b, std::optional<uint64_t> join_bytes) {
+  // 1. Joining an empty string makes nothing new.
+  if (a == 0 || b == 0) return zw::Ok();
+  // 2. Small joins skip the limit test.
+  const uint64_t total = sat_add(a, b);
+  if (total <= kConcatSkipBytes) return zw::Ok();
+  // 3. The string cap.
+  if (total > kMaxStringLength - 1) return zw::Err(JsError::engine(ErrorKind::RangeError, kInvalidStringLength));
+  // 4. Against the limit itself.
+  if (!heap_limit) return zw::Ok();
+  if (total > *heap_limit) return zw::Err(throw_out_of_memory(kOverHeapLimit));
+  // 5-6. What the join will allocate.
+  const uint64_t bytes = join_bytes.value_or(total);
+  if (bytes <= kConcatSkipBytes) return zw::Ok();
+  return check_allocation(bytes);
+}
+
+JsResult<void> Agent::check_concat_lengths(std::span<const uint64_t> byte_lengths) {
+  if (byte_lengths.size() == 2) return check_concat_pair(byte_lengths[0], byte_lengths[1]);
+  uint64_t total = 0;
+  for (uint64_t n : byte_lengths) total = sat_add(total, n);
+  return check_string_length(total);
+}
+
+JsResult<void> Agent::check_call_depth() {
+  // 1. More than 3500 contexts already on the stack.
+  if (execution_context_stack_.size() > kMaxExecutionContexts) return zw::Err(throw_stack_overflow());
+  // 2. The native stack below the host's entry.
+  return check_native_stack();
+}
+
+bool Agent::should_terminate() {
+  // 1. A fresh interval.
+  poll_countdown = kPollInterval;
+  interpreter_countdown = kPollInterval;
+  // 2. Sticky: a stopped script stays stopped.
+  if (termination != TerminationReason::None) {
+    poll_countdown = 1;
+    return true;
+  }
+  // 3. The host asks to stop.
+  if (host_hooks_->check_interrupt()) {
+    termination = TerminationReason::Interrupted;
+    poll_countdown = 1;
+    return true;
+  }
+  // 4. Within the limit.
+  if (!heap_limit) return false;
+  const uint64_t limit = *heap_limit;
+  const uint64_t size = heap_size();
+  if (size <= limit) return false;
+  // 5. The measured usage.
+  uint64_t usage = measured_usage;
+  if (!host_hooks_->allocated_bytes()) {
+    usage = sat_add(usage, sat_mul(heap_.roots().scoped.capacity(), kScopedRootSlotBytes));
+    usage = sat_add(usage, sat_mul(heap_.roots().collections.capacity(), kScopedCollectionSlotBytes));
+  }
+  bool out = false;
+  if (!entered_over_limit) {
+    // 6. Over after a measurement, or nothing allocated since: no collection would help.
+    const bool nothing_new = heap_.heap_bytes() == 0 && data_block_bytes == 0 && external_bytes == 0;
+    out = usage > limit || nothing_new;
+  } else if (limit < (1ull << 63) && size > 2 * limit) {
+    // 7. Far over.
+    out = true;
+  }
+  if (!out) {
+    // 8. Collect at the next collection point and re-measure.
+    collection_budget = 0;
+    return false;
+  }
+  // 9. Out of memory.
+  set_out_of_memory_termination();
+  return true;
+}
+
+JsResult<void> Agent::poll_interrupt_now() {
+  if (should_terminate()) return zw::Err(termination_error());
+  return zw::Ok();
+}
+
+void Agent::recount_heap_size() {
+  // 1. Fresh counters.
+  entered_over_limit = false;
+  data_block_bytes = 0;
+  external_bytes = 0;
+  // 2. The bytes the heap's records and texts hold.
+  uint64_t sum = 0;
+  sum = sat_add(sum, sat_mul(heap_.string_count(), sizeof(StringRecord)));
+  sum = sat_add(sum, heap_.string_bytes());
+  sum = sat_add(sum, sat_mul(heap_.symbol_count(), sizeof(SymbolHeapData)));
+  sum = sat_add(sum, sat_mul(heap_.number_count(), sizeof(double)));
+  sum = sat_add(sum, sat_mul(heap_.shape_count(), sizeof(ObjectShapeRecord)));
+  sum = sat_add(sum, sat_mul(heap_.object_count(), sizeof(ObjectRecord)));
+  sum = sat_add(sum, sat_mul(heap_.weak_map_count(), sizeof(WeakMapRecord)));
+  sum = sat_add(sum, sat_mul(heap_.weak_ref_count(), sizeof(WeakRefRecord)));
+  // 3. The host's count, when it keeps one, and the ratio between the two.
+  if (std::optional<uint64_t> host = host_hooks_->allocated_bytes()) {
+    measured_usage = *host;
+    memory_ratio = std::clamp<uint64_t>(sat_mul(*host, 256) / std::max<uint64_t>(sum, 1), 256, 4096);
+  } else {
+    measured_usage = sum;
+    memory_ratio.reset();
+  }
+  // 4. The collection allowance never shrinks and stays between 2 and 4 MiB.
+  collection_allowance =
+      std::max(collection_allowance, std::min(measured_usage / 2, kMaxCollectionAllowance));
+  // 5. The next budget.
+  collection_budget = budget_with_limit(collection_allowance);
+  // 6. Over the limit after a collection: the script ends at its next poll or collection point.
+  if (heap_limit && measured_usage > *heap_limit) set_out_of_memory_termination();
+}
+
+}  // namespace vemla

@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+
+namespace vemla {
+namespace {
+
+// Hooks whose answers a test sets: a stop request and the host's memory count.
+struct TestHooks : HostHooks {
+  bool stop = false;
+  int interrupt_calls = 0;
+  std::optional<uint64_t> count;
+  bool check_interrupt() override {
+    ++interrupt_calls;
+    return stop;
+  }
+  std::optional<uint64_t> allocated_bytes() override { return count; }
+};
+
+// "" for ok, else the error's kind name and message.
+std::string outcome(const JsResult<void>& r) {
+  if (r) return "";
+  return std::string(error_kind_name(r.error().kind)) + ": " + std::string(r.error().message);
+}
+
+TEST(Limits, AllocationAndStringCaps) {
+  TestHooks hooks;
+  GcAgent ga({}, hooks);
+  Agent& a = ga.agent();
+  EXPECT_EQ(outcome(a.check_allocation(0x80000000ull)), "");
+  EXPECT_EQ(outcome(a.check_allocation(0x80000001ull)), "RangeError: Allocation too large");
+  EXPECT_EQ(outcome(a.check_string_length(0x3fffffff)), "");
+  EXPECT_EQ(outcome(a.check_string_length(0x40000000)), "RangeError: Invalid string length");
+  EXPECT_EQ(outcome(a.check_string_size(0x40000000, 1)), "RangeError: Invalid string length");
+  EXPECT_EQ(outcome(a.check_string_size(1, 0x80000001ull)), "RangeError: Allocation too large");
+  EXPECT_EQ(outcome(a.check_concat_pair(0x20000000, 0x20000000)), "RangeError: Invalid string length");
+  EXPECT_EQ(outcome(a.check_concat_pair(0x20000000, 0x1fffffff)), "");
+  const uint64_t three[] = {0x20000000, 0x10000000, 0x10000000};
+  EXPECT_EQ(outcome(a.check_concat_lengths(three)), "RangeError: Invalid string length");
+}
+
+TEST(Limits, SmallJoinsSkipTheHeapLimit) {
+  TestHooks hooks;
+  hooks.count = 1u << 30;  // far over the limit
+  GcAgent ga({}, hooks);
+  Agent& a = ga.agent();
+  a.set_heap_limit(1000);
+  a.measured_usage = 1u << 30;
+  EXPECT_EQ(outcome(a.check_concat_pair(2048, 2048)), "");
+  EXPECT_EQ(outcome(a.check_concat_pair(0, 1u << 20)), "");
+  EXPECT_EQ(outcome(a.check_concat_pair(2048, 2049)), "RangeError: Out of memory: allocation over the heap limit");
+  // The join's own growth allocation decides after the cap tests.
+  a.set_heap_limit(1u << 20);
+  EXPECT_EQ(outcome(a.check_concat_pair(3000, 3000, 100)), "");
+}
+
+TEST(Limits, HeapLimitArithmetic) {
+  const uint64_t L = 1000000;
+  struct Case {
+    const char* name;
+    uint64_t host_count, measured, request;
+    bool fatal, entered_over;
+    std::string expected;
+    bool budget_zero;
+    TerminationReason termination;
+  };
+  const Case cases[] = {
+      {"within the limit", 900000, 900000, 100000, false, false, "", false, TerminationReason::None},
+      {"only garbage pushes it over", 999900, 999000, 500, false, false, "", true, TerminationReason::None},
+      {"measured plus request over", 1200000, 900000, 200000, false, false,
+       "RangeError: Out of memory: allocation over the heap limit", false, TerminationReason::None},
+      {"over but entered over the limit", 1200000, 900000, 200000, false, true, "", true, TerminationReason::None},
+      {"fatal, between L and 2L", 1200000, 900000, 200000, true, false, "", true, TerminationReason::None},
+      {"fatal, request larger than the limit", 0, 0, L + 1, true, false, "Error: Script terminated: out of memory",
+       false, TerminationReason::OutOfMemory},
+      {"fatal, far over", 1900000, 900000, 200000, true, false, "Error: Script terminated: out of memory", false,
+       TerminationReason::OutOfMemory},
+      {"nothing requested", 5 * L, 5 * L, 0, true, false, "", false, TerminationReason::None},
+  };
+  for (const Case& c : cases) {
+    TestHooks hooks;
+    hooks.count = c.host_count;
+    GcAgent ga({}, hooks);
+    Agent& a = ga.agent();
+    a.set_heap_limit(L);
+    a.measured_usage = c.measured;
+    a.out_of_memory_fatal = c.fatal;
+    a.entered_over_limit = c.entered_over;
+    a.collection_budget = 777;
+    EXPECT_EQ(outcome(a.check_heap_limit(c.request)), c.expected) << c.name;
+    EXPECT_EQ(a.collection_budget == 0, c.budget_zero) << c.name;
+    EXPECT_EQ(a.termination, c.termination) << c.name;
+    if (c.termination != TerminationReason::None) {
+      EXPECT_EQ(a.poll_countdown, 1u) << c.name;
+    }
+  }
+}
+
+TEST(Limits, CollectionBudgetFloors) {
+  struct Case {
+    std::optional<uint64_t> limit;
+    uint64_t measured;
+    std::optional<uint64_t> ratio;
+    uint64_t budget;
+  };
+  const Case cases[] = {
+      {std::nullopt, 50u << 20, std::nullopt, 0x200000},   // no limit: the collection allowance
+      {100u << 20, 0, std::nullopt, 0x200000},             // plenty of headroom
+      {4u << 20, 0, std::nullopt, 1u << 20},               // a quarter of the headroom
+      {1u << 20, 10u << 20, std::nullopt, 256u << 10},     // far below usage: 256 KiB floor
+      {1u << 20, 10u << 20, 256, 256u << 10},              // host count at ratio 256
+      {1u << 20, 10u << 20, 1024, 64u << 10},              // host count at ratio 1024
+      {4u << 20, 0, 512, 1u << 20},                        // half the headroom in engine bytes
+  };
+  for (const Case& c : cases) {
+    TestHooks hooks;
+    GcAgent ga({}, hooks);
+    Agent& a = ga.agent();
+    a.measured_usage = c.measured;
+    a.memory_ratio = c.ratio;
+    a.set_heap_limit(c.limit);
+    EXPECT_EQ(a.collection_budget, c.budget) << c.measured << " " << c.ratio.value_or(0);
+  }
+}
+
+TEST(Limits, MeasurementAfterCollection) {
+  TestHooks hooks;
+  GcAgent ga({}, hooks);
+  Agent& a = ga.agent();
+  a.entered_over_limit = true;
+  ga.gc();
+  EXPECT_FALSE(a.entered_over_limit);
+  EXPECT_FALSE(a.memory_ratio);
+  EXPECT_GT(a.measured_usage, 0u);
+  EXPECT_EQ(a.collection_budget, 0x200000u);
+
+  // The host's count sets the ratio (clamped to 256..4096) and, over the limit, ends the script.
+  hooks.count = 1u << 30;
+  a.set_heap_limit(1u << 20);
+  ga.gc();
+  EXPECT_EQ(a.measured_usage, 1u << 30);
+  EXPECT_EQ(a.memory_ratio, 4096u);
+  EXPECT_EQ(a.collection_allowance, 0x400000u);  // half the usage, capped at 4 MiB
+  EXPECT_EQ(a.termination, TerminationReason::OutOfMemory);
+  EXPECT_EQ(a.poll_countdown, 1u);
+  EXPECT_EQ(outcome(a.poll_interrupt_now()), "Error: Script terminated: out of memory");
+  // The allowance never shrinks.
+  hooks.count = 1000;
+  a.set_heap_limit(std::nullopt);
+  ga.gc();
+  EXPECT_EQ(a.memory_ratio, 256u);
+  EXPECT_EQ(a.collection_allowance, 0x400000u);
+}
+
+TEST(Limits, TerminationIsStickyUntilTheNextHostEntry) {
+  TestHooks hooks;
+  GcAgent ga({}, hooks);
+  Agent& a = ga.agent();
+  a.enter_from_host(zw::StackBudget::current());
+  // The host is asked once per 2048 units.
+  for (int i = 0; i < 2047; ++i) ASSERT_EQ(outcome(a.charge()), "");
+  EXPECT_EQ(hooks.interrupt_calls, 0);
+  EXPECT_EQ(outcome(a.charge()), "");
+  EXPECT_EQ(hooks.interrupt_calls, 1);
+
+  hooks.stop = true;
+  JsResult<void> r = zw::Ok();
+  int units = 0;
+  while (r) {
+    r = a.charge();
+    ++units;
+  }
+  EXPECT_EQ(units, 2048);
+  EXPECT_EQ(outcome(r), "Error: Script terminated: interrupted");
+  // A script that catches the error is stopped at its very next unit, even if the host relents.
+  hooks.stop = false;
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(outcome(a.charge()), "Error: Script terminated: interrupted");
+  EXPECT_EQ(a.termination, TerminationReason::Interrupted);
+  // Out of memory never overwrites an earlier reason.
+  a.set_heap_limit(1);
+  a.out_of_memory_fatal = true;
+  EXPECT_EQ(outcome(JsResult<void>(zw::Err(a.throw_out_of_memory("x")))), "Error: Script terminated: interrupted");
+
+  a.enter_from_host(zw::StackBudget::current());
+  EXPECT_EQ(a.termination, TerminationReason::None);
+  EXPECT_EQ(a.poll_countdown, Agent::kPollInterval);
+}
+
+TEST(Limits, PollWithTheHeapOverItsLimit) {
+  struct Case {
+    const char* name;
+    uint64_t host_count, measured;
+    bool entered_over;
+    bool stops;
+    bool budget_zero;
+  };
+  const uint64_t L = 1000000;
+  const Case cases[] = {
+      {"within", 900000, 900000, false, false, false},
+      {"measured over", 1100000, 1100000, false, true, false},
+      {"garbage since the measurement", 1100000, 900000, false, false, true},
+      {"entered over, under 2L", 1900000, 1100000, true, false, true},
+      {"entered over, past 2L", 2100000, 1100000, true, true, false},
+  };
+  {
+    // Over the limit with nothing allocated since the measurement: no collection can help.
+    TestHooks hooks;
+    hooks.count = 1100000;
+    GcAgent ga({}, hooks);
+    ga.agent().set_heap_limit(L);
+    ga.agent().measured_usage = 900000;
+    EXPECT_TRUE(ga.agent().should_terminate());
+  }
+  for (const Case& c : cases) {
+    TestHooks hooks;
+    hooks.count = c.host_count;
+    GcAgent ga({}, hooks);
+    Agent& a = ga.agent();
+    a.set_heap_limit(L);
+    a.measured_usage = c.measured;
+    a.entered_over_limit = c.entered_over;
+    a.collection_budget = 777;
+    (void)a.heap().push_number(1.5);  // something allocated since the measurement
+    EXPECT_EQ(a.should_terminate(), c.stops) << c.name;
+    EXPECT_EQ(a.collection_budget == 0, c.budget_zero) << c.name;
+    EXPECT_EQ(a.termination, c.stops ? TerminationReason::OutOfMemory : TerminationReason::None) << c.name;
+  }
+}
+
+TEST(Limits, CallDepth3500ContextsThenStackOverflow) {
+  TestHooks hooks;
+  GcAgent ga({}, hooks);
+  Agent& a = ga.agent();
+  for (int i = 0; i < 3500; ++i) a.push_execution_context({Realm::from_id(1)});
+  EXPECT_EQ(outcome(a.check_call_depth()), "");
+  a.push_execution_context({Realm::from_id(1)});
+  EXPECT_EQ(outcome(a.check_call_depth()), "RangeError: Maximum call stack size exceeded");
+  // A catchable error, not a termination.
+  EXPECT_EQ(a.termination, TerminationReason::None);
+}
+
+// Recurses until the native stack check refuses; returns the depth reached.
+__attribute__((noinline)) int recurse(Agent& a, int depth) {
+  volatile int pad[64];
+  pad[0] = depth;
+  if (!a.check_native_stack()) return depth;
+  // A volatile store after the call keeps the frame (no tail call).
+  pad[1] = recurse(a, depth + 1);
+  return pad[1];
+}
+
+TEST(Limits, NativeStackAllowanceBelowTheHostEntry) {
+  TestHooks hooks;
+  GcAgent ga({}, hooks);
+  Agent& a = ga.agent();
+  EXPECT_EQ(outcome(a.check_native_stack()), "");  // no base: no check
+  a.enter_from_host(zw::StackBudget::current());
+  a.stack.limit = 64 * 1024;
+  int depth = recurse(a, 0);
+  EXPECT_GT(depth, 10);
+  EXPECT_LT(depth, 64 * 1024 / 256 + 10);
+}
+
+}  // namespace
+}  // namespace vemla
