@@ -16,6 +16,7 @@
 #include "vellum/container/document_container.h"
 #include "vellum/document/element.h"
 #include "vellum/document/fonts_units.h"
+#include "vellum/document/templates.h"
 #include "vellum/html5/parser.h"
 #include "vellum/names/string_id.h"
 
@@ -63,6 +64,12 @@ class Document {
   ElementId create_element(Env env, std::string_view tag_name,
                            const std::vector<std::pair<std::string, std::string>>& attributes);
   void finalize_dom(Env env, std::optional<ElementId> root);
+
+  // --- Templates (templates.cpp) ---
+  // Builds the document and its template, parsing attributes but applying no style.
+  static Document create_updatable_from_string(std::string_view markup, Env env);
+  // (Re)makes the template from the kept parse tree, markup and node_elements.
+  void build_template();
 
   // --- Element storage (tree.cpp) ---
   ElementId new_element(ElementKind kind);
@@ -145,6 +152,7 @@ class Document {
   bool content_limit_hit = false;
   bool finalized = false;
   bool leaf_limit_hit = false;
+  Template tmpl;
 
  private:
   void queue_text_attr(Env env, ElementId id, std::string_view attr, std::string_view property,
