@@ -12,21 +12,14 @@ uint32_t read_utf8_unchecked(std::string_view text, size_t& pos) {
     ++pos;
     return lead;
   }
-  int more = 0;
-  uint32_t c = 0;
-  if (lead >= 0xC0 && lead <= 0xDF) {
-    more = 1;
-    c = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    more = 2;
-    c = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF7) {
-    more = 3;
-    c = lead & 0x07;
-  } else {
+  if (lead < 0xC0 || lead > 0xF7) {
     ++pos;
-    return zw::kReplacementCharacter;
+    return zw::kReplacementCharacter;  // a continuation byte or a byte that leads nothing
   }
+  // The lead byte's high bits announce one, two or three continuation bytes; its low bits start
+  // the value.
+  const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+  uint32_t c = lead & (0x7Fu >> (more + 1));
   ++pos;
   for (int i = 0; i < more; ++i) {
     // A continuation byte is taken only when there is one and it is not NUL; otherwise its bits
