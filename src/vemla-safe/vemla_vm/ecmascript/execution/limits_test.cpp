@@ -19,6 +19,19 @@ struct TestHooks : HostHooks {
   std::optional<uint64_t> allocated_bytes() override { return count; }
 };
 
+// The heap-limit state a test starts from; the budget holds a mark that shows whether it was reset.
+struct LimitState {
+  uint64_t limit, host_count, measured;
+  bool entered_over;
+};
+void over_limit_state(TestHooks& hooks, Agent& a, LimitState s) {
+  hooks.count = s.host_count;
+  a.set_heap_limit(s.limit);
+  a.measured_usage = s.measured;
+  a.entered_over_limit = s.entered_over;
+  a.collection_budget = 777;
+}
+
 // "" for ok, else the error's kind name and message.
 std::string outcome(const JsResult<void>& r) {
   if (r) return "";
@@ -81,14 +94,10 @@ TEST(Limits, HeapLimitArithmetic) {
   };
   for (const Case& c : cases) {
     TestHooks hooks;
-    hooks.count = c.host_count;
     GcAgent ga({}, hooks);
     Agent& a = ga.agent();
-    a.set_heap_limit(L);
-    a.measured_usage = c.measured;
+    over_limit_state(hooks, a, {L, c.host_count, c.measured, c.entered_over});
     a.out_of_memory_fatal = c.fatal;
-    a.entered_over_limit = c.entered_over;
-    a.collection_budget = 777;
     EXPECT_EQ(outcome(a.check_heap_limit(c.request)), c.expected) << c.name;
     EXPECT_EQ(a.collection_budget == 0, c.budget_zero) << c.name;
     EXPECT_EQ(a.termination, c.termination) << c.name;
@@ -215,13 +224,9 @@ TEST(Limits, PollWithTheHeapOverItsLimit) {
   }
   for (const Case& c : cases) {
     TestHooks hooks;
-    hooks.count = c.host_count;
     GcAgent ga({}, hooks);
     Agent& a = ga.agent();
-    a.set_heap_limit(L);
-    a.measured_usage = c.measured;
-    a.entered_over_limit = c.entered_over;
-    a.collection_budget = 777;
+    over_limit_state(hooks, a, {L, c.host_count, c.measured, c.entered_over});
     (void)a.heap().push_number(1.5);  // something allocated since the measurement
     EXPECT_EQ(a.should_terminate(), c.stops) << c.name;
     EXPECT_EQ(a.collection_budget == 0, c.budget_zero) << c.name;
