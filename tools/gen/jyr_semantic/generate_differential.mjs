@@ -2,7 +2,7 @@
 // function, class, import, parameters and catch in nested blocks, as sloppy scripts, strict scripts
 // and modules, each compiled (never run) by node's own engine to record whether it is accepted.
 // Scripts compile through vm.Script (the script goal, as `node --check` would read a script);
-// modules through vm.SourceTextModule. Writes testdata/jyr_semantic/differential.txt, one program
+// modules through vm.SourceTextModule. Writes testdata/jyr/semantic/differential.txt, one program
 // per line: "<mode> <accept|reject> <source>".
 //
 //   node --experimental-vm-modules tools/gen/jyr_semantic/generate_differential.mjs
@@ -84,6 +84,6 @@ for (const mode of ['sloppy', 'strict', 'module']) {
     made++;
   }
 }
-const out = new URL('../../../testdata/jyr_semantic/differential.txt', import.meta.url);
+const out = new URL('../../../testdata/jyr/semantic/differential.txt', import.meta.url);
 writeFileSync(out, lines.join('\n') + '\n');
 console.log(`${lines.length} programs written`);

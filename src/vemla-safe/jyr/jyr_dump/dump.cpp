@@ -109,6 +109,7 @@ class Dumper {
   }
   void export_name(const ModuleExportName& n) {
     if (n.tag == export_name::StringLiteral) quoted(n.as<StringLiteral>()->value);
+    else if (n.tag == export_name::IdentifierReference) word(n.as<IdentifierReference>()->name.text);
     else if (n.node) word(n.as<IdentifierName>()->name.text);
   }
 };

@@ -1213,6 +1213,15 @@ Statement ParserImpl::parse_export_declaration() {
           break;
         }
       }
+      // Without `from`, the local side names a binding of this module: a reference to resolve.
+      for (ExportSpecifier& sp : specs) {
+        if (sp.local.tag != export_name::IdentifierName) continue;
+        const IdentifierName& name = *sp.local.as<IdentifierName>();
+        auto* ref = arena_->make<IdentifierReference>();
+        ref->span = name.span;
+        ref->name = name.name;
+        sp.local = ModuleExportName(export_name::IdentifierReference, ref);
+      }
     }
     asi();
     d->specifiers = vec(specs);

@@ -1,6 +1,6 @@
 // The analysis over public and real sources: every test262-parser-tests pass/ and pass-explicit/
 // file (testdata/jyr/) analyses without a diagnostic, except the deviations listed with their
-// reasons in testdata/jyr_semantic/test262.expectations; every early/ file that parses is analysed
+// reasons in testdata/jyr/semantic/test262.expectations; every early/ file that parses is analysed
 // to the end; and the committed libraries (jQuery, lodash, underscore) analyse cleanly. For every
 // analysed file the pre-count equals the built counts.
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ bool is_module(const fs::path& p) {
 TEST(SemanticCorpus, PassFilesAnalyseCleanly) {
   std::vector<std::string> problems;
   const auto expected =
-      testing::read_expectations(fs::path(ZW_SOURCE_DIR) / "testdata/jyr_semantic/test262.expectations", problems);
+      testing::read_expectations(fs::path(ZW_SOURCE_DIR) / "testdata/jyr/semantic/test262.expectations", problems);
   EXPECT_TRUE(problems.empty()) << problems[0];
   size_t analysed = 0;
   for (const char* dir : {"pass", "pass-explicit"}) {

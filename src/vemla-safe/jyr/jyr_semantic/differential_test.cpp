@@ -1,4 +1,4 @@
-// Differential against node's engine: testdata/jyr_semantic/differential.txt holds generated
+// Differential against node's engine: testdata/jyr/semantic/differential.txt holds generated
 // programs (var, let, const, function, class, import, parameters and catch in nested blocks; sloppy,
 // strict and module) with the verdict node's compiler gave each, recorded once by
 // tools/gen/jyr_semantic/generate_differential.mjs. Parse plus analysis must agree, except for the
@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kDir = fs::path(ZW_SOURCE_DIR) / "testdata/jyr_semantic";
+const fs::path kDir = fs::path(ZW_SOURCE_DIR) / "testdata/jyr/semantic";
 
 TEST(SemanticDifferential, AgreesWithNode) {
   std::ifstream in(kDir / "differential.txt");

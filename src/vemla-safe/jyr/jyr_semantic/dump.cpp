@@ -68,6 +68,12 @@ std::string dump_semantic(const Semantic& semantic, const Stats& counted) {
   for (NodeId n = 0; n < nodes.size(); ++n) {
     if (nodes.flags(n) & jyr_syntax::node_flags::HasYield) out += "has-yield " + node_text(nodes, n) + "\n";
   }
+  std::string exported;
+  for (NodeId n = 0; n < nodes.size(); ++n) {
+    if (!(nodes.flags(n) & jyr_syntax::node_flags::ExportSpecifier)) continue;
+    exported += (exported.empty() ? "" : ", ") + node_text(nodes, n);
+  }
+  if (!exported.empty()) out += "in-export-specifier " + exported + "\n";
   for (NodeId n : semantic.unused_labels) out += "unused-label " + node_text(nodes, n) + "\n";
   return out;
 }

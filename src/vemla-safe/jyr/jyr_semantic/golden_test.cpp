@@ -1,4 +1,4 @@
-// Golden dumps: every testdata/jyr_semantic/golden/NAME.js (a script) or NAME.mjs (a module) is
+// Golden dumps: every testdata/jyr/semantic/golden/NAME.js (a script) or NAME.mjs (a module) is
 // analysed and its table dump compared with NAME.scopes beside it. Run with ZW_REGENERATE_GOLDEN=1
 // to rewrite the dumps after a deliberate change (and review the diff).
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(SemanticGolden, ScopeDumps) {
-  const fs::path dir = fs::path(ZW_SOURCE_DIR) / "testdata/jyr_semantic/golden";
+  const fs::path dir = fs::path(ZW_SOURCE_DIR) / "testdata/jyr/semantic/golden";
   ASSERT_TRUE(fs::is_directory(dir)) << "missing " << dir;
   std::vector<fs::path> inputs;
   for (const auto& e : fs::directory_iterator(dir)) {
