@@ -58,6 +58,12 @@ struct OrdinaryObjectKind {};
 struct WeakMapKind {};
 struct WeakRefKind {};
 struct RealmKind {};
+struct PrimitiveObjectKind {};
+struct ArrayKind {};
+struct BuiltinFunctionKind {};
+struct ScriptKind {};
+struct SourceTextModuleKind {};
+struct SourceCodeKind {};
 
 using HeapString = Handle<HeapStringKind>;
 using Symbol = Handle<SymbolKind>;
@@ -67,6 +73,12 @@ using OrdinaryObject = Handle<OrdinaryObjectKind>;
 using WeakMap = Handle<WeakMapKind>;
 using WeakRef = Handle<WeakRefKind>;
 using Realm = Handle<RealmKind>;
+using PrimitiveObject = Handle<PrimitiveObjectKind>;
+using Array = Handle<ArrayKind>;
+using BuiltinFunction = Handle<BuiltinFunctionKind>;
+using Script = Handle<ScriptKind>;
+using SourceTextModule = Handle<SourceTextModuleKind>;
+using SourceCode = Handle<SourceCodeKind>;
 
 class Heap;
 

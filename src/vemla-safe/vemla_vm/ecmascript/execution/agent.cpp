@@ -39,9 +39,24 @@ ExecutionContext Agent::pop_execution_context() {
 
 Realm Agent::get_created_realm_root() { return pop_execution_context().realm; }
 
-Realm Agent::current_realm() const {
-  if (execution_context_stack_.empty()) engine_fault("Agent is corrupted");
-  return execution_context_stack_.back().realm;
+Realm Agent::current_realm() const { return running_execution_context().realm; }
+
+void Agent::panic_corrupted_agent() { engine_fault("Agent is corrupted"); }
+
+ECMAScriptCodeEvaluationState& Agent::running_code_state() {
+  ExecutionContext& c = running_execution_context();
+  if (!c.ecmascript_code) engine_fault("the running execution context runs no ECMAScript code");
+  return *c.ecmascript_code;
+}
+
+ScriptOrModule Agent::get_active_script_or_module() const {
+  // 1. If the execution context stack is empty, return null.
+  // 2. Let ec be the topmost execution context on the stack whose ScriptOrModule is not null.
+  for (auto it = execution_context_stack_.rbegin(); it != execution_context_stack_.rend(); ++it) {
+    if (it->script_or_module) return it->script_or_module;
+  }
+  // 3. If no such execution context exists, return null.
+  return {};
 }
 
 void Agent::gc(GcScope& gc, std::span<Realm> realms) {

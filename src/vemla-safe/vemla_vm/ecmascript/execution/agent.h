@@ -18,6 +18,7 @@
 #include "base/result.h"
 #include "base/stack_budget.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/execution_context.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/js_error.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
@@ -40,14 +41,6 @@ class HostHooks {
 struct AgentOptions {
   bool disable_gc = false;
   bool print_internals = false;
-};
-
-// One entry of the execution-context stack. A context with only a realm is what the host pushes
-// to enter a realm and what a job pushes to run in its realm.
-struct ExecutionContext {
-  Realm realm;
-  uint32_t function = 0;         // running function object handle, 0 = none
-  uint32_t script_or_module = 0; // 0 = none
 };
 
 class Agent {
@@ -119,6 +112,37 @@ class Agent {
   // Pops the running context and returns its realm (right after a realm was made).
   Realm get_created_realm_root();
   Realm current_realm() const;
+  // The running execution context; an empty stack is a broken engine invariant.
+  const ExecutionContext& running_execution_context() const {
+    if (__builtin_expect(execution_context_stack_.empty(), 0)) panic_corrupted_agent();
+    return execution_context_stack_.back();
+  }
+  ExecutionContext& running_execution_context() {
+    if (__builtin_expect(execution_context_stack_.empty(), 0)) panic_corrupted_agent();
+    return execution_context_stack_.back();
+  }
+  // The code evaluation state of the running context; a context without code is a broken engine
+  // invariant here (callers are running ECMAScript code).
+  ECMAScriptCodeEvaluationState& running_code_state();
+  Environment current_lexical_environment() { return running_code_state().lexical_environment; }
+  Environment current_variable_environment() { return running_code_state().variable_environment; }
+  PrivateEnvironment current_private_environment() { return running_code_state().private_environment; }
+  void set_current_lexical_environment(Environment env) { running_code_state().lexical_environment = env; }
+  void set_current_variable_environment(Environment env) { running_code_state().variable_environment = env; }
+  void set_current_private_environment(PrivateEnvironment env) { running_code_state().private_environment = env; }
+  // The strictness of the running code; a realm-only context runs no code and is sloppy.
+  bool is_strict_mode() const {
+    const ExecutionContext& c = running_execution_context();
+    return c.ecmascript_code && c.ecmascript_code->is_strict_mode;
+  }
+  // The running function object (the zero word for none).
+  Value active_function_object() const { return running_execution_context().function; }
+  // The ScriptOrModule of the innermost context that has one (GetActiveScriptOrModule).
+  ScriptOrModule get_active_script_or_module() const;
+  // Every context's handles, for the collector.
+  std::vector<ExecutionContext>& execution_context_stack_mut() { return execution_context_stack_; }
+  // The one stop for an operation that needs the running context when there is none.
+  [[noreturn]] static void panic_corrupted_agent();
   const std::vector<ExecutionContext>& execution_context_stack() const { return execution_context_stack_; }
 
   // --- Errors ----------------------------------------------------------------------------

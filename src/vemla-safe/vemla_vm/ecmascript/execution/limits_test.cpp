@@ -238,9 +238,9 @@ TEST(Limits, CallDepth3500ContextsThenStackOverflow) {
   TestHooks hooks;
   GcAgent ga({}, hooks);
   Agent& a = ga.agent();
-  for (int i = 0; i < 3500; ++i) a.push_execution_context({Realm::from_id(1)});
+  for (int i = 0; i < 3500; ++i) a.push_execution_context(ExecutionContext::realm_only(Realm::from_id(1)));
   EXPECT_EQ(outcome(a.check_call_depth()), "");
-  a.push_execution_context({Realm::from_id(1)});
+  a.push_execution_context(ExecutionContext::realm_only(Realm::from_id(1)));
   EXPECT_EQ(outcome(a.check_call_depth()), "RangeError: Maximum call stack size exceeded");
   // A catchable error, not a termination.
   EXPECT_EQ(a.termination, TerminationReason::None);

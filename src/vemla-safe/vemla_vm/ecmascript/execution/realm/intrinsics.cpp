@@ -1,0 +1,15 @@
+// The cold stops of the intrinsic position arithmetic. Bases come from realm creation and
+// positions are constants, so none of these is reachable from script.
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm/intrinsics.h"
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
+
+namespace vemla::intrinsics_detail {
+
+void position_overflow() { engine_fault("attempt to add with overflow"); }
+void position_reserved() { engine_fault("assertion failed: index != u32::MAX"); }
+void shape_count_overflow() { engine_fault("object shape count overflowed the 31-bit shape handle"); }
+void unreachable_constructor() { engine_fault("internal error: entered unreachable code"); }
+
+}  // namespace vemla::intrinsics_detail
