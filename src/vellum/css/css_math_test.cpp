@@ -19,7 +19,7 @@ std::string show(const CssTokens& tokens) {
     char buf[64];
     switch (t.type) {
       case CssTokenType::Dimension:
-        snprintf(buf, sizeof buf, "%g%s", static_cast<double>(t.n), t.str.c_str());
+        snprintf(buf, sizeof buf, "%g%.*s", static_cast<double>(t.n), static_cast<int>(t.str.size()), t.str.data());
         out += buf;
         break;
       case CssTokenType::Percentage:

@@ -155,7 +155,7 @@ void consume_style_block_contents(CssTokenStream& s, std::vector<CssDeclaration>
 CssDeclaration consume_declaration(CssTokenStream& s, int32_t stop) {
   CssDeclaration d;
   // 1. The first token names the declaration.
-  std::string name = s.next().str;
+  std::string name = s.next().str.str();
   // 2. Whitespace, then a colon, or no declaration.
   while (s.peek().is(CssTokenType::Whitespace)) s.next();
   if (!s.peek().is_delim(':')) return d;
@@ -198,7 +198,7 @@ CssToken consume_simple_block(CssTokenStream& s, char open) {
   return block;
 }
 
-CssToken consume_function(CssTokenStream& s, std::string name) {
+CssToken consume_function(CssTokenStream& s, CssText name) {
   CssToken fn(CssTokenType::CvFunction);
   fn.str = std::move(name);
   if (s.depth >= kCssMaxNesting) {

@@ -59,7 +59,7 @@ void consume_style_block_contents(CssTokenStream& s, std::vector<CssDeclaration>
 CssDeclaration consume_declaration(CssTokenStream& s, int32_t stop = 0);
 CssToken consume_component_value(CssTokenStream& s);
 CssToken consume_simple_block(CssTokenStream& s, char open);
-CssToken consume_function(CssTokenStream& s, std::string name);
+CssToken consume_function(CssTokenStream& s, CssText name);
 
 }  // namespace CssParser
 

@@ -75,7 +75,7 @@ class SelectorParser {
   CssAttributeSelector read_pseudo_class(View& v);
   bool read_nth_arguments(const CssTokens& args, bool child_form, CssAttributeSelector& item);
   StringId lower_id(std::string_view text) { return names_.id(html::lowcase(text)); }
-  StringId quirks_id(const std::string& text) {
+  StringId quirks_id(std::string_view text) {
     return mode_ == DocumentMode::Quirks ? lower_id(text) : names_.id(text);
   }
   void rewrite_form_control_pseudo(CssSelector& s);

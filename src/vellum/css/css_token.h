@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "vellum/css/css_text.h"
+
 namespace vellum {
 
 #define VELLUM_CSS_TOKEN_TYPES(X) \
@@ -64,18 +66,18 @@ struct CssToken {
   int32_t type = 0;
   // Name of an identifier, function, at-keyword or hash; value of a string or URL; unit of a
   // dimension; name of a function component value. Escapes resolved.
-  std::string str;
+  CssText str;
   float n = 0;
   uint8_t number_type = 0;  // 1 when the numeric text had a fraction or an exponent
   uint8_t hash_type = 0;    // 1 (id) when the name after "#" would start an identifier
   std::vector<CssToken> value;  // content of a function or simple block
-  std::string repr;             // the exact source text; empty for built tokens
+  CssText repr;  // the exact source text; empty for built tokens
 
   CssToken() = default;
   explicit CssToken(int32_t t) : type(t) {}
-  static CssToken with_str(int32_t type, std::string text) {
+  static CssToken with_str(int32_t type, std::string_view text) {
     CssToken t(type);
-    t.str = std::move(text);
+    t.str = text;
     return t;
   }
 

@@ -9,7 +9,11 @@
 namespace vellum {
 namespace {
 
-using zw::append_utf8;
+// Appends the UTF-8 form of a code point to a token text.
+inline void append_utf8(CssText& out, uint32_t c) {
+  uint8_t bytes[4];
+  out.append(reinterpret_cast<const char*>(bytes), zw::encode_utf8(c, bytes));
+}
 
 constexpr uint32_t kReplacement = zw::kReplacementCharacter;
 
@@ -139,7 +143,7 @@ uint32_t CssTokenizer::consume_escape() {
 }
 
 // Consume a name: name code points and escapes; anything else is left in place.
-void CssTokenizer::consume_name(std::string& out) {
+void CssTokenizer::consume_name(CssText& out) {
   for (;;) {
     if (pos_ < in_.size()) {
       const uint8_t b = static_cast<uint8_t>(in_[pos_]);
@@ -207,7 +211,7 @@ void CssTokenizer::consume_ident_like(CssToken& t) {
     return;
   }
   ++pos_;
-  const std::string& s = t.str;
+  const CssText& s = t.str;
   const bool url = s.size() == 3 && (s[0] | 0x20) == 'u' && (s[1] | 0x20) == 'r' &&
                    (s[2] | 0x20) == 'l';
   if (!url) {
@@ -444,8 +448,8 @@ std::string_view css_token_type_name(int32_t type) {
 
 std::string CssToken::ident() const {
   if (type != CssTokenType::Ident) return {};
-  if (str.size() >= 2 && str[0] == '-' && str[1] == '-') return str;
-  std::string out = str;
+  if (str.size() >= 2 && str[0] == '-' && str[1] == '-') return str.str();
+  std::string out = str.str();
   for (char& ch : out)
     if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
   return out;

@@ -26,7 +26,7 @@ class CssTokenizer {
   bool valid_escape(size_t at) const;
   void skip_comments();
   uint32_t consume_escape();
-  void consume_name(std::string& out);
+  void consume_name(CssText& out);
   void consume_numeric(CssToken& t);
   void consume_ident_like(CssToken& t);
   void consume_string(CssToken& t, char quote);

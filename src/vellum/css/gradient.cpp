@@ -15,7 +15,7 @@ namespace vellum::gradient {
 std::optional<float> parse_angle(Names&, const CssToken& token, bool allow_percentages) {
   switch (token.type) {
     case CssTokenType::Dimension: {
-      const std::string& u = token.str;
+      const CssText& u = token.str;
       if (html::equal_i(u, "deg")) return token.n;
       if (html::equal_i(u, "grad")) return token.n / 400 * 360;
       if (html::equal_i(u, "rad")) return token.n / 6.2831855f * 360;

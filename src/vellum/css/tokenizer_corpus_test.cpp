@@ -75,7 +75,7 @@ std::string compare_case(const Json& c) {
     const Json& value = s["value"];
     if (value.is_string()) {
       const std::string v(value.as_string());
-      const std::string ours = kind == "delim-token" ? std::string(1, static_cast<char>(t.type)) : t.str;
+      const std::string ours = kind == "delim-token" ? std::string(1, static_cast<char>(t.type)) : t.str.str();
       if (ours != v) return "value " + ours + " instead of " + v + at;
     } else if (value.is_number()) {
       const float want_n = static_cast<float>(value.as_number());

@@ -119,7 +119,7 @@ std::optional<WebColor> parse_func_color(Names& names, const CssToken& token) {
 
 std::optional<WebColor> parse_hash_color(const CssToken& token) {
   if (!token.is(CssTokenType::Hash)) return std::nullopt;
-  const std::string& s = token.str;
+  const CssText& s = token.str;
   if (s.size() != 3 && s.size() != 4 && s.size() != 6 && s.size() != 8) return std::nullopt;
   int d[8];
   for (size_t i = 0; i < s.size(); ++i)
