@@ -26,6 +26,7 @@
 #include "vemla-safe/vemla_vm/heap/builtin_strings.h"
 #include "vemla-safe/vemla_vm/heap/element_array/element_array.h"
 #include "vemla-safe/vemla_vm/heap/handle.h"
+#include "vemla-safe/vemla_vm/heap/kind_records.h"
 #include "vemla-safe/vemla_vm/heap/property_key_set.h"
 #include "vemla-safe/vemla_vm/heap/record_vector.h"
 #include "vemla-safe/vemla_vm/heap/string_record.h"
@@ -307,6 +308,18 @@ class Heap {
   // The end of a job: every weak reference holds its target weakly again.
   void clear_kept_alive();
 
+  // --- Records of the built-in object kinds (kind_records.h) -------------------------------
+  KindRecords& kinds() { return kinds_; }
+  const KindRecords& kinds() const { return kinds_; }
+  // The 0-based position of a kind record's handle in its vector of `size` records; an invalid
+  // handle ends the process ("Invalid handle KIND(N)").
+  template <typename H>
+  size_t record_index(H h, size_t size, const char* kind) const {
+    return check(h, size, kind);
+  }
+  // Adds a created record's bytes to the allocation counter that drives collection.
+  void charge(uint64_t bytes) { heap_bytes_add(bytes); }
+
   // --- Roots -----------------------------------------------------------------------------
   RootStores& roots() { return roots_; }
   const RootStores& roots() const { return roots_; }
@@ -403,6 +416,7 @@ class Heap {
   std::vector<ObjectRecord> objects_;
   std::vector<WeakMapRecord> weak_maps_;
   std::vector<WeakRefRecord> weak_refs_;
+  KindRecords kinds_;
   RootStores roots_;
 #ifdef VEMLA_GC_AT_EVERY_POINT
   bool collect_at_every_gc_point_ = true;

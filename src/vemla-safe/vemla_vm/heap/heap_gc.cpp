@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "vemla-safe/vemla_vm/heap/gc_trace.h"
+#include "vemla-safe/vemla_vm/heap/kind_records_gc.h"
 
 namespace vemla {
 
@@ -81,6 +82,7 @@ class Collector {
       for (Realm r : root_realms) mark_handle(GcKind::Realm, r.id(), q);
       q.push(GcKind::ObjectShape, 1);
       mark_roots(q);
+      kind_gc::mark_realm_bases(heap_.kinds_, q);
       // Mark until nothing is left.
       mark_loop(bits, q);
     }
@@ -153,6 +155,19 @@ class Collector {
          [](Heap& h, const HeapBits& bits, const CompactionLists& lists) {
            compact_vector(h.weak_refs_, bits, GcKind::WeakRef, [&](WeakRefRecord& r) { sweep_values(r, lists); });
          }},
+        // The built-in object kinds' records (kind_records.h), traced and swept in kind_records_gc.cpp.
+#define VEMLA_KIND_RECORD_ROW(kind)                                                                           \
+  {GcKind::kind, [](const Heap& h) -> uint64_t { return kind_gc::length(h.kinds_, GcKind::kind); },          \
+   [](const Heap& h, uint32_t i, WorkQueues& q) { kind_gc::trace(h.kinds_, GcKind::kind, i, q); },          \
+   [](Heap& h, const HeapBits& bits, const CompactionLists& lists) {                                         \
+     kind_gc::sweep(h.kinds_, GcKind::kind, bits, lists);                                                    \
+   }},
+        VEMLA_KIND_RECORD_ROW(Array) VEMLA_KIND_RECORD_ROW(Map) VEMLA_KIND_RECORD_ROW(Set)
+        VEMLA_KIND_RECORD_ROW(Date) VEMLA_KIND_RECORD_ROW(Error) VEMLA_KIND_RECORD_ROW(PrimitiveObject)
+        VEMLA_KIND_RECORD_ROW(Proxy) VEMLA_KIND_RECORD_ROW(Module) VEMLA_KIND_RECORD_ROW(WeakSet)
+        VEMLA_KIND_RECORD_ROW(FinalizationRegistry) VEMLA_KIND_RECORD_ROW(DataView)
+        VEMLA_KIND_RECORD_ROW(BuiltinFunction) VEMLA_KIND_RECORD_ROW(BoundFunction)
+#undef VEMLA_KIND_RECORD_ROW
     };
     return rows;
   }
@@ -271,6 +286,7 @@ class Collector {
     for (Realm& r : root_realms) {
       if (r) r = Realm::from_id(lists[GcKind::Realm].shift_index(r.id()));
     }
+    kind_gc::sweep_realm_bases(heap_.kinds_, lists);
     RootStores& roots = heap_.roots_;
     for (HeapRootData& r : roots.scoped) sweep_values(r, lists);
     for (HeapRootCollection& c : roots.collections) sweep_values(c, lists, heap_);

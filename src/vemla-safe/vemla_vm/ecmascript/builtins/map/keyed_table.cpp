@@ -1,0 +1,87 @@
+#include "vemla-safe/vemla_vm/ecmascript/builtins/map/keyed_table.h"
+
+#include <cmath>
+
+#include "vemla-safe/vemla_vm/ecmascript/types/number.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/value_ops.h"
+
+namespace vemla::keyed {
+
+bool same_value_zero(const Heap& heap, Value a, Value b) {
+  if (a == b) return true;
+  if (a.is_number() && b.is_number()) {
+    double x = Number::try_from(a)->into_f64(heap);
+    double y = Number::try_from(b)->into_f64(heap);
+    return x == y || (std::isnan(x) && std::isnan(y));
+  }
+  // Two heap strings may hold one text in two records.
+  if (a.tag() == ValueTag::String && b.tag() == ValueTag::String) {
+    return heap.string_bytes(a) == heap.string_bytes(b);
+  }
+  return false;
+}
+
+uint64_t key_hash(const Heap& heap, Value key) {
+  hashing::SipHasher13 h(hashing::process_random_state());
+  value_hash(key, heap, h);
+  return h.finish();
+}
+
+Value normalize_key(const Heap& heap, Value key) {
+  if (numeric::is_neg_zero(heap, key)) return Value::pos_zero();
+  return key;
+}
+
+void rehash_if_needed(const Heap& heap, KeyedTableRef t) {
+  if (!t.rehash) return;
+  // 1. Empty every slot, keeping the storage.
+  if (t.table.len() != 0 || t.table.growth_left() != t.table.group_count() * 7) t.table.clear();
+  // 2. Enter every present key under its new hash.
+  for (size_t i = 0; i < t.keys.size(); ++i) {
+    Value k = t.keys[i];
+    if (!k.is_some()) continue;
+    if (i >= UINT32_MAX) zw::fatal("keyed collection indexes are u32");
+    uint64_t h = key_hash(heap, k);
+    if (t.table.growth_left() == 0) {
+      t.table.reserve([&](uint32_t slot) { return key_hash(heap, t.keys[slot - 1]); });
+    }
+    t.table.insert_unique(h, static_cast<uint32_t>(i + 1));
+  }
+  // 3. The table is current again.
+  t.rehash = 0;
+}
+
+std::optional<uint32_t> find(const Heap& heap, KeyedTableRef t, Value key) {
+  rehash_if_needed(heap, t);
+  auto at = t.table.find(key_hash(heap, key),
+                         [&](uint32_t slot) { return same_value_zero(heap, t.keys[slot - 1], key); });
+  if (!at) return std::nullopt;
+  return t.table.slot(*at) - 1;
+}
+
+uint32_t insert_new(Heap& heap, KeyedTableRef t, Value key) {
+  rehash_if_needed(heap, t);
+  if (t.keys.size() >= UINT32_MAX - 1) zw::fatal("keyed collection indexes are u32");
+  uint32_t position = static_cast<uint32_t>(t.keys.size());
+  heap.grow([&] {
+    t.keys.reserve(t.keys.size() + 1);
+    if (t.table.growth_left() == 0) {
+      t.table.reserve([&](uint32_t slot) { return key_hash(heap, t.keys[slot - 1]); });
+    }
+  });
+  t.keys.push_back(key);
+  t.table.insert_unique(key_hash(heap, key), position + 1);
+  return position;
+}
+
+void erase(const Heap& heap, KeyedTableRef t, uint32_t position) {
+  rehash_if_needed(heap, t);
+  Value key = t.keys[position];
+  auto at = t.table.find(key_hash(heap, key), [&](uint32_t slot) { return slot == position + 1; });
+  if (!at) zw::fatal("keyed collection entry missing from its table");
+  t.table.erase(*at);
+  t.keys[position] = Value();
+}
+
+}  // namespace vemla::keyed

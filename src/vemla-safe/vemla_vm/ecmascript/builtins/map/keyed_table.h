@@ -1,0 +1,41 @@
+#pragma once
+// The key table of a Map or Set: entries in insertion order (a zero word marks a deleted entry)
+// and a HandleTable from the key's hash to the entry's position + 1. Keys compare by
+// SameValueZero; the caller has already turned -0 into +0. Object and symbol keys hash by handle,
+// so after a collection moved one the rehash flag is set and the next operation rebuilds the
+// table first (rehash_if_needed).
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/heap/heap.h"
+
+namespace vemla::keyed {
+
+// A view of one record's table columns.
+struct KeyedTableRef {
+  HandleTable<U32HandleSlot>& table;
+  std::vector<Value>& keys;
+  uint8_t& rehash;
+};
+
+// SameValueZero over the value kinds a key can be: numbers by value (NaN equals NaN, +0 equals
+// -0), strings by text, everything else by word.
+bool same_value_zero(const Heap& heap, Value a, Value b);
+// The keyed hash of a key (SipHash-1-3 over the value, the process's keys).
+uint64_t key_hash(const Heap& heap, Value key);
+
+// Rebuilds the table from the keys when the rehash flag is set, then clears the flag.
+void rehash_if_needed(const Heap& heap, KeyedTableRef t);
+// The position of `key`'s entry, or none.
+std::optional<uint32_t> find(const Heap& heap, KeyedTableRef t, Value key);
+// Appends `key` as a new entry (the caller checked it is absent) and answers its position.
+uint32_t insert_new(Heap& heap, KeyedTableRef t, Value key);
+// Removes the entry at `position` from the table and blanks its key.
+void erase(const Heap& heap, KeyedTableRef t, uint32_t position);
+// -0 as +0, every other value unchanged (the key normalisation of Map.prototype.set and
+// Set.prototype.add).
+Value normalize_key(const Heap& heap, Value key);
+
+}  // namespace vemla::keyed

@@ -1,0 +1,186 @@
+// Creation of the built-in kinds' records: each pushes its record (or one entry per column),
+// charges the kind's bytes and answers the handle. A vector that would reach 2^32 - 1 records
+// ends the process with the kind's message.
+
+#include <algorithm>
+
+#include "vemla-safe/vemla_vm/heap/heap.h"
+#include "vemla-safe/vemla_vm/heap/kind_records_create.h"
+
+namespace vemla {
+
+const uint64_t* HandleKeyedTable::find(uint32_t handle) const {
+  auto at = std::lower_bound(entries.begin(), entries.end(), handle,
+                             [](const std::pair<uint32_t, uint64_t>& e, uint32_t h) { return e.first < h; });
+  if (at == entries.end() || at->first != handle) return nullptr;
+  return &at->second;
+}
+
+void HandleKeyedTable::insert(uint32_t handle, uint64_t value) {
+  auto at = std::lower_bound(entries.begin(), entries.end(), handle,
+                             [](const std::pair<uint32_t, uint64_t>& e, uint32_t h) { return e.first < h; });
+  if (at != entries.end() && at->first == handle) {
+    at->second = value;
+    return;
+  }
+  entries.insert(at, {handle, value});
+}
+
+namespace records {
+
+namespace {
+
+void check_room(size_t size, const char* message) {
+  if (size >= UINT32_MAX - 1) zw::fatal(message);
+}
+constexpr const char* kCommonFull = "heap vector full: a record kind holds fewer than 2^32 - 1 records";
+
+template <typename H, typename V, typename R>
+H push_record(Heap& heap, V& vec, R&& record, uint64_t charge) {
+  check_room(vec.size(), kCommonFull);
+  heap.grow([&] { vec.push_back(std::forward<R>(record)); });
+  heap.charge(charge);
+  return heap.stamp(H::from_index(vec.size() - 1));
+}
+
+}  // namespace
+
+Array create_array(Heap& heap, ElementsVector elements, OrdinaryObject backing) {
+  ArrayColumns& c = heap.kinds().arrays;
+  check_room(c.size(), "Failed to allocate Array");
+  heap.grow([&] {
+    c.elements.reserve(c.size() + 1);
+    c.backing.reserve(c.size() + 1);
+  });
+  heap.grow([&] { c.descriptors.reserve(c.size() + 1); });
+  c.elements.push_back(elements);
+  c.backing.push_back(backing.id());
+  c.descriptors.emplace_back();
+  heap.charge(record_charge::kArray);
+  return heap.stamp(Array::from_index(c.size() - 1));
+}
+
+Map create_map(Heap& heap) {
+  MapColumns& c = heap.kinds().maps;
+  check_room(c.size(), "Failed to allocate Map");
+  heap.grow([&] {
+    size_t n = c.size() + 1;
+    c.tables.reserve(n);
+    c.keys.reserve(n);
+    c.values.reserve(n);
+    c.backing.reserve(n);
+    c.rehash.reserve(n);
+  });
+  c.tables.emplace_back();
+  c.keys.emplace_back();
+  c.values.emplace_back();
+  c.backing.push_back(0);
+  c.rehash.push_back(0);
+  heap.charge(record_charge::kMap);
+  return heap.stamp(Map::from_index(c.size() - 1));
+}
+
+Set create_set(Heap& heap) {
+  SetColumns& c = heap.kinds().sets;
+  check_room(c.size(), "Failed to allocate Set");
+  heap.grow([&] {
+    size_t n = c.size() + 1;
+    c.tables.reserve(n);
+    c.keys.reserve(n);
+    c.backing.reserve(n);
+    c.rehash.reserve(n);
+  });
+  c.tables.emplace_back();
+  c.keys.emplace_back();
+  c.backing.push_back(0);
+  c.rehash.push_back(0);
+  heap.charge(record_charge::kSet);
+  return heap.stamp(Set::from_index(c.size() - 1));
+}
+
+FinalizationRegistry create_finalization_registry(Heap& heap, Value callback, Realm realm) {
+  FinalizationRegistryColumns& c = heap.kinds().finalization_registries;
+  check_room(c.size(), "Failed to allocate FinalizationRegistry");
+  heap.grow([&] {
+    size_t n = c.size() + 1;
+    c.registrations.reserve(n);
+    c.cleanup.reserve(n);
+    c.backing.reserve(n);
+  });
+  c.registrations.emplace_back();
+  c.cleanup.push_back(CleanupRecord{callback, realm.id(), {}});
+  c.backing.push_back(0);
+  heap.charge(record_charge::kFinalizationRegistry);
+  return heap.stamp(FinalizationRegistry::from_index(c.size() - 1));
+}
+
+Date create_date(Heap& heap, DateRecord r) {
+  return push_record<Date>(heap, heap.kinds().dates, r, record_charge::kDate);
+}
+Error create_error(Heap& heap, ErrorRecord r) {
+  return push_record<Error>(heap, heap.kinds().errors, r, record_charge::kError);
+}
+PrimitiveObject create_primitive_object(Heap& heap, PrimitiveObjectRecord r) {
+  return push_record<PrimitiveObject>(heap, heap.kinds().primitive_objects, r, record_charge::kPrimitiveObject);
+}
+Proxy create_proxy(Heap& heap, ProxyRecord r) {
+  return push_record<Proxy>(heap, heap.kinds().proxies, r, record_charge::kProxy);
+}
+Module create_module(Heap& heap, ModuleRecord r) {
+  return push_record<Module>(heap, heap.kinds().modules, std::move(r), record_charge::kModule);
+}
+WeakSet create_weak_set(Heap& heap) {
+  return push_record<WeakSet>(heap, heap.kinds().weak_sets, WeakSetRecord{}, record_charge::kWeakSet);
+}
+DataView create_data_view(Heap& heap) {
+  return push_record<DataView>(heap, heap.kinds().data_views, DataViewRecord{}, record_charge::kDataView);
+}
+BuiltinFunction create_builtin_function(Heap& heap, BuiltinFunctionRecord r) {
+  return push_record<BuiltinFunction>(heap, heap.kinds().builtin_functions, r, record_charge::kBuiltinFunction);
+}
+BoundFunction create_bound_function(Heap& heap, BoundFunctionRecord r) {
+  return push_record<BoundFunction>(heap, heap.kinds().bound_functions, r, record_charge::kBoundFunction);
+}
+
+void initialize_view(Heap& heap, DataView view, uint32_t buffer, std::optional<uint64_t> byte_length,
+                     uint64_t byte_offset) {
+  KindRecords& k = heap.kinds();
+  DataViewRecord& r = k.data_views[heap.record_index(view, k.data_views.size(), "DataView")];
+  r.buffer = buffer;
+  if (!byte_length) {
+    r.byte_length = kLengthTracking;
+  } else if (*byte_length < kLengthInTable) {
+    r.byte_length = static_cast<uint32_t>(*byte_length);
+  } else {
+    r.byte_length = kLengthInTable;
+    heap.grow([&] { k.data_view_byte_lengths.insert(view.id(), *byte_length); });
+  }
+  if (byte_offset < kOffsetInTable) {
+    r.byte_offset = static_cast<uint32_t>(byte_offset);
+  } else {
+    r.byte_offset = kOffsetInTable;
+    heap.grow([&] { k.data_view_byte_offsets.insert(view.id(), byte_offset); });
+  }
+}
+
+std::optional<uint64_t> view_byte_length(const Heap& heap, DataView view) {
+  const KindRecords& k = heap.kinds();
+  const DataViewRecord& r = k.data_views[heap.record_index(view, k.data_views.size(), "DataView")];
+  if (r.byte_length == kLengthTracking) return std::nullopt;
+  if (r.byte_length != kLengthInTable) return r.byte_length;
+  const uint64_t* v = k.data_view_byte_lengths.find(view.id());
+  if (!v) zw::fatal("DataView byte length missing from its side table");
+  return *v;
+}
+
+uint64_t view_byte_offset(const Heap& heap, DataView view) {
+  const KindRecords& k = heap.kinds();
+  const DataViewRecord& r = k.data_views[heap.record_index(view, k.data_views.size(), "DataView")];
+  if (r.byte_offset != kOffsetInTable) return r.byte_offset;
+  const uint64_t* v = k.data_view_byte_offsets.find(view.id());
+  if (!v) zw::fatal("DataView byte offset missing from its side table");
+  return *v;
+}
+
+}  // namespace records
+}  // namespace vemla

@@ -1,0 +1,241 @@
+#pragma once
+// The heap records of the built-in object kinds other than ordinary objects: arrays, keyed and
+// weak collections, dates, errors, primitive wrappers, proxies, module namespaces, data views
+// and the built-in and bound function kinds. Each kind lives in a vector of its own (or in
+// parallel column vectors of equal length) and is named by a typed 1-based handle whose value
+// tag is the kind's. `backing` is the optional ordinary backing object (0 = none) that holds the
+// object's own ordinary properties, a non-default prototype and non-extensibility once it needs
+// them; it is set at most once.
+//
+// Creation pushes the record, charges the kind's bytes to the heap's allocation counter (the
+// count that drives collection) and answers the handle. The collector traces and compacts these
+// vectors through kind_records_gc.cpp, one row per kind in its kind table.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
+#include "vemla-safe/vemla_vm/heap/element_array/element_array.h"
+#include "vemla-safe/vemla_vm/heap/element_array/element_descriptor.h"
+#include "vemla-safe/vemla_vm/heap/handle.h"
+#include "vemla-safe/vemla_vm/table/handle_table.h"
+
+namespace vemla {
+
+// Array, PrimitiveObject and BuiltinFunction handles are declared with the other handles (handle.h).
+struct MapKind {};
+struct SetKind {};
+struct DateKind {};
+struct ErrorObjectKind {};
+struct ProxyKind {};
+struct ModuleKind {};
+struct WeakSetKind {};
+struct FinalizationRegistryKind {};
+struct DataViewKind {};
+struct BoundFunctionKind {};
+
+using Map = Handle<MapKind>;
+using Set = Handle<SetKind>;
+using Date = Handle<DateKind>;
+using Error = Handle<ErrorObjectKind>;
+using Proxy = Handle<ProxyKind>;
+using Module = Handle<ModuleKind>;
+using WeakSet = Handle<WeakSetKind>;
+using FinalizationRegistry = Handle<FinalizationRegistryKind>;
+using DataView = Handle<DataViewKind>;
+using BoundFunction = Handle<BoundFunctionKind>;
+
+// Array: the element vector (its length is the array's length), the backing object, and the
+// element descriptors of elements that are not plain writable, enumerable, configurable data
+// (null while there are none). A slot holding the zero word is a hole; an accessor element's
+// slot is a hole too.
+struct ArrayColumns {
+  std::vector<ElementsVector> elements;
+  std::vector<uint32_t> backing;
+  std::vector<std::unique_ptr<ElementDescriptorMap>> descriptors;
+  size_t size() const { return elements.size(); }
+};
+
+// Map and Set: the entries in insertion order (a zero word marks a deleted entry), and a table
+// from the key's hash to the entry's position + 1. Object and symbol keys hash by handle, so a
+// collection that moves one sets the rehash flag and the next lookup rebuilds the table.
+struct MapColumns {
+  std::vector<HandleTable<U32HandleSlot>> tables;
+  std::vector<std::vector<Value>> keys;
+  std::vector<std::vector<Value>> values;
+  std::vector<uint32_t> backing;
+  std::vector<uint8_t> rehash;
+  size_t size() const { return tables.size(); }
+};
+struct SetColumns {
+  std::vector<HandleTable<U32HandleSlot>> tables;
+  std::vector<std::vector<Value>> keys;
+  std::vector<uint32_t> backing;
+  std::vector<uint8_t> rehash;
+  size_t size() const { return tables.size(); }
+};
+
+// A Date's time value in milliseconds since the epoch; kInvalidTime marks an invalid date.
+inline constexpr int64_t kInvalidTime = INT64_MAX;
+struct DateRecord {
+  int64_t time = kInvalidTime;
+  uint32_t backing = 0;
+};
+
+// An Error: its message (a string value, or the zero word for none), its cause (zero word for
+// none) and its kind byte (ErrorKind).
+struct ErrorRecord {
+  Value message;
+  Value cause;
+  uint32_t backing = 0;
+  uint8_t kind = 0;
+};
+
+// A primitive wrapper: the wrapped Boolean, String, Symbol, Number or BigInt value.
+struct PrimitiveObjectRecord {
+  Value primitive;
+  uint32_t backing = 0;
+};
+
+// A proxy: live with its target and handler (object words), or revoked, remembering whether it
+// was callable.
+enum class ProxyState : uint8_t { Live = 0, RevokedCallable = 10, RevokedNotCallable = 11 };
+struct ProxyRecord {
+  Value target;
+  Value handler;
+  ProxyState state = ProxyState::Live;
+};
+
+// A module namespace object: its export names (string values, sorted) and its module record.
+struct ModuleRecord {
+  std::vector<Value> exports;
+  uint32_t module = 0;
+};
+
+// The weak-key word table of a WeakSet (0 = empty slot); keys hash by their handle, so the set is
+// rebuilt on every collection.
+struct WeakKeySlot {
+  using Slot = uint64_t;
+  static constexpr Slot empty() { return 0; }
+  static constexpr bool is_empty(Slot s) { return s == 0; }
+};
+struct WeakSetRecord {
+  HandleTable<WeakKeySlot> keys;
+  uint32_t backing = 0;
+};
+
+// A FinalizationRegistry: three columns. The registrations (target weak, held value strong) and
+// the unregister tokens (token weak, target weak); the cleanup part (callback, its realm, the
+// held values of dead targets that wait for a cleanup job); the backing object.
+struct Registration {
+  uint64_t target = 0;  // weak-key word
+  Value held;
+  uint64_t token = 0;  // weak-key word, 0 = none
+};
+struct CleanupRecord {
+  Value callback;
+  uint32_t realm = 0;
+  std::vector<Value> waiting;
+};
+struct FinalizationRegistryColumns {
+  std::vector<std::vector<Registration>> registrations;
+  std::vector<CleanupRecord> cleanup;
+  std::vector<uint32_t> backing;
+  size_t size() const { return backing.size(); }
+};
+
+// A DataView: the viewed buffer (kNoBuffer before the view is initialised), the byte length and
+// the byte offset. Lengths and offsets that do not fit live in the heap's side tables, keyed by
+// the view's handle.
+inline constexpr uint32_t kNoBuffer = UINT32_MAX;
+inline constexpr uint32_t kLengthTracking = UINT32_MAX;
+inline constexpr uint32_t kLengthInTable = UINT32_MAX - 1;
+inline constexpr uint32_t kOffsetInTable = UINT32_MAX;
+struct DataViewRecord {
+  uint32_t buffer = kNoBuffer;
+  uint32_t backing = 0;
+  uint32_t byte_length = 0;
+  uint32_t byte_offset = 0;
+};
+// A side table of 64-bit numbers keyed by a record's handle: a short sorted list (views beyond
+// 4 GiB are rare). The sweep drops dead views and renumbers the rest.
+struct HandleKeyedTable {
+  std::vector<std::pair<uint32_t, uint64_t>> entries;  // sorted by handle
+  const uint64_t* find(uint32_t handle) const;
+  void insert(uint32_t handle, uint64_t value);
+};
+
+// A built-in function: its behaviour (defined by the object layer; the heap only keeps the
+// pointer), its realm, its name (string value or zero word), its length and whether it is a
+// constructor.
+struct BuiltinBehaviour;
+struct BuiltinFunctionRecord {
+  const BuiltinBehaviour* behaviour = nullptr;
+  uint32_t realm = 0;
+  Value name;
+  uint32_t backing = 0;
+  uint8_t length = 0;
+};
+
+// A bound function: the target function, the bound this value, the bound arguments (an element
+// vector of their own), its name and length.
+struct BoundFunctionRecord {
+  Value target;
+  Value bound_this;
+  ElementsVector bound_arguments;
+  Value name;
+  uint32_t backing = 0;
+  uint8_t length = 0;
+};
+
+// The intrinsic block bases of a realm (the Intrinsics record's five words), kept here per realm
+// until realms have records of their own: the default prototypes of the kinds are read through
+// them. Every position of every block is held strongly and renumbered by the collector.
+struct RealmBlockBases {
+  uint32_t realm = 0;
+  uint32_t object_base = 0;
+  uint32_t object_shape_base = 0;
+  uint32_t primitive_object_base = 0;
+  uint32_t array_prototype_id = 0;
+  uint32_t builtin_function_base = 0;
+};
+// Block lengths of the realm's intrinsic records (the realm layout's counts).
+inline constexpr uint32_t kRealmObjectBlock = 98, kRealmShapeBlock = 4, kRealmPrimitiveObjectBlock = 3,
+                          kRealmBuiltinFunctionBlock = 70;
+
+// Every record vector of the kinds above. The heap owns one.
+struct KindRecords {
+  ArrayColumns arrays;
+  MapColumns maps;
+  SetColumns sets;
+  std::vector<DateRecord> dates;
+  std::vector<ErrorRecord> errors;
+  std::vector<PrimitiveObjectRecord> primitive_objects;
+  std::vector<ProxyRecord> proxies;
+  std::vector<ModuleRecord> modules;
+  std::vector<WeakSetRecord> weak_sets;
+  FinalizationRegistryColumns finalization_registries;
+  std::vector<DataViewRecord> data_views;
+  HandleKeyedTable data_view_byte_lengths;
+  HandleKeyedTable data_view_byte_offsets;
+  std::vector<BuiltinFunctionRecord> builtin_functions;
+  std::vector<BoundFunctionRecord> bound_functions;
+  // Whether cleanup jobs of finalization registries can run. Without them (the widget engine
+  // drops those jobs) a collection releases the held values of dead targets instead of keeping
+  // them waiting forever.
+  bool finalization_cleanup_runs = false;
+  std::vector<RealmBlockBases> realm_bases;
+};
+
+// The byte charges of the kinds' records.
+namespace record_charge {
+inline constexpr uint64_t kArray = 16, kMap = 96, kSet = 72, kDate = 16, kError = 24, kPrimitiveObject = 12,
+                          kProxy = 16, kModule = 24, kWeakSet = 56, kFinalizationRegistry = 144, kDataView = 16,
+                          kBuiltinFunction = 32, kBoundFunction = 48;
+}
+
+}  // namespace vemla

@@ -1,0 +1,35 @@
+#pragma once
+// Creation of the built-in kinds' records (CreateHeapData): push, charge, answer the handle.
+// The records themselves are kind_records.h; the kinds' operations live with the object model.
+
+#include <optional>
+
+#include "vemla-safe/vemla_vm/heap/heap.h"
+
+namespace vemla::records {
+
+// An array over `elements` with `backing` (none: no backing object).
+Array create_array(Heap& heap, ElementsVector elements, OrdinaryObject backing = {});
+Map create_map(Heap& heap);
+Set create_set(Heap& heap);
+FinalizationRegistry create_finalization_registry(Heap& heap, Value callback, Realm realm);
+Date create_date(Heap& heap, DateRecord r);
+Error create_error(Heap& heap, ErrorRecord r);
+PrimitiveObject create_primitive_object(Heap& heap, PrimitiveObjectRecord r);
+Proxy create_proxy(Heap& heap, ProxyRecord r);
+Module create_module(Heap& heap, ModuleRecord r);
+WeakSet create_weak_set(Heap& heap);
+// A view before initialize_view: no buffer, which the collector does not follow.
+DataView create_data_view(Heap& heap);
+BuiltinFunction create_builtin_function(Heap& heap, BuiltinFunctionRecord r);
+BoundFunction create_bound_function(Heap& heap, BoundFunctionRecord r);
+
+// Fills a view's fields: `byte_length` none for a length-tracking view. A length of 2^32 - 2 or
+// more, or an offset of 2^32 - 1 or more, goes to the heap's side table under the view's handle.
+void initialize_view(Heap& heap, DataView view, uint32_t buffer, std::optional<uint64_t> byte_length,
+                     uint64_t byte_offset);
+// The view's byte length (none: length-tracking) and byte offset, through the side tables.
+std::optional<uint64_t> view_byte_length(const Heap& heap, DataView view);
+uint64_t view_byte_offset(const Heap& heap, DataView view);
+
+}  // namespace vemla::records

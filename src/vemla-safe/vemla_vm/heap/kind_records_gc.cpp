@@ -1,0 +1,380 @@
+// Tracing of the built-in kinds' records. Most records hold a few handles and values that are
+// queued and rewritten one by one; the keyed collections set their rehash flag when an object or
+// symbol key moved, and the weak collections drop (or hand over) entries whose key died.
+
+#include "vemla-safe/vemla_vm/heap/kind_records_gc.h"
+
+#include "vemla-safe/vemla_vm/heap/gc_trace.h"
+
+namespace vemla::kind_gc {
+
+namespace {
+
+void mark_backing(uint32_t backing, WorkQueues& q) { mark_handle(GcKind::Object, backing, q); }
+void sweep_backing(uint32_t& backing, const CompactionLists& c) { sweep_handle(GcKind::Object, backing, c); }
+
+// Whether a key hashes by its handle (and so needs a rehash when it moves).
+bool hashes_by_handle(Value v) { return v.is_object() || v.tag() == ValueTag::Symbol; }
+
+// Closes up `n` records of kind k: for every survivor at position i, `keep(i, w)` rewrites it
+// and moves it to position w; then `truncate(w)` cuts every column.
+template <typename Keep, typename Truncate>
+void compact(size_t n, const CompactionList& list, Keep&& keep, Truncate&& truncate) {
+  size_t w = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (!list.is_live(i)) continue;
+    keep(i, w);
+    ++w;
+  }
+  truncate(w);
+}
+
+template <typename V>
+void move_down(V& vec, size_t i, size_t w) {
+  if (i != w) vec[w] = std::move(vec[i]);
+}
+
+// A plain record vector whose records are rewritten by `rewrite`.
+template <typename R, typename Rewrite>
+void compact_records(std::vector<R>& vec, GcKind k, const CompactionLists& lists, Rewrite&& rewrite) {
+  compact(
+      vec.size(), lists[k],
+      [&](size_t i, size_t w) {
+        rewrite(vec[i]);
+        move_down(vec, i, w);
+      },
+      [&](size_t w) { vec.resize(w); });
+}
+
+void rebuild_weak_keys(HandleTable<WeakKeySlot>& table, const CompactionLists& c) {
+  std::vector<uint64_t> keys;
+  keys.reserve(table.len());
+  for (uint64_t i = 0; i < table.slot_count(); ++i) {
+    uint64_t k = table.slot(i);
+    if (k == 0) continue;
+    Value moved = sweep_weak_reference(Value::from_raw(k), c);
+    if (moved.is_some()) keys.push_back(moved.raw());
+  }
+  HandleTable<WeakKeySlot> fresh = HandleTable<WeakKeySlot>::with_capacity(keys.size());
+  for (uint64_t k : keys) fresh.insert_unique(weak_key_hash(k), k);
+  table = std::move(fresh);
+}
+
+}  // namespace
+
+bool is_kind_record(GcKind k) {
+  switch (k) {
+    case GcKind::Array: case GcKind::Map: case GcKind::Set: case GcKind::Date: case GcKind::Error:
+    case GcKind::PrimitiveObject: case GcKind::Proxy: case GcKind::Module: case GcKind::WeakSet:
+    case GcKind::FinalizationRegistry: case GcKind::DataView: case GcKind::BuiltinFunction:
+    case GcKind::BoundFunction:
+      return true;
+    default:
+      return false;
+  }
+}
+
+uint64_t length(const KindRecords& r, GcKind k) {
+  switch (k) {
+    case GcKind::Array: return r.arrays.size();
+    case GcKind::Map: return r.maps.size();
+    case GcKind::Set: return r.sets.size();
+    case GcKind::Date: return r.dates.size();
+    case GcKind::Error: return r.errors.size();
+    case GcKind::PrimitiveObject: return r.primitive_objects.size();
+    case GcKind::Proxy: return r.proxies.size();
+    case GcKind::Module: return r.modules.size();
+    case GcKind::WeakSet: return r.weak_sets.size();
+    case GcKind::FinalizationRegistry: return r.finalization_registries.size();
+    case GcKind::DataView: return r.data_views.size();
+    case GcKind::BuiltinFunction: return r.builtin_functions.size();
+    case GcKind::BoundFunction: return r.bound_functions.size();
+    default: zw::fatal("kind record length asked for a kind without these records");
+  }
+}
+
+void trace(const KindRecords& r, GcKind k, uint32_t i, WorkQueues& q) {
+  switch (k) {
+    case GcKind::Array:
+      mark_values(r.arrays.elements[i], q);
+      mark_backing(r.arrays.backing[i], q);
+      if (const ElementDescriptorMap* d = r.arrays.descriptors[i].get()) {
+        for (auto& e : d->entries()) e.second.for_each_function([&](Value& f) { mark_values(f, q); });
+      }
+      return;
+    case GcKind::Map:
+      mark_backing(r.maps.backing[i], q);
+      for (Value v : r.maps.keys[i]) mark_values(v, q);
+      for (Value v : r.maps.values[i]) mark_values(v, q);
+      return;
+    case GcKind::Set:
+      mark_backing(r.sets.backing[i], q);
+      for (Value v : r.sets.keys[i]) mark_values(v, q);
+      return;
+    case GcKind::Date: mark_backing(r.dates[i].backing, q); return;
+    case GcKind::Error:
+      mark_backing(r.errors[i].backing, q);
+      mark_values(r.errors[i].message, q);
+      mark_values(r.errors[i].cause, q);
+      return;
+    case GcKind::PrimitiveObject:
+      mark_backing(r.primitive_objects[i].backing, q);
+      mark_values(r.primitive_objects[i].primitive, q);
+      return;
+    case GcKind::Proxy:
+      // A revoked proxy holds neither word.
+      mark_values(r.proxies[i].target, q);
+      mark_values(r.proxies[i].handler, q);
+      return;
+    case GcKind::Module:
+      for (Value v : r.modules[i].exports) mark_values(v, q);
+      // The module record is a source text module stored by position.
+      if (r.modules[i].module != 0) q.push(GcKind::SourceTextModule, r.modules[i].module - 1);
+      return;
+    case GcKind::WeakSet: mark_backing(r.weak_sets[i].backing, q); return;
+    case GcKind::FinalizationRegistry: {
+      const auto& regs = r.finalization_registries.registrations[i];
+      for (const Registration& reg : regs) mark_values(reg.held, q);
+      const CleanupRecord& c = r.finalization_registries.cleanup[i];
+      mark_values(c.callback, q);
+      mark_handle(GcKind::Realm, c.realm, q);
+      for (Value v : c.waiting) mark_values(v, q);
+      mark_backing(r.finalization_registries.backing[i], q);
+      return;
+    }
+    case GcKind::DataView:
+      mark_backing(r.data_views[i].backing, q);
+      if (r.data_views[i].buffer != kNoBuffer) mark_handle(GcKind::ArrayBuffer, r.data_views[i].buffer, q);
+      return;
+    case GcKind::BuiltinFunction:
+      mark_backing(r.builtin_functions[i].backing, q);
+      mark_values(r.builtin_functions[i].name, q);
+      mark_handle(GcKind::Realm, r.builtin_functions[i].realm, q);
+      return;
+    case GcKind::BoundFunction: {
+      const BoundFunctionRecord& b = r.bound_functions[i];
+      mark_backing(b.backing, q);
+      mark_values(b.target, q);
+      mark_values(b.bound_this, q);
+      mark_values(b.name, q);
+      mark_values(b.bound_arguments, q);
+      return;
+    }
+    default: zw::fatal("kind record traced for a kind without these records");
+  }
+}
+
+void sweep(KindRecords& r, GcKind k, const HeapBits&, const CompactionLists& c) {
+  switch (k) {
+    case GcKind::Array: {
+      ArrayColumns& a = r.arrays;
+      compact(
+          a.size(), c[k],
+          [&](size_t i, size_t w) {
+            sweep_values(a.elements[i], c);
+            sweep_backing(a.backing[i], c);
+            if (ElementDescriptorMap* d = a.descriptors[i].get()) {
+              d->for_each([&](uint32_t, ElementDescriptor& e) { e.for_each_function([&](Value& f) { sweep_values(f, c); }); });
+            }
+            move_down(a.elements, i, w);
+            move_down(a.backing, i, w);
+            move_down(a.descriptors, i, w);
+          },
+          [&](size_t w) {
+            a.elements.resize(w);
+            a.backing.resize(w);
+            a.descriptors.resize(w);
+          });
+      return;
+    }
+    case GcKind::Map: {
+      MapColumns& m = r.maps;
+      compact(
+          m.size(), c[k],
+          [&](size_t i, size_t w) {
+            sweep_backing(m.backing[i], c);
+            for (Value& v : m.values[i]) sweep_values(v, c);
+            for (Value& key : m.keys[i]) {
+              Value before = key;
+              sweep_values(key, c);
+              if (key != before && hashes_by_handle(before)) m.rehash[i] = 1;
+            }
+            move_down(m.tables, i, w);
+            move_down(m.keys, i, w);
+            move_down(m.values, i, w);
+            move_down(m.backing, i, w);
+            move_down(m.rehash, i, w);
+          },
+          [&](size_t w) {
+            m.tables.resize(w);
+            m.keys.resize(w);
+            m.values.resize(w);
+            m.backing.resize(w);
+            m.rehash.resize(w);
+          });
+      return;
+    }
+    case GcKind::Set: {
+      SetColumns& s = r.sets;
+      compact(
+          s.size(), c[k],
+          [&](size_t i, size_t w) {
+            sweep_backing(s.backing[i], c);
+            for (Value& key : s.keys[i]) {
+              Value before = key;
+              sweep_values(key, c);
+              if (key != before && hashes_by_handle(before)) s.rehash[i] = 1;
+            }
+            move_down(s.tables, i, w);
+            move_down(s.keys, i, w);
+            move_down(s.backing, i, w);
+            move_down(s.rehash, i, w);
+          },
+          [&](size_t w) {
+            s.tables.resize(w);
+            s.keys.resize(w);
+            s.backing.resize(w);
+            s.rehash.resize(w);
+          });
+      return;
+    }
+    case GcKind::Date:
+      compact_records(r.dates, k, c, [&](DateRecord& d) { sweep_backing(d.backing, c); });
+      return;
+    case GcKind::Error:
+      compact_records(r.errors, k, c, [&](ErrorRecord& e) {
+        sweep_backing(e.backing, c);
+        sweep_values(e.message, c);
+        sweep_values(e.cause, c);
+      });
+      return;
+    case GcKind::PrimitiveObject:
+      compact_records(r.primitive_objects, k, c, [&](PrimitiveObjectRecord& p) {
+        sweep_backing(p.backing, c);
+        sweep_values(p.primitive, c);
+      });
+      return;
+    case GcKind::Proxy:
+      compact_records(r.proxies, k, c, [&](ProxyRecord& p) {
+        sweep_values(p.target, c);
+        sweep_values(p.handler, c);
+      });
+      return;
+    case GcKind::Module:
+      compact_records(r.modules, k, c, [&](ModuleRecord& m) {
+        for (Value& v : m.exports) sweep_values(v, c);
+        if (m.module != 0) m.module = c[GcKind::SourceTextModule].shift_index(m.module);
+      });
+      return;
+    case GcKind::WeakSet:
+      compact_records(r.weak_sets, k, c, [&](WeakSetRecord& s) {
+        sweep_backing(s.backing, c);
+        rebuild_weak_keys(s.keys, c);
+      });
+      return;
+    case GcKind::FinalizationRegistry: {
+      FinalizationRegistryColumns& f = r.finalization_registries;
+      bool keep_waiting = r.finalization_cleanup_runs;
+      compact(
+          f.size(), c[k],
+          [&](size_t i, size_t w) {
+            CleanupRecord& cleanup = f.cleanup[i];
+            sweep_values(cleanup.callback, c);
+            sweep_handle(GcKind::Realm, cleanup.realm, c);
+            for (Value& v : cleanup.waiting) sweep_values(v, c);
+            sweep_backing(f.backing[i], c);
+            std::vector<Registration>& regs = f.registrations[i];
+            size_t kept = 0;
+            for (Registration& reg : regs) {
+              sweep_values(reg.held, c);
+              Value target = sweep_weak_reference(Value::from_raw(reg.target), c);
+              if (!target.is_some()) {
+                // The target died: its held value waits for a cleanup job, or, when no cleanup
+                // job can ever run, is released here so the waiting list cannot grow without end.
+                if (keep_waiting) cleanup.waiting.push_back(reg.held);
+                continue;
+              }
+              reg.target = target.raw();
+              if (reg.token != 0) {
+                Value token = sweep_weak_reference(Value::from_raw(reg.token), c);
+                reg.token = token.is_some() ? token.raw() : 0;
+              }
+              regs[kept++] = reg;
+            }
+            regs.resize(kept);
+            if (!keep_waiting) cleanup.waiting.clear();
+            move_down(f.registrations, i, w);
+            move_down(f.cleanup, i, w);
+            move_down(f.backing, i, w);
+          },
+          [&](size_t w) {
+            f.registrations.resize(w);
+            f.cleanup.resize(w);
+            f.backing.resize(w);
+          });
+      return;
+    }
+    case GcKind::DataView: {
+      compact_records(r.data_views, k, c, [&](DataViewRecord& v) {
+        sweep_backing(v.backing, c);
+        if (v.buffer != kNoBuffer) sweep_handle(GcKind::ArrayBuffer, v.buffer, c);
+      });
+      // The side tables are keyed by the view's handle: dead views go, the others are renumbered
+      // (renumbering keeps their order, so the lists stay sorted).
+      for (HandleKeyedTable* t : {&r.data_view_byte_lengths, &r.data_view_byte_offsets}) {
+        size_t kept = 0;
+        for (auto& e : t->entries) {
+          uint32_t moved = c[GcKind::DataView].shift_weak_index(e.first);
+          if (moved == 0) continue;
+          t->entries[kept++] = {moved, e.second};
+        }
+        t->entries.resize(kept);
+      }
+      return;
+    }
+    case GcKind::BuiltinFunction:
+      compact_records(r.builtin_functions, k, c, [&](BuiltinFunctionRecord& f) {
+        sweep_backing(f.backing, c);
+        sweep_values(f.name, c);
+        sweep_handle(GcKind::Realm, f.realm, c);
+      });
+      return;
+    case GcKind::BoundFunction:
+      compact_records(r.bound_functions, k, c, [&](BoundFunctionRecord& b) {
+        sweep_backing(b.backing, c);
+        sweep_values(b.target, c);
+        sweep_values(b.bound_this, c);
+        sweep_values(b.name, c);
+        sweep_values(b.bound_arguments, c);
+      });
+      return;
+    default: zw::fatal("kind record swept for a kind without these records");
+  }
+}
+
+void mark_realm_bases(const KindRecords& r, WorkQueues& q) {
+  for (const RealmBlockBases& b : r.realm_bases) {
+    auto block = [&](GcKind k, uint32_t base, uint32_t count) {
+      if (base == 0) return;
+      for (uint32_t i = 0; i < count; ++i) q.push(k, base + i);
+    };
+    block(GcKind::Object, b.object_base, kRealmObjectBlock);
+    block(GcKind::ObjectShape, b.object_shape_base, kRealmShapeBlock);
+    block(GcKind::PrimitiveObject, b.primitive_object_base, kRealmPrimitiveObjectBlock);
+    block(GcKind::BuiltinFunction, b.builtin_function_base, kRealmBuiltinFunctionBlock);
+    block(GcKind::Array, b.array_prototype_id, 1);
+  }
+}
+
+void sweep_realm_bases(KindRecords& r, const CompactionLists& c) {
+  for (RealmBlockBases& b : r.realm_bases) {
+    // `realm` names the realm while realms keep no records of their own: it is not renumbered.
+    sweep_handle(GcKind::Object, b.object_base, c);
+    sweep_handle(GcKind::ObjectShape, b.object_shape_base, c);
+    sweep_handle(GcKind::PrimitiveObject, b.primitive_object_base, c);
+    sweep_handle(GcKind::BuiltinFunction, b.builtin_function_base, c);
+    sweep_handle(GcKind::Array, b.array_prototype_id, c);
+  }
+}
+
+}  // namespace vemla::kind_gc
