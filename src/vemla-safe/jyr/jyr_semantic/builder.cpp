@@ -86,11 +86,22 @@ bool SemanticBuilder::poll_interrupt() {
   return interrupted_;
 }
 
+bool SemanticBuilder::charge_work(uint64_t units) {
+  if (units >= poll_countdown_) {
+    poll_countdown_ = 4096;
+    if (poll_interrupt()) check_syntax_error = false;
+    return interrupted_;
+  }
+  poll_countdown_ -= units;
+  return interrupted_;
+}
+
 // ---- Nodes and scopes ----
 
 void SemanticBuilder::enter_node(AstKind kind, const NodeHead& node) {
   const NodeId id = nodes_.add_node(kind, node, current_node_, current_scope_, node_flags_);
   current_node_ = id;
+  context_.enter(nodes_, id, kind, node);
   if (kind == AstKind::BindingIdentifier) ++binding_identifiers_;
   if ((id & 4095) == 0 && poll_interrupt()) check_syntax_error = false;
 }
@@ -102,6 +113,7 @@ void SemanticBuilder::leave_node(AstKind kind, const NodeHead& node) {
     }
     if (node_checks) node_checks(*this, kind, node);
   }
+  context_.leave(current_node_, kind);
   current_node_ = nodes_.parent_id(current_node_);
 }
 

@@ -9,8 +9,8 @@
 // The walk is jyr_ast::Visit; this class supplies its hooks: node and scope bookkeeping,
 // declaration binding with the redeclaration test, references created in visiting order and
 // resolved in batches (end of each parameter list, end of each catch parameter, end of the
-// program), labels, private names and direct-eval marks. The checks that run when a node is left
-// are supplied by the caller through `node_checks`.
+// program), labels, private names and direct-eval marks. While check_syntax_error is set, the
+// early-error checks (checker/) run as each node is left and after the program.
 
 #include <cstdint>
 #include <functional>
@@ -24,6 +24,7 @@
 #include "vemla-safe/jyr/jyr_ast/ast.h"
 #include "vemla-safe/jyr/jyr_ast/visit.h"
 #include "vemla-safe/jyr/jyr_diagnostics/diagnostic.h"
+#include "vemla-safe/jyr/jyr_semantic/checker/context.h"
 #include "vemla-safe/jyr/jyr_semantic/class_table.h"
 #include "vemla-safe/jyr/jyr_semantic/nodes.h"
 #include "vemla-safe/jyr/jyr_semantic/scoping.h"
@@ -59,6 +60,10 @@ struct SemanticBuildResult {
 class SemanticBuilder;
 // Checks run when a node is left (and at the program's end) while check_syntax_error is set.
 using NodeChecks = void (*)(SemanticBuilder& builder, AstKind kind, const NodeHead& node);
+namespace checker {
+// The early-error checks of a node (and of the Program after the walk).
+void run_node_checks(SemanticBuilder& builder, AstKind kind, const NodeHead& node);
+}  // namespace checker
 
 class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
  public:
@@ -68,7 +73,7 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   std::optional<Stats> stats;  // caller-given counts; counted when absent
   double excess_capacity = 0.0;
   std::optional<zw::StackBudget> stack_budget;  // a budget based at the caller's frame when absent
-  NodeChecks node_checks = nullptr;
+  NodeChecks node_checks = checker::run_node_checks;
 
   // Analyses `program`; consumes the builder.
   SemanticBuildResult build(const jyr_ast::Program& program) &&;
@@ -77,6 +82,11 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   void report_error(jyr_diagnostics::JyrDiagnostic diagnostic) { errors_.push_back(std::move(diagnostic)); }
   // Asks the interrupt check (sticky once true).
   bool poll_interrupt();
+  // Charges `units` of check work: polls once 4096 units have gathered. True means stop.
+  bool charge_work(uint64_t units);
+  const checker::CheckContext& context() const { return context_; }
+  // The nearest scope with a Var flag (the scope itself when it has one).
+  ScopeId var_scope_of(ScopeId scope) const { return var_scope_[scope]; }
   const AstNodes& nodes() const { return nodes_; }
   const Scoping& scoping() const { return scoping_; }
   const ClassTable& classes() const { return classes_; }
@@ -168,7 +178,6 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   void bind(ScopeId scope, NameId name, SymbolId symbol);
   void unbind(ScopeId scope, NameId name);
   bool is_var_scope(ScopeId scope) const;
-  ScopeId var_scope_of(ScopeId scope) const { return var_scope_[scope]; }
   uint64_t hoisted_key(ScopeId var_scope, NameId name) const {
     return (static_cast<uint64_t>(var_scope) << 32) | name;
   }
@@ -204,6 +213,8 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   uint8_t node_flags_ = 0;
   bool interrupted_ = false;
   uint32_t binding_identifiers_ = 0;
+  uint64_t poll_countdown_ = 4096;
+  checker::CheckContext context_;
 
   // Builder-only scope columns: the nearest var scope, and whether the scope is still open.
   std::vector<ScopeId> var_scope_;

@@ -443,7 +443,7 @@ TEST(SemanticNodes, UnusedLabels) {
       {"lbl: x;", 1},
       {"a: b: ;", 2},
       {"a: { b: { break a; } }", 1},
-      {"a: for (;;) { a: for (;;) { continue a; } }", 1},
+      {"a: for (;;) { (function () { a: for (;;) { continue a; } }); }", 1},
   };
   for (const Case& c : cases) {
     auto a = analyse(c.source);

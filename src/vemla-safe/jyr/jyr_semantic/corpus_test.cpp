@@ -1,8 +1,8 @@
-// The analysis over public and real sources: every test262-parser-tests pass/ and pass-explicit/
-// file (testdata/jyr/) analyses without a diagnostic, except the deviations listed with their
-// reasons in testdata/jyr/semantic/test262.expectations; every early/ file that parses is analysed
-// to the end; and the committed libraries (jQuery, lodash, underscore) analyse cleanly. For every
-// analysed file the pre-count equals the built counts.
+// The analysis over public and real sources. test262-parser-tests (testdata/jyr/) is the outside
+// oracle of parse plus analysis: every pass/ and pass-explicit/ file is accepted, every fail/ and
+// early/ file refused, except the deviations listed with their reasons in
+// testdata/jyr/test262-parser-tests.expectations. The committed libraries (jQuery, lodash,
+// underscore) analyse cleanly. For every analysed file the pre-count equals the built counts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,47 +34,44 @@ bool is_module(const fs::path& p) {
   return name.find(".module.js") != std::string::npos || p.extension() == ".mjs";
 }
 
-TEST(SemanticCorpus, PassFilesAnalyseCleanly) {
+// Runs every file of the given folders through parse plus analysis and compares the verdict
+// ("accepted" or "rejected") with the one the folder expects, unless the expectations list the
+// file. Answers the number of files judged.
+size_t judge(const std::vector<const char*>& dirs, const std::string& expected_verdict) {
   std::vector<std::string> problems;
-  const auto expected =
-      testing::read_expectations(fs::path(ZW_SOURCE_DIR) / "testdata/jyr/semantic/test262.expectations", problems);
+  const auto deviations = testing::read_expectations(
+      fs::path(ZW_SOURCE_DIR) / "testdata/jyr/test262-parser-tests.expectations", problems);
   EXPECT_TRUE(problems.empty()) << problems[0];
-  size_t analysed = 0;
-  for (const char* dir : {"pass", "pass-explicit"}) {
+  size_t judged = 0;
+  for (const char* dir : dirs) {
     const auto list = files(dir);
-    ASSERT_FALSE(list.empty()) << "the corpus is missing: " << (kCorpus / dir);
+    EXPECT_FALSE(list.empty()) << "the corpus is missing: " << (kCorpus / dir);
     for (const fs::path& p : list) {
       const std::string key = std::string(dir) + "/" + p.filename().string();
       auto a = testing::analyse(testing::read_file(p), is_module(p));
-      ASSERT_TRUE(a->parsed.errors.empty()) << key << " no longer parses";
-      ++analysed;
-      EXPECT_EQ(a->counted.accuracy_mismatch(testing::built_counts(*a)), "") << key;
-      auto it = expected.find(key);
-      const bool rejected = !a->result.errors.empty();
-      if (it != expected.end()) {
-        EXPECT_EQ(it->second, "rejected") << key;
-        EXPECT_TRUE(rejected) << key << " is listed as rejected but analyses cleanly";
+      ++judged;
+      if (a->parsed.errors.empty()) {
+        EXPECT_FALSE(a->result.interrupted) << key;
+        EXPECT_EQ(a->counted.accuracy_mismatch(testing::built_counts(*a)), "") << key;
+      }
+      const std::string verdict = a->first_error().empty() ? "accepted" : "rejected";
+      auto it = deviations.find(key);
+      if (it != deviations.end()) {
+        EXPECT_NE(it->second, expected_verdict) << key << ": a deviation must name the other verdict";
+        EXPECT_EQ(verdict, it->second) << key << " is listed as a deviation but now gives the expected verdict";
       } else {
-        EXPECT_FALSE(rejected) << key << ": " << a->first_error();
+        EXPECT_EQ(verdict, expected_verdict) << key << ": " << a->first_error();
       }
     }
   }
-  EXPECT_GT(analysed, 3900u);
+  return judged;
 }
 
-TEST(SemanticCorpus, EarlyFilesAnalyseToTheEnd) {
-  const auto list = files("early");
-  ASSERT_FALSE(list.empty()) << "the corpus is missing: " << (kCorpus / "early");
-  size_t rejected = 0;
-  for (const fs::path& p : list) {
-    auto a = testing::analyse(testing::read_file(p), is_module(p));
-    if (!a->parsed.errors.empty()) continue;
-    EXPECT_FALSE(a->result.interrupted);
-    EXPECT_EQ(a->counted.accuracy_mismatch(testing::built_counts(*a)), "") << p.filename();
-    if (!a->result.errors.empty()) ++rejected;
-  }
-  RecordProperty("early_files_rejected_by_binding", static_cast<int>(rejected));
-}
+TEST(SemanticCorpus, PassFilesAreAccepted) { EXPECT_GT(judge({"pass", "pass-explicit"}, "accepted"), 3900u); }
+
+TEST(SemanticCorpus, FailFilesAreRefused) { EXPECT_GT(judge({"fail"}, "rejected"), 700u); }
+
+TEST(SemanticCorpus, EarlyFilesAreRefused) { EXPECT_GT(judge({"early"}, "rejected"), 600u); }
 
 TEST(SemanticCorpus, LibrariesAnalyseCleanly) {
   struct Library {

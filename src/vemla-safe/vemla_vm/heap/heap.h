@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/fatal.h"
@@ -26,6 +27,7 @@
 #include "vemla-safe/vemla_vm/heap/builtin_strings.h"
 #include "vemla-safe/vemla_vm/heap/element_array/element_array.h"
 #include "vemla-safe/vemla_vm/heap/handle.h"
+#include "vemla-safe/vemla_vm/heap/object_side_tables.h"
 #include "vemla-safe/vemla_vm/heap/kind_records.h"
 #include "vemla-safe/vemla_vm/heap/property_key_set.h"
 #include "vemla-safe/vemla_vm/heap/record_vector.h"
@@ -195,6 +197,8 @@ class Heap {
   const SymbolHeapData& symbol(Symbol h) const { return symbols_[check(h, symbols_.size(), "Symbol")]; }
   double number(HeapNumber h) const { return numbers_[check(h, numbers_.size(), "HeapNumber")]; }
   const ObjectShapeRecord& shape(ObjectShape h) const { return shapes_[check(h, shapes_.size(), "ObjectShape")]; }
+  // The record itself, for the shape model's in-place changes of unique shapes.
+  ObjectShapeRecord& shape_mut(ObjectShape h) { return shapes_[check(h, shapes_.size(), "ObjectShape")]; }
 
   const ObjectRecord& object(OrdinaryObject h) const { return objects_[check(h, objects_.size(), "OrdinaryObject")]; }
   // The record itself, for the object model's writes of the shape word and values index.
@@ -293,7 +297,67 @@ class Heap {
   }
   // An object of `shape` whose property values are `values` (one per key of the shape).
   OrdinaryObject create_object(ObjectShape shape, std::span<const Value> values);
+  // As create_object, but a failure to obtain storage is returned with nothing changed.
+  zw::Result<OrdinaryObject, AllocationFailure> try_create_object(ObjectShape shape, std::span<const Value> values);
+  // As create_shape, failures returned with nothing changed. `keys_cap` Empty picks the class
+  // for the keys; EmptyIntrinsic marks a unique shape without keys.
+  zw::Result<ObjectShape, AllocationFailure> try_create_shape(uint64_t prototype, std::span<const uint64_t> keys,
+                                                              ObjectShape parent, ElementArrayKey values_cap,
+                                                              ElementArrayKey keys_cap = ElementArrayKey::Empty);
+  // The child of `parent` by `key` in its transition list, or none.
+  ObjectShape find_transition(ObjectShape parent, uint64_t key) const;
+  // Records parent --key--> child (the pair must be new).
+  zw::Result<void, AllocationFailure> add_transition(ObjectShape parent, uint64_t key, ObjectShape child);
   std::span<Value> object_values(OrdinaryObject h);
+  // Property-key arrays of shapes (key words in value slots).
+  ElementArrayStore& key_store() { return keys_; }
+  const ElementArrayStore& key_store() const { return keys_; }
+
+  // The prototype root map: the root shape of a prototype (an Object value word), held weakly
+  // on both sides (a live root shape keeps its prototype alive through its record).
+  ObjectShape find_root_shape(uint64_t prototype) const {
+    auto at = prototype_roots_.find(prototype);
+    return at == prototype_roots_.end() ? ObjectShape() : stamp(ObjectShape::from_id(at->second));
+  }
+  zw::Result<void, AllocationFailure> register_root_shape(uint64_t prototype, ObjectShape root);
+  size_t prototype_root_count() const { return prototype_roots_.size(); }
+
+  // --- Object-model side tables ----------------------------------------------------------
+  // The one epoch of the object model: bumped by every change that could make a memo derived
+  // from shapes, descriptors or lookup caches wrong. Memos store (gc_count, epoch).
+  uint64_t epoch() const { return epoch_; }
+  void bump_epoch() {
+    ZW_ASSERT(epoch_ != UINT64_MAX, "object model epoch overflowed");
+    ++epoch_;
+  }
+  // The global binding cache's values class (13: invalid), cleared when the global object's
+  // values may have moved to another class.
+  static constexpr uint8_t kNoGlobalBindingClass = 13;
+  uint8_t global_binding_class() const { return global_binding_class_; }
+  void set_global_binding_class(uint8_t c) { global_binding_class_ = c; }
+  void invalidate_global_binding() { global_binding_class_ = kNoGlobalBindingClass; }
+
+  LookupCaches& lookup_caches() { return caches_; }
+  const LookupCaches& lookup_caches() const { return caches_; }
+  // Counts `n` more bytes of object-model storage towards the next collection.
+  void count_bytes(uint64_t n) { heap_bytes_add(n); }
+
+  // The descriptor map of an object's values (slot -> non-default attributes), or null.
+  const ElementDescriptorMap* descriptors(OrdinaryObject o) const {
+    auto at = descriptors_.find(o.id());
+    return at == descriptors_.end() ? nullptr : &at->second;
+  }
+  ElementDescriptorMap* descriptors_mut(OrdinaryObject o) {
+    auto at = descriptors_.find(o.id());
+    return at == descriptors_.end() ? nullptr : &at->second;
+  }
+  // The object's map, made empty when it has none.
+  zw::Result<ElementDescriptorMap*, AllocationFailure> descriptors_entry(OrdinaryObject o);
+  void drop_descriptors(OrdinaryObject o) { descriptors_.erase(o.id()); }
+  size_t descriptor_map_count() const { return descriptors_.size(); }
+
+  // The key-to-offset indexes of key arrays, by (class, index); emptied by every collection.
+  std::unordered_map<uint64_t, KeyOffsetIndex>& key_indexes() { return key_indexes_; }
 
   // --- Weak collections ------------------------------------------------------------------
   WeakMap create_weak_map(OrdinaryObject backing = {});
@@ -410,6 +474,12 @@ class Heap {
   std::vector<double> numbers_;
   std::vector<ObjectShapeRecord> shapes_;
   std::vector<std::vector<ShapeTransition>> shape_transitions_;  // beside shapes_, one per shape
+  std::unordered_map<uint64_t, uint32_t> prototype_roots_;       // prototype word -> root shape
+  std::unordered_map<uint32_t, ElementDescriptorMap> descriptors_;  // object id -> its map
+  std::unordered_map<uint64_t, KeyOffsetIndex> key_indexes_;
+  LookupCaches caches_;
+  uint64_t epoch_ = 0;
+  uint8_t global_binding_class_ = kNoGlobalBindingClass;
   RecordVector<StringRecord> strings_;
   HandleTable<U32HandleSlot> string_table_;
   std::vector<SymbolHeapData> symbols_;

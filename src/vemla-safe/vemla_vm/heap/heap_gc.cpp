@@ -82,6 +82,8 @@ class Collector {
       for (Realm r : root_realms) mark_handle(GcKind::Realm, r.id(), q);
       q.push(GcKind::ObjectShape, 1);
       mark_roots(q);
+      // A key's lookup cache lives as long as the heap, and so does its key.
+      for (const auto& [key, cache] : heap_.caches_.by_key) mark_key(key, q);
       kind_gc::mark_realm_bases(heap_.kinds_, q);
       // Mark until nothing is left.
       mark_loop(bits, q);
@@ -121,6 +123,9 @@ class Collector {
              }
            });
            compact_vector(h.shapes_, bits, GcKind::ObjectShape, [&](ObjectShapeRecord& r) { sweep_values(r, lists); });
+           sweep_prototype_roots(h, lists);
+           // Key arrays moved: the key-to-offset indexes are rebuilt on demand.
+           h.key_indexes_.clear();
          }},
         {GcKind::Object, [](const Heap& h) -> uint64_t { return h.objects_.size(); },
          [](const Heap& h, uint32_t i, WorkQueues& q) {
@@ -130,6 +135,12 @@ class Collector {
            if (shape == 0 || shape > h.shapes_.size()) zw::fatal("Invalid handle ObjectShape");
            ElementArrayKey cap = h.shapes_[shape - 1].values_cap;
            if (has_storage(cap)) q.push(values_kind(cap), r.values);
+           // Accessor functions live in the object's descriptor map.
+           auto d = h.descriptors_.find(i + 1);
+           if (d != h.descriptors_.end()) {
+             ElementDescriptorMap& map = const_cast<ElementDescriptorMap&>(d->second);
+             map.for_each([&](uint32_t, ElementDescriptor& e) { e.for_each_function([&](Value& f) { mark_values(f, q); }); });
+           }
          },
          [](Heap& h, const HeapBits& bits, const CompactionLists& lists) {
            compact_vector(h.objects_, bits, GcKind::Object, [&](ObjectRecord& r) {
@@ -138,6 +149,8 @@ class Collector {
              ElementArrayKey cap = h.shapes_[r.shape_handle().index()].values_cap;
              if (has_storage(cap)) r.values = lists[values_kind(cap)].shift_index(r.values);
            });
+           sweep_descriptors(h, lists);
+           sweep_lookup_caches(h, lists);
          }},
         {GcKind::String, [](const Heap& h) -> uint64_t { return h.strings_.size(); }, nullptr, &sweep_strings},
         {GcKind::Symbol, [](const Heap& h) -> uint64_t { return h.symbols_.size(); },
@@ -170,6 +183,70 @@ class Collector {
 #undef VEMLA_KIND_RECORD_ROW
     };
     return rows;
+  }
+
+  // The prototype root map holds both sides weakly: an entry whose root shape died goes (a live
+  // root shape marked its prototype).
+  static void sweep_prototype_roots(Heap& h, const CompactionLists& lists) {
+    std::unordered_map<uint64_t, uint32_t> kept;
+    kept.reserve(h.prototype_roots_.size());
+    for (const auto& [prototype, root] : h.prototype_roots_) {
+      uint32_t shape = lists[GcKind::ObjectShape].shift_weak_index(root);
+      if (shape == 0) continue;
+      Value p = sweep_weak_reference(Value::from_raw(prototype), lists);
+      ZW_ASSERT(p.is_some(), "a live root shape's prototype died");
+      kept.emplace(p.raw(), shape);
+    }
+    h.prototype_roots_.swap(kept);
+  }
+
+  // Descriptor maps go with their objects; the survivors' functions get their new handles.
+  static void sweep_descriptors(Heap& h, const CompactionLists& lists) {
+    if (h.descriptors_.empty()) return;
+    std::unordered_map<uint32_t, ElementDescriptorMap> kept;
+    kept.reserve(h.descriptors_.size());
+    for (auto& [object, map] : h.descriptors_) {
+      uint32_t id = lists[GcKind::Object].shift_weak_index(object);
+      if (id == 0) continue;
+      map.for_each([&](uint32_t, ElementDescriptor& e) { e.for_each_function([&](Value& f) { sweep_values(f, lists); }); });
+      kept.emplace(id, std::move(map));
+    }
+    h.descriptors_.swap(kept);
+  }
+
+  // Lookup caches hold their entries' shapes and holders weakly: an entry whose shape or holder
+  // died is freed. Keys were marked, so the key table is only renumbered; the front cache empties.
+  static void sweep_lookup_caches(Heap& h, const CompactionLists& lists) {
+    LookupCaches& c = h.caches_;
+    for (size_t i = 0; i < c.records.size(); ++i) {
+      PropertyLookupCacheRecord& r = c.records[i];
+      PropertyLookupCacheHolders& hs = c.holders[i];
+      for (int e = 0; e < 4; ++e) {
+        if (r.shapes[e] == 0) continue;
+        uint32_t flag = r.shapes[e] & kShapeWordFlag;
+        uint32_t shape = lists[GcKind::ObjectShape].shift_weak_index(shape_id_of(r.shapes[e]));
+        uint64_t holder = 0;
+        if (hs.holders[e] != 0) holder = sweep_weak_reference(Value::from_raw(hs.holders[e]), lists).raw();
+        if (shape == 0 || (hs.holders[e] != 0 && holder == 0)) {
+          r.shapes[e] = 0;
+          r.offsets[e] = 0;
+          r.classes[e] = 0;
+          hs.holders[e] = 0;
+          continue;
+        }
+        r.shapes[e] = shape | flag;
+        hs.holders[e] = holder;
+      }
+    }
+    std::unordered_map<uint64_t, uint32_t> by_key;
+    by_key.reserve(c.by_key.size());
+    for (const auto& [old_key, cache] : c.by_key) {
+      uint64_t key = old_key;
+      sweep_key(key, lists);
+      by_key.emplace(key, cache);
+    }
+    c.by_key.swap(by_key);
+    c.front.fill(LookupCacheFrontEntry{});
   }
 
   static const KindRow* row_of(GcKind k) {

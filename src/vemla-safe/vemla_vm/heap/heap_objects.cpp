@@ -3,6 +3,8 @@
 
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
+#include <stdexcept>
+
 namespace vemla {
 
 namespace {
@@ -14,53 +16,126 @@ bool is_weak_key(Value v) {
 
 }  // namespace
 
+namespace {
+
+// Room for one more element, growing geometrically: reserving exactly one more on every append
+// would move the whole vector each time.
+template <typename V>
+void reserve_one_more(V& v) {
+  if (v.size() < v.capacity()) return;
+  v.reserve(v.size() < 8 ? 16 : v.size() * 2);
+}
+
+}  // namespace
+
 ObjectShape Heap::create_shape(uint64_t prototype, std::span<const uint64_t> keys, ObjectShape parent,
                                ElementArrayKey values_cap) {
+  auto made = try_create_shape(prototype, keys, parent, values_cap);
+  if (!made) out_of_memory();
+  return *made;
+}
+
+zw::Result<ObjectShape, AllocationFailure> Heap::try_create_shape(uint64_t prototype, std::span<const uint64_t> keys,
+                                                                  ObjectShape parent, ElementArrayKey values_cap,
+                                                                  ElementArrayKey keys_cap) {
   ZW_ASSERT(shapes_.size() < 0x7FFFFFFE, "shape vector full: shape handles have 31 bits");
-  ElementArrayKey cap = element_array_key(keys.size());
+  ElementArrayKey cap = keys_cap == ElementArrayKey::Empty ? element_array_key(keys.size()) : keys_cap;
   ObjectShapeRecord r;
   r.prototype = prototype;
   r.len = static_cast<uint32_t>(keys.size());
   r.keys_cap = cap;
-  r.values_cap = values_cap == ElementArrayKey::Empty ? cap : values_cap;
+  r.values_cap = values_cap == ElementArrayKey::Empty ? element_array_key(keys.size()) : values_cap;
   ZW_ASSERT(element_class_capacity(r.values_cap) >= keys.size(), "values class too small for the keys");
+  ZW_ASSERT(cap == ElementArrayKey::EmptyIntrinsic || element_class_capacity(cap) >= keys.size(),
+            "key class too small for the keys");
   r.parent = parent.id();
-  if (!keys.empty()) {
+  // Everything that can fail comes first: the vectors' room, then the key array.
+  try {
+    reserve_one_more(shapes_);
+    reserve_one_more(shape_transitions_);
+  } catch (const std::bad_alloc&) {
+    return zw::Err(AllocationFailure{});
+  } catch (const std::length_error&) {
+    return zw::Err(AllocationFailure{});
+  }
+  if (cap != ElementArrayKey::Empty && cap != ElementArrayKey::EmptyIntrinsic) {
     std::vector<Value> words;
-    grow([&] { words.reserve(keys.size()); });
+    try {
+      words.reserve(keys.size());
+    } catch (const std::bad_alloc&) {
+      return zw::Err(AllocationFailure{});
+    }
     for (uint64_t k : keys) words.push_back(Value::from_raw(k));
     auto index = keys_.allocate(cap, words);
-    if (!index) out_of_memory();
+    if (!index) return zw::Err(AllocationFailure{});
     r.keys = *index;
   }
-  grow([&] {
-    shape_transitions_.reserve(shapes_.size() + 1);
-    shapes_.push_back(r);
-  });
-  shape_transitions_.emplace_back();  // reserved above: cannot throw
-  heap_bytes_add(32);
+  shapes_.push_back(r);              // reserved above: cannot throw
+  shape_transitions_.emplace_back();  // likewise
+  heap_bytes_add(32 + 8 * element_class_capacity_u32(cap == ElementArrayKey::EmptyIntrinsic ? ElementArrayKey::Empty : cap));
   return stamp(ObjectShape::from_index(shapes_.size() - 1));
 }
 
-ObjectShape Heap::child_shape(ObjectShape parent, uint64_t key) {
+ObjectShape Heap::find_transition(ObjectShape parent, uint64_t key) const {
   for (const ShapeTransition& t : shape_transitions(parent)) {
     if (t.key == key) return stamp(ObjectShape::from_id(t.child));
   }
+  return ObjectShape();
+}
+
+zw::Result<void, AllocationFailure> Heap::add_transition(ObjectShape parent, uint64_t key, ObjectShape child) {
+  std::vector<ShapeTransition>& list = shape_transitions_[check(parent, shape_transitions_.size(), "ObjectShape")];
+  for (const ShapeTransition& t : list) {
+    if (t.key == key) zw::fatal("an existing shape transition would be overwritten");
+  }
+  try {
+    reserve_one_more(list);
+  } catch (const std::bad_alloc&) {
+    return zw::Err(AllocationFailure{});
+  } catch (const std::length_error&) {
+    return zw::Err(AllocationFailure{});
+  }
+  list.push_back(ShapeTransition{key, child.id()});
+  heap_bytes_add(16);
+  return zw::Ok();
+}
+
+zw::Result<void, AllocationFailure> Heap::register_root_shape(uint64_t prototype, ObjectShape root) {
+  if (prototype_roots_.count(prototype)) zw::fatal("a prototype's root shape was set again");
+  try {
+    prototype_roots_.emplace(prototype, root.id());
+  } catch (const std::bad_alloc&) {
+    return zw::Err(AllocationFailure{});
+  }
+  heap_bytes_add(32);
+  return zw::Ok();
+}
+
+zw::Result<ElementDescriptorMap*, AllocationFailure> Heap::descriptors_entry(OrdinaryObject o) {
+  check(o, objects_.size(), "OrdinaryObject");
+  try {
+    auto [at, fresh] = descriptors_.try_emplace(o.id());
+    if (fresh) heap_bytes_add(48);
+    return &at->second;
+  } catch (const std::bad_alloc&) {
+    return zw::Err(AllocationFailure{});
+  }
+}
+
+ObjectShape Heap::child_shape(ObjectShape parent, uint64_t key) {
+  if (ObjectShape found = find_transition(parent, key)) return found;
   const ObjectShapeRecord& p = shape(parent);
   uint64_t prototype = p.prototype;
   uint32_t len = p.len;
   if (len >= UINT32_MAX - 1) out_of_memory();
-  ElementArrayKey values_cap =
-      element_class_capacity(p.values_cap) > len ? p.values_cap : element_array_key(uint64_t{len} + 1);
+  ElementArrayKey values_cap = element_array_key(uint64_t{len} + 1);
   // The keys are copied out first: the new shape's key array is made in the store they live in.
   std::vector<uint64_t> keys;
   grow([&] { keys.reserve(uint64_t{len} + 1); });
   for (Value k : shape_keys(parent)) keys.push_back(k.raw());
   keys.push_back(key);
-  grow([&] { shape_transitions_[parent.index()].reserve(shape_transitions_[parent.index()].size() + 1); });
   ObjectShape child = create_shape(prototype, keys, parent, values_cap);
-  shape_transitions_[parent.index()].push_back(ShapeTransition{key, child.id()});
-  heap_bytes_add(16);
+  if (!add_transition(parent, key, child)) out_of_memory();
   return child;
 }
 
@@ -71,16 +146,31 @@ std::span<const Value> Heap::shape_keys(ObjectShape h) const {
 }
 
 OrdinaryObject Heap::create_object(ObjectShape shape_handle, std::span<const Value> values) {
+  auto made = try_create_object(shape_handle, values);
+  if (!made) out_of_memory();
+  return *made;
+}
+
+zw::Result<OrdinaryObject, AllocationFailure> Heap::try_create_object(ObjectShape shape_handle,
+                                                                      std::span<const Value> values) {
   const ObjectShapeRecord& s = shape(shape_handle);
   ZW_ASSERT(values.size() == s.len, "object values must match the shape");
   ZW_ASSERT(objects_.size() < UINT32_MAX - 1, "heap vector full: a record kind holds fewer than 2^32 - 1 records");
+  ElementArrayKey cap = s.values_cap;
+  try {
+    reserve_one_more(objects_);
+  } catch (const std::bad_alloc&) {
+    return zw::Err(AllocationFailure{});
+  } catch (const std::length_error&) {
+    return zw::Err(AllocationFailure{});
+  }
   ObjectRecord r;
   r.shape = shape_handle.id();
-  auto index = elements_.allocate(s.values_cap, values);
-  if (!index) out_of_memory();
+  auto index = elements_.allocate(cap, values);
+  if (!index) return zw::Err(AllocationFailure{});
   r.values = *index;
-  grow([&] { objects_.push_back(r); });
-  heap_bytes_add(8 + 8 * element_class_capacity(s.values_cap));
+  objects_.push_back(r);  // reserved above
+  heap_bytes_add(8 + 8 * element_class_capacity_u32(cap));
   return stamp(OrdinaryObject::from_index(objects_.size() - 1));
 }
 

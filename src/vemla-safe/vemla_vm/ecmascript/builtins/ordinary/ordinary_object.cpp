@@ -1,19 +1,22 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 
 #include <algorithm>
+#include <cmath>
+#include <new>
+#include <unordered_set>
 
 #include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 
 namespace vemla::ordinary {
 
 namespace {
 
-// The heap's first shape: no prototype, no keys.
-constexpr uint32_t kNullPrototypeRootShape = 1;
+using Alloc = zw::Result<void, AllocationFailure>;
 
-uint64_t prototype_word(std::optional<OrdinaryObject> p) {
-  return p ? Value::heap(ValueTag::Object, p->id()).raw() : 0;
-}
+uint64_t object_word(OrdinaryObject o) { return Value::heap(ValueTag::Object, o.id()).raw(); }
+uint64_t prototype_word(std::optional<OrdinaryObject> p) { return p ? object_word(*p) : 0; }
 
 std::optional<OrdinaryObject> object_of_word(uint64_t word) {
   if (word == 0) return std::nullopt;
@@ -22,34 +25,193 @@ std::optional<OrdinaryObject> object_of_word(uint64_t word) {
   return OrdinaryObject::from_id(v.heap_id());
 }
 
-// The keys of the object's shape as a copy: new shapes are made in the key store the span would
-// point into.
-std::vector<uint64_t> copy_keys(Heap& heap, ObjectShape shape) {
-  std::span<const Value> keys = heap.shape_keys(shape);
+ObjectShape shape_of(const Heap& heap, OrdinaryObject o) { return heap.object(o).shape_handle(); }
+
+// SameValue.
+bool same_value(const Heap& heap, Value a, Value b) {
+  if (a.raw() == b.raw()) return true;
+  if (a.is_string() && b.is_string()) return heap.string_bytes(a) == heap.string_bytes(b);
+  if (a.is_number() && b.is_number()) {
+    double x = Number::try_from(a)->into_f64(heap);
+    double y = Number::try_from(b)->into_f64(heap);
+    if (x != x && y != y) return true;
+    return x == y && std::signbit(x) == std::signbit(y);
+  }
+  return false;
+}
+
+const ElementDescriptor* descriptor_at(const Heap& heap, OrdinaryObject o, uint32_t offset) {
+  const ElementDescriptorMap* map = heap.descriptors(o);
+  return map ? map->get(offset) : nullptr;
+}
+
+// The value slots of an object with room for `len` entries of class `cap` (separate classes own
+// arrays of their own length).
+zw::Result<uint32_t, AllocationFailure> allocate_values(Heap& heap, ElementArrayKey cap, std::span<const Value> values) {
+  auto index = heap.elements().allocate(cap, values);
+  if (!index) return zw::Err(AllocationFailure{});
+  return *index;
+}
+
+// Changes the attributes of one slot: the only place descriptors of objects change. It bumps
+// the epoch so memos of attributes (the cached-global write check among them) are dropped.
+Alloc set_slot_attributes(Heap& heap, OrdinaryObject o, uint32_t offset, std::optional<ElementDescriptor> d) {
+  if (!d) {
+    if (ElementDescriptorMap* map = heap.descriptors_mut(o)) {
+      map->remove(offset);
+      if (map->len() == 0) heap.drop_descriptors(o);
+    }
+    heap.bump_epoch();
+    return zw::Ok();
+  }
+  auto map = heap.descriptors_entry(o);
+  if (!map) return zw::Err(map.error());
+  try {
+    (*map)->insert(offset, *d);
+  } catch (const std::bad_alloc&) {
+    return zw::Err(AllocationFailure{});
+  }
+  heap.bump_epoch();
+  return zw::Ok();
+}
+
+// The descriptor of a stored property: none for a plain writable, enumerable, configurable one.
+std::optional<ElementDescriptor> element_of(const PropertyDescriptor& d) {
+  DescriptorFields f;
+  f.get = d.get;
+  f.set = d.set;
+  f.writable = d.is_accessor() ? std::nullopt : std::optional<bool>(d.writable.value_or(false));
+  f.enumerable = d.enumerable.value_or(false);
+  f.configurable = d.configurable.value_or(false);
+  return ElementDescriptor::of_property_descriptor(f);
+}
+
+// Appends `key` with `value` (a hole for an accessor) and attributes `d` to `o`. Everything
+// that can fail is obtained before the object changes.
+Alloc add_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value, std::optional<ElementDescriptor> d) {
+  uint32_t word = heap.object(o).shape;
+  ObjectShape s = ObjectShape::from_id(shape_id_of(word));
+  const ObjectShapeRecord& r = heap.shape(s);
+  uint32_t len = r.len;
+  if (len >= UINT32_MAX - 1) return zw::Err(AllocationFailure{});
+  bool unique = shape::is_unique(heap, s);
+  ElementArrayKey old_cap = r.values_cap;
+  ElementArrayKey new_cap = element_array_key(uint64_t{len} + 1);
+  uint32_t values = heap.object(o).values;
+  std::optional<uint32_t> moved;
+  if (new_cap != old_cap) {
+    std::vector<Value> copy;
+    try {
+      copy.reserve(uint64_t{len} + 1);
+    } catch (const std::bad_alloc&) {
+      return zw::Err(AllocationFailure{});
+    }
+    std::span<Value> current = heap.object_values(o);
+    copy.assign(current.begin(), current.end());
+    copy.push_back(value);
+    auto index = allocate_values(heap, new_cap, copy);
+    if (!index) return zw::Err(index.error());
+    moved = *index;
+  } else if (!heap.elements().reserve_in_place(new_cap, values, uint64_t{len} + 1)) {
+    return zw::Err(AllocationFailure{});
+  }
+  if (d) {
+    auto map = heap.descriptors_entry(o);
+    if (!map) return zw::Err(map.error());
+    try {
+      (*map)->reserve(1);
+    } catch (const std::bad_alloc&) {
+      return zw::Err(AllocationFailure{});
+    }
+  }
+  auto child = shape::get_child_shape(heap, word, key.raw());
+  if (!child) return zw::Err(child.error());
+  ObjectRecord& rec = heap.object_mut(o);
+  rec.shape = *child;
+  if (moved) rec.values = *moved;
+  heap.object_values(o)[len] = value;
+  if (d) (void)set_slot_attributes(heap, o, len, d);  // room reserved above
+  heap.bump_epoch();
+  if (unique) caches::invalidate_property(heap, o, word, key, len);
+  return zw::Ok();
+}
+
+// The values of `o` without slot `offset`, moved to class `cap` (a new vector) or shifted down in
+// place when the class stays.
+zw::Result<std::optional<uint32_t>, AllocationFailure> values_without(Heap& heap, OrdinaryObject o, uint32_t offset,
+                                                                       ElementArrayKey old_cap, ElementArrayKey cap) {
+  if (cap == old_cap) return std::optional<uint32_t>();
+  std::span<Value> current = heap.object_values(o);
+  std::vector<Value> copy;
+  try {
+    copy.reserve(current.size());
+  } catch (const std::bad_alloc&) {
+    return zw::Err(AllocationFailure{});
+  }
+  for (size_t i = 0; i < current.size(); ++i) {
+    if (i != offset) copy.push_back(current[i]);
+  }
+  auto index = allocate_values(heap, cap, copy);
+  if (!index) return zw::Err(index.error());
+  return std::optional<uint32_t>(*index);
+}
+
+// Descriptors above `offset` move down one slot; the one at `offset` goes.
+void shift_descriptors_down(Heap& heap, OrdinaryObject o, uint32_t offset) {
+  ElementDescriptorMap* map = heap.descriptors_mut(o);
+  if (!map) return;
+  map->remove(offset);
+  for (auto& [index, d] : map->take_above(offset)) map->insert(index - 1, d);
+  if (map->len() == 0) heap.drop_descriptors(o);
+}
+
+// The shape reached from `start` by one transition per key.
+zw::Result<uint32_t, AllocationFailure> walk_keys(Heap& heap, uint32_t start, std::span<const uint64_t> keys) {
+  uint32_t word = start;
+  for (uint64_t k : keys) {
+    auto next = shape::get_child_shape(heap, word, k);
+    if (!next) return zw::Err(next.error());
+    word = *next;
+  }
+  return word;
+}
+
+std::vector<uint64_t> key_words(const Heap& heap, ObjectShape s) {
   std::vector<uint64_t> out;
-  heap.grow([&] { out.reserve(keys.size() + 1); });
+  std::span<const Value> keys = heap.shape_keys(s);
+  try {
+    out.reserve(keys.size());
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
   for (Value k : keys) out.push_back(k.raw());
   return out;
 }
 
-// Moves `o` to a new shape with `keys` and `prototype`, keeping its flag and its values vector
-// (whose class must hold the keys). The shape joins no tree, so it keeps no older shape alive.
-void move_to_shape(Heap& heap, OrdinaryObject o, uint64_t prototype, std::span<const uint64_t> keys,
-                   ElementArrayKey values_cap) {
-  uint32_t word = heap.object(o).shape;
-  ObjectShape shape = heap.create_shape(prototype, keys, ObjectShape(), values_cap);
-  heap.object_mut(o).shape = (word & kShapeWordFlag) | shape.id();
+// A read of slot `offset` of `holder`: the value, or its accessor's getter.
+GetResult read_slot(const Heap& heap, OrdinaryObject holder, uint32_t offset) {
+  Value v = const_cast<Heap&>(heap).object_values(holder)[offset];
+  if (v.is_some()) return GetResult{v, std::nullopt};
+  const ElementDescriptor* d = descriptor_at(heap, holder, offset);
+  if (d && d->is_accessor()) {
+    if (auto g = d->getter_function()) return GetResult{Value::undefined(), *g};
+    return GetResult{Value::undefined(), std::nullopt};
+  }
+  return GetResult{Value::undefined(), std::nullopt};  // a private field not yet written
 }
 
 }  // namespace
 
-OrdinaryObject create_object(Heap& heap, std::optional<OrdinaryObject> prototype, std::span<const Entry> entries) {
+zw::Result<OrdinaryObject, AllocationFailure> create_object(Heap& heap, std::optional<OrdinaryObject> prototype,
+                                                            std::span<const Entry> entries) {
   std::vector<uint64_t> keys;
   std::vector<Value> values;
-  heap.grow([&] {
+  try {
     keys.reserve(entries.size());
     values.reserve(entries.size());
-  });
+  } catch (const std::bad_alloc&) {
+    return zw::Err(AllocationFailure{});
+  }
   for (const Entry& e : entries) {
     auto at = std::find(keys.begin(), keys.end(), e.key.raw());
     if (at != keys.end()) {
@@ -59,132 +221,319 @@ OrdinaryObject create_object(Heap& heap, std::optional<OrdinaryObject> prototype
     keys.push_back(e.key.raw());
     values.push_back(e.value);
   }
-  // Objects without a prototype start at the heap's root shape, so those built alike share every
-  // shape; an object with a prototype starts at a root of its own.
-  ObjectShape shape = prototype ? heap.create_shape(prototype_word(prototype), {}, ObjectShape())
-                                : ObjectShape::from_id(kNullPrototypeRootShape);
-  for (uint64_t k : keys) shape = heap.child_shape(shape, k);
-  return heap.create_object(shape, values);
+  auto root = shape::get_shape_for_prototype(heap, prototype_word(prototype));
+  if (!root) return zw::Err(root.error());
+  auto word = walk_keys(heap, root->id(), keys);
+  if (!word) return zw::Err(word.error());
+  return heap.try_create_object(ObjectShape::from_id(shape_id_of(*word)), values);
 }
 
-std::optional<uint32_t> find_own_offset(const Heap& heap, OrdinaryObject o, PropertyKey key) {
-  std::span<const Value> keys = heap.shape_keys(heap.object(o).shape_handle());
-  for (size_t i = 0; i < keys.size(); ++i) {
-    if (keys[i].raw() == key.raw()) return static_cast<uint32_t>(i);
-  }
-  return std::nullopt;
+std::optional<uint32_t> find_own_offset(Heap& heap, OrdinaryObject o, PropertyKey key) {
+  return shape::find_key_offset(heap, shape_of(heap, o), key.raw());
 }
 
-std::optional<Value> get_own_property(Heap& heap, OrdinaryObject o, PropertyKey key) {
+std::optional<PropertyDescriptor> get_own_property(Heap& heap, OrdinaryObject o, PropertyKey key) {
   auto at = find_own_offset(heap, o, key);
   if (!at) return std::nullopt;
-  return heap.object_values(o)[*at];
+  const ElementDescriptor* d = descriptor_at(heap, o, *at);
+  PropertyDescriptor out;
+  if (d && d->is_accessor()) {
+    out.get = d->getter_function().value_or(Value::undefined());
+    out.set = d->setter_function().value_or(Value::undefined());
+  } else {
+    Value v = heap.object_values(o)[*at];
+    out.value = v.is_some() ? v : Value::undefined();
+    out.writable = !d || d->is_writable_data();
+  }
+  out.enumerable = !d || d->enumerable();
+  out.configurable = !d || d->configurable();
+  return out;
 }
 
 std::optional<OrdinaryObject> get_prototype_of(const Heap& heap, OrdinaryObject o) {
-  return object_of_word(heap.shape(heap.object(o).shape_handle()).prototype);
+  return object_of_word(heap.shape(shape_of(heap, o)).prototype);
 }
 
 bool is_extensible(const Heap& heap, OrdinaryObject o) { return (heap.object(o).shape & kShapeWordFlag) == 0; }
 
-void prevent_extensions(Heap& heap, OrdinaryObject o) { heap.object_mut(o).shape |= kShapeWordFlag; }
+void prevent_extensions(Heap& heap, OrdinaryObject o) {
+  heap.object_mut(o).shape |= kShapeWordFlag;
+  heap.bump_epoch();
+}
 
-bool set_prototype_of(Heap& heap, OrdinaryObject o, std::optional<OrdinaryObject> prototype) {
+zw::Result<bool, AllocationFailure> set_prototype_of(Heap& heap, OrdinaryObject o,
+                                                     std::optional<OrdinaryObject> prototype) {
   std::optional<OrdinaryObject> current = get_prototype_of(heap, o);
-  auto same = [](std::optional<OrdinaryObject> a, std::optional<OrdinaryObject> b) {
-    return a.has_value() == b.has_value() && (!a || a->id() == b->id());
-  };
-  if (same(current, prototype)) return true;
+  if (prototype_word(current) == prototype_word(prototype)) return true;
   if (!is_extensible(heap, o)) return false;
-  // The chains are acyclic, so this loop ends; meeting `o` means the change would close a cycle.
+  // The chain from the new prototype must not reach `o`; a repeated object ends the walk.
+  std::unordered_set<uint32_t> seen;
   for (std::optional<OrdinaryObject> p = prototype; p; p = get_prototype_of(heap, *p)) {
     if (p->id() == o.id()) return false;
+    if (!seen.insert(p->id()).second) break;
   }
-  ObjectShape shape = heap.object(o).shape_handle();
-  std::vector<uint64_t> keys = copy_keys(heap, shape);
-  move_to_shape(heap, o, prototype_word(prototype), keys, heap.shape(shape).values_cap);
-  return true;
-}
-
-bool define_own_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value) {
-  ZW_ASSERT(value.is_some(), "a data property defined without a value");
-  if (auto at = find_own_offset(heap, o, key)) {
-    heap.object_values(o)[*at] = value;
+  uint32_t word = heap.object(o).shape;
+  ObjectShape s = ObjectShape::from_id(shape_id_of(word));
+  if (shape::is_unique(heap, s)) {
+    // In place: the new prototype becomes unique first, as every prototype of a shape is.
+    if (prototype) {
+      auto made = shape::make_shape_unique(heap, *prototype);
+      if (!made) return zw::Err(made.error());
+    }
+    heap.shape_mut(s).prototype = prototype_word(prototype);
+    caches::forget_through(heap, o, word);
+    heap.invalidate_global_binding();
     return true;
   }
-  if (!is_extensible(heap, o)) return false;
-  ObjectShape shape = heap.object(o).shape_handle();
-  uint32_t len = heap.shape(shape).len;
-  ElementArrayKey old_cap = heap.shape(shape).values_cap;
-  ObjectShape child = heap.child_shape(shape, key.raw());
-  ElementArrayKey cap = heap.shape(child).values_cap;
-  if (cap != old_cap) {
-    std::vector<Value> values;
-    heap.grow([&] { values.reserve(uint64_t{len} + 1); });
-    std::span<Value> current = heap.object_values(o);
-    values.assign(current.begin(), current.end());
-    values.push_back(value);
-    auto index = heap.elements().allocate(cap, values);
-    if (!index) heap.out_of_memory();
-    heap.object_mut(o).values = *index;
-  }
-  ObjectRecord& r = heap.object_mut(o);
-  r.shape = (r.shape & kShapeWordFlag) | child.id();
-  if (cap == old_cap) heap.object_values(o)[len] = value;
+  std::vector<uint64_t> keys = key_words(heap, s);
+  if (keys.size() != heap.shape(s).len) return zw::Err(AllocationFailure{});
+  auto root = shape::get_shape_for_prototype(heap, prototype_word(prototype));
+  if (!root) return zw::Err(root.error());
+  auto target = walk_keys(heap, root->id(), keys);
+  if (!target) return zw::Err(target.error());
+  heap.object_mut(o).shape = (word & kShapeWordFlag) | shape_id_of(*target);
+  heap.bump_epoch();
   return true;
 }
 
-bool has_property(Heap& heap, OrdinaryObject o, PropertyKey key) {
-  for (std::optional<OrdinaryObject> p = o; p; p = get_prototype_of(heap, *p)) {
-    if (find_own_offset(heap, *p, key)) return true;
+zw::Result<bool, AllocationFailure> define_own_property(Heap& heap, OrdinaryObject o, PropertyKey key,
+                                                        const PropertyDescriptor& desc) {
+  auto at = find_own_offset(heap, o, key);
+  // ValidateAndApplyPropertyDescriptor.
+  if (!at) {
+    // 2. current is undefined: refuse on a non-extensible object, else create the property.
+    if (!is_extensible(heap, o)) return false;
+    std::optional<ElementDescriptor> d = element_of(desc);
+    Value value = desc.is_accessor() ? Value() : desc.value.value_or(Value::undefined());
+    auto added = add_property(heap, o, key, value, d);
+    if (!added) return zw::Err(added.error());
+    return true;
   }
+  uint32_t offset = *at;
+  PropertyDescriptor current = *get_own_property(heap, o, key);
+  // 4. A descriptor without fields changes nothing.
+  if (desc.is_generic() && !desc.enumerable && !desc.configurable) return true;
+  // 5. A non-configurable property accepts only compatible changes.
+  if (!*current.configurable) {
+    if (desc.configurable.value_or(false)) return false;
+    if (desc.enumerable && *desc.enumerable != *current.enumerable) return false;
+    if (!desc.is_generic() && desc.is_accessor() != current.is_accessor()) return false;
+    if (current.is_accessor()) {
+      if (desc.get && !same_value(heap, *desc.get, *current.get)) return false;
+      if (desc.set && !same_value(heap, *desc.set, *current.set)) return false;
+    } else if (!*current.writable) {
+      if (desc.writable.value_or(false)) return false;
+      if (desc.value && !same_value(heap, *desc.value, *current.value)) return false;
+    }
+  }
+  // 6. The merged property.
+  PropertyDescriptor next;
+  next.enumerable = desc.enumerable.value_or(*current.enumerable);
+  next.configurable = desc.configurable.value_or(*current.configurable);
+  if (current.is_data() && desc.is_accessor()) {
+    next.get = desc.get.value_or(Value::undefined());
+    next.set = desc.set.value_or(Value::undefined());
+  } else if (current.is_accessor() && desc.is_data()) {
+    next.value = desc.value.value_or(Value::undefined());
+    next.writable = desc.writable.value_or(false);
+  } else if (current.is_accessor()) {
+    next.get = desc.get.value_or(*current.get);
+    next.set = desc.set.value_or(*current.set);
+  } else {
+    next.value = desc.value.value_or(*current.value);
+    next.writable = desc.writable.value_or(*current.writable);
+  }
+  std::optional<ElementDescriptor> d = element_of(next);
+  const ElementDescriptor* old = descriptor_at(heap, o, offset);
+  bool same_attributes = (!d && !old) || (d && old && *d == *old);
+  if (!same_attributes) {
+    auto changed = set_slot_attributes(heap, o, offset, d);
+    if (!changed) return zw::Err(changed.error());
+  }
+  heap.object_values(o)[offset] = next.is_accessor() ? Value() : *next.value;
+  return true;
+}
+
+zw::Result<bool, AllocationFailure> create_data_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value) {
+  return define_own_property(heap, o, key, PropertyDescriptor::data(value));
+}
+
+GetResult get(Heap& heap, OrdinaryObject o, PropertyKey key, PropertyLookupCache cache) {
+  uint32_t word = heap.object(o).shape;
+  if (cache) {
+    if (auto f = cache.find(heap, word)) {
+      switch (f->where) {
+        case PropertyLookupCache::Found::Where::Own: return read_slot(heap, o, f->offset);
+        case PropertyLookupCache::Found::Where::Holder:
+          return read_slot(heap, *object_of_word(f->holder), f->offset);
+        case PropertyLookupCache::Found::Where::Missing: return GetResult{Value::undefined(), std::nullopt};
+      }
+    }
+  }
+  for (std::optional<OrdinaryObject> p = o; p; p = get_prototype_of(heap, *p)) {
+    if (auto at = find_own_offset(heap, *p, key)) {
+      if (cache) {
+        if (p->id() == o.id()) {
+          cache.insert_own(heap, word, *at);
+        } else if (shape::is_unique(heap, shape_of(heap, *p))) {
+          cache.insert_on_prototype(heap, word, *at, object_word(*p));
+        }
+      }
+      return read_slot(heap, *p, *at);
+    }
+  }
+  if (cache) cache.insert_missing(heap, word);
+  return GetResult{Value::undefined(), std::nullopt};
+}
+
+bool has_property(Heap& heap, OrdinaryObject o, PropertyKey key, PropertyLookupCache cache) {
+  uint32_t word = heap.object(o).shape;
+  if (cache) {
+    if (auto f = cache.find(heap, word)) return f->where != PropertyLookupCache::Found::Where::Missing;
+  }
+  for (std::optional<OrdinaryObject> p = o; p; p = get_prototype_of(heap, *p)) {
+    if (auto at = find_own_offset(heap, *p, key)) {
+      if (cache) {
+        if (p->id() == o.id()) {
+          cache.insert_own(heap, word, *at);
+        } else if (shape::is_unique(heap, shape_of(heap, *p))) {
+          cache.insert_on_prototype(heap, word, *at, object_word(*p));
+        }
+      }
+      return true;
+    }
+  }
+  if (cache) cache.insert_missing(heap, word);
   return false;
 }
 
-Value get(Heap& heap, OrdinaryObject o, PropertyKey key) {
-  for (std::optional<OrdinaryObject> p = o; p; p = get_prototype_of(heap, *p)) {
-    if (auto v = get_own_property(heap, *p, key)) return *v;
+zw::Result<SetResult, AllocationFailure> set(Heap& heap, OrdinaryObject o, PropertyKey key, Value value,
+                                             std::optional<OrdinaryObject> receiver, PropertyLookupCache cache) {
+  // Fast path: an own writable data property of the receiver found through the cache.
+  if (cache && receiver && receiver->id() == o.id()) {
+    uint32_t word = heap.object(o).shape;
+    if (auto f = cache.find(heap, word); f && f->where == PropertyLookupCache::Found::Where::Own) {
+      if (!descriptor_at(heap, o, f->offset)) {
+        heap.object_values(o)[f->offset] = value;
+        return SetResult{true, std::nullopt};
+      }
+    }
   }
-  return Value::undefined();
+  // OrdinarySetWithOwnDescriptor: 1-2. find the property on the chain.
+  std::optional<PropertyDescriptor> own;
+  for (std::optional<OrdinaryObject> p = o; p; p = get_prototype_of(heap, *p)) {
+    if (auto found = get_own_property(heap, *p, key)) {
+      own = found;
+      break;
+    }
+  }
+  if (!own) own = PropertyDescriptor::data(Value::undefined());
+  // 2. A data property.
+  if (own->is_data()) {
+    if (!*own->writable) return SetResult{false, std::nullopt};
+    if (!receiver) return SetResult{false, std::nullopt};
+    if (auto existing = get_own_property(heap, *receiver, key)) {
+      if (existing->is_accessor() || !*existing->writable) return SetResult{false, std::nullopt};
+      PropertyDescriptor update;
+      update.value = value;
+      auto done = define_own_property(heap, *receiver, key, update);
+      if (!done) return zw::Err(done.error());
+      if (cache && *done && receiver->id() == o.id()) {
+        if (auto at = find_own_offset(heap, o, key)) cache.insert_own_once(heap, heap.object(o).shape, *at);
+      }
+      return SetResult{*done, std::nullopt};
+    }
+    auto done = create_data_property(heap, *receiver, key, value);
+    if (!done) return zw::Err(done.error());
+    return SetResult{*done, std::nullopt};
+  }
+  // 3. An accessor: its setter, or failure without one.
+  if (own->set->is_undefined()) return SetResult{false, std::nullopt};
+  return SetResult{false, *own->set};
 }
 
-bool set(Heap& heap, OrdinaryObject o, PropertyKey key, Value value, OrdinaryObject receiver) {
-  // Every property here is a writable data property, so wherever the key is found on the chain
-  // (or not at all) the write goes to the receiver: an update of its own property, else a new one.
-  (void)o;
-  return define_own_property(heap, receiver, key, value);
-}
-
-bool delete_property(Heap& heap, OrdinaryObject o, PropertyKey key) {
+zw::Result<bool, AllocationFailure> delete_property(Heap& heap, OrdinaryObject o, PropertyKey key) {
   auto at = find_own_offset(heap, o, key);
   if (!at) return true;
-  ObjectShape shape = heap.object(o).shape_handle();
-  const ObjectShapeRecord& old = heap.shape(shape);
-  uint64_t prototype = old.prototype;
-  ElementArrayKey cap = old.values_cap;
-  std::vector<uint64_t> keys = copy_keys(heap, shape);
-  keys.erase(keys.begin() + *at);
-  // The values keep their class: slots above the removed one move down and the last becomes a hole.
-  std::span<Value> values = heap.object_values(o);
-  std::move(values.begin() + *at + 1, values.end(), values.begin() + *at);
-  values.back() = Value();
-  move_to_shape(heap, o, prototype, keys, cap);
+  uint32_t offset = *at;
+  const ElementDescriptor* d = descriptor_at(heap, o, offset);
+  if (d && !d->configurable()) return false;
+  uint32_t word = heap.object(o).shape;
+  ObjectShape s = ObjectShape::from_id(shape_id_of(word));
+  const ObjectShapeRecord r = heap.shape(s);
+  uint32_t len = r.len;
+  ElementArrayKey old_cap = r.values_cap;
+  ElementArrayKey new_cap = element_array_key(len - 1);
+  if (shape::is_unique(heap, s)) {
+    auto moved = values_without(heap, o, offset, old_cap, new_cap);
+    if (!moved) return zw::Err(moved.error());
+    // The key array: later keys move down, the last slot becomes vacant again.
+    shape::forget_key_index(heap, s);
+    std::span<Value> keys =
+        heap.key_store().size_class(r.keys_cap).slots(r.keys, "Invalid PropertyKeyIndex: No item at index");
+    std::move(keys.begin() + offset + 1, keys.begin() + len, keys.begin() + offset);
+    keys[len - 1] = Value::from_raw(shape::kVacantKey);
+    if (!*moved) {
+      std::span<Value> values = heap.object_values(o);
+      std::move(values.begin() + offset + 1, values.end(), values.begin() + offset);
+      values.back() = Value();
+    }
+    ObjectShapeRecord& w = heap.shape_mut(s);
+    w.len = len - 1;
+    w.values_cap = new_cap;
+    if (*moved) heap.object_mut(o).values = **moved;
+    shift_descriptors_down(heap, o, offset);
+    heap.invalidate_global_binding();
+    heap.bump_epoch();
+    caches::forget_from_unique(heap, o, word, offset);
+    return true;
+  }
+  // A tree shape: the shape of the same keys without this one, found along existing transitions
+  // as far as they go and made for the rest.
+  std::vector<uint64_t> keys = key_words(heap, s);
+  if (keys.size() != len) return zw::Err(AllocationFailure{});
+  auto root = shape::get_shape_for_prototype(heap, r.prototype);
+  if (!root) return zw::Err(root.error());
+  uint32_t start = root->id();
+  size_t from = 0;
+  if (offset > 0) {
+    ObjectShape ancestor = shape::get_ancestor_shape(heap, s, offset);
+    if (!ancestor) zw::fatal("a tree shape without its ancestor");
+    start = ancestor.id();
+    from = offset;
+  }
+  keys.erase(keys.begin() + offset);
+  auto target = walk_keys(heap, start, std::span<const uint64_t>(keys).subspan(from));
+  if (!target) return zw::Err(target.error());
+  auto moved = values_without(heap, o, offset, old_cap, heap.shape(ObjectShape::from_id(shape_id_of(*target))).values_cap);
+  if (!moved) return zw::Err(moved.error());
+  if (!*moved) {
+    std::span<Value> values = heap.object_values(o);
+    std::move(values.begin() + offset + 1, values.end(), values.begin() + offset);
+    values.back() = Value();
+  }
+  ObjectRecord& rec = heap.object_mut(o);
+  rec.shape = (word & kShapeWordFlag) | shape_id_of(*target);
+  if (*moved) rec.values = **moved;
+  shift_descriptors_down(heap, o, offset);
+  heap.bump_epoch();
   return true;
 }
 
-std::vector<PropertyKey> own_property_keys(const Heap& heap, OrdinaryObject o) {
-  std::span<const Value> keys = heap.shape_keys(heap.object(o).shape_handle());
+std::vector<PropertyKey> own_property_keys(Heap& heap, OrdinaryObject o) {
+  std::span<const Value> keys = heap.shape_keys(shape_of(heap, o));
   std::vector<PropertyKey> indexes;
   std::vector<PropertyKey> strings;
   std::vector<PropertyKey> symbols;
+  heap.grow([&] { indexes.reserve(keys.size()); });
   for (Value w : keys) {
     PropertyKey k = PropertyKey::from_raw(w.raw());
     if (k.into_u32()) {
       indexes.push_back(k);
     } else if (k.is_symbol()) {
-      symbols.push_back(k);
+      heap.grow([&] { symbols.push_back(k); });
     } else if (!k.is_private_name()) {
-      strings.push_back(k);
+      heap.grow([&] { strings.push_back(k); });
     }
   }
   std::sort(indexes.begin(), indexes.end(),

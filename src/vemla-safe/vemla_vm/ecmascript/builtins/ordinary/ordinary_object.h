@@ -1,23 +1,40 @@
 #pragma once
-// The ordinary internal methods over the heap's object records: own-property lookup in the
-// shape's key array, reads, writes and [[HasProperty]] along the prototype chain (a loop, never
-// a recursion), [[DefineOwnProperty]] of data properties, [[Delete]] (the later values move one
-// slot down), [[OwnPropertyKeys]] in the language's order, and the prototype and extensibility
-// methods. Every change that adds or removes a key or changes the prototype moves the object to
-// another shape; the not-extensible flag is bit 31 of the shape word.
+// The ordinary internal methods over the heap's object records: own-property lookup through the
+// object's shape, [[Get]], [[Set]] and [[HasProperty]] along the prototype chain (loops, never
+// recursion), [[DefineOwnProperty]] with data, read-only and accessor properties, [[Delete]],
+// [[OwnPropertyKeys]] in the language's order, the prototype and extensibility methods, and
+// private elements. Reads, writes and has-checks can go through a property lookup cache.
 //
-// All operations take bare handles: none of them collects, so handles stay valid across a call.
+// None of these run script code or collect: a getter or setter is handed back to the caller,
+// which calls it. Storage failures are an AllocationFailure with the object unchanged.
 
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <utility>
 #include <vector>
 
+#include "base/result.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
 namespace vemla::ordinary {
+
+// A Property Descriptor: every field may be absent.
+struct PropertyDescriptor {
+  std::optional<Value> value;
+  std::optional<bool> writable;
+  std::optional<Value> get;  // a function or undefined
+  std::optional<Value> set;
+  std::optional<bool> enumerable;
+  std::optional<bool> configurable;
+
+  bool is_accessor() const { return get.has_value() || set.has_value(); }
+  bool is_data() const { return value.has_value() || writable.has_value(); }
+  bool is_generic() const { return !is_accessor() && !is_data(); }
+  // A writable, enumerable, configurable data property.
+  static PropertyDescriptor data(Value v) { return PropertyDescriptor{v, true, std::nullopt, std::nullopt, true, true}; }
+};
 
 struct Entry {
   PropertyKey key;
@@ -26,32 +43,72 @@ struct Entry {
 
 // A new extensible object with `prototype` (none: null) and the entries' data properties in
 // order (a repeated key keeps its first position and its last value).
-OrdinaryObject create_object(Heap& heap, std::optional<OrdinaryObject> prototype, std::span<const Entry> entries);
+zw::Result<OrdinaryObject, AllocationFailure> create_object(Heap& heap, std::optional<OrdinaryObject> prototype,
+                                                            std::span<const Entry> entries);
 
 // The offset of an own property, or none.
-std::optional<uint32_t> find_own_offset(const Heap& heap, OrdinaryObject o, PropertyKey key);
-std::optional<Value> get_own_property(Heap& heap, OrdinaryObject o, PropertyKey key);
+std::optional<uint32_t> find_own_offset(Heap& heap, OrdinaryObject o, PropertyKey key);
+// [[GetOwnProperty]]: the complete descriptor, or none.
+std::optional<PropertyDescriptor> get_own_property(Heap& heap, OrdinaryObject o, PropertyKey key);
 
 std::optional<OrdinaryObject> get_prototype_of(const Heap& heap, OrdinaryObject o);
 // OrdinarySetPrototypeOf: false for a non-extensible object (unless unchanged) and for a
 // prototype whose chain reaches `o`.
-bool set_prototype_of(Heap& heap, OrdinaryObject o, std::optional<OrdinaryObject> prototype);
+zw::Result<bool, AllocationFailure> set_prototype_of(Heap& heap, OrdinaryObject o,
+                                                     std::optional<OrdinaryObject> prototype);
 bool is_extensible(const Heap& heap, OrdinaryObject o);
 void prevent_extensions(Heap& heap, OrdinaryObject o);
 
-// OrdinaryDefineOwnProperty of a plain data property: updates an existing property, else adds
-// one; false when a new key meets a non-extensible object.
-bool define_own_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value);
-// [[HasProperty]] and [[Get]] along the chain; undefined when no object on it holds the key.
-bool has_property(Heap& heap, OrdinaryObject o, PropertyKey key);
-Value get(Heap& heap, OrdinaryObject o, PropertyKey key);
-// [[Set]] with `receiver`: the property is looked up from `o` up the chain; the write lands on
-// the receiver as OrdinarySetWithOwnDescriptor says for data properties.
-bool set(Heap& heap, OrdinaryObject o, PropertyKey key, Value value, OrdinaryObject receiver);
-// [[Delete]]: true when the key is gone afterwards.
-bool delete_property(Heap& heap, OrdinaryObject o, PropertyKey key);
+// OrdinaryDefineOwnProperty (ValidateAndApplyPropertyDescriptor).
+zw::Result<bool, AllocationFailure> define_own_property(Heap& heap, OrdinaryObject o, PropertyKey key,
+                                                        const PropertyDescriptor& desc);
+// CreateDataProperty: a writable, enumerable, configurable data property.
+zw::Result<bool, AllocationFailure> create_data_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value);
+
+// The answer of a [[Get]] that runs no script: the value, or the getter to call with the
+// receiver (an accessor without getter reads undefined).
+struct GetResult {
+  Value value;
+  std::optional<Value> getter;
+};
+// [[Get]] along the chain; `cache` (when given) is read first and filled after a slow lookup.
+GetResult get(Heap& heap, OrdinaryObject o, PropertyKey key, PropertyLookupCache cache = {});
+// [[HasProperty]].
+bool has_property(Heap& heap, OrdinaryObject o, PropertyKey key, PropertyLookupCache cache = {});
+
+// The answer of a [[Set]] that runs no script: done with a success flag, or the setter to call.
+struct SetResult {
+  bool success = false;
+  std::optional<Value> setter;
+};
+// [[Set]] (OrdinarySet) with `receiver` (none: a receiver that is no ordinary object).
+zw::Result<SetResult, AllocationFailure> set(Heap& heap, OrdinaryObject o, PropertyKey key, Value value,
+                                             std::optional<OrdinaryObject> receiver, PropertyLookupCache cache = {});
+// [[Delete]]: true when the key is gone afterwards, false for a non-configurable property.
+zw::Result<bool, AllocationFailure> delete_property(Heap& heap, OrdinaryObject o, PropertyKey key);
 // [[OwnPropertyKeys]]: array indexes ascending, then the other string keys (negative and large
-// integer keys among them) in the order they were added, then symbols in that order.
-std::vector<PropertyKey> own_property_keys(const Heap& heap, OrdinaryObject o);
+// integer keys among them) in the order they were added, then symbols in that order. Private
+// names are not property keys of the language and are left out.
+std::vector<PropertyKey> own_property_keys(Heap& heap, OrdinaryObject o);
+
+// --- Private elements ------------------------------------------------------------------------
+// What a class adds to an instance for one private element.
+enum class PrivateElementKind : uint8_t { Field, Getter, Setter, GetterSetter, Method };
+struct PrivateElement {
+  PrivateElementKind kind = PrivateElementKind::Field;
+  PropertyKey name = PropertyKey::private_name(0);
+  Value first;   // getter, setter or method
+  Value second;  // setter of a getter-setter pair
+};
+// Adds the elements in one step: their names go after the object's private names and before its
+// other keys (non-extensible objects take them too). A name the object has already: false and
+// nothing changes ("Cannot initialize private field twice" for the caller).
+zw::Result<bool, AllocationFailure> add_private_elements(Heap& heap, OrdinaryObject o,
+                                                         std::span<const PrivateElement> elements);
+// PrivateGet: none when the object lacks the name; a getter or an absent getter as in get().
+std::optional<GetResult> private_get(Heap& heap, OrdinaryObject o, PropertyKey name);
+// PrivateSet: none when the object lacks the name; otherwise success (false for a method or an
+// accessor without setter) or the setter to call.
+std::optional<SetResult> private_set(Heap& heap, OrdinaryObject o, PropertyKey name, Value value);
 
 }  // namespace vemla::ordinary

@@ -5,12 +5,28 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <set>
+#include <thread>
 
 #include "vemla-safe/vemla_vm/ecmascript/types/symbol.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
 namespace vemla::ordinary {
 namespace {
+
+// The tests' short forms of the fallible operations (no storage failure is expected here).
+OrdinaryObject make(Heap& heap, std::optional<OrdinaryObject> prototype, std::span<const Entry> entries) {
+  return *create_object(heap, prototype, entries);
+}
+bool define(Heap& heap, OrdinaryObject o, PropertyKey k, Value v) { return *create_data_property(heap, o, k, v); }
+Value read(Heap& heap, OrdinaryObject o, PropertyKey k, PropertyLookupCache cache = {}) {
+  return get(heap, o, k, cache).value;
+}
+bool write(Heap& heap, OrdinaryObject o, PropertyKey k, Value v, OrdinaryObject receiver, PropertyLookupCache cache = {}) {
+  return set(heap, o, k, v, receiver, cache)->success;
+}
+bool remove(Heap& heap, OrdinaryObject o, PropertyKey k) { return *delete_property(heap, o, k); }
+bool reparent(Heap& heap, OrdinaryObject o, std::optional<OrdinaryObject> p) { return *set_prototype_of(heap, o, p); }
 
 std::vector<std::string> displayed(const Heap& heap, const std::vector<PropertyKey>& keys) {
   std::vector<std::string> out;
@@ -22,10 +38,10 @@ TEST(OrdinaryObject, OwnKeysOrder) {
   Heap heap;
   auto key = [&](std::string_view t) { return PropertyKey::from_str(heap, t); };
   PropertyKey sym = PropertyKey::from(symbols::create(heap, String::from_str(heap, "s")));
-  OrdinaryObject o = create_object(heap, std::nullopt, {});
+  OrdinaryObject o = make(heap, std::nullopt, {});
   for (PropertyKey k : {key("b"), sym, key("2"), key("-1"), key("4294967295"), key("a"), key("1"),
                         key("4294967294"), key("a long string key")}) {
-    EXPECT_TRUE(define_own_property(heap, o, k, Value::integer(1)));
+    EXPECT_TRUE(define(heap, o, k, Value::integer(1)));
   }
   EXPECT_EQ(displayed(heap, own_property_keys(heap, o)),
             (std::vector<std::string>{"1", "2", "4294967294", "b", "-1", "4294967295", "a", "a long string key",
@@ -37,17 +53,17 @@ TEST(OrdinaryObject, DeleteKeepsOrderAndValues) {
   auto key = [&](std::string_view t) { return PropertyKey::from_str(heap, t); };
   const Entry entries[] = {{key("a"), Value::integer(1)}, {key("b"), Value::integer(2)},
                            {key("c"), Value::integer(3)}, {key("d"), Value::integer(4)}};
-  OrdinaryObject o = create_object(heap, std::nullopt, entries);
-  EXPECT_TRUE(delete_property(heap, o, key("b")));
-  EXPECT_TRUE(delete_property(heap, o, key("zz")));  // absent: true
+  OrdinaryObject o = make(heap, std::nullopt, entries);
+  EXPECT_TRUE(remove(heap, o, key("b")));
+  EXPECT_TRUE(remove(heap, o, key("zz")));  // absent: true
   EXPECT_EQ(displayed(heap, own_property_keys(heap, o)), (std::vector<std::string>{"a", "c", "d"}));
-  EXPECT_EQ(get(heap, o, key("c")), Value::integer(3));
-  EXPECT_EQ(get(heap, o, key("d")), Value::integer(4));
-  EXPECT_EQ(get(heap, o, key("b")), Value::undefined());
+  EXPECT_EQ(read(heap, o, key("c")), Value::integer(3));
+  EXPECT_EQ(read(heap, o, key("d")), Value::integer(4));
+  EXPECT_EQ(read(heap, o, key("b")), Value::undefined());
   // Adding again after a delete reuses the kept class.
-  EXPECT_TRUE(define_own_property(heap, o, key("b"), Value::integer(5)));
+  EXPECT_TRUE(define(heap, o, key("b"), Value::integer(5)));
   EXPECT_EQ(displayed(heap, own_property_keys(heap, o)), (std::vector<std::string>{"a", "c", "d", "b"}));
-  EXPECT_EQ(get(heap, o, key("b")), Value::integer(5));
+  EXPECT_EQ(read(heap, o, key("b")), Value::integer(5));
 }
 
 TEST(OrdinaryObject, CreateWithRepeatedKeysAndClassBoundaries) {
@@ -56,14 +72,14 @@ TEST(OrdinaryObject, CreateWithRepeatedKeysAndClassBoundaries) {
     std::vector<Entry> entries;
     for (uint32_t i = 0; i < n; ++i) entries.push_back({*PropertyKey::try_from(i), Value::integer(i)});
     entries.push_back({*PropertyKey::try_from(0), Value::integer(-1)});  // repeated: first place, last value
-    OrdinaryObject o = create_object(heap, std::nullopt, entries);
+    OrdinaryObject o = make(heap, std::nullopt, entries);
     EXPECT_EQ(own_property_keys(heap, o).size(), n) << n;
-    EXPECT_EQ(get(heap, o, *PropertyKey::try_from(0)), Value::integer(-1)) << n;
-    EXPECT_EQ(get(heap, o, *PropertyKey::try_from(n - 1)), Value::integer(n == 1 ? -1 : int64_t{n} - 1)) << n;
+    EXPECT_EQ(read(heap, o, *PropertyKey::try_from(0)), Value::integer(-1)) << n;
+    EXPECT_EQ(read(heap, o, *PropertyKey::try_from(n - 1)), Value::integer(n == 1 ? -1 : int64_t{n} - 1)) << n;
     // Growing across a class boundary keeps every value.
-    EXPECT_TRUE(define_own_property(heap, o, PropertyKey::from_str(heap, "x"), Value::integer(99)));
-    for (uint32_t i = 1; i < n; ++i) ASSERT_EQ(get(heap, o, *PropertyKey::try_from(i)), Value::integer(i)) << n;
-    EXPECT_EQ(get(heap, o, PropertyKey::from_str(heap, "x")), Value::integer(99));
+    EXPECT_TRUE(define(heap, o, PropertyKey::from_str(heap, "x"), Value::integer(99)));
+    for (uint32_t i = 1; i < n; ++i) ASSERT_EQ(read(heap, o, *PropertyKey::try_from(i)), Value::integer(i)) << n;
+    EXPECT_EQ(read(heap, o, PropertyKey::from_str(heap, "x")), Value::integer(99));
   }
 }
 
@@ -71,17 +87,17 @@ TEST(OrdinaryObject, ObjectsBuiltAlikeShareShapes) {
   Heap heap;
   GcScope gc = heap.gc_scope();
   auto key = [&](std::string_view t) { return PropertyKey::from_str(heap, t); };
-  OrdinaryObject a = create_object(heap, std::nullopt, {});
-  OrdinaryObject b = create_object(heap, std::nullopt, {});
-  define_own_property(heap, a, key("x"), Value::integer(1));
-  define_own_property(heap, b, key("x"), Value::integer(2));
+  OrdinaryObject a = make(heap, std::nullopt, {});
+  OrdinaryObject b = make(heap, std::nullopt, {});
+  define(heap, a, key("x"), Value::integer(1));
+  define(heap, b, key("x"), Value::integer(2));
   EXPECT_EQ(heap.object(a).shape, heap.object(b).shape);
   const Entry entries[] = {{key("x"), Value::integer(3)}};
-  OrdinaryObject c = create_object(heap, std::nullopt, entries);
+  OrdinaryObject c = make(heap, std::nullopt, entries);
   EXPECT_EQ(heap.object(c).shape, heap.object(a).shape);
   // Siblings: another key makes another child of the same parent.
-  define_own_property(heap, b, key("y"), Value::integer(2));
-  define_own_property(heap, a, key("z"), Value::integer(2));
+  define(heap, b, key("y"), Value::integer(2));
+  define(heap, a, key("z"), Value::integer(2));
   EXPECT_NE(heap.object(a).shape, heap.object(b).shape);
   EXPECT_EQ(heap.shape(heap.object(a).shape_handle()).parent, heap.shape(heap.object(b).shape_handle()).parent);
   ObjectShape root = ObjectShape::from_id(1);
@@ -93,41 +109,41 @@ TEST(OrdinaryObject, ObjectsBuiltAlikeShareShapes) {
   ObjectShape x = ObjectShape::from_id(heap.shape_transitions(ObjectShape::from_id(1))[0].child);
   ASSERT_EQ(heap.shape_transitions(x).size(), 1u);
   EXPECT_EQ(heap.shape_transitions(x)[0].child, shape_id_of(heap.object(b).shape));
-  OrdinaryObject d = create_object(heap, std::nullopt, {});
-  define_own_property(heap, d, key("x"), Value::integer(1));
-  define_own_property(heap, d, key("y"), Value::integer(1));
+  OrdinaryObject d = make(heap, std::nullopt, {});
+  define(heap, d, key("x"), Value::integer(1));
+  define(heap, d, key("y"), Value::integer(1));
   EXPECT_EQ(heap.object(d).shape, heap.object(b).shape);
-  EXPECT_EQ(get(heap, b, key("y")), Value::integer(2));
+  EXPECT_EQ(read(heap, b, key("y")), Value::integer(2));
 }
 
 TEST(OrdinaryObject, PrototypesAndExtensibility) {
   Heap heap;
   auto key = [&](std::string_view t) { return PropertyKey::from_str(heap, t); };
   const Entry p_entries[] = {{key("x"), Value::integer(1)}};
-  OrdinaryObject p = create_object(heap, std::nullopt, p_entries);
-  OrdinaryObject q = create_object(heap, p, {});
-  OrdinaryObject o = create_object(heap, q, {});
-  EXPECT_EQ(get(heap, o, key("x")), Value::integer(1));
+  OrdinaryObject p = make(heap, std::nullopt, p_entries);
+  OrdinaryObject q = make(heap, p, {});
+  OrdinaryObject o = make(heap, q, {});
+  EXPECT_EQ(read(heap, o, key("x")), Value::integer(1));
   EXPECT_TRUE(has_property(heap, o, key("x")));
   // [[Set]] from the chain lands on the receiver.
-  EXPECT_TRUE(set(heap, o, key("x"), Value::integer(2), o));
-  EXPECT_EQ(get(heap, p, key("x")), Value::integer(1));
-  EXPECT_EQ(get(heap, o, key("x")), Value::integer(2));
+  EXPECT_TRUE(write(heap, o, key("x"), Value::integer(2), o));
+  EXPECT_EQ(read(heap, p, key("x")), Value::integer(1));
+  EXPECT_EQ(read(heap, o, key("x")), Value::integer(2));
   // A cycle is refused; the unchanged prototype is accepted.
-  EXPECT_FALSE(set_prototype_of(heap, p, o));
-  EXPECT_FALSE(set_prototype_of(heap, p, p));
-  EXPECT_TRUE(set_prototype_of(heap, o, q));
+  EXPECT_FALSE(reparent(heap, p, o));
+  EXPECT_FALSE(reparent(heap, p, p));
+  EXPECT_TRUE(reparent(heap, o, q));
   // Non-extensible: no new keys, no new prototype, but updates and deletes still work.
   prevent_extensions(heap, o);
   EXPECT_FALSE(is_extensible(heap, o));
-  EXPECT_FALSE(define_own_property(heap, o, key("y"), Value::integer(3)));
-  EXPECT_FALSE(set_prototype_of(heap, o, std::nullopt));
-  EXPECT_TRUE(set_prototype_of(heap, o, q));
-  EXPECT_TRUE(define_own_property(heap, o, key("x"), Value::integer(4)));
-  EXPECT_TRUE(delete_property(heap, o, key("x")));
+  EXPECT_FALSE(define(heap, o, key("y"), Value::integer(3)));
+  EXPECT_FALSE(reparent(heap, o, std::nullopt));
+  EXPECT_TRUE(reparent(heap, o, q));
+  EXPECT_TRUE(define(heap, o, key("x"), Value::integer(4)));
+  EXPECT_TRUE(remove(heap, o, key("x")));
   EXPECT_FALSE(is_extensible(heap, o));
-  EXPECT_EQ(get(heap, o, key("x")), Value::integer(1));
-  EXPECT_TRUE(set_prototype_of(heap, q, std::nullopt));
+  EXPECT_EQ(read(heap, o, key("x")), Value::integer(1));
+  EXPECT_TRUE(reparent(heap, q, std::nullopt));
   EXPECT_FALSE(has_property(heap, o, key("x")));
 }
 
@@ -144,13 +160,14 @@ struct ModelObject {
   }
 };
 
-TEST(OrdinaryObject, RandomOperationsMatchAModel) {
+void run_model(bool through_caches) {
   constexpr int kObjects = 32;
   constexpr int kKeys = 64;
   constexpr int kOperations = 1000000;
   Heap heap;
   GcScope gc = heap.gc_scope();
-  std::mt19937_64 rng(18);
+  std::mt19937_64 rng(through_caches ? 19 : 18);
+  auto cache_of = [&](PropertyKey k) { return through_caches ? PropertyLookupCache::get_or_create(heap, k) : PropertyLookupCache(); };
   // Keys: short and long strings, integers (2^32 - 1 and negatives among them), symbols. The heap
   // keys are rooted and read again after every collection.
   std::vector<Global> key_roots;
@@ -166,7 +183,7 @@ TEST(OrdinaryObject, RandomOperationsMatchAModel) {
   }
   std::vector<Global> object_roots;
   for (int i = 0; i < kObjects; ++i) {
-    object_roots.emplace_back(heap, Value::heap(ValueTag::Object, create_object(heap, std::nullopt, {}).id()));
+    object_roots.emplace_back(heap, Value::heap(ValueTag::Object, make(heap, std::nullopt, {}).id()));
   }
   std::vector<PropertyKey> keys(kKeys, *PropertyKey::try_from(0));
   std::vector<OrdinaryObject> objects(kObjects);
@@ -176,6 +193,7 @@ TEST(OrdinaryObject, RandomOperationsMatchAModel) {
   };
   reload();
   std::vector<ModelObject> model(kObjects);
+  std::vector<std::set<uint32_t>> model_private(kObjects);
   auto model_get = [&](int o, uint64_t k) -> std::optional<int64_t> {
     for (int p = o; p >= 0; p = model[p].proto) {
       if (const int64_t* v = model[p].find(k)) return *v;
@@ -202,20 +220,21 @@ TEST(OrdinaryObject, RandomOperationsMatchAModel) {
     SCOPED_TRACE(step);
     switch (rng() % 10) {
       case 0:
-      case 1: ASSERT_EQ(define_own_property(heap, objects[o], k, Value::integer(value)), model_define(o, mk, value)); break;
+      case 1: ASSERT_EQ(define(heap, objects[o], k, Value::integer(value)), model_define(o, mk, value)); break;
       case 2: {
         auto want = model_get(o, mk);
-        ASSERT_EQ(get(heap, objects[o], k), want ? Value::integer(*want) : Value::undefined());
+        ASSERT_EQ(read(heap, objects[o], k, cache_of(k)), want ? Value::integer(*want) : Value::undefined());
         break;
       }
       case 3: {
         int receiver = static_cast<int>(rng() % kObjects);
-        ASSERT_EQ(set(heap, objects[o], k, Value::integer(value), objects[receiver]), model_define(receiver, mk, value));
+        ASSERT_EQ(write(heap, objects[o], k, Value::integer(value), objects[receiver], cache_of(k)),
+                  model_define(receiver, mk, value));
         break;
       }
-      case 4: ASSERT_EQ(has_property(heap, objects[o], k), model_get(o, mk).has_value()); break;
+      case 4: ASSERT_EQ(has_property(heap, objects[o], k, cache_of(k)), model_get(o, mk).has_value()); break;
       case 5: {
-        ASSERT_TRUE(delete_property(heap, objects[o], k));
+        ASSERT_TRUE(remove(heap, objects[o], k));
         auto& props = model[o].props;
         props.erase(std::remove_if(props.begin(), props.end(), [&](const auto& p) { return p.first == mk; }),
                     props.end());
@@ -246,7 +265,7 @@ TEST(OrdinaryObject, RandomOperationsMatchAModel) {
         }
         std::optional<OrdinaryObject> proto;
         if (p >= 0) proto = objects[p];
-        ASSERT_EQ(set_prototype_of(heap, objects[o], proto), want);
+        ASSERT_EQ(reparent(heap, objects[o], proto), want);
         if (want) model[o].proto = p;
         break;
       }
@@ -261,11 +280,28 @@ TEST(OrdinaryObject, RandomOperationsMatchAModel) {
         if (step % 97 == 0) {
           heap_gc(heap, gc, {});
           reload();
+        } else if (step % 13 == 0) {
+          // A batch of two private fields: refused as a whole when the object has one already.
+          uint32_t first = static_cast<uint32_t>(rng() % 8);
+          const PrivateElement batch[] = {{PrivateElementKind::Field, PropertyKey::private_name(first), {}, {}},
+                                          {PrivateElementKind::Field, PropertyKey::private_name(first + 8), {}, {}}};
+          auto& names = model_private[o];
+          bool fresh = !names.count(first) && !names.count(first + 8);
+          ASSERT_EQ(*add_private_elements(heap, objects[o], batch), fresh);
+          if (fresh) {
+            names.insert(first);
+            names.insert(first + 8);
+          }
+          ASSERT_TRUE(private_set(heap, objects[o], PropertyKey::private_name(first), Value::integer(value)).has_value() ==
+                      (names.count(first) > 0));
         }
         break;
     }
   }
 }
+
+TEST(OrdinaryObject, RandomOperationsMatchAModel) { run_model(false); }
+TEST(OrdinaryObject, RandomOperationsThroughCachesMatchAModel) { run_model(true); }
 
 }  // namespace
 }  // namespace vemla::ordinary

@@ -1,0 +1,95 @@
+#include "vemla-safe/jyr/jyr_semantic/checker/context.h"
+
+namespace jyr_semantic::checker {
+
+using namespace jyr_ast;
+
+namespace {
+
+bool is_loop(AstKind kind) {
+  return kind == AstKind::DoWhileStatement || kind == AstKind::WhileStatement || kind == AstKind::ForStatement ||
+         kind == AstKind::ForInStatement || kind == AstKind::ForOfStatement;
+}
+
+// The Class node of a class element (element -> ClassBody -> Class).
+NodeId class_of_element(const AstNodes& nodes, NodeId element) {
+  return nodes.parent_id(nodes.parent_id(element));
+}
+
+// The receiver frame a non-arrow function opens, from the node it is the value of.
+ReceiverFrame function_receiver(const AstNodes& nodes, NodeId id, const NodeHead& node) {
+  const NodeId parent = nodes.parent_id(id);
+  const AstNode& p = nodes.get_node(parent);
+  if (p.kind == AstKind::MethodDefinition) {
+    const auto& method = p.as<MethodDefinition>();
+    if (method.value == &node) {
+      const Receiver kind =
+          method.kind == MethodDefinitionKind::Constructor ? Receiver::Constructor : Receiver::ClassMethod;
+      return ReceiverFrame{id, kind, class_of_element(nodes, parent)};
+    }
+  } else if (p.kind == AstKind::ObjectProperty) {
+    const auto& property = p.as<ObjectProperty>();
+    const bool member = property.method || property.kind != PropertyKind::Init;
+    if (member && property.value.node == &node) return ReceiverFrame{id, Receiver::ObjectMethod, 0};
+  }
+  return ReceiverFrame{id, Receiver::Function, 0};
+}
+
+}  // namespace
+
+CheckContext::CheckContext() { jumps_.push_back(JumpFrame{0, AstKind::Program}); }
+
+void CheckContext::enter(const AstNodes& nodes, NodeId id, AstKind kind, const NodeHead& node) {
+  switch (kind) {
+    case AstKind::Function:
+      jumps_.push_back(JumpFrame{id, kind, 0, 0, static_cast<uint32_t>(labels_.size())});
+      receivers_.push_back(function_receiver(nodes, id, node));
+      declarators_.push_back(DeclaratorFrame{id, kNoDeclarator});
+      return;
+    case AstKind::ArrowFunctionExpression:
+      jumps_.push_back(JumpFrame{id, kind, 0, 0, static_cast<uint32_t>(labels_.size())});
+      declarators_.push_back(DeclaratorFrame{id, kNoDeclarator});
+      return;
+    case AstKind::StaticBlock:
+      jumps_.push_back(JumpFrame{id, kind, 0, 0, static_cast<uint32_t>(labels_.size())});
+      receivers_.push_back(ReceiverFrame{id, Receiver::StaticBlock, nodes.parent_id(nodes.parent_id(id))});
+      return;
+    case AstKind::FormalParameter:
+    case AstKind::FormalParameterRest: ++jumps_.back().in_parameters; return;
+    case AstKind::VariableDeclarator:
+      declarators_.push_back(DeclaratorFrame{id, static_cast<uint8_t>(static_cast<const VariableDeclarator&>(node).kind)});
+      return;
+    case AstKind::LabeledStatement: labels_.push_back(id); return;
+    case AstKind::SwitchStatement: ++jumps_.back().switches; return;
+    default: break;
+  }
+  if (is_loop(kind)) {
+    ++jumps_.back().loops;
+    return;
+  }
+  // A class field's initializer: the expression that is the value of its PropertyDefinition or
+  // AccessorProperty.
+  const NodeId parent = nodes.parent_id(id);
+  const AstNode& p = nodes.get_node(parent);
+  if (p.kind == AstKind::PropertyDefinition && p.as<PropertyDefinition>().value.node == &node) {
+    receivers_.push_back(ReceiverFrame{id, Receiver::FieldInitializer, class_of_element(nodes, parent), true});
+  } else if (p.kind == AstKind::AccessorProperty && p.as<AccessorProperty>().value.node == &node) {
+    receivers_.push_back(ReceiverFrame{id, Receiver::FieldInitializer, class_of_element(nodes, parent), false});
+  }
+}
+
+void CheckContext::leave(NodeId id, AstKind kind) {
+  if (jumps_.size() > 1 && jumps_.back().node == id) jumps_.pop_back();
+  if (!receivers_.empty() && receivers_.back().node == id) receivers_.pop_back();
+  if (!declarators_.empty() && declarators_.back().node == id) declarators_.pop_back();
+  switch (kind) {
+    case AstKind::FormalParameter:
+    case AstKind::FormalParameterRest: --jumps_.back().in_parameters; return;
+    case AstKind::LabeledStatement: labels_.pop_back(); return;
+    case AstKind::SwitchStatement: --jumps_.back().switches; return;
+    default: break;
+  }
+  if (is_loop(kind)) --jumps_.back().loops;
+}
+
+}  // namespace jyr_semantic::checker

@@ -1,0 +1,76 @@
+#pragma once
+// CheckContext: what the early-error checks would otherwise learn by climbing the node table,
+// kept on small stacks as the builder enters and leaves nodes, so that each check costs O(1) (or
+// O(labels)) even inside a 10^6-term expression chain:
+//   - jump frames (one per function, arrow and static block): the loops and switches open in it,
+//     its labels, and whether a formal parameter of it is being visited;
+//   - receiver frames (one per non-arrow function, field initializer and static block): what
+//     `super`, `new.target` and `arguments` may do there;
+//   - binding frames (one per variable declarator, function and arrow): the declaration kind a
+//     binding name belongs to.
+// Each frame remembers the node that opened it and is dropped when that node is left.
+
+#include <cstdint>
+#include <vector>
+
+#include "vemla-safe/jyr/jyr_semantic/nodes.h"
+
+namespace jyr_semantic::checker {
+
+// What kind of code a receiver frame holds.
+enum class Receiver : uint8_t {
+  Function,          // a plain function declaration or expression
+  ObjectMethod,      // a method, getter or setter of an object literal
+  ClassMethod,       // a class method, getter or setter
+  Constructor,       // a class constructor
+  FieldInitializer,  // a class field's (or auto-accessor's) initializer
+  StaticBlock,       // a class static block
+};
+
+struct ReceiverFrame {
+  NodeId node;
+  Receiver kind;
+  NodeId class_node;  // the class of a method, constructor, field or static block; 0 otherwise
+  bool property_field = false;  // a PropertyDefinition initializer (not an auto-accessor's)
+};
+
+struct JumpFrame {
+  NodeId node;
+  AstKind kind;  // Program, Function, ArrowFunctionExpression or StaticBlock
+  uint32_t loops = 0;
+  uint32_t switches = 0;
+  uint32_t labels_base = 0;  // index of the frame's first label in labels()
+  uint32_t in_parameters = 0;
+};
+
+// The declaration kind a binding name belongs to, or none across a function boundary.
+inline constexpr uint8_t kNoDeclarator = 0xFF;
+
+class CheckContext {
+ public:
+  CheckContext();
+  // Called after `id` was added to the table (its parent is known), before its children.
+  void enter(const AstNodes& nodes, NodeId id, AstKind kind, const NodeHead& node);
+  // Called when `id` is left, after its checks ran.
+  void leave(NodeId id, AstKind kind);
+
+  const JumpFrame& jump() const { return jumps_.back(); }
+  bool at_program_level() const { return jumps_.size() == 1; }
+  // The LabeledStatement nodes open in every frame, outermost first.
+  const std::vector<NodeId>& labels() const { return labels_; }
+  // The innermost receiver frame, or nullptr at the top level of the program.
+  const ReceiverFrame* receiver() const { return receivers_.empty() ? nullptr : &receivers_.back(); }
+  uint8_t declarator_kind() const { return declarators_.empty() ? kNoDeclarator : declarators_.back().kind; }
+
+ private:
+  struct DeclaratorFrame {
+    NodeId node;
+    uint8_t kind;
+  };
+  std::vector<JumpFrame> jumps_;
+  std::vector<NodeId> labels_;
+  std::vector<ReceiverFrame> receivers_;
+  std::vector<DeclaratorFrame> declarators_;
+};
+
+}  // namespace jyr_semantic::checker

@@ -1,0 +1,260 @@
+// Attributes, accessors, private elements, caches and long chains of the ordinary methods.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
+
+namespace vemla::ordinary {
+namespace {
+
+PropertyKey key(Heap& heap, std::string_view t) { return PropertyKey::from_str(heap, t); }
+OrdinaryObject make(Heap& heap, std::optional<OrdinaryObject> p = std::nullopt) { return *create_object(heap, p, {}); }
+// Stand-ins for functions: the ordinary methods only hand them back.
+Value fn(OrdinaryObject o) { return Value::heap(ValueTag::Object, o.id()); }
+
+TEST(OrdinaryProperties, ReadOnlyAndAccessors) {
+  Heap heap;
+  OrdinaryObject o = make(heap);
+  OrdinaryObject getter = make(heap);
+  PropertyKey x = key(heap, "x"), y = key(heap, "y");
+  PropertyDescriptor ro;
+  ro.value = Value::integer(1);
+  ro.writable = false;
+  ASSERT_TRUE(*define_own_property(heap, o, x, ro));
+  EXPECT_FALSE(set(heap, o, x, Value::integer(2), o)->success);
+  EXPECT_EQ(get(heap, o, x).value, Value::integer(1));
+  // Not configurable: no delete, no change to an accessor, no other value; the same value is fine.
+  EXPECT_FALSE(*delete_property(heap, o, x));
+  PropertyDescriptor acc;
+  acc.get = fn(getter);
+  EXPECT_FALSE(*define_own_property(heap, o, x, acc));
+  PropertyDescriptor other;
+  other.value = Value::integer(3);
+  EXPECT_FALSE(*define_own_property(heap, o, x, other));
+  EXPECT_TRUE(*define_own_property(heap, o, x, ro));
+  // An accessor hands its getter back; without a setter a write fails.
+  acc.configurable = true;
+  ASSERT_TRUE(*define_own_property(heap, o, y, acc));
+  GetResult g = get(heap, o, y);
+  ASSERT_TRUE(g.getter.has_value());
+  EXPECT_EQ(*g.getter, fn(getter));
+  EXPECT_FALSE(set(heap, o, y, Value::integer(1), o)->success);
+  auto d = *get_own_property(heap, o, y);
+  EXPECT_TRUE(d.set->is_undefined());
+  EXPECT_FALSE(*d.enumerable);
+  // An inherited read-only property blocks a write to the receiver too.
+  OrdinaryObject child = make(heap, o);
+  EXPECT_FALSE(set(heap, child, x, Value::integer(5), child)->success);
+  EXPECT_FALSE(get_own_property(heap, child, x).has_value());
+  // Deleting a configurable accessor drops its descriptor; a later key keeps its attributes.
+  PropertyKey z = key(heap, "z");
+  PropertyDescriptor hidden;
+  hidden.value = Value::integer(9);
+  hidden.writable = true;
+  hidden.configurable = true;
+  ASSERT_TRUE(*define_own_property(heap, o, z, hidden));
+  EXPECT_TRUE(*delete_property(heap, o, y));
+  auto dz = *get_own_property(heap, o, z);
+  EXPECT_FALSE(*dz.enumerable);
+  EXPECT_EQ(*dz.value, Value::integer(9));
+}
+
+TEST(OrdinaryProperties, CachedWriteRespectsAttributeChanges) {
+  Heap heap;
+  OrdinaryObject global = make(heap);
+  PropertyKey x = key(heap, "x");
+  PropertyLookupCache cache = PropertyLookupCache::get_or_create(heap, x);
+  ASSERT_TRUE(*create_data_property(heap, global, x, Value::integer(1)));
+  EXPECT_TRUE(set(heap, global, x, Value::integer(2), global, cache)->success);
+  EXPECT_EQ(get(heap, global, x, cache).value, Value::integer(2));
+  ASSERT_TRUE(cache.find(heap, heap.object(global).shape).has_value());
+  uint64_t epoch = heap.epoch();
+  PropertyDescriptor freeze;
+  freeze.writable = false;
+  ASSERT_TRUE(*define_own_property(heap, global, x, freeze));
+  EXPECT_GT(heap.epoch(), epoch);
+  EXPECT_FALSE(set(heap, global, x, Value::integer(3), global, cache)->success);
+  EXPECT_EQ(get(heap, global, x, cache).value, Value::integer(2));
+}
+
+TEST(OrdinaryProperties, CacheEntriesFollowPrototypeChanges) {
+  Heap heap;
+  GcScope gc = heap.gc_scope();
+  OrdinaryObject p = make(heap);
+  OrdinaryObject o = make(heap, p);
+  PropertyKey x = key(heap, "x");
+  PropertyLookupCache cache = PropertyLookupCache::get_or_create(heap, x);
+  EXPECT_TRUE(shape::is_unique(heap, heap.object(p).shape_handle()));
+  // Missing, then found on the prototype after it gains the key in place.
+  EXPECT_EQ(get(heap, o, x, cache).value, Value::undefined());
+  EXPECT_EQ(cache.find(heap, heap.object(o).shape)->where, PropertyLookupCache::Found::Where::Missing);
+  uint32_t p_word = heap.object(p).shape;
+  ASSERT_TRUE(*create_data_property(heap, p, x, Value::integer(1)));
+  EXPECT_EQ(heap.object(p).shape, p_word);
+  auto f = cache.find(heap, heap.object(o).shape);
+  ASSERT_TRUE(f.has_value());
+  EXPECT_EQ(f->where, PropertyLookupCache::Found::Where::Holder);
+  EXPECT_EQ(get(heap, o, x, cache).value, Value::integer(1));
+  // Deleting from the unique prototype frees the holder entry.
+  ASSERT_TRUE(*delete_property(heap, p, x));
+  EXPECT_FALSE(cache.find(heap, heap.object(o).shape).has_value());
+  EXPECT_EQ(get(heap, o, x, cache).value, Value::undefined());
+  // A prototype change of the unique prototype: to Q holding x, then to null.
+  const Entry qe[] = {{x, Value::integer(7)}};
+  OrdinaryObject q = *create_object(heap, std::nullopt, qe);
+  ASSERT_TRUE(*set_prototype_of(heap, p, q));
+  EXPECT_EQ(get(heap, o, x, cache).value, Value::integer(7));
+  ASSERT_TRUE(*set_prototype_of(heap, p, std::nullopt));
+  EXPECT_EQ(get(heap, o, x, cache).value, Value::undefined());
+  // Offsets past 8191 are never cached.
+  OrdinaryObject big = make(heap);
+  for (int i = 0; i < 8200; ++i) ASSERT_TRUE(*create_data_property(heap, big, *PropertyKey::try_from(-1 - i), Value::integer(i)));
+  PropertyKey last = *PropertyKey::try_from(-8200);
+  PropertyLookupCache c2 = PropertyLookupCache::get_or_create(heap, last);
+  EXPECT_EQ(get(heap, big, last, c2).value, Value::integer(8199));
+  EXPECT_FALSE(c2.find(heap, heap.object(big).shape).has_value());
+  // A collection empties the front cache; the key table still finds the cache.
+  Global keep(heap, Value::heap(ValueTag::Object, o.id()));
+  heap_gc(heap, gc, {});
+  EXPECT_EQ(PropertyLookupCache::get(heap, x), cache);
+}
+
+TEST(OrdinaryProperties, CachesCapTheirRecords) {
+  Heap heap;
+  PropertyKey x = key(heap, "x");
+  PropertyLookupCache cache = PropertyLookupCache::get_or_create(heap, x);
+  // 1000 objects of distinct shapes (distinct first keys) read x: at most 32 records.
+  for (int i = 0; i < 1000; ++i) {
+    OrdinaryObject o = make(heap);
+    ASSERT_TRUE(*create_data_property(heap, o, *PropertyKey::try_from(i), Value::integer(i)));
+    ASSERT_TRUE(*create_data_property(heap, o, x, Value::integer(i)));
+    ASSERT_EQ(get(heap, o, x, cache).value, Value::integer(i));
+    ASSERT_EQ(get(heap, o, x, cache).value, Value::integer(i));
+  }
+  EXPECT_EQ(cache.record_count(heap), kMaxCacheRecords);
+}
+
+TEST(OrdinaryProperties, KeyIndexOfLargeShapes) {
+  Heap heap;
+  // 31 keys scan, 32 use the index; objects of 40 and 50 keys built alike share one key array.
+  OrdinaryObject a = make(heap);
+  OrdinaryObject b = make(heap);
+  for (int i = 0; i < 50; ++i) {
+    PropertyKey k = key(heap, "key" + std::to_string(i));
+    if (i < 40) { ASSERT_TRUE(*create_data_property(heap, a, k, Value::integer(i))); }
+    ASSERT_TRUE(*create_data_property(heap, b, k, Value::integer(i)));
+    if (i == 30 || i == 31) { EXPECT_EQ(get(heap, b, k).value, Value::integer(i)); }
+  }
+  const ObjectShapeRecord& sa = heap.shape(heap.object(a).shape_handle());
+  const ObjectShapeRecord& sb = heap.shape(heap.object(b).shape_handle());
+  EXPECT_EQ(sa.keys, sb.keys);
+  EXPECT_EQ(sa.keys_cap, sb.keys_cap);
+  EXPECT_EQ(get(heap, b, key(heap, "key45")).value, Value::integer(45));
+  // The 40-key shape does not see the keys past its length through the shared index.
+  EXPECT_FALSE(find_own_offset(heap, a, key(heap, "key45")).has_value());
+  EXPECT_EQ(get(heap, a, key(heap, "key39")).value, Value::integer(39));
+}
+
+TEST(OrdinaryProperties, PrivateElements) {
+  Heap heap;
+  OrdinaryObject method = make(heap);
+  OrdinaryObject a = make(heap);
+  OrdinaryObject b = make(heap);
+  PropertyKey pub = key(heap, "pub");
+  ASSERT_TRUE(*create_data_property(heap, b, pub, Value::integer(1)));
+  const PrivateElement batch[] = {{PrivateElementKind::Field, PropertyKey::private_name(1), {}, {}},
+                                  {PrivateElementKind::Method, PropertyKey::private_name(2), fn(method), {}}};
+  ASSERT_TRUE(*add_private_elements(heap, a, batch));
+  ASSERT_TRUE(*add_private_elements(heap, b, batch));
+  // A fresh instance takes the names at 0..n-1; one with public keys gets them in front.
+  EXPECT_EQ(*find_own_offset(heap, a, PropertyKey::private_name(2)), 1u);
+  EXPECT_EQ(*find_own_offset(heap, b, pub), 2u);
+  EXPECT_EQ(get(heap, b, pub).value, Value::integer(1));
+  EXPECT_TRUE(own_property_keys(heap, b).size() == 1);
+  // A field is empty until written; a method is read-only; twice is refused.
+  EXPECT_EQ(private_get(heap, a, PropertyKey::private_name(1))->value, Value::undefined());
+  EXPECT_TRUE(private_set(heap, a, PropertyKey::private_name(1), Value::integer(5))->success);
+  EXPECT_EQ(private_get(heap, a, PropertyKey::private_name(1))->value, Value::integer(5));
+  EXPECT_FALSE(private_set(heap, a, PropertyKey::private_name(2), Value::integer(5))->success);
+  EXPECT_EQ(private_get(heap, a, PropertyKey::private_name(2))->value, fn(method));
+  EXPECT_FALSE(*add_private_elements(heap, a, batch));
+  EXPECT_FALSE(private_get(heap, a, PropertyKey::private_name(3)).has_value());
+  // A second batch goes after the first; non-extensible objects take it too.
+  prevent_extensions(heap, b);
+  const PrivateElement second[] = {{PrivateElementKind::Field, PropertyKey::private_name(3), {}, {}}};
+  ASSERT_TRUE(*add_private_elements(heap, b, second));
+  EXPECT_EQ(*find_own_offset(heap, b, PropertyKey::private_name(3)), 2u);
+  EXPECT_EQ(*find_own_offset(heap, b, pub), 3u);
+  EXPECT_FALSE(is_extensible(heap, b));
+  // Instances of one class share the shape.
+  OrdinaryObject c = make(heap);
+  ASSERT_TRUE(*add_private_elements(heap, c, batch));
+  EXPECT_EQ(heap.object(c).shape, heap.object(a).shape);
+}
+
+TEST(OrdinaryProperties, DeletionShapes) {
+  Heap heap;
+  PropertyKey a = key(heap, "a"), b = key(heap, "b"), c = key(heap, "c"), d = key(heap, "d");
+  const Entry abcd[] = {{a, Value::integer(1)}, {b, Value::integer(2)}, {c, Value::integer(3)}, {d, Value::integer(4)}};
+  OrdinaryObject o1 = *create_object(heap, std::nullopt, abcd);
+  OrdinaryObject o2 = *create_object(heap, std::nullopt, abcd);
+  size_t before = heap.shape_count();
+  ASSERT_TRUE(*delete_property(heap, o1, b));
+  size_t made = heap.shape_count() - before;
+  EXPECT_EQ(made, 2u);  // {a, c} and {a, c, d}
+  ASSERT_TRUE(*delete_property(heap, o2, b));
+  EXPECT_EQ(heap.shape_count() - before, made);  // found again
+  EXPECT_EQ(heap.object(o1).shape, heap.object(o2).shape);
+  EXPECT_EQ(get(heap, o2, d).value, Value::integer(4));
+  // Three keys (E2) minus one moves the values to E1.
+  const Entry abc[] = {{a, Value::integer(1)}, {b, Value::integer(2)}, {c, Value::integer(3)}};
+  OrdinaryObject o3 = *create_object(heap, std::nullopt, abc);
+  EXPECT_EQ(heap.shape(heap.object(o3).shape_handle()).values_cap, ElementArrayKey::E2);
+  ASSERT_TRUE(*delete_property(heap, o3, a));
+  EXPECT_EQ(heap.shape(heap.object(o3).shape_handle()).values_cap, ElementArrayKey::E1);
+  EXPECT_EQ(get(heap, o3, c).value, Value::integer(3));
+}
+
+TEST(OrdinaryProperties, DeadPrototypeCyclesAreCollected) {
+  Heap heap;
+  GcScope gc = heap.gc_scope();
+  {
+    OrdinaryObject p = make(heap);
+    OrdinaryObject o = make(heap, p);
+    ASSERT_TRUE(*create_data_property(heap, p, key(heap, "self"), Value::heap(ValueTag::Object, o.id())));
+  }
+  EXPECT_EQ(heap.prototype_root_count(), 1u);
+  heap_gc(heap, gc, {});
+  EXPECT_EQ(heap.prototype_root_count(), 0u);
+  EXPECT_EQ(heap.object_count(), 0u);
+  EXPECT_EQ(heap.shape_count(), 1u);
+}
+
+// A chain of 10^6 objects, each with its own root shape: get, has and set walk it in loops (an
+// 8 MiB thread would overflow on any per-object recursion).
+TEST(OrdinaryProperties, MillionDeepChain) {
+  std::thread t([] {
+    Heap heap;
+    PropertyKey x = key(heap, "x");
+    PropertyKey y = key(heap, "y");
+    const Entry base[] = {{x, Value::integer(42)}};
+    OrdinaryObject p = *create_object(heap, std::nullopt, base);
+    for (int i = 0; i < 1000000; ++i) p = *create_object(heap, p, {});
+    EXPECT_EQ(get(heap, p, x).value, Value::integer(42));
+    EXPECT_TRUE(has_property(heap, p, x));
+    EXPECT_FALSE(has_property(heap, p, y));
+    EXPECT_TRUE(set(heap, p, x, Value::integer(1), p)->success);
+    EXPECT_EQ(get(heap, p, x).value, Value::integer(1));
+    PropertyLookupCache cache = PropertyLookupCache::get_or_create(heap, y);
+    EXPECT_EQ(get(heap, p, y, cache).value, Value::undefined());
+    EXPECT_EQ(get(heap, p, y, cache).value, Value::undefined());
+  });
+  t.join();
+}
+
+}  // namespace
+}  // namespace vemla::ordinary

@@ -1,0 +1,180 @@
+// Private elements of class instances: added in one batch after the object's private names and
+// before its other keys, read and written on the object itself (never along its chain).
+
+#include <algorithm>
+#include <new>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
+
+namespace vemla::ordinary {
+
+namespace {
+
+std::optional<ElementDescriptor> descriptor_of(const PrivateElement& e) {
+  switch (e.kind) {
+    case PrivateElementKind::Field: return std::nullopt;
+    case PrivateElementKind::Getter:
+      return ElementDescriptor::make(ElementDescriptorGroup::Getter, false, false, e.first);
+    case PrivateElementKind::Setter:
+      return ElementDescriptor::make(ElementDescriptorGroup::Setter, false, false, e.first);
+    case PrivateElementKind::GetterSetter:
+      return ElementDescriptor::make(ElementDescriptorGroup::GetterSetter, false, false, e.first, e.second);
+    case PrivateElementKind::Method: return ElementDescriptor::make(ElementDescriptorGroup::ReadOnlyData, false, false);
+  }
+  return std::nullopt;
+}
+
+// Frees every entry of every lookup cache: offsets of existing keys moved inside a unique shape.
+void empty_lookup_caches(Heap& heap) {
+  LookupCaches& c = heap.lookup_caches();
+  for (size_t r = 0; r < c.records.size(); ++r) {
+    c.records[r].shapes.fill(0);
+    c.records[r].offsets.fill(0);
+    c.records[r].classes.fill(0);
+    c.holders[r].holders.fill(0);
+  }
+}
+
+}  // namespace
+
+zw::Result<bool, AllocationFailure> add_private_elements(Heap& heap, OrdinaryObject o,
+                                                         std::span<const PrivateElement> elements) {
+  if (elements.empty()) return true;
+  uint32_t word = heap.object(o).shape;
+  ObjectShape s = ObjectShape::from_id(shape_id_of(word));
+  const ObjectShapeRecord r = heap.shape(s);
+  uint64_t old = r.len;
+  uint64_t n = elements.size();
+  if (old + n >= UINT32_MAX - 1) return zw::Err(AllocationFailure{});
+  for (const PrivateElement& e : elements) {
+    ZW_ASSERT(e.name.is_private_name(), "a private element without a private name");
+    if (find_own_offset(heap, o, e.name)) return false;
+  }
+  // The insertion point: after the leading private names.
+  std::vector<uint64_t> keys;
+  std::vector<Value> values;
+  try {
+    keys.reserve(old + n);
+    values.reserve(old + n);
+  } catch (const std::bad_alloc&) {
+    return zw::Err(AllocationFailure{});
+  }
+  for (Value k : heap.shape_keys(s)) keys.push_back(k.raw());
+  uint32_t i = 0;
+  while (i < old && PropertyKey::from_raw(keys[i]).is_private_name()) ++i;
+  std::span<Value> current = heap.object_values(o);
+  values.assign(current.begin(), current.begin() + i);
+  for (const PrivateElement& e : elements) {
+    values.push_back(e.kind == PrivateElementKind::Method ? e.first : Value());
+  }
+  values.insert(values.end(), current.begin() + i, current.end());
+  std::vector<uint64_t> names;
+  try {
+    names.reserve(n);
+  } catch (const std::bad_alloc&) {
+    return zw::Err(AllocationFailure{});
+  }
+  for (const PrivateElement& e : elements) names.push_back(e.name.raw());
+  keys.insert(keys.begin() + i, names.begin(), names.end());
+  // Storage first: the values, the descriptor room, then the shape.
+  ElementArrayKey cap = element_array_key(old + n);
+  auto index = heap.elements().allocate(cap, values);
+  if (!index) return zw::Err(AllocationFailure{});
+  bool any_descriptor = std::any_of(elements.begin(), elements.end(),
+                                    [](const PrivateElement& e) { return e.kind != PrivateElementKind::Field; });
+  const ElementDescriptorMap* before = heap.descriptors(o);
+  if (any_descriptor || before) {
+    auto map = heap.descriptors_entry(o);
+    if (!map) return zw::Err(map.error());
+  }
+  bool unique = shape::is_unique(heap, s);
+  uint32_t new_word = word;
+  if (unique) {
+    std::vector<Value> slots;
+    try {
+      slots.reserve(keys.size());
+    } catch (const std::bad_alloc&) {
+      return zw::Err(AllocationFailure{});
+    }
+    for (uint64_t k : keys) slots.push_back(Value::from_raw(k));
+    auto key_index = heap.key_store().allocate(cap, slots);
+    if (!key_index) return zw::Err(AllocationFailure{});
+    shape::forget_key_index(heap, s);
+    ObjectShapeRecord& w = heap.shape_mut(s);
+    w.keys = *key_index;
+    w.keys_cap = cap;
+    w.len = static_cast<uint32_t>(old + n);
+    w.values_cap = cap;
+    if (i < old) empty_lookup_caches(heap);
+  } else {
+    uint32_t start = word;
+    std::span<const uint64_t> walk(keys);
+    if (i < old) {
+      if (i == 0) {
+        auto root = shape::get_shape_for_prototype(heap, r.prototype);
+        if (!root) return zw::Err(root.error());
+        start = root->id() | (word & kShapeWordFlag);
+      } else {
+        ObjectShape a = shape::get_ancestor_shape(heap, s, i);
+        if (!a) zw::fatal("a tree shape without its ancestor");
+        start = a.id() | (word & kShapeWordFlag);
+      }
+      walk = walk.subspan(i);
+    } else {
+      walk = std::span<const uint64_t>(names);
+    }
+    for (uint64_t k : walk) {
+      auto next = shape::get_child_shape(heap, start, k);
+      if (!next) return zw::Err(next.error());
+      start = *next;
+    }
+    new_word = (word & kShapeWordFlag) | shape_id_of(start);
+  }
+  // Apply: descriptors of moved keys shift up, the new ones go in.
+  if (ElementDescriptorMap* map = heap.descriptors_mut(o)) {
+    if (i < old) {
+      std::vector<ElementDescriptorMap::Entry> moved;
+      if (i == 0) {
+        moved = map->entries();
+        for (const auto& e : moved) map->remove(e.first);
+      } else {
+        moved = map->take_above(i - 1);
+      }
+      for (const auto& [at, d] : moved) map->insert(at + static_cast<uint32_t>(n), d);
+    }
+    for (uint32_t j = 0; j < n; ++j) {
+      if (auto d = descriptor_of(elements[j])) map->insert(i + j, *d);
+    }
+    if (map->len() == 0) heap.drop_descriptors(o);
+  }
+  ObjectRecord& rec = heap.object_mut(o);
+  rec.shape = new_word;
+  rec.values = *index;
+  heap.count_bytes(8 * n);
+  heap.bump_epoch();
+  heap.invalidate_global_binding();
+  return true;
+}
+
+std::optional<GetResult> private_get(Heap& heap, OrdinaryObject o, PropertyKey name) {
+  auto at = find_own_offset(heap, o, name);
+  if (!at) return std::nullopt;
+  return get(heap, o, name);
+}
+
+std::optional<SetResult> private_set(Heap& heap, OrdinaryObject o, PropertyKey name, Value value) {
+  auto at = find_own_offset(heap, o, name);
+  if (!at) return std::nullopt;
+  const ElementDescriptorMap* map = heap.descriptors(o);
+  const ElementDescriptor* d = map ? map->get(*at) : nullptr;
+  if (d && d->is_accessor()) {
+    if (auto setter = d->setter_function()) return SetResult{false, *setter};
+    return SetResult{false, std::nullopt};
+  }
+  if (d && !d->is_writable_data()) return SetResult{false, std::nullopt};
+  heap.object_values(o)[*at] = value;
+  return SetResult{true, std::nullopt};
+}
+
+}  // namespace vemla::ordinary

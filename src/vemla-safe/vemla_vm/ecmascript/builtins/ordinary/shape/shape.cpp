@@ -1,0 +1,219 @@
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
+
+#include <new>
+#include <vector>
+
+namespace vemla::shape {
+
+namespace {
+
+bool has_key_storage(ElementArrayKey k) { return k != ElementArrayKey::Empty && k != ElementArrayKey::EmptyIntrinsic; }
+
+uint64_t key_index_id(const ObjectShapeRecord& r) {
+  return (uint64_t{static_cast<uint8_t>(r.keys_cap)} << 32) | r.keys;
+}
+
+// All slots of a shape's key array (more than its keys when the array is shared or has room).
+std::span<Value> key_slots(Heap& heap, const ObjectShapeRecord& r) {
+  if (!has_key_storage(r.keys_cap)) return {};
+  return heap.key_store().size_class(r.keys_cap).slots(r.keys, "Invalid PropertyKeyIndex: No item at index");
+}
+
+// The first `len` keys followed by `key`, as words, in a new vector (the source may move).
+zw::Result<std::vector<uint64_t>, AllocationFailure> keys_with(Heap& heap, ObjectShape s, uint64_t key) {
+  std::span<const Value> keys = heap.shape_keys(s);
+  std::vector<uint64_t> out;
+  try {
+    out.reserve(keys.size() + 1);
+  } catch (const std::bad_alloc&) {
+    return zw::Err(AllocationFailure{});
+  }
+  for (Value k : keys) out.push_back(k.raw());
+  out.push_back(key);
+  return out;
+}
+
+}  // namespace
+
+bool is_unique(const Heap& heap, ObjectShape s) {
+  const ObjectShapeRecord& r = heap.shape(s);
+  return r.keys_cap != ElementArrayKey::Empty && r.parent == 0;
+}
+
+zw::Result<ObjectShape, AllocationFailure> get_shape_for_prototype(Heap& heap, uint64_t prototype) {
+  // 1. A null prototype: shape 1.
+  if (prototype == 0) return heap.stamp(ObjectShape::from_id(kNullPrototypeRootShape));
+  // 2. The root already made for it.
+  if (ObjectShape found = heap.find_root_shape(prototype)) return found;
+  // 3. The prototype gets a unique shape first, so changes to it are seen by the caches.
+  Value p = Value::from_raw(prototype);
+  if (p.tag() == ValueTag::Object) {
+    auto unique = make_shape_unique(heap, OrdinaryObject::from_id(p.heap_id()));
+    if (!unique) return zw::Err(unique.error());
+  }
+  // 4. A new root shape, registered for the prototype.
+  auto root = heap.try_create_shape(prototype, {}, ObjectShape(), ElementArrayKey::Empty);
+  if (!root) return zw::Err(root.error());
+  auto registered = heap.register_root_shape(prototype, *root);
+  if (!registered) return zw::Err(registered.error());
+  return *root;
+}
+
+zw::Result<void, AllocationFailure> push_key_in_place(Heap& heap, ObjectShape s, uint64_t key) {
+  ObjectShapeRecord r = heap.shape(s);
+  if (r.len == UINT32_MAX - 1) return zw::Err(AllocationFailure{});
+  uint32_t len = r.len;
+  ElementArrayKey need = element_array_key(uint64_t{len} + 1);
+  ElementArrayKey keys_cap = r.keys_cap;
+  uint32_t keys = r.keys;
+  if (!has_key_storage(keys_cap) || element_class_capacity(keys_cap) < element_class_capacity(need)) {
+    // A new array of the fitting class with the keys and the new one.
+    auto words = keys_with(heap, s, key);
+    if (!words) return zw::Err(words.error());
+    std::vector<Value> slots;
+    try {
+      slots.reserve(words->size());
+    } catch (const std::bad_alloc&) {
+      return zw::Err(AllocationFailure{});
+    }
+    for (uint64_t w : *words) slots.push_back(Value::from_raw(w));
+    auto index = heap.key_store().allocate(need, slots);
+    if (!index) return zw::Err(AllocationFailure{});
+    if (has_key_storage(keys_cap)) heap.key_indexes().erase(key_index_id(r));
+    keys_cap = need;
+    keys = *index;
+  } else {
+    if (!heap.key_store().reserve_in_place(keys_cap, keys, uint64_t{len} + 1)) return zw::Err(AllocationFailure{});
+    std::span<Value> slots = key_slots(heap, r);
+    ZW_ASSERT(slots.size() > len, "a key array without room after its reservation");
+    slots[len] = Value::from_raw(key);
+  }
+  ObjectShapeRecord& w = heap.shape_mut(s);
+  w.keys_cap = keys_cap;
+  w.keys = keys;
+  w.len = len + 1;
+  ElementArrayKey old_values = w.values_cap;
+  w.values_cap = need;
+  if (need != old_values) heap.invalidate_global_binding();
+  heap.count_bytes(8);
+  return zw::Ok();
+}
+
+zw::Result<uint32_t, AllocationFailure> get_child_shape(Heap& heap, uint32_t word, uint64_t key) {
+  ObjectShape a = ObjectShape::from_id(shape_id_of(word));
+  uint32_t flag = word & kShapeWordFlag;
+  // 1. A unique shape changes in place.
+  if (is_unique(heap, a)) {
+    auto pushed = push_key_in_place(heap, a, key);
+    if (!pushed) return zw::Err(pushed.error());
+    return word;
+  }
+  // 2. A known transition.
+  if (ObjectShape child = heap.find_transition(a, key)) return child.id() | flag;
+  // 3. A new tree shape: it shares the parent's key array when the slot after the parent's keys
+  // is free, else copies the keys.
+  ObjectShapeRecord p = heap.shape(a);
+  uint32_t n = p.len;
+  if (n >= UINT32_MAX - 1) return zw::Err(AllocationFailure{});
+  ElementArrayKey values_cap = element_array_key(uint64_t{n} + 1);
+  ObjectShape child;
+  bool shared = false;
+  if (has_key_storage(p.keys_cap) && n < element_class_capacity(p.keys_cap)) {
+    if (!heap.key_store().reserve_in_place(p.keys_cap, p.keys, uint64_t{n} + 1)) return zw::Err(AllocationFailure{});
+    std::span<Value> slots = key_slots(heap, p);
+    if (n < slots.size() && slots[n].raw() == kVacantKey) shared = true;
+  }
+  if (shared) {
+    // Room for the shape record first; then the key is claimed.
+    auto made = heap.try_create_shape(p.prototype, {}, a, values_cap, ElementArrayKey::EmptyIntrinsic);
+    if (!made) return zw::Err(made.error());
+    child = *made;
+    key_slots(heap, p)[n] = Value::from_raw(key);
+    ObjectShapeRecord& c = heap.shape_mut(child);
+    c.len = n + 1;
+    c.keys = p.keys;
+    c.keys_cap = p.keys_cap;
+  } else {
+    auto words = keys_with(heap, a, key);
+    if (!words) return zw::Err(words.error());
+    auto made = heap.try_create_shape(p.prototype, *words, a, values_cap);
+    if (!made) return zw::Err(made.error());
+    child = *made;
+  }
+  auto added = heap.add_transition(a, key, child);
+  if (!added) return zw::Err(added.error());  // the child stays unreachable garbage
+  return child.id() | flag;
+}
+
+zw::Result<void, AllocationFailure> make_shape_unique(Heap& heap, OrdinaryObject o) {
+  uint32_t word = heap.object(o).shape;
+  ObjectShape s = ObjectShape::from_id(shape_id_of(word));
+  if (is_unique(heap, s)) return zw::Ok();
+  const ObjectShapeRecord& r = heap.shape(s);
+  uint64_t prototype = r.prototype;
+  ElementArrayKey values_cap = r.values_cap;
+  std::vector<uint64_t> keys;
+  try {
+    keys.reserve(r.len);
+  } catch (const std::bad_alloc&) {
+    return zw::Err(AllocationFailure{});
+  }
+  for (Value k : heap.shape_keys(s)) keys.push_back(k.raw());
+  auto made = heap.try_create_shape(prototype, keys, ObjectShape(), values_cap,
+                                    keys.empty() ? ElementArrayKey::EmptyIntrinsic : ElementArrayKey::Empty);
+  if (!made) return zw::Err(made.error());
+  heap.object_mut(o).shape = (word & kShapeWordFlag) | made->id();
+  return zw::Ok();
+}
+
+ObjectShape get_ancestor_shape(const Heap& heap, ObjectShape s, uint32_t n) {
+  for (uint32_t p = heap.shape(s).parent; p != 0; p = heap.shape(ObjectShape::from_id(shape_id_of(p))).parent) {
+    ObjectShape a = ObjectShape::from_id(shape_id_of(p));
+    if (heap.shape(a).len == n) return a;
+  }
+  return ObjectShape();
+}
+
+std::optional<uint32_t> find_key_offset(Heap& heap, ObjectShape s, uint64_t key) {
+  const ObjectShapeRecord& r = heap.shape(s);
+  uint32_t len = r.len;
+  if (len < kIndexedKeyCount) {
+    std::span<const Value> keys = heap.shape_keys(s);
+    for (uint32_t i = 0; i < len; ++i) {
+      if (keys[i].raw() == key) return i;
+    }
+    return std::nullopt;
+  }
+  // The index of the key array: extended to this shape's length on demand. Shapes sharing the
+  // array see only their first `len` slots, so a larger offset is a miss.
+  auto& indexes = heap.key_indexes();
+  KeyOffsetIndex* index;
+  try {
+    index = &indexes[key_index_id(r)];
+    if (index->indexed < len) {
+      std::span<const Value> keys = heap.shape_keys(s);
+      index->offsets.reserve(len);
+      for (uint32_t i = index->indexed; i < len; ++i) index->offsets.emplace(keys[i].raw(), i);
+      heap.count_bytes(16 * uint64_t{len - index->indexed});
+      index->indexed = len;
+    }
+  } catch (const std::bad_alloc&) {
+    // No room for the index: the scan answers the same.
+    indexes.erase(key_index_id(r));
+    std::span<const Value> keys = heap.shape_keys(s);
+    for (uint32_t i = 0; i < len; ++i) {
+      if (keys[i].raw() == key) return i;
+    }
+    return std::nullopt;
+  }
+  auto at = index->offsets.find(key);
+  if (at == index->offsets.end() || at->second >= len) return std::nullopt;
+  return at->second;
+}
+
+void forget_key_index(Heap& heap, ObjectShape s) {
+  const ObjectShapeRecord& r = heap.shape(s);
+  if (has_key_storage(r.keys_cap)) heap.key_indexes().erase(key_index_id(r));
+}
+
+}  // namespace vemla::shape

@@ -1,0 +1,45 @@
+#pragma once
+// Object shapes: the prototype and ordered key list shared by objects built alike. Shapes come in
+// three kinds: root shapes (one per prototype, no keys), tree shapes (a root plus one key per
+// transition, shared and never changed) and unique shapes (owned by one object, changed in
+// place). Every object that is the prototype of a shape has a unique shape, so property lookup
+// caches stay exact through in-place changes (see caches/lookup_cache.h).
+//
+// None of these collect. Storage failures are returned with nothing changed.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "base/result.h"
+#include "vemla-safe/vemla_vm/heap/heap.h"
+
+namespace vemla::shape {
+
+// Shape 1: the root shape of objects whose prototype is null.
+inline constexpr uint32_t kNullPrototypeRootShape = 1;
+// The word of a slot past a shape's keys (an unclaimed slot of a key array).
+inline constexpr uint64_t kVacantKey = 0;
+// Shapes of at least this many keys find keys through the key-to-offset index.
+inline constexpr uint32_t kIndexedKeyCount = 32;
+
+// A unique shape: it has keys storage of its own (not Empty) and no parent.
+bool is_unique(const Heap& heap, ObjectShape s);
+// The root shape for a prototype (an Object value word, 0 for null). A prototype that gets its
+// root shape here first gets a unique shape of its own.
+zw::Result<ObjectShape, AllocationFailure> get_shape_for_prototype(Heap& heap, uint64_t prototype);
+// The shape word after `key` is appended to shape word `word` (bit 31 carried over). A unique
+// shape changes in place and keeps its word.
+zw::Result<uint32_t, AllocationFailure> get_child_shape(Heap& heap, uint32_t word, uint64_t key);
+// Appends a key to a unique shape.
+zw::Result<void, AllocationFailure> push_key_in_place(Heap& heap, ObjectShape s, uint64_t key);
+// Gives object `o` a unique shape of its own (nothing when it has one).
+zw::Result<void, AllocationFailure> make_shape_unique(Heap& heap, OrdinaryObject o);
+// The ancestor of tree shape `s` with exactly `n` keys (n > 0), or none.
+ObjectShape get_ancestor_shape(const Heap& heap, ObjectShape s, uint32_t n);
+// The offset of `key` among the shape's keys: a scan below 32 keys, the key array's index above.
+std::optional<uint32_t> find_key_offset(Heap& heap, ObjectShape s, uint64_t key);
+// Forgets the key index of a unique shape's key array (its keys moved).
+void forget_key_index(Heap& heap, ObjectShape s);
+
+}  // namespace vemla::shape

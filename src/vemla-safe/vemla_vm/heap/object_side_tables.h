@@ -1,0 +1,75 @@
+#pragma once
+// The heap's side tables of the object model: the property lookup cache records, the per-object
+// descriptor maps, the key-to-offset indexes of large shapes and the prototype root map. They
+// live in the heap because the collector renumbers what they name; the object model in
+// ecmascript/builtins/ordinary decides what goes in them.
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/heap/element_array/element_descriptor.h"
+
+namespace vemla {
+
+// Storage the heap could not obtain (a refused allocation or a capacity overflow). Callers turn
+// it into the agent's allocation error; the operation that reports it changed nothing.
+struct AllocationFailure {};
+
+// One record of a property lookup cache: four entries side by side (32 bytes). Entry i is free
+// when shapes[i] is 0. offsets[i]: bits 0..12 the offset, bit 13 "missing on the whole chain",
+// bit 15 "found on the holder"; classes[i] the values class of an own entry of a tree shape (0:
+// read it from the shape). `next` is the 1-based index of the next record of the cache, 0 last.
+struct PropertyLookupCacheRecord {
+  std::array<uint8_t, 4> classes{};
+  std::array<uint32_t, 4> shapes{};
+  std::array<uint16_t, 4> offsets{};
+  uint32_t next = 0;
+};
+static_assert(sizeof(PropertyLookupCacheRecord) == 32);
+
+inline constexpr uint16_t kCacheOffsetMask = 0x1FFF;
+inline constexpr uint16_t kCacheMissingBit = 0x2000;
+inline constexpr uint16_t kCacheHolderBit = 0x8000;
+inline constexpr uint32_t kMaxCachedOffset = 8191;
+// A key's cache holds at most this many records; past it new entries overwrite old ones in turn.
+inline constexpr uint32_t kMaxCacheRecords = 32;
+
+// The holders of one record's entries, beside it: object value words, 0 for none.
+struct PropertyLookupCacheHolders {
+  std::array<uint64_t, 4> holders{};
+};
+
+// Per-cache bookkeeping kept at the cache's first record: its record count and the entry that
+// the next overwrite takes once the cache is full.
+struct PropertyLookupCacheChain {
+  uint16_t records = 0;
+  uint16_t cursor = 0;
+};
+
+struct LookupCacheFrontEntry {
+  uint64_t key = 9;  // tag byte 9: empty
+  uint32_t cache = 0;
+};
+
+// All lookup caches of a heap. A cache is named by its first record's 1-based index; records
+// are never freed (a key's cache lives as long as the heap), entries are: the collector frees an
+// entry whose shape or holder died.
+struct LookupCaches {
+  std::vector<PropertyLookupCacheRecord> records;
+  std::vector<PropertyLookupCacheHolders> holders;
+  std::vector<PropertyLookupCacheChain> chains;  // meaningful at first records only
+  std::unordered_map<uint64_t, uint32_t> by_key;  // property-key word -> cache
+  std::array<LookupCacheFrontEntry, 64> front{};
+};
+
+// The key-to-offset index of one key array (shapes of 32 keys and more): key word -> slot.
+// Shapes that share the array see their first `len` slots, so an offset at or past a shape's
+// length is a miss for that shape.
+struct KeyOffsetIndex {
+  std::unordered_map<uint64_t, uint32_t> offsets;
+  uint32_t indexed = 0;  // slots 0 .. indexed - 1 are in the map
+};
+
+}  // namespace vemla
