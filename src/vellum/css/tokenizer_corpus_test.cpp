@@ -12,49 +12,18 @@
 #include <string>
 
 #include "json/parse.h"
+#include "vellum/css/corpus_expectations.h"
 #include "vellum/css/css_parser.h"
 #include "vellum/css/css_tokenizer.h"
 
 namespace vellum {
 namespace {
 
+using css_corpus::corpus_kind;
+using css_corpus::read_file;
 using zwidget_json::Json;
 
 const std::string kDir = std::string(ZW_SOURCE_DIR) + "/testdata/css/tokenizer/";
-
-bool read_file(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
-
-std::string corpus_kind(const CssToken& t) {
-  switch (t.type) {
-    case CssTokenType::Whitespace: return "whitespace-token";
-    case CssTokenType::Ident: return "ident-token";
-    case CssTokenType::Function: return "function-token";
-    case CssTokenType::AtKeyword: return "at-keyword-token";
-    case CssTokenType::Hash: return "hash-token";
-    case CssTokenType::String: return "string-token";
-    case CssTokenType::BadString: return "bad-string-token";
-    case CssTokenType::Url: return "url-token";
-    case CssTokenType::BadUrl: return "bad-url-token";
-    case CssTokenType::Number: return "number-token";
-    case CssTokenType::Percentage: return "percentage-token";
-    case CssTokenType::Dimension: return "dimension-token";
-    case CssTokenType::Cdo: return "CDO-token";
-    case CssTokenType::Cdc: return "CDC-token";
-    case ':': return "colon-token";
-    case ';': return "semicolon-token";
-    case ',': return "comma-token";
-    case '(': case ')': case '[': case ']': case '{': case '}':
-      return std::string(1, static_cast<char>(t.type)) + "-token";
-    default: return "delim-token";
-  }
-}
 
 // The first difference between our tokens and the corpus's, or empty.
 std::string compare_case(const Json& c) {
@@ -96,38 +65,16 @@ std::string compare_case(const Json& c) {
 }
 
 TEST(CssTokenizerCorpus, MatchesExpectations) {
-  std::string text, expectations_text;
+  std::string text;
   ASSERT_TRUE(read_file(kDir + "corpus.json", text)) << "the tokenizer corpus is missing";
-  ASSERT_TRUE(read_file(kDir + "expectations.txt", expectations_text))
-      << "the corpus expectations are missing";
-  std::map<std::string, std::string> expected_failures;
-  std::istringstream lines(expectations_text);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    const size_t colon = line.find(": ");
-    ASSERT_NE(colon, std::string::npos) << "an entry without a reason: " << line;
-    expected_failures[line.substr(0, colon)] = line.substr(colon + 2);
-  }
+  css_corpus::Expectations expectations;
+  ASSERT_TRUE(expectations.load(kDir + "expectations.txt"));
   auto parsed = zwidget_json::parse(text, 64, false);
   ASSERT_TRUE(parsed.ok());
-  const Json& corpus = *parsed;
-  size_t passed = 0, failed = 0;
-  for (const auto& member : corpus.members()) {
-    const std::string name(member.key());
-    const std::string diff = compare_case(member.value);
-    const bool listed = expected_failures.count(name) != 0;
-    if (diff.empty()) {
-      ++passed;
-      EXPECT_FALSE(listed) << name << " passes now; remove it from expectations.txt";
-    } else {
-      ++failed;
-      EXPECT_TRUE(listed) << name << ": " << diff;
-    }
-    expected_failures.erase(name);
-  }
-  for (const auto& [name, reason] : expected_failures) ADD_FAILURE() << "no such case: " << name;
-  EXPECT_GE(passed + failed, 287u);
-  std::cout << "tokenizer corpus: " << passed << " passed, " << failed << " expected failures\n";
+  for (const auto& member : parsed->members())
+    expectations.check(std::string(member.key()), compare_case(member.value));
+  EXPECT_GE(expectations.total(), 287u);
+  std::cout << "tokenizer corpus: " << expectations.finish() << "\n";
 }
 
 }  // namespace
