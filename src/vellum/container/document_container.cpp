@@ -1,7 +1,8 @@
 #include "vellum/container/document_container.h"
 
-#include <vector>
+#include <string>
 
+#include "base/utf8.h"
 #include "vellum/css/utf8_strings.h"
 
 namespace vellum {
@@ -54,51 +55,72 @@ bool is_letter(uint32_t c) {
          (c >= 0xC0 && c <= 0x1FFF && c != 0xD7 && c != 0xF7);
 }
 
-// A piece's code points as UTF-8, cut at its first NUL byte.
-std::string encode(const std::vector<uint32_t>& cps) {
-  std::string out = utf8_strings::utf32_to_utf8(cps);
-  const size_t nul = out.find('\0');
-  if (nul != std::string::npos) out.resize(nul);
-  return out;
+// The code point at s[i..n), U+0000 at the end (a NUL byte never gets this far).
+zw::Utf8Sequence decode_at(const uint8_t* s, size_t i, size_t n) {
+  if (i >= n) return {0, 0, zw::Utf8Status::Valid};
+  return zw::decode_utf8(s + i, n - i);
 }
 
 }  // namespace
 
 void split_text(std::string_view text, const TextPieceSink& sink) {
-  const std::vector<uint32_t> cps = utf8_strings::utf8_to_utf32(text);
-  std::vector<uint32_t> word;
-  auto emit_word = [&] {
-    if (word.empty()) return;
-    sink(encode(word), false);
-    word.clear();
+  // The walk stops at the first NUL byte. Every piece is a run of the text's bytes, handed out
+  // as a view of the text; a word holding an ill-formed sequence is copied with U+FFFD in its
+  // place.
+  text = text.substr(0, text.find('\0'));
+  const uint8_t* s = reinterpret_cast<const uint8_t*>(text.data());
+  const size_t n = text.size();
+  size_t word_start = 0;
+  bool word_ill_formed = false;
+  auto emit_word = [&](size_t end) {
+    if (end > word_start) {
+      if (!word_ill_formed) {
+        sink(text.substr(word_start, end - word_start), false);
+      } else {
+        std::string fixed;
+        for (size_t i = word_start; i < end;) {
+          const zw::Utf8Sequence seq = zw::decode_utf8(s + i, end - i);
+          if (seq.valid()) fixed.append(text.substr(i, seq.length));
+          else utf8_strings::append_scalar_value(fixed, zw::kReplacementCharacter);
+          i += seq.length;
+        }
+        sink(fixed, false);
+      }
+    }
+    word_start = end;
+    word_ill_formed = false;
   };
-  for (size_t i = 0; i < cps.size(); ++i) {
-    const uint32_t c = cps[i];
-    const uint32_t p = i > 0 ? cps[i - 1] : 0;
-    const uint32_t n = i + 1 < cps.size() ? cps[i + 1] : 0;
+  uint32_t p = 0;
+  zw::Utf8Sequence cur = decode_at(s, 0, n);
+  for (size_t i = 0; i < n;) {
+    const uint32_t c = cur.code_point;
+    const size_t next = i + cur.length;
+    const zw::Utf8Sequence ahead = decode_at(s, next, n);
+    const uint32_t nc = ahead.code_point;
     // 1. Break after a hyphen between letters, or a "?" between visible characters.
-    if (((c == '-' || c == 0x2010) && is_letter(p) && is_letter(n)) ||
-        (c == '?' && p > 0x20 && n > 0x20)) {
-      word.push_back(c);
-      emit_word();
+    if (((c == '-' || c == 0x2010) && is_letter(p) && is_letter(nc)) ||
+        (c == '?' && p > 0x20 && nc > 0x20)) {
+      emit_word(next);
     } else if (c > 0x20) {
       // 2. An ideograph stands alone; anything else visible joins the word.
       if (c >= 0x4E00 && c <= 0x9FCC) {
-        emit_word();
-        sink(encode({c}), false);
-      } else {
-        word.push_back(c);
+        emit_word(i);
+        emit_word(next);
+      } else if (!cur.valid()) {
+        word_ill_formed = true;
       }
     } else if (c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r') {
       // 3. White space ends the word and is a piece of its own.
-      emit_word();
-      sink(encode({c}), true);
-    } else {
-      word.push_back(c);
+      emit_word(i);
+      sink(text.substr(i, 1), true);
+      word_start = next;
     }
+    p = c;
+    cur = ahead;
+    i = next;
   }
   // 4. The pending word.
-  emit_word();
+  emit_word(n);
 }
 
 }  // namespace document_container

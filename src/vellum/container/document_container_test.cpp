@@ -64,6 +64,9 @@ TEST(DocumentContainer, SplitsTextIntoWordsAndSpaces) {
       {"a\tb\nc\rd\fe", "a|_|b|_|c|_|d|_|e"},
       {"a\x01" "b", "a\x01" "b"},
       {"caf\xC3\xA9-bar", "caf\xC3\xA9-|bar"},
+      // An ill-formed sequence reads as U+FFFD; a NUL byte ends the text.
+      {"a\xFF" "b \xE4\xB8", "a\xEF\xBF\xBD" "b|_|\xEF\xBF\xBD"},
+      {std::string("ab\0 c", 5), "ab"},
   };
   for (const Case& c : cases) {
     std::string got;

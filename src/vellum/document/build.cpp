@@ -28,17 +28,20 @@ const TagIds& tag_ids() {
 
 using Attrs = std::vector<std::pair<std::string, std::string>>;
 
-// Attributes of a node as a map sorted by name (a later equal name replaces the value).
+// Attributes of a node as a map sorted by name (a later equal name replaces the value). Names
+// are folded A to Z like every attribute name the document stores.
 Attrs collect_attributes(const html5::Html5Attrs& attrs) {
   Attrs out;
   out.reserve(attrs.size());
   for (const html5::Html5Attr& a : attrs) {
-    std::string_view name = cut_at_nul(a.name);
+    std::string name(cut_at_nul(a.name));
+    for (char& c : name)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     std::string_view value = cut_at_nul(a.value);
     auto it = std::lower_bound(out.begin(), out.end(), name,
-                               [](const auto& p, std::string_view n) { return p.first < n; });
+                               [](const auto& p, const std::string& n) { return p.first < n; });
     if (it != out.end() && it->first == name) it->second = value;
-    else out.emplace(it, std::string(name), std::string(value));
+    else out.emplace(it, std::move(name), std::string(value));
   }
   return out;
 }
@@ -130,7 +133,11 @@ void Document::create_node(Env env, const html5::ParseOutput& parse, uint32_t st
       case html5::node_type::Text: {
         made.clear();
         make_text_node(env, cut_at_nul(node.text().text), split, made);
-        if (building) node_elements[index] = made;
+        if (building && !made.empty()) {
+          ZW_ASSERT(made.back() - made.front() + 1 == made.size(),
+                    "the leaves of one text node have consecutive ids");
+          node_elements[index] = {made.front(), static_cast<uint32_t>(made.size())};
+        }
         deliver(made);
         return;
       }
@@ -177,10 +184,15 @@ void Document::create_node(Env env, const html5::ParseOutput& parse, uint32_t st
       return;
     }
     if (!env.container.accept_element(name, info.tag_namespace == html5::kNsSvg, index)) return;
-    ElementId id = create_element(env, name, collect_attributes(info.attributes));
+    std::optional<StringId> known;
+    if (info.tag < html5::kTagTableSize) known = tag_ids().ids[info.tag];
+    ElementId id = create_parsed_element(env, name, known, collect_attributes(info.attributes));
     element_count += 1;
-    if (building) node_elements[index].assign(1, id);
+    if (building) node_elements[index] = {id, 1};
     depth += 1;
+    // Room for the children the parse gives (text nodes may make more).
+    if (TagParts* parts = el(id).parts; parts && is_tag_kind(el(id).kind))
+      parts->children.reserve(info.children.size());
     // Script text stays in one piece.
     stack.push_back({index, 0, id, name == "script" ? false : split});
   };
@@ -205,14 +217,26 @@ void Document::create_node(Env env, const html5::ParseOutput& parse, uint32_t st
 
 ElementId Document::create_element(Env env, std::string_view tag_name, const Attrs& attributes) {
   std::string_view name = cut_at_nul(tag_name);
-  ElementId id = new_element(kind_of_tag(name));
   // Tags the parser knows take their built-in id without the interner's lock.
   html5::TagId t = html5::html5_tagn_enum(name);
   std::optional<StringId> known;
   if (t < html5::kTagTableSize && html5::TAG_NAMES[t] == name) known = tag_ids().ids[t];
-  if (known) el(id).tag = *known;
-  else set_tag_name(env.names, id, name);
+  ElementId id = create_parsed_element(env, name, known, {});
   for (const auto& [n, v] : attributes) set_attr(env.names, id, n, v);
+  return id;
+}
+
+ElementId Document::create_parsed_element(Env env, std::string_view name,
+                                          std::optional<StringId> tag, Attrs&& attributes) {
+  ElementId id = new_element(kind_of_tag(name));
+  if (tag) el(id).tag = *tag;
+  else set_tag_name(env.names, id, name);
+  ElementData& e = el(id);
+  if (attributes.empty() || !e.is_tag()) return id;
+  // The map is what set_attr would build one name at a time; only id and class derive more.
+  e.parts->attributes = std::move(attributes);
+  for (std::string_view derived : {"class", "id"})
+    if (auto v = get_attr(id, derived)) derive_id_class(env.names, e, derived, *v);
   return id;
 }
 

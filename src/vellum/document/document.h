@@ -16,6 +16,7 @@
 #include "vellum/container/document_container.h"
 #include "vellum/document/element.h"
 #include "vellum/document/fonts_units.h"
+#include "vellum/document/segmented_array.h"
 #include "vellum/document/templates.h"
 #include "vellum/html5/parser.h"
 #include "vellum/names/string_id.h"
@@ -35,6 +36,17 @@ struct PendingSheet {
   std::string text;
   std::string base_url;
   std::string media;
+};
+
+// The elements one parse node made while building: a run of consecutive ids (the one tag
+// element of an element node, or the leaves of a text node, which are made one after another).
+struct NodeElements {
+  ElementId first = kNoElement;
+  uint32_t count = 0;
+  bool empty() const { return count == 0; }
+  size_t size() const { return count; }
+  ElementId front() const { return first; }
+  ElementId operator[](size_t i) const { return first + static_cast<ElementId>(i); }
 };
 
 // Limits of a document's tree.
@@ -135,7 +147,7 @@ class Document {
   std::optional<ElementId> root;
   std::optional<ElementId> built_root;
   // Elements each parse node produced while building, by parse-node index.
-  std::vector<std::vector<ElementId>> node_elements;
+  std::vector<NodeElements> node_elements;
   uint64_t generated_bytes = 0;
   uint64_t leaves = 0;
   uint32_t generation = 1;
@@ -162,7 +174,16 @@ class Document {
   // Counts one more leaf, or reports the cap once and refuses.
   bool take_leaf(Env env);
   void make_text_node(Env env, std::string_view text, bool split, std::vector<ElementId>& out);
-  std::vector<ElementData> elements_;
+  // create_element for attributes already cut at NUL, folded and sorted, with the tag's
+  // built-in name id when the parser's table gave it.
+  ElementId create_parsed_element(Env env, std::string_view tag_name, std::optional<StringId> tag,
+                                  std::vector<std::pair<std::string, std::string>>&& attributes);
+  // Derives the id or class fields after the attribute `name` was set to `value`.
+  void derive_id_class(Names& names, ElementData& e, std::string_view name,
+                       std::string_view value);
+  // Records never move: element and parts references stay valid while the tree grows.
+  SegmentedArray<TagParts> parts_;
+  SegmentedArray<ElementData> elements_;
   std::map<std::string, Font, std::less<>> fonts_;
   bool fonts_busy_ = false;
 };

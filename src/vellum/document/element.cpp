@@ -42,8 +42,4 @@ ElementKind kind_of_tag(std::string_view name) {
   return ElementKind::generic;
 }
 
-ElementData::ElementData(ElementKind k) : kind(k) {
-  if (has_tag_parts(k)) parts = std::make_unique<TagParts>();
-}
-
 }  // namespace vellum

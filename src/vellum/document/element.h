@@ -5,7 +5,8 @@
 // Layout: a record holds what every element has (its text, the text-measurement state, parent,
 // tag, id, kind) inline; the parts only tag elements, script and style elements have (children,
 // attributes, classes, declarations, computed style, per-kind state) live in one TagParts out of
-// line, so a one-byte whitespace leaf stays small (see the size check in element.cpp).
+// line, so a one-byte whitespace leaf stays small (see the size check in element.cpp). The
+// document owns every TagParts in one array whose items never move; records point into it.
 
 #include <cstdint>
 #include <memory>
@@ -131,7 +132,7 @@ struct TagParts {
 struct ElementData {
   // Content of leaves; collected text of a script element.
   std::string text;
-  std::unique_ptr<TagParts> parts;  // present exactly when has_tag_parts(kind)
+  TagParts* parts = nullptr;  // present exactly when has_tag_parts(kind); owned by the document
   std::unique_ptr<std::string> transformed_text;  // made by the text code when needed
   uint64_t measured_font = 0;
   uint64_t line_breaker = 0;
@@ -148,7 +149,11 @@ struct ElementData {
   // The computed display of a leaf (tag elements keep theirs in parts->css).
   StyleDisplay leaf_display = StyleDisplay::InlineText;
 
-  explicit ElementData(ElementKind k);
+  explicit ElementData(ElementKind k) : kind(k) {}
+  ElementData(const ElementData&) = delete;
+  ElementData& operator=(const ElementData&) = delete;
+  ElementData(ElementData&&) noexcept = default;
+  ElementData& operator=(ElementData&&) noexcept = default;
   bool is_tag() const { return is_tag_kind(kind); }
   std::optional<ElementId> parent_id() const {
     return parent == kNoElement ? std::nullopt : std::optional<ElementId>(parent);

@@ -54,6 +54,11 @@ void Document::set_attr(Names& names, ElementId id, std::string_view name_in,
                              [](const auto& p, const std::string& n) { return p.first < n; });
   if (it != a.end() && it->first == name) it->second = value;
   else a.emplace(it, name, std::string(value));
+  derive_id_class(names, e, name, value);
+}
+
+void Document::derive_id_class(Names& names, ElementData& e, std::string_view name,
+                               std::string_view value) {
   // 4-5. id and class derive interned forms, folded in quirks mode only.
   if (name != "id" && name != "class") return;
   std::string derived(value);

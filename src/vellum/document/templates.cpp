@@ -61,7 +61,7 @@ void Document::build_template() {
     bool skip_text;
   };
   std::vector<Item> stack{{parse.document, false}};
-  auto entry = [&](uint32_t n) -> const std::vector<ElementId>* {
+  auto entry = [&](uint32_t n) -> const NodeElements* {
     return n < node_elements.size() && !node_elements[n].empty() ? &node_elements[n] : nullptr;
   };
   while (!stack.empty()) {
@@ -74,7 +74,7 @@ void Document::build_template() {
     if (node.node_type == html5::node_type::Document) {
       children = &node.document().children;
     } else if (node.is_element()) {
-      const std::vector<ElementId>* made = entry(it.node);
+      const NodeElements* made = entry(it.node);
       if (!made) continue;
       const html5::ElementInfo& info = node.element();
       for (const html5::Html5Attr& a : info.attributes) {
@@ -128,14 +128,14 @@ void Document::build_template() {
       if (it.skip_text) continue;
       const html5::Html5StringPiece& s = node.text().source_text;
       uint64_t end = uint64_t{s.offset} + s.length;
-      const std::vector<ElementId>* made = entry(it.node);
+      const NodeElements* made = entry(it.node);
       if (!s.present || s.length == 0 || end > src.size() || !made || end >= src.size() ||
           src[end] != '<')
         return;
       Hole h;
       h.node = it.node;
       h.value = src.substr(s.offset, s.length);
-      h.elements = *made;
+      for (size_t i = 0; i < made->size(); ++i) h.elements.push_back((*made)[i]);
       h.text_hole = true;
       candidates.push_back({s.offset, end, std::move(h)});
     }

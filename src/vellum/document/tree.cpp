@@ -18,7 +18,8 @@ ElementData& Document::el(ElementId id) {
 
 ElementId Document::new_element(ElementKind kind) {
   ZW_ASSERT(elements_.size() < kNoElement, "element ids fit in 32 bits");
-  ElementData e(kind);
+  ElementData& e = elements_.emplace_back(kind);
+  if (has_tag_parts(kind)) e.parts = &parts_.emplace_back();
   switch (kind) {
     case ElementKind::image:
       e.parts->css.display = StyleDisplay::InlineBlock;
@@ -40,7 +41,6 @@ ElementId Document::new_element(ElementKind kind) {
       break;
     default: break;
   }
-  elements_.push_back(std::move(e));
   return static_cast<ElementId>(elements_.size() - 1);
 }
 

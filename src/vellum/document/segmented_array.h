@@ -1,0 +1,82 @@
+#pragma once
+// SegmentedArray: an append-only array indexed by 32-bit position whose items never move. It is
+// stored as segments of 64, 128, 256, ... items, so appending never copies earlier items (a
+// page of a hundred thousand records is not relocated again and again as it grows) and a
+// reference to an item stays valid until the array is destroyed. Index i lives in segment
+// k = bit_width(i / 64 + 1) - 1 at offset i - 64 * (2^k - 1).
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace vellum {
+
+template <typename T>
+class SegmentedArray {
+ public:
+  SegmentedArray() = default;
+  SegmentedArray(const SegmentedArray&) = delete;
+  SegmentedArray& operator=(const SegmentedArray&) = delete;
+  SegmentedArray(SegmentedArray&& o) noexcept
+      : segments_(std::move(o.segments_)), size_(std::exchange(o.size_, 0)) {
+    o.segments_.clear();
+  }
+  SegmentedArray& operator=(SegmentedArray&& o) noexcept {
+    if (this != &o) {
+      release();
+      segments_ = std::move(o.segments_);
+      o.segments_.clear();
+      size_ = std::exchange(o.size_, 0);
+    }
+    return *this;
+  }
+  ~SegmentedArray() { release(); }
+
+  size_t size() const { return size_; }
+
+  T& operator[](size_t i) {
+    auto [k, offset] = locate(i);
+    return segments_[k][offset];
+  }
+  const T& operator[](size_t i) const {
+    auto [k, offset] = locate(i);
+    return segments_[k][offset];
+  }
+
+  template <typename... Args>
+  T& emplace_back(Args&&... args) {
+    auto [k, offset] = locate(size_);
+    if (k == segments_.size()) segments_.push_back(std::allocator<T>().allocate(capacity(k)));
+    T* p = ::new (static_cast<void*>(segments_[k] + offset)) T(std::forward<Args>(args)...);
+    ++size_;
+    return *p;
+  }
+
+ private:
+  static constexpr size_t kFirstShift = 6;  // the first segment holds 64 items
+  static size_t capacity(size_t k) { return size_t{1} << (k + kFirstShift); }
+  static std::pair<size_t, size_t> locate(size_t i) {
+    size_t k = static_cast<size_t>(std::bit_width((i >> kFirstShift) + 1)) - 1;
+    return {k, i - ((capacity(k)) - (size_t{1} << kFirstShift))};
+  }
+  void release() {
+    size_t left = size_;
+    for (size_t k = 0; k < segments_.size(); ++k) {
+      size_t n = std::min(left, capacity(k));
+      for (size_t i = 0; i < n; ++i) segments_[k][i].~T();
+      left -= n;
+      std::allocator<T>().deallocate(segments_[k], capacity(k));
+    }
+    segments_.clear();
+    size_ = 0;
+  }
+  std::vector<T*> segments_;
+  size_t size_ = 0;
+};
+
+}  // namespace vellum
