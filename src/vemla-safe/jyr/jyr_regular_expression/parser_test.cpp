@@ -98,6 +98,7 @@ TEST(Grammar, UnicodeModeIsStrict) {
       {"a{2}{3}", "u", "Lone quantifier found, expected with `Atom`", 4, 7},
       {"\\-", "u", "Could not parse the entire pattern", 1, 1},
       {"\\c", "u", "Could not parse the entire pattern", 1, 1},
+      {"a\\", "u", "Could not parse the entire pattern", 1, 1},
       {"\\k", "u", "Group specifier is empty", 0, 2},
       {"\\/\\^\\$\\.\\*\\+\\?\\(\\)\\[\\]\\{\\}\\|\\\\", "u", ""},
       {"\\u", "u", "Invalid unicode escape sequence", 1, 2},

@@ -247,9 +247,15 @@ PatternParser::Got PatternParser::atom(Term& out) {
   // 3. An atom escape; when none applies the backslash stays consumed and the pattern fails as
   // not read to its end.
   if (u->value == '\\') {
+    const Reader::Checkpoint backslash = r_.checkpoint();
     r_.advance();
     const Got g = atom_escape(start, out);
     if (g != Got::None) return g;
+    // A backslash that ends the pattern is left unread too, so the pattern is refused.
+    if (r_.at_end()) {
+      r_.rewind(backslash);
+      return Got::None;
+    }
   }
   // 4.-6. A class or a group.
   if (r_.peek() == '[') return character_class(out);
