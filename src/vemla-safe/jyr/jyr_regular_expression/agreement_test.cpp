@@ -12,7 +12,6 @@
 #include "vemla-safe/jyr/jyr_regular_expression/test_support.h"
 #include "vemla-safe/kallix/compile.h"
 #include "vemla-safe/kallix/corpus_reader.h"
-#include "vemla-safe/kallix/property.h"
 
 namespace jyr_regular_expression {
 namespace {
@@ -129,47 +128,38 @@ TEST(Agreement, CorpusVerdictsEqualNodeAndTheCompiler) {
               cases.size(), accepted, refused, excepted, round_trips);
 }
 
-// Every name the validator accepts resolves in the compiler, and the names it refuses do not.
-TEST(Agreement, PropertyNamesResolveInTheCompiler) {
+// Every name the validator accepts compiles, in each form that takes it; the names it leaves out
+// on purpose are refused by the compiler too.
+TEST(Agreement, PropertyNamesCompile) {
   namespace pn = property_names;
-  size_t checked = 0;
+  auto both = [](const std::string& pattern, bool sets) {
+    Input in;
+    in.pattern = pattern;
+    in.flags = sets ? "v" : "u";
+    const bool ours = LiteralParser::parse(in).ok();
+    const bool theirs = kallix::Regex::from_code_points(pattern, sets ? 0x80 : 0x10).ok();
+    EXPECT_EQ(ours, theirs) << pattern;
+    return ours && theirs;
+  };
+  size_t accepted = 0;
   for (std::string_view v : pn::general_category_values()) {
-    EXPECT_TRUE(kallix::unicode_property_from_str(v, kallix::PropertyNameKind::Lone, false)) << v;
-    EXPECT_TRUE(kallix::unicode_property_from_str(v, kallix::PropertyNameKind::GeneralCategory, false)) << v;
-    ++checked;
+    const std::string name(v);
+    accepted += both("\\p{" + name + "}", false) && both("\\p{gc=" + name + "}", false) &&
+                both("\\P{General_Category=" + name + "}", false);
   }
   for (std::string_view v : pn::script_values()) {
-    EXPECT_TRUE(kallix::unicode_property_from_str(v, kallix::PropertyNameKind::Script, false)) << v;
-    EXPECT_TRUE(kallix::unicode_property_from_str(v, kallix::PropertyNameKind::ScriptExtensions, false)) << v;
-    ++checked;
+    const std::string name(v);
+    accepted += both("\\p{sc=" + name + "}", false) && both("\\p{Script_Extensions=" + name + "}", false);
   }
-  for (std::string_view v : pn::binary_properties()) {
-    EXPECT_TRUE(kallix::unicode_property_from_str(v, kallix::PropertyNameKind::Lone, false)) << v;
-    ++checked;
-  }
+  for (std::string_view v : pn::binary_properties()) accepted += both("\\P{" + std::string(v) + "}", false);
   for (std::string_view v : pn::properties_of_strings()) {
-    EXPECT_TRUE(kallix::unicode_property_from_str(v, kallix::PropertyNameKind::Lone, true)) << v;
-    EXPECT_FALSE(kallix::unicode_property_from_str(v, kallix::PropertyNameKind::Lone, false)) << v;
-    ++checked;
+    accepted += both("[\\p{" + std::string(v) + "}]", true) && !both("\\p{" + std::string(v) + "}", false);
   }
-  EXPECT_EQ(checked, 80u + 344u + 98u + 7u);
-  for (const char* name : {"General_Category", "gc", "Script", "sc", "Script_Extensions", "scx"}) {
-    EXPECT_TRUE(kallix::property_name_kind(name)) << name;
-  }
-  // Whole patterns: both sides accept or refuse each.
-  struct Case {
-    const char* pattern;
-    uint8_t flags;
-  };
-  const Case cases[] = {{"\\p{Hrkt}", 0x10},          {"\\p{sc=Hrkt}", 0x10},    {"\\p{scx=Katakana_Or_Hiragana}", 0x10},
-                        {"\\p{lu}", 0x10},            {"\\p{Lu}", 0x10},         {"\\p{ASCII=Y}", 0x10},
-                        {"\\p{Basic_Emoji}", 0x10},   {"\\p{Basic_Emoji}", 0x80}, {"\\p{gc=Alpha}", 0x10},
-                        {"\\p{Script=Latin}", 0x10},  {"\\p{scx=Zzzz}", 0x10},   {"\\p{Any}", 0x80}};
-  for (const Case& c : cases) {
-    Input in;
-    in.pattern = c.pattern;
-    in.flags = c.flags == 0x80 ? "v" : "u";
-    EXPECT_EQ(LiteralParser::parse(in).ok(), kallix::Regex::from_code_points(c.pattern, c.flags).ok()) << c.pattern;
+  EXPECT_EQ(accepted, 80u + 344u + 98u + 7u);
+  for (const char* refused : {"\\p{Hrkt}", "\\p{sc=Hrkt}", "\\p{scx=Katakana_Or_Hiragana}", "\\p{lu}",
+                              "\\p{ASCII=Y}", "\\p{gc=Alpha}", "\\p{Script=L}", "\\p{Block=Basic_Latin}",
+                              "\\p{ascii}", "\\p{General_Category}"}) {
+    EXPECT_FALSE(both(refused, false));
   }
 }
 
