@@ -9,6 +9,7 @@
 #include "common/args.h"
 #include "common/output.h"
 #include "vemla-safe/kallix/compile.h"
+#include "vemla-safe/kallix/describe.h"
 #include "vemla-safe/kallix/parse.h"
 
 namespace {
@@ -20,7 +21,8 @@ constexpr zw_tools::OptionSpec kOptions[] = {
 
 const zw_tools::ToolSpec kTool{
     "kallix-dump", "PATTERN",
-    "Prints the IR tree, the program listing and the start hint of a regular expression.",
+    "Prints the IR tree before and after the optimizer, the program listing and the start hint of a regular\n"
+    "expression.",
     kOptions, 1, 1,
     "A pattern that does not compile gets \"kallix-dump: error: MESSAGE\" on stderr.\n"
     "Exit status: 0 when PATTERN compiles, 1 when it does not, 2 for a usage error."};
@@ -42,24 +44,13 @@ int main(int argc, char** argv) {
   bool ok;
   uint8_t byte = kallix::Flags::byte_of_letters(flags, &ok);
   if (!ok) return zw_tools::usage_error(kTool, "unknown flags \"" + flags + "\"");
-  kallix::Flags f = kallix::Flags::from_byte(byte);
-  auto units = kallix::parse::decode_pattern(pattern, f.unicode);
-  auto parsed = kallix::parse::parse_pattern(units, f, nullptr);
-  if (!parsed) {
-    zw_tools::report(kTool.tool, "error: " + parsed.error().message);
+  std::string account = kallix::describe_compile(pattern, byte);
+  if (account.rfind("error: ", 0) == 0) {
+    zw_tools::report(kTool.tool, account.substr(0, account.size() - 1));
     return 1;
   }
-  std::printf("== IR (%u groups, %u loops)\n%s", parsed->groups, parsed->loops,
-              kallix::ir::dump(parsed->tree->root).c_str());
+  std::fputs(account.c_str(), stdout);
   auto re = kallix::Regex::from_code_points(pattern, byte);
-  if (!re) {
-    zw_tools::report(kTool.tool, "error: " + re.error().message);
-    return 1;
-  }
-  const kallix::Program& p = re->program();
-  std::printf("== program (%zu bytes)\n%s", re->byte_size(), p.listing().c_str());
-  std::printf("== start hint: anchored_start=%d has_first=%d prefix=\"%s\" leading_run=%d\n", p.hint.anchored_start,
-              p.hint.has_first, p.hint.prefix.c_str(), p.leading_run);
   if (have_subject) {
     auto u16 = to_utf16(subject);
     kallix::ExecResult r = re->exec_utf16(u16.data(), u16.size(), 0, byte & 0x20, kallix::ExecBudget::script_default());

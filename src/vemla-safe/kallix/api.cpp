@@ -2,6 +2,8 @@
 // objects and the unbudgeted find / replace conveniences.
 
 #include <cstring>
+#include <optional>
+#include <type_traits>
 #include <string_view>
 
 #include "vemla-safe/kallix/compile.h"
@@ -41,36 +43,47 @@ uint32_t next_position(const In& in, uint32_t p) {
 // out; false when none can (or the meter stopped while charging the skip).
 template <class In>
 bool next_candidate(const Compiled& re, const In& in, Executor<In>& ex, uint32_t& p, bool& none) {
-  const StartHint& h = re.program.hint;
+  const StartHint& h = re.program.start_hint;
   none = false;
-  if (h.anchored_start && p != 0) {
-    none = true;
-    return true;
-  }
-  if (!h.prefix.empty() && sizeof(typename In::Unit) == 1) {
-    std::string_view hay(reinterpret_cast<const char*>(in.s), in.n);
-    size_t at = hay.find(h.prefix, p);
-    uint32_t to = at == std::string_view::npos ? in.n : static_cast<uint32_t>(at);
-    if (!ex.charge_skip(to - p)) return false;
-    if (at == std::string_view::npos) {
-      none = true;
+  switch (h.kind) {
+    case StartHintKind::AnyStart:
       return true;
-    }
-    p = to;
-    return true;
+    case StartHintKind::AnchoredStart:
+      none = p != 0;
+      return true;
+    default:
+      break;
   }
-  if (h.has_first) {
-    uint32_t q = p;
+  uint32_t q = p;
+  if constexpr (std::is_same_v<In, AsciiInput>) {
+    // ASCII text: the characters are the UTF-8 bytes themselves.
+    std::string_view hay(reinterpret_cast<const char*>(in.s) + p, in.n - p);
+    std::optional<size_t> at;
+    if (h.kind == StartHintKind::LeadingBytes) {
+      at = h.leading->find(hay);
+    } else if (h.kind == StartHintKind::FirstByte) {
+      const void* hit = std::memchr(hay.data(), h.byte, hay.size());
+      if (hit) at = static_cast<size_t>(static_cast<const char*>(hit) - hay.data());
+    } else {
+      for (size_t i = 0; i < hay.size(); ++i) {
+        if (h.admits_lead(static_cast<uint8_t>(hay[i]))) {
+          at = i;
+          break;
+        }
+      }
+    }
+    q = at ? p + static_cast<uint32_t>(*at) : in.n;
+  } else {
     while (q < in.n) {
       uint32_t r = q, c = 0;
       in.next(r, c);
-      if (h.first.contains(c)) break;
+      if (h.admits_lead(utf8_lead_byte(c))) break;
       q = r;
     }
-    if (!ex.charge_skip(q - p)) return false;
-    p = q;
-    if (q == in.n) none = true;  // every match reads a first character
   }
+  if (!ex.charge_skip(q - p)) return false;
+  p = q;
+  if (q == in.n) none = true;  // every hinted match reads a first character
   return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include "vemla-safe/kallix/emit.h"
 #include "vemla-safe/kallix/optimizer.h"
-#include "vemla-safe/kallix/start_hint.h"
 
 namespace kallix {
 
@@ -32,22 +31,30 @@ size_t pattern_nesting_depth(std::string_view pattern, bool unicode_sets) {
   return deepest;
 }
 
-zw::Result<Regex, parse::Error> Regex::compile(const std::vector<uint32_t>& units, Flags flags,
-                                               CompileBudget* budget) {
-  auto stopped = [] { return zw::Err(parse::Error{"interrupted", true}); };
+zw::Result<Regex, parse::Error> Regex::compile(std::vector<uint32_t> units, Flags flags, CompileBudget* budget) {
+  auto stopped = [budget] {
+    bool memory = budget && budget->stop() == CompileStop::OutOfMemory;
+    return zw::Err(parse::Error{memory ? "out of memory" : "interrupted", true});
+  };
+  const int64_t unit_bytes = static_cast<int64_t>(units.capacity() * sizeof(uint32_t));
+  if (budget && !budget->charge_memory(unit_bytes)) return stopped();
+  // Prescan, parse into the tree (the parser reports lookbehinds).
   auto parsed = parse::parse_pattern(units, flags, budget);
+  units = std::vector<uint32_t>();
+  if (budget) budget->charge_memory(-unit_bytes);
   if (!parsed) return zw::Err(parsed.error());
   parse::Parsed& p = *parsed;
-  bool ok = true;
-  ir::Node* root = optimize(*p.tree, p.tree->root, budget, ok);
-  if (!ok) return stopped();
+  ir::Regex& tree = *p.tree;
+  // Lookbehind bodies run right to left: reverse their concatenations.
+  if (p.has_lookbehind) ir::reverse_cats(tree.root);
+  if (!optimizer::optimize(tree, budget)) return stopped();
   auto c = std::make_shared<Compiled>();
   c->flags = flags;
   c->groups = p.groups;
-  c->loops = p.loops;
-  c->group_names = std::make_shared<const std::vector<std::string>>(std::move(p.group_names));
-  if (!emit_program(root, flags, c->program, budget)) return stopped();
-  if (!compute_start_hint(root, c->program.hint, budget)) return stopped();
+  Emitted info;
+  if (!emit_program(tree, flags, c->program, info, budget)) return stopped();
+  c->loops = info.loops;
+  c->group_names = std::make_shared<const std::vector<std::string>>(std::move(info.group_names));
   return Regex(std::move(c));
 }
 

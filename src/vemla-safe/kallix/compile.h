@@ -1,7 +1,8 @@
 #pragma once
 // The compile entry and the compiled pattern. `Regex::from_code_points` turns a RegExp's
 // pattern (WTF-8) and flag byte into an immutable matcher program, a syntax error with its exact
-// message, or `Interrupted` when the compile budget's poll asked to stop. A `Regex` is a cheap
+// message, or a stop of the compile budget (its poll asked to stop, or the compile's memory
+// passed the budget's limit). A `Regex` is a cheap
 // shared handle: copies share one program, which no match ever changes.
 
 #include <cstddef>
@@ -66,8 +67,7 @@ class Regex {
 
  private:
   explicit Regex(std::shared_ptr<const Compiled> c) : c_(std::move(c)) {}
-  static zw::Result<Regex, parse::Error> compile(const std::vector<uint32_t>& units, Flags flags,
-                                                 CompileBudget* budget);
+  static zw::Result<Regex, parse::Error> compile(std::vector<uint32_t> units, Flags flags, CompileBudget* budget);
   std::shared_ptr<const Compiled> c_;
 };
 

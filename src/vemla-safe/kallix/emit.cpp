@@ -1,9 +1,11 @@
 #include "vemla-safe/kallix/emit.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cstdio>
 
 #include "base/fatal.h"
+#include "vemla-safe/kallix/start_hint.h"
 
 namespace kallix {
 
@@ -18,184 +20,240 @@ const char* op_name(Op op) {
   return "?";
 }
 
-bool is_single_char_node(const ir::Node* n) {
-  switch (n->kind) {
-    case ir::Kind::Char:
-    case ir::Kind::CharSet:
-    case ir::Kind::Bracket:
-    case ir::Kind::MatchAny:
-    case ir::Kind::MatchAnyExceptLineTerminator:
-      return true;
-    default:
-      return false;
-  }
-}
-
 namespace {
 
-ClassTable make_class(const CodePointSet& set) {
-  ClassTable t;
-  for (const Interval& iv : set.intervals()) {
-    for (uint32_t c = iv.lo; c <= iv.hi && c < 128; ++c) t.ascii[c >> 6] |= uint64_t{1} << (c & 63);
-    if (iv.hi >= 128) t.ranges.push_back({std::max<uint32_t>(iv.lo, 128), iv.hi});
-  }
-  return t;
-}
+using ir::Kind;
+using ir::Node;
+
+uint64_t bound(uint32_t max) { return max == ir::kInfinite ? UINT64_MAX : max; }
+
+// What an entry of the work list does.
+enum class Action : uint8_t {
+  Emit,           // emit `node`
+  AltBranch,      // emit branch `index` of the Alt `node`; `at`: the chain of its Jumps
+  AltJump,        // after branch `index`: its Jump, then patch the branch's Alt (`at`)
+  AltDone,        // after the last branch: patch the chain of Jumps (`at`)
+  EndGroup,       // after a capture group's body
+  LoopDone,       // after a loop's body: LoopAgain, patch the EnterLoop at `at`
+  LookDone,       // after a lookaround's body: Goal, patch the Lookahead/Lookbehind at `at`
+};
+
+struct Work {
+  Action action;
+  bool backwards;  // LookDone: the flag to restore
+  uint32_t index;
+  uint32_t at;
+  uint32_t chain;
+  const Node* node;
+};
 
 class Emitter {
  public:
-  Emitter(Flags flags, Program& p, CompileBudget* budget) : flags_(flags), p_(p), budget_(budget) {}
+  Emitter(Program& p, Emitted& info, CompileBudget* budget) : p_(p), info_(info), budget_(budget) {}
 
-  bool emit(const ir::Node* n, bool backward) {
-    if (budget_ && !budget_->charge(1)) return false;
-    using ir::Kind;
+  bool run(const Node* root) {
+    work_.push_back(Work{Action::Emit, false, 0, 0, 0, root});
+    while (!work_.empty()) {
+      Work w = work_.back();
+      work_.pop_back();
+      switch (w.action) {
+        case Action::Emit:
+          if (budget_ && !budget_->charge(1)) return false;
+          emit_node(w.node);
+          break;
+        case Action::AltBranch:
+          alt_branch(w);
+          break;
+        case Action::AltJump: {
+          // After a branch: a Jump to the end (chained through its target until patched), and
+          // the branch's Alt goes to the next branch on backtrack.
+          uint32_t jump = add(Op::Jump, w.chain);
+          patch(w.at, Op::Alt, "kallix: should be an Alt instruction").a = here();
+          work_.push_back(Work{Action::AltBranch, false, w.index + 1, 0, jump + 1, w.node});
+          break;
+        }
+        case Action::AltDone:
+          for (uint32_t link = w.chain; link != 0;) {
+            Insn& j = patch(link - 1, Op::Jump, "kallix: should be a Jump instruction");
+            link = j.a;
+            j.a = here();
+          }
+          break;
+        case Action::EndGroup:
+          add(Op::EndCaptureGroup, w.index);
+          break;
+        case Action::LoopDone:
+          add(Op::LoopAgain, w.at);
+          patch(w.at, Op::EnterLoop, "kallix: should be an EnterLoop instruction");
+          p_.loops[p_.insns[w.at].a].exit = here();
+          break;
+        case Action::LookDone: {
+          add(Op::Goal);
+          Insn& look = p_.insns[w.at];
+          if (look.op != Op::Lookahead && look.op != Op::Lookbehind) zw::fatal("kallix: should be a lookaround instruction");
+          look.a = here();
+          backwards_ = w.backwards;
+          break;
+        }
+      }
+    }
+    return true;
+  }
+
+ private:
+  uint32_t here() const { return static_cast<uint32_t>(p_.insns.size()); }
+  uint32_t add(Op op, uint32_t a = 0, uint8_t flags = 0) {
+    p_.insns.push_back(Insn{op, flags, 0, a, 0, 0});
+    return here() - 1;
+  }
+  Insn& patch(uint32_t at, Op op, const char* what) {
+    if (p_.insns[at].op != op) zw::fatal(what);
+    return p_.insns[at];
+  }
+  void push_emit(const Node* n) { work_.push_back(Work{Action::Emit, false, 0, 0, 0, n}); }
+
+  void alt_branch(const Work& w) {
+    const Node* n = w.node;
+    if (w.index + 1 == n->nkids) {
+      work_.push_back(Work{Action::AltDone, false, 0, 0, w.chain, n});
+      push_emit(n->kid_array[w.index]);
+      return;
+    }
+    uint32_t alt = add(Op::Alt);
+    work_.push_back(Work{Action::AltJump, false, w.index, alt, w.chain, n});
+    push_emit(n->kid_array[w.index]);
+  }
+
+  void emit_node(const Node* n) {
     switch (n->kind) {
       case Kind::Empty:
-        return true;
+        return;
       case Kind::Goal:
         add(Op::Goal);
-        return true;
+        return;
       case Kind::Char:
       case Kind::CharSet:
       case Kind::Bracket:
       case Kind::MatchAny:
       case Kind::MatchAnyExceptLineTerminator:
         emit_char(n);
-        return true;
+        return;
+      case Kind::Anchor:
+        add(n->anchor == ir::AnchorKind::StartOfLine ? Op::StartOfLine : Op::EndOfLine, 0,
+            n->multiline ? kMultiline : 0);
+        return;
+      case Kind::WordBoundary:
+        add(n->unicode_icase ? Op::WordBoundaryUnicodeICase : Op::WordBoundary, 0, n->invert ? kInvert : 0);
+        return;
       case Kind::Cat:
-        for (const ir::Node* k : n->kids) {
-          if (!emit(k, backward)) return false;
-        }
-        return true;
-      case Kind::Alt: {
-        std::vector<size_t> jumps;
-        for (size_t i = 0; i < n->kids.size(); ++i) {
-          size_t split = SIZE_MAX;
-          if (i + 1 < n->kids.size()) {
-            split = add(Op::Split);
-            p_.insns[split].a = here();
-          }
-          if (!emit(n->kids[i], backward)) return false;
-          if (i + 1 < n->kids.size()) {
-            jumps.push_back(add(Op::Jump));
-            p_.insns[split].b = here();
-          }
-        }
-        for (size_t j : jumps) p_.insns[j].a = here();
-        return true;
+        for (size_t i = n->nkids; i-- > 0;) push_emit(n->kid_array[i]);
+        return;
+      case Kind::Alt:
+        if (n->nkids == 0) return;
+        work_.push_back(Work{Action::AltBranch, false, 0, 0, 0, n});
+        return;
+      case Kind::CaptureGroup: {
+        ++info_.groups;
+        if (names_.size() <= n->id) names_.resize(n->id + 1);
+        names_[n->id] = n->x->name;
+        add(Op::BeginCaptureGroup, n->id);
+        work_.push_back(Work{Action::EndGroup, false, n->id, 0, 0, n});
+        push_emit(n->body());
+        return;
       }
-      case Kind::Anchor: {
-        size_t i = add(n->anchor == ir::AnchorKind::StartOfLine ? Op::AssertStart : Op::AssertEnd);
-        if (n->multiline) p_.insns[i].flags |= kMultiline;
-        return true;
-      }
-      case Kind::WordBoundary: {
-        size_t i = add(Op::WordBoundary);
-        if (n->invert) p_.insns[i].flags |= kInvert;
-        if (n->unicode_icase) p_.insns[i].flags |= kUnicodeIcase;
-        return true;
-      }
-      case Kind::CaptureGroup:
-        p_.insns[add(Op::Open)].a = n->id;
-        if (!emit(n->kids[0], backward)) return false;
-        p_.insns[add(Op::Close)].a = n->id;
-        return true;
       case Kind::BackRef: {
-        size_t i = add(Op::BackRef);
-        p_.insns[i].a = static_cast<uint32_t>(p_.backref_lists.size());
-        p_.backref_lists.push_back(n->x->groups);
-        if (n->icase) p_.insns[i].flags |= kIcase;
-        return true;
+        std::vector<uint32_t> list;
+        for (uint32_t g : n->x->groups) list.push_back(g - 1);
+        add(Op::BackRef, static_cast<uint32_t>(p_.backref_lists.size()), n->icase ? kIcase : 0);
+        p_.backref_lists.push_back(std::move(list));
+        return;
       }
-      case Kind::StringSet: {
-        size_t i = add(Op::StringSet);
-        p_.insns[i].a = static_cast<uint32_t>(p_.tries.size());
-        if (n->icase) p_.insns[i].flags |= kIcase;
-        p_.tries.push_back(build_trie(n->x->strings, backward));
-        return !budget_ || budget_->charge(p_.tries.back().nodes.size());
-      }
+      case Kind::StringSet:
+        if (n->x->strings.empty()) {
+          add(Op::JustFail);
+          return;
+        }
+        add(Op::StringSet, static_cast<uint32_t>(p_.tries.size()), n->icase ? kIcase : 0);
+        p_.tries.push_back(build_trie(n->x->strings, backwards_));
+        if (budget_) budget_->charge(p_.tries.back().nodes.size());
+        return;
       case Kind::LookaroundAssertion: {
-        size_t i = add(Op::Look);
-        p_.insns[i].b = n->start_group;
-        p_.insns[i].c = n->end_group;
-        if (n->negate) p_.insns[i].flags |= kNegate;
-        if (n->backwards) p_.insns[i].flags |= kBackwards;
-        if (!emit(n->kids[0], n->backwards)) return false;
-        add(Op::LookEnd);
-        p_.insns[i].a = here();
-        return true;
+        uint32_t look = add(n->backwards ? Op::Lookbehind : Op::Lookahead, 0, n->negate ? kNegate : 0);
+        p_.insns[look].b = n->start_group;
+        p_.insns[look].c = n->end_group;
+        work_.push_back(Work{Action::LookDone, backwards_, 0, look, 0, n});
+        backwards_ = n->backwards;
+        push_emit(n->body());
+        return;
       }
-      case Kind::Loop:
-        return emit_loop(n, backward);
+      case Kind::Loop: {
+        if (info_.loops >= UINT16_MAX + 1u) zw::fatal("kallix: more than 65,536 loops");
+        uint16_t id = static_cast<uint16_t>(info_.loops++);
+        uint32_t enter = add(Op::EnterLoop, id);
+        p_.loops.push_back(LoopFields{n->min, bound(n->max), 0, id, n->greedy});
+        for (uint32_t g = n->start_group; g < n->end_group; ++g) add(Op::ResetCaptureGroup, g);
+        work_.push_back(Work{Action::LoopDone, false, 0, enter, 0, n});
+        push_emit(n->body());
+        return;
+      }
+      case Kind::Loop1Char:
+        add(Op::Loop1CharBody, static_cast<uint32_t>(p_.runs.size()));
+        p_.runs.push_back(RunFields{n->min, bound(n->max), n->greedy});
+        emit_char(n->body());
+        if (!is_single_char_op(p_.insns.back().op)) zw::fatal("kallix: a single-character loop over a non-character");
+        return;
     }
     zw::fatal("kallix: emitter met an unknown node kind");
   }
 
- private:
-  uint32_t here() const { return static_cast<uint32_t>(p_.insns.size()); }
-  size_t add(Op op) {
-    p_.insns.push_back(Insn{op, 0, 0, 0, 0, 0});
-    return p_.insns.size() - 1;
-  }
-
-  void emit_char(const ir::Node* n) {
-    using ir::Kind;
+  void emit_char(const Node* n) {
     switch (n->kind) {
       case Kind::Char:
-        p_.insns[add(Op::Char)].a = n->chars[0];
-        break;
-      case Kind::CharSet: {
-        size_t i = add(Op::CharSet);
-        p_.insns[i].a = static_cast<uint32_t>(p_.char_sets.size() / 4);
+        add(Op::Char, n->chars[0]);
+        return;
+      case Kind::CharSet:
+        if (n->nchars == 0) {
+          add(Op::JustFail);
+          return;
+        }
+        if (n->nchars > 4) zw::fatal("kallix: a CharSet holds at most four characters");
+        add(Op::CharSet, static_cast<uint32_t>(p_.char_sets.size() / 4));
         for (int k = 0; k < 4; ++k) p_.char_sets.push_back(n->chars[k < n->nchars ? k : 0]);
-        break;
-      }
+        return;
       case Kind::Bracket: {
-        size_t i = add(Op::Bracket);
-        p_.insns[i].a = static_cast<uint32_t>(p_.classes.size());
-        if (n->invert) p_.insns[i].flags |= kInvert;
-        p_.classes.push_back(make_class(n->x->set));
-        break;
+        const std::vector<Interval>& ivs = n->x->set.intervals();
+        if (!n->invert && (ivs.empty() || ivs.back().hi < 128)) {
+          AsciiBitmap bits;
+          for (const Interval& iv : ivs) {
+            for (uint32_t c = iv.lo; c <= iv.hi; ++c) bits.add(c);
+          }
+          add(Op::AsciiBracket, static_cast<uint32_t>(p_.ascii_brackets.size()));
+          p_.ascii_brackets.push_back(bits);
+          return;
+        }
+        BracketContents b;
+        b.invert = n->invert;
+        b.cps = ivs;
+        for (const Interval& iv : ivs) {
+          for (uint32_t c = iv.lo; c <= iv.hi && c < 128; ++c) b.ascii.add(c);
+        }
+        add(Op::Bracket, static_cast<uint32_t>(p_.brackets.size()));
+        p_.brackets.push_back(std::move(b));
+        return;
       }
       case Kind::MatchAny:
-        add(Op::Any);
-        break;
+        add(Op::MatchAny);
+        return;
+      case Kind::MatchAnyExceptLineTerminator:
+        add(Op::MatchAnyExceptLineTerminator);
+        return;
       default:
-        add(Op::AnyExceptLineTerminator);
-        break;
+        zw::fatal("kallix: not a single-character node");
     }
-  }
-
-  bool emit_loop(const ir::Node* n, bool backward) {
-    const ir::Node* body = n->kids[0];
-    uint32_t fields = static_cast<uint32_t>(p_.loops.size());
-    p_.loops.push_back(LoopFields{n->min, n->max, n->greedy});
-    if (is_single_char_node(body)) {
-      p_.insns[add(Op::Run)].a = fields;
-      emit_char(body);
-      return true;
-    }
-    p_.insns[add(Op::LoopEnter)].a = n->id;
-    size_t head = add(Op::LoopHead);
-    p_.insns[head].a = n->id;
-    p_.insns[head].c = fields;
-    p_.insns[add(Op::LoopIter)].a = n->id;
-    if (n->end_group > n->start_group) {
-      size_t c = add(Op::ClearGroups);
-      p_.insns[c].a = n->start_group;
-      p_.insns[c].b = n->end_group;
-    }
-    if (!emit(body, backward)) return false;
-    size_t back = add(Op::LoopBack);
-    p_.insns[back].a = n->id;
-    p_.insns[back].b = static_cast<uint32_t>(head);
-    p_.insns[back].c = fields;
-    p_.insns[head].b = here();
-    return true;
   }
 
   Trie build_trie(const std::vector<std::vector<uint32_t>>& strings, bool backward) {
-    // Built as nested maps first, then flattened with sorted edges.
+    // Built with unsorted edges first, then flattened with sorted edges.
     struct Tmp {
       std::vector<std::pair<uint32_t, uint32_t>> kids;
       bool accept = false;
@@ -204,7 +262,6 @@ class Emitter {
     Trie t;
     for (const auto& s : strings) {
       uint32_t node = 0;
-      t.max_depth = std::max<uint32_t>(t.max_depth, static_cast<uint32_t>(s.size()));
       for (size_t i = 0; i < s.size(); ++i) {
         uint32_t c = backward ? s[s.size() - 1 - i] : s[i];
         uint32_t next = UINT32_MAX;
@@ -232,26 +289,70 @@ class Emitter {
     return t;
   }
 
-  Flags flags_;
+ public:
+  std::vector<std::string> names_;
+
+ private:
   Program& p_;
+  Emitted& info_;
   CompileBudget* budget_;
+  std::vector<Work> work_;
+  bool backwards_ = false;
 };
+
+// Whether two single-character instructions match the same characters.
+bool same_matcher(const Program& p, const Insn& x, const Insn& y) {
+  if (x.op != y.op) return false;
+  switch (x.op) {
+    case Op::Char:
+      return x.a == y.a;
+    case Op::CharSet:
+      return std::equal(&p.char_sets[x.a * 4], &p.char_sets[x.a * 4] + 4, &p.char_sets[y.a * 4]);
+    case Op::AsciiBracket:
+      return p.ascii_brackets[x.a] == p.ascii_brackets[y.a];
+    case Op::Bracket:
+      return p.brackets[x.a].invert == p.brackets[y.a].invert && p.brackets[x.a].cps == p.brackets[y.a].cps;
+    default:
+      return true;  // MatchAny, MatchAnyExceptLineTerminator
+  }
+}
 
 }  // namespace
 
-bool emit_program(const ir::Node* root, Flags flags, Program& out, CompileBudget* budget) {
-  Emitter e(flags, out, budget);
-  if (!e.emit(root, false)) return false;
-  const Insn& first = out.insns[0];
-  // A leading unbounded run, greedy or lazy: a failed attempt has tried every end up to its reach.
-  out.leading_run = first.op == Op::Run && out.loops[first.a].max == ir::kInfinite;
-  return true;
+bool emit_program(const ir::Regex& tree, Flags flags, Program& out, Emitted& info, CompileBudget* budget) {
+  (void)flags;
+  out.start_hint = compute_start_hint(tree.root, flags);
+  out.insns.reserve(tree.node_count() + 1);
+  Emitter e(out, info, budget);
+  if (!e.run(tree.root)) return false;
+  out.insns.shrink_to_fit();
+  bool named = std::any_of(e.names_.begin(), e.names_.end(), [](const std::string& s) { return !s.empty(); });
+  if (named) {
+    e.names_.resize(info.groups);
+    info.group_names = std::move(e.names_);
+  }
+  // A leading unbounded run, greedy or lazy, maybe after one character of its own class (an
+  // unrolled /x+/): a failed attempt has tried every end up to its reach.
+  const std::vector<Insn>& in = out.insns;
+  auto unbounded_run = [&](size_t at) {
+    return in.size() > at + 1 && in[at].op == Op::Loop1CharBody && out.runs[in[at].a].max_iters == UINT64_MAX;
+  };
+  if (unbounded_run(0)) {
+    out.leading_run = true;
+    out.leading_run_pc = 0;
+  } else if (!in.empty() && is_single_char_op(in[0].op) && unbounded_run(1) && same_matcher(out, in[0], in[2])) {
+    out.leading_run = true;
+    out.leading_run_pc = 1;
+  }
+  return !budget || budget->charge_memory(static_cast<int64_t>(out.byte_size()));
 }
 
 size_t Program::byte_size() const {
   size_t n = sizeof(Program) + insns.capacity() * sizeof(Insn) + char_sets.capacity() * 4 +
-             loops.capacity() * sizeof(LoopFields) + hint.first.ranges.capacity() * sizeof(Interval) + hint.prefix.capacity();
-  for (const auto& c : classes) n += sizeof(ClassTable) + c.ranges.capacity() * sizeof(Interval);
+             ascii_brackets.capacity() * sizeof(AsciiBitmap) + loops.capacity() * sizeof(LoopFields) +
+             runs.capacity() * sizeof(RunFields) + bytes.capacity();
+  if (start_hint.leading) n += sizeof(SubstrFinder) + start_hint.leading->needle().capacity();
+  for (const auto& c : brackets) n += sizeof(BracketContents) + c.cps.capacity() * sizeof(Interval);
   for (const auto& b : backref_lists) n += sizeof(b) + b.capacity() * 4;
   for (const auto& t : tries) n += sizeof(Trie) + t.nodes.capacity() * sizeof(Trie::Node) + t.edges.capacity() * sizeof(Trie::Edge);
   return n;
@@ -259,11 +360,13 @@ size_t Program::byte_size() const {
 
 std::string Program::listing() const {
   std::string out;
-  char buf[160];
+  char buf[200];
+  auto max_text = [](uint64_t m) { return m == UINT64_MAX ? std::string("inf") : std::to_string(m); };
   for (size_t i = 0; i < insns.size(); ++i) {
     const Insn& in = insns[i];
     std::snprintf(buf, sizeof buf, "%4zu %s", i, op_name(in.op));
     out += buf;
+    buf[0] = 0;
     switch (in.op) {
       case Op::Char:
         std::snprintf(buf, sizeof buf, " U+%04X", in.a);
@@ -272,43 +375,77 @@ std::string Program::listing() const {
         std::snprintf(buf, sizeof buf, " U+%04X U+%04X U+%04X U+%04X", char_sets[in.a * 4], char_sets[in.a * 4 + 1],
                       char_sets[in.a * 4 + 2], char_sets[in.a * 4 + 3]);
         break;
-      case Op::Bracket:
-      case Op::BackRef:
+      case Op::EnterLoop: {
+        const LoopFields& f = loops[in.a];
+        std::snprintf(buf, sizeof buf, " loop=%u min=%" PRIu64 " max=%s exit=%u %s", f.loop_id, f.min_iters,
+                      max_text(f.max_iters).c_str(), f.exit, f.greedy ? "greedy" : "lazy");
+        break;
+      }
+      case Op::LoopAgain:
+        std::snprintf(buf, sizeof buf, " begin=%u", in.a);
+        break;
+      case Op::Loop1CharBody: {
+        const RunFields& f = runs[in.a];
+        std::snprintf(buf, sizeof buf, " min=%" PRIu64 " max=%s %s", f.min_iters, max_text(f.max_iters).c_str(),
+                      f.greedy ? "greedy" : "lazy");
+        break;
+      }
+      case Op::Jump:
+        std::snprintf(buf, sizeof buf, " target=%u", in.a);
+        break;
+      case Op::Alt:
+        std::snprintf(buf, sizeof buf, " secondary=%u", in.a);
+        break;
+      case Op::BeginCaptureGroup:
+      case Op::EndCaptureGroup:
+      case Op::ResetCaptureGroup:
+        std::snprintf(buf, sizeof buf, " %u", in.a);
+        break;
+      case Op::BackRef: {
+        std::string groups;
+        for (uint32_t g : backref_lists[in.a]) groups += (groups.empty() ? "" : "|") + std::to_string(g);
+        std::snprintf(buf, sizeof buf, " group=%s", groups.c_str());
+        break;
+      }
+      case Op::Bracket: {
+        const BracketContents& b = brackets[in.a];
+        std::snprintf(buf, sizeof buf, " #%u%s %zu intervals", in.a, b.invert ? " invert" : "", b.cps.size());
+        break;
+      }
+      case Op::AsciiBracket:
+        std::snprintf(buf, sizeof buf, " %s", ascii_brackets[in.a].debug().c_str());
+        break;
+      case Op::Lookahead:
+      case Op::Lookbehind:
+        std::snprintf(buf, sizeof buf, " continuation=%u groups=%u..%u", in.a, in.b, in.c);
+        break;
+      case Op::ByteSet2:
+      case Op::ByteSet3:
+      case Op::ByteSet4: {
+        std::string bytes;
+        uint32_t count = static_cast<uint32_t>(in.op) - static_cast<uint32_t>(Op::ByteSet2) + 2;
+        for (uint32_t k = 0; k < count; ++k) bytes += " " + std::to_string((in.a >> (8 * k)) & 0xFF);
+        std::snprintf(buf, sizeof buf, "%s", bytes.c_str());
+        break;
+      }
       case Op::StringSet:
         std::snprintf(buf, sizeof buf, " #%u", in.a);
         break;
-      case Op::Open:
-      case Op::Close:
-      case Op::Jump:
-      case Op::LoopEnter:
-      case Op::LoopIter:
-        std::snprintf(buf, sizeof buf, " %u", in.a);
-        break;
-      case Op::Split:
-      case Op::ClearGroups:
-        std::snprintf(buf, sizeof buf, " %u %u", in.a, in.b);
-        break;
-      case Op::Look:
-        std::snprintf(buf, sizeof buf, " end=%u groups %u..%u", in.a, in.b, in.c);
-        break;
-      case Op::LoopHead:
-      case Op::LoopBack:
-        std::snprintf(buf, sizeof buf, " %u %u {%u,%d}%s", in.a, in.b, loops[in.c].min,
-                      loops[in.c].max == UINT32_MAX ? -1 : static_cast<int>(loops[in.c].max),
-                      loops[in.c].greedy ? "" : " lazy");
-        break;
-      case Op::Run:
-        std::snprintf(buf, sizeof buf, " {%u,%d}%s", loops[in.a].min,
-                      loops[in.a].max == UINT32_MAX ? -1 : static_cast<int>(loops[in.a].max),
-                      loops[in.a].greedy ? "" : " lazy");
-        break;
       default:
-        buf[0] = 0;
+        if (uint32_t len = byte_seq_length(in.op)) {
+          std::string hex = " 0x";
+          for (uint32_t k = 0; k < len; ++k) {
+            char h[4];
+            std::snprintf(h, sizeof h, "%02x", bytes[in.a + k]);
+            hex += h;
+          }
+          std::snprintf(buf, sizeof buf, "%s", hex.c_str());
+        }
         break;
     }
     out += buf;
-    static const char* const kFlagNames[] = {" invert", " multiline", " unicode_icase", " icase", " negate", " backwards"};
-    for (int f = 0; f < 6; ++f) {
+    static const char* const kFlagNames[] = {" invert", " multiline", " icase", " negate"};
+    for (int f = 0; f < 4; ++f) {
       if (in.flags & (1 << f)) out += kFlagNames[f];
     }
     out += '\n';

@@ -1,8 +1,11 @@
 #pragma once
-// The emitter: an optimized IR tree becomes a matcher program (program.h). Lookbehind bodies are
-// emitted for right-to-left reading (their concatenations are already reversed in the tree, and
-// their string tries hold reversed strings). Recursion follows the tree, whose depth the parser
-// bounds.
+// The emitter: an optimized IR tree becomes a matcher program (program.h) with its start hint.
+// Lookbehind bodies are emitted for right-to-left reading (their concatenations are already
+// reversed in the tree, and their string tries hold reversed strings). The walk keeps an
+// explicit work list, so no pattern nests native calls.
+
+#include <string>
+#include <vector>
 
 #include "vemla-safe/kallix/compile_budget.h"
 #include "vemla-safe/kallix/flags.h"
@@ -11,10 +14,14 @@
 
 namespace kallix {
 
-// False when the compile budget stopped.
-bool emit_program(const ir::Node* root, Flags flags, Program& out, CompileBudget* budget);
+struct Emitted {
+  uint32_t groups = 0;  // capture groups met
+  uint32_t loops = 0;   // EnterLoop instructions (loop ids 0 .. loops - 1)
+  std::vector<std::string> group_names;  // empty when no group has a name, else one per group
+};
 
-// Whether a node matches exactly one character (the body of a single-character run).
-bool is_single_char_node(const ir::Node* n);
+// Appends the program of `tree.root` to `out` (empty on entry) and computes its start hint;
+// false when the compile budget stopped.
+bool emit_program(const ir::Regex& tree, Flags flags, Program& out, Emitted& info, CompileBudget* budget);
 
 }  // namespace kallix

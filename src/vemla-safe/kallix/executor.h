@@ -27,15 +27,16 @@ static_assert(sizeof(GroupState) == 8, "a group state is 8 bytes");
 
 #define KALLIX_INLINE inline __attribute__((always_inline))
 
-#define KALLIX_ENTRY_KINDS(X)                                   \
-  X(Floor)        /* bottom of a run's stack */                 \
-  X(Resume)       /* a: pc, b: position */                      \
-  X(RestoreGroup) /* a: group, b: start, c: end */              \
-  X(RestoreOpen)  /* a: group, b: open position */              \
-  X(RestoreLoop)  /* a: loop id, b: count, c: entry position */ \
-  X(GreedyRun)    /* a: pc of the Run, b: stop position, c: current end */ \
-  X(LazyRun)      /* a: pc of the Run, b: count, c: current end */ \
-  X(TrieRetry)    /* a: pc, b: start, c: depth bound */
+#define KALLIX_ENTRY_KINDS(X)                                                          \
+  X(Floor)              /* bottom of a run's stack */                                  \
+  X(ResumeAt)           /* a: pc, b: position */                                       \
+  X(RestoreGroup)       /* a: group, b: start, c: end */                               \
+  X(RestoreOpen)        /* a: group, b: open position */                               \
+  X(RestoreLoop)        /* a: loop id, b: iterations, c: entry position */             \
+  X(EnterNonGreedyLoop) /* a: pc of the EnterLoop, b: iterations, c: position */       \
+  X(GreedyCharRun)      /* a: pc of the Loop1CharBody, b: min end, c: current end */   \
+  X(LazyCharRun)        /* a: pc of the Loop1CharBody, b: count, c: current end */     \
+  X(TrieRetry)          /* a: pc, b: start, c: depth bound */
 
 enum class EntryKind : uint8_t {
 #define KALLIX_X(name) name,
@@ -100,11 +101,13 @@ class Executor {
         const uint32_t* s = &p_.char_sets[size_t{in.a} * 4];
         return c == s[0] || c == s[1] || c == s[2] || c == s[3];
       }
+      case Op::AsciiBracket:
+        return p_.ascii_brackets[in.a].contains(c);
       case Op::Bracket:
-        return p_.classes[in.a].contains(c) != ((in.flags & kInvert) != 0);
-      case Op::Any:
+        return p_.brackets[in.a].contains(c);
+      case Op::MatchAny:
         return true;
-      case Op::AnyExceptLineTerminator:
+      case Op::MatchAnyExceptLineTerminator:
         return !is_line_terminator(c);
       default:
         zw::fatal("kallix: a run over an instruction that matches no character");
@@ -125,13 +128,58 @@ class Executor {
     groups_[g] = GroupState{start, end};
   }
 
+  // The loop head shared by EnterLoop and LoopAgain: enter another iteration, leave, or fail
+  // (an iteration past the minimum that consumed nothing ends the path). `at` is the loop's
+  // EnterLoop; the result is the next pc, or UINT32_MAX to fail.
+  KALLIX_INLINE uint32_t next_loop_iteration(const LoopFields& f, uint32_t pos, uint32_t at) {
+    const uint16_t id = f.loop_id;
+    const uint32_t n = loop_count_[id], e = loop_entry_[id];
+    if (n > f.min_iters && e == pos) return UINT32_MAX;
+    if (n >= f.max_iters) return n >= f.min_iters ? f.exit : UINT32_MAX;
+    const uint32_t next = n == UINT32_MAX ? n : n + 1;
+    if (n < f.min_iters) {
+      push(EntryKind::RestoreLoop, id, n, e);
+      loop_count_[id] = next;
+      loop_entry_[id] = pos;
+      return at + 1;
+    }
+    if (f.greedy) {
+      // Enter the body first; leave the loop on backtrack.
+      push(EntryKind::ResumeAt, f.exit, pos, 0);
+      push(EntryKind::RestoreLoop, id, n, e);
+      loop_count_[id] = next;
+      loop_entry_[id] = pos;
+      return at + 1;
+    }
+    // Lazy: leave first; one more iteration on backtrack.
+    push(EntryKind::RestoreLoop, id, n, e);
+    loop_entry_[id] = pos;
+    push(EntryKind::EnterNonGreedyLoop, at, n, pos);
+    return f.exit;
+  }
+
+  const LoopFields& loop_of(uint32_t enter_pc, const char* what) const {
+    const Insn& in = p_.insns[enter_pc];
+    if (in.op != Op::EnterLoop) zw::fatal(what);
+    return p_.loops[in.a];
+  }
+
+  // The byte instructions: no front end emits them; they read one-byte units only.
+  KALLIX_INLINE bool byte_set_matches(const Insn& in, uint32_t c) const {
+    uint32_t count = static_cast<uint32_t>(in.op) - static_cast<uint32_t>(Op::ByteSet2) + 2;
+    for (uint32_t k = 0; k < count; ++k) {
+      if (c == ((in.a >> (8 * k)) & 0xFF)) return true;
+    }
+    return false;
+  }
+
   template <bool Back>
   bool backref(const Insn& in, uint32_t& pos) {
     const std::vector<uint32_t>& list = p_.backref_lists[in.a];
     const GroupState* g = nullptr;
-    for (uint32_t n : list) {
-      if (n >= 1 && n <= groups_.size() && groups_[n - 1].end != kUnset) {
-        g = &groups_[n - 1];
+    for (uint32_t i : list) {
+      if (i < groups_.size() && groups_[i].end != kUnset) {
+        g = &groups_[i];
         break;
       }
     }
@@ -224,14 +272,15 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
         case Op::Char:
         case Op::CharSet:
         case Op::Bracket:
-        case Op::Any:
-        case Op::AnyExceptLineTerminator: {
+        case Op::AsciiBracket:
+        case Op::MatchAny:
+        case Op::MatchAnyExceptLineTerminator: {
           uint32_t c = 0;
           if (!read<Back>(pos, c) || !char_matches(in, c)) goto fail;
           ++pc;
           continue;
         }
-        case Op::AssertStart: {
+        case Op::StartOfLine: {
           if (pos == 0) {
             ++pc;
             continue;
@@ -243,7 +292,7 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
           }
           goto fail;
         }
-        case Op::AssertEnd: {
+        case Op::EndOfLine: {
           if (pos == in_.n) {
             ++pc;
             continue;
@@ -255,8 +304,9 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
           }
           goto fail;
         }
-        case Op::WordBoundary: {
-          bool ui = in.flags & kUnicodeIcase;
+        case Op::WordBoundary:
+        case Op::WordBoundaryUnicodeICase: {
+          bool ui = in.op == Op::WordBoundaryUnicodeICase;
           uint32_t q = pos, c = 0;
           bool a = in_.prev(q, c) && is_word_char(c, ui);
           q = pos;
@@ -265,17 +315,21 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
           ++pc;
           continue;
         }
-        case Op::Open:
+        case Op::BeginCaptureGroup:
           push(EntryKind::RestoreOpen, in.a, opens_[in.a], 0);
           opens_[in.a] = pos;
           ++pc;
           continue;
-        case Op::Close: {
+        case Op::EndCaptureGroup: {
           uint32_t o = opens_[in.a];
           set_group(in.a, o < pos ? o : pos, o < pos ? pos : o);
           ++pc;
           continue;
         }
+        case Op::ResetCaptureGroup:
+          if (groups_[in.a].end != kUnset || groups_[in.a].start != kUnset) set_group(in.a, kUnset, kUnset);
+          ++pc;
+          continue;
         case Op::BackRef:
           if (!backref<Back>(in, pos)) goto fail;
           ++pc;
@@ -283,16 +337,17 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
         case Op::Jump:
           pc = in.a;
           continue;
-        case Op::Split:
-          push(EntryKind::Resume, in.b, pos, 0);
-          pc = in.a;
+        case Op::Alt:
+          push(EntryKind::ResumeAt, in.a, pos, 0);
+          ++pc;
           continue;
-        case Op::Look: {
+        case Op::Lookahead:
+        case Op::Lookbehind: {
           size_t saved = scratch_.size();
           if (!meter_.charge(in.c - in.b, live_entries())) goto fail;
           for (uint32_t g = in.b; g < in.c; ++g) scratch_.push_back(groups_[g]);
           uint32_t body_end;
-          bool matched = (in.flags & kBackwards) ? run<true>(pc + 1, pos, body_end) : run<false>(pc + 1, pos, body_end);
+          bool matched = in.op == Op::Lookbehind ? run<true>(pc + 1, pos, body_end) : run<false>(pc + 1, pos, body_end);
           if (meter_.stopped()) {
             scratch_.resize(saved);
             goto fail;
@@ -319,73 +374,45 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
           pc = in.a;
           continue;
         }
-        case Op::LookEnd:
         case Op::Goal:
           end = pos;
           stack_.resize(floor);
           return true;
-        case Op::LoopEnter:
-          push(EntryKind::RestoreLoop, in.a, loop_count_[in.a], loop_entry_[in.a]);
-          loop_count_[in.a] = 0;
-          ++pc;
-          continue;
-        case Op::LoopHead: {
-          const LoopFields& f = p_.loops[in.c];
-          uint32_t count = loop_count_[in.a];
-          if (count < f.min) {
-            ++pc;
-          } else if (count >= f.max) {
-            pc = in.b;
-          } else if (f.greedy) {
-            push(EntryKind::Resume, in.b, pos, 0);
-            ++pc;
-          } else {
-            push(EntryKind::Resume, pc + 1, pos, 0);
-            pc = in.b;
-          }
-          continue;
-        }
-        case Op::LoopIter:
-          push(EntryKind::RestoreLoop, in.a, loop_count_[in.a], loop_entry_[in.a]);
-          loop_entry_[in.a] = pos;
-          ++pc;
-          continue;
-        case Op::LoopBack: {
-          const LoopFields& f = p_.loops[in.c];
-          uint32_t count = loop_count_[in.a];
-          // An iteration past the minimum that matched empty fails.
-          if (pos == loop_entry_[in.a] && count >= f.min) goto fail;
-          push(EntryKind::RestoreLoop, in.a, count, loop_entry_[in.a]);
-          if (count != UINT32_MAX) loop_count_[in.a] = count + 1;
-          pc = in.b;
-          continue;
-        }
-        case Op::ClearGroups: {
-          if (!meter_.charge(in.b - in.a, live_entries())) goto fail;
-          for (uint32_t g = in.a; g < in.b; ++g) {
-            if (groups_[g].end != kUnset || groups_[g].start != kUnset) set_group(g, kUnset, kUnset);
-          }
-          ++pc;
-          continue;
-        }
-        case Op::Run: {
+        case Op::EnterLoop: {
           const LoopFields& f = p_.loops[in.a];
+          // Entered from outside: the count starts again (the old one comes back on backtrack).
+          push(EntryKind::RestoreLoop, f.loop_id, loop_count_[f.loop_id], loop_entry_[f.loop_id]);
+          loop_count_[f.loop_id] = 0;
+          uint32_t next = next_loop_iteration(f, pos, pc);
+          if (next == UINT32_MAX) goto fail;
+          pc = next;
+          continue;
+        }
+        case Op::LoopAgain: {
+          const LoopFields& f = loop_of(in.a, "kallix: LoopAgain should refer to an EnterLoop");
+          uint32_t next = next_loop_iteration(f, pos, in.a);
+          if (next == UINT32_MAX) goto fail;
+          pc = next;
+          continue;
+        }
+        case Op::Loop1CharBody: {
+          const RunFields& f = p_.runs[in.a];
           const Insn& m = insns[pc + 1];
           uint32_t start = pos, n = 0, c = 0;
-          while (n < f.min) {
+          while (n < f.min_iters) {
             uint32_t q = pos;
             if (!read<Back>(q, c) || !char_matches(m, c)) break;
             pos = q;
             ++n;
           }
           uint32_t scanned = Back ? start - pos : pos - start;
-          if (n < f.min) {
+          if (n < f.min_iters) {
             meter_.charge(scanned, live_entries());
             goto fail;
           }
           if (f.greedy) {
             uint32_t stop = pos;
-            while (n < f.max) {
+            while (n < f.max_iters) {
               uint32_t q = pos;
               if (!read<Back>(q, c) || !char_matches(m, c)) break;
               pos = q;
@@ -393,12 +420,12 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
             }
             scanned = Back ? start - pos : pos - start;
             if (!meter_.charge(scanned, live_entries())) goto fail;
-            if (pc == 0 && start == attempt_start_ && !Back) run_reach_ = pos;
-            if (pos != stop) push(EntryKind::GreedyRun, pc, stop, pos);
+            if (pc == p_.leading_run_pc && !Back) run_reach_ = pos;
+            if (pos != stop) push(EntryKind::GreedyCharRun, pc, stop, pos);
           } else {
             if (!meter_.charge(scanned, live_entries())) goto fail;
-            if (pc == 0 && start == attempt_start_ && !Back) run_reach_ = pos;
-            if (n < f.max) push(EntryKind::LazyRun, pc, n, pos);
+            if (pc == p_.leading_run_pc && !Back) run_reach_ = pos;
+            if (n < f.max_iters) push(EntryKind::LazyCharRun, pc, n, pos);
           }
           pc += 2;
           continue;
@@ -407,8 +434,35 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
           if (!string_set<Back>(pc, pos, UINT32_MAX, pos)) goto fail;
           ++pc;
           continue;
+        case Op::JustFail:
+          goto fail;
+        case Op::ByteSet2:
+        case Op::ByteSet3:
+        case Op::ByteSet4: {
+          if (sizeof(typename In::Unit) != 1) zw::fatal("kallix: byte sets are not matched on 16-bit input");
+          uint32_t q = pos;
+          if (Back ? q == 0 : q >= in_.n) goto fail;
+          uint32_t b = Back ? in_.s[q - 1] : in_.s[q];
+          if (!byte_set_matches(in, b)) goto fail;
+          pos = Back ? q - 1 : q + 1;
+          ++pc;
+          continue;
+        }
+        default: {
+          // ByteSeq1 .. ByteSeq16.
+          uint32_t len = byte_seq_length(in.op);
+          if (len == 0) zw::fatal("kallix: executor met an unknown instruction");
+          if (sizeof(typename In::Unit) != 1) zw::fatal("kallix: byte strings are not matched on 16-bit input");
+          if (Back ? pos < len : in_.n - pos < len) goto fail;
+          uint32_t at = Back ? pos - len : pos;
+          for (uint32_t k = 0; k < len; ++k) {
+            if (in_.s[at + k] != p_.bytes[in.a + k]) goto fail;
+          }
+          pos = Back ? at : at + len;
+          ++pc;
+          continue;
+        }
       }
-      zw::fatal("kallix: executor met an unknown instruction");
     }
   fail:
     // Backtrack: undo entries down to the next place to resume.
@@ -418,7 +472,7 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
         case EntryKind::Floor:
           stack_.pop_back();
           return false;
-        case EntryKind::Resume:
+        case EntryKind::ResumeAt:
           pc = e.a;
           pos = e.b;
           stack_.pop_back();
@@ -436,12 +490,24 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
           loop_entry_[e.a] = e.c;
           stack_.pop_back();
           continue;
-        case EntryKind::GreedyRun: {
+        case EntryKind::EnterNonGreedyLoop: {
+          // One more iteration of a lazy loop; the RestoreLoop below puts the state back.
+          uint32_t at = e.a, n = e.b, p = e.c;
+          stack_.pop_back();
+          if (meter_.stopped()) continue;
+          const LoopFields& f = loop_of(at, "kallix: EnterNonGreedyLoop must point at an EnterLoop");
+          loop_count_[f.loop_id] = n == UINT32_MAX ? n : n + 1;
+          loop_entry_[f.loop_id] = p;
+          pc = at + 1;
+          pos = p;
+          break;
+        }
+        case EntryKind::GreedyCharRun: {
           if (meter_.stopped()) {
             stack_.pop_back();
             continue;
           }
-          // Give back one character (a pair is one character), never past the stop position.
+          // Give back one character (a pair is one character), never past the min end.
           uint32_t cur = e.c, c = 0;
           if (Back) {
             in_.next(cur, c);
@@ -456,15 +522,15 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
           else e.c = cur;
           break;
         }
-        case EntryKind::LazyRun: {
+        case EntryKind::LazyCharRun: {
           if (meter_.stopped()) {
             stack_.pop_back();
             continue;
           }
           // Take one more character on demand.
-          const LoopFields& f = p_.loops[insns[e.a].a];
+          const RunFields& f = p_.runs[insns[e.a].a];
           uint32_t q = e.c, c = 0;
-          if (e.a == 0 && !Back && e.c > run_reach_) run_reach_ = e.c;
+          if (e.a == p_.leading_run_pc && !Back && e.c > run_reach_) run_reach_ = e.c;
           if (!meter_.charge(1, live_entries()) || !read<Back>(q, c) || !char_matches(insns[e.a + 1], c)) {
             stack_.pop_back();
             continue;
@@ -472,7 +538,7 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
           uint32_t n = e.b + 1;
           pc = e.a + 2;
           pos = q;
-          if (n < f.max) {
+          if (n < f.max_iters) {
             e.b = n;
             e.c = q;
           } else {

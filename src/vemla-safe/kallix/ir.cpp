@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/fatal.h"
+#include "vemla-safe/kallix/compile_budget.h"
+
 namespace kallix::ir {
 
 const char* kind_name(Kind k) {
@@ -16,13 +19,95 @@ const char* kind_name(Kind k) {
   return "?";
 }
 
-namespace {
-
-void reverse_walk(Node* n, bool backwards) {
-  if (n->kind == Kind::Cat && backwards) std::reverse(n->kids.begin(), n->kids.end());
-  bool inner = n->kind == Kind::LookaroundAssertion ? n->backwards : backwards;
-  for (Node* k : n->kids) reverse_walk(k, inner);
+void Regex::charge(size_t bytes) {
+  bytes_ += bytes;
+  if (budget_) budget_->charge_memory(static_cast<int64_t>(bytes));
 }
+
+Node* Regex::make(Kind k) {
+  if (used_ == kBlock) {
+    blocks_.push_back(std::make_unique<Node[]>(kBlock));
+    charge(kBlock * sizeof(Node));
+    used_ = 0;
+  }
+  Node* n = &blocks_.back()[used_++];
+  n->kind = k;
+  ++count_;
+  if (k == Kind::BackRef || k == Kind::CaptureGroup || k == Kind::Bracket || k == Kind::StringSet) {
+    n->x = &extras_.emplace_back();
+    charge(sizeof(NodeExtra));
+  }
+  return n;
+}
+
+Node* Regex::copy(const Node& from) {
+  Node* n = make(from.kind);
+  NodeExtra* x = n->x;
+  *n = from;
+  n->x = x;
+  if (x) *x = *from.x;
+  n->nkids = 0;
+  n->kid_array = nullptr;
+  return n;
+}
+
+void Regex::set_kids(Node* n, std::span<Node* const> kids) {
+  if (kids.size() > UINT32_MAX) zw::fatal("kallix: a node has more than 2^32 children");
+  if (kids.size() > kid_cap_ - kid_used_) {
+    // Blocks of at least 4,096 pointers; a larger list gets a block of its own size.
+    size_t cap = std::max<size_t>(4096, kids.size());
+    kid_blocks_.push_back(std::make_unique<Node*[]>(cap));
+    charge(cap * sizeof(Node*));
+    kid_used_ = 0;
+    kid_cap_ = cap;
+  }
+  Node** at = kid_blocks_.back().get() + kid_used_;
+  kid_used_ += kids.size();
+  std::copy(kids.begin(), kids.end(), at);
+  n->kid_array = at;
+  n->nkids = static_cast<uint32_t>(kids.size());
+}
+
+void reverse_cats(Node*& root) {
+  auto f = [](Node*& slot, const Walker& w) {
+    // Literal bytes never reach a lookbehind: no front end builds them.
+    if (slot->kind == Kind::Cat && w.backwards) std::reverse(slot->kids().begin(), slot->kids().end());
+  };
+  walk_pre(root, Walker{}, f);
+}
+
+Node* try_duplicate(Regex& tree, const Node* n, size_t depth) {
+  // 1. Deeper than 100 levels: nothing.
+  if (depth > 100) return nullptr;
+  switch (n->kind) {
+    // 2. A string set is not copied.
+    case Kind::StringSet:
+      return nullptr;
+    // 3.-5. Capture groups are never duplicated (their indexes are unique).
+    case Kind::CaptureGroup:
+      zw::fatal("kallix: refusing to duplicate a capture group");
+    case Kind::LookaroundAssertion:
+    case Kind::Loop:
+      if (n->has_groups()) zw::fatal("kallix: cannot duplicate a node with enclosed groups");
+      break;
+    default:
+      break;
+  }
+  // 6.-7. The node field for field, then its children in order.
+  Node* copy = tree.copy(*n);
+  if (n->nkids == 0) return copy;
+  std::vector<Node*> kids;
+  kids.reserve(n->nkids);
+  for (const Node* k : n->kids()) {
+    Node* d = try_duplicate(tree, k, depth + 1);
+    if (!d) return nullptr;
+    kids.push_back(d);
+  }
+  tree.set_kids(copy, kids);
+  return copy;
+}
+
+namespace {
 
 std::string cp_text(uint32_t c) {
   char buf[16];
@@ -35,6 +120,13 @@ std::string cp_text(uint32_t c) {
     std::snprintf(buf, sizeof buf, "U+%04X", c);
   }
   return buf;
+}
+
+std::string quantifier_text(const Node* n) {
+  char buf[64];
+  if (n->max == kInfinite) std::snprintf(buf, sizeof buf, " {%u,}", n->min);
+  else std::snprintf(buf, sizeof buf, " {%u,%u}", n->min, n->max);
+  return std::string(buf) + (n->greedy ? " greedy" : " lazy");
 }
 
 void dump_into(const Node* n, int depth, std::string& out) {
@@ -93,25 +185,23 @@ void dump_into(const Node* n, int depth, std::string& out) {
       out += buf;
       break;
     case Kind::Loop:
-      if (n->max == kInfinite) std::snprintf(buf, sizeof buf, " {%u,}", n->min);
-      else std::snprintf(buf, sizeof buf, " {%u,%u}", n->min, n->max);
-      out += buf;
-      out += n->greedy ? " greedy" : " lazy";
-      if (n->end_group > n->start_group) {
+      out += quantifier_text(n);
+      if (n->has_groups()) {
         std::snprintf(buf, sizeof buf, " groups %u..%u", n->start_group, n->end_group);
         out += buf;
       }
+      break;
+    case Kind::Loop1Char:
+      out += quantifier_text(n);
       break;
     default:
       break;
   }
   out += '\n';
-  for (const Node* k : n->kids) dump_into(k, depth + 1, out);
+  for (const Node* k : n->kids()) dump_into(k, depth + 1, out);
 }
 
 }  // namespace
-
-void reverse_lookbehinds(Node* root) { reverse_walk(root, false); }
 
 std::string dump(const Node* root) {
   std::string out;

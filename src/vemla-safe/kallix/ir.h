@@ -1,18 +1,24 @@
 #pragma once
 // The intermediate tree of a pattern: built by the parser, simplified by the optimizer, read by
-// the emitter. Nodes live in a per-compile arena (`ir::Regex` owns them); children are arena
-// pointers. Every flag effect (ignore case, multiline, dot-all, unicode) is already resolved into
-// the nodes' fields. Capture groups carry their 0-based index, back-references the 1-based group
-// numbers. Trees are at most 256 levels deep (the parser's bound), so the recursive walks here
-// are bounded.
+// the emitter. Nodes and their child arrays live in a per-compile arena (`ir::Regex` owns them);
+// children are arena pointers. Every flag effect (ignore case, multiline, dot-all, unicode) is
+// already resolved into the nodes' fields. Capture groups carry their 0-based index,
+// back-references the 1-based group numbers. Trees are at most 256 levels deep (the parser's
+// bound), so the recursive walks here are bounded.
 
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "vemla-safe/kallix/code_point_set.h"
+
+namespace kallix {
+class CompileBudget;
+}
 
 namespace kallix::ir {
 
@@ -32,7 +38,8 @@ namespace kallix::ir {
   X(Bracket)                        \
   X(StringSet)                      \
   X(LookaroundAssertion)            \
-  X(Loop)
+  X(Loop)                           \
+  X(Loop1Char)
 
 enum class Kind : uint8_t {
 #define KALLIX_X(name) name,
@@ -54,56 +61,108 @@ struct NodeExtra {
   std::vector<std::vector<uint32_t>> strings;  // StringSet: longest first
 };
 
+// One node: 40 bytes. `Alt` is n-ary (a run of alternatives is one node, so 100,000 of them
+// stay one level deep); its children are tried in order.
 struct Node {
   Kind kind = Kind::Empty;
-  uint8_t nchars = 0;          // Char: 1; CharSet: 2 to 4
+  uint8_t nchars = 0;  // Char: 1; CharSet: 0 to 4
   AnchorKind anchor = AnchorKind::StartOfLine;
-  bool multiline = false;      // Anchor
-  bool invert = false;         // WordBoundary, Bracket
-  bool unicode_icase = false;  // WordBoundary: \w also holds U+017F and U+212A
-  bool icase = false;          // BackRef, StringSet
-  bool negate = false;         // LookaroundAssertion
-  bool backwards = false;      // LookaroundAssertion
-  bool greedy = true;          // Loop
-  uint32_t chars[4] = {0, 0, 0, 0};           // Char: chars[0]; CharSet: chars[0..nchars)
-  uint32_t id = 0;                            // CaptureGroup: 0-based index; Loop: loop id
-  uint32_t min = 0, max = kInfinite;          // Loop (saturated to u32; kInfinite = no bound)
-  uint32_t start_group = 0, end_group = 0;    // Loop, LookaroundAssertion: groups of the body
-  NodeExtra* x = nullptr;                     // BackRef, CaptureGroup, Bracket, StringSet
-  std::vector<Node*> kids;  // Cat, Alt: children; CaptureGroup, Loop, LookaroundAssertion: kids[0] = body
-};
+  bool multiline : 1 = false;      // Anchor
+  bool invert : 1 = false;         // WordBoundary, Bracket
+  bool unicode_icase : 1 = false;  // WordBoundary: \w also holds U+017F and U+212A
+  bool icase : 1 = false;          // BackRef, StringSet
+  bool negate : 1 = false;         // LookaroundAssertion
+  bool backwards : 1 = false;      // LookaroundAssertion
+  bool greedy : 1 = true;          // Loop, Loop1Char
+  uint32_t nkids = 0;
+  union {
+    uint32_t chars[4] = {0, 0, 0, 0};  // Char: chars[0]; CharSet: chars[0..nchars)
+    struct {
+      uint32_t min, max;                // Loop, Loop1Char (saturated to u32; kInfinite = no bound)
+      uint32_t start_group, end_group;  // Loop, LookaroundAssertion: capture indexes of the body
+    };
+    struct {
+      uint32_t id;  // CaptureGroup: 0-based index
+    };
+  };
+  NodeExtra* x = nullptr;  // BackRef, CaptureGroup, Bracket, StringSet
+  Node** kid_array = nullptr;
 
-// The tree of one pattern and the arena of its nodes (blocks of nodes, never moved).
+  std::span<Node*> kids() { return {kid_array, nkids}; }
+  std::span<Node* const> kids() const { return {kid_array, nkids}; }
+  Node* body() const { return kid_array[0]; }
+  bool has_groups() const { return end_group > start_group; }
+};
+static_assert(sizeof(Node) == 40, "an IR node is 40 bytes");
+
+// The tree of one pattern and the arena of its nodes and child arrays (blocks, never moved).
+// Every block is charged to the compile budget's memory count.
 class Regex {
  public:
-  Node* make(Kind k) {
-    if (used_ == kBlock) {
-      blocks_.push_back(std::make_unique<Node[]>(kBlock));
-      used_ = 0;
-    }
-    Node* n = &blocks_.back()[used_++];
-    n->kind = k;
-    ++count_;
-    if (k == Kind::BackRef || k == Kind::CaptureGroup || k == Kind::Bracket || k == Kind::StringSet) {
-      n->x = &extras_.emplace_back();
-    }
-    return n;
-  }
+  explicit Regex(CompileBudget* budget = nullptr) : budget_(budget) {}
+  Regex(const Regex&) = delete;
+  Regex& operator=(const Regex&) = delete;
+
+  Node* make(Kind k);
+  // A copy of `from` (fields and payload; the children array is shared until replaced).
+  Node* copy(const Node& from);
+  // Gives n the children listed.
+  void set_kids(Node* n, std::span<Node* const> kids);
+  void set_kids(Node* n, std::initializer_list<Node*> kids) { set_kids(n, std::span<Node* const>(kids.begin(), kids.size())); }
   size_t node_count() const { return count_; }
+  // Bytes held by the arena.
+  size_t byte_size() const { return bytes_; }
 
   Node* root = nullptr;
 
  private:
+  void charge(size_t bytes);
+
   static constexpr size_t kBlock = 1024;
+  CompileBudget* budget_;
   std::vector<std::unique_ptr<Node[]>> blocks_;
   size_t used_ = kBlock;
+  std::vector<std::unique_ptr<Node*[]>> kid_blocks_;
+  size_t kid_used_ = 0, kid_cap_ = 0;
   size_t count_ = 0;
+  size_t bytes_ = 0;
   std::deque<NodeExtra> extras_;
 };
 
+// The state a walk hands its callback: the depth (0 at the root) and whether the innermost
+// enclosing lookaround is a lookbehind.
+struct Walker {
+  size_t depth = 0;
+  bool backwards = false;
+};
+
+// Visits every node once, pre-order, children in order (a lookaround's body with `backwards`
+// set to the lookaround's direction). The callback may replace the node through its slot; the
+// children visited are those of the node as the callback left it.
+template <class F>
+void walk_pre(Node*& slot, Walker w, F& f) {
+  f(slot, w);
+  Node* n = slot;
+  Walker inner{w.depth + 1, n->kind == Kind::LookaroundAssertion ? n->backwards : w.backwards};
+  for (Node*& k : n->kids()) walk_pre(k, inner, f);
+}
+
+// The same, post-order: a node's callback runs after all its children.
+template <class F>
+void walk_post(Node*& slot, Walker w, F& f) {
+  Node* n = slot;
+  Walker inner{w.depth + 1, n->kind == Kind::LookaroundAssertion ? n->backwards : w.backwards};
+  for (Node*& k : n->kids()) walk_post(k, inner, f);
+  f(slot, w);
+}
+
 // Reverses every concatenation inside lookbehinds (a lookahead inside a lookbehind keeps its
 // order), so the matcher can run a lookbehind's body from right to left.
-void reverse_lookbehinds(Node* root);
+void reverse_cats(Node*& root);
+
+// A deep copy of a subtree without capture groups, or nothing when it holds a `StringSet` or is
+// deeper than 100 levels below `depth`.
+Node* try_duplicate(Regex& tree, const Node* n, size_t depth = 0);
 
 // A readable dump of the tree, one node per line, indented by depth (the tests' and
 // kallix-dump's form).

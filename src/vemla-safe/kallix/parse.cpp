@@ -220,9 +220,9 @@ bool Parser::run(Parsed& out) {
     return false;
   }
   Node* root = tree_.make(Kind::Cat);
-  root->kids = {body, tree_.make(Kind::Goal)};
-  if (has_lookbehind_) ir::reverse_lookbehinds(root);
+  tree_.set_kids(root, {body, tree_.make(Kind::Goal)});
   tree_.root = root;
+  out.has_lookbehind = has_lookbehind_;
   out.groups = group_count_;
   out.loops = loop_count_;
   out.group_names = std::move(group_names_);
@@ -233,7 +233,7 @@ Node* Parser::make_alt(std::vector<Node*>& alts) {
   if (alts.empty()) return tree_.make(Kind::Empty);
   if (alts.size() == 1) return alts[0];
   Node* n = tree_.make(Kind::Alt);
-  n->kids = std::move(alts);
+  tree_.set_kids(n, alts);
   return n;
 }
 
@@ -245,7 +245,7 @@ Node* Parser::make_cat(std::vector<Node*>& nodes, size_t from) {
     return n;
   }
   Node* n = tree_.make(Kind::Cat);
-  n->kids.assign(nodes.begin() + static_cast<std::ptrdiff_t>(from), nodes.end());
+  tree_.set_kids(n, std::span<Node* const>(nodes).subspan(from));
   nodes.resize(from);
   return n;
 }
@@ -411,13 +411,14 @@ bool Parser::parse_quantifier(std::vector<Node*>& nodes, size_t start, uint32_t 
   if (!order_ok) return fail_bool("Invalid quantifier");
   if (loop_count_ >= kMaxLoops) return fail_bool("Loop count limit exceeded");
   Node* loop = tree_.make(Kind::Loop);
-  loop->id = loop_count_++;
+  ++loop_count_;
   loop->min = min;
   loop->max = max;
   loop->greedy = greedy;
   loop->start_group = start_group;
   loop->end_group = group_count_;
-  loop->kids.push_back(make_cat(nodes, start));
+  Node* body = make_cat(nodes, start);
+  tree_.set_kids(loop, {body});
   nodes.push_back(loop);
   return true;
 }
@@ -435,7 +436,7 @@ Node* Parser::parse_group(bool& quantifier_allowed) {
     Node* body = parse_disjunction();
     if (!body) return nullptr;
     Node* n = tree_.make(Kind::LookaroundAssertion);
-    n->kids.push_back(body);
+    tree_.set_kids(n, {body});
     n->start_group = start;
     n->end_group = group_count_;
     n->negate = negate;
@@ -505,7 +506,7 @@ Node* Parser::parse_group(bool& quantifier_allowed) {
   Node* g = tree_.make(Kind::CaptureGroup);
   g->id = id;
   g->x->name = std::move(name);
-  g->kids.push_back(body);
+  tree_.set_kids(g, {body});
   return close(g);
 }
 
@@ -787,7 +788,7 @@ Node* Parser::parse_atom_escape(std::vector<Node*>& nodes, bool& quantifier_allo
 
 zw::Result<Parsed, Error> parse_pattern(const std::vector<uint32_t>& units, Flags flags, CompileBudget* budget) {
   Parsed out;
-  out.tree = std::make_unique<ir::Regex>();
+  out.tree = std::make_unique<ir::Regex>(budget);
   Parser p(units, flags, budget, *out.tree);
   if (!p.run(out)) {
     ZW_ASSERT(p.error().has_value(), "kallix: parse failed without an error");

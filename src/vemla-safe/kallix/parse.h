@@ -21,7 +21,8 @@ class CompileBudget;
 
 namespace parse {
 
-// A compile failure: a syntax error with its fixed message, or a stop of the compile budget.
+// A compile failure: a syntax error with its fixed message, or a stop of the compile budget
+// ("interrupted" by the poll, "out of memory" past the memory limit).
 struct Error {
   std::string message;
   bool interrupted = false;
@@ -32,6 +33,7 @@ struct Parsed {
   uint32_t groups = 0;                    // capture groups
   uint32_t loops = 0;                     // quantified atoms
   std::vector<std::string> group_names;   // empty, or one per group ("" for an unnamed one)
+  bool has_lookbehind = false;            // the compile entry then reverses lookbehind bodies
 };
 
 // The pattern's WTF-8 bytes as parser units: code points (lone surrogates as themselves) when

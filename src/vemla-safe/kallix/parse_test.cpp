@@ -6,60 +6,13 @@
 #include <string>
 
 #include "vemla-safe/kallix/compile.h"
+#include "vemla-safe/kallix/ir_shape.h"
 #include "vemla-safe/kallix/parse.h"
 
 namespace kallix {
 namespace {
 
-std::string cp(uint32_t c) {
-  if (c > 0x20 && c < 0x7F) return std::string(1, static_cast<char>(c));
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "U+%04X", c);
-  return buf;
-}
-
-// A one-line form of a tree: Cat(a,b), Alt(..), {A,a} for a CharSet, G0<name>(..), Loop{1,inf}?(..)
-std::string shape(const ir::Node* n) {
-  using ir::Kind;
-  std::string kids;
-  for (size_t i = 0; i < n->kids.size(); ++i) kids += (i ? "," : "") + shape(n->kids[i]);
-  switch (n->kind) {
-    case Kind::Empty: return "Empty";
-    case Kind::Goal: return "Goal";
-    case Kind::Char: return cp(n->chars[0]);
-    case Kind::CharSet: {
-      std::string s = "{";
-      for (int i = 0; i < n->nchars; ++i) s += (i ? "," : "") + cp(n->chars[i]);
-      return s + "}";
-    }
-    case Kind::Cat: return "Cat(" + kids + ")";
-    case Kind::Alt: return "Alt(" + kids + ")";
-    case Kind::MatchAny: return "Any";
-    case Kind::MatchAnyExceptLineTerminator: return "Dot";
-    case Kind::Anchor:
-      return std::string(n->anchor == ir::AnchorKind::StartOfLine ? "^" : "$") + (n->multiline ? "m" : "");
-    case Kind::WordBoundary: return n->invert ? "\\B" : "\\b";
-    case Kind::CaptureGroup:
-      return "G" + std::to_string(n->id) + (n->x->name.empty() ? "" : "<" + n->x->name + ">") + "(" + kids + ")";
-    case Kind::BackRef: {
-      std::string s = "\\";
-      for (size_t i = 0; i < n->x->groups.size(); ++i) s += (i ? "|" : "") + std::to_string(n->x->groups[i]);
-      return s + (n->icase ? "i" : "");
-    }
-    case Kind::Bracket: {
-      std::string s = n->invert ? "[^" : "[";
-      for (const Interval& iv : n->x->set.intervals()) s += iv.lo == iv.hi ? cp(iv.lo) : cp(iv.lo) + "-" + cp(iv.hi);
-      return s + "]";
-    }
-    case Kind::StringSet: return "Strings" + std::to_string(n->x->strings.size());
-    case Kind::LookaroundAssertion:
-      return std::string("(?") + (n->backwards ? "<" : "") + (n->negate ? "!" : "=") + kids + ")";
-    case Kind::Loop:
-      return "Loop{" + std::to_string(n->min) + "," + (n->max == ir::kInfinite ? "inf" : std::to_string(n->max)) + "}" +
-             (n->greedy ? "" : "?") + "(" + kids + ")";
-  }
-  return "?";
-}
+using testing::shape;
 
 uint8_t byte_of(const std::string& flags) { return Flags::byte_of_letters(flags); }
 
@@ -68,7 +21,8 @@ std::string parse_shape(const std::string& pattern, const std::string& flags = "
   Flags f = Flags::from_byte(byte_of(flags));
   auto r = parse::parse_pattern(parse::decode_pattern(pattern, f.unicode), f, nullptr);
   if (!r) return "error: " + r.error().message;
-  return shape(r->tree->root->kids[0]);
+  if (r->has_lookbehind) ir::reverse_cats(r->tree->root);
+  return shape(r->tree->root->kid_array[0]);
 }
 
 std::string compile_error(const std::string& pattern, const std::string& flags = "") {

@@ -1,41 +1,52 @@
 #pragma once
-// The matcher program: a vector of 16-byte instructions run from index 0, jumps by instruction
-// index; larger payloads (character sets, classes, loop fields, back-reference lists, string
-// tries) live in side tables. A program is immutable once emitted and shared read-only by every
-// match of its `Regex`.
+// The matcher program: a vector of 16-byte instructions run from index 0, control transfers by
+// instruction index; larger payloads (the four characters of a `CharSet`, ASCII bitmaps, loop
+// fields, bracket contents, back-reference lists, byte strings, string tries) live in side
+// tables that the instruction indexes. A program is immutable once emitted and shared read-only
+// by every match of its `Regex`.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "vemla-safe/kallix/byte_search.h"
 #include "vemla-safe/kallix/code_point_set.h"
 
 namespace kallix {
 
-#define KALLIX_OPS(X)                                                                      \
-  X(Char)         /* a: the character */                                                   \
-  X(CharSet)      /* a: index into char_sets */                                            \
-  X(Bracket)      /* a: index into classes; flag kInvert */                                \
-  X(Any)                                                                                   \
-  X(AnyExceptLineTerminator)                                                               \
-  X(AssertStart)  /* flag kMultiline */                                                    \
-  X(AssertEnd)    /* flag kMultiline */                                                    \
-  X(WordBoundary) /* flags kInvert, kUnicodeIcase */                                       \
-  X(Open)         /* a: group (0-based) */                                                 \
-  X(Close)        /* a: group */                                                           \
-  X(BackRef)      /* a: index into backref_lists; flag kIcase */                           \
-  X(Jump)         /* a: target */                                                          \
-  X(Split)        /* a: tried first, b: tried on backtrack */                              \
-  X(Look)         /* a: continuation after LookEnd, b..c: groups of the body; flags */      \
-  X(LookEnd)                                                                               \
-  X(LoopEnter)    /* a: loop id */                                                         \
-  X(LoopHead)     /* a: loop id, b: exit, c: index into loops */                           \
-  X(LoopIter)     /* a: loop id; starts one iteration */                                   \
-  X(LoopBack)     /* a: loop id, b: LoopHead, c: index into loops */                       \
-  X(ClearGroups)  /* a..b: groups reset at each iteration */                               \
-  X(Run)          /* a: index into loops; the next instruction is the character matched */ \
-  X(StringSet)    /* a: index into tries; flag kIcase */                                   \
-  X(Goal)
+// The instruction set, in tag order. Fields name the `Insn` slots they use.
+#define KALLIX_OPS(X)                                                                                \
+  X(Goal)                         /* success: end of the program or of a lookaround body */          \
+  X(Char)                         /* a: the character */                                             \
+  X(StartOfLine)                  /* flag kMultiline */                                              \
+  X(EndOfLine)                    /* flag kMultiline */                                              \
+  X(MatchAny)                                                                                        \
+  X(MatchAnyExceptLineTerminator)                                                                    \
+  X(EnterLoop)                    /* a: loop id = index into loops */                                \
+  X(LoopAgain)                    /* a: begin, the loop's EnterLoop */                               \
+  X(Loop1CharBody)                /* a: index into runs; the next instruction matches one char */    \
+  X(Jump)                         /* a: target */                                                    \
+  X(Alt)                          /* a: secondary, tried on backtrack */                             \
+  X(BeginCaptureGroup)            /* a: capture index */                                             \
+  X(EndCaptureGroup)              /* a: capture index */                                             \
+  X(ResetCaptureGroup)            /* a: capture index */                                             \
+  X(BackRef)                      /* a: index into backref_lists; flag kIcase */                     \
+  X(Bracket)                      /* a: index into brackets */                                       \
+  X(AsciiBracket)                 /* a: index into ascii_brackets */                                 \
+  X(Lookahead)                    /* a: continuation, b..c: groups of the body; flag kNegate */      \
+  X(Lookbehind)                   /* the same, body read backwards */                                \
+  X(WordBoundary)                 /* flag kInvert */                                                 \
+  X(WordBoundaryUnicodeICase)     /* flag kInvert */                                                 \
+  X(CharSet)                      /* a: index into char_sets (four characters each) */               \
+  X(ByteSet2)                     /* a: the two bytes, low byte first */                             \
+  X(ByteSet3)                     /* a: the three bytes */                                           \
+  X(ByteSet4)                     /* a: the four bytes */                                            \
+  X(ByteSeq1) X(ByteSeq2) X(ByteSeq3) X(ByteSeq4) X(ByteSeq5) X(ByteSeq6) X(ByteSeq7) X(ByteSeq8)   \
+  X(ByteSeq9) X(ByteSeq10) X(ByteSeq11) X(ByteSeq12) X(ByteSeq13) X(ByteSeq14) X(ByteSeq15)          \
+  X(ByteSeq16)                    /* a: offset into bytes; the length is in the name */             \
+  X(JustFail)                     /* always fails */                                                 \
+  X(StringSet)                    /* a: index into tries; flag kIcase (the strings of a v class) */
 
 enum class Op : uint8_t {
 #define KALLIX_X(name) name,
@@ -44,13 +55,23 @@ enum class Op : uint8_t {
 };
 const char* op_name(Op op);
 
+// The length of a `ByteSeqN` instruction (0 for every other kind).
+inline uint32_t byte_seq_length(Op op) {
+  auto k = static_cast<uint32_t>(op), first = static_cast<uint32_t>(Op::ByteSeq1);
+  return k >= first && k <= static_cast<uint32_t>(Op::ByteSeq16) ? k - first + 1 : 0;
+}
+inline Op byte_seq_op(uint32_t length) { return static_cast<Op>(static_cast<uint32_t>(Op::ByteSeq1) + length - 1); }
+// Whether an instruction matches exactly one character (the body of a `Loop1CharBody`).
+inline bool is_single_char_op(Op op) {
+  return op == Op::Char || op == Op::CharSet || op == Op::Bracket || op == Op::AsciiBracket || op == Op::MatchAny ||
+         op == Op::MatchAnyExceptLineTerminator;
+}
+
 enum InsnFlag : uint8_t {
   kInvert = 1,
   kMultiline = 2,
-  kUnicodeIcase = 4,
-  kIcase = 8,
-  kNegate = 16,
-  kBackwards = 32,
+  kIcase = 4,
+  kNegate = 8,
 };
 
 struct Insn {
@@ -61,24 +82,38 @@ struct Insn {
 };
 static_assert(sizeof(Insn) == 16, "an instruction is a 16-byte record");
 
+// The payload of `EnterLoop`; loops[loop_id].
 struct LoopFields {
-  uint32_t min, max;  // max kInfinite: unbounded
-  bool greedy;
+  uint64_t min_iters = 0;
+  uint64_t max_iters = UINT64_MAX;  // UINT64_MAX: unbounded
+  uint32_t exit = 0;                // the index after the loop's LoopAgain
+  uint16_t loop_id = 0;
+  bool greedy = true;
 };
 
-// A class: its set, with an ASCII bitmap for the common case.
-struct ClassTable {
-  uint64_t ascii[2] = {0, 0};
-  std::vector<Interval> ranges;
+// The payload of `Loop1CharBody`.
+struct RunFields {
+  uint64_t min_iters = 0;
+  uint64_t max_iters = UINT64_MAX;  // UINT64_MAX: unbounded
+  bool greedy = true;
+};
+
+// A general class of the bracket table: sorted intervals and the invert flag, with the class's
+// ASCII members as a bitmap so that the common case tests one bit.
+struct BracketContents {
+  bool invert = false;
+  std::vector<Interval> cps;
+  AsciiBitmap ascii;
+
   bool contains(uint32_t c) const {
-    if (c < 128) return (ascii[c >> 6] >> (c & 63)) & 1;
-    size_t lo = 0, hi = ranges.size();
+    if (c < 128) return ascii.contains(c) != invert;
+    size_t lo = 0, hi = cps.size();
     while (lo < hi) {
       size_t mid = (lo + hi) / 2;
-      if (ranges[mid].hi < c) lo = mid + 1;
+      if (cps[mid].hi < c) lo = mid + 1;
       else hi = mid;
     }
-    return lo < ranges.size() && ranges[lo].lo <= c;
+    return (lo < cps.size() && cps[lo].lo <= c) != invert;
   }
 };
 
@@ -95,7 +130,6 @@ struct Trie {
   };
   std::vector<Node> nodes;
   std::vector<Edge> edges;
-  uint32_t max_depth = 0;
   // Child of node n by character c, or UINT32_MAX.
   uint32_t step(uint32_t n, uint32_t c) const {
     const Node& nd = nodes[n];
@@ -109,27 +143,73 @@ struct Trie {
   }
 };
 
-// Where a match can begin: only at position 0, and/or only at a character of `first`.
+#define KALLIX_START_HINT_KINDS(X) \
+  X(AnyStart)                      \
+  X(FirstByte)                     \
+  X(FirstByteOf2)                  \
+  X(FirstByteOf3)                  \
+  X(LeadingBytes)                  \
+  X(FirstByteIn)                   \
+  X(AnchoredStart)
+
+enum class StartHintKind : uint8_t {
+#define KALLIX_X(name) name,
+  KALLIX_START_HINT_KINDS(KALLIX_X)
+#undef KALLIX_X
+};
+const char* start_hint_kind_name(StartHintKind k);
+
+// What the first byte of the UTF-8 form of any match looks like, or that every match begins at
+// position 0. Conservative: a start it rules out cannot begin a match.
 struct StartHint {
-  bool anchored_start = false;
-  bool has_first = false;
-  ClassTable first;  // possible first characters (in reading order), when has_first
-  std::string prefix;  // ASCII literal prefix every match begins with (may be empty)
+  StartHintKind kind = StartHintKind::AnyStart;
+  uint8_t byte = 0;                       // FirstByte
+  ByteArraySet bytes;                     // FirstByteOf2, FirstByteOf3
+  std::unique_ptr<SubstrFinder> leading;  // LeadingBytes (two or more bytes)
+  ByteBitmap first_in;                    // FirstByteIn (four or more bytes)
+
+  // Whether a character can begin a match by its first UTF-8 byte (AnchoredStart: any).
+  bool admits_lead(uint8_t lead) const {
+    switch (kind) {
+      case StartHintKind::FirstByte:
+        return lead == byte;
+      case StartHintKind::FirstByteOf2:
+      case StartHintKind::FirstByteOf3:
+        return bytes.contains(lead);
+      case StartHintKind::LeadingBytes:
+        return lead == static_cast<uint8_t>(leading->needle()[0]);
+      case StartHintKind::FirstByteIn:
+        return first_in.contains(lead);
+      case StartHintKind::AnyStart:
+      case StartHintKind::AnchoredStart:
+        return true;
+    }
+    return true;
+  }
+  // "AnyStart", "FirstByte(97)", "FirstByteOf2(ByteArraySet([98, 99]))", "LeadingBytes(\"abc\")",
+  // "FirstByteIn(ByteBitmap[...])", "AnchoredStart".
+  std::string debug() const;
 };
 
 struct Program {
   std::vector<Insn> insns;
-  std::vector<uint32_t> char_sets;  // 4 per CharSet: the characters, unused slots repeat the first
-  std::vector<ClassTable> classes;
-  std::vector<LoopFields> loops;
-  std::vector<std::vector<uint32_t>> backref_lists;  // 1-based group numbers
+  std::vector<uint32_t> char_sets;  // 4 per CharSet: the characters, unused places repeat the first
+  std::vector<AsciiBitmap> ascii_brackets;
+  std::vector<BracketContents> brackets;
+  std::vector<LoopFields> loops;  // by loop id
+  std::vector<RunFields> runs;
+  std::vector<std::vector<uint32_t>> backref_lists;  // 0-based capture indexes
+  std::vector<uint8_t> bytes;                        // ByteSeq payloads
   std::vector<Trie> tries;
-  StartHint hint;
-  // The program begins with an unbounded single-character run, greedy or lazy (/.*x/): after a failed
-  // attempt the scan may skip to the run's reach.
+  StartHint start_hint;
+  // The program begins with an unbounded single-character run, greedy or lazy (/.*x/), at
+  // `leading_run_pc` (0, or 1 after one character of the same class, as in /\w+x/): after a
+  // failed attempt the scan may skip to the run's reach.
   bool leading_run = false;
+  uint32_t leading_run_pc = 0;
 
   size_t byte_size() const;
+  // One line per instruction: index, name and fields.
   std::string listing() const;
 };
 

@@ -1,12 +1,19 @@
-// The emitter and the start hint: golden listings of the program shapes that matter (alternation
-// jumps, loops that reset their groups, lookbehind bodies, runs, string sets) and the hints that
-// let the scan skip start positions.
+// The emitter and the start hint: golden accounts of compiles (tree before and after the
+// optimizer, program listing, start hint) in testdata/kallix/programs.golden, the hints that let
+// the scan skip start positions, and the program's group names and size.
+//
+// KALLIX_UPDATE_GOLDEN=1 rewrites the golden file from the current compiler; review the diff.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "vemla-safe/kallix/compile.h"
+#include "vemla-safe/kallix/describe.h"
 
 namespace kallix {
 namespace {
@@ -17,73 +24,96 @@ std::string listing(const std::string& pattern, uint8_t flags = 0) {
   return r->program().listing();
 }
 
-TEST(KallixProgram, GoldenListings) {
-  struct Case {
-    const char* pattern;
-    uint8_t flags;
-    const char* listing;
-  };
-  const Case cases[] = {
-      {"a|b|c", 0,
-       "   0 Split 1 3\n   1 Char U+0061\n   2 Jump 7\n   3 Split 4 6\n   4 Char U+0062\n   5 Jump 7\n"
-       "   6 Char U+0063\n   7 Goal\n"},
-      {"(?:(a)(b))*", 0,
-       "   0 LoopEnter 0\n   1 LoopHead 0 11 {0,-1}\n   2 LoopIter 0\n   3 ClearGroups 0 2\n   4 Open 0\n"
-       "   5 Char U+0061\n   6 Close 0\n   7 Open 1\n   8 Char U+0062\n   9 Close 1\n  10 LoopBack 0 1 {0,-1}\n"
-       "  11 Goal\n"},
-      {"(?i:x)", 0, "   0 CharSet U+0058 U+0078 U+0058 U+0058\n   1 Goal\n"},
-      {"(?<=(?<a>x)(?<b>y))z", 0,
-       "   0 Look end=8 groups 0..2 backwards\n   1 Open 1\n   2 Char U+0079\n   3 Close 1\n   4 Open 0\n"
-       "   5 Char U+0078\n   6 Close 0\n   7 LookEnd\n   8 Char U+007A\n   9 Goal\n"},
-      {"a*?b", 0, "   0 Run {0,-1} lazy\n   1 Char U+0061\n   2 Char U+0062\n   3 Goal\n"},
-      {"(?:a){3}", 0, "   0 Run {3,3}\n   1 Char U+0061\n   2 Goal\n"},
-      {"(?:ab){0}c", 0, "   0 Char U+0063\n   1 Goal\n"},
-      {"[\\q{ab|c}]", 0x80, "   0 Split 1 3\n   1 StringSet #0\n   2 Jump 4\n   3 Bracket #0\n   4 Goal\n"},
-      {"[\\q{ab|}]", 0x80, "   0 Split 1 3\n   1 StringSet #0\n   2 Jump 3\n   3 Goal\n"},
-      {"(?!a)\\1(b)", 0,
-       "   0 Look end=3 groups 0..0 negate\n   1 Char U+0061\n   2 LookEnd\n   3 BackRef #0\n   4 Open 0\n"
-       "   5 Char U+0062\n   6 Close 0\n   7 Goal\n"},
-      {"^$\\b", 0x04, "   0 AssertStart multiline\n   1 AssertEnd multiline\n   2 WordBoundary\n   3 Goal\n"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(listing(c.pattern, c.flags), c.listing) << "/" << c.pattern << "/";
+// "== /PATTERN/FLAGS" headers, each followed by the account of that compile.
+TEST(KallixProgram, GoldenAccounts) {
+  const std::string path = std::string(ZW_SOURCE_DIR) + "/testdata/kallix/programs.golden";
+  std::ifstream in(path);
+  ASSERT_TRUE(in) << "missing " << path;
+  std::vector<std::pair<std::string, std::string>> cases;  // header, expected account
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("== /", 0) == 0) cases.emplace_back(line, "");
+    else if (!cases.empty()) cases.back().second += line + "\n";
+  }
+  ASSERT_GT(cases.size(), 30u);
+  std::string regenerated;
+  for (const auto& [header, expected] : cases) {
+    size_t slash = header.rfind('/');
+    ASSERT_GT(slash, 3u) << header;
+    std::string pattern = header.substr(4, slash - 4), flags = header.substr(slash + 1);
+    std::string actual = describe_compile(pattern, Flags::byte_of_letters(flags));
+    regenerated += header + "\n" + actual;
+    EXPECT_EQ(actual, expected) << header;
+  }
+  if (std::getenv("KALLIX_UPDATE_GOLDEN")) std::ofstream(path) << regenerated;
+}
+
+TEST(KallixProgram, FlagsThatDoNotReachTheCompiler) {
   // The flag bits g, y and d do not change the program.
   EXPECT_EQ(listing("a(b)+", 0x01 | 0x20 | 0x40), listing("a(b)+", 0));
   // v alone sets unicode too; u alone does not set unicode_sets.
   EXPECT_TRUE(Flags::from_byte(0x80).unicode);
+  EXPECT_TRUE(Flags::from_byte(0x80).unicode_sets);
   EXPECT_FALSE(Flags::from_byte(0x10).unicode_sets);
 }
 
 TEST(KallixProgram, StartHints) {
-  auto hint = [](const std::string& p, uint8_t flags = 0) { return Regex::from_code_points(p, flags)->program().hint; };
-  EXPECT_TRUE(hint("^abc").anchored_start);
-  EXPECT_FALSE(hint("^abc", 0x04).anchored_start);
-  EXPECT_TRUE(hint("^a|^b").anchored_start);
-  EXPECT_FALSE(hint("^a|b").anchored_start);
-  EXPECT_EQ(hint("abc").prefix, "abc");
-  EXPECT_EQ(hint("ab*c").prefix, "a");
-  EXPECT_FALSE(hint("x?y").first.contains('z'));
-  EXPECT_TRUE(hint("x?y").first.contains('x'));
-  EXPECT_TRUE(hint("x?y").first.contains('y'));
-  EXPECT_TRUE(hint("(?=a)[bc]").has_first);
-  EXPECT_TRUE(hint("(?=a)[bc]").first.contains('b'));
-  EXPECT_FALSE(hint("(?=a)[bc]").first.contains('a'));
-  EXPECT_FALSE(hint("a*").has_first);   // can match empty
-  EXPECT_FALSE(hint("\\1(a)").has_first);  // a back-reference can be anything
-  EXPECT_TRUE(hint("[^\\x00-\\x7f]").first.contains(0xE9));
-  EXPECT_FALSE(hint("[^\\x00-\\x7f]").first.contains('a'));
-  EXPECT_TRUE(hint("k", 0x12).first.contains(0x212A));
+  struct Case {
+    const char* pattern;
+    const char* flags;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {"^abc", "", "AnchoredStart"},
+      {"^abc", "m", "AnyStart"},
+      {"^a|^b", "", "AnchoredStart"},
+      {"^a|b", "", "AnyStart"},
+      {"(^a)", "", "AnchoredStart"},
+      {"[a-c]x", "", "FirstByteOf3(ByteArraySet([97, 98, 99]))"},
+      {"[a-e]x", "", "FirstByteIn(ByteBitmap[97-101])"},
+      {"(?=a)[bc]", "", "FirstByteOf2(ByteArraySet([98, 99]))"},
+      {"[^\\x00-\\x7f]", "", "FirstByteIn(ByteBitmap[194-244])"},
+      {"x?y", "", "AnyStart"},
+      // A literal and the literals after it make a prefix.
+      {"abc", "", "LeadingBytes(\"abc\")"},
+      {"ab*c", "", "FirstByte(97)"},
+      {"\\u00e9t\\u00e9", "", "LeadingBytes(\"\xC3\xA9t\xC3\xA9\")"},
+      {"a", "", "FirstByte(97)"},
+      {"abc|abd", "", "LeadingBytes(\"ab\")"},
+      {"abc|x", "", "FirstByteOf2(ByteArraySet([97, 120]))"},
+      {"k", "iu", "FirstByteOf3(ByteArraySet([75, 107, 226]))"},
+      {"a*", "", "AnyStart"},
+      {"\\1(a)", "", "AnyStart"},
+      {"(?=a)", "", "AnyStart"},
+      {"\\p{RGI_Emoji_Flag_Sequence}", "v", "FirstByte(240)"},
+      {"[\\q{ab}x]", "vi", "AnyStart"},
+  };
+  for (const Case& c : cases) {
+    auto re = Regex::from_code_points(c.pattern, Flags::byte_of_letters(c.flags));
+    ASSERT_TRUE(re.ok()) << c.pattern;
+    EXPECT_EQ(re->program().start_hint.debug(), c.hint) << "/" << c.pattern << "/" << c.flags;
+  }
   // The scan with a hint finds what the scan without one finds.
   auto re = *Regex::from_code_points("[^\\x00-\\x7f]+", 0x10);
   std::u16string s = u"abc\u00E9\u00E8d";
   auto r = re.exec_utf16(reinterpret_cast<const uint16_t*>(s.data()), s.size(), 0, false, ExecBudget::unlimited());
   ASSERT_TRUE(r.matched());
   EXPECT_EQ(r.match->range, (MatchRange{3, 5}));
+  auto lit = *Regex::from_code_points("b\\u00e9", 0);
+  std::u16string t = u"ab\u00E9";
+  r = lit.exec_utf16(reinterpret_cast<const uint16_t*>(t.data()), t.size(), 0, false, ExecBudget::unlimited());
+  ASSERT_TRUE(r.matched());
+  EXPECT_EQ(r.match->range, (MatchRange{1, 3}));
+  const std::string ascii = "xxabd abc";
+  EXPECT_EQ(Regex::from_code_points("abc|abd", 0)->find_ascii(ascii)->range, (MatchRange{2, 5}));
+  EXPECT_FALSE(Regex::from_code_points("\\u00e9", 0)->find_ascii(ascii).has_value());
 }
 
 TEST(KallixProgram, GroupNamesAndSize) {
   auto re = *Regex::from_code_points("(?<=(?<a>x)(?<b>y))z", 0);
   EXPECT_EQ(re.group_names(), (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(Regex::from_code_points("(x)(y)", 0)->group_names().empty());
+  EXPECT_EQ(Regex::from_code_points("(x)(?<n>y)", 0)->group_names(), (std::vector<std::string>{"", "n"}));
   auto small = *Regex::from_code_points("a", 0);
   auto big = *Regex::from_code_points("[\\p{RGI_Emoji}]", 0x80);
   EXPECT_GT(small.byte_size(), 0u);

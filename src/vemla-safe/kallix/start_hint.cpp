@@ -3,146 +3,230 @@
 #include <algorithm>
 
 namespace kallix {
+
+const char* start_hint_kind_name(StartHintKind k) {
+  switch (k) {
+#define KALLIX_X(name)        \
+  case StartHintKind::name:   \
+    return #name;
+    KALLIX_START_HINT_KINDS(KALLIX_X)
+#undef KALLIX_X
+  }
+  return "?";
+}
+
+std::string StartHint::debug() const {
+  std::string out = start_hint_kind_name(kind);
+  switch (kind) {
+    case StartHintKind::FirstByte:
+      return out + "(" + std::to_string(byte) + ")";
+    case StartHintKind::FirstByteOf2:
+    case StartHintKind::FirstByteOf3:
+      return out + "(" + bytes.debug() + ")";
+    case StartHintKind::LeadingBytes:
+      return out + "(\"" + leading->needle() + "\")";
+    case StartHintKind::FirstByteIn:
+      return out + "(" + first_in.debug() + ")";
+    default:
+      return out;
+  }
+}
+
 namespace {
 
-struct First {
-  CodePointSet set;
-  bool any = false;       // any character (or no useful bound)
-  bool nullable = false;  // can match without reading a character
-};
+using ir::Kind;
+using ir::Node;
+using SB = StartBytes::Kind;
 
-class HintWalker {
- public:
-  explicit HintWalker(CompileBudget* budget) : budget_(budget) {}
-  bool ok = true;
-
-  First first(const ir::Node* n) {
-    First f;
-    if (!ok || (budget_ && !budget_->charge(1))) {
-      ok = false;
-      f.any = true;
-      return f;
-    }
-    using ir::Kind;
-    switch (n->kind) {
-      case Kind::Empty:
-      case Kind::Anchor:
-      case Kind::WordBoundary:
-      case Kind::LookaroundAssertion:
-        f.nullable = true;
-        return f;
-      case Kind::Goal:
-      case Kind::BackRef:
-      case Kind::MatchAny:
-        f.any = true;
-        f.nullable = n->kind != Kind::MatchAny;
-        return f;
-      case Kind::Char:
-        f.set.add(n->chars[0]);
-        return f;
-      case Kind::CharSet:
-        for (int i = 0; i < n->nchars; ++i) f.set.add(n->chars[i]);
-        return f;
-      case Kind::Bracket:
-        f.set = n->invert ? n->x->set.inverted() : n->x->set;
-        return f;
-      case Kind::MatchAnyExceptLineTerminator:
-        f.set.add({0, 0x10FFFF});
-        f.set = f.set.subtracted([] {
-          CodePointSet lt;
-          lt.add(0x0A);
-          lt.add(0x0D);
-          lt.add({0x2028, 0x2029});
-          return lt;
-        }());
-        return f;
-      case Kind::StringSet:
-        if (n->icase) {
-          f.any = true;
-          return f;
-        }
-        for (const auto& s : n->x->strings) {
-          if (s.empty()) f.nullable = true;
-          else f.set.add(s[0]);
-        }
-        return f;
-      case Kind::CaptureGroup:
-        return first(n->kids[0]);
-      case Kind::Loop: {
-        f = first(n->kids[0]);
-        if (n->min == 0) f.nullable = true;
-        return f;
-      }
-      case Kind::Cat:
-        for (const ir::Node* k : n->kids) {
-          First g = first(k);
-          f.any |= g.any;
-          f.set.add_set(g.set);
-          if (!g.nullable) return f;
-        }
-        f.nullable = true;
-        return f;
-      case Kind::Alt:
-        for (const ir::Node* k : n->kids) {
-          First g = first(k);
-          f.any |= g.any;
-          f.nullable |= g.nullable;
-          if (f.any) return f;
-          f.set.add_set(g.set);
-        }
-        return f;
-    }
-    f.any = true;
-    return f;
+void append_utf8(uint32_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
   }
+}
 
-  static bool anchored(const ir::Node* n) {
-    using ir::Kind;
-    switch (n->kind) {
-      case Kind::Anchor:
-        return n->anchor == ir::AnchorKind::StartOfLine && !n->multiline;
-      case Kind::Cat:
-        return !n->kids.empty() && anchored(n->kids[0]);
-      case Kind::Alt:
-        return std::all_of(n->kids.begin(), n->kids.end(), [](const ir::Node* k) { return anchored(k); });
-      case Kind::CaptureGroup:
-        return anchored(n->kids[0]);
-      case Kind::Loop:
-        return n->min >= 1 && anchored(n->kids[0]);
-      default:
-        return false;
-    }
+StartBytes any() { return StartBytes{}; }
+
+StartBytes first_bytes(ByteBitmap set) {
+  StartBytes r;
+  r.kind = SB::FirstBytes;
+  r.first = set;
+  return r;
+}
+
+// The merge of the two branches of an alternation.
+StartBytes merge(StartBytes l, StartBytes r) {
+  // 1. Either is zero-width: nothing known.  2. Left unknown: nothing known.
+  if (l.kind == SB::ZeroWidth || r.kind == SB::ZeroWidth || l.kind == SB::AnyByte) return any();
+  // 3. Right is a set: the left's first byte or set joins it.
+  if (r.kind == SB::FirstBytes) {
+    if (l.kind == SB::Prefix) r.first.add(static_cast<uint8_t>(l.prefix[0]));
+    else r.first.add_all(l.first);
+    return r;
   }
-
- private:
-  CompileBudget* budget_;
-};
+  // 4. Right unknown: nothing known.
+  if (r.kind == SB::AnyByte) return any();
+  // 5. Right a prefix, left a set: the prefix's first byte joins the set.
+  if (l.kind == SB::FirstBytes) {
+    l.first.add(static_cast<uint8_t>(r.prefix[0]));
+    return l;
+  }
+  // 6. Two prefixes: their common start, else a set of their two first bytes.
+  size_t k = 0;
+  while (k < l.prefix.size() && k < r.prefix.size() && l.prefix[k] == r.prefix[k]) ++k;
+  if (k > 0) {
+    l.prefix.resize(k);
+    return l;
+  }
+  ByteBitmap set;
+  set.add(static_cast<uint8_t>(l.prefix[0]));
+  set.add(static_cast<uint8_t>(r.prefix[0]));
+  return first_bytes(set);
+}
 
 }  // namespace
 
-bool compute_start_hint(const ir::Node* root, StartHint& out, CompileBudget* budget) {
-  HintWalker w(budget);
-  out.anchored_start = HintWalker::anchored(root);
-  First f = w.first(root);
-  if (!w.ok) return false;
-  if (!f.any && !f.nullable) {
-    out.has_first = true;
-    for (const Interval& iv : f.set.intervals()) {
-      for (uint32_t c = iv.lo; c <= iv.hi && c < 128; ++c) out.first.ascii[c >> 6] |= uint64_t{1} << (c & 63);
-      if (iv.hi >= 128) out.first.ranges.push_back({std::max<uint32_t>(iv.lo, 128), iv.hi});
+bool anchored_at_start(const Node* n) {
+  switch (n->kind) {
+    case Kind::Cat:
+      return n->nkids > 0 && anchored_at_start(n->kid_array[0]);
+    case Kind::Alt:
+      return n->nkids > 0 && std::all_of(n->kids().begin(), n->kids().end(), [](const Node* k) { return anchored_at_start(k); });
+    case Kind::CaptureGroup:
+      return anchored_at_start(n->body());
+    case Kind::Anchor:
+      return n->anchor == ir::AnchorKind::StartOfLine && !n->multiline;
+    default:
+      return false;
+  }
+}
+
+ByteBitmap utf8_lead_bytes(const std::vector<Interval>& intervals) {
+  ByteBitmap set;
+  auto lead_range = [&](uint32_t lo, uint32_t hi, uint32_t from, uint32_t to) {
+    lo = std::max(lo, from);
+    hi = std::min(hi, to);
+    if (lo > hi) return;
+    for (uint32_t b = utf8_lead_byte(lo); b <= utf8_lead_byte(hi); ++b) set.add(static_cast<uint8_t>(b));
+  };
+  for (const Interval& iv : intervals) {
+    lead_range(iv.lo, iv.hi, 0, 0x7F);           // 1. ASCII
+    lead_range(iv.lo, iv.hi, 0x80, 0x7FF);       // 2. two-byte forms
+    lead_range(iv.lo, iv.hi, 0x800, 0xFFFF);     // 3. three-byte forms
+    lead_range(iv.lo, iv.hi, 0x10000, iv.hi);    // 4. four-byte forms
+  }
+  return set;
+}
+
+StartBytes start_bytes(const Node* n) {
+  switch (n->kind) {
+    case Kind::Char: {
+      StartBytes r;
+      r.kind = SB::Prefix;
+      append_utf8(n->chars[0], r.prefix);
+      return r;
+    }
+    case Kind::CharSet: {
+      ByteBitmap set;
+      for (int i = 0; i < n->nchars; ++i) set.add(utf8_lead_byte(n->chars[i]));
+      return first_bytes(set);
+    }
+    case Kind::Bracket:
+      return first_bytes(utf8_lead_bytes(n->invert ? n->x->set.inverted().intervals() : n->x->set.intervals()));
+    case Kind::StringSet: {
+      // The strings' first characters; under ignore case the subject's character is folded
+      // before it is compared, so any of its case variants may begin a match.
+      if (n->icase) return any();
+      ByteBitmap set;
+      for (const auto& s : n->x->strings) {
+        if (s.empty()) return any();
+        set.add(utf8_lead_byte(s[0]));
+      }
+      return first_bytes(set);
+    }
+    case Kind::Cat: {
+      size_t i = 0;
+      while (i < n->nkids) {
+        StartBytes r = start_bytes(n->kid_array[i]);
+        if (r.kind == SB::ZeroWidth) {
+          ++i;
+          continue;
+        }
+        // A literal prefix runs on over the characters that follow it.
+        if (n->kid_array[i]->kind == Kind::Char) {
+          while (++i < n->nkids && n->kid_array[i]->kind == Kind::Char) append_utf8(n->kid_array[i]->chars[0], r.prefix);
+        }
+        return r;
+      }
+      StartBytes z;
+      z.kind = SB::ZeroWidth;
+      return z;
+    }
+    case Kind::Alt: {
+      if (n->nkids == 0) return any();
+      // Alternatives nest to the right: the last two merge first.
+      StartBytes acc = start_bytes(n->kid_array[n->nkids - 1]);
+      for (size_t i = n->nkids - 1; i-- > 0;) acc = merge(start_bytes(n->kid_array[i]), std::move(acc));
+      return acc;
+    }
+    case Kind::CaptureGroup:
+      return start_bytes(n->body());
+    case Kind::Loop:
+    case Kind::Loop1Char:
+      return n->min == 0 ? any() : start_bytes(n->body());
+    case Kind::LookaroundAssertion: {
+      StartBytes z;
+      z.kind = SB::ZeroWidth;
+      return z;
+    }
+    default:
+      return any();
+  }
+}
+
+StartHint compute_start_hint(const Node* root, Flags flags) {
+  StartHint h;
+  // 1. Anchored on every path, without the multiline flag.
+  if (!flags.multiline && anchored_at_start(root)) {
+    h.kind = StartHintKind::AnchoredStart;
+    return h;
+  }
+  // 2. Otherwise classify the root's start bytes.
+  StartBytes s = start_bytes(root);
+  if (s.kind == SB::Prefix) {
+    if (s.prefix.size() == 1) {
+      h.kind = StartHintKind::FirstByte;
+      h.byte = static_cast<uint8_t>(s.prefix[0]);
+    } else if (s.prefix.size() >= 2) {
+      h.kind = StartHintKind::LeadingBytes;
+      h.leading = std::make_unique<SubstrFinder>(s.prefix);
+    }
+  } else if (s.kind == SB::FirstBytes) {
+    std::vector<uint8_t> members = s.first.members();
+    if (members.size() == 1) {
+      h.kind = StartHintKind::FirstByte;
+      h.byte = members[0];
+    } else if (members.size() == 2 || members.size() == 3) {
+      h.kind = members.size() == 2 ? StartHintKind::FirstByteOf2 : StartHintKind::FirstByteOf3;
+      h.bytes.count = static_cast<uint8_t>(members.size());
+      std::copy(members.begin(), members.end(), h.bytes.bytes.begin());
+    } else if (members.size() >= 4) {
+      h.kind = StartHintKind::FirstByteIn;
+      h.first_in = s.first;
     }
   }
-  // Literal ASCII prefix: leading Char nodes of the top concatenation.
-  const ir::Node* top = root;
-  if (top->kind == ir::Kind::Cat) {
-    for (const ir::Node* k : top->kids) {
-      if (k->kind != ir::Kind::Char || k->chars[0] >= 128) break;
-      out.prefix += static_cast<char>(k->chars[0]);
-    }
-  } else if (top->kind == ir::Kind::Char && top->chars[0] < 128) {
-    out.prefix += static_cast<char>(top->chars[0]);
-  }
-  return true;
+  return h;
 }
 
 }  // namespace kallix

@@ -1,15 +1,40 @@
 #pragma once
-// The start hint of a program: whether a match can only begin at position 0 (a leading,
-// non-multiline "^" on every path), which characters can begin a match, and an ASCII literal
-// prefix every match begins with. The hint is conservative: a position it rules out cannot
-// begin a match, so skipping such positions never changes a result.
+// The start hint of a program: what the first byte of the UTF-8 form of any match can be, or
+// that every match begins at position 0. Beside the kinds that carry no first byte of their own
+// (anchors, lookarounds, loops that may match nothing), a literal `Char` gives its UTF-8 bytes,
+// consecutive `Char`s of a concatenation give a literal prefix, and a set (`CharSet`, `Bracket`,
+// the strings of a case-sensitive v class) gives the lead bytes of its members. The hint is
+// conservative: a position it rules out cannot begin a match, so the scan may skip it.
 
-#include "vemla-safe/kallix/compile_budget.h"
+#include <string>
+
+#include "vemla-safe/kallix/byte_search.h"
+#include "vemla-safe/kallix/flags.h"
 #include "vemla-safe/kallix/ir.h"
 #include "vemla-safe/kallix/program.h"
 
 namespace kallix {
 
-bool compute_start_hint(const ir::Node* root, StartHint& out, CompileBudget* budget);
+// What every match of one node begins with.
+struct StartBytes {
+  enum class Kind : uint8_t {
+    AnyByte,     // nothing known
+    Prefix,      // every match begins with `prefix` (never empty)
+    FirstBytes,  // every match begins with a byte of `first`
+    ZeroWidth,   // a lookaround (or a concatenation of them): what follows decides
+  };
+  Kind kind = Kind::AnyByte;
+  std::string prefix;
+  ByteBitmap first;
+};
+
+// Whether every match must begin at position 0 (a leading non-multiline "^" on every path).
+bool anchored_at_start(const ir::Node* n);
+StartBytes start_bytes(const ir::Node* n);
+// The first bytes of the UTF-8 forms of every code point of the intervals.
+ByteBitmap utf8_lead_bytes(const std::vector<Interval>& intervals);
+
+// The hint of a whole pattern.
+StartHint compute_start_hint(const ir::Node* root, Flags flags);
 
 }  // namespace kallix

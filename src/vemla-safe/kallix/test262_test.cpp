@@ -146,10 +146,11 @@ std::string run_file(const std::string& text) {
   std::set<std::string> done;
   auto program_key = [](const Regex& re, const std::string& var) {
     std::string key = var + "\n" + re.program().listing();
-    for (const ClassTable& c : re.program().classes) {
-      key += std::to_string(c.ascii[0]) + "," + std::to_string(c.ascii[1]);
-      for (const Interval& iv : c.ranges) key += " " + std::to_string(iv.lo) + "-" + std::to_string(iv.hi);
+    for (const BracketContents& c : re.program().brackets) {
+      key += c.invert ? "^" : "+";
+      for (const Interval& iv : c.cps) key += " " + std::to_string(iv.lo) + "-" + std::to_string(iv.hi);
     }
+    for (const AsciiBitmap& c : re.program().ascii_brackets) key += c.debug();
     return key;
   };
   size_t checks = 0;
