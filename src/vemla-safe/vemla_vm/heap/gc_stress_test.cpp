@@ -45,7 +45,7 @@ class Stress {
   void run(int rounds, int chunks) {
     for (int r = 0; r < rounds; ++r) {
       NativeScope inner(heap_);
-      std::vector<std::pair<Scoped, int>>& round_scoped = round_scoped_;
+      std::vector<std::pair<Scoped<>, int>>& round_scoped = round_scoped_;
       std::vector<int> round_args;
       for (int c = 0; c < chunks; ++c) {
         mutate(round_scoped, round_args);
@@ -167,7 +167,7 @@ class Stress {
     return -1;
   }
 
-  void mutate(std::vector<std::pair<Scoped, int>>& round_scoped, std::vector<int>& round_args) {
+  void mutate(std::vector<std::pair<Scoped<>, int>>& round_scoped, std::vector<int>& round_args) {
     int made = 0;
     for (int i = 0; i < 60; ++i) {
       switch (pick(8)) {
@@ -241,7 +241,7 @@ class Stress {
     }
   }
 
-  void root(int id, std::vector<std::pair<Scoped, int>>& round_scoped) {
+  void root(int id, std::vector<std::pair<Scoped<>, int>>& round_scoped) {
     roots_.push_back(id);
     K k = model_[id].kind;
     switch (pick(4)) {
@@ -441,8 +441,8 @@ class Stress {
   std::vector<Value> current_;
   std::vector<int> roots_;
   std::vector<std::pair<Global, int>> globals_;
-  std::vector<std::pair<Scoped, int>> round_scoped_;
-  std::vector<Scoped> escaped_;  // scoped roots kept past their round (misuse checks)
+  std::vector<std::pair<Scoped<>, int>> round_scoped_;
+  std::vector<Scoped<>> escaped_;  // scoped roots kept past their round (misuse checks)
   std::vector<std::pair<ScopedCollection, std::vector<int>>> arg_lists_;
   std::vector<int> value_ids_, key_ids_;
   int last_shape_ = -1;
@@ -483,7 +483,7 @@ TEST(GcStress, RootingMisuseStops) {
   const Case cases[] = {
       {"a Scoped kept after its scope, its slot taken by a later Scoped",
        [](Heap& heap) {
-         std::optional<Scoped> stale;
+         std::optional<Scoped<>> stale;
          {
            NativeScope scope(heap);
            stale.emplace(heap, new_symbol(heap));
@@ -496,7 +496,7 @@ TEST(GcStress, RootingMisuseStops) {
        "Scoped used after its NativeScope ended"},
       {"an inline Scoped kept after its scope",
        [](Heap& heap) {
-         std::optional<Scoped> stale;
+         std::optional<Scoped<>> stale;
          {
            NativeScope scope(heap);
            stale.emplace(heap, Value::integer(14));

@@ -213,7 +213,7 @@ TEST(Rooting, GlobalListIsCutAfterItsLastSlot) {
 
 TEST(Rooting, DroppedScopedStops) {
   Heap heap;
-  std::optional<Scoped> s;
+  std::optional<Scoped<>> s;
   {
     NativeScope scope(heap);
     s.emplace(heap, sym(heap.create_symbol({})));

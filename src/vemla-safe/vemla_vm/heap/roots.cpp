@@ -70,7 +70,7 @@ void ScopeMark::check_open(const Heap& heap, const char* what) const {
   }
 }
 
-Scoped::Scoped(Heap& heap, Value v) : scope_(ScopeMark::current(heap)) {
+ScopedRoot::ScopedRoot(Heap& heap, Value v) : scope_(ScopeMark::current(heap)) {
   if (auto r = to_root_repr(v)) {
     repr_ = *r;
     return;
@@ -81,12 +81,12 @@ Scoped::Scoped(Heap& heap, Value v) : scope_(ScopeMark::current(heap)) {
   heap.grow([&] { roots.scoped.push_back(to_heap_data(v)); });
 }
 
-void Scoped::check(const Heap& heap) const {
+void ScopedRoot::check(const Heap& heap) const {
   if (!is_held()) zw::fatal("Scoped used after take() or after it was moved from");
   scope_.check_open(heap, "Scoped");
 }
 
-Value Scoped::get(const Heap& heap) const {
+Value ScopedRoot::get(const Heap& heap) const {
   check(heap);
   if (!repr_.is_slot()) return from_inline_repr(repr_);
   const RootStores& roots = heap.roots();
@@ -96,7 +96,7 @@ Value Scoped::get(const Heap& heap) const {
   return *v;
 }
 
-Value Scoped::take(Heap& heap) {
+Value ScopedRoot::take(Heap& heap) {
   Value v = get(heap);
   RootRepr repr = repr_;
   repr_ = RootRepr{};
@@ -110,7 +110,7 @@ Value Scoped::take(Heap& heap) {
   return v;
 }
 
-void Scoped::replace(Heap& heap, Value v) {
+void ScopedRoot::replace(Heap& heap, Value v) {
   check(heap);
   if (auto r = to_root_repr(v)) {
     if (repr_.is_slot()) take(heap);
@@ -124,7 +124,7 @@ void Scoped::replace(Heap& heap, Value v) {
     if (kChecked && (now.depth != scope_.depth || now.serial != scope_.serial)) {
       zw::fatal("Scoped::replace needs a new root slot while an inner NativeScope is open");
     }
-    *this = Scoped(heap, v);
+    *this = ScopedRoot(heap, v);
     return;
   }
   RootStores& roots = heap.roots();

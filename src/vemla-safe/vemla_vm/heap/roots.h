@@ -68,14 +68,15 @@ struct ScopeMark {
   void check_open(const Heap& heap, const char* what) const;
 };
 
-// A value rooted on the scoped root stack until its NativeScope ends. Move-only: exactly one
+// The untyped root slot behind Scoped<T>: a value rooted on the scoped root stack until its
+// NativeScope ends. Move-only: exactly one
 // handle names a slot. Using it after its scope ended, after take() or after it was moved from
 // stops the process (the scope check in checked builds) instead of reading another root.
-class Scoped {
+class ScopedRoot {
  public:
-  Scoped(Heap& heap, Value v);
-  Scoped(Scoped&&) noexcept = default;
-  Scoped& operator=(Scoped&&) noexcept = default;
+  ScopedRoot(Heap& heap, Value v);
+  ScopedRoot(ScopedRoot&&) noexcept = default;
+  ScopedRoot& operator=(ScopedRoot&&) noexcept = default;
 
   Value get(const Heap& heap) const;
   // Releases the slot and empties the handle; when it was the top slot, the stack shrinks past
@@ -93,6 +94,36 @@ class Scoped {
   void check(const Heap& heap) const;
   HeldRepr repr_;
   ScopeMark scope_;
+};
+
+// How a typed scoped handle turns its type into a value and back. Value is its own; PropertyKey,
+// Object and String are in ecmascript/types/scoped.h.
+template <typename T>
+struct ScopedTraits;
+template <>
+struct ScopedTraits<Value> {
+  static Value to_value(Value v) { return v; }
+  static Value from_value(Value v) { return v; }
+};
+
+// A typed value rooted on the scoped root stack until its NativeScope ends: Scoped<> holds a
+// Value, Scoped<PropertyKey>, Scoped<Object> and Scoped<String> their types. Move-only, checked
+// as ScopedRoot is.
+template <typename T = Value>
+class Scoped {
+ public:
+  Scoped(Heap& heap, T v) : root_(heap, ScopedTraits<T>::to_value(v)) {}
+  Scoped(Scoped&&) noexcept = default;
+  Scoped& operator=(Scoped&&) noexcept = default;
+
+  T get(const Heap& heap) const { return ScopedTraits<T>::from_value(root_.get(heap)); }
+  T take(Heap& heap) { return ScopedTraits<T>::from_value(root_.take(heap)); }
+  void replace(Heap& heap, T v) { root_.replace(heap, ScopedTraits<T>::to_value(v)); }
+  RootRepr repr() const { return root_.repr(); }
+  bool is_held() const { return root_.is_held(); }
+
+ private:
+  ScopedRoot root_;
 };
 
 // A value rooted in the global root list until take(). Move-only; its slot's generation is kept
