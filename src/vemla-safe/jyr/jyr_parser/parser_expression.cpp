@@ -200,10 +200,6 @@ void ParserImpl::invalid_target(Span s) { fatal(msg("Cannot assign to this expre
 SimpleAssignmentTarget ParserImpl::to_simple_target(Expression e) {
   while (e.tag == expr::ParenthesizedExpression) e = e.as<ParenthesizedExpression>()->expression;
   if (e.tag == expr::Identifier) {
-    auto* id = e.as<IdentifierReference>();
-    if (ctx_.strict && (id->name == "eval" || id->name == "arguments")) {
-      error(JyrDiagnostic::error("Cannot assign to '" + std::string(id->name) + "' in strict mode").with_label(id->span));
-    }
     return SimpleAssignmentTarget(target::AssignmentTargetIdentifier, e.node);
   }
   if (expr::is_member(e.tag)) return SimpleAssignmentTarget(e.tag, e.node);
@@ -425,9 +421,6 @@ BindingPattern ParserImpl::to_binding_pattern(Expression e) {
       auto* r = e.as<IdentifierReference>();
       auto* b = node<BindingIdentifier>(r->span);
       b->name = r->name;
-      if (ctx_.strict && (r->name == "eval" || r->name == "arguments")) {
-        error(JyrDiagnostic::error("Cannot assign to '" + std::string(r->name) + "' in strict mode").with_label(r->span));
-      }
       return BindingPattern(binding::BindingIdentifier, b);
     }
     case expr::ArrayExpression: {
@@ -691,12 +684,6 @@ Expression ParserImpl::parse_unary() {
       bump();
       Expression arg = parse_unary();
       if (pure) mark_leading_call_pure(arg);
-      if (op == Kind::Delete && ctx_.strict && arg.tag == expr::Identifier) {
-        error(msg("Delete of an unqualified identifier in strict mode.", fin(s)));
-      }
-      if (op == Kind::Delete && arg.tag == expr::PrivateFieldExpression) {
-        error(msg("The operand of a 'delete' operator cannot be a private identifier.", fin(s)));
-      }
       auto* u = node<UnaryExpression>(fin(s));
       u->operator_ = jyr_syntax::map_unary_operator(op);
       u->argument = arg;
@@ -1054,19 +1041,6 @@ StringLiteral ParserImpl::make_string(const Token& t) {
   s.value = text(t);
   s.raw = source_slice(t.span());
   s.lone_surrogates = t.lone_surrogates;
-  if (ctx_.strict && t.escaped) {
-    // Legacy octal escapes and \8 \9 are not allowed in strict code.
-    std::string_view raw = s.raw;
-    for (size_t i = 0; i + 1 < raw.size(); ++i) {
-      if (raw[i] != '\\') continue;
-      const char c = raw[i + 1];
-      if ((c >= '1' && c <= '9') || (c == '0' && i + 2 < raw.size() && raw[i + 2] >= '0' && raw[i + 2] <= '9')) {
-        error(msg("'0'-prefixed octal literals and octal escape sequences are deprecated", t.span()));
-        break;
-      }
-      ++i;
-    }
-  }
   return s;
 }
 
@@ -1102,13 +1076,6 @@ Expression ParserImpl::parse_literal_number() {
     if (r.ok()) value = r.value();
     n->base = t.kind == Kind::Binary ? NumberBase::Binary : t.kind == Kind::Octal ? NumberBase::Octal
             : t.kind == Kind::Hex ? NumberBase::Hex : NumberBase::Decimal;
-    // Legacy octal (`07`) and leading-zero decimals (`08`) are sloppy-mode only.
-    if (ctx_.strict && raw.size() > 1 && raw[0] == '0' && raw[1] >= '0' && raw[1] <= '9') {
-      const bool octal = raw.find_first_of("89") == std::string_view::npos;
-      error(msg(octal ? "'0'-prefixed octal literals and octal escape sequences are deprecated"
-                      : "Decimals with leading zeros are not allowed in strict mode",
-                t.span()));
-    }
   }
   n->value = value;
   return Expression(expr::NumericLiteral, n);
@@ -1373,10 +1340,10 @@ Expression ParserImpl::parse_object_literal() {
                                                        p->key.tag == ext::StaticIdentifier)) {
         // Shorthand `{ a }` or the cover form `{ a = 1 }`.
         if (!is_identifier_token(key_tok.kind)) {
-          check_identifier(key_tok, false);
+          check_identifier(key_tok);
           if (!failed()) fatal(diag::identifier_reserved_word(key_tok.span(), text(key_tok)));
         } else {
-          check_identifier(key_tok, false);
+          check_identifier(key_tok);
         }
         auto* id = node<IdentifierReference>(key_tok.span());
         id->name = text(key_tok);
@@ -1473,9 +1440,6 @@ Expression ParserImpl::parse_primary() {
         if (at(Kind::Meta) && !tok().escaped) {
           m->property = parse_identifier_name();
           m->span = fin(s);
-          if (!source_type_.is_module()) {
-            error(msg("Unexpected import.meta expression", m->span));
-          }
           return Expression(expr::MetaProperty, m);
         }
         if ((at(Kind::Source) || at(Kind::Defer)) && !tok().escaped && peek_kind() == Kind::LParen) {

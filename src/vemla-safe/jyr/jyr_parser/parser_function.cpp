@@ -12,13 +12,6 @@ namespace diag = diagnostics;
 
 namespace {
 JyrDiagnostic msg(const char* text, Span s) { return JyrDiagnostic::error(text).with_label(s); }
-bool is_simple(const FormalParameters* p) {
-  if (p->rest) return false;
-  for (const auto& item : p->items) {
-    if (item.initializer || item.pattern.tag != binding::BindingIdentifier) return false;
-  }
-  return true;
-}
 }  // namespace
 
 // ---- functions --------------------------------------------------------------------------------
@@ -57,15 +50,11 @@ Function* ParserImpl::parse_function(uint32_t s, bool async, FunctionType type, 
   ctx_.in_class_field = false;
   ctx_.in = true;
   f->params = parse_formal_parameters(FormalParameterKind::FormalParameter);
-  const bool strict_before = ctx_.strict;
   if (!at(Kind::LCurly) && !failed()) {
     c_.handle_expect_failure(Kind::LCurly);
     return f;
   }
   f->body = parse_function_body();
-  if (!strict_before && ctx_.strict && !is_simple(f->params) && !failed()) {
-    error(msg("Illegal 'use strict' directive in function with non-simple parameter list", f->params->span));
-  }
   f->span = fin(s);
   return f;
 }
@@ -134,7 +123,7 @@ FunctionBody* ParserImpl::parse_function_body() {
   bump();
   std::vector<Directive> directives;
   std::vector<Statement> body;
-  parse_directives_and_statements(&directives, &body, Kind::RCurly, false);
+  parse_directives_and_statements(&directives, &body, Kind::RCurly);
   expect(Kind::RCurly);
   b->directives = vec(directives);
   b->statements = vec(body);
@@ -165,11 +154,7 @@ Function* ParserImpl::parse_method(uint32_t s, bool async, bool generator, Metho
                       f->params->items.size() == 1 && f->params->items[0].initializer);
     }
   }
-  const bool strict_before = ctx_.strict;
   f->body = parse_function_body();
-  if (!strict_before && ctx_.strict && !is_simple(f->params) && !failed()) {
-    error(msg("Illegal 'use strict' directive in function with non-simple parameter list", f->params->span));
-  }
   f->span = fin(s);
   return f;
 }
@@ -322,10 +307,10 @@ BindingPattern ParserImpl::parse_binding_pattern() {
       } else if (!computed && bp.key.tag == ext::StaticIdentifier) {
         bp.shorthand = true;
         if (!is_identifier_token(key_tok.kind)) {
-          check_identifier(key_tok, true);
+          check_identifier(key_tok);
           if (!failed()) fatal(diag::identifier_reserved_word(key_tok.span(), text(key_tok)));
         } else {
-          check_identifier(key_tok, true);
+          check_identifier(key_tok);
         }
         auto* id = node<BindingIdentifier>(key_tok.span());
         id->name = text(key_tok);
@@ -426,8 +411,6 @@ Class* ParserImpl::parse_class(uint32_t s, ClassType type, bool id_optional) {
   pending_decorators_.clear();
   bump();  // class
   if (!guard.ok()) return c;
-  const bool saved_strict = ctx_.strict;
-  ctx_.strict = true;
   if (jyr_syntax::is_identifier_name(k()) && !at(Kind::Extends) && !(at(Kind::Implements))) {
     c->id = parse_binding_identifier();
   } else if (at(Kind::Implements) && peek_kind() != Kind::LCurly && peek_kind() != Kind::Extends) {
@@ -437,7 +420,6 @@ Class* ParserImpl::parse_class(uint32_t s, ClassType type, bool id_optional) {
     c->id = parse_binding_identifier();
   } else if (!id_optional) {
     fatal(diag::identifier_expected(tok().span()));
-    ctx_.strict = saved_strict;
     return c;
   }
   while (at(Kind::Extends)) {
@@ -447,13 +429,11 @@ Class* ParserImpl::parse_class(uint32_t s, ClassType type, bool id_optional) {
     c->super_class = base;
     if (at(Kind::Comma)) {
       fatal(msg("Classes can only extend a single class.", tok().span()));
-      ctx_.strict = saved_strict;
       return c;
     }
   }
   if (at(Kind::Implements)) {
     fatal(msg("'implements' clauses can only be used in TypeScript files.", tok().span()));
-    ctx_.strict = saved_strict;
     return c;
   }
   const uint32_t bs = start();
@@ -478,7 +458,6 @@ Class* ParserImpl::parse_class(uint32_t s, ClassType type, bool id_optional) {
   body->body = vec(elements);
   body->span = fin(bs);
   c->body = body;
-  ctx_.strict = saved_strict;
   c->span = fin(s);
   return c;
 }
@@ -517,7 +496,7 @@ ClassElement ParserImpl::parse_class_element() {
       ctx_.top_level = false;
       bump();
       std::vector<Statement> body;
-      while (!at(Kind::RCurly) && !at(Kind::Eof) && !failed()) body.push_back(parse_statement_list_item(false));
+      while (!at(Kind::RCurly) && !at(Kind::Eof) && !failed()) body.push_back(parse_statement_list_item());
       expect(Kind::RCurly);
       sb->body = vec(body);
       sb->span = fin(bs);

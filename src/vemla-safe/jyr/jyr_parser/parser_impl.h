@@ -102,7 +102,7 @@ class ParserImpl {
   // ---- identifiers ----------------------------------------------------------------------------
   bool is_identifier_token(Kind kind) const;  // usable as an identifier in the current context
   bool at_identifier() const { return is_identifier_token(k()); }
-  void check_identifier(const Token& t, bool binding);
+  void check_identifier(const Token& t);
   IdentifierReference* parse_identifier_reference();
   BindingIdentifier* parse_binding_identifier();
   IdentifierName parse_identifier_name();
@@ -207,11 +207,11 @@ class ParserImpl {
 
   // ---- statements (parser_statement.cpp) -----------------------------------------------------
   void parse_directives_and_statements(std::vector<Directive>* directives, std::vector<Statement>* body,
-                                       Kind end, bool top_level);
-  Statement parse_statement_list_item(bool top_level);
+                                       Kind end);
+  Statement parse_statement_list_item();
   Statement parse_statement();  // single-statement context
-  Statement parse_statement_inner(bool list_item, bool top_level);
-  Statement parse_statement_annotated(bool list_item, bool top_level);
+  Statement parse_statement_inner(bool list_item);
+  Statement parse_statement_annotated(bool list_item);
   BlockStatement* parse_block();
   Statement parse_variable_statement(uint32_t s, VariableDeclarationKind kind);
   VariableDeclaration* parse_variable_declaration(uint32_t s, VariableDeclarationKind kind, bool in_for);
@@ -232,7 +232,6 @@ class ParserImpl {
   ModuleExportName parse_module_export_name();
   WithClause* parse_with_clause();
   bool at_let_declaration(bool list_item);
-  void module_placement(bool top_level, const char* what);
   bool at_using_declaration();
 
   // ---- state -----------------------------------------------------------------------------------
@@ -241,7 +240,6 @@ class ParserImpl {
     bool yield = false;
     bool await = false;
     bool return_ok = false;
-    bool strict = false;
     bool in_function = false;
     bool in_class_field = false;
     bool top_level = false;

@@ -17,7 +17,6 @@ bool is_reserved(Kind k) {
 JyrDiagnostic missing_init(const char* text, Span s) {
   return JyrDiagnostic::error(text).with_label(s).with_help("Add an initializer (e.g. ` = undefined`) here");
 }
-bool is_strict_reserved(Kind k) { return k >= Kind::Implements && k <= Kind::Yield; }
 }  // namespace
 
 ParserImpl::ParserImpl(jyr_allocator::Allocator& allocator, std::string_view source, SourceType source_type,
@@ -55,7 +54,6 @@ ParseResult ParserImpl::parse() {
   stack_base_ = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   ctx_.in = true;
   ctx_.await = source_type_.is_module();
-  ctx_.strict = source_type_.is_module();
   ctx_.return_ok = options_.allow_return_outside_function;
   c_.start();
   auto* program = node<Program>(Span(0, static_cast<uint32_t>(source_.size())));
@@ -70,7 +68,7 @@ ParseResult ParserImpl::parse() {
   std::vector<Directive> directives;
   std::vector<Statement> body;
   ctx_.top_level = true;
-  parse_directives_and_statements(&directives, &body, Kind::Eof, true);
+  parse_directives_and_statements(&directives, &body, Kind::Eof);
   program->directives = vec(directives);
   program->body = vec(body);
   // Comments of the text.
@@ -130,34 +128,23 @@ bool ParserImpl::is_identifier_token(Kind kind) const {
   if (!jyr_syntax::is_identifier_name(kind)) return false;
   if (is_reserved(kind) || kind == Kind::Enum) return false;
   if (kind == Kind::Await) return !ctx_.await && !source_type_.is_module();
-  if (kind == Kind::Yield) return !ctx_.yield && !ctx_.strict;
-  if (is_strict_reserved(kind)) return !ctx_.strict;
+  if (kind == Kind::Yield) return !ctx_.yield;
   return true;
 }
 
-void ParserImpl::check_identifier(const Token& t, bool binding) {
+void ParserImpl::check_identifier(const Token& t) {
   const Kind kind = t.kind;
-  if (kind == Kind::Ident) {
-    if (binding && ctx_.strict) {
-      std::string_view name = text(t);
-      if (name == "eval" || name == "arguments") {
-        error(JyrDiagnostic::error("Cannot assign to '" + std::string(name) + "' in strict mode").with_label(t.span()));
-      }
-    }
-    return;
-  }
+  if (kind == Kind::Ident) return;
   if (kind == Kind::Await && (ctx_.await || source_type_.is_module())) {
     error(diag::identifier_async("await", t.span()));
     return;
   }
-  if (kind == Kind::Yield && (ctx_.yield || ctx_.strict)) {
-    if (ctx_.yield) error(diag::identifier_generator("yield", t.span(), false));
-    else error(diag::identifier_reserved_word(t.span(), "yield"));
+  if (kind == Kind::Yield && ctx_.yield) {
+    error(diag::identifier_generator("yield", t.span(), false));
     return;
   }
-  // `let` and `static` are accepted as names in every mode here; the semantic analysis judges them.
-  if (is_reserved(kind) || kind == Kind::Enum ||
-      (ctx_.strict && is_strict_reserved(kind) && kind != Kind::Let && kind != Kind::Static)) {
+  // Words reserved only in strict code are names here; the semantic analysis judges them.
+  if (is_reserved(kind) || kind == Kind::Enum) {
     error(diag::identifier_reserved_word(t.span(), text(t)));
     return;
   }
@@ -169,10 +156,7 @@ IdentifierReference* ParserImpl::parse_identifier_reference() {
     unexpected();
     return id;
   }
-  check_identifier(tok(), false);
-  if (ctx_.in_class_field && k() == Kind::Ident && text(tok()) == "arguments") {
-    error(msg("'arguments' is not allowed in class field initializer", tok().span()));
-  }
+  check_identifier(tok());
   id->name = text(tok());
   bump();
   return id;
@@ -184,7 +168,7 @@ BindingIdentifier* ParserImpl::parse_binding_identifier() {
     if (!failed()) fatal(diag::identifier_expected(tok().span()));
     return id;
   }
-  check_identifier(tok(), true);
+  check_identifier(tok());
   id->name = text(tok());
   bump();
   return id;
@@ -205,7 +189,7 @@ IdentifierName ParserImpl::parse_identifier_name() {
 LabelIdentifier ParserImpl::parse_label() {
   LabelIdentifier l;
   l.span = tok().span();
-  check_identifier(tok(), false);
+  check_identifier(tok());
   l.name = text(tok());
   bump();
   return l;
@@ -214,7 +198,7 @@ LabelIdentifier ParserImpl::parse_label() {
 // ---- statement lists ---------------------------------------------------------------------------
 
 void ParserImpl::parse_directives_and_statements(std::vector<Directive>* directives, std::vector<Statement>* body,
-                                                 Kind end, bool top_level) {
+                                                 Kind end) {
   bool prologue = directives != nullptr;
   while (!at(end) && !at(Kind::Eof) && !failed()) {
     if (prologue) {
@@ -234,9 +218,6 @@ void ParserImpl::parse_directives_and_statements(std::vector<Directive>* directi
         if (ends && !continues) {
           std::string_view raw = source_slice(t.span());
           const std::string_view inner = raw.size() >= 2 ? raw.substr(1, raw.size() - 2) : std::string_view();
-          if (inner == "use strict") {
-            ctx_.strict = true;
-          }
           Directive d;
           StringLiteral lit = make_string(t);
           bump();
@@ -250,27 +231,15 @@ void ParserImpl::parse_directives_and_statements(std::vector<Directive>* directi
       }
       prologue = false;
     }
-    body->push_back(parse_statement_list_item(top_level));
+    body->push_back(parse_statement_list_item());
   }
 }
 
-Statement ParserImpl::parse_statement_list_item(bool top_level) {
-  return parse_statement_inner(true, top_level);
+Statement ParserImpl::parse_statement_list_item() {
+  return parse_statement_inner(true);
 }
 
-Statement ParserImpl::parse_statement() { return parse_statement_inner(false, false); }
-
-// Import and export declarations are parsed wherever they stand; outside a module, or below its
-// top level, they are reported (over the keyword) and the parse fails.
-void ParserImpl::module_placement(bool top_level, const char* what) {
-  const Span kw = tok().span();
-  if (!source_type_.is_module()) {
-    error(JyrDiagnostic::error("Cannot use " + std::string(what) + " outside a module").with_label(kw));
-  } else if (!top_level) {
-    error(JyrDiagnostic::error("'" + std::string(what) + "' declaration can only be used at the top level of a module")
-              .with_label(kw));
-  }
-}
+Statement ParserImpl::parse_statement() { return parse_statement_inner(false); }
 
 bool ParserImpl::at_let_declaration(bool list_item) {
   if (!at(Kind::Let)) return false;
@@ -314,12 +283,12 @@ void mark_declaration_pure(uint8_t tag, void* n) {
 }
 }  // namespace
 
-Statement ParserImpl::parse_statement_inner(bool list_item, bool top_level) {
+Statement ParserImpl::parse_statement_inner(bool list_item) {
   // The annotations of the comments right before the statement's first token.
   TriviaBuilder& trivia = c_.lexer().trivia();
   const std::optional<uint32_t> pure = trivia.pure_comment_index;
   const bool no_side_effects = trivia.no_side_effects_comment;
-  Statement st = parse_statement_annotated(list_item, top_level);
+  Statement st = parse_statement_annotated(list_item);
   if (!st.node) return st;
   // A pure annotation applies only to calls and `new` expressions inside expression statements.
   if (pure && st.tag != stmt::ExpressionStatement && *pure < trivia.comments.size() &&
@@ -341,7 +310,7 @@ Statement ParserImpl::parse_statement_inner(bool list_item, bool top_level) {
   return st;
 }
 
-Statement ParserImpl::parse_statement_annotated(bool list_item, bool top_level) {
+Statement ParserImpl::parse_statement_annotated(bool list_item) {
   DepthGuard guard(*this);
   const uint32_t s = start();
   if (!guard.ok()) return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
@@ -447,15 +416,11 @@ Statement ParserImpl::parse_statement_annotated(bool list_item, bool top_level) 
     case Kind::Import: {
       const Kind next = peek_kind();
       if (next != Kind::LParen && next != Kind::Dot) {
-        module_placement(top_level, "import statement");
         return parse_import_declaration();
       }
       break;
     }
-    case Kind::Export: {
-      module_placement(top_level, "export statement");
-      return parse_export_declaration();
-    }
+    case Kind::Export: return parse_export_declaration();
     case Kind::Enum:
       unexpected();
       return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
@@ -465,7 +430,6 @@ Statement ParserImpl::parse_statement_annotated(bool list_item, bool top_level) 
       if (failed()) return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
       if (at(Kind::Export)) {
         pending_decorators_ = decorators;
-        module_placement(top_level, "export statement");
         Statement st = parse_export_declaration();
         pending_decorators_.clear();
         return st;
@@ -522,7 +486,7 @@ BlockStatement* ParserImpl::parse_block() {
   auto* b = node<BlockStatement>(Span(s, s));
   expect(Kind::LCurly);
   std::vector<Statement> body;
-  while (!at(Kind::RCurly) && !at(Kind::Eof) && !failed()) body.push_back(parse_statement_list_item(false));
+  while (!at(Kind::RCurly) && !at(Kind::Eof) && !failed()) body.push_back(parse_statement_list_item());
   expect(Kind::RCurly);
   b->body = vec(body);
   b->span = fin(s);
@@ -550,11 +514,6 @@ VariableDeclaration* ParserImpl::parse_variable_declaration(uint32_t s, Variable
     if (using_kind && (at(Kind::LCurly) || at(Kind::LBrack))) {
       fatal(msg("Using declarations may not have binding patterns.", tok().span()));
       break;
-    }
-    if (kind != VariableDeclarationKind::Var && at(Kind::Let)) {
-      error(JyrDiagnostic::error("`let` cannot be declared as a variable name inside of a `" +
-                                 std::string(as_str(kind)) + "` declaration")
-                .with_label(tok().span()));
     }
     v.id = parse_binding_pattern();
     if (eat(Kind::Eq)) {
@@ -588,7 +547,7 @@ Statement ParserImpl::parse_if() {
   auto* i = node<IfStatement>(Span(s, s));
   i->test = test;
   auto branch = [&]() -> Statement {
-    if (at(Kind::Function) && !ctx_.strict && peek_kind() != Kind::Star) {
+    if (at(Kind::Function) && peek_kind() != Kind::Star) {
       const uint32_t fs = start();
       bump();
       return Statement(stmt::FunctionDeclaration, parse_function(fs, false, FunctionType::FunctionDeclaration, false));
@@ -711,15 +670,12 @@ Statement ParserImpl::parse_switch() {
   expect(Kind::RParen);
   expect(Kind::LCurly);
   std::vector<SwitchCase> cases;
-  bool seen_default = false;
   while (!at(Kind::RCurly) && !at(Kind::Eof) && !failed()) {
     const uint32_t cs = start();
     SwitchCase c;
     if (eat(Kind::Case)) {
       c.test = parse_expression();
     } else if (at(Kind::Default)) {
-      if (seen_default) error(msg("A 'default' clause cannot appear more than once in a 'switch' statement.", tok().span()));
-      seen_default = true;
       bump();
     } else {
       fatal(msg("Expected switch clause", tok().span()));
@@ -728,7 +684,7 @@ Statement ParserImpl::parse_switch() {
     expect(Kind::Colon);
     std::vector<Statement> body;
     while (!at(Kind::Case) && !at(Kind::Default) && !at(Kind::RCurly) && !at(Kind::Eof) && !failed()) {
-      Statement st = parse_statement_list_item(false);
+      Statement st = parse_statement_list_item();
       if (st.tag == stmt::VariableDeclaration) {
         const auto kind = st.as<VariableDeclaration>()->kind;
         if (kind == VariableDeclarationKind::Using || kind == VariableDeclarationKind::AwaitUsing) {
@@ -749,9 +705,7 @@ Statement ParserImpl::parse_switch() {
 
 Statement ParserImpl::parse_with() {
   const uint32_t s = start();
-  const Span kw = tok().span();
   bump();
-  if (ctx_.strict) error(msg("'with' statements are not allowed", kw));
   expect(Kind::LParen);
   auto* w = node<WithStatement>(Span(s, s));
   w->object = parse_expression();
@@ -817,19 +771,6 @@ Statement ParserImpl::parse_for() {
   if ((at(Kind::Of) && !tok().escaped) || at(Kind::In)) {
     const bool of = at(Kind::Of);
     if (left_is_decl) {
-      if (decl->declarations.size() != 1) {
-        fatal(msg(of ? "Only a single declaration is allowed in a `for...of` statement"
-                     : "Only a single declaration is allowed in a `for...in` statement",
-                  decl->span));
-        return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
-      }
-      if (decl_has_init && (of || ctx_.strict || decl->kind != VariableDeclarationKind::Var ||
-                            decl->declarations[0].id.tag != binding::BindingIdentifier)) {
-        fatal(msg(of ? "for-of loop variable declaration may not have an initializer"
-                     : "for-in loop variable declaration may not have an initializer",
-                  decl->span));
-        return Statement(stmt::EmptyStatement, node<EmptyStatement>(tok().span()));
-      }
       left = ForStatementLeft(target::ForLeftVariableDeclaration, decl);
     } else {
       if (of && first.kind == Kind::Let && !first.escaped) {
@@ -1041,7 +982,7 @@ Statement ParserImpl::parse_import_declaration() {
             fatal(diag::identifier_expected(tok().span()));
             return false;
           }
-          check_identifier(name_tok, true);
+          check_identifier(name_tok);
           if (!is_identifier_token(name_tok.kind) && !failed()) {
             fatal(diag::identifier_reserved_word(name_tok.span(), text(name_tok)));
             return false;
@@ -1255,7 +1196,7 @@ Statement ParserImpl::parse_export_declaration() {
   if (at(Kind::Var) || at(Kind::Const) || (at(Kind::Let) && at_let_declaration(true)) || at(Kind::Function) ||
       at(Kind::Class) || (at(Kind::Async) && peek_kind() == Kind::Function && !peek().is_on_new_line) ||
       at_using_declaration() || (at(Kind::Await) && peek_kind() == Kind::Using)) {
-    decl = parse_statement_list_item(false);
+    decl = parse_statement_list_item();
   } else {
     if (!failed()) unexpected();
     return Statement(stmt::ExportNamedDeclaration, d);

@@ -162,10 +162,6 @@ TEST(Parser, FirstDiagnostics) {
       {"({ +: 1 })", "Unexpected token"},
       {"a\n=> 1", "Line terminator not permitted before arrow"},
       {"`${a}\\u{g}`", "Bad escape sequence in untagged template literal"},
-      {"import x from 'y'", "Cannot use import statement outside a module"},
-      {"export default 1", "Cannot use export statement outside a module"},
-      {"{ export default 1 }", "'export statement' declaration can only be used at the top level of a module", true},
-      {"function f() { import x from 'y' }", "'import statement' declaration can only be used at the top level of a module", true},
       {"import { 'a-b' } from 'm'", "Identifier expected.", true},
       {"import { default } from 'm'", "Identifier expected. 'default' is a reserved word that cannot be used here.", true},
       {"import source { x } from 'm'", "Only a single default import is allowed in a source phase import.", true},
@@ -259,17 +255,6 @@ TEST(Parser, FirstDiagnostics) {
       {"function f", "Expected `(` but found `EOF`"},
       {"var if = 1", "Identifier expected. 'if' is a reserved word that cannot be used here."},
       {"#x", "Unexpected private identifier"},
-      {"'use strict'; with (a) {}", "'with' statements are not allowed"},
-      {"'use strict'; eval = 1", "Cannot assign to 'eval' in strict mode"},
-      {"'use strict'; 07", "'0'-prefixed octal literals and octal escape sequences are deprecated"},
-      {"'use strict'; 08", "Decimals with leading zeros are not allowed in strict mode"},
-      {"'use strict'; delete x", "Delete of an unqualified identifier in strict mode."},
-      {"switch (x) { default: case 1: default: }", "A 'default' clause cannot appear more than once in a 'switch' statement."},
-      {"for (let x = 1 of y) {}", "for-of loop variable declaration may not have an initializer"},
-      {"for (let a, b in y) {}", "Only a single declaration is allowed in a `for...in` statement"},
-      {"const let = 1", "`let` cannot be declared as a variable name inside of a `const` declaration"},
-      {"function f(a = 1) { 'use strict' }", "Illegal 'use strict' directive in function with non-simple parameter list"},
-      {"import.meta", "Unexpected import.meta expression"},
       {"() => { new.target }", "Unexpected new.target expression"},
       {"async (await) => 1", "Cannot use `await` as an identifier in an async context"},
       {"class A { #a; m() { #a in #a in b } }", "Unexpected right-hand side of private-in expression"},
@@ -330,21 +315,6 @@ TEST(Parser, CommaSeparatedLists) {
   const char* fine_modules[] = {"import {a, b as c,} from 'm'", "export {a, b as c,}; var a, b;",
                                 "import a from 'm' with {type: 'json',}"};
   for (const char* text : fine_modules) EXPECT_EQ(run(text, true).first_error, "") << text;
-}
-
-// A "use strict" directive makes only its own function strict: the code after an arrow function,
-// a method or a class element with such a body is read in the mode it was in before.
-TEST(Parser, StrictDirectiveStaysInsideItsFunction) {
-  const char* sloppy_after[] = {
-      "var f = () => { 'use strict'; };\nwith (a) {}",
-      "var f = async () => { 'use strict'; };\nwith (a) {}",
-      "var f = (a, b) => { 'use strict'; };\nvar o = 010;",
-      "var f = function () { 'use strict'; };\nwith (a) {}",
-      "var o = { m() { 'use strict'; } };\nwith (a) {}",
-      "var g = x => y => { 'use strict'; };\nwith (a) {}",
-  };
-  for (const char* text : sloppy_after) EXPECT_EQ(run(text).first_error, "") << text;
-  EXPECT_EQ(run("() => { 'use strict'; with (a) {} }").first_error, "'with' statements are not allowed");
 }
 
 // Nesting deeper than the parser's stack budget gives a SyntaxError, never a crash, on every

@@ -40,6 +40,15 @@ ReceiverFrame function_receiver(const AstNodes& nodes, NodeId id, const NodeHead
 CheckContext::CheckContext() { jumps_.push_back(JumpFrame{0, AstKind::Program}); }
 
 void CheckContext::enter(const AstNodes& nodes, NodeId id, AstKind kind, const NodeHead& node) {
+  // A class field's initializer: the expression that is the value of its PropertyDefinition or
+  // AccessorProperty (a function or arrow there opens its own frames inside this one).
+  const NodeId parent = nodes.parent_id(id);
+  const AstNode& p = nodes.get_node(parent);
+  if (p.kind == AstKind::PropertyDefinition && p.as<PropertyDefinition>().value.node == &node) {
+    receivers_.push_back(ReceiverFrame{id, Receiver::FieldInitializer, class_of_element(nodes, parent), true});
+  } else if (p.kind == AstKind::AccessorProperty && p.as<AccessorProperty>().value.node == &node) {
+    receivers_.push_back(ReceiverFrame{id, Receiver::FieldInitializer, class_of_element(nodes, parent), false});
+  }
   switch (kind) {
     case AstKind::Function:
       jumps_.push_back(JumpFrame{id, kind, 0, 0, static_cast<uint32_t>(labels_.size())});
@@ -67,20 +76,11 @@ void CheckContext::enter(const AstNodes& nodes, NodeId id, AstKind kind, const N
     ++jumps_.back().loops;
     return;
   }
-  // A class field's initializer: the expression that is the value of its PropertyDefinition or
-  // AccessorProperty.
-  const NodeId parent = nodes.parent_id(id);
-  const AstNode& p = nodes.get_node(parent);
-  if (p.kind == AstKind::PropertyDefinition && p.as<PropertyDefinition>().value.node == &node) {
-    receivers_.push_back(ReceiverFrame{id, Receiver::FieldInitializer, class_of_element(nodes, parent), true});
-  } else if (p.kind == AstKind::AccessorProperty && p.as<AccessorProperty>().value.node == &node) {
-    receivers_.push_back(ReceiverFrame{id, Receiver::FieldInitializer, class_of_element(nodes, parent), false});
-  }
 }
 
 void CheckContext::leave(NodeId id, AstKind kind) {
   if (jumps_.size() > 1 && jumps_.back().node == id) jumps_.pop_back();
-  if (!receivers_.empty() && receivers_.back().node == id) receivers_.pop_back();
+  while (!receivers_.empty() && receivers_.back().node == id) receivers_.pop_back();
   if (!declarators_.empty() && declarators_.back().node == id) declarators_.pop_back();
   switch (kind) {
     case AstKind::FormalParameter:
