@@ -28,6 +28,31 @@ TEST(DocumentTree, IdsAreStableAndNeverReused) {
   EXPECT_EQ(d.new_text(" ", true), 2u);
 }
 
+TEST(DocumentTree, RecordsStayPutAsTheArrayGrowsAndMoves) {
+  // Records and their parts live in segments of 64, 128, 256, ...: references taken early stay
+  // valid across segment boundaries, and moving the document keeps them.
+  TestEnv t;
+  Document d;
+  std::vector<const ElementData*> records;
+  std::vector<const TagParts*> parts;
+  for (int i = 0; i < 1000; ++i) {
+    ElementId id = i % 3 ? d.new_text(std::to_string(i), false)
+                         : tag(d, t.names, ElementKind::div, "div");
+    ASSERT_EQ(id, static_cast<ElementId>(i));
+    if (i % 3 == 0) d.set_attr(t.names, id, "title", std::to_string(i));
+    records.push_back(&d.el(id));
+    parts.push_back(d.el(id).parts);
+  }
+  Document moved = std::move(d);
+  for (ElementId id : {0u, 62u, 63u, 64u, 65u, 191u, 192u, 448u, 999u}) {
+    EXPECT_EQ(&moved.el(id), records[id]) << id;
+    EXPECT_EQ(moved.el(id).parts, parts[id]) << id;
+    if (id % 3 == 0) EXPECT_EQ(moved.get_attr(id, "title"), std::to_string(id)) << id;
+    else EXPECT_EQ(moved.el(id).text, std::to_string(id)) << id;
+  }
+  EXPECT_EQ(moved.size(), 1000u);
+}
+
 TEST(DocumentTree, GenerationWrapsToOne) {
   Document d;
   EXPECT_EQ(d.generation, 1u);
