@@ -292,6 +292,21 @@ int main(int argc, char** argv) {
     std::printf("200,000,000 steps: %.0f ms CPU (%s), %.0f M steps/s; CPU limit per call 500 ms\n", ms,
                 r.stopped() ? kallix::stop_reason_name(r.stop) : "no stop", 200.0 / (ms / 1000));
   }
+  // Memory of a 1 MiB literal's compile: the bytes the compile counts (tree and program) at
+  // their peak, and the compiled program's size, both against the pattern's length.
+  {
+    std::string literal(1 << 20, 'a');
+    for (size_t i = 0; i < literal.size(); i += 7) literal[i] = 'b';
+    kallix::CompileBudget budget;
+    double t0 = cpu_ms();
+    auto re = kallix::Regex::from_code_points(literal, 0, &budget);
+    double ms = cpu_ms() - t0;
+    if (!re) return 1;
+    // The pattern is 1 MiB long, so a size in MiB is also its multiple of the pattern's length.
+    double mib = 1 << 20;
+    std::printf("1 MiB literal: compile %.0f ms CPU, counted peak %.1f MiB, program %.1f MiB\n", ms,
+                budget.peak_bytes() / mib, re->byte_size() / mib);
+  }
   // Delay from a poll's stop to the return.
   {
     auto re = *kallix::Regex::from_code_points("(a+)+$", 0);

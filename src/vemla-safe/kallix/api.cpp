@@ -39,6 +39,25 @@ uint32_t next_position(const In& in, uint32_t p) {
   return p;
 }
 
+// The first position at or after p whose character's UTF-8 lead byte the predicate admits, or
+// the input's length.
+template <class In, class Admits>
+KALLIX_INLINE uint32_t scan_to_lead(const In& in, uint32_t p, Admits admits) {
+  if constexpr (std::is_same_v<In, AsciiInput>) {
+    // ASCII text: each byte is its own lead byte.
+    while (p < in.n && !admits(in.s[p])) ++p;
+    return p;
+  } else {
+    while (p < in.n) {
+      uint32_t r = p, c = 0;
+      in.next(r, c);
+      if (admits(utf8_lead_byte(c))) break;
+      p = r;
+    }
+    return p;
+  }
+}
+
 // The next position at or after p where a match may begin, skipping what the start hint rules
 // out; false when none can (or the meter stopped while charging the skip).
 template <class In>
@@ -55,30 +74,35 @@ bool next_candidate(const Compiled& re, const In& in, Executor<In>& ex, uint32_t
       break;
   }
   uint32_t q = p;
-  if constexpr (std::is_same_v<In, AsciiInput>) {
+  if (h.kind == StartHintKind::LeadingBytes && std::is_same_v<In, AsciiInput>) {
     // ASCII text: the characters are the UTF-8 bytes themselves.
     std::string_view hay(reinterpret_cast<const char*>(in.s) + p, in.n - p);
-    std::optional<size_t> at;
-    if (h.kind == StartHintKind::LeadingBytes) {
-      at = h.leading->find(hay);
-    } else if (h.kind == StartHintKind::FirstByte) {
-      const void* hit = std::memchr(hay.data(), h.byte, hay.size());
-      if (hit) at = static_cast<size_t>(static_cast<const char*>(hit) - hay.data());
-    } else {
-      for (size_t i = 0; i < hay.size(); ++i) {
-        if (h.admits_lead(static_cast<uint8_t>(hay[i]))) {
-          at = i;
-          break;
-        }
-      }
-    }
+    std::optional<size_t> at = h.leading->find(hay);
     q = at ? p + static_cast<uint32_t>(*at) : in.n;
   } else {
-    while (q < in.n) {
-      uint32_t r = q, c = 0;
-      in.next(r, c);
-      if (h.admits_lead(utf8_lead_byte(c))) break;
-      q = r;
+    auto scan = [&](auto admits) { q = scan_to_lead(in, p, admits); };
+    switch (h.kind) {
+      case StartHintKind::FirstByte:
+      case StartHintKind::LeadingBytes: {
+        const uint8_t b = h.kind == StartHintKind::FirstByte ? h.byte : static_cast<uint8_t>(h.leading->needle()[0]);
+        scan([b](uint8_t lead) { return lead == b; });
+        break;
+      }
+      case StartHintKind::FirstByteOf2: {
+        const uint8_t x = h.bytes.bytes[0], y = h.bytes.bytes[1];
+        scan([x, y](uint8_t lead) { return lead == x || lead == y; });
+        break;
+      }
+      case StartHintKind::FirstByteOf3: {
+        const uint8_t x = h.bytes.bytes[0], y = h.bytes.bytes[1], z = h.bytes.bytes[2];
+        scan([x, y, z](uint8_t lead) { return lead == x || lead == y || lead == z; });
+        break;
+      }
+      default: {
+        const ByteBitmap set = h.first_in;
+        scan([&set](uint8_t lead) { return set.contains(lead); });
+        break;
+      }
     }
   }
   if (!ex.charge_skip(q - p)) return false;

@@ -14,9 +14,9 @@ std::string describe_compile(std::string_view pattern, uint8_t flag_byte) {
   if (!parsed) return "error: " + parsed.error().message + "\n";
   ir::Regex& tree = *parsed->tree;
   if (parsed->has_lookbehind) ir::reverse_cats(tree.root);
-  std::string out = "-- parsed\n" + ir::dump(tree.root);
+  std::string out = "-- parsed\n" + ir::dump(tree.root, tree.group_names);
   optimizer::optimize(tree, nullptr);
-  out += "-- optimized\n" + ir::dump(tree.root);
+  out += "-- optimized\n" + ir::dump(tree.root, tree.group_names);
   const Program& p = re->program();
   out += "-- program (" + std::to_string(re->groups()) + " groups, " + std::to_string(re->loops()) + " loops)\n";
   out += p.listing();

@@ -30,6 +30,7 @@ uint64_t bound(uint32_t max) { return max == ir::kInfinite ? UINT64_MAX : max; }
 // What an entry of the work list does.
 enum class Action : uint8_t {
   Emit,           // emit `node`
+  CatNext,        // emit child `index` of the Cat `node`, then the rest
   AltBranch,      // emit branch `index` of the Alt `node`; `at`: the chain of its Jumps
   AltJump,        // after branch `index`: its Jump, then patch the branch's Alt (`at`)
   AltDone,        // after the last branch: patch the chain of Jumps (`at`)
@@ -60,6 +61,10 @@ class Emitter {
         case Action::Emit:
           if (budget_ && !budget_->charge(1)) return false;
           emit_node(w.node);
+          break;
+        case Action::CatNext:
+          if (w.index + 1 < w.node->nkids) work_.push_back(Work{Action::CatNext, false, w.index + 1, 0, 0, w.node});
+          push_emit(w.node->kid_array[w.index]);
           break;
         case Action::AltBranch:
           alt_branch(w);
@@ -146,7 +151,8 @@ class Emitter {
         add(n->unicode_icase ? Op::WordBoundaryUnicodeICase : Op::WordBoundary, 0, n->invert ? kInvert : 0);
         return;
       case Kind::Cat:
-        for (size_t i = n->nkids; i-- > 0;) push_emit(n->kid_array[i]);
+        // One child at a time, so the work list stays as short as the tree is deep.
+        if (n->nkids > 0) work_.push_back(Work{Action::CatNext, false, 0, 0, 0, n});
         return;
       case Kind::Alt:
         if (n->nkids == 0) return;
@@ -154,8 +160,6 @@ class Emitter {
         return;
       case Kind::CaptureGroup: {
         ++info_.groups;
-        if (names_.size() <= n->id) names_.resize(n->id + 1);
-        names_[n->id] = n->x->name;
         add(Op::BeginCaptureGroup, n->id);
         work_.push_back(Work{Action::EndGroup, false, n->id, 0, 0, n});
         push_emit(n->body());
@@ -289,9 +293,6 @@ class Emitter {
     return t;
   }
 
- public:
-  std::vector<std::string> names_;
-
  private:
   Program& p_;
   Emitted& info_;
@@ -325,11 +326,13 @@ bool emit_program(const ir::Regex& tree, Flags flags, Program& out, Emitted& inf
   out.insns.reserve(tree.node_count() + 1);
   Emitter e(out, info, budget);
   if (!e.run(tree.root)) return false;
-  out.insns.shrink_to_fit();
-  bool named = std::any_of(e.names_.begin(), e.names_.end(), [](const std::string& s) { return !s.empty(); });
-  if (named) {
-    e.names_.resize(info.groups);
-    info.group_names = std::move(e.names_);
+  // The reservation is close to exact for literal-heavy patterns; a shrink would copy it.
+  if (out.insns.capacity() - out.insns.size() > out.insns.size() / 4 + 64) out.insns.shrink_to_fit();
+  // Entry i names capture group i + 1; no entries when no group has a name.
+  const std::vector<std::string>& names = tree.group_names;
+  if (std::any_of(names.begin(), names.end(), [](const std::string& s) { return !s.empty(); })) {
+    info.group_names = names;
+    info.group_names.resize(info.groups);
   }
   // A leading unbounded run, greedy or lazy, maybe after one character of its own class (an
   // unrolled /x+/): a failed attempt has tried every end up to its reach.

@@ -33,7 +33,7 @@ Node* Regex::make(Kind k) {
   Node* n = &blocks_.back()[used_++];
   n->kind = k;
   ++count_;
-  if (k == Kind::BackRef || k == Kind::CaptureGroup || k == Kind::Bracket || k == Kind::StringSet) {
+  if (has_extra(k)) {
     n->x = &extras_.emplace_back();
     charge(sizeof(NodeExtra));
   }
@@ -44,28 +44,36 @@ Node* Regex::copy(const Node& from) {
   Node* n = make(from.kind);
   NodeExtra* x = n->x;
   *n = from;
-  n->x = x;
-  if (x) *x = *from.x;
-  n->nkids = 0;
-  n->kid_array = nullptr;
+  if (has_extra(from.kind)) {
+    n->x = x;
+    *x = *from.x;
+  } else {
+    n->nkids = 0;
+    n->kid_array = nullptr;
+  }
   return n;
 }
 
-void Regex::set_kids(Node* n, std::span<Node* const> kids) {
-  if (kids.size() > UINT32_MAX) zw::fatal("kallix: a node has more than 2^32 children");
-  if (kids.size() > kid_cap_ - kid_used_) {
+std::span<Node*> Regex::new_kids(Node* n, size_t count) {
+  if (count > UINT32_MAX) zw::fatal("kallix: a node has more than 2^32 children");
+  if (count > kid_cap_ - kid_used_) {
     // Blocks of at least 4,096 pointers; a larger list gets a block of its own size.
-    size_t cap = std::max<size_t>(4096, kids.size());
-    kid_blocks_.push_back(std::make_unique<Node*[]>(cap));
+    size_t cap = std::max<size_t>(4096, count);
+    kid_blocks_.push_back(std::make_unique_for_overwrite<Node*[]>(cap));
     charge(cap * sizeof(Node*));
     kid_used_ = 0;
     kid_cap_ = cap;
   }
   Node** at = kid_blocks_.back().get() + kid_used_;
-  kid_used_ += kids.size();
-  std::copy(kids.begin(), kids.end(), at);
+  kid_used_ += count;
   n->kid_array = at;
-  n->nkids = static_cast<uint32_t>(kids.size());
+  n->nkids = static_cast<uint32_t>(count);
+  return {at, count};
+}
+
+void Regex::set_kids(Node* n, std::span<Node* const> kids) {
+  std::span<Node*> to = new_kids(n, kids.size());
+  std::copy(kids.begin(), kids.end(), to.begin());
 }
 
 void reverse_cats(Node*& root) {
@@ -129,7 +137,7 @@ std::string quantifier_text(const Node* n) {
   return std::string(buf) + (n->greedy ? " greedy" : " lazy");
 }
 
-void dump_into(const Node* n, int depth, std::string& out) {
+void dump_into(const Node* n, int depth, const std::vector<std::string>& names, std::string& out) {
   out.append(static_cast<size_t>(depth) * 2, ' ');
   out += kind_name(n->kind);
   char buf[96];
@@ -151,7 +159,7 @@ void dump_into(const Node* n, int depth, std::string& out) {
     case Kind::CaptureGroup:
       std::snprintf(buf, sizeof buf, " %u", n->id);
       out += buf;
-      if (!n->x->name.empty()) out += " name=" + n->x->name;
+      if (n->id < names.size() && !names[n->id].empty()) out += " name=" + names[n->id];
       break;
     case Kind::BackRef:
       for (uint32_t g : n->x->groups) {
@@ -198,14 +206,14 @@ void dump_into(const Node* n, int depth, std::string& out) {
       break;
   }
   out += '\n';
-  for (const Node* k : n->kids()) dump_into(k, depth + 1, out);
+  for (const Node* k : n->kids()) dump_into(k, depth + 1, names, out);
 }
 
 }  // namespace
 
-std::string dump(const Node* root) {
+std::string dump(const Node* root, const std::vector<std::string>& group_names) {
   std::string out;
-  dump_into(root, 0, out);
+  dump_into(root, 0, group_names, out);
   return out;
 }
 

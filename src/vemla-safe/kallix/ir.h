@@ -56,12 +56,11 @@ inline constexpr uint32_t kInfinite = UINT32_MAX;
 // small record.
 struct NodeExtra {
   std::vector<uint32_t> groups;                // BackRef: 1-based group numbers (several for a duplicate name)
-  std::string name;                            // CaptureGroup: its name, if any
   CodePointSet set;                            // Bracket
   std::vector<std::vector<uint32_t>> strings;  // StringSet: longest first
 };
 
-// One node: 40 bytes. `Alt` is n-ary (a run of alternatives is one node, so 100,000 of them
+// One node: 32 bytes. `Alt` is n-ary (a run of alternatives is one node, so 100,000 of them
 // stay one level deep); its children are tried in order.
 struct Node {
   Kind kind = Kind::Empty;
@@ -85,15 +84,20 @@ struct Node {
       uint32_t id;  // CaptureGroup: 0-based index
     };
   };
-  NodeExtra* x = nullptr;  // BackRef, CaptureGroup, Bracket, StringSet
-  Node** kid_array = nullptr;
+  union {
+    NodeExtra* x = nullptr;  // BackRef, Bracket, StringSet (leaves)
+    Node** kid_array;        // Cat, Alt, CaptureGroup, LookaroundAssertion, Loop, Loop1Char
+  };
 
   std::span<Node*> kids() { return {kid_array, nkids}; }
   std::span<Node* const> kids() const { return {kid_array, nkids}; }
   Node* body() const { return kid_array[0]; }
   bool has_groups() const { return end_group > start_group; }
 };
-static_assert(sizeof(Node) == 40, "an IR node is 40 bytes");
+static_assert(sizeof(Node) == 32, "an IR node is 32 bytes");
+
+// Whether nodes of a kind carry a `NodeExtra` payload.
+inline bool has_extra(Kind k) { return k == Kind::BackRef || k == Kind::Bracket || k == Kind::StringSet; }
 
 // The tree of one pattern and the arena of its nodes and child arrays (blocks, never moved).
 // Every block is charged to the compile budget's memory count.
@@ -106,6 +110,8 @@ class Regex {
   Node* make(Kind k);
   // A copy of `from` (fields and payload; the children array is shared until replaced).
   Node* copy(const Node& from);
+  // Gives n a fresh array of `count` children for the caller to fill.
+  std::span<Node*> new_kids(Node* n, size_t count);
   // Gives n the children listed.
   void set_kids(Node* n, std::span<Node* const> kids);
   void set_kids(Node* n, std::initializer_list<Node*> kids) { set_kids(n, std::span<Node* const>(kids.begin(), kids.size())); }
@@ -114,6 +120,8 @@ class Regex {
   size_t byte_size() const { return bytes_; }
 
   Node* root = nullptr;
+  // The capture groups' names by 0-based index (empty, or one per group; "" when unnamed).
+  std::vector<std::string> group_names;
 
  private:
   void charge(size_t bytes);
@@ -166,6 +174,6 @@ Node* try_duplicate(Regex& tree, const Node* n, size_t depth = 0);
 
 // A readable dump of the tree, one node per line, indented by depth (the tests' and
 // kallix-dump's form).
-std::string dump(const Node* root);
+std::string dump(const Node* root, const std::vector<std::string>& group_names = {});
 
 }  // namespace kallix::ir

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "vemla-safe/kallix/ir.h"
 
@@ -17,10 +18,10 @@ inline std::string cp(uint32_t c) {
   return buf;
 }
 
-inline std::string shape(const ir::Node* n) {
+inline std::string shape(const ir::Node* n, const std::vector<std::string>& names = {}) {
   using ir::Kind;
   std::string kids;
-  for (size_t i = 0; i < n->nkids; ++i) kids += (i ? "," : "") + shape(n->kid_array[i]);
+  for (size_t i = 0; i < n->nkids; ++i) kids += (i ? "," : "") + shape(n->kid_array[i], names);
   switch (n->kind) {
     case Kind::Empty: return "Empty";
     case Kind::Goal: return "Goal";
@@ -38,7 +39,8 @@ inline std::string shape(const ir::Node* n) {
       return std::string(n->anchor == ir::AnchorKind::StartOfLine ? "^" : "$") + (n->multiline ? "m" : "");
     case Kind::WordBoundary: return n->invert ? "\\B" : "\\b";
     case Kind::CaptureGroup:
-      return "G" + std::to_string(n->id) + (n->x->name.empty() ? "" : "<" + n->x->name + ">") + "(" + kids + ")";
+      return "G" + std::to_string(n->id) + (n->id < names.size() && !names[n->id].empty() ? "<" + names[n->id] + ">" : "") +
+             "(" + kids + ")";
     case Kind::BackRef: {
       std::string s = "\\";
       for (size_t i = 0; i < n->x->groups.size(); ++i) s += (i ? "|" : "") + std::to_string(n->x->groups[i]);

@@ -1,5 +1,6 @@
 #include "vemla-safe/kallix/optimizer.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "base/fatal.h"
@@ -84,12 +85,18 @@ bool flatten_cat(ir::Regex& tree, Node*& slot) {
   bool nested = false;
   for (const Node* k : n->kids()) nested |= k->kind == Kind::Cat;
   if (!nested) return false;
-  std::vector<Node*> flat;
-  for (Node* k : n->kids()) {
-    if (k->kind == Kind::Cat) flat.insert(flat.end(), k->kids().begin(), k->kids().end());
-    else flat.push_back(k);
+  size_t count = 0;
+  for (const Node* k : n->kids()) count += k->kind == Kind::Cat ? k->nkids : 1;
+  std::span<Node* const> old = n->kids();
+  std::span<Node*> flat = tree.new_kids(n, count);
+  size_t at = 0;
+  for (Node* k : old) {
+    if (k->kind == Kind::Cat) {
+      for (Node* g : k->kids()) flat[at++] = g;
+    } else {
+      flat[at++] = k;
+    }
   }
-  tree.set_kids(n, flat);
   return true;
 }
 
@@ -144,6 +151,9 @@ bool remove_empty(ir::Regex& tree, Node*& slot) {
   Node* n = slot;
   switch (n->kind) {
     case Kind::Cat: {
+      if (std::none_of(n->kids().begin(), n->kids().end(), [](const Node* k) { return k->kind == Kind::Empty; })) {
+        return false;
+      }
       std::vector<Node*> kept;
       for (Node* k : n->kids()) {
         if (k->kind != Kind::Empty) kept.push_back(k);

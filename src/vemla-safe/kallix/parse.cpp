@@ -225,6 +225,7 @@ bool Parser::run(Parsed& out) {
   out.has_lookbehind = has_lookbehind_;
   out.groups = group_count_;
   out.loops = loop_count_;
+  tree_.group_names = group_names_;
   out.group_names = std::move(group_names_);
   return true;
 }
@@ -505,7 +506,6 @@ Node* Parser::parse_group(bool& quantifier_allowed) {
   if (!body) return nullptr;
   Node* g = tree_.make(Kind::CaptureGroup);
   g->id = id;
-  g->x->name = std::move(name);
   tree_.set_kids(g, {body});
   return close(g);
 }

@@ -22,7 +22,7 @@ std::string parse_shape(const std::string& pattern, const std::string& flags = "
   auto r = parse::parse_pattern(parse::decode_pattern(pattern, f.unicode), f, nullptr);
   if (!r) return "error: " + r.error().message;
   if (r->has_lookbehind) ir::reverse_cats(r->tree->root);
-  return shape(r->tree->root->kid_array[0]);
+  return shape(r->tree->root->kid_array[0], r->tree->group_names);
 }
 
 std::string compile_error(const std::string& pattern, const std::string& flags = "") {
@@ -244,6 +244,24 @@ TEST(KallixCompile, CompileBudgetStopsWithinOnePoll) {
   for (int i = 0; i < 100000; ++i) alts += "|b";
   EXPECT_TRUE(Regex::from_code_points(alts, 0).ok());
   EXPECT_TRUE(Regex::from_code_points(big, 0).ok());
+}
+
+TEST(KallixCompile, CompileMemoryLimitStopsTheCompile) {
+  // The bytes the compile holds (tree, program) are counted; one byte under their peak stops
+  // the compile with "out of memory", which is a stop, not a syntax error.
+  for (const std::string& pattern : {std::string(1 << 20, 'a'), std::string("(?:ab|cd)+\\p{L}x{3,}"), std::string("a")}) {
+    CompileBudget counted;
+    ASSERT_TRUE(Regex::from_code_points(pattern, 0x10, &counted).ok());
+    ASSERT_GT(counted.peak_bytes(), 0u);
+    CompileBudget exact({}, counted.peak_bytes());
+    EXPECT_TRUE(Regex::from_code_points(pattern, 0x10, &exact).ok());
+    CompileBudget tight({}, counted.peak_bytes() - 1);
+    auto r = Regex::from_code_points(pattern, 0x10, &tight);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message, "out of memory");
+    EXPECT_TRUE(r.error().interrupted);
+    EXPECT_EQ(tight.stop(), CompileStop::OutOfMemory);
+  }
 }
 
 }  // namespace

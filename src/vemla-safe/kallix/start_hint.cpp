@@ -38,6 +38,9 @@ using ir::Kind;
 using ir::Node;
 using SB = StartBytes::Kind;
 
+// A longer literal prefix would not skip more start positions than this one does.
+constexpr size_t kMaxPrefix = 64;
+
 void append_utf8(uint32_t c, std::string& out) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -163,9 +166,11 @@ StartBytes start_bytes(const Node* n) {
           ++i;
           continue;
         }
-        // A literal prefix runs on over the characters that follow it.
+        // A literal prefix runs on over the characters that follow it (up to a useful length).
         if (n->kid_array[i]->kind == Kind::Char) {
-          while (++i < n->nkids && n->kid_array[i]->kind == Kind::Char) append_utf8(n->kid_array[i]->chars[0], r.prefix);
+          while (++i < n->nkids && n->kid_array[i]->kind == Kind::Char && r.prefix.size() < kMaxPrefix) {
+            append_utf8(n->kid_array[i]->chars[0], r.prefix);
+          }
         }
         return r;
       }
