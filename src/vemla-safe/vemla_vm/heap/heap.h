@@ -180,6 +180,27 @@ struct RootStores {
 
 using OutOfMemoryHandler = void (*)(void* context);
 
+enum class GcKind : uint8_t;
+class WorkQueues;
+class HeapBits;
+struct CompactionLists;
+
+// Records the engine keeps outside the heap's own vectors (the agent's environment records and
+// execution contexts): the collector asks this store for the length of each kind it holds,
+// traces its records and its roots, and has it compact them after the heap's own vectors.
+class ExternalRecords {
+ public:
+  virtual ~ExternalRecords() = default;
+  // The number of records of kind `k` (0 for kinds the store does not hold).
+  virtual uint64_t length(GcKind k) const = 0;
+  // Queues every handle record `index` (0-based) of kind `k` holds strongly.
+  virtual void trace(GcKind k, uint32_t index, WorkQueues& q) const = 0;
+  // Queues the store's roots.
+  virtual void mark_roots(WorkQueues& q) const = 0;
+  // Compacts the store's records and rewrites every handle it holds, roots included.
+  virtual void sweep(const HeapBits& bits, const CompactionLists& lists) = 0;
+};
+
 class Heap;
 // Collects `heap`: marks from the roots, compacts every vector and rewrites every handle,
 // including the root realm slots (0 = empty slot). `gc` must be the heap's own token.
@@ -417,6 +438,10 @@ class Heap {
   TextBudget& text_budget() { return *text_budget_; }
   const TextBudget& text_budget() const { return *text_budget_; }
 
+  // The store of records kept outside the heap (not owned; null for none).
+  void set_external_records(ExternalRecords* store) { external_ = store; }
+  ExternalRecords* external_records() const { return external_; }
+
   // The out-of-memory handler; it must not return.
   void set_out_of_memory_handler(OutOfMemoryHandler handler, void* context) {
     oom_handler_ = handler;
@@ -499,6 +524,7 @@ class Heap {
   uint64_t gc_threshold_ = 2097152;
   bool gc_scope_open_ = false;
   OutOfMemoryHandler oom_handler_ = nullptr;
+  ExternalRecords* external_ = nullptr;
   void* oom_context_ = nullptr;
 };
 

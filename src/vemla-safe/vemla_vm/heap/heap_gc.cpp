@@ -82,9 +82,10 @@ class Collector {
       for (Realm r : root_realms) mark_handle(GcKind::Realm, r.id(), q);
       q.push(GcKind::ObjectShape, 1);
       mark_roots(q);
+      if (heap_.external_) heap_.external_->mark_roots(q);
+      kind_gc::mark_realm_bases(heap_.kinds_, q);
       // A key's lookup cache lives as long as the heap, and so does its key.
       for (const auto& [key, cache] : heap_.caches_.by_key) mark_key(key, q);
-      kind_gc::mark_realm_bases(heap_.kinds_, q);
       // Mark until nothing is left.
       mark_loop(bits, q);
     }
@@ -262,7 +263,8 @@ class Collector {
     if (is_values_kind(k)) return heap_.elements_.size_class(class_of(k)).vector_count();
     if (is_keys_kind(k)) return heap_.keys_.size_class(class_of(k)).vector_count();
     const KindRow* row = row_of(k);
-    return row ? row->length(heap_) : 0;
+    if (row) return row->length(heap_);
+    return heap_.external_ ? heap_.external_->length(k) : 0;
   }
 
   void mark_roots(WorkQueues& q) {
@@ -349,6 +351,10 @@ class Collector {
       return;
     }
     const KindRow* row = row_of(k);
+    if (!row && heap_.external_ && heap_.external_->length(k) > index) {
+      heap_.external_->trace(k, index, q);
+      return;
+    }
     if (!row || !row->trace) zw::fatal("record kind without tracing");
     row->trace(heap_, index, q);
   }
@@ -387,6 +393,8 @@ class Collector {
     }
     // Record vectors, in the order of the kind table.
     for (const KindRow& row : record_kinds()) row.sweep(heap_, bits, lists);
+    // Records kept outside the heap, after the vectors whose handles they hold were closed up.
+    if (heap_.external_) heap_.external_->sweep(bits, lists);
     // The global root list is free again.
     roots.globals_in_use = false;
   }

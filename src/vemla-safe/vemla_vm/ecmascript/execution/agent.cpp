@@ -14,12 +14,16 @@ namespace {
 
 Agent::Agent(AgentOptions options, HostHooks& hooks) : host_hooks_(&hooks), options_(options) {
   heap_.set_out_of_memory_handler(&heap_out_of_memory, this);
+  heap_.set_external_records(&environments_);
   heap_.roots().scoped.reserve(64);
   heap_.roots().collections.reserve(32);
   collection_allowance = std::max<uint64_t>(kInitialCollectionBudget, heap_.gc_threshold());
 }
 
-Agent::~Agent() = default;
+Agent::~Agent() {
+  // Queued jobs hold roots in this agent's heap; the host's hooks outlive the agent.
+  host_hooks_->drop_queued_jobs();
+}
 
 void Agent::enter_from_host(uintptr_t native_stack_base) {
   if (!execution_context_stack_.empty()) engine_fault("assertion failed: self.agent.execution_context_stack.is_empty()");
@@ -69,6 +73,45 @@ JsResult<uint32_t> Agent::next_private_name() {
   // running out, not the engine breaking.
   if (private_name_counter == UINT32_MAX) return zw::Err(throw_out_of_memory("Out of memory: private names exhausted"));
   return private_name_counter++;
+}
+
+namespace {
+Value string_value(Heap& heap, std::string_view text, bool is_static) {
+  if (std::optional<Value> small = Value::try_from_str(text)) return *small;
+  HeapString h = is_static ? heap.alloc_static(text) : heap.alloc_str(text);
+  return Value::heap(ValueTag::String, h.id());
+}
+}  // namespace
+
+JsError Agent::create_exception_with_static_message(ErrorKind kind, std::string_view text) {
+  JsError e = JsError::engine(kind, text);
+  e.message_string = string_value(heap_, text, true);
+  return e;
+}
+
+JsError Agent::throw_exception(ErrorKind kind, std::string text) {
+  JsError e = JsError::engine(kind, {});
+  e.message_string = string_value(heap_, text, false);
+  return e;
+}
+
+JsError Agent::throw_exception_with_message(ErrorKind kind, Value message) {
+  JsError e = JsError::engine(kind, {});
+  e.message_string = message;
+  return e;
+}
+
+std::string Agent::error_message(const JsError& e) const {
+  if (e.message_string.is_some()) return std::string(heap_.string_bytes(e.message_string));
+  return std::string(e.message);
+}
+
+JsError Agent::throw_allocation_exception(AllocationFailureReason reason) {
+  return create_exception_with_static_message(
+      ErrorKind::RangeError,
+      reason == AllocationFailureReason::CapacityOverflow
+          ? "memory allocation failed because the computed capacity exceeded the collection's maximum"
+          : "memory allocation failed because the memory allocator returned an error");
 }
 
 RealmRoot GcAgent::root_realm(Realm realm) {

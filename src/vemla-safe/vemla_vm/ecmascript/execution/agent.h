@@ -18,7 +18,9 @@
 #include "base/result.h"
 #include "base/stack_budget.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_records.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/execution_context.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/host_hooks.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/js_error.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
@@ -26,17 +28,6 @@ namespace vemla {
 
 // Why the running script is being stopped; sticky until the host enters the engine again.
 enum class TerminationReason : uint8_t { Interrupted = 0, OutOfMemory = 1, None = 2 };
-
-// The host's operations the engine calls. The agent never owns its hooks.
-class HostHooks {
- public:
-  virtual ~HostHooks() = default;
-  virtual const char* debug_name() const { return "HostHooks"; }
-  // True asks the engine to stop the running script.
-  virtual bool check_interrupt() { return false; }
-  // The host's count of the engine's memory, when it keeps one.
-  virtual std::optional<uint64_t> allocated_bytes() { return std::nullopt; }
-};
 
 struct AgentOptions {
   bool disable_gc = false;
@@ -99,7 +90,7 @@ class Agent {
   JsError throw_stack_overflow() const;
   void recount_heap_size();
   // Whether the collection budget is spent: the interpreter's collection point collects.
-  bool collection_due() const { return heap_.heap_bytes() >= collection_budget; }
+  bool collection_due() const { return heap_.heap_bytes() + environments_.bytes_since_collection() >= collection_budget; }
 
   // Host entry: what the embedding does before it runs script.
   void enter_from_host(uintptr_t native_stack_base);
@@ -146,9 +137,34 @@ class Agent {
   const std::vector<ExecutionContext>& execution_context_stack() const { return execution_context_stack_; }
 
   // --- Errors ----------------------------------------------------------------------------
-  JsError throw_exception_with_static_message(ErrorKind kind, std::string_view text) const {
-    return JsError::engine(kind, text);
+  // An engine error whose message is a static text. The message string is inline when the text
+  // fits a short string, else the heap string the interning table already holds for the text,
+  // else a new heap string record over the static text (not copied).
+  JsError create_exception_with_static_message(ErrorKind kind, std::string_view text);
+  JsError throw_exception_with_static_message(ErrorKind kind, std::string_view text) {
+    return create_exception_with_static_message(kind, text);
   }
+  // An engine error whose message is a built text (a new heap string holding it).
+  JsError throw_exception(ErrorKind kind, std::string text);
+  // An engine error whose message is a script string value.
+  JsError throw_exception_with_message(ErrorKind kind, Value message);
+  // The message text of an engine error (its script string, else its static text).
+  std::string error_message(const JsError& e) const;
+  // The shared cold error paths of the abstract operations and built-ins.
+  JsError throw_index_out_of_range() { return create_exception_with_static_message(ErrorKind::RangeError, "Index is out of range"); }
+  JsError throw_not_a_function() { return create_exception_with_static_message(ErrorKind::TypeError, "not a function"); }
+  JsError throw_too_many_arguments() {
+    return create_exception_with_static_message(ErrorKind::RangeError, "Too many arguments in function call (only 65535 allowed)");
+  }
+  JsError throw_constructor_not_object() {
+    return create_exception_with_static_message(ErrorKind::TypeError, "constructor property value is not an object");
+  }
+  JsError throw_species_not_constructor() {
+    return create_exception_with_static_message(ErrorKind::TypeError, "species constructor is not a constructor");
+  }
+  // A failed memory reservation: the size computation overflowed, or the allocator failed.
+  enum class AllocationFailureReason : uint8_t { CapacityOverflow, AllocatorError };
+  JsError throw_allocation_exception(AllocationFailureReason reason);
 
   // --- Collection ------------------------------------------------------------------------
   // A full collection from inside the engine; every realm is a root. Ignores disable_gc.
@@ -157,8 +173,13 @@ class Agent {
   JsResult<uint32_t> next_private_name();
 
   Heap& heap() { return heap_; }
+  Environments& environments() { return environments_; }
+  const Environments& environments() const { return environments_; }
   const Heap& heap() const { return heap_; }
   HostHooks& host_hooks() { return *host_hooks_; }
+  void* get_host_data() { return host_hooks_->host_data(); }
+  // The per-kind work of Job::run, installed by the promise and finalization-registry layers.
+  JobHandlers job_handlers;
   const AgentOptions& options() const { return options_; }
 
   // --- Limit state -----------------------------------------------------------------------
@@ -172,6 +193,9 @@ class Agent {
   bool out_of_memory_fatal = false;
   bool entered_over_limit = false;
   bool kept_alive = false;
+  // The interpreter's cache of the global environment's bindings; cleared when a global record
+  // gains a declarative binding.
+  bool global_binding_cache_valid = false;
   uint32_t private_name_counter = 0;
   uint32_t async_evaluation_counter = 0;
 
@@ -181,6 +205,7 @@ class Agent {
   AgentOptions options_;
   Heap heap_;
   std::vector<ExecutionContext> execution_context_stack_;
+  Environments environments_{heap_, execution_context_stack_};
   void set_out_of_memory_termination();
   uint64_t budget_with_limit(uint64_t budget) const;
 };

@@ -17,10 +17,12 @@ namespace vemla {
 struct JsError {
   Value value;                    // the thrown value; the zero word for an engine error
   ErrorKind kind = ErrorKind::Error;
-  std::string_view message;       // static text of an engine error
+  std::string_view message;       // static text of an engine error (empty when the text is built)
+  Value message_string;           // the message as a script string, or the zero word when only
+                                  // the static text exists yet (Agent::error_message reads both)
 
-  static JsError thrown(Value v) { return JsError{v, ErrorKind::Error, {}}; }
-  static JsError engine(ErrorKind k, std::string_view text) { return JsError{Value{}, k, text}; }
+  static JsError thrown(Value v) { return JsError{v, ErrorKind::Error, {}, {}}; }
+  static JsError engine(ErrorKind k, std::string_view text) { return JsError{Value{}, k, text, {}}; }
   bool is_engine_error() const { return value == Value{}; }
 };
 

@@ -1,0 +1,145 @@
+// The binding map's index: an open-addressing table of u32 slots with linear probing and
+// backward-shift deletion (no tombstones), kept at most half full.
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/binding_map.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace vemla {
+
+namespace {
+[[noreturn]] void too_many_bindings() { zw::fatal("too many bindings"); }
+}  // namespace
+
+bool BindingMap::filter_has(uint64_t key) const {
+  return index_ && (index_->filter[filter_word(key)] >> filter_bit(key) & 1) != 0;
+}
+
+uint64_t BindingMap::byte_size() const {
+  uint64_t n = entries_.capacity() * sizeof(BindingEntry);
+  if (index_) n += sizeof(Index) + index_->table.capacity() * sizeof(uint32_t);
+  return n;
+}
+
+std::optional<uint32_t> BindingMap::find_indexed(uint64_t key) {
+  Index& ix = *index_;
+  // The filter answers most misses without probing.
+  if ((ix.filter[filter_word(key)] >> filter_bit(key) & 1) == 0 || ix.count == 0) return std::nullopt;
+  const size_t mask = ix.table.size() - 1;
+  for (size_t p = hashing::hash_word(ix.keys, key) & mask;; p = (p + 1) & mask) {
+    uint32_t s = ix.table[p];
+    if (s == 0) return std::nullopt;
+    if (entries_[s - 1].key == key) {
+      last_hit_ = s - 1;
+      return s - 1;
+    }
+  }
+}
+
+void BindingMap::index_grow() {
+  Index& ix = *index_;
+  std::vector<uint32_t> old;
+  old.swap(ix.table);
+  ix.table.assign(std::max<size_t>(old.size() * 2, 32), 0);
+  const size_t mask = ix.table.size() - 1;
+  for (uint32_t s : old) {
+    if (s == 0) continue;
+    size_t p = hashing::hash_word(ix.keys, entries_[s - 1].key) & mask;
+    while (ix.table[p] != 0) p = (p + 1) & mask;
+    ix.table[p] = s;
+  }
+}
+
+void BindingMap::index_insert(uint64_t key, uint32_t slot) {
+  if (slot >= UINT32_MAX - 1) too_many_bindings();
+  Index& ix = *index_;
+  ix.filter[filter_word(key)] |= uint64_t{1} << filter_bit(key);
+  if ((ix.count + 1) * 2 > ix.table.size()) index_grow();
+  const size_t mask = ix.table.size() - 1;
+  for (size_t p = hashing::hash_word(ix.keys, key) & mask;; p = (p + 1) & mask) {
+    uint32_t s = ix.table[p];
+    if (s == 0) {
+      ix.table[p] = slot + 1;
+      ++ix.count;
+      return;
+    }
+    // The key present: point it at the new slot.
+    if (entries_[s - 1].key == key) {
+      ix.table[p] = slot + 1;
+      return;
+    }
+  }
+}
+
+void BindingMap::index_remove(uint64_t key) {
+  Index& ix = *index_;
+  const size_t mask = ix.table.size() - 1;
+  size_t p = hashing::hash_word(ix.keys, key) & mask;
+  for (;; p = (p + 1) & mask) {
+    uint32_t s = ix.table[p];
+    if (s == 0) return;
+    if (entries_[s - 1].key == key) break;
+  }
+  // Backward-shift deletion: pull later members of the probe run into the hole.
+  size_t hole = p;
+  for (size_t q = (hole + 1) & mask; ix.table[q] != 0; q = (q + 1) & mask) {
+    size_t home = hashing::hash_word(ix.keys, entries_[ix.table[q] - 1].key) & mask;
+    // Move q into the hole when its home is not cyclically within (hole, q].
+    bool within = hole <= q ? (home > hole && home <= q) : (home > hole || home <= q);
+    if (!within) {
+      ix.table[hole] = ix.table[q];
+      hole = q;
+    }
+  }
+  ix.table[hole] = 0;
+  --ix.count;
+}
+
+void BindingMap::insert(uint64_t key, Binding binding) {
+  // 1. An existing binding of the name is overwritten whole.
+  if (std::optional<uint32_t> slot = find(key)) {
+    entries_[*slot].binding = binding;
+    return;
+  }
+  // 2. Slots are u32.
+  if (entries_.size() >= UINT32_MAX - 1) too_many_bindings();
+  // 3. Append.
+  const size_t before = entries_.size();
+  entries_.push_back(BindingEntry{key, binding});
+  // 4. Index the new slot, or 5. build the index at the 17th binding.
+  if (index_) {
+    index_insert(key, static_cast<uint32_t>(before));
+  } else if (before >= kLinearLimit) {
+    build_index();
+  }
+}
+
+void BindingMap::build_index() {
+  auto ix = std::make_unique<Index>();
+  ix->keys = hashing::next_handle_keys();
+  size_t cap = 32;
+  while (cap < entries_.size() * 2) cap *= 2;
+  ix->table.assign(cap, 0);
+  index_ = std::move(ix);
+  for (size_t i = 0; i < entries_.size(); ++i) index_insert(entries_[i].key, static_cast<uint32_t>(i));
+}
+
+void BindingMap::remove_slot(uint32_t slot) {
+  ZW_ASSERT(slot < entries_.size(), "binding slot beyond its map");
+  const uint32_t last = static_cast<uint32_t>(entries_.size() - 1);
+  const uint64_t removed_key = entries_[slot].key;
+  // The index first, while the entries still hold both keys where the table expects them.
+  if (index_) index_remove(removed_key);
+  if (slot != last) {
+    const uint64_t moved_key = entries_[last].key;
+    if (index_) index_remove(moved_key);
+    entries_[slot] = entries_[last];
+    entries_.pop_back();
+    if (index_) index_insert(moved_key, slot);
+  } else {
+    entries_.pop_back();
+  }
+}
+
+}  // namespace vemla

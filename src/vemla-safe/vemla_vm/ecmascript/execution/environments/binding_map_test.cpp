@@ -1,0 +1,83 @@
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/binding_map.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vemla {
+namespace {
+
+uint64_t heap_key(uint32_t id) { return binding_key(Value::heap(ValueTag::String, id)); }
+uint64_t inline_key(std::string_view s) { return binding_key(*Value::try_from_str(s)); }
+Binding mutable_binding(int64_t v) { return Binding{Value::integer(v), 0, 1, 1}; }
+
+TEST(BindingMap, KeysOfHeapAndInlineNamesNeverCollide) {
+  // Seven bytes fit an inline string; eight need a heap string.
+  const uint64_t seven = inline_key("abcdefg");
+  EXPECT_EQ(seven & 0xFF, 1u);
+  EXPECT_EQ(heap_key(1), 0u);
+  EXPECT_EQ(heap_key(3) & 0xFFFFFFFFu, 0u);
+  EXPECT_EQ(binding_key_name(seven), *Value::try_from_str("abcdefg"));
+  EXPECT_EQ(binding_key_name(heap_key(9)), Value::heap(ValueTag::String, 9));
+  BindingMap m;
+  m.insert(seven, mutable_binding(7));
+  m.insert(heap_key(1), mutable_binding(8));
+  EXPECT_EQ(m.find(seven), 0u);
+  EXPECT_EQ(m.find(heap_key(1)), 1u);
+  EXPECT_EQ(m.find(inline_key("abcdef")), std::nullopt);
+}
+
+TEST(BindingMap, TheSeventeenthBindingBuildsTheIndexAndSlotsStay) {
+  BindingMap m;
+  for (uint32_t i = 0; i < 16; ++i) m.insert(heap_key(i + 1), mutable_binding(i));
+  EXPECT_FALSE(m.has_index());
+  for (uint32_t i = 0; i < 16; ++i) EXPECT_EQ(m.find(heap_key(i + 1)), i);
+  m.insert(heap_key(17), mutable_binding(16));
+  EXPECT_TRUE(m.has_index());
+  for (uint32_t i = 0; i < 17; ++i) EXPECT_EQ(m.find(heap_key(i + 1)), i);
+  EXPECT_EQ(m.last_hit(), 16u);
+  // Inserting a present name overwrites all four fields in place.
+  m.insert(heap_key(5), Binding{Value::integer(-1), 1, 0, 0});
+  EXPECT_EQ(m.size(), 17u);
+  EXPECT_EQ(m.binding(4).value, Value::integer(-1));
+  EXPECT_EQ(m.binding(4).strict, 1);
+  // The filter holds every inserted key; a miss whose bit is clear never probes.
+  for (uint32_t i = 0; i < 17; ++i) EXPECT_TRUE(m.filter_has(heap_key(i + 1)));
+  EXPECT_EQ(m.find(inline_key("nothere")), std::nullopt);
+}
+
+TEST(BindingMap, DeleteMovesTheLastBindingWithAndWithoutIndex) {
+  for (uint32_t n : {5u, 40u}) {
+    BindingMap m;
+    for (uint32_t i = 0; i < n; ++i) m.insert(heap_key(i + 1), mutable_binding(i));
+    m.remove_slot(2);
+    EXPECT_EQ(m.size(), n - 1) << n;
+    EXPECT_EQ(m.find(heap_key(3)), std::nullopt) << n;
+    EXPECT_EQ(m.find(heap_key(n)), 2u) << n;  // the last moved into the hole
+    EXPECT_EQ(m.binding(2).value, Value::integer(n - 1)) << n;
+    for (uint32_t i = 0; i < n; ++i) {
+      if (i == 2) continue;
+      std::optional<uint32_t> s = m.find(heap_key(i + 1));
+      ASSERT_TRUE(s) << n << " " << i;
+      EXPECT_EQ(m.binding(*s).value, Value::integer(i));
+    }
+    // Removing the last slot moves nothing; the map keeps its index when it shrinks.
+    m.remove_slot(m.size() - 1);
+    EXPECT_EQ(m.has_index(), n > 16);
+  }
+}
+
+TEST(BindingMap, RebuiltIndexAnswersLikeTheOld) {
+  BindingMap m;
+  for (uint32_t i = 0; i < 1000; ++i) m.insert(i % 2 ? heap_key(i + 1) : inline_key("v" + std::to_string(i)), mutable_binding(i));
+  std::vector<std::optional<uint32_t>> before;
+  for (uint32_t i = 0; i < 1000; ++i) before.push_back(m.find(i % 2 ? heap_key(i + 1) : inline_key("v" + std::to_string(i))));
+  m.build_index();
+  for (uint32_t i = 0; i < 1000; ++i) {
+    EXPECT_EQ(m.find(i % 2 ? heap_key(i + 1) : inline_key("v" + std::to_string(i))), before[i]);
+    EXPECT_EQ(before[i], i);
+  }
+}
+
+}  // namespace
+}  // namespace vemla

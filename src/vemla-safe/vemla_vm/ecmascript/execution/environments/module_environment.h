@@ -1,0 +1,33 @@
+#pragma once
+// Module environment records: a module's own bindings in a declarative record, plus the indirect
+// bindings through which its imports read another module's bindings.
+
+#include <optional>
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_records.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/js_error.h"
+
+namespace vemla {
+
+class Agent;
+
+// A module record over a new declarative record whose outer is `outer` (the realm's global record).
+ModuleEnvironment new_module_environment(Agent& agent, Environment outer);
+
+namespace module_environment {
+
+// CreateImportBinding: `local` reads `binding_name` of `module`'s environment.
+void create_import_binding(Agent& agent, ModuleEnvironment env, Value local, SourceTextModule module, Value binding_name);
+std::optional<IndirectBinding> find_indirect_binding(Agent& agent, ModuleEnvironment env, Value name);
+bool has_binding(Agent& agent, ModuleEnvironment env, Value name);
+// GetBindingValue: none while the binding (or its imported target) is uninitialized, or while the
+// target module has no environment yet. Re-export chains are followed (iteratively; a cycle of
+// indirections is an uninitialized binding).
+std::optional<Value> get_binding_value(Agent& agent, ModuleEnvironment env, Value name);
+JsResult<void> set_mutable_binding(Agent& agent, ModuleEnvironment env, Value name, Value value);
+void create_mutable_binding(Agent& agent, ModuleEnvironment env, Value name, bool deletable);
+void create_immutable_binding(Agent& agent, ModuleEnvironment env, Value name);
+void initialize_binding(Agent& agent, ModuleEnvironment env, Value name, Value value);
+
+}  // namespace module_environment
+}  // namespace vemla

@@ -1,0 +1,32 @@
+#pragma once
+// Object environment records: bindings that are the properties of a binding object (the global
+// object for a global record's object record, the with object for a with statement). Every
+// property access goes through the agent's EnvironmentObjectOperations.
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_records.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/object_operations.h"
+
+namespace vemla {
+
+ObjectEnvironment new_object_environment(Agent& agent, Value binding_object, bool is_with_environment, Environment outer);
+
+namespace object_environment {
+
+JsResult<bool> has_binding(Agent& agent, ObjectEnvironment env, Value name);
+TryResult<bool> try_has_binding(Agent& agent, ObjectEnvironment env, Value name);
+JsResult<Value> get_binding_value(Agent& agent, ObjectEnvironment env, Value name, bool strict);
+TryResult<Value> try_get_binding_value(Agent& agent, ObjectEnvironment env, Value name, bool strict);
+// With `cached` the record takes the try path first (the interpreter's binding-site cache).
+JsResult<void> set_mutable_binding(Agent& agent, ObjectEnvironment env, Value name, Value value, bool strict,
+                                   bool cached = true);
+TryResult<Unit> try_set_mutable_binding(Agent& agent, ObjectEnvironment env, Value name, Value value, bool strict);
+JsResult<bool> delete_binding(Agent& agent, ObjectEnvironment env, Value name);
+// CreateMutableBinding: DefinePropertyOrThrow of an undefined, writable, enumerable property.
+JsResult<void> create_mutable_binding(Agent& agent, ObjectEnvironment env, Value name, bool deletable);
+// InitializeBinding: SetMutableBinding with strict false.
+JsResult<void> initialize_binding(Agent& agent, ObjectEnvironment env, Value name, Value value);
+// WithBaseObject: the binding object of a with environment, else undefined.
+Value with_base_object(Agent& agent, ObjectEnvironment env);
+
+}  // namespace object_environment
+}  // namespace vemla

@@ -1,0 +1,77 @@
+#pragma once
+// HostHooks: the engine's interface to its host, in a fixed slot order. The host passes it to
+// GcAgent by reference and keeps owning it. Every operation has a default, the behaviour of a
+// host that has nothing to add: no interrupts, no memory count of its own, UTC, compiling strings
+// allowed, promise jobs kept in a queue that run_queued_jobs drains, cleanup jobs dropped (so
+// FinalizationRegistry callbacks never run), no module loading.
+//
+// Slots 5, 6 and 8 (a yes/no question and two notifications the engine never calls) are left out.
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/execution_context.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/job.h"
+
+namespace vemla {
+
+class Agent;
+
+// HostPromiseRejectionTracker's operation.
+enum class PromiseRejectionOperation : uint8_t { Reject, Handle };
+
+class HostHooks {
+ public:
+  virtual ~HostHooks() = default;
+  // Slot 0: a name for diagnostics.
+  virtual const char* debug_name() const { return "HostHooks"; }
+  // Slot 1: true asks the engine to stop the running script (polled every 0x800 work units).
+  virtual bool check_interrupt() { return false; }
+  // Slot 2: the host's count of the engine's memory, when it keeps one.
+  virtual std::optional<uint64_t> allocated_bytes() { return std::nullopt; }
+  // Slot 3: the local time zone's offset from UTC, in milliseconds, at time value `t`.
+  virtual double local_time_zone_offset(double /*t*/) { return 0; }
+  // Slot 4 (HostEnsureCanCompileStrings): ok, or the error eval and the Function constructors
+  // throw before compiling source text.
+  virtual JsResult<void> ensure_can_compile_strings(Agent& /*agent*/, Realm /*callee_realm*/) { return zw::Ok(); }
+  // Slot 7 (HostEnqueuePromiseJob): the host runs the job later with Job::run.
+  virtual void enqueue_promise_job(Agent& /*agent*/, Job job) { promise_jobs_.push_back(std::move(job)); }
+  // Slot 9 (HostEnqueueFinalizationRegistryCleanupJob): dropped unless the host overrides it.
+  virtual void enqueue_finalization_registry_cleanup_job(Agent& /*agent*/, Job /*job*/) {}
+  // Slot 10 (HostPromiseRejectionTracker).
+  virtual void promise_rejection_tracker(Agent& /*agent*/, Value /*promise*/, PromiseRejectionOperation /*op*/) {}
+  // Slot 11 (HostLoadImportedModule): the host finishes the load of `specifier` requested by
+  // `referrer`, now or later, through the module layer's FinishLoadingImportedModule with
+  // `payload`. The default refuses every import (the module layer turns a false answer into its
+  // TypeError "modules cannot be imported here").
+  virtual bool load_imported_module(Agent& /*agent*/, ScriptOrModule /*referrer*/, Value /*specifier*/,
+                                    Value /*payload*/) {
+    return false;
+  }
+  // Slot 12 (HostGetSupportedImportAttributes).
+  virtual std::vector<std::string_view> get_supported_import_attributes() { return {}; }
+  // Slot 13 (HostGetImportMetaProperties): key and value pairs.
+  virtual std::vector<std::pair<Value, Value>> get_import_meta_properties(Agent& /*agent*/, SourceTextModule /*module*/) {
+    return {};
+  }
+  // Slot 14 (HostFinalizeImportMeta).
+  virtual void finalize_import_meta(Agent& /*agent*/, Value /*import_meta*/, SourceTextModule /*module*/) {}
+  // Slot 15: the host's own data (Agent::get_host_data).
+  virtual void* host_data() { return nullptr; }
+
+  // The default promise-job queue: runs queued jobs in order, including the jobs they queue,
+  // until none is left or one answers an error (a termination), which is returned.
+  JsResult<void> run_queued_jobs(Agent& agent, GcScope& gc);
+  size_t queued_job_count() const { return promise_jobs_.size(); }
+  // Drops every queued job (the agent does this before its heap goes, since the hooks outlive it).
+  void drop_queued_jobs() { promise_jobs_.clear(); }
+
+ private:
+  std::deque<Job> promise_jobs_;
+};
+
+}  // namespace vemla

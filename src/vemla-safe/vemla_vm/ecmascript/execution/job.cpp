@@ -1,0 +1,65 @@
+// Job execution: entering the job's realm, the per-kind work installed by its owning layer, and
+// the termination that overrides a job's own outcome.
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/job.h"
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+
+namespace vemla {
+
+Job::Job(Heap& heap, std::optional<Realm> realm, JobKind kind, std::span<const Value> payload)
+    : heap_(&heap), realm_(realm), kind_(kind) {
+  if (payload.size() != job_payload_arity(kind)) engine_fault("job payload does not match its kind");
+  heap.grow([&] { payload_.reserve(payload.size()); });
+  for (Value v : payload) payload_.emplace_back(heap, v);
+}
+
+Value Job::take(Heap& heap, size_t i) {
+  if (i >= payload_.size() || !payload_[i].is_held()) engine_fault("Invalid Global returned different type than expected");
+  return payload_[i].take(heap);
+}
+
+void Job::release() {
+  for (Global& g : payload_) {
+    if (g.is_held()) g.take(*heap_);
+  }
+  payload_.clear();
+}
+
+JsResult<void> Job::run(Agent& agent, GcScope& gc) {
+  if (ran_) engine_fault("a job ran twice");
+  ran_ = true;
+  // 1. If the job has a realm, run it there: push a realm-only context when the running
+  //    context's realm differs.
+  bool pushed = false;
+  if (realm_) {
+    if (agent.execution_context_stack().empty()) Agent::panic_corrupted_agent();
+    if (agent.current_realm() != *realm_) {
+      agent.push_execution_context(ExecutionContext::realm_only(*realm_));
+      pushed = true;
+    }
+  }
+  // 2. The kind's work. Its errors settle promises or re-queue cleanups; none is returned.
+  JobHandlers::Handler handler = agent.job_handlers[kind_];
+  if (!handler) engine_fault("a job kind without a handler ran");
+  handler(agent, *this, gc);
+  // 3. Leave the job's realm.
+  if (pushed) agent.pop_execution_context();
+  // Whatever roots the handler left are released with the job.
+  release();
+  // 4. A script being stopped stops here too, whatever the job's own outcome.
+  if (agent.termination != TerminationReason::None) return zw::Err(agent.termination_error());
+  return zw::Ok();
+}
+
+JsResult<void> HostHooks::run_queued_jobs(Agent& agent, GcScope& gc) {
+  while (!promise_jobs_.empty()) {
+    Job job = std::move(promise_jobs_.front());
+    promise_jobs_.pop_front();
+    JsResult<void> r = job.run(agent, gc);
+    if (!r) return r;
+  }
+  return zw::Ok();
+}
+
+}  // namespace vemla

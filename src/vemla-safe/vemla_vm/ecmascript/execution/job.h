@@ -1,0 +1,120 @@
+#pragma once
+// Job: a queued promise job or finalization-registry cleanup. The promise operations (and the
+// collector, for cleanups) make jobs and hand them to the host through its hooks; the host keeps
+// them and runs each once, between script evaluations, with Job::run. A job's values stay
+// reachable through Global roots until the job takes them, so a job runs exactly once.
+//
+// What each kind does (resolve a promise, call a thenable's then method, run a reaction, call a
+// cleanup callback) belongs to the promise and finalization-registry layers: they install one
+// handler per kind in the agent's JobHandlers. Job::run owns what is common to every kind: the
+// realm context it runs in, and that a termination overrides whatever the job's work answered.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/js_error.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
+
+namespace vemla {
+
+class Agent;
+
+// X(Name, value, payload arity, payload description).
+#define VEMLA_JOB_KINDS(X)                                                                   \
+  X(Resolve, 0, 2, "the promise and the value it is resolved with")                          \
+  X(ResolveThenable, 1, 3, "the promise, the thenable and its then method")                  \
+  X(Reaction, 2, 2, "the reaction record and the argument")                                  \
+  X(FinalizationCleanup, 3, 1, "the finalization registry")
+
+enum class JobKind : uint32_t {
+#define VEMLA_JOB_KIND_ENUM(name, value, arity, what) name = value,
+  VEMLA_JOB_KINDS(VEMLA_JOB_KIND_ENUM)
+#undef VEMLA_JOB_KIND_ENUM
+};
+inline constexpr int kJobKindCount = 4;
+
+constexpr size_t job_payload_arity(JobKind k) {
+  switch (k) {
+#define VEMLA_JOB_KIND_ARITY(name, value, arity, what) \
+  case JobKind::name:                                  \
+    return arity;
+    VEMLA_JOB_KINDS(VEMLA_JOB_KIND_ARITY)
+#undef VEMLA_JOB_KIND_ARITY
+  }
+  return 0;
+}
+constexpr const char* job_kind_name(JobKind k) {
+  switch (k) {
+#define VEMLA_JOB_KIND_NAME(name, value, arity, what) \
+  case JobKind::name:                                 \
+    return #name;
+    VEMLA_JOB_KINDS(VEMLA_JOB_KIND_NAME)
+#undef VEMLA_JOB_KIND_NAME
+  }
+  return "unknown job kind";
+}
+
+class Job {
+ public:
+  // A job of `kind` with its payload values (job_payload_arity(kind) of them), rooted until taken.
+  // `realm` is the realm the job runs in, or none for jobs that run in the current realm.
+  Job(Heap& heap, std::optional<Realm> realm, JobKind kind, std::span<const Value> payload);
+  Job(Job&& other) noexcept
+      : heap_(other.heap_), realm_(other.realm_), kind_(other.kind_), payload_(std::move(other.payload_)), ran_(other.ran_) {
+    other.payload_.clear();
+  }
+  Job& operator=(Job&&) = delete;
+  Job(const Job&) = delete;
+  // A job dropped without running (a host that discards cleanup jobs) releases its roots.
+  ~Job() { release(); }
+
+  JobKind kind() const { return kind_; }
+  std::optional<Realm> realm() const { return realm_; }
+  // Takes payload value i (releasing its root). Taking one twice is a broken engine invariant.
+  Value take(Heap& heap, size_t i);
+  bool has_run() const { return ran_; }
+
+  // Runs the job: 1. enters the job's realm when it differs from the running one; 2. does the
+  // kind's work (errors inside it settle promises or re-queue cleanup, they are not returned);
+  // 3. leaves the realm again; 4. answers the termination error when the script is being
+  // stopped, else ok. Running a job twice is a broken engine invariant.
+  JsResult<void> run(Agent& agent, GcScope& gc);
+
+ private:
+  void release();
+  Heap* heap_;
+  std::optional<Realm> realm_;
+  JobKind kind_;
+  std::vector<Global> payload_;
+  bool ran_ = false;
+};
+
+// The per-kind work of jobs, installed by the layers that own each kind. A kind without a handler
+// has no work yet: running such a job is a broken engine invariant.
+struct JobHandlers {
+  using Handler = void (*)(Agent& agent, Job& job, GcScope& gc);
+  Handler handlers[kJobKindCount] = {};
+  Handler& operator[](JobKind k) { return handlers[static_cast<size_t>(k)]; }
+  Handler operator[](JobKind k) const { return handlers[static_cast<size_t>(k)]; }
+};
+
+// CleanupFinalizationRegistry's order over the registry's held values whose targets died: the
+// last value first, then the others from the first on. `call` makes the callback's call for one
+// value and answers whether it completed normally; at the first abrupt one the loop stops and
+// the values not yet passed (the failed one excluded) are answered, in their list order, for the
+// caller to give back to the registry and re-queue.
+template <typename Call>
+std::vector<Value> cleanup_finalization_values(std::vector<Value> held, Call&& call) {
+  if (held.empty()) return {};
+  std::vector<Value> order;
+  order.reserve(held.size());
+  order.push_back(held.back());
+  for (size_t i = 0; i + 1 < held.size(); ++i) order.push_back(held[i]);
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (!call(order[i])) return std::vector<Value>(order.begin() + static_cast<ptrdiff_t>(i) + 1, order.end());
+  }
+  return {};
+}
+
+}  // namespace vemla

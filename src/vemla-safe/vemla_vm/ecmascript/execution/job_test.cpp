@@ -1,0 +1,189 @@
+#include "vemla-safe/vemla_vm/ecmascript/execution/job.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+
+namespace vemla {
+namespace {
+
+template <typename F>
+std::string fault_of(F&& f) {
+  try {
+    f();
+  } catch (const EngineFault& e) {
+    return e.what();
+  }
+  return "";
+}
+
+Value heap_text(Heap& heap, std::string_view text) { return Value::heap(ValueTag::String, heap.alloc_str(text).id()); }
+
+// What the test handlers saw.
+struct Seen {
+  std::vector<uint32_t> realms;
+  std::vector<std::string> values;
+};
+Seen* g_seen = nullptr;
+
+void record_resolve(Agent& agent, Job& job, GcScope&) {
+  g_seen->realms.push_back(agent.current_realm().id());
+  Value a = job.take(agent.heap(), 0);
+  Value b = job.take(agent.heap(), 1);
+  g_seen->values.push_back(std::string(agent.heap().string_bytes(a)) + "/" + std::string(agent.heap().string_bytes(b)));
+}
+
+TEST(Job, RunsInItsRealmAndLeavesTheStackAsItWas) {
+  HostHooks hooks;
+  GcAgent ga({}, hooks);
+  Agent& a = ga.agent();
+  Seen seen;
+  g_seen = &seen;
+  a.job_handlers[JobKind::Resolve] = &record_resolve;
+  GcScope gc = a.heap().gc_scope();
+  a.push_execution_context(ExecutionContext::realm_only(Realm::from_id(1)));
+  const Value payload[] = {Value::integer(1).is_some() ? heap_text(a.heap(), "a promise record") : Value(),
+                           Value::try_from_str("v").value()};
+  // Another realm: a context is pushed for the job and popped after it.
+  Job other(a.heap(), Realm::from_id(2), JobKind::Resolve, payload);
+  ASSERT_TRUE(other.run(a, gc));
+  // The same realm, and no realm: nothing is pushed.
+  Job same(a.heap(), Realm::from_id(1), JobKind::Resolve, payload);
+  ASSERT_TRUE(same.run(a, gc));
+  Job none(a.heap(), std::nullopt, JobKind::Resolve, payload);
+  ASSERT_TRUE(none.run(a, gc));
+  EXPECT_EQ(seen.realms, (std::vector<uint32_t>{2, 1, 1}));
+  EXPECT_EQ(a.execution_context_stack().size(), 1u);
+  EXPECT_EQ(seen.values.front(), "a promise record/v");
+  // Running twice, taking a value twice, a realm job without a running context.
+  EXPECT_EQ(fault_of([&] { (void)none.run(a, gc); }), "a job ran twice");
+  Job again(a.heap(), std::nullopt, JobKind::Resolve, payload);
+  (void)again.take(a.heap(), 0);
+  EXPECT_EQ(fault_of([&] { (void)again.take(a.heap(), 0); }), "Invalid Global returned different type than expected");
+  a.pop_execution_context();
+  Job lost(a.heap(), Realm::from_id(1), JobKind::Resolve, payload);
+  EXPECT_EQ(fault_of([&] { (void)lost.run(a, gc); }), "Agent is corrupted");
+  Job unhandled(a.heap(), std::nullopt, JobKind::Reaction, payload);
+  EXPECT_EQ(fault_of([&] { (void)unhandled.run(a, gc); }), "a job kind without a handler ran");
+  g_seen = nullptr;
+}
+
+TEST(Job, TerminationOverridesASuccessfulJob) {
+  HostHooks hooks;
+  GcAgent ga({}, hooks);
+  Agent& a = ga.agent();
+  a.job_handlers[JobKind::FinalizationCleanup] = [](Agent&, Job&, GcScope&) {};
+  GcScope gc = a.heap().gc_scope();
+  const Value registry[] = {Value::undefined()};
+  Job ok(a.heap(), std::nullopt, JobKind::FinalizationCleanup, registry);
+  EXPECT_TRUE(ok.run(a, gc));
+  a.termination = TerminationReason::Interrupted;
+  Job stopped(a.heap(), std::nullopt, JobKind::FinalizationCleanup, registry);
+  JsResult<void> r = stopped.run(a, gc);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().kind, ErrorKind::Error);
+  EXPECT_EQ(a.error_message(r.error()), "Script terminated: interrupted");
+}
+
+TEST(Job, PayloadSurvivesCollectionsUntilTakenAndDroppedJobsReleaseRoots) {
+  HostHooks hooks;
+  GcAgent ga({}, hooks);
+  Agent& a = ga.agent();
+  Seen seen;
+  g_seen = &seen;
+  a.job_handlers[JobKind::Resolve] = &record_resolve;
+  {
+    const Value payload[] = {heap_text(a.heap(), "first long payload"), heap_text(a.heap(), "second long payload")};
+    hooks.enqueue_promise_job(a, Job(a.heap(), std::nullopt, JobKind::Resolve, payload));
+    // Garbage in between moves the payload strings down.
+    (void)heap_text(a.heap(), "garbage that dies at the next collection");
+    const Value payload2[] = {heap_text(a.heap(), "third long payload"), Value::try_from_str("x").value()};
+    hooks.enqueue_promise_job(a, Job(a.heap(), std::nullopt, JobKind::Resolve, payload2));
+  }
+  const size_t strings_before = a.heap().string_count();
+  ga.gc();
+  a.push_execution_context(ExecutionContext::realm_only(Realm::from_id(1)));
+  EXPECT_EQ(a.heap().string_count(), strings_before - 1);
+  EXPECT_EQ(hooks.queued_job_count(), 2u);
+  {
+    GcScope gc = a.heap().gc_scope();
+    ASSERT_TRUE(hooks.run_queued_jobs(a, gc));
+  }
+  EXPECT_EQ(seen.values, (std::vector<std::string>{"first long payload/second long payload", "third long payload/x"}));
+  a.pop_execution_context();
+  // Every root went with its job, also those of a job dropped unrun.
+  {
+    const Value payload[] = {heap_text(a.heap(), "dropped job payload")};
+    hooks.enqueue_finalization_registry_cleanup_job(a, Job(a.heap(), std::nullopt, JobKind::FinalizationCleanup, payload));
+  }
+  const size_t held = a.heap().string_count();
+  ga.gc();
+  EXPECT_EQ(a.heap().string_count(), held - 4);
+  g_seen = nullptr;
+}
+
+TEST(Job, FinalizationCleanupCallsTheLastValueFirstAndGivesBackTheRestOnThrow) {
+  auto v = [](int i) { return Value::integer(i); };
+  std::vector<int> calls;
+  auto rest = cleanup_finalization_values({v(1), v(2), v(3), v(4)}, [&](Value x) {
+    calls.push_back(int(x.integer_value()));
+    return true;
+  });
+  EXPECT_EQ(calls, (std::vector<int>{4, 1, 2, 3}));
+  EXPECT_TRUE(rest.empty());
+  calls.clear();
+  rest = cleanup_finalization_values({v(1), v(2), v(3), v(4)}, [&](Value x) {
+    calls.push_back(int(x.integer_value()));
+    return x.integer_value() != 1;
+  });
+  EXPECT_EQ(calls, (std::vector<int>{4, 1}));
+  EXPECT_EQ(rest, (std::vector<Value>{v(2), v(3)}));
+  EXPECT_TRUE(cleanup_finalization_values({}, [](Value) { return true; }).empty());
+}
+
+TEST(ErrorConstructors, StaticMessagesAreInlineOrTheInternedStringAndBuiltTextsAreNewStrings) {
+  HostHooks hooks;
+  GcAgent ga({}, hooks);
+  Agent& a = ga.agent();
+  // Up to 7 bytes: an inline string.
+  JsError short_text = a.throw_exception_with_static_message(ErrorKind::TypeError, "7 bytes");
+  EXPECT_EQ(short_text.message_string.tag(), ValueTag::SmallString);
+  // Longer: the heap string the table already holds for the text, else a new one.
+  Value interned = heap_text(a.heap(), "not a function");
+  JsError same = a.throw_not_a_function();
+  EXPECT_EQ(same.message_string, interned);
+  EXPECT_EQ(same.kind, ErrorKind::TypeError);
+  JsError fresh = a.throw_index_out_of_range();
+  EXPECT_EQ(fresh.message_string.tag(), ValueTag::String);
+  EXPECT_EQ(a.error_message(fresh), "Index is out of range");
+  EXPECT_EQ(a.throw_index_out_of_range().message_string, fresh.message_string);
+
+  struct Case {
+    JsError error;
+    ErrorKind kind;
+    const char* text;
+  };
+  const Case cases[] = {
+      {a.throw_too_many_arguments(), ErrorKind::RangeError, "Too many arguments in function call (only 65535 allowed)"},
+      {a.throw_constructor_not_object(), ErrorKind::TypeError, "constructor property value is not an object"},
+      {a.throw_species_not_constructor(), ErrorKind::TypeError, "species constructor is not a constructor"},
+      {a.throw_allocation_exception(Agent::AllocationFailureReason::CapacityOverflow), ErrorKind::RangeError,
+       "memory allocation failed because the computed capacity exceeded the collection's maximum"},
+      {a.throw_allocation_exception(Agent::AllocationFailureReason::AllocatorError), ErrorKind::RangeError,
+       "memory allocation failed because the memory allocator returned an error"},
+      {a.throw_exception(ErrorKind::ReferenceError, std::string("x") + " is not defined"), ErrorKind::ReferenceError,
+       "x is not defined"},
+      {a.throw_exception_with_message(ErrorKind::SyntaxError, Value::try_from_str("oops").value()), ErrorKind::SyntaxError,
+       "oops"},
+      {a.throw_stack_overflow(), ErrorKind::RangeError, "Maximum call stack size exceeded"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.error.kind, c.kind) << c.text;
+    EXPECT_EQ(a.error_message(c.error), c.text);
+  }
+}
+
+}  // namespace
+}  // namespace vemla
