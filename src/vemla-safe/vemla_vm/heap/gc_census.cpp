@@ -54,6 +54,8 @@ class Walk {
           break;
       }
     }
+    // The keys of the lookup caches live as long as the heap.
+    for (const auto& [key, cache] : heap_.lookup_caches().by_key) value(Value::from_raw(key));
     drain();
     // Ephemerons to a fixed point.
     for (bool more = true; more;) {
@@ -125,7 +127,10 @@ class Walk {
         if (!visit(shapes_, i)) continue;
         const ObjectShapeRecord& s = heap_.shape(ObjectShape::from_id(i + 1));
         value(Value::from_raw(s.prototype));
-        for (Value k : heap_.shape_keys(ObjectShape::from_id(i + 1))) value(k);
+        // Key words: only heap strings and symbols name records (private names are no values).
+        for (Value k : heap_.shape_keys(ObjectShape::from_id(i + 1))) {
+          if (k.tag() == ValueTag::String || k.tag() == ValueTag::Symbol) value(k);
+        }
         shape(s.parent);
         continue;
       }
@@ -140,6 +145,9 @@ class Walk {
             OrdinaryObject o = OrdinaryObject::from_id(i + 1);
             shape(heap_.object(o).shape_handle().id());
             for (Value x : heap_.object_values(o)) value(x);
+            if (const ElementDescriptorMap* map = heap_.descriptors(o)) {
+              for (auto& entry : map->entries()) entry.second.for_each_function([&](Value f) { value(f); });
+            }
           }
           break;
         case ValueTag::WeakMap:

@@ -117,9 +117,8 @@ class Collector {
            compact_vector(h.shape_transitions_, bits, GcKind::ObjectShape, [&](std::vector<ShapeTransition>& ts) {
              std::erase_if(ts, [&](const ShapeTransition& t) { return !bits.is_marked(GcKind::ObjectShape, t.child); });
              for (ShapeTransition& t : ts) {
-               Value key = Value::from_raw(t.key);
-               sweep_values(key, lists);
-               t.key = key.raw();
+               // A property-key word (private names among them), not a value.
+               sweep_key(t.key, lists);
                sweep_handle(GcKind::ObjectShape, t.child, lists);
              }
            });
