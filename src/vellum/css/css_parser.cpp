@@ -104,7 +104,7 @@ std::vector<CssRule> consume_list_of_rules(CssTokenStream& s, bool top_level) {
 CssRule consume_at_rule(CssTokenStream& s) {
   CssRule rule;
   rule.kind = CssRule::Kind::At;
-  rule.name = s.next().str;
+  rule.name = std::move(s.next().str);
   for (;;) {
     const CssToken& t = s.peek();
     if (t.is_delim(';') || t.is(CssTokenType::Eof)) {
@@ -155,7 +155,7 @@ void consume_style_block_contents(CssTokenStream& s, std::vector<CssDeclaration>
 CssDeclaration consume_declaration(CssTokenStream& s, int32_t stop) {
   CssDeclaration d;
   // 1. The first token names the declaration.
-  std::string name = s.next().str.str();
+  CssText name = std::move(s.next().str);
   // 2. Whitespace, then a colon, or no declaration.
   while (s.peek().is(CssTokenType::Whitespace)) s.next();
   if (!s.peek().is_delim(':')) return d;

@@ -36,14 +36,14 @@ class CssTokenStream {
 struct CssRule {
   enum class Kind : uint8_t { Qualified, At };
   Kind kind = Kind::Qualified;
-  std::string name;  // the at-keyword's name as written; empty for a qualified rule
+  CssText name;  // the at-keyword's name as written; empty for a qualified rule
   CssTokens prelude;
   CssToken block;  // a CvCurlyBlock, or kind 0 when the rule has none
   bool has_block() const { return block.type == CssTokenType::CvCurlyBlock; }
 };
 
 struct CssDeclaration {
-  std::string name;  // as written; empty: no declaration
+  CssText name;  // as written; empty: no declaration
   CssTokens value;
   bool important = false;
 };
