@@ -411,8 +411,16 @@ std::string Program::listing() const {
         break;
       }
       case Op::Bracket: {
+        // The table index, the invert flag and the first intervals.
         const BracketContents& b = brackets[in.a];
-        std::snprintf(buf, sizeof buf, " #%u%s %zu intervals", in.a, b.invert ? " invert" : "", b.cps.size());
+        std::string ivs;
+        for (size_t k = 0; k < b.cps.size() && k < 6; ++k) {
+          char iv[32];
+          std::snprintf(iv, sizeof iv, " U+%04X-U+%04X", b.cps[k].lo, b.cps[k].hi);
+          ivs += iv;
+        }
+        if (b.cps.size() > 6) ivs += " ... (" + std::to_string(b.cps.size()) + " intervals)";
+        std::snprintf(buf, sizeof buf, " #%u%s%s", in.a, b.invert ? " invert" : "", ivs.c_str());
         break;
       }
       case Op::AsciiBracket:

@@ -28,7 +28,7 @@ static_assert(sizeof(GroupState) == 8, "a group state is 8 bytes");
 #define KALLIX_INLINE inline __attribute__((always_inline))
 
 #define KALLIX_ENTRY_KINDS(X)                                                          \
-  X(Floor)              /* bottom of a run's stack */                                  \
+  X(StackFloor)         /* bottom of a run's stack */                                  \
   X(ResumeAt)           /* a: pc, b: position */                                       \
   X(RestoreGroup)       /* a: group, b: start, c: end */                               \
   X(RestoreOpen)        /* a: group, b: open position */                               \
@@ -262,7 +262,7 @@ template <class In>
 template <bool Back>
 bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
   const size_t floor = stack_.size();
-  push(EntryKind::Floor, 0, 0, 0);
+  push(EntryKind::StackFloor, 0, 0, 0);
   const Insn* insns = p_.insns.data();
   for (;;) {
     if (__builtin_expect(!meter_.charge(1, live_entries()), 0)) goto fail;
@@ -469,7 +469,7 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
     for (;;) {
       Entry& e = stack_.back();
       switch (e.kind) {
-        case EntryKind::Floor:
+        case EntryKind::StackFloor:
           stack_.pop_back();
           return false;
         case EntryKind::ResumeAt:
