@@ -196,6 +196,8 @@ class Agent {
   // The interpreter's cache of the global environment's bindings; cleared when a global record
   // gains a declarative binding.
   bool global_binding_cache_valid = false;
+  // Symbol.for's registry.
+  GlobalSymbolRegistry global_symbol_registry;
   uint32_t private_name_counter = 0;
   uint32_t async_evaluation_counter = 0;
 
@@ -205,7 +207,7 @@ class Agent {
   AgentOptions options_;
   Heap heap_;
   std::vector<ExecutionContext> execution_context_stack_;
-  Environments environments_{heap_, execution_context_stack_};
+  Environments environments_{heap_, execution_context_stack_, global_symbol_registry};
   void set_out_of_memory_termination();
   uint64_t budget_with_limit(uint64_t budget) const;
 };

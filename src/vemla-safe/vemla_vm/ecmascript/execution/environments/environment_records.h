@@ -15,6 +15,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/object_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/execution_context.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/symbol_registry.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
 namespace vemla {
@@ -107,7 +108,10 @@ struct EnvironmentHooks {
 
 class Environments final : public ExternalRecords {
  public:
-  Environments(Heap& heap, std::vector<ExecutionContext>& contexts) : heap_(heap), contexts_(contexts) {}
+  // `contexts` and `registry` are the agent's other roots, which the collector reaches through
+  // this store (the agent's one external record store).
+  Environments(Heap& heap, std::vector<ExecutionContext>& contexts, GlobalSymbolRegistry& registry)
+      : heap_(heap), contexts_(contexts), registry_(registry) {}
 
   std::vector<DeclarativeEnvironmentRecord> declarative;
   std::vector<FunctionEnvironmentRecord> function;
@@ -165,6 +169,7 @@ class Environments final : public ExternalRecords {
 
   Heap& heap_;
   std::vector<ExecutionContext>& contexts_;
+  GlobalSymbolRegistry& registry_;
   uint64_t bytes_ = 0;
 };
 

@@ -204,6 +204,11 @@ void Environments::trace(GcKind k, uint32_t i, WorkQueues& q) const {
 }
 
 void Environments::mark_roots(WorkQueues& q) const {
+  // The global symbol registry: its keys and symbols live as long as the agent.
+  registry_.for_each([&](Value key, Symbol symbol) {
+    mark_values(key, q);
+    mark_handle(GcKind::Symbol, symbol.id(), q);
+  });
   // Every execution context. Realms are roots of every in-engine collection already, and the
   // host collects only between calls, when the stack is empty.
   for (const ExecutionContext& c : contexts_) {
@@ -280,6 +285,11 @@ void Environments::sweep(const HeapBits& bits, const CompactionLists& lists) {
     }
     sweep_typed(c.realm, GcKind::Realm, lists);
   }
+  registry_.rewrite([&](Value key, Symbol symbol) {
+    sweep_value(key, lists);
+    sweep_typed(symbol, GcKind::Symbol, lists);
+    return std::pair<Value, Symbol>(key, symbol);
+  });
   bytes_ = 0;
 }
 
