@@ -13,11 +13,13 @@ namespace {
 // them. Built-in names have the same ids in every interner; a tag outside them is interned.
 struct TagIds {
   std::array<std::optional<StringId>, html5::kTagTableSize> ids;
+  std::array<ElementKind, html5::kTagTableSize> kinds;
   TagIds() {
     Names builtin;
     for (uint32_t t = 0; t < html5::kTagTableSize; ++t) {
       std::optional<StringId> id = builtin.find_id(html5::TAG_NAMES[t]);
       if (id && *id < kBuiltinNameCount) ids[t] = id;
+      kinds[t] = kind_of_tag(html5::TAG_NAMES[t]);
     }
   }
 };
@@ -104,24 +106,24 @@ void Document::make_text_node(Env env, std::string_view text, bool split,
 void Document::create_node(Env env, const html5::ParseOutput& parse, uint32_t start,
                            std::vector<ElementId>& out, bool split_text, bool as_element) {
   // The walk keeps its own stack: one frame per open element whose children are being made.
-  // A frame's children are offered to its element, or go to `out` for a transparent root.
+  // A frame's children wait in `pending` above the frame's base until the element is complete;
+  // then they are offered to it in order, with room for all of them made at once. A transparent
+  // root hands its children to `out` at once.
   struct Frame {
     uint32_t node;
     size_t next_child;
+    size_t base;   // where the frame's children begin in `pending`
     ElementId id;  // kNoElement: children go to `out`
     bool split;
   };
   std::vector<Frame> stack;
   std::vector<ElementId> made;
+  std::vector<ElementId> pending;
 
   // Hands the ids a child node made to the frame on top (or to `out` when none).
   auto deliver = [&](std::vector<ElementId>& ids) {
-    if (stack.empty() || stack.back().id == kNoElement) {
-      out.insert(out.end(), ids.begin(), ids.end());
-    } else {
-      // A refused child (a row offered straight to a table) stays unlinked.
-      for (ElementId c : ids) append_child(stack.back().id, c);
-    }
+    if (stack.empty() || stack.back().id == kNoElement) out.insert(out.end(), ids.begin(), ids.end());
+    else pending.insert(pending.end(), ids.begin(), ids.end());
     ids.clear();
   };
 
@@ -145,7 +147,7 @@ void Document::create_node(Env env, const html5::ParseOutput& parse, uint32_t st
         made.clear();
         std::string_view text = cut_at_nul(node.text().text);
         for (size_t i = 0; i < text.size() && take_leaf(env); ++i)
-          made.push_back(new_text(text.substr(i, 1), true));
+          made.push_back(new_leaf(text.substr(i, 1), true));
         deliver(made);
         return;
       }
@@ -165,17 +167,22 @@ void Document::create_node(Env env, const html5::ParseOutput& parse, uint32_t st
     }
     const html5::ElementInfo& info = node.element();
     if (!element) {
-      stack.push_back({index, 0, kNoElement, split});
+      stack.push_back({index, 0, pending.size(), kNoElement, split});
       return;
     }
     // Tag name: the table's name, or the name as written in the markup.
     ZW_ASSERT(info.tag <= html5::tag::none, "a parse node's tag number is below 155");
-    std::string name;
-    if (info.tag < html5::kTagTableSize) name = html5::TAG_NAMES[info.tag];
-    else if (info.start_tag_text.present)
-      name = cut_at_nul(html5::source_tag_name(source, info.start_tag_text).bytes(source));
-    for (char& c : name)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    // (The table's names are lower case already; a written name is folded.)
+    std::string_view name;
+    std::string written;
+    if (info.tag < html5::kTagTableSize) {
+      name = html5::TAG_NAMES[info.tag];
+    } else if (info.start_tag_text.present) {
+      written = cut_at_nul(html5::source_tag_name(source, info.start_tag_text).bytes(source));
+      for (char& c : written)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      name = written;
+    }
     if (name.empty()) return;
     // Limits: the element is dropped with its subtree.
     if (depth >= kMaxTagDepth || element_count >= kMaxTagElements) {
@@ -185,16 +192,20 @@ void Document::create_node(Env env, const html5::ParseOutput& parse, uint32_t st
     }
     if (!env.container.accept_element(name, info.tag_namespace == html5::kNsSvg, index)) return;
     std::optional<StringId> known;
-    if (info.tag < html5::kTagTableSize) known = tag_ids().ids[info.tag];
-    ElementId id = create_parsed_element(env, name, known, collect_attributes(info.attributes));
+    ElementKind kind = ElementKind::generic;
+    if (info.tag < html5::kTagTableSize) {
+      known = tag_ids().ids[info.tag];
+      kind = tag_ids().kinds[info.tag];
+    } else {
+      kind = kind_of_tag(name);
+    }
+    ElementId id =
+        create_parsed_element(env, name, kind, known, collect_attributes(info.attributes));
     element_count += 1;
     if (building) node_elements[index] = {id, 1};
     depth += 1;
-    // Room for the children the parse gives (text nodes may make more).
-    if (TagParts* parts = el(id).parts; parts && is_tag_kind(el(id).kind))
-      parts->children.reserve(info.children.size());
     // Script text stays in one piece.
-    stack.push_back({index, 0, id, name == "script" ? false : split});
+    stack.push_back({index, 0, pending.size(), id, name == "script" ? false : split});
   };
 
   visit(start, split_text, as_element);
@@ -210,6 +221,12 @@ void Document::create_node(Env env, const html5::ParseOutput& parse, uint32_t st
     stack.pop_back();
     if (done.id == kNoElement) continue;
     depth -= 1;
+    // The children in order; a refused child (a row offered straight to a table) stays
+    // unlinked.
+    ElementData& e = el(done.id);
+    if (e.is_tag()) e.parts->children.reserve(pending.size() - done.base);
+    for (size_t i = done.base; i < pending.size(); ++i) append_child(done.id, pending[i]);
+    pending.resize(done.base);
     made.assign(1, done.id);
     deliver(made);
   }
@@ -221,14 +238,14 @@ ElementId Document::create_element(Env env, std::string_view tag_name, const Att
   html5::TagId t = html5::html5_tagn_enum(name);
   std::optional<StringId> known;
   if (t < html5::kTagTableSize && html5::TAG_NAMES[t] == name) known = tag_ids().ids[t];
-  ElementId id = create_parsed_element(env, name, known, {});
+  ElementId id = create_parsed_element(env, name, kind_of_tag(name), known, {});
   for (const auto& [n, v] : attributes) set_attr(env.names, id, n, v);
   return id;
 }
 
-ElementId Document::create_parsed_element(Env env, std::string_view name,
+ElementId Document::create_parsed_element(Env env, std::string_view name, ElementKind kind,
                                           std::optional<StringId> tag, Attrs&& attributes) {
-  ElementId id = new_element(kind_of_tag(name));
+  ElementId id = new_element(kind);
   if (tag) el(id).tag = *tag;
   else set_tag_name(env.names, id, name);
   ElementData& e = el(id);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/fatal.h"
 #include "vellum/container/document_container.h"
 #include "vellum/document/element.h"
 #include "vellum/document/fonts_units.h"
@@ -135,8 +136,14 @@ class Document {
   void el_style_parse_attributes(Env env, ElementId id);
   void el_title_parse_attributes(Env env, ElementId id);
 
-  const ElementData& el(ElementId id) const;
-  ElementData& el(ElementId id);
+  const ElementData& el(ElementId id) const {
+    ZW_ASSERT(id < elements_.size(), "an element id within the document");
+    return elements_[id];
+  }
+  ElementData& el(ElementId id) {
+    ZW_ASSERT(id < elements_.size(), "an element id within the document");
+    return elements_[id];
+  }
   size_t size() const { return elements_.size(); }
   void bump_generation() { generation = generation == UINT32_MAX ? 1 : generation + 1; }
 
@@ -174,9 +181,12 @@ class Document {
   // Counts one more leaf, or reports the cap once and refuses.
   bool take_leaf(Env env);
   void make_text_node(Env env, std::string_view text, bool split, std::vector<ElementId>& out);
-  // create_element for attributes already cut at NUL, folded and sorted, with the tag's
-  // built-in name id when the parser's table gave it.
-  ElementId create_parsed_element(Env env, std::string_view tag_name, std::optional<StringId> tag,
+  // new_text for a text already cut at its first NUL byte.
+  ElementId new_leaf(std::string_view text, bool is_space);
+  // create_element for attributes already cut at NUL, folded and sorted, with the name's kind
+  // and its built-in name id when the parser's table gave it.
+  ElementId create_parsed_element(Env env, std::string_view tag_name, ElementKind kind,
+                                  std::optional<StringId> tag,
                                   std::vector<std::pair<std::string, std::string>>&& attributes);
   // Derives the id or class fields after the attribute `name` was set to `value`.
   void derive_id_class(Names& names, ElementData& e, std::string_view name,

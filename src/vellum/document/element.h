@@ -161,6 +161,14 @@ struct ElementData {
 };
 
 // Text cut at its first NUL byte.
-inline std::string_view cut_at_nul(std::string_view s) { return s.substr(0, s.find('\0')); }
+inline std::string_view cut_at_nul(std::string_view s) {
+  // Most texts cut are short words and single spaces: a loop beats a library call there.
+  if (s.size() <= 16) {
+    for (size_t i = 0; i < s.size(); ++i)
+      if (s[i] == '\0') return s.substr(0, i);
+    return s;
+  }
+  return s.substr(0, s.find('\0'));
+}
 
 }  // namespace vellum

@@ -7,15 +7,6 @@
 
 namespace vellum {
 
-const ElementData& Document::el(ElementId id) const {
-  ZW_ASSERT(id < elements_.size(), "an element id within the document");
-  return elements_[id];
-}
-ElementData& Document::el(ElementId id) {
-  ZW_ASSERT(id < elements_.size(), "an element id within the document");
-  return elements_[id];
-}
-
 ElementId Document::new_element(ElementKind kind) {
   ZW_ASSERT(elements_.size() < kNoElement, "element ids fit in 32 bits");
   ElementData& e = elements_.emplace_back(kind);
@@ -45,8 +36,12 @@ ElementId Document::new_element(ElementKind kind) {
 }
 
 ElementId Document::new_text(std::string_view text, bool is_space) {
+  return new_leaf(cut_at_nul(text), is_space);
+}
+
+ElementId Document::new_leaf(std::string_view text, bool is_space) {
   ElementId id = new_element(is_space ? ElementKind::whitespace : ElementKind::text);
-  elements_[id].text = cut_at_nul(text);
+  elements_[id].text = text;
   return id;
 }
 
