@@ -14,6 +14,7 @@
 
 #include "vemla-safe/kallix/compile.h"
 #include "vemla-safe/kallix/describe.h"
+#include "vemla-safe/kallix/emit.h"
 
 namespace kallix {
 namespace {
@@ -46,6 +47,19 @@ TEST(KallixProgram, GoldenAccounts) {
     EXPECT_EQ(actual, expected) << header;
   }
   if (std::getenv("KALLIX_UPDATE_GOLDEN")) std::ofstream(path) << regenerated;
+}
+
+TEST(KallixProgram, EmptySetsEmitJustFail) {
+  // Trees no pattern parses to: a string set without strings and a CharSet of nothing.
+  for (ir::Kind k : {ir::Kind::StringSet, ir::Kind::CharSet}) {
+    ir::Regex tree;
+    tree.root = tree.make(ir::Kind::Cat);
+    tree.set_kids(tree.root, {tree.make(k), tree.make(ir::Kind::Goal)});
+    Program p;
+    Emitted info;
+    ASSERT_TRUE(emit_program(tree, Flags{}, p, info, nullptr));
+    EXPECT_EQ(p.listing(), "   0 JustFail\n   1 Goal\n");
+  }
 }
 
 TEST(KallixProgram, FlagsThatDoNotReachTheCompiler) {

@@ -33,6 +33,13 @@ namespace {
 void check_room(size_t size, const char* message) {
   if (size >= UINT32_MAX - 1) zw::fatal(message);
 }
+// Room for one more record, growing geometrically (an exact reserve would copy every column on
+// every creation).
+template <typename V>
+void reserve_one(V& vec) {
+  if (vec.size() == vec.capacity()) vec.reserve(vec.capacity() < 4 ? 4 : 2 * vec.capacity());
+}
+
 constexpr const char* kCommonFull = "heap vector full: a record kind holds fewer than 2^32 - 1 records";
 
 template <typename H, typename V, typename R>
@@ -49,10 +56,10 @@ Array create_array(Heap& heap, ElementsVector elements, OrdinaryObject backing) 
   ArrayColumns& c = heap.kinds().arrays;
   check_room(c.size(), "Failed to allocate Array");
   heap.grow([&] {
-    c.elements.reserve(c.size() + 1);
-    c.backing.reserve(c.size() + 1);
+    reserve_one(c.elements);
+    reserve_one(c.backing);
+    reserve_one(c.descriptors);
   });
-  heap.grow([&] { c.descriptors.reserve(c.size() + 1); });
   c.elements.push_back(elements);
   c.backing.push_back(backing.id());
   c.descriptors.emplace_back();
@@ -64,12 +71,11 @@ Map create_map(Heap& heap) {
   MapColumns& c = heap.kinds().maps;
   check_room(c.size(), "Failed to allocate Map");
   heap.grow([&] {
-    size_t n = c.size() + 1;
-    c.tables.reserve(n);
-    c.keys.reserve(n);
-    c.values.reserve(n);
-    c.backing.reserve(n);
-    c.rehash.reserve(n);
+    reserve_one(c.tables);
+    reserve_one(c.keys);
+    reserve_one(c.values);
+    reserve_one(c.backing);
+    reserve_one(c.rehash);
   });
   c.tables.emplace_back();
   c.keys.emplace_back();
@@ -84,11 +90,10 @@ Set create_set(Heap& heap) {
   SetColumns& c = heap.kinds().sets;
   check_room(c.size(), "Failed to allocate Set");
   heap.grow([&] {
-    size_t n = c.size() + 1;
-    c.tables.reserve(n);
-    c.keys.reserve(n);
-    c.backing.reserve(n);
-    c.rehash.reserve(n);
+    reserve_one(c.tables);
+    reserve_one(c.keys);
+    reserve_one(c.backing);
+    reserve_one(c.rehash);
   });
   c.tables.emplace_back();
   c.keys.emplace_back();
@@ -102,10 +107,9 @@ FinalizationRegistry create_finalization_registry(Heap& heap, Value callback, Re
   FinalizationRegistryColumns& c = heap.kinds().finalization_registries;
   check_room(c.size(), "Failed to allocate FinalizationRegistry");
   heap.grow([&] {
-    size_t n = c.size() + 1;
-    c.registrations.reserve(n);
-    c.cleanup.reserve(n);
-    c.backing.reserve(n);
+    reserve_one(c.registrations);
+    reserve_one(c.cleanup);
+    reserve_one(c.backing);
   });
   c.registrations.emplace_back();
   c.cleanup.push_back(CleanupRecord{callback, realm.id(), {}});

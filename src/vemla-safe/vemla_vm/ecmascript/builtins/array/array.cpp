@@ -1,0 +1,399 @@
+#include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/map/keyed_table.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/number.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
+#include "vemla-safe/vemla_vm/heap/kind_records_create.h"
+
+namespace vemla::array {
+
+namespace {
+
+constexpr const char* kInvalidArrayLength = "invalid array length";
+constexpr const char* kInvalidArray = "Invalid Array reference";
+
+size_t at(const Heap& heap, Array a) { return heap.record_index(a, heap.kinds().arrays.size(), kInvalidArray); }
+
+JsError allocation_error(Agent& agent) { return agent.throw_out_of_memory("Array storage could not be allocated"); }
+
+// The descriptor map, made on first use.
+ElementDescriptorMap& descriptors_entry(Heap& heap, Array a) {
+  std::unique_ptr<ElementDescriptorMap>& d = heap.kinds().arrays.descriptors[at(heap, a)];
+  if (!d) heap.grow([&] { d = std::make_unique<ElementDescriptorMap>(); });
+  return *d;
+}
+
+void drop_descriptor(Heap& heap, Array a, uint32_t index) {
+  std::unique_ptr<ElementDescriptorMap>& d = heap.kinds().arrays.descriptors[at(heap, a)];
+  if (!d) return;
+  d->remove(index);
+  if (d->len() == 0) d.reset();
+}
+
+// The complete descriptor of an element from its slot and its descriptor entry.
+PropertyDescriptor element_descriptor(Value slot, const ElementDescriptor* d) {
+  if (!d) return PropertyDescriptor::data(slot);
+  PropertyDescriptor out;
+  out.enumerable = d->enumerable();
+  out.configurable = d->configurable();
+  if (d->is_data()) {
+    out.value = slot.is_some() ? slot : Value::undefined();
+    out.writable = d->is_writable_data();
+  } else {
+    out.get = d->getter_function().value_or(Value::undefined());
+    out.set = d->setter_function().value_or(Value::undefined());
+  }
+  return out;
+}
+
+// Writes a complete descriptor to element `index` (below the length).
+void store_element(Heap& heap, Array a, uint32_t index, const PropertyDescriptor& d) {
+  DescriptorFields f;
+  f.get = d.get;
+  f.set = d.set;
+  f.writable = d.writable;
+  f.enumerable = d.enumerable.value_or(false);
+  f.configurable = d.configurable.value_or(false);
+  std::optional<ElementDescriptor> e = ElementDescriptor::of_property_descriptor(f);
+  std::span<Value> slots = as_mut_slice(heap, a);
+  if (!e) {
+    slots[index] = d.value.value_or(Value::undefined());
+    drop_descriptor(heap, a, index);
+    return;
+  }
+  slots[index] = e->is_data() ? d.value.value_or(Value::undefined()) : Value();
+  ElementDescriptorMap& map = descriptors_entry(heap, a);
+  bool added = !map.contains_key(index);
+  heap.grow([&] { map.insert(index, *e); });
+  if (added) heap.charge(24);
+}
+
+}  // namespace
+
+// --- Records -------------------------------------------------------------------------------------
+
+const ElementsVector& elements(const Heap& heap, Array a) { return heap.kinds().arrays.elements[at(heap, a)]; }
+ElementsVector& elements_mut(Heap& heap, Array a) { return heap.kinds().arrays.elements[at(heap, a)]; }
+uint32_t len(const Heap& heap, Array a) { return elements(heap, a).len; }
+OrdinaryObject backing_object(const Heap& heap, Array a) {
+  return OrdinaryObject::from_id(heap.kinds().arrays.backing[at(heap, a)]);
+}
+void set_backing_object(Heap& heap, Array a, OrdinaryObject backing) {
+  uint32_t& field = heap.kinds().arrays.backing[at(heap, a)];
+  if (field != 0) {
+    zw::fatal("assertion failed: self.get_mut(agent).object_index.replace(backing_object.unbind()).is_none()");
+  }
+  field = backing.id();
+}
+const ElementDescriptorMap* descriptors(const Heap& heap, Array a) {
+  return heap.kinds().arrays.descriptors[at(heap, a)].get();
+}
+std::span<Value> as_mut_slice(Heap& heap, Array a) { return heap.elements().get_mut(elements(heap, a)); }
+std::span<const Value> as_slice(const Heap& heap, Array a) { return heap.elements().get(elements(heap, a)); }
+
+Array create_empty(Heap& heap) { return records::create_array(heap, ElementsVector{}); }
+
+// ArrayCreate (ECMAScript 10.4.2.2).
+JsResult<Array> array_create(Agent& agent, uint64_t length, uint64_t capacity, std::optional<Object> prototype) {
+  Heap& heap = agent.heap();
+  // 1. If length > 2^32 - 1, throw a RangeError.
+  if (length > kMaxLength) return zw::Err(JsError::engine(ErrorKind::RangeError, kInvalidArrayLength));
+  // The storage holds at least the length: slots past the given values are holes.
+  capacity = std::max(capacity, length);
+  // 2. A prototype other than the realm's %Array.prototype% lives in a backing object.
+  bool needs_backing = prototype && *prototype != Object::make(ValueTag::Array, current_intrinsics(agent).array_prototype_id);
+  // 3. The size class; above 4096 slots the heap limit is asked first.
+  ElementArrayKey cap = element_array_key(capacity);
+  if (capacity > 4096) {
+    auto ok = agent.check_allocation(capacity * 8);
+    if (!ok) return zw::Err(ok.error());
+  }
+  // 4. An empty vector of that class, reserved for the capacity.
+  auto index = heap.elements().allocate(cap, {});
+  if (!index) return zw::Err(allocation_error(agent));
+  auto reserved = heap.elements().reserve_in_place(cap, *index, std::min<uint64_t>(capacity, kMaxLength));
+  if (!reserved) return zw::Err(allocation_error(agent));
+  OrdinaryObject backing;
+  if (needs_backing) {
+    ObjectShape root = heap.create_shape(prototype->value().raw(), {}, ObjectShape());
+    backing = heap.create_object(root, {});
+  }
+  // 5. The record: the requested length over holes.
+  ElementsVector v;
+  v.cap = cap;
+  v.index = *index;
+  v.len = static_cast<uint32_t>(length);
+  return records::create_array(heap, v, backing);
+}
+
+JsResult<Array> array_create_of_length(Agent& agent, uint64_t length) {
+  return array_create(agent, length, length, std::nullopt);
+}
+
+JsResult<Array> create_from_values(Agent& agent, std::span<const Value> values) {
+  auto a = array_create(agent, values.size(), values.size(), std::nullopt);
+  if (!a) return a;
+  std::span<Value> slots = as_mut_slice(agent.heap(), *a);
+  std::copy(values.begin(), values.end(), slots.begin());
+  return a;
+}
+
+// --- Own properties ------------------------------------------------------------------------------
+
+std::optional<PropertyDescriptor> get_own_element(const Heap& heap, Array a, uint32_t index) {
+  std::span<const Value> slots = as_slice(heap, a);
+  if (index >= slots.size()) return std::nullopt;
+  const ElementDescriptorMap* map = descriptors(heap, a);
+  const ElementDescriptor* d = map ? map->get(index) : nullptr;
+  if (!slots[index].is_some() && (!d || d->is_data())) return std::nullopt;
+  return element_descriptor(slots[index], d);
+}
+
+PropertyDescriptor length_descriptor(const Heap& heap, Array a) {
+  const ElementsVector& v = elements(heap, a);
+  return PropertyDescriptor{Value::integer(v.len), v.len_writable, std::nullopt, std::nullopt, false, false};
+}
+
+bool same_value(const Heap& heap, Value a, Value b) {
+  if (a.is_number() && b.is_number()) {
+    double x = Number::try_from(a)->into_f64(heap);
+    double y = Number::try_from(b)->into_f64(heap);
+    if (std::isnan(x) && std::isnan(y)) return true;
+    return x == y && std::signbit(x) == std::signbit(y);
+  }
+  return keyed::same_value_zero(heap, a, b);
+}
+
+// ValidateAndApplyPropertyDescriptor (ECMAScript 10.1.6.3), answering the descriptor to store.
+std::optional<PropertyDescriptor> validate_and_apply(const Heap& heap, const std::optional<PropertyDescriptor>& current,
+                                                     bool extensible, const PropertyDescriptor& desc) {
+  // 2. If current is undefined: a new property, only on an extensible object.
+  if (!current) {
+    if (!extensible) return std::nullopt;
+    PropertyDescriptor out;
+    out.enumerable = desc.enumerable.value_or(false);
+    out.configurable = desc.configurable.value_or(false);
+    if (desc.is_accessor()) {
+      out.get = desc.get.value_or(Value::undefined());
+      out.set = desc.set.value_or(Value::undefined());
+    } else {
+      out.value = desc.value.value_or(Value::undefined());
+      out.writable = desc.writable.value_or(false);
+    }
+    return out;
+  }
+  const PropertyDescriptor& cur = *current;
+  // 4. If current.[[Configurable]] is false, only compatible changes pass.
+  if (!cur.configurable.value_or(false)) {
+    if (desc.configurable.value_or(false)) return std::nullopt;
+    if (desc.enumerable && *desc.enumerable != cur.enumerable.value_or(false)) return std::nullopt;
+    if (!desc.is_generic() && desc.is_accessor() != cur.is_accessor()) return std::nullopt;
+    if (cur.is_accessor()) {
+      if (desc.get && !same_value(heap, *desc.get, *cur.get)) return std::nullopt;
+      if (desc.set && !same_value(heap, *desc.set, *cur.set)) return std::nullopt;
+    } else if (!cur.writable.value_or(false)) {
+      if (desc.writable.value_or(false)) return std::nullopt;
+      if (desc.value && !same_value(heap, *desc.value, *cur.value)) return std::nullopt;
+    }
+  }
+  // 5. Build the new property from current and the fields present in desc.
+  PropertyDescriptor out;
+  out.enumerable = desc.enumerable.value_or(cur.enumerable.value_or(false));
+  out.configurable = desc.configurable.value_or(cur.configurable.value_or(false));
+  if (cur.is_data() && desc.is_accessor()) {
+    out.get = desc.get.value_or(Value::undefined());
+    out.set = desc.set.value_or(Value::undefined());
+  } else if (cur.is_accessor() && desc.is_data()) {
+    out.value = desc.value.value_or(Value::undefined());
+    out.writable = desc.writable.value_or(false);
+  } else if (cur.is_accessor()) {
+    out.get = desc.get.value_or(*cur.get);
+    out.set = desc.set.value_or(*cur.set);
+  } else {
+    out.value = desc.value.value_or(*cur.value);
+    out.writable = desc.writable.value_or(*cur.writable);
+  }
+  return out;
+}
+
+// The array-index step of the Array [[DefineOwnProperty]] (ECMAScript 10.4.2.1, step 3).
+JsResult<bool> define_own_element(Agent& agent, Array a, uint32_t index, const PropertyDescriptor& desc,
+                                  bool extensible) {
+  Heap& heap = agent.heap();
+  const ElementsVector& v = elements(heap, a);
+  uint32_t length = v.len;
+  // b-c. An index at or past a non-writable length is refused.
+  if (index >= length && !v.len_writable) return false;
+  // d. OrdinaryDefineOwnProperty(A, P, Desc) over the element.
+  std::optional<PropertyDescriptor> current = get_own_element(heap, a, index);
+  std::optional<PropertyDescriptor> next = validate_and_apply(heap, current, extensible, desc);
+  if (!next) return false;
+  // The length grows to cover the index before the element is stored.
+  if (index >= length) {
+    uint32_t new_len = index + 1;
+    if (new_len - length > 4096) {
+      auto ok = agent.check_allocation(uint64_t{new_len - length} * 8);
+      if (!ok) return zw::Err(ok.error());
+    }
+    ElementsVector& m = elements_mut(heap, a);
+    auto grown = heap.elements().realloc(m, new_len);
+    if (!grown) return zw::Err(allocation_error(agent));
+    std::span<Value> all = heap.elements().size_class(m.cap).slots(m.index, kInvalidArray);
+    for (uint32_t i = length; i < new_len && i < all.size(); ++i) all[i] = Value();
+    m.len = new_len;
+  }
+  store_element(heap, a, index, *next);
+  return true;
+}
+
+// ArraySetLength (ECMAScript 10.4.2.4), after the caller's ToUint32 and ToNumber checks.
+JsResult<bool> array_set_length(Agent& agent, Array a, uint32_t new_len, std::optional<bool> configurable,
+                                std::optional<bool> enumerable, std::optional<bool> writable) {
+  Heap& heap = agent.heap();
+  ElementsVector& v = elements_mut(heap, a);
+  uint32_t old_len = v.len;
+  // 1. Growing (or keeping) the length.
+  if (new_len >= old_len) {
+    if (configurable.value_or(false) || enumerable.value_or(false)) return false;
+    if (!v.len_writable) {
+      if (writable.value_or(false) || new_len != old_len) return false;
+      return true;
+    }
+    if (new_len - old_len > 4096) {
+      auto ok = agent.check_allocation(uint64_t{new_len - old_len} * 8);
+      if (!ok) return zw::Err(ok.error());
+    }
+    if (new_len > old_len) {
+      auto grown = heap.elements().realloc(v, new_len);
+      if (!grown) return zw::Err(allocation_error(agent));
+      std::span<Value> all = heap.elements().size_class(v.cap).slots(v.index, kInvalidArray);
+      for (uint64_t i = old_len; i < new_len && i < all.size(); ++i) all[i] = Value();
+    }
+    v.len = new_len;
+    if (writable) v.len_writable = *writable;
+    return true;
+  }
+  // 2. Shrinking.
+  if (!v.len_writable || configurable.value_or(false) || enumerable.value_or(false)) return false;
+  bool new_writable = writable.value_or(true);
+  uint32_t stop = new_len;  // the first index that stays
+  bool blocked = false;
+  // 3. Elements with descriptors: the walk goes over the map's entries (not every index), from
+  // the highest index down; a non-configurable element stops the truncation just above it.
+  if (std::unique_ptr<ElementDescriptorMap>& map = heap.kinds().arrays.descriptors[at(heap, a)]) {
+    std::vector<ElementDescriptorMap::Entry> entries = map->entries();
+    std::sort(entries.begin(), entries.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    for (const auto& [index, d] : entries) {
+      if (index >= old_len || index < new_len) continue;
+      if (!d.configurable()) {
+        stop = index + 1;
+        blocked = true;
+        break;
+      }
+    }
+    for (const auto& [index, d] : entries) {
+      if (index >= stop && index < old_len) map->remove(index);
+    }
+    if (map->len() == 0) map.reset();
+  }
+  ElementsVector& w = elements_mut(heap, a);
+  std::span<Value> slots = heap.elements().get_mut(w);
+  for (uint32_t i = stop; i < old_len; ++i) slots[i] = Value();
+  w.len = stop;
+  w.len_writable = w.len_writable && new_writable;
+  return !blocked;
+}
+
+bool define_length_attributes(Heap& heap, Array a, const PropertyDescriptor& desc) {
+  if (desc.is_generic() && !desc.enumerable && !desc.configurable) return true;
+  if (desc.configurable.value_or(false) || desc.enumerable.value_or(false) || desc.get || desc.set) return false;
+  ElementsVector& v = elements_mut(heap, a);
+  if (v.len_writable) {
+    if (desc.writable && !*desc.writable) v.len_writable = false;
+    return true;
+  }
+  return !desc.writable.value_or(false);
+}
+
+bool delete_element(Heap& heap, Array a, uint32_t index) {
+  std::optional<PropertyDescriptor> d = get_own_element(heap, a, index);
+  if (!d) return true;
+  if (!d->configurable.value_or(false)) return false;
+  as_mut_slice(heap, a)[index] = Value();
+  drop_descriptor(heap, a, index);
+  return true;
+}
+
+void element_keys(const Heap& heap, Array a, std::vector<PropertyKey>& out) {
+  std::span<const Value> slots = as_slice(heap, a);
+  const ElementDescriptorMap* map = descriptors(heap, a);
+  for (uint32_t i = 0; i < slots.size(); ++i) {
+    if (slots[i].is_some() || (map && map->contains_key(i))) out.push_back(*PropertyKey::try_from(i));
+  }
+}
+
+// --- Fast paths and predicates -------------------------------------------------------------------
+
+JsResult<void> push(Agent& agent, Array a, Value v) {
+  auto r = agent.heap().elements().push(elements_mut(agent.heap(), a), v);
+  if (!r) return zw::Err(allocation_error(agent));
+  return zw::Ok();
+}
+
+JsResult<void> reserve(Agent& agent, Array a, uint32_t n) {
+  ElementsVector& v = elements_mut(agent.heap(), a);
+  uint64_t want = std::min<uint64_t>(uint64_t{v.len} + n, UINT32_MAX);
+  if (want <= element_class_capacity(v.cap)) return zw::Ok();
+  auto r = agent.heap().elements().realloc(v, static_cast<uint32_t>(want));
+  if (!r) return zw::Err(allocation_error(agent));
+  return zw::Ok();
+}
+
+void set_len(Heap& heap, Array a, uint32_t n) {
+  ElementsVector& v = elements_mut(heap, a);
+  if (n > element_class_capacity(v.cap)) zw::fatal("Array length exceeds its capacity");
+  if (!heap.elements().reserve_in_place(v.cap, v.index, n)) zw::fatal("Array length exceeds its allocated storage");
+  v.len = n;
+}
+
+bool has_plain_elements(const Heap& heap, Array a) { return descriptors(heap, a) == nullptr; }
+
+bool is_dense(const Heap& heap, Array a) {
+  std::span<const Value> slots = as_slice(heap, a);
+  const ElementDescriptorMap* map = descriptors(heap, a);
+  for (uint32_t i = 0; i < slots.size(); ++i) {
+    if (slots[i].is_some()) continue;
+    const ElementDescriptor* d = map ? map->get(i) : nullptr;
+    if (!d || !d->getter_function()) return false;
+  }
+  return true;
+}
+
+bool allows_fast_set(const Heap& heap, Array a) {
+  if (descriptors(heap, a) || !elements(heap, a).len_writable) return false;
+  OrdinaryObject b = backing_object(heap, a);
+  if (!b) return true;
+  const ObjectRecord& r = heap.object(b);
+  if (r.shape & kShapeWordFlag) return false;
+  const ObjectShapeRecord& s = heap.shape(r.shape_handle());
+  // A unique shape (its own key storage, no parent) marks an array used as a prototype.
+  bool unique = s.keys_cap != ElementArrayKey::Empty && s.parent == 0;
+  return !unique;
+}
+
+bool try_set_fast(Agent& agent, Array a, int64_t index, Value v) {
+  Heap& heap = agent.heap();
+  if (index < 0 || !allows_fast_set(heap, a)) return false;
+  uint32_t length = len(heap, a);
+  if (index < length) {
+    as_mut_slice(heap, a)[static_cast<uint32_t>(index)] = v;
+    return true;
+  }
+  if (index == length && length < kMaxFastAppendLength) return static_cast<bool>(push(agent, a, v));
+  return false;
+}
+
+}  // namespace vemla::array

@@ -1,0 +1,93 @@
+#pragma once
+// Array exotic objects over element vectors: the element vector holds the indexed elements (a
+// zero word is a hole), a descriptor map beside it the elements that are not plain writable,
+// enumerable, configurable data, and the optional backing object everything else. This file
+// gives ArrayCreate, ArraySetLength, the Array [[DefineOwnProperty]] parts that touch the length
+// and the elements, the own-element reads, and the fast paths and predicates that the
+// interpreter and the Array built-ins use on the raw slots.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+
+namespace vemla::array {
+
+using ordinary::PropertyDescriptor;
+
+// Array lengths are below 2^32; the largest index is 2^32 - 2.
+inline constexpr uint64_t kMaxLength = UINT32_MAX;
+inline constexpr uint32_t kMaxFastAppendLength = UINT32_MAX - 1;
+
+// --- Records -----------------------------------------------------------------------------------
+const ElementsVector& elements(const Heap& heap, Array a);
+ElementsVector& elements_mut(Heap& heap, Array a);
+uint32_t len(const Heap& heap, Array a);
+OrdinaryObject backing_object(const Heap& heap, Array a);
+// Records the backing object; an array that has one already ends the process.
+void set_backing_object(Heap& heap, Array a, OrdinaryObject backing);
+const ElementDescriptorMap* descriptors(const Heap& heap, Array a);
+// The first len() value slots.
+std::span<Value> as_mut_slice(Heap& heap, Array a);
+std::span<const Value> as_slice(const Heap& heap, Array a);
+
+// An empty array: length 0, no storage, length writable, no backing object.
+Array create_empty(Heap& heap);
+// ArrayCreate(length) with room for `capacity` elements and `prototype` (none or the realm's
+// %Array.prototype%: no backing object). Throws RangeError "invalid array length" for a length of
+// 2^32 or more; capacities above 4096 consult the heap limit first; an allocation that fails is
+// the allocation error. Nothing is created on failure.
+JsResult<Array> array_create(Agent& agent, uint64_t length, uint64_t capacity, std::optional<Object> prototype);
+JsResult<Array> array_create_of_length(Agent& agent, uint64_t length);
+// An array holding `values` (holes for zero words), default prototype.
+JsResult<Array> create_from_values(Agent& agent, std::span<const Value> values);
+
+// --- Own properties ----------------------------------------------------------------------------
+// The complete descriptor of element `index`, or none (a hole or beyond the length).
+std::optional<PropertyDescriptor> get_own_element(const Heap& heap, Array a, uint32_t index);
+// The "length" property: {length, writable as the flag, not enumerable, not configurable}.
+PropertyDescriptor length_descriptor(const Heap& heap, Array a);
+// The Array [[DefineOwnProperty]] of an array index: ValidateAndApplyPropertyDescriptor on the
+// element, growing the length when the index is at or past it. `extensible` is the array's
+// [[Extensible]]. False answers change nothing.
+JsResult<bool> define_own_element(Agent& agent, Array a, uint32_t index, const PropertyDescriptor& desc,
+                                  bool extensible);
+// ArraySetLength with the converted new length and the descriptor's three attributes.
+JsResult<bool> array_set_length(Agent& agent, Array a, uint32_t new_length, std::optional<bool> configurable,
+                                std::optional<bool> enumerable, std::optional<bool> writable);
+// [[DefineOwnProperty]] of "length" with a descriptor without [[Value]].
+bool define_length_attributes(Heap& heap, Array a, const PropertyDescriptor& desc);
+// [[Delete]] of an element: false for a non-configurable one; holes and indexes past the length
+// answer true.
+bool delete_element(Heap& heap, Array a, uint32_t index);
+// The element keys, ascending (holes skipped).
+void element_keys(const Heap& heap, Array a, std::vector<PropertyKey>& out);
+
+// --- Fast paths and predicates -----------------------------------------------------------------
+// Appends a plain data element; allocation failures are the allocation error.
+JsResult<void> push(Agent& agent, Array a, Value v);
+// Moves the storage to the class for length + n (saturating).
+JsResult<void> reserve(Agent& agent, Array a, uint32_t n);
+// Sets the length without touching values; n must fit the class.
+void set_len(Heap& heap, Array a, uint32_t n);
+bool has_plain_elements(const Heap& heap, Array a);
+// Every index below the length holds a value (or a getter element).
+bool is_dense(const Heap& heap, Array a);
+bool allows_fast_set(const Heap& heap, Array a);
+// Stores in place below the length or appends at it (below 2^32 - 2); false sends the caller to
+// the full [[Set]].
+bool try_set_fast(Agent& agent, Array a, int64_t index, Value v);
+
+// SameValue over values without conversions (numbers by value, strings by text).
+bool same_value(const Heap& heap, Value a, Value b);
+// ValidateAndApplyPropertyDescriptor over a complete current descriptor (none: absent): the
+// complete descriptor to store, or none to reject.
+std::optional<PropertyDescriptor> validate_and_apply(const Heap& heap, const std::optional<PropertyDescriptor>& current,
+                                                     bool extensible, const PropertyDescriptor& desc);
+
+}  // namespace vemla::array

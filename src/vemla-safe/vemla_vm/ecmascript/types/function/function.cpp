@@ -1,0 +1,126 @@
+#include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/bound_function/bound_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+
+namespace vemla::function_object {
+
+namespace {
+
+PropertyKey inline_key(std::string_view text) { return PropertyKey::from_raw(Value::try_from_str(text)->raw()); }
+
+// The kinds whose calls live in records this engine does not hold here.
+[[noreturn]] void foreign_kind() { engine_fault("function kind without records in this heap"); }
+
+ordinary::PropertyDescriptor hidden_data(Value v, bool writable) {
+  return ordinary::PropertyDescriptor{v, writable, std::nullopt, std::nullopt, false, true};
+}
+
+}  // namespace
+
+PropertyKey length_key() { return inline_key("length"); }
+PropertyKey name_key() { return inline_key("name"); }
+
+std::optional<uint32_t> virtual_index(PropertyKey key) {
+  if (key == length_key()) return 0u;
+  if (key == name_key()) return 1u;
+  return std::nullopt;
+}
+
+uint8_t get_length(const Heap& heap, Object f) {
+  switch (f.kind()) {
+    case ValueTag::BuiltinFunction: return builtin_function::record(heap, BuiltinFunction::from_id(f.id())).length;
+    case ValueTag::BoundFunction: return bound_function::record(heap, BoundFunction::from_id(f.id())).length;
+    case ValueTag::BuiltinConstructorFunction: zw::fatal("internal error: entered unreachable code");
+    default: foreign_kind();
+  }
+}
+
+Value get_name(const Heap& heap, Object f) {
+  Value name;
+  switch (f.kind()) {
+    case ValueTag::BuiltinFunction: name = builtin_function::record(heap, BuiltinFunction::from_id(f.id())).name; break;
+    case ValueTag::BoundFunction: name = bound_function::record(heap, BoundFunction::from_id(f.id())).name; break;
+    default: foreign_kind();
+  }
+  return name.is_some() ? name : String::empty().value();
+}
+
+ordinary::PropertyDescriptor virtual_descriptor(const Heap& heap, Object f, uint32_t index) {
+  if (index == 0) return hidden_data(Value::integer(get_length(heap, f)), false);
+  return hidden_data(get_name(heap, f), false);
+}
+
+std::vector<std::pair<PropertyKey, ordinary::PropertyDescriptor>> backing_properties(Agent& agent, Object o) {
+  Heap& heap = agent.heap();
+  std::vector<std::pair<PropertyKey, ordinary::PropertyDescriptor>> out;
+  if (o.is_function()) {
+    out.emplace_back(length_key(), virtual_descriptor(heap, o, 0));
+    out.emplace_back(name_key(), virtual_descriptor(heap, o, 1));
+  } else if (o.kind() == ValueTag::Error) {
+    const auto& v = heap.kinds().errors;
+    const ErrorRecord& e = v[heap.record_index(Error::from_id(o.id()), v.size(), "Error")];
+    if (e.message.is_some()) out.emplace_back(PropertyKey::from_static_str(heap, "message"), hidden_data(e.message, true));
+    if (e.cause.is_some()) out.emplace_back(inline_key("cause"), hidden_data(e.cause, true));
+  }
+  return out;
+}
+
+bool is_constructor(const Heap& heap, Object f) {
+  switch (f.kind()) {
+    case ValueTag::BuiltinFunction: return builtin_function::is_constructor(heap, BuiltinFunction::from_id(f.id()));
+    case ValueTag::BuiltinConstructorFunction: return true;
+    case ValueTag::BoundFunction:
+      return is_constructor(heap, bound_function::unwrap(heap, BoundFunction::from_id(f.id()), {}).target);
+    case ValueTag::BuiltinPromiseResolvingFunction:
+    case ValueTag::BuiltinPromiseFinallyFunction:
+    case ValueTag::BuiltinProxyRevokerFunction: return false;
+    default: return false;
+  }
+}
+
+JsResult<Value> call(Agent& agent, Object f, Value this_value, std::span<const Value> arguments, GcScope& gc) {
+  switch (f.kind()) {
+    case ValueTag::BuiltinFunction:
+      return builtin_function::builtin_call_or_construct(agent, BuiltinFunction::from_id(f.id()), this_value, arguments,
+                                                         std::nullopt, gc);
+    case ValueTag::BoundFunction: {
+      // 1-3. Call(target, boundThis, boundArgs ++ args), every level of binding at once.
+      bound_function::Unwrapped u = bound_function::unwrap(agent.heap(), BoundFunction::from_id(f.id()), arguments);
+      if (u.target.kind() == ValueTag::BoundFunction) zw::fatal("bound function chain did not end");
+      return call(agent, u.target, u.bound_this, u.arguments, gc);
+    }
+    case ValueTag::BuiltinConstructorFunction:
+      return zw::Err(JsError::engine(ErrorKind::TypeError, "class constructors must be invoked with 'new'"));
+    default: foreign_kind();
+  }
+}
+
+JsResult<Value> construct(Agent& agent, Object f, std::span<const Value> arguments, std::optional<Object> new_target,
+                          GcScope& gc) {
+  if (!new_target) new_target = f;
+  switch (f.kind()) {
+    case ValueTag::BuiltinFunction:
+      return builtin_function::builtin_call_or_construct(agent, BuiltinFunction::from_id(f.id()), Value::undefined(),
+                                                         arguments, new_target, gc);
+    case ValueTag::BoundFunction: {
+      // ECMAScript 10.4.1.2: a new target that is the bound function itself becomes the target.
+      Heap& heap = agent.heap();
+      bound_function::Unwrapped u = bound_function::unwrap(heap, BoundFunction::from_id(f.id()), arguments);
+      // Every bound function of the chain counts as F for the new-target rule.
+      Object t = f;
+      while (t.kind() == ValueTag::BoundFunction) {
+        if (*new_target == t) new_target = u.target;
+        t = Object::from_value(bound_function::record(heap, BoundFunction::from_id(t.id())).target);
+      }
+      return construct(agent, u.target, u.arguments, new_target, gc);
+    }
+    case ValueTag::BuiltinPromiseResolvingFunction:
+    case ValueTag::BuiltinPromiseFinallyFunction: zw::fatal("construct of a function kind that is no constructor");
+    default: foreign_kind();
+  }
+}
+
+}  // namespace vemla::function_object

@@ -1,0 +1,44 @@
+#pragma once
+// Function objects: the function kinds' virtual "length" and "name" (answered from the record
+// while the function has no backing object), the properties a new backing object starts with,
+// and [[Call]] / [[Construct]] dispatched on the kind. Built-in and bound functions run here;
+// the kinds whose records live elsewhere (ECMAScript functions, promise functions) are reached
+// through their own modules.
+
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+
+namespace vemla::function_object {
+
+// The inline keys "length" and "name".
+PropertyKey length_key();
+PropertyKey name_key();
+
+// The record's length and name (a string value; the empty string when the record has none).
+uint8_t get_length(const Heap& heap, Object f);
+Value get_name(const Heap& heap, Object f);
+// The virtual property numbered `index` (0 "length", 1 "name") of a function without a backing
+// object, as a complete descriptor {writable false, enumerable false, configurable true}.
+ordinary::PropertyDescriptor virtual_descriptor(const Heap& heap, Object f, uint32_t index);
+// 0 for "length", 1 for "name", none for other keys.
+std::optional<uint32_t> virtual_index(PropertyKey key);
+
+// The own properties a kind's new backing object starts with, in order: a function's "length"
+// and "name", an Error's "message" and "cause" when its record holds them; none for the rest.
+std::vector<std::pair<PropertyKey, ordinary::PropertyDescriptor>> backing_properties(Agent& agent, Object o);
+
+// IsConstructor of a function object (a bound function answers for its innermost target).
+bool is_constructor(const Heap& heap, Object f);
+// [[Call]] and [[Construct]]. Errors of the called function pass through unchanged.
+JsResult<Value> call(Agent& agent, Object f, Value this_value, std::span<const Value> arguments, GcScope& gc);
+JsResult<Value> construct(Agent& agent, Object f, std::span<const Value> arguments, std::optional<Object> new_target,
+                          GcScope& gc);
+
+}  // namespace vemla::function_object

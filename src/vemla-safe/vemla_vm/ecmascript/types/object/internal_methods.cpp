@@ -1,0 +1,353 @@
+// The dispatch of the internal methods. Per kind, the own-property step (what one object answers
+// for one key, without looking at its prototype) is one switch; the chain walks of [[Get]],
+// [[HasProperty]] and [[Set]] are loops over that step. Kinds with a backing object answer
+// through it once they have one, and as an object without own ordinary properties before.
+
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/own_properties.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+
+namespace vemla {
+
+namespace {
+
+// A try form of a kind that always finishes, run for its internal form.
+template <typename T>
+JsResult<T> finished(TryOutcome<T> r) {
+  if (r) return std::move(*r);
+  if (r.error().is_gc_needed()) zw::fatal("a try form that always finishes asked for a collection");
+  return zw::Err(r.error().error);
+}
+
+bool is_proxy(Object o) { return o.kind() == ValueTag::Proxy; }
+Proxy as_proxy(Object o) { return Proxy::from_id(o.id()); }
+
+}  // namespace
+
+// --- [[GetPrototypeOf]], [[SetPrototypeOf]], [[IsExtensible]], [[PreventExtensions]] -----------
+
+TryOutcome<std::optional<Object>> try_get_prototype_of(Agent& agent, Object o) {
+  if (is_proxy(o)) return zw::Err(TryError::gc_needed());
+  return internal_prototype(agent, o);
+}
+
+// OrdinarySetPrototypeOf (ECMAScript 10.1.2.1) over the kind's slots.
+TryOutcome<bool> try_set_prototype_of(Agent& agent, Object o, std::optional<Object> prototype) {
+  if (is_proxy(o)) return zw::Err(TryError::gc_needed());
+  if (o.kind() == ValueTag::Module) return !prototype.has_value();
+  // 1-3. Unchanged: true.
+  std::optional<Object> current = internal_prototype(agent, o);
+  if (same_object(current, prototype)) return true;
+  // 4. A non-extensible object keeps its prototype.
+  if (!internal_extensible(agent.heap(), o)) return false;
+  // 5-8. The new chain must not reach O; a proxy ends the check.
+  for (std::optional<Object> p = prototype; p;) {
+    if (*p == o) return false;
+    if (is_proxy(*p)) break;
+    p = internal_prototype(agent, *p);
+  }
+  // 9. Write the slot.
+  auto done = internal_set_prototype(agent, o, prototype);
+  if (!done) return zw::Err(TryError::thrown(done.error()));
+  return true;
+}
+
+TryOutcome<bool> try_is_extensible(Agent& agent, Object o) {
+  if (is_proxy(o)) return zw::Err(TryError::gc_needed());
+  if (o.kind() == ValueTag::Module) return false;
+  return internal_extensible(agent.heap(), o);
+}
+
+TryOutcome<bool> try_prevent_extensions(Agent& agent, Object o) {
+  if (is_proxy(o)) return zw::Err(TryError::gc_needed());
+  if (o.kind() == ValueTag::Module) return true;
+  auto done = internal_set_extensible(agent, o, false);
+  if (!done) return zw::Err(TryError::thrown(done.error()));
+  return true;
+}
+
+// --- Own properties ------------------------------------------------------------------------------
+
+TryOutcome<std::optional<PropertyDescriptor>> try_get_own_property(Agent& agent, Object o, PropertyKey key) {
+  if (is_proxy(o)) return zw::Err(TryError::gc_needed());
+  OwnLookup found = own_lookup(agent, o, key);
+  if (!found.found()) return std::optional<PropertyDescriptor>();
+  return std::optional<PropertyDescriptor>(found.descriptor);
+}
+
+TryOutcome<bool> try_define_own_property(Agent& agent, Object o, PropertyKey key, const PropertyDescriptor& desc) {
+  if (is_proxy(o)) return zw::Err(TryError::gc_needed());
+  return define_own(agent, o, key, desc);
+}
+
+TryOutcome<bool> try_delete(Agent& agent, Object o, PropertyKey key) {
+  if (is_proxy(o)) return zw::Err(TryError::gc_needed());
+  return delete_own(agent, o, key);
+}
+
+TryOutcome<std::vector<PropertyKey>> try_own_property_keys(Agent& agent, Object o) {
+  if (is_proxy(o)) return zw::Err(TryError::gc_needed());
+  return own_keys(agent, o);
+}
+
+// --- Chain walks -------------------------------------------------------------------------------
+
+TryOutcome<TryHasResult> try_has_property(Agent& agent, Object o, PropertyKey key) {
+  for (Object p = o;;) {
+    if (is_proxy(p)) return TryHasResult::of_proxy(as_proxy(p));
+    OwnLookup found = own_lookup(agent, p, key);
+    if (found.found()) {
+      return found.custom ? TryHasResult::custom(found.index, p) : TryHasResult::offset(found.index, p);
+    }
+    std::optional<Object> parent = internal_prototype(agent, p);
+    if (!parent) return TryHasResult::unset();
+    p = *parent;
+  }
+}
+
+TryOutcome<TryGetResult> try_get(Agent& agent, Object o, PropertyKey key, Value receiver) {
+  (void)receiver;  // the caller calls a getter or a proxy's [[Get]] with it
+  for (Object p = o;;) {
+    if (is_proxy(p)) return TryGetResult::of_proxy(as_proxy(p));
+    OwnLookup found = own_lookup(agent, p, key);
+    if (found.found()) {
+      const PropertyDescriptor& d = found.descriptor;
+      if (!d.is_accessor()) return TryGetResult::of(d.value.value_or(Value::undefined()));
+      if (d.get && d.get->is_function()) return TryGetResult::getter(*d.get);
+      return TryGetResult::of(Value::undefined());
+    }
+    std::optional<Object> parent = internal_prototype(agent, p);
+    if (!parent) return TryGetResult::unset();
+    p = *parent;
+  }
+}
+
+// The generic [[Set]] without collection (OrdinarySet, ECMAScript 10.1.9), one prototype per
+// step of the loop.
+TryOutcome<SetResult> try_set(Agent& agent, Object o, PropertyKey key, Value value, Value receiver) {
+  std::optional<PropertyDescriptor> own;
+  Object holder = o;
+  for (;;) {
+    if (is_proxy(holder)) return SetResult::of_proxy(as_proxy(holder));
+    if (holder.kind() == ValueTag::Module) return SetResult::unwritable();
+    // 1. ownDesc = O.[[GetOwnProperty]](P).
+    OwnLookup found = own_lookup(agent, holder, key);
+    if (found.found()) {
+      own = found.descriptor;
+      break;
+    }
+    // 2. Absent: continue at the parent, when there is one.
+    std::optional<Object> parent = internal_prototype(agent, holder);
+    if (!parent) break;
+    holder = *parent;
+  }
+  // 3. An accessor: its setter, or false.
+  if (own && own->is_accessor()) {
+    if (own->set && own->set->is_function()) return SetResult::setter(*own->set);
+    return SetResult::accessor();
+  }
+  // 4. A data property (or none anywhere, which counts as a writable one).
+  if (own && !own->writable.value_or(false)) return SetResult::unwritable();
+  std::optional<Object> r = Object::try_from_value(receiver);
+  if (!r) return SetResult::unwritable();
+  if (is_proxy(*r)) return zw::Err(TryError::gc_needed());
+  if (r->kind() == ValueTag::Module) return SetResult::unwritable();
+  // 5. An existing own property of the receiver is updated in place.
+  std::optional<PropertyDescriptor> existing;
+  if (own && *r == holder) {
+    existing = own;
+  } else {
+    OwnLookup e = own_lookup(agent, *r, key);
+    if (e.found()) existing = e.descriptor;
+  }
+  if (existing) {
+    if (existing->is_accessor()) return SetResult::accessor();
+    if (!existing->writable.value_or(false)) return SetResult::unwritable();
+    PropertyDescriptor update;
+    update.value = value;
+    auto ok = define_own(agent, *r, key, update);
+    if (!ok) return zw::Err(ok.error());
+    return SetResult::of_bool(*ok);
+  }
+  // 6. CreateDataProperty(Receiver, P, V).
+  auto ok = define_own(agent, *r, key, PropertyDescriptor::data(value));
+  if (!ok) return zw::Err(ok.error());
+  return SetResult::of_bool(*ok);
+}
+
+// --- Internal forms ----------------------------------------------------------------------------
+// Every kind but Proxy finishes its try form. A proxy without the handler's trap forwards to its
+// target; the walk through proxies of proxies is a loop.
+
+namespace {
+
+// The first non-proxy object behind `o` (revoked: "Proxy target is missing"). Handler traps are
+// the Proxy built-ins' part; without them a proxy behaves as its target.
+JsResult<Object> behind_proxies(Agent& agent, Object o) {
+  while (is_proxy(o)) {
+    auto th = proxy::validate_non_revoked_proxy(agent.heap(), as_proxy(o));
+    if (!th) return zw::Err(th.error());
+    o = th->first;
+  }
+  return o;
+}
+
+}  // namespace
+
+JsResult<std::optional<Object>> internal_get_prototype_of(Agent& agent, Object o, GcScope&) {
+  auto t = behind_proxies(agent, o);
+  if (!t) return zw::Err(t.error());
+  return finished(try_get_prototype_of(agent, *t));
+}
+
+JsResult<bool> internal_set_prototype_of(Agent& agent, Object o, std::optional<Object> prototype, GcScope&) {
+  auto t = behind_proxies(agent, o);
+  if (!t) return zw::Err(t.error());
+  return finished(try_set_prototype_of(agent, *t, prototype));
+}
+
+JsResult<bool> internal_is_extensible(Agent& agent, Object o, GcScope&) {
+  auto t = behind_proxies(agent, o);
+  if (!t) return zw::Err(t.error());
+  return finished(try_is_extensible(agent, *t));
+}
+
+JsResult<bool> internal_prevent_extensions(Agent& agent, Object o, GcScope&) {
+  auto t = behind_proxies(agent, o);
+  if (!t) return zw::Err(t.error());
+  return finished(try_prevent_extensions(agent, *t));
+}
+
+JsResult<std::optional<PropertyDescriptor>> internal_get_own_property(Agent& agent, Object o, PropertyKey key,
+                                                                      GcScope&) {
+  auto t = behind_proxies(agent, o);
+  if (!t) return zw::Err(t.error());
+  return finished(try_get_own_property(agent, *t, key));
+}
+
+JsResult<bool> internal_define_own_property(Agent& agent, Object o, PropertyKey key, const PropertyDescriptor& desc,
+                                            GcScope&) {
+  auto t = behind_proxies(agent, o);
+  if (!t) return zw::Err(t.error());
+  return finished(try_define_own_property(agent, *t, key, desc));
+}
+
+JsResult<bool> internal_has_property(Agent& agent, Object o, PropertyKey key, GcScope&) {
+  for (Object p = o;;) {
+    auto r = try_has_property(agent, p, key);
+    if (!r) return zw::Err(r.error().error);
+    if (r->kind != TryHasResult::Kind::Proxy) return r->found();
+    auto t = behind_proxies(agent, Object::make(ValueTag::Proxy, r->proxy.id()));
+    if (!t) return zw::Err(t.error());
+    p = *t;
+  }
+}
+
+JsResult<Value> internal_get(Agent& agent, Object o, PropertyKey key, Value receiver, GcScope& gc) {
+  for (Object p = o;;) {
+    auto r = try_get(agent, p, key, receiver);
+    if (!r) return zw::Err(r.error().error);
+    switch (r->kind) {
+      case TryGetResult::Kind::Unset: return Value::undefined();
+      case TryGetResult::Kind::Value: return r->value;
+      case TryGetResult::Kind::Get:
+        return function_object::call(agent, Object::from_value(r->function), receiver, {}, gc);
+      case TryGetResult::Kind::Proxy: {
+        auto t = behind_proxies(agent, Object::make(ValueTag::Proxy, r->proxy.id()));
+        if (!t) return zw::Err(t.error());
+        p = *t;
+        continue;
+      }
+    }
+  }
+}
+
+JsResult<bool> internal_set(Agent& agent, Object o, PropertyKey key, Value value, Value receiver, GcScope& gc) {
+  for (Object p = o;;) {
+    auto r = try_set(agent, p, key, value, receiver);
+    if (!r) {
+      if (!r.error().is_gc_needed()) return zw::Err(r.error().error);
+      // A proxy receiver: its own property is looked up behind it.
+      auto t = behind_proxies(agent, Object::from_value(receiver));
+      if (!t) return zw::Err(t.error());
+      receiver = t->value();
+      continue;
+    }
+    switch (r->kind) {
+      case SetResult::Kind::Done: return true;
+      case SetResult::Kind::Unwritable:
+      case SetResult::Kind::Accessor: return false;
+      case SetResult::Kind::Set: {
+        auto called = function_object::call(agent, Object::from_value(r->function), receiver, {&value, 1}, gc);
+        if (!called) return zw::Err(called.error());
+        return true;
+      }
+      case SetResult::Kind::Proxy: {
+        auto t = behind_proxies(agent, Object::make(ValueTag::Proxy, r->proxy.id()));
+        if (!t) return zw::Err(t.error());
+        p = *t;
+        continue;
+      }
+    }
+  }
+}
+
+JsResult<bool> internal_delete(Agent& agent, Object o, PropertyKey key, GcScope&) {
+  auto t = behind_proxies(agent, o);
+  if (!t) return zw::Err(t.error());
+  return finished(try_delete(agent, *t, key));
+}
+
+JsResult<std::vector<PropertyKey>> internal_own_property_keys(Agent& agent, Object o, GcScope&) {
+  auto t = behind_proxies(agent, o);
+  if (!t) return zw::Err(t.error());
+  return finished(try_own_property_keys(agent, *t));
+}
+
+JsResult<Value> handle_try_get_result(Agent& agent, Object o, PropertyKey key, TryOutcome<TryGetResult> outcome,
+                                      GcScope& gc) {
+  if (!outcome) {
+    if (!outcome.error().is_gc_needed()) return zw::Err(outcome.error().error);
+    return internal_get(agent, o, key, o.value(), gc);
+  }
+  switch (outcome->kind) {
+    case TryGetResult::Kind::Unset: return Value::undefined();
+    case TryGetResult::Kind::Value: return outcome->value;
+    case TryGetResult::Kind::Get: return function_object::call(agent, Object::from_value(outcome->function), o.value(), {}, gc);
+    case TryGetResult::Kind::Proxy:
+      return internal_get(agent, Object::make(ValueTag::Proxy, outcome->proxy.id()), key, o.value(), gc);
+  }
+  return Value::undefined();
+}
+
+// GetFunctionRealm (ECMAScript 7.3.24), as a loop.
+JsResult<Realm> get_function_realm(Agent& agent, Object f) {
+  for (;;) {
+    switch (f.kind()) {
+      case ValueTag::BuiltinFunction: {
+        const auto& v = agent.heap().kinds().builtin_functions;
+        uint32_t realm = v[agent.heap().record_index(BuiltinFunction::from_id(f.id()), v.size(), "BuiltinFunction")].realm;
+        return realm ? Realm::from_id(realm) : agent.current_realm();
+      }
+      case ValueTag::BoundFunction: {
+        const auto& v = agent.heap().kinds().bound_functions;
+        f = Object::from_value(v[agent.heap().record_index(BoundFunction::from_id(f.id()), v.size(), "BoundFunction")].target);
+        continue;
+      }
+      case ValueTag::Proxy: {
+        auto th = proxy::validate_non_revoked_proxy(agent.heap(), as_proxy(f));
+        if (!th) return zw::Err(th.error());
+        f = th->first;
+        continue;
+      }
+      default: return agent.current_realm();
+    }
+  }
+}
+
+}  // namespace vemla

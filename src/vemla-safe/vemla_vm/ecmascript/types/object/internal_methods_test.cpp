@@ -1,0 +1,276 @@
+// The internal-method dispatch over the kinds: backing objects made only when needed, module
+// namespace answers, function virtual properties, proxies on chains, the generic [[Set]], and
+// prototype changes of ordinary objects.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/bound_function/bound_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/map/map.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/set/set.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/test_realm.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+
+namespace vemla {
+namespace {
+
+class Kinds : public ::testing::Test {
+ protected:
+  Kinds() : agent(AgentOptions{}, hooks) { intrinsics = testing_realm::enter_test_realm(agent); }
+
+  Heap& heap() { return agent.heap(); }
+  PropertyKey key(std::string_view text) { return PropertyKey::from_str(heap(), text); }
+  Object object_prototype() { return Object::ordinary(intrinsics.object_prototype()); }
+  Object plain_object() {
+    auto o = ordinary::create_object(heap(), intrinsics.object_prototype(), {});
+    return Object::ordinary(*o);
+  }
+  Object new_map() { return Object::make(ValueTag::Map, map::create(heap()).id()); }
+  Object new_set() { return Object::make(ValueTag::Set, set::create(heap()).id()); }
+  Object new_function(Value name, uint8_t length, const BuiltinBehaviour& b = testing_realm::kPlaceholderBehaviour) {
+    return Object::make(ValueTag::BuiltinFunction, builtin_function::create(agent, b, name, length).id());
+  }
+  bool has_backing(Object o) { return get_backing_object(heap(), o).has_value(); }
+  std::vector<std::string> key_texts(const std::vector<PropertyKey>& keys) {
+    std::vector<std::string> out;
+    for (PropertyKey k : keys) out.push_back(k.display(heap()));
+    return out;
+  }
+
+  HostHooks hooks;
+  Agent agent;
+  Intrinsics intrinsics;
+};
+
+TEST_F(Kinds, FreshObjectsGetABackingObjectOnlyWhenTheyNeedOne) {
+  Object map_proto = Object::ordinary(intrinsics.map_prototype());
+  // Writing the default prototype creates nothing; another prototype needs the backing object.
+  Object m = new_map();
+  EXPECT_EQ(*try_get_prototype_of(agent, m), map_proto);
+  EXPECT_TRUE(*try_set_prototype_of(agent, m, map_proto));
+  EXPECT_FALSE(has_backing(m));
+  EXPECT_TRUE(*try_set_prototype_of(agent, m, object_prototype()));
+  EXPECT_TRUE(has_backing(m));
+  EXPECT_EQ(*try_get_prototype_of(agent, m), object_prototype());
+  // Preventing extensions creates it; a fresh one answers extensible.
+  Object s = new_set();
+  EXPECT_TRUE(*try_is_extensible(agent, s));
+  EXPECT_FALSE(has_backing(s));
+  EXPECT_TRUE(*try_prevent_extensions(agent, s));
+  EXPECT_TRUE(has_backing(s));
+  EXPECT_FALSE(*try_is_extensible(agent, s));
+  // A property defined on a fresh Date goes to a new backing object; after preventExtensions a
+  // new key is refused.
+  Object d = Object::make(ValueTag::Date, records::create_date(heap(), DateRecord{0, 0}).id());
+  EXPECT_FALSE(*try_delete(agent, d, key("x")) == false);
+  EXPECT_FALSE(has_backing(d));
+  EXPECT_TRUE(*try_prevent_extensions(agent, d));
+  EXPECT_FALSE(*try_define_own_property(agent, d, key("x"), PropertyDescriptor::data(Value::integer(1))));
+  // An assignment to a key found nowhere on a fresh Map's chain lands in a new backing object.
+  Object m2 = new_map();
+  auto r = try_set(agent, m2, key("size2"), Value::integer(3), m2.value());
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->kind, SetResult::Kind::Done);
+  EXPECT_TRUE(has_backing(m2));
+  EXPECT_EQ(try_get(agent, m2, key("size2"), m2.value())->value, Value::integer(3));
+}
+
+TEST_F(Kinds, ModuleNamespacesAnswerFixedly) {
+  Value export_name = Value::try_from_str("a").value();
+  Object mod = Object::make(ValueTag::Module, records::create_module(heap(), ModuleRecord{{export_name}, 0}).id());
+  EXPECT_EQ(*try_get_prototype_of(agent, mod), std::nullopt);
+  EXPECT_TRUE(*try_set_prototype_of(agent, mod, std::nullopt));
+  EXPECT_FALSE(*try_set_prototype_of(agent, mod, object_prototype()));
+  EXPECT_FALSE(*try_is_extensible(agent, mod));
+  EXPECT_TRUE(*try_prevent_extensions(agent, mod));
+  EXPECT_EQ(try_set(agent, mod, key("b"), Value::integer(1), mod.value())->kind, SetResult::Kind::Unwritable);
+  EXPECT_EQ(get_backing_object(heap(), mod), std::nullopt);
+  EXPECT_EQ(key_texts(*try_own_property_keys(agent, mod)), (std::vector<std::string>{"a", "Symbol(\"Symbol.toStringTag\")"}));
+}
+
+TEST_F(Kinds, FunctionsAnswerLengthAndNameFromTheirRecord) {
+  Value name = Value::try_from_str("f").value();
+  Object f = new_function(name, 2);
+  EXPECT_EQ(key_texts(*try_own_property_keys(agent, f)), (std::vector<std::string>{"length", "name"}));
+  EXPECT_EQ(try_get(agent, f, key("length"), f.value())->value, Value::integer(2));
+  EXPECT_EQ(try_get(agent, f, key("name"), f.value())->value, name);
+  auto d = *try_get_own_property(agent, f, key("length"));
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->writable, false);
+  EXPECT_EQ(d->enumerable, false);
+  EXPECT_EQ(d->configurable, true);
+  // Assignment to "length" fails and creates nothing; a key it lacks deletes without creating.
+  EXPECT_EQ(try_set(agent, f, key("length"), Value::integer(9), f.value())->kind, SetResult::Kind::Unwritable);
+  EXPECT_TRUE(*try_delete(agent, f, key("other")));
+  EXPECT_FALSE(has_backing(f));
+  // Deleting "name" moves both into a backing object and removes "name" there.
+  EXPECT_TRUE(*try_delete(agent, f, key("name")));
+  EXPECT_TRUE(has_backing(f));
+  EXPECT_EQ(key_texts(*try_own_property_keys(agent, f)), (std::vector<std::string>{"length"}));
+  EXPECT_EQ(try_get(agent, f, key("length"), f.value())->value, Value::integer(2));
+  // An unnamed built-in reads "".
+  Object g = new_function(Value(), 0);
+  EXPECT_EQ(try_get(agent, g, key("name"), g.value())->value, String::empty().value());
+  // A new key on a fresh function: "length", "name", then the key.
+  Object h = new_function(name, 1);
+  EXPECT_EQ(try_set(agent, h, key("x"), Value::integer(1), h.value())->kind, SetResult::Kind::Done);
+  EXPECT_EQ(key_texts(*try_own_property_keys(agent, h)), (std::vector<std::string>{"length", "name", "x"}));
+  // Other keys are read from %Function.prototype%.
+  EXPECT_EQ(*try_get_prototype_of(agent, h), Object::make(ValueTag::BuiltinFunction, intrinsics.function_prototype().id()));
+}
+
+JsResult<Value> construct_this(Agent& agent, Value, std::span<const Value>, std::optional<Object>, GcScope&) {
+  auto o = ordinary::create_object(agent.heap(), std::nullopt, {});
+  return Value::heap(ValueTag::Object, o->id());
+}
+const BuiltinBehaviour kConstructor{&construct_this, true};
+
+TEST_F(Kinds, BoundTwiceAConstructorStaysOne) {
+  Object c = new_function(Value(), 0, kConstructor);
+  Object fp = Object::make(ValueTag::BuiltinFunction, intrinsics.function_prototype().id());
+  auto b1 = bound_function::create(agent, c, Value::undefined(), {}, fp, Value(), 0);
+  Object o1 = Object::make(ValueTag::BoundFunction, b1->id());
+  Value args[] = {Value::integer(1)};
+  auto b2 = bound_function::create(agent, o1, Value::undefined(), args, fp, Value(), 0);
+  Object o2 = Object::make(ValueTag::BoundFunction, b2->id());
+  EXPECT_TRUE(function_object::is_constructor(heap(), o2));
+  Object plain = new_function(Value(), 0);
+  auto b3 = bound_function::create(agent, plain, Value::undefined(), {}, fp, Value(), 0);
+  EXPECT_FALSE(function_object::is_constructor(heap(), Object::make(ValueTag::BoundFunction, b3->id())));
+  EXPECT_FALSE(has_backing(o2));
+  GcScope gc = heap().gc_scope();
+  auto made = function_object::construct(agent, o2, {}, std::nullopt, gc);
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(made->is_object());
+}
+
+TEST_F(Kinds, ClassConstructorsNeedNew) {
+  GcScope gc = heap().gc_scope();
+  auto r = function_object::call(agent, Object::make(ValueTag::BuiltinConstructorFunction, 1), Value::undefined(), {}, gc);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message, "class constructors must be invoked with 'new'");
+}
+
+TEST_F(Kinds, ProxiesOnAChainAreHandedBack) {
+  Object target = plain_object();
+  Object handler = plain_object();
+  Proxy p = proxy::create(heap(), target, handler);
+  Object po = Object::make(ValueTag::Proxy, p.id());
+  auto child = ordinary::create_object(heap(), std::nullopt, {});
+  Object c = Object::ordinary(*child);
+  ASSERT_TRUE(*try_set_prototype_of(agent, c, po));
+  auto g = try_get(agent, c, key("missing"), c.value());
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->kind, TryGetResult::Kind::Proxy);
+  EXPECT_EQ(g->proxy, p);
+  EXPECT_EQ(try_has_property(agent, c, key("missing"))->kind, TryHasResult::Kind::Proxy);
+  EXPECT_EQ(try_set(agent, c, key("missing"), Value::integer(1), c.value())->kind, SetResult::Kind::Proxy);
+  EXPECT_TRUE(try_get_own_property(agent, po, key("x")).error().is_gc_needed());
+  // A revoked proxy throws on use and keeps its callability.
+  proxy::revoke(heap(), p);
+  GcScope gc = heap().gc_scope();
+  auto r = internal_get(agent, c, key("missing"), c.value(), gc);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message, "Proxy target is missing");
+}
+
+TEST_F(Kinds, ProxyWalksAreLoops) {
+  Object target = new_function(Value(), 0);
+  Object handler = plain_object();
+  Object p = target;
+  for (int i = 0; i < 1000000; ++i) p = Object::make(ValueTag::Proxy, proxy::create(heap(), p, handler).id());
+  EXPECT_TRUE(proxy::is_callable(heap(), Proxy::from_id(p.id())));
+  GcScope gc = heap().gc_scope();
+  auto v = internal_get(agent, p, key("length"), p.value(), gc);
+  ASSERT_TRUE(v);
+  EXPECT_EQ(*v, Value::integer(0));
+}
+
+int getter_calls = 0;
+Value getter_this;
+JsResult<Value> count_getter(Agent&, Value this_value, std::span<const Value>, std::optional<Object>, GcScope&) {
+  ++getter_calls;
+  getter_this = this_value;
+  return Value::integer(42);
+}
+const BuiltinBehaviour kGetter{&count_getter, false};
+
+TEST_F(Kinds, AccessorsAreHandedBackAndCalledOnce) {
+  Object getter = new_function(Value(), 0, kGetter);
+  Object proto = plain_object();
+  PropertyDescriptor only_get;
+  only_get.get = getter.value();
+  only_get.enumerable = true;
+  only_get.configurable = true;
+  ASSERT_TRUE(*try_define_own_property(agent, proto, key("x"), only_get));
+  auto child = ordinary::create_object(heap(), OrdinaryObject::from_id(proto.id()), {});
+  Object c = Object::ordinary(*child);
+  // An accessor without a setter: the assignment answers Accessor.
+  EXPECT_EQ(try_set(agent, c, key("x"), Value::integer(1), c.value())->kind, SetResult::Kind::Accessor);
+  // The getter found by the try form is called once, with the read object as this.
+  getter_calls = 0;
+  GcScope gc = heap().gc_scope();
+  auto v = handle_try_get_result(agent, c, key("x"), try_get(agent, c, key("x"), c.value()), gc);
+  ASSERT_TRUE(v);
+  EXPECT_EQ(*v, Value::integer(42));
+  EXPECT_EQ(getter_calls, 1);
+  EXPECT_EQ(getter_this, c.value());
+}
+
+TEST_F(Kinds, PrototypeChangesOfOrdinaryObjects) {
+  Object p1 = plain_object();
+  // Two objects with the same keys share a shape; both moving under p1 reuse the new shapes.
+  auto make = [&] {
+    Object o = plain_object();
+    EXPECT_TRUE(*try_define_own_property(agent, o, key("a"), PropertyDescriptor::data(Value::integer(1))));
+    EXPECT_TRUE(*try_define_own_property(agent, o, key("b"), PropertyDescriptor::data(Value::integer(2))));
+    return o;
+  };
+  Object a = make(), b = make();
+  EXPECT_EQ(heap().object(OrdinaryObject::from_id(a.id())).shape, heap().object(OrdinaryObject::from_id(b.id())).shape);
+  ASSERT_TRUE(*try_set_prototype_of(agent, a, p1));
+  size_t shapes = heap().shape_count();
+  ASSERT_TRUE(*try_set_prototype_of(agent, b, p1));
+  EXPECT_EQ(heap().shape_count(), shapes);
+  EXPECT_EQ(heap().object(OrdinaryObject::from_id(a.id())).shape, heap().object(OrdinaryObject::from_id(b.id())).shape);
+  EXPECT_EQ(key_texts(*try_own_property_keys(agent, b)), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(*try_get_prototype_of(agent, b), p1);
+  // An object with a shape of its own keeps its shape word: the shape is rewritten in place.
+  ASSERT_TRUE(shape::make_shape_unique(heap(), OrdinaryObject::from_id(a.id())));
+  uint32_t word = heap().object(OrdinaryObject::from_id(a.id())).shape;
+  ASSERT_TRUE(*try_set_prototype_of(agent, a, object_prototype()));
+  EXPECT_EQ(heap().object(OrdinaryObject::from_id(a.id())).shape, word);
+  EXPECT_EQ(*try_get_prototype_of(agent, a), object_prototype());
+  // Cycles are refused.
+  EXPECT_FALSE(*try_set_prototype_of(agent, p1, b));
+}
+
+// Objects I's model walks extended: a chain of a million mixed objects is walked in a loop.
+TEST_F(Kinds, MillionDeepMixedChains) {
+  Object tail = plain_object();
+  ASSERT_TRUE(*try_define_own_property(agent, tail, key("deep"), PropertyDescriptor::data(Value::integer(7))));
+  Object p = tail;
+  const int depth = std::getenv("KINDS_DEPTH") ? std::atoi(std::getenv("KINDS_DEPTH")) : 1000000;
+  for (int i = 0; i < depth; ++i) {
+    Object next = i % 3 == 0 ? new_map() : i % 3 == 1 ? Object::make(ValueTag::Array, array::create_empty(heap()).id())
+                                                      : plain_object();
+    ASSERT_TRUE(internal_set_prototype(agent, next, p));
+    p = next;
+  }
+  EXPECT_EQ(try_get(agent, p, key("deep"), p.value())->value, Value::integer(7));
+  EXPECT_EQ(try_has_property(agent, p, key("deep"))->kind, TryHasResult::Kind::Offset);
+  EXPECT_EQ(try_get(agent, p, key("nowhere"), p.value())->kind, TryGetResult::Kind::Unset);
+  EXPECT_EQ(try_set(agent, p, key("deep"), Value::integer(8), p.value())->kind, SetResult::Kind::Done);
+  EXPECT_EQ(try_get(agent, p, key("deep"), p.value())->value, Value::integer(8));
+  EXPECT_EQ(try_get(agent, tail, key("deep"), tail.value())->value, Value::integer(7));
+}
+
+}  // namespace
+}  // namespace vemla

@@ -1,0 +1,271 @@
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
+
+namespace vemla {
+
+namespace {
+
+[[noreturn]] void no_records(Object o) {
+  (void)o;
+  zw::fatal("object kind without records in this heap");
+}
+
+template <typename H, typename V>
+uint32_t& field_of(Heap& heap, V& vec, Object o, const char* kind) {
+  return vec[heap.record_index(H::from_id(o.id()), vec.size(), kind)].backing;
+}
+
+JsError allocation_error(Agent& agent) { return agent.throw_out_of_memory("Object storage could not be allocated"); }
+
+ProtoIntrinsics error_proto(uint8_t kind) {
+  switch (static_cast<ErrorKind>(kind)) {
+    case ErrorKind::Error: return ProtoIntrinsics::Error;
+    case ErrorKind::AggregateError: return ProtoIntrinsics::AggregateError;
+    case ErrorKind::EvalError: return ProtoIntrinsics::EvalError;
+    case ErrorKind::RangeError: return ProtoIntrinsics::RangeError;
+    case ErrorKind::ReferenceError: return ProtoIntrinsics::ReferenceError;
+    case ErrorKind::SyntaxError: return ProtoIntrinsics::SyntaxError;
+    case ErrorKind::TypeError: return ProtoIntrinsics::TypeError;
+    case ErrorKind::URIError: return ProtoIntrinsics::UriError;
+  }
+  zw::fatal("Error record with an unknown error kind");
+}
+
+ProtoIntrinsics primitive_proto(Value p) {
+  if (p.is_boolean()) return ProtoIntrinsics::Boolean;
+  if (p.is_number()) return ProtoIntrinsics::Number;
+  if (p.is_string()) return ProtoIntrinsics::String;
+  if (p.is_symbol()) return ProtoIntrinsics::Symbol;
+  if (p.is_bigint()) return ProtoIntrinsics::BigInt;
+  zw::fatal("primitive object wrapping no primitive");
+}
+
+// The kinds whose default prototype is one row of the realm's table, by tag.
+std::optional<ProtoIntrinsics> plain_default_proto(ValueTag t) {
+  switch (t) {
+    case ValueTag::Array: return ProtoIntrinsics::Array;
+    case ValueTag::Date: return ProtoIntrinsics::Date;
+    case ValueTag::FinalizationRegistry: return ProtoIntrinsics::FinalizationRegistry;
+    case ValueTag::Map: return ProtoIntrinsics::Map;
+    case ValueTag::Promise: return ProtoIntrinsics::Promise;
+    case ValueTag::RegExp: return ProtoIntrinsics::RegExp;
+    case ValueTag::Set: return ProtoIntrinsics::Set;
+    case ValueTag::WeakMap: return ProtoIntrinsics::WeakMap;
+    case ValueTag::WeakRef: return ProtoIntrinsics::WeakRef;
+    case ValueTag::WeakSet: return ProtoIntrinsics::WeakSet;
+    case ValueTag::ArrayBuffer: return ProtoIntrinsics::ArrayBuffer;
+    case ValueTag::DataView: return ProtoIntrinsics::DataView;
+    case ValueTag::AsyncGenerator: return ProtoIntrinsics::AsyncGenerator;
+    case ValueTag::ArrayIterator: return ProtoIntrinsics::ArrayIterator;
+    case ValueTag::SetIterator: return ProtoIntrinsics::SetIterator;
+    case ValueTag::MapIterator: return ProtoIntrinsics::MapIterator;
+    case ValueTag::StringIterator: return ProtoIntrinsics::StringIterator;
+    case ValueTag::RegExpStringIterator: return ProtoIntrinsics::RegExpStringIterator;
+    case ValueTag::Generator: return ProtoIntrinsics::Generator;
+    case ValueTag::Int8Array: return ProtoIntrinsics::Int8Array;
+    case ValueTag::Uint8Array: return ProtoIntrinsics::Uint8Array;
+    case ValueTag::Uint8ClampedArray: return ProtoIntrinsics::Uint8ClampedArray;
+    case ValueTag::Int16Array: return ProtoIntrinsics::Int16Array;
+    case ValueTag::Uint16Array: return ProtoIntrinsics::Uint16Array;
+    case ValueTag::Int32Array: return ProtoIntrinsics::Int32Array;
+    case ValueTag::Uint32Array: return ProtoIntrinsics::Uint32Array;
+    case ValueTag::BigInt64Array: return ProtoIntrinsics::BigInt64Array;
+    case ValueTag::BigUint64Array: return ProtoIntrinsics::BigUint64Array;
+    case ValueTag::Float32Array: return ProtoIntrinsics::Float32Array;
+    case ValueTag::Float64Array: return ProtoIntrinsics::Float64Array;
+    default: return std::nullopt;
+  }
+}
+
+[[noreturn]] void no_slots(const char* what) { zw::fatal(what); }
+
+}  // namespace
+
+uint32_t* backing_field(Heap& heap, Object o) {
+  KindRecords& k = heap.kinds();
+  switch (o.kind()) {
+    case ValueTag::Object:
+    case ValueTag::Arguments:
+    case ValueTag::Proxy:
+    case ValueTag::Module: return nullptr;
+    case ValueTag::Array: return &k.arrays.backing[heap.record_index(Array::from_id(o.id()), k.arrays.size(), "Array")];
+    case ValueTag::Map: return &k.maps.backing[heap.record_index(Map::from_id(o.id()), k.maps.size(), "Map")];
+    case ValueTag::Set: return &k.sets.backing[heap.record_index(Set::from_id(o.id()), k.sets.size(), "Set")];
+    case ValueTag::FinalizationRegistry:
+      return &k.finalization_registries.backing[heap.record_index(
+          FinalizationRegistry::from_id(o.id()), k.finalization_registries.size(), "FinalizationRegistry")];
+    case ValueTag::Date: return &field_of<Date>(heap, k.dates, o, "Date");
+    case ValueTag::Error: return &field_of<Error>(heap, k.errors, o, "Error");
+    case ValueTag::PrimitiveObject: return &field_of<PrimitiveObject>(heap, k.primitive_objects, o, "PrimitiveObject");
+    case ValueTag::WeakSet: return &field_of<WeakSet>(heap, k.weak_sets, o, "WeakSet");
+    case ValueTag::DataView: return &field_of<DataView>(heap, k.data_views, o, "DataView");
+    case ValueTag::BuiltinFunction: return &field_of<BuiltinFunction>(heap, k.builtin_functions, o, "BuiltinFunction");
+    case ValueTag::BoundFunction: return &field_of<BoundFunction>(heap, k.bound_functions, o, "BoundFunction");
+    case ValueTag::WeakMap: return &heap.weak_map(WeakMap::from_id(o.id())).backing;
+    case ValueTag::WeakRef: return &heap.weak_ref(WeakRef::from_id(o.id())).backing;
+    default: no_records(o);
+  }
+}
+
+std::optional<OrdinaryObject> get_backing_object(const Heap& heap, Object o) {
+  if (object_kinds::is_ordinary(o.kind())) return OrdinaryObject::from_id(o.id());
+  if (o.kind() == ValueTag::Module) return std::nullopt;
+  if (!object_kinds::has_backing_slot(o.kind())) no_slots("proxy or reserved kind asked for its backing object");
+  uint32_t* f = backing_field(const_cast<Heap&>(heap), o);
+  if (*f == 0) return std::nullopt;
+  return OrdinaryObject::from_id(*f);
+}
+
+std::optional<Object> default_prototype(const Agent& agent, Object o) {
+  const Heap& heap = agent.heap();
+  if (o.is_function()) return intrinsic_default_proto(agent, ProtoIntrinsics::Function);
+  if (auto row = plain_default_proto(o.kind())) return intrinsic_default_proto(agent, *row);
+  switch (o.kind()) {
+    case ValueTag::Error: {
+      const auto& v = heap.kinds().errors;
+      return intrinsic_default_proto(agent, error_proto(v[heap.record_index(Error::from_id(o.id()), v.size(), "Error")].kind));
+    }
+    case ValueTag::PrimitiveObject: {
+      const auto& v = heap.kinds().primitive_objects;
+      Value p = v[heap.record_index(PrimitiveObject::from_id(o.id()), v.size(), "PrimitiveObject")].primitive;
+      return intrinsic_default_proto(agent, primitive_proto(p));
+    }
+    case ValueTag::Module: return std::nullopt;
+    default: no_slots("object kind without a default prototype");
+  }
+}
+
+std::optional<Object> ordinary_prototype(const Heap& heap, OrdinaryObject o) {
+  uint64_t word = heap.shape(heap.object(o).shape_handle()).prototype;
+  if (word == 0) return std::nullopt;
+  return Object::from_value(Value::from_raw(word));
+}
+
+JsResult<OrdinaryObject> create_backing_object(Agent& agent, Object o) {
+  Heap& heap = agent.heap();
+  if (o.kind() == ValueTag::BuiltinConstructorFunction) zw::fatal("internal error: entered unreachable code");
+  if (*backing_field(heap, o) != 0) zw::fatal("assertion failed: self.get_backing_object(agent).is_none()");
+  std::optional<Object> proto = default_prototype(agent, o);
+  auto root = shape::get_shape_for_prototype(heap, proto ? proto->value().raw() : 0);
+  if (!root) return zw::Err(allocation_error(agent));
+  auto created = heap.try_create_object(*root, {});
+  if (!created) return zw::Err(allocation_error(agent));
+  OrdinaryObject b = *created;
+  // The kind's own properties move into the new object, in their order.
+  std::vector<std::pair<PropertyKey, ordinary::PropertyDescriptor>> own = function_object::backing_properties(agent, o);
+  for (const auto& [key, desc] : own) {
+    auto ok = ordinary::define_own_property(heap, b, key, desc);
+    if (!ok) return zw::Err(allocation_error(agent));
+  }
+  *backing_field(heap, o) = b.id();
+  return b;
+}
+
+JsResult<OrdinaryObject> get_or_create_backing_object(Agent& agent, Object o) {
+  if (auto b = get_backing_object(agent.heap(), o)) return *b;
+  if (o.kind() == ValueTag::Module || !object_kinds::has_backing_slot(o.kind())) {
+    no_slots("Object should not try to create its backing object");
+  }
+  return create_backing_object(agent, o);
+}
+
+std::optional<Object> internal_prototype(const Agent& agent, Object o) {
+  if (o.kind() == ValueTag::Module) return std::nullopt;
+  if (!object_kinds::is_ordinary(o.kind()) && !object_kinds::has_backing_slot(o.kind())) no_slots("proxy asked for its prototype slot");
+  if (auto b = get_backing_object(agent.heap(), o)) return ordinary_prototype(agent.heap(), *b);
+  return default_prototype(agent, o);
+}
+
+bool internal_extensible(const Heap& heap, Object o) {
+  if (o.kind() == ValueTag::Module) no_slots("module namespace asked for its extensible slot");
+  if (auto b = get_backing_object(heap, o)) return ordinary::is_extensible(heap, *b);
+  return true;
+}
+
+JsResult<void> ordinary_set_prototype_slot(Agent& agent, OrdinaryObject o, std::optional<Object> prototype) {
+  Heap& heap = agent.heap();
+  // 1. The shape and its prototype.
+  uint32_t word = heap.object(o).shape;
+  ObjectShape s = heap.object(o).shape_handle();
+  uint64_t new_word = prototype ? prototype->value().raw() : 0;
+  // 2. Unchanged: nothing to do.
+  if (heap.shape(s).prototype == new_word) return zw::Ok();
+  // The new prototype becomes unique first, as every prototype of a shape is (ordinary
+  // prototypes directly, exotic ones through their backing object).
+  if (prototype) {
+    std::optional<OrdinaryObject> holder;
+    if (object_kinds::is_ordinary(prototype->kind())) {
+      holder = OrdinaryObject::from_id(prototype->id());
+    } else if (object_kinds::has_backing_slot(prototype->kind())) {
+      auto b = get_or_create_backing_object(agent, *prototype);
+      if (!b) return zw::Err(b.error());
+      holder = *b;
+    }
+    if (holder && !shape::make_shape_unique(heap, *holder)) return zw::Err(allocation_error(agent));
+  }
+  // 3. A unique shape is the object's own: rewrite its prototype in place.
+  if (shape::is_unique(heap, s)) {
+    heap.shape_mut(s).prototype = new_word;
+    heap.bump_epoch();
+    return zw::Ok();
+  }
+  // 4-5. From the new prototype's root shape, follow (or make) the transitions for S's keys.
+  std::vector<uint64_t> keys;
+  for (Value k : heap.shape_keys(s)) keys.push_back(k.raw());
+  auto root = shape::get_shape_for_prototype(heap, new_word);
+  if (!root) return zw::Err(allocation_error(agent));
+  uint32_t r = root->id();
+  for (uint64_t k : keys) {
+    auto child = shape::get_child_shape(heap, r, k);
+    if (!child) return zw::Err(allocation_error(agent));
+    r = *child;
+  }
+  // 6. The new shape word, keeping the not-extensible bit.
+  heap.object_mut(o).shape = (word & kShapeWordFlag) | shape_id_of(r);
+  return zw::Ok();
+}
+
+JsResult<void> internal_set_prototype(Agent& agent, Object o, std::optional<Object> prototype) {
+  if (object_kinds::is_ordinary(o.kind())) return ordinary_set_prototype_slot(agent, OrdinaryObject::from_id(o.id()), prototype);
+  if (!object_kinds::has_backing_slot(o.kind())) no_slots("Object should not try to set its prototype slot");
+  // 1. With a backing object, write it there.
+  if (auto b = get_backing_object(agent.heap(), o)) return ordinary_set_prototype_slot(agent, *b, prototype);
+  // 2. Without one, the default prototype again changes nothing.
+  if (same_object(default_prototype(agent, o), prototype)) return zw::Ok();
+  // 3. Otherwise the backing object takes the new prototype.
+  auto b = create_backing_object(agent, o);
+  if (!b) return zw::Err(b.error());
+  return ordinary_set_prototype_slot(agent, *b, prototype);
+}
+
+JsResult<void> internal_set_extensible(Agent& agent, Object o, bool extensible) {
+  Heap& heap = agent.heap();
+  std::optional<OrdinaryObject> b = get_backing_object(heap, o);
+  if (!b) {
+    if (extensible) return zw::Ok();
+    auto made = create_backing_object(agent, o);
+    if (!made) return zw::Err(made.error());
+    b = *made;
+  }
+  ObjectRecord& r = heap.object_mut(*b);
+  if (shape_id_of(r.shape) == 0) zw::fatal("ObjectShape index is a non-zero u31");
+  r.shape = extensible ? (r.shape & ~kShapeWordFlag) : (r.shape | kShapeWordFlag);
+  return zw::Ok();
+}
+
+JsResult<uint32_t> object_shape(Agent& agent, Object o) {
+  if (o.kind() == ValueTag::Proxy || o.kind() == ValueTag::Module) no_slots("proxy or module asked for its shape");
+  if (auto b = get_backing_object(agent.heap(), o)) return agent.heap().object(*b).shape;
+  if (o.kind() == ValueTag::Array) return current_intrinsics(agent).array_shape().id();
+  std::optional<Object> p = default_prototype(agent, o);
+  auto root = shape::get_shape_for_prototype(agent.heap(), p ? p->value().raw() : 0);
+  if (!root) return zw::Err(allocation_error(agent));
+  return root->id();
+}
+
+}  // namespace vemla

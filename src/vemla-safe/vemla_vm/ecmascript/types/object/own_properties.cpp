@@ -1,0 +1,367 @@
+#include "vemla-safe/vemla_vm/ecmascript/types/object/own_properties.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/number.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+
+namespace vemla {
+
+namespace {
+
+using ordinary::PropertyDescriptor;
+
+TryError allocation_failure(Agent& agent) {
+  return TryError::thrown(agent.throw_out_of_memory("Object storage could not be allocated"));
+}
+
+OwnLookup none() { return OwnLookup{}; }
+OwnLookup stored(uint32_t offset, PropertyDescriptor d) { return OwnLookup{true, false, offset, d}; }
+OwnLookup virtual_property(uint32_t index, PropertyDescriptor d) { return OwnLookup{true, true, index, d}; }
+
+OwnLookup ordinary_lookup(Agent& agent, OrdinaryObject b, PropertyKey key) {
+  Heap& heap = agent.heap();
+  auto offset = ordinary::find_own_offset(heap, b, key);
+  if (!offset) return none();
+  auto d = ordinary::get_own_property(heap, b, key);
+  if (!d) return none();
+  return stored(*offset, *d);
+}
+
+const ErrorRecord& error_record(const Heap& heap, Object o) {
+  const auto& v = heap.kinds().errors;
+  return v[heap.record_index(Error::from_id(o.id()), v.size(), "Error")];
+}
+
+// The key "message" as the heap spells it (a heap string key: 7 bytes fit inline).
+PropertyKey message_key(Heap& heap) { return PropertyKey::from_static_str(heap, "message"); }
+PropertyKey cause_key() { return PropertyKey::from_raw(Value::try_from_str("cause")->raw()); }
+
+// The string a PrimitiveObject wraps, or none.
+std::optional<String> wrapped_string(const Heap& heap, Object o) {
+  const auto& v = heap.kinds().primitive_objects;
+  Value p = v[heap.record_index(PrimitiveObject::from_id(o.id()), v.size(), "PrimitiveObject")].primitive;
+  return String::try_from(p);
+}
+
+std::optional<PropertyDescriptor> string_own(const Heap& heap, String s, PropertyKey key) {
+  auto p = s.get_own_property(heap, key.to_value());
+  if (!p) return std::nullopt;
+  return PropertyDescriptor{p->value, p->writable, std::nullopt, std::nullopt, p->enumerable, p->configurable};
+}
+
+const ModuleRecord& module_record(const Heap& heap, Object o) {
+  const auto& v = heap.kinds().modules;
+  return v[heap.record_index(Module::from_id(o.id()), v.size(), "Module")];
+}
+
+bool is_export(const Heap& heap, Object o, PropertyKey key) {
+  if (!key.is_string()) return false;
+  for (Value name : module_record(heap, o).exports) {
+    if (PropertyKey::equals(heap, PropertyKey::from(heap, *String::try_from(name)), key)) return true;
+  }
+  return false;
+}
+
+// A backing object's answer, or none without one.
+OwnLookup backing_lookup(Agent& agent, Object o, PropertyKey key) {
+  auto b = get_backing_object(agent.heap(), o);
+  if (!b) return none();
+  return ordinary_lookup(agent, *b, key);
+}
+
+TryOutcome<bool> define_on_backing(Agent& agent, Object o, PropertyKey key, const PropertyDescriptor& desc) {
+  auto b = get_or_create_backing_object(agent, o);
+  if (!b) return zw::Err(TryError::thrown(b.error()));
+  auto ok = ordinary::define_own_property(agent.heap(), *b, key, desc);
+  if (!ok) return zw::Err(allocation_failure(agent));
+  return *ok;
+}
+
+TryOutcome<bool> delete_on_backing(Agent& agent, Object o, PropertyKey key) {
+  auto b = get_backing_object(agent.heap(), o);
+  if (!b) return true;
+  auto ok = ordinary::delete_property(agent.heap(), *b, key);
+  if (!ok) return zw::Err(allocation_failure(agent));
+  return *ok;
+}
+
+// IsCompatiblePropertyDescriptor against a fixed property (string indexes, "length").
+bool compatible(const Heap& heap, const PropertyDescriptor& current, const PropertyDescriptor& desc) {
+  return array::validate_and_apply(heap, current, false, desc).has_value();
+}
+
+// ToUint32 and the SameValueZero check of ArraySetLength for a number.
+JsResult<uint32_t> array_length_of(const Heap& heap, Value v) {
+  double n = Number::try_from(v)->into_f64(heap);
+  double int_part = std::trunc(n);
+  if (!(n >= 0 && n <= 4294967295.0) || int_part != n) {
+    return zw::Err(JsError::engine(ErrorKind::RangeError, "invalid array length"));
+  }
+  return static_cast<uint32_t>(n);
+}
+
+TryOutcome<bool> define_array_length(Agent& agent, Array a, const PropertyDescriptor& desc) {
+  Heap& heap = agent.heap();
+  if (!desc.value) return array::define_length_attributes(heap, a, desc);
+  if (!desc.value->is_number()) return zw::Err(TryError::gc_needed());
+  if (desc.get || desc.set) return false;
+  auto n = array_length_of(heap, *desc.value);
+  if (!n) return zw::Err(TryError::thrown(n.error()));
+  auto ok = array::array_set_length(agent, a, *n, desc.configurable, desc.enumerable, desc.writable);
+  if (!ok) return zw::Err(TryError::thrown(ok.error()));
+  return *ok;
+}
+
+// StringToNumber of the language for the texts an array length may come as.
+double string_to_number(std::string text) {
+  auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+  size_t b = 0, e = text.size();
+  while (b < e && is_space(text[b])) ++b;
+  while (e > b && is_space(text[e - 1])) --e;
+  text = text.substr(b, e - b);
+  if (text.empty()) return 0;
+  if (text.size() > 2 && text[0] == '0' && (text[1] | 0x20) != 'e' && !std::isdigit(static_cast<unsigned char>(text[1])) &&
+      text[1] != '.') {
+    int radix = (text[1] | 0x20) == 'x' ? 16 : (text[1] | 0x20) == 'o' ? 8 : (text[1] | 0x20) == 'b' ? 2 : 0;
+    if (radix == 0) return NAN;
+    double v = 0;
+    for (size_t i = 2; i < text.size(); ++i) {
+      int d = std::isdigit(static_cast<unsigned char>(text[i])) ? text[i] - '0'
+              : std::isalpha(static_cast<unsigned char>(text[i])) ? (text[i] | 0x20) - 'a' + 10 : 99;
+      if (d >= radix) return NAN;
+      v = v * radix + d;
+    }
+    return v;
+  }
+  if (text == "Infinity" || text == "+Infinity") return INFINITY;
+  if (text == "-Infinity") return -INFINITY;
+  for (char c : text) {
+    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-')) return NAN;
+  }
+  char* end = nullptr;
+  double v = std::strtod(text.c_str(), &end);
+  return end == text.c_str() + text.size() ? v : NAN;
+}
+
+}  // namespace
+
+JsResult<bool> define_array_length_converting(Agent& agent, Array a, const PropertyDescriptor& desc) {
+  Heap& heap = agent.heap();
+  Value v = *desc.value;
+  double n;
+  if (v.is_boolean()) {
+    n = v.boolean_value() ? 1 : 0;
+  } else if (v.is_null()) {
+    n = 0;
+  } else if (v.is_undefined()) {
+    n = NAN;
+  } else if (v.is_string()) {
+    n = string_to_number(String::try_from(v)->to_string_lossy(heap));
+  } else if (v.is_symbol() || v.is_bigint()) {
+    return zw::Err(JsError::engine(ErrorKind::TypeError, "Cannot convert value to a number"));
+  } else {
+    return zw::Err(JsError::engine(ErrorKind::TypeError, "Cannot convert object to primitive value"));
+  }
+  PropertyDescriptor converted = desc;
+  converted.value = Number::from_f64(heap, n).value();
+  auto r = define_array_length(agent, a, converted);
+  if (!r) return zw::Err(r.error().error);
+  return *r;
+}
+
+OwnLookup own_lookup(Agent& agent, Object o, PropertyKey key) {
+  Heap& heap = agent.heap();
+  switch (o.kind()) {
+    case ValueTag::Object:
+    case ValueTag::Arguments: return ordinary_lookup(agent, OrdinaryObject::from_id(o.id()), key);
+    case ValueTag::Array: {
+      Array a = Array::from_id(o.id());
+      if (auto i = key.into_u32()) {
+        auto d = array::get_own_element(heap, a, *i);
+        return d ? virtual_property(0, *d) : none();
+      }
+      if (key == function_object::length_key()) return virtual_property(1, array::length_descriptor(heap, a));
+      return backing_lookup(agent, o, key);
+    }
+    case ValueTag::BoundFunction:
+    case ValueTag::BuiltinFunction:
+    case ValueTag::ECMAScriptFunction:
+    case ValueTag::BuiltinConstructorFunction:
+    case ValueTag::BuiltinPromiseResolvingFunction:
+    case ValueTag::BuiltinPromiseFinallyFunction: {
+      if (get_backing_object(heap, o)) return backing_lookup(agent, o, key);
+      auto i = function_object::virtual_index(key);
+      if (!i) return none();
+      return virtual_property(*i, function_object::virtual_descriptor(heap, o, *i));
+    }
+    case ValueTag::Error: {
+      if (get_backing_object(heap, o)) return backing_lookup(agent, o, key);
+      const ErrorRecord& e = error_record(heap, o);
+      if (e.message.is_some() && key == message_key(heap)) {
+        return virtual_property(0, PropertyDescriptor{e.message, true, std::nullopt, std::nullopt, false, true});
+      }
+      if (e.cause.is_some() && key == cause_key()) {
+        return virtual_property(1, PropertyDescriptor{e.cause, true, std::nullopt, std::nullopt, false, true});
+      }
+      return none();
+    }
+    case ValueTag::PrimitiveObject: {
+      if (auto s = wrapped_string(heap, o)) {
+        if (auto d = string_own(heap, *s, key)) return virtual_property(0, *d);
+      }
+      return backing_lookup(agent, o, key);
+    }
+    case ValueTag::Module: {
+      if (key.is_symbol() && key.symbol() == Heap::well_known(WellKnownSymbol::ToStringTag)) {
+        Value tag = Value::try_from_str("Module").value();
+        return virtual_property(1, PropertyDescriptor{tag, false, std::nullopt, std::nullopt, false, false});
+      }
+      if (is_export(heap, o, key)) zw::fatal("module namespace bindings are read through their module environment");
+      return none();
+    }
+    case ValueTag::Proxy: zw::fatal("a proxy reached the own-property step");
+    default: return backing_lookup(agent, o, key);
+  }
+}
+
+TryOutcome<bool> define_own(Agent& agent, Object o, PropertyKey key, const PropertyDescriptor& desc) {
+  Heap& heap = agent.heap();
+  switch (o.kind()) {
+    case ValueTag::Object:
+    case ValueTag::Arguments: {
+      auto ok = ordinary::define_own_property(heap, OrdinaryObject::from_id(o.id()), key, desc);
+      if (!ok) return zw::Err(allocation_failure(agent));
+      return *ok;
+    }
+    case ValueTag::Array: {
+      Array a = Array::from_id(o.id());
+      // ECMAScript 10.4.2.1: "length", then array indexes, then OrdinaryDefineOwnProperty.
+      if (key == function_object::length_key()) return define_array_length(agent, a, desc);
+      if (auto i = key.into_u32()) {
+        auto ok = array::define_own_element(agent, a, *i, desc, internal_extensible(heap, o));
+        if (!ok) return zw::Err(TryError::thrown(ok.error()));
+        return *ok;
+      }
+      return define_on_backing(agent, o, key, desc);
+    }
+    case ValueTag::PrimitiveObject: {
+      if (auto s = wrapped_string(heap, o)) {
+        if (auto d = string_own(heap, *s, key)) return compatible(heap, *d, desc);
+      }
+      return define_on_backing(agent, o, key, desc);
+    }
+    case ValueTag::Module: {
+      OwnLookup cur = own_lookup(agent, o, key);
+      if (!cur.found()) return false;
+      return compatible(heap, cur.descriptor, desc);
+    }
+    case ValueTag::Proxy: zw::fatal("a proxy reached the own-property step");
+    default: return define_on_backing(agent, o, key, desc);
+  }
+}
+
+TryOutcome<bool> delete_own(Agent& agent, Object o, PropertyKey key) {
+  Heap& heap = agent.heap();
+  switch (o.kind()) {
+    case ValueTag::Object:
+    case ValueTag::Arguments: {
+      auto ok = ordinary::delete_property(heap, OrdinaryObject::from_id(o.id()), key);
+      if (!ok) return zw::Err(allocation_failure(agent));
+      return *ok;
+    }
+    case ValueTag::Array: {
+      Array a = Array::from_id(o.id());
+      if (auto i = key.into_u32()) return array::delete_element(heap, a, *i);
+      if (key == function_object::length_key()) return false;
+      return delete_on_backing(agent, o, key);
+    }
+    case ValueTag::BoundFunction:
+    case ValueTag::BuiltinFunction:
+    case ValueTag::ECMAScriptFunction:
+    case ValueTag::BuiltinConstructorFunction:
+    case ValueTag::BuiltinPromiseResolvingFunction:
+    case ValueTag::BuiltinPromiseFinallyFunction:
+    case ValueTag::Error: {
+      // A virtual property moves into a new backing object first, and is deleted there.
+      if (!get_backing_object(heap, o)) {
+        OwnLookup cur = own_lookup(agent, o, key);
+        if (!cur.found()) return true;
+        auto b = create_backing_object(agent, o);
+        if (!b) return zw::Err(TryError::thrown(b.error()));
+      }
+      return delete_on_backing(agent, o, key);
+    }
+    case ValueTag::PrimitiveObject: {
+      if (auto s = wrapped_string(heap, o)) {
+        if (string_own(heap, *s, key)) return false;
+      }
+      return delete_on_backing(agent, o, key);
+    }
+    case ValueTag::Module: return !own_lookup(agent, o, key).found();
+    case ValueTag::Proxy: zw::fatal("a proxy reached the own-property step");
+    default: return delete_on_backing(agent, o, key);
+  }
+}
+
+std::vector<PropertyKey> own_keys(Agent& agent, Object o) {
+  Heap& heap = agent.heap();
+  std::vector<PropertyKey> out;
+  std::optional<OrdinaryObject> b = get_backing_object(heap, o);
+  switch (o.kind()) {
+    case ValueTag::Object:
+    case ValueTag::Arguments: return ordinary::own_property_keys(heap, OrdinaryObject::from_id(o.id()));
+    case ValueTag::Array: {
+      // Indexes ascending, then "length" (the first string key an array has), then the backing
+      // object's keys (which hold no array index).
+      array::element_keys(heap, Array::from_id(o.id()), out);
+      out.push_back(function_object::length_key());
+      if (b) {
+        for (PropertyKey k : ordinary::own_property_keys(heap, *b)) out.push_back(k);
+      }
+      return out;
+    }
+    case ValueTag::BoundFunction:
+    case ValueTag::BuiltinFunction:
+    case ValueTag::ECMAScriptFunction:
+    case ValueTag::BuiltinConstructorFunction:
+    case ValueTag::BuiltinPromiseResolvingFunction:
+    case ValueTag::BuiltinPromiseFinallyFunction:
+      if (b) return ordinary::own_property_keys(heap, *b);
+      return {function_object::length_key(), function_object::name_key()};
+    case ValueTag::Error: {
+      if (b) return ordinary::own_property_keys(heap, *b);
+      const ErrorRecord& e = error_record(heap, o);
+      if (e.message.is_some()) out.push_back(message_key(heap));
+      if (e.cause.is_some()) out.push_back(cause_key());
+      return out;
+    }
+    case ValueTag::PrimitiveObject: {
+      std::optional<String> s = wrapped_string(heap, o);
+      if (!s) return b ? ordinary::own_property_keys(heap, *b) : out;
+      // The string's indexes, then the backing object's indexes, "length", the rest.
+      uint64_t n = s->utf16_len(heap);
+      for (uint64_t i = 0; i < n; ++i) out.push_back(*PropertyKey::try_from(static_cast<int64_t>(i)));
+      std::vector<PropertyKey> rest = b ? ordinary::own_property_keys(heap, *b) : std::vector<PropertyKey>();
+      size_t k = 0;
+      while (k < rest.size() && rest[k].into_u32()) out.push_back(rest[k++]);
+      out.push_back(function_object::length_key());
+      out.insert(out.end(), rest.begin() + static_cast<ptrdiff_t>(k), rest.end());
+      return out;
+    }
+    case ValueTag::Module: {
+      for (Value name : module_record(heap, o).exports) out.push_back(PropertyKey::from(heap, *String::try_from(name)));
+      out.push_back(PropertyKey::from(Heap::well_known(WellKnownSymbol::ToStringTag)));
+      return out;
+    }
+    case ValueTag::Proxy: zw::fatal("a proxy reached the own-property step");
+    default: return b ? ordinary::own_property_keys(heap, *b) : out;
+  }
+}
+
+}  // namespace vemla
