@@ -88,14 +88,24 @@ class InlineText {
     data()[n] = c;
     set_size(n + 1);
   }
+  // `s` may point into this text itself: a new block holds the old bytes at the same offsets.
   InlineText& append(const char* s, size_t n) {
     const size_t old = size();
-    if (old + n > capacity()) grow(old + n);
-    if (n != 0) std::memcpy(data() + old, s, n);
+    if (old + n > capacity()) {
+      const char* before = data();
+      const auto at = reinterpret_cast<uintptr_t>(s);
+      const auto from = reinterpret_cast<uintptr_t>(before);
+      const bool own = at >= from && at < from + old;
+      const size_t offset = own ? at - from : 0;
+      grow(old + n);
+      if (own) s = data() + offset;
+    }
+    if (n != 0) std::memmove(data() + old, s, n);
     set_size(old + n);
     return *this;
   }
   InlineText& append(std::string_view s) { return append(s.data(), s.size()); }
+  InlineText& append(const std::string& s) { return append(s.data(), s.size()); }
   InlineText& operator+=(std::string_view s) { return append(s); }
   InlineText& operator+=(char c) {
     push_back(c);

@@ -49,6 +49,17 @@ TEST(CssText, CopiesAndMovesAreIndependent) {
   }
 }
 
+TEST(CssText, AppendsAndAssignsFromItsOwnBytes) {
+  for (size_t n : {size_t{5}, CssText::kInlineCapacity, size_t{40}}) {
+    const std::string text(n, 'q');
+    CssText t(text);
+    t.append(t.view());  // grows past the inline bytes or the heap block it reads
+    EXPECT_EQ(t, text + text) << n;
+    t = t.substr(1);  // overlapping bytes
+    EXPECT_EQ(t, (text + text).substr(1)) << n;
+  }
+}
+
 TEST(CssText, ReadsLikeAStringView) {
   CssText t("url");
   EXPECT_EQ("u" + t + ")", "uurl)");
