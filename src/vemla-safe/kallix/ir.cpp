@@ -117,103 +117,90 @@ Node* try_duplicate(Regex& tree, const Node* n, size_t depth) {
 
 namespace {
 
-std::string cp_text(uint32_t c) {
+std::string hex(uint32_t c) {
   char buf[16];
-  if (c >= 0x21 && c < 0x7F) {
-    buf[0] = '\'';
-    buf[1] = static_cast<char>(c);
-    buf[2] = '\'';
-    buf[3] = 0;
-  } else {
-    std::snprintf(buf, sizeof buf, "U+%04X", c);
-  }
+  std::snprintf(buf, sizeof buf, "0x%x", c);
   return buf;
 }
 
 std::string quantifier_text(const Node* n) {
-  char buf[64];
-  if (n->max == kInfinite) std::snprintf(buf, sizeof buf, " {%u,}", n->min);
-  else std::snprintf(buf, sizeof buf, " {%u,%u}", n->min, n->max);
-  return std::string(buf) + (n->greedy ? " greedy" : " lazy");
+  std::string max = n->max == kInfinite ? "none" : std::to_string(n->max);
+  return "Quantifier { min: " + std::to_string(n->min) + ", max: " + max + ", greedy: " + (n->greedy ? "true" : "false") +
+         " }";
 }
 
-void dump_into(const Node* n, int depth, const std::vector<std::string>& names, std::string& out) {
-  out.append(static_cast<size_t>(depth) * 2, ' ');
-  out += kind_name(n->kind);
-  char buf[96];
+std::string bracket_text(const Node* n) {
+  std::string out = std::string("BracketContents { invert: ") + (n->invert ? "true" : "false") + ", cps: [";
+  const std::vector<Interval>& ivs = n->x->set.intervals();
+  for (size_t i = 0; i < ivs.size(); ++i) {
+    if (i) out += ", ";
+    out += hex(ivs[i].lo) + "-" + hex(ivs[i].hi);
+  }
+  return out + "] }";
+}
+
+// One line of the text form: the indentation (".." per level for the first 120 levels, then
+// "(+N).. " for the levels past them) and the node's own text.
+void dump_line(const Node* n, size_t depth, const std::vector<std::string>& names, std::string& out) {
+  for (size_t i = 0; i < depth && i < 120; ++i) out += "..";
+  if (depth > 120) out += "(+" + std::to_string(depth - 120) + ").. ";
   switch (n->kind) {
     case Kind::Char:
-      out += " " + cp_text(n->chars[0]);
+      out += "'" + std::to_string(n->chars[0]) + "'";
       break;
     case Kind::CharSet:
-      for (int i = 0; i < n->nchars; ++i) out += " " + cp_text(n->chars[i]);
+      out += "CharSet ";
+      for (int i = 0; i < n->nchars; ++i) out += (i ? ", " : "") + hex(n->chars[i]);
       break;
     case Kind::Anchor:
-      out += n->anchor == AnchorKind::StartOfLine ? " StartOfLine" : " EndOfLine";
-      if (n->multiline) out += " multiline";
+      out += n->anchor == AnchorKind::StartOfLine ? "Anchor StartOfLine" : "Anchor EndOfLine";
+      out += n->multiline ? " multiline=true" : " multiline=false";
       break;
     case Kind::WordBoundary:
-      if (n->invert) out += " invert";
-      if (n->unicode_icase) out += " unicode_icase";
+      out += n->invert ? "WordBoundary \\B " : "WordBoundary \\b ";
       break;
     case Kind::CaptureGroup:
-      std::snprintf(buf, sizeof buf, " %u", n->id);
-      out += buf;
-      if (n->id < names.size() && !names[n->id].empty()) out += " name=" + names[n->id];
+      out += "CaptureGroup " + std::to_string(n->id);
+      if (n->id < names.size() && !names[n->id].empty()) out += " " + names[n->id];
       break;
-    case Kind::BackRef:
-      for (uint32_t g : n->x->groups) {
-        std::snprintf(buf, sizeof buf, " %u", g);
-        out += buf;
-      }
-      if (n->icase) out += " icase";
-      break;
-    case Kind::Bracket: {
-      if (n->invert) out += " invert";
-      size_t shown = 0;
-      for (const Interval& iv : n->x->set.intervals()) {
-        if (++shown > 8) {
-          out += " ...";
-          break;
-        }
-        out += " " + cp_text(iv.lo);
-        if (iv.hi != iv.lo) out += "-" + cp_text(iv.hi);
-      }
+    case Kind::BackRef: {
+      out += "BackRef ";
+      for (size_t i = 0; i < n->x->groups.size(); ++i) out += (i ? "|" : "") + std::to_string(n->x->groups[i]);
+      out += " ";
       break;
     }
+    case Kind::Bracket:
+      out += "Bracket " + bracket_text(n);
+      break;
     case Kind::StringSet:
-      std::snprintf(buf, sizeof buf, " %zu strings", n->x->strings.size());
-      out += buf;
-      if (n->icase) out += " icase";
+      out += "StringSet count=" + std::to_string(n->x->strings.size()) + ", icase=" + (n->icase ? "true" : "false");
       break;
     case Kind::LookaroundAssertion:
-      out += n->backwards ? " behind" : " ahead";
-      if (n->negate) out += " negate";
-      std::snprintf(buf, sizeof buf, " groups %u..%u", n->start_group, n->end_group);
-      out += buf;
+      out += std::string("LookaroundAssertion ") + (n->negate ? "negative " : "positive ") +
+             (n->backwards ? "backwards " : "forwards ") + std::to_string(n->start_group) + " " +
+             std::to_string(n->end_group);
       break;
     case Kind::Loop:
-      out += quantifier_text(n);
-      if (n->has_groups()) {
-        std::snprintf(buf, sizeof buf, " groups %u..%u", n->start_group, n->end_group);
-        out += buf;
-      }
+      out += "Loop (groups " + std::to_string(n->start_group) + ".." + std::to_string(n->end_group) + ") " +
+             quantifier_text(n);
       break;
     case Kind::Loop1Char:
-      out += quantifier_text(n);
+      out += "Loop1Char " + quantifier_text(n);
       break;
     default:
+      out += kind_name(n->kind);
       break;
   }
   out += '\n';
-  for (const Node* k : n->kids()) dump_into(k, depth + 1, names, out);
 }
 
 }  // namespace
 
 std::string dump(const Node* root, const std::vector<std::string>& group_names) {
   std::string out;
-  dump_into(root, 0, group_names, out);
+  auto line = [&](Node*& n, const Walker& w) { dump_line(n, w.depth, group_names, out); };
+  Node* r = const_cast<Node*>(root);  // the walk only reads
+  walk_pre(r, Walker{}, line);
   return out;
 }
 

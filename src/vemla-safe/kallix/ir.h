@@ -172,8 +172,9 @@ void reverse_cats(Node*& root);
 // deeper than 100 levels below `depth`.
 Node* try_duplicate(Regex& tree, const Node* n, size_t depth = 0);
 
-// A readable dump of the tree, one node per line, indented by depth (the tests' and
-// kallix-dump's form).
+// The text form of a tree: a pre-order walk, one line per node, indented with ".." per level of
+// depth (past 120 levels: "(+N).. "), each node in its own form ("'97'" for the character a,
+// "CharSet 0x41, 0x61", "Loop (groups 0..1) Quantifier { min: 0, max: none, greedy: true }").
 std::string dump(const Node* root, const std::vector<std::string>& group_names = {});
 
 }  // namespace kallix::ir

@@ -86,5 +86,35 @@ TEST(KallixIr, Duplication) {
   EXPECT_NE(dup->kid_array[0]->body(), body->kid_array[0]->body());  // a deep copy
 }
 
+TEST(KallixIr, TextForm) {
+  struct Case {
+    const char* pattern;
+    uint8_t flags;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"a", 0, "Cat\n..'97'\n..Goal\n"},
+      {"(?i:a)|^$", 0x04,
+       "Cat\n..Alt\n....CharSet 0x41, 0x61\n....Cat\n......Anchor StartOfLine multiline=true\n"
+       "......Anchor EndOfLine multiline=true\n..Goal\n"},
+      {"(?<n>.)\\k<n>\\B", 0x08,
+       "Cat\n..Cat\n....CaptureGroup 0 n\n......MatchAny\n....BackRef 1 \n....WordBoundary \\B \n..Goal\n"},
+      {"(?<!x)[^a-c]*?", 0,
+       "Cat\n..Cat\n....LookaroundAssertion negative backwards 0 0\n......'120'\n"
+       "....Loop (groups 0..0) Quantifier { min: 0, max: none, greedy: false }\n"
+       "......Bracket BracketContents { invert: true, cps: [0x61-0x63] }\n..Goal\n"},
+      {"[\\q{ab|cd}]", 0x80, "Cat\n..StringSet count=2, icase=false\n..Goal\n"},
+  };
+  for (const Case& c : cases) {
+    auto tree = parse_tree(c.pattern, c.flags);
+    EXPECT_EQ(ir::dump(tree->root, tree->group_names), c.text) << c.pattern;
+  }
+  // Past 120 levels the indentation stops growing and says how much deeper the line is.
+  ir::Regex tree;
+  std::string text = ir::dump(chain(tree, 123));
+  std::string dots(240, '.');
+  EXPECT_NE(text.find("\n" + dots + "Cat\n" + dots + "(+1).. Cat\n" + dots + "(+2).. '120'\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kallix
