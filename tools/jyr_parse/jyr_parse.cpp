@@ -13,7 +13,7 @@ namespace {
 
 constexpr zw_tools::OptionSpec kOptions[] = {
     jyr_tool::kModuleOption,
-    {"dump", "", "print the syntax tree as S-expressions instead of OK"},
+    {"dump", "", "print the syntax tree as S-expressions (with each regular-expression pattern) instead of OK"},
     jyr_tool::kMaxErrorsOption,
 };
 
@@ -27,7 +27,10 @@ int main(int argc, char** argv) {
   auto in = jyr_tool::read_script_input(kTool, argc, argv);
   if (!in) return in.error();
   jyr_allocator::Allocator alloc;
-  const jyr_parser::ParseResult r = jyr_parser::parse(alloc, in->text, in->source_type);
+  // The dump shows each regular-expression literal's pattern tree, so the parse keeps them.
+  jyr_parser::ParseOptions options;
+  options.parse_regular_expression = in->args.has("dump");
+  const jyr_parser::ParseResult r = jyr_parser::parse(alloc, in->text, in->source_type, options);
   if (!r.errors.empty()) {
     jyr_tool::print_diagnostics(in->path, in->text, r.errors, in->max_errors);
     return zw_tools::finish(kTool.tool, 1);

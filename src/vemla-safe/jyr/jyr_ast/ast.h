@@ -25,6 +25,10 @@
 #include "vemla-safe/jyr/jyr_span/span.h"
 #include "vemla-safe/jyr/jyr_syntax/operator.h"
 
+namespace jyr_regular_expression {
+struct Pattern;
+}  // namespace jyr_regular_expression
+
 namespace jyr_ast {
 
 using jyr_span::Ident;
@@ -227,7 +231,9 @@ struct BigIntLiteral : NodeHead {
 };
 struct RegExpPattern {
   Str text;
-  void* pattern = nullptr;  // never filled by the system's parses
+  // The validated pattern's tree, kept in this arena only when the parse was asked to keep it
+  // (ParseOptions::parse_regular_expression); the engine's parses leave it null.
+  const jyr_regular_expression::Pattern* pattern = nullptr;
 };
 struct RegExp {
   RegExpPattern pattern;

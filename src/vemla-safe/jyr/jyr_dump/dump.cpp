@@ -1,4 +1,5 @@
 #include "vemla-safe/jyr/jyr_dump/dump.h"
+#include "vemla-safe/jyr/jyr_regular_expression/display.h"
 
 #include <cstdio>
 
@@ -401,7 +402,20 @@ void Dumper::expression(const Expression& e) {
       close();
       return;
     case expr::BigIntLiteral: leaf("BigIntLiteral", e.as<BigIntLiteral>()->value); return;
-    case expr::RegExpLiteral: leaf("RegExpLiteral", e.as<RegExpLiteral>()->raw); return;
+    case expr::RegExpLiteral: {
+      const RegExpLiteral* r = e.as<RegExpLiteral>();
+      if (!r->regex.pattern.pattern) {
+        leaf("RegExpLiteral", r->raw);
+        return;
+      }
+      // A kept pattern tree prints as the pattern text it reads back from.
+      sp();
+      open("RegExpLiteral");
+      word(r->raw);
+      leaf("Pattern", jyr_regular_expression::to_string(*r->regex.pattern.pattern));
+      close();
+      return;
+    }
     case expr::StringLiteral:
       sp();
       open("StringLiteral");

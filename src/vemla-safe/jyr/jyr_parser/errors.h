@@ -49,7 +49,9 @@ class ParserCursor {
   // Re-reads the current "}" as a template continuation (the budget is not charged).
   void reread_template_continuation() { token_ = lexer_.read_template_continuation(token_); }
   // Re-reads the current "/" or "/=" as a regular-expression literal.
-  void reread_regex(uint8_t* flags) { token_ = lexer_.read_regex(token_, flags); }
+  void reread_regex(uint8_t* flags, bool* flags_valid = nullptr) {
+    token_ = lexer_.read_regex(token_, flags, flags_valid);
+  }
   // Re-reads the current ">" as the longest ">" operator that follows.
   void reread_right_angle() { token_ = lexer_.reread_right_angle(token_); }
   // Re-reads the current "<=", "<<" or "<<=" as "<" (type arguments).

@@ -86,7 +86,8 @@ class Lexer {
   Token read_template_continuation(Token rcurly);
   // Re-reads a Slash or SlashEq token (the one just read) as a regular-expression literal: RegExp,
   // or Undetermined with an error. The flags are returned through `flags` (bit set).
-  Token read_regex(Token slash, uint8_t* flags = nullptr);
+  // `flags_valid`, when given, tells whether the flags were read without error.
+  Token read_regex(Token slash, uint8_t* flags = nullptr, bool* flags_valid = nullptr);
   // Re-reads an RAngle token (the one just read) as the longest ">" operator that follows.
   Token reread_right_angle(Token rangle);
   // Shortens a "<=", "<<" or "<<=" token to "<"; the rest is lexed again.

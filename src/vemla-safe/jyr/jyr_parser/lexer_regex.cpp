@@ -1,5 +1,5 @@
 // Re-reading a "/" or "/=" token as a regular-expression literal, where the parser expects an
-// expression. The pattern text is kept as written; it is validated when the engine compiles it.
+// expression. The pattern text is kept as written; the parser validates it.
 #include "vemla-safe/jyr/jyr_parser/diagnostics.h"
 #include "vemla-safe/jyr/jyr_parser/lexer.h"
 #include "vemla-safe/jyr/jyr_syntax/identifier.h"
@@ -26,7 +26,7 @@ uint8_t flag_bit(uint32_t c) {
 }
 }  // namespace
 
-Token Lexer::read_regex(Token slash, uint8_t* flags_out) {
+Token Lexer::read_regex(Token slash, uint8_t* flags_out, bool* flags_valid) {
   if ((slash.kind != Kind::Slash && slash.kind != Kind::SlashEq) || slash.start >= source_.size()) return slash;
   token_ = Token();
   token_.start = slash.start;
@@ -60,6 +60,7 @@ Token Lexer::read_regex(Token slash, uint8_t* flags_out) {
   }
   // The flags.
   uint8_t flags = 0;
+  bool valid = true;
   while (pos_ < end_) {
     auto d = jyr_syntax::decode_utf8(pos_, end_);
     if (!jyr_syntax::is_identifier_part(d.c)) break;
@@ -68,14 +69,20 @@ Token Lexer::read_regex(Token slash, uint8_t* flags_out) {
     const uint8_t bit = flag_bit(d.c);
     if (bit == 0) {
       error(diag::reg_exp_flag(d.c, Span(at, offset())));
+      valid = false;
     } else if (flags & bit) {
       error(diag::reg_exp_flag_twice(d.c, Span(at, offset())));
+      valid = false;
     } else {
       flags |= bit;
     }
   }
-  if ((flags & 0x10) && (flags & 0x80)) error(diag::reg_exp_flag_u_and_v(Span(token_.start, offset())));
+  if ((flags & 0x10) && (flags & 0x80)) {
+    error(diag::reg_exp_flag_u_and_v(Span(token_.start, offset())));
+    valid = false;
+  }
   if (flags_out) *flags_out = flags;
+  if (flags_valid) *flags_valid = valid;
   return finish_token(Kind::RegExp);
 }
 

@@ -9,6 +9,7 @@
 #include "vemla-safe/jyr/jyr_parser/numeric.h"
 #include "vemla-safe/jyr/jyr_parser/parser.h"
 #include "vemla-safe/jyr/jyr_parser/parser_impl.h"
+#include "vemla-safe/jyr/jyr_regular_expression/parser.h"
 
 namespace jyr_parser {
 
@@ -1083,7 +1084,8 @@ Expression ParserImpl::parse_literal_number() {
 
 Expression ParserImpl::parse_regex() {
   uint8_t flags = 0;
-  c_.reread_regex(&flags);
+  bool flags_valid = false;
+  c_.reread_regex(&flags, &flags_valid);
   const Token t = tok();
   if (t.kind != Kind::RegExp) {
     unexpected();
@@ -1094,6 +1096,22 @@ Expression ParserImpl::parse_regex() {
   const size_t close = r->raw.rfind('/');
   r->regex.pattern.text = r->raw.substr(1, close == std::string_view::npos || close < 1 ? 0 : close - 1);
   r->regex.flags = flags;
+  // Every literal's pattern is validated (an early error); the option only keeps its tree.
+  if (flags_valid) {
+    jyr_regular_expression::Input in;
+    in.pattern = r->regex.pattern.text;
+    in.flags = close == std::string_view::npos ? std::string_view() : r->raw.substr(close + 1);
+    in.pattern_span_offset = t.start + 1;
+    in.flags_span_offset = t.start + 2 + static_cast<uint32_t>(r->regex.pattern.text.size());
+    in.arena = arena_.get();
+    in.build_tree = options_.parse_regular_expression;
+    auto validated = jyr_regular_expression::LiteralParser::parse(in);
+    if (!validated) {
+      c_.error(std::move(validated).error());
+    } else if (validated->pattern()) {
+      r->regex.pattern.pattern = validated->pattern();
+    }
+  }
   bump();
   return Expression(expr::RegExpLiteral, r);
 }
