@@ -51,8 +51,8 @@ zw::Result<Regex, parse::Error> Regex::compile(std::vector<uint32_t> units, Flag
   auto c = std::make_shared<Compiled>();
   c->flags = flags;
   c->groups = p.groups;
-  Emitted info;
-  if (!emit_program(tree, flags, c->program, info, budget)) return stopped();
+  emit::Emitted info;
+  if (!emit::emit(tree, flags, c->program, info, budget)) return stopped();
   c->loops = info.loops;
   c->group_names = std::make_shared<const std::vector<std::string>>(std::move(info.group_names));
   return Regex(std::move(c));

@@ -50,7 +50,7 @@ struct Work {
 
 class Emitter {
  public:
-  Emitter(Program& p, Emitted& info, CompileBudget* budget) : p_(p), info_(info), budget_(budget) {}
+  Emitter(Program& p, emit::Emitted& info, CompileBudget* budget) : p_(p), info_(info), budget_(budget) {}
 
   bool run(const Node* root) {
     work_.push_back(Work{Action::Emit, false, 0, 0, 0, root});
@@ -295,7 +295,7 @@ class Emitter {
 
  private:
   Program& p_;
-  Emitted& info_;
+  emit::Emitted& info_;
   CompileBudget* budget_;
   std::vector<Work> work_;
   bool backwards_ = false;
@@ -320,7 +320,9 @@ bool same_matcher(const Program& p, const Insn& x, const Insn& y) {
 
 }  // namespace
 
-bool emit_program(const ir::Regex& tree, Flags flags, Program& out, Emitted& info, CompileBudget* budget) {
+namespace emit {
+
+bool emit(const ir::Regex& tree, Flags flags, Program& out, Emitted& info, CompileBudget* budget) {
   (void)flags;
   out.start_hint = compute_start_hint(tree.root, flags);
   out.insns.reserve(tree.node_count() + 1);
@@ -349,6 +351,8 @@ bool emit_program(const ir::Regex& tree, Flags flags, Program& out, Emitted& inf
   }
   return !budget || budget->charge_memory(static_cast<int64_t>(out.byte_size()));
 }
+
+}  // namespace emit
 
 size_t Program::byte_size() const {
   size_t n = sizeof(Program) + insns.capacity() * sizeof(Insn) + char_sets.capacity() * 4 +

@@ -12,7 +12,7 @@
 #include "vemla-safe/kallix/ir.h"
 #include "vemla-safe/kallix/program.h"
 
-namespace kallix {
+namespace kallix::emit {
 
 struct Emitted {
   uint32_t groups = 0;  // capture groups met
@@ -22,6 +22,6 @@ struct Emitted {
 
 // Appends the program of `tree.root` to `out` (empty on entry) and computes its start hint;
 // false when the compile budget stopped.
-bool emit_program(const ir::Regex& tree, Flags flags, Program& out, Emitted& info, CompileBudget* budget);
+bool emit(const ir::Regex& tree, Flags flags, Program& out, Emitted& info, CompileBudget* budget);
 
-}  // namespace kallix
+}  // namespace kallix::emit

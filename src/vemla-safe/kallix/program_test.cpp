@@ -56,8 +56,8 @@ TEST(KallixProgram, EmptySetsEmitJustFail) {
     tree.root = tree.make(ir::Kind::Cat);
     tree.set_kids(tree.root, {tree.make(k), tree.make(ir::Kind::Goal)});
     Program p;
-    Emitted info;
-    ASSERT_TRUE(emit_program(tree, Flags{}, p, info, nullptr));
+    emit::Emitted info;
+    ASSERT_TRUE(emit::emit(tree, Flags{}, p, info, nullptr));
     EXPECT_EQ(p.listing(), "   0 JustFail\n   1 Goal\n");
   }
 }
