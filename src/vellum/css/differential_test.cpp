@@ -49,6 +49,29 @@ css_corpus::Expectations expectations_of(std::initializer_list<std::string_view>
   return e;
 }
 
+// Runs a set of [input, expected] pairs, expected null meaning "no result": `compare` gives the
+// difference for one pair, empty when they agree. Prints the tally and wants `min_cases`.
+template <typename Compare>
+void run_pairs(const std::string& set_name, const char* title, size_t min_cases,
+               Compare&& compare) {
+  Json set;
+  ASSERT_TRUE(load_set(set_name + ".json", set));
+  css_corpus::Expectations expectations = expectations_of({set_name + "#"});
+  size_t i = 0;
+  for (const Json& c : set.items()) {
+    const std::string input(c.at(0).as_string());
+    expectations.check(set_name + "#" + std::to_string(i++), compare(input, c.at(1)), input);
+  }
+  std::cout << title << ": " << expectations.finish() << "\n";
+  EXPECT_GE(i, min_cases);
+}
+
+// The difference when only one side has a result.
+std::string presence_diff(bool ours, const Json& want) {
+  if (ours == !want.is_null()) return {};
+  return ours ? "a result here where the peer has none" : "no result here";
+}
+
 // ---- tokens and component values ---------------------------------------------------------------
 
 std::string compare_tokens(const CssTokens& got, const Json& want) {
@@ -122,61 +145,39 @@ TEST(CssDifferential, TokensAndComponentValues) {
 // ---- colours -----------------------------------------------------------------------------------
 
 TEST(CssDifferential, ColoursWithinOnePerChannel) {
-  Json set;
-  ASSERT_TRUE(load_set("colors.json", set));
-  css_corpus::Expectations expectations = expectations_of({"colors#"});
   Names names;
-  size_t i = 0;
-  for (const Json& c : set.items()) {
-    const std::string input(c.at(0).as_string());
+  run_pairs("colors", "colours", 600, [&](const std::string& input, const Json& want) {
     CssTokens values = css_parser::normalize(input, css_parser::kComponentize);
     css_parser::trim_whitespace(values);
     std::optional<WebColor> got;
     if (values.size() == 1) got = web_color::parse_color(names, values[0], nullptr);
-    const Json& want = c.at(1);
-    std::string diff;
-    if (want.is_null() != !got.has_value()) {
-      diff = got ? "a colour where none is expected" : "no colour";
-    } else if (got) {
-      const int ours[4] = {got->red, got->green, got->blue, got->alpha};
-      for (size_t k = 0; k < 4; ++k) {
-        const int w = static_cast<int>(want.at(k).as_number());
-        if (std::abs(ours[k] - w) > 1)
-          diff = "channel " + std::to_string(k) + " is " + std::to_string(ours[k]) + ", not " +
-                 std::to_string(w);
-      }
+    std::string diff = presence_diff(got.has_value(), want);
+    if (!diff.empty() || !got) return diff;
+    const int ours[4] = {got->red, got->green, got->blue, got->alpha};
+    for (size_t k = 0; k < 4; ++k) {
+      const int w = static_cast<int>(want.at(k).as_number());
+      if (std::abs(ours[k] - w) > 1)
+        diff = "channel " + std::to_string(k) + " is " + std::to_string(ours[k]) + ", not " +
+               std::to_string(w);
     }
-    expectations.check("colors#" + std::to_string(i++), diff, input);
-  }
-  std::cout << "colours: " << expectations.finish() << "\n";
-  EXPECT_GE(i, 600u);
+    return diff;
+  });
 }
 
 // ---- An+B --------------------------------------------------------------------------------------
 
 TEST(CssDifferential, AnPlusB) {
-  Json set;
-  ASSERT_TRUE(load_set("nth.json", set));
-  css_corpus::Expectations expectations = expectations_of({"nth#"});
   Names names;
-  size_t i = 0;
-  for (const Json& c : set.items()) {
-    const std::string input(c.at(0).as_string());
+  run_pairs("nth", "An+B", 300, [&](const std::string& input, const Json& want) {
     const std::optional<CssSelector> s =
         CssSelector::parse(names, ":nth-child(" + input + ")", DocumentMode::NoQuirks);
-    const Json& want = c.at(1);
-    std::string diff;
-    if (want.is_null() != !s.has_value()) {
-      diff = s ? "valid here" : "invalid here";
-    } else if (s) {
-      const CssAttributeSelector& item = s->right.attrs.at(0);
-      if (item.a != want.at(0).as_number() || item.b != want.at(1).as_number())
-        diff = std::to_string(item.a) + "n+" + std::to_string(item.b);
-    }
-    expectations.check("nth#" + std::to_string(i++), diff, input);
-  }
-  std::cout << "An+B: " << expectations.finish() << "\n";
-  EXPECT_GE(i, 300u);
+    std::string diff = presence_diff(s.has_value(), want);
+    if (!diff.empty() || !s) return diff;
+    const CssAttributeSelector& item = s->right.attrs.at(0);
+    if (item.a != want.at(0).as_number() || item.b != want.at(1).as_number())
+      diff = std::to_string(item.a) + "n+" + std::to_string(item.b);
+    return diff;
+  });
 }
 
 // ---- selectors ---------------------------------------------------------------------------------
@@ -238,26 +239,14 @@ std::string compare_json(const Json& got, const Json& want) {
 }
 
 TEST(CssDifferential, SelectorStructure) {
-  Json set;
-  ASSERT_TRUE(load_set("selectors.json", set));
-  css_corpus::Expectations expectations = expectations_of({"selectors#"});
   Names names;
-  size_t i = 0;
-  for (const Json& c : set.items()) {
-    const std::string input(c.at(0).as_string());
+  run_pairs("selectors", "selectors", 300, [&](const std::string& input, const Json& want) {
     const CssSelectorList list = css_selector::parse_selector_list(
         names, css_parser::normalize(input, css_parser::kComponentize), 0, DocumentMode::NoQuirks);
-    const Json& want = c.at(1);
-    std::string diff;
-    if (want.is_null() != list.empty()) {
-      diff = list.empty() ? "invalid here" : "valid here";
-    } else if (!list.empty()) {
-      diff = compare_json(selector_rows(names, list), want);
-    }
-    expectations.check("selectors#" + std::to_string(i++), diff, input);
-  }
-  std::cout << "selectors: " << expectations.finish() << "\n";
-  EXPECT_GE(i, 300u);
+    const std::string diff = presence_diff(!list.empty(), want);
+    if (!diff.empty() || list.empty()) return diff;
+    return compare_json(selector_rows(names, list), want);
+  });
 }
 
 // ---- decoding ----------------------------------------------------------------------------------
@@ -270,19 +259,10 @@ std::string from_hex(std::string_view hex) {
 }
 
 TEST(CssDifferential, DecodingAgreesWithTheEncodingStandard) {
-  Json set;
-  ASSERT_TRUE(load_set("decode.json", set));
-  css_corpus::Expectations expectations = expectations_of({"decode#"});
-  size_t i = 0;
-  for (const Json& c : set.items()) {
-    const std::string bytes = from_hex(c.at(0).as_string());
-    const std::string want = from_hex(c.at(1).as_string());
-    const std::string got = encodings::decode(bytes, encodings::Encoding::Utf8);
-    expectations.check("decode#" + std::to_string(i++), got == want ? "" : "decoded text differs",
-                         std::string(c.at(0).as_string()));
-  }
-  std::cout << "decoding: " << expectations.finish() << "\n";
-  EXPECT_GE(i, 1000u);
+  run_pairs("decode", "decoding", 1000, [](const std::string& input, const Json& want) {
+    const std::string got = encodings::decode(from_hex(input), encodings::Encoding::Utf8);
+    return got == from_hex(want.as_string()) ? std::string() : "decoded text differs";
+  });
 }
 
 }  // namespace
