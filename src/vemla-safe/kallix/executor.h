@@ -5,7 +5,9 @@
 // Every dispatch, back-reference and run is charged to the meter before it runs; a stop fails
 // the attempt and the caller reports the stop.
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/fatal.h"
@@ -50,6 +52,35 @@ struct Entry {
   uint32_t a, b, c;
 };
 static_assert(sizeof(Entry) == 16, "a backtrack entry is 16 bytes");
+
+// The backtrack stack: a plain growable array whose push is a compare and a store in the
+// dispatch loop, with the growth out of line.
+class EntryStack {
+ public:
+  KALLIX_INLINE void push_back(const Entry& e) {
+    if (__builtin_expect(size_ == cap_, 0)) grow();
+    data_[size_++] = e;
+  }
+  KALLIX_INLINE Entry& back() { return data_[size_ - 1]; }
+  KALLIX_INLINE void pop_back() { --size_; }
+  KALLIX_INLINE size_t size() const { return size_; }
+  // Cuts the stack back to n entries (n <= size()).
+  void resize(size_t n) { size_ = n; }
+  void reserve(size_t n) {
+    while (cap_ < n) grow();
+  }
+
+ private:
+  __attribute__((noinline)) void grow() {
+    size_t cap = cap_ ? cap_ * 2 : 64;
+    std::unique_ptr<Entry[]> bigger(new Entry[cap]);
+    std::copy(data_.get(), data_.get() + size_, bigger.get());
+    data_ = std::move(bigger);
+    cap_ = cap;
+  }
+  std::unique_ptr<Entry[]> data_;
+  size_t size_ = 0, cap_ = 0;
+};
 
 inline bool is_line_terminator(uint32_t c) { return c == 0x0A || c == 0x0D || c == 0x2028 || c == 0x2029; }
 inline bool is_word_char(uint32_t c, bool unicode_icase) {
@@ -131,7 +162,7 @@ class Executor {
   // The loop head shared by EnterLoop and LoopAgain: enter another iteration, leave, or fail
   // (an iteration past the minimum that consumed nothing ends the path). `at` is the loop's
   // EnterLoop; the result is the next pc, or UINT32_MAX to fail.
-  KALLIX_INLINE uint32_t next_loop_iteration(const LoopFields& f, uint32_t pos, uint32_t at) {
+  uint32_t next_loop_iteration(const LoopFields& f, uint32_t pos, uint32_t at) {
     const uint16_t id = f.loop_id;
     const uint32_t n = loop_count_[id], e = loop_entry_[id];
     if (n > f.min_iters && e == pos) return UINT32_MAX;
@@ -164,13 +195,32 @@ class Executor {
     return p_.loops[in.a];
   }
 
-  // The byte instructions: no front end emits them; they read one-byte units only.
-  KALLIX_INLINE bool byte_set_matches(const Insn& in, uint32_t c) const {
-    uint32_t count = static_cast<uint32_t>(in.op) - static_cast<uint32_t>(Op::ByteSet2) + 2;
-    for (uint32_t k = 0; k < count; ++k) {
-      if (c == ((in.a >> (8 * k)) & 0xFF)) return true;
+  // The byte instructions ByteSet2..4 and ByteSeq1..16: no front end emits them, and they read
+  // one-byte units only. Out of line, to keep the dispatch loop small.
+  template <bool Back>
+  __attribute__((noinline)) bool match_bytes(const Insn& in, uint32_t& pos) const {
+    if (sizeof(typename In::Unit) != 1) zw::fatal("kallix: byte instructions are not matched on 16-bit input");
+    if (in.op == Op::ByteSet2 || in.op == Op::ByteSet3 || in.op == Op::ByteSet4) {
+      if (Back ? pos == 0 : pos >= in_.n) return false;
+      uint32_t b = Back ? in_.s[pos - 1] : in_.s[pos];
+      uint32_t count = static_cast<uint32_t>(in.op) - static_cast<uint32_t>(Op::ByteSet2) + 2;
+      for (uint32_t k = 0; k < count; ++k) {
+        if (b == ((in.a >> (8 * k)) & 0xFF)) {
+          pos = Back ? pos - 1 : pos + 1;
+          return true;
+        }
+      }
+      return false;
     }
-    return false;
+    uint32_t len = byte_seq_length(in.op);
+    if (len == 0) zw::fatal("kallix: executor met an unknown instruction");
+    if (Back ? pos < len : in_.n - pos < len) return false;
+    uint32_t at = Back ? pos - len : pos;
+    for (uint32_t k = 0; k < len; ++k) {
+      if (in_.s[at + k] != p_.bytes[in.a + k]) return false;
+    }
+    pos = Back ? at : at + len;
+    return true;
   }
 
   template <bool Back>
@@ -247,7 +297,7 @@ class Executor {
   const Program& p_;
   In in_;
   Meter meter_;
-  std::vector<Entry> stack_;
+  EntryStack stack_;
   std::vector<GroupState> groups_;
   std::vector<uint32_t> opens_;
   std::vector<uint32_t> loop_count_;
@@ -436,32 +486,11 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
           continue;
         case Op::JustFail:
           goto fail;
-        case Op::ByteSet2:
-        case Op::ByteSet3:
-        case Op::ByteSet4: {
-          if (sizeof(typename In::Unit) != 1) zw::fatal("kallix: byte sets are not matched on 16-bit input");
-          uint32_t q = pos;
-          if (Back ? q == 0 : q >= in_.n) goto fail;
-          uint32_t b = Back ? in_.s[q - 1] : in_.s[q];
-          if (!byte_set_matches(in, b)) goto fail;
-          pos = Back ? q - 1 : q + 1;
+        default:
+          // The byte instructions (no front end emits them) and anything unknown.
+          if (!match_bytes<Back>(in, pos)) goto fail;
           ++pc;
           continue;
-        }
-        default: {
-          // ByteSeq1 .. ByteSeq16.
-          uint32_t len = byte_seq_length(in.op);
-          if (len == 0) zw::fatal("kallix: executor met an unknown instruction");
-          if (sizeof(typename In::Unit) != 1) zw::fatal("kallix: byte strings are not matched on 16-bit input");
-          if (Back ? pos < len : in_.n - pos < len) goto fail;
-          uint32_t at = Back ? pos - len : pos;
-          for (uint32_t k = 0; k < len; ++k) {
-            if (in_.s[at + k] != p_.bytes[in.a + k]) goto fail;
-          }
-          pos = Back ? at : at + len;
-          ++pc;
-          continue;
-        }
       }
     }
   fail:
