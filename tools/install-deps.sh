@@ -7,8 +7,9 @@ set -euo pipefail
 # The packages every build needs.
 required=(cmake ninja-build g++ clang python3 libgtest-dev libgmock-dev libbenchmark-dev
           libclang-rt-14-dev libgmp-dev)
-# Packages that only make the build faster; their absence is no error.
-optional=(ccache)
+# Packages that only make the build faster (ccache) or give benchmarks their peers (duktape-dev,
+# libmujs-dev); their absence is no error.
+optional=(ccache duktape-dev libmujs-dev)
 
 installed() {
   [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]
@@ -26,7 +27,7 @@ for p in "${optional[@]}"; do installed "$p" || want+=("$p"); done
 
 if [ "$(id -u)" != 0 ]; then
   if [ ${#want[@]} -gt 0 ] && [ ${#need[@]} -eq 0 ]; then
-    echo "install-deps: optional, for faster rebuilds: ${want[*]}" >&2
+    echo "install-deps: optional, for faster rebuilds and benchmark peers: ${want[*]}" >&2
   fi
   if [ ${#need[@]} -gt 0 ]; then
     echo "install-deps: missing packages: ${need[*]} (run as root, or install them)" >&2

@@ -365,10 +365,12 @@ class Heap {
 
   // The descriptor map of an object's values (slot -> non-default attributes), or null.
   const ElementDescriptorMap* descriptors(OrdinaryObject o) const {
+    if (descriptors_.empty()) return nullptr;  // the common case: no object has attributes
     auto at = descriptors_.find(o.id());
     return at == descriptors_.end() ? nullptr : &at->second;
   }
   ElementDescriptorMap* descriptors_mut(OrdinaryObject o) {
+    if (descriptors_.empty()) return nullptr;
     auto at = descriptors_.find(o.id());
     return at == descriptors_.end() ? nullptr : &at->second;
   }

@@ -489,21 +489,35 @@ zw::Result<bool, AllocationFailure> delete_property(Heap& heap, OrdinaryObject o
     return true;
   }
   // A tree shape: the shape of the same keys without this one, found along existing transitions
-  // as far as they go and made for the rest.
-  std::vector<uint64_t> keys = key_words(heap, s);
-  if (keys.size() != len) return zw::Err(AllocationFailure{});
-  auto root = shape::get_shape_for_prototype(heap, r.prototype);
-  if (!root) return zw::Err(root.error());
-  uint32_t start = root->id();
-  size_t from = 0;
-  if (offset > 0) {
+  // from the ancestor with `offset` keys as far as they go and made for the rest. The later keys
+  // are copied out first (new shapes may move the key store); few keys fit on the stack.
+  uint32_t later = len - offset - 1;
+  uint64_t small[16];
+  std::vector<uint64_t> large;
+  std::span<uint64_t> rest;
+  if (later <= 16) {
+    rest = std::span<uint64_t>(small, later);
+  } else {
+    try {
+      large.resize(later);
+    } catch (const std::bad_alloc&) {
+      return zw::Err(AllocationFailure{});
+    }
+    rest = large;
+  }
+  std::span<const Value> all = heap.shape_keys(s);
+  for (uint32_t i = 0; i < later; ++i) rest[i] = all[offset + 1 + i].raw();
+  uint32_t start;
+  if (offset == 0) {
+    auto root = shape::get_shape_for_prototype(heap, r.prototype);
+    if (!root) return zw::Err(root.error());
+    start = root->id();
+  } else {
     ObjectShape ancestor = shape::get_ancestor_shape(heap, s, offset);
     if (!ancestor) zw::fatal("a tree shape without its ancestor");
     start = ancestor.id();
-    from = offset;
   }
-  keys.erase(keys.begin() + offset);
-  auto target = walk_keys(heap, start, std::span<const uint64_t>(keys).subspan(from));
+  auto target = walk_keys(heap, start, rest);
   if (!target) return zw::Err(target.error());
   auto moved = values_without(heap, o, offset, old_cap, heap.shape(ObjectShape::from_id(shape_id_of(*target))).values_cap);
   if (!moved) return zw::Err(moved.error());
