@@ -207,6 +207,16 @@ zw::Result<uint32_t, ElementAllocError> ElementArrayStore::allocate(ElementArray
   return size_class(k).allocate(source);
 }
 
+zw::Result<ElementArrayStore::Allocated, ElementAllocError> ElementArrayStore::allocate_with_capacity(uint64_t n) {
+  if (n == 0) return Allocated{ElementArrayKey::Empty, 1};
+  ElementArrayKey k = element_array_key(n);
+  auto index = allocate(k, {});
+  if (!index) return zw::Err(index.error());
+  auto reserved = reserve_in_place(k, *index, std::min<uint64_t>(n, element_class_capacity_u32(k)));
+  if (!reserved) return zw::Err(reserved.error());
+  return Allocated{k, *index};
+}
+
 zw::Result<void, ElementAllocError> ElementArrayStore::reserve_in_place(ElementArrayKey k, uint32_t index,
                                                                        uint64_t new_len) {
   if (is_empty_class(k)) return zw::Ok();

@@ -137,6 +137,13 @@ class ElementArrayStore {
 
   // A new vector of class `k` holding `source` (at most the class capacity); answers its index.
   zw::Result<uint32_t, ElementAllocError> allocate(ElementArrayKey k, std::span<const Value> source);
+  // A new vector with room for `n` slots, every slot a hole: (Empty, 1) for 0, else the class for
+  // n (a separate-form class gets exactly min(n, its capacity) slots).
+  struct Allocated {
+    ElementArrayKey cap;
+    uint32_t index;
+  };
+  zw::Result<Allocated, ElementAllocError> allocate_with_capacity(uint64_t n);
   // Lets a separate-form vector own `new_len` slots (E24 caps at 2^24); others need nothing.
   zw::Result<void, ElementAllocError> reserve_in_place(ElementArrayKey k, uint32_t index, uint64_t new_len);
   // Makes room for `new_len` slots, moving the vector to a larger class when needed.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vemla {
 namespace {
 
@@ -102,6 +104,37 @@ TEST(ElementArrayStore, CloneSetsLengthWritable) {
   EXPECT_EQ(s.get(c)[4], Value::integer(4));
   ElementsVector bad{1, 50, K::E3, true};
   EXPECT_DEATH((void)s.get(bad), "Invalid ElementsVector: No item at index");
+}
+
+}  // namespace
+}  // namespace vemla
+
+namespace vemla {
+namespace {
+
+TEST(ElementArrayStore, AllocateWithCapacity) {
+  ElementArrayStore store;
+  struct Case {
+    uint64_t n;
+    ElementArrayKey cap;
+    uint64_t slots;
+  };
+  const Case cases[] = {{0, ElementArrayKey::Empty, 0},
+                        {3, ElementArrayKey::E2, 4},
+                        {100000, ElementArrayKey::E24, 100000},
+                        {20000000, ElementArrayKey::E32, 20000000}};
+  for (const Case& c : cases) {
+    auto a = store.allocate_with_capacity(c.n);
+    ASSERT_TRUE(static_cast<bool>(a)) << c.n;
+    EXPECT_EQ(a->cap, c.cap) << c.n;
+    if (c.n == 0) {
+      EXPECT_EQ(a->index, 1u);
+      continue;
+    }
+    std::span<Value> slots = store.size_class(a->cap).slots(a->index, "missing");
+    EXPECT_EQ(slots.size(), c.slots) << c.n;
+    EXPECT_TRUE(std::all_of(slots.begin(), slots.end(), [](Value v) { return !v.is_some(); })) << c.n;
+  }
 }
 
 }  // namespace
