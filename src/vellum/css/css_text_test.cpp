@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "vellum/css/css_token.h"
+
 namespace vellum {
 namespace {
 
@@ -25,6 +27,7 @@ TEST(CssText, GrowsFromInlineToTheHeapKeepingItsBytes) {
     EXPECT_GE(pushed.capacity(), n);
   }
   static_assert(sizeof(CssText) == kCssTextSize);
+  static_assert(sizeof(CssToken) <= 104, "the token record stays at its measured size");
 }
 
 TEST(CssText, CopiesAndMovesAreIndependent) {

@@ -62,6 +62,8 @@ inline constexpr char block_closer(int32_t type) {
 }
 inline constexpr char block_opener(int32_t type) { return static_cast<char>(-100 - type); }
 
+// 104 bytes: both texts hold up to 31 bytes inside the record, so a token of a usual style sheet
+// owns no heap block and a token vector is one allocation.
 struct CssToken {
   int32_t type = 0;
   // Name of an identifier, function, at-keyword or hash; value of a string or URL; unit of a
@@ -71,7 +73,7 @@ struct CssToken {
   uint8_t number_type = 0;  // 1 when the numeric text had a fraction or an exponent
   uint8_t hash_type = 0;    // 1 (id) when the name after "#" would start an identifier
   std::vector<CssToken> value;  // content of a function or simple block
-  CssText repr;  // the exact source text; empty for built tokens
+  CssText repr;                 // the exact source text; empty for built tokens
 
   CssToken() = default;
   explicit CssToken(int32_t t) : type(t) {}
