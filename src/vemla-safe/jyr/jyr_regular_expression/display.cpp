@@ -1,5 +1,6 @@
 #include "vemla-safe/jyr/jyr_regular_expression/display.h"
 
+#include "base/utf8.h"
 #include "vemla-safe/jyr/jyr_regular_expression/reader.h"
 
 namespace jyr_regular_expression {
@@ -14,23 +15,7 @@ constexpr std::string_view kContentsSeparators[] = {JYR_RX_CONTENTS_KINDS(JYR_RX
 #undef JYR_RX_TEXT2
 
 // Writes a code point as UTF-8; a surrogate value takes its three-byte form.
-void put_code_point(uint32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
+void put_code_point(uint32_t c, std::string& out) { zw::append_utf8(out, c); }
 
 void put_number(uint64_t v, unsigned base, size_t min_digits, bool upper, std::string& out) {
   const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";

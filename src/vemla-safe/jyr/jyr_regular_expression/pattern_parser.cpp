@@ -226,6 +226,13 @@ Term PatternParser::character_term(const Character& c) {
   return t;
 }
 
+PatternParser::Got PatternParser::dot(uint32_t start, Term& out) {
+  r_.advance();
+  out.kind = TermKind::Dot;
+  out.dot = Dot{span(start, r_.offset())};
+  return Got::Some;
+}
+
 PatternParser::Got PatternParser::atom(Term& out) {
   const uint32_t start = r_.offset();
   const Unit* u = r_.peek_unit();
@@ -238,12 +245,7 @@ PatternParser::Got PatternParser::atom(Term& out) {
     return Got::Some;
   }
   // 2. The dot.
-  if (u->value == '.') {
-    r_.advance();
-    out.kind = TermKind::Dot;
-    out.dot = Dot{span(start, r_.offset())};
-    return Got::Some;
-  }
+  if (u->value == '.') return dot(start, out);
   // 3. An atom escape; when none applies the backslash stays consumed and the pattern fails as
   // not read to its end.
   if (u->value == '\\') {
@@ -271,12 +273,7 @@ PatternParser::Got PatternParser::extended_atom(Term& out) {
   const uint32_t start = r_.offset();
   const Unit* u = r_.peek_unit();
   if (!u) return Got::None;
-  if (u->value == '.') {
-    r_.advance();
-    out.kind = TermKind::Dot;
-    out.dot = Dot{span(start, r_.offset())};
-    return Got::Some;
-  }
+  if (u->value == '.') return dot(start, out);
   if (u->value == '\\') {
     r_.advance();
     const Got g = atom_escape(start, out);

@@ -102,6 +102,7 @@ class PatternParser {
   Got unicode_escape(bool unicode_form, bool strict, uint32_t& value);
   Got group_name(std::string_view& name);
   Term character_term(const Character& c);
+  Got dot(uint32_t start, Term& out);
 
   // Classes and property escapes (pattern_parser_class.cpp).
   Got character_class(Term& out);
@@ -116,6 +117,8 @@ class PatternParser {
   Got property_escape(uint32_t start, UnicodePropertyEscape& out);
   Got class_escape_kind(CharacterClassEscapeKind& kind);
   Item character_item(const Character& c);
+  Item property_item(const UnicodePropertyEscape& p);
+  Item class_escape_item(const CharacterClassEscape& e);
   void push_item(const Item& item);
   bool items_may_contain_strings(size_t base, CharacterClassContentsKind kind) const;
 

@@ -64,6 +64,25 @@ PatternParser::Item PatternParser::character_item(const Character& c) {
   return it;
 }
 
+PatternParser::Item PatternParser::property_item(const UnicodePropertyEscape& p) {
+  Item it;
+  it.kind = ClassItemKind::UnicodePropertyEscape;
+  it.span = p.span;
+  it.strings = p.may_contain_strings;
+  it.node.kind = it.kind;
+  it.node.property = make(p);
+  return it;
+}
+
+PatternParser::Item PatternParser::class_escape_item(const CharacterClassEscape& e) {
+  Item it;
+  it.kind = ClassItemKind::CharacterClassEscape;
+  it.span = e.span;
+  it.node.kind = it.kind;
+  it.node.class_escape = make(e);
+  return it;
+}
+
 void PatternParser::push_item(const Item& item) { items_.push_back(item); }
 
 bool PatternParser::items_may_contain_strings(size_t base, CharacterClassContentsKind kind) const {
@@ -213,24 +232,14 @@ PatternParser::Got PatternParser::class_atom(Item& out) {
   }
   CharacterClassEscapeKind kind;
   if (class_escape_kind(kind) == Got::Some) {
-    out.kind = ClassItemKind::CharacterClassEscape;
-    out.span = span(start, r_.offset());
-    out.node.kind = out.kind;
-    out.node.class_escape = make(CharacterClassEscape{out.span, kind});
+    out = class_escape_item(CharacterClassEscape{span(start, r_.offset()), kind});
     return Got::Some;
   }
   if (state_.unicode_mode) {
     UnicodePropertyEscape p{};
     const Got g = property_escape(start, p);
-    if (g == Got::Fail) return g;
-    if (g == Got::Some) {
-      out.kind = ClassItemKind::UnicodePropertyEscape;
-      out.span = p.span;
-      out.strings = p.may_contain_strings;
-      out.node.kind = out.kind;
-      out.node.property = make(p);
-      return g;
-    }
+    if (g == Got::Some) out = property_item(p);
+    if (g != Got::None) return g;
   }
   Character ch{};
   const Got g = character_escape(start, ch);
@@ -327,24 +336,13 @@ PatternParser::Got PatternParser::class_set_operand(Item& out) {
     r_.advance();
     CharacterClassEscapeKind kind;
     if (class_escape_kind(kind) == Got::Some) {
-      out.kind = ClassItemKind::CharacterClassEscape;
-      out.span = span(start, r_.offset());
-      out.strings = false;
-      out.node.kind = out.kind;
-      out.node.class_escape = make(CharacterClassEscape{out.span, kind});
+      out = class_escape_item(CharacterClassEscape{span(start, r_.offset()), kind});
       return Got::Some;
     }
     UnicodePropertyEscape p{};
     const Got g = property_escape(start, p);
-    if (g == Got::Fail) return g;
-    if (g == Got::Some) {
-      out.kind = ClassItemKind::UnicodePropertyEscape;
-      out.span = p.span;
-      out.strings = p.may_contain_strings;
-      out.node.kind = out.kind;
-      out.node.property = make(p);
-      return g;
-    }
+    if (g == Got::Some) out = property_item(p);
+    if (g != Got::None) return g;
     if (r_.peek() == 'q' && r_.peek2() == '{') {
       r_.advance();
       r_.advance();

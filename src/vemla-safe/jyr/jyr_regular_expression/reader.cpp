@@ -1,25 +1,21 @@
 #include "vemla-safe/jyr/jyr_regular_expression/reader.h"
 
+#include "base/utf8.h"
+
 namespace jyr_regular_expression {
 
-DecodedChar decode_wtf8(const uint8_t* p, const uint8_t* end) {
-  const uint8_t b0 = p[0];
-  if (b0 < 0x80) return {b0, 1};
-  auto cont = [&](size_t i) { return p + i < end && (p[i] & 0xC0) == 0x80; };
-  if (b0 >= 0xC2 && b0 <= 0xDF && cont(1)) return {(uint32_t{b0} & 0x1F) << 6 | (p[1] & 0x3F), 2};
-  if (b0 >= 0xE0 && b0 <= 0xEF && cont(1) && cont(2)) {
-    const uint32_t c = (uint32_t{b0} & 0x0F) << 12 | (uint32_t{p[1]} & 0x3F) << 6 | (p[2] & 0x3F);
-    if (c >= 0x800) return {c, 3};  // surrogates included: WTF-8
-  }
-  if (b0 >= 0xF0 && b0 <= 0xF4 && cont(1) && cont(2) && cont(3)) {
-    const uint32_t c = (uint32_t{b0} & 0x07) << 18 | (uint32_t{p[1]} & 0x3F) << 12 | (uint32_t{p[2]} & 0x3F) << 6 |
-                       (p[3] & 0x3F);
-    if (c >= 0x10000 && c <= 0x10FFFF) return {c, 4};
-  }
-  return {0xFFFD, 1};
-}
-
 namespace {
+
+// One character of generalized UTF-8: encoded surrogates read as themselves, and an ill-formed
+// sequence as U+FFFD over its maximal subpart.
+struct DecodedChar {
+  uint32_t value;
+  uint32_t length;
+};
+DecodedChar decode_wtf8(const uint8_t* p, const uint8_t* end) {
+  const zw::Utf8Sequence s = zw::decode_wtf8(p, static_cast<size_t>(end - p));
+  return {s.code_point, s.length};
+}
 
 void push_value(std::vector<Unit>& units, uint32_t start, uint32_t end, uint32_t value, bool unicode_mode,
                 EscapeKind escape) {

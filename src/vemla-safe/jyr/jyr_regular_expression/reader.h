@@ -85,12 +85,4 @@ class Reader {
   uint32_t initial_offset_ = 0;
 };
 
-// Decodes one character of generalized UTF-8 at `p` (before `end`): well-formed sequences and
-// three-byte surrogate forms give their value; any other byte gives U+FFFD of length one.
-struct DecodedChar {
-  uint32_t value;
-  uint32_t length;
-};
-DecodedChar decode_wtf8(const uint8_t* p, const uint8_t* end);
-
 }  // namespace jyr_regular_expression
