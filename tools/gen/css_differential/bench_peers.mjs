@@ -8,9 +8,14 @@ import fs from "node:fs";
 import { tokenize } from "@csstools/css-tokenizer";
 import * as csstree from "css-tree";
 
+const usage = "usage: node bench_peers.mjs SHEET.css [RUNS]";
 const [file, runsText] = process.argv.slice(2);
-if (!file) {
-  console.error("usage: node bench_peers.mjs SHEET.css [RUNS]");
+if (file === "--help") {
+  console.log(usage);
+  process.exit(0);
+}
+if (!file || file.startsWith("-") || (runsText !== undefined && !(Number(runsText) >= 1))) {
+  console.error(usage);
   process.exit(2);
 }
 let text;

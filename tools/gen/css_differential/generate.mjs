@@ -30,6 +30,12 @@ import { color, serializeRGB } from "@csstools/css-color-parser";
 import { parse as nthParse } from "nth-check";
 import { parse as whatParse } from "css-what";
 
+if (process.argv.length > 2) {
+  const help = process.argv[2] === "--help" && process.argv.length === 3;
+  (help ? console.log : console.error)("usage: node generate.mjs (writes testdata/css/differential)");
+  process.exit(help ? 0 : 2);
+}
+
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../..");
 const outDir = path.join(root, "testdata/css/differential");
 fs.mkdirSync(outDir, { recursive: true });
