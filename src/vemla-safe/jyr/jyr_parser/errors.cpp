@@ -19,6 +19,11 @@ void ParserCursor::advance() {
   token_ = lexer_.next_token();
 }
 
+void ParserCursor::advance_name() {
+  prev_token_end_ = token_.end;
+  token_ = lexer_.next_token();
+}
+
 ParserCheckpoint ParserCursor::checkpoint() {
   return ParserCheckpoint{lexer_.checkpoint(), token_, prev_token_end_, errors_.size(), fatal_.has_value()};
 }

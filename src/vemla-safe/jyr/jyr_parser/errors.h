@@ -46,6 +46,9 @@ class ParserCursor {
   // The token bump: an escaped keyword is recorded as an ordinary error ("Keywords cannot contain
   // escape characters"), then the next token is read.
   void advance();
+  // The bump of a token read as a name (an IdentifierName, or an identifier whose reserved-word
+  // checks are made by the caller): escapes are allowed there.
+  void advance_name();
   // Re-reads the current "}" as a template continuation (the budget is not charged).
   void reread_template_continuation() { token_ = lexer_.read_template_continuation(token_); }
   // Re-reads the current "/" or "/=" as a regular-expression literal.

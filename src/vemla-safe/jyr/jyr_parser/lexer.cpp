@@ -556,6 +556,7 @@ stopped:
 }
 
 Kind Lexer::identifier_unicode_tail(const uint8_t* id_start, bool keyword_check) {
+  bool non_ascii = false;
   while (pos_ < end_) {
     const uint8_t b = *pos_;
     if (b < 0x80) {
@@ -569,9 +570,13 @@ Kind Lexer::identifier_unicode_tail(const uint8_t* id_start, bool keyword_check)
     auto d = decode_utf8(pos_, end_);
     if (!jyr_syntax::is_identifier_part(d.c)) break;
     pos_ += d.len;
+    non_ascii = true;
   }
-  // No keyword contains a non-ASCII character.
-  return Kind::Ident;
+  // No keyword contains a non-ASCII character; a name that a non-ASCII space or other
+  // non-identifier character ends («var\u00A0x») may still be one.
+  if (non_ascii || !keyword_check) return Kind::Ident;
+  return jyr_syntax::match_keyword(
+      std::string_view(reinterpret_cast<const char*>(id_start), static_cast<size_t>(pos_ - id_start)));
 }
 
 std::optional<uint32_t> Lexer::identifier_unicode_escape(const uint8_t* after_backslash) {

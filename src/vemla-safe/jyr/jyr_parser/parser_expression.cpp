@@ -1028,9 +1028,6 @@ Expression ParserImpl::parse_new() {
   n->callee = callee;
   if (at(Kind::LParen)) n->arguments = parse_arguments(nullptr);
   n->span = fin(s);
-  if (at(Kind::QuestionDot)) {
-    fatal(msg("Invalid optional chain from new expression.", tok().span()));
-  }
   return Expression(expr::NewExpression, n);
 }
 

@@ -549,7 +549,8 @@ ClassElement ParserImpl::parse_class_element() {
     bump();
     generator = true;
   }
-  if ((at(Kind::Get) || at(Kind::Set)) && !generator && !modifier_is_key()) {
+  // `get` or `set` before `*` is a field of that name («get\n*a() {}» is a field and a generator).
+  if ((at(Kind::Get) || at(Kind::Set)) && !generator && !modifier_is_key() && peek_kind() != Kind::Star) {
     kind = at(Kind::Get) ? MethodDefinitionKind::Get : MethodDefinitionKind::Set;
     bump();
   }

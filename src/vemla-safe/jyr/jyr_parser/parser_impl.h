@@ -44,6 +44,7 @@ class ParserImpl {
   Kind k() const { return c_.cur_kind(); }
   bool at(Kind kind) const { return c_.cur_kind() == kind; }
   void bump() { c_.advance(); }
+  void bump_name() { c_.advance_name(); }
   bool eat(Kind kind) {
     if (!at(kind)) return false;
     bump();
@@ -233,6 +234,9 @@ class ParserImpl {
   WithClause* parse_with_clause();
   bool at_let_declaration(bool list_item);
   bool at_using_declaration();
+  bool at_await_using_in_for_head();
+  // Whether the token two places ahead has that kind (a checkpoint read).
+  bool third_token_is(Kind kind);
 
   // ---- state -----------------------------------------------------------------------------------
   struct Context {

@@ -158,7 +158,7 @@ IdentifierReference* ParserImpl::parse_identifier_reference() {
   }
   check_identifier(tok());
   id->name = text(tok());
-  bump();
+  bump_name();
   return id;
 }
 
@@ -170,7 +170,7 @@ BindingIdentifier* ParserImpl::parse_binding_identifier() {
   }
   check_identifier(tok());
   id->name = text(tok());
-  bump();
+  bump_name();
   return id;
 }
 
@@ -182,7 +182,7 @@ IdentifierName ParserImpl::parse_identifier_name() {
     return n;
   }
   n.name = text(tok());
-  bump();
+  bump_name();
   return n;
 }
 
@@ -191,7 +191,7 @@ LabelIdentifier ParserImpl::parse_label() {
   l.span = tok().span();
   check_identifier(tok());
   l.name = text(tok());
-  bump();
+  bump_name();
   return l;
 }
 
@@ -261,8 +261,32 @@ bool ParserImpl::at_let_declaration(bool list_item) {
 bool ParserImpl::at_using_declaration() {
   if (!at(Kind::Using) || tok().escaped) return false;
   Token next = peek();
-  return !next.is_on_new_line && next.kind != Kind::In && next.kind != Kind::Of && is_identifier_token(next.kind) &&
-         next.kind != Kind::Await;
+  return !next.is_on_new_line && next.kind != Kind::In && next.kind != Kind::Of && is_identifier_token(next.kind);
+}
+
+bool ParserImpl::third_token_is(Kind kind) {
+  ParserCheckpoint cp = c_.checkpoint();
+  bump_name();
+  bump_name();
+  const bool answer = at(kind);
+  c_.rewind(std::move(cp));
+  return answer;
+}
+
+// `await using` starting a for head: a binding follows on the same line («for (await using of of
+// xs)» binds `of`).
+bool ParserImpl::at_await_using_in_for_head() {
+  if (!at(Kind::Await) || tok().escaped || !ctx_.await) return false;
+  ParserCheckpoint cp = c_.checkpoint();
+  bump_name();
+  bool answer = at(Kind::Using) && !tok().escaped && !tok().is_on_new_line;
+  if (answer) {
+    const Token next = peek();
+    answer = !next.is_on_new_line && is_identifier_token(next.kind);
+    if (answer && next.kind == Kind::Of) answer = third_token_is(Kind::Of);
+  }
+  c_.rewind(std::move(cp));
+  return answer;
 }
 
 namespace {
@@ -752,11 +776,18 @@ Statement ParserImpl::parse_for() {
       return std::nullopt;
     }
     if (at_using_declaration() && peek_kind() != Kind::Of) return VariableDeclarationKind::Using;
+    // «for (using of = null;;)» declares `of`; «for (using of ...» is otherwise a for-of head.
+    if (at(Kind::Using) && !tok().escaped && peek_kind() == Kind::Of && !peek().is_on_new_line &&
+        third_token_is(Kind::Eq)) {
+      return VariableDeclarationKind::Using;
+    }
+    if (at_await_using_in_for_head()) return VariableDeclarationKind::AwaitUsing;
     return std::nullopt;
   };
   const std::optional<VariableDeclarationKind> kind = at(Kind::Semicolon) ? std::nullopt : decl_kind();
   if (kind) {
     bump();
+    if (*kind == VariableDeclarationKind::AwaitUsing) bump();
     ctx_.in = false;
     decl = parse_variable_declaration(is, *kind, true);
     ctx_.in = saved_in;

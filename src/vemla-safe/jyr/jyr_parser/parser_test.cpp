@@ -275,6 +275,40 @@ TEST(Parser, FirstDiagnostics) {
   }
 }
 
+// Valid forms the conformance suite uses that the parser once refused, and the invalid neighbours
+// that stay refused.
+TEST(Parser, ConformanceForms) {
+  struct Case {
+    const char* text;
+    const char* message;  // "" when it parses
+  };
+  const Case cases[] = {
+      // Escaped reserved words wherever any IdentifierName may stand, and escaped words that are
+      // reserved only in strict code as names (the analysis judges strictness).
+      {"({ bre\\u0061k: 1 }); o.bre\\u0061k; o?.\\u0069f;", ""},
+      {"class C { bre\\u0061k() {} static \\u0069f = 1; }", ""},
+      {"var { bre\\u0061k: x } = o; ({ n\\u0065w: y } = o);", ""},
+      {"var impl\\u0065ments, l\\u0065t, st\\u0061tic;", ""},
+      {"var \\u0069f;", "Identifier expected. 'if' is a reserved word that cannot be used here."},
+      {"\\u0069f (1) ;", "Keywords cannot contain escape characters"},
+      {"({ \\u0061sync m() {} });", "Keywords cannot contain escape characters"},
+      // using and await using in for heads, and `await` as a using binding where it is a name.
+      {"async function f() { for (await using x = r; ;) break; }", ""},
+      {"for (using of = null;;) break;", ""},
+      {"async function f() { for (await using of of []) ; }", ""},
+      {"class C { static { () => { using await = null; }; } }", ""},
+      // A non-ASCII space right after a keyword ends it.
+      {"var\u00a0x; delete\u20090; typeof\u3000x;", ""},
+      // An optional chain may follow `new` with arguments.
+      {"new D(99)?.a;", ""},
+      {"new a?.b();", "Invalid optional chain from new expression."},
+      // A field named get or set, a line break, then a generator method.
+      {"class C { get\n*a() {} set\n*b() {} }", ""},
+      {"class C { get *a() {} }", "Expected `;` but found `*`"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run(c.text).first_error, c.message) << c.text;
+}
+
 // Every comma-separated list refuses a missing comma in one way: "Expected `,` or CLOSE", the
 // primary label on the token found and "Opened here" on the list's opening token. Trailing commas
 // and holes are read where the grammar has them.
