@@ -301,9 +301,6 @@ SymbolId SemanticBuilder::bind_var_name(const BindingIdentifier& id) {
   }
   if (bound_in != kNoId && catch_in != kNoId) {
     report_error(identifier_redeclared(id.name.text, scoping_.symbol_span(scoping_.get_binding(bound_in, name)), id.span));
-  } else if (catch_in != kNoId && nodes_.kind(nodes_.parent_id(nodes_.parent_id(current_node_))) == AstKind::ForOfStatement) {
-    // The var of a for-of head may not redeclare a catch parameter («catch (e) { for (var e of x); }»).
-    report_error(identifier_redeclared(id.name.text, scoping_.symbol_span(scoping_.get_binding(catch_in, name)), id.span));
   }
   if (catch_in != kNoId) bound_in = catch_in;
   Hoisted& h = hoisted_[hoisted_key(target, name)];

@@ -144,8 +144,8 @@ TEST(EarlyErrors, LoopHeads) {
       {"for (var a = 1 of c);", "for-of loop variable declaration may not have an initializer"},
       {"for (var a, b of c);", "Only a single declaration is allowed in a `for...of` statement"},
       {"for (let a, b in c);", "Only a single declaration is allowed in a `for...in` statement"},
-      {"try {} catch (e) { for (var e of []); }", "Identifier `e` has already been declared"},
-      {"try {} catch (e) { for (var e in {}); for (var e;;) break; var e; }", ""},
+      {"try {} catch (e) { for (var e of []); for (var e in {}); for (var e;;) break; var e; }", ""},
+      {"try {} catch ([e]) { for (var e of []); }", "Identifier `e` has already been declared"},
   });
 }
 
@@ -185,6 +185,12 @@ TEST(EarlyErrors, AwaitAndYieldPlacements) {
       {"class C { static { await; } }", "Cannot use await in class static initialization block"},
       {"class C { static { () => await; } }", ""},
       {"class C { static { function f(await) {} } }", ""},
+      {"class C { static { (function await(await) {}); (() => { class await {} }); } }", ""},
+      {"class C { static { class await {} } }", "Cannot use await in class static initialization block"},
+      {"class C { static { (class await {}); } }", "Cannot use await in class static initialization block"},
+      {"class C { static { function await() {} } }", "Cannot use await in class static initialization block"},
+      {"class C { static { (await => 0); } }", "Cannot use await in class static initialization block"},
+      {"class C { static { try {} catch (await) {} } }", "Cannot use await in class static initialization block"},
       {"function* g() { function* h(a = yield) {} }", "yield expression not allowed in formal parameter"},
       {"async function f() { async function g(a = await 1) {} }", "await expression not allowed in formal parameter"},
       {"async function f(a = async () => await 1) {}", ""},

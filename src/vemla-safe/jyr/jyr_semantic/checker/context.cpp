@@ -78,6 +78,16 @@ void CheckContext::enter(const AstNodes& nodes, NodeId id, AstKind kind, const N
   }
 }
 
+bool CheckContext::in_static_block(const AstNodes& nodes, NodeId id) const {
+  size_t i = jumps_.size() - 1;
+  if (jumps_[i].kind == AstKind::Function && nodes.parent_id(id) == jumps_[i].node &&
+      nodes.get_node(jumps_[i].node).as<jyr_ast::Function>().type == FunctionType::FunctionDeclaration) {
+    --i;
+  }
+  while (i > 0 && jumps_[i].kind == AstKind::ArrowFunctionExpression && jumps_[i].in_parameters > 0) --i;
+  return jumps_[i].kind == AstKind::StaticBlock;
+}
+
 void CheckContext::leave(NodeId id, AstKind kind) {
   if (jumps_.size() > 1 && jumps_.back().node == id) jumps_.pop_back();
   while (!receivers_.empty() && receivers_.back().node == id) receivers_.pop_back();

@@ -61,6 +61,10 @@ class CheckContext {
   // The innermost receiver frame, or nullptr at the top level of the program.
   const ReceiverFrame* receiver() const { return receivers_.empty() ? nullptr : &receivers_.back(); }
   uint8_t declarator_kind() const { return declarators_.empty() ? kNoDeclarator : declarators_.back().kind; }
+  // Whether the identifier node `id` stands in a class static block without crossing a function
+  // boundary. A function declaration's name and an arrow function's parameters belong to the
+  // code around them.
+  bool in_static_block(const AstNodes& nodes, NodeId id) const;
 
  private:
   struct DeclaratorFrame {

@@ -35,7 +35,7 @@ void check_identifier(SemanticBuilder& b, std::string_view name, Span span) {
   if (name != "await") return;
   if (b.source_type().module_kind == jyr_span::ModuleKind::Module) {
     b.report_error(reserved_keyword(name, span));
-  } else if (b.scoping().scope_flags(b.current_scope_id()) & sf::ClassStaticBlock) {
+  } else if (b.context().in_static_block(b.nodes(), b.current_node_id())) {
     b.report_error(await_in_static_block(span));
   }
 }
