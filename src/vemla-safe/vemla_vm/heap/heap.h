@@ -358,6 +358,7 @@ class Heap {
   void set_global_binding_class(uint8_t c) { global_binding_class_ = c; }
   void invalidate_global_binding() { global_binding_class_ = kNoGlobalBindingClass; }
 
+  ShapeMemos& shape_memos() { return shape_memos_; }
   LookupCaches& lookup_caches() { return caches_; }
   const LookupCaches& lookup_caches() const { return caches_; }
   // Counts `n` more bytes of object-model storage towards the next collection.
@@ -505,6 +506,7 @@ class Heap {
   std::unordered_map<uint32_t, ElementDescriptorMap> descriptors_;  // object id -> its map
   std::unordered_map<uint64_t, KeyOffsetIndex> key_indexes_;
   LookupCaches caches_;
+  ShapeMemos shape_memos_;
   uint64_t epoch_ = 0;
   uint8_t global_binding_class_ = kNoGlobalBindingClass;
   RecordVector<StringRecord> strings_;

@@ -72,4 +72,20 @@ struct KeyOffsetIndex {
   uint32_t indexed = 0;  // slots 0 .. indexed - 1 are in the map
 };
 
+// The shape model's memos: the recent-transition cache (8 entries, chosen by the parent's
+// 0-based index modulo 8) and the prototype root memo of ordinary prototypes. Both remember the
+// collection count at filling and are ignored once it changed; the collector never touches them.
+struct RecentTransition {
+  uint64_t key = 9;  // tag byte 9: empty
+  uint32_t parent = 0;  // shape word
+  uint32_t child = 0;
+};
+struct ShapeMemos {
+  std::array<RecentTransition, 8> recent{};
+  uint64_t recent_gc_count = UINT64_MAX;
+  uint32_t memo_prototype = 0;  // an ordinary object's handle, 0 = empty
+  uint32_t memo_root = 0;
+  uint64_t memo_gc_count = UINT64_MAX;
+};
+
 }  // namespace vemla

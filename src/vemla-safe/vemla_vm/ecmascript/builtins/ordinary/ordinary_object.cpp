@@ -534,6 +534,29 @@ zw::Result<bool, AllocationFailure> delete_property(Heap& heap, OrdinaryObject o
   return true;
 }
 
+std::optional<zw::Result<void, AllocationFailure>> try_copy_data_properties(Heap& heap, OrdinaryObject target,
+                                                                            OrdinaryObject source,
+                                                                            std::span<const PropertyKey> excluded) {
+  if (shape::is_unique(heap, shape_of(heap, target))) return std::nullopt;
+  std::vector<PropertyKey> keys = own_property_keys(heap, source);
+  // First pass: everything must be readable without script.
+  for (PropertyKey k : keys) {
+    auto at = find_own_offset(heap, source, k);
+    const ElementDescriptor* d = descriptor_at(heap, source, *at);
+    if (d && d->is_accessor() && d->enumerable()) return std::nullopt;
+  }
+  for (PropertyKey k : keys) {
+    if (std::find(excluded.begin(), excluded.end(), k) != excluded.end()) continue;
+    auto at = find_own_offset(heap, source, k);
+    const ElementDescriptor* d = descriptor_at(heap, source, *at);
+    if (d && !d->enumerable()) continue;
+    Value v = heap.object_values(source)[*at];
+    auto made = create_data_property(heap, target, k, v);
+    if (!made) return zw::Result<void, AllocationFailure>(zw::Err(made.error()));
+  }
+  return zw::Result<void, AllocationFailure>(zw::Ok());
+}
+
 std::vector<PropertyKey> own_property_keys(Heap& heap, OrdinaryObject o) {
   std::span<const Value> keys = heap.shape_keys(shape_of(heap, o));
   std::vector<PropertyKey> indexes;

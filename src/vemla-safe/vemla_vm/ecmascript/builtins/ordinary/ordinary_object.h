@@ -91,6 +91,15 @@ zw::Result<bool, AllocationFailure> delete_property(Heap& heap, OrdinaryObject o
 // names are not property keys of the language and are left out.
 std::vector<PropertyKey> own_property_keys(Heap& heap, OrdinaryObject o);
 
+// CopyDataProperties from an ordinary source: every enumerable own property of `source` whose key
+// is not in `excluded` is read ([[Get]]) and created on `target` as a data property, in key order.
+// The try form answers none when it cannot finish without running script (a getter to call) or
+// when `target` has a unique shape: objects that others inherit from change only through the
+// full form, which keeps the lookup caches of their heirs exact.
+std::optional<zw::Result<void, AllocationFailure>> try_copy_data_properties(Heap& heap, OrdinaryObject target,
+                                                                            OrdinaryObject source,
+                                                                            std::span<const PropertyKey> excluded);
+
 // --- Private elements ------------------------------------------------------------------------
 // What a class adds to an instance for one private element.
 enum class PrivateElementKind : uint8_t { Field, Getter, Setter, GetterSetter, Method };

@@ -234,6 +234,86 @@ TEST(OrdinaryProperties, DeadPrototypeCyclesAreCollected) {
   EXPECT_EQ(heap.shape_count(), 1u);
 }
 
+TEST(OrdinaryProperties, RecentTransitionsAndTheNotExtensibleBit) {
+  Heap heap;
+  GcScope gc = heap.gc_scope();
+  PropertyKey a = key(heap, "a"), b = key(heap, "b");
+  OrdinaryObject first = make(heap);
+  ASSERT_TRUE(*create_data_property(heap, first, a, Value::integer(1)));
+  Global keep(heap, Value::heap(ValueTag::Object, first.id()));
+  // A collection makes the recent-transition cache stale: the list answers and refills it.
+  heap_gc(heap, gc, {});
+  EXPECT_NE(heap.shape_memos().recent_gc_count, heap.gc_count());
+  OrdinaryObject second = make(heap);
+  ASSERT_TRUE(*create_data_property(heap, second, a, Value::integer(2)));
+  EXPECT_EQ(heap.shape_memos().recent_gc_count, heap.gc_count());
+  first = OrdinaryObject::from_id(keep.get(heap).heap_id());
+  EXPECT_EQ(heap.object(second).shape, heap.object(first).shape);
+  // Adding the same key again from one parent gives the same child.
+  size_t shapes = heap.shape_count();
+  OrdinaryObject third = make(heap);
+  ASSERT_TRUE(*create_data_property(heap, third, a, Value::integer(3)));
+  EXPECT_EQ(heap.shape_count(), shapes);
+  // A not-extensible object keeps bit 31 through a delete and private additions.
+  ASSERT_TRUE(*create_data_property(heap, third, b, Value::integer(3)));
+  prevent_extensions(heap, third);
+  ASSERT_TRUE(*delete_property(heap, third, a));
+  EXPECT_NE(heap.object(third).shape & kShapeWordFlag, 0u);
+  const PrivateElement field[] = {{PrivateElementKind::Field, PropertyKey::private_name(1), {}, {}}};
+  ASSERT_TRUE(*add_private_elements(heap, third, field));
+  EXPECT_NE(heap.object(third).shape & kShapeWordFlag, 0u);
+  EXPECT_EQ(get(heap, third, b).value, Value::integer(3));
+}
+
+TEST(OrdinaryProperties, DeleteFromUniqueShapeScansCaches) {
+  Heap heap;
+  OrdinaryObject p = make(heap);
+  OrdinaryObject o = make(heap, p);
+  PropertyKey a = key(heap, "a"), b = key(heap, "b"), c = key(heap, "c"), z = key(heap, "z");
+  for (PropertyKey k : {a, b, c}) ASSERT_TRUE(*create_data_property(heap, p, k, Value::integer(1)));
+  uint32_t p_word = heap.object(p).shape;
+  PropertyLookupCache ca = PropertyLookupCache::get_or_create(heap, a);
+  PropertyLookupCache cc = PropertyLookupCache::get_or_create(heap, c);
+  PropertyLookupCache cz = PropertyLookupCache::get_or_create(heap, z);
+  for (OrdinaryObject x : {p, o}) {
+    (void)get(heap, x, a, ca);
+    (void)get(heap, x, c, cc);
+    (void)get(heap, x, z, cz);
+  }
+  uint64_t epoch = heap.epoch();
+  ASSERT_TRUE(*delete_property(heap, p, b));
+  EXPECT_EQ(heap.object(p).shape, p_word);
+  EXPECT_GT(heap.epoch(), epoch);
+  // Offsets below the deleted one stay, those at or above it go (own and holder), misses stay.
+  EXPECT_TRUE(ca.find(heap, p_word).has_value());
+  EXPECT_TRUE(ca.find(heap, heap.object(o).shape).has_value());
+  EXPECT_FALSE(cc.find(heap, p_word).has_value());
+  EXPECT_FALSE(cc.find(heap, heap.object(o).shape).has_value());
+  EXPECT_TRUE(cz.find(heap, heap.object(o).shape).has_value());
+  EXPECT_EQ(get(heap, o, c, cc).value, Value::integer(1));
+}
+
+// A prototype's unique shape is never handed away by the copying fast path: it refuses, and the
+// full path updates the caches of the heirs.
+TEST(OrdinaryProperties, CopyIntoAPrototypeGoesTheFullWay) {
+  Heap heap;
+  OrdinaryObject p = make(heap);
+  OrdinaryObject o = make(heap, p);
+  PropertyKey x = key(heap, "x");
+  PropertyLookupCache cache = PropertyLookupCache::get_or_create(heap, x);
+  EXPECT_EQ(get(heap, o, x, cache).value, Value::undefined());
+  const Entry se[] = {{x, Value::integer(1)}};
+  OrdinaryObject source = *create_object(heap, std::nullopt, se);
+  EXPECT_FALSE(try_copy_data_properties(heap, p, source, {}).has_value());
+  ASSERT_TRUE(*create_data_property(heap, p, x, get(heap, source, x).value));
+  EXPECT_EQ(get(heap, o, x, cache).value, Value::integer(1));
+  // Into a plain object the fast path copies.
+  OrdinaryObject plain = make(heap);
+  auto copied = try_copy_data_properties(heap, plain, source, {});
+  ASSERT_TRUE(copied.has_value());
+  EXPECT_EQ(get(heap, plain, x).value, Value::integer(1));
+}
+
 // A chain of 10^6 objects, each with its own root shape: get, has and set walk it in loops (an
 // 8 MiB thread would overflow on any per-object recursion).
 TEST(OrdinaryProperties, MillionDeepChain) {

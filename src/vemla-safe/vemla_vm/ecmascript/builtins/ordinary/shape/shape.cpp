@@ -43,11 +43,23 @@ bool is_unique(const Heap& heap, ObjectShape s) {
 zw::Result<ObjectShape, AllocationFailure> get_shape_for_prototype(Heap& heap, uint64_t prototype) {
   // 1. A null prototype: shape 1.
   if (prototype == 0) return heap.stamp(ObjectShape::from_id(kNullPrototypeRootShape));
-  // 2. The root already made for it.
-  if (ObjectShape found = heap.find_root_shape(prototype)) return found;
-  // 3. The prototype gets a unique shape first, so changes to it are seen by the caches.
+  // 2. The memo of the last ordinary prototype, then the root already made for it.
   Value p = Value::from_raw(prototype);
-  if (p.tag() == ValueTag::Object) {
+  ShapeMemos& memos = heap.shape_memos();
+  bool ordinary = p.tag() == ValueTag::Object;
+  if (ordinary && memos.memo_prototype == p.heap_id() && memos.memo_gc_count == heap.gc_count()) {
+    return heap.stamp(ObjectShape::from_id(memos.memo_root));
+  }
+  if (ObjectShape found = heap.find_root_shape(prototype)) {
+    if (ordinary) {
+      memos.memo_prototype = p.heap_id();
+      memos.memo_root = found.id();
+      memos.memo_gc_count = heap.gc_count();
+    }
+    return found;
+  }
+  // 3. The prototype gets a unique shape first, so changes to it are seen by the caches.
+  if (ordinary) {
     auto unique = make_shape_unique(heap, OrdinaryObject::from_id(p.heap_id()));
     if (!unique) return zw::Err(unique.error());
   }
@@ -108,8 +120,23 @@ zw::Result<uint32_t, AllocationFailure> get_child_shape(Heap& heap, uint32_t wor
     if (!pushed) return zw::Err(pushed.error());
     return word;
   }
-  // 2. A known transition.
-  if (ObjectShape child = heap.find_transition(a, key)) return child.id() | flag;
+  // 2. A known transition: the recent-transition cache first (extensible objects only), then the
+  // transition list, whose answer refills the cache.
+  ShapeMemos& memos = heap.shape_memos();
+  RecentTransition& recent = memos.recent[(a.id() - 1) % 8];
+  if (flag == 0 && memos.recent_gc_count == heap.gc_count() && recent.parent == word && recent.key == key) {
+    return recent.child;
+  }
+  if (ObjectShape child = heap.find_transition(a, key)) {
+    if (flag == 0) {
+      if (memos.recent_gc_count != heap.gc_count()) {
+        memos.recent.fill(RecentTransition{});
+        memos.recent_gc_count = heap.gc_count();
+      }
+      recent = RecentTransition{key, word, child.id()};
+    }
+    return child.id() | flag;
+  }
   // 3. A new tree shape: it shares the parent's key array when the slot after the parent's keys
   // is free, else copies the keys.
   ObjectShapeRecord p = heap.shape(a);
