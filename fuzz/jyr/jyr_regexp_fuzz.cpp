@@ -47,9 +47,11 @@ uint8_t flag_byte(std::string_view flags) {
 // Disagreements already traced to the compiler, where the standard sides with the validator;
 // each stays exempt only until the compiler is mended.
 bool known_compiler_fault(bool compiler_accepts, bool sets, std::string_view pattern) {
-  // With the v flag the compiler ends a class-set range at "]" (/a[&-]]/v), which is a class-set
-  // syntax character and no range end.
-  return compiler_accepts && sets && pattern.find("-]") != std::string_view::npos;
+  // With the v flag the compiler takes "[" and "]" as class-set characters at the end of a range
+  // (/a[&-]]/v) and inside \q{...} (/[\q{a]}]/v, /[\q{a[}]/v), where they are class-set syntax
+  // characters.
+  return compiler_accepts && sets &&
+         (pattern.find("-]") != std::string_view::npos || pattern.find("\\q{") != std::string_view::npos);
 }
 
 }  // namespace
