@@ -85,6 +85,16 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   // Charges `units` of check work: polls once 4096 units have gathered. True means stop.
   bool charge_work(uint64_t units);
   const checker::CheckContext& context() const { return context_; }
+  // Takes `units` from the analysis's allowance for closest-name suggestions (help texts only);
+  // false once it is spent, and the remaining diagnostics go without suggestions.
+  bool take_suggestion_work(uint64_t units) {
+    if (units > suggestion_work_left_) {
+      suggestion_work_left_ = 0;
+      return false;
+    }
+    suggestion_work_left_ -= units;
+    return true;
+  }
   // The nearest scope with a Var flag (the scope itself when it has one).
   ScopeId var_scope_of(ScopeId scope) const { return var_scope_[scope]; }
   const AstNodes& nodes() const { return nodes_; }
@@ -214,6 +224,7 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   bool interrupted_ = false;
   uint32_t binding_identifiers_ = 0;
   uint64_t poll_countdown_ = 4096;
+  uint64_t suggestion_work_left_ = uint64_t{1} << 24;
   checker::CheckContext context_;
 
   // Builder-only scope columns: the nearest var scope, and whether the scope is still open.

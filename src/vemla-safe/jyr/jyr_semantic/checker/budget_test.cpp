@@ -69,6 +69,25 @@ TEST(CheckBudget, UndefinedExportsReachTheInterrupt) {
   });
 }
 
+TEST(CheckBudget, SuggestionsStopOnceTheirAllowanceIsSpent) {
+  // Without a deadline the same program still ends soon: suggestions (help texts only) stop once
+  // the analysis has spent its allowance on them.
+  constexpr int kNames = 100000;
+  std::string source;
+  for (int i = 0; i < kNames; ++i) source += "let v" + std::to_string(1000000 + i) + ";";
+  for (int i = 0; i < kNames; ++i) source += "export { u" + std::to_string(1000000 + i) + " };";
+  on_script_thread([&] {
+    const auto start = std::chrono::steady_clock::now();
+    auto a = testing::analyse(source, true);
+    const double seconds = seconds_since(start);
+    ASSERT_EQ(a->result.errors.size(), static_cast<size_t>(kNames));
+    EXPECT_TRUE(a->result.errors.front().help());
+    EXPECT_FALSE(a->result.errors.back().help());
+    EXPECT_LT(seconds, 10.0);
+    std::printf("[ info ] %d undefined exports without a deadline: %.3f s\n", kNames, seconds);
+  });
+}
+
 TEST(CheckBudget, StrictArgumentsChainIsLinear) {
   // Each `arguments` reference is checked against the context stack, not by climbing the chain.
   constexpr int kTerms = 1000000;

@@ -20,7 +20,8 @@ bool is_strict(const SemanticBuilder& b);
 Span head_span(Span span, uint32_t n);
 // The candidate nearest to `target` by edit distance (at most 2, not 0), earlier candidates winning
 // ties. Targets and candidates longer than 256 bytes are skipped; every comparison charges its
-// length product to the work budget, and a stop ends the search with no suggestion.
+// length product to the work budget, and a stop ends the search with no suggestion. One analysis
+// spends at most 2^24 such units on suggestions: later diagnostics carry none.
 std::optional<std::string_view> closest_name(SemanticBuilder& b, std::string_view target,
                                              const std::vector<std::string_view>& candidates);
 // Whether the builder's current node is the direct child of an IfStatement in sloppy code.

@@ -33,7 +33,8 @@ std::optional<std::string_view> closest_name(SemanticBuilder& b, std::string_vie
     const size_t longer = candidate.size() > target.size() ? candidate.size() : target.size();
     const size_t shorter = candidate.size() > target.size() ? target.size() : candidate.size();
     if (longer - shorter > 2 || candidate.size() > kMaxSuggestedName) continue;
-    if (b.charge_work(static_cast<uint64_t>(longer) * (shorter + 1))) return std::nullopt;
+    const uint64_t units = static_cast<uint64_t>(longer) * (shorter + 1);
+    if (b.charge_work(units) || !b.take_suggestion_work(units)) return std::nullopt;
     const size_t d = jyr_span::edit_distance::min_edit_distance(candidate, target);
     if (d == 0) return std::nullopt;
     if (d <= 2 && (!best || d < best_distance)) {
