@@ -13,6 +13,12 @@ namespace {
 void mark_backing(uint32_t backing, WorkQueues& q) { mark_handle(GcKind::Object, backing, q); }
 void sweep_backing(uint32_t& backing, const CompactionLists& c) { sweep_handle(GcKind::Object, backing, c); }
 
+// A realm handle held beside the records: realms are rooted by the agent, and renumbered only
+// once realms have records of their own (an empty realm vector leaves the handle as it is).
+void sweep_realm(uint32_t& realm, const CompactionLists& c) {
+  if (realm != 0 && c[GcKind::Realm].word_count() != 0) realm = c[GcKind::Realm].shift_index(realm);
+}
+
 // Whether a key hashes by its handle (and so needs a rehash when it moves).
 bool hashes_by_handle(Value v) { return v.is_object() || v.tag() == ValueTag::Symbol; }
 
@@ -137,7 +143,7 @@ void trace(const KindRecords& r, GcKind k, uint32_t i, WorkQueues& q) {
       for (const Registration& reg : regs) mark_values(reg.held, q);
       const CleanupRecord& c = r.finalization_registries.cleanup[i];
       mark_values(c.callback, q);
-      mark_handle(GcKind::Realm, c.realm, q);
+      // Realms are kept by the agent's realm roots; the realm field is not traced here.
       for (Value v : c.waiting) mark_values(v, q);
       mark_backing(r.finalization_registries.backing[i], q);
       return;
@@ -149,7 +155,6 @@ void trace(const KindRecords& r, GcKind k, uint32_t i, WorkQueues& q) {
     case GcKind::BuiltinFunction:
       mark_backing(r.builtin_functions[i].backing, q);
       mark_values(r.builtin_functions[i].name, q);
-      mark_handle(GcKind::Realm, r.builtin_functions[i].realm, q);
       return;
     case GcKind::BoundFunction: {
       const BoundFunctionRecord& b = r.bound_functions[i];
@@ -280,7 +285,7 @@ void sweep(KindRecords& r, GcKind k, const HeapBits&, const CompactionLists& c) 
           [&](size_t i, size_t w) {
             CleanupRecord& cleanup = f.cleanup[i];
             sweep_values(cleanup.callback, c);
-            sweep_handle(GcKind::Realm, cleanup.realm, c);
+            sweep_realm(cleanup.realm, c);
             for (Value& v : cleanup.waiting) sweep_values(v, c);
             sweep_backing(f.backing[i], c);
             std::vector<Registration>& regs = f.registrations[i];
@@ -336,7 +341,7 @@ void sweep(KindRecords& r, GcKind k, const HeapBits&, const CompactionLists& c) 
       compact_records(r.builtin_functions, k, c, [&](BuiltinFunctionRecord& f) {
         sweep_backing(f.backing, c);
         sweep_values(f.name, c);
-        sweep_handle(GcKind::Realm, f.realm, c);
+        sweep_realm(f.realm, c);
       });
       return;
     case GcKind::BoundFunction:

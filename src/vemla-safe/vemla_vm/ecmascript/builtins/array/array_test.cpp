@@ -1,0 +1,132 @@
+// Array exotic objects: ArrayCreate's bounds, ArraySetLength's truncation and writability, element
+// definitions through the dispatch, and the fast-append bound.
+
+#include <gtest/gtest.h>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/test_realm.h"
+
+namespace vemla {
+namespace {
+
+class Arrays : public ::testing::Test {
+ protected:
+  Arrays() : agent(AgentOptions{}, hooks) { intrinsics = testing_realm::enter_test_realm(agent); }
+  Heap& heap() { return agent.heap(); }
+  PropertyKey key(std::string_view text) { return PropertyKey::from_str(heap(), text); }
+  PropertyKey index(int64_t i) { return *PropertyKey::try_from(i); }
+  Object array_of(std::initializer_list<int> values) {
+    std::vector<Value> v;
+    for (int x : values) v.push_back(Value::integer(x));
+    return Object::make(ValueTag::Array, array::create_from_values(agent, v)->id());
+  }
+  bool define(Object a, PropertyKey k, const PropertyDescriptor& d) { return *try_define_own_property(agent, a, k, d); }
+  PropertyDescriptor length(Value v) {
+    PropertyDescriptor d;
+    d.value = v;
+    return d;
+  }
+  uint32_t len(Object a) { return array::len(heap(), Array::from_id(a.id())); }
+
+  HostHooks hooks;
+  Agent agent;
+  Intrinsics intrinsics;
+};
+
+TEST_F(Arrays, ArrayCreateBounds) {
+  auto too_long = array::array_create_of_length(agent, uint64_t{1} << 32);
+  ASSERT_FALSE(too_long);
+  EXPECT_EQ(too_long.error().message, "invalid array length");
+  EXPECT_EQ(too_long.error().kind, ErrorKind::RangeError);
+  // Above 4096 slots the heap limit is asked before anything is allocated.
+  agent.set_heap_limit(1 << 20);
+  size_t arrays = heap().kinds().arrays.size();
+  auto huge = array::array_create(agent, 0, 1 << 22, std::nullopt);
+  ASSERT_FALSE(huge);
+  EXPECT_EQ(huge.error().kind, ErrorKind::RangeError);
+  EXPECT_EQ(heap().kinds().arrays.size(), arrays);
+  // The default prototype makes no backing object; another one does.
+  auto plain = array::array_create(agent, 3, 3, Object::make(ValueTag::Array, intrinsics.array_prototype_id));
+  EXPECT_FALSE(array::backing_object(heap(), *plain));
+  auto other = array::array_create(agent, 0, 0, Object::ordinary(intrinsics.object_prototype()));
+  EXPECT_TRUE(array::backing_object(heap(), *other));
+}
+
+TEST_F(Arrays, TruncationStopsAtANonConfigurableElement) {
+  Object a = array_of({0, 1, 2, 3, 4, 5});
+  PropertyDescriptor fixed;
+  fixed.configurable = false;
+  ASSERT_TRUE(define(a, index(2), fixed));
+  // length = 1 removes 5, 4, 3 and stops above 2: the definition answers false.
+  EXPECT_FALSE(define(a, key("length"), length(Value::integer(1))));
+  EXPECT_EQ(len(a), 3u);
+  EXPECT_EQ(try_get(agent, a, index(2), a.value())->value, Value::integer(2));
+  EXPECT_EQ(try_get(agent, a, index(3), a.value())->kind, TryGetResult::Kind::Unset);
+  // A configurable descriptor below goes with the elements it covers.
+  EXPECT_TRUE(*try_delete(agent, a, index(1)));
+  EXPECT_FALSE(*try_delete(agent, a, index(2)));
+}
+
+TEST_F(Arrays, LengthWritabilityAndAttributes) {
+  struct Case {
+    const char* name;
+    PropertyDescriptor desc;
+    bool answer;
+    uint32_t length_after;
+  };
+  PropertyDescriptor enumerable = length(Value::integer(3));
+  enumerable.enumerable = true;
+  PropertyDescriptor same_read_only = length(Value::integer(3));
+  same_read_only.writable = false;
+  const Case cases[] = {
+      {"enumerable true refused, nothing changes", enumerable, false, 3},
+      {"same length, writable false", same_read_only, true, 3},
+      {"larger after read-only", length(Value::integer(5)), false, 3},
+      {"smaller after read-only", length(Value::integer(1)), false, 3},
+  };
+  Object a = array_of({1, 2, 3});
+  for (const Case& c : cases) {
+    EXPECT_EQ(define(a, key("length"), c.desc), c.answer) << c.name;
+    EXPECT_EQ(len(a), c.length_after) << c.name;
+  }
+  // Elements past a read-only length are refused; assignments answer Unwritable.
+  EXPECT_FALSE(define(a, index(3), PropertyDescriptor::data(Value::integer(9))));
+  EXPECT_EQ(try_set(agent, a, key("length"), Value::integer(0), a.value())->kind, SetResult::Kind::Unwritable);
+  // Lengths that are not array lengths throw.
+  Object b = array_of({});
+  auto bad = try_define_own_property(agent, b, key("length"), length(Value::try_from_f64(1.5).value()));
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().error.message, "invalid array length");
+}
+
+TEST_F(Arrays, ElementsPastTheLengthGrowIt) {
+  Object a = array_of({});
+  ASSERT_TRUE(define(a, index(10), PropertyDescriptor::data(Value::integer(1))));
+  EXPECT_EQ(len(a), 11u);
+  EXPECT_EQ(try_get(agent, a, index(5), a.value())->kind, TryGetResult::Kind::Unset);
+  EXPECT_FALSE(array::is_dense(heap(), Array::from_id(a.id())));
+  std::vector<std::string> keys;
+  for (PropertyKey k : std::vector<PropertyKey>(*try_own_property_keys(agent, a))) keys.push_back(k.display(heap()));
+  EXPECT_EQ(keys, (std::vector<std::string>{"10", "length"}));
+  // A named property goes to the backing object, after "length" in key order.
+  ASSERT_TRUE(define(a, key("x"), PropertyDescriptor::data(Value::integer(2))));
+  keys.clear();
+  for (PropertyKey k : std::vector<PropertyKey>(*try_own_property_keys(agent, a))) keys.push_back(k.display(heap()));
+  EXPECT_EQ(keys, (std::vector<std::string>{"10", "length", "x"}));
+}
+
+TEST_F(Arrays, FastAppendStopsBelowTheLastIndex) {
+  Object a = array_of({1});
+  EXPECT_TRUE(array::try_set_fast(agent, Array::from_id(a.id()), 1, Value::integer(2)));
+  EXPECT_EQ(len(a), 2u);
+  EXPECT_FALSE(array::try_set_fast(agent, Array::from_id(a.id()), 5, Value::integer(2)));
+  // An array at length 2^32 - 2 takes its last element only through the full path.
+  auto index = heap().elements().allocate(ElementArrayKey::E32, {});
+  ElementsVector v{UINT32_MAX - 1, *index, ElementArrayKey::E32, true};
+  Array full = records::create_array(heap(), v);
+  EXPECT_FALSE(array::try_set_fast(agent, full, UINT32_MAX - 1, Value::integer(1)));
+}
+
+}  // namespace
+}  // namespace vemla
