@@ -13,6 +13,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/set/set.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/test_realm.h"
@@ -250,6 +251,40 @@ TEST_F(Kinds, PrototypeChangesOfOrdinaryObjects) {
   EXPECT_EQ(*try_get_prototype_of(agent, a), object_prototype());
   // Cycles are refused.
   EXPECT_FALSE(*try_set_prototype_of(agent, p1, b));
+}
+
+TEST_F(Kinds, ObjectsFromConstructors) {
+  GcScope gc = heap().gc_scope();
+  // The realm's own Map constructor: no prototype is stored, no backing object is made.
+  Object map_ctor = Object::make(ValueTag::BuiltinFunction, intrinsics.map_constructor().id());
+  auto p = ordinary::get_prototype_from_constructor(agent, map_ctor, ProtoIntrinsics::Map, gc);
+  ASSERT_TRUE(p);
+  EXPECT_EQ(*p, std::nullopt);
+  auto m = ordinary::create_builtin_object(agent, ProtoIntrinsics::Map, *p);
+  EXPECT_EQ(m->kind(), ValueTag::Map);
+  EXPECT_FALSE(has_backing(*m));
+  // A subclass: its "prototype" object becomes the new object's prototype and gets a unique shape.
+  Object sub = new_function(Value(), 0, kConstructor);
+  Object sub_proto = plain_object();
+  ASSERT_TRUE(*try_define_own_property(agent, sub, key("prototype"), PropertyDescriptor::data(sub_proto.value())));
+  EXPECT_FALSE(shape::is_unique(heap(), heap().object(OrdinaryObject::from_id(sub_proto.id())).shape_handle()));
+  auto sp = ordinary::get_prototype_from_constructor(agent, sub, ProtoIntrinsics::Map, gc);
+  ASSERT_TRUE(sp && *sp);
+  auto sm = ordinary::create_builtin_object(agent, ProtoIntrinsics::Map, *sp);
+  EXPECT_EQ(*try_get_prototype_of(agent, *sm), sub_proto);
+  EXPECT_TRUE(shape::is_unique(heap(), heap().object(OrdinaryObject::from_id(sub_proto.id())).shape_handle()));
+  // A "prototype" that is no object, or the realm's default, stores nothing.
+  Object odd = new_function(Value(), 0, kConstructor);
+  ASSERT_TRUE(*try_define_own_property(agent, odd, key("prototype"), PropertyDescriptor::data(Value::integer(1))));
+  EXPECT_EQ(*ordinary::get_prototype_from_constructor(agent, odd, ProtoIntrinsics::Set, gc), std::nullopt);
+  Object plain_ctor = new_function(Value(), 0, kConstructor);
+  Object set_proto = Object::ordinary(intrinsics.set_prototype());
+  ASSERT_TRUE(*try_define_own_property(agent, plain_ctor, key("prototype"), PropertyDescriptor::data(set_proto.value())));
+  EXPECT_EQ(*ordinary::get_prototype_from_constructor(agent, plain_ctor, ProtoIntrinsics::Set, gc), std::nullopt);
+  // A plain object for %Object.prototype% starts on the realm's root shape for it.
+  auto o = ordinary::create_builtin_object(agent, ProtoIntrinsics::Object, std::nullopt);
+  EXPECT_EQ(*try_get_prototype_of(agent, *o), object_prototype());
+  EXPECT_TRUE(try_own_property_keys(agent, *o)->empty());
 }
 
 // Objects I's model walks extended: a chain of a million mixed objects is walked in a loop.

@@ -1,0 +1,156 @@
+#include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/heap/kind_records_create.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
+
+namespace vemla::ordinary {
+
+namespace {
+
+bool has_constructor(ProtoIntrinsics kind) {
+  switch (kind) {
+    case ProtoIntrinsics::ArrayIterator:
+    case ProtoIntrinsics::MapIterator:
+    case ProtoIntrinsics::SetIterator:
+    case ProtoIntrinsics::StringIterator:
+    case ProtoIntrinsics::RegExpStringIterator: return false;
+    default: return true;
+  }
+}
+
+PropertyKey prototype_key(Heap& heap) { return PropertyKey::from_static_str(heap, "prototype"); }
+
+// Step 5: none for a non-object and for the realm's default; the object otherwise.
+std::optional<Object> judge(const Heap& heap, Realm realm, ProtoIntrinsics kind, Value v) {
+  std::optional<Object> o = Object::try_from_value(v);
+  if (!o) return std::nullopt;
+  if (o->value() == realm_intrinsics(heap, realm).get_intrinsic_default_proto(kind)) return std::nullopt;
+  return o;
+}
+
+// Unless a proxy or a module namespace, the prototype gets a unique shape (through its backing
+// object for an exotic kind).
+JsResult<void> make_prototype_unique(Agent& agent, Object p) {
+  if (p.kind() == ValueTag::Proxy || p.kind() == ValueTag::Module) return zw::Ok();
+  auto b = get_or_create_backing_object(agent, p);
+  if (!b) return zw::Err(b.error());
+  if (!shape::make_shape_unique(agent.heap(), *b)) {
+    return zw::Err(agent.throw_out_of_memory("Object storage could not be allocated"));
+  }
+  return zw::Ok();
+}
+
+}  // namespace
+
+TryOutcome<std::optional<Object>> try_get_prototype_from_constructor(Agent& agent, Object c, ProtoIntrinsics kind) {
+  // 1. The constructor's realm.
+  auto realm = get_function_realm(agent, c);
+  if (!realm) return zw::Err(TryError::thrown(realm.error()));
+  // 2. The realm's own constructor of the kind: its default prototype.
+  if (has_constructor(kind)) {
+    BuiltinFunction own = realm_intrinsics(agent.heap(), *realm).get_intrinsic_default_constructor(kind);
+    if (c == Object::make(ValueTag::BuiltinFunction, own.id())) return std::optional<Object>();
+  }
+  // 3-4. Read "prototype" without running script.
+  auto r = try_get(agent, c, prototype_key(agent.heap()), c.value());
+  if (!r) return zw::Err(r.error());
+  switch (r->kind) {
+    case TryGetResult::Kind::Unset: return std::optional<Object>();
+    case TryGetResult::Kind::Value: return judge(agent.heap(), *realm, kind, r->value);
+    case TryGetResult::Kind::Get:
+    case TryGetResult::Kind::Proxy: return zw::Err(TryError::gc_needed());
+  }
+  return std::optional<Object>();
+}
+
+JsResult<std::optional<Object>> get_prototype_from_constructor(Agent& agent, Object c, ProtoIntrinsics kind,
+                                                               GcScope& gc) {
+  auto tried = try_get_prototype_from_constructor(agent, c, kind);
+  if (tried) return *tried;
+  if (!tried.error().is_gc_needed()) return zw::Err(tried.error().error);
+  auto realm = get_function_realm(agent, c);
+  if (!realm) return zw::Err(realm.error());
+  // The read may collect: the constructor stays rooted across it.
+  Global rooted(agent.heap(), c.value());
+  PropertyKey key = prototype_key(agent.heap());
+  auto v = handle_try_get_result(agent, c, key, try_get(agent, c, key, c.value()), gc);
+  (void)rooted.take(agent.heap());
+  if (!v) return zw::Err(v.error());
+  return judge(agent.heap(), *realm, kind, *v);
+}
+
+JsResult<Object> ordinary_create_from_constructor(Agent& agent, Object o, Object c, ProtoIntrinsics kind, GcScope& gc) {
+  Global rooted(agent.heap(), o.value());
+  auto p = get_prototype_from_constructor(agent, c, kind, gc);
+  o = Object::from_value(rooted.take(agent.heap()));
+  if (!p) return zw::Err(p.error());
+  if (!*p) return o;
+  auto unique = make_prototype_unique(agent, **p);
+  if (!unique) return zw::Err(unique.error());
+  auto set = internal_set_prototype(agent, o, *p);
+  if (!set) return zw::Err(set.error());
+  return o;
+}
+
+JsResult<Object> create_builtin_object(Agent& agent, ProtoIntrinsics kind, std::optional<Object> prototype) {
+  Heap& heap = agent.heap();
+  Object o;
+  auto error = [&](ErrorKind k) {
+    return Object::make(ValueTag::Error, records::create_error(heap, ErrorRecord{Value(), Value(), 0, uint8_t(k)}).id());
+  };
+  auto wrapper = [&](Value p) {
+    return Object::make(ValueTag::PrimitiveObject, records::create_primitive_object(heap, PrimitiveObjectRecord{p, 0}).id());
+  };
+  switch (kind) {
+    case ProtoIntrinsics::Object:
+    case ProtoIntrinsics::Iterator: {
+      // An ordinary object on the running realm's root shape for the prototype.
+      Object proto = intrinsic_default_proto(agent, kind);
+      auto root = shape::get_shape_for_prototype(heap, proto.value().raw());
+      if (!root) return zw::Err(agent.throw_out_of_memory("Object storage could not be allocated"));
+      auto made = heap.try_create_object(*root, {});
+      if (!made) return zw::Err(agent.throw_out_of_memory("Object storage could not be allocated"));
+      o = Object::ordinary(*made);
+      break;
+    }
+    case ProtoIntrinsics::Map: o = Object::make(ValueTag::Map, records::create_map(heap).id()); break;
+    case ProtoIntrinsics::Set: o = Object::make(ValueTag::Set, records::create_set(heap).id()); break;
+    case ProtoIntrinsics::WeakSet: o = Object::make(ValueTag::WeakSet, records::create_weak_set(heap).id()); break;
+    case ProtoIntrinsics::WeakMap: o = Object::make(ValueTag::WeakMap, heap.create_weak_map().id()); break;
+    case ProtoIntrinsics::Date: o = Object::make(ValueTag::Date, records::create_date(heap, DateRecord{}).id()); break;
+    case ProtoIntrinsics::DataView: o = Object::make(ValueTag::DataView, records::create_data_view(heap).id()); break;
+    case ProtoIntrinsics::FinalizationRegistry:
+      o = Object::make(ValueTag::FinalizationRegistry,
+                       records::create_finalization_registry(heap, Value::undefined(), agent.current_realm()).id());
+      break;
+    case ProtoIntrinsics::Error: o = error(ErrorKind::Error); break;
+    case ProtoIntrinsics::EvalError: o = error(ErrorKind::EvalError); break;
+    case ProtoIntrinsics::RangeError: o = error(ErrorKind::RangeError); break;
+    case ProtoIntrinsics::ReferenceError: o = error(ErrorKind::ReferenceError); break;
+    case ProtoIntrinsics::SyntaxError: o = error(ErrorKind::SyntaxError); break;
+    case ProtoIntrinsics::TypeError: o = error(ErrorKind::TypeError); break;
+    case ProtoIntrinsics::UriError: o = error(ErrorKind::URIError); break;
+    case ProtoIntrinsics::Boolean: o = wrapper(Value::boolean(false)); break;
+    case ProtoIntrinsics::Number: o = wrapper(Value::integer(0)); break;
+    case ProtoIntrinsics::String: o = wrapper(String::empty().value()); break;
+    case ProtoIntrinsics::BigInt: o = wrapper(Value::small_bigint(0)); break;
+    case ProtoIntrinsics::Symbol: o = wrapper(Value::heap(ValueTag::Symbol, 1)); break;
+    default: engine_fault("not yet implemented");
+  }
+  // 2-4. A given prototype (unique first, unless a proxy or a module namespace).
+  if (!prototype) return o;
+  auto unique = make_prototype_unique(agent, *prototype);
+  if (!unique) return zw::Err(unique.error());
+  auto set = internal_set_prototype(agent, o, prototype);
+  if (!set) return zw::Err(set.error());
+  return o;
+}
+
+}  // namespace vemla::ordinary
