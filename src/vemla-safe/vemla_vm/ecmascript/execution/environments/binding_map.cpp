@@ -17,20 +17,21 @@ bool BindingMap::filter_has(uint64_t key) const {
 }
 
 uint64_t BindingMap::byte_size() const {
-  uint64_t n = entries_.capacity() * sizeof(BindingEntry);
+  uint64_t n = keys_.capacity() * sizeof(uint64_t) + bindings_.capacity() * sizeof(Binding);
   if (index_) n += sizeof(Index) + index_->table.capacity() * sizeof(uint32_t);
   return n;
 }
 
-std::optional<uint32_t> BindingMap::find_indexed(uint64_t key) {
+uint32_t BindingMap::find_indexed(uint64_t key) {
   Index& ix = *index_;
   // The filter answers most misses without probing.
-  if ((ix.filter[filter_word(key)] >> filter_bit(key) & 1) == 0 || ix.count == 0) return std::nullopt;
+  const uint64_t f = filter_hash(key);
+  if ((ix.filter[f >> 62] >> ((f >> 56) & 63) & 1) == 0 || ix.count == 0) return kNoSlot;
   const size_t mask = ix.table.size() - 1;
-  for (size_t p = hashing::hash_word(ix.keys, key) & mask;; p = (p + 1) & mask) {
+  for (size_t p = home(ix, key);; p = (p + 1) & mask) {
     uint32_t s = ix.table[p];
-    if (s == 0) return std::nullopt;
-    if (entries_[s - 1].key == key) {
+    if (s == 0) return kNoSlot;
+    if (keys_[s - 1] == key) {
       last_hit_ = s - 1;
       return s - 1;
     }
@@ -42,10 +43,11 @@ void BindingMap::index_grow() {
   std::vector<uint32_t> old;
   old.swap(ix.table);
   ix.table.assign(std::max<size_t>(old.size() * 2, 32), 0);
+  ix.shift = static_cast<uint32_t>(64 - std::countr_zero(ix.table.size()));
   const size_t mask = ix.table.size() - 1;
   for (uint32_t s : old) {
     if (s == 0) continue;
-    size_t p = hashing::hash_word(ix.keys, entries_[s - 1].key) & mask;
+    size_t p = home(ix, keys_[s - 1]);
     while (ix.table[p] != 0) p = (p + 1) & mask;
     ix.table[p] = s;
   }
@@ -57,7 +59,7 @@ void BindingMap::index_insert(uint64_t key, uint32_t slot) {
   ix.filter[filter_word(key)] |= uint64_t{1} << filter_bit(key);
   if ((ix.count + 1) * 2 > ix.table.size()) index_grow();
   const size_t mask = ix.table.size() - 1;
-  for (size_t p = hashing::hash_word(ix.keys, key) & mask;; p = (p + 1) & mask) {
+  for (size_t p = home(ix, key);; p = (p + 1) & mask) {
     uint32_t s = ix.table[p];
     if (s == 0) {
       ix.table[p] = slot + 1;
@@ -65,7 +67,7 @@ void BindingMap::index_insert(uint64_t key, uint32_t slot) {
       return;
     }
     // The key present: point it at the new slot.
-    if (entries_[s - 1].key == key) {
+    if (keys_[s - 1] == key) {
       ix.table[p] = slot + 1;
       return;
     }
@@ -75,18 +77,18 @@ void BindingMap::index_insert(uint64_t key, uint32_t slot) {
 void BindingMap::index_remove(uint64_t key) {
   Index& ix = *index_;
   const size_t mask = ix.table.size() - 1;
-  size_t p = hashing::hash_word(ix.keys, key) & mask;
+  size_t p = home(ix, key);
   for (;; p = (p + 1) & mask) {
     uint32_t s = ix.table[p];
     if (s == 0) return;
-    if (entries_[s - 1].key == key) break;
+    if (keys_[s - 1] == key) break;
   }
   // Backward-shift deletion: pull later members of the probe run into the hole.
   size_t hole = p;
   for (size_t q = (hole + 1) & mask; ix.table[q] != 0; q = (q + 1) & mask) {
-    size_t home = hashing::hash_word(ix.keys, entries_[ix.table[q] - 1].key) & mask;
+    size_t h = home(ix, keys_[ix.table[q] - 1]);
     // Move q into the hole when its home is not cyclically within (hole, q].
-    bool within = hole <= q ? (home > hole && home <= q) : (home > hole || home <= q);
+    bool within = hole <= q ? (h > hole && h <= q) : (h > hole || h <= q);
     if (!within) {
       ix.table[hole] = ix.table[q];
       hole = q;
@@ -99,14 +101,16 @@ void BindingMap::index_remove(uint64_t key) {
 void BindingMap::insert(uint64_t key, Binding binding) {
   // 1. An existing binding of the name is overwritten whole.
   if (std::optional<uint32_t> slot = find(key)) {
-    entries_[*slot].binding = binding;
+    bindings_[*slot] = binding;
     return;
   }
   // 2. Slots are u32.
-  if (entries_.size() >= UINT32_MAX - 1) too_many_bindings();
+  if (keys_.size() >= UINT32_MAX - 1) too_many_bindings();
   // 3. Append.
-  const size_t before = entries_.size();
-  entries_.push_back(BindingEntry{key, binding});
+  const size_t before = keys_.size();
+  keys_.push_back(key);
+  bindings_.push_back(binding);
+  small_summary_ |= uint64_t{1} << summary_bit(key);
   // 4. Index the new slot, or 5. build the index at the 17th binding.
   if (index_) {
     index_insert(key, static_cast<uint32_t>(before));
@@ -117,28 +121,41 @@ void BindingMap::insert(uint64_t key, Binding binding) {
 
 void BindingMap::build_index() {
   auto ix = std::make_unique<Index>();
-  ix->keys = hashing::next_handle_keys();
+  // Fresh seeds from the thread's key sequence.
+  ix->seed = hashing::next_handle_keys().k0;
   size_t cap = 32;
-  while (cap < entries_.size() * 2) cap *= 2;
+  while (cap < keys_.size() * 2) cap *= 2;
   ix->table.assign(cap, 0);
+  ix->shift = static_cast<uint32_t>(64 - std::countr_zero(cap));
   index_ = std::move(ix);
-  for (size_t i = 0; i < entries_.size(); ++i) index_insert(entries_[i].key, static_cast<uint32_t>(i));
+  for (size_t i = 0; i < keys_.size(); ++i) index_insert(keys_[i], static_cast<uint32_t>(i));
+}
+
+void BindingMap::keys_moved() {
+  if (index_) {
+    build_index();
+    return;
+  }
+  small_summary_ = 0;
+  for (uint64_t key : keys_) small_summary_ |= uint64_t{1} << summary_bit(key);
 }
 
 void BindingMap::remove_slot(uint32_t slot) {
-  ZW_ASSERT(slot < entries_.size(), "binding slot beyond its map");
-  const uint32_t last = static_cast<uint32_t>(entries_.size() - 1);
-  const uint64_t removed_key = entries_[slot].key;
-  // The index first, while the entries still hold both keys where the table expects them.
-  if (index_) index_remove(removed_key);
+  ZW_ASSERT(slot < keys_.size(), "binding slot beyond its map");
+  const uint32_t last = static_cast<uint32_t>(keys_.size() - 1);
+  // The index first, while the columns still hold both keys where the table expects them.
+  if (index_) index_remove(keys_[slot]);
   if (slot != last) {
-    const uint64_t moved_key = entries_[last].key;
+    const uint64_t moved_key = keys_[last];
     if (index_) index_remove(moved_key);
-    entries_[slot] = entries_[last];
-    entries_.pop_back();
+    keys_[slot] = keys_[last];
+    bindings_[slot] = bindings_[last];
+    keys_.pop_back();
+    bindings_.pop_back();
     if (index_) index_insert(moved_key, slot);
   } else {
-    entries_.pop_back();
+    keys_.pop_back();
+    bindings_.pop_back();
   }
 }
 

@@ -7,9 +7,10 @@
 // a lookup compares one word per binding without reading or hashing text.
 //
 // Entries stay in insertion order and an entry's position is its slot, which the interpreter
-// caches; a slot changes only when delete moves the last entry into a deleted one. Up to 16
-// entries are scanned linearly. The 17th insertion builds an index (kept from then on): an
-// open-addressing table of u32 slots with linear probing, a 256-bit filter of every key inserted
+// caches; a slot changes only when delete moves the last entry into a deleted one. The entries
+// are two columns, the keys and the 16-byte bindings, so a scan reads 8 bytes a binding. Up to 16
+// entries are scanned linearly, four keys a step. The 17th insertion builds an index (kept from
+// then on): an open-addressing table of u32 slots with linear probing, a 256-bit filter of every key inserted
 // since the index was built, which answers most misses (outer-scope names during resolution)
 // without probing, and the slot of the last hit, which answers repeated lookups without hashing.
 // The collector rewrites heap-string keys and then rebuilds every index (fresh seeds, empty filter).
@@ -47,11 +48,6 @@ struct Binding {
 };
 static_assert(sizeof(Binding) == 16);
 
-struct BindingEntry {
-  uint64_t key = 0;
-  Binding binding;
-};
-
 class BindingMap {
  public:
   static constexpr uint32_t kLinearLimit = 16;
@@ -62,16 +58,11 @@ class BindingMap {
 
   // The slot of `key`, or none.
   std::optional<uint32_t> find(uint64_t key) {
-    if (!index_) {
-      const BindingEntry* e = entries_.data();
-      const size_t n = entries_.size();
-      for (size_t i = 0; i < n; ++i) {
-        if (e[i].key == key) return static_cast<uint32_t>(i);
-      }
-      return std::nullopt;
-    }
-    if (last_hit_ < entries_.size() && entries_[last_hit_].key == key) return last_hit_;
-    return find_indexed(key);
+    if (!index_) return scan(key);
+    if (last_hit_ < keys_.size() && keys_[last_hit_] == key) return last_hit_;
+    const uint32_t slot = find_indexed(key);
+    if (slot == kNoSlot) return std::nullopt;
+    return slot;
   }
 
   // Inserts the binding, or overwrites all of an existing one's fields.
@@ -80,13 +71,20 @@ class BindingMap {
   void remove_slot(uint32_t slot);
   // Builds (or rebuilds) the index from the entries, with fresh seeds and an empty filter.
   void build_index();
+  // After the collector rewrote keys in place: the index (when there is one) is rebuilt, and the
+  // key summary of a map without one recomputed.
+  void keys_moved();
 
-  uint32_t size() const { return static_cast<uint32_t>(entries_.size()); }
-  Binding& binding(uint32_t slot) { return entries_[slot].binding; }
-  const Binding& binding(uint32_t slot) const { return entries_[slot].binding; }
-  uint64_t key(uint32_t slot) const { return entries_[slot].key; }
-  std::vector<BindingEntry>& entries() { return entries_; }
-  const std::vector<BindingEntry>& entries() const { return entries_; }
+  uint32_t size() const { return static_cast<uint32_t>(keys_.size()); }
+  Binding& binding(uint32_t slot) { return bindings_[slot]; }
+  const Binding& binding(uint32_t slot) const { return bindings_[slot]; }
+  uint64_t key(uint32_t slot) const { return keys_[slot]; }
+  // The columns, in slot order (the collector rewrites keys and values in place, then rebuilds
+  // the index).
+  std::vector<uint64_t>& keys() { return keys_; }
+  const std::vector<uint64_t>& keys() const { return keys_; }
+  std::vector<Binding>& bindings() { return bindings_; }
+  const std::vector<Binding>& bindings() const { return bindings_; }
   bool has_index() const { return index_ != nullptr; }
   uint32_t last_hit() const { return last_hit_; }
   // Whether the key's filter bit is set (false without an index).
@@ -100,22 +98,54 @@ class BindingMap {
 
  private:
   struct Index {
-    hashing::KeyPair keys;
+    uint64_t seed = 0;            // xor-ed into keys before the multiplicative hash
+    uint32_t shift = 59;          // 64 - log2(table size)
     std::vector<uint32_t> table;  // slot + 1, 0 = empty; power-of-two size
     uint64_t filter[4] = {0, 0, 0, 0};
     uint32_t count = 0;
   };
+  // The table position of a key: the high bits of a multiplicative hash of the seeded key, its
+  // high half folded down first (a heap-string key has only its high half set, and a product's
+  // high bits would see only the multiplier's low half).
+  static size_t home(const Index& ix, uint64_t key) {
+    uint64_t x = key ^ ix.seed;
+    x ^= x >> 32;
+    return static_cast<size_t>((x * 0x9E3779B97F4A7C15ull) >> ix.shift);
+  }
   static uint64_t filter_hash(uint64_t key) {
     uint64_t k = binding_key_is_heap_string(key) ? (key >> 32) : ((key >> 8) | (uint64_t{1} << 63));
     return k * 0x9e3779b97f4a7c15ull;
   }
-  std::optional<uint32_t> find_indexed(uint64_t key);
+  // A map without an index has at most 16 keys, compared four a step (one branch per four
+  // compares); a 64-bit summary of the keys inserted answers most misses (names of outer scopes)
+  // without the scan.
+  std::optional<uint32_t> scan(uint64_t key) const {
+    if ((small_summary_ >> summary_bit(key) & 1) == 0) return std::nullopt;
+    const uint64_t* k = keys_.data();
+    const size_t n = keys_.size();
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      const bool m0 = k[i] == key, m1 = k[i + 1] == key, m2 = k[i + 2] == key, m3 = k[i + 3] == key;
+      if (m0 | m1 | m2 | m3) return static_cast<uint32_t>(i + (m0 ? 0 : m1 ? 1 : m2 ? 2 : 3));
+    }
+    for (; i < n; ++i) {
+      if (k[i] == key) return static_cast<uint32_t>(i);
+    }
+    return std::nullopt;
+  }
+  static uint32_t summary_bit(uint64_t key) { return static_cast<uint32_t>(filter_hash(key) >> 58); }
+  // The out-of-line lookup answers a plain word (kNoSlot: absent): an optional returned through
+  // memory is stored as two parts and read back as one, a store-forwarding stall on every call.
+  static constexpr uint32_t kNoSlot = UINT32_MAX;
+  uint32_t find_indexed(uint64_t key);
   void index_insert(uint64_t key, uint32_t slot);
   void index_remove(uint64_t key);
   void index_grow();
 
-  std::vector<BindingEntry> entries_;
+  std::vector<uint64_t> keys_;
+  std::vector<Binding> bindings_;
   std::unique_ptr<Index> index_;
+  uint64_t small_summary_ = 0;  // while there is no index: a bit per key ever inserted
   uint32_t last_hit_ = 0;
 };
 

@@ -149,9 +149,9 @@ void Environments::trace(GcKind k, uint32_t i, WorkQueues& q) const {
     case GcKind::DeclarativeEnvironment: {
       const DeclarativeEnvironmentRecord& r = declarative[i];
       mark_env(r.outer, q);
-      for (const BindingEntry& e : r.bindings.entries()) {
-        mark_name_key(e.key, q);
-        if (e.binding.value.is_some()) mark_values(e.binding.value, q);
+      for (uint64_t key : r.bindings.keys()) mark_name_key(key, q);
+      for (const Binding& b : r.bindings.bindings()) {
+        if (b.value.is_some()) mark_values(b.value, q);
       }
       return;
     }
@@ -224,12 +224,10 @@ void Environments::mark_roots(WorkQueues& q) const {
 void Environments::sweep(const HeapBits& bits, const CompactionLists& lists) {
   compact(declarative, bits, GcKind::DeclarativeEnvironment, [&](DeclarativeEnvironmentRecord& r) {
     sweep_env(r.outer, lists);
-    for (BindingEntry& e : r.bindings.entries()) {
-      e.key = sweep_name_key(e.key, lists);
-      sweep_value(e.binding.value, lists);
-    }
+    for (uint64_t& key : r.bindings.keys()) key = sweep_name_key(key, lists);
+    for (Binding& b : r.bindings.bindings()) sweep_value(b.value, lists);
     // Keys moved with their strings: the index is rebuilt with fresh seeds and an empty filter.
-    if (r.bindings.has_index()) r.bindings.build_index();
+    r.bindings.keys_moved();
   });
   compact(function, bits, GcKind::FunctionEnvironment, [&](FunctionEnvironmentRecord& r) {
     sweep_value(r.this_value, lists);
