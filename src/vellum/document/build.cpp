@@ -122,8 +122,8 @@ void Document::create_node(Env env, const html5::ParseOutput& parse, uint32_t st
 
   // Hands the ids a child node made to the frame on top (or to `out` when none).
   auto deliver = [&](std::vector<ElementId>& ids) {
-    if (stack.empty() || stack.back().id == kNoElement) out.insert(out.end(), ids.begin(), ids.end());
-    else pending.insert(pending.end(), ids.begin(), ids.end());
+    std::vector<ElementId>& to = stack.empty() || stack.back().id == kNoElement ? out : pending;
+    to.insert(to.end(), ids.begin(), ids.end());
     ids.clear();
   };
 
