@@ -4,21 +4,14 @@
 
 #include <string>
 
+#include "vemla-safe/vemla_vm/ecmascript/execution/fault_of_for_tests.h"
+
 namespace vemla {
 namespace {
 
 HostHooks default_hooks;
 
-// The text of the engine fault `f` raises, or "" when it returns.
-template <typename F>
-std::string fault_of(F&& f) {
-  try {
-    f();
-  } catch (const EngineFault& e) {
-    return e.what();
-  }
-  return "";
-}
+using testing_support::fault_of;
 
 Realm realm(uint32_t id) { return Realm::from_id(id); }
 

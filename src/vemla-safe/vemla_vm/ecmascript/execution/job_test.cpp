@@ -5,19 +5,12 @@
 #include <string>
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/fault_of_for_tests.h"
 
 namespace vemla {
 namespace {
 
-template <typename F>
-std::string fault_of(F&& f) {
-  try {
-    f();
-  } catch (const EngineFault& e) {
-    return e.what();
-  }
-  return "";
-}
+using testing_support::fault_of;
 
 Value heap_text(Heap& heap, std::string_view text) { return Value::heap(ValueTag::String, heap.alloc_str(text).id()); }
 

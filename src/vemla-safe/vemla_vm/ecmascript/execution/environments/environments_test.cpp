@@ -11,19 +11,12 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/module_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/object_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/private_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/fault_of_for_tests.h"
 
 namespace vemla {
 namespace {
 
-template <typename F>
-std::string fault_of(F&& f) {
-  try {
-    f();
-  } catch (const EngineFault& e) {
-    return e.what();
-  }
-  return "";
-}
+using testing_support::fault_of;
 
 struct Env : ::testing::Test {
   HostHooks hooks;

@@ -5,19 +5,12 @@
 #include <string>
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/fault_of_for_tests.h"
 
 namespace vemla {
 namespace {
 
-template <typename F>
-std::string fault_of(F&& f) {
-  try {
-    f();
-  } catch (const EngineFault& e) {
-    return e.what();
-  }
-  return "";
-}
+using testing_support::fault_of;
 
 // A realm whose blocks start at distinct, recognisable handles.
 constexpr Intrinsics kRealm{1000, 0x80000000u | 40, 300, 77, 5000};
