@@ -7,12 +7,14 @@
 #include "common/args.h"
 #include "common/input.h"
 #include "common/output.h"
+#include "kinds_view.h"
 #include "script.h"
 
 namespace {
 
 constexpr zw_tools::OptionSpec kOptions[] = {
     {"gc-every", "N", "also collect after every N operations"},
+    {"kinds", "", "run FILE as a kinds script (arrays, maps, sets, dates, errors, functions; see kinds_view.h)"},
 };
 
 const zw_tools::ToolSpec kTool{
@@ -38,7 +40,8 @@ int main(int argc, char** argv) {
   std::string_view path = args->operands()[0];
   auto text = zw_tools::read_input(kTool.tool, path);
   if (!text) return 1;
-  vemla_objects::ScriptResult r = vemla_objects::run_script(path, *text, gc_every);
+  vemla_objects::ScriptResult r = args->has("kinds") ? vemla_objects::run_kinds_script(path, *text)
+                                                     : vemla_objects::run_script(path, *text, gc_every);
   zw_tools::write_stdout(r.output);
   if (!r.diagnostics.empty()) zw_tools::write_stderr(r.diagnostics);
   return zw_tools::finish(kTool.tool, r.ok ? 0 : 1);
