@@ -1,6 +1,9 @@
 #include "vemla-safe/vemla_vm/heap/element_array/element_array.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <stdexcept>
 
@@ -33,7 +36,25 @@ bool try_reserve(V& v, uint64_t want) {
 
 bool is_empty_class(ElementArrayKey k) { return k == ElementArrayKey::Empty || k == ElementArrayKey::EmptyIntrinsic; }
 
+constexpr size_t kHugePage = size_t{1} << 21;
+
 }  // namespace
+
+void* allocate_block(size_t bytes) {
+  if (bytes < kHugePage) {
+    void* p = std::malloc(bytes == 0 ? 1 : bytes);
+    if (!p) throw std::bad_alloc();
+    return p;
+  }
+  if (bytes > SIZE_MAX - kHugePage) throw std::bad_alloc();
+  size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+  void* p = std::aligned_alloc(kHugePage, rounded);
+  if (!p) throw std::bad_alloc();
+  (void)madvise(p, rounded, MADV_HUGEPAGE);  // advice only: no huge pages is no error
+  return p;
+}
+
+void release_block(void* p) { std::free(p); }
 
 uint64_t ElementSizeClass::vector_count() const {
   return separate_ ? arrays_.size() : flat_.size() / capacity();
@@ -106,7 +127,10 @@ uint32_t ElementSizeClass::clone(uint32_t index) {
   if (!separate_) {
     uint64_t n = capacity();
     if (index == 0 || uint64_t{index} * n > flat_.size()) zw::fatal("Invalid storage index");
-    flat_.reserve(flat_.size() + n);  // exhaustion here ends the process
+    if (flat_.capacity() - flat_.size() < n) {
+      // Geometric growth; exhaustion here ends the process.
+      flat_.reserve(std::max<uint64_t>({2 * uint64_t{flat_.capacity()}, flat_.size() + n, 4}));
+    }
     size_t from = (uint64_t{index} - 1) * n;
     for (uint64_t i = 0; i < n; ++i) flat_.push_back(flat_[from + i]);
     return checked_index(flat_.size() / n);

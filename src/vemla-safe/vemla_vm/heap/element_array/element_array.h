@@ -79,6 +79,22 @@ constexpr ElementArrayKey element_array_key(uint64_t len) {
 }
 const char* element_array_key_name(ElementArrayKey k);
 
+void* allocate_block(size_t bytes);  // throws std::bad_alloc on failure
+void release_block(void* p);
+
+// The allocator of the flat slot arrays: blocks of 2 MiB and more are aligned to 2 MiB and
+// offered to the kernel as huge pages, so growing a class of millions of slots takes a few page
+// faults instead of one per 4 KiB page.
+template <typename T>
+struct LargeBlockAllocator {
+  using value_type = T;
+  LargeBlockAllocator() = default;
+  template <typename U>
+  LargeBlockAllocator(const LargeBlockAllocator<U>&) {}  // NOLINT: rebinding
+  T* allocate(size_t n) { return static_cast<T*>(allocate_block(n * sizeof(T))); }
+  void deallocate(T* p, size_t) { release_block(p); }
+  friend bool operator==(const LargeBlockAllocator&, const LargeBlockAllocator&) { return true; }
+};
 // The handle of one element vector.
 struct ElementsVector {
   uint32_t len = 0;
@@ -120,7 +136,7 @@ class ElementSizeClass {
 
   ElementArrayKey key_ = ElementArrayKey::E1;
   bool separate_ = false;
-  std::vector<Value> flat_;
+  std::vector<Value, LargeBlockAllocator<Value>> flat_;
   std::vector<std::vector<Value>> arrays_;
 };
 
