@@ -200,6 +200,30 @@ GetResult read_slot(const Heap& heap, OrdinaryObject holder, uint32_t offset) {
   return GetResult{Value::undefined(), std::nullopt};  // a private field not yet written
 }
 
+// The object on the chain of `o` (shape word `word`) that holds `key`, and the offset there; the
+// cache, when given, gets the entry for `word`: own, on a holder (holders have unique shapes, so
+// their changes reach the caches), or missing.
+struct Found {
+  std::optional<OrdinaryObject> holder;
+  uint32_t offset = 0;
+};
+Found find_on_chain(Heap& heap, OrdinaryObject o, uint32_t word, PropertyKey key, PropertyLookupCache cache) {
+  for (std::optional<OrdinaryObject> p = o; p; p = get_prototype_of(heap, *p)) {
+    if (auto at = find_own_offset(heap, *p, key)) {
+      if (cache) {
+        if (p->id() == o.id()) {
+          cache.insert_own(heap, word, *at);
+        } else if (shape::is_unique(heap, shape_of(heap, *p))) {
+          cache.insert_on_prototype(heap, word, *at, object_word(*p));
+        }
+      }
+      return Found{p, *at};
+    }
+  }
+  if (cache) cache.insert_missing(heap, word);
+  return Found{};
+}
+
 }  // namespace
 
 zw::Result<OrdinaryObject, AllocationFailure> create_object(Heap& heap, std::optional<OrdinaryObject> prototype,
@@ -370,20 +394,9 @@ GetResult get(Heap& heap, OrdinaryObject o, PropertyKey key, PropertyLookupCache
       }
     }
   }
-  for (std::optional<OrdinaryObject> p = o; p; p = get_prototype_of(heap, *p)) {
-    if (auto at = find_own_offset(heap, *p, key)) {
-      if (cache) {
-        if (p->id() == o.id()) {
-          cache.insert_own(heap, word, *at);
-        } else if (shape::is_unique(heap, shape_of(heap, *p))) {
-          cache.insert_on_prototype(heap, word, *at, object_word(*p));
-        }
-      }
-      return read_slot(heap, *p, *at);
-    }
-  }
-  if (cache) cache.insert_missing(heap, word);
-  return GetResult{Value::undefined(), std::nullopt};
+  Found found = find_on_chain(heap, o, word, key, cache);
+  if (!found.holder) return GetResult{Value::undefined(), std::nullopt};
+  return read_slot(heap, *found.holder, found.offset);
 }
 
 bool has_property(Heap& heap, OrdinaryObject o, PropertyKey key, PropertyLookupCache cache) {
@@ -391,20 +404,7 @@ bool has_property(Heap& heap, OrdinaryObject o, PropertyKey key, PropertyLookupC
   if (cache) {
     if (auto f = cache.find(heap, word)) return f->where != PropertyLookupCache::Found::Where::Missing;
   }
-  for (std::optional<OrdinaryObject> p = o; p; p = get_prototype_of(heap, *p)) {
-    if (auto at = find_own_offset(heap, *p, key)) {
-      if (cache) {
-        if (p->id() == o.id()) {
-          cache.insert_own(heap, word, *at);
-        } else if (shape::is_unique(heap, shape_of(heap, *p))) {
-          cache.insert_on_prototype(heap, word, *at, object_word(*p));
-        }
-      }
-      return true;
-    }
-  }
-  if (cache) cache.insert_missing(heap, word);
-  return false;
+  return find_on_chain(heap, o, word, key, cache).holder.has_value();
 }
 
 zw::Result<SetResult, AllocationFailure> set(Heap& heap, OrdinaryObject o, PropertyKey key, Value value,

@@ -186,20 +186,26 @@ void PropertyLookupCache::insert(Heap& heap, uint32_t shape_word, uint16_t offse
   c.holders[record - 1].holders[entry] = holder;
 }
 
-void PropertyLookupCache::insert_own(Heap& heap, uint32_t shape_word, uint32_t offset) const {
-  if (offset > kMaxCachedOffset) return;
+namespace {
+
+// The class byte of an own entry: the values class of a tree shape, 0 for a unique shape (its
+// class changes in place) and for EmptyIntrinsic.
+uint8_t own_class_byte(const Heap& heap, uint32_t shape_word) {
   ObjectShape s = ObjectShape::from_id(shape_id_of(shape_word));
   ElementArrayKey cap = heap.shape(s).values_cap;
-  uint8_t cls = shape::is_unique(heap, s) || cap == ElementArrayKey::EmptyIntrinsic ? 0 : static_cast<uint8_t>(cap);
-  insert(heap, shape_word, static_cast<uint16_t>(offset), 0, cls, false);
+  return shape::is_unique(heap, s) || cap == ElementArrayKey::EmptyIntrinsic ? 0 : static_cast<uint8_t>(cap);
+}
+
+}  // namespace
+
+void PropertyLookupCache::insert_own(Heap& heap, uint32_t shape_word, uint32_t offset) const {
+  if (offset > kMaxCachedOffset) return;
+  insert(heap, shape_word, static_cast<uint16_t>(offset), 0, own_class_byte(heap, shape_word), false);
 }
 
 void PropertyLookupCache::insert_own_once(Heap& heap, uint32_t shape_word, uint32_t offset) const {
   if (offset > kMaxCachedOffset) return;
-  ObjectShape s = ObjectShape::from_id(shape_id_of(shape_word));
-  ElementArrayKey cap = heap.shape(s).values_cap;
-  uint8_t cls = shape::is_unique(heap, s) || cap == ElementArrayKey::EmptyIntrinsic ? 0 : static_cast<uint8_t>(cap);
-  insert(heap, shape_word, static_cast<uint16_t>(offset), 0, cls, true);
+  insert(heap, shape_word, static_cast<uint16_t>(offset), 0, own_class_byte(heap, shape_word), true);
 }
 
 void PropertyLookupCache::insert_on_prototype(Heap& heap, uint32_t shape_word, uint32_t offset, uint64_t holder) const {
