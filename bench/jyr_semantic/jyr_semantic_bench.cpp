@@ -3,9 +3,13 @@
 // analysis alone (over an already parsed tree) and of parse plus analysis, with the analysis
 // tables' bytes per source byte. When node is present, acorn 8 (which tracks scopes for its own
 // redeclaration errors) runs once as the peer, and each parse-plus-analysis figure is also given
-// as a ratio to acorn's MB/s (target: at least 2).
+// as a ratio to acorn's MB/s (target: at least 2). The analysis is also measured without its
+// early-error checks, and the checks' share of the analysis time is reported (target: at most 15%).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -87,6 +91,41 @@ void BM_Analyse(benchmark::State& state, Library lib) {
   state.counters["table_bytes_per_source_byte"] = static_cast<double>(table_bytes) / static_cast<double>(text.size());
 }
 
+void BM_AnalyseWithoutChecks(benchmark::State& state, Library lib) {
+  const std::string& text = text_of(lib);
+  jyr_allocator::Allocator alloc;
+  jyr_parser::ParseResult parsed = jyr_parser::parse(alloc, text, type_of(lib));
+  for (auto _ : state) {
+    jyr_semantic::SemanticBuilder builder;
+    builder.check_syntax_error = false;
+    jyr_semantic::SemanticBuildResult r = std::move(builder).build(*parsed.program);
+    benchmark::DoNotOptimize(r.semantic.scoping.symbols_len());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+// The early-error checks' cost as a percentage of the analysis without them: both are timed in
+// alternation over one parsed tree, the best of several rounds each.
+void BM_ChecksOverhead(benchmark::State& state, Library lib) {
+  const std::string& text = text_of(lib);
+  jyr_allocator::Allocator alloc;
+  jyr_parser::ParseResult parsed = jyr_parser::parse(alloc, text, type_of(lib));
+  auto time_once = [&](bool checks) {
+    const auto start = std::chrono::steady_clock::now();
+    jyr_semantic::SemanticBuilder builder;
+    builder.check_syntax_error = checks;
+    jyr_semantic::SemanticBuildResult r = std::move(builder).build(*parsed.program);
+    benchmark::DoNotOptimize(r.semantic.scoping.symbols_len());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  double best_with = 1e9, best_without = 1e9;
+  for (auto _ : state) {
+    best_without = std::min(best_without, time_once(false));
+    best_with = std::min(best_with, time_once(true));
+  }
+  state.counters["checks_overhead_percent"] = 100.0 * (best_with - best_without) / best_without;
+}
+
 void BM_ParseAndAnalyse(benchmark::State& state, Library lib) {
   const std::string& text = text_of(lib);
   for (auto _ : state) {
@@ -111,6 +150,10 @@ void register_all() {
   for (const Library& lib : kLibraries) {
     benchmark::RegisterBenchmark((std::string("Parse/") + lib.name).c_str(), BM_Parse, lib)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("Analyse/") + lib.name).c_str(), BM_Analyse, lib)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("AnalyseWithoutChecks/") + lib.name).c_str(), BM_AnalyseWithoutChecks, lib)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("ChecksOverhead/") + lib.name).c_str(), BM_ChecksOverhead, lib)
+        ->Unit(benchmark::kMillisecond)->Iterations(30);
     benchmark::RegisterBenchmark((std::string("ParseAndAnalyse/") + lib.name).c_str(), BM_ParseAndAnalyse, lib)
         ->Unit(benchmark::kMillisecond);
   }

@@ -49,6 +49,7 @@ SemanticBuildResult SemanticBuilder::build(const Program& program) && {
   had_binding_.reserve(counts.scopes);
   jump_.reserve(counts.scopes);
   // 3. The walk, including the final resolution and the program-level checks.
+  keep_context_ = check_syntax_error;
   walk_program(program);
 #ifndef NDEBUG
   // Debug builds check that the pre-count and the walk agree (they share one walk template).
@@ -101,7 +102,7 @@ bool SemanticBuilder::charge_work(uint64_t units) {
 void SemanticBuilder::enter_node(AstKind kind, const NodeHead& node) {
   const NodeId id = nodes_.add_node(kind, node, current_node_, current_scope_, node_flags_);
   current_node_ = id;
-  context_.enter(nodes_, id, kind, node);
+  if (keep_context_) context_.enter(nodes_, id, kind, node);
   if (kind == AstKind::BindingIdentifier) ++binding_identifiers_;
   if ((id & 4095) == 0 && poll_interrupt()) check_syntax_error = false;
 }
@@ -113,7 +114,7 @@ void SemanticBuilder::leave_node(AstKind kind, const NodeHead& node) {
     }
     if (node_checks) node_checks(*this, kind, node);
   }
-  context_.leave(current_node_, kind);
+  if (keep_context_) context_.leave(current_node_, kind);
   current_node_ = nodes_.parent_id(current_node_);
 }
 

@@ -224,6 +224,7 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   bool interrupted_ = false;
   uint32_t binding_identifiers_ = 0;
   uint64_t poll_countdown_ = 4096;
+  bool keep_context_ = false;  // the checks were on when the walk began: the context is kept
   uint64_t suggestion_work_left_ = uint64_t{1} << 24;
   checker::CheckContext context_;
 

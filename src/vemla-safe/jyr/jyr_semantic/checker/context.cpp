@@ -6,11 +6,6 @@ using namespace jyr_ast;
 
 namespace {
 
-bool is_loop(AstKind kind) {
-  return kind == AstKind::DoWhileStatement || kind == AstKind::WhileStatement || kind == AstKind::ForStatement ||
-         kind == AstKind::ForInStatement || kind == AstKind::ForOfStatement;
-}
-
 // The Class node of a class element (element -> ClassBody -> Class).
 NodeId class_of_element(const AstNodes& nodes, NodeId element) {
   return nodes.parent_id(nodes.parent_id(element));
@@ -39,17 +34,21 @@ ReceiverFrame function_receiver(const AstNodes& nodes, NodeId id, const NodeHead
 
 CheckContext::CheckContext() { jumps_.push_back(JumpFrame{0, AstKind::Program}); }
 
-void CheckContext::enter(const AstNodes& nodes, NodeId id, AstKind kind, const NodeHead& node) {
-  // A class field's initializer: the expression that is the value of its PropertyDefinition or
-  // AccessorProperty (a function or arrow there opens its own frames inside this one).
-  const NodeId parent = nodes.parent_id(id);
-  const AstNode& p = nodes.get_node(parent);
-  if (p.kind == AstKind::PropertyDefinition && p.as<PropertyDefinition>().value.node == &node) {
-    receivers_.push_back(ReceiverFrame{id, Receiver::FieldInitializer, class_of_element(nodes, parent), true});
-  } else if (p.kind == AstKind::AccessorProperty && p.as<AccessorProperty>().value.node == &node) {
-    receivers_.push_back(ReceiverFrame{id, Receiver::FieldInitializer, class_of_element(nodes, parent), false});
+void CheckContext::enter_frame(const AstNodes& nodes, NodeId id, AstKind kind, const NodeHead& node) {
+  // A class field's initializer: the expression that is the value of the innermost field being
+  // visited (a function or arrow there opens its own frames inside this one).
+  if (!fields_.empty() && fields_.back().value == &node) {
+    const FieldFrame& field = fields_.back();
+    receivers_.push_back(
+        ReceiverFrame{id, Receiver::FieldInitializer, class_of_element(nodes, field.element), field.property});
   }
   switch (kind) {
+    case AstKind::PropertyDefinition:
+      fields_.push_back(FieldFrame{static_cast<const PropertyDefinition&>(node).value.node, id, true});
+      return;
+    case AstKind::AccessorProperty:
+      fields_.push_back(FieldFrame{static_cast<const AccessorProperty&>(node).value.node, id, false});
+      return;
     case AstKind::Function:
       jumps_.push_back(JumpFrame{id, kind, 0, 0, static_cast<uint32_t>(labels_.size())});
       receivers_.push_back(function_receiver(nodes, id, node));
@@ -70,11 +69,12 @@ void CheckContext::enter(const AstNodes& nodes, NodeId id, AstKind kind, const N
       return;
     case AstKind::LabeledStatement: labels_.push_back(id); return;
     case AstKind::SwitchStatement: ++jumps_.back().switches; return;
-    default: break;
-  }
-  if (is_loop(kind)) {
-    ++jumps_.back().loops;
-    return;
+    case AstKind::DoWhileStatement:
+    case AstKind::WhileStatement:
+    case AstKind::ForStatement:
+    case AstKind::ForInStatement:
+    case AstKind::ForOfStatement: ++jumps_.back().loops; return;
+    default: return;
   }
 }
 
@@ -88,7 +88,7 @@ bool CheckContext::in_static_block(const AstNodes& nodes, NodeId id) const {
   return jumps_[i].kind == AstKind::StaticBlock;
 }
 
-void CheckContext::leave(NodeId id, AstKind kind) {
+void CheckContext::leave_frame(NodeId id, AstKind kind) {
   if (jumps_.size() > 1 && jumps_.back().node == id) jumps_.pop_back();
   while (!receivers_.empty() && receivers_.back().node == id) receivers_.pop_back();
   if (!declarators_.empty() && declarators_.back().node == id) declarators_.pop_back();
@@ -97,9 +97,15 @@ void CheckContext::leave(NodeId id, AstKind kind) {
     case AstKind::FormalParameterRest: --jumps_.back().in_parameters; return;
     case AstKind::LabeledStatement: labels_.pop_back(); return;
     case AstKind::SwitchStatement: --jumps_.back().switches; return;
-    default: break;
+    case AstKind::PropertyDefinition:
+    case AstKind::AccessorProperty: fields_.pop_back(); return;
+    case AstKind::DoWhileStatement:
+    case AstKind::WhileStatement:
+    case AstKind::ForStatement:
+    case AstKind::ForInStatement:
+    case AstKind::ForOfStatement: --jumps_.back().loops; return;
+    default: return;
   }
-  if (is_loop(kind)) --jumps_.back().loops;
 }
 
 }  // namespace jyr_semantic::checker

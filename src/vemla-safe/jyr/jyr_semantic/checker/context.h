@@ -10,6 +10,7 @@
 //     binding name belongs to.
 // Each frame remembers the node that opened it and is dropped when that node is left.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -49,10 +50,15 @@ inline constexpr uint8_t kNoDeclarator = 0xFF;
 class CheckContext {
  public:
   CheckContext();
-  // Called after `id` was added to the table (its parent is known), before its children.
-  void enter(const AstNodes& nodes, NodeId id, AstKind kind, const NodeHead& node);
+  // Called after `id` was added to the table (its parent is known), before its children. Most
+  // nodes open no frame: they cost one table read.
+  void enter(const AstNodes& nodes, NodeId id, AstKind kind, const NodeHead& node) {
+    if (opens_frame(kind) || (!fields_.empty() && fields_.back().value == &node)) enter_frame(nodes, id, kind, node);
+  }
   // Called when `id` is left, after its checks ran.
-  void leave(NodeId id, AstKind kind);
+  void leave(NodeId id, AstKind kind) {
+    if (opens_frame(kind) || (!receivers_.empty() && receivers_.back().node == id)) leave_frame(id, kind);
+  }
 
   const JumpFrame& jump() const { return jumps_.back(); }
   bool at_program_level() const { return jumps_.size() == 1; }
@@ -71,10 +77,34 @@ class CheckContext {
     NodeId node;
     uint8_t kind;
   };
+  // A class field being visited: the node of its initializer, met later as a child.
+  struct FieldFrame {
+    const void* value;
+    NodeId element;
+    bool property;
+  };
   std::vector<JumpFrame> jumps_;
   std::vector<NodeId> labels_;
   std::vector<ReceiverFrame> receivers_;
   std::vector<DeclaratorFrame> declarators_;
+  std::vector<FieldFrame> fields_;
+
+  static bool opens_frame(AstKind kind) { return kFrameKinds[static_cast<uint8_t>(kind)]; }
+  void enter_frame(const AstNodes& nodes, NodeId id, AstKind kind, const NodeHead& node);
+  void leave_frame(NodeId id, AstKind kind);
+
+  // The kinds whose nodes open or change a frame.
+  static constexpr std::array<bool, 256> kFrameKinds = [] {
+    std::array<bool, 256> table{};
+    for (AstKind kind : {AstKind::Function, AstKind::ArrowFunctionExpression, AstKind::StaticBlock,
+                         AstKind::FormalParameter, AstKind::FormalParameterRest, AstKind::VariableDeclarator,
+                         AstKind::LabeledStatement, AstKind::SwitchStatement, AstKind::PropertyDefinition,
+                         AstKind::AccessorProperty, AstKind::DoWhileStatement, AstKind::WhileStatement,
+                         AstKind::ForStatement, AstKind::ForInStatement, AstKind::ForOfStatement}) {
+      table[static_cast<uint8_t>(kind)] = true;
+    }
+    return table;
+  }();
 };
 
 }  // namespace jyr_semantic::checker

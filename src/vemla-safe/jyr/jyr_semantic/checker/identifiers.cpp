@@ -11,15 +11,18 @@ namespace rf = jyr_syntax::reference_flags;
 
 namespace {
 
-// Names reserved only in strict code.
-constexpr std::string_view kStrictReserved[] = {"let",     "static",    "implements", "interface", "package",
-                                                "private", "protected", "public",     "yield"};
-
+// Names reserved only in strict code: let, static, implements, interface, package, private,
+// protected, public and yield (by length first: every identifier is asked).
 bool is_strict_reserved(std::string_view name) {
-  for (std::string_view word : kStrictReserved) {
-    if (word == name) return true;
+  switch (name.size()) {
+    case 3: return name == "let";
+    case 5: return name == "yield";
+    case 6: return name == "static" || name == "public";
+    case 7: return name == "package" || name == "private";
+    case 9: return name == "interface" || name == "protected";
+    case 10: return name == "implements";
+    default: return false;
   }
-  return false;
 }
 
 // The source word of each declaration kind, by VariableDeclarationKind.
@@ -92,7 +95,7 @@ void check_directive(SemanticBuilder& b, const Directive& directive) {
 }
 
 void check_number_literal(SemanticBuilder& b, const NumericLiteral& literal) {
-  const std::string_view raw = literal.raw;
+  const std::string_view raw = literal.raw.empty() ? literal.span.source_text(b.source_text()) : literal.raw;
   if (raw.size() < 2 || raw[0] != '0' || raw[1] < '0' || raw[1] > '9' || !is_strict(b)) return;
   if (literal.base == NumberBase::Decimal || literal.base == NumberBase::Float) {
     b.report_error(leading_zero_decimal(literal.span));
@@ -102,8 +105,8 @@ void check_number_literal(SemanticBuilder& b, const NumericLiteral& literal) {
 }
 
 void check_string_literal(SemanticBuilder& b, const StringLiteral& literal) {
-  if (!is_strict(b)) return;
-  const std::string_view raw = literal.span.source_text(b.source_text());
+  const std::string_view raw = literal.raw.empty() ? literal.span.source_text(b.source_text()) : literal.raw;
+  if (raw.find('\\') == std::string_view::npos || !is_strict(b)) return;
   for (size_t i = 0; i + 1 < raw.size(); ++i) {
     if (raw[i] != '\\') continue;
     const char c = raw[i + 1];
