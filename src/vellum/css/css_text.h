@@ -5,7 +5,8 @@
 // allocates only the token vector.
 //
 // Layout: `Size` bytes. Up to `Size - 1` bytes live inline, followed by their length in the last
-// byte; a longer text is a heap block (pointer, size, capacity) and the last byte says so. A
+// byte; a longer text is a heap block (pointer, size, capacity: 24 bytes at the front) and the
+// last byte says so. A
 // moved-from text is empty. Not NUL-terminated: read it through data() and size() or as a
 // std::string_view.
 
@@ -20,7 +21,7 @@ namespace vellum {
 
 template <size_t Size>
 class InlineText {
-  static_assert(Size >= 24 && Size <= 128, "an inline text holds a heap record and a length");
+  static_assert(Size >= 32 && Size <= 128, "an inline text holds a heap record and a length");
 
  public:
   // The longest text held inside the object.
@@ -149,9 +150,10 @@ class InlineText {
   static_assert(Size % 8 == 0, "a whole number of words");
   struct Heap {
     char* ptr;
-    uint32_t size;
-    uint32_t cap;
+    size_t size;
+    size_t cap;
   };
+  static_assert(sizeof(Heap) < Size, "the heap record leaves the tag byte free");
 
   static std::string cat(std::string_view a, std::string_view b) {
     std::string out;
@@ -170,22 +172,21 @@ class InlineText {
   void set_size(size_t n) {
     if (on_heap()) {
       Heap h = heap();
-      h.size = static_cast<uint32_t>(n);
+      h.size = n;
       set_heap(h);
     } else {
       set_tag(static_cast<uint8_t>(n));
     }
   }
-  // Room for at least `need` bytes, at least doubling a heap block. Texts are bounded by the
-  // input they come from, which the callers keep far below 4 GiB.
+  // Room for at least `need` bytes, at least doubling a heap block.
   void grow(size_t need) {
     const size_t n = size();
-    size_t cap = on_heap() ? size_t{heap().cap} * 2 : kInlineCapacity * 2;
+    size_t cap = on_heap() ? heap().cap * 2 : kInlineCapacity * 2;
     if (cap < need) cap = need;
     char* p = new char[cap];
     if (n != 0) std::memcpy(p, data(), n);
     release();
-    set_heap(Heap{p, static_cast<uint32_t>(n), static_cast<uint32_t>(cap)});
+    set_heap(Heap{p, n, cap});
     set_tag(kHeapTag);
   }
 
@@ -205,7 +206,7 @@ class InlineText {
 
 // The text of tokens: 32 bytes, 31 of them inline. On a framework-size sheet 4 of 666,000 token
 // texts are longer; 48-byte texts keep no more of them inline and cost a third more token memory,
-// 24-byte ones send 600 to the heap.
+// while 23 inline bytes would send 600 to the heap.
 inline constexpr size_t kCssTextSize = 32;
 using CssText = InlineText<kCssTextSize>;
 
