@@ -1,0 +1,241 @@
+// CreateRealm and the filler that walks the intrinsic property tables.
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
+
+#include <string>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/builders/builders.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm/constructor_builders.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm/intrinsic_tables.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/heap/kind_records_create.h"
+
+namespace vemla::realm {
+
+using realm_tables::Row;
+using realm_tables::RowKind;
+
+namespace {
+
+Value function_value(BuiltinFunction f) { return Value::heap(ValueTag::BuiltinFunction, f.id()); }
+
+PropertyKey row_key(Heap& heap, const Row& row) {
+  if (row.symbol != realm_tables::kNoSymbol) return PropertyKey::from(Heap::well_known(static_cast<WellKnownSymbol>(row.symbol)));
+  return PropertyKey::from_static_str(heap, row.key);
+}
+
+BuiltinFunction new_function(Agent& agent, Realm realm, std::string_view name, uint8_t length) {
+  Heap& heap = agent.heap();
+  return builtin_function::create(agent, not_available_behaviour(), String::from_str(heap, name).value(), length, realm);
+}
+
+// Writes the record of an intrinsic function into its reserved slot.
+void write_slot(Agent& agent, Realm realm, const Intrinsics& in, uint32_t slot, uint32_t backing) {
+  const realm_tables::SlotRow& row = realm_tables::slot_rows()[slot];
+  Heap& heap = agent.heap();
+  BuiltinFunctionRecord r;
+  r.behaviour = row.constructor ? &not_available_constructor_behaviour() : &not_available_behaviour();
+  r.realm = realm.id();
+  r.name = String::from_static_str(heap, row.name).value();
+  r.length = row.length;
+  r.backing = backing;
+  heap.kinds().builtin_functions[in.builtin_function_base - 1 + slot] = r;
+}
+
+std::optional<Object> table_prototype(const Intrinsics& in, const realm_tables::ObjectTable& t) {
+  switch (t.proto) {
+    case realm_tables::ProtoFrom::None: return std::nullopt;
+    case realm_tables::ProtoFrom::Object: return Object::ordinary(in.object(static_cast<IntrinsicObjectIndexes>(t.proto_offset)));
+    case realm_tables::ProtoFrom::FunctionPrototype: return Object::from_value(function_value(in.function_prototype()));
+  }
+  engine_fault("an intrinsic table with an unknown prototype source");
+}
+
+// Fills one intrinsic ordinary object from its rows: the functions are made first, in row order
+// (a row may share the function of a later row), then the entry list of exactly the row count.
+void fill_object(Agent& agent, Realm realm, const Intrinsics& in, const realm_tables::ObjectTable& t) {
+  Heap& heap = agent.heap();
+  std::vector<Value> functions(t.rows.size());
+  for (size_t i = 0; i < t.rows.size(); ++i) {
+    const Row& row = t.rows[i];
+    if (row.kind != RowKind::Method && row.kind != RowKind::ReadOnlyMethod) continue;
+    if (row.arg != realm_tables::kNoSlot) {
+      functions[i] = function_value(BuiltinFunction::from_id(in.builtin_function_base + row.arg));
+    } else {
+      functions[i] = function_value(new_function(agent, realm, row.key, row.length));
+    }
+  }
+  builders::PropertyList list(static_cast<uint32_t>(t.rows.size()), "intrinsic table longer than its row count");
+  for (size_t i = 0; i < t.rows.size(); ++i) {
+    const Row& row = t.rows[i];
+    PropertyKey key = row_key(heap, row);
+    switch (row.kind) {
+      case RowKind::Method: list.add(builders::value_property(key, functions[i], true, false, true)); break;
+      case RowKind::ReadOnlyMethod: list.add(builders::value_property(key, functions[i], false, false, true)); break;
+      case RowKind::SameFunction: {
+        if (row.arg >= t.rows.size() || functions[row.arg].raw() == Value().raw()) {
+          engine_fault("an intrinsic row shares the function of a row without one");
+        }
+        list.add(builders::value_property(key, functions[row.arg], true, false, true));
+        break;
+      }
+      case RowKind::Constructor:
+      case RowKind::ReadOnlyConstructor: {
+        Value v = function_value(BuiltinFunction::from_id(in.builtin_function_base + row.arg));
+        list.add(builders::value_property(key, v, row.kind == RowKind::Constructor, false, true));
+        break;
+      }
+      case RowKind::ReadOnlyObject: {
+        Value v = Object::ordinary(in.object(static_cast<IntrinsicObjectIndexes>(row.arg))).value();
+        list.add(builders::value_property(key, v, false, false, true));
+        break;
+      }
+      case RowKind::String:
+        list.add(builders::value_property(key, String::from_static_str(heap, row.text).value(), true, false, true));
+        break;
+      case RowKind::Tag:
+        list.add(builders::value_property(key, String::from_static_str(heap, row.text).value(), false, false, true));
+        break;
+      case RowKind::Getter: {
+        Value g = function_value(new_function(agent, realm, std::string("get ") + std::string(row.key), 0));
+        list.add(builders::accessor_property(key, g, std::nullopt, false, true));
+        break;
+      }
+      case RowKind::GetterSetter: {
+        Value g = function_value(new_function(agent, realm, std::string("get ") + std::string(row.key), 0));
+        Value s = function_value(new_function(agent, realm, std::string("set ") + std::string(row.key), 1));
+        list.add(builders::accessor_property(key, g, s, false, true));
+        break;
+      }
+      case RowKind::FixedInteger:
+        list.add(builders::value_property(key, Value::integer(row.arg), false, false, false));
+        break;
+    }
+  }
+  builders::create_intrinsic_backing_object(agent, in.object(static_cast<IntrinsicObjectIndexes>(t.offset)),
+                                            table_prototype(in, t), list, true);
+}
+
+}  // namespace
+
+Realm create_realm(Agent& agent) {
+  Heap& heap = agent.heap();
+  const Realm realm = Realm::from_id(static_cast<uint32_t>(heap.kinds().realm_bases.size() + 1));
+  Intrinsics in;
+  // Reserve each block in one vector growth, then append its blank records.
+  heap.grow([&] {
+    heap.kinds().builtin_functions.reserve(heap.kinds().builtin_functions.size() + kIntrinsicBuiltinFunctionCount);
+    heap.kinds().primitive_objects.reserve(heap.kinds().primitive_objects.size() + kIntrinsicPrimitiveObjectCount);
+  });
+  for (uint32_t i = 0; i < kIntrinsicObjectCount; ++i) {
+    OrdinaryObject o = builders::new_uninitialised(heap);
+    if (i == 0) in.object_base = o.id();
+    else if (o.id() != in.object_base + i) engine_fault("a realm's intrinsic objects are not one run");
+  }
+  for (uint32_t i = 0; i < kIntrinsicPrimitiveObjectCount; ++i) {
+    PrimitiveObject p = records::create_primitive_object(heap, PrimitiveObjectRecord{Value::boolean(false), 0});
+    if (i == 0) in.primitive_object_base = p.id();
+  }
+  for (uint32_t i = 0; i < kIntrinsicBuiltinFunctionCount; ++i) {
+    BuiltinFunctionRecord r;
+    r.behaviour = &not_available_behaviour();
+    r.realm = realm.id();
+    BuiltinFunction f = records::create_builtin_function(heap, r);
+    if (i == 0) in.builtin_function_base = f.id();
+  }
+  in.array_prototype_id = array::create_empty(heap).id();
+  in.object_shape_base = static_cast<uint32_t>(heap.shape_count() + 1);
+  register_realm_intrinsics(heap, realm, in);
+  create_intrinsics(agent, realm, in);
+  return realm;
+}
+
+void create_intrinsics(Agent& agent, Realm realm, const Intrinsics& in) {
+  Heap& heap = agent.heap();
+  // 1. The four intrinsic shapes, before anything else creates a shape; each must land where
+  //    the shape base says.
+  const uint64_t shape_protos[kIntrinsicShapeCount] = {
+      Object::ordinary(in.object_prototype()).value().raw(),
+      Value::heap(ValueTag::Array, in.array_prototype_id).raw(),
+      Value::heap(ValueTag::PrimitiveObject, in.primitive_object_base + 1).raw(),
+      Value::heap(ValueTag::PrimitiveObject, in.primitive_object_base + 2).raw()};
+  for (uint32_t i = 0; i < kIntrinsicShapeCount; ++i) {
+    ObjectShape s = heap.create_shape(shape_protos[i], {}, ObjectShape());
+    if (s.id() != in.object_shape_base + i) engine_fault("an intrinsic shape did not land at its reserved place");
+  }
+  // 2. The builtin-function block: every slot gets its record (constructors with their backing
+  //    object), so that no slot is left blank whichever builder fills its properties.
+  for (uint32_t slot = 0; slot < kIntrinsicBuiltinFunctionCount; ++slot) {
+    uint32_t backing = slot < kIntrinsicConstructorCount ? in.object_base + kConstructorBackingObjectStart + slot : 0;
+    write_slot(agent, realm, in, slot, backing);
+  }
+  // 3. The primitive wrappers' values and backing objects; Array.prototype's backing object.
+  const Value primitive_values[kIntrinsicPrimitiveObjectCount] = {Value::boolean(false), Value::integer(0),
+                                                                  String::empty().value()};
+  for (uint32_t i = 0; i < kIntrinsicPrimitiveObjectCount; ++i) {
+    PrimitiveObjectRecord& r = heap.kinds().primitive_objects[in.primitive_object_base - 1 + i];
+    r.primitive = primitive_values[i];
+    r.backing = in.object_base + static_cast<uint32_t>(IntrinsicObjectIndexes::BooleanPrototypeBackingObject) + i;
+  }
+  array::set_backing_object(heap, Array::from_id(in.array_prototype_id),
+                            in.object(IntrinsicObjectIndexes::ArrayPrototypeBackingObject));
+  // 4. The objects of the property tables, in creation order.
+  for (const realm_tables::ObjectTable& t : realm_tables::object_tables()) fill_object(agent, realm, in, t);
+  // 5. The constructors' backing objects and the intrinsics whose own builders have not landed.
+  build_constructors(agent, realm, in);
+}
+
+std::string dump_intrinsics(Agent& agent, Realm realm) {
+  Heap& heap = agent.heap();
+  const Intrinsics in = realm_intrinsics(heap, realm);
+  std::string out;
+  auto dump_object = [&](std::string_view name, Object o) {
+    out += name;
+    out += '\n';
+    std::vector<PropertyKey> keys = *try_own_property_keys(agent, o);
+    for (PropertyKey k : keys) {
+      std::optional<PropertyDescriptor> d = *try_get_own_property(agent, o, k);
+      if (!d) continue;
+      out += "  " + k.display(heap) + " ";
+      out += d->is_accessor() ? "accessor " : (d->writable.value_or(false) ? "w" : "-");
+      out += d->enumerable.value_or(false) ? "e" : "-";
+      out += d->configurable.value_or(false) ? "c" : "-";
+      auto show_function = [&](std::optional<Value> v, const char* what) {
+        if (!v || v->tag() != ValueTag::BuiltinFunction) return;
+        const BuiltinFunctionRecord& r = builtin_function::record(heap, BuiltinFunction::from_id(v->heap_id()));
+        std::optional<String> n = String::try_from(r.name);
+        out += std::string(" ") + what + "name=\"" + (n ? n->to_string_lossy(heap) : std::string()) +
+               "\" length=" + std::to_string(r.length);
+      };
+      if (d->value && d->value->is_string()) {
+        out += " value=\"" + String::try_from(*d->value)->to_string_lossy(heap) + "\"";
+      } else if (d->value && d->value->tag() == ValueTag::Integer) {
+        out += " value=" + std::to_string(d->value->integer_value());
+      }
+      show_function(d->value, "");
+      show_function(d->get, "get:");
+      show_function(d->set, "set:");
+      out += '\n';
+    }
+  };
+  for (const realm_tables::ObjectTable& t : realm_tables::object_tables()) {
+    dump_object(t.name, Object::ordinary(in.object(static_cast<IntrinsicObjectIndexes>(t.offset))));
+  }
+  for (uint32_t slot = 0; slot < kIntrinsicConstructorCount; ++slot) {
+    const realm_tables::SlotRow& row = realm_tables::slot_rows()[slot];
+    std::string name = slot == 2 ? std::string("Function.prototype") : std::string(row.name);
+    dump_object(name, Object::ordinary(in.object(static_cast<IntrinsicObjectIndexes>(kConstructorBackingObjectStart + slot))));
+  }
+  out += "global functions\n";
+  for (uint16_t slot : realm_tables::global_function_slots()) {
+    const BuiltinFunctionRecord& r = builtin_function::record(heap, BuiltinFunction::from_id(in.builtin_function_base + slot));
+    out += "  name=\"" + String::try_from(r.name)->to_string_lossy(heap) + "\" length=" + std::to_string(r.length) + "\n";
+  }
+  return out;
+}
+
+}  // namespace vemla::realm

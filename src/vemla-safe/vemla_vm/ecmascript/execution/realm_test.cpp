@@ -1,0 +1,182 @@
+// Realm creation: the intrinsic tables' keys, attributes, shared functions, names and lengths,
+// the primitive wrappers, two realms, and the dump against its golden file.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/execution_context.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm/constructor_builders.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/heap/kind_records.h"
+
+namespace vemla {
+namespace {
+
+struct RealmFixture : ::testing::Test {
+  HostHooks hooks;
+  Agent agent{AgentOptions{}, hooks};
+  Realm realm;
+  Intrinsics in;
+  void SetUp() override {
+    realm = realm::create_realm(agent);
+    agent.push_execution_context(ExecutionContext::realm_only(realm));
+    in = realm_intrinsics(agent.heap(), realm);
+  }
+  Heap& heap() { return agent.heap(); }
+  Object object(IntrinsicObjectIndexes i) const { return Object::ordinary(in.object(i)); }
+  Value get_own(Object o, PropertyKey k) {
+    auto d = *try_get_own_property(agent, o, k);
+    return d && d->value ? *d->value : Value();
+  }
+  Value get_own(Object o, std::string_view k) { return get_own(o, PropertyKey::from_str(heap(), k)); }
+  Value get_symbol(Object o, WellKnownSymbol s) { return get_own(o, PropertyKey::from(Heap::well_known(s))); }
+  std::string function_name(Value f) {
+    const BuiltinFunctionRecord& r = builtin_function::record(heap(), BuiltinFunction::from_id(f.heap_id()));
+    return String::try_from(r.name)->to_string_lossy(heap());
+  }
+  uint8_t function_length(Value f) {
+    return builtin_function::record(heap(), BuiltinFunction::from_id(f.heap_id())).length;
+  }
+  std::vector<std::string> keys(Object o) {
+    std::vector<std::string> out;
+    for (PropertyKey k : std::vector<PropertyKey>(*try_own_property_keys(agent, o))) out.push_back(k.display(heap()));
+    return out;
+  }
+};
+
+TEST_F(RealmFixture, SharedFunctionsOfMapAndSetPrototypes) {
+  Object map = object(IntrinsicObjectIndexes::MapPrototype);
+  Value entries = get_own(map, "entries");
+  EXPECT_EQ(get_symbol(map, WellKnownSymbol::Iterator), entries);
+  EXPECT_EQ(entries, Value::heap(ValueTag::BuiltinFunction, in.map_prototype_entries().id()));
+  EXPECT_EQ(function_name(entries), "entries");
+  Object set = object(IntrinsicObjectIndexes::SetPrototype);
+  Value values = get_own(set, "values");
+  EXPECT_EQ(get_own(set, "keys"), values);
+  EXPECT_EQ(get_symbol(set, WellKnownSymbol::Iterator), values);
+  EXPECT_EQ(function_name(values), "values");
+  EXPECT_EQ(function_length(values), 0);
+  EXPECT_EQ(keys(map), (std::vector<std::string>{"clear", "constructor", "delete", "entries", "forEach", "get", "has",
+                                                 "keys", "set", "size", "values", "Symbol(\"Symbol.iterator\")",
+                                                 "Symbol(\"Symbol.toStringTag\")"}));
+}
+
+TEST_F(RealmFixture, KeyOrdersOfRegExpAndIteratorPrototypes) {
+  std::vector<std::string> names;
+  for (const std::string& k : keys(object(IntrinsicObjectIndexes::RegExpPrototype))) {
+    if (k.rfind("Symbol(", 0) != 0) names.push_back(k);
+  }
+  ASSERT_GE(names.size(), 3u);
+  EXPECT_EQ(names[names.size() - 3], "unicodeSets");
+  EXPECT_EQ(names[names.size() - 2], "multiline");
+  EXPECT_EQ(names.back(), "compile");
+  std::vector<std::string> it = keys(object(IntrinsicObjectIndexes::IteratorPrototype));
+  EXPECT_EQ(it, (std::vector<std::string>{"every", "find", "forEach", "some", "reduce", "toArray",
+                                          "Symbol(\"Symbol.iterator\")", "Symbol(\"Symbol.toStringTag\")"}));
+}
+
+TEST_F(RealmFixture, AccessorNamesAndLengths) {
+  struct Case {
+    IntrinsicObjectIndexes object;
+    std::optional<WellKnownSymbol> symbol;
+    const char* key;
+    const char* getter;
+    const char* setter;
+  };
+  const Case cases[] = {
+      {IntrinsicObjectIndexes::MapPrototype, std::nullopt, "size", "get size", nullptr},
+      {IntrinsicObjectIndexes::SymbolPrototype, std::nullopt, "description", "get description", nullptr},
+      {IntrinsicObjectIndexes::IteratorPrototype, WellKnownSymbol::ToStringTag, nullptr, "get [Symbol.toStringTag]",
+       "set [Symbol.toStringTag]"},
+  };
+  for (const Case& c : cases) {
+    PropertyKey k = c.symbol ? PropertyKey::from(Heap::well_known(*c.symbol)) : PropertyKey::from_str(heap(), c.key);
+    auto d = *try_get_own_property(agent, object(c.object), k);
+    ASSERT_TRUE(d && d->get) << c.getter;
+    EXPECT_EQ(function_name(*d->get), c.getter);
+    EXPECT_EQ(function_length(*d->get), 0);
+    EXPECT_FALSE(*d->enumerable);
+    EXPECT_TRUE(*d->configurable);
+    if (c.setter) {
+      ASSERT_TRUE(d->set);
+      EXPECT_EQ(function_name(*d->set), c.setter);
+      EXPECT_EQ(function_length(*d->set), 1);
+    }
+  }
+}
+
+TEST_F(RealmFixture, AttributesOfFixedReadOnlyAndSymbolMethods) {
+  auto bpe = *try_get_own_property(agent, object(IntrinsicObjectIndexes::Int8ArrayPrototype),
+                                   PropertyKey::from_str(heap(), "BYTES_PER_ELEMENT"));
+  ASSERT_TRUE(bpe);
+  EXPECT_EQ(*bpe->value, Value::integer(1));
+  EXPECT_FALSE(*bpe->writable);
+  EXPECT_FALSE(*bpe->enumerable);
+  EXPECT_FALSE(*bpe->configurable);
+  auto to_primitive = *try_get_own_property(agent, object(IntrinsicObjectIndexes::SymbolPrototype),
+                                            PropertyKey::from(Heap::well_known(WellKnownSymbol::ToPrimitive)));
+  ASSERT_TRUE(to_primitive);
+  EXPECT_FALSE(*to_primitive->writable);
+  EXPECT_TRUE(*to_primitive->configurable);
+  EXPECT_EQ(function_name(*to_primitive->value), "[Symbol.toPrimitive]");
+  EXPECT_EQ(function_length(*to_primitive->value), 1);
+  auto ctor = *try_get_own_property(agent, object(IntrinsicObjectIndexes::AsyncFunctionPrototype),
+                                    PropertyKey::from_str(heap(), "constructor"));
+  EXPECT_FALSE(*ctor->writable);
+  EXPECT_TRUE(*ctor->configurable);
+  EXPECT_EQ(function_length(get_own(object(IntrinsicObjectIndexes::Reflect), "defineProperty")), 3);
+  EXPECT_EQ(function_length(Value::heap(ValueTag::BuiltinFunction, in.parse_int().id())), 2);
+  EXPECT_EQ(get_own(object(IntrinsicObjectIndexes::EvalErrorPrototype), "message"), String::empty().value());
+}
+
+TEST_F(RealmFixture, PrimitiveWrapperPrototypes) {
+  const auto& prims = heap().kinds().primitive_objects;
+  const PrimitiveObjectRecord& b = prims[in.boolean_prototype().id() - 1];
+  const PrimitiveObjectRecord& n = prims[in.number_prototype().id() - 1];
+  EXPECT_EQ(b.primitive, Value::boolean(false));
+  EXPECT_EQ(n.primitive, Value::integer(0));
+  EXPECT_EQ(b.backing, in.object(IntrinsicObjectIndexes::BooleanPrototypeBackingObject).id());
+  Object backing = object(IntrinsicObjectIndexes::NumberPrototypeBackingObject);
+  EXPECT_EQ(*try_get_prototype_of(agent, backing), Object::ordinary(in.object_prototype()));
+  EXPECT_EQ(*try_get_prototype_of(agent, Object::ordinary(in.object_prototype())), std::nullopt);
+  EXPECT_TRUE(*try_is_extensible(agent, object(IntrinsicObjectIndexes::Json)));
+}
+
+TEST_F(RealmFixture, TwoRealmsHaveDisjointBlocks) {
+  Realm second = realm::create_realm(agent);
+  Intrinsics other = realm_intrinsics(heap(), second);
+  EXPECT_GE(other.object_base, in.object_base + kIntrinsicObjectCount);
+  EXPECT_GE(other.builtin_function_base, in.builtin_function_base + kIntrinsicBuiltinFunctionCount);
+  EXPECT_GE(other.primitive_object_base, in.primitive_object_base + kIntrinsicPrimitiveObjectCount);
+  EXPECT_GE(other.object_shape_base, in.object_shape_base + kIntrinsicShapeCount);
+  EXPECT_NE(other.array_prototype_id, in.array_prototype_id);
+  Value m = get_own(Object::ordinary(other.object(IntrinsicObjectIndexes::MapPrototype)), "get");
+  EXPECT_EQ(builtin_function::record(heap(), BuiltinFunction::from_id(m.heap_id())).realm, second.id());
+}
+
+TEST_F(RealmFixture, UnavailableBuiltinsThrowTypeErrorNamingThemselves) {
+  GcScope gc = agent.heap().gc_scope();
+  Value f = get_own(object(IntrinsicObjectIndexes::Reflect), "ownKeys");
+  JsResult<Value> r = builtin_function::builtin_call_or_construct(agent, BuiltinFunction::from_id(f.heap_id()),
+                                                                  Value(), {}, std::nullopt, gc);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(agent.error_message(r.error()), "ownKeys is not available yet");
+}
+
+TEST_F(RealmFixture, DumpMatchesGolden) {
+  std::string dump = realm::dump_intrinsics(agent, realm);
+  const char* path = ZW_SOURCE_DIR "/testdata/vemla/intrinsics.golden";
+  std::ifstream in_file(path);
+  ASSERT_TRUE(in_file) << "missing " << path;
+  std::stringstream golden;
+  golden << in_file.rdbuf();
+  EXPECT_EQ(dump, golden.str());
+}
+
+}  // namespace
+}  // namespace vemla
