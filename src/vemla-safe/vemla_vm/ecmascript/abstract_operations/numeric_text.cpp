@@ -1,0 +1,219 @@
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/numeric_text.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace vemla::numeric_text {
+namespace {
+
+// The UTF-8 length of an ECMAScript white space or line terminator at the start of `s`, or 0.
+size_t leading_space_len(std::string_view s) {
+  if (s.empty()) return 0;
+  auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  unsigned char c = b(0);
+  if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;
+  if (c == 0xC2) return s.size() >= 2 && b(1) == 0xA0 ? 2 : 0;
+  if (s.size() < 3) return 0;
+  unsigned c1 = b(1), c2 = b(2);
+  if (c == 0xEF) return c1 == 0xBB && c2 == 0xBF ? 3 : 0;                     // U+FEFF
+  if (c == 0xE1) return c1 == 0x9A && c2 == 0x80 ? 3 : 0;                     // U+1680
+  if (c == 0xE3) return c1 == 0x80 && c2 == 0x80 ? 3 : 0;                     // U+3000
+  if (c != 0xE2) return 0;
+  if (c1 == 0x80) return (c2 <= 0x8A || c2 == 0xA8 || c2 == 0xA9 || c2 == 0xAF) ? 3 : 0;  // U+2000-200A, 2028, 2029, 202F
+  if (c1 == 0x81) return c2 == 0x9F ? 3 : 0;                                  // U+205F
+  return 0;
+}
+
+// The same at the end of `s`: a space code point is 1, 2 or 3 bytes long.
+size_t trailing_space_len(std::string_view s) {
+  for (size_t n : {size_t{1}, size_t{2}, size_t{3}}) {
+    if (s.size() < n) break;
+    std::string_view tail = s.substr(s.size() - n);
+    unsigned char lead = static_cast<unsigned char>(tail[0]);
+    bool starts_code_point = n == 1 ? lead < 0x80 : n == 2 ? (lead & 0xE0) == 0xC0 : (lead & 0xF0) == 0xE0;
+    if (starts_code_point) return leading_space_len(tail) == n ? n : 0;
+  }
+  return 0;
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+int digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  return 99;
+}
+
+int prefix_radix(std::string_view t) {
+  if (t.size() < 2 || t[0] != '0') return 0;
+  switch (t[1]) {
+    case 'b': case 'B': return 2;
+    case 'o': case 'O': return 8;
+    case 'x': case 'X': return 16;
+    default: return 0;
+  }
+}
+
+int bits_per_digit(int radix) { return radix == 2 ? 1 : radix == 16 ? 4 : 3; }
+
+// A binary, octal or hexadecimal integer, correctly rounded: the top 64 bits are collected with
+// a sticky bit for everything below, so the one rounding to 53 bits is round half to even.
+double radix_integer(std::string_view digits, int radix) {
+  if (digits.empty()) return kNaN;
+  const int bits = bits_per_digit(radix);
+  uint64_t small = 0;
+  bool fits = true;
+  for (char c : digits) {
+    int d = digit_value(c);
+    if (d >= radix) return kNaN;
+    if (fits) {
+      small = small * uint64_t(radix) + uint64_t(d);
+      if (small > 0xFFFFFFFFu) fits = false;
+    }
+  }
+  if (fits) return static_cast<double>(small);
+  size_t i = 0;
+  while (i < digits.size() && digits[i] == '0') ++i;
+  uint64_t top = 0;
+  int64_t total_bits = 0;  // significant bits seen so far
+  bool sticky = false;
+  for (; i < digits.size(); ++i) {
+    uint64_t d = uint64_t(digit_value(digits[i]));
+    for (int k = bits - 1; k >= 0; --k) {
+      uint64_t bit = (d >> k) & 1;
+      if (total_bits == 0 && bit == 0) continue;
+      if (total_bits < 64) top = (top << 1) | bit;
+      else sticky |= bit != 0;
+      ++total_bits;
+    }
+  }
+  if (total_bits <= 64) return static_cast<double>(top);
+  if (total_bits > 1100) return kInf;
+  return std::ldexp(static_cast<double>(top | uint64_t(sticky)), static_cast<int>(total_bits - 64));
+}
+
+// Whether a decimal text that the parser found out of range overflowed (true) or underflowed:
+// the sign of its decimal exponent once the significand is read as 0.d1d2...
+bool decimal_overflows(std::string_view t) {
+  int64_t point_exponent = 0;
+  bool seen_nonzero = false, after_point = false;
+  size_t i = 0;
+  for (; i < t.size() && t[i] != 'e' && t[i] != 'E'; ++i) {
+    char c = t[i];
+    if (c == '.') { after_point = true; continue; }
+    if (!seen_nonzero && c == '0') { if (after_point) --point_exponent; continue; }
+    seen_nonzero = true;
+    if (!after_point) ++point_exponent;
+  }
+  int64_t exponent = 0;
+  if (i < t.size()) {
+    ++i;
+    bool neg = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) neg = t[i++] == '-';
+    for (; i < t.size(); ++i) exponent = std::min<int64_t>(exponent * 10 + (t[i] - '0'), 1'000'000'000);
+    if (neg) exponent = -exponent;
+  }
+  return point_exponent + exponent > 0;
+}
+
+}  // namespace
+
+std::string_view trim_js_whitespace(std::string_view text) {
+  while (size_t n = leading_space_len(text)) text.remove_prefix(n);
+  while (size_t n = trailing_space_len(text)) text.remove_suffix(n);
+  return text;
+}
+
+double string_to_number(std::string_view text) {
+  std::string_view t = trim_js_whitespace(text);
+  // The common literal texts, by bytes.
+  if (t.empty() || t == "0" || t == "+0" || t == "0.0" || t == "+0.0") return 0.0;
+  if (t == "-0" || t == "-0.0") return -0.0;
+  if (t == "Infinity" || t == "+Infinity") return kInf;
+  if (t == "-Infinity") return -kInf;
+  if (int radix = prefix_radix(t)) return radix_integer(t.substr(2), radix);
+  for (char c : t) {
+    if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E')) return kNaN;
+  }
+  bool negative = false;
+  if (t[0] == '+' || t[0] == '-') {
+    negative = t[0] == '-';
+    t.remove_prefix(1);
+  }
+  if (t.empty() || !((t[0] >= '0' && t[0] <= '9') || t[0] == '.')) return kNaN;
+  double x = 0;
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), x, std::chars_format::general);
+  if (end != t.data() + t.size()) return kNaN;
+  if (ec == std::errc::result_out_of_range) x = decimal_overflows(t) ? kInf : 0.0;
+  else if (ec != std::errc()) return kNaN;
+  return negative ? -x : x;
+}
+
+int64_t to_integer_or_infinity(double x) {
+  if (std::isnan(x)) return 0;
+  if (x == kInf) return std::numeric_limits<int64_t>::max();
+  if (x == -kInf) return std::numeric_limits<int64_t>::min();
+  double t = std::trunc(x);
+  if (t >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max() - 1;
+  if (t <= -9223372036854775808.0) return -std::numeric_limits<int64_t>::max();
+  return static_cast<int64_t>(t);
+}
+
+uint64_t to_uint_bits(double x) {
+  if (!std::isfinite(x) || x == 0) return 0;
+  double t = std::trunc(x);
+  if (std::fabs(t) >= 9223372036854775808.0) t = std::fmod(t, 4294967296.0);
+  return static_cast<uint64_t>(static_cast<int64_t>(t));
+}
+
+uint8_t to_uint8_clamp(double x) {
+  if (!(x > 0)) return 0;  // NaN too
+  if (x >= 255) return 255;
+  double f = std::floor(x);
+  double frac = x - f;
+  if (frac > 0.5 || (frac == 0.5 && std::fmod(f, 2.0) != 0)) f += 1;
+  return static_cast<uint8_t>(f);
+}
+
+uint32_t big_int_parse_charge(uint64_t digits, uint64_t bits_per_digit) {
+  uint64_t w = digits * (bits_per_digit + 1) / 64 + 1;
+  uint64_t square = w * w;
+  if (w >= (uint64_t{1} << 20) || square >= (uint64_t{1} << 39)) return std::numeric_limits<uint32_t>::max();
+  return static_cast<uint32_t>(square / 128);
+}
+
+BigIntText scan_big_int_text(std::string_view text) {
+  auto refused = [](BigIntTextError e) {
+    BigIntText r;
+    r.error = e;
+    return r;
+  };
+  BigIntText out;
+  std::string_view t = trim_js_whitespace(text);
+  if (t.empty()) return out;
+  if (int radix = prefix_radix(t)) {
+    out.radix = radix;
+    t.remove_prefix(2);
+  } else if (t[0] == '+' || t[0] == '-') {
+    out.negative = t[0] == '-';
+    t.remove_prefix(1);
+  }
+  if (t.empty()) return refused(BigIntTextError::Syntax);
+  for (char c : t) {
+    if (digit_value(c) >= out.radix) return refused(BigIntTextError::Syntax);
+  }
+  while (!t.empty() && t[0] == '0') t.remove_prefix(1);
+  const uint64_t bits = uint64_t(bits_per_digit(out.radix));
+  const uint64_t d = t.size();
+  if ((d == 0 ? 0 : d - 1) * bits > kMaxBigIntDigitBits) return refused(BigIntTextError::TooLarge);
+  out.digits = t;
+  if (d == 0) out.negative = false;
+  out.charge = big_int_parse_charge(d, bits);
+  return out;
+}
+
+}  // namespace vemla::numeric_text
