@@ -1,0 +1,172 @@
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
+
+#include <string>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/numeric_text.h"
+
+namespace vemla::type_conversion {
+namespace {
+
+// The string's text as UTF-8, lone surrogates as U+FFFD; `scratch` keeps a converted text.
+std::string_view utf8_text(const Heap& heap, const String& s, std::string& scratch) {
+  if (auto text = s.as_str(heap)) return *text;
+  scratch = s.to_string_lossy(heap);
+  return scratch;
+}
+
+// The value of inline-range digits, or nullopt once it leaves -2^55 .. 2^55 - 1.
+std::optional<int64_t> small_big_int_value(std::string_view digits, int radix, bool negative) {
+  uint64_t magnitude = 0;
+  const uint64_t limit = negative ? uint64_t{1} << 55 : (uint64_t{1} << 55) - 1;
+  for (char c : digits) {
+    uint64_t d = c <= '9' ? uint64_t(c - '0') : uint64_t((c | 0x20) - 'a' + 10);
+    if (magnitude > (limit - d) / uint64_t(radix)) return std::nullopt;
+    magnitude = magnitude * uint64_t(radix) + d;
+  }
+  return negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
+}
+
+JsError too_large(Agent& agent) {
+  return agent.create_exception_with_static_message(ErrorKind::RangeError, "BigInt is too large to allocate");
+}
+
+}  // namespace
+
+Number string_to_number(Heap& heap, String s) {
+  std::string scratch;
+  return Number::from_f64(heap, numeric_text::string_to_number(utf8_text(heap, s, scratch)));
+}
+
+JsResult<Number> to_number_primitive(Agent& agent, Value v) {
+  if (auto n = Number::try_from(v)) return *n;
+  switch (value_tags::type_of(v.tag_byte())) {
+    case value_tags::Type::Undefined: return Number::nan();
+    case value_tags::Type::Null: return Number::integer(0);
+    case value_tags::Type::Boolean: return Number::integer(v.boolean_value() ? 1 : 0);
+    case value_tags::Type::String: return string_to_number(agent.heap(), *String::try_from(v));
+    case value_tags::Type::Symbol:
+      return zw::Err(agent.create_exception_with_static_message(ErrorKind::TypeError, "cannot convert symbol to number"));
+    case value_tags::Type::BigInt:
+      return zw::Err(agent.create_exception_with_static_message(ErrorKind::TypeError, "cannot convert bigint to number"));
+    default: break;
+  }
+  engine_fault("to_number_primitive called with an object");
+}
+
+JsResult<Value> to_numeric_primitive(Agent& agent, Value v) {
+  if (v.is_bigint()) return v;
+  auto n = to_number_primitive(agent, v);
+  if (!n) return zw::Err(n.error());
+  return n->value();
+}
+
+int64_t to_integer_or_infinity_number(const Heap& heap, Number n) {
+  if (n.is_integer()) return n.value().integer_value();
+  return numeric_text::to_integer_or_infinity(n.into_f64(heap));
+}
+
+JsResult<int64_t> to_integer_or_infinity_primitive(Agent& agent, Value v) {
+  if (v.tag() == ValueTag::Integer) return v.integer_value();
+  auto n = to_number_primitive(agent, v);
+  if (!n) return zw::Err(n.error());
+  return to_integer_or_infinity_number(agent.heap(), *n);
+}
+
+JsResult<int64_t> to_length_primitive(Agent& agent, Value v) {
+  auto i = to_integer_or_infinity_primitive(agent, v);
+  if (!i) return i;
+  return std::clamp<int64_t>(*i, 0, kMaxSafeInteger);
+}
+
+JsResult<int64_t> to_index_primitive(Agent& agent, Value v) {
+  auto i = to_integer_or_infinity_primitive(agent, v);
+  if (!i) return i;
+  if (*i < 0 || *i > kMaxSafeInteger) return zw::Err(agent.throw_index_out_of_range());
+  return *i;
+}
+
+uint64_t to_uint32_number(const Heap& heap, Number n) {
+  if (n.is_integer()) return static_cast<uint64_t>(n.value().integer_value()) & 0xFFFFFFFFu;
+  return numeric_text::to_uint_bits(n.into_f64(heap)) & 0xFFFFFFFFu;
+}
+
+namespace {
+// The fixed-width conversions: Integers take their low bits without touching floating point.
+JsResult<uint64_t> uint_bits_primitive(Agent& agent, Value v) {
+  if (v.tag() == ValueTag::Integer) return static_cast<uint64_t>(v.integer_value());
+  auto n = to_number_primitive(agent, v);
+  if (!n) return zw::Err(n.error());
+  return to_uint32_number(agent.heap(), *n);
+}
+}  // namespace
+
+JsResult<int32_t> to_int32_primitive(Agent& agent, Value v) {
+  auto b = uint_bits_primitive(agent, v);
+  if (!b) return zw::Err(b.error());
+  return static_cast<int32_t>(static_cast<uint32_t>(*b));
+}
+JsResult<uint32_t> to_uint32_primitive(Agent& agent, Value v) {
+  auto b = uint_bits_primitive(agent, v);
+  if (!b) return zw::Err(b.error());
+  return static_cast<uint32_t>(*b);
+}
+JsResult<uint16_t> to_uint16_primitive(Agent& agent, Value v) {
+  auto b = uint_bits_primitive(agent, v);
+  if (!b) return zw::Err(b.error());
+  return static_cast<uint16_t>(*b);
+}
+JsResult<uint8_t> to_uint8_primitive(Agent& agent, Value v) {
+  auto b = uint_bits_primitive(agent, v);
+  if (!b) return zw::Err(b.error());
+  return static_cast<uint8_t>(*b);
+}
+
+JsResult<uint8_t> to_uint8_clamp_primitive(Agent& agent, Value v) {
+  if (v.tag() == ValueTag::Integer) return static_cast<uint8_t>(std::clamp<int64_t>(v.integer_value(), 0, 255));
+  auto n = to_number_primitive(agent, v);
+  if (!n) return zw::Err(n.error());
+  return numeric_text::to_uint8_clamp(n->into_f64(agent.heap()));
+}
+
+JsResult<Value> string_to_big_int(Agent& agent, String s) {
+  std::string scratch;
+  std::string_view text = utf8_text(agent.heap(), s, scratch);
+  numeric_text::BigIntText scanned = numeric_text::scan_big_int_text(text);
+  switch (scanned.error) {
+    case numeric_text::BigIntTextError::Syntax:
+      return zw::Err(agent.throw_exception(ErrorKind::SyntaxError, "Cannot convert " + std::string(text) + " to a BigInt"));
+    case numeric_text::BigIntTextError::TooLarge: return zw::Err(too_large(agent));
+    case numeric_text::BigIntTextError::None: break;
+  }
+  auto small = small_big_int_value(scanned.digits, scanned.radix, scanned.negative);
+  if (auto charged = agent.charge(scanned.charge); !charged) return zw::Err(charged.error());
+  if (!small) return zw::Err(too_large(agent));  // heap BigInt records are not kept yet
+  return Value::small_bigint(*small);
+}
+
+JsResult<Value> to_big_int_primitive(Agent& agent, Value v) {
+  switch (value_tags::type_of(v.tag_byte())) {
+    case value_tags::Type::Undefined:
+      return zw::Err(agent.create_exception_with_static_message(ErrorKind::TypeError, "Invalid primitive 'undefined'"));
+    case value_tags::Type::Null:
+      return zw::Err(agent.create_exception_with_static_message(ErrorKind::TypeError, "Invalid primitive 'null'"));
+    case value_tags::Type::Boolean: return Value::small_bigint(v.boolean_value() ? 1 : 0);
+    case value_tags::Type::String: return string_to_big_int(agent, *String::try_from(v));
+    case value_tags::Type::Symbol:
+      return zw::Err(agent.create_exception_with_static_message(ErrorKind::TypeError, "Cannot convert Symbol to BigInt"));
+    case value_tags::Type::Number:
+      return zw::Err(agent.create_exception_with_static_message(ErrorKind::TypeError, "Cannot convert Number to BigInt"));
+    case value_tags::Type::BigInt: return v;
+    default: break;
+  }
+  engine_fault("to_big_int_primitive called with an object");
+}
+
+JsResult<uint64_t> to_big_int64_primitive(Agent& agent, Value v) {
+  auto b = to_big_int_primitive(agent, v);
+  if (!b) return zw::Err(b.error());
+  if (b->tag() != ValueTag::SmallBigInt) engine_fault("heap BigInt without a record");
+  return static_cast<uint64_t>(b->small_bigint_value());
+}
+
+}  // namespace vemla::type_conversion
