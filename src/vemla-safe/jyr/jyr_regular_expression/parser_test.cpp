@@ -2,6 +2,7 @@
 // or "" for a valid pattern, and the label span.
 #include <gtest/gtest.h>
 
+#include "vemla-safe/jyr/jyr_regular_expression/diagnostics.h"
 #include "vemla-safe/jyr/jyr_regular_expression/test_support.h"
 
 namespace jyr_regular_expression {
@@ -405,6 +406,22 @@ TEST(Entry, NodesGoToTheCallersArena) {
   ASSERT_TRUE(r.ok());
   EXPECT_GT(arena.used_bytes(), 0u);
   EXPECT_EQ(r->pattern()->span, Span(0, 11));
+}
+
+}  // namespace
+}  // namespace jyr_regular_expression
+
+namespace jyr_regular_expression {
+namespace {
+
+// A count of 2^32 - 1 groups needs a pattern of more than 4 GiB; the constructor is checked alone.
+TEST(Diagnostics, TooManyCapturingGroups) {
+  const auto d = diagnostics::too_many_capturing_groups(Span(5, 5));
+  EXPECT_EQ(d.message(), "Invalid regular expression: Too many capturing groups");
+  EXPECT_EQ(d.help(), std::optional<std::string_view>("Use non-capturing groups `(?:...)` to reduce the count"));
+  ASSERT_TRUE(d.labels().has_value());
+  EXPECT_EQ((*d.labels())[0].offset, 5u);
+  EXPECT_EQ((*d.labels())[0].length, 0u);
 }
 
 }  // namespace
