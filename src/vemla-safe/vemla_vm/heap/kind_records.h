@@ -202,6 +202,9 @@ struct RealmBlockBases {
   uint32_t primitive_object_base = 0;
   uint32_t array_prototype_id = 0;
   uint32_t builtin_function_base = 0;
+  // The realm's global object (an ordinary object) and global environment, once set.
+  uint32_t global_object = 0;
+  uint32_t global_environment = 0;
 };
 // Block lengths of the realm's intrinsic records (the realm layout's counts).
 inline constexpr uint32_t kRealmObjectBlock = 98, kRealmShapeBlock = 4, kRealmPrimitiveObjectBlock = 3,

@@ -368,6 +368,8 @@ void mark_realm_bases(const KindRecords& r, WorkQueues& q) {
     block(GcKind::PrimitiveObject, b.primitive_object_base, kRealmPrimitiveObjectBlock);
     block(GcKind::BuiltinFunction, b.builtin_function_base, kRealmBuiltinFunctionBlock);
     block(GcKind::Array, b.array_prototype_id, 1);
+    block(GcKind::Object, b.global_object, 1);
+    block(GcKind::GlobalEnvironment, b.global_environment, 1);
   }
 }
 
@@ -379,6 +381,8 @@ void sweep_realm_bases(KindRecords& r, const CompactionLists& c) {
     sweep_handle(GcKind::PrimitiveObject, b.primitive_object_base, c);
     sweep_handle(GcKind::BuiltinFunction, b.builtin_function_base, c);
     sweep_handle(GcKind::Array, b.array_prototype_id, c);
+    sweep_handle(GcKind::Object, b.global_object, c);
+    sweep_handle(GcKind::GlobalEnvironment, b.global_environment, c);
   }
 }
 

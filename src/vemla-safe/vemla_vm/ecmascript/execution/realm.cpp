@@ -1,12 +1,15 @@
 // CreateRealm and the filler that walks the intrinsic property tables.
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/builders/builders.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/global_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/execution_context.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/constructor_builders.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/intrinsic_tables.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
@@ -120,7 +123,124 @@ void fill_object(Agent& agent, Realm realm, const Intrinsics& in, const realm_ta
                                             table_prototype(in, t), list, true);
 }
 
+RealmBlockBases& realm_row(Heap& heap, Realm realm) {
+  for (RealmBlockBases& r : heap.kinds().realm_bases) {
+    if (r.realm == realm.id()) return r;
+  }
+  engine_fault("Couldn't find the record of a Realm");
+}
+const RealmBlockBases& realm_row(const Heap& heap, Realm realm) {
+  return realm_row(const_cast<Heap&>(heap), realm);
+}
+
+// The engine's globals, in definition order.
+enum class GlobalValue : uint8_t { GlobalThis, Infinity, NaN, Undefined, Function, Object };
+struct GlobalRow {
+  std::string_view name;
+  GlobalValue value;
+  uint8_t arg;  // builtin-function slot or object offset
+};
+constexpr GlobalRow kGlobals[] = {
+    {"globalThis", GlobalValue::GlobalThis, 0}, {"Infinity", GlobalValue::Infinity, 0},
+    {"NaN", GlobalValue::NaN, 0}, {"undefined", GlobalValue::Undefined, 0},
+    {"eval", GlobalValue::Function, 55}, {"isFinite", GlobalValue::Function, 57},
+    {"isNaN", GlobalValue::Function, 58}, {"parseFloat", GlobalValue::Function, 61},
+    {"parseInt", GlobalValue::Function, 62}, {"decodeURI", GlobalValue::Function, 50},
+    {"decodeURIComponent", GlobalValue::Function, 51}, {"encodeURI", GlobalValue::Function, 52},
+    {"encodeURIComponent", GlobalValue::Function, 53}, {"escape", GlobalValue::Function, 54},
+    {"unescape", GlobalValue::Function, 69}, {"AggregateError", GlobalValue::Function, 38},
+    {"Array", GlobalValue::Function, 11}, {"ArrayBuffer", GlobalValue::Function, 28},
+    {"BigInt", GlobalValue::Function, 7}, {"BigInt64Array", GlobalValue::Function, 20},
+    {"BigUint64Array", GlobalValue::Function, 21}, {"Boolean", GlobalValue::Function, 3},
+    {"DataView", GlobalValue::Function, 29}, {"Date", GlobalValue::Function, 8},
+    {"Error", GlobalValue::Function, 5}, {"EvalError", GlobalValue::Function, 39},
+    {"FinalizationRegistry", GlobalValue::Function, 31}, {"Float32Array", GlobalValue::Function, 22},
+    {"Float64Array", GlobalValue::Function, 23}, {"Function", GlobalValue::Function, 1},
+    {"Int8Array", GlobalValue::Function, 13}, {"Int16Array", GlobalValue::Function, 16},
+    {"Int32Array", GlobalValue::Function, 18}, {"Iterator", GlobalValue::Function, 32},
+    {"Map", GlobalValue::Function, 24}, {"Number", GlobalValue::Function, 6},
+    {"Object", GlobalValue::Function, 0}, {"Promise", GlobalValue::Function, 33},
+    {"Proxy", GlobalValue::Function, 37}, {"RangeError", GlobalValue::Function, 40},
+    {"ReferenceError", GlobalValue::Function, 41}, {"RegExp", GlobalValue::Function, 10},
+    {"Set", GlobalValue::Function, 25}, {"String", GlobalValue::Function, 9},
+    {"Symbol", GlobalValue::Function, 4}, {"SyntaxError", GlobalValue::Function, 42},
+    {"TypeError", GlobalValue::Function, 43}, {"Uint8Array", GlobalValue::Function, 14},
+    {"Uint8ClampedArray", GlobalValue::Function, 15}, {"Uint16Array", GlobalValue::Function, 17},
+    {"Uint32Array", GlobalValue::Function, 19}, {"URIError", GlobalValue::Function, 44},
+    {"WeakMap", GlobalValue::Function, 26}, {"WeakRef", GlobalValue::Function, 30},
+    {"WeakSet", GlobalValue::Function, 27}, {"JSON", GlobalValue::Object, 26},
+    {"Math", GlobalValue::Object, 4}, {"Reflect", GlobalValue::Object, 41},
+};
+static_assert(std::size(kGlobals) == 58);
+
 }  // namespace
+
+Object global_object(const Heap& heap, Realm realm) {
+  const RealmBlockBases& r = realm_row(heap, realm);
+  if (r.global_object == 0) engine_fault("a realm without a global object");
+  return Object::ordinary(OrdinaryObject::from_id(r.global_object));
+}
+
+GlobalEnvironment global_environment(const Heap& heap, Realm realm) {
+  const RealmBlockBases& r = realm_row(heap, realm);
+  if (r.global_environment == 0) engine_fault("called `Option::unwrap()` on a `None` value");
+  return GlobalEnvironment::from_id(r.global_environment);
+}
+
+void set_realm_global_object(Agent& agent, Realm realm, std::optional<Object> global, std::optional<Object> this_value) {
+  Heap& heap = agent.heap();
+  if (!global) {
+    // An ordinary object with a shape of its own under %Object.prototype%.
+    const Intrinsics in = realm_intrinsics(heap, realm);
+    OrdinaryObject o = builders::new_uninitialised(heap);
+    builders::PropertyList none(0, "the global object starts without properties");
+    builders::create_intrinsic_backing_object(agent, o, Object::ordinary(in.object_prototype()), none, true);
+    global = Object::ordinary(o);
+  }
+  if (global->value().tag() != ValueTag::Object) engine_fault("a realm's global object must be an ordinary object");
+  Object this_object = this_value.value_or(*global);
+  realm_row(heap, realm).global_object = global->id();
+  GlobalEnvironment env = new_global_environment(agent, global->value(), this_object.value());
+  realm_row(heap, realm).global_environment = env.id();
+}
+
+JsResult<Object> set_default_global_bindings(Agent& agent, Realm realm) {
+  Heap& heap = agent.heap();
+  const GlobalEnvironment env = global_environment(heap, realm);
+  for (const GlobalRow& g : kGlobals) {
+    // Handles are re-read for every definition: each may allocate and move records.
+    const Intrinsics in = realm_intrinsics(heap, realm);
+    const Object global = global_object(heap, realm);
+    Value v;
+    bool writable = true, configurable = true;
+    switch (g.value) {
+      case GlobalValue::GlobalThis: v = agent.environments().get(env).global_this; break;
+      case GlobalValue::Infinity: v = *Value::try_from_f64(std::numeric_limits<double>::infinity()); writable = configurable = false; break;
+      case GlobalValue::NaN: v = *Value::try_from_f64(std::numeric_limits<double>::quiet_NaN()); writable = configurable = false; break;
+      case GlobalValue::Undefined: v = Value::undefined(); writable = configurable = false; break;
+      case GlobalValue::Function: v = Value::heap(ValueTag::BuiltinFunction, in.builtin_function_base + g.arg); break;
+      case GlobalValue::Object: v = Object::ordinary(in.object(static_cast<IntrinsicObjectIndexes>(g.arg))).value(); break;
+    }
+    PropertyDescriptor desc{v, writable, std::nullopt, std::nullopt, false, configurable};
+    TryOutcome<bool> done = try_define_own_property(agent, global, PropertyKey::from_static_str(heap, g.name), desc);
+    if (!done) {
+      if (done.error().is_gc_needed()) engine_fault("defining a default global needed a collection");
+      return zw::Err(done.error().error);
+    }
+    if (!*done) return zw::Err(agent.throw_exception(ErrorKind::TypeError, "Cannot define property " + std::string(g.name)));
+  }
+  return global_object(heap, realm);
+}
+
+RealmRoot create_default_realm(GcAgent& gc_agent) {
+  Agent& agent = gc_agent.agent();
+  Realm realm = create_realm(agent);
+  agent.push_execution_context(ExecutionContext::realm_only(realm));
+  set_realm_global_object(agent, realm, std::nullopt, std::nullopt);
+  JsResult<Object> bound = set_default_global_bindings(agent, realm);
+  if (!bound) engine_fault("the default global bindings failed");
+  return gc_agent.root_realm(agent.get_created_realm_root());
+}
 
 Realm create_realm(Agent& agent) {
   Heap& heap = agent.heap();

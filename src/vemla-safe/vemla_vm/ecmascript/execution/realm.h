@@ -7,7 +7,9 @@
 #include <string>
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/intrinsics.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
 
 namespace vemla::realm {
 
@@ -15,6 +17,21 @@ namespace vemla::realm {
 Realm create_realm(Agent& agent);
 // Fills every reserved record of `realm` (called once, by create_realm).
 void create_intrinsics(Agent& agent, Realm realm, const Intrinsics& intrinsics);
+
+// SetRealmGlobalObject: the given global object, or a new ordinary object with its own shape
+// whose prototype is %Object.prototype%; the this value defaults to the global object. Makes the
+// realm's global environment.
+void set_realm_global_object(Agent& agent, Realm realm, std::optional<Object> global_object,
+                             std::optional<Object> this_value);
+// SetDefaultGlobalBindings: defines the engine's globals on the realm's global object, in their
+// fixed order; answers the global object or the first failed definition's error.
+JsResult<Object> set_default_global_bindings(Agent& agent, Realm realm);
+// The realm's global object and environment (a realm without them is an engine fault).
+Object global_object(const Heap& heap, Realm realm);
+GlobalEnvironment global_environment(const Heap& heap, Realm realm);
+// A usable realm, rooted: create, enter, global object, default bindings, leave, root. A failed
+// default binding is an engine fault.
+RealmRoot create_default_realm(GcAgent& gc_agent);
 
 // A readable listing of every intrinsic the tables fill: per object its own keys in order with
 // attributes ("wec" letters, "-" for a cleared one), and per function value its name and length.

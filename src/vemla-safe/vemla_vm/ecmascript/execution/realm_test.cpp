@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -176,6 +177,75 @@ TEST_F(RealmFixture, DumpMatchesGolden) {
   std::stringstream golden;
   golden << in_file.rdbuf();
   EXPECT_EQ(dump, golden.str());
+}
+
+}  // namespace
+}  // namespace vemla
+
+namespace vemla {
+namespace {
+
+struct GlobalsFixture : RealmFixture {
+  void SetUp() override {
+    RealmFixture::SetUp();
+    realm::set_realm_global_object(agent, realm, std::nullopt, std::nullopt);
+    ASSERT_TRUE(realm::set_default_global_bindings(agent, realm));
+  }
+};
+
+TEST_F(GlobalsFixture, GlobalKeyOrderAndDescriptors) {
+  Object global = realm::global_object(heap(), realm);
+  std::vector<std::string> k = keys(global);
+  ASSERT_EQ(k.size(), 58u);
+  EXPECT_EQ(std::vector<std::string>(k.begin(), k.begin() + 5),
+            (std::vector<std::string>{"globalThis", "Infinity", "NaN", "undefined", "eval"}));
+  EXPECT_EQ(std::vector<std::string>(k.end() - 3, k.end()), (std::vector<std::string>{"JSON", "Math", "Reflect"}));
+  for (const char* absent : {"SharedArrayBuffer", "Atomics", "Float16Array", "Intl"}) {
+    EXPECT_EQ(std::count(k.begin(), k.end(), absent), 0) << absent;
+  }
+  auto undef = *try_get_own_property(agent, global, PropertyKey::from_str(heap(), "undefined"));
+  EXPECT_FALSE(*undef->writable || *undef->enumerable || *undef->configurable);
+  auto array = *try_get_own_property(agent, global, PropertyKey::from_str(heap(), "Array"));
+  EXPECT_TRUE(*array->writable && *array->configurable);
+  EXPECT_FALSE(*array->enumerable);
+  EXPECT_EQ(*array->value, Value::heap(ValueTag::BuiltinFunction, in.array_constructor().id()));
+  EXPECT_EQ(get_own(global, "globalThis"), global.value());
+  EXPECT_EQ(*try_get_prototype_of(agent, global), Object::ordinary(in.object_prototype()));
+}
+
+TEST_F(RealmFixture, GlobalThisHoldsAThisValueThatDiffersFromTheGlobalObject) {
+  Realm second = realm::create_realm(agent);
+  Intrinsics other = realm_intrinsics(heap(), second);
+  Object this_value = Object::ordinary(other.object(IntrinsicObjectIndexes::Json));
+  realm::set_realm_global_object(agent, second, std::nullopt, this_value);
+  ASSERT_TRUE(realm::set_default_global_bindings(agent, second));
+  Object global = realm::global_object(heap(), second);
+  EXPECT_NE(global, this_value);
+  EXPECT_EQ(get_own(global, "globalThis"), this_value.value());
+}
+
+TEST(DefaultRealm, SurvivesCollectionsWithItsGlobals) {
+  HostHooks hooks;
+  GcAgent gc_agent(AgentOptions{}, hooks);
+  RealmRoot root = realm::create_default_realm(gc_agent);
+  Realm realm = gc_agent.get_realm_by_root(root);
+  Agent& agent = gc_agent.agent();
+  // Realm rows keep their blocks and globals alive; the heap holds no realm records to root yet,
+  // so the collection runs without realm roots.
+  for (int i = 0; i < 2; ++i) {
+    GcScope gc = agent.heap().gc_scope();
+    agent.gc(gc, {});
+  }
+  agent.push_execution_context(ExecutionContext::realm_only(realm));
+  Object global = realm::global_object(agent.heap(), realm);
+  Intrinsics in = realm_intrinsics(agent.heap(), realm);
+  auto map = *try_get_own_property(agent, global, PropertyKey::from_str(agent.heap(), "Map"));
+  ASSERT_TRUE(map && map->value);
+  EXPECT_EQ(*map->value, Value::heap(ValueTag::BuiltinFunction, in.map_constructor().id()));
+  auto entries = *try_get_own_property(agent, Object::ordinary(in.map_prototype()),
+                                       PropertyKey::from(Heap::well_known(WellKnownSymbol::Iterator)));
+  ASSERT_TRUE(entries && entries->value);
+  EXPECT_EQ(*entries->value, Value::heap(ValueTag::BuiltinFunction, in.map_prototype_entries().id()));
 }
 
 }  // namespace
