@@ -44,16 +44,6 @@ uint8_t flag_byte(std::string_view flags) {
   return byte;
 }
 
-// Disagreements already traced to the compiler, where the standard sides with the validator;
-// each stays exempt only until the compiler is mended.
-bool known_compiler_fault(bool compiler_accepts, bool sets, std::string_view pattern) {
-  // With the v flag the compiler takes "[" and "]" as class-set characters at the end of a range
-  // (/a[&-]]/v) and inside \q{...} (/[\q{a]}]/v, /[\q{a[}]/v), where they are class-set syntax
-  // characters.
-  return compiler_accepts && sets &&
-         (pattern.find("-]") != std::string_view::npos || pattern.find("\\q{") != std::string_view::npos);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -88,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool sets = data[0] != 0xFF && flags.find('v') != std::string::npos;
   if (flags_valid && jyr_syntax::is_valid_utf8(pattern) && kallix::pattern_nesting_depth(pattern, sets) < 255) {
     auto compiled = kallix::Regex::from_code_points(pattern, data[0] == 0xFF ? 0 : flag_byte(flags));
-    if (compiled.ok() != full.ok() && !known_compiler_fault(compiled.ok(), sets, pattern)) {
+    if (compiled.ok() != full.ok()) {
       zw::fatal("the validator and the compiler disagree on a pattern");
     }
   }

@@ -195,7 +195,9 @@ bool Parser::parse_class_set_character(uint32_t& c) {
   uint32_t u = peek();
   if (u == kNoUnit) return fail_bool("Incomplete class set character");
   ++pos_;
-  if (is_class_set_syntax(u)) return fail_bool("Invalid class set character");
+  // "[" and "]" are syntax characters too: callers that open or close a class test for them
+  // before reading a character, so here (a range's end, inside \q{...}) they are refused.
+  if (is_class_set_syntax(u) || u == '[' || u == ']') return fail_bool("Invalid class set character");
   if (is_reserved_double(u)) {
     if (peek() == u) return fail_bool("Invalid class set character");
     c = u;
