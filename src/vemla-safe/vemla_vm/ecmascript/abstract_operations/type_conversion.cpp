@@ -32,6 +32,11 @@ JsError too_large(Agent& agent) {
 
 }  // namespace
 
+bool to_boolean_heap_number(const Heap& heap, Value v) {
+  double x = Number::try_from(v)->into_f64(heap);
+  return x == x && x != 0;
+}
+
 Number string_to_number(Heap& heap, String s) {
   std::string scratch;
   return Number::from_f64(heap, numeric_text::string_to_number(utf8_text(heap, s, scratch)));

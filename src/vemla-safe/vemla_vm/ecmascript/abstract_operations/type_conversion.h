@@ -16,6 +16,26 @@
 
 namespace vemla::type_conversion {
 
+// ToBoolean: decided from the word except for heap numbers (a heap string is never empty, a
+// heap BigInt never zero).
+bool to_boolean_heap_number(const Heap& heap, Value v);
+inline bool to_boolean(const Heap& heap, Value v) {
+  switch (v.tag()) {
+    case ValueTag::Undefined:
+    case ValueTag::Null: return false;
+    case ValueTag::Boolean: return v.boolean_value();
+    case ValueTag::SmallString: return !v.small_string_value().empty();
+    case ValueTag::Integer: return v.integer_value() != 0;
+    case ValueTag::SmallF64: {
+      double x = v.small_f64_value();
+      return x == x && x != 0;
+    }
+    case ValueTag::Number: return to_boolean_heap_number(heap, v);
+    case ValueTag::SmallBigInt: return v.small_bigint_value() != 0;
+    default: return true;
+  }
+}
+
 // StringToNumber: never fails (a text that is not a number gives NaN).
 Number string_to_number(Heap& heap, String s);
 // ToNumber of a primitive.

@@ -49,6 +49,18 @@ TEST_F(TypeConversion, ToNumberOfPrimitives) {
   EXPECT_EQ(error_of(to_numeric_primitive(agent, sym)), "TypeError: cannot convert symbol to number");
 }
 
+TEST_F(TypeConversion, ToBoolean) {
+  Value sym = Value::heap(ValueTag::Symbol, symbols::create(agent.heap(), std::nullopt).id());
+  const std::pair<Value, bool> cases[] = {
+      {Value::undefined(), false}, {Value::null(), false}, {Value::boolean(false), false},
+      {Value::boolean(true), true}, {str(""), false}, {str(" "), true}, {str("0"), true},
+      {str("a heap string"), true}, {Value::integer(0), false}, {Value::neg_zero(), false},
+      {Value::nan(), false}, {num(0.1), true}, {num(-0.1), true}, {Value::integer(-1), true},
+      {Value::pos_inf(), true}, {Value::small_bigint(0), false}, {Value::small_bigint(-1), true}, {sym, true},
+  };
+  for (auto [v, want] : cases) EXPECT_EQ(to_boolean(agent.heap(), v), want) << value_tags::name(v.tag_byte());
+}
+
 TEST_F(TypeConversion, IntegerLengthAndIndex) {
   EXPECT_EQ(*to_integer_or_infinity_primitive(agent, num(-INFINITY)), INT64_MIN);
   EXPECT_EQ(*to_integer_or_infinity_primitive(agent, num(-1e300)), -INT64_MAX);
