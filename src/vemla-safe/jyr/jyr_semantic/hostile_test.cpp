@@ -15,20 +15,7 @@
 namespace jyr_semantic {
 namespace {
 
-// Runs `body` on a thread with an 8 MiB stack.
-void on_script_thread(const std::function<void()>& body) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 8u * 1024 * 1024);
-  pthread_t thread;
-  auto trampoline = [](void* arg) -> void* {
-    (*static_cast<const std::function<void()>*>(arg))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, trampoline, const_cast<std::function<void()>*>(&body)), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-}
+using testing::on_script_thread;
 
 std::string repeat(const std::string& head, const std::string& part, int n, const std::string& tail = "") {
   std::string s = head;

@@ -1,7 +1,10 @@
 #pragma once
 // Test helpers: parse and analyse a source text, and small questions about the result.
 
+#include <pthread.h>
+
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -52,6 +55,24 @@ struct Analysis {
 
 // The native-stack budget the embedding gives a script thread of 8 MiB.
 inline constexpr uintptr_t kScriptThreadStackBudget = 4718592;
+
+// Runs `body` on a thread with an 8 MiB stack (a script thread's size) and waits for it.
+inline void on_script_thread(const std::function<void()>& body) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 8u * 1024 * 1024);
+  pthread_t thread;
+  auto trampoline = [](void* arg) -> void* {
+    (*static_cast<const std::function<void()>*>(arg))();
+    return nullptr;
+  };
+  if (pthread_create(&thread, &attr, trampoline, const_cast<std::function<void()>*>(&body)) == 0) {
+    pthread_join(thread, nullptr);
+  } else {
+    body();
+  }
+  pthread_attr_destroy(&attr);
+}
 
 // Parses and analyses `source`. A `stack_limit` bases the walks' stack budget at this call with
 // that limit (the default budget otherwise).
