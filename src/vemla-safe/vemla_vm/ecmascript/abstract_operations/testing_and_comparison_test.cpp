@@ -5,27 +5,13 @@
 #include <cmath>
 #include <string>
 
-#include "vemla-safe/vemla_vm/ecmascript/types/number.h"
-#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
-#include "vemla-safe/vemla_vm/ecmascript/types/symbol.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/test_agent.h"
 
 namespace vemla::testing_and_comparison {
 namespace {
 
-struct StopHooks : HostHooks {
-  bool stop = false;
-  bool check_interrupt() override { return stop; }
-};
-
-class Comparison : public testing::Test {
+class Comparison : public testing_support::AgentTest {
  protected:
-  StopHooks hooks;
-  GcAgent gc{{}, hooks};
-  Agent& agent = gc.agent();
-  Heap& heap = agent.heap();
-
-  Value str(std::string_view text) { return String::from_str(heap, text).value(); }
-  Value num(double x) { return Number::from_f64(heap, x).value(); }
   Value big(int64_t n) { return Value::small_bigint(n); }
   // "t", "f" or "u" (undefined) for IsLessThan, or the error's message.
   std::string less(Value x, Value y) {
@@ -41,7 +27,7 @@ class Comparison : public testing::Test {
 };
 
 TEST_F(Comparison, PairsUnderEveryOperator) {
-  Value sym = Value::heap(ValueTag::Symbol, symbols::create(heap, std::nullopt).id());
+  Value sym = symbol();
   struct Case {
     Value x, y;
     const char* loose;       // x == y

@@ -5,31 +5,12 @@
 #include <cmath>
 #include <string>
 
-#include "vemla-safe/vemla_vm/ecmascript/types/symbol.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/test_agent.h"
 
 namespace vemla::type_conversion {
 namespace {
 
-struct StopHooks : HostHooks {
-  bool stop = false;
-  bool check_interrupt() override { return stop; }
-};
-
-class TypeConversion : public testing::Test {
- protected:
-  StopHooks hooks;
-  GcAgent gc{{}, hooks};
-  Agent& agent = gc.agent();
-
-  Value str(std::string_view text) { return String::from_str(agent.heap(), text).value(); }
-  Value num(double x) { return Number::from_f64(agent.heap(), x).value(); }
-  // "Kind: message" of a failed result.
-  template <typename T>
-  std::string error_of(const JsResult<T>& r) {
-    if (r) return "no error";
-    return std::string(error_kind_name(r.error().kind)) + ": " + agent.error_message(r.error());
-  }
-};
+using TypeConversion = testing_support::AgentTest;
 
 TEST_F(TypeConversion, ToNumberOfPrimitives) {
   auto to_f64 = [&](Value v) { return to_number_primitive(agent, v)->into_f64(agent.heap()); };
@@ -44,13 +25,13 @@ TEST_F(TypeConversion, ToNumberOfPrimitives) {
   EXPECT_EQ(error_of(to_number_primitive(agent, Value::small_bigint(1))), "TypeError: cannot convert bigint to number");
   EXPECT_EQ(error_of(to_numeric_primitive(agent, Value::boolean(false))), "no error");
   EXPECT_EQ(*to_numeric_primitive(agent, Value::small_bigint(-3)), Value::small_bigint(-3));
-  Value sym = Value::heap(ValueTag::Symbol, symbols::create(agent.heap(), std::nullopt).id());
+  Value sym = symbol();
   EXPECT_EQ(error_of(to_number_primitive(agent, sym)), "TypeError: cannot convert symbol to number");
   EXPECT_EQ(error_of(to_numeric_primitive(agent, sym)), "TypeError: cannot convert symbol to number");
 }
 
 TEST_F(TypeConversion, ToBoolean) {
-  Value sym = Value::heap(ValueTag::Symbol, symbols::create(agent.heap(), std::nullopt).id());
+  Value sym = symbol();
   const std::pair<Value, bool> cases[] = {
       {Value::undefined(), false}, {Value::null(), false}, {Value::boolean(false), false},
       {Value::boolean(true), true}, {str(""), false}, {str(" "), true}, {str("0"), true},
@@ -138,7 +119,7 @@ TEST_F(TypeConversion, ToBigIntAndBigInt64) {
   EXPECT_EQ(error_of(to_big_int_primitive(agent, Value::undefined())), "TypeError: Invalid primitive 'undefined'");
   EXPECT_EQ(error_of(to_big_int_primitive(agent, Value::null())), "TypeError: Invalid primitive 'null'");
   EXPECT_EQ(error_of(to_big_int_primitive(agent, Value::integer(1))), "TypeError: Cannot convert Number to BigInt");
-  EXPECT_EQ(error_of(to_big_int_primitive(agent, Value::heap(ValueTag::Symbol, symbols::create(agent.heap(), std::nullopt).id()))),
+  EXPECT_EQ(error_of(to_big_int_primitive(agent, symbol())),
             "TypeError: Cannot convert Symbol to BigInt");
   EXPECT_EQ(error_of(to_big_int_primitive(agent, str("1e3"))), "SyntaxError: Cannot convert 1e3 to a BigInt");
   EXPECT_EQ(*to_big_int_primitive(agent, Value::boolean(true)), Value::small_bigint(1));
