@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
@@ -222,7 +223,8 @@ OwnLookup own_lookup(Agent& agent, Object o, PropertyKey key) {
         Value tag = Value::try_from_str("Module").value();
         return virtual_property(1, PropertyDescriptor{tag, false, std::nullopt, std::nullopt, false, false});
       }
-      if (is_export(heap, o, key)) zw::fatal("module namespace bindings are read through their module environment");
+      // The bindings live in the module's environment, which answers them (not this step).
+      if (is_export(heap, o, key)) engine_fault("module namespace bindings are read through their module environment");
       return none();
     }
     case ValueTag::Proxy: zw::fatal("a proxy reached the own-property step");
