@@ -230,8 +230,8 @@ class Diagnostics(unittest.TestCase):
                               "      |     -\n" % (path, path))
 
     def test_patterns(self):
-        cases = [(["a+b"], 0, "== IR", ""), (["--flags", "iu", "--exec", "xAb", "a"], 0, "== exec: 1..2", ""),
-                 (["("], 1, "", "kallix-dump: error: "), (["--", "-a"], 0, "== IR", "")]
+        cases = [(["a+b"], 0, "-- program", ""), (["--flags", "iu", "--exec", "xAb", "a"], 0, "== exec: 1..2", ""),
+                 (["("], 1, "", "kallix-dump: error: "), (["--", "-a"], 0, "-- program", "")]
         for args, status, out_part, err_start in cases:
             with self.subTest(args=args):
                 got, out, err = run("kallix-dump", *args)
