@@ -141,7 +141,7 @@ class Driver {
       Value v = g.get(heap_);
       if (v.is_heap() && v.heap_id() != 0 && !(v.tag() == ValueTag::Symbol && v.heap_id() <= kWellKnownSymbolCount)) pool_.push_back(v);
     }
-    for (Scoped& s : scoped_) pool_.push_back(s.get(heap_));
+    for (Scoped<>& s : scoped_) pool_.push_back(s.get(heap_));
     for (Value v : list_->entry(heap_).values) pool_.push_back(v);
     std::erase_if(pool_, [](Value v) { return !v.is_heap(); });
   }
@@ -150,7 +150,7 @@ class Driver {
   const uint8_t* end_;
   Heap heap_;
   std::vector<Global> globals_;
-  std::vector<Scoped> scoped_;
+  std::vector<Scoped<>> scoped_;
   std::optional<ScopedCollection> list_, keys_;
   std::vector<Value> pool_;
   uint32_t serial_ = 0;

@@ -757,7 +757,6 @@ Statement ParserImpl::parse_for() {
   ForStatementInit init;
   ForStatementLeft left;
   bool left_is_decl = false;
-  bool decl_has_init = false;
   VariableDeclaration* decl = nullptr;
   Expression init_expr;
   const uint32_t is = start();
@@ -791,7 +790,6 @@ Statement ParserImpl::parse_for() {
     ctx_.in = false;
     decl = parse_variable_declaration(is, *kind, true);
     ctx_.in = saved_in;
-    for (const auto& v : decl->declarations) decl_has_init |= static_cast<bool>(v.init);
     left_is_decl = true;
   } else if (!at(Kind::Semicolon)) {
     ctx_.in = false;
