@@ -1,5 +1,7 @@
 #include "vemla-safe/kallix/start_hint.h"
 
+#include "base/utf8.h"
+
 #include <algorithm>
 
 namespace kallix {
@@ -40,24 +42,6 @@ using SB = StartBytes::Kind;
 
 // A longer literal prefix would not skip more start positions than this one does.
 constexpr size_t kMaxPrefix = 64;
-
-void append_utf8(uint32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 StartBytes any() { return StartBytes{}; }
 
@@ -137,7 +121,7 @@ StartBytes start_bytes(const Node* n) {
     case Kind::Char: {
       StartBytes r;
       r.kind = SB::Prefix;
-      append_utf8(n->chars[0], r.prefix);
+      zw::append_utf8(r.prefix, n->chars[0]);
       return r;
     }
     case Kind::CharSet: {
@@ -169,7 +153,7 @@ StartBytes start_bytes(const Node* n) {
         // A literal prefix runs on over the characters that follow it (up to a useful length).
         if (n->kid_array[i]->kind == Kind::Char) {
           while (++i < n->nkids && n->kid_array[i]->kind == Kind::Char && r.prefix.size() < kMaxPrefix) {
-            append_utf8(n->kid_array[i]->chars[0], r.prefix);
+            zw::append_utf8(r.prefix, n->kid_array[i]->chars[0]);
           }
         }
         return r;
