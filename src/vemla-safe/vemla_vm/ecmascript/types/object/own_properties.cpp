@@ -1,9 +1,9 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/object/own_properties.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/numeric_text.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
@@ -119,37 +119,6 @@ TryOutcome<bool> define_array_length(Agent& agent, Array a, const PropertyDescri
   return *ok;
 }
 
-// StringToNumber of the language for the texts an array length may come as.
-double string_to_number(std::string text) {
-  auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-  size_t b = 0, e = text.size();
-  while (b < e && is_space(text[b])) ++b;
-  while (e > b && is_space(text[e - 1])) --e;
-  text = text.substr(b, e - b);
-  if (text.empty()) return 0;
-  if (text.size() > 2 && text[0] == '0' && (text[1] | 0x20) != 'e' && !std::isdigit(static_cast<unsigned char>(text[1])) &&
-      text[1] != '.') {
-    int radix = (text[1] | 0x20) == 'x' ? 16 : (text[1] | 0x20) == 'o' ? 8 : (text[1] | 0x20) == 'b' ? 2 : 0;
-    if (radix == 0) return NAN;
-    double v = 0;
-    for (size_t i = 2; i < text.size(); ++i) {
-      int d = std::isdigit(static_cast<unsigned char>(text[i])) ? text[i] - '0'
-              : std::isalpha(static_cast<unsigned char>(text[i])) ? (text[i] | 0x20) - 'a' + 10 : 99;
-      if (d >= radix) return NAN;
-      v = v * radix + d;
-    }
-    return v;
-  }
-  if (text == "Infinity" || text == "+Infinity") return INFINITY;
-  if (text == "-Infinity") return -INFINITY;
-  for (char c : text) {
-    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-')) return NAN;
-  }
-  char* end = nullptr;
-  double v = std::strtod(text.c_str(), &end);
-  return end == text.c_str() + text.size() ? v : NAN;
-}
-
 }  // namespace
 
 JsResult<bool> define_array_length_converting(Agent& agent, Array a, const PropertyDescriptor& desc) {
@@ -163,7 +132,7 @@ JsResult<bool> define_array_length_converting(Agent& agent, Array a, const Prope
   } else if (v.is_undefined()) {
     n = NAN;
   } else if (v.is_string()) {
-    n = string_to_number(String::try_from(v)->to_string_lossy(heap));
+    n = numeric_text::string_to_number(String::try_from(v)->to_string_lossy(heap));
   } else if (v.is_symbol() || v.is_bigint()) {
     return zw::Err(JsError::engine(ErrorKind::TypeError, "Cannot convert value to a number"));
   } else {
