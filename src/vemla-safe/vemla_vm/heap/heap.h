@@ -26,6 +26,7 @@
 #include "vemla-safe/vemla_vm/hashing/hashing.h"
 #include "vemla-safe/vemla_vm/heap/builtin_strings.h"
 #include "vemla-safe/vemla_vm/heap/element_array/element_array.h"
+#include "vemla-safe/vemla_vm/heap/global_binding_cache.h"
 #include "vemla-safe/vemla_vm/heap/handle.h"
 #include "vemla-safe/vemla_vm/heap/object_side_tables.h"
 #include "vemla-safe/vemla_vm/heap/kind_records.h"
@@ -351,12 +352,15 @@ class Heap {
     ZW_ASSERT(epoch_ != UINT64_MAX, "object model epoch overflowed");
     ++epoch_;
   }
-  // The global binding cache's values class (13: invalid), cleared when the global object's
-  // values may have moved to another class.
-  static constexpr uint8_t kNoGlobalBindingClass = 13;
-  uint8_t global_binding_class() const { return global_binding_class_; }
-  void set_global_binding_class(uint8_t c) { global_binding_class_ = c; }
-  void invalidate_global_binding() { global_binding_class_ = kNoGlobalBindingClass; }
+  // The global binding cache state (global_binding_cache.h). Its values class (13: invalid) is
+  // cleared when the global object's values may have moved: invalidate_global_binding is the
+  // one function every such change calls.
+  static constexpr uint8_t kNoGlobalBindingClass = GlobalBindingCacheState::kInvalidClass;
+  uint8_t global_binding_class() const { return global_binding_cache_.key.storage_class; }
+  void set_global_binding_class(uint8_t c) { global_binding_cache_.key.storage_class = c; }
+  void invalidate_global_binding() { global_binding_cache_.key.storage_class = kNoGlobalBindingClass; }
+  GlobalBindingCacheState& global_binding_cache() { return global_binding_cache_; }
+  const GlobalBindingCacheState& global_binding_cache() const { return global_binding_cache_; }
 
   ShapeMemos& shape_memos() { return shape_memos_; }
   LookupCaches& lookup_caches() { return caches_; }
@@ -436,6 +440,7 @@ class Heap {
   void note_collection_started() {
     ZW_ASSERT(gc_count_ != UINT64_MAX, "collection count overflowed");
     ++gc_count_;
+    invalidate_global_binding();  // values and handles move
   }
   uint64_t gc_threshold() const { return gc_threshold_; }
   TextBudget& text_budget() { return *text_budget_; }
@@ -508,7 +513,7 @@ class Heap {
   LookupCaches caches_;
   ShapeMemos shape_memos_;
   uint64_t epoch_ = 0;
-  uint8_t global_binding_class_ = kNoGlobalBindingClass;
+  GlobalBindingCacheState global_binding_cache_;
   RecordVector<StringRecord> strings_;
   HandleTable<U32HandleSlot> string_table_;
   std::vector<SymbolHeapData> symbols_;

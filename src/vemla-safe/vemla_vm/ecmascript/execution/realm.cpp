@@ -123,7 +123,18 @@ void fill_object(Agent& agent, Realm realm, const Intrinsics& in, const realm_ta
                                             table_prototype(in, t), list, true);
 }
 
+// A realm's row: realms are numbered in creation order, so its row is usually at id - 1.
+RealmBlockBases* find_realm_row(Heap& heap, Realm realm) {
+  std::vector<RealmBlockBases>& rows = heap.kinds().realm_bases;
+  if (realm.id() != 0 && realm.id() <= rows.size() && rows[realm.id() - 1].realm == realm.id()) return &rows[realm.id() - 1];
+  for (RealmBlockBases& r : rows) {
+    if (r.realm == realm.id()) return &r;
+  }
+  return nullptr;
+}
+
 RealmBlockBases& realm_row(Heap& heap, Realm realm) {
+  if (RealmBlockBases* r = find_realm_row(heap, realm)) return *r;
   for (RealmBlockBases& r : heap.kinds().realm_bases) {
     if (r.realm == realm.id()) return r;
   }
@@ -187,6 +198,11 @@ GlobalEnvironment global_environment(const Heap& heap, Realm realm) {
   return GlobalEnvironment::from_id(r.global_environment);
 }
 
+GlobalEnvironment find_global_environment(const Heap& heap, Realm realm) {
+  const RealmBlockBases* r = find_realm_row(const_cast<Heap&>(heap), realm);
+  return r == nullptr ? GlobalEnvironment() : GlobalEnvironment::from_id(r->global_environment);
+}
+
 void set_realm_global_object(Agent& agent, Realm realm, std::optional<Object> global, std::optional<Object> this_value) {
   Heap& heap = agent.heap();
   if (!global) {
@@ -202,6 +218,8 @@ void set_realm_global_object(Agent& agent, Realm realm, std::optional<Object> gl
   realm_row(heap, realm).global_object = global->id();
   GlobalEnvironment env = new_global_environment(agent, global->value(), this_object.value());
   realm_row(heap, realm).global_environment = env.id();
+  // Global-object binding sites made before now name another object.
+  heap.invalidate_global_binding();
 }
 
 JsResult<Object> set_default_global_bindings(Agent& agent, Realm realm) {
@@ -270,6 +288,9 @@ Realm create_realm(Agent& agent) {
   in.array_prototype_id = array::create_empty(heap).id();
   in.object_shape_base = static_cast<uint32_t>(heap.shape_count() + 1);
   register_realm_intrinsics(heap, realm, in);
+  // Global binding sites check the running realm once there is more than one.
+  RealmMode& mode = heap.global_binding_cache().realm_mode;
+  mode = mode == RealmMode::NoRealm ? RealmMode::OneRealm : RealmMode::ManyRealms;
   create_intrinsics(agent, realm, in);
   return realm;
 }

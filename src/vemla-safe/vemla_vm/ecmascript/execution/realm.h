@@ -29,6 +29,8 @@ JsResult<Object> set_default_global_bindings(Agent& agent, Realm realm);
 // The realm's global object and environment (a realm without them is an engine fault).
 Object global_object(const Heap& heap, Realm realm);
 GlobalEnvironment global_environment(const Heap& heap, Realm realm);
+// The realm's global environment, or none while it has none (or no realm row).
+GlobalEnvironment find_global_environment(const Heap& heap, Realm realm);
 // A usable realm, rooted: create, enter, global object, default bindings, leave, root. A failed
 // default binding is an engine fault.
 RealmRoot create_default_realm(GcAgent& gc_agent);

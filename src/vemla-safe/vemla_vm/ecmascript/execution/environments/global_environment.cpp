@@ -27,6 +27,7 @@ JsResult<void> create_declarative(Agent& agent, GlobalEnvironment env, Value nam
   agent.heap().grow([&] { map.insert(key, binding); });
   // The interpreter's global binding cache no longer describes the record.
   agent.global_binding_cache_valid = false;
+  agent.heap().invalidate_global_binding();
   return zw::Ok();
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+// The agent's global binding cache state: the key of the last global-object binding site made
+// and an epoch that rises each time that key changes. A site of a global-object property holds the
+// epoch it was made in; it still holds while the epoch is the same, the storage class is not the
+// invalid one, the running realm is the one of the key (when there is more than one realm) and the
+// global object's shape word is unchanged. Everything that may move a global object's values
+// without changing its shape word (a delete, private fields, a change of storage class, a
+// collection, a new global object, a new global lexical binding) sets the invalid storage class
+// through Heap::invalidate_global_binding, so the next site computation raises the epoch.
+
+#include <cstdint>
+
+namespace vemla {
+
+// What a global-object site depends on.
+struct GlobalBindingCacheKey {
+  uint64_t declarative_count = 0;   // bindings of the global declarative record
+  uint32_t realm = 0;               // Realm id
+  uint32_t global_environment = 0;  // GlobalEnvironment id
+  uint32_t global_object = 0;       // OrdinaryObject id
+  uint32_t shape = 0;               // the global object's shape word
+  uint32_t declarative_record = 0;  // DeclarativeEnvironment id
+  uint8_t storage_class = 0;        // values class of the global object (2..10), 13 invalid
+  friend bool operator==(const GlobalBindingCacheKey&, const GlobalBindingCacheKey&) = default;
+};
+
+// How many realms the agent has made: sites skip the realm check while there is exactly one.
+enum class RealmMode : uint8_t { NoRealm = 0, OneRealm = 1, ManyRealms = 2 };
+
+struct GlobalBindingCacheState {
+  static constexpr uint8_t kInvalidClass = 13;
+  GlobalBindingCacheKey key{0, 0, 0, 0, 0, 0, kInvalidClass};
+  uint32_t epoch = 0;
+  RealmMode realm_mode = RealmMode::NoRealm;
+};
+
+}  // namespace vemla
