@@ -110,12 +110,14 @@ void BindingMap::insert(uint64_t key, Binding binding) {
   const size_t before = keys_.size();
   keys_.push_back(key);
   bindings_.push_back(binding);
-  small_summary_ |= uint64_t{1} << summary_bit(key);
-  // 4. Index the new slot, or 5. build the index at the 17th binding.
+  // 4. Index the new slot, or 5. build the index at the 17th binding; below it, note the key's
+  // bucket.
   if (index_) {
     index_insert(key, static_cast<uint32_t>(before));
   } else if (before >= kLinearLimit) {
     build_index();
+  } else {
+    small_note(key, static_cast<uint32_t>(before));
   }
 }
 
@@ -136,8 +138,13 @@ void BindingMap::keys_moved() {
     build_index();
     return;
   }
+  small_rebuild();
+}
+
+void BindingMap::small_rebuild() {
   small_summary_ = 0;
-  for (uint64_t key : keys_) small_summary_ |= uint64_t{1} << summary_bit(key);
+  for (uint64_t& h : small_hints_) h = 0;
+  for (size_t i = 0; i < keys_.size(); ++i) small_note(keys_[i], static_cast<uint32_t>(i));
 }
 
 void BindingMap::remove_slot(uint32_t slot) {
@@ -157,6 +164,8 @@ void BindingMap::remove_slot(uint32_t slot) {
     keys_.pop_back();
     bindings_.pop_back();
   }
+  // Without an index, the moved key's hint and the freed bucket are noted afresh.
+  if (!index_) small_rebuild();
 }
 
 }  // namespace vemla

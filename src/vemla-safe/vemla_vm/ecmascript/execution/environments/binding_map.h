@@ -8,8 +8,13 @@
 //
 // Entries stay in insertion order and an entry's position is its slot, which the interpreter
 // caches; a slot changes only when delete moves the last entry into a deleted one. The entries
-// are two columns, the keys and the 16-byte bindings, so a scan reads 8 bytes a binding. Up to 16
-// entries are scanned linearly, four keys a step. The 17th insertion builds an index (kept from
+// are two columns, the keys and the 16-byte bindings, so a scan reads 8 bytes a binding. A map of
+// up to 16 entries has no index: a 64-bit summary (one bit per key bucket, the bucket being the
+// top six bits of one multiply of the key) and 64 four-bit slot hints, one per bucket, answer
+// most hits with one load and one compare and most misses with one bit test; a key whose bucket
+// another key took first is found by a linear scan of the keys, four a step. A lookup that
+// branches on where in the scan its key sits mispredicts on every other call; the hint makes the
+// common lookup branch the same way every time. The 17th insertion builds an index (kept from
 // then on): an open-addressing table of u32 slots with linear probing, a 256-bit filter of every key inserted
 // since the index was built, which answers most misses (outer-scope names during resolution)
 // without probing, and the slot of the last hit, which answers repeated lookups without hashing.
@@ -58,7 +63,7 @@ class BindingMap {
 
   // The slot of `key`, or none.
   std::optional<uint32_t> find(uint64_t key) {
-    if (!index_) return scan(key);
+    if (!index_) return find_small(key);
     if (last_hit_ < keys_.size() && keys_[last_hit_] == key) return last_hit_;
     const uint32_t slot = find_indexed(key);
     if (slot == kNoSlot) return std::nullopt;
@@ -116,11 +121,18 @@ class BindingMap {
     uint64_t k = binding_key_is_heap_string(key) ? (key >> 32) : ((key >> 8) | (uint64_t{1} << 63));
     return k * 0x9e3779b97f4a7c15ull;
   }
-  // A map without an index has at most 16 keys, compared four a step (one branch per four
-  // compares); a 64-bit summary of the keys inserted answers most misses (names of outer scopes)
-  // without the scan.
+  // A map without an index has at most 16 keys. The bucket's hint names the slot of the first key
+  // that took the bucket; a clear summary bit means no key has the bucket, so the key is absent;
+  // else the key lost its bucket to another and the scan finds it.
+  std::optional<uint32_t> find_small(uint64_t key) const {
+    const uint32_t b = summary_bit(key);
+    const uint32_t s = static_cast<uint32_t>(small_hints_[b >> 4] >> ((b & 15) * 4)) & 15;
+    if (s < keys_.size() && keys_[s] == key) return s;
+    if ((small_summary_ >> b & 1) == 0) return std::nullopt;
+    return scan(key);
+  }
+  // The keys compared four a step (one branch per four compares).
   std::optional<uint32_t> scan(uint64_t key) const {
-    if ((small_summary_ >> summary_bit(key) & 1) == 0) return std::nullopt;
     const uint64_t* k = keys_.data();
     const size_t n = keys_.size();
     size_t i = 0;
@@ -141,11 +153,21 @@ class BindingMap {
   void index_insert(uint64_t key, uint32_t slot);
   void index_remove(uint64_t key);
   void index_grow();
+  // Records a key's bucket in the summary and, when the bucket was free, its slot in the hints.
+  void small_note(uint64_t key, uint32_t slot) {
+    const uint32_t b = summary_bit(key);
+    if ((small_summary_ >> b & 1) == 0) small_hints_[b >> 4] |= uint64_t{slot} << ((b & 15) * 4);
+    small_summary_ |= uint64_t{1} << b;
+  }
+  // The summary and hints recomputed from the keys (after a delete moved a key, or the collector
+  // rewrote them).
+  void small_rebuild();
 
   std::vector<uint64_t> keys_;
   std::vector<Binding> bindings_;
   std::unique_ptr<Index> index_;
-  uint64_t small_summary_ = 0;  // while there is no index: a bit per key ever inserted
+  uint64_t small_summary_ = 0;  // while there is no index: a bit per occupied bucket
+  uint64_t small_hints_[4] = {0, 0, 0, 0};  // while there is no index: a 4-bit slot per bucket
   uint32_t last_hit_ = 0;
 };
 

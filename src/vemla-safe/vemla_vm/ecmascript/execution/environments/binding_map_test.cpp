@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace vemla {
 namespace {
@@ -77,6 +78,31 @@ TEST(BindingMap, RebuiltIndexAnswersLikeTheOld) {
     EXPECT_EQ(m.find(i % 2 ? heap_key(i + 1) : inline_key("v" + std::to_string(i))), before[i]);
     EXPECT_EQ(before[i], i);
   }
+}
+
+TEST(BindingMap, KeysSharingABucketAreFoundByTheScanAcrossDeletes) {
+  // Heap names whose keys fall in one bucket of the small map's summary: the first takes the
+  // bucket's hint, the others are found by the scan; a delete that moves a key renews the hints.
+  std::vector<uint64_t> same;
+  const uint32_t bucket = BindingMap::filter_word(heap_key(1)) * 64 + BindingMap::filter_bit(heap_key(1));
+  for (uint32_t id = 1; same.size() < 4; ++id) {
+    const uint64_t k = heap_key(id);
+    if (BindingMap::filter_word(k) * 64 + BindingMap::filter_bit(k) == bucket) same.push_back(k);
+  }
+  BindingMap m;
+  std::vector<uint64_t> keys = same;
+  for (uint32_t i = 0; keys.size() < 16; ++i) keys.push_back(inline_key("n" + std::to_string(i)));
+  for (uint32_t i = 0; i < keys.size(); ++i) m.insert(keys[i], mutable_binding(i));
+  ASSERT_FALSE(m.has_index());
+  for (uint32_t i = 0; i < keys.size(); ++i) EXPECT_EQ(m.find(keys[i]), i);
+  // Delete the hint holder, then a middle one: each time every remaining key keeps its binding.
+  for (uint32_t slot : {0u, 5u, 0u}) {
+    const uint64_t gone = m.key(slot);
+    m.remove_slot(slot);
+    EXPECT_EQ(m.find(gone), std::nullopt);
+    for (uint32_t s = 0; s < m.size(); ++s) EXPECT_EQ(m.find(m.key(s)), s);
+  }
+  EXPECT_EQ(m.find(heap_key(100000)), std::nullopt);
 }
 
 }  // namespace
