@@ -72,11 +72,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ZW_ASSERT(testing::same_tree(*full->pattern(), *reread->pattern()), "a printed pattern reads to another tree");
   }
   // The compiler sees only what RegExp creation hands it: valid flags, text converted from a
-  // script string (valid UTF-8 here), past the nesting guard; it bounds group nesting one level
-  // lower, so the deepest patterns are left out.
+  // script string (valid UTF-8 here), past the nesting guard. Both bound nesting alike (255 group
+  // levels), so every pattern the guard lets through must get one verdict.
   const bool flags_valid = data[0] == 0xFF || parse_flags(flags, 0).ok();
   const bool sets = data[0] != 0xFF && flags.find('v') != std::string::npos;
-  if (flags_valid && jyr_syntax::is_valid_utf8(pattern) && kallix::pattern_nesting_depth(pattern, sets) < 255) {
+  if (flags_valid && jyr_syntax::is_valid_utf8(pattern) && kallix::pattern_nesting_depth(pattern, sets) <= kallix::kMaxNestingDepth) {
     auto compiled = kallix::Regex::from_code_points(pattern, data[0] == 0xFF ? 0 : flag_byte(flags));
     if (compiled.ok() != full.ok()) {
       zw::fatal("the validator and the compiler disagree on a pattern");

@@ -128,6 +128,39 @@ TEST(Agreement, CorpusVerdictsEqualNodeAndTheCompiler) {
               cases.size(), accepted, refused, excepted, round_trips);
 }
 
+// Both stop at the same nesting: a literal the validator accepts never fails to compile for depth.
+TEST(Agreement, NestingBound) {
+  auto repeat = [](size_t n, std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    std::string pattern;
+    uint8_t flag_byte;
+    bool ok;
+  };
+  std::vector<Case> cases;
+  for (size_t n : {254, 255, 256}) {
+    const bool ok = n <= 255;
+    cases.push_back({repeat(n, "(") + "a" + repeat(n, ")"), 0x00, ok});
+    cases.push_back({repeat(n, "(?:") + "a" + repeat(n, ")"), 0x80, ok});
+    cases.push_back({repeat(n, "(?=") + "a" + repeat(n, ")"), 0x10, ok});
+    cases.push_back({repeat(n, "(?i:") + "a" + repeat(n, ")"), 0x00, ok});
+    cases.push_back({repeat(n, "(") + "[a]" + repeat(n, ")"), 0x00, ok});
+    cases.push_back({repeat(n - 1, "(") + "[[a]]" + repeat(n - 1, ")"), 0x80, ok});
+    cases.push_back({"[" + repeat(n, "[") + "a" + repeat(n + 1, "]"), 0x80, ok});
+  }
+  for (const Case& c : cases) {
+    Input in;
+    in.pattern = c.pattern;
+    in.flags = c.flag_byte == 0x80 ? "v" : c.flag_byte == 0x10 ? "u" : "";
+    EXPECT_EQ(LiteralParser::parse(in).ok(), c.ok) << c.pattern.size() << " " << c.pattern.substr(0, 8);
+    EXPECT_EQ(kallix::Regex::from_code_points(c.pattern, c.flag_byte).ok(), c.ok)
+        << c.pattern.size() << " " << c.pattern.substr(0, 8);
+  }
+}
+
 // Every name the validator accepts compiles, in each form that takes it; the names it leaves out
 // on purpose are refused by the compiler too.
 TEST(Agreement, PropertyNamesCompile) {

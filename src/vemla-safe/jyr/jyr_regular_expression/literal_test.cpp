@@ -218,17 +218,17 @@ TEST(ScriptParser, DeepestPatternAtTheParsersNestingLimit) {
     if (!r.errors.empty() && first_error) *first_error = std::string(r.errors[0].message());
     return r.errors.empty();
   };
-  // The deepest parenthesised expression the parser accepts around a 256-level pattern.
+  // The deepest parenthesised expression the parser accepts around a 255-level pattern.
   size_t lo = 1, hi = 200000;
   while (lo + 1 < hi) {
     const size_t mid = (lo + hi) / 2;
-    (parses(nested_literal(mid, 256)) ? lo : hi) = mid;
+    (parses(nested_literal(mid, 255)) ? lo : hi) = mid;
   }
-  ASSERT_TRUE(parses(nested_literal(lo, 256)));
+  ASSERT_TRUE(parses(nested_literal(lo, 255)));
   std::string error;
-  EXPECT_FALSE(parses(nested_literal(lo, 257), &error));
+  EXPECT_FALSE(parses(nested_literal(lo, 256), &error));
   EXPECT_EQ(error, "Invalid regular expression: Regular expression is nested too deeply");
-  std::printf("parser nesting limit around a 256-level pattern: %zu parentheses\n", lo);
+  std::printf("parser nesting limit around a 255-level pattern: %zu parentheses\n", lo);
 }
 
 }  // namespace

@@ -346,7 +346,7 @@ TEST(Classes, ClassSetsOfTheVFlag) {
   EXPECT_EQ(validate("*", "-").help, "Quantifiers must follow an expression. To match literally, escape it with `\\`");
 }
 
-TEST(Nesting, DeeperThan256LevelsIsRefusedAtLevel257) {
+TEST(Nesting, TheCompilersBoundOf255Levels) {
   auto nested = [](size_t levels, const char* open, const char* close) {
     std::string p;
     for (size_t i = 0; i < levels; ++i) p += open;
@@ -354,15 +354,24 @@ TEST(Nesting, DeeperThan256LevelsIsRefusedAtLevel257) {
     for (size_t i = 0; i < levels; ++i) p += close;
     return p;
   };
-  EXPECT_TRUE(validate(nested(256, "(", ")"), "-").ok);
-  EXPECT_TRUE(validate(nested(255, "(?:", ")") + "", "v").ok);
-  const auto o = validate(nested(257, "(", ")"), "-");
+  // 255 nested group bodies parse, the 256th is refused (as kallix refuses it).
+  EXPECT_TRUE(validate(nested(255, "(", ")"), "-").ok);
+  EXPECT_TRUE(validate(nested(255, "(?:", ")"), "v").ok);
+  EXPECT_TRUE(validate(nested(255, "(?=", ")"), "u").ok);
+  const auto o = validate(nested(256, "(", ")"), "-");
   EXPECT_EQ(o.message, "Regular expression is nested too deeply");
   EXPECT_EQ(o.help, "Reduce the nesting of groups and classes");
-  EXPECT_EQ(o.labels[0], std::make_pair(size_t{256}, size_t{257}));
+  EXPECT_EQ(o.labels[0], std::make_pair(size_t{255}, size_t{256}));
+  EXPECT_EQ(validate(nested(256, "(?<!", ")"), "-").message, "Regular expression is nested too deeply");
+  EXPECT_EQ(validate(nested(256, "(?i:", ")"), "-").message, "Regular expression is nested too deeply");
+  // The top-level class of a term costs no level; classes nested in a class set do.
+  EXPECT_TRUE(validate(std::string(255, '(') + "[a]" + std::string(255, ')'), "-").ok);
+  EXPECT_TRUE(validate(std::string(254, '(') + "[[a]]" + std::string(254, ')'), "v").ok);
   const auto v = validate(std::string(255, '(') + "[[a]]" + std::string(255, ')'), "v");
   EXPECT_EQ(v.message, "Regular expression is nested too deeply");
   EXPECT_EQ(v.labels[0], std::make_pair(size_t{256}, size_t{257}));
+  EXPECT_TRUE(validate("[" + std::string(255, '[') + "a" + std::string(256, ']'), "v").ok);
+  EXPECT_FALSE(validate("[" + std::string(256, '[') + "a" + std::string(257, ']'), "v").ok);
   // Hostile sizes stay linear and never recurse past the bound.
   EXPECT_FALSE(validate(std::string(1 << 20, '('), "-").ok);
   EXPECT_FALSE(validate(std::string(1 << 20, '['), "v").ok);

@@ -4,8 +4,9 @@
 // class-set syntax of the v flag. It reads the units of a Reader, builds the nodes of ast.h into
 // an arena (or, with no arena, checks only and builds nothing) and stops at the first error.
 //
-// Recursion is one level per group, lookaround or class; more than kMaxPatternNesting levels are
-// refused before they recurse, so no pattern can exhaust the stack.
+// Recursion is one level per group, lookaround or nested class (the top-level class of a term adds
+// one frame, never a chain); more than kMaxPatternNesting levels are refused before they recurse,
+// so no pattern can exhaust the stack.
 
 #include <cstdint>
 #include <optional>

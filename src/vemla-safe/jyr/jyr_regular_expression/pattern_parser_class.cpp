@@ -119,8 +119,8 @@ PatternParser::Got PatternParser::class_escape_kind(CharacterClassEscapeKind& ki
 }
 
 PatternParser::Got PatternParser::character_class(Term& out) {
+  // The top-level class opens no nesting level: only the classes nested in it count.
   const uint32_t start = r_.offset();
-  if (!enter(start)) return Got::Fail;
   r_.advance();  // "["
   const bool negative = r_.eat('^');
   const size_t base = items_.size();
@@ -131,7 +131,6 @@ PatternParser::Got PatternParser::character_class(Term& out) {
     return Got::Fail;
   }
   if (!r_.eat(']')) return fail_got(diag::unterminated(span(start, r_.offset()), "character class"));
-  leave();
   const bool strings = items_may_contain_strings(base, kind);
   if (negative && strings) return fail_got(diag::invalid_character_class_with_strings(span(start, r_.offset())));
   const size_t node_base = class_items_.size();

@@ -19,8 +19,11 @@
 
 namespace jyr_regular_expression {
 
-// Groups and classes nest at most this deep; a deeper pattern is refused.
-inline constexpr uint32_t kMaxPatternNesting = 256;
+// Group bodies (groups, lookarounds, modifier groups) and the classes nested inside a class set
+// open at most this many levels together; one more is refused. The top-level class of a term costs
+// no level. The bound is the compiler's, so a literal the validator accepts always compiles: 255
+// nested groups parse and the 256th is refused.
+inline constexpr uint32_t kMaxPatternNesting = 255;
 
 struct NameSpan {
   uint32_t start;  // reader offsets of the name text, without the span offset
