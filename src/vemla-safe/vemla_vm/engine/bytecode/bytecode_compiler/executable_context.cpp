@@ -1,0 +1,679 @@
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/executable_context.h"
+
+#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/heap/heap.h"
+
+namespace vemla::bytecode {
+
+namespace {
+
+// Per-thread key counter: every map of every context gets its own pair of keys.
+uint64_t next_key() {
+  thread_local uint64_t counter = 0x243F6A8885A308D3ull ^ reinterpret_cast<uintptr_t>(&counter);
+  counter += 0x9E3779B97F4A7C15ull;
+  uint64_t z = counter;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+}  // namespace
+
+size_t ExecutableContext::WordHash::operator()(uint64_t w) const {
+  uint64_t z = (w ^ k0) * 0x9E3779B97F4A7C15ull;
+  z ^= z >> 29;
+  z = (z + k1) * 0xBF58476D1CE4E5B9ull;
+  return static_cast<size_t>(z ^ (z >> 32));
+}
+
+ExecutableContext::ExecutableContext(Heap& heap)
+    : heap_(heap),
+      constant_map_(16, WordHash{next_key(), next_key()}),
+      wide_map_(16, WordHash{next_key(), next_key()}),
+      cache_map_(16, WordHash{next_key(), next_key()}) {}
+
+// --- Common append step ---------------------------------------------------------------------------
+
+void ExecutableContext::limit_error(std::string_view message) {
+  if (!deferred_error_) deferred_error_ = message;
+}
+
+void ExecutableContext::begin(Instruction op) {
+  for (unsigned i = 7; i > 0; --i) history_[i] = history_[i - 1];
+  history_[0] = size();
+  if (history_count_ < 8) ++history_count_;
+  heap_.grow([&] { code_.push_back(byte(op)); });
+  terminal_ = is_terminal(op);
+}
+
+void ExecutableContext::put_u16_raw(uint16_t value) {
+  heap_.grow([&] {
+    code_.push_back(static_cast<uint8_t>(value));
+    code_.push_back(static_cast<uint8_t>(value >> 8));
+  });
+}
+
+void ExecutableContext::put_u16(uint64_t value, std::string_view limit) {
+  if (value > kMaxU16) {
+    limit_error(limit);
+    value = 0;
+  }
+  put_u16_raw(static_cast<uint16_t>(value));
+}
+
+void ExecutableContext::put_u32(uint32_t value) {
+  heap_.grow([&] {
+    for (int i = 0; i < 4; ++i) code_.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  });
+}
+
+// After every complete append: the stream cap and the interrupt poll.
+void ExecutableContext::after_append() {
+  if (size() >= kMaxStreamBytes) {
+    limit_error(limit_message::kCode);
+    stopped_ = true;
+    return;
+  }
+  if (size() >= next_poll_at_) {
+    next_poll_at_ = size() + kPollInterval;
+    if (poll_ && poll_(poll_context_)) {
+      terminated_ = true;
+      stopped_ = true;
+    }
+  }
+}
+
+bool ExecutableContext::recent_instruction_is(unsigned n, Instruction op) const {
+  ZW_ASSERT(n < 8, "recent-instruction history holds 8 entries");
+  if (n >= history_count_) return false;
+  uint32_t at = history_[n];
+  if (at >= code_.size() || code_[at] != byte(op)) return false;
+  uint32_t end = n == 0 ? size() : history_[n - 1];
+  return at + length(op) == end;
+}
+
+void ExecutableContext::forget_recent_instructions() {
+  history_count_ = 0;
+  kept_loads_.clear();
+  repeat_once_.reset();
+}
+
+void ExecutableContext::truncate_to(uint32_t position, unsigned n) {
+  ZW_ASSERT(n <= history_count_, "dropped more recent instructions than the history holds");
+  if (code_.size() > position) code_.resize(position);
+  std::erase_if(kept_loads_, [&](const KeptLoad& k) { return k.position >= position; });
+  if (repeat_once_ && *repeat_once_ >= position) repeat_once_.reset();
+  for (unsigned i = 0; i + n < 8; ++i) history_[i] = history_[i + n];
+  history_count_ -= n;
+}
+
+// --- Take-back ------------------------------------------------------------------------------------
+
+bool ExecutableContext::undo_load(unsigned n) {
+  if (n >= history_count_) return false;
+  auto is = [&](Instruction op) { return recent_instruction_is(n, op); };
+  uint32_t at = history_[n];
+  // 1. A plain Load: cut it and everything after it.
+  if (is(Instruction::Load)) {
+    truncate_to(at, n + 1);
+    return true;
+  }
+  // 2. A loading fused instruction becomes its non-loading twin.
+  struct Twin {
+    Instruction loading, plain;
+  };
+  static constexpr Twin kTwins[] = {
+      {Instruction::LoadFromIndex, Instruction::GetValueFromIndex},
+      {Instruction::LoadBindingAtSite, Instruction::GetBindingAtSite},
+      {Instruction::LoadBindingAtSiteOnce, Instruction::GetBindingAtSiteOnce},
+      {Instruction::PushReferenceAndLoad, Instruction::PushReference},
+      {Instruction::LoadIndexPropertyWithCache, Instruction::GetIndexPropertyWithCache},
+  };
+  for (const Twin& t : kTwins) {
+    if (!is(t.loading)) continue;
+    code_[at] = byte(t.plain);
+    truncate_to(at + length(t.plain), n);
+    return true;
+  }
+  // 3. Operator forms with a push flag: clear the flag.
+  auto clear_push = [&](Instruction op, unsigned word_offset) {
+    uint32_t word_at = at + 1 + word_offset;
+    uint16_t word = u16_at(word_at);
+    if (!(word & kOperatorPushFlag)) return false;
+    write_u16(code_.data() + word_at, static_cast<uint16_t>(word & ~kOperatorPushFlag));
+    truncate_to(at + length(op), n);
+    return true;
+  };
+  if (is(Instruction::ApplyBinaryOperatorToIndexWithConstant)) return clear_push(Instruction::ApplyBinaryOperatorToIndexWithConstant, 0);
+  if (is(Instruction::ApplyBinaryOperatorToIndexWithResult)) return clear_push(Instruction::ApplyBinaryOperatorToIndexWithResult, 0);
+  if (is(Instruction::ApplyBinaryOperatorWithConstant)) return clear_push(Instruction::ApplyBinaryOperatorWithConstant, 2);
+  // 4. A pushing ApplyBinaryOperatorAndMove becomes the plain operator.
+  if (is(Instruction::ApplyBinaryOperatorAndMove)) {
+    uint16_t word = u16_at(at + 1);
+    if (!(word & kOperatorPushFlag)) return false;
+    truncate_to(at, n + 1);
+    append_plain(plain_operator(static_cast<BinaryOperatorCode>(word >> 12)));
+    return true;
+  }
+  // 5. LoadPropertyWithCachePushReference: the keep-reference read, then PushReference.
+  if (is(Instruction::LoadPropertyWithCachePushReference)) {
+    code_[at] = byte(Instruction::GetPropertyWithCacheKeepReference);
+    truncate_to(at + length(Instruction::GetPropertyWithCacheKeepReference), n);
+    append_plain(Instruction::PushReference);
+    return true;
+  }
+  return false;
+}
+
+// --- Table A: add_instruction ---------------------------------------------------------------------
+
+bool ExecutableContext::is_plain_fusable_operator(unsigned n, BinaryOperatorCode* code) const {
+  if (n >= history_count_) return false;
+  uint32_t at = history_[n];
+  if (at >= code_.size()) return false;
+  auto c = operator_code_of(static_cast<Instruction>(code_[at]));
+  if (!c || *c == BinaryOperatorCode::Exponential) return false;
+  if (!recent_instruction_is(n, static_cast<Instruction>(code_[at]))) return false;
+  *code = *c;
+  return true;
+}
+
+// Whether the instruction before the StoreConstant at history[0] (ignoring up to six LoadConstant
+// in between) left the result register empty.
+bool ExecutableContext::result_known_empty_before_store_constant() const {
+  unsigned k = 1;
+  while (k < 8 && k - 1 < 7 && recent_instruction_is(k, Instruction::LoadConstant)) ++k;
+  if (k >= 8 || k >= history_count_) return false;
+  static constexpr Instruction kEmptying[] = {
+      Instruction::Load, Instruction::LoadFromIndex, Instruction::LoadBindingAtSite, Instruction::LoadBindingAtSiteOnce,
+      Instruction::PushReferenceAndLoad, Instruction::LoadPropertyWithCachePushReference,
+      Instruction::LoadIndexPropertyWithCache, Instruction::PutValueToIndex, Instruction::ApplyBinaryOperatorAndMove,
+  };
+  for (Instruction op : kEmptying)
+    if (recent_instruction_is(k, op)) return true;
+  if (recent_instruction_is(k, Instruction::ApplyBinaryOperatorToIndexWithConstant) ||
+      recent_instruction_is(k, Instruction::ApplyBinaryOperatorToIndexWithResult))
+    return (field_of(k, 0) & kOperatorPushFlag) != 0;
+  if (recent_instruction_is(k, Instruction::ApplyBinaryOperatorWithConstant))
+    return (field_of(k, 2) & kOperatorPushFlag) != 0;
+  return false;
+}
+
+void ExecutableContext::add_instruction(Instruction op) {
+  if (!emitting()) return;
+  auto prev = [&](Instruction x) { return recent_instruction_is(0, x); };
+  auto prev2 = [&](Instruction x) { return recent_instruction_is(1, x); };
+  BinaryOperatorCode code{};
+  switch (op) {
+    case Instruction::Load: {
+      if (prev(Instruction::GetValueFromIndex)) return rewrite_opcode(0, Instruction::LoadFromIndex);
+      if (prev(Instruction::LoadFromIndexGetFromIndex)) return rewrite_opcode(0, Instruction::LoadFromIndexLoadFromIndex);
+      if (prev(Instruction::PushReference) && prev2(Instruction::GetPropertyWithCacheKeepReference)) {
+        rewrite_opcode(1, Instruction::LoadPropertyWithCachePushReference);
+        truncate_to(history_[0], 1);
+        return;
+      }
+      if (prev(Instruction::PushReference)) return rewrite_opcode(0, Instruction::PushReferenceAndLoad);
+      if (prev(Instruction::ApplyBinaryOperatorWithConstant) || prev(Instruction::ApplyBinaryOperatorToIndexWithConstant) ||
+          prev(Instruction::ApplyBinaryOperatorToIndexWithResult)) {
+        unsigned offset = prev(Instruction::ApplyBinaryOperatorWithConstant) ? 2 : 0;
+        uint32_t word_at = history_[0] + 1 + offset;
+        uint16_t word = u16_at(word_at);
+        if (!(word & kOperatorPushFlag)) {
+          write_u16(code_.data() + word_at, static_cast<uint16_t>(word | kOperatorPushFlag));
+          return;
+        }
+      }
+      if (is_plain_fusable_operator(0, &code)) {
+        truncate_to(history_[0], 1);
+        append_u16(Instruction::ApplyBinaryOperatorAndMove, operator_word(code, 0, true));
+        return;
+      }
+      if (prev(Instruction::GetBindingAtSite)) return rewrite_opcode(0, Instruction::LoadBindingAtSite);
+      if (prev(Instruction::GetBindingAtSiteOnce)) return rewrite_opcode(0, Instruction::LoadBindingAtSiteOnce);
+      if (prev(Instruction::GetIndexPropertyWithCache)) return rewrite_opcode(0, Instruction::LoadIndexPropertyWithCache);
+      if (prev(Instruction::StoreConstant) && result_known_empty_before_store_constant())
+        return rewrite_opcode(0, Instruction::LoadConstant);
+      break;
+    }
+    case Instruction::GetValue: {
+      if (prev(Instruction::EvaluatePropertyAccessWithExpressionKey) && prev2(Instruction::GetValueFromIndex)) {
+        uint16_t s = field_of(1, 0);
+        if (undo_load(2)) return append_u16(Instruction::GetValueWithIndexKey, s);
+      }
+      if (prev(Instruction::EvaluatePropertyAccessWithExpressionKey))
+        return rewrite_opcode(0, Instruction::GetValueWithExpressionKey);
+      break;
+    }
+    case Instruction::Return: {
+      while (prev(Instruction::PopStack)) truncate_to(history_[0], 1);
+      break;
+    }
+    case Instruction::IsStrictlyEqual: {
+      if (prev(Instruction::StoreConstant)) {
+        uint16_t c = field_of(0, 0);
+        if (undo_load(1)) return append_u16(Instruction::IsStrictlyEqualConstant, c);
+      }
+      if (prev(Instruction::LoadFromIndexStoreConstant)) {
+        uint16_t s = field_of(0, 0), c = field_of(0, 2);
+        truncate_to(history_[0], 1);
+        append_u16(Instruction::GetValueFromIndex, s);
+        append_u16(Instruction::IsStrictlyEqualConstant, c);
+        return;
+      }
+      break;
+    }
+    default: {
+      auto c = operator_code_of(op);
+      if (!c || *c == BinaryOperatorCode::Exponential) break;
+      if (prev(Instruction::StoreConstant)) {
+        uint16_t k = field_of(0, 0);
+        if (undo_load(1)) return append_u16_u16(Instruction::ApplyBinaryOperatorWithConstant, k, operator_word(*c, 0, false));
+        if (prev2(Instruction::LoadFromIndexLoadFromIndex) && field_of(1, 2) <= kMaxOperatorIndex) {
+          uint16_t s1 = field_of(1, 0), s2 = field_of(1, 2);
+          truncate_to(history_[1], 2);
+          append_u16(Instruction::LoadFromIndex, s1);
+          append_u16_u16(Instruction::ApplyBinaryOperatorToIndexWithConstant, operator_word(*c, s2, false), k);
+          return;
+        }
+      }
+      if (prev(Instruction::LoadFromIndexStoreConstant) && field_of(0, 0) <= kMaxOperatorIndex) {
+        uint16_t s = field_of(0, 0), k = field_of(0, 2);
+        truncate_to(history_[0], 1);
+        append_u16_u16(Instruction::ApplyBinaryOperatorToIndexWithConstant, operator_word(*c, s, false), k);
+        return;
+      }
+      break;
+    }
+  }
+  append_plain(op);
+}
+
+// --- Table B: constants ---------------------------------------------------------------------------
+
+uint32_t ExecutableContext::add_constant(Value value) {
+  ZW_ASSERT(value.is_some(), "a compiler constant is a value");
+  auto [at, inserted] = constant_map_.try_emplace(value.raw(), static_cast<uint32_t>(constants_.size()));
+  if (inserted) heap_.grow([&] { constants_.push_back(value); });
+  return at->second;
+}
+
+uint32_t ExecutableContext::constant_index_operand(Value value) { return add_constant(value); }
+
+void ExecutableContext::add_instruction_with_constant(Instruction op, Value value) {
+  if (!emitting()) return;
+  if ((op == Instruction::StoreConstant || op == Instruction::LoadConstant) && constants_.size() >= kWideConstantThreshold &&
+      !constant_map_.contains(value.raw())) {
+    auto [at, inserted] = wide_map_.try_emplace(value.raw(), static_cast<uint32_t>(wide_constants_.size()));
+    if (inserted) heap_.grow([&] { wide_constants_.push_back(value); });
+    begin(op == Instruction::StoreConstant ? Instruction::StoreConstantWide : Instruction::LoadConstantWide);
+    put_u32(at->second);
+    after_append();
+    return;
+  }
+  uint32_t c = constant_index_operand(value);
+  if (op == Instruction::StoreConstant && recent_instruction_is(0, Instruction::LoadFromIndex)) {
+    uint16_t s = field_of(0, 0);
+    truncate_to(history_[0], 1);
+    begin(Instruction::LoadFromIndexStoreConstant);
+    put_u16_raw(s);
+    put_u16(c, limit_message::kConstants);
+    after_append();
+    return;
+  }
+  begin(op);
+  put_u16(c, limit_message::kConstants);
+  after_append();
+}
+
+// --- Table C: immediates --------------------------------------------------------------------------
+
+void ExecutableContext::add_instruction_with_immediate(Instruction op, uint64_t value) {
+  if (!emitting()) return;
+  BinaryOperatorCode code{};
+  if (op == Instruction::PutValueToIndex && value <= kMaxOperatorIndex && is_plain_fusable_operator(0, &code)) {
+    truncate_to(history_[0], 1);
+    return append_u16(Instruction::ApplyBinaryOperatorAndMove, operator_word(code, static_cast<uint16_t>(value), false));
+  }
+  if (op == Instruction::GetValueFromIndex && recent_instruction_is(0, Instruction::LoadFromIndex)) {
+    uint16_t s1 = field_of(0, 0);
+    truncate_to(history_[0], 1);
+    begin(Instruction::LoadFromIndexGetFromIndex);
+    put_u16_raw(s1);
+    put_u16(value, limit_message::kImmediates);
+    after_append();
+    return;
+  }
+  if (op == Instruction::EvaluateCall && recent_instruction_is(0, Instruction::PopReference)) {
+    truncate_to(history_[0], 1);
+    op = Instruction::PopReferenceAndEvaluateCall;
+  }
+  begin(op);
+  put_u16(value, limit_message::kImmediates);
+  after_append();
+}
+
+void ExecutableContext::add_index_operand(uint64_t value) {
+  if (!emitting()) return;
+  put_u16(value, limit_message::kImmediates);
+}
+
+void ExecutableContext::add_instruction_with_two_immediates(Instruction op, uint64_t a, uint64_t b) {
+  if (!emitting()) return;
+  begin(op);
+  put_u16(a, limit_message::kImmediates);
+  put_u16(b, limit_message::kImmediates);
+  after_append();
+}
+
+void ExecutableContext::add_apply_binary_operator_to_index_with_constant(BinaryOperatorCode code, uint16_t index,
+                                                                         uint32_t constant) {
+  if (!emitting()) return;
+  begin(Instruction::ApplyBinaryOperatorToIndexWithConstant);
+  put_u16_raw(static_cast<uint16_t>(((static_cast<uint16_t>(code) & 0xF) << 12) | index));
+  put_u16(constant, limit_message::kConstants);
+  after_append();
+}
+
+// --- Identifiers, caches, sites -------------------------------------------------------------------
+
+void ExecutableContext::add_instruction_with_identifier(Instruction op, Value name) {
+  if (!emitting()) return;
+  ZW_ASSERT(name.is_some() && name.is_string(), "an identifier operand is a string");
+  uint32_t i = add_constant(name);
+  begin(op);
+  put_u16(i, limit_message::kConstants);
+  after_append();
+}
+
+uint32_t ExecutableContext::add_property_lookup_cache(uint32_t cache) {
+  auto [at, inserted] = cache_map_.try_emplace(cache, static_cast<uint32_t>(caches_.size()));
+  if (inserted) heap_.grow([&] { caches_.push_back(cache); });
+  return at->second;
+}
+
+void ExecutableContext::add_instruction_with_cache(Instruction op, uint32_t cache) {
+  if (!emitting()) return;
+  uint32_t k = add_property_lookup_cache(cache);
+  bool keep = op == Instruction::GetValueWithCacheKeepReference;
+  if ((op == Instruction::GetValueWithCache || keep) &&
+      recent_instruction_is(0, Instruction::EvaluatePropertyAccessWithIdentifierKey)) {
+    uint16_t i = field_of(0, 0);
+    auto emit_ikss = [&](Instruction fused, uint16_t s) {
+      begin(fused);
+      put_u16_raw(i);
+      put_u16(k, limit_message::kCaches);
+      put_u16_raw(s);
+      put_u16_raw(0);
+      after_append();
+    };
+    if (recent_instruction_is(1, Instruction::ResolveThisBinding)) {
+      truncate_to(history_[1], 2);
+      begin(keep ? Instruction::GetThisPropertyWithCacheKeepReference : Instruction::GetThisPropertyWithCache);
+      put_u16_raw(i);
+      put_u16(k, limit_message::kCaches);
+      after_append();
+      return;
+    }
+    if (recent_instruction_is(1, Instruction::GetValueFromIndex)) {
+      uint16_t s = field_of(1, 0);
+      truncate_to(history_[1], 2);
+      emit_ikss(keep ? Instruction::GetIndexPropertyWithCacheKeepReference : Instruction::GetIndexPropertyWithCache, s);
+      return;
+    }
+    if (!keep && recent_instruction_is(1, Instruction::GetBindingAtSiteOnce) && repeat_once_ &&
+        *repeat_once_ == history_[1]) {
+      uint16_t site = field_of(1, 2), kept = field_of(1, 4);
+      truncate_to(history_[1], 2);
+      begin(Instruction::GetKeptPropertyWithCache);
+      put_u16_raw(i);
+      put_u16(k, limit_message::kCaches);
+      put_u16_raw(kept);
+      put_u16_raw(site);
+      after_append();
+      return;
+    }
+    if (recent_instruction_is(1, Instruction::LoadFromIndexGetFromIndex)) {
+      uint16_t s1 = field_of(1, 0), s2 = field_of(1, 2);
+      truncate_to(history_[1], 2);
+      append_u16(Instruction::LoadFromIndex, s1);
+      emit_ikss(keep ? Instruction::GetIndexPropertyWithCacheKeepReference : Instruction::GetIndexPropertyWithCache, s2);
+      return;
+    }
+    truncate_to(history_[0], 1);
+    begin(keep ? Instruction::GetPropertyWithCacheKeepReference : Instruction::GetPropertyWithCache);
+    put_u16_raw(i);
+    put_u16(k, limit_message::kCaches);
+    after_append();
+    return;
+  }
+  begin(op);
+  put_u16(k, limit_message::kCaches);
+  after_append();
+}
+
+void ExecutableContext::add_instruction_with_identifier_and_cache(Instruction op, Value name, uint32_t cache) {
+  if (!emitting()) return;
+  ZW_ASSERT(name.is_some() && name.is_string(), "an identifier operand is a string");
+  uint32_t i = add_constant(name);
+  uint32_t k = add_property_lookup_cache(cache);
+  begin(op);
+  put_u16(i, limit_message::kConstants);
+  put_u16(k, limit_message::kCaches);
+  after_append();
+}
+
+void ExecutableContext::add_put_index_property_with_cache(Value name, uint32_t cache, uint64_t index) {
+  if (!emitting()) return;
+  ZW_ASSERT(name.is_some() && name.is_string(), "an identifier operand is a string");
+  uint32_t i = add_constant(name);
+  uint32_t k = add_property_lookup_cache(cache);
+  begin(Instruction::PutIndexPropertyWithCache);
+  put_u16(i, limit_message::kConstants);
+  put_u16(k, limit_message::kCaches);
+  put_u16(index, limit_message::kImmediates);
+  put_u16_raw(0);
+  after_append();
+}
+
+std::optional<uint32_t> ExecutableContext::new_site() {
+  if (site_identifiers_.size() > kMaxU16) return std::nullopt;
+  heap_.grow([&] { site_identifiers_.push_back(static_cast<uint16_t>(kMaxU16)); });
+  return static_cast<uint32_t>(site_identifiers_.size() - 1);
+}
+
+void ExecutableContext::record_site_identifier(uint32_t site, uint32_t identifier) {
+  if (site < site_identifiers_.size())
+    site_identifiers_[site] = static_cast<uint16_t>(identifier > kMaxU16 ? kMaxU16 : identifier);
+}
+
+void ExecutableContext::add_instruction_with_identifier_and_site(Instruction op, Value name, uint32_t site) {
+  if (!emitting()) return;
+  ZW_ASSERT(name.is_some() && name.is_string(), "an identifier operand is a string");
+  uint32_t i = add_constant(name);
+  if (op == Instruction::GetBindingAtSite && recent_instruction_is(0, Instruction::PutBindingAtSite) &&
+      field_of(0, 0) == (i > kMaxU16 ? 0 : i) && i <= kMaxU16)
+    return rewrite_opcode(0, Instruction::PutBindingAtSiteAndGet);
+  record_site_identifier(site, i);
+  begin(op);
+  put_u16(i, limit_message::kConstants);
+  put_u16(site, limit_message::kImmediates);
+  after_append();
+}
+
+void ExecutableContext::add_binding_at_site_once(Instruction op, Value name, uint32_t site, uint16_t kept_key) {
+  if (!emitting()) return;
+  ZW_ASSERT(name.is_some() && name.is_string(), "an identifier operand is a string");
+  uint32_t i = add_constant(name);
+  record_site_identifier(site, i);
+  begin(op);
+  put_u16(i, limit_message::kConstants);
+  put_u16(site, limit_message::kImmediates);
+  put_u16_raw(kept_key);
+  put_u16_raw(0);
+  after_append();
+}
+
+void ExecutableContext::add_instruction_with_identifier_and_immediate(Value name, uint16_t value) {
+  if (!emitting()) return;
+  ZW_ASSERT(name.is_some() && name.is_string(), "an identifier operand is a string");
+  uint32_t i = add_constant(name);
+  begin(Instruction::ClassDefinePrivateProperty);
+  put_u16(i, limit_message::kConstants);
+  put_u16_raw(value);
+  after_append();
+}
+
+void ExecutableContext::add_instruction_with_index_and_identifier(uint64_t index, Value name) {
+  if (!emitting()) return;
+  ZW_ASSERT(name.is_some() && name.is_string(), "an identifier operand is a string");
+  uint32_t i = add_constant(name);
+  begin(Instruction::BindingPatternBindToIndex);
+  put_u16(index, limit_message::kImmediates);
+  put_u16(i, limit_message::kConstants);
+  after_append();
+}
+
+// --- Records --------------------------------------------------------------------------------------
+
+uint32_t ExecutableContext::add_shape(uint32_t shape) {
+  for (uint32_t i = 0; i < shapes_.size(); ++i)
+    if (shapes_[i] == shape) return i;
+  heap_.grow([&] { shapes_.push_back(shape); });
+  uint32_t i = static_cast<uint32_t>(shapes_.size() - 1);
+  if (i > kMaxU16) limit_error(limit_message::kShapes);
+  return i;
+}
+
+void ExecutableContext::add_function_expression(FunctionExpressionRecord record) {
+  if (!emitting()) return;
+  heap_.grow([&] { functions_.push_back(std::move(record)); });
+  begin(Instruction::InstantiateOrdinaryFunctionExpression);
+  put_u16(functions_.size() - 1, limit_message::kFunctions);
+  after_append();
+}
+
+void ExecutableContext::add_arrow_function_expression(ArrowFunctionExpressionRecord record) {
+  if (!emitting()) return;
+  heap_.grow([&] { arrows_.push_back(record); });
+  begin(Instruction::InstantiateArrowFunctionExpression);
+  put_u16(arrows_.size() - 1, limit_message::kFunctions);
+  after_append();
+}
+
+uint32_t ExecutableContext::add_instruction_with_function_expression(Instruction op, FunctionExpressionRecord record,
+                                                                     uint16_t immediate) {
+  heap_.grow([&] { functions_.push_back(std::move(record)); });
+  uint32_t index = static_cast<uint32_t>(functions_.size() - 1);
+  if (!emitting()) return index;
+  begin(op);
+  put_u16(index, limit_message::kFunctions);
+  put_u16_raw(immediate);
+  after_append();
+  return index;
+}
+
+uint32_t ExecutableContext::add_class_initializer(ClassInitializerRecord record) {
+  heap_.grow([&] { classes_.push_back(record); });
+  uint32_t i = static_cast<uint32_t>(classes_.size() - 1);
+  if (i > kMaxU16) limit_error(limit_message::kClasses);
+  return i;
+}
+
+uint32_t ExecutableContext::add_switch_case_list() {
+  heap_.grow([&] { switch_cases_.emplace_back(); });
+  uint32_t i = static_cast<uint32_t>(switch_cases_.size() - 1);
+  if (i > kMaxU16) limit_error(limit_message::kImmediates);
+  return i;
+}
+
+void ExecutableContext::add_switch_case(uint32_t list, uint16_t constant, uint32_t target) {
+  ZW_ASSERT(list < switch_cases_.size(), "switch case list index out of bounds");
+  heap_.grow([&] { switch_cases_[list].push_back({constant, target}); });
+}
+
+// --- Finish ---------------------------------------------------------------------------------------
+
+Executable ExecutableContext::finish(ExecutableStore& store, PendingCompileError& pending,
+                                     std::optional<std::string_view> unsupported_feature) {
+  if (unsupported_feature) return compile_error_executable(store, *unsupported_feature, ThrowErrorKind::CompileSyntaxError);
+  if (deferred_error_) {
+    std::string_view message = *deferred_error_;
+    pending.note(message);
+    return compile_error_executable(store, message, ThrowErrorKind::CompileSyntaxError);
+  }
+  return into_executable(store);
+}
+
+Executable ExecutableContext::compile_error_executable(ExecutableStore& store, std::string_view message,
+                                                       ThrowErrorKind kind) {
+  code_.clear();
+  history_count_ = 0;
+  terminal_ = false;
+  stopped_ = false;
+  stack_depth = 0;
+  kept_loads_.clear();
+  repeat_once_.reset();
+  constants_.clear();
+  wide_constants_.clear();
+  caches_.clear();
+  site_identifiers_.clear();
+  shapes_.clear();
+  functions_.clear();
+  arrows_.clear();
+  classes_.clear();
+  switch_cases_.clear();
+  constant_map_.clear();
+  wide_map_.clear();
+  cache_map_.clear();
+  field_initializer = Executable();
+  arguments_layout = ArgumentsLayout();
+  environment_need = 0;
+  deferred_error_.reset();
+  add_instruction_with_constant(Instruction::StoreConstant, String::from_str(heap_, message).value());
+  add_instruction_with_immediate(Instruction::ThrowError, static_cast<uint16_t>(kind));
+  return into_executable(store);
+}
+
+Executable ExecutableContext::into_executable(ExecutableStore& store) {
+  // 1. A function record without a body (a class whose compilation stopped early) gets a thrower.
+  for (FunctionExpressionRecord& f : functions_) {
+    if (f.summary.executable) continue;
+    ExecutableContext thrower(heap_);
+    f.summary.executable =
+        thrower.compile_error_executable(store, "Class constructor was not compiled", ThrowErrorKind::TypeError);
+  }
+  // 2. Switch tables.
+  auto tables = std::make_shared<std::vector<SwitchTable>>();
+  tables->reserve(switch_cases_.size());
+  for (auto& list : switch_cases_) tables->push_back(build_switch_table(std::move(list), constants_));
+  // 3-4. The shared code part (the padding is added there).
+  ExecutableHeapData record;
+  record.code = ExecutableCode::create(heap_, code_, constants_, caches_, site_identifiers_);
+  // 5. The remaining tables.
+  wide_constants_.shrink_to_fit();
+  record.wide_constants = std::move(wide_constants_);
+  record.shapes = std::move(shapes_);
+  record.functions = std::move(functions_);
+  record.arrows = std::move(arrows_);
+  record.classes = std::move(classes_);
+  record.switch_tables = std::move(tables);
+  record.field_initializer = field_initializer;
+  record.arguments_layout = arguments_layout;
+  record.environment_need = environment_need;
+  // 6. Working state released.
+  code_ = {};
+  constants_ = {};
+  caches_ = {};
+  site_identifiers_ = {};
+  switch_cases_ = {};
+  constant_map_.clear();
+  wide_map_.clear();
+  cache_map_.clear();
+  kept_loads_ = {};
+  history_count_ = 0;
+  return store.create(heap_, std::move(record));
+}
+
+}  // namespace vemla::bytecode

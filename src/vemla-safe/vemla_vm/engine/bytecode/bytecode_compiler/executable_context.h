@@ -1,0 +1,244 @@
+#pragma once
+// ExecutableContext: the state of one executable under construction. Every instruction the
+// compiler writes is appended here; while appending, the context fuses the new instruction with
+// the few just before it into the fused forms of the instruction set (a switch on the new
+// opcode, O(1) per append), builds the operand tables with their de-duplication, enforces the
+// operand limits, and patches jumps.
+//
+// Limits never stop a compilation: an operand that does not fit is written as 0 and the first
+// message is kept; `finish` then turns the whole executable into one that throws it. The same
+// holds for a stream that reaches kMaxStreamBytes: the context stops emitting, keeps "too much
+// code in one function or script", and jump patches into the dropped code are ignored.
+//
+// Fusing only looks at *complete* recent instructions (the history of the last 8 instruction
+// starts since the last jump target), so it never reaches across a position a jump can land on.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/executable/executable.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/instructions/instruction.h"
+
+namespace vemla {
+class Heap;
+}
+
+namespace vemla::bytecode {
+
+// The position of the 4-byte target field of an appended jump.
+struct JumpSlot {
+  uint32_t position = 0;
+};
+
+// The limit messages, as scripts see them.
+namespace limit_message {
+inline constexpr std::string_view kConstants = "too many identifiers and constants in one function or script";
+inline constexpr std::string_view kImmediates = "too many variables, arguments or values in one function or script";
+inline constexpr std::string_view kCaches = "too many property names in one function or script";
+inline constexpr std::string_view kFunctions = "too many functions in one function or script";
+inline constexpr std::string_view kShapes = "too many object literals in one function or script";
+inline constexpr std::string_view kClasses = "too many classes in one function or script";
+inline constexpr std::string_view kCode = "too much code in one function or script";
+}  // namespace limit_message
+
+// The stream length at which a context stops emitting (jump targets stay far below 2^32).
+inline constexpr uint32_t kMaxStreamBytes = uint32_t{1} << 28;
+// Plain constant loads move to the wide constants once the narrow table holds this many.
+inline constexpr uint32_t kWideConstantThreshold = 60000;
+inline constexpr uint32_t kMaxU16 = 65535;
+// Bytes emitted between two interrupt polls.
+inline constexpr uint32_t kPollInterval = 64 * 1024;
+
+// The first error of a whole source text (a driver takes it after finishing).
+struct PendingCompileError {
+  std::optional<std::string_view> message;
+  void note(std::string_view m) {
+    if (!message) message = m;
+  }
+};
+
+class ExecutableContext {
+ public:
+  explicit ExecutableContext(Heap& heap);
+  ExecutableContext(const ExecutableContext&) = delete;
+  ExecutableContext& operator=(const ExecutableContext&) = delete;
+
+  Heap& heap() { return heap_; }
+
+  // --- Appends ------------------------------------------------------------------------------
+  void add_instruction(Instruction op);
+  void add_instruction_with_constant(Instruction op, Value value);
+  void add_instruction_with_immediate(Instruction op, uint64_t value);
+  void add_instruction_with_identifier(Instruction op, Value name);
+  void add_instruction_with_cache(Instruction op, uint32_t cache);
+  void add_instruction_with_identifier_and_cache(Instruction op, Value name, uint32_t cache);
+  void add_instruction_with_identifier_and_site(Instruction op, Value name, uint32_t site);
+  // `ClassDefinePrivateProperty` name, immediate (no limit test on the immediate).
+  void add_instruction_with_identifier_and_immediate(Value name, uint16_t value);
+  // `BindingPatternBindToIndex` index, name.
+  void add_instruction_with_index_and_identifier(uint64_t index, Value name);
+  void add_instruction_with_two_immediates(Instruction op, uint64_t a, uint64_t b);
+  void add_put_index_property_with_cache(Value name, uint32_t cache, uint64_t index);
+  void add_apply_binary_operator_to_index_with_constant(BinaryOperatorCode code, uint16_t index, uint32_t constant);
+  // One more u16 operand for the instruction just appended.
+  void add_index_operand(uint64_t value);
+  // `GetBindingAtSiteOnce` / `LoadBindingAtSiteOnce` name, site, kept key, reserved.
+  void add_binding_at_site_once(Instruction op, Value name, uint32_t site, uint16_t kept_key);
+
+  // --- Jumps --------------------------------------------------------------------------------
+  JumpSlot add_instruction_with_jump_slot(Instruction op);
+  JumpSlot add_jump_if_result_compares_with_constant(CompareMode mode, uint16_t operand);
+  void set_jump_target_here(JumpSlot slot);
+  void set_jump_target(JumpSlot slot, uint32_t target);
+  // The current end of the stream as a backward-jump target (the history is forgotten first).
+  uint32_t capture_loop_head();
+  // `Jump` to an earlier, captured position.
+  void add_backward_jump(uint32_t target);
+  void forget_recent_instructions();
+
+  // --- Take-back helpers --------------------------------------------------------------------
+  // Takes back the push of the result register made by history[n] and everything after it.
+  bool undo_load(unsigned n);
+  void truncate_to(uint32_t position, unsigned n);
+
+  // --- Tables -------------------------------------------------------------------------------
+  uint32_t add_constant(Value value);
+  uint32_t add_property_lookup_cache(uint32_t cache);
+  // A new binding site number, or none once 65,536 sites exist (the caller uses a form without
+  // a site).
+  std::optional<uint32_t> new_site();
+  uint32_t add_shape(uint32_t shape);
+  void add_function_expression(FunctionExpressionRecord record);
+  void add_arrow_function_expression(ArrowFunctionExpressionRecord record);
+  uint32_t add_instruction_with_function_expression(Instruction op, FunctionExpressionRecord record, uint16_t immediate);
+  uint32_t add_class_initializer(ClassInitializerRecord record);
+  // A new, empty switch case list; its index is the JumpToCase table operand.
+  uint32_t add_switch_case_list();
+  void add_switch_case(uint32_t list, uint16_t constant, uint32_t target);
+
+  // Kept loads of `GetBindingAtSiteOnce`.
+  struct KeptLoad {
+    uint16_t key;
+    uint32_t position;
+  };
+  const std::vector<KeptLoad>& kept_loads() const { return kept_loads_; }
+  void add_kept_load(uint16_t key, uint32_t position) { kept_loads_.push_back({key, position}); }
+  void set_repeat_once_marker(uint32_t position) { repeat_once_ = position; }
+
+  // --- State --------------------------------------------------------------------------------
+  std::span<const uint8_t> bytes() const { return code_; }
+  uint32_t size() const { return static_cast<uint32_t>(code_.size()); }
+  bool last_instruction_is_terminal() const { return terminal_; }
+  bool recent_instruction_is(unsigned n, Instruction op) const;
+  unsigned history_count() const { return history_count_; }
+  std::optional<std::string_view> deferred_error() const { return deferred_error_; }
+  // Records a limit message (the first one wins).
+  void limit_error(std::string_view message);
+  const std::vector<Value>& constants() const { return constants_; }
+  const std::vector<Value>& wide_constants() const { return wide_constants_; }
+  const std::vector<uint32_t>& caches() const { return caches_; }
+  const std::vector<uint16_t>& site_identifiers() const { return site_identifiers_; }
+  const std::vector<uint32_t>& shapes() const { return shapes_; }
+  const std::vector<FunctionExpressionRecord>& functions() const { return functions_; }
+  std::vector<FunctionExpressionRecord>& functions_mut() { return functions_; }
+
+  uint32_t stack_depth = 0;
+  ArgumentsLayout arguments_layout;
+  Executable field_initializer;
+  uint8_t environment_need = 0;
+
+  // An interrupt check made every kPollInterval bytes emitted; true stops the compilation (it is
+  // then `terminated()` and emits nothing more).
+  using Poll = bool (*)(void* context);
+  void set_interrupt_poll(Poll poll, void* context) {
+    poll_ = poll;
+    poll_context_ = context;
+  }
+  bool terminated() const { return terminated_; }
+
+  // --- Finish -------------------------------------------------------------------------------
+  // The executable of this context: a thrower of the unsupported-feature message when there is
+  // one (the pending error is not told), else a thrower of the deferred limit error (which also
+  // becomes the pending error when there is none yet), else the real executable.
+  Executable finish(ExecutableStore& store, PendingCompileError& pending,
+                    std::optional<std::string_view> unsupported_feature = std::nullopt);
+  // Empties the context and makes an executable of StoreConstant message, ThrowError kind.
+  Executable compile_error_executable(ExecutableStore& store, std::string_view message, ThrowErrorKind kind);
+  Executable into_executable(ExecutableStore& store);
+
+ private:
+  struct WordHash {
+    uint64_t k0, k1;
+    size_t operator()(uint64_t w) const;
+  };
+  using WordMap = std::unordered_map<uint64_t, uint32_t, WordHash>;
+
+  bool emitting() const { return !stopped_; }
+  // The common append step: history, opcode byte, terminal flag.
+  void begin(Instruction op);
+  void put_u16(uint64_t value, std::string_view limit);
+  void put_u16_raw(uint16_t value);
+  void put_u32(uint32_t value);
+  void after_append();
+  void append_plain(Instruction op) {
+    begin(op);
+    after_append();
+  }
+  void append_u16(Instruction op, uint16_t a) {
+    begin(op);
+    put_u16_raw(a);
+    after_append();
+  }
+  void append_u16_u16(Instruction op, uint16_t a, uint16_t b) {
+    begin(op);
+    put_u16_raw(a);
+    put_u16_raw(b);
+    after_append();
+  }
+  JumpSlot append_jump(Instruction op);
+  JumpSlot append_index_jump(Instruction op, uint16_t a, uint16_t b);
+  void rewrite_opcode(unsigned n, Instruction op) { code_[history_[n]] = byte(op); }
+  uint16_t u16_at(uint32_t position) const { return read_u16(code_.data() + position); }
+  // Operand field i of history[n].
+  uint16_t field_of(unsigned n, unsigned byte_offset) const { return u16_at(history_[n] + 1 + byte_offset); }
+  uint32_t constant_index_operand(Value value);
+  std::optional<uint16_t> typeof_code_of_constant(uint16_t index) const;
+  bool result_known_empty_before_store_constant() const;
+  bool is_plain_fusable_operator(unsigned n, BinaryOperatorCode* code) const;
+  void record_site_identifier(uint32_t site, uint32_t identifier);
+  JumpSlot refine_candidate(Instruction candidate);
+
+  Heap& heap_;
+  std::vector<uint8_t> code_;
+  std::array<uint32_t, 8> history_{};
+  unsigned history_count_ = 0;
+  bool terminal_ = false;
+  bool stopped_ = false;
+  bool terminated_ = false;
+  std::vector<KeptLoad> kept_loads_;
+  std::optional<uint32_t> repeat_once_;
+  std::vector<Value> constants_;
+  std::vector<Value> wide_constants_;
+  std::vector<uint32_t> caches_;
+  std::vector<uint16_t> site_identifiers_;
+  std::vector<uint32_t> shapes_;
+  std::vector<FunctionExpressionRecord> functions_;
+  std::vector<ArrowFunctionExpressionRecord> arrows_;
+  std::vector<ClassInitializerRecord> classes_;
+  std::vector<std::vector<SwitchCase>> switch_cases_;
+  WordMap constant_map_;
+  WordMap wide_map_;
+  WordMap cache_map_;
+  std::optional<std::string_view> deferred_error_;
+  Poll poll_ = nullptr;
+  void* poll_context_ = nullptr;
+  uint32_t next_poll_at_ = kPollInterval;
+};
+
+}  // namespace vemla::bytecode

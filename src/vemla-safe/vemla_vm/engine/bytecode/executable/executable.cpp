@@ -1,0 +1,179 @@
+#include "vemla-safe/vemla_vm/engine/bytecode/executable/executable.h"
+
+#include <cstring>
+#include <new>
+
+#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/heap/heap.h"
+
+namespace vemla::bytecode {
+
+uint64_t empty_site_name_word() { return Value::small_string(SmallString()).raw(); }
+
+uint64_t site_name_word(Value identifier) {
+  if (identifier.is_some() && identifier.is_string()) return identifier.raw();
+  return empty_site_name_word();
+}
+
+// --- ExecutableCode -----------------------------------------------------------------------------
+
+ExecutableCodeRef::ExecutableCodeRef(ExecutableCode* code) : code_(code) {}
+ExecutableCodeRef::ExecutableCodeRef(const ExecutableCodeRef& o) : code_(o.code_) {
+  if (code_) {
+    ZW_ASSERT(code_->refs_ != UINT32_MAX, "executable code reference count overflowed");
+    ++code_->refs_;
+  }
+}
+ExecutableCodeRef::~ExecutableCodeRef() {
+  if (code_) code_->release();
+}
+
+void ExecutableCode::release() {
+  if (--refs_ != 0) return;
+  this->~ExecutableCode();
+  ::operator delete(static_cast<void*>(this));
+}
+
+static size_t round8(size_t n) { return (n + 7) & ~size_t{7}; }
+
+size_t ExecutableCode::layout(size_t constants, size_t sites, size_t caches, size_t bytes, size_t* sites_at,
+                              size_t* caches_at, size_t* bytes_at) {
+  size_t at = round8(sizeof(ExecutableCode));
+  at += constants * sizeof(Value);
+  *sites_at = at;
+  at += sites * sizeof(BindingSite);
+  *caches_at = at;
+  at += caches * sizeof(uint32_t);
+  *bytes_at = at;
+  return round8(at + bytes + kStreamPadding);
+}
+
+Value* ExecutableCode::constants_ptr() const {
+  return reinterpret_cast<Value*>(reinterpret_cast<uintptr_t>(this) + round8(sizeof(ExecutableCode)));
+}
+BindingSite* ExecutableCode::sites_ptr() const {
+  return reinterpret_cast<BindingSite*>(reinterpret_cast<uintptr_t>(this) + sites_at_);
+}
+uint32_t* ExecutableCode::caches_ptr() const {
+  return reinterpret_cast<uint32_t*>(reinterpret_cast<uintptr_t>(this) + caches_at_);
+}
+uint8_t* ExecutableCode::bytes() const { return reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(this) + bytes_at_); }
+
+ExecutableCodeRef ExecutableCode::create(Heap& heap, std::span<const uint8_t> instructions,
+                                         std::span<const Value> constants, std::span<const uint32_t> caches,
+                                         std::span<const uint16_t> site_identifiers) {
+  ZW_ASSERT(instructions.size() < UINT32_MAX - kStreamPadding && constants.size() < UINT32_MAX &&
+                caches.size() < UINT32_MAX && site_identifiers.size() < UINT32_MAX,
+            "executable tables exceed 32-bit sizes");
+  size_t sites_at = 0, caches_at = 0, bytes_at = 0;
+  size_t size = layout(constants.size(), site_identifiers.size(), caches.size(), instructions.size(), &sites_at,
+                       &caches_at, &bytes_at);
+  void* block = ::operator new(size, std::nothrow);
+  if (!block) heap.out_of_memory();
+  auto* code = new (block) ExecutableCode();
+  code->constant_count_ = static_cast<uint32_t>(constants.size());
+  code->site_count_ = static_cast<uint32_t>(site_identifiers.size());
+  code->cache_count_ = static_cast<uint32_t>(caches.size());
+  code->instruction_length_ = static_cast<uint32_t>(instructions.size());
+  code->sites_at_ = static_cast<uint32_t>(sites_at);
+  code->caches_at_ = static_cast<uint32_t>(caches_at);
+  code->bytes_at_ = static_cast<uint32_t>(bytes_at);
+  code->size_ = size;
+  Value* cs = code->constants_ptr();
+  for (size_t i = 0; i < constants.size(); ++i) new (cs + i) Value(constants[i]);
+  BindingSite* ss = code->sites_ptr();
+  for (size_t i = 0; i < site_identifiers.size(); ++i) {
+    uint16_t at = site_identifiers[i];
+    Value name = at < constants.size() ? constants[at] : Value();
+    new (ss + i) BindingSite{BindingSite::kUnresolved, site_name_word(name)};
+  }
+  if (!caches.empty()) std::memcpy(code->caches_ptr(), caches.data(), caches.size() * sizeof(uint32_t));
+  uint8_t* b = code->bytes();
+  if (!instructions.empty()) std::memcpy(b, instructions.data(), instructions.size());
+  std::memset(b + instructions.size(), 0, size - bytes_at - instructions.size());
+  return ExecutableCodeRef(code);
+}
+
+// --- Switch tables ------------------------------------------------------------------------------
+
+SwitchTable build_switch_table(std::vector<SwitchCase> cases, std::span<const Value> constants) {
+  SwitchTable t;
+  t.cases = std::move(cases);
+  if (t.cases.empty()) return t;
+  int64_t lo = INT64_MAX, hi = INT64_MIN;
+  for (const SwitchCase& c : t.cases) {
+    if (c.constant >= constants.size() || constants[c.constant].tag() != ValueTag::Integer) return t;
+    int64_t v = constants[c.constant].integer_value();
+    lo = v < lo ? v : lo;
+    hi = v > hi ? v : hi;
+  }
+  // Integers lie within +-(2^53 - 1), so the difference cannot overflow.
+  if (hi - lo > kMaxDenseSwitchSpan) return t;
+  t.minimum = lo;
+  t.dense.assign(static_cast<size_t>(hi - lo + 1), 0);
+  for (const SwitchCase& c : t.cases) {
+    uint32_t& slot = t.dense[static_cast<size_t>(constants[c.constant].integer_value() - lo)];
+    if (slot == 0) slot = c.target;
+  }
+  return t;
+}
+
+// --- Records ------------------------------------------------------------------------------------
+
+size_t ExecutableHeapData::byte_size() const {
+  size_t n = sizeof(ExecutableHeapData) + wide_constants.size() * sizeof(Value) + shapes.size() * sizeof(uint32_t) +
+             functions.size() * sizeof(FunctionExpressionRecord) + arrows.size() * sizeof(ArrowFunctionExpressionRecord) +
+             classes.size() * sizeof(ClassInitializerRecord);
+  if (code && code->ref_count() == 1) n += code->allocation_size();
+  return n;
+}
+
+void visit_executable_record(ExecutableHeapData& r, ExecutableVisitor& v) {
+  if (r.field_initializer) v.executable(r.field_initializer);
+  if (r.code) {
+    for (Value& c : r.code->constants_for_update()) v.value(c);
+    for (uint32_t& k : r.code->caches_for_update()) v.cache(k);
+  }
+  for (Value& c : r.wide_constants) v.value(c);
+  for (ArrowFunctionExpressionRecord& a : r.arrows)
+    if (a.summary.executable) v.executable(a.summary.executable);
+  for (uint32_t& s : r.shapes) v.shape(s);
+  for (FunctionExpressionRecord& f : r.functions) {
+    if (f.summary.executable) v.executable(f.summary.executable);
+    if (f.name.is_some() && f.name.tag() == ValueTag::String) v.value(f.name);
+  }
+  for (ClassInitializerRecord& c : r.classes)
+    if (c.field_initializer) v.executable(c.field_initializer);
+  if (r.code)
+    for (BindingSite& s : r.code->sites_for_update()) v.site_name(s.name);
+}
+
+Executable ExecutableStore::create(Heap& heap, ExecutableHeapData record) {
+  ZW_ASSERT(records_.size() < UINT32_MAX - 1, "Executables overflowed");
+  heap.charge(record.byte_size());
+  heap.grow([&] { records_.push_back(std::move(record)); });
+  return Executable::from_id(static_cast<uint32_t>(records_.size()));
+}
+
+const ExecutableHeapData& ExecutableStore::get(Executable e) const {
+  ZW_ASSERT(e.id() != 0 && e.index() < records_.size(), "Invalid Executable reference");
+  return records_[e.index()];
+}
+ExecutableHeapData& ExecutableStore::get_mut(Executable e) {
+  ZW_ASSERT(e.id() != 0 && e.index() < records_.size(), "Invalid Executable reference");
+  return records_[e.index()];
+}
+
+Value ExecutableStore::constant(Executable e, uint32_t i) const {
+  auto cs = get(e).code->constants();
+  ZW_ASSERT(i < cs.size(), "executable constant index out of bounds");
+  return cs[i];
+}
+
+Value ExecutableStore::identifier(Executable e, uint32_t i) const {
+  Value v = constant(e, i);
+  ZW_ASSERT(v.is_string(), "Invalid identifier index: Value was not a String");
+  return v;
+}
+
+}  // namespace vemla::bytecode

@@ -1,0 +1,232 @@
+#pragma once
+// The compiled form of one body (function, script, module, eval or class field initialiser).
+//
+// `ExecutableCode` is what a running frame reads: the instruction stream (with its 8 zero bytes
+// of padding), the constants, the property lookup caches and the binding sites, all in ONE
+// immutable allocation with a plain (non-atomic) reference count. The interpreter keeps raw
+// pointers into it while a frame runs; only the collector (renumbering handles) and the
+// interpreter (a site's cache word) ever write into it.
+//
+// `ExecutableHeapData` is the record the heap keeps: the shared code part plus the tables only
+// the instantiation instructions read (wide constants, object literal shapes, function and arrow
+// records, class initialisers, switch tables) and the call-path facts the function compiler
+// decided. `Executable` is its 1-based 32-bit handle in an `ExecutableStore`.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/instructions/instruction.h"
+
+namespace vemla {
+class Heap;
+}
+
+namespace vemla::bytecode {
+
+// The handle of an executable: its record's position + 1 (0 = none).
+class Executable {
+ public:
+  constexpr Executable() = default;
+  static constexpr Executable from_id(uint32_t id) {
+    Executable e;
+    e.id_ = id;
+    return e;
+  }
+  constexpr uint32_t id() const { return id_; }
+  constexpr uint32_t index() const { return id_ - 1; }
+  constexpr explicit operator bool() const { return id_ != 0; }
+  friend constexpr bool operator==(Executable a, Executable b) { return a.id_ == b.id_; }
+
+ private:
+  uint32_t id_ = 0;
+};
+
+// A binding site: the cache word the interpreter owns (created unresolved: upper half 65535,
+// lower half 0) and the binding's name as a property-key word (a heap string: its 0-based index
+// in the upper half, low byte 0; a small string: its inline bytes, low byte 1).
+struct BindingSite {
+  static constexpr uint64_t kUnresolved = uint64_t{65535} << 32;
+  uint64_t cache = kUnresolved;
+  uint64_t name = 0;
+};
+static_assert(sizeof(BindingSite) == 16);
+// The name word of a site whose identifier is a string value; the empty small string otherwise.
+uint64_t site_name_word(Value identifier);
+// The empty small string as a site name word.
+uint64_t empty_site_name_word();
+
+class ExecutableCode;
+// A counted reference to an ExecutableCode.
+class ExecutableCodeRef {
+ public:
+  ExecutableCodeRef() = default;
+  explicit ExecutableCodeRef(ExecutableCode* code);  // adopts one count
+  ExecutableCodeRef(const ExecutableCodeRef& o);
+  ExecutableCodeRef(ExecutableCodeRef&& o) noexcept : code_(o.code_) { o.code_ = nullptr; }
+  ExecutableCodeRef& operator=(ExecutableCodeRef o) noexcept {
+    std::swap(code_, o.code_);
+    return *this;
+  }
+  ~ExecutableCodeRef();
+  ExecutableCode* get() const { return code_; }
+  ExecutableCode* operator->() const { return code_; }
+  ExecutableCode& operator*() const { return *code_; }
+  explicit operator bool() const { return code_ != nullptr; }
+
+ private:
+  ExecutableCode* code_ = nullptr;
+};
+
+// The shared code part: header, then constants, sites, cache ids and the stream bytes, in one
+// block. Made only by `ExecutableCode::create`.
+class ExecutableCode {
+ public:
+  // `instructions` excludes the padding (it is added here). `site_identifiers` holds one
+  // constant index per site; a name comes from a String constant at that index, else the site
+  // gets the empty name. Allocation failure goes to the heap's out-of-memory handler.
+  static ExecutableCodeRef create(Heap& heap, std::span<const uint8_t> instructions, std::span<const Value> constants,
+                                  std::span<const uint32_t> caches, std::span<const uint16_t> site_identifiers);
+
+  // The stored stream: the instructions followed by the 8 zero bytes.
+  std::span<const uint8_t> stream() const { return {bytes(), instruction_length_ + kStreamPadding}; }
+  std::span<const uint8_t> instructions() const { return {bytes(), instruction_length_}; }
+  std::span<const Value> constants() const { return {constants_ptr(), constant_count_}; }
+  std::span<const uint32_t> caches() const { return {caches_ptr(), cache_count_}; }
+  std::span<const BindingSite> sites() const { return {sites_ptr(), site_count_}; }
+
+  // Mutable views for the collector (renumbering) and the interpreter (site cache words).
+  std::span<Value> constants_for_update() { return {constants_ptr(), constant_count_}; }
+  std::span<uint32_t> caches_for_update() { return {caches_ptr(), cache_count_}; }
+  std::span<BindingSite> sites_for_update() { return {sites_ptr(), site_count_}; }
+
+  uint32_t ref_count() const { return refs_; }
+  // Bytes of the whole block.
+  size_t allocation_size() const { return size_; }
+
+ private:
+  friend class ExecutableCodeRef;
+  ExecutableCode() = default;
+  static size_t layout(size_t constants, size_t sites, size_t caches, size_t bytes, size_t* sites_at,
+                       size_t* caches_at, size_t* bytes_at);
+  Value* constants_ptr() const;
+  BindingSite* sites_ptr() const;
+  uint32_t* caches_ptr() const;
+  uint8_t* bytes() const;
+  void release();
+
+  uint32_t refs_ = 1;
+  uint32_t constant_count_ = 0;
+  uint32_t site_count_ = 0;
+  uint32_t cache_count_ = 0;
+  uint32_t instruction_length_ = 0;
+  uint32_t sites_at_ = 0, caches_at_ = 0, bytes_at_ = 0;
+  size_t size_ = 0;
+};
+
+// One entry of a switch: the case constant and the jump target.
+struct SwitchCase {
+  uint16_t constant = 0;
+  uint32_t target = 0;
+};
+// A switch table: its cases in source order, and, when every case is an Integer constant and
+// they span at most 256 values, a dense table of targets indexed by value - minimum (0: none).
+struct SwitchTable {
+  std::vector<SwitchCase> cases;
+  int64_t minimum = 0;
+  std::vector<uint32_t> dense;
+};
+inline constexpr int64_t kMaxDenseSwitchSpan = 255;
+// Builds a switch table from its case list: the dense part keeps the first case of each value.
+SwitchTable build_switch_table(std::vector<SwitchCase> cases, std::span<const Value> constants);
+
+// What creating a function object needs from its definition (kept with its record).
+enum class FunctionKind : uint8_t {
+  Ordinary = 0, Async = 1, Generator = 2, AsyncGenerator = 3, ClassConstructor = 4, Arrow = 5, AsyncArrow = 6
+};
+struct FunctionSummary {
+  uint32_t source_start = 0;
+  uint32_t source_end = 0;
+  uint32_t expected_argument_count = 0;
+  Executable executable;  // none until compiled
+  FunctionKind kind = FunctionKind::Ordinary;
+  bool strict = false;
+};
+// Where an anonymous function takes its name: the result register, the top of the value stack,
+// or nowhere.
+enum class NameSource : uint8_t { Result = 0, StackTop = 1, None = 2 };
+
+struct FunctionExpressionRecord {
+  Value name;  // a String value, or the zero word for none
+  FunctionSummary summary;
+  NameSource name_source = NameSource::None;
+  uint8_t flag_a = 0;
+  uint8_t flag_b = 0;
+};
+struct ArrowFunctionExpressionRecord {
+  FunctionSummary summary;
+  NameSource name_source = NameSource::None;
+};
+struct ClassInitializerRecord {
+  Executable field_initializer;  // none: no instance fields or private methods
+  bool derived = false;
+};
+
+// Whether the first `value` arguments go straight into stack slots at a call.
+struct ArgumentsLayout {
+  uint16_t flag = 0;
+  uint16_t value = 0;
+};
+
+struct ExecutableHeapData {
+  ExecutableCodeRef code;
+  std::vector<Value> wide_constants;
+  std::vector<uint32_t> shapes;  // ObjectShape ids
+  std::vector<FunctionExpressionRecord> functions;
+  std::vector<ArrowFunctionExpressionRecord> arrows;
+  std::vector<ClassInitializerRecord> classes;
+  std::shared_ptr<const std::vector<SwitchTable>> switch_tables;
+  Executable field_initializer;
+  ArgumentsLayout arguments_layout;
+  uint8_t environment_need = 0;
+
+  // Bytes the record holds, charged to the heap when it is stored.
+  size_t byte_size() const;
+};
+
+// Every handle a record holds, visited in the collector's order: the field initialiser; each
+// constant; each cache; each wide constant; each arrow's body; each shape; each function (its
+// body, then its name); each class initialiser's executable; finally each site's name word
+// (rewritten, not marked: the constants keep the names alive).
+struct ExecutableVisitor {
+  virtual ~ExecutableVisitor() = default;
+  virtual void executable(Executable& e) = 0;
+  virtual void value(Value& v) = 0;
+  virtual void cache(uint32_t& id) = 0;
+  virtual void shape(uint32_t& id) = 0;
+  virtual void site_name(uint64_t& word) = 0;
+};
+void visit_executable_record(ExecutableHeapData& record, ExecutableVisitor& v);
+
+// The executable records of one engine instance. A handle is the record's position + 1.
+class ExecutableStore {
+ public:
+  Executable create(Heap& heap, ExecutableHeapData record);
+  const ExecutableHeapData& get(Executable e) const;
+  ExecutableHeapData& get_mut(Executable e);
+  size_t size() const { return records_.size(); }
+
+  // Accessors the interpreter uses (each bounds-checked).
+  Value constant(Executable e, uint32_t i) const;
+  // Constant i, which must be a String ("Invalid identifier index: Value was not a String").
+  Value identifier(Executable e, uint32_t i) const;
+
+ private:
+  std::vector<ExecutableHeapData> records_;
+};
+
+}  // namespace vemla::bytecode
