@@ -18,6 +18,7 @@ void DocumentContainer::set_base_url(std::string_view) {}
 void DocumentContainer::set_caption(std::string_view) {}
 void DocumentContainer::link(ElementId) {}
 void DocumentContainer::set_unfiltered_styles(bool) {}
+uint8_t DocumentContainer::declaration_policy() { return 2; }
 uint64_t DocumentContainer::create_breaker(std::string_view, uint64_t) { return 0; }
 bool DocumentContainer::defers_text_width() { return false; }
 size_t DocumentContainer::breaker_fit(uint64_t, size_t start, float) { return start; }

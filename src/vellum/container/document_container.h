@@ -168,6 +168,12 @@ class DocumentContainer {
   virtual void on_mouse_event(uint32_t flags, ElementId element);
   // 56. The cursor keyword of the element under the pointer.
   virtual void set_cursor(std::string_view cursor) = 0;
+
+  // Policy.
+  // 57. Which declaration filter is in force: 1 while accept_declaration may refuse some
+  // declarations, 2 when it accepts every one. Parsed declarations are shared between containers
+  // by this answer, so a container that filters must say so.
+  virtual uint8_t declaration_policy();
 };
 
 namespace document_container {

@@ -31,6 +31,8 @@ class RecordingContainer : public DocumentContainer {
   std::string import_css(std::string_view url, std::string& base_url) override;
   MediaFeatures get_media_features() override;
   bool accept_declaration(std::string_view property, const CssTokens& value) override;
+  // 1 while some declarations are refused, else 2.
+  uint8_t declaration_policy() override { return accept_declarations ? 2 : 1; }
   FontMetrics create_font(const FontDescription& description) override;
   float text_width(std::string_view text, uint64_t font) override;
   std::string get_default_font_name() override;

@@ -1,0 +1,154 @@
+// Declaration lists: style texts into a block (with the fast path through the declaration
+// cache), token lists into a block, and whole blocks merged.
+
+#include <string>
+#include <vector>
+
+#include "base/fatal.h"
+#include "vellum/container/document_container.h"
+#include "vellum/css/css_math.h"
+#include "vellum/css/css_parser.h"
+#include "vellum/style/declaration_cache.h"
+#include "vellum/style/style.h"
+
+namespace vellum {
+namespace {
+
+struct Span {
+  uint32_t start = 0;
+  uint32_t length = 0;
+};
+
+bool is_space_byte(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+// Cuts a style text into single declarations at ";" outside quotes and brackets. False when the
+// text cannot be cut safely (a stray closing bracket, an open quote or bracket at the end).
+bool cut_declarations(std::string_view text, std::vector<Span>& spans) {
+  char quote = 0;
+  int64_t depth = 0;
+  size_t start = 0;
+  auto end_declaration = [&](size_t end) {
+    size_t a = start, b = end;
+    while (a < b && is_space_byte(text[a])) ++a;
+    while (b > a && is_space_byte(text[b - 1])) --b;
+    if (b > a) spans.push_back(Span{static_cast<uint32_t>(a), static_cast<uint32_t>(b - a)});
+    start = end + 1;
+  };
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '(' || c == '[') {
+      ++depth;
+    } else if (c == ')' || c == ']') {
+      if (--depth < 0) return false;
+    } else if (c == ';' && depth == 0) {
+      end_declaration(i);
+    }
+  }
+  if (quote || depth != 0) return false;
+  end_declaration(text.size());
+  return true;
+}
+
+bool fast_path_allowed(std::string_view text, std::string_view base_url) {
+  if (!base_url.empty()) return false;
+  if (text.find("/*") != std::string_view::npos) return false;
+  return text.find_first_of("\\{}") == std::string_view::npos;
+}
+
+// "-vl-anim" followed by the end, white space or ":".
+bool starts_animation_flag(std::string_view span) {
+  constexpr std::string_view kFlag = "-vl-anim";
+  if (span.substr(0, kFlag.size()) != kFlag) return false;
+  if (span.size() == kFlag.size()) return true;
+  const char next = span[kFlag.size()];
+  return is_space_byte(next) || next == ':';
+}
+
+// The cache key's last byte: which declaration filter was in force.
+uint8_t policy_byte(DocumentContainer* container) {
+  return container ? container->declaration_policy() : 0;
+}
+
+}  // namespace
+
+void Style::replay(Names& names, const StyleEdits& edits, bool skip_raw) {
+  for (const StyleEdit& e : edits) {
+    if (skip_raw && is_raw_declaration(names, e.property)) continue;
+    if (e.kind == StyleEditKind::Set) {
+      add_parsed_property(e.property, e.value);
+    } else {
+      remove_property(e.property, e.force);
+    }
+  }
+}
+
+void Style::add_text(Names& names, DeclarationCache& cache, std::string_view text,
+                     std::string_view base_url, DocumentContainer* container) {
+  // 1, 2. The fast path cuts the text into declarations, or leaves it to the slow path.
+  std::vector<Span> spans;
+  if (!fast_path_allowed(text, base_url) || !cut_declarations(text, spans))
+    return add_text_slow(names, text, base_url, container);
+  // 3. Each declaration from the cache, or parsed into a recording block and cached.
+  const uint8_t policy = policy_byte(container);
+  bool animation = false;
+  std::string key;
+  for (const Span& s : spans) {
+    const std::string_view span = text.substr(s.start, s.length);
+    // 3.1. "-vl-anim" stops raw copies for the rest of the text.
+    if (starts_animation_flag(span)) animation = true;
+    // 3.2. The key.
+    key.assign(span);
+    key.push_back(static_cast<char>(policy));
+    // 3.3. A hit.
+    SharedEdits edits = cache.lookup(key);
+    // 3.4. A miss.
+    if (!edits) {
+      CssTokens tokens = css_parser::normalize(span, css_parser::kComponentize);
+      const bool cacheable =
+          key.size() <= DeclarationCache::kMaxKeyBytes && !css_effects::has_viewport_units(tokens);
+      Style recording = Style::recording();
+      recording.add_declarations(names, std::move(tokens), "", container);
+      edits = std::make_shared<const StyleEdits>(std::move(*recording.edits_));
+      if (cacheable) cache.insert(key, edits);
+    }
+    // 3.5. Replay.
+    replay(names, *edits, animation);
+  }
+}
+
+void Style::add_text_slow(Names& names, std::string_view text, std::string_view base_url,
+                          DocumentContainer* container) {
+  add_declarations(names, css_parser::normalize(text, css_parser::kComponentize), base_url,
+                   container);
+}
+
+void Style::add(Names& names, const CssTokens& tokens, std::string_view base_url,
+                DocumentContainer* container) {
+  add_declarations(names, tokens, base_url, container);
+}
+
+void Style::combine(const Style& other) {
+  // 1. Other's declarations come after everything already here.
+  const int64_t base = next_order_;
+  auto checked_sum = [](int64_t a, int64_t b) {
+    ZW_ASSERT(b <= INT64_MAX - a, "a combined order number within 64 bits");
+    return a + b;
+  };
+  // 2. In ascending id, each keeping its place relative to the others.
+  other.for_each([&](StringId id, const ParsedValue& v) {
+    const int64_t before = next_order_;
+    add_parsed_property(id, v);
+    if (next_order_ != before) set_order(id, checked_sum(base, v.order));
+  });
+  // 3. The counter covers other's numbers.
+  const int64_t end = checked_sum(base, other.next_order_);
+  if (end > next_order_) next_order_ = end;
+}
+
+}  // namespace vellum
