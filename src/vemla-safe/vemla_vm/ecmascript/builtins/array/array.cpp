@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/map/keyed_table.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
@@ -382,6 +383,47 @@ bool allows_fast_set(const Heap& heap, Array a) {
   // A unique shape (its own key storage, no parent) marks an array used as a prototype.
   bool unique = s.keys_cap != ElementArrayKey::Empty && s.parent == 0;
   return !unique;
+}
+
+namespace {
+
+// Whether an ordinary object's shape holds an integer key.
+bool has_integer_key(const Heap& heap, OrdinaryObject o) {
+  ObjectShape s = heap.object(o).shape_handle();
+  std::span<const Value> keys = heap.shape_keys(s);
+  uint32_t n = std::min<uint32_t>(heap.shape(s).len, static_cast<uint32_t>(keys.size()));
+  for (uint32_t i = 0; i < n; ++i) {
+    if (PropertyKey::from_raw(keys[i].raw()).is_integer()) return true;
+  }
+  return false;
+}
+
+uint64_t shape_prototype(const Heap& heap, OrdinaryObject o) { return heap.shape(heap.object(o).shape_handle()).prototype; }
+
+}  // namespace
+
+bool holes_read_as_undefined(const Agent& agent, Array a) {
+  const Heap& heap = agent.heap();
+  const Intrinsics in = current_intrinsics(agent);
+  const Value array_proto = Value::heap(ValueTag::Array, in.array_prototype_id);
+  // The array itself: plain elements, writable length, the default prototype.
+  if (descriptors(heap, a) != nullptr || !elements(heap, a).len_writable) return false;
+  if (OrdinaryObject b = backing_object(heap, a); b.id() != 0) {
+    if (!ordinary::is_extensible(heap, b) || shape::is_unique(heap, heap.object(b).shape_handle())) return false;
+    if (shape_prototype(heap, b) != array_proto.raw()) return false;
+  }
+  // %Array.prototype%: empty, inheriting from %Object.prototype%, which inherits from nothing.
+  Array proto = in.array_prototype();
+  if (len(heap, proto) != 0) return false;
+  OrdinaryObject proto_backing = backing_object(heap, proto);
+  OrdinaryObject object_proto = in.object_prototype();
+  if (proto_backing.id() != 0 && shape_prototype(heap, proto_backing) != Object::ordinary(object_proto).value().raw()) {
+    return false;
+  }
+  if (shape_prototype(heap, object_proto) != 0) return false;
+  // No integer key on either.
+  if (proto_backing.id() != 0 && has_integer_key(heap, proto_backing)) return false;
+  return !has_integer_key(heap, object_proto);
 }
 
 bool try_set_fast(Agent& agent, Array a, int64_t index, Value v) {

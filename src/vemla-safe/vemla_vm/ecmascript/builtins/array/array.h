@@ -83,6 +83,12 @@ bool allows_fast_set(const Heap& heap, Array a);
 // the full [[Set]].
 bool try_set_fast(Agent& agent, Array a, int64_t index, Value v);
 
+// Whether a hole of `a` reads as undefined without a prototype walk: the array keeps plain
+// elements with a writable length and the realm's %Array.prototype% as its prototype (through no
+// unique or non-extensible backing object), %Array.prototype% is empty and inherits straight from
+// %Object.prototype%, which has no prototype, and neither of the two has an integer key.
+bool holes_read_as_undefined(const Agent& agent, Array a);
+
 // SameValue over values without conversions (numbers by value, strings by text).
 bool same_value(const Heap& heap, Value a, Value b);
 // ValidateAndApplyPropertyDescriptor over a complete current descriptor (none: absent): the

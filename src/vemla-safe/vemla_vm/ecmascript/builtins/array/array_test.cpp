@@ -128,5 +128,37 @@ TEST_F(Arrays, FastAppendStopsBelowTheLastIndex) {
   EXPECT_FALSE(array::try_set_fast(agent, full, UINT32_MAX - 1, Value::integer(1)));
 }
 
+// Holes read undefined without a walk only while nothing on the default chain could answer them:
+// an integer key on %Array.prototype% (its element) or on %Object.prototype%, or an array with
+// another prototype, sends the read up the chain.
+TEST_F(Arrays, HolesReadAsUndefinedOnlyOverAnEmptyDefaultChain) {
+  Object a = array_of({});
+  ASSERT_TRUE(define(a, index(3), PropertyDescriptor::data(Value::integer(1))));
+  Array arr = Array::from_id(a.id());
+  EXPECT_TRUE(array::holes_read_as_undefined(agent, arr));
+  // A named property on the array keeps the answer; a prototype change does not.
+  ASSERT_TRUE(define(a, key("x"), PropertyDescriptor::data(Value::integer(2))));
+  EXPECT_TRUE(array::holes_read_as_undefined(agent, arr));
+  Object b = array_of({});
+  ASSERT_TRUE(*try_set_prototype_of(agent, b, Object::ordinary(intrinsics.object_prototype())));
+  EXPECT_FALSE(array::holes_read_as_undefined(agent, Array::from_id(b.id())));
+  // A non-writable length or an element with attributes: no.
+  Object c = array_of({1});
+  ASSERT_TRUE(define(c, index(0), PropertyDescriptor{Value::integer(1), false, std::nullopt, std::nullopt, true, true}));
+  EXPECT_FALSE(array::holes_read_as_undefined(agent, Array::from_id(c.id())));
+  // An element of %Array.prototype%: every hole now reads it.
+  Object proto = Object::make(ValueTag::Array, intrinsics.array_prototype_id);
+  ASSERT_TRUE(define(proto, index(1), PropertyDescriptor::data(Value::integer(9))));
+  EXPECT_FALSE(array::holes_read_as_undefined(agent, arr));
+  EXPECT_EQ(try_get(agent, a, index(1), a.value())->value, Value::integer(9));
+  ASSERT_TRUE(*try_delete(agent, proto, index(1)));
+  ASSERT_TRUE(define(proto, key("length"), length(Value::integer(0))));
+  EXPECT_TRUE(array::holes_read_as_undefined(agent, arr));
+  // An integer key on %Object.prototype%.
+  ASSERT_TRUE(define(Object::ordinary(intrinsics.object_prototype()), index(2), PropertyDescriptor::data(Value::integer(5))));
+  EXPECT_FALSE(array::holes_read_as_undefined(agent, arr));
+  EXPECT_EQ(try_get(agent, a, index(2), a.value())->value, Value::integer(5));
+}
+
 }  // namespace
 }  // namespace vemla

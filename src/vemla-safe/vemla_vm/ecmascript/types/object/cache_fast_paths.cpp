@@ -16,6 +16,32 @@ std::optional<Value> read_exotic_holder(const Heap& heap, Value holder, uint16_t
 
 namespace {
 
+enum class Accessor : uint8_t { Getter, Setter };
+
+// find_getter and find_setter: the holder through the cache, then the memo, then the holder's
+// descriptor at the offset.
+uint32_t find_accessor(const Heap& heap, OrdinaryObject o, PropertyLookupCache cache, AccessorMemo& memo,
+                       Accessor which) {
+  // 1. The holder and offset; none answers 0.
+  Holder h = find_holder(heap, o, cache);
+  if (h.holder.id() == 0) return 0;
+  // 2. A memo of this holder and offset, filled since the last collection and epoch change.
+  if (memo.function != 0 && memo.gc_count == heap.gc_count() && memo.epoch == heap.epoch() &&
+      memo.offset == h.offset && memo.holder == h.holder.id()) {
+    return memo.function;
+  }
+  // 3. The descriptor at the offset; a data property or a missing accessor function answers 0.
+  const ElementDescriptorMap* map = heap.descriptors(h.holder);
+  const ElementDescriptor* d = map ? map->get(h.offset) : nullptr;
+  if (!d) return 0;
+  std::optional<Value> f = which == Accessor::Getter ? d->getter_function() : d->setter_function();
+  // 4. Only script functions are answered: the interpreter calls them itself.
+  if (!f || f->tag() != ValueTag::ECMAScriptFunction) return 0;
+  // 5. Remember it.
+  memo = AccessorMemo{heap.gc_count(), heap.epoch(), h.offset, h.holder.id(), f->heap_id()};
+  return memo.function;
+}
+
 // OrdinaryObject::try_set_value_at_offset: an existing own writable data property only.
 bool set_at_offset(Heap& heap, OrdinaryObject o, uint32_t offset, Value value) {
   const ObjectRecord& r = heap.object(o);
@@ -32,6 +58,14 @@ bool set_at_offset(Heap& heap, OrdinaryObject o, uint32_t offset, Value value) {
 }
 
 }  // namespace
+
+uint32_t find_getter(const Heap& heap, OrdinaryObject o, PropertyLookupCache cache, AccessorMemo& memo) {
+  return find_accessor(heap, o, cache, memo, Accessor::Getter);
+}
+
+uint32_t find_setter(const Heap& heap, OrdinaryObject o, PropertyLookupCache cache, AccessorMemo& memo) {
+  return find_accessor(heap, o, cache, memo, Accessor::Setter);
+}
 
 SetOutcome try_set_value(Heap& heap, OrdinaryObject o, PropertyLookupCache cache, Value value) {
   if (o.id() == 0 || o.index() >= heap.object_count()) return SetOutcome::Miss;

@@ -71,6 +71,7 @@ struct Holder {
   uint32_t offset = 0;
 };
 inline Holder find_holder(const Heap& heap, OrdinaryObject o, PropertyLookupCache cache) {
+  if (o.id() == 0 || o.index() >= heap.object_count()) zw::fatal("Invalid handle: object outside the object vector");
   auto e = find_entry(heap, cache, heap.object(o).shape);
   if (!e) return {};
   uint16_t w = e->offset_word;
@@ -100,6 +101,23 @@ inline std::optional<Value> find_value(const Heap& heap, OrdinaryObject o, Prope
   }
   return read_through_shape(heap, o, w & kCacheOffsetMask);
 }
+
+// A one-entry memo of the getter (or setter) last found through a cache: valid while the
+// collection count and the object model's epoch are those it was filled at, for the same holder
+// and offset. The agent keeps one for getters and one for setters; `function` 0 is empty.
+struct AccessorMemo {
+  uint64_t gc_count = 0;
+  uint64_t epoch = 0;
+  uint32_t offset = 0;
+  uint32_t holder = 0;
+  uint32_t function = 0;
+};
+
+// The ECMAScriptFunction index of the property's getter (setter) found through the cache, or 0
+// (a miss: no cached holder, a data property, no getter, or a getter of another function kind).
+// A hit fills the memo; a memo that still matches skips the descriptor-map probe.
+uint32_t find_getter(const Heap& heap, OrdinaryObject o, PropertyLookupCache cache, AccessorMemo& memo);
+uint32_t find_setter(const Heap& heap, OrdinaryObject o, PropertyLookupCache cache, AccessorMemo& memo);
 
 enum class SetOutcome : uint8_t { Stored, Absent, Miss };
 // Writes an existing own writable data property found through the cache.

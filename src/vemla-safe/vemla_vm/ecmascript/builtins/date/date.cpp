@@ -1,0 +1,48 @@
+#include "vemla-safe/vemla_vm/ecmascript/builtins/date/date.h"
+
+#include <cmath>
+
+#include "vemla-safe/vemla_vm/ecmascript/types/number.h"
+#include "vemla-safe/vemla_vm/heap/kind_records_create.h"
+
+namespace vemla::date {
+
+namespace {
+
+DateRecord& record(Heap& heap, Date d) {
+  auto& v = heap.kinds().dates;
+  return v[heap.record_index(d, v.size(), "Date")];
+}
+
+int64_t stored(std::optional<int64_t> time) {
+  // INT64_MAX is the invalid mark; no valid time value comes near it (|t| <= 8.64e15).
+  if (time && *time == kInvalidTime) zw::fatal("Date time value collides with the invalid mark");
+  return time.value_or(kInvalidTime);
+}
+
+}  // namespace
+
+Date create(Heap& heap, std::optional<int64_t> time) { return records::create_date(heap, DateRecord{stored(time), 0}); }
+
+std::optional<int64_t> time_value(const Heap& heap, Date d) {
+  const auto& v = heap.kinds().dates;
+  int64_t t = v[heap.record_index(d, v.size(), "Date")].time;
+  if (t == kInvalidTime) return std::nullopt;
+  return t;
+}
+
+void set_time_value(Heap& heap, Date d, std::optional<int64_t> time) { record(heap, d).time = stored(time); }
+
+Value time_value_number(Heap& heap, Date d) {
+  std::optional<int64_t> t = time_value(heap, d);
+  if (!t) return Number::from_f64(heap, NAN).value();
+  return Number::from_i64(heap, *t).value();
+}
+
+void set_backing_object(Heap& heap, Date d, OrdinaryObject backing) {
+  DateRecord& r = record(heap, d);
+  if (r.backing != 0) zw::fatal("assertion failed: self.get_mut(agent).object_index.replace(backing_object).is_none()");
+  r.backing = backing.id();
+}
+
+}  // namespace vemla::date

@@ -1,0 +1,61 @@
+#include "vemla-safe/vemla_vm/ecmascript/builtins/finalization_registry/finalization_registry.h"
+
+#include <algorithm>
+#include <new>
+
+#include "vemla-safe/vemla_vm/heap/kind_records_create.h"
+
+namespace vemla::finalization_registry {
+
+namespace {
+
+uint32_t index_of(const Heap& heap, FinalizationRegistry r) {
+  return heap.record_index(r, heap.kinds().finalization_registries.size(), "FinalizationRegistry");
+}
+
+}  // namespace
+
+FinalizationRegistry create(Heap& heap, Value cleanup_callback, Realm realm) {
+  return records::create_finalization_registry(heap, cleanup_callback, realm);
+}
+
+zw::Result<void, AllocationFailure> register_target(Heap& heap, FinalizationRegistry r, uint64_t target, Value held,
+                                                    uint64_t token) {
+  if (target == 0) zw::fatal("FinalizationRegistry given the empty weak-key word as a target");
+  auto& regs = heap.kinds().finalization_registries.registrations[index_of(heap, r)];
+  try {
+    regs.push_back(Registration{target, held, token});
+  } catch (const std::bad_alloc&) {
+    return zw::Err(AllocationFailure{});
+  }
+  return zw::Ok();
+}
+
+bool unregister(Heap& heap, FinalizationRegistry r, uint64_t token) {
+  if (token == 0) return false;
+  auto& regs = heap.kinds().finalization_registries.registrations[index_of(heap, r)];
+  auto end = std::remove_if(regs.begin(), regs.end(), [&](const Registration& g) { return g.token == token; });
+  bool removed = end != regs.end();
+  regs.erase(end, regs.end());
+  return removed;
+}
+
+uint32_t registration_count(const Heap& heap, FinalizationRegistry r) {
+  return static_cast<uint32_t>(heap.kinds().finalization_registries.registrations[index_of(heap, r)].size());
+}
+
+Value cleanup_callback(const Heap& heap, FinalizationRegistry r) {
+  return heap.kinds().finalization_registries.cleanup[index_of(heap, r)].callback;
+}
+
+std::vector<Value> take_waiting(Heap& heap, FinalizationRegistry r) {
+  std::vector<Value> out;
+  out.swap(heap.kinds().finalization_registries.cleanup[index_of(heap, r)].waiting);
+  return out;
+}
+
+bool has_waiting(const Heap& heap, FinalizationRegistry r) {
+  return !heap.kinds().finalization_registries.cleanup[index_of(heap, r)].waiting.empty();
+}
+
+}  // namespace vemla::finalization_registry
