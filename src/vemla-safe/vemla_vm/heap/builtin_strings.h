@@ -21,10 +21,13 @@ inline constexpr uint32_t kObjectModule = 8;        // "[object Module]"
 inline constexpr uint32_t kObjectObject = 11;       // "[object Object]"
 inline constexpr uint32_t kObjectRegExp = 12;       // "[object RegExp]"
 inline constexpr uint32_t kConfigurable = 42;       // "configurable"
+inline constexpr uint32_t kConstructor = 44;        // "constructor"
 inline constexpr uint32_t kEnumerable = 57;         // "enumerable"
+inline constexpr uint32_t kPrototype = 166;         // "prototype"
 inline constexpr uint32_t kSymbolEmpty = 207;       // "Symbol()"
 inline constexpr uint32_t kSymbolAsyncIterator = 208;
 inline constexpr uint32_t kToString = 236;          // "toString"
+inline constexpr uint32_t kUndefined = 253;         // "undefined"
 inline constexpr uint32_t kWritable = 260;          // "writable"
 }  // namespace builtin_string
 

@@ -1,0 +1,235 @@
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/bound_function/bound_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+#include "vemla-safe/vemla_vm/heap/builtin_strings.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
+
+namespace vemla::operations_on_objects {
+namespace {
+
+PropertyKey length_key(const Heap& heap) { return PropertyKey::from(heap, String::from_small_string("length")); }
+PropertyKey predefined_key(const Heap& heap, uint32_t handle) {
+  return PropertyKey::from(heap, String::from_heap(HeapString::from_id(handle)));
+}
+
+std::optional<Array> as_array(Object o) {
+  if (o.kind() != ValueTag::Array) return std::nullopt;
+  return Array::from_id(o.id());
+}
+
+// An Array whose elements are all data elements: its slots are its list.
+bool has_no_accessor_element(const Heap& heap, Array a) {
+  const ElementDescriptorMap* map = array::descriptors(heap, a);
+  if (!map) return true;
+  const uint32_t n = array::len(heap, a);
+  for (uint32_t i = 0; i < n; ++i) {
+    const ElementDescriptor* d = map->get(i);
+    if (d && d->is_accessor()) return false;
+  }
+  return true;
+}
+
+Object default_constructor(const Agent& agent, ProtoIntrinsics kind) {
+  BuiltinFunction f = current_intrinsics(agent).get_intrinsic_default_constructor(kind);
+  return Object::make(ValueTag::BuiltinFunction, f.id());
+}
+
+// TypeError "Invalid instanceof target <text><tail>".
+JsError invalid_target(Agent& agent, Value target, std::string_view tail, GcScope& gc) {
+  String text = type_conversion::string_repr(agent, target, gc);
+  return agent.throw_exception(ErrorKind::TypeError,
+                               "Invalid instanceof target " + text.to_string_lossy(agent.heap()) + std::string(tail));
+}
+
+}  // namespace
+
+JsResult<Array> create_array_from_list(Agent& agent, std::span<const Value> values) {
+  // 1-3. ArrayCreate(len) and the values copied into its slots.
+  auto a = array::create_from_values(agent, values);
+  if (a) return *a;
+  // An array that cannot be made ends the script as out of memory, and the caller is told now:
+  // it must not go on with an empty array standing for the list.
+  if (agent.termination == TerminationReason::None) agent.termination = TerminationReason::OutOfMemory;
+  agent.poll_countdown = 1;
+  return zw::Err(agent.termination_error());
+}
+
+JsResult<int64_t> length_of_array_like(Agent& agent, Object o, GcScope& gc) {
+  // An Array answers from its record.
+  if (auto a = as_array(o)) return int64_t{array::len(agent.heap(), *a)};
+  // 1. Return ℝ(? ToLength(? Get(obj, "length"))).
+  auto len = get(agent, o, length_key(agent.heap()), gc);
+  if (!len) return zw::Err(len.error());
+  return type_conversion::to_length(agent, *len, gc);
+}
+
+TryOutcome<int64_t> try_length_of_array_like(Agent& agent, Object o) {
+  if (auto a = as_array(o)) return int64_t{array::len(agent.heap(), *a)};
+  auto r = try_get(agent, o, length_key(agent.heap()), o.value());
+  if (!r) return zw::Err(r.error());
+  Value len = Value::undefined();
+  switch (r->kind) {
+    case TryGetResult::Kind::Unset: break;
+    case TryGetResult::Kind::Value: len = r->value; break;
+    default: return zw::Err(TryError::gc_needed());
+  }
+  if (len.is_object()) return zw::Err(TryError::gc_needed());
+  auto n = type_conversion::to_length_primitive(agent, len);
+  if (!n) return zw::Err(TryError::thrown(n.error()));
+  return *n;
+}
+
+JsResult<std::vector<Value>> create_list_from_array_like(Agent& agent, Value v, GcScope& gc) {
+  Heap& heap = agent.heap();
+  // The fast path of an Array without accessor elements: its slots, holes read as undefined.
+  if (v.tag() == ValueTag::Array) {
+    Array a = Array::from_id(v.heap_id());
+    if (has_no_accessor_element(heap, a)) {
+      std::span<const Value> slots = array::as_slice(heap, a);
+      if (slots.size() > kMaxArgumentListLength) return zw::Err(agent.throw_too_many_arguments());
+      std::vector<Value> list(slots.begin(), slots.end());
+      for (Value& x : list) {
+        if (!x.is_some()) x = Value::undefined();
+      }
+      return list;
+    }
+  }
+  // 2. If obj is not an Object, throw a TypeError exception.
+  auto o = Object::try_from_value(v);
+  if (!o) return zw::Err(agent.create_exception_with_static_message(ErrorKind::TypeError, "Not an object"));
+  // 3. Let len be ? LengthOfArrayLike(obj); the argument-list cap.
+  NativeScope scope(heap);
+  Scoped<Object> obj(heap, *o);
+  auto len = length_of_array_like(agent, *o, gc);
+  if (!len) return zw::Err(len.error());
+  if (*len > static_cast<int64_t>(kMaxArgumentListLength)) return zw::Err(agent.throw_too_many_arguments());
+  // 4-5. Read each index into a rooted list; every read takes one unit of the countdown.
+  std::vector<Value> reserved;
+  reserved.reserve(static_cast<size_t>(*len));
+  ScopedCollection list = ScopedCollection::scope_values(heap, std::move(reserved));
+  for (int64_t index = 0; index < *len; ++index) {
+    if (auto c = agent.charge(1); !c) return zw::Err(c.error());
+    auto next = get(agent, obj.get(heap), *PropertyKey::try_from(index), gc);
+    if (!next) return zw::Err(next.error());
+    list.push(heap, *next);
+  }
+  // 6. Return list.
+  return list.take_values(heap);
+}
+
+JsResult<Object> species_constructor(Agent& agent, Object o, ProtoIntrinsics default_kind, GcScope& gc) {
+  Heap& heap = agent.heap();
+  // 1. Let C be ? Get(O, "constructor").
+  auto c = get(agent, o, predefined_key(heap, builtin_string::kConstructor), gc);
+  if (!c) return zw::Err(c.error());
+  // 2. If C is undefined, return defaultConstructor.
+  if (c->is_undefined()) return default_constructor(agent, default_kind);
+  // 3. If C is not an Object, throw a TypeError exception.
+  auto c_object = Object::try_from_value(*c);
+  if (!c_object) return zw::Err(agent.throw_constructor_not_object());
+  // 4. Let S be ? Get(C, %Symbol.species%).
+  auto s = get(agent, *c_object, PropertyKey::from(Heap::well_known(WellKnownSymbol::Species)), gc);
+  if (!s) return zw::Err(s.error());
+  // 5. If S is either undefined or null, return defaultConstructor.
+  if (s->is_undefined() || s->is_null()) return default_constructor(agent, default_kind);
+  // 6. If IsConstructor(S) is true, return S.
+  if (is_constructor(heap, *s)) return Object::from_value(*s);
+  // 7. Throw a TypeError exception.
+  return zw::Err(agent.throw_species_not_constructor());
+}
+
+JsResult<bool> instanceof_operator(Agent& agent, Value v, Value target, GcScope& gc) {
+  Heap& heap = agent.heap();
+  // 1. If target is not an Object, throw a TypeError exception.
+  if (!target.is_object()) return zw::Err(invalid_target(agent, target, ".", gc));
+  NativeScope scope(heap);
+  Scoped<> value(heap, v);
+  Scoped<> c(heap, target);
+  // 2. Let instOfHandler be ? GetMethod(target, %Symbol.hasInstance%).
+  auto handler = get_method(agent, target, PropertyKey::from(Heap::well_known(WellKnownSymbol::HasInstance)), gc);
+  if (!handler) return zw::Err(handler.error());
+  // 3. A handler's answer is converted with ToBoolean.
+  if (*handler) {
+    Value argument = value.get(heap);
+    auto r = call_function(agent, **handler, c.get(heap), {&argument, 1}, gc);
+    if (!r) return zw::Err(r.error());
+    return type_conversion::to_boolean(heap, *r);
+  }
+  // 4. If IsCallable(target) is false, throw a TypeError exception.
+  if (!c.get(heap).is_function()) return zw::Err(invalid_target(agent, c.get(heap), " is not a function.", gc));
+  // 5. Return ? OrdinaryHasInstance(target, V).
+  return ordinary_has_instance(agent, c.get(heap), value.get(heap), gc);
+}
+
+JsResult<bool> ordinary_has_instance(Agent& agent, Value c, Value o, GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> value(heap, o);
+  for (;;) {
+    // 1. If IsCallable(C) is false, return false.
+    if (!c.is_function()) return false;
+    // 2. A bound function: InstanceofOperator(O, BC.[[BoundTargetFunction]]), as a loop while the
+    // target has no Symbol.hasInstance of its own.
+    if (c.tag() == ValueTag::BoundFunction) {
+      Value target = bound_function::record(heap, BoundFunction::from_id(c.heap_id())).target;
+      Scoped<> kept(heap, target);
+      auto handler = get_method(agent, target, PropertyKey::from(Heap::well_known(WellKnownSymbol::HasInstance)), gc);
+      if (!handler) return zw::Err(handler.error());
+      if (*handler) return instanceof_operator(agent, value.get(heap), kept.get(heap), gc);
+      c = kept.take(heap);
+      continue;
+    }
+    // 3. If O is not an Object, return false.
+    if (!value.get(heap).is_object()) return false;
+    // 4. Let P be ? Get(C, "prototype").
+    auto p = get(agent, Object::from_value(c), predefined_key(heap, builtin_string::kPrototype), gc);
+    if (!p) return zw::Err(p.error());
+    // 5. If P is not an Object, throw a TypeError exception.
+    auto proto = Object::try_from_value(*p);
+    if (!proto) {
+      return zw::Err(agent.create_exception_with_static_message(ErrorKind::TypeError, "Non-object prototype found"));
+    }
+    // 6. Walk O's prototype chain.
+    return prototype_chain_contains(agent, Object::from_value(value.get(heap)), *proto, gc);
+  }
+}
+
+JsResult<bool> prototype_chain_contains(Agent& agent, Object o, Object prototype, GcScope& gc) {
+  Heap& heap = agent.heap();
+  std::optional<Object> current = o;
+  // Try steps while no proxy is met; the first proxy roots the walk and continues in full form.
+  for (;;) {
+    if (auto c = agent.charge(1); !c) return zw::Err(c.error());
+    auto next = try_get_prototype_of(agent, *current);
+    if (!next) {
+      if (!next.error().is_gc_needed()) return zw::Err(next.error().error);
+      break;
+    }
+    if (!*next) return false;
+    if (**next == prototype) return true;
+    current = **next;
+  }
+  NativeScope scope(heap);
+  Scoped<Object> p(heap, prototype);
+  Scoped<Object> walker(heap, *current);
+  bool charged = true;  // the step that met the proxy has taken its unit
+  for (;;) {
+    if (!charged) {
+      if (auto c = agent.charge(1); !c) return zw::Err(c.error());
+    }
+    charged = false;
+    auto next = internal_get_prototype_of(agent, walker.get(heap), gc);
+    if (!next) return zw::Err(next.error());
+    if (!*next) return false;
+    if (**next == p.get(heap)) return true;
+    walker.replace(heap, **next);
+  }
+}
+
+}  // namespace vemla::operations_on_objects
