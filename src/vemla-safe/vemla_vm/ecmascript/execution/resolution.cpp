@@ -153,12 +153,12 @@ BindingReference get_identifier_reference(Agent& agent, Value name, PropertyLook
 
 JsResult<bool> resolve_binding_full_check(Agent& agent, GcScope& gc, Environment env, Value name,
                                           const TryResult<bool>& answer) {
-  (void)gc;
   switch (answer.state) {
     case TryResult<bool>::State::Done: return answer.value;
     case TryResult<bool>::State::Error: return zw::Err(*answer.error);
-    case TryResult<bool>::State::AskProxy: return agent.environments().objects().has_property(agent, answer.proxy, name);
-    case TryResult<bool>::State::CannotFinish: return environment::has_binding(agent, env, name);
+    case TryResult<bool>::State::AskProxy:
+      return agent.environments().objects().has_property(agent, answer.proxy, name, gc);
+    case TryResult<bool>::State::CannotFinish: return environment::has_binding(agent, env, name, gc);
   }
   engine_fault("a try answer of no state");
 }

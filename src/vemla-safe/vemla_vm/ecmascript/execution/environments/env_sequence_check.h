@@ -73,7 +73,8 @@ inline std::string run_sequence(std::span<const uint8_t> bytes) {
       case 0: {  // CreateMutableBinding of an absent name.
         if (present) break;
         const bool deletable = next() & 1;
-        (void)environment::create_mutable_binding(a, env, name, deletable);
+        GcScope gc = a.heap().gc_scope();
+        (void)environment::create_mutable_binding(a, env, name, deletable, gc);
         rec[n] = ModelBinding{std::nullopt, false, true, deletable};
         break;
       }
@@ -86,7 +87,8 @@ inline std::string run_sequence(std::span<const uint8_t> bytes) {
       case 2: {  // InitializeBinding of a present name.
         if (!present || n == "imp") break;
         const int64_t v = next();
-        (void)environment::initialize_binding(a, env, name, Value::integer(v));
+        GcScope gc = a.heap().gc_scope();
+        (void)environment::initialize_binding(a, env, name, Value::integer(v), gc);
         rec[n].value = v;
         break;
       }
@@ -109,7 +111,8 @@ inline std::string run_sequence(std::span<const uint8_t> bytes) {
           else if (b.is_mutable) b.value = v;
           else if (strict || b.strict) expected = fmt("TypeError: invalid assignment to const '{}'", n);
         }
-        JsResult<void> r = environment::set_mutable_binding(a, env, name, Value::integer(v), strict);
+        GcScope gc = a.heap().gc_scope();
+        JsResult<void> r = environment::set_mutable_binding(a, env, name, Value::integer(v), strict, gc);
         const std::string got = r ? "" : error_text(r.error());
         if (got != expected) return "set: got \"" + got + "\", model \"" + expected + "\"" + where;
         break;
@@ -139,7 +142,8 @@ inline std::string run_sequence(std::span<const uint8_t> bytes) {
         break;
       }
       case 6: {  // HasBinding.
-        const bool got = *environment::has_binding(a, env, name);
+        GcScope gc = a.heap().gc_scope();
+        const bool got = *environment::has_binding(a, env, name, gc);
         if (got != present) return "has: got " + std::to_string(got) + where;
         break;
       }

@@ -28,7 +28,7 @@ Environment get_outer_env(Agent& agent, Environment env) {
   no_environment();
 }
 
-JsResult<bool> has_binding(Agent& agent, Environment env, Value name) {
+JsResult<bool> has_binding(Agent& agent, Environment env, Value name, GcScope& gc) {
   Environments& envs = agent.environments();
   switch (env.kind()) {
     case EnvironmentKind::Declarative: return declarative_environment::has_binding(agent, env.as_declarative(), name);
@@ -38,10 +38,10 @@ JsResult<bool> has_binding(Agent& agent, Environment env, Value name) {
       const GlobalEnvironmentRecord& g = envs.get(env.as_global());
       ObjectEnvironment object_record = g.object_record;
       if (declarative_environment::has_binding(agent, g.declarative_record, name)) return true;
-      return object_environment::has_binding(agent, object_record, name);
+      return object_environment::has_binding(agent, object_record, name, gc);
     }
     case EnvironmentKind::Module: return module_environment::has_binding(agent, env.as_module(), name);
-    case EnvironmentKind::Object: return object_environment::has_binding(agent, env.as_object(), name);
+    case EnvironmentKind::Object: return object_environment::has_binding(agent, env.as_object(), name, gc);
     case EnvironmentKind::None: break;
   }
   no_environment();
@@ -57,14 +57,17 @@ TryResult<bool> try_has_binding(Agent& agent, Environment env, Value name) {
       return object_environment::try_has_binding(agent, object_record, name);
     }
     case EnvironmentKind::Object: return object_environment::try_has_binding(agent, env.as_object(), name);
-    default: {
-      JsResult<bool> r = has_binding(agent, env, name);  // never runs script for these kinds
-      return TryResult<bool>::done(*r);
-    }
+    case EnvironmentKind::Declarative:
+      return TryResult<bool>::done(declarative_environment::has_binding(agent, env.as_declarative(), name));
+    case EnvironmentKind::Function:
+      return TryResult<bool>::done(declarative_environment::has_binding(agent, envs.get(env.as_function()).declarative, name));
+    case EnvironmentKind::Module: return TryResult<bool>::done(module_environment::has_binding(agent, env.as_module(), name));
+    case EnvironmentKind::None: break;
   }
+  no_environment();
 }
 
-JsResult<void> create_mutable_binding(Agent& agent, Environment env, Value name, bool deletable) {
+JsResult<void> create_mutable_binding(Agent& agent, Environment env, Value name, bool deletable, GcScope& gc) {
   Environments& envs = agent.environments();
   switch (env.kind()) {
     case EnvironmentKind::Declarative:
@@ -77,7 +80,8 @@ JsResult<void> create_mutable_binding(Agent& agent, Environment env, Value name,
     case EnvironmentKind::Module:
       module_environment::create_mutable_binding(agent, env.as_module(), name, deletable);
       return zw::Ok();
-    case EnvironmentKind::Object: return object_environment::create_mutable_binding(agent, env.as_object(), name, deletable);
+    case EnvironmentKind::Object:
+      return object_environment::create_mutable_binding(agent, env.as_object(), name, deletable, gc);
     case EnvironmentKind::None: break;
   }
   (void)envs;
@@ -103,7 +107,7 @@ JsResult<void> create_immutable_binding(Agent& agent, Environment env, Value nam
   no_environment();
 }
 
-JsResult<void> initialize_binding(Agent& agent, Environment env, Value name, Value value) {
+JsResult<void> initialize_binding(Agent& agent, Environment env, Value name, Value value, GcScope& gc) {
   Environments& envs = agent.environments();
   switch (env.kind()) {
     case EnvironmentKind::Declarative:
@@ -119,12 +123,12 @@ JsResult<void> initialize_binding(Agent& agent, Environment env, Value name, Val
         declarative_environment::initialize_binding(agent, g.declarative_record, name, value);
         return zw::Ok();
       }
-      return object_environment::set_mutable_binding(agent, object_record, name, value, false);
+      return object_environment::set_mutable_binding(agent, object_record, name, value, false, gc);
     }
     case EnvironmentKind::Module:
       module_environment::initialize_binding(agent, env.as_module(), name, value);
       return zw::Ok();
-    case EnvironmentKind::Object: return object_environment::initialize_binding(agent, env.as_object(), name, value);
+    case EnvironmentKind::Object: return object_environment::initialize_binding(agent, env.as_object(), name, value, gc);
     case EnvironmentKind::None: break;
   }
   no_environment();
@@ -144,13 +148,22 @@ TryResult<Unit> try_initialize_binding(Agent& agent, Environment env, Value name
     }
     case EnvironmentKind::Object:
       return object_environment::try_set_mutable_binding(agent, env.as_object(), name, value, false);
-    default:
-      (void)initialize_binding(agent, env, name, value);  // never runs script for these kinds
+    case EnvironmentKind::Declarative:
+      declarative_environment::initialize_binding(agent, env.as_declarative(), name, value);
       return TryResult<Unit>::done({});
+    case EnvironmentKind::Function:
+      declarative_environment::initialize_binding(agent, envs.get(env.as_function()).declarative, name, value);
+      return TryResult<Unit>::done({});
+    case EnvironmentKind::Module:
+      module_environment::initialize_binding(agent, env.as_module(), name, value);
+      return TryResult<Unit>::done({});
+    case EnvironmentKind::None: break;
   }
+  no_environment();
 }
 
-JsResult<void> set_mutable_binding(Agent& agent, Environment env, Value name, Value value, bool strict) {
+JsResult<void> set_mutable_binding(Agent& agent, Environment env, Value name, Value value, bool strict,
+                                   GcScope& gc) {
   Environments& envs = agent.environments();
   switch (env.kind()) {
     case EnvironmentKind::Declarative:
@@ -164,10 +177,11 @@ JsResult<void> set_mutable_binding(Agent& agent, Environment env, Value name, Va
       if (declarative_environment::has_binding(agent, declarative, name)) {
         return declarative_environment::set_mutable_binding(agent, declarative, name, value, strict);
       }
-      return object_environment::set_mutable_binding(agent, object_record, name, value, strict);
+      return object_environment::set_mutable_binding(agent, object_record, name, value, strict, gc);
     }
     case EnvironmentKind::Module: return module_environment::set_mutable_binding(agent, env.as_module(), name, value);
-    case EnvironmentKind::Object: return object_environment::set_mutable_binding(agent, env.as_object(), name, value, strict);
+    case EnvironmentKind::Object:
+      return object_environment::set_mutable_binding(agent, env.as_object(), name, value, strict, gc);
     case EnvironmentKind::None: break;
   }
   no_environment();

@@ -42,6 +42,7 @@ class GcGraph {
 
   // A new record of a random kind whose outer is a random record made before it.
   Environment make_record(const std::vector<Environment>& earlier) {
+    GcScope gc = a_.heap().gc_scope();
     Environment outer = earlier.empty() || pick(4) == 0 ? Environment() : earlier[pick(uint32_t(earlier.size()))];
     Environment env;
     switch (pick(3)) {
@@ -55,8 +56,8 @@ class GcGraph {
       default: env = Environment(new_module_environment(a_, outer)); break;
     }
     const int64_t id = next_id_++;
-    (void)environment::create_mutable_binding(a_, env, text("id"), false);
-    (void)environment::initialize_binding(a_, env, text("id"), Value::integer(id));
+    (void)environment::create_mutable_binding(a_, env, text("id"), false, gc);
+    (void)environment::initialize_binding(a_, env, text("id"), Value::integer(id), gc);
     // Up to 40 bindings, so some maps have an index; names and values are heap and inline strings.
     const uint32_t n = pick(40);
     for (uint32_t i = 0; i < n; ++i) {
@@ -65,8 +66,8 @@ class GcGraph {
       if (pick(8) == 0) value = "object";
       Value v = value == "object" ? Value::heap(ValueTag::Object, a_.heap().create_object(ObjectShape::from_id(1), {}).id())
                                   : text(value);
-      (void)environment::create_mutable_binding(a_, env, text(name), true);
-      (void)environment::initialize_binding(a_, env, text(name), v);
+      (void)environment::create_mutable_binding(a_, env, text(name), true, gc);
+      (void)environment::initialize_binding(a_, env, text(name), v, gc);
       model_.bindings[id][name] = value;
     }
     // Some bindings are deleted again (the last one moves into the hole).

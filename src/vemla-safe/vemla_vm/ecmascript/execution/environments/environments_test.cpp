@@ -112,7 +112,7 @@ TEST_F(Env, FunctionEnvironmentThisStates) {
   EXPECT_EQ(outcome(fe::set_mutable_binding(a, derived, name("gone"), Value::integer(1), true)),
             "ReferenceError: Could not set mutable binding 'gone'.");
   EXPECT_EQ(outcome(fe::set_mutable_binding(a, derived, name("gone"), Value::integer(1), false)), "");
-  EXPECT_TRUE(*environment::has_binding(a, Environment(derived), name("gone")));
+  EXPECT_TRUE(environment::try_has_binding(a, Environment(derived), name("gone")).value);
 
   // GetThisEnvironment skips lexical records and declarative blocks.
   GlobalEnvironment g = new_global_environment(a, Value::heap(ValueTag::Object, 9), Value::heap(ValueTag::Object, 9));
@@ -226,7 +226,7 @@ struct ModelObjects : EnvironmentObjectOperations {
     }
     return 0;
   }
-  JsResult<bool> has_property(Agent& a, Value o, Value n) override {
+  JsResult<bool> has_property(Agent& a, Value o, Value n, GcScope&) override {
     log.push_back("has " + text(n));
     uint32_t proxy = 0;
     if (holder(o.heap_id(), n, &proxy)) return true;
@@ -239,15 +239,22 @@ struct ModelObjects : EnvironmentObjectOperations {
     if (proxy) return TryResult<bool>::ask_proxy(obj(proxy));
     return TryResult<bool>::done(false);
   }
-  JsResult<Value> get(Agent&, Value o, Value n, Value) override {
+  JsResult<Value> get(Agent&, Value o, Value n, Value, GcScope&) override {
     log.push_back("get " + (n.is_symbol() ? std::string("@@unscopables") : text(n)));
     uint32_t proxy = 0;
     uint32_t h = holder(o.heap_id(), n, &proxy);
     return h ? objects[h].props[n.raw()].value : Value::undefined();
   }
-  TryResult<Value> try_get(Agent& a, Value o, Value n, Value r) override { return TryResult<Value>::done(*get(a, o, n, r)); }
-  JsResult<bool> set(Agent&, Value o, Value n, Value v, Value) override {
+  TryResult<Value> try_get(Agent&, Value o, Value n, Value) override {
+    uint32_t proxy = 0;
+    uint32_t h = holder(o.heap_id(), n, &proxy);
+    return TryResult<Value>::done(h ? objects[h].props[n.raw()].value : Value::undefined());
+  }
+  JsResult<bool> set(Agent&, Value o, Value n, Value v, Value, GcScope&) override {
     log.push_back("set " + text(n));
+    return store(o, n, v);
+  }
+  bool store(Value o, Value n, Value v) {
     Obj& x = objects[o.heap_id()];
     auto at = x.props.find(n.raw());
     if (at == x.props.end()) {
@@ -259,18 +266,19 @@ struct ModelObjects : EnvironmentObjectOperations {
     at->second.value = v;
     return true;
   }
-  TrySetAnswer try_set(Agent& a, Value o, Value n, Value v, Value r) override {
+  TrySetAnswer try_set(Agent&, Value o, Value n, Value v, Value) override {
     Obj& x = objects[o.heap_id()];
     auto at = x.props.find(n.raw());
     if (at != x.props.end() && at->second.setter.is_some()) return {TrySetOutcome::CallSetter, at->second.setter};
-    return {*set(a, o, n, v, r) ? TrySetOutcome::Done : TrySetOutcome::Refused, Value()};
+    log.push_back("set " + text(n));
+    return {store(o, n, v) ? TrySetOutcome::Done : TrySetOutcome::Refused, Value()};
   }
-  JsResult<void> call_setter(Agent&, Value, Value, Value v) override {
+  JsResult<void> call_setter(Agent&, Value, Value, Value v, GcScope&) override {
     log.push_back("setter " + std::to_string(v.integer_value()));
     return zw::Ok();
   }
-  JsResult<bool> proxy_set(Agent&, Value, Value, Value, Value) override { return false; }
-  JsResult<bool> delete_property(Agent&, Value o, Value n) override {
+  JsResult<bool> proxy_set(Agent&, Value, Value, Value, Value, GcScope&) override { return false; }
+  JsResult<bool> delete_property(Agent&, Value o, Value n, GcScope&) override {
     Obj& x = objects[o.heap_id()];
     auto at = x.props.find(n.raw());
     if (at == x.props.end()) return true;
@@ -278,7 +286,7 @@ struct ModelObjects : EnvironmentObjectOperations {
     x.props.erase(at);
     return true;
   }
-  JsResult<std::optional<EnvironmentPropertyDescriptor>> get_own_property(Agent&, Value o, Value n) override {
+  JsResult<std::optional<EnvironmentPropertyDescriptor>> get_own_property(Agent&, Value o, Value n, GcScope&) override {
     log.push_back("getOwnProperty " + text(n));
     Obj& x = objects[o.heap_id()];
     auto at = x.props.find(n.raw());
@@ -287,11 +295,11 @@ struct ModelObjects : EnvironmentObjectOperations {
     EnvironmentPropertyDescriptor d{p.value, p.writable, p.enumerable, p.configurable, p.setter.is_some()};
     return std::optional<EnvironmentPropertyDescriptor>(d);
   }
-  JsResult<bool> is_extensible(Agent&, Value o) override {
+  JsResult<bool> is_extensible(Agent&, Value o, GcScope&) override {
     log.push_back("isExtensible");
     return objects[o.heap_id()].extensible;
   }
-  JsResult<bool> define_own_property(Agent&, Value o, Value n, const EnvironmentPropertyDescriptor& d) override {
+  JsResult<bool> define_own_property(Agent&, Value o, Value n, const EnvironmentPropertyDescriptor& d, GcScope&) override {
     log.push_back("define " + text(n));
     Obj& x = objects[o.heap_id()];
     auto at = x.props.find(n.raw());
@@ -304,7 +312,6 @@ struct ModelObjects : EnvironmentObjectOperations {
     if (d.configurable) p.configurable = *d.configurable;
     return true;
   }
-  std::optional<std::string> to_display_string(Agent&, Value) override { return "[object global]"; }
 };
 
 struct GlobalEnv : Env {
@@ -319,10 +326,11 @@ struct GlobalEnv : Env {
 };
 
 TEST_F(GlobalEnv, DeclarationChecksAndCreationsInTheirOrder) {
+  GcScope gc = a.heap().gc_scope();
   namespace ge = global_environment;
   // var y: a non-configurable property holding undefined, and y joins the var names; again: no change.
-  EXPECT_EQ(*ge::can_declare_global_var(a, g, name("y")), true);
-  EXPECT_EQ(outcome(ge::create_global_var_binding(a, g, name("y"), false)), "");
+  EXPECT_EQ(*ge::can_declare_global_var(a, g, name("y"), gc), true);
+  EXPECT_EQ(outcome(ge::create_global_var_binding(a, g, name("y"), false, gc)), "");
   EXPECT_EQ(model.log, (std::vector<std::string>{"getOwnProperty y", "isExtensible", "getOwnProperty y", "isExtensible",
                                                  "define y", "set y"}));
   const ModelObjects::Prop& y = model.objects[1].props[name("y").raw()];
@@ -330,27 +338,27 @@ TEST_F(GlobalEnv, DeclarationChecksAndCreationsInTheirOrder) {
   EXPECT_EQ(y.value, Value::undefined());
   EXPECT_TRUE(ge::has_var_declaration(a, g, name("y")));
   model.log.clear();
-  EXPECT_EQ(outcome(ge::create_global_var_binding(a, g, name("y"), false)), "");
+  EXPECT_EQ(outcome(ge::create_global_var_binding(a, g, name("y"), false, gc)), "");
   EXPECT_EQ(model.log, (std::vector<std::string>{"getOwnProperty y", "isExtensible"}));
 
   // Functions: over a non-configurable, non-writable property they cannot be declared; over a
   // configurable one the property is replaced by a writable, enumerable data property.
   model.objects[1].props[name("ro").raw()] = {Value::integer(1), false, false, false};
   model.objects[1].props[name("cf").raw()] = {Value::integer(1), false, false, true};
-  EXPECT_FALSE(*ge::can_declare_global_function(a, g, name("ro")));
-  EXPECT_TRUE(*ge::can_declare_global_function(a, g, name("cf")));
+  EXPECT_FALSE(*ge::can_declare_global_function(a, g, name("ro"), gc));
+  EXPECT_TRUE(*ge::can_declare_global_function(a, g, name("cf"), gc));
   model.objects[1].props[name("we").raw()] = {Value::integer(1), true, true, false};
-  EXPECT_TRUE(*ge::can_declare_global_function(a, g, name("we")));
+  EXPECT_TRUE(*ge::can_declare_global_function(a, g, name("we"), gc));
   model.log.clear();
-  EXPECT_EQ(outcome(ge::create_global_function_binding(a, g, name("cf"), Value::integer(5), false)), "");
+  EXPECT_EQ(outcome(ge::create_global_function_binding(a, g, name("cf"), Value::integer(5), false, gc)), "");
   EXPECT_EQ(model.log, (std::vector<std::string>{"getOwnProperty cf", "define cf", "set cf"}));
   const ModelObjects::Prop& cf = model.objects[1].props[name("cf").raw()];
   EXPECT_TRUE(cf.writable && cf.enumerable && !cf.configurable);
   EXPECT_EQ(cf.value, Value::integer(5));
   // A non-extensible global object refuses new names.
   model.objects[1].extensible = false;
-  EXPECT_FALSE(*ge::can_declare_global_var(a, g, name("new1")));
-  EXPECT_FALSE(*ge::can_declare_global_function(a, g, name("new1")));
+  EXPECT_FALSE(*ge::can_declare_global_var(a, g, name("new1"), gc));
+  EXPECT_FALSE(*ge::can_declare_global_function(a, g, name("new1"), gc));
 
   // Lexical declarations: a second one of a name is refused and leaves the record unchanged.
   EXPECT_EQ(outcome(ge::create_mutable_binding(a, g, name("lex"), false)), "");
@@ -359,8 +367,8 @@ TEST_F(GlobalEnv, DeclarationChecksAndCreationsInTheirOrder) {
   EXPECT_TRUE(ge::has_lexical_declaration(a, g, name("lex")));
   EXPECT_FALSE(a.global_binding_cache_valid);
   // The declarative record answers first; then the object record.
-  EXPECT_EQ(outcome(environment::initialize_binding(a, Environment(g), name("lex"), Value::integer(1))), "");
-  EXPECT_EQ(outcome(environment::set_mutable_binding(a, Environment(g), name("lex"), Value::integer(2), true)), "");
+  EXPECT_EQ(outcome(environment::initialize_binding(a, Environment(g), name("lex"), Value::integer(1), gc)), "");
+  EXPECT_EQ(outcome(environment::set_mutable_binding(a, Environment(g), name("lex"), Value::integer(2), true, gc)), "");
   EXPECT_EQ(*declarative_environment::get_binding_value(a, a.environments().get(g).declarative_record, name("lex")),
             Value::integer(2));
   EXPECT_EQ(ge::get_this_binding(a, g), ModelObjects::obj(1));
@@ -368,41 +376,44 @@ TEST_F(GlobalEnv, DeclarationChecksAndCreationsInTheirOrder) {
 }
 
 TEST_F(GlobalEnv, AssignmentsToDeletedGlobalsAndProxyAnswers) {
+  GcScope gc = a.heap().gc_scope();
   ObjectEnvironment o = a.environments().get(g).object_record;
-  // Strict assignment to a name deleted after resolution: the cached path says "Object", the full
-  // path the global object's ToString; sloppy code makes the property again.
-  EXPECT_EQ(outcome(object_environment::set_mutable_binding(a, o, name("gone"), Value::integer(1), true)),
+  // Strict assignment to a name deleted after resolution: the cached and the full path both say
+  // "Object" (the full path runs no toString while it builds the error); sloppy code makes the
+  // property again.
+  EXPECT_EQ(outcome(object_environment::set_mutable_binding(a, o, name("gone"), Value::integer(1), true, gc)),
             "ReferenceError: Property 'gone' does not exist in Object.");
-  EXPECT_EQ(outcome(object_environment::set_mutable_binding(a, o, name("gone"), Value::integer(1), true, false)),
-            "ReferenceError: Property 'gone' does not exist in [object global].");
-  EXPECT_EQ(outcome(object_environment::get_binding_value(a, o, name("gone"), true)),
+  EXPECT_EQ(outcome(object_environment::set_mutable_binding(a, o, name("gone"), Value::integer(1), true, gc, false)),
+            "ReferenceError: Property 'gone' does not exist in Object.");
+  EXPECT_EQ(outcome(object_environment::get_binding_value(a, o, name("gone"), true, gc)),
             "ReferenceError: Property 'gone' does not exist in object.");
-  EXPECT_EQ(*object_environment::get_binding_value(a, o, name("gone"), false), Value::undefined());
-  EXPECT_EQ(outcome(object_environment::set_mutable_binding(a, o, name("gone"), Value::integer(1), false)), "");
+  EXPECT_EQ(*object_environment::get_binding_value(a, o, name("gone"), false, gc), Value::undefined());
+  EXPECT_EQ(outcome(object_environment::set_mutable_binding(a, o, name("gone"), Value::integer(1), false, gc)), "");
   EXPECT_EQ(model.objects[1].props[name("gone").raw()].value, Value::integer(1));
   // A read-only property refuses strict writes; a setter is called with the value.
   model.objects[1].props[name("ro").raw()] = {Value::integer(1), false, true, false};
-  EXPECT_EQ(outcome(object_environment::set_mutable_binding(a, o, name("ro"), Value::integer(2), true)),
+  EXPECT_EQ(outcome(object_environment::set_mutable_binding(a, o, name("ro"), Value::integer(2), true, gc)),
             "TypeError: Could not set property 'ro'.");
-  EXPECT_EQ(outcome(object_environment::set_mutable_binding(a, o, name("ro"), Value::integer(2), false)), "");
+  EXPECT_EQ(outcome(object_environment::set_mutable_binding(a, o, name("ro"), Value::integer(2), false, gc)), "");
   model.objects[1].props[name("acc").raw()] = {Value::undefined(), false, true, true, ModelObjects::obj(77)};
-  EXPECT_EQ(outcome(object_environment::set_mutable_binding(a, o, name("acc"), Value::integer(4), true)), "");
+  EXPECT_EQ(outcome(object_environment::set_mutable_binding(a, o, name("acc"), Value::integer(4), true, gc)), "");
   EXPECT_EQ(model.log.back(), "setter 4");
   // A name found only on the prototype chain is a binding of the object record.
   model.objects[2].props[name("inherited").raw()] = {Value::integer(3)};
   model.objects[1].proto = 2;
-  EXPECT_TRUE(*environment::has_binding(a, Environment(g), name("inherited")));
-  EXPECT_EQ(*object_environment::get_binding_value(a, o, name("inherited"), true), Value::integer(3));
+  EXPECT_TRUE(*environment::has_binding(a, Environment(g), name("inherited"), gc));
+  EXPECT_EQ(*object_environment::get_binding_value(a, o, name("inherited"), true, gc), Value::integer(3));
   // A Proxy on the chain: the try form says which Proxy to ask; a throwing has trap propagates.
   model.objects[2].proxy = true;
   TryResult<bool> ask = environment::try_has_binding(a, Environment(g), name("elsewhere"));
   EXPECT_EQ(ask.state, TryResult<bool>::State::AskProxy);
   EXPECT_EQ(ask.proxy, ModelObjects::obj(2));
   model.objects[2].trap_throws = true;
-  EXPECT_EQ(outcome(environment::has_binding(a, Environment(g), name("elsewhere"))), "Error: has trap");
+  EXPECT_EQ(outcome(environment::has_binding(a, Environment(g), name("elsewhere"), gc)), "Error: has trap");
 }
 
 TEST_F(GlobalEnv, WithEnvironmentsHonourUnscopables) {
+  GcScope gc = a.heap().gc_scope();
   model.objects[3].props[name("a").raw()] = {Value::integer(1)};
   model.objects[3].props[name("b").raw()] = {Value::integer(2)};
   model.objects[4].props[name("b").raw()] = {Value::boolean(true)};
@@ -412,15 +423,15 @@ TEST_F(GlobalEnv, WithEnvironmentsHonourUnscopables) {
   EXPECT_EQ(object_environment::with_base_object(a, with), ModelObjects::obj(3));
   EXPECT_EQ(object_environment::with_base_object(a, plain), Value::undefined());
   // Without @@unscopables both names are bindings.
-  EXPECT_TRUE(*object_environment::has_binding(a, with, name("b")));
+  EXPECT_TRUE(*object_environment::has_binding(a, with, name("b"), gc));
   const Value unscopables = Value::heap(ValueTag::Symbol, Heap::well_known(WellKnownSymbol::Unscopables).id());
   model.objects[3].props[unscopables.raw()] = {ModelObjects::obj(4)};
   // b is blocked (true), a is not (0), in both forms; a plain object record ignores unscopables.
   model.log.clear();
-  EXPECT_FALSE(*object_environment::has_binding(a, with, name("b")));
+  EXPECT_FALSE(*object_environment::has_binding(a, with, name("b"), gc));
   EXPECT_EQ(model.log, (std::vector<std::string>{"has b", "get @@unscopables", "get b"}));
-  EXPECT_TRUE(*object_environment::has_binding(a, with, name("a")));
-  EXPECT_TRUE(*object_environment::has_binding(a, plain, name("b")));
+  EXPECT_TRUE(*object_environment::has_binding(a, with, name("a"), gc));
+  EXPECT_TRUE(*object_environment::has_binding(a, plain, name("b"), gc));
   TryResult<bool> tb = object_environment::try_has_binding(a, with, name("b"));
   ASSERT_TRUE(tb.is_done());
   EXPECT_FALSE(tb.value);

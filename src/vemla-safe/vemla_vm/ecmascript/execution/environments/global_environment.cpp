@@ -5,6 +5,8 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/object_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/scoped_environment.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
 
 namespace vemla {
 
@@ -46,79 +48,101 @@ JsResult<void> create_immutable_binding(Agent& agent, GlobalEnvironment env, Val
   return create_declarative(agent, env, name, Binding{Value(), 1, 0, 0});
 }
 
-JsResult<bool> can_declare_global_var(Agent& agent, GlobalEnvironment env, Value name) {
+JsResult<bool> can_declare_global_var(Agent& agent, GlobalEnvironment env, Value name, GcScope& gc) {
   Environments& envs = agent.environments();
-  Value global = envs.get(envs.get(env).object_record).binding_object;
+  const Value global = envs.get(envs.get(env).object_record).binding_object;
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> rooted_global(heap, global);
   // 1-2. hasProperty = ? HasOwnProperty(globalObject, N); true answers true.
-  auto own = envs.objects().get_own_property(agent, global, name);
+  auto own = envs.objects().get_own_property(agent, global, name, gc);
   if (!own) return zw::Err(own.error());
   if (own->has_value()) return true;
   // 3. ? IsExtensible(globalObject).
-  return envs.objects().is_extensible(agent, global);
+  return envs.objects().is_extensible(agent, rooted_global.get(heap), gc);
 }
 
-JsResult<bool> can_declare_global_function(Agent& agent, GlobalEnvironment env, Value name) {
+JsResult<bool> can_declare_global_function(Agent& agent, GlobalEnvironment env, Value name, GcScope& gc) {
   Environments& envs = agent.environments();
-  Value global = envs.get(envs.get(env).object_record).binding_object;
+  const Value global = envs.get(envs.get(env).object_record).binding_object;
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> rooted_global(heap, global);
   // 1-2. existingProp = ? globalObject.[[GetOwnProperty]](N); absent: ? IsExtensible.
-  auto own = envs.objects().get_own_property(agent, global, name);
+  auto own = envs.objects().get_own_property(agent, global, name, gc);
   if (!own) return zw::Err(own.error());
-  if (!own->has_value()) return envs.objects().is_extensible(agent, global);
+  if (!own->has_value()) return envs.objects().is_extensible(agent, rooted_global.get(heap), gc);
   const EnvironmentPropertyDescriptor& d = **own;
   // 3. configurable: true. 4. a writable, enumerable data property: true. 5. Else false.
   if (d.configurable.value_or(false)) return true;
   return !d.is_accessor && d.writable.value_or(false) && d.enumerable.value_or(false);
 }
 
-JsResult<void> create_global_var_binding(Agent& agent, GlobalEnvironment env, Value name, bool deletable) {
+JsResult<void> create_global_var_binding(Agent& agent, GlobalEnvironment env, Value name, bool deletable,
+                                         GcScope& gc) {
   Environments& envs = agent.environments();
-  ObjectEnvironment object_record = envs.get(env).object_record;
-  Value global = envs.get(object_record).binding_object;
+  const Value global = envs.get(envs.get(env).object_record).binding_object;
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  ScopedEnvironment rooted_env(heap, Environment(env));
+  Scoped<> rooted_global(heap, global);
+  Scoped<> rooted_name(heap, name);
   // 1. hasProperty = ? HasOwnProperty(globalObject, N).
-  auto own = envs.objects().get_own_property(agent, global, name);
+  auto own = envs.objects().get_own_property(agent, global, name, gc);
   if (!own) return zw::Err(own.error());
+  const bool has_property = own->has_value();
   // 2. extensible = ? IsExtensible(globalObject).
-  JsResult<bool> extensible = envs.objects().is_extensible(agent, global);
+  JsResult<bool> extensible = envs.objects().is_extensible(agent, rooted_global.get(heap), gc);
   if (!extensible) return zw::Err(extensible.error());
   // 3. A new, extensible name: ObjRec.CreateMutableBinding(N, D), ObjRec.InitializeBinding(N, undefined).
-  if (!own->has_value() && *extensible) {
-    JsResult<void> made = object_environment::create_mutable_binding(agent, object_record, name, deletable);
+  if (!has_property && *extensible) {
+    ObjectEnvironment object_record = envs.get(rooted_env.get(heap).as_global()).object_record;
+    JsResult<void> made = object_environment::create_mutable_binding(agent, object_record, rooted_name.get(heap), deletable, gc);
     if (!made) return made;
-    JsResult<void> init = object_environment::initialize_binding(agent, object_record, name, Value::undefined());
+    object_record = envs.get(rooted_env.get(heap).as_global()).object_record;
+    JsResult<void> init =
+        object_environment::initialize_binding(agent, object_record, rooted_name.get(heap), Value::undefined(), gc);
     if (!init) return init;
   }
   // 4. Add N to [[VarNames]].
-  add_var_name(agent, env, name);
+  add_var_name(agent, rooted_env.get(heap).as_global(), rooted_name.get(heap));
   return zw::Ok();
 }
 
 JsResult<void> create_global_function_binding(Agent& agent, GlobalEnvironment env, Value name, Value value,
-                                              bool deletable) {
+                                              bool deletable, GcScope& gc) {
   Environments& envs = agent.environments();
-  Value global = envs.get(envs.get(env).object_record).binding_object;
+  const Value global = envs.get(envs.get(env).object_record).binding_object;
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  ScopedEnvironment rooted_env(heap, Environment(env));
+  Scoped<> rooted_global(heap, global);
+  Scoped<> rooted_name(heap, name);
+  Scoped<> rooted_value(heap, value);
   // 1. existingProp = ? globalObject.[[GetOwnProperty]](N).
-  auto own = envs.objects().get_own_property(agent, global, name);
+  auto own = envs.objects().get_own_property(agent, global, name, gc);
   if (!own) return zw::Err(own.error());
   // 2. A full descriptor over an absent or configurable property, else only the value.
   EnvironmentPropertyDescriptor desc;
-  desc.value = value;
+  desc.value = rooted_value.get(heap);
   if (!own->has_value() || (*own)->configurable.value_or(false)) {
     desc.writable = true;
     desc.enumerable = true;
     desc.configurable = deletable;
   }
   // 3. ? DefinePropertyOrThrow(globalObject, N, desc).
-  JsResult<bool> defined = envs.objects().define_own_property(agent, global, name, desc);
+  JsResult<bool> defined = envs.objects().define_own_property(agent, rooted_global.get(heap), rooted_name.get(heap), desc, gc);
   if (!defined) return zw::Err(defined.error());
   if (!*defined) {
     return zw::Err(agent.throw_exception(ErrorKind::TypeError,
-                                         "Could not set property '" + binding_name_text(agent.heap(), name) + "'."));
+                                         "Could not set property '" + binding_name_text(heap, rooted_name.get(heap)) + "'."));
   }
   // 4. ? Set(globalObject, N, V, false).
-  JsResult<bool> set = envs.objects().set(agent, global, name, value, global);
+  const Value g = rooted_global.get(heap);
+  JsResult<bool> set = envs.objects().set(agent, g, rooted_name.get(heap), rooted_value.get(heap), g, gc);
   if (!set) return zw::Err(set.error());
   // 5. Add N to [[VarNames]].
-  add_var_name(agent, env, name);
+  add_var_name(agent, rooted_env.get(heap).as_global(), rooted_name.get(heap));
   return zw::Ok();
 }
 

@@ -6,6 +6,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
 
 namespace vemla {
 
@@ -48,20 +49,26 @@ bool to_boolean(Value v) {
 
 }  // namespace
 
-JsResult<bool> has_binding(Agent& agent, ObjectEnvironment env, Value name) {
-  ObjectEnvironmentRecord r = agent.environments().get(env);
+JsResult<bool> has_binding(Agent& agent, ObjectEnvironment env, Value name, GcScope& gc) {
+  const ObjectEnvironmentRecord r = agent.environments().get(env);
   EnvironmentObjectOperations& ops = agent.environments().objects();
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> object(heap, r.binding_object);
+  Scoped<> rooted_name(heap, name);
   // 1-2. foundBinding = ? HasProperty(bindingObject, N); false answers false.
-  JsResult<bool> found = ops.has_property(agent, r.binding_object, name);
+  JsResult<bool> found = ops.has_property(agent, r.binding_object, name, gc);
   if (!found || !*found) return found;
   // 3. Not a with environment: true.
   if (!r.is_with_environment) return true;
   // 4. unscopables = ? Get(bindingObject, @@unscopables); an object blocks N when
   //    ToBoolean(? Get(unscopables, N)).
-  JsResult<Value> unscopables = ops.get(agent, r.binding_object, unscopables_symbol(), r.binding_object);
+  const Value o = object.get(heap);
+  JsResult<Value> unscopables = ops.get(agent, o, unscopables_symbol(), o, gc);
   if (!unscopables) return zw::Err(unscopables.error());
   if (unscopables->is_object()) {
-    JsResult<Value> blocked = ops.get(agent, *unscopables, name, *unscopables);
+    const Value u = *unscopables;
+    JsResult<Value> blocked = ops.get(agent, u, rooted_name.get(heap), u, gc);
     if (!blocked) return zw::Err(blocked.error());
     if (to_boolean(*blocked)) return false;
   }
@@ -83,18 +90,23 @@ TryResult<bool> try_has_binding(Agent& agent, ObjectEnvironment env, Value name)
   return TryResult<bool>::done(!to_boolean(blocked.value));
 }
 
-JsResult<Value> get_binding_value(Agent& agent, ObjectEnvironment env, Value name, bool strict) {
-  ObjectEnvironmentRecord r = agent.environments().get(env);
+JsResult<Value> get_binding_value(Agent& agent, ObjectEnvironment env, Value name, bool strict, GcScope& gc) {
+  const ObjectEnvironmentRecord r = agent.environments().get(env);
   EnvironmentObjectOperations& ops = agent.environments().objects();
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> object(heap, r.binding_object);
+  Scoped<> rooted_name(heap, name);
   // 1-2. value = ? HasProperty(bindingObject, N); absent: a ReferenceError when S, else undefined.
-  JsResult<bool> exists = ops.has_property(agent, r.binding_object, name);
+  JsResult<bool> exists = ops.has_property(agent, r.binding_object, name, gc);
   if (!exists) return zw::Err(exists.error());
   if (!*exists) {
-    if (strict) return zw::Err(does_not_exist(agent, name, "object"));
+    if (strict) return zw::Err(does_not_exist(agent, rooted_name.get(heap), "object"));
     return Value::undefined();
   }
   // 3. ? Get(bindingObject, N).
-  return ops.get(agent, r.binding_object, name, r.binding_object);
+  const Value o = object.get(heap);
+  return ops.get(agent, o, rooted_name.get(heap), o, gc);
 }
 
 TryResult<Value> try_get_binding_value(Agent& agent, ObjectEnvironment env, Value name, bool strict) {
@@ -114,39 +126,42 @@ TryResult<Value> try_get_binding_value(Agent& agent, ObjectEnvironment env, Valu
 
 namespace {
 
-// The full path: stillExists = ? HasProperty(N); absent and strict names the object's ToString
-// result; else ? Set(bindingObject, N, V, S).
-JsResult<void> set_mutable_binding_slow(Agent& agent, const ObjectEnvironmentRecord& r, Value name, Value value,
-                                        bool strict) {
+// The full path: stillExists = ? HasProperty(N); absent and strict is a ReferenceError; else
+// ? Set(bindingObject, N, V, S). The error names "Object", as the cached path's does: building a
+// text of the binding object would run its toString while the error is made.
+JsResult<void> set_mutable_binding_slow(Agent& agent, Value binding_object, Value name, Value value, bool strict,
+                                        GcScope& gc) {
   EnvironmentObjectOperations& ops = agent.environments().objects();
-  JsResult<bool> still_exists = ops.has_property(agent, r.binding_object, name);
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> object(heap, binding_object);
+  Scoped<> rooted_name(heap, name);
+  Scoped<> rooted_value(heap, value);
+  JsResult<bool> still_exists = ops.has_property(agent, binding_object, name, gc);
   if (!still_exists) return zw::Err(still_exists.error());
-  if (!*still_exists && strict) {
-    std::optional<std::string> text = ops.to_display_string(agent, r.binding_object);
-    std::string in = text ? *text : value_tags::name(r.binding_object.tag_byte());
-    return zw::Err(does_not_exist(agent, name, in));
-  }
-  JsResult<bool> ok = ops.set(agent, r.binding_object, name, value, r.binding_object);
+  if (!*still_exists && strict) return zw::Err(does_not_exist(agent, rooted_name.get(heap), "Object"));
+  const Value o = object.get(heap);
+  JsResult<bool> ok = ops.set(agent, o, rooted_name.get(heap), rooted_value.get(heap), o, gc);
   if (!ok) return zw::Err(ok.error());
-  if (!*ok && strict) return zw::Err(could_not_set(agent, name));
+  if (!*ok && strict) return zw::Err(could_not_set(agent, rooted_name.get(heap)));
   return zw::Ok();
 }
 
 }  // namespace
 
 JsResult<void> set_mutable_binding(Agent& agent, ObjectEnvironment env, Value name, Value value, bool strict,
-                                   bool cached) {
-  ObjectEnvironmentRecord r = agent.environments().get(env);
+                                   GcScope& gc, bool cached) {
+  const Value binding_object = agent.environments().get(env).binding_object;
   // 1. Without a cache, the full path.
-  if (!cached) return set_mutable_binding_slow(agent, r, name, value, strict);
+  if (!cached) return set_mutable_binding_slow(agent, binding_object, name, value, strict, gc);
   EnvironmentObjectOperations& ops = agent.environments().objects();
   // 2. The try [[HasProperty]].
-  TryResult<bool> exists = ops.try_has_property(agent, r.binding_object, name);
+  TryResult<bool> exists = ops.try_has_property(agent, binding_object, name);
   if (exists.state == TryResult<bool>::State::Error) return zw::Err(*exists.error);
-  if (!exists.is_done()) return set_mutable_binding_slow(agent, r, name, value, strict);
+  if (!exists.is_done()) return set_mutable_binding_slow(agent, binding_object, name, value, strict, gc);
   if (!exists.value && strict) return zw::Err(does_not_exist(agent, name, "Object"));
   // 3. The try [[Set]] with the binding object as receiver.
-  TrySetAnswer answer = ops.try_set(agent, r.binding_object, name, value, r.binding_object);
+  TrySetAnswer answer = ops.try_set(agent, binding_object, name, value, binding_object);
   switch (answer.outcome) {
     case TrySetOutcome::Done:
       return zw::Ok();
@@ -154,17 +169,20 @@ JsResult<void> set_mutable_binding(Agent& agent, ObjectEnvironment env, Value na
       if (strict) return zw::Err(could_not_set(agent, name));
       return zw::Ok();
     case TrySetOutcome::CallSetter:
-      return ops.call_setter(agent, answer.function, r.binding_object, value);
+      return ops.call_setter(agent, answer.function, binding_object, value, gc);
     case TrySetOutcome::AskProxy: {
-      JsResult<bool> ok = ops.proxy_set(agent, answer.function, name, value, r.binding_object);
+      Heap& heap = agent.heap();
+      NativeScope scope(heap);
+      Scoped<> rooted_name(heap, name);
+      JsResult<bool> ok = ops.proxy_set(agent, answer.function, name, value, binding_object, gc);
       if (!ok) return zw::Err(ok.error());
-      if (!*ok && strict) return zw::Err(could_not_set(agent, name));
+      if (!*ok && strict) return zw::Err(could_not_set(agent, rooted_name.get(heap)));
       return zw::Ok();
     }
     case TrySetOutcome::CannotFinish:
       break;
   }
-  return set_mutable_binding_slow(agent, r, name, value, strict);
+  return set_mutable_binding_slow(agent, binding_object, name, value, strict, gc);
 }
 
 TryResult<Unit> try_set_mutable_binding(Agent& agent, ObjectEnvironment env, Value name, Value value, bool strict) {
@@ -182,22 +200,27 @@ TryResult<Unit> try_set_mutable_binding(Agent& agent, ObjectEnvironment env, Val
   return TryResult<Unit>::cannot_finish();
 }
 
-JsResult<bool> delete_binding(Agent& agent, ObjectEnvironment env, Value name) {
+JsResult<bool> delete_binding(Agent& agent, ObjectEnvironment env, Value name, GcScope& gc) {
   Value object = agent.environments().get(env).binding_object;
-  return agent.environments().objects().delete_property(agent, object, name);
+  return agent.environments().objects().delete_property(agent, object, name, gc);
 }
 
-JsResult<void> create_mutable_binding(Agent& agent, ObjectEnvironment env, Value name, bool deletable) {
+JsResult<void> create_mutable_binding(Agent& agent, ObjectEnvironment env, Value name, bool deletable, GcScope& gc) {
   Value object = agent.environments().get(env).binding_object;
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> rooted_name(heap, name);
+  // DefinePropertyOrThrow(bindingObject, N, {[[Value]]: undefined, [[Writable]]: true,
+  // [[Enumerable]]: true, [[Configurable]]: D}).
   EnvironmentPropertyDescriptor desc{Value::undefined(), true, true, deletable};
-  JsResult<bool> ok = agent.environments().objects().define_own_property(agent, object, name, desc);
+  JsResult<bool> ok = agent.environments().objects().define_own_property(agent, object, name, desc, gc);
   if (!ok) return zw::Err(ok.error());
-  if (!*ok) return zw::Err(could_not_set(agent, name));
+  if (!*ok) return zw::Err(could_not_set(agent, rooted_name.get(heap)));
   return zw::Ok();
 }
 
-JsResult<void> initialize_binding(Agent& agent, ObjectEnvironment env, Value name, Value value) {
-  return set_mutable_binding(agent, env, name, value, false);
+JsResult<void> initialize_binding(Agent& agent, ObjectEnvironment env, Value name, Value value, GcScope& gc) {
+  return set_mutable_binding(agent, env, name, value, false, gc);
 }
 
 Value with_base_object(Agent& agent, ObjectEnvironment env) {

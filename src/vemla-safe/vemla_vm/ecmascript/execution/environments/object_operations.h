@@ -1,12 +1,14 @@
 #pragma once
 // The object operations that object and global environment records call, answered by the object
 // layer (ordinary objects, proxies, exotic kinds) through this interface, which the agent holds.
-// Names are string or symbol values. Full forms may run script code; try forms never do and
-// never collect, and answer that they cannot finish instead.
+// Names are string or symbol values. Full forms may run script code and collect (they take the
+// collector's token: every bare value the caller holds dies there); try forms never do either,
+// and answer that they cannot finish instead.
 
 #include <optional>
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/js_error.h"
+#include "vemla-safe/vemla_vm/heap/handle.h"
 
 namespace vemla {
 
@@ -50,25 +52,25 @@ struct TrySetAnswer {
 class EnvironmentObjectOperations {
  public:
   virtual ~EnvironmentObjectOperations() = default;
-  virtual JsResult<bool> has_property(Agent& agent, Value object, Value name) = 0;
+  virtual JsResult<bool> has_property(Agent& agent, Value object, Value name, GcScope& gc) = 0;
   virtual TryResult<bool> try_has_property(Agent& agent, Value object, Value name) = 0;
-  virtual JsResult<Value> get(Agent& agent, Value object, Value name, Value receiver) = 0;
+  virtual JsResult<Value> get(Agent& agent, Value object, Value name, Value receiver, GcScope& gc) = 0;
   virtual TryResult<Value> try_get(Agent& agent, Value object, Value name, Value receiver) = 0;
   // [[Set]]: its boolean answer.
-  virtual JsResult<bool> set(Agent& agent, Value object, Value name, Value value, Value receiver) = 0;
+  virtual JsResult<bool> set(Agent& agent, Value object, Value name, Value value, Value receiver, GcScope& gc) = 0;
   virtual TrySetAnswer try_set(Agent& agent, Value object, Value name, Value value, Value receiver) = 0;
   // Calls a setter with `this_value` and the value (its result ignored).
-  virtual JsResult<void> call_setter(Agent& agent, Value setter, Value this_value, Value value) = 0;
+  virtual JsResult<void> call_setter(Agent& agent, Value setter, Value this_value, Value value, GcScope& gc) = 0;
   // A Proxy's [[Set]]: its boolean answer.
-  virtual JsResult<bool> proxy_set(Agent& agent, Value proxy, Value name, Value value, Value receiver) = 0;
-  virtual JsResult<bool> delete_property(Agent& agent, Value object, Value name) = 0;
-  virtual JsResult<std::optional<EnvironmentPropertyDescriptor>> get_own_property(Agent& agent, Value object, Value name) = 0;
-  virtual JsResult<bool> is_extensible(Agent& agent, Value object) = 0;
+  virtual JsResult<bool> proxy_set(Agent& agent, Value proxy, Value name, Value value, Value receiver,
+                                   GcScope& gc) = 0;
+  virtual JsResult<bool> delete_property(Agent& agent, Value object, Value name, GcScope& gc) = 0;
+  virtual JsResult<std::optional<EnvironmentPropertyDescriptor>> get_own_property(Agent& agent, Value object,
+                                                                                  Value name, GcScope& gc) = 0;
+  virtual JsResult<bool> is_extensible(Agent& agent, Value object, GcScope& gc) = 0;
   // [[DefineOwnProperty]]: its boolean answer.
   virtual JsResult<bool> define_own_property(Agent& agent, Value object, Value name,
-                                             const EnvironmentPropertyDescriptor& desc) = 0;
-  // ToString of an object for a message, or none when it would throw.
-  virtual std::optional<std::string> to_display_string(Agent& agent, Value object) = 0;
+                                             const EnvironmentPropertyDescriptor& desc, GcScope& gc) = 0;
 };
 
 }  // namespace vemla
