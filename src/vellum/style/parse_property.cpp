@@ -138,7 +138,7 @@ void Style::parse_property_owned(Names& names, StringId id, CssTokens&& tokens,
 
 void StyleParse::run(Style& style, Names& names, StringId id, const CssTokens& tokens,
                      CssTokens* owned, std::string_view base_url, bool important,
-                     DocumentContainer* container) {
+                     DocumentContainer* container, bool folded) {
   // The tokens as a shared list, made at most once for the raw copy and a token-list store.
   SharedTokens shared;
   auto shared_tokens = [&]() -> const SharedTokens& {
@@ -157,9 +157,10 @@ void StyleParse::run(Style& style, Names& names, StringId id, const CssTokens& t
   }
   // 2. The prefixed alias of backdrop-filter.
   if (id == props::webkit_backdrop_filter) id = props::backdrop_filter;
-  // 3. The raw copy.
+  // 3. The raw copy. It keeps the declared tokens: the run over folded tokens makes none, since
+  // folded tokens carry no source text and would replace the declared text with an empty one.
   if (const StringId raw = raw_declaration_id(names, id);
-      raw != kEmptyName && !tokens.empty() && !style.raw_copies_off_) {
+      raw != kEmptyName && !tokens.empty() && !style.raw_copies_off_ && !folded) {
     const bool var = style::has_var(tokens);
     store(raw, ParsedValue::tokens(shared_tokens(), var));
   }
@@ -176,9 +177,9 @@ void StyleParse::run(Style& style, Names& names, StringId id, const CssTokens& t
   }
   // 7. Math folding, then the whole procedure again on the folded tokens.
   if (!custom && css_effects::has_foldable_math(list)) {
-    CssTokens folded = list;
-    if (css_effects::fold_math(names, folded, container)) {
-      run(style, names, id, folded, &folded, base_url, important, container);
+    CssTokens folded_tokens = list;
+    if (css_effects::fold_math(names, folded_tokens, container)) {
+      run(style, names, id, folded_tokens, &folded_tokens, base_url, important, container, true);
       return;
     }
   }

@@ -95,6 +95,13 @@ std::optional<BorderParts> border_parts(PropertyParse& p) {
 
 bool is_number(const CssToken& t) { return t.is(CssTokenType::Number); }
 
+// An identifier made here, with its text as its source text so that it prints.
+CssToken ident_token(std::string_view text) {
+  CssToken t = CssToken::with_str(CssTokenType::Ident, text);
+  t.repr = text;
+  return t;
+}
+
 }  // namespace
 
 void parse_BoxList(PropertyParse& p, const PropertyInfo& info) {
@@ -453,7 +460,7 @@ static void parse_grid_template(PropertyParse& p, bool is_grid) {
       slash = i;
     }
   }
-  CssToken none = CssToken::with_str(CssTokenType::Ident, "none");
+  const CssToken none = ident_token("none");
   CssTokens rows, columns, auto_rows;
   if (slash == t.size()) {
     // 2. Only none.
@@ -477,7 +484,7 @@ static void parse_grid_template(PropertyParse& p, bool is_grid) {
   p.store(props::grid_template_rows, ParsedValue::tokens(std::move(rows), false));
   p.store(props::grid_template_columns, ParsedValue::tokens(std::move(columns), false));
   if (is_grid) {
-    if (auto_rows.empty()) auto_rows.push_back(CssToken::with_str(CssTokenType::Ident, "auto"));
+    if (auto_rows.empty()) auto_rows.push_back(ident_token("auto"));
     p.store(props::grid_auto_rows, ParsedValue::tokens(std::move(auto_rows), false));
   }
 }

@@ -163,12 +163,13 @@ class Style {
 };
 
 // The steps of Style::parse_property (parse_property.cpp); `owned` is the same list as `tokens`
-// when it was handed over and may be moved from.
+// when it was handed over and may be moved from. `folded` is set for the second run over the
+// tokens that math folding produced.
 class StyleParse {
  public:
   static void run(Style& style, Names& names, StringId id, const CssTokens& tokens,
                   CssTokens* owned, std::string_view base_url, bool important,
-                  DocumentContainer* container);
+                  DocumentContainer* container, bool folded = false);
 };
 
 // Raw copies: the 48 properties whose declared tokens are kept under "-vl-raw-" + name.

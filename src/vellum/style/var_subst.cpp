@@ -153,7 +153,8 @@ void Style::subst_vars(Names& names, VarElement& element) {
   // 2. One budget for the block.
   var_subst::SubstBudget budget;
   OwnFirst own(*this, element);
-  const CssToken unset = CssToken::with_str(CssTokenType::Ident, "unset");
+  CssToken unset = CssToken::with_str(CssTokenType::Ident, "unset");
+  unset.repr = "unset";
   // 3. Each declaration.
   for (const auto& [id, copy] : copies) {
     if (!copy.is(ParsedValueKind::TokenList)) continue;
