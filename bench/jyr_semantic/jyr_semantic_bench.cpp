@@ -153,7 +153,7 @@ void register_all() {
     benchmark::RegisterBenchmark((std::string("AnalyseWithoutChecks/") + lib.name).c_str(), BM_AnalyseWithoutChecks, lib)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("ChecksOverhead/") + lib.name).c_str(), BM_ChecksOverhead, lib)
-        ->Unit(benchmark::kMillisecond)->Iterations(30);
+        ->Unit(benchmark::kMillisecond)->Iterations(100);
     benchmark::RegisterBenchmark((std::string("ParseAndAnalyse/") + lib.name).c_str(), BM_ParseAndAnalyse, lib)
         ->Unit(benchmark::kMillisecond);
   }

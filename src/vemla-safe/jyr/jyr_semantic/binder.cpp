@@ -353,23 +353,28 @@ void SemanticBuilder::check_var_redeclaring_function(const VariableDeclarator& d
   const uint16_t flags = scoping_.scope_flags(current_scope_);
   const bool module_top = (flags & sf::Top) && source_type_.module_kind == jyr_span::ModuleKind::Module;
   if ((flags & (sf::Top | sf::Function)) && !module_top) return;
-  for (const BindingIdentifier* id : bound_names(declarator.id)) {
-    const auto symbol = jyr_syntax::from_cell(id->symbol_id);
-    if (!symbol) continue;
+  if (!scoping_.has_redeclarations()) return;
+  auto check = [&](const BindingIdentifier& id) {
+    const auto symbol = jyr_syntax::from_cell(id.symbol_id);
+    if (!symbol) return;
     const std::vector<Redeclaration>& records = scoping_.symbol_redeclarations(*symbol);
-    if (records.size() < 2) continue;
+    if (records.size() < 2) return;
     const Redeclaration& previous = records[records.size() - 2];
     // Only a function that is itself lexical (declared in a block, or at the top level of a
     // module) conflicts; a function declared directly in a function or script body is var-like.
-    if (!(previous.flags & yf::Function) || nodes_.kind(previous.declaration) != AstKind::Function) continue;
+    if (!(previous.flags & yf::Function) || nodes_.kind(previous.declaration) != AstKind::Function) return;
     const ScopeId function_scope = nodes_.get_node(previous.declaration).scope_id;
     const uint16_t declared_in = scoping_.scope_flags(function_scope);
     const bool var_like = (declared_in & (sf::Function | sf::ClassStaticBlock)) ||
                           ((declared_in & sf::Top) && source_type_.module_kind != jyr_span::ModuleKind::Module);
-    if (!var_like) {
-      report_error(identifier_redeclared(id->name.text, previous.span, declarator.span));
-    }
+    if (!var_like) report_error(identifier_redeclared(id.name.text, previous.span, declarator.span));
+  };
+  // A plain name (nearly every declarator) needs no pattern walk.
+  if (declarator.id.tag == binding::BindingIdentifier) {
+    check(*declarator.id.as<BindingIdentifier>());
+    return;
   }
+  for (const BindingIdentifier* id : bound_names(declarator.id)) check(*id);
 }
 
 }  // namespace jyr_semantic

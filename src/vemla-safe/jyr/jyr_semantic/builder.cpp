@@ -5,6 +5,7 @@
 
 #include "base/fatal.h"
 #include "vemla-safe/jyr/jyr_ast/query.h"
+#include "vemla-safe/jyr/jyr_semantic/checker/dispatch.h"
 #include "vemla-safe/jyr/jyr_semantic/diagnostics.h"
 
 namespace jyr_semantic {
@@ -17,6 +18,15 @@ namespace nf = jyr_syntax::node_flags;
 using jyr_syntax::to_cell;
 
 namespace {
+
+// The name of an identifier node (IdentifierReference, BindingIdentifier or LabelIdentifier).
+std::string_view identifier_name(AstKind kind, const NodeHead& node) {
+  switch (kind) {
+    case AstKind::IdentifierReference: return static_cast<const IdentifierReference&>(node).name.text;
+    case AstKind::BindingIdentifier: return static_cast<const BindingIdentifier&>(node).name.text;
+    default: return static_cast<const LabelIdentifier&>(node).name.text;
+  }
+}
 
 uint32_t scaled(uint32_t count, double factor) {
   const double v = std::floor(static_cast<double>(count) * factor);
@@ -109,10 +119,18 @@ void SemanticBuilder::enter_node(AstKind kind, const NodeHead& node) {
 
 void SemanticBuilder::leave_node(AstKind kind, const NodeHead& node) {
   if (check_syntax_error) {
-    if (kind == AstKind::VariableDeclarator) {
-      check_var_redeclaring_function(static_cast<const VariableDeclarator&>(node));
+    switch (checker::check_entry(kind)) {
+      case checker::CheckEntry::None: break;
+      case checker::CheckEntry::Name:
+        if (!checker::may_be_special_name(identifier_name(kind, node))) break;
+        [[fallthrough]];
+      case checker::CheckEntry::Dispatch:
+        if (node_checks) node_checks(*this, kind, node);
+        break;
+      case checker::CheckEntry::Declarator:
+        check_var_redeclaring_function(static_cast<const VariableDeclarator&>(node));
+        break;
     }
-    if (node_checks) node_checks(*this, kind, node);
   }
   if (keep_context_) context_.leave(current_node_, kind);
   current_node_ = nodes_.parent_id(current_node_);

@@ -58,7 +58,8 @@ struct SemanticBuildResult {
 };
 
 class SemanticBuilder;
-// Checks run when a node is left (and at the program's end) while check_syntax_error is set.
+// Checks run when a node the check table sends to them (checker::check_entry) is left, and at the
+// program's end, while check_syntax_error is set.
 using NodeChecks = void (*)(SemanticBuilder& builder, AstKind kind, const NodeHead& node);
 namespace checker {
 // The early-error checks of a node (and of the Program after the walk).

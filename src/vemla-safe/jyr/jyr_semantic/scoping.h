@@ -85,6 +85,8 @@ class Scoping {
   void add_symbol_redeclaration(SymbolId id, uint32_t flags, NodeId node, Span span);
   // The symbol's declarations when it has more than one, else empty.
   const std::vector<Redeclaration>& symbol_redeclarations(SymbolId id) const;
+  // Whether any symbol has been redeclared.
+  bool has_redeclarations() const { return !redeclarations_.empty(); }
 
   // ---- Bindings (one scope at a time) ----
   void add_binding(ScopeId scope, NameId name, SymbolId symbol);

@@ -28,9 +28,20 @@ std::optional<std::string_view> closest_name(SemanticBuilder& b, std::string_vie
 bool in_sloppy_if_statement(const SemanticBuilder& b);
 
 // ---- Identifiers, strict mode and literals (identifiers.cpp) ----
-void check_identifier(SemanticBuilder& b, std::string_view name, Span span);
-void check_binding_identifier(SemanticBuilder& b, const jyr_ast::BindingIdentifier& id);
-void check_identifier_reference(SemanticBuilder& b, const jyr_ast::IdentifierReference& ref);
+// The names some identifier check looks at. The dispatch classifies a name once and skips every
+// identifier check for the others, which are nearly all names of a program.
+enum class SpecialName : uint8_t {
+  None,
+  StrictReserved,  // static, implements, interface, package, private, protected, public, yield
+  Let,             // reserved in strict code, and refused as a lexical binding in sloppy code
+  Await,
+  Eval,
+  Arguments,
+};
+SpecialName special_name(std::string_view name);
+void check_identifier(SemanticBuilder& b, SpecialName special, std::string_view name, Span span);
+void check_binding_identifier(SemanticBuilder& b, SpecialName special, const jyr_ast::BindingIdentifier& id);
+void check_identifier_reference(SemanticBuilder& b, SpecialName special, const jyr_ast::IdentifierReference& ref);
 void check_directive(SemanticBuilder& b, const jyr_ast::Directive& directive);
 void check_number_literal(SemanticBuilder& b, const jyr_ast::NumericLiteral& literal);
 void check_string_literal(SemanticBuilder& b, const jyr_ast::StringLiteral& literal);

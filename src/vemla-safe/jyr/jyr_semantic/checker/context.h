@@ -53,11 +53,17 @@ class CheckContext {
   // Called after `id` was added to the table (its parent is known), before its children. Most
   // nodes open no frame: they cost one table read.
   void enter(const AstNodes& nodes, NodeId id, AstKind kind, const NodeHead& node) {
-    if (opens_frame(kind) || (!fields_.empty() && fields_.back().value == &node)) enter_frame(nodes, id, kind, node);
+    if (opens_frame(kind) || &node == field_value_) {
+      enter_frame(nodes, id, kind, node);
+      sync_tops();
+    }
   }
   // Called when `id` is left, after its checks ran.
   void leave(NodeId id, AstKind kind) {
-    if (opens_frame(kind) || (!receivers_.empty() && receivers_.back().node == id)) leave_frame(id, kind);
+    if (opens_frame(kind) || id == receiver_node_) {
+      leave_frame(id, kind);
+      sync_tops();
+    }
   }
 
   const JumpFrame& jump() const { return jumps_.back(); }
@@ -88,6 +94,16 @@ class CheckContext {
   std::vector<ReceiverFrame> receivers_;
   std::vector<DeclaratorFrame> declarators_;
   std::vector<FieldFrame> fields_;
+  // The innermost field's initializer node and the innermost receiver frame's node (none: null and
+  // kNoId), kept beside the stacks so that a node which opens no frame costs one table read and
+  // one comparison on entry and on exit.
+  const void* field_value_ = nullptr;
+  NodeId receiver_node_ = jyr_syntax::kNoId;
+
+  void sync_tops() {
+    field_value_ = fields_.empty() ? nullptr : fields_.back().value;
+    receiver_node_ = receivers_.empty() ? jyr_syntax::kNoId : receivers_.back().node;
+  }
 
   static bool opens_frame(AstKind kind) { return kFrameKinds[static_cast<uint8_t>(kind)]; }
   void enter_frame(const AstNodes& nodes, NodeId id, AstKind kind, const NodeHead& node);

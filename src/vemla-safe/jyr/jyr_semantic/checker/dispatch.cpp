@@ -27,19 +27,24 @@ void run_node_checks(SemanticBuilder& b, AstKind kind, const NodeHead& node) {
   switch (kind) {
     case AstKind::BindingIdentifier: {
       const auto& id = as<BindingIdentifier>(node);
-      check_identifier(b, id.name.text, id.span);
-      check_binding_identifier(b, id);
+      const SpecialName special = special_name(id.name.text);
+      if (special == SpecialName::None) return;
+      check_identifier(b, special, id.name.text, id.span);
+      check_binding_identifier(b, special, id);
       return;
     }
     case AstKind::IdentifierReference: {
       const auto& ref = as<IdentifierReference>(node);
-      check_identifier(b, ref.name.text, ref.span);
-      check_identifier_reference(b, ref);
+      const SpecialName special = special_name(ref.name.text);
+      if (special == SpecialName::None) return;
+      check_identifier(b, special, ref.name.text, ref.span);
+      check_identifier_reference(b, special, ref);
       return;
     }
     case AstKind::LabelIdentifier: {
       const auto& label = as<LabelIdentifier>(node);
-      check_identifier(b, label.name.text, label.span);
+      const SpecialName special = special_name(label.name.text);
+      if (special != SpecialName::None) check_identifier(b, special, label.name.text, label.span);
       return;
     }
     case AstKind::Directive: check_directive(b, as<Directive>(node)); return;

@@ -11,56 +11,62 @@ namespace rf = jyr_syntax::reference_flags;
 
 namespace {
 
-// Names reserved only in strict code: let, static, implements, interface, package, private,
-// protected, public and yield (by length first: every identifier is asked).
-bool is_strict_reserved(std::string_view name) {
-  switch (name.size()) {
-    case 3: return name == "let";
-    case 5: return name == "yield";
-    case 6: return name == "static" || name == "public";
-    case 7: return name == "package" || name == "private";
-    case 9: return name == "interface" || name == "protected";
-    case 10: return name == "implements";
-    default: return false;
-  }
-}
-
 // The source word of each declaration kind, by VariableDeclarationKind.
 constexpr std::string_view kDeclarationWords[] = {"var", "let", "const", "using", "await using"};
 
 }  // namespace
 
-void check_identifier(SemanticBuilder& b, std::string_view name, Span span) {
-  if (is_strict_reserved(name)) {
-    if (is_strict(b)) b.report_error(reserved_keyword(name, span));
-    return;
-  }
-  if (name != "await") return;
-  if (b.source_type().module_kind == jyr_span::ModuleKind::Module) {
-    b.report_error(reserved_keyword(name, span));
-  } else if (b.context().in_static_block(b.nodes(), b.current_node_id())) {
-    b.report_error(await_in_static_block(span));
+SpecialName special_name(std::string_view name) {
+  switch (name.size()) {
+    case 3: return name == "let" ? SpecialName::Let : SpecialName::None;
+    case 4: return name == "eval" ? SpecialName::Eval : SpecialName::None;
+    case 5:
+      if (name == "yield") return SpecialName::StrictReserved;
+      return name == "await" ? SpecialName::Await : SpecialName::None;
+    case 6: return name == "static" || name == "public" ? SpecialName::StrictReserved : SpecialName::None;
+    case 7: return name == "package" || name == "private" ? SpecialName::StrictReserved : SpecialName::None;
+    case 9:
+      if (name == "arguments") return SpecialName::Arguments;
+      return name == "interface" || name == "protected" ? SpecialName::StrictReserved : SpecialName::None;
+    case 10: return name == "implements" ? SpecialName::StrictReserved : SpecialName::None;
+    default: return SpecialName::None;
   }
 }
 
-void check_binding_identifier(SemanticBuilder& b, const BindingIdentifier& id) {
-  const std::string_view name = id.name.text;
+void check_identifier(SemanticBuilder& b, SpecialName special, std::string_view name, Span span) {
+  switch (special) {
+    case SpecialName::StrictReserved:
+    case SpecialName::Let:
+      if (is_strict(b)) b.report_error(reserved_keyword(name, span));
+      return;
+    case SpecialName::Await:
+      if (b.source_type().module_kind == jyr_span::ModuleKind::Module) {
+        b.report_error(reserved_keyword(name, span));
+      } else if (b.context().in_static_block(b.nodes(), b.current_node_id())) {
+        b.report_error(await_in_static_block(span));
+      }
+      return;
+    default: return;
+  }
+}
+
+void check_binding_identifier(SemanticBuilder& b, SpecialName special, const BindingIdentifier& id) {
   if (is_strict(b)) {
-    if (name == "eval" || name == "arguments") b.report_error(assign_to_restricted_name(name, id.span));
+    if (special == SpecialName::Eval || special == SpecialName::Arguments) {
+      b.report_error(assign_to_restricted_name(id.name.text, id.span));
+    }
     return;
   }
-  if (name != "let") return;
+  if (special != SpecialName::Let) return;
   // The innermost declarator around the name, unless a function or arrow lies in between.
   const uint8_t kind = b.context().declarator_kind();
   if (kind == kNoDeclarator || kind == static_cast<uint8_t>(VariableDeclarationKind::Var)) return;
   if (kind < std::size(kDeclarationWords)) b.report_error(let_in_lexical_binding(kDeclarationWords[kind], id.span));
 }
 
-void check_identifier_reference(SemanticBuilder& b, const IdentifierReference& ref) {
+void check_identifier_reference(SemanticBuilder& b, SpecialName special, const IdentifierReference& ref) {
+  if (special != SpecialName::Eval && special != SpecialName::Arguments) return;
   const std::string_view name = ref.name.text;
-  const bool is_eval = name == "eval";
-  const bool is_arguments = name == "arguments";
-  if (!is_eval && !is_arguments) return;
   // 1. In strict code neither name may be assigned: the reference is written (a plain or compound
   //    assignment, an update, a destructuring or for-in/of target; a default value is only read).
   if (is_strict(b)) {
@@ -70,7 +76,7 @@ void check_identifier_reference(SemanticBuilder& b, const IdentifierReference& r
       return;
     }
   }
-  if (!is_arguments) return;
+  if (special != SpecialName::Arguments) return;
   // 2. `arguments` in a class field initializer or a static block (arrows see through to them).
   const ReceiverFrame* receiver = b.context().receiver();
   if (!receiver) return;

@@ -61,13 +61,17 @@ void check_unresolved_exports(SemanticBuilder& b, const Program& program) {
 }
 
 void check_import_value_redeclarations(SemanticBuilder& b) {
-  if (!is_javascript_module(b)) return;
-  std::vector<SymbolId> symbols = b.scoping().scope_symbol_ids(0);
-  std::sort(symbols.begin(), symbols.end());
+  if (!is_javascript_module(b) || !b.scoping().has_redeclarations()) return;
+  // Only the imports that a value declaration joined can be reported; they are found first and
+  // only they are put in symbol-id order.
   constexpr uint32_t kValues = yf::FunctionScopedVariable | yf::BlockScopedVariable | yf::Class | yf::Function;
-  for (SymbolId s : symbols) {
+  std::vector<SymbolId> symbols;
+  for (const auto& [name, s] : b.scoping().scope_bindings(0)) {
     const uint32_t flags = b.scoping().symbol_flags(s);
-    if (!(flags & yf::Import) || !(flags & kValues)) continue;
+    if ((flags & yf::Import) && (flags & kValues)) symbols.push_back(s);
+  }
+  std::sort(symbols.begin(), symbols.end());
+  for (SymbolId s : symbols) {
     const std::vector<Redeclaration>& records = b.scoping().symbol_redeclarations(s);
     if (records.size() < 2) continue;
     b.report_error(identifier_redeclared(b.scoping().symbol_name(s), records.front().span, records.back().span));
