@@ -61,13 +61,14 @@ bool fast_path_allowed(std::string_view text, std::string_view base_url) {
   return text.find_first_of("\\{}") == std::string_view::npos;
 }
 
-// "-vl-anim" followed by the end, white space or ":".
+// A declaration named exactly "-vl-anim": the name, optional white space, then ":". (A span
+// without the colon is no declaration at all, and the whole-text parse would not see the name.)
 bool starts_animation_flag(std::string_view span) {
   constexpr std::string_view kFlag = "-vl-anim";
   if (span.substr(0, kFlag.size()) != kFlag) return false;
-  if (span.size() == kFlag.size()) return true;
-  const char next = span[kFlag.size()];
-  return is_space_byte(next) || next == ':';
+  size_t i = kFlag.size();
+  while (i < span.size() && is_space_byte(span[i])) ++i;
+  return i < span.size() && span[i] == ':';
 }
 
 // The cache key's last byte: which declaration filter was in force.
@@ -100,7 +101,7 @@ void Style::add_text(Names& names, DeclarationCache& cache, std::string_view tex
   std::string key;
   for (const Span& s : spans) {
     const std::string_view span = text.substr(s.start, s.length);
-    // 3.1. "-vl-anim" stops raw copies for the rest of the text.
+    // 3.1. A "-vl-anim" declaration stops raw copies for the rest of the text.
     if (starts_animation_flag(span)) animation = true;
     // 3.2. The key.
     key.assign(span);

@@ -1,0 +1,238 @@
+// Declaration lists: the fast path of add_text and its cache, the slow path, combine and clear.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "vellum/container/testing/recording_container.h"
+#include "vellum/style/declaration_cache.h"
+#include "vellum/style/property_ids.h"
+#include "vellum/style/style_test_util.h"
+
+namespace vellum {
+namespace {
+
+using testing::StyleTest;
+
+class DeclarationListTest : public StyleTest {
+ protected:
+  DeclarationCache cache;
+
+  Style fast(std::string_view text, DocumentContainer* container = nullptr) {
+    Style s;
+    s.add_text(names, cache, text, "", container);
+    return s;
+  }
+};
+
+TEST_F(DeclarationListTest, SpansSplitAtSemicolonsOutsideBracketsAndQuotes) {
+  struct Case {
+    const char* text;
+    size_t entries;  // cached declarations
+  };
+  const Case cases[] = {
+      {"color: red; ; margin: 0", 2},
+      {"--a: url(x;y); --b: 1", 2},
+      {"--a: f(x;y); --b: [;]", 2},
+      {"content: 'a;b'", 1},
+      {"content: \"a;'b\"; color: red", 2},
+      {"  color: red  ;\t\n", 1},
+      {";;;", 0},
+  };
+  for (const Case& c : cases) {
+    DeclarationCache fresh;
+    Style s;
+    s.add_text(names, fresh, c.text, "", nullptr);
+    EXPECT_EQ(fresh.len(), c.entries) << c.text;
+    EXPECT_EQ(s.describe(names), parse(c.text).describe(names)) << c.text;
+  }
+  EXPECT_EQ(value(fast("content: 'a;b'"), "content"), "Text('a;b')");
+}
+
+TEST_F(DeclarationListTest, TextsTheFastPathCannotCutTakeTheSlowPath) {
+  const char* texts[] = {
+      "color: red /* c */",  "color: r\\65 d", "color: red; a { }", "width: 10px)",
+      "content: 'open",      "width: f(10px",  "color: red}",
+  };
+  for (const char* text : texts) {
+    DeclarationCache fresh;
+    Style s;
+    s.add_text(names, fresh, text, "", nullptr);
+    EXPECT_TRUE(fresh.is_empty()) << text;
+    EXPECT_EQ(s.describe(names), parse(text).describe(names)) << text;
+  }
+  EXPECT_EQ(value(fast("color: r\\65 d"), "color"), "Color(FF0000FF)");
+  // A base URL makes the slow path too.
+  Style s;
+  s.add_text(names, cache, "list-style-image: url(a.png)", "http://x/", nullptr);
+  EXPECT_TRUE(cache.is_empty());
+  EXPECT_EQ(value(s, "list-style-image-baseurl"), "Text(http://x/)");
+}
+
+TEST_F(DeclarationListTest, AnimationFlagStopsRawCopiesOnBothPaths) {
+  for (bool use_fast : {true, false}) {
+    auto run = [&](std::string_view text) { return use_fast ? fast(text) : parse(text); };
+    EXPECT_EQ(value(run("-vl-anim: x; transform: none"), "-vl-raw-transform"), "-");
+    // Without a colon "-vl-anim" is no declaration, and raw copies go on.
+    EXPECT_EQ(value(run("-vl-anim; transform: none"), "-vl-raw-transform"), "TokenList(none)")
+        << use_fast;
+    EXPECT_EQ(value(run("-vl-anim : 1; transform: none"), "-vl-raw-transform"), "-") << use_fast;
+    EXPECT_EQ(value(run("-vl-anim: x; transform: none"), "transform"), "TokenList(none)");
+    EXPECT_EQ(value(run("-vl-animation: x; transform: none"), "-vl-raw-transform"),
+              "TokenList(none)");
+    EXPECT_EQ(value(run("transform: none; -vl-anim: x"), "-vl-raw-transform"), "TokenList(none)");
+  }
+}
+
+TEST_F(DeclarationListTest, CacheKeysCarryTheFilterPolicy) {
+  testing::RecordingContainer filtering;
+  filtering.accept_declarations = false;  // refuses everything: policy 1
+  testing::RecordingContainer accepting;  // policy 2
+  // Refused under the filter...
+  EXPECT_EQ(value(fast("display: block", &filtering), "display"), "-");
+  // ...but not replayed as refused where everything is accepted, nor the other way round.
+  EXPECT_EQ(value(fast("display: block", &accepting), "display"), "Integer(1)");
+  EXPECT_EQ(value(fast("display: block", &filtering), "display"), "-");
+  EXPECT_EQ(value(fast("display: block"), "display"), "Integer(1)");
+  EXPECT_EQ(cache.len(), 3u);
+}
+
+TEST_F(DeclarationListTest, CacheBounds) {
+  // 511 bytes of text make a key of 512 and are cached; 512 bytes are not.
+  const std::string prefix = "--x: ";
+  const std::string at_bound = prefix + std::string(511 - prefix.size(), 'a');
+  const std::string past_bound = prefix + std::string(512 - prefix.size(), 'a');
+  fast(past_bound);
+  EXPECT_TRUE(cache.is_empty());
+  fast(at_bound);
+  EXPECT_EQ(cache.len(), 1u);
+  EXPECT_EQ(cache.key_bytes(), 512u);
+  // Viewport units are never cached.
+  fast("width: 10vw");
+  fast("--y: calc(1vmin + 2px)");
+  EXPECT_EQ(cache.len(), 1u);
+  // A hit gives the same block as the parse.
+  EXPECT_EQ(fast(at_bound).describe(names), parse(at_bound).describe(names));
+}
+
+TEST(DeclarationCache, ClearsWhenFullOnTheNextInsertion) {
+  DeclarationCache cache;
+  auto edits = std::make_shared<const StyleEdits>();
+  for (size_t i = 0; i <= DeclarationCache::kMaxEntries; ++i) cache.insert(std::to_string(i), edits);
+  EXPECT_EQ(cache.len(), 50001u);
+  cache.insert("next", edits);
+  EXPECT_EQ(cache.len(), 1u);
+  EXPECT_EQ(cache.key_bytes(), 4u);
+  // The same by key bytes.
+  const std::string big(500, 'k');
+  size_t n = 0;
+  while (cache.key_bytes() <= DeclarationCache::kMaxTotalKeyBytes)
+    cache.insert(big + std::to_string(n++), edits);
+  const size_t before = cache.len();
+  EXPECT_GT(before, 2000u);
+  cache.insert("last", edits);
+  EXPECT_EQ(cache.len(), 1u);
+  // An equal key keeps the first value.
+  auto other = std::make_shared<const StyleEdits>(1);
+  cache.insert("last", other);
+  EXPECT_EQ(cache.lookup("last"), edits);
+}
+
+TEST_F(DeclarationListTest, FastAndSlowPathsAgree) {
+  const char* texts[] = {
+      "color: red; margin: 1px 2px; --a: 1",
+      "margin: 1px !important; margin-top: 2px",
+      "color: blue !important; color: red",
+      "width: var(--w); --w: 10px",
+      "background: url(a.png) no-repeat, red",
+      "font: 12px/1.5 'A B', serif; border: 1px solid",
+      "-vl-anim: 1; opacity: 0.5; transform: rotate(1deg)",
+      "COLOR: Red; Margin-Top: 3PX",
+  };
+  for (const char* text : texts) {
+    EXPECT_EQ(fast(text).describe(names), parse(text).describe(names)) << text;
+    // A second time from the cache.
+    EXPECT_EQ(fast(text).describe(names), parse(text).describe(names)) << text;
+  }
+}
+
+TEST_F(DeclarationListTest, CombineAppendsInOrder) {
+  Style s = parse("width: 1px; height: 2px; top: 3px");  // width, raw, height, raw, top, raw
+  Style other;
+  other.add_parsed_property(props::margin_top, ParsedValue::length(CssLength(1, CssUnits::Px)));
+  other.add_parsed_property(props::color, ParsedValue::color(WebColor{}));
+  // margin-top order 1, color order 2.
+  Style block;
+  for (int i = 0; i < 5; ++i) block.add_parsed_property(props::opacity, ParsedValue::number(1));
+  ASSERT_EQ(block.next_order(), 5);
+  Style swapped;
+  swapped.add_parsed_property(props::color, ParsedValue::color(WebColor{}));
+  swapped.add_parsed_property(props::margin_top, ParsedValue::length(CssLength(1, CssUnits::Px)));
+  // color (order 1) and margin-top (order 2): margin-top has the lower id and is stored first,
+  // but keeps its place after color.
+  block.combine(swapped);
+  EXPECT_EQ(block.get_property(props::color).order, 6);
+  EXPECT_EQ(block.get_property(props::margin_top).order, 7);
+  EXPECT_EQ(block.next_order(), 7);
+  // An important declaration is not overridden by a normal one from other.
+  Style important;
+  important.add_parsed_property(props::margin_top, [] {
+    ParsedValue v = ParsedValue::length(CssLength(9, CssUnits::Px));
+    v.important = true;
+    return v;
+  }());
+  important.combine(other);
+  EXPECT_EQ(value(important, "margin-top"), "Length(9.000000{px})");
+  EXPECT_EQ(important.next_order(), 3);
+}
+
+TEST_F(DeclarationListTest, OrderNumbersOutgrow32Bits) {
+  // A block that gets its declarations again and again never runs out of order numbers.
+  Style s = parse("color: red");
+  for (int i = 0; i < 40; ++i) {
+    const Style copy = s;
+    s.combine(copy);
+  }
+  EXPECT_GT(s.next_order(), int64_t{1} << 40);
+  s.add_text(names, cache, "color: blue", "", nullptr);
+  EXPECT_EQ(value(s, "color"), "Color(0000FFFF)");
+  EXPECT_EQ(s.get_property(props::color).order, s.next_order());
+}
+
+TEST_F(DeclarationListTest, ClearKeepsTheCounter) {
+  Style s = parse("color: red; opacity: 1");
+  const int64_t before = s.next_order();
+  s.clear();
+  EXPECT_TRUE(s.empty());
+  s.add_text(names, cache, "color: blue", "", nullptr);
+  EXPECT_GT(s.get_property(props::color).order, before);
+}
+
+TEST_F(DeclarationListTest, EightThreadsShareOneCache) {
+  // Run under the thread sanitizer build: every lookup and insertion locks for one operation.
+  std::vector<std::string> texts;
+  for (int i = 0; i < 64; ++i)
+    texts.push_back("color: red; margin: " + std::to_string(i % 16) + "px; --v" +
+                    std::to_string(i % 8) + ": 1");
+  const std::string expected = parse(texts[5]).describe(names);
+  std::vector<std::thread> threads;
+  std::vector<std::string> seen(8);
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 50; ++round)
+        for (const std::string& text : texts) {
+          Style s;
+          s.add_text(names, cache, text, "", nullptr);
+          if (&text == &texts[5]) seen[t] = s.describe(names);
+        }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (const std::string& s : seen) EXPECT_EQ(s, expected);
+  EXPECT_LE(cache.len(), 3u + 16u + 8u);
+}
+
+}  // namespace
+}  // namespace vellum
