@@ -105,7 +105,50 @@ SymbolId SemanticBuilder::declare_lexical(const BindingIdentifier& id, ScopeId s
                                           uint32_t excludes) {
   const NameId name = scoping_.names().intern(id.name.text);
   cancel_block_function_hoist(scope, name);
+  release_if_body_functions(scope, name);
   return declare_symbol(id.span, name, scope, includes, excludes);
+}
+
+// Whether every declaration of the symbol is a sloppy function declaration that is the body of an
+// if statement. Such a function stands in a block of its own: it binds the name only there, and
+// beyond it only through the block-function hoist, which a lexical declaration of the name cancels.
+bool SemanticBuilder::is_if_body_function_symbol(SymbolId symbol) const {
+  if (scoping_.symbol_flags(symbol) != yf::Function) return false;
+  auto if_body = [&](NodeId declaration) {
+    return nodes_.kind(declaration) == AstKind::Function && nodes_.parent_kind(declaration) == AstKind::IfStatement &&
+           !(scoping_.scope_flags(nodes_.get_node(declaration).scope_id) & sf::StrictMode);
+  };
+  if (!if_body(scoping_.symbol_declaration(symbol))) return false;
+  for (const Redeclaration& r : scoping_.symbol_redeclarations(symbol)) {
+    if (!if_body(r.declaration)) return false;
+  }
+  return true;
+}
+
+// A lexical declaration meeting if-body functions of its name in its own scope («if (1) function
+// a() {} let a;»): the functions keep their symbol, bound nowhere (their own blocks hold only them),
+// and the scope's name goes to the lexical declaration. References already resolved to the
+// functions are resolved again later.
+void SemanticBuilder::release_if_body_functions(ScopeId scope, NameId name) {
+  SymbolId symbol = scoping_.get_binding(scope, name);
+  if (symbol != kNoId) {
+    if (!is_if_body_function_symbol(symbol)) return;
+    unbind(scope, name);
+  } else {
+    // Hoisted out of this block into the var scope: the hoist is undone as well.
+    if (is_var_scope(scope)) return;
+    const ScopeId var_scope = var_scope_of(scope);
+    auto it = hoisted_.find(hoisted_key(var_scope, name));
+    if (it == hoisted_.end() || it->second.fn_symbol == kNoId || it->second.fn_origin != scope) return;
+    symbol = it->second.fn_symbol;
+    if (!is_if_body_function_symbol(symbol)) return;
+    it->second.fn_symbol = kNoId;
+    it->second.fn_origin = kNoId;
+    if (scoping_.get_binding(var_scope, name) == symbol) unbind(var_scope, name);
+  }
+  for (ReferenceId r : scoping_.take_resolved_references(symbol)) {
+    unresolved_.push_back(UnresolvedReference{name, r, scoping_.get_reference(r).scope_id});
+  }
 }
 
 // ---- Function names ----
@@ -124,6 +167,19 @@ void SemanticBuilder::bind_function_name(const jyr_ast::Function& function) {
   SymbolId symbol;
   if (declaration && !is_var_scope(current_scope_)) {
     cancel_block_function_hoist(current_scope_, name);
+  }
+  if (excludes == 0) {
+    // A sloppy if-body function after a lexical declaration of its name in the same scope
+    // («let a; if (1) function a() {}»): it binds only in its own block, so it gets a symbol of
+    // its own, bound nowhere, and is not hoisted (a var of the name would clash).
+    SymbolId existing = scoping_.get_binding(current_scope_, name);
+    if (existing == kNoId) existing = hoisted_lookup(current_scope_, name);
+    if (existing != kNoId && (scoping_.symbol_flags(existing) & (yf::BlockScopedVariable | yf::Class))) {
+      symbol = scoping_.create_symbol(id.span, name, yf::Function, current_scope_, current_node_);
+      id.symbol_id = to_cell(symbol);
+      if (function.pure) scoping_.add_pure_function_symbol(symbol);
+      return;
+    }
   }
   symbol = declare_symbol(id.span, name, current_scope_, yf::Function, excludes);
   id.symbol_id = to_cell(symbol);

@@ -199,6 +199,8 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   SymbolId hoisted_lookup(ScopeId scope, NameId name) const;
   SymbolId declare_lexical(const jyr_ast::BindingIdentifier& id, ScopeId scope, uint32_t includes, uint32_t excludes);
   void cancel_block_function_hoist(ScopeId scope, NameId name);
+  bool is_if_body_function_symbol(SymbolId symbol) const;
+  void release_if_body_functions(ScopeId scope, NameId name);
   void hoist_block_function(const jyr_ast::Function& function, SymbolId symbol, NameId name);
   void bind_function_name(const jyr_ast::Function& function);
   SymbolId bind_var_name(const jyr_ast::BindingIdentifier& id);

@@ -85,6 +85,19 @@ TEST(SemanticBinding, RedeclarationOutcomes) {
       {"{ let f; { function f() {} } }", false, ""},
       {"{ { function f() {} } let f; }", false, ""},
       {"try {} catch (f) { { function f() {} } }", false, ""},
+      // A sloppy if-body function stands in a block of its own: a lexical declaration of its name
+      // beside the if takes the name, before or after it.
+      {"if (1) function a() {} let a;", false, ""},
+      {"let a; if (1) function a() {}", false, ""},
+      {"if (1) function a() {} class a {}", false, ""},
+      {"function g() { if (1) function a() {} const a = 1; }", false, ""},
+      {"{ if (1) function a() {} let a; }", false, ""},
+      {"{ let a; if (1) function a() {} }", false, ""},
+      {"if (1) function a() {} else function a() {} let a;", false, ""},
+      {"if (1) function a() {} var a;", false, ""},
+      {"if (1) function a() {} var a; let a;", false, redeclared("a")},
+      {"if (1) function a() {} function a() {} let a;", false, redeclared("a")},
+      {"let a; let a; if (1) function a() {}", false, redeclared("a")},
       // Imports.
       {"import a from 'm'; import a from 'n';", true, redeclared("a")},
       {"import { a, b as a } from 'm';", true, redeclared("a")},
@@ -182,6 +195,28 @@ TEST(SemanticBinding, CancelledHoistReresolvesEarlierReferences) {
   EXPECT_EQ(a->scoping().symbol_scope_id(f[1]), 0u);
   EXPECT_EQ(a->scoping().get_reference(a->references_named("f")[0]).symbol_id, f[1]);
   EXPECT_TRUE(a->scoping().resolved_references(f[0]).empty());
+}
+
+TEST(SemanticBinding, IfBodyFunctionLeavesTheNameToALexicalDeclaration) {
+  for (const char* source : {"a; if (1) function a() {} let a; a;", "a; let a; if (1) function a() {} a;",
+                             "function g() { a; if (1) function a() {} let a; a; }",
+                             "{ a; if (1) function a() {} let a; a; }"}) {
+    auto an = analyse(source);
+    ASSERT_EQ(an->first_error(), "") << source;
+    const auto a = an->symbols_named("a");
+    ASSERT_EQ(a.size(), 2u) << source;
+    const SymbolId function = an->scoping().symbol_flags(a[0]) == jyr_syntax::symbol_flags::Function ? a[0] : a[1];
+    const SymbolId lexical = function == a[0] ? a[1] : a[0];
+    EXPECT_TRUE(an->scoping().symbol_flags(lexical) & jyr_syntax::symbol_flags::BlockScopedVariable) << source;
+    // Both references (one in the temporal dead zone) are the lexical binding's; the function's
+    // symbol is bound in no scope.
+    for (ReferenceId r : an->references_named("a")) {
+      EXPECT_EQ(an->scoping().get_reference(r).symbol_id, lexical) << source;
+    }
+    EXPECT_TRUE(an->scoping().resolved_references(function).empty()) << source;
+    const ScopeId scope = an->scoping().symbol_scope_id(lexical);
+    EXPECT_EQ(an->scoping().get_binding(scope, an->scoping().names().find("a")), lexical) << source;
+  }
 }
 
 std::string flags_of(const Analysis& a, ReferenceId r) {
