@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@
 namespace vellum {
 
 struct FontDescription;
+class MediaQueryListList;
 
 // What building and styling operations receive: the shared name interner and the host.
 struct Env {
@@ -163,6 +165,8 @@ class Document {
   int32_t generated_pieces = 0;
   float pixel_ratio = 1;
   MediaFeatures media;
+  // The media lists the document's style sheets depend on, each list object once.
+  std::vector<std::shared_ptr<MediaQueryListList>> media_lists;
   uint8_t quirks = 0;
   uint8_t ids_selectable_cache = 2;
   bool building = false;
