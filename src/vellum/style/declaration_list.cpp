@@ -21,11 +21,35 @@ struct Span {
 
 bool is_space_byte(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
-// Cuts a style text into single declarations at ";" outside quotes and brackets. False when the
-// text cannot be cut safely (a stray closing bracket, an open quote or bracket at the end).
+bool is_name_byte(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_' || c >= 0x80;
+}
+
+// Whether the "(" at `open` starts an unquoted url token: the name before it is exactly "url"
+// (any case, not the end of a longer name, an at-keyword or a hash) and no quote follows.
+bool opens_unquoted_url(std::string_view text, size_t open) {
+  if (open < 3) return false;
+  const std::string_view name = text.substr(open - 3, 3);
+  if ((name[0] | 0x20) != 'u' || (name[1] | 0x20) != 'r' || (name[2] | 0x20) != 'l') return false;
+  if (open > 3) {
+    const auto before = static_cast<unsigned char>(text[open - 4]);
+    if (is_name_byte(before) || before == '@' || before == '#') return false;
+  }
+  size_t i = open + 1;
+  while (i < text.size() && is_space_byte(text[i])) ++i;
+  return i >= text.size() || (text[i] != '"' && text[i] != '\'');
+}
+
+// Cuts a style text into single declarations at ";" where the CSS syntax is at the top level:
+// outside strings, url tokens, blocks and functions. Closing brackets are matched by kind, as
+// the syntax matches them (a ")" inside "[...]" is an ordinary token). False when the text
+// cannot be cut safely: a stray closing bracket, an open quote or bracket at the end, a newline
+// inside quotes, a url token with a quote or "(" inside, or nesting past kMaxFastNesting.
+constexpr size_t kMaxFastNesting = 100;
 bool cut_declarations(std::string_view text, std::vector<Span>& spans) {
   char quote = 0;
-  int64_t depth = 0;
+  std::string closers;  // the closing character of every open block, innermost last
   size_t start = 0;
   auto end_declaration = [&](size_t end) {
     size_t a = start, b = end;
@@ -37,20 +61,32 @@ bool cut_declarations(std::string_view text, std::vector<Span>& spans) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (quote) {
+      // A newline ends a string token before its closing quote; leave such texts to the
+      // tokenizer.
+      if (c == '\n' || c == '\r' || c == '\f') return false;
       if (c == quote) quote = 0;
       continue;
     }
     if (c == '"' || c == '\'') {
       quote = c;
+    } else if (c == '(' && opens_unquoted_url(text, i)) {
+      // An unquoted url runs to the first ")"; a quote or "(" inside makes a bad url.
+      const size_t close = text.find(')', i + 1);
+      if (close == std::string_view::npos) return false;
+      if (text.substr(i + 1, close - i - 1).find_first_of("\"'(") != std::string_view::npos)
+        return false;
+      i = close;
     } else if (c == '(' || c == '[') {
-      ++depth;
+      if (closers.size() == kMaxFastNesting) return false;
+      closers.push_back(c == '(' ? ')' : ']');
     } else if (c == ')' || c == ']') {
-      if (--depth < 0) return false;
-    } else if (c == ';' && depth == 0) {
+      if (closers.empty()) return false;
+      if (closers.back() == c) closers.pop_back();
+    } else if (c == ';' && closers.empty()) {
       end_declaration(i);
     }
   }
-  if (quote || depth != 0) return false;
+  if (quote || !closers.empty()) return false;
   end_declaration(text.size());
   return true;
 }

@@ -40,6 +40,10 @@ TEST_F(DeclarationListTest, SpansSplitAtSemicolonsOutsideBracketsAndQuotes) {
       {"content: \"a;'b\"; color: red", 2},
       {"  color: red  ;\t\n", 1},
       {";;;", 0},
+      // Brackets close by kind: a ")" inside "[...]" is an ordinary token.
+      {"--a: [ ) ; ]; --b: 1", 2},
+      {"--a: url(x;[y); --b: 1", 2},
+      {"--a: xurl(x;[y]); --b: 1", 2},
   };
   for (const Case& c : cases) {
     DeclarationCache fresh;
@@ -55,6 +59,10 @@ TEST_F(DeclarationListTest, TextsTheFastPathCannotCutTakeTheSlowPath) {
   const char* texts[] = {
       "color: red /* c */",  "color: r\\65 d", "color: red; a { }", "width: 10px)",
       "content: 'open",      "width: f(10px",  "color: red}",
+      // The tokenizer ends a string at a newline; the next quote opens a new one.
+      "content: 'a\n'; color: red",
+      // A quote inside an unquoted url makes a bad url that runs to the first ")".
+      "--a: url(x\"y)\"); color: red",
   };
   for (const char* text : texts) {
     DeclarationCache fresh;
