@@ -101,6 +101,12 @@ class ExecutableContext {
   // `Jump` to an earlier, captured position.
   void add_backward_jump(uint32_t target);
   void forget_recent_instructions();
+  // The current position becomes a target reached through a table (a switch case): reachable,
+  // and nothing fuses across it.
+  void mark_table_target_here() {
+    forget_recent_instructions();
+    terminal_ = false;
+  }
 
   // --- Take-back helpers --------------------------------------------------------------------
   // Takes back the push of the result register made by history[n] and everything after it.

@@ -1,0 +1,459 @@
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_context.h"
+
+#include <algorithm>
+
+#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/heap/heap.h"
+
+namespace vemla::bytecode {
+
+namespace sf = jyr_syntax::scope_flags;
+namespace yf = jyr_syntax::symbol_flags;
+using jyr_syntax::kNoId;
+
+[[noreturn]] static void unreachable_state() { zw::fatal("internal error: entered unreachable code"); }
+
+CompileContext::CompileContext(Heap& heap, const jyr_semantic::Scoping& scoping_, const jyr_semantic::AstNodes& nodes_,
+                               zw::StackBudget budget_, bool global_code_)
+    : exe(heap), scoping(scoping_), nodes(nodes_), budget(budget_), global_code(global_code_) {}
+
+Value CompileContext::string(std::string_view text) { return String::from_str(heap(), text).value(); }
+
+uint32_t CompileContext::cache_of_name(std::string_view text) {
+  PropertyKey key = PropertyKey::from_str(heap(), text);
+  return PropertyLookupCache::get_or_create(heap(), key).id();
+}
+
+uint32_t CompileContext::cache_of_key(uint64_t key_word) {
+  return PropertyLookupCache::get_or_create(heap(), PropertyKey::from_raw(key_word)).id();
+}
+
+bool CompileContext::too_deep() {
+  if (!budget.exhausted()) return false;
+  exe.limit_error(kNestingTooDeep);
+  return true;
+}
+
+// --- Stack values -----------------------------------------------------------------------------
+
+void CompileContext::note_stack_value() {
+  ZW_ASSERT(exe.stack_depth != UINT32_MAX, "value-stack count overflowed");
+  ++exe.stack_depth;
+  push_flow(FlowKind::StackValue);
+}
+
+FlowEntry CompileContext::pop_flow(FlowKind expected) {
+  if (flow.empty() || flow.back().kind != expected) unreachable_state();
+  FlowEntry e = std::move(flow.back());
+  flow.pop_back();
+  return e;
+}
+
+void CompileContext::forget_stack_value() {
+  pop_flow(FlowKind::StackValue);
+  ZW_ASSERT(exe.stack_depth > 0, "value-stack count underflowed");
+  --exe.stack_depth;
+}
+
+void CompileContext::pop_stack_value() {
+  forget_stack_value();
+  if (!unreachable()) add(Instruction::PopStack);
+}
+
+void CompileContext::store_stack_value() {
+  forget_stack_value();
+  if (!unreachable()) add(Instruction::Store);
+}
+
+// --- Environments and stack bindings ---------------------------------------------------------------
+
+void CompileContext::enter_declarative_environment() {
+  add(Instruction::EnterDeclarativeEnvironment);
+  push_flow(FlowKind::DeclarativeEnvironment);
+}
+
+void CompileContext::exit_declarative_environment() {
+  if (flow.empty()) unreachable_state();
+  flow.pop_back();
+  if (!unreachable()) add(Instruction::ExitDeclarativeEnvironment);
+}
+
+void CompileContext::allocate_stack_binding(uint32_t symbol, bool value_in_result) {
+  uint32_t slot = exe.stack_depth;
+  if (value_in_result)
+    add(Instruction::Load);
+  else
+    exe.add_instruction_with_constant(Instruction::LoadConstant, Value::undefined());
+  note_stack_value();
+  stack_bindings.push_back({StackBindingKind::Symbol, symbol, slot});
+}
+
+void CompileContext::release_stack_binding() {
+  if (stack_bindings.empty()) unreachable_state();
+  stack_bindings.pop_back();
+  pop_stack_value();
+}
+
+const StackBinding* CompileContext::stack_binding_of(uint32_t symbol, StackBindingKind kind) const {
+  for (auto it = stack_bindings.rbegin(); it != stack_bindings.rend(); ++it)
+    if (it->kind == kind && it->symbol == symbol) return &*it;
+  return nullptr;
+}
+
+bool CompileContext::binding_needs_environment(uint32_t s) const {
+  // 1. Declared more than once.
+  if (!scoping.symbol_redeclarations(s).empty()) return true;
+  const uint32_t declaring = scoping.symbol_scope_id(s);
+  // 2. The declaring scope holds a direct eval.
+  if (scoping.scope_flags(declaring) & sf::DirectEval) return true;
+  constexpr uint16_t kClosureMask = sf::Top | sf::Function | sf::ClassStaticBlock | sf::TsModuleBlock |
+                                    sf::DirectEval | sf::With;
+  bool needs = false;
+  const bool is_class = (scoping.symbol_flags(s) & yf::Class) != 0;
+  const uint32_t declaration = scoping.symbol_declaration(s);
+  scoping.for_each_resolved_reference(s, [&](uint32_t r) {
+    if (needs) return;
+    const jyr_semantic::Reference& ref = scoping.get_reference(r);
+    // a. A closure, static block, with body or eval-extended scope between reference and binding.
+    for (uint32_t scope = nodes.get_node(ref.node_id).scope_id; scope != declaring;) {
+      if (scope == kNoId) zw::fatal("reference in a different scope?");
+      if (scoping.scope_flags(scope) & kClosureMask) {
+        needs = true;
+        return;
+      }
+      scope = scoping.scope_parent_id(scope);
+    }
+    // b. A class field initialiser between them; c. a class named from inside its own body.
+    for (uint32_t n = ref.node_id;;) {
+      jyr_ast::AstKind k = nodes.kind(n);
+      if (nodes.get_node(n).scope_id != declaring &&
+          (k == jyr_ast::AstKind::PropertyDefinition || k == jyr_ast::AstKind::AccessorProperty)) {
+        needs = true;
+        return;
+      }
+      if (is_class && n == declaration) {
+        needs = true;
+        return;
+      }
+      if (n == 0 || n < declaration) break;
+      n = nodes.parent_id(n);
+    }
+  });
+  return needs;
+}
+
+bool CompileContext::scope_chain_is_static(uint32_t reference_node, uint32_t target) const {
+  for (uint32_t x = nodes.get_node(reference_node).scope_id; x != kNoId; x = scoping.scope_parent_id(x)) {
+    if (scoping.scope_flags(x) & (sf::DirectEval | sf::With)) return false;
+    if (x == target) return true;
+  }
+  return false;
+}
+
+// --- Jumps out of constructs -------------------------------------------------------------------------
+
+void CompileContext::emit_entry_exit(FlowKind kind, bool settled) {
+  switch (kind) {
+    case FlowKind::DeclarativeEnvironment: add(Instruction::ExitDeclarativeEnvironment); break;
+    case FlowKind::VariableEnvironment: add(Instruction::ExitVariableEnvironment); break;
+    case FlowKind::PrivateEnvironment: add(Instruction::ExitPrivateEnvironment); break;
+    case FlowKind::StackValue: add(Instruction::PopStack); break;
+    case FlowKind::ExceptionTarget: add(Instruction::PopExceptionJumpTarget); break;
+    case FlowKind::UpdateEmpty:
+      if (!settled) {
+        exe.add_instruction_with_constant(Instruction::LoadConstant, Value::undefined());
+        add(Instruction::UpdateEmpty);
+      }
+      break;
+    case FlowKind::SavedCompletion:
+      if (!settled) {
+        exe.add_instruction_with_constant(Instruction::LoadConstant, Value::undefined());
+        add(Instruction::UpdateEmpty);
+      }
+      add(Instruction::UpdateEmpty);
+      break;
+    case FlowKind::Loop:
+      add(Instruction::PopExceptionJumpTarget);
+      add(Instruction::UpdateEmpty);
+      break;
+    case FlowKind::Switch: add(Instruction::UpdateEmpty); break;
+    case FlowKind::Iterator:
+      add(Instruction::PopExceptionJumpTarget);
+      add(Instruction::IteratorPop);
+      break;
+    case FlowKind::ClosingIterator:
+      add(Instruction::PopExceptionJumpTarget);
+      add(Instruction::IteratorClose);
+      break;
+    case FlowKind::IteratorLoop:
+      add(Instruction::PopExceptionJumpTarget);
+      add(Instruction::UpdateEmpty);
+      add(Instruction::IteratorClose);
+      break;
+    case FlowKind::AsyncIteratorLoop:
+      add(Instruction::PopExceptionJumpTarget);
+      add(Instruction::UpdateEmpty);
+      add(Instruction::AsyncIteratorClose);
+      exe.add_instruction_with_identifier(Instruction::VerifyIsObject,
+                                          string("iterator.return() returned a non-object value"));
+      add(Instruction::Store);
+      break;
+    case FlowKind::Label:
+    case FlowKind::LoopValue:
+    case FlowKind::Finally: break;
+  }
+}
+
+static bool settles(FlowKind k) {
+  return k == FlowKind::UpdateEmpty || k == FlowKind::Loop || k == FlowKind::IteratorLoop ||
+         k == FlowKind::AsyncIteratorLoop;
+}
+static bool is_loop_kind(FlowKind k) {
+  return k == FlowKind::Loop || k == FlowKind::IteratorLoop || k == FlowKind::AsyncIteratorLoop;
+}
+
+void CompileContext::compile_break(std::optional<std::string_view> label) {
+  bool settled = ignore_completion_values;
+  for (size_t i = flow.size(); i-- > 0;) {
+    FlowEntry& e = flow[i];
+    bool target = false;
+    if (!label) {
+      target = e.kind == FlowKind::Finally || e.kind == FlowKind::Switch || is_loop_kind(e.kind);
+    } else if (e.kind == FlowKind::Label) {
+      target = e.label == *label;
+    } else if (e.kind == FlowKind::Switch || is_loop_kind(e.kind)) {
+      target = std::find(e.labels.begin(), e.labels.end(), *label) != e.labels.end();
+    } else {
+      target = e.kind == FlowKind::Finally;
+    }
+    if (target) {
+      JumpSlot j = exe.add_instruction_with_jump_slot(Instruction::Jump);
+      if (e.kind == FlowKind::Finally) unbuilt("try statements");
+      e.breaks.push_back(j);
+      e.has_record = true;
+      return;
+    }
+    emit_entry_exit(e.kind, settled);
+    if (settles(e.kind)) settled = true;
+  }
+}
+
+void CompileContext::compile_continue(std::optional<std::string_view> label) {
+  bool settled = ignore_completion_values;
+  for (size_t i = flow.size(); i-- > 0;) {
+    FlowEntry& e = flow[i];
+    bool target = false;
+    if (e.kind == FlowKind::Finally) {
+      target = true;
+    } else if (is_loop_kind(e.kind)) {
+      target = !label || std::find(e.labels.begin(), e.labels.end(), *label) != e.labels.end();
+    }
+    if (target) {
+      JumpSlot j = exe.add_instruction_with_jump_slot(Instruction::Jump);
+      if (e.kind == FlowKind::Finally) unbuilt("try statements");
+      e.continues.push_back(j);
+      e.has_record = true;
+      return;
+    }
+    emit_entry_exit(e.kind, settled);
+    if (settles(e.kind)) settled = true;
+  }
+}
+
+void CompileContext::compile_return(bool /*has_value*/) {
+  constexpr uint16_t kNeedsExits = 0xE3B0;
+  constexpr uint16_t kEmitsOnReturn = 0xF3F0;
+  bool needs = false;
+  for (const FlowEntry& e : flow) needs |= (flow_bit(e.kind) & kNeedsExits) != 0;
+  if (needs) {
+    for (size_t i = flow.size(); i-- > 0;) {
+      if (flow[i].kind == FlowKind::Finally) {
+        unbuilt("try statements");
+        return;
+      }
+      if (flow_bit(flow[i].kind) & kEmitsOnReturn) emit_entry_exit(flow[i].kind, true);
+    }
+  }
+  add(Instruction::Return);
+}
+
+void CompileContext::set_jumps_here(const std::vector<JumpSlot>& jumps) {
+  if (jumps.empty()) return;
+  exe.set_jump_target_here(jumps.back());
+  for (size_t i = jumps.size() - 1; i-- > 0;) exe.set_jump_target(jumps[i], exe.size());
+  exe.forget_recent_instructions();
+}
+
+void CompileContext::exit_loop(uint32_t continue_position) {
+  FlowEntry e = pop_flow(FlowKind::Loop);
+  auto emit_loop_exit = [&] {
+    add(Instruction::PopExceptionJumpTarget);
+    add(Instruction::UpdateEmpty);
+  };
+  if (!e.has_record) {
+    if (!unreachable()) emit_loop_exit();
+    return;
+  }
+  for (JumpSlot j : e.continues) exe.set_jump_target(j, continue_position);
+  if (e.breaks.empty() && unreachable()) return;
+  set_jumps_here(e.breaks);
+  emit_loop_exit();
+}
+
+void CompileContext::exit_update_empty_scope(bool settled) {
+  pop_flow(FlowKind::UpdateEmpty);
+  if (settled || unreachable()) return;
+  exe.add_instruction_with_constant(Instruction::LoadConstant, Value::undefined());
+  add(Instruction::UpdateEmpty);
+}
+
+// --- Value and reference operations -------------------------------------------------------------------
+
+void emit_throw_error(CompileContext& c, std::string text, ThrowErrorKind kind) {
+  c.exe.add_instruction_with_constant(Instruction::StoreConstant, c.string(text));
+  c.exe.add_instruction_with_immediate(Instruction::ThrowError, static_cast<uint16_t>(kind));
+}
+
+static std::string name_text(CompileContext& c, Value name) { return std::string(c.heap().string_bytes(name)); }
+
+static void throw_uninitialized(CompileContext& c, Value name) {
+  emit_throw_error(c, "can't access lexical declaration '" + name_text(c, name) + "' before initialization",
+                   ThrowErrorKind::ReferenceError);
+}
+
+static void get_binding_at_site(CompileContext& c, const Output& p) {
+  if (!p.kept) {
+    c.exe.add_instruction_with_identifier_and_site(Instruction::GetBindingAtSite, p.name, p.site);
+    return;
+  }
+  bool found = false;
+  for (const auto& k : c.exe.kept_loads()) found |= k.key == *p.kept;
+  if (found) {
+    c.exe.set_repeat_once_marker(c.exe.size());
+  } else {
+    c.exe.add_kept_load(*p.kept, c.exe.size());
+  }
+  c.exe.add_binding_at_site_once(Instruction::GetBindingAtSiteOnce, p.name, p.site, *p.kept);
+}
+
+bool get_value(CompileContext& c, const Output& p) {
+  switch (p.tag) {
+    case OutputTag::StackSlot: c.exe.add_instruction_with_immediate(Instruction::GetValueFromIndex, p.slot); return false;
+    case OutputTag::Reference:
+    case OutputTag::ReferenceAtSite: c.add(Instruction::GetValue); return false;
+    case OutputTag::BindingAtSite: get_binding_at_site(c, p); return false;
+    case OutputTag::GlobalAtSite: {
+      std::string_view n = c.heap().string_bytes(p.name);
+      if (n == "NaN") {
+        c.exe.add_instruction_with_constant(Instruction::StoreConstant, Value::nan());
+      } else if (n == "Infinity") {
+        c.exe.add_instruction_with_constant(Instruction::StoreConstant, Value::pos_inf());
+      } else if (n == "undefined") {
+        c.exe.add_instruction_with_constant(Instruction::StoreConstant, Value::undefined());
+      } else {
+        c.exe.add_instruction_with_identifier_and_site(Instruction::GetGlobalAtSite, p.name, p.site);
+      }
+      return false;
+    }
+    case OutputTag::CachedReference:
+      c.exe.add_instruction_with_cache(Instruction::GetValueWithCache, c.cache_of_name(c.heap().string_bytes(p.name)));
+      return false;
+    case OutputTag::PropertyReference:
+      if (p.key)
+        c.exe.add_instruction_with_cache(Instruction::GetValueWithCache, c.cache_of_key(p.key));
+      else
+        c.add(Instruction::GetValue);
+      return false;
+    case OutputTag::ReadBeforeInitialization: throw_uninitialized(c, p.name); return true;
+    case OutputTag::Value: return false;
+    case OutputTag::Throws: return true;
+  }
+  return false;
+}
+
+bool get_value_keep_reference(CompileContext& c, const Output& p) {
+  switch (p.tag) {
+    case OutputTag::GlobalAtSite:
+      c.exe.add_instruction_with_identifier_and_site(Instruction::GetGlobalAtSite, p.name, p.site);
+      return false;
+    case OutputTag::CachedReference:
+      c.exe.add_instruction_with_cache(Instruction::GetValueWithCacheKeepReference,
+                                       c.cache_of_name(c.heap().string_bytes(p.name)));
+      return false;
+    case OutputTag::PropertyReference:
+      if (p.key)
+        c.exe.add_instruction_with_cache(Instruction::GetValueWithCacheKeepReference, c.cache_of_key(p.key));
+      else
+        c.add(Instruction::GetValueKeepReference);
+      return false;
+    case OutputTag::Reference:
+    case OutputTag::ReferenceAtSite: c.add(Instruction::GetValueKeepReference); return false;
+    default: return get_value(c, p);
+  }
+}
+
+bool put_value(CompileContext& c, const Output& p) {
+  switch (p.tag) {
+    case OutputTag::StackSlot:
+      if (!p.assignable) {
+        emit_throw_error(c, "invalid assignment to const '" + name_text(c, p.name) + "'", ThrowErrorKind::TypeError);
+        return true;
+      }
+      c.exe.add_instruction_with_immediate(Instruction::PutValueToIndex, p.slot);
+      return false;
+    case OutputTag::Reference: c.add(Instruction::PutValue); return false;
+    case OutputTag::BindingAtSite:
+      c.exe.add_instruction_with_identifier_and_site(Instruction::PutBindingAtSite, p.name, p.site);
+      return false;
+    case OutputTag::GlobalAtSite:
+      if (p.lexical) {
+        c.exe.add_instruction_with_identifier_and_site(Instruction::PutGlobalAtSite, p.name, p.site);
+      } else {
+        c.exe.add_instruction_with_identifier_and_site(Instruction::ResolveGlobalAtSite, p.name, p.site);
+        c.exe.add_instruction_with_identifier_and_site(Instruction::PutValueAtSite, p.name, p.site);
+      }
+      return false;
+    case OutputTag::ReferenceAtSite:
+      c.exe.add_instruction_with_identifier_and_site(Instruction::PutValueAtSite, p.name, p.site);
+      return false;
+    case OutputTag::CachedReference:
+      c.exe.add_instruction_with_cache(Instruction::PutValueWithCache, c.cache_of_name(c.heap().string_bytes(p.name)));
+      return false;
+    case OutputTag::PropertyReference:
+      if (p.key)
+        c.exe.add_instruction_with_cache(Instruction::PutValueWithCache, c.cache_of_key(p.key));
+      else
+        c.add(Instruction::PutValue);
+      return false;
+    case OutputTag::ReadBeforeInitialization: throw_uninitialized(c, p.name); return true;
+    case OutputTag::Value: unreachable_state();
+    case OutputTag::Throws: return true;
+  }
+  return false;
+}
+
+void initialize_binding(CompileContext& c, const Output& p, bool value_in_slot) {
+  switch (p.tag) {
+    case OutputTag::StackSlot:
+      if (!value_in_slot) c.exe.add_instruction_with_immediate(Instruction::PutValueToIndex, p.slot);
+      return;
+    case OutputTag::BindingAtSite:
+      c.exe.add_instruction_with_identifier_and_site(Instruction::ResolveBindingAtSite, p.name, p.site);
+      c.add(Instruction::InitializeReferencedBinding);
+      return;
+    case OutputTag::GlobalAtSite:
+      c.exe.add_instruction_with_identifier_and_site(Instruction::ResolveGlobalAtSite, p.name, p.site);
+      c.add(Instruction::InitializeReferencedBinding);
+      return;
+    case OutputTag::Reference:
+    case OutputTag::ReferenceAtSite:
+    case OutputTag::CachedReference:
+    case OutputTag::PropertyReference: c.add(Instruction::InitializeReferencedBinding); return;
+    default: unreachable_state();
+  }
+}
+
+}  // namespace vemla::bytecode

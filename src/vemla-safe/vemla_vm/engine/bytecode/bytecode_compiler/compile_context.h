@@ -1,0 +1,204 @@
+#pragma once
+// CompileContext: the syntax-level state of one body under compilation (a script, module or
+// eval body, or later a function body), wrapped around its ExecutableContext. It keeps the
+// control-flow stack that break, continue and return walk, the bindings that live in value-stack
+// slots, the analysis tables of the program, and the first unsupported-feature message.
+//
+// Results: compiling an expression yields an `Output` (a value in the result register with an
+// optional known constant, a place still to be read or written, or "always throws"); compiling a
+// statement yields a `StatementOutcome`. Compile operations never fail: limits become the
+// executable's deferred error, refused constructs its unsupported-feature message, and
+// statically proven errors are compiled into throwing code.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "base/stack_budget.h"
+#include "vemla-safe/jyr/jyr_ast/ast.h"
+#include "vemla-safe/jyr/jyr_semantic/nodes.h"
+#include "vemla-safe/jyr/jyr_semantic/scoping.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/executable_context.h"
+
+namespace vemla::bytecode {
+
+// The message of a nesting that exhausts the engine's stack budget (the parser's text).
+inline constexpr std::string_view kNestingTooDeep = "Nesting is too deep";
+
+// What compiling an expression leaves: X(name, number).
+#define VEMLA_OUTPUT_TAGS(X)                                                                   \
+  X(StackSlot, 0) X(Reference, 1) X(BindingAtSite, 2) X(GlobalAtSite, 3) X(ReferenceAtSite, 4) \
+  X(CachedReference, 5) X(PropertyReference, 6) X(ReadBeforeInitialization, 7) X(Value, 8) X(Throws, 9)
+enum class OutputTag : uint8_t {
+#define VEMLA_OUTPUT_ENUM(name, n) name = n,
+  VEMLA_OUTPUT_TAGS(VEMLA_OUTPUT_ENUM)
+#undef VEMLA_OUTPUT_ENUM
+};
+
+struct Output {
+  OutputTag tag = OutputTag::Value;
+  bool assignable = true;  // StackSlot: false for const
+  bool lexical = false;    // GlobalAtSite: a global let/const/class
+  uint32_t slot = 0;       // StackSlot
+  uint32_t site = 0;       // BindingAtSite, GlobalAtSite, ReferenceAtSite
+  std::optional<uint16_t> kept;  // BindingAtSite: a kept capture's slot
+  Value name;              // places with a name
+  uint64_t key = 0;        // PropertyReference: a property-key word known at compile time, 0 none
+  std::optional<Value> constant;  // Value: the literal's value
+
+  static Output value(std::optional<Value> constant = std::nullopt) {
+    Output o;
+    o.constant = constant;
+    return o;
+  }
+  static Output throws() {
+    Output o;
+    o.tag = OutputTag::Throws;
+    return o;
+  }
+  bool is_place() const { return tag != OutputTag::Value && tag != OutputTag::Throws; }
+  bool always_throws() const { return tag == OutputTag::Throws; }
+};
+
+// What compiling a statement reports.
+enum class AbruptKind : uint8_t { Throw = 0, Return = 1, Break = 2, Continue = 3 };
+struct StatementOutcome {
+  enum class Tag : uint8_t { Abrupt, KnownValue, Value, Empty };
+  Tag tag = Tag::Empty;
+  AbruptKind abrupt = AbruptKind::Throw;
+  Value constant;
+
+  static StatementOutcome empty() { return {}; }
+  static StatementOutcome with_value() { return {Tag::Value, AbruptKind::Throw, Value()}; }
+  static StatementOutcome known(Value v) { return {Tag::KnownValue, AbruptKind::Throw, v}; }
+  static StatementOutcome abrupt_by(AbruptKind k) { return {Tag::Abrupt, k, Value()}; }
+  bool is_abrupt() const { return tag == Tag::Abrupt; }
+};
+
+// Control-flow entries: X(name, number).
+#define VEMLA_FLOW_KINDS(X)                                                                           \
+  X(Label, 0) X(DeclarativeEnvironment, 1) X(VariableEnvironment, 2) X(PrivateEnvironment, 3)          \
+  X(StackValue, 4) X(LoopValue, 5) X(ExceptionTarget, 6) X(UpdateEmpty, 7) X(SavedCompletion, 8)       \
+  X(Finally, 9) X(Loop, 10) X(Switch, 11) X(Iterator, 12) X(ClosingIterator, 13) X(IteratorLoop, 14) \
+  X(AsyncIteratorLoop, 15)
+enum class FlowKind : uint8_t {
+#define VEMLA_FLOW_ENUM(name, n) name = n,
+  VEMLA_FLOW_KINDS(VEMLA_FLOW_ENUM)
+#undef VEMLA_FLOW_ENUM
+};
+constexpr uint16_t flow_bit(FlowKind k) { return static_cast<uint16_t>(1u << static_cast<unsigned>(k)); }
+
+struct FlowEntry {
+  FlowKind kind = FlowKind::StackValue;
+  std::string_view label;               // Label entries
+  std::vector<std::string_view> labels;  // loops and switches: the labels in front of them
+  std::vector<JumpSlot> breaks;
+  std::vector<JumpSlot> continues;
+  bool has_record = false;  // a break or continue reached this loop
+};
+
+// A binding kept in a value-stack slot.
+enum class StackBindingKind : uint8_t { Symbol = 0, Arguments = 1, KeptCapture = 2 };
+struct StackBinding {
+  StackBindingKind kind = StackBindingKind::Symbol;
+  uint32_t symbol = 0;
+  uint32_t slot = 0;
+};
+
+// The kind of body being compiled.
+enum class BodyKind : uint8_t { Script, Module, Eval };
+
+class CompileContext {
+ public:
+  CompileContext(Heap& heap, const jyr_semantic::Scoping& scoping, const jyr_semantic::AstNodes& nodes,
+                 zw::StackBudget budget, bool global_code);
+
+  ExecutableContext exe;
+  const jyr_semantic::Scoping& scoping;
+  const jyr_semantic::AstNodes& nodes;
+  zw::StackBudget budget;
+  // The source is global code (a script): unresolved names become global sites.
+  bool global_code = true;
+  bool strict = false;
+  bool ignore_completion_values = false;
+  bool binding_initialization = false;
+  uint8_t name_source = 2;
+  std::optional<std::string_view> unsupported_feature;
+  // The first construct this compiler does not build yet (functions, classes, patterns, ...);
+  // the driver refuses the source with it. Not a script-visible behaviour.
+  std::optional<std::string_view> unbuilt_construct;
+  std::vector<FlowEntry> flow;
+  std::vector<StackBinding> stack_bindings;
+  std::unordered_map<uint32_t, std::vector<std::pair<uint32_t, uint32_t>>> write_spans;
+
+  Heap& heap() { return exe.heap(); }
+  bool unreachable() const { return exe.last_instruction_is_terminal(); }
+  void add(Instruction op) { exe.add_instruction(op); }
+  // A String value of a name or literal text (interned; inline for at most 7 bytes).
+  Value string(std::string_view text);
+  // The property lookup cache of a key text.
+  uint32_t cache_of_name(std::string_view text);
+  uint32_t cache_of_key(uint64_t key_word);
+  void refuse(std::string_view message) {
+    if (!unsupported_feature) unsupported_feature = message;
+  }
+  void unbuilt(std::string_view what) {
+    if (!unbuilt_construct) unbuilt_construct = what;
+  }
+  // True (and the nesting error recorded) when the stack budget is spent.
+  bool too_deep();
+
+  // --- Stack values ---------------------------------------------------------------------------
+  void note_stack_value();
+  void forget_stack_value();
+  void pop_stack_value();
+  void store_stack_value();
+  void push_flow(FlowKind kind) { flow.push_back(FlowEntry{kind, {}, {}, {}, {}, false}); }
+  FlowEntry pop_flow(FlowKind expected);
+
+  // --- Environments and stack bindings -------------------------------------------------------
+  void enter_declarative_environment();
+  void exit_declarative_environment();
+  void allocate_stack_binding(uint32_t symbol, bool value_in_result);
+  void release_stack_binding();
+  bool binding_needs_environment(uint32_t symbol) const;
+  bool scope_chain_is_static(uint32_t reference_node, uint32_t target_scope) const;
+  const StackBinding* stack_binding_of(uint32_t symbol, StackBindingKind kind) const;
+
+  // --- Jumps out of constructs ---------------------------------------------------------------
+  void emit_entry_exit(FlowKind kind, bool settled);
+  void compile_break(std::optional<std::string_view> label);
+  void compile_continue(std::optional<std::string_view> label);
+  void compile_return(bool has_value);
+  void exit_loop(uint32_t continue_position);
+  void set_jumps_here(const std::vector<JumpSlot>& jumps);
+  void exit_update_empty_scope(bool settled);
+};
+
+// --- Value and reference operations ---------------------------------------------------------
+// Each returns true when the emitted code always throws.
+bool get_value(CompileContext& c, const Output& place);
+bool get_value_keep_reference(CompileContext& c, const Output& place);
+bool put_value(CompileContext& c, const Output& place);
+void initialize_binding(CompileContext& c, const Output& place, bool value_in_slot);
+void emit_throw_error(CompileContext& c, std::string text, ThrowErrorKind kind);
+
+// --- Expressions and statements --------------------------------------------------------------
+Output compile_expression(CompileContext& c, const jyr_ast::Expression& e);
+// The expression's value in the result register; true when it always throws.
+bool compile_expression_get_value(CompileContext& c, const jyr_ast::Expression& e);
+bool compile_expression_for_effect(CompileContext& c, const jyr_ast::Expression& e);
+// Jumps taken when `test` is truthy (when_true) or falsy; none when the test always throws.
+std::optional<std::vector<JumpSlot>> compile_condition_jumps(CompileContext& c, const jyr_ast::Expression& test,
+                                                             bool when_true);
+StatementOutcome compile_statement(CompileContext& c, const jyr_ast::Statement& s);
+StatementOutcome compile_statement_list(CompileContext& c, const jyr_ast::Vec<jyr_ast::Statement>& list);
+StatementOutcome compile_block_body(CompileContext& c, const jyr_ast::Vec<jyr_ast::Statement>& list);
+
+// Looks through parentheses.
+const jyr_ast::Expression& without_parentheses(const jyr_ast::Expression& e);
+bool is_literal(const jyr_ast::Expression& e);
+
+}  // namespace vemla::bytecode

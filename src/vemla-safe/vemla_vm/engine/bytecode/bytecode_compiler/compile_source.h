@@ -1,0 +1,43 @@
+#pragma once
+// The compile pipeline of one source text for tools, tests and the fuzz target: parse, analyse,
+// compile the body into an executable (and, depth first, the executables it holds), and report
+// the first error of any stage. The script and module drivers of the engine build on the same
+// steps.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/result.h"
+#include "base/stack_budget.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/executable/executable.h"
+
+namespace vemla {
+class Heap;
+}
+
+namespace vemla::bytecode {
+
+struct CompileSourceOptions {
+  bool module = false;
+  // Off: statements keep no completion value, as in function bodies.
+  bool completion_values = true;
+  zw::StackBudget budget = zw::StackBudget::here();
+};
+
+// The failure of a compile: the stage's message. `unbuilt` marks a source that uses a construct
+// this compiler does not build yet (not a fault of the source).
+struct CompileFailure {
+  std::string message;
+  bool unbuilt = false;
+  std::optional<uint32_t> offset;  // where a parse or analysis error points
+};
+
+zw::Result<Executable, CompileFailure> compile_source(Heap& heap, ExecutableStore& store, std::string_view source,
+                                                      const CompileSourceOptions& options);
+
+// Every executable of a compiled body, depth first (the body first), as listings.
+std::string listings_depth_first(const Heap& heap, const ExecutableStore& store, Executable root);
+
+}  // namespace vemla::bytecode

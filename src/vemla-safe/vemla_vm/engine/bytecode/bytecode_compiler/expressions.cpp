@@ -1,0 +1,965 @@
+// Expressions: dispatch, literals, identifier references, member access, calls, the unary,
+// binary, logical, conditional and sequence operators, assignments and update expressions.
+//
+// Left-deep chains that the parser builds without recursion (a + b + ..., a.b.c..., f()()...,
+// a || b || ...) are walked here with an explicit stack of their spine too, so their length is
+// bounded by memory, not by the native stack.
+
+#include <cmath>
+#include <cstring>
+
+#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/number.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_context.h"
+#include "vemla-safe/vemla_vm/heap/heap.h"
+#include "vemla-safe/wtf8/wtf8.h"
+
+namespace vemla::bytecode {
+
+namespace ast = jyr_ast;
+namespace ex = jyr_ast::expr;
+namespace sf = jyr_syntax::scope_flags;
+namespace yf = jyr_syntax::symbol_flags;
+using jyr_ast::AstKind;
+using jyr_syntax::kNoId;
+using I = Instruction;
+
+const ast::Expression& without_parentheses(const ast::Expression& e) {
+  const ast::Expression* at = &e;
+  while (at->tag == ex::ParenthesizedExpression) at = &at->as<ast::ParenthesizedExpression>()->expression;
+  return *at;
+}
+
+bool is_literal(const ast::Expression& e) {
+  switch (e.tag) {
+    case ex::BooleanLiteral:
+    case ex::NullLiteral:
+    case ex::NumericLiteral:
+    case ex::BigIntLiteral:
+    case ex::RegExpLiteral:
+    case ex::StringLiteral: return true;
+    default: return false;
+  }
+}
+
+namespace {
+
+// --- Literals ---------------------------------------------------------------------------------------
+
+Output store_constant(CompileContext& c, Value v) {
+  c.exe.add_instruction_with_constant(I::StoreConstant, v);
+  return Output::value(v);
+}
+
+int hex_digit(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+  return -1;
+}
+
+// The String of a literal text; with lone surrogates, each U+FFFD is followed by four hex digits
+// naming one UTF-16 code unit.
+Value create_string_literal(CompileContext& c, std::string_view text, bool lone_surrogates) {
+  if (!lone_surrogates) return c.string(text);
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t at = text.find("\xEF\xBF\xBD", i);
+    if (at == std::string_view::npos || at + 7 > text.size()) {
+      out.append(text.substr(i));
+      break;
+    }
+    out.append(text.substr(i, at - i));
+    uint32_t unit = 0;
+    bool ok = true;
+    for (size_t k = 0; k < 4; ++k) {
+      int d = hex_digit(text[at + 3 + k]);
+      ok &= d >= 0;
+      unit = unit * 16 + static_cast<uint32_t>(d < 0 ? 0 : d);
+    }
+    if (!ok) {  // not the parser's encoding: keep the replacement character as it stands
+      out.append(text.substr(at, 3));
+      i = at + 3;
+      continue;
+    }
+    // WTF-8: a surrogate is encoded like any other three-byte code point.
+    out.push_back(static_cast<char>(0xE0 | (unit >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+    i = at + 7;
+  }
+  return c.string(out);
+}
+
+Output compile_numeric(CompileContext& c, double x) {
+  return store_constant(c, Number::from_f64(c.heap(), x).value());
+}
+
+// BigInt literals: small values inline; others are left to the BigInt conversion of a later
+// step (recorded as not built yet).
+Output compile_bigint(CompileContext& c, const ast::BigIntLiteral& b) {
+  std::string_view raw = b.raw;
+  if (!raw.empty() && raw.back() == 'n') raw.remove_suffix(1);
+  int radix = 10;
+  if (b.base != ast::BigintBase::Decimal) {
+    raw.remove_prefix(2);
+    radix = b.base == ast::BigintBase::Binary ? 2 : b.base == ast::BigintBase::Octal ? 8 : 16;
+  }
+  // Digits as a signed 64-bit value when they fit and have no separators.
+  int64_t v = 0;
+  bool fits = !raw.empty();
+  for (char ch : raw) {
+    int d = hex_digit(ch);
+    if (d < 0 || d >= radix || v > (INT64_MAX - d) / radix) {
+      fits = false;
+      break;
+    }
+    v = v * radix + d;
+  }
+  if (fits && v <= kSmallBigIntMax) return store_constant(c, Value::small_bigint(v));
+  c.unbuilt("BigInt literals beyond 2^55");
+  return store_constant(c, Value::undefined());
+}
+
+// --- Identifiers ------------------------------------------------------------------------------------
+
+bool is_ancestor(const jyr_semantic::AstNodes& nodes, uint32_t ancestor, uint32_t node) {
+  while (node > ancestor) node = nodes.parent_id(node);
+  return node == ancestor;
+}
+
+Output place_for(CompileContext&, OutputTag tag, Value name) {
+  Output o;
+  o.tag = tag;
+  o.name = name;
+  return o;
+}
+
+Output site_place(CompileContext& c, OutputTag tag, Value name, bool lexical, std::optional<uint16_t> kept) {
+  auto site = c.exe.new_site();
+  if (!site) {
+    // Sites exhausted: run-time resolution.
+    if (tag == OutputTag::GlobalAtSite) {
+      c.exe.add_instruction_with_identifier_and_cache(I::ResolveBindingWithCache, name,
+                                                      c.cache_of_name(c.heap().string_bytes(name)));
+      return place_for(c, OutputTag::CachedReference, name);
+    }
+    c.exe.add_instruction_with_identifier(I::ResolveBinding, name);
+    return place_for(c, OutputTag::Reference, name);
+  }
+  Output o = place_for(c, tag, name);
+  o.site = *site;
+  o.lexical = lexical;
+  o.kept = kept;
+  return o;
+}
+
+Output cached_lookup(CompileContext& c, Value name) {
+  c.exe.add_instruction_with_identifier_and_cache(I::ResolveBindingWithCache, name,
+                                                  c.cache_of_name(c.heap().string_bytes(name)));
+  return place_for(c, OutputTag::CachedReference, name);
+}
+
+Output dynamic_lookup(CompileContext& c, Value name) {
+  c.exe.add_instruction_with_identifier(I::ResolveBinding, name);
+  return place_for(c, OutputTag::Reference, name);
+}
+
+}  // namespace
+
+// IdentifierReference classification: a stack slot, a site, a run-time lookup, or a proven
+// read before initialisation.
+Output compile_identifier(CompileContext& c, const ast::IdentifierReference& id) {
+  Value name = c.string(id.name.text);
+  auto rid = jyr_syntax::from_cell(id.reference_id);
+  // 1. No reference: a cached run-time lookup.
+  if (!rid) return cached_lookup(c, name);
+  const jyr_semantic::Reference& ref = c.scoping.get_reference(*rid);
+  const uint32_t sym = ref.symbol_id;
+  // 3. An unresolved name: a global.
+  if (sym == kNoId) {
+    if (c.global_code && c.scope_chain_is_static(ref.node_id, 0)) {
+      return site_place(c, OutputTag::GlobalAtSite, name, false, std::nullopt);
+    }
+    return cached_lookup(c, name);
+  }
+  const uint32_t flags = c.scoping.symbol_flags(sym);
+  const bool var_like = (flags & (yf::FunctionScopedVariable | yf::Function)) != 0;
+  // 4. A binding in a stack slot.
+  if (const StackBinding* b = c.stack_binding_of(sym, StackBindingKind::Symbol)) {
+    Output slot = place_for(c, OutputTag::StackSlot, name);
+    slot.slot = b->slot;
+    slot.assignable = (flags & yf::ConstVariable) == 0;
+    Output uninit = place_for(c, OutputTag::ReadBeforeInitialization, name);
+    const uint32_t decl = c.scoping.symbol_declaration(sym);
+    const uint32_t n = ref.node_id;
+    const bool decl_in_parameters = c.nodes.parent_kind(decl) == AstKind::FormalParameters;
+    if ((flags & yf::BlockScopedVariable) && n < decl) return uninit;
+    if (!(flags & yf::BlockScopedVariable) && n < decl && decl_in_parameters) return uninit;
+    if (c.nodes.get_node(decl).scope_id != c.scoping.symbol_scope_id(sym)) return slot;
+    if (n < decl) return slot;
+    if (!is_ancestor(c.nodes, decl, n)) return slot;
+    if (var_like && !decl_in_parameters) return slot;
+    // The reference lies inside its own declaration.
+    jyr_span::Span ident = c.scoping.symbol_span(sym);
+    for (uint32_t a = n;; a = c.nodes.parent_id(a)) {
+      jyr_span::Span s = c.nodes.get_node(a).node->span;
+      if (s.start <= ident.start && ident.end <= s.end) {
+        AstKind k = c.nodes.kind(a);
+        bool pattern = k == AstKind::ObjectPattern || k == AstKind::ArrayPattern;
+        uint32_t ref_start = c.nodes.get_node(n).node->span.start;
+        return pattern && ident.end <= ref_start ? slot : uninit;
+      }
+      if (a == decl || a == 0) break;
+    }
+    return uninit;
+  }
+  const uint32_t scope = c.scoping.symbol_scope_id(sym);
+  const bool is_static = c.scope_chain_is_static(ref.node_id, scope);
+  auto kept_of = [&]() -> std::optional<uint16_t> {
+    const StackBinding* k = c.stack_binding_of(sym, StackBindingKind::KeptCapture);
+    if (k && k->slot < 65536) return static_cast<uint16_t>(k->slot);
+    return std::nullopt;
+  };
+  // 5. A binding of an enclosing function or block.
+  if (!(c.scoping.scope_flags(scope) & sf::Top)) {
+    if (is_static) return site_place(c, OutputTag::BindingAtSite, name, false, kept_of());
+    return dynamic_lookup(c, name);
+  }
+  // 6. A top-level binding.
+  if (is_static && c.global_code) return site_place(c, OutputTag::GlobalAtSite, name, !var_like, std::nullopt);
+  if (is_static) return var_like ? cached_lookup(c, name) : site_place(c, OutputTag::BindingAtSite, name, false, kept_of());
+  return var_like ? cached_lookup(c, name) : dynamic_lookup(c, name);
+}
+
+namespace {
+
+// --- Member access ---------------------------------------------------------------------------------
+
+bool constant_has_short_index(CompileContext& c, Value v) {
+  if (c.exe.constants().size() < 64000) return true;
+  for (size_t i = 0; i < c.exe.constants().size() && i < 65536; ++i)
+    if (c.exe.constants()[i].raw() == v.raw()) return true;
+  return false;
+}
+
+// The property reference of `object.name`, the object's value being in the result register.
+Output property_of_value(CompileContext& c, std::string_view text) {
+  Value name = c.string(text);
+  if (!constant_has_short_index(c, name)) {
+    c.add(I::Load);
+    c.note_stack_value();
+    c.exe.add_instruction_with_constant(I::StoreConstant, name);
+    c.forget_stack_value();
+    c.add(I::EvaluatePropertyAccessWithExpressionKey);
+    Output o;
+    o.tag = OutputTag::PropertyReference;
+    return o;
+  }
+  c.exe.add_instruction_with_identifier(I::EvaluatePropertyAccessWithIdentifierKey, name);
+  Output o;
+  o.tag = OutputTag::PropertyReference;
+  o.key = PropertyKey::from_str(c.heap(), text).raw();
+  return o;
+}
+
+// `object[key]`, the object's value being in the result register.
+Output computed_property_of_value(CompileContext& c, const ast::Expression& key) {
+  c.add(I::Load);
+  c.note_stack_value();
+  if (compile_expression_get_value(c, key)) {
+    c.forget_stack_value();
+    return Output::throws();
+  }
+  c.forget_stack_value();
+  c.add(I::EvaluatePropertyAccessWithExpressionKey);
+  Output o;
+  o.tag = OutputTag::PropertyReference;
+  return o;
+}
+
+// The innermost object of a chain of member accesses and calls, walked without recursion.
+struct ChainLink {
+  const ast::Expression* node;
+};
+
+Output compile_member_or_call_chain(CompileContext& c, const ast::Expression& e);
+
+// --- Calls ------------------------------------------------------------------------------------------
+
+// Arguments onto the value stack; true when one always throws. `count` receives their number.
+bool compile_arguments(CompileContext& c, const ast::Vec<ast::Argument>& args, uint32_t* count) {
+  *count = 0;
+  for (const ast::Argument& a : args) {
+    if (a.tag == ast::ext::SpreadElement) {
+      c.unbuilt("spread arguments");
+      return true;
+    }
+    if (compile_expression_get_value(c, ast::Expression::from(a))) return true;
+    c.add(I::Load);
+    c.note_stack_value();
+    ++*count;
+  }
+  return false;
+}
+
+void drop_counted(CompileContext& c, uint32_t n) {
+  for (uint32_t i = 0; i < n; ++i) c.forget_stack_value();
+}
+
+// One call whose callee is `callee`; the callee is compiled here (its own chain included).
+Output compile_call(CompileContext& c, const ast::CallExpression& call) {
+  if (call.optional) {
+    c.unbuilt("optional chains");
+    return Output::throws();
+  }
+  const ast::Expression& callee = without_parentheses(call.callee);
+  // A direct eval.
+  if (callee.tag == ex::Identifier && callee.as<ast::IdentifierReference>()->name == "eval" &&
+      call.callee.tag == ex::Identifier) {
+    uint32_t n = 0;
+    bool t = compile_arguments(c, call.arguments, &n);
+    drop_counted(c, n);
+    if (t) return Output::throws();
+    c.exe.add_instruction_with_immediate(I::DirectEvalCall, n);
+    return Output::value();
+  }
+  uint32_t pushed = 0;
+  bool on_this = false;
+  if (callee.tag == ex::StaticMemberExpression && !callee.as<ast::StaticMemberExpression>()->optional) {
+    // o.m(...): the base and the method go onto the stack together.
+    const auto* m = callee.as<ast::StaticMemberExpression>();
+    if (compile_expression_get_value(c, m->object)) return Output::throws();
+    Value name = c.string(m->property.name.text);
+    c.exe.add_instruction_with_identifier_and_cache(I::LoadPropertyWithCachePushThis, name,
+                                                    c.cache_of_name(m->property.name.text));
+    c.note_stack_value();
+    c.note_stack_value();
+    pushed = 2;
+    on_this = true;
+  } else if (callee.tag == ex::ComputedMemberExpression && !callee.as<ast::ComputedMemberExpression>()->optional) {
+    const auto* m = callee.as<ast::ComputedMemberExpression>();
+    if (compile_expression_get_value(c, m->object)) return Output::throws();
+    c.add(I::LoadCopy);  // the this value
+    c.note_stack_value();
+    Output p = computed_property_of_value(c, m->expression);
+    if (p.always_throws() || get_value(c, p)) {
+      c.forget_stack_value();
+      return Output::throws();
+    }
+    c.add(I::Load);
+    c.note_stack_value();
+    pushed = 2;
+    on_this = true;
+  } else {
+    if (compile_expression_get_value(c, call.callee)) return Output::throws();
+    c.add(I::Load);
+    c.note_stack_value();
+    pushed = 1;
+  }
+  uint32_t n = 0;
+  bool t = compile_arguments(c, call.arguments, &n);
+  drop_counted(c, n + pushed);
+  if (t) return Output::throws();
+  c.exe.add_instruction_with_immediate(on_this ? I::EvaluateCallOnThis : I::EvaluateCall, n);
+  return Output::value();
+}
+
+Output compile_new(CompileContext& c, const ast::NewExpression& e) {
+  if (compile_expression_get_value(c, e.callee)) return Output::throws();
+  c.add(I::Load);
+  c.note_stack_value();
+  uint32_t n = 0;
+  bool t = compile_arguments(c, e.arguments, &n);
+  drop_counted(c, n + 1);
+  if (t) return Output::throws();
+  c.exe.add_instruction_with_immediate(I::EvaluateNew, n);
+  return Output::value();
+}
+
+// A chain of member accesses and calls: the spine is collected first and compiled innermost
+// first, so `a.b.c...` and `f()()...` use no native recursion per link.
+Output compile_member_or_call_chain(CompileContext& c, const ast::Expression& e) {
+  std::vector<const ast::Expression*> spine;
+  const ast::Expression* at = &e;
+  for (;;) {
+    spine.push_back(at);
+    const ast::Expression* inner = nullptr;
+    switch (at->tag) {
+      case ex::StaticMemberExpression: inner = &at->as<ast::StaticMemberExpression>()->object; break;
+      case ex::ComputedMemberExpression: inner = &at->as<ast::ComputedMemberExpression>()->object; break;
+      default: break;
+    }
+    if (!inner || (inner->tag != ex::StaticMemberExpression && inner->tag != ex::ComputedMemberExpression)) {
+      if (inner) spine.push_back(inner);
+      break;
+    }
+    at = inner;
+  }
+  // spine.back() is the innermost object (not itself a member access).
+  Output out = compile_expression(c, *spine.back());
+  for (size_t i = spine.size() - 1; i-- > 0;) {
+    const ast::Expression& link = *spine[i];
+    if (out.always_throws()) return out;
+    if (get_value(c, out)) return Output::throws();
+    if (link.tag == ex::StaticMemberExpression) {
+      const auto* m = link.as<ast::StaticMemberExpression>();
+      if (m->optional) {
+        c.unbuilt("optional chains");
+        return Output::throws();
+      }
+      out = property_of_value(c, m->property.name.text);
+    } else {
+      const auto* m = link.as<ast::ComputedMemberExpression>();
+      if (m->optional) {
+        c.unbuilt("optional chains");
+        return Output::throws();
+      }
+      out = computed_property_of_value(c, m->expression);
+    }
+  }
+  return out;
+}
+
+// --- Operators --------------------------------------------------------------------------------------
+
+constexpr I kBinaryInstruction[] = {
+    I::IsLooselyEqual, I::IsLooselyEqual, I::IsStrictlyEqual, I::IsStrictlyEqual, I::LessThan, I::LessThanEquals,
+    I::GreaterThan, I::GreaterThanEquals, I::ApplyAdditionBinaryOperator, I::ApplySubtractionBinaryOperator,
+    I::ApplyMultiplicationBinaryOperator, I::ApplyDivisionBinaryOperator, I::ApplyRemainderBinaryOperator,
+    I::ApplyExponentialBinaryOperator, I::ApplyShiftLeftBinaryOperator, I::ApplyShiftRightBinaryOperator,
+    I::ApplyShiftRightZeroFillBinaryOperator, I::ApplyBitwiseORBinaryOperator, I::ApplyBitwiseXORBinaryOperator,
+    I::ApplyBitwiseAndBinaryOperator, I::HasProperty, I::InstanceofOperator,
+};
+static_assert(std::size(kBinaryInstruction) == 22);
+
+void emit_binary(CompileContext& c, ast::BinaryOperator op) {
+  c.add(kBinaryInstruction[static_cast<uint8_t>(op)]);
+  if (op == ast::BinaryOperator::Inequality || op == ast::BinaryOperator::StrictInequality) c.add(I::LogicalNot);
+}
+
+bool is_arithmetic(ast::BinaryOperator op) {
+  auto n = static_cast<uint8_t>(op);
+  return n >= static_cast<uint8_t>(ast::BinaryOperator::Addition) &&
+         n <= static_cast<uint8_t>(ast::BinaryOperator::BitwiseAnd) && op != ast::BinaryOperator::Exponential;
+}
+
+bool is_string_part(const ast::Expression& e) {
+  const ast::Expression& x = without_parentheses(e);
+  return x.tag == ex::StringLiteral || x.tag == ex::TemplateLiteral;
+}
+
+// Whether `left` is a binding in a stack slot that `right` never writes.
+std::optional<uint32_t> stack_slot_unwritten_in(CompileContext& c, const ast::Expression& left,
+                                                const ast::Expression& right) {
+  if (left.tag != ex::Identifier) return std::nullopt;
+  auto rid = jyr_syntax::from_cell(left.as<ast::IdentifierReference>()->reference_id);
+  if (!rid) return std::nullopt;
+  uint32_t sym = c.scoping.get_reference(*rid).symbol_id;
+  if (sym == kNoId) return std::nullopt;
+  const StackBinding* b = c.stack_binding_of(sym, StackBindingKind::Symbol);
+  if (!b) return std::nullopt;
+  auto [entry, fresh] = c.write_spans.try_emplace(sym);
+  if (fresh) {
+    c.scoping.for_each_resolved_reference(sym, [&](uint32_t r) {
+      const auto& ref = c.scoping.get_reference(r);
+      if (ref.flags & jyr_syntax::reference_flags::Write) {
+        jyr_span::Span s = c.nodes.get_node(ref.node_id).node->span;
+        entry->second.emplace_back(s.start, s.end);
+      }
+    });
+    std::sort(entry->second.begin(), entry->second.end());
+  }
+  jyr_span::Span r = ast::span_of(right);
+  auto it = std::lower_bound(entry->second.begin(), entry->second.end(), std::make_pair(r.start, uint32_t{0}));
+  for (; it != entry->second.end() && it->first <= r.end; ++it)
+    if (it->second <= r.end) return std::nullopt;
+  return b->slot;
+}
+
+// `slot op R` through the fused forms.
+void add_apply_binary_operator_to_index(CompileContext& c, uint32_t slot, I plain) {
+  auto code = *operator_code_of(plain);
+  auto& x = c.exe;
+  uint16_t word = operator_word(code, static_cast<uint16_t>(slot), false);
+  if (x.recent_instruction_is(0, I::StoreConstant)) {
+    uint16_t k = read_u16(x.bytes().data() + x.size() - 2);
+    x.truncate_to(x.size() - 3, 1);
+    x.add_apply_binary_operator_to_index_with_constant(code, static_cast<uint16_t>(slot), k);
+    return;
+  }
+  if (x.recent_instruction_is(0, I::LoadFromIndexStoreConstant)) {
+    uint16_t i = read_u16(x.bytes().data() + x.size() - 4);
+    uint16_t k = read_u16(x.bytes().data() + x.size() - 2);
+    x.truncate_to(x.size() - 5, 1);
+    x.add_instruction_with_immediate(I::LoadFromIndex, i);
+    x.add_apply_binary_operator_to_index_with_constant(code, static_cast<uint16_t>(slot), k);
+    return;
+  }
+  if (x.recent_instruction_is(0, I::GetValueFromIndex)) {
+    uint16_t j = read_u16(x.bytes().data() + x.size() - 2);
+    x.truncate_to(x.size() - 3, 1);
+    x.add_instruction_with_two_immediates(I::LoadFromIndexGetFromIndex, slot, j);
+    x.add_instruction(plain);
+    return;
+  }
+  x.add_instruction_with_two_immediates(I::ApplyBinaryOperatorToIndexWithResult, word, 0);
+}
+
+// A `+` chain with a string part becomes one ConcatStrings; nullopt: not this form.
+std::optional<Output> compile_string_concatenation(CompileContext& c, const ast::BinaryExpression& top) {
+  std::vector<const ast::BinaryExpression*> nodes;  // outermost first
+  const ast::BinaryExpression* at = &top;
+  for (;;) {
+    nodes.push_back(at);
+    const ast::Expression& l = without_parentheses(at->left);
+    if (l.tag != ex::BinaryExpression || l.as<ast::BinaryExpression>()->operator_ != ast::BinaryOperator::Addition)
+      break;
+    at = l.as<ast::BinaryExpression>();
+  }
+  std::reverse(nodes.begin(), nodes.end());  // innermost first
+  size_t start = 0;
+  const ast::Expression* first = &nodes[0]->left;
+  if (!is_string_part(*first)) {
+    size_t j = 0;
+    while (j < nodes.size() && !is_string_part(nodes[j]->right)) ++j;
+    if (j == nodes.size()) return std::nullopt;
+    start = j + 1;
+    first = nullptr;
+  }
+  if (nodes.size() - start < 2) return std::nullopt;
+  // The first part: the innermost left operand, or the subtree up to the first string.
+  if (first) {
+    if (compile_expression_get_value(c, *first)) return Output::throws();
+  } else {
+    const ast::BinaryExpression* upto = nodes[start - 1];
+    // Compile `upto` with the general form (its own chain holds no string before its right end).
+    ast::Expression e(ex::BinaryExpression, const_cast<ast::BinaryExpression*>(upto));
+    if (compile_expression_get_value(c, e)) return Output::throws();
+  }
+  c.add(I::Load);
+  c.note_stack_value();
+  uint32_t parts = 1;
+  for (size_t k = start; k < nodes.size(); ++k) {
+    if (compile_expression_get_value(c, nodes[k]->right)) {
+      drop_counted(c, parts);
+      return Output::throws();
+    }
+    if (!is_string_part(nodes[k]->right)) c.add(I::ToStringOperand);
+    c.add(I::Load);
+    c.note_stack_value();
+    ++parts;
+  }
+  drop_counted(c, parts);
+  c.exe.add_instruction_with_immediate(I::ConcatStrings, parts);
+  return Output::value();
+}
+
+Output compile_binary(CompileContext& c, const ast::BinaryExpression& top) {
+  if (top.operator_ == ast::BinaryOperator::Addition) {
+    if (auto concat = compile_string_concatenation(c, top)) return *concat;
+  }
+  // The left spine of nested binary expressions, compiled innermost first.
+  std::vector<const ast::BinaryExpression*> spine;
+  for (const ast::BinaryExpression* at = &top;;) {
+    spine.push_back(at);
+    const ast::Expression& l = at->left;
+    if (l.tag != ex::BinaryExpression) break;
+    at = l.as<ast::BinaryExpression>();
+  }
+  const ast::BinaryExpression& inner = *spine.back();
+  Output left = compile_expression(c, inner.left);
+  for (size_t i = spine.size(); i-- > 0;) {
+    const ast::BinaryExpression& b = *spine[i];
+    if (left.always_throws()) return left;
+    // Left operand in a stack slot, right operand not a literal, an arithmetic operator.
+    if (i + 1 == spine.size() && left.tag == OutputTag::StackSlot && left.slot <= kMaxOperatorIndex &&
+        !is_literal(b.right) && is_arithmetic(b.operator_)) {
+      auto slot = stack_slot_unwritten_in(c, b.left, b.right);
+      if (slot && *slot == left.slot) {
+        if (compile_expression_get_value(c, b.right)) return Output::throws();
+        add_apply_binary_operator_to_index(c, *slot, kBinaryInstruction[static_cast<uint8_t>(b.operator_)]);
+        left = Output::value();
+        continue;
+      }
+    }
+    if (get_value(c, left)) return Output::throws();
+    c.add(I::Load);
+    c.note_stack_value();
+    bool t = compile_expression_get_value(c, b.right);
+    c.forget_stack_value();
+    if (t) return Output::throws();
+    emit_binary(c, b.operator_);
+    left = Output::value();
+  }
+  return left;
+}
+
+Output compile_unary(CompileContext& c, const ast::UnaryExpression& u) {
+  const ast::Expression& arg = without_parentheses(u.argument);
+  switch (u.operator_) {
+    case ast::UnaryOperator::UnaryPlus:
+      if (arg.tag == ex::NumericLiteral) {
+        compile_numeric(c, arg.as<ast::NumericLiteral>()->value);
+        return Output::value();
+      }
+      if (compile_expression_get_value(c, u.argument)) return Output::throws();
+      c.add(I::ToNumber);
+      return Output::value();
+    case ast::UnaryOperator::UnaryNegation:
+      if (arg.tag == ex::NumericLiteral) {
+        compile_numeric(c, -arg.as<ast::NumericLiteral>()->value);
+        return Output::value();
+      }
+      if (compile_expression_get_value(c, u.argument)) return Output::throws();
+      c.add(I::UnaryMinus);
+      return Output::value();
+    case ast::UnaryOperator::LogicalNot:
+    case ast::UnaryOperator::BitwiseNot:
+      if (compile_expression_get_value(c, u.argument)) return Output::throws();
+      c.add(u.operator_ == ast::UnaryOperator::LogicalNot ? I::LogicalNot : I::BitwiseNot);
+      return Output::value();
+    case ast::UnaryOperator::Typeof: {
+      Output p = compile_expression(c, u.argument);
+      switch (p.tag) {
+        case OutputTag::Throws: return p;
+        case OutputTag::StackSlot:
+        case OutputTag::ReadBeforeInitialization:
+          if (get_value(c, p)) return Output::throws();
+          break;
+        case OutputTag::BindingAtSite:
+          c.exe.add_instruction_with_identifier_and_site(I::ResolveBindingAtSite, p.name, p.site);
+          break;
+        case OutputTag::GlobalAtSite:
+          c.exe.add_instruction_with_identifier_and_site(I::ResolveGlobalAtSite, p.name, p.site);
+          break;
+        default: break;
+      }
+      c.add(I::Typeof);
+      return Output::value();
+    }
+    case ast::UnaryOperator::Void:
+      if (!is_literal(u.argument) && compile_expression_get_value(c, u.argument)) return Output::throws();
+      store_constant(c, Value::undefined());
+      return Output::value();
+    case ast::UnaryOperator::Delete: {
+      Output p = compile_expression(c, u.argument);
+      switch (p.tag) {
+        case OutputTag::Throws: return p;
+        case OutputTag::Value: return store_constant(c, Value::boolean(true));
+        case OutputTag::StackSlot: return store_constant(c, Value::boolean(false));
+        case OutputTag::BindingAtSite:
+          c.exe.add_instruction_with_identifier_and_site(I::ResolveBindingAtSite, p.name, p.site);
+          break;
+        case OutputTag::GlobalAtSite:
+          c.exe.add_instruction_with_identifier_and_site(I::ResolveGlobalAtSite, p.name, p.site);
+          break;
+        case OutputTag::ReadBeforeInitialization: get_value(c, p); return Output::throws();
+        default: break;
+      }
+      c.add(I::Delete);
+      return Output::value();
+    }
+  }
+  return Output::value();
+}
+
+bool same_constant(const Output& a, const Output& b) {
+  return a.constant && b.constant && a.constant->raw() == b.constant->raw();
+}
+
+// `a || b || ...` and the like: the left spine of logical expressions, innermost first.
+Output compile_logical(CompileContext& c, const ast::LogicalExpression& top) {
+  std::vector<const ast::LogicalExpression*> spine;
+  for (const ast::LogicalExpression* at = &top;;) {
+    spine.push_back(at);
+    if (at->left.tag != ex::LogicalExpression) break;
+    at = at->left.as<ast::LogicalExpression>();
+  }
+  Output left = compile_expression(c, spine.back()->left);
+  if (left.always_throws() || get_value(c, left)) return Output::throws();
+  left = Output::value(left.constant);
+  for (size_t i = spine.size(); i-- > 0;) {
+    const ast::LogicalExpression& l = *spine[i];
+    I jump = l.operator_ == ast::LogicalOperator::Or    ? I::JumpIfTrueKeep
+             : l.operator_ == ast::LogicalOperator::And ? I::JumpIfNotKeep
+                                                         : I::JumpIfNotNullishKeep;
+    JumpSlot j = c.exe.add_instruction_with_jump_slot(jump);
+    Output right = compile_expression(c, l.right);
+    bool right_throws = right.always_throws() || get_value(c, right);
+    c.exe.set_jump_target_here(j);
+    if (right_throws) continue;  // the left value is the result
+    left = Output::value(same_constant(left, right) ? left.constant : std::nullopt);
+  }
+  return left;
+}
+
+Output compile_conditional(CompileContext& c, const ast::ConditionalExpression& e) {
+  auto jumps = compile_condition_jumps(c, e.test, false);
+  if (!jumps) return Output::throws();
+  Output a = compile_expression(c, e.consequent);
+  bool a_throws = a.always_throws() || get_value(c, a);
+  std::optional<JumpSlot> skip;
+  if (!a_throws) skip = c.exe.add_instruction_with_jump_slot(I::Jump);
+  c.set_jumps_here(*jumps);
+  Output b = compile_expression(c, e.alternate);
+  bool b_throws = b.always_throws() || get_value(c, b);
+  if (skip) c.exe.set_jump_target_here(*skip);
+  if (a_throws && b_throws) return Output::throws();
+  if (a_throws) return Output::value(b.constant);
+  if (b_throws) return Output::value(a.constant);
+  return Output::value(same_constant(a, b) ? a.constant : std::nullopt);
+}
+
+Output compile_sequence(CompileContext& c, const ast::SequenceExpression& s) {
+  for (uint32_t i = 0; i + 1 < s.expressions.size(); ++i) {
+    if (is_literal(s.expressions[i])) continue;
+    if (compile_expression_get_value(c, s.expressions[i])) return Output::throws();
+  }
+  Output last = compile_expression(c, s.expressions.back());
+  if (last.always_throws() || get_value(c, last)) return Output::throws();
+  return Output::value(last.constant);
+}
+
+// --- Assignment and update --------------------------------------------------------------------------
+
+// The place of a simple assignment target.
+Output compile_simple_target(CompileContext& c, const ast::AnyNode& target) {
+  switch (target.tag) {
+    case ast::target::AssignmentTargetIdentifier:
+      return compile_identifier(c, *target.as<ast::IdentifierReference>());
+    case ast::target::StaticMemberExpression:
+    case ast::target::ComputedMemberExpression: {
+      ast::Expression e(target.tag, target.node);
+      return compile_member_or_call_chain(c, e);
+    }
+    default:
+      c.unbuilt("destructuring and private assignment targets");
+      return Output::throws();
+  }
+}
+
+bool is_reference_place(const Output& p) {
+  return p.tag == OutputTag::Reference || p.tag == OutputTag::ReferenceAtSite || p.tag == OutputTag::CachedReference ||
+         p.tag == OutputTag::PropertyReference;
+}
+
+constexpr ast::BinaryOperator kCompoundOperator[] = {
+    ast::BinaryOperator::Addition,       ast::BinaryOperator::Addition,   ast::BinaryOperator::Subtraction,
+    ast::BinaryOperator::Multiplication, ast::BinaryOperator::Division,   ast::BinaryOperator::Remainder,
+    ast::BinaryOperator::Exponential,    ast::BinaryOperator::ShiftLeft,  ast::BinaryOperator::ShiftRight,
+    ast::BinaryOperator::ShiftRightZeroFill, ast::BinaryOperator::BitwiseOR, ast::BinaryOperator::BitwiseXOR,
+    ast::BinaryOperator::BitwiseAnd,
+};
+
+// Writes the result register into the place; when the value is needed it is read back from a
+// slot or site, or kept by a copy on the value stack around the write.
+bool put_keeping_value(CompileContext& c, const Output& place, bool value_needed) {
+  if (!value_needed) return put_value(c, place);
+  if (place.tag == OutputTag::StackSlot || place.tag == OutputTag::BindingAtSite) {
+    if (put_value(c, place)) return true;
+    if (place.tag == OutputTag::StackSlot)
+      c.exe.add_instruction_with_immediate(I::GetValueFromIndex, place.slot);
+    else
+      c.exe.add_instruction_with_identifier_and_site(I::GetBindingAtSite, place.name, place.site);
+    return false;
+  }
+  c.add(I::LoadCopy);
+  c.note_stack_value();
+  bool t = put_value(c, place);
+  if (t) {
+    c.forget_stack_value();
+    return true;
+  }
+  c.store_stack_value();
+  return false;
+}
+
+}  // namespace
+
+Output compile_assignment(CompileContext& c, const ast::AssignmentExpression& a, bool value_needed) {
+  using AO = ast::AssignmentOperator;
+  Output place = compile_simple_target(c, a.left);
+  if (place.always_throws()) return place;
+  const bool reference = is_reference_place(place);
+  if (a.operator_ == AO::Assign) {
+    bool push = reference && !is_literal(a.right);
+    if (push) c.add(I::PushReference);
+    if (compile_expression_get_value(c, a.right)) return Output::throws();
+    if (push) c.add(I::PopReference);
+    return put_keeping_value(c, place, value_needed) ? Output::throws() : Output::value();
+  }
+  const auto op = static_cast<uint8_t>(a.operator_);
+  if (a.operator_ == AO::LogicalOr || a.operator_ == AO::LogicalAnd || a.operator_ == AO::LogicalNullish) {
+    if (get_value_keep_reference(c, place)) return Output::throws();
+    I jump = a.operator_ == AO::LogicalOr ? I::JumpIfTrueKeep : a.operator_ == AO::LogicalAnd ? I::JumpIfNotKeep
+                                                                                               : I::JumpIfNotNullishKeep;
+    JumpSlot j = c.exe.add_instruction_with_jump_slot(jump);
+    if (reference) c.add(I::PushReference);
+    bool t = compile_expression_get_value(c, a.right);
+    if (!t && reference) c.add(I::PopReference);
+    if (!t) t = put_value(c, place);
+    c.exe.set_jump_target_here(j);
+    (void)t;
+    return Output::value();
+  }
+  // Compound assignment: read keeping the reference, the operator, write.
+  if (get_value_keep_reference(c, place)) return Output::throws();
+  if (reference) c.add(I::PushReference);
+  c.add(I::Load);
+  c.note_stack_value();
+  bool t = compile_expression_get_value(c, a.right);
+  c.forget_stack_value();
+  if (t) return Output::throws();
+  emit_binary(c, kCompoundOperator[op]);
+  if (reference) c.add(I::PopReference);
+  return put_keeping_value(c, place, value_needed) ? Output::throws() : Output::value();
+}
+
+Output compile_update(CompileContext& c, const ast::UpdateExpression& u, bool value_needed) {
+  const bool dec = u.operator_ == ast::UpdateOperator::Decrement;
+  Output p = compile_simple_target(c, u.argument);
+  if (p.always_throws()) return p;
+  if (p.tag == OutputTag::StackSlot && p.assignable) {
+    if (value_needed && p.slot <= kMaxStepIndex) {
+      uint16_t word = static_cast<uint16_t>(p.slot | (dec ? 0x2000 : 0) | (u.prefix ? 0x4000 : 0x8000));
+      c.exe.add_instruction_with_immediate(I::StepIndex, word);
+      return Output::value();
+    }
+    if (!value_needed) {
+      c.exe.add_instruction_with_immediate(dec ? I::DecrementIndex : I::IncrementIndex, p.slot);
+      return Output::value();
+    }
+  }
+  if (p.tag == OutputTag::GlobalAtSite) p.lexical = true;
+  if (get_value_keep_reference(c, p)) return Output::throws();
+  if (p.tag == OutputTag::PropertyReference && p.key) {
+    uint16_t mode = static_cast<uint16_t>((dec ? 1 : 0) + (value_needed ? (u.prefix ? 2 : 4) : 0));
+    c.exe.add_instruction_with_cache(I::StepValueWithCache, c.cache_of_key(p.key));
+    c.exe.add_index_operand(mode);
+    return Output::value();
+  }
+  c.add(I::ToNumeric);
+  I step = dec ? I::Decrement : I::Increment;
+  if (!value_needed) {
+    c.add(step);
+    return put_value(c, p) ? Output::throws() : Output::value();
+  }
+  if (!u.prefix) {
+    c.add(I::LoadCopy);
+    c.note_stack_value();
+    c.add(step);
+  } else {
+    c.add(step);
+    c.add(I::LoadCopy);
+    c.note_stack_value();
+  }
+  bool t = put_value(c, p);
+  c.store_stack_value();
+  return t ? Output::throws() : Output::value();
+}
+
+// --- Dispatch ---------------------------------------------------------------------------------------
+
+Output compile_expression(CompileContext& c, const ast::Expression& e) {
+  if (c.too_deep()) return Output::throws();
+  switch (e.tag) {
+    case ex::BooleanLiteral: return store_constant(c, Value::boolean(e.as<ast::BooleanLiteral>()->value));
+    case ex::NullLiteral: return store_constant(c, Value::null());
+    case ex::NumericLiteral: return compile_numeric(c, e.as<ast::NumericLiteral>()->value);
+    case ex::StringLiteral: {
+      const auto* s = e.as<ast::StringLiteral>();
+      return store_constant(c, create_string_literal(c, s->value, s->lone_surrogates));
+    }
+    case ex::BigIntLiteral: return compile_bigint(c, *e.as<ast::BigIntLiteral>());
+    case ex::Identifier: return compile_identifier(c, *e.as<ast::IdentifierReference>());
+    case ex::ThisExpression: c.add(I::ResolveThisBinding); return Output::value();
+    case ex::ParenthesizedExpression: return compile_expression(c, e.as<ast::ParenthesizedExpression>()->expression);
+    case ex::StaticMemberExpression:
+    case ex::ComputedMemberExpression: return compile_member_or_call_chain(c, e);
+    case ex::CallExpression: return compile_call(c, *e.as<ast::CallExpression>());
+    case ex::NewExpression: return compile_new(c, *e.as<ast::NewExpression>());
+    case ex::UnaryExpression: return compile_unary(c, *e.as<ast::UnaryExpression>());
+    case ex::BinaryExpression: return compile_binary(c, *e.as<ast::BinaryExpression>());
+    case ex::LogicalExpression: return compile_logical(c, *e.as<ast::LogicalExpression>());
+    case ex::ConditionalExpression: return compile_conditional(c, *e.as<ast::ConditionalExpression>());
+    case ex::SequenceExpression: return compile_sequence(c, *e.as<ast::SequenceExpression>());
+    case ex::AssignmentExpression: return compile_assignment(c, *e.as<ast::AssignmentExpression>(), true);
+    case ex::UpdateExpression: return compile_update(c, *e.as<ast::UpdateExpression>(), true);
+    case ex::MetaProperty: {
+      const auto* m = e.as<ast::MetaProperty>();
+      c.add(m->meta.name == "new" ? I::GetNewTarget : I::ImportMeta);
+      return Output::value();
+    }
+    case ex::V8IntrinsicExpression:
+      c.refuse("V8 intrinsic expressions are not supported");
+      return store_constant(c, Value::undefined());
+    case ex::RegExpLiteral: c.unbuilt("regular expression literals"); return Output::throws();
+    case ex::TemplateLiteral:
+    case ex::TaggedTemplateExpression: c.unbuilt("template literals"); return Output::throws();
+    case ex::ArrayExpression:
+    case ex::ObjectExpression: c.unbuilt("array and object literals"); return Output::throws();
+    case ex::FunctionExpression:
+    case ex::ArrowFunctionExpression:
+    case ex::ClassExpression: c.unbuilt("functions and classes"); return Output::throws();
+    case ex::ChainExpression: c.unbuilt("optional chains"); return Output::throws();
+    default: c.unbuilt("this expression"); return Output::throws();
+  }
+}
+
+bool compile_expression_get_value(CompileContext& c, const ast::Expression& e) {
+  Output o = compile_expression(c, e);
+  if (o.always_throws()) return true;
+  return get_value(c, o);
+}
+
+bool compile_expression_for_effect(CompileContext& c, const ast::Expression& e0) {
+  const ast::Expression& e = without_parentheses(e0);
+  if (c.too_deep()) return true;
+  if (e.tag == ex::AssignmentExpression)
+    return compile_assignment(c, *e.as<ast::AssignmentExpression>(), false).always_throws();
+  if (e.tag == ex::UpdateExpression) return compile_update(c, *e.as<ast::UpdateExpression>(), false).always_throws();
+  if (e.tag == ex::SequenceExpression) {
+    for (const ast::Expression& x : e.as<ast::SequenceExpression>()->expressions) {
+      if (is_literal(x)) continue;
+      if (compile_expression_for_effect(c, x)) return true;
+    }
+    return false;
+  }
+  return compile_expression_get_value(c, e);
+}
+
+std::optional<std::vector<JumpSlot>> compile_condition_jumps(CompileContext& c, const ast::Expression& test0,
+                                                             bool when) {
+  const ast::Expression* t = &without_parentheses(test0);
+  // 1. Logical not: the operand with the sense inverted.
+  while (t->tag == ex::UnaryExpression && t->as<ast::UnaryExpression>()->operator_ == ast::UnaryOperator::LogicalNot) {
+    when = !when;
+    t = &without_parentheses(t->as<ast::UnaryExpression>()->argument);
+  }
+  if (c.too_deep()) return std::nullopt;
+  // 2. || and &&.
+  if (t->tag == ex::LogicalExpression && t->as<ast::LogicalExpression>()->operator_ != ast::LogicalOperator::Coalesce) {
+    const auto* l = t->as<ast::LogicalExpression>();
+    const bool is_or = l->operator_ == ast::LogicalOperator::Or;
+    if (is_or == when) {
+      auto left = compile_condition_jumps(c, l->left, when);
+      if (!left) return std::nullopt;
+      auto right = compile_condition_jumps(c, l->right, when);
+      if (right) left->insert(left->end(), right->begin(), right->end());
+      return left;
+    }
+    auto left = compile_condition_jumps(c, l->left, is_or);
+    if (!left) return std::nullopt;
+    auto right = compile_condition_jumps(c, l->right, when);
+    c.set_jumps_here(*left);
+    return right ? *right : std::vector<JumpSlot>{};
+  }
+  // 3. Any other test: its value and one conditional jump (fused by the emitter).
+  if (compile_expression_get_value(c, *t)) return std::nullopt;
+  return std::vector<JumpSlot>{c.exe.add_instruction_with_jump_slot(when ? I::JumpIfTrue : I::JumpIfNot)};
+}
+
+}  // namespace vemla::bytecode
