@@ -126,6 +126,11 @@ enum : uint8_t {
   ForLeftVariableDeclaration = 16,  // ForStatementLeft
   AssignmentTargetWithDefault = 16, // AssignmentTargetMaybeDefault
   ComputedMemberExpression = 48, StaticMemberExpression = 49, PrivateFieldExpression = 50,
+  // A call written where a simple target stands (`f() = 1`, `f() += 1`, `f()++`, `for (f() in o)`,
+  // `for (f() of xs)`; the Expression tag of the call). Valid only in sloppy code: the call is made
+  // and the assignment then throws a ReferenceError (web compatibility). Strict code refuses it
+  // as an early error. Never inside a destructuring pattern or with a logical assignment.
+  CallExpression = 15,
 };
 }  // namespace target
 

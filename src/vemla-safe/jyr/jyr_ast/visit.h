@@ -938,8 +938,18 @@ class Visit {
     if (is_simple_target(tag) && (ref_flags_ & Write) == 0) ref_flags_ = Write;
   }
 
+  // A call as a target is only read: the call is made, then the write throws.
+  void call_target(const AnyNode& t) {
+    ref_flags_ = 0;
+    visit_expression(Expression(expr::CallExpression, t.node));
+  }
+
   void simple_assignment_target(const SimpleAssignmentTarget& t) {
     using jyr_syntax::reference_flags::Write;
+    if (t.tag == target::CallExpression) {
+      call_target(t);
+      return;
+    }
     if ((ref_flags_ & Write) == 0) ref_flags_ = Write;
     if (t.tag == target::AssignmentTargetIdentifier) identifier_reference(*t.as<IdentifierReference>());
     else if (expr::is_member(t.tag)) visit_expression(Expression(t.tag, t.node));
@@ -984,6 +994,7 @@ class Visit {
         self().leave_node(AstKind::ObjectAssignmentTarget, *o);
         return;
       }
+      case target::CallExpression: call_target(t); return;
       default:
         if (expr::is_member(t.tag)) visit_expression(Expression(t.tag, t.node));
         return;

@@ -210,6 +210,7 @@ void Dumper::target(const AnyNode& t) {
     case target::ComputedMemberExpression:
     case target::StaticMemberExpression:
     case target::PrivateFieldExpression:
+    case target::CallExpression:
       expression(Expression(t.tag, t.node));
       return;
     case target::ArrayAssignmentTarget: {

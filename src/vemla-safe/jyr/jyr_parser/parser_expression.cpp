@@ -182,9 +182,10 @@ Expression ParserImpl::parse_assignment_inner() {
   const Kind op = k();
   AssignmentTarget target;
   if (op == Kind::Eq) {
-    target = to_assignment_target(left, true);
+    target = to_assignment_target(left, true, true);
   } else {
-    SimpleAssignmentTarget simple = to_simple_target(left);
+    const bool logical = op == Kind::Amp2Eq || op == Kind::Pipe2Eq || op == Kind::Question2Eq;
+    SimpleAssignmentTarget simple = to_simple_target(left, !logical);
     target = AssignmentTarget(simple.tag, simple.node);
   }
   bump();
@@ -198,17 +199,21 @@ Expression ParserImpl::parse_assignment_inner() {
 
 void ParserImpl::invalid_target(Span s) { fatal(msg("Cannot assign to this expression", s)); }
 
-SimpleAssignmentTarget ParserImpl::to_simple_target(Expression e) {
+SimpleAssignmentTarget ParserImpl::to_simple_target(Expression e, bool allow_call) {
   while (e.tag == expr::ParenthesizedExpression) e = e.as<ParenthesizedExpression>()->expression;
   if (e.tag == expr::Identifier) {
     return SimpleAssignmentTarget(target::AssignmentTargetIdentifier, e.node);
   }
   if (expr::is_member(e.tag)) return SimpleAssignmentTarget(e.tag, e.node);
+  // A call with arguments (not `super(...)`, not an import call, not in an optional chain).
+  if (allow_call && e.tag == expr::CallExpression && e.as<CallExpression>()->callee.tag != expr::Super) {
+    return SimpleAssignmentTarget(target::CallExpression, e.node);
+  }
   invalid_target(span_of(e));
   return SimpleAssignmentTarget();
 }
 
-AssignmentTarget ParserImpl::to_assignment_target(Expression e, bool allow_pattern) {
+AssignmentTarget ParserImpl::to_assignment_target(Expression e, bool allow_pattern, bool allow_call) {
   if (e.tag == expr::ArrayExpression && allow_pattern) {
     auto* arr = e.as<ArrayExpression>();
     auto* t = node<ArrayAssignmentTarget>(arr->span);
@@ -292,7 +297,7 @@ AssignmentTarget ParserImpl::to_assignment_target(Expression e, bool allow_patte
     t->properties = vec(props);
     return AssignmentTarget(target::ObjectAssignmentTarget, t);
   }
-  SimpleAssignmentTarget simple = to_simple_target(e);
+  SimpleAssignmentTarget simple = to_simple_target(e, allow_call);
   return AssignmentTarget(simple.tag, simple.node);
 }
 
@@ -694,7 +699,7 @@ Expression ParserImpl::parse_unary() {
       const Kind op = k();
       bump();
       Expression arg = parse_unary();
-      SimpleAssignmentTarget t = to_simple_target(arg);
+      SimpleAssignmentTarget t = to_simple_target(arg, true);
       auto* u = node<UpdateExpression>(fin(s));
       u->operator_ = jyr_syntax::map_update_operator(op);
       u->prefix = true;
@@ -772,7 +777,7 @@ Expression ParserImpl::parse_update() {
   Expression e = parse_lhs();
   if ((at(Kind::Plus2) || at(Kind::Minus2)) && !tok().is_on_new_line) {
     const Kind op = k();
-    SimpleAssignmentTarget t = to_simple_target(e);
+    SimpleAssignmentTarget t = to_simple_target(e, true);
     bump();
     auto* u = node<UpdateExpression>(fin(s));
     u->operator_ = jyr_syntax::map_update_operator(op);

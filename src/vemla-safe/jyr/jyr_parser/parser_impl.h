@@ -139,8 +139,11 @@ class ParserImpl {
   Expression make_ident_expr(IdentifierReference* id) { return Expression(expr::Identifier, id); }
 
   // Cover grammar conversions.
-  AssignmentTarget to_assignment_target(Expression e, bool allow_pattern);
-  SimpleAssignmentTarget to_simple_target(Expression e);
+  // `allow_call`: a call may stand as the target (an assignment, compound assignment other than a
+  // logical one, update or for-in/of head; never inside a pattern). The analysis refuses it in
+  // strict code.
+  AssignmentTarget to_assignment_target(Expression e, bool allow_pattern, bool allow_call = false);
+  SimpleAssignmentTarget to_simple_target(Expression e, bool allow_call = false);
   AssignmentTargetMaybeDefault to_target_maybe_default(Expression e);
   BindingPattern to_binding_pattern(Expression e);
   BindingPattern target_to_binding(const AssignmentTarget& t);

@@ -814,7 +814,7 @@ Statement ParserImpl::parse_for() {
         Expression inner = init_expr.as<ParenthesizedExpression>()->expression;
         if (inner.tag == expr::ObjectExpression || inner.tag == expr::ArrayExpression) invalid_target(span_of(init_expr));
       }
-      AssignmentTarget t = to_assignment_target(init_expr, true);
+      AssignmentTarget t = to_assignment_target(init_expr, true, true);
       left = ForStatementLeft(t.tag, t.node);
     }
     if (is_await && !of) {

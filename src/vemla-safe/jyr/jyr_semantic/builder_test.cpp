@@ -261,6 +261,13 @@ TEST(SemanticReferences, FlagsOfEveryAssignmentForm) {
       {"for (x.y in o);", "x", {"Read"}},
       {"for ([k] of o);", "k", {"Write"}},
       {"for (const k of o);", "k", {}},
+      // A call as a target is only made, never written: its callee and arguments are read.
+      {"f() = 1", "f", {"Read"}},
+      {"f() += 1", "f", {"Read"}},
+      {"f(x)++", "x", {"Read"}},
+      {"--f()", "f", {"Read"}},
+      {"for (f() in o);", "f", {"Read"}},
+      {"for (a.f() of o);", "a", {"Read"}},
       {"export default x;", "x", {"Read | Type"}, true},
       {"var x; export default x;", "x", {"Read"}, true},
       {"export default (x);", "x", {"Read"}, true},

@@ -147,6 +147,8 @@ JyrDiagnostic invalid_compound_assignment_target(Span span) {
   return at("Invalid left-hand side in assignment", span);
 }
 
+JyrDiagnostic call_assignment_target_in_strict_code(Span span) { return at("Cannot assign to this expression", span); }
+
 JyrDiagnostic duplicate_default_clause(Span first, Span second) {
   return JyrDiagnostic::error("A 'default' clause cannot appear more than once in a 'switch' statement.")
       .with_labels(LabeledSpan::with_label("The first 'default' clause is here", first),

@@ -58,6 +58,10 @@ JyrDiagnostic multiple_loop_declarations(std::string_view loop, Span span);
 // `loop` is "for-in" or "for-of".
 JyrDiagnostic loop_declaration_initializer(std::string_view loop, Span span);
 JyrDiagnostic invalid_compound_assignment_target(Span span);
+// A call as an assignment or update target, or as a for-in/of head, in strict code (sloppy code
+// keeps it: the call is made and the write throws a ReferenceError). The parser's text for other
+// expressions that cannot be assigned.
+JyrDiagnostic call_assignment_target_in_strict_code(Span span);
 JyrDiagnostic duplicate_default_clause(Span first, Span second);
 
 // ---- Modules and exports ----

@@ -168,6 +168,43 @@ TEST(EarlyErrors, ObjectLiteralsAssignmentsAndDelete) {
   });
 }
 
+// A call as a target: sloppy code keeps it (the write throws when run), strict code refuses it;
+// patterns, logical assignments and calls that are not plain calls are refused by the parser.
+TEST(EarlyErrors, CallsAsAssignmentTargets) {
+  constexpr const char* kCannotAssign = "Cannot assign to this expression";
+  expect_first_messages({
+      {"f() = 1; f() += 1; f()++; --f(); (f()) = 1; a.b(c)(d) = 1;", ""},
+      {"for (f() in o); for (f() of xs); for (f() = 0;;);", ""},
+      {"'use strict'; f() = 1;", kCannotAssign},
+      {"'use strict'; f() **= 1;", kCannotAssign},
+      {"'use strict'; f()--;", kCannotAssign},
+      {"'use strict'; ++(f());", kCannotAssign},
+      {"'use strict'; for (f() in o);", kCannotAssign},
+      {"'use strict'; for (f() of xs);", kCannotAssign},
+      {"function g() { 'use strict'; f() = 1; }", kCannotAssign},
+      {"class C { m() { f() = 1; } }", kCannotAssign},
+      {"f() = 1;", kCannotAssign, true},
+      {"f() &&= 1;", kCannotAssign},
+      {"f() ?\?= 1;", kCannotAssign},
+      {"[f()] = x;", kCannotAssign},
+      {"({ a: f() } = x);", kCannotAssign},
+      {"[...f()] = x;", "Invalid rest operator's argument."},
+      {"(f() = 1) => 1;", kCannotAssign},
+      {"f?.() = 1;", kCannotAssign},
+      {"f()`` = 1;", kCannotAssign},
+      {"new f() = 1;", kCannotAssign},
+      {"import('m') = 1;", kCannotAssign},
+      {"class A extends B { constructor() { super() = 1; } }", kCannotAssign},
+  });
+  // The strict refusal points at the call.
+  auto a = testing::analyse("'use strict'; x = (f(1)) = 2;");
+  ASSERT_EQ(a->first_error(), kCannotAssign);
+  const auto& labels = a->result.errors[0].labels();
+  ASSERT_TRUE(labels && !labels->empty());
+  EXPECT_EQ((*labels)[0].offset, 19u);
+  EXPECT_EQ((*labels)[0].length, 4u);
+}
+
 TEST(EarlyErrors, ArgumentsInInitializers) {
   expect_first_messages({
       {"class C { x = () => arguments; }", "'arguments' is not allowed in class field initializer"},

@@ -63,6 +63,8 @@ void check_for_of_statement(SemanticBuilder& b, const jyr_ast::ForOfStatement& s
 void check_await_expression(SemanticBuilder& b, const jyr_ast::AwaitExpression& expression);
 void check_yield_expression(SemanticBuilder& b, const jyr_ast::YieldExpression& expression);
 void check_assignment_expression(SemanticBuilder& b, const jyr_ast::AssignmentExpression& expression);
+// A call standing as a target (of an assignment, an update or a for-in/of head) in strict code.
+void check_call_target(SemanticBuilder& b, const jyr_ast::AnyNode& target);
 void check_object_expression(SemanticBuilder& b, const jyr_ast::ObjectExpression& expression);
 void check_switch_statement(SemanticBuilder& b, const jyr_ast::SwitchStatement& statement);
 

@@ -127,7 +127,14 @@ void check_yield_expression(SemanticBuilder& b, const YieldExpression& expressio
   if (in_formal_parameters(b)) b.report_error(expression_in_formal_parameters("yield", expression.span));
 }
 
+void check_call_target(SemanticBuilder& b, const AnyNode& target) {
+  if (target.tag == target::CallExpression && is_strict(b)) {
+    b.report_error(call_assignment_target_in_strict_code(span_of(target)));
+  }
+}
+
 void check_assignment_expression(SemanticBuilder& b, const AssignmentExpression& expression) {
+  check_call_target(b, expression.left);
   if (expression.operator_ == jyr_syntax::AssignmentOperator::Assign) return;
   if (expression.left.tag == target::ArrayAssignmentTarget || expression.left.tag == target::ObjectAssignmentTarget) {
     b.report_error(invalid_compound_assignment_target(span_of(expression.left)));

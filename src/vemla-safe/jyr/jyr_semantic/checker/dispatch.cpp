@@ -55,6 +55,7 @@ void run_node_checks(SemanticBuilder& b, AstKind kind, const NodeHead& node) {
       check_with_statement(b, as<WithStatement>(node));
       return;
     case AstKind::UnaryExpression: check_unary_expression(b, as<UnaryExpression>(node)); return;
+    case AstKind::UpdateExpression: check_call_target(b, as<UpdateExpression>(node).argument); return;
     case AstKind::ObjectExpression: check_object_expression(b, as<ObjectExpression>(node)); return;
     case AstKind::AssignmentExpression: check_assignment_expression(b, as<AssignmentExpression>(node)); return;
     case AstKind::AwaitExpression: check_await_expression(b, as<AwaitExpression>(node)); return;
@@ -80,6 +81,7 @@ void run_node_checks(SemanticBuilder& b, AstKind kind, const NodeHead& node) {
       const auto& statement = as<ForInStatement>(node);
       check_function_declaration(b, statement.body, false);
       check_for_statement_left(b, statement.left, true);
+      check_call_target(b, statement.left);
       return;
     }
     case AstKind::ForOfStatement: {
@@ -87,6 +89,7 @@ void run_node_checks(SemanticBuilder& b, AstKind kind, const NodeHead& node) {
       check_function_declaration(b, statement.body, false);
       check_for_of_statement(b, statement);
       check_for_statement_left(b, statement.left, false);
+      check_call_target(b, statement.left);
       return;
     }
     case AstKind::SwitchStatement: check_switch_statement(b, as<SwitchStatement>(node)); return;
