@@ -1,6 +1,7 @@
 // Declaration lists: style texts into a block (with the fast path through the declaration
 // cache), token lists into a block, and whole blocks merged.
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,8 @@ bool opens_unquoted_url(std::string_view text, size_t open) {
 // outside strings, url tokens, blocks and functions. Closing brackets are matched by kind, as
 // the syntax matches them (a ")" inside "[...]" is an ordinary token). False when the text
 // cannot be cut safely: a stray closing bracket, an open quote or bracket at the end, a newline
-// inside quotes, a url token with a quote or "(" inside, or nesting past kMaxFastNesting.
+// inside quotes, a url token with a quote or "(" inside, or nesting past kMaxFastNesting; and
+// texts with a comment, a backslash or a brace anywhere.
 constexpr size_t kMaxFastNesting = 100;
 bool cut_declarations(std::string_view text, std::vector<Span>& spans) {
   char quote = 0;
@@ -60,6 +62,9 @@ bool cut_declarations(std::string_view text, std::vector<Span>& spans) {
   };
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
+    // Comments, escapes and braces anywhere (quotes included) are left to the slow path.
+    if (c == '\\' || c == '{' || c == '}' || (c == '/' && i + 1 < text.size() && text[i + 1] == '*'))
+      return false;
     if (quote) {
       // A newline ends a string token before its closing quote; leave such texts to the
       // tokenizer.
@@ -91,12 +96,6 @@ bool cut_declarations(std::string_view text, std::vector<Span>& spans) {
   return true;
 }
 
-bool fast_path_allowed(std::string_view text, std::string_view base_url) {
-  if (!base_url.empty()) return false;
-  if (text.find("/*") != std::string_view::npos) return false;
-  return text.find_first_of("\\{}") == std::string_view::npos;
-}
-
 // A declaration named exactly "-vl-anim": the name, optional white space, then ":". (A span
 // without the colon is no declaration at all, and the whole-text parse would not see the name.)
 bool starts_animation_flag(std::string_view span) {
@@ -115,6 +114,7 @@ uint8_t policy_byte(DocumentContainer* container) {
 }  // namespace
 
 void Style::replay(Names& names, const StyleEdits& edits, bool skip_raw) {
+  if (builtin_.empty()) builtin_.reserve(edits.size());
   for (const StyleEdit& e : edits) {
     if (skip_raw && is_raw_declaration(names, e.property)) continue;
     if (e.kind == StyleEditKind::Set) {
@@ -128,31 +128,40 @@ void Style::replay(Names& names, const StyleEdits& edits, bool skip_raw) {
 void Style::add_text(Names& names, DeclarationCache& cache, std::string_view text,
                      std::string_view base_url, DocumentContainer* container) {
   // 1, 2. The fast path cuts the text into declarations, or leaves it to the slow path.
-  std::vector<Span> spans;
-  if (!fast_path_allowed(text, base_url) || !cut_declarations(text, spans))
+  thread_local std::vector<Span> reused;  // kept between calls: no allocation per text
+  std::vector<Span> spans = std::move(reused);
+  spans.clear();
+  struct GiveBack {
+    std::vector<Span>& spans;
+    ~GiveBack() { reused = std::move(spans); }
+  } give_back{spans};
+  if (!base_url.empty() || !cut_declarations(text, spans))
     return add_text_slow(names, text, base_url, container);
   // 3. Each declaration from the cache, or parsed into a recording block and cached.
   const uint8_t policy = policy_byte(container);
   bool animation = false;
-  std::string key;
+  char key[DeclarationCache::kMaxKeyBytes];
   for (const Span& s : spans) {
     const std::string_view span = text.substr(s.start, s.length);
     // 3.1. A "-vl-anim" declaration stops raw copies for the rest of the text.
     if (starts_animation_flag(span)) animation = true;
-    // 3.2. The key.
-    key.assign(span);
-    key.push_back(static_cast<char>(policy));
+    // 3.2. The key: the span and the policy byte. A key past the bound is never in the cache.
+    const bool fits = span.size() < DeclarationCache::kMaxKeyBytes;
+    if (fits) {
+      std::memcpy(key, span.data(), span.size());
+      key[span.size()] = static_cast<char>(policy);
+    }
+    const std::string_view key_text(key, fits ? span.size() + 1 : 0);
     // 3.3. A hit.
-    SharedEdits edits = cache.lookup(key);
+    SharedEdits edits = fits ? cache.lookup(key_text) : nullptr;
     // 3.4. A miss.
     if (!edits) {
       CssTokens tokens = css_parser::normalize(span, css_parser::kComponentize);
-      const bool cacheable =
-          key.size() <= DeclarationCache::kMaxKeyBytes && !css_effects::has_viewport_units(tokens);
+      const bool cacheable = fits && !css_effects::has_viewport_units(tokens);
       Style recording = Style::recording();
       recording.add_declarations(names, std::move(tokens), "", container);
       edits = std::make_shared<const StyleEdits>(std::move(*recording.edits_));
-      if (cacheable) cache.insert(key, edits);
+      if (cacheable) cache.insert(key_text, edits);
     }
     // 3.5. Replay.
     replay(names, *edits, animation);

@@ -182,7 +182,8 @@ void Style::add_declarations(Names& names, CssTokens tokens, std::string_view ba
 }
 
 bool is_raw_declaration(Names& names, StringId id) {
-  return names.raw_declaration_ids().raw.count(id) != 0;
+  // Raw names are never built in.
+  return id >= kBuiltinNameCount && names.raw_declaration_ids().raw.count(id) != 0;
 }
 
 StringId raw_declaration_id(Names& names, StringId id) {
