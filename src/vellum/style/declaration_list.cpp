@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/fatal.h"
+#include "base/utf8.h"
 #include "vellum/container/document_container.h"
 #include "vellum/css/css_math.h"
 #include "vellum/css/css_parser.h"
@@ -47,7 +48,7 @@ bool opens_unquoted_url(std::string_view text, size_t open) {
 // the syntax matches them (a ")" inside "[...]" is an ordinary token). False when the text
 // cannot be cut safely: a stray closing bracket, an open quote or bracket at the end, a newline
 // inside quotes, a url token with a quote or "(" inside, or nesting past kMaxFastNesting; and
-// texts with a comment, a backslash or a brace anywhere.
+// texts with a comment, a backslash or a brace anywhere, or with ill-formed UTF-8.
 constexpr size_t kMaxFastNesting = 100;
 bool cut_declarations(std::string_view text, std::vector<Span>& spans) {
   char quote = 0;
@@ -60,8 +61,10 @@ bool cut_declarations(std::string_view text, std::vector<Span>& spans) {
     if (b > a) spans.push_back(Span{static_cast<uint32_t>(a), static_cast<uint32_t>(b - a)});
     start = end + 1;
   };
+  bool non_ascii = false;
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
+    non_ascii = non_ascii || static_cast<unsigned char>(c) >= 0x80;
     // Comments, escapes and braces anywhere (quotes included) are left to the slow path.
     if (c == '\\' || c == '{' || c == '}' || (c == '/' && i + 1 < text.size() && text[i + 1] == '*'))
       return false;
@@ -92,6 +95,9 @@ bool cut_declarations(std::string_view text, std::vector<Span>& spans) {
     }
   }
   if (quote || !closers.empty()) return false;
+  // The tokenizer reads ill-formed UTF-8 by its lead bytes, which may swallow a ";" that the
+  // byte scan saw: such texts go through the whole-text parse.
+  if (non_ascii && !zw::is_utf8(text)) return false;
   end_declaration(text.size());
   return true;
 }

@@ -61,6 +61,8 @@ TEST_F(DeclarationListTest, TextsTheFastPathCannotCutTakeTheSlowPath) {
       "content: 'open",      "width: f(10px",  "color: red}",
       // The tokenizer ends a string at a newline; the next quote opens a new one.
       "content: 'a\n'; color: red",
+      // Ill-formed UTF-8: the tokenizer reads "\xC1;" as one character.
+      "--a: x\xC1; color: red",
       // A quote inside an unquoted url makes a bad url that runs to the first ")".
       "--a: url(x\"y)\"); color: red",
   };
