@@ -122,7 +122,11 @@ bool decimal_overflows(std::string_view t) {
 
 }  // namespace
 
+// Printable ASCII is never white space: most texts are decided by their first and last byte.
+bool printable_ascii(char c) { return c > ' ' && static_cast<unsigned char>(c) < 0x7F; }
+
 std::string_view trim_js_whitespace(std::string_view text) {
+  if (!text.empty() && printable_ascii(text.front()) && printable_ascii(text.back())) return text;
   while (size_t n = leading_space_len(text)) text.remove_prefix(n);
   while (size_t n = trailing_space_len(text)) text.remove_suffix(n);
   return text;
@@ -130,20 +134,26 @@ std::string_view trim_js_whitespace(std::string_view text) {
 
 double string_to_number(std::string_view text) {
   std::string_view t = trim_js_whitespace(text);
-  // The common literal texts, by bytes.
-  if (t.empty() || t == "0" || t == "+0" || t == "0.0" || t == "+0.0") return 0.0;
+  if (t.empty()) return 0.0;
+  // Up to 15 decimal digits are an exact integer: no parser needed.
+  if (t.size() <= 15) {
+    uint64_t n = 0;
+    size_t i = 0;
+    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) n = n * 10 + uint64_t(t[i] - '0');
+    if (i == t.size()) return static_cast<double>(n);
+  }
+  // The signed zeros and infinities, by bytes.
   if (t == "-0" || t == "-0.0") return -0.0;
   if (t == "Infinity" || t == "+Infinity") return kInf;
   if (t == "-Infinity") return -kInf;
   if (int radix = prefix_radix(t)) return radix_integer(t.substr(2), radix);
-  for (char c : t) {
-    if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E')) return kNaN;
-  }
   bool negative = false;
   if (t[0] == '+' || t[0] == '-') {
     negative = t[0] == '-';
     t.remove_prefix(1);
   }
+  // A digit or a point first keeps from_chars away from its own words ("inf", "nan"); it
+  // checks the rest of the literal itself.
   if (t.empty() || !((t[0] >= '0' && t[0] <= '9') || t[0] == '.')) return kNaN;
   double x = 0;
   auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), x, std::chars_format::general);

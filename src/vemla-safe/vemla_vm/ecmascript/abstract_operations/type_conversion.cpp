@@ -1,5 +1,6 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
 
+#include <limits>
 #include <string>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/numeric_text.h"
@@ -42,6 +43,20 @@ Number string_to_number(Heap& heap, String s) {
   return Number::from_f64(heap, numeric_text::string_to_number(utf8_text(heap, s, scratch)));
 }
 
+namespace {
+// ToNumber's refusals: symbols, BigInts, and objects (a broken caller).
+JsError no_number(Agent& agent, Value v) {
+  switch (value_tags::type_of(v.tag_byte())) {
+    case value_tags::Type::Symbol:
+      return agent.create_exception_with_static_message(ErrorKind::TypeError, "cannot convert symbol to number");
+    case value_tags::Type::BigInt:
+      return agent.create_exception_with_static_message(ErrorKind::TypeError, "cannot convert bigint to number");
+    default: break;
+  }
+  engine_fault("ToNumber of a primitive called with an object");
+}
+}  // namespace
+
 JsResult<Number> to_number_primitive(Agent& agent, Value v) {
   if (auto n = Number::try_from(v)) return *n;
   switch (value_tags::type_of(v.tag_byte())) {
@@ -49,13 +64,22 @@ JsResult<Number> to_number_primitive(Agent& agent, Value v) {
     case value_tags::Type::Null: return Number::integer(0);
     case value_tags::Type::Boolean: return Number::integer(v.boolean_value() ? 1 : 0);
     case value_tags::Type::String: return string_to_number(agent.heap(), *String::try_from(v));
-    case value_tags::Type::Symbol:
-      return zw::Err(agent.create_exception_with_static_message(ErrorKind::TypeError, "cannot convert symbol to number"));
-    case value_tags::Type::BigInt:
-      return zw::Err(agent.create_exception_with_static_message(ErrorKind::TypeError, "cannot convert bigint to number"));
-    default: break;
+    default: return zw::Err(no_number(agent, v));
   }
-  engine_fault("to_number_primitive called with an object");
+}
+
+JsResult<double> to_f64_primitive(Agent& agent, Value v) {
+  if (auto n = Number::try_from(v)) return n->into_f64(agent.heap());
+  switch (value_tags::type_of(v.tag_byte())) {
+    case value_tags::Type::Undefined: return std::numeric_limits<double>::quiet_NaN();
+    case value_tags::Type::Null: return 0.0;
+    case value_tags::Type::Boolean: return v.boolean_value() ? 1.0 : 0.0;
+    case value_tags::Type::String: {
+      std::string scratch;
+      return numeric_text::string_to_number(utf8_text(agent.heap(), *String::try_from(v), scratch));
+    }
+    default: return zw::Err(no_number(agent, v));
+  }
 }
 
 JsResult<Value> to_numeric_primitive(Agent& agent, Value v) {
@@ -72,9 +96,9 @@ int64_t to_integer_or_infinity_number(const Heap& heap, Number n) {
 
 JsResult<int64_t> to_integer_or_infinity_primitive(Agent& agent, Value v) {
   if (v.tag() == ValueTag::Integer) return v.integer_value();
-  auto n = to_number_primitive(agent, v);
-  if (!n) return zw::Err(n.error());
-  return to_integer_or_infinity_number(agent.heap(), *n);
+  auto x = to_f64_primitive(agent, v);
+  if (!x) return zw::Err(x.error());
+  return numeric_text::to_integer_or_infinity(*x);
 }
 
 JsResult<int64_t> to_length_primitive(Agent& agent, Value v) {
@@ -99,9 +123,9 @@ namespace {
 // The fixed-width conversions: Integers take their low bits without touching floating point.
 JsResult<uint64_t> uint_bits_primitive(Agent& agent, Value v) {
   if (v.tag() == ValueTag::Integer) return static_cast<uint64_t>(v.integer_value());
-  auto n = to_number_primitive(agent, v);
-  if (!n) return zw::Err(n.error());
-  return to_uint32_number(agent.heap(), *n);
+  auto x = to_f64_primitive(agent, v);
+  if (!x) return zw::Err(x.error());
+  return numeric_text::to_uint_bits(*x) & 0xFFFFFFFFu;
 }
 }  // namespace
 
@@ -128,9 +152,9 @@ JsResult<uint8_t> to_uint8_primitive(Agent& agent, Value v) {
 
 JsResult<uint8_t> to_uint8_clamp_primitive(Agent& agent, Value v) {
   if (v.tag() == ValueTag::Integer) return static_cast<uint8_t>(std::clamp<int64_t>(v.integer_value(), 0, 255));
-  auto n = to_number_primitive(agent, v);
-  if (!n) return zw::Err(n.error());
-  return numeric_text::to_uint8_clamp(n->into_f64(agent.heap()));
+  auto x = to_f64_primitive(agent, v);
+  if (!x) return zw::Err(x.error());
+  return numeric_text::to_uint8_clamp(*x);
 }
 
 JsResult<Value> string_to_big_int(Agent& agent, String s) {

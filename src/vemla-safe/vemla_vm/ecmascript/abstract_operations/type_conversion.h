@@ -40,6 +40,9 @@ inline bool to_boolean(const Heap& heap, Value v) {
 Number string_to_number(Heap& heap, String s);
 // ToNumber of a primitive.
 JsResult<Number> to_number_primitive(Agent& agent, Value v);
+// ToNumber of a primitive as a double: the same answers without making a Number value (no heap
+// number is allocated), for callers that go on computing with the double.
+JsResult<double> to_f64_primitive(Agent& agent, Value v);
 // ToNumeric of a primitive: BigInts pass through, the rest goes through ToNumber.
 JsResult<Value> to_numeric_primitive(Agent& agent, Value v);
 
