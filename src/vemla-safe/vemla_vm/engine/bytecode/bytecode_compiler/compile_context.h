@@ -129,6 +129,10 @@ class CompileContext {
   // The first construct this compiler does not build yet (functions, classes, patterns, ...);
   // the driver refuses the source with it. Not a script-visible behaviour.
   std::optional<std::string_view> unbuilt_construct;
+  // The exit jumps of the optional chain being compiled (absent outside chains).
+  std::optional<std::vector<JumpSlot>> optional_chain_exits;
+  // The callee of the call being compiled is an optional chain.
+  bool callee_is_chain = false;
   std::vector<FlowEntry> flow;
   std::vector<StackBinding> stack_bindings;
   std::unordered_map<uint32_t, std::vector<std::pair<uint32_t, uint32_t>>> write_spans;
@@ -188,7 +192,7 @@ void emit_throw_error(CompileContext& c, std::string text, ThrowErrorKind kind);
 // --- Expressions and statements --------------------------------------------------------------
 Output compile_expression(CompileContext& c, const jyr_ast::Expression& e);
 // The expression's value in the result register; true when it always throws.
-bool compile_expression_get_value(CompileContext& c, const jyr_ast::Expression& e);
+bool compile_expression_get_value(CompileContext& c, const jyr_ast::Expression& e, bool optional = false);
 bool compile_expression_for_effect(CompileContext& c, const jyr_ast::Expression& e);
 // Jumps taken when `test` is truthy (when_true) or falsy; none when the test always throws.
 std::optional<std::vector<JumpSlot>> compile_condition_jumps(CompileContext& c, const jyr_ast::Expression& test,

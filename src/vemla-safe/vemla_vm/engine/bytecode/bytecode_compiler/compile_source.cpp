@@ -46,6 +46,10 @@ zw::Result<Executable, CompileFailure> compile_source(Heap& heap, ExecutableStor
     const jyr_ast::StringLiteral& last = program.directives.back().expression;
     c.exe.add_instruction_with_constant(Instruction::StoreConstant, c.string(last.value));
   }
+  // Top-level functions are bound by the script's declaration instantiation, but their bodies are
+  // compiled here, by the function compiler of the next step.
+  for (const jyr_ast::Statement& s : program.body)
+    if (s.tag == jyr_ast::stmt::FunctionDeclaration) c.unbuilt("functions and classes");
   for (const jyr_ast::Statement& s : program.body)
     if (compile_statement(c, s).is_abrupt()) break;
   if (!c.unreachable()) c.add(Instruction::Return);

@@ -280,102 +280,256 @@ Output computed_property_of_value(CompileContext& c, const ast::Expression& key)
   return o;
 }
 
-// The innermost object of a chain of member accesses and calls, walked without recursion.
-struct ChainLink {
-  const ast::Expression* node;
-};
-
 Output compile_member_or_call_chain(CompileContext& c, const ast::Expression& e);
 
 // --- Calls ------------------------------------------------------------------------------------------
 
-// Arguments onto the value stack; true when one always throws. `count` receives their number.
-bool compile_arguments(CompileContext& c, const ast::Vec<ast::Argument>& args, uint32_t* count) {
-  *count = 0;
+struct ArgumentCount {
+  bool counted = false;
+  uint32_t slot = 0;
+};
+
+// A run-time argument counter when there is a spread or the count does not fit.
+ArgumentCount prepare_argument_count_slot(CompileContext& c, const ast::Vec<ast::Argument>& args) {
+  uint32_t plain = 0;
+  bool spread = false;
   for (const ast::Argument& a : args) {
-    if (a.tag == ast::ext::SpreadElement) {
-      c.unbuilt("spread arguments");
-      return true;
-    }
-    if (compile_expression_get_value(c, ast::Expression::from(a))) return true;
-    c.add(I::Load);
-    c.note_stack_value();
-    ++*count;
+    if (a.tag == ast::ext::SpreadElement)
+      spread = true;
+    else
+      ++plain;
   }
-  return false;
+  if (!spread && args.size() < 65535) return {};
+  ArgumentCount n{true, c.exe.stack_depth};
+  c.exe.add_instruction_with_constant(I::LoadConstant, Value::integer(plain));
+  ++c.exe.stack_depth;
+  c.push_flow(FlowKind::LoopValue);
+  return n;
 }
 
 void drop_counted(CompileContext& c, uint32_t n) {
   for (uint32_t i = 0; i < n; ++i) c.forget_stack_value();
 }
 
-// One call whose callee is `callee`; the callee is compiled here (its own chain included).
-Output compile_call(CompileContext& c, const ast::CallExpression& call) {
+void pop_counter(CompileContext& c, const ArgumentCount& n) {
+  if (!n.counted) return;
+  c.pop_flow(FlowKind::LoopValue);
+  --c.exe.stack_depth;
+}
+
+// Arguments onto the value stack in order; the count operand, or none when one always throws.
+std::optional<uint32_t> compile_arguments(CompileContext& c, const ast::Vec<ast::Argument>& args,
+                                          const ArgumentCount& n) {
+  uint32_t pushed = 0;
+  std::vector<JumpSlot> handlers;
+  for (const ast::Argument& a : args) {
+    if (a.tag != ast::ext::SpreadElement) {
+      if (compile_expression_get_value(c, ast::Expression::from(a))) {
+        drop_counted(c, pushed);
+        return std::nullopt;
+      }
+      c.add(I::Load);
+      c.note_stack_value();
+      ++pushed;
+      continue;
+    }
+    // A spread: step its iterator, pushing each value and counting it.
+    if (!n.counted) zw::fatal("internal error: entered unreachable code");
+    if (compile_expression_get_value(c, a.as<ast::SpreadElement>()->argument)) {
+      drop_counted(c, pushed);
+      return std::nullopt;
+    }
+    c.add(I::GetIteratorSync);
+    c.push_flow(FlowKind::Iterator);
+    handlers.push_back(c.exe.add_instruction_with_jump_slot(I::PushExceptionJumpTarget));
+    uint32_t head = c.exe.capture_loop_head();
+    JumpSlot done = c.exe.add_instruction_with_jump_slot(I::IteratorStepValue);
+    c.add(I::Load);
+    c.exe.add_instruction_with_immediate(I::GetValueFromIndex, n.slot);
+    c.add(I::Increment);
+    c.exe.add_instruction_with_immediate(I::PutValueToIndex, n.slot);
+    c.exe.add_backward_jump(head);
+    c.exe.set_jump_target_here(done);
+    c.pop_flow(FlowKind::Iterator);
+    c.add(I::PopExceptionJumpTarget);
+    c.add(I::IteratorPop);
+  }
+  uint32_t operand = pushed;
+  if (n.counted) {
+    c.exe.add_instruction_with_immediate(I::GetValueFromIndex, n.slot);
+    operand = 0xFFFF;
+  }
+  drop_counted(c, pushed);
+  if (!handlers.empty()) {
+    JumpSlot over = c.exe.add_instruction_with_jump_slot(I::Jump);
+    for (JumpSlot h : handlers) c.exe.set_jump_target_here(h);
+    c.add(I::IteratorPop);
+    c.add(I::Throw);
+    c.exe.set_jump_target_here(over);
+  }
+  return operand;
+}
+
+bool is_reference_place_tag(OutputTag t) {
+  return t == OutputTag::Reference || t == OutputTag::ReferenceAtSite || t == OutputTag::CachedReference ||
+         t == OutputTag::PropertyReference;
+}
+
+// After the callee's Load: a property read and its push become one read that pushes the base
+// (the this value) and the method. True when the this value is now on the stack.
+bool fuse_method_load(CompileContext& c) {
+  auto& x = c.exe;
+  auto operands = [&](unsigned n, unsigned at) { return read_u16(x.bytes().data() + at + 1 + n); };
+  auto reappend = [&](I op, uint32_t from) {
+    uint16_t i = operands(0, from), k = operands(2, from);
+    Value name = x.constants()[i];
+    uint32_t cache = x.caches()[k];
+    x.truncate_to(from, 1);
+    x.add_instruction_with_identifier_and_cache(op, name, cache);
+  };
+  if (x.history_count() == 0) return false;
+  if (x.recent_instruction_is(0, I::LoadPropertyWithCachePushReference)) {
+    uint32_t at = x.size() - length(I::LoadPropertyWithCachePushReference);
+    reappend(I::LoadPropertyWithCachePushThis, at);
+    return true;
+  }
+  if (!(x.recent_instruction_is(0, I::Load) || x.recent_instruction_is(0, I::PushReferenceAndLoad))) return false;
+  uint32_t last = x.size() - 1;
+  if (x.recent_instruction_is(1, I::GetPropertyWithCacheKeepReference)) {
+    x.truncate_to(last, 1);
+    reappend(I::LoadPropertyWithCachePushThis, x.size() - length(I::GetPropertyWithCacheKeepReference));
+    return true;
+  }
+  if (x.recent_instruction_is(1, I::GetThisPropertyWithCacheKeepReference)) {
+    x.truncate_to(last, 1);
+    uint32_t from = x.size() - length(I::GetThisPropertyWithCacheKeepReference);
+    uint16_t i = operands(0, from), k = operands(2, from);
+    Value name = x.constants()[i];
+    uint32_t cache = x.caches()[k];
+    x.truncate_to(from, 1);
+    x.add_instruction(I::ResolveThisBinding);
+    x.add_instruction_with_identifier_and_cache(I::LoadPropertyWithCachePushThis, name, cache);
+    return true;
+  }
+  if (x.recent_instruction_is(1, I::GetIndexPropertyWithCacheKeepReference)) {
+    x.truncate_to(last, 1);
+    uint32_t from = x.size() - length(I::GetIndexPropertyWithCacheKeepReference);
+    uint16_t i = operands(0, from), k = operands(2, from), s = operands(4, from);
+    Value name = x.constants()[i];
+    uint32_t cache = x.caches()[k];
+    x.truncate_to(from, 1);
+    x.add_instruction_with_identifier_and_cache(I::LoadIndexPropertyWithCachePushThis, name, cache);
+    x.add_index_operand(s);
+    x.add_index_operand(0);
+    return true;
+  }
+  return false;
+}
+
+bool has_spread(const ast::Vec<ast::Argument>& args) {
+  for (const ast::Argument& a : args)
+    if (a.tag == ast::ext::SpreadElement) return true;
+  return false;
+}
+
+// A call whose callee has been compiled to `callee`.
+Output finish_call(CompileContext& c, const ast::CallExpression& call, Output callee) {
+  if (callee.always_throws()) return callee;
+  bool pushed_reference = false;
+  if (callee.is_place()) {
+    if (get_value_keep_reference(c, callee)) return Output::throws();
+    if (is_reference_place_tag(callee.tag) && !call.arguments.empty()) {
+      c.add(I::PushReference);
+      pushed_reference = true;
+    }
+  }
+  bool this_pushed = false;
   if (call.optional) {
-    c.unbuilt("optional chains");
+    if (!c.optional_chain_exits) zw::fatal("internal error: entered unreachable code");
+    c.add(I::LoadCopy);
+    c.note_stack_value();
+    c.add(I::IsNullOrUndefined);
+    if (pushed_reference) {
+      JumpSlot go_on = c.exe.add_instruction_with_jump_slot(I::JumpIfNot);
+      c.add(I::PopReference);
+      c.optional_chain_exits->push_back(c.exe.add_instruction_with_jump_slot(I::Jump));
+      c.exe.set_jump_target_here(go_on);
+    } else {
+      c.optional_chain_exits->push_back(c.exe.add_instruction_with_jump_slot(I::JumpIfTrue));
+    }
+  } else {
+    c.add(I::Load);
+    c.note_stack_value();
+    if (!has_spread(call.arguments) && call.arguments.size() <= 65534 && fuse_method_load(c)) {
+      c.note_stack_value();
+      this_pushed = true;
+      pushed_reference = false;
+    }
+  }
+  auto saved_exits = std::move(c.optional_chain_exits);
+  c.optional_chain_exits.reset();
+  ArgumentCount n = prepare_argument_count_slot(c, call.arguments);
+  auto count = compile_arguments(c, call.arguments, n);
+  c.optional_chain_exits = std::move(saved_exits);
+  pop_counter(c, n);
+  c.forget_stack_value();
+  if (this_pushed) c.forget_stack_value();
+  if (!count) return Output::throws();
+  if (this_pushed) {
+    c.exe.add_instruction_with_immediate(I::EvaluateCallOnThis, *count);
+  } else {
+    if (pushed_reference) c.add(I::PopReference);
+    c.exe.add_instruction_with_immediate(I::EvaluateCall, *count);
+  }
+  return Output::value();
+}
+
+Output compile_chain(CompileContext& c, const ast::ChainExpression& chain);
+
+// Calls, with a chain of calls (f()()...) walked without recursion.
+Output compile_call(CompileContext& c, const ast::CallExpression& top) {
+  std::vector<const ast::CallExpression*> spine;
+  for (const ast::CallExpression* at = &top;;) {
+    spine.push_back(at);
+    const ast::Expression& callee = at->callee;
+    if (callee.tag != ex::CallExpression) break;
+    at = callee.as<ast::CallExpression>();
+  }
+  const ast::CallExpression& inner = *spine.back();
+  Output out;
+  const ast::Expression& callee = without_parentheses(inner.callee);
+  if (callee.tag == ex::Super) {
+    c.unbuilt("functions and classes");
     return Output::throws();
   }
-  const ast::Expression& callee = without_parentheses(call.callee);
-  // A direct eval.
-  if (callee.tag == ex::Identifier && callee.as<ast::IdentifierReference>()->name == "eval" &&
-      call.callee.tag == ex::Identifier) {
-    uint32_t n = 0;
-    bool t = compile_arguments(c, call.arguments, &n);
-    drop_counted(c, n);
-    if (t) return Output::throws();
-    c.exe.add_instruction_with_immediate(I::DirectEvalCall, n);
-    return Output::value();
-  }
-  uint32_t pushed = 0;
-  bool on_this = false;
-  if (callee.tag == ex::StaticMemberExpression && !callee.as<ast::StaticMemberExpression>()->optional) {
-    // o.m(...): the base and the method go onto the stack together.
-    const auto* m = callee.as<ast::StaticMemberExpression>();
-    if (compile_expression_get_value(c, m->object)) return Output::throws();
-    Value name = c.string(m->property.name.text);
-    c.exe.add_instruction_with_identifier_and_cache(I::LoadPropertyWithCachePushThis, name,
-                                                    c.cache_of_name(m->property.name.text));
-    c.note_stack_value();
-    c.note_stack_value();
-    pushed = 2;
-    on_this = true;
-  } else if (callee.tag == ex::ComputedMemberExpression && !callee.as<ast::ComputedMemberExpression>()->optional) {
-    const auto* m = callee.as<ast::ComputedMemberExpression>();
-    if (compile_expression_get_value(c, m->object)) return Output::throws();
-    c.add(I::LoadCopy);  // the this value
-    c.note_stack_value();
-    Output p = computed_property_of_value(c, m->expression);
-    if (p.always_throws() || get_value(c, p)) {
-      c.forget_stack_value();
-      return Output::throws();
-    }
-    c.add(I::Load);
-    c.note_stack_value();
-    pushed = 2;
-    on_this = true;
+  if (inner.callee.tag == ex::Identifier && inner.callee.as<ast::IdentifierReference>()->name == "eval" &&
+      !inner.optional) {
+    ArgumentCount n = prepare_argument_count_slot(c, inner.arguments);
+    auto count = compile_arguments(c, inner.arguments, n);
+    pop_counter(c, n);
+    if (!count) return Output::throws();
+    c.exe.add_instruction_with_immediate(I::DirectEvalCall, *count);
+    out = Output::value();
   } else {
-    if (compile_expression_get_value(c, call.callee)) return Output::throws();
-    c.add(I::Load);
-    c.note_stack_value();
-    pushed = 1;
+    c.callee_is_chain = callee.tag == ex::ChainExpression;
+    Output callee_out = compile_expression(c, inner.callee);
+    c.callee_is_chain = false;
+    out = finish_call(c, inner, callee_out);
   }
-  uint32_t n = 0;
-  bool t = compile_arguments(c, call.arguments, &n);
-  drop_counted(c, n + pushed);
-  if (t) return Output::throws();
-  c.exe.add_instruction_with_immediate(on_this ? I::EvaluateCallOnThis : I::EvaluateCall, n);
-  return Output::value();
+  for (size_t i = spine.size() - 1; i-- > 0;) out = finish_call(c, *spine[i], out);
+  return out;
 }
 
 Output compile_new(CompileContext& c, const ast::NewExpression& e) {
   if (compile_expression_get_value(c, e.callee)) return Output::throws();
   c.add(I::Load);
   c.note_stack_value();
-  uint32_t n = 0;
-  bool t = compile_arguments(c, e.arguments, &n);
-  drop_counted(c, n + 1);
-  if (t) return Output::throws();
-  c.exe.add_instruction_with_immediate(I::EvaluateNew, n);
+  ArgumentCount n = prepare_argument_count_slot(c, e.arguments);
+  auto count = compile_arguments(c, e.arguments, n);
+  pop_counter(c, n);
+  c.forget_stack_value();
+  if (!count) return Output::throws();
+  c.exe.add_instruction_with_immediate(I::EvaluateNew, *count);
   return Output::value();
 }
 
@@ -404,23 +558,59 @@ Output compile_member_or_call_chain(CompileContext& c, const ast::Expression& e)
     const ast::Expression& link = *spine[i];
     if (out.always_throws()) return out;
     if (get_value(c, out)) return Output::throws();
+    const bool optional = link.tag == ex::StaticMemberExpression ? link.as<ast::StaticMemberExpression>()->optional
+                                                                 : link.as<ast::ComputedMemberExpression>()->optional;
+    if (optional) {
+      // The ?. test: a nullish object leaves through the chain's exit.
+      if (!c.optional_chain_exits) zw::fatal("internal error: entered unreachable code");
+      c.add(I::LoadCopy);
+      c.add(I::IsNullOrUndefined);
+      c.optional_chain_exits->push_back(c.exe.add_instruction_with_jump_slot(I::JumpIfTrue));
+      c.add(I::Store);
+    }
     if (link.tag == ex::StaticMemberExpression) {
-      const auto* m = link.as<ast::StaticMemberExpression>();
-      if (m->optional) {
-        c.unbuilt("optional chains");
-        return Output::throws();
-      }
-      out = property_of_value(c, m->property.name.text);
+      out = property_of_value(c, link.as<ast::StaticMemberExpression>()->property.name.text);
     } else {
-      const auto* m = link.as<ast::ComputedMemberExpression>();
-      if (m->optional) {
-        c.unbuilt("optional chains");
-        return Output::throws();
-      }
-      out = computed_property_of_value(c, m->expression);
+      auto saved = std::move(c.optional_chain_exits);
+      c.optional_chain_exits.reset();
+      out = computed_property_of_value(c, link.as<ast::ComputedMemberExpression>()->expression);
+      c.optional_chain_exits = std::move(saved);
     }
   }
   return out;
+}
+
+Output compile_chain(CompileContext& c, const ast::ChainExpression& chain) {
+  const bool owner = !c.optional_chain_exits;
+  if (owner) c.optional_chain_exits.emplace();
+  const bool for_call = c.callee_is_chain;
+  c.callee_is_chain = false;
+  ast::Expression element = ast::chain_element_to_expression(chain.expression);
+  Output out;
+  if (element.tag == ex::CallExpression) {
+    out = compile_call(c, *element.as<ast::CallExpression>());
+  } else if (ex::is_member(element.tag) && element.tag != ex::PrivateFieldExpression) {
+    out = compile_member_or_call_chain(c, element);
+    if (!out.always_throws()) {
+      bool t = for_call ? get_value_keep_reference(c, out) : get_value(c, out);
+      out = t ? Output::throws() : Output::value();
+    }
+  } else {
+    c.unbuilt("private names");
+    out = Output::throws();
+  }
+  if (!owner) return out;
+  std::vector<JumpSlot> exits = std::move(*c.optional_chain_exits);
+  c.optional_chain_exits.reset();
+  if (exits.empty()) return out;
+  std::optional<JumpSlot> over;
+  if (!c.unreachable()) over = c.exe.add_instruction_with_jump_slot(I::Jump);
+  c.set_jumps_here(exits);
+  c.add(I::Store);
+  c.add(I::DropReference);
+  c.exe.add_instruction_with_constant(I::StoreConstant, Value::undefined());
+  if (over) c.exe.set_jump_target_here(*over);
+  return Output::value();
 }
 
 // --- Operators --------------------------------------------------------------------------------------
@@ -904,15 +1094,22 @@ Output compile_expression(CompileContext& c, const ast::Expression& e) {
     case ex::FunctionExpression:
     case ex::ArrowFunctionExpression:
     case ex::ClassExpression: c.unbuilt("functions and classes"); return Output::throws();
-    case ex::ChainExpression: c.unbuilt("optional chains"); return Output::throws();
+    case ex::ChainExpression: return compile_chain(c, *e.as<ast::ChainExpression>());
     default: c.unbuilt("this expression"); return Output::throws();
   }
 }
 
-bool compile_expression_get_value(CompileContext& c, const ast::Expression& e) {
+bool compile_expression_get_value(CompileContext& c, const ast::Expression& e, bool optional) {
   Output o = compile_expression(c, e);
   if (o.always_throws()) return true;
-  return get_value(c, o);
+  if (get_value(c, o)) return true;
+  if (optional) {
+    if (!c.optional_chain_exits) zw::fatal("internal error: entered unreachable code");
+    c.add(I::LoadCopy);
+    c.add(I::IsNullOrUndefined);
+    c.optional_chain_exits->push_back(c.exe.add_instruction_with_jump_slot(I::JumpIfTrue));
+  }
+  return false;
 }
 
 bool compile_expression_for_effect(CompileContext& c, const ast::Expression& e0) {

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_source.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/executable/listing.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/executable/verify.h"
+#include "vemla-safe/vemla_vm/heap/heap.h"
+
+namespace vemla::bytecode {
+namespace {
+
+std::string read_text(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Compiles and verifies every executable the compile made.
+struct Compiled {
+  Heap heap;
+  ExecutableStore store;
+  zw::Result<Executable, CompileFailure> result = zw::Err(CompileFailure{});
+
+  explicit Compiled(std::string_view source, bool completion_values = true, zw::StackBudget budget = zw::StackBudget::here()) {
+    CompileSourceOptions o;
+    o.completion_values = completion_values;
+    o.budget = budget;
+    result = compile_source(heap, store, source, o);
+    for (size_t i = 0; i < store.size(); ++i) {
+      auto v = verify_executable(heap, store.get(Executable::from_id(static_cast<uint32_t>(i + 1))));
+      EXPECT_TRUE(v.ok()) << (v.ok() ? "" : v.error());
+    }
+  }
+  std::string error() const { return result ? "" : result.error().message; }
+  std::string listing() { return result ? instruction_lines(heap, store.get(*result)) : "error: " + error(); }
+};
+
+TEST(CompilerGolden, ListingsMatchTheCommittedFiles) {
+  const std::filesystem::path dir = std::filesystem::path(ZW_SOURCE_DIR) / "testdata/vemla/bytecode";
+  ASSERT_TRUE(std::filesystem::is_directory(dir)) << "missing corpus " << dir;
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() != ".js") continue;
+    ++files;
+    std::string source = read_text(entry.path());
+    const bool completion_values = source.rfind("// vemla-compile: --no-completion-values", 0) != 0;
+    std::filesystem::path golden = entry.path();
+    golden.replace_extension(".listing");
+    ASSERT_TRUE(std::filesystem::exists(golden)) << golden;
+    Compiled c(source, completion_values);
+    ASSERT_TRUE(c.result.ok()) << entry.path() << ": " << c.error();
+    EXPECT_EQ(listings_depth_first(c.heap, c.store, *c.result), read_text(golden))
+        << entry.path() << " (regenerate with tools/vemla_compile/regenerate_goldens.sh after an intended change)";
+  }
+  EXPECT_GE(files, 20u);
+}
+
+TEST(Compiler, FailuresCarryTheFirstMessage) {
+  struct Case {
+    std::string source;
+    std::string error;
+  };
+  std::string names;
+  for (int i = 0; i <= 65536; ++i) names += "a" + std::to_string(i) + ";";
+  const Case cases[] = {
+      {"let x = ;", "Unexpected token"},
+      {"let x; let x;", "Identifier `x` has already been declared"},
+      {names, "too many identifiers and constants in one function or script"},
+  };
+  for (const Case& c : cases) {
+    Compiled r(c.source);
+    EXPECT_EQ(r.error(), c.error) << c.source.substr(0, 40);
+  }
+}
+
+TEST(Compiler, DeepNestingIsASyntaxErrorNotACrash) {
+  // A small budget makes analysis or compilation stop at the nesting.
+  std::string source;
+  for (int i = 0; i < 20000; ++i) source += "if (a) ";
+  source += "f();";
+  Compiled c(source, true, zw::StackBudget::here(256 * 1024));
+  EXPECT_EQ(c.error(), "Nesting is too deep");
+}
+
+TEST(Compiler, LongLeftDeepChainsCompileWithoutRecursion) {
+  struct Case {
+    const char* what;
+    std::string head, link;
+    Instruction repeated;  // one per link, or its fused form below
+    Instruction fused;
+  };
+  const Case cases[] = {
+      {"a + b + ...", "a", " + b", Instruction::ApplyAdditionBinaryOperator, Instruction::ApplyBinaryOperatorAndMove},
+      {"a || b || ...", "a", " || b", Instruction::JumpIfTrueKeep, Instruction::JumpIfTrueKeep},
+      {"a.b.c...", "a", ".b", Instruction::GetPropertyWithCache, Instruction::GetPropertyWithCache},
+      {"f()()...", "f", "()", Instruction::EvaluateCall, Instruction::EvaluateCall},
+  };
+  constexpr int kLinks = 1000000;
+  for (const Case& k : cases) {
+    std::string source = k.head;
+    source.reserve(kLinks * k.link.size() + 8);
+    for (int i = 0; i < kLinks; ++i) source += k.link;
+    source += ";";
+    Compiled c(source, false);
+    ASSERT_TRUE(c.result.ok()) << k.what << ": " << c.error();
+    InstructionIter it(c.store.get(*c.result).code->instructions());
+    DecodedInstruction d;
+    int seen = 0;
+    while (it.next(d) == InstructionIter::Step::Instruction) seen += d.op == k.repeated || d.op == k.fused;
+    EXPECT_EQ(seen, kLinks) << k.what;
+  }
+}
+
+TEST(Compiler, SitesPastTheLastFallBackToRunTimeLookups) {
+  std::string source;
+  for (int i = 0; i < 65537; ++i) source += "x;";
+  Compiled c(source, false);
+  ASSERT_TRUE(c.result.ok()) << c.error();
+  EXPECT_EQ(c.store.get(*c.result).code->sites().size(), 65536u);
+  std::string lines = c.listing();
+  EXPECT_NE(lines.find("GetGlobalAtSite(x, 65535)"), std::string::npos);
+  EXPECT_NE(lines.find("ResolveBindingWithCache(x, 0)"), std::string::npos);
+}
+
+TEST(Compiler, RefusedConstructsCompileToAThrower) {
+  Compiled c("{ using r = open(); }");
+  ASSERT_TRUE(c.result.ok()) << c.error();
+  EXPECT_EQ(c.listing(), "  0: StoreConstant(using declarations are not supported)\n  3: ThrowError(65535)\n");
+}
+
+TEST(Compiler, ConstructsOfTheNextStepAreReportedAsUnbuilt) {
+  for (const char* source : {"function f() {}", "x = () => 1;", "class A {}", "try {} catch {}", "for (x of y);",
+                             "x = [1];", "x = `t`;"}) {
+    Compiled c(source);
+    ASSERT_FALSE(c.result.ok()) << source;
+    EXPECT_TRUE(c.result.error().unbuilt) << source;
+  }
+}
+
+}  // namespace
+}  // namespace vemla::bytecode

@@ -1,0 +1,2 @@
+// vemla-compile: --no-completion-values
+{ const c = 1; c = 2; g(); }

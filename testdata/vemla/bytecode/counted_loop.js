@@ -1,0 +1,2 @@
+// vemla-compile: --no-completion-values
+{ for (let i = 0; i < 10; i++) s += i; }

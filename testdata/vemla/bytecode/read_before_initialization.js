@@ -1,0 +1,2 @@
+// vemla-compile: --no-completion-values
+{ f(x); let x = 1; }

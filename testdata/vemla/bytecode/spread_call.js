@@ -1,0 +1,2 @@
+// vemla-compile: --no-completion-values
+o.m(...xs);

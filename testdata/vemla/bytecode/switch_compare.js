@@ -1,0 +1,1 @@
+switch (v) { case a: f(); break; default: g(); }

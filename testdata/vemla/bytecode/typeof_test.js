@@ -1,0 +1,2 @@
+// vemla-compile: --no-completion-values
+if (typeof x === "string") f();
