@@ -425,6 +425,10 @@ class Heap {
   // Every bare handle the caller holds is stale afterwards.
   void gc_point(GcScope& gc);
   void set_collect_at_every_gc_point(bool on) { collect_at_every_gc_point_ = on; }
+  // The realms the embedding keeps rooted (its GcAgent's table, not owned; empty handles are free
+  // slots): roots of every collection, which renumbers them in place.
+  void set_host_realm_roots(std::vector<Realm>* roots) { host_realm_roots_ = roots; }
+  std::vector<Realm>* host_realm_roots() const { return host_realm_roots_; }
   bool collect_at_every_gc_point() const { return collect_at_every_gc_point_; }
 
   // --- Element storage -------------------------------------------------------------------
@@ -514,6 +518,7 @@ class Heap {
   ShapeMemos shape_memos_;
   uint64_t epoch_ = 0;
   GlobalBindingCacheState global_binding_cache_;
+  std::vector<Realm>* host_realm_roots_ = nullptr;
   RecordVector<StringRecord> strings_;
   HandleTable<U32HandleSlot> string_table_;
   std::vector<SymbolHeapData> symbols_;

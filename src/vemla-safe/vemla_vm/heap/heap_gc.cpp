@@ -80,20 +80,43 @@ class Collector {
       WorkQueues q(heap_, bits, lengths_);
       // Roots: realms, the root shape, then the native roots.
       for (Realm r : root_realms) mark_handle(GcKind::Realm, r.id(), q);
+      if (std::vector<Realm>* host = host_roots_besides(root_realms)) {
+        for (Realm r : *host) mark_handle(GcKind::Realm, r.id(), q);
+      }
       q.push(GcKind::ObjectShape, 1);
       mark_roots(q);
       if (heap_.external_) heap_.external_->mark_roots(q);
-      kind_gc::mark_realm_bases(heap_.kinds_, q);
       // A key's lookup cache lives as long as the heap, and so does its key.
       for (const auto& [key, cache] : heap_.caches_.by_key) mark_key(key, q);
-      // Mark until nothing is left.
+      // Mark until nothing is left; a realm with a live record in its runs lives, whole.
       mark_loop(bits, q);
+      while (mark_realms_of_marked_runs(bits, q)) mark_loop(bits, q);
     }
     // Sweep: compact every vector and rewrite every stored handle.
     sweep(bits, root_realms);
   }
 
  private:
+  // The embedding's rooted realms, unless they are the given roots themselves (a host
+  // collection passes its table): each root is marked and renumbered once.
+  std::vector<Realm>* host_roots_besides(std::span<Realm> root_realms) const {
+    std::vector<Realm>* host = heap_.host_realm_roots_;
+    if (host == nullptr || host->empty() || host->data() == root_realms.data()) return nullptr;
+    return host;
+  }
+
+  // Queues every unmarked realm whose reserved runs hold a marked record; false when none.
+  bool mark_realms_of_marked_runs(const HeapBits& bits, WorkQueues& q) {
+    bool queued = false;
+    const uint32_t realms = static_cast<uint32_t>(heap_.kinds_.realm_bases.size());
+    for (uint32_t i = 0; i < realms; ++i) {
+      if (bits.is_marked(GcKind::Realm, i + 1) || !kind_gc::realm_run_marked(heap_.kinds_, i, bits)) continue;
+      q.push(GcKind::Realm, i + 1);
+      queued = true;
+    }
+    return queued;
+  }
+
   // One row per record kind that exists, in sweep order.
   struct KindRow {
     GcKind kind;
@@ -181,6 +204,10 @@ class Collector {
         VEMLA_KIND_RECORD_ROW(FinalizationRegistry) VEMLA_KIND_RECORD_ROW(DataView)
         VEMLA_KIND_RECORD_ROW(BuiltinFunction) VEMLA_KIND_RECORD_ROW(BoundFunction)
 #undef VEMLA_KIND_RECORD_ROW
+        // Realms: their rows of block bases (kind_records_gc.h).
+        {GcKind::Realm, [](const Heap& h) -> uint64_t { return h.kinds_.realm_bases.size(); },
+         [](const Heap& h, uint32_t i, WorkQueues& q) { kind_gc::mark_realm(h.kinds_, i, q); },
+         [](Heap& h, const HeapBits&, const CompactionLists& lists) { kind_gc::sweep_realms(h.kinds_, lists); }},
     };
     return rows;
   }
@@ -368,7 +395,11 @@ class Collector {
     for (Realm& r : root_realms) {
       if (r) r = Realm::from_id(lists[GcKind::Realm].shift_index(r.id()));
     }
-    kind_gc::sweep_realm_bases(heap_.kinds_, lists);
+    if (std::vector<Realm>* host = host_roots_besides(root_realms)) {
+      for (Realm& r : *host) {
+        if (r) r = Realm::from_id(lists[GcKind::Realm].shift_index(r.id()));
+      }
+    }
     RootStores& roots = heap_.roots_;
     for (HeapRootData& r : roots.scoped) sweep_values(r, lists);
     for (HeapRootCollection& c : roots.collections) sweep_values(c, lists, heap_);

@@ -192,9 +192,9 @@ struct BoundFunctionRecord {
   uint8_t length = 0;
 };
 
-// The intrinsic block bases of a realm (the Intrinsics record's five words), kept here per realm
-// until realms have records of their own: the default prototypes of the kinds are read through
-// them. Every position of every block is held strongly and renumbered by the collector.
+// A realm's record: the intrinsic block bases (the Intrinsics record's five words), through which
+// the default prototypes of the kinds are read, and its global object and environment. Row i is
+// the realm of id i + 1; a live realm holds every position of its blocks strongly.
 struct RealmBlockBases {
   uint32_t realm = 0;
   uint32_t object_base = 0;

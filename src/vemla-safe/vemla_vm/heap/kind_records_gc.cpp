@@ -13,8 +13,7 @@ namespace {
 void mark_backing(uint32_t backing, WorkQueues& q) { mark_handle(GcKind::Object, backing, q); }
 void sweep_backing(uint32_t& backing, const CompactionLists& c) { sweep_handle(GcKind::Object, backing, c); }
 
-// A realm handle held beside the records: realms are rooted by the agent, and renumbered only
-// once realms have records of their own (an empty realm vector leaves the handle as it is).
+// A realm handle held by a record (the records mark it); none while there are no realms.
 void sweep_realm(uint32_t& realm, const CompactionLists& c) {
   if (realm != 0 && c[GcKind::Realm].word_count() != 0) realm = c[GcKind::Realm].shift_index(realm);
 }
@@ -143,7 +142,7 @@ void trace(const KindRecords& r, GcKind k, uint32_t i, WorkQueues& q) {
       for (const Registration& reg : regs) mark_values(reg.held, q);
       const CleanupRecord& c = r.finalization_registries.cleanup[i];
       mark_values(c.callback, q);
-      // Realms are kept by the agent's realm roots; the realm field is not traced here.
+      mark_handle(GcKind::Realm, c.realm, q);
       for (Value v : c.waiting) mark_values(v, q);
       mark_backing(r.finalization_registries.backing[i], q);
       return;
@@ -155,6 +154,7 @@ void trace(const KindRecords& r, GcKind k, uint32_t i, WorkQueues& q) {
     case GcKind::BuiltinFunction:
       mark_backing(r.builtin_functions[i].backing, q);
       mark_values(r.builtin_functions[i].name, q);
+      mark_handle(GcKind::Realm, r.builtin_functions[i].realm, q);
       return;
     case GcKind::BoundFunction: {
       const BoundFunctionRecord& b = r.bound_functions[i];
@@ -357,25 +357,42 @@ void sweep(KindRecords& r, GcKind k, const HeapBits&, const CompactionLists& c) 
   }
 }
 
-void mark_realm_bases(const KindRecords& r, WorkQueues& q) {
-  for (const RealmBlockBases& b : r.realm_bases) {
-    auto block = [&](GcKind k, uint32_t base, uint32_t count) {
-      if (base == 0) return;
-      for (uint32_t i = 0; i < count; ++i) q.push(k, base + i);
-    };
-    block(GcKind::Object, b.object_base, kRealmObjectBlock);
-    block(GcKind::ObjectShape, b.object_shape_base, kRealmShapeBlock);
-    block(GcKind::PrimitiveObject, b.primitive_object_base, kRealmPrimitiveObjectBlock);
-    block(GcKind::BuiltinFunction, b.builtin_function_base, kRealmBuiltinFunctionBlock);
-    block(GcKind::Array, b.array_prototype_id, 1);
-    block(GcKind::Object, b.global_object, 1);
-    block(GcKind::GlobalEnvironment, b.global_environment, 1);
-  }
+void mark_realm(const KindRecords& r, uint32_t index, WorkQueues& q) {
+  const RealmBlockBases& b = r.realm_bases[index];
+  auto block = [&](GcKind k, uint32_t base, uint32_t count) {
+    if (base == 0) return;
+    for (uint32_t i = 0; i < count; ++i) q.push(k, base + i);
+  };
+  block(GcKind::Object, b.object_base, kRealmObjectBlock);
+  block(GcKind::ObjectShape, b.object_shape_base, kRealmShapeBlock);
+  block(GcKind::PrimitiveObject, b.primitive_object_base, kRealmPrimitiveObjectBlock);
+  block(GcKind::BuiltinFunction, b.builtin_function_base, kRealmBuiltinFunctionBlock);
+  block(GcKind::Array, b.array_prototype_id, 1);
+  mark_handle(GcKind::Object, b.global_object, q);
+  mark_handle(GcKind::GlobalEnvironment, b.global_environment, q);
 }
 
-void sweep_realm_bases(KindRecords& r, const CompactionLists& c) {
-  for (RealmBlockBases& b : r.realm_bases) {
-    // `realm` names the realm while realms keep no records of their own: it is not renumbered.
+bool realm_run_marked(const KindRecords& r, uint32_t index, const HeapBits& bits) {
+  const RealmBlockBases& b = r.realm_bases[index];
+  auto any = [&](GcKind k, uint32_t base, uint32_t count) {
+    if (base == 0) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+      if (bits.is_marked(k, base + i)) return true;
+    }
+    return false;
+  };
+  return any(GcKind::Object, b.object_base, kRealmObjectBlock) ||
+         any(GcKind::ObjectShape, b.object_shape_base, kRealmShapeBlock) ||
+         any(GcKind::PrimitiveObject, b.primitive_object_base, kRealmPrimitiveObjectBlock) ||
+         any(GcKind::BuiltinFunction, b.builtin_function_base, kRealmBuiltinFunctionBlock) ||
+         any(GcKind::Array, b.array_prototype_id, 1);
+}
+
+void sweep_realms(KindRecords& r, const CompactionLists& c) {
+  std::vector<RealmBlockBases>& rows = r.realm_bases;
+  if (rows.empty()) return;
+  compact_records(rows, GcKind::Realm, c, [&](RealmBlockBases& b) {
+    b.realm = c[GcKind::Realm].shift_index(b.realm);
     sweep_handle(GcKind::Object, b.object_base, c);
     sweep_handle(GcKind::ObjectShape, b.object_shape_base, c);
     sweep_handle(GcKind::PrimitiveObject, b.primitive_object_base, c);
@@ -383,7 +400,7 @@ void sweep_realm_bases(KindRecords& r, const CompactionLists& c) {
     sweep_handle(GcKind::Array, b.array_prototype_id, c);
     sweep_handle(GcKind::Object, b.global_object, c);
     sweep_handle(GcKind::GlobalEnvironment, b.global_environment, c);
-  }
+  });
 }
 
 }  // namespace vemla::kind_gc

@@ -22,10 +22,14 @@ void trace(const KindRecords& r, GcKind k, uint32_t index, WorkQueues& q);
 // hold; weak entries whose target died go (or, for finalization registries, wait for cleanup).
 void sweep(KindRecords& r, GcKind k, const HeapBits& bits, const CompactionLists& lists);
 
-// The realms' intrinsic blocks kept in `r.realm_bases`: every position is a root, and the sweep
-// renumbers the bases (a block moves as one piece because all of it survives).
-void mark_realm_bases(const KindRecords& r, WorkQueues& q);
-void sweep_realm_bases(KindRecords& r, const CompactionLists& lists);
+// Realms: row i of `r.realm_bases` is the realm of id i + 1. A marked realm marks its reserved
+// runs whole, its global object and its global environment; a marked record inside a run marks
+// its realm (realm_run_marked, applied until nothing changes), so a run and its realm live or die
+// together and a run never keeps a dead record. The sweep closes up the rows and renumbers them.
+void mark_realm(const KindRecords& r, uint32_t index, WorkQueues& q);
+// Whether any record of the reserved runs of realm row `index` is marked.
+bool realm_run_marked(const KindRecords& r, uint32_t index, const HeapBits& bits);
+void sweep_realms(KindRecords& r, const CompactionLists& lists);
 
 }  // namespace kind_gc
 }  // namespace vemla

@@ -224,28 +224,84 @@ TEST_F(RealmFixture, GlobalThisHoldsAThisValueThatDiffersFromTheGlobalObject) {
   EXPECT_EQ(get_own(global, "globalThis"), this_value.value());
 }
 
-TEST(DefaultRealm, SurvivesCollectionsWithItsGlobals) {
+// The dump of a realm's intrinsics, which names no handle: equal before and after collections
+// when every record survived whole.
+std::string dump_of(Agent& agent, Realm realm) {
+  agent.push_execution_context(ExecutionContext::realm_only(realm));
+  std::string d = realm::dump_intrinsics(agent, realm);
+  agent.pop_execution_context();
+  return d;
+}
+
+TEST(RealmCollection, RootedRealmsSurviveHostCollectionsWithTheirGlobals) {
   HostHooks hooks;
   GcAgent gc_agent(AgentOptions{}, hooks);
-  RealmRoot root = realm::create_default_realm(gc_agent);
-  Realm realm = gc_agent.get_realm_by_root(root);
   Agent& agent = gc_agent.agent();
-  // Realm rows keep their blocks and globals alive; the heap holds no realm records to root yet,
-  // so the collection runs without realm roots.
-  for (int i = 0; i < 2; ++i) {
-    GcScope gc = agent.heap().gc_scope();
-    agent.gc(gc, {});
+  RealmRoot root = realm::create_default_realm(gc_agent);
+  const std::string before = dump_of(agent, gc_agent.get_realm_by_root(root));
+  // Garbage between the realm's records and after them moves nothing of the realm but its ids.
+  for (int i = 0; i < 3; ++i) {
+    (void)agent.heap().alloc_owned(std::string(40, 'x'));
+    gc_agent.gc();
   }
+  const Realm realm = gc_agent.get_realm_by_root(root);
+  EXPECT_EQ(dump_of(agent, realm), before);
   agent.push_execution_context(ExecutionContext::realm_only(realm));
-  Object global = realm::global_object(agent.heap(), realm);
-  Intrinsics in = realm_intrinsics(agent.heap(), realm);
-  auto map = *try_get_own_property(agent, global, PropertyKey::from_str(agent.heap(), "Map"));
+  const Intrinsics in = realm_intrinsics(agent.heap(), realm);
+  auto map = *try_get_own_property(agent, realm::global_object(agent.heap(), realm), PropertyKey::from_str(agent.heap(), "Map"));
   ASSERT_TRUE(map && map->value);
   EXPECT_EQ(*map->value, Value::heap(ValueTag::BuiltinFunction, in.map_constructor().id()));
-  auto entries = *try_get_own_property(agent, Object::ordinary(in.map_prototype()),
-                                       PropertyKey::from(Heap::well_known(WellKnownSymbol::Iterator)));
-  ASSERT_TRUE(entries && entries->value);
-  EXPECT_EQ(*entries->value, Value::heap(ValueTag::BuiltinFunction, in.map_prototype_entries().id()));
+}
+
+TEST(RealmCollection, AnUnrootedRealmLivesWhileOneIntrinsicDoesAndDiesWhole) {
+  HostHooks hooks;
+  GcAgent gc_agent(AgentOptions{}, hooks);
+  Agent& agent = gc_agent.agent();
+  Heap& heap = agent.heap();
+  RealmRoot first = realm::create_default_realm(gc_agent);
+  RealmRoot second = realm::create_default_realm(gc_agent);
+  const std::string first_dump = dump_of(agent, gc_agent.get_realm_by_root(first));
+  const std::string second_dump = dump_of(agent, gc_agent.get_realm_by_root(second));
+  // The host drops the first realm while script keeps its Map.prototype (say, with every method
+  // deleted): the prototype's run keeps the realm, and the realm every record of its runs.
+  Realm dropped = gc_agent.get_realm_by_root(first);
+  Global kept(heap, Object::ordinary(realm_intrinsics(heap, dropped).map_prototype()).value());
+  gc_agent.remove_realm(first);
+  gc_agent.gc();
+  ASSERT_EQ(heap.kinds().realm_bases.size(), 2u);
+  const Realm survivor = Realm::from_id(heap.kinds().realm_bases[0].realm);
+  EXPECT_EQ(kept.get(heap), Object::ordinary(realm_intrinsics(heap, survivor).map_prototype()).value());
+  EXPECT_EQ(dump_of(agent, survivor), first_dump);
+  EXPECT_EQ(dump_of(agent, gc_agent.get_realm_by_root(second)), second_dump);
+  // Without the intrinsic nothing holds the realm: it goes whole, the other is renumbered.
+  (void)kept.take(heap);
+  const size_t functions = heap.kinds().builtin_functions.size();
+  gc_agent.gc();
+  ASSERT_EQ(heap.kinds().realm_bases.size(), 1u);
+  EXPECT_LT(heap.kinds().builtin_functions.size(), functions);
+  EXPECT_EQ(gc_agent.get_realm_by_root(second), Realm::from_id(1));
+  EXPECT_EQ(dump_of(agent, gc_agent.get_realm_by_root(second)), second_dump);
+}
+
+TEST(RealmCollection, CollectingAtEveryPointBetweenRealmCreationsRunsClean) {
+  HostHooks hooks;
+  GcAgent gc_agent(AgentOptions{}, hooks);
+  Agent& agent = gc_agent.agent();
+  agent.heap().set_collect_at_every_gc_point(true);
+  std::vector<RealmRoot> roots;
+  std::string expected;
+  for (int i = 0; i < 4; ++i) {
+    roots.push_back(realm::create_default_realm(gc_agent));
+    if (i == 0) expected = dump_of(agent, gc_agent.get_realm_by_root(roots[0]));
+    {
+      GcScope gc = agent.heap().gc_scope();
+      agent.heap().gc_point(gc);
+    }
+    if (i % 2 == 1) gc_agent.remove_realm(roots[i - 1]);
+    gc_agent.gc();
+  }
+  EXPECT_EQ(agent.heap().kinds().realm_bases.size(), 2u);
+  for (RealmRoot r : {roots[1], roots[3]}) EXPECT_EQ(dump_of(agent, gc_agent.get_realm_by_root(r)), expected);
 }
 
 }  // namespace

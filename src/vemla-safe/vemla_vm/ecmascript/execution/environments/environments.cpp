@@ -209,9 +209,9 @@ void Environments::mark_roots(WorkQueues& q) const {
     mark_values(key, q);
     mark_handle(GcKind::Symbol, symbol.id(), q);
   });
-  // Every execution context. Realms are roots of every in-engine collection already, and the
-  // host collects only between calls, when the stack is empty.
+  // Every execution context, its realm among its handles.
   for (const ExecutionContext& c : contexts_) {
+    mark_handle(GcKind::Realm, c.realm.id(), q);
     if (c.function.is_some()) mark_values(c.function, q);
     if (c.ecmascript_code) {
       mark_env(c.ecmascript_code->lexical_environment, q);
