@@ -63,7 +63,9 @@ constexpr PropertyInfo keyword_row(StringId id, CssValues kw, bool inherited,
                                    std::string_view initial) {
   return row(id, Grammar::Keyword, inherited, initial, 0, kw);
 }
-constexpr PropertyInfo internal(StringId id) { return row(id, Grammar::Internal, false, ""); }
+constexpr PropertyInfo internal(StringId id, std::string_view initial, bool inherited = false) {
+  return row(id, Grammar::Internal, inherited, initial);
+}
 
 using G = Grammar;
 using namespace props;
@@ -73,7 +75,7 @@ constexpr PropertyInfo kRows[] = {
     row(background, G::Background, false, "transparent none 0% 0% / auto repeat scroll padding-box border-box"),
     row(background_color, G::Color, false, "transparent"),
     row(background_image, G::BackgroundImage, false, "none"),
-    internal(background_image_baseurl),
+    internal(background_image_baseurl, ""),
     row(background_repeat, G::LayerKeyword, false, "repeat", 0, keywords<BackgroundRepeat>()),
     row(background_origin, G::LayerKeyword, false, "padding-box", 0, keywords<BackgroundBox>()),
     row(background_clip, G::LayerKeyword, false, "border-box", 0, keywords<BackgroundBox>()),
@@ -81,9 +83,9 @@ constexpr PropertyInfo kRows[] = {
         keywords<BackgroundAttachment>()),
     row(background_size, G::BackgroundSize, false, "auto"),
     row(background_position, G::BackgroundPosition, false, "0% 0%"),
-    internal(background_position_x),
-    internal(background_position_y),
-    internal(background_gradient),
+    internal(background_position_x, "0%"),
+    internal(background_position_y, "0%"),
+    internal(background_gradient, "none"),
     row(border, G::Border, false, "medium none currentcolor"),
     row(border_width, G::BoxList, false, "medium", 0, {},
         {border_top_width, border_right_width, border_bottom_width, border_left_width},
@@ -96,8 +98,8 @@ constexpr PropertyInfo kRows[] = {
         BoxValue::BorderColor),
     row(border_spacing, G::BorderSpacing, true, "0", 0, {},
         {vellum_border_spacing_x, vellum_border_spacing_y, kEmptyName, kEmptyName}),
-    internal(vellum_border_spacing_x),
-    internal(vellum_border_spacing_y),
+    internal(vellum_border_spacing_x, "0", true),
+    internal(vellum_border_spacing_y, "0", true),
     row(border_top, G::BorderSide, false, "medium none currentcolor", 0, {},
         {border_top_width, border_top_style, border_top_color, kEmptyName}),
     row(border_right, G::BorderSide, false, "medium none currentcolor", 0, {},
@@ -133,19 +135,19 @@ constexpr PropertyInfo kRows[] = {
         {border_bottom_right_radius_x, border_bottom_right_radius_y, kEmptyName, kEmptyName}),
     row(border_bottom_left_radius, G::CornerRadius, false, "0", 0, {},
         {border_bottom_left_radius_x, border_bottom_left_radius_y, kEmptyName, kEmptyName}),
-    internal(border_top_left_radius_x),
-    internal(border_top_right_radius_x),
-    internal(border_bottom_right_radius_x),
-    internal(border_bottom_left_radius_x),
-    internal(border_top_left_radius_y),
-    internal(border_top_right_radius_y),
-    internal(border_bottom_right_radius_y),
-    internal(border_bottom_left_radius_y),
+    internal(border_top_left_radius_x, "0"),
+    internal(border_top_right_radius_x, "0"),
+    internal(border_bottom_right_radius_x, "0"),
+    internal(border_bottom_left_radius_x, "0"),
+    internal(border_top_left_radius_y, "0"),
+    internal(border_top_right_radius_y, "0"),
+    internal(border_bottom_right_radius_y, "0"),
+    internal(border_bottom_left_radius_y, "0"),
     row(list_style, G::ListStyle, true, "outside none disc"),
     keyword_row(list_style_type, keywords<ListStyleType>(), true, "disc"),
     keyword_row(list_style_position, keywords<ListStylePosition>(), true, "outside"),
     row(list_style_image, G::ListStyleImage, true, "none"),
-    internal(list_style_image_baseurl),
+    internal(list_style_image_baseurl, "", true),
     row(margin, G::BoxList, false, "0", kLengthsPercentages, kAuto,
         {margin_top, margin_right, margin_bottom, margin_left}),
     row(margin_top, G::Length, false, "0", kLengthsPercentages, kAuto),
