@@ -21,7 +21,9 @@ struct Span {
   uint32_t length = 0;
 };
 
-bool is_space_byte(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+// CSS white space after preprocessing: space, tab, line feed, carriage return, form feed (not
+// the vertical tab, which the tokenizer reads as a delimiter).
+bool is_space_byte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 bool is_name_byte(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -47,7 +49,8 @@ bool opens_unquoted_url(std::string_view text, size_t open) {
 // outside strings, url tokens, blocks and functions. Closing brackets are matched by kind, as
 // the syntax matches them (a ")" inside "[...]" is an ordinary token). False when the text
 // cannot be cut safely: a stray closing bracket, an open quote or bracket at the end, a newline
-// inside quotes, a url token with a quote or "(" inside, or nesting past kMaxFastNesting; and
+// inside quotes, a url token with a quote or "(" inside, nesting past kMaxFastNesting, a
+// declaration that starts with "&" (a nested rule); and
 // texts with a comment, a backslash or a brace anywhere, or with ill-formed UTF-8.
 constexpr size_t kMaxFastNesting = 100;
 bool cut_declarations(std::string_view text, std::vector<Span>& spans) {
@@ -95,6 +98,10 @@ bool cut_declarations(std::string_view text, std::vector<Span>& spans) {
     }
   }
   if (quote || !closers.empty()) return false;
+  // A declaration list reads "&" as the start of a nested rule, which runs on past every ";" to
+  // a block or the end of the text: only the whole-text parse knows where it ends.
+  for (const Span& s : spans)
+    if (text[s.start] == '&') return false;
   // The tokenizer reads ill-formed UTF-8 by its lead bytes, which may swallow a ";" that the
   // byte scan saw: such texts go through the whole-text parse.
   if (non_ascii && !zw::is_utf8(text)) return false;

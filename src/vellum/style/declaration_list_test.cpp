@@ -39,6 +39,8 @@ TEST_F(DeclarationListTest, SpansSplitAtSemicolonsOutsideBracketsAndQuotes) {
       {"content: 'a;b'", 1},
       {"content: \"a;'b\"; color: red", 2},
       {"  color: red  ;\t\n", 1},
+      // A vertical tab is no CSS white space: it stays part of the declaration.
+      {"--a: 1\v; --b: 2", 2},
       {";;;", 0},
       // Brackets close by kind: a ")" inside "[...]" is an ordinary token.
       {"--a: [ ) ; ]; --b: 1", 2},
@@ -61,6 +63,8 @@ TEST_F(DeclarationListTest, TextsTheFastPathCannotCutTakeTheSlowPath) {
       "content: 'open",      "width: f(10px",  "color: red}",
       // The tokenizer ends a string at a newline; the next quote opens a new one.
       "content: 'a\n'; color: red",
+      // "&" starts a nested rule that runs to the end of the text.
+      "color: red; & b; margin: 1px",
       // Ill-formed UTF-8: the tokenizer reads "\xC1;" as one character.
       "--a: x\xC1; color: red",
       // A quote inside an unquoted url makes a bad url that runs to the first ")".
