@@ -1,7 +1,7 @@
-// The object kinds side by side with two embeddable engines' C APIs (duktape, mujs): a property
-// read on an ordinary object and on a Map's backing object, a function's "length", array index
-// reads and writes, 10^6 pushes, and Map reads after a collection forced a rehash. Ratios are
-// read off the same run: our time per operation against each peer's.
+// The object kinds side by side with two embeddable engines' C APIs (duktape, mujs): a cached
+// property read on an ordinary object and on a Map's backing object, a function's "length",
+// array index reads and writes, 10^6 pushes, and Map reads after a collection forced a rehash.
+// Ratios are read off the same run: our time per operation against each peer's.
 
 #include <benchmark/benchmark.h>
 
@@ -9,7 +9,10 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/map/map.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/test_realm.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
@@ -32,21 +35,37 @@ struct Engine {
 
 constexpr int kArrayLength = 1024;
 
+// The interpreter's read of a named property: the key's lookup cache first (filled by one
+// general lookup), the general [[Get]] on a miss.
+Value cached_get(Engine& e, Object o, PropertyKey k, PropertyLookupCache cache) {
+  Value v = cache_fast_paths::find_value_word_of(e.heap(), o.value(), cache);
+  if (v.is_some()) return v;
+  return try_get(e.agent, o, k, o.value())->value;
+}
+
+// An object with "value" after four other keys, read through the cache.
+void cached_get_bench(benchmark::State& state, Engine& e, Object o) {
+  PropertyKey k = PropertyKey::from_str(e.heap(), "value");
+  for (const char* other : {"a", "b", "c", "d"}) {
+    (void)try_define_own_property(e.agent, o, PropertyKey::from_str(e.heap(), other), PropertyDescriptor::data(Value::integer(1)));
+  }
+  (void)try_define_own_property(e.agent, o, k, PropertyDescriptor::data(Value::integer(7)));
+  PropertyLookupCache cache = PropertyLookupCache::get_or_create(e.heap(), k);
+  OrdinaryObject holder = o.kind() == ValueTag::Object ? OrdinaryObject::from_id(o.id()) : *get_backing_object(e.heap(), o);
+  (void)ordinary::get(e.heap(), holder, k, cache);
+  if (cached_get(e, o, k, cache) != Value::integer(7)) state.SkipWithError("wrong value");
+  for (auto _ : state) benchmark::DoNotOptimize(cached_get(e, o, k, cache));
+}
+
 void Ours_GetOrdinary(benchmark::State& state) {
   Engine e;
   auto o = ordinary::create_object(e.heap(), e.intrinsics.object_prototype(), {});
-  Object obj = Object::ordinary(*o);
-  PropertyKey k = PropertyKey::from_str(e.heap(), "value");
-  (void)try_define_own_property(e.agent, obj, k, PropertyDescriptor::data(Value::integer(7)));
-  for (auto _ : state) benchmark::DoNotOptimize(try_get(e.agent, obj, k, obj.value())->value);
+  cached_get_bench(state, e, Object::ordinary(*o));
 }
 
 void Ours_GetMapBacking(benchmark::State& state) {
   Engine e;
-  Object m = Object::make(ValueTag::Map, map::create(e.heap()).id());
-  PropertyKey k = PropertyKey::from_str(e.heap(), "value");
-  (void)try_define_own_property(e.agent, m, k, PropertyDescriptor::data(Value::integer(7)));
-  for (auto _ : state) benchmark::DoNotOptimize(try_get(e.agent, m, k, m.value())->value);
+  cached_get_bench(state, e, Object::make(ValueTag::Map, map::create(e.heap()).id()));
 }
 
 void Ours_FunctionLength(benchmark::State& state) {
@@ -54,7 +73,13 @@ void Ours_FunctionLength(benchmark::State& state) {
   Object f = Object::make(ValueTag::BuiltinFunction,
                           builtin_function::create(e.agent, testing_realm::kPlaceholderBehaviour, Value(), 2).id());
   PropertyKey k = PropertyKey::from_str(e.heap(), "length");
-  for (auto _ : state) benchmark::DoNotOptimize(try_get(e.agent, f, k, f.value())->value);
+  // The interpreter's read on a function receiver: the record's virtual property first.
+  auto read = [&] {
+    Value v = function_object::virtual_value(e.heap(), f, k);
+    return v.is_some() ? v : try_get(e.agent, f, k, f.value())->value;
+  };
+  if (read() != Value::integer(2)) state.SkipWithError("wrong length");
+  for (auto _ : state) benchmark::DoNotOptimize(read());
 }
 
 void Ours_ArrayIndexGetSet(benchmark::State& state) {
@@ -64,8 +89,9 @@ void Ours_ArrayIndexGetSet(benchmark::State& state) {
   Object o = Object::make(ValueTag::Array, a.id());
   int i = 0;
   for (auto _ : state) {
-    PropertyKey k = *PropertyKey::try_from(i);
-    Value v = try_get(e.agent, o, k, o.value())->value;
+    // The interpreter's indexed read: the element fast path, the general [[Get]] otherwise.
+    Value v = array::get_fast(e.heap(), a, static_cast<uint32_t>(i));
+    if (!v.is_some()) v = try_get(e.agent, o, *PropertyKey::try_from(i), o.value())->value;
     if (!array::try_set_fast(e.agent, a, i, v)) state.SkipWithError("slow path");
     i = (i + 1) & (kArrayLength - 1);
   }
@@ -115,6 +141,10 @@ BENCHMARK(Ours_MapGetAfterRehash);
 void Duk_GetOrdinary(benchmark::State& state) {
   duk_context* ctx = duk_create_heap_default();
   duk_push_object(ctx);
+  for (const char* other : {"a", "b", "c", "d"}) {
+    duk_push_int(ctx, 1);
+    duk_put_prop_string(ctx, -2, other);
+  }
   duk_push_int(ctx, 7);
   duk_put_prop_string(ctx, -2, "value");
   for (auto _ : state) {
@@ -189,6 +219,10 @@ BENCHMARK(Duk_MapGetAfterRehash);
 void Mujs_GetOrdinary(benchmark::State& state) {
   js_State* J = js_newstate(nullptr, nullptr, 0);
   js_newobject(J);
+  for (const char* other : {"a", "b", "c", "d"}) {
+    js_pushnumber(J, 1);
+    js_setproperty(J, -2, other);
+  }
   js_pushnumber(J, 7);
   js_setproperty(J, -2, "value");
   for (auto _ : state) {

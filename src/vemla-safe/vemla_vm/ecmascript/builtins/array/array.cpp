@@ -339,7 +339,25 @@ void element_keys(const Heap& heap, Array a, std::vector<PropertyKey>& out) {
 // --- Fast paths and predicates -------------------------------------------------------------------
 
 JsResult<void> push(Agent& agent, Array a, Value v) {
-  auto r = agent.heap().elements().push(elements_mut(agent.heap(), a), v);
+  Heap& heap = agent.heap();
+  ElementsVector& ev = elements_mut(heap, a);
+  if (ev.cap >= ElementArrayKey::E1 && ev.len < element_class_capacity(ev.cap)) {
+    ElementSizeClass& c = heap.elements().size_class_of_checked(ev.cap);
+    Value* slot = c.find_slot(ev.index, ev.len);
+    if (!slot && c.separate()) {
+      // A separately grown array takes room for as many again at once, not one slot per push:
+      // slots past the length are holes.
+      uint64_t room = std::min<uint64_t>(std::max<uint64_t>(2 * uint64_t{ev.len}, 16), element_class_capacity(ev.cap));
+      if (!heap.elements().reserve_in_place(ev.cap, ev.index, room)) return zw::Err(allocation_error(agent));
+      slot = c.find_slot(ev.index, ev.len);
+    }
+    if (slot) {
+      *slot = v.tag_byte() == 0 ? Value() : v;
+      ++ev.len;
+      return zw::Ok();
+    }
+  }
+  auto r = heap.elements().push(ev, v);
   if (!r) return zw::Err(allocation_error(agent));
   return zw::Ok();
 }
@@ -373,16 +391,33 @@ bool is_dense(const Heap& heap, Array a) {
   return true;
 }
 
-bool allows_fast_set(const Heap& heap, Array a) {
-  if (descriptors(heap, a) || !elements(heap, a).len_writable) return false;
-  OrdinaryObject b = backing_object(heap, a);
-  if (!b) return true;
-  const ObjectRecord& r = heap.object(b);
+namespace {
+
+// The backing-object part of allows_fast_set: extensible and not used as a prototype.
+bool backing_allows_fast_set(const Heap& heap, uint32_t backing) {
+  if (backing == 0) return true;
+  const ObjectRecord& r = heap.object(OrdinaryObject::from_id(backing));
   if (r.shape & kShapeWordFlag) return false;
   const ObjectShapeRecord& s = heap.shape(r.shape_handle());
   // A unique shape (its own key storage, no parent) marks an array used as a prototype.
   bool unique = s.keys_cap != ElementArrayKey::Empty && s.parent == 0;
   return !unique;
+}
+
+}  // namespace
+
+bool allows_fast_set(const Heap& heap, Array a) {
+  size_t i = at(heap, a);
+  const ArrayColumns& c = heap.kinds().arrays;
+  if (c.descriptors[i] || !c.elements[i].len_writable) return false;
+  return backing_allows_fast_set(heap, c.backing[i]);
+}
+
+Value get_fast(const Heap& heap, Array a, uint32_t index) {
+  const ElementsVector& v = heap.kinds().arrays.elements[at(heap, a)];
+  if (index >= v.len || v.cap < ElementArrayKey::E1) return Value();
+  const Value* slot = heap.elements().size_class_of_checked(v.cap).find_slot(v.index, index);
+  return slot ? *slot : Value();
 }
 
 namespace {
@@ -428,13 +463,19 @@ bool holes_read_as_undefined(const Agent& agent, Array a) {
 
 bool try_set_fast(Agent& agent, Array a, int64_t index, Value v) {
   Heap& heap = agent.heap();
-  if (index < 0 || !allows_fast_set(heap, a)) return false;
-  uint32_t length = len(heap, a);
-  if (index < length) {
-    as_mut_slice(heap, a)[static_cast<uint32_t>(index)] = v;
+  if (index < 0) return false;
+  size_t i = at(heap, a);
+  ArrayColumns& c = heap.kinds().arrays;
+  ElementsVector& ev = c.elements[i];
+  if (c.descriptors[i] || !ev.len_writable || !backing_allows_fast_set(heap, c.backing[i])) return false;
+  if (index < ev.len) {
+    if (ev.cap < ElementArrayKey::E1) zw::fatal("Invalid ElementsVector: No item at index");
+    Value* slot = heap.elements().size_class_of_checked(ev.cap).find_slot(ev.index, static_cast<uint64_t>(index));
+    if (!slot) zw::fatal("Invalid ElementsVector: No item at index");
+    *slot = v;
     return true;
   }
-  if (index == length && length < kMaxFastAppendLength) return static_cast<bool>(push(agent, a, v));
+  if (index == ev.len && ev.len < kMaxFastAppendLength) return static_cast<bool>(push(agent, a, v));
   return false;
 }
 

@@ -76,6 +76,11 @@ JsResult<void> reserve(Agent& agent, Array a, uint32_t n);
 // Sets the length without touching values; n must fit the class.
 void set_len(Heap& heap, Array a, uint32_t n);
 bool has_plain_elements(const Heap& heap, Array a);
+// The value of element `index` when the array holds it as a data element; the empty word for a
+// hole, an accessor element or an index past the length, where the caller takes the full [[Get]]
+// (a bare word: this is the interpreter's indexed read, and an optional costs it a trip through
+// memory).
+Value get_fast(const Heap& heap, Array a, uint32_t index);
 // Every index below the length holds a value (or a getter element).
 bool is_dense(const Heap& heap, Array a);
 bool allows_fast_set(const Heap& heap, Array a);

@@ -18,15 +18,38 @@ ordinary::PropertyDescriptor hidden_data(Value v, bool writable) {
   return ordinary::PropertyDescriptor{v, writable, std::nullopt, std::nullopt, false, true};
 }
 
+// The two keys' words, made once.
+const uint64_t kLengthWord = inline_key("length").raw();
+const uint64_t kNameWord = inline_key("name").raw();
+
+template <typename R>
+Value record_virtual_value(const R& r, uint64_t key) {
+  if (r.backing != 0) return Value();
+  if (key == kLengthWord) return Value::integer(r.length);
+  return r.name.is_some() ? r.name : String::empty().value();
+}
+
 }  // namespace
 
-PropertyKey length_key() { return inline_key("length"); }
-PropertyKey name_key() { return inline_key("name"); }
+PropertyKey length_key() { return PropertyKey::from_raw(kLengthWord); }
+PropertyKey name_key() { return PropertyKey::from_raw(kNameWord); }
 
 std::optional<uint32_t> virtual_index(PropertyKey key) {
-  if (key == length_key()) return 0u;
-  if (key == name_key()) return 1u;
+  if (key.raw() == kLengthWord) return 0u;
+  if (key.raw() == kNameWord) return 1u;
   return std::nullopt;
+}
+
+Value virtual_value(const Heap& heap, Object f, PropertyKey key) {
+  uint64_t w = key.raw();
+  if (w != kLengthWord && w != kNameWord) return Value();
+  switch (f.kind()) {
+    case ValueTag::BuiltinFunction:
+      return record_virtual_value(builtin_function::record(heap, BuiltinFunction::from_id(f.id())), w);
+    case ValueTag::BoundFunction:
+      return record_virtual_value(bound_function::record(heap, BoundFunction::from_id(f.id())), w);
+    default: return Value();
+  }
 }
 
 uint8_t get_length(const Heap& heap, Object f) {

@@ -27,6 +27,10 @@ Value get_name(const Heap& heap, Object f);
 // The virtual property numbered `index` (0 "length", 1 "name") of a function without a backing
 // object, as a complete descriptor {writable false, enumerable false, configurable true}.
 ordinary::PropertyDescriptor virtual_descriptor(const Heap& heap, Object f, uint32_t index);
+// The value of "length" or "name" answered from the record of a built-in or bound function
+// without a backing object, with no descriptor built; the empty word for any other key, kind or
+// state, which the general lookup answers (a bare word: this sits on the property-read path).
+Value virtual_value(const Heap& heap, Object f, PropertyKey key);
 // 0 for "length", 1 for "name", none for other keys.
 std::optional<uint32_t> virtual_index(PropertyKey key);
 

@@ -4,14 +4,41 @@
 
 namespace vemla::cache_fast_paths {
 
-std::optional<Value> read_exotic_holder(const Heap& heap, Value holder, uint16_t offset_word) {
+Value exotic_holder_slot(const Heap& heap, Value holder, uint16_t offset_word) {
   std::optional<Object> o = Object::try_from_value(holder);
-  if (!o || o->kind() == ValueTag::Proxy || o->kind() == ValueTag::Module) return std::nullopt;
+  if (!o || o->kind() == ValueTag::Proxy || o->kind() == ValueTag::Module) return Value();
   // A custom offset is one of the kind's virtual properties: the full [[Get]] answers it.
-  if (offset_word & 0x4000) return std::nullopt;
+  if (offset_word & 0x4000) return Value();
   std::optional<OrdinaryObject> b = get_backing_object(heap, *o);
-  if (!b) return std::nullopt;
-  return read_through_shape(heap, *b, offset_word & kCacheOffsetMask);
+  if (!b) return Value();
+  return slot_through_shape(heap, *b, offset_word & kCacheOffsetMask);
+}
+
+std::optional<Value> find_value_of(const Heap& heap, Value object, PropertyLookupCache cache) {
+  return present(find_value_word_of(heap, object, cache));
+}
+
+Value find_value_word_of(const Heap& heap, Value object, PropertyLookupCache cache) {
+  switch (object.tag()) {
+    case ValueTag::Object:
+    case ValueTag::Arguments: return find_value_word(heap, OrdinaryObject::from_id(object.heap_id()), cache);
+    case ValueTag::Map:
+    case ValueTag::Set:
+    case ValueTag::Date:
+    case ValueTag::Error:
+    case ValueTag::WeakMap:
+    case ValueTag::WeakSet:
+    case ValueTag::WeakRef:
+    case ValueTag::FinalizationRegistry:
+    case ValueTag::DataView:
+    case ValueTag::BuiltinFunction:
+    case ValueTag::BoundFunction: {
+      std::optional<OrdinaryObject> b = get_backing_object(heap, Object::from_value(object));
+      if (!b) return Value();
+      return find_value_word(heap, *b, cache);
+    }
+    default: return Value();
+  }
 }
 
 namespace {
@@ -69,9 +96,9 @@ uint32_t find_setter(const Heap& heap, OrdinaryObject o, PropertyLookupCache cac
 
 SetOutcome try_set_value(Heap& heap, OrdinaryObject o, PropertyLookupCache cache, Value value) {
   if (o.id() == 0 || o.index() >= heap.object_count()) return SetOutcome::Miss;
-  auto e = find_entry(heap, cache, heap.object(o).shape);
-  if (!e) return SetOutcome::Miss;
-  uint16_t w = e->offset_word;
+  CacheEntry e;
+  if (!find_entry(heap, cache, heap.object(o).shape, e)) return SetOutcome::Miss;
+  uint16_t w = e.offset_word;
   if (w >= kCacheMissingBit) {
     if (is_holder_word(w)) return SetOutcome::Miss;
     if (w & kCacheMissingBit) return SetOutcome::Absent;

@@ -112,6 +112,11 @@ TryOutcome<TryHasResult> try_has_property(Agent& agent, Object o, PropertyKey ke
 
 TryOutcome<TryGetResult> try_get(Agent& agent, Object o, PropertyKey key, Value receiver) {
   (void)receiver;  // the caller calls a getter or a proxy's [[Get]] with it
+  // A function's own "length" and "name" straight from its record.
+  if (o.is_function()) {
+    Value v = function_object::virtual_value(agent.heap(), o, key);
+    if (v.is_some()) return TryGetResult::of(v);
+  }
   for (Object p = o;;) {
     if (is_proxy(p)) return TryGetResult::of_proxy(as_proxy(p));
     OwnLookup found = own_lookup(agent, p, key);
