@@ -19,19 +19,19 @@ const char* element_array_key_name(ElementArrayKey k) {
 
 namespace {
 
-// Grows a vector's capacity to at least `want`, reporting allocation failure.
+// Grows a vector's capacity to at least `want`, reporting allocation failure and its reason.
 template <typename V>
-bool try_reserve(V& v, uint64_t want) {
-  if (want <= v.capacity()) return true;
-  if (want > v.max_size()) return false;
+zw::Result<void, AllocationFailure> try_reserve(V& v, uint64_t want) {
+  if (want <= v.capacity()) return zw::Ok();
+  if (want > v.max_size()) return zw::Err(AllocationFailure::capacity_overflow());
   try {
     v.reserve(static_cast<size_t>(want));
   } catch (const std::bad_alloc&) {
-    return false;
+    return zw::Err(AllocationFailure::allocator_error());
   } catch (const std::length_error&) {
-    return false;
+    return zw::Err(AllocationFailure::capacity_overflow());
   }
-  return true;
+  return zw::Ok();
 }
 
 bool is_empty_class(ElementArrayKey k) { return k == ElementArrayKey::Empty || k == ElementArrayKey::EmptyIntrinsic; }
@@ -87,22 +87,22 @@ zw::Result<uint32_t, ElementAllocError> ElementSizeClass::allocate(std::span<con
   if (!separate_) {
     if (flat_.capacity() - flat_.size() < n) {
       uint64_t want = std::max<uint64_t>({2 * uint64_t{flat_.capacity()}, flat_.size() + n, 4});
-      if (!try_reserve(flat_, want)) return zw::Err(ElementAllocError{});
+      if (auto r = try_reserve(flat_, want); !r) return zw::Err(r.error());
     }
     flat_.insert(flat_.end(), source.begin(), source.end());
     flat_.resize(flat_.size() + (n - source.size()));
     return checked_index(flat_.size() / n);
   }
   if (arrays_.size() == arrays_.capacity()) {
-    if (!try_reserve(arrays_, std::max<uint64_t>(2 * uint64_t{arrays_.capacity()}, 4))) {
-      return zw::Err(ElementAllocError{});
+    if (auto r = try_reserve(arrays_, std::max<uint64_t>(2 * uint64_t{arrays_.capacity()}, 4)); !r) {
+      return zw::Err(r.error());
     }
   }
-  std::vector<Value> array;
+  std::vector<Value, LargeBlockAllocator<Value>> array;
   if (!source.empty()) {
     uint64_t cap = 4;
     while (cap < source.size()) cap *= 2;
-    if (!try_reserve(array, cap)) return zw::Err(ElementAllocError{});
+    if (auto r = try_reserve(array, cap); !r) return zw::Err(r.error());
     array.assign(source.begin(), source.end());
   }
   arrays_.push_back(std::move(array));
@@ -113,11 +113,11 @@ zw::Result<void, ElementAllocError> ElementSizeClass::reserve_in_place(uint32_t 
   if (!separate_) return zw::Ok();
   if (key_ == ElementArrayKey::E24 && new_len > (uint64_t{1} << 24)) new_len = uint64_t{1} << 24;
   if (index == 0 || index > arrays_.size()) zw::fatal("Invalid storage index");
-  std::vector<Value>& a = arrays_[index - 1];
+  auto& a = arrays_[index - 1];
   if (a.size() >= new_len) return zw::Ok();
   if (a.capacity() < new_len) {
     uint64_t want = std::max<uint64_t>({2 * uint64_t{a.capacity()}, new_len, 4});
-    if (!try_reserve(a, want)) return zw::Err(ElementAllocError{});
+    if (auto r = try_reserve(a, want); !r) return zw::Err(r.error());
   }
   a.resize(static_cast<size_t>(new_len));
   return zw::Ok();
@@ -136,7 +136,7 @@ uint32_t ElementSizeClass::clone(uint32_t index) {
     return checked_index(flat_.size() / n);
   }
   if (index == 0 || index > arrays_.size()) zw::fatal("Invalid storage index");
-  std::vector<Value> copy = arrays_[index - 1];
+  auto copy = arrays_[index - 1];
   arrays_.push_back(std::move(copy));
   return checked_index(arrays_.size());
 }
@@ -169,7 +169,7 @@ void ElementSizeClass::compact(const std::function<bool(uint64_t)>& alive,
     size_t w = 0;
     for (size_t s = 0; s < arrays_.size(); ++s) {
       if (!alive(s)) {
-        std::vector<Value>().swap(arrays_[s]);
+        decltype(arrays_)::value_type().swap(arrays_[s]);
         continue;
       }
       if (s != w) arrays_[w] = std::move(arrays_[s]);
@@ -255,7 +255,7 @@ zw::Result<void, ElementAllocError> ElementArrayStore::realloc(ElementsVector& v
   ZW_ASSERT(target != v.cap, "realloc to the same size class");
   // The target class differs, so the source slots stay put while the target grows.
   auto index = allocate(target, get(v));
-  if (!index) return zw::Err(ElementAllocError{});
+  if (!index) return zw::Err(index.error());
   v.index = *index;
   v.cap = target;
   return reserve_in_place(target, v.index, new_len);

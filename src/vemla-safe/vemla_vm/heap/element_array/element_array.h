@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "vemla-safe/vemla_vm/heap/element_array/allocation_failure.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
 
 namespace vemla {
@@ -104,7 +105,7 @@ struct ElementsVector {
 };
 
 // The storage could not grow (the request was too large or the allocator failed).
-struct ElementAllocError {};
+using ElementAllocError = AllocationFailure;
 
 class ElementSizeClass {
  public:
@@ -120,6 +121,21 @@ class ElementSizeClass {
   // The slots of vector `index` (all N of a flat vector; the array of a separate one).
   std::span<Value> slots(uint32_t index, const char* missing_message);
   std::span<const Value> slots(uint32_t index, const char* missing_message) const;
+  // Slot `offset` of vector `index`, or null when the class holds no such vector or the vector
+  // no such slot. Inline and free of divisions: the property-cache readers call it per read.
+  const Value* find_slot(uint32_t index, uint64_t offset) const {
+    if (index == 0) return nullptr;
+    if (separate_) {
+      if (index > arrays_.size() || offset >= arrays_[index - 1].size()) return nullptr;
+      return arrays_[index - 1].data() + offset;
+    }
+    uint64_t n = capacity();
+    if (offset >= n || uint64_t{index} * n > flat_.size()) return nullptr;
+    return flat_.data() + (uint64_t{index} - 1) * n + offset;
+  }
+  Value* find_slot(uint32_t index, uint64_t offset) {
+    return const_cast<Value*>(static_cast<const ElementSizeClass*>(this)->find_slot(index, offset));
+  }
 
   zw::Result<uint32_t, ElementAllocError> allocate(std::span<const Value> source);
   zw::Result<void, ElementAllocError> reserve_in_place(uint32_t index, uint64_t new_len);
@@ -137,7 +153,8 @@ class ElementSizeClass {
   ElementArrayKey key_ = ElementArrayKey::E1;
   bool separate_ = false;
   std::vector<Value, LargeBlockAllocator<Value>> flat_;
-  std::vector<std::vector<Value>> arrays_;
+  // Separate arrays grow to millions of slots too, so they take the same allocator.
+  std::vector<std::vector<Value, LargeBlockAllocator<Value>>> arrays_;
 };
 
 class ElementArrayStore {
@@ -146,6 +163,9 @@ class ElementArrayStore {
 
   ElementSizeClass& size_class(ElementArrayKey k);
   const ElementSizeClass& size_class(ElementArrayKey k) const;
+  // The class of a non-empty key (E1 .. E32), without the check: for readers that checked it.
+  const ElementSizeClass& size_class_of_checked(ElementArrayKey k) const { return classes_[static_cast<int>(k) - 2]; }
+  ElementSizeClass& size_class_of_checked(ElementArrayKey k) { return classes_[static_cast<int>(k) - 2]; }
 
   // The first `len` slots; Empty classes give an empty span.
   std::span<const Value> get(const ElementsVector& v) const;
