@@ -13,8 +13,12 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/function_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/global_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/module_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/object_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/private_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/scoped_environment.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
 
 namespace vemla {
 namespace {
@@ -227,6 +231,114 @@ TEST(EnvironmentGc, UnreachableRecordsAreCollectedAndIndexesRebuilt) {
   GcScope gc = a.heap().gc_scope();
   a.gc(gc, {});
   EXPECT_EQ(a.environments().declarative.size(), 0u);
+}
+
+// Object operations that collect on entry to every full form (as a getter, a setter or a proxy
+// trap may), so every value the records hold across such a call has moved when it returns: names
+// are checked by text, and the one name whose unscopables entry is true is blocked. Try forms
+// never finish, so the records take their full paths.
+struct CollectingObjects : EnvironmentObjectOperations {
+  Agent& a;
+  Global unscopables;
+  std::string blocked;
+  std::vector<std::string> log;
+  CollectingObjects(Agent& agent, Value u, std::string b) : a(agent), unscopables(agent.heap(), u), blocked(std::move(b)) {}
+
+  // The name is read while it is valid, then everything moves.
+  std::string enter(const char* op, Value name, GcScope& gc) {
+    std::string text = name.is_symbol() ? "@@unscopables" : binding_name_text(a.heap(), name);
+    log.push_back(std::string(op) + " " + text);
+    a.gc(gc, {});
+    return text;
+  }
+  JsResult<bool> has_property(Agent&, Value, Value n, GcScope& gc) override { return enter("has", n, gc), true; }
+  TryResult<bool> try_has_property(Agent&, Value, Value) override { return TryResult<bool>::cannot_finish(); }
+  JsResult<Value> get(Agent&, Value, Value n, Value, GcScope& gc) override {
+    const std::string text = enter("get", n, gc);
+    if (n.is_symbol()) return unscopables.get(a.heap());
+    return Value::boolean(text == blocked);
+  }
+  TryResult<Value> try_get(Agent&, Value, Value, Value) override { return TryResult<Value>::cannot_finish(); }
+  JsResult<bool> set(Agent&, Value, Value n, Value, Value, GcScope& gc) override { return enter("set", n, gc), true; }
+  TrySetAnswer try_set(Agent&, Value, Value, Value, Value) override { return {}; }
+  JsResult<void> call_setter(Agent&, Value, Value, Value, GcScope&) override { return zw::Ok(); }
+  JsResult<bool> proxy_set(Agent&, Value, Value, Value, Value, GcScope&) override { return true; }
+  JsResult<bool> delete_property(Agent&, Value, Value n, GcScope& gc) override { return enter("delete", n, gc), true; }
+  JsResult<std::optional<EnvironmentPropertyDescriptor>> get_own_property(Agent&, Value, Value n, GcScope& gc) override {
+    enter("getOwnProperty", n, gc);
+    return std::optional<EnvironmentPropertyDescriptor>();
+  }
+  JsResult<bool> is_extensible(Agent&, Value, GcScope& gc) override {
+    a.gc(gc, {});
+    log.push_back("isExtensible");
+    return true;
+  }
+  JsResult<bool> define_own_property(Agent&, Value, Value n, const EnvironmentPropertyDescriptor&, GcScope& gc) override {
+    return enter("define", n, gc), true;
+  }
+};
+
+TEST(EnvironmentGc, ObjectAndGlobalRecordsKeepTheirOperandsAcrossCollections) {
+  HostHooks hooks;
+  GcAgent ga({}, hooks);
+  Agent& a = ga.agent();
+  Heap& heap = a.heap();
+  auto new_object = [&] { return Value::heap(ValueTag::Object, heap.create_object(ObjectShape::from_id(1), {}).id()); };
+  // Garbage below everything kept: the first collection moves every string, object and record.
+  for (int i = 0; i < 20; ++i) {
+    (void)heap.alloc_str("garbage string " + std::to_string(i));
+    (void)new_object();
+    (void)a.environments().new_declarative_environment({});
+    (void)a.environments().new_global_environment(Value(), Value());
+  }
+  const std::string text = "a binding name of some length";
+  CollectingObjects ops(a, new_object(), text);
+  a.environments().object_operations = &ops;
+  GcScope gc = heap.gc_scope();
+  NativeScope scope(heap);
+  Scoped<> global(heap, new_object());
+  GlobalEnvironment g = new_global_environment(a, global.get(heap), global.get(heap));
+  ScopedEnvironment rooted_g(heap, Environment(g));
+  Scoped<> name(heap, Value::heap(ValueTag::String, heap.alloc_str(text).id()));
+  const Value before = name.get(heap);
+  // CreateGlobalVarBinding: each step sees the name's text; the name joins the moved record's var names.
+  ASSERT_TRUE(global_environment::create_global_var_binding(a, g, before, false, gc));
+  EXPECT_NE(name.get(heap), before);
+  EXPECT_NE(rooted_g.get(heap).as_global(), g);
+  g = rooted_g.get(heap).as_global();
+  EXPECT_TRUE(global_environment::has_var_declaration(a, g, name.get(heap)));
+  const std::string n = " " + text;
+  EXPECT_EQ(ops.log, (std::vector<std::string>{"getOwnProperty" + n, "isExtensible", "define" + n, "has" + n, "set" + n}));
+  // Each phase below takes a new name made above fresh garbage, so the first collection in it
+  // moves the name again.
+  auto fresh_name = [&](const std::string& t) {
+    for (int i = 0; i < 5; ++i) (void)heap.alloc_str("more garbage " + t + std::to_string(i));
+    name.replace(heap, Value::heap(ValueTag::String, heap.alloc_str(t).id()));
+    ops.blocked = t;
+    ops.log.clear();
+    return " " + t;
+  };
+  // CreateGlobalFunctionBinding.
+  std::string m = fresh_name("a function name of some length");
+  ASSERT_TRUE(global_environment::create_global_function_binding(a, g, name.get(heap), global.get(heap), true, gc));
+  EXPECT_EQ(ops.log, (std::vector<std::string>{"getOwnProperty" + m, "define" + m, "set" + m}));
+  g = rooted_g.get(heap).as_global();
+  EXPECT_TRUE(global_environment::has_var_declaration(a, g, name.get(heap)));
+  // A with record over the (moved) global object: the unscopables entry read after two
+  // collections is the name's.
+  const ObjectEnvironment with = new_object_environment(a, global.get(heap), true, Environment());
+  m = fresh_name("a with name of some length");
+  EXPECT_FALSE(*object_environment::has_binding(a, with, name.get(heap), gc));
+  EXPECT_EQ(ops.log, (std::vector<std::string>{"has" + m, "get @@unscopables", "get" + m}));
+  // The full read and write paths.
+  const ObjectEnvironment plain = new_object_environment(a, global.get(heap), false, Environment());
+  m = fresh_name("a read name of some length");
+  EXPECT_EQ(*object_environment::get_binding_value(a, plain, name.get(heap), true, gc), Value::boolean(true));
+  EXPECT_EQ(ops.log, (std::vector<std::string>{"has" + m, "get" + m}));
+  const ObjectEnvironment plain2 = new_object_environment(a, global.get(heap), false, Environment());
+  m = fresh_name("a written name of some length");
+  EXPECT_TRUE(object_environment::set_mutable_binding(a, plain2, name.get(heap), Value::integer(1), true, gc, false));
+  EXPECT_EQ(ops.log, (std::vector<std::string>{"has" + m, "set" + m}));
 }
 
 }  // namespace
