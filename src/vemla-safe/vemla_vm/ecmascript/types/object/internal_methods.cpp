@@ -11,6 +11,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/own_properties.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
 
 namespace vemla {
 
@@ -194,6 +195,9 @@ namespace {
 // The first non-proxy object behind `o` (revoked: "Proxy target is missing"). Handler traps are
 // the Proxy built-ins' part; without them a proxy behaves as its target.
 JsResult<Object> behind_proxies(Agent& agent, Object o) {
+  if (!is_proxy(o)) return o;
+  // A proxy's method runs in a scope of its own: roots its traps take end with it.
+  NativeScope scope(agent.heap());
   while (is_proxy(o)) {
     auto th = proxy::validate_non_revoked_proxy(agent.heap(), as_proxy(o));
     if (!th) return zw::Err(th.error());
