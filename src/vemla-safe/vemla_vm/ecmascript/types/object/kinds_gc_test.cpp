@@ -1,5 +1,6 @@
 // The built-in kinds' records across collections: keyed collections find every key after the
-// keys moved (one rebuild), weak collections lose dead keys, finalization registries release or
+// keys moved (one rebuild), weak collections lose dead keys, weak references keep their target
+// while a job runs, finalization registries release or
 // keep the held values of dead targets, data views keep their side-table entries.
 
 #include <gtest/gtest.h>
@@ -134,6 +135,31 @@ TEST(FinalizationRegistries, HeldValuesOfDeadTargets) {
       EXPECT_EQ(heap.string_bytes(after.cleanup[0].waiting[0]), "held value text");
     }
   }
+}
+
+// A weak reference read during a job keeps its target through every collection of that job;
+// once the job ended and nothing else holds the target, the next collection clears it.
+TEST(WeakRefs, KeptWhileTheJobRunsThenCleared) {
+  Heap heap;
+  (void)new_object(heap);  // garbage below: the target moves
+  Global ref(heap, Value::heap(ValueTag::WeakRef, heap.create_weak_ref(new_object(heap)).id()));
+  auto weak = [&] { return WeakRef::from_id(ref.get(heap).heap_id()); };
+  collect(heap);
+  Value target = heap.weak_ref_deref(weak());
+  ASSERT_TRUE(target.is_some());
+  EXPECT_EQ(target.heap_id(), 1u);
+  collect(heap);
+  EXPECT_TRUE(heap.weak_ref_deref(weak()).is_some());
+  // The job ends: held weakly again, and nothing else holds it.
+  heap.clear_kept_alive();
+  collect(heap);
+  EXPECT_FALSE(heap.weak_ref_deref(weak()).is_some());
+  // A target that something else holds survives the end of the job, under its new handle.
+  Global held(heap, new_object(heap));
+  Global ref2(heap, Value::heap(ValueTag::WeakRef, heap.create_weak_ref(held.get(heap)).id()));
+  heap.clear_kept_alive();
+  collect(heap);
+  EXPECT_EQ(heap.weak_ref_deref(WeakRef::from_id(ref2.get(heap).heap_id())), held.get(heap));
 }
 
 TEST(DataViews, LargeLengthsAndOffsetsFollowTheirViewAcrossMoves) {
