@@ -1,7 +1,7 @@
 // The built-in kinds' records across collections: keyed collections find every key after the
 // keys moved (one rebuild), weak collections lose dead keys, weak references keep their target
-// while a job runs, finalization registries release or
-// keep the held values of dead targets, data views keep their side-table entries.
+// while a job runs, finalization registries release or keep the held values of dead targets,
+// data views keep their side-table entries.
 
 #include <gtest/gtest.h>
 
