@@ -14,6 +14,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/intrinsic_tables.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
 
@@ -58,29 +59,55 @@ std::optional<Object> table_prototype(const Intrinsics& in, const realm_tables::
   engine_fault("an intrinsic table with an unknown prototype source");
 }
 
-// Fills one intrinsic ordinary object from its rows: the functions are made first, in row order
-// (a row may share the function of a later row), then the entry list of exactly the row count.
-void fill_object(Agent& agent, Realm realm, const Intrinsics& in, const realm_tables::ObjectTable& t) {
+// A new null-prototype object whose own properties are the space-separated `names`, each true
+// (an unscopables list).
+Value unscopables_object(Agent& agent, std::string_view names) {
   Heap& heap = agent.heap();
-  std::vector<Value> functions(t.rows.size());
-  for (size_t i = 0; i < t.rows.size(); ++i) {
-    const Row& row = t.rows[i];
-    if (row.kind != RowKind::Method && row.kind != RowKind::ReadOnlyMethod) continue;
+  uint32_t count = 0;
+  for (size_t at = 0; at < names.size();) {
+    size_t end = names.find(' ', at);
+    if (end == std::string_view::npos) end = names.size();
+    ++count;
+    at = end + 1;
+  }
+  builders::PropertyList list(count, "unscopables list longer than its names");
+  for (size_t at = 0; at < names.size();) {
+    size_t end = names.find(' ', at);
+    if (end == std::string_view::npos) end = names.size();
+    list.add(builders::value_property(PropertyKey::from_static_str(heap, names.substr(at, end - at)), Value::boolean(true),
+                                      true, true, true));
+    at = end + 1;
+  }
+  OrdinaryObject o = builders::new_uninitialised(heap);
+  builders::create_intrinsic_backing_object(agent, o, std::nullopt, list, true);
+  return Object::ordinary(o).value();
+}
+
+}  // namespace
+
+void add_table_rows(Agent& agent, Realm realm, const Intrinsics& in, std::span<const Row> rows,
+                    builders::PropertyList& list) {
+  Heap& heap = agent.heap();
+  // The functions first, in row order (a row may share the function of an earlier row).
+  std::vector<Value> functions(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& row = rows[i];
+    if (row.kind != RowKind::Method && row.kind != RowKind::ReadOnlyMethod && row.kind != RowKind::FixedMethod) continue;
     if (row.arg != realm_tables::kNoSlot) {
       functions[i] = function_value(BuiltinFunction::from_id(in.builtin_function_base + row.arg));
     } else {
       functions[i] = function_value(new_function(agent, realm, row.key, row.length));
     }
   }
-  builders::PropertyList list(static_cast<uint32_t>(t.rows.size()), "intrinsic table longer than its row count");
-  for (size_t i = 0; i < t.rows.size(); ++i) {
-    const Row& row = t.rows[i];
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& row = rows[i];
     PropertyKey key = row_key(heap, row);
     switch (row.kind) {
       case RowKind::Method: list.add(builders::value_property(key, functions[i], true, false, true)); break;
       case RowKind::ReadOnlyMethod: list.add(builders::value_property(key, functions[i], false, false, true)); break;
+      case RowKind::FixedMethod: list.add(builders::value_property(key, functions[i], false, false, false)); break;
       case RowKind::SameFunction: {
-        if (row.arg >= t.rows.size() || functions[row.arg].raw() == Value().raw()) {
+        if (row.arg >= rows.size() || functions[row.arg].raw() == Value().raw()) {
           engine_fault("an intrinsic row shares the function of a row without one");
         }
         list.add(builders::value_property(key, functions[row.arg], true, false, true));
@@ -114,11 +141,49 @@ void fill_object(Agent& agent, Realm realm, const Intrinsics& in, const realm_ta
         list.add(builders::accessor_property(key, g, s, false, true));
         break;
       }
+      case RowKind::ThrowerAccessor: {
+        Value thrower = function_value(BuiltinFunction::from_id(in.builtin_function_base + row.arg));
+        list.add(builders::accessor_property(key, thrower, thrower, false, true));
+        break;
+      }
       case RowKind::FixedInteger:
         list.add(builders::value_property(key, Value::integer(row.arg), false, false, false));
         break;
+      case RowKind::FixedNumber:
+        list.add(builders::value_property(key, Number::from_f64(heap, row.number).value(), false, false, false));
+        break;
+      case RowKind::FixedObject:
+        list.add(builders::value_property(key, Object::ordinary(in.object(static_cast<IntrinsicObjectIndexes>(row.arg))).value(),
+                                          false, false, false));
+        break;
+      case RowKind::FixedPrimitive:
+        list.add(builders::value_property(key, Value::heap(ValueTag::PrimitiveObject, in.primitive_object_base + row.arg),
+                                          false, false, false));
+        break;
+      case RowKind::FixedArray:
+        list.add(builders::value_property(key, Value::heap(ValueTag::Array, in.array_prototype_id), false, false, false));
+        break;
+      case RowKind::FixedFunction:
+        list.add(builders::value_property(key, function_value(BuiltinFunction::from_id(in.builtin_function_base + row.arg)),
+                                          false, false, false));
+        break;
+      case RowKind::FixedSymbol:
+        list.add(builders::value_property(key, Value::heap(ValueTag::Symbol, Heap::well_known(static_cast<WellKnownSymbol>(row.arg)).id()),
+                                          false, false, false));
+        break;
+      case RowKind::Unscopables:
+        list.add(builders::value_property(key, unscopables_object(agent, row.text), false, false, true));
+        break;
     }
   }
+}
+
+namespace {
+
+// Fills one intrinsic ordinary object from its rows: the entry list of exactly the row count.
+void fill_object(Agent& agent, Realm realm, const Intrinsics& in, const realm_tables::ObjectTable& t) {
+  builders::PropertyList list(static_cast<uint32_t>(t.rows.size()), "intrinsic table longer than its row count");
+  add_table_rows(agent, realm, in, t.rows, list);
   builders::create_intrinsic_backing_object(agent, in.object(static_cast<IntrinsicObjectIndexes>(t.offset)),
                                             table_prototype(in, t), list, true);
 }
@@ -349,7 +414,7 @@ std::string dump_intrinsics(Agent& agent, Realm realm) {
         if (!v || v->tag() != ValueTag::BuiltinFunction) return;
         const BuiltinFunctionRecord& r = builtin_function::record(heap, BuiltinFunction::from_id(v->heap_id()));
         std::optional<String> n = String::try_from(r.name);
-        out += std::string(" ") + what + "name=\"" + (n ? n->to_string_lossy(heap) : std::string()) +
+        out += std::string(" ") + what + "name=\"" + (n ? n->to_string_lossy(heap) : std::string("<none>")) +
                "\" length=" + std::to_string(r.length);
       };
       if (d->value && d->value->is_string()) {
@@ -374,7 +439,8 @@ std::string dump_intrinsics(Agent& agent, Realm realm) {
   out += "global functions\n";
   for (uint16_t slot : realm_tables::global_function_slots()) {
     const BuiltinFunctionRecord& r = builtin_function::record(heap, BuiltinFunction::from_id(in.builtin_function_base + slot));
-    out += "  name=\"" + String::try_from(r.name)->to_string_lossy(heap) + "\" length=" + std::to_string(r.length) + "\n";
+    std::optional<String> n = String::try_from(r.name);
+    out += "  name=\"" + (n ? n->to_string_lossy(heap) : std::string("<none>")) + "\" length=" + std::to_string(r.length) + "\n";
   }
   return out;
 }

@@ -30,6 +30,7 @@ struct RealmFixture : ::testing::Test {
   }
   Heap& heap() { return agent.heap(); }
   Object object(IntrinsicObjectIndexes i) const { return Object::ordinary(in.object(i)); }
+  Object object(uint32_t i) const { return object(static_cast<IntrinsicObjectIndexes>(i)); }
   Value get_own(Object o, PropertyKey k) {
     auto d = *try_get_own_property(agent, o, k);
     return d && d->value ? *d->value : Value();
@@ -222,6 +223,66 @@ TEST_F(RealmFixture, GlobalThisHoldsAThisValueThatDiffersFromTheGlobalObject) {
   Object global = realm::global_object(heap(), second);
   EXPECT_NE(global, this_value);
   EXPECT_EQ(get_own(global, "globalThis"), this_value.value());
+}
+
+TEST_F(RealmFixture, ConstructorStaticsInTheirOrderWithSharedAndFixedValues) {
+  const Object object_ctor = object(kConstructorBackingObjectStart + 0);
+  std::vector<std::string> k = keys(object_ctor);
+  ASSERT_EQ(k.size(), 26u);
+  EXPECT_EQ(std::vector<std::string>(k.begin(), k.begin() + 4),
+            (std::vector<std::string>{"length", "name", "assign", "create"}));
+  EXPECT_EQ(std::vector<std::string>(k.end() - 4, k.end()),
+            (std::vector<std::string>{"prototype", "seal", "setPrototypeOf", "values"}));
+  // Number.parseFloat and parseInt are the realm's intrinsic functions, not copies.
+  const Object number = object(kConstructorBackingObjectStart + 6);
+  EXPECT_EQ(get_own(number, "parseFloat"), Value::heap(ValueTag::BuiltinFunction, in.parse_float().id()));
+  EXPECT_EQ(get_own(number, "parseInt"), Value::heap(ValueTag::BuiltinFunction, in.parse_int().id()));
+  // Fixed statics: not writable, not configurable.
+  auto d = *try_get_own_property(agent, object(kConstructorBackingObjectStart + 4), PropertyKey::from_str(heap(), "iterator"));
+  ASSERT_TRUE(d && d->value);
+  EXPECT_EQ(*d->value, Value::heap(ValueTag::Symbol, Heap::well_known(WellKnownSymbol::Iterator).id()));
+  EXPECT_FALSE(d->writable.value_or(true));
+  EXPECT_FALSE(d->configurable.value_or(true));
+  // The species getters are distinct functions named "get [Symbol.species]".
+  auto species = [&](uint32_t slot) {
+    auto s = *try_get_own_property(agent, object(kConstructorBackingObjectStart + slot),
+                                   PropertyKey::from(Heap::well_known(WellKnownSymbol::Species)));
+    return s && s->get ? *s->get : Value();
+  };
+  const Value map_species = species(24), set_species = species(25);
+  ASSERT_EQ(map_species.tag(), ValueTag::BuiltinFunction);
+  EXPECT_NE(map_species, set_species);
+  EXPECT_EQ(function_name(map_species), "get [Symbol.species]");
+  // Proxy has no "prototype"; the typed array constructors hold their element sizes.
+  EXPECT_EQ(keys(object(kConstructorBackingObjectStart + 37)), (std::vector<std::string>{"length", "name", "revocable"}));
+  EXPECT_EQ(get_own(object(kConstructorBackingObjectStart + 21), "BYTES_PER_ELEMENT"), Value::integer(8));
+}
+
+TEST_F(RealmFixture, FunctionPrototypeThrowerAndArrayUnscopables) {
+  const Object fp = object(kConstructorBackingObjectStart + 2);
+  auto caller = *try_get_own_property(agent, fp, PropertyKey::from_str(heap(), "caller"));
+  auto arguments = *try_get_own_property(agent, fp, PropertyKey::from_str(heap(), "arguments"));
+  ASSERT_TRUE(caller && caller->get && arguments && arguments->set);
+  const Value thrower = Value::heap(ValueTag::BuiltinFunction, in.throw_type_error().id());
+  EXPECT_EQ(*caller->get, thrower);
+  EXPECT_EQ(*arguments->set, thrower);
+  // %ThrowTypeError% is not extensible and its length is fixed.
+  const Object thrower_object = Object::from_value(thrower);
+  EXPECT_FALSE(*try_is_extensible(agent, thrower_object));
+  auto length = *try_get_own_property(agent, thrower_object, PropertyKey::from_str(heap(), "length"));
+  ASSERT_TRUE(length);
+  EXPECT_FALSE(length->configurable.value_or(true));
+  // Array.prototype[Symbol.unscopables]: a null-prototype object of true flags.
+  Value u = get_symbol(object(IntrinsicObjectIndexes::ArrayPrototypeBackingObject), WellKnownSymbol::Unscopables);
+  ASSERT_TRUE(u.is_object());
+  EXPECT_EQ(*try_get_prototype_of(agent, Object::from_value(u)), std::nullopt);
+  EXPECT_EQ(get_own(Object::from_value(u), "flatMap"), Value::boolean(true));
+  EXPECT_EQ(keys(Object::from_value(u)).size(), 16u);
+  // Aliases share one function: toGMTString is toUTCString, trimLeft is trimStart.
+  EXPECT_EQ(get_own(object(IntrinsicObjectIndexes::DatePrototype), "toGMTString"),
+            Value::heap(ValueTag::BuiltinFunction, in.date_prototype_to_utc_string().id()));
+  EXPECT_EQ(get_own(object(IntrinsicObjectIndexes::StringPrototypeBackingObject), "trimLeft"),
+            Value::heap(ValueTag::BuiltinFunction, in.string_prototype_trim_start().id()));
 }
 
 // The dump of a realm's intrinsics, which names no handle: equal before and after collections

@@ -27,104 +27,56 @@ JsResult<Value> not_available(Agent& agent, Value, std::span<const Value>, std::
 const BuiltinBehaviour kNotAvailable{&not_available, false};
 const BuiltinBehaviour kNotAvailableConstructor{&not_available, true};
 
-// Where a constructor's "prototype" points.
-enum class PrototypeOf : uint8_t { None, Object, Primitive, Array, FunctionPrototype };
-struct ConstructorRow {
-  PrototypeOf kind;
-  uint8_t offset;      // object or primitive offset
-  uint8_t parent;      // the constructor's own [[Prototype]]: a constructor slot, or kFunctionProto
-};
+// A constructor's own [[Prototype]]: %Function.prototype%, another constructor (a slot), or for
+// %Function.prototype% itself %Object.prototype%.
 constexpr uint8_t kFunctionProto = 0xff;
 constexpr uint8_t kErrorSlot = 5, kTypedArraySlot = 12, kFunctionSlot = 1;
-
-constexpr ConstructorRow kConstructors[kIntrinsicConstructorCount] = {
-    {PrototypeOf::Object, 0, kFunctionProto},      // Object
-    {PrototypeOf::FunctionPrototype, 0, kFunctionProto},  // Function
-    {PrototypeOf::None, 0, kFunctionProto},        // Function.prototype (own [[Prototype]]: Object.prototype)
-    {PrototypeOf::Primitive, 0, kFunctionProto},   // Boolean
-    {PrototypeOf::Object, 1, kFunctionProto},      // Symbol
-    {PrototypeOf::Object, 2, kFunctionProto},      // Error
-    {PrototypeOf::Primitive, 1, kFunctionProto},   // Number
-    {PrototypeOf::Object, 3, kFunctionProto},      // BigInt
-    {PrototypeOf::Object, 5, kFunctionProto},      // Date
-    {PrototypeOf::Primitive, 2, kFunctionProto},   // String
-    {PrototypeOf::Object, 6, kFunctionProto},      // RegExp
-    {PrototypeOf::Array, 0, kFunctionProto},       // Array
-    {PrototypeOf::Object, 8, kFunctionProto},      // %TypedArray%
-    {PrototypeOf::Object, 9, kTypedArraySlot},   {PrototypeOf::Object, 10, kTypedArraySlot},
-    {PrototypeOf::Object, 11, kTypedArraySlot},  {PrototypeOf::Object, 12, kTypedArraySlot},
-    {PrototypeOf::Object, 13, kTypedArraySlot},  {PrototypeOf::Object, 14, kTypedArraySlot},
-    {PrototypeOf::Object, 15, kTypedArraySlot},  {PrototypeOf::Object, 16, kTypedArraySlot},
-    {PrototypeOf::Object, 17, kTypedArraySlot},  {PrototypeOf::Object, 18, kTypedArraySlot},
-    {PrototypeOf::Object, 19, kTypedArraySlot},
-    {PrototypeOf::Object, 20, kFunctionProto},     // Map
-    {PrototypeOf::Object, 21, kFunctionProto},     // Set
-    {PrototypeOf::Object, 22, kFunctionProto},     // WeakMap
-    {PrototypeOf::Object, 23, kFunctionProto},     // WeakSet
-    {PrototypeOf::Object, 24, kFunctionProto},     // ArrayBuffer
-    {PrototypeOf::Object, 25, kFunctionProto},     // DataView
-    {PrototypeOf::Object, 27, kFunctionProto},     // WeakRef
-    {PrototypeOf::Object, 28, kFunctionProto},     // FinalizationRegistry
-    {PrototypeOf::Object, 29, kFunctionProto},     // Iterator
-    {PrototypeOf::Object, 34, kFunctionProto},     // Promise
-    {PrototypeOf::Object, 36, kFunctionSlot},      // GeneratorFunction
-    {PrototypeOf::Object, 37, kFunctionSlot},      // AsyncGeneratorFunction
-    {PrototypeOf::Object, 40, kFunctionSlot},      // AsyncFunction
-    {PrototypeOf::None, 0, kFunctionProto},        // Proxy
-    {PrototypeOf::Object, 42, kErrorSlot},         // AggregateError
-    {PrototypeOf::Object, 43, kErrorSlot},       {PrototypeOf::Object, 44, kErrorSlot},
-    {PrototypeOf::Object, 45, kErrorSlot},       {PrototypeOf::Object, 46, kErrorSlot},
-    {PrototypeOf::Object, 47, kErrorSlot},       {PrototypeOf::Object, 48, kErrorSlot},
-};
+constexpr uint8_t parent_of(uint32_t slot) {
+  if (slot >= 13 && slot <= 23) return kTypedArraySlot;
+  if (slot >= 34 && slot <= 36) return kFunctionSlot;
+  if (slot >= 38 && slot <= 44) return kErrorSlot;
+  return kFunctionProto;
+}
 
 Value function_value(const Intrinsics& in, uint32_t slot) {
   return Value::heap(ValueTag::BuiltinFunction, in.builtin_function_base + slot);
 }
 
-// Intrinsic objects that other builders fill (Math, Date.prototype, Array.prototype's and
-// String.prototype's backing objects, %TypedArray.prototype%): left empty until they land.
-constexpr IntrinsicObjectIndexes kUnfilled[] = {
-    IntrinsicObjectIndexes::Math, IntrinsicObjectIndexes::DatePrototype,
-    IntrinsicObjectIndexes::ArrayPrototypeBackingObject, IntrinsicObjectIndexes::TypedArrayPrototype,
-    IntrinsicObjectIndexes::StringPrototypeBackingObject};
+// %ThrowTypeError%'s backing object: a new object (not a reserved one) with "length" 0 and
+// "name" "", both fixed, under %Function.prototype%, not extensible.
+void build_thrower(Agent& agent, const Intrinsics& in) {
+  Heap& heap = agent.heap();
+  builders::PropertyList list(2, "%ThrowTypeError% has two properties");
+  list.add(builders::value_property(PropertyKey::from_static_str(heap, "length"), Value::integer(0), false, false, false));
+  list.add(builders::value_property(PropertyKey::from_static_str(heap, "name"), String::empty().value(), false, false, false));
+  OrdinaryObject o = builders::new_uninitialised(heap);
+  builders::create_intrinsic_backing_object(agent, o, Object::from_value(function_value(in, 2)), list, false);
+  const auto slot = static_cast<uint32_t>(IntrinsicFunctionIndexes::ThrowTypeError);
+  heap.kinds().builtin_functions[in.builtin_function_base - 1 + slot].backing = o.id();
+}
 
 }  // namespace
 
 const BuiltinBehaviour& not_available_behaviour() { return kNotAvailable; }
 const BuiltinBehaviour& not_available_constructor_behaviour() { return kNotAvailableConstructor; }
 
-void build_constructors(Agent& agent, Realm, const Intrinsics& in) {
+void build_constructors(Agent& agent, Realm realm, const Intrinsics& in) {
   Heap& heap = agent.heap();
   const Object object_prototype = Object::ordinary(in.object_prototype());
-  for (IntrinsicObjectIndexes i : kUnfilled) {
-    builders::PropertyList none(0, "an unfilled intrinsic has no properties");
-    builders::create_intrinsic_backing_object(agent, in.object(i), object_prototype, none, true);
-  }
+  build_thrower(agent, in);
   const PropertyKey length_key = PropertyKey::from_static_str(heap, "length");
   const PropertyKey name_key = PropertyKey::from_static_str(heap, "name");
-  const PropertyKey prototype_key = PropertyKey::from_static_str(heap, "prototype");
-  const PropertyKey constructor_key = PropertyKey::from_static_str(heap, "constructor");
-  for (uint32_t slot = 0; slot < kIntrinsicConstructorCount; ++slot) {
-    const ConstructorRow& c = kConstructors[slot];
+  for (const realm_tables::ConstructorTable& t : realm_tables::constructor_tables()) {
+    const uint32_t slot = t.slot;
     const realm_tables::SlotRow& s = realm_tables::slot_rows()[slot];
     const bool is_function_prototype = slot == static_cast<uint32_t>(IntrinsicConstructorIndexes::FunctionPrototype);
-    uint32_t count = 2 + (c.kind != PrototypeOf::None ? 1 : 0) + (is_function_prototype ? 1 : 0);
-    builders::PropertyList list(count, "constructor backing object longer than declared");
+    builders::PropertyList list(static_cast<uint32_t>(t.rows.size()) + 2, "constructor backing object longer than declared");
     list.add(builders::value_property(length_key, Value::integer(s.length), false, false, true));
     list.add(builders::value_property(name_key, String::from_static_str(heap, s.name).value(), false, false, true));
-    Value proto;
-    switch (c.kind) {
-      case PrototypeOf::None: break;
-      case PrototypeOf::Object: proto = Object::ordinary(in.object(static_cast<IntrinsicObjectIndexes>(c.offset))).value(); break;
-      case PrototypeOf::Primitive: proto = Value::heap(ValueTag::PrimitiveObject, in.primitive_object_base + c.offset); break;
-      case PrototypeOf::Array: proto = Value::heap(ValueTag::Array, in.array_prototype_id); break;
-      case PrototypeOf::FunctionPrototype: proto = function_value(in, 2); break;
-    }
-    if (c.kind != PrototypeOf::None) list.add(builders::value_property(prototype_key, proto, false, false, false));
-    if (is_function_prototype) list.add(builders::value_property(constructor_key, function_value(in, 1), true, false, true));
+    add_table_rows(agent, realm, in, t.rows, list);
     std::optional<Object> parent;
     if (is_function_prototype) parent = object_prototype;
-    else parent = Object::from_value(function_value(in, c.parent == kFunctionProto ? 2 : c.parent));
+    else parent = Object::from_value(function_value(in, parent_of(slot) == kFunctionProto ? 2 : parent_of(slot)));
     builders::create_intrinsic_backing_object(agent, in.backing_object(static_cast<IntrinsicConstructorIndexes>(slot)),
                                               parent, list, true);
   }

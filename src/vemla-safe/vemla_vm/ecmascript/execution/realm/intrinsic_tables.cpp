@@ -8,8 +8,8 @@ namespace vemla::realm_tables {
 namespace {
 
 // Well-known symbol indexes (the heap's order).
-constexpr uint8_t kAsyncIterator = 0, kIterator = 3, kMatch = 4, kMatchAll = 5, kReplace = 6, kSearch = 7,
-                  kSplit = 9, kToPrimitive = 10, kToStringTag = 11;
+constexpr uint8_t kAsyncIterator = 0, kHasInstance = 1, kIterator = 3, kMatch = 4, kMatchAll = 5, kReplace = 6,
+                  kSearch = 7, kSpecies = 8, kSplit = 9, kToPrimitive = 10, kToStringTag = 11, kUnscopables = 12;
 
 constexpr Row m(std::string_view k, uint8_t len, uint16_t slot = kNoSlot) {
   return {k, kNoSymbol, RowKind::Method, len, slot, {}};
@@ -23,6 +23,12 @@ constexpr Row tag(std::string_view v) { return {"[Symbol.toStringTag]", kToStrin
 constexpr Row get(std::string_view k) { return {k, kNoSymbol, RowKind::Getter, 0, 0, {}}; }
 constexpr Row same(std::string_view k, uint8_t sym, uint16_t row) { return {k, sym, RowKind::SameFunction, 0, row, {}}; }
 constexpr Row fixed_int(std::string_view k, uint16_t n) { return {k, kNoSymbol, RowKind::FixedInteger, 0, n, {}}; }
+constexpr Row fixed_num(std::string_view k, double x) { return {k, kNoSymbol, RowKind::FixedNumber, 0, 0, {}, x}; }
+constexpr Row proto_obj(uint16_t offset) { return {"prototype", kNoSymbol, RowKind::FixedObject, 0, offset, {}}; }
+constexpr Row proto_prim(uint16_t offset) { return {"prototype", kNoSymbol, RowKind::FixedPrimitive, 0, offset, {}}; }
+constexpr Row fixed_sym(std::string_view k, uint8_t sym) { return {k, kNoSymbol, RowKind::FixedSymbol, 0, sym, {}}; }
+constexpr Row species() { return {"[Symbol.species]", kSpecies, RowKind::Getter, 0, 0, {}}; }
+constexpr Row ro_sm(std::string_view k, uint8_t sym, uint8_t len) { return {k, sym, RowKind::ReadOnlyMethod, len, kNoSlot, {}}; }
 
 // Constructor slots.
 enum : uint16_t {
@@ -123,6 +129,75 @@ constexpr Row kReflect[] = {m("apply", 3),   m("construct", 2),         m("defin
                             m("ownKeys", 1), m("preventExtensions", 1),  m("set", 3),
                             m("setPrototypeOf", 2), tag("Reflect")};
 
+constexpr Row kMath[] = {
+    fixed_num("E", 2.718281828459045),   fixed_num("LN10", 2.302585092994046),
+    fixed_num("LN2", 0.6931471805599453), fixed_num("LOG10E", 0.4342944819032518),
+    fixed_num("LOG2E", 1.4426950408889634), fixed_num("PI", 3.141592653589793),
+    fixed_num("SQRT1_2", 0.7071067811865476), fixed_num("SQRT2", 1.4142135623730951),
+    m("abs", 1),    m("acos", 1),  m("acosh", 1), m("asin", 1),   m("asinh", 1), m("atan", 1),
+    m("atanh", 1),  m("atan2", 2), m("cbrt", 1),  m("ceil", 1),   m("clz32", 1), m("cos", 1),
+    m("cosh", 1),   m("exp", 1),   m("expm1", 1), m("floor", 1),  m("fround", 1), m("hypot", 2),
+    m("imul", 2),   m("log", 1),   m("log1p", 1), m("log10", 1),  m("log2", 1),  m("max", 2),
+    m("min", 2),    m("pow", 2),   m("random", 0), m("round", 1), m("sign", 1),  m("sin", 1),
+    m("sinh", 1),   m("sqrt", 1),  m("tan", 1),   m("tanh", 1),   m("trunc", 1), tag("Math")};
+constexpr Row kDatePrototype[] = {
+    ctor(8),                      m("getDate", 0),           m("getDay", 0),            m("getFullYear", 0),
+    m("getHours", 0),             m("getMilliseconds", 0),   m("getMinutes", 0),        m("getMonth", 0),
+    m("getSeconds", 0),           m("getTime", 0),           m("getTimezoneOffset", 0), m("getUTCDate", 0),
+    m("getUTCDay", 0),            m("getUTCFullYear", 0),    m("getUTCHours", 0),       m("getUTCMilliseconds", 0),
+    m("getUTCMinutes", 0),        m("getUTCMonth", 0),       m("getUTCSeconds", 0),     m("getYear", 0),
+    m("setDate", 1),              m("setFullYear", 3),       m("setHours", 4),          m("setMilliseconds", 1),
+    m("setMinutes", 3),           m("setMonth", 2),          m("setSeconds", 2),        m("setTime", 1),
+    m("setUTCDate", 1),           m("setUTCFullYear", 3),    m("setUTCHours", 4),       m("setUTCMilliseconds", 1),
+    m("setUTCMinutes", 3),        m("setUTCMonth", 2),       m("setUTCSeconds", 2),     m("setYear", 1),
+    m("toDateString", 0),         m("toISOString", 0),       m("toJSON", 1),            m("toLocaleDateString", 0),
+    m("toLocaleString", 0),       m("toLocaleTimeString", 0), m("toString", 0),         m("toTimeString", 0),
+    m("toUTCString", 0, 49),      same("toGMTString", kNoSymbol, 44), m("valueOf", 0),
+    ro_sm("[Symbol.toPrimitive]", kToPrimitive, 1)};
+static_assert(kDatePrototype[44].key == "toUTCString");
+constexpr Row kStringPrototype[] = {
+    m("at", 1),            m("charAt", 1),          m("charCodeAt", 1),   m("codePointAt", 1),
+    m("concat", 1),        ctor(9),                 m("endsWith", 1),     m("includes", 1),
+    m("indexOf", 1),       m("isWellFormed", 0),    m("lastIndexOf", 1),  m("localeCompare", 1),
+    m("match", 1),         m("matchAll", 1),        m("normalize", 0),    m("padEnd", 1),
+    m("padStart", 1),      m("repeat", 1),          m("replace", 2),      m("replaceAll", 2),
+    m("search", 1),        m("slice", 2),           m("split", 2),        m("startsWith", 1),
+    m("substring", 2),     m("toLocaleLowerCase", 0), m("toLocaleUpperCase", 0), m("toLowerCase", 0),
+    m("toString", 0),      m("toUpperCase", 0),     m("toWellFormed", 0), m("trim", 0),
+    m("trimEnd", 0, 65),   m("trimStart", 0, 66),   m("valueOf", 0),      sm("[Symbol.iterator]", kIterator, 0),
+    m("substr", 2),        m("anchor", 1),          m("big", 0),          m("blink", 0),
+    m("bold", 0),          m("fixed", 0),           m("fontcolor", 1),    m("fontsize", 1),
+    m("italics", 0),       m("link", 1),            m("small", 0),        m("strike", 0),
+    m("sub", 0),           m("sup", 0),             same("trimLeft", kNoSymbol, 33), same("trimRight", kNoSymbol, 32)};
+static_assert(kStringPrototype[32].key == "trimEnd" && kStringPrototype[33].key == "trimStart");
+constexpr Row kArrayPrototype[] = {
+    m("at", 1),            m("concat", 1),          m("copyWithin", 2),   ctor(11),
+    m("entries", 0),       m("every", 1),           m("fill", 1),         m("filter", 1),
+    m("find", 1),          m("findIndex", 1),       m("findLast", 1),     m("findLastIndex", 1),
+    m("flat", 0),          m("flatMap", 1),         m("forEach", 1),      m("includes", 1),
+    m("indexOf", 1),       m("join", 1),            m("keys", 0),         m("lastIndexOf", 1),
+    m("map", 1),           m("pop", 0),             m("push", 1),         m("reduce", 1),
+    m("reduceRight", 1),   m("reverse", 0),         m("shift", 0),        m("slice", 2),
+    m("some", 1),          m("sort", 1, 46),        m("splice", 2),       m("toLocaleString", 0),
+    m("toReversed", 0),    m("toSorted", 1),        m("toSpliced", 2),    m("toString", 0, 47),
+    m("unshift", 1),       m("values", 0, 48),      m("with", 2),         same("[Symbol.iterator]", kIterator, 37),
+    {"[Symbol.unscopables]", kUnscopables, RowKind::Unscopables, 0, 0,
+     "at copyWithin entries fill find findIndex findLast findLastIndex flat flatMap includes keys toReversed "
+     "toSorted toSpliced values"}};
+static_assert(kArrayPrototype[37].key == "values");
+constexpr Row kTypedArrayPrototype[] = {
+    get("buffer"),         get("byteLength"),       get("byteOffset"),    get("length"),
+    m("at", 1),            ctor(12),                m("copyWithin", 2),   m("entries", 0),
+    m("every", 1),         m("fill", 1),            m("filter", 1),       m("find", 1),
+    m("findIndex", 1),     m("findLast", 1),        m("findLastIndex", 1), m("forEach", 1),
+    m("includes", 1),      m("indexOf", 1),         m("join", 1),         m("keys", 0),
+    m("lastIndexOf", 1),   m("map", 1),             m("reduce", 1),       m("reduceRight", 1),
+    m("reverse", 0),       m("set", 1),             m("slice", 2),        m("some", 1),
+    m("sort", 1),          m("subarray", 2),        m("toLocaleString", 0), m("toReversed", 0),
+    m("toSorted", 1),      m("toString", 0, 47),    m("values", 0, 68),   m("with", 2),
+    same("[Symbol.iterator]", kIterator, 34),        {"[Symbol.toStringTag]", kToStringTag, RowKind::Getter, 0, 0, {}}};
+static_assert(kTypedArrayPrototype[34].key == "values");
+
 constexpr ProtoFrom O = ProtoFrom::Object;
 constexpr ProtoFrom F = ProtoFrom::FunctionPrototype;
 
@@ -176,7 +251,104 @@ constexpr ObjectTable kObjectTables[] = {
     {39, O, 31, kAsyncGeneratorPrototype, "%AsyncGeneratorPrototype%"},
     {40, F, 0, kAsyncFunctionPrototype, "AsyncFunction.prototype"},
     {41, O, 0, kReflect, "Reflect"},
+    {4, O, 0, kMath, "Math"},
+    {5, O, 0, kDatePrototype, "Date.prototype"},
+    {52, O, 0, kStringPrototype, "String.prototype"},
+    {7, O, 0, kArrayPrototype, "Array.prototype"},
+    {8, O, 0, kTypedArrayPrototype, "%TypedArray.prototype%"},
 };
+
+// Constructors' static properties, after "length" and "name".
+constexpr Row kObjectStatics[] = {
+    m("assign", 2),        m("create", 2),        m("defineProperties", 2), m("defineProperty", 3),
+    m("entries", 1),       m("freeze", 1),        m("fromEntries", 1),      m("getOwnPropertyDescriptor", 2),
+    m("getOwnPropertyDescriptors", 1), m("getOwnPropertyNames", 1), m("getOwnPropertySymbols", 1),
+    m("getPrototypeOf", 1), m("groupBy", 2),      m("hasOwn", 2),           m("is", 2),
+    m("isExtensible", 1),  m("isFrozen", 1),      m("isSealed", 1),         m("keys", 1),
+    m("preventExtensions", 1), proto_obj(0),      m("seal", 1),             m("setPrototypeOf", 2),
+    m("values", 1)};
+constexpr Row kFunctionStatics[] = {{"prototype", kNoSymbol, RowKind::FixedFunction, 0, 2, {}}};
+constexpr Row kFunctionPrototypeRows[] = {
+    {"caller", kNoSymbol, RowKind::ThrowerAccessor, 0, 67, {}},
+    {"arguments", kNoSymbol, RowKind::ThrowerAccessor, 0, 67, {}},
+    m("apply", 2), m("bind", 1), m("call", 1), ctor(1), m("toString", 0),
+    {"[Symbol.hasInstance]", kHasInstance, RowKind::FixedMethod, 1, kNoSlot, {}}};
+constexpr Row kBooleanStatics[] = {proto_prim(0)};
+constexpr Row kSymbolStatics[] = {
+    fixed_sym("asyncIterator", 0), m("for", 1),                 fixed_sym("hasInstance", 1),
+    fixed_sym("isConcatSpreadable", 2), fixed_sym("iterator", 3), m("keyFor", 1),
+    fixed_sym("match", 4),         fixed_sym("matchAll", 5),    proto_obj(1),
+    fixed_sym("replace", 6),       fixed_sym("search", 7),      fixed_sym("species", 8),
+    fixed_sym("split", 9),         fixed_sym("toPrimitive", 10), fixed_sym("toStringTag", 11),
+    fixed_sym("unscopables", 12)};
+constexpr Row kErrorStatics[] = {proto_obj(2)};
+constexpr Row kNumberStatics[] = {
+    fixed_num("EPSILON", 2.220446049250313e-16), m("isFinite", 1), m("isInteger", 1), m("isNaN", 1),
+    m("isSafeInteger", 1), fixed_num("MAX_SAFE_INTEGER", 9007199254740991.0),
+    fixed_num("MAX_VALUE", 1.7976931348623157e308), fixed_num("MIN_SAFE_INTEGER", -9007199254740991.0),
+    fixed_num("MIN_VALUE", 5e-324), fixed_num("NaN", __builtin_nan("")),
+    fixed_num("NEGATIVE_INFINITY", -__builtin_inf()), m("parseFloat", 1, 61), m("parseInt", 2, 62),
+    fixed_num("POSITIVE_INFINITY", __builtin_inf()), proto_prim(1)};
+constexpr Row kBigIntStatics[] = {m("asIntN", 2), m("asUintN", 2), proto_obj(3)};
+constexpr Row kDateStatics[] = {m("now", 0), m("parse", 1), proto_obj(5), m("UTC", 7)};
+constexpr Row kStringStatics[] = {m("fromCharCode", 1), m("fromCodePoint", 1), proto_prim(2), m("raw", 1)};
+constexpr Row kRegExpStatics[] = {proto_obj(6), m("escape", 1), species()};
+constexpr Row kArrayStatics[] = {m("from", 1), m("isArray", 1), m("of", 0),
+                                 {"prototype", kNoSymbol, RowKind::FixedArray, 0, 0, {}}, species()};
+constexpr Row kTypedArrayStatics[] = {m("from", 1), m("of", 0), proto_obj(8), species()};
+constexpr Row kInt8ArrayStatics[] = {fixed_int("BYTES_PER_ELEMENT", 1), proto_obj(9)};
+constexpr Row kUint8ArrayStatics[] = {fixed_int("BYTES_PER_ELEMENT", 1), proto_obj(10)};
+constexpr Row kUint8ClampedArrayStatics[] = {fixed_int("BYTES_PER_ELEMENT", 1), proto_obj(11)};
+constexpr Row kInt16ArrayStatics[] = {fixed_int("BYTES_PER_ELEMENT", 2), proto_obj(12)};
+constexpr Row kUint16ArrayStatics[] = {fixed_int("BYTES_PER_ELEMENT", 2), proto_obj(13)};
+constexpr Row kInt32ArrayStatics[] = {fixed_int("BYTES_PER_ELEMENT", 4), proto_obj(14)};
+constexpr Row kUint32ArrayStatics[] = {fixed_int("BYTES_PER_ELEMENT", 4), proto_obj(15)};
+constexpr Row kBigInt64ArrayStatics[] = {fixed_int("BYTES_PER_ELEMENT", 8), proto_obj(16)};
+constexpr Row kBigUint64ArrayStatics[] = {fixed_int("BYTES_PER_ELEMENT", 8), proto_obj(17)};
+constexpr Row kFloat32ArrayStatics[] = {fixed_int("BYTES_PER_ELEMENT", 4), proto_obj(18)};
+constexpr Row kFloat64ArrayStatics[] = {fixed_int("BYTES_PER_ELEMENT", 8), proto_obj(19)};
+constexpr Row kMapStatics[] = {m("groupBy", 2), proto_obj(20), species()};
+constexpr Row kSetStatics[] = {proto_obj(21), species()};
+constexpr Row kWeakMapStatics[] = {proto_obj(22)};
+constexpr Row kWeakSetStatics[] = {proto_obj(23)};
+constexpr Row kArrayBufferStatics[] = {m("isView", 1), proto_obj(24), species()};
+constexpr Row kDataViewStatics[] = {proto_obj(25)};
+constexpr Row kWeakRefStatics[] = {proto_obj(27)};
+constexpr Row kFinalizationRegistryStatics[] = {proto_obj(28)};
+constexpr Row kIteratorStatics[] = {proto_obj(29)};
+constexpr Row kPromiseStatics[] = {m("all", 1),     m("allSettled", 1), m("any", 1),     proto_obj(34),
+                                   m("race", 1),    m("reject", 1),     m("resolve", 1), m("try", 1),
+                                   m("withResolvers", 0), species()};
+constexpr Row kGeneratorFunctionStatics[] = {proto_obj(36)};
+constexpr Row kAsyncGeneratorFunctionStatics[] = {proto_obj(37)};
+constexpr Row kAsyncFunctionStatics[] = {proto_obj(40)};
+constexpr Row kProxyStatics[] = {m("revocable", 2)};
+constexpr Row kAggregateErrorStatics[] = {proto_obj(42)};
+constexpr Row kEvalErrorStatics[] = {proto_obj(43)};
+constexpr Row kRangeErrorStatics[] = {proto_obj(44)};
+constexpr Row kReferenceErrorStatics[] = {proto_obj(45)};
+constexpr Row kSyntaxErrorStatics[] = {proto_obj(46)};
+constexpr Row kTypeErrorStatics[] = {proto_obj(47)};
+constexpr Row kUriErrorStatics[] = {proto_obj(48)};
+
+constexpr ConstructorTable kConstructorTables[] = {
+    {0, kObjectStatics},        {1, kFunctionStatics},        {2, kFunctionPrototypeRows},
+    {3, kBooleanStatics},       {4, kSymbolStatics},          {5, kErrorStatics},
+    {6, kNumberStatics},        {7, kBigIntStatics},          {8, kDateStatics},
+    {9, kStringStatics},        {10, kRegExpStatics},         {11, kArrayStatics},
+    {12, kTypedArrayStatics},   {13, kInt8ArrayStatics},      {14, kUint8ArrayStatics},
+    {15, kUint8ClampedArrayStatics}, {16, kInt16ArrayStatics}, {17, kUint16ArrayStatics},
+    {18, kInt32ArrayStatics},   {19, kUint32ArrayStatics},    {20, kBigInt64ArrayStatics},
+    {21, kBigUint64ArrayStatics}, {22, kFloat32ArrayStatics}, {23, kFloat64ArrayStatics},
+    {24, kMapStatics},          {25, kSetStatics},            {26, kWeakMapStatics},
+    {27, kWeakSetStatics},      {28, kArrayBufferStatics},    {29, kDataViewStatics},
+    {30, kWeakRefStatics},      {31, kFinalizationRegistryStatics}, {32, kIteratorStatics},
+    {33, kPromiseStatics},      {34, kGeneratorFunctionStatics}, {35, kAsyncGeneratorFunctionStatics},
+    {36, kAsyncFunctionStatics}, {37, kProxyStatics},         {38, kAggregateErrorStatics},
+    {39, kEvalErrorStatics},    {40, kRangeErrorStatics},     {41, kReferenceErrorStatics},
+    {42, kSyntaxErrorStatics},  {43, kTypeErrorStatics},      {44, kUriErrorStatics},
+};
+static_assert(std::size(kConstructorTables) == 45);
 
 constexpr SlotRow kSlotRows[] = {
     {"Object", 1, true},          {"Function", 1, true},
@@ -223,6 +395,7 @@ constexpr uint16_t kGlobalFunctionSlots[] = {55, 57, 58, 61, 62, 50, 51, 52, 53,
 }  // namespace
 
 std::span<const ObjectTable> object_tables() { return kObjectTables; }
+std::span<const ConstructorTable> constructor_tables() { return kConstructorTables; }
 std::span<const SlotRow> slot_rows() { return kSlotRows; }
 std::span<const uint16_t> global_function_slots() { return kGlobalFunctionSlots; }
 

@@ -25,7 +25,16 @@ inline constexpr uint16_t kNoSlot = 0xffff;
   X(Tag, "read-only")             /* Symbol.toStringTag: the string `text` */             \
   X(Getter, "getter")                                                                     \
   X(GetterSetter, "getter and setter")                                                    \
-  X(FixedInteger, "fixed")        /* the integer `arg` */
+  X(FixedInteger, "fixed")        /* the integer `arg` */                                 \
+  X(FixedNumber, "fixed")         /* the Number `number` */                               \
+  X(FixedObject, "fixed")         /* the intrinsic object at offset `arg` */              \
+  X(FixedPrimitive, "fixed")      /* the primitive wrapper prototype at offset `arg` */   \
+  X(FixedArray, "fixed")          /* the %Array.prototype% array */                       \
+  X(FixedFunction, "fixed")       /* the builtin function in slot `arg` */                \
+  X(FixedSymbol, "fixed")         /* the well-known symbol `arg` */                       \
+  X(FixedMethod, "fixed")         /* as Method, neither writable nor configurable */      \
+  X(ThrowerAccessor, "getter and setter") /* both %ThrowTypeError% (slot `arg`) */         \
+  X(Unscopables, "read-only")     /* a new null-prototype object of the list `text` */
 
 enum class RowKind : uint8_t {
 #define VEMLA_REALM_ROW_KIND_ENUM(name, attrs) name,
@@ -39,7 +48,8 @@ struct Row {
   RowKind kind;
   uint8_t length;
   uint16_t arg;
-  std::string_view text;  // String and Tag values
+  std::string_view text;  // String and Tag values; Unscopables: the names, space separated
+  double number = 0;      // FixedNumber
 };
 
 // Where an intrinsic object's prototype comes from.
@@ -60,7 +70,16 @@ struct SlotRow {
   bool constructor;
 };
 
+// A constructor's static properties: the rows after "length" and "name" of the backing object
+// of the constructor in `slot`.
+struct ConstructorTable {
+  uint16_t slot;
+  std::span<const Row> rows;
+};
+
 std::span<const ObjectTable> object_tables();
+// One table per constructor slot (0..44), in slot order.
+std::span<const ConstructorTable> constructor_tables();
 std::span<const SlotRow> slot_rows();
 // The order in which the global functions are written (slots), after the shapes.
 std::span<const uint16_t> global_function_slots();
