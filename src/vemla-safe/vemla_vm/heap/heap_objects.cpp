@@ -54,20 +54,20 @@ zw::Result<ObjectShape, AllocationFailure> Heap::try_create_shape(uint64_t proto
     reserve_one_more(shapes_);
     reserve_one_more(shape_transitions_);
   } catch (const std::bad_alloc&) {
-    return zw::Err(AllocationFailure{});
+    return zw::Err(AllocationFailure::allocator_error());
   } catch (const std::length_error&) {
-    return zw::Err(AllocationFailure{});
+    return zw::Err(AllocationFailure::capacity_overflow());
   }
   if (cap != ElementArrayKey::Empty && cap != ElementArrayKey::EmptyIntrinsic) {
     std::vector<Value> words;
     try {
       words.reserve(keys.size());
     } catch (const std::bad_alloc&) {
-      return zw::Err(AllocationFailure{});
+      return zw::Err(AllocationFailure::allocator_error());
     }
     for (uint64_t k : keys) words.push_back(Value::from_raw(k));
     auto index = keys_.allocate(cap, words);
-    if (!index) return zw::Err(AllocationFailure{});
+    if (!index) return zw::Err(index.error());
     r.keys = *index;
   }
   shapes_.push_back(r);              // reserved above: cannot throw
@@ -91,9 +91,9 @@ zw::Result<void, AllocationFailure> Heap::add_transition(ObjectShape parent, uin
   try {
     reserve_one_more(list);
   } catch (const std::bad_alloc&) {
-    return zw::Err(AllocationFailure{});
+    return zw::Err(AllocationFailure::allocator_error());
   } catch (const std::length_error&) {
-    return zw::Err(AllocationFailure{});
+    return zw::Err(AllocationFailure::capacity_overflow());
   }
   list.push_back(ShapeTransition{key, child.id()});
   heap_bytes_add(16);
@@ -105,7 +105,7 @@ zw::Result<void, AllocationFailure> Heap::register_root_shape(uint64_t prototype
   try {
     prototype_roots_.emplace(prototype, root.id());
   } catch (const std::bad_alloc&) {
-    return zw::Err(AllocationFailure{});
+    return zw::Err(AllocationFailure::allocator_error());
   }
   heap_bytes_add(32);
   return zw::Ok();
@@ -118,7 +118,7 @@ zw::Result<ElementDescriptorMap*, AllocationFailure> Heap::descriptors_entry(Ord
     if (fresh) heap_bytes_add(48);
     return &at->second;
   } catch (const std::bad_alloc&) {
-    return zw::Err(AllocationFailure{});
+    return zw::Err(AllocationFailure::allocator_error());
   }
 }
 
@@ -160,14 +160,14 @@ zw::Result<OrdinaryObject, AllocationFailure> Heap::try_create_object(ObjectShap
   try {
     reserve_one_more(objects_);
   } catch (const std::bad_alloc&) {
-    return zw::Err(AllocationFailure{});
+    return zw::Err(AllocationFailure::allocator_error());
   } catch (const std::length_error&) {
-    return zw::Err(AllocationFailure{});
+    return zw::Err(AllocationFailure::capacity_overflow());
   }
   ObjectRecord r;
   r.shape = shape_handle.id();
   auto index = elements_.allocate(cap, values);
-  if (!index) return zw::Err(AllocationFailure{});
+  if (!index) return zw::Err(index.error());
   r.values = *index;
   objects_.push_back(r);  // reserved above
   heap_bytes_add(8 + 8 * element_class_capacity_u32(cap));

@@ -9,13 +9,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "vemla-safe/vemla_vm/heap/element_array/allocation_failure.h"
 #include "vemla-safe/vemla_vm/heap/element_array/element_descriptor.h"
 
 namespace vemla {
 
-// Storage the heap could not obtain (a refused allocation or a capacity overflow). Callers turn
-// it into the agent's allocation error; the operation that reports it changed nothing.
-struct AllocationFailure {};
 
 // One record of a property lookup cache: four entries side by side (32 bytes). Entry i is free
 // when shapes[i] is 0. offsets[i]: bits 0..12 the offset, bit 13 "missing on the whole chain",
@@ -80,9 +78,19 @@ struct RecentTransition {
   uint32_t parent = 0;  // shape word
   uint32_t child = 0;
 };
+// The recent-deletion cache: a tree shape without the key at `offset` is the same tree shape
+// every time (transitions only go in a collection), so objects built alike delete alike without
+// walking the tree again. 16 entries, chosen by the shape's index and the offset.
+struct RecentDeletion {
+  uint32_t shape = 0;  // shape handle, 0 = empty
+  uint32_t offset = 0;
+  uint32_t target = 0;  // shape handle of the same keys without that one
+};
 struct ShapeMemos {
   std::array<RecentTransition, 8> recent{};
   uint64_t recent_gc_count = UINT64_MAX;
+  std::array<RecentDeletion, 16> deletions{};
+  uint64_t deletions_gc_count = UINT64_MAX;
   uint32_t memo_prototype = 0;  // an ordinary object's handle, 0 = empty
   uint32_t memo_root = 0;
   uint64_t memo_gc_count = UINT64_MAX;
