@@ -188,7 +188,7 @@ class Driver {
         check(!r.setter && r.success == want, "set answered unlike the model");
         break;
       }
-      case 6: check(has_property(heap_, object(o), key(k), cache(k)) == model_lookup(o, k).has_value(), "has"); break;
+      case 6: check(has_property(heap_, object(o), key(k), cache(k)).found == model_lookup(o, k).has_value(), "has"); break;
       case 7: {
         Model& m = model_[o];
         Property* p = m.find(k);

@@ -135,7 +135,7 @@ class Runner {
       return std::nullopt;
     }
     if (op == "has") {
-      out = ordinary::has_property(heap_, *o, k, cache) ? "true" : "false";
+      out = ordinary::has_property(heap_, *o, k, cache).found ? "true" : "false";
       return std::nullopt;
     }
     if (op == "delete") {

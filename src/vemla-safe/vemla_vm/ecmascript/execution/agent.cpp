@@ -114,6 +114,14 @@ JsError Agent::throw_allocation_exception(AllocationFailureReason reason) {
           : "memory allocation failed because the memory allocator returned an error");
 }
 
+JsError Agent::throw_allocation_exception(AllocationFailure failure) {
+  if (out_of_memory_fatal && heap_limit) {
+    set_out_of_memory_termination();
+    return termination_error();
+  }
+  return throw_allocation_exception(failure.reason);
+}
+
 RealmRoot GcAgent::root_realm(Realm realm) {
   if (!agent_.execution_context_stack_.empty()) {
     engine_fault("assertion failed: self.agent.execution_context_stack.is_empty()");

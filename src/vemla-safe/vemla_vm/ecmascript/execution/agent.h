@@ -163,8 +163,11 @@ class Agent {
     return create_exception_with_static_message(ErrorKind::TypeError, "species constructor is not a constructor");
   }
   // A failed memory reservation: the size computation overflowed, or the allocator failed.
-  enum class AllocationFailureReason : uint8_t { CapacityOverflow, AllocatorError };
+  using AllocationFailureReason = vemla::AllocationFailureReason;
   JsError throw_allocation_exception(AllocationFailureReason reason);
+  // Storage the heap could not obtain: with out-of-memory made fatal under a heap limit the
+  // script ends ("Script terminated: out of memory"), else the RangeError for its reason.
+  JsError throw_allocation_exception(AllocationFailure failure);
 
   // --- Collection ------------------------------------------------------------------------
   // A full collection from inside the engine; every realm is a root. Ignores disable_gc.
@@ -219,7 +222,11 @@ class GcAgent {
  public:
   static constexpr size_t kMaxRealmRoots = 256;
 
-  GcAgent(AgentOptions options, HostHooks& hooks) : agent_(options, hooks) { realm_roots_.reserve(1); }
+  GcAgent(AgentOptions options, HostHooks& hooks) : agent_(options, hooks) {
+    realm_roots_.reserve(1);
+    // Collections from inside the engine keep the rooted realms too.
+    agent_.heap_.set_host_realm_roots(&realm_roots_);
+  }
 
   Agent& agent() { return agent_; }
   RealmRoot root_realm(Realm realm);

@@ -18,11 +18,18 @@ using Alloc = zw::Result<void, AllocationFailure>;
 uint64_t object_word(OrdinaryObject o) { return Value::heap(ValueTag::Object, o.id()).raw(); }
 uint64_t prototype_word(std::optional<OrdinaryObject> p) { return p ? object_word(*p) : 0; }
 
-std::optional<OrdinaryObject> object_of_word(uint64_t word) {
-  if (word == 0) return std::nullopt;
+// One link of a prototype chain as the ordinary walks see it: the end (null), an ordinary object
+// they go on with, or an object of another kind, where they stop and hand the walk back.
+struct Link {
+  std::optional<OrdinaryObject> ordinary;
+  std::optional<Object> other;
+  bool end() const { return !ordinary && !other; }
+};
+Link link_of_word(uint64_t word) {
+  if (word == 0) return Link{};
   Value v = Value::from_raw(word);
-  if (v.tag() != ValueTag::Object) zw::fatal("an ordinary prototype chain holds an object of another kind");
-  return OrdinaryObject::from_id(v.heap_id());
+  if (v.tag() == ValueTag::Object) return Link{OrdinaryObject::from_id(v.heap_id()), std::nullopt};
+  return Link{std::nullopt, Object::from_value(v)};
 }
 
 ObjectShape shape_of(const Heap& heap, OrdinaryObject o) { return heap.object(o).shape_handle(); }
@@ -49,7 +56,7 @@ const ElementDescriptor* descriptor_at(const Heap& heap, OrdinaryObject o, uint3
 // arrays of their own length).
 zw::Result<uint32_t, AllocationFailure> allocate_values(Heap& heap, ElementArrayKey cap, std::span<const Value> values) {
   auto index = heap.elements().allocate(cap, values);
-  if (!index) return zw::Err(AllocationFailure{});
+  if (!index) return zw::Err(index.error());
   return *index;
 }
 
@@ -69,7 +76,7 @@ Alloc set_slot_attributes(Heap& heap, OrdinaryObject o, uint32_t offset, std::op
   try {
     (*map)->insert(offset, *d);
   } catch (const std::bad_alloc&) {
-    return zw::Err(AllocationFailure{});
+    return zw::Err(AllocationFailure::allocator_error());
   }
   heap.bump_epoch();
   return zw::Ok();
@@ -93,7 +100,7 @@ Alloc add_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value, s
   ObjectShape s = ObjectShape::from_id(shape_id_of(word));
   const ObjectShapeRecord& r = heap.shape(s);
   uint32_t len = r.len;
-  if (len >= UINT32_MAX - 1) return zw::Err(AllocationFailure{});
+  if (len >= UINT32_MAX - 1) return zw::Err(AllocationFailure::capacity_overflow());
   bool unique = shape::is_unique(heap, s);
   ElementArrayKey old_cap = r.values_cap;
   ElementArrayKey new_cap = element_array_key(uint64_t{len} + 1);
@@ -104,7 +111,7 @@ Alloc add_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value, s
     try {
       copy.reserve(uint64_t{len} + 1);
     } catch (const std::bad_alloc&) {
-      return zw::Err(AllocationFailure{});
+      return zw::Err(AllocationFailure::allocator_error());
     }
     std::span<Value> current = heap.object_values(o);
     copy.assign(current.begin(), current.end());
@@ -112,8 +119,8 @@ Alloc add_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value, s
     auto index = allocate_values(heap, new_cap, copy);
     if (!index) return zw::Err(index.error());
     moved = *index;
-  } else if (!heap.elements().reserve_in_place(new_cap, values, uint64_t{len} + 1)) {
-    return zw::Err(AllocationFailure{});
+  } else if (auto grown = heap.elements().reserve_in_place(new_cap, values, uint64_t{len} + 1); !grown) {
+    return zw::Err(grown.error());
   }
   if (d) {
     auto map = heap.descriptors_entry(o);
@@ -121,7 +128,7 @@ Alloc add_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value, s
     try {
       (*map)->reserve(1);
     } catch (const std::bad_alloc&) {
-      return zw::Err(AllocationFailure{});
+      return zw::Err(AllocationFailure::allocator_error());
     }
   }
   auto child = shape::get_child_shape(heap, word, key.raw());
@@ -146,7 +153,7 @@ zw::Result<std::optional<uint32_t>, AllocationFailure> values_without(Heap& heap
   try {
     copy.reserve(current.size());
   } catch (const std::bad_alloc&) {
-    return zw::Err(AllocationFailure{});
+    return zw::Err(AllocationFailure::allocator_error());
   }
   for (size_t i = 0; i < current.size(); ++i) {
     if (i != offset) copy.push_back(current[i]);
@@ -188,37 +195,100 @@ std::vector<uint64_t> key_words(const Heap& heap, ObjectShape s) {
   return out;
 }
 
+// The tree shape of the keys of tree shape `s` without the one at `offset`. The last key's
+// removal leads back to the parent. Otherwise the shape is found along existing transitions from
+// the ancestor with `offset` keys as far as they go and made for the rest; the answer is kept in
+// the recent-deletion cache, since it stays the same until a collection.
+zw::Result<uint32_t, AllocationFailure> tree_shape_without(Heap& heap, ObjectShape s, uint32_t offset) {
+  const ObjectShapeRecord r = heap.shape(s);
+  uint32_t len = r.len;
+  if (offset + 1 == len && r.parent != 0) {
+    ObjectShape parent = ObjectShape::from_id(shape_id_of(r.parent));
+    if (heap.shape(parent).len == offset) return parent.id();
+  }
+  ShapeMemos& memos = heap.shape_memos();
+  if (memos.deletions_gc_count != heap.gc_count()) {
+    memos.deletions.fill(RecentDeletion{});
+    memos.deletions_gc_count = heap.gc_count();
+  }
+  RecentDeletion& memo = memos.deletions[(s.id() * 8 + offset) % memos.deletions.size()];
+  if (memo.shape == s.id() && memo.offset == offset) return memo.target;
+  // The later keys are copied out first (new shapes may move the key store); few keys fit on the
+  // stack.
+  uint32_t later = len - offset - 1;
+  uint64_t small[16];
+  std::vector<uint64_t> large;
+  std::span<uint64_t> rest;
+  if (later <= 16) {
+    rest = std::span<uint64_t>(small, later);
+  } else {
+    try {
+      large.resize(later);
+    } catch (const std::bad_alloc&) {
+      return zw::Err(AllocationFailure::allocator_error());
+    }
+    rest = large;
+  }
+  std::span<const Value> all = heap.shape_keys(s);
+  for (uint32_t i = 0; i < later; ++i) rest[i] = all[offset + 1 + i].raw();
+  uint32_t start;
+  if (offset == 0) {
+    auto root = shape::get_shape_for_prototype(heap, r.prototype);
+    if (!root) return zw::Err(root.error());
+    start = root->id();
+  } else {
+    ObjectShape ancestor = shape::get_ancestor_shape(heap, s, offset);
+    if (!ancestor) zw::fatal("a tree shape without its ancestor");
+    start = ancestor.id();
+  }
+  auto target = walk_keys(heap, start, rest);
+  if (!target) return zw::Err(target.error());
+  uint32_t id = shape_id_of(*target);
+  // A collection cannot run here, so `memo` still points at the entry.
+  memo = RecentDeletion{s.id(), offset, id};
+  return id;
+}
+
 // A read of slot `offset` of `holder`: the value, or its accessor's getter.
 GetResult read_slot(const Heap& heap, OrdinaryObject holder, uint32_t offset) {
   Value v = const_cast<Heap&>(heap).object_values(holder)[offset];
-  if (v.is_some()) return GetResult{v, std::nullopt};
+  if (v.is_some()) return GetResult::of(v);
   const ElementDescriptor* d = descriptor_at(heap, holder, offset);
   if (d && d->is_accessor()) {
-    if (auto g = d->getter_function()) return GetResult{Value::undefined(), *g};
-    return GetResult{Value::undefined(), std::nullopt};
+    if (auto g = d->getter_function()) return GetResult::call(*g);
+    return GetResult::of(Value::undefined());
   }
-  return GetResult{Value::undefined(), std::nullopt};  // a private field not yet written
+  return GetResult::of(Value::undefined());  // a private field not yet written
 }
 
-// The object on the chain of `o` (shape word `word`) that holds `key`, and the offset there; the
-// cache, when given, gets the entry for `word`: own, on a holder (holders have unique shapes, so
-// their changes reach the caches), or missing.
+Link prototype_link(const Heap& heap, OrdinaryObject o) { return link_of_word(heap.shape(shape_of(heap, o)).prototype); }
+
+// The object on the chain of `o` (shape word `word`) that holds `key`, and the offset there, or
+// the first prototype of another kind (`next`) when no ordinary object before it holds the key.
+// The cache, when given, gets the entry for `word`: own, on a holder (holders have unique shapes,
+// so their changes reach the caches), or missing. A walk handed over at another kind records
+// nothing: what lies beyond it is not known here.
 struct Found {
   std::optional<OrdinaryObject> holder;
   uint32_t offset = 0;
+  std::optional<Object> next;
 };
 Found find_on_chain(Heap& heap, OrdinaryObject o, uint32_t word, PropertyKey key, PropertyLookupCache cache) {
-  for (std::optional<OrdinaryObject> p = o; p; p = get_prototype_of(heap, *p)) {
-    if (auto at = find_own_offset(heap, *p, key)) {
+  for (OrdinaryObject p = o;;) {
+    if (auto at = find_own_offset(heap, p, key)) {
       if (cache) {
-        if (p->id() == o.id()) {
+        if (p.id() == o.id()) {
           cache.insert_own(heap, word, *at);
-        } else if (shape::is_unique(heap, shape_of(heap, *p))) {
-          cache.insert_on_prototype(heap, word, *at, object_word(*p));
+        } else if (shape::is_unique(heap, shape_of(heap, p))) {
+          cache.insert_on_prototype(heap, word, *at, object_word(p));
         }
       }
-      return Found{p, *at};
+      return Found{p, *at, std::nullopt};
     }
+    Link up = prototype_link(heap, p);
+    if (up.other) return Found{std::nullopt, 0, up.other};
+    if (up.end()) break;
+    p = *up.ordinary;
   }
   if (cache) cache.insert_missing(heap, word);
   return Found{};
@@ -234,7 +304,7 @@ zw::Result<OrdinaryObject, AllocationFailure> create_object(Heap& heap, std::opt
     keys.reserve(entries.size());
     values.reserve(entries.size());
   } catch (const std::bad_alloc&) {
-    return zw::Err(AllocationFailure{});
+    return zw::Err(AllocationFailure::allocator_error());
   }
   for (const Entry& e : entries) {
     auto at = std::find(keys.begin(), keys.end(), e.key.raw());
@@ -274,8 +344,10 @@ std::optional<PropertyDescriptor> get_own_property(Heap& heap, OrdinaryObject o,
   return out;
 }
 
-std::optional<OrdinaryObject> get_prototype_of(const Heap& heap, OrdinaryObject o) {
-  return object_of_word(heap.shape(shape_of(heap, o)).prototype);
+std::optional<Object> get_prototype_of(const Heap& heap, OrdinaryObject o) {
+  uint64_t word = heap.shape(shape_of(heap, o)).prototype;
+  if (word == 0) return std::nullopt;
+  return Object::from_value(Value::from_raw(word));
 }
 
 bool is_extensible(const Heap& heap, OrdinaryObject o) { return (heap.object(o).shape & kShapeWordFlag) == 0; }
@@ -287,14 +359,20 @@ void prevent_extensions(Heap& heap, OrdinaryObject o) {
 
 zw::Result<bool, AllocationFailure> set_prototype_of(Heap& heap, OrdinaryObject o,
                                                      std::optional<OrdinaryObject> prototype) {
-  std::optional<OrdinaryObject> current = get_prototype_of(heap, o);
-  if (prototype_word(current) == prototype_word(prototype)) return true;
+  if (heap.shape(shape_of(heap, o)).prototype == prototype_word(prototype)) return true;
   if (!is_extensible(heap, o)) return false;
-  // The chain from the new prototype must not reach `o`; a repeated object ends the walk.
+  // The chain from the new prototype must not reach `o`; a repeated object ends the walk, and so
+  // do a proxy and a module namespace. Other kinds keep their prototype where only the kinds'
+  // dispatch reads it: the change is refused rather than risk a cycle.
   std::unordered_set<uint32_t> seen;
-  for (std::optional<OrdinaryObject> p = prototype; p; p = get_prototype_of(heap, *p)) {
-    if (p->id() == o.id()) return false;
-    if (!seen.insert(p->id()).second) break;
+  for (Link p{prototype, std::nullopt}; !p.end();) {
+    if (p.other) {
+      if (p.other->kind() == ValueTag::Proxy || p.other->kind() == ValueTag::Module) break;
+      return false;
+    }
+    if (p.ordinary->id() == o.id()) return false;
+    if (!seen.insert(p.ordinary->id()).second) break;
+    p = prototype_link(heap, *p.ordinary);
   }
   uint32_t word = heap.object(o).shape;
   ObjectShape s = ObjectShape::from_id(shape_id_of(word));
@@ -310,7 +388,7 @@ zw::Result<bool, AllocationFailure> set_prototype_of(Heap& heap, OrdinaryObject 
     return true;
   }
   std::vector<uint64_t> keys = key_words(heap, s);
-  if (keys.size() != heap.shape(s).len) return zw::Err(AllocationFailure{});
+  if (keys.size() != heap.shape(s).len) return zw::Err(AllocationFailure::allocator_error());
   auto root = shape::get_shape_for_prototype(heap, prototype_word(prototype));
   if (!root) return zw::Err(root.error());
   auto target = walk_keys(heap, root->id(), keys);
@@ -389,22 +467,25 @@ GetResult get(Heap& heap, OrdinaryObject o, PropertyKey key, PropertyLookupCache
       switch (f->where) {
         case PropertyLookupCache::Found::Where::Own: return read_slot(heap, o, f->offset);
         case PropertyLookupCache::Found::Where::Holder:
-          return read_slot(heap, *object_of_word(f->holder), f->offset);
-        case PropertyLookupCache::Found::Where::Missing: return GetResult{Value::undefined(), std::nullopt};
+          // A holder of another kind (the kinds' fast paths record them) is read the slow way.
+          if (Link h = link_of_word(f->holder); h.ordinary) return read_slot(heap, *h.ordinary, f->offset);
+          break;
+        case PropertyLookupCache::Found::Where::Missing: return GetResult::of(Value::undefined());
       }
     }
   }
   Found found = find_on_chain(heap, o, word, key, cache);
-  if (!found.holder) return GetResult{Value::undefined(), std::nullopt};
-  return read_slot(heap, *found.holder, found.offset);
+  if (found.holder) return read_slot(heap, *found.holder, found.offset);
+  return found.next ? GetResult::go_on(*found.next) : GetResult::of(Value::undefined());
 }
 
-bool has_property(Heap& heap, OrdinaryObject o, PropertyKey key, PropertyLookupCache cache) {
+HasResult has_property(Heap& heap, OrdinaryObject o, PropertyKey key, PropertyLookupCache cache) {
   uint32_t word = heap.object(o).shape;
   if (cache) {
-    if (auto f = cache.find(heap, word)) return f->where != PropertyLookupCache::Found::Where::Missing;
+    if (auto f = cache.find(heap, word)) return HasResult{f->where != PropertyLookupCache::Found::Where::Missing, {}};
   }
-  return find_on_chain(heap, o, word, key, cache).holder.has_value();
+  Found found = find_on_chain(heap, o, word, key, cache);
+  return HasResult{found.holder.has_value(), found.next};
 }
 
 zw::Result<SetResult, AllocationFailure> set(Heap& heap, OrdinaryObject o, PropertyKey key, Value value,
@@ -415,25 +496,30 @@ zw::Result<SetResult, AllocationFailure> set(Heap& heap, OrdinaryObject o, Prope
     if (auto f = cache.find(heap, word); f && f->where == PropertyLookupCache::Found::Where::Own) {
       if (!descriptor_at(heap, o, f->offset)) {
         heap.object_values(o)[f->offset] = value;
-        return SetResult{true, std::nullopt};
+        return SetResult::of(true);
       }
     }
   }
-  // OrdinarySetWithOwnDescriptor: 1-2. find the property on the chain.
+  // OrdinarySetWithOwnDescriptor: 1-2. find the property on the chain; a prototype of another
+  // kind takes the [[Set]] over (2.b: return parent.[[Set]](P, V, Receiver)).
   std::optional<PropertyDescriptor> own;
-  for (std::optional<OrdinaryObject> p = o; p; p = get_prototype_of(heap, *p)) {
-    if (auto found = get_own_property(heap, *p, key)) {
+  for (OrdinaryObject p = o;;) {
+    if (auto found = get_own_property(heap, p, key)) {
       own = found;
       break;
     }
+    Link up = prototype_link(heap, p);
+    if (up.other) return SetResult::go_on(*up.other);
+    if (up.end()) break;
+    p = *up.ordinary;
   }
   if (!own) own = PropertyDescriptor::data(Value::undefined());
   // 2. A data property.
   if (own->is_data()) {
-    if (!*own->writable) return SetResult{false, std::nullopt};
-    if (!receiver) return SetResult{false, std::nullopt};
+    if (!*own->writable) return SetResult::of(false);
+    if (!receiver) return SetResult::of(false);
     if (auto existing = get_own_property(heap, *receiver, key)) {
-      if (existing->is_accessor() || !*existing->writable) return SetResult{false, std::nullopt};
+      if (existing->is_accessor() || !*existing->writable) return SetResult::of(false);
       PropertyDescriptor update;
       update.value = value;
       auto done = define_own_property(heap, *receiver, key, update);
@@ -441,15 +527,15 @@ zw::Result<SetResult, AllocationFailure> set(Heap& heap, OrdinaryObject o, Prope
       if (cache && *done && receiver->id() == o.id()) {
         if (auto at = find_own_offset(heap, o, key)) cache.insert_own_once(heap, heap.object(o).shape, *at);
       }
-      return SetResult{*done, std::nullopt};
+      return SetResult::of(*done);
     }
     auto done = create_data_property(heap, *receiver, key, value);
     if (!done) return zw::Err(done.error());
-    return SetResult{*done, std::nullopt};
+    return SetResult::of(*done);
   }
   // 3. An accessor: its setter, or failure without one.
-  if (own->set->is_undefined()) return SetResult{false, std::nullopt};
-  return SetResult{false, *own->set};
+  if (own->set->is_undefined()) return SetResult::of(false);
+  return SetResult::call(*own->set);
 }
 
 zw::Result<bool, AllocationFailure> delete_property(Heap& heap, OrdinaryObject o, PropertyKey key) {
@@ -488,38 +574,10 @@ zw::Result<bool, AllocationFailure> delete_property(Heap& heap, OrdinaryObject o
     caches::forget_from_unique(heap, o, word, offset);
     return true;
   }
-  // A tree shape: the shape of the same keys without this one, found along existing transitions
-  // from the ancestor with `offset` keys as far as they go and made for the rest. The later keys
-  // are copied out first (new shapes may move the key store); few keys fit on the stack.
-  uint32_t later = len - offset - 1;
-  uint64_t small[16];
-  std::vector<uint64_t> large;
-  std::span<uint64_t> rest;
-  if (later <= 16) {
-    rest = std::span<uint64_t>(small, later);
-  } else {
-    try {
-      large.resize(later);
-    } catch (const std::bad_alloc&) {
-      return zw::Err(AllocationFailure{});
-    }
-    rest = large;
-  }
-  std::span<const Value> all = heap.shape_keys(s);
-  for (uint32_t i = 0; i < later; ++i) rest[i] = all[offset + 1 + i].raw();
-  uint32_t start;
-  if (offset == 0) {
-    auto root = shape::get_shape_for_prototype(heap, r.prototype);
-    if (!root) return zw::Err(root.error());
-    start = root->id();
-  } else {
-    ObjectShape ancestor = shape::get_ancestor_shape(heap, s, offset);
-    if (!ancestor) zw::fatal("a tree shape without its ancestor");
-    start = ancestor.id();
-  }
-  auto target = walk_keys(heap, start, rest);
+  // A tree shape: objects built alike share it, and delete alike.
+  auto target = tree_shape_without(heap, s, offset);
   if (!target) return zw::Err(target.error());
-  auto moved = values_without(heap, o, offset, old_cap, heap.shape(ObjectShape::from_id(shape_id_of(*target))).values_cap);
+  auto moved = values_without(heap, o, offset, old_cap, heap.shape(ObjectShape::from_id(*target)).values_cap);
   if (!moved) return zw::Err(moved.error());
   if (!*moved) {
     std::span<Value> values = heap.object_values(o);
@@ -527,7 +585,7 @@ zw::Result<bool, AllocationFailure> delete_property(Heap& heap, OrdinaryObject o
     values.back() = Value();
   }
   ObjectRecord& rec = heap.object_mut(o);
-  rec.shape = (word & kShapeWordFlag) | shape_id_of(*target);
+  rec.shape = (word & kShapeWordFlag) | *target;
   if (*moved) rec.values = **moved;
   shift_descriptors_down(heap, o, offset);
   heap.bump_epoch();

@@ -7,6 +7,10 @@
 //
 // None of these run script code or collect: a getter or setter is handed back to the caller,
 // which calls it. Storage failures are an AllocationFailure with the object unchanged.
+//
+// A prototype chain may pass objects of other kinds (arrays, functions, proxies, ...), whose
+// properties these methods cannot see. The chain walks stop at the first such link and hand it
+// back (`next`); the caller goes on there through the kinds' dispatch, with the same receiver.
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +19,7 @@
 
 #include "base/result.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
@@ -51,9 +56,12 @@ std::optional<uint32_t> find_own_offset(Heap& heap, OrdinaryObject o, PropertyKe
 // [[GetOwnProperty]]: the complete descriptor, or none.
 std::optional<PropertyDescriptor> get_own_property(Heap& heap, OrdinaryObject o, PropertyKey key);
 
-std::optional<OrdinaryObject> get_prototype_of(const Heap& heap, OrdinaryObject o);
+// OrdinaryGetPrototypeOf: the shape's prototype, an object of any kind, or none for null.
+std::optional<Object> get_prototype_of(const Heap& heap, OrdinaryObject o);
 // OrdinarySetPrototypeOf: false for a non-extensible object (unless unchanged) and for a
-// prototype whose chain reaches `o`.
+// prototype whose chain reaches `o`. The cycle check ends at a proxy or a module namespace, as
+// ECMAScript's does; it cannot read the prototype of the other kinds, so a chain through one is
+// refused here rather than risk a cycle (the kinds' [[SetPrototypeOf]] follows such chains).
 zw::Result<bool, AllocationFailure> set_prototype_of(Heap& heap, OrdinaryObject o,
                                                      std::optional<OrdinaryObject> prototype);
 bool is_extensible(const Heap& heap, OrdinaryObject o);
@@ -65,21 +73,39 @@ zw::Result<bool, AllocationFailure> define_own_property(Heap& heap, OrdinaryObje
 // CreateDataProperty: a writable, enumerable, configurable data property.
 zw::Result<bool, AllocationFailure> create_data_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value);
 
-// The answer of a [[Get]] that runs no script: the value, or the getter to call with the
-// receiver (an accessor without getter reads undefined).
+// The answer of a [[Get]] that runs no script: the value, the getter to call with the receiver
+// (an accessor without getter reads undefined), or `next`: the key is on no ordinary object up
+// to a prototype of another kind, whose [[Get]] answers with the same receiver.
 struct GetResult {
   Value value;
   std::optional<Value> getter;
+  std::optional<Object> next;
+
+  static GetResult of(Value v) { return GetResult{v, std::nullopt, std::nullopt}; }
+  static GetResult call(Value getter) { return GetResult{Value::undefined(), getter, std::nullopt}; }
+  static GetResult go_on(Object next) { return GetResult{Value::undefined(), std::nullopt, next}; }
 };
 // [[Get]] along the chain; `cache` (when given) is read first and filled after a slow lookup.
 GetResult get(Heap& heap, OrdinaryObject o, PropertyKey key, PropertyLookupCache cache = {});
-// [[HasProperty]].
-bool has_property(Heap& heap, OrdinaryObject o, PropertyKey key, PropertyLookupCache cache = {});
+// The answer of [[HasProperty]]: found, or not found up to `next`, a prototype of another kind
+// whose [[HasProperty]] answers.
+struct HasResult {
+  bool found = false;
+  std::optional<Object> next;
+};
+HasResult has_property(Heap& heap, OrdinaryObject o, PropertyKey key, PropertyLookupCache cache = {});
 
-// The answer of a [[Set]] that runs no script: done with a success flag, or the setter to call.
+// The answer of a [[Set]] that runs no script: done with a success flag, the setter to call, or
+// `next`: the key is on no ordinary object up to a prototype of another kind, whose [[Set]] goes
+// on with the same value and receiver.
 struct SetResult {
   bool success = false;
   std::optional<Value> setter;
+  std::optional<Object> next;
+
+  static SetResult of(bool success) { return SetResult{success, std::nullopt, std::nullopt}; }
+  static SetResult call(Value setter) { return SetResult{false, setter, std::nullopt}; }
+  static SetResult go_on(Object next) { return SetResult{false, std::nullopt, next}; }
 };
 // [[Set]] (OrdinarySet) with `receiver` (none: a receiver that is no ordinary object).
 zw::Result<SetResult, AllocationFailure> set(Heap& heap, OrdinaryObject o, PropertyKey key, Value value,

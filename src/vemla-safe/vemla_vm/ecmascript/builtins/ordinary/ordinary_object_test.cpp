@@ -124,7 +124,7 @@ TEST(OrdinaryObject, PrototypesAndExtensibility) {
   OrdinaryObject q = make(heap, p, {});
   OrdinaryObject o = make(heap, q, {});
   EXPECT_EQ(read(heap, o, key("x")), Value::integer(1));
-  EXPECT_TRUE(has_property(heap, o, key("x")));
+  EXPECT_TRUE(has_property(heap, o, key("x")).found);
   // [[Set]] from the chain lands on the receiver.
   EXPECT_TRUE(write(heap, o, key("x"), Value::integer(2), o));
   EXPECT_EQ(read(heap, p, key("x")), Value::integer(1));
@@ -144,7 +144,7 @@ TEST(OrdinaryObject, PrototypesAndExtensibility) {
   EXPECT_FALSE(is_extensible(heap, o));
   EXPECT_EQ(read(heap, o, key("x")), Value::integer(1));
   EXPECT_TRUE(reparent(heap, q, std::nullopt));
-  EXPECT_FALSE(has_property(heap, o, key("x")));
+  EXPECT_FALSE(has_property(heap, o, key("x")).found);
 }
 
 // Random operations against a plain model, with collections between them.
@@ -232,7 +232,7 @@ void run_model(bool through_caches) {
                   model_define(receiver, mk, value));
         break;
       }
-      case 4: ASSERT_EQ(has_property(heap, objects[o], k, cache_of(k)), model_get(o, mk).has_value()); break;
+      case 4: ASSERT_EQ(has_property(heap, objects[o], k, cache_of(k)).found, model_get(o, mk).has_value()); break;
       case 5: {
         ASSERT_TRUE(remove(heap, objects[o], k));
         auto& props = model[o].props;

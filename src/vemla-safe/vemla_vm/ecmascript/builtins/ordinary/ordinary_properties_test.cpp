@@ -325,8 +325,8 @@ TEST(OrdinaryProperties, MillionDeepChain) {
     OrdinaryObject p = *create_object(heap, std::nullopt, base);
     for (int i = 0; i < 1000000; ++i) p = *create_object(heap, p, {});
     EXPECT_EQ(get(heap, p, x).value, Value::integer(42));
-    EXPECT_TRUE(has_property(heap, p, x));
-    EXPECT_FALSE(has_property(heap, p, y));
+    EXPECT_TRUE(has_property(heap, p, x).found);
+    EXPECT_FALSE(has_property(heap, p, y).found);
     EXPECT_TRUE(set(heap, p, x, Value::integer(1), p)->success);
     EXPECT_EQ(get(heap, p, x).value, Value::integer(1));
     PropertyLookupCache cache = PropertyLookupCache::get_or_create(heap, y);

@@ -43,7 +43,7 @@ class Replay {
       SetResult r = *set(heap_, o, key(t[2]), value(t[3]), object(t[4]));
       return yes(r.success || r.setter.has_value());
     }
-    if (op == "has") return yes(has_property(heap_, o, key(t[2])));
+    if (op == "has") return yes(has_property(heap_, o, key(t[2])).found);
     if (op == "delete") return yes(*delete_property(heap_, o, key(t[2])));
     if (op == "keys") {
       std::string out = "[";
@@ -64,7 +64,7 @@ class Replay {
     }
     if (op == "getproto") {
       auto p = get_prototype_of(heap_, o);
-      return p ? "o" + std::to_string(object_index(*p)) : "null";
+      return p ? "o" + std::to_string(object_index(OrdinaryObject::from_id(p->id()))) : "null";
     }
     if (op == "seal") {
       prevent_extensions(heap_, o);

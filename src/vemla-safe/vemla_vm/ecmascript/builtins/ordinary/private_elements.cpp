@@ -46,7 +46,7 @@ zw::Result<bool, AllocationFailure> add_private_elements(Heap& heap, OrdinaryObj
   const ObjectShapeRecord r = heap.shape(s);
   uint64_t old = r.len;
   uint64_t n = elements.size();
-  if (old + n >= UINT32_MAX - 1) return zw::Err(AllocationFailure{});
+  if (old + n >= UINT32_MAX - 1) return zw::Err(AllocationFailure::capacity_overflow());
   for (const PrivateElement& e : elements) {
     ZW_ASSERT(e.name.is_private_name(), "a private element without a private name");
     if (find_own_offset(heap, o, e.name)) return false;
@@ -58,7 +58,7 @@ zw::Result<bool, AllocationFailure> add_private_elements(Heap& heap, OrdinaryObj
     keys.reserve(old + n);
     values.reserve(old + n);
   } catch (const std::bad_alloc&) {
-    return zw::Err(AllocationFailure{});
+    return zw::Err(AllocationFailure::allocator_error());
   }
   for (Value k : heap.shape_keys(s)) keys.push_back(k.raw());
   uint32_t i = 0;
@@ -73,14 +73,14 @@ zw::Result<bool, AllocationFailure> add_private_elements(Heap& heap, OrdinaryObj
   try {
     names.reserve(n);
   } catch (const std::bad_alloc&) {
-    return zw::Err(AllocationFailure{});
+    return zw::Err(AllocationFailure::allocator_error());
   }
   for (const PrivateElement& e : elements) names.push_back(e.name.raw());
   keys.insert(keys.begin() + i, names.begin(), names.end());
   // Storage first: the values, the descriptor room, then the shape.
   ElementArrayKey cap = element_array_key(old + n);
   auto index = heap.elements().allocate(cap, values);
-  if (!index) return zw::Err(AllocationFailure{});
+  if (!index) return zw::Err(index.error());
   bool any_descriptor = std::any_of(elements.begin(), elements.end(),
                                     [](const PrivateElement& e) { return e.kind != PrivateElementKind::Field; });
   const ElementDescriptorMap* before = heap.descriptors(o);
@@ -95,11 +95,11 @@ zw::Result<bool, AllocationFailure> add_private_elements(Heap& heap, OrdinaryObj
     try {
       slots.reserve(keys.size());
     } catch (const std::bad_alloc&) {
-      return zw::Err(AllocationFailure{});
+      return zw::Err(AllocationFailure::allocator_error());
     }
     for (uint64_t k : keys) slots.push_back(Value::from_raw(k));
     auto key_index = heap.key_store().allocate(cap, slots);
-    if (!key_index) return zw::Err(AllocationFailure{});
+    if (!key_index) return zw::Err(key_index.error());
     shape::forget_key_index(heap, s);
     ObjectShapeRecord& w = heap.shape_mut(s);
     w.keys = *key_index;
@@ -169,12 +169,12 @@ std::optional<SetResult> private_set(Heap& heap, OrdinaryObject o, PropertyKey n
   const ElementDescriptorMap* map = heap.descriptors(o);
   const ElementDescriptor* d = map ? map->get(*at) : nullptr;
   if (d && d->is_accessor()) {
-    if (auto setter = d->setter_function()) return SetResult{false, *setter};
-    return SetResult{false, std::nullopt};
+    if (auto setter = d->setter_function()) return SetResult::call(*setter);
+    return SetResult::of(false);
   }
-  if (d && !d->is_writable_data()) return SetResult{false, std::nullopt};
+  if (d && !d->is_writable_data()) return SetResult::of(false);
   heap.object_values(o)[*at] = value;
-  return SetResult{true, std::nullopt};
+  return SetResult::of(true);
 }
 
 }  // namespace vemla::ordinary

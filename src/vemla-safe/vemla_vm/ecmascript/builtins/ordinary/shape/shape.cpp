@@ -26,7 +26,7 @@ zw::Result<std::vector<uint64_t>, AllocationFailure> keys_with(Heap& heap, Objec
   try {
     out.reserve(keys.size() + 1);
   } catch (const std::bad_alloc&) {
-    return zw::Err(AllocationFailure{});
+    return zw::Err(AllocationFailure::allocator_error());
   }
   for (Value k : keys) out.push_back(k.raw());
   out.push_back(key);
@@ -73,7 +73,7 @@ zw::Result<ObjectShape, AllocationFailure> get_shape_for_prototype(Heap& heap, u
 
 zw::Result<void, AllocationFailure> push_key_in_place(Heap& heap, ObjectShape s, uint64_t key) {
   ObjectShapeRecord r = heap.shape(s);
-  if (r.len == UINT32_MAX - 1) return zw::Err(AllocationFailure{});
+  if (r.len == UINT32_MAX - 1) return zw::Err(AllocationFailure::capacity_overflow());
   uint32_t len = r.len;
   ElementArrayKey need = element_array_key(uint64_t{len} + 1);
   ElementArrayKey keys_cap = r.keys_cap;
@@ -86,16 +86,16 @@ zw::Result<void, AllocationFailure> push_key_in_place(Heap& heap, ObjectShape s,
     try {
       slots.reserve(words->size());
     } catch (const std::bad_alloc&) {
-      return zw::Err(AllocationFailure{});
+      return zw::Err(AllocationFailure::allocator_error());
     }
     for (uint64_t w : *words) slots.push_back(Value::from_raw(w));
     auto index = heap.key_store().allocate(need, slots);
-    if (!index) return zw::Err(AllocationFailure{});
+    if (!index) return zw::Err(index.error());
     if (has_key_storage(keys_cap)) heap.key_indexes().erase(key_index_id(r));
     keys_cap = need;
     keys = *index;
   } else {
-    if (!heap.key_store().reserve_in_place(keys_cap, keys, uint64_t{len} + 1)) return zw::Err(AllocationFailure{});
+    if (auto grown = heap.key_store().reserve_in_place(keys_cap, keys, uint64_t{len} + 1); !grown) return zw::Err(grown.error());
     std::span<Value> slots = key_slots(heap, r);
     ZW_ASSERT(slots.size() > len, "a key array without room after its reservation");
     slots[len] = Value::from_raw(key);
@@ -141,12 +141,12 @@ zw::Result<uint32_t, AllocationFailure> get_child_shape(Heap& heap, uint32_t wor
   // is free, else copies the keys.
   ObjectShapeRecord p = heap.shape(a);
   uint32_t n = p.len;
-  if (n >= UINT32_MAX - 1) return zw::Err(AllocationFailure{});
+  if (n >= UINT32_MAX - 1) return zw::Err(AllocationFailure::capacity_overflow());
   ElementArrayKey values_cap = element_array_key(uint64_t{n} + 1);
   ObjectShape child;
   bool shared = false;
   if (has_key_storage(p.keys_cap) && n < element_class_capacity(p.keys_cap)) {
-    if (!heap.key_store().reserve_in_place(p.keys_cap, p.keys, uint64_t{n} + 1)) return zw::Err(AllocationFailure{});
+    if (auto grown = heap.key_store().reserve_in_place(p.keys_cap, p.keys, uint64_t{n} + 1); !grown) return zw::Err(grown.error());
     std::span<Value> slots = key_slots(heap, p);
     if (n < slots.size() && slots[n].raw() == kVacantKey) shared = true;
   }
@@ -183,7 +183,7 @@ zw::Result<void, AllocationFailure> make_shape_unique(Heap& heap, OrdinaryObject
   try {
     keys.reserve(r.len);
   } catch (const std::bad_alloc&) {
-    return zw::Err(AllocationFailure{});
+    return zw::Err(AllocationFailure::allocator_error());
   }
   for (Value k : heap.shape_keys(s)) keys.push_back(k.raw());
   auto made = heap.try_create_shape(prototype, keys, ObjectShape(), values_cap,
