@@ -1,7 +1,8 @@
 // Style sheets of the page corpus (testdata/pages, their <style> contents repeated to about
 // 1 MB) parsed into selector records and declaration blocks, in bytes per second, side by side
-// with css-tree's parse with value parsing on (bench_peers.mjs, run by BM_SheetsAgainstCssTree
-// in the same process run; the ratio is ours over the peer's, target at least 2); and add_text
+// with css-tree's parse with value parsing on (tools/gen/css_differential/bench_peers.mjs, run
+// `npm install` there first; BM_SheetsAgainstCssTree runs it in the same process run and reports
+// the ratio of ours over the peer's, target at least 2); and add_text
 // of the corpus's style attributes with a warm declaration cache against a cold one (target at
 // least 10 times faster warm).
 
@@ -21,6 +22,7 @@
 #include "vellum/style/declaration_cache.h"
 #include "vellum/style/style.h"
 #include "vellum/style/stylesheet.h"
+#include "vellum/style/testing/plain_sheet_host.h"
 
 namespace vellum {
 namespace {
@@ -87,29 +89,9 @@ class QuietContainer final : public testing::RecordingContainer {
   bool accept_declaration(std::string_view, const CssTokens&) override { return true; }
 };
 
-class BenchHost final : public StyleSheetHost {
- public:
-  BenchHost(Names& names, DocumentContainer& container) : names_(names), container_(container) {}
-  Names& names() override { return names_; }
-  DocumentContainer* container() override { return &container_; }
-  MediaDocument media_document() override {
-    MediaDocument d;
-    d.names = &names_;
-    d.container = &container_;
-    d.root_font_size = 16;
-    return d;
-  }
-  DocumentMode quirks_mode() override { return DocumentMode::NoQuirks; }
-  void add_media_list(const std::shared_ptr<MediaQueryListList>&) override {}
-
- private:
-  Names& names_;
-  DocumentContainer& container_;
-};
-
 double parse_sheets_seconds(Names& names, int runs) {
   QuietContainer container;
-  BenchHost host(names, container);
+  testing::PlainSheetHost host(names, &container);
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
     Css css;
@@ -125,7 +107,7 @@ double parse_sheets_seconds(Names& names, int runs) {
 void BM_SheetsToRules(benchmark::State& state) {
   Names names;
   QuietContainer container;
-  BenchHost host(names, container);
+  testing::PlainSheetHost host(names, &container);
   size_t selectors = 0;
   for (auto _ : state) {
     Css css;
@@ -147,7 +129,7 @@ void BM_SheetsAgainstCssTree(benchmark::State& state) {
   for (auto _ : state) {
     ours = pages_sheet().size() / 1e6 / parse_sheets_seconds(names, 7);
     const std::string command = "node " + std::string(ZW_SOURCE_DIR) +
-                                "/bench/vellum_style/bench_peers.mjs '" + path + "' 7 2>&1";
+                                "/tools/gen/css_differential/bench_peers.mjs '" + path + "' 7 2>&1";
     std::string line;
     if (FILE* p = popen(command.c_str(), "r")) {
       char buf[512];

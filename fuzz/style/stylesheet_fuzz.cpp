@@ -11,6 +11,7 @@
 #include "vellum/container/testing/recording_container.h"
 #include "vellum/style/style.h"
 #include "vellum/style/stylesheet.h"
+#include "vellum/style/testing/plain_sheet_host.h"
 
 using namespace vellum;
 
@@ -22,25 +23,6 @@ class SelfImporting final : public testing::RecordingContainer {
   std::string import_css(std::string_view, std::string&) override { return sheet; }
 };
 
-class Host final : public StyleSheetHost {
- public:
-  Host(Names& names, DocumentContainer& container) : names_(names), container_(container) {}
-  Names& names() override { return names_; }
-  DocumentContainer* container() override { return &container_; }
-  MediaDocument media_document() override {
-    MediaDocument d;
-    d.names = &names_;
-    d.container = &container_;
-    d.root_font_size = 16;
-    return d;
-  }
-  DocumentMode quirks_mode() override { return DocumentMode::NoQuirks; }
-  void add_media_list(const std::shared_ptr<MediaQueryListList>&) override {}
-
- private:
-  Names& names_;
-  DocumentContainer& container_;
-};
 
 }  // namespace
 
@@ -48,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Names* names = new Names();
   SelfImporting container;
   container.sheet.assign(reinterpret_cast<const char*>(data), size);
-  Host host(*names, container);
+  testing::PlainSheetHost host(*names, &container);
   Css css(2);
   css.parse_css_stylesheet(container.sheet, "", host, nullptr, true);
   for (size_t i = 0; i < css.selectors.size(); ++i)

@@ -11,36 +11,15 @@
 #include "vellum/style/property_ids.h"
 #include "vellum/style/style.h"
 #include "vellum/style/style_test_util.h"
+#include "vellum/style/testing/plain_sheet_host.h"
 
 namespace vellum {
 namespace {
 
-class TestSheetHost final : public StyleSheetHost {
- public:
-  TestSheetHost(Names& names, DocumentContainer* container) : names_(names), container_(container) {}
-  Names& names() override { return names_; }
-  DocumentContainer* container() override { return container_; }
-  MediaDocument media_document() override {
-    MediaDocument d;
-    d.names = &names_;
-    d.container = container_;
-    return d;
-  }
-  DocumentMode quirks_mode() override { return DocumentMode::NoQuirks; }
-  void add_media_list(const std::shared_ptr<MediaQueryListList>& list) override {
-    media_lists.push_back(list);
-  }
-  std::vector<std::shared_ptr<MediaQueryListList>> media_lists;
-
- private:
-  Names& names_;
-  DocumentContainer* container_;
-};
-
 class SheetTest : public testing::StyleTest {
  protected:
   testing::RecordingContainer container;
-  TestSheetHost host{names, &container};
+  testing::PlainSheetHost host{names, &container};
   Css css{1};
 
   void add(std::string_view text) { css.parse_css_stylesheet(text, "", host, nullptr, true); }

@@ -3,7 +3,8 @@
 // @csstools/css-tokenizer's tokenize and of css-tree's parse on one style sheet file. The
 // benchmark runs this script beside its own measurements and reports the ratios.
 //
-//   node bench_peers.mjs SHEET.css [RUNS]   prints {"csstools_tokenize": MB/s, "csstree_parse": MB/s}
+//   node bench_peers.mjs SHEET.css [RUNS]
+//   prints {"csstools_tokenize": MB/s, "csstree_parse": MB/s, "csstree_parse_values": MB/s}
 import fs from "node:fs";
 import { tokenize } from "@csstools/css-tokenizer";
 import * as csstree from "css-tree";
@@ -45,6 +46,10 @@ let sink = 0;
 const result = {
   csstools_tokenize: median(() => { sink += tokenize({ css: text }).length; }),
   csstree_parse: median(() => { sink += csstree.parse(text).children.size; }),
+  // With every declaration value and rule prelude parsed into nodes (bench/vellum_style).
+  csstree_parse_values: median(() => {
+    sink += csstree.parse(text, { parseValue: true, parseRulePrelude: true }).children.size;
+  }),
 };
 if (sink < 0) console.error(sink);
 console.log(JSON.stringify(result));
