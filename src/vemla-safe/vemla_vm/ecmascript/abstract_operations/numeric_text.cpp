@@ -21,7 +21,7 @@ size_t leading_space_len(std::string_view s) {
   if (c == 0xE1) return c1 == 0x9A && c2 == 0x80 ? 3 : 0;                     // U+1680
   if (c == 0xE3) return c1 == 0x80 && c2 == 0x80 ? 3 : 0;                     // U+3000
   if (c != 0xE2) return 0;
-  if (c1 == 0x80) return (c2 <= 0x8A || c2 == 0xA8 || c2 == 0xA9 || c2 == 0xAF) ? 3 : 0;  // U+2000-200A, 2028, 2029, 202F
+  if (c1 == 0x80) return ((c2 >= 0x80 && c2 <= 0x8A) || c2 == 0xA8 || c2 == 0xA9 || c2 == 0xAF) ? 3 : 0;  // U+2000-200A, 2028, 2029, 202F
   if (c1 == 0x81) return c2 == 0x9F ? 3 : 0;                                  // U+205F
   return 0;
 }

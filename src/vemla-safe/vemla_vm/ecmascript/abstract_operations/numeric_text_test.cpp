@@ -42,6 +42,10 @@ TEST(StringToNumber, LiteralsSpacesAndRefusals) {
       {"\xC2\xA0" "1\xEF\xBB\xBF", 1}, {"1\xC2\x85", kNaN}, {"\t\v\f\r\n 7 \xE2\x80\xA8\xE2\x80\xA9\xE3\x80\x80", 7},
       {"\xE1\x9A\x80\xE2\x80\x80\xE2\x80\x8A\xE2\x80\xAF\xE2\x81\x9F" "3", 3}, {"\xE2\x80\x8B" "3", kNaN},
       {"1\xEF\xBF\xBD", kNaN}, {"\xEF\xBB\xBF", 0},
+      // A cut sequence is no space: its third byte must continue it.
+      {"\xE2\x80\n", kNaN}, {"1\xE2\x80", kNaN},
+      // Digit texts of up to 15 digits take the short path.
+      {"000000000000001", 1}, {"999999999999999", 999999999999999.0}, {"9999999999999999", 1e16},
   };
   for (const auto& c : cases) expect_same(string_to_number(c.text), c.expected, c.text);
 }
