@@ -85,6 +85,14 @@ zw::Result<uint32_t, ElementAllocError> ElementSizeClass::allocate(std::span<con
   uint64_t n = capacity();
   ZW_ASSERT(source.size() <= n, "element array source longer than its size class");
   if (!separate_) {
+    if (!released_.empty()) {
+      uint32_t index = released_.back();
+      released_.pop_back();
+      Value* at = flat_.data() + (uint64_t{index} - 1) * n;
+      std::copy(source.begin(), source.end(), at);
+      std::fill(at + source.size(), at + n, Value());
+      return index;
+    }
     if (flat_.capacity() - flat_.size() < n) {
       uint64_t want = std::max<uint64_t>({2 * uint64_t{flat_.capacity()}, flat_.size() + n, 4});
       if (auto r = try_reserve(flat_, want); !r) return zw::Err(r.error());
@@ -163,6 +171,20 @@ void trim_capacity(V& v) {
 
 }  // namespace
 
+void ElementSizeClass::release(uint32_t index) {
+  if (separate_) return;
+  if (index == 0 || uint64_t{index} * capacity() > flat_.size()) zw::fatal("a released element vector is not in its class");
+  // The list holds at most one entry per vector of the class, so it never outgrows the class.
+  if (released_.size() == released_.capacity()) {
+    try {
+      released_.reserve(std::max<size_t>(16, released_.size() * 2));
+    } catch (const std::bad_alloc&) {
+      return;  // no room to remember it: it stays garbage until the next collection
+    }
+  }
+  released_.push_back(index);
+}
+
 void ElementSizeClass::compact(const std::function<bool(uint64_t)>& alive,
                                const std::function<void(std::span<Value>)>& rewrite) {
   if (separate_) {
@@ -191,6 +213,8 @@ void ElementSizeClass::compact(const std::function<bool(uint64_t)>& alive,
   }
   trim_capacity(flat_);
   trim_capacity(arrays_);
+  released_.clear();
+  trim_capacity(released_);
 }
 
 ElementArrayStore::ElementArrayStore() {
@@ -274,6 +298,10 @@ zw::Result<void, ElementAllocError> ElementArrayStore::push(ElementsVector& v, V
   s[v.len] = value.tag_byte() == 0 ? Value() : value;
   ++v.len;
   return zw::Ok();
+}
+
+void ElementArrayStore::release(ElementArrayKey k, uint32_t index) {
+  if (!is_empty_class(k)) size_class(k).release(index);
 }
 
 ElementsVector ElementArrayStore::clone_vector(const ElementsVector& v) {

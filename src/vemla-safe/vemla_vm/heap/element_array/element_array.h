@@ -140,6 +140,10 @@ class ElementSizeClass {
   zw::Result<uint32_t, ElementAllocError> allocate(std::span<const Value> source);
   zw::Result<void, ElementAllocError> reserve_in_place(uint32_t index, uint64_t new_len);
   uint32_t clone(uint32_t index);
+  // Gives flat vector `index`, which nothing refers to any more, back for reuse by the next
+  // allocate (objects that move between classes leave one behind per move). Separate arrays stay
+  // garbage until the next collection, which also empties the list (indexes move).
+  void release(uint32_t index);
 
   // Closes up the class after a collection: `alive(s)` says whether vector s (0-based) survives.
   // Survivors keep their order and move down over the dead; `rewrite` sees the slots of every
@@ -155,6 +159,7 @@ class ElementSizeClass {
   std::vector<Value, LargeBlockAllocator<Value>> flat_;
   // Separate arrays grow to millions of slots too, so they take the same allocator.
   std::vector<std::vector<Value, LargeBlockAllocator<Value>>> arrays_;
+  std::vector<uint32_t> released_;  // flat vectors free for reuse
 };
 
 class ElementArrayStore {
@@ -188,6 +193,8 @@ class ElementArrayStore {
   zw::Result<void, ElementAllocError> push(ElementsVector& v, Value value);
   // A copy in a new vector of the same class; length writable is set.
   ElementsVector clone_vector(const ElementsVector& v);
+  // See ElementSizeClass::release; nothing for the empty classes.
+  void release(ElementArrayKey k, uint32_t index);
 
  private:
   ElementSizeClass classes_[kElementClassCount];

@@ -81,6 +81,28 @@ TEST(ElementArrayStore, AllocateFillsTheRestWithHoles) {
   EXPECT_DEATH((void)s.allocate(K::E1, std::span<const Value>(src, 3)), "element array source longer than its size class");
 }
 
+// A released flat vector is the next one handed out, its old values gone; a collection's
+// compaction forgets released vectors (their indexes move).
+TEST(ElementArrayStore, ReleasedVectorsAreReusedUntilCompaction) {
+  ElementArrayStore store;
+  const Value three[] = {Value::integer(1), Value::integer(2), Value::integer(3)};
+  uint32_t a = *store.allocate(K::E4, three);
+  uint32_t b = *store.allocate(K::E4, three);
+  store.release(K::E4, a);
+  store.release(K::Empty, 1);  // nothing to give back
+  const Value one[] = {Value::integer(9)};
+  uint32_t c = *store.allocate(K::E4, one);
+  EXPECT_EQ(c, a);
+  std::span<const Value> slots = store.size_class(K::E4).slots(c, "test");
+  EXPECT_EQ(slots[0], Value::integer(9));
+  EXPECT_FALSE(slots[1].is_some());
+  EXPECT_FALSE(slots[3].is_some());
+  store.release(K::E4, b);
+  store.size_class(K::E4).compact([](uint64_t s) { return s == 0; }, [](std::span<Value>) {});
+  EXPECT_EQ(store.size_class(K::E4).vector_count(), 1u);
+  EXPECT_EQ(*store.allocate(K::E4, one), 2u);  // a fresh vector, not the released one
+}
+
 TEST(ElementArrayStore, SeparateFormGrowsInPlaceAndCapsE24) {
   ElementArrayStore s;
   auto idx = s.allocate(K::E24, {});

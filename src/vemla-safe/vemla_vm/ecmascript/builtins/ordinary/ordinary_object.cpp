@@ -135,7 +135,10 @@ Alloc add_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value, s
   if (!child) return zw::Err(child.error());
   ObjectRecord& rec = heap.object_mut(o);
   rec.shape = *child;
-  if (moved) rec.values = *moved;
+  if (moved) {
+    rec.values = *moved;
+    heap.elements().release(old_cap, values);  // the old vector is nobody's now
+  }
   heap.object_values(o)[len] = value;
   if (d) (void)set_slot_attributes(heap, o, len, d);  // room reserved above
   heap.bump_epoch();
@@ -148,6 +151,18 @@ Alloc add_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value, s
 zw::Result<std::optional<uint32_t>, AllocationFailure> values_without(Heap& heap, OrdinaryObject o, uint32_t offset,
                                                                        ElementArrayKey old_cap, ElementArrayKey cap) {
   if (cap == old_cap) return std::optional<uint32_t>();
+  bool empty = cap == ElementArrayKey::Empty || cap == ElementArrayKey::EmptyIntrinsic;
+  if (!empty && !heap.elements().size_class(cap).separate()) {
+    // A flat vector of the smaller class, filled in place: the classes differ, so the old slots
+    // stay where they are while the new vector is made.
+    auto index = heap.elements().allocate(cap, {});
+    if (!index) return zw::Err(index.error());
+    std::span<const Value> from = heap.object_values(o);
+    std::span<Value> to = heap.elements().size_class(cap).slots(*index, "Invalid ElementsVector: No item at index");
+    std::copy(from.begin(), from.begin() + offset, to.begin());
+    std::copy(from.begin() + offset + 1, from.end(), to.begin() + offset);
+    return std::optional<uint32_t>(*index);
+  }
   std::span<Value> current = heap.object_values(o);
   std::vector<Value> copy;
   try {
@@ -567,7 +582,11 @@ zw::Result<bool, AllocationFailure> delete_property(Heap& heap, OrdinaryObject o
     ObjectShapeRecord& w = heap.shape_mut(s);
     w.len = len - 1;
     w.values_cap = new_cap;
-    if (*moved) heap.object_mut(o).values = **moved;
+    if (*moved) {
+      uint32_t old_values = heap.object(o).values;
+      heap.object_mut(o).values = **moved;
+      heap.elements().release(old_cap, old_values);
+    }
     shift_descriptors_down(heap, o, offset);
     heap.invalidate_global_binding();
     heap.bump_epoch();
@@ -586,7 +605,10 @@ zw::Result<bool, AllocationFailure> delete_property(Heap& heap, OrdinaryObject o
   }
   ObjectRecord& rec = heap.object_mut(o);
   rec.shape = (word & kShapeWordFlag) | *target;
-  if (*moved) rec.values = **moved;
+  if (*moved) {
+    heap.elements().release(old_cap, rec.values);
+    rec.values = **moved;
+  }
   shift_descriptors_down(heap, o, offset);
   heap.bump_epoch();
   return true;
