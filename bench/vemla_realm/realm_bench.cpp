@@ -1,10 +1,13 @@
 // Making a usable realm (intrinsics, global object, default globals) beside duktape's
-// duk_create_heap_default, in time and in bytes per realm.
+// duk_create_heap_default, in time and in bytes per realm; and reading a variable three scopes
+// out through its binding site beside full identifier resolution.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/resolution.h"
 
 #ifdef ZW_HAVE_DUKTAPE
 #include <duktape.h>
@@ -25,6 +28,55 @@ void BM_vemla_create_default_realm(benchmark::State& state) {
   state.counters["bytes_per_realm"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_vemla_create_default_realm);
+
+// A default realm and a chain of four declarative records under its global environment, each
+// with a few bindings; the running code's LexicalEnvironment is the innermost, and `x` lives three
+// records out.
+struct ScopeChain {
+  vemla::HostHooks hooks;
+  vemla::GcAgent gc_agent{vemla::AgentOptions{}, hooks};
+  vemla::Agent& agent = gc_agent.agent();
+  vemla::Value x = *vemla::Value::try_from_str("x");
+  ScopeChain() {
+    vemla::Realm realm = gc_agent.get_realm_by_root(vemla::realm::create_default_realm(gc_agent));
+    vemla::Environment env = vemla::realm::global_environment(agent.heap(), realm);
+    const char* names[4][3] = {{"x", "a0", "b0"}, {"a1", "b1", "c1"}, {"a2", "b2", "c2"}, {"a3", "b3", "c3"}};
+    for (auto& scope : names) {
+      vemla::DeclarativeEnvironment d = agent.environments().new_declarative_environment(env);
+      for (const char* n : scope) {
+        vemla::Value name = *vemla::Value::try_from_str(n);
+        vemla::declarative_environment::create_mutable_binding(agent, d, name, false);
+        vemla::declarative_environment::initialize_binding(agent, d, name, vemla::Value::integer(1));
+      }
+      env = d;
+    }
+    vemla::ExecutionContext c;
+    c.realm = realm;
+    c.ecmascript_code = vemla::ECMAScriptCodeEvaluationState{env, env, {}, {}, false};
+    agent.push_execution_context(c);
+  }
+};
+
+void BM_vemla_depth3_site_hit(benchmark::State& state) {
+  ScopeChain chain;
+  vemla::GcScope gc = chain.agent.heap().gc_scope();
+  auto r = vemla::resolution::resolve_binding(chain.agent, gc, chain.agent.current_lexical_environment(), chain.x, {}, false);
+  const vemla::resolution::BindingSite site = vemla::resolution::lookup_binding_site(chain.agent, *r, true);
+  if (!site.is_depth() || site.depth() != 3) state.SkipWithError("no depth-3 site");
+  const uint64_t key = vemla::binding_key(chain.x);
+  for (auto _ : state) benchmark::DoNotOptimize(vemla::resolution::cached_binding_value(chain.agent, site, key));
+}
+BENCHMARK(BM_vemla_depth3_site_hit);
+
+void BM_vemla_depth3_full_resolution(benchmark::State& state) {
+  ScopeChain chain;
+  vemla::GcScope gc = chain.agent.heap().gc_scope();
+  for (auto _ : state) {
+    auto r = vemla::resolution::resolve_binding(chain.agent, gc, chain.agent.current_lexical_environment(), chain.x, {}, false);
+    benchmark::DoNotOptimize(vemla::declarative_environment::get_binding_value(chain.agent, r->base.as_declarative(), chain.x));
+  }
+}
+BENCHMARK(BM_vemla_depth3_full_resolution);
 
 #ifdef ZW_HAVE_DUKTAPE
 // Counts the live bytes of one duktape heap (a size header in front of each block).

@@ -205,6 +205,8 @@ struct RealmBlockBases {
   // The realm's global object (an ordinary object) and global environment, once set.
   uint32_t global_object = 0;
   uint32_t global_environment = 0;
+  // [[HostDefined]]: the host's own object, set once; released when the realm is collected.
+  std::shared_ptr<void> host_defined;
 };
 // Block lengths of the realm's intrinsic records (the realm layout's counts).
 inline constexpr uint32_t kRealmObjectBlock = 98, kRealmShapeBlock = 4, kRealmPrimitiveObjectBlock = 3,

@@ -268,6 +268,18 @@ GlobalEnvironment find_global_environment(const Heap& heap, Realm realm) {
   return r == nullptr ? GlobalEnvironment() : GlobalEnvironment::from_id(r->global_environment);
 }
 
+std::shared_ptr<void> host_defined(const Heap& heap, Realm realm) { return realm_row(heap, realm).host_defined; }
+
+void initialize_host_defined(Heap& heap, Realm realm, std::shared_ptr<void> host_object) {
+  RealmBlockBases& row = realm_row(heap, realm);
+  if (row.host_defined) engine_fault("Attempted to replace Realm's [[HostDefined]] slot data.");
+  row.host_defined = std::move(host_object);
+}
+
+void initialize_host_defined(GcAgent& gc_agent, RealmRoot root, std::shared_ptr<void> host_object) {
+  initialize_host_defined(gc_agent.agent().heap(), gc_agent.get_realm_by_root(root), std::move(host_object));
+}
+
 void set_realm_global_object(Agent& agent, Realm realm, std::optional<Object> global, std::optional<Object> this_value) {
   Heap& heap = agent.heap();
   if (!global) {

@@ -4,6 +4,7 @@
 // shapes, 3 primitive objects, 70 builtin functions, 1 array), records their bases and fills
 // them; nothing in realm creation runs script or collects.
 
+#include <memory>
 #include <string>
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
@@ -31,6 +32,11 @@ Object global_object(const Heap& heap, Realm realm);
 GlobalEnvironment global_environment(const Heap& heap, Realm realm);
 // The realm's global environment, or none while it has none (or no realm row).
 GlobalEnvironment find_global_environment(const Heap& heap, Realm realm);
+// [[HostDefined]]: the host's object kept on the realm (none until set). Setting it a second
+// time is an engine fault.
+std::shared_ptr<void> host_defined(const Heap& heap, Realm realm);
+void initialize_host_defined(Heap& heap, Realm realm, std::shared_ptr<void> host_object);
+void initialize_host_defined(GcAgent& gc_agent, RealmRoot root, std::shared_ptr<void> host_object);
 // A usable realm, rooted: create, enter, global object, default bindings, leave, root. A failed
 // default binding is an engine fault.
 RealmRoot create_default_realm(GcAgent& gc_agent);

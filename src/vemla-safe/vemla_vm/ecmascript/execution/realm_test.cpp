@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/execution_context.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/fault_of_for_tests.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/constructor_builders.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
@@ -283,6 +284,23 @@ TEST_F(RealmFixture, FunctionPrototypeThrowerAndArrayUnscopables) {
             Value::heap(ValueTag::BuiltinFunction, in.date_prototype_to_utc_string().id()));
   EXPECT_EQ(get_own(object(IntrinsicObjectIndexes::StringPrototypeBackingObject), "trimLeft"),
             Value::heap(ValueTag::BuiltinFunction, in.string_prototype_trim_start().id()));
+}
+
+TEST(RealmHostDefined, SetOnceThroughItsRootAndReleasedWithTheRealm) {
+  HostHooks hooks;
+  GcAgent gc_agent(AgentOptions{}, hooks);
+  RealmRoot root = realm::create_default_realm(gc_agent);
+  Heap& heap = gc_agent.agent().heap();
+  EXPECT_EQ(realm::host_defined(heap, gc_agent.get_realm_by_root(root)), nullptr);
+  auto host = std::make_shared<int>(7);
+  realm::initialize_host_defined(gc_agent, root, host);
+  EXPECT_EQ(realm::host_defined(heap, gc_agent.get_realm_by_root(root)), host);
+  EXPECT_EQ(testing_support::fault_of([&] { realm::initialize_host_defined(gc_agent, root, std::make_shared<int>(8)); }),
+            "Attempted to replace Realm's [[HostDefined]] slot data.");
+  EXPECT_EQ(host.use_count(), 2);
+  gc_agent.remove_realm(root);
+  gc_agent.gc();
+  EXPECT_EQ(host.use_count(), 1);
 }
 
 // The dump of a realm's intrinsics, which names no handle: equal before and after collections

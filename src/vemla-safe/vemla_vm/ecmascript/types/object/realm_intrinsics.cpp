@@ -5,8 +5,13 @@
 namespace vemla {
 
 void register_realm_intrinsics(Heap& heap, Realm realm, const Intrinsics& i) {
-  RealmBlockBases row{realm.id(), i.object_base, i.object_shape_base, i.primitive_object_base, i.array_prototype_id,
-                      i.builtin_function_base};
+  RealmBlockBases row;
+  row.realm = realm.id();
+  row.object_base = i.object_base;
+  row.object_shape_base = i.object_shape_base;
+  row.primitive_object_base = i.primitive_object_base;
+  row.array_prototype_id = i.array_prototype_id;
+  row.builtin_function_base = i.builtin_function_base;
   for (RealmBlockBases& r : heap.kinds().realm_bases) {
     if (r.realm == realm.id()) {
       r = row;
