@@ -20,7 +20,11 @@ CompileContext::CompileContext(Heap& heap, const jyr_semantic::Scoping& scoping_
                                zw::StackBudget budget_, bool global_code_)
     : exe(heap), scoping(scoping_), nodes(nodes_), budget(budget_), global_code(global_code_) {}
 
-Value CompileContext::string(std::string_view text) { return String::from_str(heap(), text).value(); }
+Value CompileContext::string(std::string_view text) {
+  // An empty text may come with no bytes behind it at all.
+  if (text.empty()) return String::empty().value();
+  return String::from_str(heap(), text).value();
+}
 
 uint32_t CompileContext::cache_of_name(std::string_view text) {
   PropertyKey key = PropertyKey::from_str(heap(), text);

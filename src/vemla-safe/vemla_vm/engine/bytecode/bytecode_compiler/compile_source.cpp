@@ -37,8 +37,15 @@ zw::Result<Executable, CompileFailure> compile_source(Heap& heap, ExecutableStor
   jyr_semantic::SemanticBuildResult analysed = std::move(builder).build(*parsed.program);
   if (!analysed.errors.empty()) return zw::Err(failure_of(analysed.errors[0]));
 
-  const jyr_ast::Program& program = *parsed.program;
-  CompileContext c(heap, analysed.semantic.scoping, analysed.semantic.nodes, options.budget, !options.module);
+  return compile_analysed(heap, store, *parsed.program, analysed.semantic.scoping, analysed.semantic.nodes, options);
+}
+
+zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableStore& store,
+                                                        const jyr_ast::Program& program,
+                                                        const jyr_semantic::Scoping& scoping,
+                                                        const jyr_semantic::AstNodes& nodes,
+                                                        const CompileSourceOptions& options) {
+  CompileContext c(heap, scoping, nodes, options.budget, !options.module);
   c.ignore_completion_values = !options.completion_values;
   c.strict = options.module;
   // A script's directive prologue is its completion value when nothing follows.

@@ -16,6 +16,13 @@
 namespace vemla {
 class Heap;
 }
+namespace jyr_ast {
+struct Program;
+}
+namespace jyr_semantic {
+class Scoping;
+class AstNodes;
+}
 
 namespace vemla::bytecode {
 
@@ -33,6 +40,13 @@ struct CompileFailure {
   bool unbuilt = false;
   std::optional<uint32_t> offset;  // where a parse or analysis error points
 };
+
+// The compile step alone, over a parsed and analysed program.
+zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableStore& store,
+                                                        const jyr_ast::Program& program,
+                                                        const jyr_semantic::Scoping& scoping,
+                                                        const jyr_semantic::AstNodes& nodes,
+                                                        const CompileSourceOptions& options);
 
 zw::Result<Executable, CompileFailure> compile_source(Heap& heap, ExecutableStore& store, std::string_view source,
                                                       const CompileSourceOptions& options);

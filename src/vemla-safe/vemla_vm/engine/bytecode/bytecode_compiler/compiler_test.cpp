@@ -62,6 +62,35 @@ TEST(CompilerGolden, ListingsMatchTheCommittedFiles) {
   EXPECT_GE(files, 20u);
 }
 
+// Every valid program of the parser corpus either compiles (and verifies) or uses a construct of
+// the next compiler step; none fails or crashes.
+TEST(CompilerCorpus, ParserPassTestsCompileAndVerify) {
+  const std::filesystem::path dir = std::filesystem::path(ZW_SOURCE_DIR) / "testdata/jyr/test262-parser-tests/pass";
+  ASSERT_TRUE(std::filesystem::is_directory(dir)) << "missing corpus " << dir;
+  size_t compiled = 0, unbuilt = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".js") continue;
+    Heap heap;
+    ExecutableStore store;
+    CompileSourceOptions o;
+    o.module = name.find(".module.js") != std::string::npos;
+    auto r = compile_source(heap, store, read_text(entry.path()), o);
+    if (!r) {
+      EXPECT_TRUE(r.error().unbuilt) << name << ": " << r.error().message;
+      ++unbuilt;
+      continue;
+    }
+    ++compiled;
+    for (size_t i = 0; i < store.size(); ++i) {
+      auto v = verify_executable(heap, store.get(Executable::from_id(static_cast<uint32_t>(i + 1))));
+      EXPECT_TRUE(v.ok()) << name << ": " << (v.ok() ? "" : v.error());
+    }
+  }
+  EXPECT_GE(compiled, 800u);
+  EXPECT_GT(compiled + unbuilt, 1900u);
+}
+
 TEST(Compiler, FailuresCarryTheFirstMessage) {
   struct Case {
     std::string source;

@@ -43,15 +43,16 @@ void ExecutableContext::begin(Instruction op) {
   for (unsigned i = 7; i > 0; --i) history_[i] = history_[i - 1];
   history_[0] = size();
   if (history_count_ < 8) ++history_count_;
-  heap_.grow([&] { code_.push_back(byte(op)); });
+  // Room for the longest instruction, so its bytes go in without a growth check each.
+  if (code_.capacity() - code_.size() < 1 + 8) heap_.grow([&] { code_.reserve(code_.capacity() * 2 + 64); });
+  code_.push_back(byte(op));
   terminal_ = is_terminal(op);
 }
 
 void ExecutableContext::put_u16_raw(uint16_t value) {
-  heap_.grow([&] {
-    code_.push_back(static_cast<uint8_t>(value));
-    code_.push_back(static_cast<uint8_t>(value >> 8));
-  });
+  if (code_.capacity() - code_.size() < 2) heap_.grow([&] { code_.reserve(code_.capacity() * 2 + 64); });
+  code_.push_back(static_cast<uint8_t>(value));
+  code_.push_back(static_cast<uint8_t>(value >> 8));
 }
 
 void ExecutableContext::put_u16(uint64_t value, std::string_view limit) {
@@ -63,9 +64,8 @@ void ExecutableContext::put_u16(uint64_t value, std::string_view limit) {
 }
 
 void ExecutableContext::put_u32(uint32_t value) {
-  heap_.grow([&] {
-    for (int i = 0; i < 4; ++i) code_.push_back(static_cast<uint8_t>(value >> (8 * i)));
-  });
+  if (code_.capacity() - code_.size() < 4) heap_.grow([&] { code_.reserve(code_.capacity() * 2 + 64); });
+  for (int i = 0; i < 4; ++i) code_.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
 // After every complete append: the stream cap and the interrupt poll.

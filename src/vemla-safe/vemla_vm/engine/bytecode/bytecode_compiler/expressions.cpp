@@ -651,20 +651,21 @@ std::optional<uint32_t> stack_slot_unwritten_in(CompileContext& c, const ast::Ex
   if (sym == kNoId) return std::nullopt;
   const StackBinding* b = c.stack_binding_of(sym, StackBindingKind::Symbol);
   if (!b) return std::nullopt;
-  auto [entry, fresh] = c.write_spans.try_emplace(sym);
-  if (fresh) {
+  auto emplaced = c.write_spans.try_emplace(sym);
+  std::vector<std::pair<uint32_t, uint32_t>>& spans = emplaced.first->second;
+  if (emplaced.second) {
     c.scoping.for_each_resolved_reference(sym, [&](uint32_t r) {
       const auto& ref = c.scoping.get_reference(r);
       if (ref.flags & jyr_syntax::reference_flags::Write) {
         jyr_span::Span s = c.nodes.get_node(ref.node_id).node->span;
-        entry->second.emplace_back(s.start, s.end);
+        spans.emplace_back(s.start, s.end);
       }
     });
-    std::sort(entry->second.begin(), entry->second.end());
+    std::sort(spans.begin(), spans.end());
   }
   jyr_span::Span r = ast::span_of(right);
-  auto it = std::lower_bound(entry->second.begin(), entry->second.end(), std::make_pair(r.start, uint32_t{0}));
-  for (; it != entry->second.end() && it->first <= r.end; ++it)
+  auto it = std::lower_bound(spans.begin(), spans.end(), std::make_pair(r.start, uint32_t{0}));
+  for (; it != spans.end() && it->first <= r.end; ++it)
     if (it->second <= r.end) return std::nullopt;
   return b->slot;
 }

@@ -1,0 +1,2 @@
+if (a) { b() // Some comment
+ }

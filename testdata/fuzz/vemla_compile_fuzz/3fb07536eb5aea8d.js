@@ -1,0 +1,1 @@
+"Hello\412World"

@@ -1,0 +1,1 @@
+function a() {'use strict';return 1;};

@@ -1,0 +1,1 @@
+"Hello\122World"

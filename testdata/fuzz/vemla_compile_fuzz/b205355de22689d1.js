@@ -1,0 +1,1 @@
+function *a(){({set b(c){yield}})}

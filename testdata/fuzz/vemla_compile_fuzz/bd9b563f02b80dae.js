@@ -1,0 +1,1 @@
+"use strict" + 1

@@ -1,0 +1,1 @@
+'use strict'; arguments[1] = 2
