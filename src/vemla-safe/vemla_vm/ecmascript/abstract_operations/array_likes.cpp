@@ -40,6 +40,15 @@ Object default_constructor(const Agent& agent, ProtoIntrinsics kind) {
   return Object::make(ValueTag::BuiltinFunction, f.id());
 }
 
+// Whether `handler` is the running realm's Function.prototype[Symbol.hasInstance]: its answer is
+// OrdinaryHasInstance, given without a call (so bound chains stay a loop). The property is
+// neither writable nor configurable, so reading it from %Function.prototype% is reliable.
+bool is_intrinsic_has_instance(Agent& agent, Object handler) {
+  Object function_prototype = intrinsic_default_proto(agent, ProtoIntrinsics::Function);
+  auto own = try_get_own_property(agent, function_prototype, PropertyKey::from(Heap::well_known(WellKnownSymbol::HasInstance)));
+  return own && *own && (*own)->value && *(*own)->value == handler.value();
+}
+
 // TypeError "Invalid instanceof target <text><tail>".
 JsError invalid_target(Agent& agent, Value target, std::string_view tail, GcScope& gc) {
   String text = type_conversion::string_repr(agent, target, gc);
@@ -154,7 +163,8 @@ JsResult<bool> instanceof_operator(Agent& agent, Value v, Value target, GcScope&
   // 2. Let instOfHandler be ? GetMethod(target, %Symbol.hasInstance%).
   auto handler = get_method(agent, target, PropertyKey::from(Heap::well_known(WellKnownSymbol::HasInstance)), gc);
   if (!handler) return zw::Err(handler.error());
-  // 3. A handler's answer is converted with ToBoolean.
+  // 3. A handler's answer is converted with ToBoolean; the intrinsic handler is answered in place.
+  if (*handler && is_intrinsic_has_instance(agent, **handler)) return ordinary_has_instance(agent, c.get(heap), value.get(heap), gc);
   if (*handler) {
     Value argument = value.get(heap);
     auto r = call_function(agent, **handler, c.get(heap), {&argument, 1}, gc);
@@ -181,7 +191,9 @@ JsResult<bool> ordinary_has_instance(Agent& agent, Value c, Value o, GcScope& gc
       Scoped<> kept(heap, target);
       auto handler = get_method(agent, target, PropertyKey::from(Heap::well_known(WellKnownSymbol::HasInstance)), gc);
       if (!handler) return zw::Err(handler.error());
-      if (*handler) return instanceof_operator(agent, value.get(heap), kept.get(heap), gc);
+      if (*handler && !is_intrinsic_has_instance(agent, **handler)) {
+        return instanceof_operator(agent, value.get(heap), kept.get(heap), gc);
+      }
       c = kept.take(heap);
       continue;
     }

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/test_agent.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
@@ -44,11 +45,6 @@ inline JsResult<Value> run_method(Agent& agent, Value this_value, std::span<cons
 }
 inline const BuiltinBehaviour kMethodBehaviour{&run_method, false};
 inline const BuiltinBehaviour kConstructorBehaviour{&run_method, true};
-
-struct StopHooks : HostHooks {
-  bool stop = false;
-  bool check_interrupt() override { return stop; }
-};
 
 class RealmTest : public testing::Test {
  protected:
