@@ -282,6 +282,20 @@ Output computed_property_of_value(CompileContext& c, const ast::Expression& key)
 
 Output compile_member_or_call_chain(CompileContext& c, const ast::Expression& e);
 
+// The left spine of a left-deep chain: `top`, then its `next` operand while that is again of the
+// tag `tag`; innermost last.
+template <typename Node, typename Next>
+std::vector<const Node*> left_spine(const Node& top, uint8_t tag, Next next) {
+  std::vector<const Node*> spine;
+  for (const Node* at = &top;;) {
+    spine.push_back(at);
+    const ast::Expression& inner = next(*at);
+    if (inner.tag != tag) break;
+    at = inner.template as<Node>();
+  }
+  return spine;
+}
+
 // --- Calls ------------------------------------------------------------------------------------------
 
 struct ArgumentCount {
@@ -488,13 +502,9 @@ Output compile_chain(CompileContext& c, const ast::ChainExpression& chain);
 
 // Calls, with a chain of calls (f()()...) walked without recursion.
 Output compile_call(CompileContext& c, const ast::CallExpression& top) {
-  std::vector<const ast::CallExpression*> spine;
-  for (const ast::CallExpression* at = &top;;) {
-    spine.push_back(at);
-    const ast::Expression& callee = at->callee;
-    if (callee.tag != ex::CallExpression) break;
-    at = callee.as<ast::CallExpression>();
-  }
+  auto spine = left_spine(top, ex::CallExpression, [](const ast::CallExpression& n) -> const ast::Expression& {
+    return n.callee;
+  });
   const ast::CallExpression& inner = *spine.back();
   Output out;
   const ast::Expression& callee = without_parentheses(inner.callee);
@@ -753,13 +763,9 @@ Output compile_binary(CompileContext& c, const ast::BinaryExpression& top) {
     if (auto concat = compile_string_concatenation(c, top)) return *concat;
   }
   // The left spine of nested binary expressions, compiled innermost first.
-  std::vector<const ast::BinaryExpression*> spine;
-  for (const ast::BinaryExpression* at = &top;;) {
-    spine.push_back(at);
-    const ast::Expression& l = at->left;
-    if (l.tag != ex::BinaryExpression) break;
-    at = l.as<ast::BinaryExpression>();
-  }
+  auto spine = left_spine(top, ex::BinaryExpression, [](const ast::BinaryExpression& n) -> const ast::Expression& {
+    return n.left;
+  });
   const ast::BinaryExpression& inner = *spine.back();
   Output left = compile_expression(c, inner.left);
   for (size_t i = spine.size(); i-- > 0;) {
@@ -863,12 +869,9 @@ bool same_constant(const Output& a, const Output& b) {
 
 // `a || b || ...` and the like: the left spine of logical expressions, innermost first.
 Output compile_logical(CompileContext& c, const ast::LogicalExpression& top) {
-  std::vector<const ast::LogicalExpression*> spine;
-  for (const ast::LogicalExpression* at = &top;;) {
-    spine.push_back(at);
-    if (at->left.tag != ex::LogicalExpression) break;
-    at = at->left.as<ast::LogicalExpression>();
-  }
+  auto spine = left_spine(top, ex::LogicalExpression, [](const ast::LogicalExpression& n) -> const ast::Expression& {
+    return n.left;
+  });
   Output left = compile_expression(c, spine.back()->left);
   if (left.always_throws() || get_value(c, left)) return Output::throws();
   left = Output::value(left.constant);

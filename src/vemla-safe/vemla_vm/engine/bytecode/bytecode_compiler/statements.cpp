@@ -224,6 +224,20 @@ bool is_boolean_literal(const ast::Expression& e, bool value) {
   return x.tag == ex::BooleanLiteral && x.as<ast::BooleanLiteral>()->value == value;
 }
 
+// A loop's top test (jumps out when false) and its body with the back edge to `cont`; true when
+// the test always throws (the body is then not compiled).
+bool compile_test_and_body(CompileContext& c, const ast::Expression& test, const ast::Statement& body, uint32_t cont,
+                           std::vector<JumpSlot>& exits) {
+  if (test) {
+    auto j = compile_condition_jumps(c, test, false);
+    if (!j) return true;
+    exits = std::move(*j);
+  }
+  StatementOutcome out = compile_statement(c, body);
+  if (!out.is_abrupt() && !c.unreachable()) c.exe.add_backward_jump(cont);
+  return false;
+}
+
 StatementOutcome compile_while(CompileContext& c, const ast::WhileStatement& s, std::vector<std::string_view> labels) {
   JumpSlot guard = begin_loop(c, std::move(labels));
   uint32_t cont;
@@ -236,16 +250,8 @@ StatementOutcome compile_while(CompileContext& c, const ast::WhileStatement& s, 
     cont = c.exe.capture_loop_head();
   }
   std::vector<JumpSlot> exits;
-  bool abrupt = false;
-  if (!is_boolean_literal(s.test, true)) {
-    auto j = compile_condition_jumps(c, s.test, false);
-    if (!j) abrupt = true;
-    else exits = std::move(*j);
-  }
-  if (!abrupt) {
-    StatementOutcome body = compile_statement(c, s.body);
-    if (!body.is_abrupt() && !c.unreachable()) c.exe.add_backward_jump(cont);
-  }
+  const ast::Expression no_test;
+  bool abrupt = compile_test_and_body(c, is_boolean_literal(s.test, true) ? no_test : s.test, s.body, cont, exits);
   end_loop(c, guard, exits, cont);
   return abrupt ? StatementOutcome::abrupt_by(AbruptKind::Throw) : StatementOutcome::with_value();
 }
@@ -397,15 +403,7 @@ StatementOutcome compile_for(CompileContext& c, const ast::ForStatement& s, std:
     }
   } else if (per_iteration.empty() && c.ignore_completion_values && !s.update) {
     cont = c.exe.capture_loop_head();
-    if (s.test) {
-      auto j = compile_condition_jumps(c, s.test, false);
-      if (!j) abrupt = true;
-      else exits = std::move(*j);
-    }
-    if (!abrupt) {
-      StatementOutcome body = compile_statement(c, s.body);
-      if (!body.is_abrupt() && !c.unreachable()) c.exe.add_backward_jump(cont);
-    }
+    abrupt = compile_test_and_body(c, s.test, s.body, cont, exits);
   } else {
     JumpSlot entry = c.exe.add_instruction_with_jump_slot(I::Jump);
     cont = c.exe.capture_loop_head();
@@ -418,15 +416,7 @@ StatementOutcome compile_for(CompileContext& c, const ast::ForStatement& s, std:
         compile_expression_get_value(c, s.update);
     }
     c.exe.set_jump_target_here(entry);
-    if (s.test) {
-      auto j = compile_condition_jumps(c, s.test, false);
-      if (!j) abrupt = true;
-      else exits = std::move(*j);
-    }
-    if (!abrupt) {
-      StatementOutcome body = compile_statement(c, s.body);
-      if (!body.is_abrupt() && !c.unreachable()) c.exe.add_backward_jump(cont);
-    }
+    abrupt = compile_test_and_body(c, s.test, s.body, cont, exits);
   }
   if (bottom_exit) exits.push_back(*bottom_exit);
   end_loop(c, guard, exits, cont);
