@@ -4,6 +4,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_operations.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/scoped_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
@@ -102,23 +103,12 @@ bool global_declarative_write(Agent& agent, BindingSite site, uint64_t key, Valu
   return store_if_mutable(envs.get(envs.get(g).declarative_record).bindings, site.slot(), key, value);
 }
 
-// A scoped root of an environment record or lookup cache, which are no values: their record tag
-// and id on the scoped root stack, read back after a collection renumbered them.
-RecordRootTag root_tag_of(EnvironmentKind k) {
-  switch (k) {
-    case EnvironmentKind::Declarative: return RecordRootTag::DeclarativeEnvironment;
-    case EnvironmentKind::Function: return RecordRootTag::FunctionEnvironment;
-    case EnvironmentKind::Global: return RecordRootTag::GlobalEnvironment;
-    case EnvironmentKind::Module: return RecordRootTag::ModuleEnvironment;
-    case EnvironmentKind::Object: return RecordRootTag::ObjectEnvironment;
-    case EnvironmentKind::None: break;
-  }
-  engine_fault("rooting an environment handle of no kind");
-}
-size_t push_record_root(Heap& heap, RecordRootTag tag, uint32_t id) {
+// A lookup cache kept across a call that may collect: its record tag and id on the scoped root
+// stack, read back after a collection renumbered it.
+size_t push_cache_root(Heap& heap, PropertyLookupCache cache) {
   RootStores& roots = heap.roots();
   const size_t at = roots.scoped.size();
-  heap.grow([&] { roots.scoped.push_back(HeapRootData{static_cast<uint8_t>(tag), id, 0}); });
+  heap.grow([&] { roots.scoped.push_back(HeapRootData{static_cast<uint8_t>(RecordRootTag::PropertyLookupCache), cache.id(), 0}); });
   return at;
 }
 
@@ -176,13 +166,13 @@ JsResult<BindingReference> resolve_binding(Agent& agent, GcScope& gc, std::optio
     } else {
       // 1.3. Root E, N and the cache across the full check, which may collect.
       NativeScope scope(heap);
-      const size_t env_root = push_record_root(heap, root_tag_of(env.kind()), env.id());
-      const size_t cache_root = cache ? push_record_root(heap, RecordRootTag::PropertyLookupCache, cache.id()) : 0;
+      const ScopedEnvironment rooted_env(heap, env);
+      const size_t cache_root = cache ? push_cache_root(heap, cache) : 0;
       Scoped<> rooted_name(heap, name);
       JsResult<bool> full = resolve_binding_full_check(agent, gc, env, name, t);
       if (!full) return zw::Err(full.error());
       found = *full;
-      env = Environment::from_parts(env.kind(), heap.roots().scoped[env_root].word);
+      env = rooted_env.get(heap);
       if (cache) cache = PropertyLookupCache::from_id(heap.roots().scoped[cache_root].word);
       name = rooted_name.get(heap);
     }
