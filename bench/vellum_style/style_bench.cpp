@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -178,27 +179,40 @@ void BM_StyleAttributesCold(benchmark::State& state) {
 }
 BENCHMARK(BM_StyleAttributesCold);
 
-// Warm over cold in one run: the ratio of their times per pass.
+// The calling thread's CPU time: on a shared machine wall time measures the neighbours too.
+double thread_seconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// Warm over cold in one run: the median over alternating rounds of the ratio of their CPU times
+// per pass.
 void BM_StyleAttributesWarmOverCold(benchmark::State& state) {
   Names names;
   QuietContainer container;
-  constexpr int kPasses = 2000;
-  double warm = 0, cold = 0;
+  constexpr int kPasses = 1000;
+  constexpr int kRounds = 7;
+  std::vector<double> ratios;
   for (auto _ : state) {
     DeclarationCache shared;
     add_attributes(names, shared, container);
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kPasses; ++i) add_attributes(names, shared, container);
-    warm = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kPasses; ++i) {
-      DeclarationCache fresh;
-      add_attributes(names, fresh, container);
+    for (int round = 0; round < kRounds; ++round) {
+      double start = thread_seconds();
+      for (int i = 0; i < kPasses; ++i) add_attributes(names, shared, container);
+      const double warm = thread_seconds() - start;
+      start = thread_seconds();
+      for (int i = 0; i < kPasses; ++i) {
+        DeclarationCache fresh;
+        add_attributes(names, fresh, container);
+      }
+      const double cold = thread_seconds() - start;
+      ratios.push_back(warm > 0 ? cold / warm : 0);
     }
-    cold = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
+  std::sort(ratios.begin(), ratios.end());
   state.counters["attributes"] = static_cast<double>(style_attributes().size());
-  state.counters["cold_over_warm"] = warm > 0 ? cold / warm : 0;
+  state.counters["cold_over_warm"] = ratios[ratios.size() / 2];
 }
 BENCHMARK(BM_StyleAttributesWarmOverCold)->Iterations(1)->Unit(benchmark::kMillisecond);
 

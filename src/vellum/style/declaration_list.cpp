@@ -1,6 +1,7 @@
 // Declaration lists: style texts into a block (with the fast path through the declaration
 // cache), token lists into a block, and whole blocks merged.
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -64,8 +65,17 @@ bool cut_declarations(std::string_view text, std::vector<Span>& spans) {
     if (b > a) spans.push_back(Span{static_cast<uint32_t>(a), static_cast<uint32_t>(b - a)});
     start = end + 1;
   };
+  // Bytes that matter to the cut; every other byte is skipped in a tight loop.
+  static constexpr auto kSpecial = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char c : std::string_view("\\{}/()[];\"'\n\r\f")) t[c] = true;
+    for (int c = 0x80; c < 0x100; ++c) t[c] = true;
+    return t;
+  }();
   bool non_ascii = false;
   for (size_t i = 0; i < text.size(); ++i) {
+    while (i < text.size() && !kSpecial[static_cast<unsigned char>(text[i])]) ++i;
+    if (i == text.size()) break;
     const char c = text[i];
     non_ascii = non_ascii || static_cast<unsigned char>(c) >= 0x80;
     // Comments, escapes and braces anywhere (quotes included) are left to the slow path.

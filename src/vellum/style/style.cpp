@@ -94,10 +94,17 @@ void Style::add_parsed_property(StringId id, ParsedValue value) {
   // 1. A recording block logs the store whether or not it happens.
   if (edits_) edits_->push_back(StyleEdit{value, id, StyleEditKind::Set, false});
   // 2. A normal value never replaces an important one.
-  if (const ParsedValue* old = find(id); old && old->important && !value.important) return;
+  std::vector<Declaration>& v = bucket(id);
+  auto it = lower_bound_id(v, id);
+  const bool declared = it != v.end() && it->first == id;
+  if (declared && it->second.important && !value.important) return;
   // 3. The value moves to the end of the declaration order.
   value.order = bump_order();
-  put(id, std::move(value));
+  if (declared) {
+    it->second = std::move(value);
+  } else {
+    v.emplace(it, id, std::move(value));
+  }
 }
 
 void Style::remove_property(StringId id, bool force) {
