@@ -1,16 +1,19 @@
-// Drives arrays (elements, "length", read-only lengths, appends), Maps and Sets keyed by numbers
-// and objects, and collections at any point, checking each against a plain model after every
-// step. Every array, map and object is rooted, so a collection moves them all.
+// Drives arrays (elements, "length", read-only lengths, appends, pushes past the separately grown
+// classes), Maps and Sets keyed by numbers and objects, a WeakSet of the rooted objects, and
+// collections at any point, checking each against a plain model after every step. Every array,
+// map and object is rooted, so a collection moves them all.
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/map/map.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/set/set.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/weak_set/weak_set.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/test_realm.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
@@ -37,11 +40,12 @@ class Fuzz {
     }
     map_.emplace(heap(), Value::heap(ValueTag::Map, map::create(heap()).id()));
     set_.emplace(heap(), Value::heap(ValueTag::Set, set::create(heap()).id()));
+    weak_set_.emplace(heap(), Value::heap(ValueTag::WeakSet, weak_set::create(heap()).id()));
     models_.resize(3);
   }
 
   void step(uint8_t op, uint8_t a, uint8_t b) {
-    switch (op % 9) {
+    switch (op % 11) {
       case 0: set_element(a % 3, b % 48, a); break;
       case 1: set_length(a % 3, b % 50); break;
       case 2: delete_element(a % 3, b % 48); break;
@@ -57,6 +61,8 @@ class Fuzz {
         break;
       }
       case 8: check_all(); break;
+      case 9: weak_set_step(a, b); break;
+      case 10: push_many(a % 3, b); break;
     }
   }
 
@@ -69,6 +75,11 @@ class Fuzz {
       Value key = key_value(k);
       if (map::get(heap(), m, key) != Value::integer(v)) mismatch("map value");
       if (!set::has(heap(), s, key)) mismatch("set key");
+    }
+    WeakSet ws = WeakSet::from_id(weak_set_->get(heap()).heap_id());
+    if (weak_set::size(heap(), ws) != weak_model_.size()) mismatch("weak set size");
+    for (int k = 0; k < 4; ++k) {
+      if (weak_set::has(heap(), ws, keys_[k].get(heap()).raw()) != (weak_model_.count(k) != 0)) mismatch("weak set key");
     }
   }
 
@@ -121,6 +132,30 @@ class Fuzz {
     if (ok) m.elements.push_back(v);
     check_array(i);
   }
+  void weak_set_step(int a, int b) {
+    int k = a % 4;
+    WeakSet ws = WeakSet::from_id(weak_set_->get(heap()).heap_id());
+    uint64_t word = keys_[k].get(heap()).raw();
+    if (b % 2) {
+      if (!weak_set::add(heap(), ws, word)) mismatch("weak set add");
+      weak_model_.insert(k);
+    } else if (weak_set::remove(heap(), ws, word) != (weak_model_.erase(k) != 0)) {
+      mismatch("weak set remove");
+    }
+  }
+  // Up to 2^17 pushes at once: the array crosses into the separately grown classes.
+  void push_many(int i, int n) {
+    ArrayModel& m = models_[i];
+    if (!m.writable) return;
+    size_t count = size_t{1} << (n % 18);
+    if (m.elements.size() + count > (size_t{1} << 18)) return;
+    for (size_t k = 0; k < count; ++k) {
+      int v = static_cast<int>(k % 1000);
+      if (!array::push(agent_, array_handle(i), Value::integer(v))) mismatch("push");
+      m.elements.push_back(v);
+    }
+    check_array(i);
+  }
   void map_set(int k, int v) {
     k %= 20;
     map::set(heap(), Map::from_id(map_->get(heap()).heap_id()), key_value(k), Value::integer(v));
@@ -142,14 +177,17 @@ class Fuzz {
     for (size_t k = 0; k < m.elements.size(); ++k) {
       Value want = m.elements[k] ? Value::integer(*m.elements[k]) : Value();
       if (slots[k] != want) mismatch("array element");
+      if (array::get_fast(heap(), a, static_cast<uint32_t>(k)) != want) mismatch("array fast read");
     }
+    if (array::get_fast(heap(), a, static_cast<uint32_t>(m.elements.size())).is_some()) mismatch("fast read past the length");
   }
 
   HostHooks hooks_;
   Agent agent_;
   std::vector<Global> arrays_;
   std::vector<Global> keys_;
-  std::optional<Global> map_, set_;
+  std::optional<Global> map_, set_, weak_set_;
+  std::set<int> weak_model_;
   std::vector<ArrayModel> models_;
   std::map<int, int> map_model_;
 };
