@@ -2,6 +2,8 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 
+#include "vemla-safe/vemla_vm/heap/kind_records_create.h"
+
 namespace vemla {
 
 namespace {
@@ -81,23 +83,36 @@ Value string_value(Heap& heap, std::string_view text, bool is_static) {
   HeapString h = is_static ? heap.alloc_static(text) : heap.alloc_str(text);
   return Value::heap(ValueTag::String, h.id());
 }
+
+// The thrown value of an engine error: a new Error record of the kind holding the message, with
+// no cause and no backing object (its prototype is the running realm's for the kind, found when
+// script first looks).
+Value new_error_object(Heap& heap, ErrorKind kind, Value message) {
+  ErrorRecord r;
+  r.message = message;
+  r.kind = static_cast<uint8_t>(kind);
+  return Value::heap(ValueTag::Error, records::create_error(heap, r).id());
+}
 }  // namespace
 
 JsError Agent::create_exception_with_static_message(ErrorKind kind, std::string_view text) {
   JsError e = JsError::engine(kind, text);
   e.message_string = string_value(heap_, text, true);
+  e.value = new_error_object(heap_, kind, e.message_string);
   return e;
 }
 
 JsError Agent::throw_exception(ErrorKind kind, std::string text) {
   JsError e = JsError::engine(kind, {});
   e.message_string = string_value(heap_, text, false);
+  e.value = new_error_object(heap_, kind, e.message_string);
   return e;
 }
 
 JsError Agent::throw_exception_with_message(ErrorKind kind, Value message) {
   JsError e = JsError::engine(kind, {});
   e.message_string = message;
+  e.value = new_error_object(heap_, kind, message);
   return e;
 }
 

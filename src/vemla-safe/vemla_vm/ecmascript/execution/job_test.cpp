@@ -175,7 +175,39 @@ TEST(ErrorConstructors, StaticMessagesAreInlineOrTheInternedStringAndBuiltTextsA
   for (const Case& c : cases) {
     EXPECT_EQ(c.error.kind, c.kind) << c.text;
     EXPECT_EQ(a.error_message(c.error), c.text);
+    // The thrown value is an Error object of the kind holding the same message string; only
+    // the stack overflow, which must not allocate, is made without one.
+    if (c.error.is_engine_error()) {
+      EXPECT_EQ(std::string(c.text), "Maximum call stack size exceeded");
+      continue;
+    }
+    ASSERT_EQ(c.error.value.tag(), ValueTag::Error) << c.text;
+    const ErrorRecord& r = a.heap().kinds().errors.at(c.error.value.heap_id() - 1);
+    EXPECT_EQ(r.kind, static_cast<uint8_t>(c.kind)) << c.text;
+    EXPECT_EQ(r.message, c.error.message_string) << c.text;
+    EXPECT_FALSE(r.cause.is_some()) << c.text;
   }
+  // Each call makes its own Error object.
+  EXPECT_NE(a.throw_not_a_function().value, a.throw_not_a_function().value);
+}
+
+TEST(ErrorConstructors, StorageFailuresAreRangeErrorsOrTheOutOfMemoryTermination) {
+  HostHooks hooks;
+  GcAgent ga({}, hooks);
+  Agent& a = ga.agent();
+  JsError overflow = a.throw_allocation_exception(AllocationFailure::capacity_overflow());
+  EXPECT_EQ(overflow.kind, ErrorKind::RangeError);
+  EXPECT_EQ(a.error_message(overflow),
+            "memory allocation failed because the computed capacity exceeded the collection's maximum");
+  EXPECT_EQ(a.termination, TerminationReason::None);
+  // Where out of memory is fatal (a widget under its heap limit) the script ends, and stays ended.
+  a.out_of_memory_fatal = true;
+  a.set_heap_limit(uint64_t{64} << 20);
+  JsError fatal = a.throw_allocation_exception(AllocationFailure::allocator_error());
+  EXPECT_EQ(a.error_message(fatal), "Script terminated: out of memory");
+  EXPECT_TRUE(fatal.is_engine_error());
+  EXPECT_EQ(a.termination, TerminationReason::OutOfMemory);
+  EXPECT_FALSE(a.poll_interrupt_now().ok());
 }
 
 }  // namespace
