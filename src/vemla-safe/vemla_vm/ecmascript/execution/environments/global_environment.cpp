@@ -38,6 +38,24 @@ void add_var_name(Agent& agent, GlobalEnvironment env, Value name) {
   agent.heap().grow([&] { g.var_names.insert(binding_key(name)); });
 }
 
+// The operands of a declaration-time operation, rooted across every object operation it makes
+// (each may run script and collect): the global record, its global object and the name.
+struct RootedOperands {
+  RootedOperands(Agent& agent, GlobalEnvironment env, Value n)
+      : heap(agent.heap()),
+        scope(heap),
+        record(heap, Environment(env)),
+        global(heap, agent.environments().get(agent.environments().get(env).object_record).binding_object),
+        name(heap, n) {}
+  GlobalEnvironment env() const { return record.get(heap).as_global(); }
+
+  Heap& heap;
+  NativeScope scope;
+  ScopedEnvironment record;
+  Scoped<> global;
+  Scoped<> name;
+};
+
 }  // namespace
 
 JsResult<void> create_mutable_binding(Agent& agent, GlobalEnvironment env, Value name, bool deletable) {
@@ -49,29 +67,23 @@ JsResult<void> create_immutable_binding(Agent& agent, GlobalEnvironment env, Val
 }
 
 JsResult<bool> can_declare_global_var(Agent& agent, GlobalEnvironment env, Value name, GcScope& gc) {
-  Environments& envs = agent.environments();
-  const Value global = envs.get(envs.get(env).object_record).binding_object;
-  Heap& heap = agent.heap();
-  NativeScope scope(heap);
-  Scoped<> rooted_global(heap, global);
+  EnvironmentObjectOperations& objects = agent.environments().objects();
+  RootedOperands r(agent, env, name);
   // 1-2. hasProperty = ? HasOwnProperty(globalObject, N); true answers true.
-  auto own = envs.objects().get_own_property(agent, global, name, gc);
+  auto own = objects.get_own_property(agent, r.global.get(r.heap), name, gc);
   if (!own) return zw::Err(own.error());
   if (own->has_value()) return true;
   // 3. ? IsExtensible(globalObject).
-  return envs.objects().is_extensible(agent, rooted_global.get(heap), gc);
+  return objects.is_extensible(agent, r.global.get(r.heap), gc);
 }
 
 JsResult<bool> can_declare_global_function(Agent& agent, GlobalEnvironment env, Value name, GcScope& gc) {
-  Environments& envs = agent.environments();
-  const Value global = envs.get(envs.get(env).object_record).binding_object;
-  Heap& heap = agent.heap();
-  NativeScope scope(heap);
-  Scoped<> rooted_global(heap, global);
+  EnvironmentObjectOperations& objects = agent.environments().objects();
+  RootedOperands r(agent, env, name);
   // 1-2. existingProp = ? globalObject.[[GetOwnProperty]](N); absent: ? IsExtensible.
-  auto own = envs.objects().get_own_property(agent, global, name, gc);
+  auto own = objects.get_own_property(agent, r.global.get(r.heap), name, gc);
   if (!own) return zw::Err(own.error());
-  if (!own->has_value()) return envs.objects().is_extensible(agent, rooted_global.get(heap), gc);
+  if (!own->has_value()) return objects.is_extensible(agent, r.global.get(r.heap), gc);
   const EnvironmentPropertyDescriptor& d = **own;
   // 3. configurable: true. 4. a writable, enumerable data property: true. 5. Else false.
   if (d.configurable.value_or(false)) return true;
@@ -81,68 +93,57 @@ JsResult<bool> can_declare_global_function(Agent& agent, GlobalEnvironment env, 
 JsResult<void> create_global_var_binding(Agent& agent, GlobalEnvironment env, Value name, bool deletable,
                                          GcScope& gc) {
   Environments& envs = agent.environments();
-  const Value global = envs.get(envs.get(env).object_record).binding_object;
-  Heap& heap = agent.heap();
-  NativeScope scope(heap);
-  ScopedEnvironment rooted_env(heap, Environment(env));
-  Scoped<> rooted_global(heap, global);
-  Scoped<> rooted_name(heap, name);
+  RootedOperands r(agent, env, name);
   // 1. hasProperty = ? HasOwnProperty(globalObject, N).
-  auto own = envs.objects().get_own_property(agent, global, name, gc);
+  auto own = envs.objects().get_own_property(agent, r.global.get(r.heap), name, gc);
   if (!own) return zw::Err(own.error());
   const bool has_property = own->has_value();
   // 2. extensible = ? IsExtensible(globalObject).
-  JsResult<bool> extensible = envs.objects().is_extensible(agent, rooted_global.get(heap), gc);
+  JsResult<bool> extensible = envs.objects().is_extensible(agent, r.global.get(r.heap), gc);
   if (!extensible) return zw::Err(extensible.error());
   // 3. A new, extensible name: ObjRec.CreateMutableBinding(N, D), ObjRec.InitializeBinding(N, undefined).
   if (!has_property && *extensible) {
-    ObjectEnvironment object_record = envs.get(rooted_env.get(heap).as_global()).object_record;
-    JsResult<void> made = object_environment::create_mutable_binding(agent, object_record, rooted_name.get(heap), deletable, gc);
+    JsResult<void> made =
+        object_environment::create_mutable_binding(agent, envs.get(r.env()).object_record, r.name.get(r.heap), deletable, gc);
     if (!made) return made;
-    object_record = envs.get(rooted_env.get(heap).as_global()).object_record;
-    JsResult<void> init =
-        object_environment::initialize_binding(agent, object_record, rooted_name.get(heap), Value::undefined(), gc);
+    JsResult<void> init = object_environment::initialize_binding(agent, envs.get(r.env()).object_record,
+                                                                 r.name.get(r.heap), Value::undefined(), gc);
     if (!init) return init;
   }
   // 4. Add N to [[VarNames]].
-  add_var_name(agent, rooted_env.get(heap).as_global(), rooted_name.get(heap));
+  add_var_name(agent, r.env(), r.name.get(r.heap));
   return zw::Ok();
 }
 
 JsResult<void> create_global_function_binding(Agent& agent, GlobalEnvironment env, Value name, Value value,
                                               bool deletable, GcScope& gc) {
-  Environments& envs = agent.environments();
-  const Value global = envs.get(envs.get(env).object_record).binding_object;
-  Heap& heap = agent.heap();
-  NativeScope scope(heap);
-  ScopedEnvironment rooted_env(heap, Environment(env));
-  Scoped<> rooted_global(heap, global);
-  Scoped<> rooted_name(heap, name);
-  Scoped<> rooted_value(heap, value);
+  EnvironmentObjectOperations& objects = agent.environments().objects();
+  RootedOperands r(agent, env, name);
+  Scoped<> rooted_value(r.heap, value);
   // 1. existingProp = ? globalObject.[[GetOwnProperty]](N).
-  auto own = envs.objects().get_own_property(agent, global, name, gc);
+  auto own = objects.get_own_property(agent, r.global.get(r.heap), name, gc);
   if (!own) return zw::Err(own.error());
   // 2. A full descriptor over an absent or configurable property, else only the value.
   EnvironmentPropertyDescriptor desc;
-  desc.value = rooted_value.get(heap);
+  desc.value = rooted_value.get(r.heap);
   if (!own->has_value() || (*own)->configurable.value_or(false)) {
     desc.writable = true;
     desc.enumerable = true;
     desc.configurable = deletable;
   }
   // 3. ? DefinePropertyOrThrow(globalObject, N, desc).
-  JsResult<bool> defined = envs.objects().define_own_property(agent, rooted_global.get(heap), rooted_name.get(heap), desc, gc);
+  JsResult<bool> defined = objects.define_own_property(agent, r.global.get(r.heap), r.name.get(r.heap), desc, gc);
   if (!defined) return zw::Err(defined.error());
   if (!*defined) {
-    return zw::Err(agent.throw_exception(ErrorKind::TypeError,
-                                         "Could not set property '" + binding_name_text(heap, rooted_name.get(heap)) + "'."));
+    return zw::Err(agent.throw_exception(
+        ErrorKind::TypeError, "Could not set property '" + binding_name_text(r.heap, r.name.get(r.heap)) + "'."));
   }
   // 4. ? Set(globalObject, N, V, false).
-  const Value g = rooted_global.get(heap);
-  JsResult<bool> set = envs.objects().set(agent, g, rooted_name.get(heap), rooted_value.get(heap), g, gc);
+  const Value g = r.global.get(r.heap);
+  JsResult<bool> set = objects.set(agent, g, r.name.get(r.heap), rooted_value.get(r.heap), g, gc);
   if (!set) return zw::Err(set.error());
   // 5. Add N to [[VarNames]].
-  add_var_name(agent, rooted_env.get(heap).as_global(), rooted_name.get(heap));
+  add_var_name(agent, r.env(), r.name.get(r.heap));
   return zw::Ok();
 }
 
