@@ -132,6 +132,21 @@ TEST_F(MixedChain, PrototypeChangesThroughOtherKinds) {
   EXPECT_EQ(ordinary::get_prototype_of(heap(), a), Object::ordinary(via_proxy));
 }
 
+// A prototype's prototype changed through the kinds' dispatch: reads cached through it are looked
+// up again (a miss on the old chain finds the key on the new one).
+TEST_F(MixedChain, CachedReadsFollowAPrototypeChangeThroughTheDispatch) {
+  PropertyKey x = key("x");
+  OrdinaryObject p = plain(std::nullopt);
+  OrdinaryObject o = plain(Object::ordinary(p));  // p now has a unique shape
+  PropertyLookupCache cache = PropertyLookupCache::get_or_create(heap(), x);
+  EXPECT_EQ(ordinary::get(heap(), o, x, cache).value, Value::undefined());
+  ASSERT_TRUE(cache.find(heap(), heap().object(o).shape).has_value());
+  OrdinaryObject q = plain(std::nullopt);
+  ASSERT_TRUE(*ordinary::create_data_property(heap(), q, x, Value::integer(3)));
+  ASSERT_TRUE(*try_set_prototype_of(agent, Object::ordinary(p), Object::ordinary(q)));
+  EXPECT_EQ(ordinary::get(heap(), o, x, cache).value, Value::integer(3));
+}
+
 // 10^6 objects, every third of another kind: get, has and set finish in loops on an 8 MiB
 // thread.
 TEST_F(MixedChain, MillionDeepMixedChain) {

@@ -212,6 +212,9 @@ JsResult<void> ordinary_set_prototype_slot(Agent& agent, OrdinaryObject o, std::
   if (shape::is_unique(heap, s)) {
     heap.shape_mut(s).prototype = new_word;
     heap.bump_epoch();
+    // Others inherit through this object: their cached holders above it and misses are stale.
+    caches::forget_through(heap, o, word);
+    heap.invalidate_global_binding();
     return zw::Ok();
   }
   // 4-5. From the new prototype's root shape, follow (or make) the transitions for S's keys.
