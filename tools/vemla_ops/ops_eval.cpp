@@ -253,8 +253,8 @@ struct Evaluator::State {
 
   template <typename T>
   std::string thrown(const JsResult<T>& r) {
-    const JsError& e = r.error();
-    return "throws:" + std::string(e.is_engine_error() ? error_kind_name(e.kind) : "Error");
+    // The engine's errors carry their kind; a value thrown by script counts as Error.
+    return "throws:" + std::string(error_kind_name(r.error().kind));
   }
   std::string boolean(const JsResult<bool>& r) { return r ? (*r ? "true" : "false") : thrown(r); }
 };
