@@ -10,11 +10,8 @@
 namespace vemla {
 namespace {
 
-class Arrays : public ::testing::Test {
+class Arrays : public ::testing::Test, protected testing_realm::TestRealmAgent {
  protected:
-  Arrays() : agent(AgentOptions{}, hooks) { intrinsics = testing_realm::enter_test_realm(agent); }
-  Heap& heap() { return agent.heap(); }
-  PropertyKey key(std::string_view text) { return PropertyKey::from_str(heap(), text); }
   PropertyKey index(int64_t i) { return *PropertyKey::try_from(i); }
   Object array_of(std::initializer_list<int> values) {
     std::vector<Value> v;
@@ -28,10 +25,6 @@ class Arrays : public ::testing::Test {
     return d;
   }
   uint32_t len(Object a) { return array::len(heap(), Array::from_id(a.id())); }
-
-  HostHooks hooks;
-  Agent agent;
-  Intrinsics intrinsics;
 };
 
 TEST_F(Arrays, ArrayCreateBounds) {

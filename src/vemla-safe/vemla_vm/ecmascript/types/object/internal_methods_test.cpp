@@ -22,12 +22,8 @@
 namespace vemla {
 namespace {
 
-class Kinds : public ::testing::Test {
+class Kinds : public ::testing::Test, protected testing_realm::TestRealmAgent {
  protected:
-  Kinds() : agent(AgentOptions{}, hooks) { intrinsics = testing_realm::enter_test_realm(agent); }
-
-  Heap& heap() { return agent.heap(); }
-  PropertyKey key(std::string_view text) { return PropertyKey::from_str(heap(), text); }
   Object object_prototype() { return Object::ordinary(intrinsics.object_prototype()); }
   Object plain_object() {
     auto o = ordinary::create_object(heap(), intrinsics.object_prototype(), {});
@@ -44,10 +40,6 @@ class Kinds : public ::testing::Test {
     for (PropertyKey k : keys) out.push_back(k.display(heap()));
     return out;
   }
-
-  HostHooks hooks;
-  Agent agent;
-  Intrinsics intrinsics;
 };
 
 TEST_F(Kinds, FreshObjectsGetABackingObjectOnlyWhenTheyNeedOne) {

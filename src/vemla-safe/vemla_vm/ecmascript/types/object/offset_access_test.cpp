@@ -17,17 +17,11 @@
 namespace vemla {
 namespace {
 
-class OffsetAccess : public ::testing::Test {
+class OffsetAccess : public ::testing::Test, protected testing_realm::TestRealmAgent {
  protected:
-  OffsetAccess() : agent(AgentOptions{}, hooks) { intrinsics = testing_realm::enter_test_realm(agent); }
-  Heap& heap() { return agent.heap(); }
-  PropertyKey key(std::string_view text) { return PropertyKey::from_str(heap(), text); }
   uint16_t offset_of(Object o, PropertyKey k) {
     return static_cast<uint16_t>(*ordinary::find_own_offset(heap(), *get_backing_object(heap(), o), k));
   }
-  HostHooks hooks;
-  Agent agent;
-  Intrinsics intrinsics;
 };
 
 TEST_F(OffsetAccess, OrdinaryPropertiesByKind) {

@@ -3,6 +3,7 @@
 // heap vectors, consecutive), with the prototype links the kinds' default prototypes need and no
 // methods. The agent runs in it. Test-only: never linked into the product.
 
+#include <string_view>
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/builders/builders.h"
@@ -66,5 +67,17 @@ inline Intrinsics enter_test_realm(Agent& agent) {
   agent.push_execution_context(ExecutionContext::realm_only(realm));
   return in;
 }
+
+// An agent running in the test realm, with the helpers the kinds' tests share (test fixtures
+// derive from it beside ::testing::Test).
+struct TestRealmAgent {
+  TestRealmAgent() : agent(AgentOptions{}, hooks), intrinsics(enter_test_realm(agent)) {}
+  Heap& heap() { return agent.heap(); }
+  PropertyKey key(std::string_view text) { return PropertyKey::from_str(heap(), text); }
+
+  HostHooks hooks;
+  Agent agent;
+  Intrinsics intrinsics;
+};
 
 }  // namespace vemla::testing_realm
