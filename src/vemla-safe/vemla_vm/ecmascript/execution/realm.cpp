@@ -8,6 +8,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builders/builders.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/binding_objects/binding_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/global_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/execution_context.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/constructor_builders.h"
@@ -329,6 +330,8 @@ JsResult<Object> set_default_global_bindings(Agent& agent, Realm realm) {
 
 RealmRoot create_default_realm(GcAgent& gc_agent) {
   Agent& agent = gc_agent.agent();
+  // Object and global environment records answer through the object model's internal methods.
+  install_object_binding_operations(agent);
   Realm realm = create_realm(agent);
   agent.push_execution_context(ExecutionContext::realm_only(realm));
   set_realm_global_object(agent, realm, std::nullopt, std::nullopt);

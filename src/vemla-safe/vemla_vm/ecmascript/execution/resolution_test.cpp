@@ -85,8 +85,9 @@ struct Sites : ::testing::Test {
   Realm realm;
 
   void SetUp() override {
-    a.environments().object_operations = &objects;
     realm = ga.get_realm_by_root(realm::create_default_realm(ga));
+    // The stand-in object operations replace the real ones the default realm installs.
+    a.environments().object_operations = &objects;
   }
   Heap& heap() { return a.heap(); }
   Environments& envs() { return a.environments(); }
@@ -272,6 +273,7 @@ TEST_F(Sites, CachedConstWritesAreRefused) {
 
 TEST_F(Sites, ASiteOfOneRealmMissesInAnother) {
   const Realm other = ga.get_realm_by_root(realm::create_default_realm(ga));
+  a.environments().object_operations = &objects;
   define_global("shared", Value::integer(1));
   enter(global());
   const BindingSite s = site_of("shared");
