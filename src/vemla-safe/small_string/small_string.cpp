@@ -7,7 +7,8 @@ namespace vemla {
 SmallString SmallString::from_bytes(std::string_view bytes) {
   ZW_ASSERT(bytes.size() <= kMaxLen, "SmallString holds at most 7 bytes");
   SmallString s;
-  std::memcpy(&s.bits_, bytes.data(), bytes.size());
+  // An empty view may carry a null pointer, which memcpy must not be given even for no bytes.
+  if (!bytes.empty()) std::memcpy(&s.bits_, bytes.data(), bytes.size());
   return s;
 }
 

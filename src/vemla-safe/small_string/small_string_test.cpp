@@ -17,6 +17,8 @@ TEST(SmallString, EmptyAndLengths) {
   EXPECT_EQ(seven->as_bytes(), "abcdefg");
   EXPECT_FALSE(SmallString::try_from("abcdefgh").has_value());
   EXPECT_DEATH(SmallString::from_bytes("abcdefgh"), "SmallString holds at most 7 bytes");
+  // A default view has a null pointer: it makes the empty string.
+  EXPECT_EQ(SmallString::from_bytes(std::string_view{}).len(), 0u);
 }
 
 TEST(SmallString, SupplementaryCodePoint) {
