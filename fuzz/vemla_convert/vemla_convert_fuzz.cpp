@@ -31,7 +31,7 @@ bool is_js_space(uint32_t c) {
   }
 }
 
-// The code point at `i` and its length; an invalid sequence is one byte that is no space.
+// The code point at `i` and its length; an invalid or overlong sequence is one byte that is no space.
 uint32_t decode(std::string_view s, size_t i, size_t& len) {
   unsigned char c = static_cast<unsigned char>(s[i]);
   len = 1;
@@ -44,6 +44,9 @@ uint32_t decode(std::string_view s, size_t i, size_t& len) {
     if ((b & 0xC0) != 0x80) return 0xFFFFFFFF;
     cp = (cp << 6) | (b & 0x3F);
   }
+  // An overlong form (C0 8D for a carriage return) is no code point.
+  static constexpr uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[n]) return 0xFFFFFFFF;
   len = n;
   return cp;
 }
