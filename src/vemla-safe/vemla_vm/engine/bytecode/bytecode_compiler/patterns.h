@@ -1,0 +1,30 @@
+#pragma once
+// Binding patterns: binding the value in the result register to a binding identifier, an object
+// pattern, an array pattern or a pattern with a default, as parameter lists, `var`, `let` and
+// `const` declarations, catch parameters and for-in/of heads do.
+//
+// Patterns whose elements hold no expression (no default initialiser, no computed key) compile
+// into the compact destructuring instructions (`BeginSimpleArrayBindingPattern` ...
+// `FinishBindingPattern`), whose keys are constants made at compile time; the others compile
+// into the general property reads and iterator steps.
+
+#include "vemla-safe/jyr/jyr_ast/ast.h"
+
+namespace vemla::bytecode {
+
+class CompileContext;
+
+// BindingInitialization of `pattern` with the value in the result register. `initialize`: the
+// bound names are initialised (lexical declarations, parameters, catch parameters, lexical
+// for-in/of heads) rather than assigned (`var`, sloppy duplicate parameters). Returns true when
+// the emitted code always throws (nothing more should be emitted for the construct).
+bool compile_binding_pattern(CompileContext& c, const jyr_ast::BindingPattern& pattern, bool initialize);
+
+// The compact forms; the pattern must not contain an expression (see pattern_contains_expression).
+void compile_simple_array_binding_pattern(CompileContext& c, const jyr_ast::ArrayPattern& pattern, bool initialize);
+void compile_simple_object_binding_pattern(CompileContext& c, const jyr_ast::ObjectPattern& pattern, bool initialize);
+
+// ContainsExpression: a default initialiser or a computed key anywhere in the pattern.
+bool pattern_contains_expression(const jyr_ast::BindingPattern& pattern);
+
+}  // namespace vemla::bytecode
