@@ -1,0 +1,168 @@
+#include "vemla-safe/vemla_vm/ecmascript/syntax_directed_operations/declaration_walks.h"
+
+namespace vemla::syntax_ops {
+
+namespace ast = jyr_ast;
+namespace bn = jyr_ast::binding;
+namespace st = jyr_ast::stmt;
+
+void bound_names(const ast::BindingPattern& root, std::vector<const ast::BindingIdentifier*>& out) {
+  // Children are pushed in reverse so that names come out in source order.
+  std::vector<const ast::BindingPattern*> todo = {&root};
+  while (!todo.empty()) {
+    const ast::BindingPattern& p = *todo.back();
+    todo.pop_back();
+    switch (p.tag) {
+      case bn::BindingIdentifier: out.push_back(p.as<ast::BindingIdentifier>()); break;
+      case bn::AssignmentPattern: todo.push_back(&p.as<ast::AssignmentPattern>()->left); break;
+      case bn::ObjectPattern: {
+        const auto* o = p.as<ast::ObjectPattern>();
+        if (o->rest) todo.push_back(&o->rest->argument);
+        for (size_t i = o->properties.size(); i-- > 0;) todo.push_back(&o->properties[i].value);
+        break;
+      }
+      case bn::ArrayPattern: {
+        const auto* a = p.as<ast::ArrayPattern>();
+        if (a->rest) todo.push_back(&a->rest->argument);
+        for (size_t i = a->elements.size(); i-- > 0;)
+          if (a->elements[i]) todo.push_back(&a->elements[i]);
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+void bound_names(const ast::FormalParameters& parameters, std::vector<const ast::BindingIdentifier*>& out) {
+  for (const ast::FormalParameter& p : parameters.items) bound_names(p.pattern, out);
+  if (parameters.rest) bound_names(parameters.rest->rest.argument, out);
+}
+
+namespace {
+
+void var_declarators(const ast::VariableDeclaration& d, std::vector<const ast::VariableDeclarator*>& out) {
+  if (d.kind != ast::VariableDeclarationKind::Var) return;
+  for (const ast::VariableDeclarator& v : d.declarations) out.push_back(&v);
+}
+
+// One walk over statements with an explicit stack of pending statements (pushed in reverse).
+void walk(std::vector<const ast::Statement*>& todo, std::vector<const ast::VariableDeclarator*>& out) {
+  auto push_list = [&](const ast::Vec<ast::Statement>& list) {
+    for (size_t i = list.size(); i-- > 0;) todo.push_back(&list[i]);
+  };
+  while (!todo.empty()) {
+    const ast::Statement& s = *todo.back();
+    todo.pop_back();
+    switch (s.tag) {
+      case st::BlockStatement: push_list(s.as<ast::BlockStatement>()->body); break;
+      case st::VariableDeclaration: var_declarators(*s.as<ast::VariableDeclaration>(), out); break;
+      case st::IfStatement: {
+        const auto* i = s.as<ast::IfStatement>();
+        if (i->alternate) todo.push_back(&i->alternate);
+        todo.push_back(&i->consequent);
+        break;
+      }
+      case st::DoWhileStatement: todo.push_back(&s.as<ast::DoWhileStatement>()->body); break;
+      case st::WhileStatement: todo.push_back(&s.as<ast::WhileStatement>()->body); break;
+      case st::WithStatement: todo.push_back(&s.as<ast::WithStatement>()->body); break;
+      case st::ForStatement: {
+        const auto* f = s.as<ast::ForStatement>();
+        if (f->init.tag == ast::ext::VariableDeclaration) var_declarators(*f->init.as<ast::VariableDeclaration>(), out);
+        todo.push_back(&f->body);
+        break;
+      }
+      case st::ForInStatement:
+      case st::ForOfStatement: {
+        const ast::ForStatementLeft& left =
+            s.tag == st::ForInStatement ? s.as<ast::ForInStatement>()->left : s.as<ast::ForOfStatement>()->left;
+        if (left.tag == ast::target::ForLeftVariableDeclaration)
+          var_declarators(*left.as<ast::VariableDeclaration>(), out);
+        todo.push_back(s.tag == st::ForInStatement ? &s.as<ast::ForInStatement>()->body
+                                                   : &s.as<ast::ForOfStatement>()->body);
+        break;
+      }
+      case st::LabeledStatement: {
+        const ast::Statement& body = s.as<ast::LabeledStatement>()->body;
+        if (body.tag != st::FunctionDeclaration) todo.push_back(&body);
+        break;
+      }
+      case st::SwitchStatement: {
+        const auto* sw = s.as<ast::SwitchStatement>();
+        for (size_t i = sw->cases.size(); i-- > 0;) push_list(sw->cases[i].consequent);
+        break;
+      }
+      case st::TryStatement: {
+        const auto* t = s.as<ast::TryStatement>();
+        if (t->finalizer) push_list(t->finalizer->body);
+        if (t->handler && t->handler->body) push_list(t->handler->body->body);
+        if (t->block) push_list(t->block->body);
+        break;
+      }
+      case st::ExportNamedDeclaration: {
+        const auto* e = s.as<ast::ExportNamedDeclaration>();
+        if (e->declaration.tag == st::VariableDeclaration)
+          var_declarators(*e->declaration.as<ast::VariableDeclaration>(), out);
+        break;
+      }
+      default: break;  // expressions, jumps, functions, classes, imports, other exports
+    }
+  }
+}
+
+}  // namespace
+
+void var_scoped_declarations(const ast::Vec<ast::Statement>& list, std::vector<const ast::VariableDeclarator*>& out) {
+  std::vector<const ast::Statement*> todo;
+  for (size_t i = list.size(); i-- > 0;) todo.push_back(&list[i]);
+  walk(todo, out);
+}
+
+void var_scoped_declarations(const ast::Statement& statement, std::vector<const ast::VariableDeclarator*>& out) {
+  std::vector<const ast::Statement*> todo = {&statement};
+  walk(todo, out);
+}
+
+void var_declared_names(const ast::Vec<ast::Statement>& list, std::vector<const ast::BindingIdentifier*>& out) {
+  std::vector<const ast::VariableDeclarator*> declarators;
+  var_scoped_declarations(list, declarators);
+  for (const ast::VariableDeclarator* d : declarators) bound_names(d->id, out);
+}
+
+void top_level_function_declarations(const ast::Vec<ast::Statement>& list, std::vector<const ast::Function*>& out) {
+  for (const ast::Statement& s : list) {
+    const ast::Statement* at = &s;
+    while (at->tag == st::LabeledStatement) at = &at->as<ast::LabeledStatement>()->body;
+    if (at->tag == st::FunctionDeclaration) out.push_back(at->as<ast::Function>());
+  }
+}
+
+void top_level_lexical_declarations(const ast::Vec<ast::Statement>& list, std::vector<LexicalDeclaration>& out) {
+  std::vector<const ast::BindingIdentifier*> names;
+  for (const ast::Statement& s : list) {
+    if (s.tag == st::VariableDeclaration) {
+      const auto* d = s.as<ast::VariableDeclaration>();
+      if (d->kind == ast::VariableDeclarationKind::Var) continue;
+      const bool constant = d->kind != ast::VariableDeclarationKind::Let;
+      for (const ast::VariableDeclarator& v : d->declarations) {
+        names.clear();
+        bound_names(v.id, names);
+        for (const ast::BindingIdentifier* n : names) out.push_back({n, constant, false});
+      }
+    } else if (s.tag == st::ClassDeclaration) {
+      const auto* k = s.as<ast::Class>();
+      if (k->id) out.push_back({k->id, false, true});
+    }
+  }
+}
+
+bool has_var_scoped_declarations(const ast::Vec<ast::Statement>& list) {
+  std::vector<const ast::Function*> functions;
+  top_level_function_declarations(list, functions);
+  for (const ast::Function* f : functions)
+    if (f->id) return true;
+  std::vector<const ast::BindingIdentifier*> names;
+  var_declared_names(list, names);
+  return !names.empty();
+}
+
+}  // namespace vemla::syntax_ops
