@@ -145,6 +145,10 @@ BuiltinFunction create_builtin_function(Heap& heap, BuiltinFunctionRecord r) {
 BoundFunction create_bound_function(Heap& heap, BoundFunctionRecord r) {
   return push_record<BoundFunction>(heap, heap.kinds().bound_functions, r, record_charge::kBoundFunction);
 }
+ECMAScriptFunction create_ecmascript_function(Heap& heap, ECMAScriptFunctionRecord r) {
+  return push_record<ECMAScriptFunction>(heap, heap.kinds().ecmascript_functions, r,
+                                         record_charge::kECMAScriptFunction);
+}
 
 void initialize_view(Heap& heap, DataView view, uint32_t buffer, std::optional<uint64_t> byte_length,
                      uint64_t byte_offset) {

@@ -37,6 +37,7 @@ struct WeakSetKind {};
 struct FinalizationRegistryKind {};
 struct DataViewKind {};
 struct BoundFunctionKind {};
+struct ECMAScriptFunctionKind {};
 
 using Map = Handle<MapKind>;
 using Set = Handle<SetKind>;
@@ -48,6 +49,7 @@ using WeakSet = Handle<WeakSetKind>;
 using FinalizationRegistry = Handle<FinalizationRegistryKind>;
 using DataView = Handle<DataViewKind>;
 using BoundFunction = Handle<BoundFunctionKind>;
+using ECMAScriptFunction = Handle<ECMAScriptFunctionKind>;
 
 // Array: the element vector (its length is the array's length), the backing object, and the
 // element descriptors of elements that are not plain writable, enumerable, configurable data
@@ -192,6 +194,34 @@ struct BoundFunctionRecord {
   uint8_t length = 0;
 };
 
+// A function written in script: the closure's environment (its kind byte and index), the
+// compiled body, the realm, the source span and code, and the call-path facts fixed at creation.
+// The byte fields are the function layer's enums (ThisMode, ConstructorStatus, the function
+// kind, the body's environment need). `name` is set at most once; `home_object` at most once.
+// The script or module, source code and compiled body are handles of stores the engine keeps
+// beside the heap; they are carried here and rewritten by those stores' owners.
+struct ECMAScriptFunctionRecord {
+  uint32_t script_or_module = 0;
+  uint8_t script_or_module_kind = 0;  // ScriptOrModule::Kind
+  uint8_t environment_kind = 0;       // EnvironmentKind
+  uint32_t environment = 0;
+  Value home_object;
+  uint32_t source_start = 0;
+  uint32_t source_end = 0;
+  uint32_t realm = 0;
+  uint32_t source_code = 0;
+  uint32_t private_environment = 0;
+  uint32_t executable = 0;
+  Value name;
+  uint32_t backing = 0;
+  bool strict = false;
+  uint8_t this_mode = 0;
+  uint8_t constructor_status = 0;
+  uint8_t kind = 0;
+  uint8_t environment_need = 0;
+  uint8_t length = 0;
+};
+
 // A realm's record: the intrinsic block bases (the Intrinsics record's five words), through which
 // the default prototypes of the kinds are read, and its global object and environment. Row i is
 // the realm of id i + 1; a live realm holds every position of its blocks strongly.
@@ -229,6 +259,7 @@ struct KindRecords {
   HandleKeyedTable data_view_byte_offsets;
   std::vector<BuiltinFunctionRecord> builtin_functions;
   std::vector<BoundFunctionRecord> bound_functions;
+  std::vector<ECMAScriptFunctionRecord> ecmascript_functions;
   // Whether cleanup jobs of finalization registries can run. Without them (the widget engine
   // drops those jobs) a collection releases the held values of dead targets instead of keeping
   // them waiting forever.
@@ -240,7 +271,7 @@ struct KindRecords {
 namespace record_charge {
 inline constexpr uint64_t kArray = 16, kMap = 96, kSet = 72, kDate = 16, kError = 24, kPrimitiveObject = 12,
                           kProxy = 16, kModule = 24, kWeakSet = 56, kFinalizationRegistry = 144, kDataView = 16,
-                          kBuiltinFunction = 32, kBoundFunction = 48;
+                          kBuiltinFunction = 40, kBoundFunction = 44, kECMAScriptFunction = 72;
 }
 
 }  // namespace vemla

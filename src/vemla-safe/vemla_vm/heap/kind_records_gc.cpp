@@ -4,6 +4,7 @@
 
 #include "vemla-safe/vemla_vm/heap/kind_records_gc.h"
 
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment.h"
 #include "vemla-safe/vemla_vm/heap/gc_trace.h"
 
 namespace vemla::kind_gc {
@@ -16,6 +17,19 @@ void sweep_backing(uint32_t& backing, const CompactionLists& c) { sweep_handle(G
 // A realm handle held by a record (the records mark it); none while there are no realms.
 void sweep_realm(uint32_t& realm, const CompactionLists& c) {
   if (realm != 0 && c[GcKind::Realm].word_count() != 0) realm = c[GcKind::Realm].shift_index(realm);
+}
+
+// The collector's kind of an environment handle's kind byte (a closure's [[Environment]]).
+GcKind environment_gc_kind(uint8_t kind) {
+  switch (static_cast<EnvironmentKind>(kind)) {
+    case EnvironmentKind::Declarative: return GcKind::DeclarativeEnvironment;
+    case EnvironmentKind::Function: return GcKind::FunctionEnvironment;
+    case EnvironmentKind::Global: return GcKind::GlobalEnvironment;
+    case EnvironmentKind::Module: return GcKind::ModuleEnvironment;
+    case EnvironmentKind::Object: return GcKind::ObjectEnvironment;
+    case EnvironmentKind::None: break;
+  }
+  zw::fatal("a function record without an environment");
 }
 
 // Whether a key hashes by its handle (and so needs a rehash when it moves).
@@ -72,7 +86,7 @@ bool is_kind_record(GcKind k) {
     case GcKind::Array: case GcKind::Map: case GcKind::Set: case GcKind::Date: case GcKind::Error:
     case GcKind::PrimitiveObject: case GcKind::Proxy: case GcKind::Module: case GcKind::WeakSet:
     case GcKind::FinalizationRegistry: case GcKind::DataView: case GcKind::BuiltinFunction:
-    case GcKind::BoundFunction:
+    case GcKind::BoundFunction: case GcKind::ECMAScriptFunction:
       return true;
     default:
       return false;
@@ -94,6 +108,7 @@ uint64_t length(const KindRecords& r, GcKind k) {
     case GcKind::DataView: return r.data_views.size();
     case GcKind::BuiltinFunction: return r.builtin_functions.size();
     case GcKind::BoundFunction: return r.bound_functions.size();
+    case GcKind::ECMAScriptFunction: return r.ecmascript_functions.size();
     default: zw::fatal("kind record length asked for a kind without these records");
   }
 }
@@ -163,6 +178,16 @@ void trace(const KindRecords& r, GcKind k, uint32_t i, WorkQueues& q) {
       mark_values(b.bound_this, q);
       mark_values(b.name, q);
       mark_values(b.bound_arguments, q);
+      return;
+    }
+    case GcKind::ECMAScriptFunction: {
+      const ECMAScriptFunctionRecord& f = r.ecmascript_functions[i];
+      mark_backing(f.backing, q);
+      mark_values(f.name, q);
+      mark_values(f.home_object, q);
+      mark_handle(GcKind::Realm, f.realm, q);
+      mark_handle(environment_gc_kind(f.environment_kind), f.environment, q);
+      mark_handle(GcKind::PrivateEnvironment, f.private_environment, q);
       return;
     }
     default: zw::fatal("kind record traced for a kind without these records");
@@ -351,6 +376,16 @@ void sweep(KindRecords& r, GcKind k, const HeapBits&, const CompactionLists& c) 
         sweep_values(b.bound_this, c);
         sweep_values(b.name, c);
         sweep_values(b.bound_arguments, c);
+      });
+      return;
+    case GcKind::ECMAScriptFunction:
+      compact_records(r.ecmascript_functions, k, c, [&](ECMAScriptFunctionRecord& f) {
+        sweep_backing(f.backing, c);
+        sweep_values(f.name, c);
+        sweep_values(f.home_object, c);
+        sweep_realm(f.realm, c);
+        sweep_handle(environment_gc_kind(f.environment_kind), f.environment, c);
+        sweep_handle(GcKind::PrivateEnvironment, f.private_environment, c);
       });
       return;
     default: zw::fatal("kind record swept for a kind without these records");

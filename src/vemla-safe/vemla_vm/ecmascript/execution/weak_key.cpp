@@ -12,10 +12,7 @@
 
 namespace vemla {
 
-namespace {
-
-// The value as text without running script code.
-std::string display_text(Agent& agent, Value v) {
+std::string value_display_text(Agent& agent, Value v) {
   Heap& heap = agent.heap();
   if (v.is_symbol()) return symbols::descriptive_string(heap, Symbol::from_id(v.heap_id())).to_string_lossy(heap);
   if (v.is_string()) {
@@ -37,10 +34,8 @@ std::string display_text(Agent& agent, Value v) {
   return kind_name(v).to_string_lossy(heap);
 }
 
-}  // namespace
-
 JsError throw_invalid_weak_target(Agent& agent, Value value) {
-  return agent.throw_exception(ErrorKind::TypeError, display_text(agent, value) + " is not a non-null object or unique symbol");
+  return agent.throw_exception(ErrorKind::TypeError, value_display_text(agent, value) + " is not a non-null object or unique symbol");
 }
 
 }  // namespace vemla

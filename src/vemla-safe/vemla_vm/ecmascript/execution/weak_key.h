@@ -4,6 +4,7 @@
 // built-in refuses other values with the one TypeError of throw_invalid_weak_target.
 
 #include <optional>
+#include <string>
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/js_error.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/symbol_registry.h"
@@ -33,6 +34,10 @@ class WeakKey {
   explicit WeakKey(Value v) : value_(v) {}
   Value value_;
 };
+
+// The text of a value for messages made without running script code: a symbol's descriptive
+// string, a primitive's ToString, an object's kind name.
+std::string value_display_text(Agent& agent, Value v);
 
 // The TypeError "{} is not a non-null object or unique symbol", with a display text of the value
 // made without running script code: a symbol's descriptive string, a primitive's ToString, an

@@ -2,6 +2,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/bound_function/bound_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 
@@ -48,6 +49,8 @@ Value virtual_value(const Heap& heap, Object f, PropertyKey key) {
       return record_virtual_value(builtin_function::record(heap, BuiltinFunction::from_id(f.id())), w);
     case ValueTag::BoundFunction:
       return record_virtual_value(bound_function::record(heap, BoundFunction::from_id(f.id())), w);
+    case ValueTag::ECMAScriptFunction:
+      return record_virtual_value(ecmascript_function::record(heap, ECMAScriptFunction::from_id(f.id())), w);
     default: return Value();
   }
 }
@@ -56,6 +59,7 @@ uint8_t get_length(const Heap& heap, Object f) {
   switch (f.kind()) {
     case ValueTag::BuiltinFunction: return builtin_function::record(heap, BuiltinFunction::from_id(f.id())).length;
     case ValueTag::BoundFunction: return bound_function::record(heap, BoundFunction::from_id(f.id())).length;
+    case ValueTag::ECMAScriptFunction: return ecmascript_function::get_length(heap, ECMAScriptFunction::from_id(f.id()));
     case ValueTag::BuiltinConstructorFunction: zw::fatal("internal error: entered unreachable code");
     default: foreign_kind();
   }
@@ -66,6 +70,7 @@ Value get_name(const Heap& heap, Object f) {
   switch (f.kind()) {
     case ValueTag::BuiltinFunction: name = builtin_function::record(heap, BuiltinFunction::from_id(f.id())).name; break;
     case ValueTag::BoundFunction: name = bound_function::record(heap, BoundFunction::from_id(f.id())).name; break;
+    case ValueTag::ECMAScriptFunction: return ecmascript_function::get_name(heap, ECMAScriptFunction::from_id(f.id()));
     default: foreign_kind();
   }
   return name.is_some() ? name : String::empty().value();
@@ -95,6 +100,8 @@ bool is_constructor(const Heap& heap, Object f) {
   switch (f.kind()) {
     case ValueTag::BuiltinFunction: return builtin_function::is_constructor(heap, BuiltinFunction::from_id(f.id()));
     case ValueTag::BuiltinConstructorFunction: return true;
+    case ValueTag::ECMAScriptFunction:
+      return ecmascript_function::is_constructor(heap, ECMAScriptFunction::from_id(f.id()));
     case ValueTag::BoundFunction:
       return is_constructor(heap, bound_function::unwrap(heap, BoundFunction::from_id(f.id()), {}).target);
     case ValueTag::BuiltinPromiseResolvingFunction:
@@ -115,6 +122,8 @@ JsResult<Value> call(Agent& agent, Object f, Value this_value, std::span<const V
       if (u.target.kind() == ValueTag::BoundFunction) zw::fatal("bound function chain did not end");
       return call(agent, u.target, u.bound_this, u.arguments, gc);
     }
+    case ValueTag::ECMAScriptFunction:
+      return ecmascript_function::function_call(agent, ECMAScriptFunction::from_id(f.id()), this_value, arguments, gc);
     case ValueTag::BuiltinConstructorFunction:
       return zw::Err(JsError::engine(ErrorKind::TypeError, "class constructors must be invoked with 'new'"));
     default: foreign_kind();
@@ -140,6 +149,9 @@ JsResult<Value> construct(Agent& agent, Object f, std::span<const Value> argumen
       }
       return construct(agent, u.target, u.arguments, new_target, gc);
     }
+    case ValueTag::ECMAScriptFunction:
+      return ecmascript_function::function_construct(agent, ECMAScriptFunction::from_id(f.id()), arguments,
+                                                     *new_target, gc);
     case ValueTag::BuiltinPromiseResolvingFunction:
     case ValueTag::BuiltinPromiseFinallyFunction: zw::fatal("construct of a function kind that is no constructor");
     default: foreign_kind();

@@ -6,6 +6,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
@@ -343,6 +344,8 @@ JsResult<Realm> get_function_realm(Agent& agent, Object f) {
         uint32_t realm = v[agent.heap().record_index(BuiltinFunction::from_id(f.id()), v.size(), "BuiltinFunction")].realm;
         return realm ? Realm::from_id(realm) : agent.current_realm();
       }
+      case ValueTag::ECMAScriptFunction:
+        return ecmascript_function::realm(agent.heap(), ECMAScriptFunction::from_id(f.id()));
       case ValueTag::BoundFunction: {
         const auto& v = agent.heap().kinds().bound_functions;
         f = Object::from_value(v[agent.heap().record_index(BoundFunction::from_id(f.id()), v.size(), "BoundFunction")].target);

@@ -1,5 +1,6 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
@@ -106,6 +107,8 @@ uint32_t* backing_field(Heap& heap, Object o) {
     case ValueTag::DataView: return &field_of<DataView>(heap, k.data_views, o, "DataView");
     case ValueTag::BuiltinFunction: return &field_of<BuiltinFunction>(heap, k.builtin_functions, o, "BuiltinFunction");
     case ValueTag::BoundFunction: return &field_of<BoundFunction>(heap, k.bound_functions, o, "BoundFunction");
+    case ValueTag::ECMAScriptFunction:
+      return &field_of<ECMAScriptFunction>(heap, k.ecmascript_functions, o, "ECMAScriptFunction");
     case ValueTag::WeakMap: return &heap.weak_map(WeakMap::from_id(o.id())).backing;
     case ValueTag::WeakRef: return &heap.weak_ref(WeakRef::from_id(o.id())).backing;
     default: no_records(o);
@@ -123,6 +126,9 @@ std::optional<OrdinaryObject> get_backing_object(const Heap& heap, Object o) {
 
 std::optional<Object> default_prototype(const Agent& agent, Object o) {
   const Heap& heap = agent.heap();
+  if (o.kind() == ValueTag::ECMAScriptFunction) {
+    return ecmascript_function::default_function_prototype(agent, ECMAScriptFunction::from_id(o.id()));
+  }
   if (o.is_function()) return intrinsic_default_proto(agent, ProtoIntrinsics::Function);
   if (auto row = plain_default_proto(o.kind())) return intrinsic_default_proto(agent, *row);
   switch (o.kind()) {
