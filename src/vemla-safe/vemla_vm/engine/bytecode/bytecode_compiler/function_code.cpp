@@ -1,0 +1,509 @@
+// Function code: FunctionDeclarationInstantiation as far as a call can observe it, then the body.
+// Parameters, var, lexical and function bindings that no closure, eval or `arguments` reaches
+// live in value-stack slots; the arguments object, the function environment and a separate
+// variable environment exist only where an analysis shows code can observe them.
+
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_code.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "base/fatal.h"
+#include "vemla-safe/jyr/jyr_ast/query.h"
+#include "vemla-safe/vemla_vm/ecmascript/syntax_directed_operations/contains.h"
+#include "vemla-safe/vemla_vm/ecmascript/syntax_directed_operations/declaration_walks.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/kept_captures.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/patterns.h"
+
+namespace vemla::bytecode {
+
+namespace {
+
+namespace ast = jyr_ast;
+namespace bn = jyr_ast::binding;
+namespace sf = jyr_syntax::scope_flags;
+namespace ops = vemla::syntax_ops;
+using I = Instruction;
+
+[[noreturn]] void unreachable_state() { zw::fatal("internal error: entered unreachable code"); }
+
+// A set of name texts: a linear scan over the first 8, hashing beyond (most functions are tiny).
+class NameSet {
+ public:
+  bool contains(std::string_view n) const {
+    if (std::find(inline_.begin(), inline_.end(), n) != inline_.end()) return true;
+    return hashed_.count(n) != 0;
+  }
+  // False when the name was there already.
+  bool insert(std::string_view n) {
+    if (contains(n)) return false;
+    if (inline_.size() < 8)
+      inline_.push_back(n);
+    else
+      hashed_.insert(n);
+    return true;
+  }
+
+ private:
+  std::vector<std::string_view> inline_;
+  std::unordered_set<std::string_view> hashed_;
+};
+
+uint32_t symbol_of(const ast::BindingIdentifier& id) {
+  auto s = jyr_syntax::from_cell(id.symbol_id);
+  if (!s) unreachable_state();
+  return *s;
+}
+
+uint32_t scope_of(uint32_t cell) {
+  auto s = jyr_syntax::from_cell(cell);
+  if (!s) unreachable_state();
+  return *s;
+}
+
+// The body's hoisted functions: one per name, the last declaration of the name.
+struct FunctionNames {
+  std::vector<std::pair<std::string_view, const ast::Function*>> entries;
+  const ast::Function* find(std::string_view n) const {
+    for (const auto& e : entries)
+      if (e.first == n) return e.second;
+    return nullptr;
+  }
+  void add(const ast::Function* f) {
+    for (auto& e : entries)
+      if (e.first == f->id->name.text) {
+        e.second = f;
+        return;
+      }
+    entries.emplace_back(f->id->name.text, f);
+  }
+};
+
+// The var-name walk: var-declared names and hoisted function names, in source order.
+std::vector<const ast::BindingIdentifier*> var_name_walk(const ast::Vec<ast::Statement>& body,
+                                                         const std::vector<const ast::Function*>& functions) {
+  std::vector<const ast::BindingIdentifier*> names;
+  ops::var_declared_names(body, names);
+  bool merged = false;
+  for (const ast::Function* f : functions)
+    if (f->id) {
+      names.push_back(f->id);
+      merged = true;
+    }
+  if (merged)
+    std::stable_sort(names.begin(), names.end(), [](const ast::BindingIdentifier* a, const ast::BindingIdentifier* b) {
+      return a->span.start < b->span.start;
+    });
+  return names;
+}
+
+void bind_parameters_simple_array(CompileContext& c, const ast::FormalParameters& params, bool initialize) {
+  const bool saved = c.binding_initialization;
+  c.binding_initialization = initialize;
+  c.exe.add_instruction_with_two_immediates(I::BeginSimpleArrayBindingPattern, params.items.size(), initialize ? 1 : 0);
+  auto bind_element = [&](const ast::BindingPattern& p, bool rest) {
+    switch (p.tag) {
+      case bn::BindingIdentifier: {
+        const auto& id = *p.as<ast::BindingIdentifier>();
+        const StackBinding* b = c.stack_binding_of(symbol_of(id), StackBindingKind::Symbol);
+        if (rest) {
+          if (b)
+            c.exe.add_instruction_with_immediate(I::BindingPatternBindRestToIndex, b->slot);
+          else
+            c.exe.add_instruction_with_identifier(I::BindingPatternBindRest, c.string(id.name.text));
+        } else if (b) {
+          c.exe.add_instruction_with_index_and_identifier(b->slot, c.string(id.name.text));
+        } else {
+          c.exe.add_instruction_with_identifier(I::BindingPatternBind, c.string(id.name.text));
+        }
+        break;
+      }
+      case bn::ObjectPattern:
+        c.add(rest ? I::BindingPatternGetRestValue : I::BindingPatternGetValue);
+        compile_simple_object_binding_pattern(c, *p.as<ast::ObjectPattern>(), initialize);
+        break;
+      case bn::ArrayPattern:
+        c.add(rest ? I::BindingPatternGetRestValue : I::BindingPatternGetValue);
+        compile_simple_array_binding_pattern(c, *p.as<ast::ArrayPattern>(), initialize);
+        break;
+      default: unreachable_state();
+    }
+  };
+  for (const ast::FormalParameter& p : params.items) bind_element(p.pattern, false);
+  if (params.rest)
+    bind_element(params.rest->rest.argument, true);
+  else
+    c.add(I::FinishBindingPattern);
+  c.binding_initialization = saved;
+}
+
+// FormalParameters::compile: parameters with expressions, from the argument iterator.
+void bind_parameters_with_expressions(CompileContext& c, const ast::FormalParameters& params, bool initialize) {
+  const bool saved = c.binding_initialization;
+  bool throws = false;
+  for (const ast::FormalParameter& p : params.items) {
+    c.add(I::IteratorStepValueOrUndefined);
+    if (p.initializer) {
+      ast::AssignmentPattern defaulted;
+      defaulted.span = p.span;
+      defaulted.left = p.pattern;
+      defaulted.right = *p.initializer;
+      throws = compile_binding_pattern(c, ast::BindingPattern(bn::AssignmentPattern, &defaulted), initialize);
+    } else {
+      throws = compile_binding_pattern(c, p.pattern, initialize);
+    }
+    if (throws) break;
+  }
+  if (!throws) {
+    if (params.rest) {
+      c.add(I::IteratorRestIntoArray);
+      compile_binding_pattern(c, params.rest->rest.argument, initialize);
+    } else {
+      c.add(I::IteratorClose);
+    }
+  }
+  c.binding_initialization = saved;
+}
+
+struct FunctionParts {
+  const ast::FormalParameters* params = nullptr;
+  const ast::FunctionBody* body = nullptr;
+  uint32_t scope = 0;
+  bool concise = false;  // an arrow whose body is one expression
+};
+
+FunctionParts parts_of(const FunctionCompileRequest& r) {
+  FunctionParts p;
+  if (r.function) {
+    if (!r.function->body) zw::fatal("ECMAScriptFunction cannot refer to a TypeScript function declaration");
+    p.params = r.function->params;
+    p.body = r.function->body;
+    p.scope = scope_of(r.function->scope_id);
+  } else {
+    p.params = r.arrow->params;
+    p.body = r.arrow->body;
+    p.scope = scope_of(r.arrow->scope_id);
+    p.concise = r.arrow->expression;
+  }
+  if (!p.params || !p.body) unreachable_state();
+  return p;
+}
+
+// compile_function_code: the prologue, the declarations and the body; the environment need.
+uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r) {
+  const FunctionParts parts = parts_of(r);
+  const ast::FormalParameters& params = *parts.params;
+  const ast::Vec<ast::Statement>& body = parts.body->statements;
+  // 2. Completion values only for a concise arrow body.
+  c.ignore_completion_values = !parts.concise;
+  // 3-4. Analyses.
+  Finder finder(c.nodes, *c.subtrees);
+  finder.visit_formal_parameters(params);
+  finder.visit_function_body(*parts.body);
+  PrologueFacts facts;
+  facts.lexical_this = r.lexical_this;
+  facts.strict = c.strict;
+  facts.direct_eval = (c.scoping.scope_flags(parts.scope) & sf::DirectEval) != 0;
+  facts.use = finder.answers();
+  facts.parameter_expressions = ops::contains_expression(params);
+  std::vector<const ast::Function*> top_functions;
+  ops::top_level_function_declarations(body, top_functions);
+  FunctionNames function_names;
+  for (const ast::Function* f : top_functions)
+    if (f->id) function_names.add(f);
+  if (facts.parameter_expressions && !facts.direct_eval) {
+    facts.body_has_var_declarations = ops::has_var_scoped_declarations(body);
+    if (!facts.body_has_var_declarations)
+      facts.parameters_create_closure = parameters_create_closure(c.nodes, *c.subtrees, params);
+  }
+  std::vector<const ast::BindingIdentifier*> parameter_names;
+  ops::bound_names(params, parameter_names);
+  std::vector<ops::LexicalDeclaration> lexical;
+  ops::top_level_lexical_declarations(body, lexical);
+  for (const auto* n : parameter_names) facts.parameter_named_arguments |= n->name.text == "arguments";
+  facts.body_declares_arguments = function_names.find("arguments") != nullptr;
+  for (const auto& l : lexical) facts.body_declares_arguments |= l.name->name.text == "arguments";
+  facts.scope_has_arguments_binding = c.scoping.scope_has_binding(parts.scope, "arguments");
+  NameSet parameter_bindings;
+  std::vector<const ast::BindingIdentifier*> unique_parameters;
+  for (const auto* n : parameter_names) {
+    if (!parameter_bindings.insert(n->name.text)) {
+      facts.has_duplicates = true;
+      continue;
+    }
+    unique_parameters.push_back(n);
+    if (c.binding_needs_environment(symbol_of(*n))) facts.any_parameter_needs_environment = true;
+  }
+  facts.has_rest = params.rest != nullptr;
+  for (const ast::FormalParameter& p : params.items) facts.all_identifiers &= p.pattern.tag == bn::BindingIdentifier;
+  facts.parameter_count = ast::parameters_count(params);
+  facts.bound_name_count = static_cast<uint32_t>(unique_parameters.size());
+  facts.stack_depth = c.exe.stack_depth;
+  const PrologueDecisions d = decide_prologue(facts);
+
+  uint32_t stack_made = 0;
+  bool environment_made = false;
+  // 9. Early environment.
+  if (d.early_environment) c.add(I::EnterDeclarativeEnvironment);
+  // 8, 11, 12. Parameters: slots, then environment bindings.
+  std::vector<Value> environment_parameters;
+  for (const auto* n : unique_parameters) {
+    const uint32_t s = symbol_of(*n);
+    if (!d.arguments_object && !c.binding_needs_environment(s)) {
+      if (d.simple_form) {
+        c.stack_bindings.push_back({StackBindingKind::Symbol, s, c.exe.stack_depth});
+        c.note_stack_value();
+      } else {
+        c.allocate_stack_binding(s, false);
+      }
+      ++stack_made;
+    } else {
+      environment_parameters.push_back(c.string(n->name.text));
+    }
+  }
+  if (!environment_parameters.empty()) {
+    environment_made = true;
+    for (Value name : environment_parameters) {
+      c.exe.add_instruction_with_identifier(I::CreateMutableBinding, name);
+      if (facts.has_duplicates) {
+        c.exe.add_instruction_with_identifier(I::ResolveBinding, name);
+        c.exe.add_instruction_with_constant(I::StoreConstant, Value::undefined());
+        c.add(I::InitializeReferencedBinding);
+      }
+    }
+  }
+  // 13. The arguments object (never mapped onto the parameters).
+  if (d.arguments_object) {
+    c.add(I::CreateUnmappedArgumentsObject);
+    if (d.arguments_in_slot) {
+      const uint32_t slot = c.exe.stack_depth;
+      c.add(I::Load);
+      c.note_stack_value();
+      c.stack_bindings.push_back({StackBindingKind::Arguments, 0, slot});
+      c.arguments_slot = slot;
+      c.arguments_scope = parts.scope;
+      ++stack_made;
+    } else {
+      Value name = c.string("arguments");
+      c.exe.add_instruction_with_identifier(c.strict ? I::CreateImmutableBinding : I::CreateMutableBinding, name);
+      c.exe.add_instruction_with_identifier(I::ResolveBinding, name);
+      c.add(I::InitializeReferencedBinding);
+    }
+    parameter_bindings.insert("arguments");
+  }
+  // 14-15. Binding the call's arguments.
+  if (d.simple_form) {
+    c.exe.arguments_layout = {1, static_cast<uint16_t>(facts.parameter_count)};
+  } else {
+    const bool initialize = !facts.has_duplicates;
+    if (params.items.empty() && !params.rest) {
+      // nothing to bind
+    } else if (facts.parameter_expressions) {
+      bind_parameters_with_expressions(c, params, initialize);
+    } else {
+      bool consecutive = !facts.has_duplicates && !params.rest && facts.all_identifiers;
+      std::optional<uint32_t> first;
+      for (size_t i = 0; consecutive && i < params.items.size(); ++i) {
+        const StackBinding* b =
+            c.stack_binding_of(symbol_of(*params.items[i].pattern.as<ast::BindingIdentifier>()), StackBindingKind::Symbol);
+        if (!b || (first && b->slot != *first + i)) consecutive = false;
+        if (b && !first) first = b->slot;
+      }
+      if (consecutive && first) {
+        c.exe.add_instruction_with_two_immediates(I::BindArguments, *first, params.items.size());
+      } else {
+        bind_parameters_simple_array(c, params, initialize);
+      }
+    }
+    c.add(I::IteratorPop);
+  }
+  // 16. Var-scoped names.
+  const auto var_names = var_name_walk(body, top_functions);
+  if (d.separate_variable_environment) {
+    NameSet instantiated;
+    uint32_t pushed = 0;
+    for (const auto* n : var_names) {
+      std::string_view text = n->name.text;
+      if (!instantiated.insert(text)) continue;
+      if (!parameter_bindings.contains(text) || function_names.find(text)) {
+        c.exe.add_instruction_with_constant(I::LoadConstant, Value::undefined());
+      } else {
+        c.exe.add_instruction_with_identifier(I::ResolveBinding, c.string(text));
+        c.add(I::GetValue);
+        c.add(I::Load);
+      }
+      c.exe.add_instruction_with_constant(I::LoadConstant, c.string(text));
+      ++pushed;
+    }
+    c.exe.add_instruction_with_two_immediates(I::InitializeVariableEnvironment, pushed,
+                                              (c.strict || !facts.direct_eval) ? 1 : 0);
+  } else {
+    NameSet instantiated = parameter_bindings;
+    for (const auto* n : var_names) {
+      std::string_view text = n->name.text;
+      if (!instantiated.insert(text)) continue;
+      const uint32_t s = symbol_of(*n);
+      if (!c.binding_needs_environment(s)) {
+        c.allocate_stack_binding(s, false);
+        ++stack_made;
+      } else {
+        environment_made = true;
+        Value name = c.string(text);
+        c.exe.add_instruction_with_identifier(I::CreateMutableBinding, name);
+        c.exe.add_instruction_with_identifier(I::ResolveBinding, name);
+        c.exe.add_instruction_with_constant(I::StoreConstant, Value::undefined());
+        c.add(I::InitializeReferencedBinding);
+      }
+    }
+    if (!c.strict && facts.direct_eval) c.add(I::EnterDeclarativeEnvironment);
+  }
+  // 17. Top-level lexical declarations.
+  for (const auto& l : lexical) {
+    const uint32_t s = symbol_of(*l.name);
+    if (c.binding_needs_environment(s)) {
+      environment_made = true;
+      c.exe.add_instruction_with_identifier(l.is_constant ? I::CreateImmutableBinding : I::CreateMutableBinding,
+                                            c.string(l.name->name.text));
+    } else {
+      c.allocate_stack_binding(s, false);
+      ++stack_made;
+    }
+  }
+  // 18. Hoisted functions: each name's last declaration, assigned to its (undefined) binding.
+  for (const auto& [name, f] : function_names.entries) {
+    compile_function_expression(c, *f);
+    if (put_value(c, binding_place(c, *f->id))) unreachable_state();
+  }
+  // 19. Generators suspend before the first statement.
+  if (c.generator_kind != 2) {
+    c.exe.add_instruction_with_constant(I::StoreConstant, Value::undefined());
+    c.add(I::Yield);
+  }
+  // 20. Kept captures.
+  if (r.kind == FunctionKind::Ordinary || r.kind == FunctionKind::ClassConstructor || r.kind == FunctionKind::Arrow) {
+    const auto references = loop_references(c.nodes, *c.subtrees, *parts.body);
+    for (uint32_t s : find_kept_captures(parts.scope, references, c.scoping, c.nodes)) {
+      const uint32_t slot = c.exe.stack_depth;
+      c.exe.add_instruction_with_constant(I::LoadConstant, Value::undefined());
+      c.note_stack_value();
+      c.stack_bindings.push_back({StackBindingKind::KeptCapture, s, slot});
+      ++stack_made;
+    }
+  }
+  // 21. The body.
+  for (const ast::Statement& s : body)
+    if (compile_statement(c, s).is_abrupt()) break;
+  // 22. Release the prologue's slots, newest first.
+  for (uint32_t i = 0; i < stack_made; ++i) c.release_stack_binding();
+  // 23.
+  return environment_need(d, environment_made);
+}
+
+FunctionSummary summary_of(const FunctionCompileRequest& r, Executable e) {
+  FunctionSummary s;
+  const ast::FormalParameters* params = r.function ? r.function->params : r.arrow->params;
+  const jyr_span::Span span = r.function ? r.function->span : r.arrow->span;
+  s.source_start = span.start;
+  s.source_end = span.end;
+  uint32_t expected = 0;
+  for (const ast::FormalParameter& p : params->items) {
+    if (p.initializer) break;
+    if (expected != UINT32_MAX) ++expected;
+  }
+  s.expected_argument_count = expected;
+  s.executable = e;
+  s.kind = r.kind;
+  s.strict = r.function ? ast::has_use_strict_directive(*r.function) : ast::has_use_strict_directive(*r.arrow);
+  return s;
+}
+
+}  // namespace
+
+PrologueDecisions decide_prologue(const PrologueFacts& f) {
+  PrologueDecisions d;
+  // The arguments object.
+  bool needed = !f.lexical_this && !f.parameter_named_arguments;
+  if (needed && !f.parameter_expressions && f.body_declares_arguments) needed = false;
+  if (needed) needed = f.direct_eval || f.use.uses_arguments;
+  d.arguments_object = needed;
+  d.arguments_in_slot =
+      needed && !f.direct_eval && !f.use.arguments_captured && !f.scope_has_arguments_binding;
+  // A separate variable environment.
+  if (f.parameter_expressions)
+    d.separate_variable_environment = f.direct_eval || f.body_has_var_declarations || f.parameters_create_closure;
+  d.parameters_in_environment = f.bound_name_count > 0 && (needed || f.any_parameter_needs_environment);
+  d.early_environment = !f.strict && f.parameter_expressions && f.direct_eval;
+  d.simple_form = !needed && !f.parameter_expressions && !f.has_duplicates && !f.has_rest &&
+                  !d.parameters_in_environment && f.stack_depth == 0 && f.all_identifiers &&
+                  f.parameter_count == f.bound_name_count && f.parameter_count < 65536;
+  d.function_environment_used =
+      f.direct_eval || f.use.uses_this_environment || d.separate_variable_environment || needed;
+  return d;
+}
+
+uint8_t environment_need(const PrologueDecisions& d, bool environment_bindings_made) {
+  if (d.function_environment_used) return 0;
+  return environment_bindings_made ? 1 : 2;
+}
+
+Executable compile_function_body(CompileContext& outer, const FunctionCompileRequest& r) {
+  if (!outer.store || !outer.pending || !outer.subtrees) zw::fatal("a function compiled without its compile session");
+  CompileContext c(outer.heap(), outer.scoping, outer.nodes, outer.budget, outer.global_code);
+  c.store = outer.store;
+  c.pending = outer.pending;
+  c.subtrees = outer.subtrees;
+  c.strict = r.strict;
+  c.generator_kind = r.kind == FunctionKind::Generator ? 0 : r.kind == FunctionKind::AsyncGenerator ? 1 : 2;
+  const uint8_t need = compile_function_code(c, r);
+  if (r.kind == FunctionKind::Ordinary || r.kind == FunctionKind::ClassConstructor || r.kind == FunctionKind::Arrow)
+    c.exe.environment_need = need;
+  if (r.arrow && r.arrow->expression && !c.unreachable()) c.add(I::Return);
+  if (c.unbuilt_construct) outer.unbuilt(*c.unbuilt_construct);
+  return c.exe.finish(*c.store, *c.pending, c.unsupported_feature);
+}
+
+FunctionExpressionRecord compile_function_record(CompileContext& c, const ast::Function& f,
+                                                 std::optional<FunctionKind> kind) {
+  const uint8_t name_source = c.name_source;
+  c.name_source = 2;
+  FunctionCompileRequest r;
+  r.kind = kind ? *kind : static_cast<FunctionKind>(2 * (f.generator ? 1 : 0) + (f.async ? 1 : 0));
+  r.function = &f;
+  if (!f.body) zw::fatal("ECMAScriptFunction cannot refer to a TypeScript function declaration");
+  r.strict = c.strict || ast::has_use_strict_directive(f);
+  Executable e = compile_function_body(c, r);
+  FunctionExpressionRecord record;
+  if (f.id) record.name = c.string(f.id->name.text);
+  record.summary = summary_of(r, e);
+  record.name_source = static_cast<NameSource>(name_source);
+  record.flag_a = f.type == ast::FunctionType::FunctionExpression ? 1 : 0;
+  record.flag_b = record.flag_a ? 0 : 1;
+  return record;
+}
+
+Output compile_function_expression(CompileContext& c, const ast::Function& f) {
+  if (c.too_deep()) return Output::throws();
+  c.exe.add_function_expression(compile_function_record(c, f));
+  return Output::value();
+}
+
+Output compile_arrow_function(CompileContext& c, const ast::ArrowFunctionExpression& a) {
+  if (c.too_deep()) return Output::throws();
+  const uint8_t name_source = c.name_source;
+  c.name_source = 2;
+  FunctionCompileRequest r;
+  r.kind = a.async ? FunctionKind::AsyncArrow : FunctionKind::Arrow;
+  r.arrow = &a;
+  r.strict = c.strict || ast::has_use_strict_directive(a);
+  r.lexical_this = true;
+  Executable e = compile_function_body(c, r);
+  ArrowFunctionExpressionRecord record;
+  record.summary = summary_of(r, e);
+  record.name_source = static_cast<NameSource>(name_source);
+  c.exe.add_arrow_function_expression(record);
+  return Output::value();
+}
+
+}  // namespace vemla::bytecode

@@ -1,0 +1,103 @@
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_environment_use.h"
+
+#include "base/fatal.h"
+#include "vemla-safe/jyr/jyr_ast/query.h"
+#include "vemla-safe/jyr/jyr_syntax/scope_flags.h"
+
+namespace vemla::bytecode {
+
+namespace ast = jyr_ast;
+using jyr_ast::AstKind;
+
+SubtreeIndex::SubtreeIndex(const jyr_semantic::AstNodes& nodes) : end_(nodes.size(), nodes.size()) {
+  // Pre-order ids: the parent of node n is on the stack of open nodes; everything above it there
+  // ends at n.
+  std::vector<uint32_t> open;
+  for (uint32_t n = 0; n < nodes.size(); ++n) {
+    if (n != 0) {
+      const uint32_t parent = nodes.parent_id(n);
+      while (!open.empty() && open.back() != parent) {
+        end_[open.back()] = n;
+        open.pop_back();
+      }
+    }
+    open.push_back(n);
+  }
+}
+
+uint32_t node_id_of(const ast::NodeHead& node) {
+  auto id = jyr_syntax::from_cell(node.node_id);
+  if (!id) zw::fatal("internal error: a syntax node without a node id");
+  return *id;
+}
+
+void Finder::visit_formal_parameters(const ast::FormalParameters& parameters) { scan(node_id_of(parameters)); }
+void Finder::visit_function_body(const ast::FunctionBody& body) { scan(node_id_of(body)); }
+void Finder::visit_expression(const ast::Expression& e) {
+  if (e) scan(node_id_of(*e.as<ast::NodeHead>()));
+}
+
+void Finder::scan(uint32_t root) {
+  const uint32_t stop = subtrees_.end(root);
+  std::vector<uint32_t> arrow_ends;  // the ends of the arrow functions around the position
+  std::vector<uint32_t> skips;       // field initialisers still ahead (innermost last)
+  for (uint32_t n = root; n < stop; ++n) {
+    while (!arrow_ends.empty() && n >= arrow_ends.back()) arrow_ends.pop_back();
+    if (!skips.empty() && n == skips.back()) {
+      skips.pop_back();
+      n = subtrees_.end(n) - 1;
+      continue;
+    }
+    const jyr_semantic::AstNode& node = nodes_.get_node(n);
+    switch (node.kind) {
+      case AstKind::Function:
+      case AstKind::StaticBlock: n = subtrees_.end(n) - 1; break;
+      case AstKind::PropertyDefinition:
+      case AstKind::AccessorProperty: {
+        // The decorators and the key are walked; the initialiser runs in its own function.
+        const ast::Expression& value = node.kind == AstKind::PropertyDefinition
+                                           ? node.as<ast::PropertyDefinition>().value
+                                           : node.as<ast::AccessorProperty>().value;
+        if (value) skips.push_back(node_id_of(*value.as<ast::NodeHead>()));
+        break;
+      }
+      case AstKind::ArrowFunctionExpression: arrow_ends.push_back(subtrees_.end(n)); break;
+      case AstKind::IdentifierReference:
+        if (node.as<ast::IdentifierReference>().name.text == "arguments") {
+          use_.uses_arguments = true;
+          if (!arrow_ends.empty()) use_.arguments_captured = true;
+        }
+        break;
+      case AstKind::MetaProperty: {
+        const auto& m = node.as<ast::MetaProperty>();
+        if (m.meta.name.text == "new" && m.property.name.text == "target") use_.uses_this_environment = true;
+        break;
+      }
+      case AstKind::Super: use_.uses_this_environment = true; break;
+      case AstKind::ThisExpression:
+        if (!arrow_ends.empty()) use_.uses_this_environment = true;
+        break;
+      case AstKind::CallExpression: {
+        const ast::IdentifierReference* callee = ast::get_identifier_reference(node.as<ast::CallExpression>().callee);
+        if (callee && callee->name.text == "eval") {
+          use_.uses_arguments = true;
+          use_.arguments_captured = true;
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+bool parameters_create_closure(const jyr_semantic::AstNodes& nodes, const SubtreeIndex& subtrees,
+                               const ast::FormalParameters& parameters) {
+  const uint32_t root = node_id_of(parameters);
+  for (uint32_t n = root, stop = subtrees.end(root); n < stop; ++n) {
+    const AstKind k = nodes.kind(n);
+    if (k == AstKind::Function || k == AstKind::ArrowFunctionExpression || k == AstKind::Class) return true;
+  }
+  return false;
+}
+
+}  // namespace vemla::bytecode

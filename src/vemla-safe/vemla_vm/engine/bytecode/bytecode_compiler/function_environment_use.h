@@ -1,0 +1,59 @@
+#pragma once
+// The function environment use analysis: which parts of a function's environment its own code
+// can reach. `Finder` reports `super`, `new.target` and `this` read from a nested arrow function
+// (the function environment), `arguments` and `eval` calls (the arguments object), and whether
+// the arguments object is reached from a nested arrow or through `eval` (then it needs an
+// environment binding). `ClosureFinder` reports whether a parameter list's expressions create a
+// closure.
+//
+// Both passes walk the analysis's node table, where node ids are handed out in visiting order: a
+// node's subtree is the contiguous id range up to its `SubtreeIndex` end, so a pass is one
+// forward scan that skips pruned subtrees in O(1) and never recurses.
+
+#include <cstdint>
+#include <vector>
+
+#include "vemla-safe/jyr/jyr_ast/ast.h"
+#include "vemla-safe/jyr/jyr_semantic/nodes.h"
+
+namespace vemla::bytecode {
+
+// For every node id, the first id after its subtree. Built once per analysed program.
+class SubtreeIndex {
+ public:
+  explicit SubtreeIndex(const jyr_semantic::AstNodes& nodes);
+  uint32_t end(uint32_t node) const { return end_[node]; }
+
+ private:
+  std::vector<uint32_t> end_;
+};
+
+// The node id of a node (its cell must have been written by the analysis).
+uint32_t node_id_of(const jyr_ast::NodeHead& node);
+
+struct FunctionEnvironmentUse {
+  bool uses_this_environment = false;
+  bool uses_arguments = false;
+  bool arguments_captured = false;
+};
+
+class Finder {
+ public:
+  Finder(const jyr_semantic::AstNodes& nodes, const SubtreeIndex& subtrees) : nodes_(nodes), subtrees_(subtrees) {}
+  void visit_formal_parameters(const jyr_ast::FormalParameters& parameters);
+  void visit_function_body(const jyr_ast::FunctionBody& body);
+  void visit_expression(const jyr_ast::Expression& expression);
+  const FunctionEnvironmentUse& answers() const { return use_; }
+
+ private:
+  void scan(uint32_t root);
+  const jyr_semantic::AstNodes& nodes_;
+  const SubtreeIndex& subtrees_;
+  FunctionEnvironmentUse use_;
+};
+
+// Whether any parameter expression creates a closure (a function, an arrow or a class).
+bool parameters_create_closure(const jyr_semantic::AstNodes& nodes, const SubtreeIndex& subtrees,
+                               const jyr_ast::FormalParameters& parameters);
+
+}  // namespace vemla::bytecode

@@ -1,0 +1,97 @@
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/kept_captures.h"
+
+#include <algorithm>
+
+#include "vemla-safe/jyr/jyr_syntax/scope_flags.h"
+
+namespace vemla::bytecode {
+
+namespace ast = jyr_ast;
+namespace sf = jyr_syntax::scope_flags;
+namespace yf = jyr_syntax::symbol_flags;
+using jyr_ast::AstKind;
+using jyr_syntax::kNoId;
+
+std::vector<uint32_t> loop_references(const jyr_semantic::AstNodes& nodes, const SubtreeIndex& subtrees,
+                                      const ast::FunctionBody& body) {
+  std::vector<uint32_t> references;
+  std::vector<uint32_t> loop_ends;  // the ends of the loops around the position
+  const uint32_t root = node_id_of(body);
+  for (uint32_t n = root, stop = subtrees.end(root); n < stop; ++n) {
+    while (!loop_ends.empty() && n >= loop_ends.back()) loop_ends.pop_back();
+    const jyr_semantic::AstNode& node = nodes.get_node(n);
+    switch (node.kind) {
+      case AstKind::Function:
+      case AstKind::ArrowFunctionExpression:
+      case AstKind::Class: n = subtrees.end(n) - 1; break;
+      case AstKind::ForStatement:
+      case AstKind::ForInStatement:
+      case AstKind::ForOfStatement:
+      case AstKind::WhileStatement:
+      case AstKind::DoWhileStatement: loop_ends.push_back(subtrees.end(n)); break;
+      case AstKind::IdentifierReference:
+        if (!loop_ends.empty()) {
+          auto r = jyr_syntax::from_cell(node.as<ast::IdentifierReference>().reference_id);
+          if (r) references.push_back(*r);
+        }
+        break;
+      default: break;
+    }
+  }
+  return references;
+}
+
+namespace {
+
+bool never_written(const jyr_semantic::Scoping& scoping, uint32_t symbol) {
+  bool written = false;
+  scoping.for_each_resolved_reference(symbol, [&](uint32_t r) {
+    if (scoping.get_reference(r).flags & jyr_syntax::reference_flags::Write) written = true;
+  });
+  return !written;
+}
+
+bool qualifies(uint32_t function_scope, uint32_t symbol, const jyr_semantic::Scoping& scoping,
+               const jyr_semantic::AstNodes& nodes) {
+  const uint32_t declaring = scoping.symbol_scope_id(symbol);
+  // The path from the function's scope up to (not including) the declaring scope: no eval, no
+  // with, and the declaring scope must enclose the function.
+  for (uint32_t s = function_scope;;) {
+    if (scoping.scope_flags(s) & (sf::DirectEval | sf::With)) return false;
+    const uint32_t parent = scoping.scope_parent_id(s);
+    if (parent == kNoId) return false;
+    if (parent == declaring) break;
+    s = parent;
+  }
+  if (scoping.scope_flags(declaring) & (sf::Top | sf::DirectEval)) return false;
+  if (!never_written(scoping, symbol)) return false;
+  const uint32_t flags = scoping.symbol_flags(symbol);
+  if ((flags & (yf::BlockScopedVariable | yf::Class)) && !(flags & yf::Function)) return true;
+  if ((flags & yf::Function) && !(scoping.scope_flags(declaring) & sf::Function)) return false;
+  uint32_t e = declaring;
+  while (e != kNoId && !(scoping.scope_flags(e) & sf::Function)) e = scoping.scope_parent_id(e);
+  if (e == kNoId) return false;
+  const jyr_semantic::AstNode& opener = nodes.get_node(scoping.scope_node_id(e));
+  if (opener.kind == AstKind::Function) {
+    const auto& f = opener.as<ast::Function>();
+    return !f.generator && !f.async;
+  }
+  if (opener.kind == AstKind::ArrowFunctionExpression) return !opener.as<ast::ArrowFunctionExpression>().async;
+  return false;
+}
+
+}  // namespace
+
+std::vector<uint32_t> find_kept_captures(uint32_t function_scope, const std::vector<uint32_t>& references,
+                                         const jyr_semantic::Scoping& scoping, const jyr_semantic::AstNodes& nodes) {
+  std::vector<uint32_t> kept;
+  for (uint32_t r : references) {
+    if (kept.size() == kMaxKeptCaptures) break;
+    const uint32_t symbol = scoping.get_reference(r).symbol_id;
+    if (symbol == kNoId || std::find(kept.begin(), kept.end(), symbol) != kept.end()) continue;
+    if (qualifies(function_scope, symbol, scoping, nodes)) kept.push_back(symbol);
+  }
+  return kept;
+}
+
+}  // namespace vemla::bytecode

@@ -1,0 +1,30 @@
+#pragma once
+// The loop capture analysis: up to 8 bindings of enclosing functions that a function reads inside
+// its own loops, never assigned, get a value-stack slot of their own (a kept capture), and the
+// reads use the read-once form of the binding-site read with that slot.
+//
+// `loop_references` collects, in visiting order, the references met inside loops of the
+// function's own code (nested functions, arrows and classes collect their own when they are
+// compiled); `find_kept_captures` picks the kept captures among them.
+
+#include <cstdint>
+#include <vector>
+
+#include "vemla-safe/jyr/jyr_ast/ast.h"
+#include "vemla-safe/jyr/jyr_semantic/nodes.h"
+#include "vemla-safe/jyr/jyr_semantic/scoping.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_environment_use.h"
+
+namespace vemla::bytecode {
+
+inline constexpr size_t kMaxKeptCaptures = 8;
+
+std::vector<uint32_t> loop_references(const jyr_semantic::AstNodes& nodes, const SubtreeIndex& subtrees,
+                                      const jyr_ast::FunctionBody& body);
+
+// The kept captures of the function whose scope is `function_scope`, in the order of their first
+// qualifying reference; at most kMaxKeptCaptures.
+std::vector<uint32_t> find_kept_captures(uint32_t function_scope, const std::vector<uint32_t>& references,
+                                         const jyr_semantic::Scoping& scoping, const jyr_semantic::AstNodes& nodes);
+
+}  // namespace vemla::bytecode

@@ -1,0 +1,391 @@
+// Binding patterns: the compact forms for patterns without expressions (keys made constants at
+// compile time), and the general forms with defaults, computed keys and rest properties.
+
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/patterns.h"
+
+#include <cmath>
+#include <string>
+
+#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/syntax_directed_operations/contains.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/number_text.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_context.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/constructs.h"
+#include "vemla-safe/vemla_vm/heap/heap.h"
+
+namespace vemla::bytecode {
+
+namespace {
+
+namespace ast = jyr_ast;
+namespace bn = jyr_ast::binding;
+namespace ex = jyr_ast::expr;
+using I = Instruction;
+
+[[noreturn]] void unreachable_state() { zw::fatal("internal error: entered unreachable code"); }
+
+// More decimal digits than this prove a BigInt of more than 2^20 bits.
+constexpr size_t kMaxBigIntKeyDigits = 315653;
+constexpr double kMaxSafeInteger = 9007199254740991.0;
+
+uint32_t symbol_of(const ast::BindingIdentifier& id) {
+  auto s = jyr_syntax::from_cell(id.symbol_id);
+  if (!s) unreachable_state();
+  return *s;
+}
+
+std::optional<uint32_t> slot_of(CompileContext& c, const ast::BindingIdentifier& id) {
+  if (const StackBinding* b = c.stack_binding_of(symbol_of(id), StackBindingKind::Symbol)) return b->slot;
+  return std::nullopt;
+}
+
+std::string_view bigint_digits(const ast::BigIntLiteral& b) {
+  std::string_view d = b.value;
+  while (d.size() > 1 && d.front() == '0') d.remove_prefix(1);
+  return d;
+}
+
+bool is_oversized_bigint_key(const ast::PropertyKey& key) {
+  return key.tag == ex::BigIntLiteral && bigint_digits(*key.as<ast::BigIntLiteral>()).size() > kMaxBigIntKeyDigits;
+}
+
+// A property key known at compile time, as the constant the binding instructions take: an
+// Integer for an integer key, else a String.
+Value key_constant(CompileContext& c, const ast::PropertyKey& key) {
+  switch (key.tag) {
+    case ast::ext::StaticIdentifier:
+      return PropertyKey::from_str(c.heap(), key.as<ast::IdentifierName>()->name.text).to_value();
+    case ex::NumericLiteral: {
+      const double v = key.as<ast::NumericLiteral>()->value;
+      if (v == std::trunc(v) && std::fabs(v) <= kMaxSafeInteger && !(v == 0 && std::signbit(v)))
+        return Value::integer(static_cast<int64_t>(v));
+      return c.string(number_text::to_decimal_text(v));
+    }
+    case ex::BigIntLiteral: return PropertyKey::from_str(c.heap(), bigint_digits(*key.as<ast::BigIntLiteral>())).to_value();
+    case ex::StringLiteral: {
+      const auto* s = key.as<ast::StringLiteral>();
+      if (s->lone_surrogates) return create_string_literal(c, s->value, true);
+      return PropertyKey::from_str(c.heap(), s->value).to_value();
+    }
+    default: unreachable_state();
+  }
+}
+
+uint32_t key_index(CompileContext& c, Value key) {
+  uint32_t i = c.exe.add_constant(key);
+  if (i > kMaxU16) c.exe.limit_error(limit_message::kConstants);
+  return i;
+}
+
+// Binding one name of a compact pattern; `key` is the property key of `{K: N}`, none otherwise.
+void bind_name(CompileContext& c, const ast::BindingIdentifier& id, std::optional<Value> key) {
+  Value name = c.string(id.name.text);
+  if (auto slot = slot_of(c, id)) {
+    if (key) {
+      c.exe.add_instruction_with_two_immediates(I::BindingPatternBindToIndex, *slot, key_index(c, *key));
+    } else {
+      c.exe.add_instruction_with_index_and_identifier(*slot, name);
+    }
+    return;
+  }
+  if (key) {
+    c.exe.add_instruction_with_identifier(I::BindingPatternBindNamed, name);
+    c.exe.add_index_operand(key_index(c, *key));
+    return;
+  }
+  c.exe.add_instruction_with_identifier(I::BindingPatternBind, name);
+}
+
+void bind_rest(CompileContext& c, const ast::BindingIdentifier& id) {
+  if (auto slot = slot_of(c, id)) {
+    c.exe.add_instruction_with_immediate(I::BindingPatternBindRestToIndex, *slot);
+  } else {
+    c.exe.add_instruction_with_identifier(I::BindingPatternBindRest, c.string(id.name.text));
+  }
+}
+
+// Restores `binding_initialization` when a pattern's compilation ends.
+struct InitializationScope {
+  CompileContext& c;
+  bool saved;
+  InitializationScope(CompileContext& ctx, bool flag) : c(ctx), saved(ctx.binding_initialization) {
+    c.binding_initialization = flag;
+  }
+  ~InitializationScope() { c.binding_initialization = saved; }
+};
+
+bool is_reference_place(const Output& p) {
+  return p.tag == OutputTag::Reference || p.tag == OutputTag::ReferenceAtSite || p.tag == OutputTag::CachedReference ||
+         p.tag == OutputTag::PropertyReference;
+}
+
+bool bind_identifier(CompileContext& c, const ast::BindingIdentifier& id) {
+  Output p = binding_place(c, id);
+  if (c.binding_initialization) {
+    initialize_binding(c, p, false);
+    return false;
+  }
+  return put_value(c, p);
+}
+
+// LoadCopy, IsUndefined, JumpIfNot J, Store: the value stays when it is not undefined.
+JumpSlot emit_undefined_default_test(CompileContext& c) {
+  c.add(I::LoadCopy);
+  c.add(I::IsUndefined);
+  JumpSlot j = c.exe.add_instruction_with_jump_slot(I::JumpIfNot);
+  c.add(I::Store);
+  return j;
+}
+
+bool compile_pattern(CompileContext& c, const ast::BindingPattern& pattern);
+
+bool compile_binding_default(CompileContext& c, const ast::BindingPattern& target, const ast::Expression& init) {
+  if (target.tag != bn::BindingIdentifier) {
+    JumpSlot j = emit_undefined_default_test(c);
+    if (!compile_expression_get_value(c, init)) c.add(I::Load);
+    c.exe.set_jump_target_here(j);
+    c.add(I::Store);
+    return compile_pattern(c, target);
+  }
+  const auto& id = *target.as<ast::BindingIdentifier>();
+  Output p = binding_place(c, id);
+  JumpSlot j = emit_undefined_default_test(c);
+  if (is_anonymous_function_definition(init)) {
+    c.exe.add_instruction_with_constant(I::StoreConstant, c.string(id.name.text));
+    c.name_source = 0;
+  }
+  const bool push = is_reference_place(p) && !is_literal(init);
+  if (push) c.add(I::PushReference);
+  if (!compile_expression_get_value(c, init)) {
+    if (push) c.add(I::PopReference);
+    c.name_source = 2;
+    c.add(I::Load);
+  }
+  c.name_source = 2;
+  c.exe.set_jump_target_here(j);
+  c.add(I::Store);
+  if (c.binding_initialization) {
+    initialize_binding(c, p, false);
+    return false;
+  }
+  return put_value(c, p);
+}
+
+// The general object pattern (ToObject, then one property read per property).
+bool compile_object_binding_pattern(CompileContext& c, const ast::ObjectPattern& o) {
+  const bool has_rest = o.rest != nullptr;
+  c.add(I::ToObject);
+  c.add(I::Load);
+  c.note_stack_value();
+  auto stop = [&] {
+    c.forget_stack_value();
+    return true;
+  };
+  for (const ast::BindingProperty& prop : o.properties) {
+    Output place;
+    if (!prop.computed && prop.key.tag == ast::ext::StaticIdentifier) {
+      c.add(I::StoreCopy);
+      place = property_of_value(c, prop.key.as<ast::IdentifierName>()->name.text);
+    } else {
+      if (prop.key.tag == ast::ext::PrivateIdentifier) unreachable_state();
+      c.add(I::StoreCopy);
+      place = computed_property_of_value(c, ast::Expression::from(prop.key));
+      if (place.always_throws()) return stop();
+    }
+    if (has_rest ? get_value_keep_reference(c, place) : get_value(c, place)) return stop();
+    if (has_rest) {
+      if (!is_reference_place(place)) unreachable_state();
+      c.add(I::PushReference);
+    }
+    if (compile_pattern(c, prop.value)) return stop();
+  }
+  if (has_rest) {
+    c.store_stack_value();
+    if (o.rest->argument.tag != bn::BindingIdentifier) unreachable_state();
+    c.exe.add_instruction_with_immediate(I::CopyDataPropertiesIntoObject, o.properties.size());
+    return bind_identifier(c, *o.rest->argument.as<ast::BindingIdentifier>());
+  }
+  c.pop_stack_value();
+  return false;
+}
+
+// The array pattern: an iterator guarded by a handler that closes it when binding throws.
+bool compile_array_binding_pattern(CompileContext& c, const ast::ArrayPattern& a, const ast::BindingPattern& whole) {
+  c.add(I::GetIteratorSync);
+  JumpSlot handler = c.exe.add_instruction_with_jump_slot(I::PushExceptionJumpTarget);
+  c.push_flow(FlowKind::Iterator);
+  bool throws = false;
+  if (a.elements.empty() && !a.rest) {
+    c.add(I::IteratorClose);
+  } else if (!pattern_contains_expression(whole)) {
+    compile_simple_array_binding_pattern(c, a, c.binding_initialization);
+  } else {
+    for (const ast::BindingPattern& e : a.elements) {
+      c.add(I::IteratorStepValueOrUndefined);
+      if (e && compile_pattern(c, e)) {
+        throws = true;
+        break;
+      }
+    }
+    if (!throws) {
+      if (a.rest) {
+        c.add(I::IteratorRestIntoArray);
+        throws = compile_pattern(c, a.rest->argument);
+      } else {
+        c.add(I::IteratorClose);
+      }
+    }
+  }
+  c.pop_flow(FlowKind::Iterator);
+  if (!c.unreachable()) {
+    c.add(I::PopExceptionJumpTarget);
+    c.add(I::IteratorPop);
+  }
+  JumpSlot over = c.exe.add_instruction_with_jump_slot(I::Jump);
+  c.exe.set_jump_target_here(handler);
+  c.add(I::IteratorCloseWithError);
+  c.add(I::IteratorPop);
+  c.add(I::Throw);
+  c.exe.set_jump_target_here(over);
+  return throws;
+}
+
+bool compile_pattern(CompileContext& c, const ast::BindingPattern& pattern) {
+  if (c.too_deep()) return true;
+  switch (pattern.tag) {
+    case bn::BindingIdentifier: return bind_identifier(c, *pattern.as<ast::BindingIdentifier>());
+    case bn::ObjectPattern: return compile_object_binding_pattern(c, *pattern.as<ast::ObjectPattern>());
+    case bn::ArrayPattern: return compile_array_binding_pattern(c, *pattern.as<ast::ArrayPattern>(), pattern);
+    case bn::AssignmentPattern: {
+      const auto* d = pattern.as<ast::AssignmentPattern>();
+      return compile_binding_default(c, d->left, d->right);
+    }
+    default: unreachable_state();
+  }
+}
+
+// An oversized BigInt key anywhere in the pattern (walked with an explicit stack).
+bool has_oversized_bigint_key(const ast::BindingPattern& root) {
+  std::vector<const ast::BindingPattern*> todo = {&root};
+  while (!todo.empty()) {
+    const ast::BindingPattern& p = *todo.back();
+    todo.pop_back();
+    switch (p.tag) {
+      case bn::AssignmentPattern: todo.push_back(&p.as<ast::AssignmentPattern>()->left); break;
+      case bn::ObjectPattern:
+        for (const ast::BindingProperty& prop : p.as<ast::ObjectPattern>()->properties) {
+          if (!prop.computed && is_oversized_bigint_key(prop.key)) return true;
+          todo.push_back(&prop.value);
+        }
+        break;
+      case bn::ArrayPattern: {
+        const auto* a = p.as<ast::ArrayPattern>();
+        for (const ast::BindingPattern& e : a->elements)
+          if (e) todo.push_back(&e);
+        if (a->rest) todo.push_back(&a->rest->argument);
+        break;
+      }
+      default: break;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool is_anonymous_function_definition(const ast::Expression& e0) {
+  const ast::Expression& e = without_parentheses(e0);
+  switch (e.tag) {
+    case ex::ArrowFunctionExpression: return true;
+    case ex::FunctionExpression: return e.as<ast::Function>()->id == nullptr;
+    case ex::ClassExpression: return e.as<ast::Class>()->id == nullptr;
+    default: return false;
+  }
+}
+
+bool pattern_contains_expression(const ast::BindingPattern& pattern) {
+  return syntax_ops::contains_expression(pattern);
+}
+
+void compile_simple_array_binding_pattern(CompileContext& c, const ast::ArrayPattern& a, bool initialize) {
+  if (c.too_deep()) return;
+  InitializationScope scope(c, initialize);
+  c.exe.add_instruction_with_two_immediates(I::BeginSimpleArrayBindingPattern, a.elements.size(), initialize ? 1 : 0);
+  for (const ast::BindingPattern& e : a.elements) {
+    switch (e.tag) {
+      case ast::kNone: c.add(I::BindingPatternSkip); break;
+      case bn::BindingIdentifier: bind_name(c, *e.as<ast::BindingIdentifier>(), std::nullopt); break;
+      case bn::ObjectPattern:
+        c.add(I::BindingPatternGetValue);
+        compile_simple_object_binding_pattern(c, *e.as<ast::ObjectPattern>(), initialize);
+        break;
+      case bn::ArrayPattern:
+        c.add(I::BindingPatternGetValue);
+        compile_simple_array_binding_pattern(c, *e.as<ast::ArrayPattern>(), initialize);
+        break;
+      default: unreachable_state();
+    }
+  }
+  if (!a.rest) {
+    c.add(I::FinishBindingPattern);
+    return;
+  }
+  const ast::BindingPattern& r = a.rest->argument;
+  switch (r.tag) {
+    case bn::BindingIdentifier: bind_rest(c, *r.as<ast::BindingIdentifier>()); break;
+    case bn::ObjectPattern:
+      c.add(I::BindingPatternGetRestValue);
+      compile_simple_object_binding_pattern(c, *r.as<ast::ObjectPattern>(), initialize);
+      break;
+    case bn::ArrayPattern:
+      c.add(I::BindingPatternGetRestValue);
+      compile_simple_array_binding_pattern(c, *r.as<ast::ArrayPattern>(), initialize);
+      break;
+    default: unreachable_state();
+  }
+}
+
+void compile_simple_object_binding_pattern(CompileContext& c, const ast::ObjectPattern& o, bool initialize) {
+  if (c.too_deep()) return;
+  InitializationScope scope(c, initialize);
+  c.exe.add_instruction_with_immediate(I::BeginSimpleObjectBindingPattern, initialize ? 1 : 0);
+  for (const ast::BindingProperty& prop : o.properties) {
+    if (prop.shorthand) {
+      if (prop.value.tag != bn::BindingIdentifier) unreachable_state();
+      bind_name(c, *prop.value.as<ast::BindingIdentifier>(), std::nullopt);
+      continue;
+    }
+    if (prop.computed || prop.key.tag == ast::ext::PrivateIdentifier) unreachable_state();
+    Value key = key_constant(c, prop.key);
+    switch (prop.value.tag) {
+      case bn::BindingIdentifier: bind_name(c, *prop.value.as<ast::BindingIdentifier>(), key); break;
+      case bn::ObjectPattern:
+        c.exe.add_instruction_with_immediate(I::BindingPatternGetValueNamed, key_index(c, key));
+        compile_simple_object_binding_pattern(c, *prop.value.as<ast::ObjectPattern>(), initialize);
+        break;
+      case bn::ArrayPattern:
+        c.exe.add_instruction_with_immediate(I::BindingPatternGetValueNamed, key_index(c, key));
+        compile_simple_array_binding_pattern(c, *prop.value.as<ast::ArrayPattern>(), initialize);
+        break;
+      default: unreachable_state();
+    }
+  }
+  if (!o.rest) {
+    c.add(I::FinishBindingPattern);
+    return;
+  }
+  if (o.rest->argument.tag != bn::BindingIdentifier) unreachable_state();
+  bind_rest(c, *o.rest->argument.as<ast::BindingIdentifier>());
+}
+
+bool compile_binding_pattern(CompileContext& c, const ast::BindingPattern& pattern, bool initialize) {
+  if (has_oversized_bigint_key(pattern)) {
+    emit_throw_error(c, "BigInt is too large to allocate", ThrowErrorKind::RangeError);
+    return true;
+  }
+  InitializationScope scope(c, initialize);
+  return compile_pattern(c, pattern);
+}
+
+}  // namespace vemla::bytecode
