@@ -137,16 +137,24 @@ JsError Agent::throw_allocation_exception(AllocationFailure failure) {
   return throw_allocation_exception(failure.reason);
 }
 
-RealmRoot GcAgent::root_realm(Realm realm) {
+JsResult<RealmRoot> GcAgent::root_realm(Realm realm) {
   if (!agent_.execution_context_stack_.empty()) {
     engine_fault("assertion failed: self.agent.execution_context_stack.is_empty()");
   }
   size_t slot = 0;
   while (slot < realm_roots_.size() && realm_roots_[slot]) ++slot;
-  if (slot >= kMaxRealmRoots) engine_fault("Only up to 256 simultaneous Realms are supported");
+  if (slot >= kMaxRealmRoots) return zw::Err(realm_limit_error());
   if (slot == realm_roots_.size()) agent_.heap_.grow([&] { realm_roots_.push_back(realm); });
   else realm_roots_[slot] = realm;
   return static_cast<RealmRoot>(slot);
+}
+
+bool GcAgent::has_free_realm_root() const {
+  if (realm_roots_.size() < kMaxRealmRoots) return true;
+  for (Realm r : realm_roots_) {
+    if (!r) return true;
+  }
+  return false;
 }
 
 void GcAgent::remove_realm(RealmRoot root) {

@@ -229,7 +229,18 @@ class GcAgent {
   }
 
   Agent& agent() { return agent_; }
-  RealmRoot root_realm(Realm realm);
+  // Roots `realm` in the first empty slot (appending one when none is empty). At most 256 realms
+  // are rooted at once: the 257th is refused with the RangeError "Only up to 256 simultaneous
+  // Realms are supported", an engine error without an Error object, which the host throws in
+  // its own running realm (a test host's createRealm). Rooting while contexts are on the stack
+  // breaks the host protocol: an engine fault.
+  JsResult<RealmRoot> root_realm(Realm realm);
+  // Whether root_realm would find a slot.
+  bool has_free_realm_root() const;
+  // root_realm's refusal of the 257th root.
+  static JsError realm_limit_error() {
+    return JsError::engine(ErrorKind::RangeError, "Only up to 256 simultaneous Realms are supported");
+  }
   void remove_realm(RealmRoot root);
   Realm get_realm_by_root(RealmRoot root) const;
   size_t realm_root_slots() const { return realm_roots_.size(); }

@@ -15,22 +15,39 @@ using testing_support::fault_of;
 
 Realm realm(uint32_t id) { return Realm::from_id(id); }
 
-TEST(GcAgent, RootsUpTo256RealmsAndReusesFreedSlots) {
+TEST(GcAgent, RootsUpTo256RealmsAndRefusesThe257th) {
   GcAgent ga({}, default_hooks);
-  for (uint32_t i = 0; i < 256; ++i) EXPECT_EQ(ga.root_realm(realm(i + 1)), i);
-  EXPECT_EQ(fault_of([&] { ga.root_realm(realm(999)); }), "Only up to 256 simultaneous Realms are supported");
+  for (uint32_t i = 0; i < 256; ++i) {
+    EXPECT_TRUE(ga.has_free_realm_root());
+    EXPECT_EQ(*ga.root_realm(realm(i + 1)), i);
+  }
+  EXPECT_FALSE(ga.has_free_realm_root());
+  // The refusal is a RangeError for the host to throw; the table and every root stay as they were.
+  JsResult<RealmRoot> refused = ga.root_realm(realm(999));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, ErrorKind::RangeError);
+  EXPECT_EQ(ga.agent().error_message(refused.error()), "Only up to 256 simultaneous Realms are supported");
+  EXPECT_EQ(ga.realm_root_slots(), 256u);
+  EXPECT_EQ(ga.get_realm_by_root(255), realm(256));
+  // A freed slot is found again, also in a full table.
+  ga.remove_realm(17);
+  EXPECT_TRUE(ga.has_free_realm_root());
+  EXPECT_EQ(*ga.root_realm(realm(1000)), 17);
+  EXPECT_FALSE(ga.root_realm(realm(1001)));
+}
 
+TEST(GcAgent, ReusesFreedSlots) {
   GcAgent small({}, default_hooks);
-  for (uint32_t i = 0; i < 5; ++i) ASSERT_EQ(small.root_realm(realm(i + 1)), i);
+  for (uint32_t i = 0; i < 5; ++i) ASSERT_EQ(*small.root_realm(realm(i + 1)), i);
   small.remove_realm(3);
   EXPECT_EQ(fault_of([&] { small.get_realm_by_root(3); }), "Couldn't find Realm by RealmRoot");
-  EXPECT_EQ(small.root_realm(realm(77)), 3);
+  EXPECT_EQ(*small.root_realm(realm(77)), 3);
   EXPECT_EQ(small.get_realm_by_root(3), realm(77));
 }
 
 TEST(GcAgent, RemovingTheLastRootShrinksPastEmptySlots) {
   GcAgent ga({}, default_hooks);
-  for (uint32_t i = 0; i < 5; ++i) ASSERT_EQ(ga.root_realm(realm(i + 1)), i);
+  for (uint32_t i = 0; i < 5; ++i) ASSERT_EQ(*ga.root_realm(realm(i + 1)), i);
   ga.remove_realm(1);
   ga.remove_realm(2);
   ga.remove_realm(3);
@@ -48,7 +65,7 @@ TEST(GcAgent, RootingOrEnteringWithContextsOnTheStackIsAFault) {
   GcAgent ga({}, default_hooks);
   ga.agent().push_execution_context(ExecutionContext::realm_only(realm(1)));
   const std::string text = "assertion failed: self.agent.execution_context_stack.is_empty()";
-  EXPECT_EQ(fault_of([&] { ga.root_realm(realm(2)); }), text);
+  EXPECT_EQ(fault_of([&] { (void)ga.root_realm(realm(2)); }), text);
   EXPECT_EQ(fault_of([&] { ga.agent().enter_from_host(zw::StackBudget::current()); }), text);
 }
 

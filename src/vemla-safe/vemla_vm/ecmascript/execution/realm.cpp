@@ -11,6 +11,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/binding_objects/binding_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/global_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/execution_context.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm/behaviour_entries.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/constructor_builders.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/intrinsic_tables.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
@@ -33,9 +34,15 @@ PropertyKey row_key(Heap& heap, const Row& row) {
   return PropertyKey::from_static_str(heap, row.key);
 }
 
-BuiltinFunction new_function(Agent& agent, Realm realm, std::string_view name, uint8_t length) {
+BuiltinFunction new_function(Agent& agent, Realm realm, std::string_view name, uint8_t length, Behaviour behaviour) {
   Heap& heap = agent.heap();
-  return builtin_function::create(agent, not_available_behaviour(), String::from_str(heap, name).value(), length, realm);
+  return builtin_function::create(agent, behaviour_entry(behaviour), String::from_str(heap, name).value(), length, realm);
+}
+
+// The behaviour a function row names (the tables are checked at compile time to name one).
+Behaviour row_behaviour(std::optional<Behaviour> b) {
+  if (!b) engine_fault("an intrinsic function row without a behaviour");
+  return *b;
 }
 
 // Writes the record of an intrinsic function into its reserved slot.
@@ -43,7 +50,7 @@ void write_slot(Agent& agent, Realm realm, const Intrinsics& in, uint32_t slot, 
   const realm_tables::SlotRow& row = realm_tables::slot_rows()[slot];
   Heap& heap = agent.heap();
   BuiltinFunctionRecord r;
-  r.behaviour = row.constructor ? &not_available_constructor_behaviour() : &not_available_behaviour();
+  r.behaviour = &behaviour_entry(row.behaviour);
   r.realm = realm.id();
   r.name = String::from_static_str(heap, row.name).value();
   r.length = row.length;
@@ -97,7 +104,7 @@ void add_table_rows(Agent& agent, Realm realm, const Intrinsics& in, std::span<c
     if (row.arg != realm_tables::kNoSlot) {
       functions[i] = function_value(BuiltinFunction::from_id(in.builtin_function_base + row.arg));
     } else {
-      functions[i] = function_value(new_function(agent, realm, row.key, row.length));
+      functions[i] = function_value(new_function(agent, realm, row.key, row.length, row_behaviour(row.behaviour)));
     }
   }
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -132,13 +139,16 @@ void add_table_rows(Agent& agent, Realm realm, const Intrinsics& in, std::span<c
         list.add(builders::value_property(key, String::from_static_str(heap, row.text).value(), false, false, true));
         break;
       case RowKind::Getter: {
-        Value g = function_value(new_function(agent, realm, std::string("get ") + std::string(row.key), 0));
+        Value g = function_value(
+            new_function(agent, realm, std::string("get ") + std::string(row.key), 0, row_behaviour(row.behaviour)));
         list.add(builders::accessor_property(key, g, std::nullopt, false, true));
         break;
       }
       case RowKind::GetterSetter: {
-        Value g = function_value(new_function(agent, realm, std::string("get ") + std::string(row.key), 0));
-        Value s = function_value(new_function(agent, realm, std::string("set ") + std::string(row.key), 1));
+        Value g = function_value(
+            new_function(agent, realm, std::string("get ") + std::string(row.key), 0, row_behaviour(row.behaviour)));
+        Value s = function_value(
+            new_function(agent, realm, std::string("set ") + std::string(row.key), 1, row_behaviour(row.setter)));
         list.add(builders::accessor_property(key, g, s, false, true));
         break;
       }
@@ -328,7 +338,9 @@ JsResult<Object> set_default_global_bindings(Agent& agent, Realm realm) {
   return global_object(heap, realm);
 }
 
-RealmRoot create_default_realm(GcAgent& gc_agent) {
+JsResult<RealmRoot> try_create_default_realm(GcAgent& gc_agent) {
+  // Refused before anything is made, so a refused realm leaves no records behind.
+  if (!gc_agent.has_free_realm_root()) return zw::Err(GcAgent::realm_limit_error());
   Agent& agent = gc_agent.agent();
   // Object and global environment records answer through the object model's internal methods.
   install_object_binding_operations(agent);
@@ -338,6 +350,12 @@ RealmRoot create_default_realm(GcAgent& gc_agent) {
   JsResult<Object> bound = set_default_global_bindings(agent, realm);
   if (!bound) engine_fault("the default global bindings failed");
   return gc_agent.root_realm(agent.get_created_realm_root());
+}
+
+RealmRoot create_default_realm(GcAgent& gc_agent) {
+  JsResult<RealmRoot> root = try_create_default_realm(gc_agent);
+  if (!root) engine_fault("Only up to 256 simultaneous Realms are supported");
+  return *root;
 }
 
 Realm create_realm(Agent& agent) {
@@ -360,7 +378,7 @@ Realm create_realm(Agent& agent) {
   }
   for (uint32_t i = 0; i < kIntrinsicBuiltinFunctionCount; ++i) {
     BuiltinFunctionRecord r;
-    r.behaviour = &not_available_behaviour();
+    r.behaviour = &behaviour_entry(realm_tables::slot_rows()[i].behaviour);
     r.realm = realm.id();
     BuiltinFunction f = records::create_builtin_function(heap, r);
     if (i == 0) in.builtin_function_base = f.id();

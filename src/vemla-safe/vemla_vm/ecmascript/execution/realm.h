@@ -37,8 +37,11 @@ GlobalEnvironment find_global_environment(const Heap& heap, Realm realm);
 std::shared_ptr<void> host_defined(const Heap& heap, Realm realm);
 void initialize_host_defined(Heap& heap, Realm realm, std::shared_ptr<void> host_object);
 void initialize_host_defined(GcAgent& gc_agent, RealmRoot root, std::shared_ptr<void> host_object);
-// A usable realm, rooted: create, enter, global object, default bindings, leave, root. A failed
-// default binding is an engine fault.
+// A usable realm, rooted: create, enter, global object, default bindings, leave, root. When all
+// 256 root slots are taken nothing is made and the answer is root_realm's RangeError, for the
+// host to throw. A failed default binding is an engine fault.
+JsResult<RealmRoot> try_create_default_realm(GcAgent& gc_agent);
+// The same for a host that makes its one realm (or a few): a refused root is an engine fault.
 RealmRoot create_default_realm(GcAgent& gc_agent);
 
 // A readable listing of every intrinsic the tables fill: per object its own keys in order with

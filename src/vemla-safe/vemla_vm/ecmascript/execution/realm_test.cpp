@@ -10,6 +10,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/execution_context.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/fault_of_for_tests.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm/behaviour_entries.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/constructor_builders.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
@@ -162,13 +163,95 @@ TEST_F(RealmFixture, TwoRealmsHaveDisjointBlocks) {
   EXPECT_EQ(builtin_function::record(heap(), BuiltinFunction::from_id(m.heap_id())).realm, second.id());
 }
 
-TEST_F(RealmFixture, UnavailableBuiltinsThrowTypeErrorNamingThemselves) {
+TEST_F(RealmFixture, UnavailableBuiltinsThrowTypeErrorNamingTheirBehaviour) {
+  struct Case {
+    Value function;
+    bool construct;
+    const char* message;
+  };
+  const Intrinsics i = in;
+  Object map_proto = object(IntrinsicObjectIndexes::MapPrototype);
+  auto getter = [&](Object o, std::string_view k) {
+    return *(*try_get_own_property(agent, o, PropertyKey::from_str(heap(), k)))->get;
+  };
+  const Case cases[] = {
+      {get_own(object(IntrinsicObjectIndexes::Reflect), "ownKeys"), false, "Reflect.ownKeys is not available yet"},
+      {get_own(map_proto, "entries"), false, "Map.prototype.entries is not available yet"},
+      {get_symbol(map_proto, WellKnownSymbol::Iterator), false, "Map.prototype.entries is not available yet"},
+      {getter(map_proto, "size"), false, "get Map.prototype.size is not available yet"},
+      {Value::heap(ValueTag::BuiltinFunction, i.map_constructor().id()), true, "Map is not available yet"},
+      {get_own(object(IntrinsicObjectIndexes::Math), "max"), false, "Math.max is not available yet"},
+  };
+  for (const Case& c : cases) {
+    GcScope gc = agent.heap().gc_scope();
+    ASSERT_EQ(c.function.tag(), ValueTag::BuiltinFunction) << c.message;
+    BuiltinFunction f = BuiltinFunction::from_id(c.function.heap_id());
+    std::optional<Object> new_target;
+    if (c.construct) new_target = Object::from_value(c.function);
+    JsResult<Value> r = builtin_function::builtin_call_or_construct(agent, f, Value(), {}, new_target, gc);
+    ASSERT_FALSE(r) << c.message;
+    EXPECT_EQ(r.error().kind, ErrorKind::TypeError) << c.message;
+    EXPECT_EQ(agent.error_message(r.error()), c.message);
+  }
+}
+
+TEST_F(RealmFixture, FunctionPrototypeAndThrowTypeErrorRunTheirOwnBehaviours) {
   GcScope gc = agent.heap().gc_scope();
-  Value f = get_own(object(IntrinsicObjectIndexes::Reflect), "ownKeys");
-  JsResult<Value> r = builtin_function::builtin_call_or_construct(agent, BuiltinFunction::from_id(f.heap_id()),
-                                                                  Value(), {}, std::nullopt, gc);
+  JsResult<Value> r = builtin_function::builtin_call_or_construct(agent, in.function_prototype(), Value::integer(3),
+                                                                  {}, std::nullopt, gc);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(*r, Value::undefined());
+  r = builtin_function::builtin_call_or_construct(agent, in.throw_type_error(), Value(), {}, std::nullopt, gc);
   ASSERT_FALSE(r);
-  EXPECT_EQ(agent.error_message(r.error()), "ownKeys is not available yet");
+  EXPECT_EQ(r.error().kind, ErrorKind::TypeError);
+  EXPECT_EQ(agent.error_message(r.error()),
+            "'caller', 'callee', and 'arguments' properties may not be accessed on strict mode functions or the "
+            "arguments objects for calls to them");
+}
+
+// What a behaviour's name says the function is called: "Map.prototype.entries" names "entries",
+// "get Map.prototype.size" "get size", "RegExp.prototype[Symbol.split]" "[Symbol.split]".
+std::string function_name_of(std::string_view behaviour) {
+  std::string prefix;
+  if (behaviour.substr(0, 4) == "get " || behaviour.substr(0, 4) == "set ") {
+    prefix = std::string(behaviour.substr(0, 4));
+    behaviour.remove_prefix(4);
+  }
+  if (size_t bracket = behaviour.find('['); bracket != std::string_view::npos) return prefix + std::string(behaviour.substr(bracket));
+  if (behaviour == "%ThrowTypeError%" || behaviour == "Function.prototype") return prefix;  // both named ""
+  std::string text(behaviour);
+  text.erase(std::remove(text.begin(), text.end(), '%'), text.end());  // "%TypedArray%" is "TypedArray"
+  size_t dot = text.rfind('.');
+  return prefix + (dot == std::string::npos ? text : text.substr(dot + 1));
+}
+
+TEST_F(RealmFixture, EveryFunctionOfTheRealmRunsTheBehaviourOfItsName) {
+  // Each function record the realm made points at its behaviour's entry, whose name agrees with
+  // the function's; constructors are exactly the constructor behaviours. Symbol.prototype's
+  // [Symbol.toPrimitive] and the shared species getter are the two deliberate exceptions.
+  size_t checked = 0;
+  std::vector<bool> used(kBehaviourCount);
+  for (uint32_t id = 1; id <= heap().kinds().builtin_functions.size(); ++id) {
+    const BuiltinFunctionRecord& r = heap().kinds().builtin_functions[id - 1];
+    if (r.realm != realm.id()) continue;
+    std::optional<Behaviour> b = realm::behaviour_of(r.behaviour);
+    ASSERT_TRUE(b) << "function " << id << " points at no behaviour";
+    used[behaviour_index(*b)] = true;
+    ++checked;
+    const std::string name = String::try_from(r.name)->to_string_lossy(heap());
+    EXPECT_EQ(r.behaviour->constructor, is_constructor_behaviour(*b)) << behaviour_name(*b);
+    if (*b == Behaviour::SymbolPrototypeValueOf && name == "[Symbol.toPrimitive]") continue;
+    if (*b == Behaviour::SpeciesGetter) {
+      EXPECT_EQ(name, "get [Symbol.species]");
+      continue;
+    }
+    EXPECT_EQ(name, function_name_of(behaviour_name(*b))) << behaviour_name(*b);
+  }
+  EXPECT_GT(checked, size_t{kBehaviourCount});
+  // And every behaviour of the list belongs to some function: the list names nothing extra.
+  for (uint16_t i = 0; i < kBehaviourCount; ++i) EXPECT_TRUE(used[i]) << behaviour_name(static_cast<Behaviour>(i));
+  EXPECT_FALSE(realm::behaviour_of(nullptr));
+  EXPECT_TRUE(realm::behaviour_available(Behaviour::ThrowTypeError));
 }
 
 TEST_F(RealmFixture, DumpMatchesGolden) {
@@ -284,6 +367,29 @@ TEST_F(RealmFixture, FunctionPrototypeThrowerAndArrayUnscopables) {
             Value::heap(ValueTag::BuiltinFunction, in.date_prototype_to_utc_string().id()));
   EXPECT_EQ(get_own(object(IntrinsicObjectIndexes::StringPrototypeBackingObject), "trimLeft"),
             Value::heap(ValueTag::BuiltinFunction, in.string_prototype_trim_start().id()));
+}
+
+TEST(RealmRoots, The257thDefaultRealmIsRefusedWithARangeErrorAndMakesNothing) {
+  HostHooks hooks;
+  GcAgent gc_agent(AgentOptions{}, hooks);
+  Heap& heap = gc_agent.agent().heap();
+  for (int i = 0; i < 256; ++i) ASSERT_EQ(*realm::try_create_default_realm(gc_agent), i);
+  const size_t realms = heap.kinds().realm_bases.size();
+  const size_t functions = heap.kinds().builtin_functions.size();
+  JsResult<RealmRoot> refused = realm::try_create_default_realm(gc_agent);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, ErrorKind::RangeError);
+  EXPECT_EQ(gc_agent.agent().error_message(refused.error()), "Only up to 256 simultaneous Realms are supported");
+  EXPECT_EQ(heap.kinds().realm_bases.size(), realms);
+  EXPECT_EQ(heap.kinds().builtin_functions.size(), functions);
+  EXPECT_TRUE(gc_agent.agent().execution_context_stack().empty());
+  // The engine goes on: a freed root is taken again, the dropped realm collected.
+  gc_agent.remove_realm(40);
+  gc_agent.gc();
+  EXPECT_EQ(heap.kinds().realm_bases.size(), realms - 1);
+  EXPECT_EQ(realm::create_default_realm(gc_agent), 40);
+  EXPECT_EQ(testing_support::fault_of([&] { realm::create_default_realm(gc_agent); }),
+            "Only up to 256 simultaneous Realms are supported");
 }
 
 TEST(RealmHostDefined, SetOnceThroughItsRootAndReleasedWithTheRealm) {

@@ -1,4 +1,4 @@
-// Constructors' backing objects and the shared not-yet-available entry.
+// Constructors' backing objects and %ThrowTypeError%'s.
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/constructor_builders.h"
 
 #include <string>
@@ -11,21 +11,6 @@
 
 namespace vemla::realm {
 namespace {
-
-JsResult<Value> not_available(Agent& agent, Value, std::span<const Value>, std::optional<Object>, GcScope&) {
-  std::string name = "built-in function";
-  Value f = agent.active_function_object();
-  if (f.tag() == ValueTag::BuiltinFunction) {
-    const BuiltinFunctionRecord& r = builtin_function::record(agent.heap(), BuiltinFunction::from_id(f.heap_id()));
-    if (std::optional<String> s = String::try_from(r.name); s && !s->to_string_lossy(agent.heap()).empty()) {
-      name = s->to_string_lossy(agent.heap());
-    }
-  }
-  return zw::Err(agent.throw_exception(ErrorKind::TypeError, name + " is not available yet"));
-}
-
-const BuiltinBehaviour kNotAvailable{&not_available, false};
-const BuiltinBehaviour kNotAvailableConstructor{&not_available, true};
 
 // A constructor's own [[Prototype]]: %Function.prototype%, another constructor (a slot), or for
 // %Function.prototype% itself %Object.prototype%.
@@ -56,9 +41,6 @@ void build_thrower(Agent& agent, const Intrinsics& in) {
 }
 
 }  // namespace
-
-const BuiltinBehaviour& not_available_behaviour() { return kNotAvailable; }
-const BuiltinBehaviour& not_available_constructor_behaviour() { return kNotAvailableConstructor; }
 
 void build_constructors(Agent& agent, Realm realm, const Intrinsics& in) {
   Heap& heap = agent.heap();

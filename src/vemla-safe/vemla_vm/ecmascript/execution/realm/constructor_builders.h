@@ -1,7 +1,6 @@
 #pragma once
-// The builders of a realm's constructors (their backing objects: "length", "name" and the
-// static properties of their table) and the one shared entry of every built-in whose behaviour
-// has not landed.
+// The builders of a realm's constructors: their backing objects ("length", "name" and the
+// static properties of their table).
 
 #include <span>
 
@@ -12,11 +11,6 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/intrinsics.h"
 
 namespace vemla::realm {
-
-// Throws TypeError "<name> is not available yet", naming the running function.
-const BuiltinBehaviour& not_available_behaviour();
-// The same entry, marked as a constructor.
-const BuiltinBehaviour& not_available_constructor_behaviour();
 
 // Fills the backing objects of the builtin-function slots 0..44 and %ThrowTypeError%'s.
 void build_constructors(Agent& agent, Realm realm, const Intrinsics& intrinsics);

@@ -11,24 +11,112 @@ namespace {
 constexpr uint8_t kAsyncIterator = 0, kHasInstance = 1, kIterator = 3, kMatch = 4, kMatchAll = 5, kReplace = 6,
                   kSearch = 7, kSpecies = 8, kSplit = 9, kToPrimitive = 10, kToStringTag = 11, kUnscopables = 12;
 
-constexpr Row m(std::string_view k, uint8_t len, uint16_t slot = kNoSlot) {
-  return {k, kNoSymbol, RowKind::Method, len, slot, {}};
+using B = Behaviour;
+
+// The builtin-function block: name, length and behaviour per slot.
+constexpr SlotRow kSlotRows[] = {
+    {"Object", 1, B::ObjectConstructor},  // 0
+    {"Function", 1, B::FunctionConstructor},  // 1
+    {"", 0, B::FunctionPrototype},  // 2 %Function.prototype%
+    {"Boolean", 1, B::BooleanConstructor},  // 3
+    {"Symbol", 0, B::SymbolConstructor},  // 4
+    {"Error", 1, B::ErrorConstructor},  // 5
+    {"Number", 1, B::NumberConstructor},  // 6
+    {"BigInt", 1, B::BigIntConstructor},  // 7
+    {"Date", 7, B::DateConstructor},  // 8
+    {"String", 1, B::StringConstructor},  // 9
+    {"RegExp", 2, B::RegExpConstructor},  // 10
+    {"Array", 1, B::ArrayConstructor},  // 11
+    {"TypedArray", 0, B::TypedArrayConstructor},  // 12
+    {"Int8Array", 3, B::Int8ArrayConstructor},  // 13
+    {"Uint8Array", 3, B::Uint8ArrayConstructor},  // 14
+    {"Uint8ClampedArray", 3, B::Uint8ClampedArrayConstructor},  // 15
+    {"Int16Array", 3, B::Int16ArrayConstructor},  // 16
+    {"Uint16Array", 3, B::Uint16ArrayConstructor},  // 17
+    {"Int32Array", 3, B::Int32ArrayConstructor},  // 18
+    {"Uint32Array", 3, B::Uint32ArrayConstructor},  // 19
+    {"BigInt64Array", 3, B::BigInt64ArrayConstructor},  // 20
+    {"BigUint64Array", 3, B::BigUint64ArrayConstructor},  // 21
+    {"Float32Array", 3, B::Float32ArrayConstructor},  // 22
+    {"Float64Array", 3, B::Float64ArrayConstructor},  // 23
+    {"Map", 0, B::MapConstructor},  // 24
+    {"Set", 0, B::SetConstructor},  // 25
+    {"WeakMap", 0, B::WeakMapConstructor},  // 26
+    {"WeakSet", 0, B::WeakSetConstructor},  // 27
+    {"ArrayBuffer", 1, B::ArrayBufferConstructor},  // 28
+    {"DataView", 1, B::DataViewConstructor},  // 29
+    {"WeakRef", 1, B::WeakRefConstructor},  // 30
+    {"FinalizationRegistry", 1, B::FinalizationRegistryConstructor},  // 31
+    {"Iterator", 0, B::IteratorConstructor},  // 32
+    {"Promise", 1, B::PromiseConstructor},  // 33
+    {"GeneratorFunction", 1, B::GeneratorFunctionConstructor},  // 34
+    {"AsyncGeneratorFunction", 1, B::AsyncGeneratorFunctionConstructor},  // 35
+    {"AsyncFunction", 1, B::AsyncFunctionConstructor},  // 36
+    {"Proxy", 2, B::ProxyConstructor},  // 37
+    {"AggregateError", 2, B::AggregateErrorConstructor},  // 38
+    {"EvalError", 1, B::EvalErrorConstructor},  // 39
+    {"RangeError", 1, B::RangeErrorConstructor},  // 40
+    {"ReferenceError", 1, B::ReferenceErrorConstructor},  // 41
+    {"SyntaxError", 1, B::SyntaxErrorConstructor},  // 42
+    {"TypeError", 1, B::TypeErrorConstructor},  // 43
+    {"URIError", 1, B::URIErrorConstructor},  // 44
+    {"next", 0, B::ArrayIteratorPrototypeNext},  // 45
+    {"sort", 1, B::ArrayPrototypeSort},  // 46
+    {"toString", 0, B::ArrayPrototypeToString},  // 47
+    {"values", 0, B::ArrayPrototypeValues},  // 48
+    {"toUTCString", 0, B::DatePrototypeToUTCString},  // 49
+    {"decodeURI", 1, B::GlobalDecodeURI},  // 50
+    {"decodeURIComponent", 1, B::GlobalDecodeURIComponent},  // 51
+    {"encodeURI", 1, B::GlobalEncodeURI},  // 52
+    {"encodeURIComponent", 1, B::GlobalEncodeURIComponent},  // 53
+    {"escape", 1, B::GlobalEscape},  // 54
+    {"eval", 1, B::GlobalEval},  // 55
+    {"next", 1, B::GeneratorPrototypeNext},  // 56
+    {"isFinite", 1, B::GlobalIsFinite},  // 57
+    {"isNaN", 1, B::GlobalIsNaN},  // 58
+    {"entries", 0, B::MapPrototypeEntries},  // 59
+    {"toString", 0, B::ObjectPrototypeToString},  // 60
+    {"parseFloat", 1, B::GlobalParseFloat},  // 61
+    {"parseInt", 2, B::GlobalParseInt},  // 62
+    {"exec", 1, B::RegExpPrototypeExec},  // 63
+    {"values", 0, B::SetPrototypeValues},  // 64
+    {"trimEnd", 0, B::StringPrototypeTrimEnd},  // 65
+    {"trimStart", 0, B::StringPrototypeTrimStart},  // 66
+    {"", 0, B::ThrowTypeError},  // 67 %ThrowTypeError%
+    {"values", 0, B::TypedArrayPrototypeValues},  // 68
+    {"unescape", 1, B::GlobalUnescape},  // 69
+};
+static_assert(std::size(kSlotRows) == 70);
+
+// A method: a new function of behaviour `b`.
+constexpr Row m(std::string_view k, uint8_t len, B b) {
+  return {k, kNoSymbol, RowKind::Method, len, kNoSlot, {}, 0, b};
 }
-constexpr Row sm(std::string_view k, uint8_t sym, uint8_t len) { return {k, sym, RowKind::Method, len, kNoSlot, {}}; }
+// A method that is the realm's intrinsic function in `slot` (its behaviour is the slot's).
+constexpr Row im(std::string_view k, uint8_t len, uint16_t slot) {
+  return {k, kNoSymbol, RowKind::Method, len, slot, {}, 0, kSlotRows[slot].behaviour};
+}
+constexpr Row sm(std::string_view k, uint8_t sym, uint8_t len, B b) {
+  return {k, sym, RowKind::Method, len, kNoSlot, {}, 0, b};
+}
 constexpr Row ctor(uint16_t slot) { return {"constructor", kNoSymbol, RowKind::Constructor, 0, slot, {}}; }
 constexpr Row ro_ctor(uint16_t slot) { return {"constructor", kNoSymbol, RowKind::ReadOnlyConstructor, 0, slot, {}}; }
 constexpr Row ro_obj(std::string_view k, uint16_t offset) { return {k, kNoSymbol, RowKind::ReadOnlyObject, 0, offset, {}}; }
 constexpr Row str(std::string_view k, std::string_view v) { return {k, kNoSymbol, RowKind::String, 0, 0, v}; }
 constexpr Row tag(std::string_view v) { return {"[Symbol.toStringTag]", kToStringTag, RowKind::Tag, 0, 0, v}; }
-constexpr Row get(std::string_view k) { return {k, kNoSymbol, RowKind::Getter, 0, 0, {}}; }
+constexpr Row get(std::string_view k, B b) { return {k, kNoSymbol, RowKind::Getter, 0, 0, {}, 0, b}; }
+constexpr Row sget(std::string_view k, uint8_t sym, B b) { return {k, sym, RowKind::Getter, 0, 0, {}, 0, b}; }
 constexpr Row same(std::string_view k, uint8_t sym, uint16_t row) { return {k, sym, RowKind::SameFunction, 0, row, {}}; }
 constexpr Row fixed_int(std::string_view k, uint16_t n) { return {k, kNoSymbol, RowKind::FixedInteger, 0, n, {}}; }
 constexpr Row fixed_num(std::string_view k, double x) { return {k, kNoSymbol, RowKind::FixedNumber, 0, 0, {}, x}; }
 constexpr Row proto_obj(uint16_t offset) { return {"prototype", kNoSymbol, RowKind::FixedObject, 0, offset, {}}; }
 constexpr Row proto_prim(uint16_t offset) { return {"prototype", kNoSymbol, RowKind::FixedPrimitive, 0, offset, {}}; }
 constexpr Row fixed_sym(std::string_view k, uint8_t sym) { return {k, kNoSymbol, RowKind::FixedSymbol, 0, sym, {}}; }
-constexpr Row species() { return {"[Symbol.species]", kSpecies, RowKind::Getter, 0, 0, {}}; }
-constexpr Row ro_sm(std::string_view k, uint8_t sym, uint8_t len) { return {k, sym, RowKind::ReadOnlyMethod, len, kNoSlot, {}}; }
+// Every constructor's [Symbol.species] getter answers its this value: one shared behaviour.
+constexpr Row species() { return {"[Symbol.species]", kSpecies, RowKind::Getter, 0, 0, {}, 0, B::SpeciesGetter}; }
+constexpr Row ro_sm(std::string_view k, uint8_t sym, uint8_t len, B b) {
+  return {k, sym, RowKind::ReadOnlyMethod, len, kNoSlot, {}, 0, b};
+}
 
 // Constructor slots.
 enum : uint16_t {
@@ -38,19 +126,27 @@ enum : uint16_t {
   kAsyncFunction = 36, kAggregateError = 38, kEvalError = 39,
 };
 
-constexpr Row kObjectPrototype[] = {ctor(kObject), m("hasOwnProperty", 1), m("isPrototypeOf", 1),
-                                    m("propertyIsEnumerable", 1), m("toLocaleString", 0), m("toString", 0, 60),
-                                    m("valueOf", 0)};
-constexpr Row kBooleanPrototype[] = {ctor(kBoolean), m("toString", 0), m("valueOf", 0)};
-constexpr Row kNumberPrototype[] = {ctor(kNumber),        m("toExponential", 1), m("toFixed", 1),
-                                    m("toLocaleString", 0), m("toPrecision", 1),   m("toString", 1),
-                                    m("valueOf", 0)};
+constexpr Row kObjectPrototype[] = {
+    ctor(kObject), m("hasOwnProperty", 1, B::ObjectPrototypeHasOwnProperty),
+    m("isPrototypeOf", 1, B::ObjectPrototypeIsPrototypeOf),
+    m("propertyIsEnumerable", 1, B::ObjectPrototypePropertyIsEnumerable),
+    m("toLocaleString", 0, B::ObjectPrototypeToLocaleString), im("toString", 0, 60),
+    m("valueOf", 0, B::ObjectPrototypeValueOf)};
+constexpr Row kBooleanPrototype[] = {
+    ctor(kBoolean), m("toString", 0, B::BooleanPrototypeToString), m("valueOf", 0, B::BooleanPrototypeValueOf)};
+constexpr Row kNumberPrototype[] = {
+    ctor(kNumber), m("toExponential", 1, B::NumberPrototypeToExponential), m("toFixed", 1, B::NumberPrototypeToFixed),
+    m("toLocaleString", 0, B::NumberPrototypeToLocaleString), m("toPrecision", 1, B::NumberPrototypeToPrecision),
+    m("toString", 1, B::NumberPrototypeToString), m("valueOf", 0, B::NumberPrototypeValueOf)};
 constexpr Row kSymbolPrototype[] = {
-    ctor(kSymbol), get("description"), m("toString", 0), m("valueOf", 0),
-    {"[Symbol.toPrimitive]", kToPrimitive, RowKind::ReadOnlyMethod, 1, kNoSlot, {}}, tag("Symbol")};
-constexpr Row kBigIntPrototype[] = {ctor(kBigInt), m("toLocaleString", 0), m("toString", 0), m("valueOf", 0),
-                                    tag("BigInt")};
-constexpr Row kErrorPrototype[] = {ctor(kError), str("message", ""), str("name", "Error"), m("toString", 0)};
+    ctor(kSymbol), get("description", B::SymbolPrototypeDescriptionGetter),
+    m("toString", 0, B::SymbolPrototypeToString), m("valueOf", 0, B::SymbolPrototypeValueOf),
+    ro_sm("[Symbol.toPrimitive]", kToPrimitive, 1, B::SymbolPrototypeValueOf), tag("Symbol")};
+constexpr Row kBigIntPrototype[] = {
+    ctor(kBigInt), m("toLocaleString", 0, B::BigIntPrototypeToLocaleString),
+    m("toString", 0, B::BigIntPrototypeToString), m("valueOf", 0, B::BigIntPrototypeValueOf), tag("BigInt")};
+constexpr Row kErrorPrototype[] = {
+    ctor(kError), str("message", ""), str("name", "Error"), m("toString", 0, B::ErrorPrototypeToString)};
 constexpr Row kEvalErrorPrototype[] = {ctor(kEvalError), str("message", ""), str("name", "EvalError")};
 constexpr Row kRangeErrorPrototype[] = {ctor(kEvalError + 1), str("message", ""), str("name", "RangeError")};
 constexpr Row kReferenceErrorPrototype[] = {ctor(kEvalError + 2), str("message", ""), str("name", "ReferenceError")};
@@ -59,17 +155,28 @@ constexpr Row kTypeErrorPrototype[] = {ctor(kEvalError + 4), str("message", ""),
 constexpr Row kUriErrorPrototype[] = {ctor(kEvalError + 5), str("message", ""), str("name", "URIError")};
 constexpr Row kAggregateErrorPrototype[] = {ctor(kAggregateError), str("message", ""), str("name", "AggregateError")};
 constexpr Row kRegExpPrototype[] = {
-    ctor(kRegExp),      m("exec", 1, 63),   get("dotAll"),      get("flags"),
-    get("global"),      get("hasIndices"),  get("ignoreCase"),  get("source"),
-    get("sticky"),      m("test", 1),       m("toString", 0),   get("unicode"),
-    get("unicodeSets"), sm("[Symbol.match]", kMatch, 1),        sm("[Symbol.matchAll]", kMatchAll, 1),
-    get("multiline"),   sm("[Symbol.replace]", kReplace, 2),    sm("[Symbol.search]", kSearch, 1),
-    sm("[Symbol.split]", kSplit, 2),        m("compile", 2)};
-constexpr Row kStringIteratorPrototype[] = {m("next", 0), tag("String Iterator")};
-constexpr Row kRegExpStringIteratorPrototype[] = {m("next", 0), tag("RegExp String Iterator")};
-constexpr Row kArrayIteratorPrototype[] = {m("next", 0, 45), tag("Array Iterator")};
-constexpr Row kMapIteratorPrototype[] = {m("next", 0), tag("Map Iterator")};
-constexpr Row kSetIteratorPrototype[] = {m("next", 0), tag("Set Iterator")};
+    ctor(kRegExp), im("exec", 1, 63), get("dotAll", B::RegExpPrototypeDotAllGetter),
+    get("flags", B::RegExpPrototypeFlagsGetter), get("global", B::RegExpPrototypeGlobalGetter),
+    get("hasIndices", B::RegExpPrototypeHasIndicesGetter), get("ignoreCase", B::RegExpPrototypeIgnoreCaseGetter),
+    get("source", B::RegExpPrototypeSourceGetter), get("sticky", B::RegExpPrototypeStickyGetter),
+    m("test", 1, B::RegExpPrototypeTest), m("toString", 0, B::RegExpPrototypeToString),
+    get("unicode", B::RegExpPrototypeUnicodeGetter), get("unicodeSets", B::RegExpPrototypeUnicodeSetsGetter),
+    sm("[Symbol.match]", kMatch, 1, B::RegExpPrototypeSymbolMatch),
+    sm("[Symbol.matchAll]", kMatchAll, 1, B::RegExpPrototypeSymbolMatchAll),
+    get("multiline", B::RegExpPrototypeMultilineGetter),
+    sm("[Symbol.replace]", kReplace, 2, B::RegExpPrototypeSymbolReplace),
+    sm("[Symbol.search]", kSearch, 1, B::RegExpPrototypeSymbolSearch),
+    sm("[Symbol.split]", kSplit, 2, B::RegExpPrototypeSymbolSplit), m("compile", 2, B::RegExpPrototypeCompile)};
+constexpr Row kStringIteratorPrototype[] = {
+    m("next", 0, B::StringIteratorPrototypeNext), tag("String Iterator")};
+constexpr Row kRegExpStringIteratorPrototype[] = {
+    m("next", 0, B::RegExpStringIteratorPrototypeNext), tag("RegExp String Iterator")};
+constexpr Row kArrayIteratorPrototype[] = {
+    im("next", 0, 45), tag("Array Iterator")};
+constexpr Row kMapIteratorPrototype[] = {
+    m("next", 0, B::MapIteratorPrototypeNext), tag("Map Iterator")};
+constexpr Row kSetIteratorPrototype[] = {
+    m("next", 0, B::SetIteratorPrototypeNext), tag("Set Iterator")};
 constexpr Row kInt8ArrayPrototype[] = {fixed_int("BYTES_PER_ELEMENT", 1), ctor(kInt8Array)};
 constexpr Row kUint8ArrayPrototype[] = {fixed_int("BYTES_PER_ELEMENT", 1), ctor(kInt8Array + 1)};
 constexpr Row kUint8ClampedArrayPrototype[] = {fixed_int("BYTES_PER_ELEMENT", 1), ctor(kInt8Array + 2)};
@@ -81,121 +188,195 @@ constexpr Row kBigInt64ArrayPrototype[] = {fixed_int("BYTES_PER_ELEMENT", 8), ct
 constexpr Row kBigUint64ArrayPrototype[] = {fixed_int("BYTES_PER_ELEMENT", 8), ctor(kInt8Array + 8)};
 constexpr Row kFloat32ArrayPrototype[] = {fixed_int("BYTES_PER_ELEMENT", 4), ctor(kInt8Array + 9)};
 constexpr Row kFloat64ArrayPrototype[] = {fixed_int("BYTES_PER_ELEMENT", 8), ctor(kInt8Array + 10)};
-constexpr Row kMapPrototype[] = {m("clear", 0),  ctor(kMap),     m("delete", 1), m("entries", 0, 59),
-                                 m("forEach", 1), m("get", 1),    m("has", 1),    m("keys", 0),
-                                 m("set", 2),     get("size"),    m("values", 0), same("[Symbol.iterator]", kIterator, 3),
-                                 tag("Map")};
-constexpr Row kSetPrototype[] = {m("add", 1),    m("clear", 0),  ctor(kSet),        m("delete", 1),
-                                 m("entries", 0), m("forEach", 1), m("has", 1),     same("keys", kNoSymbol, 9),
-                                 get("size"),     m("values", 0, 64), same("[Symbol.iterator]", kIterator, 9),
-                                 tag("Set")};
-constexpr Row kWeakMapPrototype[] = {ctor(kWeakMap), m("delete", 1), m("get", 1), m("has", 1), m("set", 2),
-                                     tag("WeakMap")};
-constexpr Row kWeakSetPrototype[] = {m("add", 1), ctor(kWeakSet), m("delete", 1), m("has", 1), tag("WeakSet")};
-constexpr Row kArrayBufferPrototype[] = {get("byteLength"), ctor(kArrayBuffer), get("detached"),
-                                         get("maxByteLength"), get("resizable"), m("resize", 1),
-                                         m("slice", 2), m("transfer", 0), m("transferToFixedLength", 0),
-                                         tag("ArrayBuffer")};
+constexpr Row kMapPrototype[] = {
+    m("clear", 0, B::MapPrototypeClear), ctor(kMap), m("delete", 1, B::MapPrototypeDelete), im("entries", 0, 59),
+    m("forEach", 1, B::MapPrototypeForEach), m("get", 1, B::MapPrototypeGet), m("has", 1, B::MapPrototypeHas),
+    m("keys", 0, B::MapPrototypeKeys), m("set", 2, B::MapPrototypeSet), get("size", B::MapPrototypeSizeGetter),
+    m("values", 0, B::MapPrototypeValues), same("[Symbol.iterator]", kIterator, 3), tag("Map")};
+constexpr Row kSetPrototype[] = {
+    m("add", 1, B::SetPrototypeAdd), m("clear", 0, B::SetPrototypeClear), ctor(kSet),
+    m("delete", 1, B::SetPrototypeDelete), m("entries", 0, B::SetPrototypeEntries),
+    m("forEach", 1, B::SetPrototypeForEach), m("has", 1, B::SetPrototypeHas), same("keys", kNoSymbol, 9),
+    get("size", B::SetPrototypeSizeGetter), im("values", 0, 64), same("[Symbol.iterator]", kIterator, 9), tag("Set")};
+constexpr Row kWeakMapPrototype[] = {
+    ctor(kWeakMap), m("delete", 1, B::WeakMapPrototypeDelete), m("get", 1, B::WeakMapPrototypeGet),
+    m("has", 1, B::WeakMapPrototypeHas), m("set", 2, B::WeakMapPrototypeSet), tag("WeakMap")};
+constexpr Row kWeakSetPrototype[] = {
+    m("add", 1, B::WeakSetPrototypeAdd), ctor(kWeakSet), m("delete", 1, B::WeakSetPrototypeDelete),
+    m("has", 1, B::WeakSetPrototypeHas), tag("WeakSet")};
+constexpr Row kArrayBufferPrototype[] = {
+    get("byteLength", B::ArrayBufferPrototypeByteLengthGetter), ctor(kArrayBuffer),
+    get("detached", B::ArrayBufferPrototypeDetachedGetter),
+    get("maxByteLength", B::ArrayBufferPrototypeMaxByteLengthGetter),
+    get("resizable", B::ArrayBufferPrototypeResizableGetter), m("resize", 1, B::ArrayBufferPrototypeResize),
+    m("slice", 2, B::ArrayBufferPrototypeSlice), m("transfer", 0, B::ArrayBufferPrototypeTransfer),
+    m("transferToFixedLength", 0, B::ArrayBufferPrototypeTransferToFixedLength), tag("ArrayBuffer")};
 constexpr Row kDataViewPrototype[] = {
-    get("buffer"),         get("byteLength"),      get("byteOffset"),     ctor(kDataView),
-    m("getBigInt64", 1),   m("getBigUint64", 1),   m("getFloat32", 1),    m("getFloat64", 1),
-    m("getInt8", 1),       m("getInt16", 1),       m("getInt32", 1),      m("getUint8", 1),
-    m("getUint16", 1),     m("getUint32", 1),      m("setBigInt64", 2),   m("setBigUint64", 2),
-    m("setFloat32", 2),    m("setFloat64", 2),     m("setInt8", 2),       m("setInt16", 2),
-    m("setInt32", 2),      m("setUint8", 2),       m("setUint16", 2),     m("setUint32", 2),
+    get("buffer", B::DataViewPrototypeBufferGetter), get("byteLength", B::DataViewPrototypeByteLengthGetter),
+    get("byteOffset", B::DataViewPrototypeByteOffsetGetter), ctor(kDataView),
+    m("getBigInt64", 1, B::DataViewPrototypeGetBigInt64), m("getBigUint64", 1, B::DataViewPrototypeGetBigUint64),
+    m("getFloat32", 1, B::DataViewPrototypeGetFloat32), m("getFloat64", 1, B::DataViewPrototypeGetFloat64),
+    m("getInt8", 1, B::DataViewPrototypeGetInt8), m("getInt16", 1, B::DataViewPrototypeGetInt16),
+    m("getInt32", 1, B::DataViewPrototypeGetInt32), m("getUint8", 1, B::DataViewPrototypeGetUint8),
+    m("getUint16", 1, B::DataViewPrototypeGetUint16), m("getUint32", 1, B::DataViewPrototypeGetUint32),
+    m("setBigInt64", 2, B::DataViewPrototypeSetBigInt64), m("setBigUint64", 2, B::DataViewPrototypeSetBigUint64),
+    m("setFloat32", 2, B::DataViewPrototypeSetFloat32), m("setFloat64", 2, B::DataViewPrototypeSetFloat64),
+    m("setInt8", 2, B::DataViewPrototypeSetInt8), m("setInt16", 2, B::DataViewPrototypeSetInt16),
+    m("setInt32", 2, B::DataViewPrototypeSetInt32), m("setUint8", 2, B::DataViewPrototypeSetUint8),
+    m("setUint16", 2, B::DataViewPrototypeSetUint16), m("setUint32", 2, B::DataViewPrototypeSetUint32),
     tag("DataView")};
-constexpr Row kJson[] = {m("parse", 2), m("stringify", 3), tag("JSON")};
-constexpr Row kWeakRefPrototype[] = {ctor(kWeakRef), m("deref", 0), tag("WeakRef")};
-constexpr Row kFinalizationRegistryPrototype[] = {ctor(kFinalizationRegistry), m("register", 2), m("unregister", 1),
-                                                  tag("FinalizationRegistry")};
+constexpr Row kJson[] = {
+    m("parse", 2, B::JSONParse), m("stringify", 3, B::JSONStringify), tag("JSON")};
+constexpr Row kWeakRefPrototype[] = {
+    ctor(kWeakRef), m("deref", 0, B::WeakRefPrototypeDeref), tag("WeakRef")};
+constexpr Row kFinalizationRegistryPrototype[] = {
+    ctor(kFinalizationRegistry), m("register", 2, B::FinalizationRegistryPrototypeRegister),
+    m("unregister", 1, B::FinalizationRegistryPrototypeUnregister), tag("FinalizationRegistry")};
 constexpr Row kIteratorPrototype[] = {
-    sm("[Symbol.iterator]", kIterator, 0), m("every", 1), m("find", 1), m("forEach", 1), m("some", 1),
-    m("reduce", 1), m("toArray", 0),
-    {"[Symbol.toStringTag]", kToStringTag, RowKind::GetterSetter, 0, 0, {}}};
-constexpr Row kAsyncIteratorPrototype[] = {sm("[Symbol.asyncIterator]", kAsyncIterator, 0)};
-constexpr Row kPromisePrototype[] = {m("catch", 1), ctor(kPromise), m("finally", 1), m("then", 2), tag("Promise")};
+    sm("[Symbol.iterator]", kIterator, 0, B::IteratorPrototypeSymbolIterator),
+    m("every", 1, B::IteratorPrototypeEvery), m("find", 1, B::IteratorPrototypeFind),
+    m("forEach", 1, B::IteratorPrototypeForEach), m("some", 1, B::IteratorPrototypeSome),
+    m("reduce", 1, B::IteratorPrototypeReduce), m("toArray", 0, B::IteratorPrototypeToArray),
+    {"[Symbol.toStringTag]", kToStringTag, RowKind::GetterSetter, 0, 0, {}, 0,
+     B::IteratorPrototypeSymbolToStringTagGetter, B::IteratorPrototypeSymbolToStringTagSetter}};
+constexpr Row kAsyncIteratorPrototype[] = {
+    sm("[Symbol.asyncIterator]", kAsyncIterator, 0, B::AsyncIteratorPrototypeSymbolAsyncIterator)};
+constexpr Row kPromisePrototype[] = {
+    m("catch", 1, B::PromisePrototypeCatch), ctor(kPromise), m("finally", 1, B::PromisePrototypeFinally),
+    m("then", 2, B::PromisePrototypeThen), tag("Promise")};
 constexpr Row kGeneratorFunctionPrototype[] = {ro_ctor(kGeneratorFunction), ro_obj("prototype", 38),
                                                tag("GeneratorFunction")};
 constexpr Row kAsyncGeneratorFunctionPrototype[] = {ro_ctor(kAsyncGeneratorFunction), ro_obj("prototype", 39),
                                                     tag("AsyncGeneratorFunction")};
 constexpr Row kAsyncFunctionPrototype[] = {ro_ctor(kAsyncFunction), tag("AsyncFunction")};
-constexpr Row kGeneratorPrototype[] = {ro_obj("constructor", 36), m("next", 1, 56), m("return", 1), m("throw", 1),
-                                       tag("Generator")};
-constexpr Row kAsyncGeneratorPrototype[] = {ro_obj("constructor", 37), m("next", 1), m("return", 1), m("throw", 1),
-                                            tag("AsyncGenerator")};
-constexpr Row kReflect[] = {m("apply", 3),   m("construct", 2),         m("defineProperty", 3),
-                            m("deleteProperty", 2), m("get", 2),         m("getOwnPropertyDescriptor", 2),
-                            m("getPrototypeOf", 1), m("has", 2),         m("isExtensible", 1),
-                            m("ownKeys", 1), m("preventExtensions", 1),  m("set", 3),
-                            m("setPrototypeOf", 2), tag("Reflect")};
+constexpr Row kGeneratorPrototype[] = {
+    ro_obj("constructor", 36), im("next", 1, 56), m("return", 1, B::GeneratorPrototypeReturn),
+    m("throw", 1, B::GeneratorPrototypeThrow), tag("Generator")};
+constexpr Row kAsyncGeneratorPrototype[] = {
+    ro_obj("constructor", 37), m("next", 1, B::AsyncGeneratorPrototypeNext),
+    m("return", 1, B::AsyncGeneratorPrototypeReturn), m("throw", 1, B::AsyncGeneratorPrototypeThrow),
+    tag("AsyncGenerator")};
+constexpr Row kReflect[] = {
+    m("apply", 3, B::ReflectApply), m("construct", 2, B::ReflectConstruct),
+    m("defineProperty", 3, B::ReflectDefineProperty), m("deleteProperty", 2, B::ReflectDeleteProperty),
+    m("get", 2, B::ReflectGet), m("getOwnPropertyDescriptor", 2, B::ReflectGetOwnPropertyDescriptor),
+    m("getPrototypeOf", 1, B::ReflectGetPrototypeOf), m("has", 2, B::ReflectHas),
+    m("isExtensible", 1, B::ReflectIsExtensible), m("ownKeys", 1, B::ReflectOwnKeys),
+    m("preventExtensions", 1, B::ReflectPreventExtensions), m("set", 3, B::ReflectSet),
+    m("setPrototypeOf", 2, B::ReflectSetPrototypeOf), tag("Reflect")};
 
 constexpr Row kMath[] = {
-    fixed_num("E", 2.718281828459045),   fixed_num("LN10", 2.302585092994046),
-    fixed_num("LN2", 0.6931471805599453), fixed_num("LOG10E", 0.4342944819032518),
-    fixed_num("LOG2E", 1.4426950408889634), fixed_num("PI", 3.141592653589793),
-    fixed_num("SQRT1_2", 0.7071067811865476), fixed_num("SQRT2", 1.4142135623730951),
-    m("abs", 1),    m("acos", 1),  m("acosh", 1), m("asin", 1),   m("asinh", 1), m("atan", 1),
-    m("atanh", 1),  m("atan2", 2), m("cbrt", 1),  m("ceil", 1),   m("clz32", 1), m("cos", 1),
-    m("cosh", 1),   m("exp", 1),   m("expm1", 1), m("floor", 1),  m("fround", 1), m("hypot", 2),
-    m("imul", 2),   m("log", 1),   m("log1p", 1), m("log10", 1),  m("log2", 1),  m("max", 2),
-    m("min", 2),    m("pow", 2),   m("random", 0), m("round", 1), m("sign", 1),  m("sin", 1),
-    m("sinh", 1),   m("sqrt", 1),  m("tan", 1),   m("tanh", 1),   m("trunc", 1), tag("Math")};
+    fixed_num("E", 2.718281828459045), fixed_num("LN10", 2.302585092994046), fixed_num("LN2", 0.6931471805599453),
+    fixed_num("LOG10E", 0.4342944819032518), fixed_num("LOG2E", 1.4426950408889634),
+    fixed_num("PI", 3.141592653589793), fixed_num("SQRT1_2", 0.7071067811865476),
+    fixed_num("SQRT2", 1.4142135623730951), m("abs", 1, B::MathAbs), m("acos", 1, B::MathAcos),
+    m("acosh", 1, B::MathAcosh), m("asin", 1, B::MathAsin), m("asinh", 1, B::MathAsinh), m("atan", 1, B::MathAtan),
+    m("atanh", 1, B::MathAtanh), m("atan2", 2, B::MathAtan2), m("cbrt", 1, B::MathCbrt), m("ceil", 1, B::MathCeil),
+    m("clz32", 1, B::MathClz32), m("cos", 1, B::MathCos), m("cosh", 1, B::MathCosh), m("exp", 1, B::MathExp),
+    m("expm1", 1, B::MathExpm1), m("floor", 1, B::MathFloor), m("fround", 1, B::MathFround),
+    m("hypot", 2, B::MathHypot), m("imul", 2, B::MathImul), m("log", 1, B::MathLog), m("log1p", 1, B::MathLog1p),
+    m("log10", 1, B::MathLog10), m("log2", 1, B::MathLog2), m("max", 2, B::MathMax), m("min", 2, B::MathMin),
+    m("pow", 2, B::MathPow), m("random", 0, B::MathRandom), m("round", 1, B::MathRound), m("sign", 1, B::MathSign),
+    m("sin", 1, B::MathSin), m("sinh", 1, B::MathSinh), m("sqrt", 1, B::MathSqrt), m("tan", 1, B::MathTan),
+    m("tanh", 1, B::MathTanh), m("trunc", 1, B::MathTrunc), tag("Math")};
 constexpr Row kDatePrototype[] = {
-    ctor(8),                      m("getDate", 0),           m("getDay", 0),            m("getFullYear", 0),
-    m("getHours", 0),             m("getMilliseconds", 0),   m("getMinutes", 0),        m("getMonth", 0),
-    m("getSeconds", 0),           m("getTime", 0),           m("getTimezoneOffset", 0), m("getUTCDate", 0),
-    m("getUTCDay", 0),            m("getUTCFullYear", 0),    m("getUTCHours", 0),       m("getUTCMilliseconds", 0),
-    m("getUTCMinutes", 0),        m("getUTCMonth", 0),       m("getUTCSeconds", 0),     m("getYear", 0),
-    m("setDate", 1),              m("setFullYear", 3),       m("setHours", 4),          m("setMilliseconds", 1),
-    m("setMinutes", 3),           m("setMonth", 2),          m("setSeconds", 2),        m("setTime", 1),
-    m("setUTCDate", 1),           m("setUTCFullYear", 3),    m("setUTCHours", 4),       m("setUTCMilliseconds", 1),
-    m("setUTCMinutes", 3),        m("setUTCMonth", 2),       m("setUTCSeconds", 2),     m("setYear", 1),
-    m("toDateString", 0),         m("toISOString", 0),       m("toJSON", 1),            m("toLocaleDateString", 0),
-    m("toLocaleString", 0),       m("toLocaleTimeString", 0), m("toString", 0),         m("toTimeString", 0),
-    m("toUTCString", 0, 49),      same("toGMTString", kNoSymbol, 44), m("valueOf", 0),
-    ro_sm("[Symbol.toPrimitive]", kToPrimitive, 1)};
+    ctor(8), m("getDate", 0, B::DatePrototypeGetDate), m("getDay", 0, B::DatePrototypeGetDay),
+    m("getFullYear", 0, B::DatePrototypeGetFullYear), m("getHours", 0, B::DatePrototypeGetHours),
+    m("getMilliseconds", 0, B::DatePrototypeGetMilliseconds), m("getMinutes", 0, B::DatePrototypeGetMinutes),
+    m("getMonth", 0, B::DatePrototypeGetMonth), m("getSeconds", 0, B::DatePrototypeGetSeconds),
+    m("getTime", 0, B::DatePrototypeGetTime), m("getTimezoneOffset", 0, B::DatePrototypeGetTimezoneOffset),
+    m("getUTCDate", 0, B::DatePrototypeGetUTCDate), m("getUTCDay", 0, B::DatePrototypeGetUTCDay),
+    m("getUTCFullYear", 0, B::DatePrototypeGetUTCFullYear), m("getUTCHours", 0, B::DatePrototypeGetUTCHours),
+    m("getUTCMilliseconds", 0, B::DatePrototypeGetUTCMilliseconds),
+    m("getUTCMinutes", 0, B::DatePrototypeGetUTCMinutes), m("getUTCMonth", 0, B::DatePrototypeGetUTCMonth),
+    m("getUTCSeconds", 0, B::DatePrototypeGetUTCSeconds), m("getYear", 0, B::DatePrototypeGetYear),
+    m("setDate", 1, B::DatePrototypeSetDate), m("setFullYear", 3, B::DatePrototypeSetFullYear),
+    m("setHours", 4, B::DatePrototypeSetHours), m("setMilliseconds", 1, B::DatePrototypeSetMilliseconds),
+    m("setMinutes", 3, B::DatePrototypeSetMinutes), m("setMonth", 2, B::DatePrototypeSetMonth),
+    m("setSeconds", 2, B::DatePrototypeSetSeconds), m("setTime", 1, B::DatePrototypeSetTime),
+    m("setUTCDate", 1, B::DatePrototypeSetUTCDate), m("setUTCFullYear", 3, B::DatePrototypeSetUTCFullYear),
+    m("setUTCHours", 4, B::DatePrototypeSetUTCHours), m("setUTCMilliseconds", 1, B::DatePrototypeSetUTCMilliseconds),
+    m("setUTCMinutes", 3, B::DatePrototypeSetUTCMinutes), m("setUTCMonth", 2, B::DatePrototypeSetUTCMonth),
+    m("setUTCSeconds", 2, B::DatePrototypeSetUTCSeconds), m("setYear", 1, B::DatePrototypeSetYear),
+    m("toDateString", 0, B::DatePrototypeToDateString), m("toISOString", 0, B::DatePrototypeToISOString),
+    m("toJSON", 1, B::DatePrototypeToJSON), m("toLocaleDateString", 0, B::DatePrototypeToLocaleDateString),
+    m("toLocaleString", 0, B::DatePrototypeToLocaleString),
+    m("toLocaleTimeString", 0, B::DatePrototypeToLocaleTimeString), m("toString", 0, B::DatePrototypeToString),
+    m("toTimeString", 0, B::DatePrototypeToTimeString), im("toUTCString", 0, 49), same("toGMTString", kNoSymbol, 44),
+    m("valueOf", 0, B::DatePrototypeValueOf),
+    ro_sm("[Symbol.toPrimitive]", kToPrimitive, 1, B::DatePrototypeSymbolToPrimitive)};
 static_assert(kDatePrototype[44].key == "toUTCString");
 constexpr Row kStringPrototype[] = {
-    m("at", 1),            m("charAt", 1),          m("charCodeAt", 1),   m("codePointAt", 1),
-    m("concat", 1),        ctor(9),                 m("endsWith", 1),     m("includes", 1),
-    m("indexOf", 1),       m("isWellFormed", 0),    m("lastIndexOf", 1),  m("localeCompare", 1),
-    m("match", 1),         m("matchAll", 1),        m("normalize", 0),    m("padEnd", 1),
-    m("padStart", 1),      m("repeat", 1),          m("replace", 2),      m("replaceAll", 2),
-    m("search", 1),        m("slice", 2),           m("split", 2),        m("startsWith", 1),
-    m("substring", 2),     m("toLocaleLowerCase", 0), m("toLocaleUpperCase", 0), m("toLowerCase", 0),
-    m("toString", 0),      m("toUpperCase", 0),     m("toWellFormed", 0), m("trim", 0),
-    m("trimEnd", 0, 65),   m("trimStart", 0, 66),   m("valueOf", 0),      sm("[Symbol.iterator]", kIterator, 0),
-    m("substr", 2),        m("anchor", 1),          m("big", 0),          m("blink", 0),
-    m("bold", 0),          m("fixed", 0),           m("fontcolor", 1),    m("fontsize", 1),
-    m("italics", 0),       m("link", 1),            m("small", 0),        m("strike", 0),
-    m("sub", 0),           m("sup", 0),             same("trimLeft", kNoSymbol, 33), same("trimRight", kNoSymbol, 32)};
+    m("at", 1, B::StringPrototypeAt), m("charAt", 1, B::StringPrototypeCharAt),
+    m("charCodeAt", 1, B::StringPrototypeCharCodeAt), m("codePointAt", 1, B::StringPrototypeCodePointAt),
+    m("concat", 1, B::StringPrototypeConcat), ctor(9), m("endsWith", 1, B::StringPrototypeEndsWith),
+    m("includes", 1, B::StringPrototypeIncludes), m("indexOf", 1, B::StringPrototypeIndexOf),
+    m("isWellFormed", 0, B::StringPrototypeIsWellFormed), m("lastIndexOf", 1, B::StringPrototypeLastIndexOf),
+    m("localeCompare", 1, B::StringPrototypeLocaleCompare), m("match", 1, B::StringPrototypeMatch),
+    m("matchAll", 1, B::StringPrototypeMatchAll), m("normalize", 0, B::StringPrototypeNormalize),
+    m("padEnd", 1, B::StringPrototypePadEnd), m("padStart", 1, B::StringPrototypePadStart),
+    m("repeat", 1, B::StringPrototypeRepeat), m("replace", 2, B::StringPrototypeReplace),
+    m("replaceAll", 2, B::StringPrototypeReplaceAll), m("search", 1, B::StringPrototypeSearch),
+    m("slice", 2, B::StringPrototypeSlice), m("split", 2, B::StringPrototypeSplit),
+    m("startsWith", 1, B::StringPrototypeStartsWith), m("substring", 2, B::StringPrototypeSubstring),
+    m("toLocaleLowerCase", 0, B::StringPrototypeToLocaleLowerCase),
+    m("toLocaleUpperCase", 0, B::StringPrototypeToLocaleUpperCase),
+    m("toLowerCase", 0, B::StringPrototypeToLowerCase), m("toString", 0, B::StringPrototypeToString),
+    m("toUpperCase", 0, B::StringPrototypeToUpperCase), m("toWellFormed", 0, B::StringPrototypeToWellFormed),
+    m("trim", 0, B::StringPrototypeTrim), im("trimEnd", 0, 65), im("trimStart", 0, 66),
+    m("valueOf", 0, B::StringPrototypeValueOf),
+    sm("[Symbol.iterator]", kIterator, 0, B::StringPrototypeSymbolIterator), m("substr", 2, B::StringPrototypeSubstr),
+    m("anchor", 1, B::StringPrototypeAnchor), m("big", 0, B::StringPrototypeBig),
+    m("blink", 0, B::StringPrototypeBlink), m("bold", 0, B::StringPrototypeBold),
+    m("fixed", 0, B::StringPrototypeFixed), m("fontcolor", 1, B::StringPrototypeFontcolor),
+    m("fontsize", 1, B::StringPrototypeFontsize), m("italics", 0, B::StringPrototypeItalics),
+    m("link", 1, B::StringPrototypeLink), m("small", 0, B::StringPrototypeSmall),
+    m("strike", 0, B::StringPrototypeStrike), m("sub", 0, B::StringPrototypeSub), m("sup", 0, B::StringPrototypeSup),
+    same("trimLeft", kNoSymbol, 33), same("trimRight", kNoSymbol, 32)};
 static_assert(kStringPrototype[32].key == "trimEnd" && kStringPrototype[33].key == "trimStart");
 constexpr Row kArrayPrototype[] = {
-    m("at", 1),            m("concat", 1),          m("copyWithin", 2),   ctor(11),
-    m("entries", 0),       m("every", 1),           m("fill", 1),         m("filter", 1),
-    m("find", 1),          m("findIndex", 1),       m("findLast", 1),     m("findLastIndex", 1),
-    m("flat", 0),          m("flatMap", 1),         m("forEach", 1),      m("includes", 1),
-    m("indexOf", 1),       m("join", 1),            m("keys", 0),         m("lastIndexOf", 1),
-    m("map", 1),           m("pop", 0),             m("push", 1),         m("reduce", 1),
-    m("reduceRight", 1),   m("reverse", 0),         m("shift", 0),        m("slice", 2),
-    m("some", 1),          m("sort", 1, 46),        m("splice", 2),       m("toLocaleString", 0),
-    m("toReversed", 0),    m("toSorted", 1),        m("toSpliced", 2),    m("toString", 0, 47),
-    m("unshift", 1),       m("values", 0, 48),      m("with", 2),         same("[Symbol.iterator]", kIterator, 37),
+    m("at", 1, B::ArrayPrototypeAt), m("concat", 1, B::ArrayPrototypeConcat),
+    m("copyWithin", 2, B::ArrayPrototypeCopyWithin), ctor(11), m("entries", 0, B::ArrayPrototypeEntries),
+    m("every", 1, B::ArrayPrototypeEvery), m("fill", 1, B::ArrayPrototypeFill),
+    m("filter", 1, B::ArrayPrototypeFilter), m("find", 1, B::ArrayPrototypeFind),
+    m("findIndex", 1, B::ArrayPrototypeFindIndex), m("findLast", 1, B::ArrayPrototypeFindLast),
+    m("findLastIndex", 1, B::ArrayPrototypeFindLastIndex), m("flat", 0, B::ArrayPrototypeFlat),
+    m("flatMap", 1, B::ArrayPrototypeFlatMap), m("forEach", 1, B::ArrayPrototypeForEach),
+    m("includes", 1, B::ArrayPrototypeIncludes), m("indexOf", 1, B::ArrayPrototypeIndexOf),
+    m("join", 1, B::ArrayPrototypeJoin), m("keys", 0, B::ArrayPrototypeKeys),
+    m("lastIndexOf", 1, B::ArrayPrototypeLastIndexOf), m("map", 1, B::ArrayPrototypeMap),
+    m("pop", 0, B::ArrayPrototypePop), m("push", 1, B::ArrayPrototypePush), m("reduce", 1, B::ArrayPrototypeReduce),
+    m("reduceRight", 1, B::ArrayPrototypeReduceRight), m("reverse", 0, B::ArrayPrototypeReverse),
+    m("shift", 0, B::ArrayPrototypeShift), m("slice", 2, B::ArrayPrototypeSlice), m("some", 1, B::ArrayPrototypeSome),
+    im("sort", 1, 46), m("splice", 2, B::ArrayPrototypeSplice),
+    m("toLocaleString", 0, B::ArrayPrototypeToLocaleString), m("toReversed", 0, B::ArrayPrototypeToReversed),
+    m("toSorted", 1, B::ArrayPrototypeToSorted), m("toSpliced", 2, B::ArrayPrototypeToSpliced), im("toString", 0, 47),
+    m("unshift", 1, B::ArrayPrototypeUnshift), im("values", 0, 48), m("with", 2, B::ArrayPrototypeWith),
+    same("[Symbol.iterator]", kIterator, 37),
     {"[Symbol.unscopables]", kUnscopables, RowKind::Unscopables, 0, 0,
      "at copyWithin entries fill find findIndex findLast findLastIndex flat flatMap includes keys toReversed "
      "toSorted toSpliced values"}};
 static_assert(kArrayPrototype[37].key == "values");
 constexpr Row kTypedArrayPrototype[] = {
-    get("buffer"),         get("byteLength"),       get("byteOffset"),    get("length"),
-    m("at", 1),            ctor(12),                m("copyWithin", 2),   m("entries", 0),
-    m("every", 1),         m("fill", 1),            m("filter", 1),       m("find", 1),
-    m("findIndex", 1),     m("findLast", 1),        m("findLastIndex", 1), m("forEach", 1),
-    m("includes", 1),      m("indexOf", 1),         m("join", 1),         m("keys", 0),
-    m("lastIndexOf", 1),   m("map", 1),             m("reduce", 1),       m("reduceRight", 1),
-    m("reverse", 0),       m("set", 1),             m("slice", 2),        m("some", 1),
-    m("sort", 1),          m("subarray", 2),        m("toLocaleString", 0), m("toReversed", 0),
-    m("toSorted", 1),      m("toString", 0, 47),    m("values", 0, 68),   m("with", 2),
-    same("[Symbol.iterator]", kIterator, 34),        {"[Symbol.toStringTag]", kToStringTag, RowKind::Getter, 0, 0, {}}};
+    get("buffer", B::TypedArrayPrototypeBufferGetter), get("byteLength", B::TypedArrayPrototypeByteLengthGetter),
+    get("byteOffset", B::TypedArrayPrototypeByteOffsetGetter), get("length", B::TypedArrayPrototypeLengthGetter),
+    m("at", 1, B::TypedArrayPrototypeAt), ctor(12), m("copyWithin", 2, B::TypedArrayPrototypeCopyWithin),
+    m("entries", 0, B::TypedArrayPrototypeEntries), m("every", 1, B::TypedArrayPrototypeEvery),
+    m("fill", 1, B::TypedArrayPrototypeFill), m("filter", 1, B::TypedArrayPrototypeFilter),
+    m("find", 1, B::TypedArrayPrototypeFind), m("findIndex", 1, B::TypedArrayPrototypeFindIndex),
+    m("findLast", 1, B::TypedArrayPrototypeFindLast), m("findLastIndex", 1, B::TypedArrayPrototypeFindLastIndex),
+    m("forEach", 1, B::TypedArrayPrototypeForEach), m("includes", 1, B::TypedArrayPrototypeIncludes),
+    m("indexOf", 1, B::TypedArrayPrototypeIndexOf), m("join", 1, B::TypedArrayPrototypeJoin),
+    m("keys", 0, B::TypedArrayPrototypeKeys), m("lastIndexOf", 1, B::TypedArrayPrototypeLastIndexOf),
+    m("map", 1, B::TypedArrayPrototypeMap), m("reduce", 1, B::TypedArrayPrototypeReduce),
+    m("reduceRight", 1, B::TypedArrayPrototypeReduceRight), m("reverse", 0, B::TypedArrayPrototypeReverse),
+    m("set", 1, B::TypedArrayPrototypeSet), m("slice", 2, B::TypedArrayPrototypeSlice),
+    m("some", 1, B::TypedArrayPrototypeSome), m("sort", 1, B::TypedArrayPrototypeSort),
+    m("subarray", 2, B::TypedArrayPrototypeSubarray), m("toLocaleString", 0, B::TypedArrayPrototypeToLocaleString),
+    m("toReversed", 0, B::TypedArrayPrototypeToReversed), m("toSorted", 1, B::TypedArrayPrototypeToSorted),
+    im("toString", 0, 47), im("values", 0, 68), m("with", 2, B::TypedArrayPrototypeWith),
+    same("[Symbol.iterator]", kIterator, 34),
+    sget("[Symbol.toStringTag]", kToStringTag, B::TypedArrayPrototypeSymbolToStringTagGetter)};
 static_assert(kTypedArrayPrototype[34].key == "values");
 
 constexpr ProtoFrom O = ProtoFrom::Object;
@@ -260,42 +441,57 @@ constexpr ObjectTable kObjectTables[] = {
 
 // Constructors' static properties, after "length" and "name".
 constexpr Row kObjectStatics[] = {
-    m("assign", 2),        m("create", 2),        m("defineProperties", 2), m("defineProperty", 3),
-    m("entries", 1),       m("freeze", 1),        m("fromEntries", 1),      m("getOwnPropertyDescriptor", 2),
-    m("getOwnPropertyDescriptors", 1), m("getOwnPropertyNames", 1), m("getOwnPropertySymbols", 1),
-    m("getPrototypeOf", 1), m("groupBy", 2),      m("hasOwn", 2),           m("is", 2),
-    m("isExtensible", 1),  m("isFrozen", 1),      m("isSealed", 1),         m("keys", 1),
-    m("preventExtensions", 1), proto_obj(0),      m("seal", 1),             m("setPrototypeOf", 2),
-    m("values", 1)};
+    m("assign", 2, B::ObjectAssign), m("create", 2, B::ObjectCreate),
+    m("defineProperties", 2, B::ObjectDefineProperties), m("defineProperty", 3, B::ObjectDefineProperty),
+    m("entries", 1, B::ObjectEntries), m("freeze", 1, B::ObjectFreeze), m("fromEntries", 1, B::ObjectFromEntries),
+    m("getOwnPropertyDescriptor", 2, B::ObjectGetOwnPropertyDescriptor),
+    m("getOwnPropertyDescriptors", 1, B::ObjectGetOwnPropertyDescriptors),
+    m("getOwnPropertyNames", 1, B::ObjectGetOwnPropertyNames),
+    m("getOwnPropertySymbols", 1, B::ObjectGetOwnPropertySymbols), m("getPrototypeOf", 1, B::ObjectGetPrototypeOf),
+    m("groupBy", 2, B::ObjectGroupBy), m("hasOwn", 2, B::ObjectHasOwn), m("is", 2, B::ObjectIs),
+    m("isExtensible", 1, B::ObjectIsExtensible), m("isFrozen", 1, B::ObjectIsFrozen),
+    m("isSealed", 1, B::ObjectIsSealed), m("keys", 1, B::ObjectKeys),
+    m("preventExtensions", 1, B::ObjectPreventExtensions), proto_obj(0), m("seal", 1, B::ObjectSeal),
+    m("setPrototypeOf", 2, B::ObjectSetPrototypeOf), m("values", 1, B::ObjectValues)};
 constexpr Row kFunctionStatics[] = {{"prototype", kNoSymbol, RowKind::FixedFunction, 0, 2, {}}};
 constexpr Row kFunctionPrototypeRows[] = {
     {"caller", kNoSymbol, RowKind::ThrowerAccessor, 0, 67, {}},
-    {"arguments", kNoSymbol, RowKind::ThrowerAccessor, 0, 67, {}},
-    m("apply", 2), m("bind", 1), m("call", 1), ctor(1), m("toString", 0),
-    {"[Symbol.hasInstance]", kHasInstance, RowKind::FixedMethod, 1, kNoSlot, {}}};
-constexpr Row kBooleanStatics[] = {proto_prim(0)};
+    {"arguments", kNoSymbol, RowKind::ThrowerAccessor, 0, 67, {}}, m("apply", 2, B::FunctionPrototypeApply),
+    m("bind", 1, B::FunctionPrototypeBind), m("call", 1, B::FunctionPrototypeCall), ctor(1),
+    m("toString", 0, B::FunctionPrototypeToString),
+    {"[Symbol.hasInstance]", kHasInstance, RowKind::FixedMethod, 1, kNoSlot, {}, 0,
+     B::FunctionPrototypeSymbolHasInstance}};
+constexpr Row kBooleanStatics[] = {
+    proto_prim(0)};
 constexpr Row kSymbolStatics[] = {
-    fixed_sym("asyncIterator", 0), m("for", 1),                 fixed_sym("hasInstance", 1),
-    fixed_sym("isConcatSpreadable", 2), fixed_sym("iterator", 3), m("keyFor", 1),
-    fixed_sym("match", 4),         fixed_sym("matchAll", 5),    proto_obj(1),
-    fixed_sym("replace", 6),       fixed_sym("search", 7),      fixed_sym("species", 8),
-    fixed_sym("split", 9),         fixed_sym("toPrimitive", 10), fixed_sym("toStringTag", 11),
+    fixed_sym("asyncIterator", 0), m("for", 1, B::SymbolFor), fixed_sym("hasInstance", 1),
+    fixed_sym("isConcatSpreadable", 2), fixed_sym("iterator", 3), m("keyFor", 1, B::SymbolKeyFor),
+    fixed_sym("match", 4), fixed_sym("matchAll", 5), proto_obj(1), fixed_sym("replace", 6), fixed_sym("search", 7),
+    fixed_sym("species", 8), fixed_sym("split", 9), fixed_sym("toPrimitive", 10), fixed_sym("toStringTag", 11),
     fixed_sym("unscopables", 12)};
 constexpr Row kErrorStatics[] = {proto_obj(2)};
 constexpr Row kNumberStatics[] = {
-    fixed_num("EPSILON", 2.220446049250313e-16), m("isFinite", 1), m("isInteger", 1), m("isNaN", 1),
-    m("isSafeInteger", 1), fixed_num("MAX_SAFE_INTEGER", 9007199254740991.0),
+    fixed_num("EPSILON", 2.220446049250313e-16), m("isFinite", 1, B::NumberIsFinite),
+    m("isInteger", 1, B::NumberIsInteger), m("isNaN", 1, B::NumberIsNaN),
+    m("isSafeInteger", 1, B::NumberIsSafeInteger), fixed_num("MAX_SAFE_INTEGER", 9007199254740991.0),
     fixed_num("MAX_VALUE", 1.7976931348623157e308), fixed_num("MIN_SAFE_INTEGER", -9007199254740991.0),
     fixed_num("MIN_VALUE", 5e-324), fixed_num("NaN", __builtin_nan("")),
-    fixed_num("NEGATIVE_INFINITY", -__builtin_inf()), m("parseFloat", 1, 61), m("parseInt", 2, 62),
+    fixed_num("NEGATIVE_INFINITY", -__builtin_inf()), im("parseFloat", 1, 61), im("parseInt", 2, 62),
     fixed_num("POSITIVE_INFINITY", __builtin_inf()), proto_prim(1)};
-constexpr Row kBigIntStatics[] = {m("asIntN", 2), m("asUintN", 2), proto_obj(3)};
-constexpr Row kDateStatics[] = {m("now", 0), m("parse", 1), proto_obj(5), m("UTC", 7)};
-constexpr Row kStringStatics[] = {m("fromCharCode", 1), m("fromCodePoint", 1), proto_prim(2), m("raw", 1)};
-constexpr Row kRegExpStatics[] = {proto_obj(6), m("escape", 1), species()};
-constexpr Row kArrayStatics[] = {m("from", 1), m("isArray", 1), m("of", 0),
-                                 {"prototype", kNoSymbol, RowKind::FixedArray, 0, 0, {}}, species()};
-constexpr Row kTypedArrayStatics[] = {m("from", 1), m("of", 0), proto_obj(8), species()};
+constexpr Row kBigIntStatics[] = {
+    m("asIntN", 2, B::BigIntAsIntN), m("asUintN", 2, B::BigIntAsUintN), proto_obj(3)};
+constexpr Row kDateStatics[] = {
+    m("now", 0, B::DateNow), m("parse", 1, B::DateParse), proto_obj(5), m("UTC", 7, B::DateUTC)};
+constexpr Row kStringStatics[] = {
+    m("fromCharCode", 1, B::StringFromCharCode), m("fromCodePoint", 1, B::StringFromCodePoint), proto_prim(2),
+    m("raw", 1, B::StringRaw)};
+constexpr Row kRegExpStatics[] = {
+    proto_obj(6), m("escape", 1, B::RegExpEscape), species()};
+constexpr Row kArrayStatics[] = {
+    m("from", 1, B::ArrayFrom), m("isArray", 1, B::ArrayIsArray), m("of", 0, B::ArrayOf),
+    {"prototype", kNoSymbol, RowKind::FixedArray, 0, 0, {}}, species()};
+constexpr Row kTypedArrayStatics[] = {
+    m("from", 1, B::TypedArrayFrom), m("of", 0, B::TypedArrayOf), proto_obj(8), species()};
 constexpr Row kInt8ArrayStatics[] = {fixed_int("BYTES_PER_ELEMENT", 1), proto_obj(9)};
 constexpr Row kUint8ArrayStatics[] = {fixed_int("BYTES_PER_ELEMENT", 1), proto_obj(10)};
 constexpr Row kUint8ClampedArrayStatics[] = {fixed_int("BYTES_PER_ELEMENT", 1), proto_obj(11)};
@@ -307,22 +503,26 @@ constexpr Row kBigInt64ArrayStatics[] = {fixed_int("BYTES_PER_ELEMENT", 8), prot
 constexpr Row kBigUint64ArrayStatics[] = {fixed_int("BYTES_PER_ELEMENT", 8), proto_obj(17)};
 constexpr Row kFloat32ArrayStatics[] = {fixed_int("BYTES_PER_ELEMENT", 4), proto_obj(18)};
 constexpr Row kFloat64ArrayStatics[] = {fixed_int("BYTES_PER_ELEMENT", 8), proto_obj(19)};
-constexpr Row kMapStatics[] = {m("groupBy", 2), proto_obj(20), species()};
+constexpr Row kMapStatics[] = {
+    m("groupBy", 2, B::MapGroupBy), proto_obj(20), species()};
 constexpr Row kSetStatics[] = {proto_obj(21), species()};
 constexpr Row kWeakMapStatics[] = {proto_obj(22)};
 constexpr Row kWeakSetStatics[] = {proto_obj(23)};
-constexpr Row kArrayBufferStatics[] = {m("isView", 1), proto_obj(24), species()};
+constexpr Row kArrayBufferStatics[] = {
+    m("isView", 1, B::ArrayBufferIsView), proto_obj(24), species()};
 constexpr Row kDataViewStatics[] = {proto_obj(25)};
 constexpr Row kWeakRefStatics[] = {proto_obj(27)};
 constexpr Row kFinalizationRegistryStatics[] = {proto_obj(28)};
 constexpr Row kIteratorStatics[] = {proto_obj(29)};
-constexpr Row kPromiseStatics[] = {m("all", 1),     m("allSettled", 1), m("any", 1),     proto_obj(34),
-                                   m("race", 1),    m("reject", 1),     m("resolve", 1), m("try", 1),
-                                   m("withResolvers", 0), species()};
+constexpr Row kPromiseStatics[] = {
+    m("all", 1, B::PromiseAll), m("allSettled", 1, B::PromiseAllSettled), m("any", 1, B::PromiseAny), proto_obj(34),
+    m("race", 1, B::PromiseRace), m("reject", 1, B::PromiseReject), m("resolve", 1, B::PromiseResolve),
+    m("try", 1, B::PromiseTry), m("withResolvers", 0, B::PromiseWithResolvers), species()};
 constexpr Row kGeneratorFunctionStatics[] = {proto_obj(36)};
 constexpr Row kAsyncGeneratorFunctionStatics[] = {proto_obj(37)};
 constexpr Row kAsyncFunctionStatics[] = {proto_obj(40)};
-constexpr Row kProxyStatics[] = {m("revocable", 2)};
+constexpr Row kProxyStatics[] = {
+    m("revocable", 2, B::ProxyRevocable)};
 constexpr Row kAggregateErrorStatics[] = {proto_obj(42)};
 constexpr Row kEvalErrorStatics[] = {proto_obj(43)};
 constexpr Row kRangeErrorStatics[] = {proto_obj(44)};
@@ -350,47 +550,44 @@ constexpr ConstructorTable kConstructorTables[] = {
 };
 static_assert(std::size(kConstructorTables) == 45);
 
-constexpr SlotRow kSlotRows[] = {
-    {"Object", 1, true},          {"Function", 1, true},
-    {"", 0, false},  // %Function.prototype%
-    {"Boolean", 1, true},         {"Symbol", 0, true},
-    {"Error", 1, true},           {"Number", 1, true},
-    {"BigInt", 1, true},          {"Date", 7, true},
-    {"String", 1, true},          {"RegExp", 2, true},
-    {"Array", 1, true},           {"TypedArray", 0, true},
-    {"Int8Array", 3, true},       {"Uint8Array", 3, true},
-    {"Uint8ClampedArray", 3, true}, {"Int16Array", 3, true},
-    {"Uint16Array", 3, true},     {"Int32Array", 3, true},
-    {"Uint32Array", 3, true},     {"BigInt64Array", 3, true},
-    {"BigUint64Array", 3, true},  {"Float32Array", 3, true},
-    {"Float64Array", 3, true},    {"Map", 0, true},
-    {"Set", 0, true},             {"WeakMap", 0, true},
-    {"WeakSet", 0, true},         {"ArrayBuffer", 1, true},
-    {"DataView", 1, true},        {"WeakRef", 1, true},
-    {"FinalizationRegistry", 1, true}, {"Iterator", 0, true},
-    {"Promise", 1, true},         {"GeneratorFunction", 1, true},
-    {"AsyncGeneratorFunction", 1, true}, {"AsyncFunction", 1, true},
-    {"Proxy", 2, true},           {"AggregateError", 2, true},
-    {"EvalError", 1, true},       {"RangeError", 1, true},
-    {"ReferenceError", 1, true},  {"SyntaxError", 1, true},
-    {"TypeError", 1, true},       {"URIError", 1, true},
-    {"next", 0, false},           {"sort", 1, false},  // 45, 46
-    {"toString", 0, false},       {"values", 0, false},  // 47, 48
-    {"toUTCString", 0, false},    {"decodeURI", 1, false},  // 49, 50
-    {"decodeURIComponent", 1, false}, {"encodeURI", 1, false},  // 51, 52
-    {"encodeURIComponent", 1, false}, {"escape", 1, false},  // 53, 54
-    {"eval", 1, false},           {"next", 1, false},  // 55, 56
-    {"isFinite", 1, false},       {"isNaN", 1, false},  // 57, 58
-    {"entries", 0, false},        {"toString", 0, false},  // 59, 60
-    {"parseFloat", 1, false},     {"parseInt", 2, false},  // 61, 62
-    {"exec", 1, false},           {"values", 0, false},  // 63, 64
-    {"trimEnd", 0, false},        {"trimStart", 0, false},  // 65, 66
-    {"", 0, false},  // 67 %ThrowTypeError%
-    {"values", 0, false},         {"unescape", 1, false},  // 68, 69
-};
-static_assert(std::size(kSlotRows) == 70);
 
 constexpr uint16_t kGlobalFunctionSlots[] = {55, 57, 58, 61, 62, 50, 51, 52, 53, 54, 69};
+
+// Every row that makes a function names its behaviour (a getter and setter row both), and the
+// slots hold constructors exactly below the constructor count.
+constexpr bool rows_name_behaviours(std::span<const Row> rows) {
+  for (const Row& r : rows) {
+    switch (r.kind) {
+      case RowKind::Method:
+      case RowKind::ReadOnlyMethod:
+      case RowKind::FixedMethod:
+      case RowKind::Getter:
+        if (!r.behaviour) return false;
+        break;
+      case RowKind::GetterSetter:
+        if (!r.behaviour || !r.setter) return false;
+        break;
+      default:
+        if (r.behaviour || r.setter) return false;
+    }
+  }
+  return true;
+}
+constexpr bool tables_name_behaviours() {
+  for (const ObjectTable& t : kObjectTables) {
+    if (!rows_name_behaviours(t.rows)) return false;
+  }
+  for (const ConstructorTable& t : kConstructorTables) {
+    if (!rows_name_behaviours(t.rows)) return false;
+  }
+  for (size_t slot = 0; slot < std::size(kSlotRows); ++slot) {
+    if (is_constructor_behaviour(kSlotRows[slot].behaviour) != (slot < std::size(kConstructorTables) && slot != 2)) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(tables_name_behaviours(), "an intrinsic function row without its behaviour");
 
 }  // namespace
 

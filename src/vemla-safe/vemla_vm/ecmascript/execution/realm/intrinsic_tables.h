@@ -2,11 +2,16 @@
 // The property tables of a realm's intrinsics: constexpr rows that the realm filler walks to
 // fill the reserved intrinsic records. A row names its key (a text, or a well-known symbol with
 // the bracketed description as its function name), its kind, a function length and one argument
-// whose meaning the kind gives. Data only: nothing here allocates or looks anything up.
+// whose meaning the kind gives. Data only: nothing here allocates or looks anything up. Every
+// row that makes a function names its behaviour (behaviours.h); the filler points the function's
+// record at that behaviour's entry.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm/behaviours.h"
 
 namespace vemla::realm_tables {
 
@@ -50,6 +55,10 @@ struct Row {
   uint16_t arg;
   std::string_view text;  // String and Tag values; Unscopables: the names, space separated
   double number = 0;      // FixedNumber
+  // The function's behaviour: a method's, a getter's (Getter, GetterSetter) or, for a method
+  // written into an intrinsic slot, the slot's. None for rows that make no function.
+  std::optional<Behaviour> behaviour = std::nullopt;
+  std::optional<Behaviour> setter = std::nullopt;  // GetterSetter: the setter's behaviour
 };
 
 // Where an intrinsic object's prototype comes from.
@@ -67,7 +76,7 @@ struct ObjectTable {
 struct SlotRow {
   std::string_view name;
   uint8_t length;
-  bool constructor;
+  Behaviour behaviour;  // its kind says whether the slot holds a constructor
 };
 
 // A constructor's static properties: the rows after "length" and "name" of the backing object

@@ -1,0 +1,73 @@
+// The entry points of the behaviours: the built-in modules' functions, by behaviour, and the
+// shared entry of those not landed yet.
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm/behaviour_entries.h"
+
+#include <array>
+#include <string>
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm/intrinsic_behaviours.h"
+
+namespace vemla::realm {
+namespace {
+
+JsResult<Value> not_available(Agent& agent, Value, std::span<const Value>, std::optional<Object>, GcScope&);
+
+struct Landed {
+  Behaviour behaviour;
+  BuiltinFn entry;
+};
+
+// One line per landed behaviour: a built-in module adds its entry point here (and its library to
+// this one's dependencies).
+constexpr Landed kLanded[] = {
+    {Behaviour::FunctionPrototype, &intrinsic_behaviours::function_prototype},
+    {Behaviour::ThrowTypeError, &intrinsic_behaviours::throw_type_error},
+};
+
+constexpr std::array<BuiltinBehaviour, kBehaviourCount> make_entries() {
+  std::array<BuiltinBehaviour, kBehaviourCount> entries{};
+  for (uint16_t i = 0; i < kBehaviourCount; ++i) {
+    entries[i] = {&not_available, is_constructor_behaviour(static_cast<Behaviour>(i))};
+  }
+  for (const Landed& l : kLanded) entries[behaviour_index(l.behaviour)].fn = l.entry;
+  return entries;
+}
+
+constexpr bool landed_once() {
+  std::array<bool, kBehaviourCount> seen{};
+  for (const Landed& l : kLanded) {
+    if (seen[behaviour_index(l.behaviour)] || l.entry == nullptr) return false;
+    seen[behaviour_index(l.behaviour)] = true;
+  }
+  return true;
+}
+static_assert(landed_once(), "a behaviour's entry point is handed in twice, or is null");
+
+constexpr std::array<BuiltinBehaviour, kBehaviourCount> kEntries = make_entries();
+
+JsResult<Value> not_available(Agent& agent, Value, std::span<const Value>, std::optional<Object>, GcScope&) {
+  // The running function is the one called; its record says which behaviour it stands for.
+  std::string name = "built-in function";
+  const Value f = agent.active_function_object();
+  if (f.tag() == ValueTag::BuiltinFunction) {
+    const BuiltinFunctionRecord& r = builtin_function::record(agent.heap(), BuiltinFunction::from_id(f.heap_id()));
+    if (std::optional<Behaviour> b = behaviour_of(r.behaviour)) name = behaviour_name(*b);
+  }
+  return zw::Err(agent.throw_exception(ErrorKind::TypeError, name + " is not available yet"));
+}
+
+}  // namespace
+
+const BuiltinBehaviour& behaviour_entry(Behaviour b) { return kEntries[behaviour_index(b)]; }
+
+std::optional<Behaviour> behaviour_of(const BuiltinBehaviour* entry) {
+  // Compared as addresses: the entries are one array, so an entry's index is its behaviour.
+  const auto at = reinterpret_cast<uintptr_t>(entry);
+  const auto first = reinterpret_cast<uintptr_t>(kEntries.data());
+  if (at < first || at >= first + sizeof(kEntries) || (at - first) % sizeof(BuiltinBehaviour) != 0) return std::nullopt;
+  return static_cast<Behaviour>((at - first) / sizeof(BuiltinBehaviour));
+}
+
+bool behaviour_available(Behaviour b) { return kEntries[behaviour_index(b)].fn != &not_available; }
+
+}  // namespace vemla::realm

@@ -1,0 +1,17 @@
+#pragma once
+// The behaviours of the two intrinsic functions that realm creation itself defines: the
+// Function prototype object, callable and answering undefined, and %ThrowTypeError%, the
+// accessor that guards "caller" and "arguments" on Function.prototype.
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+
+namespace vemla::realm::intrinsic_behaviours {
+
+// %Function.prototype%: accepts any arguments and returns undefined.
+JsResult<Value> function_prototype(Agent& agent, Value this_value, std::span<const Value> arguments,
+                                   std::optional<Object> new_target, GcScope& gc);
+// %ThrowTypeError%: throws a TypeError whenever it is called.
+JsResult<Value> throw_type_error(Agent& agent, Value this_value, std::span<const Value> arguments,
+                                 std::optional<Object> new_target, GcScope& gc);
+
+}  // namespace vemla::realm::intrinsic_behaviours
