@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/fatal.h"
@@ -22,16 +23,57 @@
 #include "vellum/document/templates.h"
 #include "vellum/html5/parser.h"
 #include "vellum/names/string_id.h"
+#include "vellum/style/matcher.h"
+#include "vellum/style/stylesheet.h"
 
 namespace vellum {
 
 struct FontDescription;
 class MediaQueryListList;
+class DeclarationCache;
+class ParsedValue;
 
 // What building and styling operations receive: the shared name interner and the host.
 struct Env {
   Names& names;
   DocumentContainer& container;
+};
+
+// Switches of the style code. Each only changes speed, never a computed result.
+struct Switches {
+  bool style_sharing = true;     // equal elements share one computation
+  bool id_share = true;          // elements with ids may share when no selector reads ids
+  bool sibling_index = true;     // adjacent-sibling scans under 17 or more children are free
+  bool descendant_prune = true;  // descendant and sibling searches stop at a proven failure
+  bool rule_buckets = true;      // style application looks rules up by id, class and tag
+};
+
+// The style context: what styling an element needs beyond the document.
+struct StyleCx {
+  Names& names;
+  DocumentContainer& container;
+  DeclarationCache& cache;
+  Switches switches;
+  Env env() const { return Env{names, container}; }
+};
+
+// The style-sharing cache: computed records keyed by the inputs of their computation (the
+// parent's style number, the tag and the matched rules), hashed. Emptied when it passes
+// kMaxEntries, so restyles with new parent numbers cannot grow it without bound.
+class StyleShareCache {
+ public:
+  static constexpr size_t kMaxEntries = 8192;
+  using Key = std::vector<uint64_t>;
+  const CssProperties* find(const Key& key) const;
+  void insert(Key key, const CssProperties& record);
+  void clear() { map_.clear(); }
+  size_t size() const { return map_.size(); }
+
+ private:
+  struct KeyHash {
+    size_t operator()(const Key& k) const;
+  };
+  std::unordered_map<Key, CssProperties, KeyHash> map_;
 };
 
 // A style sheet found in the markup.
@@ -116,6 +158,25 @@ class Document {
   Units units(Env env) const;
   size_t font_count() const { return fonts_.size(); }
 
+  // --- Style (select_elements.cpp, cascade.cpp) ---
+  // The interned names the selector matcher tests, made on first use.
+  const MatchNames& match_names(Names& names);
+  // Whether some selector of the document's sheets selects by id (cached; always true with the
+  // id_share switch off).
+  bool ids_selectable(const StyleCx& cx);
+  // The value the user-agent sheets give the property for the element (the last matching rule,
+  // important over normal), without budget; Invalid when none applies.
+  ParsedValue ua_property(StyleCx& cx, ElementId id, StringId property);
+  // Matches one rule against an element and records it (see MatchedRule); `steps` is the walk's
+  // counter or null. Rules past the 256th matched rule of an element are not tried.
+  void apply_selector(StyleCx& cx, ElementId id, const std::shared_ptr<CssSelector>& selector,
+                      uint64_t* steps);
+  // Computes the element's style from its block and its matched rules (cascade.cpp, library
+  // vellum_cascade).
+  void cascade_element(StyleCx& cx, ElementId id);
+  // Records the element's layout as dirty (the layout hook).
+  void mark_element_layout_dirty(StyleCx& cx, ElementId id);
+
   // --- Attributes (html_tag.cpp) ---
   std::optional<std::string_view> get_attr(ElementId id, std::string_view name) const;
   void set_attr(Names& names, ElementId id, std::string_view name, std::string_view value);
@@ -177,6 +238,19 @@ class Document {
   bool leaf_limit_hit = false;
   Template tmpl;
 
+  // Style state. sheets[0] and sheets[1] are the user-agent sheets, sheets[2] the author's.
+  Css sheets[3] = {Css(0), Css(1), Css(2)};
+  std::string language, culture;
+  uint64_t select_steps = 0;  // the step counter of the current style walk
+  uint64_t style_generation = 0;
+  uint64_t style_numbers = 0;  // the last style number given
+  StyleShareCache share_cache;
+  // Elements whose layout is stale, each once, until layout takes the list and clears the flags.
+  std::vector<ElementId> layout_dirty;
+  bool has_backdrop_filter = false;
+  // Texts of the attribute names that selectors asked for, by interned id.
+  mutable std::unordered_map<StringId, std::shared_ptr<const std::string>> attr_name_texts;
+
  private:
   void queue_text_attr(Env env, ElementId id, std::string_view attr, std::string_view property,
                        bool host_checked);
@@ -199,6 +273,7 @@ class Document {
   SegmentedArray<TagParts> parts_;
   SegmentedArray<ElementData> elements_;
   std::map<std::string, Font, std::less<>> fonts_;
+  std::unique_ptr<MatchNames> match_names_;
   bool fonts_busy_ = false;
 };
 

@@ -20,6 +20,7 @@
 #include "vellum/container/records.h"
 #include "vellum/css/css_token.h"
 #include "vellum/names/string_id.h"
+#include "vellum/css/css_selector.h"
 #include "vellum/style/css_properties.h"
 #include "vellum/style/style.h"
 
@@ -104,6 +105,14 @@ struct FormState {
   std::optional<uint32_t> color;
 };
 
+// A rule whose selector matched the element, and whether it applies now (false when it matches
+// only with its pseudo-classes ignored).
+struct MatchedRule {
+  std::shared_ptr<CssSelector> selector;
+  bool applies = true;
+};
+inline constexpr size_t kMaxMatchedRules = 256;
+
 // The parts of a record that only tag elements, script and style elements have.
 struct TagParts {
   std::vector<ElementId> children;
@@ -115,6 +124,7 @@ struct TagParts {
   // Attributes sorted by name in byte order, one value per name.
   std::vector<std::pair<std::string, std::string>> attributes;
   std::vector<std::pair<StringId, int32_t>> counters;  // sorted by id
+  std::vector<MatchedRule> matched_rules;
   CssProperties css;
   Style style;
   Style base_style;
@@ -127,6 +137,11 @@ struct TagParts {
   bool late_master_applied = false;
   bool style_cached = false;
   bool anonymous = false;
+  // Set when anything but matched rules and the style attribute wrote `style` (patches, flushed
+  // presentational declarations): such an element never shares a computed style.
+  bool own_declarations = false;
+  // In the document's layout-dirty list (each element once until layout takes the list).
+  bool layout_dirty = false;
 };
 
 struct ElementData {

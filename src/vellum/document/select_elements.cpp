@@ -1,0 +1,125 @@
+// The document's side of selector matching: the element view, the user-agent value of one
+// property, applying one rule to an element, and the style-sharing cache.
+#include "vellum/document/select_elements.h"
+
+#include <algorithm>
+
+#include "vellum/style/style.h"
+
+namespace vellum {
+
+std::optional<std::string_view> DocumentElements::attr(ElementId e, StringId name) const {
+  const ElementData& d = doc_.el(e);
+  if (!d.is_tag()) return std::nullopt;
+  auto it = doc_.attr_name_texts.find(name);
+  if (it == doc_.attr_name_texts.end())
+    it = doc_.attr_name_texts.emplace(name, names_.s(name)).first;
+  return doc_.get_attr(e, *it->second);
+}
+
+bool DocumentElements::has_pseudo_class(ElementId e, StringId name) const {
+  const ElementData& d = doc_.el(e);
+  if (!d.is_tag()) return false;
+  const std::vector<StringId>& set = d.parts->pseudo_classes;
+  return std::find(set.begin(), set.end(), name) != set.end();
+}
+
+const MatchNames& Document::match_names(Names& names) {
+  if (!match_names_) match_names_ = std::make_unique<MatchNames>(MatchNames::of(names));
+  return *match_names_;
+}
+
+bool Document::ids_selectable(const StyleCx& cx) {
+  if (!cx.switches.id_share) return true;
+  if (ids_selectable_cache == 2) {
+    bool found = false;
+    for (const Css& css : sheets)
+      for (const auto& s : css.selectors)
+        found = found || css_selector::has_selector(cx.names, *s, SelectorKind::Id, "");
+    ids_selectable_cache = found ? 1 : 0;
+  }
+  return ids_selectable_cache == 1;
+}
+
+ParsedValue Document::ua_property(StyleCx& cx, ElementId id, StringId property) {
+  DocumentElements view(*this, cx.names);
+  Matcher<DocumentElements> m(view, match_names(cx.names), nullptr, cx.switches.descendant_prune,
+                              false);
+  const ParsedValue* best = nullptr;
+  for (int sheet = 0; sheet < 2; ++sheet) {
+    for (const auto& s : sheets[sheet].selectors) {
+      if (!s->style || !s->is_media_valid()) continue;
+      const ParsedValue* v = s->style->find(property);
+      if (v == nullptr) continue;
+      const SelectResult r = m.select(id, *s, true);
+      if ((r & select_result::kMatched) == 0 ||
+          (r & (select_result::kForBefore | select_result::kForAfter)) != 0)
+        continue;
+      // The last matching rule wins, but a normal declaration never replaces an important one.
+      if (best == nullptr || v->important || !best->important) best = v;
+    }
+  }
+  return best ? *best : ParsedValue();
+}
+
+void Document::apply_selector(StyleCx& cx, ElementId id, const std::shared_ptr<CssSelector>& sel,
+                              uint64_t* steps) {
+  ElementData& e = el(id);
+  if (!e.is_tag()) return;
+  TagParts& parts = *e.parts;
+  if (parts.matched_rules.size() >= kMaxMatchedRules) return;
+  // Quick rejections: the rightmost tag, and a rightmost compound that starts with a class the
+  // element lacks.
+  const CompoundSelector& right = sel->right;
+  if (right.tag != kStarName && right.tag != e.tag) return;
+  if (!right.attrs.empty() && right.attrs[0].kind == SelectorKind::Class &&
+      std::find(parts.class_ids.begin(), parts.class_ids.end(), right.attrs[0].name) ==
+          parts.class_ids.end())
+    return;
+  if (!sel->is_media_valid()) return;
+  DocumentElements view(*this, cx.names);
+  Matcher<DocumentElements> m(view, match_names(cx.names), steps, cx.switches.descendant_prune,
+                              cx.switches.sibling_index);
+  SelectResult r = m.select(id, *sel, false);
+  if (r == 0) return;
+  bool applies = true;
+  if (r & select_result::kPseudoDeferred) {
+    const SelectResult now = m.select(id, *sel, true);
+    applies = now != 0;
+    if (applies) r = now;
+  }
+  parts.matched_rules.push_back(MatchedRule{sel, applies});
+  // The declarations of ::before and ::after rules belong to the generated content, which takes
+  // them from the matched-rule list.
+  if (applies && sel->style &&
+      (r & (select_result::kForBefore | select_result::kForAfter)) == 0)
+    parts.style.combine(*sel->style);
+}
+
+void Document::mark_element_layout_dirty(StyleCx&, ElementId id) {
+  ElementData& e = el(id);
+  if (e.parts == nullptr || e.parts->layout_dirty) return;
+  e.parts->layout_dirty = true;
+  layout_dirty.push_back(id);
+}
+
+size_t StyleShareCache::KeyHash::operator()(const Key& k) const {
+  uint64_t h = 0x9e3779b97f4a7c15ull ^ k.size();
+  for (uint64_t v : k) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h *= 0xff51afd7ed558ccdull;
+  }
+  return static_cast<size_t>(h ^ (h >> 33));
+}
+
+const CssProperties* StyleShareCache::find(const Key& key) const {
+  auto it = map_.find(key);
+  return it == map_.end() ? nullptr : &it->second;
+}
+
+void StyleShareCache::insert(Key key, const CssProperties& record) {
+  if (map_.size() >= kMaxEntries) map_.clear();
+  map_.insert_or_assign(std::move(key), record);
+}
+
+}  // namespace vellum

@@ -1,0 +1,29 @@
+#pragma once
+// Styling a subtree from end to end: every element of the subtree, in document order, gets the
+// matching rules of the document's three sheets (user agent first) combined into its block and
+// recorded, then its computed style through cascade_element. One call is one outermost style
+// walk: the selector step counter starts at 0 and is shared by every match inside it.
+//
+// Rule buckets: each sheet's rules are grouped by the first class of their rightmost compound,
+// else its tag, else in a universal group; an element looks at the groups of its classes, its
+// tag and the universal group, merged back into sheet order. Only rules that the quick
+// rejections of apply_selector would drop are skipped, so matches and step counts equal those
+// of the plain walk over every rule (the rule_buckets switch turns the buckets off).
+
+#include <cstdint>
+#include <vector>
+
+#include "vellum/document/document.h"
+
+namespace vellum {
+
+struct StyleWalkStats {
+  uint64_t elements = 0;
+  uint64_t rules_tried = 0;    // rules handed to apply_selector
+  uint64_t rules_skipped = 0;  // rules the buckets left out
+};
+
+// Styles `root` and its subtree; the element's old blocks and matched rules are replaced.
+StyleWalkStats style_subtree(Document& doc, StyleCx& cx, ElementId root);
+
+}  // namespace vellum

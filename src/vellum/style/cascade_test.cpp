@@ -1,0 +1,134 @@
+// Tests of the cascade of an element: inline styles, style sharing and its keys, the counters,
+// and the end-to-end walk with and without rule buckets.
+#include <gtest/gtest.h>
+
+#include "vellum/style/property_ids.h"
+#include "vellum/style/testing/styled_document.h"
+
+namespace vellum {
+namespace {
+
+using testing::StyledDocument;
+
+TEST(Cascade, SiblingsShareOneComputation) {
+  StyledDocument s;
+  s.load("<div><p id=a class=x></p><p id=b class=x data-k=1></p><p id=t class=x title=t></p>"
+         "<p id=i class=x style='color:red'></p></div>",
+         ".x{color:green}");
+  const CssProperties& a = s.css("a");
+  EXPECT_EQ(s.css("b").style_number, a.style_number);
+  EXPECT_NE(s.css("t").style_number, a.style_number);
+  EXPECT_NE(s.css("i").style_number, a.style_number);
+  EXPECT_EQ(s.css("i").color, (WebColor{255, 0, 0, 255}));
+  // Ids are shareable only while no selector reads them.
+  StyledDocument ids;
+  ids.load("<div><p id=a></p><p id=b></p></div>", "p{color:green}");
+  EXPECT_EQ(ids.css("a").style_number, ids.css("b").style_number);
+  StyledDocument read;
+  read.load("<div><p id=a></p><p id=b></p></div>", "#zz{color:green}");
+  EXPECT_NE(read.css("a").style_number, read.css("b").style_number);
+}
+
+TEST(Cascade, StatesAndOwnDeclarationsNeverShare) {
+  StyledDocument s;
+  s.load("<div><p id=a></p><p id=b></p><p id=c></p></div>", "p{color:green}");
+  ElementId b = s.by_id("b");
+  ElementId c = s.by_id("c");
+  s.doc.el(b).parts->pseudo_classes.push_back(name_ids::hover);
+  s.doc.el(c).parts->own_declarations = true;
+  s.restyle();
+  EXPECT_NE(s.css("b").style_number, s.css("a").style_number);
+  EXPECT_NE(s.css("c").style_number, s.css("a").style_number);
+}
+
+TEST(Cascade, DeferredRulesMakeADifferentKey) {
+  StyledDocument s;
+  s.load("<div><p id=a></p><p id=b></p></div>", "p:hover{color:red}");
+  EXPECT_EQ(s.css("a").style_number, s.css("b").style_number);
+  const auto& rules = s.doc.el(s.by_id("a")).parts->matched_rules;
+  ASSERT_EQ(rules.size(), 1u);
+  EXPECT_FALSE(rules[0].applies);
+  // The same rule applying now ("|") is another key than deferred ("!"): a hovered sibling
+  // computes on its own even with sharing allowed for it.
+  ElementId b = s.by_id("b");
+  s.doc.el(b).parts->pseudo_classes.push_back(name_ids::hover);
+  s.restyle();
+  EXPECT_EQ(s.css("b").color, (WebColor{255, 0, 0, 255}));
+  EXPECT_EQ(s.css("a").color, (WebColor{0, 0, 0, 255}));
+}
+
+TEST(Cascade, CountersDirtyMarksAndInlineBaseBlock) {
+  StyledDocument s;
+  s.load("<div><p id=a></p><p id=b></p><p id=i style='margin-left:1px'></p></div>", "");
+  const uint64_t generation = s.doc.style_generation;
+  EXPECT_EQ(generation, s.stats.elements);
+  // Cache hits mark layout dirty too.
+  for (const char* id : {"a", "b"}) EXPECT_TRUE(s.doc.el(s.by_id(id)).parts->layout_dirty);
+  const TagParts& i = *s.doc.el(s.by_id("i")).parts;
+  EXPECT_TRUE(i.style_cached);
+  EXPECT_TRUE(i.base_style.empty());
+  EXPECT_TRUE(i.style.has(props::margin_left));
+}
+
+TEST(Cascade, SharingCacheIsBoundedAndResultsDoNotDependOnIt) {
+  std::string markup = "<div>";
+  for (int i = 0; i < 50; ++i) markup += "<p class=c" + std::to_string(i % 7) + "><b></b></p>";
+  markup += "</div>";
+  const char* sheet = ".c1{color:red}.c2 b{font-size:20px}p:first-child{margin-left:2em}"
+                      "b:hover{color:blue}.c3+p{opacity:.5}";
+  StyledDocument on, off;
+  off.cx.switches.style_sharing = false;
+  on.load(markup, sheet);
+  off.load(markup, sheet);
+  EXPECT_EQ(off.doc.share_cache.size(), 0u);
+  EXPECT_GT(on.doc.share_cache.size(), 0u);
+  for (ElementId e = 0; e < on.doc.size(); ++e) {
+    if (!on.doc.el(e).is_tag()) continue;
+    CssProperties a = on.doc.el(e).parts->css, b = off.doc.el(e).parts->css;
+    a.style_number = b.style_number = 0;
+    EXPECT_EQ(css_properties::describe_changes(a), css_properties::describe_changes(b)) << e;
+  }
+  // Restyles keep making new parent numbers: the cache is emptied rather than growing.
+  for (int i = 0; i < 400; ++i) on.restyle();
+  EXPECT_LE(on.doc.share_cache.size(), StyleShareCache::kMaxEntries);
+}
+
+TEST(Cascade, BucketsKeepMatchesAndStepCounts) {
+  const char* markup =
+      "<div class='a b'><p class=b id=x>t</p><p></p><span class=a><i class=a></i></span></div>";
+  const char* sheet = ".a .b{color:red}div p+p{margin-left:1px}*{opacity:.9}i.a{z-index:2}"
+                      ".b:nth-child(odd){color:blue}#x.b{color:green}.zz{color:red}";
+  StyledDocument on, off;
+  off.cx.switches.rule_buckets = false;
+  on.load(markup, sheet);
+  off.load(markup, sheet);
+  EXPECT_EQ(on.doc.select_steps, off.doc.select_steps);
+  EXPECT_GT(on.stats.rules_skipped, 0u);
+  for (ElementId e = 0; e < on.doc.size(); ++e) {
+    if (!on.doc.el(e).is_tag()) continue;
+    const auto& ra = on.doc.el(e).parts->matched_rules;
+    const auto& rb = off.doc.el(e).parts->matched_rules;
+    ASSERT_EQ(ra.size(), rb.size()) << e;
+    for (size_t i = 0; i < ra.size(); ++i) {
+      EXPECT_EQ(ra[i].selector->order, rb[i].selector->order);
+      EXPECT_EQ(ra[i].selector->sheet_value, rb[i].selector->sheet_value);
+      EXPECT_EQ(ra[i].applies, rb[i].applies);
+    }
+  }
+}
+
+TEST(Cascade, BudgetStopsRulesForTheRestOfTheWalk) {
+  // Without pruning, a descendant chain over a deep tree costs combinations of ancestors: the
+  // walk passes the budget in the divs, and the p that comes last matches nothing.
+  std::string markup;
+  for (int i = 0; i < 60; ++i) markup += "<div>";
+  markup += "<p id=last></p>";
+  StyledDocument s;
+  s.cx.switches.descendant_prune = false;
+  s.load(markup, "b div div div div div{color:blue}p{color:red}");
+  EXPECT_GT(s.doc.select_steps, kMaxSelectSteps);
+  EXPECT_EQ(s.css("last").color, (WebColor{0, 0, 0, 255}));
+}
+
+}  // namespace
+}  // namespace vellum
