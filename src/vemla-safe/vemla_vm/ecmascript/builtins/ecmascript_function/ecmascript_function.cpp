@@ -433,7 +433,7 @@ JsResult<Value> function_construct(Agent& agent, ECMAScriptFunction f, std::span
   Value this_argument;
   std::optional<Scoped<Value>> rooted_this;
   if (!derived) {
-    ScopedCollection rooted_args = ScopedCollection::scope_arguments(heap, std::move(args), 0);
+    ScopedCollection rooted_args = ScopedCollection::scope_values(heap, std::move(args));
     auto proto = ordinary::get_prototype_from_constructor(agent, new_target, ProtoIntrinsics::Object, gc);
     if (!proto) return zw::Err(proto.error());
     auto made = ordinary::create_builtin_object(agent, ProtoIntrinsics::Object, *proto);
