@@ -66,8 +66,10 @@ bool qualifies(uint32_t function_scope, uint32_t symbol, const jyr_semantic::Sco
   if (scoping.scope_flags(declaring) & (sf::Top | sf::DirectEval)) return false;
   if (!never_written(scoping, symbol)) return false;
   const uint32_t flags = scoping.symbol_flags(symbol);
-  if ((flags & (yf::BlockScopedVariable | yf::Class)) && !(flags & yf::Function)) return true;
-  if ((flags & yf::Function) && !(scoping.scope_flags(declaring) & sf::Function)) return false;
+  // A function declaration is a function binding whatever flags its block gave it.
+  const bool function = (flags & yf::Function) || nodes.kind(scoping.symbol_declaration(symbol)) == AstKind::Function;
+  if ((flags & (yf::BlockScopedVariable | yf::Class)) && !function) return true;
+  if (function && !(scoping.scope_flags(declaring) & sf::Function)) return false;
   uint32_t e = declaring;
   while (e != kNoId && !(scoping.scope_flags(e) & sf::Function)) e = scoping.scope_parent_id(e);
   if (e == kNoId) return false;

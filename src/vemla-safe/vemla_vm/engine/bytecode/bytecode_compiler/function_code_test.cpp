@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vemla-safe/jyr/jyr_allocator/allocator.h"
+#include "vemla-safe/jyr/jyr_parser/parser.h"
+#include "vemla-safe/jyr/jyr_semantic/builder.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_source.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_code.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/kept_captures.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/executable/listing.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/executable/verify.h"
+#include "vemla-safe/vemla_vm/heap/heap.h"
+
+namespace vemla::bytecode {
+namespace {
+
+// The decisions as a pure function of the facts.
+TEST(PrologueDecisions, TableOfFacts) {
+  struct Row {
+    const char* what;
+    PrologueFacts facts;
+    bool simple, arguments, in_slot, separate, early;
+    uint8_t need_without_bindings;
+  };
+  auto facts = [](auto&& edit) {
+    PrologueFacts f;
+    f.parameter_count = f.bound_name_count = 2;
+    edit(f);
+    return f;
+  };
+  const Row rows[] = {
+      {"two plain parameters", facts([](PrologueFacts&) {}), true, false, false, false, false, 2},
+      {"arguments read directly", facts([](PrologueFacts& f) { f.use.uses_arguments = true; }), false, true, true,
+       false, false, 0},
+      {"arguments read from an arrow",
+       facts([](PrologueFacts& f) { f.use.uses_arguments = f.use.arguments_captured = true; }), false, true, false,
+       false, false, 0},
+      {"direct eval", facts([](PrologueFacts& f) { f.direct_eval = true; }), false, true, false, false, false, 0},
+      {"arrow functions have none",
+       facts([](PrologueFacts& f) { f.lexical_this = f.use.uses_arguments = true; }), true, false, false, false,
+       false, 2},
+      {"a parameter named arguments",
+       facts([](PrologueFacts& f) { f.parameter_named_arguments = f.use.uses_arguments = true; }), true, false, false,
+       false, false, 2},
+      {"a body function or let named arguments",
+       facts([](PrologueFacts& f) { f.body_declares_arguments = f.use.uses_arguments = true; }), true, false, false,
+       false, false, 2},
+      {"...but not with parameter expressions",
+       facts([](PrologueFacts& f) {
+         f.body_declares_arguments = f.use.uses_arguments = f.parameter_expressions = true;
+       }),
+       false, true, true, false, false, 0},
+      {"var arguments keeps the object in the environment",
+       facts([](PrologueFacts& f) { f.use.uses_arguments = f.scope_has_arguments_binding = true; }), false, true,
+       false, false, false, 0},
+      {"defaults without var names or closures", facts([](PrologueFacts& f) { f.parameter_expressions = true; }),
+       false, false, false, false, false, 2},
+      {"defaults with var names",
+       facts([](PrologueFacts& f) { f.parameter_expressions = f.body_has_var_declarations = true; }), false, false,
+       false, true, false, 0},
+      {"defaults making a closure",
+       facts([](PrologueFacts& f) { f.parameter_expressions = f.parameters_create_closure = true; }), false, false,
+       false, true, false, 0},
+      {"defaults and eval in sloppy code",
+       facts([](PrologueFacts& f) { f.parameter_expressions = f.direct_eval = true; }), false, true, false, true,
+       true, 0},
+      {"defaults and eval in strict code",
+       facts([](PrologueFacts& f) { f.parameter_expressions = f.direct_eval = f.strict = true; }), false, true, false,
+       true, false, 0},
+      {"this from an arrow", facts([](PrologueFacts& f) { f.use.uses_this_environment = true; }), true, false, false,
+       false, false, 0},
+      {"duplicates", facts([](PrologueFacts& f) { f.has_duplicates = true; }), false, false, false, false, false, 2},
+      {"a rest parameter", facts([](PrologueFacts& f) { f.has_rest = true; }), false, false, false, false, false, 2},
+      {"a pattern parameter", facts([](PrologueFacts& f) { f.all_identifiers = false; }), false, false, false, false,
+       false, 2},
+      {"a captured parameter", facts([](PrologueFacts& f) { f.any_parameter_needs_environment = true; }), false,
+       false, false, false, false, 2},
+      {"slots already in use", facts([](PrologueFacts& f) { f.stack_depth = 1; }), false, false, false, false, false,
+       2},
+  };
+  for (const Row& r : rows) {
+    PrologueDecisions d = decide_prologue(r.facts);
+    EXPECT_EQ(d.simple_form, r.simple) << r.what;
+    EXPECT_EQ(d.arguments_object, r.arguments) << r.what;
+    EXPECT_EQ(d.arguments_in_slot, r.in_slot) << r.what;
+    EXPECT_EQ(d.separate_variable_environment, r.separate) << r.what;
+    EXPECT_EQ(d.early_environment, r.early) << r.what;
+    EXPECT_EQ(environment_need(d, false), r.need_without_bindings) << r.what;
+    if (r.need_without_bindings == 2) {
+      EXPECT_EQ(environment_need(d, true), 1) << r.what;
+    }
+  }
+}
+
+// Compiles a script and verifies every executable.
+struct Compiled {
+  Heap heap;
+  ExecutableStore store;
+  zw::Result<Executable, CompileFailure> result = zw::Err(CompileFailure{});
+  explicit Compiled(std::string_view source) {
+    result = compile_source(heap, store, source, {});
+    for (size_t i = 0; i < store.size(); ++i) {
+      auto v = verify_executable(heap, store.get(Executable::from_id(static_cast<uint32_t>(i + 1))));
+      EXPECT_TRUE(v.ok()) << source << ": " << (v.ok() ? "" : v.error());
+    }
+  }
+  // The body of the script's first function.
+  const ExecutableHeapData& first_function() {
+    const auto& root = store.get(*result);
+    EXPECT_FALSE(root.functions.empty());
+    return store.get(root.functions[0].summary.executable);
+  }
+  std::string first_listing() { return instruction_lines(heap, first_function()); }
+};
+
+TEST(FunctionCode, EnvironmentNeedAndArgumentsLayoutOfCompiledFunctions) {
+  struct Row {
+    const char* source;
+    uint8_t need;
+    uint16_t layout_flag, layout_value;
+    const char* contains;  // a listing line the prologue must hold ("" for none)
+  } rows[] = {
+      {"function f(a, b) { return a + b; }", 2, 1, 2, ""},
+      {"function f() { return arguments.length; }", 0, 0, 0, "CreateUnmappedArgumentsObject"},
+      {"function f() { return () => arguments; }", 0, 0, 0, "CreateMutableBinding(arguments)"},
+      {"'use strict'; function f() { return () => arguments; }", 0, 0, 0, "CreateImmutableBinding(arguments)"},
+      {"function f() { eval(''); }", 0, 0, 0, "CreateMutableBinding(arguments)"},
+      {"function f(arguments) { return arguments; }", 2, 1, 1, ""},
+      {"function f() { let arguments; return arguments; }", 2, 1, 0, ""},
+      {"function f() { function arguments() {} return arguments; }", 2, 1, 0, ""},
+      {"function f() { var arguments; return arguments; }", 0, 0, 0, "CreateMutableBinding(arguments)"},
+      {"function f() { let x = 1; return () => x; }", 1, 1, 0, "CreateMutableBinding(x)"},
+      {"function f() { return () => this; }", 0, 1, 0, ""},
+      {"function f(a = 1) { var b; function g() {} }", 0, 0, 0, "InitializeVariableEnvironment"},
+      {"function f(a = () => 0) {}", 0, 0, 0, "InitializeVariableEnvironment"},
+      {"function f(a = 1) {}", 2, 0, 0, "IteratorClose"},
+      {"function f(a = 1, ...r) { return r; }", 2, 0, 0, "IteratorRestIntoArray"},
+      {"function f(x = eval('var y = 1')) {}", 0, 0, 0, "0: EnterDeclarativeEnvironment"},
+      {"function f({a, b}, [c]) { return a + b + c; }", 2, 0, 0, "BeginSimpleArrayBindingPattern({ length: 2"},
+      {"function f(...rest) { return rest; }", 2, 0, 0, "BindingPatternBindRestToIndex(0)"},
+      {"function f(a, b, c) { eval('1'); }", 0, 0, 0, "BeginSimpleArrayBindingPattern"},
+      {"function f() { eval(''); let x; }", 0, 0, 0, "EnterDeclarativeEnvironment"},
+  };
+  for (const Row& r : rows) {
+    Compiled c(r.source);
+    ASSERT_TRUE(c.result.ok()) << r.source << ": " << c.result.error().message;
+    const auto& f = c.first_function();
+    EXPECT_EQ(f.environment_need, r.need) << r.source;
+    EXPECT_EQ(f.arguments_layout.flag, r.layout_flag) << r.source;
+    EXPECT_EQ(f.arguments_layout.value, r.layout_value) << r.source;
+    if (*r.contains) {
+      EXPECT_NE(c.first_listing().find(r.contains), std::string::npos) << r.source << "\n" << c.first_listing();
+    }
+  }
+}
+
+TEST(FunctionCode, GeneratorsSuspendAfterTheirPrologueAndKeepNoEnvironmentNeed) {
+  Compiled c("function* g(a, b = 1) { var v; yield a; }");
+  ASSERT_TRUE(c.result.ok()) << c.result.error().message;
+  std::string lines = c.first_listing();
+  size_t yield = lines.find("Yield");
+  ASSERT_NE(yield, std::string::npos) << lines;
+  EXPECT_LT(lines.find("IteratorPop"), yield);
+  EXPECT_EQ(c.first_function().environment_need, 0);
+}
+
+TEST(FunctionCode, OnlyTheLastOfTwoDeclarationsIsCompiledAndCodeAfterReturnIsNot) {
+  Compiled c("function f() { return g(); h(); function g() { return 1 } function g() { return 2 } }");
+  ASSERT_TRUE(c.result.ok()) << c.result.error().message;
+  const auto& f = c.first_function();
+  ASSERT_EQ(f.functions.size(), 1u);
+  std::string g = instruction_lines(c.heap, c.store.get(f.functions[0].summary.executable));
+  EXPECT_NE(g.find("StoreConstant(2)"), std::string::npos) << g;
+  EXPECT_EQ(c.first_listing().find("h,"), std::string::npos);
+}
+
+TEST(FunctionCode, NamedEvaluationAndEagerNestedBodies) {
+  Compiled c("let f = function () {}; let g = function h() {}; (function () { return function () {}; });");
+  ASSERT_TRUE(c.result.ok()) << c.result.error().message;
+  const auto& root = c.store.get(*c.result);
+  ASSERT_EQ(root.functions.size(), 3u);
+  EXPECT_EQ(root.functions[0].name_source, NameSource::Result);
+  EXPECT_EQ(c.heap.string_bytes(root.functions[1].name), "h");
+  // The inner function of the third was compiled with it.
+  const auto& third = c.store.get(root.functions[2].summary.executable);
+  ASSERT_EQ(third.functions.size(), 1u);
+  EXPECT_TRUE(third.functions[0].summary.executable);
+}
+
+TEST(FunctionCode, SuspendingFunctionsKeepNoCaptures) {
+  for (const char* source : {"function o() { const k = 1; return async () => { for (;;) k; }; }",
+                             "function o() { const k = 1; return function* () { for (;;) k; }; }"}) {
+    Compiled c(source);
+    ASSERT_TRUE(c.result.ok()) << c.result.error().message;
+    const auto& o = c.first_function();
+    ASSERT_TRUE(!o.arrows.empty() || !o.functions.empty());
+    Executable inner = o.arrows.empty() ? o.functions[0].summary.executable : o.arrows[0].summary.executable;
+    std::string lines = instruction_lines(c.heap, c.store.get(inner));
+    EXPECT_EQ(lines.find("Once"), std::string::npos) << source << "\n" << lines;
+  }
+}
+
+TEST(FunctionCode, StrictnessOfArrows) {
+  Compiled sloppy("x = () => { 'use strict'; }; y = () => 1;");
+  ASSERT_TRUE(sloppy.result.ok());
+  const auto& root = sloppy.store.get(*sloppy.result);
+  ASSERT_EQ(root.arrows.size(), 2u);
+  EXPECT_TRUE(root.arrows[0].summary.strict);
+  EXPECT_FALSE(root.arrows[1].summary.strict);
+  EXPECT_EQ(root.arrows[0].summary.kind, FunctionKind::Arrow);
+}
+
+// --- Kept captures -------------------------------------------------------------------------------
+
+struct Analysed {
+  jyr_allocator::Allocator allocator;
+  jyr_parser::ParseResult parsed;
+  jyr_semantic::SemanticBuildResult analysed;
+  explicit Analysed(std::string_view source)
+      : parsed(jyr_parser::parse(allocator, source, jyr_span::SourceType::script())),
+        analysed(jyr_semantic::SemanticBuilder().build(*parsed.program)) {
+    EXPECT_TRUE(parsed.errors.empty() && analysed.errors.empty()) << source;
+  }
+  // The names kept by the last function or arrow of the source.
+  std::string kept_of_last_function() {
+    const auto& nodes = analysed.semantic.nodes;
+    const auto& scoping = analysed.semantic.scoping;
+    SubtreeIndex subtrees(nodes);
+    const jyr_ast::FunctionBody* body = nullptr;
+    uint32_t scope = 0;
+    for (uint32_t n = 0; n < nodes.size(); ++n) {
+      const auto& node = nodes.get_node(n);
+      if (node.kind == jyr_ast::AstKind::Function) {
+        body = node.as<jyr_ast::Function>().body;
+        scope = *jyr_syntax::from_cell(node.as<jyr_ast::Function>().scope_id);
+      } else if (node.kind == jyr_ast::AstKind::ArrowFunctionExpression) {
+        body = node.as<jyr_ast::ArrowFunctionExpression>().body;
+        scope = *jyr_syntax::from_cell(node.as<jyr_ast::ArrowFunctionExpression>().scope_id);
+      }
+    }
+    std::string out;
+    for (uint32_t s : find_kept_captures(scope, loop_references(nodes, subtrees, *body), scoping, nodes)) {
+      if (!out.empty()) out += ",";
+      out += std::string(scoping.symbol_name(s));
+    }
+    return out;
+  }
+};
+
+TEST(KeptCaptures, Table) {
+  struct Row {
+    const char* source;
+    const char* kept;
+  } rows[] = {
+      {"function o() { const k = 1; return () => { for (;;) k; }; }", "k"},
+      {"function o() { let k = 1; k = 2; return () => { for (;;) k; }; }", ""},
+      {"function o() { let k = 1; return [() => { for (;;) k; }, () => { k = 3; }]; }", ""},
+      {"function o() { var v = 1; return () => { while (1) v; }; }", "v"},
+      {"function* o() { var v = 1; return () => { while (1) v; }; }", ""},
+      {"async function o() { var v = 1; return () => { while (1) v; }; }", ""},
+      {"function o() { var v = 1; v++; return () => { while (1) v; }; }", ""},
+      {"const t = 1; function o() { for (;;) t; }", ""},
+      {"function o() { return () => { for (;;) arguments; }; }", ""},
+      {"function o() { const k = 1; return () => { k; for (;;) { () => k; } }; }", ""},
+      {"function o() { const k = 1; return () => { const own = 1; for (;;) own; }; }", ""},
+      {"function o() { function g() {} return () => { for (;;) g(); }; }", "g"},
+      {"'use strict'; function o() { { function g() {} return () => { for (;;) g(); }; } }", ""},
+      {"function o() { const k = 1; with (x) { return () => { for (;;) k; }; } }", ""},
+      {"function o() { const k = 1; return () => { eval(''); for (;;) k; }; }", ""},
+      {"function o() { const k = 1; eval(''); return () => { for (;;) k; }; }", ""},
+      {"function o() { const a=1,b=1,c=1,d=1,e=1,f=1,g=1,h=1,i=1; return () => { for (;;) i+a+b+c+d+e+f+g+h; }; }",
+       "i,a,b,c,d,e,f,g"},
+      {"function o() { const k = 1; return () => { for (let j = k; ;) ; }; }", "k"},
+  };
+  for (const Row& r : rows) {
+    Analysed a(r.source);
+    EXPECT_EQ(a.kept_of_last_function(), r.kept) << r.source;
+  }
+}
+
+}  // namespace
+}  // namespace vemla::bytecode
