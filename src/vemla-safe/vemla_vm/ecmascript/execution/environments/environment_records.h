@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -106,6 +107,15 @@ struct EnvironmentHooks {
   Value (*function_home_object)(Agent& agent, Value function) = nullptr;
 };
 
+// Roots the interpreter keeps outside the execution contexts (its running and parked Vm
+// records): the collector marks them with the contexts and rewrites them after compaction.
+class InterpreterRoots {
+ public:
+  virtual ~InterpreterRoots() = default;
+  virtual void mark(WorkQueues& q) const = 0;
+  virtual void sweep(const CompactionLists& lists) = 0;
+};
+
 class Environments final : public ExternalRecords {
  public:
   // `contexts` and `registry` are the agent's other roots, which the collector reaches through
@@ -124,6 +134,8 @@ class Environments final : public ExternalRecords {
   // installs it. Without it every module answers none.
   std::function<ModuleEnvironment(SourceTextModule)> module_environment_of;
   EnvironmentHooks hooks;
+  // The interpreter's roots (made by the interpreter on its first run; none before).
+  std::unique_ptr<InterpreterRoots> interpreter_roots;
   // The object layer's operations for object and global records (not owned).
   EnvironmentObjectOperations* object_operations = nullptr;
   EnvironmentObjectOperations& objects() {

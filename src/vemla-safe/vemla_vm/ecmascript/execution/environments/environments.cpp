@@ -219,6 +219,7 @@ void Environments::mark_roots(WorkQueues& q) const {
       mark_handle(GcKind::PrivateEnvironment, c.ecmascript_code->private_environment.id(), q);
     }
   }
+  if (interpreter_roots) interpreter_roots->mark(q);
 }
 
 void Environments::sweep(const HeapBits& bits, const CompactionLists& lists) {
@@ -288,6 +289,7 @@ void Environments::sweep(const HeapBits& bits, const CompactionLists& lists) {
     sweep_typed(symbol, GcKind::Symbol, lists);
     return std::pair<Value, Symbol>(key, symbol);
   });
+  if (interpreter_roots) interpreter_roots->sweep(lists);
   bytes_ = 0;
 }
 

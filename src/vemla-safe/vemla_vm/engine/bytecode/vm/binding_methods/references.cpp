@@ -1,0 +1,237 @@
+// References: identifier resolution, GetValue and PutValue, binding sites.
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_operations.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/function_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/global_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/module_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/object_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/resolution.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/value_ops.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
+
+namespace vemla::bytecode::references {
+
+namespace {
+
+Reference from_binding_reference(const resolution::BindingReference& r) {
+  Reference out;
+  out.strict = r.is_strict();
+  out.name = r.name;
+  out.cache = r.cache;
+  if (r.is_unresolvable()) {
+    out.kind = ReferenceKind::Unresolvable;
+  } else {
+    out.kind = ReferenceKind::Variable;
+    out.env = r.base;
+  }
+  return out;
+}
+
+std::string name_text(Agent& agent, Value name) { return binding_name_text(agent.heap(), name); }
+
+JsResult<Value> get_binding_value(Agent& agent, GcScope& gc, Environment env, Value name, bool strict) {
+  Environments& envs = agent.environments();
+  switch (env.kind()) {
+    case EnvironmentKind::Declarative: return declarative_environment::get_binding_value(agent, env.as_declarative(), name);
+    case EnvironmentKind::Function:
+      return declarative_environment::get_binding_value(agent, envs.get(env.as_function()).declarative, name);
+    case EnvironmentKind::Global: {
+      GlobalEnvironmentRecord& g = envs.get(env.as_global());
+      DeclarativeEnvironment d = g.declarative_record;
+      if (declarative_environment::has_binding(agent, d, name)) return declarative_environment::get_binding_value(agent, d, name);
+      return object_environment::get_binding_value(agent, g.object_record, name, strict, gc);
+    }
+    case EnvironmentKind::Object: return object_environment::get_binding_value(agent, env.as_object(), name, strict, gc);
+    case EnvironmentKind::Module: {
+      std::optional<Value> v = module_environment::get_binding_value(agent, env.as_module(), name);
+      if (!v) return zw::Err(environment::throw_uninitialized_binding(agent, name));
+      return *v;
+    }
+    case EnvironmentKind::None: break;
+  }
+  engine_fault("a binding reference without an environment");
+}
+
+// The text of a property key for messages, made without running script code.
+std::string key_text(Agent& agent, Value key) {
+  if (std::optional<PropertyKey> k = type_conversion::to_property_key_value(agent.heap(), key)) return k->display(agent.heap());
+  TryOutcome<String> s = type_conversion::try_to_string(agent, key);
+  if (s) return s->to_string_lossy(agent.heap());
+  return kind_name(key).to_string_lossy(agent.heap());
+}
+
+JsError cannot_read(Agent& agent, Value base, Value key) {
+  return agent.throw_exception(ErrorKind::TypeError, "Cannot read property '" + key_text(agent, key) + "' of " +
+                                                         (base.is_null() ? "null" : "undefined") + ".");
+}
+
+}  // namespace
+
+JsResult<Reference> resolve_binding(Agent& agent, GcScope& gc, Value name, PropertyLookupCache cache) {
+  resolution::BindingReference r = resolution::get_identifier_reference(agent, name, cache);
+  if (!r.is_finished()) {
+    JsResult<resolution::BindingReference> full = resolution::resolve_binding(
+        agent, gc, agent.current_lexical_environment(), name, cache, agent.is_strict_mode());
+    if (!full) return zw::Err(full.error());
+    r = *full;
+  }
+  return from_binding_reference(r);
+}
+
+JsResult<Value> to_property_key_word(Agent& agent, GcScope& gc, Value key) {
+  if (std::optional<PropertyKey> k = type_conversion::to_property_key_value(agent.heap(), key)) return Value::from_raw(k->raw());
+  JsResult<PropertyKey> k = type_conversion::to_property_key(agent, key, gc);
+  if (!k) return zw::Err(k.error());
+  return Value::from_raw(k->raw());
+}
+
+JsResult<void> convert_expression_reference(Agent& agent, GcScope& gc, Reference& reference) {
+  if (reference.kind != ReferenceKind::PropertyExpression) return zw::Ok();
+  if (reference.base.is_undefined() || reference.base.is_null()) return zw::Err(cannot_read(agent, reference.base, reference.name));
+  JsResult<Value> key = to_property_key_word(agent, gc, reference.name);
+  if (!key) return zw::Err(key.error());
+  reference.name = *key;
+  reference.kind = ReferenceKind::Property;
+  return zw::Ok();
+}
+
+JsResult<Value> get_value(Agent& agent, GcScope& gc, const Reference& reference) {
+  switch (reference.kind) {
+    case ReferenceKind::Unresolvable:
+      return zw::Err(agent.throw_exception(ErrorKind::ReferenceError, name_text(agent, reference.name) + " is not defined"));
+    case ReferenceKind::Variable: return get_binding_value(agent, gc, reference.env, reference.name, reference.strict);
+    case ReferenceKind::Property:
+    case ReferenceKind::PropertyExpression: {
+      Value base = reference.base;
+      // The base is checked before the key is converted.
+      if (base.is_undefined() || base.is_null()) return zw::Err(cannot_read(agent, base, reference.name));
+      Heap& heap = agent.heap();
+      NativeScope scope(heap);
+      Scoped<> b(heap, base);
+      JsResult<Value> key = to_property_key_word(agent, gc, reference.name);
+      if (!key) return key;
+      PropertyKey k = PropertyKey::from_raw(key->raw());
+      return operations_on_objects::get_v(agent, b.get(heap), k, gc);
+    }
+    case ReferenceKind::Super:
+    case ReferenceKind::SuperExpression: break;
+  }
+  engine_fault("a super reference reached GetValue before super properties are built");
+}
+
+JsResult<void> put_value(Agent& agent, GcScope& gc, const Reference& reference, Value value) {
+  switch (reference.kind) {
+    case ReferenceKind::Unresolvable: {
+      if (reference.strict)
+        return zw::Err(agent.throw_exception(ErrorKind::ReferenceError,
+                                             "Cannot assign to undeclared variable '" + name_text(agent, reference.name) + "'."));
+      Object global = realm::global_object(agent.heap(), agent.current_realm());
+      PropertyKey key = PropertyKey::from(agent.heap(), *String::try_from(reference.name));
+      return operations_on_objects::set(agent, global, key, value, false, gc);
+    }
+    case ReferenceKind::Variable:
+      return environment::set_mutable_binding(agent, reference.env, reference.name, value, reference.strict, gc);
+    case ReferenceKind::Property:
+    case ReferenceKind::PropertyExpression: {
+      Value base = reference.base;
+      if (base.is_undefined() || base.is_null())
+        return zw::Err(agent.throw_exception_with_static_message(ErrorKind::TypeError, "Argument cannot be converted into an object"));
+      Heap& heap = agent.heap();
+      NativeScope scope(heap);
+      Scoped<> b(heap, base);
+      Scoped<> v(heap, value);
+      JsResult<Value> key = to_property_key_word(agent, gc, reference.name);
+      if (!key) return zw::Err(key.error());
+      PropertyKey k = PropertyKey::from_raw(key->raw());
+      JsResult<Object> o = type_conversion::to_object(agent, b.get(heap));
+      if (!o) return zw::Err(o.error());
+      return operations_on_objects::set(agent, *o, k, v.get(heap), reference.strict, gc);
+    }
+    case ReferenceKind::Super:
+    case ReferenceKind::SuperExpression: break;
+  }
+  engine_fault("a super reference reached PutValue before super properties are built");
+}
+
+Value call_this_value(Agent& agent, const std::optional<Reference>& reference) {
+  if (!reference) return Value::undefined();
+  switch (reference->kind) {
+    case ReferenceKind::Property:
+    case ReferenceKind::PropertyExpression: return reference->base;
+    case ReferenceKind::Super:
+    case ReferenceKind::SuperExpression: return reference->this_value;
+    case ReferenceKind::Variable:
+      if (reference->env.kind() == EnvironmentKind::Object)
+        return object_environment::with_base_object(agent, reference->env.as_object());
+      return Value::undefined();
+    case ReferenceKind::Unresolvable: break;
+  }
+  return Value::undefined();
+}
+
+JsResult<Value> resolve_this_binding(Agent& agent) {
+  Environment env = environment::get_this_environment(agent);
+  switch (env.kind()) {
+    case EnvironmentKind::Function: return function_environment::get_this_binding(agent, env.as_function());
+    case EnvironmentKind::Global: return global_environment::get_this_binding(agent, env.as_global());
+    case EnvironmentKind::Module: return Value::undefined();
+    default: break;
+  }
+  engine_fault("ResolveThisBinding found no this environment");
+}
+
+// --- Binding sites ---------------------------------------------------------------------------
+
+Value site_read(Agent& agent, const BindingSite& site) {
+  resolution::BindingSite s = resolution::BindingSite::from_raw(site.cache);
+  if (s.is_depth()) return resolution::cached_binding_value(agent, s, site.name);
+  if (s.is(resolution::SiteTag::GlobalObject) || s.is(resolution::SiteTag::GlobalDeclarative))
+    return resolution::cached_global_binding_value(agent, s, site.name);
+  return Value();
+}
+
+bool site_write(Agent& agent, const BindingSite& site, Value value) {
+  resolution::BindingSite s = resolution::BindingSite::from_raw(site.cache);
+  if (s.is_depth()) return resolution::cached_binding_set(agent, s, site.name, value);
+  if (s.is(resolution::SiteTag::GlobalObject) || s.is(resolution::SiteTag::GlobalDeclarative))
+    return resolution::cached_global_binding_set(agent, s, site.name, value);
+  return false;
+}
+
+std::optional<Reference> site_reference(Agent& agent, const BindingSite& site, Value name) {
+  resolution::BindingSite s = resolution::BindingSite::from_raw(site.cache);
+  resolution::BindingReference r = resolution::cached_binding_reference(agent, s, name, agent.is_strict_mode());
+  if (!r.is_finished()) return std::nullopt;
+  return from_binding_reference(r);
+}
+
+JsResult<Reference> site_miss(Agent& agent, GcScope& gc, BindingSite& site, Value name, bool global) {
+  JsResult<Reference> r = resolve_binding(agent, gc, name, PropertyLookupCache());
+  if (!r) return r;
+  const resolution::BindingSite old = resolution::BindingSite::from_raw(site.cache);
+  if (!global && !old.is(resolution::SiteTag::Unset)) return r;
+  if (global && old.is(resolution::SiteTag::NoCache)) return r;
+  resolution::BindingReference b =
+      r->kind == ReferenceKind::Unresolvable
+          ? resolution::BindingReference::unresolvable(name, r->strict)
+          : resolution::BindingReference::environment(r->env, name, PropertyLookupCache(), r->strict);
+  resolution::BindingSite fresh = resolution::lookup_binding_site(agent, b, global);
+  site.cache = fresh.raw();
+  return r;
+}
+
+bool site_check_global(Agent& agent, const BindingSite& site) {
+  resolution::BindingSite s = resolution::BindingSite::from_raw(site.cache);
+  if (!s.is(resolution::SiteTag::GlobalObject) && !s.is(resolution::SiteTag::GlobalDeclarative)) return false;
+  return resolution::cached_global_binding_valid(agent, s, site.name);
+}
+
+}  // namespace vemla::bytecode::references

@@ -1,0 +1,365 @@
+// Operator semantics of the interpreter: ApplyStringOrNumericBinaryOperator, the relational and
+// equality comparisons, the unary operators, typeof and string concatenation.
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operators.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_comparison.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/testing_and_comparison.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/number.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
+
+namespace vemla::bytecode::operators {
+
+namespace {
+
+constexpr std::string_view kMixedTypes = "The left and right-hand sides do not have the same type.";
+constexpr std::string_view kBigIntTooLarge = "BigInt is too large to allocate";
+
+bool is_inline_number(Value v) { return v.tag() == ValueTag::Integer || v.tag() == ValueTag::SmallF64; }
+double inline_number(Value v) {
+  return v.tag() == ValueTag::Integer ? static_cast<double>(v.integer_value()) : v.small_f64_value();
+}
+bool safe(int64_t x) { return x >= -kMaxSafeInteger && x <= kMaxSafeInteger; }
+
+// A BigInt result: inline within its range; larger values need the heap BigInt records, which
+// this engine does not keep yet, so they are refused with the size error.
+JsResult<Value> small_bigint_result(Agent& agent, __int128 x) {
+  if (x < kSmallBigIntMin || x > kSmallBigIntMax)
+    return zw::Err(agent.throw_exception_with_static_message(ErrorKind::RangeError, kBigIntTooLarge));
+  return Value::small_bigint(static_cast<int64_t>(x));
+}
+
+JsResult<Value> bigint_operator(Agent& agent, BinaryOperatorCode code, Value left, Value right) {
+  if (left.tag() != ValueTag::SmallBigInt || right.tag() != ValueTag::SmallBigInt)
+    return zw::Err(agent.throw_exception_with_static_message(ErrorKind::RangeError, kBigIntTooLarge));
+  const __int128 a = left.small_bigint_value();
+  const __int128 b = right.small_bigint_value();
+  switch (code) {
+    case BinaryOperatorCode::Addition: return small_bigint_result(agent, a + b);
+    case BinaryOperatorCode::Subtraction: return small_bigint_result(agent, a - b);
+    case BinaryOperatorCode::Multiplication: return small_bigint_result(agent, a * b);
+    case BinaryOperatorCode::Division:
+      if (b == 0) return zw::Err(agent.throw_exception_with_static_message(ErrorKind::RangeError, "Division by zero"));
+      return small_bigint_result(agent, a / b);
+    case BinaryOperatorCode::Remainder:
+      if (b == 0) return zw::Err(agent.throw_exception_with_static_message(ErrorKind::RangeError, "Division by zero"));
+      return small_bigint_result(agent, a % b);
+    case BinaryOperatorCode::Exponential: {
+      if (b < 0) return zw::Err(agent.throw_exception_with_static_message(ErrorKind::RangeError, "exponent must be positive"));
+      if (b > 4294967295) return zw::Err(agent.throw_exception_with_static_message(ErrorKind::RangeError, "exponent over bounds"));
+      if (a == 0) return Value::small_bigint(b == 0 ? 1 : 0);
+      if (a == 1) return Value::small_bigint(1);
+      if (a == -1) return Value::small_bigint((b & 1) ? -1 : 1);
+      __int128 r = 1;
+      for (__int128 i = 0; i < b; ++i) {
+        r *= a;
+        if (r < kSmallBigIntMin || r > kSmallBigIntMax) return small_bigint_result(agent, r);
+      }
+      return small_bigint_result(agent, r);
+    }
+    case BinaryOperatorCode::ShiftLeft:
+    case BinaryOperatorCode::ShiftRight: {
+      __int128 shift = code == BinaryOperatorCode::ShiftLeft ? b : -b;
+      if (shift > 4294967295 || shift < -4294967295)
+        return zw::Err(agent.throw_exception_with_static_message(ErrorKind::RangeError, kBigIntTooLarge));
+      if (shift <= 0) {
+        __int128 s = -shift;
+        if (s >= 100) return Value::small_bigint(a < 0 ? -1 : 0);
+        return small_bigint_result(agent, a >> static_cast<int>(s));  // arithmetic: floor
+      }
+      if (a == 0) return Value::small_bigint(0);
+      if (shift >= 64) return small_bigint_result(agent, kSmallBigIntMax + static_cast<__int128>(1));
+      return small_bigint_result(agent, a * (static_cast<__int128>(1) << static_cast<int>(shift)));
+    }
+    case BinaryOperatorCode::ShiftRightZeroFill:
+      return zw::Err(agent.throw_exception_with_static_message(ErrorKind::TypeError,
+                                                               "BigInts have no unsigned right shift, use >> instead"));
+    case BinaryOperatorCode::BitwiseOR: return small_bigint_result(agent, a | b);
+    case BinaryOperatorCode::BitwiseXOR: return small_bigint_result(agent, a ^ b);
+    case BinaryOperatorCode::BitwiseAnd: return small_bigint_result(agent, a & b);
+  }
+  return zw::Err(agent.throw_exception_with_static_message(ErrorKind::TypeError, kMixedTypes));
+}
+
+Number number_operator(Heap& heap, BinaryOperatorCode code, Number x, Number y) {
+  switch (code) {
+    case BinaryOperatorCode::Addition: return Number::add(heap, x, y);
+    case BinaryOperatorCode::Subtraction: return Number::subtract(heap, x, y);
+    case BinaryOperatorCode::Multiplication: return Number::multiply(heap, x, y);
+    case BinaryOperatorCode::Division: return Number::divide(heap, x, y);
+    case BinaryOperatorCode::Remainder: return Number::remainder(heap, x, y);
+    case BinaryOperatorCode::Exponential: return Number::exponentiate(heap, x, y);
+    case BinaryOperatorCode::ShiftLeft: return Number::left_shift(heap, x, y);
+    case BinaryOperatorCode::ShiftRight: return Number::signed_right_shift(heap, x, y);
+    case BinaryOperatorCode::ShiftRightZeroFill: return Number::unsigned_right_shift(heap, x, y);
+    case BinaryOperatorCode::BitwiseOR: return Number::bitwise_or(heap, x, y);
+    case BinaryOperatorCode::BitwiseXOR: return Number::bitwise_xor(heap, x, y);
+    case BinaryOperatorCode::BitwiseAnd: return Number::bitwise_and(heap, x, y);
+  }
+  return Number::nan();
+}
+
+}  // namespace
+
+std::optional<Value> integer_binary_operator(BinaryOperatorCode code, int64_t a, int64_t b, bool fused) {
+  const uint32_t ua = static_cast<uint32_t>(static_cast<uint64_t>(a));
+  const uint32_t ub = static_cast<uint32_t>(static_cast<uint64_t>(b));
+  int64_t r = 0;
+  switch (code) {
+    case BinaryOperatorCode::Addition: r = a + b; break;  // |a|, |b| < 2^53: no overflow
+    case BinaryOperatorCode::Subtraction: r = a - b; break;
+    case BinaryOperatorCode::Multiplication:
+      if (__builtin_mul_overflow(a, b, &r)) return std::nullopt;
+      if (r == 0 && (a < 0 || b < 0)) return std::nullopt;  // -0
+      break;
+    case BinaryOperatorCode::Division:
+      if (!fused || b == 0) return std::nullopt;
+      r = a / b;
+      if (r * b != a || (a == 0 && b < 0)) return std::nullopt;
+      break;
+    case BinaryOperatorCode::Remainder:
+      if (a < 0 || b <= 0) return std::nullopt;
+      r = a % b;
+      break;
+    case BinaryOperatorCode::Exponential: return std::nullopt;
+    case BinaryOperatorCode::ShiftLeft: return Value::integer(static_cast<int32_t>(ua << (ub & 31)));
+    case BinaryOperatorCode::ShiftRight: return Value::integer(static_cast<int32_t>(ua) >> (ub & 31));
+    case BinaryOperatorCode::ShiftRightZeroFill: return Value::integer(ua >> (ub & 31));
+    case BinaryOperatorCode::BitwiseOR: return Value::integer(static_cast<int32_t>(ua | ub));
+    case BinaryOperatorCode::BitwiseXOR: return Value::integer(static_cast<int32_t>(ua ^ ub));
+    case BinaryOperatorCode::BitwiseAnd: return Value::integer(static_cast<int32_t>(ua & ub));
+  }
+  if (!safe(r)) return std::nullopt;
+  return Value::integer(r);
+}
+
+std::optional<Value> try_binary_operator_fast(BinaryOperatorCode code, Value left, Value right) {
+  if (left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer) {
+    if (auto v = integer_binary_operator(code, left.integer_value(), right.integer_value(), false)) return v;
+  }
+  if (is_inline_number(left) && is_inline_number(right)) {
+    const double x = inline_number(left), y = inline_number(right);
+    double r;
+    switch (code) {
+      case BinaryOperatorCode::Addition: r = x + y; break;
+      case BinaryOperatorCode::Subtraction: r = x - y; break;
+      case BinaryOperatorCode::Multiplication: r = x * y; break;
+      case BinaryOperatorCode::Division: r = x / y; break;
+      default: return std::nullopt;
+    }
+    return Value::try_from_f64(r);
+  }
+  if (code == BinaryOperatorCode::Addition && left.tag() == ValueTag::SmallString &&
+      right.tag() == ValueTag::SmallString) {
+    SmallString a = left.small_string_value(), b = right.small_string_value();
+    std::string_view ta = a.as_bytes(), tb = b.as_bytes();
+    if (ta.size() + tb.size() <= 7) {
+      char buf[8];
+      ta.copy(buf, ta.size());
+      tb.copy(buf + ta.size(), tb.size());
+      // ASCII texts only: a seam between surrogate halves is the general path's.
+      bool ascii = true;
+      for (size_t i = 0; i < ta.size() + tb.size(); ++i) ascii = ascii && static_cast<uint8_t>(buf[i]) < 0x80;
+      if (ascii) {
+        if (auto s = SmallString::try_from(std::string_view(buf, ta.size() + tb.size()))) return Value::small_string(*s);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+JsResult<Value> apply_numeric_operator(Agent& agent, BinaryOperatorCode code, Value left, Value right) {
+  if (left.is_number() && right.is_number()) {
+    return number_operator(agent.heap(), code, *Number::try_from(left), *Number::try_from(right)).value();
+  }
+  if (left.is_bigint() && right.is_bigint()) return bigint_operator(agent, code, left, right);
+  return zw::Err(agent.throw_exception_with_static_message(ErrorKind::TypeError, kMixedTypes));
+}
+
+JsResult<Value> apply_binary_operator(Agent& agent, GcScope& gc, BinaryOperatorCode code, Value left, Value right) {
+  using type_conversion::PreferredType;
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> r(heap, right);
+  if (code == BinaryOperatorCode::Addition) {
+    // 1. lprim and rprim, left first, hint default.
+    JsResult<Value> lprim = type_conversion::to_primitive(agent, left, PreferredType::Default, gc);
+    if (!lprim) return lprim;
+    Scoped<> lp(heap, *lprim);
+    JsResult<Value> rprim = type_conversion::to_primitive(agent, r.get(heap), PreferredType::Default, gc);
+    if (!rprim) return rprim;
+    Value lv = lp.get(heap), rv = *rprim;
+    // 2. A string on either side: concatenation.
+    if (lv.is_string() || rv.is_string()) {
+      JsResult<String> ls = type_conversion::to_string_primitive(agent, lv);
+      if (!ls) return zw::Err(ls.error());
+      Scoped<> lss(heap, ls->value());
+      JsResult<String> rs = type_conversion::to_string_primitive(agent, rv);
+      if (!rs) return zw::Err(rs.error());
+      Value parts[2] = {lss.get(heap), rs->value()};
+      return concat_strings(agent, parts);
+    }
+    left = lv;
+    right = rv;
+    JsResult<Value> ln = type_conversion::to_numeric_primitive(agent, left);
+    if (!ln) return ln;
+    JsResult<Value> rn = type_conversion::to_numeric_primitive(agent, right);
+    if (!rn) return rn;
+    return apply_numeric_operator(agent, code, *ln, *rn);
+  }
+  JsResult<Value> ln = type_conversion::to_numeric(agent, left, gc);
+  if (!ln) return ln;
+  Scoped<> lnum(heap, *ln);
+  JsResult<Value> rn = type_conversion::to_numeric(agent, r.get(heap), gc);
+  if (!rn) return rn;
+  return apply_numeric_operator(agent, code, lnum.get(heap), *rn);
+}
+
+std::optional<bool> try_relational_comparison_fast(Agent& agent, Relation relation, Value left, Value right) {
+  // Swapped forms: a > b is b < a, a <= b is !(b < a) unless undefined.
+  if (is_inline_number(left) && is_inline_number(right)) {
+    const double x = inline_number(left), y = inline_number(right);
+    switch (relation) {
+      case Relation::LessThan: return x < y;
+      case Relation::LessThanEquals: return x <= y;
+      case Relation::GreaterThan: return x > y;
+      case Relation::GreaterThanEquals: return x >= y;
+    }
+  }
+  if (left.is_string() && right.is_string()) {
+    JsResult<std::optional<bool>> lt = (relation == Relation::LessThan || relation == Relation::GreaterThanEquals)
+                                           ? testing_and_comparison::is_less_than_primitive(agent, left, right)
+                                           : testing_and_comparison::is_less_than_primitive(agent, right, left);
+    if (!lt || !*lt) return std::nullopt;
+    bool r = **lt;
+    switch (relation) {
+      case Relation::LessThan:
+      case Relation::GreaterThan: return r;
+      case Relation::LessThanEquals:
+      case Relation::GreaterThanEquals: return !r;
+    }
+  }
+  return std::nullopt;
+}
+
+JsResult<bool> relational_comparison(Agent& agent, GcScope& gc, Relation relation, Value left, Value right) {
+  JsResult<std::optional<bool>> r = [&]() -> JsResult<std::optional<bool>> {
+    switch (relation) {
+      case Relation::LessThan:
+      case Relation::GreaterThanEquals:
+        return testing_and_comparison::is_less_than_left_first(agent, left, right, gc);
+      case Relation::GreaterThan:
+      case Relation::LessThanEquals:
+        return testing_and_comparison::is_less_than_right_first(agent, right, left, gc);
+    }
+    return std::optional<bool>();
+  }();
+  if (!r) return zw::Err(r.error());
+  // An undefined answer (NaN) is false for all four relations.
+  if (!*r) return false;
+  switch (relation) {
+    case Relation::LessThan:
+    case Relation::GreaterThan: return **r;
+    case Relation::LessThanEquals:
+    case Relation::GreaterThanEquals: return !**r;
+  }
+  return false;
+}
+
+JsResult<bool> loosely_equal(Agent& agent, GcScope& gc, Value left, Value right) {
+  return testing_and_comparison::is_loosely_equal(agent, left, right, gc);
+}
+
+bool strictly_equal(Agent& agent, Value left, Value right) {
+  return testing_and_comparison::is_strictly_equal_fast(agent.heap(), left, right);
+}
+
+JsResult<Value> to_numeric(Agent& agent, GcScope& gc, Value v) {
+  if (v.is_numeric()) return v;
+  return type_conversion::to_numeric(agent, v, gc);
+}
+
+JsResult<Value> step_numeric(Agent& agent, Value numeric, int step) {
+  if (numeric.tag() == ValueTag::Integer && safe(numeric.integer_value() + step))
+    return Value::integer(numeric.integer_value() + step);
+  if (numeric.is_bigint()) return bigint_operator(agent, BinaryOperatorCode::Addition, numeric, Value::small_bigint(step));
+  return Number::add(agent.heap(), *Number::try_from(numeric), Number::integer(step)).value();
+}
+
+JsResult<Value> unary_minus(Agent& agent, Value numeric) {
+  if (numeric.is_bigint()) {
+    if (numeric.tag() != ValueTag::SmallBigInt)
+      return zw::Err(agent.throw_exception_with_static_message(ErrorKind::RangeError, kBigIntTooLarge));
+    return small_bigint_result(agent, -static_cast<__int128>(numeric.small_bigint_value()));
+  }
+  return Number::unary_minus(agent.heap(), *Number::try_from(numeric)).value();
+}
+
+JsResult<Value> bitwise_not(Agent& agent, Value numeric) {
+  if (numeric.is_bigint()) {
+    if (numeric.tag() != ValueTag::SmallBigInt)
+      return zw::Err(agent.throw_exception_with_static_message(ErrorKind::RangeError, kBigIntTooLarge));
+    return small_bigint_result(agent, ~static_cast<__int128>(numeric.small_bigint_value()));
+  }
+  return Number::bitwise_not(agent.heap(), *Number::try_from(numeric)).value();
+}
+
+uint16_t typeof_code_of(const Heap& heap, Value v) {
+  using value_tags::Type;
+  switch (value_tags::type_of(v.tag_byte())) {
+    case Type::Undefined: return 0;
+    case Type::Boolean: return 1;
+    case Type::String: return 2;
+    case Type::Symbol: return 3;
+    case Type::Number: return 4;
+    case Type::BigInt: return 5;
+    case Type::Null: return 6;
+    case Type::Function: return 7;
+    case Type::Object: return operations_on_objects::is_callable(heap, v) ? 7 : 6;
+    case Type::None: break;
+  }
+  return 0;
+}
+
+Value typeof_string(Agent& agent, Value v) {
+  std::string_view text = kTypeofResults[typeof_code_of(agent.heap(), v)];
+  return String::from_static_str(agent.heap(), text).value();
+}
+
+JsResult<Value> to_string_operand(Agent& agent, GcScope& gc, Value v, bool substitution) {
+  if (v.is_string()) return v;
+  if (v.is_object()) {
+    JsResult<Value> prim = type_conversion::to_primitive(
+        agent, v, substitution ? type_conversion::PreferredType::String : type_conversion::PreferredType::Default, gc);
+    if (!prim) return prim;
+    v = *prim;
+  }
+  JsResult<String> s = type_conversion::to_string_primitive(agent, v);
+  if (!s) return zw::Err(s.error());
+  return s->value();
+}
+
+JsResult<Value> concat_strings(Agent& agent, std::span<const Value> strings) {
+  Heap& heap = agent.heap();
+  std::vector<String> parts;
+  std::vector<uint64_t> lengths;
+  heap.grow([&] {
+    parts.reserve(strings.size());
+    lengths.reserve(strings.size());
+  });
+  for (Value v : strings) {
+    String s = *String::try_from(v);
+    parts.push_back(s);
+    lengths.push_back(s.len(heap));
+  }
+  if (JsResult<void> ok = agent.check_concat_lengths(lengths); !ok) return zw::Err(ok.error());
+  return String::concat(heap, parts).value();
+}
+
+}  // namespace vemla::bytecode::operators

@@ -1,0 +1,1412 @@
+// Vm::run: the main loop. One fetch reads the opcode and its first operand word; `ip` is a local
+// until an operation can observe it. The fast bound (min(limit - 8, end of code)) folds the work
+// budget and the end of the code into one compare per instruction; crossing it takes the slow
+// fetch, which polls the agent every 2048 instruction bytes or ends the run.
+//
+// Dispatch is one switch over the dense opcode table (a jump table); every handler is inline
+// here, and only conversions, calls and property or binding misses leave the loop.
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_operations.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/function_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/global_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/object_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/resolution.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operators.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
+
+namespace vemla::bytecode {
+
+using operators::Relation;
+
+namespace {
+
+constexpr int64_t kBudget = 2048;
+
+bool to_boolean(const Heap& heap, Value v) { return type_conversion::to_boolean(heap, v); }
+
+// The relation of a compare-and-jump opcode family member.
+Relation relation_of(unsigned k) { return static_cast<Relation>(k & 3); }
+
+std::string value_text(Agent& agent, Value v, GcScope& gc) {
+  return type_conversion::string_repr(agent, v, gc).to_string_lossy(agent.heap());
+}
+
+[[noreturn]] void malformed(const char* what) { engine_fault(what); }
+
+}  // namespace
+
+ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
+  VmRoots& roots = vm_roots(agent);
+  Heap& heap = agent.heap();
+  // Entry 1: the native stack.
+  if (JsResult<void> ok = agent.check_native_stack(); !ok) return ExecutionResult::thrown(ok.error());
+  // Entry 2: the entry countdown polls once per 256 entries.
+  if (agent.poll_countdown < 9) {
+    agent.poll_countdown = 1;
+    if (roots.poll_counter) ++*roots.poll_counter;
+    if (JsResult<void> ok = agent.poll_interrupt_now(); !ok) return ExecutionResult::thrown(ok.error());
+  } else {
+    agent.poll_countdown -= 8;
+  }
+  // Entry 3: the collection point.
+  if (agent.collection_due() && !agent.options().disable_gc) {
+    agent.gc(gc, {});
+    if (agent.termination != TerminationReason::None) return ExecutionResult::thrown(agent.termination_error());
+  }
+  // Entry 4: the code block, held for the whole run.
+  ExecutableCodeRef code_ref = store->get(executable).code;
+  const uint8_t* const code = code_ref->stream().data();
+  const uint32_t code_length = static_cast<uint32_t>(code_ref->instructions().size());
+  const Value* const constants = code_ref->constants().data();
+  const uint32_t constant_count = static_cast<uint32_t>(code_ref->constants().size());
+  BindingSite* const sites = code_ref->sites_for_update().data();
+  const uint32_t site_count = static_cast<uint32_t>(code_ref->sites().size());
+  const uint32_t* const caches = code_ref->caches().data();
+  const uint32_t cache_count = static_cast<uint32_t>(code_ref->caches().size());
+  const VmTiers tier = roots.tiers;
+  // Entry 5: the carried budget.
+  int64_t budget = std::min<int64_t>(agent.interpreter_countdown, kBudget);
+  if (roots.vms.size() >= 2) {
+    const Vm* outer = roots.vms[roots.vms.size() - 2];
+    budget = std::max<int64_t>(0, static_cast<int64_t>(outer->limit) - outer->ip - 8);
+  }
+  int64_t lim = static_cast<int64_t>(ip) + 8 + budget;
+  uint32_t pc = ip;
+  JsError error;
+  auto fast_bound = [&]() -> int64_t { return std::min<int64_t>(lim - 8, code_length); };
+  int64_t bound = fast_bound();
+
+  auto constant = [&](uint32_t k) -> Value {
+    if (__builtin_expect(k >= constant_count, 0)) malformed("a constant index beyond the executable's constants");
+    return constants[k];
+  };
+  auto site_at = [&](uint32_t s) -> BindingSite& {
+    if (__builtin_expect(s >= site_count, 0)) malformed("a site index beyond the executable's sites");
+    return sites[s];
+  };
+  auto cache_at = [&](uint32_t c) -> PropertyLookupCache {
+    if (c >= cache_count) return PropertyLookupCache();
+    return PropertyLookupCache::from_id(caches[c]);
+  };
+  auto slot = [&](uint32_t s) -> Value& {
+    if (__builtin_expect(s >= stack.size(), 0)) malformed("a local slot beyond the value stack");
+    return stack[s];
+  };
+  auto pop = [&]() -> Value {
+    if (__builtin_expect(stack.empty(), 0)) malformed("a pop from an empty value stack");
+    Value v = stack.back();
+    stack.pop_back();
+    return v;
+  };
+  auto push = [&](Value v) { heap.grow([&] { stack.push_back(v); }); };
+  auto take_result = [&]() -> Value {
+    if (__builtin_expect(!result.is_some(), 0)) malformed("an empty result register where a value is taken");
+    Value v = result;
+    result = Value();
+    return v;
+  };
+  auto take_reference = [&]() -> Reference {
+    if (__builtin_expect(!reference, 0)) malformed("an empty reference register where a reference is taken");
+    Reference r = *reference;
+    reference.reset();
+    return r;
+  };
+  auto strict = [&]() { return agent.is_strict_mode(); };
+  // A taken jump from the instruction that ends at `next` to `target`: the budget moves with it.
+  auto jump = [&](uint32_t next, uint32_t target) {
+    lim += static_cast<int64_t>(target) - static_cast<int64_t>(next);
+    pc = target;
+    if (target < next && agent.collection_due() && !agent.options().disable_gc) {
+      ip = pc;
+      agent.gc(gc, {});
+    }
+    bound = fast_bound();
+  };
+
+  // The exits: the remaining budget is handed on to the next run.
+  auto exit_with = [&](ExecutionResult r) {
+    ip = pc;
+    limit = static_cast<uint64_t>(std::max<int64_t>(lim, 0));
+    agent.interpreter_countdown = static_cast<uint32_t>(std::clamp<int64_t>(lim - pc - 8, 0, kBudget));
+    return r;
+  };
+
+  for (;;) {
+    // --- Fetch ------------------------------------------------------------------------------
+    if (__builtin_expect(static_cast<int64_t>(pc) >= bound, 0)) {
+      if (pc >= code_length) {
+        // Ran off the end: undefined (the termination when stopping).
+        if (agent.termination != TerminationReason::None) return exit_with(ExecutionResult::thrown(agent.termination_error()));
+        return exit_with(ExecutionResult::returned(Value::undefined()));
+      }
+      if (lim <= static_cast<int64_t>(pc) + 8) {
+        // The budget check: poll, renew, collect when due.
+        ip = pc;
+        if (roots.poll_counter) ++*roots.poll_counter;
+        if (JsResult<void> ok = agent.poll_interrupt_now(); !ok) return exit_with(ExecutionResult::thrown(ok.error()));
+        lim = static_cast<int64_t>(pc) + 8 + kBudget;
+        if (agent.collection_due() && !agent.options().disable_gc) agent.gc(gc, {});
+      }
+      bound = fast_bound();
+    }
+    const uint8_t* p = code + pc;
+    const Instruction op = static_cast<Instruction>(p[0]);
+    if (__builtin_expect(!is_defined_opcode(p[0]), 0)) malformed("an undefined opcode in an instruction stream");
+    const uint32_t next = pc + length(op);
+    const uint16_t a = read_u16(p + 1);
+    const uint16_t b = read_u16(p + 3);
+    const uint32_t target = length(op) >= 5 ? read_u32(p + (length(op) - 4)) : 0;
+
+    switch (op) {
+      // --- Data movement ----------------------------------------------------------------------
+      case Instruction::Load: push(take_result()); pc = next; continue;
+      case Instruction::LoadCopy:
+        if (!result.is_some()) malformed("LoadCopy with an empty result");
+        push(result);
+        pc = next;
+        continue;
+      case Instruction::Store: result = pop(); pc = next; continue;
+      case Instruction::StoreCopy:
+        if (stack.empty()) malformed("StoreCopy on an empty stack");
+        result = stack.back();
+        pc = next;
+        continue;
+      case Instruction::StoreConstant: result = constant(a); pc = next; continue;
+      case Instruction::StoreConstantWide: {
+        const auto& w = store->get(executable).wide_constants;
+        uint32_t k = read_u32(p + 1);
+        if (k >= w.size()) malformed("a wide constant index beyond the table");
+        result = w[k];
+        pc = next;
+        continue;
+      }
+      case Instruction::LoadConstant: push(constant(a)); pc = next; continue;
+      case Instruction::LoadConstantWide: {
+        const auto& w = store->get(executable).wide_constants;
+        uint32_t k = read_u32(p + 1);
+        if (k >= w.size()) malformed("a wide constant index beyond the table");
+        push(w[k]);
+        pc = next;
+        continue;
+      }
+      case Instruction::PopStack: pop(); pc = next; continue;
+      case Instruction::LoadReplace:
+        if (result.is_some()) {
+          if (stack.empty()) malformed("LoadReplace on an empty stack");
+          stack.back() = take_result();
+        }
+        pc = next;
+        continue;
+      case Instruction::LoadStoreSwap: {
+        if (stack.empty() || !result.is_some()) malformed("LoadStoreSwap without operands");
+        std::swap(stack.back(), result);
+        pc = next;
+        continue;
+      }
+      case Instruction::UpdateEmpty: {
+        Value v = pop();
+        if (!result.is_some()) result = v;
+        pc = next;
+        continue;
+      }
+      case Instruction::Swap:
+        if (stack.size() < 2) malformed("Swap with fewer than two values");
+        std::swap(stack[stack.size() - 1], stack[stack.size() - 2]);
+        pc = next;
+        continue;
+      case Instruction::Empty: result = Value(); pc = next; continue;
+      case Instruction::TruncateStack:
+        if (stack.size() > a) stack.resize(a);
+        pc = next;
+        continue;
+      case Instruction::Debug: pc = next; continue;
+
+      // --- Jumps ------------------------------------------------------------------------------
+      case Instruction::Jump: jump(next, target); continue;
+      case Instruction::JumpIfNot:
+        if (!to_boolean(heap, take_result())) jump(next, target);
+        else pc = next;
+        continue;
+      case Instruction::JumpIfTrue:
+        if (to_boolean(heap, take_result())) jump(next, target);
+        else pc = next;
+        continue;
+      case Instruction::JumpIfTrueKeep:
+        if (!result.is_some()) malformed("a keep-jump with an empty result");
+        if (to_boolean(heap, result)) jump(next, target);
+        else result = Value(), pc = next;
+        continue;
+      case Instruction::JumpIfNotKeep:
+        if (!result.is_some()) malformed("a keep-jump with an empty result");
+        if (!to_boolean(heap, result)) jump(next, target);
+        else result = Value(), pc = next;
+        continue;
+      case Instruction::JumpIfNotNullishKeep:
+        if (!result.is_some()) malformed("a keep-jump with an empty result");
+        if (!result.is_undefined() && !result.is_null()) jump(next, target);
+        else result = Value(), pc = next;
+        continue;
+
+      // --- Exceptions and return ---------------------------------------------------------------
+      case Instruction::PushExceptionJumpTarget: {
+        ExceptionHandler h;
+        h.ip = target;
+        h.reference_height = static_cast<uint32_t>(reference_stack.size());
+        const ECMAScriptCodeEvaluationState& s = agent.running_code_state();
+        h.lexical_environment = s.lexical_environment;
+        h.variable_environment = s.variable_environment;
+        h.private_environment = s.private_environment;
+        heap.grow([&] { exception_handler_stack.push_back(h); });
+        pc = next;
+        continue;
+      }
+      case Instruction::PopExceptionJumpTarget:
+        if (exception_handler_stack.size() <= handler_base) malformed("PopExceptionJumpTarget without a handler");
+        exception_handler_stack.pop_back();
+        pc = next;
+        continue;
+      case Instruction::Throw:
+        pc = next;
+        error = JsError::thrown(take_result());
+        goto thrown;
+      case Instruction::ThrowError: {
+        pc = next;
+        if (!is_valid_error_kind(a)) malformed("ThrowError with an unknown error kind");
+        Value message = take_result();
+        if (!message.is_string()) malformed("ThrowError without a String message");
+        ErrorKind kind = a == 65535 ? ErrorKind::SyntaxError : static_cast<ErrorKind>(a);
+        error = agent.throw_exception_with_message(kind, message);
+        goto thrown;
+      }
+      case Instruction::Return: {
+        // A stopping agent ends the run with the termination error, never a value native code
+        // could mistake for a normal return.
+        if (agent.termination != TerminationReason::None) return exit_with(ExecutionResult::thrown(agent.termination_error()));
+        Value v = result.is_some() ? result : Value::undefined();
+        result = Value();
+        pc = next;
+        return exit_with(ExecutionResult::returned(v));
+      }
+
+      // --- Local slots ------------------------------------------------------------------------
+      case Instruction::GetValueFromIndex: result = slot(a); pc = next; continue;
+      case Instruction::PutValueToIndex: {
+        Value v = take_result();
+        slot(a) = v;
+        pc = next;
+        continue;
+      }
+      case Instruction::LoadFromIndex: push(slot(a)); result = Value(); pc = next; continue;
+      case Instruction::LoadFromIndexStoreConstant: push(slot(a)); result = constant(b); pc = next; continue;
+      case Instruction::LoadFromIndexGetFromIndex: push(slot(a)); result = slot(b); pc = next; continue;
+      case Instruction::LoadFromIndexLoadFromIndex: push(slot(a)); push(slot(b)); pc = next; continue;
+      case Instruction::IncrementIndex:
+      case Instruction::DecrementIndex:
+      case Instruction::StepIndex: {
+        const bool step_form = op == Instruction::StepIndex;
+        const uint32_t s = step_form ? (a & 0x1FFF) : a;
+        const int step = step_form ? ((a & 0x2000) ? -1 : 1) : (op == Instruction::IncrementIndex ? 1 : -1);
+        Value& cell = slot(s);
+        Value old = cell;
+        Value fresh;
+        if (tier.inline_operators && old.tag() == ValueTag::Integer &&
+            old.integer_value() + step >= -kMaxSafeInteger && old.integer_value() + step <= kMaxSafeInteger) {
+          fresh = Value::integer(old.integer_value() + step);
+        } else {
+          ip = next;
+          JsResult<Value> numeric = operators::to_numeric(agent, gc, old);
+          if (!numeric) { pc = next; error = numeric.error(); goto thrown; }
+          old = *numeric;
+          result = old;  // rooted across the step
+          JsResult<Value> stepped = operators::step_numeric(agent, old, step);
+          old = result;
+          result = Value();
+          if (!stepped) { pc = next; error = stepped.error(); goto thrown; }
+          fresh = *stepped;
+        }
+        slot(s) = fresh;
+        if (step_form) result = (a & 0x8000) ? old : fresh;
+        pc = next;
+        continue;
+      }
+      case Instruction::ApplyBinaryOperatorWithConstant:
+      case Instruction::ApplyBinaryOperatorToIndexWithConstant:
+      case Instruction::ApplyBinaryOperatorToIndexWithResult:
+      case Instruction::ApplyBinaryOperatorAndMove: {
+        const uint16_t word = op == Instruction::ApplyBinaryOperatorWithConstant ? b : a;
+        const unsigned code_bits = word >> 12;
+        if (code_bits >= kBinaryOperatorCount) malformed("an operator word naming no operator");
+        const auto code = static_cast<BinaryOperatorCode>(code_bits);
+        const bool push_flag = (word & kOperatorPushFlag) != 0;
+        const uint32_t s = word & kOperatorIndexMask;
+        Value left, right;
+        switch (op) {
+          case Instruction::ApplyBinaryOperatorWithConstant: left = result; right = constant(a); break;
+          case Instruction::ApplyBinaryOperatorToIndexWithConstant: left = slot(s); right = constant(b); break;
+          case Instruction::ApplyBinaryOperatorToIndexWithResult: left = slot(s); right = result; break;
+          default:
+            if (stack.empty()) malformed("ApplyBinaryOperatorAndMove on an empty stack");
+            left = stack.back();
+            right = result;
+            break;
+        }
+        if (!left.is_some() || !right.is_some()) malformed("a fused operator without its operands");
+        std::optional<Value> fast;
+        if (tier.inline_operators) {
+          if (left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer)
+            fast = operators::integer_binary_operator(code, left.integer_value(), right.integer_value(), true);
+          if (!fast) fast = operators::try_binary_operator_fast(code, left, right);
+        }
+        Value value;
+        if (fast) {
+          value = *fast;
+          if (op == Instruction::ApplyBinaryOperatorAndMove && !push_flag) stack.pop_back();
+        } else {
+          // The plain sequence: left on the stack, right in result.
+          ip = next;
+          if (op != Instruction::ApplyBinaryOperatorAndMove) push(left);
+          result = right;
+          JsResult<Value> r = operators::apply_binary_operator(agent, gc, code, stack.back(), result);
+          stack.pop_back();
+          result = Value();
+          if (!r) { pc = next; error = r.error(); goto thrown; }
+          value = *r;
+        }
+        if (op == Instruction::ApplyBinaryOperatorAndMove) {
+          result = Value();
+          if (push_flag) stack.back() = value;
+          else slot(s) = value;
+        } else if (push_flag) {
+          result = Value();
+          push(value);
+        } else {
+          result = value;
+        }
+        pc = next;
+        continue;
+      }
+
+      // --- Binary, relational and equality operators -------------------------------------------
+      case Instruction::ApplyAdditionBinaryOperator:
+      case Instruction::ApplySubtractionBinaryOperator:
+      case Instruction::ApplyMultiplicationBinaryOperator:
+      case Instruction::ApplyDivisionBinaryOperator:
+      case Instruction::ApplyRemainderBinaryOperator:
+      case Instruction::ApplyExponentialBinaryOperator:
+      case Instruction::ApplyShiftLeftBinaryOperator:
+      case Instruction::ApplyShiftRightBinaryOperator:
+      case Instruction::ApplyShiftRightZeroFillBinaryOperator:
+      case Instruction::ApplyBitwiseORBinaryOperator:
+      case Instruction::ApplyBitwiseXORBinaryOperator:
+      case Instruction::ApplyBitwiseAndBinaryOperator: {
+        const BinaryOperatorCode code = *operator_code_of(op);
+        if (stack.empty() || !result.is_some()) malformed("a binary operator without its operands");
+        if (tier.inline_operators) {
+          if (std::optional<Value> v = operators::try_binary_operator_fast(code, stack.back(), result)) {
+            stack.pop_back();
+            result = *v;
+            pc = next;
+            continue;
+          }
+        }
+        ip = next;
+        JsResult<Value> r = operators::apply_binary_operator(agent, gc, code, stack.back(), result);
+        stack.pop_back();
+        result = Value();
+        pc = next;
+        if (!r) { error = r.error(); goto thrown; }
+        result = *r;
+        continue;
+      }
+      case Instruction::LessThan:
+      case Instruction::LessThanEquals:
+      case Instruction::GreaterThan:
+      case Instruction::GreaterThanEquals: {
+        const Relation rel = op == Instruction::LessThan         ? Relation::LessThan
+                             : op == Instruction::LessThanEquals ? Relation::LessThanEquals
+                             : op == Instruction::GreaterThan    ? Relation::GreaterThan
+                                                                 : Relation::GreaterThanEquals;
+        if (stack.empty() || !result.is_some()) malformed("a comparison without its operands");
+        std::optional<bool> fast;
+        if (tier.inline_operators) fast = operators::try_relational_comparison_fast(agent, rel, stack.back(), result);
+        pc = next;
+        if (fast) {
+          stack.pop_back();
+          result = Value::boolean(*fast);
+          continue;
+        }
+        ip = next;
+        JsResult<bool> r = operators::relational_comparison(agent, gc, rel, stack.back(), result);
+        stack.pop_back();
+        result = Value();
+        if (!r) { error = r.error(); goto thrown; }
+        result = Value::boolean(*r);
+        continue;
+      }
+      case Instruction::IsStrictlyEqual: {
+        Value left = pop();
+        result = Value::boolean(operators::strictly_equal(agent, left, take_result()));
+        pc = next;
+        continue;
+      }
+      case Instruction::IsStrictlyEqualConstant:
+        result = Value::boolean(operators::strictly_equal(agent, take_result(), constant(a)));
+        pc = next;
+        continue;
+      case Instruction::IsLooselyEqual: {
+        if (stack.empty() || !result.is_some()) malformed("a comparison without its operands");
+        ip = next;
+        pc = next;
+        JsResult<bool> r = operators::loosely_equal(agent, gc, stack.back(), result);
+        stack.pop_back();
+        result = Value();
+        if (!r) { error = r.error(); goto thrown; }
+        result = Value::boolean(*r);
+        continue;
+      }
+      case Instruction::IsNullOrUndefined: {
+        Value v = take_result();
+        result = Value::boolean(v.is_null() || v.is_undefined());
+        pc = next;
+        continue;
+      }
+      case Instruction::IsNull: result = Value::boolean(take_result().is_null()); pc = next; continue;
+      case Instruction::IsUndefined: result = Value::boolean(take_result().is_undefined()); pc = next; continue;
+      case Instruction::IsObject: result = Value::boolean(take_result().is_object()); pc = next; continue;
+      case Instruction::IsConstructor:
+        result = Value::boolean(operations_on_objects::is_constructor(heap, take_result()));
+        pc = next;
+        continue;
+
+      // --- Compare-and-jump --------------------------------------------------------------------
+      case Instruction::JumpIfNotLessThan:
+      case Instruction::JumpIfNotLessThanEquals:
+      case Instruction::JumpIfNotGreaterThan:
+      case Instruction::JumpIfNotGreaterThanEquals:
+      case Instruction::JumpIfLessThan:
+      case Instruction::JumpIfLessThanEquals:
+      case Instruction::JumpIfGreaterThan:
+      case Instruction::JumpIfGreaterThanEquals: {
+        const unsigned k = byte(op) - byte(Instruction::JumpIfNotLessThan);
+        const bool negated = k < 4;
+        const Relation rel = relation_of(k);
+        if (stack.empty() || !result.is_some()) malformed("a compare-and-jump without its operands");
+        std::optional<bool> fast;
+        if (tier.inline_operators) fast = operators::try_relational_comparison_fast(agent, rel, stack.back(), result);
+        bool holds;
+        if (fast) {
+          holds = *fast;
+          stack.pop_back();
+          result = Value();
+        } else {
+          ip = next;
+          JsResult<bool> r = operators::relational_comparison(agent, gc, rel, stack.back(), result);
+          stack.pop_back();
+          result = Value();
+          if (!r) { pc = next; error = r.error(); goto thrown; }
+          holds = *r;
+        }
+        if (holds != negated) jump(next, target);
+        else pc = next;
+        continue;
+      }
+      case Instruction::JumpIfNotStrictlyEqual:
+      case Instruction::JumpIfStrictlyEqual: {
+        Value left = pop();
+        bool eq = operators::strictly_equal(agent, left, take_result());
+        if (eq == (op == Instruction::JumpIfStrictlyEqual)) jump(next, target);
+        else pc = next;
+        continue;
+      }
+      case Instruction::JumpIfNotLooselyEqual:
+      case Instruction::JumpIfLooselyEqual: {
+        if (stack.empty() || !result.is_some()) malformed("a compare-and-jump without its operands");
+        ip = next;
+        JsResult<bool> r = operators::loosely_equal(agent, gc, stack.back(), result);
+        stack.pop_back();
+        result = Value();
+        if (!r) { pc = next; error = r.error(); goto thrown; }
+        if (*r == (op == Instruction::JumpIfLooselyEqual)) jump(next, target);
+        else pc = next;
+        continue;
+      }
+      case Instruction::JumpIfIndexNotLessThanConstant:
+      case Instruction::JumpIfIndexNotLessThanIndex:
+      case Instruction::JumpIfIndexNotLessThanEqualsConstant:
+      case Instruction::JumpIfIndexNotLessThanEqualsIndex:
+      case Instruction::JumpIfIndexNotGreaterThanConstant:
+      case Instruction::JumpIfIndexNotGreaterThanIndex:
+      case Instruction::JumpIfIndexNotGreaterThanEqualsConstant:
+      case Instruction::JumpIfIndexNotGreaterThanEqualsIndex:
+      case Instruction::JumpIfIndexNotStrictlyEqualConstant:
+      case Instruction::JumpIfIndexNotStrictlyEqualIndex:
+      case Instruction::JumpIfIndexStrictlyEqualConstant:
+      case Instruction::JumpIfIndexStrictlyEqualIndex:
+      case Instruction::JumpIfIndexLessThanConstant:
+      case Instruction::JumpIfIndexLessThanIndex:
+      case Instruction::JumpIfIndexLessThanEqualsConstant:
+      case Instruction::JumpIfIndexLessThanEqualsIndex:
+      case Instruction::JumpIfIndexGreaterThanConstant:
+      case Instruction::JumpIfIndexGreaterThanIndex:
+      case Instruction::JumpIfIndexGreaterThanEqualsConstant:
+      case Instruction::JumpIfIndexGreaterThanEqualsIndex:
+      case Instruction::IncrementIndexJumpIfLessThanConstant:
+      case Instruction::IncrementIndexJumpIfLessThanIndex:
+      case Instruction::IncrementIndexJumpIfLessThanEqualsConstant:
+      case Instruction::IncrementIndexJumpIfLessThanEqualsIndex:
+      case Instruction::DecrementIndexJumpIfGreaterThanConstant:
+      case Instruction::DecrementIndexJumpIfGreaterThanIndex:
+      case Instruction::DecrementIndexJumpIfGreaterThanEqualsConstant:
+      case Instruction::DecrementIndexJumpIfGreaterThanEqualsIndex: {
+        const unsigned k = byte(op) - byte(Instruction::JumpIfIndexNotLessThanConstant);  // 0 .. 27
+        const bool by_index = (k & 1) != 0;
+        const unsigned group = k / 2;  // 0-3 not-relations, 4-5 strict, 6-9 relations, 10-13 stepping
+        int step = 0;
+        Relation rel = Relation::LessThan;
+        bool negated = false, strict_eq = false, strict_want = false;
+        if (group < 4) {
+          negated = true;
+          rel = relation_of(group);
+        } else if (group < 6) {
+          strict_eq = true;
+          strict_want = group == 5;
+        } else if (group < 10) {
+          rel = relation_of(group - 6);
+        } else {
+          static constexpr Relation kStepRelations[4] = {Relation::LessThan, Relation::LessThanEquals,
+                                                         Relation::GreaterThan, Relation::GreaterThanEquals};
+          rel = kStepRelations[group - 10];
+          step = group < 12 ? 1 : -1;
+        }
+        if (step != 0) {
+          Value& cell = slot(a);
+          if (tier.inline_operators && cell.tag() == ValueTag::Integer &&
+              cell.integer_value() + step >= -kMaxSafeInteger && cell.integer_value() + step <= kMaxSafeInteger) {
+            cell = Value::integer(cell.integer_value() + step);
+          } else {
+            ip = next;
+            JsResult<Value> numeric = operators::to_numeric(agent, gc, slot(a));
+            if (!numeric) { pc = next; error = numeric.error(); goto thrown; }
+            JsResult<Value> stepped = operators::step_numeric(agent, *numeric, step);
+            if (!stepped) { pc = next; error = stepped.error(); goto thrown; }
+            slot(a) = *stepped;
+          }
+        }
+        const Value left = slot(a);
+        const Value right = by_index ? slot(b) : constant(b);
+        bool holds;
+        if (strict_eq) {
+          holds = operators::strictly_equal(agent, left, right) == strict_want;
+        } else {
+          std::optional<bool> fast;
+          if (tier.inline_operators) fast = operators::try_relational_comparison_fast(agent, rel, left, right);
+          if (fast) {
+            holds = *fast;
+          } else {
+            ip = next;
+            push(left);
+            result = right;
+            JsResult<bool> r = operators::relational_comparison(agent, gc, rel, stack.back(), result);
+            stack.pop_back();
+            result = Value();
+            if (!r) { pc = next; error = r.error(); goto thrown; }
+            holds = *r;
+          }
+          if (negated) holds = !holds;
+        }
+        result = Value();
+        if (holds) jump(next, target);
+        else pc = next;
+        continue;
+      }
+      case Instruction::JumpIfResultComparesWithConstant: {
+        bool holds;
+        if (a <= 7) {
+          const Relation rel = relation_of(a);
+          Value left = take_result();
+          Value right = constant(b);
+          std::optional<bool> fast;
+          if (tier.inline_operators) fast = operators::try_relational_comparison_fast(agent, rel, left, right);
+          if (fast) {
+            holds = *fast;
+          } else {
+            ip = next;
+            push(left);
+            result = right;
+            JsResult<bool> r = operators::relational_comparison(agent, gc, rel, stack.back(), result);
+            stack.pop_back();
+            result = Value();
+            if (!r) { pc = next; error = r.error(); goto thrown; }
+            holds = *r;
+          }
+          if (a >= 4) holds = !holds;
+        } else if (a <= 9) {
+          holds = operators::strictly_equal(agent, take_result(), constant(b)) == (a == 8);
+        } else if (a <= 11) {
+          uint16_t code;
+          if (reference) {
+            Reference r = take_reference();
+            if (r.kind == ReferenceKind::Unresolvable) {
+              code = 0;
+            } else {
+              ip = next;
+              JsResult<Value> v = references::get_value(agent, gc, r);
+              if (!v) { pc = next; error = v.error(); goto thrown; }
+              code = operators::typeof_code_of(heap, *v);
+            }
+            result = Value();
+          } else {
+            code = operators::typeof_code_of(heap, take_result());
+          }
+          holds = (code == b) == (a == 10);
+        } else {
+          malformed("JumpIfResultComparesWithConstant with an unknown kind");
+        }
+        if (holds) jump(next, target);
+        else pc = next;
+        continue;
+      }
+      case Instruction::JumpIfIndexNot:
+      case Instruction::JumpIfIndexTrue: {
+        bool t = to_boolean(heap, slot(a));
+        result = Value();
+        if (t == (op == Instruction::JumpIfIndexTrue)) jump(next, target);
+        else pc = next;
+        continue;
+      }
+      case Instruction::JumpToCase: {
+        const auto& tables = store->get(executable).switch_tables;
+        if (!tables || b >= tables->size()) { pc = next; continue; }
+        const SwitchTable& t = (*tables)[b];
+        const Value v = slot(a);
+        if (v.tag() == ValueTag::Integer && !t.dense.empty()) {
+          const int64_t i = v.integer_value() - t.minimum;
+          if (i >= 0 && i < static_cast<int64_t>(t.dense.size()) && t.dense[i] != 0) jump(next, t.dense[i]);
+          else pc = next;
+          continue;
+        }
+        bool found = false;
+        for (const SwitchCase& c : t.cases) {
+          if (c.constant >= constant_count) continue;
+          if (operators::strictly_equal(agent, v, constants[c.constant])) {
+            jump(next, c.target);
+            found = true;
+            break;
+          }
+        }
+        if (!found) pc = next;
+        continue;
+      }
+
+      // --- Unary operators and conversions -----------------------------------------------------
+      case Instruction::LogicalNot: result = Value::boolean(!to_boolean(heap, take_result())); pc = next; continue;
+      case Instruction::ToNumeric:
+      case Instruction::ToNumber:
+      case Instruction::UnaryMinus:
+      case Instruction::BitwiseNot:
+      case Instruction::Increment:
+      case Instruction::Decrement: {
+        Value v = result;
+        if (!v.is_some()) malformed("a unary operator with an empty result");
+        if (tier.inline_operators && v.tag() == ValueTag::Integer) {
+          const int64_t n = v.integer_value();
+          std::optional<Value> fast;
+          switch (op) {
+            case Instruction::ToNumeric:
+            case Instruction::ToNumber: fast = v; break;
+            case Instruction::UnaryMinus: if (n != 0) fast = Value::integer(-n); break;
+            case Instruction::BitwiseNot: fast = Value::integer(~static_cast<int32_t>(static_cast<uint32_t>(n))); break;
+            case Instruction::Increment: if (n < kMaxSafeInteger) fast = Value::integer(n + 1); break;
+            case Instruction::Decrement: if (n > -kMaxSafeInteger) fast = Value::integer(n - 1); break;
+            default: break;
+          }
+          if (fast) { result = *fast; pc = next; continue; }
+        }
+        ip = next;
+        pc = next;
+        JsResult<Value> r = op == Instruction::ToNumber ? [&]() -> JsResult<Value> {
+          JsResult<Number> n = type_conversion::to_number(agent, v, gc);
+          if (!n) return zw::Err(n.error());
+          return n->value();
+        }() : operators::to_numeric(agent, gc, v);
+        if (r && op != Instruction::ToNumeric && op != Instruction::ToNumber) {
+          if (op == Instruction::UnaryMinus) r = operators::unary_minus(agent, *r);
+          else if (op == Instruction::BitwiseNot) r = operators::bitwise_not(agent, *r);
+          else r = operators::step_numeric(agent, *r, op == Instruction::Increment ? 1 : -1);
+        }
+        result = Value();
+        if (!r) { error = r.error(); goto thrown; }
+        result = *r;
+        continue;
+      }
+      case Instruction::ToObject: {
+        ip = next;
+        pc = next;
+        JsResult<Object> o = type_conversion::to_object(agent, take_result());
+        if (!o) { error = o.error(); goto thrown; }
+        result = o->value();
+        continue;
+      }
+      case Instruction::Typeof: {
+        Value v;
+        pc = next;
+        if (reference) {
+          Reference r = take_reference();
+          if (r.kind == ReferenceKind::Unresolvable) {
+            v = Value::undefined();
+          } else {
+            ip = next;
+            JsResult<Value> got = references::get_value(agent, gc, r);
+            if (!got) { error = got.error(); goto thrown; }
+            v = *got;
+          }
+        } else {
+          v = take_result();
+        }
+        result = operators::typeof_string(agent, v);
+        continue;
+      }
+      case Instruction::ConcatStrings: {
+        if (stack.size() < a) malformed("ConcatStrings with fewer values than its count");
+        ip = next;
+        pc = next;
+        std::span<const Value> parts(stack.data() + stack.size() - a, a);
+        JsResult<Value> r = operators::concat_strings(agent, parts);
+        if (!r) { error = r.error(); goto thrown; }
+        stack.resize(stack.size() - a);
+        result = *r;
+        continue;
+      }
+      case Instruction::ToStringOperand:
+      case Instruction::ToStringSubstitution: {
+        ip = next;
+        pc = next;
+        JsResult<Value> r = operators::to_string_operand(agent, gc, result, op == Instruction::ToStringSubstitution);
+        if (!r) { error = r.error(); goto thrown; }
+        result = *r;
+        continue;
+      }
+
+      // --- typeof, delete, in, instanceof ------------------------------------------------------
+      case Instruction::HasProperty: {
+        pc = next;
+        ip = next;
+        if (stack.empty() || !result.is_some()) malformed("HasProperty without its operands");
+        Value target = result;
+        if (!target.is_object()) {
+          Value key = stack.back();
+          (void)key;
+          stack.pop_back();
+          result = Value();
+          std::string_view type_name = kTypeofResults[operators::typeof_code_of(heap, target)];
+          error = agent.throw_exception(ErrorKind::TypeError,
+                                        "right-hand side of 'in' should be an object, got " + std::string(type_name) + ".");
+          goto thrown;
+        }
+        JsResult<Value> key = references::to_property_key_word(agent, gc, stack.back());
+        if (!key) { stack.pop_back(); result = Value(); error = key.error(); goto thrown; }
+        stack.pop_back();
+        Object o = *Object::try_from_value(result);
+        JsResult<bool> has = operations_on_objects::has_property(agent, o, PropertyKey::from_raw(key->raw()), gc);
+        result = Value();
+        if (!has) { error = has.error(); goto thrown; }
+        result = Value::boolean(*has);
+        continue;
+      }
+      case Instruction::InstanceofOperator: {
+        pc = next;
+        ip = next;
+        if (stack.empty() || !result.is_some()) malformed("InstanceofOperator without its operands");
+        JsResult<bool> r = operations_on_objects::instanceof_operator(agent, stack.back(), result, gc);
+        stack.pop_back();
+        result = Value();
+        if (!r) { error = r.error(); goto thrown; }
+        result = Value::boolean(*r);
+        continue;
+      }
+      case Instruction::Delete: {
+        pc = next;
+        ip = next;
+        Reference r = take_reference();
+        result = Value();
+        if (r.kind == ReferenceKind::Unresolvable) {
+          result = Value::boolean(true);
+          continue;
+        }
+        if (r.kind == ReferenceKind::Super || r.kind == ReferenceKind::SuperExpression) {
+          error = agent.throw_exception_with_static_message(ErrorKind::ReferenceError, "Invalid delete involving 'super'.");
+          goto thrown;
+        }
+        if (r.kind == ReferenceKind::Variable) {
+          JsResult<bool> d = true;
+          if (r.env.kind() == EnvironmentKind::Object) {
+            d = object_environment::delete_binding(agent, r.env.as_object(), r.name, gc);
+          } else if (r.env.kind() == EnvironmentKind::Global) {
+            GlobalEnvironmentRecord& g = agent.environments().get(r.env.as_global());
+            if (declarative_environment::has_binding(agent, g.declarative_record, r.name)) d = false;
+            else d = object_environment::delete_binding(agent, g.object_record, r.name, gc);
+          } else {
+            d = false;
+          }
+          if (!d) { error = d.error(); goto thrown; }
+          result = Value::boolean(*d);
+          continue;
+        }
+        // A property reference.
+        reference = r;  // rooted while the key converts
+        JsResult<Object> o = type_conversion::to_object(agent, r.base);
+        if (!o) { reference.reset(); error = o.error(); goto thrown; }
+        reference->base = o->value();
+        JsResult<Value> key = references::to_property_key_word(agent, gc, r.name);
+        if (!key) { reference.reset(); error = key.error(); goto thrown; }
+        Object obj = *Object::try_from_value(reference->base);
+        reference.reset();
+        JsResult<bool> d = internal_delete(agent, obj, PropertyKey::from_raw(key->raw()), gc);
+        if (!d) { error = d.error(); goto thrown; }
+        if (!*d && r.strict) {
+          error = agent.throw_exception_with_static_message(ErrorKind::TypeError, "Cannot delete property");
+          goto thrown;
+        }
+        result = Value::boolean(*d);
+        continue;
+      }
+
+      // --- References -------------------------------------------------------------------------
+      case Instruction::ResolveBinding:
+      case Instruction::ResolveBindingWithCache: {
+        pc = next;
+        ip = next;
+        Value name = constant(a);
+        if (!name.is_string()) malformed("an identifier constant that is no String");
+        PropertyLookupCache c = op == Instruction::ResolveBindingWithCache && tier.caches ? cache_at(b) : PropertyLookupCache();
+        JsResult<Reference> r = references::resolve_binding(agent, gc, name, c);
+        if (!r) { error = r.error(); goto thrown; }
+        reference = *r;
+        continue;
+      }
+      case Instruction::GetValue:
+      case Instruction::GetValueWithCache:
+      case Instruction::GetValueKeepReference:
+      case Instruction::GetValueWithCacheKeepReference: {
+        pc = next;
+        ip = next;
+        const bool keep = op == Instruction::GetValueKeepReference || op == Instruction::GetValueWithCacheKeepReference;
+        if (!reference) malformed("GetValue with an empty reference register");
+        if (keep) {
+          JsResult<void> ok = references::convert_expression_reference(agent, gc, *reference);
+          if (!ok) { error = ok.error(); goto thrown; }
+        }
+        // The reference stays in the register (a root) while the read runs.
+        JsResult<Value> v = references::get_value(agent, gc, *reference);
+        if (!keep) reference.reset();
+        if (!v) { error = v.error(); goto thrown; }
+        result = *v;
+        continue;
+      }
+      case Instruction::PutValue:
+      case Instruction::PutValueWithCache: {
+        pc = next;
+        ip = next;
+        if (!reference || !result.is_some()) malformed("PutValue without its reference and value");
+        if (tier.caches && op == Instruction::PutValueWithCache && reference->kind == ReferenceKind::Property &&
+            reference->base.tag() == ValueTag::Object) {
+          OrdinaryObject o = OrdinaryObject::from_id(reference->base.heap_id());
+          if (cache_fast_paths::try_set_value(heap, o, PropertyKey::from_raw(reference->name.raw()).is_private_name()
+                                                           ? PropertyLookupCache()
+                                                           : cache_at(a),
+                                              result) == cache_fast_paths::SetOutcome::Stored) {
+            reference.reset();
+            result = Value();
+            continue;
+          }
+        }
+        JsResult<void> ok = references::put_value(agent, gc, *reference, result);
+        reference.reset();
+        result = Value();
+        if (!ok) { error = ok.error(); goto thrown; }
+        continue;
+      }
+      case Instruction::PushReference:
+        heap.grow([&] { reference_stack.push_back(take_reference()); });
+        pc = next;
+        continue;
+      case Instruction::PopReference:
+        if (reference_stack.empty()) malformed("PopReference on an empty reference stack");
+        reference = reference_stack.back();
+        reference_stack.pop_back();
+        pc = next;
+        continue;
+      case Instruction::DropReference: reference.reset(); pc = next; continue;
+      case Instruction::PushReferenceAndLoad:
+        heap.grow([&] { reference_stack.push_back(take_reference()); });
+        push(take_result());
+        pc = next;
+        continue;
+      case Instruction::CreateMutableBinding:
+      case Instruction::CreateImmutableBinding: {
+        pc = next;
+        ip = next;
+        Value name = constant(a);
+        Environment env = agent.current_lexical_environment();
+        const bool mutable_binding = op == Instruction::CreateMutableBinding;
+        JsResult<void> ok = zw::Ok();
+        switch (env.kind()) {
+          case EnvironmentKind::Declarative:
+            if (mutable_binding) declarative_environment::create_mutable_binding(agent, env.as_declarative(), name, false);
+            else declarative_environment::create_immutable_binding(agent, env.as_declarative(), name);
+            break;
+          case EnvironmentKind::Function:
+            if (mutable_binding) function_environment::create_mutable_binding(agent, env.as_function(), name, false);
+            else declarative_environment::create_immutable_binding(agent, agent.environments().get(env.as_function()).declarative, name);
+            break;
+          case EnvironmentKind::Global:
+            ok = mutable_binding ? global_environment::create_mutable_binding(agent, env.as_global(), name, false)
+                                 : global_environment::create_immutable_binding(agent, env.as_global(), name);
+            break;
+          case EnvironmentKind::Object:
+            if (!mutable_binding) malformed("CreateImmutableBinding in an object environment");
+            ok = object_environment::create_mutable_binding(agent, env.as_object(), name, false, gc);
+            break;
+          default: malformed("a binding created without a lexical environment");
+        }
+        if (!ok) { error = ok.error(); goto thrown; }
+        continue;
+      }
+      case Instruction::InitializeReferencedBinding: {
+        pc = next;
+        ip = next;
+        Reference r = take_reference();
+        if (r.kind != ReferenceKind::Variable) malformed("InitializeReferencedBinding of no binding reference");
+        {
+          JsResult<void> ok = environment::initialize_binding(agent, r.env, r.name, result, gc);
+          result = Value();
+          if (!ok) { error = ok.error(); goto thrown; }
+        }
+        continue;
+      }
+      case Instruction::EvaluatePropertyAccessWithIdentifierKey: {
+        Reference r;
+        r.kind = ReferenceKind::Property;
+        r.strict = strict();
+        r.base = take_result();
+        r.name = Value::from_raw(PropertyKey::from(heap, *String::try_from(constant(a))).raw());
+        reference = r;
+        pc = next;
+        continue;
+      }
+      case Instruction::EvaluatePropertyAccessWithExpressionKey: {
+        Reference r;
+        r.kind = ReferenceKind::PropertyExpression;
+        r.strict = strict();
+        r.name = take_result();
+        r.base = pop();
+        reference = r;
+        pc = next;
+        continue;
+      }
+      case Instruction::GetValueWithExpressionKey:
+      case Instruction::GetValueWithIndexKey: {
+        pc = next;
+        ip = next;
+        Reference r;
+        r.kind = ReferenceKind::PropertyExpression;
+        r.strict = strict();
+        if (op == Instruction::GetValueWithIndexKey) {
+          r.name = slot(a);
+          r.base = take_result();
+        } else {
+          r.name = take_result();
+          r.base = pop();
+        }
+        reference = r;  // a root while the read runs
+        JsResult<Value> v = references::get_value(agent, gc, *reference);
+        reference.reset();
+        if (!v) { error = v.error(); goto thrown; }
+        result = *v;
+        continue;
+      }
+      case Instruction::PutValueWithExpressionKey: {
+        pc = next;
+        ip = next;
+        if (stack.size() < 2 || !result.is_some()) malformed("PutValueWithExpressionKey without its operands");
+        Reference r;
+        r.kind = ReferenceKind::PropertyExpression;
+        r.strict = strict();
+        r.name = stack[stack.size() - 1];
+        r.base = stack[stack.size() - 2];
+        JsResult<void> ok = references::put_value(agent, gc, r, result);
+        stack.resize(stack.size() - 2);
+        result = Value();
+        if (!ok) { error = ok.error(); goto thrown; }
+        continue;
+      }
+      case Instruction::GetPropertyWithCache:
+      case Instruction::GetPropertyWithCacheKeepReference:
+      case Instruction::LoadPropertyWithCachePushReference:
+      case Instruction::LoadPropertyWithCachePushThis:
+      case Instruction::GetThisPropertyWithCache:
+      case Instruction::GetThisPropertyWithCacheKeepReference:
+      case Instruction::GetIndexPropertyWithCache:
+      case Instruction::GetIndexPropertyWithCacheKeepReference:
+      case Instruction::LoadIndexPropertyWithCache:
+      case Instruction::LoadIndexPropertyWithCachePushThis: {
+        pc = next;
+        ip = next;
+        Value base;
+        switch (op) {
+          case Instruction::GetThisPropertyWithCache:
+          case Instruction::GetThisPropertyWithCacheKeepReference: {
+            JsResult<Value> t = references::resolve_this_binding(agent);
+            if (!t) { error = t.error(); goto thrown; }
+            base = *t;
+            break;
+          }
+          case Instruction::GetIndexPropertyWithCache:
+          case Instruction::GetIndexPropertyWithCacheKeepReference:
+          case Instruction::LoadIndexPropertyWithCache:
+          case Instruction::LoadIndexPropertyWithCachePushThis: base = slot(read_u16(p + 5)); break;
+          default: base = take_result(); break;
+        }
+        const PropertyKey key = PropertyKey::from(heap, *String::try_from(constant(a)));
+        Value value;
+        if (tier.caches && base.is_object()) value = cache_fast_paths::find_value_word_of(heap, base, cache_at(b));
+        Reference r;
+        r.kind = ReferenceKind::Property;
+        r.strict = strict();
+        r.base = base;
+        r.name = Value::from_raw(key.raw());
+        if (!value.is_some()) {
+          reference = r;  // a root while the read runs
+          JsResult<Value> v = references::get_value(agent, gc, *reference);
+          r = *reference;
+          reference.reset();
+          if (!v) { error = v.error(); goto thrown; }
+          value = *v;
+        }
+        switch (op) {
+          case Instruction::GetPropertyWithCacheKeepReference:
+          case Instruction::GetThisPropertyWithCacheKeepReference:
+          case Instruction::GetIndexPropertyWithCacheKeepReference:
+            reference = r;
+            result = value;
+            break;
+          case Instruction::LoadPropertyWithCachePushReference:
+            heap.grow([&] { reference_stack.push_back(r); });
+            push(value);
+            result = Value();
+            break;
+          case Instruction::LoadPropertyWithCachePushThis:
+          case Instruction::LoadIndexPropertyWithCachePushThis:
+            push(r.base);
+            push(value);
+            result = Value();
+            break;
+          case Instruction::LoadIndexPropertyWithCache:
+            push(value);
+            result = Value();
+            break;
+          default: result = value; break;
+        }
+        continue;
+      }
+      case Instruction::PutPropertyWithCache:
+      case Instruction::PutIndexPropertyWithCache: {
+        pc = next;
+        ip = next;
+        const bool index_form = op == Instruction::PutIndexPropertyWithCache;
+        if (!result.is_some() || (!index_form && stack.empty())) malformed("a property store without its operands");
+        Value base = index_form ? slot(read_u16(p + 5)) : stack.back();
+        if (tier.caches && base.tag() == ValueTag::Object &&
+            cache_fast_paths::try_set_value(heap, OrdinaryObject::from_id(base.heap_id()), cache_at(b), result) ==
+                cache_fast_paths::SetOutcome::Stored) {
+          result = Value();
+          if (!index_form) stack.pop_back();
+          continue;
+        }
+        Reference r;
+        r.kind = ReferenceKind::Property;
+        r.strict = strict();
+        r.base = base;
+        r.name = Value::from_raw(PropertyKey::from(heap, *String::try_from(constant(a))).raw());
+        JsResult<void> ok = references::put_value(agent, gc, r, result);
+        result = Value();
+        if (!index_form) stack.pop_back();
+        if (!ok) { error = ok.error(); goto thrown; }
+        continue;
+      }
+      case Instruction::StepValueWithCache: {
+        // The reference just read stays in its register; result holds the value read.
+        pc = next;
+        ip = next;
+        if (!reference || !result.is_some()) malformed("StepValueWithCache without its reference and value");
+        JsResult<Value> numeric = operators::to_numeric(agent, gc, result);
+        if (!numeric) { error = numeric.error(); goto thrown; }
+        result = *numeric;
+        if (b & 4) push(result);
+        JsResult<Value> stepped = operators::step_numeric(agent, result, (b & 1) ? -1 : 1);
+        if (!stepped) { error = stepped.error(); goto thrown; }
+        result = *stepped;
+        if (b & 2) push(result);
+        JsResult<void> ok = references::put_value(agent, gc, *reference, result);
+        reference.reset();
+        result = Value();
+        if (!ok) {
+          if (b & 6) stack.pop_back();
+          error = ok.error();
+          goto thrown;
+        }
+        if (b & 6) result = pop();
+        continue;
+      }
+      case Instruction::ResolveThisBinding: {
+        pc = next;
+        JsResult<Value> t = references::resolve_this_binding(agent);
+        if (!t) { error = t.error(); goto thrown; }
+        result = *t;
+        continue;
+      }
+
+      // --- Binding sites ----------------------------------------------------------------------
+      case Instruction::ResolveBindingAtSite:
+      case Instruction::ResolveGlobalAtSite:
+      case Instruction::CheckGlobalAtSite:
+      case Instruction::GetBindingAtSite:
+      case Instruction::GetGlobalAtSite:
+      case Instruction::LoadBindingAtSite:
+      case Instruction::GetBindingAtSiteOnce:
+      case Instruction::LoadBindingAtSiteOnce: {
+        pc = next;
+        ip = next;
+        BindingSite& site = site_at(b);
+        const Value name = constant(a);
+        const bool global = op == Instruction::ResolveGlobalAtSite || op == Instruction::CheckGlobalAtSite ||
+                            op == Instruction::GetGlobalAtSite;
+        if (op == Instruction::ResolveBindingAtSite || op == Instruction::ResolveGlobalAtSite ||
+            op == Instruction::CheckGlobalAtSite) {
+          if (tier.sites) {
+            if (op == Instruction::CheckGlobalAtSite && references::site_check_global(agent, site)) {
+              reference.reset();
+              continue;
+            }
+            if (op != Instruction::CheckGlobalAtSite) {
+              if (std::optional<Reference> r = references::site_reference(agent, site, name)) {
+                reference = *r;
+                continue;
+              }
+            }
+          }
+          JsResult<Reference> r = tier.sites ? references::site_miss(agent, gc, site, name, global)
+                                             : references::resolve_binding(agent, gc, name, PropertyLookupCache());
+          if (!r) { error = r.error(); goto thrown; }
+          reference = *r;
+          continue;
+        }
+        const bool once = op == Instruction::GetBindingAtSiteOnce || op == Instruction::LoadBindingAtSiteOnce;
+        const bool load = op == Instruction::LoadBindingAtSite || op == Instruction::LoadBindingAtSiteOnce;
+        Value v;
+        const uint16_t once_slot = read_u16(p + 5);
+        if (once && once_slot < stack.size() && !stack[once_slot].is_undefined() && tier.sites) v = stack[once_slot];
+        if (!v.is_some() && tier.sites) {
+          v = references::site_read(agent, site);
+          if (v.is_some() && once && once_slot < stack.size()) stack[once_slot] = v;
+        }
+        if (!v.is_some()) {
+          JsResult<Reference> r = tier.sites ? references::site_miss(agent, gc, site, name, global)
+                                             : references::resolve_binding(agent, gc, name, PropertyLookupCache());
+          if (!r) { error = r.error(); goto thrown; }
+          reference = *r;
+          JsResult<Value> got = references::get_value(agent, gc, *reference);
+          reference.reset();
+          if (!got) { error = got.error(); goto thrown; }
+          v = *got;
+        }
+        reference.reset();
+        if (load) {
+          push(v);
+          result = Value();
+        } else {
+          result = v;
+        }
+        continue;
+      }
+      case Instruction::PutBindingAtSite:
+      case Instruction::PutGlobalAtSite:
+      case Instruction::PutBindingAtSiteAndGet:
+      case Instruction::PutValueAtSite: {
+        pc = next;
+        ip = next;
+        BindingSite& site = site_at(b);
+        const Value name = constant(a);
+        if (!result.is_some()) malformed("a binding store with an empty result");
+        const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
+        const bool global_word = word.is(resolution::SiteTag::GlobalUncached) || word.is(resolution::SiteTag::GlobalObject) ||
+                                 word.is(resolution::SiteTag::GlobalDeclarative);
+        if (op == Instruction::PutValueAtSite) {
+          if (tier.sites && global_word && references::site_write(agent, site, result)) {
+            // The reference, when the check left one, must name the running realm's global record.
+            if (!reference || (reference->kind == ReferenceKind::Variable && reference->env.kind() == EnvironmentKind::Global)) {
+              result = Value();
+              reference.reset();
+              continue;
+            }
+          }
+          if (!reference) {
+            Reference r;
+            r.kind = ReferenceKind::Variable;
+            r.strict = strict();
+            r.name = name;
+            r.env = realm::global_environment(heap, agent.current_realm());
+            reference = r;
+          }
+        } else {
+          if (tier.sites && references::site_write(agent, site, result)) {
+            if (op != Instruction::PutBindingAtSiteAndGet) result = Value();
+            continue;
+          }
+          if (op == Instruction::PutGlobalAtSite && global_word) {
+            Reference r;
+            r.kind = ReferenceKind::Variable;
+            r.strict = strict();
+            r.name = name;
+            r.env = realm::global_environment(heap, agent.current_realm());
+            reference = r;
+          } else {
+            JsResult<Reference> r = tier.sites ? references::site_miss(agent, gc, site, name,
+                                                                       op == Instruction::PutGlobalAtSite)
+                                               : references::resolve_binding(agent, gc, name, PropertyLookupCache());
+            if (!r) { error = r.error(); goto thrown; }
+            reference = *r;
+          }
+        }
+        JsResult<void> ok = references::put_value(agent, gc, *reference, result);
+        reference.reset();
+        result = Value();
+        if (!ok) { error = ok.error(); goto thrown; }
+        if (op == Instruction::PutBindingAtSiteAndGet) {
+          Value v = tier.sites ? references::site_read(agent, site) : Value();
+          if (!v.is_some()) {
+            JsResult<Reference> r = references::resolve_binding(agent, gc, name, PropertyLookupCache());
+            if (!r) { error = r.error(); goto thrown; }
+            reference = *r;
+            JsResult<Value> got = references::get_value(agent, gc, *reference);
+            reference.reset();
+            if (!got) { error = got.error(); goto thrown; }
+            v = *got;
+          }
+          result = v;
+        }
+        continue;
+      }
+
+      // --- Environments -----------------------------------------------------------------------
+      case Instruction::EnterDeclarativeEnvironment: {
+        Environment outer = agent.current_lexical_environment();
+        agent.set_current_lexical_environment(agent.environments().new_declarative_environment(outer));
+        pc = next;
+        continue;
+      }
+      case Instruction::EnterObjectEnvironment: {
+        Value o = take_result();
+        if (!o.is_object()) malformed("EnterObjectEnvironment without an object");
+        Environment outer = agent.current_lexical_environment();
+        agent.set_current_lexical_environment(new_object_environment(agent, o, true, outer));
+        pc = next;
+        continue;
+      }
+      case Instruction::ExitDeclarativeEnvironment: {
+        Environment outer = environment::get_outer_env(agent, agent.current_lexical_environment());
+        agent.set_current_lexical_environment(outer);
+        pc = next;
+        continue;
+      }
+
+      // --- Calls ------------------------------------------------------------------------------
+      case Instruction::EvaluateCall:
+      case Instruction::PopReferenceAndEvaluateCall:
+      case Instruction::EvaluateCallOnThis:
+      case Instruction::EvaluateNew: {
+        pc = next;
+        ip = next;
+        if (op == Instruction::PopReferenceAndEvaluateCall) {
+          if (reference_stack.empty()) malformed("PopReferenceAndEvaluateCall on an empty reference stack");
+          reference = reference_stack.back();
+          reference_stack.pop_back();
+        }
+        size_t count = a;
+        bool spread = false;
+        if (a == 65535) {
+          Value n = take_result();
+          if (n.tag() != ValueTag::Integer || n.integer_value() < 0) malformed("a spread call without its count");
+          count = static_cast<size_t>(n.integer_value());
+          spread = true;
+        }
+        const size_t below = (op == Instruction::EvaluateCallOnThis ? 2 : 1) + (spread ? 1 : 0);
+        if (stack.size() < count + below) malformed("a call with fewer values than its operands");
+        const size_t args_at = stack.size() - count;
+        // The spread form's counter slot sits between the callee and the arguments.
+        const size_t callee_at = args_at - 1 - (spread ? 1 : 0);
+        const size_t height = op == Instruction::EvaluateCallOnThis ? callee_at - 1 : callee_at;
+        Value this_value = op == Instruction::EvaluateCallOnThis ? stack[callee_at - 1]
+                                                                  : references::call_this_value(agent, reference);
+        reference.reset();
+        JsResult<Value> r = Value::undefined();
+        if (JsResult<void> depth_ok = agent.check_call_depth(); !depth_ok) {
+          r = zw::Err(depth_ok.error());
+        } else {
+          Value callee = stack[callee_at];
+          std::span<const Value> args(stack.data() + args_at, count);
+          if (op == Instruction::EvaluateNew) {
+            if (!operations_on_objects::is_constructor(heap, callee)) {
+              r = zw::Err(agent.throw_exception(ErrorKind::TypeError, "'" + value_text(agent, stack[callee_at], gc) +
+                                                                          "' is not a constructor."));
+            } else {
+              JsResult<Object> o = operations_on_objects::construct(agent, *Object::try_from_value(callee), args, std::nullopt, gc);
+              r = o ? JsResult<Value>(o->value()) : JsResult<Value>(zw::Err(o.error()));
+            }
+          } else {
+            r = operations_on_objects::call(agent, callee, this_value, args, gc);
+          }
+        }
+        stack.resize(height);
+        if (!r) { error = r.error(); goto thrown; }
+        result = *r;
+        continue;
+      }
+
+      default:
+        // Instructions of families this interpreter does not run yet (functions, classes,
+        // iterators, patterns, literals, generators): the compiler that emits them lands with
+        // their handlers.
+        ip = next;
+        engine_fault("an instruction this interpreter does not run yet");
+    }
+
+  thrown:
+    // Offer the error to the running frame's handlers.
+    ip = pc;
+    if (handle_error(agent, error)) {
+      lim = std::max<int64_t>(lim - static_cast<int64_t>(pc), 0) + ip;
+      pc = ip;
+      bound = fast_bound();
+      continue;
+    }
+    return exit_with(ExecutionResult::thrown(error));
+  }
+}
+
+}  // namespace vemla::bytecode

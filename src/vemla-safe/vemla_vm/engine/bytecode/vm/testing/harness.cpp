@@ -1,0 +1,186 @@
+// The interpreter harness: source text through the pipeline into Vm::execute.
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/testing/harness.h"
+
+#include <cstdio>
+
+#include "vemla-safe/jyr/jyr_allocator/allocator.h"
+#include "vemla-safe/jyr/jyr_parser/parser.h"
+#include "vemla-safe/jyr/jyr_semantic/builder.h"
+#include "vemla-safe/jyr/jyr_syntax/scope_flags.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/global_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/symbol.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/value_ops.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_source.h"
+
+namespace vemla::bytecode::testing {
+
+namespace {
+
+struct CountingHooks : HostHooks {
+  std::optional<uint64_t> stop_after;
+  const uint64_t* polls = nullptr;
+  bool check_interrupt() override { return stop_after && polls && *polls >= *stop_after; }
+};
+
+std::string quote(const std::vector<uint16_t>& units) {
+  std::string out = "\"";
+  for (uint16_t u : units) {
+    if (u >= 0x20 && u < 0x7F && u != '"' && u != '\\') {
+      out += static_cast<char>(u);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", u);
+      out += buf;
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string render(Agent& agent, Value v) {
+  Heap& heap = agent.heap();
+  if (v.is_string()) return quote(String::try_from(v)->to_utf16(heap));
+  if (v.is_number()) {
+    if (numeric::is_neg_zero(heap, v)) return "-0";
+    return type_conversion::to_string_primitive(agent, v)->to_string_lossy(heap);
+  }
+  if (v.is_bigint()) return type_conversion::to_string_primitive(agent, v)->to_string_lossy(heap) + "n";
+  if (v.is_symbol()) return "Symbol()";
+  if (v.is_undefined()) return "undefined";
+  if (v.is_null()) return "null";
+  if (v.is_boolean()) return v.boolean_value() ? "true" : "false";
+  if (operations_on_objects::is_callable(heap, v)) return "[function]";
+  return "[object]";
+}
+
+struct Harness::State {
+  HarnessOptions options;
+  CountingHooks hooks;
+  GcAgent gc_agent{{}, hooks};
+  Agent& agent = gc_agent.agent();
+  RealmRoot root = 0;
+  ExecutableStore store;
+  uint64_t polls = 0;
+};
+
+Harness::Harness(HarnessOptions options) : state_(new State) {
+  state_->options = options;
+  state_->hooks.stop_after = options.interrupt_after_polls;
+  state_->hooks.polls = &state_->polls;
+  Agent& agent = state_->agent;
+  state_->root = realm::create_default_realm(state_->gc_agent);
+  Vm::tiers(agent) = options.tiers;
+  Vm::set_poll_counter(agent, &state_->polls);
+  Vm::register_store(agent, state_->store);
+  if (options.heap_limit) {
+    state_->gc_agent.set_heap_limit(options.heap_limit);
+    agent.out_of_memory_fatal = true;
+  }
+}
+
+Harness::~Harness() {
+  Vm::unregister_store(state_->agent, state_->store);
+  Vm::set_poll_counter(state_->agent, nullptr);
+  delete state_;
+}
+
+uint64_t Harness::polls() const { return state_->polls; }
+Agent& Harness::agent() { return state_->agent; }
+
+std::string Harness::run(std::string_view source) {
+  State& s = *state_;
+  Agent& agent = s.agent;
+  Heap& heap = agent.heap();
+  agent.termination = TerminationReason::None;
+  jyr_allocator::Allocator allocator;
+  jyr_parser::ParseResult parsed = jyr_parser::parse(allocator, source, jyr_span::SourceType::script());
+  if (!parsed.errors.empty()) return "SyntaxError: " + std::string(parsed.errors[0].message());
+  jyr_semantic::SemanticBuilder builder;
+  builder.check_syntax_error = true;
+  jyr_semantic::SemanticBuildResult analysed = std::move(builder).build(*parsed.program);
+  if (!analysed.errors.empty()) return "SyntaxError: " + std::string(analysed.errors[0].message());
+  CompileSourceOptions options;
+  zw::Result<Executable, CompileFailure> exe = compile_analysed(heap, s.store, *parsed.program, analysed.semantic.scoping,
+                                                                analysed.semantic.nodes, options);
+  if (!exe) return (exe.error().unbuilt ? "Unbuilt: " : "CompileError: ") + exe.error().message;
+
+  Realm realm = s.gc_agent.get_realm_by_root(s.root);
+  GlobalEnvironment genv = realm::global_environment(heap, realm);
+  ExecutionContext ctx = ExecutionContext::realm_only(realm);
+  bool strict = false;
+  for (const auto& d : parsed.program->directives) strict = strict || d.directive == "use strict";
+  ctx.ecmascript_code = ECMAScriptCodeEvaluationState{genv, genv, {}, {}, strict};
+  agent.push_execution_context(ctx);
+  GcScope gc = heap.gc_scope();
+  std::string answer;
+  {
+    // The script's global declarations (vars as global object properties, lexical names in the
+    // global declarative record), as GlobalDeclarationInstantiation makes them.
+    const jyr_semantic::Scoping& scoping = analysed.semantic.scoping;
+    bool failed = false;
+    scoping.for_each_binding(0, [&](uint32_t name_id, uint32_t symbol) {
+      if (failed) return;
+      const uint32_t flags = scoping.symbol_flags(symbol);
+      Value name = String::from_str(heap, scoping.names().text(name_id)).value();
+      JsResult<void> ok = zw::Ok();
+      if (flags & jyr_syntax::symbol_flags::FunctionScopedVariable) {
+        ok = global_environment::create_global_var_binding(agent, genv, name, false, gc);
+      } else if (flags & jyr_syntax::symbol_flags::ConstVariable) {
+        ok = global_environment::create_immutable_binding(agent, genv, name);
+      } else if (flags & jyr_syntax::symbol_flags::BlockScopedVariable) {
+        ok = global_environment::create_mutable_binding(agent, genv, name, false);
+      }
+      if (!ok) {
+        answer = "Uncaught " + std::string(error_kind_name(ok.error().kind)) + ": " + agent.error_message(ok.error());
+        failed = true;
+      }
+    });
+    if (failed) {
+      agent.pop_execution_context();
+      return answer;
+    }
+  }
+  ExecutionResult r = Vm::execute(agent, gc, s.store, *exe);
+  if (r.is_return()) {
+    answer = render(agent, r.value);
+  } else {
+    const JsError& e = r.error;
+    if (e.is_engine_error() || !e.value.is_object()) {
+      if (e.is_engine_error() || e.value.tag() == ValueTag::Error)
+        answer = "Uncaught " + std::string(error_kind_name(e.kind)) + ": " + agent.error_message(e);
+      else
+        answer = "Uncaught " + render(agent, e.value);
+    } else if (e.value.tag() == ValueTag::Error) {
+      Error err = Error::from_id(e.value.heap_id());
+      std::optional<Value> message = error::message(heap, err);
+      std::string text;
+      if (message && message->is_string()) {
+        text = String::try_from(*message)->to_string_lossy(heap);
+      } else {
+        JsResult<Value> m = operations_on_objects::get(agent, *Object::try_from_value(e.value),
+                                                       PropertyKey::from_static_str(heap, "message"), gc);
+        if (m && m->is_string()) text = String::try_from(*m)->to_string_lossy(heap);
+      }
+      answer = "Uncaught " + std::string(error_kind_name(error::kind(heap, err))) + ": " + text;
+    } else {
+      answer = "Uncaught " + render(agent, e.value);
+    }
+  }
+  agent.pop_execution_context();
+  return answer;
+}
+
+std::string run_script(std::string_view source, HarnessOptions options) {
+  Harness h(options);
+  return h.run(source);
+}
+
+}  // namespace vemla::bytecode::testing

@@ -1,0 +1,49 @@
+#pragma once
+// The interpreter's harness for tests, fuzzing and benchmarks: one agent with a default realm
+// that runs source text through the whole pipeline (parse, analyse, the script's global
+// declarations, compile, Vm::execute) and answers the completion value as text, or
+// "Uncaught <Kind>: <message>" for an uncaught error. Test-only: never linked into the product.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
+
+namespace vemla::bytecode::testing {
+
+struct HarnessOptions {
+  VmTiers tiers;
+  std::optional<uint64_t> heap_limit;
+  // The host asks to stop at this many interpreter polls (none: never).
+  std::optional<uint64_t> interrupt_after_polls;
+};
+
+// The text of a completion value: numbers as ToString (with "-0"), BigInts with "n", strings in
+// double quotes with every code unit outside printable ASCII as \uXXXX, objects as "[object]",
+// functions as "[function]", symbols as "Symbol(description)".
+std::string render(Agent& agent, Value v);
+
+class Harness {
+ public:
+  explicit Harness(HarnessOptions options = {});
+  ~Harness();
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
+
+  // Runs a script in this harness's realm (globals persist between runs).
+  std::string run(std::string_view source);
+  // The polls the interpreter made so far.
+  uint64_t polls() const;
+  Agent& agent();
+
+ private:
+  struct State;
+  State* state_;
+};
+
+// One fresh harness, one script.
+std::string run_script(std::string_view source, HarnessOptions options = {});
+
+}  // namespace vemla::bytecode::testing

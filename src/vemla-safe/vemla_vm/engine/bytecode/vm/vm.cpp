@@ -1,0 +1,194 @@
+// The Vm's life outside the loop: the agent's interpreter roots (every live Vm and every
+// registered executable store, marked and rewritten by collections), execution entry and
+// exception-handler delivery.
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
+
+#include <algorithm>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
+#include "vemla-safe/vemla_vm/heap/gc_trace.h"
+
+namespace vemla::bytecode {
+
+const char* reference_kind_name(ReferenceKind k) {
+  switch (k) {
+#define VEMLA_REFERENCE_KIND_NAME(name) \
+  case ReferenceKind::name:             \
+    return #name;
+    VEMLA_REFERENCE_KINDS(VEMLA_REFERENCE_KIND_NAME)
+#undef VEMLA_REFERENCE_KIND_NAME
+  }
+  return "unknown reference kind";
+}
+
+namespace {
+
+void mark_env(Environment e, WorkQueues& q) {
+  if (e) mark_handle(gc_kind_of(e.kind()), e.id(), q);
+}
+void sweep_env(Environment& e, const CompactionLists& lists) {
+  if (e) sweep_handle(gc_kind_of(e.kind()), e.id_mut(), lists);
+}
+void mark_reference(const Reference& r, WorkQueues& q) {
+  mark_values(r.base, q);
+  mark_values(r.name, q);
+  mark_values(r.this_value, q);
+  mark_env(r.env, q);
+  mark_handle(GcKind::PropertyLookupCache, r.cache.id(), q);
+}
+void sweep_reference(Reference& r, const CompactionLists& lists) {
+  sweep_values(r.base, lists);
+  sweep_values(r.name, lists);
+  sweep_values(r.this_value, lists);
+  sweep_env(r.env, lists);
+  uint32_t id = r.cache.id();
+  sweep_handle(GcKind::PropertyLookupCache, id, lists);
+  r.cache = PropertyLookupCache::from_id(id);
+}
+
+struct MarkExecutable final : ExecutableVisitor {
+  WorkQueues& q;
+  explicit MarkExecutable(WorkQueues& queues) : q(queues) {}
+  void executable(Executable&) override {}
+  void value(Value& v) override { mark_values(v, q); }
+  void cache(uint32_t& id) override { mark_handle(GcKind::PropertyLookupCache, id, q); }
+  void shape(uint32_t& id) override { mark_handle(GcKind::ObjectShape, id, q); }
+  void site_name(uint64_t&) override {}
+};
+struct SweepExecutable final : ExecutableVisitor {
+  const CompactionLists& lists;
+  explicit SweepExecutable(const CompactionLists& l) : lists(l) {}
+  void executable(Executable&) override {}
+  void value(Value& v) override { sweep_values(v, lists); }
+  void cache(uint32_t& id) override { sweep_handle(GcKind::PropertyLookupCache, id, lists); }
+  void shape(uint32_t& id) override { sweep_handle(GcKind::ObjectShape, id, lists); }
+  void site_name(uint64_t& word) override { sweep_key(word, lists); }
+};
+
+}  // namespace
+
+void VmRoots::mark(WorkQueues& q) const {
+  for (const Vm* vm : vms) {
+    for (Value v : vm->stack) mark_values(v, q);
+    for (const Reference& r : vm->reference_stack) mark_reference(r, q);
+    for (const ExceptionHandler& h : vm->exception_handler_stack) {
+      mark_env(h.lexical_environment, q);
+      mark_env(h.variable_environment, q);
+      mark_handle(GcKind::PrivateEnvironment, h.private_environment.id(), q);
+    }
+    mark_values(vm->result, q);
+    if (vm->reference) mark_reference(*vm->reference, q);
+  }
+  for (ExecutableStore* store : stores) {
+    MarkExecutable visitor(q);
+    for (uint32_t i = 1; i <= store->size(); ++i) visit_executable_record(store->get_mut(Executable::from_id(i)), visitor);
+  }
+}
+
+void VmRoots::sweep(const CompactionLists& lists) {
+  for (Vm* vm : vms) {
+    for (Value& v : vm->stack) sweep_values(v, lists);
+    for (Reference& r : vm->reference_stack) sweep_reference(r, lists);
+    for (ExceptionHandler& h : vm->exception_handler_stack) {
+      sweep_env(h.lexical_environment, lists);
+      sweep_env(h.variable_environment, lists);
+      uint32_t id = h.private_environment.id();
+      sweep_handle(GcKind::PrivateEnvironment, id, lists);
+      h.private_environment = PrivateEnvironment::from_id(id);
+    }
+    sweep_values(vm->result, lists);
+    if (vm->reference) sweep_reference(*vm->reference, lists);
+  }
+  for (ExecutableStore* store : stores) {
+    SweepExecutable visitor(lists);
+    for (uint32_t i = 1; i <= store->size(); ++i) visit_executable_record(store->get_mut(Executable::from_id(i)), visitor);
+  }
+}
+
+VmRoots& vm_roots(Agent& agent) {
+  auto& slot = agent.environments().interpreter_roots;
+  if (!slot) agent.heap().grow([&] { slot = std::make_unique<VmRoots>(); });
+  return static_cast<VmRoots&>(*slot);
+}
+
+VmTiers& Vm::tiers(Agent& agent) { return vm_roots(agent).tiers; }
+void Vm::set_poll_counter(Agent& agent, uint64_t* counter) { vm_roots(agent).poll_counter = counter; }
+void Vm::register_store(Agent& agent, ExecutableStore& store) {
+  VmRoots& r = vm_roots(agent);
+  agent.heap().grow([&] { r.stores.push_back(&store); });
+}
+void Vm::unregister_store(Agent& agent, ExecutableStore& store) {
+  VmRoots& r = vm_roots(agent);
+  r.stores.erase(std::remove(r.stores.begin(), r.stores.end(), &store), r.stores.end());
+}
+
+ExecutionResult Vm::execute(Agent& agent, GcScope& gc, ExecutableStore& store, Executable executable,
+                            std::optional<std::span<Value>> arguments) {
+  VmRoots& roots = vm_roots(agent);
+  Vm vm;
+  vm.store = &store;
+  vm.executable = executable;
+  if (!roots.stack_pool.empty()) {
+    vm.stack = std::move(roots.stack_pool.back());
+    roots.stack_pool.pop_back();
+  } else {
+    agent.heap().grow([&] { vm.stack.reserve(32); });
+  }
+  const ExecutableHeapData& record = store.get(executable);
+  // A simple parameter list: the arguments go straight into the first slots; the caller's list
+  // keeps undefined in their place.
+  if (arguments && record.arguments_layout.flag != 0) {
+    std::span<Value> args = *arguments;
+    for (uint32_t i = 0; i < record.arguments_layout.value; ++i) {
+      Value v = i < args.size() ? args[i] : Value::undefined();
+      agent.heap().grow([&] { vm.stack.push_back(v); });
+    }
+    for (Value& a : args) a = Value::undefined();
+  }
+  agent.heap().grow([&] { roots.vms.push_back(&vm); });
+  ExecutionResult result = vm.run(agent, gc);
+  // Unregister (this Vm is the innermost live one) and release its vectors.
+  if (roots.vms.empty() || roots.vms.back() != &vm) engine_fault("the interpreter's Vm list changed under a run");
+  roots.vms.pop_back();
+  vm.stack.clear();
+  if (vm.stack.capacity() >= 1 && vm.stack.capacity() <= VmRoots::kMaxPooledCapacity &&
+      roots.stack_pool.size() < VmRoots::kMaxPooled) {
+    agent.heap().grow([&] { roots.stack_pool.push_back(std::move(vm.stack)); });
+  }
+  return result;
+}
+
+bool Vm::handle_error(Agent& agent, const JsError& error) {
+  // 1. Termination errors cannot be caught.
+  if (agent.termination != TerminationReason::None) return false;
+  // 2. Only the running frame's handlers.
+  if (exception_handler_stack.size() <= handler_base) return false;
+  ExceptionHandler h = exception_handler_stack.back();
+  exception_handler_stack.pop_back();
+  if (h.kind == ExceptionHandler::Kind::IgnoreErrorAndNextInstruction) {
+    ip += 1;
+    return true;
+  }
+  ip = h.ip;
+  ECMAScriptCodeEvaluationState& state = agent.running_code_state();
+  state.lexical_environment = h.lexical_environment;
+  state.variable_environment = h.variable_environment;
+  state.private_environment = h.private_environment;
+  // References made inside the protected region die with it.
+  if (reference_stack.size() > h.reference_height) reference_stack.resize(h.reference_height);
+  reference.reset();
+  Value thrown = error.value;
+  if (!thrown.is_some()) {
+    // An engine error made without an Error object (a stack overflow): script sees one now.
+    String message = String::from_static_str(agent.heap(), error.message);
+    Error e = error::create(agent.heap(), error.kind, message.value(), std::nullopt);
+    thrown = Value::heap(ValueTag::Error, e.id());
+  }
+  result = thrown;
+  return true;
+}
+
+}  // namespace vemla::bytecode

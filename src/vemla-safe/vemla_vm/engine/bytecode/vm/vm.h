@@ -1,0 +1,115 @@
+#pragma once
+// The bytecode interpreter's state of one entry into bytecode (`Vm`), what a run answers
+// (`ExecutionResult`), the exception targets and references it keeps, and the entry
+// `Vm::execute`.
+//
+// A Vm lives for one entry from native code: it is built, registered with the agent's
+// interpreter roots (so a collection marks and rewrites its stacks and registers wherever the
+// loop stands), run to one ExecutionResult and released. The loop itself (`Vm::run`) is in
+// execute_instructions/run.cpp; the instruction families are beside it.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/executable/executable.h"
+
+namespace vemla::bytecode {
+
+// The reference register's record. Binding references (Unresolvable, Variable) name an
+// environment and a binding; property references a base value and a key (a property key word
+// for Property, any value for PropertyExpression, which converts it on use); super references
+// also the this value. `strict` is the running code's strictness when the reference was made.
+#define VEMLA_REFERENCE_KINDS(X) \
+  X(Unresolvable) X(Variable) X(Property) X(PropertyExpression) X(Super) X(SuperExpression)
+enum class ReferenceKind : uint8_t {
+#define VEMLA_REFERENCE_KIND_ENUM(name) name,
+  VEMLA_REFERENCE_KINDS(VEMLA_REFERENCE_KIND_ENUM)
+#undef VEMLA_REFERENCE_KIND_ENUM
+};
+const char* reference_kind_name(ReferenceKind k);
+
+struct Reference {
+  ReferenceKind kind = ReferenceKind::Unresolvable;
+  bool strict = false;
+  Value base;        // Property*: the base value; Super*: the super base
+  Value name;        // the binding name, the property key word, or the unconverted key
+  Value this_value;  // Super*: the this value
+  Environment env;   // Variable: the record holding the binding
+  PropertyLookupCache cache;
+
+  bool is_property() const { return kind == ReferenceKind::Property || kind == ReferenceKind::PropertyExpression; }
+};
+
+// An exception target: a catch block (where it continues, and the environments, private
+// environment and reference-stack height to restore), or the ignore-and-skip marker.
+struct ExceptionHandler {
+  enum class Kind : uint8_t { CatchBlock, IgnoreErrorAndNextInstruction };
+  Kind kind = Kind::CatchBlock;
+  uint32_t ip = 0;
+  uint32_t reference_height = 0;
+  Environment lexical_environment;
+  Environment variable_environment;
+  PrivateEnvironment private_environment;
+};
+
+// What a run of bytecode answers to native code.
+struct ExecutionResult {
+  enum class Kind : uint8_t { Return, Throw };
+  Kind kind = Kind::Return;
+  Value value;    // Return
+  JsError error;  // Throw
+
+  static ExecutionResult returned(Value v) { return ExecutionResult{Kind::Return, v, {}}; }
+  static ExecutionResult thrown(JsError e) { return ExecutionResult{Kind::Throw, {}, e}; }
+  bool is_return() const { return kind == Kind::Return; }
+};
+
+// The options that switch the inline tiers off (for differential runs against the general
+// paths): operator and comparison fast paths, property and binding caches and sites.
+struct VmTiers {
+  bool inline_operators = true;
+  bool caches = true;
+  bool sites = true;
+};
+
+class Vm {
+ public:
+  // Runs `executable` (whose record lives in `store`) in the running execution context. The
+  // arguments are absent for script bodies.
+  static ExecutionResult execute(Agent& agent, GcScope& gc, ExecutableStore& store, Executable executable,
+                                 std::optional<std::span<Value>> arguments = std::nullopt);
+
+  // The interpreter tiers of the agent's runs (all on by default; tests turn them off).
+  static VmTiers& tiers(Agent& agent);
+  // Counts the interrupt polls the interpreter makes (tests); null for none.
+  static void set_poll_counter(Agent& agent, uint64_t* counter);
+  // Every executable of `store` is marked and rewritten by collections while it is registered
+  // (the store is not a heap record kind yet). Registration lasts until `unregister_store`.
+  static void register_store(Agent& agent, ExecutableStore& store);
+  static void unregister_store(Agent& agent, ExecutableStore& store);
+
+  // --- State (Part of the collector's roots while the Vm lives) --------------------------
+  uint32_t ip = 0;
+  std::vector<Value> stack;
+  std::vector<Reference> reference_stack;
+  std::vector<ExceptionHandler> exception_handler_stack;
+  Value result;  // the zero word: empty
+  std::optional<Reference> reference;
+  uint32_t depth = 0;
+  uint32_t handler_base = 0;
+  uint64_t limit = 0;
+  // The executable running and its store.
+  ExecutableStore* store = nullptr;
+  Executable executable;
+
+  ExecutionResult run(Agent& agent, GcScope& gc);
+  // Offers a thrown value to the running frame's handlers; true when one took it.
+  bool handle_error(Agent& agent, const JsError& error);
+};
+
+}  // namespace vemla::bytecode

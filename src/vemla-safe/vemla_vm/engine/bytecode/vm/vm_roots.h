@@ -1,0 +1,33 @@
+#pragma once
+// The interpreter's roots on the agent: every live Vm (innermost last; each one's stacks and
+// registers), the executable stores registered for tracing, the value-stack pool, the tier
+// switches and the poll-count hook of tests. Kept in the agent's environment store, which hands
+// it to the collector with the execution contexts.
+
+#include <cstdint>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_records.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
+
+namespace vemla::bytecode {
+
+class VmRoots final : public InterpreterRoots {
+ public:
+  static constexpr size_t kMaxPooled = 32;
+  static constexpr size_t kMaxPooledCapacity = 1024;
+
+  std::vector<Vm*> vms;
+  std::vector<ExecutableStore*> stores;
+  std::vector<std::vector<Value>> stack_pool;
+  VmTiers tiers;
+  uint64_t* poll_counter = nullptr;
+
+  void mark(WorkQueues& q) const override;
+  void sweep(const CompactionLists& lists) override;
+};
+
+// The agent's interpreter roots, made on first use.
+VmRoots& vm_roots(Agent& agent);
+
+}  // namespace vemla::bytecode

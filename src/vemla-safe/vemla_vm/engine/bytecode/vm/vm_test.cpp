@@ -1,0 +1,151 @@
+// The interpreter's tables over the harness: source text in, completion or uncaught error out.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/testing/harness.h"
+
+namespace vemla::bytecode {
+namespace {
+
+using testing::run_script;
+
+struct Case {
+  const char* source;
+  const char* answer;
+};
+
+void check(const Case* begin, const Case* end) {
+  for (const Case* c = begin; c != end; ++c) EXPECT_EQ(run_script(c->source), c->answer) << c->source;
+}
+#define CHECK_TABLE(cases) check(std::begin(cases), std::end(cases))
+
+TEST(Vm, DataMovementJumpsAndCompletion) {
+  const Case cases[] = {
+      {"", "undefined"},
+      {"1; 2", "2"},
+      {"0 || 'a'", "\"a\""},
+      {"'s' || x", "\"s\""},
+      {"false ?? 1", "false"},
+      {"null ?? 7", "7"},
+      {"1 && 0", "0"},
+      {"if (0) 1; else 2", "2"},
+      {"var x = 1; if (x) 3", "3"},
+  };
+  CHECK_TABLE(cases);
+}
+
+TEST(Vm, BinaryOperators) {
+  const Case cases[] = {
+      {"1 + 2", "3"},
+      {"9007199254740991 + 1", "9007199254740992"},
+      {"0 * -5", "-0"},
+      {"7 / 2", "3.5"},
+      {"-7 % 2", "-1"},
+      {"2 ** 10", "1024"},
+      {"1 << 31", "-2147483648"},
+      {"-1 >>> 0", "4294967295"},
+      {"(4294967296 + 5) | 0", "5"},
+      {"'a' + 1", "\"a1\""},
+      {"1 + null", "1"},
+      {"'5' * '2'", "10"},
+      {"7n / -2n", "-3n"},
+      {"-7n % 2n", "-1n"},
+      {"1n + 1", "Uncaught TypeError: The left and right-hand sides do not have the same type."},
+      {"1n / 0n", "Uncaught RangeError: Division by zero"},
+      {"2n ** -1n", "Uncaught RangeError: exponent must be positive"},
+      {"1n >>> 0n", "Uncaught TypeError: BigInts have no unsigned right shift, use >> instead"},
+      {"5n << -1n", "2n"},
+  };
+  CHECK_TABLE(cases);
+}
+
+TEST(Vm, RelationalEqualityAndUnary) {
+  const Case cases[] = {
+      {"1 < 2", "true"},
+      {"NaN < 1", "false"},
+      {"NaN >= 1", "false"},
+      {"'10' < '9'", "true"},
+      {"'10' < 9", "false"},
+      {"null == undefined", "true"},
+      {"1 == '1'", "true"},
+      {"1 === '1'", "false"},
+      {"-0 === 0", "true"},
+      {"1n < 2", "true"},
+      {"-(0)", "-0"},
+      {"-'3'", "-3"},
+      {"~5", "-6"},
+      {"!''", "true"},
+      {"+'0x10'", "16"},
+  };
+  CHECK_TABLE(cases);
+}
+
+TEST(Vm, TypeofInInstanceofDelete) {
+  const Case cases[] = {
+      {"typeof undeclared", "\"undefined\""},
+      {"typeof null", "\"object\""},
+      {"typeof 1n", "\"bigint\""},
+      {"typeof Math.max", "\"function\""},
+      {"undeclared", "Uncaught ReferenceError: undeclared is not defined"},
+      {"'max' in Math", "true"},
+      {"'nope' in Math", "false"},
+      {"'a' in 1", "Uncaught TypeError: right-hand side of 'in' should be an object, got number."},
+      {"1 instanceof Object", "false"},
+      {"Math instanceof Object", "true"},
+      {"Math instanceof 5", "Uncaught TypeError: Invalid instanceof target 5."},
+      {"Math.p = 1; delete Math.p", "true"},
+      {"Math.p = 1; delete Math.p; Math.p", "undefined"},
+      {"delete Math.missing", "true"},
+  };
+  CHECK_TABLE(cases);
+}
+
+TEST(Vm, BindingsAndReferences) {
+  const Case cases[] = {
+      {"x = 1; x", "1"},
+      {"'use strict'; y = 1", "Uncaught ReferenceError: Cannot assign to undeclared variable 'y'."},
+      {"const c = 1; c = 2", "Uncaught TypeError: invalid assignment to const 'c'"},
+      {"let z = 5; z = z * 2; z", "10"},
+      {"var v = 3; v += 4; v", "7"},
+      {"var i = 0; i++; i++; i", "2"},
+      {"var i = 0; var j = i++; j", "0"},
+      {"{ let a = 1; { let a = 2; } a }", "1"},
+      {"var o = Math; o.k = 1; o['k'] += 2; o.k", "3"},
+      {"Math.k2 = 1; Math.k2++; Math.k2", "2"},
+      {"undefined.p", "Uncaught TypeError: Cannot read property 'p' of undefined."},
+      {"var n = null; n.p = 1", "Uncaught TypeError: Argument cannot be converted into an object"},
+      {"Math.q = 0; with (Math) { q = 1 } Math.q", "1"},
+      {"'abc'.length", "3"},
+  };
+  CHECK_TABLE(cases);
+}
+
+TEST(Vm, LoopsSwitchAndCalls) {
+  const Case cases[] = {
+      {"var s = 0; for (let i = 0; i < 10; i++) s += i; s", "45"},
+      {"var s = 0; for (var i = 10; i > 0; i--) s += i; s", "55"},
+      {"var n = 0; while (n < 100) n = n + 3; n", "102"},
+      {"var k = 0; do { k++ } while (k < 5); k", "5"},
+      {"var r; switch (2) { case 1: r = 'a'; break; case 2: r = 'b'; break; default: r = 'c' } r", "\"b\""},
+      {"var r; switch ('2') { case 2: r = 'num'; break; default: r = 'other' } r", "\"other\""},
+      {"var r; switch (-0) { case 0: r = 'zero'; break; default: r = 'other' } r", "\"zero\""},
+      // Calls reach native built-ins with their this value (Math.max itself is not landed yet).
+      {"Math.max(1, 5, 3)", "Uncaught TypeError: Math.max is not available yet"},
+      {"var u; u()", "Uncaught TypeError: not a function"},
+      {"new 5", "Uncaught TypeError: '5' is not a constructor."},
+  };
+  CHECK_TABLE(cases);
+}
+
+TEST(Vm, Termination) {
+  testing::HarnessOptions options;
+  options.interrupt_after_polls = 3;
+  testing::Harness h(options);
+  EXPECT_EQ(h.run("while (true) {}"), "Uncaught Error: Script terminated: interrupted");
+  EXPECT_GE(h.polls(), 3u);
+}
+
+}  // namespace
+}  // namespace vemla::bytecode
