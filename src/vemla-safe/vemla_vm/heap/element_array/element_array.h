@@ -110,11 +110,12 @@ using ElementAllocError = AllocationFailure;
 class ElementSizeClass {
  public:
   ElementSizeClass() = default;
-  ElementSizeClass(ElementArrayKey key, bool separate) : key_(key), separate_(separate) {}
+  ElementSizeClass(ElementArrayKey key, bool separate)
+      : key_(key), separate_(separate), capacity_(element_class_capacity(key)) {}
 
   ElementArrayKey key() const { return key_; }
   bool separate() const { return separate_; }
-  uint64_t capacity() const { return element_class_capacity(key_); }
+  uint64_t capacity() const { return capacity_; }
   // Number of vectors in the class (live or garbage).
   uint64_t vector_count() const;
 
@@ -156,6 +157,7 @@ class ElementSizeClass {
 
   ElementArrayKey key_ = ElementArrayKey::E1;
   bool separate_ = false;
+  uint64_t capacity_ = element_class_capacity(ElementArrayKey::E1);  // kept: the readers' hot path
   std::vector<Value, LargeBlockAllocator<Value>> flat_;
   // Separate arrays grow to millions of slots too, so they take the same allocator.
   std::vector<std::vector<Value, LargeBlockAllocator<Value>>> arrays_;

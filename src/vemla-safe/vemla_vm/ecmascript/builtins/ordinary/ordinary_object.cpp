@@ -264,6 +264,42 @@ zw::Result<uint32_t, AllocationFailure> tree_shape_without(Heap& heap, ObjectSha
   return id;
 }
 
+// The delete of the last key of a tree shape whose parent holds the other keys: the object
+// steps back to the parent shape. Its values stay where they are when the parent keeps their
+// class (the vacated slot becomes a hole), else they move to a vector of the parent's class.
+// None when the parent is not that shape or the classes are not both flat.
+std::optional<Alloc> delete_last_key(Heap& heap, OrdinaryObject o, const ObjectShapeRecord& r, uint32_t offset) {
+  ObjectShape parent = ObjectShape::from_id(shape_id_of(r.parent));
+  const ObjectShapeRecord& p = heap.shape(parent);
+  if (p.len != offset) return std::nullopt;
+  ElementArrayStore& elements = heap.elements();
+  ElementSizeClass& from = elements.size_class_of_checked(r.values_cap);
+  uint32_t values = heap.object(o).values;
+  Value* slot = from.find_slot(values, offset);
+  if (!slot) {
+    if (from.separate()) return std::nullopt;  // a separate array shorter than its shape: the general path
+    zw::fatal("Invalid ElementsVector: No item at index");
+  }
+  std::optional<uint32_t> moved;
+  if (p.values_cap != r.values_cap) {
+    if (p.values_cap == ElementArrayKey::Empty || p.values_cap == ElementArrayKey::EmptyIntrinsic) return std::nullopt;
+    ElementSizeClass& to = elements.size_class_of_checked(p.values_cap);
+    if (to.separate() || from.separate()) return std::nullopt;
+    auto index = to.allocate(std::span<const Value>(slot - offset, offset));
+    if (!index) return Alloc(zw::Err(index.error()));
+    moved = *index;
+  }
+  ObjectRecord& rec = heap.object_mut(o);
+  rec.shape = (rec.shape & kShapeWordFlag) | parent.id();
+  if (moved) {
+    rec.values = *moved;
+    from.release(values);
+  } else {
+    *slot = Value();
+  }
+  return Alloc(zw::Ok());
+}
+
 // A read of slot `offset` of `holder`: the value, or its accessor's getter.
 GetResult read_slot(const Heap& heap, OrdinaryObject holder, uint32_t offset) {
   Value v = const_cast<Heap&>(heap).object_values(holder)[offset];
@@ -554,17 +590,25 @@ zw::Result<SetResult, AllocationFailure> set(Heap& heap, OrdinaryObject o, Prope
 }
 
 zw::Result<bool, AllocationFailure> delete_property(Heap& heap, OrdinaryObject o, PropertyKey key) {
-  auto at = find_own_offset(heap, o, key);
+  uint32_t word = heap.object(o).shape;
+  ObjectShape s = ObjectShape::from_id(shape_id_of(word));
+  const ObjectShapeRecord r = heap.shape(s);
+  auto at = shape::find_key_offset(heap, r, key.raw());
   if (!at) return true;
   uint32_t offset = *at;
   const ElementDescriptor* d = descriptor_at(heap, o, offset);
   if (d && !d->configurable()) return false;
-  uint32_t word = heap.object(o).shape;
-  ObjectShape s = ObjectShape::from_id(shape_id_of(word));
-  const ObjectShapeRecord r = heap.shape(s);
   uint32_t len = r.len;
   ElementArrayKey old_cap = r.values_cap;
   ElementArrayKey new_cap = element_array_key(len - 1);
+  if (offset + 1 == len && r.parent != 0) {
+    if (auto done = delete_last_key(heap, o, r, offset)) {
+      if (!*done) return zw::Err(done->error());
+      if (d) shift_descriptors_down(heap, o, offset);
+      heap.bump_epoch();
+      return true;
+    }
+  }
   if (shape::is_unique(heap, s)) {
     auto moved = values_without(heap, o, offset, old_cap, new_cap);
     if (!moved) return zw::Err(moved.error());

@@ -219,6 +219,47 @@ TEST(OrdinaryProperties, DeletionShapes) {
   EXPECT_EQ(get(heap, o3, c).value, Value::integer(3));
 }
 
+// Deleting the last-added key steps back to the parent shape: the object then shares the shape of
+// one built without the key, whether its values keep their class or move to a smaller one, and the
+// vacated slot reads as absent when the key comes back as an accessor-free plain property.
+TEST(OrdinaryProperties, LastKeyDeletesStepBackToTheParent) {
+  Heap heap;
+  std::vector<PropertyKey> keys;
+  for (int i = 0; i < 20; ++i) keys.push_back(key(heap, "k" + std::to_string(i)));
+  for (uint32_t n : {1u, 2u, 3u, 4u, 5u, 8u, 9u, 16u, 17u, 20u}) {
+    OrdinaryObject full = make(heap);
+    OrdinaryObject shorter = make(heap);
+    for (uint32_t i = 0; i < n; ++i) ASSERT_TRUE(*create_data_property(heap, full, keys[i], Value::integer(i)));
+    for (uint32_t i = 0; i + 1 < n; ++i) ASSERT_TRUE(*create_data_property(heap, shorter, keys[i], Value::integer(i)));
+    size_t shapes = heap.shape_count();
+    ASSERT_TRUE(*delete_property(heap, full, keys[n - 1])) << n;
+    EXPECT_EQ(heap.shape_count(), shapes) << n;  // no shape made
+    EXPECT_EQ(heap.object(full).shape, heap.object(shorter).shape) << n;
+    EXPECT_EQ(heap.object_values(full).size(), n - 1) << n;
+    for (uint32_t i = 0; i + 1 < n; ++i) EXPECT_EQ(get(heap, full, keys[i]).value, Value::integer(i)) << n;
+    EXPECT_FALSE(get_own_property(heap, full, keys[n - 1])) << n;
+    // Back again, as a plain property with a new value.
+    ASSERT_TRUE(*create_data_property(heap, full, keys[n - 1], Value::integer(100)));
+    EXPECT_EQ(get(heap, full, keys[n - 1]).value, Value::integer(100)) << n;
+  }
+  // A last key with attributes leaves none behind for the key that takes its slot.
+  OrdinaryObject o = make(heap);
+  ASSERT_TRUE(*create_data_property(heap, o, keys[0], Value::integer(0)));
+  PropertyDescriptor hidden;
+  hidden.value = Value::integer(1);
+  hidden.writable = false;
+  hidden.enumerable = false;
+  hidden.configurable = true;
+  ASSERT_TRUE(*define_own_property(heap, o, keys[1], hidden));
+  ASSERT_TRUE(*delete_property(heap, o, keys[1]));
+  ASSERT_TRUE(*create_data_property(heap, o, keys[2], Value::integer(2)));
+  auto d = get_own_property(heap, o, keys[2]);
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->writable, std::optional<bool>(true));
+  EXPECT_EQ(d->enumerable, std::optional<bool>(true));
+  EXPECT_EQ(d->configurable, std::optional<bool>(true));
+}
+
 TEST(OrdinaryProperties, DeadPrototypeCyclesAreCollected) {
   Heap heap;
   GcScope gc = heap.gc_scope();

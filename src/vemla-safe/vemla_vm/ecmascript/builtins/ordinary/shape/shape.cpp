@@ -201,16 +201,9 @@ ObjectShape get_ancestor_shape(const Heap& heap, ObjectShape s, uint32_t n) {
   return ObjectShape();
 }
 
-std::optional<uint32_t> find_key_offset(Heap& heap, ObjectShape s, uint64_t key) {
-  const ObjectShapeRecord& r = heap.shape(s);
+// A shape of 32 keys or more: through the index of its key array.
+std::optional<uint32_t> find_indexed_key_offset(Heap& heap, const ObjectShapeRecord& r, uint64_t key) {
   uint32_t len = r.len;
-  if (len < kIndexedKeyCount) {
-    std::span<const Value> keys = heap.shape_keys(s);
-    for (uint32_t i = 0; i < len; ++i) {
-      if (keys[i].raw() == key) return i;
-    }
-    return std::nullopt;
-  }
   // The index of the key array: extended to this shape's length on demand. Shapes sharing the
   // array see only their first `len` slots, so a larger offset is a miss.
   auto& indexes = heap.key_indexes();
@@ -218,7 +211,7 @@ std::optional<uint32_t> find_key_offset(Heap& heap, ObjectShape s, uint64_t key)
   try {
     index = &indexes[key_index_id(r)];
     if (index->indexed < len) {
-      std::span<const Value> keys = heap.shape_keys(s);
+      std::span<const Value> keys = key_slots(heap, r).first(len);
       index->offsets.reserve(len);
       for (uint32_t i = index->indexed; i < len; ++i) index->offsets.emplace(keys[i].raw(), i);
       heap.count_bytes(16 * uint64_t{len - index->indexed});
@@ -227,7 +220,7 @@ std::optional<uint32_t> find_key_offset(Heap& heap, ObjectShape s, uint64_t key)
   } catch (const std::bad_alloc&) {
     // No room for the index: the scan answers the same.
     indexes.erase(key_index_id(r));
-    std::span<const Value> keys = heap.shape_keys(s);
+    std::span<const Value> keys = key_slots(heap, r).first(len);
     for (uint32_t i = 0; i < len; ++i) {
       if (keys[i].raw() == key) return i;
     }
@@ -236,6 +229,10 @@ std::optional<uint32_t> find_key_offset(Heap& heap, ObjectShape s, uint64_t key)
   auto at = index->offsets.find(key);
   if (at == index->offsets.end() || at->second >= len) return std::nullopt;
   return at->second;
+}
+
+std::optional<uint32_t> find_key_offset(Heap& heap, ObjectShape s, uint64_t key) {
+  return find_key_offset(heap, heap.shape(s), key);
 }
 
 void forget_key_index(Heap& heap, ObjectShape s) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 
+#include "base/fatal.h"
 #include "base/result.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
@@ -39,6 +40,25 @@ zw::Result<void, AllocationFailure> make_shape_unique(Heap& heap, OrdinaryObject
 ObjectShape get_ancestor_shape(const Heap& heap, ObjectShape s, uint32_t n);
 // The offset of `key` among the shape's keys: a scan below 32 keys, the key array's index above.
 std::optional<uint32_t> find_key_offset(Heap& heap, ObjectShape s, uint64_t key);
+// The same from the shape's record (which must stay in place for the call). The scan is inline:
+// every own-property lookup starts here.
+std::optional<uint32_t> find_indexed_key_offset(Heap& heap, const ObjectShapeRecord& r, uint64_t key);
+inline std::optional<uint32_t> find_key_offset(Heap& heap, const ObjectShapeRecord& r, uint64_t key) {
+  uint32_t len = r.len;
+  if (len >= kIndexedKeyCount) return find_indexed_key_offset(heap, r, key);
+  if (len == 0) return std::nullopt;
+  // The key array's slots straight from its class (one bounds check, for the last key).
+  if (r.keys_cap == ElementArrayKey::Empty || r.keys_cap == ElementArrayKey::EmptyIntrinsic) {
+    zw::fatal("a shape with keys but no key array");
+  }
+  const Value* last = heap.key_store().size_class_of_checked(r.keys_cap).find_slot(r.keys, len - 1);
+  if (!last) zw::fatal("Invalid key array");
+  const Value* keys = last - (len - 1);
+  for (uint32_t i = 0; i < len; ++i) {
+    if (keys[i].raw() == key) return i;
+  }
+  return std::nullopt;
+}
 // Forgets the key index of a unique shape's key array (its keys moved).
 void forget_key_index(Heap& heap, ObjectShape s);
 
