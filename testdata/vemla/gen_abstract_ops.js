@@ -34,7 +34,7 @@ const values = [
   ...['', ' ', '0', '-0', '1', '  12  ', '0x10', '0b101', '0o17', '1e3', 'abc', 'Infinity', '-Infinity', '1n',
       '12345678', 'abcdefgh', '\ud800', '\u{1f600}', '\ue000', '9007199254740993', '10', '9', '-5']
       .map((s) => ['str:' + JSON.stringify(s), s]),
-  ...[0n, 1n, -1n, 16n, 9007199254740993n, -(2n ** 55n), 2n ** 55n - 1n].map((b) => ['big:' + b, b]),
+  ...[0n, 1n, -1n, 16n, 9007199254740993n, -(2n ** 55n), 2n ** 55n - 1n, 2n ** 55n, 2n ** 64n].map((b) => ['big:' + b, b]),
   ['sym:a', symA], ['sym:b', symB],
   ...Object.entries(kObjects).map(([name, o]) => ['obj:' + name, o]),
 ];

@@ -1,6 +1,6 @@
 // Regenerates string_to_number.txt from node's own conversions: `node gen_string_to_number.js`
-// in this folder. Each line: the bits in hex of Number(text); BigInt(text) in decimal when it
-// lies within -2^55 .. 2^55 - 1, "L" when it lies beyond, "S" when BigInt(text) throws
+// in this folder. Each line: the bits in hex of Number(text); BigInt(text) in decimal, or "S"
+// when BigInt(text) throws
 // SyntaxError; then the text's UTF-8 bytes, every byte outside '!'..'~' and '%' as %XX.
 'use strict';
 const fs = require('fs');
@@ -74,7 +74,7 @@ function add(text) {
   let big;
   try {
     const n = BigInt(text);
-    big = n >= -(2n ** 55n) && n < 2n ** 55n ? n.toString() : 'L';
+    big = n.toString();
   } catch (e) { if (!(e instanceof SyntaxError)) throw e; big = 'S'; }
   lines.push(bitsOf(Number(text)) + ' ' + big + ' ' + escape(text));
 }

@@ -15,6 +15,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/execution_context.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/bigint.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number_text.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/symbol.h"
@@ -285,13 +286,14 @@ zw::Result<Value, std::string> Evaluator::State::make(std::string_view token) {
     if (!units) return zw::Err(units.error());
     v = String::from_wtf8_buf(heap, Wtf8Buf::from_ill_formed_utf16(units->data(), units->size())).value();
   } else if (token.substr(0, 4) == "big:") {
+    // The decimal text through StringToBigInt, which refuses anything but an integer text.
     std::string_view t = token.substr(4);
-    int64_t n = 0;
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), n);
-    if (ec != std::errc() || end != t.data() + t.size() || n < -(int64_t{1} << 55) || n >= (int64_t{1} << 55)) {
-      return zw::Err("a BigInt outside -2^55 .. 2^55 - 1 needs heap BigInt records: " + std::string(token));
+    if (t.empty() || t.find_first_not_of("-0123456789") != std::string_view::npos) {
+      return zw::Err("not a BigInt value: " + std::string(token));
     }
-    v = Value::small_bigint(n);
+    auto b = tc::string_to_big_int(agent, String::from_str(heap, t));
+    if (!b) return zw::Err("not a BigInt value: " + std::string(token));
+    v = *b;
   } else if (token.substr(0, 4) == "sym:") {
     String description = String::from_str(heap, token.substr(4));
     v = Value::heap(ValueTag::Symbol, symbols::create(heap, description).id());
@@ -337,7 +339,7 @@ std::string Evaluator::State::show(Value v) {
       return "num:" + String::try_from(text)->to_string_lossy(heap);
     }
     case value_tags::Type::String: return "str:" + json_string(String::try_from(v)->to_utf16(heap));
-    case value_tags::Type::BigInt: return "big:" + std::to_string(v.small_bigint_value());
+    case value_tags::Type::BigInt: return "big:" + BigInt::try_from(v)->to_decimal(heap);
     case value_tags::Type::Symbol: {
       auto d = symbols::description(heap, Symbol::from_id(v.heap_id()));
       return "sym:" + (d ? d->to_string_lossy(heap) : std::string());
@@ -411,9 +413,9 @@ zw::Result<std::string, std::string> Evaluator::State::add(Value x, Value y, GcS
   if (!rn) return thrown(rn);
   if (ln->is_bigint() != rn->is_bigint()) return std::string("throws:TypeError");
   if (ln->is_bigint()) {
-    int64_t sum = ln->small_bigint_value() + rn->small_bigint_value();
-    if (sum < -(int64_t{1} << 55) || sum >= (int64_t{1} << 55)) return zw::Err("a BigInt sum that needs a heap BigInt");
-    return show(Value::small_bigint(sum));
+    auto sum = BigInt::check_bit_length(agent, BigInt::add(heap, *BigInt::try_from(*ln), *BigInt::try_from(*rn)));
+    if (!sum) return thrown(sum);
+    return show(sum->value());
   }
   double s = Number::try_from(*ln)->into_f64(heap) + Number::try_from(*rn)->into_f64(heap);
   return show(Number::from_f64(heap, s).value());

@@ -74,7 +74,10 @@ TEST(OperationMatrix, NotationErrors) {
   EXPECT_FALSE(evaluator.evaluate("Frobnicate num:1"));
   EXPECT_FALSE(evaluator.evaluate("ToNumber obj:missing"));
   EXPECT_FALSE(evaluator.evaluate("ToNumber str:\"open"));
-  EXPECT_FALSE(evaluator.evaluate("ToNumber big:36028797018963968"));
+  EXPECT_FALSE(evaluator.evaluate("ToNumber big:0x10"));
+  EXPECT_FALSE(evaluator.evaluate("ToNumber big:"));
+  EXPECT_EQ(*evaluator.evaluate("+ big:36028797018963967 big:1"), "big:36028797018963968");
+  EXPECT_EQ(*evaluator.evaluate("< big:-18446744073709551616 num:-1e19"), "true");
 }
 
 }  // namespace

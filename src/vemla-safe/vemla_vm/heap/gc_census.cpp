@@ -9,6 +9,7 @@ HeapCensus count_records(const Heap& heap) {
   c.strings = heap.string_count();
   c.symbols = heap.symbol_count();
   c.numbers = heap.number_count();
+  c.bigints = heap.bigint_count();
   c.shapes = heap.shape_count();
   c.objects = heap.object_count();
   c.weak_maps = heap.weak_map_count();
@@ -25,6 +26,7 @@ class Walk {
         strings_(heap.string_count()),
         symbols_(heap.symbol_count()),
         numbers_(heap.number_count()),
+        bigints_(heap.bigint_count()),
         shapes_(heap.shape_count()),
         objects_(heap.object_count()),
         weak_maps_(heap.weak_map_count()),
@@ -75,6 +77,7 @@ class Walk {
     c.strings = count(strings_);
     c.symbols = count(symbols_);
     c.numbers = count(numbers_);
+    c.bigints = count(bigints_);
     c.shapes = count(shapes_);
     c.objects = count(objects_);
     c.weak_maps = count(weak_maps_);
@@ -107,6 +110,7 @@ class Walk {
       case ValueTag::String: return strings_[i];
       case ValueTag::Symbol: return symbols_[i];
       case ValueTag::Number: return numbers_[i];
+      case ValueTag::BigInt: return bigints_[i];
       case ValueTag::Object: return objects_[i];
       case ValueTag::WeakMap: return weak_maps_[i];
       case ValueTag::WeakRef: return weak_refs_[i];
@@ -137,6 +141,7 @@ class Walk {
       switch (v.tag()) {
         case ValueTag::String: strings_[i] = true; break;
         case ValueTag::Number: numbers_[i] = true; break;
+        case ValueTag::BigInt: bigints_[i] = true; break;
         case ValueTag::Symbol:
           if (visit(symbols_, i)) value(heap_.symbol(Symbol::from_id(i + 1)).description);
           break;
@@ -169,7 +174,7 @@ class Walk {
   }
 
   Heap& heap_;
-  std::vector<bool> strings_, symbols_, numbers_, shapes_, objects_, weak_maps_, weak_refs_;
+  std::vector<bool> strings_, symbols_, numbers_, bigints_, shapes_, objects_, weak_maps_, weak_refs_;
   std::vector<Value> pending_;
 };
 

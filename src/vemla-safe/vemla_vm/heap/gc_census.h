@@ -14,6 +14,7 @@ struct HeapCensus {
   uint64_t strings = 0;
   uint64_t symbols = 0;
   uint64_t numbers = 0;
+  uint64_t bigints = 0;
   uint64_t shapes = 0;
   uint64_t objects = 0;
   uint64_t weak_maps = 0;

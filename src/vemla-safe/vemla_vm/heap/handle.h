@@ -53,6 +53,7 @@ class Handle {
 struct HeapStringKind {};
 struct SymbolKind {};
 struct HeapNumberKind {};
+struct HeapBigIntKind {};
 struct ObjectShapeKind {};
 struct OrdinaryObjectKind {};
 struct WeakMapKind {};
@@ -68,6 +69,7 @@ struct SourceCodeKind {};
 using HeapString = Handle<HeapStringKind>;
 using Symbol = Handle<SymbolKind>;
 using HeapNumber = Handle<HeapNumberKind>;
+using HeapBigInt = Handle<HeapBigIntKind>;
 using ObjectShape = Handle<ObjectShapeKind>;
 using OrdinaryObject = Handle<OrdinaryObjectKind>;
 using WeakMap = Handle<WeakMapKind>;

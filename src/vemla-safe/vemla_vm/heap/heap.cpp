@@ -62,4 +62,16 @@ Symbol Heap::create_symbol(SymbolHeapData data) {
   return stamp(Symbol::from_index(symbols_.size() - 1));
 }
 
+HeapBigInt Heap::create_bigint(brontal::BigInt value) {
+  ZW_ASSERT(!value.is_zero(), "a heap BigInt record holds zero");
+  ZW_ASSERT(bigints_.size() < UINT32_MAX - 1, "heap vector full: a record kind holds fewer than 2^32 - 1 records");
+  const uint64_t digit_bytes = value.magnitude().bits() / 8;
+  ZW_ASSERT(out_of_line_bytes_ + digit_bytes >= out_of_line_bytes_, "out-of-line byte count overflowed");
+  out_of_line_bytes_ += digit_bytes;
+  heap_bytes_add(32);
+  heap_bytes_add(digit_bytes);
+  grow([&] { bigints_.push_back(BigIntHeapData{std::move(value)}); });
+  return stamp(HeapBigInt::from_index(bigints_.size() - 1));
+}
+
 }  // namespace vemla

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/fatal.h"
+#include "vemla-safe/brontal/bigint.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
 #include "vemla-safe/vemla_vm/hashing/hashing.h"
 #include "vemla-safe/vemla_vm/heap/builtin_strings.h"
@@ -41,6 +42,12 @@ namespace vemla {
 // A symbol: its description, a string value, or the zero word for none.
 struct SymbolHeapData {
   Value description;
+};
+
+// A BigInt outside the inline range -2^55 .. 2^55 - 1: one arbitrary-precision integer, never
+// zero. Records are immutable once made.
+struct BigIntHeapData {
+  brontal::BigInt value;
 };
 
 // The root shape and the shapes made from it: prototype, property count, key storage and value
@@ -218,6 +225,7 @@ class Heap {
   const StringRecord& string(HeapString h) const { return strings_[check(h, strings_.size(), "HeapString")]; }
   const SymbolHeapData& symbol(Symbol h) const { return symbols_[check(h, symbols_.size(), "Symbol")]; }
   double number(HeapNumber h) const { return numbers_[check(h, numbers_.size(), "HeapNumber")]; }
+  const BigIntHeapData& bigint(HeapBigInt h) const { return bigints_[check(h, bigints_.size(), "BigInt")]; }
   const ObjectShapeRecord& shape(ObjectShape h) const { return shapes_[check(h, shapes_.size(), "ObjectShape")]; }
   // The record itself, for the shape model's in-place changes of unique shapes.
   ObjectShapeRecord& shape_mut(ObjectShape h) { return shapes_[check(h, shapes_.size(), "ObjectShape")]; }
@@ -236,6 +244,7 @@ class Heap {
   size_t weak_ref_count() const { return weak_refs_.size(); }
   size_t symbol_count() const { return symbols_.size(); }
   size_t number_count() const { return numbers_.size(); }
+  size_t bigint_count() const { return bigints_.size(); }
   size_t shape_count() const { return shapes_.size(); }
   const HandleTable<U32HandleSlot>& string_table() const { return string_table_; }
 
@@ -258,6 +267,13 @@ class Heap {
     }
     return push_number_grow(x);
   }
+
+  // --- BigInts ---------------------------------------------------------------------------
+  // Appends a heap BigInt record (the caller has picked the heap form: the value lies outside
+  // the inline range). Counts 32 bytes and, for the digits, the bit length / 8 out-of-line bytes;
+  // the digits also count towards the next collection, so a loop of large BigInts is collected.
+  HeapBigInt create_bigint(brontal::BigInt value);
+  uint64_t out_of_line_bytes() const { return out_of_line_bytes_; }
 
   // --- Symbols ---------------------------------------------------------------------------
   Symbol create_symbol(SymbolHeapData data);
@@ -509,6 +525,7 @@ class Heap {
   ElementArrayStore elements_;
   ElementArrayStore keys_;  // property-key arrays of shapes, as key words
   std::vector<double> numbers_;
+  std::vector<BigIntHeapData> bigints_;
   std::vector<ObjectShapeRecord> shapes_;
   std::vector<std::vector<ShapeTransition>> shape_transitions_;  // beside shapes_, one per shape
   std::unordered_map<uint64_t, uint32_t> prototype_roots_;       // prototype word -> root shape
@@ -535,6 +552,7 @@ class Heap {
   uint64_t heap_bytes_ = 0;
   uint64_t gc_count_ = 0;
   uint64_t string_bytes_ = 0;
+  uint64_t out_of_line_bytes_ = 0;
   uint64_t gc_threshold_ = 2097152;
   bool gc_scope_open_ = false;
   OutOfMemoryHandler oom_handler_ = nullptr;

@@ -131,6 +131,10 @@ class Collector {
          [](Heap& h, const HeapBits& bits, const CompactionLists&) {
            compact_vector(h.numbers_, bits, GcKind::Number, [](double&) {});
          }},
+        {GcKind::BigInt, [](const Heap& h) -> uint64_t { return h.bigints_.size(); }, nullptr,
+         [](Heap& h, const HeapBits& bits, const CompactionLists&) {
+           compact_vector(h.bigints_, bits, GcKind::BigInt, [](BigIntHeapData&) {});
+         }},
         // Shapes go before objects: an object finds its values class through the shape record at
         // the shape's new position.
         {GcKind::ObjectShape, [](const Heap& h) -> uint64_t { return h.shapes_.size(); },

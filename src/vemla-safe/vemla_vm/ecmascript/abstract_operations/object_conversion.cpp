@@ -5,6 +5,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/testing_and_comparison.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/bigint.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number_text.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/symbol.h"
@@ -110,9 +111,11 @@ JsResult<String> to_string_primitive(Agent& agent, Value v) {
     case value_tags::Type::String: return *String::try_from(v);
     case value_tags::Type::Symbol: return zw::Err(type_error(agent, "Cannot turn Symbol into string"));
     case value_tags::Type::Number: return *String::try_from(number_text::to_string_radix_10(heap, *Number::try_from(v)));
-    case value_tags::Type::BigInt:
-      if (v.tag() == ValueTag::SmallBigInt) return String::from_string(heap, std::to_string(v.small_bigint_value()));
-      engine_fault("a heap BigInt reached ToString before the heap keeps BigInt records");
+    case value_tags::Type::BigInt: {
+      auto text = BigInt::to_string_radix_10(agent, *BigInt::try_from(v));
+      if (!text) return zw::Err(text.error());
+      return *String::try_from(*text);
+    }
     default: break;
   }
   engine_fault("to_string_primitive called with an object or a word that is no value");

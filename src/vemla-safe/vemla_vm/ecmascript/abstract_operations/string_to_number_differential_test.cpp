@@ -11,6 +11,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/numeric_text.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/bigint.h"
 
 namespace vemla {
 namespace {
@@ -56,11 +57,12 @@ TEST(StringToNumberDifferential, MatchesRecordedResultsBitForBit) {
     auto b = type_conversion::string_to_big_int(agent, String::from_str(agent.heap(), text));
     std::string got_big;
     if (b) {
-      got_big = std::to_string(b->small_bigint_value());
+      BigInt n = *BigInt::try_from(*b);
+      got_big = n.to_decimal(agent.heap());
+      if (!n.is_small()) ++beyond_inline;
     } else {
-      got_big = error_kind_name(b.error().kind) == "SyntaxError" ? "S" : "L";  // heap BigInts are not kept yet
+      got_big = error_kind_name(b.error().kind) == "SyntaxError" ? "S" : "refused: " + std::string(error_kind_name(b.error().kind));
     }
-    if (big == "L") ++beyond_inline;
     if (got_big != big && ++big_int_mismatches <= 10) {
       ADD_FAILURE() << "BigInt('" << text << "') gave " << got_big << ", want " << big;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/bigint.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/value_ops.h"
@@ -39,18 +40,18 @@ bool same_by(const Heap& heap, Value x, Value y, NumberRule rule) {
       }
       return false;
     }
-    // Undefined, null, booleans, symbols, inline BigInts and objects: one form each, so
-    // unequal words are unequal values.
+    case Type::BigInt: return BigInt::equal(heap, *BigInt::try_from(x), *BigInt::try_from(y));
+    // Undefined, null, booleans, symbols and objects: one form each, so unequal words are
+    // unequal values.
     default: return false;
   }
 }
 
 // Number x against BigInt y: false unless both are the same mathematical integer.
 bool number_equals_big_int(const Heap& heap, Value number, Value big) {
-  if (big.tag() != ValueTag::SmallBigInt) return false;  // heap BigInts lie beyond 2^55
   double d = Number::try_from(number)->into_f64(heap);
   if (!std::isfinite(d)) return false;
-  return compare_small_big_int_with_f64(big.small_bigint_value(), d) == 0;
+  return BigInt::equals_f64(heap, *BigInt::try_from(big), d);
 }
 
 // StringToBigInt whose ordinary failures mean "no BigInt"; only a termination is an error.
@@ -134,18 +135,12 @@ JsResult<std::optional<bool>> is_less_than_primitive(Agent& agent, Value px, Val
   if (!ny) return zw::Err(ny.error());
   Value x = *nx, y = *ny;
   if (x.is_number() && y.is_number()) return Number::less_than(heap, *Number::try_from(x), *Number::try_from(y));
-  if (x.is_bigint() && y.is_bigint()) {
-    if (x.tag() != ValueTag::SmallBigInt || y.tag() != ValueTag::SmallBigInt) engine_fault("heap BigInt without a record");
-    return Answer(x.small_bigint_value() < y.small_bigint_value());
-  }
+  if (x.is_bigint() && y.is_bigint()) return Answer(BigInt::less_than(heap, *BigInt::try_from(x), *BigInt::try_from(y)));
   // One BigInt, one Number.
   double d = Number::try_from(x.is_number() ? x : y)->into_f64(heap);
   if (std::isnan(d)) return Answer();
-  Value big = x.is_bigint() ? x : y;
-  if (big.tag() != ValueTag::SmallBigInt) engine_fault("heap BigInt without a record");
-  if (std::isinf(d)) return Answer(x.is_number() ? d < 0 : d > 0);
-  int order = compare_small_big_int_with_f64(big.small_bigint_value(), d);  // big against the number
-  return Answer(x.is_bigint() ? order < 0 : order > 0);
+  auto order = BigInt::compare_f64(heap, *BigInt::try_from(x.is_bigint() ? x : y), d);  // big against the number
+  return Answer(x.is_bigint() ? *order < 0 : *order > 0);
 }
 
 JsResult<Value> require_object_coercible(Agent& agent, Value v) {

@@ -122,10 +122,11 @@ TEST_F(Comparison, ExactOrderOfBigIntsAndDoubles) {
 }
 
 TEST_F(Comparison, TerminationInStringToBigIntIsNeverDropped) {
+  Value too_long = str(std::string(350000, '7'));
   Value long_text = str(std::string(300000, '7'));
-  // Too large for a BigInt here: the RangeError is dropped.
-  EXPECT_EQ(loose(big(1), long_text), "f");
-  EXPECT_EQ(less(long_text, big(1)), "u");
+  // Past the digit limit: the RangeError is dropped.
+  EXPECT_EQ(loose(big(1), too_long), "f");
+  EXPECT_EQ(less(too_long, big(1)), "u");
   // An interrupt during the charge of the same parse ends both operators.
   hooks.stop = true;
   agent.poll_countdown = 10;

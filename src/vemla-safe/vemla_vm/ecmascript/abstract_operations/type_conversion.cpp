@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/numeric_text.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/bigint.h"
 
 namespace vemla::type_conversion {
 namespace {
@@ -25,10 +26,6 @@ std::optional<int64_t> small_big_int_value(std::string_view digits, int radix, b
     magnitude = magnitude * uint64_t(radix) + d;
   }
   return negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
-}
-
-JsError too_large(Agent& agent) {
-  return agent.create_exception_with_static_message(ErrorKind::RangeError, "BigInt is too large to allocate");
 }
 
 }  // namespace
@@ -164,13 +161,17 @@ JsResult<Value> string_to_big_int(Agent& agent, String s) {
   switch (scanned.error) {
     case numeric_text::BigIntTextError::Syntax:
       return zw::Err(agent.throw_exception(ErrorKind::SyntaxError, "Cannot convert " + std::string(text) + " to a BigInt"));
-    case numeric_text::BigIntTextError::TooLarge: return zw::Err(too_large(agent));
+    case numeric_text::BigIntTextError::TooLarge: return zw::Err(BigInt::too_large_error(agent));
     case numeric_text::BigIntTextError::None: break;
   }
   auto small = small_big_int_value(scanned.digits, scanned.radix, scanned.negative);
   if (auto charged = agent.charge(scanned.charge); !charged) return zw::Err(charged.error());
-  if (!small) return zw::Err(too_large(agent));  // heap BigInt records are not kept yet
-  return Value::small_bigint(*small);
+  if (small) return Value::small_bigint(*small);
+  // The scan has checked the digits and their count, so the parse cannot fail.
+  auto magnitude = brontal::BigUint::from_str_radix(scanned.digits, static_cast<uint32_t>(scanned.radix));
+  if (!magnitude) engine_fault("StringToBigInt: scanned digits did not parse");
+  brontal::Sign sign = scanned.negative ? brontal::Sign::Negative : brontal::Sign::Positive;
+  return BigInt::from_brontal(agent.heap(), brontal::BigInt::from_biguint(sign, std::move(*magnitude))).value();
 }
 
 JsResult<Value> to_big_int_primitive(Agent& agent, Value v) {
@@ -194,8 +195,7 @@ JsResult<Value> to_big_int_primitive(Agent& agent, Value v) {
 JsResult<uint64_t> to_big_int64_primitive(Agent& agent, Value v) {
   auto b = to_big_int_primitive(agent, v);
   if (!b) return zw::Err(b.error());
-  if (b->tag() != ValueTag::SmallBigInt) engine_fault("heap BigInt without a record");
-  return static_cast<uint64_t>(b->small_bigint_value());
+  return BigInt::try_from(*b)->low_64_bits(agent.heap());
 }
 
 }  // namespace vemla::type_conversion

@@ -2,11 +2,8 @@
 // The numeric type conversions of primitive values: ToNumber, ToNumeric, StringToNumber,
 // ToIntegerOrInfinity, ToLength, ToIndex, the fixed-width integer conversions, ToUint8Clamp,
 // ToBigInt, StringToBigInt and ToBigInt64/ToBigUint64. None of these runs script code; the
-// forms for objects (through ToPrimitive) build on them.
-//
-// BigInt results beyond the inline range (-2^55 .. 2^55 - 1) need heap BigInt records; until
-// the heap keeps them, StringToBigInt answers such a result with RangeError "BigInt is too
-// large to allocate".
+// forms for objects (through ToPrimitive) build on them. BigInt results beyond the inline range
+// (-2^55 .. 2^55 - 1) are heap BigInt records.
 
 #include <cstdint>
 

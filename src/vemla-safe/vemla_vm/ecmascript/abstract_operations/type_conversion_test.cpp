@@ -6,6 +6,7 @@
 #include <string>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/test_agent.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/bigint.h"
 
 namespace vemla::type_conversion {
 namespace {
@@ -107,7 +108,10 @@ TEST_F(TypeConversion, StringToBigIntChargesAndStopsAtTermination) {
   std::string digits(300000, '1');
   String s = String::from_str(agent.heap(), "1" + std::string(20, '0'));
   agent.poll_countdown = 1000;
-  EXPECT_EQ(error_of(string_to_big_int(agent, s)), "RangeError: BigInt is too large to allocate");
+  auto heap_big = string_to_big_int(agent, s);
+  ASSERT_TRUE(heap_big);
+  EXPECT_EQ(heap_big->tag(), ValueTag::BigInt);
+  EXPECT_EQ(BigInt::try_from(*heap_big)->to_decimal(agent.heap()), "100000000000000000000");
   EXPECT_EQ(agent.poll_countdown, 1000u);  // 21 digits cost nothing
   hooks.stop = true;
   auto stopped = string_to_big_int(agent, String::from_str(agent.heap(), digits));

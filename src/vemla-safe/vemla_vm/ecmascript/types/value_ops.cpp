@@ -30,7 +30,14 @@ void value_hash(Value v, const Heap& heap, hashing::SipHasher13& h) {
     case ValueTag::Integer: h.write_u64(static_cast<uint64_t>(v.integer_value())); return;
     case ValueTag::SmallF64: h.write_u64(v.raw() & ~uint64_t{0xFF}); return;
     case ValueTag::SmallBigInt: h.write_u64(static_cast<uint64_t>(v.small_bigint_value())); return;
-    case ValueTag::BigInt: zw::fatal("heap BigInt records are not part of this heap yet");
+    case ValueTag::BigInt: {
+      // Equal records hash alike: the sign and the digits.
+      const brontal::BigInt& b = heap.bigint(HeapBigInt::from_id(v.heap_id())).value;
+      h.write_u8(10);
+      h.write_u8(static_cast<uint8_t>(b.sign()));
+      for (uint64_t d : b.magnitude().digits()) h.write_u64(d);
+      return;
+    }
     default:
       ZW_ASSERT(v.is_object(), "value of an unknown kind");
       h.write_u8(v.tag_byte());
