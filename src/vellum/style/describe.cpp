@@ -107,7 +107,7 @@ class Lines {
 }  // namespace
 
 std::string describe_changes(const CssProperties& p) {
-  static const CssProperties d;
+  static const CssProperties d{};
   Lines l;
 #define F(field) l.add(#field, p.field, d.field)
   F(display); F(position); F(float_side); F(clear); F(visibility); F(overflow_x); F(overflow_y);

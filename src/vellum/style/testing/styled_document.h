@@ -3,8 +3,6 @@
 // which records image loads with both texts, and a document built from markup with an author
 // sheet and a user-agent sheet, styled end to end.
 
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,8 +56,7 @@ class StyledDocument {
   ElementId by_id(std::string_view id) const {
     for (ElementId e = 0; e < doc.size(); ++e)
       if (doc.get_attr(e, "id") == id) return e;
-    ADD_FAILURE() << "no element with id " << id;
-    return 0;
+    ::zw::fatal("a test names an element id that its page has");
   }
   const CssProperties& css(std::string_view id) const { return doc.el(by_id(id)).parts->css; }
 };
