@@ -28,3 +28,15 @@ void compile_simple_object_binding_pattern(CompileContext& c, const jyr_ast::Obj
 bool pattern_contains_expression(const jyr_ast::BindingPattern& pattern);
 
 }  // namespace vemla::bytecode
+
+namespace vemla::bytecode {
+
+// Destructuring assignment of the value in the result register to an array or object assignment
+// pattern; the iterator of an array pattern is closed when an assignment inside it throws.
+// Returns true when the code after the pattern can never run.
+bool compile_pattern_target(CompileContext& c, const jyr_ast::AnyNode& target);
+// Stores the value in the result register into any assignment target (pattern, identifier,
+// member); true when the code after it can never run.
+bool compile_assignment_target(CompileContext& c, const jyr_ast::AnyNode& target);
+
+}  // namespace vemla::bytecode

@@ -1,0 +1,289 @@
+// Destructuring assignment: array patterns over a guarded iterator, object patterns keeping the
+// source object on the value stack, defaults with named evaluation, rest elements.
+
+#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_context.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/constructs.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/patterns.h"
+#include "vemla-safe/vemla_vm/heap/heap.h"
+
+namespace vemla::bytecode {
+
+Output compile_identifier(CompileContext& c, const jyr_ast::IdentifierReference& id);
+
+namespace {
+
+namespace ast = jyr_ast;
+namespace tg = jyr_ast::target;
+namespace ex = jyr_ast::expr;
+using I = Instruction;
+
+[[noreturn]] void unreachable_state() { zw::fatal("internal error: entered unreachable code"); }
+
+bool is_pattern(uint8_t tag) { return tag == tg::ArrayAssignmentTarget || tag == tg::ObjectAssignmentTarget; }
+
+bool is_reference_place(const Output& p) {
+  return p.tag == OutputTag::Reference || p.tag == OutputTag::ReferenceAtSite || p.tag == OutputTag::CachedReference ||
+         p.tag == OutputTag::PropertyReference;
+}
+
+void load_copy(CompileContext& c) {
+  c.add(I::LoadCopy);
+  c.note_stack_value();
+}
+
+// Replaces an undefined value in the result register by the initialiser's value; `name` is the
+// identifier target's name for named evaluation (none for other targets).
+void compile_assignment_default(CompileContext& c, const ast::Expression& init, std::optional<std::string_view> name) {
+  load_copy(c);
+  c.add(I::IsUndefined);
+  JumpSlot l = c.exe.add_instruction_with_jump_slot(I::JumpIfNot);
+  c.store_stack_value();
+  if (name && is_anonymous_function_definition(init)) {
+    c.exe.add_instruction_with_constant(I::StoreConstant, c.string(*name));
+    c.name_source = 0;
+  }
+  const bool throws = compile_expression_get_value(c, init);
+  c.name_source = 2;
+  if (!throws) c.add(I::Load);
+  // On both paths one value is on the stack here: the value read, or the default.
+  ++c.exe.stack_depth;
+  c.push_flow(FlowKind::StackValue);
+  c.exe.set_jump_target_here(l);
+  c.store_stack_value();
+}
+
+std::optional<std::string_view> identifier_name(const ast::AnyNode& target) {
+  if (target.tag == tg::AssignmentTargetIdentifier) return target.as<ast::IdentifierReference>()->name.text;
+  return std::nullopt;
+}
+
+// The property reference of a key on the object in the result register.
+Output compile_property_key(CompileContext& c, const ast::PropertyKey& key, bool computed) {
+  if (!computed && key.tag == ast::ext::StaticIdentifier)
+    return property_of_value(c, key.as<ast::IdentifierName>()->name.text);
+  if (key.tag == ast::ext::PrivateIdentifier) unreachable_state();
+  const ast::Expression& e = without_parentheses(ast::Expression::from(key));
+  Output place = computed_property_of_value(c, ast::Expression::from(key));
+  if (place.always_throws()) return place;
+  // A literal key the place can name.
+  std::optional<std::string_view> known;
+  switch (e.tag) {
+    case ex::StringLiteral:
+      if (!e.as<ast::StringLiteral>()->lone_surrogates) known = e.as<ast::StringLiteral>()->value;
+      break;
+    case ex::NullLiteral: known = "null"; break;
+    case ex::BooleanLiteral: known = e.as<ast::BooleanLiteral>()->value ? "true" : "false"; break;
+    case ex::Identifier:
+      if (e.as<ast::IdentifierReference>()->name.text == "undefined") known = "undefined";
+      break;
+    default: break;
+  }
+  if (known) place.key = PropertyKey::from_str(c.heap(), *known).raw();
+  return place;
+}
+
+
+bool compile_array_target(CompileContext& c, const ast::ArrayAssignmentTarget& a) {
+  c.add(I::GetIteratorSync);
+  c.push_flow(FlowKind::Iterator);
+  JumpSlot h1 = c.exe.add_instruction_with_jump_slot(I::PushExceptionJumpTarget);
+  c.push_flow(FlowKind::ClosingIterator);
+  JumpSlot h2 = c.exe.add_instruction_with_jump_slot(I::PushExceptionJumpTarget);
+  bool throws = false;
+  for (const ast::AssignmentTargetMaybeDefault& e : a.elements) {
+    if (!e) {
+      c.add(I::IteratorStepValueOrUndefined);
+      continue;
+    }
+    const bool defaulted = e.tag == tg::AssignmentTargetWithDefault;
+    const ast::AnyNode& inner =
+        defaulted ? static_cast<const ast::AnyNode&>(e.as<ast::AssignmentTargetWithDefault>()->binding) : e;
+    if (is_pattern(inner.tag)) {
+      c.add(I::IteratorStepValueOrUndefined);
+      if (defaulted) compile_assignment_default(c, e.as<ast::AssignmentTargetWithDefault>()->init, std::nullopt);
+      if (compile_pattern_target(c, inner)) {
+        throws = true;
+        break;
+      }
+      continue;
+    }
+    Output place = compile_simple_assignment_target(c, inner);
+    if (place.always_throws()) {
+      throws = true;
+      break;
+    }
+    const bool push = defaulted && is_reference_place(place) && !is_literal(e.as<ast::AssignmentTargetWithDefault>()->init);
+    if (push) c.add(I::PushReference);
+    c.add(I::IteratorStepValueOrUndefined);
+    if (defaulted) compile_assignment_default(c, e.as<ast::AssignmentTargetWithDefault>()->init, identifier_name(inner));
+    if (push) c.add(I::PopReference);
+    if (put_value(c, place)) {
+      throws = true;
+      break;
+    }
+  }
+  if (!throws && a.rest) {
+    const ast::AnyNode& t = a.rest->target;
+    if (is_pattern(t.tag)) {
+      c.add(I::IteratorRestIntoArray);
+      throws = compile_pattern_target(c, t);
+    } else {
+      Output place = compile_simple_assignment_target(c, t);
+      if (place.always_throws()) {
+        throws = true;
+      } else {
+        c.add(I::IteratorRestIntoArray);
+        throws = put_value(c, place);
+      }
+    }
+  }
+  c.pop_flow(FlowKind::ClosingIterator);
+  if (!c.unreachable()) {
+    c.add(I::PopExceptionJumpTarget);
+    c.add(I::IteratorClose);
+  }
+  c.pop_flow(FlowKind::Iterator);
+  if (!c.unreachable()) {
+    c.add(I::PopExceptionJumpTarget);
+    c.add(I::IteratorPop);
+  }
+  JumpSlot end = c.exe.add_instruction_with_jump_slot(I::Jump);
+  c.exe.set_jump_target_here(h2);
+  c.add(I::PopExceptionJumpTarget);
+  c.add(I::IteratorCloseWithError);
+  c.exe.set_jump_target_here(h1);
+  c.add(I::IteratorPop);
+  c.add(I::Throw);
+  c.exe.set_jump_target_here(end);
+  return throws;
+}
+
+// A shorthand property's store, its value in the result register.
+bool compile_shorthand(CompileContext& c, const ast::AssignmentTargetPropertyIdentifier& p) {
+  if (p.init) compile_assignment_default(c, p.init, p.binding.name.text);
+  Output place = compile_identifier(c, p.binding);
+  if (place.tag == OutputTag::GlobalAtSite && !place.lexical) {
+    c.exe.add_instruction_with_identifier_and_site(I::ResolveGlobalAtSite, place.name, place.site);
+    place.tag = OutputTag::ReferenceAtSite;
+  }
+  return put_value(c, place);
+}
+
+bool compile_target_property(CompileContext& c, const ast::AssignmentTargetProperty& prop, bool rest_follows) {
+  if (prop.tag == jyr_ast::target_property::Identifier) {
+    const auto& p = *prop.as<ast::AssignmentTargetPropertyIdentifier>();
+    c.exe.add_instruction_with_identifier(I::EvaluatePropertyAccessWithIdentifierKey, c.string(p.binding.name.text));
+    Output place;
+    place.tag = OutputTag::PropertyReference;
+    place.key = PropertyKey::from_str(c.heap(), p.binding.name.text).raw();
+    if (rest_follows) {
+      if (get_value_keep_reference(c, place)) return true;
+      c.add(I::PushReference);
+    } else if (get_value(c, place)) {
+      return true;
+    }
+    return compile_shorthand(c, p);
+  }
+  const auto& p = *prop.as<ast::AssignmentTargetPropertyProperty>();
+  const ast::AnyNode& target = p.binding;
+  const bool defaulted = target.tag == tg::AssignmentTargetWithDefault;
+  const ast::AnyNode& inner =
+      defaulted ? static_cast<const ast::AnyNode&>(target.as<ast::AssignmentTargetWithDefault>()->binding) : target;
+  auto apply_default = [&] {
+    if (defaulted) compile_assignment_default(c, target.as<ast::AssignmentTargetWithDefault>()->init, identifier_name(inner));
+  };
+  if (rest_follows || p.computed || is_pattern(inner.tag)) {
+    Output place = compile_property_key(c, p.name, p.computed);
+    if (place.always_throws()) return true;
+    if (rest_follows) {
+      if (get_value_keep_reference(c, place)) return true;
+      c.add(I::PushReference);
+    } else if (get_value(c, place)) {
+      return true;
+    }
+    apply_default();
+    return compile_assignment_target(c, inner);
+  }
+  // A static key and a simple target: the target's place is evaluated before the read.
+  c.add(I::Load);
+  c.note_stack_value();
+  Output place = compile_simple_assignment_target(c, inner);
+  if (place.always_throws()) {
+    c.forget_stack_value();
+    return true;
+  }
+  const bool pushed = is_reference_place(place);
+  if (pushed) c.add(I::PushReference);
+  c.store_stack_value();
+  Output read = compile_property_key(c, p.name, false);
+  if (get_value(c, read)) return true;
+  apply_default();
+  if (pushed) c.add(I::PopReference);
+  return put_value(c, place);
+}
+
+bool compile_object_target(CompileContext& c, const ast::ObjectAssignmentTarget& o) {
+  const size_t n = o.properties.size();
+  c.add(I::ToObject);
+  const bool rest = o.rest != nullptr;
+  if (rest && n == 0) {
+    c.exe.add_instruction_with_immediate(I::CopyDataPropertiesIntoObject, 0);
+    return compile_assignment_target(c, o.rest->target);
+  }
+  if (!rest && n == 0) return false;
+  if (!rest && n == 1) return compile_target_property(c, o.properties[0], false);
+  // The source object stays on the value stack between properties (not counted: its own
+  // StoreCopy and Store move it).
+  c.add(I::LoadCopy);
+  const size_t last = rest ? n - 1 : n - 2;
+  for (size_t i = 0; i < n; ++i) {
+    const bool held = i <= last;
+    if (held) ++c.exe.stack_depth;
+    const bool t = compile_target_property(c, o.properties[i], rest);
+    if (held) --c.exe.stack_depth;
+    if (t) return true;
+    if (i < last)
+      c.add(I::StoreCopy);
+    else if (i == last)
+      c.add(I::Store);
+  }
+  if (rest) {
+    c.exe.add_instruction_with_immediate(I::CopyDataPropertiesIntoObject, n);
+    return compile_assignment_target(c, o.rest->target);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool compile_pattern_target(CompileContext& c, const ast::AnyNode& target) {
+  if (c.too_deep()) return true;
+  switch (target.tag) {
+    case tg::ArrayAssignmentTarget: return compile_array_target(c, *target.as<ast::ArrayAssignmentTarget>());
+    case tg::ObjectAssignmentTarget: return compile_object_target(c, *target.as<ast::ObjectAssignmentTarget>());
+    default: unreachable_state();
+  }
+}
+
+bool compile_assignment_target(CompileContext& c, const ast::AnyNode& target) {
+  if (is_pattern(target.tag)) return compile_pattern_target(c, target);
+  if (target.tag == tg::AssignmentTargetIdentifier) {
+    Output place = compile_simple_assignment_target(c, target);
+    if (place.always_throws()) return true;
+    return put_value(c, place);
+  }
+  // A member target's place code overwrites the result register.
+  c.add(I::Load);
+  c.note_stack_value();
+  Output place = compile_simple_assignment_target(c, target);
+  if (place.always_throws()) {
+    c.forget_stack_value();
+    return true;
+  }
+  c.store_stack_value();
+  return put_value(c, place);
+}
+
+}  // namespace vemla::bytecode
