@@ -1,0 +1,138 @@
+// Built-in functions: CreateBuiltinFunction, [[Call]]/[[Construct]] through the object model,
+// the argument-vector pool and rooted argument lists; strings from static texts.
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+
+#include <gtest/gtest.h>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/realm_test_support.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
+
+namespace vemla {
+namespace {
+
+using testing_support::RealmTest;
+
+JsResult<Value> first_argument(Agent&, Value, std::span<const Value> args, std::optional<Object>, GcScope&) {
+  return args.empty() ? Value::undefined() : args[0];
+}
+const BuiltinBehaviour kFirst{&first_argument, false};
+
+class BuiltinFunctionTest : public RealmTest {
+ protected:
+  BuiltinFunctionTest() {
+    while (pooled_arguments_count() > 0) (void)take_pooled_arguments_vec(std::vector<Value>{Value::undefined()});
+  }
+  Object obj(BuiltinFunction f) { return Object::make(ValueTag::BuiltinFunction, f.id()); }
+};
+
+TEST_F(BuiltinFunctionTest, HostFunctionsReportTheirNameAndLength) {
+  struct Case {
+    std::string_view name;
+    uint8_t length;
+  };
+  const Case cases[] = {{"f", 0}, {"message", 2}, {"postMessage", 255}};
+  for (const Case& c : cases) {
+    auto f = builtin_function::create_builtin_function(agent, kFirst, c.name, c.length);
+    ASSERT_TRUE(f);
+    Object o = obj(*f);
+    EXPECT_EQ(builtin_function::record(heap, *f).backing, 0u);
+    EXPECT_EQ(text(*internal_get(agent, o, function_object::name_key(), o.value(), gc)), c.name);
+    EXPECT_EQ(*internal_get(agent, o, function_object::length_key(), o.value(), gc), Value::integer(c.length));
+    EXPECT_TRUE(**internal_get_prototype_of(agent, o, gc) == intrinsic_default_proto(agent, ProtoIntrinsics::Function));
+  }
+}
+
+TEST_F(BuiltinFunctionTest, AnotherPrototypeMakesTheBackingObjectAtOnce) {
+  Object proto = object();
+  auto f = builtin_function::create_builtin_function(agent, kFirst, "withProto", 1, std::nullopt, proto);
+  ASSERT_TRUE(f);
+  EXPECT_NE(builtin_function::record(heap, *f).backing, 0u);
+  EXPECT_TRUE(**internal_get_prototype_of(agent, obj(*f), gc) == proto);
+  auto keys = *internal_own_property_keys(agent, obj(*f), gc);
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_TRUE(keys[0] == function_object::length_key());
+  EXPECT_TRUE(keys[1] == function_object::name_key());
+}
+
+TEST_F(BuiltinFunctionTest, RegularBehaviourUnderConstructIsTypeErrorInItsRealm) {
+  auto f = builtin_function::create_builtin_function(agent, kFirst, "plain", 0);
+  size_t depth = agent.execution_context_stack().size();
+  auto r = builtin_function::builtin_call_or_construct(agent, *f, Value::undefined(), {}, obj(*f), gc);
+  EXPECT_EQ(error_of(r), "TypeError: Not a constructor");
+  EXPECT_EQ(agent.execution_context_stack().size(), depth);
+  Value arg = Value::integer(3);
+  EXPECT_EQ(*function_object::call(agent, obj(*f), Value::undefined(), {&arg, 1}, gc), arg);
+}
+
+TEST_F(BuiltinFunctionTest, PoolKeepsSmallVectorsUpToSixteen) {
+  std::vector<Value> one{Value::integer(1)};
+  // An empty list takes nothing from the pool.
+  return_pooled_arguments_vec(std::vector<Value>(one));
+  ASSERT_EQ(pooled_arguments_count(), 1u);
+  EXPECT_EQ(take_pooled_arguments_vec({}).capacity(), 0u);
+  EXPECT_EQ(pooled_arguments_count(), 1u);
+  // Capacity 65 is freed; 64 is kept; 0 is dropped.
+  std::vector<Value> big;
+  big.reserve(65);
+  return_pooled_arguments_vec(std::move(big));
+  std::vector<Value> edge;
+  edge.reserve(64);
+  return_pooled_arguments_vec(std::move(edge));
+  return_pooled_arguments_vec({});
+  EXPECT_EQ(pooled_arguments_count(), 2u);
+  // The most recent comes back first, holding the values.
+  std::vector<Value> taken = take_pooled_arguments_vec(one);
+  EXPECT_EQ(taken.capacity(), 64u);
+  EXPECT_EQ(taken, one);
+  // The seventeenth vector is freed.
+  for (int i = 0; i < 17; ++i) return_pooled_arguments_vec(std::vector<Value>(one));
+  EXPECT_EQ(pooled_arguments_count(), kArgumentsPoolSize);
+}
+
+TEST_F(BuiltinFunctionTest, ScopedArgumentsSurviveACollection) {
+  for (int i = 0; i < 20; ++i) (void)object();  // garbage below the argument
+  std::vector<Value> args{object().value(), Value::integer(2)};
+  size_t stack = heap.roots().collections.size();
+  size_t n = arguments_list::with_scoped(agent, args, [&](ScopedArgumentsList list) {
+    collect(gc);
+    EXPECT_TRUE(list.get(heap, 0).is_object());
+    EXPECT_EQ(list.get(heap, 1), Value::integer(2));
+    EXPECT_EQ(list.get(heap, 2), Value::undefined());
+    return list.len(heap);
+  });
+  EXPECT_EQ(n, 2u);
+  EXPECT_EQ(heap.roots().collections.size(), stack);
+  // The caller's copy was renumbered: it still names a live object.
+  EXPECT_TRUE(internal_get_prototype_of(agent, Object::from_value(args[0]), gc));
+  EXPECT_EQ(pooled_arguments_count(), 1u);
+}
+
+TEST_F(BuiltinFunctionTest, ReleaseArgumentFramesReturnsVectors) {
+  size_t depth = heap.roots().collections.size();
+  std::vector<Value> a{Value::integer(1)};
+  arguments_list::push_scoped(agent, a);
+  arguments_list::push_scoped(agent, a);
+  ScopedArgumentsList list(static_cast<uint32_t>(depth));
+  EXPECT_EQ(list.len(heap), 1u);
+  arguments_list::release_argument_frames(agent, depth);
+  EXPECT_EQ(heap.roots().collections.size(), depth);
+  EXPECT_EQ(pooled_arguments_count(), 2u);
+}
+
+// Static texts: up to 7 bytes inline; longer ones share the heap string with an equal one.
+TEST_F(BuiltinFunctionTest, StaticTextsOfSevenAndEightBytes) {
+  String seven = String::from_static_str(heap, "message");
+  EXPECT_TRUE(seven.is_small());
+  String eight = String::from_static_str(heap, "messages");
+  EXPECT_FALSE(eight.is_small());
+  String again = String::from_static_str(heap, "messages");
+  EXPECT_EQ(eight.value(), again.value());
+  String built = String::from_str(heap, std::string("mess") + "ages");
+  EXPECT_EQ(built.value(), eight.value());
+}
+
+}  // namespace
+}  // namespace vemla
