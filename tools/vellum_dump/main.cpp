@@ -8,13 +8,20 @@
 #include "common/input.h"
 #include "vellum/container/testing/recording_container.h"
 #include "vellum/document/document.h"
+#include "vellum/document/style_link.h"
+#include "vellum/document/style_walk.h"
+#include "vellum/style/declaration_cache.h"
 
 namespace {
 
+constexpr zw_tools::OptionSpec kOptions[] = {
+    {"styles", "", "style the page with its <style> sheets and print, under each element, every "
+                   "computed field that differs from the default record"}};
 constexpr zw_tools::ToolSpec kTool{
-    "vellum-dump", "PAGE", "Prints the element records of a page's layout document.", {}, 1, 1,
+    "vellum-dump", "PAGE", "Prints the element records of a page's layout document.", kOptions, 1, 1,
     "Output: one line per element: id, kind, tag, attributes, class ids and leaf text, then\n"
     "\"limits:\" with the words reported and \"holes:\" with the template's hole count.\n"
+    "With --styles each element line is followed by \"  field: value\" lines.\n"
     "Exit status: 0 on success, 1 when PAGE cannot be read, 2 for a usage error."};
 
 // A host with fixed answers that keeps the limit words.
@@ -58,7 +65,18 @@ int main(int argc, char** argv) {
   vellum::Names names;
   DumpHost host;
   vellum::Env env{names, host};
-  vellum::Document d = vellum::Document::create_updatable_from_string(page.value(), env);
+  const bool styles = args.value().has("styles");
+  vellum::Document d = styles ? vellum::Document::build(page.value(), env)
+                              : vellum::Document::create_updatable_from_string(page.value(), env);
+  if (styles && d.built_root) {
+    d.finalize_dom(env, d.built_root);
+    vellum::DeclarationCache cache;
+    vellum::StyleCx cx{names, host, cache, {}};
+    for (const vellum::PendingSheet& sheet : d.pending_sheets)
+      vellum::parse_document_sheet(d, env, d.sheets[2], sheet.text, sheet.base_url, nullptr);
+    d.sheets[2].sort_selectors();
+    vellum::style_subtree(d, cx, *d.root);
+  }
   std::string out;
   for (vellum::ElementId i = 0; i < d.size(); ++i) {
     const vellum::ElementData& e = d.el(i);
@@ -78,6 +96,16 @@ int main(int argc, char** argv) {
     }
     if (auto p = e.parent_id()) out += " parent=" + std::to_string(*p);
     out += '\n';
+    if (styles && e.parts && e.is_tag()) {
+      vellum::CssProperties css = e.parts->css;
+      css.style_number = 0;  // numbering depends on the walk, not on the page
+      std::string fields = vellum::css_properties::describe_changes(css);
+      for (size_t at = 0; at < fields.size();) {
+        const size_t end = fields.find('\n', at);
+        out += "  " + fields.substr(at, end - at) + "\n";
+        at = end + 1;
+      }
+    }
   }
   out += "limits:";
   for (const std::string& w : host.limits) out += " " + w;

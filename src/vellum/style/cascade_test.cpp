@@ -128,6 +128,12 @@ TEST(Cascade, BudgetStopsRulesForTheRestOfTheWalk) {
   s.load(markup, "b div div div div div{color:blue}p{color:red}");
   EXPECT_GT(s.doc.select_steps, kMaxSelectSteps);
   EXPECT_EQ(s.css("last").color, (WebColor{0, 0, 0, 255}));
+  // The walk without buckets counts the same steps past the budget.
+  StyledDocument plain;
+  plain.cx.switches.descendant_prune = false;
+  plain.cx.switches.rule_buckets = false;
+  plain.load(markup, "b div div div div div{color:blue}p{color:red}");
+  EXPECT_EQ(plain.doc.select_steps, s.doc.select_steps);
 }
 
 }  // namespace
