@@ -191,7 +191,8 @@ FunctionParts parts_of(const FunctionCompileRequest& r) {
   return p;
 }
 
-// compile_function_code: the prologue, the declarations and the body; the environment need.
+}  // namespace
+
 uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r) {
   const FunctionParts parts = parts_of(r);
   const ast::FormalParameters& params = *parts.params;
@@ -401,6 +402,8 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   return environment_need(d, environment_made);
 }
 
+namespace {
+
 FunctionSummary summary_of(const FunctionCompileRequest& r, Executable e) {
   FunctionSummary s;
   const ast::FormalParameters* params = r.function ? r.function->params : r.arrow->params;
@@ -448,12 +451,18 @@ uint8_t environment_need(const PrologueDecisions& d, bool environment_bindings_m
   return environment_bindings_made ? 1 : 2;
 }
 
+void inherit_session(CompileContext& inner, const CompileContext& outer) {
+  if (!outer.store || !outer.pending || !outer.subtrees) zw::fatal("a body compiled without its compile session");
+  inner.store = outer.store;
+  inner.pending = outer.pending;
+  inner.subtrees = outer.subtrees;
+  inner.prototypes = outer.prototypes;
+  inner.function_prototype = outer.function_prototype;
+}
+
 Executable compile_function_body(CompileContext& outer, const FunctionCompileRequest& r) {
-  if (!outer.store || !outer.pending || !outer.subtrees) zw::fatal("a function compiled without its compile session");
   CompileContext c(outer.heap(), outer.scoping, outer.nodes, outer.budget, outer.global_code);
-  c.store = outer.store;
-  c.pending = outer.pending;
-  c.subtrees = outer.subtrees;
+  inherit_session(c, outer);
   c.strict = r.strict;
   c.generator_kind = r.kind == FunctionKind::Generator ? 0 : r.kind == FunctionKind::AsyncGenerator ? 1 : 2;
   const uint8_t need = compile_function_code(c, r);

@@ -61,6 +61,12 @@ PrologueDecisions decide_prologue(const PrologueFacts& facts);
 // 2: the function needs no environment record of its own.
 uint8_t environment_need(const PrologueDecisions& decisions, bool environment_bindings_made);
 
+// A fresh context for a nested body takes the compile session of the enclosing one (store,
+// pending error, node ranges, the realm's prototypes, the global-code flag).
+void inherit_session(CompileContext& inner, const CompileContext& outer);
+// The function's prologue, declarations and body into `c`; the environment need (0/1/2).
+uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& request);
+
 // Compiles one function body with fresh contexts into an executable of the outer store.
 Executable compile_function_body(CompileContext& outer, const FunctionCompileRequest& request);
 

@@ -1,0 +1,668 @@
+// Class definition evaluation, class elements and fields, private names and static blocks.
+
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/classes.h"
+
+#include <string>
+#include <vector>
+
+#include "base/fatal.h"
+#include "vemla-safe/jyr/jyr_ast/query.h"
+#include "vemla-safe/jyr/jyr_syntax/scope_flags.h"
+#include "vemla-safe/vemla_vm/ecmascript/syntax_directed_operations/declaration_walks.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_context.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_code.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_environment_use.h"
+
+namespace vemla::bytecode {
+
+namespace {
+
+namespace ast = jyr_ast;
+namespace ce = jyr_ast::class_element;
+namespace ex = jyr_ast::expr;
+namespace sf = jyr_syntax::scope_flags;
+using I = Instruction;
+using MK = ast::MethodDefinitionKind;
+
+[[noreturn]] void unreachable_state() { zw::fatal("internal error: entered unreachable code"); }
+
+constexpr std::string_view kAutoAccessors = "Class auto-accessors are not supported";
+
+uint32_t symbol_of(const ast::BindingIdentifier& id) {
+  auto s = jyr_syntax::from_cell(id.symbol_id);
+  if (!s) unreachable_state();
+  return *s;
+}
+
+// --- Private names -----------------------------------------------------------------------------
+
+enum class PrivateKind : uint8_t { Field, Method, Get, Set, Accessor };
+
+struct PrivateEntry {
+  std::string_view name;
+  const ast::Expression* initializer = nullptr;  // fields
+  const ast::MethodDefinition* method = nullptr;  // methods
+};
+
+struct PrivateNames {
+  std::vector<PrivateEntry> instance_fields, static_fields, instance_methods, static_methods;
+  // name -> kind and index in its list (first declaration).
+  std::vector<std::pair<std::string_view, std::pair<PrivateKind, uint32_t>>> map;
+  uint32_t distinct_instance_methods = 0;
+
+  const std::pair<PrivateKind, uint32_t>* find(std::string_view n) const {
+    for (const auto& e : map)
+      if (e.first == n) return &e.second;
+    return nullptr;
+  }
+  bool has_instance_elements() const { return !instance_fields.empty() || !instance_methods.empty(); }
+  // The index of a static private field for ClassInitializePrivateValue: after the instance
+  // fields and the instance methods, a getter/setter pair counting once.
+  uint32_t static_base() const {
+    return static_cast<uint32_t>(instance_fields.size()) + distinct_instance_methods;
+  }
+};
+
+PrivateKind kind_of_method(MK k) {
+  switch (k) {
+    case MK::Method: return PrivateKind::Method;
+    case MK::Get: return PrivateKind::Get;
+    case MK::Set: return PrivateKind::Set;
+    case MK::Constructor: unreachable_state();
+  }
+  unreachable_state();
+}
+
+PrivateNames collect_private_names(CompileContext& c, const ast::ClassBody& body) {
+  PrivateNames p;
+  for (const ast::ClassElement& e : body.body) {
+    std::string_view name;
+    PrivateKind kind = PrivateKind::Field;
+    uint32_t index = 0;
+    bool instance_method = false;
+    if (e.tag == ce::MethodDefinition) {
+      const auto* m = e.as<ast::MethodDefinition>();
+      if (m->key.tag != ast::ext::PrivateIdentifier || !m->value || !m->value->body) continue;
+      name = m->key.as<ast::PrivateIdentifier>()->name.text;
+      kind = kind_of_method(m->kind);
+      auto& list = m->static_ ? p.static_methods : p.instance_methods;
+      index = static_cast<uint32_t>(list.size());
+      list.push_back({name, nullptr, m});
+      instance_method = !m->static_;
+    } else if (e.tag == ce::PropertyDefinition) {
+      const auto* d = e.as<ast::PropertyDefinition>();
+      if (d->key.tag != ast::ext::PrivateIdentifier) continue;
+      name = d->key.as<ast::PrivateIdentifier>()->name.text;
+      auto& list = d->static_ ? p.static_fields : p.instance_fields;
+      index = static_cast<uint32_t>(list.size());
+      list.push_back({name, d->value ? &d->value : nullptr, nullptr});
+    } else if (e.tag == ce::AccessorProperty) {
+      if (e.as<ast::AccessorProperty>()->key.tag == ast::ext::PrivateIdentifier) c.refuse(kAutoAccessors);
+      continue;
+    } else {
+      continue;
+    }
+    for (auto& entry : p.map) {
+      if (entry.first != name) continue;
+      const PrivateKind first = entry.second.first;
+      if (!((first == PrivateKind::Get && kind == PrivateKind::Set) ||
+            (first == PrivateKind::Set && kind == PrivateKind::Get)))
+        zw::fatal("a private name declared twice other than as a getter and a setter");
+      entry.second.first = PrivateKind::Accessor;
+      name = {};
+      break;
+    }
+    if (name.empty()) continue;
+    p.map.push_back({name, {kind, index}});
+    if (instance_method) ++p.distinct_instance_methods;
+  }
+  return p;
+}
+
+// --- Fields ------------------------------------------------------------------------------------
+
+struct FieldRecord {
+  enum class Kind : uint8_t { Named, Private, Computed, StaticBlock } kind = Kind::Named;
+  std::string_view name;   // named and private fields
+  uint32_t index = 0;      // private fields
+  Value hidden;            // computed-key fields: the "^n" binding
+  const ast::Expression* initializer = nullptr;
+  const ast::StaticBlock* block = nullptr;
+};
+
+// Defines one field on the object at the value-stack top; true when the initialiser always
+// throws.
+bool define_field(CompileContext& c, const FieldRecord& f) {
+  switch (f.kind) {
+    case FieldRecord::Kind::Named: c.exe.add_instruction_with_constant(I::LoadConstant, c.string(f.name)); break;
+    case FieldRecord::Kind::Computed:
+      c.exe.add_instruction_with_identifier(I::ResolveBinding, f.hidden);
+      c.add(I::GetValue);
+      c.add(I::Load);
+      break;
+    default: break;
+  }
+  const bool keyed = f.kind != FieldRecord::Kind::Private;
+  if (keyed) c.note_stack_value();
+  bool throws = false;
+  if (!f.initializer) {
+    c.exe.add_instruction_with_constant(I::StoreConstant, Value::undefined());
+  } else {
+    if (is_anonymous_function_definition(*f.initializer)) {
+      if (keyed) {
+        c.name_source = 1;
+      } else {
+        c.exe.add_instruction_with_constant(I::StoreConstant, c.string("#" + std::string(f.name)));
+        c.name_source = 0;
+      }
+    }
+    throws = compile_expression_get_value(c, *f.initializer);
+    c.name_source = 2;
+  }
+  if (keyed) c.forget_stack_value();
+  if (throws) return true;
+  if (keyed)
+    c.add(I::ObjectDefineProperty);
+  else
+    c.exe.add_instruction_with_immediate(I::ClassInitializePrivateValue, f.index);
+  return false;
+}
+
+// --- Static blocks -------------------------------------------------------------------------------
+
+struct StaticBlockScope {
+  std::vector<bool> marks;  // true: a declarative environment entered; false: a slot
+  bool has_environment() const {
+    for (bool m : marks)
+      if (m) return true;
+    return false;
+  }
+  void enter_environment(CompileContext& c) {
+    if (has_environment()) return;
+    c.enter_declarative_environment();
+    marks.push_back(true);
+  }
+};
+
+}  // namespace
+
+void compile_static_block(CompileContext& c, const ast::StaticBlock& block) {
+  StaticBlockScope scope;
+  std::vector<const ast::Function*> functions;
+  syntax_ops::top_level_function_declarations(block.body, functions);
+  // The last declaration of each name.
+  std::vector<const ast::Function*> last;
+  for (size_t i = functions.size(); i-- > 0;) {
+    bool later = false;
+    for (const ast::Function* f : last) later |= f->id->name.text == functions[i]->id->name.text;
+    if (!later && functions[i]->id) last.push_back(functions[i]);
+  }
+  // Var names (each once), then the top-level function names.
+  std::vector<std::string_view> declared;
+  auto declare_var = [&](const ast::BindingIdentifier& id) {
+    for (std::string_view d : declared)
+      if (d == id.name.text) return;
+    declared.push_back(id.name.text);
+    const uint32_t s = symbol_of(id);
+    if (!c.binding_needs_environment(s)) {
+      c.allocate_stack_binding(s, false);
+      scope.marks.push_back(false);
+      return;
+    }
+    scope.enter_environment(c);
+    Value name = c.string(id.name.text);
+    c.exe.add_instruction_with_identifier(I::CreateMutableBinding, name);
+    c.exe.add_instruction_with_identifier(I::ResolveBinding, name);
+    c.exe.add_instruction_with_constant(I::StoreConstant, Value::undefined());
+    c.add(I::InitializeReferencedBinding);
+  };
+  std::vector<const ast::BindingIdentifier*> names;
+  syntax_ops::var_declared_names(block.body, names);
+  for (const ast::BindingIdentifier* n : names) declare_var(*n);
+  for (const ast::Function* f : functions)
+    if (f->id) declare_var(*f->id);
+  // Lexical names: environment bindings in the block's own declarative environment (never in
+  // the static-element environment that all static elements of the class share).
+  std::vector<syntax_ops::LexicalDeclaration> lexical;
+  syntax_ops::top_level_lexical_declarations(block.body, lexical);
+  for (const auto& l : lexical) {
+    const uint32_t s = symbol_of(*l.name);
+    if (!c.binding_needs_environment(s)) {
+      c.allocate_stack_binding(s, false);
+      scope.marks.push_back(false);
+      continue;
+    }
+    scope.enter_environment(c);
+    c.exe.add_instruction_with_identifier(l.is_constant ? I::CreateImmutableBinding : I::CreateMutableBinding,
+                                          c.string(l.name->name.text));
+  }
+  for (size_t i = last.size(); i-- > 0;) {
+    compile_function_expression(c, *last[i]);
+    if (put_value(c, binding_place(c, *last[i]->id))) unreachable_state();
+  }
+  for (const ast::Statement& s : block.body)
+    if (compile_statement(c, s).is_abrupt()) break;
+  for (size_t i = scope.marks.size(); i-- > 0;) {
+    if (scope.marks[i])
+      c.exit_declarative_environment();
+    else
+      c.release_stack_binding();
+  }
+}
+
+namespace {
+
+struct ClassCompile {
+  CompileContext& c;
+  const ast::Class& k;
+  Value name;  // none: the zero word
+  bool name_on_stack = false;
+  bool inner_binding = false;
+  bool derived = false;
+  bool private_environment = false;
+  const ast::MethodDefinition* constructor = nullptr;
+  uint32_t constructor_record = 0;
+  std::optional<uint32_t> initializer_record;
+  PrivateNames privates;
+  std::vector<FieldRecord> instance_fields, static_elements;
+  bool f_on_top = true;
+  uint32_t hidden_counter = 0;
+
+  ClassCompile(CompileContext& ctx, const ast::Class& node) : c(ctx), k(node) {}
+
+  bool inner_binding_needed() const {
+    const uint32_t class_scope = *jyr_syntax::from_cell(k.scope_id);
+    if (c.scoping.scope_flags(class_scope) & sf::DirectEval) return true;
+    bool inside = false;
+    c.scoping.for_each_resolved_reference(symbol_of(*k.id), [&](uint32_t r) {
+      for (uint32_t s = c.nodes.get_node(c.scoping.get_reference(r).node_id).scope_id; s != jyr_syntax::kNoId && !inside;
+           s = c.scoping.scope_parent_id(s))
+        inside = s == class_scope;
+    });
+    return inside;
+  }
+
+  void end_scopes_after_constructor(bool static_environment) {
+    if (static_environment) {
+      c.pop_flow(FlowKind::VariableEnvironment);
+      c.pop_flow(FlowKind::DeclarativeEnvironment);
+      if (!c.unreachable()) {
+        c.add(I::ExitVariableEnvironment);
+        c.add(I::ExitDeclarativeEnvironment);
+      }
+    }
+  }
+  void exit_private_and_class_scope() {
+    if (private_environment) {
+      c.pop_flow(FlowKind::PrivateEnvironment);
+      if (!c.unreachable()) c.add(I::ExitPrivateEnvironment);
+    }
+    c.exit_declarative_environment();
+  }
+
+  // Step 4. False when the heritage always throws.
+  bool heritage() {
+    if (!k.super_class) {
+      c.add(I::ObjectCreate);
+      return true;
+    }
+    if (k.super_class.tag == ex::NullLiteral) {
+      // `extends null`: a derived class whose prototype has a null prototype and whose
+      // constructor parent is %Function.prototype%.
+      c.add(I::ObjectCreate);
+      c.exe.add_instruction_with_constant(I::StoreConstant, Value::null());
+      c.add(I::ObjectSetPrototype);
+      c.exe.add_instruction_with_constant(I::LoadConstant, function_prototype());
+      derived = true;
+      return true;
+    }
+    if (compile_expression_get_value(c, k.super_class)) return false;
+    c.add(I::LoadCopy);
+    c.add(I::IsNull);
+    JumpSlot j1 = c.exe.add_instruction_with_jump_slot(I::JumpIfNot);
+    c.add(I::ObjectCreate);
+    c.add(I::Swap);
+    c.add(I::Store);
+    c.add(I::ObjectSetPrototype);
+    c.exe.add_instruction_with_constant(I::LoadConstant, function_prototype());
+    JumpSlot j2 = c.exe.add_instruction_with_jump_slot(I::Jump);
+    c.exe.set_jump_target_here(j1);
+    c.add(I::StoreCopy);
+    c.add(I::IsConstructor);
+    JumpSlot j3 = c.exe.add_instruction_with_jump_slot(I::JumpIfTrue);
+    c.add(I::Store);
+    emit_throw_error(c, "class heritage is not a constructor", ThrowErrorKind::TypeError);
+    c.exe.set_jump_target_here(j3);
+    c.add(I::StoreCopy);
+    c.exe.add_instruction_with_identifier(I::EvaluatePropertyAccessWithIdentifierKey, c.string("prototype"));
+    c.exe.add_instruction_with_cache(I::GetValueWithCache, c.cache_of_name("prototype"));
+    c.add(I::LoadCopy);
+    c.add(I::IsNull);
+    JumpSlot j4 = c.exe.add_instruction_with_jump_slot(I::JumpIfTrue);
+    c.add(I::Store);
+    c.exe.add_instruction_with_identifier(I::VerifyIsObject, c.string("class heritage is not an object or null"));
+    c.add(I::Load);
+    c.exe.set_jump_target_here(j4);
+    c.add(I::ObjectCreate);
+    c.add(I::Swap);
+    c.add(I::Store);
+    c.add(I::ObjectSetPrototype);
+    c.add(I::Swap);
+    c.exe.set_jump_target_here(j2);
+    derived = true;
+    return true;
+  }
+
+  Value function_prototype() const {
+    return c.function_prototype ? *c.function_prototype : Value::undefined();
+  }
+
+  // Step 6.
+  void define_constructor() {
+    if (!name_on_stack) {
+      c.exe.add_instruction_with_constant(I::LoadConstant, name.raw() != 0 ? name : c.string(""));
+    } else if (!derived) {
+      c.add(I::Swap);
+    } else {
+      c.add(I::Store);
+      c.add(I::Swap);
+      c.add(I::Load);
+      c.add(I::Swap);
+    }
+    for (const ast::ClassElement& e : k.body->body) {
+      if (e.tag != ce::MethodDefinition) continue;
+      const auto* m = e.as<ast::MethodDefinition>();
+      if (m->kind == MK::Constructor) {
+        constructor = m;
+        break;
+      }
+    }
+    if (constructor) {
+      const ast::Function& f = *constructor->value;
+      if (!f.body) zw::fatal("ECMAScriptFunction cannot refer to a TypeScript function declaration");
+      FunctionExpressionRecord r;
+      r.summary.source_start = f.span.start;
+      r.summary.source_end = f.span.end;
+      uint32_t expected = 0;
+      for (const ast::FormalParameter& p : f.params->items) {
+        if (p.initializer) break;
+        if (expected != UINT32_MAX) ++expected;
+      }
+      r.summary.expected_argument_count = expected;
+      r.summary.kind = FunctionKind::ClassConstructor;
+      r.summary.strict = true;
+      r.name_source = NameSource::None;
+      constructor_record = c.exe.add_instruction_with_function_expression(I::ClassDefineConstructor, r, derived ? 1 : 0);
+    } else {
+      // The record is appended now, so that classes nested in keys and static elements cannot
+      // take its index; it is filled in at step 11.
+      initializer_record = c.exe.add_class_initializer({Executable(), derived});
+      c.exe.add_instruction_with_immediate(I::ClassDefineDefaultConstructor, *initializer_record);
+    }
+    // The prototype below, F above.
+    c.note_stack_value();
+    c.add(I::Load);
+    c.note_stack_value();
+  }
+
+  // Step 7.
+  void define_private_names() {
+    auto define_method = [&](const PrivateEntry& m, uint16_t base) {
+      c.exe.add_instruction_with_constant(I::StoreConstant, c.string(m.name));
+      const uint8_t saved = c.name_source;
+      c.name_source = 0;
+      FunctionExpressionRecord r = compile_function_record(c, *m.method->value);
+      c.name_source = saved;
+      const uint16_t kind = m.method->kind == MK::Get ? 1 : m.method->kind == MK::Set ? 2 : 0;
+      c.exe.add_instruction_with_function_expression(I::ClassDefinePrivateMethod, r, base + kind);
+    };
+    for (const PrivateEntry& f : privates.instance_fields)
+      c.exe.add_instruction_with_identifier_and_immediate(c.string(f.name), 0);
+    for (const PrivateEntry& m : privates.instance_methods) define_method(m, 0);
+    for (const PrivateEntry& f : privates.static_fields)
+      c.exe.add_instruction_with_identifier_and_immediate(c.string(f.name), 1);
+    for (const PrivateEntry& m : privates.static_methods) define_method(m, 4);
+  }
+
+  void bring_on_top(bool want_f) {
+    if (f_on_top != want_f) {
+      c.add(I::Swap);
+      f_on_top = want_f;
+    }
+  }
+
+  // Step 8; false when a key always throws.
+  bool walk_elements() {
+    uint32_t instance_private = 0, static_private = 0;
+    for (const ast::ClassElement& e : k.body->body) {
+      switch (e.tag) {
+        case ce::StaticBlock: {
+          FieldRecord r;
+          r.kind = FieldRecord::Kind::StaticBlock;
+          r.block = e.as<ast::StaticBlock>();
+          static_elements.push_back(r);
+          break;
+        }
+        case ce::MethodDefinition: {
+          const auto* m = e.as<ast::MethodDefinition>();
+          if (m->kind == MK::Constructor || m->key.tag == ast::ext::PrivateIdentifier) break;
+          bring_on_top(m->static_);
+          auto name = ast::static_name(m->key);
+          if (!m->computed && name && (m->key.tag == ast::ext::StaticIdentifier || m->key.tag == ex::StringLiteral)) {
+            c.exe.add_instruction_with_constant(I::LoadConstant, c.string(name->view()));
+          } else {
+            if (compile_expression_get_value(c, ast::Expression::from(m->key))) return false;
+            c.add(I::Load);
+          }
+          const uint8_t saved = c.name_source;
+          c.name_source = 0;
+          FunctionExpressionRecord r = compile_function_record(c, *m->value);
+          c.name_source = saved;
+          const I op = m->kind == MK::Get ? I::ObjectDefineGetter : m->kind == MK::Set ? I::ObjectDefineSetter
+                                                                                       : I::ObjectDefineMethod;
+          c.exe.add_instruction_with_function_expression(op, r, 0);
+          break;
+        }
+        case ce::PropertyDefinition: {
+          const auto* d = e.as<ast::PropertyDefinition>();
+          FieldRecord r;
+          r.initializer = d->value ? &d->value : nullptr;
+          if (d->key.tag == ast::ext::PrivateIdentifier) {
+            r.kind = FieldRecord::Kind::Private;
+            r.name = d->key.as<ast::PrivateIdentifier>()->name.text;
+            r.index = d->static_ ? static_private++ + privates.static_base() : instance_private++;
+          } else if (!d->computed && d->key.tag == ast::ext::StaticIdentifier) {
+            r.kind = FieldRecord::Kind::Named;
+            r.name = d->key.as<ast::IdentifierName>()->name.text;
+          } else {
+            r.kind = FieldRecord::Kind::Computed;
+            r.hidden = c.string("^" + std::to_string(hidden_counter++));
+            c.exe.add_instruction_with_identifier(I::CreateImmutableBinding, r.hidden);
+            if (compile_expression_get_value(c, ast::Expression::from(d->key))) return false;
+            c.exe.add_instruction_with_identifier(I::ResolveBinding, r.hidden);
+            c.add(I::InitializeReferencedBinding);
+          }
+          (d->static_ ? static_elements : instance_fields).push_back(r);
+          break;
+        }
+        case ce::AccessorProperty: c.refuse(kAutoAccessors); break;
+        default: unreachable_state();
+      }
+    }
+    return true;
+  }
+
+  // Step 11.
+  void compile_constructor_and_initializer() {
+    const bool instance_elements = !instance_fields.empty() || !privates.instance_methods.empty();
+    auto fresh = [&](CompileContext& inner) {
+      inherit_session(inner, c);
+      inner.strict = true;
+      inner.name_source = 2;
+      inner.generator_kind = 2;
+      inner.ignore_completion_values = true;
+    };
+    auto initializer_code = [&](CompileContext& inner) -> bool {
+      inner.add(I::ResolveThisBinding);
+      inner.add(I::Load);
+      if (!privates.instance_fields.empty() || !privates.instance_methods.empty())
+        inner.add(I::ClassInitializePrivateElements);
+      bool uses_environment = false;
+      for (const FieldRecord& f : instance_fields) {
+        if (!f.initializer || uses_environment) continue;
+        Finder finder(c.nodes, *c.subtrees);
+        finder.visit_expression(*f.initializer);
+        uses_environment = finder.answers().uses_this_environment || finder.answers().uses_arguments;
+      }
+      ++inner.exe.stack_depth;
+      for (const FieldRecord& f : instance_fields)
+        if (define_field(inner, f)) break;
+      --inner.exe.stack_depth;
+      if (!inner.unreachable()) inner.add(I::Store);
+      return uses_environment;
+    };
+    FunctionCompileRequest request;
+    request.kind = FunctionKind::ClassConstructor;
+    request.function = constructor ? constructor->value : nullptr;
+    request.strict = true;
+    if (instance_elements && constructor && !derived) {
+      CompileContext inner(c.heap(), c.scoping, c.nodes, c.budget, c.global_code);
+      fresh(inner);
+      const bool uses_environment = initializer_code(inner);
+      const uint8_t need = compile_function_code(inner, request);
+      inner.exe.environment_need = uses_environment ? 0 : need;
+      c.exe.functions_mut()[constructor_record].summary.executable = finish(inner);
+      return;
+    }
+    Executable initializer;
+    if (instance_elements) {
+      CompileContext inner(c.heap(), c.scoping, c.nodes, c.budget, c.global_code);
+      fresh(inner);
+      initializer_code(inner);
+      initializer = finish(inner);
+    }
+    if (!constructor) {
+      c.exe.class_initializer(*initializer_record).field_initializer = initializer;
+      return;
+    }
+    CompileContext inner(c.heap(), c.scoping, c.nodes, c.budget, c.global_code);
+    fresh(inner);
+    inner.exe.field_initializer = initializer;
+    const uint8_t need = compile_function_code(inner, request);
+    if (!initializer) inner.exe.environment_need = need;
+    c.exe.functions_mut()[constructor_record].summary.executable = finish(inner);
+  }
+
+  Executable finish(CompileContext& inner) {
+    if (inner.unbuilt_construct) c.unbuilt(*inner.unbuilt_construct);
+    return inner.exe.finish(*inner.store, *inner.pending, inner.unsupported_feature);
+  }
+
+  bool run() {
+    // 1-2.
+    const uint8_t s = c.name_source;
+    c.name_source = 2;
+    const bool saved_strict = c.strict;
+    c.strict = true;
+    c.enter_declarative_environment();
+    // 3.
+    if (k.id) {
+      name = c.string(k.id->name.text);
+      if (inner_binding_needed()) {
+        inner_binding = true;
+        c.exe.add_instruction_with_identifier(I::CreateImmutableBinding, name);
+      }
+    } else if (s == 0) {
+      c.add(I::Load);
+      name_on_stack = true;
+    } else if (s == 1) {
+      c.add(I::StoreCopy);
+      c.add(I::Load);
+      name_on_stack = true;
+    }
+    // The name on the stack is not a counted value: steps 4 and 6 consume it.
+    if (name_on_stack) ++c.exe.stack_depth;
+    // 4.
+    if (!heritage()) {
+      if (name_on_stack) --c.exe.stack_depth;
+      c.exit_declarative_environment();
+      c.strict = saved_strict;
+      return true;
+    }
+    if (name_on_stack) --c.exe.stack_depth;
+    // 5.
+    privates = collect_private_names(c, *k.body);
+    if (!privates.map.empty()) {
+      c.exe.add_instruction_with_immediate(I::EnterPrivateEnvironment, privates.map.size());
+      c.push_flow(FlowKind::PrivateEnvironment);
+      private_environment = true;
+    }
+    // 6-7.
+    define_constructor();
+    define_private_names();
+    // 8.
+    if (!walk_elements()) {
+      c.pop_stack_value();
+      c.pop_stack_value();
+      exit_private_and_class_scope();
+      c.strict = saved_strict;
+      return true;
+    }
+    // 9.
+    bring_on_top(false);
+    // The prototype is on top now; F below it.
+    c.pop_stack_value();
+    // 10.
+    if (inner_binding) {
+      c.add(I::StoreCopy);
+      c.exe.add_instruction_with_identifier(I::ResolveBinding, name);
+      c.add(I::InitializeReferencedBinding);
+    }
+    // 11.
+    compile_constructor_and_initializer();
+    // 12.
+    const bool statics = !static_elements.empty();
+    if (statics) {
+      c.add(I::EnterClassStaticElementEnvironment);
+      c.push_flow(FlowKind::DeclarativeEnvironment);
+      c.push_flow(FlowKind::VariableEnvironment);
+      for (const FieldRecord& f : static_elements) {
+        if (f.kind == FieldRecord::Kind::StaticBlock) {
+          compile_static_block(c, *f.block);
+          continue;
+        }
+        if (define_field(c, f)) {
+          end_scopes_after_constructor(true);
+          c.pop_stack_value();
+          exit_private_and_class_scope();
+          c.strict = saved_strict;
+          return true;
+        }
+      }
+    }
+    // 13.
+    end_scopes_after_constructor(statics);
+    c.store_stack_value();
+    exit_private_and_class_scope();
+    c.strict = saved_strict;
+    // 14.
+    if (k.type == ast::ClassType::ClassDeclaration && k.id) {
+      c.add(I::LoadCopy);
+      c.note_stack_value();
+      initialize_binding(c, binding_place(c, *k.id), false);
+      c.store_stack_value();
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+bool compile_class(CompileContext& c, const ast::Class& k) {
+  if (c.too_deep()) return true;
+  if (!k.body) unreachable_state();
+  ClassCompile compile(c, k);
+  return compile.run();
+}
+
+}  // namespace vemla::bytecode
