@@ -7,6 +7,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
@@ -89,6 +90,9 @@ TryOutcome<bool> try_define_own_property(Agent& agent, Object o, PropertyKey key
 
 TryOutcome<bool> try_delete(Agent& agent, Object o, PropertyKey key) {
   if (is_proxy(o)) return zw::Err(TryError::gc_needed());
+  if (o.kind() == ValueTag::Error) {
+    if (auto done = error::try_delete_in_record(agent.heap(), Error::from_id(o.id()), key)) return *done;
+  }
   return delete_own(agent, o, key);
 }
 
@@ -137,6 +141,11 @@ TryOutcome<TryGetResult> try_get(Agent& agent, Object o, PropertyKey key, Value 
 // The generic [[Set]] without collection (OrdinarySet, ECMAScript 10.1.9), one prototype per
 // step of the loop.
 TryOutcome<SetResult> try_set(Agent& agent, Object o, PropertyKey key, Value value, Value receiver) {
+  // An error's own message and cause stay in its record while they can.
+  if (o.kind() == ValueTag::Error && receiver == o.value() &&
+      error::try_set_in_record(agent.heap(), Error::from_id(o.id()), key, value)) {
+    return SetResult::done();
+  }
   std::optional<PropertyDescriptor> own;
   Object holder = o;
   for (;;) {
