@@ -21,7 +21,9 @@
 // answer: depth and declarative sites compare the binding key at the slot, global-object sites
 // compare the epoch, storage class, realm and shape of GlobalBindingCacheState (kept in the heap,
 // heap/global_binding_cache.h). Uninitialized bindings read empty, so the full path throws their
-// errors.
+// errors. The global object's shape is its own and grows in place: adding a global property moves
+// no value and keeps its shape word, so global-object sites stay valid; a move of the values to
+// a larger storage class, a delete or a prototype change invalidates them.
 //
 // Sloppy direct eval can add a `var` closer to the running code than a depth site looked: code
 // that such an eval can reach must not use sites (the compiler gives none there).

@@ -215,6 +215,37 @@ TEST_F(Sites, GlobalObjectSitesMissAfterStorageChangesAndTheNextRaisesTheEpoch) 
   EXPECT_FALSE(resolution::cached_global_binding_set(a, s, key, Value::integer(1)));
 }
 
+TEST_F(Sites, AddedGlobalsNeverLeaveAStaleSite) {
+  // The global object's shape is its own: an added property keeps the shape word, so a site
+  // stays valid while the values stay where they were, and misses once they move to a larger
+  // storage class. Across several classes every read is the right value or a miss.
+  define_global("counter", Value::integer(0));
+  enter(global());
+  const uint64_t key = binding_key(name("counter"));
+  int hits = 0, misses = 0;
+  for (int i = 0; i < 300; ++i) {
+    const BindingSite s = site_of("counter");
+    ASSERT_TRUE(s.is(SiteTag::GlobalObject));
+    const std::string added = "g" + std::to_string(i);
+    define_global(added, Value::integer(1000 + i));
+    const Value seen = read(s, "counter");
+    if (seen == Value()) {
+      ++misses;
+      EXPECT_FALSE(resolution::cached_global_binding_set(a, s, key, Value::integer(i + 1)));
+      define_global("counter", Value::integer(i + 1));
+    } else {
+      ++hits;
+      ASSERT_EQ(seen, Value::integer(i)) << i;
+      ASSERT_TRUE(resolution::cached_global_binding_set(a, s, key, Value::integer(i + 1)));
+    }
+    // Whichever path wrote, a new site reads the value, and the added property has its own.
+    ASSERT_EQ(read(site_of("counter"), "counter"), Value::integer(i + 1)) << i;
+    ASSERT_EQ(read(site_of(added), added), Value::integer(1000 + i)) << i;
+  }
+  EXPECT_GT(hits, 290);
+  EXPECT_GE(misses, 2);  // the moves into the 256- and 1024-value classes
+}
+
 TEST_F(Sites, ReadOnlyAndPrototypeGlobalsAndUnresolvableNames) {
   enter(global());
   // undefined is read-only: a site reads it, a write through it is refused.
