@@ -57,6 +57,20 @@ TEST(Vm, BinaryOperators) {
       {"2n ** -1n", "Uncaught RangeError: exponent must be positive"},
       {"1n >>> 0n", "Uncaught TypeError: BigInts have no unsigned right shift, use >> instead"},
       {"5n << -1n", "2n"},
+      {"(-(2n ** 55n)) / -1n", "36028797018963968n"},
+      {"0n ** 0n", "1n"},
+      {"2n ** 4294967296n", "Uncaught RangeError: exponent over bounds"},
+      {"(2n ** 1048575n) > 0n", "true"},
+      {"2n ** 1048576n", "Uncaught RangeError: BigInt is too large to allocate"},
+      {"(-1n) ** 4294967295n", "-1n"},
+      {"(1n << 1048575n) > 0n", "true"},
+      {"1n << 1048576n", "Uncaught RangeError: BigInt is too large to allocate"},
+      {"0n << 4294967296n", "Uncaught RangeError: BigInt is too large to allocate"},
+      {"5n >> 4294967295n", "0n"},
+      {"-5n >> 4294967295n", "-1n"},
+      {"2n ** 64n", "18446744073709551616n"},
+      {"-(2n ** 64n) % 7n", "-2n"},
+      {"~(2n ** 60n)", "-1152921504606846977n"},
   };
   CHECK_TABLE(cases);
 }

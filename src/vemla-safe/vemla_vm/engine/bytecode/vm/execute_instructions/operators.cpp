@@ -10,6 +10,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/testing_and_comparison.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/bigint.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
@@ -19,7 +20,6 @@ namespace vemla::bytecode::operators {
 namespace {
 
 constexpr std::string_view kMixedTypes = "The left and right-hand sides do not have the same type.";
-constexpr std::string_view kBigIntTooLarge = "BigInt is too large to allocate";
 
 bool is_inline_number(Value v) { return v.tag() == ValueTag::Integer || v.tag() == ValueTag::SmallF64; }
 double inline_number(Value v) {
@@ -27,62 +27,97 @@ double inline_number(Value v) {
 }
 bool safe(int64_t x) { return x >= -kMaxSafeInteger && x <= kMaxSafeInteger; }
 
-// A BigInt result: inline within its range; larger values need the heap BigInt records, which
-// this engine does not keep yet, so they are refused with the size error.
+// A BigInt result through the size cap: inline within its range, else a heap record.
+JsResult<Value> bigint_result(Agent& agent, brontal::BigInt x) {
+  JsResult<BigInt> r = BigInt::check_bit_length(agent, BigInt::from_brontal(agent.heap(), std::move(x)));
+  if (!r) return zw::Err(r.error());
+  return r->value();
+}
 JsResult<Value> small_bigint_result(Agent& agent, __int128 x) {
-  if (x < kSmallBigIntMin || x > kSmallBigIntMax)
-    return zw::Err(agent.throw_exception_with_static_message(ErrorKind::RangeError, kBigIntTooLarge));
-  return Value::small_bigint(static_cast<int64_t>(x));
+  return BigInt::from_i128(agent.heap(), x).value();
+}
+JsError range_error(Agent& agent, std::string_view text) {
+  return agent.throw_exception_with_static_message(ErrorKind::RangeError, text);
 }
 
 JsResult<Value> bigint_operator(Agent& agent, BinaryOperatorCode code, Value left, Value right) {
-  if (left.tag() != ValueTag::SmallBigInt || right.tag() != ValueTag::SmallBigInt)
-    return zw::Err(agent.throw_exception_with_static_message(ErrorKind::RangeError, kBigIntTooLarge));
-  const __int128 a = left.small_bigint_value();
-  const __int128 b = right.small_bigint_value();
+  Heap& heap = agent.heap();
+  const BigInt x = *BigInt::try_from(left), y = *BigInt::try_from(right);
+  // Two inline operands: exact in 128 bits for the additive and bitwise operators.
+  if (x.is_small() && y.is_small()) {
+    const __int128 a = x.small_value(), b = y.small_value();
+    switch (code) {
+      case BinaryOperatorCode::Addition: return small_bigint_result(agent, a + b);
+      case BinaryOperatorCode::Subtraction: return small_bigint_result(agent, a - b);
+      case BinaryOperatorCode::Multiplication: return small_bigint_result(agent, a * b);
+      case BinaryOperatorCode::BitwiseOR: return small_bigint_result(agent, a | b);
+      case BinaryOperatorCode::BitwiseXOR: return small_bigint_result(agent, a ^ b);
+      case BinaryOperatorCode::BitwiseAnd: return small_bigint_result(agent, a & b);
+      case BinaryOperatorCode::Division:
+        if (b == 0) return zw::Err(range_error(agent, "Division by zero"));
+        return small_bigint_result(agent, a / b);
+      case BinaryOperatorCode::Remainder:
+        if (b == 0) return zw::Err(range_error(agent, "Division by zero"));
+        return small_bigint_result(agent, a % b);
+      default: break;
+    }
+  }
   switch (code) {
-    case BinaryOperatorCode::Addition: return small_bigint_result(agent, a + b);
-    case BinaryOperatorCode::Subtraction: return small_bigint_result(agent, a - b);
-    case BinaryOperatorCode::Multiplication: return small_bigint_result(agent, a * b);
+    case BinaryOperatorCode::Addition:
+    case BinaryOperatorCode::Subtraction: {
+      BigInt r = code == BinaryOperatorCode::Addition ? BigInt::add(heap, x, y) : BigInt::subtract(heap, x, y);
+      JsResult<BigInt> checked = BigInt::check_bit_length(agent, r);
+      if (!checked) return zw::Err(checked.error());
+      return checked->value();
+    }
+    case BinaryOperatorCode::Multiplication: {
+      if (x.bit_length(heap) + y.bit_length(heap) > kMaxBigIntBits + 1) return zw::Err(BigInt::too_large_error(agent));
+      return bigint_result(agent, brontal::mul(x.to_brontal(heap), y.to_brontal(heap)));
+    }
     case BinaryOperatorCode::Division:
-      if (b == 0) return zw::Err(agent.throw_exception_with_static_message(ErrorKind::RangeError, "Division by zero"));
-      return small_bigint_result(agent, a / b);
-    case BinaryOperatorCode::Remainder:
-      if (b == 0) return zw::Err(agent.throw_exception_with_static_message(ErrorKind::RangeError, "Division by zero"));
-      return small_bigint_result(agent, a % b);
+    case BinaryOperatorCode::Remainder: {
+      brontal::BigInt d = y.to_brontal(heap);
+      if (d.is_zero()) return zw::Err(range_error(agent, "Division by zero"));
+      auto qr = brontal::div_rem(x.to_brontal(heap), d);
+      if (!qr) return zw::Err(range_error(agent, "Division by zero"));
+      return bigint_result(agent, code == BinaryOperatorCode::Division ? std::move(qr->quot) : std::move(qr->rem));
+    }
     case BinaryOperatorCode::Exponential: {
-      if (b < 0) return zw::Err(agent.throw_exception_with_static_message(ErrorKind::RangeError, "exponent must be positive"));
-      if (b > 4294967295) return zw::Err(agent.throw_exception_with_static_message(ErrorKind::RangeError, "exponent over bounds"));
-      if (a == 0) return Value::small_bigint(b == 0 ? 1 : 0);
-      if (a == 1) return Value::small_bigint(1);
-      if (a == -1) return Value::small_bigint((b & 1) ? -1 : 1);
-      __int128 r = 1;
-      for (__int128 i = 0; i < b; ++i) {
-        r *= a;
-        if (r < kSmallBigIntMin || r > kSmallBigIntMax) return small_bigint_result(agent, r);
-      }
-      return small_bigint_result(agent, r);
+      if (y.is_negative(heap)) return zw::Err(range_error(agent, "exponent must be positive"));
+      std::optional<int64_t> e = y.try_into_i64(heap);
+      if (!e || *e > 4294967295) return zw::Err(range_error(agent, "exponent over bounds"));
+      const uint64_t bits = x.bit_length(heap);
+      if (bits > 1 && (bits - 1) * static_cast<uint64_t>(*e) > 0xFFFFF) return zw::Err(BigInt::too_large_error(agent));
+      return bigint_result(agent, brontal::pow_u32(x.to_brontal(heap), static_cast<uint32_t>(*e)));
     }
     case BinaryOperatorCode::ShiftLeft:
     case BinaryOperatorCode::ShiftRight: {
-      __int128 shift = code == BinaryOperatorCode::ShiftLeft ? b : -b;
-      if (shift > 4294967295 || shift < -4294967295)
-        return zw::Err(agent.throw_exception_with_static_message(ErrorKind::RangeError, kBigIntTooLarge));
-      if (shift <= 0) {
-        __int128 s = -shift;
-        if (s >= 100) return Value::small_bigint(a < 0 ? -1 : 0);
-        return small_bigint_result(agent, a >> static_cast<int>(s));  // arithmetic: floor
+      // A right shift is a left shift by the negated count.
+      const bool negative = y.is_negative(heap);
+      const bool left_shift = (code == BinaryOperatorCode::ShiftLeft) != negative;
+      std::optional<int64_t> n = y.try_into_i64(heap);
+      if (!n || *n > 4294967295 || *n < -4294967295) return zw::Err(BigInt::too_large_error(agent));
+      const uint64_t count = static_cast<uint64_t>(negative ? -*n : *n);
+      if (left_shift) {
+        if (!x.bit_length(heap)) return BigInt::small(0).value();
+        if (x.bit_length(heap) + count > kMaxBigIntBits) return zw::Err(BigInt::too_large_error(agent));
+        return BigInt::left_shift(heap, x, static_cast<uint32_t>(count)).value();
       }
-      if (a == 0) return Value::small_bigint(0);
-      if (shift >= 64) return small_bigint_result(agent, kSmallBigIntMax + static_cast<__int128>(1));
-      return small_bigint_result(agent, a * (static_cast<__int128>(1) << static_cast<int>(shift)));
+      return BigInt::signed_right_shift(heap, x, static_cast<uint32_t>(count)).value();
     }
     case BinaryOperatorCode::ShiftRightZeroFill:
       return zw::Err(agent.throw_exception_with_static_message(ErrorKind::TypeError,
                                                                "BigInts have no unsigned right shift, use >> instead"));
-    case BinaryOperatorCode::BitwiseOR: return small_bigint_result(agent, a | b);
-    case BinaryOperatorCode::BitwiseXOR: return small_bigint_result(agent, a ^ b);
-    case BinaryOperatorCode::BitwiseAnd: return small_bigint_result(agent, a & b);
+    case BinaryOperatorCode::BitwiseOR:
+    case BinaryOperatorCode::BitwiseXOR:
+    case BinaryOperatorCode::BitwiseAnd: {
+      brontal::BigInt r = x.to_brontal(heap);
+      brontal::BigInt o = y.to_brontal(heap);
+      if (code == BinaryOperatorCode::BitwiseOR) brontal::bitor_assign(r, o);
+      else if (code == BinaryOperatorCode::BitwiseXOR) brontal::bitxor_assign(r, o);
+      else brontal::bitand_assign(r, o);
+      return bigint_result(agent, std::move(r));
+    }
   }
   return zw::Err(agent.throw_exception_with_static_message(ErrorKind::TypeError, kMixedTypes));
 }
@@ -293,19 +328,17 @@ JsResult<Value> step_numeric(Agent& agent, Value numeric, int step) {
 }
 
 JsResult<Value> unary_minus(Agent& agent, Value numeric) {
-  if (numeric.is_bigint()) {
-    if (numeric.tag() != ValueTag::SmallBigInt)
-      return zw::Err(agent.throw_exception_with_static_message(ErrorKind::RangeError, kBigIntTooLarge));
-    return small_bigint_result(agent, -static_cast<__int128>(numeric.small_bigint_value()));
-  }
+  if (numeric.is_bigint())
+    return bigint_operator(agent, BinaryOperatorCode::Subtraction, Value::small_bigint(0), numeric);
   return Number::unary_minus(agent.heap(), *Number::try_from(numeric)).value();
 }
 
 JsResult<Value> bitwise_not(Agent& agent, Value numeric) {
+  // ~x is -x - 1 for BigInts.
   if (numeric.is_bigint()) {
-    if (numeric.tag() != ValueTag::SmallBigInt)
-      return zw::Err(agent.throw_exception_with_static_message(ErrorKind::RangeError, kBigIntTooLarge));
-    return small_bigint_result(agent, ~static_cast<__int128>(numeric.small_bigint_value()));
+    JsResult<Value> negated = unary_minus(agent, numeric);
+    if (!negated) return negated;
+    return bigint_operator(agent, BinaryOperatorCode::Subtraction, *negated, Value::small_bigint(1));
   }
   return Number::bitwise_not(agent.heap(), *Number::try_from(numeric)).value();
 }

@@ -1,0 +1,53 @@
+// Fuzzes the interpreter: any bytes run as a script through the whole pipeline (parse, analyse,
+// compile, Vm::execute) with an 8 MiB heap limit and a host that asks to stop after a few
+// interrupt polls (the first byte picks 1 to 16), on an 8 MiB thread (a script thread's size).
+// Every outcome is an answer text: a completion, an uncaught error, a refused compile. An engine
+// fault (an instruction of a family not run yet) ends that engine as the embedding would, never
+// the process.
+#include <pthread.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/testing/harness.h"
+
+namespace {
+
+struct Input {
+  std::string_view source;
+  uint64_t polls;
+};
+
+void run(const Input& in) {
+  vemla::bytecode::testing::HarnessOptions options;
+  options.heap_limit = 8u * 1024 * 1024;
+  options.interrupt_after_polls = in.polls;
+  try {
+    vemla::bytecode::testing::Harness h(options);
+    std::string answer = h.run(in.source);
+    ZW_ASSERT(!answer.empty(), "an interpreter run without an answer");
+  } catch (const vemla::EngineFault&) {
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  Input in{std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), 1u + (data[0] & 15u)};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 8u * 1024 * 1024);
+  pthread_t thread;
+  auto body = [](void* arg) -> void* {
+    run(*static_cast<const Input*>(arg));
+    return nullptr;
+  };
+  if (pthread_create(&thread, &attr, body, &in) == 0) pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  return 0;
+}

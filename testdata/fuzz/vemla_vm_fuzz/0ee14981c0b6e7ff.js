@@ -1,0 +1,1 @@
+switch (3) { case 1: 1; case 3: 3; default: 4 }

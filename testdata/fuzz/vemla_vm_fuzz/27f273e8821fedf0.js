@@ -1,0 +1,1 @@
+var a = true, b = undefined; a * b

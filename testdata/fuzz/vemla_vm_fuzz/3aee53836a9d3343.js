@@ -1,0 +1,1 @@
+var n = 0; for (var i = 7n; i < 7n; i++) n++; n

@@ -1,0 +1,1 @@
+var r = 0; { let a = 4294967295, b = undefined; if (a === b) r = 1; else r = 2; } r

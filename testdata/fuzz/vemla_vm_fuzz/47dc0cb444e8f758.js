@@ -1,0 +1,1 @@
+var o = Math; o.a = 1; o.a += 2; delete o.a; typeof o.a

@@ -1,0 +1,1 @@
+var a = 1.5; a << undefined

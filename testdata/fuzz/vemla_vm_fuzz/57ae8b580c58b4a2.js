@@ -1,0 +1,1 @@
+var a = undefined, b = 1n; a !== b

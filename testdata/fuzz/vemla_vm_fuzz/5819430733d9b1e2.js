@@ -1,0 +1,1 @@
+var a = "\ud83d\ude00", b = 1e21; a % b

@@ -1,0 +1,1 @@
+var r = 0; { let a = 1n, b = 1n; if (a == b) r = 1; else r = 2; } r

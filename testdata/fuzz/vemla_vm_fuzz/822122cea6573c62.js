@@ -1,0 +1,1 @@
+var n = 0; for (var i = 2.5; i < 0; i++) n++; n

@@ -1,0 +1,1 @@
+var r = 'none'; switch (true) { case 0: r = 'zero'; break; case 1: r = 'one'; break; case 2: r = 'two'; break; case "1": r = 'string one'; break; default: r = 'other'; } r

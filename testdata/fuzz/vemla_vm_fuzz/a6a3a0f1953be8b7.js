@@ -1,0 +1,1 @@
+undeclared = 5; undeclared++

@@ -1,0 +1,1 @@
+var n = 0; for (var i = true; i < -3; i++) n++; n

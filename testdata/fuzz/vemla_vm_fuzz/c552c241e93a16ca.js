@@ -1,0 +1,1 @@
+var n = 0; for (var i = 1; i < "5"; i++) n++; n

@@ -1,0 +1,1 @@
+var r; { let a = 7, b = true; r = a + b; } r

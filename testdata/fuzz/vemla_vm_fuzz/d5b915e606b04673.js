@@ -1,0 +1,1 @@
+var n = 0; for (var i = 10; i < null; i++) n++; n

@@ -1,0 +1,1 @@
+var r; { let a = "1", b = 1; r = a % b; } r
