@@ -34,6 +34,14 @@ JsResult<std::optional<Object>> return_method(Agent& agent, Object iterator, GcS
 
 }  // namespace
 
+void sweep_values(IteratorRecord& r, const CompactionLists& c) {
+  Value iterator = r.iterator.value(), next = r.next_method.value();
+  vemla::sweep_values(iterator, c);
+  vemla::sweep_values(next, c);
+  r.iterator = Object::from_value(iterator);
+  r.next_method = Object::from_value(next);
+}
+
 JsResult<std::optional<IteratorRecord>> get_iterator(Agent& agent, Value v, GcScope& gc) {
   Heap& heap = agent.heap();
   // 1. The value stays rooted across the lookup.

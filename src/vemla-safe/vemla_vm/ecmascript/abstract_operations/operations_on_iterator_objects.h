@@ -11,6 +11,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
+#include "vemla-safe/vemla_vm/heap/gc_trace.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
 namespace vemla::operations_on_iterator_objects {
@@ -20,6 +21,12 @@ struct IteratorRecord {
   Object iterator;
   Object next_method;
 };
+// Tracing: the iterator object and its next method, both strong.
+inline void mark_values(const IteratorRecord& r, WorkQueues& q) {
+  vemla::mark_values(r.iterator.value(), q);
+  vemla::mark_values(r.next_method.value(), q);
+}
+void sweep_values(IteratorRecord& r, const CompactionLists& c);
 
 // GetIterator(obj, sync). No record (nullopt) when the iterator's "next" is not a function:
 // built-ins then throw TypeError "not a function" before any step.

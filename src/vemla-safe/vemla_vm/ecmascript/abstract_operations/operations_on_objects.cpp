@@ -115,6 +115,20 @@ TryOutcome<Value> try_get_v(Agent& agent, Value v, PropertyKey key) {
   }
 }
 
+JsResult<Value> get_v_with_receiver(Agent& agent, Value v, PropertyKey key, Value receiver, GcScope& gc) {
+  auto start = read_start(agent, v, key);
+  if (!start) return zw::Err(start.error());
+  if (start->own) return *start->own;
+  return get_with_receiver(agent, start->holder, key, receiver, gc);
+}
+
+TryOutcome<TryGetResult> try_get_v_with_receiver(Agent& agent, Value v, PropertyKey key, Value receiver) {
+  auto start = read_start(agent, v, key);
+  if (!start) return zw::Err(TryError::thrown(start.error()));
+  if (start->own) return TryGetResult::of(*start->own);
+  return try_get(agent, start->holder, key, receiver);
+}
+
 JsResult<std::optional<Object>> callable_or_none(Agent& agent, Value v) {
   if (v.is_undefined() || v.is_null()) return std::optional<Object>();
   if (v.is_function()) return std::optional<Object>(Object::from_value(v));
@@ -183,6 +197,26 @@ JsResult<void> set(Agent& agent, Object o, PropertyKey key, Value value, bool th
   // 3. A refusal with the throw flag names the key read back from its root.
   if (*full || !throw_on_failure) return zw::Ok();
   return zw::Err(create_error_with_format(agent, k.get(heap)));
+}
+
+JsResult<bool> set_with_receiver(Agent& agent, Object o, PropertyKey key, Value value, Value receiver, GcScope& gc) {
+  auto r = try_set(agent, o, key, value, receiver);
+  if (r) {
+    switch (r->kind) {
+      case SetResult::Kind::Done: return true;
+      case SetResult::Kind::Unwritable:
+      case SetResult::Kind::Accessor: return false;
+      case SetResult::Kind::Set: {
+        auto called = call_accessor(agent, r->function, receiver, {&value, 1}, gc);
+        if (!called) return zw::Err(called.error());
+        return true;
+      }
+      case SetResult::Kind::Proxy: break;
+    }
+  } else if (!r.error().is_gc_needed()) {
+    return zw::Err(r.error().error);
+  }
+  return internal_set(agent, o, key, value, receiver, gc);
 }
 
 TryOutcome<SetResult> try_set_or_throw(Agent& agent, Object o, PropertyKey key, Value value, Value receiver,

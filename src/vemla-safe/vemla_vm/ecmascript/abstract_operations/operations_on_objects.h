@@ -30,6 +30,11 @@ JsResult<Value> get_v(Agent& agent, Value v, PropertyKey key, GcScope& gc);
 // The try form of GetV (no collection, no script): a getter, a proxy or a cannot-finish answer
 // comes back as GcNeeded.
 TryOutcome<Value> try_get_v(Agent& agent, Value v, PropertyKey key);
+// GetV with an explicit receiver (a super property read): as get_v, but getters see `receiver`.
+JsResult<Value> get_v_with_receiver(Agent& agent, Value v, PropertyKey key, Value receiver, GcScope& gc);
+// Its try form, answering as try [[Get]] does: a getter to call with `receiver` or a proxy to ask
+// come back to the caller.
+TryOutcome<TryGetResult> try_get_v_with_receiver(Agent& agent, Value v, PropertyKey key, Value receiver);
 // GetMethod's callability rule: undefined and null give none, a Function value itself; any other
 // value (a proxy included) throws TypeError "not a function".
 JsResult<std::optional<Object>> callable_or_none(Agent& agent, Value v);
@@ -43,6 +48,9 @@ JsResult<bool> has_own_property(Agent& agent, Object o, PropertyKey key, GcScope
 // Set(O, P, V, Throw) with O as the receiver. A refusal with `throw_on_failure` throws TypeError
 // "Could not set property '<key>'.".
 JsResult<void> set(Agent& agent, Object o, PropertyKey key, Value value, bool throw_on_failure, GcScope& gc);
+// O.[[Set]](P, V, Receiver): try [[Set]] first, a setter through the counting call (answering
+// true), else the full [[Set]]; the boolean answer.
+JsResult<bool> set_with_receiver(Agent& agent, Object o, PropertyKey key, Value value, Value receiver, GcScope& gc);
 // The try form of [[Set]]; with `throw_on_failure` its two refusals (read-only, accessor without
 // a setter) become the TypeError above. Success and cannot-finish answers come back unchanged.
 TryOutcome<SetResult> try_set_or_throw(Agent& agent, Object o, PropertyKey key, Value value, Value receiver,
