@@ -219,6 +219,9 @@ TEST_F(ComputeTest, Effects) {
   EXPECT_EQ(css("cp").clip_path->kind, ClipShapeKind::None);
   EXPECT_EQ(len(css("to").transform_origin_x), px(10));
   EXPECT_EQ(css("to").transform_origin_y.units(), CssUnits::Percentage);
+  // An invalid second token leaves x as read and y at 50%, both unresolved.
+  EXPECT_EQ(css("tob").transform_origin_x.units(), CssUnits::Px);
+  EXPECT_EQ(css("tob").transform_origin_y.units(), CssUnits::Percentage);
   EXPECT_EQ(css("tb").transform_box, 1);
   EXPECT_EQ(css("tb2").transform_box, 0);
 }
@@ -401,6 +404,63 @@ TEST_F(ComputeTest, FlexAndGrid) {
   ASSERT_EQ(css("gt2").grid_tracks->columns.tracks.size(), 1u);
   EXPECT_EQ(len(css("gt2").grid_tracks->columns.tracks[0].min), px(100));
   EXPECT_EQ(css("gi3").grid_column.start, 0);
+}
+
+TEST_F(ComputeTest, GetReadersAndLengthContext) {
+  load("<div id=a></div><div id=b></div>", "#a{margin-left:initial;transform:scale(2)}",
+       "#b{color:red}");
+  Get ga = Get::make(s.doc, s.cx, s.by_id("a"));
+  Get gb = Get::make(s.doc, s.cx, s.by_id("b"));
+  EXPECT_TRUE(ga.has_own_property(props::margin_left));
+  EXPECT_FALSE(gb.has_own_property(props::margin_left));
+  EXPECT_NE(ga.tokens(props::transform), nullptr);
+  EXPECT_EQ(ga.tokens(props::margin_left), nullptr);
+  // The root's own context uses the root's size; without a root the root size is 0.
+  CssProperties self;
+  self.font_size = CssLength(30, CssUnits::Px);
+  Get root = Get::make(s.doc, s.cx, *s.doc.root);
+  EXPECT_FLOAT_EQ(root.length_context(self).root_font_size, 30);
+  EXPECT_FLOAT_EQ(ga.length_context(self).root_font_size, 16);
+  s.doc.root.reset();
+  EXPECT_FLOAT_EQ(ga.length_context(self).root_font_size, 0);
+}
+
+TEST_F(ComputeTest, HostileValuesStayBounded) {
+  load("<div id=a></div><div id=b><i id=c></i></div><div id=d></div>",
+       "#a{margin-left:1e30px;width:calc(1e38px * 10);font-size:1e30px;line-height:1e30}"
+       "#b{backdrop-filter:blur(1px)}#c{filter:drop-shadow(-1e9px 1e9px 1e9px)}"
+       "#d{outline:solid 1e30px}");
+  EXPECT_EQ(len(css("a").margins.left), px(kMaxPixels));
+  EXPECT_LE(css("a").get_font_size(), kMaxPixels);
+  EXPECT_LE(css("a").line_height_px, kMaxPixels);
+  ASSERT_EQ(css("c").filters->size(), 1u);
+  EXPECT_EQ(len((*css("c").filters)[0].x), px(-1024));
+  EXPECT_EQ(len((*css("c").filters)[0].radius), px(256));
+  EXPECT_EQ(len(css("d").outline_width), px(kMaxPixels));
+  // The backdrop flag stays set after the filter is gone.
+  EXPECT_TRUE(s.doc.has_backdrop_filter);
+  s.doc.sheets[2] = Css(2);
+  s.restyle();
+  EXPECT_TRUE(css("b").backdrop_filters->empty());
+  EXPECT_TRUE(s.doc.has_backdrop_filter);
+}
+
+TEST_F(ComputeTest, ImageRequests) {
+  load("<div id=n></div><div id=e></div><ul id=l></ul>",
+       "#e{background-image:url(''), url(b.png)}");
+  s.host.images.clear();
+  const ElementId l = s.by_id("l");
+  s.doc.el(l).parts->style.add_parsed_property(props::list_style_image,
+                                               ParsedValue::text(std::string("a.png\0tail", 10)));
+  s.doc.cascade_element(s.cx, l);
+  ASSERT_EQ(s.host.images.size(), 1u);
+  EXPECT_EQ(s.host.images[0].first, "a.png");
+  s.host.images.clear();
+  s.doc.cascade_element(s.cx, s.by_id("e"));
+  // The list image (empty) and b.png; the empty URL layer asks nothing.
+  ASSERT_EQ(s.host.images.size(), 2u);
+  EXPECT_EQ(s.host.images[0].first, "");
+  EXPECT_EQ(s.host.images[1].first, "b.png");
 }
 
 TEST_F(ComputeTest, TheTenLengthAccessors) {

@@ -117,5 +117,24 @@ TEST_F(MatcherTest, PseudoElementsAndStates) {
   EXPECT_TRUE(matches(":not(div)", "p"));
 }
 
+TEST_F(MatcherTest, FunctionalPseudoClassesCountAsOneClass) {
+  Names& n = s.names;
+  for (const char* text : {":is(#a)", ":not(#a.b)", ":nth-child(2n of #a)", ":nth-last-child(1)"}) {
+    std::optional<CssSelector> sel = CssSelector::parse(n, text, DocumentMode::NoQuirks);
+    ASSERT_TRUE(sel) << text;
+    sel->calc_specificity();
+    EXPECT_EQ(sel->specificity, (SelectorSpecificity{0, 0, 1, 0})) << text;
+  }
+}
+
+TEST_F(MatcherTest, FindFirstInPreOrder) {
+  load("<div id=top><p id=p1><b id=b1></b></p><b id=b2></b></div>");
+  std::optional<CssSelector> sel = CssSelector::parse(s.names, "div b", DocumentMode::NoQuirks);
+  ASSERT_TRUE(sel);
+  DocumentElements view(s.doc, s.names);
+  Matcher<DocumentElements> m(view, s.doc.match_names(s.names), nullptr, true, true);
+  EXPECT_EQ(m.find_first(s.by_id("top"), *sel), s.by_id("b1"));
+}
+
 }  // namespace
 }  // namespace vellum
