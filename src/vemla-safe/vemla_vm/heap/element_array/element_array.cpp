@@ -64,7 +64,7 @@ std::span<Value> ElementSizeClass::slots(uint32_t index, const char* missing) {
   if (index == 0) zw::fatal(missing);
   if (separate_) {
     if (index > arrays_.size()) zw::fatal(missing);
-    return arrays_[index - 1];
+    return arrays_[index - 1].slots();
   }
   uint64_t n = capacity();
   if (uint64_t{index} * n > flat_.size()) zw::fatal(missing);
@@ -106,12 +106,9 @@ zw::Result<uint32_t, ElementAllocError> ElementSizeClass::allocate(std::span<con
       return zw::Err(r.error());
     }
   }
-  std::vector<Value, LargeBlockAllocator<Value>> array;
+  SlotArray array;
   if (!source.empty()) {
-    uint64_t cap = 4;
-    while (cap < source.size()) cap *= 2;
-    if (auto r = try_reserve(array, cap); !r) return zw::Err(r.error());
-    array.assign(source.begin(), source.end());
+    if (auto r = array.assign(source); !r) return zw::Err(r.error());
   }
   arrays_.push_back(std::move(array));
   return checked_index(arrays_.size());
@@ -121,14 +118,9 @@ zw::Result<void, ElementAllocError> ElementSizeClass::reserve_in_place(uint32_t 
   if (!separate_) return zw::Ok();
   if (key_ == ElementArrayKey::E24 && new_len > (uint64_t{1} << 24)) new_len = uint64_t{1} << 24;
   if (index == 0 || index > arrays_.size()) zw::fatal("Invalid storage index");
-  auto& a = arrays_[index - 1];
+  SlotArray& a = arrays_[index - 1];
   if (a.size() >= new_len) return zw::Ok();
-  if (a.capacity() < new_len) {
-    uint64_t want = std::max<uint64_t>({2 * uint64_t{a.capacity()}, new_len, 4});
-    if (auto r = try_reserve(a, want); !r) return zw::Err(r.error());
-  }
-  a.resize(static_cast<size_t>(new_len));
-  return zw::Ok();
+  return a.resize(new_len, capacity());
 }
 
 uint32_t ElementSizeClass::clone(uint32_t index) {
@@ -144,8 +136,9 @@ uint32_t ElementSizeClass::clone(uint32_t index) {
     return checked_index(flat_.size() / n);
   }
   if (index == 0 || index > arrays_.size()) zw::fatal("Invalid storage index");
-  auto copy = arrays_[index - 1];
-  arrays_.push_back(std::move(copy));
+  auto copy = arrays_[index - 1].clone();
+  if (!copy) zw::fatal("Out of memory: a separate element array could not be copied");
+  arrays_.push_back(std::move(*copy));
   return checked_index(arrays_.size());
 }
 
@@ -191,11 +184,11 @@ void ElementSizeClass::compact(const std::function<bool(uint64_t)>& alive,
     size_t w = 0;
     for (size_t s = 0; s < arrays_.size(); ++s) {
       if (!alive(s)) {
-        decltype(arrays_)::value_type().swap(arrays_[s]);
+        arrays_[s] = SlotArray();
         continue;
       }
       if (s != w) arrays_[w] = std::move(arrays_[s]);
-      rewrite(arrays_[w]);
+      rewrite(arrays_[w].slots());
       ++w;
     }
     arrays_.resize(w);
@@ -280,9 +273,14 @@ zw::Result<void, ElementAllocError> ElementArrayStore::realloc(ElementsVector& v
   // The target class differs, so the source slots stay put while the target grows.
   auto index = allocate(target, get(v));
   if (!index) return zw::Err(index.error());
+  // The room first: a failure leaves the vector where it was.
+  if (auto room = reserve_in_place(target, *index, new_len); !room) {
+    release(target, *index);
+    return room;
+  }
   v.index = *index;
   v.cap = target;
-  return reserve_in_place(target, v.index, new_len);
+  return zw::Ok();
 }
 
 zw::Result<void, ElementAllocError> ElementArrayStore::push(ElementsVector& v, Value value) {

@@ -4,7 +4,8 @@
 // ElementsVector (or a bare class and index) that names a vector in its class.
 //
 // Classes E1..E16 keep all their vectors in one flat slot array (vector i owns slots
-// (i - 1) * N .. i * N - 1); E24 and E32 keep one separately grown array per vector. Vectors are
+// (i - 1) * N .. i * N - 1); E24 and E32 keep one separately grown array per vector (a SlotArray,
+// grown geometrically in place). Vectors are
 // never freed between collections: a vector that moves to a larger class leaves its old slots
 // behind as garbage. Allocation failures are returned, never raised.
 //
@@ -17,6 +18,7 @@
 
 #include "base/result.h"
 #include "vemla-safe/vemla_vm/heap/element_array/allocation_failure.h"
+#include "vemla-safe/vemla_vm/heap/element_array/slot_array.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
 
 namespace vemla {
@@ -159,8 +161,8 @@ class ElementSizeClass {
   bool separate_ = false;
   uint64_t capacity_ = element_class_capacity(ElementArrayKey::E1);  // kept: the readers' hot path
   std::vector<Value, LargeBlockAllocator<Value>> flat_;
-  // Separate arrays grow to millions of slots too, so they take the same allocator.
-  std::vector<std::vector<Value, LargeBlockAllocator<Value>>> arrays_;
+  // Separate arrays grow to millions of slots, geometrically and without copies (slot_array.h).
+  std::vector<SlotArray> arrays_;
   std::vector<uint32_t> released_;  // flat vectors free for reuse
 };
 

@@ -18,7 +18,9 @@ constexpr const char* kInvalidArray = "Invalid Array reference";
 
 size_t at(const Heap& heap, Array a) { return heap.record_index(a, heap.kinds().arrays.size(), kInvalidArray); }
 
-JsError allocation_error(Agent& agent) { return agent.throw_out_of_memory("Array storage could not be allocated"); }
+// A storage failure of the array's elements, with its reason, as the agent's error (a RangeError,
+// or the end of the script when out-of-memory is fatal under a heap limit).
+JsError allocation_error(Agent& agent, AllocationFailure failure) { return agent.throw_allocation_exception(failure); }
 
 // The descriptor map, made on first use.
 ElementDescriptorMap& descriptors_entry(Heap& heap, Array a) {
@@ -114,9 +116,9 @@ JsResult<Array> array_create(Agent& agent, uint64_t length, uint64_t capacity, s
   }
   // 4. An empty vector of that class, reserved for the capacity.
   auto index = heap.elements().allocate(cap, {});
-  if (!index) return zw::Err(allocation_error(agent));
+  if (!index) return zw::Err(allocation_error(agent, index.error()));
   auto reserved = heap.elements().reserve_in_place(cap, *index, std::min<uint64_t>(capacity, kMaxLength));
-  if (!reserved) return zw::Err(allocation_error(agent));
+  if (!reserved) return zw::Err(allocation_error(agent, reserved.error()));
   OrdinaryObject backing;
   if (needs_backing) {
     ObjectShape root = heap.create_shape(prototype->value().raw(), {}, ObjectShape());
@@ -241,7 +243,7 @@ JsResult<bool> define_own_element(Agent& agent, Array a, uint32_t index, const P
     }
     ElementsVector& m = elements_mut(heap, a);
     auto grown = heap.elements().realloc(m, new_len);
-    if (!grown) return zw::Err(allocation_error(agent));
+    if (!grown) return zw::Err(allocation_error(agent, grown.error()));
     std::span<Value> all = heap.elements().size_class(m.cap).slots(m.index, kInvalidArray);
     for (uint32_t i = length; i < new_len && i < all.size(); ++i) all[i] = Value();
     m.len = new_len;
@@ -269,7 +271,7 @@ JsResult<bool> array_set_length(Agent& agent, Array a, uint32_t new_len, std::op
     }
     if (new_len > old_len) {
       auto grown = heap.elements().realloc(v, new_len);
-      if (!grown) return zw::Err(allocation_error(agent));
+      if (!grown) return zw::Err(allocation_error(agent, grown.error()));
       std::span<Value> all = heap.elements().size_class(v.cap).slots(v.index, kInvalidArray);
       for (uint64_t i = old_len; i < new_len && i < all.size(); ++i) all[i] = Value();
     }
@@ -338,28 +340,44 @@ void element_keys(const Heap& heap, Array a, std::vector<PropertyKey>& out) {
 
 // --- Fast paths and predicates -------------------------------------------------------------------
 
-JsResult<void> push(Agent& agent, Array a, Value v) {
+namespace {
+
+// A push past the vector's slots: a separately grown array takes room for as many again at once
+// (slots past the length are holes), others move up a class.
+[[gnu::noinline]] JsResult<void> push_growing(Agent& agent, ElementsVector& ev, Value v) {
   Heap& heap = agent.heap();
-  ElementsVector& ev = elements_mut(heap, a);
   if (ev.cap >= ElementArrayKey::E1 && ev.len < element_class_capacity(ev.cap)) {
     ElementSizeClass& c = heap.elements().size_class_of_checked(ev.cap);
-    Value* slot = c.find_slot(ev.index, ev.len);
-    if (!slot && c.separate()) {
-      // A separately grown array takes room for as many again at once, not one slot per push:
-      // slots past the length are holes.
+    if (c.separate()) {
       uint64_t room = std::min<uint64_t>(std::max<uint64_t>(2 * uint64_t{ev.len}, 16), element_class_capacity(ev.cap));
-      if (!heap.elements().reserve_in_place(ev.cap, ev.index, room)) return zw::Err(allocation_error(agent));
-      slot = c.find_slot(ev.index, ev.len);
+      auto grown = heap.elements().reserve_in_place(ev.cap, ev.index, room);
+      if (!grown) return zw::Err(allocation_error(agent, grown.error()));
+      if (Value* slot = c.find_slot(ev.index, ev.len)) {
+        *slot = v;
+        ++ev.len;
+        return zw::Ok();
+      }
     }
-    if (slot) {
-      *slot = v.tag_byte() == 0 ? Value() : v;
+  }
+  auto r = heap.elements().push(ev, v);
+  if (!r) return zw::Err(allocation_error(agent, r.error()));
+  return zw::Ok();
+}
+
+}  // namespace
+
+JsResult<void> push(Agent& agent, Array a, Value v) {
+  if (v.tag_byte() == 0) v = Value();  // an empty word is stored as the hole it is
+  ElementsVector& ev = elements_mut(agent.heap(), a);
+  // The next slot of the vector when it has one: a store and a count.
+  if (ev.cap >= ElementArrayKey::E1) {
+    if (Value* slot = agent.heap().elements().size_class_of_checked(ev.cap).find_slot(ev.index, ev.len)) {
+      *slot = v;
       ++ev.len;
       return zw::Ok();
     }
   }
-  auto r = heap.elements().push(ev, v);
-  if (!r) return zw::Err(allocation_error(agent));
-  return zw::Ok();
+  return push_growing(agent, ev, v);
 }
 
 JsResult<void> reserve(Agent& agent, Array a, uint32_t n) {
@@ -367,7 +385,7 @@ JsResult<void> reserve(Agent& agent, Array a, uint32_t n) {
   uint64_t want = std::min<uint64_t>(uint64_t{v.len} + n, UINT32_MAX);
   if (want <= element_class_capacity(v.cap)) return zw::Ok();
   auto r = agent.heap().elements().realloc(v, static_cast<uint32_t>(want));
-  if (!r) return zw::Err(allocation_error(agent));
+  if (!r) return zw::Err(allocation_error(agent, r.error()));
   return zw::Ok();
 }
 

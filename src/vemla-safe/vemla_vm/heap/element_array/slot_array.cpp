@@ -1,0 +1,138 @@
+#include "vemla-safe/vemla_vm/heap/element_array/slot_array.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace vemla {
+
+namespace {
+
+// Arrays of at least this many bytes get page mappings of their own; smaller ones live in the C
+// allocator's blocks, where realloc copies little.
+constexpr uint64_t kMappedBytes = uint64_t{256} << 10;
+constexpr uint64_t kHugePage = uint64_t{1} << 21;
+// No array holds more slots than a size computation in bytes can express with room to spare.
+constexpr uint64_t kMaxSlots = (uint64_t{1} << 60) / sizeof(Value);
+
+uint64_t page_size() {
+  static const uint64_t size = [] {
+    long s = sysconf(_SC_PAGESIZE);
+    return s > 0 ? static_cast<uint64_t>(s) : uint64_t{4096};
+  }();
+  return size;
+}
+
+uint64_t round_to_pages(uint64_t bytes) {
+  uint64_t p = page_size();
+  return (bytes + p - 1) / p * p;
+}
+
+// Large mappings are offered to the kernel as huge pages: growing an array of millions of slots
+// takes a few page faults instead of one per page.
+void advise(void* p, uint64_t bytes) {
+  if (bytes >= kHugePage) (void)madvise(p, bytes, MADV_HUGEPAGE);  // advice only: none is no error
+}
+
+void zero(Value* from, uint64_t count) {
+  if (count != 0) std::memset(static_cast<void*>(from), 0, count * sizeof(Value));
+}
+
+}  // namespace
+
+SlotArray::SlotArray(SlotArray&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)),
+      mapped_(std::exchange(other.mapped_, false)) {}
+
+SlotArray& SlotArray::operator=(SlotArray&& other) noexcept {
+  if (this != &other) {
+    release();
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    mapped_ = std::exchange(other.mapped_, false);
+  }
+  return *this;
+}
+
+SlotArray::~SlotArray() { release(); }
+
+void SlotArray::release() {
+  if (data_ == nullptr) return;
+  if (mapped_) {
+    (void)munmap(data_, capacity_ * sizeof(Value));
+  } else {
+    std::free(data_);
+  }
+  data_ = nullptr;
+  size_ = capacity_ = 0;
+  mapped_ = false;
+}
+
+zw::Result<void, AllocationFailure> SlotArray::reserve(uint64_t n, uint64_t limit) {
+  if (n <= capacity_) return zw::Ok();
+  if (n > kMaxSlots) return zw::Err(AllocationFailure::capacity_overflow());
+  // Geometric growth, within the limit (but never below what is asked).
+  uint64_t want = std::max<uint64_t>({n, std::min<uint64_t>(2 * capacity_, std::max(limit, n)), 4});
+  want = std::min(want, kMaxSlots);
+  uint64_t bytes = want * sizeof(Value);
+  if (bytes < kMappedBytes) {
+    // A block of the C allocator: realloc keeps the slots; the new tail is made holes.
+    void* p = std::realloc(data_, bytes);
+    if (p == nullptr) return zw::Err(AllocationFailure::allocator_error());
+    data_ = static_cast<Value*>(p);
+    zero(data_ + capacity_, want - capacity_);
+    capacity_ = want;
+    return zw::Ok();
+  }
+  bytes = round_to_pages(bytes);
+  void* p;
+  if (mapped_) {
+    // The mapping grows where it is or moves by its page tables: no slot is copied, and the new
+    // pages come zeroed (holes).
+    p = mremap(data_, capacity_ * sizeof(Value), bytes, MREMAP_MAYMOVE);
+    if (p == MAP_FAILED) return zw::Err(AllocationFailure::allocator_error());
+  } else {
+    p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return zw::Err(AllocationFailure::allocator_error());
+    if (size_ != 0) std::memcpy(p, static_cast<const void*>(data_), size_ * sizeof(Value));
+    std::free(data_);
+    mapped_ = true;
+  }
+  advise(p, bytes);
+  data_ = static_cast<Value*>(p);
+  capacity_ = bytes / sizeof(Value);
+  return zw::Ok();
+}
+
+zw::Result<void, AllocationFailure> SlotArray::resize(uint64_t n, uint64_t limit) {
+  if (n > size_) {
+    if (auto r = reserve(n, limit); !r) return r;
+  } else {
+    zero(data_ + n, size_ - n);  // slots past the size stay holes
+  }
+  size_ = n;
+  return zw::Ok();
+}
+
+zw::Result<void, AllocationFailure> SlotArray::assign(std::span<const Value> source) {
+  if (auto r = reserve(source.size()); !r) return r;
+  if (!source.empty()) std::memcpy(static_cast<void*>(data_), source.data(), source.size() * sizeof(Value));
+  if (source.size() < size_) zero(data_ + source.size(), size_ - source.size());
+  size_ = source.size();
+  return zw::Ok();
+}
+
+zw::Result<SlotArray, AllocationFailure> SlotArray::clone() const {
+  SlotArray out;
+  if (auto r = out.assign(slots()); !r) return zw::Err(r.error());
+  return out;
+}
+
+}  // namespace vemla

@@ -1,0 +1,55 @@
+#pragma once
+// A separately grown array of value slots: the storage of one vector of the element classes whose
+// vectors each own their memory (E24, E32), where arrays of millions of elements live.
+//
+// It grows geometrically (at least doubling, up to a limit the caller gives) and in place where
+// the allocator allows: small arrays through realloc, large ones in page mappings of their own
+// that the kernel extends or moves by remapping their pages, so growth copies no slot and pages
+// are touched only when a slot is written. Every slot past the size is a hole (the zero word),
+// so growing by holes writes nothing. Failures are returned with nothing changed.
+
+#include <cstdint>
+#include <span>
+
+#include "base/result.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
+#include "vemla-safe/vemla_vm/heap/element_array/allocation_failure.h"
+
+namespace vemla {
+
+class SlotArray {
+ public:
+  SlotArray() = default;
+  SlotArray(const SlotArray&) = delete;
+  SlotArray& operator=(const SlotArray&) = delete;
+  SlotArray(SlotArray&& other) noexcept;
+  SlotArray& operator=(SlotArray&& other) noexcept;
+  ~SlotArray();
+
+  Value* data() { return data_; }
+  const Value* data() const { return data_; }
+  uint64_t size() const { return size_; }
+  uint64_t capacity() const { return capacity_; }
+  std::span<Value> slots() { return {data_, static_cast<size_t>(size_)}; }
+  std::span<const Value> slots() const { return {data_, static_cast<size_t>(size_)}; }
+
+  // Room for `n` slots. A growing array takes at least twice its capacity, but no more than
+  // `limit` slots beyond what `n` needs.
+  zw::Result<void, AllocationFailure> reserve(uint64_t n, uint64_t limit = UINT64_MAX);
+  // `n` slots: new ones are holes, dropped ones become holes again.
+  zw::Result<void, AllocationFailure> resize(uint64_t n, uint64_t limit = UINT64_MAX);
+  // The slots of `source`, replacing these.
+  zw::Result<void, AllocationFailure> assign(std::span<const Value> source);
+  // A copy of the slots (room for exactly them).
+  zw::Result<SlotArray, AllocationFailure> clone() const;
+
+ private:
+  void release();
+
+  Value* data_ = nullptr;
+  uint64_t size_ = 0;
+  uint64_t capacity_ = 0;
+  bool mapped_ = false;  // a page mapping of its own, else a block of the C allocator
+};
+
+}  // namespace vemla

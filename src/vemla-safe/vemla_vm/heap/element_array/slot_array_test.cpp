@@ -1,0 +1,78 @@
+#include "vemla-safe/vemla_vm/heap/element_array/slot_array.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace vemla {
+namespace {
+
+bool all_holes(std::span<const Value> s) {
+  return std::all_of(s.begin(), s.end(), [](Value v) { return v.raw() == 0; });
+}
+
+// Growth through both kinds of storage (C allocator blocks below 256 KiB, page mappings above),
+// by pushes as an array makes them: the slots keep their values and what grows is holes.
+TEST(SlotArray, GrowsGeometricallyKeepingSlotsAndHoles) {
+  SlotArray a;
+  std::vector<uint64_t> capacities;
+  for (uint64_t n = 1; n <= 300000; ++n) {
+    if (a.size() < n) {
+      ASSERT_TRUE(a.resize(std::max<uint64_t>(2 * n, 16)));
+    }
+    a.data()[n - 1] = Value::integer(static_cast<int32_t>(n));
+    if (capacities.empty() || capacities.back() != a.capacity()) capacities.push_back(a.capacity());
+  }
+  // Geometric: each growth at least doubles, so a few dozen at most.
+  EXPECT_LT(capacities.size(), 24u);
+  for (size_t i = 1; i < capacities.size(); ++i) EXPECT_GE(capacities[i], 2 * capacities[i - 1] - 2) << i;
+  for (uint64_t n = 1; n <= 300000; ++n) ASSERT_EQ(a.data()[n - 1], Value::integer(static_cast<int32_t>(n))) << n;
+  EXPECT_TRUE(all_holes(a.slots().subspan(300000)));
+}
+
+TEST(SlotArray, ShrinkingLeavesHolesForTheNextGrowth) {
+  for (uint64_t big : {uint64_t{100}, uint64_t{100000}}) {
+    SlotArray a;
+    ASSERT_TRUE(a.resize(big));
+    for (uint64_t i = 0; i < big; ++i) a.data()[i] = Value::integer(7);
+    ASSERT_TRUE(a.resize(3));
+    ASSERT_TRUE(a.resize(big));
+    EXPECT_EQ(a.data()[2], Value::integer(7)) << big;
+    EXPECT_TRUE(all_holes(a.slots().subspan(3))) << big;
+  }
+}
+
+TEST(SlotArray, LimitsAndFailures) {
+  SlotArray a;
+  // The growth stays within the limit when the request does.
+  ASSERT_TRUE(a.resize(70000, 70001));
+  ASSERT_TRUE(a.resize(70001, 70001));
+  EXPECT_LE(a.capacity(), 70001u + 4096 / sizeof(Value));  // page rounding only
+  // A request no size computation can express is a capacity overflow; nothing changes.
+  auto huge = a.reserve(uint64_t{1} << 62);
+  ASSERT_FALSE(huge);
+  EXPECT_EQ(huge.error().reason, AllocationFailureReason::CapacityOverflow);
+  EXPECT_EQ(a.size(), 70001u);
+}
+
+TEST(SlotArray, AssignCloneAndMove) {
+  const Value src[] = {Value::integer(1), Value(), Value::boolean(true)};
+  SlotArray a;
+  ASSERT_TRUE(a.assign(src));
+  auto c = a.clone();
+  ASSERT_TRUE(c);
+  c->data()[0] = Value::integer(9);
+  EXPECT_EQ(a.data()[0], Value::integer(1));
+  EXPECT_EQ(c->size(), 3u);
+  EXPECT_EQ(c->data()[2], Value::boolean(true));
+  SlotArray moved = std::move(*c);
+  EXPECT_EQ(moved.data()[0], Value::integer(9));
+  EXPECT_EQ(c->size(), 0u);  // NOLINT: the moved-from array is empty
+  ASSERT_TRUE(a.assign({}));
+  EXPECT_EQ(a.size(), 0u);
+  EXPECT_TRUE(all_holes(std::span<const Value>(a.data(), 3)));
+}
+
+}  // namespace
+}  // namespace vemla
