@@ -2,6 +2,10 @@
 // definitions through the dispatch, and the fast-append bound.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
@@ -9,6 +13,16 @@
 
 namespace vemla {
 namespace {
+
+// The process's address space now, in bytes (0 when unknown).
+uint64_t address_space_bytes() {
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  unsigned long long pages = 0;
+  int read = std::fscanf(f, "%llu", &pages);
+  std::fclose(f);
+  return read == 1 ? pages * 4096 : 0;
+}
 
 class Arrays : public ::testing::Test, protected testing_realm::TestRealmAgent {
  protected:
@@ -25,6 +39,21 @@ class Arrays : public ::testing::Test, protected testing_realm::TestRealmAgent {
     return d;
   }
   uint32_t len(Object a) { return array::len(heap(), Array::from_id(a.id())); }
+
+  // In a child process: with the address space limited, reserving room for 2^32 elements of `a`
+  // (holding 1, 2, 3) must fail with the allocator's reason and leave `a` as it was. Exits 0 when
+  // it does (or when no limit can be set), 1 when not.
+  [[noreturn]] void reserve_past_the_address_space(Object a) {
+    uint64_t now = address_space_bytes();
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = now + (uint64_t{256} << 20);
+    if (now == 0 || setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(0);
+    auto r = array::reserve(agent, Array::from_id(a.id()), UINT32_MAX - 3);
+    bool ok = !r && r.error().kind == ErrorKind::RangeError &&
+              agent.error_message(r.error()) == "memory allocation failed because the memory allocator returned an error" &&
+              len(a) == 3 && try_get(agent, a, index(2), a.value())->value == Value::integer(3);
+    std::_Exit(ok ? 0 : 1);
+  }
 };
 
 TEST_F(Arrays, ArrayCreateBounds) {
@@ -124,6 +153,21 @@ TEST_F(Arrays, FastAppendStopsBelowTheLastIndex) {
 // Holes read undefined without a walk only while nothing on the default chain could answer them:
 // an integer key on %Array.prototype% (its element) or on %Object.prototype%, or an array with
 // another prototype, sends the read up the chain.
+
+// A storage failure of the elements keeps its reason to the agent: the allocator's refusal is the
+// RangeError that names it, the array is as it was, and the process goes on.
+TEST_F(Arrays, StorageFailuresKeepTheirReason) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "an address-space limit and the sanitizer's shadow memory do not mix";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "an address-space limit and the sanitizer's shadow memory do not mix";
+#endif
+#endif
+  Object a = array_of({1, 2, 3});
+  EXPECT_EXIT(reserve_past_the_address_space(a), ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(Arrays, HolesReadAsUndefinedOnlyOverAnEmptyDefaultChain) {
   Object a = array_of({});
   ASSERT_TRUE(define(a, index(3), PropertyDescriptor::data(Value::integer(1))));

@@ -41,8 +41,8 @@ JsResult<void> make_prototype_unique(Agent& agent, Object p) {
   if (p.kind() == ValueTag::Proxy || p.kind() == ValueTag::Module) return zw::Ok();
   auto b = get_or_create_backing_object(agent, p);
   if (!b) return zw::Err(b.error());
-  if (!shape::make_shape_unique(agent.heap(), *b)) {
-    return zw::Err(agent.throw_out_of_memory("Object storage could not be allocated"));
+  if (auto unique = shape::make_shape_unique(agent.heap(), *b); !unique) {
+    return zw::Err(agent.throw_allocation_exception(unique.error()));
   }
   return zw::Ok();
 }
@@ -114,9 +114,9 @@ JsResult<Object> create_builtin_object(Agent& agent, ProtoIntrinsics kind, std::
       // An ordinary object on the running realm's root shape for the prototype.
       Object proto = intrinsic_default_proto(agent, kind);
       auto root = shape::get_shape_for_prototype(heap, proto.value().raw());
-      if (!root) return zw::Err(agent.throw_out_of_memory("Object storage could not be allocated"));
+      if (!root) return zw::Err(agent.throw_allocation_exception(root.error()));
       auto made = heap.try_create_object(*root, {});
-      if (!made) return zw::Err(agent.throw_out_of_memory("Object storage could not be allocated"));
+      if (!made) return zw::Err(agent.throw_allocation_exception(made.error()));
       o = Object::ordinary(*made);
       break;
     }

@@ -21,7 +21,9 @@ uint32_t& field_of(Heap& heap, V& vec, Object o, const char* kind) {
   return vec[heap.record_index(H::from_id(o.id()), vec.size(), kind)].backing;
 }
 
-JsError allocation_error(Agent& agent) { return agent.throw_out_of_memory("Object storage could not be allocated"); }
+// A storage failure of an object's properties or shapes, with its reason, as the agent's error (a
+// RangeError, or the end of the script when out-of-memory is fatal under a heap limit).
+JsError allocation_error(Agent& agent, AllocationFailure failure) { return agent.throw_allocation_exception(failure); }
 
 ProtoIntrinsics error_proto(uint8_t kind) {
   switch (static_cast<ErrorKind>(kind)) {
@@ -158,15 +160,15 @@ JsResult<OrdinaryObject> create_backing_object(Agent& agent, Object o) {
   if (*backing_field(heap, o) != 0) zw::fatal("assertion failed: self.get_backing_object(agent).is_none()");
   std::optional<Object> proto = default_prototype(agent, o);
   auto root = shape::get_shape_for_prototype(heap, proto ? proto->value().raw() : 0);
-  if (!root) return zw::Err(allocation_error(agent));
+  if (!root) return zw::Err(allocation_error(agent, root.error()));
   auto created = heap.try_create_object(*root, {});
-  if (!created) return zw::Err(allocation_error(agent));
+  if (!created) return zw::Err(allocation_error(agent, created.error()));
   OrdinaryObject b = *created;
   // The kind's own properties move into the new object, in their order.
   std::vector<std::pair<PropertyKey, ordinary::PropertyDescriptor>> own = function_object::backing_properties(agent, o);
   for (const auto& [key, desc] : own) {
     auto ok = ordinary::define_own_property(heap, b, key, desc);
-    if (!ok) return zw::Err(allocation_error(agent));
+    if (!ok) return zw::Err(allocation_error(agent, ok.error()));
   }
   *backing_field(heap, o) = b.id();
   return b;
@@ -212,7 +214,9 @@ JsResult<void> ordinary_set_prototype_slot(Agent& agent, OrdinaryObject o, std::
       if (!b) return zw::Err(b.error());
       holder = *b;
     }
-    if (holder && !shape::make_shape_unique(heap, *holder)) return zw::Err(allocation_error(agent));
+    if (holder) {
+      if (auto unique = shape::make_shape_unique(heap, *holder); !unique) return zw::Err(allocation_error(agent, unique.error()));
+    }
   }
   // 3. A unique shape is the object's own: rewrite its prototype in place.
   if (shape::is_unique(heap, s)) {
@@ -227,11 +231,11 @@ JsResult<void> ordinary_set_prototype_slot(Agent& agent, OrdinaryObject o, std::
   std::vector<uint64_t> keys;
   for (Value k : heap.shape_keys(s)) keys.push_back(k.raw());
   auto root = shape::get_shape_for_prototype(heap, new_word);
-  if (!root) return zw::Err(allocation_error(agent));
+  if (!root) return zw::Err(allocation_error(agent, root.error()));
   uint32_t r = root->id();
   for (uint64_t k : keys) {
     auto child = shape::get_child_shape(heap, r, k);
-    if (!child) return zw::Err(allocation_error(agent));
+    if (!child) return zw::Err(allocation_error(agent, child.error()));
     r = *child;
   }
   // 6. The new shape word, keeping the not-extensible bit.
@@ -273,7 +277,7 @@ JsResult<uint32_t> object_shape(Agent& agent, Object o) {
   if (o.kind() == ValueTag::Array) return current_intrinsics(agent).array_shape().id();
   std::optional<Object> p = default_prototype(agent, o);
   auto root = shape::get_shape_for_prototype(agent.heap(), p ? p->value().raw() : 0);
-  if (!root) return zw::Err(allocation_error(agent));
+  if (!root) return zw::Err(allocation_error(agent, root.error()));
   return root->id();
 }
 

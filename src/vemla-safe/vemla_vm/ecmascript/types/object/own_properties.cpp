@@ -17,8 +17,9 @@ namespace {
 
 using ordinary::PropertyDescriptor;
 
-TryError allocation_failure(Agent& agent) {
-  return TryError::thrown(agent.throw_out_of_memory("Object storage could not be allocated"));
+// A storage failure, with its reason, as the agent's error.
+TryError allocation_failure(Agent& agent, AllocationFailure failure) {
+  return TryError::thrown(agent.throw_allocation_exception(failure));
 }
 
 OwnLookup none() { return OwnLookup{}; }
@@ -80,7 +81,7 @@ TryOutcome<bool> define_on_backing(Agent& agent, Object o, PropertyKey key, cons
   auto b = get_or_create_backing_object(agent, o);
   if (!b) return zw::Err(TryError::thrown(b.error()));
   auto ok = ordinary::define_own_property(agent.heap(), *b, key, desc);
-  if (!ok) return zw::Err(allocation_failure(agent));
+  if (!ok) return zw::Err(allocation_failure(agent, ok.error()));
   return *ok;
 }
 
@@ -88,7 +89,7 @@ TryOutcome<bool> delete_on_backing(Agent& agent, Object o, PropertyKey key) {
   auto b = get_backing_object(agent.heap(), o);
   if (!b) return true;
   auto ok = ordinary::delete_property(agent.heap(), *b, key);
-  if (!ok) return zw::Err(allocation_failure(agent));
+  if (!ok) return zw::Err(allocation_failure(agent, ok.error()));
   return *ok;
 }
 
@@ -207,7 +208,7 @@ TryOutcome<bool> define_own(Agent& agent, Object o, PropertyKey key, const Prope
     case ValueTag::Object:
     case ValueTag::Arguments: {
       auto ok = ordinary::define_own_property(heap, OrdinaryObject::from_id(o.id()), key, desc);
-      if (!ok) return zw::Err(allocation_failure(agent));
+      if (!ok) return zw::Err(allocation_failure(agent, ok.error()));
       return *ok;
     }
     case ValueTag::Array: {
@@ -243,7 +244,7 @@ TryOutcome<bool> delete_own(Agent& agent, Object o, PropertyKey key) {
     case ValueTag::Object:
     case ValueTag::Arguments: {
       auto ok = ordinary::delete_property(heap, OrdinaryObject::from_id(o.id()), key);
-      if (!ok) return zw::Err(allocation_failure(agent));
+      if (!ok) return zw::Err(allocation_failure(agent, ok.error()));
       return *ok;
     }
     case ValueTag::Array: {
