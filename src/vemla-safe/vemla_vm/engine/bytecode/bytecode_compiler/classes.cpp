@@ -3,6 +3,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/classes.h"
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "base/fatal.h"
@@ -192,17 +193,13 @@ void compile_static_block(CompileContext& c, const ast::StaticBlock& block) {
   syntax_ops::top_level_function_declarations(block.body, functions);
   // The last declaration of each name.
   std::vector<const ast::Function*> last;
-  for (size_t i = functions.size(); i-- > 0;) {
-    bool later = false;
-    for (const ast::Function* f : last) later |= f->id->name.text == functions[i]->id->name.text;
-    if (!later && functions[i]->id) last.push_back(functions[i]);
-  }
+  std::unordered_set<std::string_view> seen;
+  for (size_t i = functions.size(); i-- > 0;)
+    if (functions[i]->id && seen.insert(functions[i]->id->name.text).second) last.push_back(functions[i]);
   // Var names (each once), then the top-level function names.
-  std::vector<std::string_view> declared;
+  std::unordered_set<std::string_view> declared;
   auto declare_var = [&](const ast::BindingIdentifier& id) {
-    for (std::string_view d : declared)
-      if (d == id.name.text) return;
-    declared.push_back(id.name.text);
+    if (!declared.insert(id.name.text).second) return;
     const uint32_t s = symbol_of(id);
     if (!c.binding_needs_environment(s)) {
       c.allocate_stack_binding(s, false);

@@ -17,3 +17,13 @@ bool compile_class(CompileContext& c, const jyr_ast::Class& k);
 void compile_static_block(CompileContext& c, const jyr_ast::StaticBlock& block);
 
 }  // namespace vemla::bytecode
+
+namespace vemla::bytecode {
+
+// Export statements of a module body: the evaluation code of the exported declaration, and the
+// initialisation of the module's "*default*" binding. True when the statement always ends
+// abruptly.
+bool compile_export_named(CompileContext& c, const jyr_ast::ExportNamedDeclaration& e);
+bool compile_export_default(CompileContext& c, const jyr_ast::ExportDefaultDeclaration& e);
+
+}  // namespace vemla::bytecode

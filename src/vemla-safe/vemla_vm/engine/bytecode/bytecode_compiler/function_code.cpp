@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -66,18 +67,17 @@ uint32_t scope_of(uint32_t cell) {
 // The body's hoisted functions: one per name, the last declaration of the name.
 struct FunctionNames {
   std::vector<std::pair<std::string_view, const ast::Function*>> entries;
+  std::unordered_map<std::string_view, size_t> index;
   const ast::Function* find(std::string_view n) const {
-    for (const auto& e : entries)
-      if (e.first == n) return e.second;
-    return nullptr;
+    auto at = index.find(n);
+    return at == index.end() ? nullptr : entries[at->second].second;
   }
   void add(const ast::Function* f) {
-    for (auto& e : entries)
-      if (e.first == f->id->name.text) {
-        e.second = f;
-        return;
-      }
-    entries.emplace_back(f->id->name.text, f);
+    auto [at, inserted] = index.try_emplace(f->id->name.text, entries.size());
+    if (inserted)
+      entries.emplace_back(f->id->name.text, f);
+    else
+      entries[at->second].second = f;
   }
 };
 

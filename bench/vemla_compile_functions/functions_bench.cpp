@@ -1,0 +1,119 @@
+// Compiling function-heavy code: lodash and jQuery wrapped in a function that is never called
+// (so the peers only compile them), side by side with duktape's duk_pcompile_lstring and mujs's
+// js_ploadstring; and a generated file made of classes, generators and destructuring, whose rate
+// is compared with lodash's. Rates are source bytes per second. Nested functions are compiled
+// eagerly by every engine here, so each row covers every function body of its text.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_source.h"
+#include "vemla-safe/vemla_vm/heap/heap.h"
+
+#ifdef ZW_HAVE_DUKTAPE
+#include <duktape.h>
+#endif
+#ifdef ZW_HAVE_MUJS
+#include <mujs.h>
+#endif
+
+namespace {
+
+std::string wrapped_file(const char* relative) {
+  std::ifstream in(std::string(ZW_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return "function uncalled() {\n" + s.str() + "\n}\n";
+}
+
+const std::string& lodash() {
+  static const std::string text = wrapped_file("testdata/jyr/lodash-4.17.21.js");
+  return text;
+}
+const std::string& jquery() {
+  static const std::string text = wrapped_file("testdata/jyr/jquery-3.7.1.js");
+  return text;
+}
+
+// Classes with private names, fields and static blocks, generators and async functions,
+// destructuring parameters, declarations and assignments, until the text reaches `bytes`.
+const std::string& heavy() {
+  static const std::string text = [] {
+    std::string s;
+    for (unsigned i = 0; s.size() < (1u << 20); ++i) {
+      const std::string n = std::to_string(i);
+      s += "class C" + n + " extends Base {\n  #a = 1; static #s = " + n + "; b = () => this.#a; [key" + n +
+           "()] = 2;\n  constructor({x, y = 1, ...rest}, [p, , q] = []) { super(x, y); this.r = rest; this.p = p + q; }\n"
+           "  get #v() { return this.#a; } set #v(v) { this.#a = v; }\n  *items(n) { for (let i = 0; i < n; i++) yield [i, this.#v]; }\n"
+           "  async load({url, opts: {retries = 3} = {}}) { for (const [k, v] of Object.entries(opts)) await fetch(url, k, v); }\n"
+           "  static { let cache = new Map(); C" + n + ".lookup = (k) => cache.get(k); }\n}\n";
+      s += "function* walk" + n + "(tree, [head, ...tail] = tree.kids) { const {left, right: {value = 0} = {}} = tree;"
+           " yield* walk" + n + "(left); [tree.a, tree.b] = [tree.b, tree.a]; ({a: tree.c, ...tree.d} = tree); return value; }\n";
+      s += "async function run" + n + "(...args) { let [first = 0, second] = args; return await first + second; }\n";
+    }
+    return s;
+  }();
+  return text;
+}
+
+void vemla_compile(benchmark::State& state, const std::string& text) {
+  for (auto _ : state) {
+    vemla::Heap heap;
+    vemla::bytecode::ExecutableStore store;
+    auto r = vemla::bytecode::compile_source(heap, store, text, {});
+    if (!r) {
+      state.SkipWithError(r.error().message.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(store.size());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+
+void BM_vemla_lodash(benchmark::State& state) { vemla_compile(state, lodash()); }
+void BM_vemla_jquery(benchmark::State& state) { vemla_compile(state, jquery()); }
+void BM_vemla_classes_generators_destructuring(benchmark::State& state) { vemla_compile(state, heavy()); }
+BENCHMARK(BM_vemla_lodash)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_vemla_jquery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_vemla_classes_generators_destructuring)->Unit(benchmark::kMillisecond);
+
+#ifdef ZW_HAVE_DUKTAPE
+void duktape_compile(benchmark::State& state, const std::string& text) {
+  for (auto _ : state) {
+    duk_context* ctx = duk_create_heap_default();
+    if (duk_pcompile_lstring(ctx, 0, text.data(), text.size()) != 0) {
+      std::string e = std::string("duktape: ") + duk_safe_to_string(ctx, -1);
+      state.SkipWithError(e.c_str());
+    }
+    duk_destroy_heap(ctx);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+void BM_duktape_lodash(benchmark::State& state) { duktape_compile(state, lodash()); }
+void BM_duktape_jquery(benchmark::State& state) { duktape_compile(state, jquery()); }
+BENCHMARK(BM_duktape_lodash)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_duktape_jquery)->Unit(benchmark::kMillisecond);
+#endif
+
+#ifdef ZW_HAVE_MUJS
+void mujs_load(benchmark::State& state, const std::string& text) {
+  for (auto _ : state) {
+    js_State* J = js_newstate(nullptr, nullptr, 0);
+    if (js_ploadstring(J, "[bench]", text.c_str()) != 0) {
+      std::string e = std::string("mujs: ") + js_trystring(J, -1, "load failed");
+      state.SkipWithError(e.c_str());
+    }
+    js_freestate(J);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+void BM_mujs_lodash(benchmark::State& state) { mujs_load(state, lodash()); }
+void BM_mujs_jquery(benchmark::State& state) { mujs_load(state, jquery()); }
+BENCHMARK(BM_mujs_lodash)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_mujs_jquery)->Unit(benchmark::kMillisecond);
+#endif
+
+}  // namespace
+BENCHMARK_MAIN();
