@@ -153,12 +153,59 @@ TEST(Vm, LoopsSwitchAndCalls) {
   CHECK_TABLE(cases);
 }
 
+// The budget counts instruction bytes: a loop of 18 bytes a turn (LoadReplace, the slot
+// compare-and-jump, StepIndex, Jump) polls once per 2048 / 18 turns.
+TEST(Vm, PollsEveryBudgetOfInstructionBytes) {
+  testing::Harness h;
+  const uint64_t before = h.polls();
+  EXPECT_EQ(h.run("{ let i = 0; while (i < 100000) i++; }"), "undefined");
+  const uint64_t polls = h.polls() - before;
+  const uint64_t expected = 100000u * 18u / 2048u;
+  EXPECT_GE(polls, expected - 2) << polls;
+  EXPECT_LE(polls, expected + 2) << polls;
+}
+
+// A forward jump over a large block costs nothing: skipped bytes are not counted.
+TEST(Vm, ForwardJumpsDoNotSpendTheBudget) {
+  std::string skipped = "if (false) {";
+  for (int i = 0; i < 2000; ++i) skipped += "x" + std::to_string(i) + " = 1;";
+  skipped += "} 1";
+  testing::Harness h;
+  const uint64_t before = h.polls();
+  EXPECT_EQ(h.run(skipped), "1");
+  EXPECT_EQ(h.polls() - before, 0u);
+}
+
+// Entries into bytecode poll once per 256 (a countdown of 2048, 8 per entry).
+TEST(Vm, EntriesPoll) {
+  testing::Harness h;
+  const uint64_t before = h.polls();
+  for (int i = 0; i < 257; ++i) ASSERT_EQ(h.run("1"), "1");
+  EXPECT_GE(h.polls() - before, 1u);
+}
+
 TEST(Vm, Termination) {
   testing::HarnessOptions options;
   options.interrupt_after_polls = 3;
   testing::Harness h(options);
   EXPECT_EQ(h.run("while (true) {}"), "Uncaught Error: Script terminated: interrupted");
   EXPECT_GE(h.polls(), 3u);
+  // A stop is not catchable and is the answer of every later run until the host enters again.
+  testing::HarnessOptions once;
+  once.interrupt_after_polls = 1;
+  EXPECT_EQ(testing::run_script("var n = 0; for (;;) n++;", once), "Uncaught Error: Script terminated: interrupted");
+}
+
+TEST(Vm, HeapLimitEndsTheScript) {
+  testing::HarnessOptions options;
+  options.heap_limit = 8u * 1024 * 1024;
+  EXPECT_EQ(testing::run_script("var s = 'ab'; var n = 0; for (;;) { s = s + s + n; n++; }", options),
+            "Uncaught Error: Script terminated: out of memory");
+}
+
+TEST(Vm, StringLengthCap) {
+  EXPECT_EQ(testing::run_script("var s = 'abcdefghijklmnop'; for (var i = 0; i < 40; i++) s = s + s; s.length"),
+            "Uncaught RangeError: Invalid string length");
 }
 
 }  // namespace

@@ -88,8 +88,10 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   int64_t lim = static_cast<int64_t>(ip) + 8 + budget;
   uint32_t pc = ip;
   JsError error;
-  auto fast_bound = [&]() -> int64_t { return std::min<int64_t>(lim - 8, code_length); };
-  int64_t bound = fast_bound();
+// The fast bound, the jump step and the exits are macros, not lambdas: the loop's position,
+// budget and bound must stay in registers, which a by-reference capture would prevent.
+#define VM_FAST_BOUND() std::min<int64_t>(lim - 8, static_cast<int64_t>(code_length))
+  int64_t bound = VM_FAST_BOUND();
 
   auto constant = [&](uint32_t k) -> Value {
     if (__builtin_expect(k >= constant_count, 0)) malformed("a constant index beyond the executable's constants");
@@ -127,42 +129,45 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     return r;
   };
   auto strict = [&]() { return agent.is_strict_mode(); };
-  // A taken jump from the instruction that ends at `next` to `target`: the budget moves with it.
-  auto jump = [&](uint32_t next, uint32_t target) {
-    lim += static_cast<int64_t>(target) - static_cast<int64_t>(next);
-    pc = target;
-    if (target < next && agent.collection_due() && !agent.options().disable_gc) {
-      ip = pc;
-      agent.gc(gc, {});
-    }
-    bound = fast_bound();
-  };
-
+  // A taken jump from the instruction that ends at `next` to `target`: the budget moves with it;
+  // a backward jump is a collection point.
+#define jump(next_ip, target_ip)                                                               \
+  do {                                                                                         \
+    const uint32_t vm_target = (target_ip);                                                    \
+    lim += static_cast<int64_t>(vm_target) - static_cast<int64_t>(next_ip);                    \
+    pc = vm_target;                                                                            \
+    if (vm_target < (next_ip) && __builtin_expect(agent.collection_due(), 0) && !agent.options().disable_gc) { \
+      ip = pc;                                                                                 \
+      agent.gc(gc, {});                                                                        \
+    }                                                                                          \
+    bound = VM_FAST_BOUND();                                                                   \
+  } while (0)
   // The exits: the remaining budget is handed on to the next run.
-  auto exit_with = [&](ExecutionResult r) {
-    ip = pc;
-    limit = static_cast<uint64_t>(std::max<int64_t>(lim, 0));
-    agent.interpreter_countdown = static_cast<uint32_t>(std::clamp<int64_t>(lim - pc - 8, 0, kBudget));
-    return r;
-  };
+#define exit_with(run_result)                                                                   \
+  do {                                                                                          \
+    ip = pc;                                                                                    \
+    limit = static_cast<uint64_t>(std::max<int64_t>(lim, 0));                                   \
+    agent.interpreter_countdown = static_cast<uint32_t>(std::clamp<int64_t>(lim - pc - 8, 0, kBudget)); \
+    return (run_result);                                                                        \
+  } while (0)
 
   for (;;) {
     // --- Fetch ------------------------------------------------------------------------------
     if (__builtin_expect(static_cast<int64_t>(pc) >= bound, 0)) {
       if (pc >= code_length) {
         // Ran off the end: undefined (the termination when stopping).
-        if (agent.termination != TerminationReason::None) return exit_with(ExecutionResult::thrown(agent.termination_error()));
-        return exit_with(ExecutionResult::returned(Value::undefined()));
+        if (agent.termination != TerminationReason::None) exit_with(ExecutionResult::thrown(agent.termination_error()));
+        exit_with(ExecutionResult::returned(Value::undefined()));
       }
       if (lim <= static_cast<int64_t>(pc) + 8) {
         // The budget check: poll, renew, collect when due.
         ip = pc;
         if (roots.poll_counter) ++*roots.poll_counter;
-        if (JsResult<void> ok = agent.poll_interrupt_now(); !ok) return exit_with(ExecutionResult::thrown(ok.error()));
+        if (JsResult<void> ok = agent.poll_interrupt_now(); !ok) exit_with(ExecutionResult::thrown(ok.error()));
         lim = static_cast<int64_t>(pc) + 8 + kBudget;
         if (agent.collection_due() && !agent.options().disable_gc) agent.gc(gc, {});
       }
-      bound = fast_bound();
+      bound = VM_FAST_BOUND();
     }
     const uint8_t* p = code + pc;
     const Instruction op = static_cast<Instruction>(p[0]);
@@ -296,11 +301,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       case Instruction::Return: {
         // A stopping agent ends the run with the termination error, never a value native code
         // could mistake for a normal return.
-        if (agent.termination != TerminationReason::None) return exit_with(ExecutionResult::thrown(agent.termination_error()));
+        if (agent.termination != TerminationReason::None) exit_with(ExecutionResult::thrown(agent.termination_error()));
         Value v = result.is_some() ? result : Value::undefined();
         result = Value();
         pc = next;
-        return exit_with(ExecutionResult::returned(v));
+        exit_with(ExecutionResult::returned(v));
       }
 
       // --- Local slots ------------------------------------------------------------------------
@@ -1402,11 +1407,15 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     if (handle_error(agent, error)) {
       lim = std::max<int64_t>(lim - static_cast<int64_t>(pc), 0) + ip;
       pc = ip;
-      bound = fast_bound();
+      bound = VM_FAST_BOUND();
       continue;
     }
-    return exit_with(ExecutionResult::thrown(error));
+    exit_with(ExecutionResult::thrown(error));
   }
 }
+
+#undef jump
+#undef exit_with
+#undef VM_FAST_BOUND
 
 }  // namespace vemla::bytecode

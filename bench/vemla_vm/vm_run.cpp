@@ -1,0 +1,48 @@
+// Runs one script file through the interpreter harness and prints its answer; with --time,
+// prints the run's wall time in milliseconds on the standard error stream as well. The runner
+// of tools/bench-js-compare.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/testing/harness.h"
+
+int main(int argc, char** argv) {
+  bool time = false;
+  const char* path = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::printf("usage: vemla_vm_run [--time] FILE.js\n");
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--time") == 0) {
+      time = true;
+    } else if (argv[i][0] == '-' || path) {
+      std::fprintf(stderr, "usage: vemla_vm_run [--time] FILE.js\n");
+      return 2;
+    } else {
+      path = argv[i];
+    }
+  }
+  if (!path) {
+    std::fprintf(stderr, "usage: vemla_vm_run [--time] FILE.js\n");
+    return 2;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "vemla_vm_run: cannot read %s: %s\n", path, std::strerror(errno));
+    return 1;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  vemla::bytecode::testing::Harness h;
+  auto start = std::chrono::steady_clock::now();
+  std::string answer = h.run(text.str());
+  auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%s\n", answer.c_str());
+  if (time) std::fprintf(stderr, "%.3f\n", ms);
+  return answer.rfind("Uncaught", 0) == 0 ? 1 : 0;
+}
