@@ -526,6 +526,7 @@ struct ClassCompile {
       CompileContext inner(c.heap(), c.scoping, c.nodes, c.budget, c.global_code);
       fresh(inner);
       const bool uses_environment = initializer_code(inner);
+      request.code_precedes = true;
       const uint8_t need = compile_function_code(inner, request);
       inner.exe.environment_need = uses_environment ? 0 : need;
       c.exe.functions_mut()[constructor_record].summary.executable = finish(inner);

@@ -241,7 +241,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   for (const ast::FormalParameter& p : params.items) facts.all_identifiers &= p.pattern.tag == bn::BindingIdentifier;
   facts.parameter_count = ast::parameters_count(params);
   facts.bound_name_count = static_cast<uint32_t>(unique_parameters.size());
-  facts.stack_depth = c.exe.stack_depth;
+  facts.stack_depth = r.code_precedes ? 1 : c.exe.stack_depth;
   const PrologueDecisions d = decide_prologue(facts);
 
   uint32_t stack_made = 0;

@@ -23,6 +23,10 @@ struct FunctionCompileRequest {
   const jyr_ast::ArrowFunctionExpression* arrow = nullptr;   // kinds 5 and 6
   bool strict = false;
   bool lexical_this = false;  // arrow functions: no own this, arguments or new.target
+  // Code already stands in the context before the prologue (a base class's field initialisers):
+  // its value-stack temporaries were numbered from slot 0, so the arguments cannot be placed in
+  // slots 0..n-1 before it runs (no simple form).
+  bool code_precedes = false;
 };
 
 // What the prologue decisions are made from.
