@@ -7,6 +7,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
@@ -73,18 +74,6 @@ JsResult<Value> get_with_receiver(Agent& agent, Object o, PropertyKey key, Value
   }
   // A proxy or a step that would collect: the full [[Get]] redoes the lookup.
   return internal_get(agent, o, key, receiver, gc);
-}
-
-// The walk from a callable proxy to the Function at the end of its target chain.
-JsResult<Object> callable_proxy_target(Agent& agent, Object p) {
-  Object o = p;
-  while (o.kind() == ValueTag::Proxy) {
-    auto th = proxy::validate_non_revoked_proxy(agent.heap(), Proxy::from_id(o.id()));
-    if (!th) return zw::Err(th.error());
-    o = th->first;
-  }
-  if (!o.is_function()) return zw::Err(agent.throw_not_a_function());
-  return o;
 }
 
 }  // namespace
@@ -316,13 +305,11 @@ JsResult<Value> call(Agent& agent, Value f, Value this_value, std::span<const Va
   NativeScope scope(agent.heap());
   // 1. A Function value is called directly, without taking the countdown.
   if (f.is_function()) return function_object::call(agent, Object::from_value(f), this_value, arguments, gc);
-  // 2. A callable proxy counts like any call that runs script, then calls through its target
-  // chain (a revoked one throws "Proxy target is missing").
+  // 2. A callable proxy counts like any call that runs script, then runs its [[Call]] (the
+  // "apply" trap, or its target chain; a revoked one throws "Proxy target is missing").
   if (f.tag() == ValueTag::Proxy && proxy::is_callable(agent.heap(), Proxy::from_id(f.heap_id()))) {
     if (auto c = agent.charge(1); !c) return zw::Err(c.error());
-    auto target = callable_proxy_target(agent, Object::from_value(f));
-    if (!target) return zw::Err(target.error());
-    return function_object::call(agent, *target, this_value, arguments, gc);
+    return proxy::internal_call(agent, Proxy::from_id(f.heap_id()), this_value, arguments, gc);
   }
   // 3. Anything else is not callable.
   return zw::Err(agent.throw_not_a_function());

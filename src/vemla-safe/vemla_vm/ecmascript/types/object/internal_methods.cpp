@@ -9,9 +9,11 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/own_properties.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
@@ -197,135 +199,148 @@ TryOutcome<SetResult> try_set(Agent& agent, Object o, PropertyKey key, Value val
 }
 
 // --- Internal forms ----------------------------------------------------------------------------
-// Every kind but Proxy finishes its try form. A proxy without the handler's trap forwards to its
-// target; the walk through proxies of proxies is a loop.
+// Every kind but Proxy finishes its try form; a proxy runs its traps (proxy_methods.h).
 
 namespace {
 
-// The first non-proxy object behind `o` (revoked: "Proxy target is missing"). Handler traps are
-// the Proxy built-ins' part; without them a proxy behaves as its target.
-JsResult<Object> behind_proxies(Agent& agent, Object o) {
-  if (!is_proxy(o)) return o;
-  // A proxy's method runs in a scope of its own: roots its traps take end with it.
-  NativeScope scope(agent.heap());
-  while (is_proxy(o)) {
-    auto th = proxy::validate_non_revoked_proxy(agent.heap(), as_proxy(o));
-    if (!th) return zw::Err(th.error());
-    o = th->first;
+// OrdinarySet (ECMAScript 10.1.9.2, OrdinarySetWithOwnDescriptor) in its full form, for a
+// receiver that is a proxy: the receiver's own property is asked through its traps. The
+// prototype walk is a loop; a proxy on the chain runs its own [[Set]].
+JsResult<bool> ordinary_set_full(Agent& agent, Object o, PropertyKey key, Value value, Value receiver, GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<PropertyKey> rooted_key(heap, key);
+  Scoped<> rooted_value(heap, value);
+  Scoped<> rooted_receiver(heap, receiver);
+  Scoped<Object> holder(heap, o);
+  std::optional<PropertyDescriptor> own;
+  for (;;) {
+    Object h = holder.get(heap);
+    if (is_proxy(h)) {
+      return proxy::internal_set(agent, as_proxy(h), rooted_key.get(heap), rooted_value.get(heap),
+                                 rooted_receiver.get(heap), gc);
+    }
+    // 1. ownDesc = O.[[GetOwnProperty]](P).
+    auto d = finished(try_get_own_property(agent, h, rooted_key.get(heap)));
+    if (!d) return zw::Err(d.error());
+    if (*d) {
+      own = **d;
+      break;
+    }
+    // 2. Absent: the parent's [[Set]], or a plain writable data property at the end.
+    std::optional<Object> parent = internal_prototype(agent, h);
+    if (!parent) break;
+    holder.replace(heap, *parent);
   }
-  return o;
+  // 3. An accessor: its setter, or false.
+  if (own && own->is_accessor()) {
+    if (!own->set || !own->set->is_function()) return false;
+    Value v = rooted_value.get(heap);
+    auto called = function_object::call(agent, Object::from_value(*own->set), rooted_receiver.get(heap), {&v, 1}, gc);
+    if (!called) return zw::Err(called.error());
+    return true;
+  }
+  // 4. A data property (or none, which counts as writable).
+  if (own && !own->writable.value_or(false)) return false;
+  std::optional<Object> r = Object::try_from_value(rooted_receiver.get(heap));
+  if (!r) return false;
+  // 4.c-d. existingDescriptor = Receiver.[[GetOwnProperty]](P).
+  auto existing = internal_get_own_property(agent, *r, rooted_key.get(heap), gc);
+  if (!existing) return zw::Err(existing.error());
+  r = Object::from_value(rooted_receiver.get(heap));
+  if (*existing) {
+    if ((*existing)->is_accessor()) return false;
+    if (!(*existing)->writable.value_or(false)) return false;
+    PropertyDescriptor update;
+    update.value = rooted_value.get(heap);
+    return internal_define_own_property(agent, *r, rooted_key.get(heap), update, gc);
+  }
+  // 4.e. CreateDataProperty(Receiver, P, V).
+  return internal_define_own_property(agent, *r, rooted_key.get(heap), PropertyDescriptor::data(rooted_value.get(heap)), gc);
 }
 
 }  // namespace
 
-JsResult<std::optional<Object>> internal_get_prototype_of(Agent& agent, Object o, GcScope&) {
-  auto t = behind_proxies(agent, o);
-  if (!t) return zw::Err(t.error());
-  return finished(try_get_prototype_of(agent, *t));
+JsResult<std::optional<Object>> internal_get_prototype_of(Agent& agent, Object o, GcScope& gc) {
+  if (is_proxy(o)) return proxy::internal_get_prototype_of(agent, as_proxy(o), gc);
+  return finished(try_get_prototype_of(agent, o));
 }
 
-JsResult<bool> internal_set_prototype_of(Agent& agent, Object o, std::optional<Object> prototype, GcScope&) {
-  auto t = behind_proxies(agent, o);
-  if (!t) return zw::Err(t.error());
-  return finished(try_set_prototype_of(agent, *t, prototype));
+JsResult<bool> internal_set_prototype_of(Agent& agent, Object o, std::optional<Object> prototype, GcScope& gc) {
+  if (is_proxy(o)) return proxy::internal_set_prototype_of(agent, as_proxy(o), prototype, gc);
+  return finished(try_set_prototype_of(agent, o, prototype));
 }
 
-JsResult<bool> internal_is_extensible(Agent& agent, Object o, GcScope&) {
-  auto t = behind_proxies(agent, o);
-  if (!t) return zw::Err(t.error());
-  return finished(try_is_extensible(agent, *t));
+JsResult<bool> internal_is_extensible(Agent& agent, Object o, GcScope& gc) {
+  if (is_proxy(o)) return proxy::internal_is_extensible(agent, as_proxy(o), gc);
+  return finished(try_is_extensible(agent, o));
 }
 
-JsResult<bool> internal_prevent_extensions(Agent& agent, Object o, GcScope&) {
-  auto t = behind_proxies(agent, o);
-  if (!t) return zw::Err(t.error());
-  return finished(try_prevent_extensions(agent, *t));
+JsResult<bool> internal_prevent_extensions(Agent& agent, Object o, GcScope& gc) {
+  if (is_proxy(o)) return proxy::internal_prevent_extensions(agent, as_proxy(o), gc);
+  return finished(try_prevent_extensions(agent, o));
 }
 
 JsResult<std::optional<PropertyDescriptor>> internal_get_own_property(Agent& agent, Object o, PropertyKey key,
-                                                                      GcScope&) {
-  auto t = behind_proxies(agent, o);
-  if (!t) return zw::Err(t.error());
-  return finished(try_get_own_property(agent, *t, key));
+                                                                      GcScope& gc) {
+  if (is_proxy(o)) return proxy::internal_get_own_property(agent, as_proxy(o), key, gc);
+  return finished(try_get_own_property(agent, o, key));
 }
 
 JsResult<bool> internal_define_own_property(Agent& agent, Object o, PropertyKey key, const PropertyDescriptor& desc,
-                                            GcScope&) {
-  auto t = behind_proxies(agent, o);
-  if (!t) return zw::Err(t.error());
-  return finished(try_define_own_property(agent, *t, key, desc));
+                                            GcScope& gc) {
+  if (is_proxy(o)) return proxy::internal_define_own_property(agent, as_proxy(o), key, desc, gc);
+  return finished(try_define_own_property(agent, o, key, desc));
 }
 
-JsResult<bool> internal_has_property(Agent& agent, Object o, PropertyKey key, GcScope&) {
-  for (Object p = o;;) {
-    auto r = try_has_property(agent, p, key);
-    if (!r) return zw::Err(r.error().error);
-    if (r->kind != TryHasResult::Kind::Proxy) return r->found();
-    auto t = behind_proxies(agent, Object::make(ValueTag::Proxy, r->proxy.id()));
-    if (!t) return zw::Err(t.error());
-    p = *t;
-  }
+JsResult<bool> internal_has_property(Agent& agent, Object o, PropertyKey key, GcScope& gc) {
+  auto r = try_has_property(agent, o, key);
+  if (!r) return zw::Err(r.error().error);
+  if (r->kind != TryHasResult::Kind::Proxy) return r->found();
+  return proxy::internal_has_property(agent, r->proxy, key, gc);
 }
 
 JsResult<Value> internal_get(Agent& agent, Object o, PropertyKey key, Value receiver, GcScope& gc) {
-  for (Object p = o;;) {
-    auto r = try_get(agent, p, key, receiver);
-    if (!r) return zw::Err(r.error().error);
-    switch (r->kind) {
-      case TryGetResult::Kind::Unset: return Value::undefined();
-      case TryGetResult::Kind::Value: return r->value;
-      case TryGetResult::Kind::Get:
-        return function_object::call(agent, Object::from_value(r->function), receiver, {}, gc);
-      case TryGetResult::Kind::Proxy: {
-        auto t = behind_proxies(agent, Object::make(ValueTag::Proxy, r->proxy.id()));
-        if (!t) return zw::Err(t.error());
-        p = *t;
-        continue;
-      }
-    }
+  auto r = try_get(agent, o, key, receiver);
+  if (!r) return zw::Err(r.error().error);
+  switch (r->kind) {
+    case TryGetResult::Kind::Unset: return Value::undefined();
+    case TryGetResult::Kind::Value: return r->value;
+    case TryGetResult::Kind::Get: return function_object::call(agent, Object::from_value(r->function), receiver, {}, gc);
+    case TryGetResult::Kind::Proxy: return proxy::internal_get(agent, r->proxy, key, receiver, gc);
   }
+  return Value::undefined();
 }
 
 JsResult<bool> internal_set(Agent& agent, Object o, PropertyKey key, Value value, Value receiver, GcScope& gc) {
-  for (Object p = o;;) {
-    auto r = try_set(agent, p, key, value, receiver);
-    if (!r) {
-      if (!r.error().is_gc_needed()) return zw::Err(r.error().error);
-      // A proxy receiver: its own property is looked up behind it.
-      auto t = behind_proxies(agent, Object::from_value(receiver));
-      if (!t) return zw::Err(t.error());
-      receiver = t->value();
-      continue;
-    }
-    switch (r->kind) {
-      case SetResult::Kind::Done: return true;
-      case SetResult::Kind::Unwritable:
-      case SetResult::Kind::Accessor: return false;
-      case SetResult::Kind::Set: {
-        auto called = function_object::call(agent, Object::from_value(r->function), receiver, {&value, 1}, gc);
-        if (!called) return zw::Err(called.error());
-        return true;
-      }
-      case SetResult::Kind::Proxy: {
-        auto t = behind_proxies(agent, Object::make(ValueTag::Proxy, r->proxy.id()));
-        if (!t) return zw::Err(t.error());
-        p = *t;
-        continue;
-      }
-    }
+  auto r = try_set(agent, o, key, value, receiver);
+  if (!r) {
+    if (!r.error().is_gc_needed()) return zw::Err(r.error().error);
+    // A proxy receiver: its own property is asked through its traps.
+    return ordinary_set_full(agent, o, key, value, receiver, gc);
   }
+  switch (r->kind) {
+    case SetResult::Kind::Done: return true;
+    case SetResult::Kind::Unwritable:
+    case SetResult::Kind::Accessor: return false;
+    case SetResult::Kind::Set: {
+      auto called = function_object::call(agent, Object::from_value(r->function), receiver, {&value, 1}, gc);
+      if (!called) return zw::Err(called.error());
+      return true;
+    }
+    case SetResult::Kind::Proxy: return proxy::internal_set(agent, r->proxy, key, value, receiver, gc);
+  }
+  return false;
 }
 
-JsResult<bool> internal_delete(Agent& agent, Object o, PropertyKey key, GcScope&) {
-  auto t = behind_proxies(agent, o);
-  if (!t) return zw::Err(t.error());
-  return finished(try_delete(agent, *t, key));
+JsResult<bool> internal_delete(Agent& agent, Object o, PropertyKey key, GcScope& gc) {
+  if (is_proxy(o)) return proxy::internal_delete(agent, as_proxy(o), key, gc);
+  return finished(try_delete(agent, o, key));
 }
 
-JsResult<std::vector<PropertyKey>> internal_own_property_keys(Agent& agent, Object o, GcScope&) {
-  auto t = behind_proxies(agent, o);
-  if (!t) return zw::Err(t.error());
-  return finished(try_own_property_keys(agent, *t));
+JsResult<std::vector<PropertyKey>> internal_own_property_keys(Agent& agent, Object o, GcScope& gc) {
+  if (is_proxy(o)) return proxy::internal_own_property_keys(agent, as_proxy(o), gc);
+  return finished(try_own_property_keys(agent, o));
 }
 
 JsResult<Value> handle_try_get_result(Agent& agent, Object o, PropertyKey key, TryOutcome<TryGetResult> outcome,

@@ -1,0 +1,58 @@
+#pragma once
+// The internal methods of proxy exotic objects: each forwards to the handler's trap and checks the
+// trap's answer against what the target reports, as ECMAScript's proxy [[Get]], [[Set]], ...
+// prescribe. The object model's dispatch sends every full-form internal method of a proxy here
+// (the try forms hand proxies back to their caller and never run a trap).
+//
+// Every method starts with the trap protocol: the native stack guard (the only depth bound of
+// proxies, which nest without script frames), the revocation check, the trap lookup on the
+// handler (GetMethod: undefined and null mean no trap, a non-function - a proxy included - is
+// TypeError "not a function"), then the trap call with the handler as this. Without a trap the
+// same method runs on the target; a chain of trap-less proxies is walked in a loop, so only
+// trap calls and checks nest. Handles are rooted across every step that may run script or
+// collect and read back afterwards.
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/heap/kind_records.h"
+
+namespace vemla::proxy {
+
+using ordinary::PropertyDescriptor;
+
+// Property traps: "get", "set", "has", "deleteProperty", "getOwnPropertyDescriptor",
+// "defineProperty".
+JsResult<Value> internal_get(Agent& agent, Proxy p, PropertyKey key, Value receiver, GcScope& gc);
+JsResult<bool> internal_set(Agent& agent, Proxy p, PropertyKey key, Value value, Value receiver, GcScope& gc);
+JsResult<bool> internal_has_property(Agent& agent, Proxy p, PropertyKey key, GcScope& gc);
+JsResult<bool> internal_delete(Agent& agent, Proxy p, PropertyKey key, GcScope& gc);
+JsResult<std::optional<PropertyDescriptor>> internal_get_own_property(Agent& agent, Proxy p, PropertyKey key,
+                                                                      GcScope& gc);
+JsResult<bool> internal_define_own_property(Agent& agent, Proxy p, PropertyKey key, const PropertyDescriptor& desc,
+                                            GcScope& gc);
+
+// Prototype, extensibility and call traps: "getPrototypeOf", "setPrototypeOf", "isExtensible",
+// "preventExtensions", "apply". A proxy is never a constructor: no "construct" trap is looked up.
+JsResult<std::optional<Object>> internal_get_prototype_of(Agent& agent, Proxy p, GcScope& gc);
+JsResult<bool> internal_set_prototype_of(Agent& agent, Proxy p, std::optional<Object> prototype, GcScope& gc);
+JsResult<bool> internal_is_extensible(Agent& agent, Proxy p, GcScope& gc);
+JsResult<bool> internal_prevent_extensions(Agent& agent, Proxy p, GcScope& gc);
+JsResult<Value> internal_call(Agent& agent, Proxy p, Value this_argument, std::span<const Value> arguments,
+                              GcScope& gc);
+
+// The "ownKeys" trap with its duplicate and invariant checks; the trap's array-like is read with
+// an interrupt poll per element and a heap-limit check every 4096 elements.
+JsResult<std::vector<PropertyKey>> internal_own_property_keys(Agent& agent, Proxy p, GcScope& gc);
+
+// IsCompatiblePropertyDescriptor(Extensible, Desc, Current): ValidateAndApplyPropertyDescriptor
+// with no object, so nothing is applied.
+bool is_compatible_property_descriptor(const Heap& heap, bool extensible, const PropertyDescriptor& desc,
+                                       const std::optional<PropertyDescriptor>& current);
+
+}  // namespace vemla::proxy

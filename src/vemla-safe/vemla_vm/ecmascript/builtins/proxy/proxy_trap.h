@@ -1,0 +1,44 @@
+#pragma once
+// The trap protocol every proxy internal method shares (internal to the proxy module): the native
+// stack guard, the revocation check and the trap lookup, answering the target and handler
+// (rooted in the caller's NativeScope) and the trap or none. Messages that name a key are built
+// here too.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+#include "vemla-safe/vemla_vm/heap/kind_records.h"
+
+namespace vemla::proxy::detail {
+
+// How the trap is read from the handler: the non-collecting get first, or the full get at once.
+enum class Lookup : uint8_t { TryFirst, Full };
+
+// A proxy method's view of its proxy once the protocol ran: target and handler rooted, and the
+// trap (rooted too) when the handler has one.
+struct Trap {
+  Scoped<Object> target;
+  Scoped<Object> handler;
+  std::optional<Scoped<Object>> function;
+};
+
+// Steps 1-4 of the protocol for `p` and the trap `name`. The roots live in the NativeScope that
+// is innermost at the call.
+JsResult<Trap> find_trap(Agent& agent, Proxy p, std::string_view name, GcScope& gc, Lookup lookup = Lookup::TryFirst);
+
+// Calls the trap with the handler as this value.
+JsResult<Value> call_trap(Agent& agent, const Trap& t, std::span<const Value> arguments, GcScope& gc);
+
+// TypeError "<first><key><second>".
+JsError key_error(Agent& agent, std::string_view first, PropertyKey key, std::string_view second);
+JsError type_error(Agent& agent, std::string_view text);
+
+inline Proxy as_proxy(Object o) { return Proxy::from_id(o.id()); }
+inline bool is_proxy(Object o) { return o.kind() == ValueTag::Proxy; }
+
+}  // namespace vemla::proxy::detail
