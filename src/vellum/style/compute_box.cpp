@@ -1,5 +1,6 @@
 // The box-model lengths, borders, line height, text-valued fields, list style, background
 // layers and the flex and grid fields of the computation.
+#include <array>
 #include <cmath>
 
 #include "vellum/style/get.h"
@@ -11,18 +12,6 @@ namespace {
 using P = CssProperties;
 
 #define VELLUM_LENGTH_FIELD(expr) [](const CssProperties& p) -> const CssLength& { return p.expr; }
-
-WebColor resolve_current(const WebColor& c, const WebColor& color) {
-  if (c.is_current_color) return color;
-  WebColor out = c;
-  out.is_current_color = false;
-  return out;
-}
-
-float snap_width(float w) {
-  if (w >= 0.0001f && w < 0.5f && std::fabs(w - 0.5f) > 0.0001f) return 0.5f;
-  return std::floor(2 * w) / 2;
-}
 
 std::string_view before_nul(std::string_view s) { return s.substr(0, s.find('\0')); }
 
@@ -37,6 +26,23 @@ void resolve_tracks(const Get& g, const CssProperties& self, std::vector<TrackSi
     g.resolve_units(self, t.min);
     g.resolve_units(self, t.max);
   }
+}
+
+// The four sides of a CssOffsets field in the order left, right, top, bottom: each looked up
+// (non-inherited), then each resolved.
+void compute_offsets(CssProperties& p, const Get& g, CssOffsets CssProperties::*field,
+                     const CssLength& initial, const std::array<StringId, 4>& properties) {
+  static constexpr CssLength CssOffsets::*kSides[] = {&CssOffsets::left, &CssOffsets::right,
+                                                      &CssOffsets::top, &CssOffsets::bottom};
+  CssOffsets& out = p.*field;
+  for (size_t i = 0; i < 4; ++i) {
+    const auto side = kSides[i];
+    out.*side = g.resolve(
+        properties[i], ParsedValueKind::Length, false, initial,
+        [field, side](const CssProperties& parent) { return parent.*field.*side; },
+        [](const ParsedValue& v) { return v.length_value(); });
+  }
+  for (const auto side : kSides) g.resolve_units(p, out.*side);
 }
 
 bool is_flex(StyleDisplay d) { return d == StyleDisplay::Flex || d == StyleDisplay::InlineFlex; }
@@ -60,24 +66,12 @@ void compute_box_lengths(CssProperties& p, const Get& g) {
   p.specified_width = p.width;
   for (CssLength* l : {&p.height, &p.min_width, &p.min_height, &p.max_width, &p.max_height})
     g.resolve_units(p, *l);
-  // Margins and paddings: left, right, top, bottom.
-  p.margins.left = g.length(props::margin_left, false, px_length(0), VELLUM_LENGTH_FIELD(margins.left));
-  p.margins.right =
-      g.length(props::margin_right, false, px_length(0), VELLUM_LENGTH_FIELD(margins.right));
-  p.margins.top = g.length(props::margin_top, false, px_length(0), VELLUM_LENGTH_FIELD(margins.top));
-  p.margins.bottom =
-      g.length(props::margin_bottom, false, px_length(0), VELLUM_LENGTH_FIELD(margins.bottom));
-  for (CssLength* l : {&p.margins.left, &p.margins.right, &p.margins.top, &p.margins.bottom})
-    g.resolve_units(p, *l);
-  p.paddings.left =
-      g.length(props::padding_left, false, px_length(0), VELLUM_LENGTH_FIELD(paddings.left));
-  p.paddings.right =
-      g.length(props::padding_right, false, px_length(0), VELLUM_LENGTH_FIELD(paddings.right));
-  p.paddings.top = g.length(props::padding_top, false, px_length(0), VELLUM_LENGTH_FIELD(paddings.top));
-  p.paddings.bottom =
-      g.length(props::padding_bottom, false, px_length(0), VELLUM_LENGTH_FIELD(paddings.bottom));
-  for (CssLength* l : {&p.paddings.left, &p.paddings.right, &p.paddings.top, &p.paddings.bottom})
-    g.resolve_units(p, *l);
+  // Margins and paddings: left, right, top, bottom; each box computed, then resolved.
+  compute_offsets(p, g, &CssProperties::margins, px_length(0),
+                  {props::margin_left, props::margin_right, props::margin_top, props::margin_bottom});
+  compute_offsets(p, g, &CssProperties::paddings, px_length(0),
+                  {props::padding_left, props::padding_right, props::padding_top,
+                   props::padding_bottom});
   // Borders: the four colours, the four styles, the four widths.
   CssBorder* sides[] = {&p.borders.left, &p.borders.right, &p.borders.top, &p.borders.bottom};
   const CssBorder* parent_sides[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -95,7 +89,7 @@ void compute_box_lengths(CssProperties& p, const Get& g) {
                                          props::border_top_width, props::border_bottom_width};
   for (int i = 0; i < 4; ++i) {
     const CssBorder* ps = parent_sides[i];
-    sides[i]->color = resolve_current(
+    sides[i]->color = css_properties::resolve_current_color(
         g.resolve(kColors[i], ParsedValueKind::Color, false, p.color,
                   [ps](const CssProperties&) { return ps->color; },
                   [](const ParsedValue& v) { return v.color_value(); }),
@@ -121,7 +115,7 @@ void compute_box_lengths(CssProperties& p, const Get& g) {
     const Units u = g.length_context(p);
     for (CssBorder* s : sides) {
       if (s->width.is_predefined() || s->width.units() == CssUnits::Percentage) continue;
-      s->width = px_length(snap_width(u.to_pixels(s->width, p.font_metrics, 0)));
+      s->width = px_length(css_properties::snap_width(u.to_pixels(s->width, p.font_metrics, 0)));
     }
   }
   // Corner radii.
@@ -154,14 +148,8 @@ void compute_box_lengths(CssProperties& p, const Get& g) {
   g.resolve_units(p, p.border_spacing_x);
   g.resolve_units(p, p.border_spacing_y);
   // Offsets and stacking.
-  p.offsets.left = g.length(props::left, false, keyword_length(0), VELLUM_LENGTH_FIELD(offsets.left));
-  p.offsets.right =
-      g.length(props::right, false, keyword_length(0), VELLUM_LENGTH_FIELD(offsets.right));
-  p.offsets.top = g.length(props::top, false, keyword_length(0), VELLUM_LENGTH_FIELD(offsets.top));
-  p.offsets.bottom =
-      g.length(props::bottom, false, keyword_length(0), VELLUM_LENGTH_FIELD(offsets.bottom));
-  for (CssLength* l : {&p.offsets.left, &p.offsets.right, &p.offsets.top, &p.offsets.bottom})
-    g.resolve_units(p, *l);
+  compute_offsets(p, g, &CssProperties::offsets, keyword_length(0),
+                  {props::left, props::right, props::top, props::bottom});
   p.z_index = g.length(props::z_index, false, keyword_length(0), VELLUM_LENGTH_FIELD(z_index));
 }
 

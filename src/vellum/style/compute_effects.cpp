@@ -12,21 +12,8 @@ namespace {
 
 using P = CssProperties;
 
-WebColor resolve_current(const WebColor& c, const WebColor& color) {
-  if (c.is_current_color) return color;
-  WebColor out = c;
-  out.is_current_color = false;
-  return out;
-}
-
 bool keyword_or_percentage(const CssLength& l) {
   return l.is_predefined() || l.units() == CssUnits::Percentage;
-}
-
-// Snaps a border or outline width to half pixels; widths below half a pixel stay visible.
-float snap_width(float w) {
-  if (w >= 0.0001f && w < 0.5f && std::fabs(w - 0.5f) > 0.0001f) return 0.5f;
-  return std::floor(2 * w) / 2;
 }
 
 // Gaps: normal is 0px, everything else resolved.
@@ -50,7 +37,7 @@ std::vector<FilterFunction> compute_filters(const Get& g, const CssProperties& s
     f.radius = px_length(std::min(css_properties::length_number(f.radius), 256.0f));
     f.x = px_length(std::clamp(css_properties::length_number(f.x), -1024.0f, 1024.0f));
     f.y = px_length(std::clamp(css_properties::length_number(f.y), -1024.0f, 1024.0f));
-    f.color = resolve_current(f.color, self.color);
+    f.color = css_properties::resolve_current_color(f.color, self.color);
   }
   return out;
 }
@@ -64,7 +51,7 @@ void CssProperties::compute_opacity(Get& g) {
 void CssProperties::compute_background_color(Get& g) {
   const WebColor c = g.color(props::background_color, false, WebColor{0, 0, 0, 0},
                              [](const CssProperties& p) { return p.background_color; });
-  background_color = resolve_current(c, color);
+  background_color = css_properties::resolve_current_color(c, color);
 }
 
 void CssProperties::compute_transform(Get& g) {
@@ -142,7 +129,7 @@ void CssProperties::compute_effects(Get& g) {
   color_scheme = g.bits(props::color_scheme, true, 0, &P::color_scheme);
   // 6. Outline.
   outline_style = g.keyword(props::outline_style, false, BorderStyle::None, &P::outline_style);
-  outline_color = resolve_current(
+  outline_color = css_properties::resolve_current_color(
       g.color(props::outline_color, false, color,
               [](const CssProperties& p) { return p.outline_color; }),
       color);
@@ -154,7 +141,7 @@ void CssProperties::compute_effects(Get& g) {
     outline_width = px_length(0);
   if (!keyword_or_percentage(outline_width))
     outline_width =
-        px_length(snap_width(g.length_context(*this).to_pixels(outline_width, font_metrics, 0)));
+        px_length(css_properties::snap_width(g.length_context(*this).to_pixels(outline_width, font_metrics, 0)));
   // 7. Outline offset.
   outline_offset = g.length(props::outline_offset, false, px_length(0),
                             [](const CssProperties& p) -> const CssLength& {
@@ -169,7 +156,7 @@ void CssProperties::compute_effects(Get& g) {
       for (BoxShadow& s : shadows) {
         for (CssLength* l : {&s.x, &s.y, &s.radius, &s.spread})
           if (!keyword_or_percentage(*l)) g.resolve_units(*this, *l);
-        s.color = resolve_current(s.color, color);
+        s.color = css_properties::resolve_current_color(s.color, color);
       }
       if (!shadows.empty()) box_shadows.set(std::move(shadows));
     }

@@ -65,13 +65,6 @@ bool is_monospace(std::string_view family) {
   return true;
 }
 
-WebColor resolve_current(const WebColor& c, const WebColor& color) {
-  if (c.is_current_color) return color;
-  WebColor out = c;
-  out.is_current_color = false;
-  return out;
-}
-
 // The weight of a parent for bolder and lighter.
 int64_t parent_weight(const CssProperties* parent) {
   if (parent == nullptr || parent->font_weight.is_predefined()) return 0;
@@ -159,7 +152,7 @@ void CssProperties::compute_font(Get& g) {
                  });
     text_decoration_style = g.keyword(props::text_decoration_style, inh,
                                       TextDecorationStyle::Solid, &P::text_decoration_style);
-    text_decoration_color = resolve_current(
+    text_decoration_color = css_properties::resolve_current_color(
         g.color(props::text_decoration_color, inh, WebColor::current_color(),
                 [](const CssProperties& p) { return p.text_decoration_color; }),
         color);
@@ -168,7 +161,7 @@ void CssProperties::compute_font(Get& g) {
   text_emphasis_style = g.text(props::text_emphasis_style, true, "", &P::text_emphasis_style);
   text_emphasis_position =
       g.bits(props::text_emphasis_position, true, 0, &P::text_emphasis_position);
-  text_emphasis_color = resolve_current(
+  text_emphasis_color = css_properties::resolve_current_color(
       g.color(props::text_emphasis_color, true, WebColor::current_color(),
               [](const CssProperties& p) { return p.text_emphasis_color; }),
       color);

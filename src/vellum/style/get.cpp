@@ -85,6 +85,18 @@ FontMetrics provisional_metrics(float size) {
   return m;
 }
 
+WebColor resolve_current_color(const WebColor& c, const WebColor& color) {
+  if (c.is_current_color) return color;
+  WebColor out = c;
+  out.is_current_color = false;
+  return out;
+}
+
+float snap_width(float w) {
+  if (w >= 0.0001f && w < 0.5f && std::fabs(w - 0.5f) > 0.0001f) return 0.5f;
+  return std::floor(2 * w) / 2;
+}
+
 int32_t saturate_i32(float v) {
   if (std::isnan(v)) return 0;
   if (v <= -2147483648.0f) return INT32_MIN;

@@ -131,6 +131,10 @@ float font_size_px(const CssLength& font_size);
 float length_number(const CssLength& length);
 // Metrics whose font size and x-height are `size` and whose other measures are 0.
 FontMetrics provisional_metrics(float size);
+// A colour with the current-colour flag becomes the element's colour; others lose the flag.
+WebColor resolve_current_color(const WebColor& c, const WebColor& color);
+// Border and outline widths in half pixels; a width below half a pixel stays visible as 0.5.
+float snap_width(float w);
 // A float truncated toward zero to i32, saturating; NaN gives 0.
 int32_t saturate_i32(float v);
 
