@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -277,6 +279,49 @@ TEST(KeptCaptures, Table) {
   for (const Row& r : rows) {
     Analysed a(r.source);
     EXPECT_EQ(a.kept_of_last_function(), r.kept) << r.source;
+  }
+}
+
+}  // namespace
+}  // namespace vemla::bytecode
+
+namespace vemla::bytecode {
+namespace {
+
+std::string read_library(const char* relative) {
+  std::ifstream in(std::string(ZW_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  EXPECT_TRUE(in.good()) << "missing " << relative;
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The libraries compile, or stop only at a construct of another part of the compiler still
+// being built; every executable made on the way verifies.
+TEST(Libraries, LodashJqueryAndUnderscoreCompileAndVerify) {
+  struct Row {
+    const char* path;
+    bool module;
+  } rows[] = {{"testdata/jyr/lodash-4.17.21.js", false},
+              {"testdata/jyr/jquery-3.7.1.js", false},
+              {"testdata/jyr/jquery-3.7.1.min.js", false},
+              {"testdata/jyr/underscore-1.13.6-esm.mjs", true}};
+  for (const Row& r : rows) {
+    const std::string text = read_library(r.path);
+    Heap heap;
+    ExecutableStore store;
+    CompileSourceOptions o;
+    o.module = r.module;
+    auto result = compile_source(heap, store, text, o);
+    if (!result) {
+      EXPECT_TRUE(result.error().unbuilt) << r.path << ": " << result.error().message;
+      EXPECT_EQ(result.error().message, "not built by this compiler yet: regular expression literals") << r.path;
+    }
+    EXPECT_GT(store.size(), 50u) << r.path;
+    for (size_t i = 0; i < store.size(); ++i) {
+      auto v = verify_executable(heap, store.get(Executable::from_id(static_cast<uint32_t>(i + 1))));
+      ASSERT_TRUE(v.ok()) << r.path << ": " << (v.ok() ? "" : v.error());
+    }
   }
 }
 
