@@ -3,6 +3,9 @@
 //                    from the C library's correctly rounded strtod (binary and octal digits
 //                    regrouped as hexadecimal), compared bit for bit;
 //   StringToBigInt   the StringIntegerLiteral grammar: refusal, radix, sign and significant digits;
+//                    the value made from them is inline exactly within -2^55 .. 2^55 - 1, and its
+//                    decimal text parses back to an equal BigInt (a decimal literal's text is its
+//                    own significant digits);
 //   integer keys     a text is an Integer key exactly when it is the decimal form of an integer
 //                    within +-(2^53 - 1), and such a key's digits are the text again.
 // The first byte picks the alphabet: raw bytes, or a numeric alphabet that reaches the grammar's
@@ -18,6 +21,7 @@
 #include "base/fatal.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/numeric_text.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/bigint.h"
 
 namespace {
 
@@ -159,6 +163,31 @@ void check_number(std::string_view text) {
   if (a != b) zw::fatal("StringToNumber differs from the exact reference");
 }
 
+// The BigInt of a literal's significant digits, against its decimal text and the inline range.
+void check_big_int_value(std::string_view digits, int radix, bool negative) {
+  auto magnitude = brontal::BigUint::from_str_radix(digits, static_cast<uint32_t>(radix));
+  if (!magnitude) zw::fatal("significant digits that do not parse");
+  brontal::Sign sign = negative ? brontal::Sign::Negative : brontal::Sign::Positive;
+  brontal::BigInt exact = brontal::BigInt::from_biguint(sign, std::move(*magnitude));
+  vemla::Heap heap;
+  vemla::BigInt b = vemla::BigInt::from_brontal(heap, exact);
+  bool in_range = exact >= brontal::BigInt::from_i64(vemla::kSmallBigIntMin) &&
+                  exact <= brontal::BigInt::from_i64(vemla::kSmallBigIntMax);
+  if (b.is_small() != in_range) zw::fatal("a BigInt outside its canonical form");
+  std::string text = b.to_decimal(heap);
+  if (radix == 10 && text != (negative ? "-" : "") + std::string(digits)) zw::fatal("a decimal BigInt prints otherwise");
+  std::string_view body = text;
+  bool back_negative = !body.empty() && body[0] == '-';
+  if (back_negative) body.remove_prefix(1);
+  auto back = brontal::BigUint::from_str_radix(body, 10);
+  if (!back) zw::fatal("a BigInt's decimal text does not parse");
+  vemla::BigInt again = vemla::BigInt::from_brontal(
+      heap, brontal::BigInt::from_biguint(back_negative ? brontal::Sign::Negative : brontal::Sign::Positive, std::move(*back)));
+  if (!vemla::BigInt::equal(heap, b, again) || vemla::BigInt::less_than(heap, b, again)) {
+    zw::fatal("a BigInt's decimal text parses to another value");
+  }
+}
+
 void check_big_int(std::string_view text) {
   using vemla::numeric_text::BigIntTextError;
   vemla::numeric_text::BigIntText got = vemla::numeric_text::scan_big_int_text(text);
@@ -193,6 +222,7 @@ void check_big_int(std::string_view text) {
   if (got.radix != radix || got.digits != digits || (!digits.empty() && got.negative != negative)) {
     zw::fatal("StringToBigInt split the literal otherwise than the grammar");
   }
+  if (!digits.empty() && digits.size() <= 4096) check_big_int_value(digits, radix, negative);
 }
 
 void check_key(std::string_view text) {
