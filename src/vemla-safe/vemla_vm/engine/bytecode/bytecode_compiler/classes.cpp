@@ -13,6 +13,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_context.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_code.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_environment_use.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/patterns.h"
 
 namespace vemla::bytecode {
 
@@ -28,12 +29,6 @@ using MK = ast::MethodDefinitionKind;
 [[noreturn]] void unreachable_state() { zw::fatal("internal error: entered unreachable code"); }
 
 constexpr std::string_view kAutoAccessors = "Class auto-accessors are not supported";
-
-uint32_t symbol_of(const ast::BindingIdentifier& id) {
-  auto s = jyr_syntax::from_cell(id.symbol_id);
-  if (!s) unreachable_state();
-  return *s;
-}
 
 // --- Private names -----------------------------------------------------------------------------
 
@@ -200,7 +195,7 @@ void compile_static_block(CompileContext& c, const ast::StaticBlock& block) {
   std::unordered_set<std::string_view> declared;
   auto declare_var = [&](const ast::BindingIdentifier& id) {
     if (!declared.insert(id.name.text).second) return;
-    const uint32_t s = symbol_of(id);
+    const uint32_t s = binding_symbol(id);
     if (!c.binding_needs_environment(s)) {
       c.allocate_stack_binding(s, false);
       scope.marks.push_back(false);
@@ -223,7 +218,7 @@ void compile_static_block(CompileContext& c, const ast::StaticBlock& block) {
   std::vector<syntax_ops::LexicalDeclaration> lexical;
   syntax_ops::top_level_lexical_declarations(block.body, lexical);
   for (const auto& l : lexical) {
-    const uint32_t s = symbol_of(*l.name);
+    const uint32_t s = binding_symbol(*l.name);
     if (!c.binding_needs_environment(s)) {
       c.allocate_stack_binding(s, false);
       scope.marks.push_back(false);
@@ -271,7 +266,7 @@ struct ClassCompile {
     const uint32_t class_scope = *jyr_syntax::from_cell(k.scope_id);
     if (c.scoping.scope_flags(class_scope) & sf::DirectEval) return true;
     bool inside = false;
-    c.scoping.for_each_resolved_reference(symbol_of(*k.id), [&](uint32_t r) {
+    c.scoping.for_each_resolved_reference(binding_symbol(*k.id), [&](uint32_t r) {
       for (uint32_t s = c.nodes.get_node(c.scoping.get_reference(r).node_id).scope_id; s != jyr_syntax::kNoId && !inside;
            s = c.scoping.scope_parent_id(s))
         inside = s == class_scope;

@@ -52,12 +52,6 @@ class NameSet {
   std::unordered_set<std::string_view> hashed_;
 };
 
-uint32_t symbol_of(const ast::BindingIdentifier& id) {
-  auto s = jyr_syntax::from_cell(id.symbol_id);
-  if (!s) unreachable_state();
-  return *s;
-}
-
 uint32_t scope_of(uint32_t cell) {
   auto s = jyr_syntax::from_cell(cell);
   if (!s) unreachable_state();
@@ -107,7 +101,7 @@ void bind_parameters_simple_array(CompileContext& c, const ast::FormalParameters
     switch (p.tag) {
       case bn::BindingIdentifier: {
         const auto& id = *p.as<ast::BindingIdentifier>();
-        const StackBinding* b = c.stack_binding_of(symbol_of(id), StackBindingKind::Symbol);
+        const StackBinding* b = c.stack_binding_of(binding_symbol(id), StackBindingKind::Symbol);
         if (rest) {
           if (b)
             c.exe.add_instruction_with_immediate(I::BindingPatternBindRestToIndex, b->slot);
@@ -235,7 +229,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
       continue;
     }
     unique_parameters.push_back(n);
-    if (c.binding_needs_environment(symbol_of(*n))) facts.any_parameter_needs_environment = true;
+    if (c.binding_needs_environment(binding_symbol(*n))) facts.any_parameter_needs_environment = true;
   }
   facts.has_rest = params.rest != nullptr;
   for (const ast::FormalParameter& p : params.items) facts.all_identifiers &= p.pattern.tag == bn::BindingIdentifier;
@@ -251,7 +245,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   // 8, 11, 12. Parameters: slots, then environment bindings.
   std::vector<Value> environment_parameters;
   for (const auto* n : unique_parameters) {
-    const uint32_t s = symbol_of(*n);
+    const uint32_t s = binding_symbol(*n);
     if (!d.arguments_object && !c.binding_needs_environment(s)) {
       if (d.simple_form) {
         c.stack_bindings.push_back({StackBindingKind::Symbol, s, c.exe.stack_depth});
@@ -308,7 +302,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
       std::optional<uint32_t> first;
       for (size_t i = 0; consecutive && i < params.items.size(); ++i) {
         const StackBinding* b =
-            c.stack_binding_of(symbol_of(*params.items[i].pattern.as<ast::BindingIdentifier>()), StackBindingKind::Symbol);
+            c.stack_binding_of(binding_symbol(*params.items[i].pattern.as<ast::BindingIdentifier>()), StackBindingKind::Symbol);
         if (!b || (first && b->slot != *first + i)) consecutive = false;
         if (b && !first) first = b->slot;
       }
@@ -345,7 +339,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
     for (const auto* n : var_names) {
       std::string_view text = n->name.text;
       if (!instantiated.insert(text)) continue;
-      const uint32_t s = symbol_of(*n);
+      const uint32_t s = binding_symbol(*n);
       if (!c.binding_needs_environment(s)) {
         c.allocate_stack_binding(s, false);
         ++stack_made;
@@ -362,7 +356,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   }
   // 17. Top-level lexical declarations.
   for (const auto& l : lexical) {
-    const uint32_t s = symbol_of(*l.name);
+    const uint32_t s = binding_symbol(*l.name);
     if (c.binding_needs_environment(s)) {
       environment_made = true;
       c.exe.add_instruction_with_identifier(l.is_constant ? I::CreateImmutableBinding : I::CreateMutableBinding,

@@ -29,14 +29,8 @@ using I = Instruction;
 constexpr size_t kMaxBigIntKeyDigits = 315653;
 constexpr double kMaxSafeInteger = 9007199254740991.0;
 
-uint32_t symbol_of(const ast::BindingIdentifier& id) {
-  auto s = jyr_syntax::from_cell(id.symbol_id);
-  if (!s) unreachable_state();
-  return *s;
-}
-
 std::optional<uint32_t> slot_of(CompileContext& c, const ast::BindingIdentifier& id) {
-  if (const StackBinding* b = c.stack_binding_of(symbol_of(id), StackBindingKind::Symbol)) return b->slot;
+  if (const StackBinding* b = c.stack_binding_of(binding_symbol(id), StackBindingKind::Symbol)) return b->slot;
   return std::nullopt;
 }
 
@@ -265,34 +259,20 @@ bool compile_pattern(CompileContext& c, const ast::BindingPattern& pattern) {
   }
 }
 
-// An oversized BigInt key anywhere in the pattern (walked with an explicit stack).
+// An oversized BigInt key anywhere in the pattern.
 bool has_oversized_bigint_key(const ast::BindingPattern& root) {
-  std::vector<const ast::BindingPattern*> todo = {&root};
-  while (!todo.empty()) {
-    const ast::BindingPattern& p = *todo.back();
-    todo.pop_back();
-    switch (p.tag) {
-      case bn::AssignmentPattern: todo.push_back(&p.as<ast::AssignmentPattern>()->left); break;
-      case bn::ObjectPattern:
-        for (const ast::BindingProperty& prop : p.as<ast::ObjectPattern>()->properties) {
-          if (!prop.computed && is_oversized_bigint_key(prop.key)) return true;
-          todo.push_back(&prop.value);
-        }
-        break;
-      case bn::ArrayPattern: {
-        const auto* a = p.as<ast::ArrayPattern>();
-        for (const ast::BindingPattern& e : a->elements)
-          if (e) todo.push_back(&e);
-        if (a->rest) todo.push_back(&a->rest->argument);
-        break;
-      }
-      default: break;
-    }
-  }
-  return false;
+  return syntax_ops::any_in_pattern(
+      root, [](const ast::BindingPattern&) { return false; },
+      [](const ast::BindingProperty& prop) { return !prop.computed && is_oversized_bigint_key(prop.key); });
 }
 
 }  // namespace
+
+uint32_t binding_symbol(const ast::BindingIdentifier& id) {
+  auto s = jyr_syntax::from_cell(id.symbol_id);
+  if (!s) unreachable_state();
+  return *s;
+}
 
 bool is_anonymous_function_definition(const ast::Expression& e0) {
   const ast::Expression& e = without_parentheses(e0);

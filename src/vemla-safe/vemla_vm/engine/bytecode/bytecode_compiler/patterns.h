@@ -24,6 +24,9 @@ bool compile_binding_pattern(CompileContext& c, const jyr_ast::BindingPattern& p
 void compile_simple_array_binding_pattern(CompileContext& c, const jyr_ast::ArrayPattern& pattern, bool initialize);
 void compile_simple_object_binding_pattern(CompileContext& c, const jyr_ast::ObjectPattern& pattern, bool initialize);
 
+// The symbol of a declared name (the analysis gives every binding identifier one).
+uint32_t binding_symbol(const jyr_ast::BindingIdentifier& id);
+
 // ContainsExpression: a default initialiser or a computed key anywhere in the pattern.
 bool pattern_contains_expression(const jyr_ast::BindingPattern& pattern);
 
