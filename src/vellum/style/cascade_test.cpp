@@ -57,6 +57,17 @@ TEST(Cascade, DeferredRulesMakeADifferentKey) {
   EXPECT_EQ(s.css("a").color, (WebColor{0, 0, 0, 255}));
 }
 
+TEST(Cascade, AppliesNowAndDeferredAreDifferentKeys) {
+  // Both paragraphs may share; the rule applies now to the first ("|") and only with its
+  // pseudo-class ignored to the second ("!"), so the second must not take the first's record.
+  StyledDocument s;
+  s.load("<div><p id=a></p><p id=b></p><p id=c></p></div>", "p:first-child{color:red}");
+  EXPECT_EQ(s.css("a").color, (WebColor{255, 0, 0, 255}));
+  EXPECT_EQ(s.css("b").color, (WebColor{0, 0, 0, 255}));
+  EXPECT_NE(s.css("b").style_number, s.css("a").style_number);
+  EXPECT_EQ(s.css("c").style_number, s.css("b").style_number);
+}
+
 TEST(Cascade, CountersDirtyMarksAndInlineBaseBlock) {
   StyledDocument s;
   s.load("<div><p id=a></p><p id=b></p><p id=i style='margin-left:1px'></p></div>", "");
