@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/reflection/reflect_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/intrinsic_behaviours.h"
 
 namespace vemla::realm {
@@ -22,6 +23,21 @@ struct Landed {
 constexpr Landed kLanded[] = {
     {Behaviour::FunctionPrototype, &intrinsic_behaviours::function_prototype},
     {Behaviour::ThrowTypeError, &intrinsic_behaviours::throw_type_error},
+    {Behaviour::ProxyConstructor, &proxy_constructor::constructor},
+    {Behaviour::ProxyRevocable, &proxy_constructor::revocable},
+    {Behaviour::ReflectApply, &reflect_object::apply},
+    {Behaviour::ReflectConstruct, &reflect_object::construct},
+    {Behaviour::ReflectDefineProperty, &reflect_object::define_property},
+    {Behaviour::ReflectDeleteProperty, &reflect_object::delete_property},
+    {Behaviour::ReflectGet, &reflect_object::get},
+    {Behaviour::ReflectGetOwnPropertyDescriptor, &reflect_object::get_own_property_descriptor},
+    {Behaviour::ReflectGetPrototypeOf, &reflect_object::get_prototype_of},
+    {Behaviour::ReflectHas, &reflect_object::has},
+    {Behaviour::ReflectIsExtensible, &reflect_object::is_extensible},
+    {Behaviour::ReflectOwnKeys, &reflect_object::own_keys},
+    {Behaviour::ReflectPreventExtensions, &reflect_object::prevent_extensions},
+    {Behaviour::ReflectSet, &reflect_object::set},
+    {Behaviour::ReflectSetPrototypeOf, &reflect_object::set_prototype_of},
 };
 
 constexpr std::array<BuiltinBehaviour, kBehaviourCount> make_entries() {
