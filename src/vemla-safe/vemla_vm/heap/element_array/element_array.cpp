@@ -269,6 +269,9 @@ zw::Result<void, ElementAllocError> ElementArrayStore::realloc(ElementsVector& v
     return reserve_in_place(v.cap, v.index, new_len);
   }
   ElementArrayKey target = element_array_key(new_len);
+  // A vector that outgrows E12 goes on in a separately grown array (E24), where it grows
+  // geometrically in place, rather than into a flat vector of 65536 slots it would leave again.
+  if (target == ElementArrayKey::E16) target = ElementArrayKey::E24;
   ZW_ASSERT(target != v.cap, "realloc to the same size class");
   // The target class differs, so the source slots stay put while the target grows.
   auto index = allocate(target, get(v));

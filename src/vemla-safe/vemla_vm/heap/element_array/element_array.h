@@ -191,7 +191,8 @@ class ElementArrayStore {
   zw::Result<Allocated, ElementAllocError> allocate_with_capacity(uint64_t n);
   // Lets a separate-form vector own `new_len` slots (E24 caps at 2^24); others need nothing.
   zw::Result<void, ElementAllocError> reserve_in_place(ElementArrayKey k, uint32_t index, uint64_t new_len);
-  // Makes room for `new_len` slots, moving the vector to a larger class when needed.
+  // Makes room for `new_len` slots, moving the vector to a larger class when needed (past E12,
+  // straight to the separately grown E24).
   zw::Result<void, ElementAllocError> realloc(ElementsVector& v, uint32_t new_len);
   // Appends one slot (a hole when `value` is the zero word).
   zw::Result<void, ElementAllocError> push(ElementsVector& v, Value value);

@@ -50,6 +50,13 @@ TEST(ElementArrayStore, PushWalksUpTheClassesKeepingTheValues) {
   auto slots = s.get(v);
   ASSERT_EQ(slots.size(), 300u);
   for (int i = 0; i < 300; ++i) EXPECT_EQ(slots[i], Value::integer(i));
+  // Past E12 the vector goes on in the separately grown E24, never a flat E16 vector.
+  for (int i = 300; i < 70000; ++i) ASSERT_TRUE(s.push(v, Value::integer(i)).ok());
+  EXPECT_EQ(v.cap, K::E24);
+  EXPECT_EQ(s.size_class(K::E16).vector_count(), 0u);
+  slots = s.get(v);
+  ASSERT_EQ(slots.size(), 70000u);
+  for (int i = 0; i < 70000; ++i) ASSERT_EQ(slots[i], Value::integer(i)) << i;
 }
 
 TEST(ElementArrayStore, ReallocWithinTheClassMovesNothing) {
