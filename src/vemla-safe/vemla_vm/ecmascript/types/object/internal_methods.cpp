@@ -80,9 +80,10 @@ TryOutcome<bool> try_prevent_extensions(Agent& agent, Object o) {
 
 TryOutcome<std::optional<PropertyDescriptor>> try_get_own_property(Agent& agent, Object o, PropertyKey key) {
   if (is_proxy(o)) return zw::Err(TryError::gc_needed());
-  OwnLookup found = own_lookup(agent, o, key);
-  if (!found.found()) return std::optional<PropertyDescriptor>();
-  return std::optional<PropertyDescriptor>(found.descriptor);
+  auto found = own_lookup_with_value(agent, o, key);
+  if (!found) return zw::Err(found.error());
+  if (!found->found()) return std::optional<PropertyDescriptor>();
+  return std::optional<PropertyDescriptor>(found->descriptor);
 }
 
 TryOutcome<bool> try_define_own_property(Agent& agent, Object o, PropertyKey key, const PropertyDescriptor& desc) {
@@ -127,7 +128,9 @@ TryOutcome<TryGetResult> try_get(Agent& agent, Object o, PropertyKey key, Value 
   }
   for (Object p = o;;) {
     if (is_proxy(p)) return TryGetResult::of_proxy(as_proxy(p));
-    OwnLookup found = own_lookup(agent, p, key);
+    auto lookup = own_lookup_with_value(agent, p, key);
+    if (!lookup) return zw::Err(lookup.error());
+    const OwnLookup& found = *lookup;
     if (found.found()) {
       const PropertyDescriptor& d = found.descriptor;
       if (!d.is_accessor()) return TryGetResult::of(d.value.value_or(Value::undefined()));

@@ -11,6 +11,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/map/map.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/set/set.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/module_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
@@ -86,6 +87,72 @@ TEST_F(Kinds, ModuleNamespacesAnswerFixedly) {
   EXPECT_EQ(try_set(agent, mod, key("b"), Value::integer(1), mod.value())->kind, SetResult::Kind::Unwritable);
   EXPECT_EQ(get_backing_object(heap(), mod), std::nullopt);
   EXPECT_EQ(key_texts(*try_own_property_keys(agent, mod)), (std::vector<std::string>{"a", "Symbol(\"Symbol.toStringTag\")"}));
+}
+
+// A namespace's exports are read from its module's environment: a ReferenceError while the binding
+// is uninitialized or the module has no environment yet, the value once it is; the exports stay
+// fixed (never deleted, defined only as they are).
+TEST_F(Kinds, ModuleNamespaceExportsReadTheirEnvironment) {
+  Value a = Value::try_from_str("a").value();
+  Value b = Value::try_from_str("b").value();
+  Object mod = Object::make(ValueTag::Module, records::create_module(heap(), ModuleRecord{{a, b}, 1}).id());
+  auto thrown = [&](const TryError& e) { return e.is_gc_needed() ? std::string("gc") : agent.error_message(e.error); };
+  // No environment for the module yet.
+  auto early = try_get(agent, mod, key("a"), mod.value());
+  ASSERT_FALSE(early);
+  EXPECT_EQ(thrown(early.error()), "attempted to access uninitialized binding a");
+  EXPECT_EQ(try_has_property(agent, mod, key("a"))->kind, TryHasResult::Kind::Custom);
+  // With its environment: "a" declared but uninitialized, then initialized; "b" not declared.
+  ModuleEnvironment env = new_module_environment(agent, {});
+  agent.environments().module_environment_of = [&](SourceTextModule m) {
+    return m.id() == 1 ? env : ModuleEnvironment();
+  };
+  module_environment::create_mutable_binding(agent, env, a, false);
+  auto dead_zone = try_get_own_property(agent, mod, key("a"));
+  ASSERT_FALSE(dead_zone);
+  EXPECT_EQ(thrown(dead_zone.error()), "attempted to access uninitialized binding a");
+  module_environment::initialize_binding(agent, env, a, Value::integer(5));
+  EXPECT_EQ(try_get(agent, mod, key("a"), mod.value())->value, Value::integer(5));
+  auto d = *try_get_own_property(agent, mod, key("a"));
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->value, Value::integer(5));
+  EXPECT_EQ(d->writable, true);
+  EXPECT_EQ(d->enumerable, true);
+  EXPECT_EQ(d->configurable, false);
+  EXPECT_EQ(thrown(try_get(agent, mod, key("b"), mod.value()).error()), "attempted to access uninitialized binding b");
+  EXPECT_EQ(try_get(agent, mod, key("zz"), mod.value())->kind, TryGetResult::Kind::Unset);
+  EXPECT_EQ(try_get(agent, mod, PropertyKey::from(Heap::well_known(WellKnownSymbol::ToStringTag)), mod.value())->value,
+            Value::try_from_str("Module").value());
+  // [[Delete]] and [[DefineOwnProperty]] of an export.
+  EXPECT_FALSE(*try_delete(agent, mod, key("a")));
+  EXPECT_TRUE(*try_delete(agent, mod, key("zz")));
+  struct Case {
+    PropertyDescriptor desc;
+    bool answer;
+  };
+  auto with = [](auto set) {
+    PropertyDescriptor p;
+    set(p);
+    return p;
+  };
+  const Case cases[] = {
+      {with([](PropertyDescriptor&) {}), true},
+      {with([](PropertyDescriptor& p) { p.value = Value::integer(5); }), true},
+      {with([](PropertyDescriptor& p) { p.value = Value::integer(6); }), false},
+      {with([](PropertyDescriptor& p) { p.writable = false; }), false},
+      {with([](PropertyDescriptor& p) { p.configurable = true; }), false},
+      {with([](PropertyDescriptor& p) { p.enumerable = false; }), false},
+      {with([](PropertyDescriptor& p) { p.get = Value::undefined(); }), false},
+      {with([](PropertyDescriptor& p) {
+         p.writable = true;
+         p.enumerable = true;
+         p.configurable = false;
+       }),
+       true},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(*try_define_own_property(agent, mod, key("a"), cases[i].desc), cases[i].answer) << i;
+  EXPECT_FALSE(*try_define_own_property(agent, mod, key("zz"), PropertyDescriptor::data(Value::integer(1))));
+  agent.environments().module_environment_of = nullptr;
 }
 
 TEST_F(Kinds, FunctionsAnswerLengthAndNameFromTheirRecord) {

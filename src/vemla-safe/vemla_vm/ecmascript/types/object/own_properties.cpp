@@ -5,7 +5,8 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/numeric_text.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
-#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_operations.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/module_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
@@ -62,12 +63,34 @@ const ModuleRecord& module_record(const Heap& heap, Object o) {
   return v[heap.record_index(Module::from_id(o.id()), v.size(), "Module")];
 }
 
-bool is_export(const Heap& heap, Object o, PropertyKey key) {
-  if (!key.is_string()) return false;
-  for (Value name : module_record(heap, o).exports) {
-    if (PropertyKey::equals(heap, PropertyKey::from(heap, *String::try_from(name)), key)) return true;
+// The position of `key` among a module namespace's export names, or none.
+std::optional<uint32_t> export_index(const Heap& heap, Object o, PropertyKey key) {
+  if (!key.is_string()) return std::nullopt;
+  const std::vector<Value>& exports = module_record(heap, o).exports;
+  for (uint32_t i = 0; i < exports.size(); ++i) {
+    if (PropertyKey::equals(heap, PropertyKey::from(heap, *String::try_from(exports[i])), key)) return i;
   }
-  return false;
+  return std::nullopt;
+}
+
+// Virtual properties of a module namespace: @@toStringTag is 1, export i is kFirstExport + i.
+constexpr uint32_t kFirstExport = 2;
+
+// The value of a module namespace's export (ECMAScript 10.4.6.8 [[Get]], steps 4-12): its binding
+// in the module's environment. A binding not yet initialized, or a module without an environment
+// yet, is a ReferenceError, as a read in its temporal dead zone is.
+TryOutcome<Value> module_export_value(Agent& agent, Object o, uint32_t export_position) {
+  const ModuleRecord& r = module_record(agent.heap(), o);
+  Value name = r.exports[export_position];
+  SourceTextModule m = SourceTextModule::from_id(r.module);
+  Environments& envs = agent.environments();
+  ModuleEnvironment env = m && envs.module_environment_of ? envs.module_environment_of(m) : ModuleEnvironment();
+  if (!env || !module_environment::has_binding(agent, env, name)) {
+    return zw::Err(TryError::thrown(environment::throw_uninitialized_binding(agent, name)));
+  }
+  std::optional<Value> v = module_environment::get_binding_value(agent, env, name);
+  if (!v) return zw::Err(TryError::thrown(environment::throw_uninitialized_binding(agent, name)));
+  return *v;
 }
 
 // A backing object's answer, or none without one.
@@ -193,13 +216,25 @@ OwnLookup own_lookup(Agent& agent, Object o, PropertyKey key) {
         Value tag = Value::try_from_str("Module").value();
         return virtual_property(1, PropertyDescriptor{tag, false, std::nullopt, std::nullopt, false, false});
       }
-      // The bindings live in the module's environment, which answers them (not this step).
-      if (is_export(heap, o, key)) engine_fault("module namespace bindings are read through their module environment");
+      // An export: writable, enumerable, not configurable. Its value lives in the module's
+      // environment and is read by own_lookup_with_value.
+      if (auto i = export_index(heap, o, key)) {
+        return virtual_property(kFirstExport + *i, PropertyDescriptor{std::nullopt, true, std::nullopt, std::nullopt, true, false});
+      }
       return none();
     }
     case ValueTag::Proxy: zw::fatal("a proxy reached the own-property step");
     default: return backing_lookup(agent, o, key);
   }
+}
+
+TryOutcome<OwnLookup> own_lookup_with_value(Agent& agent, Object o, PropertyKey key) {
+  OwnLookup found = own_lookup(agent, o, key);
+  if (o.kind() != ValueTag::Module || !found.found() || found.descriptor.value) return found;
+  auto v = module_export_value(agent, o, found.index - kFirstExport);
+  if (!v) return zw::Err(v.error());
+  found.descriptor.value = *v;
+  return found;
 }
 
 TryOutcome<bool> define_own(Agent& agent, Object o, PropertyKey key, const PropertyDescriptor& desc) {
@@ -229,9 +264,15 @@ TryOutcome<bool> define_own(Agent& agent, Object o, PropertyKey key, const Prope
       return define_on_backing(agent, o, key, desc);
     }
     case ValueTag::Module: {
-      OwnLookup cur = own_lookup(agent, o, key);
-      if (!cur.found()) return false;
-      return compatible(heap, cur.descriptor, desc);
+      // ECMAScript 10.4.6.6: symbols as an ordinary object; an export only as it is.
+      auto cur = own_lookup_with_value(agent, o, key);
+      if (!cur) return zw::Err(cur.error());
+      if (!cur->found()) return false;
+      if (key.is_symbol()) return compatible(heap, cur->descriptor, desc);
+      if (desc.configurable == std::optional<bool>(true) || desc.enumerable == std::optional<bool>(false)) return false;
+      if (desc.is_accessor() || desc.writable == std::optional<bool>(false)) return false;
+      if (desc.value) return array::same_value(heap, *desc.value, *cur->descriptor.value);
+      return true;
     }
     case ValueTag::Proxy: zw::fatal("a proxy reached the own-property step");
     default: return define_on_backing(agent, o, key, desc);

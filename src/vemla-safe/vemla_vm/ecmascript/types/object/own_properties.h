@@ -27,6 +27,9 @@ struct OwnLookup {
 };
 
 OwnLookup own_lookup(Agent& agent, Object o, PropertyKey key);
+// As own_lookup, with the value of a module namespace's export read from its module's environment
+// (a ReferenceError while its binding is uninitialized); own_lookup leaves that value out.
+TryOutcome<OwnLookup> own_lookup_with_value(Agent& agent, Object o, PropertyKey key);
 TryOutcome<bool> define_own(Agent& agent, Object o, PropertyKey key, const ordinary::PropertyDescriptor& desc);
 TryOutcome<bool> delete_own(Agent& agent, Object o, PropertyKey key);
 std::vector<PropertyKey> own_keys(Agent& agent, Object o);
