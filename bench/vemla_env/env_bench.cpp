@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <unordered_map>
 #include <vector>
@@ -73,11 +74,16 @@ void BM_UnorderedMapFind(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(p.size()));
 }
 
+// On a shared, loaded machine the mean of a run says more about the neighbours than about the
+// code: with --benchmark_repetitions, the fastest repetition ("_min") is the figure to compare.
+double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+
 void lookup_args(benchmark::internal::Benchmark* b) {
   for (int n : {4, 16, 17, 1000}) {
     for (int hit : {1, 0}) b->Args({n, hit});
   }
   b->ArgNames({"bindings", "hit"});
+  b->ComputeStatistics("min", fastest);
 }
 BENCHMARK(BM_BindingMapFind)->Apply(lookup_args);
 BENCHMARK(BM_UnorderedMapFind)->Apply(lookup_args);
@@ -94,7 +100,7 @@ void BM_PollCharge(benchmark::State& state) {
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * 1000);
 }
-BENCHMARK(BM_PollCharge);
+BENCHMARK(BM_PollCharge)->ComputeStatistics("min", fastest);
 
 }  // namespace
 

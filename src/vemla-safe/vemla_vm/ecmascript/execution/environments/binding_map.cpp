@@ -1,5 +1,5 @@
 // The binding map's index: an open-addressing table of u32 slots with linear probing and
-// backward-shift deletion (no tombstones), kept at most half full.
+// backward-shift deletion (no tombstones), kept at most a quarter full.
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/binding_map.h"
 
@@ -57,7 +57,7 @@ void BindingMap::index_insert(uint64_t key, uint32_t slot) {
   if (slot >= UINT32_MAX - 1) too_many_bindings();
   Index& ix = *index_;
   ix.filter[filter_word(key)] |= uint64_t{1} << filter_bit(key);
-  if ((ix.count + 1) * 2 > ix.table.size()) index_grow();
+  if ((ix.count + 1) * 4 > ix.table.size()) index_grow();
   const size_t mask = ix.table.size() - 1;
   for (size_t p = home(ix, key);; p = (p + 1) & mask) {
     uint32_t s = ix.table[p];
@@ -126,7 +126,7 @@ void BindingMap::build_index() {
   // Fresh seeds from the thread's key sequence.
   ix->seed = hashing::next_handle_keys().k0;
   size_t cap = 32;
-  while (cap < keys_.size() * 2) cap *= 2;
+  while (cap < keys_.size() * 4) cap *= 2;
   ix->table.assign(cap, 0);
   ix->shift = static_cast<uint32_t>(64 - std::countr_zero(cap));
   index_ = std::move(ix);
@@ -143,6 +143,7 @@ void BindingMap::keys_moved() {
 
 void BindingMap::small_rebuild() {
   small_summary_ = 0;
+  small_overflow_ = 0;
   for (uint64_t& h : small_hints_) h = 0;
   for (size_t i = 0; i < keys_.size(); ++i) small_note(keys_[i], static_cast<uint32_t>(i));
 }

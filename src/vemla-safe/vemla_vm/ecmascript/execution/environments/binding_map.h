@@ -9,15 +9,17 @@
 // Entries stay in insertion order and an entry's position is its slot, which the interpreter
 // caches; a slot changes only when delete moves the last entry into a deleted one. The entries
 // are two columns, the keys and the 16-byte bindings, so a scan reads 8 bytes a binding. A map of
-// up to 16 entries has no index: a 64-bit summary (one bit per key bucket, the bucket being the
-// top six bits of one multiply of the key) and 64 four-bit slot hints, one per bucket, answer
-// most hits with one load and one compare and most misses with one bit test; a key whose bucket
-// another key took first is found by a linear scan of the keys, four a step. A lookup that
-// branches on where in the scan its key sits mispredicts on every other call; the hint makes the
-// common lookup branch the same way every time. The 17th insertion builds an index (kept from
-// then on): an open-addressing table of u32 slots with linear probing, a 256-bit filter of every key inserted
-// since the index was built, which answers most misses (outer-scope names during resolution)
-// without probing, and the slot of the last hit, which answers repeated lookups without hashing.
+// up to 16 entries has no index: 64 buckets (the top six bits of one multiply of the key), each
+// with a four-bit slot hint and a summary bit when taken. A key is noted in its home bucket or,
+// when that is taken, the next one; a hit is one or two loads and compares, a miss mostly one
+// compare and one clear summary bit. Only a key that found both buckets taken (its home's
+// overflow bit) makes a lookup scan the keys, four a step. A lookup that branches on where in a
+// scan its key sits mispredicts on every other call; the hints make the common lookup branch the
+// same way every time. The 17th insertion builds an index (kept from then on): an
+// open-addressing table of u32 slots with linear probing, at most a quarter full so that most
+// hits end at their first probe, a 256-bit filter of every key inserted since the index was
+// built, which answers most misses (outer-scope names during resolution) without probing, and
+// the slot of the last hit, which answers repeated lookups without hashing.
 // The collector rewrites heap-string keys and then rebuilds every index (fresh seeds, empty filter).
 
 #include <cstdint>
@@ -97,6 +99,11 @@ class BindingMap {
   // Heap bytes the map holds beyond its record.
   uint64_t byte_size() const;
 
+  // The home bucket of a key in a map without an index: one fold and one multiply, no branch on
+  // the key's kind (the filter's hash, whose rule is fixed, branches on it).
+  static uint32_t small_bucket(uint64_t key) {
+    return static_cast<uint32_t>(((key ^ (key >> 32)) * 0x9e3779b97f4a7c15ull) >> 58);
+  }
   // The filter word and bit of a key.
   static uint32_t filter_word(uint64_t key) { return static_cast<uint32_t>(filter_hash(key) >> 62); }
   static uint32_t filter_bit(uint64_t key) { return static_cast<uint32_t>((filter_hash(key) >> 56) & 63); }
@@ -121,15 +128,24 @@ class BindingMap {
     uint64_t k = binding_key_is_heap_string(key) ? (key >> 32) : ((key >> 8) | (uint64_t{1} << 63));
     return k * 0x9e3779b97f4a7c15ull;
   }
-  // A map without an index has at most 16 keys. The bucket's hint names the slot of the first key
-  // that took the bucket; a clear summary bit means no key has the bucket, so the key is absent;
-  // else the key lost its bucket to another and the scan finds it.
+  // A map without an index has at most 16 keys, each noted in the bucket its hash names or, when
+  // that one is taken, the next (a 4-bit slot hint per bucket, a summary bit per taken bucket).
+  // A hit is found at the first or second hinted slot; a miss mostly ends at the first compare
+  // and a clear summary bit. A key that found both buckets taken sets its home bucket's overflow
+  // bit, and only then does a lookup scan.
   std::optional<uint32_t> find_small(uint64_t key) const {
-    const uint32_t b = summary_bit(key);
-    const uint32_t s = static_cast<uint32_t>(small_hints_[b >> 4] >> ((b & 15) * 4)) & 15;
-    if (s < keys_.size() && keys_[s] == key) return s;
+    const uint32_t b = small_bucket(key);
+    const uint32_t s0 = hint(b);
+    if (s0 < keys_.size() && keys_[s0] == key) return s0;
+    // A free home bucket: no key of this bucket was ever noted, so the key is absent.
     if ((small_summary_ >> b & 1) == 0) return std::nullopt;
+    const uint32_t s1 = hint((b + 1) & 63);
+    if (s1 < keys_.size() && keys_[s1] == key) return s1;
+    if ((small_overflow_ >> b & 1) == 0) return std::nullopt;
     return scan(key);
+  }
+  uint32_t hint(uint32_t bucket) const {
+    return static_cast<uint32_t>(small_hints_[bucket >> 4] >> ((bucket & 15) * 4)) & 15;
   }
   // The keys compared four a step (one branch per four compares).
   std::optional<uint32_t> scan(uint64_t key) const {
@@ -145,7 +161,6 @@ class BindingMap {
     }
     return std::nullopt;
   }
-  static uint32_t summary_bit(uint64_t key) { return static_cast<uint32_t>(filter_hash(key) >> 58); }
   // The out-of-line lookup answers a plain word (kNoSlot: absent): an optional returned through
   // memory is stored as two parts and read back as one, a store-forwarding stall on every call.
   static constexpr uint32_t kNoSlot = UINT32_MAX;
@@ -153,11 +168,18 @@ class BindingMap {
   void index_insert(uint64_t key, uint32_t slot);
   void index_remove(uint64_t key);
   void index_grow();
-  // Records a key's bucket in the summary and, when the bucket was free, its slot in the hints.
+  // Notes a key's slot in its home bucket, or the next when the home is taken, or else the home's
+  // overflow bit.
   void small_note(uint64_t key, uint32_t slot) {
-    const uint32_t b = summary_bit(key);
-    if ((small_summary_ >> b & 1) == 0) small_hints_[b >> 4] |= uint64_t{slot} << ((b & 15) * 4);
-    small_summary_ |= uint64_t{1} << b;
+    const uint32_t home = small_bucket(key);
+    for (uint32_t b : {home, (home + 1) & 63}) {
+      if ((small_summary_ >> b & 1) == 0) {
+        small_hints_[b >> 4] |= uint64_t{slot} << ((b & 15) * 4);
+        small_summary_ |= uint64_t{1} << b;
+        return;
+      }
+    }
+    small_overflow_ |= uint64_t{1} << home;
   }
   // The summary and hints recomputed from the keys (after a delete moved a key, or the collector
   // rewrote them).
@@ -166,7 +188,8 @@ class BindingMap {
   std::vector<uint64_t> keys_;
   std::vector<Binding> bindings_;
   std::unique_ptr<Index> index_;
-  uint64_t small_summary_ = 0;  // while there is no index: a bit per occupied bucket
+  uint64_t small_summary_ = 0;   // while there is no index: a bit per occupied bucket
+  uint64_t small_overflow_ = 0;  // a bit per home bucket with a key noted in neither bucket
   uint64_t small_hints_[4] = {0, 0, 0, 0};  // while there is no index: a 4-bit slot per bucket
   uint32_t last_hit_ = 0;
 };

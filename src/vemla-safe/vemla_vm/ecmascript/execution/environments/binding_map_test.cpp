@@ -80,29 +80,47 @@ TEST(BindingMap, RebuiltIndexAnswersLikeTheOld) {
   }
 }
 
-TEST(BindingMap, KeysSharingABucketAreFoundByTheScanAcrossDeletes) {
-  // Heap names whose keys fall in one bucket of the small map's summary: the first takes the
-  // bucket's hint, the others are found by the scan; a delete that moves a key renews the hints.
-  std::vector<uint64_t> same;
-  const uint32_t bucket = BindingMap::filter_word(heap_key(1)) * 64 + BindingMap::filter_bit(heap_key(1));
-  for (uint32_t id = 1; same.size() < 4; ++id) {
+TEST(BindingMap, KeysSharingABucketAreFoundAcrossDeletes) {
+  // Heap names whose keys share one home bucket of the small map: the first takes the bucket,
+  // the second the next one, the others overflow to the scan; two names whose home is that next
+  // bucket find it taken too. A delete that moves a key renews the hints.
+  const uint32_t bucket = BindingMap::small_bucket(heap_key(1));
+  std::vector<uint64_t> keys;
+  for (uint32_t id = 1, same = 0, next = 0; same < 4 || next < 2; ++id) {
     const uint64_t k = heap_key(id);
-    if (BindingMap::filter_word(k) * 64 + BindingMap::filter_bit(k) == bucket) same.push_back(k);
+    if (BindingMap::small_bucket(k) == bucket && same < 4) {
+      keys.push_back(k);
+      ++same;
+    } else if (BindingMap::small_bucket(k) == ((bucket + 1) & 63) && next < 2 && same >= 2) {
+      keys.push_back(k);
+      ++next;
+    }
   }
   BindingMap m;
-  std::vector<uint64_t> keys = same;
   for (uint32_t i = 0; keys.size() < 16; ++i) keys.push_back(inline_key("n" + std::to_string(i)));
   for (uint32_t i = 0; i < keys.size(); ++i) m.insert(keys[i], mutable_binding(i));
   ASSERT_FALSE(m.has_index());
   for (uint32_t i = 0; i < keys.size(); ++i) EXPECT_EQ(m.find(keys[i]), i);
-  // Delete the hint holder, then a middle one: each time every remaining key keeps its binding.
-  for (uint32_t slot : {0u, 5u, 0u}) {
+  // Absent names of both buckets miss, also past the overflow.
+  for (uint32_t id = 100000, checked = 0; checked < 8; ++id) {
+    const uint64_t k = heap_key(id);
+    const uint32_t b = BindingMap::small_bucket(k);
+    if (b != bucket && b != ((bucket + 1) & 63)) continue;
+    EXPECT_EQ(m.find(k), std::nullopt);
+    ++checked;
+  }
+  // Delete the home holder, a middle one and the new first: each time every remaining key keeps
+  // its binding.
+  for (uint32_t slot : {0u, 5u, 0u, 1u}) {
     const uint64_t gone = m.key(slot);
     m.remove_slot(slot);
     EXPECT_EQ(m.find(gone), std::nullopt);
     for (uint32_t s = 0; s < m.size(); ++s) EXPECT_EQ(m.find(m.key(s)), s);
   }
   EXPECT_EQ(m.find(heap_key(100000)), std::nullopt);
+  // An emptied map answers none.
+  while (m.size() > 0) m.remove_slot(m.size() - 1);
+  EXPECT_EQ(m.find(keys[0]), std::nullopt);
 }
 
 }  // namespace
