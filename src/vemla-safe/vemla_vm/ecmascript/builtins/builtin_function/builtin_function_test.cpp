@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/realm_test_support.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/bound_function/bound_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
@@ -132,6 +133,29 @@ TEST_F(BuiltinFunctionTest, StaticTextsOfSevenAndEightBytes) {
   EXPECT_EQ(eight.value(), again.value());
   String built = String::from_str(heap, std::string("mess") + "ages");
   EXPECT_EQ(built.value(), eight.value());
+}
+
+// Bound chains are unwrapped in one loop: a million binds call, and a joined argument list past
+// 65535 values is the RangeError of every argument list.
+TEST_F(BuiltinFunctionTest, BoundChainsCallInOneLoop) {
+  auto counter = builtin_function::create_builtin_function(agent, kFirst, "first", 1);
+  Object f = obj(*counter);
+  Value one = Value::integer(1);
+  for (int i = 0; i < 1000000; ++i) {
+    auto b = bound_function::create(agent, f, Value::undefined(), i == 0 ? std::span<const Value>(&one, 1) : std::span<const Value>(),
+                                    std::nullopt, String::empty().value(), 0);
+    ASSERT_TRUE(b);
+    f = Object::make(ValueTag::BoundFunction, b->id());
+  }
+  EXPECT_EQ(*function_object::call(agent, f, Value::undefined(), {}, gc), one);
+  std::vector<Value> many(40000, Value::integer(2));
+  Object wide = obj(*counter);
+  for (int i = 0; i < 2; ++i) {
+    auto b = bound_function::create(agent, wide, Value::undefined(), many, std::nullopt, String::empty().value(), 0);
+    wide = Object::make(ValueTag::BoundFunction, b->id());
+  }
+  EXPECT_EQ(error_of(function_object::call(agent, wide, Value::undefined(), {}, gc)),
+            "RangeError: Too many arguments in function call (only 65535 allowed)");
 }
 
 }  // namespace

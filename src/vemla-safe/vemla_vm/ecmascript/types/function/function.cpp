@@ -12,6 +12,9 @@ namespace {
 
 PropertyKey inline_key(std::string_view text) { return PropertyKey::from_raw(Value::try_from_str(text)->raw()); }
 
+// A bound chain's joined argument list holds at most this many values, as every argument list.
+constexpr size_t kMaxBoundCallArguments = 65535;
+
 // The kinds whose calls live in records this engine does not hold here.
 [[noreturn]] void foreign_kind() { engine_fault("function kind without records in this heap"); }
 
@@ -120,6 +123,7 @@ JsResult<Value> call(Agent& agent, Object f, Value this_value, std::span<const V
       // 1-3. Call(target, boundThis, boundArgs ++ args), every level of binding at once.
       bound_function::Unwrapped u = bound_function::unwrap(agent.heap(), BoundFunction::from_id(f.id()), arguments);
       if (u.target.kind() == ValueTag::BoundFunction) zw::fatal("bound function chain did not end");
+      if (u.arguments.size() > kMaxBoundCallArguments) return zw::Err(agent.throw_too_many_arguments());
       return call(agent, u.target, u.bound_this, u.arguments, gc);
     }
     case ValueTag::ECMAScriptFunction:
@@ -141,6 +145,7 @@ JsResult<Value> construct(Agent& agent, Object f, std::span<const Value> argumen
       // ECMAScript 10.4.1.2: a new target that is the bound function itself becomes the target.
       Heap& heap = agent.heap();
       bound_function::Unwrapped u = bound_function::unwrap(heap, BoundFunction::from_id(f.id()), arguments);
+      if (u.arguments.size() > kMaxBoundCallArguments) return zw::Err(agent.throw_too_many_arguments());
       // Every bound function of the chain counts as F for the new-target rule.
       Object t = f;
       while (t.kind() == ValueTag::BoundFunction) {
