@@ -97,6 +97,7 @@ void CompileContext::allocate_stack_binding(uint32_t symbol, bool value_in_resul
 
 void CompileContext::release_stack_binding() {
   if (stack_bindings.empty()) unreachable_state();
+  if (stack_bindings.back().kind == StackBindingKind::Arguments) arguments_scope = 0;
   stack_bindings.pop_back();
   pop_stack_value();
 }
@@ -105,6 +106,14 @@ const StackBinding* CompileContext::stack_binding_of(uint32_t symbol, StackBindi
   for (auto it = stack_bindings.rbegin(); it != stack_bindings.rend(); ++it)
     if (it->kind == kind && it->symbol == symbol) return &*it;
   return nullptr;
+}
+
+bool CompileContext::arguments_object_slot(uint32_t symbol) const {
+  if (arguments_scope == 0) return false;
+  if (symbol == kNoId) return true;
+  for (uint32_t x = scoping.symbol_scope_id(symbol); x != kNoId; x = scoping.scope_parent_id(x))
+    if (x == arguments_scope) return false;
+  return true;
 }
 
 bool CompileContext::binding_needs_environment(uint32_t s) const {
@@ -235,8 +244,8 @@ void CompileContext::compile_break(std::optional<std::string_view> label) {
     }
     if (target) {
       JumpSlot j = exe.add_instruction_with_jump_slot(Instruction::Jump);
-      if (e.kind == FlowKind::Finally) unbuilt("try statements");
       e.breaks.push_back(j);
+      if (e.kind == FlowKind::Finally) e.break_labels.push_back(label);
       e.has_record = true;
       return;
     }
@@ -257,8 +266,8 @@ void CompileContext::compile_continue(std::optional<std::string_view> label) {
     }
     if (target) {
       JumpSlot j = exe.add_instruction_with_jump_slot(Instruction::Jump);
-      if (e.kind == FlowKind::Finally) unbuilt("try statements");
       e.continues.push_back(j);
+      if (e.kind == FlowKind::Finally) e.continue_labels.push_back(label);
       e.has_record = true;
       return;
     }
@@ -267,21 +276,61 @@ void CompileContext::compile_continue(std::optional<std::string_view> label) {
   }
 }
 
-void CompileContext::compile_return(bool /*has_value*/) {
+void CompileContext::compile_return(bool has_value) {
+  // 1. An async generator awaits the value it returns.
+  if (has_value && generator_kind == 1) add(Instruction::Await);
+  // 2. Exits are needed when a value, a completion slot, a finally or an open iterator loop is
+  // on the stack; a finally stops the walk.
   constexpr uint16_t kNeedsExits = 0xE3B0;
   constexpr uint16_t kEmitsOnReturn = 0xF3F0;
   bool needs = false;
   for (const FlowEntry& e : flow) needs |= (flow_bit(e.kind) & kNeedsExits) != 0;
   if (needs) {
     for (size_t i = flow.size(); i-- > 0;) {
-      if (flow[i].kind == FlowKind::Finally) {
-        unbuilt("try statements");
+      FlowEntry& e = flow[i];
+      if (e.kind == FlowKind::Finally) {
+        // 4. The finally block returns after its own code.
+        e.returns.push_back(exe.add_instruction_with_jump_slot(Instruction::Jump));
+        e.has_record = true;
         return;
       }
-      if (flow_bit(flow[i].kind) & kEmitsOnReturn) emit_entry_exit(flow[i].kind, true);
+      if (flow_bit(e.kind) & kEmitsOnReturn) emit_entry_exit(e.kind, true);
     }
   }
   add(Instruction::Return);
+}
+
+void CompileContext::pop_exception_jump_target() {
+  pop_flow(FlowKind::ExceptionTarget);
+  if (!unreachable()) add(Instruction::PopExceptionJumpTarget);
+}
+
+void CompileContext::truncate_stack() {
+  exe.add_instruction_with_immediate(Instruction::TruncateStack, exe.stack_depth);
+}
+
+void CompileContext::save_completion_value(bool settled) {
+  if (!settled) {
+    exe.add_instruction_with_constant(Instruction::LoadConstant, Value::undefined());
+    add(Instruction::UpdateEmpty);
+  }
+  add(Instruction::Load);
+  ZW_ASSERT(exe.stack_depth != UINT32_MAX, "value-stack count overflowed");
+  ++exe.stack_depth;
+  push_flow(FlowKind::SavedCompletion);
+}
+
+void CompileContext::restore_completion_value() {
+  pop_flow(FlowKind::SavedCompletion);
+  ZW_ASSERT(exe.stack_depth > 0, "value-stack count underflowed");
+  --exe.stack_depth;
+  if (!unreachable()) add(Instruction::Store);
+}
+
+JumpSlot CompileContext::push_iterator(Instruction get_iterator) {
+  add(get_iterator);
+  push_flow(FlowKind::Iterator);
+  return exe.add_instruction_with_jump_slot(Instruction::PushExceptionJumpTarget);
 }
 
 void CompileContext::set_jumps_here(const std::vector<JumpSlot>& jumps) {

@@ -97,6 +97,19 @@ struct FlowEntry {
   std::vector<JumpSlot> breaks;
   std::vector<JumpSlot> continues;
   bool has_record = false;  // a break or continue reached this loop
+  // Finally entries: the label written in each recorded break and continue (parallel to
+  // `breaks` and `continues`; none for an unlabelled jump), and the recorded returns. The
+  // finally block replays each of them after one copy of its code.
+  std::vector<std::optional<std::string_view>> break_labels;
+  std::vector<std::optional<std::string_view>> continue_labels;
+  std::vector<JumpSlot> returns;
+};
+
+// The prototypes of the compiling realm that literals made at compile time use: object literal
+// shapes (%Object.prototype%) and template objects (%Array.prototype%). Object value words.
+struct LiteralPrototypes {
+  Value object_prototype;
+  Value array_prototype;
 };
 
 // A binding kept in a value-stack slot.
@@ -109,6 +122,8 @@ struct StackBinding {
 
 // The kind of body being compiled.
 enum class BodyKind : uint8_t { Script, Module, Eval };
+
+class SubtreeIndex;
 
 class CompileContext {
  public:
@@ -125,6 +140,10 @@ class CompileContext {
   bool ignore_completion_values = false;
   bool binding_initialization = false;
   uint8_t name_source = 2;
+  // The compiling realm's prototypes (a nested function's context copies its parent's). Without
+  // them object literals take the general form; a template object cannot be made (see
+  // template_literals.cpp).
+  std::optional<LiteralPrototypes> prototypes;
   std::optional<std::string_view> unsupported_feature;
   // The first construct this compiler does not build yet (functions, classes, patterns, ...);
   // the driver refuses the source with it. Not a script-visible behaviour.
@@ -136,6 +155,19 @@ class CompileContext {
   std::vector<FlowEntry> flow;
   std::vector<StackBinding> stack_bindings;
   std::unordered_map<uint32_t, std::vector<std::pair<uint32_t, uint32_t>>> write_spans;
+  // Nested bodies: the store their executables go to, the first limit error of the whole source
+  // text, and the subtree ranges of the node table that the function analyses walk.
+  ExecutableStore* store = nullptr;
+  PendingCompileError* pending = nullptr;
+  const SubtreeIndex* subtrees = nullptr;
+  // The function whose arguments object lives in the value-stack slot `arguments_slot` (0: none).
+  uint32_t arguments_slot = 0;
+  uint32_t arguments_scope = 0;
+  // 0 generator, 1 async generator, 2 neither.
+  uint8_t generator_kind = 2;
+  // %Function.prototype% of the compiling realm: the constructor parent of a class whose
+  // heritage is null (none when the compile has no realm).
+  std::optional<Value> function_prototype;
 
   Heap& heap() { return exe.heap(); }
   bool unreachable() const { return exe.last_instruction_is_terminal(); }
@@ -159,7 +191,10 @@ class CompileContext {
   void forget_stack_value();
   void pop_stack_value();
   void store_stack_value();
-  void push_flow(FlowKind kind) { flow.push_back(FlowEntry{kind, {}, {}, {}, {}, false}); }
+  void push_flow(FlowKind kind) {
+    flow.emplace_back();
+    flow.back().kind = kind;
+  }
   FlowEntry pop_flow(FlowKind expected);
 
   // --- Environments and stack bindings -------------------------------------------------------
@@ -170,6 +205,9 @@ class CompileContext {
   bool binding_needs_environment(uint32_t symbol) const;
   bool scope_chain_is_static(uint32_t reference_node, uint32_t target_scope) const;
   const StackBinding* stack_binding_of(uint32_t symbol, StackBindingKind kind) const;
+  // Whether a reference named `arguments` resolved to `symbol` (kNoId: unresolved) means the
+  // arguments object kept in `arguments_slot`.
+  bool arguments_object_slot(uint32_t symbol) const;
 
   // --- Jumps out of constructs ---------------------------------------------------------------
   void emit_entry_exit(FlowKind kind, bool settled);
@@ -179,6 +217,15 @@ class CompileContext {
   void exit_loop(uint32_t continue_position);
   void set_jumps_here(const std::vector<JumpSlot>& jumps);
   void exit_update_empty_scope(bool settled);
+  void pop_exception_jump_target();
+  // `TruncateStack` with the current value-stack count.
+  void truncate_stack();
+  // A copy of a finally block runs with the completion value saved on the value stack.
+  void save_completion_value(bool settled);
+  void restore_completion_value();
+  // Iterator entries: the iterator instruction, then `PushExceptionJumpTarget` whose open slot
+  // is returned (the caller sets it to its handler).
+  JumpSlot push_iterator(Instruction get_iterator);
 };
 
 // --- Value and reference operations ---------------------------------------------------------
@@ -200,6 +247,17 @@ std::optional<std::vector<JumpSlot>> compile_condition_jumps(CompileContext& c, 
 StatementOutcome compile_statement(CompileContext& c, const jyr_ast::Statement& s);
 StatementOutcome compile_statement_list(CompileContext& c, const jyr_ast::Vec<jyr_ast::Statement>& list);
 StatementOutcome compile_block_body(CompileContext& c, const jyr_ast::Vec<jyr_ast::Statement>& list);
+
+// The place of a declared binding identifier (as an identifier reference to itself would be).
+Output binding_place(CompileContext& c, const jyr_ast::BindingIdentifier& id);
+// The property reference `object.name` / `object[key]`, the object's value being in the result
+// register.
+Output property_of_value(CompileContext& c, std::string_view text);
+Output computed_property_of_value(CompileContext& c, const jyr_ast::Expression& key);
+
+// IsAnonymousFunctionDefinition, looking through parentheses: an arrow, or a function or class
+// expression without its own name.
+bool is_anonymous_function_definition(const jyr_ast::Expression& e);
 
 // Looks through parentheses.
 const jyr_ast::Expression& without_parentheses(const jyr_ast::Expression& e);

@@ -1,9 +1,15 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_source.h"
 
+#include <unordered_set>
+
 #include "vemla-safe/jyr/jyr_allocator/allocator.h"
 #include "vemla-safe/jyr/jyr_parser/parser.h"
 #include "vemla-safe/jyr/jyr_semantic/builder.h"
+#include "vemla-safe/vemla_vm/ecmascript/syntax_directed_operations/declaration_walks.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_context.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_code.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_environment_use.h"
+#include "vemla-safe/jyr/jyr_ast/query.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/listing.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
@@ -21,6 +27,24 @@ CompileFailure failure_of(const jyr_diagnostics::JyrDiagnostic& d) {
     f.offset = static_cast<uint32_t>(chosen->offset);
   }
   return f;
+}
+
+void hoist_top_level_functions(CompileContext& c, const jyr_ast::Vec<jyr_ast::Statement>& body) {
+  std::vector<const jyr_ast::Function*> all, last;
+  syntax_ops::top_level_function_declarations(body, all);
+  // A module's exported function declarations are hoisted like the others.
+  for (const jyr_ast::Statement& s : body)
+    if (s.tag == jyr_ast::stmt::ExportNamedDeclaration) {
+      const auto* e = s.as<jyr_ast::ExportNamedDeclaration>();
+      if (e->declaration.tag == jyr_ast::stmt::FunctionDeclaration) all.push_back(e->declaration.as<jyr_ast::Function>());
+    }
+  std::unordered_set<std::string_view> seen;
+  for (size_t i = all.size(); i-- > 0;)
+    if (all[i]->id && seen.insert(all[i]->id->name.text).second) last.push_back(all[i]);
+  for (size_t i = last.size(); i-- > 0;) {
+    compile_function_expression(c, *last[i]);
+    put_value(c, binding_place(c, *last[i]->id));
+  }
 }
 
 }  // namespace
@@ -46,23 +70,34 @@ zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableSt
                                                         const jyr_semantic::AstNodes& nodes,
                                                         const CompileSourceOptions& options) {
   CompileContext c(heap, scoping, nodes, options.budget, !options.module);
+  PendingCompileError pending;
+  const SubtreeIndex subtrees(nodes);
+  c.store = &store;
+  c.pending = &pending;
+  c.subtrees = &subtrees;
   c.ignore_completion_values = !options.completion_values;
-  c.strict = options.module;
+  c.strict = options.module || jyr_ast::has_use_strict_directive(program);
+  if (options.prototypes) {
+    c.prototypes = options.prototypes;
+  } else {
+    ObjectShape null_root = heap.create_shape(0, {}, ObjectShape());
+    c.prototypes = LiteralPrototypes{Value::heap(ValueTag::Object, heap.create_object(null_root, {}).id()),
+                                     Value::heap(ValueTag::Object, heap.create_object(null_root, {}).id())};
+  }
   // A script's directive prologue is its completion value when nothing follows.
   if (!options.module && !program.directives.empty() && options.completion_values) {
     const jyr_ast::StringLiteral& last = program.directives.back().expression;
     c.exe.add_instruction_with_constant(Instruction::StoreConstant, c.string(last.value));
   }
-  // Top-level functions are bound by the script's declaration instantiation, but their bodies are
-  // compiled here, by the function compiler of the next step.
-  for (const jyr_ast::Statement& s : program.body)
-    if (s.tag == jyr_ast::stmt::FunctionDeclaration) c.unbuilt("functions and classes");
+  // Top-level functions: each name's last declaration is compiled now and assigned to its
+  // binding before the first statement runs (the engine's script driver makes them in its
+  // declaration instantiation instead, from the same compiled bodies).
+  hoist_top_level_functions(c, program.body);
   for (const jyr_ast::Statement& s : program.body)
     if (compile_statement(c, s).is_abrupt()) break;
   if (!c.unreachable()) c.add(Instruction::Return);
   if (c.unbuilt_construct)
     return zw::Err(CompileFailure{"not built by this compiler yet: " + std::string(*c.unbuilt_construct), true, std::nullopt});
-  PendingCompileError pending;
   Executable e = c.exe.finish(store, pending, c.unsupported_feature);
   if (pending.message) return zw::Err(CompileFailure{std::string(*pending.message), false, std::nullopt});
   return e;

@@ -11,6 +11,7 @@
 
 #include "base/result.h"
 #include "base/stack_budget.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_context.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/executable.h"
 
 namespace vemla {
@@ -31,6 +32,9 @@ struct CompileSourceOptions {
   // Off: statements keep no completion value, as in function bodies.
   bool completion_values = true;
   zw::StackBudget budget = zw::StackBudget::here();
+  // The compiling realm's %Object.prototype% and %Array.prototype%. Without a realm (the tools),
+  // two plain objects of the heap stand in for them.
+  std::optional<LiteralPrototypes> prototypes;
 };
 
 // The failure of a compile: the stage's message. `unbuilt` marks a source that uses a construct

@@ -28,9 +28,11 @@ struct Compiled {
   ExecutableStore store;
   zw::Result<Executable, CompileFailure> result = zw::Err(CompileFailure{});
 
-  explicit Compiled(std::string_view source, bool completion_values = true, zw::StackBudget budget = zw::StackBudget::here()) {
+  explicit Compiled(std::string_view source, bool completion_values = true, zw::StackBudget budget = zw::StackBudget::here(),
+                    bool module = false) {
     CompileSourceOptions o;
     o.completion_values = completion_values;
+    o.module = module;
     o.budget = budget;
     result = compile_source(heap, store, source, o);
     for (size_t i = 0; i < store.size(); ++i) {
@@ -50,11 +52,14 @@ TEST(CompilerGolden, ListingsMatchTheCommittedFiles) {
     if (entry.path().extension() != ".js") continue;
     ++files;
     std::string source = read_text(entry.path());
-    const bool completion_values = source.rfind("// vemla-compile: --no-completion-values", 0) != 0;
+    // A first line "// vemla-compile: OPTIONS" holds the tool's options for the file.
+    const std::string options = source.rfind("// vemla-compile: ", 0) == 0 ? source.substr(0, source.find('\n')) : "";
+    const bool completion_values = options.find("--no-completion-values") == std::string::npos;
+    const bool module = options.find("--module") != std::string::npos;
     std::filesystem::path golden = entry.path();
     golden.replace_extension(".listing");
     ASSERT_TRUE(std::filesystem::exists(golden)) << golden;
-    Compiled c(source, completion_values);
+    Compiled c(source, completion_values, zw::StackBudget::here(), module);
     ASSERT_TRUE(c.result.ok()) << entry.path() << ": " << c.error();
     EXPECT_EQ(listings_depth_first(c.heap, c.store, *c.result), read_text(golden))
         << entry.path() << " (regenerate with tools/vemla_compile/regenerate_goldens.sh after an intended change)";
@@ -165,8 +170,7 @@ TEST(Compiler, RefusedConstructsCompileToAThrower) {
 }
 
 TEST(Compiler, ConstructsOfTheNextStepAreReportedAsUnbuilt) {
-  for (const char* source : {"function f() {}", "x = () => 1;", "class A {}", "try {} catch {}", "for (x of y);",
-                             "x = [1];", "x = `t`;"}) {
+  for (const char* source : {"x = /a/;"}) {
     Compiled c(source);
     ASSERT_FALSE(c.result.ok()) << source;
     EXPECT_TRUE(c.result.error().unbuilt) << source;

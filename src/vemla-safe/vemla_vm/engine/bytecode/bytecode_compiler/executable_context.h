@@ -124,6 +124,8 @@ class ExecutableContext {
   void add_arrow_function_expression(ArrowFunctionExpressionRecord record);
   uint32_t add_instruction_with_function_expression(Instruction op, FunctionExpressionRecord record, uint16_t immediate);
   uint32_t add_class_initializer(ClassInitializerRecord record);
+  // A class initialiser record appended earlier (the class compiler fills it in later).
+  ClassInitializerRecord& class_initializer(uint32_t index) { return classes_[index]; }
   // A new, empty switch case list; its index is the JumpToCase table operand.
   uint32_t add_switch_case_list();
   void add_switch_case(uint32_t list, uint16_t constant, uint32_t target);

@@ -12,6 +12,10 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_context.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/classes.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_code.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/patterns.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/constructs.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 #include "vemla-safe/wtf8/wtf8.h"
 
@@ -59,6 +63,8 @@ int hex_digit(char ch) {
   return -1;
 }
 
+}  // namespace
+
 // The String of a literal text; with lone surrogates, each U+FFFD is followed by four hex digits
 // naming one UTF-16 code unit.
 Value create_string_literal(CompileContext& c, std::string_view text, bool lone_surrogates) {
@@ -93,32 +99,55 @@ Value create_string_literal(CompileContext& c, std::string_view text, bool lone_
   return c.string(out);
 }
 
+namespace {
+
 Output compile_numeric(CompileContext& c, double x) {
   return store_constant(c, Number::from_f64(c.heap(), x).value());
 }
 
-// BigInt literals: small values inline; others are left to the BigInt conversion of a later
-// step (recorded as not built yet).
+// The most digits a BigInt literal may have: more would prove a value above 2^1048576, which
+// the engine refuses to allocate (a RangeError when the literal is evaluated).
+constexpr uint64_t kMaxBigIntBits = 1048576;
+
+// Whether `digits` significant digits in `radix` prove more than kMaxBigIntBits bits: the
+// smallest such number, radix^(digits - 1), has floor((digits - 1) * log2(radix)) + 1 bits.
+bool bigint_digits_exceed_cap(uint64_t digits, int radix) {
+  if (digits == 0) return false;
+  const double bits = std::floor(static_cast<double>(digits - 1) * std::log2(static_cast<double>(radix))) + 1;
+  return bits > static_cast<double>(kMaxBigIntBits);
+}
+
+// BigInt literals: the digits after the radix prefix and before the final "n", separators
+// skipped. Values in the small range are inline; a literal too large to allocate throws its
+// RangeError when evaluated, without being converted.
 Output compile_bigint(CompileContext& c, const ast::BigIntLiteral& b) {
   std::string_view raw = b.raw;
-  if (!raw.empty() && raw.back() == 'n') raw.remove_suffix(1);
+  if (raw.empty()) zw::fatal("BigInt literal should have raw text");
+  if (raw.back() == 'n') raw.remove_suffix(1);
   int radix = 10;
   if (b.base != ast::BigintBase::Decimal) {
-    raw.remove_prefix(2);
+    raw.remove_prefix(std::min<size_t>(2, raw.size()));
     radix = b.base == ast::BigintBase::Binary ? 2 : b.base == ast::BigintBase::Octal ? 8 : 16;
   }
-  // Digits as a signed 64-bit value when they fit and have no separators.
+  // Significant digits, and the value while it fits a signed 64-bit integer.
+  uint64_t significant = 0;
   int64_t v = 0;
-  bool fits = !raw.empty();
+  bool fits = true;
   for (char ch : raw) {
+    if (ch == '_') continue;
     int d = hex_digit(ch);
-    if (d < 0 || d >= radix || v > (INT64_MAX - d) / radix) {
-      fits = false;
-      break;
-    }
-    v = v * radix + d;
+    if (d < 0 || d >= radix) zw::fatal("a BigInt literal parses in its radix");
+    if (significant == 0 && d == 0) continue;
+    ++significant;
+    if (fits && v > (INT64_MAX - d) / radix) fits = false;
+    if (fits) v = v * radix + d;
+  }
+  if (bigint_digits_exceed_cap(significant, radix)) {
+    emit_throw_error(c, "BigInt is too large to allocate", ThrowErrorKind::RangeError);
+    return Output::throws();
   }
   if (fits && v <= kSmallBigIntMax) return store_constant(c, Value::small_bigint(v));
+  // Heap BigInts come with the engine's big-integer records.
   c.unbuilt("BigInt literals beyond 2^55");
   return store_constant(c, Value::undefined());
 }
@@ -167,6 +196,14 @@ Output dynamic_lookup(CompileContext& c, Value name) {
   return place_for(c, OutputTag::Reference, name);
 }
 
+bool inside_ordinary_function(const CompileContext& c, uint32_t scope) {
+  for (uint32_t x = scope; x != kNoId; x = c.scoping.scope_parent_id(x)) {
+    const uint16_t f = c.scoping.scope_flags(x);
+    if ((f & sf::Function) && !(f & sf::Arrow)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // IdentifierReference classification: a stack slot, a site, a run-time lookup, or a proven
@@ -178,7 +215,16 @@ Output compile_identifier(CompileContext& c, const ast::IdentifierReference& id)
   if (!rid) return cached_lookup(c, name);
   const jyr_semantic::Reference& ref = c.scoping.get_reference(*rid);
   const uint32_t sym = ref.symbol_id;
-  // 3. An unresolved name: a global.
+  // 2. The function's own arguments object kept in a slot.
+  if (id.name.text == "arguments" && c.arguments_object_slot(sym)) {
+    Output slot = place_for(c, OutputTag::StackSlot, name);
+    slot.slot = c.arguments_slot;
+    return slot;
+  }
+  // 3. An unresolved name: a global. An unresolved `arguments` inside a function (not an arrow)
+  // is that function's arguments object bound in its environment: resolved at run time.
+  if (sym == kNoId && id.name.text == "arguments" && inside_ordinary_function(c, ref.scope_id))
+    return cached_lookup(c, name);
   if (sym == kNoId) {
     if (c.global_code && c.scope_chain_is_static(ref.node_id, 0)) {
       return site_place(c, OutputTag::GlobalAtSite, name, false, std::nullopt);
@@ -245,6 +291,8 @@ bool constant_has_short_index(CompileContext& c, Value v) {
   return false;
 }
 
+}  // namespace
+
 // The property reference of `object.name`, the object's value being in the result register.
 Output property_of_value(CompileContext& c, std::string_view text) {
   Value name = c.string(text);
@@ -279,6 +327,8 @@ Output computed_property_of_value(CompileContext& c, const ast::Expression& key)
   o.tag = OutputTag::PropertyReference;
   return o;
 }
+
+namespace {
 
 Output compile_member_or_call_chain(CompileContext& c, const ast::Expression& e);
 
@@ -509,10 +559,14 @@ Output compile_call(CompileContext& c, const ast::CallExpression& top) {
   Output out;
   const ast::Expression& callee = without_parentheses(inner.callee);
   if (callee.tag == ex::Super) {
-    c.unbuilt("functions and classes");
-    return Output::throws();
-  }
-  if (inner.callee.tag == ex::Identifier && inner.callee.as<ast::IdentifierReference>()->name == "eval" &&
+    // super(...): the arguments, then EvaluateSuper.
+    ArgumentCount n = prepare_argument_count_slot(c, inner.arguments);
+    auto count = compile_arguments(c, inner.arguments, n);
+    pop_counter(c, n);
+    if (!count) return Output::throws();
+    c.exe.add_instruction_with_immediate(I::EvaluateSuper, *count);
+    out = Output::value();
+  } else if (inner.callee.tag == ex::Identifier && inner.callee.as<ast::IdentifierReference>()->name == "eval" &&
       !inner.optional) {
     ArgumentCount n = prepare_argument_count_slot(c, inner.arguments);
     auto count = compile_arguments(c, inner.arguments, n);
@@ -563,8 +617,27 @@ Output compile_member_or_call_chain(CompileContext& c, const ast::Expression& e)
     at = inner;
   }
   // spine.back() is the innermost object (not itself a member access).
-  Output out = compile_expression(c, *spine.back());
-  for (size_t i = spine.size() - 1; i-- > 0;) {
+  size_t first_link = spine.size() - 1;
+  Output out;
+  if (spine.back()->tag == ex::Super && spine.size() >= 2) {
+    // super.x / super[k]: no code for `super` itself.
+    const ast::Expression& link = *spine[spine.size() - 2];
+    first_link = spine.size() - 2;
+    if (link.tag == ex::StaticMemberExpression) {
+      std::string_view text = link.as<ast::StaticMemberExpression>()->property.name.text;
+      c.exe.add_instruction_with_identifier(I::MakeSuperPropertyReferenceWithIdentifierKey, c.string(text));
+      out.tag = OutputTag::PropertyReference;
+      out.key = PropertyKey::from_str(c.heap(), text).raw();
+    } else {
+      if (compile_expression_get_value(c, link.as<ast::ComputedMemberExpression>()->expression))
+        return Output::throws();
+      c.add(I::MakeSuperPropertyReferenceWithExpressionKey);
+      out.tag = OutputTag::PropertyReference;
+    }
+  } else {
+    out = compile_expression(c, *spine.back());
+  }
+  for (size_t i = first_link; i-- > 0;) {
     const ast::Expression& link = *spine[i];
     if (out.always_throws()) return out;
     if (get_value(c, out)) return Output::throws();
@@ -929,6 +1002,14 @@ Output compile_simple_target(CompileContext& c, const ast::AnyNode& target) {
       ast::Expression e(target.tag, target.node);
       return compile_member_or_call_chain(c, e);
     }
+    case ast::target::CallExpression: {
+      // A call where sloppy code may write a target (web compatibility): the call is made, then
+      // the assignment throws.
+      if (compile_expression_get_value(c, ast::Expression(target.tag, target.node))) return Output::throws();
+      emit_throw_error(c, "Invalid left-hand side in assignment", ThrowErrorKind::ReferenceError);
+      return Output::throws();
+    }
+    case ast::target::PrivateFieldExpression: return compile_expression(c, ast::Expression(target.tag, target.node));
     default:
       c.unbuilt("destructuring and private assignment targets");
       return Output::throws();
@@ -973,15 +1054,41 @@ bool put_keeping_value(CompileContext& c, const Output& place, bool value_needed
 
 }  // namespace
 
+Output compile_simple_assignment_target(CompileContext& c, const ast::AnyNode& target) {
+  return compile_simple_target(c, target);
+}
+
 Output compile_assignment(CompileContext& c, const ast::AssignmentExpression& a, bool value_needed) {
   using AO = ast::AssignmentOperator;
+  if (a.left.tag == ast::target::ArrayAssignmentTarget || a.left.tag == ast::target::ObjectAssignmentTarget) {
+    // Destructuring: the assigned value stays on the value stack while the pattern runs.
+    if (a.operator_ != AO::Assign) zw::fatal("SyntaxError: Invalid left-hand side in assignment expression");
+    Output value = compile_expression(c, a.right);
+    if (value.always_throws() || get_value(c, value)) return Output::throws();
+    c.add(I::LoadCopy);
+    c.note_stack_value();
+    if (compile_pattern_target(c, a.left)) {
+      c.forget_stack_value();
+      return Output::throws();
+    }
+    c.store_stack_value();
+    return Output::value(value.constant);
+  }
   Output place = compile_simple_target(c, a.left);
   if (place.always_throws()) return place;
   const bool reference = is_reference_place(place);
+  // NamedEvaluation: an anonymous function or class assigned to an identifier takes its name.
+  const bool named = a.left.tag == ast::target::AssignmentTargetIdentifier && is_anonymous_function_definition(a.right);
   if (a.operator_ == AO::Assign) {
     bool push = reference && !is_literal(a.right);
     if (push) c.add(I::PushReference);
-    if (compile_expression_get_value(c, a.right)) return Output::throws();
+    if (named) {
+      c.exe.add_instruction_with_constant(I::StoreConstant, c.string(a.left.as<ast::IdentifierReference>()->name.text));
+      c.name_source = 0;
+    }
+    const bool throws = compile_expression_get_value(c, a.right);
+    c.name_source = 2;
+    if (throws) return Output::throws();
     if (push) c.add(I::PopReference);
     return put_keeping_value(c, place, value_needed) ? Output::throws() : Output::value();
   }
@@ -992,7 +1099,12 @@ Output compile_assignment(CompileContext& c, const ast::AssignmentExpression& a,
                                                                                                : I::JumpIfNotNullishKeep;
     JumpSlot j = c.exe.add_instruction_with_jump_slot(jump);
     if (reference) c.add(I::PushReference);
+    if (named) {
+      c.exe.add_instruction_with_constant(I::StoreConstant, c.string(a.left.as<ast::IdentifierReference>()->name.text));
+      c.name_source = 0;
+    }
     bool t = compile_expression_get_value(c, a.right);
+    c.name_source = 2;
     if (!t && reference) c.add(I::PopReference);
     if (!t) t = put_value(c, place);
     c.exe.set_jump_target_here(j);
@@ -1091,14 +1203,25 @@ Output compile_expression(CompileContext& c, const ast::Expression& e) {
       c.refuse("V8 intrinsic expressions are not supported");
       return store_constant(c, Value::undefined());
     case ex::RegExpLiteral: c.unbuilt("regular expression literals"); return Output::throws();
-    case ex::TemplateLiteral:
-    case ex::TaggedTemplateExpression: c.unbuilt("template literals"); return Output::throws();
-    case ex::ArrayExpression:
-    case ex::ObjectExpression: c.unbuilt("array and object literals"); return Output::throws();
-    case ex::FunctionExpression:
-    case ex::ArrowFunctionExpression:
-    case ex::ClassExpression: c.unbuilt("functions and classes"); return Output::throws();
+    case ex::TemplateLiteral: return compile_template_literal(c, *e.as<ast::TemplateLiteral>());
+    case ex::TaggedTemplateExpression: return compile_tagged_template(c, *e.as<ast::TaggedTemplateExpression>());
+    case ex::ArrayExpression: return compile_array_literal(c, *e.as<ast::ArrayExpression>());
+    case ex::ObjectExpression: return compile_object_literal(c, *e.as<ast::ObjectExpression>());
+    case ex::AwaitExpression: return compile_await(c, *e.as<ast::AwaitExpression>());
+    case ex::YieldExpression: return compile_yield(c, *e.as<ast::YieldExpression>());
+    case ex::FunctionExpression: return compile_function_expression(c, *e.as<ast::Function>());
+    case ex::ArrowFunctionExpression: return compile_arrow_function(c, *e.as<ast::ArrowFunctionExpression>());
+    case ex::ClassExpression: return compile_class(c, *e.as<ast::Class>()) ? Output::throws() : Output::value();
     case ex::ChainExpression: return compile_chain(c, *e.as<ast::ChainExpression>());
+    case ex::PrivateFieldExpression: {
+      // o.#p: a private reference on the object's value.
+      const auto* p = e.as<ast::PrivateFieldExpression>();
+      if (compile_expression_get_value(c, p->object)) return Output::throws();
+      c.exe.add_instruction_with_identifier(I::MakePrivateReference, c.string(p->field.name.text));
+      Output o;
+      o.tag = OutputTag::PropertyReference;
+      return o;
+    }
     default: c.unbuilt("this expression"); return Output::throws();
   }
 }

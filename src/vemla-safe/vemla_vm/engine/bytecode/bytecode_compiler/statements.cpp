@@ -4,6 +4,11 @@
 #include "base/fatal.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_context.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/constructs.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/classes.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_code.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/patterns.h"
+#include "vemla-safe/vemla_vm/ecmascript/syntax_directed_operations/declaration_walks.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
 namespace vemla::bytecode {
@@ -61,8 +66,50 @@ void declare_block_binding(CompileContext& c, const ast::BindingIdentifier& id, 
   marks.push_back(false);
 }
 
+// A block's function declaration: the function object in a slot, or in the environment under
+// its name. Repeated names always live in the environment; each declaration makes its function
+// object at block entry, and the binding ends holding the last one.
+void instantiate_block_function(CompileContext& c, const ast::Function& f, ScopeMarks& marks, bool force_environment,
+                                bool repeated, std::vector<std::string_view>& instantiated_repeated) {
+  if (!f.id) unreachable_state();
+  Value name = c.string(f.id->name.text);
+  const uint32_t s = symbol_of(*f.id);
+  if (!repeated && !force_environment && !c.binding_needs_environment(s)) {
+    compile_function_expression(c, f);
+    c.allocate_stack_binding(s, true);
+    marks.push_back(false);
+    return;
+  }
+  if (!has_environment_mark(marks)) {
+    c.enter_declarative_environment();
+    marks.push_back(true);
+  }
+  const bool first = !repeated || std::find(instantiated_repeated.begin(), instantiated_repeated.end(),
+                                            f.id->name.text) == instantiated_repeated.end();
+  if (first) {
+    if (repeated) instantiated_repeated.push_back(f.id->name.text);
+    c.exe.add_instruction_with_identifier(I::CreateMutableBinding, name);
+  }
+  compile_function_expression(c, f);
+  c.exe.add_instruction_with_identifier(I::ResolveBinding, name);
+  c.add(first ? I::InitializeReferencedBinding : I::PutValue);
+}
+
 void instantiate_block_declarations(CompileContext& c, const ast::Vec<ast::Statement>& list, ScopeMarks& marks,
                                     bool force_environment) {
+  // Function names met more than once in this block.
+  std::vector<std::string_view> seen, repeated, instantiated_repeated;
+  for (const ast::Statement& s : list) {
+    const ast::Statement* at = &s;
+    while (at->tag == st::LabeledStatement) at = &at->as<ast::LabeledStatement>()->body;
+    if (at->tag != st::FunctionDeclaration || !at->as<ast::Function>()->id) continue;
+    std::string_view n = at->as<ast::Function>()->id->name.text;
+    if (std::find(seen.begin(), seen.end(), n) != seen.end())
+      repeated.push_back(n);
+    else
+      seen.push_back(n);
+  }
+  std::vector<const ast::BindingIdentifier*> names;
   for (const ast::Statement& s : list) {
     const ast::Statement* at = &s;
     while (at->tag == st::LabeledStatement) at = &at->as<ast::LabeledStatement>()->body;
@@ -71,23 +118,32 @@ void instantiate_block_declarations(CompileContext& c, const ast::Vec<ast::State
         const auto* d = at->as<ast::VariableDeclaration>();
         if (d->kind == ast::VariableDeclarationKind::Var) break;
         for (const ast::VariableDeclarator& v : d->declarations) {
-          if (v.id.tag != ast::binding::BindingIdentifier) {
-            c.unbuilt("binding patterns");
-            continue;
-          }
-          declare_block_binding(c, *v.id.as<ast::BindingIdentifier>(), marks,
-                                d->kind == ast::VariableDeclarationKind::Const, force_environment);
+          names.clear();
+          syntax_ops::bound_names(v.id, names);
+          for (const ast::BindingIdentifier* id : names)
+            declare_block_binding(c, *id, marks, d->kind == ast::VariableDeclarationKind::Const, force_environment);
         }
         break;
       }
-      case st::FunctionDeclaration: c.unbuilt("functions and classes"); break;
-      case st::ClassDeclaration: c.unbuilt("functions and classes"); break;
+      case st::FunctionDeclaration: {
+        const auto& f = *at->as<ast::Function>();
+        const bool is_repeated =
+            f.id && std::find(repeated.begin(), repeated.end(), f.id->name.text) != repeated.end();
+        instantiate_block_function(c, f, marks, force_environment, is_repeated, instantiated_repeated);
+        break;
+      }
+      case st::ClassDeclaration: {
+        const auto* k = at->as<ast::Class>();
+        if (k->id) declare_block_binding(c, *k->id, marks, false, force_environment);
+        break;
+      }
       default: break;
     }
   }
 }
 
-// The place of a declared binding identifier (as an identifier reference to itself would be).
+}  // namespace
+
 Output binding_place(CompileContext& c, const ast::BindingIdentifier& id) {
   uint32_t s = symbol_of(id);
   Value name = c.string(id.name.text);
@@ -129,6 +185,8 @@ Output binding_place(CompileContext& c, const ast::BindingIdentifier& id) {
   return o;
 }
 
+namespace {
+
 bool is_reference_place(const Output& p) {
   return p.tag == OutputTag::Reference || p.tag == OutputTag::ReferenceAtSite || p.tag == OutputTag::CachedReference ||
          p.tag == OutputTag::PropertyReference;
@@ -146,8 +204,11 @@ bool compile_variable_declaration(CompileContext& c, const ast::VariableDeclarat
   const bool lexical = d.kind != K::Var;
   for (const ast::VariableDeclarator& v : d.declarations) {
     if (v.id.tag != ast::binding::BindingIdentifier) {
-      c.unbuilt("binding patterns");
-      return true;
+      // A pattern always has an initialiser here (for-in/of heads bind theirs themselves).
+      if (!v.init) unreachable_state();
+      if (compile_expression_get_value(c, v.init)) return true;
+      if (compile_binding_pattern(c, v.id, lexical)) return true;
+      continue;
     }
     const auto& id = *v.id.as<ast::BindingIdentifier>();
     if (!v.init) {
@@ -161,7 +222,12 @@ bool compile_variable_declaration(CompileContext& c, const ast::VariableDeclarat
     Output p = binding_place(c, id);
     const bool push = is_reference_place(p) && !is_literal(v.init);
     if (push) c.add(I::PushReference);
+    if (is_anonymous_function_definition(v.init)) {
+      c.exe.add_instruction_with_constant(I::StoreConstant, c.string(id.name.text));
+      c.name_source = 0;
+    }
     if (compile_expression_get_value(c, v.init)) return true;
+    c.name_source = 2;
     if (push) c.add(I::PopReference);
     if (lexical) {
       initialize_binding(c, p, false);
@@ -174,11 +240,23 @@ bool compile_variable_declaration(CompileContext& c, const ast::VariableDeclarat
 
 namespace {
 
+// The body of an if. A function declaration there (sloppy code only) is compiled as if it were
+// the only statement of a block, which gets the function's binding (ECMAScript B.3.3 FunctionDeclarations
+// in IfStatement Statement Clauses).
+StatementOutcome compile_if_body(CompileContext& c, const ast::Statement& body) {
+  if (body.tag != st::FunctionDeclaration) return compile_statement(c, body);
+  if (c.unreachable()) return StatementOutcome::abrupt_by(AbruptKind::Return);
+  ast::Vec<ast::Statement> block;
+  block.ptr = const_cast<ast::Statement*>(&body);
+  block.len = block.cap = 1;
+  return compile_block_body(c, block);
+}
+
 StatementOutcome compile_if(CompileContext& c, const ast::IfStatement& s) {
   auto jumps = compile_condition_jumps(c, s.test, false);
   if (!jumps) return StatementOutcome::abrupt_by(AbruptKind::Throw);
   c.push_flow(FlowKind::UpdateEmpty);
-  StatementOutcome a = compile_statement(c, s.consequent);
+  StatementOutcome a = compile_if_body(c, s.consequent);
   c.exit_update_empty_scope(c.ignore_completion_values);
   if (c.ignore_completion_values && !s.alternate) {
     c.set_jumps_here(*jumps);
@@ -191,7 +269,7 @@ StatementOutcome compile_if(CompileContext& c, const ast::IfStatement& s) {
     c.exe.add_instruction_with_constant(I::StoreConstant, Value::undefined());
   } else {
     c.push_flow(FlowKind::UpdateEmpty);
-    compile_statement(c, s.alternate);
+    compile_if_body(c, s.alternate);
     c.exit_update_empty_scope(c.ignore_completion_values);
   }
   if (skip) c.exe.set_jump_target_here(*skip);
@@ -320,11 +398,10 @@ StatementOutcome compile_for(CompileContext& c, const ast::ForStatement& s, std:
       if (d->kind != ast::VariableDeclarationKind::Var) {
         const bool is_const = d->kind == ast::VariableDeclarationKind::Const;
         for (const ast::VariableDeclarator& v : d->declarations) {
-          if (v.id.tag != ast::binding::BindingIdentifier) {
-            c.unbuilt("binding patterns");
-            continue;
-          }
-          const auto& id = *v.id.as<ast::BindingIdentifier>();
+          std::vector<const ast::BindingIdentifier*> names;
+          syntax_ops::bound_names(v.id, names);
+          for (const ast::BindingIdentifier* bound : names) {
+          const auto& id = *bound;
           uint32_t sym = symbol_of(id);
           if (c.binding_needs_environment(sym)) {
             if (!has_environment_mark(marks)) {
@@ -338,6 +415,7 @@ StatementOutcome compile_for(CompileContext& c, const ast::ForStatement& s, std:
           } else {
             c.allocate_stack_binding(sym, false);
             marks.push_back(false);
+          }
           }
         }
       }
@@ -627,7 +705,9 @@ StatementOutcome compile_labelled(CompileContext& c, const ast::Statement& s, st
     case st::ForStatement: return compile_for(c, *s.as<ast::ForStatement>(), std::move(labels));
     case st::SwitchStatement: return compile_switch(c, *s.as<ast::SwitchStatement>(), std::move(labels));
     case st::LabeledStatement: return compile_labeled_statement(c, *s.as<ast::LabeledStatement>(), std::move(labels));
-    default: c.unbuilt("for-in and for-of statements"); return StatementOutcome::abrupt_by(AbruptKind::Throw);
+    case st::ForInStatement: return compile_for_in(c, *s.as<ast::ForInStatement>(), std::move(labels));
+    case st::ForOfStatement: return compile_for_of(c, *s.as<ast::ForOfStatement>(), std::move(labels));
+    default: zw::fatal("internal error: entered unreachable code");
   }
 }
 
@@ -715,18 +795,26 @@ StatementOutcome compile_statement(CompileContext& c, const ast::Statement& s) {
     case st::SwitchStatement:
     case st::LabeledStatement: return compile_labelled(c, s, {});
     case st::ForInStatement:
-    case st::ForOfStatement: c.unbuilt("for-in and for-of statements"); return StatementOutcome::abrupt_by(AbruptKind::Throw);
-    case st::TryStatement: c.unbuilt("try statements"); return StatementOutcome::abrupt_by(AbruptKind::Throw);
+    case st::ForOfStatement: return compile_labelled(c, s, {});
+    case st::TryStatement: return compile_try(c, *s.as<ast::TryStatement>());
     case st::VariableDeclaration:
       return compile_variable_declaration(c, *s.as<ast::VariableDeclaration>())
                  ? StatementOutcome::abrupt_by(AbruptKind::Throw)
                  : StatementOutcome::empty();
     case st::FunctionDeclaration: return StatementOutcome::empty();  // instantiated with its scope
-    case st::ClassDeclaration: c.unbuilt("functions and classes"); return StatementOutcome::abrupt_by(AbruptKind::Throw);
+    case st::ClassDeclaration:
+      return compile_class(c, *s.as<ast::Class>()) ? StatementOutcome::abrupt_by(AbruptKind::Throw)
+                                                   : StatementOutcome::empty();
     case st::ImportDeclaration:
     case st::ExportAllDeclaration: return StatementOutcome::empty();
     case st::ExportDefaultDeclaration:
-    case st::ExportNamedDeclaration: c.unbuilt("export declarations"); return StatementOutcome::abrupt_by(AbruptKind::Throw);
+      return compile_export_default(c, *s.as<ast::ExportDefaultDeclaration>())
+                 ? StatementOutcome::abrupt_by(AbruptKind::Throw)
+                 : StatementOutcome::empty();
+    case st::ExportNamedDeclaration:
+      return compile_export_named(c, *s.as<ast::ExportNamedDeclaration>())
+                 ? StatementOutcome::abrupt_by(AbruptKind::Throw)
+                 : StatementOutcome::empty();
     default: zw::fatal("internal error: entered unreachable code");
   }
 }

@@ -51,7 +51,16 @@ zw::Result<void, std::string> verify_executable(const Heap& heap, const Executab
           if (v >= r.wide_constants.size()) what = "wide constant index out of range";
           break;
         case Field::Identifier:
-          if (v >= constants.size() || !constants[v].is_string()) what = "identifier is not a string constant";
+          if (v >= constants.size()) {
+            what = "identifier is not a string constant";
+          } else if (x.op == Instruction::BindingPatternBindToIndex) {
+            // A property key: a String, an Integer key or a Symbol.
+            const Value k = constants[v];
+            if (!k.is_string() && k.tag() != ValueTag::Integer && k.tag() != ValueTag::Symbol)
+              what = "property key is not a string, integer or symbol constant";
+          } else if (!constants[v].is_string()) {
+            what = "identifier is not a string constant";
+          }
           break;
         case Field::Target:
           if (v > end || !starts[v]) what = "jump target is not an instruction start";

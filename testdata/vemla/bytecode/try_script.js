@@ -1,0 +1,2 @@
+try { } catch { }
+try { 1; } finally { 2; }
