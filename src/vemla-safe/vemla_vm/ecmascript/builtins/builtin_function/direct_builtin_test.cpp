@@ -1,0 +1,35 @@
+// DirectBuiltin::of over the realm's behaviour list.
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/direct_builtin.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace vemla::direct_builtin {
+namespace {
+
+TEST(DirectBuiltin, NumbersTheFortyFourHotBuiltinsOnce) {
+  struct Case {
+    Behaviour behaviour;
+    uint8_t number;
+  };
+  const Case cases[] = {
+      {Behaviour::MathAbs, 0},           {Behaviour::MathRandom, 12},       {Behaviour::DateNow, 13},
+      {Behaviour::GlobalIsNaN, 14},      {Behaviour::GlobalIsFinite, 15},   {Behaviour::FunctionPrototypeCall, 20},
+      {Behaviour::StringConstructor, 22}, {Behaviour::NumberConstructor, 23}, {Behaviour::ArrayIsArray, 38},
+      {Behaviour::SetPrototypeAdd, 43},  {Behaviour::ObjectConstructor, kNone}, {Behaviour::ReflectGet, kNone},
+      {Behaviour::GlobalParseInt, kNone}, {Behaviour::ProxyConstructor, kNone},
+  };
+  for (const Case& c : cases) EXPECT_EQ(of(c.behaviour), c.number) << behaviour_name(c.behaviour);
+  std::set<uint8_t> seen;
+  for (uint16_t i = 0; i < kBehaviourCount; ++i) {
+    uint8_t n = of(static_cast<Behaviour>(i));
+    if (n == kNone) continue;
+    EXPECT_TRUE(seen.insert(n).second) << int(n);
+  }
+  EXPECT_EQ(seen.size(), 44u);
+}
+
+}  // namespace
+}  // namespace vemla::direct_builtin
