@@ -64,8 +64,9 @@ Output compile_property_key(CompileContext& c, const ast::PropertyKey& key, bool
   if (!computed && key.tag == ast::ext::StaticIdentifier)
     return property_of_value(c, key.as<ast::IdentifierName>()->name.text);
   if (key.tag == ast::ext::PrivateIdentifier) unreachable_state();
-  const ast::Expression& e = without_parentheses(ast::Expression::from(key));
-  Output place = computed_property_of_value(c, ast::Expression::from(key));
+  const ast::Expression key_expression = ast::Expression::from(key);
+  const ast::Expression& e = without_parentheses(key_expression);
+  Output place = computed_property_of_value(c, key_expression);
   if (place.always_throws()) return place;
   // A literal key the place can name.
   std::optional<std::string_view> known;
