@@ -8,3 +8,4 @@
 ({__proto__});
 ({...o, a: 1});
 ({[k]: v, 1: w});
+({get x() { return 1; }, set x(v) {}, m() {}, f: function () {}, [k]: () => 0});

@@ -10,6 +10,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/constructs.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_code.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
 namespace vemla::bytecode {
@@ -245,10 +246,22 @@ Output compile_general_object(CompileContext& c, const ast::ObjectExpression& o)
       return Output::throws();
     }
     if (p.kind != ast::PropertyKind::Init || p.method) {
-      // Methods and accessors are instantiated from function records of the function compiler.
-      c.unbuilt("functions and classes");
-      c.forget_stack_value();
-      return Output::throws();
+      // Methods and accessors: the key onto the stack, the function from a record compiled now
+      // (a method takes its name from the key unless it has its own; an accessor's name is made
+      // by its definition), defined enumerable.
+      const ast::Expression& value = without_parentheses(p.value);
+      if (value.tag != ex::FunctionExpression) zw::fatal("internal error: entered unreachable code");
+      const ast::Function& f = *value.as<ast::Function>();
+      c.add(I::Load);
+      const uint8_t saved = c.name_source;
+      c.name_source = p.kind == ast::PropertyKind::Init && f.id == nullptr ? 1 : 2;
+      FunctionExpressionRecord record = compile_function_record(c, f);
+      c.name_source = saved;
+      const I op = p.kind == ast::PropertyKind::Get   ? I::ObjectDefineGetter
+                   : p.kind == ast::PropertyKind::Set ? I::ObjectDefineSetter
+                                                      : I::ObjectDefineMethod;
+      c.exe.add_instruction_with_function_expression(op, std::move(record), 1);
+      continue;
     }
     if (is_anonymous_function_definition(p.value)) c.name_source = 1;
     c.add(I::Load);
