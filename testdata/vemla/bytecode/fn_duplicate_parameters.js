@@ -1,0 +1,2 @@
+// vemla-compile: --no-completion-values
+function f(a, a) {}

@@ -1,0 +1,2 @@
+// vemla-compile: --module
+export default class C { static #n = 1; }

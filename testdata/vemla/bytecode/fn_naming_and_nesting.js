@@ -1,0 +1,4 @@
+let f = function () {};
+let g = function h() {};
+var arrow = (x) => x * 2;
+(function () { return function () {}; });
