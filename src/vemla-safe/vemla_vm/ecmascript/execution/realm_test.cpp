@@ -164,25 +164,31 @@ TEST_F(RealmFixture, TwoRealmsHaveDisjointBlocks) {
 }
 
 TEST_F(RealmFixture, UnavailableBuiltinsThrowTypeErrorNamingTheirBehaviour) {
+  // Cases whose built-in has landed since are skipped: they run their own entry.
   struct Case {
     Value function;
     bool construct;
+    Behaviour behaviour;
     const char* message;
   };
-  const Intrinsics i = in;
   Object map_proto = object(IntrinsicObjectIndexes::MapPrototype);
   auto getter = [&](Object o, std::string_view k) {
     return *(*try_get_own_property(agent, o, PropertyKey::from_str(heap(), k)))->get;
   };
   const Case cases[] = {
-      {get_own(object(IntrinsicObjectIndexes::Reflect), "ownKeys"), false, "Reflect.ownKeys is not available yet"},
-      {get_own(map_proto, "entries"), false, "Map.prototype.entries is not available yet"},
-      {get_symbol(map_proto, WellKnownSymbol::Iterator), false, "Map.prototype.entries is not available yet"},
-      {getter(map_proto, "size"), false, "get Map.prototype.size is not available yet"},
-      {Value::heap(ValueTag::BuiltinFunction, i.map_constructor().id()), true, "Map is not available yet"},
-      {get_own(object(IntrinsicObjectIndexes::Math), "max"), false, "Math.max is not available yet"},
+      {get_own(map_proto, "entries"), false, Behaviour::MapPrototypeEntries, "Map.prototype.entries is not available yet"},
+      {get_symbol(map_proto, WellKnownSymbol::Iterator), false, Behaviour::MapPrototypeEntries,
+       "Map.prototype.entries is not available yet"},
+      {getter(map_proto, "size"), false, Behaviour::MapPrototypeSizeGetter, "get Map.prototype.size is not available yet"},
+      {Value::heap(ValueTag::BuiltinFunction, in.map_constructor().id()), true, Behaviour::MapConstructor,
+       "Map is not available yet"},
+      {get_own(object(IntrinsicObjectIndexes::Math), "max"), false, Behaviour::MathMax, "Math.max is not available yet"},
+      {get_own(object(IntrinsicObjectIndexes::Json), "stringify"), false, Behaviour::JSONStringify,
+       "JSON.stringify is not available yet"},
+      {Value::heap(ValueTag::BuiltinFunction, in.eval().id()), false, Behaviour::GlobalEval, "eval is not available yet"},
   };
   for (const Case& c : cases) {
+    if (realm::behaviour_available(c.behaviour)) continue;
     GcScope gc = agent.heap().gc_scope();
     ASSERT_EQ(c.function.tag(), ValueTag::BuiltinFunction) << c.message;
     BuiltinFunction f = BuiltinFunction::from_id(c.function.heap_id());
