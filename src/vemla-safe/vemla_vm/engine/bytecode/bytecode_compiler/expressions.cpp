@@ -1213,6 +1213,14 @@ Output compile_expression(CompileContext& c, const ast::Expression& e) {
     case ex::ArrowFunctionExpression: return compile_arrow_function(c, *e.as<ast::ArrowFunctionExpression>());
     case ex::ClassExpression: return compile_class(c, *e.as<ast::Class>()) ? Output::throws() : Output::value();
     case ex::ChainExpression: return compile_chain(c, *e.as<ast::ChainExpression>());
+    case ex::PrivateInExpression: {
+      // #p in o: a private reference on the right operand's value, then the private test.
+      const auto* p = e.as<ast::PrivateInExpression>();
+      if (compile_expression_get_value(c, p->right)) return Output::throws();
+      c.exe.add_instruction_with_identifier(I::MakePrivateReference, c.string(p->left.name.text));
+      c.add(I::HasPrivateElement);
+      return Output::value();
+    }
     case ex::PrivateFieldExpression: {
       // o.#p: a private reference on the object's value.
       const auto* p = e.as<ast::PrivateFieldExpression>();
