@@ -20,18 +20,56 @@ uint64_t next_key() {
 
 }  // namespace
 
-size_t ExecutableContext::WordHash::operator()(uint64_t w) const {
-  uint64_t z = (w ^ k0) * 0x9E3779B97F4A7C15ull;
+size_t ExecutableContext::WordMap::home(uint64_t w) const {
+  uint64_t z = (w ^ k0_) * 0x9E3779B97F4A7C15ull;
   z ^= z >> 29;
-  z = (z + k1) * 0xBF58476D1CE4E5B9ull;
-  return static_cast<size_t>(z ^ (z >> 32));
+  z = (z + k1_) * 0xBF58476D1CE4E5B9ull;
+  return static_cast<size_t>(z ^ (z >> 32)) & (slots_.size() - 1);
+}
+
+void ExecutableContext::WordMap::rehash(size_t capacity) {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(capacity, Slot{});
+  for (const Slot& e : old) {
+    if (e.index_plus_one == 0) continue;
+    size_t i = home(e.word);
+    while (slots_[i].index_plus_one != 0) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = e;
+  }
+}
+
+std::pair<uint32_t, bool> ExecutableContext::WordMap::try_emplace(Heap& heap, uint64_t word, uint32_t index) {
+  if ((count_ + 1) * 2 > slots_.size()) heap.grow([&] { rehash(slots_.empty() ? 32 : slots_.size() * 2); });
+  size_t i = home(word);
+  for (;; i = (i + 1) & (slots_.size() - 1)) {
+    Slot& e = slots_[i];
+    if (e.index_plus_one == 0) break;
+    if (e.word == word) return {e.index_plus_one - 1, false};
+  }
+  slots_[i] = Slot{word, index + 1};
+  ++count_;
+  return {index, true};
+}
+
+bool ExecutableContext::WordMap::contains(uint64_t word) const {
+  if (slots_.empty()) return false;
+  for (size_t i = home(word);; i = (i + 1) & (slots_.size() - 1)) {
+    if (slots_[i].index_plus_one == 0) return false;
+    if (slots_[i].word == word) return true;
+  }
+}
+
+void ExecutableContext::WordMap::clear() {
+  slots_.clear();
+  slots_.shrink_to_fit();
+  count_ = 0;
 }
 
 ExecutableContext::ExecutableContext(Heap& heap)
     : heap_(heap),
-      constant_map_(16, WordHash{next_key(), next_key()}),
-      wide_map_(16, WordHash{next_key(), next_key()}),
-      cache_map_(16, WordHash{next_key(), next_key()}) {}
+      constant_map_(next_key(), next_key()),
+      wide_map_(next_key(), next_key()),
+      cache_map_(next_key(), next_key()) {}
 
 // --- Common append step ---------------------------------------------------------------------------
 
@@ -294,9 +332,9 @@ void ExecutableContext::add_instruction(Instruction op) {
 
 uint32_t ExecutableContext::add_constant(Value value) {
   ZW_ASSERT(value.is_some(), "a compiler constant is a value");
-  auto [at, inserted] = constant_map_.try_emplace(value.raw(), static_cast<uint32_t>(constants_.size()));
+  auto [index, inserted] = constant_map_.try_emplace(heap_, value.raw(), static_cast<uint32_t>(constants_.size()));
   if (inserted) heap_.grow([&] { constants_.push_back(value); });
-  return at->second;
+  return index;
 }
 
 uint32_t ExecutableContext::constant_index_operand(Value value) { return add_constant(value); }
@@ -305,10 +343,10 @@ void ExecutableContext::add_instruction_with_constant(Instruction op, Value valu
   if (!emitting()) return;
   if ((op == Instruction::StoreConstant || op == Instruction::LoadConstant) && constants_.size() >= kWideConstantThreshold &&
       !constant_map_.contains(value.raw())) {
-    auto [at, inserted] = wide_map_.try_emplace(value.raw(), static_cast<uint32_t>(wide_constants_.size()));
+    auto [index, inserted] = wide_map_.try_emplace(heap_, value.raw(), static_cast<uint32_t>(wide_constants_.size()));
     if (inserted) heap_.grow([&] { wide_constants_.push_back(value); });
     begin(op == Instruction::StoreConstant ? Instruction::StoreConstantWide : Instruction::LoadConstantWide);
-    put_u32(at->second);
+    put_u32(index);
     after_append();
     return;
   }
@@ -388,9 +426,9 @@ void ExecutableContext::add_instruction_with_identifier(Instruction op, Value na
 }
 
 uint32_t ExecutableContext::add_property_lookup_cache(uint32_t cache) {
-  auto [at, inserted] = cache_map_.try_emplace(cache, static_cast<uint32_t>(caches_.size()));
+  auto [index, inserted] = cache_map_.try_emplace(heap_, cache, static_cast<uint32_t>(caches_.size()));
   if (inserted) heap_.grow([&] { caches_.push_back(cache); });
-  return at->second;
+  return index;
 }
 
 void ExecutableContext::add_instruction_with_cache(Instruction op, uint32_t cache) {

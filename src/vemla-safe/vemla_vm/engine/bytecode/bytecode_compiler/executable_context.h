@@ -181,11 +181,28 @@ class ExecutableContext {
   Executable into_executable(ExecutableStore& store);
 
  private:
-  struct WordHash {
-    uint64_t k0, k1;
-    size_t operator()(uint64_t w) const;
+  // The table index of each value or cache word already added: open addressing with linear
+  // probing over a keyed hash (the words come from the widget's source), grown at half load. One
+  // probe is one cache line in the common case, where a node-based map costs a pointer chase.
+  class WordMap {
+   public:
+    WordMap(uint64_t k0, uint64_t k1) : k0_(k0), k1_(k1) {}
+    // The index stored for `word`, or `index` newly stored; second: whether it was inserted.
+    std::pair<uint32_t, bool> try_emplace(Heap& heap, uint64_t word, uint32_t index);
+    bool contains(uint64_t word) const;
+    void clear();
+
+   private:
+    struct Slot {
+      uint64_t word = 0;
+      uint32_t index_plus_one = 0;  // 0: empty
+    };
+    size_t home(uint64_t word) const;
+    void rehash(size_t capacity);
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+    uint64_t k0_, k1_;
   };
-  using WordMap = std::unordered_map<uint64_t, uint32_t, WordHash>;
 
   bool emitting() const { return !stopped_; }
   // The common append step: history, opcode byte, terminal flag.
