@@ -19,6 +19,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/execution_context.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
 
 #ifdef ZW_HAVE_DUKTAPE
 #include <duktape.h>
@@ -90,12 +91,21 @@ struct Engine {
   }
 };
 
+// Most of the texts give heap numbers: the heap collects at its collection point once per round,
+// as the interpreter's would (without it the number vector only grows, and the run measures its
+// reallocations and page faults instead of the conversion).
 void Ours_ToNumberOfStrings(benchmark::State& state) {
   Engine e;
-  std::vector<Value> texts;
-  for (const std::string& t : kDecimals) texts.push_back(String::from_str(e.heap, t).value());
+  GcScope gc = e.heap.gc_scope();
+  NativeScope scope(e.heap);
+  std::vector<Scoped<>> texts;
+  texts.reserve(kDecimals.size());
+  for (const std::string& t : kDecimals) texts.emplace_back(e.heap, String::from_str(e.heap, t).value());
   for (auto _ : state) {
-    for (Value v : texts) benchmark::DoNotOptimize(type_conversion::to_number_primitive(e.agent, v)->value());
+    for (const Scoped<>& v : texts) {
+      benchmark::DoNotOptimize(type_conversion::to_number_primitive(e.agent, v.get(e.heap))->value());
+    }
+    e.heap.gc_point(gc);
   }
   state.SetItemsProcessed(state.iterations() * int64_t(texts.size()));
 }

@@ -61,6 +61,15 @@ JsResult<Value> call_accessor(Agent& agent, Value f, Value this_value, std::span
 // Get with an explicit receiver: try [[Get]], then the getter through the counting call, else the
 // full [[Get]].
 JsResult<Value> get_with_receiver(Agent& agent, Object o, PropertyKey key, Value receiver, GcScope& gc) {
+  // An ordinary object whose chain stays ordinary is read by the object model's own [[Get]]:
+  // the value, or the getter, straight from the slot without building a descriptor.
+  if (o.kind() == ValueTag::Object) {
+    ordinary::GetResult g = ordinary::get(agent.heap(), OrdinaryObject::from_id(o.id()), key);
+    if (!g.next) {
+      if (!g.getter) return g.value;
+      return call_accessor(agent, *g.getter, receiver, {}, gc);
+    }
+  }
   auto r = try_get(agent, o, key, receiver);
   if (r) {
     switch (r->kind) {
