@@ -58,100 +58,91 @@ JsResult<void> collect_keys(Agent& agent, Value array_like, ScopedCollection& ke
 JsResult<std::vector<PropertyKey>> internal_own_property_keys(Agent& agent, Proxy p, GcScope& gc) {
   Heap& heap = agent.heap();
   NativeScope scope(heap);
-  for (;;) {
-    NativeScope step(heap);
-    // 1-6. The trap protocol.
-    auto t = find_trap(agent, p, "ownKeys", gc);
-    if (!t) return zw::Err(t.error());
-    Object target = t->target.get(heap);
-    if (!t->function) {
-      if (is_proxy(target)) {
-        p = as_proxy(target);
-        continue;
-      }
-      return vemla::internal_own_property_keys(agent, target, gc);
-    }
-    // 7. trapResultArray = Call(trap, handler, « target »).
-    Value args[] = {target.value()};
-    auto result = call_trap(agent, *t, args, gc);
-    if (!result) return zw::Err(result.error());
-    // 8. trapResult = CreateListFromArrayLike(trapResultArray, « String, Symbol »).
-    ScopedCollection collected = ScopedCollection::scope_keys(heap, {});
-    auto done = collect_keys(agent, *result, collected, gc);
-    if (!done) return zw::Err(done.error());
-    // 9. No key twice.
-    const size_t count = collected.entry(heap).keys.size();
-    {
-      PropertyKeySet seen = PropertyKeySet::with_capacity(count);
-      for (size_t i = 0; i < count; ++i) {
-        auto polled = agent.charge(1);
-        if (!polled) return zw::Err(polled.error());
-        uint64_t key = collected.key_at(heap, i);
-        bool fresh = false;
-        heap.grow([&] { fresh = seen.insert(heap, key); });
-        if (!fresh) {
-          return zw::Err(key_error(agent, "proxy [[OwnPropertyKeys]] can't report property '", PropertyKey::from_raw(key),
-                                   "' more than once"));
-        }
+  // 1-6. The trap protocol.
+  auto t = find_trap(agent, p, "ownKeys", gc);
+  if (!t) return zw::Err(t.error());
+  Object target = t->target.get(heap);
+  if (!t->function) return vemla::internal_own_property_keys(agent, target, gc);
+  // 7. trapResultArray = Call(trap, handler, « target »).
+  Value args[] = {target.value()};
+  auto result = call_trap(agent, *t, args, gc);
+  if (!result) return zw::Err(result.error());
+  // 8. trapResult = CreateListFromArrayLike(trapResultArray, « String, Symbol »).
+  ScopedCollection collected = ScopedCollection::scope_keys(heap, {});
+  auto done = collect_keys(agent, *result, collected, gc);
+  if (!done) return zw::Err(done.error());
+  // 9. No key twice.
+  const size_t count = collected.entry(heap).keys.size();
+  {
+    PropertyKeySet seen = PropertyKeySet::with_capacity(count);
+    for (size_t i = 0; i < count; ++i) {
+      auto polled = agent.charge(1);
+      if (!polled) return zw::Err(polled.error());
+      uint64_t key = collected.key_at(heap, i);
+      bool fresh = false;
+      heap.grow([&] { fresh = seen.insert(heap, key); });
+      if (!fresh) {
+        return zw::Err(key_error(agent, "proxy [[OwnPropertyKeys]] can't report property '", PropertyKey::from_raw(key),
+                                 "' more than once"));
       }
     }
-    // 10. extensibleTarget = IsExtensible(target).
-    auto extensible = vemla::internal_is_extensible(agent, t->target.get(heap), gc);
-    if (!extensible) return zw::Err(extensible.error());
-    // 11. targetKeys = target.[[OwnPropertyKeys]]().
-    auto target_keys = vemla::internal_own_property_keys(agent, t->target.get(heap), gc);
-    if (!target_keys) return zw::Err(target_keys.error());
-    std::vector<uint64_t> target_words;
-    target_words.reserve(target_keys->size());
-    for (PropertyKey k : *target_keys) target_words.push_back(k.raw());
-    ScopedCollection rooted_target_keys = ScopedCollection::scope_keys(heap, std::move(target_words));
-    // 14-16. The target's keys split by configurability, in order.
-    ScopedCollection configurable = ScopedCollection::scope_keys(heap, {});
-    ScopedCollection non_configurable = ScopedCollection::scope_keys(heap, {});
-    for (size_t i = 0; i < rooted_target_keys.entry(heap).keys.size(); ++i) {
-      PropertyKey k = PropertyKey::from_raw(rooted_target_keys.key_at(heap, i));
-      auto desc = vemla::internal_get_own_property(agent, t->target.get(heap), k, gc);
-      if (!desc) return zw::Err(desc.error());
-      k = PropertyKey::from_raw(rooted_target_keys.key_at(heap, i));
-      if (*desc && (*desc)->configurable.has_value() && !*(*desc)->configurable) {
-        non_configurable.push_key(heap, k.raw());
-      } else {
-        configurable.push_key(heap, k.raw());
-      }
-    }
-    // The answer: the collected keys in the trap's order. Nothing below runs script.
-    std::vector<PropertyKey> answer;
-    answer.reserve(count);
-    for (size_t i = 0; i < count; ++i) answer.push_back(PropertyKey::from_raw(collected.key_at(heap, i)));
-    // 17. An extensible target without non-configurable keys accepts any distinct list.
-    const std::vector<uint64_t>& fixed = non_configurable.entry(heap).keys;
-    if (*extensible && fixed.empty()) return answer;
-    // 18. uncheckedResultKeys: the answer's keys (all distinct), removed one by one below, so
-    //     counting the removals tells whether any is left.
-    PropertyKeySet unchecked = PropertyKeySet::with_capacity(count);
-    for (PropertyKey k : answer) heap.grow([&] { unchecked.insert(heap, k.raw()); });
-    size_t removed = 0;
-    // 19. Every non-configurable key of the target must be reported.
-    for (uint64_t k : fixed) {
-      if (!unchecked.contains(heap, k)) {
-        return zw::Err(key_error(agent, "proxy can't skip a non-configurable property '", PropertyKey::from_raw(k), "'"));
-      }
-      ++removed;
-    }
-    // 20. An extensible target allows extra keys.
-    if (*extensible) return answer;
-    // 21. A non-extensible target must report exactly its own keys.
-    for (uint64_t k : configurable.entry(heap).keys) {
-      if (!unchecked.contains(heap, k)) {
-        return zw::Err(key_error(agent, "proxy can't report an existing own property '", PropertyKey::from_raw(k),
-                                 "' as non-existent on a non-extensible object"));
-      }
-      ++removed;
-    }
-    // 22. Keys the target lacks.
-    if (removed != count) return zw::Err(type_error(agent, "trap returned extra keys but proxy target is non-extensible"));
-    return answer;
   }
+  // 10. extensibleTarget = IsExtensible(target).
+  auto extensible = vemla::internal_is_extensible(agent, t->target.get(heap), gc);
+  if (!extensible) return zw::Err(extensible.error());
+  // 11. targetKeys = target.[[OwnPropertyKeys]]().
+  auto target_keys = vemla::internal_own_property_keys(agent, t->target.get(heap), gc);
+  if (!target_keys) return zw::Err(target_keys.error());
+  std::vector<uint64_t> target_words;
+  target_words.reserve(target_keys->size());
+  for (PropertyKey k : *target_keys) target_words.push_back(k.raw());
+  ScopedCollection rooted_target_keys = ScopedCollection::scope_keys(heap, std::move(target_words));
+  // 14-16. The target's keys split by configurability, in order.
+  ScopedCollection configurable = ScopedCollection::scope_keys(heap, {});
+  ScopedCollection non_configurable = ScopedCollection::scope_keys(heap, {});
+  for (size_t i = 0; i < rooted_target_keys.entry(heap).keys.size(); ++i) {
+    PropertyKey k = PropertyKey::from_raw(rooted_target_keys.key_at(heap, i));
+    auto desc = vemla::internal_get_own_property(agent, t->target.get(heap), k, gc);
+    if (!desc) return zw::Err(desc.error());
+    k = PropertyKey::from_raw(rooted_target_keys.key_at(heap, i));
+    if (*desc && (*desc)->configurable.has_value() && !*(*desc)->configurable) {
+      non_configurable.push_key(heap, k.raw());
+    } else {
+      configurable.push_key(heap, k.raw());
+    }
+  }
+  // The answer: the collected keys in the trap's order. Nothing below runs script.
+  std::vector<PropertyKey> answer;
+  answer.reserve(count);
+  for (size_t i = 0; i < count; ++i) answer.push_back(PropertyKey::from_raw(collected.key_at(heap, i)));
+  // 17. An extensible target without non-configurable keys accepts any distinct list.
+  const std::vector<uint64_t>& fixed = non_configurable.entry(heap).keys;
+  if (*extensible && fixed.empty()) return answer;
+  // 18. uncheckedResultKeys: the answer's keys (all distinct), removed one by one below, so
+  //     counting the removals tells whether any is left.
+  PropertyKeySet unchecked = PropertyKeySet::with_capacity(count);
+  for (PropertyKey k : answer) heap.grow([&] { unchecked.insert(heap, k.raw()); });
+  size_t removed = 0;
+  // 19. Every non-configurable key of the target must be reported.
+  for (uint64_t k : fixed) {
+    if (!unchecked.contains(heap, k)) {
+      return zw::Err(key_error(agent, "proxy can't skip a non-configurable property '", PropertyKey::from_raw(k), "'"));
+    }
+    ++removed;
+  }
+  // 20. An extensible target allows extra keys.
+  if (*extensible) return answer;
+  // 21. A non-extensible target must report exactly its own keys.
+  for (uint64_t k : configurable.entry(heap).keys) {
+    if (!unchecked.contains(heap, k)) {
+      return zw::Err(key_error(agent, "proxy can't report an existing own property '", PropertyKey::from_raw(k),
+                               "' as non-existent on a non-extensible object"));
+    }
+    ++removed;
+  }
+  // 22. Keys the target lacks.
+  if (removed != count) return zw::Err(type_error(agent, "trap returned extra keys but proxy target is non-extensible"));
+  return answer;
 }
 
 }  // namespace vemla::proxy

@@ -17,26 +17,37 @@ namespace detail {
 
 JsResult<Trap> find_trap(Agent& agent, Proxy p, std::string_view name, GcScope& gc, Lookup lookup) {
   Heap& heap = agent.heap();
-  // 1. The native stack guard: the only bound on proxies nested through their targets.
-  auto guard = agent.check_native_stack();
-  if (!guard) return zw::Err(guard.error());
-  // 2. A revoked proxy has no target.
-  auto th = validate_non_revoked_proxy(heap, p);
-  if (!th) return zw::Err(th.error());
-  // 3. Target and handler rooted across the lookup, which may run a getter.
-  Trap t{Scoped<Object>(heap, th->first), Scoped<Object>(heap, th->second), std::nullopt};
-  // 4. GetMethod(handler, name): the non-collecting get first, the full get when it cannot answer.
-  Object handler = th->second;
-  PropertyKey key = PropertyKey::from_static_str(heap, name);
-  Scoped<PropertyKey> rooted_key(heap, key);
-  JsResult<Value> found = lookup == Lookup::Full
-                              ? internal_get(agent, handler, key, handler.value(), gc)
-                              : handle_try_get_result(agent, handler, key, try_get(agent, handler, key, handler.value()), gc);
-  if (!found) return zw::Err(found.error());
-  auto callable = operations_on_objects::callable_or_none(agent, *found);
-  if (!callable) return zw::Err(callable.error());
-  if (*callable) t.function.emplace(heap, **callable);
-  return t;
+  for (;;) {
+    // 1. The native stack guard: the only bound on proxies nested through their targets.
+    auto guard = agent.check_native_stack();
+    if (!guard) return zw::Err(guard.error());
+    // 2. A revoked proxy has no target.
+    auto th = validate_non_revoked_proxy(heap, p);
+    if (!th) return zw::Err(th.error());
+    // 3. Target and handler rooted across the lookup, which may run a getter.
+    Trap t{Scoped<Object>(heap, th->first), Scoped<Object>(heap, th->second), std::nullopt};
+    // 4. GetMethod(handler, name): the non-collecting get first, the full get when it cannot answer.
+    Object handler = th->second;
+    PropertyKey key = PropertyKey::from_static_str(heap, name);
+    Scoped<PropertyKey> rooted_key(heap, key);
+    JsResult<Value> found =
+        lookup == Lookup::Full ? internal_get(agent, handler, key, handler.value(), gc)
+                               : handle_try_get_result(agent, handler, key, try_get(agent, handler, key, handler.value()), gc);
+    rooted_key.take(heap);
+    if (!found) return zw::Err(found.error());
+    auto callable = operations_on_objects::callable_or_none(agent, *found);
+    if (!callable) return zw::Err(callable.error());
+    if (*callable) {
+      t.function.emplace(heap, **callable);
+      return t;
+    }
+    // 5. No trap: the same method on the target; a proxy target is asked the same way.
+    Object target = t.target.get(heap);
+    if (!is_proxy(target)) return t;
+    p = as_proxy(target);
+    t.handler.take(heap);
+    t.target.take(heap);
+  }
 }
 
 JsResult<Value> call_trap(Agent& agent, const Trap& t, std::span<const Value> arguments, GcScope& gc) {
@@ -100,45 +111,35 @@ JsResult<Value> internal_get(Agent& agent, Proxy p, PropertyKey key, Value recei
   NativeScope scope(heap);
   Scoped<PropertyKey> rooted_key(heap, key);
   Scoped<> rooted_receiver(heap, receiver);
-  for (;;) {
-    // Each proxy of a trap-less chain roots only while it is the one asked.
-    NativeScope step(heap);
-    // 1-6. The trap protocol.
-    auto t = find_trap(agent, p, "get", gc);
-    if (!t) return zw::Err(t.error());
-    key = rooted_key.get(heap);
-    Object target = t->target.get(heap);
-    // 7. No trap: target.[[Get]](P, Receiver); a proxy target continues the loop.
-    if (!t->function) {
-      if (is_proxy(target)) {
-        p = as_proxy(target);
-        continue;
-      }
-      return vemla::internal_get(agent, target, key, rooted_receiver.get(heap), gc);
+  // 1-6. The trap protocol.
+  auto t = find_trap(agent, p, "get", gc);
+  if (!t) return zw::Err(t.error());
+  key = rooted_key.get(heap);
+  Object target = t->target.get(heap);
+  // 7. No trap: target.[[Get]](P, Receiver).
+  if (!t->function) return vemla::internal_get(agent, target, key, rooted_receiver.get(heap), gc);
+  // 8. trapResult = Call(trap, handler, « target, P, Receiver »).
+  Value args[] = {target.value(), key.convert_to_value(heap), rooted_receiver.get(heap)};
+  auto result = call_trap(agent, *t, args, gc);
+  if (!result) return result;
+  Scoped<> rooted_result(heap, *result);
+  // 9. targetDesc = target.[[GetOwnProperty]](P).
+  auto target_desc = vemla::internal_get_own_property(agent, t->target.get(heap), rooted_key.get(heap), gc);
+  if (!target_desc) return zw::Err(target_desc.error());
+  Value trap_result = rooted_result.get(heap);
+  // 10. A non-configurable own property of the target constrains the answer.
+  if (*target_desc && non_configurable(**target_desc)) {
+    const PropertyDescriptor& d = **target_desc;
+    if (d.is_data() && !d.writable.value_or(false) &&
+        !same_value(heap, trap_result, d.value.value_or(Value::undefined()))) {
+      return zw::Err(type_error(agent, "Invalid Proxy [[Get]] method"));
     }
-    // 8. trapResult = Call(trap, handler, « target, P, Receiver »).
-    Value args[] = {target.value(), key.convert_to_value(heap), rooted_receiver.get(heap)};
-    auto result = call_trap(agent, *t, args, gc);
-    if (!result) return result;
-    Scoped<> rooted_result(heap, *result);
-    // 9. targetDesc = target.[[GetOwnProperty]](P).
-    auto target_desc = vemla::internal_get_own_property(agent, t->target.get(heap), rooted_key.get(heap), gc);
-    if (!target_desc) return zw::Err(target_desc.error());
-    Value trap_result = rooted_result.get(heap);
-    // 10. A non-configurable own property of the target constrains the answer.
-    if (*target_desc && non_configurable(**target_desc)) {
-      const PropertyDescriptor& d = **target_desc;
-      if (d.is_data() && !d.writable.value_or(false) &&
-          !same_value(heap, trap_result, d.value.value_or(Value::undefined()))) {
-        return zw::Err(type_error(agent, "Invalid Proxy [[Get]] method"));
-      }
-      if (d.is_accessor() && (!d.get || d.get->is_undefined()) && !trap_result.is_undefined()) {
-        return zw::Err(type_error(agent, "Invalid Proxy [[Get]] method"));
-      }
+    if (d.is_accessor() && (!d.get || d.get->is_undefined()) && !trap_result.is_undefined()) {
+      return zw::Err(type_error(agent, "Invalid Proxy [[Get]] method"));
     }
-    // 11. Return trapResult.
-    return trap_result;
   }
+  // 11. Return trapResult.
+  return trap_result;
 }
 
 // [[Set]] (ECMAScript 10.5.9).
@@ -148,42 +149,35 @@ JsResult<bool> internal_set(Agent& agent, Proxy p, PropertyKey key, Value value,
   Scoped<PropertyKey> rooted_key(heap, key);
   Scoped<> rooted_value(heap, value);
   Scoped<> rooted_receiver(heap, receiver);
-  for (;;) {
-    NativeScope step(heap);
-    auto t = find_trap(agent, p, "set", gc);
-    if (!t) return zw::Err(t.error());
-    key = rooted_key.get(heap);
-    Object target = t->target.get(heap);
-    // 7. No trap: target.[[Set]](P, V, Receiver).
-    if (!t->function) {
-      if (is_proxy(target)) {
-        p = as_proxy(target);
-        continue;
-      }
-      return vemla::internal_set(agent, target, key, rooted_value.get(heap), rooted_receiver.get(heap), gc);
-    }
-    // 8-9. booleanTrapResult = ToBoolean(Call(trap, handler, « target, P, V, Receiver »)); false answers false.
-    Value args[] = {target.value(), key.convert_to_value(heap), rooted_value.get(heap), rooted_receiver.get(heap)};
-    auto result = call_trap(agent, *t, args, gc);
-    if (!result) return zw::Err(result.error());
-    if (!to_boolean(heap, *result)) return false;
-    // 10. targetDesc = target.[[GetOwnProperty]](P).
-    auto target_desc = vemla::internal_get_own_property(agent, t->target.get(heap), rooted_key.get(heap), gc);
-    if (!target_desc) return zw::Err(target_desc.error());
-    // 11. A non-configurable own property of the target constrains the answer.
-    if (*target_desc && non_configurable(**target_desc)) {
-      const PropertyDescriptor& d = **target_desc;
-      if (d.is_data() && !d.writable.value_or(false) &&
-          !same_value(heap, rooted_value.get(heap), d.value.value_or(Value::undefined()))) {
-        return zw::Err(type_error(agent, "Invalid Proxy [[Set]] method"));
-      }
-      if (d.is_accessor() && (!d.set || d.set->is_undefined())) {
-        return zw::Err(type_error(agent, "Invalid Proxy [[Set]] method"));
-      }
-    }
-    // 12. Return true.
-    return true;
+  auto t = find_trap(agent, p, "set", gc);
+  if (!t) return zw::Err(t.error());
+  key = rooted_key.get(heap);
+  Object target = t->target.get(heap);
+  // 7. No trap: target.[[Set]](P, V, Receiver).
+  if (!t->function) {
+    return vemla::internal_set(agent, target, key, rooted_value.get(heap), rooted_receiver.get(heap), gc);
   }
+  // 8-9. booleanTrapResult = ToBoolean(Call(trap, handler, « target, P, V, Receiver »)); false answers false.
+  Value args[] = {target.value(), key.convert_to_value(heap), rooted_value.get(heap), rooted_receiver.get(heap)};
+  auto result = call_trap(agent, *t, args, gc);
+  if (!result) return zw::Err(result.error());
+  if (!to_boolean(heap, *result)) return false;
+  // 10. targetDesc = target.[[GetOwnProperty]](P).
+  auto target_desc = vemla::internal_get_own_property(agent, t->target.get(heap), rooted_key.get(heap), gc);
+  if (!target_desc) return zw::Err(target_desc.error());
+  // 11. A non-configurable own property of the target constrains the answer.
+  if (*target_desc && non_configurable(**target_desc)) {
+    const PropertyDescriptor& d = **target_desc;
+    if (d.is_data() && !d.writable.value_or(false) &&
+        !same_value(heap, rooted_value.get(heap), d.value.value_or(Value::undefined()))) {
+      return zw::Err(type_error(agent, "Invalid Proxy [[Set]] method"));
+    }
+    if (d.is_accessor() && (!d.set || d.set->is_undefined())) {
+      return zw::Err(type_error(agent, "Invalid Proxy [[Set]] method"));
+    }
+  }
+  // 12. Return true.
+  return true;
 }
 
 // [[HasProperty]] (ECMAScript 10.5.7).
@@ -191,37 +185,28 @@ JsResult<bool> internal_has_property(Agent& agent, Proxy p, PropertyKey key, GcS
   Heap& heap = agent.heap();
   NativeScope scope(heap);
   Scoped<PropertyKey> rooted_key(heap, key);
-  for (;;) {
-    NativeScope step(heap);
-    auto t = find_trap(agent, p, "has", gc);
-    if (!t) return zw::Err(t.error());
-    key = rooted_key.get(heap);
-    Object target = t->target.get(heap);
-    if (!t->function) {
-      if (is_proxy(target)) {
-        p = as_proxy(target);
-        continue;
-      }
-      return vemla::internal_has_property(agent, target, key, gc);
-    }
-    Value args[] = {target.value(), key.convert_to_value(heap)};
-    auto result = call_trap(agent, *t, args, gc);
-    if (!result) return zw::Err(result.error());
-    // 9. A false answer may not hide a non-configurable property or any property of a
-    //    non-extensible target.
-    if (to_boolean(heap, *result)) return true;
-    auto target_desc = vemla::internal_get_own_property(agent, t->target.get(heap), rooted_key.get(heap), gc);
-    if (!target_desc) return zw::Err(target_desc.error());
-    if (!*target_desc) return false;
-    if (non_configurable(**target_desc)) {
-      return zw::Err(key_error(agent, "proxy can't report a non-configurable own property '", rooted_key.get(heap),
-                               "' as non-existent"));
-    }
-    auto extensible = is_extensible(agent, t->target.get(heap), gc);
-    if (!extensible) return zw::Err(extensible.error());
-    if (!*extensible) return zw::Err(type_error(agent, "proxy can't report an extensible object as non-extensible"));
-    return false;
+  auto t = find_trap(agent, p, "has", gc);
+  if (!t) return zw::Err(t.error());
+  key = rooted_key.get(heap);
+  Object target = t->target.get(heap);
+  if (!t->function) return vemla::internal_has_property(agent, target, key, gc);
+  Value args[] = {target.value(), key.convert_to_value(heap)};
+  auto result = call_trap(agent, *t, args, gc);
+  if (!result) return zw::Err(result.error());
+  // 9. A false answer may not hide a non-configurable property or any property of a
+  //    non-extensible target.
+  if (to_boolean(heap, *result)) return true;
+  auto target_desc = vemla::internal_get_own_property(agent, t->target.get(heap), rooted_key.get(heap), gc);
+  if (!target_desc) return zw::Err(target_desc.error());
+  if (!*target_desc) return false;
+  if (non_configurable(**target_desc)) {
+    return zw::Err(key_error(agent, "proxy can't report a non-configurable own property '", rooted_key.get(heap),
+                             "' as non-existent"));
   }
+  auto extensible = is_extensible(agent, t->target.get(heap), gc);
+  if (!extensible) return zw::Err(extensible.error());
+  if (!*extensible) return zw::Err(type_error(agent, "proxy can't report an extensible object as non-extensible"));
+  return false;
 }
 
 // [[Delete]] (ECMAScript 10.5.10).
@@ -229,37 +214,28 @@ JsResult<bool> internal_delete(Agent& agent, Proxy p, PropertyKey key, GcScope& 
   Heap& heap = agent.heap();
   NativeScope scope(heap);
   Scoped<PropertyKey> rooted_key(heap, key);
-  for (;;) {
-    NativeScope step(heap);
-    auto t = find_trap(agent, p, "deleteProperty", gc);
-    if (!t) return zw::Err(t.error());
-    key = rooted_key.get(heap);
-    Object target = t->target.get(heap);
-    if (!t->function) {
-      if (is_proxy(target)) {
-        p = as_proxy(target);
-        continue;
-      }
-      return vemla::internal_delete(agent, target, key, gc);
-    }
-    Value args[] = {target.value(), key.convert_to_value(heap)};
-    auto result = call_trap(agent, *t, args, gc);
-    if (!result) return zw::Err(result.error());
-    if (!to_boolean(heap, *result)) return false;
-    // 10-13. A reported deletion must be possible on the target.
-    auto target_desc = vemla::internal_get_own_property(agent, t->target.get(heap), rooted_key.get(heap), gc);
-    if (!target_desc) return zw::Err(target_desc.error());
-    if (!*target_desc) return true;
-    if (non_configurable(**target_desc)) {
-      return zw::Err(key_error(agent, "property '", rooted_key.get(heap), "' is non-configurable and can't be deleted"));
-    }
-    auto extensible = is_extensible(agent, t->target.get(heap), gc);
-    if (!extensible) return zw::Err(extensible.error());
-    if (!*extensible) {
-      return zw::Err(key_error(agent, "proxy can't delete property '", rooted_key.get(heap), "' on a non-extensible object"));
-    }
-    return true;
+  auto t = find_trap(agent, p, "deleteProperty", gc);
+  if (!t) return zw::Err(t.error());
+  key = rooted_key.get(heap);
+  Object target = t->target.get(heap);
+  if (!t->function) return vemla::internal_delete(agent, target, key, gc);
+  Value args[] = {target.value(), key.convert_to_value(heap)};
+  auto result = call_trap(agent, *t, args, gc);
+  if (!result) return zw::Err(result.error());
+  if (!to_boolean(heap, *result)) return false;
+  // 10-13. A reported deletion must be possible on the target.
+  auto target_desc = vemla::internal_get_own_property(agent, t->target.get(heap), rooted_key.get(heap), gc);
+  if (!target_desc) return zw::Err(target_desc.error());
+  if (!*target_desc) return true;
+  if (non_configurable(**target_desc)) {
+    return zw::Err(key_error(agent, "property '", rooted_key.get(heap), "' is non-configurable and can't be deleted"));
   }
+  auto extensible = is_extensible(agent, t->target.get(heap), gc);
+  if (!extensible) return zw::Err(extensible.error());
+  if (!*extensible) {
+    return zw::Err(key_error(agent, "proxy can't delete property '", rooted_key.get(heap), "' on a non-extensible object"));
+  }
+  return true;
 }
 
 // [[GetOwnProperty]] (ECMAScript 10.5.5).
@@ -268,73 +244,64 @@ JsResult<std::optional<PropertyDescriptor>> internal_get_own_property(Agent& age
   Heap& heap = agent.heap();
   NativeScope scope(heap);
   Scoped<PropertyKey> rooted_key(heap, key);
-  for (;;) {
-    NativeScope step(heap);
-    auto t = find_trap(agent, p, "getOwnPropertyDescriptor", gc);
-    if (!t) return zw::Err(t.error());
-    key = rooted_key.get(heap);
-    Object target = t->target.get(heap);
-    if (!t->function) {
-      if (is_proxy(target)) {
-        p = as_proxy(target);
-        continue;
-      }
-      return vemla::internal_get_own_property(agent, target, key, gc);
+  auto t = find_trap(agent, p, "getOwnPropertyDescriptor", gc);
+  if (!t) return zw::Err(t.error());
+  key = rooted_key.get(heap);
+  Object target = t->target.get(heap);
+  if (!t->function) return vemla::internal_get_own_property(agent, target, key, gc);
+  Value args[] = {target.value(), key.convert_to_value(heap)};
+  auto result = call_trap(agent, *t, args, gc);
+  if (!result) return zw::Err(result.error());
+  // 9. Only an object or undefined.
+  if (!result->is_object() && !result->is_undefined()) {
+    return zw::Err(type_error(agent, "proxy [[GetOwnProperty]] must return an object or undefined"));
+  }
+  Scoped<> rooted_result(heap, *result);
+  // 10. targetDesc = target.[[GetOwnProperty]](P).
+  auto target_desc = vemla::internal_get_own_property(agent, t->target.get(heap), rooted_key.get(heap), gc);
+  if (!target_desc) return zw::Err(target_desc.error());
+  std::optional<property_descriptor::ScopedPropertyDescriptor> rooted_target_desc;
+  if (*target_desc) rooted_target_desc.emplace(heap, **target_desc);
+  // 11. Undefined: the property may be reported missing only when the target allows it.
+  if (rooted_result.get(heap).is_undefined()) {
+    if (!*target_desc) return std::optional<PropertyDescriptor>();
+    if (non_configurable(**target_desc)) {
+      return zw::Err(key_error(agent, "proxy can't report a non-configurable own property '", rooted_key.get(heap),
+                               "' as non-existent."));
     }
-    Value args[] = {target.value(), key.convert_to_value(heap)};
-    auto result = call_trap(agent, *t, args, gc);
-    if (!result) return zw::Err(result.error());
-    // 9. Only an object or undefined.
-    if (!result->is_object() && !result->is_undefined()) {
-      return zw::Err(type_error(agent, "proxy [[GetOwnProperty]] must return an object or undefined"));
-    }
-    Scoped<> rooted_result(heap, *result);
-    // 10. targetDesc = target.[[GetOwnProperty]](P).
-    auto target_desc = vemla::internal_get_own_property(agent, t->target.get(heap), rooted_key.get(heap), gc);
-    if (!target_desc) return zw::Err(target_desc.error());
-    std::optional<property_descriptor::ScopedPropertyDescriptor> rooted_target_desc;
-    if (*target_desc) rooted_target_desc.emplace(heap, **target_desc);
-    // 11. Undefined: the property may be reported missing only when the target allows it.
-    if (rooted_result.get(heap).is_undefined()) {
-      if (!*target_desc) return std::optional<PropertyDescriptor>();
-      if (non_configurable(**target_desc)) {
-        return zw::Err(key_error(agent, "proxy can't report a non-configurable own property '", rooted_key.get(heap),
-                                 "' as non-existent."));
-      }
-      auto extensible = is_extensible(agent, t->target.get(heap), gc);
-      if (!extensible) return zw::Err(extensible.error());
-      if (!*extensible) {
-        return zw::Err(key_error(agent, "proxy can't report a extensibleTarget own property '", rooted_key.get(heap),
-                                 "' as non-existent."));
-      }
-      return std::optional<PropertyDescriptor>();
-    }
-    // 12-14. extensibleTarget, then resultDesc = CompletePropertyDescriptor(ToPropertyDescriptor(trapResult)).
     auto extensible = is_extensible(agent, t->target.get(heap), gc);
     if (!extensible) return zw::Err(extensible.error());
-    auto result_desc = property_descriptor::to_property_descriptor(agent, rooted_result.get(heap), gc);
-    if (!result_desc) return zw::Err(result_desc.error());
-    property_descriptor::complete_property_descriptor(*result_desc);
-    std::optional<PropertyDescriptor> current;
-    if (rooted_target_desc) current = rooted_target_desc->get(heap);
-    // 15. IsCompatiblePropertyDescriptor.
-    if (!is_compatible_property_descriptor(heap, *extensible, *result_desc, current)) {
-      return zw::Err(type_error(agent, "valid"));
+    if (!*extensible) {
+      return zw::Err(key_error(agent, "proxy can't report a extensibleTarget own property '", rooted_key.get(heap),
+                               "' as non-existent."));
     }
-    // 16-17. A non-configurable answer needs a non-configurable target property (and keeps its
-    //        writability).
-    if (!result_desc->configurable.value_or(false)) {
-      if (!current || current->configurable.value_or(false)) {
-        return zw::Err(key_error(agent, "proxy can't report a non-existent property '", rooted_key.get(heap),
-                                 "' as non-configurable"));
-      }
-      if (result_desc->writable.has_value() && !*result_desc->writable && current->writable.value_or(false)) {
-        return zw::Err(key_error(agent, "proxy can't report existing writable property '", rooted_key.get(heap),
-                                 "' as non-writable"));
-      }
-    }
-    return std::optional<PropertyDescriptor>(*result_desc);
+    return std::optional<PropertyDescriptor>();
   }
+  // 12-14. extensibleTarget, then resultDesc = CompletePropertyDescriptor(ToPropertyDescriptor(trapResult)).
+  auto extensible = is_extensible(agent, t->target.get(heap), gc);
+  if (!extensible) return zw::Err(extensible.error());
+  auto result_desc = property_descriptor::to_property_descriptor(agent, rooted_result.get(heap), gc);
+  if (!result_desc) return zw::Err(result_desc.error());
+  property_descriptor::complete_property_descriptor(*result_desc);
+  std::optional<PropertyDescriptor> current;
+  if (rooted_target_desc) current = rooted_target_desc->get(heap);
+  // 15. IsCompatiblePropertyDescriptor.
+  if (!is_compatible_property_descriptor(heap, *extensible, *result_desc, current)) {
+    return zw::Err(type_error(agent, "valid"));
+  }
+  // 16-17. A non-configurable answer needs a non-configurable target property (and keeps its
+  //        writability).
+  if (!result_desc->configurable.value_or(false)) {
+    if (!current || current->configurable.value_or(false)) {
+      return zw::Err(key_error(agent, "proxy can't report a non-existent property '", rooted_key.get(heap),
+                               "' as non-configurable"));
+    }
+    if (result_desc->writable.has_value() && !*result_desc->writable && current->writable.value_or(false)) {
+      return zw::Err(key_error(agent, "proxy can't report existing writable property '", rooted_key.get(heap),
+                               "' as non-writable"));
+    }
+  }
+  return std::optional<PropertyDescriptor>(*result_desc);
 }
 
 // [[DefineOwnProperty]] (ECMAScript 10.5.6).
@@ -345,63 +312,54 @@ JsResult<bool> internal_define_own_property(Agent& agent, Proxy p, PropertyKey k
   // 1. The key and the descriptor's values rooted before the lookup.
   Scoped<PropertyKey> rooted_key(heap, key);
   property_descriptor::ScopedPropertyDescriptor rooted_desc(heap, desc);
-  for (;;) {
-    NativeScope step(heap);
-    auto t = find_trap(agent, p, "defineProperty", gc, Lookup::Full);
-    if (!t) return zw::Err(t.error());
-    key = rooted_key.get(heap);
-    Object target = t->target.get(heap);
-    if (!t->function) {
-      if (is_proxy(target)) {
-        p = as_proxy(target);
-        continue;
-      }
-      return vemla::internal_define_own_property(agent, target, key, rooted_desc.get(heap), gc);
+  auto t = find_trap(agent, p, "defineProperty", gc, Lookup::Full);
+  if (!t) return zw::Err(t.error());
+  key = rooted_key.get(heap);
+  Object target = t->target.get(heap);
+  if (!t->function) return vemla::internal_define_own_property(agent, target, key, rooted_desc.get(heap), gc);
+  // 8. descObj = FromPropertyDescriptor(Desc).
+  auto desc_obj = property_descriptor::from_property_descriptor(agent, rooted_desc.get(heap));
+  if (!desc_obj) return zw::Err(desc_obj.error());
+  Value args[] = {target.value(), key.convert_to_value(heap), *desc_obj};
+  auto result = call_trap(agent, *t, args, gc);
+  if (!result) return zw::Err(result.error());
+  if (!to_boolean(heap, *result)) return false;
+  // 11-13. targetDesc, extensibleTarget, settingConfigFalse.
+  auto target_desc = vemla::internal_get_own_property(agent, t->target.get(heap), rooted_key.get(heap), gc);
+  if (!target_desc) return zw::Err(target_desc.error());
+  std::optional<property_descriptor::ScopedPropertyDescriptor> rooted_target_desc;
+  if (*target_desc) rooted_target_desc.emplace(heap, **target_desc);
+  auto extensible = is_extensible(agent, t->target.get(heap), gc);
+  if (!extensible) return zw::Err(extensible.error());
+  const PropertyDescriptor d = rooted_desc.get(heap);
+  const bool setting_config_false = d.configurable.has_value() && !*d.configurable;
+  key = rooted_key.get(heap);
+  // 14. A new property.
+  if (!rooted_target_desc) {
+    if (!*extensible) {
+      return zw::Err(key_error(agent, "proxy can't define a new property '", key, "' on a non-extensible object"));
     }
-    // 8. descObj = FromPropertyDescriptor(Desc).
-    auto desc_obj = property_descriptor::from_property_descriptor(agent, rooted_desc.get(heap));
-    if (!desc_obj) return zw::Err(desc_obj.error());
-    Value args[] = {target.value(), key.convert_to_value(heap), *desc_obj};
-    auto result = call_trap(agent, *t, args, gc);
-    if (!result) return zw::Err(result.error());
-    if (!to_boolean(heap, *result)) return false;
-    // 11-13. targetDesc, extensibleTarget, settingConfigFalse.
-    auto target_desc = vemla::internal_get_own_property(agent, t->target.get(heap), rooted_key.get(heap), gc);
-    if (!target_desc) return zw::Err(target_desc.error());
-    std::optional<property_descriptor::ScopedPropertyDescriptor> rooted_target_desc;
-    if (*target_desc) rooted_target_desc.emplace(heap, **target_desc);
-    auto extensible = is_extensible(agent, t->target.get(heap), gc);
-    if (!extensible) return zw::Err(extensible.error());
-    const PropertyDescriptor d = rooted_desc.get(heap);
-    const bool setting_config_false = d.configurable.has_value() && !*d.configurable;
-    key = rooted_key.get(heap);
-    // 14. A new property.
-    if (!rooted_target_desc) {
-      if (!*extensible) {
-        return zw::Err(key_error(agent, "proxy can't define a new property '", key, "' on a non-extensible object"));
-      }
-      if (setting_config_false) {
-        return zw::Err(key_error(agent, "proxy can't define a non-existent '", key, "' property as non-configurable"));
-      }
-      return true;
-    }
-    // 15. An existing property.
-    const PropertyDescriptor current = rooted_target_desc->get(heap);
-    if (!is_compatible_property_descriptor(heap, *extensible, d, current)) {
-      return zw::Err(key_error(agent, "proxy can't define an incompatible property descriptor ('", key,
-                               "', proxy can't report an existing non-configurable property as configurable)"));
-    }
-    if (setting_config_false && current.configurable.value_or(false)) {
-      return zw::Err(key_error(agent, "proxy can't define an incompatible property descriptor ('", key,
-                               "', proxy can't define an existing configurable property as non-configurable)"));
-    }
-    if (current.is_data() && !current.configurable.value_or(false) && current.writable.value_or(false) &&
-        d.writable.has_value() && !*d.writable) {
-      return zw::Err(key_error(agent, "proxy can't define an incompatible property descriptor ('", key,
-                               "', proxy can't define an existing non-configurable writable property as non-writable)"));
+    if (setting_config_false) {
+      return zw::Err(key_error(agent, "proxy can't define a non-existent '", key, "' property as non-configurable"));
     }
     return true;
   }
+  // 15. An existing property.
+  const PropertyDescriptor current = rooted_target_desc->get(heap);
+  if (!is_compatible_property_descriptor(heap, *extensible, d, current)) {
+    return zw::Err(key_error(agent, "proxy can't define an incompatible property descriptor ('", key,
+                             "', proxy can't report an existing non-configurable property as configurable)"));
+  }
+  if (setting_config_false && current.configurable.value_or(false)) {
+    return zw::Err(key_error(agent, "proxy can't define an incompatible property descriptor ('", key,
+                             "', proxy can't define an existing configurable property as non-configurable)"));
+  }
+  if (current.is_data() && !current.configurable.value_or(false) && current.writable.value_or(false) &&
+      d.writable.has_value() && !*d.writable) {
+    return zw::Err(key_error(agent, "proxy can't define an incompatible property descriptor ('", key,
+                             "', proxy can't define an existing non-configurable writable property as non-writable)"));
+  }
+  return true;
 }
 
 }  // namespace vemla::proxy

@@ -27,8 +27,11 @@ struct Trap {
   std::optional<Scoped<Object>> function;
 };
 
-// Steps 1-4 of the protocol for `p` and the trap `name`. The roots live in the NativeScope that
-// is innermost at the call.
+// Steps 1-5 of the protocol for `p` and the trap `name`, down a chain of proxies that lack the
+// trap (each forwards to its target, so the walk is a loop): the first proxy with the trap gives
+// its target, handler and trap; with no trap anywhere, `target` is the first object of the chain
+// that is no proxy and `function` is none. The roots live in the NativeScope innermost at the
+// call; a proxy passed over releases its own.
 JsResult<Trap> find_trap(Agent& agent, Proxy p, std::string_view name, GcScope& gc, Lookup lookup = Lookup::TryFirst);
 
 // Calls the trap with the handler as this value.
