@@ -8,6 +8,8 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/executable/listing.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/functions.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/gc_trace.h"
 
@@ -110,12 +112,16 @@ void VmRoots::sweep(const CompactionLists& lists) {
 
 VmRoots& vm_roots(Agent& agent) {
   auto& slot = agent.environments().interpreter_roots;
-  if (!slot) agent.heap().grow([&] { slot = std::make_unique<VmRoots>(); });
+  if (!slot) {
+    agent.heap().grow([&] { slot = std::make_unique<VmRoots>(); });
+    functions::install_body_evaluator();
+  }
   return static_cast<VmRoots&>(*slot);
 }
 
 VmTiers& Vm::tiers(Agent& agent) { return vm_roots(agent).tiers; }
 void Vm::set_poll_counter(Agent& agent, uint64_t* counter) { vm_roots(agent).poll_counter = counter; }
+void Vm::set_trace_stream(Agent& agent, std::FILE* stream) { vm_roots(agent).trace = stream ? stream : stderr; }
 void Vm::register_store(Agent& agent, ExecutableStore& store) {
   VmRoots& r = vm_roots(agent);
   agent.heap().grow([&] { r.stores.push_back(&store); });
@@ -149,6 +155,10 @@ ExecutionResult Vm::execute(Agent& agent, GcScope& gc, ExecutableStore& store, E
     for (Value& a : args) a = Value::undefined();
   }
   agent.heap().grow([&] { roots.vms.push_back(&vm); });
+  if (agent.options().print_internals) {
+    std::string listing = executable_listing(agent.heap(), record);
+    std::fputs(listing.c_str(), roots.trace);
+  }
   ExecutionResult result = vm.run(agent, gc);
   // Unregister (this Vm is the innermost live one) and release its vectors.
   if (roots.vms.empty() || roots.vms.back() != &vm) engine_fault("the interpreter's Vm list changed under a run");
@@ -168,9 +178,17 @@ bool Vm::handle_error(Agent& agent, const JsError& error) {
   if (exception_handler_stack.size() <= handler_base) return false;
   ExceptionHandler h = exception_handler_stack.back();
   exception_handler_stack.pop_back();
+  const bool print = agent.options().print_internals;
   if (h.kind == ExceptionHandler::Kind::IgnoreErrorAndNextInstruction) {
     ip += 1;
+    if (print) std::fprintf(vm_roots(agent).trace, "Ignoring throw error and skipping to %u\n\n", ip);
     return true;
+  }
+  if (print) {
+    std::string text = error.value.is_some() && error.value.is_primitive()
+                           ? constant_debug_text(agent.heap(), error.value)
+                           : (error.value.is_some() ? std::string("[object]") : agent.error_message(error));
+    std::fprintf(vm_roots(agent).trace, "Error: %s\nJumping to catch block in %u\n\n", text.c_str(), h.ip);
   }
   ip = h.ip;
   ECMAScriptCodeEvaluationState& state = agent.running_code_state();

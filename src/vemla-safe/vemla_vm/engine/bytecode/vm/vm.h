@@ -9,6 +9,7 @@
 // execute_instructions/run.cpp; the instruction families are beside it.
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string>
@@ -88,6 +89,9 @@ class Vm {
   static VmTiers& tiers(Agent& agent);
   // Counts the interrupt polls the interpreter makes (tests); null for none.
   static void set_poll_counter(Agent& agent, uint64_t* counter);
+  // Where the listing and trace go when the agent's bytecode-printing option is on (standard
+  // error by default).
+  static void set_trace_stream(Agent& agent, std::FILE* stream);
   // Every executable of `store` is marked and rewritten by collections while it is registered
   // (the store is not a heap record kind yet). Registration lasts until `unregister_store`.
   static void register_store(Agent& agent, ExecutableStore& store);

@@ -5,6 +5,7 @@
 // it to the collector with the execution contexts.
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_records.h"
@@ -22,6 +23,8 @@ class VmRoots final : public InterpreterRoots {
   std::vector<std::vector<Value>> stack_pool;
   VmTiers tiers;
   uint64_t* poll_counter = nullptr;
+  // Where the listing and trace lines go with the agent's bytecode-printing option on.
+  std::FILE* trace = stderr;
 
   void mark(WorkQueues& q) const override;
   void sweep(const CompactionLists& lists) override;

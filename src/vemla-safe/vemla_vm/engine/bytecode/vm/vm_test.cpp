@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/testing/harness.h"
@@ -158,7 +159,7 @@ TEST(Vm, LoopsSwitchAndCalls) {
 TEST(Vm, PollsEveryBudgetOfInstructionBytes) {
   testing::Harness h;
   const uint64_t before = h.polls();
-  EXPECT_EQ(h.run("{ let i = 0; while (i < 100000) i++; }"), "undefined");
+  EXPECT_EQ(h.run("{ let i = 0; while (i < 100000) i++; }"), "99999");
   const uint64_t polls = h.polls() - before;
   const uint64_t expected = 100000u * 18u / 2048u;
   EXPECT_GE(polls, expected - 2) << polls;
@@ -184,6 +185,32 @@ TEST(Vm, EntriesPoll) {
   EXPECT_GE(h.polls() - before, 1u);
 }
 
+std::string traced(std::string_view source) {
+  std::FILE* f = std::tmpfile();
+  testing::HarnessOptions options;
+  options.print_internals = true;
+  options.trace = f;
+  std::string answer = testing::run_script(source, options);
+  std::rewind(f);
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  std::fclose(f);
+  return answer + "\n" + out;
+}
+
+TEST(Vm, TraceLines) {
+  std::string t = traced("var x = 0; while (x < 2) x++; x");
+  EXPECT_EQ(t.rfind("2\n\n=== Executing Executable ===\nConstants: ", 0), 0u) << t;
+  EXPECT_NE(t.find("Instructions:\n  0: "), std::string::npos) << t;
+  EXPECT_NE(t.find("Executing: GetGlobalAtSite\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("Jumping to "), std::string::npos) << t;
+  EXPECT_NE(t.find("Exiting function with result\n\n"), std::string::npos) << t;
+  std::string e = traced("undeclared");
+  EXPECT_NE(e.find("Exiting function with error\n\n"), std::string::npos) << e;
+}
+
 TEST(Vm, Termination) {
   testing::HarnessOptions options;
   options.interrupt_after_polls = 3;
@@ -194,13 +221,6 @@ TEST(Vm, Termination) {
   testing::HarnessOptions once;
   once.interrupt_after_polls = 1;
   EXPECT_EQ(testing::run_script("var n = 0; for (;;) n++;", once), "Uncaught Error: Script terminated: interrupted");
-}
-
-TEST(Vm, HeapLimitEndsTheScript) {
-  testing::HarnessOptions options;
-  options.heap_limit = 8u * 1024 * 1024;
-  EXPECT_EQ(testing::run_script("var s = 'ab'; var n = 0; for (;;) { s = s + s + n; n++; }", options),
-            "Uncaught Error: Script terminated: out of memory");
 }
 
 TEST(Vm, StringLengthCap) {

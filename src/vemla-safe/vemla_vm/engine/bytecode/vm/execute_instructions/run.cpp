@@ -24,7 +24,9 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/executable/listing.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/functions.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operators.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
@@ -91,6 +93,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
 // The fast bound, the jump step and the exits are macros, not lambdas: the loop's position,
 // budget and bound must stay in registers, which a by-reference capture would prevent.
 #define VM_FAST_BOUND() std::min<int64_t>(lim - 8, static_cast<int64_t>(code_length))
+  // With the bytecode-printing option on, every fetch takes the slow path, which traces.
+  const bool print = agent.options().print_internals;
+  std::FILE* const trace = roots.trace;
+#undef VM_FAST_BOUND
+#define VM_FAST_BOUND() (print ? int64_t{0} : std::min<int64_t>(lim - 8, static_cast<int64_t>(code_length)))
   int64_t bound = VM_FAST_BOUND();
 
   auto constant = [&](uint32_t k) -> Value {
@@ -129,6 +136,16 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     return r;
   };
   auto strict = [&]() { return agent.is_strict_mode(); };
+  // The general path of a relational comparison: the operands are kept in the stack and the
+  // result register (both roots) while conversions may run script.
+  auto general_relation = [&](Relation rel, Value left, Value right) -> JsResult<bool> {
+    push(left);
+    result = right;
+    JsResult<bool> r = operators::relational_comparison(agent, gc, rel, stack.back(), result);
+    stack.pop_back();
+    result = Value();
+    return r;
+  };
   // A taken jump from the instruction that ends at `next` to `target`: the budget moves with it;
   // a backward jump is a collection point.
 #define jump(next_ip, target_ip)                                                               \
@@ -168,6 +185,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (agent.collection_due() && !agent.options().disable_gc) agent.gc(gc, {});
       }
       bound = VM_FAST_BOUND();
+      if (print) std::fprintf(trace, "Executing: %s\n", std::string(name(static_cast<Instruction>(code[pc]))).c_str());
     }
     const uint8_t* p = code + pc;
     const Instruction op = static_cast<Instruction>(p[0]);
@@ -239,17 +257,40 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (stack.size() > a) stack.resize(a);
         pc = next;
         continue;
-      case Instruction::Debug: pc = next; continue;
+      case Instruction::Debug:
+        if (print) {
+          std::fprintf(trace,
+                       "Debug: Vm {\n  ip: %u\n  stack: %zu values\n  reference_stack: %zu references\n  iterator_stack: 0 records\n"
+                       "  exception_handler_stack: %zu handlers\n  result: %s\n  reference: %s\n  depth: %u\n"
+                       "  handler_base: %u\n  limit: %lld\n}\n",
+                       pc, stack.size(), reference_stack.size(), exception_handler_stack.size(),
+                       result.is_some() ? constant_debug_text(heap, result).c_str() : "empty",
+                       reference ? reference_kind_name(reference->kind) : "empty", depth, handler_base,
+                       static_cast<long long>(lim));
+        }
+        pc = next;
+        continue;
 
       // --- Jumps ------------------------------------------------------------------------------
-      case Instruction::Jump: jump(next, target); continue;
+      case Instruction::Jump:
+        if (print) std::fprintf(trace, "Jumping to %u\n", target);
+        jump(next, target);
+        continue;
       case Instruction::JumpIfNot:
-        if (!to_boolean(heap, take_result())) jump(next, target);
-        else pc = next;
+        if (!to_boolean(heap, take_result())) {
+          if (print) std::fprintf(trace, "Comparison failed, jumping to %u\n", target);
+          jump(next, target);
+        } else {
+          pc = next;
+        }
         continue;
       case Instruction::JumpIfTrue:
-        if (to_boolean(heap, take_result())) jump(next, target);
-        else pc = next;
+        if (to_boolean(heap, take_result())) {
+          if (print) std::fprintf(trace, "Comparison succeeded, jumping to %u\n", target);
+          jump(next, target);
+        } else {
+          pc = next;
+        }
         continue;
       case Instruction::JumpIfTrueKeep:
         if (!result.is_some()) malformed("a keep-jump with an empty result");
@@ -305,6 +346,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         Value v = result.is_some() ? result : Value::undefined();
         result = Value();
         pc = next;
+        if (print) std::fprintf(trace, "Exiting function with result\n\n");
         exit_with(ExecutionResult::returned(v));
       }
 
@@ -393,9 +435,14 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           value = *r;
         }
         if (op == Instruction::ApplyBinaryOperatorAndMove) {
+          // The fast tier left the left operand in place; the general path popped it.
           result = Value();
-          if (push_flag) stack.back() = value;
-          else slot(s) = value;
+          if (push_flag) {
+            if (fast) stack.back() = value;
+            else push(value);
+          } else {
+            slot(s) = value;
+          }
         } else if (push_flag) {
           result = Value();
           push(value);
@@ -624,11 +671,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             holds = *fast;
           } else {
             ip = next;
-            push(left);
-            result = right;
-            JsResult<bool> r = operators::relational_comparison(agent, gc, rel, stack.back(), result);
-            stack.pop_back();
-            result = Value();
+            JsResult<bool> r = general_relation(rel, left, right);
             if (!r) { pc = next; error = r.error(); goto thrown; }
             holds = *r;
           }
@@ -651,11 +694,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             holds = *fast;
           } else {
             ip = next;
-            push(left);
-            result = right;
-            JsResult<bool> r = operators::relational_comparison(agent, gc, rel, stack.back(), result);
-            stack.pop_back();
-            result = Value();
+            JsResult<bool> r = general_relation(rel, left, right);
             if (!r) { pc = next; error = r.error(); goto thrown; }
             holds = *r;
           }
@@ -1393,6 +1432,23 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         continue;
       }
 
+      case Instruction::InstantiateOrdinaryFunctionExpression:
+      case Instruction::InstantiateArrowFunctionExpression: {
+        pc = next;
+        ip = next;
+        const bool arrow = op == Instruction::InstantiateArrowFunctionExpression;
+        const ExecutableHeapData& rec = store->get(executable);
+        NameSource source = arrow ? (a < rec.arrows.size() ? rec.arrows[a].name_source : NameSource::None)
+                                  : (a < rec.functions.size() ? rec.functions[a].name_source : NameSource::None);
+        Value name;
+        if (source == NameSource::Result && result.is_string()) name = result;
+        if (source == NameSource::StackTop && !stack.empty() && stack.back().is_string()) name = stack.back();
+        JsResult<Value> f = functions::instantiate(agent, gc, *this, arrow, a, name);
+        if (!f) { error = f.error(); goto thrown; }
+        result = *f;
+        continue;
+      }
+
       default:
         // Instructions of families this interpreter does not run yet (functions, classes,
         // iterators, patterns, literals, generators): the compiler that emits them lands with
@@ -1410,6 +1466,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       bound = VM_FAST_BOUND();
       continue;
     }
+    if (print) std::fprintf(trace, "Exiting function with error\n\n");
     exit_with(ExecutionResult::thrown(error));
   }
 }

@@ -62,23 +62,24 @@ std::string render(Agent& agent, Value v) {
 }
 
 struct Harness::State {
+  explicit State(const HarnessOptions& o) : options(o), gc_agent(AgentOptions{false, o.print_internals}, hooks) {}
   HarnessOptions options;
   CountingHooks hooks;
-  GcAgent gc_agent{{}, hooks};
+  GcAgent gc_agent;
   Agent& agent = gc_agent.agent();
   RealmRoot root = 0;
   ExecutableStore store;
   uint64_t polls = 0;
 };
 
-Harness::Harness(HarnessOptions options) : state_(new State) {
-  state_->options = options;
+Harness::Harness(HarnessOptions options) : state_(new State(options)) {
   state_->hooks.stop_after = options.interrupt_after_polls;
   state_->hooks.polls = &state_->polls;
   Agent& agent = state_->agent;
   state_->root = realm::create_default_realm(state_->gc_agent);
   Vm::tiers(agent) = options.tiers;
   Vm::set_poll_counter(agent, &state_->polls);
+  Vm::set_trace_stream(agent, options.trace);
   Vm::register_store(agent, state_->store);
   if (options.heap_limit) {
     state_->gc_agent.set_heap_limit(options.heap_limit);

@@ -5,6 +5,7 @@
 // "Uncaught <Kind>: <message>" for an uncaught error. Test-only: never linked into the product.
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ struct HarnessOptions {
   std::optional<uint64_t> heap_limit;
   // The host asks to stop at this many interpreter polls (none: never).
   std::optional<uint64_t> interrupt_after_polls;
+  // The agent's bytecode-printing option, and where the listing and trace go (null: stderr).
+  bool print_internals = false;
+  std::FILE* trace = nullptr;
 };
 
 // The text of a completion value: numbers as ToString (with "-0"), BigInts with "n", strings in

@@ -1,0 +1,93 @@
+// Closures and function bodies.
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/functions.h"
+
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
+
+namespace vemla::bytecode::functions {
+
+namespace ef = ecmascript_function;
+
+JsResult<Value> instantiate(Agent& agent, GcScope& gc, const Vm& vm, bool arrow, uint16_t index, Value name) {
+  (void)gc;
+  const ExecutableHeapData& record = vm.store->get(vm.executable);
+  const FunctionSummary* summary = nullptr;
+  bool binds_own_name = false;
+  Value own_name;
+  if (arrow) {
+    if (index >= record.arrows.size()) engine_fault("an arrow index beyond the executable's arrows");
+    summary = &record.arrows[index].summary;
+  } else {
+    if (index >= record.functions.size()) engine_fault("a function index beyond the executable's functions");
+    const FunctionExpressionRecord& f = record.functions[index];
+    summary = &f.summary;
+    own_name = f.name;
+    binds_own_name = f.name.is_some() && f.flag_a != 0;
+    if (own_name.is_some()) name = own_name;
+  }
+  if (!summary->executable) engine_fault("a function expression without its compiled body");
+  Environment env = agent.current_lexical_environment();
+  // A named function expression sees its own name in a scope of its own.
+  DeclarativeEnvironment own_scope;
+  if (binds_own_name) {
+    own_scope = agent.environments().new_declarative_environment(env);
+    declarative_environment::create_immutable_binding(agent, own_scope, own_name);
+    env = own_scope;
+  }
+  ef::OrdinaryFunctionCreateParams p;
+  p.environment = env;
+  p.source_start = summary->source_start;
+  p.source_end = summary->source_end;
+  p.expected_argument_count = summary->expected_argument_count;
+  p.executable = summary->executable;
+  p.kind = summary->kind;
+  p.strict = summary->strict || agent.is_strict_mode();
+  p.environment_need = static_cast<ef::EnvironmentNeed>(vm.store->get(summary->executable).environment_need);
+  p.lexical_this = arrow;
+  p.private_environment = agent.current_private_environment();
+  JsResult<ECMAScriptFunction> f = ef::ordinary_function_create(agent, p);
+  if (!f) return zw::Err(f.error());
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> closure(heap, Value::heap(ValueTag::ECMAScriptFunction, f->id()));
+  if (!arrow && summary->kind == FunctionKind::Ordinary) {
+    if (JsResult<void> ok = ef::make_constructor(agent, *f); !ok) return zw::Err(ok.error());
+  }
+  ECMAScriptFunction fn = ECMAScriptFunction::from_id(closure.get(heap).heap_id());
+  PropertyKey key = name.is_string() ? PropertyKey::from(heap, *String::try_from(name)) : PropertyKey::from(heap, String::empty());
+  if (JsResult<Value> named = ef::set_function_name(agent, fn, key); !named) return zw::Err(named.error());
+  if (binds_own_name) declarative_environment::initialize_binding(agent, own_scope, own_name, closure.get(heap));
+  return closure.get(heap);
+}
+
+namespace {
+
+// Runs F's body in the callee context the caller pushed.
+JsResult<Value> evaluate_body(Agent& agent, ECMAScriptFunction f, Value this_value, std::span<const Value> arguments,
+                              GcScope& gc) {
+  (void)this_value;
+  VmRoots& roots = vm_roots(agent);
+  ExecutableStore* store = !roots.vms.empty() ? roots.vms.back()->store : (roots.stores.empty() ? nullptr : roots.stores.front());
+  if (!store) engine_fault("a script function called with no executable store registered");
+  const Executable exe = ef::executable(agent.heap(), f);
+  const ExecutableHeapData& record = store->get(exe);
+  if (record.arguments_layout.flag == 0 && !arguments.empty())
+    engine_fault("a function without a simple parameter list (its argument bindings are not run yet)");
+  std::vector<Value> args(arguments.begin(), arguments.end());
+  ExecutionResult r = Vm::execute(agent, gc, *store, exe, std::span<Value>(args));
+  if (r.is_return()) return r.value;
+  return zw::Err(r.error);
+}
+
+}  // namespace
+
+void install_body_evaluator() { ef::install_body_evaluator(&evaluate_body); }
+
+}  // namespace vemla::bytecode::functions
