@@ -327,6 +327,13 @@ void CompileContext::restore_completion_value() {
   if (!unreachable()) add(Instruction::Store);
 }
 
+void CompileContext::pop_iterator() {
+  pop_flow(FlowKind::Iterator);
+  if (unreachable()) return;
+  add(Instruction::PopExceptionJumpTarget);
+  add(Instruction::IteratorPop);
+}
+
 JumpSlot CompileContext::push_iterator(Instruction get_iterator) {
   add(get_iterator);
   push_flow(FlowKind::Iterator);

@@ -226,6 +226,9 @@ class CompileContext {
   // Iterator entries: the iterator instruction, then `PushExceptionJumpTarget` whose open slot
   // is returned (the caller sets it to its handler).
   JumpSlot push_iterator(Instruction get_iterator);
+  // Pops the iterator entry; where the position is reachable, its exit (`PopExceptionJumpTarget`,
+  // `IteratorPop`).
+  void pop_iterator();
 };
 
 // --- Value and reference operations ---------------------------------------------------------

@@ -289,11 +289,7 @@ StatementOutcome compile_for_in_of(CompileContext& c, const ast::ForStatementLef
   StatementOutcome out =
       for_in_of_body_evaluation(c, left, body, kind, head.kind, std::move(labels), evaluated->guard);
   // 4. The iterator goes.
-  c.pop_flow(FlowKind::Iterator);
-  if (!c.unreachable()) {
-    c.add(I::PopExceptionJumpTarget);
-    c.add(I::IteratorPop);
-  }
+  c.pop_iterator();
   // 5. for-in over null or undefined ends here.
   if (evaluated->empty_exit) c.exe.set_jump_target_here(*evaluated->empty_exit);
   return out.is_abrupt() ? StatementOutcome::with_value() : out;

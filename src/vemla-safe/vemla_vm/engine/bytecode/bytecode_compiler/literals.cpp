@@ -77,9 +77,7 @@ Output compile_incremental_array(CompileContext& c, const ast::ArrayExpression& 
     c.add(I::ArrayPush);
     c.exe.add_backward_jump(head);
     c.exe.set_jump_target_here(done);
-    c.pop_flow(FlowKind::Iterator);
-    c.add(I::PopExceptionJumpTarget);
-    c.add(I::IteratorPop);
+    c.pop_iterator();
   }
   // c. The handlers: a spread's pops its iterator and the outer target, the outer one drops the
   // array and throws on.
@@ -107,16 +105,6 @@ Output compile_incremental_array(CompileContext& c, const ast::ArrayExpression& 
 }
 
 // --- Objects ------------------------------------------------------------------------------------
-
-bool is_anonymous_function_definition(const ast::Expression& e0) {
-  const ast::Expression& e = without_parentheses(e0);
-  switch (e.tag) {
-    case ex::ArrowFunctionExpression: return true;
-    case ex::FunctionExpression: return e.as<ast::Function>()->id == nullptr;
-    case ex::ClassExpression: return e.as<ast::Class>()->id == nullptr;
-    default: return false;
-  }
-}
 
 // The text of a key written as an identifier name (not computed), or none.
 std::optional<std::string_view> identifier_key(const ast::ObjectProperty& p) {

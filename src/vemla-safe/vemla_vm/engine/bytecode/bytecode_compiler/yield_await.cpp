@@ -71,11 +71,7 @@ Output compile_yield_delegation(CompileContext& c, const ast::YieldExpression& y
   } else {
     c.add(I::IteratorClose);
   }
-  c.pop_flow(FlowKind::Iterator);
-  if (!c.unreachable()) {
-    c.add(I::PopExceptionJumpTarget);
-    c.add(I::IteratorPop);
-  }
+  c.pop_iterator();
   emit_throw_error(c, "iterator does not have a throw method", ThrowErrorKind::TypeError);
   // An exception of the iterator protocol leaves the iterator stack and goes on.
   c.exe.set_jump_target_here(on_iterator_error);
