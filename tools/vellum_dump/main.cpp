@@ -7,6 +7,7 @@
 #include "common/args.h"
 #include "common/input.h"
 #include "vellum/container/testing/recording_container.h"
+#include "vellum/css/media_query.h"
 #include "vellum/document/document.h"
 #include "vellum/document/style_link.h"
 #include "vellum/document/style_walk.h"
@@ -72,9 +73,19 @@ int main(int argc, char** argv) {
     d.finalize_dom(env, d.built_root);
     vellum::DeclarationCache cache;
     vellum::StyleCx cx{names, host, cache, {}};
-    for (const vellum::PendingSheet& sheet : d.pending_sheets)
-      vellum::parse_document_sheet(d, env, d.sheets[2], sheet.text, sheet.base_url, nullptr);
-    d.sheets[2].sort_selectors();
+    d.media = host.get_media_features();
+    for (const vellum::PendingSheet& sheet : d.pending_sheets) {
+      std::shared_ptr<vellum::MediaQueryListList> media;
+      if (!sheet.media.empty()) {
+        vellum::SheetHost sheet_host(d, env);
+        media = std::make_shared<vellum::MediaQueryListList>();
+        media->add(vellum::media_query::parse_media_query_list_text(sheet.media,
+                                                                     sheet_host.media_document()));
+      }
+      d.parse_sheet(env, vellum::SheetOrigin::author, sheet.text, sheet.base_url, media);
+    }
+    d.update_media_lists(env, d.media);
+    d.flush_declarations(cx);
     vellum::style_subtree(d, cx, *d.root);
   }
   std::string out;

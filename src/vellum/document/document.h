@@ -29,6 +29,7 @@
 namespace vellum {
 
 struct FontDescription;
+class Document;
 class MediaQueryListList;
 class DeclarationCache;
 class ParsedValue;
@@ -75,6 +76,39 @@ class StyleShareCache {
   };
   std::unordered_map<Key, CssProperties, KeyHash> map_;
 };
+
+// The three sheets of a document and the slot of `Document::sheets` each is kept in, which is
+// the order the style walk visits them: the master sheet, the user sheet, the author's sheets.
+#define VELLUM_SHEET_ORIGINS(X) \
+  X(master, "master", 0)        \
+  X(author, "author", 2)        \
+  X(user, "user", 1)
+enum class SheetOrigin : uint8_t {
+#define VELLUM_SHEET_ORIGIN_ENUM(name, text, slot) name,
+  VELLUM_SHEET_ORIGINS(VELLUM_SHEET_ORIGIN_ENUM)
+#undef VELLUM_SHEET_ORIGIN_ENUM
+};
+constexpr size_t sheet_slot(SheetOrigin o) {
+  constexpr size_t kSlots[] = {
+#define VELLUM_SHEET_ORIGIN_SLOT(name, text, slot) slot,
+      VELLUM_SHEET_ORIGINS(VELLUM_SHEET_ORIGIN_SLOT)
+#undef VELLUM_SHEET_ORIGIN_SLOT
+  };
+  return kSlots[static_cast<size_t>(o)];
+}
+std::string_view sheet_origin_name(SheetOrigin o);
+
+// Render-tree work that the layout library owns, reached through this table once it fills it.
+// An empty hook does nothing.
+using DocumentHook = void (*)(Document&, Env);
+struct LayoutHooks {
+  DocumentHook rebuild_for_media = nullptr;  // the render tree after a media change
+};
+LayoutHooks& layout_hooks();
+
+// Whether the selector, or a selector list argument of one of its pseudo-classes, selects by
+// id: an id item, or an attribute item on "id" in any ASCII case.
+bool selector_uses_id(const Names& names, const CssSelector& selector);
 
 // A style sheet found in the markup.
 struct PendingSheet {
@@ -157,6 +191,25 @@ class Document {
   std::optional<Font> get_font(Env env, const FontDescription& description);
   Units units(Env env) const;
   size_t font_count() const { return fonts_.size(); }
+
+  // --- Style sheets and media (stylesheets.cpp; media_changed in media_change.cpp) ---
+  // Queues a sheet found in the markup (each text up to its first NUL); an empty text is
+  // ignored, an absent base URL or media text becomes empty.
+  void add_stylesheet(std::string_view text, std::optional<std::string_view> base_url,
+                      std::optional<std::string_view> media);
+  // Parses a sheet text into the sheet of `origin`, registers the media lists its rules depend
+  // on and forgets whether some selector reads ids.
+  void parse_sheet(Env env, SheetOrigin origin, std::string_view text, std::string_view base_url,
+                   const std::shared_ptr<MediaQueryListList>& media);
+  // Registers a media list unless the same list object is already held.
+  void add_media_list(const std::shared_ptr<MediaQueryListList>& list);
+  // Evaluates every registered media list against `features`; true when some list flipped.
+  bool update_media_lists(Env env, const MediaFeatures& features);
+  // Asks the host for the media features and, when a list flipped, restyles the document and
+  // has the render tree rebuilt; true when the document has a root and some list flipped.
+  bool media_changed(StyleCx& cx);
+  // Parses the declarations queued on every element since the last flush into its block.
+  void flush_declarations(StyleCx& cx);
 
   // --- Style (select_elements.cpp, cascade.cpp) ---
   // The interned names the selector matcher tests, made on first use.

@@ -85,8 +85,7 @@ void Document::el_link_parse_attributes(Env env, ElementId id) {
     std::string text = env.container.import_css(cut_at_nul(*href), base_url);
     if (!text.empty()) {
       std::optional<std::string_view> media = get_attr(id, "media");
-      pending_sheets.push_back({std::move(text), std::move(base_url),
-                                media ? std::string(cut_at_nul(*media)) : std::string()});
+      add_stylesheet(text, base_url, media);
       return;
     }
   }
@@ -136,7 +135,7 @@ void Document::el_tr_parse_attributes(Env env, ElementId id) {
 void Document::el_style_parse_attributes(Env, ElementId id) {
   std::string text;
   for (ElementId t : el(id).parts->sheet_texts) text += el(t).text;
-  pending_sheets.push_back({std::move(text), std::string(), std::string()});
+  add_stylesheet(text, std::nullopt, std::nullopt);
 }
 
 void Document::el_title_parse_attributes(Env env, ElementId id) {

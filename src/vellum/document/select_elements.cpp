@@ -33,9 +33,13 @@ bool Document::ids_selectable(const StyleCx& cx) {
   if (!cx.switches.id_share) return true;
   if (ids_selectable_cache == 2) {
     bool found = false;
-    for (const Css& css : sheets)
-      for (const auto& s : css.selectors)
-        found = found || css_selector::has_selector(cx.names, *s, SelectorKind::Id, "");
+    for (SheetOrigin o : {SheetOrigin::master, SheetOrigin::author, SheetOrigin::user}) {
+      for (const auto& s : sheets[sheet_slot(o)].selectors) {
+        found = selector_uses_id(cx.names, *s);
+        if (found) break;
+      }
+      if (found) break;
+    }
     ids_selectable_cache = found ? 1 : 0;
   }
   return ids_selectable_cache == 1;
