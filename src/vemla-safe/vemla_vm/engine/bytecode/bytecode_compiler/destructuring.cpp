@@ -140,24 +140,7 @@ bool compile_array_target(CompileContext& c, const ast::ArrayAssignmentTarget& a
       }
     }
   }
-  c.pop_flow(FlowKind::ClosingIterator);
-  if (!c.unreachable()) {
-    c.add(I::PopExceptionJumpTarget);
-    c.add(I::IteratorClose);
-  }
-  c.pop_flow(FlowKind::Iterator);
-  if (!c.unreachable()) {
-    c.add(I::PopExceptionJumpTarget);
-    c.add(I::IteratorPop);
-  }
-  JumpSlot end = c.exe.add_instruction_with_jump_slot(I::Jump);
-  c.exe.set_jump_target_here(h2);
-  c.add(I::PopExceptionJumpTarget);
-  c.add(I::IteratorCloseWithError);
-  c.exe.set_jump_target_here(h1);
-  c.add(I::IteratorPop);
-  c.add(I::Throw);
-  c.exe.set_jump_target_here(end);
+  end_iterator_guard(c, h1, h2);
   return throws;
 }
 

@@ -231,17 +231,7 @@ bool compile_array_binding_pattern(CompileContext& c, const ast::ArrayPattern& a
       }
     }
   }
-  c.pop_flow(FlowKind::Iterator);
-  if (!c.unreachable()) {
-    c.add(I::PopExceptionJumpTarget);
-    c.add(I::IteratorPop);
-  }
-  JumpSlot over = c.exe.add_instruction_with_jump_slot(I::Jump);
-  c.exe.set_jump_target_here(handler);
-  c.add(I::IteratorCloseWithError);
-  c.add(I::IteratorPop);
-  c.add(I::Throw);
-  c.exe.set_jump_target_here(over);
+  end_iterator_guard(c, handler, std::nullopt);
   return throws;
 }
 
@@ -282,6 +272,34 @@ bool is_anonymous_function_definition(const ast::Expression& e0) {
     case ex::ClassExpression: return e.as<ast::Class>()->id == nullptr;
     default: return false;
   }
+}
+
+void end_iterator_guard(CompileContext& c, JumpSlot iterator_handler, std::optional<JumpSlot> closing) {
+  if (closing) {
+    c.pop_flow(FlowKind::ClosingIterator);
+    if (!c.unreachable()) {
+      c.add(I::PopExceptionJumpTarget);
+      c.add(I::IteratorClose);
+    }
+  }
+  c.pop_flow(FlowKind::Iterator);
+  if (!c.unreachable()) {
+    c.add(I::PopExceptionJumpTarget);
+    c.add(I::IteratorPop);
+  }
+  JumpSlot end = c.exe.add_instruction_with_jump_slot(I::Jump);
+  if (closing) {
+    c.exe.set_jump_target_here(*closing);
+    c.add(I::PopExceptionJumpTarget);
+    c.add(I::IteratorCloseWithError);
+    c.exe.set_jump_target_here(iterator_handler);
+  } else {
+    c.exe.set_jump_target_here(iterator_handler);
+    c.add(I::IteratorCloseWithError);
+  }
+  c.add(I::IteratorPop);
+  c.add(I::Throw);
+  c.exe.set_jump_target_here(end);
 }
 
 bool pattern_contains_expression(const ast::BindingPattern& pattern) {

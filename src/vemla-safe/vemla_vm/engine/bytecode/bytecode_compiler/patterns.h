@@ -8,7 +8,10 @@
 // `FinishBindingPattern`), whose keys are constants made at compile time; the others compile
 // into the general property reads and iterator steps.
 
+#include <optional>
+
 #include "vemla-safe/jyr/jyr_ast/ast.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/executable_context.h"
 
 namespace vemla::bytecode {
 
@@ -33,6 +36,12 @@ bool pattern_contains_expression(const jyr_ast::BindingPattern& pattern);
 }  // namespace vemla::bytecode
 
 namespace vemla::bytecode {
+
+// The end of an array pattern's iterator guard: the normal exits (closing the iterator when
+// `closing` guards the elements, then popping it), a jump over the handlers, and the handlers:
+// an exception of the elements closes the iterator with the error; one of the iterator itself
+// only pops it; both rethrow.
+void end_iterator_guard(CompileContext& c, JumpSlot iterator_handler, std::optional<JumpSlot> closing);
 
 // Destructuring assignment of the value in the result register to an array or object assignment
 // pattern; the iterator of an array pattern is closed when an assignment inside it throws.
