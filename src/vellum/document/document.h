@@ -217,9 +217,13 @@ class Document {
   // Whether some selector of the document's sheets selects by id (cached; always true with the
   // id_share switch off).
   bool ids_selectable(const StyleCx& cx);
-  // The value the user-agent sheets give the property for the element (the last matching rule,
+  // The value the master sheet gives the property for the element (the last matching rule,
   // important over normal), without budget; Invalid when none applies.
   ParsedValue ua_property(StyleCx& cx, ElementId id, StringId property);
+  // The declared text of a property whose tokens the style code keeps verbatim, from the
+  // element's own block (tokens joined by single spaces); empty when the element has none or
+  // the property keeps no raw copy.
+  std::string raw_declaration(Names& names, ElementId id, std::string_view property) const;
   // Matches one rule against an element and records it (see MatchedRule); `steps` is the walk's
   // counter or null. Rules past the 256th matched rule of an element are not tried.
   void apply_selector(StyleCx& cx, ElementId id, const std::shared_ptr<CssSelector>& selector,

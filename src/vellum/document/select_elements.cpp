@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "vellum/css/css_tokenizer.h"
 #include "vellum/style/style.h"
 
 namespace vellum {
@@ -50,20 +51,30 @@ ParsedValue Document::ua_property(StyleCx& cx, ElementId id, StringId property) 
   Matcher<DocumentElements> m(view, match_names(cx.names), nullptr, cx.switches.descendant_prune,
                               false);
   const ParsedValue* best = nullptr;
-  for (int sheet = 0; sheet < 2; ++sheet) {
-    for (const auto& s : sheets[sheet].selectors) {
-      if (!s->style || !s->is_media_valid()) continue;
-      const ParsedValue* v = s->style->find(property);
-      if (v == nullptr) continue;
-      const SelectResult r = m.select(id, *s, true);
-      if ((r & select_result::kMatched) == 0 ||
-          (r & (select_result::kForBefore | select_result::kForAfter)) != 0)
-        continue;
-      // The last matching rule wins, but a normal declaration never replaces an important one.
-      if (best == nullptr || v->important || !best->important) best = v;
-    }
+  // Only the master sheet: the user's and the author's rules are not the user agent's values.
+  for (const auto& s : sheets[sheet_slot(SheetOrigin::master)].selectors) {
+    if (!s->style || !s->is_media_valid()) continue;
+    const ParsedValue* v = s->style->find(property);
+    if (v == nullptr) continue;
+    // The last matching rule wins, but a normal declaration never replaces an important one.
+    if (best != nullptr && best->important && !v->important) continue;
+    const SelectResult r = m.select(id, *s, true);
+    if ((r & select_result::kMatched) == 0 ||
+        (r & (select_result::kForBefore | select_result::kForAfter)) != 0)
+      continue;
+    best = v;
   }
   return best ? *best : ParsedValue();
+}
+
+std::string Document::raw_declaration(Names& names, ElementId id, std::string_view property) const {
+  const StringId raw = raw_declaration_id(names, names.id(property));
+  const ElementData& e = el(id);
+  if (raw == kEmptyName || !e.is_tag()) return std::string();
+  // Only the element's own block: a raw copy is never inherited.
+  const ParsedValue* v = e.parts->style.find(raw);
+  if (v == nullptr || !v->is(ParsedValueKind::TokenList)) return std::string();
+  return css_tokenizer::get_repr(v->token_list(), 0, -1, true);
 }
 
 void Document::apply_selector(StyleCx& cx, ElementId id, const std::shared_ptr<CssSelector>& sel,
