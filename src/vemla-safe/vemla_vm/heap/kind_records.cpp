@@ -118,6 +118,9 @@ FinalizationRegistry create_finalization_registry(Heap& heap, Value callback, Re
   return heap.stamp(FinalizationRegistry::from_index(c.size() - 1));
 }
 
+RegExp create_reg_exp(Heap& heap, RegExpRecord r) {
+  return push_record<RegExp>(heap, heap.kinds().reg_exps, r, record_charge::kRegExp);
+}
 Date create_date(Heap& heap, DateRecord r) {
   return push_record<Date>(heap, heap.kinds().dates, r, record_charge::kDate);
 }

@@ -38,6 +38,7 @@ struct FinalizationRegistryKind {};
 struct DataViewKind {};
 struct BoundFunctionKind {};
 struct ECMAScriptFunctionKind {};
+struct RegExpKind {};
 
 using Map = Handle<MapKind>;
 using Set = Handle<SetKind>;
@@ -50,6 +51,7 @@ using FinalizationRegistry = Handle<FinalizationRegistryKind>;
 using DataView = Handle<DataViewKind>;
 using BoundFunction = Handle<BoundFunctionKind>;
 using ECMAScriptFunction = Handle<ECMAScriptFunctionKind>;
+using RegExp = Handle<RegExpKind>;
 
 // Array: the element vector (its length is the array's length), the backing object, and the
 // element descriptors of elements that are not plain writable, enumerable, configurable data
@@ -95,6 +97,20 @@ struct ErrorRecord {
   Value cause;
   uint32_t backing = 0;
   uint8_t kind = 0;
+};
+
+// A RegExp object: its pattern text ([[OriginalSource]], a string value), its flag byte
+// ([[OriginalFlags]]: g 0x01, i 0x02, m 0x04, s 0x08, u 0x10, y 0x20, d 0x40, v 0x80), lastIndex
+// while it is an integer in 0 ..= 2^32 - 2 (kLastIndexElsewhere: not held in the record), the
+// bytes charged for its compiled program (64 per pattern byte) and the backing object. The
+// matcher is built on first use, by the RegExp built-ins.
+inline constexpr uint32_t kLastIndexElsewhere = UINT32_MAX;
+struct RegExpRecord {
+  Value source;
+  uint64_t charge = 0;
+  uint32_t backing = 0;
+  uint32_t last_index = kLastIndexElsewhere;
+  uint8_t flags = 0;
 };
 
 // A primitive wrapper: the wrapped Boolean, String, Symbol, Number or BigInt value.
@@ -260,6 +276,7 @@ struct KindRecords {
   std::vector<BuiltinFunctionRecord> builtin_functions;
   std::vector<BoundFunctionRecord> bound_functions;
   std::vector<ECMAScriptFunctionRecord> ecmascript_functions;
+  std::vector<RegExpRecord> reg_exps;
   // Whether cleanup jobs of finalization registries can run. Without them (the widget engine
   // drops those jobs) a collection releases the held values of dead targets instead of keeping
   // them waiting forever.
@@ -271,7 +288,7 @@ struct KindRecords {
 namespace record_charge {
 inline constexpr uint64_t kArray = 16, kMap = 96, kSet = 72, kDate = 16, kError = 24, kPrimitiveObject = 12,
                           kProxy = 16, kModule = 24, kWeakSet = 56, kFinalizationRegistry = 144, kDataView = 16,
-                          kBuiltinFunction = 40, kBoundFunction = 44, kECMAScriptFunction = 72;
+                          kBuiltinFunction = 40, kBoundFunction = 44, kECMAScriptFunction = 72, kRegExp = 32;
 }
 
 }  // namespace vemla

@@ -86,7 +86,7 @@ bool is_kind_record(GcKind k) {
     case GcKind::Array: case GcKind::Map: case GcKind::Set: case GcKind::Date: case GcKind::Error:
     case GcKind::PrimitiveObject: case GcKind::Proxy: case GcKind::Module: case GcKind::WeakSet:
     case GcKind::FinalizationRegistry: case GcKind::DataView: case GcKind::BuiltinFunction:
-    case GcKind::BoundFunction: case GcKind::ECMAScriptFunction:
+    case GcKind::BoundFunction: case GcKind::ECMAScriptFunction: case GcKind::RegExp:
       return true;
     default:
       return false;
@@ -109,6 +109,7 @@ uint64_t length(const KindRecords& r, GcKind k) {
     case GcKind::BuiltinFunction: return r.builtin_functions.size();
     case GcKind::BoundFunction: return r.bound_functions.size();
     case GcKind::ECMAScriptFunction: return r.ecmascript_functions.size();
+    case GcKind::RegExp: return r.reg_exps.size();
     default: zw::fatal("kind record length asked for a kind without these records");
   }
 }
@@ -132,6 +133,10 @@ void trace(const KindRecords& r, GcKind k, uint32_t i, WorkQueues& q) {
       for (Value v : r.sets.keys[i]) mark_values(v, q);
       return;
     case GcKind::Date: mark_backing(r.dates[i].backing, q); return;
+    case GcKind::RegExp:
+      mark_backing(r.reg_exps[i].backing, q);
+      mark_values(r.reg_exps[i].source, q);
+      return;
     case GcKind::Error:
       mark_backing(r.errors[i].backing, q);
       mark_values(r.errors[i].message, q);
@@ -270,6 +275,12 @@ void sweep(KindRecords& r, GcKind k, const HeapBits&, const CompactionLists& c) 
     }
     case GcKind::Date:
       compact_records(r.dates, k, c, [&](DateRecord& d) { sweep_backing(d.backing, c); });
+      return;
+    case GcKind::RegExp:
+      compact_records(r.reg_exps, k, c, [&](RegExpRecord& x) {
+        sweep_backing(x.backing, c);
+        sweep_values(x.source, c);
+      });
       return;
     case GcKind::Error:
       compact_records(r.errors, k, c, [&](ErrorRecord& e) {

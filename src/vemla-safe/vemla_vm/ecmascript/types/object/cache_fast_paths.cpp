@@ -25,6 +25,7 @@ Value find_value_word_of(const Heap& heap, Value object, PropertyLookupCache cac
     case ValueTag::Map:
     case ValueTag::Set:
     case ValueTag::Date:
+    case ValueTag::RegExp:
     case ValueTag::Error:
     case ValueTag::WeakMap:
     case ValueTag::WeakSet:

@@ -1,0 +1,35 @@
+#pragma once
+// RegExp object records (kind_records.h): the template object that a regular-expression literal
+// gets at compile time, and the fresh object each evaluation of the literal makes from it. The
+// pattern's syntax was checked by the script parser; the matcher is built on first use, so
+// neither operation compiles anything.
+
+#include <cstdint>
+#include <optional>
+
+#include "vemla-safe/vemla_vm/heap/heap.h"
+
+namespace vemla::regexp {
+
+// The object word of a RegExp record.
+inline Value to_value(RegExp r) { return Value::heap(ValueTag::RegExp, r.id()); }
+inline std::optional<RegExp> try_from(Value v) {
+  if (v.tag() != ValueTag::RegExp) return std::nullopt;
+  return RegExp::from_id(v.heap_id());
+}
+const RegExpRecord& record(const Heap& heap, RegExp r);
+
+// The bytes a pattern of `length` bytes is charged for its compiled program: 64 per byte,
+// saturating.
+uint64_t pattern_charge(uint64_t length);
+
+// regexp_create_literal: the template object of a literal with pattern `source` (a string value)
+// and flag byte `flags`; lastIndex 0, no backing object, not compiled. Charges the record and
+// 64 bytes per pattern byte.
+RegExp regexp_create_literal(Heap& heap, Value source, uint8_t flags);
+
+// regexp_clone_literal: a fresh RegExp for one evaluation of a literal: the template's source,
+// flags and charge (charged again), lastIndex 0, no backing object.
+RegExp regexp_clone_literal(Heap& heap, RegExp template_object);
+
+}  // namespace vemla::regexp
