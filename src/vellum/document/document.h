@@ -101,9 +101,30 @@ std::string_view sheet_origin_name(SheetOrigin o);
 // Render-tree work that the layout library owns, reached through this table once it fills it.
 // An empty hook does nothing.
 using DocumentHook = void (*)(Document&, Env);
+class RedrawSink;
 struct LayoutHooks {
   DocumentHook rebuild_for_media = nullptr;  // the render tree after a media change
+  DocumentHook create_render_tree = nullptr;  // the first render tree of a finalised document
+  // Passes the rendering boxes of the element's live render items to the sink.
+  void (*rendering_boxes)(Document&, ElementId, RedrawSink&) = nullptr;
+  // The computation of a form control (input, select, button, textarea, fieldset); without it
+  // the control computes as a generic tag element.
+  void (*compute_form_control)(Document&, StyleCx&, ElementId, bool recursive) = nullptr;
 };
+
+// The receiver of repaint areas found by a restyle. Boxes are in document coordinates.
+class RedrawSink {
+ public:
+  virtual ~RedrawSink() = default;
+  virtual void add_redraw() = 0;
+  virtual void add_box(float x, float y, float width, float height) = 0;
+};
+
+// A pair of a counter name and its value, as counter-reset and counter-increment list them.
+using CounterList = std::vector<std::pair<StringId, int32_t>>;
+inline constexpr size_t kMaxCounterPairs = 16;
+// Content generations of one ::before or ::after element within one styling pass.
+inline constexpr int32_t kMaxGenerations = 8;
 LayoutHooks& layout_hooks();
 
 // Whether the selector, or a selector list argument of one of its pseudo-classes, selects by
@@ -179,6 +200,9 @@ class Document {
   // Per-kind attribute parsing of an element and its subtree.
   void parse_attributes(Env env, ElementId id);
   bool take_generated(Env env, uint64_t bytes);
+  // A record for a generated piece: a freed one of the same storage when there is one (reset
+  // to a blank record of `kind`), else a new one.
+  ElementId new_generated_record(ElementKind kind);
   void release_generated(int32_t pieces, uint64_t bytes);
 
   // --- Fonts and units (fonts_units.cpp) ---
@@ -224,15 +248,98 @@ class Document {
   // element's own block (tokens joined by single spaces); empty when the element has none or
   // the property keeps no raw copy.
   std::string raw_declaration(Names& names, ElementId id, std::string_view property) const;
-  // Matches one rule against an element and records it (see MatchedRule); `steps` is the walk's
-  // counter or null. Rules past the 256th matched rule of an element are not tried.
-  void apply_selector(StyleCx& cx, ElementId id, const std::shared_ptr<CssSelector>& selector,
-                      uint64_t* steps);
+  // Matches one rule against an element, applies its block (to the element, or to its generated
+  // ::before/::after child) and records it (see MatchedRule). Inside a pass the matcher charges
+  // the pass's step counter. Rules past the 256th recorded rule of an element are not tried.
+  void apply_selector(StyleCx& cx, ElementId id, const std::shared_ptr<CssSelector>& selector);
   // Computes the element's style from its block and its matched rules (cascade.cpp, library
   // vellum_cascade).
   void cascade_element(StyleCx& cx, ElementId id);
   // Records the element's layout as dirty (the layout hook).
   void mark_element_layout_dirty(StyleCx& cx, ElementId id);
+
+  // --- Style application (apply.cpp) ---
+  // Matches the rules (in sheet order) against the element and then its descendants, text
+  // leaves skipped; an element sees every rule before its children do. Rules are taken from
+  // per-sheet buckets, so rules the quick rejections drop are never visited.
+  void apply_stylesheet(StyleCx& cx, ElementId id, const CssSelectorList& rules);
+  // Applies a declaration block to an element: generated elements regenerate their content,
+  // other tag elements merge it (html_tag_add_style); leaves and script/style ignore it.
+  void add_style(StyleCx& cx, ElementId id, const Style& block);
+  // Merges the block into the element's own block and applies its counter effects.
+  void html_tag_add_style(StyleCx& cx, ElementId id, const Style& block);
+  // The element's computed style by its kind, and its subtree's with `recursive`.
+  void compute_styles(StyleCx& cx, ElementId id, bool recursive);
+  void html_tag_compute_styles(StyleCx& cx, ElementId id, bool recursive);
+  // Applies the recorded rules again, leaves of the subtree first; never adds a record or a
+  // generated element.
+  void refresh_styles(StyleCx& cx, ElementId id);
+  // Whether some recorded rule now matches differently from when its block was last applied.
+  bool requires_styles_update(StyleCx& cx, ElementId id);
+  // The generated ::before (first child) or ::after (last child), made when missing and
+  // `create` is set.
+  std::optional<ElementId> get_element_before(ElementId id, bool create);
+  std::optional<ElementId> get_element_after(ElementId id, bool create);
+  // An anonymous element under `parent` (not linked into its children) styled by `style_text`.
+  ElementId new_anonymous_tag(StyleCx& cx, ElementId parent, std::string_view style_text);
+  // Hands an anonymous record released by layout (with the anonymous elements made under it)
+  // back for reuse by new_anonymous_tag.
+  void release_anonymous(Env env, ElementId id);
+  // The render tree was rebuilt: generated records dropped before it become reusable.
+  void render_tree_rebuilt();
+
+  // --- Pointer state (pointer_state.cpp) ---
+  bool set_pseudo_class(ElementId id, StringId pseudo_class, bool add);
+  bool on_mouse_over(ElementId id);
+  bool on_lbutton_down(ElementId id);
+  bool on_mouse_leave(ElementId id);
+  bool on_lbutton_up(Env env, ElementId id, bool click);
+  void on_click(Env env, ElementId id);
+  void el_anchor_on_click(Env env, ElementId id);
+  void el_anchor_apply_stylesheet(ElementId id);
+  // Restyles the elements of the subtree whose recorded rules now match differently and hands
+  // their boxes (before restyling) to the sink; true when some element was restyled.
+  bool find_styles_changes_with(StyleCx& cx, ElementId id, RedrawSink& sink);
+  bool find_styles_changes(StyleCx& cx, ElementId id);
+  void collect_redraw_boxes(ElementId id, RedrawSink& sink);
+
+  // --- Counters (counters.cpp) ---
+  // The element whose counters hold `name` in scope for the element, if any.
+  std::optional<ElementId> find_counter(ElementId id, StringId name) const;
+  void reset_counter(ElementId id, StringId name, int32_t value);
+  void increment_counter(ElementId id, StringId name, int32_t delta);
+  std::optional<int32_t> counter_of(ElementId id, StringId name) const;
+  std::string get_counter_value(Names& names, ElementId id, std::string_view name);
+  std::string get_counters_value(Names& names, ElementId id,
+                                 const std::vector<std::string>& args);
+
+  // --- Generated content (el_before_after.cpp) ---
+  // Applies a block to a generated element and regenerates its children from the block's own
+  // `content` (at most 8 generations per styling pass).
+  void before_after_add_style(StyleCx& cx, ElementId id, const Style& block);
+  // Charges the budget for a generated child and appends it; false (the child unlinked) when
+  // the budget refuses it.
+  bool append_generated(Env env, ElementId id, ElementId child, uint64_t charge);
+
+  // --- Text leaves (el_text.cpp) ---
+  void el_text_compute_styles(StyleCx& cx, ElementId id);
+  void measure_width(Env env, ElementId id);
+  uint64_t breaker(Env env, ElementId id);
+  bool breaks_in_line(ElementId id) const;
+  bool breaks_at_narrowest(ElementId id) const;
+  // The text a leaf shows: its transformed copy when in use, else its own.
+  std::string_view current_text(ElementId id) const;
+
+  // --- Images (el_image.cpp) ---
+  void el_image_parse_attributes(Env env, ElementId id);
+
+  // --- Finalisation (finalize.cpp) ---
+  // Builds the document from markup, parses `css` as its master sheet, styles it, makes the
+  // render tree (through the layout hook) and the template.
+  static Document create_updatable(std::string_view markup, std::string_view css, StyleCx& cx);
+  // The one-time styling of a built tree; later calls only bump `generation`.
+  void finalize_from_external_root(StyleCx& cx, std::optional<ElementId> root_id,
+                                   std::string_view master_text, std::string_view user_text);
 
   // --- Attributes (html_tag.cpp) ---
   std::optional<std::string_view> get_attr(ElementId id, std::string_view name) const;
@@ -305,6 +412,17 @@ class Document {
   // Elements whose layout is stale, each once, until layout takes the list and clears the flags.
   std::vector<ElementId> layout_dirty;
   bool has_backdrop_filter = false;
+  // Passes of style application in progress (apply_stylesheet; refresh and change finding).
+  int32_t apply_depth = 0;
+  int32_t refresh_depth = 0;
+  // Anonymous records released by layout, reused last in first out, and the anonymous
+  // elements made under each anonymous element.
+  std::vector<ElementId> free_anonymous;
+  std::map<ElementId, std::vector<ElementId>> anonymous_children;
+  // Generated children dropped by a regeneration: retired until the render tree that may still
+  // show them is rebuilt, then free for the next generation.
+  std::vector<ElementId> retired_generated;
+  std::vector<ElementId> free_generated;
   // Texts of the attribute names that selectors asked for, by interned id.
   mutable std::unordered_map<StringId, std::shared_ptr<const std::string>> attr_name_texts;
 
@@ -323,6 +441,19 @@ class Document {
   ElementId create_parsed_element(Env env, std::string_view tag_name, ElementKind kind,
                                   std::optional<StringId> tag,
                                   std::vector<std::pair<std::string, std::string>>&& attributes);
+  // The per-kind start of a record; a blank record of `kind` in place of a freed one.
+  void init_record(ElementData& e, ElementKind kind);
+  void reset_record(ElementId id, ElementKind kind);
+  // apply_selector's part for a rule that matched through ::before or ::after (result `r`):
+  // finds, makes or removes the generated child and styles it; whether the rule counts as used.
+  bool apply_before_after(StyleCx& cx, ElementId id, const std::shared_ptr<CssSelector>& sel,
+                          uint32_t r);
+  // The element's block rebuilt from its recorded rules that match now.
+  void reapply_used_styles(StyleCx& cx, ElementId id);
+  // The image's load request, made once per source.
+  void request_image(Env env, ElementId id);
+  // Unlinks a generated record and its children and retires them until the next render tree.
+  void retire_generated(Env env, ElementId id);
   // Derives the id or class fields after the attribute `name` was set to `value`.
   void derive_id_class(Names& names, ElementData& e, std::string_view name,
                        std::string_view value);
@@ -333,6 +464,11 @@ class Document {
   std::unique_ptr<MatchNames> match_names_;
   bool fonts_busy_ = false;
 };
+
+// The pairs of a counter-reset or counter-increment word list: a word of ASCII digits after a
+// name is its value (saturated to the i32 range), else the default; at most 16 pairs.
+CounterList parse_counter_tokens(Names& names, const std::vector<std::string>& words,
+                                 int32_t default_value);
 
 // Copies of the texts with leading and trailing space, LF, CR, TAB and FF removed.
 std::vector<std::string> trim_all(const std::vector<std::string>& texts);

@@ -85,6 +85,7 @@ struct RawDeclaration {
 };
 
 // Per-kind state.
+inline constexpr uint8_t kImageLoadRequested = 1;  // ImageData::flags: the source was asked for
 struct ImageData {
   uint8_t flags = 0;
   std::string source;
@@ -128,6 +129,9 @@ struct TagParts {
   CssProperties css;
   Style style;
   Style base_style;
+  // The declarations flushed from presentational attributes and patches, which a re-application
+  // of the matched rules puts back after the master sheet's rules.
+  Style presentational;
   KindData kind_data;
   std::optional<FormState> form_state;
   uint64_t declarations_flushed = 0;

@@ -160,7 +160,10 @@ void Document::parse_attributes(Env env, ElementId start) {
       case ElementKind::link: el_link_parse_attributes(env, id); continue;
       case ElementKind::title: el_title_parse_attributes(env, id); continue;
       case ElementKind::style: el_style_parse_attributes(env, id); continue;
-      case ElementKind::image: hook(hooks.image); continue;
+      case ElementKind::image:
+        el_image_parse_attributes(env, id);
+        hook(hooks.image);
+        continue;
       case ElementKind::script:
       case ElementKind::text:
       case ElementKind::whitespace:

@@ -1,7 +1,6 @@
 // A change of the media features: the lists re-evaluated, and when one flipped the document
 // restyled and its render tree rebuilt.
 #include "vellum/document/document.h"
-#include "vellum/document/style_walk.h"
 
 namespace vellum {
 
@@ -10,9 +9,11 @@ bool Document::media_changed(StyleCx& cx) {
   media = cx.container.get_media_features();
   const bool changed = update_media_lists(cx.env(), media);
   if (!root || !changed) return false;
-  // Rules that came into force or left it change what matches: every element is matched again.
-  style_subtree(*this, cx, *root);
+  // Rules that came into force or left it apply again from their records.
+  refresh_styles(cx, *root);
+  compute_styles(cx, *root, true);
   if (DocumentHook rebuild = layout_hooks().rebuild_for_media) rebuild(*this, cx.env());
+  render_tree_rebuilt();
   return true;
 }
 

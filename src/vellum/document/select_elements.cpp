@@ -77,40 +77,6 @@ std::string Document::raw_declaration(Names& names, ElementId id, std::string_vi
   return css_tokenizer::get_repr(v->token_list(), 0, -1, true);
 }
 
-void Document::apply_selector(StyleCx& cx, ElementId id, const std::shared_ptr<CssSelector>& sel,
-                              uint64_t* steps) {
-  ElementData& e = el(id);
-  if (!e.is_tag()) return;
-  TagParts& parts = *e.parts;
-  if (parts.matched_rules.size() >= kMaxMatchedRules) return;
-  // Quick rejections: the rightmost tag, and a rightmost compound that starts with a class the
-  // element lacks.
-  const CompoundSelector& right = sel->right;
-  if (right.tag != kStarName && right.tag != e.tag) return;
-  if (!right.attrs.empty() && right.attrs[0].kind == SelectorKind::Class &&
-      std::find(parts.class_ids.begin(), parts.class_ids.end(), right.attrs[0].name) ==
-          parts.class_ids.end())
-    return;
-  if (!sel->is_media_valid()) return;
-  DocumentElements view(*this, cx.names);
-  Matcher<DocumentElements> m(view, match_names(cx.names), steps, cx.switches.descendant_prune,
-                              cx.switches.sibling_index);
-  SelectResult r = m.select(id, *sel, false);
-  if (r == 0) return;
-  bool applies = true;
-  if (r & select_result::kPseudoDeferred) {
-    const SelectResult now = m.select(id, *sel, true);
-    applies = now != 0;
-    if (applies) r = now;
-  }
-  parts.matched_rules.push_back(MatchedRule{sel, applies});
-  // The declarations of ::before and ::after rules belong to the generated content, which takes
-  // them from the matched-rule list.
-  if (applies && sel->style &&
-      (r & (select_result::kForBefore | select_result::kForAfter)) == 0)
-    parts.style.combine(*sel->style);
-}
-
 void Document::mark_element_layout_dirty(StyleCx&, ElementId id) {
   ElementData& e = el(id);
   if (e.parts == nullptr || e.parts->layout_dirty) return;

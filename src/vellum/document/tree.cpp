@@ -7,10 +7,7 @@
 
 namespace vellum {
 
-ElementId Document::new_element(ElementKind kind) {
-  ZW_ASSERT(elements_.size() < kNoElement, "element ids fit in 32 bits");
-  ElementData& e = elements_.emplace_back(kind);
-  if (has_tag_parts(kind)) e.parts = &parts_.emplace_back();
+void Document::init_record(ElementData& e, ElementKind kind) {
   switch (kind) {
     case ElementKind::image:
       e.parts->css.display = StyleDisplay::InlineBlock;
@@ -32,7 +29,40 @@ ElementId Document::new_element(ElementKind kind) {
       break;
     default: break;
   }
+}
+
+ElementId Document::new_element(ElementKind kind) {
+  ZW_ASSERT(elements_.size() < kNoElement, "element ids fit in 32 bits");
+  ElementData& e = elements_.emplace_back(kind);
+  if (has_tag_parts(kind)) e.parts = &parts_.emplace_back();
+  init_record(e, kind);
   return static_cast<ElementId>(elements_.size() - 1);
+}
+
+void Document::reset_record(ElementId id, ElementKind kind) {
+  ElementData& e = el(id);
+  ZW_ASSERT(has_tag_parts(e.kind) == has_tag_parts(kind), "a reused record keeps its storage");
+  TagParts* parts = e.parts;
+  if (e.line_breaker != 0) ::zw::fatal("a reused record holds no line breaker");
+  e = ElementData(kind);
+  if (parts != nullptr) {
+    *parts = TagParts();
+    e.parts = parts;
+  }
+  init_record(e, kind);
+}
+
+ElementId Document::new_generated_record(ElementKind kind) {
+  // The most recently freed records of the same storage; a short look keeps this constant time.
+  const size_t n = free_generated.size();
+  for (size_t i = n; i-- > 0 && n - i <= 8;) {
+    const ElementId id = free_generated[i];
+    if (has_tag_parts(el(id).kind) != has_tag_parts(kind)) continue;
+    free_generated.erase(free_generated.begin() + static_cast<std::ptrdiff_t>(i));
+    reset_record(id, kind);
+    return id;
+  }
+  return new_element(kind);
 }
 
 ElementId Document::new_text(std::string_view text, bool is_space) {

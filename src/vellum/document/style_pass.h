@@ -1,0 +1,28 @@
+#pragma once
+// A pass of style application: raises one of the document's depth counters for its lifetime
+// and, when it is the outermost pass, starts the selector step counter from 0.
+
+#include "vellum/document/document.h"
+
+namespace vellum {
+
+class StylePass {
+ public:
+  StylePass(Document& doc, int32_t& depth) : doc_(doc), depth_(depth) {
+    if (doc.apply_depth == 0 && doc.refresh_depth == 0) doc.select_steps = 0;
+    if (depth == INT32_MAX) ::zw::fatal("style passes nest fewer than 2^31 deep");
+    ++depth;
+  }
+  ~StylePass() {
+    if (depth_ == 0) ::zw::fatal("a style pass ends after it began");
+    --depth_;
+  }
+  StylePass(const StylePass&) = delete;
+  StylePass& operator=(const StylePass&) = delete;
+
+ private:
+  Document& doc_;
+  int32_t& depth_;
+};
+
+}  // namespace vellum
