@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/global_functions.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/reflection/reflect_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/intrinsic_behaviours.h"
 
@@ -23,6 +24,7 @@ struct Landed {
 constexpr Landed kLanded[] = {
     {Behaviour::FunctionPrototype, &intrinsic_behaviours::function_prototype},
     {Behaviour::ThrowTypeError, &intrinsic_behaviours::throw_type_error},
+    {Behaviour::GlobalEval, &intrinsic_behaviours::global_eval},
     {Behaviour::ProxyConstructor, &proxy_constructor::constructor},
     {Behaviour::ProxyRevocable, &proxy_constructor::revocable},
     {Behaviour::ReflectApply, &reflect_object::apply},
@@ -38,6 +40,16 @@ constexpr Landed kLanded[] = {
     {Behaviour::ReflectPreventExtensions, &reflect_object::prevent_extensions},
     {Behaviour::ReflectSet, &reflect_object::set},
     {Behaviour::ReflectSetPrototypeOf, &reflect_object::set_prototype_of},
+    {Behaviour::GlobalParseInt, &global_object::parse_int},
+    {Behaviour::GlobalParseFloat, &global_object::parse_float},
+    {Behaviour::GlobalIsNaN, &global_object::is_nan},
+    {Behaviour::GlobalIsFinite, &global_object::is_finite},
+    {Behaviour::GlobalEncodeURI, &global_object::encode_uri},
+    {Behaviour::GlobalEncodeURIComponent, &global_object::encode_uri_component},
+    {Behaviour::GlobalDecodeURI, &global_object::decode_uri},
+    {Behaviour::GlobalDecodeURIComponent, &global_object::decode_uri_component},
+    {Behaviour::GlobalEscape, &global_object::escape},
+    {Behaviour::GlobalUnescape, &global_object::unescape},
 };
 
 constexpr std::array<BuiltinBehaviour, kBehaviourCount> make_entries() {

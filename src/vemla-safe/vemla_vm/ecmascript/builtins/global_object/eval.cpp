@@ -1,0 +1,284 @@
+// PerformEval and EvalDeclarationInstantiation.
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/eval.h"
+
+#include <cstdio>
+#include <string>
+#include <unordered_set>
+
+#include "vemla-safe/jyr/jyr_allocator/allocator.h"
+#include "vemla-safe/jyr/jyr_ast/query.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_operations.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/global_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/scoped_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm/intrinsic_behaviours.h"
+#include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/declaration_lists.h"
+#include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
+#include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script_records.h"
+#include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/source_code.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
+
+namespace vemla::global_object {
+
+namespace ef = ecmascript_function;
+using source_code::ContainsSymbol;
+using source_nesting::SourceKind;
+
+namespace {
+
+constexpr std::string_view kInvalidEvalSource = "Invalid eval source text: ";
+
+Value name_value(Heap& heap, std::string_view name) { return String::from_str(heap, name).value(); }
+
+JsError named_error(Agent& agent, ErrorKind kind, std::string_view before, std::string_view name, std::string_view after) {
+  std::string text(before);
+  text += name;
+  text += after;
+  return agent.throw_exception(kind, std::move(text));
+}
+
+// The four flags of a direct eval, from the this environment of the running context.
+struct EvalContextFlags {
+  bool in_function = false;
+  bool in_method = false;
+  bool in_derived_constructor = false;
+  bool in_class_field_initializer = false;
+};
+
+EvalContextFlags direct_eval_flags(Agent& agent) {
+  EvalContextFlags flags;
+  const Environment this_env = environment::get_this_environment(agent);
+  if (this_env.kind() != EnvironmentKind::Function) return flags;
+  const Heap& heap = agent.heap();
+  const FunctionEnvironmentRecord& r = agent.environments().get(this_env.as_function());
+  flags.in_function = true;
+  flags.in_class_field_initializer = r.has_home_object;
+  const bool ecmascript_function = r.function_object.tag() == ValueTag::ECMAScriptFunction;
+  const ECMAScriptFunction f = ECMAScriptFunction::from_id(ecmascript_function ? r.function_object.heap_id() : 0);
+  // HasSuperBinding: not for a lexical this; a field initialiser's recorded home object, else
+  // the function's [[HomeObject]].
+  if (r.this_binding_status != ThisBindingStatus::Lexical)
+    flags.in_method = r.has_home_object || (ecmascript_function && ef::home_object(heap, f).is_some());
+  flags.in_derived_constructor = !r.has_home_object && ecmascript_function &&
+                                 ef::constructor_status(heap, f) == ef::ConstructorStatus::DerivedClassConstructor;
+  return flags;
+}
+
+}  // namespace
+
+JsResult<void> eval_declaration_instantiation(Agent& agent, GcScope& gc, const EvalDeclarations& d, Environment var_env_in,
+                                              DeclarativeEnvironment lex_env_in, PrivateEnvironment private_env,
+                                              bool strict) {
+  namespace ge = global_environment;
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  const ScopedEnvironment var_env_root(heap, var_env_in);
+  const ScopedEnvironment lex_env_root(heap, lex_env_in);
+  auto var_env = [&] { return var_env_root.get(heap); };
+  auto lex_env = [&] { return lex_env_root.get(heap).as_declarative(); };
+  const bool global = var_env_in.kind() == EnvironmentKind::Global;
+  // 2. Non-strict eval code may not declare a var over a lexical binding it would be hoisted past.
+  if (!strict) {
+    if (global) {
+      for (std::string_view name : d.var_names)
+        if (ge::has_lexical_declaration(agent, var_env().as_global(), name_value(heap, name)))
+          return zw::Err(named_error(agent, ErrorKind::SyntaxError, "Redeclaration of lexical declaration '", name, "'"));
+    }
+    // Every environment between the eval and its variable environment (lexEnv itself is empty).
+    Environment this_env = environment::get_outer_env(agent, lex_env());
+    while (this_env != var_env()) {
+      if (!this_env) engine_fault("an eval's variable environment is not around its lexical environment");
+      if (this_env.kind() != EnvironmentKind::Object) {
+        for (std::string_view name : d.var_names) {
+          JsResult<bool> has = environment::has_binding(agent, this_env, name_value(heap, name), gc);
+          if (!has) return zw::Err(has.error());
+          if (*has) return zw::Err(named_error(agent, ErrorKind::SyntaxError, "Redeclaration of variable '", name, "'"));
+        }
+      }
+      this_env = environment::get_outer_env(agent, this_env);
+    }
+  }
+  // 3. No AllPrivateIdentifiersValid: the analysis of the eval text decides private names.
+  // 4. The functions (each name's last declaration, in source order) must be declarable.
+  std::unordered_set<std::string_view> declared_function_names;
+  for (const bytecode::TopLevelFunction& f : d.functions) {
+    declared_function_names.insert(f.name);
+    if (!global) continue;
+    JsResult<bool> ok = ge::can_declare_global_function(agent, var_env().as_global(), name_value(heap, f.name), gc);
+    if (!ok) return zw::Err(ok.error());
+    if (!*ok) return zw::Err(named_error(agent, ErrorKind::TypeError, "Cannot declare global function '", f.name, "'."));
+  }
+  // 5. The var names that are not functions, each checked at every occurrence.
+  std::unordered_set<std::string_view> declared_var_set;
+  std::vector<std::string_view> declared_var_names;
+  for (std::string_view name : d.var_declarators) {
+    if (declared_function_names.count(name)) continue;
+    if (global) {
+      JsResult<bool> ok = ge::can_declare_global_var(agent, var_env().as_global(), name_value(heap, name), gc);
+      if (!ok) return zw::Err(ok.error());
+      if (!*ok) return zw::Err(named_error(agent, ErrorKind::TypeError, "Cannot declare global variable '", name, "'."));
+    }
+    if (declared_var_set.insert(name).second) declared_var_names.push_back(name);
+  }
+  // 6. The lexical declarations in the eval's own environment.
+  for (const EvalDeclarations::Lexical& l : d.lexical) {
+    if (l.is_constant) declarative_environment::create_immutable_binding(agent, lex_env(), name_value(heap, l.name));
+    else declarative_environment::create_mutable_binding(agent, lex_env(), name_value(heap, l.name), false);
+  }
+  // 7. The functions, made in lexEnv and bound in varEnv.
+  for (const bytecode::TopLevelFunction& f : d.functions) {
+    JsResult<Value> made = script::instantiate_function_object(agent, gc, f, lex_env(), private_env);
+    if (!made) return zw::Err(made.error());
+    NativeScope inner(heap);
+    Scoped<> fo(heap, *made);
+    if (global) {
+      JsResult<void> ok = ge::create_global_function_binding(agent, var_env().as_global(), name_value(heap, f.name),
+                                                             fo.get(heap), true, gc);
+      if (!ok) return ok;
+      continue;
+    }
+    JsResult<bool> has = environment::has_binding(agent, var_env(), name_value(heap, f.name), gc);
+    if (!has) return zw::Err(has.error());
+    JsResult<void> ok = zw::Ok();
+    if (!*has) {
+      ok = environment::create_mutable_binding(agent, var_env(), name_value(heap, f.name), true, gc);
+      if (ok) ok = environment::initialize_binding(agent, var_env(), name_value(heap, f.name), fo.get(heap), gc);
+    } else {
+      ok = environment::set_mutable_binding(agent, var_env(), name_value(heap, f.name), fo.get(heap), false, gc);
+    }
+    if (!ok) return ok;
+  }
+  // 8. The vars: new ones hold undefined, existing ones keep their values.
+  for (std::string_view name : declared_var_names) {
+    if (global) {
+      JsResult<void> ok = ge::create_global_var_binding(agent, var_env().as_global(), name_value(heap, name), true, gc);
+      if (!ok) return ok;
+      continue;
+    }
+    JsResult<bool> has = environment::has_binding(agent, var_env(), name_value(heap, name), gc);
+    if (!has) return zw::Err(has.error());
+    if (*has) continue;
+    JsResult<void> ok = environment::create_mutable_binding(agent, var_env(), name_value(heap, name), true, gc);
+    if (ok) ok = environment::initialize_binding(agent, var_env(), name_value(heap, name), Value::undefined(), gc);
+    if (!ok) return ok;
+  }
+  return zw::Ok();
+}
+
+JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bool strict_caller) {
+  Heap& heap = agent.heap();
+  if (!direct && strict_caller) engine_fault("an indirect eval with a strict caller");
+  // 1. Only a String is evaluated.
+  std::optional<String> source = String::try_from(x);
+  if (!source) return x;
+  // 2. HostEnsureCanCompileStrings(evalRealm, direct).
+  const Realm eval_realm = agent.current_realm();
+  if (JsResult<void> ok = agent.host_hooks().ensure_can_compile_strings(agent, eval_realm); !ok) return zw::Err(ok.error());
+  // 3. The flags of the code around a direct eval.
+  const EvalContextFlags flags = direct ? direct_eval_flags(agent) : EvalContextFlags();
+  // 4.-6. The pipeline, in an arena of this call.
+  std::string text = source_code::to_utf8_source_text(agent, *source);
+  jyr_allocator::Allocator allocator;
+  const source_nesting::SourceOptions options{direct ? SourceKind::DirectEval : SourceKind::IndirectEval, strict_caller};
+  const jyr_parser::InterruptCheck interrupt = source_code::interrupt_check(agent);
+  const zw::StackBudget budget = agent.stack.base != 0 ? agent.stack : zw::StackBudget::here();
+  auto failed = [&](const source_nesting::Diagnostics& diagnostics) -> JsResult<Value> {
+    // 16. A stopped parse ends the script; anything else is a SyntaxError.
+    if (source_nesting::is_interrupted_list(diagnostics)) script::mark_interrupted(agent);
+    return zw::Err(script::diagnostics_error(agent, diagnostics, kInvalidEvalSource));
+  };
+  auto parsed = source_nesting::check_source_nesting(allocator, text, options, interrupt);
+  if (!parsed) return failed(parsed.error());
+  const jyr_ast::Program& program = *parsed->program;
+  auto semantic = source_code::build_semantic(program, options, interrupt, budget);
+  if (!semantic) return failed(semantic.error());
+  // 7. The SourceCode record.
+  scripts::ScriptRecords& records = scripts::script_records(agent);
+  const size_t executables_before = records.store().size();
+  const SourceCode source_code = records.create_source_code(text);
+  // 8. strictEval.
+  const bool strict_eval = strict_caller || jyr_ast::has_use_strict_directive(program);
+  // 9. A text without statements: its last directive, or undefined.
+  if (program.body.empty()) {
+    records.discard_last_source_code(source_code);
+    if (program.directives.empty()) return Value::undefined();
+    return String::from_str(heap, program.directives.back().expression.value).value();
+  }
+  // 10. The early errors that depend on the code around the eval.
+  const uint32_t contained = source_code::contained_symbols(semantic->nodes);
+  auto syntax_error = [&](const char* message) { return zw::Err(agent.create_exception_with_static_message(ErrorKind::SyntaxError, message)); };
+  if (!flags.in_function && source_code::has_symbol(contained, ContainsSymbol::NewTarget))
+    return syntax_error("new.target only allowed within functions");
+  if (!flags.in_method && source_code::has_symbol(contained, ContainsSymbol::SuperProperty))
+    return syntax_error("use of super property accesses only valid within methods or eval code within methods");
+  if (!flags.in_derived_constructor && source_code::has_symbol(contained, ContainsSymbol::SuperCall))
+    return syntax_error("super() is only valid in derived class constructors");
+  if (flags.in_class_field_initializer && source_code::has_symbol(contained, ContainsSymbol::Arguments))
+    return syntax_error("arguments is not valid in fields");
+  // 11. The environments.
+  NativeScope scope(heap);
+  Environment lex_outer, var_env;
+  PrivateEnvironment private_env;
+  if (direct) {
+    lex_outer = agent.current_lexical_environment();
+    var_env = agent.current_variable_environment();
+    private_env = agent.current_private_environment();
+  } else {
+    lex_outer = realm::global_environment(heap, eval_realm);
+    var_env = lex_outer;
+  }
+  const DeclarativeEnvironment lex_env = agent.environments().new_declarative_environment(lex_outer);
+  if (strict_eval) var_env = lex_env;
+  // 12. The eval context.
+  ExecutionContext ctx;
+  ctx.script_or_module = agent.running_execution_context().script_or_module;
+  ctx.realm = eval_realm;
+  ctx.ecmascript_code = ECMAScriptCodeEvaluationState{lex_env, var_env, private_env, source_code, strict_eval};
+  agent.push_execution_context(ctx);
+  const size_t context_depth = agent.execution_context_stack().size();
+  auto pop = [&](JsResult<Value> completion) -> JsResult<Value> {
+    if (agent.execution_context_stack().size() != context_depth) engine_fault("the eval context is not the running one");
+    agent.pop_execution_context();
+    return completion;
+  };
+  // 14. (compiled before 13: the declarations' functions come out of the same compilation)
+  if (agent.options().print_internals) std::fputs("\n=== Compiling Eval Body ===\n\n", stderr);
+  const Intrinsics intrinsics = realm_intrinsics(heap, eval_realm);
+  EvalDeclarations declarations;
+  bytecode::CompileSourceOptions compile;
+  compile.strict = strict_eval;
+  compile.budget = budget;
+  compile.top_level_functions = &declarations.functions;
+  compile.prototypes = bytecode::LiteralPrototypes{Value::heap(ValueTag::Object, intrinsics.object_prototype().id()),
+                                                   Value::heap(ValueTag::Array, intrinsics.array_prototype().id())};
+  const auto [scoping, nodes] = std::move(*semantic).into_scoping_and_nodes();
+  auto executable = bytecode::compile_analysed(heap, records.store(), program, scoping, nodes, compile);
+  if (!executable) return pop(zw::Err(agent.throw_exception(ErrorKind::SyntaxError, executable.error().message)));
+  // 13. EvalDeclarationInstantiation.
+  const scripts::DeclarationLists lists = scripts::declaration_lists(program.body);
+  declarations.var_names = lists.var_declared_names;
+  declarations.var_declarators = lists.var_names;
+  for (const scripts::LexicalName& l : lists.lexical_declarations) declarations.lexical.push_back({l.name, l.is_constant});
+  if (JsResult<void> ok = eval_declaration_instantiation(agent, gc, declarations, var_env, lex_env, private_env, strict_eval); !ok) {
+    records.store().release_if_newest(heap, *executable);
+    return pop(zw::Err(ok.error()));
+  }
+  // 15. The body; its executable goes at once when it is still the newest.
+  bytecode::ExecutionResult r = bytecode::Vm::execute(agent, gc, records.store(), *executable);
+  records.store().release_if_newest(heap, *executable);
+  // With no function compiled from it, nothing can refer to the text any more.
+  if (records.store().size() == executables_before && records.source_code_count() == source_code.id())
+    records.discard_last_source_code(source_code);
+  if (r.is_return()) return pop(r.value.is_some() ? r.value : Value::undefined());
+  return pop(zw::Err(r.error));
+}
+
+void install_eval() { realm::intrinsic_behaviours::install_perform_eval(&perform_eval); }
+
+}  // namespace vemla::global_object

@@ -1,0 +1,93 @@
+// parseInt, parseFloat, isNaN and isFinite (ECMAScript 19.2.5, 19.2.4, 19.2.3, 19.2.2).
+#include <cmath>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/global_functions.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/global_work.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/number_parsing.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/number.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+
+namespace vemla::global_object {
+
+namespace {
+
+Value arg(std::span<const Value> a, size_t i) { return i < a.size() ? a[i] : Value::undefined(); }
+
+// The parsed number as a value, its scan charged first (a stop wins over the result).
+JsResult<Value> charged_result(Agent& agent, ParsedNumber parsed) {
+  if (auto r = charge_units(agent, parsed.scanned); !r) return zw::Err(r.error());
+  return Number::from_f64(agent.heap(), parsed.value).value();
+}
+
+}  // namespace
+
+// parseInt ( string, radix )
+JsResult<Value> parse_int(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  Heap& heap = agent.heap();
+  const Value string = arg(a, 0);
+  const Value radix = arg(a, 1);
+  // An inline integer read in radix 10 (or the default radix) is its own answer: its decimal
+  // text has no prefix and reads back as the same integer.
+  if (string.tag() == ValueTag::Integer &&
+      (radix.is_undefined() || (radix.tag() == ValueTag::Integer && radix.integer_value() == 10))) {
+    return string;
+  }
+  // 1. Let inputString be ? ToString(string).
+  auto input = type_conversion::to_string(agent, string, gc);
+  if (!input) return zw::Err(input.error());
+  // 2. Let R be ℝ(? ToInt32(radix)). The string is rooted while the radix may run script.
+  int32_t r = 0;
+  if (radix.tag() == ValueTag::Integer) {
+    r = static_cast<int32_t>(static_cast<uint32_t>(radix.integer_value()));
+  } else if (!radix.is_undefined()) {
+    NativeScope scope(heap);
+    Scoped<String> rooted(heap, *input);
+    auto converted = type_conversion::to_int32(agent, radix, gc);
+    if (!converted) return zw::Err(converted.error());
+    r = *converted;
+    input = rooted.get(heap);
+  }
+  // 3-16. The text's digits in radix R.
+  const String s = *input;
+  return charged_result(agent, parse_int_text(s.as_wtf8(heap).bytes(), r));
+}
+
+// parseFloat ( string )
+JsResult<Value> parse_float(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  // With no argument the answer is NaN at once (ToString(undefined) would read "undefined").
+  if (a.empty()) return Value::nan();
+  const Value string = a[0];
+  if (string.tag() == ValueTag::Integer) return string;
+  // 1. Let inputString be ? ToString(string).
+  auto input = type_conversion::to_string(agent, string, gc);
+  if (!input) return zw::Err(input.error());
+  // 2-6. The longest StrDecimalLiteral prefix after white space.
+  const String s = *input;
+  return charged_result(agent, parse_float_text(s.as_wtf8(agent.heap()).bytes()));
+}
+
+// isNaN ( number )
+JsResult<Value> is_nan(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  const Value number = arg(a, 0);
+  if (number.tag() == ValueTag::Integer) return Value::boolean(false);
+  // 1. Let num be ? ToNumber(number).
+  auto num = type_conversion::to_number(agent, number, gc);
+  if (!num) return zw::Err(num.error());
+  // 2. If num is NaN, return true. 3. Return false.
+  return Value::boolean(num->is_nan(agent.heap()));
+}
+
+// isFinite ( number )
+JsResult<Value> is_finite(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  const Value number = arg(a, 0);
+  if (number.tag() == ValueTag::Integer) return Value::boolean(true);
+  // 1. Let num be ? ToNumber(number).
+  auto num = type_conversion::to_number(agent, number, gc);
+  if (!num) return zw::Err(num.error());
+  // 2. If num is not finite, return false. 3. Return true.
+  return Value::boolean(num->is_finite(agent.heap()));
+}
+
+}  // namespace vemla::global_object

@@ -1,0 +1,169 @@
+// parseInt, parseFloat, isNaN and isFinite called as the realm's global functions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/realm_test_support.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/number_parsing.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm/intrinsics.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/bigint.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
+
+namespace vemla {
+namespace {
+
+using testing_support::RealmTest;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+class NumberGlobalsTest : public RealmTest {
+ protected:
+  Object fn(BuiltinFunction f) { return Object::make(ValueTag::BuiltinFunction, f.id()); }
+  JsResult<Value> call(BuiltinFunction f, std::vector<Value> args) {
+    return function_object::call(agent, fn(f), Value::undefined(), args, gc);
+  }
+  double number(const JsResult<Value>& r) {
+    EXPECT_TRUE(r) << error_of(r);
+    return r ? Number::try_from(*r)->into_f64(heap) : kNaN;
+  }
+  Intrinsics in() { return current_intrinsics(agent); }
+};
+
+// Same value, -0 and NaN included.
+::testing::AssertionResult same(double expected, double actual) {
+  if (std::isnan(expected) && std::isnan(actual)) return ::testing::AssertionSuccess();
+  if (expected == actual && std::signbit(expected) == std::signbit(actual)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "expected " << expected << " got " << actual;
+}
+
+TEST_F(NumberGlobalsTest, ParseIntTable) {
+  const double two53 = 9007199254740992.0;
+  struct Case {
+    std::string text;
+    Value radix;
+    double expected;
+  };
+  const Case cases[] = {
+      {"  0x1F", Value::undefined(), 31},
+      {"0x", Value::undefined(), kNaN},
+      {"0x1F", Value::integer(16), 31},
+      {"0x1F", Value::integer(10), 0},
+      {"-0", Value::undefined(), -0.0},
+      {"-0x0", Value::undefined(), -0.0},
+      {"-", Value::undefined(), kNaN},
+      {"+7", Value::undefined(), 7},
+      {"12", Value::integer(1), kNaN},
+      {"12", Value::integer(37), kNaN},
+      {"12", Value::integer(-1), kNaN},
+      {"12", Value::integer(0), 12},
+      {"10", num(4294967296.0 + 16), 16},
+      {"9007199254740993", Value::undefined(), two53},
+      {"9007199254740995", Value::undefined(), 9007199254740996.0},
+      {std::string(40, '9'), Value::undefined(), 1e40},
+      {std::string(400, '9'), Value::undefined(), kInf},
+      {"-" + std::string(400, '9'), Value::undefined(), -kInf},
+      {std::string(1000, '0') + "12", Value::undefined(), 12},
+      {"12abc", Value::integer(10), 12},
+      {"12abc", Value::integer(16), 0x12abc},
+      {"zz", Value::integer(36), 35 * 36 + 35},
+      {"11111111111111111111111111111111111111111111111111111", Value::integer(2), two53 - 1},
+      {"1" + std::string(60, '0'), Value::integer(2), std::ldexp(1.0, 60)},
+      {"\u00a0\ufeff\u2028 42", Value::undefined(), 42},
+      {"\u0085 42", Value::undefined(), kNaN},
+      {"\xed\xa0\x80" "1", Value::undefined(), kNaN},
+      {"1\xed\xa0\x80", Value::undefined(), 1},
+      {"", Value::undefined(), kNaN},
+      {"0X10", Value::integer(16), 16},
+      {"0x10", Value::integer(8), 0},
+      {"777777777777777777777", Value::integer(8), 9.223372036854776e18},
+      // 2^64 + 1 in radix 3 passes 64 bits and is rounded once.
+      {"11112220022122120101211020120210210211222", Value::integer(3), 18446744073709551616.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(same(c.expected, number(call(in().parse_int(), {str(c.text), c.radix})))) << c.text;
+  }
+}
+
+TEST_F(NumberGlobalsTest, ParseIntConvertsItsArguments) {
+  auto radix36 = [&](Value v) { return number(call(in().parse_int(), {v, Value::integer(36)})); };
+  EXPECT_EQ(radix36(Value::null()), number(call(in().parse_int(), {str("null"), Value::integer(36)})));
+  EXPECT_EQ(radix36(Value::null()), ((23.0 * 36 + 30) * 36 + 21) * 36 + 21);
+  EXPECT_EQ(number(call(in().parse_int(), {Value::boolean(false), Value::integer(16)})), 250);
+  EXPECT_EQ(radix36(Value::undefined()), number(call(in().parse_int(), {str("undefined"), Value::integer(36)})));
+  // The integer shortcut and the conversion agree.
+  EXPECT_EQ(*call(in().parse_int(), {Value::integer(-12)}), Value::integer(-12));
+  EXPECT_EQ(number(call(in().parse_int(), {num(1e21)})), 1);
+  EXPECT_EQ(number(call(in().parse_int(), {num(0.0000005)})), 5);
+  // The string converts first, then the radix: the first error wins.
+  Object thrower = function("thrower", [](Agent& a, Value, std::span<const Value>, GcScope&) -> JsResult<Value> {
+    return zw::Err(a.throw_exception_with_static_message(ErrorKind::TypeError, "radix valueOf"));
+  });
+  Object radix = object();
+  put(radix, "valueOf", thrower.value());
+  EXPECT_EQ(error_of(call(in().parse_int(), {symbol(), radix.value()})), "TypeError: Cannot turn Symbol into string");
+  EXPECT_EQ(error_of(call(in().parse_int(), {str("1"), radix.value()})), "TypeError: radix valueOf");
+  // A heap string argument survives a collection while the radix runs script.
+  Object collecting = function("collecting", [&](Agent&, Value, std::span<const Value>, GcScope& g) -> JsResult<Value> {
+    collect(g);
+    return Value::integer(16);
+  });
+  Object radix16 = object();
+  put(radix16, "valueOf", collecting.value());
+  EXPECT_EQ(number(call(in().parse_int(), {str("ff and some more text"), radix16.value()})), 255);
+}
+
+TEST_F(NumberGlobalsTest, ParseFloatTable) {
+  struct Case {
+    std::string text;
+    double expected;
+  };
+  const Case cases[] = {
+      {"Infinityx", kInf},    {"-Infinity", -kInf},  {"+Infinity", kInf}, {"infinity", kNaN},
+      {".5", 0.5},            {"5.", 5},             {"+.5e1x", 5},       {".", kNaN},
+      {"e5", kNaN},           {"-", kNaN},           {"1e", 1},           {"1e+", 1},
+      {"-0", -0.0},           {"1e1000", kInf},      {"1e-1000", 0},      {"-1e-1000", -0.0},
+      {"  \n3.25abc", 3.25},  {"0x10", 0},           {"-.e5", kNaN},      {"1.5e-3.2", 0.0015},
+      {"9007199254740993", 9007199254740992.0},      {"0.1", 0.1},        {"", kNaN},
+      {std::string(400, '9'), kInf},                 {"123456789012345678901234567890", 1.2345678901234568e29},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(same(c.expected, number(call(in().parse_float(), {str(c.text)})))) << c.text;
+  }
+  EXPECT_TRUE(same(kNaN, number(call(in().parse_float(), {}))));
+  EXPECT_TRUE(same(kNaN, number(call(in().parse_float(), {Value::undefined()}))));
+  EXPECT_EQ(*call(in().parse_float(), {Value::integer(7)}), Value::integer(7));
+}
+
+TEST_F(NumberGlobalsTest, IsNaNAndIsFinite) {
+  auto boolean = [&](BuiltinFunction f, Value v) {
+    auto r = call(f, {v});
+    EXPECT_TRUE(r) << error_of(r);
+    return r && r->boolean_value();
+  };
+  EXPECT_TRUE(boolean(in().is_nan(), str("abc")));
+  EXPECT_FALSE(boolean(in().is_nan(), str("")));
+  EXPECT_FALSE(boolean(in().is_nan(), Value::integer(3)));
+  EXPECT_TRUE(boolean(in().is_nan(), Value::undefined()));
+  EXPECT_FALSE(boolean(in().is_finite(), str("1e1000")));
+  EXPECT_TRUE(boolean(in().is_finite(), str(" 12 ")));
+  EXPECT_FALSE(boolean(in().is_finite(), num(-kInf)));
+  EXPECT_TRUE(boolean(in().is_finite(), Value::null()));
+  // A BigInt does not convert to a Number.
+  Value big = Value::small_bigint(5);
+  EXPECT_EQ(error_of(call(in().is_nan(), {big})).substr(0, 10), "TypeError:");
+  EXPECT_EQ(error_of(call(in().is_finite(), {big})).substr(0, 10), "TypeError:");
+}
+
+TEST_F(NumberGlobalsTest, LongTextsChargeTheirBytes) {
+  // A text of 100,000 digits polls the host about fifty times; a stop request ends the call.
+  hooks.stop = true;
+  std::string digits(100000, '1');
+  auto r = call(in().parse_int(), {str(digits)});
+  EXPECT_EQ(error_of(r), "Error: Script terminated: interrupted");
+  hooks.stop = false;
+}
+
+}  // namespace
+}  // namespace vemla

@@ -1,0 +1,188 @@
+// parseInt and parseFloat over text (ECMAScript 19.2.5 and 19.2.4, after their conversions).
+#include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/number_parsing.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/numeric_text.h"
+
+namespace vemla::global_object {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// The longest run a 64-bit integer computes exactly for a radix: its value stays below 2^53.
+size_t exact_run_len(int radix) {
+  switch (radix) {
+    case 2: return 52;
+    case 8: return 17;
+    case 16: return 13;
+    case 10:
+    case 11: return 15;
+    default: return 10;
+  }
+}
+
+// The nearest double to top * 2^shift, where `sticky` says whether any bit below `top` is set.
+// `top` holds 64 significant bits: its bit 0 carries the sticky bit, far below the rounding
+// position, so the one conversion rounds half to even on the exact value.
+double round_top_bits(uint64_t top, bool sticky, int64_t shift) {
+  double x = static_cast<double>(top | uint64_t(sticky));
+  if (shift > 1100) return kInf;
+  return std::ldexp(x, static_cast<int>(shift));
+}
+
+// The nearest double to an unsigned 128-bit integer.
+double round_u128(unsigned __int128 v) {
+  uint64_t high = static_cast<uint64_t>(v >> 64);
+  if (high == 0) return static_cast<double>(static_cast<uint64_t>(v));
+  int lead = 64 - __builtin_clzll(high);  // significant bits in the high word
+  uint64_t top = static_cast<uint64_t>(v >> lead);
+  bool sticky = (v & ((static_cast<unsigned __int128>(1) << lead) - 1)) != 0;
+  return round_top_bits(top, sticky, lead);
+}
+
+// The nearest double to the value of a digit run too long for 128 bits. Leading zeros are
+// skipped first; a run whose value passes 2^1100 is Infinity without being computed, so the
+// exact big-integer work is bounded by about 1100 bits whatever the run's length.
+double round_long_run(std::string_view digits, int radix) {
+  size_t i = 0;
+  while (i < digits.size() && digits[i] == '0') ++i;
+  digits.remove_prefix(i);
+  const double bits_per_digit = std::log2(static_cast<double>(radix));
+  if (static_cast<double>(digits.size()) - 1 > 1100.0 / bits_per_digit) return kInf;
+  // Little-endian 32-bit limbs of the exact value.
+  std::vector<uint32_t> limbs;
+  limbs.reserve(40);
+  for (char c : digits) {
+    uint64_t carry = static_cast<uint64_t>(radix_digit_value(static_cast<unsigned char>(c)));
+    for (uint32_t& limb : limbs) {
+      uint64_t t = uint64_t(limb) * uint64_t(radix) + carry;
+      limb = static_cast<uint32_t>(t);
+      carry = t >> 32;
+    }
+    if (carry != 0) limbs.push_back(static_cast<uint32_t>(carry));
+  }
+  if (limbs.empty()) return 0;
+  // The top 64 significant bits, and whether anything below them is set.
+  const int64_t bit_len = int64_t(limbs.size()) * 32 - __builtin_clz(limbs.back());
+  auto bit = [&](int64_t k) { return (limbs[size_t(k / 32)] >> (k % 32)) & 1u; };
+  if (bit_len <= 64) {
+    uint64_t v = 0;
+    for (size_t k = limbs.size(); k-- > 0;) v = (v << 32) | limbs[k];
+    return static_cast<double>(v);
+  }
+  uint64_t top = 0;
+  for (int64_t k = bit_len - 1; k >= bit_len - 64; --k) top = (top << 1) | bit(k);
+  bool sticky = false;
+  for (int64_t k = bit_len - 65; k >= 0 && !sticky; --k) sticky = bit(k) != 0;
+  return round_top_bits(top, sticky, bit_len - 64);
+}
+
+// The value of a digit run (all digits valid for the radix).
+double run_value(std::string_view z, int radix) {
+  if (z.size() <= exact_run_len(radix)) {
+    uint64_t v = 0;
+    for (char c : z) v = v * uint64_t(radix) + uint64_t(radix_digit_value(static_cast<unsigned char>(c)));
+    return static_cast<double>(v);
+  }
+  // Exactly in 128 bits while it fits, then rounded once.
+  using u128 = unsigned __int128;
+  const u128 max = ~static_cast<u128>(0) >> 1;  // a signed 128-bit integer's range
+  u128 v = 0;
+  for (char c : z) {
+    uint64_t d = uint64_t(radix_digit_value(static_cast<unsigned char>(c)));
+    if (v > (max - d) / u128(radix)) return round_long_run(z, radix);
+    v = v * u128(radix) + d;
+  }
+  return round_u128(v);
+}
+
+bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
+
+size_t decimal_run_len(std::string_view t, size_t i) {
+  size_t j = i;
+  while (j < t.size() && is_decimal_digit(t[j])) ++j;
+  return j - i;
+}
+
+}  // namespace
+
+int radix_digit_value(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  unsigned char lower = c | 0x20;
+  if (lower >= 'a' && lower <= 'z') return lower - 'a' + 10;
+  return 36;
+}
+
+size_t radix_digit_run_len(std::string_view text, int radix) {
+  size_t i = 0;
+  while (i < text.size() && radix_digit_value(static_cast<unsigned char>(text[i])) < radix) ++i;
+  return i;
+}
+
+ParsedNumber parse_int_text(std::string_view text, int32_t radix) {
+  // 4. S = the text after its leading white space.
+  std::string_view s = numeric_text::trim_js_whitespace(text);
+  const size_t skipped = s.empty() ? text.size() : static_cast<size_t>(s.data() - text.data());
+  // 5. The sign, and a leading "-" or "+" removed.
+  bool negative = false;
+  if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
+    negative = s[0] == '-';
+    s.remove_prefix(1);
+  }
+  // 6-7. The radix rules, and the "0x" / "0X" prefix for radix 0 and 16.
+  bool strip_prefix = true;
+  if (radix == 0) {
+    radix = 10;
+  } else if (radix != 16) {
+    if (radix < 2 || radix > 36) return {kNaN, skipped};
+    strip_prefix = false;
+  }
+  if (strip_prefix && s.size() >= 2 && s[0] == '0' && (s[1] | 0x20) == 'x') {
+    s.remove_prefix(2);
+    radix = 16;
+  }
+  // 8. Z = the longest prefix of radix digits; none is NaN.
+  const size_t run = radix_digit_run_len(s, radix);
+  const size_t scanned = static_cast<size_t>(s.data() - text.data()) + run;
+  if (run == 0) return {kNaN, scanned};
+  // 9. The mathematical value, rounded once, with the sign (a zero with "-" is -0).
+  double value = run_value(s.substr(0, run), radix);
+  return {negative ? -value : value, scanned};
+}
+
+ParsedNumber parse_float_text(std::string_view text) {
+  // 2. T = the text after its leading white space.
+  std::string_view t = numeric_text::trim_js_whitespace(text);
+  const size_t skipped = t.empty() ? text.size() : static_cast<size_t>(t.data() - text.data());
+  // 3. "Infinity", "+Infinity" and "-Infinity" at the start.
+  constexpr std::string_view kInfinity = "Infinity";
+  size_t sign_len = !t.empty() && (t[0] == '+' || t[0] == '-') ? 1 : 0;
+  if (t.substr(sign_len, kInfinity.size()) == kInfinity) {
+    return {t[0] == '-' ? -kInf : kInf, skipped + sign_len + kInfinity.size()};
+  }
+  // 4. The longest StrDecimalLiteral prefix: sign, digits, "." and digits (one digit at least),
+  // then an exponent only when at least one digit follows its marker and sign.
+  size_t i = sign_len;
+  const size_t integer_digits = decimal_run_len(t, i);
+  i += integer_digits;
+  size_t fraction_digits = 0;
+  if (i < t.size() && t[i] == '.') {
+    fraction_digits = decimal_run_len(t, i + 1);
+    if (integer_digits + fraction_digits > 0) i += 1 + fraction_digits;
+  }
+  if (integer_digits + fraction_digits == 0) return {kNaN, skipped + i};
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+    if (size_t exponent_digits = decimal_run_len(t, j)) i = j + exponent_digits;
+  }
+  // 5. The prefix always converts: it is a StrDecimalLiteral.
+  return {numeric_text::string_to_number(t.substr(0, i)), skipped + i};
+}
+
+}  // namespace vemla::global_object
