@@ -26,6 +26,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/listing.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/cold.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/functions.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operators.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
@@ -1449,12 +1450,31 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         continue;
       }
 
-      default:
-        // Instructions of families this interpreter does not run yet (functions, classes,
-        // iterators, patterns, literals, generators): the compiler that emits them lands with
-        // their handlers.
+      default: {
+        // The out-of-line families (cold_table.cpp): ip is written back past the instruction;
+        // a handler that moves it jumps with the remaining budget unchanged.
+        pc = next;
         ip = next;
-        engine_fault("an instruction this interpreter does not run yet");
+        const ColdInstruction in{op, static_cast<uint32_t>(p - code), next, a, b, p + 1};
+        JsResult<Continuation> c = execute_cold_instruction(agent, gc, *this, in);
+        if (!c) { error = c.error(); goto thrown; }
+        if (ip != next) {
+          lim = std::max<int64_t>(lim - static_cast<int64_t>(next), 0) + ip;
+          pc = ip;
+          bound = VM_FAST_BOUND();
+        }
+        switch (*c) {
+          case Continuation::Continue: continue;
+          case Continuation::Return: {
+            if (agent.termination != TerminationReason::None) exit_with(ExecutionResult::thrown(agent.termination_error()));
+            Value v = result.is_some() ? result : Value::undefined();
+            result = Value();
+            exit_with(ExecutionResult::returned(v));
+          }
+          default:
+            engine_fault("a suspension this interpreter does not run yet");
+        }
+      }
     }
 
   thrown:
