@@ -151,8 +151,9 @@ bool Document::apply_before_after(StyleCx& cx, ElementId id,
       add_style(cx, *g, block);
     }
   }
-  // 5. Without a generated child the block styles nothing: a ::before or ::after block is never
-  // merged into the element itself.
+  // 5. No child: a lone "*::before" or "*::after" matched the generated element itself, which
+  // takes the block.
+  if (!g && !none) add_style(cx, id, block);
   return true;
 }
 
@@ -300,8 +301,10 @@ void Document::reapply_used_styles(StyleCx& cx, ElementId id) {
         add_style(cx, kids.front(), *u.selector->style);
     } else {
       add_style(cx, id, *u.selector->style);
-      parts.matched_rules[i].applies = true;
     }
+    // A ::before or ::after rule in force counts as used, as when it was first applied, so that
+    // a state change of its element (p:hover::before) is found like any other.
+    parts.matched_rules[i].applies = true;
   }
   put_presentational();
 }
@@ -312,8 +315,9 @@ bool Document::requires_styles_update(StyleCx& cx, ElementId id) {
   PassMatcher pm(*this, cx);
   for (const MatchedRule& u : e.parts->matched_rules) {
     if (!u.selector->is_media_valid()) continue;
-    const SelectResult r = pm.m.select(id, *u.selector, true);
-    if ((r == kMatched && !u.applies) || (r == 0 && u.applies)) return true;
+    // With pseudo-classes applied the result is 0, or matched with or without a pseudo-element.
+    const bool matches = (pm.m.select(id, *u.selector, true) & kMatched) != 0;
+    if (matches != u.applies) return true;
   }
   return false;
 }

@@ -18,6 +18,9 @@ bool may_share(Document& doc, const StyleCx& cx, const ElementData& e) {
   if (!cx.switches.style_sharing) return false;
   const TagParts& parts = *e.parts;
   if (parts.anonymous || parts.own_declarations || !parts.pseudo_classes.empty()) return false;
+  // Generated elements take their blocks from their parent's rules, which their own records
+  // do not list.
+  if (is_generated_kind(e.kind)) return false;
   for (const auto& [name, value] : parts.attributes)
     if (name == "style") return false;
   if (parts.style.has_var_property()) return false;
