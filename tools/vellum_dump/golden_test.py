@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Runs vellum-dump on every page of testdata/pages and compares its output with the committed
 golden file: PAGE.dump (the whole output) or, for the large pages, PAGE.dump.sha256 (its
-SHA-256). With --update the golden files are written instead."""
+SHA-256). With --styles the pages are styled with testdata/pages/master.css as master sheet and
+the golden files are PAGE.styles.dump(.sha256). With --update the golden files are written
+instead."""
 import hashlib
 import pathlib
 import subprocess
@@ -13,14 +15,17 @@ LARGE = 200_000  # outputs above this many bytes are kept as a digest
 def main():
     tool, pages = sys.argv[1], pathlib.Path(sys.argv[2])
     update = "--update" in sys.argv[3:]
+    styles = "--styles" in sys.argv[3:]
+    extra = ["--styles", "--master", str(pages / "master.css")] if styles else []
+    suffix = ".html.styles.dump" if styles else ".html.dump"
     found = sorted(pages.glob("*.html"))
     if len(found) < 6:
         print(f"missing pages in {pages}: found {len(found)}")
         return 1
     failed = 0
     for page in found:
-        out = subprocess.run([tool, str(page)], check=True, capture_output=True).stdout
-        full, digest = page.with_suffix(".html.dump"), page.with_suffix(".html.dump.sha256")
+        out = subprocess.run([tool, str(page)] + extra, check=True, capture_output=True).stdout
+        full, digest = page.with_suffix(suffix), page.with_suffix(suffix + ".sha256")
         sha = hashlib.sha256(out).hexdigest() + "\n"
         if update:
             if len(out) > LARGE:

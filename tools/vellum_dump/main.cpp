@@ -7,22 +7,21 @@
 #include "common/args.h"
 #include "common/input.h"
 #include "vellum/container/testing/recording_container.h"
-#include "vellum/css/media_query.h"
 #include "vellum/document/document.h"
-#include "vellum/document/style_link.h"
-#include "vellum/document/style_walk.h"
 #include "vellum/style/declaration_cache.h"
 
 namespace {
 
 constexpr zw_tools::OptionSpec kOptions[] = {
-    {"styles", "", "style the page with its <style> sheets and print, under each element, every "
-                   "computed field that differs from the default record"}};
+    {"styles", "", "make the page as an updatable document styled by its own sheets and print, "
+                   "under each element, its box fields; generated children are elements too"},
+    {"master", "FILE", "with --styles, the master style sheet (default: none)"}};
 constexpr zw_tools::ToolSpec kTool{
     "vellum-dump", "PAGE", "Prints the element records of a page's layout document.", kOptions, 1, 1,
     "Output: one line per element: id, kind, tag, attributes, class ids and leaf text, then\n"
     "\"limits:\" with the words reported and \"holes:\" with the template's hole count.\n"
-    "With --styles each element line is followed by \"  field: value\" lines.\n"
+    "With --styles each tag element line is followed by one line of its computed display,\n"
+    "position, float, colour, font size, margins and paddings.\n"
     "Exit status: 0 on success, 1 when PAGE cannot be read, 2 for a usage error."};
 
 // A host with fixed answers that keeps the limit words.
@@ -67,27 +66,16 @@ int main(int argc, char** argv) {
   DumpHost host;
   vellum::Env env{names, host};
   const bool styles = args.value().has("styles");
-  vellum::Document d = styles ? vellum::Document::build(page.value(), env)
-                              : vellum::Document::create_updatable_from_string(page.value(), env);
-  if (styles && d.built_root) {
-    d.finalize_dom(env, d.built_root);
-    vellum::DeclarationCache cache;
-    vellum::StyleCx cx{names, host, cache, {}};
-    d.media = host.get_media_features();
-    for (const vellum::PendingSheet& sheet : d.pending_sheets) {
-      std::shared_ptr<vellum::MediaQueryListList> media;
-      if (!sheet.media.empty()) {
-        vellum::SheetHost sheet_host(d, env);
-        media = std::make_shared<vellum::MediaQueryListList>();
-        media->add(vellum::media_query::parse_media_query_list_text(sheet.media,
-                                                                     sheet_host.media_document()));
-      }
-      d.parse_sheet(env, vellum::SheetOrigin::author, sheet.text, sheet.base_url, media);
-    }
-    d.update_media_lists(env, d.media);
-    d.flush_declarations(cx);
-    vellum::style_subtree(d, cx, *d.root);
+  std::string master;
+  if (std::optional<std::string_view> file = args.value().value("master")) {
+    auto text = zw_tools::read_input(kTool.tool, *file);
+    if (!text) return 1;
+    master = text.value();
   }
+  vellum::DeclarationCache cache;
+  vellum::StyleCx cx{names, host, cache, {}};
+  vellum::Document d = styles ? vellum::Document::create_updatable(page.value(), master, cx)
+                              : vellum::Document::create_updatable_from_string(page.value(), env);
   std::string out;
   for (vellum::ElementId i = 0; i < d.size(); ++i) {
     const vellum::ElementData& e = d.el(i);
@@ -107,16 +95,7 @@ int main(int argc, char** argv) {
     }
     if (auto p = e.parent_id()) out += " parent=" + std::to_string(*p);
     out += '\n';
-    if (styles && e.parts && e.is_tag()) {
-      vellum::CssProperties css = e.parts->css;
-      css.style_number = 0;  // numbering depends on the walk, not on the page
-      std::string fields = vellum::css_properties::describe_changes(css);
-      for (size_t at = 0; at < fields.size();) {
-        const size_t end = fields.find('\n', at);
-        out += "  " + fields.substr(at, end - at) + "\n";
-        at = end + 1;
-      }
-    }
+    if (styles && e.is_tag()) out += "  " + vellum::css_properties::describe_box(e.parts->css) + "\n";
   }
   out += "limits:";
   for (const std::string& w : host.limits) out += " " + w;

@@ -252,6 +252,9 @@ const CssLength& bottom_right_radius_y_of(const CssProperties& p);
 
 // One line per field that differs from the default record, "name: value", in field order.
 std::string describe_changes(const CssProperties& p);
+// One line of the fields that place and size a box: display, position, float, colour, font size,
+// margins and paddings (top, right, bottom, left).
+std::string describe_box(const CssProperties& p);
 
 }  // namespace css_properties
 }  // namespace vellum

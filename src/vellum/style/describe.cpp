@@ -149,4 +149,14 @@ std::string describe_changes(const CssProperties& p) {
   return l.str();
 }
 
+std::string describe_box(const CssProperties& p) {
+  auto sides = [](const CssOffsets& o) {
+    return text(o.top) + " " + text(o.right) + " " + text(o.bottom) + " " + text(o.left);
+  };
+  return "display: " + keyword_text(p.display) + "; position: " + keyword_text(p.position) +
+         "; float: " + keyword_text(p.float_side) + "; color: " + text(p.color) +
+         "; font-size: " + text(p.font_size) + "; margin: " + sides(p.margins) +
+         "; padding: " + sides(p.paddings);
+}
+
 }  // namespace vellum::css_properties
