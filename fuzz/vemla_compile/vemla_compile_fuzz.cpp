@@ -1,8 +1,7 @@
 // Fuzzes the bytecode compiler: arbitrary bytes are parsed, analysed and compiled as a script
 // (with and without completion values) and as a module, on an 8 MiB thread (a script thread's
 // size) whose stack budget is the engine's default. Whatever compiles must pass the verifier;
-// failures must carry a message. Sources that use constructs the compiler does not build yet are
-// skipped.
+// failures must carry a message and never name a construct the compiler does not build.
 #include <pthread.h>
 
 #include <cstddef>
@@ -26,6 +25,7 @@ void compile_all(std::string_view source) {
     auto result = vemla::bytecode::compile_source(heap, store, source, options);
     if (!result) {
       ZW_ASSERT(!result.error().message.empty(), "a compile failure without a message");
+      ZW_ASSERT(!result.error().unbuilt, "a construct the compiler does not build");
       continue;
     }
     for (size_t i = 0; i < store.size(); ++i) {

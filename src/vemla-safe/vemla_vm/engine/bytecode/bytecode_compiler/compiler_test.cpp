@@ -67,12 +67,11 @@ TEST(CompilerGolden, ListingsMatchTheCommittedFiles) {
   EXPECT_GE(files, 20u);
 }
 
-// Every valid program of the parser corpus either compiles (and verifies) or uses a construct of
-// the next compiler step; none fails or crashes.
+// Every valid program of the parser corpus compiles and verifies.
 TEST(CompilerCorpus, ParserPassTestsCompileAndVerify) {
   const std::filesystem::path dir = std::filesystem::path(ZW_SOURCE_DIR) / "testdata/jyr/test262-parser-tests/pass";
   ASSERT_TRUE(std::filesystem::is_directory(dir)) << "missing corpus " << dir;
-  size_t compiled = 0, unbuilt = 0;
+  size_t compiled = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
     if (entry.path().extension() != ".js") continue;
@@ -82,8 +81,7 @@ TEST(CompilerCorpus, ParserPassTestsCompileAndVerify) {
     o.module = name.find(".module.js") != std::string::npos;
     auto r = compile_source(heap, store, read_text(entry.path()), o);
     if (!r) {
-      EXPECT_TRUE(r.error().unbuilt) << name << ": " << r.error().message;
-      ++unbuilt;
+      ADD_FAILURE() << name << ": " << r.error().message;
       continue;
     }
     ++compiled;
@@ -92,8 +90,7 @@ TEST(CompilerCorpus, ParserPassTestsCompileAndVerify) {
       EXPECT_TRUE(v.ok()) << name << ": " << (v.ok() ? "" : v.error());
     }
   }
-  EXPECT_GE(compiled, 800u);
-  EXPECT_GT(compiled + unbuilt, 1900u);
+  EXPECT_GT(compiled, 1900u);
 }
 
 TEST(Compiler, FailuresCarryTheFirstMessage) {
@@ -169,11 +166,35 @@ TEST(Compiler, RefusedConstructsCompileToAThrower) {
   EXPECT_EQ(c.listing(), "  0: StoreConstant(using declarations are not supported)\n  3: ThrowError(65535)\n");
 }
 
-TEST(Compiler, ConstructsOfTheNextStepAreReportedAsUnbuilt) {
-  for (const char* source : {"x = /a/;"}) {
-    Compiled c(source);
-    ASSERT_FALSE(c.result.ok()) << source;
-    EXPECT_TRUE(c.result.error().unbuilt) << source;
+// A regular-expression literal: one template object per literal, made at compile time (two
+// literals of the same text are two templates), then the instruction that makes each
+// evaluation's object from it. The parser refuses a bad pattern or flag before any compile.
+TEST(Compiler, RegExpLiteralsLoadTheirTemplateAndInstantiateIt) {
+  Compiled c("x = /a+b/gi; y = /a+b/gi;", false);
+  ASSERT_TRUE(c.result.ok()) << c.error();
+  EXPECT_EQ(c.listing(),
+            "  0: StoreConstant(/a+b/gi)\n  3: InstantiateRegExpLiteral\n  4: ResolveGlobalAtSite(x, 0)\n"
+            "  9: PutValueAtSite(x, 0)\n  14: StoreConstant(/a+b/gi)\n  17: InstantiateRegExpLiteral\n"
+            "  18: ResolveGlobalAtSite(y, 1)\n  23: PutValueAtSite(y, 1)\n  28: Return\n");
+  ASSERT_EQ(c.heap.kinds().reg_exps.size(), 2u);
+  for (const RegExpRecord& r : c.heap.kinds().reg_exps) {
+    EXPECT_EQ(c.heap.string_bytes(r.source), "a+b");
+    EXPECT_EQ(r.flags, 0x03);
+  }
+  const struct {
+    const char* source;
+    const char* message;
+  } bad[] = {
+      {"x = /(/;", "Invalid regular expression: Unterminated capturing group"},
+      {"x = /\\u{110000}/u;", "Invalid regular expression"},
+      {"x = /a/gg;", "Flag g is mentioned twice in regular expression literal"},
+      {"x = /a/q;", "Unexpected flag q in regular expression literal"},
+  };
+  for (const auto& b : bad) {
+    Compiled e(b.source);
+    ASSERT_FALSE(e.result.ok()) << b.source;
+    EXPECT_FALSE(e.result.error().unbuilt) << b.source;
+    EXPECT_NE(e.error().find(b.message), std::string::npos) << b.source << ": " << e.error();
   }
 }
 

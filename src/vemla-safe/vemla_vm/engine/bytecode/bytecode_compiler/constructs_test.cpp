@@ -7,6 +7,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/test_realm.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/bigint.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_source.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/constructs.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/listing.h"
@@ -143,13 +144,26 @@ TEST(BigIntLiterals, TheCapThrowsWhenEvaluatedWithoutConverting) {
       {"0b" + std::string(1048577, '1') + "n;", "StoreConstant(BigInt is too large to allocate)"},
       {"0x1" + std::string(262144, '0') + "n;", "StoreConstant(BigInt is too large to allocate)"},
       {"1" + std::string(315653, '0') + "n;", "StoreConstant(BigInt is too large to allocate)"},
-      {"0x000" + std::string(262144, 'f') + "n;", "not built by this compiler yet"},  // 2^1048576 - 1 fits
+      // Beyond the inline range: heap BigInts, converted at compile time.
+      {"36028797018963968n;", "StoreConstant(36028797018963968n)"},
+      {"12_345_678_901_234_567_890n;", "StoreConstant(12345678901234567890n)"},
+      {"0xffff_ffff_ffff_ffff_ffffn;", "StoreConstant(1208925819614629174706175n)"},
   };
   for (const Case& c : cases) {
     std::string l = listing_of(c.source);
     EXPECT_NE(l.find(c.expected), std::string::npos) << c.source.substr(0, 40) << ": " << l.substr(0, 200);
   }
   EXPECT_NE(listing_of("1" + std::string(315653, '0') + "n;").find("ThrowError(3)"), std::string::npos);
+  // 2^1048576 - 1 is the largest literal allowed: one heap BigInt of exactly the cap's bits.
+  Heap heap;
+  ExecutableStore store;
+  auto r = compile_source(heap, store, "0x000" + std::string(262144, 'f') + "n;", CompileSourceOptions{});
+  ASSERT_TRUE(r.ok()) << r.error().message;
+  auto constants = store.get(*r).code->constants();
+  ASSERT_FALSE(constants.empty());
+  auto b = BigInt::try_from(constants[0]);
+  ASSERT_TRUE(b && !b->is_small());
+  EXPECT_EQ(b->bit_length(heap), 1048576u);
 }
 
 TEST(FinallyCopies, NestedFinallyBlocksEndInTheCodeCapNotAHang) {

@@ -122,6 +122,19 @@ void ExecutableContext::after_append() {
   }
 }
 
+void ExecutableContext::charge_work(uint64_t units) {
+  const uint64_t distance = next_poll_at_ > size() ? next_poll_at_ - size() : 0;
+  if (units < distance) {
+    next_poll_at_ -= static_cast<uint32_t>(units);
+    return;
+  }
+  next_poll_at_ = size() + kPollInterval;
+  if (poll_ && poll_(poll_context_)) {
+    terminated_ = true;
+    stopped_ = true;
+  }
+}
+
 bool ExecutableContext::recent_instruction_is(unsigned n, Instruction op) const {
   ZW_ASSERT(n < 8, "recent-instruction history holds 8 entries");
   if (n >= history_count_) return false;

@@ -169,6 +169,9 @@ class ExecutableContext {
     poll_context_ = context;
   }
   bool terminated() const { return terminated_; }
+  // Work done at compile time outside emission (a BigInt literal's conversion), in emitted-byte
+  // units: it brings the next poll nearer, and polls at once when it reaches it.
+  void charge_work(uint64_t units);
 
   // --- Finish -------------------------------------------------------------------------------
   // The executable of this context: a thrower of the unsupported-feature message when there is

@@ -9,6 +9,9 @@
 #include <cstring>
 
 #include "base/fatal.h"
+#include "vemla-safe/brontal/bigint.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/bigint.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_context.h"
@@ -147,9 +150,25 @@ Output compile_bigint(CompileContext& c, const ast::BigIntLiteral& b) {
     return Output::throws();
   }
   if (fits && v <= kSmallBigIntMax) return store_constant(c, Value::small_bigint(v));
-  // Heap BigInts come with the engine's big-integer records.
-  c.unbuilt("BigInt literals beyond 2^55");
-  return store_constant(c, Value::undefined());
+  // Beyond the inline range: the arbitrary-precision conversion, quadratic in the digits, is
+  // charged to the interrupt poll first.
+  const uint64_t words = significant / 64 + 1;
+  c.exe.charge_work((words * words) >> 7);
+  if (c.exe.terminated()) return Output::throws();
+  auto parsed = brontal::BigUint::from_str_radix(raw, static_cast<uint32_t>(radix));
+  if (!parsed) zw::fatal("a BigInt literal parses in its radix");
+  BigInt value = BigInt::from_brontal(c.heap(), brontal::BigInt::from_biguint(brontal::Sign::Positive, std::move(*parsed)));
+  return store_constant(c, value.value());
+}
+
+// A regular-expression literal: its template object is made now, in the compiling heap, and
+// each evaluation makes a fresh RegExp from it. The pattern's syntax was checked by the parser.
+Output compile_regexp(CompileContext& c, const ast::RegExpLiteral& r) {
+  Value source = c.string(r.regex.pattern.text);
+  RegExp t = regexp::regexp_create_literal(c.heap(), source, r.regex.flags);
+  c.exe.add_instruction_with_constant(I::StoreConstant, regexp::to_value(t));
+  c.add(I::InstantiateRegExpLiteral);
+  return Output::value();
 }
 
 // --- Identifiers ------------------------------------------------------------------------------------
@@ -608,9 +627,10 @@ Output compile_member_or_call_chain(CompileContext& c, const ast::Expression& e)
     switch (at->tag) {
       case ex::StaticMemberExpression: inner = &at->as<ast::StaticMemberExpression>()->object; break;
       case ex::ComputedMemberExpression: inner = &at->as<ast::ComputedMemberExpression>()->object; break;
+      case ex::PrivateFieldExpression: inner = &at->as<ast::PrivateFieldExpression>()->object; break;
       default: break;
     }
-    if (!inner || (inner->tag != ex::StaticMemberExpression && inner->tag != ex::ComputedMemberExpression)) {
+    if (!inner || !ex::is_member(inner->tag)) {
       if (inner) spine.push_back(inner);
       break;
     }
@@ -641,8 +661,9 @@ Output compile_member_or_call_chain(CompileContext& c, const ast::Expression& e)
     const ast::Expression& link = *spine[i];
     if (out.always_throws()) return out;
     if (get_value(c, out)) return Output::throws();
-    const bool optional = link.tag == ex::StaticMemberExpression ? link.as<ast::StaticMemberExpression>()->optional
-                                                                 : link.as<ast::ComputedMemberExpression>()->optional;
+    const bool optional = link.tag == ex::StaticMemberExpression     ? link.as<ast::StaticMemberExpression>()->optional
+                          : link.tag == ex::ComputedMemberExpression ? link.as<ast::ComputedMemberExpression>()->optional
+                                                                     : link.as<ast::PrivateFieldExpression>()->optional;
     if (optional) {
       // The ?. test: a nullish object leaves through the chain's exit.
       if (!c.optional_chain_exits) zw::fatal("internal error: entered unreachable code");
@@ -653,6 +674,12 @@ Output compile_member_or_call_chain(CompileContext& c, const ast::Expression& e)
     }
     if (link.tag == ex::StaticMemberExpression) {
       out = property_of_value(c, link.as<ast::StaticMemberExpression>()->property.name.text);
+    } else if (link.tag == ex::PrivateFieldExpression) {
+      // o.#p: a private reference on the object's value.
+      c.exe.add_instruction_with_identifier(I::MakePrivateReference,
+                                            c.string(link.as<ast::PrivateFieldExpression>()->field.name.text));
+      out = Output();
+      out.tag = OutputTag::PropertyReference;
     } else {
       auto saved = std::move(c.optional_chain_exits);
       c.optional_chain_exits.reset();
@@ -672,15 +699,13 @@ Output compile_chain(CompileContext& c, const ast::ChainExpression& chain) {
   Output out;
   if (element.tag == ex::CallExpression) {
     out = compile_call(c, *element.as<ast::CallExpression>());
-  } else if (ex::is_member(element.tag) && element.tag != ex::PrivateFieldExpression) {
+  } else {
+    // A member chain (static, computed or private links).
     out = compile_member_or_call_chain(c, element);
     if (!out.always_throws()) {
       bool t = for_call ? get_value_keep_reference(c, out) : get_value(c, out);
       out = t ? Output::throws() : Output::value();
     }
-  } else {
-    c.unbuilt("private names");
-    out = Output::throws();
   }
   if (!owner) return out;
   std::vector<JumpSlot> exits = std::move(*c.optional_chain_exits);
@@ -1184,7 +1209,8 @@ Output compile_expression(CompileContext& c, const ast::Expression& e) {
     case ex::ThisExpression: c.add(I::ResolveThisBinding); return Output::value();
     case ex::ParenthesizedExpression: return compile_expression(c, e.as<ast::ParenthesizedExpression>()->expression);
     case ex::StaticMemberExpression:
-    case ex::ComputedMemberExpression: return compile_member_or_call_chain(c, e);
+    case ex::ComputedMemberExpression:
+    case ex::PrivateFieldExpression: return compile_member_or_call_chain(c, e);
     case ex::CallExpression: return compile_call(c, *e.as<ast::CallExpression>());
     case ex::NewExpression: return compile_new(c, *e.as<ast::NewExpression>());
     case ex::UnaryExpression: return compile_unary(c, *e.as<ast::UnaryExpression>());
@@ -1202,7 +1228,7 @@ Output compile_expression(CompileContext& c, const ast::Expression& e) {
     case ex::V8IntrinsicExpression:
       c.refuse("V8 intrinsic expressions are not supported");
       return store_constant(c, Value::undefined());
-    case ex::RegExpLiteral: c.unbuilt("regular expression literals"); return Output::throws();
+    case ex::RegExpLiteral: return compile_regexp(c, *e.as<ast::RegExpLiteral>());
     case ex::TemplateLiteral: return compile_template_literal(c, *e.as<ast::TemplateLiteral>());
     case ex::TaggedTemplateExpression: return compile_tagged_template(c, *e.as<ast::TaggedTemplateExpression>());
     case ex::ArrayExpression: return compile_array_literal(c, *e.as<ast::ArrayExpression>());
@@ -1220,15 +1246,6 @@ Output compile_expression(CompileContext& c, const ast::Expression& e) {
       c.exe.add_instruction_with_identifier(I::MakePrivateReference, c.string(p->left.name.text));
       c.add(I::HasPrivateElement);
       return Output::value();
-    }
-    case ex::PrivateFieldExpression: {
-      // o.#p: a private reference on the object's value.
-      const auto* p = e.as<ast::PrivateFieldExpression>();
-      if (compile_expression_get_value(c, p->object)) return Output::throws();
-      c.exe.add_instruction_with_identifier(I::MakePrivateReference, c.string(p->field.name.text));
-      Output o;
-      o.tag = OutputTag::PropertyReference;
-      return o;
     }
     default: c.unbuilt("this expression"); return Output::throws();
   }

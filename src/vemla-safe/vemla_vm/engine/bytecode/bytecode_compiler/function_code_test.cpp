@@ -296,8 +296,7 @@ std::string read_library(const char* relative) {
   return s.str();
 }
 
-// The libraries compile, or stop only at a construct of another part of the compiler still
-// being built; every executable made on the way verifies.
+// The libraries compile, and every executable made verifies.
 TEST(Libraries, LodashJqueryAndUnderscoreCompileAndVerify) {
   struct Row {
     const char* path;
@@ -313,10 +312,7 @@ TEST(Libraries, LodashJqueryAndUnderscoreCompileAndVerify) {
     CompileSourceOptions o;
     o.module = r.module;
     auto result = compile_source(heap, store, text, o);
-    if (!result) {
-      EXPECT_TRUE(result.error().unbuilt) << r.path << ": " << result.error().message;
-      EXPECT_EQ(result.error().message, "not built by this compiler yet: regular expression literals") << r.path;
-    }
+    ASSERT_TRUE(result.ok()) << r.path << ": " << result.error().message;
     EXPECT_GT(store.size(), 50u) << r.path;
     for (size_t i = 0; i < store.size(); ++i) {
       auto v = verify_executable(heap, store.get(Executable::from_id(static_cast<uint32_t>(i + 1))));

@@ -1,5 +1,8 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/listing.h"
 
+#include "vemla-safe/jyr/jyr_ast/query.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/bigint.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number_text.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
@@ -25,6 +28,12 @@ std::string constant_operand_text(const Heap& heap, Value v) {
   if (v.is_null()) return "null";
   if (v.is_boolean()) return v.boolean_value() ? "true" : "false";
   if (v.tag() == ValueTag::SmallBigInt) return std::to_string(v.small_bigint_value()) + "n";
+  if (auto b = BigInt::try_from(v)) return b->to_decimal(heap) + "n";
+  if (auto r = regexp::try_from(v)) {
+    const RegExpRecord& rec = regexp::record(heap, *r);
+    return "/" + std::string(heap.string_bytes(rec.source)) + "/" +
+           std::string(jyr_ast::regexp_flags_to_inline_string(rec.flags).view());
+  }
   return std::string(kind_name(v));
 }
 
