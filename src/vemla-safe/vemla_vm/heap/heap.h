@@ -400,8 +400,9 @@ class Heap {
   void drop_descriptors(OrdinaryObject o) { descriptors_.erase(o.id()); }
   size_t descriptor_map_count() const { return descriptors_.size(); }
 
-  // The key-to-offset indexes of key arrays, by (class, index); emptied by every collection.
-  std::unordered_map<uint64_t, KeyOffsetIndex>& key_indexes() { return key_indexes_; }
+  // The key-to-offset index of the key arrays of large shapes; emptied by every collection.
+  KeyOffsetIndex& key_index() { return key_index_; }
+  const KeyOffsetIndex& key_index() const { return key_index_; }
 
   // --- Weak collections ------------------------------------------------------------------
   WeakMap create_weak_map(OrdinaryObject backing = {});
@@ -427,6 +428,8 @@ class Heap {
   }
   // Adds a created record's bytes to the allocation counter that drives collection.
   void charge(uint64_t bytes) { heap_bytes_add(bytes); }
+  // Takes back a charge of a record released at once (never below 0).
+  void uncharge(uint64_t bytes) { heap_bytes_ = bytes > heap_bytes_ ? 0 : heap_bytes_ - bytes; }
 
   // --- Roots -----------------------------------------------------------------------------
   RootStores& roots() { return roots_; }
@@ -530,7 +533,7 @@ class Heap {
   std::vector<std::vector<ShapeTransition>> shape_transitions_;  // beside shapes_, one per shape
   std::unordered_map<uint64_t, uint32_t> prototype_roots_;       // prototype word -> root shape
   std::unordered_map<uint32_t, ElementDescriptorMap> descriptors_;  // object id -> its map
-  std::unordered_map<uint64_t, KeyOffsetIndex> key_indexes_;
+  KeyOffsetIndex key_index_;
   LookupCaches caches_;
   ShapeMemos shape_memos_;
   uint64_t epoch_ = 0;

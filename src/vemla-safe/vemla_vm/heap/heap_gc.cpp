@@ -151,8 +151,8 @@ class Collector {
            });
            compact_vector(h.shapes_, bits, GcKind::ObjectShape, [&](ObjectShapeRecord& r) { sweep_values(r, lists); });
            sweep_prototype_roots(h, lists);
-           // Key arrays moved: the key-to-offset indexes are rebuilt on demand.
-           h.key_indexes_.clear();
+           // Key arrays moved: the key-to-offset index is rebuilt on demand.
+           h.key_index_.clear();
          }},
         {GcKind::Object, [](const Heap& h) -> uint64_t { return h.objects_.size(); },
          [](const Heap& h, uint32_t i, WorkQueues& q) {

@@ -1,8 +1,8 @@
 #pragma once
 // The heap's side tables of the object model: the property lookup cache records, the per-object
-// descriptor maps, the key-to-offset indexes of large shapes and the prototype root map. They
-// live in the heap because the collector renumbers what they name; the object model in
-// ecmascript/builtins/ordinary decides what goes in them.
+// descriptor maps and the prototype root map (the key-to-offset index of large shapes is in
+// element_array/key_offset_index.h). They live in the heap because the collector renumbers what
+// they name; the object model in ecmascript/builtins/ordinary decides what goes in them.
 
 #include <array>
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "vemla-safe/vemla_vm/heap/element_array/allocation_failure.h"
 #include "vemla-safe/vemla_vm/heap/element_array/element_descriptor.h"
+#include "vemla-safe/vemla_vm/heap/element_array/key_offset_index.h"
 
 namespace vemla {
 
@@ -60,14 +61,6 @@ struct LookupCaches {
   std::vector<PropertyLookupCacheChain> chains;  // meaningful at first records only
   std::unordered_map<uint64_t, uint32_t> by_key;  // property-key word -> cache
   std::array<LookupCacheFrontEntry, 64> front{};
-};
-
-// The key-to-offset index of one key array (shapes of 32 keys and more): key word -> slot.
-// Shapes that share the array see their first `len` slots, so an offset at or past a shape's
-// length is a miss for that shape.
-struct KeyOffsetIndex {
-  std::unordered_map<uint64_t, uint32_t> offsets;
-  uint32_t indexed = 0;  // slots 0 .. indexed - 1 are in the map
 };
 
 // The shape model's memos: the recent-transition cache (8 entries, chosen by the parent's

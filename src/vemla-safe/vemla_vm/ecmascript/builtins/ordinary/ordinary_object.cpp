@@ -301,15 +301,30 @@ std::optional<Alloc> delete_last_key(Heap& heap, OrdinaryObject o, const ObjectS
 }
 
 // A read of slot `offset` of `holder`: the value, or its accessor's getter.
-GetResult read_slot(const Heap& heap, OrdinaryObject holder, uint32_t offset) {
-  Value v = const_cast<Heap&>(heap).object_values(holder)[offset];
+// The value slot at `offset` of an object whose records are given (no span built).
+const Value& value_slot(const Heap& heap, const ObjectRecord& record, const ObjectShapeRecord& r, uint32_t offset) {
+  const Value* slot = offset < r.len && r.values_cap != ElementArrayKey::Empty && r.values_cap != ElementArrayKey::EmptyIntrinsic
+                          ? heap.elements().size_class_of_checked(r.values_cap).find_slot(record.values, offset)
+                          : nullptr;
+  if (!slot) zw::fatal("a property offset beyond the object's values");
+  return *slot;
+}
+
+// The answer of a read of stored value `v` at `offset` of `holder`: the value, or for a hole
+// the accessor's getter (an accessor without one, and a private field not yet written, read
+// undefined).
+GetResult read_value(const Heap& heap, OrdinaryObject holder, uint32_t offset, Value v) {
   if (v.is_some()) return GetResult::of(v);
   const ElementDescriptor* d = descriptor_at(heap, holder, offset);
   if (d && d->is_accessor()) {
     if (auto g = d->getter_function()) return GetResult::call(*g);
-    return GetResult::of(Value::undefined());
   }
-  return GetResult::of(Value::undefined());  // a private field not yet written
+  return GetResult::of(Value::undefined());
+}
+
+GetResult read_slot(const Heap& heap, OrdinaryObject holder, uint32_t offset) {
+  const ObjectRecord& record = heap.object(holder);
+  return read_value(heap, holder, offset, value_slot(heap, record, heap.shape(record.shape_handle()), offset));
 }
 
 Link prototype_link(const Heap& heap, OrdinaryObject o) { return link_of_word(heap.shape(shape_of(heap, o)).prototype); }
@@ -323,10 +338,17 @@ struct Found {
   std::optional<OrdinaryObject> holder;
   uint32_t offset = 0;
   std::optional<Object> next;
+  Value value;  // the holder's stored value (a hole for an accessor)
 };
-Found find_on_chain(Heap& heap, OrdinaryObject o, uint32_t word, PropertyKey key, PropertyLookupCache cache) {
-  for (OrdinaryObject p = o;;) {
-    if (auto at = find_own_offset(heap, p, key)) {
+// `own_checked`: the caller looked at the own properties of `o` already (and found no key).
+Found find_on_chain(Heap& heap, OrdinaryObject o, uint32_t word, PropertyKey key, PropertyLookupCache cache,
+                    bool own_checked = false) {
+  for (OrdinaryObject p = o;; own_checked = false) {
+    // The records stay in place through the lookup (it only reads objects and shapes).
+    const ObjectRecord& record = heap.object(p);
+    const ObjectShapeRecord& r = heap.shape(record.shape_handle());
+    if (auto at = own_checked ? std::nullopt : shape::find_key_offset(heap, r, key.raw())) {
+      Value value = value_slot(heap, record, r, *at);
       if (cache) {
         if (p.id() == o.id()) {
           cache.insert_own(heap, word, *at);
@@ -334,10 +356,10 @@ Found find_on_chain(Heap& heap, OrdinaryObject o, uint32_t word, PropertyKey key
           cache.insert_on_prototype(heap, word, *at, object_word(p));
         }
       }
-      return Found{p, *at, std::nullopt};
+      return Found{p, *at, std::nullopt, value};
     }
-    Link up = prototype_link(heap, p);
-    if (up.other) return Found{std::nullopt, 0, up.other};
+    Link up = link_of_word(r.prototype);
+    if (up.other) return Found{std::nullopt, 0, up.other, Value()};
     if (up.end()) break;
     p = *up.ordinary;
   }
@@ -512,8 +534,22 @@ zw::Result<bool, AllocationFailure> create_data_property(Heap& heap, OrdinaryObj
 }
 
 GetResult get(Heap& heap, OrdinaryObject o, PropertyKey key, PropertyLookupCache cache) {
-  uint32_t word = heap.object(o).shape;
-  if (cache) {
+  const ObjectRecord& record = heap.object(o);
+  uint32_t word = record.shape;
+  if (!cache) {
+    // Without a cache to fill, own properties first: one record read each, the walk only for
+    // inherited keys.
+    const ObjectShapeRecord& r = heap.shape(record.shape_handle());
+    if (auto at = shape::find_key_offset(heap, r, key.raw())) {
+      Value v = value_slot(heap, record, r, *at);
+      return v.is_some() ? GetResult::of(v) : read_value(heap, o, *at, v);
+    }
+    if (r.prototype == 0) return GetResult::of(Value::undefined());
+    Found found = find_on_chain(heap, o, word, key, cache, true);
+    if (found.holder) return read_value(heap, *found.holder, found.offset, found.value);
+    return found.next ? GetResult::go_on(*found.next) : GetResult::of(Value::undefined());
+  }
+  {
     if (auto f = cache.find(heap, word)) {
       switch (f->where) {
         case PropertyLookupCache::Found::Where::Own: return read_slot(heap, o, f->offset);
@@ -526,7 +562,7 @@ GetResult get(Heap& heap, OrdinaryObject o, PropertyKey key, PropertyLookupCache
     }
   }
   Found found = find_on_chain(heap, o, word, key, cache);
-  if (found.holder) return read_slot(heap, *found.holder, found.offset);
+  if (found.holder) return read_value(heap, *found.holder, found.offset, found.value);
   return found.next ? GetResult::go_on(*found.next) : GetResult::of(Value::undefined());
 }
 

@@ -157,6 +157,26 @@ TEST(OrdinaryProperties, KeyIndexOfLargeShapes) {
   // The 40-key shape does not see the keys past its length through the shared index.
   EXPECT_FALSE(find_own_offset(heap, a, key(heap, "key45")).has_value());
   EXPECT_EQ(get(heap, a, key(heap, "key39")).value, Value::integer(39));
+  // A unique shape of 40 keys loses key5 in place: the keys behind it answer smaller offsets.
+  OrdinaryObject c = make(heap);
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(*create_data_property(heap, c, key(heap, "key" + std::to_string(i)), Value::integer(i)));
+  ASSERT_TRUE(shape::make_shape_unique(heap, c));
+  EXPECT_EQ(*find_own_offset(heap, c, key(heap, "key39")), 39u);
+  ASSERT_TRUE(*delete_property(heap, c, key(heap, "key5")));
+  EXPECT_EQ(*find_own_offset(heap, c, key(heap, "key39")), 38u);
+  EXPECT_EQ(get(heap, c, key(heap, "key6")).value, Value::integer(6));
+  EXPECT_FALSE(find_own_offset(heap, c, key(heap, "key5")).has_value());
+  // After a collection (key arrays renumbered) the first lookups rebuild the index.
+  GcScope gc = heap.gc_scope();
+  Global keep_b(heap, Value::heap(ValueTag::Object, b.id()));
+  Global keep_c(heap, Value::heap(ValueTag::Object, c.id()));
+  heap_gc(heap, gc, {});
+  b = OrdinaryObject::from_id(keep_b.get(heap).heap_id());
+  c = OrdinaryObject::from_id(keep_c.get(heap).heap_id());
+  EXPECT_EQ(heap.key_index().entry_count(), 0u);
+  EXPECT_EQ(get(heap, b, key(heap, "key49")).value, Value::integer(49));
+  EXPECT_EQ(get(heap, c, key(heap, "key39")).value, Value::integer(39));
+  EXPECT_EQ(*find_own_offset(heap, c, key(heap, "key39")), 38u);
 }
 
 TEST(OrdinaryProperties, PrivateElements) {

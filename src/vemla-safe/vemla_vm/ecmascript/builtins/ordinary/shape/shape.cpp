@@ -9,10 +9,6 @@ namespace {
 
 bool has_key_storage(ElementArrayKey k) { return k != ElementArrayKey::Empty && k != ElementArrayKey::EmptyIntrinsic; }
 
-uint64_t key_index_id(const ObjectShapeRecord& r) {
-  return (uint64_t{static_cast<uint8_t>(r.keys_cap)} << 32) | r.keys;
-}
-
 // All slots of a shape's key array (more than its keys when the array is shared or has room).
 std::span<Value> key_slots(Heap& heap, const ObjectShapeRecord& r) {
   if (!has_key_storage(r.keys_cap)) return {};
@@ -91,7 +87,7 @@ zw::Result<void, AllocationFailure> push_key_in_place(Heap& heap, ObjectShape s,
     for (uint64_t w : *words) slots.push_back(Value::from_raw(w));
     auto index = heap.key_store().allocate(need, slots);
     if (!index) return zw::Err(index.error());
-    if (has_key_storage(keys_cap)) heap.key_indexes().erase(key_index_id(r));
+    if (has_key_storage(keys_cap)) heap.key_index().forget(keys_cap, r.keys);
     keys_cap = need;
     keys = *index;
   } else {
@@ -201,34 +197,20 @@ ObjectShape get_ancestor_shape(const Heap& heap, ObjectShape s, uint32_t n) {
   return ObjectShape();
 }
 
-// A shape of 32 keys or more: through the index of its key array.
+// A shape of 32 keys or more: through the index of its key array, which counts what its tables
+// grow by towards the heap's limit.
 std::optional<uint32_t> find_indexed_key_offset(Heap& heap, const ObjectShapeRecord& r, uint64_t key) {
-  uint32_t len = r.len;
-  // The index of the key array: extended to this shape's length on demand. Shapes sharing the
-  // array see only their first `len` slots, so a larger offset is a miss.
-  auto& indexes = heap.key_indexes();
-  KeyOffsetIndex* index;
-  try {
-    index = &indexes[key_index_id(r)];
-    if (index->indexed < len) {
-      std::span<const Value> keys = key_slots(heap, r).first(len);
-      index->offsets.reserve(len);
-      for (uint32_t i = index->indexed; i < len; ++i) index->offsets.emplace(keys[i].raw(), i);
-      heap.count_bytes(16 * uint64_t{len - index->indexed});
-      index->indexed = len;
-    }
-  } catch (const std::bad_alloc&) {
-    // No room for the index: the scan answers the same.
-    indexes.erase(key_index_id(r));
-    std::span<const Value> keys = key_slots(heap, r).first(len);
-    for (uint32_t i = 0; i < len; ++i) {
-      if (keys[i].raw() == key) return i;
-    }
-    return std::nullopt;
-  }
-  auto at = index->offsets.find(key);
-  if (at == index->offsets.end() || at->second >= len) return std::nullopt;
-  return at->second;
+  KeyOffsetIndex& index = heap.key_index();
+  uint64_t before = index.bytes();
+  const Value* last = has_key_storage(r.keys_cap)
+                          ? heap.key_store().size_class_of_checked(r.keys_cap).find_slot(r.keys, r.len - 1)
+                          : nullptr;
+  if (!last) zw::fatal("Invalid key array");
+  std::span<const Value> keys(last - (r.len - 1), r.len);
+  KeyOffsetIndex::Offset at = index.find_offset(r.keys_cap, r.keys, keys, key);
+  if (index.bytes() > before) heap.count_bytes(index.bytes() - before);
+  if (!at.found) return std::nullopt;
+  return at.offset;
 }
 
 std::optional<uint32_t> find_key_offset(Heap& heap, ObjectShape s, uint64_t key) {
@@ -237,7 +219,7 @@ std::optional<uint32_t> find_key_offset(Heap& heap, ObjectShape s, uint64_t key)
 
 void forget_key_index(Heap& heap, ObjectShape s) {
   const ObjectShapeRecord& r = heap.shape(s);
-  if (has_key_storage(r.keys_cap)) heap.key_indexes().erase(key_index_id(r));
+  if (has_key_storage(r.keys_cap)) heap.key_index().forget(r.keys_cap, r.keys);
 }
 
 }  // namespace vemla::shape

@@ -22,7 +22,7 @@ inline constexpr uint32_t kNullPrototypeRootShape = 1;
 // The word of a slot past a shape's keys (an unclaimed slot of a key array).
 inline constexpr uint64_t kVacantKey = 0;
 // Shapes of at least this many keys find keys through the key-to-offset index.
-inline constexpr uint32_t kIndexedKeyCount = 32;
+inline constexpr uint32_t kIndexedKeyCount = KeyOffsetIndex::kThreshold;
 
 // A unique shape: it has keys storage of its own (not Empty) and no parent.
 bool is_unique(const Heap& heap, ObjectShape s);
@@ -45,7 +45,13 @@ std::optional<uint32_t> find_key_offset(Heap& heap, ObjectShape s, uint64_t key)
 std::optional<uint32_t> find_indexed_key_offset(Heap& heap, const ObjectShapeRecord& r, uint64_t key);
 inline std::optional<uint32_t> find_key_offset(Heap& heap, const ObjectShapeRecord& r, uint64_t key) {
   uint32_t len = r.len;
-  if (len >= kIndexedKeyCount) return find_indexed_key_offset(heap, r, key);
+  if (len >= kIndexedKeyCount) {
+    // The array's table when it is the one used last and long enough; else the full lookup.
+    if (auto recent = heap.key_index().find_recent(r.keys_cap, r.keys, len, key)) {
+      return recent->found ? std::optional<uint32_t>(recent->offset) : std::nullopt;
+    }
+    return find_indexed_key_offset(heap, r, key);
+  }
   if (len == 0) return std::nullopt;
   // The key array's slots straight from its class (one bounds check, for the last key).
   if (r.keys_cap == ElementArrayKey::Empty || r.keys_cap == ElementArrayKey::EmptyIntrinsic) {
