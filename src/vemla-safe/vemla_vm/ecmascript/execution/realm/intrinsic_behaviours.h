@@ -14,4 +14,14 @@ JsResult<Value> function_prototype(Agent& agent, Value this_value, std::span<con
 JsResult<Value> throw_type_error(Agent& agent, Value this_value, std::span<const Value> arguments,
                                  std::optional<Object> new_target, GcScope& gc);
 
+
+// PerformEval lives with the script layer, above the interpreter; it hands its entry in here so
+// that %eval% and the interpreter's direct eval reach it. Until then eval is not available.
+using PerformEvalFn = JsResult<Value> (*)(Agent& agent, GcScope& gc, Value source, bool direct, bool strict_caller);
+void install_perform_eval(PerformEvalFn fn);
+JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value source, bool direct, bool strict_caller);
+// %eval% ( x ): PerformEval(x, false, false).
+JsResult<Value> global_eval(Agent& agent, Value this_value, std::span<const Value> arguments,
+                            std::optional<Object> new_target, GcScope& gc);
+
 }  // namespace vemla::realm::intrinsic_behaviours
