@@ -1,7 +1,7 @@
 // Binding lookups and the interrupt poll. BindingMap::find runs beside std::unordered_map<u64,
 // u32> (the peer) for hits and misses at 4, 16, 17 and 1000 bindings: the map should be at
-// least twice as fast up to 16 bindings (a linear key scan) and within 1.2x at 1000 (its index
-// with the filter and the last hit). Agent::charge is one poll of the interpreter loop.
+// least twice as fast up to 16 bindings (a bucket hint per key, no index) and within 1.2x at 1000
+// (its index with the filter and the last hit). Agent::charge is one poll of the interpreter loop.
 
 #include <benchmark/benchmark.h>
 
@@ -99,6 +99,9 @@ void BM_PollCharge(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * 1000);
+  // The time of one charge (the goal is under 1 ns), printed with its unit prefix ("p" for ps).
+  state.counters["per_charge"] =
+      benchmark::Counter(double(state.iterations()) * 1000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PollCharge)->ComputeStatistics("min", fastest);
 

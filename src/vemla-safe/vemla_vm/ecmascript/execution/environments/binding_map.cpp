@@ -22,22 +22,6 @@ uint64_t BindingMap::byte_size() const {
   return n;
 }
 
-uint32_t BindingMap::find_indexed(uint64_t key) {
-  Index& ix = *index_;
-  // The filter answers most misses without probing.
-  const uint64_t f = filter_hash(key);
-  if ((ix.filter[f >> 62] >> ((f >> 56) & 63) & 1) == 0 || ix.count == 0) return kNoSlot;
-  const size_t mask = ix.table.size() - 1;
-  for (size_t p = home(ix, key);; p = (p + 1) & mask) {
-    uint32_t s = ix.table[p];
-    if (s == 0) return kNoSlot;
-    if (keys_[s - 1] == key) {
-      last_hit_ = s - 1;
-      return s - 1;
-    }
-  }
-}
-
 void BindingMap::index_grow() {
   Index& ix = *index_;
   std::vector<uint32_t> old;
@@ -116,8 +100,8 @@ void BindingMap::insert(uint64_t key, Binding binding) {
     index_insert(key, static_cast<uint32_t>(before));
   } else if (before >= kLinearLimit) {
     build_index();
-  } else {
-    small_note(key, static_cast<uint32_t>(before));
+  } else if (!small_note(key, static_cast<uint32_t>(before))) {
+    small_place();
   }
 }
 
@@ -138,14 +122,53 @@ void BindingMap::keys_moved() {
     build_index();
     return;
   }
-  small_rebuild();
+  small_place();
 }
 
-void BindingMap::small_rebuild() {
-  small_summary_ = 0;
+uint64_t BindingMap::small_multiplier(uint32_t attempt) {
+  // SplitMix64 of the attempt number, made odd.
+  uint64_t z = (uint64_t{attempt} + 1) * 0x9e3779b97f4a7c15ull;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  return (z ^ (z >> 31)) | 1;
+}
+
+bool BindingMap::small_note_all() {
+  small_taken_ = 0;
   small_overflow_ = 0;
-  for (uint64_t& h : small_hints_) h = 0;
-  for (size_t i = 0; i < keys_.size(); ++i) small_note(keys_[i], static_cast<uint32_t>(i));
+  for (uint8_t& h : small_hints_) h = 0;
+  for (size_t i = 0; i < keys_.size(); ++i) {
+    if (!small_note(keys_[i], static_cast<uint32_t>(i))) {
+      small_overflow_ |= uint64_t{1} << small_bucket(keys_[i], small_multiplier_);
+    }
+  }
+  return small_overflow_ == 0;
+}
+
+void BindingMap::small_place() {
+  if (small_note_all()) return;
+  const uint64_t current = small_multiplier_;
+  for (uint32_t i = 0; i < kSmallAttempts; ++i) {
+    const uint64_t m = small_multiplier(small_attempts_++);
+    // Test the candidate on the bucket bits alone before touching the hints.
+    uint64_t taken = 0;
+    bool separates = true;
+    for (uint64_t k : keys_) {
+      const uint64_t bit = uint64_t{1} << small_bucket(k, m);
+      if (taken & bit) {
+        separates = false;
+        break;
+      }
+      taken |= bit;
+    }
+    if (separates) {
+      small_multiplier_ = m;
+      small_note_all();
+      return;
+    }
+  }
+  small_multiplier_ = current;
+  small_note_all();
 }
 
 void BindingMap::remove_slot(uint32_t slot) {
@@ -166,7 +189,7 @@ void BindingMap::remove_slot(uint32_t slot) {
     bindings_.pop_back();
   }
   // Without an index, the moved key's hint and the freed bucket are noted afresh.
-  if (!index_) small_rebuild();
+  if (!index_) small_place();
 }
 
 }  // namespace vemla

@@ -9,14 +9,16 @@
 // Entries stay in insertion order and an entry's position is its slot, which the interpreter
 // caches; a slot changes only when delete moves the last entry into a deleted one. The entries
 // are two columns, the keys and the 16-byte bindings, so a scan reads 8 bytes a binding. A map of
-// up to 16 entries has no index: 64 buckets (the top six bits of one multiply of the key), each
-// with a four-bit slot hint and a summary bit when taken. A key is noted in its home bucket or,
-// when that is taken, the next one; a hit is one or two loads and compares, a miss mostly one
-// compare and one clear summary bit. Only a key that found both buckets taken (its home's
-// overflow bit) makes a lookup scan the keys, four a step. A lookup that branches on where in a
-// scan its key sits mispredicts on every other call; the hints make the common lookup branch the
-// same way every time. The 17th insertion builds an index (kept from then on): an
-// open-addressing table of u32 slots with linear probing, at most a quarter full so that most
+// up to 16 entries has no index: 64 buckets, each with a byte slot hint, and a multiplier under
+// which the top six bits of key times multiplier name a key's bucket. The map keeps a multiplier
+// that gives each of its keys a bucket of its own (on a collision it tries others from a fixed
+// sequence, which with 16 keys in 64 buckets rarely takes more than a few), so a hit is one
+// multiply, one hint and one compare, and a miss one more test of an overflow bit. Only when no
+// multiplier tried separates the keys does a key share its bucket: it sets the bucket's overflow
+// bit and lookups there scan the keys, four a step. A lookup that branches on where in a scan its
+// key sits mispredicts on every other call; the hints make the common lookup branch the same way
+// every time. The 17th
+// insertion builds an index (kept from then on): an open-addressing table of u32 slots with linear probing, at most a quarter full so that most
 // hits end at their first probe, a 256-bit filter of every key inserted since the index was
 // built, which answers most misses (outer-scope names during resolution) without probing, and
 // the slot of the last hit, which answers repeated lookups without hashing.
@@ -58,6 +60,9 @@ static_assert(sizeof(Binding) == 16);
 class BindingMap {
  public:
   static constexpr uint32_t kLinearLimit = 16;
+  static constexpr uint64_t kFirstSmallMultiplier = 0x9e3779b97f4a7c15ull;
+  // How many further multipliers a small map tries when its keys collide.
+  static constexpr uint32_t kSmallAttempts = 32;
 
   BindingMap() = default;
   BindingMap(BindingMap&&) noexcept = default;
@@ -65,9 +70,7 @@ class BindingMap {
 
   // The slot of `key`, or none.
   std::optional<uint32_t> find(uint64_t key) {
-    if (!index_) return find_small(key);
-    if (last_hit_ < keys_.size() && keys_[last_hit_] == key) return last_hit_;
-    const uint32_t slot = find_indexed(key);
+    const uint32_t slot = index_ ? find_indexed(key) : find_small(key);
     if (slot == kNoSlot) return std::nullopt;
     return slot;
   }
@@ -99,11 +102,18 @@ class BindingMap {
   // Heap bytes the map holds beyond its record.
   uint64_t byte_size() const;
 
-  // The home bucket of a key in a map without an index: one fold and one multiply, no branch on
-  // the key's kind (the filter's hash, whose rule is fixed, branches on it).
-  static uint32_t small_bucket(uint64_t key) {
-    return static_cast<uint32_t>(((key ^ (key >> 32)) * 0x9e3779b97f4a7c15ull) >> 58);
+  // The bucket of a key in a map without an index under a multiplier: one multiply and a shift (a
+  // heap-string key's product has the multiplier's low half times the string index in its high
+  // half, a multiplicative hash of the index).
+  static uint32_t small_bucket(uint64_t key, uint64_t multiplier) {
+    return static_cast<uint32_t>((key * multiplier) >> 58);
   }
+  // The multipliers a small map tries in turn: odd, from a fixed sequence.
+  static uint64_t small_multiplier(uint32_t attempt);
+  // The multiplier the map's buckets are under (while it has no index).
+  uint64_t small_multiplier() const { return small_multiplier_; }
+  // Whether some bucket holds more than one key (lookups there scan).
+  bool small_overflowed() const { return small_overflow_ != 0; }
   // The filter word and bit of a key.
   static uint32_t filter_word(uint64_t key) { return static_cast<uint32_t>(filter_hash(key) >> 62); }
   static uint32_t filter_bit(uint64_t key) { return static_cast<uint32_t>((filter_hash(key) >> 56) & 63); }
@@ -124,31 +134,26 @@ class BindingMap {
     x ^= x >> 32;
     return static_cast<size_t>((x * 0x9E3779B97F4A7C15ull) >> ix.shift);
   }
+  // Without a branch on the key's kind: a workload mixing heap and inline names would mispredict
+  // it on every other lookup.
   static uint64_t filter_hash(uint64_t key) {
-    uint64_t k = binding_key_is_heap_string(key) ? (key >> 32) : ((key >> 8) | (uint64_t{1} << 63));
+    const uint64_t heap_mask = uint64_t{0} - uint64_t{binding_key_is_heap_string(key)};
+    const uint64_t k = ((key >> 32) & heap_mask) | (((key >> 8) | (uint64_t{1} << 63)) & ~heap_mask);
     return k * 0x9e3779b97f4a7c15ull;
   }
-  // A map without an index has at most 16 keys, each noted in the bucket its hash names or, when
-  // that one is taken, the next (a 4-bit slot hint per bucket, a summary bit per taken bucket).
-  // A hit is found at the first or second hinted slot; a miss mostly ends at the first compare
-  // and a clear summary bit. A key that found both buckets taken sets its home bucket's overflow
-  // bit, and only then does a lookup scan.
-  std::optional<uint32_t> find_small(uint64_t key) const {
-    const uint32_t b = small_bucket(key);
-    const uint32_t s0 = hint(b);
-    if (s0 < keys_.size() && keys_[s0] == key) return s0;
-    // A free home bucket: no key of this bucket was ever noted, so the key is absent.
-    if ((small_summary_ >> b & 1) == 0) return std::nullopt;
-    const uint32_t s1 = hint((b + 1) & 63);
-    if (s1 < keys_.size() && keys_[s1] == key) return s1;
-    if ((small_overflow_ >> b & 1) == 0) return std::nullopt;
+  // A map without an index: the hinted slot of the key's bucket (a free bucket's hint is 0, a
+  // slot of a map that is not empty, and a key found there is a right answer wherever it was
+  // noted), then, for a bucket that overflowed, the scan.
+  uint32_t find_small(uint64_t key) const {
+    if (keys_.empty()) return kNoSlot;
+    const uint32_t b = small_bucket(key, small_multiplier_);
+    const uint32_t s = small_hints_[b];
+    if (keys_.data()[s] == key) return s;
+    if ((small_overflow_ >> b & 1) == 0) return kNoSlot;
     return scan(key);
   }
-  uint32_t hint(uint32_t bucket) const {
-    return static_cast<uint32_t>(small_hints_[bucket >> 4] >> ((bucket & 15) * 4)) & 15;
-  }
   // The keys compared four a step (one branch per four compares).
-  std::optional<uint32_t> scan(uint64_t key) const {
+  uint32_t scan(uint64_t key) const {
     const uint64_t* k = keys_.data();
     const size_t n = keys_.size();
     size_t i = 0;
@@ -159,39 +164,58 @@ class BindingMap {
     for (; i < n; ++i) {
       if (k[i] == key) return static_cast<uint32_t>(i);
     }
-    return std::nullopt;
+    return kNoSlot;
   }
-  // The out-of-line lookup answers a plain word (kNoSlot: absent): an optional returned through
-  // memory is stored as two parts and read back as one, a store-forwarding stall on every call.
+  // The lookups answer a plain word (kNoSlot: absent) and only find makes it an optional: an
+  // optional passed through memory is stored as two parts and read back as one.
   static constexpr uint32_t kNoSlot = UINT32_MAX;
-  uint32_t find_indexed(uint64_t key);
+  // The lookup of a map with an index: the last hit, the filter, then the table (a hit mostly at
+  // its first probe).
+  uint32_t find_indexed(uint64_t key) {
+    const uint64_t* k = keys_.data();
+    if (last_hit_ < keys_.size() && k[last_hit_] == key) return last_hit_;
+    const Index& ix = *index_;
+    const uint64_t f = filter_hash(key);
+    if ((ix.filter[f >> 62] >> ((f >> 56) & 63) & 1) == 0) return kNoSlot;
+    // An empty table holds only free entries, so its probe ends at once.
+    const uint32_t* t = ix.table.data();
+    const size_t mask = ix.table.size() - 1;
+    for (size_t p = home(ix, key);; p = (p + 1) & mask) {
+      const uint32_t s = t[p];
+      if (s == 0) return kNoSlot;
+      if (k[s - 1] == key) {
+        last_hit_ = s - 1;
+        return s - 1;
+      }
+    }
+  }
   void index_insert(uint64_t key, uint32_t slot);
   void index_remove(uint64_t key);
   void index_grow();
-  // Notes a key's slot in its home bucket, or the next when the home is taken, or else the home's
-  // overflow bit.
-  void small_note(uint64_t key, uint32_t slot) {
-    const uint32_t home = small_bucket(key);
-    for (uint32_t b : {home, (home + 1) & 63}) {
-      if ((small_summary_ >> b & 1) == 0) {
-        small_hints_[b >> 4] |= uint64_t{slot} << ((b & 15) * 4);
-        small_summary_ |= uint64_t{1} << b;
-        return;
-      }
-    }
-    small_overflow_ |= uint64_t{1} << home;
+  // Notes the key at `slot` under the current multiplier; false when its bucket is taken.
+  bool small_note(uint64_t key, uint32_t slot) {
+    const uint32_t b = small_bucket(key, small_multiplier_);
+    if (small_taken_ >> b & 1) return false;
+    small_hints_[b] = static_cast<uint8_t>(slot);
+    small_taken_ |= uint64_t{1} << b;
+    return true;
   }
-  // The summary and hints recomputed from the keys (after a delete moved a key, or the collector
-  // rewrote them).
-  void small_rebuild();
+  // Places every key afresh: under the current multiplier when it separates them, else under the
+  // first of the next multipliers that does, else under the current one with overflow bits.
+  void small_place();
+  // Notes every key under the current multiplier, setting the overflow bit of each bucket a key
+  // finds taken; answers whether none did.
+  bool small_note_all();
 
   std::vector<uint64_t> keys_;
   std::vector<Binding> bindings_;
   std::unique_ptr<Index> index_;
-  uint64_t small_summary_ = 0;   // while there is no index: a bit per occupied bucket
-  uint64_t small_overflow_ = 0;  // a bit per home bucket with a key noted in neither bucket
-  uint64_t small_hints_[4] = {0, 0, 0, 0};  // while there is no index: a 4-bit slot per bucket
+  uint64_t small_multiplier_ = kFirstSmallMultiplier;  // while there is no index
+  uint64_t small_taken_ = 0;     // a bit per bucket with a key noted
+  uint64_t small_overflow_ = 0;  // a bit per bucket that more than one key has as its own
+  uint8_t small_hints_[64] = {};  // while there is no index: a slot per bucket, 0 when free
   uint32_t last_hit_ = 0;
+  uint32_t small_attempts_ = 0;  // multipliers of the sequence taken so far
 };
 
 }  // namespace vemla

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -80,47 +82,67 @@ TEST(BindingMap, RebuiltIndexAnswersLikeTheOld) {
   }
 }
 
-TEST(BindingMap, KeysSharingABucketAreFoundAcrossDeletes) {
-  // Heap names whose keys share one home bucket of the small map: the first takes the bucket,
-  // the second the next one, the others overflow to the scan; two names whose home is that next
-  // bucket find it taken too. A delete that moves a key renews the hints.
-  const uint32_t bucket = BindingMap::small_bucket(heap_key(1));
-  std::vector<uint64_t> keys;
-  for (uint32_t id = 1, same = 0, next = 0; same < 4 || next < 2; ++id) {
-    const uint64_t k = heap_key(id);
-    if (BindingMap::small_bucket(k) == bucket && same < 4) {
-      keys.push_back(k);
-      ++same;
-    } else if (BindingMap::small_bucket(k) == ((bucket + 1) & 63) && next < 2 && same >= 2) {
-      keys.push_back(k);
-      ++next;
-    }
-  }
-  BindingMap m;
-  for (uint32_t i = 0; keys.size() < 16; ++i) keys.push_back(inline_key("n" + std::to_string(i)));
-  for (uint32_t i = 0; i < keys.size(); ++i) m.insert(keys[i], mutable_binding(i));
-  ASSERT_FALSE(m.has_index());
-  for (uint32_t i = 0; i < keys.size(); ++i) EXPECT_EQ(m.find(keys[i]), i);
-  // Absent names of both buckets miss, also past the overflow.
-  for (uint32_t id = 100000, checked = 0; checked < 8; ++id) {
-    const uint64_t k = heap_key(id);
-    const uint32_t b = BindingMap::small_bucket(k);
-    if (b != bucket && b != ((bucket + 1) & 63)) continue;
-    EXPECT_EQ(m.find(k), std::nullopt);
-    ++checked;
-  }
-  // Delete the home holder, a middle one and the new first: each time every remaining key keeps
-  // its binding.
+// Every key answers its slot, every deleted or never-inserted key misses, and after each delete
+// that moves a key the rest still answer.
+void expect_consistent_across_deletes(BindingMap& m, const std::vector<uint64_t>& absent) {
+  for (uint32_t s = 0; s < m.size(); ++s) EXPECT_EQ(m.find(m.key(s)), s);
+  for (uint64_t k : absent) EXPECT_EQ(m.find(k), std::nullopt);
   for (uint32_t slot : {0u, 5u, 0u, 1u}) {
     const uint64_t gone = m.key(slot);
     m.remove_slot(slot);
     EXPECT_EQ(m.find(gone), std::nullopt);
     for (uint32_t s = 0; s < m.size(); ++s) EXPECT_EQ(m.find(m.key(s)), s);
   }
-  EXPECT_EQ(m.find(heap_key(100000)), std::nullopt);
   // An emptied map answers none.
   while (m.size() > 0) m.remove_slot(m.size() - 1);
-  EXPECT_EQ(m.find(keys[0]), std::nullopt);
+  for (uint64_t k : absent) EXPECT_EQ(m.find(k), std::nullopt);
+}
+
+TEST(BindingMap, KeysSharingABucketMoveTheMapToAnotherMultiplier) {
+  // Four heap names with one bucket under the first multiplier, and twelve inline names.
+  const uint64_t first = BindingMap::kFirstSmallMultiplier;
+  const uint32_t bucket = BindingMap::small_bucket(heap_key(1), first);
+  std::vector<uint64_t> keys;
+  for (uint32_t id = 1; keys.size() < 4; ++id) {
+    if (BindingMap::small_bucket(heap_key(id), first) == bucket) keys.push_back(heap_key(id));
+  }
+  for (uint32_t i = 0; keys.size() < 16; ++i) keys.push_back(inline_key("n" + std::to_string(i)));
+  BindingMap m;
+  for (uint32_t i = 0; i < keys.size(); ++i) m.insert(keys[i], mutable_binding(i));
+  ASSERT_FALSE(m.has_index());
+  EXPECT_NE(m.small_multiplier(), first);
+  EXPECT_FALSE(m.small_overflowed());
+  for (uint32_t i = 0; i < keys.size(); ++i) EXPECT_EQ(m.find(keys[i]), i);
+  // Absent names of the shared bucket miss.
+  std::vector<uint64_t> absent;
+  for (uint32_t id = 100000; absent.size() < 8; ++id) {
+    if (BindingMap::small_bucket(heap_key(id), m.small_multiplier()) == BindingMap::small_bucket(keys[0], m.small_multiplier())) {
+      absent.push_back(heap_key(id));
+    }
+  }
+  expect_consistent_across_deletes(m, absent);
+}
+
+TEST(BindingMap, KeysNoMultiplierSeparatesAreFoundThroughTheScan) {
+  // Sixteen-name sets drawn until one defeats every multiplier the map tries: its shared buckets
+  // overflow to the scan.
+  std::mt19937 rng(11);
+  for (int attempt = 0; attempt < 200000; ++attempt) {
+    std::vector<uint64_t> keys;
+    while (keys.size() < 16) {
+      const uint64_t k = heap_key(1 + rng() % 4096);
+      if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
+    }
+    BindingMap m;
+    for (uint32_t i = 0; i < keys.size(); ++i) m.insert(keys[i], mutable_binding(i));
+    if (!m.small_overflowed()) continue;
+    for (uint32_t i = 0; i < keys.size(); ++i) EXPECT_EQ(m.find(keys[i]), i);
+    std::vector<uint64_t> absent;
+    for (uint32_t id = 5000; absent.size() < 64; ++id) absent.push_back(heap_key(id));
+    expect_consistent_across_deletes(m, absent);
+    return;
+  }
+  FAIL() << "no key set overflowed";
 }
 
 }  // namespace
