@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/numeric_text.h"
@@ -84,19 +85,27 @@ double round_long_run(std::string_view digits, int radix) {
 
 // The value of a digit run (all digits valid for the radix).
 double run_value(std::string_view z, int radix) {
+  const uint64_t r = uint64_t(radix);
   if (z.size() <= exact_run_len(radix)) {
     uint64_t v = 0;
-    for (char c : z) v = v * uint64_t(radix) + uint64_t(radix_digit_value(static_cast<unsigned char>(c)));
+    for (char c : z) v = v * r + uint64_t(radix_digit_value(static_cast<unsigned char>(c)));
     return static_cast<double>(v);
   }
-  // Exactly in 128 bits while it fits, then rounded once.
+  // Exactly in 64 bits, then in 128 bits while the value surely fits a signed 128-bit integer
+  // (the bounds hold for radix 36, so no division is needed), then rounded once. A run that may
+  // not fit goes to the exact long path, which answers the same for any length.
   using u128 = unsigned __int128;
-  const u128 max = ~static_cast<u128>(0) >> 1;  // a signed 128-bit integer's range
-  u128 v = 0;
-  for (char c : z) {
-    uint64_t d = uint64_t(radix_digit_value(static_cast<unsigned char>(c)));
-    if (v > (max - d) / u128(radix)) return round_long_run(z, radix);
-    v = v * u128(radix) + d;
+  constexpr uint64_t kLimit64 = (~uint64_t{0} - 35) / 36;
+  constexpr u128 kLimit128 = ((~static_cast<u128>(0) >> 1) - 35) / 36;
+  size_t i = 0;
+  uint64_t small = 0;
+  for (; i < z.size() && small <= kLimit64; ++i) {
+    small = small * r + uint64_t(radix_digit_value(static_cast<unsigned char>(z[i])));
+  }
+  u128 v = small;
+  for (; i < z.size(); ++i) {
+    if (v > kLimit128) return round_long_run(z, radix);
+    v = v * r + uint64_t(radix_digit_value(static_cast<unsigned char>(z[i])));
   }
   return round_u128(v);
 }
@@ -107,6 +116,50 @@ size_t decimal_run_len(std::string_view t, size_t i) {
   size_t j = i;
   while (j < t.size() && is_decimal_digit(t[j])) ++j;
   return j - i;
+}
+
+// A StrDecimalLiteral whose significant digits make an integer below 2^53 and whose decimal
+// exponent lies within +-22: both are exact doubles, so one multiplication or division rounds
+// correctly. Anything else is none.
+std::optional<double> quick_decimal(std::string_view t) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  size_t i = 0;
+  const bool negative = !t.empty() && t[0] == '-';
+  if (!t.empty() && (t[0] == '-' || t[0] == '+')) ++i;
+  uint64_t m = 0;
+  int digits = 0;
+  int64_t exponent = 0;
+  bool point = false;
+  for (; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c == '.') {
+      point = true;
+      continue;
+    }
+    if (!is_decimal_digit(c)) break;
+    if (m != 0 || c != '0') {
+      if (++digits > 15) return std::nullopt;
+      m = m * 10 + uint64_t(c - '0');
+    }
+    if (point) --exponent;
+  }
+  if (i < t.size()) {  // the exponent's marker, sign and digits
+    ++i;
+    bool minus = false;
+    if (t[i] == '+' || t[i] == '-') minus = t[i++] == '-';
+    int64_t e = 0;
+    for (; i < t.size(); ++i) {
+      e = e * 10 + (t[i] - '0');
+      if (e > 1000) return std::nullopt;
+    }
+    exponent += minus ? -e : e;
+  }
+  if (m == 0) return negative ? -0.0 : 0.0;
+  if (exponent < -22 || exponent > 22) return std::nullopt;
+  const double x = static_cast<double>(m);
+  const double value = exponent < 0 ? x / kPowers[-exponent] : x * kPowers[exponent];
+  return negative ? -value : value;
 }
 
 }  // namespace
@@ -181,8 +234,11 @@ ParsedNumber parse_float_text(std::string_view text) {
     if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
     if (size_t exponent_digits = decimal_run_len(t, j)) i = j + exponent_digits;
   }
-  // 5. The prefix always converts: it is a StrDecimalLiteral.
-  return {numeric_text::string_to_number(t.substr(0, i)), skipped + i};
+  // 5. The prefix always converts: it is a StrDecimalLiteral. Few digits and a small exponent
+  // convert exactly with one rounding (an exact integer times or over an exact power of ten).
+  std::string_view literal = t.substr(0, i);
+  if (auto quick = quick_decimal(literal)) return {*quick, skipped + i};
+  return {numeric_text::string_to_number(literal), skipped + i};
 }
 
 }  // namespace vemla::global_object
