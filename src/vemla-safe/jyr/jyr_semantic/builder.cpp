@@ -195,7 +195,7 @@ void SemanticBuilder::program_begin(const Program& program) {
   nodes_.add_program_node(program, 0, node_flags_);
   current_node_ = 0;
   uint16_t flags = sf::Top;
-  if (source_type_.module_kind == jyr_span::ModuleKind::Module || has_use_strict_directive(program)) {
+  if (source_type_.module_kind == jyr_span::ModuleKind::Module || strict_from_start || has_use_strict_directive(program)) {
     flags |= sf::StrictMode;
   }
   const ScopeId root = scoping_.add_scope(kNoId, 0, flags);

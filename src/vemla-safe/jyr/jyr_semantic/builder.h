@@ -70,6 +70,9 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
  public:
   // ---- Configuration (set before build) ----
   bool check_syntax_error = false;
+  // The program is strict code from its start (eval code of a strict caller), with or without a
+  // "use strict" directive of its own.
+  bool strict_from_start = false;
   InterruptCheck interrupt_check;
   std::optional<Stats> stats;  // caller-given counts; counted when absent
   double excess_capacity = 0.0;

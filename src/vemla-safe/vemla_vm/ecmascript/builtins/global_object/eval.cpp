@@ -196,7 +196,7 @@ JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bo
   auto parsed = source_nesting::check_source_nesting(allocator, text, options, interrupt);
   if (!parsed) return failed(parsed.error());
   const jyr_ast::Program& program = *parsed->program;
-  auto semantic = source_code::build_semantic(program, options, interrupt, budget);
+  auto semantic = source_code::build_semantic(program, options, interrupt, budget, std::move(parsed->errors));
   if (!semantic) return failed(semantic.error());
   // 7. The SourceCode record.
   scripts::ScriptRecords& records = scripts::script_records(agent);
@@ -212,7 +212,16 @@ JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bo
   }
   // 10. The early errors that depend on the code around the eval.
   const uint32_t contained = source_code::contained_symbols(semantic->nodes);
-  auto syntax_error = [&](const char* message) { return zw::Err(agent.create_exception_with_static_message(ErrorKind::SyntaxError, message)); };
+  // With no function compiled from it, nothing can refer to the text any more: it goes at once
+  // (a loop of failing or finished evals keeps the record count).
+  auto drop_unused_text = [&] {
+    if (records.store().size() == executables_before && records.source_code_count() == source_code.id())
+      records.discard_last_source_code(source_code);
+  };
+  auto syntax_error = [&](const char* message) {
+    drop_unused_text();
+    return zw::Err(agent.create_exception_with_static_message(ErrorKind::SyntaxError, message));
+  };
   if (!flags.in_function && source_code::has_symbol(contained, ContainsSymbol::NewTarget))
     return syntax_error("new.target only allowed within functions");
   if (!flags.in_method && source_code::has_symbol(contained, ContainsSymbol::SuperProperty))
@@ -259,7 +268,10 @@ JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bo
                                                    Value::heap(ValueTag::Array, intrinsics.array_prototype().id())};
   const auto [scoping, nodes] = std::move(*semantic).into_scoping_and_nodes();
   auto executable = bytecode::compile_analysed(heap, records.store(), program, scoping, nodes, compile);
-  if (!executable) return pop(zw::Err(agent.throw_exception(ErrorKind::SyntaxError, executable.error().message)));
+  if (!executable) {
+    drop_unused_text();
+    return pop(zw::Err(agent.throw_exception(ErrorKind::SyntaxError, executable.error().message)));
+  }
   // 13. EvalDeclarationInstantiation.
   const scripts::DeclarationLists lists = scripts::declaration_lists(program.body);
   declarations.var_names = lists.var_declared_names;
@@ -267,14 +279,13 @@ JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bo
   for (const scripts::LexicalName& l : lists.lexical_declarations) declarations.lexical.push_back({l.name, l.is_constant});
   if (JsResult<void> ok = eval_declaration_instantiation(agent, gc, declarations, var_env, lex_env, private_env, strict_eval); !ok) {
     records.store().release_if_newest(heap, *executable);
+    drop_unused_text();
     return pop(zw::Err(ok.error()));
   }
   // 15. The body; its executable goes at once when it is still the newest.
   bytecode::ExecutionResult r = bytecode::Vm::execute(agent, gc, records.store(), *executable);
   records.store().release_if_newest(heap, *executable);
-  // With no function compiled from it, nothing can refer to the text any more.
-  if (records.store().size() == executables_before && records.source_code_count() == source_code.id())
-    records.discard_last_source_code(source_code);
+  drop_unused_text();
   if (r.is_return()) return pop(r.value.is_some() ? r.value : Value::undefined());
   return pop(zw::Err(r.error));
 }

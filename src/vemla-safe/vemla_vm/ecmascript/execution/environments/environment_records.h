@@ -136,6 +136,8 @@ class Environments final : public ExternalRecords {
   EnvironmentHooks hooks;
   // The interpreter's roots (made by the interpreter on its first run; none before).
   std::unique_ptr<InterpreterRoots> interpreter_roots;
+  // The script layer's records (scripts and their realms), traced the same way; none before.
+  std::unique_ptr<InterpreterRoots> script_roots;
   // The object layer's operations for object and global records (not owned).
   EnvironmentObjectOperations* object_operations = nullptr;
   EnvironmentObjectOperations& objects() {

@@ -220,6 +220,7 @@ void Environments::mark_roots(WorkQueues& q) const {
     }
   }
   if (interpreter_roots) interpreter_roots->mark(q);
+  if (script_roots) script_roots->mark(q);
 }
 
 void Environments::sweep(const HeapBits& bits, const CompactionLists& lists) {
@@ -290,6 +291,7 @@ void Environments::sweep(const HeapBits& bits, const CompactionLists& lists) {
     return std::pair<Value, Symbol>(key, symbol);
   });
   if (interpreter_roots) interpreter_roots->sweep(lists);
+  if (script_roots) script_roots->sweep(lists);
   bytes_ = 0;
 }
 

@@ -29,7 +29,8 @@ CompileFailure failure_of(const jyr_diagnostics::JyrDiagnostic& d) {
   return f;
 }
 
-void hoist_top_level_functions(CompileContext& c, const jyr_ast::Vec<jyr_ast::Statement>& body) {
+void hoist_top_level_functions(CompileContext& c, const jyr_ast::Vec<jyr_ast::Statement>& body,
+                               std::vector<TopLevelFunction>* handed_over) {
   std::vector<const jyr_ast::Function*> all, last;
   syntax_ops::top_level_function_declarations(body, all);
   // A module's exported function declarations are hoisted like the others.
@@ -42,6 +43,11 @@ void hoist_top_level_functions(CompileContext& c, const jyr_ast::Vec<jyr_ast::St
   for (size_t i = all.size(); i-- > 0;)
     if (all[i]->id && seen.insert(all[i]->id->name.text).second) last.push_back(all[i]);
   for (size_t i = last.size(); i-- > 0;) {
+    if (handed_over) {
+      FunctionExpressionRecord record = compile_function_record(c, *last[i]);
+      c.heap().grow([&] { handed_over->push_back({std::string(last[i]->id->name.text), record.summary}); });
+      continue;
+    }
     compile_function_expression(c, *last[i]);
     put_value(c, binding_place(c, *last[i]->id));
   }
@@ -76,7 +82,7 @@ zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableSt
   c.pending = &pending;
   c.subtrees = &subtrees;
   c.ignore_completion_values = !options.completion_values;
-  c.strict = options.module || jyr_ast::has_use_strict_directive(program);
+  c.strict = options.module || options.strict || jyr_ast::has_use_strict_directive(program);
   if (options.prototypes) {
     c.prototypes = options.prototypes;
   } else {
@@ -92,7 +98,7 @@ zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableSt
   // Top-level functions: each name's last declaration is compiled now and assigned to its
   // binding before the first statement runs (the engine's script driver makes them in its
   // declaration instantiation instead, from the same compiled bodies).
-  hoist_top_level_functions(c, program.body);
+  hoist_top_level_functions(c, program.body, options.top_level_functions);
   for (const jyr_ast::Statement& s : program.body)
     if (compile_statement(c, s).is_abrupt()) break;
   if (!c.unreachable()) c.add(Instruction::Return);

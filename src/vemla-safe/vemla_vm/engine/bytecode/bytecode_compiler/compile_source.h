@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 #include "base/stack_budget.h"
@@ -27,8 +28,21 @@ class AstNodes;
 
 namespace vemla::bytecode {
 
+// A top-level function declaration compiled for the declaration instantiation of a script or
+// eval body: its name and what creating its function object needs.
+struct TopLevelFunction {
+  std::string name;
+  FunctionSummary summary;
+};
+
 struct CompileSourceOptions {
   bool module = false;
+  // Strict from the start (eval code whose caller is strict), beside a "use strict" directive.
+  bool strict = false;
+  // When set, each name's last top-level function declaration is compiled and handed over here,
+  // in source order, and the body does not instantiate them: the caller's declaration
+  // instantiation makes the function objects before the body runs.
+  std::vector<TopLevelFunction>* top_level_functions = nullptr;
   // Off: statements keep no completion value, as in function bodies.
   bool completion_values = true;
   zw::StackBudget budget = zw::StackBudget::here();

@@ -155,6 +155,13 @@ Executable ExecutableStore::create(Heap& heap, ExecutableHeapData record) {
   return Executable::from_id(static_cast<uint32_t>(records_.size()));
 }
 
+bool ExecutableStore::release_if_newest(Heap& heap, Executable e) {
+  if (!e || e.id() != records_.size()) return false;
+  heap.uncharge(records_.back().byte_size());
+  records_.pop_back();
+  return true;
+}
+
 const ExecutableHeapData& ExecutableStore::get(Executable e) const {
   ZW_ASSERT(e.id() != 0 && e.index() < records_.size(), "Invalid Executable reference");
   return records_[e.index()];

@@ -219,6 +219,9 @@ class ExecutableStore {
   const ExecutableHeapData& get(Executable e) const;
   ExecutableHeapData& get_mut(Executable e);
   size_t size() const { return records_.size(); }
+  // Drops `e` when it is the newest record (its bytes taken off the heap's count); an older
+  // record stays until the store goes. True when it was dropped.
+  bool release_if_newest(Heap& heap, Executable e);
 
   // Accessors the interpreter uses (each bounds-checked).
   Value constant(Executable e, uint32_t i) const;

@@ -7,11 +7,15 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 
 // Family headers (one per family file).
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/direct_eval.h"
 
 namespace vemla::bytecode {
 
 // X(Instruction name, handler function)
-#define VEMLA_COLD_INSTRUCTIONS(X)
+#define VEMLA_COLD_INSTRUCTIONS(X) VEMLA_EVAL_INSTRUCTIONS(X)
+
+// Direct eval.
+#define VEMLA_EVAL_INSTRUCTIONS(X) X(DirectEvalCall, direct_eval::direct_eval_call_instruction)
 
 const char* continuation_name(Continuation c) {
   switch (c) {

@@ -1,0 +1,124 @@
+// vemla-run: runs a script file through the engine's whole pipeline (pre-scan, parse, analysis,
+// global declarations, compile, interpreter) with the test host's globals, then drains the
+// queued promise jobs. The conformance runner drives it.
+
+#include <pthread.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "common/args.h"
+#include "common/input.h"
+#include "common/output.h"
+#include "test_host.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
+#include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
+
+namespace {
+
+constexpr zw_tools::OptionSpec kOptions[] = {
+    {"module", "", "read FILE as a module (modules are not built yet: refused)"},
+    {"print-bytecode", "", "write compile banners, listings and trace lines to stderr"},
+    {"timeout", "SECONDS", "interrupt the script after SECONDS of wall-clock time"},
+};
+
+const zw_tools::ToolSpec kTool{
+    "vemla-run", "FILE",
+    "Runs a script with print and $262 (createRealm, evalScript, gc, global, detachArrayBuffer).",
+    kOptions, 1, 1,
+    "FILE - reads standard input. The engine runs on an 8 MiB thread with a 4,718,592-byte stack budget.\n"
+    "An uncaught exception prints NAME: MESSAGE on stderr.\n"
+    "Exit status: 0 when the script and its jobs complete, 1 on an uncaught exception or an unreadable\n"
+    "FILE, 2 for a usage error, 3 when the engine stops on a broken invariant."};
+
+constexpr size_t kThreadStack = 8u << 20;
+constexpr uintptr_t kStackBudget = 4718592;
+
+struct Run {
+  std::string source;
+  bool print_bytecode = false;
+  std::optional<double> timeout;
+  int status = 0;
+};
+
+int run_engine(Run& run) {
+  using namespace vemla;
+  vemla_run::TestHooks hooks;
+  if (run.timeout)
+    hooks.deadline = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(*run.timeout));
+  GcAgent gc_agent(AgentOptions{false, run.print_bytecode}, hooks);
+  Agent& agent = gc_agent.agent();
+  int status = 0;
+  try {
+    const RealmRoot root = realm::create_default_realm(gc_agent);
+    agent.enter_from_host(zw::StackBudget::current());
+    agent.stack.limit = kStackBudget;
+    agent.push_execution_context(ExecutionContext::realm_only(gc_agent.get_realm_by_root(root)));
+    {
+      GcScope gc = agent.heap().gc_scope();
+      JsResult<void> installed = vemla_run::install_test_globals(agent, gc);
+      JsResult<Value> completion = Value::undefined();
+      if (!installed) completion = zw::Err(installed.error());
+      else completion = script::run_script(agent, gc, run.source);
+      if (completion) {
+        JsResult<void> jobs = hooks.run_queued_jobs(agent, gc);
+        if (!jobs) completion = zw::Err(jobs.error());
+      }
+      if (!completion) {
+        zw_tools::write_stderr(vemla_run::describe_thrown(agent, gc, completion.error()) + "\n");
+        status = 1;
+      }
+    }
+    agent.pop_execution_context();
+  } catch (const EngineFault& fault) {
+    zw_tools::write_stderr(std::string("vemla-run: engine fault: ") + fault.what() + "\n");
+    status = 3;
+  }
+  hooks.drop_queued_jobs();
+  return status;
+}
+
+void* thread_main(void* p) {
+  Run& run = *static_cast<Run*>(p);
+  run.status = run_engine(run);
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  auto args = zw_tools::read_args(kTool, argc, argv);
+  if (!args) return args.error();
+  Run run;
+  run.print_bytecode = args->has("print-bytecode");
+  if (auto t = args->value("timeout")) {
+    char* end = nullptr;
+    const std::string text(*t);
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(seconds > 0)) return zw_tools::usage_error(kTool, "--timeout needs a positive number of seconds");
+    run.timeout = seconds;
+  }
+  if (args->has("module")) {
+    zw_tools::report(kTool.tool, "modules are not built yet");
+    return 1;
+  }
+  auto text = zw_tools::read_input(kTool.tool, args->operands()[0]);
+  if (!text) return 1;
+  run.source = std::move(*text);
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, kThreadStack);
+  pthread_t thread;
+  if (pthread_create(&thread, &attr, &thread_main, &run) != 0) {
+    zw_tools::report(kTool.tool, "cannot start the engine thread");
+    return 1;
+  }
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  std::fflush(stdout);
+  return run.status;
+}
