@@ -82,7 +82,15 @@ class ParserImpl {
   void asi();
   bool can_insert_semicolon() const { return at(Kind::Semicolon) || at(Kind::RCurly) || at(Kind::Eof) || tok().is_on_new_line; }
   // Enters one level of nesting; false (with the fatal error set) when the budget is spent.
-  bool enter();
+  // Inline: every nested construct passes here.
+  bool enter() {
+    ++depth_;
+    const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    const uintptr_t used = stack_base_ > here ? stack_base_ - here : 0;
+    if (__builtin_expect(depth_ > kParserMaxDepth || used > kParserStackBudget, 0)) return nesting_too_deep();
+    return true;
+  }
+  bool nesting_too_deep();
   void leave() { --depth_; }
   std::string_view text(const Token& t) { return c_.lexer().token_string_value(t); }
   Str source_slice(Span s) const { return source_.substr(s.start, s.end - s.start); }

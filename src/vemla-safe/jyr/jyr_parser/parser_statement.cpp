@@ -28,15 +28,9 @@ ParserImpl::ParserImpl(jyr_allocator::Allocator& allocator, std::string_view sou
       c_(allocator, source, source_type, std::move(interrupt_check)),
       arena_(std::make_unique<AstArena>()) {}
 
-bool ParserImpl::enter() {
-  ++depth_;
-  const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  const uintptr_t used = stack_base_ > here ? stack_base_ - here : 0;
-  if (depth_ > kParserMaxDepth || used > kParserStackBudget) {
-    if (!failed()) fatal(msg(kNestingTooDeep, tok().span()));
-    return false;
-  }
-  return !failed() || true;
+bool ParserImpl::nesting_too_deep() {
+  if (!failed()) fatal(msg(kNestingTooDeep, tok().span()));
+  return false;
 }
 
 void ParserImpl::asi() {

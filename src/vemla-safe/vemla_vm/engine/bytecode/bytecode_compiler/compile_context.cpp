@@ -57,7 +57,9 @@ FlowEntry CompileContext::pop_flow(FlowKind expected) {
 }
 
 void CompileContext::forget_stack_value() {
-  pop_flow(FlowKind::StackValue);
+  // The entry is dropped in place: a stack value's entry records no jumps.
+  if (flow.empty() || flow.back().kind != FlowKind::StackValue) unreachable_state();
+  flow.pop_back();
   ZW_ASSERT(exe.stack_depth > 0, "value-stack count underflowed");
   --exe.stack_depth;
 }
