@@ -215,7 +215,10 @@ Value Heap::weak_map_get(WeakMap m, Value key) const {
 }
 
 WeakRef Heap::create_weak_ref(Value target, OrdinaryObject backing) {
-  ZW_ASSERT(is_weak_key(target), "weak reference target must be an object or an unregistered symbol");
+  // A well-known symbol may be a target too: it is marked by every collection, so the reference
+  // never clears.
+  ZW_ASSERT(is_weak_key(target) || target.tag() == ValueTag::Symbol,
+            "weak reference target must be an object or an unregistered symbol");
   ZW_ASSERT(weak_refs_.size() < UINT32_MAX - 1, "heap vector full: a record kind holds fewer than 2^32 - 1 records");
   grow([&] { weak_refs_.push_back(WeakRefRecord{target.raw(), backing.id(), true}); });
   heap_bytes_add(16);

@@ -332,13 +332,16 @@ void sweep(KindRecords& r, GcKind k, const HeapBits&, const CompactionLists& c) 
               if (!target.is_some()) {
                 // The target died: its held value waits for a cleanup job, or, when no cleanup
                 // job can ever run, is released here so the waiting list cannot grow without end.
-                if (keep_waiting) cleanup.waiting.push_back(reg.held);
+                // An entry that only names its target for a token holds no value to clean up.
+                if (keep_waiting && reg.held.is_some()) cleanup.waiting.push_back(reg.held);
                 continue;
               }
               reg.target = target.raw();
               if (reg.token != 0) {
                 Value token = sweep_weak_reference(Value::from_raw(reg.token), c);
                 reg.token = token.is_some() ? token.raw() : 0;
+                // A token-only entry whose token died names nothing any more.
+                if (!token.is_some() && !reg.held.is_some()) continue;
               }
               regs[kept++] = reg;
             }

@@ -40,6 +40,54 @@ bool unregister(Heap& heap, FinalizationRegistry r, uint64_t token) {
   return removed;
 }
 
+zw::Result<void, AllocationFailure> set_cell(Heap& heap, FinalizationRegistry r, uint64_t target, Value held) {
+  if (target == 0 || !held.is_some()) zw::fatal("FinalizationRegistry cell without a target or a held value");
+  auto& regs = heap.kinds().finalization_registries.registrations[index_of(heap, r)];
+  for (Registration& g : regs) {
+    if (g.target == target && g.token == 0) {
+      g.held = held;
+      return zw::Ok();
+    }
+  }
+  return register_target(heap, r, target, held, 0);
+}
+
+std::optional<Value> cell_of(const Heap& heap, FinalizationRegistry r, uint64_t target) {
+  for (const Registration& g : heap.kinds().finalization_registries.registrations[index_of(heap, r)]) {
+    if (g.target == target && g.token == 0) return g.held;
+  }
+  return std::nullopt;
+}
+
+zw::Result<void, AllocationFailure> set_token(Heap& heap, FinalizationRegistry r, uint64_t token, uint64_t target) {
+  if (target == 0 || token == 0) zw::fatal("FinalizationRegistry token entry without a token or a target");
+  auto& regs = heap.kinds().finalization_registries.registrations[index_of(heap, r)];
+  for (Registration& g : regs) {
+    if (g.token == token) {
+      g.target = target;
+      return zw::Ok();
+    }
+  }
+  try {
+    regs.push_back(Registration{target, Value(), token});
+  } catch (const std::bad_alloc&) {
+    return zw::Err(AllocationFailure{});
+  }
+  return zw::Ok();
+}
+
+bool unregister_token(Heap& heap, FinalizationRegistry r, uint64_t token) {
+  auto& regs = heap.kinds().finalization_registries.registrations[index_of(heap, r)];
+  auto entry = std::find_if(regs.begin(), regs.end(), [&](const Registration& g) { return g.token == token; });
+  if (token == 0 || entry == regs.end()) return false;
+  const uint64_t target = entry->target;
+  regs.erase(entry);
+  auto cell = std::find_if(regs.begin(), regs.end(), [&](const Registration& g) { return g.target == target && g.token == 0; });
+  if (cell == regs.end()) return false;
+  regs.erase(cell);
+  return true;
+}
+
 uint32_t registration_count(const Heap& heap, FinalizationRegistry r) {
   return static_cast<uint32_t>(heap.kinds().finalization_registries.registrations[index_of(heap, r)].size());
 }

@@ -5,6 +5,7 @@
 // moves the held value of a dead target to the waiting list, or, where cleanup jobs never run,
 // releases it.
 
+#include <optional>
 #include <vector>
 
 #include "base/result.h"
@@ -21,6 +22,19 @@ zw::Result<void, AllocationFailure> register_target(Heap& heap, FinalizationRegi
 // Removes every registration made with `token`; whether there was one.
 bool unregister(Heap& heap, FinalizationRegistry r, uint64_t token);
 uint32_t registration_count(const Heap& heap, FinalizationRegistry r);
+
+// The registry as the script-visible register and unregister see it: at most one cell per target
+// (a registration without token) and at most one target per token (a registration whose held
+// value is the zero word: it only names the target, and its held value is never cleaned up).
+// The cell of `target` becomes `held`: replaced when there is one, else added.
+zw::Result<void, AllocationFailure> set_cell(Heap& heap, FinalizationRegistry r, uint64_t target, Value held);
+// The held value of `target`'s cell, or none.
+std::optional<Value> cell_of(const Heap& heap, FinalizationRegistry r, uint64_t target);
+// The entry of `token` names `target` (any entry it had is dropped first).
+zw::Result<void, AllocationFailure> set_token(Heap& heap, FinalizationRegistry r, uint64_t token, uint64_t target);
+// Removes the entry of `token`; when it had one whose target still has a cell, removes that cell
+// too and answers true; else false.
+bool unregister_token(Heap& heap, FinalizationRegistry r, uint64_t token);
 // The cleanup callback.
 Value cleanup_callback(const Heap& heap, FinalizationRegistry r);
 // The held values waiting for cleanup, in the order their targets were found dead; a cleanup job

@@ -7,6 +7,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/global_functions.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/reflection/reflect_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/weak_ref/weak_ref.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/intrinsic_behaviours.h"
 
 namespace vemla::realm {
@@ -50,6 +51,11 @@ constexpr Landed kLanded[] = {
     {Behaviour::GlobalDecodeURIComponent, &global_object::decode_uri_component},
     {Behaviour::GlobalEscape, &global_object::escape},
     {Behaviour::GlobalUnescape, &global_object::unescape},
+    {Behaviour::WeakRefConstructor, &weak_ref::constructor},
+    {Behaviour::WeakRefPrototypeDeref, &weak_ref::deref},
+    {Behaviour::FinalizationRegistryConstructor, &weak_ref::finalization_registry_constructor},
+    {Behaviour::FinalizationRegistryPrototypeRegister, &weak_ref::finalization_registry_register},
+    {Behaviour::FinalizationRegistryPrototypeUnregister, &weak_ref::finalization_registry_unregister},
 };
 
 constexpr std::array<BuiltinBehaviour, kBehaviourCount> make_entries() {
