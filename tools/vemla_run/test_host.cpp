@@ -155,6 +155,15 @@ std::string describe_thrown(Agent& agent, GcScope& gc, const JsError& error) {
       return text_of(agent, type_conversion::string_repr(agent, *p, gc));
     };
     std::string name = text_property("name");
+    // An error class of the script's own without a name property: its constructor's name.
+    if (name == "undefined") {
+      JsResult<Value> c = operations_on_objects::get(agent, *Object::try_from_value(rooted.get(heap)),
+                                                     PropertyKey::from_static_str(heap, "constructor"), gc);
+      if (c && c->is_object()) {
+        JsResult<Value> n = operations_on_objects::get(agent, *Object::try_from_value(*c), PropertyKey::from_static_str(heap, "name"), gc);
+        if (n && n->is_string()) name = text_of(agent, *String::try_from(*n));
+      }
+    }
     std::string message = text_property("message");
     return name + ": " + message;
   }
