@@ -203,6 +203,8 @@ class Document {
   // A record for a generated piece: a freed one of the same storage when there is one (reset
   // to a blank record of `kind`), else a new one.
   ElementId new_generated_record(ElementKind kind);
+  // Puts a generated record that no element lists on the free records at once.
+  void free_generated_record(ElementId id);
   void release_generated(int32_t pieces, uint64_t bytes);
 
   // --- Fonts and units (fonts_units.cpp) ---
@@ -406,6 +408,7 @@ class Document {
   Css sheets[3] = {Css(0), Css(1), Css(2)};
   std::string language, culture;
   uint64_t select_steps = 0;  // the step counter of the current style walk
+  uint64_t select_steps_total = 0;  // the steps of every ended outermost pass (benchmarks)
   uint64_t style_generation = 0;
   uint64_t style_numbers = 0;  // the last style number given
   StyleShareCache share_cache;
@@ -422,7 +425,8 @@ class Document {
   // Generated children dropped by a regeneration: retired until the render tree that may still
   // show them is rebuilt, then free for the next generation.
   std::vector<ElementId> retired_generated;
-  std::vector<ElementId> free_generated;
+  std::vector<ElementId> free_generated;       // leaves
+  std::vector<ElementId> free_generated_tags;  // images and ::before/::after records
   // Texts of the attribute names that selectors asked for, by interned id.
   mutable std::unordered_map<StringId, std::shared_ptr<const std::string>> attr_name_texts;
 

@@ -260,7 +260,7 @@ void Document::before_after_add_style(StyleCx& cx, ElementId id, const Style& bl
       set_attr(cx.names, img, "style", "display:inline-block");
       set_tag_name(cx.names, img, "img");
       if (!append_generated(env, id, img, p.text.size())) {
-        free_generated.push_back(img);
+        free_generated_record(img);
         break;
       }
       parse_attributes(env, img);
@@ -272,7 +272,7 @@ void Document::before_after_add_style(StyleCx& cx, ElementId id, const Style& bl
                                                     : ElementKind::text);
     el(leaf).text = cut_at_nul(p.text);
     if (!append_generated(env, id, leaf, p.text.size())) {
-      free_generated.push_back(leaf);
+      free_generated_record(leaf);
       break;
     }
   }
@@ -303,11 +303,6 @@ void Document::retire_generated(Env env, ElementId id) {
       if (el(k).parent == id) retire_generated(env, k);
   }
   retired_generated.push_back(id);
-}
-
-void Document::render_tree_rebuilt() {
-  free_generated.insert(free_generated.end(), retired_generated.begin(), retired_generated.end());
-  retired_generated.clear();
 }
 
 }  // namespace vellum

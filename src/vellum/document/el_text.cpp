@@ -34,7 +34,7 @@ void Document::el_text_compute_styles(StyleCx& cx, ElementId id) {
   mark_element_layout_dirty(cx, id);
   // 2-3. A leaf reads its parent's text properties; it is inline text, not floated, static.
   const CssProperties* p = parent_css(*this, id);
-  const CssProperties defaults;
+  const CssProperties defaults{};
   const CssProperties& from = p ? *p : defaults;
   e.leaf_display = StyleDisplay::InlineText;
   // 4. The transformed text.

@@ -53,16 +53,23 @@ void Document::reset_record(ElementId id, ElementKind kind) {
 }
 
 ElementId Document::new_generated_record(ElementKind kind) {
-  // The most recently freed records of the same storage; a short look keeps this constant time.
-  const size_t n = free_generated.size();
-  for (size_t i = n; i-- > 0 && n - i <= 8;) {
-    const ElementId id = free_generated[i];
-    if (has_tag_parts(el(id).kind) != has_tag_parts(kind)) continue;
-    free_generated.erase(free_generated.begin() + static_cast<std::ptrdiff_t>(i));
-    reset_record(id, kind);
-    return id;
-  }
-  return new_element(kind);
+  // Leaves and tag records are kept apart, so a free record of the right storage is found at
+  // once.
+  std::vector<ElementId>& pool = has_tag_parts(kind) ? free_generated_tags : free_generated;
+  if (pool.empty()) return new_element(kind);
+  const ElementId id = pool.back();
+  pool.pop_back();
+  reset_record(id, kind);
+  return id;
+}
+
+void Document::free_generated_record(ElementId id) {
+  (el(id).parts ? free_generated_tags : free_generated).push_back(id);
+}
+
+void Document::render_tree_rebuilt() {
+  for (ElementId id : retired_generated) free_generated_record(id);
+  retired_generated.clear();
 }
 
 ElementId Document::new_text(std::string_view text, bool is_space) {
