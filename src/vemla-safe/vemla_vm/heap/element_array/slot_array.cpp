@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -32,10 +33,59 @@ uint64_t round_to_pages(uint64_t bytes) {
   return (bytes + p - 1) / p * p;
 }
 
-// Large mappings are offered to the kernel as huge pages: growing an array of millions of slots
-// takes a few page faults instead of one per page.
+// Mappings of at least this many bytes are whole huge pages: they start on a huge-page boundary,
+// span a multiple of huge pages and are offered to the kernel as such, so growing an array of
+// millions of slots takes a few page faults instead of one per 4 KiB page (at most twice the
+// memory of an array of 1 MiB, which touches one huge page where it would touch 256 pages).
+constexpr uint64_t kHugeBytes = uint64_t{1} << 20;
+
+uint64_t round_mapping(uint64_t bytes) {
+  bytes = round_to_pages(bytes);
+  return bytes >= kHugeBytes ? (bytes + kHugePage - 1) / kHugePage * kHugePage : bytes;
+}
+
 void advise(void* p, uint64_t bytes) {
   if (bytes >= kHugePage) (void)madvise(p, bytes, MADV_HUGEPAGE);  // advice only: none is no error
+}
+
+// A fresh mapping of `bytes` (as rounded by round_mapping); huge ones start on a huge-page
+// boundary (the spare head and tail of a larger reservation are given back).
+void* map_pages(uint64_t bytes) {
+  if (bytes < kHugePage) return mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  uint64_t span = bytes + kHugePage;
+  void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return MAP_FAILED;
+  auto start = reinterpret_cast<uintptr_t>(raw);
+  uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+  if (aligned > start) (void)munmap(raw, aligned - start);
+  uintptr_t end = aligned + bytes;
+  if (start + span > end) (void)munmap(reinterpret_cast<void*>(end), start + span - end);
+  advise(reinterpret_cast<void*>(aligned), bytes);  // before any page is touched
+  return reinterpret_cast<void*>(aligned);
+}
+
+// The mapping at `old` (of `old_bytes`) grown to `bytes`: in place when the address space after
+// it is free, else moved by its page tables into a fresh (aligned) range. No slot is copied, except
+// when a mapping of small pages becomes one of huge pages: its pages (under 1 MiB) are copied, as
+// moved small pages would keep the first huge page from ever being one.
+void* grow_mapping(void* old, uint64_t old_bytes, uint64_t bytes) {
+  if (old_bytes < kHugeBytes && bytes >= kHugeBytes) {
+    void* fresh = map_pages(bytes);
+    if (fresh == MAP_FAILED) return MAP_FAILED;
+    std::memcpy(fresh, old, old_bytes);
+    (void)munmap(old, old_bytes);
+    return fresh;
+  }
+  void* p = mremap(old, old_bytes, bytes, 0);
+  if (p != MAP_FAILED) {
+    advise(p, bytes);
+    return p;
+  }
+  void* target = map_pages(bytes);
+  if (target == MAP_FAILED) return MAP_FAILED;
+  p = mremap(old, old_bytes, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, target);
+  if (p == MAP_FAILED) (void)munmap(target, bytes);
+  return p;
 }
 
 void zero(Value* from, uint64_t count) {
@@ -91,21 +141,20 @@ zw::Result<void, AllocationFailure> SlotArray::reserve(uint64_t n, uint64_t limi
     capacity_ = want;
     return zw::Ok();
   }
-  bytes = round_to_pages(bytes);
+  bytes = round_mapping(bytes);
   void* p;
   if (mapped_) {
     // The mapping grows where it is or moves by its page tables: no slot is copied, and the new
     // pages come zeroed (holes).
-    p = mremap(data_, capacity_ * sizeof(Value), bytes, MREMAP_MAYMOVE);
+    p = grow_mapping(data_, capacity_ * sizeof(Value), bytes);
     if (p == MAP_FAILED) return zw::Err(AllocationFailure::allocator_error());
   } else {
-    p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    p = map_pages(bytes);
     if (p == MAP_FAILED) return zw::Err(AllocationFailure::allocator_error());
     if (size_ != 0) std::memcpy(p, static_cast<const void*>(data_), size_ * sizeof(Value));
     std::free(data_);
     mapped_ = true;
   }
-  advise(p, bytes);
   data_ = static_cast<Value*>(p);
   capacity_ = bytes / sizeof(Value);
   return zw::Ok();

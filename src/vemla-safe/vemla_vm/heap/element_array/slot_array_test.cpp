@@ -29,6 +29,11 @@ TEST(SlotArray, GrowsGeometricallyKeepingSlotsAndHoles) {
   for (size_t i = 1; i < capacities.size(); ++i) EXPECT_GE(capacities[i], 2 * capacities[i - 1] - 2) << i;
   for (uint64_t n = 1; n <= 300000; ++n) ASSERT_EQ(a.data()[n - 1], Value::integer(static_cast<int32_t>(n))) << n;
   EXPECT_TRUE(all_holes(a.slots().subspan(300000)));
+  // Past 1 MiB the storage is whole huge pages: aligned to 2 MiB and a multiple of it (the step
+  // from small pages copied the slots above; the moves after it keep them too).
+  constexpr uint64_t kHuge = uint64_t{1} << 21;
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(a.data()) % kHuge, 0u);
+  EXPECT_EQ(a.capacity() * sizeof(Value) % kHuge, 0u);
 }
 
 TEST(SlotArray, ShrinkingLeavesHolesForTheNextGrowth) {

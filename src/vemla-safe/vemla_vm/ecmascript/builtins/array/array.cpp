@@ -14,7 +14,7 @@ namespace vemla::array {
 namespace {
 
 constexpr const char* kInvalidArrayLength = "invalid array length";
-constexpr const char* kInvalidArray = "Invalid Array reference";
+using detail::kInvalidArray;
 
 size_t at(const Heap& heap, Array a) { return heap.record_index(a, heap.kinds().arrays.size(), kInvalidArray); }
 
@@ -340,12 +340,22 @@ void element_keys(const Heap& heap, Array a, std::vector<PropertyKey>& out) {
 
 // --- Fast paths and predicates -------------------------------------------------------------------
 
-namespace {
+namespace detail {
 
-// A push past the vector's slots: a separately grown array takes room for as many again at once
-// (slots past the length are holes), others move up a class.
-[[gnu::noinline]] JsResult<void> push_growing(Agent& agent, ElementsVector& ev, Value v) {
+// The append that the inline push could not do: a hole, or a vector without a next slot. A
+// separately grown array takes room for as many again at once (slots past the length are
+// holes), others move up a class.
+JsResult<void> push_growing(Agent& agent, Array a, Value v) {
+  if (v.tag_byte() == 0) v = Value();  // an empty word is stored as the hole it is
   Heap& heap = agent.heap();
+  ElementsVector& ev = elements_mut(heap, a);
+  if (ev.cap >= ElementArrayKey::E1) {
+    if (Value* slot = heap.elements().size_class_of_checked(ev.cap).find_slot(ev.index, ev.len)) {
+      *slot = v;
+      ++ev.len;
+      return zw::Ok();
+    }
+  }
   if (ev.cap >= ElementArrayKey::E1 && ev.len < element_class_capacity(ev.cap)) {
     ElementSizeClass& c = heap.elements().size_class_of_checked(ev.cap);
     if (c.separate()) {
@@ -364,21 +374,7 @@ namespace {
   return zw::Ok();
 }
 
-}  // namespace
-
-JsResult<void> push(Agent& agent, Array a, Value v) {
-  if (v.tag_byte() == 0) v = Value();  // an empty word is stored as the hole it is
-  ElementsVector& ev = elements_mut(agent.heap(), a);
-  // The next slot of the vector when it has one: a store and a count.
-  if (ev.cap >= ElementArrayKey::E1) {
-    if (Value* slot = agent.heap().elements().size_class_of_checked(ev.cap).find_slot(ev.index, ev.len)) {
-      *slot = v;
-      ++ev.len;
-      return zw::Ok();
-    }
-  }
-  return push_growing(agent, ev, v);
-}
+}  // namespace detail
 
 JsResult<void> reserve(Agent& agent, Array a, uint32_t n) {
   ElementsVector& v = elements_mut(agent.heap(), a);
@@ -431,13 +427,6 @@ bool allows_fast_set(const Heap& heap, Array a) {
   return backing_allows_fast_set(heap, c.backing[i]);
 }
 
-Value get_fast(const Heap& heap, Array a, uint32_t index) {
-  const ElementsVector& v = heap.kinds().arrays.elements[at(heap, a)];
-  if (index >= v.len || v.cap < ElementArrayKey::E1) return Value();
-  const Value* slot = heap.elements().size_class_of_checked(v.cap).find_slot(v.index, index);
-  return slot ? *slot : Value();
-}
-
 namespace {
 
 // Whether an ordinary object's shape holds an integer key.
@@ -479,7 +468,7 @@ bool holes_read_as_undefined(const Agent& agent, Array a) {
   return !has_integer_key(heap, object_proto);
 }
 
-bool try_set_fast(Agent& agent, Array a, int64_t index, Value v) {
+bool detail::try_set_general(Agent& agent, Array a, int64_t index, Value v) {
   Heap& heap = agent.heap();
   if (index < 0) return false;
   size_t i = at(heap, a);

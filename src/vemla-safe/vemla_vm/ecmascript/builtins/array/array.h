@@ -69,8 +69,30 @@ bool delete_element(Heap& heap, Array a, uint32_t index);
 void element_keys(const Heap& heap, Array a, std::vector<PropertyKey>& out);
 
 // --- Fast paths and predicates -----------------------------------------------------------------
-// Appends a plain data element; allocation failures are the allocation error.
-JsResult<void> push(Agent& agent, Array a, Value v);
+// The element fast paths below are header-inline: they are the interpreter's indexed reads and
+// writes and the appends of the Array built-ins, a few compares and one slot access each, with
+// everything else out of line.
+namespace detail {
+inline constexpr const char* kInvalidArray = "Invalid Array reference";
+inline size_t record_of(const Heap& heap, Array a) { return heap.record_index(a, heap.kinds().arrays.size(), kInvalidArray); }
+JsResult<void> push_growing(Agent& agent, Array a, Value v);
+bool try_set_general(Agent& agent, Array a, int64_t index, Value v);
+}  // namespace detail
+
+// Appends a plain data element; allocation failures are the allocation error. The next slot of
+// the vector, when it has one, is a store and a count.
+inline JsResult<void> push(Agent& agent, Array a, Value v) {
+  Heap& heap = agent.heap();
+  ElementsVector& ev = heap.kinds().arrays.elements[detail::record_of(heap, a)];
+  if (ev.cap >= ElementArrayKey::E1 && v.is_some()) {
+    if (Value* slot = heap.elements().size_class_of_checked(ev.cap).find_slot(ev.index, ev.len)) {
+      *slot = v;
+      ++ev.len;
+      return zw::Ok();
+    }
+  }
+  return detail::push_growing(agent, a, v);
+}
 // Moves the storage to the class for length + n (saturating).
 JsResult<void> reserve(Agent& agent, Array a, uint32_t n);
 // Sets the length without touching values; n must fit the class.
@@ -80,13 +102,33 @@ bool has_plain_elements(const Heap& heap, Array a);
 // hole, an accessor element or an index past the length, where the caller takes the full [[Get]]
 // (a bare word: this is the interpreter's indexed read, and an optional costs it a trip through
 // memory).
-Value get_fast(const Heap& heap, Array a, uint32_t index);
+inline Value get_fast(const Heap& heap, Array a, uint32_t index) {
+  const ElementsVector& v = heap.kinds().arrays.elements[detail::record_of(heap, a)];
+  if (index >= v.len || v.cap < ElementArrayKey::E1) return Value();
+  const Value* slot = heap.elements().size_class_of_checked(v.cap).find_slot(v.index, index);
+  return slot ? *slot : Value();
+}
 // Every index below the length holds a value (or a getter element).
 bool is_dense(const Heap& heap, Array a);
 bool allows_fast_set(const Heap& heap, Array a);
 // Stores in place below the length or appends at it (below 2^32 - 2); false sends the caller to
-// the full [[Set]].
-bool try_set_fast(Agent& agent, Array a, int64_t index, Value v);
+// the full [[Set]]. An element holding a value in an array without element descriptors is
+// overwritten inline: the store changes nothing else about the array, whatever its backing object
+// says (holes, appends and the rest are checked out of line).
+inline bool try_set_fast(Agent& agent, Array a, int64_t index, Value v) {
+  Heap& heap = agent.heap();
+  ArrayColumns& c = heap.kinds().arrays;
+  size_t i = detail::record_of(heap, a);
+  const ElementsVector& ev = c.elements[i];
+  if (static_cast<uint64_t>(index) < ev.len && ev.cap >= ElementArrayKey::E1 && !c.descriptors[i] && v.is_some()) {
+    Value* slot = heap.elements().size_class_of_checked(ev.cap).find_slot(ev.index, static_cast<uint64_t>(index));
+    if (slot && slot->is_some()) {
+      *slot = v;
+      return true;
+    }
+  }
+  return detail::try_set_general(agent, a, index, v);
+}
 
 // Whether a hole of `a` reads as undefined without a prototype walk: the array keeps plain
 // elements with a writable length and the realm's %Array.prototype% as its prototype (through no
