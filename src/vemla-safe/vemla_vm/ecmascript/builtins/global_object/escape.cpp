@@ -3,7 +3,6 @@
 // the UTF-16 algorithms produce.
 #include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/escape.h"
 
-#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/global_functions.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/global_work.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/uri.h"
@@ -38,8 +37,6 @@ std::optional<uint32_t> hex_unit(std::string_view t, size_t at, size_t digits) {
   }
   return u;
 }
-
-Value arg(std::span<const Value> a, size_t i) { return i < a.size() ? a[i] : Value::undefined(); }
 
 }  // namespace
 
@@ -111,11 +108,10 @@ std::optional<std::string> unescape_text(std::string_view t) {
 // escape ( string )
 JsResult<Value> escape(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
   // 1. Set string to ? ToString(string).
-  auto s = type_conversion::to_string(agent, arg(a, 0), gc);
+  auto s = charged_string_argument(agent, a, gc);
   if (!s) return zw::Err(s.error());
   const String string = *s;
   std::string_view bytes = string.as_wtf8(agent.heap()).bytes();
-  if (auto r = charge_units(agent, bytes.size()); !r) return zw::Err(r.error());
   // The result grows up to six-fold: its length is checked against the caps before it is built.
   bool all_kept = true;
   for (char c : bytes) all_kept &= kept(static_cast<uint8_t>(c));
@@ -130,11 +126,10 @@ JsResult<Value> escape(Agent& agent, Value, std::span<const Value> a, std::optio
 // unescape ( string )
 JsResult<Value> unescape(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
   // 1. Set string to ? ToString(string).
-  auto s = type_conversion::to_string(agent, arg(a, 0), gc);
+  auto s = charged_string_argument(agent, a, gc);
   if (!s) return zw::Err(s.error());
   const String string = *s;
   std::string_view bytes = string.as_wtf8(agent.heap()).bytes();
-  if (auto r = charge_units(agent, bytes.size()); !r) return zw::Err(r.error());
   std::optional<std::string> text = unescape_text(bytes);
   if (!text) return string.value();
   return String::from_string(agent.heap(), std::move(*text)).value();

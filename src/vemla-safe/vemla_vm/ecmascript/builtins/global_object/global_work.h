@@ -5,7 +5,11 @@
 
 #include <cstdint>
 
+#include <span>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 
 namespace vemla::global_object {
 
@@ -20,6 +24,16 @@ inline JsResult<void> charge_units(Agent& agent, uint64_t units) {
     units -= step;
   }
   return zw::Ok();
+}
+
+// The first argument (undefined when there is none) through ToString, its bytes charged: the
+// start of every string-walking global function. An abrupt ToString is returned unchanged.
+inline JsResult<String> charged_string_argument(Agent& agent, std::span<const Value> arguments, GcScope& gc) {
+  auto s = type_conversion::to_string(agent, arguments.empty() ? Value::undefined() : arguments[0], gc);
+  if (!s) return s;
+  const String string = *s;
+  if (auto r = charge_units(agent, string.as_wtf8(agent.heap()).size()); !r) return zw::Err(r.error());
+  return string;
 }
 
 // A loop's running charge: `advance(position)` charges what was walked since the last charge once

@@ -21,6 +21,13 @@ JsResult<Value> charged_result(Agent& agent, ParsedNumber parsed) {
   return Number::from_f64(agent.heap(), parsed.value).value();
 }
 
+// ToNumber of the first argument; an inline integer (never NaN, always finite) is its own answer.
+JsResult<Number> number_argument(Agent& agent, std::span<const Value> a, GcScope& gc) {
+  const Value number = arg(a, 0);
+  if (number.tag() == ValueTag::Integer) return *Number::try_from(number);
+  return type_conversion::to_number(agent, number, gc);
+}
+
 }  // namespace
 
 // parseInt ( string, radix )
@@ -70,23 +77,17 @@ JsResult<Value> parse_float(Agent& agent, Value, std::span<const Value> a, std::
 
 // isNaN ( number )
 JsResult<Value> is_nan(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
-  const Value number = arg(a, 0);
-  if (number.tag() == ValueTag::Integer) return Value::boolean(false);
-  // 1. Let num be ? ToNumber(number).
-  auto num = type_conversion::to_number(agent, number, gc);
+  // 1. Let num be ? ToNumber(number). 2. If num is NaN, return true. 3. Return false.
+  auto num = number_argument(agent, a, gc);
   if (!num) return zw::Err(num.error());
-  // 2. If num is NaN, return true. 3. Return false.
   return Value::boolean(num->is_nan(agent.heap()));
 }
 
 // isFinite ( number )
 JsResult<Value> is_finite(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
-  const Value number = arg(a, 0);
-  if (number.tag() == ValueTag::Integer) return Value::boolean(true);
-  // 1. Let num be ? ToNumber(number).
-  auto num = type_conversion::to_number(agent, number, gc);
+  // 1. Let num be ? ToNumber(number). 2. If num is not finite, return false. 3. Return true.
+  auto num = number_argument(agent, a, gc);
   if (!num) return zw::Err(num.error());
-  // 2. If num is not finite, return false. 3. Return true.
   return Value::boolean(num->is_finite(agent.heap()));
 }
 

@@ -6,7 +6,6 @@
 #include <array>
 #include <bit>
 
-#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/global_functions.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/global_work.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
@@ -78,8 +77,6 @@ std::optional<uint8_t> hex_pair(std::string_view t, size_t at) {
   return static_cast<uint8_t>(*high << 4 | *low);
 }
 
-Value arg(std::span<const Value> a, size_t i) { return i < a.size() ? a[i] : Value::undefined(); }
-
 JsError uri_error(Agent& agent, UriError e) {
   return agent.create_exception_with_static_message(ErrorKind::URIError, uri_error_message(e));
 }
@@ -97,11 +94,10 @@ JsResult<Value> outcome_value(Agent& agent, String argument, UriOutcome&& outcom
 // Encode ( string, extraUnescaped ) as the two encode functions call it.
 JsResult<Value> encode(Agent& agent, std::span<const Value> a, UriSet unescaped, GcScope& gc) {
   // 1. Let uriString be ? ToString(uri).
-  auto s = type_conversion::to_string(agent, arg(a, 0), gc);
+  auto s = charged_string_argument(agent, a, gc);
   if (!s) return zw::Err(s.error());
   const String uri = *s;
   std::string_view bytes = uri.as_wtf8(agent.heap()).bytes();
-  if (auto r = charge_units(agent, bytes.size()); !r) return zw::Err(r.error());
   // The result's size is known before it is built: a result past the string caps is the
   // RangeError, never a buffer of that size.
   const uint64_t cap = Agent::kMaxStringLength - 1;
@@ -116,12 +112,10 @@ JsResult<Value> encode(Agent& agent, std::span<const Value> a, UriSet unescaped,
 // Decode ( string, preserveEscapeSet ) as the two decode functions call it.
 JsResult<Value> decode(Agent& agent, std::span<const Value> a, UriSet reserved, GcScope& gc) {
   // 1. Let uriString be ? ToString(encodedURI).
-  auto s = type_conversion::to_string(agent, arg(a, 0), gc);
+  auto s = charged_string_argument(agent, a, gc);
   if (!s) return zw::Err(s.error());
   const String uri = *s;
-  std::string_view bytes = uri.as_wtf8(agent.heap()).bytes();
-  if (auto r = charge_units(agent, bytes.size()); !r) return zw::Err(r.error());
-  return outcome_value(agent, uri, decode_text(bytes, reserved));
+  return outcome_value(agent, uri, decode_text(uri.as_wtf8(agent.heap()).bytes(), reserved));
 }
 
 }  // namespace
