@@ -4,7 +4,11 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/symbol.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/value_ops.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
 
 namespace vemla::operations_on_objects {
 namespace {
@@ -117,6 +121,23 @@ JsError throw_private_get_error(Agent& agent, Value key, Value base) {
 JsError throw_private_set_error(Agent& agent, std::string_view base_text, PropertyKey key) {
   return agent.throw_exception(ErrorKind::TypeError, "Could not set property '" + key.display(agent.heap()) + "' of " +
                                                          std::string(base_text) + ".");
+}
+
+JsError throw_refused_write(Agent& agent, PropertyKey key, Value base, GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<PropertyKey> k(heap, key);
+  std::string text;
+  if (base.is_symbol()) {
+    text = symbols::descriptive_string(heap, Symbol::from_id(base.heap_id())).to_string_lossy(heap);
+  } else if (auto s = type_conversion::to_string(agent, base, gc)) {
+    text = s->to_string_lossy(agent.heap());
+  } else if (agent.termination != TerminationReason::None) {
+    return s.error();
+  } else {
+    text = kind_name(base).to_string_lossy(agent.heap());
+  }
+  return throw_private_set_error(agent, text, k.get(heap));
 }
 
 }  // namespace vemla::operations_on_objects

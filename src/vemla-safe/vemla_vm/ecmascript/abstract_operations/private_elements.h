@@ -41,6 +41,10 @@ JsResult<void> private_set(Agent& agent, Object o, PropertyKey name, Value value
 JsError throw_private_get_error(Agent& agent, Value key, Value base);
 // The write TypeError "Could not set property 'KEY' of BASE.".
 JsError throw_private_set_error(Agent& agent, std::string_view base_text, PropertyKey key);
+// The same for a strict write that [[Set]] refused, BASE made from the base value: a symbol's
+// descriptive string, else ToString (which may run script), else the kind name when ToString
+// throws. A termination while converting is the result, never hidden behind the fallback.
+JsError throw_refused_write(Agent& agent, PropertyKey key, Value base, GcScope& gc);
 // The text of a key for messages without running script: a symbol's description form, else its
 // string form, else (an object) the kind name.
 std::string key_text_for_message(Agent& agent, Value key);

@@ -17,7 +17,7 @@ JsResult<BoundFunction> create(Agent& agent, Object target, Value bound_this, st
   if (!bound_arguments.empty()) {
     ElementArrayKey cap = element_array_key(bound_arguments.size());
     auto index = heap.elements().allocate(cap, bound_arguments);
-    if (!index) return zw::Err(agent.throw_out_of_memory("Bound arguments could not be allocated"));
+    if (!index) return zw::Err(agent.throw_allocation_exception(index.error()));
     r.bound_arguments = ElementsVector{static_cast<uint32_t>(bound_arguments.size()), *index, cap, true};
   }
   BoundFunction f = records::create_bound_function(heap, r);

@@ -58,8 +58,6 @@ ordinary::PropertyDescriptor hidden(Value v, bool writable, bool configurable) {
   return ordinary::PropertyDescriptor{v, writable, std::nullopt, std::nullopt, false, configurable};
 }
 
-JsError storage_error(Agent& agent) { return agent.throw_out_of_memory("Object storage could not be allocated"); }
-
 // The callee execution context of F over `env` (lexical and variable environment).
 ExecutionContext callee_context(const ECMAScriptFunctionRecord& r, ECMAScriptFunction f, Environment env) {
   ExecutionContext c;
@@ -231,7 +229,7 @@ JsResult<ECMAScriptFunction> ordinary_function_create(Agent& agent, const Ordina
       Value length = Number::from_f64(heap, static_cast<double>(params.expected_argument_count)).value();
       auto ok = ordinary::define_own_property(heap, OrdinaryObject::from_id(record(heap, f).backing),
                                               function_object::length_key(), hidden(length, false, true));
-      if (!ok) return zw::Err(storage_error(agent));
+      if (!ok) return zw::Err(agent.throw_allocation_exception(ok.error()));
     }
   }
   return f;
@@ -252,7 +250,7 @@ JsResult<void> make_constructor(Agent& agent, ECMAScriptFunction f, bool writabl
     auto ok = ordinary::define_own_property(heap, OrdinaryObject::from_id(made->id()),
                                             PropertyKey::from_static_str(heap, "constructor"),
                                             hidden(as_object(f).value(), writable_prototype, true));
-    if (!ok) return zw::Err(storage_error(agent));
+    if (!ok) return zw::Err(agent.throw_allocation_exception(ok.error()));
     prototype = *made;
   }
   Scoped<Object> rooted_proto(heap, *prototype);
@@ -262,7 +260,7 @@ JsResult<void> make_constructor(Agent& agent, ECMAScriptFunction f, bool writabl
   // 4. "prototype", neither enumerable nor configurable.
   auto ok = ordinary::define_own_property(heap, *backing, PropertyKey::from_static_str(heap, "prototype"),
                                           hidden(rooted_proto.get(heap).value(), writable_prototype, false));
-  if (!ok) return zw::Err(storage_error(agent));
+  if (!ok) return zw::Err(agent.throw_allocation_exception(ok.error()));
   return zw::Ok();
 }
 
@@ -315,7 +313,7 @@ JsResult<Value> set_function_name(Agent& agent, ECMAScriptFunction f, PropertyKe
   if (uint32_t b = record(heap, f).backing) {
     auto ok = ordinary::define_own_property(heap, OrdinaryObject::from_id(b), function_object::name_key(),
                                             hidden(text, false, true));
-    if (!ok) return zw::Err(storage_error(agent));
+    if (!ok) return zw::Err(agent.throw_allocation_exception(ok.error()));
   }
   return text;
 }

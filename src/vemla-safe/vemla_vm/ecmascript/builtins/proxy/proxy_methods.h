@@ -36,6 +36,11 @@ JsResult<std::optional<PropertyDescriptor>> internal_get_own_property(Agent& age
                                                                       GcScope& gc);
 JsResult<bool> internal_define_own_property(Agent& agent, Proxy p, PropertyKey key, const PropertyDescriptor& desc,
                                             GcScope& gc);
+// The [[Set]] of an assignment whose target is a proxy (PutValue, an object environment's
+// SetMutableBinding): the proxy's [[Set]]; a false answer is nothing in sloppy code and in strict
+// code TypeError "Could not set property 'KEY' of RECEIVER.".
+JsResult<void> set_or_throw(Agent& agent, Proxy p, PropertyKey key, Value value, Value receiver, bool strict,
+                            GcScope& gc);
 
 // Prototype, extensibility and call traps: "getPrototypeOf", "setPrototypeOf", "isExtensible",
 // "preventExtensions", "apply". A proxy is never a constructor: no "construct" trap is looked up.

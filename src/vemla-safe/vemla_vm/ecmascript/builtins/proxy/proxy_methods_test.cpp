@@ -106,6 +106,29 @@ TEST_F(ProxyTest, SetAnsweringFalsyIsNeverChecked) {
   EXPECT_TRUE(*internal_set(agent, liar, key("ro"), Value::integer(1), liar.value(), gc));
 }
 
+// An assignment to a proxy: a refusal throws only in strict code, naming the key and the
+// receiver; errors of the trap pass on in both modes.
+TEST_F(ProxyTest, SetOrThrowRefusesOnlyInStrictCode) {
+  Object quiet = proxy(object(), answering("set", Value::boolean(false)));
+  auto outcome = [&](Value receiver, bool strict) {
+    return error_of(proxy::set_or_throw(agent, Proxy::from_id(quiet.id()), key("x"), Value::integer(1), receiver, strict, gc));
+  };
+  EXPECT_EQ(outcome(quiet.value(), false), "no error");
+  EXPECT_EQ(outcome(str("abc"), true), "TypeError: Could not set property 'x' of abc.");
+  EXPECT_EQ(outcome(Value::integer(7), true), "TypeError: Could not set property 'x' of 7.");
+  Object yes = proxy(object(), answering("set", Value::boolean(true)));
+  EXPECT_EQ(error_of(proxy::set_or_throw(agent, Proxy::from_id(yes.id()), key("x"), Value::integer(1), yes.value(), true, gc)),
+            "no error");
+  Object thrower = proxy(object(), handler("set", [](Agent& a, Value, Args, GcScope&) -> JsResult<Value> {
+    return zw::Err(a.throw_exception(ErrorKind::RangeError, "from the trap"));
+  }));
+  for (bool strict : {false, true}) {
+    EXPECT_EQ(error_of(proxy::set_or_throw(agent, Proxy::from_id(thrower.id()), key("x"), Value::integer(1),
+                                           thrower.value(), strict, gc)),
+              "RangeError: from the trap");
+  }
+}
+
 // A trap-less proxy as the receiver of an ordinary [[Set]] asks its own property through the
 // target (the receiver's [[GetOwnProperty]] and [[DefineOwnProperty]]).
 TEST_F(ProxyTest, SetThroughTrapLessProxyDefinesOnTarget) {

@@ -2,6 +2,7 @@
 // [[Delete]], [[GetOwnProperty]] and [[DefineOwnProperty]] (ECMAScript 10.5.5 - 10.5.10).
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/private_elements.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/testing_and_comparison.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy.h"
@@ -178,6 +179,20 @@ JsResult<bool> internal_set(Agent& agent, Proxy p, PropertyKey key, Value value,
   }
   // 12. Return true.
   return true;
+}
+
+JsResult<void> set_or_throw(Agent& agent, Proxy p, PropertyKey key, Value value, Value receiver, bool strict,
+                            GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  // 1-2. The proxy's [[Set]] with key and receiver kept for the message; errors pass on.
+  Scoped<PropertyKey> rooted_key(heap, key);
+  Scoped<> rooted_receiver(heap, receiver);
+  auto done = internal_set(agent, p, key, value, receiver, gc);
+  if (!done) return zw::Err(done.error());
+  if (*done || !strict) return zw::Ok();
+  // 3. A refusal in strict code.
+  return zw::Err(operations_on_objects::throw_refused_write(agent, rooted_key.get(heap), rooted_receiver.get(heap), gc));
 }
 
 // [[HasProperty]] (ECMAScript 10.5.7).

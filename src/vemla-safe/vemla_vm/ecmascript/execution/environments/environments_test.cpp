@@ -160,6 +160,16 @@ TEST_F(Env, ModuleIndirectBindingsFollowReexportChains) {
   // A cycle of indirections never initializes (and ends).
   me::create_import_binding(a, m1, name("loop"), SourceTextModule::from_id(1), name("loop"));
   EXPECT_EQ(me::get_binding_value(a, m1, name("loop")), std::nullopt);
+  // The throwing form: the value, the uninitialized binding, and a chain that ends at an export
+  // its module does not hold (an import that never resolved), which never ends the engine.
+  EXPECT_EQ(*me::get_binding_value_or_throw(a, m1, name("local")), Value::integer(1));  // assigned above
+  EXPECT_EQ(outcome(JsResult<void>(zw::Err(me::get_binding_value_or_throw(a, m1, name("loop")).error()))),
+            "ReferenceError: attempted to access uninitialized binding loop");
+  me::create_import_binding(a, m2, name("gone"), SourceTextModule::from_id(3), name("missing"));
+  me::create_import_binding(a, m1, name("reexported"), SourceTextModule::from_id(2), name("gone"));
+  EXPECT_EQ(me::get_binding_value(a, m1, name("reexported")), std::nullopt);
+  EXPECT_EQ(outcome(JsResult<void>(zw::Err(me::get_binding_value_or_throw(a, m1, name("reexported")).error()))),
+            "SyntaxError: resolution is null or ambiguous");
 }
 
 TEST_F(Env, PrivateNamesAcrossNestedClasses) {

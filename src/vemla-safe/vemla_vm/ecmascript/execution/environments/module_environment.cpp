@@ -4,6 +4,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_operations.h"
 
 namespace vemla {
 
@@ -30,7 +31,15 @@ bool has_binding(Agent& agent, ModuleEnvironment env, Value name) {
   return declarative_environment::has_binding(agent, agent.environments().get(env).declarative, name);
 }
 
-std::optional<Value> get_binding_value(Agent& agent, ModuleEnvironment env, Value name) {
+namespace {
+
+// What a binding read through the re-export chain finds.
+struct ChainEnd {
+  enum class Kind : uint8_t { Value, Uninitialized, Unresolvable } kind = Kind::Uninitialized;
+  Value value;
+};
+
+ChainEnd follow_chain(Agent& agent, ModuleEnvironment env, Value name) {
   Environments& envs = agent.environments();
   // Each step of a re-export chain names a binding of a module; a chain longer than the number of
   // module records has a cycle, which never initializes.
@@ -38,20 +47,39 @@ std::optional<Value> get_binding_value(Agent& agent, ModuleEnvironment env, Valu
     // 1. An indirect binding reads the target module's environment.
     if (std::optional<IndirectBinding> target = find_indirect_binding(agent, env, name)) {
       ModuleEnvironment next = envs.module_environment_of ? envs.module_environment_of(target->module) : ModuleEnvironment();
-      if (!next) return std::nullopt;
+      if (!next) return {};
       env = next;
       name = target->binding_name;
       continue;
     }
-    // 2. Else the declarative record must hold the name.
+    // 2. Else the declarative record holds the name, or the chain names an export its module
+    // does not have (an import that did not resolve).
     BindingMap& map = envs.get(envs.get(env).declarative).bindings;
     std::optional<uint32_t> slot = map.find(binding_key(name));
-    if (!slot) engine_fault("GetBindingValue of a name the module record does not hold");
+    if (!slot) return ChainEnd{ChainEnd::Kind::Unresolvable, Value()};
     const Binding& b = map.binding(*slot);
-    if (!b.initialized()) return std::nullopt;
-    return b.value;
+    if (!b.initialized()) return {};
+    return ChainEnd{ChainEnd::Kind::Value, b.value};
   }
-  return std::nullopt;
+  return {};
+}
+
+}  // namespace
+
+std::optional<Value> get_binding_value(Agent& agent, ModuleEnvironment env, Value name) {
+  ChainEnd end = follow_chain(agent, env, name);
+  if (end.kind != ChainEnd::Kind::Value) return std::nullopt;
+  return end.value;
+}
+
+JsResult<Value> get_binding_value_or_throw(Agent& agent, ModuleEnvironment env, Value name) {
+  ChainEnd end = follow_chain(agent, env, name);
+  switch (end.kind) {
+    case ChainEnd::Kind::Value: return end.value;
+    case ChainEnd::Kind::Uninitialized: return zw::Err(environment::throw_uninitialized_binding(agent, name));
+    case ChainEnd::Kind::Unresolvable: break;
+  }
+  return zw::Err(agent.throw_exception(ErrorKind::SyntaxError, "resolution is null or ambiguous"));
 }
 
 JsResult<void> set_mutable_binding(Agent& agent, ModuleEnvironment env, Value name, Value value) {

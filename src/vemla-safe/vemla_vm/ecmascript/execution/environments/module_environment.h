@@ -22,8 +22,13 @@ std::optional<IndirectBinding> find_indirect_binding(Agent& agent, ModuleEnviron
 bool has_binding(Agent& agent, ModuleEnvironment env, Value name);
 // GetBindingValue: none while the binding (or its imported target) is uninitialized, or while the
 // target module has no environment yet. Re-export chains are followed (iteratively; a cycle of
-// indirections is an uninitialized binding).
+// indirections is an uninitialized binding). A chain that names a binding its module does not
+// hold (an import that never resolved) answers none as well.
 std::optional<Value> get_binding_value(Agent& agent, ModuleEnvironment env, Value name);
+// The same with its errors: ReferenceError "attempted to access uninitialized binding NAME" while
+// uninitialized, SyntaxError "resolution is null or ambiguous" for a chain that names a binding
+// its module does not hold.
+JsResult<Value> get_binding_value_or_throw(Agent& agent, ModuleEnvironment env, Value name);
 JsResult<void> set_mutable_binding(Agent& agent, ModuleEnvironment env, Value name, Value value);
 void create_mutable_binding(Agent& agent, ModuleEnvironment env, Value name, bool deletable);
 void create_immutable_binding(Agent& agent, ModuleEnvironment env, Value name);

@@ -88,8 +88,8 @@ TryOutcome<Value> module_export_value(Agent& agent, Object o, uint32_t export_po
   if (!env || !module_environment::has_binding(agent, env, name)) {
     return zw::Err(TryError::thrown(environment::throw_uninitialized_binding(agent, name)));
   }
-  std::optional<Value> v = module_environment::get_binding_value(agent, env, name);
-  if (!v) return zw::Err(TryError::thrown(environment::throw_uninitialized_binding(agent, name)));
+  JsResult<Value> v = module_environment::get_binding_value_or_throw(agent, env, name);
+  if (!v) return zw::Err(TryError::thrown(v.error()));
   return *v;
 }
 

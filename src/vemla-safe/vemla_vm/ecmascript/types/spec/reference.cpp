@@ -104,9 +104,7 @@ std::optional<JsResult<Value>> read_declarative_binding(Agent& agent, Environmen
       return declarative_environment::get_binding_value(agent, d, name);
     }
     case EnvironmentKind::Module: {
-      std::optional<Value> v = module_environment::get_binding_value(agent, env.as_module(), name);
-      if (!v) return JsResult<Value>(zw::Err(environment::throw_uninitialized_binding(agent, name)));
-      return JsResult<Value>(*v);
+      return module_environment::get_binding_value_or_throw(agent, env.as_module(), name);
     }
     case EnvironmentKind::Object: return std::nullopt;
     case EnvironmentKind::None: break;
@@ -118,28 +116,6 @@ std::optional<JsResult<Value>> read_declarative_binding(Agent& agent, Environmen
 ObjectEnvironment object_record_of(Agent& agent, Environment env) {
   if (env.kind() == EnvironmentKind::Global) return agent.environments().get(env.as_global()).object_record;
   return env.as_object();
-}
-
-// The string form of a base for the write TypeError: a symbol's descriptive string, else
-// ToString (which may run script), else the kind name when ToString throws. A termination
-// while converting is the result, never hidden behind the fallback.
-JsResult<std::string> base_text(Agent& agent, Value base, GcScope& gc) {
-  Heap& heap = agent.heap();
-  if (base.is_symbol()) return symbols::descriptive_string(heap, Symbol::from_id(base.heap_id())).to_string_lossy(heap);
-  auto s = tc::to_string(agent, base, gc);
-  if (s) return s->to_string_lossy(agent.heap());
-  if (agent.termination != TerminationReason::None) return zw::Err(s.error());
-  return kind_name(base).to_string_lossy(agent.heap());
-}
-
-// The strict write's refusal: the TypeError naming the key and the base.
-JsError refused_write(Agent& agent, PropertyKey key, Value base, GcScope& gc) {
-  Heap& heap = agent.heap();
-  NativeScope scope(heap);
-  Scoped<PropertyKey> k(heap, key);
-  auto text = base_text(agent, base, gc);
-  if (!text) return text.error();
-  return ops::throw_private_set_error(agent, *text, k.get(heap));
 }
 
 // [[Get]] of `key` on a base value with `receiver`, private names included (full form).
@@ -187,7 +163,7 @@ JsResult<void> set_on_object(Agent& agent, const SpecReference& r, Object o, Pro
   auto ok = ops::set_with_receiver(agent, o, key, w, receiver, gc);
   if (!ok) return zw::Err(ok.error());
   if (*ok || !r.strict) return zw::Ok();
-  return zw::Err(refused_write(agent, k.get(heap), named.get(heap), gc));
+  return zw::Err(ops::throw_refused_write(agent, k.get(heap), named.get(heap), gc));
 }
 
 }  // namespace

@@ -51,9 +51,7 @@ JsResult<Value> get_binding_value(Agent& agent, GcScope& gc, Environment env, Va
     }
     case EnvironmentKind::Object: return object_environment::get_binding_value(agent, env.as_object(), name, strict, gc);
     case EnvironmentKind::Module: {
-      std::optional<Value> v = module_environment::get_binding_value(agent, env.as_module(), name);
-      if (!v) return zw::Err(environment::throw_uninitialized_binding(agent, name));
-      return *v;
+      return module_environment::get_binding_value_or_throw(agent, env.as_module(), name);
     }
     case EnvironmentKind::None: break;
   }
