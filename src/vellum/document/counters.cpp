@@ -27,11 +27,16 @@ bool holds(const Document& doc, ElementId id, StringId name) {
   return m != nullptr && find_in(*m, name) != m->end();
 }
 
-void set_in(CounterMap& m, StringId name, int32_t value) {
+// Stores the value; true when the counter is new on this element.
+bool set_in(CounterMap& m, StringId name, int32_t value) {
   auto it = std::lower_bound(m.begin(), m.end(), name,
                              [](const auto& p, StringId n) { return p.first < n; });
-  if (it != m.end() && it->first == name) it->second = value;
-  else m.insert(it, {name, value});
+  if (it != m.end() && it->first == name) {
+    it->second = value;
+    return false;
+  }
+  m.insert(it, {name, value});
+  return true;
 }
 
 // A value made of ASCII digits only, read as C atoi reads it but saturated to the i32 range.
@@ -78,13 +83,46 @@ std::optional<ElementId> Document::find_counter(ElementId id, StringId name) con
     const ElementId parent = el(at).parent;
     if (parent == kNoElement) return std::nullopt;
     // 2. Its preceding siblings, nearest first (not their descendants).
-    const std::vector<ElementId>& kids = el(parent).parts->children;
-    auto self = std::find(kids.begin(), kids.end(), at);
-    for (auto it = std::make_reverse_iterator(self); it != kids.rend(); ++it)
-      if (holds(*this, *it, name)) return *it;
+    if (std::optional<ElementId> holder = preceding_holder(parent, at, name)) return holder;
     // 3. Then the parent.
     at = parent;
   }
+}
+
+std::optional<ElementId> Document::preceding_holder(ElementId parent, ElementId at,
+                                                    StringId name) const {
+  const std::vector<ElementId>& kids = el(parent).parts->children;
+  // Inside a pass, siblings ask one after another: the answer for the previous sibling covers
+  // every position before it, so each asks only about its nearest neighbour.
+  CounterScope* entry = nullptr;
+  size_t from = 0;  // positions below `from` are covered by the entry's holder
+  std::optional<ElementId> below;
+  size_t self = kids.size();
+  if (apply_depth > 0 || refresh_depth > 0) {
+    const uint64_t key = (uint64_t{parent} << 32) | name;
+    entry = &counter_scopes_[key];
+    const bool valid = entry->epoch == counter_epoch_ && entry->size == kids.size() &&
+                       entry->pos < kids.size() && kids[entry->pos] == entry->self;
+    // The same sibling again (its ::before asks after its own increment): the same answer.
+    if (valid && entry->self == at) return entry->holder;
+    if (valid && entry->pos + 1 < kids.size() && kids[entry->pos + 1] == at) {
+      self = entry->pos + 1;
+      from = entry->pos;
+      below = entry->holder;
+    }
+  }
+  if (self == kids.size())
+    self = static_cast<size_t>(std::find(kids.begin(), kids.end(), at) - kids.begin());
+  std::optional<ElementId> found;
+  for (size_t i = self; i-- > from;)
+    if (holds(*this, kids[i], name)) {
+      found = kids[i];
+      break;
+    }
+  if (!found) found = below;
+  if (entry != nullptr && self < kids.size())
+    *entry = CounterScope{at, static_cast<uint32_t>(self), kids.size(), found, counter_epoch_};
+  return found;
 }
 
 std::optional<int32_t> Document::counter_of(ElementId id, StringId name) const {
@@ -97,7 +135,8 @@ std::optional<int32_t> Document::counter_of(ElementId id, StringId name) const {
 
 void Document::reset_counter(ElementId id, StringId name, int32_t value) {
   if (!el(id).is_tag()) return;
-  set_in(el(id).parts->counters, name, value);
+  // A new holder makes every remembered scope stale.
+  if (set_in(el(id).parts->counters, name, value)) ++counter_epoch_;
 }
 
 void Document::increment_counter(ElementId id, StringId name, int32_t delta) {
@@ -109,7 +148,7 @@ void Document::increment_counter(ElementId id, StringId name, int32_t delta) {
                                                    std::numeric_limits<int32_t>::max())));
     return;
   }
-  set_in(el(id).parts->counters, name, delta);
+  if (set_in(el(id).parts->counters, name, delta)) ++counter_epoch_;
 }
 
 std::string Document::get_counter_value(Names& names, ElementId id, std::string_view name) {

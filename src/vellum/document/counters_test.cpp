@@ -90,5 +90,28 @@ TEST(Counters, IncrementsApplyAtMostTwicePerPass) {
   EXPECT_EQ(s.doc.counter_of(s.first_tag("body"), s.names.id("c")), 3);
 }
 
+TEST(Counters, LongSiblingListsFindTheirNearestHolder) {
+  // A thousand items, every hundredth resetting the counter for the items after it: the pass
+  // remembers each parent's nearest holder between siblings, and the texts are those of the
+  // plain scan.
+  std::string body = "<ol id=o>";
+  for (int i = 0; i < 1000; ++i) body += i % 100 == 50 ? "<li class=r>x</li>" : "<li>x</li>";
+  Page s;
+  s.load("<style>ol{counter-reset:item} li{counter-increment:item} .r{counter-reset:item}"
+         "li::before{content:counter(item)}</style>" + body + "</ol>");
+  const std::vector<ElementId>& items = s.kids(s.by_id("o"));
+  int value = 0;
+  size_t li = 0;
+  for (ElementId item : items) {
+    if (!s.doc.el(item).is_tag()) continue;
+    value = li % 100 == 50 ? 0 : value + 1;
+    ASSERT_EQ(s.children_text(s.kids(item)[0]), "t:" + std::to_string(value)) << li;
+    ++li;
+  }
+  EXPECT_EQ(li, 1000u);
+  // Outside a pass the lookup scans: the same owner.
+  EXPECT_EQ(*s.doc.find_counter(items.back(), s.names.id("item")), items[items.size() - 50]);
+}
+
 }  // namespace
 }  // namespace vellum

@@ -409,6 +409,8 @@ class Document {
   std::string language, culture;
   uint64_t select_steps = 0;  // the step counter of the current style walk
   uint64_t select_steps_total = 0;  // the steps of every ended outermost pass (benchmarks)
+  // Forgets what counter lookups of the pass remembered (at the end of an outermost pass).
+  void end_counter_scopes() { counter_scopes_.clear(); }
   uint64_t style_generation = 0;
   uint64_t style_numbers = 0;  // the last style number given
   StyleShareCache share_cache;
@@ -458,6 +460,19 @@ class Document {
   void request_image(Env env, ElementId id);
   // Unlinks a generated record and its children and retires them until the next render tree.
   void retire_generated(Env env, ElementId id);
+  // The nearest preceding sibling of `at` (a child of `parent`) whose counters hold `name`.
+  std::optional<ElementId> preceding_holder(ElementId parent, ElementId at, StringId name) const;
+  // What a counter lookup found among a parent's children, for the next sibling's lookup
+  // within the same pass: the nearest holder before position `pos + 1`. Valid while the
+  // children are as they were (same size, same element at `pos`) and no counter was created
+  // since (`epoch`).
+  struct CounterScope {
+    ElementId self = kNoElement;
+    uint32_t pos = 0;
+    size_t size = 0;
+    std::optional<ElementId> holder;
+    uint64_t epoch = 0;
+  };
   // Derives the id or class fields after the attribute `name` was set to `value`.
   void derive_id_class(Names& names, ElementData& e, std::string_view name,
                        std::string_view value);
@@ -466,6 +481,9 @@ class Document {
   SegmentedArray<ElementData> elements_;
   std::map<std::string, Font, std::less<>> fonts_;
   std::unique_ptr<MatchNames> match_names_;
+  // Counter lookups of the running pass (emptied when the outermost pass ends).
+  mutable std::unordered_map<uint64_t, CounterScope> counter_scopes_;
+  uint64_t counter_epoch_ = 1;
   bool fonts_busy_ = false;
 };
 

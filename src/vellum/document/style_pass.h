@@ -16,7 +16,10 @@ class StylePass {
   ~StylePass() {
     if (depth_ == 0) ::zw::fatal("a style pass ends after it began");
     --depth_;
-    if (doc_.apply_depth == 0 && doc_.refresh_depth == 0) doc_.select_steps_total += doc_.select_steps;
+    if (doc_.apply_depth == 0 && doc_.refresh_depth == 0) {
+      doc_.select_steps_total += doc_.select_steps;
+      doc_.end_counter_scopes();
+    }
   }
   StylePass(const StylePass&) = delete;
   StylePass& operator=(const StylePass&) = delete;
