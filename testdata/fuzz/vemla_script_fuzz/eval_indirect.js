@@ -1,0 +1,1 @@
+(0, eval)("var g = 1; function f() { return g }"); f()

@@ -1,0 +1,1 @@
+function f() { { let y; eval("var y") } } f()
