@@ -12,23 +12,27 @@
 
 int main(int argc, char** argv) {
   bool time = false;
+  vemla::bytecode::testing::HarnessOptions options;
   const char* path = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf("usage: vemla_vm_run [--time] FILE.js\n");
+      std::printf("usage: vemla_vm_run [--time] [--generic] FILE.js\n"
+                  "  --generic  inline tiers, caches, sites and inline calls off\n");
       return 0;
     }
     if (std::strcmp(argv[i], "--time") == 0) {
       time = true;
+    } else if (std::strcmp(argv[i], "--generic") == 0) {
+      options.tiers = vemla::bytecode::VmTiers{false, false, false, false};
     } else if (argv[i][0] == '-' || path) {
-      std::fprintf(stderr, "usage: vemla_vm_run [--time] FILE.js\n");
+      std::fprintf(stderr, "usage: vemla_vm_run [--time] [--generic] FILE.js\n");
       return 2;
     } else {
       path = argv[i];
     }
   }
   if (!path) {
-    std::fprintf(stderr, "usage: vemla_vm_run [--time] FILE.js\n");
+    std::fprintf(stderr, "usage: vemla_vm_run [--time] [--generic] FILE.js\n");
     return 2;
   }
   std::ifstream in(path, std::ios::binary);
@@ -38,7 +42,7 @@ int main(int argc, char** argv) {
   }
   std::stringstream text;
   text << in.rdbuf();
-  vemla::bytecode::testing::Harness h;
+  vemla::bytecode::testing::Harness h(options);
   auto start = std::chrono::steady_clock::now();
   std::string answer = h.run(text.str());
   auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

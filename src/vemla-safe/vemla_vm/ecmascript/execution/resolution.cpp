@@ -89,8 +89,11 @@ bool global_object_write(Agent& agent, BindingSite site, Value value) {
   if (!global_object_site_valid(agent, site)) return false;
   Heap& heap = agent.heap();
   const OrdinaryObject o = OrdinaryObject::from_id(heap.global_binding_cache().key.global_object);
-  // A slot with attributes (read-only data, an accessor) is never written here.
-  if (const ElementDescriptorMap* d = heap.descriptors(o); d != nullptr && d->contains_key(site.offset())) return false;
+  // A read-only data slot or an accessor is never written here. A writable data slot with other
+  // attributes (every var binding is non-configurable) takes the value as [[Set]] would.
+  if (const ElementDescriptorMap* d = heap.descriptors(o); d != nullptr) {
+    if (const ElementDescriptor* e = d->get(site.offset()); e != nullptr && e->blocks_write()) return false;
+  }
   Value* slot = global_object_slot(agent, site.offset());
   if (slot == nullptr || !slot->is_some()) return false;
   *slot = value;

@@ -81,6 +81,7 @@ TEST(VmDifferential, MatchesNodeWithoutInlineTiersCachesOrSites) {
   options.tiers.inline_operators = false;
   options.tiers.caches = false;
   options.tiers.sites = false;
+  options.tiers.inline_calls = false;
   run_all(options);
 }
 

@@ -9,11 +9,23 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/listing.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/functions.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/gc_trace.h"
 
 namespace vemla::bytecode {
+
+const char* frame_kind_name(FrameKind k) {
+  switch (k) {
+#define VEMLA_FRAME_KIND_NAME(name) \
+  case FrameKind::name:             \
+    return #name;
+    VEMLA_FRAME_KINDS(VEMLA_FRAME_KIND_NAME)
+#undef VEMLA_FRAME_KIND_NAME
+  }
+  return "unknown frame kind";
+}
 
 const char* reference_kind_name(ReferenceKind k) {
   switch (k) {
@@ -34,16 +46,30 @@ void mark_env(Environment e, WorkQueues& q) {
 void sweep_env(Environment& e, const CompactionLists& lists) {
   if (e) sweep_handle(gc_kind_of(e.kind()), e.id_mut(), lists);
 }
+// Property and Super references name their key by a property key word (a private name
+// included), which is marked and rewritten as a key, never as a value.
+bool name_is_key_word(const Reference& r) { return r.kind == ReferenceKind::Property || r.kind == ReferenceKind::Super; }
+
 void mark_reference(const Reference& r, WorkQueues& q) {
   mark_values(r.base, q);
-  mark_values(r.name, q);
+  if (name_is_key_word(r)) {
+    mark_key(r.name.raw(), q);
+  } else {
+    mark_values(r.name, q);
+  }
   mark_values(r.this_value, q);
   mark_env(r.env, q);
   mark_handle(GcKind::PropertyLookupCache, r.cache.id(), q);
 }
 void sweep_reference(Reference& r, const CompactionLists& lists) {
   sweep_values(r.base, lists);
-  sweep_values(r.name, lists);
+  if (name_is_key_word(r)) {
+    uint64_t key = r.name.raw();
+    sweep_key(key, lists);
+    r.name = Value::from_raw(key);
+  } else {
+    sweep_values(r.name, lists);
+  }
   sweep_values(r.this_value, lists);
   sweep_env(r.env, lists);
   uint32_t id = r.cache.id();
@@ -82,7 +108,16 @@ void VmRoots::mark(WorkQueues& q) const {
       mark_handle(GcKind::PrivateEnvironment, h.private_environment.id(), q);
     }
     mark_values(vm->result, q);
+    mark_values(vm->this_memo, q);
+    mark_env(vm->this_memo_environment, q);
     if (vm->reference) mark_reference(*vm->reference, q);
+  }
+  for (uint32_t i = 0; i < frames.active; ++i) {
+    const VmFrame& f = frames.frames[i];
+    for (Value v : f.saved_stack) mark_values(v, q);
+    for (Value v : f.saved_arguments) mark_values(v, q);
+    mark_values(f.saved_this, q);
+    mark_env(f.saved_this_environment, q);
   }
   for (ExecutableStore* store : stores) {
     MarkExecutable visitor(q);
@@ -102,7 +137,16 @@ void VmRoots::sweep(const CompactionLists& lists) {
       h.private_environment = PrivateEnvironment::from_id(id);
     }
     sweep_values(vm->result, lists);
+    sweep_values(vm->this_memo, lists);
+    sweep_env(vm->this_memo_environment, lists);
     if (vm->reference) sweep_reference(*vm->reference, lists);
+  }
+  for (uint32_t i = 0; i < frames.active; ++i) {
+    VmFrame& f = frames.frames[i];
+    for (Value& v : f.saved_stack) sweep_values(v, lists);
+    for (Value& v : f.saved_arguments) sweep_values(v, lists);
+    sweep_values(f.saved_this, lists);
+    sweep_env(f.saved_this_environment, lists);
   }
   for (ExecutableStore* store : stores) {
     SweepExecutable visitor(lists);
@@ -132,11 +176,15 @@ void Vm::unregister_store(Agent& agent, ExecutableStore& store) {
 }
 
 ExecutionResult Vm::execute(Agent& agent, GcScope& gc, ExecutableStore& store, Executable executable,
-                            std::optional<std::span<Value>> arguments) {
+                            std::optional<std::span<Value>> arguments, Value this_value) {
   VmRoots& roots = vm_roots(agent);
   Vm vm;
   vm.store = &store;
   vm.executable = executable;
+  if (this_value.is_some()) {
+    vm.this_memo = this_value;
+    vm.this_memo_environment = agent.current_variable_environment();
+  }
   if (!roots.stack_pool.empty()) {
     vm.stack = std::move(roots.stack_pool.back());
     roots.stack_pool.pop_back();
@@ -169,6 +217,11 @@ ExecutionResult Vm::execute(Agent& agent, GcScope& gc, ExecutableStore& store, E
     agent.heap().grow([&] { roots.stack_pool.push_back(std::move(vm.stack)); });
   }
   return result;
+}
+
+JsResult<Value> Vm::resolve_this(Agent& agent) {
+  if (this_memo.is_some() && agent.current_variable_environment() == this_memo_environment) return this_memo;
+  return references::resolve_this_binding(agent);
 }
 
 bool Vm::handle_error(Agent& agent, const JsError& error) {

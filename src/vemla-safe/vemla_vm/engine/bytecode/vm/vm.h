@@ -76,14 +76,19 @@ struct VmTiers {
   bool inline_operators = true;
   bool caches = true;
   bool sites = true;
+  bool inline_calls = true;
 };
 
 class Vm {
  public:
   // Runs `executable` (whose record lives in `store`) in the running execution context. The
   // arguments are absent for script bodies.
+  // `this_value` is the this of a function body that runs without a function environment of its
+  // own (the zero word otherwise): ResolveThisBinding answers it while the body's variable
+  // environment is the one it started with.
   static ExecutionResult execute(Agent& agent, GcScope& gc, ExecutableStore& store, Executable executable,
-                                 std::optional<std::span<Value>> arguments = std::nullopt);
+                                 std::optional<std::span<Value>> arguments = std::nullopt,
+                                 Value this_value = Value());
 
   // The interpreter tiers of the agent's runs (all on by default; tests turn them off).
   static VmTiers& tiers(Agent& agent);
@@ -104,6 +109,11 @@ class Vm {
   std::vector<ExceptionHandler> exception_handler_stack;
   Value result;  // the zero word: empty
   std::optional<Reference> reference;
+  // The this memo of the running frame: the this value of a body without a function environment
+  // and the environment it applies in (the body's variable environment at entry).
+  Value this_memo;
+  Environment this_memo_environment;
+  // The inline frames this Vm pushed on the agent's VmFrames.
   uint32_t depth = 0;
   uint32_t handler_base = 0;
   uint64_t limit = 0;
@@ -112,6 +122,8 @@ class Vm {
   Executable executable;
 
   ExecutionResult run(Agent& agent, GcScope& gc);
+  // ResolveThisBinding: the this memo when it applies, else the this environment's binding.
+  JsResult<Value> resolve_this(Agent& agent);
   // Offers a thrown value to the running frame's handlers; true when one took it.
   bool handle_error(Agent& agent, const JsError& error);
 };

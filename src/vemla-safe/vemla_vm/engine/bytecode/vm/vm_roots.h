@@ -10,6 +10,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_records.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_frames.h"
 
 namespace vemla::bytecode {
 
@@ -21,6 +22,8 @@ class VmRoots final : public InterpreterRoots {
   std::vector<Vm*> vms;
   std::vector<ExecutableStore*> stores;
   std::vector<std::vector<Value>> stack_pool;
+  // The inline frames of every live Vm (each Vm's own are the top `depth` of the active ones).
+  VmFrames frames;
   VmTiers tiers;
   uint64_t* poll_counter = nullptr;
   // Where the listing and trace lines go with the agent's bytecode-printing option on.

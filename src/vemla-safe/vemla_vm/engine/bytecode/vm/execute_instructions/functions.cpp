@@ -72,7 +72,6 @@ namespace {
 // Runs F's body in the callee context the caller pushed.
 JsResult<Value> evaluate_body(Agent& agent, ECMAScriptFunction f, Value this_value, std::span<const Value> arguments,
                               GcScope& gc) {
-  (void)this_value;
   VmRoots& roots = vm_roots(agent);
   ExecutableStore* store = !roots.vms.empty() ? roots.vms.back()->store : (roots.stores.empty() ? nullptr : roots.stores.front());
   if (!store) engine_fault("a script function called with no executable store registered");
@@ -81,7 +80,7 @@ JsResult<Value> evaluate_body(Agent& agent, ECMAScriptFunction f, Value this_val
   if (record.arguments_layout.flag == 0 && !arguments.empty())
     engine_fault("a function without a simple parameter list (its argument bindings are not run yet)");
   std::vector<Value> args(arguments.begin(), arguments.end());
-  ExecutionResult r = Vm::execute(agent, gc, *store, exe, std::span<Value>(args));
+  ExecutionResult r = Vm::execute(agent, gc, *store, exe, std::span<Value>(args), this_value);
   if (r.is_return()) return r.value;
   return zw::Err(r.error);
 }

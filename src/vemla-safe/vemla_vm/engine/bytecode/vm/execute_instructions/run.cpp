@@ -28,6 +28,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/cold.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/functions.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operators.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
@@ -72,15 +73,29 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     if (agent.termination != TerminationReason::None) return ExecutionResult::thrown(agent.termination_error());
   }
   // Entry 4: the code block, held for the whole run.
-  ExecutableCodeRef code_ref = store->get(executable).code;
-  const uint8_t* const code = code_ref->stream().data();
-  const uint32_t code_length = static_cast<uint32_t>(code_ref->instructions().size());
-  const Value* const constants = code_ref->constants().data();
-  const uint32_t constant_count = static_cast<uint32_t>(code_ref->constants().size());
-  BindingSite* const sites = code_ref->sites_for_update().data();
-  const uint32_t site_count = static_cast<uint32_t>(code_ref->sites().size());
-  const uint32_t* const caches = code_ref->caches().data();
-  const uint32_t cache_count = static_cast<uint32_t>(code_ref->caches().size());
+  //         An inline call or return switches this view to the executable it enters.
+  ExecutableCodeRef code_ref;
+  const uint8_t* code = nullptr;
+  uint32_t code_length = 0;
+  const Value* constants = nullptr;
+  uint32_t constant_count = 0;
+  BindingSite* sites = nullptr;
+  uint32_t site_count = 0;
+  const uint32_t* caches = nullptr;
+  uint32_t cache_count = 0;
+#define VM_LOAD_CODE()                                                         \
+  do {                                                                         \
+    code_ref = store->get(executable).code;                                    \
+    code = code_ref->stream().data();                                          \
+    code_length = static_cast<uint32_t>(code_ref->instructions().size());      \
+    constants = code_ref->constants().data();                                  \
+    constant_count = static_cast<uint32_t>(code_ref->constants().size());      \
+    sites = code_ref->sites_for_update().data();                               \
+    site_count = static_cast<uint32_t>(code_ref->sites().size());              \
+    caches = code_ref->caches().data();                                        \
+    cache_count = static_cast<uint32_t>(code_ref->caches().size());            \
+  } while (0)
+  VM_LOAD_CODE();
   const VmTiers tier = roots.tiers;
   // Entry 5: the carried budget.
   int64_t budget = std::min<int64_t>(agent.interpreter_countdown, kBudget);
@@ -166,8 +181,26 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     ip = pc;                                                                                    \
     limit = static_cast<uint64_t>(std::max<int64_t>(lim, 0));                                   \
     agent.interpreter_countdown = static_cast<uint32_t>(std::clamp<int64_t>(lim - pc - 8, 0, kBudget)); \
+    while (depth > 0) inline_calls::pop_frame(agent, *this);                                     \
     return (run_result);                                                                        \
   } while (0)
+  // A normal completion of the running frame with `value`: at depth 0 the run returns; inside an
+  // inline frame the caller continues after its call with the value in `result` (a setter call
+  // discards it), and the remaining budget moves with it. A plain block, not do-while: its
+  // `continue` belongs to the main loop.
+#define return_value(value_expr)                                                                \
+  {                                                                                             \
+    Value vm_returned = (value_expr);                                                           \
+    if (depth == 0) exit_with(ExecutionResult::returned(vm_returned));                         \
+    const int64_t vm_remaining = std::max<int64_t>(lim - static_cast<int64_t>(pc) - 8, 0);      \
+    const FrameKind vm_kind = inline_calls::pop_frame(agent, *this);                            \
+    VM_LOAD_CODE();                                                                             \
+    pc = ip;                                                                                    \
+    lim = static_cast<int64_t>(pc) + 8 + vm_remaining;                                          \
+    bound = VM_FAST_BOUND();                                                                    \
+    result = vm_kind == FrameKind::SetterCall ? Value() : vm_returned;                          \
+    continue;                                                                                   \
+  }
 
   for (;;) {
     // --- Fetch ------------------------------------------------------------------------------
@@ -175,7 +208,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       if (pc >= code_length) {
         // Ran off the end: undefined (the termination when stopping).
         if (agent.termination != TerminationReason::None) exit_with(ExecutionResult::thrown(agent.termination_error()));
-        exit_with(ExecutionResult::returned(Value::undefined()));
+        result = Value();
+        return_value(Value::undefined());
       }
       if (lim <= static_cast<int64_t>(pc) + 8) {
         // The budget check: poll, renew, collect when due.
@@ -348,7 +382,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         result = Value();
         pc = next;
         if (print) std::fprintf(trace, "Exiting function with result\n\n");
-        exit_with(ExecutionResult::returned(v));
+        return_value(v);
       }
 
       // --- Local slots ------------------------------------------------------------------------
@@ -1116,7 +1150,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         switch (op) {
           case Instruction::GetThisPropertyWithCache:
           case Instruction::GetThisPropertyWithCacheKeepReference: {
-            JsResult<Value> t = references::resolve_this_binding(agent);
+            JsResult<Value> t = resolve_this(agent);
             if (!t) { error = t.error(); goto thrown; }
             base = *t;
             break;
@@ -1220,7 +1254,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       }
       case Instruction::ResolveThisBinding: {
         pc = next;
-        JsResult<Value> t = references::resolve_this_binding(agent);
+        JsResult<Value> t = resolve_this(agent);
         if (!t) { error = t.error(); goto thrown; }
         result = *t;
         continue;
@@ -1409,6 +1443,25 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         Value this_value = op == Instruction::EvaluateCallOnThis ? stack[callee_at - 1]
                                                                   : references::call_this_value(agent, reference);
         reference.reset();
+        if (op != Instruction::EvaluateNew && !spread && tier.inline_calls) {
+          if (std::optional<inline_calls::InlineCall> call = inline_calls::prepare_call(agent, *store, stack[callee_at])) {
+            const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+            JsResult<void> pushed = inline_calls::push_frame(agent, *this, *call, this_value, static_cast<uint32_t>(height),
+                                                             static_cast<uint32_t>(args_at), static_cast<uint32_t>(count), next);
+            if (!pushed) {
+              stack.resize(height);
+              error = pushed.error();
+              goto thrown;
+            }
+            VM_LOAD_CODE();
+            pc = 0;
+            lim = 8 + remaining;
+            bound = VM_FAST_BOUND();
+            continue;
+          }
+        }
+        // A generic call: a Vm entered under this one carries this one's remaining budget.
+        limit = static_cast<uint64_t>(std::max<int64_t>(lim, 0));
         JsResult<Value> r = Value::undefined();
         if (JsResult<void> depth_ok = agent.check_call_depth(); !depth_ok) {
           r = zw::Err(depth_ok.error());
@@ -1469,7 +1522,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             if (agent.termination != TerminationReason::None) exit_with(ExecutionResult::thrown(agent.termination_error()));
             Value v = result.is_some() ? result : Value::undefined();
             result = Value();
-            exit_with(ExecutionResult::returned(v));
+            return_value(v);
           }
           default:
             engine_fault("a suspension this interpreter does not run yet");
@@ -1478,21 +1531,31 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     }
 
   thrown:
-    // Offer the error to the running frame's handlers.
+    // Offer the error to the running frame's handlers, then to each caller's as the inline
+    // frames are popped (a termination pops them all without offering).
     ip = pc;
-    if (handle_error(agent, error)) {
-      lim = std::max<int64_t>(lim - static_cast<int64_t>(pc), 0) + ip;
+    while (!handle_error(agent, error)) {
+      if (depth == 0 || agent.termination != TerminationReason::None) {
+        if (print) std::fprintf(trace, "Exiting function with error\n\n");
+        exit_with(ExecutionResult::thrown(error));
+      }
+      const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(pc) - 8, 0);
+      inline_calls::pop_frame(agent, *this);
+      VM_LOAD_CODE();
       pc = ip;
-      bound = VM_FAST_BOUND();
-      continue;
+      lim = static_cast<int64_t>(pc) + 8 + remaining;
     }
-    if (print) std::fprintf(trace, "Exiting function with error\n\n");
-    exit_with(ExecutionResult::thrown(error));
+    lim = std::max<int64_t>(lim - static_cast<int64_t>(pc), 0) + ip;
+    pc = ip;
+    bound = VM_FAST_BOUND();
+    continue;
   }
 }
 
 #undef jump
 #undef exit_with
+#undef return_value
+#undef VM_LOAD_CODE
 #undef VM_FAST_BOUND
 
 }  // namespace vemla::bytecode

@@ -101,6 +101,10 @@ std::string Harness::run(std::string_view source) {
   Agent& agent = s.agent;
   Heap& heap = agent.heap();
   agent.termination = TerminationReason::None;
+  // The native stack budget starts here, so deep native re-entries (getters, conversions,
+  // generic calls) end in the RangeError instead of overflowing. (The poll countdown carries
+  // over between runs, as between a host's calls.)
+  agent.stack.base = zw::StackBudget::current();
   jyr_allocator::Allocator allocator;
   jyr_parser::ParseResult parsed = jyr_parser::parse(allocator, source, jyr_span::SourceType::script());
   if (!parsed.errors.empty()) return "SyntaxError: " + std::string(parsed.errors[0].message());

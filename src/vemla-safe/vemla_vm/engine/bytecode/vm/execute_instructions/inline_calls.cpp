@@ -1,0 +1,168 @@
+// Inline call frames: preparation, push and pop.
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
+
+#include <utility>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/global_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
+
+namespace vemla::bytecode::inline_calls {
+
+namespace ef = ecmascript_function;
+
+namespace {
+
+bool can_suspend(FunctionKind k) {
+  return k == FunctionKind::Generator || k == FunctionKind::Async || k == FunctionKind::AsyncGenerator ||
+         k == FunctionKind::AsyncArrow;
+}
+
+// The callee's execution context over `env` (PrepareForOrdinaryCall without a function
+// environment): F's realm, ScriptOrModule, strictness and private environment.
+ExecutionContext callee_context(const ECMAScriptFunctionRecord& r, ECMAScriptFunction f, Environment env) {
+  ExecutionContext c;
+  if (r.script_or_module_kind == static_cast<uint8_t>(ScriptOrModule::Kind::Script)) {
+    c.script_or_module = ScriptOrModule(Script::from_id(r.script_or_module));
+  } else if (r.script_or_module_kind == static_cast<uint8_t>(ScriptOrModule::Kind::Module)) {
+    c.script_or_module = ScriptOrModule(SourceTextModule::from_id(r.script_or_module));
+  }
+  ECMAScriptCodeEvaluationState code;
+  code.lexical_environment = env;
+  code.variable_environment = env;
+  code.private_environment = PrivateEnvironment::from_id(r.private_environment);
+  code.source_code = SourceCode::from_id(r.source_code);
+  code.is_strict_mode = r.strict;
+  c.ecmascript_code = code;
+  c.function = Value::heap(ValueTag::ECMAScriptFunction, f.id());
+  c.realm = Realm::from_id(r.realm);
+  return c;
+}
+
+// The this value of a body without a function environment (OrdinaryCallBindThis's value):
+// strict code takes the argument; sloppy code takes the global this for undefined and null and
+// the wrapper of other primitives, made while the callee's realm runs.
+Value memo_this(Agent& agent, const ECMAScriptFunctionRecord& r, Value this_argument) {
+  if (r.this_mode != static_cast<uint8_t>(ef::ThisMode::Global)) return this_argument;
+  if (this_argument.is_undefined() || this_argument.is_null()) {
+    GlobalEnvironment g = realm::global_environment(agent.heap(), Realm::from_id(r.realm));
+    return global_environment::get_this_binding(agent, g);
+  }
+  if (this_argument.is_object()) return this_argument;
+  JsResult<Object> o = type_conversion::to_object(agent, this_argument);
+  if (!o) engine_fault("a primitive this that has no wrapper");
+  return o->value();
+}
+
+}  // namespace
+
+std::optional<InlineCall> prepare_call(Agent& agent, const ExecutableStore& store, Value callee) {
+  if (callee.tag() != ValueTag::ECMAScriptFunction) return std::nullopt;
+  if (agent.execution_context_stack().size() > Agent::kMaxExecutionContexts) return std::nullopt;
+  const ECMAScriptFunction f = ECMAScriptFunction::from_id(callee.heap_id());
+  const ECMAScriptFunctionRecord& r = ef::record(agent.heap(), f);
+  if (ef::is_class_constructor(static_cast<ef::ConstructorStatus>(r.constructor_status))) return std::nullopt;
+  if (can_suspend(static_cast<FunctionKind>(r.kind))) return std::nullopt;
+  const Executable exe = Executable::from_id(r.executable);
+  if (!exe || exe.id() > store.size()) return std::nullopt;
+  // Parameters bound from an argument list take the generic path until the list binding lands.
+  if (store.get(exe).arguments_layout.flag == 0) return std::nullopt;
+  return InlineCall{f, exe, FrameKind::Call};
+}
+
+JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value this_argument, uint32_t stack_height,
+                          uint32_t args_at, uint32_t count, uint32_t return_ip) {
+  Heap& heap = agent.heap();
+  VmRoots& roots = vm_roots(agent);
+  VmFrames& frames = roots.frames;
+  const ECMAScriptFunctionRecord r = ef::record(heap, call.function);
+  // 1. The environment and context by the body's need; this bound or memoised.
+  Value memo;
+  Environment memo_environment;
+  const auto need = static_cast<ef::EnvironmentNeed>(r.environment_need);
+  if (need == ef::EnvironmentNeed::Full) {
+    FunctionEnvironment env = ef::new_function_environment(agent, call.function, std::nullopt);
+    if (JsResult<void> bound = ef::ordinary_call_bind_this(agent, call.function, env, this_argument); !bound) {
+      agent.pop_execution_context();
+      return bound;
+    }
+  } else {
+    Environment closure = Environment::from_parts(static_cast<EnvironmentKind>(r.environment_kind), r.environment);
+    Environment env = need == ef::EnvironmentNeed::Declarative
+                          ? Environment(agent.environments().new_declarative_environment(closure))
+                          : closure;
+    agent.push_execution_context(callee_context(r, call.function, env));
+    if (r.this_mode != static_cast<uint8_t>(ef::ThisMode::Lexical)) {
+      memo = memo_this(agent, r, this_argument);
+      memo_environment = env;
+    }
+  }
+  // 2. The frame: a spare one when there is one.
+  if (frames.active == frames.frames.size()) heap.grow([&] { frames.frames.emplace_back(); });
+  VmFrame& frame = frames.frames[frames.active++];
+  std::vector<Value> callee_stack = std::move(frame.saved_stack);
+  callee_stack.clear();
+  if (callee_stack.capacity() < VmFrames::kInitialStackCapacity)
+    heap.grow([&] { callee_stack.reserve(VmFrames::kInitialStackCapacity); });
+  frame.saved_stack = std::move(vm.stack);
+  vm.stack = std::move(callee_stack);
+  frame.stack_height = stack_height;
+  frame.return_ip = return_ip;
+  frame.reference_height = static_cast<uint32_t>(vm.reference_stack.size());
+  frame.iterator_height = 0;
+  frame.handler_base = vm.handler_base;
+  frame.executable = vm.executable;
+  frame.kind = call.kind;
+  frame.saved_this = vm.this_memo;
+  frame.saved_this_environment = vm.this_memo_environment;
+  vm.handler_base = static_cast<uint32_t>(vm.exception_handler_stack.size());
+  vm.this_memo = memo;
+  vm.this_memo_environment = memo_environment;
+  vm.executable = call.executable;
+  vm.reference.reset();
+  vm.result = Value();
+  vm.depth += 1;
+  vm.ip = 0;
+  // 3. The arguments: a simple parameter list takes exactly its count in its first slots;
+  //    other bodies bind their parameters from the call's list.
+  const std::span<const Value> args(frame.saved_stack.data() + args_at, count);
+  const ExecutableHeapData& record = vm.store->get(call.executable);
+  if (record.arguments_layout.flag != 0) {
+    const uint32_t p = record.arguments_layout.value;
+    heap.grow([&] {
+      for (uint32_t i = 0; i < p; ++i) vm.stack.push_back(i < count ? args[i] : Value::undefined());
+    });
+  }
+  return zw::Ok();
+}
+
+FrameKind pop_frame(Agent& agent, Vm& vm) {
+  VmFrames& frames = vm_roots(agent).frames;
+  if (vm.depth == 0 || frames.active == 0) engine_fault("the frame of the calling code is in use");
+  agent.pop_execution_context();
+  VmFrame& frame = frames.top();
+  // The caller's stack comes back; the callee's stays as the frame's spare (freed when large).
+  std::swap(frame.saved_stack, vm.stack);
+  if (vm.stack.size() > frame.stack_height) vm.stack.resize(frame.stack_height);
+  frame.saved_stack.clear();
+  if (frame.saved_stack.capacity() > VmFrames::kMaxSpareCapacity) std::vector<Value>().swap(frame.saved_stack);
+  if (vm.reference_stack.size() > frame.reference_height) vm.reference_stack.resize(frame.reference_height);
+  if (vm.exception_handler_stack.size() > vm.handler_base) vm.exception_handler_stack.resize(vm.handler_base);
+  vm.handler_base = frame.handler_base;
+  vm.reference.reset();
+  vm.ip = frame.return_ip;
+  vm.executable = frame.executable;
+  vm.this_memo = frame.saved_this;
+  vm.this_memo_environment = frame.saved_this_environment;
+  frame.saved_this = Value();
+  vm.depth -= 1;
+  const FrameKind kind = frame.kind;
+  frames.active -= 1;
+  frames.trim();
+  return kind;
+}
+
+}  // namespace vemla::bytecode::inline_calls

@@ -1,0 +1,41 @@
+#pragma once
+// Inline calls: the preparation that decides whether a call from bytecode runs on an inline
+// frame of the same loop, the frame push (environment, execution context and this memo by the
+// callee's environment need, its arguments in its first slots or as its argument list) and the
+// frame pop. The loop itself switches its cached view of the code (run.cpp).
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_frames.h"
+
+namespace vemla::bytecode::inline_calls {
+
+// What a call needs to run inline, decided once and consumed at once.
+struct InlineCall {
+  ECMAScriptFunction function;
+  Executable executable;
+  FrameKind kind = FrameKind::Call;
+};
+
+// The inline form of a call of `callee`: an ECMAScript function that is no class constructor,
+// whose body cannot suspend, compiled into `store`, while at most 3500 contexts run. None: the
+// generic path.
+std::optional<InlineCall> prepare_call(Agent& agent, const ExecutableStore& store, Value callee);
+
+// Pushes a frame for `call` and enters the callee: the caller's stack (whose arguments lie at
+// `args_at`, `count` of them) is saved with `stack_height`, the callee gets a fresh stack with
+// its parameters, an execution context over the environment its need asks for, and the this
+// value (bound in its function environment, or as the Vm's this memo). On an error (the this
+// binding) nothing stays pushed.
+JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value this_argument, uint32_t stack_height,
+                          uint32_t args_at, uint32_t count, uint32_t return_ip);
+
+// Pops the innermost frame: the callee's context goes, the caller's stack (at its recorded
+// height), ip, executable, handler base, argument list and this memo come back, the callee's
+// references, iterators and handlers are dropped. Answers the frame's kind.
+FrameKind pop_frame(Agent& agent, Vm& vm);
+
+}  // namespace vemla::bytecode::inline_calls

@@ -1,0 +1,157 @@
+// Calls on inline frames: depth limit, unwinding across frames, arguments, this values, the
+// budget carried into callees, and collections while frames are active. Every table also runs
+// with inline calls off (the generic path through Call and a Vm of its own), which must agree.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/testing/harness.h"
+
+namespace vemla::bytecode {
+namespace {
+
+using testing::HarnessOptions;
+using testing::run_script;
+
+struct Case {
+  const char* source;
+  const char* answer;
+};
+
+HarnessOptions generic_calls() {
+  HarnessOptions o;
+  o.tiers.inline_calls = false;
+  return o;
+}
+
+void check_both(std::initializer_list<Case> cases) {
+  for (const Case& c : cases) {
+    EXPECT_EQ(run_script(c.source), c.answer) << c.source;
+    EXPECT_EQ(run_script(c.source, generic_calls()), c.answer) << "(generic calls) " << c.source;
+  }
+}
+
+TEST(VmFrames, DepthLimitAndUnwinding) {
+  const char* deep = "function d(n) { return n == 0 ? 0 : 1 + d(n - 1) } ";
+  EXPECT_EQ(run_script(std::string(deep) + "d(3499)"), "3499");  // 3500 frames of d
+  EXPECT_EQ(run_script(std::string(deep) + "d(3500)"), "Uncaught RangeError: Maximum call stack size exceeded");
+  // Caught by the outermost caller; the frames are unwound one by one and calls work again.
+  EXPECT_EQ(run_script(std::string(deep) + "var m; try { d(100000) } catch (e) { m = e.message } m + d(10)"),
+            "\"Maximum call stack size exceeded10\"");
+  // A catch in a middle frame takes it; the frames below it are gone.
+  EXPECT_EQ(run_script("var hits = 0; function d(n) { if (n == 0) throw 1; return d(n - 1) }"
+                       "function mid() { try { return d(50) } catch (e) { hits++; return 'caught' } }"
+                       "function top() { return mid() + hits } top()"),
+            "\"caught1\"");
+}
+
+TEST(VmFrames, ExceptionsAcrossFrames) {
+  check_both({
+      {"function g() { throw 7 } function f() { try { return g() } finally { } } try { f() } catch (e) { e }", "7"},
+      {"var log = ''; function g() { try { throw 'x' } finally { log += 'g' } }"
+       "function f() { try { g() } catch (e) { log += 'f' + e } return log } f()",
+       "\"gfx\""},
+      {"function g() { throw 'x' } var log = ''; try { g() } catch (e) { log += e } finally { log += '!' } log", "\"x!\""},
+      // The callee's handlers are not consulted after its frame is popped.
+      {"function g() { try { } catch (e) { return 'wrong' } throw 2 } function f() { try { return g() } catch (e) { return 'f' + e } } f()",
+       "\"f2\""},
+      {"function f(i) { if (i % 2) throw i; return i } var c = 0, s = 0;"
+       "for (var i = 0; i < 100000; i++) { try { s += f(i) } catch (e) { c++ } } c + ',' + s",
+       "\"50000,2499950000\""},
+      // 10^5 caught throws through a property store of a call's result.
+      {"var o = {}, n = 0; function f() { throw 1 } for (var i = 0; i < 100000; i++) { try { o['k'] = f() } catch (e) { n++ } } n",
+       "100000"},
+      {"function f() { return undefinedName } try { f() } catch (e) { e instanceof ReferenceError }", "true"},
+  });
+}
+
+TEST(VmFrames, ArgumentsAndResults) {
+  check_both({
+      {"function f(a, b) { return a + ',' + b } f(1)", "\"1,undefined\""},
+      {"function f(a) { return a } f(1, 2, 3)", "1"},
+      {"function f() { return 5 } f(1, 2)", "5"},
+      {"function f(a, b) { return arguments.length + ':' + b } f(1, 2, 3)", "\"3:2\""},
+      {"function f(a, b = 10) { return a + b } f(1)", "11"},
+      {"function f(a, ...r) { return r.length } f(1, 2, 3)", "2"},
+      {"function f() { } f()", "undefined"},
+      {"function f() { return } f()", "undefined"},
+      {"function f(n) { var x = n * 2; { let y = x + 1; return y } } f(4)", "9"},
+      {"function add(a) { return function (b) { return a + b } } add(2)(3)", "5"},
+      {"function f(n) { return n < 2 ? n : f(n - 1) + f(n - 2) } f(20)", "6765"},
+      {"var g = function (x) { return x * x }; [1, 2].length + g(3)", "11"},
+  });
+}
+
+TEST(VmFrames, ThisValues) {
+  check_both({
+      {"var o = { x: 3, m: function () { return this.x } }; o.m()", "3"},
+      {"var o = { x: 3, m: function () { return this.x } }; var m = o.m; m()", "undefined"},
+      {"var x = 'g'; function f() { return this.x } f()", "\"g\""},
+      {"function f() { 'use strict'; return this } f()", "undefined"},
+      {"function f() { 'use strict'; return this } var o = { f: f }; o.f() === o", "true"},
+      {"var o = { m: function () { var self = this; return (function () { return this === self })() } }; o.m()",
+       "false"},
+      {"var o = { m: function () { return (() => this)() } }; o.m() === o", "true"},
+      {"var o = { n: 1, m: function () { return this.n + (this.k ? this.k() : 0) }, k: function () { return this.n * 10 } }; o.m()",
+       "11"},
+      {"with ({ f: function () { return this.tag }, tag: 'w' }) f()", "\"w\""},
+  });
+}
+
+// A callee's loop polls by the bytes it runs, whatever the caller's position: the remaining
+// budget moves into the callee (inline) or into the Vm under the caller (generic).
+TEST(VmFrames, CalleeLoopsPollEveryBudget) {
+  const std::string callee = "function f() { let i = 0; while (i < 100000) i++; return i } var x0 = 0; ";
+  std::string far = callee + "if (x0) {";
+  for (int i = 0; i < 12000; ++i) far += "x0 = " + std::to_string(i) + ";";
+  far += "} f()";
+  ASSERT_GT(far.size(), 100000u);
+  for (const HarnessOptions& o : {HarnessOptions{}, generic_calls()}) {
+    uint64_t polls[2];
+    int k = 0;
+    for (const std::string& source : {callee + "f()", far}) {
+      testing::Harness h(o);
+      const uint64_t before = h.polls();
+      EXPECT_EQ(h.run(source), "100000");
+      polls[k++] = h.polls() - before;
+    }
+    // About one poll per 2048 bytes of the loop's turns (a turn is some 20 bytes), wherever the
+    // call stands.
+    EXPECT_GE(polls[0], 700u);
+    EXPECT_LE(polls[0], 1100u);
+    EXPECT_LE(polls[1], polls[0] + 1) << polls[0];
+    EXPECT_GE(polls[1] + 1, polls[0]) << polls[0];
+  }
+}
+
+TEST(VmFrames, StopsInsideCalleesCannotBeCaught) {
+  for (bool inline_calls : {true, false}) {
+    HarnessOptions o;
+    o.tiers.inline_calls = inline_calls;
+    o.interrupt_after_polls = 3;
+    EXPECT_EQ(run_script("function spin() { while (true) { } } function f() { try { spin() } catch (e) { return 'caught' } }"
+                         "try { f() } catch (e) { 'caught' }",
+                         o),
+              "Uncaught Error: Script terminated: interrupted");
+  }
+}
+
+// Deep enough that the generic path would meet the native stack budget first: inline only.
+TEST(VmFrames, CollectionsWhileFramesAreActive) {
+  const Case cases[] = {
+      {"function f(n) { var o = [n]; var junk = null; for (var i = 0; i < 300; i++) junk = [i, junk];"
+       " return n == 0 ? o[0] : o[0] + f(n - 1) } f(1000)",
+       "500500"},
+      {"function mk(n) { return n == 0 ? [] : [n, mk(n - 1)] } var l = mk(2000), s = 0;"
+       " while (l.length) { s += l[0]; l = l[1] } s",
+       "2001000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run_script(c.source), c.answer) << c.source;
+  // The generic path stops at the native stack budget with the RangeError, never a crash.
+  EXPECT_EQ(run_script("function d(n) { return n == 0 ? 0 : 1 + d(n - 1) } d(3000)", generic_calls()),
+            "Uncaught RangeError: Maximum call stack size exceeded");
+}
+
+}  // namespace
+}  // namespace vemla::bytecode

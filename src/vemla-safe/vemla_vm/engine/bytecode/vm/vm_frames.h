@@ -1,0 +1,65 @@
+#pragma once
+// Inline call frames: a call from bytecode to a qualifying script function runs in the same
+// main loop, without native recursion. The caller's state (its value stack, return position,
+// stack heights, handler base and executable) is saved in a VmFrame on the agent's VmFrames; the
+// callee runs on a fresh value stack in the same Vm. Frames beyond the active count are spare:
+// they keep their emptied stacks for reuse as callee stacks, so a steady call rate allocates
+// nothing.
+
+#include <cstdint>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/executable/executable.h"
+
+namespace vemla::bytecode {
+
+// What a returning frame does with the callee's value.
+#define VEMLA_FRAME_KINDS(X) \
+  X(Call) X(SetterCall) X(ConstructBase) X(ConstructDerived) X(SuperBase) X(SuperDerived) X(ResumedGenerator)
+enum class FrameKind : uint8_t {
+#define VEMLA_FRAME_KIND_ENUM(name) name,
+  VEMLA_FRAME_KINDS(VEMLA_FRAME_KIND_ENUM)
+#undef VEMLA_FRAME_KIND_ENUM
+};
+const char* frame_kind_name(FrameKind k);
+
+struct VmFrame {
+  // Active: the caller's value stack. Spare: an empty vector kept for its capacity.
+  std::vector<Value> saved_stack;
+  // The caller's argument list (a callee binding its parameters from a list takes its own).
+  std::vector<Value> saved_arguments;
+  // The caller's stack length to restore (the callee slot's index; one lower for a call on this).
+  uint32_t stack_height = 0;
+  uint32_t return_ip = 0;
+  uint32_t reference_height = 0;
+  uint32_t iterator_height = 0;
+  uint32_t handler_base = 0;
+  Executable executable;  // the caller's
+  // The caller's this memo.
+  Value saved_this;
+  Environment saved_this_environment;
+  FrameKind kind = FrameKind::Call;
+};
+
+class VmFrames {
+ public:
+  // A spare stack above this many values is freed on return, so one deep call pins no memory.
+  static constexpr size_t kMaxSpareCapacity = 1024;
+  // Spare frames kept after the last active frame returns.
+  static constexpr size_t kMaxSpareFrames = 64;
+  // A new callee stack's capacity.
+  static constexpr size_t kInitialStackCapacity = 32;
+
+  std::vector<VmFrame> frames;
+  uint32_t active = 0;
+
+  VmFrame& top() { return frames[active - 1]; }
+  // Drops the spare frames beyond kMaxSpareFrames (after the last active frame returned).
+  void trim() {
+    if (active == 0 && frames.size() > kMaxSpareFrames) frames.resize(kMaxSpareFrames);
+  }
+};
+
+}  // namespace vemla::bytecode
