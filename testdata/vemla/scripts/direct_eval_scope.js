@@ -1,0 +1,1 @@
+var a = 'g'; function f() { var a = 'l'; return eval('a'); } print(f());

@@ -1,0 +1,1 @@
+print(eval('"abc"')); print(eval('"abc"; var z'));

@@ -1,0 +1,1 @@
+eval('function h() { return 5 }'); print(h()); print(typeof h);

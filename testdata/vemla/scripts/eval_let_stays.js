@@ -1,0 +1,1 @@
+print(eval('let l = 3; l + 1')); print(typeof l);

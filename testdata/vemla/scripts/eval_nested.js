@@ -1,0 +1,1 @@
+print(eval('eval("1 + 2") * 2'));

@@ -1,0 +1,1 @@
+print(eval(42)); print(eval(true)); print(eval());

@@ -1,0 +1,1 @@
+var o = { m: function () { return eval('this === o'); } }; print(o.m());

@@ -1,0 +1,1 @@
+var a = 'g'; function f() { var a = 'l'; return (0, eval)('a'); } print(f());

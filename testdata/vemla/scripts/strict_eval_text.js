@@ -1,0 +1,1 @@
+function f() { eval('"use strict"; var s = 1'); return typeof s; } print(f());

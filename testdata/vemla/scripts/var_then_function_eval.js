@@ -1,0 +1,1 @@
+eval('var vf = 1; function vf() {}'); print(typeof vf);

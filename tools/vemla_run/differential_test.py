@@ -1,0 +1,49 @@
+#!/usr/bin/env python3
+"""Node differential of small global-declaration and eval scripts: each testdata/vemla/scripts/X.js
+runs under vemla-run and must print exactly X.expected, node 20's output recorded once (the
+script run with vm.runInThisContext and print as console.log of the String of each argument).
+deviations.txt lists the scripts expected to differ, each with its reason ("NAME # reason"); a
+listed script that matches fails the run so the list stays honest.
+
+Usage: differential_test.py VEMLA_RUN SCRIPTS_DIR
+"""
+import os
+import subprocess
+import sys
+
+
+def main():
+    vemla_run, root = sys.argv[1], sys.argv[2]
+    deviations = {}
+    with open(os.path.join(root, "deviations.txt"), encoding="utf-8") as f:
+        for line in f:
+            line = line.strip()
+            if line and not line.startswith("#"):
+                name, sep, reason = line.partition(" # ")
+                if not sep or not reason.strip():
+                    print("deviation without its reason: " + line, file=sys.stderr)
+                    return 1
+                deviations[name.strip()] = reason
+    names = sorted(n[:-3] for n in os.listdir(root) if n.endswith(".js"))
+    if not names:
+        print("no scripts under " + root, file=sys.stderr)
+        return 1
+    bad = 0
+    for n in names:
+        with open(os.path.join(root, n + ".expected"), encoding="utf-8") as f:
+            expected = f.read()
+        done = subprocess.run([vemla_run, "--timeout", "20", os.path.join(root, n + ".js")], capture_output=True, timeout=60)
+        got = done.stdout.decode("utf-8", "replace") + done.stderr.decode("utf-8", "replace")
+        same = got == expected
+        if n in deviations and same:
+            print("%s: listed as deviating but matches node" % n, file=sys.stderr)
+            bad += 1
+        elif n not in deviations and not same:
+            print("%s: expected %r, got %r" % (n, expected, got), file=sys.stderr)
+            bad += 1
+    print("%d scripts, %d listed deviations, %d problems" % (len(names), len(deviations), bad))
+    return 1 if bad else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
