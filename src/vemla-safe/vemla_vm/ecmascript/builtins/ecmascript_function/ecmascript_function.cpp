@@ -58,7 +58,8 @@ ordinary::PropertyDescriptor hidden(Value v, bool writable, bool configurable) {
   return ordinary::PropertyDescriptor{v, writable, std::nullopt, std::nullopt, false, configurable};
 }
 
-// The callee execution context of F over `env` (lexical and variable environment).
+}  // namespace
+
 ExecutionContext callee_context(const ECMAScriptFunctionRecord& r, ECMAScriptFunction f, Environment env) {
   ExecutionContext c;
   c.script_or_module = ScriptOrModule();
@@ -78,6 +79,8 @@ ExecutionContext callee_context(const ECMAScriptFunctionRecord& r, ECMAScriptFun
   c.realm = Realm::from_id(r.realm);
   return c;
 }
+
+namespace {
 
 // The global this value of `realm` ([[GlobalThisValue]] of its global environment).
 Value global_this_of(Agent& agent, Realm realm) {

@@ -140,6 +140,9 @@ JsResult<Value> function_call(Agent& agent, ECMAScriptFunction f, Value this_arg
 // [[Construct]].
 JsResult<Value> function_construct(Agent& agent, ECMAScriptFunction f, std::span<const Value> arguments,
                                    Object new_target, GcScope& gc);
+// The callee execution context of F over `env` (its lexical and variable environment): F's
+// realm, ScriptOrModule, strictness and private environment, F as the active function.
+ExecutionContext callee_context(const ECMAScriptFunctionRecord& r, ECMAScriptFunction f, Environment env);
 // PrepareForOrdinaryCall: pushes the callee context over a new function environment (96 bytes)
 // and answers that environment.
 FunctionEnvironment new_function_environment(Agent& agent, ECMAScriptFunction f, std::optional<Object> new_target);

@@ -21,27 +21,6 @@ bool can_suspend(FunctionKind k) {
          k == FunctionKind::AsyncArrow;
 }
 
-// The callee's execution context over `env` (PrepareForOrdinaryCall without a function
-// environment): F's realm, ScriptOrModule, strictness and private environment.
-ExecutionContext callee_context(const ECMAScriptFunctionRecord& r, ECMAScriptFunction f, Environment env) {
-  ExecutionContext c;
-  if (r.script_or_module_kind == static_cast<uint8_t>(ScriptOrModule::Kind::Script)) {
-    c.script_or_module = ScriptOrModule(Script::from_id(r.script_or_module));
-  } else if (r.script_or_module_kind == static_cast<uint8_t>(ScriptOrModule::Kind::Module)) {
-    c.script_or_module = ScriptOrModule(SourceTextModule::from_id(r.script_or_module));
-  }
-  ECMAScriptCodeEvaluationState code;
-  code.lexical_environment = env;
-  code.variable_environment = env;
-  code.private_environment = PrivateEnvironment::from_id(r.private_environment);
-  code.source_code = SourceCode::from_id(r.source_code);
-  code.is_strict_mode = r.strict;
-  c.ecmascript_code = code;
-  c.function = Value::heap(ValueTag::ECMAScriptFunction, f.id());
-  c.realm = Realm::from_id(r.realm);
-  return c;
-}
-
 // The this value of a body without a function environment (OrdinaryCallBindThis's value):
 // strict code takes the argument; sloppy code takes the global this for undefined and null and
 // the wrapper of other primitives, made while the callee's realm runs.
@@ -94,7 +73,7 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
     Environment env = need == ef::EnvironmentNeed::Declarative
                           ? Environment(agent.environments().new_declarative_environment(closure))
                           : closure;
-    agent.push_execution_context(callee_context(r, call.function, env));
+    agent.push_execution_context(ef::callee_context(r, call.function, env));
     if (r.this_mode != static_cast<uint8_t>(ef::ThisMode::Lexical)) {
       memo = memo_this(agent, r, this_argument);
       memo_environment = env;
