@@ -28,13 +28,13 @@
 #include "vellum/container/testing/recording_container.h"
 #include "vellum/document/document.h"
 #include "vellum/style/declaration_cache.h"
+#include "vellum/style/testing/bench_page.h"
 
 namespace vellum {
 namespace {
 
 constexpr int kSections = 180;
 constexpr int kComparedSections = 12;
-constexpr int kItemsPerSection = 36;
 constexpr int kRules = 2000;
 constexpr int kRounds = 7;
 constexpr int kPeerRounds = 3;  // a round of the peer takes seconds
@@ -46,19 +46,10 @@ std::string read_file(const std::string& path) {
   return s.str();
 }
 
-// Sections of 36 list items with a link and a label each: with 180 sections 19,804 tag
-// elements in all.
+// The generated list page with the hover target first: with 180 sections 19,804 tag elements.
 std::string make_page(int sections) {
-    std::string out = "<html><body><p id=target>hover me</p>";
-    for (int s = 0; s < sections; ++s) {
-      out += "<div class='section s" + std::to_string(s % 40) + "' data-n=" + std::to_string(s) +
-             "><ul class=list>";
-      for (int i = 0; i < kItemsPerSection; ++i)
-        out += "<li class='item k" + std::to_string((s * 7 + i) % 60) + "'><a href=#" +
-               std::to_string(i) + ">link</a><span class=label>x</span></li>";
-      out += "</ul></div>";
-    }
-    return out + "</body></html>";
+  return "<html><body><p id=target>hover me</p>" + testing::generated_list_sections(sections) +
+         "</body></html>";
 }
 
 const std::string& page_markup() {
@@ -112,17 +103,8 @@ const std::string& page_sheet() {
   return text;
 }
 
-template <typename F>
-double seconds(F&& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
+using testing::median;
+using testing::seconds;
 
 struct Page {
   Names names;

@@ -16,31 +16,20 @@
 #include <string>
 #include <vector>
 
+#include "vellum/style/testing/bench_page.h"
 #include "vellum/style/testing/styled_document.h"
 
 namespace vellum {
 namespace {
 
 constexpr int kSections = 180;
-constexpr int kItemsPerSection = 36;
 constexpr int kRules = 5000;
 constexpr int kRounds = 7;
 
 // 180 sections of 36 list items with a link and a label each: 3 + 180 * (2 + 36 * 3) = 19,803
 // tag elements.
 const std::string& page_body() {
-  static const std::string text = [] {
-    std::string out;
-    for (int s = 0; s < kSections; ++s) {
-      out += "<div class='section s" + std::to_string(s % 40) + "' data-n=" + std::to_string(s) +
-             "><ul class=list>";
-      for (int i = 0; i < kItemsPerSection; ++i)
-        out += "<li class='item k" + std::to_string((s * 7 + i) % 60) + "'><a href=#" +
-               std::to_string(i) + ">link</a><span class=label>x</span></li>";
-      out += "</ul></div>";
-    }
-    return out;
-  }();
+  static const std::string text = testing::generated_list_sections(kSections);
   return text;
 }
 
@@ -72,17 +61,8 @@ const std::string& page_sheet() {
   return text;
 }
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-template <typename F>
-double seconds(F&& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+using testing::median;
+using testing::seconds;
 
 // The peer's forced recalculation after a root class toggle, median of rounds, in ms; < 0 when
 // chromium-headless-shell did not run.

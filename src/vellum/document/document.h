@@ -447,6 +447,8 @@ class Document {
   ElementId create_parsed_element(Env env, std::string_view tag_name, ElementKind kind,
                                   std::optional<StringId> tag,
                                   std::vector<std::pair<std::string, std::string>>&& attributes);
+  // get_element_before (`after` false) and get_element_after.
+  std::optional<ElementId> get_generated(ElementId id, bool create, bool after);
   // The per-kind start of a record; a blank record of `kind` in place of a freed one.
   void init_record(ElementData& e, ElementKind kind);
   void reset_record(ElementId id, ElementKind kind);

@@ -15,30 +15,27 @@ bool is_tag_with(const Document& doc, ElementId id, StringId tag) {
 }  // namespace
 
 std::optional<ElementId> Document::get_element_before(ElementId id, bool create) {
-  ElementData& e = el(id);
-  if (!e.is_tag()) return std::nullopt;
-  const std::vector<ElementId>& kids = e.parts->children;
-  // 1. The first child when it is the generated ::before.
-  if (!kids.empty() && is_tag_with(*this, kids.front(), name_ids::generated_before))
-    return kids.front();
-  // 2-3. Made as the new first child on request.
-  if (!create) return std::nullopt;
-  const ElementId g = new_generated_record(ElementKind::generated_before);
-  std::vector<ElementId>& list = el(id).parts->children;
-  list.insert(list.begin(), g);
-  el(g).parent = id;
-  return g;
+  return get_generated(id, create, false);
 }
 
 std::optional<ElementId> Document::get_element_after(ElementId id, bool create) {
+  return get_generated(id, create, true);
+}
+
+std::optional<ElementId> Document::get_generated(ElementId id, bool create, bool after) {
   ElementData& e = el(id);
   if (!e.is_tag()) return std::nullopt;
+  const StringId tag = after ? name_ids::generated_after : name_ids::generated_before;
   const std::vector<ElementId>& kids = e.parts->children;
-  if (!kids.empty() && is_tag_with(*this, kids.back(), name_ids::generated_after))
-    return kids.back();
+  // 1. The first (last) child when it is the generated ::before (::after).
+  if (!kids.empty() && is_tag_with(*this, after ? kids.back() : kids.front(), tag))
+    return after ? kids.back() : kids.front();
+  // 2-3. Made as the new first (last) child on request.
   if (!create) return std::nullopt;
-  const ElementId g = new_generated_record(ElementKind::generated_after);
-  el(id).parts->children.push_back(g);
+  const ElementId g =
+      new_generated_record(after ? ElementKind::generated_after : ElementKind::generated_before);
+  std::vector<ElementId>& list = el(id).parts->children;
+  list.insert(after ? list.end() : list.begin(), g);
   el(g).parent = id;
   return g;
 }
