@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <vector>
@@ -50,6 +51,10 @@ const std::vector<Pair> kPairs = {
     {Pair::Str, Pair::Bool, 0, 0, "0", ""}, {Pair::Dbl, Pair::Int, 0.5, 2},
 };
 constexpr int kKeys = 8;
+
+// On a shared, loaded machine the mean of a run says more about the neighbours than about the
+// code: with --benchmark_repetitions, the fastest repetition ("_min") is the figure to compare.
+double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
 const char* const kKeyNames[kKeys] = {"alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta"};
 
 void Std_FromChars(benchmark::State& state) {
@@ -146,12 +151,12 @@ void Ours_Get(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kKeys);
 }
 
-BENCHMARK(Std_FromChars);
-BENCHMARK(Ours_StringToNumber);
-BENCHMARK(Ours_ToNumberOfStrings);
-BENCHMARK(Ours_ToF64OfStrings);
-BENCHMARK(Ours_LooseEquality);
-BENCHMARK(Ours_Get);
+BENCHMARK(Std_FromChars)->ComputeStatistics("min", fastest);
+BENCHMARK(Ours_StringToNumber)->ComputeStatistics("min", fastest);
+BENCHMARK(Ours_ToNumberOfStrings)->ComputeStatistics("min", fastest);
+BENCHMARK(Ours_ToF64OfStrings)->ComputeStatistics("min", fastest);
+BENCHMARK(Ours_LooseEquality)->ComputeStatistics("min", fastest);
+BENCHMARK(Ours_Get)->ComputeStatistics("min", fastest);
 
 #ifdef ZW_HAVE_DUKTAPE
 void duk_push_pair_value(duk_context* ctx, Pair::Kind k, double n, const char* s) {
@@ -212,9 +217,9 @@ void Duktape_Get(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kKeys);
 }
 
-BENCHMARK(Duktape_ToNumberOfStrings);
-BENCHMARK(Duktape_LooseEquality);
-BENCHMARK(Duktape_Get);
+BENCHMARK(Duktape_ToNumberOfStrings)->ComputeStatistics("min", fastest);
+BENCHMARK(Duktape_LooseEquality)->ComputeStatistics("min", fastest);
+BENCHMARK(Duktape_Get)->ComputeStatistics("min", fastest);
 #endif
 
 #ifdef ZW_HAVE_MUJS
@@ -278,9 +283,9 @@ void Mujs_Get(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kKeys);
 }
 
-BENCHMARK(Mujs_ToNumberOfStrings);
-BENCHMARK(Mujs_LooseEquality);
-BENCHMARK(Mujs_Get);
+BENCHMARK(Mujs_ToNumberOfStrings)->ComputeStatistics("min", fastest);
+BENCHMARK(Mujs_LooseEquality)->ComputeStatistics("min", fastest);
+BENCHMARK(Mujs_Get)->ComputeStatistics("min", fastest);
 #endif
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace vemla::numeric_text {
 namespace {
@@ -120,6 +121,57 @@ bool decimal_overflows(std::string_view t) {
   return point_exponent + exponent > 0;
 }
 
+// Clinger's fast path: a decimal literal (digits, an optional fraction, an optional exponent)
+// whose significand has at most 19 significant digits and is at most 2^53, scaled by a power of
+// ten from 10^-22 to 10^22, is one correctly rounded multiplication or division of two exact
+// doubles. Anything else (or a text that is not such a literal) is left to from_chars.
+std::optional<double> fast_decimal(std::string_view t) {
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = t.data();
+  const char* const end = p + t.size();
+  auto digit_at = [end](const char* q) { return q < end && static_cast<unsigned>(*q - '0') < 10; };
+  // The integer part: its leading zeros are not significant. More than 19 significant digits
+  // wrap the significand, and the count refuses them below.
+  while (p < end && *p == '0') ++p;
+  const char* const significant = p;
+  uint64_t significand = 0;
+  for (; digit_at(p); ++p) significand = significand * 10 + static_cast<uint64_t>(*p - '0');
+  bool any_digit = p != t.data();
+  int64_t significant_digits = p - significant;
+  int64_t exponent = 0;
+  // The fraction: each digit lowers the exponent; while the significand is zero its zeros are
+  // not significant either.
+  if (p < end && *p == '.') {
+    const char* const fraction = ++p;
+    if (significand == 0) {
+      while (p < end && *p == '0') ++p;
+    }
+    const char* const fraction_significant = p;
+    for (; digit_at(p); ++p) significand = significand * 10 + static_cast<uint64_t>(*p - '0');
+    any_digit |= p != fraction;
+    significant_digits += p - fraction_significant;
+    exponent -= p - fraction;
+  }
+  if (!any_digit || significant_digits > 19) return std::nullopt;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    const char* const digits = p;
+    int64_t e = 0;
+    for (; digit_at(p) && p - digits < 5; ++p) e = e * 10 + (*p - '0');
+    if (p == digits || digit_at(p)) return std::nullopt;  // no digits, or too many for this path
+    exponent += negative ? -e : e;
+  }
+  if (p != end || significand > (uint64_t{1} << 53)) return std::nullopt;
+  if (significand == 0) return 0.0;
+  if (exponent < -22 || exponent > 22) return std::nullopt;
+  const double m = static_cast<double>(significand);
+  return exponent < 0 ? m / kPowersOfTen[-exponent] : m * kPowersOfTen[exponent];
+}
+
 }  // namespace
 
 // Printable ASCII is never white space: most texts are decided by their first and last byte.
@@ -135,26 +187,18 @@ std::string_view trim_js_whitespace(std::string_view text) {
 double string_to_number(std::string_view text) {
   std::string_view t = trim_js_whitespace(text);
   if (t.empty()) return 0.0;
-  // Up to 15 decimal digits are an exact integer: no parser needed.
-  if (t.size() <= 15) {
-    uint64_t n = 0;
-    size_t i = 0;
-    for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) n = n * 10 + uint64_t(t[i] - '0');
-    if (i == t.size()) return static_cast<double>(n);
-  }
-  // The signed zeros and infinities, by bytes.
-  if (t == "-0" || t == "-0.0") return -0.0;
-  if (t == "Infinity" || t == "+Infinity") return kInf;
-  if (t == "-Infinity") return -kInf;
   if (int radix = prefix_radix(t)) return radix_integer(t.substr(2), radix);
   bool negative = false;
   if (t[0] == '+' || t[0] == '-') {
     negative = t[0] == '-';
     t.remove_prefix(1);
   }
+  if (t == "Infinity") return negative ? -kInf : kInf;
   // A digit or a point first keeps from_chars away from its own words ("inf", "nan"); it
-  // checks the rest of the literal itself.
+  // checks the rest of the literal itself. Most texts are decided before it, the signed zeros
+  // and short integers among them.
   if (t.empty() || !((t[0] >= '0' && t[0] <= '9') || t[0] == '.')) return kNaN;
+  if (std::optional<double> fast = fast_decimal(t)) return negative ? -*fast : *fast;
   double x = 0;
   auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), x, std::chars_format::general);
   if (end != t.data() + t.size()) return kNaN;

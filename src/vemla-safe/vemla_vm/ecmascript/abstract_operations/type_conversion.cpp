@@ -28,6 +28,13 @@ std::optional<int64_t> small_big_int_value(std::string_view digits, int radix, b
   return negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
 }
 
+// StringToNumber of a string's stored bytes as they stand, without the UTF-8 check: the grammar
+// is ASCII between white space, and a lone surrogate's bytes (ED A0..BF ..) are neither, so the
+// text is NaN as it would be with U+FFFD in their place.
+double string_value_to_f64(const Heap& heap, Value string) {
+  return numeric_text::string_to_number(heap.string_bytes(string));
+}
+
 }  // namespace
 
 bool to_boolean_heap_number(const Heap& heap, Value v) {
@@ -35,10 +42,7 @@ bool to_boolean_heap_number(const Heap& heap, Value v) {
   return x == x && x != 0;
 }
 
-Number string_to_number(Heap& heap, String s) {
-  std::string scratch;
-  return Number::from_f64(heap, numeric_text::string_to_number(utf8_text(heap, s, scratch)));
-}
+Number string_to_number(Heap& heap, String s) { return Number::from_f64(heap, string_value_to_f64(heap, s.value())); }
 
 namespace {
 // ToNumber's refusals: symbols, BigInts, and objects (a broken caller).
@@ -71,10 +75,7 @@ JsResult<double> to_f64_primitive(Agent& agent, Value v) {
     case value_tags::Type::Undefined: return std::numeric_limits<double>::quiet_NaN();
     case value_tags::Type::Null: return 0.0;
     case value_tags::Type::Boolean: return v.boolean_value() ? 1.0 : 0.0;
-    case value_tags::Type::String: {
-      std::string scratch;
-      return numeric_text::string_to_number(utf8_text(agent.heap(), *String::try_from(v), scratch));
-    }
+    case value_tags::Type::String: return string_value_to_f64(agent.heap(), v);
     default: return zw::Err(no_number(agent, v));
   }
 }
