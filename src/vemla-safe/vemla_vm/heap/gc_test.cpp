@@ -199,6 +199,32 @@ TEST(HeapGc, CollectsAtTheThreshold) {
   EXPECT_EQ(heap.heap_bytes(), 0u);
 }
 
+TEST(HeapGc, NumberStorageKeepsRoomForOneCycleAndNoMore) {
+  Heap heap;
+  heap.set_collect_at_every_gc_point(false);
+  GcScope gc = heap.gc_scope();
+  // Cycles of short-lived numbers: after the first, no collection trims the vector below what
+  // the next cycle makes, so it never grows again.
+  size_t capacity_after_first = 0;
+  for (int cycle = 0; cycle < 4; ++cycle) {
+    const uint64_t collections = heap.gc_count();
+    while (heap.gc_count() == collections) {
+      (void)heap.push_number(0.5);
+      heap.gc_point(gc);
+    }
+    EXPECT_EQ(heap.number_count(), 0u);
+    EXPECT_GE(heap.number_capacity(), heap.gc_threshold() / 16);
+    if (cycle == 0) capacity_after_first = heap.number_capacity();
+    EXPECT_EQ(heap.number_capacity(), capacity_after_first) << cycle;
+  }
+  // The room kept is bounded by that cycle: a burst far past the threshold is trimmed back to
+  // the survivors plus one cycle's numbers (16 bytes charged each).
+  for (int i = 0; i < 4 * 1048576; ++i) (void)heap.push_number(0.25);
+  heap_gc(heap, gc, {});
+  EXPECT_EQ(heap.number_count(), 0u);
+  EXPECT_LE(heap.number_capacity(), heap.gc_threshold() / 16);
+}
+
 TEST(Rooting, GlobalListIsCutAfterItsLastSlot) {
   Heap heap;
   std::vector<Global> g;

@@ -244,6 +244,7 @@ class Heap {
   size_t weak_ref_count() const { return weak_refs_.size(); }
   size_t symbol_count() const { return symbols_.size(); }
   size_t number_count() const { return numbers_.size(); }
+  size_t number_capacity() const { return numbers_.capacity(); }
   size_t bigint_count() const { return bigints_.size(); }
   size_t shape_count() const { return shapes_.size(); }
   const HandleTable<U32HandleSlot>& string_table() const { return string_table_; }

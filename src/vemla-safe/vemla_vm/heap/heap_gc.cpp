@@ -39,9 +39,10 @@ void for_each_marked(const HeapBits& bits, const BitRange& range, F&& f) {
 }
 
 // The generic compaction of a plain record vector: survivors are rewritten, exchanged down over
-// the dead ones in order, the rest dropped and the capacity trimmed.
+// the dead ones in order, the rest dropped and the capacity trimmed, though never below room for
+// `keep_room` more records.
 template <typename V, typename Sweep>
-void compact_vector(V& vec, const HeapBits& bits, GcKind k, Sweep&& sweep) {
+void compact_vector(V& vec, const HeapBits& bits, GcKind k, Sweep&& sweep, size_t keep_room = 0) {
   if (vec.empty()) return;
   const BitRange& range = bits.range(k);
   ZW_ASSERT(vec.size() == range.len(), "heap vector and its mark range differ in length");
@@ -53,6 +54,7 @@ void compact_vector(V& vec, const HeapBits& bits, GcKind k, Sweep&& sweep) {
   });
   vec.erase(vec.begin() + static_cast<ptrdiff_t>(w), vec.end());
   size_t cap = trimmed_capacity(vec.capacity(), vec.size(), sizeof(typename V::value_type));
+  if (keep_room != 0) cap = std::max(cap, std::min(vec.capacity(), vec.size() + keep_room));
   if (cap < vec.capacity()) {
     V fresh;
     fresh.reserve(cap);
@@ -129,7 +131,11 @@ class Collector {
     static const KindRow rows[] = {
         {GcKind::Number, [](const Heap& h) -> uint64_t { return h.numbers_.size(); }, nullptr,
          [](Heap& h, const HeapBits& bits, const CompactionLists&) {
-           compact_vector(h.numbers_, bits, GcKind::Number, [](double&) {});
+           // Numbers come and go in bursts (each non-integral result is one): the vector keeps
+           // room for what the next cycle may make (16 bytes charged each, the threshold already
+           // set), at most half the threshold in bytes, so a collection never trims it only for
+           // the cycle to regrow it a doubling at a time.
+           compact_vector(h.numbers_, bits, GcKind::Number, [](double&) {}, h.gc_threshold_ / 16);
          }},
         {GcKind::BigInt, [](const Heap& h) -> uint64_t { return h.bigints_.size(); }, nullptr,
          [](Heap& h, const HeapBits& bits, const CompactionLists&) {
