@@ -21,6 +21,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
 
 namespace {
 
@@ -77,15 +78,29 @@ int main(int argc, char** argv) {
       {"parseFloat_tenth", false, s("0.1"), Value()},
       {"parseFloat_infinity", false, s("Infinity"), Value()},
   };
+  std::vector<Global> arguments;
+  arguments.reserve(cases.size());
+  for (const Case& c : cases) arguments.emplace_back(heap, c.argument);
   std::map<std::string, double> ours;
-  for (const Case& c : cases) {
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
     Object f = Object::make(ValueTag::BuiltinFunction, (c.parse_int ? in.parse_int() : in.parse_float()).id());
-    Value args[2] = {c.argument, c.radix};
+    // The arguments are rooted: the collections below move heap strings.
+    const Global& argument = arguments[i];
+    Value args[2] = {argument.get(heap), c.radix};
     const size_t count = c.radix.is_some() ? 2 : 1;
+    // A collection every 4096 calls, as the interpreter's collection points would make: the
+    // results that are heap numbers are garbage at once.
+    uint32_t calls = 0;
     ours[c.name] = ns_per_call(
         [&] {
           auto r = function_object::call(agent, f, Value::undefined(), {args, count}, gc);
           if (!r) std::abort();
+          if (++calls % 4096 == 0) {
+            Realm realms[] = {realm};
+            agent.gc(gc, realms);
+            args[0] = argument.get(heap);
+          }
         },
         min_ms);
   }
