@@ -45,6 +45,16 @@ JsError diagnostics_error(Agent& agent, const Diagnostics& diagnostics, std::str
   return agent.throw_exception(ErrorKind::SyntaxError, std::move(message));
 }
 
+Value name_value(Heap& heap, std::string_view name) { return String::from_str(heap, name).value(); }
+
+JsError declaration_error(Agent& agent, ErrorKind kind, std::string_view before, std::string_view name,
+                          std::string_view after) {
+  std::string text(before);
+  text += name;
+  text += after;
+  return agent.throw_exception(kind, std::move(text));
+}
+
 namespace {
 
 zw::StackBudget budget_of(const Agent& agent) {
@@ -120,14 +130,6 @@ JsResult<bool> has_restricted_global_property(Agent& agent, GcScope& gc, Realm r
   return desc->has_value() && (*desc)->configurable == false;
 }
 
-Value name_value(Heap& heap, std::string_view name) { return String::from_str(heap, name).value(); }
-
-JsError named_error(Agent& agent, ErrorKind kind, std::string_view before, std::string_view name, std::string_view after) {
-  std::string text(before);
-  text += name;
-  text += after;
-  return agent.throw_exception(kind, std::move(text));
-}
 
 // GlobalDeclarationInstantiation(script, env) over the record's lists.
 JsResult<void> global_declaration_instantiation(Agent& agent, GcScope& gc, Realm realm, GlobalEnvironment env,
@@ -143,19 +145,19 @@ JsResult<void> global_declaration_instantiation(Agent& agent, GcScope& gc, Realm
       if (!restricted) return zw::Err(restricted.error());
       clash = *restricted;
     }
-    if (clash) return zw::Err(named_error(agent, ErrorKind::SyntaxError, "Redeclaration of restricted global property '", name, "'."));
+    if (clash) return zw::Err(declaration_error(agent, ErrorKind::SyntaxError, "Redeclaration of restricted global property '", name, "'."));
   }
   // 2. No var name may be a global lexical binding.
   for (const std::string& name : script.var_declared_names)
     if (ge::has_lexical_declaration(agent, env, name_value(heap, name)))
-      return zw::Err(named_error(agent, ErrorKind::SyntaxError, "Redeclaration of lexical binding '", name, "'."));
+      return zw::Err(declaration_error(agent, ErrorKind::SyntaxError, "Redeclaration of lexical binding '", name, "'."));
   // 3. Every function must be declarable.
   std::unordered_set<std::string_view> declared_function_names;
   for (const TopLevelFunction& f : script.function_declarations) {
     declared_function_names.insert(f.name);
     JsResult<bool> ok = ge::can_declare_global_function(agent, env, name_value(heap, f.name), gc);
     if (!ok) return zw::Err(ok.error());
-    if (!*ok) return zw::Err(named_error(agent, ErrorKind::TypeError, "Cannot declare global function '", f.name, "'."));
+    if (!*ok) return zw::Err(declaration_error(agent, ErrorKind::TypeError, "Cannot declare global function '", f.name, "'."));
   }
   // 4. Every var that is not a function must be declarable; declaredVarNames keeps first appearance.
   std::unordered_set<std::string_view> declared_var_set;
@@ -164,7 +166,7 @@ JsResult<void> global_declaration_instantiation(Agent& agent, GcScope& gc, Realm
     if (declared_function_names.count(name)) continue;
     JsResult<bool> ok = ge::can_declare_global_var(agent, env, name_value(heap, name), gc);
     if (!ok) return zw::Err(ok.error());
-    if (!*ok) return zw::Err(named_error(agent, ErrorKind::TypeError, "Cannot declare global variable '", name, "'."));
+    if (!*ok) return zw::Err(declaration_error(agent, ErrorKind::TypeError, "Cannot declare global variable '", name, "'."));
     if (declared_var_set.insert(name).second) declared_var_names.push_back(name);
   }
   // 5. No Annex B function hoisting out of blocks.

@@ -37,6 +37,11 @@ JsResult<Value> run_script(Agent& agent, GcScope& gc, std::string_view source);
 
 // The error a failed parse or compile reaches script code as.
 JsError diagnostics_error(Agent& agent, const Diagnostics& diagnostics, std::string_view prefix = {});
+// The error of a declaration check: `before` + the binding name + `after`, of `kind`.
+JsError declaration_error(Agent& agent, ErrorKind kind, std::string_view before, std::string_view name,
+                          std::string_view after);
+// A binding name as a script String value.
+Value name_value(Heap& heap, std::string_view name);
 // Puts the agent into its interrupted state (an out-of-memory state stays) with the next poll due.
 void mark_interrupted(Agent& agent);
 

@@ -34,14 +34,8 @@ namespace {
 
 constexpr std::string_view kInvalidEvalSource = "Invalid eval source text: ";
 
-Value name_value(Heap& heap, std::string_view name) { return String::from_str(heap, name).value(); }
-
-JsError named_error(Agent& agent, ErrorKind kind, std::string_view before, std::string_view name, std::string_view after) {
-  std::string text(before);
-  text += name;
-  text += after;
-  return agent.throw_exception(kind, std::move(text));
-}
+using script::declaration_error;
+using script::name_value;
 
 // The four flags of a direct eval, from the this environment of the running context.
 struct EvalContextFlags {
@@ -88,7 +82,7 @@ JsResult<void> eval_declaration_instantiation(Agent& agent, GcScope& gc, const E
     if (global) {
       for (std::string_view name : d.var_names)
         if (ge::has_lexical_declaration(agent, var_env().as_global(), name_value(heap, name)))
-          return zw::Err(named_error(agent, ErrorKind::SyntaxError, "Redeclaration of lexical declaration '", name, "'"));
+          return zw::Err(declaration_error(agent, ErrorKind::SyntaxError, "Redeclaration of lexical declaration '", name, "'"));
     }
     // Every environment between the eval and its variable environment (lexEnv itself is empty).
     Environment this_env = environment::get_outer_env(agent, lex_env());
@@ -98,7 +92,7 @@ JsResult<void> eval_declaration_instantiation(Agent& agent, GcScope& gc, const E
         for (std::string_view name : d.var_names) {
           JsResult<bool> has = environment::has_binding(agent, this_env, name_value(heap, name), gc);
           if (!has) return zw::Err(has.error());
-          if (*has) return zw::Err(named_error(agent, ErrorKind::SyntaxError, "Redeclaration of variable '", name, "'"));
+          if (*has) return zw::Err(declaration_error(agent, ErrorKind::SyntaxError, "Redeclaration of variable '", name, "'"));
         }
       }
       this_env = environment::get_outer_env(agent, this_env);
@@ -112,7 +106,7 @@ JsResult<void> eval_declaration_instantiation(Agent& agent, GcScope& gc, const E
     if (!global) continue;
     JsResult<bool> ok = ge::can_declare_global_function(agent, var_env().as_global(), name_value(heap, f.name), gc);
     if (!ok) return zw::Err(ok.error());
-    if (!*ok) return zw::Err(named_error(agent, ErrorKind::TypeError, "Cannot declare global function '", f.name, "'."));
+    if (!*ok) return zw::Err(declaration_error(agent, ErrorKind::TypeError, "Cannot declare global function '", f.name, "'."));
   }
   // 5. The var names that are not functions, each checked at every occurrence.
   std::unordered_set<std::string_view> declared_var_set;
@@ -122,7 +116,7 @@ JsResult<void> eval_declaration_instantiation(Agent& agent, GcScope& gc, const E
     if (global) {
       JsResult<bool> ok = ge::can_declare_global_var(agent, var_env().as_global(), name_value(heap, name), gc);
       if (!ok) return zw::Err(ok.error());
-      if (!*ok) return zw::Err(named_error(agent, ErrorKind::TypeError, "Cannot declare global variable '", name, "'."));
+      if (!*ok) return zw::Err(declaration_error(agent, ErrorKind::TypeError, "Cannot declare global variable '", name, "'."));
     }
     if (declared_var_set.insert(name).second) declared_var_names.push_back(name);
   }
