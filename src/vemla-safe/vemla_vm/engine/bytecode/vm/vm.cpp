@@ -108,6 +108,8 @@ void VmRoots::mark(WorkQueues& q) const {
       mark_handle(GcKind::PrivateEnvironment, h.private_environment.id(), q);
     }
     mark_values(vm->result, q);
+    mark_iterator_records(vm->iterator_stack, q);
+    for (Value v : vm->arguments) mark_values(v, q);
     mark_values(vm->this_memo, q);
     mark_env(vm->this_memo_environment, q);
     if (vm->reference) mark_reference(*vm->reference, q);
@@ -137,6 +139,8 @@ void VmRoots::sweep(const CompactionLists& lists) {
       h.private_environment = PrivateEnvironment::from_id(id);
     }
     sweep_values(vm->result, lists);
+    sweep_iterator_records(vm->iterator_stack, lists);
+    for (Value& v : vm->arguments) sweep_values(v, lists);
     sweep_values(vm->this_memo, lists);
     sweep_env(vm->this_memo_environment, lists);
     if (vm->reference) sweep_reference(*vm->reference, lists);
@@ -201,6 +205,14 @@ ExecutionResult Vm::execute(Agent& agent, GcScope& gc, ExecutableStore& store, E
       agent.heap().grow([&] { vm.stack.push_back(v); });
     }
     for (Value& a : args) a = Value::undefined();
+  } else if (arguments) {
+    // Parameters bound from the list (patterns, defaults, rests, the arguments object): the
+    // call's arguments as a SliceIterator on the iterator stack.
+    agent.heap().grow([&] {
+      vm.arguments.assign(arguments->begin(), arguments->end());
+      vm.iterator_stack.emplace_back();
+    });
+    vm.iterator_stack.back().kind = IteratorRecordKind::SliceIterator;
   }
   agent.heap().grow([&] { roots.vms.push_back(&vm); });
   if (agent.options().print_internals) {

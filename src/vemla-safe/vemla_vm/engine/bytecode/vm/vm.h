@@ -18,6 +18,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/executable.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/iterator_record.h"
 
 namespace vemla::bytecode {
 
@@ -107,6 +108,10 @@ class Vm {
   std::vector<Value> stack;
   std::vector<Reference> reference_stack;
   std::vector<ExceptionHandler> exception_handler_stack;
+  // The iteration records (for-of, spreads, array patterns, for-in, the argument list).
+  std::vector<VmIteratorRecord> iterator_stack;
+  // The call's arguments when its parameters are bound from them (the SliceIterator's list).
+  std::vector<Value> arguments;
   Value result;  // the zero word: empty
   std::optional<Reference> reference;
   // The this memo of the running frame: the this value of a body without a function environment

@@ -4,6 +4,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/private_elements.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/function_environment.h"
@@ -111,6 +112,9 @@ JsResult<Value> get_value(Agent& agent, GcScope& gc, const Reference& reference)
       Value base = reference.base;
       // The base is checked before the key is converted.
       if (base.is_undefined() || base.is_null()) return zw::Err(cannot_read(agent, base, reference.name));
+      // A private reference (o.#x): PrivateGet.
+      if (PropertyKey::from_raw(reference.name.raw()).is_private_name())
+        return operations_on_objects::private_get(agent, base, PropertyKey::from_raw(reference.name.raw()), gc);
       Heap& heap = agent.heap();
       NativeScope scope(heap);
       Scoped<> b(heap, base);
@@ -142,6 +146,12 @@ JsResult<void> put_value(Agent& agent, GcScope& gc, const Reference& reference, 
       Value base = reference.base;
       if (base.is_undefined() || base.is_null())
         return zw::Err(agent.throw_exception_with_static_message(ErrorKind::TypeError, "Argument cannot be converted into an object"));
+      // A private reference (o.#x = v): PrivateSet on the object itself.
+      if (PropertyKey::from_raw(reference.name.raw()).is_private_name()) {
+        if (!base.is_object())
+          return zw::Err(agent.throw_exception_with_static_message(ErrorKind::TypeError, "Argument cannot be converted into an object"));
+        return operations_on_objects::private_set(agent, Object::from_value(base), PropertyKey::from_raw(reference.name.raw()), value, gc);
+      }
       Heap& heap = agent.heap();
       NativeScope scope(heap);
       Scoped<> b(heap, base);

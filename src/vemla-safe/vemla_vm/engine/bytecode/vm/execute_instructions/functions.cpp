@@ -76,9 +76,6 @@ JsResult<Value> evaluate_body(Agent& agent, ECMAScriptFunction f, Value this_val
   ExecutableStore* store = !roots.vms.empty() ? roots.vms.back()->store : (roots.stores.empty() ? nullptr : roots.stores.front());
   if (!store) engine_fault("a script function called with no executable store registered");
   const Executable exe = ef::executable(agent.heap(), f);
-  const ExecutableHeapData& record = store->get(exe);
-  if (record.arguments_layout.flag == 0 && !arguments.empty())
-    engine_fault("a function without a simple parameter list (its argument bindings are not run yet)");
   std::vector<Value> args(arguments.begin(), arguments.end());
   ExecutionResult r = Vm::execute(agent, gc, *store, exe, std::span<Value>(args), this_value);
   if (r.is_return()) return r.value;

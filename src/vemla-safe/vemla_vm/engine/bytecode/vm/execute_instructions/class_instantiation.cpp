@@ -1,0 +1,293 @@
+// Class definition and private elements.
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_instantiation.h"
+
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/private_elements.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/private_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/literals.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
+
+namespace vemla::bytecode::class_instantiation {
+
+namespace ef = ecmascript_function;
+
+namespace {
+
+// The flag bits of ClassDefinePrivateMethod and ClassDefinePrivateProperty.
+constexpr uint16_t kGetterFlag = 1;
+constexpr uint16_t kSetterFlag = 2;
+constexpr uint16_t kStaticMethodFlag = 4;
+constexpr uint16_t kStaticFieldFlag = 1;
+
+Value pop(Vm& vm, const char* what) {
+  if (vm.stack.empty()) engine_fault(what);
+  Value v = vm.stack.back();
+  vm.stack.pop_back();
+  return v;
+}
+
+JsError proxy_private_error(Agent& agent) {
+  return agent.create_exception_with_static_message(
+      ErrorKind::Error, "can't access private field or method: proxy private fields are not supported yet");
+}
+
+PrivateEnvironment running_private_environment(Agent& agent) {
+  PrivateEnvironment env = agent.current_private_environment();
+  if (!env) engine_fault("a private element defined outside a class body");
+  return env;
+}
+
+}  // namespace
+
+JsResult<Continuation> class_define_constructor(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in) {
+  Heap& heap = agent.heap();
+  const bool heritage = in.b != 0;
+  if (vm.stack.size() < (heritage ? 3u : 2u)) engine_fault("ClassDefineConstructor without its operands");
+  // 1. The class name (kept on the stack, converted to a key word in place, while the function
+  // is made). Class names are strings, symbols or the empty string: no script runs.
+  JsResult<Value> name = references::to_property_key_word(agent, gc, vm.stack.back());
+  if (!name) {
+    pop(vm, "");
+    return zw::Err(name.error());
+  }
+  vm.stack.back() = *name;
+  // 2-3. The parent and the prototype object.
+  const Value parent = heritage ? vm.stack[vm.stack.size() - 2]
+                                : current_intrinsics(agent).get_intrinsic_default_proto(ProtoIntrinsics::Function);
+  const Value prototype = vm.stack[vm.stack.size() - (heritage ? 3 : 2)];
+  if (!prototype.is_object() || !parent.is_object()) engine_fault("a class definition without its prototype or parent object");
+  // 4. Derived with a heritage, and for `extends null` (a prototype without [[Prototype]]).
+  ef::ConstructorStatus status = ef::ConstructorStatus::BaseClassConstructor;
+  if (heritage) {
+    status = ef::ConstructorStatus::DerivedClassConstructor;
+  } else if (prototype.tag() == ValueTag::Object &&
+             !ordinary::get_prototype_of(heap, OrdinaryObject::from_id(prototype.heap_id()))) {
+    status = ef::ConstructorStatus::DerivedClassConstructor;
+  }
+  // 5. OrdinaryFunctionCreate with the parent as its prototype.
+  const ExecutableHeapData& record = vm.store->get(vm.executable);
+  if (in.a >= record.functions.size()) engine_fault("a class constructor index beyond the executable's functions");
+  const FunctionSummary& summary = record.functions[in.a].summary;
+  if (!summary.executable) engine_fault("a class constructor without its compiled body");
+  ef::OrdinaryFunctionCreateParams p;
+  p.function_prototype = Object::from_value(parent);
+  p.environment = agent.current_lexical_environment();
+  p.source_start = summary.source_start;
+  p.source_end = summary.source_end;
+  p.expected_argument_count = summary.expected_argument_count;
+  p.executable = summary.executable;
+  p.kind = summary.kind;
+  p.strict = true;
+  p.environment_need = ef::EnvironmentNeed::Full;
+  p.private_environment = agent.current_private_environment();
+  JsResult<ECMAScriptFunction> f = ef::ordinary_function_create(agent, p);
+  if (!f) {
+    pop(vm, "");
+    if (heritage) pop(vm, "");
+    return zw::Err(f.error());
+  }
+  vm.result = Value::heap(ValueTag::ECMAScriptFunction, f->id());
+  // 6. SetFunctionName.
+  JsResult<Value> named = ef::set_function_name(agent, *f, PropertyKey::from_raw(pop(vm, "").raw()));
+  if (heritage) pop(vm, "");
+  if (!named) {
+    vm.result = Value();
+    return zw::Err(named.error());
+  }
+  const Object proto = Object::from_value(vm.stack.back());
+  ECMAScriptFunction constructor = ECMAScriptFunction::from_id(vm.result.heap_id());
+  // 7-8. MakeConstructor over the prototype object, the home object and the status.
+  if (JsResult<void> ok = ef::make_constructor(agent, constructor, false, proto); !ok) {
+    vm.result = Value();
+    return zw::Err(ok.error());
+  }
+  ef::set_home_object(heap, constructor, Object::from_value(vm.stack.back()));
+  ef::set_constructor_status(heap, constructor, status);
+  // 9. prototype.constructor.
+  ordinary::PropertyDescriptor desc{vm.result, true, std::nullopt, std::nullopt, false, true};
+  JsResult<bool> ok = internal_define_own_property(agent, Object::from_value(vm.stack.back()),
+                                                   PropertyKey::from_static_str(heap, "constructor"), desc, gc);
+  if (!ok) {
+    vm.result = Value();
+    return zw::Err(ok.error());
+  }
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> class_define_private_method(Agent& agent, GcScope&, Vm& vm, const ColdInstruction& in) {
+  Heap& heap = agent.heap();
+  // 1. The description.
+  if (!vm.result.is_string()) engine_fault("ClassDefinePrivateMethod without its description");
+  if (vm.stack.size() < 2) engine_fault("ClassDefinePrivateMethod without the prototype and constructor");
+  const bool is_static = (in.b & kStaticMethodFlag) != 0;
+  const bool getter = (in.b & kGetterFlag) != 0;
+  const bool setter = (in.b & kSetterFlag) != 0;
+  // 2-3. The home object and the class's private environment.
+  const Value home = is_static ? vm.stack.back() : vm.stack[vm.stack.size() - 2];
+  const PrivateEnvironment env = running_private_environment(agent);
+  // 4-5. The function, its home object.
+  const Value description = vm.result;
+  JsResult<ECMAScriptFunction> f = literals::create_method(agent, vm, in.a, Object::from_value(home));
+  if (!f) {
+    vm.result = Value();
+    return zw::Err(f.error());
+  }
+  // 7-8. The PrivateName (found or added).
+  private_environment::AddedName name = private_environment::add_private_name(agent, env, description);
+  vm.result = Value::heap(ValueTag::ECMAScriptFunction, f->id());
+  // 6. SetFunctionName with "#" + description and the accessor prefix.
+  const ef::FunctionNamePrefix prefix =
+      getter ? ef::FunctionNamePrefix::Get : setter ? ef::FunctionNamePrefix::Set : ef::FunctionNamePrefix::None;
+  if (JsResult<Value> named = ef::set_function_name(agent, *f, PropertyKey::private_name(name.id), prefix); !named) {
+    vm.result = Value();
+    return zw::Err(named.error());
+  }
+  const Value function = vm.result;
+  vm.result = Value();
+  if (is_static) {
+    // 7. PrivateMethodOrAccessorAdd on the constructor.
+    ordinary::PrivateElement e;
+    e.name = PropertyKey::private_name(name.id);
+    e.kind = getter ? ordinary::PrivateElementKind::Getter
+                    : setter ? ordinary::PrivateElementKind::Setter : ordinary::PrivateElementKind::Method;
+    e.first = function;
+    JsResult<OrdinaryObject> storage = get_or_create_backing_object(agent, Object::from_value(vm.stack.back()));
+    if (!storage) return zw::Err(storage.error());
+    if (!name.added) {
+      // The second half of a static accessor pair completes the existing accessor.
+      std::optional<operations_on_objects::PrivateElementSlot> slot =
+          operations_on_objects::private_element_find(heap, Object::from_value(vm.stack.back()), e.name);
+      if (!slot) engine_fault("the first half of a static private accessor pair is missing");
+      ordinary::PropertyDescriptor d;
+      if (getter) d.get = function;
+      else d.set = function;
+      auto ok = ordinary::define_own_property(heap, *storage, e.name, d);
+      if (!ok) return zw::Err(agent.throw_allocation_exception(ok.error()));
+      return Continuation::Continue;
+    }
+    auto ok = ordinary::add_private_elements(heap, *storage, std::span<const ordinary::PrivateElement>(&e, 1));
+    if (!ok) return zw::Err(agent.throw_allocation_exception(ok.error()));
+    return Continuation::Continue;
+  }
+  // 8. Instance: a new element, or the other half of an accessor pair.
+  PrivateEnvironmentRecord& rec = agent.environments().get(env);
+  if (name.added) {
+    PrivateField field;
+    field.kind = getter ? PrivateFieldKind::Getter : setter ? PrivateFieldKind::Setter : PrivateFieldKind::Method;
+    field.private_name = name.id;
+    field.first = function;
+    private_environment::add_private_element(agent, env, field);
+    return Continuation::Continue;
+  }
+  for (PrivateField& existing : rec.private_elements) {
+    if (existing.private_name != name.id) continue;
+    if (existing.kind == PrivateFieldKind::Getter && setter) {
+      existing.second = function;
+    } else if (existing.kind == PrivateFieldKind::Setter && getter) {
+      existing.second = existing.first;
+      existing.first = function;
+    } else {
+      engine_fault("a private name declared twice in one class");
+    }
+    existing.kind = PrivateFieldKind::GetterSetter;
+    return Continuation::Continue;
+  }
+  engine_fault("the first half of a private accessor pair is missing");
+}
+
+JsResult<Continuation> class_define_private_property(Agent& agent, GcScope&, Vm& vm, const ColdInstruction& in) {
+  Heap& heap = agent.heap();
+  const PrivateEnvironment env = running_private_environment(agent);
+  const auto& constants = vm.store->get(vm.executable).code->constants();
+  if (in.a >= constants.size() || !constants[in.a].is_string()) engine_fault("ClassDefinePrivateProperty without its description");
+  // 2. A new PrivateName.
+  private_environment::AddedName name = private_environment::add_private_name(agent, env, constants[in.a]);
+  if (!name.added) engine_fault("a private field declared twice in one class");
+  if ((in.b & kStaticFieldFlag) != 0) {
+    // 3. A static field on the constructor, undefined until its initialiser runs.
+    if (vm.stack.empty() || !vm.stack.back().is_object()) engine_fault("a static private field without its constructor");
+    JsResult<OrdinaryObject> storage = get_or_create_backing_object(agent, Object::from_value(vm.stack.back()));
+    if (!storage) return zw::Err(storage.error());
+    ordinary::PrivateElement e;
+    e.kind = ordinary::PrivateElementKind::Field;
+    e.name = PropertyKey::private_name(name.id);
+    e.first = Value::undefined();
+    auto ok = ordinary::add_private_elements(heap, *storage, std::span<const ordinary::PrivateElement>(&e, 1));
+    if (!ok) return zw::Err(agent.throw_allocation_exception(ok.error()));
+    return Continuation::Continue;
+  }
+  // 4. Instance: one element of the list.
+  PrivateField field;
+  field.kind = PrivateFieldKind::Field;
+  field.private_name = name.id;
+  private_environment::add_private_element(agent, env, field);
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> class_initialize_private_elements(Agent& agent, GcScope&, Vm& vm, const ColdInstruction&) {
+  Heap& heap = agent.heap();
+  if (vm.stack.empty() || !vm.stack.back().is_object()) engine_fault("ClassInitializePrivateElements without its target");
+  const Object target = Object::from_value(vm.stack.back());
+  // 1. Proxies hold no private elements.
+  if (target.kind() == ValueTag::Proxy) return zw::Err(proxy_private_error(agent));
+  const PrivateEnvironment env = running_private_environment(agent);
+  // 3. Nothing to add.
+  const std::vector<PrivateField>& fields = agent.environments().get(env).private_elements;
+  if (fields.empty()) return Continuation::Continue;
+  // 2. The target's ordinary storage.
+  JsResult<OrdinaryObject> storage = get_or_create_backing_object(agent, target);
+  if (!storage) return zw::Err(storage.error());
+  std::vector<ordinary::PrivateElement> elements;
+  heap.grow([&] { elements.reserve(fields.size()); });
+  for (const PrivateField& f : agent.environments().get(env).private_elements) {
+    ordinary::PrivateElement e;
+    e.name = PropertyKey::private_name(f.private_name);
+    e.first = f.first.is_some() ? f.first : Value::undefined();
+    e.second = f.second;
+    switch (f.kind) {
+      case PrivateFieldKind::Field: e.kind = ordinary::PrivateElementKind::Field; break;
+      case PrivateFieldKind::Method: e.kind = ordinary::PrivateElementKind::Method; break;
+      case PrivateFieldKind::Getter: e.kind = ordinary::PrivateElementKind::Getter; break;
+      case PrivateFieldKind::Setter: e.kind = ordinary::PrivateElementKind::Setter; break;
+      case PrivateFieldKind::GetterSetter: e.kind = ordinary::PrivateElementKind::GetterSetter; break;
+    }
+    elements.push_back(e);
+  }
+  // 4-5. All at once; a name the target has already is the double initialisation.
+  auto ok = ordinary::add_private_elements(heap, *storage, elements);
+  if (!ok) return zw::Err(agent.throw_allocation_exception(ok.error()));
+  if (!*ok)
+    return zw::Err(agent.create_exception_with_static_message(ErrorKind::TypeError, "attempted to initialize private elements twice"));
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> class_initialize_private_value(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in) {
+  if (!vm.result.is_some()) engine_fault("ClassInitializePrivateValue with an empty result register");
+  if (vm.stack.empty() || !vm.stack.back().is_object()) engine_fault("ClassInitializePrivateValue without its target");
+  const Object target = Object::from_value(vm.stack.back());
+  // 2. Proxies hold no private elements.
+  if (target.kind() == ValueTag::Proxy) {
+    vm.result = Value();
+    return zw::Err(proxy_private_error(agent));
+  }
+  // 3. The PrivateName at the offset of the class's block.
+  const PrivateEnvironmentRecord& rec = agent.environments().get(running_private_environment(agent));
+  if (in.a >= rec.names.size()) engine_fault("a private value offset beyond the class's names");
+  const PropertyKey name = PropertyKey::private_name(rec.first_id + in.a);
+  // 4. Store into the field's slot (the field exists: it was added with the elements).
+  JsResult<void> ok = operations_on_objects::private_set(agent, target, name, vm.result, gc);
+  vm.result = Value();
+  if (!ok) return zw::Err(ok.error());
+  return Continuation::Continue;
+}
+
+}  // namespace vemla::bytecode::class_instantiation

@@ -1,0 +1,30 @@
+#pragma once
+// Table tests of the instruction families through the harness: each case is a script and the
+// completion it must answer (or "Uncaught <Kind>: <message>"), run with every tier on and again
+// with the inline tiers, caches and sites off. Test-only.
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/testing/harness.h"
+
+namespace vemla::bytecode::family_test {
+
+struct Case {
+  const char* source;
+  const char* answer;
+};
+
+inline void check(const Case* begin, const Case* end) {
+  testing::HarnessOptions off;
+  off.tiers = VmTiers{false, false, false};
+  for (const Case* c = begin; c != end; ++c) {
+    EXPECT_EQ(testing::run_script(c->source), c->answer) << c->source;
+    EXPECT_EQ(testing::run_script(c->source, off), c->answer) << "tiers off: " << c->source;
+  }
+}
+#define FAMILY_TABLE(cases) ::vemla::bytecode::family_test::check(std::begin(cases), std::end(cases))
+
+}  // namespace vemla::bytecode::family_test

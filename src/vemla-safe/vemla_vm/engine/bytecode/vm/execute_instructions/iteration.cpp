@@ -1,0 +1,503 @@
+// Iterator records and the iteration instructions.
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/iteration.h"
+
+#include <algorithm>
+#include <span>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_iterator_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/for_in.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
+
+namespace vemla::bytecode {
+
+const char* iterator_record_kind_name(IteratorRecordKind k) {
+  switch (k) {
+#define VEMLA_ITERATOR_RECORD_KIND_NAME(name) \
+  case IteratorRecordKind::name:              \
+    return #name;
+    VEMLA_ITERATOR_RECORD_KINDS(VEMLA_ITERATOR_RECORD_KIND_NAME)
+#undef VEMLA_ITERATOR_RECORD_KIND_NAME
+  }
+  return "unknown iterator record kind";
+}
+
+void mark_iterator_records(const std::vector<VmIteratorRecord>& records, WorkQueues& q) {
+  for (const VmIteratorRecord& r : records) {
+    mark_values(r.iterator, q);
+    mark_values(r.next_method, q);
+    if (r.properties) {
+      mark_values(r.properties->object, q);
+      for (uint64_t k : r.properties->visited_keys) mark_key(k, q);
+      for (uint64_t k : r.properties->remaining_keys) mark_key(k, q);
+    }
+  }
+}
+
+void sweep_iterator_records(std::vector<VmIteratorRecord>& records, const CompactionLists& lists) {
+  for (VmIteratorRecord& r : records) {
+    sweep_values(r.iterator, lists);
+    sweep_values(r.next_method, lists);
+    if (r.properties) {
+      sweep_values(r.properties->object, lists);
+      // The visited set is keyed by the words themselves: rebuilt with the rewritten words.
+      std::unordered_set<uint64_t> visited;
+      visited.reserve(r.properties->visited_keys.size());
+      for (uint64_t k : r.properties->visited_keys) {
+        sweep_key(k, lists);
+        visited.insert(k);
+      }
+      r.properties->visited_keys = std::move(visited);
+      for (uint64_t& k : r.properties->remaining_keys) sweep_key(k, lists);
+    }
+  }
+}
+
+namespace iteration {
+
+namespace ops = operations_on_objects;
+namespace iter_ops = operations_on_iterator_objects;
+
+namespace {
+
+PropertyKey inline_key(const Heap& heap, std::string_view text) {
+  return PropertyKey::from(heap, String::from_small_string(text));
+}
+
+JsError type_error(Agent& agent, std::string_view text) {
+  return agent.create_exception_with_static_message(ErrorKind::TypeError, text);
+}
+
+VmIteratorRecord& top(Vm& vm) {
+  if (vm.iterator_stack.empty()) engine_fault("an iterator instruction with an empty iterator stack");
+  return vm.iterator_stack.back();
+}
+
+Value function_value(BuiltinFunction f) { return Value::heap(ValueTag::BuiltinFunction, f.id()); }
+
+// A data value read without running script, or none.
+std::optional<Value> plain_get(Agent& agent, Object o, PropertyKey key) {
+  TryOutcome<TryGetResult> r = try_get(agent, o, key, o.value());
+  if (!r) return std::nullopt;
+  if (r->kind == TryGetResult::Kind::Value) return r->value;
+  if (r->kind == TryGetResult::Kind::Unset) return Value::undefined();
+  return std::nullopt;
+}
+
+// Intact array iteration: the Array's Symbol.iterator is the realm's %Array.prototype.values%
+// and %ArrayIteratorPrototype%.next is still the intrinsic one (both read without script).
+bool array_iteration_intact(Agent& agent, Value array) {
+  Intrinsics in = current_intrinsics(agent);
+  std::optional<Value> method =
+      plain_get(agent, Object::from_value(array), PropertyKey::from(Heap::well_known(WellKnownSymbol::Iterator)));
+  if (!method || *method != function_value(in.array_prototype_values())) return false;
+  return array_iterator_next_intact(agent);
+}
+
+void set_top_generic(Vm& vm, Value iterator, std::optional<Value> next) {
+  VmIteratorRecord r;
+  r.kind = next ? IteratorRecordKind::GenericIterator : IteratorRecordKind::InvalidIterator;
+  r.iterator = iterator;
+  if (next) r.next_method = *next;
+  vm.iterator_stack.back() = std::move(r);
+}
+
+// The element of an ArrayValues record at `index`: the data element, or the full [[Get]] for a
+// hole or an accessor (inherited elements and getters supply it).
+JsResult<Value> array_element(Agent& agent, GcScope& gc, Value array, uint32_t index) {
+  Heap& heap = agent.heap();
+  Value v = array::get_fast(heap, Array::from_id(array.heap_id()), index);
+  if (v.is_some()) return v;
+  if (array::holes_read_as_undefined(agent, Array::from_id(array.heap_id()))) return Value::undefined();
+  return ops::get(agent, Object::from_value(array), *PropertyKey::try_from(index), gc);
+}
+
+// Reads "done" then (when not done) "value" of an iterator result object (the object rooted).
+JsResult<std::optional<Value>> read_iterator_result(Agent& agent, GcScope& gc, Value result) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> rooted(heap, result);
+  JsResult<Value> done = ops::get(agent, Object::from_value(result), inline_key(heap, "done"), gc);
+  if (!done) return zw::Err(done.error());
+  if (type_conversion::to_boolean(heap, *done)) return std::optional<Value>();
+  JsResult<Value> value = ops::get(agent, Object::from_value(rooted.get(heap)), inline_key(heap, "value"), gc);
+  if (!value) return zw::Err(value.error());
+  return std::optional<Value>(*value);
+}
+
+JsResult<std::optional<Value>> step_record(Agent& agent, GcScope& gc, Vm& vm) {
+  Heap& heap = agent.heap();
+  VmIteratorRecord& r = top(vm);
+  switch (r.kind) {
+    case IteratorRecordKind::InvalidIterator: return zw::Err(agent.throw_not_a_function());
+    case IteratorRecordKind::ArrayValues: {
+      const uint32_t length = array::len(heap, Array::from_id(r.iterator.heap_id()));
+      if (r.index >= length) return std::optional<Value>();
+      const uint32_t i = r.index++;
+      JsResult<Value> v = array_element(agent, gc, r.iterator, i);
+      if (!v) return zw::Err(v.error());
+      return std::optional<Value>(*v);
+    }
+    case IteratorRecordKind::GenericIterator: {
+      JsResult<Value> result = ops::call(agent, r.next_method, r.iterator, {}, gc);
+      if (!result) return zw::Err(result.error());
+      if (!result->is_object()) return zw::Err(type_error(agent, "Iterator returned a non-object result"));
+      return read_iterator_result(agent, gc, *result);
+    }
+    case IteratorRecordKind::SliceIterator:
+      if (r.index >= vm.arguments.size()) return std::optional<Value>();
+      return std::optional<Value>(vm.arguments[r.index++]);
+    case IteratorRecordKind::EmptySliceIterator: return std::optional<Value>();
+    case IteratorRecordKind::ObjectProperties: return for_in::step(agent, gc, vm, r);
+    case IteratorRecordKind::AsyncFromSyncGenericIterator: break;
+  }
+  engine_fault("a synchronous step of an async-from-sync iterator record");
+}
+
+}  // namespace
+
+bool array_iterator_next_intact(Agent& agent) {
+  Intrinsics in = current_intrinsics(agent);
+  std::optional<Value> next =
+      plain_get(agent, Object::ordinary(in.array_iterator_prototype()), inline_key(agent.heap(), "next"));
+  return next && *next == function_value(in.array_iterator_prototype_next());
+}
+
+JsResult<void> push_sync_iterator(Agent& agent, GcScope& gc, Vm& vm) {
+  Heap& heap = agent.heap();
+  if (!vm.result.is_some()) engine_fault("GetIteratorSync with an empty result register");
+  // The record's place first: the value stays in the result register, a root, meanwhile.
+  heap.grow([&] { vm.iterator_stack.emplace_back(); });
+  const Value value = vm.result;
+  // 2. An Array with intact iteration: ArrayValues at once.
+  if (value.tag() == ValueTag::Array && array_iteration_intact(agent, value)) {
+    VmIteratorRecord& r = vm.iterator_stack.back();
+    r.kind = IteratorRecordKind::ArrayValues;
+    r.iterator = value;
+    vm.result = Value();
+    return zw::Ok();
+  }
+  // 3. method = GetV(value, @@iterator).
+  JsResult<Value> method = ops::get_v(agent, value, PropertyKey::from(Heap::well_known(WellKnownSymbol::Iterator)), gc);
+  if (!method) {
+    vm.iterator_stack.pop_back();
+    return zw::Err(method.error());
+  }
+  if (method->is_undefined() || method->is_null()) {
+    vm.iterator_stack.pop_back();
+    return zw::Err(type_error(agent, "Iterator method cannot be undefined"));
+  }
+  if (!ops::is_callable(heap, *method)) {
+    vm.iterator_stack.pop_back();
+    return zw::Err(agent.throw_not_a_function());
+  }
+  // 4. The intrinsic values method over an Array.
+  Intrinsics in = current_intrinsics(agent);
+  if (vm.result.tag() == ValueTag::Array && *method == function_value(in.array_prototype_values()) &&
+      array_iterator_next_intact(agent)) {
+    VmIteratorRecord& r = vm.iterator_stack.back();
+    r.kind = IteratorRecordKind::ArrayValues;
+    r.iterator = vm.result;
+    vm.result = Value();
+    return zw::Ok();
+  }
+  // 5. GetIteratorFromMethod: call, check, read next.
+  JsResult<Value> iterator = ops::call(agent, *method, vm.result, {}, gc);
+  if (!iterator) {
+    vm.iterator_stack.pop_back();
+    return zw::Err(iterator.error());
+  }
+  if (!iterator->is_object()) {
+    vm.iterator_stack.pop_back();
+    return zw::Err(type_error(agent, "Iterator is not an object"));
+  }
+  vm.iterator_stack.back().iterator = *iterator;  // rooted from here on
+  JsResult<Value> next = ops::get(agent, Object::from_value(*iterator), inline_key(heap, "next"), gc);
+  if (!next) {
+    vm.iterator_stack.pop_back();
+    return zw::Err(next.error());
+  }
+  const Value it = vm.iterator_stack.back().iterator;
+  if (ops::is_callable(heap, *next)) set_top_generic(vm, it, *next);
+  else set_top_generic(vm, it, std::nullopt);
+  vm.result = Value();
+  return zw::Ok();
+}
+
+JsResult<std::optional<Value>> step(Agent& agent, GcScope& gc, Vm& vm) {
+  JsResult<std::optional<Value>> v = step_record(agent, gc, vm);
+  if (!v) top(vm).exhaust();
+  return v;
+}
+
+bool needs_close(Agent& agent, const VmIteratorRecord& record) {
+  switch (record.kind) {
+    case IteratorRecordKind::InvalidIterator:
+    case IteratorRecordKind::GenericIterator:
+    case IteratorRecordKind::AsyncFromSyncGenericIterator: {
+      std::optional<Value> m = plain_get(agent, Object::from_value(record.iterator), inline_key(agent.heap(), "return"));
+      return !m || !(m->is_undefined() || m->is_null());
+    }
+    case IteratorRecordKind::ArrayValues: {
+      Intrinsics in = current_intrinsics(agent);
+      std::optional<Value> m =
+          plain_get(agent, Object::ordinary(in.array_iterator_prototype()), inline_key(agent.heap(), "return"));
+      return !m || !(m->is_undefined() || m->is_null());
+    }
+    case IteratorRecordKind::ObjectProperties:
+    case IteratorRecordKind::SliceIterator:
+    case IteratorRecordKind::EmptySliceIterator: return false;
+  }
+  return false;
+}
+
+JsResult<std::optional<Value>> close(Agent& agent, GcScope& gc, Vm& vm, bool with_value) {
+  Heap& heap = agent.heap();
+  VmIteratorRecord& r = top(vm);
+  if (r.kind == IteratorRecordKind::ArrayValues) {
+    // Array iterator objects are not made yet, so a return method on %ArrayIteratorPrototype%
+    // is called on the Array itself; without one nothing happens.
+    if (!needs_close(agent, r)) return std::optional<Value>();
+  } else if (r.kind != IteratorRecordKind::GenericIterator && r.kind != IteratorRecordKind::InvalidIterator) {
+    return std::optional<Value>();
+  }
+  Value receiver = r.iterator;
+  JsResult<std::optional<Object>> method = ops::get_method(agent, receiver, inline_key(heap, "return"), gc);
+  if (!method) return zw::Err(method.error());
+  if (!*method) return std::optional<Value>();
+  Value argument = with_value ? (vm.result.is_some() ? vm.result : Value::undefined()) : Value();
+  std::span<const Value> args = with_value ? std::span<const Value>(&argument, 1) : std::span<const Value>();
+  JsResult<Value> produced = ops::call(agent, (*method)->value(), top(vm).iterator, args, gc);
+  if (!produced) return zw::Err(produced.error());
+  return std::optional<Value>(*produced);
+}
+
+uint32_t size_hint(const Heap& heap, const Vm& vm, const VmIteratorRecord& record) {
+  switch (record.kind) {
+    case IteratorRecordKind::ArrayValues: {
+      const uint32_t length = array::len(heap, Array::from_id(record.iterator.heap_id()));
+      return length > record.index ? length - record.index : 0;
+    }
+    case IteratorRecordKind::SliceIterator:
+      return vm.arguments.size() > record.index ? static_cast<uint32_t>(vm.arguments.size() - record.index) : 0;
+    case IteratorRecordKind::ObjectProperties:
+      return record.properties && record.properties->loaded ? static_cast<uint32_t>(record.properties->remaining_keys.size())
+                                                           : 0;
+    default: return 0;
+  }
+}
+
+JsResult<Value> rest_into_array(Agent& agent, GcScope& gc, Vm& vm) {
+  Heap& heap = agent.heap();
+  // The hint is only a capacity: an Array iterated by index may still grow or shrink.
+  const uint32_t hint = std::min<uint32_t>(size_hint(heap, vm, top(vm)), 1u << 16);
+  JsResult<Array> made = array::array_create(agent, 0, hint, std::nullopt);
+  if (!made) {
+    top(vm).exhaust();
+    return zw::Err(made.error());
+  }
+  NativeScope scope(heap);
+  Scoped<> rooted(heap, Value::heap(ValueTag::Array, made->id()));
+  BatchPoll poll(agent);
+  for (;;) {
+    if (JsResult<void> ok = poll.tick(); !ok) {
+      top(vm).exhaust();
+      return zw::Err(ok.error());
+    }
+    JsResult<std::optional<Value>> v = step(agent, gc, vm);
+    if (!v) return zw::Err(v.error());
+    if (!*v) break;
+    Array a = Array::from_id(rooted.get(heap).heap_id());
+    if (JsResult<void> ok = array::push(agent, a, **v); !ok) {
+      top(vm).exhaust();
+      return zw::Err(ok.error());
+    }
+  }
+  top(vm).exhaust();
+  return rooted.get(heap);
+}
+
+// --- Instructions ---------------------------------------------------------------------------
+
+namespace {
+
+uint32_t jump_target(const ColdInstruction& in) { return read_u32(in.operands); }
+
+void take_jump(Agent& agent, Vm& vm, const ColdInstruction& in, const char* what) {
+  vm.ip = jump_target(in);
+  if (agent.options().print_internals) std::fprintf(vm_roots(agent).trace, "%s%u\n", what, vm.ip);
+}
+
+}  // namespace
+
+JsResult<Continuation> get_iterator_sync(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction&) {
+  if (JsResult<void> ok = push_sync_iterator(agent, gc, vm); !ok) {
+    vm.result = Value();
+    return zw::Err(ok.error());
+  }
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> iterator_step_value(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in) {
+  JsResult<std::optional<Value>> v = step(agent, gc, vm);
+  if (!v) return zw::Err(v.error());
+  if (*v) {
+    vm.result = **v;
+  } else {
+    vm.result = Value();
+    take_jump(agent, vm, in, "Iterator finished, jumping to ");
+  }
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> iterator_step_value_or_undefined(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction&) {
+  VmIteratorRecord& r = top(vm);
+  // An exhausted argument list keeps reporting done and stays a SliceIterator.
+  if (r.kind == IteratorRecordKind::SliceIterator) {
+    vm.result = r.index < vm.arguments.size() ? vm.arguments[r.index++] : Value::undefined();
+    return Continuation::Continue;
+  }
+  JsResult<std::optional<Value>> v = step(agent, gc, vm);
+  if (!v) return zw::Err(v.error());
+  if (*v) {
+    vm.result = **v;
+  } else {
+    top(vm).exhaust();
+    vm.result = Value::undefined();
+  }
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> iterator_call_next_method(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction&) {
+  VmIteratorRecord& r = top(vm);
+  switch (r.kind) {
+    case IteratorRecordKind::GenericIterator: {
+      const bool has_argument = vm.result.is_some();
+      Value argument = has_argument ? vm.result : Value();
+      std::span<const Value> args = has_argument ? std::span<const Value>(&argument, 1) : std::span<const Value>();
+      JsResult<Value> result = ops::call(agent, r.next_method, r.iterator, args, gc);
+      vm.result = Value();
+      if (!result) return zw::Err(result.error());
+      vm.result = *result;
+      return Continuation::Continue;
+    }
+    case IteratorRecordKind::InvalidIterator: vm.result = Value(); return zw::Err(agent.throw_not_a_function());
+    case IteratorRecordKind::ArrayValues:
+    case IteratorRecordKind::SliceIterator:
+    case IteratorRecordKind::EmptySliceIterator: {
+      vm.result = Value();
+      JsResult<std::optional<Value>> v = step(agent, gc, vm);
+      if (!v) return zw::Err(v.error());
+      JsResult<Object> o = iter_ops::create_iter_result_object(agent, v->value_or(Value::undefined()), !v->has_value());
+      if (!o) return zw::Err(o.error());
+      vm.result = o->value();
+      return Continuation::Continue;
+    }
+    case IteratorRecordKind::ObjectProperties:
+    case IteratorRecordKind::AsyncFromSyncGenericIterator: break;
+  }
+  engine_fault("IteratorCallNextMethod on a record it does not accept");
+}
+
+JsResult<Continuation> iterator_complete(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in) {
+  Heap& heap = agent.heap();
+  if (!vm.result.is_some()) engine_fault("IteratorComplete with an empty result register");
+  if (!vm.result.is_object()) return zw::Err(type_error(agent, "Iterator returned a non-object result"));
+  JsResult<Value> done = ops::get(agent, Object::from_value(vm.result), inline_key(heap, "done"), gc);
+  if (!done) return zw::Err(done.error());
+  if (!type_conversion::to_boolean(heap, *done)) return Continuation::Continue;
+  JsResult<Value> value = ops::get(agent, Object::from_value(vm.result), inline_key(heap, "value"), gc);
+  if (!value) return zw::Err(value.error());
+  vm.result = *value;
+  take_jump(agent, vm, in, "IteratorComplete returned true, jumping to ");
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> iterator_value(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction&) {
+  if (!vm.result.is_object()) engine_fault("IteratorValue without an iterator result object");
+  JsResult<Value> value = ops::get(agent, Object::from_value(vm.result), inline_key(agent.heap(), "value"), gc);
+  if (!value) return zw::Err(value.error());
+  vm.result = *value;
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> iterator_throw(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in) {
+  Heap& heap = agent.heap();
+  VmIteratorRecord& r = top(vm);
+  // Only the protocol has a throw method (Array iterators and argument lists have none).
+  if (r.kind != IteratorRecordKind::GenericIterator) {
+    if (r.kind == IteratorRecordKind::AsyncFromSyncGenericIterator || r.kind == IteratorRecordKind::ObjectProperties)
+      engine_fault("IteratorThrow on a record it does not accept");
+    vm.result = Value();
+    take_jump(agent, vm, in, "No iterator throw method found, jumping to ");
+    return Continuation::Continue;
+  }
+  JsResult<std::optional<Object>> method = ops::get_method(agent, r.iterator, inline_key(heap, "throw"), gc);
+  if (!method) {
+    vm.result = Value();
+    return zw::Err(method.error());
+  }
+  if (!*method) {
+    vm.result = Value();
+    take_jump(agent, vm, in, "No iterator throw method found, jumping to ");
+    return Continuation::Continue;
+  }
+  Value argument = vm.result.is_some() ? vm.result : Value::undefined();
+  JsResult<Value> result = ops::call(agent, (*method)->value(), top(vm).iterator, std::span<const Value>(&argument, 1), gc);
+  vm.result = Value();
+  if (!result) return zw::Err(result.error());
+  vm.result = *result;
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> iterator_return(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in) {
+  JsResult<std::optional<Value>> produced = close(agent, gc, vm, true);
+  if (!produced) return zw::Err(produced.error());
+  if (!*produced) {
+    take_jump(agent, vm, in, "No iterator return method found, jumping to ");
+    return Continuation::Continue;
+  }
+  vm.result = **produced;
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> iterator_rest_into_array(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction&) {
+  JsResult<Value> a = rest_into_array(agent, gc, vm);
+  if (!a) return zw::Err(a.error());
+  vm.result = *a;
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> iterator_close(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction&) {
+  if (!needs_close(agent, top(vm))) return Continuation::Continue;
+  JsResult<std::optional<Value>> produced = close(agent, gc, vm, false);
+  if (!produced) return zw::Err(produced.error());
+  if (*produced && !(*produced)->is_object())
+    return zw::Err(type_error(agent, "iterator.return() returned a non-object value"));
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> iterator_close_with_error(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction&) {
+  if (!needs_close(agent, top(vm))) return Continuation::Continue;
+  JsResult<std::optional<Value>> produced = close(agent, gc, vm, false);
+  // The pending error wins over anything the close did, except a stop of the script, which is
+  // never swallowed.
+  if (!produced && agent.termination != TerminationReason::None) return zw::Err(produced.error());
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> iterator_pop(Agent&, GcScope&, Vm& vm, const ColdInstruction&) {
+  if (vm.iterator_stack.empty()) engine_fault("IteratorPop with an empty iterator stack");
+  vm.iterator_stack.pop_back();
+  return Continuation::Continue;
+}
+
+}  // namespace iteration
+}  // namespace vemla::bytecode

@@ -1,0 +1,51 @@
+#pragma once
+// The iteration family: the iterator records' operations (get, step, needs-close, close, rest,
+// size hint) and the instructions over the record on top of the Vm's iterator stack (for-of,
+// spreads, array patterns, yield*, argument lists). The for-in step is in for_in.h.
+//
+// Every operation here reads the record's fields again after anything that may collect: the
+// record is a root of the Vm and is rewritten in place.
+
+#include <cstdint>
+#include <optional>
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/cold.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/iterator_record.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
+
+namespace vemla::bytecode::iteration {
+
+// GetIteratorSync of the value in the result register (kept there, rooted, until the record is
+// pushed; the register is empty afterwards).
+JsResult<void> push_sync_iterator(Agent& agent, GcScope& gc, Vm& vm);
+// One step of the record on top: the next value, or none when done. A step that throws leaves
+// the record exhausted.
+JsResult<std::optional<Value>> step(Agent& agent, GcScope& gc, Vm& vm);
+// Whether closing the record may do anything (asked without running script).
+bool needs_close(Agent& agent, const VmIteratorRecord& record);
+// Closes the record on top; `with_value`: the return method gets the result register's value as
+// its argument. The return method's raw result, or none when there was none to call.
+JsResult<std::optional<Value>> close(Agent& agent, GcScope& gc, Vm& vm, bool with_value);
+// The remaining values as a new Array; the record is exhausted afterwards (a throwing step too).
+// Polls every 256 values.
+JsResult<Value> rest_into_array(Agent& agent, GcScope& gc, Vm& vm);
+// %ArrayIteratorPrototype%.next of the running realm is still the intrinsic one.
+bool array_iterator_next_intact(Agent& agent);
+// How many values the record has left, when it knows (0 otherwise).
+uint32_t size_hint(const Heap& heap, const Vm& vm, const VmIteratorRecord& record);
+
+// The instruction handlers.
+JsResult<Continuation> get_iterator_sync(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> iterator_step_value(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> iterator_step_value_or_undefined(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> iterator_call_next_method(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> iterator_complete(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> iterator_value(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> iterator_throw(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> iterator_return(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> iterator_rest_into_array(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> iterator_close(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> iterator_close_with_error(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> iterator_pop(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+
+}  // namespace vemla::bytecode::iteration

@@ -1,0 +1,316 @@
+// Array and object literals.
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/literals.h"
+
+#include <string>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/enumeration.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
+
+namespace vemla::bytecode::literals {
+
+namespace ops = operations_on_objects;
+namespace ef = ecmascript_function;
+
+namespace {
+
+Value& stack_top(Vm& vm, const char* what) {
+  if (vm.stack.empty()) engine_fault(what);
+  return vm.stack.back();
+}
+
+// ToPropertyKey of the key on the stack top, written back in place as a key word (a root until
+// the caller pops it).
+JsResult<PropertyKey> convert_key_on_top(Agent& agent, GcScope& gc, Vm& vm) {
+  Value key = stack_top(vm, "a literal definition without its key");
+  JsResult<Value> word = references::to_property_key_word(agent, gc, key);
+  if (!word) return zw::Err(word.error());
+  vm.stack.back() = *word;
+  return PropertyKey::from_raw(word->raw());
+}
+
+Value array_value(Array a) { return Value::heap(ValueTag::Array, a.id()); }
+
+}  // namespace
+
+JsResult<ECMAScriptFunction> create_method(Agent& agent, const Vm& vm, uint16_t index, Object home) {
+  const ExecutableHeapData& record = vm.store->get(vm.executable);
+  if (index >= record.functions.size()) engine_fault("a method index beyond the executable's functions");
+  const FunctionSummary& summary = record.functions[index].summary;
+  if (!summary.executable) engine_fault("a method without its compiled body");
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> home_root(heap, home.value());
+  ef::OrdinaryFunctionCreateParams p;
+  p.environment = agent.current_lexical_environment();
+  p.source_start = summary.source_start;
+  p.source_end = summary.source_end;
+  p.expected_argument_count = summary.expected_argument_count;
+  p.executable = summary.executable;
+  p.kind = summary.kind;
+  p.strict = summary.strict || agent.is_strict_mode();
+  // Methods always bind this in a function environment of their own (their home object's
+  // super lookups and `this` are found there).
+  p.environment_need = ef::EnvironmentNeed::Full;
+  p.private_environment = agent.current_private_environment();
+  JsResult<ECMAScriptFunction> f = ef::ordinary_function_create(agent, p);
+  if (!f) return zw::Err(f.error());
+  ef::set_home_object(heap, *f, Object::from_value(home_root.get(heap)));
+  return *f;
+}
+
+JsResult<Continuation> array_create(Agent& agent, GcScope&, Vm& vm, const ColdInstruction& in) {
+  JsResult<Array> a = array::array_create(agent, 0, in.a, std::nullopt);
+  if (!a) return zw::Err(a.error());
+  vm.result = array_value(*a);
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> array_from_stack(Agent& agent, GcScope&, Vm& vm, const ColdInstruction& in) {
+  const size_t count = in.a;
+  if (vm.stack.size() < count) engine_fault("ArrayFromStack with fewer values than its count");
+  // 1-2. The deepest of the values becomes element 0.
+  JsResult<Array> a = array::create_from_values(agent, std::span<const Value>(vm.stack.data() + vm.stack.size() - count, count));
+  if (!a) return zw::Err(a.error());
+  // 4. Pop them; the Array goes to the result register.
+  vm.stack.resize(vm.stack.size() - count);
+  vm.result = array_value(*a);
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> array_push(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction&) {
+  Heap& heap = agent.heap();
+  if (!vm.result.is_some()) engine_fault("ArrayPush with an empty result register");
+  Value target = stack_top(vm, "ArrayPush without its Array");
+  if (target.tag() != ValueTag::Array) engine_fault("ArrayPush onto a value that is no Array");
+  Array a = Array::from_id(target.heap_id());
+  const uint32_t length = array::len(heap, a);
+  // 2. Append to the element storage when the Array allows direct writes.
+  if (length < array::kMaxFastAppendLength && array::allows_fast_set(heap, a) && array::try_set_fast(agent, a, length, vm.result)) {
+    vm.result = Value();
+    return Continuation::Continue;
+  }
+  // 3. CreateDataProperty at key = length (the value stays in the register, a root).
+  JsResult<bool> ok = ops::create_data_property(agent, Object::from_value(target), *PropertyKey::try_from(length), vm.result, gc);
+  vm.result = Value();
+  if (!ok) return zw::Err(ok.error());
+  if (!*ok) return zw::Err(agent.throw_exception(ErrorKind::TypeError, "Could not create property '" + std::to_string(length) + "'."));
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> array_elision(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction&) {
+  Heap& heap = agent.heap();
+  Value target = stack_top(vm, "ArrayElision without its Array");
+  if (target.tag() != ValueTag::Array) engine_fault("ArrayElision on a value that is no Array");
+  const uint64_t length = array::len(heap, Array::from_id(target.heap_id()));
+  Value new_length = *Value::try_from_i64(static_cast<int64_t>(length) + 1);
+  JsResult<void> ok = ops::set(agent, Object::from_value(target), PropertyKey::from_static_str(heap, "length"), new_length, true, gc);
+  if (!ok) return zw::Err(ok.error());
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> object_create(Agent& agent, GcScope&, Vm& vm, const ColdInstruction&) {
+  Heap& heap = agent.heap();
+  auto o = ordinary::create_object(heap, current_intrinsics(agent).object_prototype(), {});
+  if (!o) return zw::Err(agent.throw_allocation_exception(o.error()));
+  Value v = Object::ordinary(*o).value();
+  heap.grow([&] { vm.stack.push_back(v); });
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> object_create_with_shape(Agent& agent, GcScope&, Vm& vm, const ColdInstruction& in) {
+  Heap& heap = agent.heap();
+  const ExecutableHeapData& record = vm.store->get(vm.executable);
+  if (in.a >= record.shapes.size()) engine_fault("a shape index beyond the executable's shapes");
+  const ObjectShape shape = ObjectShape::from_id(record.shapes[in.a]);
+  const uint32_t n = heap.shape(shape).len;
+  if (vm.stack.size() < n) engine_fault("ObjectCreateWithShape with fewer values than its shape's keys");
+  // 2-3. The deepest value belongs to the shape's first key.
+  auto o = heap.try_create_object(shape, std::span<const Value>(vm.stack.data() + vm.stack.size() - n, n));
+  if (!o) return zw::Err(agent.throw_allocation_exception(o.error()));
+  vm.stack.resize(vm.stack.size() - n);
+  vm.result = Object::ordinary(*o).value();
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> object_define_property(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction&) {
+  if (vm.stack.size() < 2 || !vm.result.is_some()) engine_fault("ObjectDefineProperty without its operands");
+  // 1. ToPropertyKey of the key (kept on the stack meanwhile).
+  JsResult<PropertyKey> key = convert_key_on_top(agent, gc, vm);
+  if (!key) {
+    vm.stack.pop_back();
+    vm.result = Value();
+    return zw::Err(key.error());
+  }
+  // 2-3. CreateDataPropertyOrThrow on the object below the key.
+  Value target = vm.stack[vm.stack.size() - 2];
+  JsResult<void> ok = ops::create_data_property_or_throw(agent, Object::from_value(target), *key, vm.result, gc);
+  vm.stack.pop_back();
+  vm.result = Value();
+  if (!ok) return zw::Err(ok.error());
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> object_define_method(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in) {
+  Heap& heap = agent.heap();
+  if (vm.stack.size() < 2) engine_fault("a method definition without its key and object");
+  JsResult<PropertyKey> key = convert_key_on_top(agent, gc, vm);
+  if (!key) {
+    vm.stack.pop_back();
+    return zw::Err(key.error());
+  }
+  const bool enumerable = in.b != 0;
+  // 2-3. The function, its home object the object on the stack.
+  JsResult<ECMAScriptFunction> f = create_method(agent, vm, in.a, Object::from_value(vm.stack[vm.stack.size() - 2]));
+  if (!f) {
+    vm.stack.pop_back();
+    return zw::Err(f.error());
+  }
+  // The function rides in the result register (a root) until it is defined.
+  vm.result = Value::heap(ValueTag::ECMAScriptFunction, f->id());
+  // 4. SetFunctionName with the getter or setter prefix.
+  const ef::FunctionNamePrefix prefix = in.op == Instruction::ObjectDefineGetter   ? ef::FunctionNamePrefix::Get
+                                        : in.op == Instruction::ObjectDefineSetter ? ef::FunctionNamePrefix::Set
+                                                                                   : ef::FunctionNamePrefix::None;
+  if (JsResult<Value> named = ef::set_function_name(agent, *f, PropertyKey::from_raw(vm.stack.back().raw()), prefix); !named) {
+    vm.stack.pop_back();
+    vm.result = Value();
+    return zw::Err(named.error());
+  }
+  // 6. DefinePropertyOrThrow with the method's descriptor.
+  ordinary::PropertyDescriptor desc;
+  if (in.op == Instruction::ObjectDefineGetter) desc.get = vm.result;
+  else if (in.op == Instruction::ObjectDefineSetter) desc.set = vm.result;
+  else desc.value = vm.result, desc.writable = true;
+  desc.enumerable = enumerable;
+  desc.configurable = true;
+  Value target = vm.stack[vm.stack.size() - 2];
+  JsResult<void> ok = ops::define_property_or_throw(agent, Object::from_value(target), PropertyKey::from_raw(vm.stack.back().raw()),
+                                                    desc, gc);
+  vm.stack.pop_back();
+  vm.result = Value();
+  (void)heap;
+  if (!ok) return zw::Err(ok.error());
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> object_set_prototype(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction&) {
+  if (!vm.result.is_some()) engine_fault("ObjectSetPrototype with an empty result register");
+  Value target = stack_top(vm, "ObjectSetPrototype without its object");
+  // 2. Null or an object; anything else leaves the object as it is.
+  std::optional<Object> proto;
+  if (vm.result.is_object()) proto = Object::from_value(vm.result);
+  else if (!vm.result.is_null()) {
+    vm.result = Value();
+    return Continuation::Continue;
+  }
+  // 3. [[SetPrototypeOf]]; its answer is ignored (the value stays in the register, a root).
+  JsResult<bool> ok = internal_set_prototype_of(agent, Object::from_value(target), proto, gc);
+  vm.result = Value();
+  if (!ok) return zw::Err(ok.error());
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> copy_data_properties(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction&) {
+  Heap& heap = agent.heap();
+  if (!vm.result.is_some()) engine_fault("CopyDataProperties with an empty result register");
+  Value target_value = stack_top(vm, "CopyDataProperties without its target");
+  // 2. Undefined and null copy nothing.
+  if (vm.result.is_undefined() || vm.result.is_null()) {
+    vm.result = Value();
+    return Continuation::Continue;
+  }
+  // 3. ToObject; the source stays in the register (a root).
+  JsResult<Object> source = type_conversion::to_object(agent, vm.result);
+  if (!source) {
+    vm.result = Value();
+    return zw::Err(source.error());
+  }
+  vm.result = source->value();
+  // 4. The ordinary copy while it needs no script.
+  if (source->kind() == ValueTag::Object && target_value.tag() == ValueTag::Object) {
+    auto done = ordinary::try_copy_data_properties(heap, OrdinaryObject::from_id(target_value.heap_id()),
+                                                   OrdinaryObject::from_id(source->id()), {});
+    if (done) {
+      vm.result = Value();
+      if (!*done) return zw::Err(agent.throw_allocation_exception(done->error()));
+      return Continuation::Continue;
+    }
+  }
+  // 5. Key by key, the keys rooted; a batch poll every 256 keys.
+  JsResult<std::vector<PropertyKey>> keys = internal_own_property_keys(agent, *source, gc);
+  if (!keys) {
+    vm.result = Value();
+    return zw::Err(keys.error());
+  }
+  NativeScope scope(heap);
+  std::vector<uint64_t> words;
+  heap.grow([&] { words.reserve(keys->size()); });
+  for (PropertyKey k : *keys) words.push_back(k.raw());
+  ScopedCollection rooted = ScopedCollection::scope_keys(heap, std::move(words));
+  const size_t count = rooted.entry(heap).keys.size();
+  BatchPoll poll(agent);
+  for (size_t i = 0; i < count; ++i) {
+    if (JsResult<void> ok = poll.tick(); !ok) {
+      vm.result = Value();
+      return zw::Err(ok.error());
+    }
+    JsResult<std::optional<ordinary::PropertyDescriptor>> desc =
+        internal_get_own_property(agent, Object::from_value(vm.result), PropertyKey::from_raw(rooted.key_at(heap, i)), gc);
+    if (!desc) {
+      vm.result = Value();
+      return zw::Err(desc.error());
+    }
+    if (!*desc || !(*desc)->enumerable.value_or(false)) continue;
+    JsResult<Value> value = ops::get(agent, Object::from_value(vm.result), PropertyKey::from_raw(rooted.key_at(heap, i)), gc);
+    if (!value) {
+      vm.result = Value();
+      return zw::Err(value.error());
+    }
+    JsResult<void> ok = ops::create_data_property_or_throw(agent, Object::from_value(vm.stack.back()),
+                                                           PropertyKey::from_raw(rooted.key_at(heap, i)), *value, gc);
+    if (!ok) {
+      vm.result = Value();
+      return zw::Err(ok.error());
+    }
+  }
+  vm.result = Value();
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> copy_data_properties_into_object(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in) {
+  Heap& heap = agent.heap();
+  if (!vm.result.is_object()) engine_fault("CopyDataPropertiesIntoObject without a source object");
+  if (vm.reference_stack.size() < in.a) engine_fault("CopyDataPropertiesIntoObject with fewer references than its count");
+  // 2. The excluded keys, from the references the pattern read (top first).
+  NativeScope scope(heap);
+  ScopedCollection excluded = ScopedCollection::scope_key_set(heap, PropertyKeySet::with_capacity(in.a));
+  for (uint16_t i = 0; i < in.a; ++i) {
+    Reference r = vm.reference_stack.back();
+    vm.reference_stack.pop_back();
+    std::optional<PropertyKey> key;
+    if (r.kind == ReferenceKind::Property || r.kind == ReferenceKind::Super) key = PropertyKey::from_raw(r.name.raw());
+    else if (r.kind == ReferenceKind::PropertyExpression || r.kind == ReferenceKind::SuperExpression)
+      key = type_conversion::to_property_key_value(heap, r.name);
+    else engine_fault("CopyDataPropertiesIntoObject over a reference that names no property");
+    if (key) excluded.insert(heap, key->raw());
+  }
+  // 3-4. CopyDataProperties into a new object.
+  JsResult<Object> made = ops::copy_data_properties(agent, Object::from_value(vm.result), &excluded, gc);
+  if (!made) {
+    vm.result = Value();
+    return zw::Err(made.error());
+  }
+  vm.result = made->value();
+  return Continuation::Continue;
+}
+
+}  // namespace vemla::bytecode::literals

@@ -1,0 +1,34 @@
+#pragma once
+// Array and object literals: the creating instructions (ArrayCreate, ArrayFromStack,
+// ObjectCreate, ObjectCreateWithShape), the defining ones (ArrayPush, ArrayElision,
+// ObjectDefineProperty and the method, getter and setter forms, ObjectSetPrototype), object
+// spread (CopyDataProperties) and the rest element of object destructuring assignment
+// (CopyDataPropertiesIntoObject). The object under construction stays on the value stack top
+// while it is filled. Also the function creation of methods, which classes share.
+
+#include <cstdint>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/cold.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
+
+namespace vemla::bytecode::literals {
+
+// OrdinaryFunctionCreate of function record `index` of the running executable as a method of
+// `home` (its [[HomeObject]]), over the running lexical and private environments, unnamed and
+// never a constructor.
+JsResult<ECMAScriptFunction> create_method(Agent& agent, const Vm& vm, uint16_t index, Object home);
+
+JsResult<Continuation> array_create(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> array_from_stack(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> array_push(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> array_elision(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> object_create(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> object_create_with_shape(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> object_define_property(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> object_define_method(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> object_set_prototype(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> copy_data_properties(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> copy_data_properties_into_object(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+
+}  // namespace vemla::bytecode::literals

@@ -1,0 +1,64 @@
+// Array and object literals through the harness.
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/family_test_support.h"
+
+namespace vemla::bytecode {
+namespace {
+
+using family_test::Case;
+
+TEST(Literals, Arrays) {
+  const Case cases[] = {
+      {"[1, 2, 3].length", "3"},
+      {"var a = [1, , 3]; a.length + ':' + (1 in a) + ':' + a[2]", "\"3:false:3\""},
+      {"[,].length", "1"},
+      {"[].length", "0"},
+      {"var a = [1, 'x', null]; a[1] + a[2]", "\"xnull\""},
+      // A setter on the prototype does not see literal elements (they are defined, not set).
+      {"var hit = 0; Reflect.defineProperty(Array.prototype, '0', { set: function () { hit++; }, configurable: true }); "
+       "var a = [...[5]]; hit + ':' + a[0]",
+       "\"0:5\""},
+  };
+  FAMILY_TABLE(cases);
+}
+
+TEST(Literals, Objects) {
+  const Case cases[] = {
+      {"var o = { a: 1, b: 2 }; o.a + o.b", "3"},
+      {"function f() { return { a: 1 }; } f() === f()", "false"},
+      {"var s = ''; for (var k in { a: 1, b: 2 }) s += k; s", "\"ab\""},
+      {"var k = 'x'; var o = { [k + 1]: 5 }; o.x1", "5"},
+      {"var o = { __proto__: null }; Reflect.getPrototypeOf(o)", "null"},
+      {"var o = { __proto__: 1 }; Reflect.getPrototypeOf(o) === Object.prototype", "true"},
+      {"var p = { z: 9 }; var o = { __proto__: p }; o.z", "9"},
+      {"var o = { ['__proto__']: 1 }; Reflect.getPrototypeOf(o) === Object.prototype && Reflect.getOwnPropertyDescriptor(o, '__proto__').value === 1",
+       "true"},
+      {"var o = { m() { return 3; } }; o.m()", "3"},
+      {"var o = { get g() { return 4; } }; o.g", "4"},
+      {"var seen; var o = { set s(v) { seen = v; } }; o.s = 8; seen", "8"},
+      {"var s = Symbol.iterator; var o = { [s]() {} }; o[s].name", "\"[Symbol.iterator]\""},
+      {"var s = Symbol.iterator; var o = { get [s]() {} }; Reflect.getOwnPropertyDescriptor(o, s).get.name",
+       "\"get [Symbol.iterator]\""},
+      {"var o = { get ['x']() {} }; Reflect.getOwnPropertyDescriptor(o, 'x').get.name", "\"get x\""},
+      {"var o = { f: function () {} }; o.f.name", "\"f\""},
+      {"var k = { toString: function () { throw 'key'; } }; try { ({ [k]: 1 }); } catch (e) { e }",
+       "\"key\""},
+  };
+  FAMILY_TABLE(cases);
+}
+
+TEST(Literals, SpreadAndRest) {
+  const Case cases[] = {
+      {"var o = { ...null, ...undefined, a: 1 }; Reflect.ownKeys(o).length", "1"},
+      {"var o = { ...'ab' }; Reflect.ownKeys(o).length + o[1]", "\"2b\""},
+      {"var n = 0; var src = { get g() { n++; return 1; } }; var o = { ...src }; n + ':' + o.g", "\"1:1\""},
+      {"var o = { a: 1, ...{ b: 2, a: 3 } }; o.a * 10 + o.b", "32"},
+      {"var s = Symbol.iterator; var src = { a: 1, b: 2 }; src[s] = 3; var a, r; ({ a, ...r } = src); "
+       "('a' in r) + ':' + r.b + ':' + r[s]",
+       "\"false:2:3\""},
+  };
+  FAMILY_TABLE(cases);
+}
+
+}  // namespace
+}  // namespace vemla::bytecode

@@ -1,0 +1,1 @@
+var p = { a: 1 }; var o = { b: 2 }; Reflect.setPrototypeOf(o, p); var n = 0; for (var k in o) { delete p.a; n++; } for (;;) { for (var k in o) n++; }

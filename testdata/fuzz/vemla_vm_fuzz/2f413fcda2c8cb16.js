@@ -1,0 +1,1 @@
+	var o = { __proto__: null, get g() { return 1; }, set g(v) {}, ['k' + 1]: 2, m() { return super.x; } }; o.k1

@@ -1,0 +1,1 @@
+var e = 0; try { var [a] = {}; } catch (x) { e++; } try { var { q } = null; } catch (x) { e++; } try { for (var z of 5); } catch (x) { e++; } e

@@ -1,0 +1,1 @@
+var big = []; for (var i = 0; i < 100000; i++) big[i] = i; var [h, ...t] = big; var c = { ...big }; t.length

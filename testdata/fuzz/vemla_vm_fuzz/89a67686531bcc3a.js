@@ -1,0 +1,1 @@
+function t(s, ...v) { return s.raw.length + v.length; } t`a${1}b${[...'xy']}c`

@@ -1,0 +1,1 @@
+function f(a, { b, c = a } = {}, ...r) { return arguments.length + r.length + c; } f(1, { b: 2 }, 3, 4)

@@ -1,0 +1,1 @@
+var [a, , b = 2, ...r] = [1, 2, undefined, 4, 5]; var { x, y: { z } = {}, ...o } = { x: 1, q: 2 }; a + b + r.length + x

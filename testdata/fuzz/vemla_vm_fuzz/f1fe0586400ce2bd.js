@@ -1,0 +1,1 @@
+var s = ''; for (var k in { b: 1, 2: 1, a: 1 }) s += k; for (var v of [1, , 3]) s += v; s

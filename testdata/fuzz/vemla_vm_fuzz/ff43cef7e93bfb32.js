@@ -1,0 +1,1 @@
+var o = {}; o[Symbol.iterator] = function () { var i = 0; return { next: function () { return { value: i, done: i++ > 50000 }; }, return: function () { return {}; } }; }; var a = [...o]; for (var x of o) if (x > 3) break; a.length
