@@ -14,6 +14,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/literals.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/patterns.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/private_names.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/regexp_literal.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/direct_eval.h"
 
 namespace vemla::bytecode {
@@ -58,7 +59,8 @@ namespace vemla::bytecode {
   X(ObjectDefineSetter, literals::object_define_method)                             \
   X(ObjectSetPrototype, literals::object_set_prototype)                             \
   X(CopyDataProperties, literals::copy_data_properties)                             \
-  X(CopyDataPropertiesIntoObject, literals::copy_data_properties_into_object)
+  X(CopyDataPropertiesIntoObject, literals::copy_data_properties_into_object)      \
+  X(InstantiateRegExpLiteral, regexp_literal::instantiate_reg_exp_literal)
 // Destructuring binding patterns.
 #define VEMLA_PATTERN_INSTRUCTIONS(X)                                               \
   X(BeginSimpleObjectBindingPattern, patterns::begin_simple_object_binding_pattern) \
