@@ -2,6 +2,7 @@
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
 
+#include <type_traits>
 #include <utility>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
@@ -24,6 +25,50 @@ bool can_suspend(FunctionKind k) {
 // The this value of a body without a function environment (OrdinaryCallBindThis's value):
 // strict code takes the argument; sloppy code takes the global this for undefined and null and
 // the wrapper of other primitives, made while the callee's realm runs.
+// The iteration family's part of the Vm (its iterator records and the argument list that
+// list-bound parameters read) is saved and restored with a frame; the helpers are templates so
+// that they follow the Vm's layout as that family lands.
+template <typename V>
+constexpr bool kHasIteratorRecords = requires(V& v) {
+  v.iterator_stack;
+  v.arguments;
+};
+
+template <typename V>
+void save_iteration_state(V& vm, VmFrame& frame) {
+  if constexpr (kHasIteratorRecords<V>) {
+    frame.iterator_height = static_cast<uint32_t>(vm.iterator_stack.size());
+    frame.saved_arguments.clear();
+    std::swap(frame.saved_arguments, vm.arguments);
+  } else {
+    frame.iterator_height = 0;
+  }
+}
+
+template <typename V>
+void restore_iteration_state(V& vm, VmFrame& frame) {
+  if constexpr (kHasIteratorRecords<V>) {
+    std::swap(frame.saved_arguments, vm.arguments);
+    frame.saved_arguments.clear();
+    if (vm.iterator_stack.size() > frame.iterator_height) vm.iterator_stack.resize(frame.iterator_height);
+  }
+}
+
+// The call's arguments as the callee's list (a SliceIterator over them), as Vm::execute does.
+template <typename V>
+void push_argument_list(Heap& heap, V& vm, std::span<const Value> args) {
+  if constexpr (kHasIteratorRecords<V>) {
+    heap.grow([&] {
+      vm.arguments.assign(args.begin(), args.end());
+      vm.iterator_stack.emplace_back();
+    });
+    auto& record = vm.iterator_stack.back();
+    record.kind = std::remove_reference_t<decltype(record.kind)>::SliceIterator;
+  } else {
+    engine_fault("an inline call binding its parameters from a list without iterator records");
+  }
+}
+
 Value memo_this(Agent& agent, const ECMAScriptFunctionRecord& r, Value this_argument) {
   if (r.this_mode != static_cast<uint8_t>(ef::ThisMode::Global)) return this_argument;
   if (this_argument.is_undefined() || this_argument.is_null()) {
@@ -47,8 +92,8 @@ std::optional<InlineCall> prepare_call(Agent& agent, const ExecutableStore& stor
   if (can_suspend(static_cast<FunctionKind>(r.kind))) return std::nullopt;
   const Executable exe = Executable::from_id(r.executable);
   if (!exe || exe.id() > store.size()) return std::nullopt;
-  // Parameters bound from an argument list take the generic path until the list binding lands.
-  if (store.get(exe).arguments_layout.flag == 0) return std::nullopt;
+  // Without iterator records, parameters bound from a list take the generic path.
+  if (!kHasIteratorRecords<Vm> && store.get(exe).arguments_layout.flag == 0) return std::nullopt;
   return InlineCall{f, exe, FrameKind::Call};
 }
 
@@ -91,12 +136,12 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
   frame.stack_height = stack_height;
   frame.return_ip = return_ip;
   frame.reference_height = static_cast<uint32_t>(vm.reference_stack.size());
-  frame.iterator_height = 0;
   frame.handler_base = vm.handler_base;
   frame.executable = vm.executable;
   frame.kind = call.kind;
   frame.saved_this = vm.this_memo;
   frame.saved_this_environment = vm.this_memo_environment;
+  save_iteration_state(vm, frame);
   vm.handler_base = static_cast<uint32_t>(vm.exception_handler_stack.size());
   vm.this_memo = memo;
   vm.this_memo_environment = memo_environment;
@@ -114,6 +159,8 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
     heap.grow([&] {
       for (uint32_t i = 0; i < p; ++i) vm.stack.push_back(i < count ? args[i] : Value::undefined());
     });
+  } else {
+    push_argument_list(heap, vm, args);
   }
   return zw::Ok();
 }
@@ -128,6 +175,7 @@ FrameKind pop_frame(Agent& agent, Vm& vm) {
   if (vm.stack.size() > frame.stack_height) vm.stack.resize(frame.stack_height);
   frame.saved_stack.clear();
   if (frame.saved_stack.capacity() > VmFrames::kMaxSpareCapacity) std::vector<Value>().swap(frame.saved_stack);
+  restore_iteration_state(vm, frame);
   if (vm.reference_stack.size() > frame.reference_height) vm.reference_stack.resize(frame.reference_height);
   if (vm.exception_handler_stack.size() > vm.handler_base) vm.exception_handler_stack.resize(vm.handler_base);
   vm.handler_base = frame.handler_base;
