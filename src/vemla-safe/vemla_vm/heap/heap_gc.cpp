@@ -20,7 +20,11 @@ namespace vemla {
 
 namespace {
 
-bool is_leaf(GcKind k) { return k == GcKind::BigInt || k == GcKind::Number || k == GcKind::String; }
+// Leaf kinds hold no handles: marking one sets its bit and traces nothing. A lookup cache's
+// entries hold their shapes and holders weakly, so a cache handle is a leaf too.
+bool is_leaf(GcKind k) {
+  return k == GcKind::BigInt || k == GcKind::Number || k == GcKind::String || k == GcKind::PropertyLookupCache;
+}
 bool has_storage(ElementArrayKey k) { return k != ElementArrayKey::Empty && k != ElementArrayKey::EmptyIntrinsic; }
 
 // Calls f(p) for every marked position p of the range, ascending, 64 marks at a time.
@@ -77,6 +81,9 @@ class Collector {
     HeapBits bits(lengths_);
     bits.mark_range(bits.range(GcKind::String).start, kBuiltinStringCount);
     bits.mark_range(bits.range(GcKind::Symbol).start, kWellKnownSymbolCount);
+    // Lookup caches live as long as the heap (the key table holds every one), so their handles,
+    // held by executables and by references on the interpreter's stacks, never move.
+    bits.mark_range(bits.range(GcKind::PropertyLookupCache).start, lengths_[idx(GcKind::PropertyLookupCache)]);
     {
       // Work queues, one per record kind.
       WorkQueues q(heap_, bits, lengths_);
@@ -299,6 +306,7 @@ class Collector {
   uint64_t kind_length(GcKind k) const {
     if (is_values_kind(k)) return heap_.elements_.size_class(class_of(k)).vector_count();
     if (is_keys_kind(k)) return heap_.keys_.size_class(class_of(k)).vector_count();
+    if (k == GcKind::PropertyLookupCache) return heap_.caches_.chains.size();
     const KindRow* row = row_of(k);
     if (row) return row->length(heap_);
     return heap_.external_ ? heap_.external_->length(k) : 0;

@@ -259,5 +259,16 @@ TEST(Eval, SloppyDirectEvalVarInvalidatesBindingSites) {
             "global,global,mine");
 }
 
+// Collections that run while the interpreter holds cached global and property references
+// (a binding cache on its reference stack, executables' inline caches) keep those caches.
+TEST(ScriptEvaluation, CollectionsKeepTheLookupCachesOfCachedReads) {
+  Engine e;
+  EXPECT_EQ(e.run("var i = 0, s = 0, t;"
+                  "while (i < 1000000) { t = 'x' + i; i++; s += Math.PI; }"
+                  "t + ' ' + (s > 3141592 && s < 3141593)"),
+            "x999999 true");
+  EXPECT_EQ(e.run("var n = 0; for (var k = 0; k < 300000; k++) { var o = {a: k}; n += o.a; } n"), "44999850000");
+}
+
 }  // namespace
 }  // namespace vemla
