@@ -259,6 +259,22 @@ TEST(Eval, SloppyDirectEvalVarInvalidatesBindingSites) {
             "global,global,mine");
 }
 
+// new.target reads the [[NewTarget]] of the nearest function environment with a this binding:
+// the constructor under `new` (here returned as the construction's object), undefined for a
+// call, and the enclosing function's inside an arrow and a direct eval.
+TEST(ScriptEvaluation, NewTargetOfCallsAndConstructions) {
+  Engine e;
+  EXPECT_EQ(e.run("function g() { new.target } g(); 'compiled and ran'"), "compiled and ran");
+  EXPECT_EQ(e.run("function h() { this.t = new.target; return new.target === undefined }"
+                  "h() + ',' + (new h().t === h)"),
+            "true,true");
+  EXPECT_EQ(e.run("function a() { return (() => new.target)() }"
+                  "function d() { return eval('new.target') }"
+                  "(a() === undefined) + ',' + (new a() === a) + ',' + (d() === undefined) + ',' +"
+                  "(Reflect.construct(function () { this.x = eval('new.target') }, [], a).x === a)"),
+            "true,true,true,true");
+}
+
 // Collections that run while the interpreter holds cached global and property references
 // (a binding cache on its reference stack, executables' inline caches) keep those caches.
 TEST(ScriptEvaluation, CollectionsKeepTheLookupCachesOfCachedReads) {

@@ -12,6 +12,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/for_in.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/iteration.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/literals.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/meta_properties.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/patterns.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/private_names.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/regexp_literal.h"
@@ -22,8 +23,9 @@ namespace vemla::bytecode {
 // X(Instruction name, handler function)
 #define VEMLA_COLD_INSTRUCTIONS(X) VEMLA_FAMILY_INSTRUCTIONS(X) VEMLA_EVAL_INSTRUCTIONS(X)
 
-// Direct eval.
-#define VEMLA_EVAL_INSTRUCTIONS(X) X(DirectEvalCall, direct_eval::direct_eval_call_instruction)
+// Direct eval and new.target.
+#define VEMLA_EVAL_INSTRUCTIONS(X) \
+  X(DirectEvalCall, direct_eval::direct_eval_call_instruction) X(GetNewTarget, meta_properties::get_new_target)
 
 // The instruction families of iteration, literals and patterns.
 #define VEMLA_FAMILY_INSTRUCTIONS(X) \
