@@ -136,11 +136,13 @@ std::string Harness::run(std::string_view source) {
       const uint32_t flags = scoping.symbol_flags(symbol);
       Value name = String::from_str(heap, scoping.names().text(name_id)).value();
       JsResult<void> ok = zw::Ok();
-      if (flags & jyr_syntax::symbol_flags::FunctionScopedVariable) {
+      // Top-level function declarations are var-scoped names too (the body stores each
+      // function object into its binding); class declarations are lexical, like let.
+      if (flags & (jyr_syntax::symbol_flags::FunctionScopedVariable | jyr_syntax::symbol_flags::Function)) {
         ok = global_environment::create_global_var_binding(agent, genv, name, false, gc);
       } else if (flags & jyr_syntax::symbol_flags::ConstVariable) {
         ok = global_environment::create_immutable_binding(agent, genv, name);
-      } else if (flags & jyr_syntax::symbol_flags::BlockScopedVariable) {
+      } else if (flags & (jyr_syntax::symbol_flags::BlockScopedVariable | jyr_syntax::symbol_flags::Class)) {
         ok = global_environment::create_mutable_binding(agent, genv, name, false);
       }
       if (!ok) {

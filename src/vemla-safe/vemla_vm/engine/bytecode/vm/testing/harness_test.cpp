@@ -1,0 +1,32 @@
+// The harness's global declarations: a script's top-level functions and classes get their
+// global bindings before the body runs, in strict and sloppy code alike.
+
+#include <gtest/gtest.h>
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/testing/harness.h"
+
+namespace vemla::bytecode {
+namespace {
+
+using testing::run_script;
+
+TEST(Harness, TopLevelFunctionsAndClassesAreDeclared) {
+  struct Case {
+    const char* source;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"'use strict'; function f() { return 1 } f()", "1"},
+      {"'use strict'; var r = f(); function f() { return 'hoisted' } r", "\"hoisted\""},
+      {"function g() { return 2 } g()", "2"},
+      {"class C { constructor() { this.a = 3 } } new C().a", "3"},
+      {"'use strict'; class D { constructor() {} m() { return D } } new D().m() === D", "true"},
+      {"typeof E; class E { constructor() {} }", 
+       "Uncaught ReferenceError: Could not get value of binding 'E': binding is uninitialized."},
+      {"function h() { return new.target === undefined } h()", "true"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run_script(c.source), c.answer) << c.source;
+}
+
+}  // namespace
+}  // namespace vemla::bytecode
