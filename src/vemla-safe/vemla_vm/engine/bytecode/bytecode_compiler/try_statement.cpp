@@ -70,13 +70,14 @@ void compile_finally_unwind_copies(CompileContext& c, const ast::BlockStatement*
   c.restore_completion_value();
   const bool completes = !c.unreachable();
   if (completes) c.add(I::Throw);
-  const bool settled = c.ignore_completion_values;
   // One copy for a recorded jump: the handler goes, the block runs with the completion value
-  // saved, and the jump goes on from here when the block completes.
+  // saved, and the jump goes on from here when the block completes. The save always turns an
+  // empty result register into undefined first: even where completion values are ignored (a
+  // function body) nothing may have written the register yet, and `Load` needs a value.
   auto copy = [&](auto&& go_on) {
     if (c.exe.deferred_error() || c.exe.terminated()) return;
     c.add(I::PopExceptionJumpTarget);
-    c.save_completion_value(settled);
+    c.save_completion_value(/*settled=*/false);
     compile_block_of(c, finalizer);
     c.restore_completion_value();
     if (completes && !c.unreachable()) go_on();
@@ -143,7 +144,8 @@ StatementOutcome compile_try(CompileContext& c, const ast::TryStatement& t) {
   }
   // 5. The finally block.
   FlowEntry pending = c.pop_flow(FlowKind::Finally);
-  const bool settled = c.ignore_completion_values;
+  // The normal-path copy saves like the jump copies: the register may still be empty here.
+  constexpr bool settled = false;
   if (block_falls_through) {
     std::optional<JumpSlot> over;
     if (!c.unreachable()) over = c.exe.add_instruction_with_jump_slot(I::Jump);

@@ -154,6 +154,59 @@ TEST(Vm, LoopsSwitchAndCalls) {
   CHECK_TABLE(cases);
 }
 
+// Every way out of a try statement through its finally block, in function bodies (where
+// completion values are ignored and the result register may still be empty when a finally copy
+// saves it) and in scripts (where the statement's completion value is kept).
+TEST(Vm, TryFinallyExits) {
+  const Case cases[] = {
+      // Function bodies: the normal path, return, break, continue and throw through finally.
+      {"function f() { try {} finally {} return 2 } f()", "2"},
+      {"function f() { try {} catch (e) {} finally {} return 4 } f()", "4"},
+      {"(() => { try {} finally {} return 6 })()", "6"},
+      {"function f() { try { return 1 } finally {} } f()", "1"},
+      {"var s = ''; function f() { try { return 'a' } finally { s += 'f' } } f() + s", "\"af\""},
+      {"function f() { var s = ''; for (;;) { try { break } finally { s += 'f' } } return s + 'x' } f()",
+       "\"fx\""},
+      {"function f() { var s = ''; for (var i = 0; i < 3; i++) { try { if (i == 1) continue; s += i }"
+       " finally { s += '.' } } return s } f()",
+       "\"0..2.\""},
+      {"var s = ''; function f() { try { throw 'e' } finally { s += 'f' } } try { f() } catch (e) { s += e } s",
+       "\"fe\""},
+      {"function f() { try { throw 1 } catch (e) { return e + 1 } finally {} } f()", "2"},
+      {"function f() { var s = ''; outer: for (;;) { for (;;) { try { try { break outer } finally { s += 'a' } }"
+       " finally { s += 'b' } } } return s } f()",
+       "\"ab\""},
+      // Nested finally blocks run innermost first; the value returned is fixed before they run.
+      {"var s = ''; function f() { try { try { s += 'r'; return 5 } finally { s += '1' } } finally { s += '2' } }"
+       " f() + s",
+       "\"5r12\""},
+      {"function f() { var n = 0; try { try {} finally { n++ } } finally { n++ } return n } f()", "2"},
+      // A finally block that itself ends abruptly replaces the pending completion.
+      {"function f() { try { return 1 } finally { return 2 } } f()", "2"},
+      {"function f() { try { throw 1 } finally { return 3 } } f()", "3"},
+      {"function f() { try {} finally { return 7 } } f()", "7"},
+      {"var s = ''; function f() { try { try { throw 1 } finally { return 'in' } } finally { s += 'o' } } f() + s",
+       "\"ino\""},
+      {"function f() { for (;;) { try { return 1 } finally { break } } return 2 } f()", "2"},
+      {"function f() { var n = 0; for (var i = 0; i < 3; i++) { try { throw i } finally { n++; continue } }"
+       " return n } f()",
+       "3"},
+      // Scripts: the try statement's completion value, and the same exits at top level.
+      {"try {} finally {}", "undefined"},
+      {"1; try {} finally {}", "undefined"},
+      {"try { 5 } finally { 6 }", "5"},
+      {"try { throw 1 } catch (e) { 8 } finally { 9 }", "8"},
+      {"var s = ''; for (var i = 0; i < 2; i++) { try { if (i) break; s += 'a' } finally { s += 'f' } } s",
+       "\"aff\""},
+      {"var s = ''; for (var i = 0; i < 3; i++) { try { if (i == 1) continue; s += i } finally { s += '.' } } s",
+       "\"0..2.\""},
+      {"var s = ''; try { try { throw 'e' } finally { s += 'f' } } catch (e) { s += e } s", "\"fe\""},
+      {"var s = ''; try { try { s += 'a' } finally { s += 'b' } } finally { s += 'c' } s", "\"abc\""},
+      {"var u; try { u() } finally { 1 }", "Uncaught TypeError: not a function"},
+  };
+  CHECK_TABLE(cases);
+}
+
 // The budget counts instruction bytes: a loop of 18 bytes a turn (LoadReplace, the slot
 // compare-and-jump, StepIndex, Jump) polls once per 2048 / 18 turns.
 TEST(Vm, PollsEveryBudgetOfInstructionBytes) {

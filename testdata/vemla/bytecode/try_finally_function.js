@@ -1,0 +1,2 @@
+// vemla-compile: --no-completion-values
+function f() { try {} finally {} return 2; }
