@@ -207,13 +207,7 @@ JsResult<Value> instantiate_function_object(Agent& agent, GcScope& gc, const Top
   const bytecode::FunctionSummary& summary = declaration.summary;
   bytecode::ExecutableStore& store = scripts::script_records(agent).store();
   // OrdinaryFunctionCreate(%Function.prototype% of the kind, sourceText, formals, body, non-lexical-this, env, privateEnv).
-  ef::OrdinaryFunctionCreateParams p;
-  p.environment = env;
-  p.source_start = summary.source_start;
-  p.source_end = summary.source_end;
-  p.expected_argument_count = summary.expected_argument_count;
-  p.executable = summary.executable;
-  p.kind = summary.kind;
+  ef::OrdinaryFunctionCreateParams p = ef::params_of_summary(summary, env);
   p.strict = summary.strict || agent.is_strict_mode();
   p.environment_need = static_cast<ef::EnvironmentNeed>(store.get(summary.executable).environment_need);
   p.private_environment = private_env;

@@ -25,6 +25,7 @@ namespace vemla::ecmascript_function {
 
 using bytecode::Executable;
 using bytecode::FunctionKind;
+using bytecode::FunctionSummary;
 
 // [[ThisMode]].
 #define VEMLA_THIS_MODES(X) X(Lexical, 0) X(Strict, 1) X(Global, 2)
@@ -72,6 +73,19 @@ struct OrdinaryFunctionCreateParams {
   std::optional<SourceCode> source_code;    // none: the running context's
   PrivateEnvironment private_environment;   // none outside class bodies
 };
+// The parameters a compiled definition gives: its source range, expected argument count,
+// body, kind and own strictness, in environment `env`; callers set the rest.
+inline OrdinaryFunctionCreateParams params_of_summary(const FunctionSummary& summary, Environment env) {
+  OrdinaryFunctionCreateParams p;
+  p.environment = env;
+  p.source_start = summary.source_start;
+  p.source_end = summary.source_end;
+  p.expected_argument_count = summary.expected_argument_count;
+  p.executable = summary.executable;
+  p.kind = summary.kind;
+  p.strict = summary.strict;
+  return p;
+}
 
 // SetFunctionName's prefix.
 #define VEMLA_FUNCTION_NAME_PREFIXES(X) X(Get, 0, "get ") X(Set, 1, "set ") X(Bound, 2, "bound ") X(None, 3, "")

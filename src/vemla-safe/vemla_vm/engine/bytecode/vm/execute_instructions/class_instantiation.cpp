@@ -78,14 +78,8 @@ JsResult<Continuation> class_define_constructor(Agent& agent, GcScope& gc, Vm& v
   if (in.a >= record.functions.size()) engine_fault("a class constructor index beyond the executable's functions");
   const FunctionSummary& summary = record.functions[in.a].summary;
   if (!summary.executable) engine_fault("a class constructor without its compiled body");
-  ef::OrdinaryFunctionCreateParams p;
+  ef::OrdinaryFunctionCreateParams p = ef::params_of_summary(summary, agent.current_lexical_environment());
   p.function_prototype = Object::from_value(parent);
-  p.environment = agent.current_lexical_environment();
-  p.source_start = summary.source_start;
-  p.source_end = summary.source_end;
-  p.expected_argument_count = summary.expected_argument_count;
-  p.executable = summary.executable;
-  p.kind = summary.kind;
   p.strict = true;
   p.environment_need = ef::EnvironmentNeed::Full;
   p.private_environment = agent.current_private_environment();

@@ -41,13 +41,7 @@ JsResult<Value> instantiate(Agent& agent, GcScope& gc, const Vm& vm, bool arrow,
     declarative_environment::create_immutable_binding(agent, own_scope, own_name);
     env = own_scope;
   }
-  ef::OrdinaryFunctionCreateParams p;
-  p.environment = env;
-  p.source_start = summary->source_start;
-  p.source_end = summary->source_end;
-  p.expected_argument_count = summary->expected_argument_count;
-  p.executable = summary->executable;
-  p.kind = summary->kind;
+  ef::OrdinaryFunctionCreateParams p = ef::params_of_summary(*summary, env);
   p.strict = summary->strict || agent.is_strict_mode();
   p.environment_need = static_cast<ef::EnvironmentNeed>(vm.store->get(summary->executable).environment_need);
   p.lexical_this = arrow;

@@ -49,13 +49,7 @@ JsResult<ECMAScriptFunction> create_method(Agent& agent, const Vm& vm, uint16_t 
   Heap& heap = agent.heap();
   NativeScope scope(heap);
   Scoped<> home_root(heap, home.value());
-  ef::OrdinaryFunctionCreateParams p;
-  p.environment = agent.current_lexical_environment();
-  p.source_start = summary.source_start;
-  p.source_end = summary.source_end;
-  p.expected_argument_count = summary.expected_argument_count;
-  p.executable = summary.executable;
-  p.kind = summary.kind;
+  ef::OrdinaryFunctionCreateParams p = ef::params_of_summary(summary, agent.current_lexical_environment());
   p.strict = summary.strict || agent.is_strict_mode();
   // Methods always bind this in a function environment of their own (their home object's
   // super lookups and `this` are found there).
