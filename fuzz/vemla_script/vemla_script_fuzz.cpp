@@ -4,12 +4,11 @@
 // first byte picks 1 to 16), on an 8 MiB thread with the widget contexts' 4,718,592-byte stack
 // budget. Every outcome is a completion or a thrown value; an engine fault (an instruction family
 // not run yet) ends that engine as the embedding would, never the process.
-#include <pthread.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "base/stack_thread.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
@@ -53,15 +52,6 @@ void run(const Input& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   Input in{std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), 1u + (data[0] & 15u)};
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 8u * 1024 * 1024);
-  pthread_t thread;
-  auto body = [](void* arg) -> void* {
-    run(*static_cast<const Input*>(arg));
-    return nullptr;
-  };
-  if (pthread_create(&thread, &attr, body, &in) == 0) pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
+  zw::run_on_stack(8u * 1024 * 1024, [&] { run(in); });
   return 0;
 }

@@ -2,13 +2,12 @@
 // global declarations, compile, interpreter) with the test host's globals, then drains the
 // queued promise jobs. The conformance runner drives it.
 
-#include <pthread.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "base/stack_thread.h"
 #include "common/args.h"
 #include "common/input.h"
 #include "common/output.h"
@@ -82,12 +81,6 @@ int run_engine(Run& run) {
   return status;
 }
 
-void* thread_main(void* p) {
-  Run& run = *static_cast<Run*>(p);
-  run.status = run_engine(run);
-  return nullptr;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,16 +102,10 @@ int main(int argc, char** argv) {
   auto text = zw_tools::read_input(kTool.tool, args->operands()[0]);
   if (!text) return 1;
   run.source = std::move(*text);
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, kThreadStack);
-  pthread_t thread;
-  if (pthread_create(&thread, &attr, &thread_main, &run) != 0) {
+  if (!zw::run_on_stack(kThreadStack, [&] { run.status = run_engine(run); })) {
     zw_tools::report(kTool.tool, "cannot start the engine thread");
     return 1;
   }
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
   std::fflush(stdout);
   return run.status;
 }

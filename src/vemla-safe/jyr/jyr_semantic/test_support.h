@@ -1,8 +1,6 @@
 #pragma once
 // Test helpers: parse and analyse a source text, and small questions about the result.
 
-#include <pthread.h>
-
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/stack_thread.h"
 #include "vemla-safe/jyr/jyr_allocator/allocator.h"
 #include "vemla-safe/jyr/jyr_parser/parser.h"
 #include "vemla-safe/jyr/jyr_semantic/builder.h"
@@ -58,20 +57,7 @@ inline constexpr uintptr_t kScriptThreadStackBudget = 4718592;
 
 // Runs `body` on a thread with an 8 MiB stack (a script thread's size) and waits for it.
 inline void on_script_thread(const std::function<void()>& body) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 8u * 1024 * 1024);
-  pthread_t thread;
-  auto trampoline = [](void* arg) -> void* {
-    (*static_cast<const std::function<void()>*>(arg))();
-    return nullptr;
-  };
-  if (pthread_create(&thread, &attr, trampoline, const_cast<std::function<void()>*>(&body)) == 0) {
-    pthread_join(thread, nullptr);
-  } else {
-    body();
-  }
-  pthread_attr_destroy(&attr);
+  if (!zw::run_on_stack(8u * 1024 * 1024, body)) body();
 }
 
 // Parses and analyses `source`. A `stack_limit` bases the walks' stack budget at this call with

@@ -1,13 +1,12 @@
 // The source pipeline, ParseScript, ScriptEvaluation with its global declarations, eval and
 // EvalDeclarationInstantiation, run end to end through run_script in a default realm.
 
-#include <pthread.h>
-
 #include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "base/stack_thread.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
@@ -74,17 +73,7 @@ class Engine {
 
 // Runs `body` on a thread with the widget contexts' stack: 8 MiB, a 4,718,592-byte budget.
 void on_widget_stack(const std::function<void()>& body) {
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 8u << 20);
-  pthread_t t;
-  auto entry = [](void* p) -> void* {
-    (*static_cast<const std::function<void()>*>(p))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&t, &attr, entry, const_cast<std::function<void()>*>(&body)), 0);
-  pthread_join(t, nullptr);
-  pthread_attr_destroy(&attr);
+  ASSERT_TRUE(zw::run_on_stack(8u << 20, body));
 }
 
 TEST(SourceNesting, EstimatesTheDepthOfTheText) {
