@@ -13,7 +13,11 @@ FUZZ_SECONDS ?= 20
 WERROR   ?= 0
 CMAKE_ARGS ?=
 
+# Line tables only (-g1): backtraces keep file and line, and a full build stays a few GB, which
+# a CI machine's disk holds.
 CONFIGURE = -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+            -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
             -DZW_WERROR=$(if $(filter 1 ON on yes,$(WERROR)),ON,OFF) $(CMAKE_ARGS)
 CLANG_SANITIZED = -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
                   -DZW_SANITIZE=address,undefined -DZW_BENCH=OFF
