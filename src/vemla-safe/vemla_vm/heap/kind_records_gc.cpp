@@ -193,6 +193,8 @@ void trace(const KindRecords& r, GcKind k, uint32_t i, WorkQueues& q) {
       mark_handle(GcKind::Realm, f.realm, q);
       mark_handle(environment_gc_kind(f.environment_kind), f.environment, q);
       mark_handle(GcKind::PrivateEnvironment, f.private_environment, q);
+      // The compiled body lives while a function object runs it.
+      mark_handle(GcKind::Executable, f.executable, q);
       return;
     }
     default: zw::fatal("kind record traced for a kind without these records");

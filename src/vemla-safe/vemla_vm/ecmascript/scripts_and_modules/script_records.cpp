@@ -56,7 +56,13 @@ ScriptRecord& ScriptRecords::script(Script s) {
 }
 
 void ScriptRecords::mark(WorkQueues& q) const {
-  for (const ScriptRecord& s : scripts_) mark_handle(GcKind::Realm, s.realm.id(), q);
+  for (const ScriptRecord& s : scripts_) {
+    mark_handle(GcKind::Realm, s.realm.id(), q);
+    // A script not yet evaluated keeps its body and its declarations' bodies.
+    mark_handle(GcKind::Executable, s.executable.id(), q);
+    for (const bytecode::TopLevelFunction& f : s.function_declarations)
+      mark_handle(GcKind::Executable, f.summary.executable.id(), q);
+  }
 }
 
 void ScriptRecords::sweep(const CompactionLists& lists) {
@@ -71,6 +77,8 @@ ScriptRecords& script_records(Agent& agent) {
   auto& slot = agent.environments().script_roots;
   if (!slot) {
     agent.heap().grow([&] { slot = std::make_unique<ScriptRecords>(agent); });
+    // The agent's store drops the executables nothing traces any more.
+    static_cast<ScriptRecords&>(*slot).store().set_collectable(true);
     bytecode::Vm::register_store(agent, static_cast<ScriptRecords&>(*slot).store());
     global_object::install_eval();
   }

@@ -58,6 +58,7 @@ class Engine {
   }
   Agent& agent() { return agent_; }
   scripts::ScriptRecords& records() { return scripts::script_records(agent_); }
+  void collect() { gc_agent_.gc(); }
 
  private:
   std::string text(Value v, GcScope& gc) {
@@ -224,6 +225,31 @@ TEST(Eval, ALoopKeepsTheExecutableAndSourceCounts) {
   // The loop's own script body is released after its run, so the counts are those from before.
   EXPECT_EQ(e.records().store().size(), executables);
   EXPECT_EQ(e.records().source_code_count(), sources + 1) << "only the loop script's own text stays";
+}
+
+// Functions made by evals of distinct texts keep their bodies only while they live: after a
+// collection the agent's store holds the survivors' executables alone, and positions are reused.
+TEST(Eval, DistinctTextsLeaveNoExecutablesBehindACollection) {
+  Engine e;
+  ASSERT_EQ(e.run("var keep = []; for (var i = 0; i < 100000; i++) {"
+                  "  var f = eval('(function(){ return ' + i + '; })');"
+                  "  if (i % 25000 == 0) keep[keep.length] = f; }"
+                  "keep.length + ':' + keep[3]()"),
+            "4:75000");
+  e.collect();
+  scripts::ScriptRecords& r = e.records();
+  // The four kept functions' bodies (and the fixture's own script, at most).
+  EXPECT_LE(r.store().live_count(), 8u);
+  const uint64_t after_first = e.agent().heap().heap_bytes();
+  ASSERT_EQ(e.run("keep = null; for (var i = 0; i < 100000; i++) (0, eval)('(function(){ return ' + i + '; })')(); 1"), "1");
+  e.collect();
+  EXPECT_LE(r.store().live_count(), 4u);
+  EXPECT_LE(r.store().size(), 4096u) << "freed positions are reused between collections";
+  EXPECT_LE(e.agent().heap().heap_bytes(), after_first + 65536);
+  // The functions still run after their neighbours' bodies were freed.
+  ASSERT_EQ(e.run("var g = eval('(function(a){ return a * 2; })'); eval('1'); g(21)"), "42");
+  e.collect();
+  EXPECT_EQ(e.run("g(4)"), "8");
 }
 
 // A sloppy direct eval that declares a var in a function must invalidate the binding sites that

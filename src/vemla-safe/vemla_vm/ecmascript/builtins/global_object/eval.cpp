@@ -194,7 +194,7 @@ JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bo
   if (!semantic) return failed(semantic.error());
   // 7. The SourceCode record.
   scripts::ScriptRecords& records = scripts::script_records(agent);
-  const size_t executables_before = records.store().size();
+  const uint64_t executables_before = records.store().creations();
   const SourceCode source_code = records.create_source_code(text);
   // 8. strictEval.
   const bool strict_eval = strict_caller || jyr_ast::has_use_strict_directive(program);
@@ -209,7 +209,7 @@ JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bo
   // With no function compiled from it, nothing can refer to the text any more: it goes at once
   // (a loop of failing or finished evals keeps the record count).
   auto drop_unused_text = [&] {
-    if (records.store().size() == executables_before && records.source_code_count() == source_code.id())
+    if (records.store().creations() == executables_before && records.source_code_count() == source_code.id())
       records.discard_last_source_code(source_code);
   };
   auto syntax_error = [&](const char* message) {
@@ -266,6 +266,11 @@ JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bo
     drop_unused_text();
     return pop(zw::Err(agent.throw_exception(ErrorKind::SyntaxError, executable.error().message)));
   }
+  // The body and the declarations' functions are held until something traces them (the running
+  // Vm, the function objects): the declaration instantiation may collect.
+  bytecode::PinnedExecutables pinned(records.store());
+  pinned.add(*executable);
+  for (const bytecode::TopLevelFunction& f : declarations.functions) pinned.add(f.summary.executable);
   // 13. EvalDeclarationInstantiation.
   const scripts::DeclarationLists lists = scripts::declaration_lists(program.body);
   declarations.var_names = lists.var_declared_names;

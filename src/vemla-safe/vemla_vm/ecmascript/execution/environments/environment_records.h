@@ -114,6 +114,9 @@ class InterpreterRoots {
   virtual ~InterpreterRoots() = default;
   virtual void mark(WorkQueues& q) const = 0;
   virtual void sweep(const CompactionLists& lists) = 0;
+  // Records of a kind these roots keep (executables): their count, and the tracing of one.
+  virtual uint64_t record_count(GcKind) const { return 0; }
+  virtual void trace_record(GcKind, uint32_t, WorkQueues&) const {}
 };
 
 class Environments final : public ExternalRecords {

@@ -140,7 +140,11 @@ uint64_t Environments::length(GcKind k) const {
     case GcKind::ObjectEnvironment: return object.size();
     case GcKind::ModuleEnvironment: return module.size();
     case GcKind::PrivateEnvironment: return private_.size();
-    default: return 0;
+    default: {
+      uint64_t n = interpreter_roots ? interpreter_roots->record_count(k) : 0;
+      if (script_roots) n = std::max(n, script_roots->record_count(k));
+      return n;
+    }
   }
 }
 
@@ -199,6 +203,8 @@ void Environments::trace(GcKind k, uint32_t i, WorkQueues& q) const {
       return;
     }
     default:
+      if (interpreter_roots && interpreter_roots->record_count(k) > i) return interpreter_roots->trace_record(k, i, q);
+      if (script_roots && script_roots->record_count(k) > i) return script_roots->trace_record(k, i, q);
       engine_fault("environment store asked to trace a kind it does not hold");
   }
 }

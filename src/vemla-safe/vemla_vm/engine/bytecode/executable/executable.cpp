@@ -151,23 +151,70 @@ void visit_executable_record(ExecutableHeapData& r, ExecutableVisitor& v) {
 Executable ExecutableStore::create(Heap& heap, ExecutableHeapData record) {
   ZW_ASSERT(records_.size() < UINT32_MAX - 1, "Executables overflowed");
   heap.charge(record.byte_size());
-  heap.grow([&] { records_.push_back(std::move(record)); });
-  return Executable::from_id(static_cast<uint32_t>(records_.size()));
+  Executable e;
+  if (!free_.empty()) {
+    const uint32_t index = free_.back();
+    free_.pop_back();
+    records_[index] = std::move(record);
+    e = Executable::from_id(index + 1);
+  } else {
+    heap.grow([&] { records_.push_back(std::move(record)); });
+    e = Executable::from_id(static_cast<uint32_t>(records_.size()));
+  }
+  ++creations_;
+  newest_ = e;
+  return e;
+}
+
+void ExecutableStore::free_index(Heap& heap, uint32_t index) {
+  ExecutableHeapData& r = records_[index];
+  heap.uncharge(r.byte_size());
+  r = ExecutableHeapData();
+  if (newest_.id() == index + 1) newest_ = Executable();
+  if (index + 1 == records_.size()) {
+    records_.pop_back();
+    // Free positions at the end go with it, so the collector's range shrinks too.
+    while (!records_.empty() && !records_.back().code) {
+      const uint32_t last = static_cast<uint32_t>(records_.size() - 1);
+      std::erase(free_, last);
+      records_.pop_back();
+    }
+    return;
+  }
+  heap.grow([&] { free_.push_back(index); });
 }
 
 bool ExecutableStore::release_if_newest(Heap& heap, Executable e) {
-  if (!e || e.id() != records_.size()) return false;
-  heap.uncharge(records_.back().byte_size());
-  records_.pop_back();
+  // The newest record, or the one at the last position (an eval body released before the script
+  // body around it leaves the script's body last again).
+  if (!e || !is_live_index(e.index()) || !(e == newest_ || e.id() == records_.size())) return false;
+  free_index(heap, e.index());
+  --creations_;
+  newest_ = Executable();
   return true;
 }
 
+void ExecutableStore::pin(Executable e) {
+  ZW_ASSERT(e && is_live_index(e.index()), "pinned a free executable");
+  pinned_.push_back(e);
+}
+
+void ExecutableStore::unpin(Executable e) {
+  for (size_t i = pinned_.size(); i-- > 0;) {
+    if (pinned_[i] == e) {
+      pinned_.erase(pinned_.begin() + static_cast<ptrdiff_t>(i));
+      return;
+    }
+  }
+  zw::fatal("unpinned an executable that was not pinned");
+}
+
 const ExecutableHeapData& ExecutableStore::get(Executable e) const {
-  ZW_ASSERT(e.id() != 0 && e.index() < records_.size(), "Invalid Executable reference");
+  ZW_ASSERT(e.id() != 0 && e.index() < records_.size() && records_[e.index()].code, "Invalid Executable reference");
   return records_[e.index()];
 }
 ExecutableHeapData& ExecutableStore::get_mut(Executable e) {
-  ZW_ASSERT(e.id() != 0 && e.index() < records_.size(), "Invalid Executable reference");
+  ZW_ASSERT(e.id() != 0 && e.index() < records_.size() && records_[e.index()].code, "Invalid Executable reference");
   return records_[e.index()];
 }
 

@@ -213,15 +213,50 @@ struct ExecutableVisitor {
 void visit_executable_record(ExecutableHeapData& record, ExecutableVisitor& v);
 
 // The executable records of one engine instance. A handle is the record's position + 1.
+//
+// A collectable store (the agent's) keeps a record only while something traces it: a function
+// object, a running or saved frame, a script record, a pinned compile result, or another live
+// record. A collection frees the rest in place (`free_unmarked`); their positions are reused by
+// later records, so a handle never moves. A store that is not collectable keeps every record for
+// its life (the tools' and the test harness's, which trace all of them as roots).
 class ExecutableStore {
  public:
   Executable create(Heap& heap, ExecutableHeapData record);
   const ExecutableHeapData& get(Executable e) const;
   ExecutableHeapData& get_mut(Executable e);
+  // Positions in use or free: the length of the collector's range.
   size_t size() const { return records_.size(); }
-  // Drops `e` when it is the newest record (its bytes taken off the heap's count); an older
-  // record stays until the store goes. True when it was dropped.
+  // Records that exist (size() less the free positions).
+  size_t live_count() const { return records_.size() - free_.size(); }
+  // Records made and not taken back by release_if_newest: a caller compares it before and after
+  // a compilation to learn whether anything it made still exists.
+  uint64_t creations() const { return creations_; }
+  // Drops `e` when nothing was made after it (its bytes taken off the heap's count); an older
+  // record stays until a collection finds it dead. True when it was dropped.
   bool release_if_newest(Heap& heap, Executable e);
+
+  bool collectable() const { return collectable_; }
+  void set_collectable(bool on) { collectable_ = on; }
+  // Whether position `index` (0-based) holds a record.
+  bool is_live_index(uint32_t index) const { return index < records_.size() && records_[index].code; }
+  // Frees every record at a position `is_live(index)` answers false for.
+  template <typename IsLive>
+  size_t free_unmarked(Heap& heap, IsLive&& is_live) {
+    size_t freed = 0;
+    for (uint32_t i = 0; i < records_.size(); ++i) {
+      if (!records_[i].code || is_live(i)) continue;
+      free_index(heap, i);
+      ++freed;
+    }
+    return freed;
+  }
+
+  // Executables a native caller holds between their compilation and their first tracer (an
+  // eval body and its declarations while its declaration instantiation may collect). A pinned
+  // record may still be released by release_if_newest; the collector skips free positions.
+  void pin(Executable e);
+  void unpin(Executable e);
+  std::span<const Executable> pinned() const { return pinned_; }
 
   // Accessors the interpreter uses (each bounds-checked).
   Value constant(Executable e, uint32_t i) const;
@@ -229,7 +264,34 @@ class ExecutableStore {
   Value identifier(Executable e, uint32_t i) const;
 
  private:
+  void free_index(Heap& heap, uint32_t index);
+
   std::vector<ExecutableHeapData> records_;
+  std::vector<uint32_t> free_;  // free positions, reused last-freed first
+  std::vector<Executable> pinned_;
+  uint64_t creations_ = 0;
+  Executable newest_;
+  bool collectable_ = false;
+};
+
+// Holds executables pinned in a store for a native scope.
+class PinnedExecutables {
+ public:
+  explicit PinnedExecutables(ExecutableStore& store) : store_(store) {}
+  PinnedExecutables(const PinnedExecutables&) = delete;
+  PinnedExecutables& operator=(const PinnedExecutables&) = delete;
+  ~PinnedExecutables() {
+    for (auto it = held_.rbegin(); it != held_.rend(); ++it) store_.unpin(*it);
+  }
+  void add(Executable e) {
+    if (!e) return;
+    store_.pin(e);
+    held_.push_back(e);
+  }
+
+ private:
+  ExecutableStore& store_;
+  std::vector<Executable> held_;
 };
 
 }  // namespace vemla::bytecode

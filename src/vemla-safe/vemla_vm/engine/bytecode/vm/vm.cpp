@@ -8,6 +8,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/executable/executable_gc.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/listing.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/functions.h"
@@ -77,25 +78,6 @@ void sweep_reference(Reference& r, const CompactionLists& lists) {
   r.cache = PropertyLookupCache::from_id(id);
 }
 
-struct MarkExecutable final : ExecutableVisitor {
-  WorkQueues& q;
-  explicit MarkExecutable(WorkQueues& queues) : q(queues) {}
-  void executable(Executable&) override {}
-  void value(Value& v) override { mark_values(v, q); }
-  void cache(uint32_t& id) override { mark_handle(GcKind::PropertyLookupCache, id, q); }
-  void shape(uint32_t& id) override { mark_handle(GcKind::ObjectShape, id, q); }
-  void site_name(uint64_t&) override {}
-};
-struct SweepExecutable final : ExecutableVisitor {
-  const CompactionLists& lists;
-  explicit SweepExecutable(const CompactionLists& l) : lists(l) {}
-  void executable(Executable&) override {}
-  void value(Value& v) override { sweep_values(v, lists); }
-  void cache(uint32_t& id) override { sweep_handle(GcKind::PropertyLookupCache, id, lists); }
-  void shape(uint32_t& id) override { sweep_handle(GcKind::ObjectShape, id, lists); }
-  void site_name(uint64_t& word) override { sweep_key(word, lists); }
-};
-
 }  // namespace
 
 void VmRoots::mark(WorkQueues& q) const {
@@ -113,6 +95,7 @@ void VmRoots::mark(WorkQueues& q) const {
     mark_values(vm->this_memo, q);
     mark_env(vm->this_memo_environment, q);
     if (vm->reference) mark_reference(*vm->reference, q);
+    mark_handle(GcKind::Executable, vm->executable.id(), q);
   }
   for (uint32_t i = 0; i < frames.active; ++i) {
     const VmFrame& f = frames.frames[i];
@@ -120,11 +103,21 @@ void VmRoots::mark(WorkQueues& q) const {
     for (Value v : f.saved_arguments) mark_values(v, q);
     mark_values(f.saved_this, q);
     mark_env(f.saved_this_environment, q);
+    mark_handle(GcKind::Executable, f.executable.id(), q);
   }
-  for (ExecutableStore* store : stores) {
-    MarkExecutable visitor(q);
-    for (uint32_t i = 1; i <= store->size(); ++i) visit_executable_record(store->get_mut(Executable::from_id(i)), visitor);
-  }
+  for (const ExecutableStore* store : stores) mark_store_roots(*store, q);
+}
+
+uint64_t VmRoots::record_count(GcKind k) const {
+  if (k != GcKind::Executable) return 0;
+  uint64_t n = 0;
+  for (const ExecutableStore* store : stores) n = std::max<uint64_t>(n, store->size());
+  return n;
+}
+
+void VmRoots::trace_record(GcKind k, uint32_t index, WorkQueues& q) const {
+  if (k != GcKind::Executable) return;
+  for (const ExecutableStore* store : stores) trace_store_record(*store, index, q);
 }
 
 void VmRoots::sweep(const CompactionLists& lists) {
@@ -152,16 +145,14 @@ void VmRoots::sweep(const CompactionLists& lists) {
     sweep_values(f.saved_this, lists);
     sweep_env(f.saved_this_environment, lists);
   }
-  for (ExecutableStore* store : stores) {
-    SweepExecutable visitor(lists);
-    for (uint32_t i = 1; i <= store->size(); ++i) visit_executable_record(store->get_mut(Executable::from_id(i)), visitor);
-  }
+  for (ExecutableStore* store : stores) sweep_store(*heap, *store, lists);
 }
 
 VmRoots& vm_roots(Agent& agent) {
   auto& slot = agent.environments().interpreter_roots;
   if (!slot) {
     agent.heap().grow([&] { slot = std::make_unique<VmRoots>(); });
+    static_cast<VmRoots&>(*slot).heap = &agent.heap();
     functions::install_body_evaluator();
   }
   return static_cast<VmRoots&>(*slot);

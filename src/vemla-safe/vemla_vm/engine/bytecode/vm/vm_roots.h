@@ -29,8 +29,15 @@ class VmRoots final : public InterpreterRoots {
   // Where the listing and trace lines go with the agent's bytecode-printing option on.
   std::FILE* trace = stderr;
 
+  // The heap the stores charge (set when the roots are made).
+  Heap* heap = nullptr;
+
   void mark(WorkQueues& q) const override;
   void sweep(const CompactionLists& lists) override;
+  // Executables: the longest registered store's positions; a position is traced in every
+  // collectable store that holds a record there.
+  uint64_t record_count(GcKind k) const override;
+  void trace_record(GcKind k, uint32_t index, WorkQueues& q) const override;
 };
 
 // The agent's interpreter roots, made on first use.
