@@ -24,6 +24,21 @@ constexpr Pairs make_pairs() {
 }
 constexpr Pairs kPairs = make_pairs();
 
+// The six bits of every alphabet byte; kInvalid for every other byte.
+constexpr uint8_t kInvalid = 0x80;
+struct Sextets {
+  uint8_t of[256];
+};
+constexpr Sextets make_sextets() {
+  Sextets s{};
+  for (int b = 0; b < 256; ++b) s.of[b] = kInvalid;
+  for (int v = 0; v < 64; ++v) s.of[static_cast<uint8_t>(kAlphabet[v])] = static_cast<uint8_t>(v);
+  return s;
+}
+constexpr Sextets kSextets = make_sextets();
+
+constexpr bool is_ascii_whitespace(uint8_t b) { return b == 0x09 || b == 0x0A || b == 0x0C || b == 0x0D || b == 0x20; }
+
 }  // namespace
 
 std::string encode(std::span<const uint8_t> bytes) {
@@ -58,6 +73,61 @@ std::string encode(std::span<const uint8_t> bytes) {
       break;
     default:
       break;
+  }
+  return out;
+}
+
+std::optional<std::string> forgiving_decode(std::string_view text) {
+  // 1. Remove ASCII whitespace (a copy only when there is some).
+  std::string stripped;
+  std::string_view data = text;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (!is_ascii_whitespace(static_cast<uint8_t>(text[i]))) continue;
+    stripped.reserve(text.size());
+    stripped.assign(text.data(), i);
+    for (size_t j = i + 1; j < text.size(); ++j) {
+      if (!is_ascii_whitespace(static_cast<uint8_t>(text[j]))) stripped.push_back(text[j]);
+    }
+    data = stripped;
+    break;
+  }
+  size_t n = data.size();
+  // 2. A length divisible by 4 loses one or two final "=".
+  if (n != 0 && n % 4 == 0 && data[n - 1] == '=') {
+    --n;
+    if (data[n - 1] == '=') --n;
+  }
+  // 3. A length of 4k + 1 cannot be decoded.
+  if (n % 4 == 1) return std::nullopt;
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(data.data());
+  const size_t full = n - n % 4;
+  std::string out;
+  out.resize(full / 4 * 3 + (n % 4 == 0 ? 0 : n % 4 - 1));
+  char* o = out.data();
+  // 4. Whole groups of four give three bytes.
+  for (size_t i = 0; i < full; i += 4, o += 3) {
+    const uint8_t a = kSextets.of[p[i]], b = kSextets.of[p[i + 1]], c = kSextets.of[p[i + 2]], d = kSextets.of[p[i + 3]];
+    if ((a | b | c | d) & kInvalid) return std::nullopt;
+    const uint32_t v = uint32_t(a) << 18 | uint32_t(b) << 12 | uint32_t(c) << 6 | d;
+    o[0] = static_cast<char>(v >> 16);
+    o[1] = static_cast<char>(v >> 8);
+    o[2] = static_cast<char>(v);
+  }
+  // 5. A final 12 bits give one byte, 18 bits two; the leftover low bits are dropped.
+  const size_t rest = n % 4;
+  if (rest != 0) {
+    uint32_t v = 0;
+    for (size_t k = 0; k < rest; ++k) {
+      const uint8_t s = kSextets.of[p[full + k]];
+      if (s & kInvalid) return std::nullopt;
+      v = v << 6 | s;
+    }
+    if (rest == 2) {
+      o[0] = static_cast<char>(v >> 4);
+    } else {
+      o[0] = static_cast<char>(v >> 10);
+      o[1] = static_cast<char>(v >> 2);
+    }
   }
   return out;
 }

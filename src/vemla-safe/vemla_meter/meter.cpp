@@ -142,6 +142,12 @@ Entered Account::enter() const {
   return Entered(previous);
 }
 
+Entered enter_process() {
+  const uint32_t previous = t_meter.slot;
+  switch_slot(0);
+  return Entered(previous);
+}
+
 namespace Metered {
 
 void* realloc(void* address, size_t align, size_t old_size, size_t new_size) {

@@ -69,6 +69,10 @@ class Account {
   uint32_t slot_;
 };
 
+// Makes the process (slot 0) current on the calling thread until the result is dropped: host
+// calls and interrupt checks made from inside a script context run there.
+[[nodiscard]] Entered enter_process();
+
 namespace detail {
 
 // The calling thread's current slot and its charges not yet in the slot's shared counter.

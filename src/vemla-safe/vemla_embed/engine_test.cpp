@@ -1,0 +1,264 @@
+// The embedding engine: values and errors of evaluations and calls, captured functions, the
+// fault path, host functions and their argument and reply conversions, and the Base64 globals.
+
+#include "vemla-safe/vemla_embed/engine.h"
+
+#include <gtest/gtest.h>
+
+#include "vemla-safe/vemla_embed/base64_globals.h"
+
+namespace vemla_embed {
+namespace {
+
+// A host that records every call and answers with `reply`.
+class RecordingHost final : public Host {
+ public:
+  HostValue call(uint32_t index, std::vector<HostArg> arguments) override {
+    calls.push_back({index, std::move(arguments)});
+    return reply;
+  }
+  bool should_interrupt() override { return interrupt; }
+  int32_t local_time_zone_offset(int64_t) override { return 3600; }
+  std::optional<uint64_t> allocated_bytes() override { return std::nullopt; }
+  void for_the_process(const std::function<void()>& work) override { work(); }
+
+  struct Call {
+    uint32_t index;
+    std::vector<HostArg> arguments;
+  };
+  std::vector<Call> calls;
+  HostValue reply;
+  bool interrupt = false;
+};
+
+struct Fixture {
+  std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
+  std::unique_ptr<Engine> engine;
+  explicit Fixture(uint64_t limit = 0) {
+    auto made = Engine::create(limit, 0, host);
+    EXPECT_TRUE(made);
+    engine = std::move(*made);
+  }
+  // The text of an evaluation: the value's text, "number N", "undefined", or "error: DISPLAY".
+  std::string eval(std::string_view source) {
+    auto r = engine->evaluate(source, false);
+    if (!r) return "error " + std::string(error_kind_name(r.error().kind())) + ": " + r.error().display();
+    switch (r->kind) {
+      case EmbedValue::Kind::Text:
+        return r->text;
+      case EmbedValue::Kind::Number: {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "number %g", r->number);
+        return buf;
+      }
+      case EmbedValue::Kind::Undefined:
+        break;
+    }
+    return "undefined";
+  }
+};
+
+TEST(EmbedEngine, ValuesAndThrownTexts) {
+  struct Case {
+    std::string source;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"'a' + 'b'", "ab"},
+      {"({})", "undefined"},
+      {"true", "undefined"},
+      {"null", "undefined"},
+      {"1.5", "number 1.5"},
+      {"throw {}", "error Exception: [object Object]"},
+      {"throw {name: 'TypeError', message: 'x'}", "error Exception: TypeError: x"},
+      {"throw {message: 'only'}", "error Exception: Error: only"},
+      {"throw {name: 'E', message: 'm', stack: 'at f'}", "error Exception: E: m\nat f"},
+      {"throw 'plain'", "error Exception: plain"},
+      {"null.x", "error Exception: TypeError: Cannot read propert"},
+      {"throw {name: 'RangeError', message: 'Out of memory: allocation over the heap limit'}",
+       "error Exception: RangeError: Out of memory: allocation over the heap limit"},
+  };
+  Fixture f;
+  for (const auto& c : cases) {
+    const std::string got = f.eval(c.source);
+    EXPECT_EQ(got.substr(0, c.expected.size()), c.expected) << c.source;
+  }
+  EXPECT_EQ(f.eval("1 +").substr(0, 28), "error Exception: SyntaxError");
+}
+
+TEST(EmbedEngine, AFakedHeapLimitErrorIsOutOfMemoryOnlyUnderALimit) {
+  Fixture limited(64u << 20);
+  EXPECT_EQ(limited.eval("throw {name: 'RangeError', message: 'Out of memory: allocation over the heap limit'}"),
+            "error OutOfMemory: InternalError: out of memory");
+}
+
+TEST(EmbedEngine, CallsAndCapturedFunctions) {
+  Fixture f;
+  f.eval("var n = 1; function twice(s) { return s + s; }");
+  auto r = f.engine->call("twice", {"ab"});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->text, "abab");
+  auto not_fn = f.engine->call("n", {});
+  ASSERT_FALSE(not_fn);
+  EXPECT_EQ(not_fn.error().display(), "n is not a function");
+  EXPECT_EQ(not_fn.error().kind(), Error::Kind::NotAFunction);
+  // A captured function stays callable after its global is deleted.
+  auto captured = f.engine->capture_global_function("twice");
+  ASSERT_TRUE(captured);
+  EXPECT_TRUE(*captured);
+  f.eval("delete globalThis.twice; twice = undefined;");
+  r = f.engine->call("twice", {"x"});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->text, "xx");
+  auto none = f.engine->capture_global_function("n");
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(*none);
+  // Arguments that are not UTF-8 arrive repaired.
+  f.eval("function len(s) { return s.length; }");
+  r = f.engine->call("len", {std::string("a\xFF", 2)});
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->number, 2);
+}
+
+TEST(EmbedEngine, APanicPoisonsTheEngineForGood) {
+  Fixture f;
+  auto r = f.engine->panic_for_tests("boom");
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().display(), "engine fault: the engine panicked: boom");
+  EXPECT_TRUE(f.engine->is_faulted());
+  auto later = f.engine->evaluate("1", false);
+  ASSERT_FALSE(later);
+  EXPECT_EQ(later.error().kind(), Error::Kind::Fault);
+  EXPECT_EQ(later.error().display(), "engine fault: the engine panicked: boom");
+  EXPECT_EQ(f.engine->memory_used(), 0u);
+  EXPECT_FALSE(f.engine->has_pending_job());
+  EXPECT_FALSE(f.engine->run_pending_job());
+  EXPECT_FALSE(f.engine->register_function("late", 0, 2, false));
+}
+
+TEST(EmbedEngine, InterruptsAndMemory) {
+  Fixture f;
+  f.host->interrupt = true;
+  EXPECT_EQ(f.eval("for (;;) {}"), "error Interrupted: InternalError: interrupted");
+  f.host->interrupt = false;
+  EXPECT_EQ(f.eval("'again'"), "again");
+  Fixture small(8u << 20);
+  ASSERT_TRUE(small.engine->set_out_of_memory_fatal(true));
+  EXPECT_EQ(small.eval("var s = 'xxxxxxxx'; for (;;) s = s + s;"), "error OutOfMemory: InternalError: out of memory");
+  EXPECT_EQ(small.eval("'alive'"), "alive");
+  EXPECT_GT(small.engine->memory_used(), 0u);
+}
+
+TEST(EmbedEngine, ModulesAndExportsAreRefused) {
+  Fixture f;
+  auto m = f.engine->evaluate("export const x = 1;", true);
+  ASSERT_FALSE(m);
+  EXPECT_EQ(m.error().display(), "TypeError: modules cannot be imported here");
+  auto compiled = CompiledScript::compile("var a = 1;");
+  ASSERT_FALSE(compiled);
+  EXPECT_EQ(compiled.error().kind(), Error::Kind::Refused);
+  auto bad = CompiledScript::compile("var = ;");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().display().substr(0, 12), "SyntaxError:");
+}
+
+TEST(EmbedHostFunctions, ArgumentsRepliesAndSlots) {
+  Fixture f;
+  ASSERT_TRUE(f.engine->register_function("host", 7, 2, false));
+  f.host->reply = HostValue::text("ok");
+  EXPECT_EQ(f.eval("host('a', 2.5, true, undefined, {}, 'f', 'g', 'h', 'i', 'j')"), "ok");
+  ASSERT_EQ(f.host->calls.size(), 1u);
+  const auto& call = f.host->calls[0];
+  EXPECT_EQ(call.index, 7u);
+  ASSERT_EQ(call.arguments.size(), 8u);
+  EXPECT_EQ(call.arguments[0].kind, HostArg::Kind::Text);
+  EXPECT_EQ(call.arguments[0].bytes, "a");
+  EXPECT_EQ(call.arguments[1].kind, HostArg::Kind::Number);
+  EXPECT_EQ(call.arguments[1].number, 2.5);
+  EXPECT_EQ(call.arguments[2].kind, HostArg::Kind::Undefined);
+  EXPECT_EQ(call.arguments[4].kind, HostArg::Kind::Undefined);
+  EXPECT_EQ(call.arguments[7].bytes, "h");
+  // The function's own properties and its global's attributes.
+  EXPECT_EQ(f.eval("var e = ''; for (var k in globalThis) if (k === 'host') e = 'enumerable'; host.name + host.length + e"),
+            "host2enumerable");
+
+  struct Reply {
+    HostValue value;
+    std::string expected;
+  };
+  const Reply replies[] = {
+      {HostValue::null(), "null"},
+      {HostValue::undefined(), "undefined"},
+      {HostValue::of_number(-3.25), "-3.25"},
+      {HostValue::raw_text(std::string("A\xED\xA0\xBD\xED\xB8\x80", 7)), "A\xF0\x9F\x98\x80"},
+      {HostValue::throw_range_error("bad"), "RangeError:bad"},
+  };
+  for (const auto& r : replies) {
+    f.host->reply = r.value;
+    EXPECT_EQ(f.eval("try { '' + host() } catch (e) { (e instanceof RangeError ? 'RangeError:' : '') + e.message }"),
+              r.expected);
+  }
+  // A 33rd function is refused and defines nothing.
+  for (uint32_t i = 1; i < kMaxHostSlots; ++i) ASSERT_TRUE(f.engine->register_function("h" + std::to_string(i), i, 0, false));
+  auto refused = f.engine->register_function("h32", 32, 0, false);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().display(), "more than 32 host functions");
+  EXPECT_EQ(f.eval("typeof h32 + typeof h31"), "undefinedfunction");
+  auto empty = Fixture().engine->register_function("", 0, 0, false);
+  ASSERT_FALSE(empty);
+  EXPECT_EQ(empty.error().display(), "a host function name must be 1 to 64 bytes");
+}
+
+TEST(EmbedHostFunctions, HostBytesBecomeStrings) {
+  struct Case {
+    std::string bytes;
+    std::string wtf8;
+  };
+  const Case cases[] = {
+      {"plain", "plain"},
+      {std::string("A\xED\xA0\xBD\xED\xB8\x80", 7), "A\xF0\x9F\x98\x80"},  // a pair joins
+      {std::string("\xED\xA0\x80", 3), std::string("\xED\xA0\x80", 3)},    // a lone lead stays
+      {std::string("\xFF", 1), "\xEF\xBF\xBD"},
+      {std::string("a\xE2\x82", 3), "a\xEF\xBF\xBD"},                       // incomplete at the end
+      {std::string("\xC0\x80z", 3), "\xEF\xBF\xBD\xEF\xBF\xBDz"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wtf8_from_host_bytes(c.bytes), c.wtf8);
+}
+
+TEST(Base64Globals, EdgeCases) {
+  struct Case {
+    std::string source;
+    std::string expected;
+  };
+  const std::string kDecodeError = "InvalidCharacterError|5|The string to be decoded is not correctly encoded";
+  const std::string kEncodeError = "InvalidCharacterError|5|String contains an invalid character";
+  const Case cases[] = {
+      {"atob('QQ==')", "A"},
+      {"atob('QQ')", "A"},
+      {"atob(' Q\\nQ\\t=\\r= ')", "A"},
+      {"atob('QR==')", "A"},
+      {"atob('QQ=')", kDecodeError},
+      {"atob('Q')", kDecodeError},
+      {"atob()", kDecodeError},
+      {"atob('QQ\\v==')", kDecodeError},
+      {"atob('/w==') === '\\u00ff' ? 'ff' : 'no'", "ff"},
+      {"btoa('\\u00ff')", "/w=="},
+      {"btoa('')", ""},
+      {"btoa('\\u0100')", kEncodeError},
+      {"btoa('\\ud800')", kEncodeError},
+      {"btoa('Man')", "TWFu"},
+      {"atob.length + atob.name + btoa.name", "1atobbtoa"},
+      {"(function () { for (var k in globalThis) if (k === 'atob' || k === 'btoa') return k; return 'hidden'; })()", "hidden"},
+  };
+  Fixture f;
+  for (const auto& c : cases) {
+    const std::string wrapped = "try { '' + (" + c.source + ") } catch (e) { e.name + '|' + e.code + '|' + e.message }";
+    EXPECT_EQ(f.eval(wrapped), c.expected) << c.source;
+  }
+  EXPECT_EQ(work_units(0), 1u);
+  EXPECT_EQ(work_units(4096), 4u);
+  EXPECT_EQ(work_units(uint64_t{1} << 50), UINT32_MAX);
+}
+
+}  // namespace
+}  // namespace vemla_embed
