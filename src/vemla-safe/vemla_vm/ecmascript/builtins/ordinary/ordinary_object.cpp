@@ -322,6 +322,15 @@ GetResult read_value(const Heap& heap, OrdinaryObject holder, uint32_t offset, V
   return GetResult::of(Value::undefined());
 }
 
+// The value slot at `offset` of an object whose cache entry recorded its values class `cls`
+// (a tree shape's class, fixed with the shape word the entry matched): no shape read. Null for
+// class 0 (read the shape) and for a slot the class does not hold.
+inline Value* slot_in_class(Heap& heap, const ObjectRecord& record, uint8_t cls, uint32_t offset) {
+  auto key = static_cast<ElementArrayKey>(cls);
+  if (key < ElementArrayKey::E1 || key > ElementArrayKey::E32) return nullptr;
+  return heap.elements().size_class_of_checked(key).find_slot(record.values, offset);
+}
+
 GetResult read_slot(const Heap& heap, OrdinaryObject holder, uint32_t offset) {
   const ObjectRecord& record = heap.object(holder);
   return read_value(heap, holder, offset, value_slot(heap, record, heap.shape(record.shape_handle()), offset));
@@ -552,7 +561,11 @@ GetResult get(Heap& heap, OrdinaryObject o, PropertyKey key, PropertyLookupCache
   {
     if (auto f = cache.find(heap, word)) {
       switch (f->where) {
-        case PropertyLookupCache::Found::Where::Own: return read_slot(heap, o, f->offset);
+        case PropertyLookupCache::Found::Where::Own:
+          if (const Value* slot = slot_in_class(heap, record, f->values_class, f->offset); slot && slot->is_some()) {
+            return GetResult::of(*slot);
+          }
+          return read_slot(heap, o, f->offset);
         case PropertyLookupCache::Found::Where::Holder:
           // A holder of another kind (the kinds' fast paths record them) is read the slow way.
           if (Link h = link_of_word(f->holder); h.ordinary) return read_slot(heap, *h.ordinary, f->offset);
@@ -578,11 +591,15 @@ HasResult has_property(Heap& heap, OrdinaryObject o, PropertyKey key, PropertyLo
 zw::Result<SetResult, AllocationFailure> set(Heap& heap, OrdinaryObject o, PropertyKey key, Value value,
                                              std::optional<OrdinaryObject> receiver, PropertyLookupCache cache) {
   // Fast path: an own writable data property of the receiver found through the cache.
+  // The slot is found as the cached [[Get]] finds it: through the entry's values class when it
+  // recorded one, else through the shape.
   if (cache && receiver && receiver->id() == o.id()) {
-    uint32_t word = heap.object(o).shape;
-    if (auto f = cache.find(heap, word); f && f->where == PropertyLookupCache::Found::Where::Own) {
+    const ObjectRecord& record = heap.object(o);
+    if (auto f = cache.find(heap, record.shape); f && f->where == PropertyLookupCache::Found::Where::Own) {
       if (!descriptor_at(heap, o, f->offset)) {
-        heap.object_values(o)[f->offset] = value;
+        Value* slot = slot_in_class(heap, record, f->values_class, f->offset);
+        if (!slot) slot = &heap.object_values(o)[f->offset];
+        *slot = value;
         return SetResult::of(true);
       }
     }

@@ -71,17 +71,25 @@ uint32_t find_accessor(const Heap& heap, OrdinaryObject o, PropertyLookupCache c
 }
 
 // OrdinaryObject::try_set_value_at_offset: an existing own writable data property only.
-bool set_at_offset(Heap& heap, OrdinaryObject o, uint32_t offset, Value value) {
+// `cls`: the values class the entry recorded (a tree shape's), found without the shape; 0 reads
+// the shape.
+bool set_at_offset(Heap& heap, OrdinaryObject o, uint32_t offset, uint8_t cls, Value value) {
   const ObjectRecord& r = heap.object(o);
-  const ObjectShapeRecord& s = heap.shape(r.shape_handle());
-  if (offset >= s.len) return false;
-  std::span<Value> slots = heap.object_values(o);
-  if (offset >= slots.size() || !slots[offset].is_some()) return false;
+  Value* slot = nullptr;
+  if (auto key = static_cast<ElementArrayKey>(cls); key >= ElementArrayKey::E1 && key <= ElementArrayKey::E32) {
+    slot = heap.elements().size_class_of_checked(key).find_slot(r.values, offset);
+  } else {
+    const ObjectShapeRecord& s = heap.shape(r.shape_handle());
+    if (offset >= s.len) return false;
+    std::span<Value> slots = heap.object_values(o);
+    if (offset < slots.size()) slot = &slots[offset];
+  }
+  if (!slot || !slot->is_some()) return false;
   if (const ElementDescriptorMap* d = heap.descriptors(o)) {
     const ElementDescriptor* e = d->get(offset);
     if (e && !e->is_writable_data()) return false;
   }
-  slots[offset] = value;
+  *slot = value;
   return true;
 }
 
@@ -104,7 +112,7 @@ SetOutcome try_set_value(Heap& heap, OrdinaryObject o, PropertyLookupCache cache
     if (is_holder_word(w)) return SetOutcome::Miss;
     if (w & kCacheMissingBit) return SetOutcome::Absent;
   }
-  return set_at_offset(heap, o, w & kCacheOffsetMask, value) ? SetOutcome::Stored : SetOutcome::Miss;
+  return set_at_offset(heap, o, w & kCacheOffsetMask, e.values_class, value) ? SetOutcome::Stored : SetOutcome::Miss;
 }
 
 }  // namespace vemla::cache_fast_paths

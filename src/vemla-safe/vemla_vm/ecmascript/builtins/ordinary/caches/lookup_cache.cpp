@@ -119,25 +119,6 @@ PropertyLookupCache PropertyLookupCache::get_or_create(Heap& heap, PropertyKey k
   return from_id(id);
 }
 
-std::optional<PropertyLookupCache::Found> PropertyLookupCache::find(const Heap& heap, uint32_t shape_word) const {
-  const LookupCaches& c = heap.lookup_caches();
-  for (uint32_t r = id_; r != 0; r = c.records[r - 1].next) {
-    const PropertyLookupCacheRecord& rec = c.records[r - 1];
-    for (int e = 0; e < 4; ++e) {
-      if (rec.shapes[e] != shape_word) continue;
-      uint16_t w = rec.offsets[e];
-      if (w & kCacheMissingBit) return Found{Found::Where::Missing, 0, 0, 0};
-      if (w & kCacheHolderBit) {
-        uint64_t holder = c.holders[r - 1].holders[e];
-        if (holder == 0) return std::nullopt;
-        return Found{Found::Where::Holder, static_cast<uint32_t>(w & kCacheOffsetMask), holder, 0};
-      }
-      return Found{Found::Where::Own, static_cast<uint32_t>(w & kCacheOffsetMask), 0, rec.classes[e]};
-    }
-  }
-  return std::nullopt;
-}
-
 void PropertyLookupCache::insert(Heap& heap, uint32_t shape_word, uint16_t offset_word, uint64_t holder,
                                  uint8_t values_class, bool once) const {
   ZW_ASSERT(shape_id_of(shape_word) != 0, "a cache entry without a shape");

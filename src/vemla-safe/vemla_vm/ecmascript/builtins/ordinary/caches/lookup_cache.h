@@ -41,7 +41,25 @@ class PropertyLookupCache {
     uint64_t holder = 0;  // an Object value word for Holder
     uint8_t values_class = 0;  // own entries of tree shapes: the values class (0: read the shape)
   };
-  std::optional<Found> find(const Heap& heap, uint32_t shape_word) const;
+  // Inline: every cached read and write starts here.
+  std::optional<Found> find(const Heap& heap, uint32_t shape_word) const {
+    const LookupCaches& c = heap.lookup_caches();
+    for (uint32_t r = id_; r != 0; r = c.records[r - 1].next) {
+      const PropertyLookupCacheRecord& rec = c.records[r - 1];
+      for (int e = 0; e < 4; ++e) {
+        if (rec.shapes[e] != shape_word) continue;
+        uint16_t w = rec.offsets[e];
+        if (w & kCacheMissingBit) return Found{Found::Where::Missing, 0, 0, 0};
+        if (w & kCacheHolderBit) {
+          uint64_t holder = c.holders[r - 1].holders[e];
+          if (holder == 0) return std::nullopt;
+          return Found{Found::Where::Holder, static_cast<uint32_t>(w & kCacheOffsetMask), holder, 0};
+        }
+        return Found{Found::Where::Own, static_cast<uint32_t>(w & kCacheOffsetMask), 0, rec.classes[e]};
+      }
+    }
+    return std::nullopt;
+  }
 
   void insert_own(Heap& heap, uint32_t shape_word, uint32_t offset) const;
   // As insert_own, unless the shape has an entry already.
