@@ -385,11 +385,13 @@ JsResult<void> reserve(Agent& agent, Array a, uint32_t n) {
   return zw::Ok();
 }
 
-void set_len(Heap& heap, Array a, uint32_t n) {
-  ElementsVector& v = elements_mut(heap, a);
+JsResult<void> set_len(Agent& agent, Array a, uint32_t n) {
+  ElementsVector& v = elements_mut(agent.heap(), a);
   if (n > element_class_capacity(v.cap)) zw::fatal("Array length exceeds its capacity");
-  if (!heap.elements().reserve_in_place(v.cap, v.index, n)) zw::fatal("Array length exceeds its allocated storage");
+  auto reserved = agent.heap().elements().reserve_in_place(v.cap, v.index, n);
+  if (!reserved) return zw::Err(allocation_error(agent, reserved.error()));
   v.len = n;
+  return zw::Ok();
 }
 
 bool has_plain_elements(const Heap& heap, Array a) { return descriptors(heap, a) == nullptr; }

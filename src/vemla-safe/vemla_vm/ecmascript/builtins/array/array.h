@@ -95,8 +95,9 @@ inline JsResult<void> push(Agent& agent, Array a, Value v) {
 }
 // Moves the storage to the class for length + n (saturating).
 JsResult<void> reserve(Agent& agent, Array a, uint32_t n);
-// Sets the length without touching values; n must fit the class.
-void set_len(Heap& heap, Array a, uint32_t n);
+// Sets the length without touching values; n must fit the class. Storage a separately grown
+// vector cannot reserve is the allocation error, with the length unchanged.
+JsResult<void> set_len(Agent& agent, Array a, uint32_t n);
 bool has_plain_elements(const Heap& heap, Array a);
 // The value of element `index` when the array holds it as a data element; the empty word for a
 // hole, an accessor element or an index past the length, where the caller takes the full [[Get]]

@@ -52,6 +52,12 @@ class Arrays : public ::testing::Test, protected testing_realm::TestRealmAgent {
     bool ok = !r && r.error().kind == ErrorKind::RangeError &&
               agent.error_message(r.error()) == "memory allocation failed because the memory allocator returned an error" &&
               len(a) == 3 && try_get(agent, a, index(2), a.value())->value == Value::integer(3);
+    // A length set on a separately grown vector that cannot reserve its slots: the same error,
+    // the length as it was.
+    auto index = heap().elements().allocate(ElementArrayKey::E32, {});
+    Array wide = records::create_array(heap(), ElementsVector{0, *index, ElementArrayKey::E32, true});
+    auto set = array::set_len(agent, wide, UINT32_MAX - 3);
+    ok = ok && !set && set.error().kind == ErrorKind::RangeError && array::len(heap(), wide) == 0;
     std::_Exit(ok ? 0 : 1);
   }
 };
