@@ -1,7 +1,7 @@
-// Drives the ordinary object model with byte-coded operations over 8 objects and 16 keys:
-// defines (data, read-only, accessor), gets, sets with other receivers, has, deletes, own keys,
-// prototype changes, preventExtensions, private batches and collections, with and without
-// lookup caches. Data answers are checked against a plain model; every collection must leave
+// Drives the ordinary object model with byte-coded operations over 8 objects and 48 keys:
+// defines (data, read-only, accessor), runs of 36 defines (objects past 32 keys use the key
+// index), gets, sets with other receivers, has, deletes, own keys, prototype changes,
+// preventExtensions, private batches and collections, with and without lookup caches. Data answers are checked against a plain model; every collection must leave
 // exactly the records an independent walk from the roots reaches.
 
 #include <algorithm>
@@ -25,7 +25,9 @@ using namespace vemla;
 using namespace vemla::ordinary;
 
 constexpr int kObjects = 8;
-constexpr int kKeys = 16;
+constexpr int kKeys = 48;
+// A run of defines: enough keys to take an object past the key index's threshold of 32.
+constexpr int kRun = 36;
 
 // The model: per object its properties in order (value, or none for an accessor; writable) and
 // its prototype and extensibility.
@@ -107,13 +109,21 @@ class Driver {
     int o = byte() % kObjects;
     int k = byte() % kKeys;
     int64_t v = byte();
-    switch (op % 14) {
+    switch (op % 15) {
       case 0:
       case 1: {
         check(*create_data_property(heap_, object(o), key(k), Value::integer(v)) == model_define_data(o, k, v, true),
               "define answered unlike the model");
         break;
       }
+      case 13:
+        for (int i = 0; i < kRun; ++i) {
+          int ki = (k + i) % kKeys;
+          check(*create_data_property(heap_, object(o), key(ki), Value::integer(v + i)) ==
+                    model_define_data(o, ki, v + i, true),
+                "a run of defines answered unlike the model");
+        }
+        break;
       case 2: {
         // A read-only, non-configurable property: later defines and deletes are refused.
         PropertyDescriptor d;
@@ -198,8 +208,16 @@ class Driver {
         break;
       }
       case 8: {
+        // No key here is an array index, so the order is the order of addition, symbols last.
         std::vector<PropertyKey> got = own_property_keys(heap_, object(o));
-        check(got.size() == model_[o].props.size(), "own keys count unlike the model");
+        std::vector<uint64_t> want;
+        for (bool symbols : {false, true}) {
+          for (const Property& p : model_[o].props) {
+            if ((p.key % 4 == 3) == symbols) want.push_back(key(p.key).raw());
+          }
+        }
+        check(got.size() == want.size(), "own keys count unlike the model");
+        for (size_t i = 0; i < got.size(); ++i) check(got[i].raw() == want[i], "own keys order unlike the model");
         break;
       }
       case 9: {

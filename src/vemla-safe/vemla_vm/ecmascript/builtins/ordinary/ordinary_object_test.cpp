@@ -211,6 +211,7 @@ void run_model(bool through_caches) {
     model[o].props.emplace_back(k, v);
     return true;
   };
+  size_t most_keys = 0;
   for (int step = 0; step < kOperations; ++step) {
     int o = static_cast<int>(rng() % kObjects);
     int ki = static_cast<int>(rng() % kKeys);
@@ -243,6 +244,7 @@ void run_model(bool through_caches) {
       case 6: {
         std::vector<PropertyKey> got = own_property_keys(heap, objects[o]);
         ASSERT_EQ(got.size(), model[o].props.size());
+        most_keys = std::max(most_keys, got.size());
         // Same set of keys; the order rule has its own test.
         std::vector<uint64_t> a, b;
         for (PropertyKey g : got) a.push_back(g.raw());
@@ -298,6 +300,8 @@ void run_model(bool through_caches) {
         break;
     }
   }
+  // The run took objects past 32 keys, where lookups go through the key index.
+  EXPECT_GT(most_keys, size_t{KeyOffsetIndex::kThreshold});
 }
 
 TEST(OrdinaryObject, RandomOperationsMatchAModel) { run_model(false); }
