@@ -12,4 +12,5 @@ for program in "$peer" "$helper"; do
     exit 1
   fi
 done
-exec "$peer" --plain "$helper" testdata/demo/widget.html
+exec "$peer" --plain --sandbox testdata/engine/sandbox-bundle.js \
+  --validator testdata/engine/validator-bundle.js "$helper" testdata/demo/widget.html

@@ -7,6 +7,7 @@
 #include "entry/lockdown.h"
 #include "entry/platform.h"
 #include "helper_ffi/helper_ffi.h"
+#include "js/context/vemla_context.h"
 
 namespace zwidget_entry {
 namespace {
@@ -88,6 +89,8 @@ void run(const std::vector<std::string>& args) {
   if (args[0] != "3" || ::chdir("/") != 0) fatal_end("the channel could not be adopted");
   std::unique_ptr<PosixStream> stream = adopt_descriptor(3);
   if (!stream) fatal_end("the channel could not be adopted");
+  // The script engine: every widget engine of the session creates its context through it.
+  zwidget_js::set_default_context_factory(zwidget_js::vemla_context_factory());
   // 3 and 4. One session, then the end.
   std::string text = serve_over(*stream, kBuild, [] { return lockdown_process(); });
   fatal_end(text);

@@ -289,10 +289,14 @@ class Runtimes(unittest.TestCase):
         error_after_opening(self, session(1, b"\x01\x00"), "the stream ended inside a frame's size")
 
     def test_a_start_without_an_engine_reports_kind_86(self):
-        frames, status, err = run_helper(session(1, frame(1, 2), frame(1, 3, "ss", b"<p>", CONFIG),
-                                                 frame(1, 3, "ss", b"<p>", CONFIG)))
-        self.assertEqual(frames, [OPENED, (1, 86, b"the widget engine could not start: "
-                                                  b"this build has no script engine")])
+        # The helper has its script engine: an unstamped sandbox bundle is refused and the widget
+        # dies with that reason.
+        h = Helper()
+        h.send(session(1, frame(1, 2), frame(1, 3, "ss", b"<p>", CONFIG)))
+        h.expect(4)
+        frames, status, err = h.finish()
+        self.assertEqual(frames[:4], [OPENED, (1, 66), (1, 76, b"bundle-mismatch", frames[2][3]),
+                                      (1, 86, b"sandbox bundle failed to load")])
         self.assertEqual((status, err), (0, ""))
         frames, status, err = run_helper(
             session(32, frame(1, 2), frame(1, 33, "sss", b"<p>", CONFIG, HOSTED_START)))

@@ -2,75 +2,278 @@
 // A small sandbox bundle for tests and the demo peer. It speaks the engine's protocol: it keeps
 // the host functions the engine registers before it runs (the engine deletes the globals right
 // after), defines __zwDispatch, hands out the widget's inline scripts one at a time through
-// "nextScript", and gives the widget a minimal document, timers and the ZelkoraWidget SDK.
+// "nextScript", and gives the widget a minimal document, timers, console and the ZelkoraWidget
+// SDK. It needs only language features and the host functions: its JSON reader and writer and
+// its scan of the html are its own.
 (function (g) {
   'use strict';
   const host = g.__host;
   const hostBinary = g.__hostBinary;
-  const call = (method, value) => host(method, typeof value === 'string' ? value : JSON.stringify(value));
 
+  // --- Text helpers (characters by index, no string methods) -------------------------------
+  function cut(s, from, to) {
+    let out = '';
+    for (let i = from; i < to; i++) out += s[i];
+    return out;
+  }
+  const upper = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ';
+  const lower = 'abcdefghijklmnopqrstuvwxyz';
+  const lowerOf = {};
+  for (let i = 0; i < 26; i++) lowerOf[upper[i]] = lower[i];
+  function lowerChar(c) { return lowerOf[c] || c; }
+  // Whether `word` (lower case) stands at `at` in `s`, letters compared without case.
+  function wordAt(s, at, word) {
+    if (at + word.length > s.length) return false;
+    for (let j = 0; j < word.length; j++) if (lowerChar(s[at + j]) !== word[j]) return false;
+    return true;
+  }
+  function find(s, word, from) {
+    for (let i = from; i + word.length <= s.length; i++) if (wordAt(s, i, word)) return i;
+    return -1;
+  }
+  function isSpace(c) { return c === ' ' || c === '\t' || c === '\n' || c === '\r'; }
+
+  // --- JSON ---------------------------------------------------------------------------------
+  const hex = '0123456789abcdef';
+  const escapes = { '"': '\\"', '\\': '\\\\', '\n': '\\n', '\r': '\\r', '\t': '\\t', '\b': '\\b', '\f': '\\f' };
+  for (let c = 0; c < 32; c++) {
+    const code = '\\u00' + hex[c >> 4] + hex[c & 15];
+    const ch = (0, eval)('"' + code + '"');
+    if (!(ch in escapes)) escapes[ch] = code;
+  }
+  function quote(s) {
+    let out = '"';
+    for (let i = 0; i < s.length; i++) {
+      const c = s[i];
+      out += escapes[c] !== undefined && (c < ' ' || c === '"' || c === '\\') ? escapes[c] : c;
+    }
+    return out + '"';
+  }
+  function isList(v) { return typeof Array === 'function' && v instanceof Array; }
+  function stringify(v) {
+    if (v === null || v === undefined) return 'null';
+    if (typeof v === 'string') return quote(v);
+    if (typeof v === 'number') return v === v && v !== Infinity && v !== -Infinity ? '' + v : 'null';
+    if (typeof v === 'boolean') return v ? 'true' : 'false';
+    if (typeof v === 'function') return 'null';
+    if (v.isList === true || isList(v)) {
+      let out = '[';
+      for (let i = 0; i < v.length; i++) out += (i ? ',' : '') + stringify(v[i]);
+      return out + ']';
+    }
+    let out = '{';
+    let first = true;
+    for (const k in v) {
+      if (k === 'isList' || typeof v[k] === 'function' || v[k] === undefined) continue;
+      out += (first ? '' : ',') + quote(k) + ':' + stringify(v[k]);
+      first = false;
+    }
+    return out + '}';
+  }
+  // A list the writer knows as one: index properties, a length and a marker the writer skips.
+  function list(items) {
+    const l = { isList: true, length: 0 };
+    for (let i = 0; i < items.length; i++) l[l.length++] = items[i];
+    return l;
+  }
+  function append(l, v) { l[l.length++] = v; }
+  function parse(text) {
+    let i = 0;
+    function fail() { throw new SyntaxError('bad JSON at ' + i); }
+    function skip() { while (i < text.length && isSpace(text[i])) i++; }
+    function value() {
+      skip();
+      const c = text[i];
+      if (c === '{') {
+        i++;
+        const o = {};
+        skip();
+        if (text[i] === '}') { i++; return o; }
+        for (;;) {
+          skip();
+          if (text[i] !== '"') fail();
+          const k = string();
+          skip();
+          if (text[i++] !== ':') fail();
+          o[k] = value();
+          skip();
+          const d = text[i++];
+          if (d === '}') return o;
+          if (d !== ',') fail();
+        }
+      }
+      if (c === '[') {
+        i++;
+        const l = list([]);
+        skip();
+        if (text[i] === ']') { i++; return l; }
+        for (;;) {
+          append(l, value());
+          skip();
+          const d = text[i++];
+          if (d === ']') return l;
+          if (d !== ',') fail();
+        }
+      }
+      if (c === '"') return string();
+      if (wordAt(text, i, 'true')) { i += 4; return true; }
+      if (wordAt(text, i, 'false')) { i += 5; return false; }
+      if (wordAt(text, i, 'null')) { i += 4; return null; }
+      const start = i;
+      while (i < text.length && (text[i] === '-' || text[i] === '+' || text[i] === '.' || text[i] === 'e' ||
+                                 text[i] === 'E' || (text[i] >= '0' && text[i] <= '9'))) i++;
+      if (start === i) fail();
+      return +cut(text, start, i);
+    }
+    function string() {
+      const start = ++i;
+      let escaped = false;
+      while (i < text.length && text[i] !== '"') {
+        if (text[i] === '\\') { escaped = true; i++; }
+        else if (text[i] < ' ') fail();
+        i++;
+      }
+      if (i >= text.length) fail();
+      const raw = cut(text, start, i++);
+      // A JSON string token is a script string literal as well.
+      return escaped ? (0, eval)('"' + raw + '"') : raw;
+    }
+    const v = value();
+    skip();
+    if (i !== text.length) fail();
+    return v;
+  }
+
+  const call = (method, value) => host(method, typeof value === 'string' ? value : stringify(value));
+
+  // --- The widget's world ---------------------------------------------------------------------
   let config = null;
-  const scripts = [];
+  const scripts = list([]);
+  let scriptHead = 0;
   let nextScriptId = 1;
-  let ops = [];
-  const timers = new Map();
+  let ops = list([]);
+  const timers = {};
   let nextTimerId = 1;
-  const listeners = new Map();
-  const answers = new Map();
+  const listeners = {};
+  const answers = {};
   let nextCallId = 1;
-  let rafQueue = [];
+  let rafQueue = list([]);
 
   function flushOps() {
     if (ops.length === 0) return;
     call('ops', ops);
-    ops = [];
+    ops = list([]);
   }
 
-  // The inline scripts of the widget's html, in document order; external ones by their src.
+  // The quoted value of attribute `name` in `attrs`, or null.
+  function attribute(attrs, name) {
+    let at = find(attrs, name, 0);
+    while (at >= 0) {
+      let j = at + name.length;
+      while (j < attrs.length && isSpace(attrs[j])) j++;
+      if (attrs[j] === '=' && (at === 0 || isSpace(attrs[at - 1]))) {
+        j++;
+        while (j < attrs.length && isSpace(attrs[j])) j++;
+        const q = attrs[j];
+        if (q === '"' || q === "'") {
+          let end = j + 1;
+          while (end < attrs.length && attrs[end] !== q) end++;
+          return cut(attrs, j + 1, end);
+        }
+      }
+      at = find(attrs, name, at + 1);
+    }
+    return null;
+  }
+  // The scripts of the widget's html, in document order: inline code, or an external src.
   function collectScripts(html) {
-    const re = /<script\b([^>]*)>([\s\S]*?)<\/script\s*>/gi;
-    let m;
-    while ((m = re.exec(html)) !== null) {
-      const attrs = m[1];
-      const src = /\bsrc\s*=\s*["']([^"']*)["']/i.exec(attrs);
-      const module = /\btype\s*=\s*["']module["']/i.test(attrs);
+    let at = find(html, '<script', 0);
+    while (at >= 0) {
+      const close = find(html, '>', at);
+      if (close < 0) return;
+      const attrs = cut(html, at + 7, close);
+      const end = find(html, '</script', close + 1);
+      if (end < 0) return;
       const description = { id: nextScriptId++ };
-      if (src) description.src = src[1];
-      else description.code = m[2];
-      if (module) description.type = 'module';
-      scripts.push(description);
+      const src = attribute(attrs, 'src');
+      const type = attribute(attrs, 'type');
+      if (src !== null) description.src = src;
+      else description.code = cut(html, close + 1, end);
+      if (type === 'module') description.type = 'module';
+      append(scripts, description);
+      at = find(html, '<script', end + 8);
     }
   }
 
+  function listen(type, fn) {
+    if (!(type in listeners)) {
+      listeners[type] = list([]);
+      const types = list([]);
+      for (const t in listeners) append(types, t);
+      call('listen', types);
+    }
+    append(listeners[type], fn);
+  }
+  // Elements the widget looks up by id; each change becomes a DOM operation.
+  const elements = {};
+  function element(id) {
+    if (id in elements) return elements[id];
+    const e = {
+      id,
+      set textContent(text) { append(ops, { op: 'text', node: id, text: '' + text }); },
+      setAttribute(name, v) { append(ops, { op: 'attr', node: id, name, value: '' + v }); },
+      addEventListener: listen,
+    };
+    elements[id] = e;
+    return e;
+  }
   const document = {
-    body: {
-      set textContent(text) { ops.push({ op: 'text', node: 'body', text: String(text) }); },
-      addEventListener(type, fn) {
-        if (!listeners.has(type)) {
-          listeners.set(type, []);
-          call('listen', [...listeners.keys()]);
-        }
-        listeners.get(type).push(fn);
-      },
-    },
+    body: element('body'),
+    getElementById: element,
+    addEventListener: listen,
   };
 
-  function bridge(method, ...args) { call('bridge', [method, ...args]); }
-  function ask(method, ...args) {
+  function bridge(method, args) {
+    const message = list([method]);
+    for (let i = 0; i < args.length; i++) append(message, args[i]);
+    call('bridge', message);
+  }
+  // An answer the widget waits for: a thenable settled by the "bridge" tick that answers it.
+  function ask(method, args) {
     const id = nextCallId++;
-    return new Promise((resolve, reject) => {
-      answers.set(id, { resolve, reject });
-      bridge(method, id, ...args);
-    });
+    const waiting = { done: false, result: undefined, error: undefined, then: list([]) };
+    answers[id] = waiting;
+    const withId = list([id]);
+    for (let i = 0; i < args.length; i++) append(withId, args[i]);
+    bridge(method, withId);
+    return {
+      then(ok, failed) {
+        if (waiting.done) (waiting.error !== undefined ? failed : ok)(waiting.error !== undefined ? waiting.error : waiting.result);
+        else append(waiting.then, list([ok, failed]));
+      },
+    };
+  }
+  function settle(message) {
+    const waiting = answers[message.id];
+    if (!waiting) return;
+    delete answers[message.id];
+    waiting.done = true;
+    if ('error' in message) waiting.error = { name: 'Error', message: '' + message.error };
+    else waiting.result = message.result;
+    for (let i = 0; i < waiting.then.length; i++) {
+      const pair = waiting.then[i];
+      const fn = waiting.error !== undefined ? pair[1] : pair[0];
+      if (typeof fn === 'function') fn(waiting.error !== undefined ? waiting.error : waiting.result);
+    }
   }
 
   const ZelkoraWidget = {
-    ready() { bridge('ready'); },
-    openLink(url) { bridge('openLink', url); },
-    copyText(text) { bridge('copyText', text); },
-    haptic(kind, style) { style === undefined ? bridge('haptic', kind) : bridge('haptic', kind, style); },
-    setResizeAnchor(anchor) { bridge('setResizeAnchor', anchor); },
-    request(data, options) { return options === undefined ? ask('request', data) : ask('request', data, options); },
+    ready() { bridge('ready', []); },
+    openLink(url) { bridge('openLink', [url]); },
+    copyText(text) { bridge('copyText', [text]); },
+    haptic(kind, style) { style === undefined ? bridge('haptic', [kind]) : bridge('haptic', [kind, style]); },
+    setResizeAnchor(anchor) { bridge('setResizeAnchor', [anchor]); },
+    request(data, options) { return options === undefined ? ask('request', [data]) : ask('request', [data, options]); },
     storage: {
       local: {},
       session: {},
@@ -81,46 +284,62 @@
 
   function setTimeout(fn, delay) {
     const id = nextTimerId++;
-    timers.set(id, fn);
-    call('timer', [id, Number(delay) || 0]);
+    timers[id] = fn;
+    call('timer', list([id, +delay || 0]));
     return id;
   }
   function clearTimeout(id) {
-    timers.delete(id);
-    host('clearTimer', String(id));
+    delete timers[id];
+    host('clearTimer', '' + id);
   }
   function requestAnimationFrame(fn) {
-    rafQueue.push(fn);
+    append(rafQueue, fn);
     host('raf', '');
   }
+  function logger(level) {
+    return function (...parts) {
+      let text = level + ':';
+      for (let i = 0; i < parts.length; i++) text += (i ? ' ' : '') + parts[i];
+      host('log', text);
+    };
+  }
+  function copy(from) {
+    const to = {};
+    for (const k in from) to[k] = from[k];
+    return to;
+  }
 
-  Object.assign(g, {
-    document, ZelkoraWidget, setTimeout, clearTimeout, requestAnimationFrame,
-    console: {
-      log: (...a) => host('log', 'info:' + a.join(' ')),
-      warn: (...a) => host('log', 'warn:' + a.join(' ')),
-      error: (...a) => host('log', 'error:' + a.join(' ')),
-    },
-    performance: { now: () => host('now', '') },
-  });
+  g.document = document;
+  g.ZelkoraWidget = ZelkoraWidget;
+  g.setTimeout = setTimeout;
+  g.clearTimeout = clearTimeout;
+  g.requestAnimationFrame = requestAnimationFrame;
+  g.console = { log: logger('info'), warn: logger('warn'), error: logger('error') };
+  g.performance = { now: () => host('now', '') };
 
+  function runFrame(time) {
+    const queue = rafQueue;
+    rafQueue = list([]);
+    for (let i = 0; i < queue.length; i++) queue[i](time);
+  }
   function deliver(type, payload) {
-    const event = JSON.parse(payload || '{}');
-    for (const fn of listeners.get(type) || []) fn(event);
+    const event = payload ? parse(payload) : {};
+    const l = listeners[type] || [];
+    for (let i = 0; i < l.length; i++) l[i](event);
   }
 
   g.__zwDispatch = function (name, payload) {
     switch (name) {
       case 'boot': {
-        const boot = JSON.parse(payload);
+        const boot = parse(payload);
         config = boot.config;
-        ZelkoraWidget.storage.local = Object.assign({}, config.storage.local);
-        ZelkoraWidget.storage.session = Object.assign({}, config.storage.session);
+        ZelkoraWidget.storage.local = copy(config.storage.local);
+        ZelkoraWidget.storage.session = copy(config.storage.session);
         collectScripts(boot.html);
         return '';
       }
       case 'nextScript':
-        return scripts.length ? JSON.stringify(scripts.shift()) : '';
+        return scriptHead < scripts.length ? stringify(scripts[scriptHead++]) : '';
       case 'scriptDone':
       case 'loaded':
         return '';
@@ -128,26 +347,18 @@
         flushOps();
         return '';
       case 'timer': {
-        const id = Number(payload);
-        const fn = timers.get(id);
-        timers.delete(id);
+        const id = +payload;
+        const fn = timers[id];
+        delete timers[id];
         if (fn) fn();
         return '';
       }
-      case 'frame': {
-        const queue = rafQueue;
-        rafQueue = [];
-        for (const fn of queue) fn(Number(payload));
+      case 'frame':
+        runFrame(+payload);
         return '';
-      }
       case 'bridge': {
-        const message = JSON.parse(payload);
-        if (message.type === 'answer' && answers.has(message.id)) {
-          const { resolve, reject } = answers.get(message.id);
-          answers.delete(message.id);
-          if ('error' in message) reject(new Error(message.error));
-          else resolve(message.result);
-        }
+        const message = parse(payload);
+        if (message.type === 'answer') settle(message);
         return '';
       }
       case 'event':
@@ -158,4 +369,5 @@
         return '';
     }
   };
+  void hostBinary;
 })(globalThis);

@@ -1,32 +1,47 @@
 /* kelvarn version=0.6.5 protocol=1 profile=1 sdk=1 */
-// A small validator bundle for tests and the demo peer: it accepts every batch of operations
-// whose entries are objects with a known "op", and passes listeners, queries and animations on
-// unchanged. Refusals are reported through __diag.
+// A small validator bundle for tests and the demo peer: it accepts every batch of operations that
+// is a JSON list and passes listeners, queries and animations on unchanged; it counts the
+// "create" operations as the document's nodes. Refusals are reported through __diag. It needs
+// only language features: texts are read by index.
 globalThis.__zwValidator = (function () {
   'use strict';
-  const known = new Set(['text', 'create', 'append', 'remove', 'attr', 'style', 'canvas']);
   let nodes = 0;
   let theme = 'light';
   let policy = 'strict';
-  const list = (j) => { try { const v = JSON.parse(j); return Array.isArray(v) ? v : null; } catch (e) { return null; } };
+  function first(j) {
+    for (let i = 0; i < j.length; i++) {
+      const c = j[i];
+      if (c !== ' ' && c !== '\n' && c !== '\r' && c !== '\t') return c;
+    }
+    return '';
+  }
+  const isList = (j) => typeof j === 'string' && first(j) === '[';
+  function count(j, word) {
+    let n = 0;
+    for (let i = 0; i + word.length <= j.length; i++) {
+      let same = true;
+      for (let k = 0; k < word.length && same; k++) same = j[i + k] === word[k];
+      if (same) n++;
+    }
+    return n;
+  }
   return {
     create(t) { theme = t; },
     setPolicy(p) { policy = p; return ''; },
     markLoaded() {},
     setTheme(t) { theme = t; return '[]'; },
     processOps(j) {
-      const ops = list(j);
-      if (!ops) { __diag('ops', 'not a list'); return '[]'; }
-      const accepted = ops.filter((o) => o && typeof o === 'object' && known.has(o.op));
-      nodes += accepted.filter((o) => o.op === 'create').length;
-      if (accepted.length !== ops.length) __diag('ops', 'dropped ' + (ops.length - accepted.length));
-      return JSON.stringify(accepted);
+      if (!isList(j)) { __diag('ops', 'not a list'); return '[]'; }
+      nodes += count(j, '"op":"create"');
+      return j;
     },
     validateQuery(j) { return j; },
-    validateListen(j) { return list(j) ? j : '[]'; },
-    validatePreventDefault(j) { return list(j) ? j : '[]'; },
+    validateListen(j) { return isList(j) ? j : '[]'; },
+    validatePreventDefault(j) { return isList(j) ? j : '[]'; },
     validateAnim(j) { return j; },
     rewriteMediaQuery(q) { return q; },
     nodeCount() { return nodes; },
+    get policy() { return policy; },
+    get theme() { return theme; },
   };
 })();

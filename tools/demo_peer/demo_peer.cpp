@@ -38,6 +38,8 @@ using zwidget_stream::Kind;
 constexpr zw_tools::OptionSpec kOptions[] = {
     {"plain", "", "open a plain stream (the helper sends DOM operations), not a hosting stream"},
     {"timeout", "SECONDS", "kill the helper when it has not ended SECONDS after its start (default 10)"},
+    {"sandbox", "FILE", "send FILE as the sandbox bundle of the opening (default: none)"},
+    {"validator", "FILE", "send FILE as the validator bundle (a plain stream sends its stamp line only)"},
 };
 
 const zw_tools::ToolSpec kTool{
@@ -333,9 +335,22 @@ int main(int argc, char** argv) {
       "\"locale\":\"en-US\",\"visible\":true}";
   const std::string hosted_start =
       "{\"theme\":{\"colorScheme\":\"light\",\"params\":{}},\"viewportHeight\":300}";
+  // The trusted bundles of the opening, when given.
+  std::string sandbox, validator;
+  if (const auto path = args->value("sandbox")) {
+    auto text = zw_tools::read_input(kTool.tool, *path);
+    if (!text) return 1;
+    sandbox = std::move(*text);
+  }
+  if (const auto path = args->value("validator")) {
+    auto text = zw_tools::read_input(kTool.tool, *path);
+    if (!text) return 1;
+    validator = std::move(*text);
+    if (plain) validator = validator.substr(0, validator.find('\n'));
+  }
   const Kind open_kind = plain ? Kind::OpenPlain : Kind::OpenHosting;
   const std::vector<FieldValue> open_fields{int64_t{1}, std::string_view("7005000"),
-                                            std::string_view(""), std::string_view(""),
+                                            std::string_view(sandbox), std::string_view(validator),
                                             std::string_view("")};
   const Kind start_kind = plain ? Kind::StartPlain : Kind::HostedStart;
   std::vector<FieldValue> start_fields{std::string_view(page), std::string_view(config)};

@@ -73,7 +73,7 @@ def read(path):
 HOSTILE = [
     (2, b"for (;;) {}",
      "died", b"CPU limit exceeded: more than 500 ms of continuous execution (inline-script-1.js)"),
-    (3, b"var a = []; for (var i = 0; ; i++) a[i] = {i: i, s: 'x' + i};", "died", b"Memory limit exceeded (8 MB)"),
+    (3, b"var a = {}; var s = 'x'; for (var i = 0; i < 20; i++) s = s + s; for (var i = 0; ; i++) a[i] = s + i;", "died", b"Memory limit exceeded (8 MB)"),
     (4, b"var s = 'xxxxxxxxxxxxxxxx'; for (;;) s = s + s;", "died", b"Memory limit exceeded (8 MB)"),
     (5, b"throw {name: 'RangeError', message: 'Out of memory: allocation over the heap limit'}", "died",
      b"Memory limit exceeded (8 MB)"),
