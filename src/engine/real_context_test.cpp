@@ -1,0 +1,152 @@
+// The widget engine over the helper's real script context and the repository's sandbox bundle:
+// the demo widget's frames, and a hostile-widget corpus where each widget ends with its reason
+// while a second engine beside it keeps working.
+
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "engine/testing/harness.h"
+#include "js/context/vemla_context.h"
+
+namespace zwidget_engine {
+namespace {
+
+using testing::RecordingDelegate;
+
+// Real clocks: the thread's CPU time and the steady clock.
+class RealPlatform final : public zwidget::EnginePlatform {
+ public:
+  double thread_cpu_seconds() override {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+  }
+  int32_t time_zone_offset(int64_t) override { return 0; }
+  void random(uint8_t* bytes, size_t length) override {
+    for (size_t i = 0; i < length; ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+  }
+  double steady_seconds() override {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  }
+};
+
+std::string read(const std::string& path) {
+  std::ifstream in(std::string(ZW_SOURCE_DIR) + "/" + path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::shared_ptr<const zw::SandboxResources> repository_resources() {
+  auto r = std::make_shared<zw::SandboxResources>();
+  r->sandbox = read("testdata/engine/sandbox-bundle.js");
+  r->validator = read("testdata/engine/validator-bundle.js");
+  return r;
+}
+
+struct Widget {
+  std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+  std::unique_ptr<SandboxEngine> engine;
+
+  explicit Widget(std::string html) {
+    EngineOptions options;
+    options.context_factory = zwidget_js::vemla_context_factory();
+    auto made = SandboxEngine::create(std::move(html), SandboxConfig{}, repository_resources(), nullptr,
+                                      std::make_shared<RealPlatform>(), std::move(options));
+    EXPECT_TRUE(made);
+    engine = std::move(*made);
+    engine->set_delegate(delegate);
+    engine->start();
+  }
+  // Waits (at most 20 s) until the widget has loaded or died; the lines so far.
+  std::vector<std::string> settle() {
+    for (int i = 0; i < 2000; ++i) {
+      testing::sync(*engine);
+      auto lines = delegate->lines();
+      for (const auto& l : lines) {
+        if (l == "loaded" || l.rfind("died ", 0) == 0) return lines;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return delegate->lines();
+  }
+  std::string died() {
+    for (const auto& l : settle()) {
+      if (l.rfind("died ", 0) == 0) return l.substr(5);
+    }
+    return "";
+  }
+};
+
+bool has(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST(EngineOverVemla, TheDemoWidgetRunsItsScript) {
+  Widget w(read("testdata/demo/widget.html"));
+  auto lines = w.settle();
+  std::string all;
+  for (const auto& l : lines) all += l + "\n";
+  EXPECT_TRUE(has(lines, "loaded")) << all;
+  EXPECT_TRUE(has(lines, R"(ops [{"op":"text","node":"count","text":"0"}])")) << all;
+  EXPECT_TRUE(has(lines, "log info|counter ready at 0")) << all;
+  EXPECT_TRUE(has(lines, R"(listen ["tap"])")) << all;
+  EXPECT_EQ(w.died(), "");
+  // A tap runs the widget's handler.
+  w.engine->event(R"({"type":"tap"})");
+  testing::sync(*w.engine);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  testing::sync(*w.engine);
+  EXPECT_TRUE(has(w.delegate->lines(), R"(ops [{"op":"text","node":"count","text":"1"}])")) << all;
+}
+
+TEST(EngineOverVemla, HostileWidgetsEndAloneWithTheirReasons) {
+  struct Case {
+    std::string name;
+    std::string script;
+    std::string died;  // empty: the widget lives and logs `log`
+    std::string log;
+  };
+  const Case cases[] = {
+      {"cpu loop", "for (;;) {}", "CPU limit exceeded: more than 500 ms of continuous execution (inline-script-1.js)", ""},
+      {"huge string", "var s = 'xxxxxxxxxxxxxxxx'; for (;;) s = s + s;", "Memory limit exceeded (8 MB)", ""},
+      {"faked memory death", "throw {name: 'RangeError', message: 'Out of memory: allocation over the heap limit'}",
+       "Memory limit exceeded (8 MB)", ""},
+      {"deep recursion", "function f() { return f() + 1; } f();", "", "log error|Uncaught RangeError: Maximum call stack size exceeded"},
+  };
+  Widget good(read("testdata/demo/widget.html"));
+  good.settle();
+  int taps = 0;
+  for (const auto& c : cases) {
+    Widget bad("<p>x</p><script>" + c.script + "</script>");
+    EXPECT_EQ(bad.died(), c.died) << c.name;
+    if (!c.log.empty()) {
+      bool logged = false;
+      for (const auto& l : bad.delegate->lines()) logged |= l.rfind(c.log, 0) == 0;
+      EXPECT_TRUE(logged) << c.name;
+    }
+    // The engine beside it keeps working: a tap still runs its handler.
+    ++taps;
+    good.engine->event(R"({"type":"tap"})");
+    const std::string counted = R"(ops [{"op":"text","node":"count","text":")" + std::to_string(taps) + R"("}])";
+    bool seen = false;
+    for (int i = 0; i < 500 && !seen; ++i) {
+      testing::sync(*good.engine);
+      seen = has(good.delegate->lines(), counted);
+      if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(seen) << c.name;
+  }
+  Widget module(R"(<script type="module">import x from "y";</script>)");
+  auto lines = module.settle();
+  EXPECT_TRUE(has(lines, "log error|Uncaught TypeError: modules cannot be imported here"));
+  EXPECT_EQ(module.died(), "");
+}
+
+}  // namespace
+}  // namespace zwidget_engine
