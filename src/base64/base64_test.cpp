@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -73,6 +74,36 @@ TEST(Base64, SpanAndTextAgree) {
   const std::vector<uint8_t> bytes = {0x00, 0x10, 0x83, 0x10, 0x51, 0x87, 0x20};
   EXPECT_EQ(encode(bytes), "ABCDEFGHIA==");
   EXPECT_EQ(encode(std::string_view("\x00\x10\x83\x10\x51\x87\x20", 7)), "ABCDEFGHIA==");
+}
+
+}  // namespace
+}  // namespace zwidget_base64
+
+namespace zwidget_base64 {
+namespace {
+
+TEST(Base64, ForgivingDecode) {
+  struct Case {
+    std::string text;
+    std::optional<std::string> bytes;
+  };
+  const Case cases[] = {
+      {"", std::string()},
+      {"QQ==", std::string("A")},
+      {"QQ", std::string("A")},
+      {" Q\tQ\n=\f=\r", std::string("A")},
+      {"QR==", std::string("A")},  // leftover bits dropped unchecked
+      {"QUI=", std::string("AB")},
+      {"TWFu", std::string("Man")},
+      {"/w==", std::string("\xFF")},
+      {"QQ=", std::nullopt},       // length 3: the "=" stays and is no alphabet byte
+      {"Q", std::nullopt},         // 4k + 1
+      {"QQ\v==", std::nullopt},    // a vertical tab is not dropped
+      {"Q===", std::nullopt},
+      {"QQ=a", std::nullopt},
+      {"A-B_", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(forgiving_decode(c.text), c.bytes) << c.text;
 }
 
 }  // namespace
