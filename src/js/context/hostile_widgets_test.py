@@ -11,58 +11,18 @@ Usage: hostile_widgets_test.py <path to ZelkoraVedoveVazuva> <repository root>
 import os
 import select
 import socket
-import struct
 import subprocess
 import sys
 import time
 import unittest
 
+# The wire layout of frames, shared with the session server's own test.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "server"))
+from session_test import frame, parse_frames_prefix as whole_frames  # noqa: E402
+
 HELPER = None
 ROOT = None
 CONFIG = b'{"innerWidth":320,"innerHeight":200,"devicePixelRatio":2,"theme":""}'
-SHAPES = {64: "i", 65: "s", 66: "", 67: "", 68: "s", 69: "s", 70: "s", 71: "s", 72: "s", 73: "s",
-          74: "", 75: "ss", 76: "ss", 77: "ss", 78: "s", 79: "isb", 80: "is", 81: "s", 82: "s",
-          83: "b", 84: "", 85: "f" * 11, 86: "s", 87: "is", 96: "s", 97: "s", 98: "s", 99: "",
-          100: "", 101: "i"}
-
-
-def field(letter, value):
-    if letter == "i":
-        return struct.pack("<q", value)
-    if isinstance(value, str):
-        value = value.encode()
-    return struct.pack("<I", len(value)) + value
-
-
-def frame(runtime, kind, shape="", *values):
-    body = struct.pack("<IB", runtime, kind) + b"".join(field(l, v) for l, v in zip(shape, values))
-    return struct.pack("<I", len(body)) + body
-
-
-def whole_frames(data):
-    """The whole frames at the start of `data` as (runtime, kind, fields...)."""
-    frames, at = [], 0
-    while len(data) - at >= 4:
-        (length,) = struct.unpack_from("<I", data, at)
-        if len(data) - at - 4 < length:
-            break
-        body = data[at + 4:at + 4 + length]
-        runtime, kind = struct.unpack_from("<IB", body, 0)
-        pos, values = 5, []
-        for letter in SHAPES.get(kind, ""):
-            if letter in "if":
-                values.append(struct.unpack_from("<q" if letter == "i" else "<d", body, pos)[0])
-                pos += 8
-            elif letter == "b":
-                values.append(body[pos])
-                pos += 1
-            else:
-                (n,) = struct.unpack_from("<I", body, pos)
-                values.append(body[pos + 4:pos + 4 + n])
-                pos += 4 + n
-        frames.append((runtime, kind, *values))
-        at += 4 + length
-    return frames
 
 
 def read(path):
