@@ -1,5 +1,6 @@
 // Generates the interpreter's ES2015+ differential cases: destructuring, spread, for-in and
-// for-of, classes with private fields and methods, and tagged templates, each a one-line script
+// for-of, classes with private fields and methods, tagged templates, generators and classes with
+// super calls, default constructors and static blocks, each a one-line script
 // that uses only built-ins the engine has (no Object.keys, no Array methods, no Symbol()),
 // run once with node 20 and written with node's answers to es2015_cases.txt as
 // "source<TAB>answer" (the harness's text form, or "Uncaught <Kind>").
@@ -112,6 +113,58 @@ for (const s of tags)
   cases.push('function t(s) { var o = s.length + ":"; for (var i = 0; i < s.length; i++) o += s[i] + "|"; ' +
     'for (var i = 1; i < arguments.length; i++) o += arguments[i] + ";"; return o; } ' +
     'function raw(s) { return s.raw[0]; } function id(s) { return s; } function same() { return id`x`; } ' + s);
+
+// Generators (next, return and throw in each state, yield*, iteration over generators) and
+// classes with super calls, super properties, default constructors, fields and static blocks.
+const S = 'function steps(it, n) { var s = ""; for (var i = 0; i < n; i++) { var r = it.next(i); s += r.value + "/" + r.done + " "; } return s; } ';
+const generators = [
+  'function* g() { yield 1; yield 2; return 3; } steps(g(), 4)',
+  'function* g() { var a = yield 1; var b = yield a + 1; return a * b; } steps(g(), 4)',
+  'function* g(n) { for (var i = 0; i < n; i++) yield i * i; } j([...g(5)])',
+  'function* g() { yield 1; yield 2; yield 3; } var [a, , b] = g(); a + b',
+  'function* g() { yield 1; yield 2; yield 3; } var [a, ...r] = g(); a + ":" + j(r)',
+  'function* g() { yield 1; yield 2; } var t = 0; for (var x of g()) t += x; t',
+  'function* g(a, b) { yield a; yield b; } function f(x, y) { return x * y; } f(...g(6, 7))',
+  'var t = ""; function* g() { try { yield 1; yield 2; } finally { t += "f"; } } for (var x of g()) { t += x; break; } t',
+  'var t = ""; function* g() { try { yield 1; } finally { t += "f"; } } var it = g(); it.next(); var r = it.return(5); t + r.value + r.done',
+  'var t = ""; function* g() { t += "ran"; yield 1; } var it = g(); var r = it.return(5); t + r.value + r.done + it.next().done',
+  'function* g() { try { yield 1; } finally { yield 2; } } var it = g(); it.next(); var a = it.return(9); var b = it.next(); a.value + "/" + a.done + " " + b.value + "/" + b.done',
+  'function* g() { try { yield 1; } finally { return 4; } } var it = g(); it.next(); it.return(9).value',
+  'function* g() { try { yield 1; } catch (e) { yield "c" + e; } } var it = g(); it.next(); it.throw("x").value + it.next().done',
+  'function* g() { yield 1; } var it = g(); it.next(); var t; try { it.throw("x"); } catch (e) { t = e; } t + it.next().done',
+  'var ran = false; function* g() { ran = true; yield 1; } var it = g(); var t; try { it.throw("x"); } catch (e) { t = e; } t + ran',
+  'function* inner() { var x = yield 1; return x * 2; } function* outer() { var r = yield* inner(); yield r; } var it = outer(); it.next(); it.next(21).value',
+  'var t = ""; function* inner() { try { yield 1; } finally { t += "i"; } } function* outer() { try { yield* inner(); } finally { t += "o"; } } var it = outer(); it.next(); it.return(7).value + t',
+  'function* inner() { try { yield 1; } catch (e) { yield "in" + e; } } function* outer() { yield* inner(); } var it = outer(); it.next(); it.throw("x").value',
+  'function* g() { yield* [1, 2]; yield* [3]; } j([...g()])',
+  'var it; function* g() { try { it.next(); } catch (e) { yield e.name; } } it = g(); it.next().value',
+  'function* g() {} Reflect.getPrototypeOf(g()) === g.prototype',
+  'function* g() {} var t; try { new g(); } catch (e) { t = e.name; } t',
+  'var o = { *m() { yield this.v; }, v: 4 }; o.m().next().value',
+  'function* nat() { var i = 0; for (;;) yield i++; } var t = 0; for (var x of nat()) { if (x > 100) break; t += x; } t',
+  'function* g() { var x = 0; while (true) { var y = yield x; if (y === undefined) return "end"; x += y; } } var it = g(); it.next(); it.next(2); it.next(3).value + it.next().value',
+];
+for (const s of generators) cases.push(`${J}${S}${s}`);
+const superClasses = [
+  ['class A { constructor(x) { this.x = x; } m() { return "A" + this.x; } } class B extends A { constructor(x) { super(x * 2); } m() { return "B" + super.m(); } }', 'new B(3).m()'],
+  ['class A { static s() { return "sA"; } constructor() {} } class B extends A { static s() { return "sB" + super.s(); } constructor() { super(); } }', 'B.s()'],
+  ['class A { constructor() {} } class B extends A { constructor() { this.x = 1; super(); } }', 'new B()'],
+  ['class A { constructor() {} } class B extends A { constructor() { super(); super(); } }', 'new B()'],
+  ['class A { constructor() { this.seen = this.f; } } class B extends A { f = 5; constructor() { super(); } }', 'new B().seen + ":" + new B().f'],
+  ['class A {}', 'typeof new A() + A.length + A.name'],
+  ['class A { constructor(a, b) { this.s = a + b; } } class B extends A {}', 'new B(2, 3).s'],
+  ['class A { x = 1; #y = 2; get y() { return this.#y; } }', 'new A().x + new A().y'],
+  ['class A { constructor() {} } class B extends A { z = 9; }', 'new B().z'],
+  ['class B extends null {}', 'new B()'],
+  ['var t = ""; class C { static x = 1; static { t += this.x; } static y = this.x + 1; }', 't + C.y'],
+  ['class C { static #n = 3; static { C.read = () => C.#n; } }', 'C.read()'],
+  ['class C { static { var t = typeof new.target; C.t = t; } }', 'C.t'],
+  ['var o = { __proto__: { get w() { return this.n; } }, n: "o", r() { return super.w; } };', 'o.r()'],
+  ['class A { k() { return "k"; } } class B extends A { m() { var key = "k"; return (() => super[key]())(); } }', 'new B().m()'],
+  ['class A { constructor(...r) { this.n = r.length; } } class B extends A { constructor(...r) { super(...r); } }', 'new B(1, 2, 3).n'],
+  ['class A {} class B extends A { constructor() { super(); } } Reflect.setPrototypeOf(B, function () {}); var b = new B();', 'b instanceof A'],
+];
+for (const [decl, expr] of superClasses) cases.push(`${J}(function () { ${decl} return ${expr}; })()`);
 
 let out = '';
 for (const c of cases) {

@@ -121,6 +121,14 @@ FinalizationRegistry create_finalization_registry(Heap& heap, Value callback, Re
 RegExp create_reg_exp(Heap& heap, RegExpRecord r) {
   return push_record<RegExp>(heap, heap.kinds().reg_exps, r, record_charge::kRegExp);
 }
+Generator create_generator(Heap& heap, uint8_t state) {
+  GeneratorRecord r;
+  r.state = state;
+  return push_record<Generator>(heap, heap.kinds().generators, std::move(r), record_charge::kGenerator);
+}
+BuiltinConstructor create_builtin_constructor(Heap& heap, BuiltinConstructorRecord r) {
+  return push_record<BuiltinConstructor>(heap, heap.kinds().builtin_constructors, r, record_charge::kBuiltinConstructor);
+}
 Date create_date(Heap& heap, DateRecord r) {
   return push_record<Date>(heap, heap.kinds().dates, r, record_charge::kDate);
 }

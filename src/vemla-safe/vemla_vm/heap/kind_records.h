@@ -26,6 +26,9 @@
 
 namespace vemla {
 
+class WorkQueues;
+struct CompactionLists;
+
 // Array, PrimitiveObject and BuiltinFunction handles are declared with the other handles (handle.h).
 struct MapKind {};
 struct SetKind {};
@@ -39,6 +42,8 @@ struct DataViewKind {};
 struct BoundFunctionKind {};
 struct ECMAScriptFunctionKind {};
 struct RegExpKind {};
+struct GeneratorKind {};
+struct BuiltinConstructorKind {};
 
 using Map = Handle<MapKind>;
 using Set = Handle<SetKind>;
@@ -52,6 +57,8 @@ using DataView = Handle<DataViewKind>;
 using BoundFunction = Handle<BoundFunctionKind>;
 using ECMAScriptFunction = Handle<ECMAScriptFunctionKind>;
 using RegExp = Handle<RegExpKind>;
+using Generator = Handle<GeneratorKind>;
+using BuiltinConstructor = Handle<BuiltinConstructorKind>;
 
 // Array: the element vector (its length is the array's length), the backing object, and the
 // element descriptors of elements that are not plain writable, enumerable, configurable data
@@ -238,6 +245,40 @@ struct ECMAScriptFunctionRecord {
   uint8_t length = 0;
 };
 
+// A generator object: its state byte (the generator layer's GeneratorState) and the interpreter
+// state it keeps while suspended (the interpreter's record: the heap only traces it through
+// `mark` and `sweep` and releases it with the generator). `suspended` is null once the generator
+// has completed, and while it runs.
+class SuspendedState {
+ public:
+  virtual ~SuspendedState() = default;
+  virtual void mark(WorkQueues& q) const = 0;
+  virtual void sweep(const CompactionLists& lists) = 0;
+};
+struct GeneratorRecord {
+  std::unique_ptr<SuspendedState> suspended;
+  uint32_t backing = 0;
+  uint8_t state = 0;
+};
+
+// A class's default constructor (a class body without a constructor method): its backing object
+// (always made at creation: "length", "name", "prototype" and the class's parent as its
+// [[Prototype]]), the class name, whether the class is derived, the class's field-initialiser
+// executable (0: none) and the realm, ScriptOrModule, LexicalEnvironment (kind byte and index)
+// and PrivateEnvironment of the class definition.
+struct BuiltinConstructorRecord {
+  Value class_name;
+  uint32_t backing = 0;
+  uint32_t field_initializer = 0;
+  uint32_t realm = 0;
+  uint32_t script_or_module = 0;
+  uint32_t environment = 0;
+  uint32_t private_environment = 0;
+  uint8_t script_or_module_kind = 0;
+  uint8_t environment_kind = 0;
+  bool derived = false;
+};
+
 // A realm's record: the intrinsic block bases (the Intrinsics record's five words), through which
 // the default prototypes of the kinds are read, and its global object and environment. Row i is
 // the realm of id i + 1; a live realm holds every position of its blocks strongly.
@@ -277,6 +318,8 @@ struct KindRecords {
   std::vector<BoundFunctionRecord> bound_functions;
   std::vector<ECMAScriptFunctionRecord> ecmascript_functions;
   std::vector<RegExpRecord> reg_exps;
+  std::vector<GeneratorRecord> generators;
+  std::vector<BuiltinConstructorRecord> builtin_constructors;
   // Whether cleanup jobs of finalization registries can run. Without them (the widget engine
   // drops those jobs) a collection releases the held values of dead targets instead of keeping
   // them waiting forever.
@@ -288,7 +331,8 @@ struct KindRecords {
 namespace record_charge {
 inline constexpr uint64_t kArray = 16, kMap = 96, kSet = 72, kDate = 16, kError = 24, kPrimitiveObject = 12,
                           kProxy = 16, kModule = 24, kWeakSet = 56, kFinalizationRegistry = 144, kDataView = 16,
-                          kBuiltinFunction = 40, kBoundFunction = 44, kECMAScriptFunction = 72, kRegExp = 32;
+                          kBuiltinFunction = 40, kBoundFunction = 44, kECMAScriptFunction = 72, kRegExp = 32,
+                          kGenerator = 24, kBuiltinConstructor = 40;
 }
 
 }  // namespace vemla

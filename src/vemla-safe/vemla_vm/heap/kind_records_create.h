@@ -25,6 +25,9 @@ BuiltinFunction create_builtin_function(Heap& heap, BuiltinFunctionRecord r);
 BoundFunction create_bound_function(Heap& heap, BoundFunctionRecord r);
 ECMAScriptFunction create_ecmascript_function(Heap& heap, ECMAScriptFunctionRecord r);
 RegExp create_reg_exp(Heap& heap, RegExpRecord r);
+// A generator in `state` with no suspended interpreter state yet.
+Generator create_generator(Heap& heap, uint8_t state);
+BuiltinConstructor create_builtin_constructor(Heap& heap, BuiltinConstructorRecord r);
 
 // Fills a view's fields: `byte_length` none for a length-tracking view. A length of 2^32 - 2 or
 // more, or an offset of 2^32 - 1 or more, goes to the heap's side table under the view's handle.

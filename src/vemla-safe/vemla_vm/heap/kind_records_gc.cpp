@@ -86,7 +86,8 @@ bool is_kind_record(GcKind k) {
     case GcKind::Array: case GcKind::Map: case GcKind::Set: case GcKind::Date: case GcKind::Error:
     case GcKind::PrimitiveObject: case GcKind::Proxy: case GcKind::Module: case GcKind::WeakSet:
     case GcKind::FinalizationRegistry: case GcKind::DataView: case GcKind::BuiltinFunction:
-    case GcKind::BoundFunction: case GcKind::ECMAScriptFunction: case GcKind::RegExp:
+    case GcKind::BoundFunction: case GcKind::ECMAScriptFunction: case GcKind::RegExp: case GcKind::Generator:
+    case GcKind::BuiltinConstructor:
       return true;
     default:
       return false;
@@ -110,6 +111,8 @@ uint64_t length(const KindRecords& r, GcKind k) {
     case GcKind::BoundFunction: return r.bound_functions.size();
     case GcKind::ECMAScriptFunction: return r.ecmascript_functions.size();
     case GcKind::RegExp: return r.reg_exps.size();
+    case GcKind::Generator: return r.generators.size();
+    case GcKind::BuiltinConstructor: return r.builtin_constructors.size();
     default: zw::fatal("kind record length asked for a kind without these records");
   }
 }
@@ -133,6 +136,19 @@ void trace(const KindRecords& r, GcKind k, uint32_t i, WorkQueues& q) {
       for (Value v : r.sets.keys[i]) mark_values(v, q);
       return;
     case GcKind::Date: mark_backing(r.dates[i].backing, q); return;
+    case GcKind::Generator:
+      mark_backing(r.generators[i].backing, q);
+      if (r.generators[i].suspended) r.generators[i].suspended->mark(q);
+      return;
+    case GcKind::BuiltinConstructor: {
+      const BuiltinConstructorRecord& b = r.builtin_constructors[i];
+      mark_backing(b.backing, q);
+      mark_values(b.class_name, q);
+      mark_handle(GcKind::Realm, b.realm, q);
+      if (b.environment != 0) mark_handle(environment_gc_kind(b.environment_kind), b.environment, q);
+      mark_handle(GcKind::PrivateEnvironment, b.private_environment, q);
+      return;
+    }
     case GcKind::RegExp:
       mark_backing(r.reg_exps[i].backing, q);
       mark_values(r.reg_exps[i].source, q);
@@ -277,6 +293,22 @@ void sweep(KindRecords& r, GcKind k, const HeapBits&, const CompactionLists& c) 
     }
     case GcKind::Date:
       compact_records(r.dates, k, c, [&](DateRecord& d) { sweep_backing(d.backing, c); });
+      return;
+    case GcKind::Generator:
+      compact_records(r.generators, k, c, [&](GeneratorRecord& g) {
+        sweep_backing(g.backing, c);
+        if (g.suspended) g.suspended->sweep(c);
+      });
+      return;
+    case GcKind::BuiltinConstructor:
+      compact_records(r.builtin_constructors, k, c, [&](BuiltinConstructorRecord& b) {
+        sweep_backing(b.backing, c);
+        sweep_values(b.class_name, c);
+        sweep_realm(b.realm, c);
+        if (b.environment != 0) sweep_handle(environment_gc_kind(b.environment_kind), b.environment, c);
+        sweep_handle(GcKind::PrivateEnvironment, b.private_environment, c);
+        // Executables are not heap records yet: the initialiser's handle stays as it is.
+      });
       return;
     case GcKind::RegExp:
       compact_records(r.reg_exps, k, c, [&](RegExpRecord& x) {

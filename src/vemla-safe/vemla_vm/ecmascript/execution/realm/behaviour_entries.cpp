@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/global_functions.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/reflection/reflect_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/weak_ref/weak_ref.h"
@@ -56,6 +57,10 @@ constexpr Landed kLanded[] = {
     {Behaviour::FinalizationRegistryConstructor, &weak_ref::finalization_registry_constructor},
     {Behaviour::FinalizationRegistryPrototypeRegister, &weak_ref::finalization_registry_register},
     {Behaviour::FinalizationRegistryPrototypeUnregister, &weak_ref::finalization_registry_unregister},
+    {Behaviour::GeneratorPrototypeNext, &generator::next},
+    {Behaviour::GeneratorPrototypeReturn, &generator::return_},
+    {Behaviour::GeneratorPrototypeThrow, &generator::throw_},
+    {Behaviour::IteratorPrototypeSymbolIterator, &generator::iterator_prototype_symbol_iterator},
 };
 
 constexpr std::array<BuiltinBehaviour, kBehaviourCount> make_entries() {

@@ -1,5 +1,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 
+#include <atomic>
+
 #include "vemla-safe/vemla_vm/ecmascript/builtins/bound_function/bound_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
@@ -9,6 +11,9 @@
 namespace vemla::function_object {
 
 namespace {
+
+// The [[Construct]] of default class constructors, installed by the interpreter.
+std::atomic<DefaultConstructorEntry> g_default_constructor{nullptr};
 
 PropertyKey inline_key(std::string_view text) { return PropertyKey::from_raw(Value::try_from_str(text)->raw()); }
 
@@ -134,6 +139,13 @@ JsResult<Value> call(Agent& agent, Object f, Value this_value, std::span<const V
   }
 }
 
+void install_default_constructor_entry(DefaultConstructorEntry entry) {
+  DefaultConstructorEntry expected = nullptr;
+  if (!g_default_constructor.compare_exchange_strong(expected, entry) && expected != entry) {
+    engine_fault("a second default constructor entry");
+  }
+}
+
 JsResult<Value> construct(Agent& agent, Object f, std::span<const Value> arguments, std::optional<Object> new_target,
                           GcScope& gc) {
   if (!new_target) new_target = f;
@@ -157,6 +169,11 @@ JsResult<Value> construct(Agent& agent, Object f, std::span<const Value> argumen
     case ValueTag::ECMAScriptFunction:
       return ecmascript_function::function_construct(agent, ECMAScriptFunction::from_id(f.id()), arguments,
                                                      *new_target, gc);
+    case ValueTag::BuiltinConstructorFunction: {
+      DefaultConstructorEntry entry = g_default_constructor.load(std::memory_order_acquire);
+      if (!entry) engine_fault("a default class constructor run with no interpreter installed");
+      return entry(agent, f, arguments, *new_target, gc);
+    }
     case ValueTag::BuiltinPromiseResolvingFunction:
     case ValueTag::BuiltinPromiseFinallyFunction: zw::fatal("construct of a function kind that is no constructor");
     default: foreign_kind();

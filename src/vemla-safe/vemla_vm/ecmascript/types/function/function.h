@@ -42,6 +42,11 @@ std::vector<std::pair<PropertyKey, ordinary::PropertyDescriptor>> backing_proper
 bool is_constructor(const Heap& heap, Object f);
 // [[Call]] and [[Construct]]. Errors of the called function pass through unchanged.
 JsResult<Value> call(Agent& agent, Object f, Value this_value, std::span<const Value> arguments, GcScope& gc);
+// The [[Construct]] of class default constructors (BuiltinConstructorFunction): the interpreter,
+// which runs the class's field initialisers, installs it once per process.
+using DefaultConstructorEntry = JsResult<Value> (*)(Agent& agent, Object f, std::span<const Value> arguments,
+                                                    Object new_target, GcScope& gc);
+void install_default_constructor_entry(DefaultConstructorEntry entry);
 JsResult<Value> construct(Agent& agent, Object f, std::span<const Value> arguments, std::optional<Object> new_target,
                           GcScope& gc);
 

@@ -104,6 +104,9 @@ uint32_t* backing_field(Heap& heap, Object o) {
           FinalizationRegistry::from_id(o.id()), k.finalization_registries.size(), "FinalizationRegistry")];
     case ValueTag::Date: return &field_of<Date>(heap, k.dates, o, "Date");
     case ValueTag::RegExp: return &field_of<RegExp>(heap, k.reg_exps, o, "RegExp");
+    case ValueTag::Generator: return &field_of<Generator>(heap, k.generators, o, "Generator");
+    case ValueTag::BuiltinConstructorFunction:
+      return &field_of<BuiltinConstructor>(heap, k.builtin_constructors, o, "BuiltinConstructor");
     case ValueTag::Error: return &field_of<Error>(heap, k.errors, o, "Error");
     case ValueTag::PrimitiveObject: return &field_of<PrimitiveObject>(heap, k.primitive_objects, o, "PrimitiveObject");
     case ValueTag::WeakSet: return &field_of<WeakSet>(heap, k.weak_sets, o, "WeakSet");

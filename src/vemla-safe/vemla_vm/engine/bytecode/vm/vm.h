@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -59,15 +60,22 @@ struct ExceptionHandler {
   PrivateEnvironment private_environment;
 };
 
-// What a run of bytecode answers to native code.
-struct ExecutionResult {
-  enum class Kind : uint8_t { Return, Throw };
-  Kind kind = Kind::Return;
-  Value value;    // Return
-  JsError error;  // Throw
+class SuspendedVm;  // suspension/suspended_vm.h
 
-  static ExecutionResult returned(Value v) { return ExecutionResult{Kind::Return, v, {}}; }
-  static ExecutionResult thrown(JsError e) { return ExecutionResult{Kind::Throw, {}, e}; }
+// What a run of bytecode answers to native code. A generator's code also stops at a yield: the
+// run then answers the yielded value and the interpreter state saved at the suspension point
+// (`yield_value` is set for a plain yield expression, clear for a delegating yield's complete
+// iterator result).
+struct ExecutionResult {
+  enum class Kind : uint8_t { Return, Throw, Yield };
+  Kind kind = Kind::Return;
+  Value value;    // Return, Yield
+  JsError error;  // Throw
+  std::shared_ptr<SuspendedVm> suspended;  // Yield
+  bool yield_value = false;                // Yield
+
+  static ExecutionResult returned(Value v) { return ExecutionResult{Kind::Return, v, {}, {}, false}; }
+  static ExecutionResult thrown(JsError e) { return ExecutionResult{Kind::Throw, {}, e, {}, false}; }
   bool is_return() const { return kind == Kind::Return; }
 };
 

@@ -13,6 +13,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/object_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/resolution.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/value_ops.h"
@@ -102,6 +103,12 @@ JsResult<void> convert_expression_reference(Agent& agent, GcScope& gc, Reference
   return zw::Ok();
 }
 
+// Whether a reference's name word is a private name (o.#x). The word of a computed member access
+// may be any value, so it is looked at by its tag before it is read as a key.
+static bool is_private_name_word(Value name) {
+  return static_cast<uint8_t>(name.raw() & 0xFF) == static_cast<uint8_t>(PropertyKeyKind::PrivateName);
+}
+
 JsResult<Value> get_value(Agent& agent, GcScope& gc, const Reference& reference) {
   switch (reference.kind) {
     case ReferenceKind::Unresolvable:
@@ -113,7 +120,7 @@ JsResult<Value> get_value(Agent& agent, GcScope& gc, const Reference& reference)
       // The base is checked before the key is converted.
       if (base.is_undefined() || base.is_null()) return zw::Err(cannot_read(agent, base, reference.name));
       // A private reference (o.#x): PrivateGet.
-      if (PropertyKey::from_raw(reference.name.raw()).is_private_name())
+      if (is_private_name_word(reference.name))
         return operations_on_objects::private_get(agent, base, PropertyKey::from_raw(reference.name.raw()), gc);
       Heap& heap = agent.heap();
       NativeScope scope(heap);
@@ -124,9 +131,20 @@ JsResult<Value> get_value(Agent& agent, GcScope& gc, const Reference& reference)
       return operations_on_objects::get_v(agent, b.get(heap), k, gc);
     }
     case ReferenceKind::Super:
-    case ReferenceKind::SuperExpression: break;
+    case ReferenceKind::SuperExpression: {
+      // The super base is the home object's prototype: an object, or null.
+      Value base = reference.base;
+      if (!base.is_object()) return zw::Err(cannot_read(agent, base, reference.name));
+      Heap& heap = agent.heap();
+      NativeScope scope(heap);
+      Scoped<> b(heap, base);
+      Scoped<> receiver(heap, reference.this_value);
+      JsResult<Value> key = to_property_key_word(agent, gc, reference.name);
+      if (!key) return key;
+      return internal_get(agent, Object::from_value(b.get(heap)), PropertyKey::from_raw(key->raw()), receiver.get(heap), gc);
+    }
   }
-  engine_fault("a super reference reached GetValue before super properties are built");
+  engine_fault("a reference of no kind reached GetValue");
 }
 
 JsResult<void> put_value(Agent& agent, GcScope& gc, const Reference& reference, Value value) {
@@ -147,7 +165,7 @@ JsResult<void> put_value(Agent& agent, GcScope& gc, const Reference& reference, 
       if (base.is_undefined() || base.is_null())
         return zw::Err(agent.throw_exception_with_static_message(ErrorKind::TypeError, "Argument cannot be converted into an object"));
       // A private reference (o.#x = v): PrivateSet on the object itself.
-      if (PropertyKey::from_raw(reference.name.raw()).is_private_name()) {
+      if (is_private_name_word(reference.name)) {
         if (!base.is_object())
           return zw::Err(agent.throw_exception_with_static_message(ErrorKind::TypeError, "Argument cannot be converted into an object"));
         return operations_on_objects::private_set(agent, Object::from_value(base), PropertyKey::from_raw(reference.name.raw()), value, gc);
@@ -164,9 +182,26 @@ JsResult<void> put_value(Agent& agent, GcScope& gc, const Reference& reference, 
       return operations_on_objects::set(agent, *o, k, v.get(heap), reference.strict, gc);
     }
     case ReferenceKind::Super:
-    case ReferenceKind::SuperExpression: break;
+    case ReferenceKind::SuperExpression: {
+      Value base = reference.base;
+      if (!base.is_object())
+        return zw::Err(agent.throw_exception_with_static_message(ErrorKind::TypeError, "Argument cannot be converted into an object"));
+      Heap& heap = agent.heap();
+      NativeScope scope(heap);
+      Scoped<> b(heap, base);
+      Scoped<> v(heap, value);
+      Scoped<> receiver(heap, reference.this_value);
+      JsResult<Value> key = to_property_key_word(agent, gc, reference.name);
+      if (!key) return zw::Err(key.error());
+      const PropertyKey k = PropertyKey::from_raw(key->raw());
+      // base.[[Set]](key, value, GetThisValue(V)); a refusal throws in strict code only.
+      JsResult<bool> ok = internal_set(agent, Object::from_value(b.get(heap)), k, v.get(heap), receiver.get(heap), gc);
+      if (!ok) return zw::Err(ok.error());
+      if (!*ok && reference.strict) return zw::Err(operations_on_objects::throw_refused_write(agent, k, receiver.get(heap), gc));
+      return zw::Ok();
+    }
   }
-  engine_fault("a super reference reached PutValue before super properties are built");
+  engine_fault("a reference of no kind reached PutValue");
 }
 
 Value call_this_value(Agent& agent, const std::optional<Reference>& reference) {

@@ -9,7 +9,14 @@ using family_test::Case;
 
 // A case as a function body: the declarations, then the value returned (class declarations are
 // bindings of the function's scope).
-#define IN_FUNCTION(decls, expr) "(function () { " decls " return " expr "; })()"
+// Arrays are built and read without Array.prototype: push, join and keys (own and inherited
+// enumerable keys) are script helpers.
+#define HELPERS                                                                                        \
+  "function push(a) { for (var i = 1; i < arguments.length; i++) a[a.length] = arguments[i]; return a.length; } " \
+  "function join(a, sep) { if (sep === undefined) sep = ','; var s = ''; "                            \
+  "for (var i = 0; i < a.length; i++) s += (i ? sep : '') + a[i]; return s; } "                      \
+  "function keys(o) { var a = []; for (var k in o) push(a, k); return join(a); } "
+#define IN_FUNCTION(decls, expr) "(function () { " HELPERS decls " return " expr "; })()"
 
 TEST(Classes, ConstructorsAndMethods) {
   const Case cases[] = {
@@ -61,6 +68,77 @@ TEST(Classes, PrivateNames) {
       // The class's private environment survives a catch inside its methods.
       {IN_FUNCTION("class A { #x = 2; constructor() {} f() { try { throw 1; } catch (e) { return this.#x; } } }", "new A().f()"),
        "2"},
+  };
+  FAMILY_TABLE(cases);
+}
+
+
+TEST(Classes, SuperCallsAndProperties) {
+  const Case cases[] = {
+      {IN_FUNCTION("class A { constructor(x) { this.x = x; } m() { return 'A' + this.x; } static s() { return 'sA'; } } "
+                   "class B extends A { constructor(x) { super(x * 2); this.y = 1; } m() { return 'B' + super.m(); } "
+                   "static s() { return 'sB' + super.s(); } } var b = new B(3);",
+                   "b.m() + ':' + b.x + b.y + ':' + B.s() + ':' + (b instanceof A)"),
+       "\"BA6:61:sBsA:true\""},
+      // this before super() and a second super().
+      {IN_FUNCTION("class A { constructor() {} } class B extends A { constructor() { this.x = 1; super(); } } var r; "
+                   "try { new B(); } catch (e) { r = e.constructor.name + ': ' + e.message; }",
+                   "r"),
+       "\"ReferenceError: Uninitialized this binding\""},
+      {IN_FUNCTION("class A { constructor() {} } class B extends A { constructor() { super(); super(); } } var r; "
+                   "try { new B(); } catch (e) { r = e instanceof ReferenceError; }",
+                   "r"),
+       "true"},
+      // Fields of a derived class are defined once super() returns.
+      {IN_FUNCTION("class A { constructor() { this.seen = this.f; } } class B extends A { f = 5; #p = 6; "
+                   "constructor() { super(); this.g = this.f + this.#p; } } var b = new B();",
+                   "b.seen + ':' + b.f + ':' + b.g"),
+       "\"undefined:5:11\""},
+      // super.x reads with this as the receiver and writes through the receiver.
+      {IN_FUNCTION("var proto = { get who() { return this.name; } }; var o = { __proto__: proto, name: 'o', "
+                   "read() { return super.who; }, write() { super.v = 3; return keys(this); } };",
+                   "o.read() + ':' + o.write()"),
+       "\"o:name,read,write,v,who\""},
+      // Computed super keys.
+      {IN_FUNCTION("class A { constructor() {} k() { return 'k'; } } class B extends A { constructor() { super(); } "
+                   "m() { var key = 'k'; return super[key](); } }",
+                   "new B().m()"),
+       "\"k\""},
+      // super() with spread arguments.
+      {IN_FUNCTION("class A { constructor(a, b, c) { this.s = a + b + c; } } class B extends A { constructor(...r) { super(...r); } }",
+                   "new B(1, 2, 3).s"),
+       "6"},
+      // A heritage that is not a constructor at super() time.
+      {IN_FUNCTION("function P() {} class B extends P { constructor() { super(); } } Object.setPrototypeOf(B, null); var r; "
+                   "try { new B(); } catch (e) { r = e instanceof TypeError; }",
+                   "r"),
+       "true"},
+  };
+  FAMILY_TABLE(cases);
+}
+
+TEST(Classes, StaticBlocksAndFields) {
+  const Case cases[] = {
+      {IN_FUNCTION("var log = []; class C { static x = 1; static { push(log, this.x, this === C); } static y = this.x + 1; "
+                   "constructor() {} }",
+                   "join(log) + ':' + C.y"),
+       "\"1,true:2\""},
+      // Static blocks have their own var scope; new.target is undefined there.
+      {IN_FUNCTION("var x = 'outer'; class C { static { var x = 'inner'; this.t = typeof new.target; } constructor() {} }",
+                   "x + ':' + C.t"),
+       "\"outer:undefined\""},
+      {IN_FUNCTION("class C { static #count = 2; static { C.read = () => C.#count; } constructor() {} }", "C.read()"), "2"},
+      // A throw inside a static block leaves the class binding uninitialised and is catchable.
+      {IN_FUNCTION("var r; try { class C { static { throw 'sb'; } constructor() {} } } catch (e) { r = e; }", "r"), "\"sb\""},
+  };
+  FAMILY_TABLE(cases);
+}
+
+TEST(Classes, ParameterExpressionScopes) {
+  const Case cases[] = {
+      {IN_FUNCTION("function f(a = 1, b = () => a) { var a; var c = 3; return join([a, b(), c]); }", "f()"), "\"1,1,3\""},
+      {IN_FUNCTION("function f(a = 1) { var b = a + 1; let c = b; { let c = 0; } return c; }", "f()"), "2"},
+      {IN_FUNCTION("function f(a, g = () => a) { var a = 2; return a + ':' + g(); }", "f(1)"), "\"2:1\""},
   };
   FAMILY_TABLE(cases);
 }

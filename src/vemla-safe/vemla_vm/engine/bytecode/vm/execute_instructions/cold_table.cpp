@@ -8,7 +8,9 @@
 
 // Family headers (one per family file).
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/arguments_object.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_elements.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_instantiation.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/default_constructor.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/for_in.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/iteration.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/literals.h"
@@ -17,11 +19,14 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/private_names.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/regexp_literal.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/direct_eval.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/suspension_points.h"
 
 namespace vemla::bytecode {
 
 // X(Instruction name, handler function)
-#define VEMLA_COLD_INSTRUCTIONS(X) VEMLA_FAMILY_INSTRUCTIONS(X) VEMLA_EVAL_INSTRUCTIONS(X)
+#define VEMLA_COLD_INSTRUCTIONS(X) \
+  VEMLA_FAMILY_INSTRUCTIONS(X) VEMLA_EVAL_INSTRUCTIONS(X) VEMLA_SUSPENSION_INSTRUCTIONS(X) \
+  VEMLA_CLASS_ELEMENT_INSTRUCTIONS(X) VEMLA_DEFAULT_CONSTRUCTOR_INSTRUCTIONS(X)
 
 // Direct eval and new.target.
 #define VEMLA_EVAL_INSTRUCTIONS(X) \
@@ -45,6 +50,7 @@ namespace vemla::bytecode {
   X(IteratorClose, iteration::iterator_close)                                       \
   X(IteratorCloseWithError, iteration::iterator_close_with_error)                   \
   X(IteratorPop, iteration::iterator_pop)                                           \
+  X(VerifyIsObject, iteration::verify_is_object)                                    \
   X(EnumerateObjectProperties, for_in::enumerate_object_properties)                 \
   X(CreateUnmappedArgumentsObject, arguments_object::create_unmapped_arguments_object)
 // Array and object literals.

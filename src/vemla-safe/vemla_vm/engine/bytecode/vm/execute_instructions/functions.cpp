@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/default_constructor.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/generator_body.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
@@ -54,6 +57,12 @@ JsResult<Value> instantiate(Agent& agent, GcScope& gc, const Vm& vm, bool arrow,
   if (!arrow && summary->kind == FunctionKind::Ordinary) {
     if (JsResult<void> ok = ef::make_constructor(agent, *f); !ok) return zw::Err(ok.error());
   }
+  // A generator function's "prototype" is the prototype of the generators it makes.
+  if (summary->kind == FunctionKind::Generator || summary->kind == FunctionKind::AsyncGenerator) {
+    Object fo = Object::make(ValueTag::ECMAScriptFunction, closure.get(heap).heap_id());
+    const bool async = summary->kind == FunctionKind::AsyncGenerator;
+    if (JsResult<void> ok = generator::define_prototype_property(agent, fo, async); !ok) return zw::Err(ok.error());
+  }
   ECMAScriptFunction fn = ECMAScriptFunction::from_id(closure.get(heap).heap_id());
   PropertyKey key = name.is_string() ? PropertyKey::from(heap, *String::try_from(name)) : PropertyKey::from(heap, String::empty());
   if (JsResult<Value> named = ef::set_function_name(agent, fn, key); !named) return zw::Err(named.error());
@@ -70,6 +79,16 @@ JsResult<Value> evaluate_body(Agent& agent, ECMAScriptFunction f, Value this_val
   ExecutableStore* store = !roots.vms.empty() ? roots.vms.back()->store : (roots.stores.empty() ? nullptr : roots.stores.front());
   if (!store) engine_fault("a script function called with no executable store registered");
   const Executable exe = ef::executable(agent.heap(), f);
+  switch (ef::kind(agent.heap(), f)) {
+    case FunctionKind::Generator: return generator_body::start(agent, *store, f, this_value, arguments, gc);
+    case FunctionKind::Async:
+    case FunctionKind::AsyncArrow:
+    case FunctionKind::AsyncGenerator:
+      // Async code needs the promise built-ins, which this engine does not have yet.
+      return zw::Err(agent.create_exception_with_static_message(ErrorKind::TypeError,
+                                                                "async functions are not available yet"));
+    default: break;
+  }
   std::vector<Value> args(arguments.begin(), arguments.end());
   ExecutionResult r = Vm::execute(agent, gc, *store, exe, std::span<Value>(args), this_value);
   if (r.is_return()) return r.value;
@@ -78,6 +97,10 @@ JsResult<Value> evaluate_body(Agent& agent, ECMAScriptFunction f, Value this_val
 
 }  // namespace
 
-void install_body_evaluator() { ef::install_body_evaluator(&evaluate_body); }
+void install_body_evaluator() {
+  ef::install_body_evaluator(&evaluate_body);
+  generator_body::install();
+  default_constructor::install();
+}
 
 }  // namespace vemla::bytecode::functions

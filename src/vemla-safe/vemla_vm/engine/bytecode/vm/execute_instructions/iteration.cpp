@@ -499,5 +499,13 @@ JsResult<Continuation> iterator_pop(Agent&, GcScope&, Vm& vm, const ColdInstruct
   return Continuation::Continue;
 }
 
+JsResult<Continuation> verify_is_object(Agent& agent, GcScope&, Vm& vm, const ColdInstruction& in) {
+  if (!vm.result.is_some()) engine_fault("VerifyIsObject with an empty result register");
+  if (vm.result.is_object()) return Continuation::Continue;
+  const auto constants = vm.store->get(vm.executable).code->constants();
+  if (in.a >= constants.size() || !constants[in.a].is_string()) engine_fault("VerifyIsObject without its message constant");
+  return zw::Err(agent.throw_exception_with_message(ErrorKind::TypeError, constants[in.a]));
+}
+
 }  // namespace iteration
 }  // namespace vemla::bytecode

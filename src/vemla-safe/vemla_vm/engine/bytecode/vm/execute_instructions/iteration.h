@@ -47,5 +47,7 @@ JsResult<Continuation> iterator_rest_into_array(Agent& agent, GcScope& gc, Vm& v
 JsResult<Continuation> iterator_close(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 JsResult<Continuation> iterator_close_with_error(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 JsResult<Continuation> iterator_pop(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+// VerifyIsObject: TypeError with the message constant unless `result` holds an object.
+JsResult<Continuation> verify_is_object(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 
 }  // namespace vemla::bytecode::iteration

@@ -30,6 +30,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/functions.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operators.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/suspended_vm.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
@@ -1523,6 +1524,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             Value v = result.is_some() ? result : Value::undefined();
             result = Value();
             return_value(v);
+          }
+          case Continuation::Yield:
+          case Continuation::YieldValue: {
+            // Generators are never called inline: a yield is always in the Vm's own frame.
+            if (depth != 0) engine_fault("a yield inside an inline frame");
+            ip = pc;
+            exit_with(suspension::suspend(agent, *this, *c == Continuation::YieldValue));
           }
           default:
             engine_fault("a suspension this interpreter does not run yet");

@@ -1,7 +1,8 @@
 // The termination sweep of the iteration families: for each program, a stop requested at every
 // poll index the program reaches ends the run with the termination error, which no catch, no
 // finally and no iterator's return method can turn into another completion. The programs loop
-// inside single instructions (spreads, rests, object spread, for-in over long chains), so the
+// inside single instructions (spreads, rests, object spread, for-in over long chains) and resume
+// generators (for-of, spread, yield*, return and throw), so the
 // batch polls of those instructions are among the stop points. Build it under ASan to check the
 // unwinding from every point.
 
@@ -36,6 +37,14 @@ const char* const kPrograms[] = {
     "var r = 'done'; var o = {}; o[Symbol.iterator] = function () { var i = 0; return { next: function () { "
     "return { value: i, done: i++ > 500 }; }, return: function () { r = 'closed'; return {}; } }; }; "
     "try { for (var j = 0; j < 20; j++) { var [a, b, ...c] = o; } } catch (e) { r = 'caught'; } r",
+    // Generators: for-of, spread and delegation over generators whose finally blocks and catch
+    // clauses would change the answer if a stop reached them.
+    "var r = 'done'; function* g(n) { try { for (var i = 0; i < n; i++) yield i; } catch (e) { r = 'gen caught'; } "
+    "finally { if (r != 'done') r = 'gen finally'; } } function* d() { yield* g(300); yield* [1, 2]; } "
+    "try { for (var x of d()) { var s = [...g(20)]; } var it = g(50); it.next(); it.return(1); } catch (e) { r = 'caught'; } r",
+    // A generator resumed with throw and return inside try/finally.
+    "var r = 'done'; function* g() { for (;;) { try { yield 1; } catch (e) { } finally { } } } "
+    "try { var it = g(); for (var i = 0; i < 2000; i++) { it.next(); it.throw(0); } it.return(0); } catch (e) { r = 'caught'; } r",
 };
 
 TEST(TerminationSweep, EveryPollIndexStopsTheScript) {

@@ -1,0 +1,215 @@
+// Super property references, super calls and the environments of class static elements and of
+// functions whose parameters have expressions.
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_elements.h"
+
+#include <span>
+#include <string>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_operations.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/function_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
+
+namespace vemla::bytecode::class_elements {
+
+namespace ef = ecmascript_function;
+
+namespace {
+
+JsError not_available_here(Agent& agent) {
+  return agent.create_exception_with_static_message(ErrorKind::SyntaxError, "new.target or super is not available here");
+}
+
+// Steps 1-5 of both super-reference forms: the this value, then the home object's prototype.
+JsResult<Continuation> make_super_reference(Agent& agent, Vm& vm, ReferenceKind kind, Value key) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> rooted_key(heap, key);
+  // 1-2. The this value (an uninitialised binding throws before the home object is looked at).
+  JsResult<Value> this_value = vm.resolve_this(agent);
+  if (!this_value) return zw::Err(this_value.error());
+  // 4. The home object: the this environment's, or the running method's own when its body runs
+  // without a function environment.
+  const Environment env = environment::get_this_environment(agent);
+  Value home;
+  if (env.kind() == EnvironmentKind::Function) home = function_environment::home_object(agent, env.as_function());
+  const Value active = agent.active_function_object();
+  if (!home.is_some() && active.tag() == ValueTag::ECMAScriptFunction) {
+    home = ef::home_object(heap, ECMAScriptFunction::from_id(active.heap_id()));
+  }
+  if (!home.is_some() || !home.is_object()) return zw::Err(not_available_here(agent));
+  // 5. base = GetSuperBase: the home object's prototype.
+  // (Home objects are ordinary objects and class constructors, never proxies.)
+  const std::optional<Object> prototype = internal_prototype(agent, Object::from_value(home));
+  const Value base = prototype ? prototype->value() : Value::null();
+  Reference r;
+  r.kind = kind;
+  r.strict = agent.is_strict_mode();
+  r.base = base;
+  r.name = rooted_key.get(heap);
+  r.this_value = *this_value;
+  vm.reference = r;
+  return Continuation::Continue;
+}
+
+// complete_super_call: binds this and runs the field initialisers of the running constructor's
+// class, with the object rooted.
+JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, FunctionEnvironment env, Value object) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> rooted(heap, object);
+  // 1. BindThisValue (a second super() throws).
+  if (JsResult<Value> bound = function_environment::bind_this_value(agent, env, object); !bound) {
+    return zw::Err(bound.error());
+  }
+  // 2. The field initialisers of the constructor's class.
+  const Value fo = agent.environments().get(env).function_object;
+  if (fo.tag() != ValueTag::ECMAScriptFunction) return rooted.get(heap);
+  const ECMAScriptFunction f = ECMAScriptFunction::from_id(fo.heap_id());
+  const Executable body = ef::executable(heap, f);
+  const Executable initializer = vm.store->get(body).field_initializer;
+  if (!initializer) return rooted.get(heap);
+  const Value home = ef::home_object(heap, f);
+  FunctionEnvironment init_env =
+      new_class_initializer_environment(agent, fo, rooted.get(heap), home, ef::environment(heap, f));
+  agent.push_execution_context(ef::callee_context(ef::record(heap, f), f, init_env));
+  ExecutionResult r = Vm::execute(agent, gc, *vm.store, initializer);
+  agent.pop_execution_context();
+  if (r.kind == ExecutionResult::Kind::Throw) return zw::Err(r.error);
+  if (!r.is_return()) engine_fault("a field initialiser that suspended");
+  return rooted.get(heap);
+}
+
+}  // namespace
+
+JsResult<Continuation> make_super_property_reference_with_expression_key(Agent& agent, GcScope&, Vm& vm,
+                                                                         const ColdInstruction&) {
+  if (!vm.result.is_some()) engine_fault("a super reference without its key");
+  const Value key = vm.result;
+  vm.result = Value();
+  return make_super_reference(agent, vm, ReferenceKind::SuperExpression, key);
+}
+
+JsResult<Continuation> make_super_property_reference_with_identifier_key(Agent& agent, GcScope& gc, Vm& vm,
+                                                                         const ColdInstruction& in) {
+  const ExecutableHeapData& record = vm.store->get(vm.executable);
+  const auto constants = record.code->constants();
+  if (in.a >= constants.size() || !constants[in.a].is_string()) engine_fault("a super reference without its key constant");
+  JsResult<Value> key = references::to_property_key_word(agent, gc, constants[in.a]);
+  if (!key) return zw::Err(key.error());
+  return make_super_reference(agent, vm, ReferenceKind::Super, *key);
+}
+
+JsResult<Continuation> evaluate_super(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in) {
+  Heap& heap = agent.heap();
+  // The arguments: a count, or the spread form's counter in result with its slot below them.
+  size_t count = in.a;
+  bool spread = false;
+  if (in.a == 65535) {
+    const Value n = vm.result;
+    if (n.tag() != ValueTag::Integer || n.integer_value() < 0) engine_fault("a spread super call without its count");
+    count = static_cast<size_t>(n.integer_value());
+    spread = true;
+    vm.result = Value();
+  }
+  if (vm.stack.size() < count + (spread ? 1 : 0)) engine_fault("a super call with fewer values than its operands");
+  const size_t height = vm.stack.size() - count - (spread ? 1 : 0);
+  // 1. GetThisEnvironment: a function environment with a new.target.
+  const Environment env = environment::get_this_environment(agent);
+  if (env.kind() != EnvironmentKind::Function) {
+    vm.stack.resize(height);
+    return zw::Err(not_available_here(agent));
+  }
+  const FunctionEnvironment fenv = env.as_function();
+  const Value new_target = function_environment::new_target(agent, fenv);
+  if (!new_target.is_object()) {
+    vm.stack.resize(height);
+    return zw::Err(not_available_here(agent));
+  }
+  // 2. The super constructor: the active function's [[GetPrototypeOf]].
+  const Value active = agent.environments().get(fenv).function_object;
+  if (!active.is_object()) engine_fault("a super call without its function object");
+  JsResult<std::optional<Object>> parent = internal_get_prototype_of(agent, Object::from_value(active), gc);
+  if (!parent) {
+    vm.stack.resize(height);
+    return zw::Err(parent.error());
+  }
+  // 3-4. The arguments stay on the value stack (rooted) until the construction is over.
+  if (!*parent || !operations_on_objects::is_constructor(heap, (*parent)->value())) {
+    vm.stack.resize(height);
+    const Value shown = *parent ? (*parent)->value() : Value::null();
+    const std::string text = type_conversion::string_repr(agent, shown, gc).to_string_lossy(heap);
+    return zw::Err(agent.throw_exception(ErrorKind::TypeError, "'" + text + "' is not a constructor."));
+  }
+  // 5. Construct(func, argList, NewTarget).
+  std::span<const Value> args(vm.stack.data() + (vm.stack.size() - count), count);
+  JsResult<Object> made = operations_on_objects::construct(agent, **parent, args, Object::from_value(new_target), gc);
+  vm.stack.resize(height);
+  if (!made) return zw::Err(made.error());
+  // 6. complete_super_call, in the this environment found again (a collection may have moved it).
+  const Environment again = environment::get_this_environment(agent);
+  JsResult<Value> object = complete_super_call(agent, gc, vm, again.as_function(), made->value());
+  if (!object) return zw::Err(object.error());
+  vm.result = *object;
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> enter_class_static_element_environment(Agent& agent, GcScope&, Vm& vm, const ColdInstruction&) {
+  if (vm.stack.empty() || !vm.stack.back().is_function()) {
+    engine_fault("EnterClassStaticElementEnvironment without the class constructor");
+  }
+  const Environment outer = agent.current_lexical_environment();
+  FunctionEnvironment env =
+      new_class_static_element_environment(agent, vm.stack.back(), agent.current_variable_environment(), outer);
+  agent.set_current_lexical_environment(env);
+  agent.set_current_variable_environment(env);
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> exit_variable_environment(Agent& agent, GcScope&, Vm&, const ColdInstruction&) {
+  const Environment var_env = agent.current_variable_environment();
+  if (var_env.kind() == EnvironmentKind::Function) {
+    const Environment saved = agent.environments().get(var_env.as_function()).saved_variable_environment;
+    if (saved) {
+      agent.set_current_variable_environment(saved);
+      return Continuation::Continue;
+    }
+  }
+  agent.set_current_variable_environment(environment::get_outer_env(agent, var_env));
+  return Continuation::Continue;
+}
+
+JsResult<Continuation> initialize_variable_environment(Agent& agent, GcScope&, Vm& vm, const ColdInstruction& in) {
+  if (in.b > 1) engine_fault("InitializeVariableEnvironment with a strict operand other than 0 or 1");
+  if (vm.stack.size() < 2u * in.a) engine_fault("InitializeVariableEnvironment without its names and values");
+  // 1. varEnv over the LexicalEnvironment.
+  DeclarativeEnvironment var_env = agent.environments().new_declarative_environment(agent.current_lexical_environment());
+  agent.set_current_variable_environment(var_env);
+  // 2. The (value, name) pairs, last pushed first.
+  for (uint16_t i = 0; i < in.a; ++i) {
+    const Value name = vm.stack.back();
+    vm.stack.pop_back();
+    const Value value = vm.stack.back();
+    vm.stack.pop_back();
+    if (!name.is_string()) engine_fault("InitializeVariableEnvironment with a name that is not a string");
+    declarative_environment::create_mutable_binding(agent, var_env, name, false);
+    declarative_environment::initialize_binding(agent, var_env, name, value);
+  }
+  // 3. Sloppy functions keep their top-level lexical declarations in a record of their own.
+  if (in.b == 0) {
+    agent.set_current_lexical_environment(agent.environments().new_declarative_environment(var_env));
+  } else {
+    agent.set_current_lexical_environment(var_env);
+  }
+  return Continuation::Continue;
+}
+
+}  // namespace vemla::bytecode::class_elements

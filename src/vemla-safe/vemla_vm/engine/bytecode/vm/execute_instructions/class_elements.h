@@ -1,0 +1,28 @@
+#pragma once
+// The class elements' instructions: super property references, super calls (the generic path,
+// with the field initialisers of a derived class run once this is bound), and the environments
+// of class static elements and of functions whose parameters have expressions.
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/cold.h"
+
+namespace vemla::bytecode::class_elements {
+
+JsResult<Continuation> make_super_property_reference_with_expression_key(Agent& agent, GcScope& gc, Vm& vm,
+                                                                         const ColdInstruction& in);
+JsResult<Continuation> make_super_property_reference_with_identifier_key(Agent& agent, GcScope& gc, Vm& vm,
+                                                                         const ColdInstruction& in);
+JsResult<Continuation> evaluate_super(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> enter_class_static_element_environment(Agent& agent, GcScope& gc, Vm& vm,
+                                                              const ColdInstruction& in);
+JsResult<Continuation> exit_variable_environment(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> initialize_variable_environment(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+
+}  // namespace vemla::bytecode::class_elements
+
+#define VEMLA_CLASS_ELEMENT_INSTRUCTIONS(X)                                                                   \
+  X(MakeSuperPropertyReferenceWithExpressionKey, class_elements::make_super_property_reference_with_expression_key) \
+  X(MakeSuperPropertyReferenceWithIdentifierKey, class_elements::make_super_property_reference_with_identifier_key) \
+  X(EvaluateSuper, class_elements::evaluate_super)                                                            \
+  X(EnterClassStaticElementEnvironment, class_elements::enter_class_static_element_environment)               \
+  X(ExitVariableEnvironment, class_elements::exit_variable_environment)                                       \
+  X(InitializeVariableEnvironment, class_elements::initialize_variable_environment)

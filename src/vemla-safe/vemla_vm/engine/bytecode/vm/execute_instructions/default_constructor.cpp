@@ -1,0 +1,186 @@
+// ClassDefineDefaultConstructor and the [[Construct]] of default class constructors.
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/default_constructor.h"
+
+#include <string>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/function_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
+#include "vemla-safe/vemla_vm/heap/kind_records_create.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
+
+namespace vemla::bytecode::default_constructor {
+
+namespace {
+
+BuiltinConstructorRecord& record(Heap& heap, Object f) {
+  auto& v = heap.kinds().builtin_constructors;
+  return v[heap.record_index(BuiltinConstructor::from_id(f.id()), v.size(), "BuiltinConstructor")];
+}
+
+Value pop(Vm& vm) {
+  if (vm.stack.empty()) engine_fault("ClassDefineDefaultConstructor without its operands");
+  Value v = vm.stack.back();
+  vm.stack.pop_back();
+  return v;
+}
+
+// A class name as the constructor's "name": a string as it is, a symbol as "[description]" (the
+// empty string without one).
+JsResult<Value> class_name_text(Agent& agent, Value key_word) {
+  Heap& heap = agent.heap();
+  const PropertyKey key = PropertyKey::from_raw(key_word.raw());
+  if (!key.is_symbol()) return key.convert_to_value(heap);
+  const Value description = heap.symbol(key.symbol()).description;
+  if (!description.is_some()) return String::empty().value();
+  std::string text = "[" + std::string(heap.string_bytes(description)) + "]";
+  if (JsResult<void> ok = agent.check_string_size(text.size(), text.size()); !ok) return zw::Err(ok.error());
+  return String::from_string(heap, std::move(text)).value();
+}
+
+ordinary::PropertyDescriptor data(Value v, bool writable, bool configurable) {
+  return ordinary::PropertyDescriptor{v, writable, std::nullopt, std::nullopt, false, configurable};
+}
+
+// InitializeInstanceElements(object, F): the class's field initialisers with this = object, in
+// an environment over the class definition's (new.target undefined, super based on the class
+// prototype).
+JsResult<void> initialize_instance_elements(Agent& agent, GcScope& gc, Object f, Value object) {
+  Heap& heap = agent.heap();
+  const BuiltinConstructorRecord r = record(heap, f);
+  if (r.field_initializer == 0) return zw::Ok();
+  VmRoots& roots = vm_roots(agent);
+  ExecutableStore* store = !roots.vms.empty() ? roots.vms.back()->store : (roots.stores.empty() ? nullptr : roots.stores.front());
+  if (!store) engine_fault("a default constructor run with no executable store registered");
+  NativeScope scope(heap);
+  Scoped<> rooted(heap, object);
+  const auto proto = ordinary::get_own_property(heap, OrdinaryObject::from_id(r.backing),
+                                                PropertyKey::from_static_str(heap, "prototype"));
+  const Value home = proto && proto->value ? *proto->value : Value();
+  const Environment outer = Environment::from_parts(static_cast<EnvironmentKind>(r.environment_kind), r.environment);
+  FunctionEnvironment env = new_class_initializer_environment(agent, f.value(), object, home, outer);
+  ExecutionContext context;
+  context.realm = Realm::from_id(r.realm);
+  context.function = f.value();
+  context.script_or_module = agent.get_active_script_or_module();
+  ECMAScriptCodeEvaluationState code;
+  code.lexical_environment = env;
+  code.variable_environment = env;
+  code.private_environment = PrivateEnvironment::from_id(r.private_environment);
+  code.is_strict_mode = true;
+  context.ecmascript_code = code;
+  agent.push_execution_context(context);
+  ExecutionResult result = Vm::execute(agent, gc, *store, Executable::from_id(r.field_initializer));
+  agent.pop_execution_context();
+  if (result.kind == ExecutionResult::Kind::Throw) return zw::Err(result.error);
+  if (!result.is_return()) engine_fault("a field initialiser that suspended");
+  return zw::Ok();
+}
+
+// The default constructor's [[Construct]](args, newTarget).
+JsResult<Value> construct(Agent& agent, Object f, std::span<const Value> arguments, Object new_target, GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<Object> rooted_f(heap, f);
+  Value made;
+  if (record(heap, f).derived) {
+    // constructor(...args) { super(...args); } without the iteration of args: the parent
+    // constructs with the same arguments and new target.
+    JsResult<std::optional<Object>> parent = internal_get_prototype_of(agent, f, gc);
+    if (!parent) return zw::Err(parent.error());
+    if (!*parent || !operations_on_objects::is_constructor(heap, (*parent)->value())) {
+      return zw::Err(agent.create_exception_with_static_message(ErrorKind::TypeError,
+                                                                "class heritage is not a constructor"));
+    }
+    JsResult<Object> o = operations_on_objects::construct(agent, **parent, arguments, new_target, gc);
+    if (!o) return zw::Err(o.error());
+    made = o->value();
+  } else {
+    // OrdinaryCreateFromConstructor(NewTarget, "%Object.prototype%").
+    JsResult<Object> blank = ordinary::create_builtin_object(agent, ProtoIntrinsics::Object, std::nullopt);
+    if (!blank) return zw::Err(blank.error());
+    JsResult<Object> o = ordinary::ordinary_create_from_constructor(agent, *blank, new_target, ProtoIntrinsics::Object, gc);
+    if (!o) return zw::Err(o.error());
+    made = o->value();
+  }
+  Scoped<> object(heap, made);
+  if (JsResult<void> ok = initialize_instance_elements(agent, gc, rooted_f.get(heap), made); !ok) return zw::Err(ok.error());
+  return object.get(heap);
+}
+
+}  // namespace
+
+JsResult<Continuation> class_define_default_constructor(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in) {
+  Heap& heap = agent.heap();
+  const ExecutableHeapData& exe = vm.store->get(vm.executable);
+  if (in.a >= exe.classes.size()) engine_fault("a class index beyond the executable's classes");
+  const ClassInitializerRecord entry = exe.classes[in.a];
+  // 1. The class name (class names need no script to become keys).
+  JsResult<Value> key = references::to_property_key_word(agent, gc, pop(vm));
+  if (!key) {
+    if (entry.derived) pop(vm);
+    return zw::Err(key.error());
+  }
+  JsResult<Value> name = class_name_text(agent, *key);
+  // 2. The constructor parent.
+  // (`extends null` gives %Function.prototype%, a constant that code compiled without a realm
+  // leaves undefined.)
+  Value parent = entry.derived ? pop(vm) : Value::undefined();
+  if (parent.is_undefined()) parent = current_intrinsics(agent).get_intrinsic_default_proto(ProtoIntrinsics::Function);
+  if (!name) return zw::Err(name.error());
+  // 3. The prototype object stays on the stack.
+  if (vm.stack.empty() || !vm.stack.back().is_object() || !parent.is_object()) {
+    engine_fault("a default constructor without its prototype or parent object");
+  }
+  NativeScope scope(heap);
+  Scoped<> rooted_name(heap, *name);
+  // 4. The backing object: "length", "name", "prototype", with the parent as its prototype.
+  JsResult<Object> backing = ordinary::create_builtin_object(agent, ProtoIntrinsics::Object, Object::from_value(parent));
+  if (!backing) return zw::Err(backing.error());
+  const OrdinaryObject b = OrdinaryObject::from_id(backing->id());
+  const std::pair<const char*, ordinary::PropertyDescriptor> own[] = {
+      {"length", data(Value::integer(0), false, true)},
+      {"name", data(rooted_name.get(heap), false, true)},
+      {"prototype", data(vm.stack.back(), false, false)},
+  };
+  for (const auto& [k, d] : own) {
+    auto ok = ordinary::define_own_property(heap, b, PropertyKey::from_static_str(heap, k), d);
+    if (!ok) return zw::Err(agent.throw_allocation_exception(ok.error()));
+  }
+  // 5. The record, over the running context's realm, environments and private environment.
+  BuiltinConstructorRecord r;
+  r.class_name = rooted_name.get(heap);
+  r.backing = b.id();
+  r.derived = entry.derived;
+  r.field_initializer = entry.field_initializer.id();
+  r.realm = agent.current_realm().id();
+  const Environment lexical = agent.current_lexical_environment();
+  r.environment_kind = static_cast<uint8_t>(lexical.kind());
+  r.environment = lexical.id();
+  r.private_environment = agent.current_private_environment().id();
+  const BuiltinConstructor f = records::create_builtin_constructor(heap, r);
+  vm.result = Value::heap(ValueTag::BuiltinConstructorFunction, f.id());
+  // 6. prototype.constructor.
+  JsResult<bool> ok = internal_define_own_property(agent, Object::from_value(vm.stack.back()),
+                                                   PropertyKey::from_static_str(heap, "constructor"),
+                                                   data(vm.result, true, true), gc);
+  if (!ok) {
+    vm.result = Value();
+    return zw::Err(ok.error());
+  }
+  return Continuation::Continue;
+}
+
+void install() { function_object::install_default_constructor_entry(&construct); }
+
+}  // namespace vemla::bytecode::default_constructor

@@ -1,0 +1,142 @@
+// Generator bodies: the start of a generator function's call and the resumption entry that the
+// generator layer calls for next, return and throw.
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/generator_body.h"
+
+#include <memory>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/suspended_vm.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
+#include "vemla-safe/vemla_vm/heap/gc_trace.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
+
+namespace vemla::bytecode::generator_body {
+
+namespace {
+
+namespace ef = ecmascript_function;
+using generator::GeneratorRun;
+using generator::ResumptionKind;
+
+void mark_env(Environment e, WorkQueues& q) {
+  if (e) mark_handle(gc_kind_of(e.kind()), e.id(), q);
+}
+void sweep_env(Environment& e, const CompactionLists& lists) {
+  if (e) sweep_handle(gc_kind_of(e.kind()), e.id_mut(), lists);
+}
+
+// What a suspended generator keeps: its saved Vm and its execution context (whose function is
+// the generator function, through which the executable is found again).
+class SuspendedGenerator final : public SuspendedState {
+ public:
+  std::shared_ptr<SuspendedVm> vm;
+  ExecutionContext context;
+
+  void mark(WorkQueues& q) const override {
+    if (vm) vm->mark(q);
+    mark_handle(GcKind::Realm, context.realm.id(), q);
+    mark_values(context.function, q);
+    if (context.ecmascript_code) {
+      mark_env(context.ecmascript_code->lexical_environment, q);
+      mark_env(context.ecmascript_code->variable_environment, q);
+      mark_handle(GcKind::PrivateEnvironment, context.ecmascript_code->private_environment.id(), q);
+    }
+  }
+  void sweep(const CompactionLists& lists) override {
+    if (vm) vm->sweep(lists);
+    uint32_t realm = context.realm.id();
+    sweep_handle(GcKind::Realm, realm, lists);
+    context.realm = Realm::from_id(realm);
+    sweep_values(context.function, lists);
+    if (context.ecmascript_code) {
+      sweep_env(context.ecmascript_code->lexical_environment, lists);
+      sweep_env(context.ecmascript_code->variable_environment, lists);
+      uint32_t id = context.ecmascript_code->private_environment.id();
+      sweep_handle(GcKind::PrivateEnvironment, id, lists);
+      context.ecmascript_code->private_environment = PrivateEnvironment::from_id(id);
+    }
+  }
+};
+
+uint64_t charge_of(const SuspendedVm& vm) { return sizeof(SuspendedGenerator) + vm.bytes(); }
+
+Executable executable_of(Agent& agent, const ExecutionContext& context) {
+  if (context.function.tag() != ValueTag::ECMAScriptFunction) engine_fault("a suspended generator without its function");
+  return ef::executable(agent.heap(), ECMAScriptFunction::from_id(context.function.heap_id()));
+}
+
+GeneratorRun resume_entry(Agent& agent, std::unique_ptr<SuspendedState> state, ResumptionKind kind, Value value,
+                          GcScope& gc) {
+  auto* saved = static_cast<SuspendedGenerator*>(state.get());
+  std::shared_ptr<SuspendedVm> vm = std::move(saved->vm);
+  if (!vm) engine_fault("a suspended generator has its saved state");
+  const Executable exe = executable_of(agent, saved->context);
+  agent.push_execution_context(saved->context);
+  ExecutionResult r;
+  switch (kind) {
+    case ResumptionKind::Next: r = vm->resume(agent, gc, exe, value); break;
+    case ResumptionKind::Return: r = vm->resume_return(agent, gc, exe, value); break;
+    case ResumptionKind::Throw: r = vm->resume_throw(agent, gc, exe, JsError::thrown(value)); break;
+  }
+  ExecutionContext context = agent.pop_execution_context();
+  GeneratorRun out;
+  switch (r.kind) {
+    case ExecutionResult::Kind::Return:
+      out.outcome = GeneratorRun::Outcome::Return;
+      out.value = r.value.is_some() ? r.value : Value::undefined();
+      return out;
+    case ExecutionResult::Kind::Throw:
+      out.outcome = GeneratorRun::Outcome::Throw;
+      out.error = r.error;
+      return out;
+    case ExecutionResult::Kind::Yield: break;
+  }
+  if (!r.suspended) engine_fault("a yield without its saved state");
+  saved->vm = std::move(r.suspended);
+  saved->context = context;
+  agent.heap().charge(charge_of(*saved->vm));
+  out.outcome = GeneratorRun::Outcome::Yield;
+  out.result_object = !r.yield_value;
+  out.value = r.value;
+  out.state = std::move(state);
+  return out;
+}
+
+}  // namespace
+
+JsResult<Value> start(Agent& agent, ExecutableStore& store, ECMAScriptFunction f, Value this_value,
+                      std::span<const Value> arguments, GcScope& gc) {
+  install();
+  Heap& heap = agent.heap();
+  const Executable exe = ef::executable(heap, f);
+  std::vector<Value> args(arguments.begin(), arguments.end());
+  ExecutionResult r = Vm::execute(agent, gc, store, exe, std::span<Value>(args), this_value);
+  if (r.kind == ExecutionResult::Kind::Throw) return zw::Err(r.error);
+  if (r.kind != ExecutionResult::Kind::Yield || !r.suspended) {
+    engine_fault("a generator body that did not stop at its start");
+  }
+  std::unique_ptr<SuspendedGenerator> saved;
+  heap.grow([&] { saved = std::make_unique<SuspendedGenerator>(); });
+  saved->vm = std::move(r.suspended);
+  saved->context = agent.running_execution_context();
+  const uint64_t charge = charge_of(*saved->vm);
+  NativeScope scope(heap);
+  Scoped<> function(heap, Value::heap(ValueTag::ECMAScriptFunction, f.id()));
+  Generator g = generator::create(heap, std::move(saved), charge);
+  // OrdinaryCreateFromConstructor(F, "%GeneratorPrototype%"): the generator is held by its
+  // handle while F's "prototype" is read.
+  Scoped<> rooted(heap, Value::heap(ValueTag::Generator, g.id()));
+  Object constructor = *Object::try_from_value(function.get(heap));
+  auto o = ordinary::ordinary_create_from_constructor(agent, Object::make(ValueTag::Generator, g.id()), constructor,
+                                                      ProtoIntrinsics::Generator, gc);
+  if (!o) return zw::Err(o.error());
+  return o->value();
+}
+
+void install() { generator::install_resume_entry(&resume_entry); }
+
+}  // namespace vemla::bytecode::generator_body

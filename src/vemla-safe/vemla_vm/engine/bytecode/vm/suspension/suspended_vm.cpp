@@ -1,0 +1,247 @@
+// Saving and resuming a suspended Vm.
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/suspended_vm.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "vemla-safe/vemla_vm/engine/bytecode/instructions/instruction.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
+#include "vemla-safe/vemla_vm/heap/gc_trace.h"
+
+namespace vemla::bytecode {
+
+namespace {
+
+// A saved vector keeps room for max(8, 2n) entries: a generator that yields in a loop reuses it
+// without growing, and an idle one does not hold the peak of a deep expression.
+template <typename T>
+void shrink(Heap& heap, std::vector<T>& v) {
+  const size_t keep = std::max<size_t>(8, 2 * v.size());
+  if (v.capacity() <= keep) return;
+  std::vector<T> w;
+  heap.grow([&] { w.reserve(keep); });
+  std::move(v.begin(), v.end(), std::back_inserter(w));
+  v.swap(w);
+}
+
+// Releases a vector's storage.
+template <typename T>
+void drop(std::vector<T>& v) {
+  std::vector<T>().swap(v);
+}
+
+void mark_env(Environment e, WorkQueues& q) {
+  if (e) mark_handle(gc_kind_of(e.kind()), e.id(), q);
+}
+void sweep_env(Environment& e, const CompactionLists& lists) {
+  if (e) sweep_handle(gc_kind_of(e.kind()), e.id_mut(), lists);
+}
+
+// Property and Super references name their key by a property key word.
+bool name_is_key_word(const Reference& r) { return r.kind == ReferenceKind::Property || r.kind == ReferenceKind::Super; }
+
+void mark_reference(const Reference& r, WorkQueues& q) {
+  mark_values(r.base, q);
+  if (name_is_key_word(r)) {
+    mark_key(r.name.raw(), q);
+  } else {
+    mark_values(r.name, q);
+  }
+  mark_values(r.this_value, q);
+  mark_env(r.env, q);
+  mark_handle(GcKind::PropertyLookupCache, r.cache.id(), q);
+}
+void sweep_reference(Reference& r, const CompactionLists& lists) {
+  sweep_values(r.base, lists);
+  if (name_is_key_word(r)) {
+    uint64_t key = r.name.raw();
+    sweep_key(key, lists);
+    r.name = Value::from_raw(key);
+  } else {
+    sweep_values(r.name, lists);
+  }
+  sweep_values(r.this_value, lists);
+  sweep_env(r.env, lists);
+  uint32_t id = r.cache.id();
+  sweep_handle(GcKind::PropertyLookupCache, id, lists);
+  r.cache = PropertyLookupCache::from_id(id);
+}
+
+void pool_stack(Agent& agent, std::vector<Value>& stack) {
+  VmRoots& roots = vm_roots(agent);
+  stack.clear();
+  if (stack.capacity() >= 1 && stack.capacity() <= VmRoots::kMaxPooledCapacity &&
+      roots.stack_pool.size() < VmRoots::kMaxPooled) {
+    agent.heap().grow([&] { roots.stack_pool.push_back(std::move(stack)); });
+  }
+  stack = std::vector<Value>();
+}
+
+}  // namespace
+
+std::shared_ptr<SuspendedVm> SuspendedVm::take(Agent& agent, Vm& vm) {
+  if (vm.depth != 0) engine_fault("a suspension inside an inline frame");
+  Heap& heap = agent.heap();
+  std::shared_ptr<SuspendedVm> s;
+  heap.grow([&] { s = std::make_shared<SuspendedVm>(); });
+  s->ip = vm.ip;
+  s->stack = std::move(vm.stack);
+  s->reference_stack = std::move(vm.reference_stack);
+  s->iterator_stack = std::move(vm.iterator_stack);
+  s->exception_handler_stack = std::move(vm.exception_handler_stack);
+  s->arguments = std::move(vm.arguments);
+  s->this_memo = vm.this_memo;
+  s->this_memo_environment = vm.this_memo_environment;
+  s->store = vm.store;
+  drop(vm.stack);
+  drop(vm.reference_stack);
+  drop(vm.iterator_stack);
+  drop(vm.exception_handler_stack);
+  drop(vm.arguments);
+  shrink(heap, s->stack);
+  shrink(heap, s->reference_stack);
+  shrink(heap, s->iterator_stack);
+  shrink(heap, s->exception_handler_stack);
+  shrink(heap, s->arguments);
+  return s;
+}
+
+uint64_t SuspendedVm::bytes() const {
+  return sizeof(SuspendedVm) + stack.capacity() * sizeof(Value) + reference_stack.capacity() * sizeof(Reference) +
+         iterator_stack.capacity() * sizeof(VmIteratorRecord) +
+         exception_handler_stack.capacity() * sizeof(ExceptionHandler) + arguments.capacity() * sizeof(Value);
+}
+
+void SuspendedVm::restore_into(Vm& vm, Executable executable) {
+  if (!store) engine_fault("a suspended state without its executable store");
+  vm.store = store;
+  vm.executable = executable;
+  vm.ip = ip;
+  vm.stack = std::move(stack);
+  vm.reference_stack = std::move(reference_stack);
+  vm.iterator_stack = std::move(iterator_stack);
+  vm.exception_handler_stack = std::move(exception_handler_stack);
+  vm.arguments = std::move(arguments);
+  vm.this_memo = this_memo;
+  vm.this_memo_environment = this_memo_environment;
+  drop(stack);
+  drop(reference_stack);
+  drop(iterator_stack);
+  drop(exception_handler_stack);
+  drop(arguments);
+  this_memo = Value();
+  this_memo_environment = Environment();
+}
+
+void SuspendedVm::release(Agent& agent) {
+  pool_stack(agent, stack);
+  drop(reference_stack);
+  drop(iterator_stack);
+  drop(exception_handler_stack);
+  drop(arguments);
+  this_memo = Value();
+  this_memo_environment = Environment();
+}
+
+ExecutionResult SuspendedVm::run_registered(Agent& agent, GcScope& gc, Vm& vm) {
+  VmRoots& roots = vm_roots(agent);
+  agent.heap().grow([&] { roots.vms.push_back(&vm); });
+  ExecutionResult result = vm.run(agent, gc);
+  if (roots.vms.empty() || roots.vms.back() != &vm) engine_fault("the interpreter's Vm list changed under a run");
+  roots.vms.pop_back();
+  pool_stack(agent, vm.stack);
+  return result;
+}
+
+ExecutionResult SuspendedVm::resume(Agent& agent, GcScope& gc, Executable executable, Value value) {
+  Vm vm;
+  restore_into(vm, executable);
+  vm.result = value;
+  return run_registered(agent, gc, vm);
+}
+
+ExecutionResult SuspendedVm::resume_return(Agent& agent, GcScope& gc, Executable executable, Value value) {
+  if (!store) engine_fault("a suspended state without its executable store");
+  // The instruction after the suspension point is the Jump to the normal continuation; the
+  // return path starts right after it.
+  const ExecutableHeapData& record = store->get(executable);
+  std::span<const uint8_t> code = record.code->stream();
+  const uint32_t code_length = static_cast<uint32_t>(record.code->instructions().size());
+  const uint32_t jump_length = static_cast<uint32_t>(length(Instruction::Jump));
+  if (ip >= code_length || static_cast<Instruction>(code[ip]) != Instruction::Jump || ip + jump_length >= code_length) {
+    engine_fault("a return resumption at a suspension point without its Jump");
+  }
+  const uint32_t return_path = ip + jump_length;
+  if (static_cast<Instruction>(code[return_path]) == Instruction::Return) {
+    release(agent);
+    return ExecutionResult::returned(value);
+  }
+  Vm vm;
+  restore_into(vm, executable);
+  vm.ip = return_path;
+  vm.result = value;
+  return run_registered(agent, gc, vm);
+}
+
+ExecutionResult SuspendedVm::resume_throw(Agent& agent, GcScope& gc, Executable executable, JsError error) {
+  if (exception_handler_stack.empty() || agent.termination != TerminationReason::None) {
+    release(agent);
+    return ExecutionResult::thrown(error);
+  }
+  Vm vm;
+  restore_into(vm, executable);
+  // The error is thrown at the suspension point itself, under the handlers active there.
+  if (!vm.handle_error(agent, error)) {
+    pool_stack(agent, vm.stack);
+    return ExecutionResult::thrown(error);
+  }
+  return run_registered(agent, gc, vm);
+}
+
+void SuspendedVm::mark(WorkQueues& q) const {
+  for (Value v : stack) mark_values(v, q);
+  for (const Reference& r : reference_stack) mark_reference(r, q);
+  for (const ExceptionHandler& h : exception_handler_stack) {
+    mark_env(h.lexical_environment, q);
+    mark_env(h.variable_environment, q);
+    mark_handle(GcKind::PrivateEnvironment, h.private_environment.id(), q);
+  }
+  mark_iterator_records(iterator_stack, q);
+  for (Value v : arguments) mark_values(v, q);
+  mark_values(this_memo, q);
+  mark_env(this_memo_environment, q);
+}
+
+void SuspendedVm::sweep(const CompactionLists& lists) {
+  for (Value& v : stack) sweep_values(v, lists);
+  for (Reference& r : reference_stack) sweep_reference(r, lists);
+  for (ExceptionHandler& h : exception_handler_stack) {
+    sweep_env(h.lexical_environment, lists);
+    sweep_env(h.variable_environment, lists);
+    uint32_t id = h.private_environment.id();
+    sweep_handle(GcKind::PrivateEnvironment, id, lists);
+    h.private_environment = PrivateEnvironment::from_id(id);
+  }
+  sweep_iterator_records(iterator_stack, lists);
+  for (Value& v : arguments) sweep_values(v, lists);
+  sweep_values(this_memo, lists);
+  sweep_env(this_memo_environment, lists);
+}
+
+namespace suspension {
+
+ExecutionResult suspend(Agent& agent, Vm& vm, bool yield_value) {
+  if (!vm.result.is_some()) engine_fault("a yield with an empty result register");
+  ExecutionResult r;
+  r.kind = ExecutionResult::Kind::Yield;
+  r.value = vm.result;
+  r.yield_value = yield_value;
+  vm.result = Value();
+  r.suspended = SuspendedVm::take(agent, vm);
+  return r;
+}
+
+}  // namespace suspension
+
+}  // namespace vemla::bytecode

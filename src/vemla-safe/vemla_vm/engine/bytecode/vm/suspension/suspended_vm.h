@@ -1,0 +1,72 @@
+#pragma once
+// SuspendedVm: the interpreter state of code stopped at a suspension point (a generator's yield),
+// kept between the suspension and the one resumption that consumes it, and the three ways to
+// resume it: with a value, with a return completion and with a thrown error.
+//
+// A suspension only happens in the frame the Vm was entered with (generators are never called
+// inline), so the record never holds inline frames. Each vector is shrunk to max(8, 2n) entries
+// when it is saved, so an idle generator keeps little more than its live values; a resumption
+// moves the vectors back into a Vm and returns the value stack to the agent's pool when the run
+// completes.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
+
+namespace vemla::bytecode {
+
+class SuspendedVm {
+ public:
+  // The instruction after the suspension point.
+  uint32_t ip = 0;
+  std::vector<Value> stack;
+  std::vector<Reference> reference_stack;
+  std::vector<VmIteratorRecord> iterator_stack;
+  std::vector<ExceptionHandler> exception_handler_stack;
+  std::vector<Value> arguments;
+  Value this_memo;
+  Environment this_memo_environment;
+  // The store whose executable the state belongs to (not a heap record).
+  ExecutableStore* store = nullptr;
+
+  // Takes the state of `vm`, stopped at depth 0 with `ip` past the suspension point; the Vm's
+  // vectors are left empty.
+  static std::shared_ptr<SuspendedVm> take(Agent& agent, Vm& vm);
+
+  // The bytes the record and its saved vectors hold (what a suspension charges to the heap).
+  uint64_t bytes() const;
+
+  // Resumption with a value: the value is the result of the suspended yield.
+  ExecutionResult resume(Agent& agent, GcScope& gc, Executable executable, Value value);
+  // Resumption with a return completion: the code after the `Jump` that follows the suspension
+  // point is the return path (finally blocks, then the return); when it is a bare `Return` the
+  // run completes with `value` without running anything.
+  ExecutionResult resume_return(Agent& agent, GcScope& gc, Executable executable, Value value);
+  // Resumption with a throw completion: the innermost exception handler of the saved state takes
+  // the error and the code runs on from it; without one (or with a termination pending) the run
+  // completes with the error at once.
+  ExecutionResult resume_throw(Agent& agent, GcScope& gc, Executable executable, JsError error);
+
+  void mark(WorkQueues& q) const;
+  void sweep(const CompactionLists& lists);
+
+ private:
+  // Moves the state into `vm` (ip included), emptying this record.
+  void restore_into(Vm& vm, Executable executable);
+  // Runs `vm` registered with the agent's interpreter roots, then releases its value stack.
+  static ExecutionResult run_registered(Agent& agent, GcScope& gc, Vm& vm);
+  // Drops the saved state without running it (its value stack goes back to the pool).
+  void release(Agent& agent);
+};
+
+namespace suspension {
+
+// The Continuation Yield or YieldValue at depth 0: the yielded value from `result` and the Vm's
+// state saved for a later resumption.
+ExecutionResult suspend(Agent& agent, Vm& vm, bool yield_value);
+
+}  // namespace suspension
+
+}  // namespace vemla::bytecode
