@@ -9,10 +9,12 @@ test must print Test262:AsyncTestComplete, any other test must exit 0.
 
 The expectations file lists the tests expected to fail, one pattern a line, each with its reason
 after " # ": a file ("test/language/eval-code/direct/x.js"), a directory ending in "/", a
-feature ("feature:class-fields-private") or a flag ("flag:module"). The run fails when a test
-fails without an entry, when an entry has no reason, or when a test listed by file passes.
+feature ("feature:class-fields-private") or a flag ("flag:async"). Module tests (flag module) run
+once with --module, the harness given as a --prelude script, so their imports load beside them.
+The run fails when a test fails without an entry, when an entry has no reason, or when a test
+listed by file passes.
 
-Usage: run.py [--jobs N] [--table] [--timeout S] VEMLA_RUN TEST262_DIR EXPECTATIONS DIR...
+Usage: run.py [--jobs N] [--table] [--timeout S] [--exclude PATH]... VEMLA_RUN TEST262_DIR EXPECTATIONS DIR...
 """
 
 import argparse
@@ -62,12 +64,17 @@ def modes(flags):
     return ["sloppy", "strict"]
 
 
-def run_once(vemla_run, source, timeout):
+def run_once(vemla_run, source, timeout, module_path=None):
+    """Runs `source` as a script; with `module_path`, runs `source` as the prelude script and then
+    the module file in place (its imports load beside it)."""
     with tempfile.NamedTemporaryFile(suffix=".js", delete=False) as f:
         f.write(source)
         name = f.name
     try:
-        done = subprocess.run([vemla_run, "--timeout", str(timeout), name], capture_output=True, timeout=timeout + 30)
+        command = [vemla_run, "--timeout", str(timeout), name]
+        if module_path:
+            command = [vemla_run, "--timeout", str(timeout), "--module", "--prelude", name, module_path]
+        done = subprocess.run(command, capture_output=True, timeout=timeout + 30)
         return done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
     except subprocess.TimeoutExpired:
         return -1, "", "timeout"
@@ -82,17 +89,20 @@ def judge(job):
         data = f.read()
     meta = metadata(data.decode("utf-8", "replace"))
     flags = meta["flags"]
-    if "module" in flags:
-        return rel, False, "module"
+    module = "module" in flags
     prelude = b""
     if "raw" not in flags:
         names = ["assert.js", "sta.js"] + (["doneprintHandle.js"] if "async" in flags else []) + meta["includes"]
         for n in names:
             with open(os.path.join(root, "harness", n), "rb") as f:
                 prelude += f.read() + b"\n"
-    for mode in modes(flags):
-        source = (b'"use strict";\n' if mode == "strict" else b"") + prelude + data
-        status, out, err = run_once(vemla_run, source, timeout)
+    # Module code is strict by itself: one run, the harness as a prelude script.
+    for mode in (["module"] if module else modes(flags)):
+        if module:
+            status, out, err = run_once(vemla_run, prelude, timeout, os.path.join(root, rel))
+        else:
+            source = (b'"use strict";\n' if mode == "strict" else b"") + prelude + data
+            status, out, err = run_once(vemla_run, source, timeout)
         last = err.strip().splitlines()[-1] if err.strip() else ""
         if status == -1:
             return rel, False, "%s: timeout" % mode
@@ -155,6 +165,7 @@ def main():
     ap.add_argument("--table", action="store_true")
     ap.add_argument("--timeout", type=float, default=10)
     ap.add_argument("--failures", help="write every failing test with its reason to this file")
+    ap.add_argument("--exclude", action="append", default=[], help="leave out the tests under this path (repeatable)")
     ap.add_argument("vemla_run")
     ap.add_argument("root")
     ap.add_argument("expectations")
@@ -168,8 +179,9 @@ def main():
     for d in a.dirs:
         for base, _, files in os.walk(os.path.join(a.root, d)):
             for n in files:
-                if n.endswith(".js") and "_FIXTURE" not in n:
-                    tests.append(os.path.relpath(os.path.join(base, n), a.root))
+                rel = os.path.relpath(os.path.join(base, n), a.root)
+                if n.endswith(".js") and "_FIXTURE" not in n and not any(rel.startswith(x) for x in a.exclude):
+                    tests.append(rel)
     tests.sort()
     entries, problems = read_expectations(a.expectations)
     results = {}

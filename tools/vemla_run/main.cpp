@@ -14,12 +14,14 @@
 #include "test_host.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
+#include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/module_evaluation.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
 
 namespace {
 
 constexpr zw_tools::OptionSpec kOptions[] = {
-    {"module", "", "read FILE as a module (modules are not built yet: refused)"},
+    {"module", "", "run FILE as a module; ./x.js imports load files relative to the importing file"},
+    {"prelude", "PATH", "run the script PATH first (with --module: the test harness)"},
     {"print-bytecode", "", "write compile banners, listings and trace lines to stderr"},
     {"timeout", "SECONDS", "interrupt the script after SECONDS of wall-clock time"},
 };
@@ -38,6 +40,9 @@ constexpr uintptr_t kStackBudget = 4718592;
 
 struct Run {
   std::string source;
+  std::string path;
+  bool module = false;
+  std::optional<std::string> prelude;
   bool print_bytecode = false;
   std::optional<double> timeout;
   int status = 0;
@@ -46,6 +51,8 @@ struct Run {
 int run_engine(Run& run) {
   using namespace vemla;
   vemla_run::TestHooks hooks;
+  vemla_run::FileModuleLoader loader;
+  if (run.module) hooks.modules = &loader;
   if (run.timeout)
     hooks.deadline = std::chrono::steady_clock::now() +
                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(*run.timeout));
@@ -62,7 +69,13 @@ int run_engine(Run& run) {
       JsResult<void> installed = vemla_run::install_test_globals(agent, gc);
       JsResult<Value> completion = Value::undefined();
       if (!installed) completion = zw::Err(installed.error());
-      else completion = script::run_script(agent, gc, run.source);
+      else if (run.prelude) completion = script::run_script(agent, gc, *run.prelude);
+      if (completion && run.module) {
+        auto root = loader.parse_root(agent, run.path, run.source);
+        completion = root ? modules::run_module(agent, gc, *root) : zw::Result<Value, JsError>(zw::Err(root.error()));
+      } else if (completion) {
+        completion = script::run_script(agent, gc, run.source);
+      }
       if (completion) {
         JsResult<void> jobs = hooks.run_queued_jobs(agent, gc);
         if (!jobs) completion = zw::Err(jobs.error());
@@ -95,10 +108,13 @@ int main(int argc, char** argv) {
     if (text.empty() || *end != '\0' || !(seconds > 0)) return zw_tools::usage_error(kTool, "--timeout needs a positive number of seconds");
     run.timeout = seconds;
   }
-  if (args->has("module")) {
-    zw_tools::report(kTool.tool, "modules are not built yet");
-    return 1;
+  run.module = args->has("module");
+  if (auto p = args->value("prelude")) {
+    auto prelude = zw_tools::read_input(kTool.tool, *p);
+    if (!prelude) return 1;
+    run.prelude = std::move(*prelude);
   }
+  run.path = std::string(args->operands()[0]);
   auto text = zw_tools::read_input(kTool.tool, args->operands()[0]);
   if (!text) return 1;
   run.source = std::move(*text);

@@ -7,13 +7,22 @@
 #include <optional>
 #include <string>
 
+#include "module_host.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 
 namespace vemla_run {
 
 struct TestHooks final : vemla::HostHooks {
   std::optional<std::chrono::steady_clock::time_point> deadline;
+  // Set for `--module`: imports load files; without it every import is refused.
+  FileModuleLoader* modules = nullptr;
   bool check_interrupt() override { return deadline && std::chrono::steady_clock::now() >= *deadline; }
+  bool load_imported_module(vemla::Agent& agent, vemla::ScriptOrModule referrer, uint32_t request,
+                            std::shared_ptr<void> /*host_defined*/, uint32_t payload) override {
+    if (!modules) return false;
+    modules->load(agent, referrer, request, payload);
+    return true;
+  }
 };
 
 // Defines print and $262 on the global object of the running realm.

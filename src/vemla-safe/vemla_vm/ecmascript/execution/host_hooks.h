@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -44,12 +45,13 @@ class HostHooks {
   virtual void enqueue_finalization_registry_cleanup_job(Agent& /*agent*/, Job /*job*/) {}
   // Slot 10 (HostPromiseRejectionTracker).
   virtual void promise_rejection_tracker(Agent& /*agent*/, Value /*promise*/, PromiseRejectionOperation /*op*/) {}
-  // Slot 11 (HostLoadImportedModule): the host finishes the load of `specifier` requested by
-  // `referrer`, now or later, through the module layer's FinishLoadingImportedModule with
-  // `payload`. The default refuses every import (the module layer turns a false answer into its
-  // TypeError "modules cannot be imported here").
-  virtual bool load_imported_module(Agent& /*agent*/, ScriptOrModule /*referrer*/, Value /*specifier*/,
-                                    Value /*payload*/) {
+  // Slot 11 (HostLoadImportedModule): the host loads request `request` (the module layer's
+  // ModuleRequest handle) of `referrer`, now or later, and answers through the module layer's
+  // finish_loading_imported_module with the same referrer, request and `payload`. False refuses
+  // the request: the module layer finishes it with TypeError "modules cannot be imported here".
+  // The default refuses every import.
+  virtual bool load_imported_module(Agent& /*agent*/, ScriptOrModule /*referrer*/, uint32_t /*request*/,
+                                    std::shared_ptr<void> /*host_defined*/, uint32_t /*payload*/) {
     return false;
   }
   // Slot 12 (HostGetSupportedImportAttributes).

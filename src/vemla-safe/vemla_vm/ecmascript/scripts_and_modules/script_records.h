@@ -66,8 +66,17 @@ class ScriptRecords final : public InterpreterRoots {
   // with the interpreter for collections).
   bytecode::ExecutableStore& store() { return store_; }
 
+  // The module layer's store of modules and requests (made on its first use), marked and
+  // rewritten with these records.
+  std::unique_ptr<InterpreterRoots> modules;
+
   void mark(WorkQueues& q) const override;
   void sweep(const CompactionLists& lists) override;
+  // The module store's kind (source text modules), answered by the store.
+  uint64_t record_count(GcKind k) const override { return modules ? modules->record_count(k) : 0; }
+  void trace_record(GcKind k, uint32_t index, WorkQueues& q) const override {
+    if (modules) modules->trace_record(k, index, q);
+  }
 
  private:
   Agent& agent_;

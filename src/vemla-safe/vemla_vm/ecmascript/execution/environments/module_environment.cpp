@@ -2,6 +2,8 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/module_environment.h"
 
+#include <atomic>
+
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_operations.h"
@@ -102,6 +104,17 @@ void create_immutable_binding(Agent& agent, ModuleEnvironment env, Value name) {
 void initialize_binding(Agent& agent, ModuleEnvironment env, Value name, Value value) {
   declarative_environment::initialize_binding(agent, agent.environments().get(env).declarative, name, value);
 }
+
+namespace {
+std::atomic<const ModuleLayer*> installed_layer{nullptr};
+}  // namespace
+
+void install_module_layer(const ModuleLayer& layer) {
+  static const ModuleLayer kept = layer;
+  installed_layer.store(&kept, std::memory_order_release);
+}
+
+const ModuleLayer* module_layer() { return installed_layer.load(std::memory_order_acquire); }
 
 }  // namespace module_environment
 }  // namespace vemla

@@ -34,5 +34,23 @@ void create_mutable_binding(Agent& agent, ModuleEnvironment env, Value name, boo
 void create_immutable_binding(Agent& agent, ModuleEnvironment env, Value name);
 void initialize_binding(Agent& agent, ModuleEnvironment env, Value name, Value value);
 
+// Where a module namespace's export lives: a binding of a module's environment, or (a namespace
+// re-export) another module's namespace object.
+struct ExportTarget {
+  SourceTextModule module;
+  Value binding_name;
+  bool is_namespace = false;
+};
+// What the module layer answers the namespace objects' reads with, installed once per process.
+struct ModuleLayer {
+  // The target of `export_name` of `module`'s namespace; none for a name it does not export.
+  std::optional<ExportTarget> (*export_target)(Agent& agent, SourceTextModule module, Value export_name) = nullptr;
+  // GetModuleNamespace of `module` (made on first use).
+  Value (*namespace_of)(Agent& agent, SourceTextModule module) = nullptr;
+};
+void install_module_layer(const ModuleLayer& layer);
+// The installed layer, or none before the module layer's first use.
+const ModuleLayer* module_layer();
+
 }  // namespace module_environment
 }  // namespace vemla

@@ -97,10 +97,10 @@ TEST_F(Kinds, ModuleNamespaceExportsReadTheirEnvironment) {
   Value b = Value::try_from_str("b").value();
   Object mod = Object::make(ValueTag::Module, records::create_module(heap(), ModuleRecord{{a, b}, 1}).id());
   auto thrown = [&](const TryError& e) { return e.is_gc_needed() ? std::string("gc") : agent.error_message(e.error); };
-  // No environment for the module yet.
+  // No environment for the module yet: it was never linked.
   auto early = try_get(agent, mod, key("a"), mod.value());
   ASSERT_FALSE(early);
-  EXPECT_EQ(thrown(early.error()), "attempted to access uninitialized binding a");
+  EXPECT_EQ(thrown(early.error()), "Could not resolve module 'a'.");
   EXPECT_EQ(try_has_property(agent, mod, key("a"))->kind, TryHasResult::Kind::Custom);
   // With its environment: "a" declared but uninitialized, then initialized; "b" not declared.
   ModuleEnvironment env = new_module_environment(agent, {});

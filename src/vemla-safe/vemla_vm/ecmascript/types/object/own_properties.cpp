@@ -5,6 +5,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/numeric_text.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/module_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
@@ -65,7 +66,8 @@ const ModuleRecord& module_record(const Heap& heap, Object o) {
 
 // The position of `key` among a module namespace's export names, or none.
 std::optional<uint32_t> export_index(const Heap& heap, Object o, PropertyKey key) {
-  if (!key.is_string()) return std::nullopt;
+  // Integer keys match the export named by their decimal digits (its key is the same integer).
+  if (!key.is_string() && !key.is_integer()) return std::nullopt;
   const std::vector<Value>& exports = module_record(heap, o).exports;
   for (uint32_t i = 0; i < exports.size(); ++i) {
     if (PropertyKey::equals(heap, PropertyKey::from(heap, *String::try_from(exports[i])), key)) return i;
@@ -81,14 +83,28 @@ constexpr uint32_t kFirstExport = 2;
 // yet, is a ReferenceError, as a read in its temporal dead zone is.
 TryOutcome<Value> module_export_value(Agent& agent, Object o, uint32_t export_position) {
   const ModuleRecord& r = module_record(agent.heap(), o);
-  Value name = r.exports[export_position];
+  const Value name = r.exports[export_position];
   SourceTextModule m = SourceTextModule::from_id(r.module);
+  Value binding = name;
+  // ResolveExport's answer for the name: a binding of some module, or a module's namespace.
+  if (const module_environment::ModuleLayer* layer = module_environment::module_layer(); layer && m) {
+    if (std::optional<module_environment::ExportTarget> target = layer->export_target(agent, m, name)) {
+      if (target->is_namespace) return layer->namespace_of(agent, target->module);
+      m = target->module;
+      binding = target->binding_name;
+    }
+  }
   Environments& envs = agent.environments();
   ModuleEnvironment env = m && envs.module_environment_of ? envs.module_environment_of(m) : ModuleEnvironment();
-  if (!env || !module_environment::has_binding(agent, env, name)) {
+  if (!env) {
+    // A module that was never linked has no environment to read.
+    std::string text = "Could not resolve module '" + binding_name_text(agent.heap(), name) + "'.";
+    return zw::Err(TryError::thrown(agent.throw_exception(ErrorKind::ReferenceError, std::move(text))));
+  }
+  if (!module_environment::has_binding(agent, env, binding)) {
     return zw::Err(TryError::thrown(environment::throw_uninitialized_binding(agent, name)));
   }
-  JsResult<Value> v = module_environment::get_binding_value_or_throw(agent, env, name);
+  JsResult<Value> v = module_environment::get_binding_value_or_throw(agent, env, binding);
   if (!v) return zw::Err(TryError::thrown(v.error()));
   return *v;
 }

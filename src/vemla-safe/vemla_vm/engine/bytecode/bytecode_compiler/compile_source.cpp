@@ -38,6 +38,10 @@ void hoist_top_level_functions(CompileContext& c, const jyr_ast::Vec<jyr_ast::St
     if (s.tag == jyr_ast::stmt::ExportNamedDeclaration) {
       const auto* e = s.as<jyr_ast::ExportNamedDeclaration>();
       if (e->declaration.tag == jyr_ast::stmt::FunctionDeclaration) all.push_back(e->declaration.as<jyr_ast::Function>());
+    } else if (s.tag == jyr_ast::stmt::ExportDefaultDeclaration) {
+      // `export default function f` declares f like any other function declaration.
+      const auto& d = s.as<jyr_ast::ExportDefaultDeclaration>()->declaration;
+      if (d.tag == jyr_ast::ext::FunctionDeclaration && d.as<jyr_ast::Function>()->id) all.push_back(d.as<jyr_ast::Function>());
     }
   std::unordered_set<std::string_view> seen;
   for (size_t i = all.size(); i-- > 0;)

@@ -32,6 +32,9 @@ bool compile_export_default(CompileContext& c, const ast::ExportDefaultDeclarati
   if (d.tag == ast::ext::FunctionDeclaration) {
     const auto& f = *d.as<ast::Function>();
     if (!f.body) zw::fatal("ECMAScriptFunction cannot refer to a TypeScript function declaration");
+    // A named declaration was hoisted with the body's other functions: the export names its
+    // binding, and evaluating the statement does nothing.
+    if (f.id) return false;
     if (!f.id) {
       c.exe.add_instruction_with_constant(I::StoreConstant, c.string("default"));
       c.name_source = 0;
