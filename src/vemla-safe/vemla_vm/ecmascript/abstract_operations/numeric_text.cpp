@@ -6,38 +6,10 @@
 #include <limits>
 #include <optional>
 
+#include "vemla-safe/vemla_vm/ecmascript/types/white_space.h"
+
 namespace vemla::numeric_text {
 namespace {
-
-// The UTF-8 length of an ECMAScript white space or line terminator at the start of `s`, or 0.
-size_t leading_space_len(std::string_view s) {
-  if (s.empty()) return 0;
-  auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-  unsigned char c = b(0);
-  if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;
-  if (c == 0xC2) return s.size() >= 2 && b(1) == 0xA0 ? 2 : 0;
-  if (s.size() < 3) return 0;
-  unsigned c1 = b(1), c2 = b(2);
-  if (c == 0xEF) return c1 == 0xBB && c2 == 0xBF ? 3 : 0;                     // U+FEFF
-  if (c == 0xE1) return c1 == 0x9A && c2 == 0x80 ? 3 : 0;                     // U+1680
-  if (c == 0xE3) return c1 == 0x80 && c2 == 0x80 ? 3 : 0;                     // U+3000
-  if (c != 0xE2) return 0;
-  if (c1 == 0x80) return ((c2 >= 0x80 && c2 <= 0x8A) || c2 == 0xA8 || c2 == 0xA9 || c2 == 0xAF) ? 3 : 0;  // U+2000-200A, 2028, 2029, 202F
-  if (c1 == 0x81) return c2 == 0x9F ? 3 : 0;                                  // U+205F
-  return 0;
-}
-
-// The same at the end of `s`: a space code point is 1, 2 or 3 bytes long.
-size_t trailing_space_len(std::string_view s) {
-  for (size_t n : {size_t{1}, size_t{2}, size_t{3}}) {
-    if (s.size() < n) break;
-    std::string_view tail = s.substr(s.size() - n);
-    unsigned char lead = static_cast<unsigned char>(tail[0]);
-    bool starts_code_point = n == 1 ? lead < 0x80 : n == 2 ? (lead & 0xE0) == 0xC0 : (lead & 0xF0) == 0xE0;
-    if (starts_code_point) return leading_space_len(tail) == n ? n : 0;
-  }
-  return 0;
-}
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -179,9 +151,7 @@ bool printable_ascii(char c) { return c > ' ' && static_cast<unsigned char>(c) <
 
 std::string_view trim_js_whitespace(std::string_view text) {
   if (!text.empty() && printable_ascii(text.front()) && printable_ascii(text.back())) return text;
-  while (size_t n = leading_space_len(text)) text.remove_prefix(n);
-  while (size_t n = trailing_space_len(text)) text.remove_suffix(n);
-  return text;
+  return white_space::trim(text);
 }
 
 double string_to_number(std::string_view text) {

@@ -3,6 +3,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script_records.h"
 
 #include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/function_objects/dynamic_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/eval.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
 #include "vemla-safe/vemla_vm/heap/gc_trace.h"
@@ -83,6 +84,7 @@ ScriptRecords& script_records(Agent& agent) {
     static_cast<ScriptRecords&>(*slot).store().set_collectable(true);
     bytecode::Vm::register_store(agent, static_cast<ScriptRecords&>(*slot).store());
     global_object::install_eval();
+    function_objects::install_dynamic_functions();
   }
   return static_cast<ScriptRecords&>(*slot);
 }

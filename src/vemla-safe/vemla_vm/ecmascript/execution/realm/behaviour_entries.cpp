@@ -6,6 +6,13 @@
 #include <string>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/boolean_objects/boolean_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/error_objects/error_constructors.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/function_objects/function_constructor.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/function_objects/function_prototype.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/object_objects/object_constructor.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/object_objects/object_prototype.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/symbol_objects/symbol_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/global_functions.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/reflection/reflect_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/weak_ref/weak_ref.h"
@@ -61,6 +68,60 @@ constexpr Landed kLanded[] = {
     {Behaviour::GeneratorPrototypeReturn, &generator::return_},
     {Behaviour::GeneratorPrototypeThrow, &generator::throw_},
     {Behaviour::IteratorPrototypeSymbolIterator, &generator::iterator_prototype_symbol_iterator},
+    {Behaviour::ObjectConstructor, &object_constructor::constructor},
+    {Behaviour::ObjectAssign, &object_constructor::assign},
+    {Behaviour::ObjectCreate, &object_constructor::create},
+    {Behaviour::ObjectDefineProperties, &object_constructor::define_properties},
+    {Behaviour::ObjectDefineProperty, &object_constructor::define_property},
+    {Behaviour::ObjectEntries, &object_constructor::entries},
+    {Behaviour::ObjectFreeze, &object_constructor::freeze},
+    {Behaviour::ObjectFromEntries, &object_constructor::from_entries},
+    {Behaviour::ObjectGetOwnPropertyDescriptor, &object_constructor::get_own_property_descriptor},
+    {Behaviour::ObjectGetOwnPropertyDescriptors, &object_constructor::get_own_property_descriptors},
+    {Behaviour::ObjectGetOwnPropertyNames, &object_constructor::get_own_property_names},
+    {Behaviour::ObjectGetOwnPropertySymbols, &object_constructor::get_own_property_symbols},
+    {Behaviour::ObjectGetPrototypeOf, &object_constructor::get_prototype_of},
+    {Behaviour::ObjectGroupBy, &object_constructor::group_by},
+    {Behaviour::ObjectHasOwn, &object_constructor::has_own},
+    {Behaviour::ObjectIs, &object_constructor::is},
+    {Behaviour::ObjectIsExtensible, &object_constructor::is_extensible},
+    {Behaviour::ObjectIsFrozen, &object_constructor::is_frozen},
+    {Behaviour::ObjectIsSealed, &object_constructor::is_sealed},
+    {Behaviour::ObjectKeys, &object_constructor::keys},
+    {Behaviour::ObjectPreventExtensions, &object_constructor::prevent_extensions},
+    {Behaviour::ObjectSeal, &object_constructor::seal},
+    {Behaviour::ObjectSetPrototypeOf, &object_constructor::set_prototype_of},
+    {Behaviour::ObjectValues, &object_constructor::values},
+    {Behaviour::ObjectPrototypeHasOwnProperty, &object_prototype::has_own_property},
+    {Behaviour::ObjectPrototypeIsPrototypeOf, &object_prototype::is_prototype_of},
+    {Behaviour::ObjectPrototypePropertyIsEnumerable, &object_prototype::property_is_enumerable},
+    {Behaviour::ObjectPrototypeToLocaleString, &object_prototype::to_locale_string},
+    {Behaviour::ObjectPrototypeToString, &object_prototype::to_string},
+    {Behaviour::ObjectPrototypeValueOf, &object_prototype::value_of},
+    {Behaviour::FunctionConstructor, &function_constructor::constructor},
+    {Behaviour::FunctionPrototypeApply, &function_prototype::apply},
+    {Behaviour::FunctionPrototypeBind, &function_prototype::bind},
+    {Behaviour::FunctionPrototypeCall, &function_prototype::call},
+    {Behaviour::FunctionPrototypeToString, &function_prototype::to_string},
+    {Behaviour::FunctionPrototypeSymbolHasInstance, &function_prototype::has_instance},
+    {Behaviour::ErrorConstructor, &error_constructors::error_constructor},
+    {Behaviour::EvalErrorConstructor, &error_constructors::eval_error_constructor},
+    {Behaviour::RangeErrorConstructor, &error_constructors::range_error_constructor},
+    {Behaviour::ReferenceErrorConstructor, &error_constructors::reference_error_constructor},
+    {Behaviour::SyntaxErrorConstructor, &error_constructors::syntax_error_constructor},
+    {Behaviour::TypeErrorConstructor, &error_constructors::type_error_constructor},
+    {Behaviour::URIErrorConstructor, &error_constructors::uri_error_constructor},
+    {Behaviour::AggregateErrorConstructor, &error_constructors::aggregate_error_constructor},
+    {Behaviour::ErrorPrototypeToString, &error_constructors::error_prototype_to_string},
+    {Behaviour::SymbolConstructor, &symbol_objects::constructor},
+    {Behaviour::SymbolFor, &symbol_objects::symbol_for},
+    {Behaviour::SymbolKeyFor, &symbol_objects::key_for},
+    {Behaviour::SymbolPrototypeDescriptionGetter, &symbol_objects::get_description},
+    {Behaviour::SymbolPrototypeToString, &symbol_objects::to_string},
+    {Behaviour::SymbolPrototypeValueOf, &symbol_objects::value_of},
+    {Behaviour::BooleanConstructor, &boolean_objects::constructor},
+    {Behaviour::BooleanPrototypeToString, &boolean_objects::to_string},
+    {Behaviour::BooleanPrototypeValueOf, &boolean_objects::value_of},
 };
 
 constexpr std::array<BuiltinBehaviour, kBehaviourCount> make_entries() {

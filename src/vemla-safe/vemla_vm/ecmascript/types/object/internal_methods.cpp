@@ -293,6 +293,10 @@ JsResult<std::optional<PropertyDescriptor>> internal_get_own_property(Agent& age
 JsResult<bool> internal_define_own_property(Agent& agent, Object o, PropertyKey key, const PropertyDescriptor& desc,
                                             GcScope& gc) {
   if (is_proxy(o)) return proxy::internal_define_own_property(agent, as_proxy(o), key, desc, gc);
+  // An array's "length" given a value that is no Number converts it first (the try form cannot).
+  if (o.kind() == ValueTag::Array && desc.value && !desc.value->is_number() && key == function_object::length_key()) {
+    return define_array_length_converting(agent, Array::from_id(o.id()), desc);
+  }
   return finished(try_define_own_property(agent, o, key, desc));
 }
 

@@ -1,0 +1,114 @@
+// Object.keys, values, entries, getOwnPropertyNames and getOwnPropertySymbols (ECMAScript
+// EnumerableOwnProperties and GetOwnPropertyKeys).
+
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/enumeration.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/object_objects/object_constructor.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+
+namespace vemla::object_constructor {
+
+using fundamental::arg;
+
+namespace {
+
+JsResult<Value> array_of(Agent& agent, std::span<const Value> values) {
+  auto array = operations_on_objects::create_array_from_list(agent, values);
+  if (!array) return zw::Err(array.error());
+  return Value::heap(ValueTag::Array, array->id());
+}
+
+// GetOwnPropertyKeys(O, type): string keys (Integer keys as their digits) or symbols.
+enum class KeyType : uint8_t { String, Symbol };
+JsResult<Value> own_property_keys_of_type(Agent& agent, Value o, KeyType type, GcScope& gc) {
+  Heap& heap = agent.heap();
+  // 1. obj = ToObject(O).
+  auto obj = type_conversion::to_object(agent, o);
+  if (!obj) return zw::Err(obj.error());
+  // 2. keys = obj.[[OwnPropertyKeys]]().
+  auto keys = internal_own_property_keys(agent, *obj, gc);
+  if (!keys) return zw::Err(keys.error());
+  // 3. The keys of the type, in order (nothing below collects until the array is made).
+  std::vector<Value> kept;
+  kept.reserve(keys->size());
+  for (PropertyKey k : *keys) {
+    if (k.is_private_name()) continue;
+    if (k.is_symbol() != (type == KeyType::Symbol)) continue;
+    kept.push_back(k.convert_to_value(heap));
+  }
+  return array_of(agent, kept);
+}
+
+}  // namespace
+
+// Object.keys(O).
+JsResult<Value> keys(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  Heap& heap = agent.heap();
+  auto obj = type_conversion::to_object(agent, arg(a, 0));
+  if (!obj) return zw::Err(obj.error());
+  auto list = operations_on_objects::enumerable_own_keys(agent, *obj, gc);
+  if (!list) return zw::Err(list.error());
+  std::vector<Value> values;
+  values.reserve(list->size());
+  for (PropertyKey k : *list) values.push_back(k.convert_to_value(heap));
+  return array_of(agent, values);
+}
+
+// Object.values(O): EnumerableOwnProperties(O, value).
+JsResult<Value> values(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  Heap& heap = agent.heap();
+  auto obj = type_conversion::to_object(agent, arg(a, 0));
+  if (!obj) return zw::Err(obj.error());
+  NativeScope scope(heap);
+  Scoped<Object> rooted(heap, *obj);
+  auto own = internal_own_property_keys(agent, *obj, gc);
+  if (!own) return zw::Err(own.error());
+  std::vector<uint64_t> words;
+  words.reserve(own->size());
+  for (PropertyKey k : *own) {
+    if (!k.is_symbol() && !k.is_private_name()) words.push_back(k.raw());
+  }
+  ScopedCollection keys = ScopedCollection::scope_keys(heap, std::move(words));
+  ScopedCollection gathered = ScopedCollection::scope_values(heap, {});
+  const size_t n = keys.entry(heap).keys.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (auto c = agent.charge(1); !c) return zw::Err(c.error());
+    auto desc = internal_get_own_property(agent, rooted.get(heap), PropertyKey::from_raw(keys.key_at(heap, i)), gc);
+    if (!desc) return zw::Err(desc.error());
+    if (!*desc || !(*desc)->enumerable.value_or(false)) continue;
+    auto v = operations_on_objects::get(agent, rooted.get(heap), PropertyKey::from_raw(keys.key_at(heap, i)), gc);
+    if (!v) return zw::Err(v.error());
+    gathered.push(heap, *v);
+  }
+  const std::vector<Value> list = gathered.entry(heap).values;
+  return array_of(agent, list);
+}
+
+// Object.entries(O): EnumerableOwnProperties(O, key+value).
+JsResult<Value> entries(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  Heap& heap = agent.heap();
+  auto obj = type_conversion::to_object(agent, arg(a, 0));
+  if (!obj) return zw::Err(obj.error());
+  NativeScope scope(heap);
+  auto pairs = operations_on_objects::enumerable_own_entries(agent, *obj, gc);
+  if (!pairs) return zw::Err(pairs.error());
+  const std::vector<Value> list = pairs->entry(heap).values;
+  return array_of(agent, list);
+}
+
+// Object.getOwnPropertyNames(O).
+JsResult<Value> get_own_property_names(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  return own_property_keys_of_type(agent, arg(a, 0), KeyType::String, gc);
+}
+
+// Object.getOwnPropertySymbols(O).
+JsResult<Value> get_own_property_symbols(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  return own_property_keys_of_type(agent, arg(a, 0), KeyType::Symbol, gc);
+}
+
+}  // namespace vemla::object_constructor

@@ -1,0 +1,154 @@
+// Object.preventExtensions, seal, freeze, isExtensible, isSealed and isFrozen (ECMAScript
+// SetIntegrityLevel and TestIntegrityLevel). Every key step ticks the interrupt countdown, so a
+// million-key object stops at the poll like any other loop.
+
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/object_objects/object_constructor.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+
+namespace vemla::object_constructor {
+
+using fundamental::arg;
+
+namespace {
+
+enum class IntegrityLevel : uint8_t { Sealed, Frozen };
+
+// A refused definition names its key.
+JsError refused(Agent& agent, PropertyKey key) {
+  return agent.throw_exception(ErrorKind::TypeError, "Failed to defined property '" + key.display(agent.heap()) + "' on object");
+}
+
+// SetIntegrityLevel(O, level).
+JsResult<bool> set_integrity_level(Agent& agent, Object o, IntegrityLevel level, GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<Object> target(heap, o);
+  // 1. status = O.[[PreventExtensions]](); false answers false.
+  auto status = internal_prevent_extensions(agent, o, gc);
+  if (!status) return zw::Err(status.error());
+  if (!*status) return false;
+  // 3. keys = O.[[OwnPropertyKeys]]().
+  auto keys_or = internal_own_property_keys(agent, target.get(heap), gc);
+  if (!keys_or) return zw::Err(keys_or.error());
+  std::vector<uint64_t> words;
+  words.reserve(keys_or->size());
+  for (PropertyKey k : *keys_or) words.push_back(k.raw());
+  ScopedCollection keys = ScopedCollection::scope_keys(heap, std::move(words));
+  const size_t n = keys.entry(heap).keys.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (auto c = agent.charge(1); !c) return zw::Err(c.error());
+    const PropertyKey key = PropertyKey::from_raw(keys.key_at(heap, i));
+    ordinary::PropertyDescriptor desc;
+    desc.configurable = false;
+    if (level == IntegrityLevel::Frozen) {
+      // A data property also becomes read-only; an accessor keeps its functions.
+      auto current = internal_get_own_property(agent, target.get(heap), key, gc);
+      if (!current) return zw::Err(current.error());
+      if (!*current) continue;
+      if (!(*current)->is_accessor()) desc.writable = false;
+    }
+    const PropertyKey k = PropertyKey::from_raw(keys.key_at(heap, i));
+    auto ok = internal_define_own_property(agent, target.get(heap), k, desc, gc);
+    if (!ok) return zw::Err(ok.error());
+    if (!*ok) return zw::Err(refused(agent, PropertyKey::from_raw(keys.key_at(heap, i))));
+  }
+  return true;
+}
+
+// TestIntegrityLevel(O, level).
+JsResult<bool> test_integrity_level(Agent& agent, Object o, IntegrityLevel level, GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<Object> target(heap, o);
+  // 1. If IsExtensible(O) is true, return false.
+  auto extensible = internal_is_extensible(agent, o, gc);
+  if (!extensible) return zw::Err(extensible.error());
+  if (*extensible) return false;
+  auto keys_or = internal_own_property_keys(agent, target.get(heap), gc);
+  if (!keys_or) return zw::Err(keys_or.error());
+  std::vector<uint64_t> words;
+  words.reserve(keys_or->size());
+  for (PropertyKey k : *keys_or) words.push_back(k.raw());
+  ScopedCollection keys = ScopedCollection::scope_keys(heap, std::move(words));
+  const size_t n = keys.entry(heap).keys.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (auto c = agent.charge(1); !c) return zw::Err(c.error());
+    auto current = internal_get_own_property(agent, target.get(heap), PropertyKey::from_raw(keys.key_at(heap, i)), gc);
+    if (!current) return zw::Err(current.error());
+    if (!*current) continue;
+    if ((*current)->configurable.value_or(false)) return false;
+    if (level == IntegrityLevel::Frozen && (*current)->is_data() && (*current)->writable.value_or(false)) return false;
+  }
+  return true;
+}
+
+JsResult<Value> set_level_entry(Agent& agent, std::span<const Value> a, IntegrityLevel level, GcScope& gc) {
+  // 1. If O is not an Object, return O.
+  const Value o = arg(a, 0);
+  if (!o.is_object()) return o;
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> rooted(heap, o);
+  // 2. status = SetIntegrityLevel(O, level); false throws.
+  auto status = set_integrity_level(agent, Object::from_value(o), level, gc);
+  if (!status) return zw::Err(status.error());
+  if (!*status) {
+    return zw::Err(fundamental::type_error(agent, level == IntegrityLevel::Sealed ? "Could not seal object" : "Could not freeze object"));
+  }
+  return rooted.get(heap);
+}
+
+JsResult<Value> test_level_entry(Agent& agent, std::span<const Value> a, IntegrityLevel level, GcScope& gc) {
+  // 1. If O is not an Object, return true.
+  std::optional<Object> o = Object::try_from_value(arg(a, 0));
+  if (!o) return Value::boolean(true);
+  auto r = test_integrity_level(agent, *o, level, gc);
+  if (!r) return zw::Err(r.error());
+  return Value::boolean(*r);
+}
+
+}  // namespace
+
+// Object.preventExtensions(O).
+JsResult<Value> prevent_extensions(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  const Value o = arg(a, 0);
+  if (!o.is_object()) return o;
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> rooted(heap, o);
+  auto status = internal_prevent_extensions(agent, Object::from_value(o), gc);
+  if (!status) return zw::Err(status.error());
+  if (!*status) return zw::Err(fundamental::type_error(agent, "Could not prevent extensions"));
+  return rooted.get(heap);
+}
+
+JsResult<Value> seal(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  return set_level_entry(agent, a, IntegrityLevel::Sealed, gc);
+}
+
+JsResult<Value> freeze(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  return set_level_entry(agent, a, IntegrityLevel::Frozen, gc);
+}
+
+// Object.isExtensible(O).
+JsResult<Value> is_extensible(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  std::optional<Object> o = Object::try_from_value(arg(a, 0));
+  if (!o) return Value::boolean(false);
+  auto r = internal_is_extensible(agent, *o, gc);
+  if (!r) return zw::Err(r.error());
+  return Value::boolean(*r);
+}
+
+JsResult<Value> is_sealed(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  return test_level_entry(agent, a, IntegrityLevel::Sealed, gc);
+}
+
+JsResult<Value> is_frozen(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  return test_level_entry(agent, a, IntegrityLevel::Frozen, gc);
+}
+
+}  // namespace vemla::object_constructor
