@@ -1,5 +1,7 @@
 #include "vemla-safe/jyr/jyr_ast/arena.h"
 
+#include <algorithm>
+
 #include "base/fatal.h"
 
 namespace jyr_ast {
@@ -7,7 +9,10 @@ namespace jyr_ast {
 void* AstArena::allocate(size_t size, size_t align) {
   size_t pad = left_ == 0 ? 0 : (align - (reinterpret_cast<uintptr_t>(cur_) & (align - 1))) & (align - 1);
   if (size + pad > left_) {
-    const size_t block = size + align > kBlock ? size + align : kBlock;
+    // Blocks grow from kFirstBlock to kBlock by doubling, so a short source (an eval text) takes
+    // one small block and never a large one the allocator must consolidate on release.
+    const size_t step = blocks_.empty() ? kFirstBlock : std::min(kBlock, reserved_);
+    const size_t block = size + align > step ? size + align : step;
     blocks_.push_back(std::unique_ptr<std::byte[]>(new std::byte[block]));
     cur_ = blocks_.back().get();
     left_ = block;

@@ -43,6 +43,7 @@ class AstArena {
   size_t reserved_bytes() const { return reserved_; }
 
  private:
+  static constexpr size_t kFirstBlock = 2 * 1024;
   static constexpr size_t kBlock = 64 * 1024;
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
   std::byte* cur_ = nullptr;

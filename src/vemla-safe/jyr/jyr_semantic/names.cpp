@@ -1,5 +1,6 @@
 #include "vemla-safe/jyr/jyr_semantic/names.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "vemla-safe/jyr/jyr_syntax/scope_flags.h"
@@ -9,10 +10,12 @@ namespace jyr_semantic {
 std::string_view NameTable::copy(std::string_view name) {
   if (name.empty()) return std::string_view();
   if (name.size() > left_) {
-    const size_t size = name.size() > kBlock / 4 ? name.size() : kBlock;
-    blocks_.push_back(std::make_unique<char[]>(size));
+    // Blocks grow from kFirstBlock to kBlock by doubling (uninitialised: names are copied in).
+    const size_t step = blocks_.empty() ? kFirstBlock : std::min(kBlock, arena_bytes_);
+    const size_t size = name.size() > step / 4 ? name.size() : step;
+    blocks_.push_back(std::unique_ptr<char[]>(new char[size]));
     arena_bytes_ += size;
-    if (size == kBlock) {
+    if (size == step) {
       cur_ = blocks_.back().get();
       left_ = size;
     } else {

@@ -45,6 +45,7 @@ class NameTable {
  private:
   std::string_view copy(std::string_view name);
 
+  static constexpr size_t kFirstBlock = 256;
   static constexpr size_t kBlock = 16 * 1024;
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* cur_ = nullptr;

@@ -210,6 +210,11 @@ TEST(Eval, Table) {
       {"function f() { var fn = 1; eval('function fn() { return 7 }'); return fn() } f()", "7"},
       {"eval('let e1 = 3; e1') + typeof e1", "3undefined"},
       {"var o = { eval }; o.eval('1 + 1')", "2"},
+      // Bodies that declare nothing run in the caller's lexical environment.
+      {"function f(){ let y = 2; return eval('y + 1'); } f()", "3"},
+      {"let z = 5; eval('(function(){ return z; })')()", "5"},
+      {"eval('{ let q = 1; } typeof q')", "undefined"},
+      {"function g(){ eval('var w = 7'); return eval('w * 2'); } g()", "14"},
   };
   for (const Case& c : cases) {
     Engine e;

@@ -236,7 +236,14 @@ JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bo
     lex_outer = realm::global_environment(heap, eval_realm);
     var_env = lex_outer;
   }
-  const DeclarativeEnvironment lex_env = agent.environments().new_declarative_environment(lex_outer);
+  // A non-strict body that declares nothing leaves its new declarative environment empty for its
+  // whole run (its blocks and nested evals make their own): it runs in lexOuter itself, and the
+  // declaration instantiation, which would find nothing to do, is skipped. This is what keeps a
+  // loop of small evals from making an environment record per call.
+  const scripts::DeclarationLists lists = scripts::declaration_lists(program.body);
+  const bool declares_nothing =
+      !strict_eval && lists.var_declared_names.empty() && lists.lexical_declarations.empty();
+  const Environment lex_env = declares_nothing ? lex_outer : Environment(agent.environments().new_declarative_environment(lex_outer));
   if (strict_eval) var_env = lex_env;
   // 12. The eval context.
   ExecutionContext ctx;
@@ -272,11 +279,13 @@ JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bo
   pinned.add(*executable);
   for (const bytecode::TopLevelFunction& f : declarations.functions) pinned.add(f.summary.executable);
   // 13. EvalDeclarationInstantiation.
-  const scripts::DeclarationLists lists = scripts::declaration_lists(program.body);
   declarations.var_names = lists.var_declared_names;
   declarations.var_declarators = lists.var_names;
   for (const scripts::LexicalName& l : lists.lexical_declarations) declarations.lexical.push_back({l.name, l.is_constant});
-  if (JsResult<void> ok = eval_declaration_instantiation(agent, gc, declarations, var_env, lex_env, private_env, strict_eval); !ok) {
+  if (JsResult<void> ok = declares_nothing ? JsResult<void>(zw::Ok())
+                                           : eval_declaration_instantiation(agent, gc, declarations, var_env,
+                                                                            lex_env.as_declarative(), private_env, strict_eval);
+      !ok) {
     records.store().release_if_newest(heap, *executable);
     drop_unused_text();
     return pop(zw::Err(ok.error()));
