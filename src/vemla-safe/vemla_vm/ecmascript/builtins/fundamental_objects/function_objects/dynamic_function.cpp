@@ -142,6 +142,11 @@ JsResult<Value> create_dynamic_function(Agent& agent, Object new_target, Dynamic
   if (!executable) return zw::Err(agent.throw_exception(ErrorKind::SyntaxError, executable.error().message));
   if (functions.size() != 1) engine_fault("a dynamic function compiled to other than one declaration");
   const bytecode::FunctionSummary summary = functions[0].summary;
+  // Both executables are held until the function object traces its body: the prototype lookup
+  // below may run script (a proxy's trap) and collect.
+  bytecode::PinnedExecutables pinned(records.store());
+  pinned.add(*executable);
+  pinned.add(summary.executable);
   // 9. proto = GetPrototypeFromConstructor(newTarget, fallbackProto); F = OrdinaryFunctionCreate.
   auto proto = ordinary::get_prototype_from_constructor(agent, target.get(heap), fallback_prototype(kind), gc);
   if (!proto) return zw::Err(proto.error());
