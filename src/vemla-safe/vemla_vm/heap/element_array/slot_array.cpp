@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <tuple>
 #include <utility>
 
 namespace vemla {
@@ -64,32 +67,105 @@ void* map_pages(uint64_t bytes) {
   return reinterpret_cast<void*>(aligned);
 }
 
-// The mapping at `old` (of `old_bytes`) grown to `bytes`: in place when the address space after
-// it is free, else moved by its page tables into a fresh (aligned) range. No slot is copied, except
-// when a mapping of small pages becomes one of huge pages: its pages (under 1 MiB) are copied, as
-// moved small pages would keep the first huge page from ever being one.
-void* grow_mapping(void* old, uint64_t old_bytes, uint64_t bytes) {
-  if (old_bytes < kHugeBytes && bytes >= kHugeBytes) {
-    void* fresh = map_pages(bytes);
-    if (fresh == MAP_FAILED) return MAP_FAILED;
-    std::memcpy(fresh, old, old_bytes);
-    (void)munmap(old, old_bytes);
-    return fresh;
-  }
-  void* p = mremap(old, old_bytes, bytes, 0);
-  if (p != MAP_FAILED) {
-    advise(p, bytes);
-    return p;
-  }
-  void* target = map_pages(bytes);
-  if (target == MAP_FAILED) return MAP_FAILED;
-  p = mremap(old, old_bytes, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, target);
-  if (p == MAP_FAILED) (void)munmap(target, bytes);
-  return p;
-}
+
 
 void zero(Value* from, uint64_t count) {
   if (count != 0) std::memset(static_cast<void*>(from), 0, count * sizeof(Value));
+}
+
+// Released huge-page mappings kept for the next large array (a few, 32 MiB in all): a program
+// that builds and drops arrays of millions of slots again and again reuses pages the process has
+// touched already, where a fresh mapping pays a page fault per huge page on first write (and the
+// machine's clearing of it). Only whole mappings are kept and handed out, so each stays one
+// mapping that mremap can grow. A kept mapping is holes past its `dirty` bytes; the rest is
+// cleared when it is taken.
+class KeptMappings {
+ public:
+  struct Mapping {
+    void* start = nullptr;
+    uint64_t bytes = 0;
+    uint64_t dirty = 0;
+  };
+  static KeptMappings& instance() {
+    static KeptMappings* kept = new KeptMappings();  // never destroyed: arrays may outlive statics
+    return *kept;
+  }
+  // Keeps the mapping; false when there is no room (the caller unmaps it).
+  bool keep(void* start, uint64_t bytes, uint64_t dirty) {
+    if (bytes < kHugeBytes) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (count_ == kMax || total_ + bytes > kMaxBytes) return false;
+    kept_[count_++] = Mapping{start, bytes, std::min(dirty, bytes)};
+    total_ += bytes;
+    return true;
+  }
+  // The smallest kept mapping of at least `bytes`, at most `most` and at most 64 times `bytes`,
+  // all holes; none when no kept mapping fits. (An array that outgrew 256 KiB and takes a larger
+  // mapping grows in it without a move or a page fault.)
+  std::optional<Mapping> take(uint64_t bytes, uint64_t most) {
+    Mapping m;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      int best = -1;
+      for (int i = 0; i < count_; ++i) {
+        if (kept_[i].bytes < bytes || kept_[i].bytes > most || kept_[i].bytes / 64 > bytes) continue;
+        if (best < 0 || kept_[i].bytes < kept_[best].bytes) best = i;
+      }
+      if (best < 0) return std::nullopt;
+      m = kept_[best];
+      kept_[best] = kept_[--count_];
+      total_ -= m.bytes;
+    }
+    if (m.dirty != 0) std::memset(m.start, 0, m.dirty);
+    return m;
+  }
+
+ private:
+  static constexpr int kMax = 4;
+  static constexpr uint64_t kMaxBytes = uint64_t{32} << 20;
+  std::mutex mutex_;
+  Mapping kept_[kMax];
+  int count_ = 0;
+  uint64_t total_ = 0;
+};
+
+// A mapping of at least `bytes` (as rounded by round_mapping): a kept one of at most `most` bytes
+// when one fits, else a fresh one. Answers its start and its real size, or MAP_FAILED.
+std::pair<void*, uint64_t> map_or_reuse(uint64_t bytes, uint64_t most) {
+  if (auto m = KeptMappings::instance().take(bytes, most)) return {m->start, m->bytes};
+  return {map_pages(bytes), bytes};
+}
+
+// The mapping at `old` (of `old_bytes`) grown to at least `bytes` (a kept mapping: at most
+// `most`); `bytes` is updated to its real size. In place when the address space after it is free; else into a kept mapping (its slots
+// copied, into pages touched already) or moved by its page tables into a fresh (aligned) range,
+// copying no slot. A mapping of small pages that becomes one of huge pages is copied too (under
+// 1 MiB), as moved small pages would keep the first huge page from ever being one.
+void* grow_mapping(void* old, uint64_t old_bytes, uint64_t& bytes, uint64_t most) {
+  bool to_huge = old_bytes < kHugeBytes && bytes >= kHugeBytes;
+  if (!to_huge) {
+    void* p = mremap(old, old_bytes, bytes, 0);
+    if (p != MAP_FAILED) {
+      advise(p, bytes);
+      return p;
+    }
+  }
+  if (auto m = KeptMappings::instance().take(bytes, most)) {
+    std::memcpy(m->start, old, old_bytes);
+    (void)munmap(old, old_bytes);
+    bytes = m->bytes;
+    return m->start;
+  }
+  void* target = map_pages(bytes);
+  if (target == MAP_FAILED) return MAP_FAILED;
+  if (to_huge) {
+    std::memcpy(target, old, old_bytes);
+    (void)munmap(old, old_bytes);
+    return target;
+  }
+  void* p = mremap(old, old_bytes, bytes, MREMAP_MAYMOVE | MREMAP_FIXED, target);
+  if (p == MAP_FAILED) (void)munmap(target, bytes);
+  return p;
 }
 
 }  // namespace
@@ -116,7 +192,10 @@ SlotArray::~SlotArray() { release(); }
 void SlotArray::release() {
   if (data_ == nullptr) return;
   if (mapped_) {
-    (void)munmap(data_, capacity_ * sizeof(Value));
+    // Slots past the size are holes, so only the first size_ slots need clearing on reuse.
+    if (!KeptMappings::instance().keep(data_, capacity_ * sizeof(Value), size_ * sizeof(Value))) {
+      (void)munmap(data_, capacity_ * sizeof(Value));
+    }
   } else {
     std::free(data_);
   }
@@ -142,14 +221,16 @@ zw::Result<void, AllocationFailure> SlotArray::reserve(uint64_t n, uint64_t limi
     return zw::Ok();
   }
   bytes = round_mapping(bytes);
+  // A kept mapping may give more room than asked for, but never more than the limit allows.
+  uint64_t most = std::max(bytes, round_mapping(std::min(std::max(limit, n), kMaxSlots) * sizeof(Value)));
   void* p;
   if (mapped_) {
     // The mapping grows where it is or moves by its page tables: no slot is copied, and the new
     // pages come zeroed (holes).
-    p = grow_mapping(data_, capacity_ * sizeof(Value), bytes);
+    p = grow_mapping(data_, capacity_ * sizeof(Value), bytes, most);
     if (p == MAP_FAILED) return zw::Err(AllocationFailure::allocator_error());
   } else {
-    p = map_pages(bytes);
+    std::tie(p, bytes) = map_or_reuse(bytes, most);
     if (p == MAP_FAILED) return zw::Err(AllocationFailure::allocator_error());
     if (size_ != 0) std::memcpy(p, static_cast<const void*>(data_), size_ * sizeof(Value));
     std::free(data_);

@@ -36,6 +36,31 @@ TEST(SlotArray, GrowsGeometricallyKeepingSlotsAndHoles) {
   EXPECT_EQ(a.capacity() * sizeof(Value) % kHuge, 0u);
 }
 
+// Released huge mappings are kept for the next large arrays and come back cleared: whether an
+// array starts on one or grows from small pages into one, every slot its last owner wrote reads
+// as a hole and the slots it had keep their values.
+TEST(SlotArray, ReusedMappingsComeBackAsHoles) {
+  for (int round = 0; round < 3; ++round) {
+    {
+      SlotArray old;
+      ASSERT_TRUE(old.resize(400000));
+      for (uint64_t i = 0; i < old.size(); ++i) old.data()[i] = Value::integer(5);
+      SlotArray other;
+      ASSERT_TRUE(other.resize(300000));
+      for (uint64_t i = 0; i < other.size(); ++i) other.data()[i] = Value::integer(6);
+    }
+    SlotArray started;
+    ASSERT_TRUE(started.resize(300000));
+    EXPECT_TRUE(all_holes(std::span<const Value>(started.data(), started.capacity()))) << round;
+    SlotArray grown;
+    ASSERT_TRUE(grown.resize(100000));
+    for (uint64_t i = 0; i < grown.size(); ++i) grown.data()[i] = Value::integer(static_cast<int32_t>(i));
+    ASSERT_TRUE(grown.resize(300000));
+    for (uint64_t i = 0; i < 100000; ++i) ASSERT_EQ(grown.data()[i], Value::integer(static_cast<int32_t>(i))) << i;
+    EXPECT_TRUE(all_holes(std::span<const Value>(grown.data() + 100000, grown.capacity() - 100000))) << round;
+  }
+}
+
 TEST(SlotArray, ShrinkingLeavesHolesForTheNextGrowth) {
   for (uint64_t big : {uint64_t{100}, uint64_t{100000}}) {
     SlotArray a;
