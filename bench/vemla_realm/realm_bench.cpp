@@ -3,7 +3,9 @@
 // out through its binding site beside full identifier resolution.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
@@ -14,6 +16,10 @@
 #endif
 
 namespace {
+
+// On a shared, loaded machine the mean of a run says more about the neighbours than about the
+// code: with --benchmark_repetitions, the fastest repetition ("_min") is the figure to compare.
+double fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
 
 void BM_vemla_create_default_realm(benchmark::State& state) {
   uint64_t bytes = 0;
@@ -27,7 +33,7 @@ void BM_vemla_create_default_realm(benchmark::State& state) {
   }
   state.counters["bytes_per_realm"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_vemla_create_default_realm);
+BENCHMARK(BM_vemla_create_default_realm)->ComputeStatistics("min", fastest);
 
 // A default realm and a chain of four declarative records under its global environment, each
 // with a few bindings; the running code's LexicalEnvironment is the innermost, and `x` lives three
@@ -66,7 +72,7 @@ void BM_vemla_depth3_site_hit(benchmark::State& state) {
   const uint64_t key = vemla::binding_key(chain.x);
   for (auto _ : state) benchmark::DoNotOptimize(vemla::resolution::cached_binding_value(chain.agent, site, key));
 }
-BENCHMARK(BM_vemla_depth3_site_hit);
+BENCHMARK(BM_vemla_depth3_site_hit)->ComputeStatistics("min", fastest);
 
 void BM_vemla_depth3_full_resolution(benchmark::State& state) {
   ScopeChain chain;
@@ -76,7 +82,7 @@ void BM_vemla_depth3_full_resolution(benchmark::State& state) {
     benchmark::DoNotOptimize(vemla::declarative_environment::get_binding_value(chain.agent, r->base.as_declarative(), chain.x));
   }
 }
-BENCHMARK(BM_vemla_depth3_full_resolution);
+BENCHMARK(BM_vemla_depth3_full_resolution)->ComputeStatistics("min", fastest);
 
 #ifdef ZW_HAVE_DUKTAPE
 // Counts the live bytes of one duktape heap (a size header in front of each block).
@@ -124,7 +130,7 @@ void BM_duktape_create_heap_default(benchmark::State& state) {
   state.counters["bytes_per_realm"] = static_cast<double>(c.live);
   duk_destroy_heap(ctx);
 }
-BENCHMARK(BM_duktape_create_heap_default);
+BENCHMARK(BM_duktape_create_heap_default)->ComputeStatistics("min", fastest);
 #endif
 
 }  // namespace

@@ -89,7 +89,7 @@ JsResult<Value> get_with_receiver(Agent& agent, Object o, PropertyKey key, Value
 
 // --- Reads -------------------------------------------------------------------------------------
 
-JsResult<Value> get(Agent& agent, Object o, PropertyKey key, GcScope& gc) {
+JsResult<Value> get_general(Agent& agent, Object o, PropertyKey key, GcScope& gc) {
   return get_with_receiver(agent, o, key, o.value(), gc);
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
@@ -22,8 +23,31 @@
 namespace vemla::operations_on_objects {
 
 // --- Reads -------------------------------------------------------------------------------------
+// Get's first step, inline: an own data property of an ordinary object whose shape is scanned
+// (fewer than 32 keys) is read straight from its key array and value slot. Anything else (an
+// accessor, an inherited or missing key, another kind of object, a large shape) answers none and
+// takes the general path.
+inline std::optional<Value> get_own_data_property_fast(Heap& heap, Object o, PropertyKey key) {
+  if (o.kind() != ValueTag::Object) return std::nullopt;
+  const ObjectRecord& record = heap.object(OrdinaryObject::from_id(o.id()));
+  const ObjectShapeRecord& r = heap.shape(record.shape_handle());
+  if (r.len - 1 >= shape::kIndexedKeyCount - 1 || r.values_cap == ElementArrayKey::Empty ||
+      r.values_cap == ElementArrayKey::EmptyIntrinsic) {
+    return std::nullopt;
+  }
+  auto at = shape::scan_key_offset(heap, r, key.raw());
+  if (!at) return std::nullopt;
+  const Value* slot = heap.elements().size_class_of_checked(r.values_cap).find_slot(record.values, *at);
+  if (!slot || !slot->is_some()) return std::nullopt;
+  return *slot;
+}
+// Get(O, P) past the inline step.
+JsResult<Value> get_general(Agent& agent, Object o, PropertyKey key, GcScope& gc);
 // Get(O, P).
-JsResult<Value> get(Agent& agent, Object o, PropertyKey key, GcScope& gc);
+inline JsResult<Value> get(Agent& agent, Object o, PropertyKey key, GcScope& gc) {
+  if (auto v = get_own_data_property_fast(agent.heap(), o, key)) return *v;
+  return get_general(agent, o, key, gc);
+}
 // GetV(V, P): objects read themselves; undefined and null throw ToObject's TypeError; a string
 // answers "length" and its indices itself; other primitives read their kind's prototype.
 JsResult<Value> get_v(Agent& agent, Value v, PropertyKey key, GcScope& gc);

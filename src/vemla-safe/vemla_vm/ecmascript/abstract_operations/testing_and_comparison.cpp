@@ -78,18 +78,20 @@ bool same_value(const Heap& heap, Value x, Value y) { return same_by(heap, x, y,
 bool same_value_zero(const Heap& heap, Value x, Value y) { return same_by(heap, x, y, NumberRule::SameValueZero); }
 bool is_strictly_equal(const Heap& heap, Value x, Value y) { return same_by(heap, x, y, NumberRule::Equal); }
 
-JsResult<bool> is_loosely_equal_primitive(Agent& agent, Value x, Value y) {
+JsResult<bool> is_loosely_equal_primitive_general(Agent& agent, Value x, Value y) {
   Heap& heap = agent.heap();
   for (;;) {
     Type gx = group(x), gy = group(y);
     if (gx == Type::Object || gy == Type::Object) engine_fault("is_loosely_equal_primitive called with an object");
     if (gx == gy) return is_strictly_equal(heap, x, y);
     if ((gx == Type::Undefined && gy == Type::Null) || (gx == Type::Null && gy == Type::Undefined)) return true;
+    // A number beside a string compares doubles: the string's number is never made a value (a
+    // non-integral one would be a heap number).
     if (gx == Type::Number && gy == Type::String) {
-      return Number::equal(heap, *Number::try_from(x), type_conversion::string_to_number(heap, *String::try_from(y)));
+      return Number::try_from(x)->into_f64(heap) == type_conversion::string_to_f64(heap, *String::try_from(y));
     }
     if (gx == Type::String && gy == Type::Number) {
-      return Number::equal(heap, type_conversion::string_to_number(heap, *String::try_from(x)), *Number::try_from(y));
+      return type_conversion::string_to_f64(heap, *String::try_from(x)) == Number::try_from(y)->into_f64(heap);
     }
     if ((gx == Type::BigInt && gy == Type::String) || (gx == Type::String && gy == Type::BigInt)) {
       Value big = gx == Type::BigInt ? x : y;

@@ -19,8 +19,13 @@ inline bool is_strictly_equal_fast(const Heap& heap, Value x, Value y) {
 }
 
 // IsLooselyEqual of two primitives. A failed StringToBigInt counts as "not equal"; a
-// termination is returned.
-JsResult<bool> is_loosely_equal_primitive(Agent& agent, Value x, Value y);
+// termination is returned. Two Integers, and equal words that are not numbers, answer inline.
+JsResult<bool> is_loosely_equal_primitive_general(Agent& agent, Value x, Value y);
+inline JsResult<bool> is_loosely_equal_primitive(Agent& agent, Value x, Value y) {
+  if (x.tag() == ValueTag::Integer && y.tag() == ValueTag::Integer) return x == y;
+  if (x == y && !x.is_number()) return true;
+  return is_loosely_equal_primitive_general(agent, x, y);
+}
 // IsLessThan of two primitives: nullopt stands for undefined (a NaN, or a string that is no
 // BigInt literal beside a BigInt).
 JsResult<std::optional<bool>> is_less_than_primitive(Agent& agent, Value px, Value py);

@@ -106,7 +106,11 @@ TEST_F(Comparison, HeapNumbersCompareByValue) {
   EXPECT_TRUE(is_strictly_equal(heap, a, b));
   EXPECT_TRUE(same_value(heap, a, b));
   EXPECT_EQ(less(a, num(0.2)), "t");
+  // == reads the string's number as a double: no heap number is made for it.
+  const size_t numbers = heap.number_count();
   EXPECT_EQ(loose(a, str("0.1")), "t");
+  EXPECT_EQ(loose(str("0.30000000000000004"), a), "f");
+  EXPECT_EQ(heap.number_count(), numbers);
 }
 
 TEST_F(Comparison, ExactOrderOfBigIntsAndDoubles) {

@@ -43,6 +43,7 @@ bool to_boolean_heap_number(const Heap& heap, Value v) {
 }
 
 Number string_to_number(Heap& heap, String s) { return Number::from_f64(heap, string_value_to_f64(heap, s.value())); }
+double string_to_f64(const Heap& heap, String s) { return string_value_to_f64(heap, s.value()); }
 
 namespace {
 // ToNumber's refusals: symbols, BigInts, and objects (a broken caller).

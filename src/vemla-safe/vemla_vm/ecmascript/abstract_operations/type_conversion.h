@@ -35,6 +35,8 @@ inline bool to_boolean(const Heap& heap, Value v) {
 
 // StringToNumber: never fails (a text that is not a number gives NaN).
 Number string_to_number(Heap& heap, String s);
+// StringToNumber as a double (no heap number made), for comparisons and arithmetic.
+double string_to_f64(const Heap& heap, String s);
 // ToNumber of a primitive.
 JsResult<Number> to_number_primitive(Agent& agent, Value v);
 // ToNumber of a primitive as a double: the same answers without making a Number value (no heap

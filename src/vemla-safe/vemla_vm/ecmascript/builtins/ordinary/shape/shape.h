@@ -40,19 +40,12 @@ zw::Result<void, AllocationFailure> make_shape_unique(Heap& heap, OrdinaryObject
 ObjectShape get_ancestor_shape(const Heap& heap, ObjectShape s, uint32_t n);
 // The offset of `key` among the shape's keys: a scan below 32 keys, the key array's index above.
 std::optional<uint32_t> find_key_offset(Heap& heap, ObjectShape s, uint64_t key);
-// The same from the shape's record (which must stay in place for the call). The scan is inline:
-// every own-property lookup starts here.
+// The index lookup of a shape of 32 keys or more.
 std::optional<uint32_t> find_indexed_key_offset(Heap& heap, const ObjectShapeRecord& r, uint64_t key);
-inline std::optional<uint32_t> find_key_offset(Heap& heap, const ObjectShapeRecord& r, uint64_t key) {
-  uint32_t len = r.len;
-  if (len >= kIndexedKeyCount) {
-    // The array's table when it is the one used last and long enough; else the full lookup.
-    if (auto recent = heap.key_index().find_recent(r.keys_cap, r.keys, len, key)) {
-      return recent->found ? std::optional<uint32_t>(recent->offset) : std::nullopt;
-    }
-    return find_indexed_key_offset(heap, r, key);
-  }
-  if (len == 0) return std::nullopt;
+// The scan alone, for a shape of 1 to 31 keys (the record must stay in place for the call);
+// callers that have checked the length call it straight.
+inline std::optional<uint32_t> scan_key_offset(const Heap& heap, const ObjectShapeRecord& r, uint64_t key) {
+  const uint32_t len = r.len;
   // The key array's slots straight from its class (one bounds check, for the last key).
   if (r.keys_cap == ElementArrayKey::Empty || r.keys_cap == ElementArrayKey::EmptyIntrinsic) {
     zw::fatal("a shape with keys but no key array");
@@ -64,6 +57,20 @@ inline std::optional<uint32_t> find_key_offset(Heap& heap, const ObjectShapeReco
     if (keys[i].raw() == key) return i;
   }
   return std::nullopt;
+}
+// The offset from the shape's record (which must stay in place for the call). The scan is
+// inline: every own-property lookup starts here.
+inline std::optional<uint32_t> find_key_offset(Heap& heap, const ObjectShapeRecord& r, uint64_t key) {
+  uint32_t len = r.len;
+  if (len >= kIndexedKeyCount) {
+    // The array's table when it is the one used last and long enough; else the full lookup.
+    if (auto recent = heap.key_index().find_recent(r.keys_cap, r.keys, len, key)) {
+      return recent->found ? std::optional<uint32_t>(recent->offset) : std::nullopt;
+    }
+    return find_indexed_key_offset(heap, r, key);
+  }
+  if (len == 0) return std::nullopt;
+  return scan_key_offset(heap, r, key);
 }
 // Forgets the key index of a unique shape's key array (its keys moved).
 void forget_key_index(Heap& heap, ObjectShape s);
