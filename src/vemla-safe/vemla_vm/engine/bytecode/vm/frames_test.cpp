@@ -34,8 +34,10 @@ void check_both(std::initializer_list<Case> cases) {
 
 TEST(VmFrames, DepthLimitAndUnwinding) {
   const char* deep = "function d(n) { return n == 0 ? 0 : 1 + d(n - 1) } ";
-  EXPECT_EQ(run_script(std::string(deep) + "d(3499)"), "3499");  // 3500 frames of d
-  EXPECT_EQ(run_script(std::string(deep) + "d(3500)"), "Uncaught RangeError: Maximum call stack size exceeded");
+  // Under the host's realm context and the script's, 3499 frames of d make 3501 contexts, the
+  // most a call may start from.
+  EXPECT_EQ(run_script(std::string(deep) + "d(3498)"), "3498");  // 3499 frames of d
+  EXPECT_EQ(run_script(std::string(deep) + "d(3499)"), "Uncaught RangeError: Maximum call stack size exceeded");
   // Caught by the outermost caller; the frames are unwound one by one and calls work again.
   EXPECT_EQ(run_script(std::string(deep) + "var m; try { d(100000) } catch (e) { m = e.message } m + d(10)"),
             "\"Maximum call stack size exceeded10\"");

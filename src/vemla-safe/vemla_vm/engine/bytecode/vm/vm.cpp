@@ -28,17 +28,6 @@ const char* frame_kind_name(FrameKind k) {
   return "unknown frame kind";
 }
 
-const char* reference_kind_name(ReferenceKind k) {
-  switch (k) {
-#define VEMLA_REFERENCE_KIND_NAME(name) \
-  case ReferenceKind::name:             \
-    return #name;
-    VEMLA_REFERENCE_KINDS(VEMLA_REFERENCE_KIND_NAME)
-#undef VEMLA_REFERENCE_KIND_NAME
-  }
-  return "unknown reference kind";
-}
-
 namespace {
 
 void mark_env(Environment e, WorkQueues& q) {
@@ -47,43 +36,12 @@ void mark_env(Environment e, WorkQueues& q) {
 void sweep_env(Environment& e, const CompactionLists& lists) {
   if (e) sweep_handle(gc_kind_of(e.kind()), e.id_mut(), lists);
 }
-// Property and Super references name their key by a property key word (a private name
-// included), which is marked and rewritten as a key, never as a value.
-bool name_is_key_word(const Reference& r) { return r.kind == ReferenceKind::Property || r.kind == ReferenceKind::Super; }
-
-void mark_reference(const Reference& r, WorkQueues& q) {
-  mark_values(r.base, q);
-  if (name_is_key_word(r)) {
-    mark_key(r.name.raw(), q);
-  } else {
-    mark_values(r.name, q);
-  }
-  mark_values(r.this_value, q);
-  mark_env(r.env, q);
-  mark_handle(GcKind::PropertyLookupCache, r.cache.id(), q);
-}
-void sweep_reference(Reference& r, const CompactionLists& lists) {
-  sweep_values(r.base, lists);
-  if (name_is_key_word(r)) {
-    uint64_t key = r.name.raw();
-    sweep_key(key, lists);
-    r.name = Value::from_raw(key);
-  } else {
-    sweep_values(r.name, lists);
-  }
-  sweep_values(r.this_value, lists);
-  sweep_env(r.env, lists);
-  uint32_t id = r.cache.id();
-  sweep_handle(GcKind::PropertyLookupCache, id, lists);
-  r.cache = PropertyLookupCache::from_id(id);
-}
-
 }  // namespace
 
 void VmRoots::mark(WorkQueues& q) const {
   for (const Vm* vm : vms) {
     for (Value v : vm->stack) mark_values(v, q);
-    for (const Reference& r : vm->reference_stack) mark_reference(r, q);
+    for (const Reference& r : vm->reference_stack) mark_values(r, q);
     for (const ExceptionHandler& h : vm->exception_handler_stack) {
       mark_env(h.lexical_environment, q);
       mark_env(h.variable_environment, q);
@@ -94,7 +52,7 @@ void VmRoots::mark(WorkQueues& q) const {
     for (Value v : vm->arguments) mark_values(v, q);
     mark_values(vm->this_memo, q);
     mark_env(vm->this_memo_environment, q);
-    if (vm->reference) mark_reference(*vm->reference, q);
+    if (vm->reference) mark_values(*vm->reference, q);
     mark_handle(GcKind::Executable, vm->executable.id(), q);
   }
   for (uint32_t i = 0; i < frames.active; ++i) {
@@ -123,7 +81,7 @@ void VmRoots::trace_record(GcKind k, uint32_t index, WorkQueues& q) const {
 void VmRoots::sweep(const CompactionLists& lists) {
   for (Vm* vm : vms) {
     for (Value& v : vm->stack) sweep_values(v, lists);
-    for (Reference& r : vm->reference_stack) sweep_reference(r, lists);
+    for (Reference& r : vm->reference_stack) sweep_values(r, lists);
     for (ExceptionHandler& h : vm->exception_handler_stack) {
       sweep_env(h.lexical_environment, lists);
       sweep_env(h.variable_environment, lists);
@@ -136,7 +94,7 @@ void VmRoots::sweep(const CompactionLists& lists) {
     for (Value& v : vm->arguments) sweep_values(v, lists);
     sweep_values(vm->this_memo, lists);
     sweep_env(vm->this_memo_environment, lists);
-    if (vm->reference) sweep_reference(*vm->reference, lists);
+    if (vm->reference) sweep_values(*vm->reference, lists);
   }
   for (uint32_t i = 0; i < frames.active; ++i) {
     VmFrame& f = frames.frames[i];

@@ -18,35 +18,21 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/spec/reference.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/executable.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/iterator_record.h"
 
 namespace vemla::bytecode {
 
-// The reference register's record. Binding references (Unresolvable, Variable) name an
-// environment and a binding; property references a base value and a key (a property key word
-// for Property, any value for PropertyExpression, which converts it on use); super references
-// also the this value. `strict` is the running code's strictness when the reference was made.
-#define VEMLA_REFERENCE_KINDS(X) \
-  X(Unresolvable) X(Variable) X(Property) X(PropertyExpression) X(Super) X(SuperExpression)
-enum class ReferenceKind : uint8_t {
-#define VEMLA_REFERENCE_KIND_ENUM(name) name,
-  VEMLA_REFERENCE_KINDS(VEMLA_REFERENCE_KIND_ENUM)
-#undef VEMLA_REFERENCE_KIND_ENUM
-};
-const char* reference_kind_name(ReferenceKind k);
-
-struct Reference {
-  ReferenceKind kind = ReferenceKind::Unresolvable;
-  bool strict = false;
-  Value base;        // Property*: the base value; Super*: the super base
-  Value name;        // the binding name, the property key word, or the unconverted key
-  Value this_value;  // Super*: the this value
-  Environment env;   // Variable: the record holding the binding
-  PropertyLookupCache cache;
-
-  bool is_property() const { return kind == ReferenceKind::Property || kind == ReferenceKind::PropertyExpression; }
-};
+// The reference register's record is the language's Reference Record (types/spec/reference.h):
+// binding references (Unresolvable, Variable) name an environment and a binding; property
+// references a base value and a key (a property key word for Property, any value for
+// PropertyExpression, which converts it on use); super references also the this value.
+// `strict` is the running code's strictness when the reference was made. One type serves the
+// interpreter's registers and stacks and the reference operations outside it.
+using Reference = SpecReference;
+using ReferenceKind = SpecReferenceKind;
+inline const char* reference_kind_name(ReferenceKind k) { return spec_reference_kind_name(k); }
 
 // An exception target: a catch block (where it continues, and the environments, private
 // environment and reference-stack height to restore), or the ignore-and-skip marker.

@@ -157,6 +157,50 @@ TEST(Vm, LoopsSwitchAndCalls) {
 // Every way out of a try statement through its finally block, in function bodies (where
 // completion values are ignored and the result register may still be empty when a finally copy
 // saves it) and in scripts (where the statement's completion value is kept).
+// A read that misses fills its key's cache; later reads through the cache must still see every
+// change of the object, its shape and its prototype chain (each source reads in a loop, so the
+// later turns read through the filled cache).
+TEST(Vm, PropertyReadsThroughFilledCachesFollowChanges) {
+  const Case cases[] = {
+      {"var o = {x: 1}, s = 0; for (var i = 0; i < 4; i++) { s += o.x; o.x = o.x + 1; } s", "10"},
+      {"var p = {x: 1}, o = {__proto__: p}, s = ''; for (var i = 0; i < 3; i++) { s += o.x; if (i == 1) o.x = 9; } s",
+       "\"119\""},
+      {"var p = {x: 1}, o = {__proto__: p}, s = ''; for (var i = 0; i < 3; i++) { s += o.x; p.x = i + 5; } s",
+       "\"156\""},
+      {"var o = {}, s = ''; for (var i = 0; i < 3; i++) { s += o.y; if (i == 0) Object.prototype.y = 2; } delete Object.prototype.y; s",
+       "\"undefined22\""},
+      {"var o = {x: 1}, s = ''; for (var i = 0; i < 3; i++) { s += o.x; if (i == 1) delete o.x; } s", "\"11undefined\""},
+      {"var o = {get x() { return 7; }}, s = 0; for (var i = 0; i < 3; i++) s += o.x; s", "21"},
+      {"var a = {x: 1}, b = {y: 0, x: 2}, s = ''; for (var i = 0; i < 4; i++) s += (i & 1 ? b : a).x; s", "\"1212\""},
+      {"function C() { this.n = 0; } C.prototype.m = function () { return ++this.n; };"
+       "var c = new C(), s = 0; for (var i = 0; i < 3; i++) s += c.m(); C.prototype.m = function () { return 100; }; s + c.m()",
+       "106"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run_script(c.source), c.answer) << c.source;
+    testing::HarnessOptions generic;
+    generic.tiers = VmTiers{false, false, false, false};
+    EXPECT_EQ(run_script(c.source, generic), c.answer) << "tiers off: " << c.source;
+  }
+}
+
+// Keys of computed member expressions reach GetValue and PutValue unconverted: undefined, null,
+// numbers and objects are converted there, never read as key words.
+TEST(Vm, ComputedKeysOfEveryType) {
+  const Case cases[] = {
+      {"var o = {}; o[undefined] = 1; o.undefined", "1"},
+      {"var o = {}; o[Symbol.nothing] = 2; o[undefined]", "2"},
+      {"var o = {}; o[null] = 3; o['null']", "3"},
+      {"var o = {}; o[1.5] = 4; o['1.5']", "4"},
+      {"var o = {}; o[-0] = 5; o[0]", "5"},
+      {"var o = {a: 7}; var k = {toString: function () { return 'a'; }}; o[k]", "7"},
+      {"var o = {}; o[true] += 'x'; o['true']", "\"undefinedx\""},
+      {"var o = {}; o[undefined]++; o.undefined", "NaN"},
+      {"var o = {undefined: 8}; delete o[undefined]; 'undefined' in o", "false"},
+  };
+  CHECK_TABLE(cases);
+}
+
 TEST(Vm, TryFinallyExits) {
   const Case cases[] = {
       // Function bodies: the normal path, return, break, continue and throw through finally.

@@ -3,10 +3,12 @@
 // budget and the end of the code into one compare per instruction; crossing it takes the slow
 // fetch, which polls the agent every 2048 instruction bytes or ends the run.
 //
-// Dispatch is one switch over the dense opcode table (a jump table); every handler is inline
-// here, and only conversions, calls and property or binding misses leave the loop.
+// Dispatch is one indirect jump through a table of handler labels (a switch where labels-as-values
+// are not available); the common handlers are inline here, and only conversions, calls, property
+// or binding misses and the out-of-line families leave the loop.
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/function_environment.h"
@@ -33,6 +36,207 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/suspended_vm.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
+
+// The instructions handled inline in the loop below: one row per `VM_CASE(Name)` handler. A
+// new inline handler is a row here and its case in the loop; every other opcode (the families)
+// goes to the out-of-line table of cold_table.cpp. (A row without its case fails to compile; a
+// case without its row leaves an unused label, an error in the warnings-as-errors build.)
+#define VEMLA_VM_INLINE_INSTRUCTIONS(X) \
+  X(Load) \
+  X(LoadCopy) \
+  X(Store) \
+  X(StoreCopy) \
+  X(StoreConstant) \
+  X(StoreConstantWide) \
+  X(LoadConstant) \
+  X(LoadConstantWide) \
+  X(PopStack) \
+  X(LoadReplace) \
+  X(LoadStoreSwap) \
+  X(UpdateEmpty) \
+  X(Swap) \
+  X(Empty) \
+  X(TruncateStack) \
+  X(Debug) \
+  X(Jump) \
+  X(JumpIfNot) \
+  X(JumpIfTrue) \
+  X(JumpIfTrueKeep) \
+  X(JumpIfNotKeep) \
+  X(JumpIfNotNullishKeep) \
+  X(PushExceptionJumpTarget) \
+  X(PopExceptionJumpTarget) \
+  X(Throw) \
+  X(ThrowError) \
+  X(Return) \
+  X(GetValueFromIndex) \
+  X(PutValueToIndex) \
+  X(LoadFromIndex) \
+  X(LoadFromIndexStoreConstant) \
+  X(LoadFromIndexGetFromIndex) \
+  X(LoadFromIndexLoadFromIndex) \
+  X(IncrementIndex) \
+  X(DecrementIndex) \
+  X(StepIndex) \
+  X(ApplyBinaryOperatorWithConstant) \
+  X(ApplyBinaryOperatorToIndexWithConstant) \
+  X(ApplyBinaryOperatorToIndexWithResult) \
+  X(ApplyBinaryOperatorAndMove) \
+  X(ApplyAdditionBinaryOperator) \
+  X(ApplySubtractionBinaryOperator) \
+  X(ApplyMultiplicationBinaryOperator) \
+  X(ApplyDivisionBinaryOperator) \
+  X(ApplyRemainderBinaryOperator) \
+  X(ApplyExponentialBinaryOperator) \
+  X(ApplyShiftLeftBinaryOperator) \
+  X(ApplyShiftRightBinaryOperator) \
+  X(ApplyShiftRightZeroFillBinaryOperator) \
+  X(ApplyBitwiseORBinaryOperator) \
+  X(ApplyBitwiseXORBinaryOperator) \
+  X(ApplyBitwiseAndBinaryOperator) \
+  X(LessThan) \
+  X(LessThanEquals) \
+  X(GreaterThan) \
+  X(GreaterThanEquals) \
+  X(IsStrictlyEqual) \
+  X(IsStrictlyEqualConstant) \
+  X(IsLooselyEqual) \
+  X(IsNullOrUndefined) \
+  X(IsNull) \
+  X(IsUndefined) \
+  X(IsObject) \
+  X(IsConstructor) \
+  X(JumpIfNotLessThan) \
+  X(JumpIfNotLessThanEquals) \
+  X(JumpIfNotGreaterThan) \
+  X(JumpIfNotGreaterThanEquals) \
+  X(JumpIfLessThan) \
+  X(JumpIfLessThanEquals) \
+  X(JumpIfGreaterThan) \
+  X(JumpIfGreaterThanEquals) \
+  X(JumpIfNotStrictlyEqual) \
+  X(JumpIfStrictlyEqual) \
+  X(JumpIfNotLooselyEqual) \
+  X(JumpIfLooselyEqual) \
+  X(JumpIfIndexNotLessThanConstant) \
+  X(JumpIfIndexNotLessThanIndex) \
+  X(JumpIfIndexNotLessThanEqualsConstant) \
+  X(JumpIfIndexNotLessThanEqualsIndex) \
+  X(JumpIfIndexNotGreaterThanConstant) \
+  X(JumpIfIndexNotGreaterThanIndex) \
+  X(JumpIfIndexNotGreaterThanEqualsConstant) \
+  X(JumpIfIndexNotGreaterThanEqualsIndex) \
+  X(JumpIfIndexNotStrictlyEqualConstant) \
+  X(JumpIfIndexNotStrictlyEqualIndex) \
+  X(JumpIfIndexStrictlyEqualConstant) \
+  X(JumpIfIndexStrictlyEqualIndex) \
+  X(JumpIfIndexLessThanConstant) \
+  X(JumpIfIndexLessThanIndex) \
+  X(JumpIfIndexLessThanEqualsConstant) \
+  X(JumpIfIndexLessThanEqualsIndex) \
+  X(JumpIfIndexGreaterThanConstant) \
+  X(JumpIfIndexGreaterThanIndex) \
+  X(JumpIfIndexGreaterThanEqualsConstant) \
+  X(JumpIfIndexGreaterThanEqualsIndex) \
+  X(IncrementIndexJumpIfLessThanConstant) \
+  X(IncrementIndexJumpIfLessThanIndex) \
+  X(IncrementIndexJumpIfLessThanEqualsConstant) \
+  X(IncrementIndexJumpIfLessThanEqualsIndex) \
+  X(DecrementIndexJumpIfGreaterThanConstant) \
+  X(DecrementIndexJumpIfGreaterThanIndex) \
+  X(DecrementIndexJumpIfGreaterThanEqualsConstant) \
+  X(DecrementIndexJumpIfGreaterThanEqualsIndex) \
+  X(JumpIfResultComparesWithConstant) \
+  X(JumpIfIndexNot) \
+  X(JumpIfIndexTrue) \
+  X(JumpToCase) \
+  X(LogicalNot) \
+  X(ToNumeric) \
+  X(ToNumber) \
+  X(UnaryMinus) \
+  X(BitwiseNot) \
+  X(Increment) \
+  X(Decrement) \
+  X(ToObject) \
+  X(Typeof) \
+  X(ConcatStrings) \
+  X(ToStringOperand) \
+  X(ToStringSubstitution) \
+  X(HasProperty) \
+  X(InstanceofOperator) \
+  X(Delete) \
+  X(ResolveBinding) \
+  X(ResolveBindingWithCache) \
+  X(GetValue) \
+  X(GetValueWithCache) \
+  X(GetValueKeepReference) \
+  X(GetValueWithCacheKeepReference) \
+  X(PutValue) \
+  X(PutValueWithCache) \
+  X(PushReference) \
+  X(PopReference) \
+  X(DropReference) \
+  X(PushReferenceAndLoad) \
+  X(CreateMutableBinding) \
+  X(CreateImmutableBinding) \
+  X(InitializeReferencedBinding) \
+  X(EvaluatePropertyAccessWithIdentifierKey) \
+  X(EvaluatePropertyAccessWithExpressionKey) \
+  X(GetValueWithExpressionKey) \
+  X(GetValueWithIndexKey) \
+  X(PutValueWithExpressionKey) \
+  X(GetPropertyWithCache) \
+  X(GetPropertyWithCacheKeepReference) \
+  X(LoadPropertyWithCachePushReference) \
+  X(LoadPropertyWithCachePushThis) \
+  X(GetThisPropertyWithCache) \
+  X(GetThisPropertyWithCacheKeepReference) \
+  X(GetIndexPropertyWithCache) \
+  X(GetIndexPropertyWithCacheKeepReference) \
+  X(LoadIndexPropertyWithCache) \
+  X(LoadIndexPropertyWithCachePushThis) \
+  X(PutPropertyWithCache) \
+  X(PutIndexPropertyWithCache) \
+  X(StepValueWithCache) \
+  X(ResolveThisBinding) \
+  X(ResolveBindingAtSite) \
+  X(ResolveGlobalAtSite) \
+  X(CheckGlobalAtSite) \
+  X(GetBindingAtSite) \
+  X(GetGlobalAtSite) \
+  X(LoadBindingAtSite) \
+  X(GetBindingAtSiteOnce) \
+  X(LoadBindingAtSiteOnce) \
+  X(PutBindingAtSite) \
+  X(PutGlobalAtSite) \
+  X(PutBindingAtSiteAndGet) \
+  X(PutValueAtSite) \
+  X(EnterDeclarativeEnvironment) \
+  X(EnterObjectEnvironment) \
+  X(ExitDeclarativeEnvironment) \
+  X(EvaluateCall) \
+  X(PopReferenceAndEvaluateCall) \
+  X(EvaluateCallOnThis) \
+  X(EvaluateNew) \
+  X(InstantiateOrdinaryFunctionExpression) \
+  X(InstantiateArrowFunctionExpression)
+
+// Dispatch: under GCC and clang, one indirect jump through a table of label addresses (no
+// bounds check, one predictor entry per opcode); a switch otherwise, or when the build defines
+// VEMLA_VM_SWITCH_DISPATCH.
+#if (defined(__GNUC__) || defined(__clang__)) && !defined(VEMLA_VM_SWITCH_DISPATCH)
+#define VEMLA_VM_COMPUTED_GOTO 1
+#define VM_CASE(name) \
+  case Instruction::name: \
+  vm_op_##name:
+#define VM_DEFAULT_CASE \
+  default: \
+  vm_op_default:
+#else
+#define VEMLA_VM_COMPUTED_GOTO 0
+#define VM_CASE(name) case Instruction::name:
+#define VM_DEFAULT_CASE default:
+#endif
 
 namespace vemla::bytecode {
 
@@ -203,6 +407,18 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     continue;                                                                                   \
   }
 
+#if VEMLA_VM_COMPUTED_GOTO
+  // Every byte an opcode can be: the inline handlers by name, the rest to the out-of-line table
+  // (which also refuses bytes that are no opcode).
+  static const std::array<const void*, 256> dispatch = ({
+    std::array<const void*, 256> table;
+    table.fill(&&vm_op_default);
+#define VM_DISPATCH_ROW(name) table[byte(Instruction::name)] = &&vm_op_##name;
+    VEMLA_VM_INLINE_INSTRUCTIONS(VM_DISPATCH_ROW)
+#undef VM_DISPATCH_ROW
+    table;
+  });
+#endif
   for (;;) {
     // --- Fetch ------------------------------------------------------------------------------
     if (__builtin_expect(static_cast<int64_t>(pc) >= bound, 0)) {
@@ -229,24 +445,28 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     const uint32_t next = pc + length(op);
     const uint16_t a = read_u16(p + 1);
     const uint16_t b = read_u16(p + 3);
-    const uint32_t target = length(op) >= 5 ? read_u32(p + (length(op) - 4)) : 0;
+    // A jump's target: the instruction's last four operand bytes, read only by the jumps.
+#define jump_target() read_u32(p + (length(op) - 4))
 
+#if VEMLA_VM_COMPUTED_GOTO
+    goto* dispatch[p[0]];
+#endif
     switch (op) {
       // --- Data movement ----------------------------------------------------------------------
-      case Instruction::Load: push(take_result()); pc = next; continue;
-      case Instruction::LoadCopy:
+      VM_CASE(Load) push(take_result()); pc = next; continue;
+      VM_CASE(LoadCopy)
         if (!result.is_some()) malformed("LoadCopy with an empty result");
         push(result);
         pc = next;
         continue;
-      case Instruction::Store: result = pop(); pc = next; continue;
-      case Instruction::StoreCopy:
+      VM_CASE(Store) result = pop(); pc = next; continue;
+      VM_CASE(StoreCopy)
         if (stack.empty()) malformed("StoreCopy on an empty stack");
         result = stack.back();
         pc = next;
         continue;
-      case Instruction::StoreConstant: result = constant(a); pc = next; continue;
-      case Instruction::StoreConstantWide: {
+      VM_CASE(StoreConstant) result = constant(a); pc = next; continue;
+      VM_CASE(StoreConstantWide) {
         const auto& w = store->get(executable).wide_constants;
         uint32_t k = read_u32(p + 1);
         if (k >= w.size()) malformed("a wide constant index beyond the table");
@@ -254,8 +474,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         pc = next;
         continue;
       }
-      case Instruction::LoadConstant: push(constant(a)); pc = next; continue;
-      case Instruction::LoadConstantWide: {
+      VM_CASE(LoadConstant) push(constant(a)); pc = next; continue;
+      VM_CASE(LoadConstantWide) {
         const auto& w = store->get(executable).wide_constants;
         uint32_t k = read_u32(p + 1);
         if (k >= w.size()) malformed("a wide constant index beyond the table");
@@ -263,37 +483,37 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         pc = next;
         continue;
       }
-      case Instruction::PopStack: pop(); pc = next; continue;
-      case Instruction::LoadReplace:
+      VM_CASE(PopStack) pop(); pc = next; continue;
+      VM_CASE(LoadReplace)
         if (result.is_some()) {
           if (stack.empty()) malformed("LoadReplace on an empty stack");
           stack.back() = take_result();
         }
         pc = next;
         continue;
-      case Instruction::LoadStoreSwap: {
+      VM_CASE(LoadStoreSwap) {
         if (stack.empty() || !result.is_some()) malformed("LoadStoreSwap without operands");
         std::swap(stack.back(), result);
         pc = next;
         continue;
       }
-      case Instruction::UpdateEmpty: {
+      VM_CASE(UpdateEmpty) {
         Value v = pop();
         if (!result.is_some()) result = v;
         pc = next;
         continue;
       }
-      case Instruction::Swap:
+      VM_CASE(Swap)
         if (stack.size() < 2) malformed("Swap with fewer than two values");
         std::swap(stack[stack.size() - 1], stack[stack.size() - 2]);
         pc = next;
         continue;
-      case Instruction::Empty: result = Value(); pc = next; continue;
-      case Instruction::TruncateStack:
+      VM_CASE(Empty) result = Value(); pc = next; continue;
+      VM_CASE(TruncateStack)
         if (stack.size() > a) stack.resize(a);
         pc = next;
         continue;
-      case Instruction::Debug:
+      VM_CASE(Debug)
         if (print) {
           std::fprintf(trace,
                        "Debug: Vm {\n  ip: %u\n  stack: %zu values\n  reference_stack: %zu references\n  iterator_stack: 0 records\n"
@@ -308,46 +528,46 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         continue;
 
       // --- Jumps ------------------------------------------------------------------------------
-      case Instruction::Jump:
-        if (print) std::fprintf(trace, "Jumping to %u\n", target);
-        jump(next, target);
+      VM_CASE(Jump)
+        if (print) std::fprintf(trace, "Jumping to %u\n", jump_target());
+        jump(next, jump_target());
         continue;
-      case Instruction::JumpIfNot:
+      VM_CASE(JumpIfNot)
         if (!to_boolean(heap, take_result())) {
-          if (print) std::fprintf(trace, "Comparison failed, jumping to %u\n", target);
-          jump(next, target);
+          if (print) std::fprintf(trace, "Comparison failed, jumping to %u\n", jump_target());
+          jump(next, jump_target());
         } else {
           pc = next;
         }
         continue;
-      case Instruction::JumpIfTrue:
+      VM_CASE(JumpIfTrue)
         if (to_boolean(heap, take_result())) {
-          if (print) std::fprintf(trace, "Comparison succeeded, jumping to %u\n", target);
-          jump(next, target);
+          if (print) std::fprintf(trace, "Comparison succeeded, jumping to %u\n", jump_target());
+          jump(next, jump_target());
         } else {
           pc = next;
         }
         continue;
-      case Instruction::JumpIfTrueKeep:
+      VM_CASE(JumpIfTrueKeep)
         if (!result.is_some()) malformed("a keep-jump with an empty result");
-        if (to_boolean(heap, result)) jump(next, target);
+        if (to_boolean(heap, result)) jump(next, jump_target());
         else result = Value(), pc = next;
         continue;
-      case Instruction::JumpIfNotKeep:
+      VM_CASE(JumpIfNotKeep)
         if (!result.is_some()) malformed("a keep-jump with an empty result");
-        if (!to_boolean(heap, result)) jump(next, target);
+        if (!to_boolean(heap, result)) jump(next, jump_target());
         else result = Value(), pc = next;
         continue;
-      case Instruction::JumpIfNotNullishKeep:
+      VM_CASE(JumpIfNotNullishKeep)
         if (!result.is_some()) malformed("a keep-jump with an empty result");
-        if (!result.is_undefined() && !result.is_null()) jump(next, target);
+        if (!result.is_undefined() && !result.is_null()) jump(next, jump_target());
         else result = Value(), pc = next;
         continue;
 
       // --- Exceptions and return ---------------------------------------------------------------
-      case Instruction::PushExceptionJumpTarget: {
+      VM_CASE(PushExceptionJumpTarget) {
         ExceptionHandler h;
-        h.ip = target;
+        h.ip = jump_target();
         h.reference_height = static_cast<uint32_t>(reference_stack.size());
         const ECMAScriptCodeEvaluationState& s = agent.running_code_state();
         h.lexical_environment = s.lexical_environment;
@@ -357,16 +577,16 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         pc = next;
         continue;
       }
-      case Instruction::PopExceptionJumpTarget:
+      VM_CASE(PopExceptionJumpTarget)
         if (exception_handler_stack.size() <= handler_base) malformed("PopExceptionJumpTarget without a handler");
         exception_handler_stack.pop_back();
         pc = next;
         continue;
-      case Instruction::Throw:
+      VM_CASE(Throw)
         pc = next;
         error = JsError::thrown(take_result());
         goto thrown;
-      case Instruction::ThrowError: {
+      VM_CASE(ThrowError) {
         pc = next;
         if (!is_valid_error_kind(a)) malformed("ThrowError with an unknown error kind");
         Value message = take_result();
@@ -375,7 +595,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         error = agent.throw_exception_with_message(kind, message);
         goto thrown;
       }
-      case Instruction::Return: {
+      VM_CASE(Return) {
         // A stopping agent ends the run with the termination error, never a value native code
         // could mistake for a normal return.
         if (agent.termination != TerminationReason::None) exit_with(ExecutionResult::thrown(agent.termination_error()));
@@ -387,20 +607,20 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       }
 
       // --- Local slots ------------------------------------------------------------------------
-      case Instruction::GetValueFromIndex: result = slot(a); pc = next; continue;
-      case Instruction::PutValueToIndex: {
+      VM_CASE(GetValueFromIndex) result = slot(a); pc = next; continue;
+      VM_CASE(PutValueToIndex) {
         Value v = take_result();
         slot(a) = v;
         pc = next;
         continue;
       }
-      case Instruction::LoadFromIndex: push(slot(a)); result = Value(); pc = next; continue;
-      case Instruction::LoadFromIndexStoreConstant: push(slot(a)); result = constant(b); pc = next; continue;
-      case Instruction::LoadFromIndexGetFromIndex: push(slot(a)); result = slot(b); pc = next; continue;
-      case Instruction::LoadFromIndexLoadFromIndex: push(slot(a)); push(slot(b)); pc = next; continue;
-      case Instruction::IncrementIndex:
-      case Instruction::DecrementIndex:
-      case Instruction::StepIndex: {
+      VM_CASE(LoadFromIndex) push(slot(a)); result = Value(); pc = next; continue;
+      VM_CASE(LoadFromIndexStoreConstant) push(slot(a)); result = constant(b); pc = next; continue;
+      VM_CASE(LoadFromIndexGetFromIndex) push(slot(a)); result = slot(b); pc = next; continue;
+      VM_CASE(LoadFromIndexLoadFromIndex) push(slot(a)); push(slot(b)); pc = next; continue;
+      VM_CASE(IncrementIndex)
+      VM_CASE(DecrementIndex)
+      VM_CASE(StepIndex) {
         const bool step_form = op == Instruction::StepIndex;
         const uint32_t s = step_form ? (a & 0x1FFF) : a;
         const int step = step_form ? ((a & 0x2000) ? -1 : 1) : (op == Instruction::IncrementIndex ? 1 : -1);
@@ -427,10 +647,10 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         pc = next;
         continue;
       }
-      case Instruction::ApplyBinaryOperatorWithConstant:
-      case Instruction::ApplyBinaryOperatorToIndexWithConstant:
-      case Instruction::ApplyBinaryOperatorToIndexWithResult:
-      case Instruction::ApplyBinaryOperatorAndMove: {
+      VM_CASE(ApplyBinaryOperatorWithConstant)
+      VM_CASE(ApplyBinaryOperatorToIndexWithConstant)
+      VM_CASE(ApplyBinaryOperatorToIndexWithResult)
+      VM_CASE(ApplyBinaryOperatorAndMove) {
         const uint16_t word = op == Instruction::ApplyBinaryOperatorWithConstant ? b : a;
         const unsigned code_bits = word >> 12;
         if (code_bits >= kBinaryOperatorCount) malformed("an operator word naming no operator");
@@ -490,18 +710,18 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       }
 
       // --- Binary, relational and equality operators -------------------------------------------
-      case Instruction::ApplyAdditionBinaryOperator:
-      case Instruction::ApplySubtractionBinaryOperator:
-      case Instruction::ApplyMultiplicationBinaryOperator:
-      case Instruction::ApplyDivisionBinaryOperator:
-      case Instruction::ApplyRemainderBinaryOperator:
-      case Instruction::ApplyExponentialBinaryOperator:
-      case Instruction::ApplyShiftLeftBinaryOperator:
-      case Instruction::ApplyShiftRightBinaryOperator:
-      case Instruction::ApplyShiftRightZeroFillBinaryOperator:
-      case Instruction::ApplyBitwiseORBinaryOperator:
-      case Instruction::ApplyBitwiseXORBinaryOperator:
-      case Instruction::ApplyBitwiseAndBinaryOperator: {
+      VM_CASE(ApplyAdditionBinaryOperator)
+      VM_CASE(ApplySubtractionBinaryOperator)
+      VM_CASE(ApplyMultiplicationBinaryOperator)
+      VM_CASE(ApplyDivisionBinaryOperator)
+      VM_CASE(ApplyRemainderBinaryOperator)
+      VM_CASE(ApplyExponentialBinaryOperator)
+      VM_CASE(ApplyShiftLeftBinaryOperator)
+      VM_CASE(ApplyShiftRightBinaryOperator)
+      VM_CASE(ApplyShiftRightZeroFillBinaryOperator)
+      VM_CASE(ApplyBitwiseORBinaryOperator)
+      VM_CASE(ApplyBitwiseXORBinaryOperator)
+      VM_CASE(ApplyBitwiseAndBinaryOperator) {
         const BinaryOperatorCode code = *operator_code_of(op);
         if (stack.empty() || !result.is_some()) malformed("a binary operator without its operands");
         if (tier.inline_operators) {
@@ -521,10 +741,10 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         result = *r;
         continue;
       }
-      case Instruction::LessThan:
-      case Instruction::LessThanEquals:
-      case Instruction::GreaterThan:
-      case Instruction::GreaterThanEquals: {
+      VM_CASE(LessThan)
+      VM_CASE(LessThanEquals)
+      VM_CASE(GreaterThan)
+      VM_CASE(GreaterThanEquals) {
         const Relation rel = op == Instruction::LessThan         ? Relation::LessThan
                              : op == Instruction::LessThanEquals ? Relation::LessThanEquals
                              : op == Instruction::GreaterThan    ? Relation::GreaterThan
@@ -546,17 +766,17 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         result = Value::boolean(*r);
         continue;
       }
-      case Instruction::IsStrictlyEqual: {
+      VM_CASE(IsStrictlyEqual) {
         Value left = pop();
         result = Value::boolean(operators::strictly_equal(agent, left, take_result()));
         pc = next;
         continue;
       }
-      case Instruction::IsStrictlyEqualConstant:
+      VM_CASE(IsStrictlyEqualConstant)
         result = Value::boolean(operators::strictly_equal(agent, take_result(), constant(a)));
         pc = next;
         continue;
-      case Instruction::IsLooselyEqual: {
+      VM_CASE(IsLooselyEqual) {
         if (stack.empty() || !result.is_some()) malformed("a comparison without its operands");
         ip = next;
         pc = next;
@@ -567,29 +787,29 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         result = Value::boolean(*r);
         continue;
       }
-      case Instruction::IsNullOrUndefined: {
+      VM_CASE(IsNullOrUndefined) {
         Value v = take_result();
         result = Value::boolean(v.is_null() || v.is_undefined());
         pc = next;
         continue;
       }
-      case Instruction::IsNull: result = Value::boolean(take_result().is_null()); pc = next; continue;
-      case Instruction::IsUndefined: result = Value::boolean(take_result().is_undefined()); pc = next; continue;
-      case Instruction::IsObject: result = Value::boolean(take_result().is_object()); pc = next; continue;
-      case Instruction::IsConstructor:
+      VM_CASE(IsNull) result = Value::boolean(take_result().is_null()); pc = next; continue;
+      VM_CASE(IsUndefined) result = Value::boolean(take_result().is_undefined()); pc = next; continue;
+      VM_CASE(IsObject) result = Value::boolean(take_result().is_object()); pc = next; continue;
+      VM_CASE(IsConstructor)
         result = Value::boolean(operations_on_objects::is_constructor(heap, take_result()));
         pc = next;
         continue;
 
       // --- Compare-and-jump --------------------------------------------------------------------
-      case Instruction::JumpIfNotLessThan:
-      case Instruction::JumpIfNotLessThanEquals:
-      case Instruction::JumpIfNotGreaterThan:
-      case Instruction::JumpIfNotGreaterThanEquals:
-      case Instruction::JumpIfLessThan:
-      case Instruction::JumpIfLessThanEquals:
-      case Instruction::JumpIfGreaterThan:
-      case Instruction::JumpIfGreaterThanEquals: {
+      VM_CASE(JumpIfNotLessThan)
+      VM_CASE(JumpIfNotLessThanEquals)
+      VM_CASE(JumpIfNotGreaterThan)
+      VM_CASE(JumpIfNotGreaterThanEquals)
+      VM_CASE(JumpIfLessThan)
+      VM_CASE(JumpIfLessThanEquals)
+      VM_CASE(JumpIfGreaterThan)
+      VM_CASE(JumpIfGreaterThanEquals) {
         const unsigned k = byte(op) - byte(Instruction::JumpIfNotLessThan);
         const bool negated = k < 4;
         const Relation rel = relation_of(k);
@@ -609,58 +829,58 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           if (!r) { pc = next; error = r.error(); goto thrown; }
           holds = *r;
         }
-        if (holds != negated) jump(next, target);
+        if (holds != negated) jump(next, jump_target());
         else pc = next;
         continue;
       }
-      case Instruction::JumpIfNotStrictlyEqual:
-      case Instruction::JumpIfStrictlyEqual: {
+      VM_CASE(JumpIfNotStrictlyEqual)
+      VM_CASE(JumpIfStrictlyEqual) {
         Value left = pop();
         bool eq = operators::strictly_equal(agent, left, take_result());
-        if (eq == (op == Instruction::JumpIfStrictlyEqual)) jump(next, target);
+        if (eq == (op == Instruction::JumpIfStrictlyEqual)) jump(next, jump_target());
         else pc = next;
         continue;
       }
-      case Instruction::JumpIfNotLooselyEqual:
-      case Instruction::JumpIfLooselyEqual: {
+      VM_CASE(JumpIfNotLooselyEqual)
+      VM_CASE(JumpIfLooselyEqual) {
         if (stack.empty() || !result.is_some()) malformed("a compare-and-jump without its operands");
         ip = next;
         JsResult<bool> r = operators::loosely_equal(agent, gc, stack.back(), result);
         stack.pop_back();
         result = Value();
         if (!r) { pc = next; error = r.error(); goto thrown; }
-        if (*r == (op == Instruction::JumpIfLooselyEqual)) jump(next, target);
+        if (*r == (op == Instruction::JumpIfLooselyEqual)) jump(next, jump_target());
         else pc = next;
         continue;
       }
-      case Instruction::JumpIfIndexNotLessThanConstant:
-      case Instruction::JumpIfIndexNotLessThanIndex:
-      case Instruction::JumpIfIndexNotLessThanEqualsConstant:
-      case Instruction::JumpIfIndexNotLessThanEqualsIndex:
-      case Instruction::JumpIfIndexNotGreaterThanConstant:
-      case Instruction::JumpIfIndexNotGreaterThanIndex:
-      case Instruction::JumpIfIndexNotGreaterThanEqualsConstant:
-      case Instruction::JumpIfIndexNotGreaterThanEqualsIndex:
-      case Instruction::JumpIfIndexNotStrictlyEqualConstant:
-      case Instruction::JumpIfIndexNotStrictlyEqualIndex:
-      case Instruction::JumpIfIndexStrictlyEqualConstant:
-      case Instruction::JumpIfIndexStrictlyEqualIndex:
-      case Instruction::JumpIfIndexLessThanConstant:
-      case Instruction::JumpIfIndexLessThanIndex:
-      case Instruction::JumpIfIndexLessThanEqualsConstant:
-      case Instruction::JumpIfIndexLessThanEqualsIndex:
-      case Instruction::JumpIfIndexGreaterThanConstant:
-      case Instruction::JumpIfIndexGreaterThanIndex:
-      case Instruction::JumpIfIndexGreaterThanEqualsConstant:
-      case Instruction::JumpIfIndexGreaterThanEqualsIndex:
-      case Instruction::IncrementIndexJumpIfLessThanConstant:
-      case Instruction::IncrementIndexJumpIfLessThanIndex:
-      case Instruction::IncrementIndexJumpIfLessThanEqualsConstant:
-      case Instruction::IncrementIndexJumpIfLessThanEqualsIndex:
-      case Instruction::DecrementIndexJumpIfGreaterThanConstant:
-      case Instruction::DecrementIndexJumpIfGreaterThanIndex:
-      case Instruction::DecrementIndexJumpIfGreaterThanEqualsConstant:
-      case Instruction::DecrementIndexJumpIfGreaterThanEqualsIndex: {
+      VM_CASE(JumpIfIndexNotLessThanConstant)
+      VM_CASE(JumpIfIndexNotLessThanIndex)
+      VM_CASE(JumpIfIndexNotLessThanEqualsConstant)
+      VM_CASE(JumpIfIndexNotLessThanEqualsIndex)
+      VM_CASE(JumpIfIndexNotGreaterThanConstant)
+      VM_CASE(JumpIfIndexNotGreaterThanIndex)
+      VM_CASE(JumpIfIndexNotGreaterThanEqualsConstant)
+      VM_CASE(JumpIfIndexNotGreaterThanEqualsIndex)
+      VM_CASE(JumpIfIndexNotStrictlyEqualConstant)
+      VM_CASE(JumpIfIndexNotStrictlyEqualIndex)
+      VM_CASE(JumpIfIndexStrictlyEqualConstant)
+      VM_CASE(JumpIfIndexStrictlyEqualIndex)
+      VM_CASE(JumpIfIndexLessThanConstant)
+      VM_CASE(JumpIfIndexLessThanIndex)
+      VM_CASE(JumpIfIndexLessThanEqualsConstant)
+      VM_CASE(JumpIfIndexLessThanEqualsIndex)
+      VM_CASE(JumpIfIndexGreaterThanConstant)
+      VM_CASE(JumpIfIndexGreaterThanIndex)
+      VM_CASE(JumpIfIndexGreaterThanEqualsConstant)
+      VM_CASE(JumpIfIndexGreaterThanEqualsIndex)
+      VM_CASE(IncrementIndexJumpIfLessThanConstant)
+      VM_CASE(IncrementIndexJumpIfLessThanIndex)
+      VM_CASE(IncrementIndexJumpIfLessThanEqualsConstant)
+      VM_CASE(IncrementIndexJumpIfLessThanEqualsIndex)
+      VM_CASE(DecrementIndexJumpIfGreaterThanConstant)
+      VM_CASE(DecrementIndexJumpIfGreaterThanIndex)
+      VM_CASE(DecrementIndexJumpIfGreaterThanEqualsConstant)
+      VM_CASE(DecrementIndexJumpIfGreaterThanEqualsIndex) {
         const unsigned k = byte(op) - byte(Instruction::JumpIfIndexNotLessThanConstant);  // 0 .. 27
         const bool by_index = (k & 1) != 0;
         const unsigned group = k / 2;  // 0-3 not-relations, 4-5 strict, 6-9 relations, 10-13 stepping
@@ -714,11 +934,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           if (negated) holds = !holds;
         }
         result = Value();
-        if (holds) jump(next, target);
+        if (holds) jump(next, jump_target());
         else pc = next;
         continue;
       }
-      case Instruction::JumpIfResultComparesWithConstant: {
+      VM_CASE(JumpIfResultComparesWithConstant) {
         bool holds;
         if (a <= 7) {
           const Relation rel = relation_of(a);
@@ -757,19 +977,19 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         } else {
           malformed("JumpIfResultComparesWithConstant with an unknown kind");
         }
-        if (holds) jump(next, target);
+        if (holds) jump(next, jump_target());
         else pc = next;
         continue;
       }
-      case Instruction::JumpIfIndexNot:
-      case Instruction::JumpIfIndexTrue: {
+      VM_CASE(JumpIfIndexNot)
+      VM_CASE(JumpIfIndexTrue) {
         bool t = to_boolean(heap, slot(a));
         result = Value();
-        if (t == (op == Instruction::JumpIfIndexTrue)) jump(next, target);
+        if (t == (op == Instruction::JumpIfIndexTrue)) jump(next, jump_target());
         else pc = next;
         continue;
       }
-      case Instruction::JumpToCase: {
+      VM_CASE(JumpToCase) {
         const auto& tables = store->get(executable).switch_tables;
         if (!tables || b >= tables->size()) { pc = next; continue; }
         const SwitchTable& t = (*tables)[b];
@@ -794,13 +1014,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       }
 
       // --- Unary operators and conversions -----------------------------------------------------
-      case Instruction::LogicalNot: result = Value::boolean(!to_boolean(heap, take_result())); pc = next; continue;
-      case Instruction::ToNumeric:
-      case Instruction::ToNumber:
-      case Instruction::UnaryMinus:
-      case Instruction::BitwiseNot:
-      case Instruction::Increment:
-      case Instruction::Decrement: {
+      VM_CASE(LogicalNot) result = Value::boolean(!to_boolean(heap, take_result())); pc = next; continue;
+      VM_CASE(ToNumeric)
+      VM_CASE(ToNumber)
+      VM_CASE(UnaryMinus)
+      VM_CASE(BitwiseNot)
+      VM_CASE(Increment)
+      VM_CASE(Decrement) {
         Value v = result;
         if (!v.is_some()) malformed("a unary operator with an empty result");
         if (tier.inline_operators && v.tag() == ValueTag::Integer) {
@@ -834,7 +1054,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         result = *r;
         continue;
       }
-      case Instruction::ToObject: {
+      VM_CASE(ToObject) {
         ip = next;
         pc = next;
         JsResult<Object> o = type_conversion::to_object(agent, take_result());
@@ -842,7 +1062,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         result = o->value();
         continue;
       }
-      case Instruction::Typeof: {
+      VM_CASE(Typeof) {
         Value v;
         pc = next;
         if (reference) {
@@ -861,7 +1081,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         result = operators::typeof_string(agent, v);
         continue;
       }
-      case Instruction::ConcatStrings: {
+      VM_CASE(ConcatStrings) {
         if (stack.size() < a) malformed("ConcatStrings with fewer values than its count");
         ip = next;
         pc = next;
@@ -872,8 +1092,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         result = *r;
         continue;
       }
-      case Instruction::ToStringOperand:
-      case Instruction::ToStringSubstitution: {
+      VM_CASE(ToStringOperand)
+      VM_CASE(ToStringSubstitution) {
         ip = next;
         pc = next;
         JsResult<Value> r = operators::to_string_operand(agent, gc, result, op == Instruction::ToStringSubstitution);
@@ -883,7 +1103,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       }
 
       // --- typeof, delete, in, instanceof ------------------------------------------------------
-      case Instruction::HasProperty: {
+      VM_CASE(HasProperty) {
         pc = next;
         ip = next;
         if (stack.empty() || !result.is_some()) malformed("HasProperty without its operands");
@@ -908,7 +1128,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         result = Value::boolean(*has);
         continue;
       }
-      case Instruction::InstanceofOperator: {
+      VM_CASE(InstanceofOperator) {
         pc = next;
         ip = next;
         if (stack.empty() || !result.is_some()) malformed("InstanceofOperator without its operands");
@@ -919,7 +1139,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         result = Value::boolean(*r);
         continue;
       }
-      case Instruction::Delete: {
+      VM_CASE(Delete) {
         pc = next;
         ip = next;
         Reference r = take_reference();
@@ -967,8 +1187,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       }
 
       // --- References -------------------------------------------------------------------------
-      case Instruction::ResolveBinding:
-      case Instruction::ResolveBindingWithCache: {
+      VM_CASE(ResolveBinding)
+      VM_CASE(ResolveBindingWithCache) {
         pc = next;
         ip = next;
         Value name = constant(a);
@@ -979,10 +1199,10 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         reference = *r;
         continue;
       }
-      case Instruction::GetValue:
-      case Instruction::GetValueWithCache:
-      case Instruction::GetValueKeepReference:
-      case Instruction::GetValueWithCacheKeepReference: {
+      VM_CASE(GetValue)
+      VM_CASE(GetValueWithCache)
+      VM_CASE(GetValueKeepReference)
+      VM_CASE(GetValueWithCacheKeepReference) {
         pc = next;
         ip = next;
         const bool keep = op == Instruction::GetValueKeepReference || op == Instruction::GetValueWithCacheKeepReference;
@@ -998,8 +1218,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         result = *v;
         continue;
       }
-      case Instruction::PutValue:
-      case Instruction::PutValueWithCache: {
+      VM_CASE(PutValue)
+      VM_CASE(PutValueWithCache) {
         pc = next;
         ip = next;
         if (!reference || !result.is_some()) malformed("PutValue without its reference and value");
@@ -1021,24 +1241,24 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (!ok) { error = ok.error(); goto thrown; }
         continue;
       }
-      case Instruction::PushReference:
+      VM_CASE(PushReference)
         heap.grow([&] { reference_stack.push_back(take_reference()); });
         pc = next;
         continue;
-      case Instruction::PopReference:
+      VM_CASE(PopReference)
         if (reference_stack.empty()) malformed("PopReference on an empty reference stack");
         reference = reference_stack.back();
         reference_stack.pop_back();
         pc = next;
         continue;
-      case Instruction::DropReference: reference.reset(); pc = next; continue;
-      case Instruction::PushReferenceAndLoad:
+      VM_CASE(DropReference) reference.reset(); pc = next; continue;
+      VM_CASE(PushReferenceAndLoad)
         heap.grow([&] { reference_stack.push_back(take_reference()); });
         push(take_result());
         pc = next;
         continue;
-      case Instruction::CreateMutableBinding:
-      case Instruction::CreateImmutableBinding: {
+      VM_CASE(CreateMutableBinding)
+      VM_CASE(CreateImmutableBinding) {
         pc = next;
         ip = next;
         Value name = constant(a);
@@ -1067,7 +1287,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (!ok) { error = ok.error(); goto thrown; }
         continue;
       }
-      case Instruction::InitializeReferencedBinding: {
+      VM_CASE(InitializeReferencedBinding) {
         pc = next;
         ip = next;
         Reference r = take_reference();
@@ -1079,7 +1299,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         }
         continue;
       }
-      case Instruction::EvaluatePropertyAccessWithIdentifierKey: {
+      VM_CASE(EvaluatePropertyAccessWithIdentifierKey) {
         Reference r;
         r.kind = ReferenceKind::Property;
         r.strict = strict();
@@ -1089,7 +1309,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         pc = next;
         continue;
       }
-      case Instruction::EvaluatePropertyAccessWithExpressionKey: {
+      VM_CASE(EvaluatePropertyAccessWithExpressionKey) {
         Reference r;
         r.kind = ReferenceKind::PropertyExpression;
         r.strict = strict();
@@ -1099,8 +1319,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         pc = next;
         continue;
       }
-      case Instruction::GetValueWithExpressionKey:
-      case Instruction::GetValueWithIndexKey: {
+      VM_CASE(GetValueWithExpressionKey)
+      VM_CASE(GetValueWithIndexKey) {
         pc = next;
         ip = next;
         Reference r;
@@ -1120,7 +1340,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         result = *v;
         continue;
       }
-      case Instruction::PutValueWithExpressionKey: {
+      VM_CASE(PutValueWithExpressionKey) {
         pc = next;
         ip = next;
         if (stack.size() < 2 || !result.is_some()) malformed("PutValueWithExpressionKey without its operands");
@@ -1135,16 +1355,16 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (!ok) { error = ok.error(); goto thrown; }
         continue;
       }
-      case Instruction::GetPropertyWithCache:
-      case Instruction::GetPropertyWithCacheKeepReference:
-      case Instruction::LoadPropertyWithCachePushReference:
-      case Instruction::LoadPropertyWithCachePushThis:
-      case Instruction::GetThisPropertyWithCache:
-      case Instruction::GetThisPropertyWithCacheKeepReference:
-      case Instruction::GetIndexPropertyWithCache:
-      case Instruction::GetIndexPropertyWithCacheKeepReference:
-      case Instruction::LoadIndexPropertyWithCache:
-      case Instruction::LoadIndexPropertyWithCachePushThis: {
+      VM_CASE(GetPropertyWithCache)
+      VM_CASE(GetPropertyWithCacheKeepReference)
+      VM_CASE(LoadPropertyWithCachePushReference)
+      VM_CASE(LoadPropertyWithCachePushThis)
+      VM_CASE(GetThisPropertyWithCache)
+      VM_CASE(GetThisPropertyWithCacheKeepReference)
+      VM_CASE(GetIndexPropertyWithCache)
+      VM_CASE(GetIndexPropertyWithCacheKeepReference)
+      VM_CASE(LoadIndexPropertyWithCache)
+      VM_CASE(LoadIndexPropertyWithCachePushThis) {
         pc = next;
         ip = next;
         Value base;
@@ -1162,9 +1382,34 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           case Instruction::LoadIndexPropertyWithCachePushThis: base = slot(read_u16(p + 5)); break;
           default: base = take_result(); break;
         }
-        const PropertyKey key = PropertyKey::from(heap, *String::try_from(constant(a)));
         Value value;
-        if (tier.caches && base.is_object()) value = cache_fast_paths::find_value_word_of(heap, base, cache_at(b));
+        const PropertyLookupCache cache = tier.caches && base.is_object() ? cache_at(b) : PropertyLookupCache();
+        if (cache) value = cache_fast_paths::find_value_word_of(heap, base, cache);
+        const bool keeps_reference = op == Instruction::GetPropertyWithCacheKeepReference ||
+                                     op == Instruction::GetThisPropertyWithCacheKeepReference ||
+                                     op == Instruction::GetIndexPropertyWithCacheKeepReference ||
+                                     op == Instruction::LoadPropertyWithCachePushReference;
+        // A hit that keeps no reference needs neither the key nor the reference.
+        if (value.is_some() && !keeps_reference) {
+          if (op == Instruction::LoadPropertyWithCachePushThis || op == Instruction::LoadIndexPropertyWithCachePushThis) {
+            push(base);
+            push(value);
+            result = Value();
+          } else if (op == Instruction::LoadIndexPropertyWithCache) {
+            push(value);
+            result = Value();
+          } else {
+            result = value;
+          }
+          continue;
+        }
+        const PropertyKey key = PropertyKey::from(heap, *String::try_from(constant(a)));
+        // A miss on an ordinary object: its own [[Get]] (which runs no script) answers and fills
+        // the key's cache, so the next read of an object of this shape hits.
+        if (!value.is_some() && cache && base.tag() == ValueTag::Object && !key.is_private_name()) {
+          ordinary::GetResult g = ordinary::get(heap, OrdinaryObject::from_id(base.heap_id()), key, cache);
+          if (!g.next && !g.getter) value = g.value;
+        }
         Reference r;
         r.kind = ReferenceKind::Property;
         r.strict = strict();
@@ -1204,8 +1449,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         }
         continue;
       }
-      case Instruction::PutPropertyWithCache:
-      case Instruction::PutIndexPropertyWithCache: {
+      VM_CASE(PutPropertyWithCache)
+      VM_CASE(PutIndexPropertyWithCache) {
         pc = next;
         ip = next;
         const bool index_form = op == Instruction::PutIndexPropertyWithCache;
@@ -1229,7 +1474,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (!ok) { error = ok.error(); goto thrown; }
         continue;
       }
-      case Instruction::StepValueWithCache: {
+      VM_CASE(StepValueWithCache) {
         // The reference just read stays in its register; result holds the value read.
         pc = next;
         ip = next;
@@ -1253,7 +1498,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (b & 6) result = pop();
         continue;
       }
-      case Instruction::ResolveThisBinding: {
+      VM_CASE(ResolveThisBinding) {
         pc = next;
         JsResult<Value> t = resolve_this(agent);
         if (!t) { error = t.error(); goto thrown; }
@@ -1262,14 +1507,14 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       }
 
       // --- Binding sites ----------------------------------------------------------------------
-      case Instruction::ResolveBindingAtSite:
-      case Instruction::ResolveGlobalAtSite:
-      case Instruction::CheckGlobalAtSite:
-      case Instruction::GetBindingAtSite:
-      case Instruction::GetGlobalAtSite:
-      case Instruction::LoadBindingAtSite:
-      case Instruction::GetBindingAtSiteOnce:
-      case Instruction::LoadBindingAtSiteOnce: {
+      VM_CASE(ResolveBindingAtSite)
+      VM_CASE(ResolveGlobalAtSite)
+      VM_CASE(CheckGlobalAtSite)
+      VM_CASE(GetBindingAtSite)
+      VM_CASE(GetGlobalAtSite)
+      VM_CASE(LoadBindingAtSite)
+      VM_CASE(GetBindingAtSiteOnce)
+      VM_CASE(LoadBindingAtSiteOnce) {
         pc = next;
         ip = next;
         BindingSite& site = site_at(b);
@@ -1324,10 +1569,10 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         }
         continue;
       }
-      case Instruction::PutBindingAtSite:
-      case Instruction::PutGlobalAtSite:
-      case Instruction::PutBindingAtSiteAndGet:
-      case Instruction::PutValueAtSite: {
+      VM_CASE(PutBindingAtSite)
+      VM_CASE(PutGlobalAtSite)
+      VM_CASE(PutBindingAtSiteAndGet)
+      VM_CASE(PutValueAtSite) {
         pc = next;
         ip = next;
         BindingSite& site = site_at(b);
@@ -1394,13 +1639,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       }
 
       // --- Environments -----------------------------------------------------------------------
-      case Instruction::EnterDeclarativeEnvironment: {
+      VM_CASE(EnterDeclarativeEnvironment) {
         Environment outer = agent.current_lexical_environment();
         agent.set_current_lexical_environment(agent.environments().new_declarative_environment(outer));
         pc = next;
         continue;
       }
-      case Instruction::EnterObjectEnvironment: {
+      VM_CASE(EnterObjectEnvironment) {
         Value o = take_result();
         if (!o.is_object()) malformed("EnterObjectEnvironment without an object");
         Environment outer = agent.current_lexical_environment();
@@ -1408,7 +1653,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         pc = next;
         continue;
       }
-      case Instruction::ExitDeclarativeEnvironment: {
+      VM_CASE(ExitDeclarativeEnvironment) {
         Environment outer = environment::get_outer_env(agent, agent.current_lexical_environment());
         agent.set_current_lexical_environment(outer);
         pc = next;
@@ -1416,10 +1661,10 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       }
 
       // --- Calls ------------------------------------------------------------------------------
-      case Instruction::EvaluateCall:
-      case Instruction::PopReferenceAndEvaluateCall:
-      case Instruction::EvaluateCallOnThis:
-      case Instruction::EvaluateNew: {
+      VM_CASE(EvaluateCall)
+      VM_CASE(PopReferenceAndEvaluateCall)
+      VM_CASE(EvaluateCallOnThis)
+      VM_CASE(EvaluateNew) {
         pc = next;
         ip = next;
         if (op == Instruction::PopReferenceAndEvaluateCall) {
@@ -1487,8 +1732,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         continue;
       }
 
-      case Instruction::InstantiateOrdinaryFunctionExpression:
-      case Instruction::InstantiateArrowFunctionExpression: {
+      VM_CASE(InstantiateOrdinaryFunctionExpression)
+      VM_CASE(InstantiateArrowFunctionExpression) {
         pc = next;
         ip = next;
         const bool arrow = op == Instruction::InstantiateArrowFunctionExpression;
@@ -1504,7 +1749,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         continue;
       }
 
-      default: {
+      VM_DEFAULT_CASE {
         // The out-of-line families (cold_table.cpp): ip is written back past the instruction;
         // a handler that moves it jumps with the remaining budget unchanged.
         pc = next;
@@ -1560,6 +1805,10 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   }
 }
 
+#undef jump_target
+#undef VM_CASE
+#undef VM_DEFAULT_CASE
+#undef VEMLA_VM_INLINE_INSTRUCTIONS
 #undef jump
 #undef exit_with
 #undef return_value

@@ -1,23 +1,19 @@
-// The interpreter harness: source text through the pipeline into Vm::execute.
+// The interpreter harness: source text through the script pipeline (ParseScript, ScriptEvaluation)
+// into Vm::execute.
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/testing/harness.h"
 
 #include <cstdio>
 
-#include "vemla-safe/jyr/jyr_allocator/allocator.h"
-#include "vemla-safe/jyr/jyr_parser/parser.h"
-#include "vemla-safe/jyr/jyr_semantic/builder.h"
-#include "vemla-safe/jyr/jyr_syntax/scope_flags.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
-#include "vemla-safe/vemla_vm/ecmascript/execution/environments/global_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
+#include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/symbol.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/value_ops.h"
-#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_source.h"
 
 namespace vemla::bytecode::testing {
 
@@ -68,7 +64,6 @@ struct Harness::State {
   GcAgent gc_agent;
   Agent& agent = gc_agent.agent();
   RealmRoot root = 0;
-  ExecutableStore store;
   uint64_t polls = 0;
 };
 
@@ -80,7 +75,6 @@ Harness::Harness(HarnessOptions options) : state_(new State(options)) {
   Vm::tiers(agent) = options.tiers;
   Vm::set_poll_counter(agent, &state_->polls);
   Vm::set_trace_stream(agent, options.trace);
-  Vm::register_store(agent, state_->store);
   if (options.heap_limit) {
     state_->gc_agent.set_heap_limit(options.heap_limit);
     agent.out_of_memory_fatal = true;
@@ -88,7 +82,6 @@ Harness::Harness(HarnessOptions options) : state_(new State(options)) {
 }
 
 Harness::~Harness() {
-  Vm::unregister_store(state_->agent, state_->store);
   Vm::set_poll_counter(state_->agent, nullptr);
   delete state_;
 }
@@ -105,61 +98,19 @@ std::string Harness::run(std::string_view source) {
   // generic calls) end in the RangeError instead of overflowing. (The poll countdown carries
   // over between runs, as between a host's calls.)
   agent.stack.base = zw::StackBudget::current();
-  jyr_allocator::Allocator allocator;
-  jyr_parser::ParseResult parsed = jyr_parser::parse(allocator, source, jyr_span::SourceType::script());
-  if (!parsed.errors.empty()) return "SyntaxError: " + std::string(parsed.errors[0].message());
-  jyr_semantic::SemanticBuilder builder;
-  builder.check_syntax_error = true;
-  jyr_semantic::SemanticBuildResult analysed = std::move(builder).build(*parsed.program);
-  if (!analysed.errors.empty()) return "SyntaxError: " + std::string(analysed.errors[0].message());
-  CompileSourceOptions options;
-  zw::Result<Executable, CompileFailure> exe = compile_analysed(heap, s.store, *parsed.program, analysed.semantic.scoping,
-                                                                analysed.semantic.nodes, options);
-  if (!exe) return (exe.error().unbuilt ? "Unbuilt: " : "CompileError: ") + exe.error().message;
-
+  // The script pipeline as a host runs it, under the realm's context: ParseScript in this
+  // harness's realm (source text that is not UTF-8 repaired; a parse or compile failure is a
+  // SyntaxError), then ScriptEvaluation with GlobalDeclarationInstantiation in the script's own
+  // context.
   Realm realm = s.gc_agent.get_realm_by_root(s.root);
-  GlobalEnvironment genv = realm::global_environment(heap, realm);
-  ExecutionContext ctx = ExecutionContext::realm_only(realm);
-  bool strict = false;
-  for (const auto& d : parsed.program->directives) strict = strict || d.directive == "use strict";
-  ctx.ecmascript_code = ECMAScriptCodeEvaluationState{genv, genv, {}, {}, strict};
-  agent.push_execution_context(ctx);
+  agent.push_execution_context(ExecutionContext::realm_only(realm));
   GcScope gc = heap.gc_scope();
+  JsResult<Value> completion = script::run_script(agent, gc, source);
   std::string answer;
-  {
-    // The script's global declarations (vars as global object properties, lexical names in the
-    // global declarative record), as GlobalDeclarationInstantiation makes them.
-    const jyr_semantic::Scoping& scoping = analysed.semantic.scoping;
-    bool failed = false;
-    scoping.for_each_binding(0, [&](uint32_t name_id, uint32_t symbol) {
-      if (failed) return;
-      const uint32_t flags = scoping.symbol_flags(symbol);
-      Value name = String::from_str(heap, scoping.names().text(name_id)).value();
-      JsResult<void> ok = zw::Ok();
-      // Top-level function declarations are var-scoped names too (the body stores each
-      // function object into its binding); class declarations are lexical, like let.
-      if (flags & (jyr_syntax::symbol_flags::FunctionScopedVariable | jyr_syntax::symbol_flags::Function)) {
-        ok = global_environment::create_global_var_binding(agent, genv, name, false, gc);
-      } else if (flags & jyr_syntax::symbol_flags::ConstVariable) {
-        ok = global_environment::create_immutable_binding(agent, genv, name);
-      } else if (flags & (jyr_syntax::symbol_flags::BlockScopedVariable | jyr_syntax::symbol_flags::Class)) {
-        ok = global_environment::create_mutable_binding(agent, genv, name, false);
-      }
-      if (!ok) {
-        answer = "Uncaught " + std::string(error_kind_name(ok.error().kind)) + ": " + agent.error_message(ok.error());
-        failed = true;
-      }
-    });
-    if (failed) {
-      agent.pop_execution_context();
-      return answer;
-    }
-  }
-  ExecutionResult r = Vm::execute(agent, gc, s.store, *exe);
-  if (r.is_return()) {
-    answer = render(agent, r.value);
+  if (completion) {
+    answer = render(agent, *completion);
   } else {
-    const JsError& e = r.error;
+    const JsError& e = completion.error();
     if (e.is_engine_error() || !e.value.is_object()) {
       if (e.is_engine_error() || e.value.tag() == ValueTag::Error)
         answer = "Uncaught " + std::string(error_kind_name(e.kind)) + ": " + agent.error_message(e);

@@ -1,8 +1,9 @@
 #pragma once
 // The interpreter's harness for tests, fuzzing and benchmarks: one agent with a default realm
-// that runs source text through the whole pipeline (parse, analyse, the script's global
-// declarations, compile, Vm::execute) and answers the completion value as text, or
-// "Uncaught <Kind>: <message>" for an uncaught error. Test-only: never linked into the product.
+// that runs source text through the script pipeline (ParseScript: parse, analyse, compile; then
+// ScriptEvaluation: the global declarations and Vm::execute) and answers the completion value as
+// text, or "Uncaught <Kind>: <message>" for an uncaught error (a source that does not parse or
+// compile: "Uncaught SyntaxError: <message>"). Test-only: never linked into the product.
 
 #include <cstdint>
 #include <cstdio>
