@@ -6,6 +6,7 @@
 // executable context's size cap turns a runaway nesting into its limit error.
 
 #include "base/fatal.h"
+#include "vemla-safe/jyr/jyr_syntax/scope_flags.h"
 #include "vemla-safe/vemla_vm/ecmascript/syntax_directed_operations/declaration_walks.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/constructs.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/patterns.h"
@@ -33,6 +34,18 @@ void compile_catch_clause(CompileContext& c, const ast::CatchClause& k) {
   if (param.tag == ast::kNone) {
     compile_block_of(c, k.body);
     return;
+  }
+  // A single name that no closure, eval or redeclaration can reach lives in a slot of the value
+  // stack for the block, as a block's uncaptured let does: a throw caught in a loop makes no
+  // catchEnv record at all.
+  if (param.tag == ast::binding::BindingIdentifier) {
+    const auto symbol = jyr_syntax::from_cell(param.as<ast::BindingIdentifier>()->symbol_id);
+    if (symbol && !c.binding_needs_environment(*symbol)) {
+      c.allocate_stack_binding(*symbol, /*value_in_result=*/true);
+      compile_block_of(c, k.body);
+      c.release_stack_binding();
+      return;
+    }
   }
   // 1-4. catchEnv with a mutable binding for each bound name of the parameter.
   c.enter_declarative_environment();
