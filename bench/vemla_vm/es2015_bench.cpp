@@ -1,5 +1,6 @@
 // The interpreter's ES2015+ micro set (bench/js/es2015: destructuring, spread, for-of over
-// arrays, class instantiation with private fields, the arguments object), each program run
+// arrays and generators, class instantiation with private fields and with super calls, the
+// arguments object), each program run
 // through the harness. tools/bench-js-compare times the same files beside node --jitless.
 #include <benchmark/benchmark.h>
 
@@ -31,7 +32,8 @@ void vemla_run(benchmark::State& state, const char* name) {
   }
 }
 
-const char* const kPrograms[] = {"destructuring", "spread", "for_of_arrays", "class_private_fields", "arguments_object"};
+const char* const kPrograms[] = {"destructuring",    "spread",     "for_of_arrays", "class_private_fields", "arguments_object",
+                                 "generator_for_of", "class_super"};
 
 int register_all() {
   for (const char* name : kPrograms)

@@ -1,4 +1,5 @@
-// Classes with explicit constructors and private names through the harness.
+// Classes through the harness: constructors (explicit and default), private names, super calls and
+// super properties, fields, static blocks and the scopes of parameter expressions.
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/family_test_support.h"
 
@@ -6,17 +7,6 @@ namespace vemla::bytecode {
 namespace {
 
 using family_test::Case;
-
-// A case as a function body: the declarations, then the value returned (class declarations are
-// bindings of the function's scope).
-// Arrays are built and read without Array.prototype: push, join and keys (own and inherited
-// enumerable keys) are script helpers.
-#define HELPERS                                                                                        \
-  "function push(a) { for (var i = 1; i < arguments.length; i++) a[a.length] = arguments[i]; return a.length; } " \
-  "function join(a, sep) { if (sep === undefined) sep = ','; var s = ''; "                            \
-  "for (var i = 0; i < a.length; i++) s += (i ? sep : '') + a[i]; return s; } "                      \
-  "function keys(o) { var a = []; for (var k in o) push(a, k); return join(a); } "
-#define IN_FUNCTION(decls, expr) "(function () { " HELPERS decls " return " expr "; })()"
 
 TEST(Classes, ConstructorsAndMethods) {
   const Case cases[] = {
@@ -71,7 +61,6 @@ TEST(Classes, PrivateNames) {
   };
   FAMILY_TABLE(cases);
 }
-
 
 TEST(Classes, SuperCallsAndProperties) {
   const Case cases[] = {

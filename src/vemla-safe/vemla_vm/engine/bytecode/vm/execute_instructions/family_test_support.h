@@ -27,4 +27,15 @@ inline void check(const Case* begin, const Case* end) {
 }
 #define FAMILY_TABLE(cases) ::vemla::bytecode::family_test::check(std::begin(cases), std::end(cases))
 
+// A case as a function body: the helpers, the declarations, then the value returned (class
+// declarations are bindings of the function's scope).
+// Arrays are built and read without Array.prototype: push, join and keys (own and inherited
+// enumerable keys) are script helpers.
+#define HELPERS                                                                                        \
+  "function push(a) { for (var i = 1; i < arguments.length; i++) a[a.length] = arguments[i]; return a.length; } " \
+  "function join(a, sep) { if (sep === undefined) sep = ','; var s = ''; "                            \
+  "for (var i = 0; i < a.length; i++) s += (i ? sep : '') + a[i]; return s; } "                      \
+  "function keys(o) { var a = []; for (var k in o) push(a, k); return join(a); } "
+#define IN_FUNCTION(decls, expr) "(function () { " HELPERS decls " return " expr "; })()"
+
 }  // namespace vemla::bytecode::family_test

@@ -9,14 +9,6 @@ namespace {
 
 using family_test::Case;
 
-// Arrays are built and read without Array.prototype: push, join and keys (own and inherited
-// enumerable keys) are script helpers.
-#define HELPERS                                                                                        \
-  "function push(a) { for (var i = 1; i < arguments.length; i++) a[a.length] = arguments[i]; return a.length; } " \
-  "function join(a, sep) { if (sep === undefined) sep = ','; var s = ''; "                            \
-  "for (var i = 0; i < a.length; i++) s += (i ? sep : '') + a[i]; return s; } "                      \
-  "function keys(o) { var a = []; for (var k in o) push(a, k); return join(a); } "
-#define IN_FUNCTION(decls, expr) "(function () { " HELPERS decls " return " expr "; })()"
 // Steps of an iterator as one string: "value/done" per step.
 #define STEPS "function steps(it, n, f) { var out = []; for (var i = 0; i < n; i++) { var r = f ? f(it, i) : it.next(); " \
               "push(out, r.value + '/' + r.done); } return join(out, ' '); } "

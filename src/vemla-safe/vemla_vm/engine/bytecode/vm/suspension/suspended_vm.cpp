@@ -125,17 +125,16 @@ void SuspendedVm::restore_into(Vm& vm, Executable executable) {
   vm.arguments = std::move(arguments);
   vm.this_memo = this_memo;
   vm.this_memo_environment = this_memo_environment;
-  drop(stack);
-  drop(reference_stack);
-  drop(iterator_stack);
-  drop(exception_handler_stack);
-  drop(arguments);
-  this_memo = Value();
-  this_memo_environment = Environment();
+  clear();
 }
 
 void SuspendedVm::release(Agent& agent) {
   pool_stack(agent, stack);
+  clear();
+}
+
+void SuspendedVm::clear() {
+  drop(stack);
   drop(reference_stack);
   drop(iterator_stack);
   drop(exception_handler_stack);

@@ -59,6 +59,8 @@ class SuspendedVm {
   static ExecutionResult run_registered(Agent& agent, GcScope& gc, Vm& vm);
   // Drops the saved state without running it (its value stack goes back to the pool).
   void release(Agent& agent);
+  // Empties every vector and register of the record.
+  void clear();
 };
 
 namespace suspension {
