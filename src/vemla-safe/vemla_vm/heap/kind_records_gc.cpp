@@ -147,6 +147,8 @@ void trace(const KindRecords& r, GcKind k, uint32_t i, WorkQueues& q) {
       mark_handle(GcKind::Realm, b.realm, q);
       if (b.environment != 0) mark_handle(environment_gc_kind(b.environment_kind), b.environment, q);
       mark_handle(GcKind::PrivateEnvironment, b.private_environment, q);
+      // The class's field initialisers run at every construction: they live with the class.
+      mark_handle(GcKind::Executable, b.field_initializer, q);
       return;
     }
     case GcKind::RegExp:
@@ -307,7 +309,7 @@ void sweep(KindRecords& r, GcKind k, const HeapBits&, const CompactionLists& c) 
         sweep_realm(b.realm, c);
         if (b.environment != 0) sweep_handle(environment_gc_kind(b.environment_kind), b.environment, c);
         sweep_handle(GcKind::PrivateEnvironment, b.private_environment, c);
-        // Executables are not heap records yet: the initialiser's handle stays as it is.
+        // Executables never move: the initialiser's handle stays as it is.
       });
       return;
     case GcKind::RegExp:
