@@ -27,7 +27,34 @@ JsError value_type_error(Agent& agent, Value v, std::string_view suffix, GcScope
   return agent.throw_exception(ErrorKind::TypeError, std::move(text));
 }
 
+JsResult<ScopedCollection> scoped_own_property_keys(Agent& agent, Object o, GcScope& gc, bool strings_only) {
+  auto keys = internal_own_property_keys(agent, o, gc);
+  if (!keys) return zw::Err(keys.error());
+  std::vector<uint64_t> words;
+  words.reserve(keys->size());
+  for (PropertyKey k : *keys) {
+    if (!strings_only || (!k.is_symbol() && !k.is_private_name())) words.push_back(k.raw());
+  }
+  return ScopedCollection::scope_keys(agent.heap(), std::move(words));
+}
+
 namespace {
+
+// The own property of ToObject(O) under ToPropertyKey(P), in that order (getOwnPropertyDescriptor
+// and hasOwn): the object is rooted while the key's conversion may run script.
+JsResult<std::optional<ordinary::PropertyDescriptor>> own_property_of(Agent& agent, Value o, Value p, GcScope& gc) {
+  Heap& heap = agent.heap();
+  // 1. obj = ToObject(O), before the key is converted.
+  auto obj = type_conversion::to_object(agent, o);
+  if (!obj) return zw::Err(obj.error());
+  NativeScope scope(heap);
+  Scoped<Object> rooted(heap, *obj);
+  // 2. key = ToPropertyKey(P).
+  auto key = type_conversion::to_property_key(agent, p, gc);
+  if (!key) return zw::Err(key.error());
+  // 3. obj.[[GetOwnProperty]](key).
+  return internal_get_own_property(agent, rooted.get(heap), *key, gc);
+}
 
 // A new ordinary object of the running realm with prototype `proto` (none: null).
 JsResult<Object> ordinary_object_with_prototype(Agent& agent, std::optional<Object> proto, GcScope& gc) {
@@ -103,12 +130,9 @@ JsResult<Object> object_define_properties(Agent& agent, Object o, Value properti
   if (!props_or) return zw::Err(props_or.error());
   Scoped<Object> props(heap, *props_or);
   // 2. keys = props.[[OwnPropertyKeys]]().
-  auto keys_or = internal_own_property_keys(agent, props.get(heap), gc);
+  auto keys_or = scoped_own_property_keys(agent, props.get(heap), gc);
   if (!keys_or) return zw::Err(keys_or.error());
-  std::vector<uint64_t> words;
-  words.reserve(keys_or->size());
-  for (PropertyKey k : *keys_or) words.push_back(k.raw());
-  ScopedCollection keys = ScopedCollection::scope_keys(heap, std::move(words));
+  ScopedCollection keys = std::move(*keys_or);
   // 3. Every enumerable own descriptor is read and converted first; values, getters and setters
   // are rooted by position (a key without a descriptor keeps an empty slot).
   struct Slot {
@@ -207,17 +231,7 @@ JsResult<Value> define_properties(Agent& agent, Value, std::span<const Value> a,
 
 // Object.getOwnPropertyDescriptor(O, P).
 JsResult<Value> get_own_property_descriptor(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
-  Heap& heap = agent.heap();
-  // 1. obj = ToObject(O), before the key is converted.
-  auto obj = type_conversion::to_object(agent, arg(a, 0));
-  if (!obj) return zw::Err(obj.error());
-  NativeScope scope(heap);
-  Scoped<Object> rooted(heap, *obj);
-  // 2. key = ToPropertyKey(P).
-  auto key = type_conversion::to_property_key(agent, arg(a, 1), gc);
-  if (!key) return zw::Err(key.error());
-  // 3. desc = obj.[[GetOwnProperty]](key).
-  auto desc = internal_get_own_property(agent, rooted.get(heap), *key, gc);
+  auto desc = own_property_of(agent, arg(a, 0), arg(a, 1), gc);
   if (!desc) return zw::Err(desc.error());
   // 4. Return FromPropertyDescriptor(desc).
   return property_descriptor::from_property_descriptor(agent, *desc);
@@ -232,12 +246,9 @@ JsResult<Value> get_own_property_descriptors(Agent& agent, Value, std::span<cons
   NativeScope scope(heap);
   Scoped<Object> rooted(heap, *obj);
   // 2. ownKeys = obj.[[OwnPropertyKeys]]().
-  auto keys_or = internal_own_property_keys(agent, rooted.get(heap), gc);
+  auto keys_or = scoped_own_property_keys(agent, rooted.get(heap), gc);
   if (!keys_or) return zw::Err(keys_or.error());
-  std::vector<uint64_t> words;
-  words.reserve(keys_or->size());
-  for (PropertyKey k : *keys_or) words.push_back(k.raw());
-  ScopedCollection keys = ScopedCollection::scope_keys(heap, std::move(words));
+  ScopedCollection keys = std::move(*keys_or);
   // 3. descriptors = OrdinaryObjectCreate(%Object.prototype%).
   auto result_or = ordinary::create_builtin_object(agent, ProtoIntrinsics::Object, std::nullopt);
   if (!result_or) return zw::Err(result_or.error());
@@ -293,19 +304,9 @@ JsResult<Value> is(Agent& agent, Value, std::span<const Value> a, std::optional<
   return Value::boolean(testing_and_comparison::same_value(agent.heap(), arg(a, 0), arg(a, 1)));
 }
 
-// Object.hasOwn(O, P).
+// Object.hasOwn(O, P): HasOwnProperty(ToObject(O), ToPropertyKey(P)).
 JsResult<Value> has_own(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
-  Heap& heap = agent.heap();
-  // 1. obj = ToObject(O), before the key.
-  auto obj = type_conversion::to_object(agent, arg(a, 0));
-  if (!obj) return zw::Err(obj.error());
-  NativeScope scope(heap);
-  Scoped<Object> rooted(heap, *obj);
-  // 2. key = ToPropertyKey(P).
-  auto key = type_conversion::to_property_key(agent, arg(a, 1), gc);
-  if (!key) return zw::Err(key.error());
-  // 3. HasOwnProperty(obj, key).
-  auto desc = internal_get_own_property(agent, rooted.get(heap), *key, gc);
+  auto desc = own_property_of(agent, arg(a, 0), arg(a, 1), gc);
   if (!desc) return zw::Err(desc.error());
   return Value::boolean(desc->has_value());
 }

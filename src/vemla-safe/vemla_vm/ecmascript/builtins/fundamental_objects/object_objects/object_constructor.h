@@ -6,6 +6,7 @@
 // the copying and grouping statics (assign, fromEntries, groupBy). The this value is ignored.
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/builtin_entry.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
 
 namespace vemla::object_constructor {
 
@@ -40,6 +41,10 @@ VEMLA_FUNDAMENTAL_ENTRY(group_by)
 
 // ObjectDefineProperties(O, Properties): every descriptor is read before the first definition.
 JsResult<Object> object_define_properties(Agent& agent, Object o, Value properties, GcScope& gc);
+
+// O.[[OwnPropertyKeys]]() as a key list rooted in the caller's scope; with `strings_only`, symbol
+// keys are left out.
+JsResult<ScopedCollection> scoped_own_property_keys(Agent& agent, Object o, GcScope& gc, bool strings_only = false);
 
 // The TypeError "<text of v><suffix>" (a Symbol as its descriptive string).
 JsError value_type_error(Agent& agent, Value v, std::string_view suffix, GcScope& gc);

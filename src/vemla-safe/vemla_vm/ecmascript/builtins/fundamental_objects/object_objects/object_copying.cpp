@@ -59,12 +59,9 @@ JsResult<Value> assign(Agent& agent, Value, std::span<const Value> a, std::optio
     if (!from_or) return zw::Err(from_or.error());
     NativeScope per_source(heap);
     Scoped<Object> from(heap, *from_or);
-    auto own = internal_own_property_keys(agent, from.get(heap), gc);
+    auto own = scoped_own_property_keys(agent, from.get(heap), gc);
     if (!own) return zw::Err(own.error());
-    std::vector<uint64_t> words;
-    words.reserve(own->size());
-    for (PropertyKey k : *own) words.push_back(k.raw());
-    ScopedCollection keys = ScopedCollection::scope_keys(heap, std::move(words));
+    ScopedCollection keys = std::move(*own);
     const size_t n = keys.entry(heap).keys.size();
     for (size_t i = 0; i < n; ++i) {
       if (auto c = agent.charge(1); !c) return zw::Err(c.error());

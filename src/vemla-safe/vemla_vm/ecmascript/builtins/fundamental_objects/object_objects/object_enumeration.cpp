@@ -66,14 +66,9 @@ JsResult<Value> values(Agent& agent, Value, std::span<const Value> a, std::optio
   if (!obj) return zw::Err(obj.error());
   NativeScope scope(heap);
   Scoped<Object> rooted(heap, *obj);
-  auto own = internal_own_property_keys(agent, *obj, gc);
+  auto own = scoped_own_property_keys(agent, *obj, gc, /*strings_only=*/true);
   if (!own) return zw::Err(own.error());
-  std::vector<uint64_t> words;
-  words.reserve(own->size());
-  for (PropertyKey k : *own) {
-    if (!k.is_symbol() && !k.is_private_name()) words.push_back(k.raw());
-  }
-  ScopedCollection keys = ScopedCollection::scope_keys(heap, std::move(words));
+  ScopedCollection keys = std::move(*own);
   ScopedCollection gathered = ScopedCollection::scope_values(heap, {});
   const size_t n = keys.entry(heap).keys.size();
   for (size_t i = 0; i < n; ++i) {

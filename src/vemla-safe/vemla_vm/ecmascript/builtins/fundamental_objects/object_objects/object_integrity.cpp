@@ -32,12 +32,9 @@ JsResult<bool> set_integrity_level(Agent& agent, Object o, IntegrityLevel level,
   if (!status) return zw::Err(status.error());
   if (!*status) return false;
   // 3. keys = O.[[OwnPropertyKeys]]().
-  auto keys_or = internal_own_property_keys(agent, target.get(heap), gc);
+  auto keys_or = scoped_own_property_keys(agent, target.get(heap), gc);
   if (!keys_or) return zw::Err(keys_or.error());
-  std::vector<uint64_t> words;
-  words.reserve(keys_or->size());
-  for (PropertyKey k : *keys_or) words.push_back(k.raw());
-  ScopedCollection keys = ScopedCollection::scope_keys(heap, std::move(words));
+  ScopedCollection keys = std::move(*keys_or);
   const size_t n = keys.entry(heap).keys.size();
   for (size_t i = 0; i < n; ++i) {
     if (auto c = agent.charge(1); !c) return zw::Err(c.error());
@@ -68,12 +65,9 @@ JsResult<bool> test_integrity_level(Agent& agent, Object o, IntegrityLevel level
   auto extensible = internal_is_extensible(agent, o, gc);
   if (!extensible) return zw::Err(extensible.error());
   if (*extensible) return false;
-  auto keys_or = internal_own_property_keys(agent, target.get(heap), gc);
+  auto keys_or = scoped_own_property_keys(agent, target.get(heap), gc);
   if (!keys_or) return zw::Err(keys_or.error());
-  std::vector<uint64_t> words;
-  words.reserve(keys_or->size());
-  for (PropertyKey k : *keys_or) words.push_back(k.raw());
-  ScopedCollection keys = ScopedCollection::scope_keys(heap, std::move(words));
+  ScopedCollection keys = std::move(*keys_or);
   const size_t n = keys.entry(heap).keys.size();
   for (size_t i = 0; i < n; ++i) {
     if (auto c = agent.charge(1); !c) return zw::Err(c.error());
