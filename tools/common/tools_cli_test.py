@@ -266,28 +266,41 @@ class Demo(unittest.TestCase):
         return run("demo-peer", *options, helper, widget or PATHS["widget"])
 
     def test_the_demo_tells_what_happened(self):
-        # Until the script engine and the renderer exist, the widget's start ends in a Died frame
-        # that names what the build lacks; the demo says so and counts it as no failure.
+        # A hosting stream ends in a Died frame that names what the build lacks (the renderer);
+        # the demo says so and counts it as no failure. On the plain stream with the trusted
+        # bundles the widget's script runs: its DOM calls, its log line and its loaded frame.
         size = os.path.getsize(PATHS["widget"])
+        testdata = os.path.dirname(os.path.dirname(os.path.abspath(PATHS["widget"])))
+        bundles = ["--sandbox", os.path.join(testdata, "engine", "sandbox-bundle.js"),
+                   "--validator", os.path.join(testdata, "engine", "validator-bundle.js")]
         cases = [
-            ([], ["-> [session]   kind 32 OpenHosting", "-> [runtime 1] kind 33 HostedStart"],
-             "no renderer yet"),
-            (["--plain"], ["-> [session]   kind 1 OpenPlain", "-> [runtime 1] kind 3 StartPlain"],
-             "no script engine yet"),
+            ([], ["-> [session]   kind 32 OpenHosting", "-> [runtime 1] kind 33 HostedStart",
+                  "<- [runtime 1] kind 86 Died"],
+             "took the %d-byte widget, but could not run it" % size),
+            (["--plain"] + bundles,
+             ["-> [session]   kind 1 OpenPlain", "-> [runtime 1] kind 3 StartPlain",
+              "<- [runtime 1] kind 68 DomOperations", "<- [runtime 1] kind 75 Log",
+              "<- [runtime 1] kind 84 Loaded", "<- [runtime 1] kind 85 Statistics"],
+             "loaded the %d-byte widget" % size),
         ]
-        for options, sent, lacks in cases:
+        for options, seen, last_words in cases:
             with self.subTest(options=options):
                 status, out, err = self.demo(PATHS["helper"], None, *options)
                 self.assertEqual((status, err), (0, ""))
-                for line in sent + ["-> [runtime 1] kind 2 OpenRuntime",
+                for line in seen + ["-> [runtime 1] kind 2 OpenRuntime",
                                     "<- [session]   kind 64 Opened  1",
-                                    "<- [runtime 1] kind 86 Died",
                                     "demo-peer: the helper exited with status 0"]:
                     self.assertIn(line, out)
                 self.assertIn("(%d bytes)" % size, out)  # the widget as sent
-                last = out.splitlines()[-1]
-                self.assertIn("took the %d-byte widget, but could not run it" % size, last)
-                self.assertIn(lacks, last)
+                self.assertIn(last_words, out.splitlines()[-1])
+
+    def test_a_plain_stream_without_bundles_is_a_failure(self):
+        # Without the trusted bundles the helper's default has no version stamp: the widget dies
+        # with its reason and the demo reports it.
+        status, out, err = self.demo(PATHS["helper"], None, "--plain")
+        self.assertEqual(status, 1)
+        self.assertIn("<- [runtime 1] kind 86 Died", out)
+        self.assertIn("died: sandbox bundle failed to load", err)
 
     def test_failures_are_not_ignored(self):
         not_executable = temp_file("not-executable", b"#!/bin/sh\n")
