@@ -13,6 +13,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
+#include "vemla-safe/vemla_vm/heap/gc_kinds.h"
 
 namespace vemla::ecmascript_function {
 namespace {
@@ -30,15 +31,28 @@ JsResult<Value> run_body(Agent& agent, ECMAScriptFunction f, Value this_value, s
   return body()(agent, f, this_value, arguments, gc);
 }
 
+// The functions' compiled code is a stand-in (executable 1): a collection reaches it through
+// this store of one record, which holds nothing else.
+class OneExecutable final : public InterpreterRoots {
+ public:
+  void mark(WorkQueues&) const override {}
+  void sweep(const CompactionLists&) override {}
+  uint64_t record_count(GcKind k) const override { return k == GcKind::Executable ? 1 : 0; }
+};
+
 class ScriptFunctionTest : public RealmTest {
  protected:
   ScriptFunctionTest() {
+    agent.environments().interpreter_roots = std::make_unique<OneExecutable>();
     install_body_evaluator(&run_body);
     body() = [](Agent&, ECMAScriptFunction, Value, std::span<const Value>, GcScope&) -> JsResult<Value> {
       return Value::undefined();
     };
   }
-  ~ScriptFunctionTest() override { body() = nullptr; }
+  ~ScriptFunctionTest() override {
+    body() = nullptr;
+    agent.environments().interpreter_roots.reset();
+  }
 
   OrdinaryFunctionCreateParams params(FunctionKind kind = FunctionKind::Ordinary, uint32_t count = 0) {
     OrdinaryFunctionCreateParams p;
