@@ -211,9 +211,13 @@ void check_numbers(std::string_view text, int radix) {
     if (want) check(same(*want, got), "parseInt differs from the correctly rounded value");
   }
   // parseFloat of a text without white space: strtod on the same prefix (after the words).
+  // strtod also reads "inf" in any case, where parseFloat reads only "Infinity": texts with
+  // "nf" in any case are left out.
   double f = parse_float_text(text).value;
-  if (!text.empty() && text[0] > ' ' && static_cast<unsigned char>(text[0]) < 0x80 && text.find("nf") == std::string_view::npos &&
-      text.find("NF") == std::string_view::npos && text.find_first_of("xXpP") == std::string_view::npos) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  if (!text.empty() && text[0] > ' ' && static_cast<unsigned char>(text[0]) < 0x80 && lower.find("nf") == std::string::npos &&
+      text.find_first_of("xXpP") == std::string_view::npos) {
     std::string copy(text);
     char* end = nullptr;
     double want = std::strtod(copy.c_str(), &end);

@@ -17,11 +17,17 @@ Decoded decode(std::string_view s) {
   const uint32_t lead = b(0);
   if (lead < 0x80) return {lead, 1};
   auto continuation = [&](size_t i) { return i < s.size() && (b(i) & 0xC0) == 0x80; };
-  if ((lead & 0xE0) == 0xC0 && continuation(1)) return {((lead & 0x1F) << 6) | (b(1) & 0x3F), 2};
-  if ((lead & 0xF0) == 0xE0 && continuation(1) && continuation(2))
-    return {((lead & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F), 3};
-  if ((lead & 0xF8) == 0xF0 && continuation(1) && continuation(2) && continuation(3))
-    return {((lead & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F), 4};
+  // Overlong forms and values above U+10FFFF are no sequence: C0 8D is not a carriage return.
+  if ((lead & 0xE0) == 0xC0 && continuation(1)) {
+    const uint32_t c = ((lead & 0x1F) << 6) | (b(1) & 0x3F);
+    if (c >= 0x80) return {c, 2};
+  } else if ((lead & 0xF0) == 0xE0 && continuation(1) && continuation(2)) {
+    const uint32_t c = ((lead & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    if (c >= 0x800) return {c, 3};
+  } else if ((lead & 0xF8) == 0xF0 && continuation(1) && continuation(2) && continuation(3)) {
+    const uint32_t c = ((lead & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+    if (c >= 0x10000 && c <= 0x10FFFF) return {c, 4};
+  }
   return {0x110000, 1};
 }
 

@@ -63,6 +63,8 @@ TEST(WhiteSpace, ScansAndTrims) {
       {"\xED\xA0\x80 ", 0, 1},                    // a lone surrogate stops the scan at 0
       {"a\xE1\x9A\x80", 0, 3},                    // U+1680 at the end
       {"\xFF ", 0, 1},                            // a malformed byte is no white space
+      {"\xC0\x8D.\xC0\x8D", 0, 0},                  // an overlong CR is none either
+      {"\xE0\x80\xA0" "1", 0, 0},                  // nor an overlong space
   };
   for (const Case& c : cases) {
     EXPECT_EQ(leading_white_space_bytes(c.text), c.leading) << c.text;
