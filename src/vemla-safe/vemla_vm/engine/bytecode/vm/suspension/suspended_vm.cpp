@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "vemla-safe/vemla_vm/engine/bytecode/instructions/instruction.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/spec/reference.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/gc_trace.h"
 
@@ -36,36 +37,6 @@ void mark_env(Environment e, WorkQueues& q) {
 }
 void sweep_env(Environment& e, const CompactionLists& lists) {
   if (e) sweep_handle(gc_kind_of(e.kind()), e.id_mut(), lists);
-}
-
-// Property and Super references name their key by a property key word.
-bool name_is_key_word(const Reference& r) { return r.kind == ReferenceKind::Property || r.kind == ReferenceKind::Super; }
-
-void mark_reference(const Reference& r, WorkQueues& q) {
-  mark_values(r.base, q);
-  if (name_is_key_word(r)) {
-    mark_key(r.name.raw(), q);
-  } else {
-    mark_values(r.name, q);
-  }
-  mark_values(r.this_value, q);
-  mark_env(r.env, q);
-  mark_handle(GcKind::PropertyLookupCache, r.cache.id(), q);
-}
-void sweep_reference(Reference& r, const CompactionLists& lists) {
-  sweep_values(r.base, lists);
-  if (name_is_key_word(r)) {
-    uint64_t key = r.name.raw();
-    sweep_key(key, lists);
-    r.name = Value::from_raw(key);
-  } else {
-    sweep_values(r.name, lists);
-  }
-  sweep_values(r.this_value, lists);
-  sweep_env(r.env, lists);
-  uint32_t id = r.cache.id();
-  sweep_handle(GcKind::PropertyLookupCache, id, lists);
-  r.cache = PropertyLookupCache::from_id(id);
 }
 
 void pool_stack(Agent& agent, std::vector<Value>& stack) {
@@ -200,7 +171,7 @@ ExecutionResult SuspendedVm::resume_throw(Agent& agent, GcScope& gc, Executable 
 
 void SuspendedVm::mark(WorkQueues& q) const {
   for (Value v : stack) mark_values(v, q);
-  for (const Reference& r : reference_stack) mark_reference(r, q);
+  for (const Reference& r : reference_stack) mark_values(r, q);
   for (const ExceptionHandler& h : exception_handler_stack) {
     mark_env(h.lexical_environment, q);
     mark_env(h.variable_environment, q);
@@ -214,7 +185,7 @@ void SuspendedVm::mark(WorkQueues& q) const {
 
 void SuspendedVm::sweep(const CompactionLists& lists) {
   for (Value& v : stack) sweep_values(v, lists);
-  for (Reference& r : reference_stack) sweep_reference(r, lists);
+  for (Reference& r : reference_stack) sweep_values(r, lists);
   for (ExceptionHandler& h : exception_handler_stack) {
     sweep_env(h.lexical_environment, lists);
     sweep_env(h.variable_environment, lists);
