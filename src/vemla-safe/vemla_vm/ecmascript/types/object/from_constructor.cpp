@@ -153,4 +153,18 @@ JsResult<Object> create_builtin_object(Agent& agent, ProtoIntrinsics kind, std::
   return o;
 }
 
+ProtoIntrinsics error_prototype_of(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::Error: return ProtoIntrinsics::Error;
+    case ErrorKind::AggregateError: return ProtoIntrinsics::AggregateError;
+    case ErrorKind::EvalError: return ProtoIntrinsics::EvalError;
+    case ErrorKind::RangeError: return ProtoIntrinsics::RangeError;
+    case ErrorKind::ReferenceError: return ProtoIntrinsics::ReferenceError;
+    case ErrorKind::SyntaxError: return ProtoIntrinsics::SyntaxError;
+    case ErrorKind::TypeError: return ProtoIntrinsics::TypeError;
+    case ErrorKind::URIError: return ProtoIntrinsics::UriError;
+  }
+  zw::fatal("Error record with an unknown error kind");
+}
+
 }  // namespace vemla::ordinary

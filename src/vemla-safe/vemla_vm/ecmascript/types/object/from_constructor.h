@@ -27,5 +27,7 @@ JsResult<Object> ordinary_create_from_constructor(Agent& agent, Object o, Object
 // generators, promises, regular expressions, functions) and the array kinds are not made here:
 // asking for one is an engine fault.
 JsResult<Object> create_builtin_object(Agent& agent, ProtoIntrinsics kind, std::optional<Object> prototype);
+// The intrinsic default prototype of an error kind (%TypeError.prototype% for TypeError, ...).
+ProtoIntrinsics error_prototype_of(ErrorKind kind);
 
 }  // namespace vemla::ordinary

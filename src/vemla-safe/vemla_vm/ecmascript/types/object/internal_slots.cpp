@@ -5,6 +5,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 
 namespace vemla {
@@ -25,19 +26,6 @@ uint32_t& field_of(Heap& heap, V& vec, Object o, const char* kind) {
 // RangeError, or the end of the script when out-of-memory is fatal under a heap limit).
 JsError allocation_error(Agent& agent, AllocationFailure failure) { return agent.throw_allocation_exception(failure); }
 
-ProtoIntrinsics error_proto(uint8_t kind) {
-  switch (static_cast<ErrorKind>(kind)) {
-    case ErrorKind::Error: return ProtoIntrinsics::Error;
-    case ErrorKind::AggregateError: return ProtoIntrinsics::AggregateError;
-    case ErrorKind::EvalError: return ProtoIntrinsics::EvalError;
-    case ErrorKind::RangeError: return ProtoIntrinsics::RangeError;
-    case ErrorKind::ReferenceError: return ProtoIntrinsics::ReferenceError;
-    case ErrorKind::SyntaxError: return ProtoIntrinsics::SyntaxError;
-    case ErrorKind::TypeError: return ProtoIntrinsics::TypeError;
-    case ErrorKind::URIError: return ProtoIntrinsics::UriError;
-  }
-  zw::fatal("Error record with an unknown error kind");
-}
 
 ProtoIntrinsics primitive_proto(Value p) {
   if (p.is_boolean()) return ProtoIntrinsics::Boolean;
@@ -140,7 +128,7 @@ std::optional<Object> default_prototype(const Agent& agent, Object o) {
   switch (o.kind()) {
     case ValueTag::Error: {
       const auto& v = heap.kinds().errors;
-      return intrinsic_default_proto(agent, error_proto(v[heap.record_index(Error::from_id(o.id()), v.size(), "Error")].kind));
+      return intrinsic_default_proto(agent, ordinary::error_prototype_of(static_cast<ErrorKind>(v[heap.record_index(Error::from_id(o.id()), v.size(), "Error")].kind)));
     }
     case ValueTag::PrimitiveObject: {
       const auto& v = heap.kinds().primitive_objects;

@@ -18,20 +18,6 @@ using fundamental::arg;
 
 namespace {
 
-ProtoIntrinsics prototype_of_kind(ErrorKind kind) {
-  switch (kind) {
-    case ErrorKind::Error: return ProtoIntrinsics::Error;
-    case ErrorKind::AggregateError: return ProtoIntrinsics::AggregateError;
-    case ErrorKind::EvalError: return ProtoIntrinsics::EvalError;
-    case ErrorKind::RangeError: return ProtoIntrinsics::RangeError;
-    case ErrorKind::ReferenceError: return ProtoIntrinsics::ReferenceError;
-    case ErrorKind::SyntaxError: return ProtoIntrinsics::SyntaxError;
-    case ErrorKind::TypeError: return ProtoIntrinsics::TypeError;
-    case ErrorKind::URIError: return ProtoIntrinsics::UriError;
-  }
-  return ProtoIntrinsics::Error;
-}
-
 JsResult<Value> construct_entry(Agent& agent, ErrorKind kind, std::span<const Value> a, std::optional<Object> new_target,
                                 GcScope& gc) {
   auto o = construct_error_object(agent, kind, arg(a, 0), arg(a, 1), new_target, gc);
@@ -50,7 +36,7 @@ JsResult<Object> construct_error_object(Agent& agent, ErrorKind kind, Value mess
   // 1. newTarget: the active function object when absent.
   const Object target = new_target ? *new_target : Object::from_value(agent.active_function_object());
   // 2. The prototype from GetPrototypeFromConstructor(newTarget, the kind's intrinsic default).
-  auto proto = ordinary::get_prototype_from_constructor(agent, target, prototype_of_kind(kind), gc);
+  auto proto = ordinary::get_prototype_from_constructor(agent, target, ordinary::error_prototype_of(kind), gc);
   if (!proto) return zw::Err(proto.error());
   std::optional<Scoped<Object>> rooted_proto;
   if (*proto) rooted_proto.emplace(heap, **proto);
