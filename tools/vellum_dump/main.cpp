@@ -8,6 +8,7 @@
 #include "common/input.h"
 #include "vellum/container/testing/recording_container.h"
 #include "vellum/document/document.h"
+#include "vellum/style/font_description.h"
 #include "vellum/style/declaration_cache.h"
 
 namespace {
@@ -21,14 +22,35 @@ constexpr zw_tools::ToolSpec kTool{
     "Output: one line per element: id, kind, tag, attributes, class ids and leaf text, then\n"
     "\"limits:\" with the words reported and \"holes:\" with the template's hole count.\n"
     "With --styles each tag element line is followed by one line of its computed display,\n"
-    "position, float, colour, font size, margins and paddings.\n"
+    "position, float, colour, font size, margins and paddings, on a 1024 x 768 screen.\n"
     "Exit status: 0 on success, 1 when PAGE cannot be read, 2 for a usage error."};
 
-// A host with fixed answers that keeps the limit words.
+// A host with fixed answers that keeps the limit words. Its fonts have the size they are asked
+// for, as a real host's do, so lengths in em resolve against the element's own font size.
+// The screen is 1024 × 768, the viewport the browser oracle of the styled pages used.
 class DumpHost : public vellum::testing::RecordingContainer {
  public:
+  DumpHost() {
+    media.width = media.device_width = 1024;
+    media.height = media.device_height = 768;
+  }
   std::vector<std::string> limits;
   void limit_exceeded(std::string_view what) override { limits.emplace_back(what); }
+  vellum::FontMetrics create_font(const vellum::FontDescription& description) override {
+    vellum::FontMetrics m = RecordingContainer::create_font(description);
+    if (description.size > 0) {
+      const float scale = description.size / default_font_size;
+      m.font_size = description.size;
+      m.height *= scale;
+      m.ascent *= scale;
+      m.descent *= scale;
+      m.x_height *= scale;
+      m.ch_width *= scale;
+      m.sub_shift *= scale;
+      m.super_shift *= scale;
+    }
+    return m;
+  }
 };
 
 // Text with quotes, backslashes and control bytes escaped, on one line.
