@@ -1,6 +1,7 @@
 // Parse and print throughput of the JSON value on DOM-operation batches of about 1 MiB and of
 // 32 MiB, the shape the engine sends to the renderer: an array of short arrays of names, ids and
-// texts.
+// texts. The peers (json_peers.cpp) parse and print the same documents in the same run; run with
+// --benchmark_repetitions=N --benchmark_enable_random_interleaving=true for interleaved medians.
 
 #include <benchmark/benchmark.h>
 
@@ -10,12 +11,13 @@
 #include "json/json.h"
 #include "json/parse.h"
 #include "json/print.h"
+#include "json_documents.h"
 
-namespace {
+namespace zw_json_bench {
 
 using zwidget_json::Json;
 
-std::string dom_ops_document(size_t target_bytes) {
+static std::string dom_ops_document(size_t target_bytes) {
   std::mt19937 rng(1);
   static const char* kTags[] = {"div", "span", "button", "img", "p", "section"};
   static const char* kClasses[] = {"row", "cell header", "icon", "title is-bold", "grid"};
@@ -62,6 +64,14 @@ const std::string& large_document() {
   }();
   return doc;
 }
+
+}  // namespace zw_json_bench
+
+namespace {
+
+using zw_json_bench::document;
+using zw_json_bench::large_document;
+using zwidget_json::Json;
 
 void BM_Parse(benchmark::State& state) {
   const std::string& doc = state.range(0) == 1 ? document() : large_document();
