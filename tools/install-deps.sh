@@ -8,8 +8,8 @@ set -euo pipefail
 required=(cmake ninja-build g++ clang python3 libgtest-dev libgmock-dev libbenchmark-dev
           libclang-rt-14-dev libgmp-dev)
 # Packages that only make the build faster (ccache) or give benchmarks their peers (duktape-dev,
-# libmujs-dev); their absence is no error.
-optional=(ccache duktape-dev libmujs-dev)
+# libmujs-dev, rapidjson-dev, libsimdjson-dev); their absence is no error.
+optional=(ccache duktape-dev libmujs-dev rapidjson-dev libsimdjson-dev)
 
 installed() {
   [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]
