@@ -21,4 +21,19 @@ inline constexpr DoubleDigit join_digits(Digit hi, Digit lo) {
   return (static_cast<DoubleDigit>(hi) << 64) | lo;
 }
 
+// a·b as two digits: the low one returned, the high one in *hi. The x86-64 form keeps both halves
+// in registers, where the compiler's 128-bit product may go through the stack inside loops.
+inline Digit mul_digits(Digit a, Digit b, Digit* hi) {
+#if defined(__x86_64__)
+  Digit lo, h;
+  __asm__("mulq %3" : "=a"(lo), "=d"(h) : "a"(a), "rm"(b) : "cc");
+  *hi = h;
+  return lo;
+#else
+  DoubleDigit t = static_cast<DoubleDigit>(a) * b;
+  *hi = hi_digit(t);
+  return lo_digit(t);
+#endif
+}
+
 }  // namespace brontal

@@ -454,6 +454,34 @@ TEST(Differential, RadixTextInEveryRadix) {
   freefunc(s, std::strlen(s) + 1);
 }
 
+// Decimal text takes 19 digits per step through a reciprocal of 10^19: values at and around
+// powers of ten and of two, where a step's quotient or remainder sits at its edge.
+TEST(Differential, DecimalTextAroundPowersOfTenAndTwo) {
+  const BigUint one = BigUint::from_u64(1);
+  std::vector<BigUint> values;
+  for (uint32_t e : {18u, 19u, 20u, 38u, 57u, 190u, 1900u}) {
+    BigUint p = BigUint::from_u64(10).pow(e);
+    values.push_back(p);
+    values.push_back(p - one);
+    values.push_back(p + one);
+    values.push_back(p * BigUint::from_u64(9999999999999999999u));
+  }
+  for (uint32_t bits : {64u, 128u, 640u, 2048u, 6400u}) {
+    BigUint p = BigUint::from_u64(2).pow(bits);
+    values.push_back(p - one);
+    values.push_back(p);
+  }
+  for (const BigUint& v : values) {
+    Mpz m(v);
+    char* s = mpz_get_str(nullptr, 10, m.get());
+    std::string want(s);
+    void (*freefunc)(void*, size_t);
+    mp_get_memory_functions(nullptr, nullptr, &freefunc);
+    freefunc(s, want.size() + 1);
+    ASSERT_EQ(v.to_string(), want);
+  }
+}
+
 TEST(Differential, DigitSlicesInEveryRadixTo256) {
   Gen g(10);
   for (uint32_t radix = 2; radix <= 256; ++radix) {

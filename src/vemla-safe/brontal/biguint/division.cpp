@@ -108,14 +108,16 @@ UDivRem divide_normalized(BigUint u, const BigUint& d) {
     }
     // Multiply and subtract qhat * d from the window; a borrow out means qhat was one too large,
     // so d is added back.
+    // The product's halves and the borrow are kept in single digits, so the loop keeps its
+    // state in registers.
     Digit borrow = 0;
     for (size_t i = 0; i < n; ++i) {
-      DoubleDigit t = static_cast<DoubleDigit>(qhat) * dp[i] + borrow;
-      Digit lo = lo_digit(t);
-      borrow = hi_digit(t);
+      Digit hi;
+      Digit lo = mul_digits(qhat, dp[i], &hi) + borrow;
+      hi += lo < borrow;
       Digit x = w[i];
       w[i] = x - lo;
-      borrow += x < lo;
+      borrow = hi + (x < lo);
     }
     if (borrow > a0) {
       --qhat;

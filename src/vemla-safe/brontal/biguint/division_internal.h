@@ -29,6 +29,37 @@ inline Digit div_wide(Digit hi, Digit lo, Digit d, Digit* r) {
 #endif
 }
 
+// A divisor digit with its top bit set and its reciprocal, for dividing many two-digit numbers
+// by it with two multiplications each instead of a hardware division (Möller and Granlund's
+// division by invariant integers).
+class NormalizedDivisor {
+ public:
+  explicit constexpr NormalizedDivisor(Digit d)
+      : d_(d), v_(static_cast<Digit>(~DoubleDigit{0} / d - (DoubleDigit{1} << 64))) {}
+
+  // (hi·2^64 + lo) / d with hi < d; the remainder goes to *r.
+  Digit divide(Digit hi, Digit lo, Digit* r) const {
+    DoubleDigit q = static_cast<DoubleDigit>(v_) * hi + join_digits(hi, lo);
+    Digit q1 = hi_digit(q) + 1;
+    const Digit q0 = lo_digit(q);
+    Digit rem = lo - q1 * d_;
+    if (rem > q0) {
+      --q1;
+      rem += d_;
+    }
+    if (rem >= d_) {
+      ++q1;
+      rem -= d_;
+    }
+    *r = rem;
+    return q1;
+  }
+
+ private:
+  Digit d_;
+  Digit v_;
+};
+
 // u = u / d in place (normalised); returns the remainder. d is not zero.
 Digit divide_by_digit_nonzero(BigUint& u, Digit d);
 // The remainder of u by a non-zero divisor of at most 32 bits.

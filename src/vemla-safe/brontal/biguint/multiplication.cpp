@@ -146,10 +146,15 @@ void accumulate_row(std::span<Digit> acc, std::span<const Digit> b, Digit c) {
   Digit* a = acc.data();
   const Digit* bp = b.data();
   size_t n = b.size();
+  // The product's halves and the carry are kept in single digits, so the loop keeps its state
+  // in registers.
   for (size_t k = 0; k < n; ++k) {
-    DoubleDigit t = static_cast<DoubleDigit>(bp[k]) * c + a[k] + carry;
-    a[k] = lo_digit(t);
-    carry = hi_digit(t);
+    Digit hi;
+    Digit lo = mul_digits(bp[k], c, &hi) + carry;
+    hi += lo < carry;
+    Digit x = a[k] + lo;
+    a[k] = x;
+    carry = hi + (x < lo);
   }
   // The final carry goes into acc[n] and runs up until a digit does not overflow.
   Digit s = a[n] + carry;

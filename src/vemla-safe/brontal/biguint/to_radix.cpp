@@ -46,33 +46,41 @@ inline void push_piece(std::vector<uint8_t>& out, Digit r, Digit radix, uint64_t
   }
 }
 
-// divide_by_digit by the constant 10^9: the two half-digit steps divide by a constant, which
-// the compiler turns into multiplications.
-Digit divide_by_billion(BigUint& u) {
-  constexpr Digit kBillion = 1000000000;
+// 10^19, the largest power of ten below 2^64; its top bit is set.
+inline constexpr Digit kTenPow19 = 10000000000000000000u;
+inline constexpr detail::NormalizedDivisor kTenPow19Divisor{kTenPow19};
+
+// u = u / 10^19 in place (normalised); returns the remainder: one reciprocal step per digit.
+Digit divide_by_ten_pow19(BigUint& u) {
   Digit* p = u.storage().data();
   Digit r = 0;
-  for (size_t i = u.len(); i-- > 0;) {
-    Digit x = p[i];
-    Digit h = (r << 32) | (x >> 32);
-    Digit qh = h / kBillion;
-    r = h % kBillion;
-    Digit l = (r << 32) | (x & 0xffffffffu);
-    Digit ql = l / kBillion;
-    r = l % kBillion;
-    p[i] = (qh << 32) | ql;
-  }
+  for (size_t i = u.len(); i-- > 0;) p[i] = kTenPow19Divisor.divide(r, p[i], &r);
   u.normalize();
   return r;
+}
+
+// Pushes the 19 decimal values of r (below 10^19), least significant first, two per step.
+void push_decimal_piece(std::vector<uint8_t>& out, Digit r) {
+  size_t at = out.size();
+  out.resize(at + 19);
+  uint8_t* w = out.data() + at;
+  for (int k = 0; k < 9; ++k) {
+    Digit pair = r % 100;
+    r /= 100;
+    w[2 * k] = static_cast<uint8_t>(pair % 10);
+    w[2 * k + 1] = static_cast<uint8_t>(pair / 10);
+  }
+  w[18] = static_cast<uint8_t>(r);
 }
 
 // Repeated division by the half-digit base; x is consumed.
 void to_radix_small(BigUint x, std::vector<uint8_t>& out, Digit radix, Digit base, uint64_t power) {
   if (radix == 10) {
-    // Radix 10 has its own copy with constants, so the digit steps become multiplications.
+    // Radix 10 divides by 10^19 through its reciprocal, so a step takes 19 decimal digits for
+    // two multiplications per digit of x.
     while (x.len() >= 2) {
-      Digit r = divide_by_billion(x);
-      push_piece(out, r, 10, 9);
+      Digit r = divide_by_ten_pow19(x);
+      push_decimal_piece(out, r);
     }
     push_last_digit(out, x.digit(0), 10);
     return;
