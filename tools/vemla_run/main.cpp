@@ -14,12 +14,14 @@
 #include "test_host.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
+#include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/compiled_script.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/module_evaluation.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
 
 namespace {
 
 constexpr zw_tools::OptionSpec kOptions[] = {
+    {"compiled", "", "parse FILE in a scratch agent, export it as a compiled script and run its instantiation"},
     {"module", "", "run FILE as a module; ./x.js imports load files relative to the importing file"},
     {"prelude", "PATH", "run the script PATH first (with --module: the test harness)"},
     {"print-bytecode", "", "write compile banners, listings and trace lines to stderr"},
@@ -42,11 +44,32 @@ struct Run {
   std::string source;
   std::string path;
   bool module = false;
+  bool compiled = false;
   std::optional<std::string> prelude;
   bool print_bytecode = false;
   std::optional<double> timeout;
   int status = 0;
 };
+
+// The compiled-bundle path: ParseScript in a scratch agent of its own, export, then instantiation
+// in the running realm and ScriptEvaluation. A parse error is the one the plain path throws.
+vemla::JsResult<vemla::Value> run_compiled(vemla::Agent& agent, vemla::GcScope& gc, const std::string& source) {
+  using namespace vemla;
+  std::optional<scripts::CompiledScript> snapshot;
+  {
+    HostHooks scratch_hooks;
+    GcAgent scratch(AgentOptions{}, scratch_hooks);
+    const RealmRoot root = realm::create_default_realm(scratch);
+    Agent& a = scratch.agent();
+    auto parsed = script::parse_script(a, String::from_str(a.heap(), source), scratch.get_realm_by_root(root));
+    if (!parsed) return zw::Err(script::diagnostics_error(agent, parsed.error()));
+    auto exported = scripts::CompiledScript::export_script(a, *parsed);
+    if (!exported) return zw::Err(agent.throw_exception(ErrorKind::Error, exported.error().display()));
+    snapshot = std::move(*exported);
+  }
+  const Script s = snapshot->instantiate(agent, agent.current_realm());
+  return script::script_evaluation(agent, gc, s);
+}
 
 int run_engine(Run& run) {
   using namespace vemla;
@@ -73,6 +96,8 @@ int run_engine(Run& run) {
       if (completion && run.module) {
         auto root = loader.parse_root(agent, run.path, run.source);
         completion = root ? modules::run_module(agent, gc, *root) : zw::Result<Value, JsError>(zw::Err(root.error()));
+      } else if (completion && run.compiled) {
+        completion = run_compiled(agent, gc, run.source);
       } else if (completion) {
         completion = script::run_script(agent, gc, run.source);
       }
@@ -109,6 +134,7 @@ int main(int argc, char** argv) {
     run.timeout = seconds;
   }
   run.module = args->has("module");
+  run.compiled = args->has("compiled");
   if (auto p = args->value("prelude")) {
     auto prelude = zw_tools::read_input(kTool.tool, *p);
     if (!prelude) return 1;
