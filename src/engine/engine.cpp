@@ -183,13 +183,16 @@ void Engine::reset_task_fields() {
   query_limit_reason_.clear();
   ops_cost_ms_ = 0;
   exempt_ms_ = 0;
+  exempt_cpu_ms_ = 0;
 }
 
 void Engine::account(double cpu_start) {
   double cpu_end = cpu();
   double now = steady();
   stats_.tasks += 1;
-  double used = (cpu_end - cpu_start) * 1000 - exempt_ms_;
+  // The exemption is taken in CPU time: the bundle's wall time, subtracted from CPU time, made
+  // the first task's charge negative whenever the thread waited for a core.
+  double used = std::max(0.0, (cpu_end - cpu_start) * 1000 - exempt_cpu_ms_);
   stats_.cpu_ms += used;
   cpu_budget_.record(label_, used, now * 1000);
   main_budget_.record(label_, query_ms_ + ops_cost_ms_, now * 1000);
@@ -289,6 +292,7 @@ void Engine::boot() {
 void Engine::run_boot_work() {
   // The bundle runs without a CPU deadline; only its wall time is bounded.
   double t0 = steady();
+  double cpu0 = cpu();
   if (deadlines_) {
     deadlines_->deadline = steady() + std::max(shared_->config.cpu_limit_ms, 5000.0) / 1000;
     deadlines_->cpu_deadline = kInfinity;
@@ -312,6 +316,7 @@ void Engine::run_boot_work() {
   }
   // Its evaluation is not charged to the widget.
   exempt_ms_ = (steady() - t0) * 1000;
+  exempt_cpu_ms_ = (cpu() - cpu0) * 1000;
   // A bundle that failed, has no dispatcher or keeps the host globals ends the widget.
   if (outcome == "failed") {
     die("sandbox bundle failed to load");

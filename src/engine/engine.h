@@ -172,6 +172,9 @@ class Engine final : public zwidget_js::ThreadState {
   std::string label_ = "boot";
   double cpu_limit_ms_;
   double exempt_ms_ = 0;
+  // The thread CPU the exempt span took: what the task's charge leaves out. The exempt span
+  // itself is wall time, which on a busy machine exceeds the CPU the whole task used.
+  double exempt_cpu_ms_ = 0;
   std::vector<Tick> early_ticks_;
   std::optional<std::string> pending_binary_;
 

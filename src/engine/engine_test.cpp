@@ -10,6 +10,7 @@
 namespace zwidget_engine {
 namespace {
 
+using testing::Backend;
 using testing::Harness;
 using zwidget_js::ScriptFailure;
 using zwidget_js::ScriptOutcome;
@@ -77,7 +78,7 @@ TEST(EngineBoot, PayloadOfTheDefaultAndPreviewConfigurations) {
         "a\xE2\x80\x93z, 0\xE2\x80\x93" "9 and _; the widget does not see it"}},
   };
   for (const auto& c : cases) {
-    Harness h;
+    Harness h(Backend::Vemla);
     h.boot(c.config);
     auto boots = h.dispatched("boot");
     ASSERT_EQ(boots.size(), 1u) << c.name;
@@ -90,7 +91,7 @@ TEST(EngineBoot, PayloadOfTheDefaultAndPreviewConfigurations) {
 }
 
 TEST(EngineBoot, StepsBeforeStartShapeThePayload) {
-  Harness h;
+  Harness h(Backend::Vemla);
   SandboxConfig config;
   config.context.profile = true;
   h.create(config);
@@ -117,11 +118,12 @@ TEST(EngineBoot, StepsBeforeStartShapeThePayload) {
 TEST(EngineBoot, FailuresAndTheirTexts) {
   struct Case {
     std::string name;
+    Backend backend;
     std::function<void(Harness&)> setup;
     std::vector<std::string> expected;  // diag, log and died lines in order
   };
   const Case cases[] = {
-      {"bundle mismatch",
+      {"bundle mismatch", Backend::Vemla,
        [](Harness& h) {
          auto r = std::make_shared<zw::SandboxResources>(*h.resources);
          r->sandbox = "/* kelvarn version=0.1 protocol=9 profile=1 sdk=1 */\n";
@@ -131,17 +133,18 @@ TEST(EngineBoot, FailuresAndTheirTexts) {
             *zw::BundleStamp::refusal("/* kelvarn version=0.1 protocol=9 profile=1 sdk=1 */\n",
                                       "sandbox-bundle.js"),
         "died sandbox bundle failed to load"}},
-      {"bundle throws", [](Harness& h) { h.script->bundle_failure = ScriptFailure{"SyntaxError: x", false}; },
+      {"bundle throws", Backend::Vemla, [](Harness& h) { h.prelude = "throw 'SyntaxError: x';"; },
        {"log error|Uncaught SyntaxError: x", "died sandbox bundle failed to load"}},
-      {"no dispatch", [](Harness& h) { h.script->defines_dispatch = false; },
+      {"no dispatch", Backend::Vemla, [](Harness& h) { h.prelude = "globalThis.__noDispatch = true;"; },
        {"died sandbox bundle failed to load"}},
-      {"delete fails", [](Harness& h) { h.script->delete_fails = true; },
+      {"delete fails", Backend::Vemla,
+       [](Harness& h) { h.prelude = "Object.defineProperty(globalThis, '__hostBinary', {configurable: false});"; },
        {"died sandbox bundle failed to load"}},
-      {"context fails", [](Harness& h) { h.script->create_failure = ScriptFailure{"no heap", false}; },
-       {"died no heap"}},
+      {"context fails", Backend::Double,
+       [](Harness& h) { h.script->create_failure = ScriptFailure{"no heap", false}; }, {"died no heap"}},
   };
   for (const auto& c : cases) {
-    Harness h;
+    Harness h(c.backend);
     c.setup(h);
     h.boot();
     std::vector<std::string> got;
@@ -154,7 +157,7 @@ TEST(EngineBoot, FailuresAndTheirTexts) {
 }
 
 TEST(EngineBoot, StopBeforeStartRunsNoTaskAndReportsStatsOnce) {
-  Harness h;
+  Harness h(Backend::Vemla);
   h.create();
   h.engine->event("{}");
   h.engine->stop("bye");
@@ -166,7 +169,7 @@ TEST(EngineBoot, StopBeforeStartRunsNoTaskAndReportsStatsOnce) {
 }
 
 TEST(EngineBoot, AWidgetWithoutDelegateBootsSilently) {
-  Harness h;
+  Harness h(Backend::Vemla);
   h.create({}, false);
   h.boot();
   h.engine->terminate();
@@ -176,13 +179,33 @@ TEST(EngineBoot, AWidgetWithoutDelegateBootsSilently) {
 }
 
 TEST(EngineBoot, TasksComeInPairs) {
-  Harness h;
+  Harness h(Backend::Vemla);
   h.boot();
   h.engine->event("{}");
   testing::sync(*h.engine);
   auto starts = h.delegate->with("task+").size();
   EXPECT_EQ(starts, 3u);  // boot, loaded, event
   EXPECT_EQ(h.delegate->with("task-").size(), starts);
+}
+
+TEST(EngineBoot, TheBundlesWallTimeIsNoNegativeCharge) {
+  // The thread waits 500 ms for a core while the bundle takes 30 ms of CPU: the bundle's wall time
+  // is reported, and the first statistics charge the boot's own 4 ms, not 4 + 30 - 500.
+  Harness h;
+  h.script->on_bundle = [&h](testing::ScriptDouble& s) {
+    s.platform().burn_ms(30);
+    h.clock.advance(0.5);
+  };
+  h.script->on_dispatch = [](testing::ScriptDouble& s, const std::string& name, const std::string&) {
+    if (name == "boot") s.platform().burn_ms(4);
+    return ScriptOutcome{};
+  };
+  h.boot();
+  EXPECT_EQ(h.delegate->with("diag boot"), std::vector<std::string>{"diag boot|sandbox bundle eval 500 ms (source)"});
+  const auto stats = h.delegate->stats();
+  ASSERT_FALSE(stats.empty());
+  EXPECT_EQ(stats.front().cpu_ms, 4);
+  EXPECT_EQ(stats.front().tasks, 1);
 }
 
 TEST(ScriptLoop, DescriptionsAndTheirPayloads) {
@@ -202,7 +225,8 @@ TEST(ScriptLoop, DescriptionsAndTheirPayloads) {
       {" \n{\"id\":1e20,\"code\":\"c()\"}\n ", "eval c()", "[2147483647,true]", ""},
   };
   for (const auto& c : cases) {
-    Harness h;
+    Harness h(Backend::Vemla);
+    h.prelude = "function a() {} function b() {} function c() {} function m() {}";
     h.script->scripts = {c.description};
     h.boot();
     auto log = h.log();
@@ -216,7 +240,7 @@ TEST(ScriptLoop, DescriptionsAndTheirPayloads) {
 
 TEST(ScriptLoop, EndsOnAnythingButAnObject) {
   for (std::string text : {"null", "[1]", "{\"id\":1} x", "7"}) {
-    Harness h;
+    Harness h(Backend::Vemla);
     h.script->scripts = {text, R"({"id":9})"};
     h.boot();
     // The boot task's run ends at the first answer; the "loaded" task's run takes the next.
@@ -228,7 +252,8 @@ TEST(ScriptLoop, EndsOnAnythingButAnObject) {
 }
 
 TEST(ScriptLoop, TakesAtMostAThousandDescriptionsPerRun) {
-  Harness h;
+  Harness h(Backend::Vemla);
+  h.prelude = "var x;";
   for (int i = 0; i < 1005; ++i) h.script->scripts.push_back(R"({"id":1,"code":"x"})");
   h.boot();
   auto log = h.log();
@@ -278,7 +303,7 @@ TEST(ScriptLoop, FailureTexts) {
 }
 
 TEST(EngineSteps, DeathIsReportedOnce) {
-  Harness h;
+  Harness h(Backend::Vemla);
   h.boot();
   h.engine->stop("first");
   h.engine->terminate();
@@ -288,7 +313,7 @@ TEST(EngineSteps, DeathIsReportedOnce) {
 }
 
 TEST(EngineSteps, VisibilityTicksAndPendingFrames) {
-  Harness h;
+  Harness h(Backend::Vemla);
   h.boot();
   h.engine->set_visible(true);   // unchanged: nothing
   h.engine->set_visible(false);
@@ -306,7 +331,7 @@ TEST(EngineSteps, VisibilityTicksAndPendingFrames) {
 }
 
 TEST(EngineSteps, InputTicksAfterBoot) {
-  Harness h;
+  Harness h(Backend::Vemla);
   h.boot();
   h.engine->content_safe_area({1, 0, 0, 0, 0, 0});
   h.engine->safe_area({5, 5, 5, 5});
@@ -327,6 +352,7 @@ TEST(EngineSteps, InputTicksAfterBoot) {
 }
 
 TEST(EngineSteps, Probes) {
+  // The double: probes wrap the expression in String(), which the engine does not have yet.
   Harness h;
   EXPECT_EQ(h.create().probe("1"), "ERROR no runtime");  // no context yet
   h.script->on_evaluate = [](testing::ScriptDouble&, const std::string& src, bool) {
@@ -356,7 +382,7 @@ struct ReleasingDelegate : testing::RecordingDelegate {
 };
 
 TEST(EngineSteps, ADelegateMayReleaseItsEngineWhenItDies) {
-  Harness h;
+  Harness h(Backend::Vemla);
   auto d = std::make_shared<ReleasingDelegate>();
   h.create({}, false);
   d->engine = h.engine.get();
@@ -369,13 +395,10 @@ TEST(EngineSteps, ADelegateMayReleaseItsEngineWhenItDies) {
 }
 
 TEST(EngineSteps, ReplacingTheDelegateBetweenTicks) {
-  Harness h;
+  Harness h(Backend::Vemla);
+  h.prelude = "globalThis.__on = { event(payload, host) { host('log', 'info:x'); } };";
   h.boot();
   auto second = std::make_shared<testing::RecordingDelegate>();
-  h.script->on_dispatch = [](testing::ScriptDouble& s, const std::string& name, const std::string&) {
-    if (name == "event") s.host("log", "info:x");
-    return ScriptOutcome{};
-  };
   h.engine->event("{}");
   testing::sync(*h.engine);
   h.engine->set_delegate(second);

@@ -10,6 +10,7 @@
 namespace zwidget_engine {
 namespace {
 
+using testing::Backend;
 using testing::Harness;
 using zwidget_js::HostReply;
 using zwidget_js::ScriptOutcome;
@@ -27,8 +28,17 @@ std::string reply_text(const HostReply& r) {
   return "";
 }
 
-// Each "event" tick's payload is a host call "method\ttext" that its handler makes.
+// Each "event" tick's payload is a host call "method\ttext" that its handler makes: the recording
+// bundle's handler on the real context, a C++ one on the double.
 void route_events_to_host(Harness& h) {
+  h.prelude = R"js(globalThis.__on = { event(p, host) {
+    let at = 0;
+    while (at < p.length && p[at] !== '\t') at++;
+    let method = '', text = '';
+    for (let i = 0; i < at; i++) method += p[i];
+    for (let i = at + 1; i < p.length; i++) text += p[i];
+    host(method, text);
+  } };)js";
   h.script->on_dispatch = [](testing::ScriptDouble& s, const std::string& name,
                              const std::string& payload) {
     if (name == "event") {
@@ -63,7 +73,7 @@ TEST(HostCalls, Routes) {
       {"query", "{\"q\":1}", "text {}", {"query {\"q\":1}"}},
   };
   for (const auto& c : cases) {
-    Harness h;
+    Harness h(Backend::Vemla);
     h.boot();
     auto before = h.delegate->lines().size();
     std::string got;
@@ -76,7 +86,7 @@ TEST(HostCalls, Routes) {
 }
 
 TEST(HostCalls, BridgeTextOfTheLimitIsProcessed) {
-  Harness h;
+  Harness h(Backend::Vemla);
   h.boot();
   std::string text(131840, ' ');
   text[0] = '7';
@@ -86,7 +96,7 @@ TEST(HostCalls, BridgeTextOfTheLimitIsProcessed) {
 }
 
 TEST(HostCalls, OpsCountingStatsAndBinary) {
-  Harness h;
+  Harness h(Backend::Vemla);
   h.boot();
   h.on_thread([](Engine& e) {
     e.host_call("ops", R"([{"op":1},{"op":2,"cmds":[{"a":[1,2]},[3,4],"x,y"]},{"cmds":[ ]}])");
@@ -113,7 +123,7 @@ TEST(HostCalls, OpsCountingStatsAndBinary) {
 }
 
 TEST(HostCalls, NothingAfterDeath) {
-  Harness h;
+  Harness h(Backend::Vemla);
   h.boot();
   h.engine->terminate();
   h.on_thread([](Engine& e) {
@@ -176,7 +186,7 @@ TEST(LayoutQueries, ExemptTimeAndNoHost) {
     double charged_ms;
   };
   for (Case c : {Case{5, 0}, Case{-1, 200}, Case{0.05, 150}}) {
-    Harness h;
+    Harness h(Backend::Vemla);
     h.delegate->query = [&](Engine&, std::string_view) {
       h.clock.advance(0.2);
       return QueryAnswer{"{}", std::nullopt, c.exempt};
@@ -187,7 +197,7 @@ TEST(LayoutQueries, ExemptTimeAndNoHost) {
       EXPECT_NEAR(e.stats().total_query_ms, c.charged_ms, 1e-6) << c.exempt;
     });
   }
-  Harness h;
+  Harness h(Backend::Vemla);
   h.create({}, false);
   h.boot();
   h.on_thread([](Engine& e) {
@@ -213,7 +223,7 @@ TEST(Timers, ArmRequests) {
       {" [2,250] ", true, 0.25, "2"},
   };
   for (const auto& c : cases) {
-    Harness h;
+    Harness h(Backend::Vemla);
     h.boot();
     h.on_thread([&](Engine& e) {
       e.host_call("timer", c.request);
@@ -230,7 +240,7 @@ TEST(Timers, ArmRequests) {
 }
 
 TEST(Timers, LimitRefusalIsReportedOnce) {
-  Harness h;
+  Harness h(Backend::Vemla);
   SandboxConfig config;
   config.max_timers = 2;
   h.boot(config);
@@ -254,7 +264,7 @@ TEST(Timers, LimitRefusalIsReportedOnce) {
 }
 
 TEST(Timers, HiddenWidgetsStretchAndBatch) {
-  Harness h;
+  Harness h(Backend::Vemla);
   SandboxConfig config;
   config.visible = false;
   h.boot(config);
@@ -334,7 +344,7 @@ TEST(Quota, EndlessThrottlingKills) {
 }
 
 TEST(Quota, MainThreadBudgetNamesItself) {
-  Harness h;
+  Harness h(Backend::Vemla);
   h.delegate->query = [&h](Engine&, std::string_view) {
     h.clock.advance(0.03);
     return QueryAnswer{"{}", std::nullopt, 0};
@@ -353,7 +363,7 @@ TEST(Quota, MainThreadBudgetNamesItself) {
 }
 
 TEST(Stats, AtMostFiveTimesASecond) {
-  Harness h;
+  Harness h(Backend::Vemla);
   h.boot();
   auto base = h.delegate->with("stats").size();
   h.clock.advance(1);
@@ -383,7 +393,7 @@ std::string request_call(int id, std::string_view extra = "") {
 }
 
 struct BridgeHarness : Harness {
-  explicit BridgeHarness(SandboxConfig config) {
+  explicit BridgeHarness(SandboxConfig config, testing::Backend b = testing::Backend::Vemla) : Harness(b) {
     route_events_to_host(*this);
     create(config);
     boot();
@@ -555,7 +565,7 @@ TEST(BridgeGates, AnswerRejectedIsReported) {
 
 TEST(BridgeGates, PrivilegedActionsNeedAFreshTap) {
   const std::string link = R"(["openLink","https://example.com/"])";
-  BridgeHarness h({});
+  BridgeHarness h({}, testing::Backend::Double);  // handlers changed between ticks
   h.on_thread([&](Engine& e) { e.run_tick("timer", "1"); });
   h.script->on_dispatch = [&](testing::ScriptDouble& s, const std::string& name, const std::string& payload) {
     if (name == "timer") s.host("bridge", link);
@@ -607,7 +617,7 @@ TEST(BridgeGates, PreviewsAndRejectedCalls) {
 }
 
 TEST(BridgeGates, WithoutDelegateRequestsAreUnsupported) {
-  Harness h;
+  Harness h(Backend::Vemla);
   route_events_to_host(h);
   h.create(with_context(true, false, false), false);
   h.boot();
@@ -630,7 +640,7 @@ TEST(BridgeGates, HapticsOfAHiddenWidgetAreDroppedWithOneReportASecond) {
 }
 
 TEST(EngineStatsSteps, ValidatorTimeIsChargedToTheWidget) {
-  Harness h;
+  Harness h(Backend::Vemla);
   h.boot();
   h.engine->charge_validator(-1);
   h.engine->charge_validator(std::nan(""));
@@ -664,14 +674,14 @@ TEST(Storage, CommitLimits) {
        {"storage local {\"x\":\"1\"}", "storage session {}"}},
   };
   for (const auto& c : cases) {
-    Harness h;
+    Harness h(Backend::Vemla);
     h.boot();
     auto before = h.delegate->lines().size();
     h.on_thread([&](Engine& e) { e.host_call("storage", c.text); });
     auto lines = h.delegate->lines();
     EXPECT_EQ(std::vector<std::string>(lines.begin() + before, lines.end()), c.reports) << c.name;
   }
-  Harness h;
+  Harness h(Backend::Vemla);
   h.boot();
   h.on_thread([](Engine& e) {
     for (int i = 0; i < 21; ++i) e.host_call("storage", "[]");
@@ -679,7 +689,7 @@ TEST(Storage, CommitLimits) {
   EXPECT_EQ(h.delegate->with("diag storage-rejected").size(), 20u);
   SandboxConfig preview;
   preview.context.preview = true;
-  Harness p;
+  Harness p(Backend::Vemla);
   p.boot(preview);
   p.on_thread([](Engine& e) { e.host_call("storage", "[]"); });
   EXPECT_TRUE(p.delegate->with("diag storage").empty());

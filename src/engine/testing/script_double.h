@@ -54,7 +54,8 @@ class ScriptDouble;
 struct BundleScript {
   bool defines_dispatch = true;
   std::optional<zwidget_js::ScriptFailure> bundle_failure;
-  bool delete_fails = false;
+  // Runs while the sandbox bundle is evaluated.
+  std::function<void(ScriptDouble&)> on_bundle;
   std::optional<zwidget_js::ScriptFailure> create_failure;
   // Answers a dispatch of a tick other than "nextScript"; by default no text.
   std::function<zwidget_js::ScriptOutcome(ScriptDouble&, const std::string& name,
@@ -80,16 +81,14 @@ class ScriptDouble final : public zwidget_js::ScriptContext {
   zwidget_js::ScriptOutcome evaluate(std::string_view source, bool module) override {
     std::string text(source);
     script_->log.push_back(std::string(module ? "eval[module] " : "eval ") + text);
-    if (text.find("delete g[n]") != std::string::npos) {
-      if (script_->delete_fails) return zwidget_js::ScriptOutcome::failed("Error: __host", false);
-      return {};
-    }
+    if (text.find("delete g[n]") != std::string::npos) return {};
     if (!script_->on_evaluate) return {};
     return finish(script_->on_evaluate(*this, text, module));
   }
   zw::Result<bool, zwidget_js::ScriptFailure> evaluate_bundle(std::string_view,
                                                               std::string_view name) override {
     script_->log.push_back("bundle " + std::string(name));
+    if (script_->on_bundle) script_->on_bundle(*this);
     if (script_->bundle_failure) return zw::Err(*script_->bundle_failure);
     return false;
   }
@@ -237,7 +236,15 @@ class RecordingDelegate : public EngineDelegate {
     add("bridge " + std::string(m) + " " + std::string(a));
   }
   void on_loaded(Engine&) override { add("loaded"); }
-  void on_stats(Engine&, const EngineStats&) override { add("stats"); }
+  void on_stats(Engine&, const EngineStats& s) override {
+    add("stats");
+    std::lock_guard lock(mutex_);
+    stats_.push_back(s);
+  }
+  std::vector<EngineStats> stats() {
+    std::lock_guard lock(mutex_);
+    return stats_;
+  }
   void on_died(Engine&, std::string_view r) override { add("died " + std::string(r)); }
   void on_anim(Engine&, std::string_view t) override { add("anim " + std::string(t)); }
   void on_task_started(Engine&) override { add("task+"); }
@@ -253,6 +260,7 @@ class RecordingDelegate : public EngineDelegate {
   std::mutex mutex_;
   std::vector<std::string> lines_;
   std::vector<std::shared_ptr<WidgetRequestResponder>> responders_;
+  std::vector<EngineStats> stats_;
 };
 
 // Waits until the script thread has run everything posted so far.
