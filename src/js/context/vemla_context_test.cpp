@@ -172,6 +172,19 @@ TEST(VemlaContext, TextsOverTheLimit) {
   EXPECT_EQ(describe(f.context->finish(v)), "text " + std::string(1000, 'z'));
 }
 
+TEST(VemlaContext, WithEveryAccountSlotTakenTheHeapSizeIsTheMemory) {
+  std::vector<std::unique_ptr<zw::vemla_meter::Account>> taken;
+  for (uint32_t i = 0; i < zw::vemla_meter::kSlotCount; ++i) {
+    auto a = std::make_unique<zw::vemla_meter::Account>();
+    if (a->slot() == 0) break;
+    taken.push_back(std::move(a));
+  }
+  Fixture f;
+  EXPECT_EQ(f.context->account().slot(), 0u);
+  EXPECT_EQ(describe(f.context->evaluate("'still' + ' works'", false)), "text still works");
+  EXPECT_GT(f.context->memory_used(), 0u);
+}
+
 TEST(VemlaContext, BundleCacheKeepsFourSourcesPerName) {
   Fixture a, b;
   const BundleCacheCounts before = bundle_cache_counts();

@@ -149,11 +149,14 @@ TEST(EmbedEngine, InterruptsAndMemory) {
   EXPECT_GT(small.engine->memory_used(), 0u);
 }
 
-TEST(EmbedEngine, ModulesAndExportsAreRefused) {
+TEST(EmbedEngine, ModulesAreRefused) {
   Fixture f;
   auto m = f.engine->evaluate("export const x = 1;", true);
   ASSERT_FALSE(m);
   EXPECT_EQ(m.error().display(), "TypeError: modules cannot be imported here");
+}
+
+TEST(EmbedEngine, ExportsAreRefused) {
   auto compiled = CompiledScript::compile("var a = 1;");
   ASSERT_FALSE(compiled);
   EXPECT_EQ(compiled.error().kind(), Error::Kind::Refused);
@@ -204,9 +207,46 @@ TEST(EmbedHostFunctions, ArgumentsRepliesAndSlots) {
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().display(), "more than 32 host functions");
   EXPECT_EQ(f.eval("typeof h32 + typeof h31"), "undefinedfunction");
-  auto empty = Fixture().engine->register_function("", 0, 0, false);
-  ASSERT_FALSE(empty);
-  EXPECT_EQ(empty.error().display(), "a host function name must be 1 to 64 bytes");
+}
+
+TEST(EmbedHostFunctions, RegistrationRefusals) {
+  struct Case {
+    std::string setup;  // evaluated before the registration
+    std::string name;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"", "", "a host function name must be 1 to 64 bytes"},
+      {"", std::string(65, 'n'), "a host function name must be 1 to 64 bytes"},
+      {"Object.defineProperty(globalThis, 'fixed', {value: 1, writable: false, configurable: false})", "fixed",
+       "the global fixed cannot be defined"},
+  };
+  for (const auto& c : cases) {
+    Fixture f;
+    f.eval(c.setup);
+    auto refused = f.engine->register_function(c.name, 0, 0, false);
+    ASSERT_FALSE(refused) << c.name;
+    EXPECT_EQ(refused.error().kind(), Error::Kind::Refused);
+    EXPECT_EQ(refused.error().display(), c.refusal);
+    // No slot was used: the next registration takes slot 0 and is called through it.
+    ASSERT_TRUE(f.engine->register_function("next", 5, 0, false));
+    f.eval("next()");
+    ASSERT_EQ(f.host->calls.size(), 1u) << c.name;
+    EXPECT_EQ(f.host->calls[0].index, 5u);
+  }
+  // A 64-byte name is taken, and its length is capped at 255.
+  Fixture f;
+  ASSERT_TRUE(f.engine->register_function(std::string(64, 'n'), 0, 1000, false));
+  EXPECT_EQ(f.eval(std::string(64, 'n') + ".length"), "number 255");
+}
+
+TEST(EmbedEngine, LimitsOfZeroAreDefaults) {
+  // No heap limit: a text far over a small limit is made; a 0 stack budget keeps the 1 MiB default,
+  // which deep recursion meets as a RangeError, not a crash.
+  Fixture f(0);
+  EXPECT_EQ(f.eval("var s = 'x'; for (var i = 0; i < 24; i++) s = s + s; s.length"), "number 1.67772e+07");
+  EXPECT_EQ(f.eval("function r() { return r() + 1; } try { r() } catch (e) { e.name }"), "RangeError");
+  EXPECT_EQ(f.eval("'alive'"), "alive");
 }
 
 TEST(EmbedHostFunctions, HostBytesBecomeStrings) {
