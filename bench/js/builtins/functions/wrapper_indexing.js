@@ -1,0 +1,14 @@
+// Indexing and length of String wrapper objects and primitive strings (ES5), and methods on
+// number and boolean primitives through their wrappers' prototypes.
+var w = new String('hello, wrapper');
+var s = 'hello, primitive';
+var sum = 0;
+for (var i = 0; i < 300000; i++) {
+  var k = i % 14;
+  if (w[k] === 'l') sum++;
+  if (s[k] === 'l') sum++;
+  sum += w.length;
+  if (true.toString().length === 4) sum++;
+  sum += (i & 3).valueOf();
+}
+sum;
