@@ -85,7 +85,7 @@ TEST(EngineBoot, PayloadOfTheDefaultAndPreviewConfigurations) {
     EXPECT_EQ(boots[0], c.payload) << c.name;
     EXPECT_EQ(h.delegate->with("diag data-rejected"), c.diags) << c.name;
     EXPECT_EQ(h.delegate->with("diag boot"),
-              std::vector<std::string>{"diag boot|sandbox bundle eval 0 ms (source)"})
+              std::vector<std::string>{"diag boot|sandbox bundle eval 0 ms (compiled)"})
         << c.name;
   }
 }

@@ -188,17 +188,31 @@ TEST(VemlaContext, WithEveryAccountSlotTakenTheHeapSizeIsTheMemory) {
 TEST(VemlaContext, BundleCacheKeepsFourSourcesPerName) {
   Fixture a, b;
   const BundleCacheCounts before = bundle_cache_counts();
+  // Four sources are compiled and run from their compiled form; the fifth runs from its source.
   for (int i = 0; i < 5; ++i) {
-    const std::string source = "var bundle" + std::to_string(i) + " = " + std::to_string(i) + ";";
+    const std::string source = "var bundle" + std::to_string(i) + " = " + std::to_string(i) + "; 'ran'";
     auto r = a.context->evaluate_bundle(source, "cache-test.js");
-    ASSERT_TRUE(r);
-    EXPECT_FALSE(*r);  // parsed scripts cannot be exported yet: every bundle runs from source
+    ASSERT_TRUE(r) << r.error().message;
+    EXPECT_EQ(*r, i < 4) << i;
+    EXPECT_EQ(describe(a.context->evaluate("bundle" + std::to_string(i), false)), "number " + std::to_string(i) + ".000000");
   }
-  ASSERT_TRUE(b.context->evaluate_bundle("var bundle0 = 0;", "cache-test.js"));
-  ASSERT_TRUE(b.context->evaluate_bundle(std::string("var x = '\xFF';", 12), "cache-test.js"));
+  // A second context takes the same compiled entry; sources beyond four are never cached.
+  for (int round = 0; round < 2; ++round) {
+    auto again = b.context->evaluate_bundle("var bundle0 = 0; 'ran'", "cache-test.js");
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(*again);
+    auto fifth = b.context->evaluate_bundle("var bundle4 = 4; 'ran'", "cache-test.js");
+    ASSERT_TRUE(fifth);
+    EXPECT_FALSE(*fifth);
+  }
+  // A source that is not UTF-8 is kept as not compilable and runs from its repaired source.
+  auto bad = b.context->evaluate_bundle(std::string("var x = '\xFF';", 12), "other-cache-test.js");
+  ASSERT_TRUE(bad);
+  EXPECT_FALSE(*bad);
+  EXPECT_EQ(describe(b.context->evaluate("x", false)), "text \xEF\xBF\xBD");
   const BundleCacheCounts after = bundle_cache_counts();
-  EXPECT_EQ(after.names, before.names + 1);
-  EXPECT_EQ(after.entries, before.entries + 4);
+  EXPECT_EQ(after.names, before.names + 2);
+  EXPECT_EQ(after.entries, before.entries + 5);
   auto failed = a.context->evaluate_bundle("throw {name: 'Error', message: 'b'}", "other.js");
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().message, "Error: b");

@@ -9,6 +9,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/weak_ref/weak_ref.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
+#include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/compiled_script.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
@@ -254,16 +255,26 @@ zw::Result<EmbedValue, Error> Engine::evaluate(std::string_view source, bool mod
 }
 
 zw::Result<EmbedValue, Error> Engine::evaluate_compiled(const CompiledScript& script) {
-  return evaluate(script.source_, false);
+  return run([&]() -> zw::Result<EmbedValue, Error> {
+    Agent& agent = state_->agent.agent();
+    GcScope gc = agent.heap().gc_scope();
+    vemla::NativeScope scope(agent.heap());
+    // A new script of this realm from the compiled form: nothing is parsed or compiled.
+    const vemla::Script instance = script.snapshot_->instantiate(agent, agent.current_realm());
+    JsResult<Value> completion = vemla::script::script_evaluation(agent, gc, instance);
+    return embed_value_of(agent, gc, completion);
+  });
 }
+
+size_t CompiledScript::byte_size() const { return snapshot_->byte_size(); }
 
 zw::Result<std::shared_ptr<const CompiledScript>, Error> CompiledScript::compile(std::string_view source) {
   // 1. A throwaway engine.
   auto engine = Engine::create(0, 0, std::make_shared<NoHost>());
   if (!engine) return zw::Err(engine.error());
-  // 2. Parse the source as a script.
+  // 2-3. Parse the source as a script and export it.
   Engine& e = **engine;
-  auto parsed = e.run([&]() -> zw::Result<void, Error> {
+  return e.run([&]() -> zw::Result<std::shared_ptr<const CompiledScript>, Error> {
     Agent& agent = e.state_->agent.agent();
     GcScope gc = agent.heap().gc_scope();
     vemla::NativeScope scope(agent.heap());
@@ -273,11 +284,12 @@ zw::Result<std::shared_ptr<const CompiledScript>, Error> CompiledScript::compile
       const JsError error = vemla::script::diagnostics_error(agent, script.error());
       return zw::Err(error_of_thrown(agent, gc, error));
     }
-    return zw::Ok();
+    auto exported = vemla::scripts::CompiledScript::export_script(agent, *script);
+    if (!exported) return zw::Err(Error::refused(exported.error().display()));
+    auto snapshot = std::make_shared<const vemla::scripts::CompiledScript>(std::move(*exported));
+    return std::shared_ptr<const CompiledScript>(new CompiledScript(std::move(snapshot)));
   });
-  if (!parsed) return zw::Err(parsed.error());
-  // 3. Export the parsed script: the engine cannot export parsed scripts yet.
-  return zw::Err(Error::refused(std::string(kNotExportable)));
+  // 4. The throwaway engine goes with `engine`.
 }
 
 zw::Result<EmbedValue, Error> Engine::call_with_bytes(std::string_view name, const std::vector<std::string>& arguments) {

@@ -24,6 +24,10 @@
 #include "vemla-safe/vemla_embed/hooks.h"
 #include "vemla-safe/vemla_embed/host.h"
 
+namespace vemla::scripts {
+class CompiledScript;
+}
+
 namespace vemla_embed {
 
 // What a failing engine operation answers. X(Name, display prefix).
@@ -82,17 +86,19 @@ class Engine;
 // A script compiled once and evaluated in any number of engines, on any thread. Read-only.
 class CompiledScript {
  public:
-  // Parses `source` as a classic script in a throwaway engine and exports it. The engine has no
-  // export of parsed scripts yet, so a script that parses is refused with kNotExportable.
+  // Parses `source` as a classic script in a throwaway engine and exports it: Exception with the
+  // syntax error text when it does not parse, Refused with the engine's refusal text when it
+  // holds something a compiled script cannot carry.
   static zw::Result<std::shared_ptr<const CompiledScript>, Error> compile(std::string_view source);
-  const std::string& source() const { return source_; }
+  // Bytes the compiled form holds.
+  size_t byte_size() const;
 
  private:
-  explicit CompiledScript(std::string source) : source_(std::move(source)) {}
+  explicit CompiledScript(std::shared_ptr<const vemla::scripts::CompiledScript> snapshot)
+      : snapshot_(std::move(snapshot)) {}
   friend class Engine;
-  std::string source_;
+  std::shared_ptr<const vemla::scripts::CompiledScript> snapshot_;
 };
-inline constexpr std::string_view kNotExportable = "compiled scripts cannot be exported yet";
 
 class Engine {
  public:
@@ -107,6 +113,7 @@ class Engine {
   // Evaluates UTF-8 source as a classic script (a module is refused: modules cannot be loaded
   // here).
   zw::Result<EmbedValue, Error> evaluate(std::string_view source, bool module);
+  // Instantiates the compiled script in this engine's realm and evaluates it.
   zw::Result<EmbedValue, Error> evaluate_compiled(const CompiledScript& script);
   // Calls the captured function `name`, else the global property `name`, with this = undefined
   // and the byte strings as string arguments.

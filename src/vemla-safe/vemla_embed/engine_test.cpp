@@ -156,12 +156,20 @@ TEST(EmbedEngine, ModulesAreRefused) {
   EXPECT_EQ(m.error().display(), "TypeError: modules cannot be imported here");
 }
 
-TEST(EmbedEngine, ExportsAreRefused) {
-  auto compiled = CompiledScript::compile("var a = 1;");
-  ASSERT_FALSE(compiled);
-  EXPECT_EQ(compiled.error().kind(), Error::Kind::Refused);
+TEST(EmbedEngine, CompiledScriptsRunInEveryEngine) {
+  auto compiled = CompiledScript::compile("var base = 40; function add(n) { return base + n; } add(2)");
+  ASSERT_TRUE(compiled) << compiled.error().display();
+  EXPECT_GT((*compiled)->byte_size(), 0u);
+  for (int i = 0; i < 2; ++i) {
+    Fixture f;
+    auto r = f.engine->evaluate_compiled(**compiled);
+    ASSERT_TRUE(r) << r.error().display();
+    EXPECT_EQ(r->number, 42);
+    EXPECT_EQ(f.eval("add(1)"), "number 41");
+  }
   auto bad = CompiledScript::compile("var = ;");
   ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().kind(), Error::Kind::Exception);
   EXPECT_EQ(bad.error().display().substr(0, 12), "SyntaxError:");
 }
 
