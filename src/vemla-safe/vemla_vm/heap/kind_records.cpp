@@ -121,6 +121,10 @@ FinalizationRegistry create_finalization_registry(Heap& heap, Value callback, Re
 RegExp create_reg_exp(Heap& heap, RegExpRecord r) {
   return push_record<RegExp>(heap, heap.kinds().reg_exps, r, record_charge::kRegExp);
 }
+ArrayIterator create_array_iterator(Heap& heap, ArrayIteratorRecord r) {
+  return push_record<ArrayIterator>(heap, heap.kinds().array_iterators, r, record_charge::kArrayIterator);
+}
+
 Generator create_generator(Heap& heap, uint8_t state) {
   GeneratorRecord r;
   r.state = state;
@@ -128,6 +132,23 @@ Generator create_generator(Heap& heap, uint8_t state) {
 }
 BuiltinConstructor create_builtin_constructor(Heap& heap, BuiltinConstructorRecord r) {
   return push_record<BuiltinConstructor>(heap, heap.kinds().builtin_constructors, r, record_charge::kBuiltinConstructor);
+}
+Promise create_promise(Heap& heap, PromiseHeapData r) {
+  return push_record<Promise>(heap, heap.kinds().promises.promises, std::move(r), record_charge::kPromise);
+}
+PromiseReaction create_promise_reaction(Heap& heap, PromiseReactionRecord r) {
+  return push_record<PromiseReaction>(heap, heap.kinds().promises.reactions, r, record_charge::kPromiseReaction);
+}
+PromiseResolvingFunction create_promise_resolving_function(Heap& heap, PromiseResolvingFunctionHeapData r) {
+  return push_record<PromiseResolvingFunction>(heap, heap.kinds().promises.resolving_functions, r,
+                                               record_charge::kPromiseResolvingFunction);
+}
+PromiseFinallyFunction create_promise_finally_function(Heap& heap, PromiseFinallyFunctionHeapData r) {
+  return push_record<PromiseFinallyFunction>(heap, heap.kinds().promises.finally_functions, r,
+                                             record_charge::kPromiseFinallyFunction);
+}
+PromiseGroup create_promise_group(Heap& heap, PromiseGroupRecord r) {
+  return push_record<PromiseGroup>(heap, heap.kinds().promises.groups, r, record_charge::kPromiseGroup);
 }
 Date create_date(Heap& heap, DateRecord r) {
   return push_record<Date>(heap, heap.kinds().dates, r, record_charge::kDate);

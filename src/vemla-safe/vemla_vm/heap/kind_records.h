@@ -22,6 +22,7 @@
 #include "vemla-safe/vemla_vm/heap/element_array/element_array.h"
 #include "vemla-safe/vemla_vm/heap/element_array/element_descriptor.h"
 #include "vemla-safe/vemla_vm/heap/handle.h"
+#include "vemla-safe/vemla_vm/heap/promise_records.h"
 #include "vemla-safe/vemla_vm/table/handle_table.h"
 
 namespace vemla {
@@ -320,6 +321,8 @@ struct KindRecords {
   std::vector<RegExpRecord> reg_exps;
   std::vector<GeneratorRecord> generators;
   std::vector<BuiltinConstructorRecord> builtin_constructors;
+  // Promises, their reactions, resolving and finally functions and combinator groups.
+  PromiseRecords promises;
   // Whether cleanup jobs of finalization registries can run. Without them (the widget engine
   // drops those jobs) a collection releases the held values of dead targets instead of keeping
   // them waiting forever.

@@ -28,6 +28,13 @@ RegExp create_reg_exp(Heap& heap, RegExpRecord r);
 // A generator in `state` with no suspended interpreter state yet.
 Generator create_generator(Heap& heap, uint8_t state);
 BuiltinConstructor create_builtin_constructor(Heap& heap, BuiltinConstructorRecord r);
+// The promise records (promise_records.h).
+Promise create_promise(Heap& heap, PromiseHeapData r);
+PromiseReaction create_promise_reaction(Heap& heap, PromiseReactionRecord r);
+PromiseResolvingFunction create_promise_resolving_function(Heap& heap, PromiseResolvingFunctionHeapData r);
+PromiseFinallyFunction create_promise_finally_function(Heap& heap, PromiseFinallyFunctionHeapData r);
+PromiseGroup create_promise_group(Heap& heap, PromiseGroupRecord r);
+ArrayIterator create_array_iterator(Heap& heap, ArrayIteratorRecord r);
 
 // Fills a view's fields: `byte_length` none for a length-tracking view. A length of 2^32 - 2 or
 // more, or an offset of 2^32 - 1 or more, goes to the heap's side table under the view's handle.

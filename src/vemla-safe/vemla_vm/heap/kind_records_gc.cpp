@@ -79,6 +79,114 @@ void rebuild_weak_keys(HandleTable<WeakKeySlot>& table, const CompactionLists& c
   table = std::move(fresh);
 }
 
+// A module held by position (0-based), as root slots hold source text modules.
+void mark_module_position(uint32_t position, WorkQueues& q) { q.push(GcKind::SourceTextModule, position); }
+void sweep_module_position(uint32_t& position, const CompactionLists& c) {
+  position = c[GcKind::SourceTextModule].shift_index(position + 1) - 1;
+}
+
+bool holds_module(PromiseReactionHandlerKind kind) {
+  return kind == PromiseReactionHandlerKind::ModuleAsyncEvaluation || kind == PromiseReactionHandlerKind::ImportLink ||
+         kind == PromiseReactionHandlerKind::ImportNamespace;
+}
+
+void mark_reaction_list(const PromiseReactionList& l, WorkQueues& q) {
+  mark_handle(GcKind::PromiseReaction, l.first, q);
+  for (uint32_t h : l.rest) mark_handle(GcKind::PromiseReaction, h, q);
+}
+void sweep_reaction_list(PromiseReactionList& l, const CompactionLists& c) {
+  sweep_handle(GcKind::PromiseReaction, l.first, c);
+  for (uint32_t& h : l.rest) sweep_handle(GcKind::PromiseReaction, h, c);
+}
+
+// Promises, reactions, resolving and finally functions and groups: every handle they hold is
+// strong (a reaction keeps its derived promise and its handler; a group its values and result).
+void trace_promise_record(const PromiseRecords& r, GcKind k, uint32_t i, WorkQueues& q) {
+  switch (k) {
+    case GcKind::Promise: {
+      const PromiseHeapData& p = r.promises[i];
+      mark_backing(p.backing, q);
+      mark_values(p.result, q);
+      mark_reaction_list(p.fulfill_reactions, q);
+      mark_reaction_list(p.reject_reactions, q);
+      return;
+    }
+    case GcKind::PromiseReaction: {
+      const PromiseReactionRecord& x = r.reactions[i];
+      mark_values(x.value, q);
+      mark_handle(GcKind::Promise, x.capability_promise, q);
+      if (x.kind == PromiseReactionHandlerKind::AwaitReaction) mark_handle(GcKind::AwaitReaction, x.record, q);
+      if (x.kind == PromiseReactionHandlerKind::GroupElement) mark_handle(GcKind::PromiseGroup, x.record, q);
+      if (holds_module(x.kind)) mark_module_position(x.record, q);
+      return;
+    }
+    case GcKind::PromiseResolvingFunction: {
+      const PromiseResolvingFunctionHeapData& f = r.resolving_functions[i];
+      mark_backing(f.backing, q);
+      mark_handle(GcKind::Promise, f.promise, q);
+      mark_handle(GcKind::PromiseResolvingFunction, f.pair, q);
+      return;
+    }
+    case GcKind::PromiseFinallyFunction: {
+      const PromiseFinallyFunctionHeapData& f = r.finally_functions[i];
+      mark_backing(f.backing, q);
+      mark_values(f.value, q);
+      mark_values(f.constructor, q);
+      return;
+    }
+    case GcKind::PromiseGroup: {
+      const PromiseGroupRecord& g = r.groups[i];
+      mark_handle(GcKind::Array, g.values, q);
+      mark_handle(GcKind::Promise, g.promise, q);
+      return;
+    }
+    default: zw::fatal("promise record trace asked for another kind");
+  }
+}
+
+void sweep_promise_records(PromiseRecords& r, GcKind k, const CompactionLists& c) {
+  switch (k) {
+    case GcKind::Promise:
+      compact_records(r.promises, k, c, [&](PromiseHeapData& p) {
+        sweep_backing(p.backing, c);
+        sweep_values(p.result, c);
+        sweep_reaction_list(p.fulfill_reactions, c);
+        sweep_reaction_list(p.reject_reactions, c);
+      });
+      return;
+    case GcKind::PromiseReaction:
+      compact_records(r.reactions, k, c, [&](PromiseReactionRecord& x) {
+        sweep_values(x.value, c);
+        sweep_handle(GcKind::Promise, x.capability_promise, c);
+        if (x.kind == PromiseReactionHandlerKind::AwaitReaction) sweep_handle(GcKind::AwaitReaction, x.record, c);
+        if (x.kind == PromiseReactionHandlerKind::GroupElement) sweep_handle(GcKind::PromiseGroup, x.record, c);
+        if (holds_module(x.kind)) sweep_module_position(x.record, c);
+      });
+      return;
+    case GcKind::PromiseResolvingFunction:
+      compact_records(r.resolving_functions, k, c, [&](PromiseResolvingFunctionHeapData& f) {
+        sweep_backing(f.backing, c);
+        sweep_handle(GcKind::Promise, f.promise, c);
+        sweep_handle(GcKind::PromiseResolvingFunction, f.pair, c);
+      });
+      return;
+    case GcKind::PromiseFinallyFunction:
+      compact_records(r.finally_functions, k, c, [&](PromiseFinallyFunctionHeapData& f) {
+        sweep_backing(f.backing, c);
+        sweep_values(f.value, c);
+        sweep_values(f.constructor, c);
+      });
+      return;
+    case GcKind::PromiseGroup:
+      compact_records(r.groups, k, c, [&](PromiseGroupRecord& g) {
+        sweep_handle(GcKind::Array, g.values, c);
+        sweep_handle(GcKind::Promise, g.promise, c);
+      });
+      return;
+    default: zw::fatal("promise record sweep asked for another kind");
+  }
+}
+
 }  // namespace
 
 bool is_kind_record(GcKind k) {
@@ -87,7 +195,8 @@ bool is_kind_record(GcKind k) {
     case GcKind::PrimitiveObject: case GcKind::Proxy: case GcKind::Module: case GcKind::WeakSet:
     case GcKind::FinalizationRegistry: case GcKind::DataView: case GcKind::BuiltinFunction:
     case GcKind::BoundFunction: case GcKind::ECMAScriptFunction: case GcKind::RegExp: case GcKind::Generator:
-    case GcKind::BuiltinConstructor:
+    case GcKind::BuiltinConstructor: case GcKind::Promise: case GcKind::PromiseReaction:
+    case GcKind::PromiseResolvingFunction: case GcKind::PromiseFinallyFunction: case GcKind::PromiseGroup:
       return true;
     default:
       return false;
@@ -113,12 +222,22 @@ uint64_t length(const KindRecords& r, GcKind k) {
     case GcKind::RegExp: return r.reg_exps.size();
     case GcKind::Generator: return r.generators.size();
     case GcKind::BuiltinConstructor: return r.builtin_constructors.size();
+    case GcKind::Promise: return r.promises.promises.size();
+    case GcKind::PromiseReaction: return r.promises.reactions.size();
+    case GcKind::PromiseResolvingFunction: return r.promises.resolving_functions.size();
+    case GcKind::PromiseFinallyFunction: return r.promises.finally_functions.size();
+    case GcKind::PromiseGroup: return r.promises.groups.size();
     default: zw::fatal("kind record length asked for a kind without these records");
   }
 }
 
 void trace(const KindRecords& r, GcKind k, uint32_t i, WorkQueues& q) {
   switch (k) {
+    case GcKind::Promise:
+    case GcKind::PromiseReaction:
+    case GcKind::PromiseResolvingFunction:
+    case GcKind::PromiseFinallyFunction:
+    case GcKind::PromiseGroup: trace_promise_record(r.promises, k, i, q); return;
     case GcKind::Array:
       mark_values(r.arrays.elements[i], q);
       mark_backing(r.arrays.backing[i], q);
@@ -221,6 +340,11 @@ void trace(const KindRecords& r, GcKind k, uint32_t i, WorkQueues& q) {
 
 void sweep(KindRecords& r, GcKind k, const HeapBits&, const CompactionLists& c) {
   switch (k) {
+    case GcKind::Promise:
+    case GcKind::PromiseReaction:
+    case GcKind::PromiseResolvingFunction:
+    case GcKind::PromiseFinallyFunction:
+    case GcKind::PromiseGroup: sweep_promise_records(r.promises, k, c); return;
     case GcKind::Array: {
       ArrayColumns& a = r.arrays;
       compact(

@@ -137,9 +137,12 @@ Global::Global(Heap& heap, Value v) {
     repr_ = *r;
     return;
   }
+  fill_slot(heap, to_heap_data(v));
+}
+
+void Global::fill_slot(Heap& heap, HeapRootData data) {
   RootStores& roots = heap.roots();
   InUse use(roots.globals_in_use);
-  HeapRootData data = to_heap_data(v);
   data.generation = roots.next_global_generation++;
   if (roots.next_global_generation == 0) roots.next_global_generation = 1;
   generation_ = data.generation;
@@ -154,6 +157,43 @@ Global::Global(Heap& heap, Value v) {
   }
   repr_ = slot_repr(roots.globals.size());
   heap.grow([&] { roots.globals.push_back(data); });
+}
+
+Global Global::record(Heap& heap, RecordRootTag tag, uint32_t id) {
+  if (id == 0) zw::fatal("a record root of handle 0");
+  Global g;
+  g.fill_slot(heap, HeapRootData{static_cast<uint8_t>(tag), id, 0});
+  return g;
+}
+
+uint32_t Global::get_record(const Heap& heap, RecordRootTag tag) const {
+  if (!is_held() || !repr_.is_slot()) zw::fatal("Invalid Global returned different type than expected");
+  const HeapRootData& d = slot_data(heap);
+  if (d.tag != static_cast<uint8_t>(tag)) zw::fatal("Invalid Global returned different type than expected");
+  return d.word;
+}
+
+void Global::release(Heap& heap) {
+  if (!is_held()) return;
+  RootRepr repr = repr_;
+  repr_ = RootRepr{};
+  if (!repr.is_slot()) return;
+  RootStores& roots = heap.roots();
+  InUse use(roots.globals_in_use);
+  if (repr.slot() >= roots.globals.size()) zw::fatal("Global slot beyond the global root list");
+  roots.globals[repr.slot()] = HeapRootData{};
+  heap.grow([&] { roots.free_globals.push_back(repr.slot()); });
+}
+
+uint32_t Global::take_record(Heap& heap, RecordRootTag tag) {
+  const uint32_t id = get_record(heap, tag);
+  RootRepr repr = repr_;
+  repr_ = RootRepr{};
+  RootStores& roots = heap.roots();
+  InUse use(roots.globals_in_use);
+  roots.globals[repr.slot()] = HeapRootData{};
+  heap.grow([&] { roots.free_globals.push_back(repr.slot()); });
+  return id;
 }
 
 const HeapRootData& Global::slot_data(const Heap& heap) const {

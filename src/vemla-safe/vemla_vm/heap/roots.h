@@ -141,7 +141,19 @@ class Global {
   RootRepr repr() const { return repr_; }
   bool is_held() const { return repr_.word != 0; }
 
+  // A root of an engine record that is no value (a promise reaction, a realm): its record root
+  // tag and handle.
+  static Global record(Heap& heap, RecordRootTag tag, uint32_t id);
+  // Takes a record root; a root of another tag is a broken engine invariant.
+  uint32_t take_record(Heap& heap, RecordRootTag tag);
+  // Frees the slot whatever it holds (a value or a record); nothing when not held.
+  void release(Heap& heap);
+  // Reads a record root without taking it.
+  uint32_t get_record(const Heap& heap, RecordRootTag tag) const;
+
  private:
+  Global() = default;
+  void fill_slot(Heap& heap, HeapRootData data);
   const HeapRootData& slot_data(const Heap& heap) const;
   HeldRepr repr_;
   uint32_t generation_ = 0;

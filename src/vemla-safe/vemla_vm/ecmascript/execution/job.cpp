@@ -7,11 +7,30 @@
 
 namespace vemla {
 
+namespace {
+// The job's realm is rooted like its payload: a collection between enqueue and run may renumber
+// realms.
+std::optional<Global> realm_root(Heap& heap, std::optional<Realm> realm) {
+  if (!realm) return std::nullopt;
+  return Global::record(heap, RecordRootTag::Realm, realm->id());
+}
+}  // namespace
+
 Job::Job(Heap& heap, std::optional<Realm> realm, JobKind kind, std::span<const Value> payload)
-    : heap_(&heap), realm_(realm), kind_(kind) {
+    : heap_(&heap), realm_(realm_root(heap, realm)), kind_(kind) {
   if (payload.size() != job_payload_arity(kind)) engine_fault("job payload does not match its kind");
   heap.grow([&] { payload_.reserve(payload.size()); });
   for (Value v : payload) payload_.emplace_back(heap, v);
+}
+
+Job::Job(Heap& heap, std::optional<Realm> realm, JobKind kind, std::vector<Global> payload)
+    : heap_(&heap), realm_(realm_root(heap, realm)), kind_(kind), payload_(std::move(payload)) {
+  if (payload_.size() != job_payload_arity(kind)) engine_fault("job payload does not match its kind");
+}
+
+std::optional<Realm> Job::realm() const {
+  if (!realm_ || !realm_->is_held()) return std::nullopt;
+  return heap_->stamp(Realm::from_id(realm_->get_record(*heap_, RecordRootTag::Realm)));
 }
 
 Value Job::take(Heap& heap, size_t i) {
@@ -19,11 +38,15 @@ Value Job::take(Heap& heap, size_t i) {
   return payload_[i].take(heap);
 }
 
+uint32_t Job::take_record(Heap& heap, size_t i, RecordRootTag tag) {
+  if (i >= payload_.size() || !payload_[i].is_held()) engine_fault("Invalid Global returned different type than expected");
+  return payload_[i].take_record(heap, tag);
+}
+
 void Job::release() {
-  for (Global& g : payload_) {
-    if (g.is_held()) g.take(*heap_);
-  }
+  for (Global& g : payload_) g.release(*heap_);
   payload_.clear();
+  if (realm_) realm_->release(*heap_);
 }
 
 JsResult<void> Job::run(Agent& agent, GcScope& gc) {
@@ -32,10 +55,10 @@ JsResult<void> Job::run(Agent& agent, GcScope& gc) {
   // 1. If the job has a realm, run it there: push a realm-only context when the running
   //    context's realm differs.
   bool pushed = false;
-  if (realm_) {
+  if (std::optional<Realm> realm = this->realm()) {
     if (agent.execution_context_stack().empty()) Agent::panic_corrupted_agent();
-    if (agent.current_realm() != *realm_) {
-      agent.push_execution_context(ExecutionContext::realm_only(*realm_));
+    if (agent.current_realm() != *realm) {
+      agent.push_execution_context(ExecutionContext::realm_only(*realm));
       pushed = true;
     }
   }

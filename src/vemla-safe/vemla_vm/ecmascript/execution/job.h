@@ -60,8 +60,15 @@ class Job {
   // A job of `kind` with its payload values (job_payload_arity(kind) of them), rooted until taken.
   // `realm` is the realm the job runs in, or none for jobs that run in the current realm.
   Job(Heap& heap, std::optional<Realm> realm, JobKind kind, std::span<const Value> payload);
+  // A job whose payload roots are made by the caller (record roots among them: a promise
+  // reaction), job_payload_arity(kind) of them.
+  Job(Heap& heap, std::optional<Realm> realm, JobKind kind, std::vector<Global> payload);
   Job(Job&& other) noexcept
-      : heap_(other.heap_), realm_(other.realm_), kind_(other.kind_), payload_(std::move(other.payload_)), ran_(other.ran_) {
+      : heap_(other.heap_),
+        realm_(std::move(other.realm_)),
+        kind_(other.kind_),
+        payload_(std::move(other.payload_)),
+        ran_(other.ran_) {
     other.payload_.clear();
   }
   Job& operator=(Job&&) = delete;
@@ -70,9 +77,12 @@ class Job {
   ~Job() { release(); }
 
   JobKind kind() const { return kind_; }
-  std::optional<Realm> realm() const { return realm_; }
+  // The realm, read through its root (a collection may have renumbered it).
+  std::optional<Realm> realm() const;
   // Takes payload value i (releasing its root). Taking one twice is a broken engine invariant.
   Value take(Heap& heap, size_t i);
+  // Takes payload record i, which must be a root of `tag`.
+  uint32_t take_record(Heap& heap, size_t i, RecordRootTag tag);
   bool has_run() const { return ran_; }
 
   // Runs the job: 1. enters the job's realm when it differs from the running one; 2. does the
@@ -84,7 +94,7 @@ class Job {
  private:
   void release();
   Heap* heap_;
-  std::optional<Realm> realm_;
+  std::optional<Global> realm_;
   JobKind kind_;
   std::vector<Global> payload_;
   bool ran_ = false;

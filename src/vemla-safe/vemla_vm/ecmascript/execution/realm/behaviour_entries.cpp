@@ -6,6 +6,9 @@
 #include <string>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_combinators.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_constructor.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/boolean_objects/boolean_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/error_objects/error_constructors.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/function_objects/function_constructor.h"
@@ -122,6 +125,19 @@ constexpr Landed kLanded[] = {
     {Behaviour::BooleanConstructor, &boolean_objects::constructor},
     {Behaviour::BooleanPrototypeToString, &boolean_objects::to_string},
     {Behaviour::BooleanPrototypeValueOf, &boolean_objects::value_of},
+    {Behaviour::PromiseConstructor, &promise_constructor::constructor},
+    {Behaviour::PromiseReject, &promise_constructor::reject},
+    {Behaviour::PromiseResolve, &promise_constructor::resolve},
+    {Behaviour::PromiseTry, &promise_constructor::try_},
+    {Behaviour::PromiseWithResolvers, &promise_constructor::with_resolvers},
+    {Behaviour::SpeciesGetter, &promise_constructor::species_getter},
+    {Behaviour::PromisePrototypeThen, &promise_prototype::then},
+    {Behaviour::PromisePrototypeCatch, &promise_prototype::catch_},
+    {Behaviour::PromisePrototypeFinally, &promise_prototype::finally},
+    {Behaviour::PromiseAll, &promise_combinators::all},
+    {Behaviour::PromiseAllSettled, &promise_combinators::all_settled},
+    {Behaviour::PromiseAny, &promise_combinators::any},
+    {Behaviour::PromiseRace, &promise_combinators::race},
 };
 
 constexpr std::array<BuiltinBehaviour, kBehaviourCount> make_entries() {

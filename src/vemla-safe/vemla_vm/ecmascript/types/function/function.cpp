@@ -14,6 +14,8 @@ namespace {
 
 // The [[Construct]] of default class constructors, installed by the interpreter.
 std::atomic<DefaultConstructorEntry> g_default_constructor{nullptr};
+// The [[Call]] of promise resolving and finally functions, installed by the promise layer.
+std::atomic<PromiseFunctionCallEntry> g_promise_function_call{nullptr};
 
 PropertyKey inline_key(std::string_view text) { return PropertyKey::from_raw(Value::try_from_str(text)->raw()); }
 
@@ -59,6 +61,10 @@ Value virtual_value(const Heap& heap, Object f, PropertyKey key) {
       return record_virtual_value(bound_function::record(heap, BoundFunction::from_id(f.id())), w);
     case ValueTag::ECMAScriptFunction:
       return record_virtual_value(ecmascript_function::record(heap, ECMAScriptFunction::from_id(f.id())), w);
+    case ValueTag::BuiltinPromiseResolvingFunction:
+    case ValueTag::BuiltinPromiseFinallyFunction:
+      if (promise_function_backing(heap, f) != 0) return Value();
+      return w == kLengthWord ? Value::integer(get_length(heap, f)) : String::empty().value();
     default: return Value();
   }
 }
@@ -69,6 +75,16 @@ uint8_t get_length(const Heap& heap, Object f) {
     case ValueTag::BoundFunction: return bound_function::record(heap, BoundFunction::from_id(f.id())).length;
     case ValueTag::ECMAScriptFunction: return ecmascript_function::get_length(heap, ECMAScriptFunction::from_id(f.id()));
     case ValueTag::BuiltinConstructorFunction: zw::fatal("internal error: entered unreachable code");
+    case ValueTag::BuiltinPromiseResolvingFunction: return 1;
+    case ValueTag::BuiltinPromiseFinallyFunction: {
+      // then-finally and catch-finally take one argument; the value thunk and the thrower none.
+      const auto& v = heap.kinds().promises.finally_functions;
+      const PromiseFinallyFunctionHeapData& r =
+          v[heap.record_index(PromiseFinallyFunction::from_id(f.id()), v.size(), "PromiseFinallyFunction")];
+      return r.type == PromiseFinallyFunctionType::ThenFinally || r.type == PromiseFinallyFunctionType::CatchFinally
+                 ? 1
+                 : 0;
+    }
     default: foreign_kind();
   }
 }
@@ -79,6 +95,8 @@ Value get_name(const Heap& heap, Object f) {
     case ValueTag::BuiltinFunction: name = builtin_function::record(heap, BuiltinFunction::from_id(f.id())).name; break;
     case ValueTag::BoundFunction: name = bound_function::record(heap, BoundFunction::from_id(f.id())).name; break;
     case ValueTag::ECMAScriptFunction: return ecmascript_function::get_name(heap, ECMAScriptFunction::from_id(f.id()));
+    case ValueTag::BuiltinPromiseResolvingFunction:
+    case ValueTag::BuiltinPromiseFinallyFunction: break;  // anonymous
     default: foreign_kind();
   }
   return name.is_some() ? name : String::empty().value();
@@ -135,6 +153,12 @@ JsResult<Value> call(Agent& agent, Object f, Value this_value, std::span<const V
       return ecmascript_function::function_call(agent, ECMAScriptFunction::from_id(f.id()), this_value, arguments, gc);
     case ValueTag::BuiltinConstructorFunction:
       return zw::Err(JsError::engine(ErrorKind::TypeError, "class constructors must be invoked with 'new'"));
+    case ValueTag::BuiltinPromiseResolvingFunction:
+    case ValueTag::BuiltinPromiseFinallyFunction: {
+      PromiseFunctionCallEntry entry = g_promise_function_call.load(std::memory_order_acquire);
+      if (!entry) engine_fault("a promise function called with no promise layer installed");
+      return entry(agent, f, this_value, arguments, gc);
+    }
     default: foreign_kind();
   }
 }
@@ -144,6 +168,25 @@ void install_default_constructor_entry(DefaultConstructorEntry entry) {
   if (!g_default_constructor.compare_exchange_strong(expected, entry) && expected != entry) {
     engine_fault("a second default constructor entry");
   }
+}
+
+void install_promise_function_call_entry(PromiseFunctionCallEntry entry) {
+  PromiseFunctionCallEntry expected = nullptr;
+  if (!g_promise_function_call.compare_exchange_strong(expected, entry) && expected != entry) {
+    engine_fault("a second promise function entry");
+  }
+}
+
+uint32_t promise_function_backing(const Heap& heap, Object f) {
+  const PromiseRecords& p = heap.kinds().promises;
+  if (f.kind() == ValueTag::BuiltinPromiseResolvingFunction) {
+    return p.resolving_functions[heap.record_index(PromiseResolvingFunction::from_id(f.id()), p.resolving_functions.size(),
+                                                   "PromiseResolvingFunction")]
+        .backing;
+  }
+  return p.finally_functions[heap.record_index(PromiseFinallyFunction::from_id(f.id()), p.finally_functions.size(),
+                                               "PromiseFinallyFunction")]
+      .backing;
 }
 
 JsResult<Value> construct(Agent& agent, Object f, std::span<const Value> arguments, std::optional<Object> new_target,

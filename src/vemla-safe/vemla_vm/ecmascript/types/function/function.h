@@ -49,5 +49,12 @@ using DefaultConstructorEntry = JsResult<Value> (*)(Agent& agent, Object f, std:
 void install_default_constructor_entry(DefaultConstructorEntry entry);
 JsResult<Value> construct(Agent& agent, Object f, std::span<const Value> arguments, std::optional<Object> new_target,
                           GcScope& gc);
+// The [[Call]] of promise resolving and finally functions: the promise layer installs it once
+// per process.
+using PromiseFunctionCallEntry = JsResult<Value> (*)(Agent& agent, Object f, Value this_value,
+                                                     std::span<const Value> arguments, GcScope& gc);
+void install_promise_function_call_entry(PromiseFunctionCallEntry entry);
+// The backing object word of a promise resolving or finally function (0: none yet).
+uint32_t promise_function_backing(const Heap& heap, Object f);
 
 }  // namespace vemla::function_object

@@ -93,6 +93,7 @@ uint32_t* backing_field(Heap& heap, Object o) {
     case ValueTag::Date: return &field_of<Date>(heap, k.dates, o, "Date");
     case ValueTag::RegExp: return &field_of<RegExp>(heap, k.reg_exps, o, "RegExp");
     case ValueTag::Generator: return &field_of<Generator>(heap, k.generators, o, "Generator");
+    case ValueTag::ArrayIterator: return &field_of<ArrayIterator>(heap, k.array_iterators, o, "ArrayIterator");
     case ValueTag::BuiltinConstructorFunction:
       return &field_of<BuiltinConstructor>(heap, k.builtin_constructors, o, "BuiltinConstructor");
     case ValueTag::Error: return &field_of<Error>(heap, k.errors, o, "Error");
@@ -104,6 +105,11 @@ uint32_t* backing_field(Heap& heap, Object o) {
     case ValueTag::ECMAScriptFunction:
       return &field_of<ECMAScriptFunction>(heap, k.ecmascript_functions, o, "ECMAScriptFunction");
     case ValueTag::WeakMap: return &heap.weak_map(WeakMap::from_id(o.id())).backing;
+    case ValueTag::Promise: return &field_of<Promise>(heap, k.promises.promises, o, "Promise");
+    case ValueTag::BuiltinPromiseResolvingFunction:
+      return &field_of<PromiseResolvingFunction>(heap, k.promises.resolving_functions, o, "PromiseResolvingFunction");
+    case ValueTag::BuiltinPromiseFinallyFunction:
+      return &field_of<PromiseFinallyFunction>(heap, k.promises.finally_functions, o, "PromiseFinallyFunction");
     case ValueTag::WeakRef: return &heap.weak_ref(WeakRef::from_id(o.id())).backing;
     default: no_records(o);
   }

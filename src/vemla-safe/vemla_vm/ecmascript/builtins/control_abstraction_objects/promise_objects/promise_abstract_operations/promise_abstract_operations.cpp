@@ -1,0 +1,338 @@
+// Promise records and abstract operations (ECMAScript 27.2.1): capabilities, FulfillPromise,
+// RejectPromise, the promise resolve functions' steps, PerformPromiseThen and PromiseResolve.
+#include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_abstract_operations/promise_abstract_operations.h"
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/heap/kind_records_create.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
+
+namespace vemla {
+
+namespace ops = operations_on_objects;
+namespace pao = promise_abstract_operations;
+
+namespace {
+
+// Takes a reaction list out (the promise keeps an empty one).
+std::vector<uint32_t> take_reactions(PromiseReactionList& l) {
+  std::vector<uint32_t> out;
+  if (l.empty()) return out;
+  out.reserve(1 + l.rest.size());
+  out.push_back(l.first);
+  out.insert(out.end(), l.rest.begin(), l.rest.end());
+  l.first = 0;
+  l.rest.clear();
+  l.rest.shrink_to_fit();
+  return out;
+}
+
+void append_reaction(Heap& heap, PromiseReactionList& l, PromiseReaction r) {
+  if (l.first == 0) {
+    l.first = r.id();
+    return;
+  }
+  heap.grow([&] {
+    if (l.rest.capacity() == 0) l.rest.reserve(2);
+    l.rest.push_back(r.id());
+  });
+}
+
+void enqueue_reactions(Agent& agent, const std::vector<uint32_t>& reactions, Value argument) {
+  for (uint32_t id : reactions) {
+    pao::enqueue_job(agent, pao::new_promise_reaction_job(agent, PromiseReaction::from_id(id), argument));
+  }
+}
+
+PropertyKey then_key(Heap& heap) { return PropertyKey::from_static_str(heap, "then"); }
+
+// What reading "then" of a resolution gave.
+struct ThenRead {
+  enum class Kind : uint8_t { Value, Thrown, CannotFinish } kind = Kind::Value;
+  Value value;
+  JsError error;
+};
+
+ThenRead try_read_then(Agent& agent, Value resolution) {
+  TryOutcome<Value> t = ops::try_get_v(agent, resolution, then_key(agent.heap()));
+  if (t) return ThenRead{ThenRead::Kind::Value, *t, {}};
+  if (t.error().is_gc_needed()) return ThenRead{ThenRead::Kind::CannotFinish, {}, {}};
+  return ThenRead{ThenRead::Kind::Thrown, {}, t.error().error};
+}
+
+// Steps 8-16 of the promise resolve functions once the outcome of the "then" read is known.
+void finish_resolution(Agent& agent, Promise promise, Value resolution, const ThenRead& then) {
+  // 10. If then is an abrupt completion, RejectPromise(promise, then.[[Value]]).
+  if (then.kind == ThenRead::Kind::Thrown) {
+    if (pao::is_termination(agent, then.error)) return;
+    pao::reject_promise(agent, promise, pao::thrown_value(agent, then.error));
+    return;
+  }
+  // 12. If IsCallable(thenAction) is false, FulfillPromise(promise, resolution).
+  if (!ops::is_callable(agent.heap(), then.value)) {
+    pao::fulfill_promise(agent, promise, resolution);
+    return;
+  }
+  // 14-15. NewPromiseResolveThenableJob(promise, resolution, thenJobCallback); HostEnqueuePromiseJob.
+  pao::enqueue_job(agent, pao::new_promise_resolve_thenable_job(agent, promise, resolution, Object::from_value(then.value)));
+}
+
+bool resolution_refused(const PromiseHeapData& p, bool must_be_unresolved) {
+  return p.state != PromiseStateKind::Pending || (must_be_unresolved && p.resolved);
+}
+
+}  // namespace
+
+// --- Capabilities ----------------------------------------------------------------------------------
+
+PromiseCapability PromiseCapability::create(Agent& agent) {
+  Promise p = records::create_promise(agent.heap(), PromiseHeapData{});
+  return PromiseCapability{p, true};
+}
+
+void PromiseCapability::resolve(Agent& agent, Promise promise, bool must_be_unresolved, Value resolution, GcScope& gc) {
+  Heap& heap = agent.heap();
+  {
+    PromiseHeapData& p = pao::promise_data(heap, promise);
+    // 1. A settled promise, or one already resolved through a guarded capability, stays as it is.
+    if (resolution_refused(p, must_be_unresolved)) return;
+    // 2. Set the resolved flag.
+    p.resolved = true;
+  }
+  // 7. If SameValue(resolution, promise) is true, reject with a TypeError.
+  if (pao::is_promise(resolution) && pao::promise_of(resolution).id() == promise.id()) {
+    JsError e = agent.create_exception_with_static_message(ErrorKind::TypeError, "Tried to resolve a promise with itself.");
+    pao::reject_promise(agent, promise, pao::thrown_value(agent, e));
+    return;
+  }
+  // 8. If resolution is not an Object, FulfillPromise(promise, resolution).
+  if (!resolution.is_object()) {
+    pao::fulfill_promise(agent, promise, resolution);
+    return;
+  }
+  // 9. Let then be Completion(Get(resolution, "then")): the non-calling read first.
+  ThenRead then = try_read_then(agent, resolution);
+  if (then.kind == ThenRead::Kind::CannotFinish) {
+    NativeScope scope(heap);
+    Scoped<Value> promise_root(heap, pao::promise_value(promise));
+    Scoped<Value> resolution_root(heap, resolution);
+    JsResult<Value> got = ops::get(agent, Object::from_value(resolution), then_key(heap), gc);
+    promise = pao::promise_of(promise_root.get(heap));
+    resolution = resolution_root.get(heap);
+    then = got ? ThenRead{ThenRead::Kind::Value, *got, {}} : ThenRead{ThenRead::Kind::Thrown, {}, got.error()};
+    // The getter may have settled the promise meanwhile (through another capability).
+    if (pao::promise_state(heap, promise) != PromiseStateKind::Pending) return;
+  }
+  finish_resolution(agent, promise, resolution, then);
+}
+
+PromiseCapability::TryResolve PromiseCapability::try_resolve(Agent& agent, Value resolution) const {
+  Heap& heap = agent.heap();
+  if (resolution_refused(pao::promise_data(heap, promise), must_be_unresolved)) return TryResolve::Done;
+  if (pao::is_promise(resolution) && pao::promise_of(resolution).id() == promise.id()) {
+    mark_resolved(agent);
+    JsError e = agent.create_exception_with_static_message(ErrorKind::TypeError, "Tried to resolve a promise with itself.");
+    pao::reject_promise(agent, promise, pao::thrown_value(agent, e));
+    return TryResolve::Done;
+  }
+  if (!resolution.is_object()) {
+    mark_resolved(agent);
+    pao::fulfill_promise(agent, promise, resolution);
+    return TryResolve::Done;
+  }
+  ThenRead then = try_read_then(agent, resolution);
+  // Nothing has changed yet: the caller enqueues a resolve job.
+  if (then.kind == ThenRead::Kind::CannotFinish) return TryResolve::CannotFinish;
+  mark_resolved(agent);
+  finish_resolution(agent, promise, resolution, then);
+  return TryResolve::Done;
+}
+
+void PromiseCapability::reject(Agent& agent, Value reason) const {
+  PromiseHeapData& p = pao::promise_data(agent.heap(), promise);
+  if (resolution_refused(p, must_be_unresolved)) return;
+  p.resolved = true;
+  pao::reject_promise(agent, promise, reason);
+}
+
+void PromiseCapability::mark_resolved(Agent& agent) const {
+  PromiseHeapData& p = pao::promise_data(agent.heap(), promise);
+  if (p.state != PromiseStateKind::Pending) engine_fault("marking a settled promise resolved");
+  p.resolved = true;
+}
+
+namespace promise_abstract_operations {
+
+// --- Records ----------------------------------------------------------------------------------------
+
+PromiseHeapData& promise_data(Heap& heap, Promise p) {
+  auto& v = heap.kinds().promises.promises;
+  return v[heap.record_index(p, v.size(), "Promise")];
+}
+const PromiseHeapData& promise_data(const Heap& heap, Promise p) {
+  const auto& v = heap.kinds().promises.promises;
+  return v[heap.record_index(p, v.size(), "Promise")];
+}
+PromiseStateKind promise_state(const Heap& heap, Promise p) { return promise_data(heap, p).state; }
+Value promise_result(const Heap& heap, Promise p) {
+  const PromiseHeapData& d = promise_data(heap, p);
+  if (d.state == PromiseStateKind::Pending) engine_fault("the result of a pending promise");
+  return d.result;
+}
+
+Promise new_fulfilled_promise(Agent& agent, Value value) {
+  PromiseHeapData d;
+  d.state = PromiseStateKind::Fulfilled;
+  d.resolved = true;
+  d.result = value;
+  return records::create_promise(agent.heap(), std::move(d));
+}
+
+Promise new_rejected_promise(Agent& agent, Value reason) {
+  PromiseHeapData d;
+  d.state = PromiseStateKind::Rejected;
+  d.resolved = true;
+  d.result = reason;
+  return records::create_promise(agent.heap(), std::move(d));
+}
+
+Value thrown_value(Agent& agent, const JsError& error) {
+  if (error.value.is_some()) return error.value;
+  // An engine error made without an Error object: script sees one now.
+  Value message = error.message_string.is_some() ? error.message_string
+                                                 : String::from_static_str(agent.heap(), error.message).value();
+  Error e = error::create(agent.heap(), error.kind, message, std::nullopt);
+  return Value::heap(ValueTag::Error, e.id());
+}
+
+bool is_termination(const Agent& agent, const JsError& error) {
+  return agent.termination != TerminationReason::None && error.is_engine_error();
+}
+
+// --- Settling ---------------------------------------------------------------------------------------
+
+void fulfill_promise(Agent& agent, Promise promise, Value value) {
+  Heap& heap = agent.heap();
+  PromiseHeapData& p = promise_data(heap, promise);
+  // 1. Assert: promise.[[PromiseState]] is pending.
+  if (p.state != PromiseStateKind::Pending) engine_fault("fulfilling a promise that is not pending");
+  // 2-7. Take the fulfil reactions, drop the reject reactions, settle.
+  std::vector<uint32_t> reactions = take_reactions(p.fulfill_reactions);
+  take_reactions(p.reject_reactions);
+  p.state = PromiseStateKind::Fulfilled;
+  p.resolved = true;
+  p.result = value;
+  // 8. TriggerPromiseReactions(reactions, value).
+  enqueue_reactions(agent, reactions, value);
+}
+
+void reject_promise(Agent& agent, Promise promise, Value reason) {
+  Heap& heap = agent.heap();
+  PromiseHeapData& p = promise_data(heap, promise);
+  // 1. Assert: promise.[[PromiseState]] is pending.
+  if (p.state != PromiseStateKind::Pending) engine_fault("rejecting a promise that is not pending");
+  // 2-7. Take the reject reactions (the promise is handled when there are any), settle.
+  std::vector<uint32_t> reactions = take_reactions(p.reject_reactions);
+  take_reactions(p.fulfill_reactions);
+  p.state = PromiseStateKind::Rejected;
+  p.resolved = true;
+  p.result = reason;
+  p.handled = !reactions.empty();
+  // 8. If promise.[[PromiseIsHandled]] is false, HostPromiseRejectionTracker(promise, "reject").
+  if (!p.handled) agent.host_hooks().promise_rejection_tracker(agent, promise_value(promise), PromiseRejectionOperation::Reject);
+  // 9. TriggerPromiseReactions(reactions, reason).
+  enqueue_reactions(agent, reactions, reason);
+}
+
+void perform_promise_then(Agent& agent, Promise promise, PromiseReactionHandler on_fulfilled,
+                          PromiseReactionHandler on_rejected, std::optional<PromiseCapability> capability) {
+  Heap& heap = agent.heap();
+  // 1-8. The fulfil reaction, then the reject reaction, always both and in this order.
+  auto make = [&](const PromiseReactionHandler& h, PromiseReactionType type) {
+    PromiseReactionRecord r;
+    r.value = h.value;
+    r.record = h.record;
+    r.index = h.index;
+    r.kind = h.kind;
+    r.type = type;
+    if (capability) {
+      r.capability_promise = capability->promise.id();
+      r.capability_must_be_unresolved = capability->must_be_unresolved;
+    }
+    return records::create_promise_reaction(heap, r);
+  };
+  const PromiseReaction fulfill = make(on_fulfilled, PromiseReactionType::Fulfill);
+  const PromiseReaction reject = make(on_rejected, PromiseReactionType::Reject);
+  PromiseHeapData& p = promise_data(heap, promise);
+  switch (p.state) {
+    // 9. Pending: append the reactions.
+    case PromiseStateKind::Pending:
+      append_reaction(heap, p.fulfill_reactions, fulfill);
+      append_reaction(heap, p.reject_reactions, reject);
+      return;
+    // 10. Fulfilled: a job for the fulfil reaction at once.
+    case PromiseStateKind::Fulfilled: {
+      const Value value = p.result;
+      enqueue_job(agent, new_promise_reaction_job(agent, fulfill, value));
+      return;
+    }
+    // 11. Rejected: tell the host the rejection is handled now, then a job for the reject reaction.
+    case PromiseStateKind::Rejected: {
+      const Value reason = p.result;
+      if (!p.handled) {
+        p.handled = true;
+        agent.host_hooks().promise_rejection_tracker(agent, promise_value(promise), PromiseRejectionOperation::Handle);
+      }
+      enqueue_job(agent, new_promise_reaction_job(agent, reject, reason));
+      return;
+    }
+  }
+}
+
+JsResult<Promise> promise_resolve(Agent& agent, Value x, GcScope& gc) {
+  Heap& heap = agent.heap();
+  // 1. If IsPromise(x) is true: return x when x.constructor is C.
+  if (is_promise(x)) {
+    NativeScope scope(heap);
+    Scoped<Value> x_root(heap, x);
+    JsResult<Value> ctor = ops::get(agent, Object::from_value(x), PropertyKey::from_static_str(heap, "constructor"), gc);
+    if (!ctor) return zw::Err(ctor.error());
+    x = x_root.get(heap);
+    const BuiltinFunction again = realm_intrinsics(heap, agent.current_realm()).promise_constructor();
+    if (ctor->tag() == ValueTag::BuiltinFunction && ctor->heap_id() == again.id()) return promise_of(x);
+  }
+  // 2-4. A new promise, resolved with x.
+  NativeScope scope(heap);
+  PromiseCapability cap = PromiseCapability::create(agent);
+  Scoped<Value> root(heap, promise_value(cap.promise));
+  cap.resolve(agent, x, gc);
+  return promise_of(root.get(heap));
+}
+
+ResolvingFunctions create_resolving_functions(Agent& agent, Promise promise, bool must_be_unresolved) {
+  Heap& heap = agent.heap();
+  // The resolve function names itself as its pair; the reject function names the resolve one.
+  const uint32_t next = static_cast<uint32_t>(heap.kinds().promises.resolving_functions.size() + 1);
+  PromiseResolvingFunction resolve = records::create_promise_resolving_function(
+      heap, PromiseResolvingFunctionHeapData{promise.id(), next, 0, PromiseResolvingType::Resolve, must_be_unresolved, false});
+  if (resolve.id() != next) engine_fault("a resolve function was not made where its pair expected it");
+  PromiseResolvingFunction reject = records::create_promise_resolving_function(
+      heap, PromiseResolvingFunctionHeapData{promise.id(), resolve.id(), 0, PromiseResolvingType::Reject, must_be_unresolved, false});
+  return ResolvingFunctions{Object::make(ValueTag::BuiltinPromiseResolvingFunction, resolve.id()),
+                            Object::make(ValueTag::BuiltinPromiseResolvingFunction, reject.id())};
+}
+
+void enqueue_job(Agent& agent, Job job) { agent.host_hooks().enqueue_promise_job(agent, std::move(job)); }
+
+JsResult<void> run_queued_jobs(Agent& agent, GcScope& gc) { return agent.host_hooks().run_queued_jobs(agent, gc); }
+
+PromiseReactionHooks& reaction_hooks() {
+  static PromiseReactionHooks hooks;
+  return hooks;
+}
+
+}  // namespace promise_abstract_operations
+}  // namespace vemla

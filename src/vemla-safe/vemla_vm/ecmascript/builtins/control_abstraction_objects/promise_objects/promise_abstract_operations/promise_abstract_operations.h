@@ -1,0 +1,165 @@
+#pragma once
+// The promise machinery under the script-visible built-ins: capabilities, the settling
+// operations (FulfillPromise, RejectPromise, the promise resolve functions), PerformPromiseThen,
+// PromiseResolve, and the three promise jobs. Await, async generators, module evaluation and
+// dynamic import settle promises and attach reactions only through this header.
+//
+// Settling never runs script and never recurses natively: every reaction becomes a job that the
+// host queues (HostHooks::enqueue_promise_job) and runs after the script, so a chain of 10^6
+// thens is 10^6 jobs.
+//
+// A capability made by the engine carries no function objects: it names the promise and says
+// whether the promise's own resolved flag guards it (must_be_unresolved). Script receives
+// resolving functions only where it must (the Promise executor, withResolvers, a thenable's then);
+// the two functions of one pair share one already-resolved flag, as in ECMAScript.
+//
+// Handler kinds owned by other layers (await, async generators, module evaluation, dynamic
+// import) run through PromiseReactionHooks, which those layers install once per process.
+
+#include <optional>
+#include <span>
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
+#include "vemla-safe/vemla_vm/heap/promise_records.h"
+
+namespace vemla {
+
+// A promise capability of the engine: the promise and whether a resolution through it is
+// refused once the promise's resolved flag is set.
+struct PromiseCapability {
+  Promise promise;
+  bool must_be_unresolved = true;
+
+  enum class TryResolve : uint8_t { Done, CannotFinish };
+
+  // A new pending promise (no reactions, resolved flag clear), must_be_unresolved set
+  // (NewPromiseCapability(%Promise%)).
+  static PromiseCapability create(Agent& agent);
+  // The promise resolve function's steps after the already-resolved test: may read "then"
+  // (running a getter or a proxy trap) and so may collect. Never throws: failures reject.
+  static void resolve(Agent& agent, Promise promise, bool must_be_unresolved, Value resolution, GcScope& gc);
+  void resolve(Agent& agent, Value resolution, GcScope& gc) const {
+    resolve(agent, promise, must_be_unresolved, resolution, gc);
+  }
+  // As resolve, without collecting or running script: CannotFinish (nothing changed) when
+  // reading "then" would run a getter or a proxy; the caller then enqueues a resolve job.
+  TryResolve try_resolve(Agent& agent, Value resolution) const;
+  // RejectPromise unless the promise is settled, or must_be_unresolved and already resolved.
+  void reject(Agent& agent, Value reason) const;
+  // Sets the pending promise's resolved flag.
+  void mark_resolved(Agent& agent) const;
+};
+
+namespace promise_abstract_operations {
+
+// The handler of one reaction (its kind and payload, promise_records.h).
+struct PromiseReactionHandler {
+  PromiseReactionHandlerKind kind = PromiseReactionHandlerKind::PassThrough;
+  Value value;
+  uint32_t record = 0;
+  uint32_t index = 0;
+
+  static PromiseReactionHandler callback(Object f) { return {PromiseReactionHandlerKind::Callback, f.value(), 0, 0}; }
+  static PromiseReactionHandler pass_through() { return {}; }
+  static PromiseReactionHandler await_reaction(uint32_t await_record) {
+    return {PromiseReactionHandlerKind::AwaitReaction, Value(), await_record, 0};
+  }
+  static PromiseReactionHandler async_generator(Value generator) {
+    return {PromiseReactionHandlerKind::AsyncGenerator, generator, 0, 0};
+  }
+  static PromiseReactionHandler iter_result_wrap(bool done) {
+    return {PromiseReactionHandlerKind::IterResultWrap, Value(), 0, done ? 1u : 0u};
+  }
+  static PromiseReactionHandler sync_iterator_close(Object iterator) {
+    return {PromiseReactionHandlerKind::SyncIteratorClose, iterator.value(), 0, 0};
+  }
+  // `module` is a source text module's position (0-based), as module roots hold it.
+  static PromiseReactionHandler module_async_evaluation(uint32_t module) {
+    return {PromiseReactionHandlerKind::ModuleAsyncEvaluation, Value(), module, 0};
+  }
+  static PromiseReactionHandler import_link(uint32_t module, Promise p) {
+    return {PromiseReactionHandlerKind::ImportLink, Value::heap(ValueTag::Promise, p.id()), module, 0};
+  }
+  static PromiseReactionHandler import_namespace(uint32_t module, Promise p) {
+    return {PromiseReactionHandlerKind::ImportNamespace, Value::heap(ValueTag::Promise, p.id()), module, 0};
+  }
+  static PromiseReactionHandler group_element(uint32_t index, PromiseGroup group) {
+    return {PromiseReactionHandlerKind::GroupElement, Value(), group.id(), index};
+  }
+};
+
+// --- Records ------------------------------------------------------------------------------------
+PromiseHeapData& promise_data(Heap& heap, Promise p);
+const PromiseHeapData& promise_data(const Heap& heap, Promise p);
+inline Value promise_value(Promise p) { return Value::heap(ValueTag::Promise, p.id()); }
+inline Promise promise_of(Value v) { return Promise::from_id(v.heap_id()); }
+inline bool is_promise(Value v) { return v.tag() == ValueTag::Promise; }
+PromiseStateKind promise_state(const Heap& heap, Promise p);
+// The fulfilment value or the rejection reason of a settled promise.
+Value promise_result(const Heap& heap, Promise p);
+// A new promise already fulfilled with `value`, or already rejected with `reason` (handled flag
+// clear, no rejection notice).
+Promise new_fulfilled_promise(Agent& agent, Value value);
+Promise new_rejected_promise(Agent& agent, Value reason);
+
+// --- Settling -----------------------------------------------------------------------------------
+// FulfillPromise and RejectPromise: the promise must be pending (an engine fault otherwise).
+void fulfill_promise(Agent& agent, Promise promise, Value value);
+void reject_promise(Agent& agent, Promise promise, Value reason);
+// PerformPromiseThen: two reaction records, appended while pending, else one job at once.
+void perform_promise_then(Agent& agent, Promise promise, PromiseReactionHandler on_fulfilled,
+                          PromiseReactionHandler on_rejected, std::optional<PromiseCapability> capability);
+// PromiseResolve(%Promise%, x): x itself when it is a promise whose "constructor" is the running
+// realm's %Promise%, else a new promise resolved with x. Errors of the "constructor" read are
+// thrown.
+JsResult<Promise> promise_resolve(Agent& agent, Value x, GcScope& gc);
+// A promise's resolving functions (resolve, then reject) over one already-resolved flag.
+struct ResolvingFunctions {
+  Object resolve;
+  Object reject;
+};
+ResolvingFunctions create_resolving_functions(Agent& agent, Promise promise, bool must_be_unresolved);
+
+// The value script sees for a failed operation: the thrown value, or a new Error object for an
+// engine error made without one.
+Value thrown_value(Agent& agent, const JsError& error);
+// Whether `error` is the termination of the running script (which no promise may swallow).
+bool is_termination(const Agent& agent, const JsError& error);
+
+// --- Jobs ---------------------------------------------------------------------------------------
+// NewPromiseReactionJob, NewPromiseResolveThenableJob and the resolve job of try_resolve's
+// callers. Making a job never runs script.
+Job new_promise_reaction_job(Agent& agent, PromiseReaction reaction, Value argument);
+Job new_promise_resolve_thenable_job(Agent& agent, Promise promise, Value thenable, Object then);
+Job new_promise_resolve_job(Agent& agent, Promise promise, Value resolution);
+// The body of a reaction job: runs the reaction's handler with the argument.
+void run_promise_reaction_job(Agent& agent, PromiseReaction reaction, Value argument, GcScope& gc);
+// Hands a job to the host's queue.
+void enqueue_job(Agent& agent, Job job);
+// Runs the host's queued jobs until none is left; a termination stops the drain and is returned.
+JsResult<void> run_queued_jobs(Agent& agent, GcScope& gc);
+
+// The handler kinds other layers own. Each hook runs one reaction (`type` says the outcome) and
+// settles or resumes what it must; none may be missing when a reaction of its kind runs.
+struct PromiseReactionHooks {
+  // The realm an await reaction's job runs in (the awaiting function's saved context).
+  std::optional<Realm> (*await_reaction_realm)(Agent& agent, uint32_t await_record) = nullptr;
+  void (*await_reaction)(Agent& agent, uint32_t await_record, PromiseReactionType type, Value argument,
+                         GcScope& gc) = nullptr;
+  void (*async_generator)(Agent& agent, Value generator, PromiseReactionType type, Value argument,
+                          GcScope& gc) = nullptr;
+  void (*module_async_evaluation)(Agent& agent, uint32_t module, PromiseReactionType type, Value argument,
+                                  GcScope& gc) = nullptr;
+  void (*import_link)(Agent& agent, uint32_t module, Promise promise, GcScope& gc) = nullptr;
+  void (*import_namespace)(Agent& agent, uint32_t module, Promise promise, GcScope& gc) = nullptr;
+};
+// The process's hooks; layers set their fields once, before the first agent runs script.
+PromiseReactionHooks& reaction_hooks();
+
+// Installs the promise layer on `agent` (the handlers of its three promise job kinds) and, once
+// per process, the [[Call]] of resolving and finally functions. Realm creation calls it.
+void install(Agent& agent);
+
+}  // namespace promise_abstract_operations
+}  // namespace vemla

@@ -1,0 +1,131 @@
+#pragma once
+// The heap records of promises: the promise itself, its reactions, the two function kinds that
+// script receives from the promise machinery (resolving functions and the functions of
+// Promise.prototype.finally) and the group record of the combinators. The promise layer
+// (control_abstraction_objects/promise_objects) gives them their meaning; the heap only stores,
+// traces and compacts them (kind_records_gc.cpp).
+//
+// A promise keeps one reaction per outcome in place and spills the second and later ones into a
+// vector, so the common single `then` allocates nothing beyond its reaction record.
+
+#include <cstdint>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
+#include "vemla-safe/vemla_vm/heap/handle.h"
+
+namespace vemla {
+
+struct PromiseKind {};
+struct PromiseReactionKind {};
+struct PromiseResolvingFunctionKind {};
+struct PromiseFinallyFunctionKind {};
+struct PromiseGroupKind {};
+using Promise = Handle<PromiseKind>;
+using PromiseReaction = Handle<PromiseReactionKind>;
+using PromiseResolvingFunction = Handle<PromiseResolvingFunctionKind>;
+using PromiseFinallyFunction = Handle<PromiseFinallyFunctionKind>;
+using PromiseGroup = Handle<PromiseGroupKind>;
+
+enum class PromiseStateKind : uint8_t { Pending, Fulfilled, Rejected };
+
+// The reactions of one outcome in registration order: the first in place (0 = none), the rest
+// spilled.
+struct PromiseReactionList {
+  uint32_t first = 0;
+  std::vector<uint32_t> rest;
+  bool empty() const { return first == 0; }
+};
+
+// A promise. While pending: its two reaction lists and the resolved flag (set once a resolution
+// began, also when it adopts a thenable and stays pending). Once settled: the result (value or
+// reason) and, when rejected, the handled flag.
+struct PromiseHeapData {
+  Value result;
+  PromiseReactionList fulfill_reactions;
+  PromiseReactionList reject_reactions;
+  uint32_t backing = 0;
+  PromiseStateKind state = PromiseStateKind::Pending;
+  bool resolved = false;
+  bool handled = false;
+};
+
+// The handler kinds a reaction can carry: X(Name, payload). The reaction job dispatches on them.
+#define VEMLA_PROMISE_REACTION_HANDLERS(X)                                          \
+  X(Callback, "a function (value)")                                                 \
+  X(AwaitReaction, "a suspended async function or module body (record)")            \
+  X(AsyncGenerator, "an async generator (value)")                                   \
+  X(IterResultWrap, "the done flag (index)")                                        \
+  X(SyncIteratorClose, "the sync iterator object (value)")                          \
+  X(ModuleAsyncEvaluation, "a source text module (record, a module position)")     \
+  X(ImportLink, "a module (record, a module position) and a promise (value)")       \
+  X(ImportNamespace, "a module (record, a module position) and a promise (value)")  \
+  X(GroupElement, "the element index (index) and the group (record)")               \
+  X(PassThrough, "nothing")
+
+enum class PromiseReactionHandlerKind : uint8_t {
+#define VEMLA_PROMISE_HANDLER_ENUM(name, payload) name,
+  VEMLA_PROMISE_REACTION_HANDLERS(VEMLA_PROMISE_HANDLER_ENUM)
+#undef VEMLA_PROMISE_HANDLER_ENUM
+};
+
+enum class PromiseReactionType : uint8_t { Fulfill, Reject };
+
+// One reaction: the handler (its kind and payload fields; which fields a kind uses is in the
+// table above), the derived capability (capability_promise 0 = none) and the outcome it is for.
+struct PromiseReactionRecord {
+  Value value;
+  uint32_t record = 0;
+  uint32_t index = 0;
+  uint32_t capability_promise = 0;
+  bool capability_must_be_unresolved = false;
+  PromiseReactionType type = PromiseReactionType::Fulfill;
+  PromiseReactionHandlerKind kind = PromiseReactionHandlerKind::PassThrough;
+};
+
+// A resolve or reject function handed to script. The two functions of one pair share the
+// already-resolved flag, kept in the resolve function's record (`pair` names it; a resolve
+// function names itself).
+enum class PromiseResolvingType : uint8_t { Resolve, Reject };
+struct PromiseResolvingFunctionHeapData {
+  uint32_t promise = 0;
+  uint32_t pair = 0;
+  uint32_t backing = 0;
+  PromiseResolvingType type = PromiseResolvingType::Resolve;
+  bool must_be_unresolved = false;
+  bool already_resolved = false;
+};
+
+// The functions of Promise.prototype.finally: then-finally and catch-finally hold onFinally and
+// the constructor; the value thunk and the thrower hold their value.
+enum class PromiseFinallyFunctionType : uint8_t { ThenFinally, CatchFinally, ValueThunk, Thrower };
+struct PromiseFinallyFunctionHeapData {
+  Value value;
+  Value constructor;
+  uint32_t backing = 0;
+  PromiseFinallyFunctionType type = PromiseFinallyFunctionType::ValueThunk;
+};
+
+// The shared state of one Promise.all, allSettled or any call.
+enum class PromiseGroupKindTag : uint8_t { All, AllSettled, Any };
+struct PromiseGroupRecord {
+  uint32_t values = 0;   // Array
+  uint32_t promise = 0;  // the result promise
+  uint32_t remaining = 1;
+  PromiseGroupKindTag kind = PromiseGroupKindTag::All;
+};
+
+struct PromiseRecords {
+  std::vector<PromiseHeapData> promises;
+  std::vector<PromiseReactionRecord> reactions;
+  std::vector<PromiseResolvingFunctionHeapData> resolving_functions;
+  std::vector<PromiseFinallyFunctionHeapData> finally_functions;
+  std::vector<PromiseGroupRecord> groups;
+};
+
+namespace record_charge {
+inline constexpr uint64_t kPromise = 40, kPromiseReaction = 24, kPromiseResolvingFunction = 16,
+                          kPromiseFinallyFunction = 24, kPromiseGroup = 16;
+}
+
+}  // namespace vemla
