@@ -45,6 +45,7 @@ struct ECMAScriptFunctionKind {};
 struct RegExpKind {};
 struct GeneratorKind {};
 struct BuiltinConstructorKind {};
+struct ArrayIteratorKind {};
 
 using Map = Handle<MapKind>;
 using Set = Handle<SetKind>;
@@ -60,6 +61,7 @@ using ECMAScriptFunction = Handle<ECMAScriptFunctionKind>;
 using RegExp = Handle<RegExpKind>;
 using Generator = Handle<GeneratorKind>;
 using BuiltinConstructor = Handle<BuiltinConstructorKind>;
+using ArrayIterator = Handle<ArrayIteratorKind>;
 
 // Array: the element vector (its length is the array's length), the backing object, and the
 // element descriptors of elements that are not plain writable, enumerable, configurable data
@@ -262,6 +264,15 @@ struct GeneratorRecord {
   uint8_t state = 0;
 };
 
+// An array iterator: the iterated object (the zero word once the iterator is exhausted), the
+// index of the next element and its kind byte (0 keys, 1 values, 2 entries).
+struct ArrayIteratorRecord {
+  Value array;
+  int64_t next_index = 0;
+  uint32_t backing = 0;
+  uint8_t kind = 0;
+};
+
 // A class's default constructor (a class body without a constructor method): its backing object
 // (always made at creation: "length", "name", "prototype" and the class's parent as its
 // [[Prototype]]), the class name, whether the class is derived, the class's field-initialiser
@@ -323,6 +334,7 @@ struct KindRecords {
   std::vector<BuiltinConstructorRecord> builtin_constructors;
   // Promises, their reactions, resolving and finally functions and combinator groups.
   PromiseRecords promises;
+  std::vector<ArrayIteratorRecord> array_iterators;
   // Whether cleanup jobs of finalization registries can run. Without them (the widget engine
   // drops those jobs) a collection releases the held values of dead targets instead of keeping
   // them waiting forever.
@@ -335,7 +347,7 @@ namespace record_charge {
 inline constexpr uint64_t kArray = 16, kMap = 96, kSet = 72, kDate = 16, kError = 24, kPrimitiveObject = 12,
                           kProxy = 16, kModule = 24, kWeakSet = 56, kFinalizationRegistry = 144, kDataView = 16,
                           kBuiltinFunction = 40, kBoundFunction = 44, kECMAScriptFunction = 72, kRegExp = 32,
-                          kGenerator = 24, kBuiltinConstructor = 40;
+                          kGenerator = 24, kBuiltinConstructor = 40, kArrayIterator = 24;
 }
 
 }  // namespace vemla

@@ -195,7 +195,7 @@ bool is_kind_record(GcKind k) {
     case GcKind::PrimitiveObject: case GcKind::Proxy: case GcKind::Module: case GcKind::WeakSet:
     case GcKind::FinalizationRegistry: case GcKind::DataView: case GcKind::BuiltinFunction:
     case GcKind::BoundFunction: case GcKind::ECMAScriptFunction: case GcKind::RegExp: case GcKind::Generator:
-    case GcKind::BuiltinConstructor: case GcKind::Promise: case GcKind::PromiseReaction:
+    case GcKind::BuiltinConstructor: case GcKind::ArrayIterator: case GcKind::Promise: case GcKind::PromiseReaction:
     case GcKind::PromiseResolvingFunction: case GcKind::PromiseFinallyFunction: case GcKind::PromiseGroup:
       return true;
     default:
@@ -222,6 +222,7 @@ uint64_t length(const KindRecords& r, GcKind k) {
     case GcKind::RegExp: return r.reg_exps.size();
     case GcKind::Generator: return r.generators.size();
     case GcKind::BuiltinConstructor: return r.builtin_constructors.size();
+    case GcKind::ArrayIterator: return r.array_iterators.size();
     case GcKind::Promise: return r.promises.promises.size();
     case GcKind::PromiseReaction: return r.promises.reactions.size();
     case GcKind::PromiseResolvingFunction: return r.promises.resolving_functions.size();
@@ -255,6 +256,10 @@ void trace(const KindRecords& r, GcKind k, uint32_t i, WorkQueues& q) {
       for (Value v : r.sets.keys[i]) mark_values(v, q);
       return;
     case GcKind::Date: mark_backing(r.dates[i].backing, q); return;
+    case GcKind::ArrayIterator:
+      mark_backing(r.array_iterators[i].backing, q);
+      mark_values(r.array_iterators[i].array, q);
+      return;
     case GcKind::Generator:
       mark_backing(r.generators[i].backing, q);
       if (r.generators[i].suspended) r.generators[i].suspended->mark(q);
@@ -419,6 +424,12 @@ void sweep(KindRecords& r, GcKind k, const HeapBits&, const CompactionLists& c) 
     }
     case GcKind::Date:
       compact_records(r.dates, k, c, [&](DateRecord& d) { sweep_backing(d.backing, c); });
+      return;
+    case GcKind::ArrayIterator:
+      compact_records(r.array_iterators, k, c, [&](ArrayIteratorRecord& a) {
+        sweep_backing(a.backing, c);
+        sweep_values(a.array, c);
+      });
       return;
     case GcKind::Generator:
       compact_records(r.generators, k, c, [&](GeneratorRecord& g) {

@@ -380,7 +380,13 @@ JsResult<void> reserve(Agent& agent, Array a, uint32_t n) {
   ElementsVector& v = elements_mut(agent.heap(), a);
   uint64_t want = std::min<uint64_t>(uint64_t{v.len} + n, UINT32_MAX);
   if (want <= element_class_capacity(v.cap)) return zw::Ok();
-  auto r = agent.heap().elements().realloc(v, static_cast<uint32_t>(want));
+  // A large reservation asks the heap limit first: an overcommitting allocator would let a
+  // reservation of gigabytes "succeed" and fail only when the pages are touched.
+  if (n > 4096) {
+    if (auto ok = agent.check_allocation(uint64_t{n} * 8); !ok) return zw::Err(ok.error());
+  }
+  ElementsVector& m = elements_mut(agent.heap(), a);
+  auto r = agent.heap().elements().realloc(m, static_cast<uint32_t>(want));
   if (!r) return zw::Err(allocation_error(agent, r.error()));
   return zw::Ok();
 }

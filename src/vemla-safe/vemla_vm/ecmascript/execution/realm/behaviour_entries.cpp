@@ -6,6 +6,9 @@
 #include <string>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_constructor.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_iterator_objects/array_iterator.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_combinators.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_prototype.h"
@@ -125,6 +128,50 @@ constexpr Landed kLanded[] = {
     {Behaviour::BooleanConstructor, &boolean_objects::constructor},
     {Behaviour::BooleanPrototypeToString, &boolean_objects::to_string},
     {Behaviour::BooleanPrototypeValueOf, &boolean_objects::value_of},
+    // Array objects.
+    {Behaviour::ArrayConstructor, &array_constructor::constructor},
+    {Behaviour::ArrayFrom, &array_constructor::from},
+    {Behaviour::ArrayIsArray, &array_constructor::is_array},
+    {Behaviour::ArrayOf, &array_constructor::of},
+    {Behaviour::ArrayIteratorPrototypeNext, &array_iterator_prototype::next},
+    {Behaviour::ArrayPrototypeAt, &array_prototype::at},
+    {Behaviour::ArrayPrototypeConcat, &array_prototype::concat},
+    {Behaviour::ArrayPrototypeCopyWithin, &array_prototype::copy_within},
+    {Behaviour::ArrayPrototypeEntries, &array_prototype::entries},
+    {Behaviour::ArrayPrototypeEvery, &array_prototype::every},
+    {Behaviour::ArrayPrototypeFill, &array_prototype::fill},
+    {Behaviour::ArrayPrototypeFilter, &array_prototype::filter},
+    {Behaviour::ArrayPrototypeFind, &array_prototype::find},
+    {Behaviour::ArrayPrototypeFindIndex, &array_prototype::find_index},
+    {Behaviour::ArrayPrototypeFindLast, &array_prototype::find_last},
+    {Behaviour::ArrayPrototypeFindLastIndex, &array_prototype::find_last_index},
+    {Behaviour::ArrayPrototypeFlat, &array_prototype::flat},
+    {Behaviour::ArrayPrototypeFlatMap, &array_prototype::flat_map},
+    {Behaviour::ArrayPrototypeForEach, &array_prototype::for_each},
+    {Behaviour::ArrayPrototypeIncludes, &array_prototype::includes},
+    {Behaviour::ArrayPrototypeIndexOf, &array_prototype::index_of},
+    {Behaviour::ArrayPrototypeJoin, &array_prototype::join},
+    {Behaviour::ArrayPrototypeKeys, &array_prototype::keys},
+    {Behaviour::ArrayPrototypeLastIndexOf, &array_prototype::last_index_of},
+    {Behaviour::ArrayPrototypeMap, &array_prototype::map},
+    {Behaviour::ArrayPrototypePop, &array_prototype::pop},
+    {Behaviour::ArrayPrototypePush, &array_prototype::push},
+    {Behaviour::ArrayPrototypeReduce, &array_prototype::reduce},
+    {Behaviour::ArrayPrototypeReduceRight, &array_prototype::reduce_right},
+    {Behaviour::ArrayPrototypeReverse, &array_prototype::reverse},
+    {Behaviour::ArrayPrototypeShift, &array_prototype::shift},
+    {Behaviour::ArrayPrototypeSlice, &array_prototype::slice},
+    {Behaviour::ArrayPrototypeSome, &array_prototype::some},
+    {Behaviour::ArrayPrototypeSort, &array_prototype::sort},
+    {Behaviour::ArrayPrototypeSplice, &array_prototype::splice},
+    {Behaviour::ArrayPrototypeToLocaleString, &array_prototype::to_locale_string},
+    {Behaviour::ArrayPrototypeToReversed, &array_prototype::to_reversed},
+    {Behaviour::ArrayPrototypeToSorted, &array_prototype::to_sorted},
+    {Behaviour::ArrayPrototypeToSpliced, &array_prototype::to_spliced},
+    {Behaviour::ArrayPrototypeToString, &array_prototype::to_string},
+    {Behaviour::ArrayPrototypeUnshift, &array_prototype::unshift},
+    {Behaviour::ArrayPrototypeValues, &array_prototype::values},
+    {Behaviour::ArrayPrototypeWith, &array_prototype::with},
     {Behaviour::PromiseConstructor, &promise_constructor::constructor},
     {Behaviour::PromiseReject, &promise_constructor::reject},
     {Behaviour::PromiseResolve, &promise_constructor::resolve},

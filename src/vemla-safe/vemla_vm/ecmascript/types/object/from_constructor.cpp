@@ -28,10 +28,12 @@ bool has_constructor(ProtoIntrinsics kind) {
 PropertyKey prototype_key(Heap& heap) { return PropertyKey::from_static_str(heap, "prototype"); }
 
 // Step 5: none for a non-object and for the realm's default; the object otherwise.
-std::optional<Object> judge(const Heap& heap, Realm realm, ProtoIntrinsics kind, Value v) {
+std::optional<Object> judge(const Heap& heap, Realm realm, Realm current, ProtoIntrinsics kind, Value v) {
+  const Value fallback = realm_intrinsics(heap, realm).get_intrinsic_default_proto(kind);
   std::optional<Object> o = Object::try_from_value(v);
-  if (!o) return std::nullopt;
-  if (o->value() == realm_intrinsics(heap, realm).get_intrinsic_default_proto(kind)) return std::nullopt;
+  // None names the running realm's default: another realm's default is answered as itself.
+  if (!o) return realm == current ? std::nullopt : std::optional<Object>(Object::from_value(fallback));
+  if (o->value() == fallback && realm == current) return std::nullopt;
   return o;
 }
 
@@ -56,14 +58,17 @@ TryOutcome<std::optional<Object>> try_get_prototype_from_constructor(Agent& agen
   // 2. The realm's own constructor of the kind: its default prototype.
   if (has_constructor(kind)) {
     BuiltinFunction own = realm_intrinsics(agent.heap(), *realm).get_intrinsic_default_constructor(kind);
-    if (c == Object::make(ValueTag::BuiltinFunction, own.id())) return std::optional<Object>();
+    if (c == Object::make(ValueTag::BuiltinFunction, own.id())) {
+      if (*realm == agent.current_realm()) return std::optional<Object>();
+      return std::optional<Object>(Object::from_value(realm_intrinsics(agent.heap(), *realm).get_intrinsic_default_proto(kind)));
+    }
   }
   // 3-4. Read "prototype" without running script.
   auto r = try_get(agent, c, prototype_key(agent.heap()), c.value());
   if (!r) return zw::Err(r.error());
   switch (r->kind) {
-    case TryGetResult::Kind::Unset: return std::optional<Object>();
-    case TryGetResult::Kind::Value: return judge(agent.heap(), *realm, kind, r->value);
+    case TryGetResult::Kind::Unset: return judge(agent.heap(), *realm, agent.current_realm(), kind, Value::undefined());
+    case TryGetResult::Kind::Value: return judge(agent.heap(), *realm, agent.current_realm(), kind, r->value);
     case TryGetResult::Kind::Get:
     case TryGetResult::Kind::Proxy: return zw::Err(TryError::gc_needed());
   }
@@ -83,7 +88,7 @@ JsResult<std::optional<Object>> get_prototype_from_constructor(Agent& agent, Obj
   auto v = handle_try_get_result(agent, c, key, try_get(agent, c, key, c.value()), gc);
   (void)rooted.take(agent.heap());
   if (!v) return zw::Err(v.error());
-  return judge(agent.heap(), *realm, kind, *v);
+  return judge(agent.heap(), *realm, agent.current_realm(), kind, *v);
 }
 
 JsResult<Object> ordinary_create_from_constructor(Agent& agent, Object o, Object c, ProtoIntrinsics kind, GcScope& gc) {

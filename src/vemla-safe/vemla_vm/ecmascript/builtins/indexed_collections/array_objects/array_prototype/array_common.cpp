@@ -1,0 +1,119 @@
+// The shared steps of the Array.prototype families.
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_common.h"
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_comparison.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+
+namespace vemla::array_prototype {
+
+namespace ops = operations_on_objects;
+
+JsResult<Value> get_index(Agent& agent, Object o, int64_t k, GcScope& gc) {
+  if (o.kind() == ValueTag::Array && k < static_cast<int64_t>(array::kMaxLength)) {
+    Value v = array::get_fast(agent.heap(), Array::from_id(o.id()), static_cast<uint32_t>(k));
+    if (v.is_some()) return v;
+  }
+  return ops::get(agent, o, index_key(k), gc);
+}
+
+JsResult<bool> has_index(Agent& agent, Object o, int64_t k, GcScope& gc) {
+  if (o.kind() == ValueTag::Array && k < static_cast<int64_t>(array::kMaxLength)) {
+    if (array::get_fast(agent.heap(), Array::from_id(o.id()), static_cast<uint32_t>(k)).is_some()) return true;
+  }
+  return ops::has_property(agent, o, index_key(k), gc);
+}
+
+JsResult<void> set_index(Agent& agent, Object o, int64_t k, Value v, GcScope& gc) {
+  return ops::set(agent, o, index_key(k), v, true, gc);
+}
+
+JsResult<void> delete_index(Agent& agent, Object o, int64_t k, GcScope& gc) {
+  return ops::delete_property_or_throw(agent, o, index_key(k), gc);
+}
+
+JsResult<void> create_index(Agent& agent, Object o, int64_t k, Value v, GcScope& gc) {
+  // A plain store into an Array that allows it (below its length, or an append at it).
+  if (o.kind() == ValueTag::Array && k < static_cast<int64_t>(array::kMaxFastAppendLength) && v.is_some()) {
+    Array a = Array::from_id(o.id());
+    if (array::allows_fast_set(agent.heap(), a) && array::try_set_fast(agent, a, k, v)) return zw::Ok();
+  }
+  return ops::create_data_property_or_throw(agent, o, index_key(k), v, gc);
+}
+
+JsResult<void> set_length(Agent& agent, Object o, int64_t len, GcScope& gc) {
+  return ops::set(agent, o, function_object::length_key(), index_value(len), true, gc);
+}
+
+JsResult<std::optional<Value>> get_element_if_present(Agent& agent, Object o, int64_t k, GcScope& gc) {
+  // 1. An Array's data slot that holds a value is read straight from storage.
+  if (o.kind() == ValueTag::Array && k < static_cast<int64_t>(array::kMaxLength)) {
+    Value v = array::get_fast(agent.heap(), Array::from_id(o.id()), static_cast<uint32_t>(k));
+    if (v.is_some()) return std::optional<Value>(v);
+  }
+  // 2-3. present = O.[[HasProperty]](k).
+  NativeScope scope(agent.heap());
+  Scoped<Object> rooted(agent.heap(), o);
+  auto present = ops::has_property(agent, o, index_key(k), gc);
+  if (!present) return zw::Err(present.error());
+  if (!*present) return std::optional<Value>();
+  // 4. value = O.[[Get]](k, O).
+  auto v = ops::get(agent, rooted.get(agent.heap()), index_key(k), gc);
+  if (!v) return zw::Err(v.error());
+  return std::optional<Value>(*v);
+}
+
+JsResult<int64_t> relative_position(Agent& agent, Value v, int64_t len, GcScope& gc) {
+  if (is_integer_argument(v)) return relative_of(v.integer_value(), len);
+  auto r = type_conversion::to_integer_or_infinity(agent, v, gc);
+  if (!r) return zw::Err(r.error());
+  return relative_of(*r, len);
+}
+
+JsResult<Object> array_create_object(Agent& agent, int64_t length) {
+  if (length > static_cast<int64_t>(array::kMaxLength)) return zw::Err(range_error(agent, "invalid array length"));
+  auto a = array::array_create_of_length(agent, static_cast<uint64_t>(length));
+  if (!a) return zw::Err(a.error());
+  return Object::make(ValueTag::Array, a->id());
+}
+
+// ArraySpeciesCreate (ECMAScript 10.4.2.3).
+JsResult<Object> array_species_create(Agent& agent, Object original, int64_t length, GcScope& gc) {
+  Heap& heap = agent.heap();
+  // 1-2. If IsArray(originalArray) is false, return ArrayCreate(length).
+  auto is = testing_and_comparison::is_array(agent, original.value());
+  if (!is) return zw::Err(is.error());
+  if (!*is) return array_create_object(agent, length);
+  // 3. Let C be ? Get(originalArray, "constructor").
+  auto c = ops::get(agent, original, PropertyKey::from_static_str(heap, "constructor"), gc);
+  if (!c) return zw::Err(c.error());
+  Value cv = *c;
+  // 4. A constructor that is another realm's %Array% counts as undefined.
+  if (ops::is_constructor(heap, cv)) {
+    auto realm = get_function_realm(agent, Object::from_value(cv));
+    if (!realm) return zw::Err(realm.error());
+    if (!(*realm == agent.current_realm())) {
+      const Intrinsics theirs = realm_intrinsics(heap, *realm);
+      if (cv == Value::heap(ValueTag::BuiltinFunction, theirs.array_constructor().id())) cv = Value::undefined();
+    }
+  }
+  // 5. If C is an Object, C = ? Get(C, @@species); null counts as undefined.
+  if (cv.is_object()) {
+    auto s = ops::get(agent, Object::from_value(cv), PropertyKey::from(Heap::well_known(WellKnownSymbol::Species)), gc);
+    if (!s) return zw::Err(s.error());
+    cv = s->is_null() ? Value::undefined() : *s;
+  }
+  // 6. If C is undefined, return ArrayCreate(length).
+  if (cv.is_undefined()) return array_create_object(agent, length);
+  // 7. If IsConstructor(C) is false, throw a TypeError.
+  if (!ops::is_constructor(heap, cv)) return zw::Err(type_error(agent, "Not a constructor"));
+  // 8. Return ? Construct(C, « 𝔽(length) »).
+  const Value args[] = {index_value(length)};
+  return ops::construct(agent, Object::from_value(cv), args, std::nullopt, gc);
+}
+
+}  // namespace vemla::array_prototype

@@ -1,0 +1,93 @@
+#pragma once
+// What the Array.prototype families share: integer-keyed property steps on any object (Get, Set,
+// HasProperty, DeletePropertyOrThrow with the index as an Integer key), the element read of the
+// callback loops (`get_element_if_present`), the relative-position rule, the interrupt step of
+// every generic loop, the callable test of the callback methods, ArraySpeciesCreate, and the
+// fast-path predicates over an Array's storage.
+//
+// Every function that takes the GcScope may run script and collect: callers hold the objects
+// they keep using in Scoped handles and read them back afterwards.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/builtin_entry.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
+
+namespace vemla::array_prototype {
+
+using fundamental::arg;
+
+// 2^53 - 1: the largest length of an array-like.
+inline constexpr int64_t kMaxSafeLength = (int64_t{1} << 53) - 1;
+
+// The Integer key of index k (0 <= k < 2^53).
+inline PropertyKey index_key(int64_t k) { return PropertyKey::from_raw(Value::integer(k).raw()); }
+// A length or index as a Number value (every one is below 2^53).
+inline Value index_value(int64_t k) { return Value::integer(k); }
+
+inline JsError type_error(Agent& agent, std::string_view text) {
+  return agent.create_exception_with_static_message(ErrorKind::TypeError, text);
+}
+inline JsError range_error(Agent& agent, std::string_view text) {
+  return agent.create_exception_with_static_message(ErrorKind::RangeError, text);
+}
+
+// One index of a generic loop: one unit off the interrupt countdown, a poll at zero.
+inline JsResult<void> step(Agent& agent) { return agent.charge(1); }
+
+// Callable for the callback methods: one of the function kinds (a Proxy never is).
+inline bool is_callback(Value v) { return v.is_function(); }
+
+// Get(O, k), HasProperty(O, k), Set(O, k, v, true), DeletePropertyOrThrow(O, k) and
+// CreateDataPropertyOrThrow(O, k, v) with an Integer key.
+JsResult<Value> get_index(Agent& agent, Object o, int64_t k, GcScope& gc);
+JsResult<bool> has_index(Agent& agent, Object o, int64_t k, GcScope& gc);
+JsResult<void> set_index(Agent& agent, Object o, int64_t k, Value v, GcScope& gc);
+JsResult<void> delete_index(Agent& agent, Object o, int64_t k, GcScope& gc);
+JsResult<void> create_index(Agent& agent, Object o, int64_t k, Value v, GcScope& gc);
+// Set(O, "length", len, true).
+JsResult<void> set_length(Agent& agent, Object o, int64_t len, GcScope& gc);
+
+// The element read of the callback loops: an Array's own data slot straight from storage;
+// otherwise HasProperty then Get. None when the index is absent everywhere on the chain.
+JsResult<std::optional<Value>> get_element_if_present(Agent& agent, Object o, int64_t k, GcScope& gc);
+
+// The relative-position rule over ToIntegerOrInfinity(v): -inf gives 0, a negative r gives
+// max(len + r, 0), any other r gives min(r, len).
+JsResult<int64_t> relative_position(Agent& agent, Value v, int64_t len, GcScope& gc);
+// The same rule for a value that is already an integer.
+inline int64_t relative_of(int64_t r, int64_t len) {
+  if (r < 0) return r + len < 0 ? 0 : r + len;
+  return r < len ? r : len;
+}
+// An integer argument: a Number held in the Integer form (undefined is not one).
+inline bool is_integer_argument(Value v) { return v.tag() == ValueTag::Integer; }
+
+// ArraySpeciesCreate(originalArray, length).
+JsResult<Object> array_species_create(Agent& agent, Object original, int64_t length, GcScope& gc);
+// ArrayCreate(length) with the running realm's %Array.prototype%, as an Object.
+JsResult<Object> array_create_object(Agent& agent, int64_t length);
+
+// --- Fast-path predicates over an Array ------------------------------------------------------
+// The this value as an Array, or none.
+inline std::optional<Array> as_array(Value v) {
+  if (v.tag() != ValueTag::Array) return std::nullopt;
+  return Array::from_id(v.heap_id());
+}
+// No element descriptors and no hole below the length.
+inline bool dense_plain(const Heap& heap, Array a) {
+  if (!array::has_plain_elements(heap, a)) return false;
+  for (Value v : array::as_slice(heap, a)) {
+    if (!v.is_some()) return false;
+  }
+  return true;
+}
+
+}  // namespace vemla::array_prototype

@@ -1,0 +1,271 @@
+// Array.prototype.splice, copyWithin, fill and reverse: the methods that rearrange or overwrite
+// the receiver's own elements. copyWithin, fill and reverse are single passes over a dense
+// Array's slots; splice always runs the standard algorithm.
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_common.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_prototype.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+
+namespace vemla::array_prototype {
+
+namespace {
+
+// Whether holes of `a` read as undefined and no setter can see its slots: fill and copyWithin
+// may then write holes directly.
+bool storage_writable(const Agent& agent, Array a) {
+  const Heap& heap = agent.heap();
+  if (!array::has_plain_elements(heap, a)) return false;
+  return array::is_dense(heap, a) ? array::allows_fast_set(heap, a) : array::holes_read_as_undefined(agent, a);
+}
+
+// One step of a generic move: Set(O, to, Get(O, from)) when from is present, else delete to.
+JsResult<void> move_element(Agent& agent, const Scoped<Object>& o, int64_t from, int64_t to, GcScope& gc) {
+  Heap& heap = agent.heap();
+  auto present = has_index(agent, o.get(heap), from, gc);
+  if (!present) return zw::Err(present.error());
+  if (!*present) return delete_index(agent, o.get(heap), to, gc);
+  auto v = get_index(agent, o.get(heap), from, gc);
+  if (!v) return zw::Err(v.error());
+  return set_index(agent, o.get(heap), to, *v, gc);
+}
+
+}  // namespace
+
+// Array.prototype.splice(start, deleteCount, ...items).
+JsResult<Value> splice(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  // 1. Root the arguments; O = ? ToObject(this value); len = ? LengthOfArrayLike(O).
+  ScopedCollection items = ScopedCollection::scope_values(
+      heap, a.size() > 2 ? std::vector<Value>(a.begin() + 2, a.end()) : std::vector<Value>());
+  Scoped<> start(heap, arg(a, 0));
+  Scoped<> delete_count(heap, arg(a, 1));
+  auto obj = type_conversion::to_object(agent, this_value);
+  if (!obj) return zw::Err(obj.error());
+  Scoped<Object> o(heap, *obj);
+  auto len_r = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  if (!len_r) return zw::Err(len_r.error());
+  const int64_t len = *len_r;
+  // 2-4. actualStart by the relative-position rule.
+  auto actual_start_r = relative_position(agent, start.get(heap), len, gc);
+  if (!actual_start_r) return zw::Err(actual_start_r.error());
+  const int64_t actual_start = *actual_start_r;
+  const int64_t item_count = a.size() > 2 ? static_cast<int64_t>(a.size() - 2) : 0;
+  // 5-7. actualDeleteCount by the number of arguments.
+  int64_t actual_delete = 0;
+  if (a.size() == 1) {
+    actual_delete = len - actual_start;
+  } else if (a.size() >= 2) {
+    auto dc = type_conversion::to_integer_or_infinity(agent, delete_count.get(heap), gc);
+    if (!dc) return zw::Err(dc.error());
+    actual_delete = std::clamp<int64_t>(*dc, 0, len - actual_start);
+  }
+  // 8. If len + itemCount - actualDeleteCount > 2^53 - 1, throw a TypeError.
+  if (len + item_count - actual_delete > kMaxSafeLength) return zw::Err(type_error(agent, "Target index overflowed"));
+  // 9. A = ? ArraySpeciesCreate(O, actualDeleteCount).
+  auto created = array_species_create(agent, o.get(heap), actual_delete, gc);
+  if (!created) return zw::Err(created.error());
+  Scoped<Object> result(heap, *created);
+  // 10-11. Copy the deleted elements into A.
+  for (int64_t k = 0; k < actual_delete; ++k) {
+    if (auto p = step(agent); !p) return zw::Err(p.error());
+    const int64_t from = actual_start + k;
+    auto present = has_index(agent, o.get(heap), from, gc);
+    if (!present) return zw::Err(present.error());
+    if (!*present) continue;
+    auto v = get_index(agent, o.get(heap), from, gc);
+    if (!v) return zw::Err(v.error());
+    if (auto r = create_index(agent, result.get(heap), k, *v, gc); !r) return zw::Err(r.error());
+  }
+  // 12. Set(A, "length", actualDeleteCount, true).
+  if (auto r = set_length(agent, result.get(heap), actual_delete, gc); !r) return zw::Err(r.error());
+  // 15. Fewer items than deleted: move the tail down, then delete the top.
+  if (item_count < actual_delete) {
+    for (int64_t k = actual_start; k < len - actual_delete; ++k) {
+      if (auto p = step(agent); !p) return zw::Err(p.error());
+      if (auto r = move_element(agent, o, k + actual_delete, k + item_count, gc); !r) return zw::Err(r.error());
+    }
+    for (int64_t k = len; k > len - actual_delete + item_count; --k) {
+      if (auto p = step(agent); !p) return zw::Err(p.error());
+      if (auto r = delete_index(agent, o.get(heap), k - 1, gc); !r) return zw::Err(r.error());
+    }
+  } else if (item_count > actual_delete) {
+    // 16. More items than deleted: move the tail up, from the top.
+    for (int64_t k = len - actual_delete; k > actual_start; --k) {
+      if (auto p = step(agent); !p) return zw::Err(p.error());
+      if (auto r = move_element(agent, o, k + actual_delete - 1, k + item_count - 1, gc); !r) return zw::Err(r.error());
+    }
+  }
+  // 17-18. Write the items.
+  for (int64_t j = 0; j < item_count; ++j) {
+    if (auto r = set_index(agent, o.get(heap), actual_start + j, items.entry(heap).values[j], gc); !r) {
+      return zw::Err(r.error());
+    }
+  }
+  // 19. Set(O, "length", len - actualDeleteCount + itemCount, true).
+  if (auto r = set_length(agent, o.get(heap), len - actual_delete + item_count, gc); !r) return zw::Err(r.error());
+  return result.get(heap).value();
+}
+
+// Array.prototype.copyWithin(target, start, end).
+JsResult<Value> copy_within(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>,
+                            GcScope& gc) {
+  Heap& heap = agent.heap();
+  const Value end_arg = arg(a, 2);
+  if (std::optional<Array> arr = as_array(this_value);
+      arr && is_integer_argument(arg(a, 0)) && is_integer_argument(arg(a, 1)) &&
+      (end_arg.is_undefined() || is_integer_argument(end_arg)) && storage_writable(agent, *arr)) {
+    std::span<Value> slots = array::as_mut_slice(heap, *arr);
+    const int64_t len = static_cast<int64_t>(slots.size());
+    const int64_t to = relative_of(arg(a, 0).integer_value(), len);
+    const int64_t from = relative_of(arg(a, 1).integer_value(), len);
+    const int64_t final = end_arg.is_undefined() ? len : relative_of(end_arg.integer_value(), len);
+    const int64_t count = std::min(final - from, len - to);
+    // Holes copied onto holes or values: a moved hole is a deleted element, which the standard
+    // algorithm gives as well.
+    if (count > 0) std::memmove(slots.data() + to, slots.data() + from, static_cast<size_t>(count) * sizeof(Value));
+    return this_value;
+  }
+  NativeScope scope(heap);
+  Scoped<> target(heap, arg(a, 0));
+  Scoped<> start(heap, arg(a, 1));
+  Scoped<> end(heap, end_arg);
+  // 1-2. O = ? ToObject(this value); len = ? LengthOfArrayLike(O).
+  auto obj = type_conversion::to_object(agent, this_value);
+  if (!obj) return zw::Err(obj.error());
+  Scoped<Object> o(heap, *obj);
+  auto len_r = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  if (!len_r) return zw::Err(len_r.error());
+  const int64_t len = *len_r;
+  // 3-11. to, from and final by the relative-position rule.
+  auto to_r = relative_position(agent, target.get(heap), len, gc);
+  if (!to_r) return zw::Err(to_r.error());
+  auto from_r = relative_position(agent, start.get(heap), len, gc);
+  if (!from_r) return zw::Err(from_r.error());
+  int64_t final = len;
+  if (!end.get(heap).is_undefined()) {
+    auto f = relative_position(agent, end.get(heap), len, gc);
+    if (!f) return zw::Err(f.error());
+    final = *f;
+  }
+  int64_t from = *from_r, to = *to_r;
+  // 12. count = min(final - from, len - to).
+  int64_t count = std::min(final - from, len - to);
+  // 13-14. Copy downwards when the ranges overlap with the target above the source.
+  int64_t direction = 1;
+  if (from < to && to < from + count) {
+    direction = -1;
+    from += count - 1;
+    to += count - 1;
+  }
+  for (; count > 0; --count) {
+    if (auto p = step(agent); !p) return zw::Err(p.error());
+    if (auto r = move_element(agent, o, from, to, gc); !r) return zw::Err(r.error());
+    from += direction;
+    to += direction;
+  }
+  return o.get(heap).value();
+}
+
+// Array.prototype.fill(value, start, end).
+JsResult<Value> fill(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  Heap& heap = agent.heap();
+  const Value start_arg = arg(a, 1), end_arg = arg(a, 2);
+  if (std::optional<Array> arr = as_array(this_value);
+      arr && (start_arg.is_undefined() || is_integer_argument(start_arg)) &&
+      (end_arg.is_undefined() || is_integer_argument(end_arg)) && storage_writable(agent, *arr)) {
+    std::span<Value> slots = array::as_mut_slice(heap, *arr);
+    const int64_t len = static_cast<int64_t>(slots.size());
+    const int64_t k = start_arg.is_undefined() ? 0 : relative_of(start_arg.integer_value(), len);
+    const int64_t final = end_arg.is_undefined() ? len : relative_of(end_arg.integer_value(), len);
+    if (k < final) std::fill(slots.begin() + k, slots.begin() + final, arg(a, 0));
+    return this_value;
+  }
+  NativeScope scope(heap);
+  Scoped<> value(heap, arg(a, 0));
+  Scoped<> start(heap, start_arg);
+  Scoped<> end(heap, end_arg);
+  // 1-2. O = ? ToObject(this value); len = ? LengthOfArrayLike(O).
+  auto obj = type_conversion::to_object(agent, this_value);
+  if (!obj) return zw::Err(obj.error());
+  Scoped<Object> o(heap, *obj);
+  auto len_r = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  if (!len_r) return zw::Err(len_r.error());
+  const int64_t len = *len_r;
+  // 3-8. k and final by the relative-position rule.
+  auto k_r = relative_position(agent, start.get(heap), len, gc);
+  if (!k_r) return zw::Err(k_r.error());
+  int64_t final = len;
+  if (!end.get(heap).is_undefined()) {
+    auto f = relative_position(agent, end.get(heap), len, gc);
+    if (!f) return zw::Err(f.error());
+    final = *f;
+  }
+  // 9. Set(O, k, value, true) for k below final.
+  for (int64_t k = *k_r; k < final; ++k) {
+    if (auto p = step(agent); !p) return zw::Err(p.error());
+    if (auto r = set_index(agent, o.get(heap), k, value.get(heap), gc); !r) return zw::Err(r.error());
+  }
+  return o.get(heap).value();
+}
+
+// Array.prototype.reverse().
+JsResult<Value> reverse(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope& gc) {
+  Heap& heap = agent.heap();
+  if (std::optional<Array> arr = as_array(this_value); arr && dense_plain(heap, *arr)) {
+    std::span<Value> slots = array::as_mut_slice(heap, *arr);
+    std::reverse(slots.begin(), slots.end());
+    return this_value;
+  }
+  NativeScope scope(heap);
+  // 1-2. O = ? ToObject(this value); len = ? LengthOfArrayLike(O).
+  auto obj = type_conversion::to_object(agent, this_value);
+  if (!obj) return zw::Err(obj.error());
+  Scoped<Object> o(heap, *obj);
+  auto len_r = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  if (!len_r) return zw::Err(len_r.error());
+  const int64_t len = *len_r;
+  // 3-4. Swap pairs from both ends inwards.
+  for (int64_t lower = 0; lower < len / 2; ++lower) {
+    if (auto p = step(agent); !p) return zw::Err(p.error());
+    const int64_t upper = len - lower - 1;
+    NativeScope iteration(heap);
+    auto lower_exists = has_index(agent, o.get(heap), lower, gc);
+    if (!lower_exists) return zw::Err(lower_exists.error());
+    Scoped<> lower_value(heap, Value::undefined());
+    if (*lower_exists) {
+      auto v = get_index(agent, o.get(heap), lower, gc);
+      if (!v) return zw::Err(v.error());
+      lower_value.replace(heap, *v);
+    }
+    auto upper_exists = has_index(agent, o.get(heap), upper, gc);
+    if (!upper_exists) return zw::Err(upper_exists.error());
+    Scoped<> upper_value(heap, Value::undefined());
+    if (*upper_exists) {
+      auto v = get_index(agent, o.get(heap), upper, gc);
+      if (!v) return zw::Err(v.error());
+      upper_value.replace(heap, *v);
+    }
+    JsResult<void> r = zw::Ok();
+    if (*lower_exists && *upper_exists) {
+      r = set_index(agent, o.get(heap), lower, upper_value.get(heap), gc);
+      if (r) r = set_index(agent, o.get(heap), upper, lower_value.get(heap), gc);
+    } else if (*upper_exists) {
+      r = set_index(agent, o.get(heap), lower, upper_value.get(heap), gc);
+      if (r) r = delete_index(agent, o.get(heap), upper, gc);
+    } else if (*lower_exists) {
+      r = delete_index(agent, o.get(heap), lower, gc);
+      if (r) r = set_index(agent, o.get(heap), upper, lower_value.get(heap), gc);
+    }
+    if (!r) return zw::Err(r.error());
+  }
+  return o.get(heap).value();
+}
+
+}  // namespace vemla::array_prototype

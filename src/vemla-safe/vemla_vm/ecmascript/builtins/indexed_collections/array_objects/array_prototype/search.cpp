@@ -1,0 +1,166 @@
+// Array.prototype.at, includes, indexOf and lastIndexOf. The three searches scan a dense Array's
+// slots first; the first hole abandons the scan and the standard algorithm runs from its start
+// (the comparisons have no side effects, so nothing observable happens twice).
+
+#include <algorithm>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/testing_and_comparison.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_common.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_prototype.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+
+namespace vemla::array_prototype {
+
+namespace {
+
+enum class Search : uint8_t { Includes, IndexOf, LastIndexOf };
+
+Value not_found(Search s) { return s == Search::Includes ? Value::boolean(false) : Value::integer(-1); }
+Value found(Search s, int64_t k) { return s == Search::Includes ? Value::boolean(true) : Value::integer(k); }
+
+bool matches(const Heap& heap, Search s, Value element, Value target) {
+  return s == Search::Includes ? testing_and_comparison::same_value_zero(heap, element, target)
+                               : testing_and_comparison::is_strictly_equal(heap, element, target);
+}
+
+// The scan over an Array's slots: the answer, or none when the array is no Array, an argument is
+// no integer, or a hole was met.
+std::optional<Value> search_fast(const Heap& heap, Value this_value, std::span<const Value> a, Search s) {
+  std::optional<Array> arr = as_array(this_value);
+  if (!arr) return std::nullopt;
+  const bool has_from = a.size() > 1;
+  const Value from = arg(a, 1);
+  if (has_from && !from.is_undefined() && !is_integer_argument(from)) return std::nullopt;
+  std::span<const Value> slots = array::as_slice(heap, *arr);
+  const int64_t len = static_cast<int64_t>(slots.size());
+  if (len == 0) return not_found(s);
+  const Value target = arg(a, 0);
+  if (s == Search::LastIndexOf) {
+    int64_t k = len - 1;
+    if (has_from) {
+      int64_t n = from.is_undefined() ? 0 : from.integer_value();
+      k = n >= 0 ? std::min(n, len - 1) : len + n;
+    }
+    for (; k >= 0; --k) {
+      if (!slots[k].is_some()) return std::nullopt;
+      if (matches(heap, s, slots[k], target)) return found(s, k);
+    }
+    return not_found(s);
+  }
+  int64_t k = 0;
+  if (has_from && !from.is_undefined()) {
+    int64_t n = from.integer_value();
+    if (n >= len) return not_found(s);
+    k = n >= 0 ? n : std::max<int64_t>(len + n, 0);
+  }
+  for (; k < len; ++k) {
+    if (!slots[k].is_some()) return std::nullopt;
+    if (matches(heap, s, slots[k], target)) return found(s, k);
+  }
+  return not_found(s);
+}
+
+JsResult<Value> search(Agent& agent, Value this_value, std::span<const Value> a, Search s, GcScope& gc) {
+  Heap& heap = agent.heap();
+  if (std::optional<Value> fast = search_fast(heap, this_value, a, s)) return *fast;
+  // 1. Root the arguments; O = ? ToObject(this value).
+  NativeScope scope(heap);
+  Scoped<> target(heap, arg(a, 0));
+  Scoped<> from(heap, arg(a, 1));
+  auto obj = type_conversion::to_object(agent, this_value);
+  if (!obj) return zw::Err(obj.error());
+  Scoped<Object> o(heap, *obj);
+  // 2. len = ? LengthOfArrayLike(O); 0 answers before fromIndex is converted.
+  auto len = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  if (!len) return zw::Err(len.error());
+  if (*len == 0) return not_found(s);
+  // 3. n = ? ToIntegerOrInfinity(fromIndex) (lastIndexOf: len - 1 when it is missing).
+  int64_t n = s == Search::LastIndexOf ? *len - 1 : 0;
+  if (s != Search::LastIndexOf || a.size() > 1) {
+    auto r = type_conversion::to_integer_or_infinity(agent, from.get(heap), gc);
+    if (!r) return zw::Err(r.error());
+    n = *r;
+  }
+  if (s == Search::LastIndexOf) {
+    // 4. -inf answers -1; n >= 0 starts at min(n, len - 1); a negative n at len + n.
+    if (n == INT64_MIN) return not_found(s);
+    int64_t k = n >= 0 ? std::min(n, *len - 1) : *len + n;
+    for (; k >= 0; --k) {
+      if (auto p = step(agent); !p) return zw::Err(p.error());
+      auto present = has_index(agent, o.get(heap), k, gc);
+      if (!present) return zw::Err(present.error());
+      if (!*present) continue;
+      auto v = get_index(agent, o.get(heap), k, gc);
+      if (!v) return zw::Err(v.error());
+      if (matches(heap, s, *v, target.get(heap))) return found(s, k);
+    }
+    return not_found(s);
+  }
+  // 4. +inf answers not found; a negative n starts at max(len + n, 0).
+  if (n >= *len) return not_found(s);
+  int64_t k = n >= 0 ? n : std::max<int64_t>(*len + n, 0);
+  for (; k < *len; ++k) {
+    if (auto p = step(agent); !p) return zw::Err(p.error());
+    if (s == Search::IndexOf) {
+      // indexOf skips absent indices (HasProperty first).
+      auto present = has_index(agent, o.get(heap), k, gc);
+      if (!present) return zw::Err(present.error());
+      if (!*present) continue;
+    }
+    auto v = get_index(agent, o.get(heap), k, gc);
+    if (!v) return zw::Err(v.error());
+    if (matches(heap, s, *v, target.get(heap))) return found(s, k);
+  }
+  return not_found(s);
+}
+
+}  // namespace
+
+// Array.prototype.at(index).
+JsResult<Value> at(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  Heap& heap = agent.heap();
+  // Fast: an Array with an integer index that names a data slot.
+  if (std::optional<Array> arr = as_array(this_value); arr && is_integer_argument(arg(a, 0))) {
+    const int64_t len = array::len(heap, *arr);
+    int64_t k = arg(a, 0).integer_value();
+    if (k < 0) k += len;
+    if (k < 0 || k >= len) return Value::undefined();
+    Value v = array::get_fast(heap, *arr, static_cast<uint32_t>(k));
+    if (v.is_some()) return v;
+  }
+  NativeScope scope(heap);
+  Scoped<> index(heap, arg(a, 0));
+  // 1. O = ? ToObject(this value).
+  auto obj = type_conversion::to_object(agent, this_value);
+  if (!obj) return zw::Err(obj.error());
+  Scoped<Object> o(heap, *obj);
+  // 2. len = ? LengthOfArrayLike(O).
+  auto len = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  if (!len) return zw::Err(len.error());
+  // 3. relativeIndex = ? ToIntegerOrInfinity(index).
+  auto rel = type_conversion::to_integer_or_infinity(agent, index.get(heap), gc);
+  if (!rel) return zw::Err(rel.error());
+  // 4-5. k = relativeIndex >= 0 ? relativeIndex : len + relativeIndex.
+  int64_t k = *rel >= 0 ? *rel : *len + *rel;
+  // 6. If k < 0 or k >= len, return undefined.
+  if (k < 0 || k >= *len) return Value::undefined();
+  // 7. Return ? Get(O, k).
+  return get_index(agent, o.get(heap), k, gc);
+}
+
+JsResult<Value> includes(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  return search(agent, this_value, a, Search::Includes, gc);
+}
+
+JsResult<Value> index_of(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  return search(agent, this_value, a, Search::IndexOf, gc);
+}
+
+JsResult<Value> last_index_of(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>,
+                              GcScope& gc) {
+  return search(agent, this_value, a, Search::LastIndexOf, gc);
+}
+
+}  // namespace vemla::array_prototype

@@ -1,0 +1,202 @@
+// Array.prototype.sort and toSorted: the elements are collected through the property operations
+// (SortIndexedProperties), sorted by the engine's stable merge sort with CompareArrayElements, and
+// written back (sort) or stored into a fresh array (toSorted). The items live in one rooted list;
+// the sort orders positions into that list, so a comparator that collects moves nothing under it.
+// A throwing comparator leaves the receiver untouched: nothing is written before the sort ends.
+
+#include <numeric>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_common.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_prototype.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/merge_sort.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/number.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+#include "vemla-safe/wtf8/wtf8.h"
+
+namespace vemla::array_prototype {
+
+namespace {
+
+// The item list's first capacity: a huge "length" of a sparse object reserves nothing.
+inline constexpr int64_t kFirstItemCapacity = 65536;
+
+Ordering ordering_of(int c) { return c < 0 ? Ordering::Less : c > 0 ? Ordering::Greater : Ordering::Equal; }
+
+// CompareArrayElements(x, y, comparefn) over positions of the rooted item list.
+struct CompareArrayElements {
+  Agent& agent;
+  const ScopedCollection& items;
+  const Scoped<>& comparefn;  // undefined: the default order
+  GcScope& gc;
+
+  JsResult<Ordering> operator()(uint32_t i, uint32_t j) const {
+    Heap& heap = agent.heap();
+    const Value x = items.entry(heap).values[i];
+    const Value y = items.entry(heap).values[j];
+    // 1-3. Undefined sorts after every other value.
+    if (x.is_undefined() && y.is_undefined()) return Ordering::Equal;
+    if (x.is_undefined()) return Ordering::Greater;
+    if (y.is_undefined()) return Ordering::Less;
+    const Value f = comparefn.get(heap);
+    if (!f.is_undefined()) {
+      // 4. v = ? ToNumber(? Call(comparefn, undefined, « x, y »)); NaN and ±0 are Equal.
+      const Value args[] = {x, y};
+      auto r = operations_on_objects::call_function(agent, Object::from_value(f), Value::undefined(), args, gc);
+      if (!r) return zw::Err(r.error());
+      auto n = type_conversion::to_number(agent, *r, gc);
+      if (!n) return zw::Err(n.error());
+      const double v = n->into_f64(agent.heap());
+      return v > 0 ? Ordering::Greater : v < 0 ? Ordering::Less : Ordering::Equal;
+    }
+    // 5-6. xString = ? ToString(x) (kept rooted), yString = ? ToString(y); UTF-16 order.
+    NativeScope scope(heap);
+    auto xs = type_conversion::to_string(agent, x, gc);
+    if (!xs) return zw::Err(xs.error());
+    Scoped<String> x_string(heap, *xs);
+    auto ys = type_conversion::to_string(agent, items.entry(heap).values[j], gc);
+    if (!ys) return zw::Err(ys.error());
+    const String left = x_string.get(heap);
+    const String right = *ys;
+    return ordering_of(Wtf8Str::cmp_utf16(left.as_wtf8(heap), right.as_wtf8(heap)));
+  }
+};
+
+// The default order by string keys computed once per item: the sorted positions, or none when an
+// item is a Symbol or an object (which need the general comparison). Runs no script and does
+// not collect.
+std::optional<std::vector<uint32_t>> sort_by_string_keys(Agent& agent, const ScopedCollection& items) {
+  Heap& heap = agent.heap();
+  const std::vector<Value>& values = items.entry(heap).values;
+  // An empty word marks undefined.
+  std::vector<Value> keys;
+  keys.reserve(values.size());
+  for (Value v : values) {
+    if (v.is_undefined()) {
+      keys.push_back(Value());
+      continue;
+    }
+    if (v.is_symbol() || v.is_object()) return std::nullopt;
+    if (v.is_string()) {
+      keys.push_back(v);
+      continue;
+    }
+    auto s = type_conversion::to_string_primitive(agent, v);
+    if (!s) return std::nullopt;
+    keys.push_back(s->value());
+  }
+  std::vector<uint32_t> order(values.size());
+  std::iota(order.begin(), order.end(), 0u);
+  auto sorted = merge_sort(order, [&](uint32_t i, uint32_t j) -> JsResult<Ordering> {
+    const Value a = keys[i], b = keys[j];
+    if (!a.is_some()) return b.is_some() ? Ordering::Greater : Ordering::Equal;
+    if (!b.is_some()) return Ordering::Less;
+    const String sa = *String::try_from(a);
+    const String sb = *String::try_from(b);
+    return ordering_of(Wtf8Str::cmp_utf16(sa.as_wtf8(heap), sb.as_wtf8(heap)));
+  });
+  if (!sorted) return std::nullopt;
+  return order;
+}
+
+// Sorts the items: the positions of the item list in sorted order.
+JsResult<std::vector<uint32_t>> sort_items(Agent& agent, const ScopedCollection& items, const Scoped<>& comparefn,
+                                           GcScope& gc) {
+  Heap& heap = agent.heap();
+  if (comparefn.get(heap).is_undefined()) {
+    if (auto order = sort_by_string_keys(agent, items)) return std::move(*order);
+  }
+  std::vector<uint32_t> order(items.entry(heap).values.size());
+  std::iota(order.begin(), order.end(), 0u);
+  auto sorted = merge_sort(order, CompareArrayElements{agent, items, comparefn, gc});
+  if (!sorted) return zw::Err(sorted.error());
+  return order;
+}
+
+}  // namespace
+
+// Array.prototype.sort(comparefn).
+JsResult<Value> sort(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  Heap& heap = agent.heap();
+  // 1. If comparefn is neither undefined nor callable, throw a TypeError (an empty message).
+  const Value f = arg(a, 0);
+  if (!f.is_undefined() && !is_callback(f)) return zw::Err(type_error(agent, ""));
+  NativeScope scope(heap);
+  Scoped<> comparefn(heap, f);
+  // 2-3. obj = ? ToObject(this value); len = ? LengthOfArrayLike(obj).
+  auto obj = type_conversion::to_object(agent, this_value);
+  if (!obj) return zw::Err(obj.error());
+  Scoped<Object> o(heap, *obj);
+  auto len = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  if (!len) return zw::Err(len.error());
+  // 5. SortIndexedProperties(obj, len, SortCompare, skip-holes).
+  ScopedCollection items = ScopedCollection::scope_values(heap, {});
+  items.entry(heap).values.reserve(static_cast<size_t>(std::min(*len, kFirstItemCapacity)));
+  for (int64_t k = 0; k < *len; ++k) {
+    if (auto p = step(agent); !p) return zw::Err(p.error());
+    auto present = has_index(agent, o.get(heap), k, gc);
+    if (!present) return zw::Err(present.error());
+    if (!*present) continue;
+    auto v = get_index(agent, o.get(heap), k, gc);
+    if (!v) return zw::Err(v.error());
+    items.push(heap, *v);
+  }
+  auto order = sort_items(agent, items, comparefn, gc);
+  if (!order) return zw::Err(order.error());
+  // 6-8. Write the sorted items back, then delete the indices above them.
+  const int64_t count = static_cast<int64_t>(order->size());
+  for (int64_t j = 0; j < count; ++j) {
+    const Value v = items.entry(heap).values[(*order)[j]];
+    if (auto r = set_index(agent, o.get(heap), j, v, gc); !r) return zw::Err(r.error());
+  }
+  for (int64_t j = count; j < *len; ++j) {
+    if (auto p = step(agent); !p) return zw::Err(p.error());
+    if (auto r = delete_index(agent, o.get(heap), j, gc); !r) return zw::Err(r.error());
+  }
+  return o.get(heap).value();
+}
+
+// Array.prototype.toSorted(comparefn).
+JsResult<Value> to_sorted(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  Heap& heap = agent.heap();
+  // 1. If comparefn is neither undefined nor callable, throw a TypeError.
+  const Value f = arg(a, 0);
+  if (!f.is_undefined() && !is_callback(f)) {
+    return zw::Err(type_error(agent, "The comparison function must be either a function or undefined"));
+  }
+  NativeScope scope(heap);
+  Scoped<> comparefn(heap, f);
+  // 2-3. O = ? ToObject(this value); len = ? LengthOfArrayLike(O).
+  auto obj = type_conversion::to_object(agent, this_value);
+  if (!obj) return zw::Err(obj.error());
+  Scoped<Object> o(heap, *obj);
+  auto len = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  if (!len) return zw::Err(len.error());
+  // 4. A = ? ArrayCreate(len), before any element is read.
+  auto created = array_create_object(agent, *len);
+  if (!created) return zw::Err(created.error());
+  Scoped<Object> result(heap, *created);
+  // 6. SortIndexedProperties(O, len, SortCompare, read-through-holes).
+  ScopedCollection items = ScopedCollection::scope_values(heap, {});
+  items.entry(heap).values.reserve(static_cast<size_t>(std::min(*len, kFirstItemCapacity)));
+  for (int64_t k = 0; k < *len; ++k) {
+    if (auto p = step(agent); !p) return zw::Err(p.error());
+    auto v = get_index(agent, o.get(heap), k, gc);
+    if (!v) return zw::Err(v.error());
+    items.push(heap, *v);
+  }
+  auto order = sort_items(agent, items, comparefn, gc);
+  if (!order) return zw::Err(order.error());
+  // 7-9. The sorted values go straight into A's slots.
+  const Array out = Array::from_id(result.get(heap).id());
+  std::span<Value> slots = array::as_mut_slice(heap, out);
+  const std::vector<Value>& values = items.entry(heap).values;
+  for (size_t j = 0; j < order->size(); ++j) slots[j] = values[(*order)[j]];
+  return result.get(heap).value();
+}
+
+}  // namespace vemla::array_prototype
