@@ -36,7 +36,16 @@ class AstArena {
     if (n == 0) return nullptr;
     return static_cast<T*>(allocate(sizeof(T) * n, alignof(T)));
   }
-  void* allocate(size_t size, size_t align);
+  // The fast path is inline (a bump within the current block); a new block is out of line.
+  void* allocate(size_t size, size_t align) {
+    const size_t pad = (align - (reinterpret_cast<uintptr_t>(cur_) & (align - 1))) & (align - 1);
+    if (size + pad > left_) return allocate_in_new_block(size, align);
+    std::byte* p = cur_ + pad;
+    cur_ = p + size;
+    left_ -= size + pad;
+    used_ += size + pad;
+    return p;
+  }
 
   // Bytes handed out and bytes reserved from the process allocator.
   size_t used_bytes() const { return used_; }
@@ -45,6 +54,7 @@ class AstArena {
  private:
   static constexpr size_t kFirstBlock = 2 * 1024;
   static constexpr size_t kBlock = 64 * 1024;
+  void* allocate_in_new_block(size_t size, size_t align);
   std::vector<std::unique_ptr<std::byte[]>> blocks_;
   std::byte* cur_ = nullptr;
   size_t left_ = 0;

@@ -61,6 +61,7 @@ SemanticBuildResult SemanticBuilder::build(const Program& program) && {
   // 3. The walk, including the final resolution and the program-level checks.
   keep_context_ = check_syntax_error;
   walk_program(program);
+  nodes_.close_open_subtrees();
 #ifndef NDEBUG
   // Debug builds check that the pre-count and the walk agree (they share one walk template).
   if (!stats && excess_capacity == 0.0 && !interrupted_ && !walk_too_deep()) {
@@ -133,6 +134,7 @@ void SemanticBuilder::leave_node(AstKind kind, const NodeHead& node) {
     }
   }
   if (keep_context_) context_.leave(current_node_, kind);
+  nodes_.close_subtree(current_node_);
   current_node_ = nodes_.parent_id(current_node_);
 }
 

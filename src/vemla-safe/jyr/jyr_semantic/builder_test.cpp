@@ -223,6 +223,34 @@ std::string flags_of(const Analysis& a, ReferenceId r) {
   return jyr_syntax::reference_flags_text(a.scoping().get_reference(r).flags);
 }
 
+// Every node's recorded subtree end is the first id after its descendants, as the parent column
+// gives them (ids are pre-order), including chains the walk builds without recursion and
+// functions, classes and patterns.
+TEST(SemanticNodes, SubtreeEndsMatchTheParentColumn) {
+  const char* sources[] = {
+      "",
+      "a + b + c + d;",
+      "f()()(); a.b.c.d = x || y || z;",
+      "function f(a, {b, c: [d = 1]} = {}) { return () => this.x + arguments[0]; }",
+      "class C extends B { #p = 1; static { let q = 2; } m() { return super.m(); } }",
+      "label: for (let i = 0; i < 3; i++) { switch (i) { case 1: continue label; default: break; } }",
+  };
+  for (const char* source : sources) {
+    auto a = analyse(source);
+    const AstNodes& nodes = a->nodes();
+    std::vector<NodeId> expected(nodes.size(), nodes.size());
+    std::vector<NodeId> open;
+    for (NodeId n = 0; n < nodes.size(); ++n) {
+      while (!open.empty() && n != 0 && open.back() != nodes.parent_id(n)) {
+        expected[open.back()] = n;
+        open.pop_back();
+      }
+      open.push_back(n);
+    }
+    for (NodeId n = 0; n < nodes.size(); ++n) EXPECT_EQ(nodes.subtree_end(n), expected[n]) << source << " node " << n;
+  }
+}
+
 TEST(SemanticReferences, FlagsOfEveryAssignmentForm) {
   struct Case {
     const char* source;

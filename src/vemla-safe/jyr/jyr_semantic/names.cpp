@@ -32,24 +32,47 @@ std::string_view NameTable::copy(std::string_view name) {
   return std::string_view(at, name.size());
 }
 
+size_t NameTable::slot_of(std::string_view name, uint64_t h) const {
+  const size_t mask = slots_.size() - 1;
+  const uint32_t tag = static_cast<uint32_t>(h);
+  for (size_t i = tag & mask;; i = (i + 1) & mask) {
+    const Slot& e = slots_[i];
+    if (e.id_plus_one == 0 || (e.hash == tag && texts_[e.id_plus_one - 1] == name)) return i;
+  }
+}
+
+void NameTable::grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+  const size_t mask = slots_.size() - 1;
+  for (const Slot& e : old) {
+    if (e.id_plus_one == 0) continue;
+    size_t i = e.hash & mask;
+    while (slots_[i].id_plus_one != 0) i = (i + 1) & mask;
+    slots_[i] = e;
+  }
+}
+
 NameId NameTable::intern(std::string_view name) {
-  auto it = ids_.find(name);
-  if (it != ids_.end()) return it->second;
+  if ((texts_.size() + 1) * 2 > slots_.size()) grow();
+  const uint64_t h = jyr_span::ident_hasher::sip13(jyr_span::ident_hasher::process_state(), name);
+  const size_t i = slot_of(name, h);
+  if (slots_[i].id_plus_one != 0) return slots_[i].id_plus_one - 1;
   const std::string_view stored = copy(name);
   const NameId id = static_cast<NameId>(texts_.size());
   texts_.push_back(stored);
-  ids_.emplace(stored, id);
+  slots_[i] = Slot{id + 1, static_cast<uint32_t>(h)};
   return id;
 }
 
 uint32_t NameTable::find(std::string_view name) const {
-  auto it = ids_.find(name);
-  return it == ids_.end() ? jyr_syntax::kNoId : it->second;
+  if (slots_.empty()) return jyr_syntax::kNoId;
+  const size_t i = slot_of(name, jyr_span::ident_hasher::sip13(jyr_span::ident_hasher::process_state(), name));
+  return slots_[i].id_plus_one == 0 ? jyr_syntax::kNoId : slots_[i].id_plus_one - 1;
 }
 
 size_t NameTable::memory_bytes() const {
-  return arena_bytes_ + texts_.capacity() * sizeof(std::string_view) +
-         ids_.bucket_count() * sizeof(void*) + ids_.size() * (sizeof(std::string_view) + sizeof(NameId) + 2 * sizeof(void*));
+  return arena_bytes_ + texts_.capacity() * sizeof(std::string_view) + slots_.capacity() * sizeof(Slot);
 }
 
 }  // namespace jyr_semantic

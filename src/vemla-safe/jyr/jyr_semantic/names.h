@@ -1,13 +1,14 @@
 #pragma once
 // NameTable: the names of one analysis, interned once each. A name's bytes are copied into one
-// byte arena (blocks that never move) and looked up through a map hashed with the process-keyed
-// identifier hasher, so widget names cannot steer bucket placement. Ids are dense from 0 in
+// byte arena (blocks that never move) and looked up through an open-addressed table hashed with
+// the process-keyed identifier hasher, so widget names cannot steer slot placement: linear
+// probing from the low 32 bits of the hash, which each slot keeps beside the name's id (no node
+// per name, and a growth rehashes no text), grown at half load. Ids are dense from 0 in
 // first-intern order, which lets other tables index plain vectors by name.
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "vemla-safe/jyr/jyr_span/ident.h"
@@ -44,6 +45,13 @@ class NameTable {
 
  private:
   std::string_view copy(std::string_view name);
+  struct Slot {
+    uint32_t id_plus_one = 0;  // 0: empty
+    uint32_t hash = 0;  // the low 32 bits of the name's hash: its home and a quick compare
+  };
+  // The slot holding `name` (hash `h`), or the empty slot where it would go.
+  size_t slot_of(std::string_view name, uint64_t h) const;
+  void grow();
 
   static constexpr size_t kFirstBlock = 256;
   static constexpr size_t kBlock = 16 * 1024;
@@ -52,7 +60,7 @@ class NameTable {
   size_t left_ = 0;
   size_t arena_bytes_ = 0;
   std::vector<std::string_view> texts_;
-  std::unordered_map<std::string_view, NameId, jyr_span::IdentHash> ids_;
+  std::vector<Slot> slots_;  // a power of two long, or empty
 };
 
 }  // namespace jyr_semantic

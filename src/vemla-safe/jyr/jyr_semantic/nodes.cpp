@@ -13,8 +13,9 @@ NodeId AstNodes::add_program_node(const NodeHead& program, ScopeId scope, uint8_
   ZW_ASSERT(parents_.empty(), "Program node must be the first node in the AST.");
   program.node_id = jyr_syntax::to_cell(0);
   parents_.push_back(0);
-  nodes_.push_back(AstNode{AstKind::Program, &program, scope});
+  nodes_.push_back(AstNode{AstKind::Program, scope, &program});
   flags_.push_back(flags);
+  ends_.push_back(jyr_syntax::kNoId);
   return 0;
 }
 
@@ -22,8 +23,9 @@ NodeId AstNodes::add_node(AstKind kind, const NodeHead& node, NodeId parent, Sco
   ZW_ASSERT(nodes_.size() < jyr_syntax::kNoId, "NonMaxU32 cannot hold u32::MAX");
   const NodeId id = static_cast<NodeId>(nodes_.size());
   parents_.push_back(parent);
-  nodes_.push_back(AstNode{kind, &node, scope});
+  nodes_.push_back(AstNode{kind, scope, &node});
   flags_.push_back(flags);
+  ends_.push_back(jyr_syntax::kNoId);
   node.node_id = jyr_syntax::to_cell(id);
   return id;
 }
@@ -32,6 +34,12 @@ void AstNodes::reserve(uint32_t count) {
   nodes_.reserve(nodes_.size() + count);
   parents_.reserve(parents_.size() + count);
   flags_.reserve(flags_.size() + count);
+  ends_.reserve(ends_.size() + count);
+}
+
+void AstNodes::close_open_subtrees() {
+  for (NodeId& end : ends_)
+    if (end == jyr_syntax::kNoId) end = size();
 }
 
 }  // namespace jyr_semantic

@@ -1,8 +1,10 @@
 #pragma once
 // AstNodes: the node table of one analysis. Every syntax node the builder enters gets a NodeId
 // (handed out in visiting order; the Program is 0 and its own parent) and one entry in each column:
-// its kind with a pointer to the node, the scope in force when it was entered, its parent and its
-// node flags. The pointers borrow the syntax tree, so the table must not outlive it.
+// its kind with a pointer to the node, the scope in force when it was entered, its parent, its
+// node flags and the end of its subtree (the first id after it: ids are pre-order, so a subtree
+// is a contiguous range and a pass can skip one in O(1)). The pointers borrow the syntax tree, so
+// the table must not outlive it.
 
 #include <cstdint>
 #include <vector>
@@ -19,8 +21,8 @@ using jyr_syntax::ScopeId;
 
 struct AstNode {
   AstKind kind = AstKind::Program;
+  ScopeId scope_id = 0;  // beside the kind, so an entry is 16 bytes
   const NodeHead* node = nullptr;
-  ScopeId scope_id = 0;
 
   template <typename T>
   const T& as() const {
@@ -44,8 +46,14 @@ class AstNodes {
   const AstNode& parent_node(NodeId id) const { return nodes_[parents_[check(id)]]; }
   uint8_t flags(NodeId id) const { return flags_[check(id)]; }
   void add_flags(NodeId id, uint8_t flags) { flags_[check(id)] |= flags; }
+  // The first id after the subtree of `id`.
+  NodeId subtree_end(NodeId id) const { return ends_[check(id)]; }
+  // The builder leaves node `id`: its subtree ends at the next id.
+  void close_subtree(NodeId id) { ends_[check(id)] = size(); }
+  // Ends every subtree still open (a walk that stopped early) at the end of the table.
+  void close_open_subtrees();
   size_t memory_bytes() const {
-    return nodes_.capacity() * sizeof(AstNode) + parents_.capacity() * 4 + flags_.capacity();
+    return nodes_.capacity() * sizeof(AstNode) + parents_.capacity() * 4 + flags_.capacity() + ends_.capacity() * 4;
   }
 
  private:
@@ -53,6 +61,7 @@ class AstNodes {
   std::vector<AstNode> nodes_;
   std::vector<NodeId> parents_;
   std::vector<uint8_t> flags_;
+  std::vector<NodeId> ends_;  // jyr_syntax::kNoId while the node is open
 };
 
 }  // namespace jyr_semantic

@@ -78,8 +78,8 @@ void ExecutableContext::limit_error(std::string_view message) {
 }
 
 void ExecutableContext::begin(Instruction op) {
-  for (unsigned i = 7; i > 0; --i) history_[i] = history_[i - 1];
-  history_[0] = size();
+  history_head_ = (history_head_ + 1) & 7;
+  history_[history_head_] = size();
   if (history_count_ < 8) ++history_count_;
   // Room for the longest instruction, so its bytes go in without a growth check each.
   if (code_.capacity() - code_.size() < 1 + 8) heap_.grow([&] { code_.reserve(code_.capacity() * 2 + 64); });
@@ -138,9 +138,9 @@ void ExecutableContext::charge_work(uint64_t units) {
 bool ExecutableContext::recent_instruction_is(unsigned n, Instruction op) const {
   ZW_ASSERT(n < 8, "recent-instruction history holds 8 entries");
   if (n >= history_count_) return false;
-  uint32_t at = history_[n];
+  uint32_t at = recent_start(n);
   if (at >= code_.size() || code_[at] != byte(op)) return false;
-  uint32_t end = n == 0 ? size() : history_[n - 1];
+  uint32_t end = n == 0 ? size() : recent_start(n - 1);
   return at + length(op) == end;
 }
 
@@ -155,7 +155,7 @@ void ExecutableContext::truncate_to(uint32_t position, unsigned n) {
   if (code_.size() > position) code_.resize(position);
   std::erase_if(kept_loads_, [&](const KeptLoad& k) { return k.position >= position; });
   if (repeat_once_ && *repeat_once_ >= position) repeat_once_.reset();
-  for (unsigned i = 0; i + n < 8; ++i) history_[i] = history_[i + n];
+  history_head_ = (history_head_ - n) & 7;
   history_count_ -= n;
 }
 
@@ -164,7 +164,7 @@ void ExecutableContext::truncate_to(uint32_t position, unsigned n) {
 bool ExecutableContext::undo_load(unsigned n) {
   if (n >= history_count_) return false;
   auto is = [&](Instruction op) { return recent_instruction_is(n, op); };
-  uint32_t at = history_[n];
+  uint32_t at = recent_start(n);
   // 1. A plain Load: cut it and everything after it.
   if (is(Instruction::Load)) {
     truncate_to(at, n + 1);
@@ -221,7 +221,7 @@ bool ExecutableContext::undo_load(unsigned n) {
 
 bool ExecutableContext::is_plain_fusable_operator(unsigned n, BinaryOperatorCode* code) const {
   if (n >= history_count_) return false;
-  uint32_t at = history_[n];
+  uint32_t at = recent_start(n);
   if (at >= code_.size()) return false;
   auto c = operator_code_of(static_cast<Instruction>(code_[at]));
   if (!c || *c == BinaryOperatorCode::Exponential) return false;
@@ -262,14 +262,14 @@ void ExecutableContext::add_instruction(Instruction op) {
       if (prev(Instruction::LoadFromIndexGetFromIndex)) return rewrite_opcode(0, Instruction::LoadFromIndexLoadFromIndex);
       if (prev(Instruction::PushReference) && prev2(Instruction::GetPropertyWithCacheKeepReference)) {
         rewrite_opcode(1, Instruction::LoadPropertyWithCachePushReference);
-        truncate_to(history_[0], 1);
+        truncate_to(recent_start(0), 1);
         return;
       }
       if (prev(Instruction::PushReference)) return rewrite_opcode(0, Instruction::PushReferenceAndLoad);
       if (prev(Instruction::ApplyBinaryOperatorWithConstant) || prev(Instruction::ApplyBinaryOperatorToIndexWithConstant) ||
           prev(Instruction::ApplyBinaryOperatorToIndexWithResult)) {
         unsigned offset = prev(Instruction::ApplyBinaryOperatorWithConstant) ? 2 : 0;
-        uint32_t word_at = history_[0] + 1 + offset;
+        uint32_t word_at = recent_start(0) + 1 + offset;
         uint16_t word = u16_at(word_at);
         if (!(word & kOperatorPushFlag)) {
           write_u16(code_.data() + word_at, static_cast<uint16_t>(word | kOperatorPushFlag));
@@ -277,7 +277,7 @@ void ExecutableContext::add_instruction(Instruction op) {
         }
       }
       if (is_plain_fusable_operator(0, &code)) {
-        truncate_to(history_[0], 1);
+        truncate_to(recent_start(0), 1);
         append_u16(Instruction::ApplyBinaryOperatorAndMove, operator_word(code, 0, true));
         return;
       }
@@ -298,7 +298,7 @@ void ExecutableContext::add_instruction(Instruction op) {
       break;
     }
     case Instruction::Return: {
-      while (prev(Instruction::PopStack)) truncate_to(history_[0], 1);
+      while (prev(Instruction::PopStack)) truncate_to(recent_start(0), 1);
       break;
     }
     case Instruction::IsStrictlyEqual: {
@@ -308,7 +308,7 @@ void ExecutableContext::add_instruction(Instruction op) {
       }
       if (prev(Instruction::LoadFromIndexStoreConstant)) {
         uint16_t s = field_of(0, 0), c = field_of(0, 2);
-        truncate_to(history_[0], 1);
+        truncate_to(recent_start(0), 1);
         append_u16(Instruction::GetValueFromIndex, s);
         append_u16(Instruction::IsStrictlyEqualConstant, c);
         return;
@@ -323,7 +323,7 @@ void ExecutableContext::add_instruction(Instruction op) {
         if (undo_load(1)) return append_u16_u16(Instruction::ApplyBinaryOperatorWithConstant, k, operator_word(*c, 0, false));
         if (prev2(Instruction::LoadFromIndexLoadFromIndex) && field_of(1, 2) <= kMaxOperatorIndex) {
           uint16_t s1 = field_of(1, 0), s2 = field_of(1, 2);
-          truncate_to(history_[1], 2);
+          truncate_to(recent_start(1), 2);
           append_u16(Instruction::LoadFromIndex, s1);
           append_u16_u16(Instruction::ApplyBinaryOperatorToIndexWithConstant, operator_word(*c, s2, false), k);
           return;
@@ -331,7 +331,7 @@ void ExecutableContext::add_instruction(Instruction op) {
       }
       if (prev(Instruction::LoadFromIndexStoreConstant) && field_of(0, 0) <= kMaxOperatorIndex) {
         uint16_t s = field_of(0, 0), k = field_of(0, 2);
-        truncate_to(history_[0], 1);
+        truncate_to(recent_start(0), 1);
         append_u16_u16(Instruction::ApplyBinaryOperatorToIndexWithConstant, operator_word(*c, s, false), k);
         return;
       }
@@ -366,7 +366,7 @@ void ExecutableContext::add_instruction_with_constant(Instruction op, Value valu
   uint32_t c = constant_index_operand(value);
   if (op == Instruction::StoreConstant && recent_instruction_is(0, Instruction::LoadFromIndex)) {
     uint16_t s = field_of(0, 0);
-    truncate_to(history_[0], 1);
+    truncate_to(recent_start(0), 1);
     begin(Instruction::LoadFromIndexStoreConstant);
     put_u16_raw(s);
     put_u16(c, limit_message::kConstants);
@@ -384,12 +384,12 @@ void ExecutableContext::add_instruction_with_immediate(Instruction op, uint64_t 
   if (!emitting()) return;
   BinaryOperatorCode code{};
   if (op == Instruction::PutValueToIndex && value <= kMaxOperatorIndex && is_plain_fusable_operator(0, &code)) {
-    truncate_to(history_[0], 1);
+    truncate_to(recent_start(0), 1);
     return append_u16(Instruction::ApplyBinaryOperatorAndMove, operator_word(code, static_cast<uint16_t>(value), false));
   }
   if (op == Instruction::GetValueFromIndex && recent_instruction_is(0, Instruction::LoadFromIndex)) {
     uint16_t s1 = field_of(0, 0);
-    truncate_to(history_[0], 1);
+    truncate_to(recent_start(0), 1);
     begin(Instruction::LoadFromIndexGetFromIndex);
     put_u16_raw(s1);
     put_u16(value, limit_message::kImmediates);
@@ -397,7 +397,7 @@ void ExecutableContext::add_instruction_with_immediate(Instruction op, uint64_t 
     return;
   }
   if (op == Instruction::EvaluateCall && recent_instruction_is(0, Instruction::PopReference)) {
-    truncate_to(history_[0], 1);
+    truncate_to(recent_start(0), 1);
     op = Instruction::PopReferenceAndEvaluateCall;
   }
   begin(op);
@@ -460,7 +460,7 @@ void ExecutableContext::add_instruction_with_cache(Instruction op, uint32_t cach
       after_append();
     };
     if (recent_instruction_is(1, Instruction::ResolveThisBinding)) {
-      truncate_to(history_[1], 2);
+      truncate_to(recent_start(1), 2);
       begin(keep ? Instruction::GetThisPropertyWithCacheKeepReference : Instruction::GetThisPropertyWithCache);
       put_u16_raw(i);
       put_u16(k, limit_message::kCaches);
@@ -469,14 +469,14 @@ void ExecutableContext::add_instruction_with_cache(Instruction op, uint32_t cach
     }
     if (recent_instruction_is(1, Instruction::GetValueFromIndex)) {
       uint16_t s = field_of(1, 0);
-      truncate_to(history_[1], 2);
+      truncate_to(recent_start(1), 2);
       emit_ikss(keep ? Instruction::GetIndexPropertyWithCacheKeepReference : Instruction::GetIndexPropertyWithCache, s);
       return;
     }
     if (!keep && recent_instruction_is(1, Instruction::GetBindingAtSiteOnce) && repeat_once_ &&
-        *repeat_once_ == history_[1]) {
+        *repeat_once_ == recent_start(1)) {
       uint16_t site = field_of(1, 2), kept = field_of(1, 4);
-      truncate_to(history_[1], 2);
+      truncate_to(recent_start(1), 2);
       begin(Instruction::GetKeptPropertyWithCache);
       put_u16_raw(i);
       put_u16(k, limit_message::kCaches);
@@ -487,12 +487,12 @@ void ExecutableContext::add_instruction_with_cache(Instruction op, uint32_t cach
     }
     if (recent_instruction_is(1, Instruction::LoadFromIndexGetFromIndex)) {
       uint16_t s1 = field_of(1, 0), s2 = field_of(1, 2);
-      truncate_to(history_[1], 2);
+      truncate_to(recent_start(1), 2);
       append_u16(Instruction::LoadFromIndex, s1);
       emit_ikss(keep ? Instruction::GetIndexPropertyWithCacheKeepReference : Instruction::GetIndexPropertyWithCache, s2);
       return;
     }
-    truncate_to(history_[0], 1);
+    truncate_to(recent_start(0), 1);
     begin(keep ? Instruction::GetPropertyWithCacheKeepReference : Instruction::GetPropertyWithCache);
     put_u16_raw(i);
     put_u16(k, limit_message::kCaches);

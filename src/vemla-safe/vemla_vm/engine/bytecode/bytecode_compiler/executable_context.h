@@ -231,10 +231,12 @@ class ExecutableContext {
   }
   JumpSlot append_jump(Instruction op);
   JumpSlot append_index_jump(Instruction op, uint16_t a, uint16_t b);
-  void rewrite_opcode(unsigned n, Instruction op) { code_[history_[n]] = byte(op); }
+  void rewrite_opcode(unsigned n, Instruction op) { code_[recent_start(n)] = byte(op); }
+  // The start of history[n] (0: the newest instruction).
+  uint32_t recent_start(unsigned n) const { return history_[(history_head_ - n) & 7]; }
   uint16_t u16_at(uint32_t position) const { return read_u16(code_.data() + position); }
   // Operand field i of history[n].
-  uint16_t field_of(unsigned n, unsigned byte_offset) const { return u16_at(history_[n] + 1 + byte_offset); }
+  uint16_t field_of(unsigned n, unsigned byte_offset) const { return u16_at(recent_start(n) + 1 + byte_offset); }
   uint32_t constant_index_operand(Value value);
   std::optional<uint16_t> typeof_code_of_constant(uint16_t index) const;
   bool result_known_empty_before_store_constant() const;
@@ -244,7 +246,10 @@ class ExecutableContext {
 
   Heap& heap_;
   std::vector<uint8_t> code_;
+  // The starts of the last 8 instructions, a ring whose newest entry is at history_head_ (an
+  // append moves the head instead of shifting the entries).
   std::array<uint32_t, 8> history_{};
+  unsigned history_head_ = 0;
   unsigned history_count_ = 0;
   bool terminal_ = false;
   bool stopped_ = false;

@@ -9,22 +9,6 @@ namespace vemla::bytecode {
 namespace ast = jyr_ast;
 using jyr_ast::AstKind;
 
-SubtreeIndex::SubtreeIndex(const jyr_semantic::AstNodes& nodes) : end_(nodes.size(), nodes.size()) {
-  // Pre-order ids: the parent of node n is on the stack of open nodes; everything above it there
-  // ends at n.
-  std::vector<uint32_t> open;
-  for (uint32_t n = 0; n < nodes.size(); ++n) {
-    if (n != 0) {
-      const uint32_t parent = nodes.parent_id(n);
-      while (!open.empty() && open.back() != parent) {
-        end_[open.back()] = n;
-        open.pop_back();
-      }
-    }
-    open.push_back(n);
-  }
-}
-
 uint32_t node_id_of(const ast::NodeHead& node) {
   auto id = jyr_syntax::from_cell(node.node_id);
   if (!id) zw::fatal("internal error: a syntax node without a node id");

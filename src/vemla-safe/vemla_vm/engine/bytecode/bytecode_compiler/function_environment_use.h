@@ -18,14 +18,14 @@
 
 namespace vemla::bytecode {
 
-// For every node id, the first id after its subtree. Built once per analysed program.
+// For every node id, the first id after its subtree (the analysis records it on leaving a node).
 class SubtreeIndex {
  public:
-  explicit SubtreeIndex(const jyr_semantic::AstNodes& nodes);
-  uint32_t end(uint32_t node) const { return end_[node]; }
+  explicit SubtreeIndex(const jyr_semantic::AstNodes& nodes) : nodes_(nodes) {}
+  uint32_t end(uint32_t node) const { return nodes_.subtree_end(node); }
 
  private:
-  std::vector<uint32_t> end_;
+  const jyr_semantic::AstNodes& nodes_;
 };
 
 // The node id of a node (its cell must have been written by the analysis).

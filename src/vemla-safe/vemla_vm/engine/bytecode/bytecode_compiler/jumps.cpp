@@ -116,7 +116,7 @@ JumpSlot ExecutableContext::refine_candidate(Instruction candidate) {
   if (recent_instruction_is(0, I::LoadFromIndexStoreConstant) || recent_instruction_is(0, I::LoadFromIndexGetFromIndex)) {
     bool constant_form = recent_instruction_is(0, I::LoadFromIndexStoreConstant);
     uint16_t s = field_of(0, 0), other = field_of(0, 2);
-    truncate_to(history_[0], 1);
+    truncate_to(recent_start(0), 1);
     return append_index_jump(constant_form ? row->index_constant : row->index_index, s, other);
   }
   if (recent_instruction_is(0, I::StoreConstant)) {
@@ -136,23 +136,23 @@ JumpSlot ExecutableContext::add_instruction_with_jump_slot(Instruction op) {
 
   // 1. A logical not is absorbed once: the jump tests the other way.
   if (prev(I::LogicalNot)) {
-    truncate_to(history_[0], 1);
+    truncate_to(recent_start(0), 1);
     neg = !neg;
   }
   // 2. Strict equality.
   if (prev(I::IsStrictlyEqual)) {
-    truncate_to(history_[0], 1);
+    truncate_to(recent_start(0), 1);
     return refine_candidate(neg ? I::JumpIfNotStrictlyEqual : I::JumpIfStrictlyEqual);
   }
   // 3. Loose equality: a typeof comparison, or the plain loose jumps.
   if (prev(I::IsLooselyEqual)) {
     if (prev2(I::StoreConstant) && recent_instruction_is(2, I::Load) && recent_instruction_is(3, I::Typeof)) {
       if (auto t = typeof_code_of_constant(field_of(1, 0))) {
-        truncate_to(history_[3], 4);
+        truncate_to(recent_start(3), 4);
         return add_jump_if_result_compares_with_constant(neg ? CompareMode::TypeofIsNot : CompareMode::TypeofIs, *t);
       }
     }
-    truncate_to(history_[0], 1);
+    truncate_to(recent_start(0), 1);
     return append_jump(neg ? I::JumpIfNotLooselyEqual : I::JumpIfLooselyEqual);
   }
   // 4. Strict equality with a constant.
@@ -160,14 +160,14 @@ JumpSlot ExecutableContext::add_instruction_with_jump_slot(Instruction op) {
     uint16_t c = field_of(0, 0);
     if (prev2(I::GetValueFromIndex)) {
       uint16_t s = field_of(1, 0);
-      truncate_to(history_[1], 2);
+      truncate_to(recent_start(1), 2);
       append_u16_u16(I::LoadFromIndexStoreConstant, s, c);
       return refine_candidate(neg ? I::JumpIfNotStrictlyEqual : I::JumpIfStrictlyEqual);
     }
-    truncate_to(history_[0], 1);
+    truncate_to(recent_start(0), 1);
     auto t = typeof_code_of_constant(c);
     if (t && prev(I::Typeof)) {
-      truncate_to(history_[0], 1);
+      truncate_to(recent_start(0), 1);
       return add_jump_if_result_compares_with_constant(neg ? CompareMode::TypeofIsNot : CompareMode::TypeofIs, *t);
     }
     return add_jump_if_result_compares_with_constant(neg ? CompareMode::NotStrictlyEqual : CompareMode::StrictlyEqual, c);
@@ -179,10 +179,10 @@ JumpSlot ExecutableContext::add_instruction_with_jump_slot(Instruction op) {
       bool constant_form = prev2(I::LoadFromIndexStoreConstant);
       if (!constant_form && !prev2(I::LoadFromIndexGetFromIndex)) break;
       uint16_t s = field_of(1, 0), other = field_of(1, 2);
-      truncate_to(history_[1], 2);
+      truncate_to(recent_start(1), 2);
       I fused = constant_form ? row.plain_constant : row.plain_index;
       if (recent_instruction_is(0, row.step) && field_of(0, 0) == s && (constant_form || other != s)) {
-        truncate_to(history_[0], 1);
+        truncate_to(recent_start(0), 1);
         fused = constant_form ? row.step_constant : row.step_index;
       }
       return append_index_jump(fused, s, other);
@@ -195,21 +195,21 @@ JumpSlot ExecutableContext::add_instruction_with_jump_slot(Instruction op) {
         if (undo_load(2)) return add_jump_if_result_compares_with_constant(positive_mode(cmp), c);
       }
       // 5c. The plain comparison jumps.
-      truncate_to(history_[0], 1);
+      truncate_to(recent_start(0), 1);
       return append_jump(positive_jump(cmp));
     }
   } else {
     // 6. A negated comparison.
     for (I cmp : kComparisons) {
       if (!prev(cmp)) continue;
-      truncate_to(history_[0], 1);
+      truncate_to(recent_start(0), 1);
       return refine_candidate(negated_jump(cmp));
     }
   }
   // 8. A plain test, of a stack slot when the value comes straight from one.
   if (prev(I::GetValueFromIndex)) {
     uint16_t s = field_of(0, 0);
-    truncate_to(history_[0], 1);
+    truncate_to(recent_start(0), 1);
     return append_index_jump(neg ? I::JumpIfIndexNot : I::JumpIfIndexTrue, s, 0);
   }
   return append_jump(neg ? I::JumpIfNot : I::JumpIfTrue);
