@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_records.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/global_sites.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_frames.h"
 
@@ -26,6 +27,8 @@ class VmRoots final : public InterpreterRoots {
   VmFrames frames;
   VmTiers tiers;
   uint64_t* poll_counter = nullptr;
+  // The global-object offsets whose writes need no descriptor lookup (global_sites.h).
+  global_sites::WriteMemo global_writes;
   // Where the listing and trace lines go with the agent's bytecode-printing option on.
   std::FILE* trace = stderr;
 

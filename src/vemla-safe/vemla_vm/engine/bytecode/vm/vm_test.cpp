@@ -184,6 +184,39 @@ TEST(Vm, PropertyReadsThroughFilledCachesFollowChanges) {
   }
 }
 
+// A closure that reads properties of a captured, never-assigned binding inside its loops keeps
+// the binding in a slot of its own and reads the property through it (a `for (let ...)` in a
+// switch case inside a closure ended the engine before). The kept value is read again while the
+// binding holds undefined, whose property read then throws.
+TEST(Vm, PropertyReadsOfKeptCaptures) {
+  const Case cases[] = {
+      {"function mk(o) { return function () { var s = 0; for (var i = 0; i < 3; i++) s += o.x + o.y; return s; }; }"
+       "mk({x: 2, y: 3})()",
+       "15"},
+      {"function mk(o) { return function (v) { var s = 0; switch (v) { case 1: for (let i = 0; i < 3; i++) s += o.x + o.y; }"
+       " return s; }; } mk({x: 2, y: 3})(1)",
+       "15"},
+      {"function mk(o) { return () => { var s = ''; for (var i = 0; i < 3; i++) { s += o.a + o.a.length; } return s; }; }"
+       "mk({a: 'xy'})()",
+       "\"xy2xy2xy2\""},
+      {"var o = {x: 1}; function mk() { return function () { var s = 0; for (var i = 0; i < 3; i++) s += o.x + o.x; return s; }; }"
+       "mk()()",
+       "6"},
+      {"function mk(o) { return function () { var s = 0; for (var i = 0; i < 2; i++) s += o.x + o.x; return s; }; }"
+       "mk(undefined)()",
+       "Uncaught TypeError: Cannot read property 'x' of undefined."},
+      {"function mk() { let o = {get x() { return 4; }}; return function () { var s = 0; for (var i = 0; i < 2; i++) s += o.x + o.x; return s; }; }"
+       "mk()()",
+       "16"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run_script(c.source), c.answer) << c.source;
+    testing::HarnessOptions generic;
+    generic.tiers = VmTiers{false, false, false, false};
+    EXPECT_EQ(run_script(c.source, generic), c.answer) << "tiers off: " << c.source;
+  }
+}
+
 // Keys of computed member expressions reach GetValue and PutValue unconverted: undefined, null,
 // numbers and objects are converted there, never read as key words.
 TEST(Vm, ComputedKeysOfEveryType) {

@@ -28,6 +28,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/listing.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/global_sites.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/cold.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/functions.h"
@@ -195,6 +196,7 @@
   X(GetIndexPropertyWithCacheKeepReference) \
   X(LoadIndexPropertyWithCache) \
   X(LoadIndexPropertyWithCachePushThis) \
+  X(GetKeptPropertyWithCache) \
   X(PutPropertyWithCache) \
   X(PutIndexPropertyWithCache) \
   X(StepValueWithCache) \
@@ -247,6 +249,16 @@ namespace {
 constexpr int64_t kBudget = 2048;
 
 bool to_boolean(const Heap& heap, Value v) { return type_conversion::to_boolean(heap, v); }
+
+// Every opcode byte's instruction length (0 for bytes that are no opcode): one byte load per
+// fetch instead of a read through the instruction table's wide rows.
+constexpr std::array<uint8_t, 256> kInstructionLengths = [] {
+  std::array<uint8_t, 256> t{};
+  for (unsigned b = 0; b < 256; ++b) {
+    if (is_defined_opcode(static_cast<uint8_t>(b))) t[b] = static_cast<uint8_t>(length(static_cast<Instruction>(b)));
+  }
+  return t;
+}();
 
 // The relation of a compare-and-jump opcode family member.
 Relation relation_of(unsigned k) { return static_cast<Relation>(k & 3); }
@@ -343,7 +355,10 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     stack.pop_back();
     return v;
   };
-  auto push = [&](Value v) { heap.grow([&] { stack.push_back(v); }); };
+  auto push = [&](Value v) {
+    if (__builtin_expect(stack.size() < stack.capacity(), 1)) stack.push_back(v);
+    else heap.grow([&] { stack.push_back(v); });
+  };
   auto take_result = [&]() -> Value {
     if (__builtin_expect(!result.is_some(), 0)) malformed("an empty result register where a value is taken");
     Value v = result;
@@ -366,6 +381,19 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     stack.pop_back();
     result = Value();
     return r;
+  };
+  // The cached read and write of a binding site: depth and global-object sites inline, the
+  // others through the reference operations.
+  auto site_value = [&](const BindingSite& site) -> Value {
+    const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
+    if (word.is_depth()) return resolution::cached_binding_value(agent, word, site.name);
+    if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_read(agent, word);
+    return references::site_read(agent, site);
+  };
+  auto site_store = [&](const BindingSite& site, Value v) -> bool {
+    const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
+    if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_write(agent, roots.global_writes, word, v);
+    return references::site_write(agent, site, v);
   };
   // A taken jump from the instruction that ends at `next` to `target`: the budget moves with it;
   // a backward jump is a collection point.
@@ -442,11 +470,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     const uint8_t* p = code + pc;
     const Instruction op = static_cast<Instruction>(p[0]);
     if (__builtin_expect(!is_defined_opcode(p[0]), 0)) malformed("an undefined opcode in an instruction stream");
-    const uint32_t next = pc + length(op);
+    const uint32_t next = pc + kInstructionLengths[p[0]];
     const uint16_t a = read_u16(p + 1);
     const uint16_t b = read_u16(p + 3);
     // A jump's target: the instruction's last four operand bytes, read only by the jumps.
-#define jump_target() read_u32(p + (length(op) - 4))
+#define jump_target() read_u32(p + (kInstructionLengths[p[0]] - 4))
 
 #if VEMLA_VM_COMPUTED_GOTO
     goto* dispatch[p[0]];
@@ -1364,11 +1392,38 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       VM_CASE(GetIndexPropertyWithCache)
       VM_CASE(GetIndexPropertyWithCacheKeepReference)
       VM_CASE(LoadIndexPropertyWithCache)
-      VM_CASE(LoadIndexPropertyWithCachePushThis) {
+      VM_CASE(LoadIndexPropertyWithCachePushThis)
+      VM_CASE(GetKeptPropertyWithCache) {
         pc = next;
         ip = next;
         Value base;
         switch (op) {
+          case Instruction::GetKeptPropertyWithCache: {
+            // The kept slot holds the captured base between runs; undefined there means it is
+            // read through the binding site (a hit fills the slot, a miss reads it the general
+            // way and leaves the slot for a later run).
+            const uint16_t kept = read_u16(p + 5);
+            BindingSite& site = site_at(read_u16(p + 7));
+            base = tier.sites && kept < stack.size() ? stack[kept] : Value::undefined();
+            if (base.is_undefined()) {
+              const Value v = tier.sites ? site_value(site) : Value();
+              if (v.is_some()) {
+                if (kept < stack.size()) stack[kept] = v;
+                base = v;
+              } else {
+                const Value name = Value::from_raw(site.name);
+                JsResult<Reference> r = tier.sites ? references::site_miss(agent, gc, site, name, false)
+                                                   : references::resolve_binding(agent, gc, name, PropertyLookupCache());
+                if (!r) { error = r.error(); goto thrown; }
+                reference = *r;
+                JsResult<Value> got = references::get_value(agent, gc, *reference);
+                reference.reset();
+                if (!got) { error = got.error(); goto thrown; }
+                base = *got;
+              }
+            }
+            break;
+          }
           case Instruction::GetThisPropertyWithCache:
           case Instruction::GetThisPropertyWithCacheKeepReference: {
             JsResult<Value> t = resolve_this(agent);
@@ -1524,8 +1579,22 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (op == Instruction::ResolveBindingAtSite || op == Instruction::ResolveGlobalAtSite ||
             op == Instruction::CheckGlobalAtSite) {
           if (tier.sites) {
-            if (op == Instruction::CheckGlobalAtSite && references::site_check_global(agent, site)) {
+            const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
+            const bool object_site_holds =
+                word.is(resolution::SiteTag::GlobalObject) && global_sites::object_site_holds(agent, word);
+            if (op == Instruction::CheckGlobalAtSite &&
+                (object_site_holds || references::site_check_global(agent, site))) {
               reference.reset();
+              continue;
+            }
+            if (object_site_holds) {
+              // A global-object site names a binding of the memo's global record.
+              Reference r;
+              r.kind = ReferenceKind::Variable;
+              r.strict = strict();
+              r.name = name;
+              r.env = GlobalEnvironment::from_id(heap.global_binding_cache().key.global_environment);
+              reference = r;
               continue;
             }
             if (op != Instruction::CheckGlobalAtSite) {
@@ -1547,7 +1616,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         const uint16_t once_slot = read_u16(p + 5);
         if (once && once_slot < stack.size() && !stack[once_slot].is_undefined() && tier.sites) v = stack[once_slot];
         if (!v.is_some() && tier.sites) {
-          v = references::site_read(agent, site);
+          v = site_value(site);
           if (v.is_some() && once && once_slot < stack.size()) stack[once_slot] = v;
         }
         if (!v.is_some()) {
@@ -1582,13 +1651,14 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         const bool global_word = word.is(resolution::SiteTag::GlobalUncached) || word.is(resolution::SiteTag::GlobalObject) ||
                                  word.is(resolution::SiteTag::GlobalDeclarative);
         if (op == Instruction::PutValueAtSite) {
-          if (tier.sites && global_word && references::site_write(agent, site, result)) {
-            // The reference, when the check left one, must name the running realm's global record.
-            if (!reference || (reference->kind == ReferenceKind::Variable && reference->env.kind() == EnvironmentKind::Global)) {
-              result = Value();
-              reference.reset();
-              continue;
-            }
+          // The reference, when the check left one, must name a global record before the site
+          // is written.
+          if (tier.sites && global_word &&
+              (!reference || (reference->kind == ReferenceKind::Variable && reference->env.kind() == EnvironmentKind::Global)) &&
+              site_store(site, result)) {
+            result = Value();
+            reference.reset();
+            continue;
           }
           if (!reference) {
             Reference r;
@@ -1599,7 +1669,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             reference = r;
           }
         } else {
-          if (tier.sites && references::site_write(agent, site, result)) {
+          if (tier.sites && site_store(site, result)) {
             if (op != Instruction::PutBindingAtSiteAndGet) result = Value();
             continue;
           }
@@ -1623,7 +1693,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         result = Value();
         if (!ok) { error = ok.error(); goto thrown; }
         if (op == Instruction::PutBindingAtSiteAndGet) {
-          Value v = tier.sites ? references::site_read(agent, site) : Value();
+          Value v = tier.sites ? site_value(site) : Value();
           if (!v.is_some()) {
             JsResult<Reference> r = references::resolve_binding(agent, gc, name, PropertyLookupCache());
             if (!r) { error = r.error(); goto thrown; }

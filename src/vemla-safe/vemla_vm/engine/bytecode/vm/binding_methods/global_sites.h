@@ -1,0 +1,88 @@
+#pragma once
+// The loop's inline reads and writes through global binding sites: a global-object site (a data
+// property of the global object, validated by the agent's global binding memo) and its write
+// memo. Header-inline so that a cached global read or write in the main loop is a few compares
+// and one indexed load or store, no call.
+//
+// A write must not go into a slot whose property is read-only or an accessor. Var globals are
+// non-configurable, so nearly every global a script writes has a descriptor of its own, and
+// looking it up costs two hash probes. The write memo remembers, per value offset, that the
+// offset's descriptor allowed a plain write as of one object-model epoch (which every change of
+// a descriptor, a shape or a prototype raises) and one global memo id: while both are the same,
+// the write skips the lookup.
+
+#include <array>
+#include <cstdint>
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/resolution.h"
+#include "vemla-safe/vemla_vm/heap/heap.h"
+
+namespace vemla::bytecode::global_sites {
+
+// Offsets whose descriptor was found not to block a plain write, in one object-model epoch.
+struct WriteMemo {
+  struct Entry {
+    uint64_t heap_epoch = UINT64_MAX;
+    uint32_t site_epoch = 0;
+    uint32_t offset = UINT32_MAX;
+  };
+  static constexpr uint32_t kEntries = 16;  // a power of two: entry = offset mod kEntries
+  std::array<Entry, kEntries> entries;
+};
+
+// Whether a global-object site still holds: the memo id, a valid memo, the realm (only when the
+// agent has more than one) and the global object's shape.
+inline bool object_site_holds(const Agent& agent, resolution::BindingSite s) {
+  const Heap& heap = agent.heap();
+  const GlobalBindingCacheState& st = heap.global_binding_cache();
+  if (s.epoch() != st.epoch || st.key.storage_class == GlobalBindingCacheState::kInvalidClass) return false;
+  if (st.realm_mode != RealmMode::OneRealm) return resolution::global_object_site_valid(agent, s);
+  if (st.key.global_object == 0 || st.key.global_object > heap.object_count()) return false;
+  return heap.object(OrdinaryObject::from_id(st.key.global_object)).shape == st.key.shape;
+}
+
+// The global object's value slot that a global-object site names, or null when the site no
+// longer holds or the slot lies outside the object's values.
+inline Value* object_site_slot(Agent& agent, resolution::BindingSite s) {
+  if (!s.is(resolution::SiteTag::GlobalObject) || !object_site_holds(agent, s)) return nullptr;
+  Heap& heap = agent.heap();
+  const GlobalBindingCacheKey& key = heap.global_binding_cache().key;
+  if (key.storage_class < static_cast<uint8_t>(ElementArrayKey::E1) ||
+      key.storage_class > static_cast<uint8_t>(ElementArrayKey::E32)) {
+    return nullptr;
+  }
+  const ObjectRecord& o = heap.object(OrdinaryObject::from_id(key.global_object));
+  return heap.elements().size_class_of_checked(static_cast<ElementArrayKey>(key.storage_class)).find_slot(o.values, s.offset());
+}
+
+// The value through a global-object site, or the empty word (a miss; an accessor's slot is empty).
+inline Value object_site_read(Agent& agent, resolution::BindingSite s) {
+  const Value* slot = object_site_slot(agent, s);
+  return slot ? *slot : Value();
+}
+
+// Whether the descriptor of the global object's slot `offset` lets a plain write through (none,
+// or writable data); the memo answers while nothing in the object model changed.
+inline bool offset_writable(Heap& heap, WriteMemo& memo, resolution::BindingSite s) {
+  const uint32_t offset = s.offset();
+  WriteMemo::Entry& e = memo.entries[offset & (WriteMemo::kEntries - 1)];
+  if (e.offset == offset && e.heap_epoch == heap.epoch() && e.site_epoch == s.epoch()) return true;
+  const OrdinaryObject o = OrdinaryObject::from_id(heap.global_binding_cache().key.global_object);
+  if (const ElementDescriptorMap* d = heap.descriptors(o); d != nullptr) {
+    if (const ElementDescriptor* desc = d->get(offset); desc != nullptr && desc->blocks_write()) return false;
+  }
+  e = WriteMemo::Entry{heap.epoch(), s.epoch(), offset};
+  return true;
+}
+
+// Writes through a global-object site: true when written (the site holds, the slot holds a value
+// and its descriptor allows the write).
+inline bool object_site_write(Agent& agent, WriteMemo& memo, resolution::BindingSite s, Value value) {
+  Value* slot = object_site_slot(agent, s);
+  if (slot == nullptr || !slot->is_some() || !offset_writable(agent.heap(), memo, s)) return false;
+  *slot = value;
+  return true;
+}
+
+}  // namespace vemla::bytecode::global_sites
