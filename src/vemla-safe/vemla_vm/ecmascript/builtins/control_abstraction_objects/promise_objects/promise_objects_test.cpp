@@ -168,5 +168,55 @@ TEST_F(PromiseObjects, LongChainsNeedNoNativeRecursion) {
   check(cases);
 }
 
+// Every value the promise built-ins hold across a call that may collect is rooted: the same
+// cases with a collection at every point where one may run.
+TEST_F(PromiseObjects, CollectionAtEveryPointMovesNothingHeld) {
+  const Case cases[] = {
+      {"Promise.all([1, Promise.resolve(2), {then(r) { r(3) }}]).then(v => L(J(v)))", "1,2,3"},
+      {"Promise.allSettled([1, Promise.reject(2)]).then(v => L(J(M(v, o => o.status))))", "fulfilled,rejected"},
+      {"Promise.any([Promise.reject(1), Promise.reject(2)]).catch(e => L(J(e.errors)))", "1,2"},
+      {"Promise.resolve(1).finally(() => L('F')).then(v => L('v' + v))", "F v1"},
+      {"var o = {get then() { return function (r) { r(4) } }}; Promise.resolve(o).then(v => L(v))", "4"},
+      {"var w = Promise.withResolvers(); w.promise.then(v => L(v)); w.resolve('ok')", "ok"},
+  };
+  heap.set_collect_at_every_gc_point(true);
+  check(cases);
+  heap.set_collect_at_every_gc_point(false);
+}
+
+// The host's rejection notices: one reject notice for a rejection nobody handles, one handle
+// notice when a handler comes later, none for a promise that had a handler when it was rejected.
+struct TrackingHooks : testing_support::StopHooks {
+  std::string notices;
+  void promise_rejection_tracker(Agent&, Value, PromiseRejectionOperation op) override {
+    notices += op == PromiseRejectionOperation::Reject ? "reject;" : "handle;";
+  }
+};
+
+TEST(PromiseRejectionTracker, NotifiesWhereTheLanguageDoes) {
+  const Case cases[] = {
+      {"Promise.reject(1)", "reject;"},
+      {"var p = Promise.reject(1); p.then(null, () => {}); p.then(null, () => {})", "reject;handle;"},
+      {"var r; var p = new Promise((a, b) => r = b); p.catch(() => {}); r(1)", ""},
+      {"Promise.try(() => { throw 1 })", "reject;"},
+      {"new Promise((a, b) => b(1)).then(() => {})", "reject;handle;reject;"},
+  };
+  for (const Case& c : cases) {
+    TrackingHooks hooks;
+    GcAgent gc_agent{{}, hooks};
+    Agent& agent = gc_agent.agent();
+    RealmRoot root = realm::create_default_realm(gc_agent);
+    agent.push_execution_context(ExecutionContext::realm_only(gc_agent.get_realm_by_root(root)));
+    {
+      GcScope gc = agent.heap().gc_scope();
+      ASSERT_TRUE(script::run_script(agent, gc, c.source)) << c.source;
+      ASSERT_TRUE(hooks.run_queued_jobs(agent, gc)) << c.source;
+    }
+    EXPECT_EQ(hooks.notices, c.expected) << c.source;
+    agent.pop_execution_context();
+    hooks.drop_queued_jobs();
+  }
+}
+
 }  // namespace
 }  // namespace vemla
