@@ -10,6 +10,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/default_constructor.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/prepared_callbacks.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/generator_body.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
@@ -101,6 +102,7 @@ void install_body_evaluator() {
   ef::install_body_evaluator(&evaluate_body);
   generator_body::install();
   default_constructor::install();
+  prepared_callbacks::install();
 }
 
 }  // namespace vemla::bytecode::functions

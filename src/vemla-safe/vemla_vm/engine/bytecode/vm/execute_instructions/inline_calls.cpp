@@ -22,9 +22,6 @@ bool can_suspend(FunctionKind k) {
          k == FunctionKind::AsyncArrow;
 }
 
-// The this value of a body without a function environment (OrdinaryCallBindThis's value):
-// strict code takes the argument; sloppy code takes the global this for undefined and null and
-// the wrapper of other primitives, made while the callee's realm runs.
 // The iteration family's part of the Vm (its iterator records and the argument list that
 // list-bound parameters read) is saved and restored with a frame; the helpers are templates so
 // that they follow the Vm's layout as that family lands.
@@ -69,7 +66,9 @@ void push_argument_list(Heap& heap, V& vm, std::span<const Value> args) {
   }
 }
 
-Value memo_this(Agent& agent, const ECMAScriptFunctionRecord& r, Value this_argument) {
+}  // namespace
+
+Value this_for_body(Agent& agent, const ECMAScriptFunctionRecord& r, Value this_argument) {
   if (r.this_mode != static_cast<uint8_t>(ef::ThisMode::Global)) return this_argument;
   if (this_argument.is_undefined() || this_argument.is_null()) {
     GlobalEnvironment g = realm::global_environment(agent.heap(), Realm::from_id(r.realm));
@@ -80,8 +79,6 @@ Value memo_this(Agent& agent, const ECMAScriptFunctionRecord& r, Value this_argu
   if (!o) engine_fault("a primitive this that has no wrapper");
   return o->value();
 }
-
-}  // namespace
 
 std::optional<InlineCall> prepare_call(Agent& agent, const ExecutableStore& store, Value callee) {
   if (callee.tag() != ValueTag::ECMAScriptFunction) return std::nullopt;
@@ -120,7 +117,7 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
                           : closure;
     agent.push_execution_context(ef::callee_context(r, call.function, env));
     if (r.this_mode != static_cast<uint8_t>(ef::ThisMode::Lexical)) {
-      memo = memo_this(agent, r, this_argument);
+      memo = this_for_body(agent, r, this_argument);
       memo_environment = env;
     }
   }

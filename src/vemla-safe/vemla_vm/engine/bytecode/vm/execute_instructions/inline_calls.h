@@ -25,6 +25,11 @@ struct InlineCall {
 // generic path.
 std::optional<InlineCall> prepare_call(Agent& agent, const ExecutableStore& store, Value callee);
 
+// The this value of a body without a function environment (OrdinaryCallBindThis's value):
+// strict code takes the argument; sloppy code takes the global this for undefined and null and
+// the wrapper of other primitives, made while the callee's realm runs.
+Value this_for_body(Agent& agent, const ECMAScriptFunctionRecord& r, Value this_argument);
+
 // Pushes a frame for `call` and enters the callee: the caller's stack (whose arguments lie at
 // `args_at`, `count` of them) is saved with `stack_height`, the callee gets a fresh stack with
 // its parameters, an execution context over the environment its need asks for, and the this

@@ -31,6 +31,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/global_sites.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/cold.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/direct_builtins.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/functions.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operators.h"
@@ -1756,10 +1757,24 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         // The spread form's counter slot sits between the callee and the arguments.
         const size_t callee_at = args_at - 1 - (spread ? 1 : 0);
         const size_t height = op == Instruction::EvaluateCallOnThis ? callee_at - 1 : callee_at;
+        // A receiver from a reference is a direct built-in's only when it is a property's base.
+        const bool property_receiver = op == Instruction::EvaluateCallOnThis ||
+                                       (reference && reference->kind == ReferenceKind::Property &&
+                                        !PropertyKey::from_raw(reference->name.raw()).is_private_name());
         Value this_value = op == Instruction::EvaluateCallOnThis ? stack[callee_at - 1]
                                                                   : references::call_this_value(agent, reference);
         reference.reset();
         if (op != Instruction::EvaluateNew && !spread && tier.inline_calls) {
+          if (const uint8_t n = direct_builtins::live_number(heap, stack[callee_at]); n != direct_builtin::kNone &&
+              (property_receiver || !direct_builtins::needs_receiver(n))) {
+            std::optional<Value> v = direct_builtins::call(agent, n, stack[callee_at], this_value,
+                                                           std::span<const Value>(stack.data() + args_at, count));
+            if (v) {
+              stack.resize(height);
+              result = *v;
+              continue;
+            }
+          }
           if (std::optional<inline_calls::InlineCall> call = inline_calls::prepare_call(agent, *store, stack[callee_at])) {
             const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
             JsResult<void> pushed = inline_calls::push_frame(agent, *this, *call, this_value, static_cast<uint32_t>(height),

@@ -88,6 +88,7 @@ Harness::~Harness() {
 
 uint64_t Harness::polls() const { return state_->polls; }
 Agent& Harness::agent() { return state_->agent; }
+Realm Harness::realm() { return state_->gc_agent.get_realm_by_root(state_->root); }
 
 std::string Harness::run(std::string_view source) {
   State& s = *state_;

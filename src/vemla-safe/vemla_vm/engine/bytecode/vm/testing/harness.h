@@ -42,6 +42,8 @@ class Harness {
   // The polls the interpreter made so far.
   uint64_t polls() const;
   Agent& agent();
+  // The realm scripts run in (tests that call engine operations directly push its context).
+  Realm realm();
 
  private:
   struct State;

@@ -1,0 +1,78 @@
+#pragma once
+// Prepared callback calls: a built-in that calls one script function many times (the Array
+// iteration methods, sort, Array.from's mapping, promise jobs) prepares the call once and then
+// runs it per element. A callback the interpreter can run directly (an ECMAScript function that
+// is no class constructor, cannot suspend, is compiled, declares simple parameters and needs no
+// function environment record) gets one interpreter state that every call reuses: no argument
+// list, no function environment and no new Vm per element. Any other callback is called with
+// Call. Either way the script sees exactly Call(callback, thisArg, arguments).
+//
+// Usage, inside the built-in's loop:
+//
+//   PreparedCallback cb = prepare_callback_call(agent, callback);   // callable: checked before
+//   for (...) {
+//     JsResult<Value> r = call_prepared_callback(cb, agent, this_arg, {{v, k, o}}, gc);
+//     if (!r) return zw::Err(r.error());   // the prepared state is released by cb's destructor
+//   }
+//
+// The prepared record roots the callback on the scoped root stack, so it must live inside the
+// NativeScope that was innermost when it was made (the built-in's own). Values in `arguments`
+// are the caller's to root, as for Call. A termination (interrupt, out of memory) during a call
+// is returned as the call's error like any throw; the caller propagates it.
+
+#include <memory>
+#include <span>
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
+
+namespace vemla {
+
+// The interpreter's reusable state of a fast-form callback (defined by the interpreter).
+struct PreparedCallbackState;
+
+class PreparedCallback {
+ public:
+  PreparedCallback(Agent& agent, Value callback);
+  PreparedCallback(PreparedCallback&&) noexcept;
+  PreparedCallback& operator=(PreparedCallback&&) = delete;
+  PreparedCallback(const PreparedCallback&) = delete;
+  PreparedCallback& operator=(const PreparedCallback&) = delete;
+  // Gives the prepared state back (Vm::release) when it was not released already.
+  ~PreparedCallback();
+
+  // True when calls run in the prepared interpreter state; false for the generic Call.
+  bool is_fast() const { return state_ != nullptr; }
+  Value callback(const Heap& heap) const { return callback_.get(heap); }
+  // Gives the prepared state back now; later calls take the generic path.
+  void release();
+
+ private:
+  friend JsResult<Value> call_prepared_callback(PreparedCallback& prepared, Agent& agent, Value this_value,
+                                                std::span<const Value> arguments, GcScope& gc);
+  Agent* agent_;
+  Scoped<> callback_;
+  PreparedCallbackState* state_ = nullptr;
+};
+
+// prepare_callback_call: `callback` must be callable (the caller checked: an engine fault
+// otherwise).
+PreparedCallback prepare_callback_call(Agent& agent, Value callback);
+
+// call_prepared_callback: the callback's return value or its error (a throw, the call-depth
+// RangeError "Maximum call stack size exceeded", or the termination error).
+JsResult<Value> call_prepared_callback(PreparedCallback& prepared, Agent& agent, Value this_value,
+                                       std::span<const Value> arguments, GcScope& gc);
+
+// The interpreter's side, installed once per process when the interpreter starts: `prepare`
+// answers a state for a callback that qualifies (null otherwise), `call` runs one call in it,
+// `release` gives it back.
+struct PreparedCallbackHooks {
+  PreparedCallbackState* (*prepare)(Agent& agent, Value callback) = nullptr;
+  JsResult<Value> (*call)(Agent& agent, PreparedCallbackState& state, Value callback, Value this_value,
+                          std::span<const Value> arguments, GcScope& gc) = nullptr;
+  void (*release)(Agent& agent, PreparedCallbackState* state) = nullptr;
+};
+void install_prepared_callback_hooks(const PreparedCallbackHooks& hooks);
+
+}  // namespace vemla

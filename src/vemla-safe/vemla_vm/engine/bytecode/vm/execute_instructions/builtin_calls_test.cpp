@@ -1,0 +1,226 @@
+// Direct built-in calls and prepared callback calls through the harness: the live rows give the
+// generic call's results, declines and refused receivers take the generic path, the cores of the
+// rows whose built-ins have not landed answer as those built-ins must; a prepared callback sees
+// exactly Call(callback, thisArg, arguments).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/map/map.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/prepared_callback/prepared_callback.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm/behaviour_entries.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/number.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/direct_builtins.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/family_test_support.h"
+
+namespace vemla::bytecode {
+namespace {
+
+using family_test::Case;
+using D = direct_builtin::DirectBuiltin;
+
+TEST(DirectBuiltins, LiveRowsGiveTheGenericResults) {
+  const Case cases[] = {
+      {"isNaN(NaN) + ',' + isNaN(1) + ',' + isNaN('x') + ',' + isNaN()", "\"true,false,true,true\""},
+      {"isFinite(1.5) + ',' + isFinite(-Infinity) + ',' + isFinite('2')", "\"true,false,true\""},
+      {"var o = { a: 1 }; o.hasOwnProperty('a') + ',' + o.hasOwnProperty('b') + ',' + o.hasOwnProperty('toString')",
+       "\"true,false,false\""},
+      // Keys that need conversion or receivers that need user code take the generic path.
+      {"var o = { 1: 1, x: 2 }; var k = { toString() { return 'x'; } }; o.hasOwnProperty(1) + ',' + o.hasOwnProperty(k)",
+       "\"true,true\""},
+      {"var s = Symbol(); var o = {}; o[s] = 1; o.hasOwnProperty(s)", "true"},
+      {"[1, 2].hasOwnProperty(1) + ',' + [1, 2].hasOwnProperty(2) + ',' + [].hasOwnProperty('length')",
+       "\"true,false,true\""},
+      {"var p = new Proxy({}, { getOwnPropertyDescriptor() { return { value: 1, configurable: true }; } }); "
+       "Object.prototype.hasOwnProperty.call(p, 'q')",
+       "true"},
+      {"Object.prototype.hasOwnProperty.call(undefined, 'a')",
+       "Uncaught TypeError: Argument cannot be converted into an object"},
+      // Function.prototype.call re-dispatches to its receiver's row.
+      {"isNaN.call(null, NaN) + ',' + Object.prototype.hasOwnProperty.call({ a: 1 }, 'a')", "\"true,true\""},
+      {"var c = Function.prototype.call; c.call(isNaN, null, 'x')", "true"},
+      // A reference that is no property's base gives the receiver-reading rows the generic path.
+      {"var h = Object.prototype.hasOwnProperty; try { h('a'); } catch (e) { e.constructor === TypeError }", "true"},
+      {"with ({ h: Object.prototype.hasOwnProperty, a: 1 }) h('a')", "true"},
+  };
+  FAMILY_TABLE(cases);
+}
+
+// The cores of every row, called directly (most of their built-ins have not landed, so their rows
+// are not live yet).
+class DirectCores : public ::testing::Test {
+ protected:
+  void SetUp() override { agent().push_execution_context(ExecutionContext::realm_only(harness.realm())); }
+  void TearDown() override { agent().pop_execution_context(); }
+  testing::Harness harness;
+  Agent& agent() { return harness.agent(); }
+  Heap& heap() { return harness.agent().heap(); }
+  std::optional<Value> core(D d, std::vector<Value> args, Value receiver = Value::undefined(), Value callee = Value()) {
+    return direct_builtins::call_core_for_testing(agent(), static_cast<uint8_t>(d), callee, receiver, args);
+  }
+  Value num(double x) { return Number::from_f64(heap(), x).value(); }
+  std::string text(std::optional<Value> v) {
+    if (!v) return "declined";
+    return testing::render(agent(), *v);
+  }
+  Value str(const char* s) { return String::from_str(heap(), s).value(); }
+};
+
+TEST_F(DirectCores, Math) {
+  EXPECT_EQ(text(core(D::MathMax, {num(1), num(3), num(2)})), "3");
+  EXPECT_EQ(text(core(D::MathMax, {})), "-Infinity");
+  EXPECT_EQ(text(core(D::MathMax, {str("3"), num(2)})), "declined");  // ToNumber is the generic path's
+  EXPECT_EQ(text(core(D::MathMax, {num(NAN), num(2)})), "NaN");
+  EXPECT_EQ(text(core(D::MathMax, {num(-0.0), num(0)})), "0");
+  EXPECT_EQ(text(core(D::MathMin, {num(0), num(-0.0)})), "-0");
+  EXPECT_EQ(text(core(D::MathMin, {})), "Infinity");
+  EXPECT_EQ(text(core(D::MathRound, {num(2.5)})), "3");
+  EXPECT_EQ(text(core(D::MathRound, {num(-2.5)})), "-2");
+  EXPECT_EQ(text(core(D::MathRound, {num(-0.4)})), "-0");
+  EXPECT_EQ(text(core(D::MathRound, {num(0.49999999999999994)})), "0");
+  EXPECT_EQ(text(core(D::MathRound, {num(4503599627370497)})), "4503599627370497");
+  EXPECT_EQ(text(core(D::MathSign, {num(-3)})), "-1");
+  EXPECT_EQ(text(core(D::MathSign, {num(-0.0)})), "-0");
+  EXPECT_EQ(text(core(D::MathTrunc, {num(-0.5)})), "-0");
+  EXPECT_EQ(text(core(D::MathCeil, {num(-0.5)})), "-0");
+  EXPECT_EQ(text(core(D::MathAbs, {str("-1")})), "declined");
+  EXPECT_EQ(text(core(D::MathAbs, {})), "declined");
+  EXPECT_EQ(text(core(D::MathPow, {num(2), num(10)})), "1024");
+  EXPECT_EQ(text(core(D::MathPow, {num(1), num(INFINITY)})), "NaN");
+  EXPECT_EQ(text(core(D::MathPow, {num(2)})), "declined");
+  EXPECT_EQ(text(core(D::MathRandom, {})), "declined");
+}
+
+TEST_F(DirectCores, NumberAndStringCalls) {
+  EXPECT_EQ(text(core(D::NumberIsInteger, {num(5)})), "true");
+  EXPECT_EQ(text(core(D::NumberIsInteger, {num(5.5)})), "false");
+  EXPECT_EQ(text(core(D::NumberIsInteger, {str("5")})), "false");
+  EXPECT_EQ(text(core(D::NumberIsSafeInteger, {num(9007199254740992.0)})), "false");
+  EXPECT_EQ(text(core(D::NumberIsSafeInteger, {num(-9007199254740991.0)})), "true");
+  EXPECT_EQ(text(core(D::NumberIsFinite, {})), "false");
+  EXPECT_EQ(text(core(D::NumberIsNaN, {num(NAN)})), "true");
+  EXPECT_EQ(text(core(D::String, {})), "\"\"");
+  EXPECT_EQ(text(core(D::String, {num(1.5)})), "\"1.5\"");
+  EXPECT_EQ(text(core(D::String, {Value::null()})), "\"null\"");
+  EXPECT_EQ(text(core(D::Number, {})), "0");
+  EXPECT_EQ(text(core(D::Number, {str(" 0x10 ")})), "16");
+  EXPECT_EQ(text(core(D::Number, {Value::undefined()})), "NaN");
+  EXPECT_EQ(text(core(D::Number, {Value::boolean(true)})), "1");
+}
+
+TEST_F(DirectCores, ArraysAndMaps) {
+  JsResult<Array> made = array::create_from_values(agent(), std::vector<Value>{num(1), num(2)});
+  ASSERT_TRUE(made);
+  const Value a = Value::heap(ValueTag::Array, made->id());
+  const Value push = Value::heap(ValueTag::BuiltinFunction,
+                                 builtin_function::create(agent(), realm::behaviour_entry(Behaviour::ArrayPrototypePush),
+                                                          str("push"), 1, agent().current_realm())
+                                     .id());
+  EXPECT_EQ(text(core(D::ArrayPrototypePush, {num(7)}, a, push)), "3");
+  EXPECT_EQ(text(core(D::ArrayPrototypePush, {num(7), num(8)}, a, push)), "declined");
+  EXPECT_EQ(text(core(D::ArrayPrototypePop, {}, a)), "7");
+  EXPECT_EQ(array::len(heap(), Array::from_id(a.heap_id())), 2u);
+  EXPECT_EQ(text(core(D::ArrayPrototypePop, {}, num(1))), "declined");
+  EXPECT_EQ(text(core(D::ArrayIsArray, {a})), "true");
+  EXPECT_EQ(text(core(D::ArrayIsArray, {})), "false");
+  // A hole at the end: the generic path (which reads through the prototype chain).
+  JsResult<Array> holey = array::array_create(agent(), 1, 1, std::nullopt);
+  ASSERT_TRUE(holey);
+  EXPECT_EQ(text(core(D::ArrayPrototypePop, {}, Value::heap(ValueTag::Array, holey->id()))), "declined");
+
+  const Value m = Value::heap(ValueTag::Map, map::create(heap()).id());
+  EXPECT_EQ(text(core(D::MapPrototypeSet, {num(-0.0), str("z")}, m)), "[object]");
+  EXPECT_EQ(text(core(D::MapPrototypeGet, {num(0)}, m)), "\"z\"");
+  EXPECT_EQ(text(core(D::MapPrototypeHas, {}, m)), "false");
+  EXPECT_EQ(text(core(D::MapPrototypeGet, {num(0)}, a)), "declined");
+}
+
+// A test-only built-in over the prepared call: eachPrepared(f, thisArg, ...values) calls f with
+// (value, index, count) for each value and answers the results as an Array, or f's first error.
+JsResult<Value> each_prepared(Agent& agent, Value, std::span<const Value> args, std::optional<Object>, GcScope& gc) {
+  if (args.size() < 2) return Value::undefined();
+  PreparedCallback cb = prepare_callback_call(agent, args[0]);
+  std::vector<Value> out;
+  for (size_t i = 2; i < args.size(); ++i) {
+    const Value call_args[] = {args[i], Value::integer(static_cast<int64_t>(i - 2)),
+                               Value::integer(static_cast<int64_t>(args.size() - 2))};
+    JsResult<Value> r = call_prepared_callback(cb, agent, args[1], call_args, gc);
+    if (!r) return zw::Err(r.error());
+    out.push_back(*r);
+  }
+  JsResult<Array> a = array::create_from_values(agent, out);
+  if (!a) return zw::Err(a.error());
+  return Value::heap(ValueTag::Array, a->id());
+}
+JsResult<Value> is_prepared_fast(Agent& agent, Value, std::span<const Value> args, std::optional<Object>, GcScope&) {
+  return Value::boolean(prepare_callback_call(agent, args[0]).is_fast());
+}
+constexpr BuiltinBehaviour kEachPrepared{&each_prepared, false};
+constexpr BuiltinBehaviour kIsPreparedFast{&is_prepared_fast, false};
+
+std::string run_with_prepared(const char* source) {
+  testing::Harness h;
+  Agent& agent = h.agent();
+  {
+    GcScope gc = agent.heap().gc_scope();
+    agent.push_execution_context(ExecutionContext::realm_only(h.realm()));
+    const Object global = realm::global_object(agent.heap(), agent.current_realm());
+    for (auto [name, behaviour] : {std::pair{"eachPrepared", &kEachPrepared}, std::pair{"isPreparedFast", &kIsPreparedFast}}) {
+      JsResult<BuiltinFunction> f = builtin_function::create_builtin_function(agent, *behaviour, name, 2);
+      if (!f) return "no function";
+      PropertyKey key = PropertyKey::from_str(agent.heap(), name);
+      if (!operations_on_objects::create_data_property_or_throw(agent, global, key, Value::heap(ValueTag::BuiltinFunction, f->id()), gc))
+        return "no global";
+    }
+    agent.pop_execution_context();
+  }
+  // Array.prototype.join is a script helper here (the built-in is not this test's).
+  h.run("Array.prototype.join = function () { var s = ''; "
+        "for (var i = 0; i < this.length; i++) s += (i ? ',' : '') + (this[i] == null ? '' : this[i]); return s; };");
+  return h.run(source);
+}
+
+TEST(PreparedCallbacks, BehaveAsCall) {
+  const Case cases[] = {
+      // This by the callback's mode: sloppy code wraps primitives, strict code keeps them.
+      {"eachPrepared(function () { return typeof this; }, 5, 1, 2).join()", "\"object,object\""},
+      {"eachPrepared(function () { 'use strict'; return this; }, 5, 1, 2).join()", "\"5,5\""},
+      {"eachPrepared(function () { return this === globalThis; }, undefined, 1)[0]", "true"},
+      {"eachPrepared(() => this === globalThis, 5, 1)[0]", "true"},
+      // Exactly the declared parameters: the fourth is undefined.
+      {"eachPrepared((a, b, c, d) => d, 0, 1, 2, 3).join()", "\",,\""},
+      {"eachPrepared((a, b, c) => a * 10 + b + c, 0, 1, 2, 3).join()", "\"13,24,35\""},
+      // Not simple parameters, generators and classes take Call.
+      {"eachPrepared((a, b = 1, ...r) => a + b + r.length, 0, 1, 2).join()", "\"2,4\""},
+      {"eachPrepared(function* () {}, 0, 1)[0].toString()", "\"[object Generator]\""},
+      {"eachPrepared(class {}, 0, 1)", "Uncaught TypeError: class constructors must be invoked with 'new'"},
+      // A throw stops the loop with its error; the same callback can be prepared again at once.
+      {"var n = 0; try { eachPrepared(x => { n++; if (x == 2) throw 'two'; return x; }, 0, 1, 2, 3); } catch (e) { "
+       "e + n + eachPrepared(x => x + 1, 0, 1).join() }",
+       "\"two22\""},
+      // Closures, declarative scopes of their own and nested prepared calls.
+      {"var k = 10; eachPrepared(x => { let y = x + k; return eachPrepared(z => z + y, 0, 1).join(); }, 0, 1, 2).join()",
+       "\"12,13\""},
+      {"eachPrepared(function (x) { try { throw x; } catch (e) { return e * 2; } }, 0, 4).join()", "\"8\""},
+      {"isPreparedFast(x => x) + ',' + isPreparedFast(function (a) { return arguments; }) + ',' + isPreparedFast(isNaN)",
+       "\"true,false,false\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(run_with_prepared(c.source), c.answer) << c.source;
+}
+
+TEST(PreparedCallbacks, DepthAndTermination) {
+  // A callback recursing through the prepared call hits the call-depth limit with its RangeError.
+  EXPECT_EQ(run_with_prepared("function f(x) { return eachPrepared(f, 0, x)[0]; } try { f(1) } catch (e) { e.message }"),
+            "\"Maximum call stack size exceeded\"");
+}
+
+}  // namespace
+}  // namespace vemla::bytecode

@@ -1,0 +1,281 @@
+// Direct built-in calls: one row per direct number, each its checks and its core.
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/direct_builtins.h"
+
+#include <array>
+#include <cmath>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/map/map.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/set/set.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm/behaviour_entries.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/number.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+
+namespace vemla::bytecode::direct_builtins {
+
+namespace {
+
+using D = DirectBuiltin;
+constexpr uint8_t kNone = direct_builtin::kNone;
+constexpr uint8_t num(D d) { return static_cast<uint8_t>(d); }
+
+// The behaviour behind each number (the inverse of direct_builtin::of).
+constexpr std::array<Behaviour, kNone> kBehaviours = {
+#define VEMLA_DIRECT_BEHAVIOUR(name, number, behaviour) Behaviour::behaviour,
+    VEMLA_DIRECT_BUILTINS(VEMLA_DIRECT_BEHAVIOUR)
+#undef VEMLA_DIRECT_BEHAVIOUR
+};
+constexpr bool numbered_in_order() {
+  uint8_t expected = 0;
+#define VEMLA_DIRECT_ORDER(name, number, behaviour) \
+  if (number != expected++) return false;
+  VEMLA_DIRECT_BUILTINS(VEMLA_DIRECT_ORDER)
+#undef VEMLA_DIRECT_ORDER
+  return expected == kNone;
+}
+static_assert(numbered_in_order(), "the direct built-in rows are numbered 0 to 43 in order");
+
+// Which rows are live: their built-in has landed (fixed for the process).
+const std::array<bool, kNone>& live_rows() {
+  static const std::array<bool, kNone> rows = [] {
+    std::array<bool, kNone> r{};
+    for (uint8_t n = 0; n < kNone; ++n) r[n] = realm::behaviour_available(kBehaviours[n]);
+    return r;
+  }();
+  return rows;
+}
+
+double f64(const Heap& heap, Value v) { return Number::try_from(v)->into_f64(heap); }
+Value number(Heap& heap, double x) { return Number::from_f64(heap, x).value(); }
+Value arg(std::span<const Value> args, size_t i) { return i < args.size() ? args[i] : Value::undefined(); }
+// The first argument when it is a Number.
+std::optional<double> first_number(const Heap& heap, std::span<const Value> args) {
+  if (args.empty() || !args[0].is_number()) return std::nullopt;
+  return f64(heap, args[0]);
+}
+
+// Math.round: the Number closest to x, ties towards +Infinity; -0 for x in [-0.5, -0].
+double math_round(double x) {
+  if (!std::isfinite(x) || x == 0) return x;
+  if (x > 0 && x < 0.5) return 0.0;
+  if (x < 0 && x >= -0.5) return -0.0;
+  double r = std::floor(x);
+  if (x - r >= 0.5) r += 1;
+  return r;
+}
+double math_sign(double x) {
+  if (std::isnan(x) || x == 0) return x;
+  return x > 0 ? 1.0 : -1.0;
+}
+
+// Math.max and Math.min over Numbers only (other values need ToNumber: declined).
+std::optional<Value> max_min(Heap& heap, std::span<const Value> args, bool max) {
+  double r = max ? -INFINITY : INFINITY;
+  bool nan = false;
+  for (Value v : args) {
+    if (!v.is_number()) return std::nullopt;
+    const double x = f64(heap, v);
+    if (std::isnan(x)) nan = true;
+    else if (max ? (x > r || (x == 0 && r == 0 && !std::signbit(x))) : (x < r || (x == 0 && r == 0 && std::signbit(x)))) r = x;
+  }
+  return number(heap, nan ? NAN : r);
+}
+
+std::optional<Value> number_predicate(const Heap& heap, uint8_t n, Value v) {
+  if (!v.is_number()) return Value::boolean(false);
+  const double x = f64(heap, v);
+  switch (static_cast<D>(n)) {
+    case D::NumberIsFinite: return Value::boolean(std::isfinite(x));
+    case D::NumberIsInteger: return Value::boolean(std::isfinite(x) && std::trunc(x) == x);
+    case D::NumberIsNaN: return Value::boolean(std::isnan(x));
+    default: return Value::boolean(std::isfinite(x) && std::trunc(x) == x && std::fabs(x) <= 9007199254740991.0);
+  }
+}
+
+// hasOwnProperty: a key that needs no user code, and an own-property answer that needs no
+// collection (proxies and the rest decline).
+std::optional<Value> has_own_property(Agent& agent, Value receiver, std::span<const Value> args) {
+  Heap& heap = agent.heap();
+  if (!receiver.is_object() || receiver.tag() == ValueTag::Proxy) return std::nullopt;
+  const Value key_value = arg(args, 0);
+  std::optional<PropertyKey> key;
+  if (key_value.is_string()) key = PropertyKey::from(heap, *String::try_from(key_value));
+  else if (key_value.is_symbol()) key = PropertyKey::from(Symbol::from_id(key_value.heap_id()));
+  else if (key_value.tag() == ValueTag::Integer) key = PropertyKey::try_from(key_value.integer_value());
+  if (!key) return std::nullopt;
+  TryOutcome<std::optional<PropertyDescriptor>> own = try_get_own_property(agent, Object::from_value(receiver), *key);
+  if (!own) return std::nullopt;
+  return Value::boolean(own->has_value());
+}
+
+// String(value) called: "" without an argument, ToString of a primitive other than a Symbol.
+std::optional<Value> string_called(Agent& agent, std::span<const Value> args) {
+  if (args.empty()) return String::empty().value();
+  if (!args[0].is_primitive() || args[0].is_symbol()) return std::nullopt;
+  if (args[0].is_string()) return args[0];
+  JsResult<String> s = type_conversion::to_string_primitive(agent, args[0]);
+  if (!s) return std::nullopt;
+  return s->value();
+}
+
+// Number(value) called: +0 without an argument, ToNumber of undefined, null, a Boolean, a String
+// or a Number.
+std::optional<Value> number_called(Agent& agent, std::span<const Value> args) {
+  if (args.empty()) return Value::integer(0);
+  const Value v = args[0];
+  if (v.is_number()) return v;
+  if (!(v.is_undefined() || v.is_null() || v.is_boolean() || v.is_string())) return std::nullopt;
+  JsResult<Number> n = type_conversion::to_number_primitive(agent, v);
+  if (!n) return std::nullopt;
+  return n->value();
+}
+
+// Array.prototype.push of one value onto an Array of this realm whose prototype chain is the
+// plain one.
+std::optional<Value> array_push(Agent& agent, Value callee, Value receiver, std::span<const Value> args) {
+  Heap& heap = agent.heap();
+  if (receiver.tag() != ValueTag::Array || args.size() != 1) return std::nullopt;
+  const BuiltinFunctionRecord& rec = builtin_function::record(heap, BuiltinFunction::from_id(callee.heap_id()));
+  if (rec.realm != agent.current_realm().id()) return std::nullopt;
+  const Array a = Array::from_id(receiver.heap_id());
+  const uint32_t len = array::len(heap, a);
+  if (len >= 4294967294u || !array::holes_read_as_undefined(agent, a)) return std::nullopt;
+  if (!array::push(agent, a, args[0])) return std::nullopt;  // the generic path reports it
+  return Number::from_usize(heap, static_cast<uint64_t>(len) + 1).value();
+}
+
+// Array.prototype.pop of a last element that is a data value, from an Array without element
+// descriptors and with a writable length.
+std::optional<Value> array_pop(Agent& agent, Value receiver) {
+  Heap& heap = agent.heap();
+  if (receiver.tag() != ValueTag::Array) return std::nullopt;
+  const Array a = Array::from_id(receiver.heap_id());
+  const uint32_t len = array::len(heap, a);
+  if (len == 0 || !array::has_plain_elements(heap, a)) return std::nullopt;
+  const PropertyDescriptor length = array::length_descriptor(heap, a);
+  if (!length.writable.value_or(false)) return std::nullopt;
+  const Value last = array::get_fast(heap, a, len - 1);
+  if (!last.is_some()) return std::nullopt;
+  array::as_mut_slice(heap, a)[len - 1] = Value();
+  if (!array::set_len(agent, a, len - 1)) return std::nullopt;
+  return last;
+}
+
+std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> args);
+
+// Function.prototype.call: the receiver is the function called, the first argument its this and
+// the rest its arguments; a receiver with a live row of its own (other than call) runs that row.
+std::optional<Value> function_call(Agent& agent, Value receiver, std::span<const Value> args) {
+  const uint8_t target = live_number(agent.heap(), receiver);
+  if (target == kNone || target == num(D::FunctionPrototypeCall)) return std::nullopt;
+  const Value this_value = arg(args, 0);
+  const std::span<const Value> rest = args.empty() ? args : args.subspan(1);
+  return core(agent, target, receiver, this_value, rest);
+}
+
+std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> args) {
+  Heap& heap = agent.heap();
+  auto unary = [&](double (*fn)(double)) -> std::optional<Value> {
+    std::optional<double> x = first_number(heap, args);
+    if (!x) return std::nullopt;
+    return number(heap, fn(*x));
+  };
+  switch (static_cast<D>(n)) {
+    case D::MathAbs: return unary([](double x) { return std::fabs(x); });
+    case D::MathCeil: return unary([](double x) { return std::ceil(x); });
+    case D::MathFloor: return unary([](double x) { return std::floor(x); });
+    case D::MathMax: return max_min(heap, args, true);
+    case D::MathMin: return max_min(heap, args, false);
+    case D::MathRound: return unary(&math_round);
+    case D::MathSign: return unary(&math_sign);
+    case D::MathSqrt: return unary([](double x) { return std::sqrt(x); });
+    case D::MathTrunc: return unary([](double x) { return std::trunc(x); });
+    case D::MathSin: return unary([](double x) { return std::sin(x); });
+    case D::MathCos: return unary([](double x) { return std::cos(x); });
+    case D::MathPow: {
+      if (args.size() < 2 || !args[0].is_number() || !args[1].is_number()) return std::nullopt;
+      return Number::exponentiate(heap, *Number::try_from(args[0]), *Number::try_from(args[1])).value();
+    }
+    // The random state and the clock are the Math and Date built-ins' own: their calls go the
+    // generic way.
+    case D::MathRandom:
+    case D::DateNow: return std::nullopt;
+    case D::IsNaN:
+    case D::IsFinite: {
+      std::optional<double> x = first_number(heap, args);
+      if (!x) return std::nullopt;
+      return Value::boolean(n == num(D::IsNaN) ? std::isnan(*x) : std::isfinite(*x));
+    }
+    case D::NumberIsFinite:
+    case D::NumberIsInteger:
+    case D::NumberIsNaN:
+    case D::NumberIsSafeInteger: return number_predicate(heap, n, arg(args, 0));
+    case D::FunctionPrototypeCall: return function_call(agent, receiver, args);
+    case D::ObjectPrototypeHasOwnProperty: return has_own_property(agent, receiver, args);
+    case D::String: return string_called(agent, args);
+    case D::Number: return number_called(agent, args);
+    case D::ArrayPrototypePush: return array_push(agent, callee, receiver, args);
+    case D::ArrayPrototypePop: return array_pop(agent, receiver);
+    case D::ArrayIsArray: {
+      if (args.empty()) return Value::boolean(false);
+      if (args[0].tag() == ValueTag::Proxy) return std::nullopt;
+      return Value::boolean(args[0].tag() == ValueTag::Array);
+    }
+    case D::MapPrototypeGet:
+    case D::MapPrototypeHas:
+    case D::MapPrototypeSet: {
+      if (receiver.tag() != ValueTag::Map) return std::nullopt;
+      const Map m = Map::from_id(receiver.heap_id());
+      const Value key = arg(args, 0);
+      if (n == num(D::MapPrototypeHas)) return Value::boolean(map::has(heap, m, key));
+      if (n == num(D::MapPrototypeGet)) return map::get(heap, m, key).value_or(Value::undefined());
+      map::set(heap, m, key, arg(args, 1));
+      return receiver;
+    }
+    case D::SetPrototypeHas:
+    case D::SetPrototypeAdd: {
+      if (receiver.tag() != ValueTag::Set) return std::nullopt;
+      const Set s = Set::from_id(receiver.heap_id());
+      if (n == num(D::SetPrototypeHas)) return Value::boolean(set::has(heap, s, arg(args, 0)));
+      set::add(heap, s, arg(args, 0));
+      return receiver;
+    }
+    // The Number and String prototype methods work on the string and number texts, which their
+    // built-ins own: generic until those cores are handed in.
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+uint8_t live_number(const Heap& heap, Value callee) {
+  if (callee.tag() != ValueTag::BuiltinFunction) return kNone;
+  const BuiltinFunctionRecord& rec = builtin_function::record(heap, BuiltinFunction::from_id(callee.heap_id()));
+  std::optional<Behaviour> b = realm::behaviour_of(rec.behaviour);
+  if (!b) return kNone;
+  const uint8_t n = direct_builtin::of(*b);
+  return n < kNone && live_rows()[n] ? n : kNone;
+}
+
+bool needs_receiver(uint8_t n) {
+  return n == num(D::FunctionPrototypeCall) || n == num(D::ObjectPrototypeHasOwnProperty) ||
+         (n >= num(D::NumberPrototypeToFixed) && n <= num(D::ArrayPrototypePop)) || n >= num(D::MapPrototypeGet);
+}
+
+std::optional<Value> call(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> arguments) {
+  if (n >= kNone || !live_rows()[n]) return std::nullopt;
+  return core(agent, n, callee, receiver, arguments);
+}
+
+std::optional<Value> call_core_for_testing(Agent& agent, uint8_t n, Value callee, Value receiver,
+                                           std::span<const Value> arguments) {
+  if (n >= kNone) return std::nullopt;
+  return core(agent, n, callee, receiver, arguments);
+}
+
+}  // namespace vemla::bytecode::direct_builtins

@@ -1,0 +1,37 @@
+#pragma once
+// Direct built-in calls: the call instructions recognise a built-in function by the direct number
+// of its behaviour (builtin_function/direct_builtin.h), check its receiver and arguments, and run
+// its core here, without an argument list or an execution context. A failed check, or a core
+// that declines, sends the call down the generic path, which gives the same result.
+//
+// A row is live only once its built-in has landed in the realm's behaviour list: until then the
+// generic call throws the built-in's "not available yet", and the direct path must agree.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/direct_builtin.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+
+namespace vemla::bytecode::direct_builtins {
+
+using direct_builtin::DirectBuiltin;
+
+// The live direct number of `callee` (a built-in function whose row is live), else 44.
+uint8_t live_number(const Heap& heap, Value callee);
+
+// Whether row `n` reads its receiver (a call's this value).
+bool needs_receiver(uint8_t n);
+
+// Runs row `n` (live, below 44): its checks and its core over `receiver` and `arguments`. The
+// result, or none for the generic path. Never collects, never runs script, never throws.
+// Function.prototype.call re-dispatches to its receiver's row.
+std::optional<Value> call(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> arguments);
+
+// The core of row `n` regardless of whether the row is live (tests of rows whose built-in has
+// not landed).
+std::optional<Value> call_core_for_testing(Agent& agent, uint8_t n, Value callee, Value receiver,
+                                           std::span<const Value> arguments);
+
+}  // namespace vemla::bytecode::direct_builtins

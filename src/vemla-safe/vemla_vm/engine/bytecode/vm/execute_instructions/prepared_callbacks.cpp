@@ -1,0 +1,137 @@
+// Prepared callback calls, the fast form: the callback's body runs in a Vm of its own that every
+// call reuses, with its parameters in its first slots and the environment its body needs.
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/prepared_callbacks.h"
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/prepared_callback/prepared_callback.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
+
+namespace vemla {
+
+// The reusable state: the Vm (empty between calls, so it needs no marking then), the parameter
+// count and whether each call needs a fresh declarative environment.
+struct PreparedCallbackState {
+  bytecode::Vm vm;
+  uint16_t parameter_count = 0;
+  bool declarative_environment = false;
+};
+
+namespace bytecode::prepared_callbacks {
+
+namespace ef = ecmascript_function;
+
+namespace {
+
+ExecutableStore* running_store(VmRoots& roots) {
+  if (!roots.vms.empty()) return roots.vms.back()->store;
+  return roots.stores.empty() ? nullptr : roots.stores.front();
+}
+
+PreparedCallbackState* prepare(Agent& agent, Value callback) {
+  VmRoots& roots = vm_roots(agent);
+  ExecutableStore* store = running_store(roots);
+  if (!store) return nullptr;
+  // The inline-call rules (no class constructor, no suspending kind, compiled), then simple
+  // parameters and a body that needs no function environment record.
+  std::optional<inline_calls::InlineCall> call = inline_calls::prepare_call(agent, *store, callback);
+  if (!call) return nullptr;
+  const ExecutableHeapData& record = store->get(call->executable);
+  if (record.arguments_layout.flag == 0) return nullptr;
+  const ECMAScriptFunctionRecord& r = ef::record(agent.heap(), call->function);
+  const auto need = static_cast<ef::EnvironmentNeed>(r.environment_need);
+  if (need == ef::EnvironmentNeed::Full) return nullptr;
+  auto* state = new PreparedCallbackState();
+  state->vm.store = store;
+  state->parameter_count = static_cast<uint16_t>(record.arguments_layout.value);
+  state->declarative_environment = need == ef::EnvironmentNeed::Declarative;
+  // A value stack as Vm::execute starts one: from the pool, or a new one of 32 values.
+  if (!roots.stack_pool.empty()) {
+    state->vm.stack = std::move(roots.stack_pool.back());
+    roots.stack_pool.pop_back();
+  } else {
+    agent.heap().grow([&] { state->vm.stack.reserve(32); });
+  }
+  return state;
+}
+
+// Makes the Vm reusable: every register and stack emptied (the iterator records dropped
+// without closing anything).
+void reset(Vm& vm) {
+  vm.ip = 0;
+  vm.result = Value();
+  vm.reference.reset();
+  vm.stack.clear();
+  vm.reference_stack.clear();
+  vm.exception_handler_stack.clear();
+  vm.iterator_stack.clear();
+  vm.arguments.clear();
+  vm.this_memo = Value();
+  vm.this_memo_environment = Environment();
+  vm.handler_base = 0;
+  vm.executable = Executable();
+}
+
+JsResult<Value> call(Agent& agent, PreparedCallbackState& state, Value callback, Value this_value,
+                     std::span<const Value> arguments, GcScope& gc) {
+  Heap& heap = agent.heap();
+  VmRoots& roots = vm_roots(agent);
+  Vm& vm = state.vm;
+  // 1. The call-depth check, before anything is pushed.
+  if (JsResult<void> depth = agent.check_call_depth(); !depth) return zw::Err(depth.error());
+  const ECMAScriptFunction f = ECMAScriptFunction::from_id(callback.heap_id());
+  const ECMAScriptFunctionRecord r = ef::record(heap, f);
+  // 2. The environment: a fresh declarative one over the closure's, or the closure's itself.
+  const Environment closure = Environment::from_parts(static_cast<EnvironmentKind>(r.environment_kind), r.environment);
+  const Environment env = state.declarative_environment
+                              ? Environment(agent.environments().new_declarative_environment(closure))
+                              : closure;
+  // 4. The callee's execution context (pushed before the this value is made, so that a wrapper
+  //    object comes from the callee's realm).
+  agent.push_execution_context(ef::callee_context(r, f, env));
+  // 3. The this value by the function's this mode (lexical functions bind none).
+  if (r.this_mode != static_cast<uint8_t>(ef::ThisMode::Lexical)) {
+    vm.this_memo = inline_calls::this_for_body(agent, r, this_value);
+    vm.this_memo_environment = env;
+  }
+  // 5. Exactly the parameter count on the stack: argument i, undefined beyond.
+  heap.grow([&] {
+    for (uint16_t i = 0; i < state.parameter_count; ++i) {
+      vm.stack.push_back(i < arguments.size() ? arguments[i] : Value::undefined());
+    }
+  });
+  // 6. Run, registered with the interpreter's roots for the run.
+  vm.executable = Executable::from_id(r.executable);
+  heap.grow([&] { roots.vms.push_back(&vm); });
+  ExecutionResult result = vm.run(agent, gc);
+  if (roots.vms.empty() || roots.vms.back() != &vm) engine_fault("the interpreter's Vm list changed under a callback");
+  roots.vms.pop_back();
+  // 7-8. Reusable again; the context goes.
+  reset(vm);
+  agent.pop_execution_context();
+  // 9. A return or a throw (a qualifying callback never suspends).
+  switch (result.kind) {
+    case ExecutionResult::Kind::Return: return result.value;
+    case ExecutionResult::Kind::Throw: return zw::Err(result.error);
+    default: engine_fault("a prepared callback suspended");
+  }
+}
+
+void release(Agent& agent, PreparedCallbackState* state) {
+  VmRoots& roots = vm_roots(agent);
+  std::vector<Value>& stack = state->vm.stack;
+  stack.clear();
+  if (stack.capacity() >= 1 && stack.capacity() <= VmRoots::kMaxPooledCapacity &&
+      roots.stack_pool.size() < VmRoots::kMaxPooled) {
+    agent.heap().grow([&] { roots.stack_pool.push_back(std::move(stack)); });
+  }
+  delete state;
+}
+
+}  // namespace
+
+void install() { install_prepared_callback_hooks(PreparedCallbackHooks{&prepare, &call, &release}); }
+
+}  // namespace bytecode::prepared_callbacks
+}  // namespace vemla
