@@ -166,8 +166,8 @@ JsResult<Value> is_prepared_fast(Agent& agent, Value, std::span<const Value> arg
 constexpr BuiltinBehaviour kEachPrepared{&each_prepared, false};
 constexpr BuiltinBehaviour kIsPreparedFast{&is_prepared_fast, false};
 
-std::string run_with_prepared(const char* source) {
-  testing::Harness h;
+std::string run_with_prepared(const char* source, testing::HarnessOptions options = {}, uint64_t* polls = nullptr) {
+  testing::Harness h(options);
   Agent& agent = h.agent();
   {
     GcScope gc = agent.heap().gc_scope();
@@ -185,7 +185,9 @@ std::string run_with_prepared(const char* source) {
   // Array.prototype.join is a script helper here (the built-in is not this test's).
   h.run("Array.prototype.join = function () { var s = ''; "
         "for (var i = 0; i < this.length; i++) s += (i ? ',' : '') + (this[i] == null ? '' : this[i]); return s; };");
-  return h.run(source);
+  std::string answer = h.run(source);
+  if (polls) *polls = h.polls();
+  return answer;
 }
 
 TEST(PreparedCallbacks, BehaveAsCall) {
@@ -220,6 +222,22 @@ TEST(PreparedCallbacks, DepthAndTermination) {
   // A callback recursing through the prepared call hits the call-depth limit with its RangeError.
   EXPECT_EQ(run_with_prepared("function f(x) { return eachPrepared(f, 0, x)[0]; } try { f(1) } catch (e) { e.message }"),
             "\"Maximum call stack size exceeded\"");
+}
+
+// A stop requested at any poll of a loop of prepared calls ends the run with the termination
+// error: neither the callback's catch nor the caller's sees it, and the loop does not go on.
+TEST(PreparedCallbacks, EveryPollIndexStops) {
+  const char* program =
+      "var r = 'done', n = 0; try { eachPrepared(function (x) { try { for (var i = 0; i < 900; i++) n++; } "
+      "catch (e) { r = 'callback caught'; } return x; }, 0, 1, 2, 3, 4, 5, 6, 7, 8); } catch (e) { r = 'caught'; } r";
+  uint64_t polls = 0;
+  ASSERT_EQ(run_with_prepared(program, {}, &polls), "\"done\"");
+  ASSERT_GT(polls, 2u);
+  for (uint64_t stop = 1; stop <= polls; ++stop) {
+    testing::HarnessOptions options;
+    options.interrupt_after_polls = stop;
+    EXPECT_EQ(run_with_prepared(program, options), "Uncaught Error: Script terminated: interrupted") << "stop at poll " << stop;
+  }
 }
 
 }  // namespace
