@@ -5,6 +5,8 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
@@ -290,11 +292,37 @@ JsResult<std::optional<PropertyDescriptor>> internal_get_own_property(Agent& age
   return finished(try_get_own_property(agent, o, key));
 }
 
+namespace {
+
+// ArraySetLength's conversions of an object value (ECMAScript 10.4.2.4 steps 3-5): newLen from
+// ToUint32(ToNumber(value)), numberLen from a second ToNumber, so a valueOf runs twice; the
+// array and the value stay rooted across both.
+JsResult<bool> define_array_length_from_object(Agent& agent, Object o, const PropertyDescriptor& desc, GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<Object> array(heap, o);
+  Scoped<> value(heap, *desc.value);
+  auto first = type_conversion::to_number(agent, value.get(heap), gc);
+  if (!first) return zw::Err(first.error());
+  const uint64_t new_len = type_conversion::to_uint32_number(heap, *first);
+  auto number_len = type_conversion::to_number(agent, value.get(heap), gc);
+  if (!number_len) return zw::Err(number_len.error());
+  if (static_cast<double>(new_len) != number_len->into_f64(heap)) {
+    return zw::Err(agent.throw_exception_with_static_message(ErrorKind::RangeError, "invalid array length"));
+  }
+  PropertyDescriptor converted = desc;
+  converted.value = Value::integer(static_cast<int64_t>(new_len));
+  return finished(try_define_own_property(agent, array.get(heap), function_object::length_key(), converted));
+}
+
+}  // namespace
+
 JsResult<bool> internal_define_own_property(Agent& agent, Object o, PropertyKey key, const PropertyDescriptor& desc,
                                             GcScope& gc) {
   if (is_proxy(o)) return proxy::internal_define_own_property(agent, as_proxy(o), key, desc, gc);
   // An array's "length" given a value that is no Number converts it first (the try form cannot).
   if (o.kind() == ValueTag::Array && desc.value && !desc.value->is_number() && key == function_object::length_key()) {
+    if (desc.value->is_object()) return define_array_length_from_object(agent, o, desc, gc);
     return define_array_length_converting(agent, Array::from_id(o.id()), desc);
   }
   return finished(try_define_own_property(agent, o, key, desc));
