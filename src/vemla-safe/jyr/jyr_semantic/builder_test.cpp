@@ -234,6 +234,15 @@ TEST(SemanticNodes, SubtreeEndsMatchTheParentColumn) {
       "function f(a, {b, c: [d = 1]} = {}) { return () => this.x + arguments[0]; }",
       "class C extends B { #p = 1; static { let q = 2; } m() { return super.m(); } }",
       "label: for (let i = 0; i < 3; i++) { switch (i) { case 1: continue label; default: break; } }",
+      "class C0 extends Base {\n  #a = 1; static #s = 0; b = () => this.#a; [key0()] = 2;\n"
+      "  constructor({x, y = 1, ...rest}, [p, , q] = []) { super(x, y); this.r = rest; this.p = p + q; }\n"
+      "  get #v() { return this.#a; } set #v(v) { this.#a = v; }\n"
+      "  *items(n) { for (let i = 0; i < n; i++) yield [i, this.#v]; }\n"
+      "  async load({url, opts: {retries = 3} = {}}) { for (const [k, v] of Object.entries(opts)) await fetch(url, k, v); }\n"
+      "  static { let cache = new Map(); C0.lookup = (k) => cache.get(k); }\n}\n"
+      "function* walk0(tree, [head, ...tail] = tree.kids) { const {left, right: {value = 0} = {}} = tree;"
+      " yield* walk0(left); [tree.a, tree.b] = [tree.b, tree.a]; ({a: tree.c, ...tree.d} = tree); return value; }\n"
+      "async function run0(...args) { let [first = 0, second] = args; return await first + second; }\n",
   };
   for (const char* source : sources) {
     auto a = analyse(source);
