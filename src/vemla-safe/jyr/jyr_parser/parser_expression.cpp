@@ -1350,7 +1350,8 @@ Expression ParserImpl::parse_object_literal() {
       p->kind = kind;
       if (async || generator || kind != PropertyKind::Init || at(Kind::LParen)) {
         p->method = kind == PropertyKind::Init;
-        Function* f = parse_method(start(), async, generator,
+        // A method's source text starts at its first modifier or its key.
+        Function* f = parse_method(ps, async, generator,
                                    kind == PropertyKind::Get ? MethodDefinitionKind::Get
                                    : kind == PropertyKind::Set ? MethodDefinitionKind::Set : MethodDefinitionKind::Method);
         p->value = Expression(expr::FunctionExpression, f);

@@ -476,6 +476,7 @@ ClassElement ParserImpl::parse_class_element() {
   };
   // The modifier list: each modifier word counts only when a key can follow it.
   Modifiers mods;
+  uint32_t method_start = start();
   for (;;) {
     const Kind m = k();
     const std::optional<Modifier> modifier = modifier_of(m);
@@ -519,6 +520,8 @@ ClassElement ParserImpl::parse_class_element() {
     }
     if (m == Kind::Static) {
       is_static = true;
+      // A static method's source text starts after `static`.
+      method_start = peek().start;
     } else if (m == Kind::Accessor) {
       accessor = true;
     } else if (m == Kind::Async) {
@@ -601,7 +604,7 @@ ClassElement ParserImpl::parse_class_element() {
     if (is_static && key_named_prototype) error(msg("Classes may not have a static property named 'prototype'", span_of(key)));
     m->kind = kind;
     m->decorators = vec(decorators);
-    m->value = parse_method(start(), async, generator, kind);
+    m->value = parse_method(method_start, async, generator, kind);
     m->span = fin(s);
     return ClassElement(class_element::MethodDefinition, m);
   }

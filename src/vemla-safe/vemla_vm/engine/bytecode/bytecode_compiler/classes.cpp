@@ -373,8 +373,9 @@ struct ClassCompile {
       const ast::Function& f = *constructor->value;
       if (!f.body) zw::fatal("ECMAScriptFunction cannot refer to a TypeScript function declaration");
       FunctionExpressionRecord r;
-      r.summary.source_start = f.span.start;
-      r.summary.source_end = f.span.end;
+      // A class constructor's source text is the whole class (Function.prototype.toString).
+      r.summary.source_start = k.span.start;
+      r.summary.source_end = k.span.end;
       uint32_t expected = 0;
       for (const ast::FormalParameter& p : f.params->items) {
         if (p.initializer) break;

@@ -412,7 +412,8 @@ FunctionSummary summary_of(const FunctionCompileRequest& r, Executable e) {
   s.expected_argument_count = expected;
   s.executable = e;
   s.kind = r.kind;
-  s.strict = r.function ? ast::has_use_strict_directive(*r.function) : ast::has_use_strict_directive(*r.arrow);
+  // Code inside strict code (a class body, a strict script or function) is strict itself.
+  s.strict = r.strict || (r.function ? ast::has_use_strict_directive(*r.function) : ast::has_use_strict_directive(*r.arrow));
   return s;
 }
 

@@ -60,9 +60,12 @@ JsResult<Continuation> class_define_constructor(Agent& agent, GcScope& gc, Vm& v
     return zw::Err(name.error());
   }
   vm.stack.back() = *name;
-  // 2-3. The parent and the prototype object.
-  const Value parent = heritage ? vm.stack[vm.stack.size() - 2]
-                                : current_intrinsics(agent).get_intrinsic_default_proto(ProtoIntrinsics::Function);
+  // 2-3. The parent and the prototype object. `extends null` makes the constructor's parent
+  // %Function.prototype% (ClassDefinitionEvaluation: constructorParent when superclass is null);
+  // code compiled without the realm's %Function.prototype% at hand leaves undefined in its place.
+  Value parent = heritage ? vm.stack[vm.stack.size() - 2] : Value::undefined();
+  if (parent.is_null() || parent.is_undefined())
+    parent = current_intrinsics(agent).get_intrinsic_default_proto(ProtoIntrinsics::Function);
   const Value prototype = vm.stack[vm.stack.size() - (heritage ? 3 : 2)];
   if (!prototype.is_object() || !parent.is_object()) engine_fault("a class definition without its prototype or parent object");
   // 4. Derived with a heritage, and for `extends null` (a prototype without [[Prototype]]).

@@ -8,6 +8,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
@@ -58,6 +59,15 @@ JsResult<ECMAScriptFunction> create_method(Agent& agent, const Vm& vm, uint16_t 
   JsResult<ECMAScriptFunction> f = ef::ordinary_function_create(agent, p);
   if (!f) return zw::Err(f.error());
   ef::set_home_object(heap, *f, Object::from_value(home_root.get(heap)));
+  // A generator method's "prototype" is the prototype of the generators it makes, as for
+  // generator declarations and expressions.
+  if (summary.kind == FunctionKind::Generator || summary.kind == FunctionKind::AsyncGenerator) {
+    Scoped<> method(heap, Value::heap(ValueTag::ECMAScriptFunction, f->id()));
+    const bool async = summary.kind == FunctionKind::AsyncGenerator;
+    JsResult<void> ok = generator::define_prototype_property(agent, Object::from_value(method.get(heap)), async);
+    if (!ok) return zw::Err(ok.error());
+    return ECMAScriptFunction::from_id(method.get(heap).heap_id());
+  }
   return *f;
 }
 
