@@ -217,6 +217,29 @@ TEST(Vm, PropertyReadsOfKeptCaptures) {
   }
 }
 
+// Writes through global-object sites skip the descriptor lookup only while nothing in the object
+// model changed: a global made read-only or an accessor after the site filled stops them.
+TEST(Vm, GlobalSiteWritesFollowAttributeChanges) {
+  const Case cases[] = {
+      {"var g = 0; for (var i = 0; i < 5; i++) { g = i; if (i == 2) Object.defineProperty(this, 'g', {writable: false}); } g", "2"},
+      {"'use strict'; var g = 0, e = ''; for (var i = 0; i < 5; i++) { try { g = i; } catch (x) { e += x.constructor.name; }"
+       " if (i == 2) Object.defineProperty(globalThis, 'g', {writable: false}); } g + e",
+       "\"2TypeErrorTypeError\""},
+      {"var s = ''; globalThis.h = 1; for (var i = 0; i < 4; i++) { h = i;"
+       " if (i == 1) Object.defineProperty(globalThis, 'h', {set(v) { s += v; }, get() { return 7; }}); } s + h",
+       "\"237\""},
+      {"var a = 0, b = 0; for (var i = 0; i < 6; i++) { a = a + i; b = a; if (i == 3) { globalThis.extra = 1; delete globalThis.extra; } }"
+       " a * 100 + b",
+       "1515"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run_script(c.source), c.answer) << c.source;
+    testing::HarnessOptions generic;
+    generic.tiers = VmTiers{false, false, false, false};
+    EXPECT_EQ(run_script(c.source, generic), c.answer) << "tiers off: " << c.source;
+  }
+}
+
 // Keys of computed member expressions reach GetValue and PutValue unconverted: undefined, null,
 // numbers and objects are converted there, never read as key words.
 TEST(Vm, ComputedKeysOfEveryType) {

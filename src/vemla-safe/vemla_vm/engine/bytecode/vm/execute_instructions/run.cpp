@@ -396,6 +396,17 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_write(agent, roots.global_writes, word, v);
     return references::site_write(agent, site, v);
   };
+  // A binding read the general way: resolution (which classifies the site), then GetValue on the
+  // reference, kept in its register (a root) while the read runs.
+  auto read_binding = [&](BindingSite& site, Value name, bool global) -> JsResult<Value> {
+    JsResult<Reference> r = tier.sites ? references::site_miss(agent, gc, site, name, global)
+                                       : references::resolve_binding(agent, gc, name, PropertyLookupCache());
+    if (!r) return zw::Err(r.error());
+    reference = *r;
+    JsResult<Value> got = references::get_value(agent, gc, *reference);
+    reference.reset();
+    return got;
+  };
   // A taken jump from the instruction that ends at `next` to `target`: the budget moves with it;
   // a backward jump is a collection point.
 #define jump(next_ip, target_ip)                                                               \
@@ -1412,13 +1423,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                 if (kept < stack.size()) stack[kept] = v;
                 base = v;
               } else {
-                const Value name = Value::from_raw(site.name);
-                JsResult<Reference> r = tier.sites ? references::site_miss(agent, gc, site, name, false)
-                                                   : references::resolve_binding(agent, gc, name, PropertyLookupCache());
-                if (!r) { error = r.error(); goto thrown; }
-                reference = *r;
-                JsResult<Value> got = references::get_value(agent, gc, *reference);
-                reference.reset();
+                JsResult<Value> got = read_binding(site, Value::from_raw(site.name), false);
                 if (!got) { error = got.error(); goto thrown; }
                 base = *got;
               }
@@ -1621,12 +1626,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           if (v.is_some() && once && once_slot < stack.size()) stack[once_slot] = v;
         }
         if (!v.is_some()) {
-          JsResult<Reference> r = tier.sites ? references::site_miss(agent, gc, site, name, global)
-                                             : references::resolve_binding(agent, gc, name, PropertyLookupCache());
-          if (!r) { error = r.error(); goto thrown; }
-          reference = *r;
-          JsResult<Value> got = references::get_value(agent, gc, *reference);
-          reference.reset();
+          JsResult<Value> got = read_binding(site, name, global);
           if (!got) { error = got.error(); goto thrown; }
           v = *got;
         }
