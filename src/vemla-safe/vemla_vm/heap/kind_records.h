@@ -347,7 +347,7 @@ namespace record_charge {
 inline constexpr uint64_t kArray = 16, kMap = 96, kSet = 72, kDate = 16, kError = 24, kPrimitiveObject = 12,
                           kProxy = 16, kModule = 24, kWeakSet = 56, kFinalizationRegistry = 144, kDataView = 16,
                           kBuiltinFunction = 40, kBoundFunction = 44, kECMAScriptFunction = 72, kRegExp = 32,
-                          kGenerator = 24, kBuiltinConstructor = 40, kArrayIterator = 24;
+                          kGenerator = 24, kBuiltinConstructor = 48, kArrayIterator = 24;
 }
 
 }  // namespace vemla

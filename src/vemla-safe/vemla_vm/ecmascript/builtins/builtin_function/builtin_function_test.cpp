@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/realm_test_support.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/bound_function/bound_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
+#include "vemla-safe/vemla_vm/heap/kind_records_create.h"
 
 namespace vemla {
 namespace {
@@ -156,6 +160,31 @@ TEST_F(BuiltinFunctionTest, BoundChainsCallInOneLoop) {
   }
   EXPECT_EQ(error_of(function_object::call(agent, wide, Value::undefined(), {}, gc)),
             "RangeError: Too many arguments in function call (only 65535 allowed)");
+}
+
+// Each function-like record adds its size to the allocation count that triggers a collection:
+// 40 bytes a built-in function, 48 a default class constructor, 16 a proxy (script functions' 72
+// and their environments' 56/96 are counted by their own tests).
+TEST_F(BuiltinFunctionTest, RecordsChargeTheirSize) {
+  const Object proxy_target = object(), proxy_handler = object();
+  struct Case {
+    const char* what;
+    uint64_t bytes;
+    std::function<bool()> make;
+  };
+  const Case cases[] = {
+      {"built-in function", 40, [&] { return bool(builtin_function::create_builtin_function(agent, kFirst, "f", 0)); }},
+      {"default class constructor", 48,
+       [&] { return records::create_builtin_constructor(heap, BuiltinConstructorRecord{}).id() != 0; }},
+      {"proxy", 16, [&] { return proxy::create(heap, proxy_target, proxy_handler).id() != 0; }},
+  };
+  for (const Case& c : cases) {
+    // The first record of a kind may also grow its columns; the second shows the record alone.
+    ASSERT_TRUE(c.make()) << c.what;
+    const uint64_t before = heap.heap_bytes();
+    ASSERT_TRUE(c.make()) << c.what;
+    EXPECT_EQ(heap.heap_bytes() - before, c.bytes) << c.what;
+  }
 }
 
 }  // namespace
