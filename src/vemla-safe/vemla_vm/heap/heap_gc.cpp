@@ -224,7 +224,7 @@ class Collector {
         VEMLA_KIND_RECORD_ROW(Generator) VEMLA_KIND_RECORD_ROW(BuiltinConstructor)
         VEMLA_KIND_RECORD_ROW(Promise) VEMLA_KIND_RECORD_ROW(PromiseReaction)
         VEMLA_KIND_RECORD_ROW(PromiseResolvingFunction) VEMLA_KIND_RECORD_ROW(PromiseFinallyFunction)
-        VEMLA_KIND_RECORD_ROW(PromiseGroup)
+        VEMLA_KIND_RECORD_ROW(PromiseGroup) VEMLA_KIND_RECORD_ROW(ArrayIterator)
 #undef VEMLA_KIND_RECORD_ROW
         // Realms: their rows of block bases (kind_records_gc.h).
         {GcKind::Realm, [](const Heap& h) -> uint64_t { return h.kinds_.realm_bases.size(); },

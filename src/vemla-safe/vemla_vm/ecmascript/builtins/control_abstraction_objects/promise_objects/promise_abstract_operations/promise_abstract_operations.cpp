@@ -183,20 +183,22 @@ Value promise_result(const Heap& heap, Promise p) {
   return d.result;
 }
 
-Promise new_fulfilled_promise(Agent& agent, Value value) {
+namespace {
+// A promise made settled: resolved, with its result, and no rejection notice.
+Promise new_settled_promise(Agent& agent, PromiseStateKind state, Value result) {
   PromiseHeapData d;
-  d.state = PromiseStateKind::Fulfilled;
+  d.state = state;
   d.resolved = true;
-  d.result = value;
+  d.result = result;
   return records::create_promise(agent.heap(), std::move(d));
 }
+}  // namespace
 
+Promise new_fulfilled_promise(Agent& agent, Value value) {
+  return new_settled_promise(agent, PromiseStateKind::Fulfilled, value);
+}
 Promise new_rejected_promise(Agent& agent, Value reason) {
-  PromiseHeapData d;
-  d.state = PromiseStateKind::Rejected;
-  d.resolved = true;
-  d.result = reason;
-  return records::create_promise(agent.heap(), std::move(d));
+  return new_settled_promise(agent, PromiseStateKind::Rejected, reason);
 }
 
 Value thrown_value(Agent& agent, const JsError& error) {
