@@ -1,6 +1,6 @@
 // Indexing and length of String wrapper objects and primitive strings (ES5), and methods on
-// number and boolean primitives through their wrappers' prototypes.
-var w = new String('hello, wrapper');
+// booleans through their wrappers' prototypes, and number wrappers made and compared.
+var w = Object('hello, wrapper');
 var s = 'hello, primitive';
 var sum = 0;
 for (var i = 0; i < 300000; i++) {
@@ -9,6 +9,6 @@ for (var i = 0; i < 300000; i++) {
   if (s[k] === 'l') sum++;
   sum += w.length;
   if (true.toString().length === 4) sum++;
-  sum += (i & 3).valueOf();
+  sum += Object(i & 3) == (i & 3) ? 1 : 0;
 }
 sum;
