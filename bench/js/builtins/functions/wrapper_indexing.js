@@ -1,5 +1,5 @@
 // Indexing and length of String wrapper objects and primitive strings (ES5), and methods on
-// booleans through their wrappers' prototypes, and number wrappers made and compared.
+// booleans through their wrappers' prototypes, and Boolean wrappers made by Object.
 var w = Object('hello, wrapper');
 var s = 'hello, primitive';
 var sum = 0;
@@ -9,6 +9,6 @@ for (var i = 0; i < 300000; i++) {
   if (s[k] === 'l') sum++;
   sum += w.length;
   if (true.toString().length === 4) sum++;
-  sum += Object(i & 3) == (i & 3) ? 1 : 0;
+  if (Object(i & 1 ? true : false) instanceof Boolean) sum++;
 }
 sum;
