@@ -107,19 +107,13 @@ class CompiledScriptExporter {
   }
 
  private:
+  // A top-level function's summary, its body exported first.
   R<CompiledFunctionSummary> export_summary(const bytecode::FunctionSummary& s) {
-    CompiledFunctionSummary c;
-    c.source_start = s.source_start;
-    c.source_end = s.source_end;
-    c.expected_argument_count = s.expected_argument_count;
-    c.kind = s.kind;
-    c.strict = s.strict;
     if (s.executable) {
       auto index = export_executable(s.executable);
       if (!index) return zw::Err(index.error());
-      c.body = *index;
     }
-    return c;
+    return summary_of(s);
   }
 
   // The executables an executable refers to, in the order they are exported.
