@@ -1,6 +1,7 @@
 // The shared steps of the Array.prototype families.
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_common.h"
 
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_comparison.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
@@ -65,6 +66,13 @@ JsResult<std::optional<Value>> get_element_if_present(Agent& agent, Object o, in
   auto v = ops::get(agent, rooted.get(agent.heap()), index_key(k), gc);
   if (!v) return zw::Err(v.error());
   return std::optional<Value>(*v);
+}
+
+JsResult<int64_t> to_object_and_length(Agent& agent, Value this_value, std::optional<Scoped<Object>>& o, GcScope& gc) {
+  auto obj = type_conversion::to_object(agent, this_value);
+  if (!obj) return zw::Err(obj.error());
+  o.emplace(agent.heap(), *obj);
+  return ops::length_of_array_like(agent, *obj, gc);
 }
 
 JsResult<int64_t> relative_position(Agent& agent, Value v, int64_t len, GcScope& gc) {

@@ -18,6 +18,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
 namespace vemla::array_prototype {
@@ -58,6 +59,10 @@ JsResult<void> set_length(Agent& agent, Object o, int64_t len, GcScope& gc);
 // The element read of the callback loops: an Array's own data slot straight from storage;
 // otherwise HasProperty then Get. None when the index is absent everywhere on the chain.
 JsResult<std::optional<Value>> get_element_if_present(Agent& agent, Object o, int64_t k, GcScope& gc);
+
+// The prologue of the generic algorithms: O = ? ToObject(this value), rooted into `o` (in the
+// caller's scope), then ? LengthOfArrayLike(O).
+JsResult<int64_t> to_object_and_length(Agent& agent, Value this_value, std::optional<Scoped<Object>>& o, GcScope& gc);
 
 // The relative-position rule over ToIntegerOrInfinity(v): -inf gives 0, a negative r gives
 // max(len + r, 0), any other r gives min(r, len).

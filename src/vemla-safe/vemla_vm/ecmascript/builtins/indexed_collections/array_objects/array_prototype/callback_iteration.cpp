@@ -35,12 +35,11 @@ JsResult<Value> walk(Agent& agent, Value this_value, std::span<const Value> a, W
   Scoped<> callback(heap, arg(a, 0));
   Scoped<> this_arg(heap, arg(a, 1));
   // 2. O = ? ToObject(this value).
-  auto obj = type_conversion::to_object(agent, this_value);
-  if (!obj) return zw::Err(obj.error());
-  Scoped<Object> o(heap, *obj);
   // 3. len = ? LengthOfArrayLike(O).
-  auto len = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  std::optional<Scoped<Object>> rooted;
+  auto len = to_object_and_length(agent, this_value, rooted, gc);
   if (!len) return zw::Err(len.error());
+  Scoped<Object> o = std::move(*rooted);
   // 4. If IsCallable(callbackfn) is false, throw a TypeError.
   if (!is_callback(callback.get(heap))) return zw::Err(type_error(agent, not_callable_message(w)));
   // 5. map: A = ? ArraySpeciesCreate(O, len); filter: ArraySpeciesCreate(O, 0).

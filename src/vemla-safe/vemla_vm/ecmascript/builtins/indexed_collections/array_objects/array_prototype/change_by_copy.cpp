@@ -46,11 +46,10 @@ JsResult<Value> with(Agent& agent, Value this_value, std::span<const Value> a, s
   Scoped<> index(heap, arg(a, 0));
   Scoped<> value(heap, arg(a, 1));
   // 1-2. O = ? ToObject(this value); len = ? LengthOfArrayLike(O).
-  auto obj = type_conversion::to_object(agent, this_value);
-  if (!obj) return zw::Err(obj.error());
-  Scoped<Object> o(heap, *obj);
-  auto len = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  std::optional<Scoped<Object>> rooted;
+  auto len = to_object_and_length(agent, this_value, rooted, gc);
   if (!len) return zw::Err(len.error());
+  Scoped<Object> o = std::move(*rooted);
   // 3-6. actualIndex from ToIntegerOrInfinity(index); out of range throws a RangeError.
   auto rel = type_conversion::to_integer_or_infinity(agent, index.get(heap), gc);
   if (!rel) return zw::Err(rel.error());
@@ -83,11 +82,10 @@ JsResult<Value> to_reversed(Agent& agent, Value this_value, std::span<const Valu
   }
   NativeScope scope(heap);
   // 1-2. O = ? ToObject(this value); len = ? LengthOfArrayLike(O).
-  auto obj = type_conversion::to_object(agent, this_value);
-  if (!obj) return zw::Err(obj.error());
-  Scoped<Object> o(heap, *obj);
-  auto len = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  std::optional<Scoped<Object>> rooted;
+  auto len = to_object_and_length(agent, this_value, rooted, gc);
   if (!len) return zw::Err(len.error());
+  Scoped<Object> o = std::move(*rooted);
   // 3. A = ? ArrayCreate(len).
   auto created = array_create_object(agent, *len);
   if (!created) return zw::Err(created.error());
@@ -112,11 +110,10 @@ JsResult<Value> to_spliced(Agent& agent, Value this_value, std::span<const Value
       heap, a.size() > 2 ? std::vector<Value>(a.begin() + 2, a.end()) : std::vector<Value>());
   Scoped<> start(heap, arg(a, 0));
   Scoped<> skip_count(heap, arg(a, 1));
-  auto obj = type_conversion::to_object(agent, this_value);
-  if (!obj) return zw::Err(obj.error());
-  Scoped<Object> o(heap, *obj);
-  auto len_r = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  std::optional<Scoped<Object>> rooted;
+  auto len_r = to_object_and_length(agent, this_value, rooted, gc);
   if (!len_r) return zw::Err(len_r.error());
+  Scoped<Object> o = std::move(*rooted);
   const int64_t len = *len_r;
   // 3-6. actualStart by the relative-position rule.
   auto actual_start_r = relative_position(agent, start.get(heap), len, gc);

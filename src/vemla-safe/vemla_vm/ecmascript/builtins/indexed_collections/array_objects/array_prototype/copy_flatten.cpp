@@ -112,11 +112,10 @@ JsResult<Value> slice(Agent& agent, Value this_value, std::span<const Value> a, 
   Scoped<> start(heap, arg(a, 0));
   Scoped<> end(heap, arg(a, 1));
   // 1-2. O = ? ToObject(this value); len = ? LengthOfArrayLike(O).
-  auto obj = type_conversion::to_object(agent, this_value);
-  if (!obj) return zw::Err(obj.error());
-  Scoped<Object> o(heap, *obj);
-  auto len_r = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  std::optional<Scoped<Object>> rooted;
+  auto len_r = to_object_and_length(agent, this_value, rooted, gc);
   if (!len_r) return zw::Err(len_r.error());
+  Scoped<Object> o = std::move(*rooted);
   const int64_t len = *len_r;
   // 3-8. k and final by the relative-position rule.
   auto k_r = relative_position(agent, start.get(heap), len, gc);
@@ -244,11 +243,10 @@ JsResult<Value> flat(Agent& agent, Value this_value, std::span<const Value> a, s
   NativeScope scope(heap);
   Scoped<> depth(heap, arg(a, 0));
   // 1-2. O = ? ToObject(this value); sourceLen = ? LengthOfArrayLike(O).
-  auto obj = type_conversion::to_object(agent, this_value);
-  if (!obj) return zw::Err(obj.error());
-  Scoped<Object> o(heap, *obj);
-  auto len = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  std::optional<Scoped<Object>> rooted;
+  auto len = to_object_and_length(agent, this_value, rooted, gc);
   if (!len) return zw::Err(len.error());
+  Scoped<Object> o = std::move(*rooted);
   // 3-4. depthNum = 1, or ToIntegerOrInfinity(depth) with negatives as 0.
   int64_t depth_num = 1;
   if (!depth.get(heap).is_undefined()) {
@@ -274,11 +272,10 @@ JsResult<Value> flat_map(Agent& agent, Value this_value, std::span<const Value> 
   Scoped<> mapper(heap, arg(a, 0));
   Scoped<> this_arg(heap, arg(a, 1));
   // 1-2. O = ? ToObject(this value); sourceLen = ? LengthOfArrayLike(O).
-  auto obj = type_conversion::to_object(agent, this_value);
-  if (!obj) return zw::Err(obj.error());
-  Scoped<Object> o(heap, *obj);
-  auto len = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  std::optional<Scoped<Object>> rooted;
+  auto len = to_object_and_length(agent, this_value, rooted, gc);
   if (!len) return zw::Err(len.error());
+  Scoped<Object> o = std::move(*rooted);
   // 3. If IsCallable(mapperFunction) is false, throw a TypeError.
   if (!is_callback(mapper.get(heap))) return zw::Err(type_error(agent, "Mapper function is not callable"));
   // 4. A = ? ArraySpeciesCreate(O, 0).

@@ -23,11 +23,10 @@ JsResult<Value> find_via_predicate(Agent& agent, Value this_value, std::span<con
   Scoped<> predicate(heap, arg(a, 0));
   Scoped<> this_arg(heap, arg(a, 1));
   // 2-3. O = ? ToObject(this value); len = ? LengthOfArrayLike(O).
-  auto obj = type_conversion::to_object(agent, this_value);
-  if (!obj) return zw::Err(obj.error());
-  Scoped<Object> o(heap, *obj);
-  auto len = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  std::optional<Scoped<Object>> rooted;
+  auto len = to_object_and_length(agent, this_value, rooted, gc);
   if (!len) return zw::Err(len.error());
+  Scoped<Object> o = std::move(*rooted);
   // FindViaPredicate 1. If IsCallable(predicate) is false, throw a TypeError.
   if (!is_callback(predicate.get(heap))) return zw::Err(type_error(agent, "Predicate is not a function"));
   // 2-4. For each index in the direction's order: kValue = ? Get(O, k); call the predicate.

@@ -46,11 +46,10 @@ JsResult<Value> splice(Agent& agent, Value this_value, std::span<const Value> a,
       heap, a.size() > 2 ? std::vector<Value>(a.begin() + 2, a.end()) : std::vector<Value>());
   Scoped<> start(heap, arg(a, 0));
   Scoped<> delete_count(heap, arg(a, 1));
-  auto obj = type_conversion::to_object(agent, this_value);
-  if (!obj) return zw::Err(obj.error());
-  Scoped<Object> o(heap, *obj);
-  auto len_r = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  std::optional<Scoped<Object>> rooted;
+  auto len_r = to_object_and_length(agent, this_value, rooted, gc);
   if (!len_r) return zw::Err(len_r.error());
+  Scoped<Object> o = std::move(*rooted);
   const int64_t len = *len_r;
   // 2-4. actualStart by the relative-position rule.
   auto actual_start_r = relative_position(agent, start.get(heap), len, gc);
@@ -137,11 +136,10 @@ JsResult<Value> copy_within(Agent& agent, Value this_value, std::span<const Valu
   Scoped<> start(heap, arg(a, 1));
   Scoped<> end(heap, end_arg);
   // 1-2. O = ? ToObject(this value); len = ? LengthOfArrayLike(O).
-  auto obj = type_conversion::to_object(agent, this_value);
-  if (!obj) return zw::Err(obj.error());
-  Scoped<Object> o(heap, *obj);
-  auto len_r = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  std::optional<Scoped<Object>> rooted;
+  auto len_r = to_object_and_length(agent, this_value, rooted, gc);
   if (!len_r) return zw::Err(len_r.error());
+  Scoped<Object> o = std::move(*rooted);
   const int64_t len = *len_r;
   // 3-11. to, from and final by the relative-position rule.
   auto to_r = relative_position(agent, target.get(heap), len, gc);
@@ -192,11 +190,10 @@ JsResult<Value> fill(Agent& agent, Value this_value, std::span<const Value> a, s
   Scoped<> start(heap, start_arg);
   Scoped<> end(heap, end_arg);
   // 1-2. O = ? ToObject(this value); len = ? LengthOfArrayLike(O).
-  auto obj = type_conversion::to_object(agent, this_value);
-  if (!obj) return zw::Err(obj.error());
-  Scoped<Object> o(heap, *obj);
-  auto len_r = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  std::optional<Scoped<Object>> rooted;
+  auto len_r = to_object_and_length(agent, this_value, rooted, gc);
   if (!len_r) return zw::Err(len_r.error());
+  Scoped<Object> o = std::move(*rooted);
   const int64_t len = *len_r;
   // 3-8. k and final by the relative-position rule.
   auto k_r = relative_position(agent, start.get(heap), len, gc);
@@ -225,11 +222,10 @@ JsResult<Value> reverse(Agent& agent, Value this_value, std::span<const Value>, 
   }
   NativeScope scope(heap);
   // 1-2. O = ? ToObject(this value); len = ? LengthOfArrayLike(O).
-  auto obj = type_conversion::to_object(agent, this_value);
-  if (!obj) return zw::Err(obj.error());
-  Scoped<Object> o(heap, *obj);
-  auto len_r = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  std::optional<Scoped<Object>> rooted;
+  auto len_r = to_object_and_length(agent, this_value, rooted, gc);
   if (!len_r) return zw::Err(len_r.error());
+  Scoped<Object> o = std::move(*rooted);
   const int64_t len = *len_r;
   // 3-4. Swap pairs from both ends inwards.
   for (int64_t lower = 0; lower < len / 2; ++lower) {

@@ -23,11 +23,10 @@ JsResult<Value> fold(Agent& agent, Value this_value, std::span<const Value> a, b
   ScopedCollection accumulator = ScopedCollection::scope_values(heap, {arg(a, 1)});
   const bool has_initial = a.size() >= 2;
   // 2-3. O = ? ToObject(this value); len = ? LengthOfArrayLike(O).
-  auto obj = type_conversion::to_object(agent, this_value);
-  if (!obj) return zw::Err(obj.error());
-  Scoped<Object> o(heap, *obj);
-  auto len = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  std::optional<Scoped<Object>> rooted;
+  auto len = to_object_and_length(agent, this_value, rooted, gc);
   if (!len) return zw::Err(len.error());
+  Scoped<Object> o = std::move(*rooted);
   // 4. If IsCallable(callbackfn) is false, throw a TypeError.
   if (!is_callback(callback.get(heap))) return zw::Err(type_error(agent, "Callback function is not a function"));
   // 5. If len = 0 and initialValue is not present, throw a TypeError.

@@ -69,12 +69,11 @@ JsResult<Value> search(Agent& agent, Value this_value, std::span<const Value> a,
   NativeScope scope(heap);
   Scoped<> target(heap, arg(a, 0));
   Scoped<> from(heap, arg(a, 1));
-  auto obj = type_conversion::to_object(agent, this_value);
-  if (!obj) return zw::Err(obj.error());
-  Scoped<Object> o(heap, *obj);
   // 2. len = ? LengthOfArrayLike(O); 0 answers before fromIndex is converted.
-  auto len = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  std::optional<Scoped<Object>> rooted;
+  auto len = to_object_and_length(agent, this_value, rooted, gc);
   if (!len) return zw::Err(len.error());
+  Scoped<Object> o = std::move(*rooted);
   if (*len == 0) return not_found(s);
   // 3. n = ? ToIntegerOrInfinity(fromIndex) (lastIndexOf: len - 1 when it is missing).
   int64_t n = s == Search::LastIndexOf ? *len - 1 : 0;
@@ -133,12 +132,11 @@ JsResult<Value> at(Agent& agent, Value this_value, std::span<const Value> a, std
   NativeScope scope(heap);
   Scoped<> index(heap, arg(a, 0));
   // 1. O = ? ToObject(this value).
-  auto obj = type_conversion::to_object(agent, this_value);
-  if (!obj) return zw::Err(obj.error());
-  Scoped<Object> o(heap, *obj);
   // 2. len = ? LengthOfArrayLike(O).
-  auto len = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  std::optional<Scoped<Object>> rooted;
+  auto len = to_object_and_length(agent, this_value, rooted, gc);
   if (!len) return zw::Err(len.error());
+  Scoped<Object> o = std::move(*rooted);
   // 3. relativeIndex = ? ToIntegerOrInfinity(index).
   auto rel = type_conversion::to_integer_or_infinity(agent, index.get(heap), gc);
   if (!rel) return zw::Err(rel.error());

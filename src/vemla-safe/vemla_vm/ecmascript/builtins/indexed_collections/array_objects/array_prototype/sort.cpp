@@ -128,11 +128,10 @@ JsResult<Value> sort(Agent& agent, Value this_value, std::span<const Value> a, s
   NativeScope scope(heap);
   Scoped<> comparefn(heap, f);
   // 2-3. obj = ? ToObject(this value); len = ? LengthOfArrayLike(obj).
-  auto obj = type_conversion::to_object(agent, this_value);
-  if (!obj) return zw::Err(obj.error());
-  Scoped<Object> o(heap, *obj);
-  auto len = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  std::optional<Scoped<Object>> rooted;
+  auto len = to_object_and_length(agent, this_value, rooted, gc);
   if (!len) return zw::Err(len.error());
+  Scoped<Object> o = std::move(*rooted);
   // 5. SortIndexedProperties(obj, len, SortCompare, skip-holes).
   ScopedCollection items = ScopedCollection::scope_values(heap, {});
   items.entry(heap).values.reserve(static_cast<size_t>(std::min(*len, kFirstItemCapacity)));
@@ -171,11 +170,10 @@ JsResult<Value> to_sorted(Agent& agent, Value this_value, std::span<const Value>
   NativeScope scope(heap);
   Scoped<> comparefn(heap, f);
   // 2-3. O = ? ToObject(this value); len = ? LengthOfArrayLike(O).
-  auto obj = type_conversion::to_object(agent, this_value);
-  if (!obj) return zw::Err(obj.error());
-  Scoped<Object> o(heap, *obj);
-  auto len = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  std::optional<Scoped<Object>> rooted;
+  auto len = to_object_and_length(agent, this_value, rooted, gc);
   if (!len) return zw::Err(len.error());
+  Scoped<Object> o = std::move(*rooted);
   // 4. A = ? ArrayCreate(len), before any element is read.
   auto created = array_create_object(agent, *len);
   if (!created) return zw::Err(created.error());

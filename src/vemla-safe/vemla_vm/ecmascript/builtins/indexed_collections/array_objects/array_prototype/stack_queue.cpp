@@ -41,11 +41,10 @@ JsResult<Value> push(Agent& agent, Value this_value, std::span<const Value> a, s
   NativeScope scope(heap);
   ScopedCollection items = root_arguments(heap, a);
   // 1. O = ? ToObject(this value); 2. len = ? LengthOfArrayLike(O).
-  auto obj = type_conversion::to_object(agent, this_value);
-  if (!obj) return zw::Err(obj.error());
-  Scoped<Object> o(heap, *obj);
-  auto len = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  std::optional<Scoped<Object>> rooted;
+  auto len = to_object_and_length(agent, this_value, rooted, gc);
   if (!len) return zw::Err(len.error());
+  Scoped<Object> o = std::move(*rooted);
   const int64_t count = static_cast<int64_t>(a.size());
   // 4. If len + argCount > 2^53 - 1, throw a TypeError.
   if (*len + count > kMaxSafeLength) return zw::Err(type_error(agent, kLengthOverflow));
@@ -85,11 +84,10 @@ JsResult<Value> pop(Agent& agent, Value this_value, std::span<const Value>, std:
   }
   NativeScope scope(heap);
   // 1-2. O = ? ToObject(this value); len = ? LengthOfArrayLike(O).
-  auto obj = type_conversion::to_object(agent, this_value);
-  if (!obj) return zw::Err(obj.error());
-  Scoped<Object> o(heap, *obj);
-  auto len = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  std::optional<Scoped<Object>> rooted;
+  auto len = to_object_and_length(agent, this_value, rooted, gc);
   if (!len) return zw::Err(len.error());
+  Scoped<Object> o = std::move(*rooted);
   // 3. len = 0: Set(O, "length", +0, true); return undefined.
   if (*len == 0) {
     if (auto r = set_length(agent, o.get(heap), 0, gc); !r) return zw::Err(r.error());
@@ -122,11 +120,10 @@ JsResult<Value> shift(Agent& agent, Value this_value, std::span<const Value>, st
   }
   NativeScope scope(heap);
   // 1-2. O = ? ToObject(this value); len = ? LengthOfArrayLike(O).
-  auto obj = type_conversion::to_object(agent, this_value);
-  if (!obj) return zw::Err(obj.error());
-  Scoped<Object> o(heap, *obj);
-  auto len = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  std::optional<Scoped<Object>> rooted;
+  auto len = to_object_and_length(agent, this_value, rooted, gc);
   if (!len) return zw::Err(len.error());
+  Scoped<Object> o = std::move(*rooted);
   // 3. len = 0: Set(O, "length", +0, true); return undefined.
   if (*len == 0) {
     if (auto r = set_length(agent, o.get(heap), 0, gc); !r) return zw::Err(r.error());
@@ -174,11 +171,10 @@ JsResult<Value> unshift(Agent& agent, Value this_value, std::span<const Value> a
   NativeScope scope(heap);
   // 1. The items are rooted; O = ? ToObject(this value); len = ? LengthOfArrayLike(O).
   ScopedCollection items = root_arguments(heap, a);
-  auto obj = type_conversion::to_object(agent, this_value);
-  if (!obj) return zw::Err(obj.error());
-  Scoped<Object> o(heap, *obj);
-  auto len = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  std::optional<Scoped<Object>> rooted;
+  auto len = to_object_and_length(agent, this_value, rooted, gc);
   if (!len) return zw::Err(len.error());
+  Scoped<Object> o = std::move(*rooted);
   // 4. With items: move the elements up, then write the items.
   if (count > 0) {
     if (*len + count > kMaxSafeLength) return zw::Err(type_error(agent, kLengthOverflow));

@@ -105,11 +105,10 @@ JsResult<Value> join(Agent& agent, Value this_value, std::span<const Value> a, s
   NativeScope scope(heap);
   Scoped<> separator(heap, arg(a, 0));
   // 1-2. O = ? ToObject(this value); len = ? LengthOfArrayLike(O).
-  auto obj = type_conversion::to_object(agent, this_value);
-  if (!obj) return zw::Err(obj.error());
-  Scoped<Object> o(heap, *obj);
-  auto len = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  std::optional<Scoped<Object>> rooted;
+  auto len = to_object_and_length(agent, this_value, rooted, gc);
   if (!len) return zw::Err(len.error());
+  Scoped<Object> o = std::move(*rooted);
   // 3-4. sep = "," for undefined, else ? ToString(separator).
   String sep = *String::try_from_text(",");
   if (!separator.get(heap).is_undefined()) {
@@ -148,11 +147,10 @@ JsResult<Value> to_locale_string(Agent& agent, Value this_value, std::span<const
   if (auto s = agent.check_native_stack(); !s) return zw::Err(s.error());
   NativeScope scope(heap);
   // 1-2. array = ? ToObject(this value); len = ? LengthOfArrayLike(array).
-  auto obj = type_conversion::to_object(agent, this_value);
-  if (!obj) return zw::Err(obj.error());
-  Scoped<Object> o(heap, *obj);
-  auto len = operations_on_objects::length_of_array_like(agent, *obj, gc);
+  std::optional<Scoped<Object>> rooted;
+  auto len = to_object_and_length(agent, this_value, rooted, gc);
   if (!len) return zw::Err(len.error());
+  Scoped<Object> o = std::move(*rooted);
   Scoped<String> sep(heap, *String::try_from_text(", "));
   return join_elements(agent, o, *len, sep, ElementText::ToLocaleString, gc);
 }
