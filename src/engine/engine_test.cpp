@@ -408,6 +408,28 @@ TEST(EngineSteps, ReplacingTheDelegateBetweenTicks) {
   EXPECT_EQ(second->with("log").size(), 1u);
 }
 
+TEST(EngineSteps, PromiseJobsRunInTheirTicksDrain) {
+  // A handler's reactions run after it returns and before the tick ends, in order, with the
+  // bundle's "endTick" after them; a reaction that throws only rejects its derived promise.
+  Harness h(Backend::Vemla);
+  h.prelude = R"js(globalThis.__on = { event(payload, host) {
+    Promise.resolve('b').then((v) => host('log', 'info:' + v)).then(() => { throw 'late'; });
+    host('log', 'info:a');
+  } };)js";
+  h.boot();
+  h.engine->event("{}");
+  testing::sync(*h.engine);
+  std::vector<std::string> got;
+  for (const auto& l : h.delegate->lines()) {
+    if (l.rfind("log", 0) == 0 || l == "task-") got.push_back(l);
+  }
+  const std::vector<std::string> tail(got.end() - std::min<size_t>(got.size(), 3), got.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"log info|a", "log info|b", "task-"}));
+  const auto log = h.log();
+  const auto event = std::find(log.begin(), log.end(), "event {}");
+  EXPECT_NE(std::find(event, log.end(), "endTick "), log.end());
+}
+
 }  // namespace
 }  // namespace zwidget_engine
 

@@ -6,7 +6,10 @@
 // The script double follows the protocol of the real bundle: evaluating the sandbox bundle
 // defines "__zwDispatch" (unless told not to), dispatch calls go to `on_dispatch`, "nextScript"
 // hands out the queued script descriptions, and handlers reach the host through `host`. After
-// every call it polls the deadlines like the script engine's interrupt check would.
+// every call it polls the deadlines like the script engine's interrupt check would. Tests use it
+// only where they need what a real context cannot do on cue: fail to be made, burn CPU or run
+// out of memory at a chosen step, answer a probe (the engine has no String() yet) or hand a
+// handler the host from C++; everything else runs on the real context (recording_context.h).
 
 #include <condition_variable>
 #include <deque>
