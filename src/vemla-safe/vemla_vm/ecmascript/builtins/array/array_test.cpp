@@ -48,7 +48,10 @@ class Arrays : public ::testing::Test, protected testing_realm::TestRealmAgent {
     rlimit limit{};
     limit.rlim_cur = limit.rlim_max = now + (uint64_t{256} << 20);
     if (now == 0 || setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(0);
-    auto r = array::reserve(agent, Array::from_id(a.id()), UINT32_MAX - 3);
+    // A reservation the heap limit and the largest single allocation allow (2 GiB of slots),
+    // so that the allocator, not a limit, refuses it.
+    agent.set_heap_limit(uint64_t{1} << 40);
+    auto r = array::reserve(agent, Array::from_id(a.id()), (uint32_t{1} << 28) - 16);
     bool ok = !r && r.error().kind == ErrorKind::RangeError &&
               agent.error_message(r.error()) == "memory allocation failed because the memory allocator returned an error" &&
               len(a) == 3 && try_get(agent, a, index(2), a.value())->value == Value::integer(3);
