@@ -37,6 +37,11 @@ TEST(DirectBuiltins, LiveRowsGiveTheGenericResults) {
       {"var o = { 1: 1, x: 2 }; var k = { toString() { return 'x'; } }; o.hasOwnProperty(1) + ',' + o.hasOwnProperty(k)",
        "\"true,true\""},
       {"var s = Symbol(); var o = {}; o[s] = 1; o.hasOwnProperty(s)", "true"},
+      // Integer-key texts too long for an inline string name the integer keys they were stored
+      // under, on ordinary objects and on arrays past the index range.
+      {"var o = {}; o[4294967296] = 1; var a = []; a[4294967295] = 2; "
+       "o.hasOwnProperty('4294967296') + ',' + a.hasOwnProperty('4294967295') + ',' + o.hasOwnProperty('42949672960')",
+       "\"true,true,false\""},
       {"[1, 2].hasOwnProperty(1) + ',' + [1, 2].hasOwnProperty(2) + ',' + [].hasOwnProperty('length')",
        "\"true,false,true\""},
       {"var p = new Proxy({}, { getOwnPropertyDescriptor() { return { value: 1, configurable: true }; } }); "

@@ -102,11 +102,9 @@ std::optional<Value> number_predicate(const Heap& heap, uint8_t n, Value v) {
 std::optional<Value> has_own_property(Agent& agent, Value receiver, std::span<const Value> args) {
   Heap& heap = agent.heap();
   if (!receiver.is_object() || receiver.tag() == ValueTag::Proxy) return std::nullopt;
-  const Value key_value = arg(args, 0);
-  std::optional<PropertyKey> key;
-  if (key_value.is_string()) key = PropertyKey::from(heap, *String::try_from(key_value));
-  else if (key_value.is_symbol()) key = PropertyKey::from(Symbol::from_id(key_value.heap_id()));
-  else if (key_value.tag() == ValueTag::Integer) key = PropertyKey::try_from(key_value.integer_value());
+  // The quick key conversion reads a heap string's text, so "4294967296" is the integer key
+  // the property was stored under.
+  std::optional<PropertyKey> key = type_conversion::to_property_key_value(heap, arg(args, 0));
   if (!key) return std::nullopt;
   TryOutcome<std::optional<PropertyDescriptor>> own = try_get_own_property(agent, Object::from_value(receiver), *key);
   if (!own) return std::nullopt;
