@@ -1,6 +1,8 @@
 // The shared steps of the Array.prototype families.
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_common.h"
 
+#include <algorithm>
+
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_comparison.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
@@ -80,6 +82,22 @@ JsResult<int64_t> relative_position(Agent& agent, Value v, int64_t len, GcScope&
   auto r = type_conversion::to_integer_or_infinity(agent, v, gc);
   if (!r) return zw::Err(r.error());
   return relative_of(*r, len);
+}
+
+JsResult<SpliceCounts> splice_counts(Agent& agent, const Scoped<>& start, const Scoped<>& count, size_t argc,
+                                     int64_t len, GcScope& gc) {
+  Heap& heap = agent.heap();
+  auto actual_start = relative_position(agent, start.get(heap), len, gc);
+  if (!actual_start) return zw::Err(actual_start.error());
+  int64_t taken = 0;
+  if (argc == 1) {
+    taken = len - *actual_start;
+  } else if (argc >= 2) {
+    auto c = type_conversion::to_integer_or_infinity(agent, count.get(heap), gc);
+    if (!c) return zw::Err(c.error());
+    taken = std::clamp<int64_t>(*c, 0, len - *actual_start);
+  }
+  return SpliceCounts{*actual_start, taken};
 }
 
 JsResult<Object> array_create_object(Agent& agent, int64_t length) {

@@ -67,6 +67,16 @@ JsResult<int64_t> to_object_and_length(Agent& agent, Value this_value, std::opti
 // The relative-position rule over ToIntegerOrInfinity(v): -inf gives 0, a negative r gives
 // max(len + r, 0), any other r gives min(r, len).
 JsResult<int64_t> relative_position(Agent& agent, Value v, int64_t len, GcScope& gc);
+// The counts splice and toSpliced share, from their rooted start and count arguments and the
+// number of arguments: actualStart by the relative-position rule, then the count taken out (all
+// after actualStart with one argument, the clamped ToIntegerOrInfinity of the second with two or
+// more, none with none).
+struct SpliceCounts {
+  int64_t actual_start;
+  int64_t taken;
+};
+JsResult<SpliceCounts> splice_counts(Agent& agent, const Scoped<>& start, const Scoped<>& count, size_t argc,
+                                     int64_t len, GcScope& gc);
 // The same rule for a value that is already an integer.
 inline int64_t relative_of(int64_t r, int64_t len) {
   if (r < 0) return r + len < 0 ? 0 : r + len;

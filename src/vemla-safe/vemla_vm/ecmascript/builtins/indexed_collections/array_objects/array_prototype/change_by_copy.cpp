@@ -115,20 +115,12 @@ JsResult<Value> to_spliced(Agent& agent, Value this_value, std::span<const Value
   if (!len_r) return zw::Err(len_r.error());
   Scoped<Object> o = std::move(*rooted);
   const int64_t len = *len_r;
-  // 3-6. actualStart by the relative-position rule.
-  auto actual_start_r = relative_position(agent, start.get(heap), len, gc);
-  if (!actual_start_r) return zw::Err(actual_start_r.error());
-  const int64_t actual_start = *actual_start_r;
+  // 3-9. actualStart by the relative-position rule, actualSkipCount by the number of arguments.
+  auto counts = splice_counts(agent, start, skip_count, a.size(), len, gc);
+  if (!counts) return zw::Err(counts.error());
+  const int64_t actual_start = counts->actual_start;
+  const int64_t actual_skip = counts->taken;
   const int64_t item_count = a.size() > 2 ? static_cast<int64_t>(a.size() - 2) : 0;
-  // 7-9. actualSkipCount by the number of arguments.
-  int64_t actual_skip = 0;
-  if (a.size() == 1) {
-    actual_skip = len - actual_start;
-  } else if (a.size() >= 2) {
-    auto sc = type_conversion::to_integer_or_infinity(agent, skip_count.get(heap), gc);
-    if (!sc) return zw::Err(sc.error());
-    actual_skip = std::clamp<int64_t>(*sc, 0, len - actual_start);
-  }
   // 10-11. newLen = len + insertCount - actualSkipCount; above 2^53 - 1 throws a TypeError.
   const int64_t new_len = len + item_count - actual_skip;
   if (new_len > kMaxSafeLength) return zw::Err(type_error(agent, "Target index overflowed"));

@@ -51,20 +51,12 @@ JsResult<Value> splice(Agent& agent, Value this_value, std::span<const Value> a,
   if (!len_r) return zw::Err(len_r.error());
   Scoped<Object> o = std::move(*rooted);
   const int64_t len = *len_r;
-  // 2-4. actualStart by the relative-position rule.
-  auto actual_start_r = relative_position(agent, start.get(heap), len, gc);
-  if (!actual_start_r) return zw::Err(actual_start_r.error());
-  const int64_t actual_start = *actual_start_r;
+  // 2-7. actualStart by the relative-position rule, actualDeleteCount by the number of arguments.
+  auto counts = splice_counts(agent, start, delete_count, a.size(), len, gc);
+  if (!counts) return zw::Err(counts.error());
+  const int64_t actual_start = counts->actual_start;
+  const int64_t actual_delete = counts->taken;
   const int64_t item_count = a.size() > 2 ? static_cast<int64_t>(a.size() - 2) : 0;
-  // 5-7. actualDeleteCount by the number of arguments.
-  int64_t actual_delete = 0;
-  if (a.size() == 1) {
-    actual_delete = len - actual_start;
-  } else if (a.size() >= 2) {
-    auto dc = type_conversion::to_integer_or_infinity(agent, delete_count.get(heap), gc);
-    if (!dc) return zw::Err(dc.error());
-    actual_delete = std::clamp<int64_t>(*dc, 0, len - actual_start);
-  }
   // 8. If len + itemCount - actualDeleteCount > 2^53 - 1, throw a TypeError.
   if (len + item_count - actual_delete > kMaxSafeLength) return zw::Err(type_error(agent, "Target index overflowed"));
   // 9. A = ? ArraySpeciesCreate(O, actualDeleteCount).
