@@ -18,6 +18,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/compiled_script.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
+#include "../common/vemla_fuzz_agent.h"
 
 namespace {
 
@@ -67,23 +68,7 @@ template <typename Body>
 void with_agent(uint64_t polls, Body&& body) {
   PollHooks hooks;
   hooks.left = polls;
-  GcAgent gc_agent(AgentOptions{}, hooks);
-  Agent& agent = gc_agent.agent();
-  try {
-    const RealmRoot root = realm::create_default_realm(gc_agent);
-    gc_agent.set_heap_limit(8u * 1024 * 1024);
-    agent.out_of_memory_fatal = true;
-    agent.enter_from_host(zw::StackBudget::current());
-    agent.stack.limit = 4718592;
-    agent.push_execution_context(ExecutionContext::realm_only(gc_agent.get_realm_by_root(root)));
-    {
-      GcScope gc = agent.heap().gc_scope();
-      body(agent, gc, gc_agent.get_realm_by_root(root), hooks);
-    }
-    agent.pop_execution_context();
-  } catch (const EngineFault&) {
-  }
-  hooks.drop_queued_jobs();
+  fuzzing::run_in_fuzz_agent(hooks, [&](Agent& agent, GcScope& gc, Realm realm) { body(agent, gc, realm, hooks); });
 }
 
 // How a run ended, comparable across agents.

@@ -18,6 +18,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 #include "vemla-safe/wtf8/wtf8.h"
+#include "../common/vemla_fuzz_agent.h"
 
 namespace {
 
@@ -37,46 +38,32 @@ void run(std::string_view input) {
     }
   }
   StopAfter hooks;
-  GcAgent gc_agent(AgentOptions{}, hooks);
-  Agent& agent = gc_agent.agent();
-  try {
-    const RealmRoot root = realm::create_default_realm(gc_agent);
-    gc_agent.set_heap_limit(8u * 1024 * 1024);
-    agent.out_of_memory_fatal = true;
-    agent.enter_from_host(zw::StackBudget::current());
-    agent.stack.limit = 4718592;
-    agent.push_execution_context(ExecutionContext::realm_only(gc_agent.get_realm_by_root(root)));
-    {
-      GcScope gc = agent.heap().gc_scope();
-      Heap& heap = agent.heap();
-      (void)script::run_script(agent, gc, "");  // makes the script records (and hands in the services)
-      NativeScope scope(heap);
-      std::vector<Value> args;
-      std::string expected = "function anonymous(";
-      for (size_t i = 0; i < pieces.size(); ++i) {
-        // The texts as the parser sees them: bytes that are no UTF-8 become U+FFFD.
-        const String s = String::from_wtf8_buf(heap, Wtf8Buf::from_bytes_lossy(pieces[i]));
-        args.push_back(s.value());
-        const std::string text = s.to_string_lossy(heap);
-        if (i + 1 < pieces.size()) {
-          if (i > 0) expected += ",";
-          expected += text;
-        } else {
-          expected += "\n) {\n" + text + "\n}";
-        }
-      }
-      ScopedCollection rooted = ScopedCollection::scope_values(heap, args);
-      const Object function_ctor = Object::make(ValueTag::BuiltinFunction, current_intrinsics(agent).function_constructor().id());
-      JsResult<Value> f = operations_on_objects::call_function(agent, function_ctor, Value::undefined(), rooted.entry(heap).values, gc);
-      if (f && f->tag() == ValueTag::ECMAScriptFunction) {
-        JsResult<Value> text = function_prototype::to_string(agent, *f, {}, std::nullopt, gc);
-        if (text && String::try_from(*text)->to_string_lossy(heap) != expected) zw::fatal("an accepted dynamic function prints back other than its assembled text");
+  fuzzing::run_in_fuzz_agent(hooks, [&](Agent& agent, GcScope& gc, Realm) {
+    Heap& heap = agent.heap();
+    (void)script::run_script(agent, gc, "");  // makes the script records (and hands in the services)
+    NativeScope scope(heap);
+    std::vector<Value> args;
+    std::string expected = "function anonymous(";
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      // The texts as the parser sees them: bytes that are no UTF-8 become U+FFFD.
+      const String s = String::from_wtf8_buf(heap, Wtf8Buf::from_bytes_lossy(pieces[i]));
+      args.push_back(s.value());
+      const std::string text = s.to_string_lossy(heap);
+      if (i + 1 < pieces.size()) {
+        if (i > 0) expected += ",";
+        expected += text;
+      } else {
+        expected += "\n) {\n" + text + "\n}";
       }
     }
-    agent.pop_execution_context();
-  } catch (const EngineFault&) {
-  }
-  hooks.drop_queued_jobs();
+    ScopedCollection rooted = ScopedCollection::scope_values(heap, args);
+    const Object function_ctor = Object::make(ValueTag::BuiltinFunction, current_intrinsics(agent).function_constructor().id());
+    JsResult<Value> f = operations_on_objects::call_function(agent, function_ctor, Value::undefined(), rooted.entry(heap).values, gc);
+    if (f && f->tag() == ValueTag::ECMAScriptFunction) {
+      JsResult<Value> text = function_prototype::to_string(agent, *f, {}, std::nullopt, gc);
+      if (text && String::try_from(*text)->to_string_lossy(heap) != expected) zw::fatal("an accepted dynamic function prints back other than its assembled text");
+    }
+  });
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/module_evaluation.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/module_loading.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
+#include "../common/vemla_fuzz_agent.h"
 
 namespace {
 
@@ -58,27 +59,13 @@ void run(std::string_view input, uint64_t polls) {
     if (end == std::string_view::npos) break;
     input.remove_prefix(end + 1);
   }
-  GcAgent gc_agent(AgentOptions{}, hooks);
-  Agent& agent = gc_agent.agent();
-  try {
-    const RealmRoot root = realm::create_default_realm(gc_agent);
-    gc_agent.set_heap_limit(8u * 1024 * 1024);
-    agent.out_of_memory_fatal = true;
-    agent.enter_from_host(zw::StackBudget::current());
-    agent.stack.limit = 4718592;
-    agent.push_execution_context(ExecutionContext::realm_only(gc_agent.get_realm_by_root(root)));
-    {
-      GcScope gc = agent.heap().gc_scope();
-      for (const char* name : {"m0", "m1"}) {
-        JsResult<SourceTextModule> m = hooks.module_named(agent, name);
-        if (m) (void)modules::run_module(agent, gc, *m);
-        if (agent.termination != TerminationReason::None) break;
-      }
+  fuzzing::run_in_fuzz_agent(hooks, [&](Agent& agent, GcScope& gc, Realm) {
+    for (const char* name : {"m0", "m1"}) {
+      JsResult<SourceTextModule> m = hooks.module_named(agent, name);
+      if (m) (void)modules::run_module(agent, gc, *m);
+      if (agent.termination != TerminationReason::None) break;
     }
-    agent.pop_execution_context();
-  } catch (const EngineFault&) {
-  }
-  hooks.drop_queued_jobs();
+  });
 }
 
 }  // namespace
