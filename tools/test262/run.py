@@ -14,7 +14,7 @@ once with --module, the harness given as a --prelude script, so their imports lo
 The run fails when a test fails without an entry, when an entry has no reason, or when a test
 listed by file passes.
 
-Usage: run.py [--jobs N] [--table] [--timeout S] [--exclude PATH]... VEMLA_RUN TEST262_DIR EXPECTATIONS DIR...
+Usage: run.py [--jobs N] [--table] [--timeout S] [--exclude PATH]... [--prune] VEMLA_RUN TEST262_DIR EXPECTATIONS DIR...
 """
 
 import argparse
@@ -166,6 +166,8 @@ def main():
     ap.add_argument("--timeout", type=float, default=10)
     ap.add_argument("--failures", help="write every failing test with its reason to this file")
     ap.add_argument("--exclude", action="append", default=[], help="leave out the tests under this path (repeatable)")
+    ap.add_argument("--prune", action="store_true",
+                    help="remove the file entries of tests that now pass from the expectations file")
     ap.add_argument("vemla_run")
     ap.add_argument("root")
     ap.add_argument("expectations")
@@ -221,9 +223,22 @@ def main():
         print(p, file=sys.stderr)
     for u in unexpected:
         print("unexpected failure: " + u, file=sys.stderr)
+    if a.prune and now_passing:
+        prune_expectations(a.expectations, set(now_passing))
+        print("pruned %d entries that now pass" % len(now_passing), file=sys.stderr)
+        now_passing = []
     for n in now_passing:
         print("listed as failing but passes: " + n, file=sys.stderr)
     return 1 if unexpected or now_passing or problems else 0
+
+
+def prune_expectations(path, passing):
+    """Rewrites the expectations file without the file entries listed in passing."""
+    with open(path, encoding="utf-8") as f:
+        lines = f.readlines()
+    kept = [l for l in lines if l.split(" # ", 1)[0].strip() not in passing]
+    with open(path, "w", encoding="utf-8") as f:
+        f.writelines(kept)
 
 
 if __name__ == "__main__":
