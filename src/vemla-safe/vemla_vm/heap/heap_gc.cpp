@@ -218,13 +218,15 @@ class Collector {
         VEMLA_KIND_RECORD_ROW(Array) VEMLA_KIND_RECORD_ROW(Map) VEMLA_KIND_RECORD_ROW(Set)
         VEMLA_KIND_RECORD_ROW(Date) VEMLA_KIND_RECORD_ROW(Error) VEMLA_KIND_RECORD_ROW(PrimitiveObject)
         VEMLA_KIND_RECORD_ROW(Proxy) VEMLA_KIND_RECORD_ROW(Module) VEMLA_KIND_RECORD_ROW(WeakSet)
-        VEMLA_KIND_RECORD_ROW(FinalizationRegistry) VEMLA_KIND_RECORD_ROW(DataView)
+        VEMLA_KIND_RECORD_ROW(FinalizationRegistry) VEMLA_KIND_RECORD_ROW(DataView) VEMLA_KIND_RECORD_ROW(ArrayBuffer)
         VEMLA_KIND_RECORD_ROW(BuiltinFunction) VEMLA_KIND_RECORD_ROW(BoundFunction)
         VEMLA_KIND_RECORD_ROW(ECMAScriptFunction) VEMLA_KIND_RECORD_ROW(RegExp)
         VEMLA_KIND_RECORD_ROW(Generator) VEMLA_KIND_RECORD_ROW(BuiltinConstructor)
         VEMLA_KIND_RECORD_ROW(Promise) VEMLA_KIND_RECORD_ROW(PromiseReaction)
         VEMLA_KIND_RECORD_ROW(PromiseResolvingFunction) VEMLA_KIND_RECORD_ROW(PromiseFinallyFunction)
         VEMLA_KIND_RECORD_ROW(PromiseGroup) VEMLA_KIND_RECORD_ROW(ArrayIterator)
+        VEMLA_KIND_RECORD_ROW(MapIterator) VEMLA_KIND_RECORD_ROW(SetIterator)
+        VEMLA_KIND_RECORD_ROW(StringIterator)
 #undef VEMLA_KIND_RECORD_ROW
         // Realms: their rows of block bases (kind_records_gc.h).
         {GcKind::Realm, [](const Heap& h) -> uint64_t { return h.kinds_.realm_bases.size(); },

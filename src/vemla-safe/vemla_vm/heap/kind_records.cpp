@@ -124,6 +124,15 @@ RegExp create_reg_exp(Heap& heap, RegExpRecord r) {
 ArrayIterator create_array_iterator(Heap& heap, ArrayIteratorRecord r) {
   return push_record<ArrayIterator>(heap, heap.kinds().array_iterators, r, record_charge::kArrayIterator);
 }
+MapIterator create_map_iterator(Heap& heap, KeyedIteratorRecord r) {
+  return push_record<MapIterator>(heap, heap.kinds().map_iterators, r, record_charge::kMapIterator);
+}
+SetIterator create_set_iterator(Heap& heap, KeyedIteratorRecord r) {
+  return push_record<SetIterator>(heap, heap.kinds().set_iterators, r, record_charge::kSetIterator);
+}
+StringIterator create_string_iterator(Heap& heap, StringIteratorRecord r) {
+  return push_record<StringIterator>(heap, heap.kinds().string_iterators, r, record_charge::kStringIterator);
+}
 
 Generator create_generator(Heap& heap, uint8_t state) {
   GeneratorRecord r;
@@ -168,6 +177,24 @@ Module create_module(Heap& heap, ModuleRecord r) {
 WeakSet create_weak_set(Heap& heap) {
   return push_record<WeakSet>(heap, heap.kinds().weak_sets, WeakSetRecord{}, record_charge::kWeakSet);
 }
+ArrayBuffer create_array_buffer(Heap& heap, ArrayBufferHeapData r) {
+  KindRecords& k = heap.kinds();
+  const uint64_t bytes = r.block.byte_length();
+  ArrayBuffer b = push_record<ArrayBuffer>(heap, k.array_buffers, std::move(r), record_charge::kArrayBuffer);
+  k.array_buffer_block_bytes += bytes;
+  return b;
+}
+
+ArrayBufferHeapData& array_buffer(Heap& heap, ArrayBuffer b) {
+  KindRecords& k = heap.kinds();
+  return k.array_buffers[heap.record_index(b, k.array_buffers.size(), "ArrayBuffer")];
+}
+
+const ArrayBufferHeapData& array_buffer(const Heap& heap, ArrayBuffer b) {
+  const KindRecords& k = heap.kinds();
+  return k.array_buffers[heap.record_index(b, k.array_buffers.size(), "ArrayBuffer")];
+}
+
 DataView create_data_view(Heap& heap) {
   return push_record<DataView>(heap, heap.kinds().data_views, DataViewRecord{}, record_charge::kDataView);
 }

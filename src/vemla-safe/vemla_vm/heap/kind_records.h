@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "vemla-safe/vemla_vm/ecmascript/types/spec/data_block.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
 #include "vemla-safe/vemla_vm/heap/element_array/element_array.h"
 #include "vemla-safe/vemla_vm/heap/element_array/element_descriptor.h"
@@ -40,12 +41,16 @@ struct ModuleKind {};
 struct WeakSetKind {};
 struct FinalizationRegistryKind {};
 struct DataViewKind {};
+struct ArrayBufferKind {};
 struct BoundFunctionKind {};
 struct ECMAScriptFunctionKind {};
 struct RegExpKind {};
 struct GeneratorKind {};
 struct BuiltinConstructorKind {};
 struct ArrayIteratorKind {};
+struct MapIteratorKind {};
+struct SetIteratorKind {};
+struct StringIteratorKind {};
 
 using Map = Handle<MapKind>;
 using Set = Handle<SetKind>;
@@ -56,12 +61,16 @@ using Module = Handle<ModuleKind>;
 using WeakSet = Handle<WeakSetKind>;
 using FinalizationRegistry = Handle<FinalizationRegistryKind>;
 using DataView = Handle<DataViewKind>;
+using ArrayBuffer = Handle<ArrayBufferKind>;
 using BoundFunction = Handle<BoundFunctionKind>;
 using ECMAScriptFunction = Handle<ECMAScriptFunctionKind>;
 using RegExp = Handle<RegExpKind>;
 using Generator = Handle<GeneratorKind>;
 using BuiltinConstructor = Handle<BuiltinConstructorKind>;
 using ArrayIterator = Handle<ArrayIteratorKind>;
+using MapIterator = Handle<MapIteratorKind>;
+using SetIterator = Handle<SetIteratorKind>;
+using StringIterator = Handle<StringIteratorKind>;
 
 // Array: the element vector (its length is the array's length), the backing object, and the
 // element descriptors of elements that are not plain writable, enumerable, configurable data
@@ -107,6 +116,14 @@ struct ErrorRecord {
   Value cause;
   uint32_t backing = 0;
   uint8_t kind = 0;
+};
+
+// A string iterator: the iterated string and the byte offset of the next code point in its WTF-8
+// text (always on a code point boundary; it only grows).
+struct StringIteratorRecord {
+  Value string;
+  uint64_t position = 0;
+  uint32_t backing = 0;
 };
 
 // A RegExp object: its pattern text ([[OriginalSource]], a string value), its flag byte
@@ -188,6 +205,25 @@ struct DataViewRecord {
   uint32_t backing = 0;
   uint32_t byte_length = 0;
   uint32_t byte_offset = 0;
+};
+// An ArrayBuffer: its data block (absent once detached, or before the constructor gives it one),
+// its maximum byte length (kFixedLength for a fixed-length buffer) and the backing object. The
+// block holds no references.
+inline constexpr uint64_t kFixedLength = UINT64_MAX;
+struct ArrayBufferHeapData {
+  DataBlock block;
+  uint64_t max_byte_length = kFixedLength;
+  uint32_t backing = 0;
+
+  bool is_detached() const { return !block.is_present(); }
+  bool is_resizable() const { return max_byte_length != kFixedLength; }
+  // 0 when detached.
+  uint64_t byte_length() const { return block.byte_length(); }
+  // 0 when detached; the byte length for a fixed-length buffer; else the stored maximum.
+  uint64_t max_length() const {
+    if (is_detached()) return 0;
+    return is_resizable() ? max_byte_length : block.byte_length();
+  }
 };
 // A side table of 64-bit numbers keyed by a record's handle: a short sorted list (views beyond
 // 4 GiB are rare). The sweep drops dead views and renumbers the rest.
@@ -273,6 +309,28 @@ struct ArrayIteratorRecord {
   uint8_t kind = 0;
 };
 
+// A Map or Set iterator: the collection it walks (the Map's or Set's handle id, 0 once the
+// iterator is exhausted), the next entry position to look at and its kind byte (0 keys, 1 values,
+// 2 entries). The collection is held strongly while the iterator is unfinished; when a collection
+// closes up a Map's or Set's emptied positions it renumbers `position` to the count of live
+// entries before it.
+struct KeyedIteratorRecord {
+  uint64_t position = 0;
+  uint32_t collection = 0;
+  uint32_t backing = 0;
+  uint8_t kind = 0;
+};
+
+// The renumbering of a Map or Set that a collection closed up (keyed_compaction.h): the live
+// entries before each old position, kept from the sweep of the collections to that of their
+// iterators.
+struct KeyedRenumbering {
+  uint32_t collection = 0;
+  uint32_t live = 0;
+  uint64_t old_length = 0;
+  std::vector<uint32_t> live_before;
+};
+
 // A class's default constructor (a class body without a constructor method): its backing object
 // (always made at creation: "length", "name", "prototype" and the class's parent as its
 // [[Prototype]]), the class name, whether the class is derived, the class's field-initialiser
@@ -324,6 +382,12 @@ struct KindRecords {
   std::vector<WeakSetRecord> weak_sets;
   FinalizationRegistryColumns finalization_registries;
   std::vector<DataViewRecord> data_views;
+  std::vector<ArrayBufferHeapData> array_buffers;
+  // The buffers that carry a detach key (sorted handles); the engine itself never adds one.
+  std::vector<uint32_t> array_buffer_detach_keys;
+  // The bytes of every present block, kept exact: creation and growth add, shrinking, detaching
+  // and the collector's release of a dead buffer take away.
+  uint64_t array_buffer_block_bytes = 0;
   HandleKeyedTable data_view_byte_lengths;
   HandleKeyedTable data_view_byte_offsets;
   std::vector<BuiltinFunctionRecord> builtin_functions;
@@ -335,6 +399,11 @@ struct KindRecords {
   // Promises, their reactions, resolving and finally functions and combinator groups.
   PromiseRecords promises;
   std::vector<ArrayIteratorRecord> array_iterators;
+  std::vector<KeyedIteratorRecord> map_iterators;
+  std::vector<KeyedIteratorRecord> set_iterators;
+  std::vector<KeyedRenumbering> map_renumbering;
+  std::vector<KeyedRenumbering> set_renumbering;
+  std::vector<StringIteratorRecord> string_iterators;
   // Whether cleanup jobs of finalization registries can run. Without them (the widget engine
   // drops those jobs) a collection releases the held values of dead targets instead of keeping
   // them waiting forever.
@@ -344,10 +413,12 @@ struct KindRecords {
 
 // The byte charges of the kinds' records.
 namespace record_charge {
+inline constexpr uint64_t kMapIterator = 24, kSetIterator = 24;
 inline constexpr uint64_t kArray = 16, kMap = 96, kSet = 72, kDate = 16, kError = 24, kPrimitiveObject = 12,
-                          kProxy = 16, kModule = 24, kWeakSet = 56, kFinalizationRegistry = 144, kDataView = 16,
+                          kProxy = 16, kModule = 24, kWeakSet = 56, kFinalizationRegistry = 144, kDataView = 16, kArrayBuffer = 32,
                           kBuiltinFunction = 40, kBoundFunction = 44, kECMAScriptFunction = 72, kRegExp = 32,
-                          kGenerator = 24, kBuiltinConstructor = 48, kArrayIterator = 24;
+                          kGenerator = 24, kBuiltinConstructor = 48, kArrayIterator = 24,
+                          kStringIterator = 24;
 }
 
 }  // namespace vemla

@@ -21,6 +21,11 @@ Module create_module(Heap& heap, ModuleRecord r);
 WeakSet create_weak_set(Heap& heap);
 // A view before initialize_view: no buffer, which the collector does not follow.
 DataView create_data_view(Heap& heap);
+// A buffer record holding `r` (its block's bytes are counted by the caller's charge).
+ArrayBuffer create_array_buffer(Heap& heap, ArrayBufferHeapData r);
+// The record of a buffer handle; an invalid handle ends the process.
+ArrayBufferHeapData& array_buffer(Heap& heap, ArrayBuffer b);
+const ArrayBufferHeapData& array_buffer(const Heap& heap, ArrayBuffer b);
 BuiltinFunction create_builtin_function(Heap& heap, BuiltinFunctionRecord r);
 BoundFunction create_bound_function(Heap& heap, BoundFunctionRecord r);
 ECMAScriptFunction create_ecmascript_function(Heap& heap, ECMAScriptFunctionRecord r);
@@ -35,6 +40,9 @@ PromiseResolvingFunction create_promise_resolving_function(Heap& heap, PromiseRe
 PromiseFinallyFunction create_promise_finally_function(Heap& heap, PromiseFinallyFunctionHeapData r);
 PromiseGroup create_promise_group(Heap& heap, PromiseGroupRecord r);
 ArrayIterator create_array_iterator(Heap& heap, ArrayIteratorRecord r);
+MapIterator create_map_iterator(Heap& heap, KeyedIteratorRecord r);
+SetIterator create_set_iterator(Heap& heap, KeyedIteratorRecord r);
+StringIterator create_string_iterator(Heap& heap, StringIteratorRecord r);
 
 // Fills a view's fields: `byte_length` none for a length-tracking view. A length of 2^32 - 2 or
 // more, or an offset of 2^32 - 1 or more, goes to the heap's side table under the view's handle.

@@ -6,6 +6,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment.h"
 #include "vemla-safe/vemla_vm/heap/gc_trace.h"
+#include "vemla-safe/vemla_vm/heap/keyed_compaction.h"
 
 namespace vemla::kind_gc {
 
@@ -193,10 +194,11 @@ bool is_kind_record(GcKind k) {
   switch (k) {
     case GcKind::Array: case GcKind::Map: case GcKind::Set: case GcKind::Date: case GcKind::Error:
     case GcKind::PrimitiveObject: case GcKind::Proxy: case GcKind::Module: case GcKind::WeakSet:
-    case GcKind::FinalizationRegistry: case GcKind::DataView: case GcKind::BuiltinFunction:
+    case GcKind::FinalizationRegistry: case GcKind::DataView: case GcKind::ArrayBuffer: case GcKind::BuiltinFunction:
     case GcKind::BoundFunction: case GcKind::ECMAScriptFunction: case GcKind::RegExp: case GcKind::Generator:
-    case GcKind::BuiltinConstructor: case GcKind::ArrayIterator: case GcKind::Promise: case GcKind::PromiseReaction:
+    case GcKind::BuiltinConstructor: case GcKind::ArrayIterator: case GcKind::StringIterator: case GcKind::Promise: case GcKind::PromiseReaction:
     case GcKind::PromiseResolvingFunction: case GcKind::PromiseFinallyFunction: case GcKind::PromiseGroup:
+    case GcKind::MapIterator: case GcKind::SetIterator:
       return true;
     default:
       return false;
@@ -216,6 +218,7 @@ uint64_t length(const KindRecords& r, GcKind k) {
     case GcKind::WeakSet: return r.weak_sets.size();
     case GcKind::FinalizationRegistry: return r.finalization_registries.size();
     case GcKind::DataView: return r.data_views.size();
+    case GcKind::ArrayBuffer: return r.array_buffers.size();
     case GcKind::BuiltinFunction: return r.builtin_functions.size();
     case GcKind::BoundFunction: return r.bound_functions.size();
     case GcKind::ECMAScriptFunction: return r.ecmascript_functions.size();
@@ -223,6 +226,9 @@ uint64_t length(const KindRecords& r, GcKind k) {
     case GcKind::Generator: return r.generators.size();
     case GcKind::BuiltinConstructor: return r.builtin_constructors.size();
     case GcKind::ArrayIterator: return r.array_iterators.size();
+    case GcKind::MapIterator: return r.map_iterators.size();
+    case GcKind::SetIterator: return r.set_iterators.size();
+    case GcKind::StringIterator: return r.string_iterators.size();
     case GcKind::Promise: return r.promises.promises.size();
     case GcKind::PromiseReaction: return r.promises.reactions.size();
     case GcKind::PromiseResolvingFunction: return r.promises.resolving_functions.size();
@@ -259,6 +265,18 @@ void trace(const KindRecords& r, GcKind k, uint32_t i, WorkQueues& q) {
     case GcKind::ArrayIterator:
       mark_backing(r.array_iterators[i].backing, q);
       mark_values(r.array_iterators[i].array, q);
+      return;
+    case GcKind::MapIterator:
+      mark_backing(r.map_iterators[i].backing, q);
+      mark_handle(GcKind::Map, r.map_iterators[i].collection, q);
+      return;
+    case GcKind::SetIterator:
+      mark_backing(r.set_iterators[i].backing, q);
+      mark_handle(GcKind::Set, r.set_iterators[i].collection, q);
+      return;
+    case GcKind::StringIterator:
+      mark_backing(r.string_iterators[i].backing, q);
+      mark_values(r.string_iterators[i].string, q);
       return;
     case GcKind::Generator:
       mark_backing(r.generators[i].backing, q);
@@ -312,6 +330,10 @@ void trace(const KindRecords& r, GcKind k, uint32_t i, WorkQueues& q) {
     case GcKind::DataView:
       mark_backing(r.data_views[i].backing, q);
       if (r.data_views[i].buffer != kNoBuffer) mark_handle(GcKind::ArrayBuffer, r.data_views[i].buffer, q);
+      return;
+    case GcKind::ArrayBuffer:
+      // The data block holds no references.
+      mark_backing(r.array_buffers[i].backing, q);
       return;
     case GcKind::BuiltinFunction:
       mark_backing(r.builtin_functions[i].backing, q);
@@ -383,6 +405,8 @@ void sweep(KindRecords& r, GcKind k, const HeapBits&, const CompactionLists& c) 
               sweep_values(key, c);
               if (key != before && hashes_by_handle(before)) m.rehash[i] = 1;
             }
+            keyed_compaction::close_up(m.keys[i], &m.values[i], m.tables[i].len(), m.rehash[i], uint32_t(w + 1),
+                                       r.map_renumbering);
             move_down(m.tables, i, w);
             move_down(m.keys, i, w);
             move_down(m.values, i, w);
@@ -409,6 +433,8 @@ void sweep(KindRecords& r, GcKind k, const HeapBits&, const CompactionLists& c) 
               sweep_values(key, c);
               if (key != before && hashes_by_handle(before)) s.rehash[i] = 1;
             }
+            keyed_compaction::close_up(s.keys[i], nullptr, s.tables[i].len(), s.rehash[i], uint32_t(w + 1),
+                                       r.set_renumbering);
             move_down(s.tables, i, w);
             move_down(s.keys, i, w);
             move_down(s.backing, i, w);
@@ -429,6 +455,23 @@ void sweep(KindRecords& r, GcKind k, const HeapBits&, const CompactionLists& c) 
       compact_records(r.array_iterators, k, c, [&](ArrayIteratorRecord& a) {
         sweep_backing(a.backing, c);
         sweep_values(a.array, c);
+      });
+      return;
+    case GcKind::MapIterator:
+    case GcKind::SetIterator: {
+      const bool maps = k == GcKind::MapIterator;
+      std::vector<KeyedIteratorRecord>& its = maps ? r.map_iterators : r.set_iterators;
+      compact_records(its, k, c, [&](KeyedIteratorRecord& a) {
+        sweep_backing(a.backing, c);
+        sweep_handle(maps ? GcKind::Map : GcKind::Set, a.collection, c);
+      });
+      keyed_compaction::renumber(its, maps ? r.map_renumbering : r.set_renumbering);
+      return;
+    }
+    case GcKind::StringIterator:
+      compact_records(r.string_iterators, k, c, [&](StringIteratorRecord& a) {
+        sweep_backing(a.backing, c);
+        sweep_values(a.string, c);
       });
       return;
     case GcKind::Generator:
@@ -545,6 +588,24 @@ void sweep(KindRecords& r, GcKind k, const HeapBits&, const CompactionLists& c) 
         }
         t->entries.resize(kept);
       }
+      return;
+    }
+    case GcKind::ArrayBuffer: {
+      // A dead buffer's block is released with it (its bytes leave the exact count).
+      const CompactionList& list = c[k];
+      for (size_t i = 0; i < r.array_buffers.size(); ++i) {
+        if (list.is_live(i)) continue;
+        ArrayBufferHeapData& dead = r.array_buffers[i];
+        r.array_buffer_block_bytes -= dead.block.byte_length();
+        dead.block.release();
+      }
+      compact_records(r.array_buffers, k, c, [&](ArrayBufferHeapData& b) { sweep_backing(b.backing, c); });
+      size_t kept = 0;
+      for (uint32_t h : r.array_buffer_detach_keys) {
+        uint32_t moved = c[GcKind::ArrayBuffer].shift_weak_index(h);
+        if (moved != 0) r.array_buffer_detach_keys[kept++] = moved;
+      }
+      r.array_buffer_detach_keys.resize(kept);
       return;
     }
     case GcKind::BuiltinFunction:

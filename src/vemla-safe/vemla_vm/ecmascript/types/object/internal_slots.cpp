@@ -94,12 +94,16 @@ uint32_t* backing_field(Heap& heap, Object o) {
     case ValueTag::RegExp: return &field_of<RegExp>(heap, k.reg_exps, o, "RegExp");
     case ValueTag::Generator: return &field_of<Generator>(heap, k.generators, o, "Generator");
     case ValueTag::ArrayIterator: return &field_of<ArrayIterator>(heap, k.array_iterators, o, "ArrayIterator");
+    case ValueTag::MapIterator: return &field_of<MapIterator>(heap, k.map_iterators, o, "MapIterator");
+    case ValueTag::SetIterator: return &field_of<SetIterator>(heap, k.set_iterators, o, "SetIterator");
+    case ValueTag::StringIterator: return &field_of<StringIterator>(heap, k.string_iterators, o, "StringIterator");
     case ValueTag::BuiltinConstructorFunction:
       return &field_of<BuiltinConstructor>(heap, k.builtin_constructors, o, "BuiltinConstructor");
     case ValueTag::Error: return &field_of<Error>(heap, k.errors, o, "Error");
     case ValueTag::PrimitiveObject: return &field_of<PrimitiveObject>(heap, k.primitive_objects, o, "PrimitiveObject");
     case ValueTag::WeakSet: return &field_of<WeakSet>(heap, k.weak_sets, o, "WeakSet");
     case ValueTag::DataView: return &field_of<DataView>(heap, k.data_views, o, "DataView");
+    case ValueTag::ArrayBuffer: return &field_of<ArrayBuffer>(heap, k.array_buffers, o, "ArrayBuffer");
     case ValueTag::BuiltinFunction: return &field_of<BuiltinFunction>(heap, k.builtin_functions, o, "BuiltinFunction");
     case ValueTag::BoundFunction: return &field_of<BoundFunction>(heap, k.bound_functions, o, "BoundFunction");
     case ValueTag::ECMAScriptFunction:
