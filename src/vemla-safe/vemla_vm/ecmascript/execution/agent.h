@@ -90,7 +90,10 @@ class Agent {
   JsError throw_stack_overflow() const;
   void recount_heap_size();
   // Whether the collection budget is spent: the interpreter's collection point collects.
-  bool collection_due() const { return heap_.heap_bytes() + environments_.bytes_since_collection() >= collection_budget; }
+  bool collection_due() const {
+    const uint64_t blocks = data_block_bytes > 0 ? static_cast<uint64_t>(data_block_bytes) : 0;
+    return heap_.heap_bytes() + environments_.bytes_since_collection() + blocks >= collection_budget;
+  }
 
   // Host entry: what the embedding does before it runs script.
   void enter_from_host(uintptr_t native_stack_base);
@@ -191,7 +194,9 @@ class Agent {
   uint64_t measured_usage = 0;
   uint64_t collection_budget = kInitialCollectionBudget;
   uint64_t collection_allowance = kInitialCollectionBudget;  // never shrinks; 2..4 MiB
-  uint64_t data_block_bytes = 0;   // array-buffer data made since the last measurement
+  // Array-buffer data made since the last measurement, less what shrinking and detaching gave
+  // back (signed: a buffer made before the measurement may shrink after it).
+  int64_t data_block_bytes = 0;
   uint64_t external_bytes = 0;     // shared accounting record's byte counter
   bool out_of_memory_fatal = false;
   bool entered_over_limit = false;

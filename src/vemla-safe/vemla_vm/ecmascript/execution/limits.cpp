@@ -48,7 +48,12 @@ uint64_t Agent::heap_size() {
   if (std::optional<uint64_t> host = host_hooks_->allocated_bytes()) return *host;
   uint64_t n = measured_usage;
   n = sat_add(n, heap_.heap_bytes());
-  n = sat_add(n, data_block_bytes);
+  if (data_block_bytes >= 0) {
+    n = sat_add(n, static_cast<uint64_t>(data_block_bytes));
+  } else {
+    const uint64_t back = static_cast<uint64_t>(-(data_block_bytes + 1)) + 1;
+    n = n > back ? n - back : 0;
+  }
   n = sat_add(n, external_bytes);
   n = sat_add(n, sat_mul(heap_.roots().scoped.capacity(), kScopedRootSlotBytes));
   n = sat_add(n, sat_mul(heap_.roots().collections.capacity(), kScopedCollectionSlotBytes));
@@ -214,6 +219,9 @@ void Agent::recount_heap_size() {
   sum = sat_add(sum, sat_mul(heap_.object_count(), sizeof(ObjectRecord)));
   sum = sat_add(sum, sat_mul(heap_.weak_map_count(), sizeof(WeakMapRecord)));
   sum = sat_add(sum, sat_mul(heap_.weak_ref_count(), sizeof(WeakRefRecord)));
+  // ArrayBuffers: 32 bytes a record and the bytes of every present block.
+  sum = sat_add(sum, sat_mul(heap_.kinds().array_buffers.size(), record_charge::kArrayBuffer));
+  sum = sat_add(sum, heap_.kinds().array_buffer_block_bytes);
   // 3. The host's count, when it keeps one, and the ratio between the two.
   if (std::optional<uint64_t> host = host_hooks_->allocated_bytes()) {
     measured_usage = *host;

@@ -32,6 +32,7 @@ Value find_value_word_of(const Heap& heap, Value object, PropertyLookupCache cac
     case ValueTag::WeakRef:
     case ValueTag::FinalizationRegistry:
     case ValueTag::DataView:
+    case ValueTag::ArrayBuffer:
     case ValueTag::BuiltinFunction:
     case ValueTag::BoundFunction: {
       std::optional<OrdinaryObject> b = get_backing_object(heap, Object::from_value(object));

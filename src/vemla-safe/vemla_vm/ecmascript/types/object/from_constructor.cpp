@@ -131,6 +131,10 @@ JsResult<Object> create_builtin_object(Agent& agent, ProtoIntrinsics kind, std::
     case ProtoIntrinsics::WeakMap: o = Object::make(ValueTag::WeakMap, heap.create_weak_map().id()); break;
     case ProtoIntrinsics::Date: o = Object::make(ValueTag::Date, records::create_date(heap, DateRecord{}).id()); break;
     case ProtoIntrinsics::DataView: o = Object::make(ValueTag::DataView, records::create_data_view(heap).id()); break;
+    case ProtoIntrinsics::ArrayBuffer:
+      // No block yet: the constructor gives it one.
+      o = Object::make(ValueTag::ArrayBuffer, records::create_array_buffer(heap, ArrayBufferHeapData{}).id());
+      break;
     case ProtoIntrinsics::FinalizationRegistry:
       o = Object::make(ValueTag::FinalizationRegistry,
                        records::create_finalization_registry(heap, Value::undefined(), agent.current_realm()).id());
