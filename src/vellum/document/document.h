@@ -33,6 +33,9 @@ class Document;
 class MediaQueryListList;
 class DeclarationCache;
 class ParsedValue;
+namespace layout {
+struct LayoutState;
+}
 
 // What building and styling operations receive: the shared name interner and the host.
 struct Env {
@@ -47,6 +50,13 @@ struct Switches {
   bool sibling_index = true;     // adjacent-sibling scans under 17 or more children are free
   bool descendant_prune = true;  // descendant and sibling searches stop at a proven failure
   bool rule_buckets = true;      // style application looks rules up by id, class and tag
+  // Layout: the per-box layout and measurement caches with relayout boundaries; reuse of fixed-size
+  // flex layouts; skipping the positioned-box walk while tree and styles are unchanged; and the
+  // check mode that renders every cache hit again and counts differences.
+  bool layout_cache = true;
+  bool fixed_layout_reuse = true;
+  bool positioned_reuse = true;
+  bool layout_cache_check = false;
 };
 
 // The style context: what styling an element needs beyond the document.
@@ -100,7 +110,7 @@ std::string_view sheet_origin_name(SheetOrigin o);
 
 // Render-tree work that the layout library owns, reached through this table once it fills it.
 // An empty hook does nothing.
-using DocumentHook = void (*)(Document&, Env);
+using DocumentHook = void (*)(Document&, StyleCx&);
 class RedrawSink;
 struct LayoutHooks {
   DocumentHook rebuild_for_media = nullptr;  // the render tree after a media change
@@ -403,6 +413,8 @@ class Document {
   bool finalized = false;
   bool leaf_limit_hit = false;
   Template tmpl;
+  // The render tree and layout state, made by the layout library on first use.
+  std::shared_ptr<layout::LayoutState> layout;
 
   // Style state. sheets[0] and sheets[1] are the user-agent sheets, sheets[2] the author's.
   Css sheets[3] = {Css(0), Css(1), Css(2)};

@@ -76,7 +76,7 @@ void Document::finalize_from_external_root(StyleCx& cx, std::optional<ElementId>
   apply_stylesheet(cx, *root, sheets[sheet_slot(SheetOrigin::author)].selectors);
   apply_stylesheet(cx, *root, sheets[sheet_slot(SheetOrigin::user)].selectors);
   compute_styles(cx, *root, true);
-  if (DocumentHook make = layout_hooks().create_render_tree) make(*this, env);
+  if (DocumentHook make = layout_hooks().create_render_tree) make(*this, cx);
   render_tree_rebuilt();
 }
 

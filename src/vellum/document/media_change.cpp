@@ -12,7 +12,7 @@ bool Document::media_changed(StyleCx& cx) {
   // Rules that came into force or left it apply again from their records.
   refresh_styles(cx, *root);
   compute_styles(cx, *root, true);
-  if (DocumentHook rebuild = layout_hooks().rebuild_for_media) rebuild(*this, cx.env());
+  if (DocumentHook rebuild = layout_hooks().rebuild_for_media) rebuild(*this, cx);
   render_tree_rebuilt();
   return true;
 }

@@ -97,7 +97,7 @@ TEST(Stylesheets, MediaChangedRestylesOnlyWhenAListFlips) {
   EXPECT_EQ(s.css("p").margins.top.to_string(), CssLength(1, CssUnits::Px).to_string());
 
   static int rebuilds = 0;
-  layout_hooks().rebuild_for_media = [](Document&, Env) { ++rebuilds; };
+  layout_hooks().rebuild_for_media = [](Document&, StyleCx&) { ++rebuilds; };
   s.host.media.width = 500;  // still below 600: nothing flips
   EXPECT_FALSE(s.doc.media_changed(s.cx));
   EXPECT_EQ(s.doc.media.width, 500);

@@ -1,0 +1,237 @@
+// Used margins, padding and borders against the containing block, the context a box hands its
+// children, auto margins, box sizing, the relative shift and the margin-collapsing tests.
+#include "base/fatal.h"
+#include "vellum/layout/layout.h"
+#include "vellum/layout/lengths.h"
+
+namespace vellum::layout {
+
+namespace {
+
+bool is_flex_display(StyleDisplay d) {
+  return d == StyleDisplay::Flex || d == StyleDisplay::InlineFlex;
+}
+bool is_row(FlexDirection f) {
+  return f == FlexDirection::Row || f == FlexDirection::RowReverse;
+}
+bool is_out_of_flow(ElementPosition p) {
+  return p == ElementPosition::Absolute || p == ElementPosition::Fixed;
+}
+
+}  // namespace
+
+void Layout::calc_outlines(RenderItemId id, float base) {
+  const CssProperties& p = css(it(id).element);
+  RenderItem& r = it(id);
+  if (!doc.el(r.element).parts) return;
+  r.margins.left = resolve_length(p.margins.left, base);
+  r.margins.right = resolve_length(p.margins.right, base);
+  r.margins.top = resolve_length(p.margins.top, base);
+  r.margins.bottom = resolve_length(p.margins.bottom, base);
+  r.padding.left = resolve_length(p.paddings.left, base);
+  r.padding.right = resolve_length(p.paddings.right, base);
+  r.padding.top = resolve_length(p.paddings.top, base);
+  r.padding.bottom = resolve_length(p.paddings.bottom, base);
+  r.borders.left = resolve_length(p.borders.left.width, base);
+  r.borders.right = resolve_length(p.borders.right.width, base);
+}
+
+void Layout::resolve_context_length(ElementId e, const CssLength& l, float base,
+                                    TypedLength& out) {
+  if (l.is_predefined()) return;
+  if (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc) {
+    out = {resolve_length(l, base), LengthKind::Percentage};
+    return;
+  }
+  out = {units().to_pixels(l, css(e).font_metrics, base), LengthKind::Absolute};
+}
+
+ContainingBlockContext Layout::calculate_containing_block_context(
+    RenderItemId id, const ContainingBlockContext& c) {
+  const ElementId e = it(id).element;
+  const CssProperties& p = css(e);
+  const RenderItem& r = it(id);
+  const float ch = r.margins.left + r.margins.right + r.borders.left + r.borders.right +
+                   r.padding.left + r.padding.right;
+  const float cv = r.margins.top + r.margins.bottom + r.borders.top + r.borders.bottom +
+                   r.padding.top + r.padding.bottom;
+  // 1.
+  ZW_ASSERT(c.depth != INT32_MAX, "a context depth within i32");
+  ContainingBlockContext out;
+  out.depth = c.depth + 1;
+  out.size_mode = 0;
+  out.width = {c.width.value - ch, LengthKind::Auto};
+  out.content_width = {0, LengthKind::Auto};
+  out.min_width = {0, LengthKind::None};
+  out.max_width = {c.width.value - ch, LengthKind::None};
+  out.height = {0, LengthKind::Auto};
+  out.min_height = {0, LengthKind::None};
+  out.max_height = {0, LengthKind::None};
+  // 2.
+  if (!is_out_of_flow(p.position)) out.height.value = c.height.value - cv;
+  // Flex items with a definite flex-basis take their main size from the container.
+  RenderItemId parent{};
+  const bool has_parent = live_parent(id, parent);
+  const CssProperties* pp = has_parent ? &css(it(parent).element) : nullptr;
+  const bool flex_parent = pp && is_flex_display(pp->display);
+  auto basis_definite = [&] {
+    if (p.flex_basis.is_predefined()) return false;
+    return !(length_value(p.flex_basis) < 0);
+  };
+  // 3. Table cells keep an Auto width.
+  if (p.display != StyleDisplay::TableCell) {
+    // 4. Width.
+    if (c.size_mode & kExactWidth) {
+      out.width = {c.width.value, LengthKind::Absolute};
+    } else if (flex_parent && basis_definite() && is_row(pp->flex_direction)) {
+      out.width = {0, LengthKind::Auto};
+    } else {
+      resolve_context_length(e, p.width, c.width.value, out.width);
+    }
+    // 5. Height.
+    if (c.size_mode & kExactHeight) {
+      out.height = {c.height.value, LengthKind::Absolute};
+    } else if (flex_parent && basis_definite() && !is_row(pp->flex_direction)) {
+      out.height = {0, LengthKind::Auto};
+    } else {
+      resolve_context_length(e, p.height, c.height.value, out.height);
+    }
+    // 6. Tables and the root take their outlines out of a definite size.
+    const bool outer = p.display == StyleDisplay::Table || doc.el(e).parent == kNoElement;
+    if (outer && !out.width.is(LengthKind::Auto)) out.width.value -= ch;
+    if (outer && !out.height.is(LengthKind::Auto)) out.height.value -= cv;
+  }
+  // 8.
+  out.content_width = out.width;
+  // 9.
+  resolve_context_length(e, p.min_width, c.width.value, out.min_width);
+  resolve_context_length(e, p.max_width, c.width.value, out.max_width);
+  resolve_context_length(e, p.min_height, c.height.value, out.min_height);
+  resolve_context_length(e, p.max_height, c.height.value, out.max_height);
+  // 10. Box sizing.
+  const float bw = box_sizing_width(id), bh = box_sizing_height(id);
+  if (!out.width.is(LengthKind::Auto)) out.content_width.value = out.width.value - bw;
+  if (!out.min_width.is(LengthKind::None)) out.min_width.value -= bw;
+  if (!out.max_width.is(LengthKind::None)) out.max_width.value -= bw;
+  if (!out.min_height.is(LengthKind::None)) out.min_height.value -= bh;
+  if (!out.max_height.is(LengthKind::None)) out.max_height.value -= bh;
+  // 11. An imposed width drops the width limits of row flex items.
+  if (c.size_mode & kExactWidth) {
+    const bool drop = (c.size_mode & kNoWidthLimits) || (flex_parent && is_row(pp->flex_direction));
+    if (drop) out.min_width.kind = out.max_width.kind = LengthKind::None;
+  }
+  return out;
+}
+
+float Layout::box_sizing_width(RenderItemId id) {
+  const RenderItem& r = it(id);
+  if (css(r.element).box_sizing != BoxSizing::BorderBox) return 0;
+  return r.padding.left + r.padding.right + r.borders.left + r.borders.right;
+}
+
+float Layout::box_sizing_height(RenderItemId id) {
+  const RenderItem& r = it(id);
+  if (css(r.element).box_sizing != BoxSizing::BorderBox) return 0;
+  return r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
+}
+
+float Layout::calc_auto_margins(RenderItemId id, float parent_width) {
+  const CssProperties& p = css(it(id).element);
+  const StyleDisplay d = p.display;
+  const bool applies = (d == StyleDisplay::Block || d == StyleDisplay::ListItem ||
+                        d == StyleDisplay::Table || d == StyleDisplay::Flex ||
+                        d == StyleDisplay::Grid) &&
+                       p.position != ElementPosition::Absolute &&
+                       p.float_side == ElementFloat::None;
+  if (!applies || !doc.el(it(id).element).parts) return 0;
+  const bool left_auto = p.margins.left.is_predefined();
+  const bool right_auto = p.margins.right.is_predefined();
+  RenderItem& r = it(id);
+  const float w = r.pos.width + r.borders.left + r.borders.right + r.padding.left + r.padding.right;
+  if (left_auto && right_auto) {
+    if (len_le(w, parent_width)) {
+      r.margins.left = (parent_width - w) * 0.5f;
+      r.margins.right = (parent_width - w) - r.margins.left;
+    } else {
+      r.margins.left = r.margins.right = 0;
+    }
+  } else if (left_auto) {
+    const float m = parent_width - (w + r.margins.right);
+    r.margins.left = len_lt(m, 0) ? 0 : m;
+  } else if (right_auto) {
+    const float m = parent_width - (w + r.margins.left);
+    r.margins.right = len_lt(m, 0) ? 0 : m;
+  }
+  return left_auto ? r.margins.left : 0;
+}
+
+void Layout::apply_relative_shift(RenderItemId id, const ContainingBlockContext& context) {
+  const CssProperties& p = css(it(id).element);
+  if (p.position != ElementPosition::Relative) return;
+  RenderItem& r = it(id);
+  if (!p.offsets.left.is_predefined()) r.pos.x += resolve_length(p.offsets.left, context.width.value);
+  else if (!p.offsets.right.is_predefined())
+    r.pos.x -= resolve_length(p.offsets.right, context.width.value);
+  if (!p.offsets.top.is_predefined()) r.pos.y += resolve_length(p.offsets.top, context.height.value);
+  else if (!p.offsets.bottom.is_predefined())
+    r.pos.y -= resolve_length(p.offsets.bottom, context.height.value);
+}
+
+namespace {
+bool clips_or_contains(const CssProperties& p) {
+  const Overflow o = p.overflow;
+  return o == Overflow::Hidden || o == Overflow::Scroll || o == Overflow::Auto ||
+         (p.contain & (0x04u | 0x10u)) != 0;
+}
+}  // namespace
+
+bool Layout::collapse_top_margin(RenderItemId id) {
+  const RenderItem& r = it(id);
+  const CssProperties& p = css(r.element);
+  return len_zero(r.borders.top) && len_zero(r.padding.top) && !is_out_of_flow(p.position) &&
+         p.display != StyleDisplay::None && p.float_side == ElementFloat::None &&
+         !len_lt(r.margins.top, 0) && !is_flex_item(id) && !render_is_root(id) &&
+         !clips_or_contains(p);
+}
+
+bool Layout::collapse_bottom_margin(RenderItemId id) {
+  const RenderItem& r = it(id);
+  const CssProperties& p = css(r.element);
+  return len_zero(r.borders.bottom) && len_zero(r.padding.bottom) &&
+         !is_out_of_flow(p.position) && p.display != StyleDisplay::None &&
+         p.float_side == ElementFloat::None && !len_lt(r.margins.bottom, 0) &&
+         !render_is_root(id) && !clips_or_contains(p);
+}
+
+bool Layout::is_flex_item(RenderItemId id) {
+  RenderItemId p;
+  if (!live_parent(id, p)) return false;
+  const StyleDisplay d = display(it(p).element);
+  return d == StyleDisplay::Flex || d == StyleDisplay::InlineFlex || d == StyleDisplay::Grid ||
+         d == StyleDisplay::InlineGrid;
+}
+
+bool Layout::render_is_root(RenderItemId id) {
+  const RenderItem& r = it(id);
+  return !r.parent || !st.tree.alive(*r.parent);
+}
+
+void Layout::y_shift(RenderItemId id, float dy) {
+  // Pieces of a split text are shifted with their text: an explicit stack keeps this flat.
+  std::vector<RenderItemId> stack{id};
+  while (!stack.empty()) {
+    const RenderItemId at = stack.back();
+    stack.pop_back();
+    RenderItem& r = it(at);
+    if (keeps_fragments(r.kind)) {
+      if (display(r.element) == StyleDisplay::InlineText) r.pos.y += dy;
+      for (Position& b : r.boxes) b.y += dy;
+      if (r.kind == RenderItemKind::InlineText && r.text_data)
+        stack.insert(stack.end(), r.text_data->pieces.begin(), r.text_data->pieces.end());
+    } else {
+      r.pos.y += dy;
+    }
+  }
+}
+
+}  // namespace vellum::layout

@@ -1,0 +1,490 @@
+// The layout pass: render of one box with its layout and measurement caches, the render budget,
+// dirty marking with relayout boundaries, and the hooks the document calls.
+#include "vellum/layout/layout.h"
+
+#include "base/fatal.h"
+#include "vellum/layout/lengths.h"
+
+namespace vellum::layout {
+
+namespace {
+
+bool is_out_of_flow(ElementPosition p) {
+  return p == ElementPosition::Absolute || p == ElementPosition::Fixed;
+}
+
+bool differs(float a, float b) { return !(std::fabs(a - b) < kTolerance); }
+
+void raise(uint64_t& counter) {
+  ZW_ASSERT(counter != UINT64_MAX, "a layout counter within u64");
+  ++counter;
+}
+
+}  // namespace
+
+bool Layout::establishes_formatting_context(ElementId e) const {
+  const CssProperties& p = css(e);
+  switch (p.display) {
+    case StyleDisplay::InlineBlock:
+    case StyleDisplay::TableCaption:
+    case StyleDisplay::TableCell:
+    case StyleDisplay::Flex:
+    case StyleDisplay::InlineFlex:
+    case StyleDisplay::Grid:
+    case StyleDisplay::InlineGrid: return true;
+    default: break;
+  }
+  const ElementId parent = doc.el(e).parent;
+  if (parent == kNoElement) return true;
+  if (p.display == StyleDisplay::Block) {
+    const StyleDisplay pd = display(parent);
+    if (pd == StyleDisplay::Flex || pd == StyleDisplay::InlineFlex || pd == StyleDisplay::Grid ||
+        pd == StyleDisplay::InlineGrid)
+      return true;
+  }
+  if (p.float_side != ElementFloat::None || is_out_of_flow(p.position)) return true;
+  if (p.overflow != Overflow::Visible && p.overflow != Overflow::Clip) return true;
+  return (p.contain & (0x04u | 0x10u)) != 0;
+}
+
+bool Layout::uses_layout_cache(RenderItemId id, bool no_formatting_context) {
+  if (!cx.switches.layout_cache || it(id).not_cacheable) return false;
+  const ElementId e = it(id).element;
+  if (is_out_of_flow(css(e).position)) return false;
+  if (no_formatting_context) return true;
+  return establishes_formatting_context(e);
+}
+
+bool Layout::cache_entry_matches(const LayoutCacheEntry& entry,
+                                 const ContainingBlockContext& c, bool second_pass) {
+  if (!entry.valid || entry.second_pass != second_pass) return false;
+  const ContainingBlockContext& o = entry.context;
+  if (o.depth != c.depth || o.size_mode != c.size_mode) return false;
+  const TypedLength* a[] = {&o.width, &o.content_width, &o.min_width, &o.max_width,
+                            &o.height, &o.min_height, &o.max_height};
+  const TypedLength* b[] = {&c.width, &c.content_width, &c.min_width, &c.max_width,
+                            &c.height, &c.min_height, &c.max_height};
+  for (size_t i = 0; i < 7; ++i)
+    if (a[i]->kind != b[i]->kind || !len_eq(a[i]->value, b[i]->value)) return false;
+  return true;
+}
+
+float Layout::margin_box_height(RenderItemId id) {
+  const RenderItem& r = it(id);
+  return r.margins.top + r.borders.top + r.padding.top + r.pos.height + r.padding.bottom +
+         r.borders.bottom + r.margins.bottom;
+}
+
+float Layout::margin_box_width(RenderItemId id) {
+  const RenderItem& r = it(id);
+  return r.margins.left + r.borders.left + r.padding.left + r.pos.width + r.padding.right +
+         r.borders.right + r.margins.right;
+}
+
+float Layout::layout_document_as(RenderType rt, float width) {
+  // 1.
+  st.layout_generation = st.layout_generation == UINT32_MAX ? 1 : st.layout_generation + 1;
+  st.render_count = 0;
+  // The style code's list of elements whose layout went stale.
+  for (ElementId e : doc.layout_dirty) {
+    if (e < doc.size() && doc.el(e).parts) doc.el(e).parts->layout_dirty = false;
+    mark_element_layout_dirty(e);
+  }
+  doc.layout_dirty.clear();
+  // 2.
+  if (!st.root_render_item || !doc.root || st.layout_aborted) return 0;
+  const RenderItemId root = *st.root_render_item;
+  if (!st.tree.alive(root)) return 0;
+  // 3. The viewport; a change of 1e-4 or more is a new epoch.
+  const Position v = cx.container.get_viewport();
+  if (differs(v.x, st.viewport.x) || differs(v.y, st.viewport.y) ||
+      differs(v.width, st.viewport.width) || differs(v.height, st.viewport.height)) {
+    st.viewport = v;
+    raise(st.viewport_epoch);
+  }
+  // 4.
+  st.dirty_items.clear();
+  // 5.
+  ContainingBlockContext c;
+  c.width = {width, LengthKind::Absolute};
+  c.content_width = {0, LengthKind::Auto};
+  c.height = {st.viewport.height, LengthKind::Absolute};
+  c.min_width = c.max_width = c.min_height = c.max_height = {0, LengthKind::None};
+  // 6. Fixed boxes are placed by the positioned layout, which this build does not have yet.
+  if (rt == RenderType::FixedOnly) {
+    st.fixed_boxes.clear();
+    return 0;
+  }
+  // 7.
+  if (!(cx.switches.positioned_reuse && st.positioned_generations[0] == st.tree_generation &&
+        st.positioned_generations[1] == doc.style_generation)) {
+    st.has_positioned = fetch_positioned(root);
+    st.positioned_generations[0] = st.tree_generation;
+    st.positioned_generations[1] = doc.style_generation;
+  }
+  // 8.
+  float result = render(root, c, nullptr, 0, 0, false).preferred;
+  // 9.
+  std::vector<RenderItemId> queued = std::move(st.relayout_list);
+  st.relayout_list.clear();
+  for (RenderItemId q : queued)
+    if (st.tree.alive(q)) result = relayout(q, result);
+  // 10.
+  st.laid_out = true;
+  // 11.
+  if (st.has_positioned) st.fixed_boxes.clear();
+  // 12.
+  st.document_width = st.document_height = 0;
+  calc_document_size(root, st.document_width, st.document_height, 0, 0);
+  return result;
+}
+
+Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
+                      FormattingContext* fmt, float x, float y, bool second_pass) {
+  // 1-2.
+  const bool cacheable = uses_layout_cache(id, fmt == nullptr);
+  if (it(id).layout_epoch != st.viewport_epoch)
+    it(id).measure_cache[0].valid = it(id).measure_cache[1].valid = false;
+  // 3. A cache hit.
+  if (cacheable) {
+    const RenderItem& r = it(id);
+    if (r.layout_epoch == st.viewport_epoch && !r.relayout_pending &&
+        (cache_entry_matches(r.layout_cache, context, second_pass) ||
+         fixed_layout_reusable(id, context, second_pass))) {
+      RenderItem& w = it(id);
+      w.pos = w.cached_pos;
+      w.margins = w.cached_margins;
+      w.padding = w.cached_padding;
+      w.borders = w.cached_borders;
+      if (differs(x, w.render_origin_x) || differs(y, w.render_origin_y)) {
+        w.pos.x = x + w.margins.left + w.borders.left + w.padding.left;
+        w.pos.y = y + w.margins.top + w.borders.top + w.padding.top;
+      }
+      raise(st.cache_hits);
+      const Widths cached{w.layout_cache.preferred, w.layout_cache.minimum};
+      if (!cx.switches.layout_cache_check) return cached;
+      // Check mode: render again and compare.
+      const Position before = w.pos;
+      w.relayout_pending = true;
+      const Widths fresh = render(id, context, fmt, x, y, second_pass);
+      const Position& after = it(id).pos;
+      if (differs(fresh.preferred, cached.preferred) || differs(fresh.minimum, cached.minimum) ||
+          differs(after.x, before.x) || differs(after.y, before.y) ||
+          differs(after.width, before.width) || differs(after.height, before.height))
+        raise(st.cache_mismatches);
+      return fresh;
+    }
+    raise(st.cache_misses);
+  }
+  // 4-5. The budget: the (budget + 1)-th render of a pass aborts it.
+  if (st.layout_aborted) return {};
+  const uint64_t before = st.render_count;
+  raise(st.render_count);
+  if (st.render_budget != 0 && before >= st.render_budget) {
+    st.layout_aborted = true;
+    return {};
+  }
+  // The depth of nested renders follows the element depth; a bound keeps a broken tree from
+  // exhausting the stack.
+  if (render_depth_ >= 4 * kMaxTagDepth) return {};
+  ++render_depth_;
+  // 6-7.
+  it(id).fixed_layout_safe = -1;
+  calc_outlines(id, context.width.value);
+  {
+    RenderItem& r = it(id);
+    r.pos.width = r.pos.height = 0;
+    r.pos.x = x + r.margins.left + r.borders.left + r.padding.left;
+    r.pos.y = y + r.margins.top + r.borders.top + r.padding.top;
+  }
+  // 8. The formatting context.
+  const ElementId e = it(id).element;
+  std::unique_ptr<FormattingContext> own;
+  FormattingContext* use = fmt;
+  float dx = 0, dy = 0;
+  if (fmt == nullptr || establishes_formatting_context(e)) {
+    own = std::make_unique<FormattingContext>();
+    use = own.get();
+  } else {
+    dx = it(id).pos.x;
+    dy = it(id).pos.y;
+    fmt->current_left += dx;
+    fmt->current_top += dy;
+  }
+  // 9. By kind.
+  Widths out;
+  switch (it(id).kind) {
+    case RenderItemKind::Block:
+    case RenderItemKind::BlockContext:
+    case RenderItemKind::InlineContext:
+    case RenderItemKind::Flex:
+    case RenderItemKind::Grid:
+    case RenderItemKind::Table:
+      out = render_block_box(id, context, x, y, use, second_pass);
+      break;
+    case RenderItemKind::Replaced: out = render_replaced(id, context, x, y); break;
+    default: break;
+  }
+  // Float placement rounds past the first are charged to the budget like renders.
+  if (use->extra_rounds > 0) {
+    st.render_count += use->extra_rounds;
+    if (st.render_budget != 0 && st.render_count > st.render_budget) st.layout_aborted = true;
+    use->extra_rounds = 0;
+  }
+  if (own) {
+    // 10. The relative shift of the floats of a finished context.
+    for (const auto* list : {&own->left_floats, &own->right_floats})
+      for (const FloatBox& f : *list)
+        if (st.tree.alive(f.item)) apply_relative_shift(f.item, context);
+  } else {
+    fmt->current_left -= dx;
+    fmt->current_top -= dy;
+  }
+  --render_depth_;
+  // 11.
+  RenderItem& r = it(id);
+  r.relayout_pending = false;
+  if (cacheable) {
+    r.layout_cache = {context, out.preferred, out.minimum, 0, second_pass, true};
+    r.layout_cache.height = margin_box_height(id);
+    r.layout_epoch = st.viewport_epoch;
+    r.cached_pos = r.pos;
+    r.cached_margins = r.margins;
+    r.cached_padding = r.padding;
+    r.cached_borders = r.borders;
+    r.render_origin_x = x;
+    r.render_origin_y = y;
+  } else {
+    r.layout_cache.valid = false;
+  }
+  return out;
+}
+
+bool Layout::fixed_layout_reusable(RenderItemId id, const ContainingBlockContext& c,
+                                   bool second_pass) {
+  RenderItem& r = it(id);
+  // 1.
+  const LayoutCacheEntry& entry = r.layout_cache;
+  if (!entry.valid || entry.second_pass != second_pass || entry.context.size_mode != 0 ||
+      c.size_mode != 0 || entry.context.depth != c.depth)
+    return false;
+  // 2.
+  const ElementId e = r.element;
+  const CssProperties& p = css(e);
+  auto plain_px = [](const CssLength& l) {
+    return !l.is_predefined() && l.units() == CssUnits::Px && std::isfinite(l.val());
+  };
+  if (p.display != StyleDisplay::Flex || p.position != ElementPosition::Static ||
+      p.float_side != ElementFloat::None || !establishes_formatting_context(e))
+    return false;
+  if (!plain_px(p.width) || !plain_px(p.height) || !(p.width.val() > 0) || !(p.height.val() > 0))
+    return false;
+  for (const CssLength* l :
+       {&p.margins.left, &p.margins.right, &p.margins.top, &p.margins.bottom, &p.paddings.left,
+        &p.paddings.right, &p.paddings.top, &p.paddings.bottom, &p.borders.left.width,
+        &p.borders.right.width, &p.borders.top.width, &p.borders.bottom.width})
+    if (!plain_px(*l)) return false;
+  if (!p.min_width.is_predefined() || !p.max_width.is_predefined() ||
+      !p.min_height.is_predefined() || !p.max_height.is_predefined())
+    return false;
+  if (!cx.switches.fixed_layout_reuse) return false;
+  for (float v : {entry.context.width.value, entry.context.content_width.value,
+                  entry.context.height.value, c.width.value, c.content_width.value,
+                  c.height.value})
+    if (!std::isfinite(v)) return false;
+  // 3. The subtree test, at most 256 items.
+  if (r.fixed_layout_safe < 0) {
+    bool safe = true;
+    size_t visited = 0;
+    std::vector<RenderItemId> stack{id};
+    while (!stack.empty() && safe) {
+      const RenderItemId at = stack.back();
+      stack.pop_back();
+      ++visited;
+      const ElementId ae = it(at).element;
+      const CssProperties& ap = css(ae);
+      if (ap.position != ElementPosition::Static || ap.float_side != ElementFloat::None ||
+          doc.el(ae).kind == ElementKind::image)
+        safe = false;
+      for (RenderItemId c2 : it(at).children) stack.push_back(c2);
+      if (visited >= 256 || visited + stack.size() > 255) safe = false;
+    }
+    it(id).fixed_layout_safe = safe ? 1 : 0;
+  }
+  if (it(id).fixed_layout_safe != 1) return false;
+  // 4. The children's contexts derived from both must match.
+  ContainingBlockContext a = calculate_containing_block_context(id, entry.context);
+  ContainingBlockContext b = calculate_containing_block_context(id, c);
+  for (ContainingBlockContext* k : {&a, &b})
+    for (TypedLength* t : {&k->width, &k->content_width, &k->min_width, &k->max_width,
+                           &k->height, &k->min_height, &k->max_height})
+      if (t->is(LengthKind::None)) t->value = 0;
+  LayoutCacheEntry old;
+  old.context = a;
+  old.second_pass = second_pass;
+  old.valid = true;
+  return cache_entry_matches(old, b, second_pass);
+}
+
+Widths Layout::measure(RenderItemId id, const ContainingBlockContext& context,
+                       FormattingContext* fmt, float x, float y, bool second_pass,
+                       float* height) {
+  if (it(id).kind == RenderItemKind::InlineContext)
+    return inline_context_measure(id, context, fmt, x, y, second_pass, height);
+  return measure_cached(id, context, fmt, x, y, second_pass, height);
+}
+
+Widths Layout::measure_cached(RenderItemId id, const ContainingBlockContext& context,
+                              FormattingContext* fmt, float x, float y, bool second_pass,
+                              float* height) {
+  // 1.
+  const bool cacheable = uses_layout_cache(id, fmt == nullptr);
+  if (cacheable) {
+    const RenderItem& r = it(id);
+    if (!r.relayout_pending && r.layout_epoch == st.viewport_epoch &&
+        !cx.switches.layout_cache_check) {
+      for (const LayoutCacheEntry* e : {&r.layout_cache, &r.measure_cache[0], &r.measure_cache[1]}) {
+        if (cache_entry_matches(*e, context, second_pass)) {
+          raise(st.cache_hits);
+          if (height) *height = e->height;
+          return {e->preferred, e->minimum};
+        }
+      }
+    }
+  }
+  // 2.
+  const Widths w = render(id, context, fmt, x, y, second_pass);
+  const float h = margin_box_height(id);
+  if (height) *height = h;
+  // 3.
+  if (cacheable) {
+    RenderItem& r = it(id);
+    r.measure_cache[r.next_measure_slot] = {context, w.preferred, w.minimum, h, second_pass, true};
+    r.next_measure_slot ^= 1;
+  }
+  return w;
+}
+
+float Layout::relayout(RenderItemId id, float previous) {
+  RenderItem& r = it(id);
+  r.relayout_queued = false;
+  if (!r.relayout_pending || !r.layout_cache.valid) return previous;
+  const Position pos = r.pos;
+  const Edges m = r.margins, p = r.padding, b = r.borders;
+  const ContainingBlockContext c = r.layout_cache.context;
+  const bool second = r.layout_cache.second_pass;
+  const Widths w = render(id, c, nullptr, r.render_origin_x, r.render_origin_y, second);
+  RenderItem& after = it(id);
+  after.pos = pos;
+  after.margins = m;
+  after.padding = p;
+  after.borders = b;
+  return w.preferred;
+}
+
+bool Layout::relayout_boundary(RenderItemId id) {
+  if (!cx.switches.layout_cache) return false;
+  const RenderItem& r = it(id);
+  const ElementId e = r.element;
+  const CssProperties& p = css(e);
+  if (!(p.contain & 0x01u) || r.not_cacheable || !establishes_formatting_context(e)) return false;
+  if (is_replaced_element(e) || is_out_of_flow(p.position)) return false;
+  if (r.relayout_pending) return r.relayout_queued;
+  return r.layout_cache.valid && r.layout_epoch == st.viewport_epoch;
+}
+
+void Layout::mark_layout_dirty(RenderItemId id) {
+  RenderItemId at = id;
+  bool first = true;
+  for (;;) {
+    if (!first && relayout_boundary(at)) {
+      RenderItem& r = it(at);
+      r.relayout_pending = true;
+      r.measure_cache[0].valid = r.measure_cache[1].valid = false;
+      if (!r.relayout_queued) st.relayout_list.push_back(at);
+      r.relayout_queued = true;
+      return;
+    }
+    first = false;
+    RenderItem& r = it(at);
+    if (!r.relayout_pending) st.dirty_items.push_back(at);
+    r.relayout_pending = true;
+    r.layout_cache.valid = false;
+    r.measure_cache[0].valid = r.measure_cache[1].valid = false;
+    RenderItemId p;
+    if (!live_parent(at, p)) return;
+    at = p;
+  }
+}
+
+void Layout::mark_element_layout_dirty(ElementId e) {
+  st.dirty_elements.insert(e);
+  if (e >= st.element_items.size()) return;
+  for (RenderItemId h : live_items(st.element_items[e])) mark_layout_dirty(h);
+}
+
+bool Layout::fetch_positioned(RenderItemId root) {
+  // Post-order over the tree with an explicit stack: a box may use the cache only when no box
+  // below it is out of flow, an image, or a list item with a marker image.
+  bool any = false;
+  std::vector<std::pair<RenderItemId, bool>> stack{{root, false}};
+  while (!stack.empty()) {
+    auto [at, done] = stack.back();
+    stack.pop_back();
+    if (!done) {
+      stack.push_back({at, true});
+      for (RenderItemId c : it(at).children)
+        if (st.tree.alive(c)) stack.push_back({c, false});
+      continue;
+    }
+    const ElementId e = it(at).element;
+    const CssProperties& p = css(e);
+    bool blocked = is_out_of_flow(p.position) || doc.el(e).kind == ElementKind::image ||
+                   (p.display == StyleDisplay::ListItem && !p.list_style_image.empty());
+    any = any || is_out_of_flow(p.position);
+    for (RenderItemId c : it(at).children)
+      if (st.tree.alive(c) && it(c).not_cacheable) blocked = true;
+    it(at).not_cacheable = blocked;
+  }
+  return any;
+}
+
+// --- Hooks ---
+
+namespace {
+
+void build_hook(Document& doc, StyleCx& cx) { Layout(doc, cx).create_render_tree(); }
+void media_hook(Document& doc, StyleCx& cx) {
+  Layout(doc, cx).recreate_render_tree_on_media_change();
+}
+void boxes_hook(Document& doc, ElementId e, RedrawSink& sink) {
+  if (!doc.layout) return;
+  LayoutState& st = *doc.layout;
+  if (e >= st.element_items.size()) return;
+  for (RenderItemId h : st.element_items[e]) {
+    const RenderItem* r = st.tree.get(h);
+    if (r == nullptr) continue;
+    // Document coordinates: the parent chain's content origins.
+    float x = r->pos.x - r->padding.left - r->borders.left;
+    float y = r->pos.y - r->padding.top - r->borders.top;
+    for (auto p = r->parent; p && st.tree.alive(*p); p = st.tree.item(*p).parent) {
+      x += st.tree.item(*p).pos.x;
+      y += st.tree.item(*p).pos.y;
+    }
+    sink.add_box(x, y, r->pos.width + r->padding.left + r->padding.right + r->borders.left +
+                           r->borders.right,
+                 r->pos.height + r->padding.top + r->padding.bottom + r->borders.top +
+                     r->borders.bottom);
+  }
+}
+
+}  // namespace
+
+void install_layout_hooks() {
+  LayoutHooks& h = layout_hooks();
+  h.create_render_tree = &build_hook;
+  h.rebuild_for_media = &media_hook;
+  h.rendering_boxes = &boxes_hook;
+}
+
+}  // namespace vellum::layout

@@ -1,0 +1,274 @@
+#pragma once
+// Layout of a styled document: the render tree built from its elements, one layout pass at the
+// width the renderer asks for, and the geometry queries that follow a pass.
+//
+// LayoutState is what a document keeps for layout between calls (the render tree, the caches'
+// epochs, the pass counters); the document holds it behind `Document::layout`. Layout is the
+// view of one document during one call: it carries the document, the style context (names,
+// container, switches) and the state, and every layout operation is one of its methods, grouped
+// by file: render_item.cpp (the arena's document operations), render_tree_build.cpp,
+// table_fixups.cpp, layout.cpp (the pass, render, caches, dirty marking), containing_block.cpp,
+// render_block.cpp, render_block_context.cpp, render_inline_context.cpp, line_box.cpp and
+// geometry.cpp.
+//
+// Boxes live in one vector that grows while layout makes boxes (anonymous blocks, text pieces),
+// so no RenderItem reference is held across a call that may make one: methods re-read
+// `it(id)` after such calls.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "vellum/document/document.h"
+#include "vellum/layout/formatting_context.h"
+#include "vellum/layout/render_item.h"
+#include "vellum/style/declaration_cache.h"
+
+namespace vellum::layout {
+
+// Which positioned boxes a pass places.
+enum class RenderType : uint8_t { All, NoFixed, FixedOnly };
+
+// Widths a render returns: the preferred outer width and the minimum outer width.
+struct Widths {
+  float preferred = 0, minimum = 0;
+};
+
+struct LayoutState {
+  RenderTree tree;
+  std::optional<RenderItemId> root_render_item;
+  std::vector<RenderItemId> tabular_items;
+  uint64_t tree_generation = 0;
+  int32_t table_slots_used = 0;
+  bool table_limit_reported = false;
+  // The boxes made for each element, by ElementId (the first live one is the element's box).
+  std::vector<std::vector<RenderItemId>> element_items;
+  // Parses the style texts of anonymous elements.
+  DeclarationCache anonymous_styles;
+
+  uint32_t layout_generation = 0;
+  Position viewport;
+  uint64_t viewport_epoch = 0;
+  uint64_t render_budget = 0;
+  uint64_t render_count = 0;
+  bool layout_aborted = false;
+  std::vector<RenderItemId> relayout_list;
+  std::vector<RenderItemId> dirty_items;
+  std::set<ElementId> dirty_elements;
+  std::vector<Position> fixed_boxes;
+  bool has_positioned = false;
+  bool laid_out = false;
+  float document_width = 0, document_height = 0;
+  uint64_t cache_hits = 0, cache_misses = 0, cache_mismatches = 0;
+  uint64_t positioned_generations[2] = {UINT64_MAX, UINT64_MAX};
+  bool layout_snapshot_valid = false;
+};
+
+// The document's layout state, made on first use.
+LayoutState& layout_state(Document& doc);
+// Fills the document's layout hooks (render tree builds and rendering boxes).
+void install_layout_hooks();
+
+class Layout {
+ public:
+  Layout(Document& doc, StyleCx& cx);
+
+  Document& doc;
+  StyleCx& cx;
+  LayoutState& st;
+
+  // --- Elements ---
+  // The computed style of a tag element; a leaf's box properties are the defaults.
+  const CssProperties& css(ElementId e) const;
+  // The style a leaf takes its text properties from (its parent's); a tag element's own.
+  const CssProperties& text_css(ElementId e) const;
+  StyleDisplay display(ElementId e) const;
+  const FontMetrics& font_metrics(ElementId e) const { return text_css(e).font_metrics; }
+  bool is_text(ElementId e) const { return doc.el(e).kind == ElementKind::text; }
+  bool is_space(ElementId e) const { return doc.el(e).kind == ElementKind::whitespace; }
+  bool is_br(ElementId e) const { return doc.el(e).kind == ElementKind::line_break; }
+  bool is_replaced_element(ElementId e) const;
+  // A white-space element whose white-space is normal, nowrap or pre-line.
+  bool collapses(ElementId e) const;
+  // A br, or a white-space element of exactly one kept line feed.
+  bool is_forced_break(ElementId e) const;
+  bool has_tag(ElementId e, std::string_view tag) const;
+
+  // --- Arena (render_item.cpp) ---
+  RenderItem& it(RenderItemId id) { return st.tree.item(id); }
+  RenderTree& tree() { return st.tree; }
+  RenderItemId new_render_item(RenderItemKind kind, ElementId element);
+  void set_children(RenderItemId parent, std::vector<RenderItemId> children);
+  void replace_child(RenderItemId parent, size_t index, RenderItemId child);
+  void release_render_item(RenderItemId id);
+  void free_render_item(RenderItemId id);
+  void release_if_unreferenced(RenderItemId id);
+  void add_render(ElementId e, RenderItemId id);
+  std::optional<RenderItemId> get_render_item(ElementId e) const;
+  std::vector<RenderItemId> live_items(const std::vector<RenderItemId>& list) const;
+  void release_anonymous(ElementId e);
+  bool live_parent(RenderItemId id, RenderItemId& parent) const;
+
+  // --- Construction (render_tree_build.cpp, table_fixups.cpp) ---
+  std::optional<RenderItemId> create_render_item(ElementId e, std::optional<RenderItemId> parent);
+  void create_render_tree();
+  void recreate_render_tree_after_patch();
+  void recreate_render_tree_on_media_change();
+  RenderItemId render_init(RenderItemId id);
+  struct Split {
+    RenderItemId first, block, second;
+  };
+  std::optional<Split> split_inline(RenderItemId id);
+  void assign_list_index(ElementId e);
+  RenderItemId new_anonymous_block(ElementId parent_element, const std::vector<RenderItemId>& kids,
+                                   std::optional<RenderItemId> parent_item);
+  void fix_tables_layout();
+  void fix_table_parent(RenderItemId id, StyleDisplay want, std::string_view keyword);
+  void fix_table_children(RenderItemId id, StyleDisplay want, std::string_view keyword);
+  RenderItemId make_anonymous_box(ElementId under, std::string_view keyword, bool parent_fixup);
+
+  // --- The pass, render and caches (layout.cpp) ---
+  float layout_document(float width) { return layout_document_as(RenderType::All, width); }
+  float layout_document_as(RenderType rt, float width);
+  Widths render(RenderItemId id, const ContainingBlockContext& context, FormattingContext* fmt,
+                float x, float y, bool second_pass);
+  Widths measure(RenderItemId id, const ContainingBlockContext& context, FormattingContext* fmt,
+                 float x, float y, bool second_pass, float* height);
+  Widths measure_cached(RenderItemId id, const ContainingBlockContext& context,
+                        FormattingContext* fmt, float x, float y, bool second_pass, float* height);
+  float relayout(RenderItemId id, float previous);
+  void mark_layout_dirty(RenderItemId id);
+  void mark_element_layout_dirty(ElementId e);
+  bool relayout_boundary(RenderItemId id);
+  bool uses_layout_cache(RenderItemId id, bool no_formatting_context);
+  bool establishes_formatting_context(ElementId e) const;
+  static bool cache_entry_matches(const LayoutCacheEntry& entry,
+                                  const ContainingBlockContext& context, bool second_pass);
+  bool fixed_layout_reusable(RenderItemId id, const ContainingBlockContext& context,
+                             bool second_pass);
+  // Marks which subtrees may be cached; whether the tree holds out-of-flow boxes.
+  bool fetch_positioned(RenderItemId root);
+  float margin_box_height(RenderItemId id);
+  float margin_box_width(RenderItemId id);
+
+  // --- Containing block and margins (containing_block.cpp) ---
+  void calc_outlines(RenderItemId id, float base_width);
+  ContainingBlockContext calculate_containing_block_context(RenderItemId id,
+                                                            const ContainingBlockContext& c);
+  void resolve_context_length(ElementId e, const CssLength& l, float base, TypedLength& out);
+  float box_sizing_width(RenderItemId id);
+  float box_sizing_height(RenderItemId id);
+  float calc_auto_margins(RenderItemId id, float parent_width);
+  void apply_relative_shift(RenderItemId id, const ContainingBlockContext& context);
+  bool collapse_top_margin(RenderItemId id);
+  bool collapse_bottom_margin(RenderItemId id);
+  bool is_flex_item(RenderItemId id);
+  bool render_is_root(RenderItemId id);
+  void y_shift(RenderItemId id, float dy);
+  Units units() const { return doc.units(cx.env()); }
+
+  // --- Block boxes (render_block.cpp, render_block_context.cpp) ---
+  Widths render_block_box(RenderItemId id, const ContainingBlockContext& context, float x,
+                          float y, FormattingContext* fmt, bool second_pass);
+  Widths render_replaced(RenderItemId id, const ContainingBlockContext& context, float x,
+                         float y);
+  std::pair<float, float> get_content_size(ElementId e, float available);
+  Widths render_box_content(RenderItemId id, const ContainingBlockContext& context,
+                            FormattingContext* fmt, bool second_pass, float x, float y);
+  struct BlockFlowState {
+    float child_top = 0, last_margin = 0, preferred = 0, minimum = 0;
+    bool is_first = true;
+  };
+  BlockFlowState layout_block_child(RenderItemId parent, RenderItemId child,
+                                    const ContainingBlockContext& context, FormattingContext* fmt,
+                                    BlockFlowState state);
+  float block_context_first_baseline(RenderItemId id);
+  float block_context_last_baseline(RenderItemId id);
+  void block_context_apply_vertical_align(RenderItemId id);
+
+  // --- Inline formatting context (render_inline_context.cpp) ---
+  enum class FlowKind : uint8_t { Box, Open, Close };
+  struct FlowItem {
+    RenderItemId id;
+    FlowKind kind;
+  };
+  Widths render_inline_context(RenderItemId id, const ContainingBlockContext& context,
+                               FormattingContext* fmt, bool second_pass);
+  void inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out);
+  void inline_context_attached_width(const std::vector<FlowItem>& flow, size_t n,
+                                     InlineContextState& state);
+  void inline_context_place_item(RenderItemId id, InlineContextState& state, LineBoxItem item,
+                                 const ContainingBlockContext& context, FormattingContext* fmt);
+  void inline_context_open_line(RenderItemId id, InlineContextState& state,
+                                const LineBoxItem& item, const ContainingBlockContext& context,
+                                FormattingContext* fmt);
+  std::vector<LineBoxItem> inline_context_close_line(RenderItemId id, InlineContextState& state,
+                                                     bool last,
+                                                     const ContainingBlockContext& context);
+  bool inline_context_split_text(RenderItemId id, InlineContextState& state, LineBoxItem& item,
+                                 const ContainingBlockContext& context, FormattingContext* fmt);
+  Widths place_floating_box(RenderItemId parent, InlineContextState* state, RenderItemId box,
+                            float y, const ContainingBlockContext& context,
+                            FormattingContext* fmt);
+  void inline_text_union_pieces(RenderItemId id);
+  float first_line_offset(RenderItemId id, const ContainingBlockContext& context);
+  float list_offset(ElementId e);
+  void inline_context_text_overflow(RenderItemId id, InlineContextState& state,
+                                    const ContainingBlockContext& context);
+  float inline_context_first_baseline(RenderItemId id);
+  float inline_context_last_baseline(RenderItemId id);
+  float input_baseline_offset(RenderItemId id);
+  void inline_context_apply_vertical_align(RenderItemId id);
+  Widths inline_context_measure(RenderItemId id, const ContainingBlockContext& context,
+                                FormattingContext* fmt, float x, float y, bool second_pass,
+                                float* height);
+  std::pair<float, float> text_content_size(RenderItemId id);
+
+  // --- Line boxes (line_box.cpp) ---
+  float lbi_left(const LineBoxItem& i);
+  float lbi_right(const LineBoxItem& i);
+  float lbi_top(const LineBoxItem& i);
+  float lbi_bottom(const LineBoxItem& i);
+  float lbi_width(const LineBoxItem& i);
+  float lbi_height(const LineBoxItem& i);
+  float lbi_rendered_min_width(const LineBoxItem& i);
+  float lbi_rendered_natural_width(const LineBoxItem& i);
+  void lbi_place_to(LineBoxItem& i, float x, float y);
+  void lbi_move_x(LineBoxItem& i, float dx);
+  void lbi_y_shift(LineBoxItem& i, float d);
+  LineBoxItem lbi_edge(RenderItemId box, LineItemKind kind);
+  bool line_box_can_hold(const LineBox& line, const LineBoxItem& item, WhiteSpace ws,
+                         float attached);
+  void line_box_add_item(LineBox& line, LineBoxItem item);
+  bool line_box_is_empty(const LineBox& line);
+  std::vector<LineBoxItem> line_box_new_width(LineBox& line, float left, float right);
+  void line_box_y_shift(LineBox& line, float d);
+  std::vector<LineBoxItem> line_box_finish(LineBox& line, bool last,
+                                           const ContainingBlockContext& context);
+  void add_inline_box(RenderItemId id, const Position& p);
+
+  // --- Geometry (geometry.cpp) ---
+  Position get_placement(RenderItemId id);
+  std::pair<float, float> calc_placement(RenderItemId id, float x, float y);
+  void get_rendering_boxes(RenderItemId id, const std::function<void(const Position&)>& sink);
+  Position get_redraw_box(RenderItemId id, Position box, float x, float y);
+  void calc_document_size(RenderItemId id, float& w, float& h, float x, float y);
+  float get_first_baseline(RenderItemId id);
+  float get_last_baseline(RenderItemId id);
+  float get_scroll_left(RenderItemId id);
+  float get_scroll_top(RenderItemId id);
+  bool is_visible(RenderItemId id);
+  std::optional<std::vector<Position>> item_boxes(RenderItemId id);
+  // The border box of an item relative to its parent's content origin.
+  Position border_box(RenderItemId id);
+
+ private:
+  // The depth of calls of render on the stack; bounded by the document's element depth.
+  int32_t render_depth_ = 0;
+};
+
+}  // namespace vellum::layout

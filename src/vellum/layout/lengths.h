@@ -1,0 +1,62 @@
+#pragma once
+// Length comparisons of layout. Two lengths are equal when they differ by less than 1e-4; a is
+// greater than b when a > b and they are not equal; "the larger of a and b" keeps a unless b is
+// greater. Every comparison of lengths in layout goes through these helpers, never through bare
+// operators, so the tolerance is applied the same way everywhere.
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "vellum/css/css_length.h"
+
+namespace vellum::layout {
+
+inline constexpr float kTolerance = 0.0001f;
+
+inline bool len_eq(float a, float b) { return std::fabs(a - b) < kTolerance; }
+inline bool len_gt(float a, float b) { return a > b && !len_eq(a, b); }
+inline bool len_lt(float a, float b) { return len_gt(b, a); }
+inline bool len_ge(float a, float b) { return !len_lt(a, b); }
+inline bool len_le(float a, float b) { return !len_gt(a, b); }
+inline bool len_zero(float a) { return len_eq(a, 0); }
+inline float len_max(float a, float b) { return len_gt(b, a) ? b : a; }
+inline float len_min(float a, float b) { return len_lt(b, a) ? b : a; }
+
+// A float as an integer, saturated to the i32 range; NaN gives 0.
+inline int32_t saturate_i32(float v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0f) return std::numeric_limits<int32_t>::max();
+  if (v <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(v);
+}
+
+// Finite values pass; NaN and infinities count as 0.
+inline float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
+inline float clamp_px(float v) {
+  if (!(v == v)) return 0;
+  return v < -kMaxPixels ? -kMaxPixels : v > kMaxPixels ? kMaxPixels : v;
+}
+
+// Percentage resolution of a computed length against a base: a keyword gives 0; a percentage
+// base × value / 100 (NaN 0); calc() evaluated with the base (non-finite 0); both clamped to
+// ±2^25. Any other unit already holds px.
+inline float resolve_length(const CssLength& l, float base) {
+  if (l.is_predefined()) return 0;
+  switch (l.units()) {
+    case CssUnits::Percentage: return clamp_px(base * l.val() / 100);
+    case CssUnits::Calc:
+      return clamp_px(finite_or_zero(css_length::calc_evaluate(l.calc(), nullptr, base)));
+    default: return l.val();
+  }
+}
+
+// The value of a length without a percentage base (calc() at base 0, non-finite 0).
+inline float length_value(const CssLength& l) {
+  if (l.is_predefined()) return 0;
+  if (l.units() == CssUnits::Calc)
+    return finite_or_zero(css_length::calc_evaluate(l.calc(), nullptr, 0));
+  return l.val();
+}
+
+}  // namespace vellum::layout

@@ -1,0 +1,515 @@
+// Line boxes: fitting and adding items, narrowing beside floats, and finishing a line (trailing
+// white space, alignment and justification, vertical alignment, fragments, right-to-left runs).
+#include "vellum/layout/line_box.h"
+
+#include "vellum/layout/layout.h"
+#include "vellum/layout/lengths.h"
+
+namespace vellum::layout {
+
+namespace {
+
+bool is_inline_level(StyleDisplay d) {
+  return d == StyleDisplay::Inline || d == StyleDisplay::InlineBlock ||
+         d == StyleDisplay::InlineTable || d == StyleDisplay::InlineText ||
+         d == StyleDisplay::InlineFlex || d == StyleDisplay::InlineGrid;
+}
+
+// strong_direction: 1 right to left, -1 left to right, 0 without a deciding character.
+int32_t strong_direction(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const unsigned char b = static_cast<unsigned char>(s[i]);
+    uint32_t cp = b;
+    size_t len = 1;
+    if (b >= 0xF0 && i + 3 < s.size() + 0) {
+      cp = ((b & 0x07u) << 18) | ((s[i + 1] & 0x3Fu) << 12) | ((s[i + 2] & 0x3Fu) << 6) |
+           (s[i + 3] & 0x3Fu);
+      len = 4;
+    } else if (b >= 0xE0 && i + 2 < s.size()) {
+      cp = ((b & 0x0Fu) << 12) | ((s[i + 1] & 0x3Fu) << 6) | (s[i + 2] & 0x3Fu);
+      len = 3;
+    } else if (b >= 0xC0 && i + 1 < s.size()) {
+      cp = ((b & 0x1Fu) << 6) | (s[i + 1] & 0x3Fu);
+      len = 2;
+    }
+    i += len;
+    if ((cp >= 'a' && cp <= 'z') || (cp >= 'A' && cp <= 'Z')) return -1;
+    if ((cp >= 0x0590 && cp <= 0x08FF) || (cp >= 0xFB1D && cp <= 0xFDFF) ||
+        (cp >= 0xFE70 && cp <= 0xFEFF) || (cp >= 0x10800 && cp <= 0x10FFF) ||
+        (cp >= 0x1E800 && cp <= 0x1EFFF))
+      return 1;
+    if (cp < 0xC0 || cp == 0xD7 || cp == 0xF7 || (cp >= 0x300 && cp <= 0x36F) ||
+        (cp >= 0x2000 && cp <= 0x2BFF) || (cp >= 0x3000 && cp <= 0x303F) ||
+        (cp >= 0xFE00 && cp <= 0xFE6F) || (cp >= 0xFF00 && cp <= 0xFF20) || cp >= 0x1F000)
+      continue;
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// --- Item accessors ---
+
+float Layout::lbi_left(const LineBoxItem& i) {
+  const RenderItem& r = it(i.box);
+  switch (i.kind) {
+    case LineItemKind::Element: return r.pos.x - r.margins.left - r.padding.left - r.borders.left;
+    case LineItemKind::Start: return i.x - (r.margins.left + r.padding.left + r.borders.left);
+    default: return i.x;
+  }
+}
+float Layout::lbi_right(const LineBoxItem& i) {
+  if (i.kind == LineItemKind::Element) {
+    const RenderItem& r = it(i.box);
+    return r.pos.x + r.pos.width + r.padding.right + r.borders.right + r.margins.right;
+  }
+  return i.kind == LineItemKind::End ? i.x + i.width : i.x;
+}
+float Layout::lbi_top(const LineBoxItem& i) {
+  if (i.kind != LineItemKind::Element) return i.y;
+  const RenderItem& r = it(i.box);
+  return r.pos.y - r.margins.top - r.padding.top - r.borders.top;
+}
+float Layout::lbi_bottom(const LineBoxItem& i) {
+  if (i.kind != LineItemKind::Element) return i.y + i.height;
+  const RenderItem& r = it(i.box);
+  return r.pos.y + r.pos.height + r.padding.bottom + r.borders.bottom + r.margins.bottom;
+}
+float Layout::lbi_width(const LineBoxItem& i) {
+  switch (i.kind) {
+    case LineItemKind::Element: return margin_box_width(i.box);
+    case LineItemKind::Continue: return 0;
+    default: return i.width;
+  }
+}
+float Layout::lbi_height(const LineBoxItem& i) {
+  return i.kind == LineItemKind::Element ? margin_box_height(i.box) : i.height;
+}
+float Layout::lbi_rendered_min_width(const LineBoxItem& i) {
+  switch (i.kind) {
+    case LineItemKind::Element: return i.min_width;
+    case LineItemKind::Continue: return 0;
+    default: return i.width;
+  }
+}
+float Layout::lbi_rendered_natural_width(const LineBoxItem& i) {
+  switch (i.kind) {
+    case LineItemKind::Element: return i.min_width_set ? margin_box_width(i.box) : i.min_width;
+    case LineItemKind::Continue: return 0;
+    default: return i.width;
+  }
+}
+void Layout::lbi_place_to(LineBoxItem& i, float x, float y) {
+  RenderItem& r = it(i.box);
+  switch (i.kind) {
+    case LineItemKind::Element:
+      r.pos.x = x + r.margins.left + r.padding.left + r.borders.left;
+      r.pos.y = y + r.margins.top + r.padding.top + r.borders.top;
+      break;
+    case LineItemKind::Start:
+      i.x = x + r.margins.left + r.padding.left + r.borders.left;
+      i.y = y;
+      break;
+    default:
+      i.x = x;
+      i.y = y;
+  }
+}
+void Layout::lbi_move_x(LineBoxItem& i, float dx) {
+  if (i.kind == LineItemKind::Element) it(i.box).pos.x += dx;
+  else i.x += dx;
+}
+void Layout::lbi_y_shift(LineBoxItem& i, float d) {
+  if (i.kind == LineItemKind::End) return;
+  if (i.kind != LineItemKind::Element) i.y += d;
+  y_shift(i.box, d);
+}
+LineBoxItem Layout::lbi_edge(RenderItemId box, LineItemKind kind) {
+  const RenderItem& r = it(box);
+  LineBoxItem i;
+  i.box = box;
+  i.kind = kind;
+  i.height = font_metrics(r.element).height;
+  if (kind == LineItemKind::Start) i.width = r.margins.left + r.padding.left + r.borders.left;
+  if (kind == LineItemKind::End) i.width = r.margins.right + r.padding.right + r.borders.right;
+  return i;
+}
+
+void Layout::add_inline_box(RenderItemId id, const Position& p) {
+  RenderItem& r = it(id);
+  if (keeps_fragments(r.kind)) r.boxes.push_back(p);
+}
+
+// --- Operations ---
+
+bool Layout::line_box_can_hold(const LineBox& line, const LineBoxItem& item, WhiteSpace ws,
+                               float attached) {
+  const ElementId e = it(item.box).element;
+  // 1-2.
+  if (!is_inline_level(display(e))) return false;
+  if (item.kind != LineItemKind::Element) return true;
+  // 3.
+  if (is_forced_break(e) && css(e).clear != ElementClear::None) return false;
+  // 4.
+  const LineBoxItem* last = nullptr;
+  for (const LineBoxItem& i : line.items)
+    if (i.kind == LineItemKind::Element) last = &i;
+  if (last == nullptr) return true;
+  const ElementId le = it(last->box).element;
+  if (is_forced_break(le) && css(le).clear == ElementClear::None) return false;
+  // 5-6.
+  if (is_forced_break(e)) return true;
+  if (ws == WhiteSpace::Nowrap || ws == WhiteSpace::Pre) return true;
+  if (ws == WhiteSpace::PreWrap && is_space(e)) return true;
+  // 7.
+  return !len_gt(line.left + line.width + lbi_width(item) + attached, line.right);
+}
+
+void Layout::line_box_add_item(LineBox& line, LineBoxItem item) {
+  // 1.
+  it(item.box).skip = false;
+  // 2. Collapsing white space at the start of a line or after a break is skipped.
+  if (item.kind == LineItemKind::Element && collapses(it(item.box).element)) {
+    if (line_box_is_empty(line)) {
+      it(item.box).skip = true;
+      return;
+    }
+    for (auto i = line.items.rbegin(); i != line.items.rend(); ++i) {
+      if (i->kind != LineItemKind::Element) continue;
+      const ElementId le = it(i->box).element;
+      if (is_br(le) || collapses(le) || is_forced_break(le)) {
+        it(item.box).skip = true;
+        return;
+      }
+      break;
+    }
+  }
+  // 3-6.
+  lbi_place_to(item, line.left + line.width, line.top);
+  line.width += lbi_width(item);
+  line.height = len_max(line.height, margin_box_height(item.box));
+  line.items.push_back(item);
+}
+
+bool Layout::line_box_is_empty(const LineBox& line) {
+  if (line.items.empty()) return true;
+  if (line.items.size() == 1 && line.items[0].kind == LineItemKind::Element) {
+    const ElementId e = it(line.items[0].box).element;
+    if (is_forced_break(e) && css(e).clear != ElementClear::None) return true;
+  }
+  for (const LineBoxItem& i : line.items) {
+    if (i.kind != LineItemKind::Element) continue;
+    if (!it(i.box).skip || is_forced_break(it(i.box).element)) return false;
+  }
+  return true;
+}
+
+std::vector<LineBoxItem> Layout::line_box_new_width(LineBox& line, float left, float right) {
+  std::vector<LineBoxItem> removed;
+  const float add = left - line.left;
+  if (len_zero(add)) return removed;
+  line.left = left;
+  line.right = right;
+  line.width = 0;
+  for (size_t n = 1; n < line.items.size(); ++n) {
+    LineBoxItem& i = line.items[n];
+    if (it(i.box).skip) continue;
+    if (len_gt(left + line.width + lbi_width(i), right)) {
+      removed.assign(line.items.begin() + static_cast<std::ptrdiff_t>(n), line.items.end());
+      line.items.resize(n);
+      break;
+    }
+    lbi_move_x(i, add);
+    line.width += margin_box_width(i.box);
+  }
+  return removed;
+}
+
+void Layout::line_box_y_shift(LineBox& line, float d) {
+  line.top += d;
+  for (LineBoxItem& i : line.items) lbi_y_shift(i, d);
+}
+
+std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
+                                                 const ContainingBlockContext& context) {
+  (void)context;
+  std::vector<LineBoxItem> carried;
+  bool ends_with_break = false;
+  // 1. Trailing white space.
+  if (last) {
+    for (size_t n = line.items.size(); n-- > 0;) {
+      LineBoxItem& i = line.items[n];
+      if (i.kind != LineItemKind::Element) continue;
+      const ElementId e = it(i.box).element;
+      if (!collapses(e)) break;
+      const float w = margin_box_width(i.box);
+      it(i.box).skip = true;
+      line.width -= w;
+      for (size_t k = n + 1; k < line.items.size(); ++k) lbi_move_x(line.items[k], -w);
+      line.items.erase(line.items.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+  } else {
+    if (!line.items.empty() && !line_box_is_empty(line)) {
+      const LineBoxItem& b = line.items.back();
+      ends_with_break = b.kind == LineItemKind::Element && is_forced_break(it(b.box).element);
+    }
+    while (!line.items.empty()) {
+      LineBoxItem& b = line.items.back();
+      if (b.kind == LineItemKind::Start) {
+        line.width -= b.width;
+        carried.push_back(b);
+        line.items.pop_back();
+        continue;
+      }
+      if (b.kind == LineItemKind::Element) {
+        const ElementId e = it(b.box).element;
+        if (is_forced_break(e) || collapses(e)) {
+          line.width -= margin_box_width(b.box);
+          it(b.box).skip = true;
+          line.items.pop_back();
+          continue;
+        }
+      }
+      break;
+    }
+  }
+  // 2. An empty line.
+  bool empty = line_box_is_empty(line);
+  if (!empty && last) {
+    bool only = true, any_break = false;
+    for (const LineBoxItem& i : line.items) {
+      if (i.kind != LineItemKind::Element) continue;
+      const bool brk = is_forced_break(it(i.box).element);
+      any_break = any_break || brk;
+      if (!it(i.box).skip && !brk) only = false;
+    }
+    empty = only && any_break;
+  }
+  if (empty) {
+    line.height = line.line_height_px;
+    line.baseline = line.font_metrics.descent;
+    return carried;
+  }
+  // 3. Alignment.
+  const float avail = line.right - line.left;
+  float offset = 0, extra = 0;
+  bool right_aligned = false;
+  auto to_right = [&] {
+    offset = len_gt(avail, line.width) ? avail - line.width : 0;
+    right_aligned = true;
+  };
+  switch (line.text_align) {
+    case TextAlign::Start: break;
+    case TextAlign::End: to_right(); break;
+    case TextAlign::Left:
+      if (line.rtl) to_right();
+      break;
+    case TextAlign::Right:
+      if (!line.rtl) to_right();
+      break;
+    case TextAlign::Center:
+      if (len_gt(avail, line.width)) offset = (avail - line.width) * 0.5f;
+      break;
+    case TextAlign::Justify:
+      if (len_gt(avail, line.width) && !last && !ends_with_break) extra = avail - line.width;
+      break;
+    case TextAlign::InternalThCenter: break;
+  }
+  // 4. Items: widths, justification and the alignment offset.
+  const size_t n = line.items.size();
+  const float gap = extra / static_cast<float>(std::max<size_t>(n > 0 ? n - 1 : 0, 1));
+  float cum = 0;
+  for (size_t k = 0; k < n; ++k) {
+    LineBoxItem& i = line.items[k];
+    line.natural_width += lbi_rendered_natural_width(i);
+    line.min_width = len_max(line.min_width, lbi_rendered_min_width(i));
+    if (k > 0 && std::fabs(extra) > kTolerance) {
+      cum += gap;
+      lbi_move_x(i, k == n - 1 ? cum + 0.99f : cum);
+    }
+    if ((right_aligned || std::fabs(extra) > kTolerance) && k == n - 1) {
+      switch (i.kind) {
+        case LineItemKind::Start:
+        case LineItemKind::Continue: i.x = line.right; break;
+        case LineItemKind::End: i.x = line.right - i.width; break;
+        case LineItemKind::Element: lbi_move_x(i, line.right - lbi_right(i)); break;
+      }
+    } else if (std::fabs(offset) > kTolerance) {
+      lbi_move_x(i, offset);
+    }
+  }
+  // 5. Vertical alignment, height and baseline.
+  struct Ctx {
+    FontMetrics m;
+    float offset;
+    RenderItemId box;
+    bool detached;
+  };
+  const FontMetrics& lm = line.font_metrics;
+  std::vector<Ctx> stack{{lm, 0, {}, false}};
+  const float half_leading = std::trunc((line.line_height_px - lm.height) * 0.5f);
+  float top = -(lm.height - lm.descent) - half_leading;
+  float bottom = lm.descent + (line.line_height_px - lm.height) - half_leading;
+  // Baseline-relative tops of every item, applied once the line's top is known.
+  std::vector<float> rel(n, 0);
+  std::vector<int> aligned(n, 0);  // 1 top, 2 bottom
+  struct Open {
+    RenderItemId box;
+    size_t item;
+  };
+  for (size_t k = 0; k < n; ++k) {
+    LineBoxItem& i = line.items[k];
+    const ElementId e = it(i.box).element;
+    if (i.kind == LineItemKind::Start || i.kind == LineItemKind::Continue) {
+      const Ctx& parent = stack.back();
+      const FontMetrics& em = font_metrics(e);
+      float o = parent.offset;
+      const VerticalAlign eva = css(e).vertical_align;
+      switch (eva) {
+        case VerticalAlign::Sub: o += parent.m.sub_shift; break;
+        case VerticalAlign::Super: o -= parent.m.super_shift; break;
+        case VerticalAlign::TextTop:
+          o = o - (parent.m.height - parent.m.descent) + (em.height - em.descent);
+          break;
+        case VerticalAlign::Middle:
+          o = o - parent.m.x_height * 0.5f + (em.height - 2 * em.descent) * 0.5f;
+          break;
+        case VerticalAlign::TextBottom: o = o + parent.m.descent - em.descent; break;
+        default: break;
+      }
+      stack.push_back({em, o, i.box, eva == VerticalAlign::Top || eva == VerticalAlign::Bottom});
+      rel[k] = o - (em.height - em.descent);
+      continue;
+    }
+    if (i.kind == LineItemKind::End) {
+      if (stack.size() > 1) stack.pop_back();
+      const FontMetrics& em = font_metrics(e);
+      rel[k] = stack.back().offset - (em.height - em.descent);
+      continue;
+    }
+    const Ctx& c = stack.back();
+    const float h = margin_box_height(i.box);
+    float t;
+    const VerticalAlign own = is_text_kind(doc.el(e).kind) ? VerticalAlign::Baseline
+                                                           : css(e).vertical_align;
+    switch (own) {
+      case VerticalAlign::Sub: t = c.offset + c.m.sub_shift - (h - c.m.descent); break;
+      case VerticalAlign::Super: t = c.offset - c.m.super_shift - (h - c.m.descent); break;
+      case VerticalAlign::TextTop: t = c.offset - c.m.ascent; break;
+      case VerticalAlign::Middle: t = c.offset - c.m.x_height * 0.5f - h * 0.5f; break;
+      case VerticalAlign::TextBottom: t = c.offset + c.m.descent - h; break;
+      default: {
+        // On the baseline: text by its font, atomic inlines by their last baseline.
+        const float base = is_text_kind(doc.el(e).kind)
+                               ? font_metrics(e).height - font_metrics(e).descent
+                               : get_last_baseline(i.box);
+        t = c.offset - base;
+        break;
+      }
+    }
+    if (own == VerticalAlign::Top) aligned[k] = 1;
+    if (own == VerticalAlign::Bottom) aligned[k] = 2;
+    rel[k] = t;
+    if (aligned[k] == 0) {
+      top = std::min(top, t);
+      bottom = std::max(bottom, t + h);
+    }
+  }
+  float height = bottom - top;
+  for (size_t k = 0; k < n; ++k)
+    if (aligned[k] != 0) height = std::max(height, lbi_height(line.items[k]));
+  line.height = height;
+  line.baseline = bottom;
+  // Place every item at its top; top- and bottom-aligned leaves against the line's edges.
+  for (size_t k = 0; k < n; ++k) {
+    LineBoxItem& i = line.items[k];
+    float y;
+    if (aligned[k] == 1) y = line.top;
+    else if (aligned[k] == 2) y = line.top + height - lbi_height(i);
+    else y = line.top + (rel[k] - top);
+    if (i.kind == LineItemKind::Element) {
+      y_shift(i.box, y - lbi_top(i));
+      if (css(it(i.box).element).position == ElementPosition::Relative)
+        apply_relative_shift(i.box, context);
+    } else {
+      i.y = y;
+    }
+  }
+  // Fragments: one rectangle per inline element per line.
+  std::vector<Open> open;
+  auto close = [&](const Open& o, float right) {
+    const LineBoxItem& s = line.items[o.item];
+    const float left = s.x;
+    add_inline_box(o.box, {left, s.y, right - left, s.height});
+  };
+  for (size_t k = 0; k < n; ++k) {
+    LineBoxItem& i = line.items[k];
+    if (i.kind == LineItemKind::Start || i.kind == LineItemKind::Continue) {
+      if (i.kind == LineItemKind::Start) it(i.box).boxes.clear();
+      open.push_back({i.box, k});
+    } else if (i.kind == LineItemKind::End) {
+      for (size_t o = open.size(); o-- > 0;) {
+        if (open[o].box == i.box) {
+          close(open[o], i.x);
+          open.erase(open.begin() + static_cast<std::ptrdiff_t>(o));
+          break;
+        }
+      }
+    }
+  }
+  for (const Open& o : open) {
+    float right = line.items[o.item].x;
+    for (size_t k = o.item; k < n; ++k) right = std::max(right, lbi_right(line.items[k]));
+    close(o, right);
+  }
+  // 6. Right-to-left runs.
+  std::vector<int32_t> dir(n, 0);
+  bool any_rtl = false;
+  for (size_t k = 0; k < n; ++k) {
+    const LineBoxItem& i = line.items[k];
+    if (i.kind != LineItemKind::Element) continue;
+    const ElementId e = it(i.box).element;
+    if (!is_text_kind(doc.el(e).kind)) continue;
+    dir[k] = strong_direction(doc.current_text(e));
+    any_rtl = any_rtl || dir[k] == 1;
+  }
+  int32_t run_dir = 0;
+  auto mirror = [&](LineBoxItem& i, float l, float r) {
+    lbi_move_x(i, (l + r) - lbi_right(i) - lbi_left(i));
+  };
+  if (line.rtl) {
+    for (LineBoxItem& i : line.items) mirror(i, line.left, line.right);
+    run_dir = -1;
+  } else if (any_rtl) {
+    run_dir = 1;
+  }
+  if (run_dir != 0) {
+    size_t k = 0;
+    while (k < n) {
+      if (dir[k] != run_dir) {
+        ++k;
+        continue;
+      }
+      size_t first = k, end = k;
+      for (size_t j = k; j < n && dir[j] != -run_dir; ++j)
+        if (dir[j] == run_dir) end = j;
+      while (first > 0 && (line.items[first - 1].kind == LineItemKind::Start ||
+                           line.items[first - 1].kind == LineItemKind::Continue))
+        --first;
+      while (end + 1 < n && line.items[end + 1].kind == LineItemKind::End) ++end;
+      float l = lbi_left(line.items[first]), r = lbi_right(line.items[first]);
+      for (size_t j = first; j <= end; ++j) {
+        l = std::min(l, lbi_left(line.items[j]));
+        r = std::max(r, lbi_right(line.items[j]));
+      }
+      for (size_t j = first; j <= end; ++j) mirror(line.items[j], l, r);
+      k = end + 1;
+    }
+  }
+  // 7.
+  return carried;
+}
+
+}  // namespace vellum::layout

@@ -1,0 +1,42 @@
+#pragma once
+// The records of line boxes: one LineBox per line of an inline formatting context, holding its
+// items (leaf boxes and the edges of inline elements) in visual order once finished.
+
+#include <cstdint>
+#include <vector>
+
+#include "vellum/container/records.h"
+#include "vellum/css/css_values.h"
+#include "vellum/layout/render_item_id.h"
+
+namespace vellum::layout {
+
+// Element: a leaf box (its geometry is the box's own); Start and End: the left and right edges
+// of an inline element; Continue: an inline element going on from the previous line.
+enum class LineItemKind : uint8_t { Element, Start, Continue, End };
+
+struct LineBoxItem {
+  float x = 0, y = 0, width = 0, height = 0;  // Start, Continue and End only
+  RenderItemId box;
+  float min_width = 0;  // the rendered minimum width of an Element item
+  LineItemKind kind = LineItemKind::Element;
+  bool min_width_set = false;  // carries its own minimum and natural width (text pieces)
+};
+
+struct LineBox {
+  std::vector<LineBoxItem> items;
+  FontMetrics font_metrics;
+  float line_height_px = 0;
+  float natural_width = 0;
+  float min_width = 0;
+  float top = 0;
+  float left = 0, right = 0;
+  float height = 0;
+  float width = 0;     // the widths of the items placed so far
+  float baseline = 0;  // from the baseline to the bottom of the line
+  TextAlign text_align = TextAlign::Left;
+  bool rtl = false;
+  float bottom() const { return top + height; }
+};
+
+}  // namespace vellum::layout

@@ -1,0 +1,321 @@
+// Block boxes: the box sized around its content (widths, heights, min and max, aspect ratio,
+// textarea rows, list markers), replaced elements, intrinsic sizes of leaves, and the dispatch
+// of a box's content to the layout of its kind.
+#include "cstd/cstd.h"
+#include "vellum/layout/layout.h"
+#include "vellum/layout/lengths.h"
+
+namespace vellum::layout {
+
+namespace {
+
+// Textarea heights are bounded as table cell heights are.
+constexpr float kMaxTextareaHeight = 1048576.0f;
+
+bool is_container_display(StyleDisplay d) {
+  return d == StyleDisplay::Flex || d == StyleDisplay::InlineFlex || d == StyleDisplay::Grid ||
+         d == StyleDisplay::InlineGrid;
+}
+
+int32_t textarea_rows(std::optional<std::string_view> attr) {
+  if (!attr) return 2;
+  const std::string text(cut_at_nul(*attr));
+  const auto r = zwidget_cstd::strtol(text);
+  if (r.end == 0 || r.value < 1 || r.value > INT32_MAX) return 2;
+  return static_cast<int32_t>(r.value);
+}
+
+}  // namespace
+
+Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& context, float x,
+                                float y, FormattingContext* fmt, bool second_pass) {
+  const ElementId e = it(id).element;
+  const CssProperties& p = css(e);
+  // 1.
+  ContainingBlockContext s = calculate_containing_block_context(id, context);
+  // 2. The aspect ratio as a minimum height.
+  if (p.aspect_ratio > 0 && s.height.is(LengthKind::Auto) && !(context.size_mode & kContentSize)) {
+    float w = s.content_width.value;
+    if (!s.max_width.is(LengthKind::None)) w = len_min(w, s.max_width.value);
+    if (!s.min_width.is(LengthKind::None)) w = len_max(w, s.min_width.value);
+    const float ph = box_sizing_width(id), pv = box_sizing_height(id);
+    const float h = clamp_px((w + ph) / p.aspect_ratio - pv);
+    if (s.min_height.is(LengthKind::None) || len_lt(s.min_height.value, h))
+      s.min_height = {h, LengthKind::Absolute};
+  }
+  const bool size_contained = (p.contain & 0x01u) != 0;
+  const bool inline_contained = (p.contain & 0x02u) != 0;
+  // 3. Content.
+  Widths content = render_box_content(id, s, fmt, second_pass, x, y);
+  if (size_contained || inline_contained) content = {};
+  float content_width = content.preferred;
+  const float content_min = content.minimum;
+  // 4. An empty list item is one line tall.
+  if (p.display == StyleDisplay::ListItem && len_zero(it(id).pos.height))
+    it(id).pos.height = p.line_height_px;
+  RenderItemId parent{};
+  const bool has_parent = live_parent(id, parent);
+  bool rerender = false;
+  float width;
+  if (context.size_mode & kContentSize) {
+    // 5.
+    width = content_width;
+    if (s.width.is(LengthKind::Absolute) && len_lt(s.width.value, content_width))
+      content_width = s.width.value;
+  } else {
+    // 6.
+    width = s.content_width.value;
+    if (s.width.is(LengthKind::Absolute)) {
+      content_width = s.content_width.value;
+    } else if (p.width.is_predefined() && p.width.predef() != 0 && has_parent) {
+      const int32_t kw = p.width.predef();
+      const float target = kw == 1 ? content_min
+                           : kw == 2 ? content_width
+                                     : len_min(content_width, s.content_width.value);
+      if (!len_eq(target, width)) {
+        width = target;
+        rerender = true;
+      }
+    }
+  }
+  // 7. Max and min width.
+  if (!s.max_width.is(LengthKind::None) && len_gt(width, s.max_width.value)) {
+    width = s.max_width.value;
+    rerender = true;
+  }
+  if (s.min_width.is(LengthKind::None)) {
+    if (len_lt(width, 0)) width = 0;
+  } else if (len_lt(width, s.min_width.value)) {
+    width = s.min_width.value;
+    if (!second_pass) rerender = true;
+  }
+  it(id).pos.width = width;
+  // 8. Re-render at the used width.
+  if (rerender && !second_pass && has_parent) {
+    if (fmt) fmt->clear_floats(establishes_formatting_context(e) ? -1 : s.depth);
+    ContainingBlockContext s2 = s;
+    s2.size_mode = 0;
+    s2.width = {width + (s.width.value - s.content_width.value), s.width.kind};
+    s2.content_width = {width, s.content_width.kind};
+    render_box_content(id, s2, fmt, true, x, y);
+    it(id).pos.width = width;
+  }
+  // 9.
+  const float content_height = it(id).pos.height;
+  float height = size_contained ? 0 : content_height;
+  // 10. Textarea rows.
+  if (has_tag(e, "textarea") && s.height.is(LengthKind::Auto) && !size_contained) {
+    height = std::min(static_cast<float>(textarea_rows(doc.get_attr(e, "rows"))) * p.line_height_px,
+                      kMaxTextareaHeight);
+  }
+  // 11.
+  if ((context.size_mode & kContentSize) || s.height.is(LengthKind::Auto)) {
+    if (establishes_formatting_context(e) && !size_contained && fmt) {
+      float bottom = 0;
+      for (const auto* list : {&fmt->left_floats, &fmt->right_floats})
+        for (const FloatBox& f : *list) bottom = len_max(bottom, f.bottom());
+      height = len_max(height, std::max(bottom - fmt->current_top, 0.0f));
+    }
+  } else {
+    if (s.height.is(LengthKind::Absolute) ||
+        (s.height.is(LengthKind::Percentage) && len_gt(s.height.value, 0)))
+      height = s.height.value;
+    height -= box_sizing_height(id);
+  }
+  // 12.
+  if ((context.size_mode & kContentSize) && s.height.is(LengthKind::Absolute))
+    height = len_min(height, s.height.value);
+  // 13.
+  if (s.min_height.is(LengthKind::None)) {
+    if (len_lt(height, 0)) height = 0;
+  } else {
+    height = len_max(height, s.min_height.value);
+  }
+  if (!s.max_height.is(LengthKind::None)) height = len_min(height, s.max_height.value);
+  it(id).pos.height = height;
+  // 15. Position.
+  {
+    RenderItem& r = it(id);
+    r.pos.x = x + r.margins.left + r.borders.left + r.padding.left;
+    r.pos.y = y + r.margins.top + r.borders.top + r.padding.top;
+  }
+  // 16. A list-marker image at least as tall as itself.
+  if (p.display == StyleDisplay::ListItem && !p.list_style_image.empty()) {
+    const auto [iw, ih] = cx.container.get_image_size(cut_at_nul(p.list_style_image));
+    (void)iw;
+    if (len_gt(ih, it(id).pos.height)) it(id).pos.height = ih;
+  }
+  // 17. Results.
+  const RenderItem& r = it(id);
+  const float offsets = r.margins.left + r.margins.right + r.borders.left + r.borders.right +
+                        r.padding.left + r.padding.right;
+  Widths out;
+  out.preferred = content_width + offsets;
+  const bool clips = p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
+  const bool auto_width = p.width.is_predefined() && p.width.predef() == 0;
+  if (clips && auto_width && p.display != StyleDisplay::TableCell) out.minimum = offsets;
+  else if (auto_width) out.minimum = content_min + offsets;
+  else out.minimum = offsets + r.pos.width;
+  (void)is_container_display;
+  return out;
+}
+
+Widths Layout::render_replaced(RenderItemId id, const ContainingBlockContext& context, float x,
+                               float y) {
+  const ElementId e = it(id).element;
+  const CssProperties& p = css(e);
+  const ContainingBlockContext s = calculate_containing_block_context(id, context);
+  const auto [sw, sh] = get_content_size(e, context.width.value);
+  // 1.
+  calc_outlines(id, context.width.value);
+  {
+    RenderItem& r = it(id);
+    r.pos = {x, y, sw, sh};
+  }
+  // 2. The line height of a replaced element is its margin-box height.
+  if (doc.el(e).parts) {
+    const RenderItem& r = it(id);
+    doc.el(e).parts->css.line_height_px = r.margins.top + r.margins.bottom + sh + r.padding.top +
+                                          r.padding.bottom + r.borders.top + r.borders.bottom;
+  }
+  // 3.
+  const Units u = units();
+  const bool has_max_w = !p.max_width.is_predefined();
+  const bool has_max_h = !p.max_height.is_predefined();
+  const float max_w = has_max_w ? u.to_pixels(p.max_width, p.font_metrics, context.width.value) : 0;
+  const float max_h = has_max_h ? u.to_pixels(p.max_height, p.font_metrics,
+                                              len_zero(context.height.value) ? sh
+                                                                             : context.height.value)
+                                : 0;
+  const bool width_auto = p.width.is_predefined(), height_auto = p.height.is_predefined();
+  float w = sw, h = sh;
+  auto ratio_h = [&](float width) { return sw == 0 ? sh : sh * width / sw; };
+  auto ratio_w = [&](float height) { return sh == 0 ? sw : sw * height / sh; };
+  auto own_height = [&]() -> std::optional<float> {
+    if (!s.height.is(LengthKind::Auto) && len_ge(s.height.value, kTolerance)) return s.height.value;
+    return std::nullopt;
+  };
+  if (width_auto && height_auto) {
+    // 4.
+    if (has_max_w && len_gt(w, max_w)) {
+      w = max_w;
+      h = ratio_h(w);
+    }
+    if (has_max_h && len_gt(h, max_h)) {
+      h = max_h;
+      w = ratio_w(h);
+    }
+  } else if (width_auto) {
+    // 5.
+    if (auto oh = own_height()) h = *oh;
+    if (has_max_h) h = len_min(h, max_h);
+    w = ratio_w(h);
+  } else if (height_auto) {
+    // 6.
+    w = resolve_length(p.width, context.width.value);
+    if (has_max_w) w = len_min(w, max_w);
+    h = ratio_h(w);
+  } else {
+    // 7.
+    w = resolve_length(p.width, context.width.value);
+    if (auto oh = own_height()) h = *oh;
+    else if (p.height.units() == CssUnits::Percentage && sw != 0) h = ratio_h(w);
+    else h = 0;
+    if (has_max_h) h = len_min(h, max_h);
+    if (has_max_w) w = len_min(w, max_w);
+  }
+  // 8.
+  RenderItem& r = it(id);
+  r.pos.width = w;
+  r.pos.height = h;
+  r.pos.x += r.margins.left + r.borders.left + r.padding.left;
+  r.pos.y += r.margins.top + r.borders.top + r.padding.top;
+  const float mw = margin_box_width(id);
+  return {mw, mw};
+}
+
+std::pair<float, float> Layout::get_content_size(ElementId e, float available) {
+  ElementData& d = doc.el(e);
+  switch (d.kind) {
+    case ElementKind::text:
+    case ElementKind::whitespace:
+      doc.measure_width(cx.env(), e);
+      return {doc.el(e).measured_width, doc.el(e).measured_height};
+    case ElementKind::image: {
+      const std::string src(cut_at_nul(doc.get_attr(e, "src").value_or("")));
+      return cx.container.get_image_size(src);
+    }
+    case ElementKind::svg: {
+      // The SVG part sizes its content from its attributes; until then: width and height as
+      // plain numbers, else the available width by 150.
+      auto number = [&](std::string_view name, float fallback) {
+        const auto v = doc.get_attr(e, name);
+        if (!v) return fallback;
+        const auto r = zwidget_cstd::strtof(cut_at_nul(*v));
+        return r.end == 0 || !std::isfinite(r.value) ? fallback : clamp_px(r.value);
+      };
+      return {number("width", available), number("height", 150)};
+    }
+    default:
+      if (is_generated_kind(d.kind) || !d.parts) return {0, 0};
+      return {display(e) == StyleDisplay::Block ? available : 0, 0};
+  }
+}
+
+Widths Layout::render_box_content(RenderItemId id, const ContainingBlockContext& context,
+                                  FormattingContext* fmt, bool second_pass, float x, float y) {
+  switch (it(id).kind) {
+    case RenderItemKind::InlineContext:
+      return render_inline_context(id, context, fmt, second_pass);
+    case RenderItemKind::BlockContext:
+    case RenderItemKind::Flex:
+    case RenderItemKind::Grid:
+      // Flex and grid containers stack their (wrapped) items as a block context until their
+      // own layouts exist.
+      break;
+    default: return {};
+  }
+  (void)x;
+  (void)y;
+  // 1.
+  it(id).vertical_shift = 0;
+  BlockFlowState state;
+  std::optional<RenderItemId> last_box;
+  // 2.
+  const std::vector<RenderItemId> kids = it(id).children;
+  for (RenderItemId c : kids) {
+    const ElementId ce = it(c).element;
+    const CssProperties& cp = css(ce);
+    const bool out_of_flow =
+        cp.position == ElementPosition::Absolute || cp.position == ElementPosition::Fixed;
+    if (second_pass && out_of_flow) continue;
+    if (cp.float_side != ElementFloat::None) {
+      const Widths w = place_floating_box(id, nullptr, c, state.child_top, context, fmt);
+      state.preferred = len_max(state.preferred, w.preferred);
+      state.minimum = len_max(state.minimum, w.minimum);
+    } else if (display(ce) == StyleDisplay::None) {
+    } else if (out_of_flow) {
+      // Out-of-flow boxes are placed by positioned layout; their static position is the
+      // current top.
+      render(c, context, fmt, 0, state.child_top, false);
+    } else {
+      state = layout_block_child(id, c, context, fmt, state);
+      last_box = c;
+    }
+  }
+  // 3. Height.
+  if (!context.height.is(LengthKind::Auto) && len_gt(context.height.value, 0)) {
+    it(id).pos.height = context.height.value;
+  } else {
+    it(id).pos.height = state.child_top;
+    if (collapse_bottom_margin(id)) {
+      it(id).pos.height = state.child_top - state.last_margin;
+      it(id).margins.bottom = len_max(it(id).margins.bottom, state.last_margin);
+      if (last_box) it(*last_box).margins.bottom = 0;
+    }
+  }
+  // 4.
+  return {state.preferred, state.minimum};
+}
+
+}  // namespace vellum::layout

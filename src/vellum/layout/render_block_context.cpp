@@ -1,0 +1,184 @@
+// One in-flow child of a block formatting context: margin collapsing, clearance, placement
+// beside floats, auto margins and the relative shift; and the baselines and vertical alignment
+// of a block context box.
+#include "vellum/layout/layout.h"
+#include "vellum/layout/lengths.h"
+
+namespace vellum::layout {
+
+namespace {
+
+ContainingBlockContext narrowed(const ContainingBlockContext& c, float w) {
+  ContainingBlockContext out = c;
+  out.width = {w, LengthKind::Absolute};
+  out.content_width = {w - (c.width.value - c.content_width.value), c.content_width.kind};
+  return out;
+}
+
+bool is_out_of_flow(ElementPosition p) {
+  return p == ElementPosition::Absolute || p == ElementPosition::Fixed;
+}
+
+}  // namespace
+
+Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderItemId child,
+                                                  const ContainingBlockContext& context,
+                                                  FormattingContext* fmt, BlockFlowState state) {
+  const ElementId ce = it(child).element;
+  const CssProperties& cp = css(ce);
+  // 1. Clearance.
+  const float cleared =
+      fmt ? fmt->get_cleared_top(cp.clear, cp.float_side, state.child_top) : state.child_top;
+  // 2.
+  calc_outlines(child, context.width.value);
+  // 3. Collapsing with the parent's top margin or the previous sibling's bottom margin.
+  const bool collapse = collapse_top_margin(parent) && state.is_first;
+  const float pmt = it(parent).margins.top;
+  auto collapsed_top = [&](float mt, float& new_pmt) {
+    float top = cleared;
+    new_pmt = pmt;
+    if (collapse && len_ge(mt, kTolerance)) {
+      top -= mt;
+      new_pmt = len_max(mt, pmt);
+    } else if (!collapse && len_ge(mt, kTolerance)) {
+      top -= len_min(state.last_margin, mt);
+    }
+    return top;
+  };
+  const float mt = it(child).margins.top;
+  float new_pmt = pmt;
+  float top = collapsed_top(mt, new_pmt);
+  // 4.
+  const ContainingBlockContext inner = narrowed(context, context.content_width.value);
+  Widths w = render(child, inner, fmt, 0, top, false);
+  // 5. The child's own first child may have raised its top margin.
+  if (!len_eq(it(child).margins.top, mt)) {
+    const float again = collapsed_top(it(child).margins.top, new_pmt);
+    if (!len_eq(again, top)) {
+      top = again;
+      w = render(child, inner, fmt, 0, top, false);
+    }
+  }
+  // 6. Tables at their preferred width.
+  if (display(ce) == StyleDisplay::Table && len_lt(w.preferred, context.content_width.value) &&
+      cp.width.is_predefined()) {
+    w = render(child, narrowed(context, w.preferred), fmt, 0, top, false);
+  }
+  float counted = w.preferred;
+  // 7. Boxes with their own formatting context are placed beside the floats.
+  const bool beside = is_replaced_element(ce) || display(ce) == StyleDisplay::Table ||
+                      establishes_formatting_context(ce);
+  if (beside && fmt) {
+    const RenderItem& r = it(child);
+    FloatRequest q;
+    q.margin_left = r.margins.left;
+    q.margin_right = r.margins.right;
+    q.margin_top = r.margins.top;
+    q.margin_bottom = r.margins.bottom;
+    q.x = r.pos.x - r.margins.left - r.padding.left - r.borders.left;
+    q.y = r.pos.y - r.margins.top - r.padding.top - r.borders.top;
+    q.width = w.minimum;
+    q.height = margin_box_height(child);
+    q.available = context.content_width.value;
+    const FloatPlacement a = fmt->place_to_left(q);
+    if (a.moved) {
+      RenderItem& m = it(child);
+      m.pos.x = a.left + m.margins.left + m.padding.left + m.borders.left;
+      m.pos.y = a.top + m.margins.top + m.padding.top + m.borders.top;
+      top = a.top;
+      if (state.is_first && a.went_down && collapse_top_margin(parent))
+        new_pmt = it(parent).margins.top;
+    }
+    if (!len_eq(a.width, context.content_width.value) && cp.width.is_predefined()) {
+      w = render(child, narrowed(context, a.width), fmt, a.left, a.top, false);
+    }
+    counted = w.preferred + (context.content_width.value - a.width);
+  }
+  // 8. Auto margins; right alignment in right-to-left parents.
+  const float shift = calc_auto_margins(child, context.content_width.value);
+  if (shift != 0) {
+    it(child).pos.x += shift;
+  } else if (css(it(parent).element).direction == Direction::Rtl &&
+             !cp.margins.left.is_predefined() && !cp.margins.right.is_predefined()) {
+    RenderItem& r = it(child);
+    const float left = r.pos.x - r.margins.left - r.padding.left - r.borders.left;
+    r.pos.x += context.content_width.value - (left + margin_box_width(child));
+  }
+  // 9.
+  it(parent).margins.top = new_pmt;
+  // 11. Read before the relative shift moves the box.
+  BlockFlowState out;
+  out.child_top = top + margin_box_height(child);
+  out.last_margin = it(child).margins.bottom;
+  out.preferred = len_max(state.preferred, counted);
+  out.minimum = len_max(state.minimum, w.minimum);
+  out.is_first = false;
+  // 10.
+  if (cp.position == ElementPosition::Relative) apply_relative_shift(child, context);
+  return out;
+}
+
+namespace {
+template <typename Pick>
+float block_baseline(Layout& lx, RenderItemId id, bool last, Pick pick) {
+  const std::vector<RenderItemId> kids = lx.it(id).children;
+  const RenderItem& r = lx.it(id);
+  const float outline = r.margins.top + r.padding.top + r.borders.top;
+  for (size_t n = 0; n < kids.size(); ++n) {
+    const RenderItemId c = kids[last ? kids.size() - 1 - n : n];
+    const ElementId ce = lx.it(c).element;
+    const CssProperties& p = lx.css(ce);
+    if (lx.display(ce) == StyleDisplay::None || p.float_side != ElementFloat::None ||
+        is_out_of_flow(p.position))
+      continue;
+    const RenderItem& k = lx.it(c);
+    const float child_top = k.pos.y - k.margins.top - k.padding.top - k.borders.top;
+    return pick(c) + child_top + outline;
+  }
+  const RenderItem& b = lx.it(id);
+  return b.margins.top + b.borders.top + b.padding.top + b.pos.height + b.padding.bottom +
+         b.borders.bottom;
+}
+}  // namespace
+
+float Layout::block_context_last_baseline(RenderItemId id) {
+  return block_baseline(*this, id, true, [this](RenderItemId c) { return get_last_baseline(c); });
+}
+
+float Layout::block_context_first_baseline(RenderItemId id) {
+  return block_baseline(*this, id, false,
+                        [this](RenderItemId c) { return get_first_baseline(c); });
+}
+
+void Layout::block_context_apply_vertical_align(RenderItemId id) {
+  const std::vector<RenderItemId> kids = it(id).children;
+  if (kids.empty()) return;
+  bool any = false;
+  float content_bottom = 0;
+  for (RenderItemId c : kids) {
+    const ElementId ce = it(c).element;
+    if (display(ce) == StyleDisplay::None || is_out_of_flow(css(ce).position)) continue;
+    const RenderItem& k = it(c);
+    const float bottom =
+        k.pos.y + k.pos.height + k.padding.bottom + k.borders.bottom + k.margins.bottom;
+    content_bottom = any ? len_max(content_bottom, bottom) : bottom;
+    any = true;
+  }
+  if (!any) return;
+  RenderItem& r = it(id);
+  const float base = content_bottom - r.vertical_shift;
+  float shift = 0;
+  if (len_gt(r.pos.height, base)) {
+    const float free = r.pos.height - base;
+    const VerticalAlign va = css(r.element).vertical_align;
+    if (va == VerticalAlign::Bottom) shift = free;
+    else if (va == VerticalAlign::Middle) shift = free * 0.5f;
+  }
+  const float delta = shift - r.vertical_shift;
+  if (delta != 0)
+    for (RenderItemId c : kids)
+      if (!is_out_of_flow(css(it(c).element).position)) it(c).pos.y += delta;
+  it(id).vertical_shift = shift;
+}
+
+}  // namespace vellum::layout

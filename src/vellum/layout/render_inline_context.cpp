@@ -1,0 +1,701 @@
+// The inline formatting context: inline-level content flattened into items and placed into line
+// boxes, with white-space collapsing, words broken by the host's line breaker, floats met in the
+// flow, text-overflow ellipsis, and the queries other layouts ask of an inline context.
+#include <algorithm>
+
+#include "base/fatal.h"
+#include "vellum/layout/layout.h"
+#include "vellum/layout/lengths.h"
+#include "vellum/text/html.h"
+
+namespace vellum::layout {
+
+namespace {
+
+bool is_atomic_inline(StyleDisplay d) {
+  return d == StyleDisplay::InlineBlock || d == StyleDisplay::InlineTable ||
+         d == StyleDisplay::InlineFlex || d == StyleDisplay::InlineGrid;
+}
+
+bool is_punctuation(char c) {
+  switch (c) {
+    case '!': case '%': case ')': case ',': case '.': case ':': case ';': case '?': case ']':
+    case '}': return true;
+    default: return false;
+  }
+}
+
+ContainingBlockContext with_width(const ContainingBlockContext& c, float w) {
+  ContainingBlockContext out = c;
+  out.width = {w, c.width.kind};
+  out.content_width = {w - (c.width.value - c.content_width.value), c.content_width.kind};
+  out.size_mode = 0;
+  return out;
+}
+
+}  // namespace
+
+float Layout::list_offset(ElementId e) {
+  const CssProperties& p = css(e);
+  if (p.list_style_type == ListStyleType::None ||
+      p.list_style_position != ListStylePosition::Inside)
+    return 0;
+  return length_value(p.font_size);
+}
+
+float Layout::first_line_offset(RenderItemId id, const ContainingBlockContext& context) {
+  const ElementId e = it(id).element;
+  const CssLength& ti = css(e).text_indent;
+  float indent = 0;
+  if (!(std::fabs(length_value(ti)) < kTolerance)) {
+    if (ti.units() == CssUnits::Percentage || ti.units() == CssUnits::Calc)
+      indent = resolve_length(ti, context.width.value);
+    else
+      indent = ti.val();
+  }
+  return list_offset(e) + indent;
+}
+
+Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockContext& context,
+                                     FormattingContext* fmt, bool second_pass) {
+  (void)second_pass;
+  // 1. The state, emptied of its lines.
+  std::unique_ptr<InlineContextState> owned = std::move(it(id).inline_context);
+  if (!owned) owned = std::make_unique<InlineContextState>();
+  InlineContextState& state = *owned;
+  state.lines.clear();
+  state.split_texts.clear();
+  state.max_width = state.min_width = state.vertical_shift = 0;
+  const ElementId e = it(id).element;
+  // 2.
+  const WhiteSpace ws = css(e).white_space;
+  const bool collapsing =
+      ws == WhiteSpace::Normal || ws == WhiteSpace::Nowrap || ws == WhiteSpace::PreLine;
+  // 3.
+  std::vector<FlowItem> flow;
+  inline_context_flatten(id, flow);
+  // 4.
+  bool prev_space = false;
+  for (size_t n = 0; n < flow.size(); ++n) {
+    const FlowItem& f = flow[n];
+    state.attached_width = 0;
+    if (f.kind == FlowKind::Close) {
+      inline_context_place_item(id, state, lbi_edge(f.id, LineItemKind::End), context, fmt);
+      continue;
+    }
+    if (f.kind == FlowKind::Open) {
+      RenderItem& r = it(f.id);
+      if (keeps_fragments(r.kind)) r.boxes.clear();
+      r.pos = {};
+      inline_context_place_item(id, state, lbi_edge(f.id, LineItemKind::Start), context, fmt);
+      continue;
+    }
+    inline_context_attached_width(flow, n, state);
+    if (collapsing) {
+      const ElementId ce = it(f.id).element;
+      if (is_br(ce)) {
+        prev_space = true;
+      } else if (collapses(ce)) {
+        if (prev_space) {
+          it(f.id).skip = true;
+          continue;
+        }
+        prev_space = true;
+      } else if (is_space(ce)) {
+        prev_space = doc.el(ce).text == "\n";
+      } else {
+        prev_space = false;
+      }
+    }
+    LineBoxItem item;
+    item.box = f.id;
+    inline_context_place_item(id, state, item, context, fmt);
+  }
+  // 5.
+  state.attached_width = 0;
+  inline_context_close_line(id, state, true, context);
+  // 6. Split texts: their union, and the whole text's width.
+  for (RenderItemId t : state.split_texts) {
+    inline_text_union_pieces(t);
+    const ElementId te = it(t).element;
+    const auto [w, h] = get_content_size(te, context.content_width.value);
+    (void)h;
+    const CssProperties& tp = text_css(te);
+    const bool breaks_anywhere = tp.word_break == WordBreak::BreakAll ||
+                                 tp.word_break == WordBreak::BreakWord ||
+                                 tp.overflow_wrap == OverflowWrap::Anywhere;
+    if (!(len_le(context.content_width.value, 0) && breaks_anywhere))
+      state.max_width = len_max(state.max_width, w);
+  }
+  // 7.
+  inline_context_text_overflow(id, state, context);
+  // 8. Margins and height.
+  if (!state.lines.empty()) {
+    // A collapsing top margin is never negative, so floats need no move here.
+    if (collapse_top_margin(id)) it(id).margins.top = len_max(it(id).margins.top, 0);
+    if (collapse_bottom_margin(id)) it(id).margins.bottom = len_max(it(id).margins.bottom, 0);
+    it(id).pos.height = state.lines.back().bottom();
+  }
+  // 9.
+  const Widths out{state.max_width, state.min_width};
+  it(id).inline_context = std::move(owned);
+  return out;
+}
+
+void Layout::inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out) {
+  // Explicit stack of (box, next child index): inline nesting follows the element depth.
+  std::vector<std::pair<RenderItemId, size_t>> stack{{id, 0}};
+  while (!stack.empty()) {
+    auto& [box, next] = stack.back();
+    const std::vector<RenderItemId>& kids = it(box).children;
+    if (next >= kids.size()) {
+      const RenderItemId done = box;
+      stack.pop_back();
+      if (!stack.empty()) out.push_back({done, FlowKind::Close});
+      continue;
+    }
+    const RenderItemId c = kids[next++];
+    const ElementId ce = it(c).element;
+    const StyleDisplay d = display(ce);
+    const bool floats = css(ce).float_side != ElementFloat::None;
+    if (d == StyleDisplay::InlineText || is_atomic_inline(d)) {
+      out.push_back({c, FlowKind::Box});
+    } else if (d == StyleDisplay::Inline) {
+      if (floats) {
+        out.push_back({c, FlowKind::Box});
+      } else {
+        out.push_back({c, FlowKind::Open});
+        stack.push_back({c, 0});
+      }
+    } else if (floats) {
+      out.push_back({c, FlowKind::Box});
+    }
+  }
+}
+
+void Layout::inline_context_attached_width(const std::vector<FlowItem>& flow, size_t n,
+                                           InlineContextState& state) {
+  auto closing = [&](size_t& k) {
+    while (k < flow.size() && flow[k].kind == FlowKind::Close) {
+      const RenderItem& r = it(flow[k].id);
+      state.attached_width += r.margins.right + r.padding.right + r.borders.right;
+      ++k;
+    }
+  };
+  // 1.
+  size_t k = n + 1;
+  closing(k);
+  // 2.
+  if (k >= flow.size() || flow[k].kind != FlowKind::Box) return;
+  const ElementId e = it(flow[n].id).element;
+  const bool joins = is_text(e) || (is_space(e) && !collapses(e) && !is_forced_break(e));
+  if (!joins) return;
+  const ElementId ne = it(flow[k].id).element;
+  if (!is_text_kind(doc.el(ne).kind)) return;
+  const std::string_view text = doc.current_text(ne);
+  if (text.empty() || !is_punctuation(text[0])) return;
+  // 3.
+  state.attached_width += get_content_size(ne, 0).first;
+  ++k;
+  closing(k);
+}
+
+void Layout::inline_context_place_item(RenderItemId id, InlineContextState& state,
+                                       LineBoxItem item, const ContainingBlockContext& context,
+                                       FormattingContext* fmt) {
+  const ElementId e = it(item.box).element;
+  // 1.
+  if (display(e) == StyleDisplay::None) return;
+  // 2. Floats.
+  if (css(e).float_side != ElementFloat::None) {
+    const float y = state.lines.empty() ? 0 : state.lines.back().top;
+    const Widths w = place_floating_box(id, &state, item.box, y, context, fmt);
+    state.max_width = len_max(state.max_width, w.preferred);
+    state.min_width = len_max(state.min_width, w.minimum);
+    return;
+  }
+  // 3. Atomic inlines are rendered; texts may be split.
+  if (item.kind == LineItemKind::Element) {
+    const StyleDisplay d = display(e);
+    if (is_atomic_inline(d)) {
+      Widths w = render(item.box, context, fmt, 0, 0, false);
+      if (len_gt(margin_box_width(item.box), w.preferred) && css(e).width.is_predefined())
+        render(item.box, with_width(context, w.preferred), fmt, 0, 0, false);
+      item.min_width = w.preferred;
+    } else if (d == StyleDisplay::InlineText && it(item.box).kind == RenderItemKind::InlineText &&
+               it(item.box).text_data && !it(item.box).text_data->is_piece) {
+      if (inline_context_split_text(id, state, item, context, fmt)) return;
+    }
+  }
+  // 4.
+  const WhiteSpace ws = css(it(id).element).white_space;
+  const float attached = item.kind == LineItemKind::Element ? state.attached_width : 0;
+  if (state.lines.empty() || !line_box_can_hold(state.lines.back(), item, ws, attached))
+    inline_context_open_line(id, state, item, context, fmt);
+  // 5.
+  line_box_add_item(state.lines.back(), item);
+}
+
+void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state,
+                                      const LineBoxItem& item,
+                                      const ContainingBlockContext& context,
+                                      FormattingContext* fmt) {
+  // 1.
+  std::vector<LineBoxItem> kept = inline_context_close_line(id, state, false, context);
+  // 2.
+  float top = state.lines.empty() ? 0 : state.lines.back().bottom();
+  const ElementId ie = it(item.box).element;
+  if (fmt) top = fmt->get_cleared_top(css(ie).clear, css(ie).float_side, top);
+  // 3.
+  const float offset = state.lines.empty() ? first_line_offset(id, context) : 0;
+  // 4. Room beside the floats.
+  float w, h;
+  if (item.kind == LineItemKind::Element) {
+    w = it(item.box).pos.width;
+    h = it(item.box).pos.height;
+  } else {
+    w = item.width;
+    h = item.height;
+  }
+  FloatPlacement room{top, 0, context.content_width.value, false, false};
+  if (fmt) {
+    FloatRequest q;
+    q.y = top;
+    q.width = w + offset;
+    q.height = h;
+    q.available = context.content_width.value;
+    room = fmt->place_to_left(q);
+  }
+  // 5.
+  const ElementId e = it(id).element;
+  const CssProperties& p = css(e);
+  LineBox line;
+  line.top = room.top;
+  line.left = room.left + offset;
+  line.right = room.left + room.width;
+  line.line_height_px = p.line_height_px;
+  line.font_metrics = p.font_metrics;
+  line.text_align = p.text_align;
+  line.rtl = p.direction == Direction::Rtl;
+  // 6.
+  state.lines.push_back(line);
+  for (const LineBoxItem& k : kept) line_box_add_item(state.lines.back(), k);
+}
+
+std::vector<LineBoxItem> Layout::inline_context_close_line(RenderItemId id,
+                                                           InlineContextState& state, bool last,
+                                                           const ContainingBlockContext& context) {
+  // 1.
+  if (state.lines.empty()) return {};
+  // 2.
+  LineBox& line = state.lines.back();
+  std::vector<LineBoxItem> carried = line_box_finish(line, last, context);
+  // 3.
+  if (last && line_box_is_empty(line)) {
+    state.lines.pop_back();
+    return carried;
+  }
+  // 4.
+  float natural = line.natural_width;
+  if (state.lines.size() == 1) natural += first_line_offset(id, context);
+  state.max_width = len_max(state.max_width, natural);
+  state.min_width = len_max(state.min_width, line.min_width);
+  return carried;
+}
+
+bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& state,
+                                       LineBoxItem& item, const ContainingBlockContext& context,
+                                       FormattingContext* fmt) {
+  const RenderItemId box = item.box;
+  const ElementId e = it(box).element;
+  // 1.
+  std::vector<RenderItemId> old = std::move(it(box).text_data->pieces);
+  it(box).text_data->pieces.clear();
+  for (RenderItemId p : old) release_render_item(p);
+  // 2.
+  const auto [w, h] = get_content_size(e, context.content_width.value);
+  it(box).pos.width = w;
+  it(box).pos.height = h;
+  item.min_width = w;
+  // 3.
+  const CssProperties& tp = text_css(e);
+  const bool anywhere = tp.word_break == WordBreak::BreakAll ||
+                        tp.word_break == WordBreak::BreakWord ||
+                        tp.overflow_wrap == OverflowWrap::Anywhere;
+  const bool may_break = tp.word_break == WordBreak::BreakAll ||
+                         tp.word_break == WordBreak::BreakWord ||
+                         tp.overflow_wrap != OverflowWrap::Normal;
+  if (!is_text(e) || tp.white_space == WhiteSpace::Nowrap || tp.white_space == WhiteSpace::Pre ||
+      !may_break)
+    return false;
+  // 4. The room of the line.
+  const float cw = context.content_width.value;
+  float avail;
+  if (!state.lines.empty()) {
+    const LineBox& line = state.lines.back();
+    const auto [fl, fr] = fmt ? fmt->get_line_left_right(line.top, cw) : std::pair{0.0f, cw};
+    avail = fr - len_max(line.left, fl);
+  } else {
+    const auto [fl, fr] = fmt ? fmt->get_line_left_right(0, cw) : std::pair{0.0f, cw};
+    avail = fr - (fl + first_line_offset(id, context));
+  }
+  // 5. The breaker.
+  const uint64_t breaker = doc.breaker(cx.env(), e);
+  if (breaker == 0) return false;
+  if (anywhere) item.min_width = cx.container.breaker_width(breaker);
+  const float min_width = item.min_width;
+  item = LineBoxItem{};
+  item.box = box;
+  item.min_width = min_width;
+  item.min_width_set = true;
+  // 6. The whole text fits.
+  if (!len_gt(w + state.attached_width, avail)) return false;
+  // 7.
+  const std::string text(doc.current_text(e));
+  const WhiteSpace ws = tp.white_space;
+  const bool need_line = state.lines.empty() ||
+                         !line_box_can_hold(state.lines.back(), item, ws, state.attached_width);
+  it(box).pos.width = cx.container.breaker_width(breaker);
+  if (need_line) inline_context_open_line(id, state, item, context, fmt);
+  // 8. The pieces.
+  const float saved_attached = state.attached_width;
+  const uint64_t font = text_css(e).font;
+  size_t start = 0;
+  while (true) {
+    const LineBox& line = state.lines.back();
+    const float room = line.right - (line.left + line.width);
+    size_t end = cx.container.breaker_fit(breaker, start, room);
+    if (end <= start || end > text.size()) break;
+    if (end == text.size() && saved_attached > 0) {
+      const size_t shorter = cx.container.breaker_fit(breaker, start, room - saved_attached);
+      if (shorter > start && shorter <= text.size()) end = shorter;
+    }
+    const std::string piece = text.substr(start, end - start);
+    const RenderItemId pb = new_render_item(RenderItemKind::InlineText, e);
+    RenderItem& pr = it(pb);
+    pr.parent = it(box).parent;
+    pr.text_data->is_piece = true;
+    pr.text_data->piece_text = piece;
+    pr.pos.width = cx.container.text_width(cut_at_nul(piece), font);
+    pr.pos.height = h;
+    if (pr.ref_count != UINT32_MAX) ++pr.ref_count;
+    it(box).text_data->pieces.push_back(pb);
+    state.attached_width = end == text.size() ? saved_attached : 0;
+    LineBoxItem pi;
+    pi.box = pb;
+    pi.min_width = min_width;
+    pi.min_width_set = true;
+    inline_context_place_item(id, state, pi, context, fmt);
+    start = end;
+    if (start >= text.size()) break;
+    LineBoxItem next;
+    next.box = pb;
+    inline_context_open_line(id, state, next, context, fmt);
+  }
+  // 9.
+  state.attached_width = saved_attached;
+  if (!it(box).text_data->pieces.empty()) {
+    state.split_texts.push_back(box);
+    return true;
+  }
+  it(box).pos.width = w;
+  it(box).pos.height = h;
+  return false;
+}
+
+Widths Layout::place_floating_box(RenderItemId parent, InlineContextState* state,
+                                  RenderItemId box, float y,
+                                  const ContainingBlockContext& context, FormattingContext* fmt) {
+  (void)parent;
+  const ElementId e = it(box).element;
+  const CssProperties& p = css(e);
+  const float cw = context.content_width.value;
+  // 1.
+  const float top = fmt ? fmt->get_cleared_top(p.clear, p.float_side, y) : y;
+  // 2.
+  const Widths w = render(box, with_width(context, cw), fmt, 0, top, false);
+  if (len_gt(margin_box_width(box), w.preferred) && p.width.is_predefined())
+    render(box, with_width(context, w.preferred), fmt, 0, top, false);
+  // 3. Placement.
+  FloatPlacement found{top, 0, cw, false, false};
+  if (fmt) {
+    const RenderItem& r = it(box);
+    FloatRequest q;
+    q.margin_left = r.margins.left;
+    q.margin_right = r.margins.right;
+    q.margin_top = r.margins.top;
+    q.margin_bottom = r.margins.bottom;
+    q.y = top;
+    q.width = margin_box_width(box);
+    q.height = margin_box_height(box);
+    q.available = cw;
+    if (p.float_side == ElementFloat::Left) {
+      q.x = 0;
+      found = fmt->place_to_left(q);
+    } else {
+      q.x = cw - q.width;
+      it(box).pos.x = q.x + r.margins.left + r.padding.left + r.borders.left;
+      found = fmt->place_to_right(q);
+    }
+    RenderItem& m = it(box);
+    m.pos.x = found.left + m.margins.left + m.padding.left + m.borders.left;
+    m.pos.y = found.top + m.margins.top + m.padding.top + m.borders.top;
+    // 4.
+    FloatBox f;
+    f.pos = {found.left, found.top, margin_box_width(box), margin_box_height(box)};
+    f.item = box;
+    f.element = e;
+    f.float_side = p.float_side;
+    f.clear = p.clear;
+    f.context = context.depth;
+    fmt->add_float(f);
+  }
+  // 5. The current line makes room for the float.
+  if (state && !state->lines.empty() && fmt) {
+    LineBox& line = state->lines.back();
+    const LineBoxItem* first = nullptr;
+    for (const LineBoxItem& i : line.items)
+      if (i.kind == LineItemKind::Element) {
+        first = &i;
+        break;
+      }
+    bool keeps = false;
+    if (first) {
+      const ElementClear c = css(it(first->box).element).clear;
+      keeps = c == ElementClear::Both || (c == ElementClear::Left && p.float_side == ElementFloat::Left) ||
+              (c == ElementClear::Right && p.float_side == ElementFloat::Right);
+    }
+    if (keeps) {
+      auto [fl, fr] = fmt->get_line_left_right(line.top, cw);
+      if (state->lines.size() == 1) fl += first_line_offset(parent, context);
+      for (const LineBoxItem& i : line_box_new_width(line, fl, fr))
+        inline_context_place_item(parent, *state, i, context, fmt);
+    } else {
+      std::vector<LineBoxItem> items = std::move(line.items);
+      state->lines.pop_back();
+      for (const LineBoxItem& i : items)
+        if (i.kind != LineItemKind::Continue) inline_context_place_item(parent, *state, i, context, fmt);
+    }
+  }
+  // 6.
+  return {w.preferred + cw - found.width, w.preferred};
+}
+
+void Layout::inline_text_union_pieces(RenderItemId id) {
+  const std::vector<RenderItemId> pieces = it(id).text_data->pieces;
+  if (pieces.empty()) return;
+  Position u = it(pieces[0]).pos;
+  for (RenderItemId p : pieces) {
+    const Position& q = it(p).pos;
+    const float l = std::min(u.x, q.x), t = std::min(u.y, q.y);
+    const float r = std::max(u.x + u.width, q.x + q.width);
+    const float b = std::max(u.y + u.height, q.y + q.height);
+    u = {l, t, r - l, b - t};
+  }
+  it(id).pos = u;
+}
+
+void Layout::inline_context_text_overflow(RenderItemId id, InlineContextState& state,
+                                          const ContainingBlockContext& context) {
+  const ElementId e = it(id).element;
+  const CssProperties& p = css(e);
+  // 1.
+  bool applies = false;
+  if (doc.el(e).parts && doc.el(e).kind != ElementKind::script &&
+      doc.el(e).kind != ElementKind::style) {
+    std::string to = html::lowcase(html::trim(doc.raw_declaration(cx.names, e, "text-overflow"),
+                                              " \n\r\t\f"));
+    const bool clips = p.overflow != Overflow::Visible || (p.contain & 0x10u) != 0;
+    applies = to == "ellipsis" && clips && p.direction != Direction::Rtl;
+  }
+  // 2.
+  if (!applies && !state.ellipsis) return;
+  state.ellipsis = applies;
+  state.ellipsis_marks.clear();
+  const float ew = applies ? cx.container.text_width("\xE2\x80\xA6", p.font) : 0;
+  const float cw = context.content_width.value;
+  // 3.
+  for (LineBox& line : state.lines) {
+    float right = line.left;
+    for (const LineBoxItem& i : line.items) {
+      if (i.kind == LineItemKind::Element && it(i.box).text_data)
+        it(i.box).text_data->ellipsis_cut = kNoEllipsisCut;
+      right = std::max(right, lbi_right(i));
+    }
+    if (!applies || !len_gt(right, cw)) continue;
+    const float limit = cw - ew;
+    float end_x = line.left;
+    bool cut = false;
+    Position mark{0, line.top, ew, line.height};
+    for (const LineBoxItem& i : line.items) {
+      RenderItem& r = it(i.box);
+      if (cut) {
+        if (r.kind == RenderItemKind::InlineText && r.text_data) r.text_data->ellipsis_cut = 0;
+        continue;
+      }
+      const float edge = lbi_right(i);
+      if (!len_gt(edge, limit)) {
+        end_x = len_max(end_x, edge);
+        continue;
+      }
+      cut = true;
+      const ElementId te = r.element;
+      if (r.kind != RenderItemKind::InlineText || !r.text_data || doc.el(te).parent == kNoElement)
+        continue;
+      std::string text;
+      if (r.text_data->is_piece) text = r.text_data->piece_text;
+      else if (is_text_kind(doc.el(te).kind)) text = std::string(doc.current_text(te));
+      const uint64_t font = css(doc.el(te).parent).font;
+      std::vector<size_t> ends{0};
+      for (size_t b = 0; b < text.size(); ++b)
+        if (b + 1 == text.size() || (static_cast<unsigned char>(text[b + 1]) & 0xC0) != 0x80)
+          ends.push_back(b + 1);
+      const float x0 = lbi_left(i);
+      size_t lo = 0, hi = ends.size() - 1;
+      float width = 0;
+      while (lo < hi) {
+        const size_t k = lo + (hi - lo + 1) / 2;
+        const float tw = cx.container.text_width(cut_at_nul(std::string_view(text).substr(0, ends[k])), font);
+        if (!len_gt(x0 + tw, limit)) lo = k;
+        else hi = k - 1;
+      }
+      if (lo > 0) width = cx.container.text_width(cut_at_nul(std::string_view(text).substr(0, ends[lo])), font);
+      it(i.box).text_data->ellipsis_cut = static_cast<uint32_t>(ends[lo]);
+      end_x = x0 + width;
+      mark.y = it(i.box).pos.y;
+      mark.height = it(i.box).pos.height;
+    }
+    mark.x = end_x;
+    state.ellipsis_marks.push_back(mark);
+  }
+}
+
+float Layout::inline_context_first_baseline(RenderItemId id) {
+  const RenderItem& r = it(id);
+  if (r.inline_context && !r.inline_context->lines.empty()) {
+    const LineBox& l = r.inline_context->lines.front();
+    return r.margins.top + r.padding.top + r.borders.top + (l.top + l.height - l.baseline);
+  }
+  return inline_context_last_baseline(id);
+}
+
+float Layout::inline_context_last_baseline(RenderItemId id) {
+  const RenderItem& r = it(id);
+  if (r.inline_context && !r.inline_context->lines.empty()) {
+    const LineBox& l = r.inline_context->lines.back();
+    return r.margins.top + r.padding.top + r.borders.top + (l.top + l.height - l.baseline);
+  }
+  if (has_tag(r.element, "input"))
+    return r.margins.top + r.borders.top + r.padding.top + r.pos.height + r.padding.bottom +
+           r.borders.bottom - input_baseline_offset(id);
+  return margin_box_height(id);
+}
+
+float Layout::input_baseline_offset(RenderItemId id) {
+  const ElementId e = it(id).element;
+  if (!has_tag(e, "input")) return 0;
+  const std::string type = html::lowcase(cut_at_nul(doc.get_attr(e, "type").value_or("")));
+  return type == "checkbox" || type == "radio" ? 2 : 0;
+}
+
+void Layout::inline_context_apply_vertical_align(RenderItemId id) {
+  RenderItem& r = it(id);
+  if (!r.inline_context || r.inline_context->lines.empty()) return;
+  InlineContextState& s = *r.inline_context;
+  const float content_bottom = s.lines.back().bottom();
+  const float d = s.vertical_shift;
+  const float free = r.pos.height > content_bottom - d ? r.pos.height - (content_bottom - d) : 0;
+  float shift = 0;
+  if (std::fabs(free) >= kTolerance) {
+    const VerticalAlign va = css(r.element).vertical_align;
+    if (va == VerticalAlign::Middle) shift = free / 2;
+    else if (va == VerticalAlign::Bottom) shift = free;
+  }
+  float delta = shift - d;
+  if (std::fabs(delta) < kTolerance) return;
+  delta = shift;
+  if (!(std::fabs(d) < kTolerance) && r.layout_cache.valid) {
+    const Position keep = r.pos;
+    r.relayout_pending = true;
+    const ContainingBlockContext c = r.layout_cache.context;
+    render(id, c, nullptr, r.render_origin_x, r.render_origin_y, r.layout_cache.second_pass);
+    it(id).pos = keep;
+  }
+  InlineContextState& s2 = *it(id).inline_context;
+  if (std::fabs(delta) >= kTolerance)
+    for (LineBox& l : s2.lines) line_box_y_shift(l, delta);
+  s2.vertical_shift = shift;
+  for (RenderItemId t : s2.split_texts)
+    if (st.tree.alive(t)) inline_text_union_pieces(t);
+}
+
+Widths Layout::inline_context_measure(RenderItemId id, const ContainingBlockContext& context,
+                                      FormattingContext* fmt, float x, float y, bool second_pass,
+                                      float* height) {
+  const ElementId e = it(id).element;
+  const CssProperties& p = css(e);
+  auto general = [&] { return measure_cached(id, context, fmt, x, y, second_pass, height); };
+  // 1.
+  const bool auto_size = (p.width.is_predefined() && p.width.predef() == 0) &&
+                         p.min_width.is_predefined() && p.max_width.is_predefined();
+  if (height || !(context.size_mode & kContentSize) || !auto_size || (p.contain & 0x03u) ||
+      list_offset(e) != 0 || length_value(p.text_indent) != 0 || it(id).children.empty())
+    return general();
+  // 2.
+  calc_outlines(id, context.width.value);
+  const ContainingBlockContext s = calculate_containing_block_context(id, context);
+  if (len_gt(s.content_width.value, 0)) return general();
+  // 3.
+  float result = 0;
+  for (RenderItemId c : it(id).children) {
+    const ElementId ce = it(c).element;
+    if (!is_text_kind(doc.el(ce).kind)) return general();
+    const CssProperties& tp = text_css(ce);
+    const bool anywhere = tp.word_break == WordBreak::BreakAll ||
+                          tp.word_break == WordBreak::BreakWord ||
+                          tp.overflow_wrap == OverflowWrap::Anywhere;
+    if (!anywhere || tp.white_space == WhiteSpace::Nowrap || tp.white_space == WhiteSpace::Pre)
+      return general();
+    if (!doc.breaks_at_narrowest(ce)) continue;
+    const uint64_t b = doc.breaker(cx.env(), ce);
+    if (b == 0) return general();
+    result = len_max(result, cx.container.breaker_width(b));
+  }
+  // 4.
+  const RenderItem& r = it(id);
+  const float outlines = r.margins.left + r.margins.right + r.padding.left + r.padding.right +
+                         r.borders.left + r.borders.right;
+  result += outlines;
+  if (p.overflow == Overflow::Visible || p.overflow == Overflow::Clip) return {result, result};
+  return {result, outlines};
+}
+
+std::pair<float, float> Layout::text_content_size(RenderItemId id) {
+  const RenderItem& r = it(id);
+  float width = 0, height = 0;
+  if (r.inline_context) {
+    width = r.inline_context->max_width;
+    if (!r.inline_context->lines.empty()) height = r.inline_context->lines.back().bottom();
+  }
+  const ElementId e = r.element;
+  if (has_tag(e, "textarea")) {
+    const CssProperties& p = css(e);
+    const float lh = p.line_height_px;
+    const size_t lines = r.inline_context ? r.inline_context->lines.size() : 0;
+    height = static_cast<float>(lines) * lh;
+    if (!r.children.empty() && is_forced_break(it(r.children.back()).element)) height += lh;
+    height = len_max(height, lh);
+    if (p.white_space == WhiteSpace::PreWrap) {
+      width = 0;
+      for (RenderItemId c : r.children) {
+        if (is_space(it(c).element)) continue;
+        const RenderItem& k = it(c);
+        width = std::max(width, k.pos.x + k.pos.width + k.padding.right + k.borders.right +
+                                    k.margins.right);
+      }
+    }
+  }
+  return {width, height};
+}
+
+}  // namespace vellum::layout

@@ -1,0 +1,181 @@
+#pragma once
+// The render tree: the boxes layout fills with geometry and painting walks. Every box of a
+// document is a RenderItem in one arena (RenderTree) and boxes name each other only through
+// RenderItemId handles of two 32-bit words (slot, generation), never by address. Boxes are
+// reference counted: a parent's children, a containing block's positioned list, the document's
+// root and tabular lists and a text's pieces each hold one reference; when the last one goes
+// the box is freed with everything it alone held (an explicit stack, never recursion), its
+// generation rises and its slot waits for the next box (last in, first out).
+//
+// Layout: a RenderItem keeps the fields every box uses inline (geometry, links, the layout
+// caches, flags); the per-kind records (inline context state, text pieces) live out of line
+// behind a pointer that only boxes of that kind carry, so a block box stays small.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vellum/container/records.h"
+#include "vellum/layout/line_box.h"
+#include "vellum/layout/render_item_id.h"
+
+namespace vellum::layout {
+
+// The kinds of boxes: (enumerator, name). The kind selects the layout algorithm.
+#define VELLUM_RENDER_ITEM_KINDS(X)                                                     \
+  X(Block, "block") X(BlockContext, "block-context") X(InlineContext, "inline-context") \
+  X(Inline, "inline") X(InlineText, "inline-text") X(Replaced, "replaced")              \
+  X(Table, "table") X(TablePart, "table-part") X(TableRowBox, "table-row")              \
+  X(Flex, "flex") X(Grid, "grid")
+
+enum class RenderItemKind : uint8_t {
+#define VELLUM_RENDER_KIND_ENUM(e, n) e,
+  VELLUM_RENDER_ITEM_KINDS(VELLUM_RENDER_KIND_ENUM)
+#undef VELLUM_RENDER_KIND_ENUM
+};
+const char* render_item_kind_name(RenderItemKind k);
+// Kinds whose box is sized by the block box renderer.
+constexpr bool is_block_box_kind(RenderItemKind k) {
+  return k == RenderItemKind::Block || k == RenderItemKind::BlockContext ||
+         k == RenderItemKind::InlineContext || k == RenderItemKind::Flex ||
+         k == RenderItemKind::Grid;
+}
+// Kinds that keep line fragments in `boxes`.
+constexpr bool keeps_fragments(RenderItemKind k) {
+  return k == RenderItemKind::Inline || k == RenderItemKind::InlineText;
+}
+
+// A length of a containing-block context with what it is.
+enum class LengthKind : uint8_t { Absolute, Percentage, Auto, None };
+struct TypedLength {
+  float value = 0;
+  LengthKind kind = LengthKind::Auto;
+  bool is(LengthKind k) const { return kind == k; }
+};
+
+// Bits of ContainingBlockContext::size_mode.
+inline constexpr uint32_t kExactWidth = 1;
+inline constexpr uint32_t kExactHeight = 2;
+inline constexpr uint32_t kContentSize = 4;
+inline constexpr uint32_t kNoWidthLimits = 8;
+
+// The context a box is laid out in; copied by value and kept whole in cache entries.
+struct ContainingBlockContext {
+  int32_t depth = 0;
+  uint32_t size_mode = 0;
+  TypedLength width, content_width, min_width, max_width, height, min_height, max_height;
+};
+
+// The result of one render, keyed by the context it was made in.
+struct LayoutCacheEntry {
+  ContainingBlockContext context;
+  float preferred = 0, minimum = 0, height = 0;
+  bool second_pass = false;
+  bool valid = false;
+};
+
+// Four used edge widths.
+struct Edges {
+  float left = 0, right = 0, top = 0, bottom = 0;
+};
+
+// The scroll state of a scroll container: its padding box, content extent and offset.
+struct ScrollView {
+  Position view;
+  float content_width = 0, content_height = 0;
+  float scroll_left = 0, scroll_top = 0;
+  // Closed on the left and top (within 1e-4), open on the right and bottom.
+  bool is_point_inside(float x, float y) const;
+};
+
+// The text record of an InlineText box: the boxes made for pieces of the text, the piece's own
+// bytes when this box is a piece, and where painting stops for an ellipsis.
+inline constexpr uint32_t kNoEllipsisCut = UINT32_MAX;
+struct TextData {
+  std::vector<RenderItemId> pieces;
+  std::string piece_text;
+  uint32_t ellipsis_cut = kNoEllipsisCut;
+  bool is_piece = false;
+};
+
+// The state of an inline formatting context, owned by its InlineContext box.
+struct InlineContextState {
+  std::vector<RenderItemId> split_texts;
+  std::vector<LineBox> lines;
+  std::vector<Position> ellipsis_marks;
+  float max_width = 0;
+  float min_width = 0;
+  float attached_width = 0;
+  float vertical_shift = 0;
+  bool ellipsis = false;
+};
+
+struct RenderItem {
+  std::vector<RenderItemId> children;
+  std::vector<RenderItemId> positioned;
+  std::vector<Position> boxes;
+  // Layout caches (see layout.h).
+  LayoutCacheEntry layout_cache;
+  LayoutCacheEntry measure_cache[2];
+  Position cached_pos;
+  Edges cached_margins, cached_padding, cached_borders;
+  uint64_t layout_epoch = 0;
+  float render_origin_x = 0, render_origin_y = 0;
+  // Geometry.
+  Edges margins, padding, borders;
+  Position pos;
+  float vertical_shift = 0;
+  // Per-kind records, present only for their kind.
+  std::unique_ptr<TextData> text_data;
+  std::unique_ptr<InlineContextState> inline_context;
+  std::unique_ptr<ScrollView> scroll_view;
+  std::optional<RenderItemId> parent;
+  ElementId element = 0;
+  uint32_t ref_count = 0;
+  uint32_t generation = 0;
+  int32_t fixed_layout_safe = -1;
+  uint8_t next_measure_slot = 0;
+  RenderItemKind kind = RenderItemKind::Block;
+  bool relayout_pending = true;
+  bool relayout_queued = false;
+  bool not_cacheable = true;
+  bool skip = false;
+  bool alive = true;
+};
+
+// The arena. Records stay in place when freed until their slot is taken again.
+class RenderTree {
+ public:
+  // The record of a live handle, else null.
+  RenderItem* get(RenderItemId id);
+  const RenderItem* get(RenderItemId id) const;
+  // The record of a handle that must be live (stops with "a live render item").
+  RenderItem& item(RenderItemId id);
+  const RenderItem& item(RenderItemId id) const;
+  bool alive(RenderItemId id) const { return get(id) != nullptr; }
+  // (live items, slots).
+  std::pair<size_t, size_t> counts() const;
+  std::optional<RenderItemId> parent(RenderItemId id) const;
+  const std::vector<RenderItemId>& children(RenderItemId id) const { return item(id).children; }
+  void set_parent(RenderItemId id, std::optional<RenderItemId> parent) {
+    item(id).parent = parent;
+  }
+  // Adds a reference to the child, appends it and links it to the parent.
+  void append_child(RenderItemId parent, RenderItemId child);
+  // Removes children [start, end) and hands their references to the caller.
+  std::vector<RenderItemId> take_children(RenderItemId parent, size_t start, size_t end);
+  // Makes a record in a freed slot (last freed first) or a new one; returns its handle.
+  RenderItemId allocate(RenderItem record);
+  // Frees a live box whatever its count; pushes the handles it held onto `stack` and reports
+  // its element when the caller must release an anonymous use.
+  ElementId free_into(RenderItemId id, std::vector<RenderItemId>& stack);
+  // Saturating reference counts.
+  void add_ref(RenderItemId id);
+
+  std::vector<RenderItem> items;
+  std::vector<uint32_t> free;
+};
+
+}  // namespace vellum::layout

@@ -1,0 +1,84 @@
+#pragma once
+// A host for layout tests whose fonts are boxes: every code point advances 1 em, the ascent is
+// 0.8 em and the descent 0.2 em, so a line of text in a 10 px font is 10 px tall and a word of
+// n characters is 10·n px wide. Its line breaker may break between any two code points (the
+// narrowest piece is one character). Text measurement is not recorded, so large pages stay
+// cheap; `text_widths` and `breakers` count the calls.
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vellum/document/test_host.h"
+#include "vellum/style/font_description.h"
+
+namespace vellum::testing {
+
+class BoxFontHost : public TestHost {
+ public:
+  uint64_t text_widths = 0;
+  uint64_t breakers = 0;
+  std::map<std::string, std::pair<float, float>> image_sizes;
+
+  static size_t code_points(std::string_view s) {
+    size_t n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80 ? 1 : 0;
+    return n;
+  }
+  FontMetrics create_font(const FontDescription& d) override {
+    const float size = d.size > 0 ? d.size : default_font_size;
+    FontMetrics m;
+    sizes_.push_back(size);
+    m.font_id = sizes_.size();
+    m.font_size = size;
+    m.height = size;
+    m.ascent = size * 0.8f;
+    m.descent = size * 0.2f;
+    m.x_height = size * 0.5f;
+    m.ch_width = size;
+    m.sub_shift = size / 5;
+    m.super_shift = size / 3;
+    return m;
+  }
+  float size_of(uint64_t font) const {
+    return font >= 1 && font <= sizes_.size() ? sizes_[font - 1] : 0;
+  }
+  float text_width(std::string_view text, uint64_t font) override {
+    ++text_widths;
+    return static_cast<float>(code_points(text)) * size_of(font);
+  }
+  uint64_t create_breaker(std::string_view text, uint64_t font) override {
+    ++breakers;
+    texts_.emplace_back(std::string(text), size_of(font));
+    return texts_.size();
+  }
+  float breaker_width(uint64_t b) override {
+    return b >= 1 && b <= texts_.size() ? texts_[b - 1].second : 0;
+  }
+  size_t breaker_fit(uint64_t b, size_t start, float width) override {
+    if (b < 1 || b > texts_.size()) return start;
+    const auto& [text, em] = texts_[b - 1];
+    size_t at = start;
+    float used = 0;
+    while (at < text.size()) {
+      size_t next = at + 1;
+      while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
+      if (used + em > width + 0.0001f) break;
+      used += em;
+      at = next;
+    }
+    return at;
+  }
+  void release_breaker(uint64_t) override {}
+  std::pair<float, float> get_image_size(std::string_view src) override {
+    auto it = image_sizes.find(std::string(src));
+    return it == image_sizes.end() ? std::pair{0.0f, 0.0f} : it->second;
+  }
+
+ private:
+  std::vector<float> sizes_;
+  std::vector<std::pair<std::string, float>> texts_;
+};
+
+}  // namespace vellum::testing

@@ -1,0 +1,56 @@
+#pragma once
+// Test fixture: a page styled with a small master sheet over the box-font host, its render tree
+// built by the layout hooks, and helpers that lay it out and read boxes by element id.
+
+#include <string>
+#include <string_view>
+
+#include "vellum/document/document.h"
+#include "vellum/layout/layout.h"
+#include "vellum/layout/testing/box_font_host.h"
+#include "vellum/style/declaration_cache.h"
+
+namespace vellum::testing {
+
+// Block displays of the usual tags, 10 px box fonts and no default margins.
+inline constexpr std::string_view kLayoutMaster =
+    "html, body, div, p, ul, ol, h1, section, details, summary, article { display: block }\n"
+    "li { display: list-item }\n"
+    "table { display: table } tbody { display: table-row-group } tr { display: table-row }\n"
+    "td { display: table-cell } caption { display: table-caption }\n"
+    "head, style, script, title { display: none }\n"
+    "html { font-size: 10px }\n";
+
+class LayoutPage {
+ public:
+  Names names;
+  BoxFontHost host;
+  DeclarationCache cache;
+  StyleCx cx{names, host, cache, {}};
+  Document doc;
+
+  LayoutPage() { layout::install_layout_hooks(); }
+  void load(std::string_view markup, std::string_view author_css = "") {
+    std::string master(kLayoutMaster);
+    master += author_css;
+    doc = Document::create_updatable(markup, master, cx);
+  }
+  layout::Layout lx() { return layout::Layout(doc, cx); }
+  layout::LayoutState& st() { return layout::layout_state(doc); }
+  float layout(float width) { return lx().layout_document(width); }
+  ElementId by_id(std::string_view id) const {
+    for (ElementId e = 0; e < doc.size(); ++e)
+      if (doc.get_attr(e, "id") == id) return e;
+    ::zw::fatal("a test names an element id that its page has");
+  }
+  layout::RenderItemId box(std::string_view id) {
+    auto r = lx().get_render_item(by_id(id));
+    if (!r) ::zw::fatal("a test names an element that has a box");
+    return *r;
+  }
+  layout::RenderItem& item(std::string_view id) { return st().tree.item(box(id)); }
+  // The border box of an element's box in document coordinates.
+  Position placement(std::string_view id) { return lx().get_placement(box(id)); }
+};
+
+}  // namespace vellum::testing
