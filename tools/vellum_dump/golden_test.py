@@ -3,7 +3,8 @@
 golden file: PAGE.dump (the whole output) or, for the large pages, PAGE.dump.sha256 (its
 SHA-256). With --styles the pages are styled with testdata/pages/master.css as master sheet and
 the golden files are PAGE.styles.dump(.sha256). With --update the golden files are written
-instead."""
+instead. With --boxes the pages are laid out at 800 px with the same master sheet and the golden
+files are PAGE.boxes.dump(.sha256)."""
 import hashlib
 import pathlib
 import subprocess
@@ -16,8 +17,12 @@ def main():
     tool, pages = sys.argv[1], pathlib.Path(sys.argv[2])
     update = "--update" in sys.argv[3:]
     styles = "--styles" in sys.argv[3:]
+    boxes = "--boxes" in sys.argv[3:]
     extra = ["--styles", "--master", str(pages / "master.css")] if styles else []
     suffix = ".html.styles.dump" if styles else ".html.dump"
+    if boxes:
+        extra = ["--boxes", "800", "--master", str(pages / "master.css")]
+        suffix = ".html.boxes.dump"
     found = sorted(pages.glob("*.html"))
     if len(found) < 6:
         print(f"missing pages in {pages}: found {len(found)}")

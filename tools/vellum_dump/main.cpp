@@ -1,6 +1,7 @@
 // vellum-dump: builds the layout document of a page and prints its element records, the limits
 // the build reported and the number of template holes.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "common/input.h"
 #include "vellum/container/testing/recording_container.h"
 #include "vellum/document/document.h"
+#include "vellum/layout/layout.h"
+#include "vellum/layout/testing/box_font_host.h"
 #include "vellum/style/font_description.h"
 #include "vellum/style/declaration_cache.h"
 
@@ -16,13 +19,19 @@ namespace {
 constexpr zw_tools::OptionSpec kOptions[] = {
     {"styles", "", "make the page as an updatable document styled by its own sheets and print, "
                    "under each element, its box fields; generated children are elements too"},
-    {"master", "FILE", "with --styles, the master style sheet (default: none)"}};
+    {"master", "FILE", "with --styles or --boxes, the master style sheet (default: none)"},
+    {"boxes", "W", "make the page as --styles does, lay it out at width W with box fonts (every "
+                   "character 1 em wide, ascent 0.8 em, descent 0.2 em) and print its boxes"}};
 constexpr zw_tools::ToolSpec kTool{
     "vellum-dump", "PAGE", "Prints the element records of a page's layout document.", kOptions, 1, 1,
     "Output: one line per element: id, kind, tag, attributes, class ids and leaf text, then\n"
     "\"limits:\" with the words reported and \"holes:\" with the template's hole count.\n"
     "With --styles each tag element line is followed by one line of its computed display,\n"
     "position, float, colour, font size, margins and paddings, on a 1024 x 768 screen.\n"
+    "With --boxes the output is one line per box of the render tree, depth first and indented\n"
+    "by depth: kind, element id and tag (or quoted text), the content box in document\n"
+    "coordinates (x, y, width, height) and the margins (left, right, top, bottom), then\n"
+    "\"size:\" with the document size.\n"
     "Exit status: 0 on success, 1 when PAGE cannot be read, 2 for a usage error."};
 
 // A host with fixed answers that keeps the limit words. Its fonts have the size they are asked
@@ -76,6 +85,75 @@ std::string quoted(std::string_view s) {
   return out + "\"";
 }
 
+// The box-font host on the 1024 × 768 screen, with the viewport as wide as the layout.
+class BoxDumpHost : public vellum::testing::BoxFontHost {
+ public:
+  explicit BoxDumpHost(float width) {
+    media.width = media.device_width = 1024;
+    media.height = media.device_height = 768;
+    viewport = {0, 0, width, 768};
+  }
+  void limit_exceeded(std::string_view) override {}
+};
+
+std::string number(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
+  std::string s = buf;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s == "-0" ? "0" : s;
+}
+
+int dump_boxes(std::string_view page, std::string_view master, std::string_view width_text) {
+  char* end = nullptr;
+  const std::string w(width_text);
+  const float width = std::strtof(w.c_str(), &end);
+  if (end == w.c_str() || *end != '\0' || !(width >= 0) || width > 1e6f) {
+    std::fprintf(stderr, "vellum-dump: --boxes needs a width from 0 to 1000000\n");
+    return 2;
+  }
+  namespace vl = vellum::layout;
+  vl::install_layout_hooks();
+  vellum::Names names;
+  BoxDumpHost host(width);
+  vellum::DeclarationCache cache;
+  vellum::StyleCx cx{names, host, cache, {}};
+  vellum::Document d = vellum::Document::create_updatable(page, master, cx);
+  vl::Layout lx(d, cx);
+  lx.layout_document(width);
+  std::string out;
+  struct Entry {
+    vl::RenderItemId id;
+    int depth;
+  };
+  std::vector<Entry> stack;
+  if (lx.st.root_render_item) stack.push_back({*lx.st.root_render_item, 0});
+  while (!stack.empty()) {
+    const Entry e = stack.back();
+    stack.pop_back();
+    const vl::RenderItem& r = lx.it(e.id);
+    out.append(static_cast<size_t>(e.depth) * 2, ' ');
+    out += vl::render_item_kind_name(r.kind);
+    out += " " + std::to_string(r.element);
+    const vellum::ElementData& el = d.el(r.element);
+    if (el.parts) out += " <" + d.get_tag_name(names, r.element) + ">";
+    else out += " " + quoted(r.text_data && r.text_data->is_piece ? r.text_data->piece_text : el.text);
+    if (r.skip) out += " skip";
+    const vellum::Position p = lx.get_placement(e.id);
+    out += " " + number(p.x) + " " + number(p.y) + " " + number(p.width) + " " + number(p.height);
+    out += " m " + number(r.margins.left) + " " + number(r.margins.right) + " " +
+           number(r.margins.top) + " " + number(r.margins.bottom) + "\n";
+    std::vector<vl::RenderItemId> kids = r.children;
+    if (r.text_data) kids.insert(kids.end(), r.text_data->pieces.begin(), r.text_data->pieces.end());
+    for (size_t k = kids.size(); k-- > 0;)
+      if (lx.st.tree.alive(kids[k])) stack.push_back({kids[k], e.depth + 1});
+  }
+  out += "size: " + number(lx.st.document_width) + " " + number(lx.st.document_height) + "\n";
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,6 +172,8 @@ int main(int argc, char** argv) {
     if (!text) return 1;
     master = text.value();
   }
+  if (std::optional<std::string_view> w = args.value().value("boxes"))
+    return dump_boxes(page.value(), master, *w);
   vellum::DeclarationCache cache;
   vellum::StyleCx cx{names, host, cache, {}};
   vellum::Document d = styles ? vellum::Document::create_updatable(page.value(), master, cx)

@@ -12,11 +12,6 @@ namespace {
 // Textarea heights are bounded as table cell heights are.
 constexpr float kMaxTextareaHeight = 1048576.0f;
 
-bool is_container_display(StyleDisplay d) {
-  return d == StyleDisplay::Flex || d == StyleDisplay::InlineFlex || d == StyleDisplay::Grid ||
-         d == StyleDisplay::InlineGrid;
-}
-
 int32_t textarea_rows(std::optional<std::string_view> attr) {
   if (!attr) return 2;
   const std::string text(cut_at_nul(*attr));
@@ -156,7 +151,6 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   if (clips && auto_width && p.display != StyleDisplay::TableCell) out.minimum = offsets;
   else if (auto_width) out.minimum = content_min + offsets;
   else out.minimum = offsets + r.pos.width;
-  (void)is_container_display;
   return out;
 }
 
@@ -277,6 +271,11 @@ Widths Layout::render_box_content(RenderItemId id, const ContainingBlockContext&
   }
   (void)x;
   (void)y;
+  // Flex and grid items take the container's width while those layouts are missing.
+  ContainingBlockContext items_context = context;
+  if (it(id).kind != RenderItemKind::BlockContext)
+    items_context.size_mode |= kExactWidth | kNoWidthLimits;
+  const ContainingBlockContext& ctx = items_context;
   // 1.
   it(id).vertical_shift = 0;
   BlockFlowState state;
@@ -290,16 +289,16 @@ Widths Layout::render_box_content(RenderItemId id, const ContainingBlockContext&
         cp.position == ElementPosition::Absolute || cp.position == ElementPosition::Fixed;
     if (second_pass && out_of_flow) continue;
     if (cp.float_side != ElementFloat::None) {
-      const Widths w = place_floating_box(id, nullptr, c, state.child_top, context, fmt);
+      const Widths w = place_floating_box(id, nullptr, c, state.child_top, ctx, fmt);
       state.preferred = len_max(state.preferred, w.preferred);
       state.minimum = len_max(state.minimum, w.minimum);
     } else if (display(ce) == StyleDisplay::None) {
     } else if (out_of_flow) {
       // Out-of-flow boxes are placed by positioned layout; their static position is the
       // current top.
-      render(c, context, fmt, 0, state.child_top, false);
+      render(c, ctx, fmt, 0, state.child_top, false);
     } else {
-      state = layout_block_child(id, c, context, fmt, state);
+      state = layout_block_child(id, c, ctx, fmt, state);
       last_box = c;
     }
   }
