@@ -65,7 +65,7 @@ uint32_t insert_new(Heap& heap, KeyedTableRef t, Value key) {
   if (t.keys.size() >= UINT32_MAX - 1) zw::fatal("keyed collection indexes are u32");
   uint32_t position = static_cast<uint32_t>(t.keys.size());
   heap.grow([&] {
-    t.keys.reserve(t.keys.size() + 1);
+    reserve_one(t.keys);
     if (t.table.growth_left() == 0) {
       t.table.reserve([&](uint32_t slot) { return key_hash(heap, t.keys[slot - 1]); });
     }
@@ -73,6 +73,14 @@ uint32_t insert_new(Heap& heap, KeyedTableRef t, Value key) {
   t.keys.push_back(key);
   t.table.insert_unique(key_hash(heap, key), position + 1);
   return position;
+}
+
+void reserve(Heap& heap, KeyedTableRef t, uint64_t n) {
+  rehash_if_needed(heap, t);
+  if (t.table.growth_left() >= n) return;
+  heap.grow([&] {
+    t.table.reserve_rehash(uint64_t{t.table.len()} + n, [&](uint32_t slot) { return key_hash(heap, t.keys[slot - 1]); });
+  });
 }
 
 void erase(const Heap& heap, KeyedTableRef t, uint32_t position) {

@@ -20,6 +20,12 @@ struct KeyedTableRef {
   uint8_t& rehash;
 };
 
+// Room for one more entry in an entry vector, growing it geometrically (an exact reserve would
+// copy the vector on every append).
+inline void reserve_one(std::vector<Value>& v) {
+  if (v.size() == v.capacity()) v.reserve(v.capacity() < 4 ? 4 : 2 * v.capacity());
+}
+
 // SameValueZero over the value kinds a key can be: numbers by value (NaN equals NaN, +0 equals
 // -0), strings by text, everything else by word.
 bool same_value_zero(const Heap& heap, Value a, Value b);
@@ -32,6 +38,8 @@ void rehash_if_needed(const Heap& heap, KeyedTableRef t);
 std::optional<uint32_t> find(const Heap& heap, KeyedTableRef t, Value key);
 // Appends `key` as a new entry (the caller checked it is absent) and answers its position.
 uint32_t insert_new(Heap& heap, KeyedTableRef t, Value key);
+// Makes room in the index for `n` more entries (after a rebuild when one is due).
+void reserve(Heap& heap, KeyedTableRef t, uint64_t n);
 // Removes the entry at `position` from the table and blanks its key.
 void erase(const Heap& heap, KeyedTableRef t, uint32_t position);
 // -0 as +0, every other value unchanged (the key normalisation of Map.prototype.set and

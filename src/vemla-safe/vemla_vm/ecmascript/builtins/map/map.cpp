@@ -7,6 +7,10 @@ namespace vemla::map {
 
 namespace {
 
+// What a new entry adds to the heap's count between collections (a key and a value word, and
+// its share of the index).
+constexpr uint64_t kEntryCharge = 24;
+
 size_t at(const Heap& heap, Map m) { return heap.record_index(m, heap.kinds().maps.size(), "Map"); }
 
 // The key table is rebuilt lazily even by readers: the rebuild changes no entry, only the index.
@@ -38,10 +42,49 @@ void set(Heap& heap, Map m, Value key, Value value) {
     values[*position] = value;
     return;
   }
-  heap.grow([&] { values.reserve(values.size() + 1); });
-  uint32_t position = keyed::insert_new(heap, t, key);
+  heap.grow([&] { keyed::reserve_one(values); });
+  keyed::insert_new(heap, t, key);
   values.push_back(value);
-  (void)position;
+  heap.charge(kEntryCharge);
+}
+
+void clear(Heap& heap, Map m) {
+  MapColumns& c = heap.kinds().maps;
+  size_t i = at(heap, m);
+  c.tables[i].clear();
+  for (Value& k : c.keys[i]) k = Value();
+  for (Value& v : c.values[i]) v = Value();
+}
+
+uint64_t length(const Heap& heap, Map m) { return heap.kinds().maps.keys[at(heap, m)].size(); }
+
+std::optional<std::pair<Value, Value>> entry_at(const Heap& heap, Map m, uint64_t position) {
+  const MapColumns& c = heap.kinds().maps;
+  size_t i = at(heap, m);
+  const Value k = c.keys[i][position];
+  if (!k.is_some()) return std::nullopt;
+  return std::make_pair(k, c.values[i][position]);
+}
+
+void bulk_fill(Heap& heap, Map m, std::span<const Value> keys, std::span<const Value> values) {
+  keyed::KeyedTableRef t = ref(heap, m);
+  std::vector<Value>& vals = heap.kinds().maps.values[at(heap, m)];
+  // 1. Room for every pair, in the vectors and in the index.
+  heap.grow([&] {
+    vals.reserve(vals.size() + keys.size());
+    t.keys.reserve(t.keys.size() + keys.size());
+  });
+  keyed::reserve(heap, t, keys.size());
+  // 2. Add each pair in order.
+  for (size_t n = 0; n < keys.size(); ++n) {
+    const Value key = keyed::normalize_key(heap, keys[n]);
+    if (auto position = keyed::find(heap, t, key)) {
+      vals[*position] = values[n];
+      continue;
+    }
+    keyed::insert_new(heap, t, key);
+    vals.push_back(values[n]);
+  }
 }
 
 bool remove(Heap& heap, Map m, Value key) {

@@ -7,6 +7,10 @@ namespace vemla::set {
 
 namespace {
 
+// What a new entry adds to the heap's count between collections (its word and its share of the
+// index).
+constexpr uint64_t kEntryCharge = 16;
+
 size_t at(const Heap& heap, Set s) { return heap.record_index(s, heap.kinds().sets.size(), "Set"); }
 
 keyed::KeyedTableRef ref(const Heap& heap, Set s) {
@@ -28,6 +32,34 @@ void add(Heap& heap, Set s, Value key) {
   keyed::KeyedTableRef t = ref(heap, s);
   if (keyed::find(heap, t, key)) return;
   keyed::insert_new(heap, t, key);
+  heap.charge(kEntryCharge);
+}
+
+void clear(Heap& heap, Set s) {
+  keyed::KeyedTableRef t = ref(heap, s);
+  t.table.clear();
+  for (Value& k : t.keys) k = Value();
+}
+
+uint64_t length(const Heap& heap, Set s) { return heap.kinds().sets.keys[at(heap, s)].size(); }
+
+std::optional<Value> value_at(const Heap& heap, Set s, uint64_t position) {
+  const Value v = heap.kinds().sets.keys[at(heap, s)][position];
+  if (!v.is_some()) return std::nullopt;
+  return v;
+}
+
+void bulk_fill(Heap& heap, Set s, std::span<const Value> values) {
+  keyed::KeyedTableRef t = ref(heap, s);
+  // 1. Room for every value, in the vector and in the index.
+  heap.grow([&] { t.keys.reserve(t.keys.size() + values.size()); });
+  keyed::reserve(heap, t, values.size());
+  // 2. Add each value in order.
+  for (Value v : values) {
+    const Value key = keyed::normalize_key(heap, v);
+    if (keyed::find(heap, t, key)) continue;
+    keyed::insert_new(heap, t, key);
+  }
 }
 
 bool remove(Heap& heap, Set s, Value key) {
