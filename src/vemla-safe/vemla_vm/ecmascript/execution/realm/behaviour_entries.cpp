@@ -20,6 +20,14 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/object_objects/object_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/symbol_objects/symbol_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/global_functions.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/map_objects/map_constructor.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/map_objects/map_iterator.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/map_objects/map_prototype.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/set_objects/set_constructor.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/set_objects/set_iterator.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/set_objects/set_prototype.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/weak_map_objects/weak_map_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/weak_set_objects/weak_set_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/reflection/reflect_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/weak_ref/weak_ref.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/intrinsic_behaviours.h"
@@ -185,6 +193,39 @@ constexpr Landed kLanded[] = {
     {Behaviour::PromiseAllSettled, &promise_combinators::all_settled},
     {Behaviour::PromiseAny, &promise_combinators::any},
     {Behaviour::PromiseRace, &promise_combinators::race},
+    // Keyed collections.
+    {Behaviour::MapConstructor, &map_constructor::constructor},
+    {Behaviour::MapGroupBy, &map_constructor::group_by},
+    {Behaviour::MapPrototypeClear, &map_prototype::clear},
+    {Behaviour::MapPrototypeDelete, &map_prototype::delete_},
+    {Behaviour::MapPrototypeEntries, &map_prototype::entries},
+    {Behaviour::MapPrototypeForEach, &map_prototype::for_each},
+    {Behaviour::MapPrototypeGet, &map_prototype::get},
+    {Behaviour::MapPrototypeHas, &map_prototype::has},
+    {Behaviour::MapPrototypeKeys, &map_prototype::keys},
+    {Behaviour::MapPrototypeSet, &map_prototype::set},
+    {Behaviour::MapPrototypeSizeGetter, &map_prototype::get_size},
+    {Behaviour::MapPrototypeValues, &map_prototype::values},
+    {Behaviour::MapIteratorPrototypeNext, &map_iterator_prototype::next},
+    {Behaviour::SetConstructor, &set_constructor::constructor},
+    {Behaviour::SetPrototypeAdd, &set_prototype::add},
+    {Behaviour::SetPrototypeClear, &set_prototype::clear},
+    {Behaviour::SetPrototypeDelete, &set_prototype::delete_},
+    {Behaviour::SetPrototypeEntries, &set_prototype::entries},
+    {Behaviour::SetPrototypeForEach, &set_prototype::for_each},
+    {Behaviour::SetPrototypeHas, &set_prototype::has},
+    {Behaviour::SetPrototypeSizeGetter, &set_prototype::get_size},
+    {Behaviour::SetPrototypeValues, &set_prototype::values},
+    {Behaviour::SetIteratorPrototypeNext, &set_iterator_prototype::next},
+    {Behaviour::WeakMapConstructor, &weak_map_constructor::constructor},
+    {Behaviour::WeakMapPrototypeDelete, &weak_map_prototype::delete_},
+    {Behaviour::WeakMapPrototypeGet, &weak_map_prototype::get},
+    {Behaviour::WeakMapPrototypeHas, &weak_map_prototype::has},
+    {Behaviour::WeakMapPrototypeSet, &weak_map_prototype::set},
+    {Behaviour::WeakSetConstructor, &weak_set_constructor::constructor},
+    {Behaviour::WeakSetPrototypeAdd, &weak_set_prototype::add},
+    {Behaviour::WeakSetPrototypeDelete, &weak_set_prototype::delete_},
+    {Behaviour::WeakSetPrototypeHas, &weak_set_prototype::has},
 };
 
 constexpr std::array<BuiltinBehaviour, kBehaviourCount> make_entries() {
