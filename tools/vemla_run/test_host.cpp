@@ -3,6 +3,7 @@
 #include "test_host.h"
 
 #include <cstdio>
+#include <ctime>
 #include <span>
 #include <string>
 
@@ -131,6 +132,16 @@ JsResult<Value> make_262(Agent& agent, GcScope& gc) {
 }
 
 }  // namespace
+
+TestHooks::TestHooks() { tzset(); }
+
+int32_t TestHooks::local_time_zone_offset(int64_t epoch_seconds) {
+  // time_t is 64-bit here; an instant the C library cannot convert counts as UTC.
+  const time_t t = static_cast<time_t>(epoch_seconds);
+  struct tm fields {};
+  if (localtime_r(&t, &fields) == nullptr) return 0;
+  return static_cast<int32_t>(fields.tm_gmtoff);
+}
 
 JsResult<void> install_test_globals(Agent& agent, GcScope& gc) {
   Heap& heap = agent.heap();

@@ -17,6 +17,9 @@ struct TestHooks final : vemla::HostHooks {
   // Set for `--module`: imports load files; without it every import is refused.
   FileModuleLoader* modules = nullptr;
   bool check_interrupt() override { return deadline && std::chrono::steady_clock::now() >= *deadline; }
+  // The offset of the zone that TZ names (read once, with tzset, when the hooks are made).
+  int32_t local_time_zone_offset(int64_t epoch_seconds) override;
+  TestHooks();
   bool load_imported_module(vemla::Agent& agent, vemla::ScriptOrModule referrer, uint32_t request,
                             std::shared_ptr<void> /*host_defined*/, uint32_t payload) override {
     if (!modules) return false;

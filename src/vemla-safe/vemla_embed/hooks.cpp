@@ -136,12 +136,9 @@ std::optional<uint64_t> EmbedHooks::allocated_bytes() {
   return state ? state->host->allocated_bytes() : std::nullopt;
 }
 
-double EmbedHooks::local_time_zone_offset(double t) {
+int32_t EmbedHooks::local_time_zone_offset(int64_t epoch_seconds) {
   std::shared_ptr<HookState> state = innermost();
-  if (!state || !std::isfinite(t)) return 0;
-  const double seconds = std::floor(t / 1000);
-  const int64_t epoch = seconds >= 9.2e18 ? INT64_MAX : seconds <= -9.2e18 ? INT64_MIN : static_cast<int64_t>(seconds);
-  return static_cast<double>(state->host->local_time_zone_offset(epoch)) * 1000;
+  return state ? state->host->local_time_zone_offset(epoch_seconds) : 0;
 }
 
 void EmbedHooks::enqueue_promise_job(Agent&, vemla::Job job) {

@@ -64,8 +64,8 @@ class EmbedHooks final : public vemla::HostHooks {
   const char* debug_name() const override { return "EmbedHooks"; }
   bool check_interrupt() override;
   std::optional<uint64_t> allocated_bytes() override;
-  // The engine asks in milliseconds of a time value; the host answers seconds at epoch seconds.
-  double local_time_zone_offset(double t) override;
+  // The innermost entered host's offset; 0 (UTC) when no engine is entered.
+  int32_t local_time_zone_offset(int64_t epoch_seconds) override;
   void enqueue_promise_job(vemla::Agent& agent, vemla::Job job) override;
   // load_imported_module keeps the default, which refuses every static and dynamic import: the
   // module layer finishes the load with the TypeError "modules cannot be imported here".

@@ -34,8 +34,9 @@ class HostHooks {
   virtual bool check_interrupt() { return false; }
   // Slot 2: the host's count of the engine's memory, when it keeps one.
   virtual std::optional<uint64_t> allocated_bytes() { return std::nullopt; }
-  // Slot 3: the local time zone's offset from UTC, in milliseconds, at time value `t`.
-  virtual double local_time_zone_offset(double /*t*/) { return 0; }
+  // Slot 3: the local time zone's offset in seconds east of UTC (daylight-saving time included) at
+  // the instant `epoch_seconds` seconds after the epoch. Called on the script thread; never fails.
+  virtual int32_t local_time_zone_offset(int64_t /*epoch_seconds*/) { return 0; }
   // Slot 4 (HostEnsureCanCompileStrings): ok, or the error eval and the Function constructors
   // throw before compiling source text.
   virtual JsResult<void> ensure_can_compile_strings(Agent& /*agent*/, Realm /*callee_realm*/) { return zw::Ok(); }

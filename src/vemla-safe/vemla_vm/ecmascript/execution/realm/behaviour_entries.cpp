@@ -12,6 +12,10 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_combinators.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_prototype.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/date_constructor.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/date_getters.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/date_setters.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/date_strings.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/boolean_objects/boolean_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/error_objects/error_constructors.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/function_objects/function_constructor.h"
@@ -136,6 +140,57 @@ constexpr Landed kLanded[] = {
     {Behaviour::BooleanConstructor, &boolean_objects::constructor},
     {Behaviour::BooleanPrototypeToString, &boolean_objects::to_string},
     {Behaviour::BooleanPrototypeValueOf, &boolean_objects::value_of},
+    // Date objects.
+    {Behaviour::DateConstructor, &date_constructor::constructor},
+    {Behaviour::DateNow, &date_constructor::now},
+    {Behaviour::DateParse, &date_constructor::parse},
+    {Behaviour::DateUTC, &date_constructor::utc},
+    {Behaviour::DatePrototypeGetDate, &date_prototype::get_date},
+    {Behaviour::DatePrototypeGetDay, &date_prototype::get_day},
+    {Behaviour::DatePrototypeGetFullYear, &date_prototype::get_full_year},
+    {Behaviour::DatePrototypeGetHours, &date_prototype::get_hours},
+    {Behaviour::DatePrototypeGetMilliseconds, &date_prototype::get_milliseconds},
+    {Behaviour::DatePrototypeGetMinutes, &date_prototype::get_minutes},
+    {Behaviour::DatePrototypeGetMonth, &date_prototype::get_month},
+    {Behaviour::DatePrototypeGetSeconds, &date_prototype::get_seconds},
+    {Behaviour::DatePrototypeGetTime, &date_prototype::value_of},
+    {Behaviour::DatePrototypeGetTimezoneOffset, &date_prototype::get_timezone_offset},
+    {Behaviour::DatePrototypeGetUTCDate, &date_prototype::get_utc_date},
+    {Behaviour::DatePrototypeGetUTCDay, &date_prototype::get_utc_day},
+    {Behaviour::DatePrototypeGetUTCFullYear, &date_prototype::get_utc_full_year},
+    {Behaviour::DatePrototypeGetUTCHours, &date_prototype::get_utc_hours},
+    {Behaviour::DatePrototypeGetUTCMilliseconds, &date_prototype::get_utc_milliseconds},
+    {Behaviour::DatePrototypeGetUTCMinutes, &date_prototype::get_utc_minutes},
+    {Behaviour::DatePrototypeGetUTCMonth, &date_prototype::get_utc_month},
+    {Behaviour::DatePrototypeGetUTCSeconds, &date_prototype::get_utc_seconds},
+    {Behaviour::DatePrototypeGetYear, &date_prototype::get_year},
+    {Behaviour::DatePrototypeSetDate, &date_prototype::set_date},
+    {Behaviour::DatePrototypeSetFullYear, &date_prototype::set_full_year},
+    {Behaviour::DatePrototypeSetHours, &date_prototype::set_hours},
+    {Behaviour::DatePrototypeSetMilliseconds, &date_prototype::set_milliseconds},
+    {Behaviour::DatePrototypeSetMinutes, &date_prototype::set_minutes},
+    {Behaviour::DatePrototypeSetMonth, &date_prototype::set_month},
+    {Behaviour::DatePrototypeSetSeconds, &date_prototype::set_seconds},
+    {Behaviour::DatePrototypeSetTime, &date_prototype::set_time},
+    {Behaviour::DatePrototypeSetUTCDate, &date_prototype::set_utc_date},
+    {Behaviour::DatePrototypeSetUTCFullYear, &date_prototype::set_utc_full_year},
+    {Behaviour::DatePrototypeSetUTCHours, &date_prototype::set_utc_hours},
+    {Behaviour::DatePrototypeSetUTCMilliseconds, &date_prototype::set_utc_milliseconds},
+    {Behaviour::DatePrototypeSetUTCMinutes, &date_prototype::set_utc_minutes},
+    {Behaviour::DatePrototypeSetUTCMonth, &date_prototype::set_utc_month},
+    {Behaviour::DatePrototypeSetUTCSeconds, &date_prototype::set_utc_seconds},
+    {Behaviour::DatePrototypeSetYear, &date_prototype::set_year},
+    {Behaviour::DatePrototypeToDateString, &date_prototype::to_date_string},
+    {Behaviour::DatePrototypeToISOString, &date_prototype::to_iso_string},
+    {Behaviour::DatePrototypeToJSON, &date_prototype::to_json},
+    {Behaviour::DatePrototypeToLocaleDateString, &date_prototype::to_locale_date_string},
+    {Behaviour::DatePrototypeToLocaleString, &date_prototype::to_locale_string},
+    {Behaviour::DatePrototypeToLocaleTimeString, &date_prototype::to_locale_time_string},
+    {Behaviour::DatePrototypeToString, &date_prototype::to_string},
+    {Behaviour::DatePrototypeToTimeString, &date_prototype::to_time_string},
+    {Behaviour::DatePrototypeToUTCString, &date_prototype::to_utc_string},
+    {Behaviour::DatePrototypeValueOf, &date_prototype::value_of},
+    {Behaviour::DatePrototypeSymbolToPrimitive, &date_prototype::to_primitive},
     // Array objects.
     {Behaviour::ArrayConstructor, &array_constructor::constructor},
     {Behaviour::ArrayFrom, &array_constructor::from},

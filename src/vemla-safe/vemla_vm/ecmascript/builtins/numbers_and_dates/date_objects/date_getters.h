@@ -1,0 +1,40 @@
+#pragma once
+// The Date.prototype getters: the eight local-time fields, the eight UTC fields, getTime, valueOf,
+// getTimezoneOffset and the legacy getYear. Each reads the time value of its this value, a Date
+// object, and computes one field; none reads its arguments or runs script code.
+
+#include <optional>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/builtin_entry.h"
+
+namespace vemla::date_prototype {
+
+// thisTimeValue(value): the Date object's time value (NaN when invalid), or TypeError "this is not
+// a Date object." for any other value.
+JsResult<double> this_time_value(Agent& agent, Value this_value);
+// The Number of a time value (NaN, or an integer).
+Value time_value_number(Agent& agent, double t);
+
+VEMLA_FUNDAMENTAL_ENTRY(get_date)
+VEMLA_FUNDAMENTAL_ENTRY(get_day)
+VEMLA_FUNDAMENTAL_ENTRY(get_full_year)
+VEMLA_FUNDAMENTAL_ENTRY(get_hours)
+VEMLA_FUNDAMENTAL_ENTRY(get_milliseconds)
+VEMLA_FUNDAMENTAL_ENTRY(get_minutes)
+VEMLA_FUNDAMENTAL_ENTRY(get_month)
+VEMLA_FUNDAMENTAL_ENTRY(get_seconds)
+VEMLA_FUNDAMENTAL_ENTRY(get_utc_date)
+VEMLA_FUNDAMENTAL_ENTRY(get_utc_day)
+VEMLA_FUNDAMENTAL_ENTRY(get_utc_full_year)
+VEMLA_FUNDAMENTAL_ENTRY(get_utc_hours)
+VEMLA_FUNDAMENTAL_ENTRY(get_utc_milliseconds)
+VEMLA_FUNDAMENTAL_ENTRY(get_utc_minutes)
+VEMLA_FUNDAMENTAL_ENTRY(get_utc_month)
+VEMLA_FUNDAMENTAL_ENTRY(get_utc_seconds)
+// getTime and valueOf: two function objects, one behaviour.
+VEMLA_FUNDAMENTAL_ENTRY(value_of)
+VEMLA_FUNDAMENTAL_ENTRY(get_timezone_offset)
+// Annex B getYear: the local full year less 1900.
+VEMLA_FUNDAMENTAL_ENTRY(get_year)
+
+}  // namespace vemla::date_prototype

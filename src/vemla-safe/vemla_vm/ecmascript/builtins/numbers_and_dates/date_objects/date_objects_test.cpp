@@ -1,0 +1,205 @@
+// The Date built-ins from script: each case's completion value (a string the script builds) or its
+// uncaught error ("Kind: message"), under a scripted host offset.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/date_test_support.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
+#include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
+
+namespace vemla {
+namespace {
+
+struct Case {
+  const char* source;
+  const char* expected;
+};
+
+class DateObjects : public testing::Test {
+ protected:
+  testing_support::ZoneHooks hooks;
+  GcAgent gc_agent{{}, hooks};
+  Agent& agent = gc_agent.agent();
+  Heap& heap = agent.heap();
+  RealmRoot root = realm::create_default_realm(gc_agent);
+  Realm realm = gc_agent.get_realm_by_root(root);
+  GcScope gc = heap.gc_scope();
+
+  DateObjects() { agent.push_execution_context(ExecutionContext::realm_only(realm)); }
+
+  std::string run(const char* source) {
+    auto r = script::run_script(agent, gc, std::string("function S(x) { return '' + x; }\n") + source);
+    if (!r) return std::string(error_kind_name(r.error().kind)) + ": " + agent.error_message(r.error());
+    if (!r->is_string()) return "(not a string)";
+    return String::try_from(*r)->to_string_lossy(heap);
+  }
+  void check(std::initializer_list<Case> cases) {
+    for (const Case& c : cases) EXPECT_EQ(run(c.source), c.expected) << c.source;
+  }
+};
+
+TEST_F(DateObjects, Constructor) {
+  check({
+      {"typeof Date()", "string"},
+      {"typeof Date(2020, 1)", "string"},
+      {"S(new Date() instanceof Date)", "true"},
+      {"S(new Date(2020, 0).getTime())", "1577836800000"},
+      {"S(new Date(99, 0).getFullYear())", "1999"},
+      {"S(new Date(100, 0).getFullYear())", "100"},
+      {"S(new Date(-1, 0).getFullYear())", "-1"},
+      {"S(new Date(2020, 12, 1).getTime() === new Date(2021, 0, 1).getTime())", "true"},
+      {"S(new Date(NaN, 0).getTime())", "NaN"},
+      {"S(new Date(2020, Infinity).getTime())", "NaN"},
+      {"S(new Date(8.64e15 + 1).getTime())", "NaN"},
+      {"S(new Date(8.64e15).getTime())", "8640000000000000"},
+      {"S(1 / new Date(-0).getTime())", "Infinity"},
+      {"S(new Date(1.9).getTime())", "1"},
+      {"var d = new Date(5); d.valueOf = function () { throw 1; }; S(new Date(d).getTime())", "5"},
+      {"S(new Date('2024-01-02').getTime())", "1704153600000"},
+      {"S(new Date(new String('2024-01-02')).getTime())", "1704153600000"},
+      {"S(new Date(true).getTime())", "1"},
+      {"new Date(Symbol())", "TypeError: cannot convert symbol to number"},
+      {"new Date(1n)", "TypeError: cannot convert bigint to number"},
+      {"var log = ''; function v(n) { return {valueOf() { log += n; return n; }}; }"
+       "new Date(v(2020), v(1), v(2), v(3), v(4), v(5), v(6), v(7)); log",
+       "2020123456"},
+      {"var log = ''; try { new Date({valueOf() { log += 'a'; throw 1; }}, {valueOf() { log += 'b'; }}); } "
+       "catch (e) {} log",
+       "a"},
+      {"class F {}; var d = Reflect.construct(Date, [], F); S(Object.getPrototypeOf(d) === F.prototype)", "true"},
+      {"S(Date.UTC())", "NaN"},
+      {"S(Date.UTC(2020))", "1577836800000"},
+      {"S(Date.UTC(2020, 0, 1, 0, 0, 0, 0.9))", "1577836800000"},
+      {"S(Date.UTC(99))", "915148800000"},
+      {"S(Date.parse())", "NaN"},
+      {"S(Date.parse('2024-01-02T00:00:00Z'))", "1704153600000"},
+      {"var a = Date.now(), b = Date.now.call(null); S(Number.isInteger(a) && b >= a)", "true"},
+      {"S(Date.length) + S(Date.UTC.length) + S(Date.parse.length) + S(Date.now.length)", "7710"},
+  });
+}
+
+TEST_F(DateObjects, StringForms) {
+  check({
+      {"new Date(0).toISOString()", "1970-01-01T00:00:00.000Z"},
+      {"new Date(-1).toISOString()", "1969-12-31T23:59:59.999Z"},
+      {"new Date(8.64e15).toISOString()", "+275760-09-13T00:00:00.000Z"},
+      {"new Date(-8.64e15).toISOString()", "-271821-04-20T00:00:00.000Z"},
+      {"new Date(Date.UTC(10000, 0)).toISOString()", "+010000-01-01T00:00:00.000Z"},
+      {"new Date(Date.UTC(-1, 0)).toISOString()", "-000001-01-01T00:00:00.000Z"},
+      {"new Date(NaN).toISOString()", "RangeError: Invalid Date"},
+      {"[new Date(NaN).toString(), new Date(NaN).toDateString(), new Date(NaN).toTimeString(),"
+       " new Date(NaN).toUTCString(), S(new Date(NaN).toJSON())].join()",
+       "Invalid Date,Invalid Date,Invalid Date,Invalid Date,null"},
+      {"new Date(0).toString()", "Thu Jan 01 1970 00:00:00 GMT+0000"},
+      {"new Date(0).toUTCString()", "Thu, 01 Jan 1970 00:00:00 GMT"},
+      {"new Date(Date.UTC(-1, 0)).toUTCString()", "Fri, 01 Jan -0001 00:00:00 GMT"},
+      {"new Date(8.64e15).toUTCString()", "Sat, 13 Sep 275760 00:00:00 GMT"},
+      {"new Date(8.64e15).toDateString()", "Sat Sep 13 275760"},
+      {"Date.prototype.toGMTString === Date.prototype.toUTCString ? 'same' : 'two'", "same"},
+      {"Date.prototype.toString.call({})", "TypeError: this is not a Date object."},
+      {"Date.prototype.toString.call(Date.prototype)", "TypeError: this is not a Date object."},
+      {"new Date(0).toLocaleString()", "Thu Jan 01 1970 00:00:00 GMT+0000"},
+      {"new Date(0).toLocaleDateString() + '|' + new Date(0).toLocaleTimeString()",
+       "Thu Jan 01 1970|00:00:00 GMT+0000"},
+      {"Date.prototype[Symbol.toPrimitive].call(1, 'number')", "TypeError: 1 is not an object"},
+      {"var d = new Date(0); S(d[Symbol.toPrimitive]('default') === d.toString())", "true"},
+      {"S(new Date(5)[Symbol.toPrimitive]('number'))", "5"},
+      {"new Date(0)[Symbol.toPrimitive](undefined)",
+       "TypeError: Expected 'hint' to be \"string\", \"default\", or \"number\", got undefined"},
+      {"S(Date.prototype.toJSON.call({ valueOf() { return Infinity; } }))", "null"},
+      {"Date.prototype.toJSON.call({ valueOf() { return 1; }, toISOString() { return 'x'; } })", "x"},
+      {"S(Date.prototype.toJSON.call({ [Symbol.toPrimitive]() { return Infinity; }, valueOf() { return 1; },"
+       " toISOString() { return 'x'; } }))",
+       "null"},
+      {"S(Object.keys(Date.prototype).length) + ' ' + S(Object.getOwnPropertyNames(Date.prototype).length)", "0 47"},
+      {"S(Date.prototype.getTime === Date.prototype.valueOf)", "false"},
+  });
+}
+
+TEST_F(DateObjects, StringFormsInLocalTime) {
+  hooks.standard = -18000;
+  check({
+      {"new Date(0).toString()", "Wed Dec 31 1969 19:00:00 GMT-0500"},
+      {"new Date(0).toTimeString()", "19:00:00 GMT-0500"},
+      {"new Date(0).toDateString()", "Wed Dec 31 1969"},
+  });
+  hooks.standard = 5430;
+  check({{"new Date(0).toString()", "Thu Jan 01 1970 01:30:00 GMT+0130"}});
+  hooks.standard = -30;
+  check({{"new Date(0).toString()", "Thu Jan 01 1970 00:00:00 GMT+0000"}});
+  // Printed forms read back to the same time value.
+  hooks.new_york_2024();
+  check({{"var ok = true; for (var t = 1704067200000; t < 1735689600000; t += 86400000 * 3 + 3600000 * 5 + 7000) {"
+          " var d = new Date(t); if (Date.parse(d.toString()) !== t - t % 1000 || Date.parse(d.toUTCString()) !== t - t % 1000"
+          " || Date.parse(d.toISOString()) !== t) { ok = t; break; } } S(ok)",
+          "true"}});
+}
+
+TEST_F(DateObjects, Getters) {
+  check({
+      {"Date.prototype.getDate.call({})", "TypeError: this is not a Date object."},
+      {"Date.prototype.getTime.call(0)", "TypeError: this is not a Date object."},
+      {"Date.prototype.getHours.call(Date.prototype)", "TypeError: this is not a Date object."},
+      {"Date.prototype.getDay.call(new Proxy(new Date(0), {}))", "TypeError: this is not a Date object."},
+      {"var d = new Date(NaN); [d.getDate(), d.getDay(), d.getFullYear(), d.getHours(), d.getMilliseconds(),"
+       " d.getMinutes(), d.getMonth(), d.getSeconds(), d.getTime(), d.getTimezoneOffset(), d.getUTCDate(),"
+       " d.getUTCFullYear(), d.getYear()].join()",
+       "NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN"},
+      {"var d = new Date(-1); [d.getUTCMilliseconds(), d.getUTCSeconds(), d.getUTCMinutes(), d.getUTCHours(),"
+       " d.getUTCDay(), d.getUTCDate(), d.getUTCMonth(), d.getUTCFullYear()].join()",
+       "999,59,59,23,3,31,11,1969"},
+      {"var d = new Date(0); [d.getUTCDay(), d.getUTCFullYear(), d.getUTCMonth(), d.getUTCDate()].join()", "4,1970,0,1"},
+      {"[new Date(8.64e15).getUTCFullYear(), new Date(-8.64e15).getUTCFullYear(), new Date(-8.64e15).getTime()].join()",
+       "275760,-271821,-8640000000000000"},
+      {"S(new Date(0).getYear())", "70"},
+      {"S(new Date(0).getHours(5))", "0"},
+  });
+  hooks.standard = 5430;
+  check({{"S(new Date(0).getTimezoneOffset()) + ' ' + S(new Date(0).getMinutes())", "-90 30"}});
+  hooks.standard = -5430;
+  check({{"S(new Date(0).getTimezoneOffset())", "90"}});
+}
+
+TEST_F(DateObjects, Setters) {
+  check({
+      {"var called = false; try { Date.prototype.setTime.call({}, {valueOf() { called = true; }}); } catch (e) {"
+       " called = e.message + ' ' + called; } called",
+       "this is not a Date object. false"},
+      {"var log = ''; function v(n) { return {valueOf() { log += n; return n; }}; }"
+       "new Date(0).setHours(v(1), v(2)); new Date(NaN).setFullYear(v(3), v(4), v(5)); log",
+       "12345"},
+      {"var d = new Date(0); S(d.setUTCHours({valueOf() { d.setTime(86400000); return 1; }}))", "3600000"},
+      {"var called = false; var d = new Date(NaN); [S(d.setMinutes({valueOf() { called = true; return 5; }})),"
+       " S(d.getTime()), S(called)].join()",
+       "NaN,NaN,true"},
+      {"S(new Date(NaN).setUTCFullYear(2020))", "1577836800000"},
+      {"S(new Date(NaN).setFullYear(2020))", "1577836800000"},
+      {"var d = new Date(0); S(d.setUTCMinutes(1, undefined)) + ' ' + S(new Date(1234).setUTCMinutes(1))",
+       "NaN 61234"},
+      {"S(new Date(0).setMilliseconds())", "NaN"},
+      {"var d = new Date(0); [d.setTime(-0.5), 1 / d.getTime(), d.setTime(8.64e15), d.setTime(8.64e15 + 1),"
+       " d.setTime(Infinity), d.setTime('1000')].join()",
+       "0,Infinity,8640000000000000,NaN,NaN,1000"},
+      {"var d = new Date(0); S(d.setUTCFullYear(275760, 8, 13)) + ' ' + S(d.setUTCMilliseconds(1))",
+       "8640000000000000 NaN"},
+      {"[new Date(0).setUTCDate(0), new Date(0).setUTCMonth(12), new Date(0).setUTCHours(-1)].join()",
+       "-86400000,31536000000,-3600000"},
+      {"var d = new Date(5); try { d.setUTCSeconds(Symbol()); } catch (e) {} S(d.getTime())", "5"},
+      {"S(new Date(0).setYear(99)) + ' ' + S(new Date(0).setYear(2000)) + ' ' + S(new Date(0).setYear(NaN))",
+       "915148800000 946684800000 NaN"},
+      {"S(new Date(NaN).setYear(1971))", "31536000000"},
+      {"S(new Date(0).setFullYear(1e9))", "NaN"},
+  });
+  hooks.new_york_2024();
+  check({
+      {"S(new Date(2024, 2, 10, 5).toISOString())", "2024-03-10T09:00:00.000Z"},
+      {"S(new Date(2024, 2, 10, 2, 30).toISOString())", "2024-03-10T07:30:00.000Z"},
+      {"S(new Date(2024, 10, 3, 1, 30).toISOString())", "2024-11-03T05:30:00.000Z"},
+      {"var d = new Date(2024, 2, 9, 12); d.setDate(10); S(d.getHours()) + ' ' + d.toISOString()",
+       "12 2024-03-10T16:00:00.000Z"},
+  });
+}
+
+}  // namespace
+}  // namespace vemla

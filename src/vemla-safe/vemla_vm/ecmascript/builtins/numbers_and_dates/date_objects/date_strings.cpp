@@ -1,0 +1,234 @@
+// Date.prototype's string forms, toJSON and [Symbol.toPrimitive] (ECMAScript 21.4.4).
+#include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/date_strings.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/date_getters.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/time_value.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/number.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+
+namespace vemla::date_prototype {
+
+namespace {
+
+constexpr std::string_view kWeekDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr std::string_view kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr std::string_view kInvalidDate = "Invalid Date";
+
+// The decimal digits of n, padded on the left with "0" to `width`.
+void append_padded(std::string& out, int64_t n, size_t width) {
+  char digits[24];
+  size_t len = 0;
+  uint64_t v = static_cast<uint64_t>(n < 0 ? -n : n);
+  do {
+    digits[len++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  for (size_t i = len; i < width; ++i) out.push_back('0');
+  while (len > 0) out.push_back(digits[--len]);
+}
+
+// The year of DateString and toUTCString: "-" for a negative year, at least four digits.
+void append_year(std::string& out, int32_t year) {
+  if (year < 0) out.push_back('-');
+  append_padded(out, year, 4);
+}
+
+Value text_value(Agent& agent, const std::string& text) { return String::from_str(agent.heap(), text).value(); }
+
+// thisTimeValue, then the text of a valid time value or "Invalid Date".
+template <typename Text>
+JsResult<Value> string_form(Agent& agent, Value this_value, Text text) {
+  auto t = this_time_value(agent, this_value);
+  if (!t) return zw::Err(t.error());
+  if (std::isnan(*t)) return text_value(agent, std::string(kInvalidDate));
+  return text_value(agent, text(*t));
+}
+
+}  // namespace
+
+std::string date_string(double t) {
+  const CivilFields f = civil_fields(t);
+  std::string out;
+  out.reserve(16);
+  out += kWeekDays[f.week_day];
+  out += ' ';
+  out += kMonths[f.month];
+  out += ' ';
+  append_padded(out, f.date, 2);
+  out += ' ';
+  append_year(out, f.year);
+  return out;
+}
+
+std::string time_string(double t) {
+  const CivilFields f = civil_fields(t);
+  std::string out;
+  out.reserve(12);
+  append_padded(out, f.hour, 2);
+  out += ':';
+  append_padded(out, f.minute, 2);
+  out += ':';
+  append_padded(out, f.second, 2);
+  out += " GMT";
+  return out;
+}
+
+std::string time_zone_string(Agent& agent, double tv) {
+  // 1-4. The offset of instant tv, as LocalTime applies it.
+  const double offset = offset_at(agent, tv);
+  std::string out;
+  // 5-6. "+" for a positive or zero offset, "-" otherwise; hours and minutes of its magnitude.
+  out += offset >= 0 ? '+' : '-';
+  const auto minutes = static_cast<int64_t>(std::fabs(offset) / 60000);
+  append_padded(out, minutes / 60 % 24, 2);
+  append_padded(out, minutes % 60, 2);
+  return out;
+}
+
+std::string date_time_string(Agent& agent, double tv) {
+  // 1. If tv is NaN, return "Invalid Date".
+  if (std::isnan(tv)) return std::string(kInvalidDate);
+  // 2-3. t = LocalTime(tv); DateString(t), " ", TimeString(t), TimeZoneString(tv).
+  const double t = local_time(agent, tv);
+  return date_string(t) + ' ' + time_string(t) + time_zone_string(agent, tv);
+}
+
+std::string utc_string(double tv) {
+  const CivilFields f = civil_fields(tv);
+  std::string out;
+  out.reserve(32);
+  out += kWeekDays[f.week_day];
+  out += ", ";
+  append_padded(out, f.date, 2);
+  out += ' ';
+  out += kMonths[f.month];
+  out += ' ';
+  append_year(out, f.year);
+  out += ' ';
+  out += time_string(tv);
+  return out;
+}
+
+std::string iso_string(double tv) {
+  const CivilFields f = civil_fields(tv);
+  std::string out;
+  out.reserve(28);
+  // Years 0 to 9999 in four digits; any other with a sign and six.
+  if (f.year >= 0 && f.year <= 9999) {
+    append_padded(out, f.year, 4);
+  } else {
+    out += f.year < 0 ? '-' : '+';
+    append_padded(out, f.year, 6);
+  }
+  out += '-';
+  append_padded(out, f.month + 1, 2);
+  out += '-';
+  append_padded(out, f.date, 2);
+  out += 'T';
+  append_padded(out, f.hour, 2);
+  out += ':';
+  append_padded(out, f.minute, 2);
+  out += ':';
+  append_padded(out, f.second, 2);
+  out += '.';
+  append_padded(out, f.millisecond, 3);
+  out += 'Z';
+  return out;
+}
+
+JsResult<Value> to_string(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope&) {
+  // 1-3. tv = thisTimeValue(this value); return ToDateString(tv).
+  auto t = this_time_value(agent, this_value);
+  if (!t) return zw::Err(t.error());
+  return text_value(agent, date_time_string(agent, *t));
+}
+
+JsResult<Value> to_date_string(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope&) {
+  return string_form(agent, this_value, [&](double t) { return date_string(local_time(agent, t)); });
+}
+
+JsResult<Value> to_time_string(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope&) {
+  return string_form(agent, this_value,
+                     [&](double t) { return time_string(local_time(agent, t)) + time_zone_string(agent, t); });
+}
+
+JsResult<Value> to_utc_string(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope&) {
+  return string_form(agent, this_value, [](double t) { return utc_string(t); });
+}
+
+JsResult<Value> to_iso_string(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope&) {
+  auto t = this_time_value(agent, this_value);
+  if (!t) return zw::Err(t.error());
+  // 4. If tv is not finite, throw a RangeError exception.
+  if (std::isnan(*t)) return zw::Err(agent.create_exception_with_static_message(ErrorKind::RangeError, "Invalid Date"));
+  return text_value(agent, iso_string(*t));
+}
+
+JsResult<Value> to_json(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope& gc) {
+  Heap& heap = agent.heap();
+  // 1. O = ? ToObject(this value).
+  auto o = type_conversion::to_object(agent, this_value);
+  if (!o) return zw::Err(o.error());
+  NativeScope scope(heap);
+  Scoped<Object> held(heap, *o);
+  // 2. tv = ? ToPrimitive(O, number) (Symbol.toPrimitive consulted first).
+  auto tv = type_conversion::to_primitive(agent, o->value(), type_conversion::PreferredType::Number, gc);
+  if (!tv) return zw::Err(tv.error());
+  // 3. If tv is a Number and not finite, return null.
+  if (auto n = Number::try_from(*tv); n && !std::isfinite(n->into_f64(heap))) return Value::null();
+  // 4. Return ? Invoke(O, "toISOString").
+  return operations_on_objects::invoke(agent, held.get(heap).value(), PropertyKey::from_static_str(heap, "toISOString"),
+                                       {}, gc);
+}
+
+// Without an internationalisation library the locale forms are the plain ones.
+JsResult<Value> to_locale_string(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object> nt,
+                                 GcScope& gc) {
+  return to_string(agent, this_value, a, nt, gc);
+}
+
+JsResult<Value> to_locale_date_string(Agent& agent, Value this_value, std::span<const Value> a,
+                                      std::optional<Object> nt, GcScope& gc) {
+  return to_date_string(agent, this_value, a, nt, gc);
+}
+
+JsResult<Value> to_locale_time_string(Agent& agent, Value this_value, std::span<const Value> a,
+                                      std::optional<Object> nt, GcScope& gc) {
+  return to_time_string(agent, this_value, a, nt, gc);
+}
+
+JsResult<Value> to_primitive(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>,
+                             GcScope& gc) {
+  Heap& heap = agent.heap();
+  // 1-2. If O is not an Object, throw a TypeError exception.
+  if (!this_value.is_object()) {
+    const std::string text = type_conversion::string_repr(agent, this_value, gc).to_string_lossy(heap);
+    return zw::Err(agent.throw_exception(ErrorKind::TypeError, text + " is not an object"));
+  }
+  const Object o = Object::from_value(this_value);
+  // 3-5. "string" and "default" try toString first, "number" valueOf first; any other hint throws.
+  const Value hint = fundamental::arg(a, 0);
+  if (auto s = String::try_from(hint)) {
+    const std::string text = s->to_string_lossy(heap);
+    if (text == "string" || text == "default") {
+      return type_conversion::ordinary_to_primitive(agent, o, type_conversion::PreferredType::String, gc);
+    }
+    if (text == "number") {
+      return type_conversion::ordinary_to_primitive(agent, o, type_conversion::PreferredType::Number, gc);
+    }
+  }
+  const std::string got = type_conversion::string_repr(agent, hint, gc).to_string_lossy(heap);
+  return zw::Err(agent.throw_exception(
+      ErrorKind::TypeError, "Expected 'hint' to be \"string\", \"default\", or \"number\", got " + got));
+}
+
+}  // namespace vemla::date_prototype

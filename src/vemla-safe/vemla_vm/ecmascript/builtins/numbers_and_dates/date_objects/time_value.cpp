@@ -1,0 +1,184 @@
+// Time values and calendar arithmetic (ECMAScript 21.4.1).
+#include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/time_value.h"
+
+#include <time.h>
+
+#include <cmath>
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+
+namespace vemla::date_prototype {
+
+namespace {
+
+// The day number and the milliseconds within it of a finite time value.
+struct DayAndTime {
+  int64_t day;
+  int64_t ms;
+};
+
+DayAndTime split(double t) {
+  const double d = std::floor(t / kMsPerDay);
+  return {static_cast<int64_t>(d), static_cast<int64_t>(t - d * kMsPerDay)};
+}
+
+struct Civil {
+  int64_t year;
+  unsigned month;  // 1 to 12
+  unsigned date;   // 1 to 31
+};
+
+// The proleptic Gregorian date of a day number: eras of 400 years (146,097 days) counted from
+// 0000-03-01, so the leap day ends each computed year.
+Civil civil_from_days(int64_t z) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;                                    // 0 to 146096
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;  // 0 to 399
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);             // 0 to 365, from 1 March
+  const int64_t mp = (5 * doy + 2) / 153;                                  // 0 to 11, from March
+  const auto date = static_cast<unsigned>(doy - (153 * mp + 2) / 5 + 1);
+  const auto month = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
+  return {yoe + era * 400 + (month <= 2 ? 1 : 0), month, date};
+}
+
+// x modulo n in 0 .. n - 1 for an integral x.
+double modulo(double x, double n) {
+  const double r = std::fmod(x, n);
+  return r < 0 ? r + n : r + 0.0;
+}
+
+}  // namespace
+
+int64_t days_from_civil(int64_t year, unsigned month, unsigned date) {
+  year -= month <= 2 ? 1 : 0;
+  const int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const int64_t yoe = year - era * 400;
+  const int64_t doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + date - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+double day(double t) { return std::floor(t / kMsPerDay); }
+double time_within_day(double t) { return modulo(t, kMsPerDay); }
+
+CivilFields civil_fields(double t) {
+  const DayAndTime dt = split(t);
+  const Civil c = civil_from_days(dt.day);
+  CivilFields f{};
+  f.year = static_cast<int32_t>(c.year);
+  f.month = static_cast<uint8_t>(c.month - 1);
+  f.date = static_cast<uint8_t>(c.date);
+  // 1970-01-01 was a Thursday.
+  f.week_day = static_cast<uint8_t>(((dt.day + 4) % 7 + 7) % 7);
+  f.hour = static_cast<uint8_t>(dt.ms / 3600000);
+  f.minute = static_cast<uint8_t>(dt.ms / 60000 % 60);
+  f.second = static_cast<uint8_t>(dt.ms / 1000 % 60);
+  f.millisecond = static_cast<uint16_t>(dt.ms % 1000);
+  return f;
+}
+
+int32_t year_from_time(double t) { return civil_fields(t).year; }
+uint8_t month_from_time(double t) { return civil_fields(t).month; }
+uint8_t date_from_time(double t) { return civil_fields(t).date; }
+uint8_t week_day(double t) { return civil_fields(t).week_day; }
+uint8_t hour_from_time(double t) { return civil_fields(t).hour; }
+uint8_t min_from_time(double t) { return civil_fields(t).minute; }
+uint8_t sec_from_time(double t) { return civil_fields(t).second; }
+uint16_t ms_from_time(double t) { return civil_fields(t).millisecond; }
+
+uint16_t day_within_year(double t) {
+  const DayAndTime dt = split(t);
+  return static_cast<uint16_t>(dt.day - days_from_civil(civil_from_days(dt.day).year, 1, 1));
+}
+
+double make_time(double hour, double min, double sec, double ms) {
+  // 1. If hour, min, sec or ms is not finite, return NaN.
+  if (!std::isfinite(hour) || !std::isfinite(min) || !std::isfinite(sec) || !std::isfinite(ms)) return NAN;
+  // 2-6. The integral parts, added in order: ((h * msPerHour + m * msPerMinute) + s * msPerSecond) + milli.
+  return ((std::trunc(hour) * 3600000.0 + std::trunc(min) * 60000.0) + std::trunc(sec) * 1000.0) + std::trunc(ms);
+}
+
+double make_day(double year, double month, double date) {
+  // 1. If year, month or date is not finite, return NaN.
+  if (!std::isfinite(year) || !std::isfinite(month) || !std::isfinite(date)) return NAN;
+  // 2-4. y, m, dt = ToIntegerOrInfinity of each.
+  const double y = std::trunc(year), m = std::trunc(month), dt = std::trunc(date);
+  // 5. ym = y + floor(m / 12); NaN when not finite.
+  const double ym = y + std::floor(m / 12);
+  if (!std::isfinite(ym)) return NAN;
+  // 6. mn = m modulo 12.
+  const int mn = static_cast<int>(modulo(m, 12));
+  // 7. The day number of the first day of month mn of year ym: DayFromYear of the year that
+  //    holds the following February, less a year, adds the leap day exactly from March on.
+  static constexpr double kCumulative[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  const double a = mn >= 2 ? 1 : 0;
+  const double yy = ym + a;
+  const double day_from_year = 365 * (yy - 1970) + std::floor((yy - 1969) * 0.25) - std::floor((yy - 1901) / 100) +
+                               std::floor((yy - 1601) / 400);
+  const double days = day_from_year - 365 * a + kCumulative[mn];
+  // 8. Return Day(t) + dt - 1.
+  return days + dt - 1;
+}
+
+double make_date(double day, double time) {
+  // 1. If day or time is not finite, return NaN.
+  if (!std::isfinite(day) || !std::isfinite(time)) return NAN;
+  // 2-4. tv = day * msPerDay + time; NaN when not finite.
+  const double tv = day * kMsPerDay + time;
+  return std::isfinite(tv) ? tv : NAN;
+}
+
+double time_clip(double t) {
+  // 1-2. Not finite, or beyond 8.64e15 in magnitude: NaN.
+  if (!std::isfinite(t) || std::fabs(t) > kMaxTimeValue) return NAN;
+  // 3. ToIntegerOrInfinity(time); -0 becomes +0.
+  return std::trunc(t) + 0.0;
+}
+
+std::optional<int64_t> stored_time(double clipped) {
+  if (std::isnan(clipped)) return std::nullopt;
+  return static_cast<int64_t>(clipped);
+}
+
+double offset_at(Agent& agent, double t) {
+  if (!std::isfinite(t)) return 0;
+  // The instant's whole second (floor: a millisecond before the epoch lies in second -1), saturated.
+  const double s = std::floor(t / 1000);
+  const int64_t seconds = s >= 9.2e18 ? INT64_MAX : s <= -9.2e18 ? INT64_MIN : static_cast<int64_t>(s);
+  // Only whole minutes of the host's answer count (truncated toward zero).
+  const int32_t minutes = agent.host_hooks().local_time_zone_offset(seconds) / 60;
+  return minutes * 60000.0;
+}
+
+double local_time(Agent& agent, double t) {
+  if (!std::isfinite(t)) return t + 0;
+  return t + offset_at(agent, t);
+}
+
+double utc(Agent& agent, double t) {
+  if (!std::isfinite(t)) return NAN;
+  // Every instant whose local time can be t lies within a day of t, so the offsets a day before
+  // and a day after are the two in force around any one change near t.
+  const double before = offset_at(agent, t - kMsPerDay);
+  const double after = offset_at(agent, t + kMsPerDay);
+  if (before == after) return t - before;
+  // A change lies between: an offset is possible when the instant it gives has that offset. In a
+  // repeated hour both are, and the earlier instant wins; in a skipped hour neither is, and the
+  // offset before the change applies.
+  const double early = t - before, late = t - after;
+  const bool early_ok = offset_at(agent, early) == before;
+  const bool late_ok = offset_at(agent, late) == after;
+  if (early_ok && late_ok) return std::fmin(early, late);
+  if (late_ok) return late;
+  return early;
+}
+
+double now_ms() {
+  struct timespec ts {};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  const double ms = static_cast<double>(ts.tv_sec) * 1000 + static_cast<double>(ts.tv_nsec / 1000000);
+  return std::fabs(ms) > kMaxTimeValue ? NAN : ms;
+}
+
+}  // namespace vemla::date_prototype

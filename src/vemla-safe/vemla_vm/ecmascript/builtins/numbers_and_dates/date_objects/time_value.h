@@ -1,0 +1,72 @@
+#pragma once
+// Time values and the calendar arithmetic of ECMAScript's Date objects (ECMAScript 21.4.1): the
+// field functions (Day, YearFromTime, MonthFromTime, DateFromTime, WeekDay, the hour to
+// millisecond fields), MakeTime, MakeDay, MakeDate, TimeClip, and LocalTime and UTC through the
+// host's time-zone hook.
+//
+// A time value is a double of whole milliseconds since 1970-01-01T00:00:00Z within +-8.64e15, or
+// NaN. The calendar fields are computed from the day number in 64-bit integer days-from-civil
+// arithmetic (exact over the whole range, no loop over years); there is no other time-zone logic
+// than the hook: no zone database, no cache.
+
+#include <cstdint>
+#include <optional>
+
+namespace vemla {
+class Agent;
+}
+
+namespace vemla::date_prototype {
+
+inline constexpr double kMsPerDay = 86400000;
+inline constexpr double kMaxTimeValue = 8.64e15;
+
+// The calendar fields of a finite time value (UTC or local).
+struct CivilFields {
+  int32_t year;
+  uint8_t month;  // 0 to 11
+  uint8_t date;   // 1 to 31
+  uint8_t week_day;  // 0 (Sunday) to 6
+  uint8_t hour, minute, second;
+  uint16_t millisecond;
+};
+
+// Day(t) = floor(t / msPerDay) and TimeWithinDay(t) = t modulo msPerDay.
+double day(double t);
+double time_within_day(double t);
+// The day number of a proleptic Gregorian date (month 1 to 12): days from 1970-01-01.
+int64_t days_from_civil(int64_t year, unsigned month, unsigned date);
+// The fields of a finite time value within +-8.64e15 (plus a day of local offset).
+CivilFields civil_fields(double t);
+int32_t year_from_time(double t);
+uint8_t month_from_time(double t);
+uint8_t date_from_time(double t);
+uint16_t day_within_year(double t);
+uint8_t week_day(double t);
+uint8_t hour_from_time(double t);
+uint8_t min_from_time(double t);
+uint8_t sec_from_time(double t);
+uint16_t ms_from_time(double t);
+
+// MakeTime, MakeDay and MakeDate (NaN for a non-finite input), and TimeClip (NaN outside
+// +-8.64e15, else the integer toward zero, -0 as +0).
+double make_time(double hour, double min, double sec, double ms);
+double make_day(double year, double month, double date);
+double make_date(double day, double time);
+double time_clip(double t);
+// A clipped time value as the Date record stores it (none: NaN).
+std::optional<int64_t> stored_time(double clipped);
+
+// The host's offset at instant t in whole milliseconds (whole minutes, truncated toward zero);
+// 0 for a non-finite t, without asking the host.
+double offset_at(Agent& agent, double t);
+// LocalTime(t): t plus the offset of instant t.
+double local_time(Agent& agent, double t);
+// UTC(t) of a local time value: the earliest instant whose local time is t; in a skipped hour the
+// offset in force before the change. NaN for a non-finite t.
+double utc(Agent& agent, double t);
+
+// The wall clock in milliseconds since the epoch (negative before 1970). Never fails.
+double now_ms();
+
+}  // namespace vemla::date_prototype
