@@ -7,15 +7,282 @@ namespace {
 
 using testing::LayoutPage;
 
-TEST(LayoutSmoke, LaysOutAPage) {
+// The border box of an element in document coordinates.
+Position border(LayoutPage& p, std::string_view id) {
+  Layout lx = p.lx();
+  const RenderItemId b = p.box(id);
+  Position pl = lx.get_placement(b);
+  const RenderItem& r = lx.it(b);
+  return {pl.x - r.padding.left - r.borders.left, pl.y - r.padding.top - r.borders.top,
+          pl.width + r.padding.left + r.padding.right + r.borders.left + r.borders.right,
+          pl.height + r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom};
+}
+
+struct BoxCase {
+  const char* name;
+  const char* markup;
+  const char* css;
+  float width;  // of the layout
+  const char* id;
+  Position expected;  // border box
+};
+
+TEST(BlockLayout, BoxSizesAndPositions) {
+  const BoxCase cases[] = {
+      {"percent margins resolve against the width", "<div style='width:200px'><div id=b></div></div>",
+       "#b { margin-left: 10%; margin-top: 10%; height: 5px }", 500, "b", {20, 20, 180, 5}},
+      {"auto margins centre", "<div style='width:400px'><div id=b></div></div>",
+       "#b { width: 300px; height: 1px; margin: 0 auto }", 500, "b", {50, 0, 300, 1}},
+      {"auto margins of an overwide box are 0", "<div style='width:200px'><div id=b></div></div>",
+       "#b { width: 300px; height: 1px; margin: 0 auto }", 500, "b", {0, 0, 300, 1}},
+      {"a negative auto margin becomes 0",
+       "<div style='width:100px'><div id=b></div></div>",
+       "#b { width: 100px; height: 1px; margin-left: auto; margin-right: 30px }", 500, "b",
+       {0, 0, 100, 1}},
+      {"border-box width includes padding", "<div id=b></div>",
+       "#b { box-sizing: border-box; width: 100px; padding: 10px; height: 50px }", 500, "b",
+       {0, 0, 100, 50}},
+      {"relative shift, left over right", "<div id=b></div><div id=n></div>",
+       "#b { position: relative; left: 10px; right: 20px; top: 5px; height: 10px } #n { height: 1px }",
+       500, "b", {10, 5, 500, 10}},
+      {"the relative shift does not move the next sibling", "<div id=b></div><div id=n></div>",
+       "#b { position: relative; top: 5px; height: 10px } #n { height: 1px }", 500, "n",
+       {0, 10, 500, 1}},
+      {"sibling margins collapse to the larger", "<div id=a></div><div id=b></div>",
+       "div { height: 10px } #a { margin-bottom: 20px } #b { margin-top: 30px }", 500, "b",
+       {0, 40, 500, 10}},
+      {"a first child's margin collapses through its parent",
+       "<div id=p><div id=b></div></div>", "#b { margin-top: 30px; height: 10px }", 500, "b",
+       {0, 30, 500, 10}},
+      {"a negative margin never collapses", "<div id=p style='height:50px'></div><div id=b></div>",
+       "#b { margin-top: -10px; height: 10px }", 500, "b", {0, 40, 500, 10}},
+      {"clear both starts below the floats",
+       "<div id=f style='float:left;width:50px;height:60px'></div><div id=b></div>",
+       "#b { clear: both; height: 10px }", 500, "b", {0, 60, 500, 10}},
+      {"an overflow box sits beside a float",
+       "<div style='width:300px'><div style='float:left;width:100px;height:60px'></div><div id=b></div></div>",
+       "#b { overflow: hidden; height: 10px }", 500, "b", {100, 0, 200, 10}},
+      {"a box too wide for the room goes below the float",
+       "<div style='width:300px'><div style='float:left;width:100px;height:60px'></div><div id=b></div></div>",
+       "#b { overflow: hidden; height: 10px; width: 250px }", 500, "b", {0, 60, 250, 10}},
+      {"right to left aligns to the right",
+       "<div style='width:300px;direction:rtl'><div id=b></div></div>",
+       "#b { width: 100px; height: 1px }", 500, "b", {200, 0, 100, 1}},
+      {"aspect ratio is a minimum height", "<div style='width:300px'><div id=b></div></div>",
+       "#b { aspect-ratio: 2 }", 500, "b", {0, 0, 300, 150}},
+      {"fit-content takes the content's width", "<div id=b>abc</div>",
+       "#b { width: fit-content }", 500, "b", {0, 0, 30, 10}},
+      {"the root's width leaves out its margins", "<div id=b></div>",
+       "html { width: 500px; margin: 8px } #b { height: 1px }", 800, "b", {8, 8, 484, 1}},
+      {"a 1e30 percentage clamps", "<div style='width:1e30px'><div id=b></div></div>",
+       "#b { width: 100%; height: 1px }", 500, "b", {0, 0, 33554432, 1}},
+      {"textarea rows", "<textarea id=b rows=5></textarea>", "textarea { display: block }", 500,
+       "b", {0, 0, 500, 50}},
+      {"textarea rows that do not parse give two", "<textarea id=b rows=x></textarea>",
+       "textarea { display: block }", 500, "b", {0, 0, 500, 20}},
+      {"textarea rows of zero give two", "<textarea id=b rows=0></textarea>",
+       "textarea { display: block }", 500, "b", {0, 0, 500, 20}},
+      {"huge textarea rows are bounded", "<textarea id=b rows=2147483647></textarea>",
+       "textarea { display: block }", 500, "b", {0, 0, 500, 1048576}},
+      {"img with a width keeps its ratio", "<img id=b src=pic.png>", "#b { display: block; width: 200px }",
+       500, "b", {0, 0, 200, 150}},
+      {"img of natural width 0 keeps its height", "<img id=b src=flat.png>",
+       "#b { display: block; width: 200px }", 500, "b", {0, 0, 200, 30}},
+      {"list item of no content is one line", "<ul><li id=b></li></ul>", "", 500, "b",
+       {0, 0, 500, 10}},
+  };
+  for (const BoxCase& c : cases) {
+    LayoutPage p;
+    p.host.image_sizes["pic.png"] = {400, 300};
+    p.host.image_sizes["flat.png"] = {0, 30};
+    p.load(c.markup, c.css);
+    p.layout(c.width);
+    const Position b = border(p, c.id);
+    EXPECT_EQ(b, c.expected) << c.name << ": " << b.x << " " << b.y << " " << b.width << " "
+                             << b.height;
+  }
+}
+
+TEST(BlockLayout, ParentTakesTheCollapsedMargin) {
   LayoutPage p;
-  p.load("<body><div id=a style='width:100px;height:20px'></div><p id=t>hello world</p></body>");
-  const float w = p.layout(300);
-  EXPECT_GT(w, 0);
-  EXPECT_FLOAT_EQ(p.item("a").pos.width, 100);
-  EXPECT_FLOAT_EQ(p.item("a").pos.height, 20);
-  EXPECT_FLOAT_EQ(p.placement("t").y, 20);
-  EXPECT_FLOAT_EQ(p.item("t").pos.height, 10);
+  p.load("<div id=p><div id=c></div></div>", "#c { margin-top: 30px; height: 10px }");
+  p.layout(300);
+  EXPECT_EQ(p.item("p").margins.top, 30);
+  EXPECT_EQ(p.item("p").pos.height, 10);
+}
+
+TEST(BlockLayout, VerticalAlignOfACellContent) {
+  LayoutPage p;
+  p.load("<div id=c><div id=k></div></div>", "#k { height: 40px } #c { height: 100px }");
+  p.layout(300);
+  Layout lx = p.lx();
+  const RenderItemId c = p.box("c");
+  struct Case {
+    VerticalAlign va;
+    float y;
+  };
+  for (const Case& k : {Case{VerticalAlign::Middle, 30}, Case{VerticalAlign::Bottom, 60}}) {
+    p.doc.el(p.by_id("c")).parts->css.vertical_align = k.va;
+    lx.block_context_apply_vertical_align(c);
+    EXPECT_EQ(p.item("k").pos.y, k.y);
+    lx.block_context_apply_vertical_align(c);  // twice is once
+    EXPECT_EQ(p.item("k").pos.y, k.y);
+  }
+}
+
+TEST(LayoutPass, ASecondPassIsOneCacheHit) {
+  LayoutPage p;
+  p.load("<div><p>some words here</p><p>more</p></div>");
+  const float first = p.layout(300);
+  const uint64_t renders = p.st().render_count;
+  EXPECT_GT(renders, 1u);
+  const uint64_t hits = p.st().cache_hits;
+  const float second = p.layout(300);
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(p.st().cache_hits, hits + 1);
+  EXPECT_EQ(p.st().render_count, 0u);
+  // Another width lays out again.
+  p.layout(200);
+  EXPECT_GT(p.st().render_count, 0u);
+}
+
+TEST(LayoutPass, ViewportChangesBelowTheToleranceKeepTheEpoch) {
+  LayoutPage p;
+  p.load("<div>x</div>");
+  p.layout(300);
+  const uint64_t epoch = p.st().viewport_epoch;
+  p.host.viewport.height += 0.00005f;
+  p.layout(300);
+  EXPECT_EQ(p.st().viewport_epoch, epoch);
+  EXPECT_EQ(p.st().render_count, 0u);
+  p.host.viewport.height += 0.001f;
+  p.layout(300);
+  EXPECT_EQ(p.st().viewport_epoch, epoch + 1);
+  EXPECT_GT(p.st().render_count, 0u);
+}
+
+TEST(LayoutPass, TheBudgetStopsThePassAtTheNextRender) {
+  for (uint64_t budget : {0u, 10u}) {
+    LayoutPage p;
+    std::string markup;
+    for (int i = 0; i < 30; ++i) markup += "<div>x</div>";
+    p.load(markup);
+    p.st().render_budget = budget;
+    p.layout(300);
+    if (budget == 0) {
+      EXPECT_FALSE(p.st().layout_aborted);
+    } else {
+      EXPECT_TRUE(p.st().layout_aborted);
+      EXPECT_EQ(p.st().render_count, budget + 1);
+      // An aborted document does not lay out again.
+      EXPECT_EQ(p.layout(300), 0);
+    }
+  }
+}
+
+TEST(LayoutPass, AStaircaseOfFloatsEndsInTheLayoutLimit) {
+  LayoutPage p;
+  std::string markup = "<div style='width:300px'>";
+  for (int i = 0; i < 300; ++i)
+    markup += "<div style='float:left;width:" + std::to_string(1 + i % 290) + "px;height:" +
+              std::to_string(1 + i % 7) + "px'></div>";
+  p.load(markup + "</div>");
+  p.st().render_budget = 2000;
+  p.layout(300);
+  EXPECT_TRUE(p.st().layout_aborted);
+}
+
+TEST(LayoutPass, SizeContainedBoundaryIsQueuedOnce) {
+  LayoutPage p;
+  p.load("<div id=o><div id=b><div><p id=deep>text</p></div></div><div id=s>x</div></div>",
+         "#b { contain: size layout; width: 100px; height: 50px; overflow: hidden }");
+  p.layout(300);
+  Layout lx = p.lx();
+  const ElementId deep = p.by_id("deep");
+  lx.mark_element_layout_dirty(deep);
+  lx.mark_element_layout_dirty(deep);
+  ASSERT_EQ(p.st().relayout_list.size(), 1u);
+  EXPECT_TRUE(p.st().relayout_list[0] == p.box("b"));
+  // The ancestors above the boundary keep their caches.
+  EXPECT_TRUE(p.item("o").layout_cache.valid || !p.item("o").relayout_pending);
+  EXPECT_FALSE(p.item("o").relayout_pending);
+  const Position before = p.item("b").pos;
+  p.layout(300);
+  EXPECT_TRUE(p.st().relayout_list.empty());
+  EXPECT_EQ(p.item("b").pos, before);
+}
+
+TEST(LayoutPass, AbsoluteBoxesAreNeverCached) {
+  LayoutPage p;
+  p.load("<div id=a>abs</div>", "#a { position: absolute }");
+  p.layout(300);
+  Layout lx = p.lx();
+  EXPECT_FALSE(lx.uses_layout_cache(p.box("a"), true));
+  EXPECT_FALSE(p.item("a").layout_cache.valid);
+}
+
+TEST(LayoutPass, CheckModeFindsNoMismatchOnItsOwnCaches) {
+  LayoutPage p;
+  p.cx.switches.layout_cache_check = true;
+  p.load("<div><p>some words</p><div style='float:left;width:20px'>f</div><p>more text</p></div>");
+  p.layout(300);
+  p.layout(300);
+  EXPECT_GT(p.st().cache_hits, 0u);
+  EXPECT_EQ(p.st().cache_mismatches, 0u);
+}
+
+TEST(LayoutPass, CheckModeCountsAStaleCache) {
+  LayoutPage p;
+  p.cx.switches.layout_cache_check = true;
+  p.load("<div id=a>words</div>");
+  p.layout(300);
+  // A change that nobody marked: the cached root is stale.
+  p.doc.el(p.by_id("a")).parts->css.height = px_length(77);
+  p.layout(300);
+  EXPECT_EQ(p.st().cache_mismatches, 1u);
+}
+
+TEST(DocumentSize, ExtentsAndScrollViews) {
+  LayoutPage p;
+  p.load("<div id=s><div id=tall></div></div><div id=h><div id=wide></div></div>",
+         "#s { overflow: auto; height: 50px } #tall { height: 200px }"
+         "#h { overflow: hidden; width: 100px; height: 10px } #wide { width: 900px; height: 500px }");
+  p.layout(300);
+  EXPECT_EQ(p.st().document_width, 300);
+  EXPECT_EQ(p.st().document_height, 60);
+  ASSERT_TRUE(p.item("s").scroll_view);
+  EXPECT_EQ(p.item("s").scroll_view->content_height, 200);
+  EXPECT_EQ(p.item("s").scroll_view->scroll_top, 0);
+  // A scrolled container moves its content up; a shrinking one clamps its offset.
+  p.item("s").scroll_view->scroll_top = 100;
+  EXPECT_EQ(p.placement("tall").y, -100);
+  p.doc.el(p.by_id("tall")).parts->css.height = px_length(80);
+  p.lx().mark_element_layout_dirty(p.by_id("tall"));
+  p.layout(300);
+  EXPECT_EQ(p.item("s").scroll_view->scroll_top, 30);
+}
+
+TEST(Geometry, FragmentsOfAnInlineOverThreeLines) {
+  LayoutPage p;
+  p.load("<div style='width:50px'><span id=s>aaaa bbbb cccc</span></div>");
+  p.layout(300);
+  std::vector<Position> boxes;
+  Layout lx = p.lx();
+  lx.get_rendering_boxes(p.box("s"), [&](const Position& b) { boxes.push_back(b); });
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[1].y, 10);
+  EXPECT_EQ(boxes[2].y, 20);
+}
+
+TEST(Geometry, DeepNestingStaysWithinTheStack) {
+  LayoutPage p;
+  std::string markup;
+  for (int i = 0; i < 126; ++i) markup += "<span>a<div>";
+  markup += "x";
+  p.load(markup);
+  p.layout(500);
+  EXPECT_FALSE(p.st().layout_aborted);
+  EXPECT_GT(p.st().document_height, 0);
 }
 
 }  // namespace

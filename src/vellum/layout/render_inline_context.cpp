@@ -242,6 +242,14 @@ void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state
                                       FormattingContext* fmt) {
   // 1.
   std::vector<LineBoxItem> kept = inline_context_close_line(id, state, false, context);
+  // Inline elements still open at the end of the last line go on in this one.
+  std::vector<RenderItemId> open;
+  if (!state.lines.empty()) {
+    for (const LineBoxItem& i : state.lines.back().items) {
+      if (i.kind == LineItemKind::Start || i.kind == LineItemKind::Continue) open.push_back(i.box);
+      else if (i.kind == LineItemKind::End && !open.empty()) open.pop_back();
+    }
+  }
   // 2.
   float top = state.lines.empty() ? 0 : state.lines.back().bottom();
   const ElementId ie = it(item.box).element;
@@ -279,6 +287,7 @@ void Layout::inline_context_open_line(RenderItemId id, InlineContextState& state
   line.rtl = p.direction == Direction::Rtl;
   // 6.
   state.lines.push_back(line);
+  for (RenderItemId b : open) line_box_add_item(state.lines.back(), lbi_edge(b, LineItemKind::Continue));
   for (const LineBoxItem& k : kept) line_box_add_item(state.lines.back(), k);
 }
 
