@@ -205,3 +205,8 @@ if (process.argv.includes('--testdata')) {
 // Written to src/vemla-safe/kallix/ by kallix_tables.mjs; the tables above are unaffected.
 const { generateKallixTables } = await import('./kallix_tables.mjs');
 await generateKallixTables();
+
+// ---------- String case mapping: simple and unconditional full mappings, Cased, Case_Ignorable ----------
+// Written to the String built-ins' folder by case_tables.mjs; the tables above are unaffected.
+const { generateCaseTables } = await import('./case_tables.mjs');
+await generateCaseTables();

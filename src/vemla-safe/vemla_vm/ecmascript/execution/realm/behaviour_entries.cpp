@@ -33,6 +33,9 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/weak_map_objects/weak_map_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/weak_set_objects/weak_set_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/reflection/reflect_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_constructor.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_iterator.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/weak_ref/weak_ref.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/intrinsic_behaviours.h"
 
@@ -248,6 +251,55 @@ constexpr Landed kLanded[] = {
     {Behaviour::PromiseAllSettled, &promise_combinators::all_settled},
     {Behaviour::PromiseAny, &promise_combinators::any},
     {Behaviour::PromiseRace, &promise_combinators::race},
+    // String objects (the regexp-protocol methods come with the RegExp built-ins).
+    {Behaviour::StringConstructor, &string_constructor::constructor},
+    {Behaviour::StringFromCharCode, &string_constructor::from_char_code},
+    {Behaviour::StringFromCodePoint, &string_constructor::from_code_point},
+    {Behaviour::StringRaw, &string_constructor::raw},
+    {Behaviour::StringIteratorPrototypeNext, &string_iterator_prototype::next},
+    {Behaviour::StringPrototypeAt, &string_prototype::at},
+    {Behaviour::StringPrototypeCharAt, &string_prototype::char_at},
+    {Behaviour::StringPrototypeCharCodeAt, &string_prototype::char_code_at},
+    {Behaviour::StringPrototypeCodePointAt, &string_prototype::code_point_at},
+    {Behaviour::StringPrototypeConcat, &string_prototype::concat},
+    {Behaviour::StringPrototypeEndsWith, &string_prototype::ends_with},
+    {Behaviour::StringPrototypeIncludes, &string_prototype::includes},
+    {Behaviour::StringPrototypeIndexOf, &string_prototype::index_of},
+    {Behaviour::StringPrototypeIsWellFormed, &string_prototype::is_well_formed},
+    {Behaviour::StringPrototypeLastIndexOf, &string_prototype::last_index_of},
+    {Behaviour::StringPrototypeLocaleCompare, &string_prototype::locale_compare},
+    {Behaviour::StringPrototypeNormalize, &string_prototype::normalize},
+    {Behaviour::StringPrototypePadEnd, &string_prototype::pad_end},
+    {Behaviour::StringPrototypePadStart, &string_prototype::pad_start},
+    {Behaviour::StringPrototypeRepeat, &string_prototype::repeat},
+    {Behaviour::StringPrototypeSlice, &string_prototype::slice},
+    {Behaviour::StringPrototypeStartsWith, &string_prototype::starts_with},
+    {Behaviour::StringPrototypeSubstring, &string_prototype::substring},
+    {Behaviour::StringPrototypeToLocaleLowerCase, &string_prototype::to_lower_case},
+    {Behaviour::StringPrototypeToLocaleUpperCase, &string_prototype::to_upper_case},
+    {Behaviour::StringPrototypeToLowerCase, &string_prototype::to_lower_case},
+    {Behaviour::StringPrototypeToString, &string_prototype::value_of},
+    {Behaviour::StringPrototypeToUpperCase, &string_prototype::to_upper_case},
+    {Behaviour::StringPrototypeToWellFormed, &string_prototype::to_well_formed},
+    {Behaviour::StringPrototypeTrim, &string_prototype::trim},
+    {Behaviour::StringPrototypeTrimEnd, &string_prototype::trim_end},
+    {Behaviour::StringPrototypeTrimStart, &string_prototype::trim_start},
+    {Behaviour::StringPrototypeValueOf, &string_prototype::value_of},
+    {Behaviour::StringPrototypeSymbolIterator, &string_prototype::iterator},
+    {Behaviour::StringPrototypeSubstr, &string_prototype::substr},
+    {Behaviour::StringPrototypeAnchor, &string_prototype::anchor},
+    {Behaviour::StringPrototypeBig, &string_prototype::big},
+    {Behaviour::StringPrototypeBlink, &string_prototype::blink},
+    {Behaviour::StringPrototypeBold, &string_prototype::bold},
+    {Behaviour::StringPrototypeFixed, &string_prototype::fixed},
+    {Behaviour::StringPrototypeFontcolor, &string_prototype::fontcolor},
+    {Behaviour::StringPrototypeFontsize, &string_prototype::fontsize},
+    {Behaviour::StringPrototypeItalics, &string_prototype::italics},
+    {Behaviour::StringPrototypeLink, &string_prototype::link},
+    {Behaviour::StringPrototypeSmall, &string_prototype::small},
+    {Behaviour::StringPrototypeStrike, &string_prototype::strike},
+    {Behaviour::StringPrototypeSub, &string_prototype::sub},
+    {Behaviour::StringPrototypeSup, &string_prototype::sup},
     // Keyed collections.
     {Behaviour::MapConstructor, &map_constructor::constructor},
     {Behaviour::MapGroupBy, &map_constructor::group_by},

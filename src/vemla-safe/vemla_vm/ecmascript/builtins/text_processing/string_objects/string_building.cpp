@@ -1,0 +1,296 @@
+// String.prototype.slice, substring, substr, concat, repeat, padStart and padEnd (ECMAScript
+// 22.1.3 and B.2.2.1) and their cores. Every join goes through the WTF-8 push operations, so a
+// lead surrogate ending one piece and a trail surrogate starting the next become the one
+// supplementary character they form. Results that equal the receiver are the receiver.
+#include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_prototype.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+
+namespace vemla::string_prototype {
+
+using string_common::arg;
+
+namespace {
+
+// A relative position against a length: negative values count from the end, both clamped to
+// [0, len] (slice's and substr's rule).
+uint64_t relative(int64_t n, uint64_t len) {
+  if (n < 0) {
+    const uint64_t back = n == INT64_MIN ? UINT64_MAX : static_cast<uint64_t>(-n);
+    return back >= len ? 0 : len - back;
+  }
+  return static_cast<uint64_t>(n) < len ? static_cast<uint64_t>(n) : len;
+}
+
+// A position clamped to [0, len] (substring's rule).
+uint64_t clamped(int64_t n, uint64_t len) {
+  if (n <= 0) return 0;
+  return static_cast<uint64_t>(n) < len ? static_cast<uint64_t>(n) : len;
+}
+
+uint64_t saturating_mul(uint64_t a, uint64_t b) {
+  uint64_t r;
+  return __builtin_mul_overflow(a, b, &r) ? UINT64_MAX : r;
+}
+
+// The receiver and up to two integer arguments (the second absent when undefined), converted in
+// order with what later steps need rooted.
+struct Positions {
+  String s;
+  int64_t first;
+  std::optional<int64_t> second;
+};
+JsResult<Positions> positions(Agent& agent, Value this_value, Value first, Value second, GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> kept_first(heap, first);
+  Scoped<> kept_second(heap, second);
+  auto s = string_common::this_string(agent, this_value, gc);
+  if (!s) return zw::Err(s.error());
+  Scoped<String> kept_s(heap, *s);
+  auto a = string_common::to_integer(agent, kept_first.get(heap), gc);
+  if (!a) return zw::Err(a.error());
+  std::optional<int64_t> b;
+  const Value end = kept_second.get(heap);
+  if (!end.is_undefined()) {
+    auto r = string_common::to_integer(agent, end, gc);
+    if (!r) return zw::Err(r.error());
+    b = *r;
+  }
+  return Positions{kept_s.get(heap), *a, b};
+}
+
+bool is_integer_or_undefined(Value v) { return v.is_undefined() || v.tag() == ValueTag::Integer; }
+std::optional<int64_t> integer_or_none(Value v) {
+  if (v.is_undefined()) return std::nullopt;
+  return v.integer_value();
+}
+
+}  // namespace
+
+String slice_direct(Heap& heap, String s, int64_t start, std::optional<int64_t> end) {
+  const uint64_t len = s.utf16_len(heap);
+  // 3. from and to, each relative to the length.
+  const uint64_t from = relative(start, len);
+  const uint64_t to = end ? relative(*end, len) : len;
+  // 4. Empty, the receiver, or the UTF-16 range.
+  if (from >= to) return String::empty();
+  return s.substring_utf16(heap, from, to);
+}
+
+String substring_direct(Heap& heap, String s, int64_t start, std::optional<int64_t> end) {
+  // 1. The whole receiver, decided without its UTF-16 length (never above its byte length).
+  if (start <= 0 && (!end || (*end >= 0 && static_cast<uint64_t>(*end) >= s.len(heap)))) return s;
+  // 2-3. Both bounds clamped, then ordered.
+  const uint64_t len = s.utf16_len(heap);
+  const uint64_t a = clamped(start, len), b = end ? clamped(*end, len) : len;
+  return s.substring_utf16(heap, a < b ? a : b, a < b ? b : a);
+}
+
+String repeat_direct(Heap& heap, String s, uint64_t count) {
+  const std::string_view text = string_common::peek(heap, s);
+  String out;
+  heap.grow([&] {
+    if (wtf8::ends_with_lead_surrogate(text) && wtf8::starts_with_trail_surrogate(text)) {
+      // Each seam joins a lead and a trail surrogate: append copy by copy.
+      Wtf8Buf buf = Wtf8Buf::with_capacity(text.size() * count);
+      for (uint64_t i = 0; i < count; ++i) buf.push_wtf8(Wtf8Str(text));
+      out = string_common::make_string(heap, std::move(buf));
+      return;
+    }
+    // One allocation of exactly count copies, filled by doubling.
+    std::string bytes(text.size() * count, '\0');
+    std::memcpy(bytes.data(), text.data(), text.size());
+    size_t filled = text.size();
+    while (filled < bytes.size()) {
+      const size_t n = std::min(filled, bytes.size() - filled);
+      std::memcpy(bytes.data() + filled, bytes.data(), n);
+      filled += n;
+    }
+    out = String::from_string(heap, std::move(bytes));
+  });
+  return out;
+}
+
+JsResult<String> string_pad(Agent& agent, String s, int64_t max_length, String filler, bool at_start) {
+  Heap& heap = agent.heap();
+  // 1. Nothing to add: the receiver.
+  const uint64_t len = s.utf16_len(heap);
+  if (max_length <= 0 || static_cast<uint64_t>(max_length) <= len || filler.is_empty_string()) return s;
+  // 2. The length cap on the result.
+  auto capped = agent.check_string_length(static_cast<uint64_t>(max_length));
+  if (!capped) return zw::Err(capped.error());
+  // 3. The fill: `whole` copies of the filler and its first `part` units.
+  const uint64_t fill_len = static_cast<uint64_t>(max_length) - len;
+  const uint64_t f = filler.utf16_len(heap);
+  const uint64_t whole = fill_len / f, part = fill_len % f;
+  const std::string_view fb = string_common::peek(heap, filler);
+  // 4. The capacity: the receiver, the whole copies and the part's bytes (3 per unit at most).
+  const uint64_t capacity = s.len(heap) + saturating_mul(whole, fb.size()) + part * 3;
+  auto allowed = agent.check_allocation(capacity);
+  if (!allowed) return zw::Err(allowed.error());
+  // 5. Build: the receiver after (padStart) or before (padEnd) the fill.
+  String out;
+  heap.grow([&] {
+    Wtf8Buf buf = Wtf8Buf::with_capacity(capacity);
+    if (!at_start) buf.push_wtf8(Wtf8Str(string_common::peek(heap, s)));
+    for (uint64_t i = 0; i < whole; ++i) buf.push_wtf8(Wtf8Str(fb));
+    if (part > 0) filler.push_utf16_range_to_wtf8(heap, buf, 0, part);
+    if (at_start) buf.push_wtf8(Wtf8Str(string_common::peek(heap, s)));
+    out = string_common::make_string(heap, std::move(buf));
+  });
+  return out;
+}
+
+// String.prototype.slice ( start, end ).
+JsResult<Value> slice(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  const Value start = arg(a, 0), end = arg(a, 1);
+  if (this_value.is_string() && start.tag() == ValueTag::Integer && is_integer_or_undefined(end)) {
+    return slice_direct(agent.heap(), *String::try_from(this_value), start.integer_value(), integer_or_none(end)).value();
+  }
+  auto p = positions(agent, this_value, start, end, gc);
+  if (!p) return zw::Err(p.error());
+  return slice_direct(agent.heap(), p->s, p->first, p->second).value();
+}
+
+// String.prototype.substring ( start, end ).
+JsResult<Value> substring(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>,
+                          GcScope& gc) {
+  const Value start = arg(a, 0), end = arg(a, 1);
+  if (this_value.is_string() && start.tag() == ValueTag::Integer && is_integer_or_undefined(end)) {
+    return substring_direct(agent.heap(), *String::try_from(this_value), start.integer_value(), integer_or_none(end))
+        .value();
+  }
+  auto p = positions(agent, this_value, start, end, gc);
+  if (!p) return zw::Err(p.error());
+  return substring_direct(agent.heap(), p->s, p->first, p->second).value();
+}
+
+// String.prototype.substr ( start, length ).
+JsResult<Value> substr(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  auto p = positions(agent, this_value, arg(a, 0), arg(a, 1), gc);
+  if (!p) return zw::Err(p.error());
+  Heap& heap = agent.heap();
+  // 3. size = the UTF-16 length.
+  const uint64_t size = p->s.utf16_len(heap);
+  // 4-7. intStart relative to the size.
+  const uint64_t start = relative(p->first, size);
+  // 8-9. intLength = size when length is undefined, else clamped to [0, size].
+  const uint64_t length = p->second ? clamped(*p->second, size) : size;
+  // 10-11. intEnd = min(intStart + intLength, size).
+  const uint64_t end = std::min(start + length, size);
+  return p->s.substring_utf16(heap, start, end).value();
+}
+
+// String.prototype.concat ( ...args ).
+JsResult<Value> concat(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  Heap& heap = agent.heap();
+  std::vector<String> parts;
+  parts.reserve(a.size() + 1);
+  bool primitives = !this_value.is_object();
+  for (Value v : a) primitives = primitives && !v.is_object();
+  if (primitives) {
+    // No conversion here runs script.
+    auto s = string_common::this_string(agent, this_value, gc);
+    if (!s) return zw::Err(s.error());
+    parts.push_back(*s);
+    for (Value v : a) {
+      auto t = type_conversion::to_string_primitive(agent, v);
+      if (!t) return zw::Err(t.error());
+      parts.push_back(*t);
+    }
+  } else {
+    // Each conversion may run script: the receiver's string and every argument stay rooted, and
+    // each converted string replaces its argument's root.
+    NativeScope scope(heap);
+    std::vector<Value> values;
+    values.reserve(a.size() + 1);
+    values.push_back(Value::undefined());
+    values.insert(values.end(), a.begin(), a.end());
+    ScopedCollection rooted = ScopedCollection::scope_values(heap, std::move(values));
+    auto s = string_common::this_string(agent, this_value, gc);
+    if (!s) return zw::Err(s.error());
+    rooted.entry(heap).values[0] = s->value();
+    for (size_t i = 1; i <= a.size(); ++i) {
+      auto t = type_conversion::to_string(agent, rooted.entry(heap).values[i], gc);
+      if (!t) return zw::Err(t.error());
+      rooted.entry(heap).values[i] = t->value();
+    }
+    for (Value v : rooted.entry(heap).values) parts.push_back(*String::try_from(v));
+  }
+  // The lengths against the cap, then one join.
+  std::vector<uint64_t> lengths;
+  lengths.reserve(parts.size());
+  for (const String& p : parts) lengths.push_back(p.len(heap));
+  auto checked = agent.check_concat_lengths(lengths);
+  if (!checked) return zw::Err(checked.error());
+  if (parts.size() == 1) return parts[0].value();
+  return String::concat(heap, parts).value();
+}
+
+// String.prototype.repeat ( count ).
+JsResult<Value> repeat(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  auto p = string_common::string_and_integer(agent, this_value, arg(a, 0), gc);
+  if (!p) return zw::Err(p.error());
+  Heap& heap = agent.heap();
+  const int64_t n = p->n;
+  // 4-5. +Infinity, then a negative count.
+  if (n == INT64_MAX) return zw::Err(string_common::range_error(agent, "count must be less than infinity"));
+  if (n < 0) return zw::Err(string_common::range_error(agent, "count must not be negative"));
+  // 6. Nothing to repeat, or the receiver once.
+  if (n == 0 || p->s.is_empty_string()) return String::empty().value();
+  if (n == 1) return p->s.value();
+  // The size of the result against the cap and the allocation test.
+  const auto count = static_cast<uint64_t>(n);
+  auto checked = agent.check_string_size(saturating_mul(count, p->s.utf16_len(heap)), saturating_mul(count, p->s.len(heap)));
+  if (!checked) return zw::Err(checked.error());
+  return repeat_direct(heap, p->s, count).value();
+}
+
+namespace {
+
+// StringPaddingBuiltinsImpl ( O, maxLength, fillString, placement ).
+JsResult<Value> string_padding_builtins_impl(Agent& agent, Value this_value, std::span<const Value> a, bool at_start,
+                                             GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> kept_fill(heap, arg(a, 1));
+  // 1. S = ? ToString(O); 2. intMaxLength = ℝ(? ToLength(maxLength)).
+  auto p = string_common::string_and_integer(agent, this_value, arg(a, 0), gc);
+  if (!p) return zw::Err(p.error());
+  const int64_t max_length = p->n < 0 ? 0 : std::min<int64_t>(p->n, (int64_t{1} << 53) - 1);
+  // 4. Nothing to add: the receiver, the fill string not converted.
+  if (static_cast<uint64_t>(max_length) <= p->s.utf16_len(heap)) return p->s.value();
+  // 5-6. The filler: " " for undefined, else ToString(fillString).
+  String filler = String::from_small_string(" ");
+  const Value fill = kept_fill.get(heap);
+  if (!fill.is_undefined()) {
+    Scoped<String> kept_s(heap, p->s);
+    auto f = type_conversion::to_string(agent, fill, gc);
+    if (!f) return zw::Err(f.error());
+    filler = *f;
+    p->s = kept_s.get(heap);
+  }
+  auto r = string_pad(agent, p->s, max_length, filler, at_start);
+  if (!r) return zw::Err(r.error());
+  return r->value();
+}
+
+}  // namespace
+
+// String.prototype.padStart ( maxLength [ , fillString ] ).
+JsResult<Value> pad_start(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  return string_padding_builtins_impl(agent, this_value, a, true, gc);
+}
+
+// String.prototype.padEnd ( maxLength [ , fillString ] ).
+JsResult<Value> pad_end(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  return string_padding_builtins_impl(agent, this_value, a, false, gc);
+}
+
+}  // namespace vemla::string_prototype

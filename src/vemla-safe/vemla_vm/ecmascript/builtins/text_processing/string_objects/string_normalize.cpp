@@ -1,0 +1,231 @@
+// String.prototype.normalize (ECMAScript 22.1.3.15) and the normalization driver: the
+// decomposition iterator of the normalization module feeds the canonical composition (NFC,
+// NFKC), and the output is compared with the input as it is made, so an already normalized text
+// costs one pass and no allocation.
+#include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_normalize.h"
+
+#include <vector>
+
+#include "vemla-safe/unicode-normalization/normalization.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_prototype.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+
+namespace vemla::string_normalize {
+
+namespace {
+
+namespace un = unicode_normalization;
+
+// The output of a normalization compared with its input: stays a position in the input while the
+// two agree, and becomes a copy of the agreed prefix plus the rest once they differ.
+class ComparingOutput {
+ public:
+  ComparingOutput(Agent& agent, std::string_view input, size_t agreed)
+      : input_(input), agreed_(agreed), out_(agent, 0) {}
+
+  JsResult<void> emit(uint32_t c) {
+    uint8_t bytes[4];
+    const size_t n = wtf8::encode(c, bytes);
+    if (!diverged_) {
+      if (agreed_ + n <= input_.size() && std::string_view(reinterpret_cast<char*>(bytes), n) == input_.substr(agreed_, n)) {
+        agreed_ += n;
+        return zw::Ok();
+      }
+      auto r = diverge();
+      if (!r) return r;
+    }
+    return out_.push(c);
+  }
+  JsResult<void> step() { return out_.step(); }
+
+  // None when the output equals the input.
+  JsResult<std::optional<Wtf8Buf>> finish() {
+    if (!diverged_ && agreed_ == input_.size()) return std::optional<Wtf8Buf>();
+    if (!diverged_) {
+      auto r = diverge();
+      if (!r) return zw::Err(r.error());
+    }
+    auto r = out_.finish();
+    if (!r) return zw::Err(r.error());
+    return std::optional<Wtf8Buf>(out_.take());
+  }
+
+ private:
+  JsResult<void> diverge() {
+    diverged_ = true;
+    const std::string_view prefix = input_.substr(0, agreed_);
+    return out_.push_bytes(prefix, wtf8::utf16_count(prefix));
+  }
+  std::string_view input_;
+  size_t agreed_;
+  bool diverged_ = false;
+  string_common::CheckedText out_;
+};
+
+// Canonical composition over the decomposed stream: a starter that later code points may still
+// compose with, and the code points waiting behind it with the class of the last one.
+class Composer {
+ public:
+  explicit Composer(ComparingOutput& out) : out_(out) {}
+
+  JsResult<void> push(uint32_t ch) {
+    const uint8_t k = un::canonical_combining_class(ch);
+    if (starter_ == kNoStarter) {
+      if (k == 0) {
+        starter_ = ch;
+        return zw::Ok();
+      }
+      return out_.emit(ch);
+    }
+    if (waiting_.empty()) {
+      if (auto composite = un::compose(starter_, ch)) {
+        starter_ = *composite;
+        return zw::Ok();
+      }
+      if (k == 0) {
+        auto r = out_.emit(starter_);
+        starter_ = ch;
+        return r;
+      }
+      waiting_.push_back(ch);
+      last_class_ = k;
+      return zw::Ok();
+    }
+    // Blocked when the last waiting code point's class is not below this one's.
+    if (last_class_ >= k) {
+      if (k == 0) {
+        auto r = flush();
+        starter_ = ch;
+        return r;
+      }
+      waiting_.push_back(ch);
+      last_class_ = k;
+      return zw::Ok();
+    }
+    if (auto composite = un::compose(starter_, ch)) {
+      starter_ = *composite;
+      return zw::Ok();
+    }
+    waiting_.push_back(ch);
+    last_class_ = k;
+    return zw::Ok();
+  }
+
+  // Hands out the starter, then the waiting code points.
+  JsResult<void> flush() {
+    if (starter_ != kNoStarter) {
+      auto r = out_.emit(starter_);
+      if (!r) return r;
+      starter_ = kNoStarter;
+    }
+    for (uint32_t c : waiting_) {
+      auto r = out_.emit(c);
+      if (!r) return r;
+    }
+    waiting_.clear();
+    last_class_ = 0;
+    return zw::Ok();
+  }
+
+ private:
+  ComparingOutput& out_;
+  // kNoStarter: none.
+  static constexpr uint32_t kNoStarter = UINT32_MAX;
+  uint32_t starter_ = kNoStarter;
+  std::vector<uint32_t> waiting_;
+  uint8_t last_class_ = 0;
+};
+
+}  // namespace
+
+JsResult<std::optional<Wtf8Buf>> normalize_to_form(Agent& agent, std::string_view text, Form form) {
+  // An all-ASCII text is in every form; otherwise the work starts at the last ASCII code point
+  // before the first other one (a mark may compose with it).
+  size_t first = 0;
+  while (first < text.size() && static_cast<uint8_t>(text[first]) < 0x80) ++first;
+  if (first == text.size()) return std::optional<Wtf8Buf>();
+  const size_t start = first > 0 ? first - 1 : 0;
+  ComparingOutput out(agent, text, start);
+  const bool compatibility = form == Form::NFKC || form == Form::NFKD;
+  un::DecompositionIter it(text.substr(start),
+                           compatibility ? un::DecompositionKind::Compatibility : un::DecompositionKind::Canonical);
+  if (form == Form::NFD || form == Form::NFKD) {
+    while (std::optional<uint32_t> c = it.decompose_next()) {
+      auto r = out.step();
+      if (r) r = out.emit(*c);
+      if (!r) return zw::Err(r.error());
+    }
+  } else {
+    Composer composer(out);
+    while (std::optional<uint32_t> c = it.decompose_next()) {
+      auto r = out.step();
+      if (r) r = composer.push(*c);
+      if (!r) return zw::Err(r.error());
+    }
+    auto r = composer.flush();
+    if (!r) return zw::Err(r.error());
+  }
+  return out.finish();
+}
+
+JsResult<int> canonical_compare(Agent& agent, String a, String b) {
+  Heap& heap = agent.heap();
+  std::string_view x = string_common::peek(heap, a), y = string_common::peek(heap, b);
+  Wtf8Buf nx, ny;
+  // The NFD forms; a text already in NFD is compared as it is. (Nothing here collects: the views
+  // stay valid.)
+  auto dx = normalize_to_form(agent, x, Form::NFD);
+  if (!dx) return zw::Err(dx.error());
+  if (*dx) {
+    nx = std::move(**dx);
+    x = nx.bytes();
+  }
+  auto dy = normalize_to_form(agent, y, Form::NFD);
+  if (!dy) return zw::Err(dy.error());
+  if (*dy) {
+    ny = std::move(**dy);
+    y = ny.bytes();
+  }
+  // WTF-8 byte order is code point order.
+  const int c = x.compare(y);
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+}  // namespace vemla::string_normalize
+
+namespace vemla::string_prototype {
+
+// String.prototype.normalize ( [ form ] ).
+JsResult<Value> normalize(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>,
+                          GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> kept_form(heap, string_common::arg(a, 0));
+  // 1-2. O = ? RequireObjectCoercible(this value); S = ? ToString(O).
+  auto s = string_common::this_string(agent, this_value, gc);
+  if (!s) return zw::Err(s.error());
+  Scoped<String> kept_s(heap, *s);
+  // 3-4. f = "NFC" when form is undefined, else ? ToString(form).
+  string_normalize::Form form = string_normalize::Form::NFC;
+  const Value f = kept_form.get(heap);
+  if (!f.is_undefined()) {
+    auto name = type_conversion::to_string(agent, f, gc);
+    if (!name) return zw::Err(name.error());
+    const std::string_view n = string_common::peek(heap, *name);
+    // 5. If f is not one of "NFC", "NFD", "NFKC" or "NFKD", throw a RangeError.
+    if (n == "NFC") form = string_normalize::Form::NFC;
+    else if (n == "NFD") form = string_normalize::Form::NFD;
+    else if (n == "NFKC") form = string_normalize::Form::NFKC;
+    else if (n == "NFKD") form = string_normalize::Form::NFKD;
+    else return zw::Err(string_common::range_error(agent, "The normalization form should be one of NFC, NFD, NFKC, NFKD."));
+  }
+  // 6-7. The normalized text, or the receiver when it is already in the form.
+  const String str = kept_s.get(heap);
+  auto r = string_normalize::normalize_to_form(agent, string_common::peek(heap, str), form);
+  if (!r) return zw::Err(r.error());
+  if (!*r) return str.value();
+  return string_common::make_string(heap, std::move(**r)).value();
+}
+
+}  // namespace vemla::string_prototype

@@ -1,0 +1,82 @@
+#pragma once
+// The behaviours of %String.prototype%'s methods (the realm's table installs them), and the cores
+// that the interpreter's direct calls share with them. Each family has its own file:
+// string_prototype.cpp (valueOf/toString, @@iterator), string_position.cpp, string_search.cpp,
+// string_building.cpp, string_case_trim.cpp and string_normalize.cpp.
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_common.h"
+
+namespace vemla::string_prototype {
+
+// thisStringValue: valueOf and toString.
+VEMLA_STRING_ENTRY(value_of)
+VEMLA_STRING_ENTRY(iterator)
+
+// Position access.
+VEMLA_STRING_ENTRY(at)
+VEMLA_STRING_ENTRY(char_at)
+VEMLA_STRING_ENTRY(char_code_at)
+VEMLA_STRING_ENTRY(code_point_at)
+
+// Search and comparison.
+VEMLA_STRING_ENTRY(index_of)
+VEMLA_STRING_ENTRY(last_index_of)
+VEMLA_STRING_ENTRY(includes)
+VEMLA_STRING_ENTRY(starts_with)
+VEMLA_STRING_ENTRY(ends_with)
+VEMLA_STRING_ENTRY(locale_compare)
+
+// Slicing, joining, repeating and padding.
+VEMLA_STRING_ENTRY(slice)
+VEMLA_STRING_ENTRY(substring)
+VEMLA_STRING_ENTRY(substr)
+VEMLA_STRING_ENTRY(concat)
+VEMLA_STRING_ENTRY(repeat)
+VEMLA_STRING_ENTRY(pad_start)
+VEMLA_STRING_ENTRY(pad_end)
+
+// Case, trimming, well-formedness.
+VEMLA_STRING_ENTRY(to_lower_case)
+VEMLA_STRING_ENTRY(to_upper_case)
+VEMLA_STRING_ENTRY(trim)
+VEMLA_STRING_ENTRY(trim_start)
+VEMLA_STRING_ENTRY(trim_end)
+VEMLA_STRING_ENTRY(is_well_formed)
+VEMLA_STRING_ENTRY(to_well_formed)
+VEMLA_STRING_ENTRY(normalize)
+
+// The HTML methods (CreateHTML).
+VEMLA_STRING_ENTRY(anchor)
+VEMLA_STRING_ENTRY(big)
+VEMLA_STRING_ENTRY(blink)
+VEMLA_STRING_ENTRY(bold)
+VEMLA_STRING_ENTRY(fixed)
+VEMLA_STRING_ENTRY(fontcolor)
+VEMLA_STRING_ENTRY(fontsize)
+VEMLA_STRING_ENTRY(italics)
+VEMLA_STRING_ENTRY(link)
+VEMLA_STRING_ENTRY(small)
+VEMLA_STRING_ENTRY(strike)
+VEMLA_STRING_ENTRY(sub)
+VEMLA_STRING_ENTRY(sup)
+
+// --- Cores: no script, no collection, no failure; they allocate only their result. ----------
+
+// charAt / charCodeAt at a position (any signed value; out of range gives "" / NaN).
+String char_at_direct(const Heap& heap, String s, int64_t position);
+Value char_code_at_direct(const Heap& heap, String s, int64_t position);
+// indexOf from a start (clamped to the length); -1 when not found.
+int64_t index_of_direct(const Heap& heap, String s, String search, uint64_t start);
+// endsWith with an end position (UINT64_MAX: the end of s).
+bool ends_with_direct(const Heap& heap, String s, String search, uint64_t end);
+// startsWith at a start position.
+bool starts_with_direct(const Heap& heap, String s, String search, uint64_t start);
+// slice / substring over integer positions; `end` none: to the end.
+String slice_direct(Heap& heap, String s, int64_t start, std::optional<int64_t> end);
+String substring_direct(Heap& heap, String s, int64_t start, std::optional<int64_t> end);
+// repeat: count >= 2 of a non-empty string whose size tests passed.
+String repeat_direct(Heap& heap, String s, uint64_t count);
+// StringPad with its length cap and allocation test (the receiver when nothing is added).
+JsResult<String> string_pad(Agent& agent, String s, int64_t max_length, String filler, bool at_start);
+
+}  // namespace vemla::string_prototype
