@@ -132,6 +132,8 @@ TEST(BlockLayout, VerticalAlignOfACellContent) {
 
 TEST(LayoutPass, ASecondPassIsOneCacheHit) {
   LayoutPage p;
+  // Counts renders, which check mode doubles on purpose.
+  p.cx.switches.layout_cache_check = p.check_caches = false;
   p.load("<div><p>some words here</p><p>more</p></div>");
   const float first = p.layout(300);
   const uint64_t renders = p.st().render_count;
@@ -148,6 +150,8 @@ TEST(LayoutPass, ASecondPassIsOneCacheHit) {
 
 TEST(LayoutPass, ViewportChangesBelowTheToleranceKeepTheEpoch) {
   LayoutPage p;
+  // Counts renders, which check mode doubles on purpose.
+  p.cx.switches.layout_cache_check = p.check_caches = false;
   p.load("<div>x</div>");
   p.layout(300);
   const uint64_t epoch = p.st().viewport_epoch;
@@ -235,6 +239,7 @@ TEST(LayoutPass, CheckModeCountsAStaleCache) {
   LayoutPage p;
   p.cx.switches.layout_cache_check = true;
   p.load("<div id=a>words</div>");
+  p.check_caches = false;
   p.layout(300);
   // A change that nobody marked: the cached root is stale.
   p.doc.el(p.by_id("a")).parts->css.height = px_length(77);

@@ -158,7 +158,9 @@ void Layout::inline_context_flatten(RenderItemId id, std::vector<FlowItem>& out)
     const ElementId ce = it(c).element;
     const StyleDisplay d = display(ce);
     const bool floats = css(ce).float_side != ElementFloat::None;
-    if (d == StyleDisplay::InlineText || is_atomic_inline(d)) {
+    // A br is a leaf of the flow: the forced break that the line code looks for.
+    if (d == StyleDisplay::InlineText || is_atomic_inline(d) ||
+        (d == StyleDisplay::Inline && is_br(ce))) {
       out.push_back({c, FlowKind::Box});
     } else if (d == StyleDisplay::Inline) {
       if (floats) {

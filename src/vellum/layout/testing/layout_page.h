@@ -2,6 +2,9 @@
 // Test fixture: a page styled with a small master sheet over the box-font host, its render tree
 // built by the layout hooks, and helpers that lay it out and read boxes by element id.
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -29,7 +32,14 @@ class LayoutPage {
   StyleCx cx{names, host, cache, {}};
   Document doc;
 
-  LayoutPage() { layout::install_layout_hooks(); }
+  // With ZW_LAYOUT_CACHE_CHECK set, every page runs in check mode and every pass must find its
+  // cache hits equal to fresh renders.
+  bool check_caches = std::getenv("ZW_LAYOUT_CACHE_CHECK") != nullptr;
+
+  LayoutPage() {
+    layout::install_layout_hooks();
+    cx.switches.layout_cache_check = check_caches;
+  }
   void load(std::string_view markup, std::string_view author_css = "") {
     std::string master(kLayoutMaster);
     master += author_css;
@@ -37,7 +47,13 @@ class LayoutPage {
   }
   layout::Layout lx() { return layout::Layout(doc, cx); }
   layout::LayoutState& st() { return layout::layout_state(doc); }
-  float layout(float width) { return lx().layout_document(width); }
+  float layout(float width) {
+    const float w = lx().layout_document(width);
+    if (check_caches) {
+      EXPECT_EQ(st().cache_mismatches, 0u) << "a cache hit differs from a render";
+    }
+    return w;
+  }
   ElementId by_id(std::string_view id) const {
     for (ElementId e = 0; e < doc.size(); ++e)
       if (doc.get_attr(e, "id") == id) return e;
