@@ -139,6 +139,12 @@ Generator create_generator(Heap& heap, uint8_t state) {
   r.state = state;
   return push_record<Generator>(heap, heap.kinds().generators, std::move(r), record_charge::kGenerator);
 }
+AwaitReaction create_await_reaction(Heap& heap, uint32_t promise, bool must_be_unresolved) {
+  AwaitReactionRecord r;
+  r.promise = promise;
+  r.must_be_unresolved = must_be_unresolved;
+  return push_record<AwaitReaction>(heap, heap.kinds().await_reactions, std::move(r), record_charge::kAwaitReaction);
+}
 BuiltinConstructor create_builtin_constructor(Heap& heap, BuiltinConstructorRecord r) {
   return push_record<BuiltinConstructor>(heap, heap.kinds().builtin_constructors, r, record_charge::kBuiltinConstructor);
 }

@@ -46,6 +46,7 @@ struct BoundFunctionKind {};
 struct ECMAScriptFunctionKind {};
 struct RegExpKind {};
 struct GeneratorKind {};
+struct AwaitReactionKind {};
 struct BuiltinConstructorKind {};
 struct ArrayIteratorKind {};
 struct MapIteratorKind {};
@@ -66,6 +67,7 @@ using BoundFunction = Handle<BoundFunctionKind>;
 using ECMAScriptFunction = Handle<ECMAScriptFunctionKind>;
 using RegExp = Handle<RegExpKind>;
 using Generator = Handle<GeneratorKind>;
+using AwaitReaction = Handle<AwaitReactionKind>;
 using BuiltinConstructor = Handle<BuiltinConstructorKind>;
 using ArrayIterator = Handle<ArrayIteratorKind>;
 using MapIterator = Handle<MapIteratorKind>;
@@ -300,6 +302,16 @@ struct GeneratorRecord {
   uint8_t state = 0;
 };
 
+// A suspended async function body waiting on a promise: one record per activation, reused across
+// its awaits. `suspended` holds the saved interpreter state with its execution context (null
+// while the body runs and once it has finished); `promise` is the function's result promise and
+// `must_be_unresolved` its capability's flag.
+struct AwaitReactionRecord {
+  std::unique_ptr<SuspendedState> suspended;
+  uint32_t promise = 0;
+  bool must_be_unresolved = true;
+};
+
 // An array iterator: the iterated object (the zero word once the iterator is exhausted), the
 // index of the next element and its kind byte (0 keys, 1 values, 2 entries).
 struct ArrayIteratorRecord {
@@ -395,6 +407,7 @@ struct KindRecords {
   std::vector<ECMAScriptFunctionRecord> ecmascript_functions;
   std::vector<RegExpRecord> reg_exps;
   std::vector<GeneratorRecord> generators;
+  std::vector<AwaitReactionRecord> await_reactions;
   std::vector<BuiltinConstructorRecord> builtin_constructors;
   // Promises, their reactions, resolving and finally functions and combinator groups.
   PromiseRecords promises;
@@ -417,7 +430,7 @@ inline constexpr uint64_t kMapIterator = 24, kSetIterator = 24;
 inline constexpr uint64_t kArray = 16, kMap = 96, kSet = 72, kDate = 16, kError = 24, kPrimitiveObject = 12,
                           kProxy = 16, kModule = 24, kWeakSet = 56, kFinalizationRegistry = 144, kDataView = 16, kArrayBuffer = 32,
                           kBuiltinFunction = 40, kBoundFunction = 44, kECMAScriptFunction = 72, kRegExp = 32,
-                          kGenerator = 24, kBuiltinConstructor = 48, kArrayIterator = 24,
+                          kGenerator = 24, kAwaitReaction = 184, kBuiltinConstructor = 48, kArrayIterator = 24,
                           kStringIterator = 24;
 }
 

@@ -32,6 +32,8 @@ ECMAScriptFunction create_ecmascript_function(Heap& heap, ECMAScriptFunctionReco
 RegExp create_reg_exp(Heap& heap, RegExpRecord r);
 // A generator in `state` with no suspended interpreter state yet.
 Generator create_generator(Heap& heap, uint8_t state);
+// An await reaction record for the result promise `promise`, with no suspended state yet.
+AwaitReaction create_await_reaction(Heap& heap, uint32_t promise, bool must_be_unresolved);
 BuiltinConstructor create_builtin_constructor(Heap& heap, BuiltinConstructorRecord r);
 // The promise records (promise_records.h).
 Promise create_promise(Heap& heap, PromiseHeapData r);

@@ -195,7 +195,7 @@ bool is_kind_record(GcKind k) {
     case GcKind::Array: case GcKind::Map: case GcKind::Set: case GcKind::Date: case GcKind::Error:
     case GcKind::PrimitiveObject: case GcKind::Proxy: case GcKind::Module: case GcKind::WeakSet:
     case GcKind::FinalizationRegistry: case GcKind::DataView: case GcKind::ArrayBuffer: case GcKind::BuiltinFunction:
-    case GcKind::BoundFunction: case GcKind::ECMAScriptFunction: case GcKind::RegExp: case GcKind::Generator:
+    case GcKind::BoundFunction: case GcKind::ECMAScriptFunction: case GcKind::RegExp: case GcKind::Generator: case GcKind::AwaitReaction:
     case GcKind::BuiltinConstructor: case GcKind::ArrayIterator: case GcKind::StringIterator: case GcKind::Promise: case GcKind::PromiseReaction:
     case GcKind::PromiseResolvingFunction: case GcKind::PromiseFinallyFunction: case GcKind::PromiseGroup:
     case GcKind::MapIterator: case GcKind::SetIterator:
@@ -224,6 +224,7 @@ uint64_t length(const KindRecords& r, GcKind k) {
     case GcKind::ECMAScriptFunction: return r.ecmascript_functions.size();
     case GcKind::RegExp: return r.reg_exps.size();
     case GcKind::Generator: return r.generators.size();
+    case GcKind::AwaitReaction: return r.await_reactions.size();
     case GcKind::BuiltinConstructor: return r.builtin_constructors.size();
     case GcKind::ArrayIterator: return r.array_iterators.size();
     case GcKind::MapIterator: return r.map_iterators.size();
@@ -281,6 +282,10 @@ void trace(const KindRecords& r, GcKind k, uint32_t i, WorkQueues& q) {
     case GcKind::Generator:
       mark_backing(r.generators[i].backing, q);
       if (r.generators[i].suspended) r.generators[i].suspended->mark(q);
+      return;
+    case GcKind::AwaitReaction:
+      mark_handle(GcKind::Promise, r.await_reactions[i].promise, q);
+      if (r.await_reactions[i].suspended) r.await_reactions[i].suspended->mark(q);
       return;
     case GcKind::BuiltinConstructor: {
       const BuiltinConstructorRecord& b = r.builtin_constructors[i];
@@ -478,6 +483,12 @@ void sweep(KindRecords& r, GcKind k, const HeapBits&, const CompactionLists& c) 
       compact_records(r.generators, k, c, [&](GeneratorRecord& g) {
         sweep_backing(g.backing, c);
         if (g.suspended) g.suspended->sweep(c);
+      });
+      return;
+    case GcKind::AwaitReaction:
+      compact_records(r.await_reactions, k, c, [&](AwaitReactionRecord& a) {
+        sweep_handle(GcKind::Promise, a.promise, c);
+        if (a.suspended) a.suspended->sweep(c);
       });
       return;
     case GcKind::BuiltinConstructor:

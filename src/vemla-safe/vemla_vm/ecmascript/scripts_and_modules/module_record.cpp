@@ -849,6 +849,11 @@ JsResult<void> execute_module(Agent& agent, GcScope& gc, SourceTextModule module
   agent.push_execution_context(module_context(module, store.get(module)));
   bytecode::ExecutionResult r = bytecode::Vm::execute(agent, gc, records.store(), executable);
   agent.pop_execution_context();
+  // A module body stopped at a top-level await is not resumed yet: the await fails the module.
+  if (r.kind == bytecode::ExecutionResult::Kind::Await) {
+    r = bytecode::ExecutionResult::thrown(agent.create_exception_with_static_message(
+        ErrorKind::TypeError, "top-level await is not available yet"));
+  }
   if (capability) {
     if (r.is_return()) {
       store.resolve(capability, Value::undefined());

@@ -51,13 +51,14 @@ class SuspendedVm;  // suspension/suspended_vm.h
 // What a run of bytecode answers to native code. A generator's code also stops at a yield: the
 // run then answers the yielded value and the interpreter state saved at the suspension point
 // (`yield_value` is set for a plain yield expression, clear for a delegating yield's complete
-// iterator result).
+// iterator result). Async code stops at an await the same way, answering the awaited value
+// (its caller makes the promise the code waits on).
 struct ExecutionResult {
-  enum class Kind : uint8_t { Return, Throw, Yield };
+  enum class Kind : uint8_t { Return, Throw, Yield, Await };
   Kind kind = Kind::Return;
-  Value value;    // Return, Yield
+  Value value;    // Return, Yield, Await
   JsError error;  // Throw
-  std::shared_ptr<SuspendedVm> suspended;  // Yield
+  std::shared_ptr<SuspendedVm> suspended;  // Yield, Await
   bool yield_value = false;                // Yield
 
   static ExecutionResult returned(Value v) { return ExecutionResult{Kind::Return, v, {}, {}, false}; }

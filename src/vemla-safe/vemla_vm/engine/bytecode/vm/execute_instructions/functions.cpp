@@ -11,6 +11,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/default_constructor.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/prepared_callbacks.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/async_function_body.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/generator_body.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
@@ -83,11 +84,10 @@ JsResult<Value> evaluate_body(Agent& agent, ECMAScriptFunction f, Value this_val
   switch (ef::kind(agent.heap(), f)) {
     case FunctionKind::Generator: return generator_body::start(agent, *store, f, this_value, arguments, gc);
     case FunctionKind::Async:
-    case FunctionKind::AsyncArrow:
+    case FunctionKind::AsyncArrow: return async_function_body::start(agent, *store, f, this_value, arguments, gc);
     case FunctionKind::AsyncGenerator:
-      // Async code needs the promise built-ins, which this engine does not have yet.
       return zw::Err(agent.create_exception_with_static_message(ErrorKind::TypeError,
-                                                                "async functions are not available yet"));
+                                                                "async generators are not available yet"));
     default: break;
   }
   std::vector<Value> args(arguments.begin(), arguments.end());
@@ -101,6 +101,7 @@ JsResult<Value> evaluate_body(Agent& agent, ECMAScriptFunction f, Value this_val
 void install_body_evaluator() {
   ef::install_body_evaluator(&evaluate_body);
   generator_body::install();
+  async_function_body::install();
   default_constructor::install();
   prepared_callbacks::install();
 }

@@ -194,8 +194,6 @@ TEST(Generators, BadInput) {
       {IN_FUNCTION("function* g(n) { yield* g(n + 1); } var r; try { g(0).next(); } catch (e) { r = e instanceof RangeError; }",
                    "r"),
        "true"},
-      {IN_FUNCTION("var r; try { (async function () {})(); } catch (e) { r = e.message; }", "r"),
-       "\"async functions are not available yet\""},
   };
   FAMILY_TABLE(cases);
 }

@@ -1856,11 +1856,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             return_value(v);
           }
           case Continuation::Yield:
-          case Continuation::YieldValue: {
-            // Generators are never called inline: a yield is always in the Vm's own frame.
-            if (depth != 0) engine_fault("a yield inside an inline frame");
+          case Continuation::YieldValue:
+          case Continuation::Await: {
+            // Generators and async functions are never called inline: a suspension is always in
+            // the Vm's own frame.
+            if (depth != 0) engine_fault("a suspension inside an inline frame");
             ip = pc;
-            exit_with(suspension::suspend(agent, *this, *c == Continuation::YieldValue));
+            exit_with(suspension::suspend(agent, *this, *c));
           }
           default:
             engine_fault("a suspension this interpreter does not run yet");

@@ -7,7 +7,7 @@ namespace vemla::bytecode::suspension_points {
 namespace {
 
 JsResult<Continuation> suspend(Vm& vm, Continuation c) {
-  if (!vm.result.is_some()) engine_fault("a yield with an empty result register");
+  if (!vm.result.is_some()) engine_fault("a suspension with an empty result register");
   return c;
 }
 
@@ -21,8 +21,8 @@ JsResult<Continuation> yield_value(Agent&, GcScope&, Vm& vm, const ColdInstructi
   return suspend(vm, Continuation::YieldValue);
 }
 
-JsResult<Continuation> await(Agent& agent, GcScope&, Vm&, const ColdInstruction&) {
-  return zw::Err(agent.create_exception_with_static_message(ErrorKind::TypeError, "await is not available yet"));
+JsResult<Continuation> await(Agent&, GcScope&, Vm& vm, const ColdInstruction&) {
+  return suspend(vm, Continuation::Await);
 }
 
 }  // namespace vemla::bytecode::suspension_points

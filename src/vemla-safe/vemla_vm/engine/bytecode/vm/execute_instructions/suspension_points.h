@@ -10,8 +10,9 @@ namespace vemla::bytecode::suspension_points {
 
 JsResult<Continuation> yield(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 JsResult<Continuation> yield_value(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
-// Await needs the promise built-ins, which this engine does not have yet: it throws TypeError
-// "await is not available yet" (script can catch it; nothing is suspended).
+// Await answers the Continuation Await with the awaited value in `result`; the caller of the run
+// (the async function or module body) makes the promise and resumes the saved state from its
+// reaction.
 JsResult<Continuation> await(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 
 }  // namespace vemla::bytecode::suspension_points

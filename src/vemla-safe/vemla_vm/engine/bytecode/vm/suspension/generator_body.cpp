@@ -9,9 +9,8 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
-#include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/suspended_vm.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/suspended_activation.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
-#include "vemla-safe/vemla_vm/heap/gc_trace.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
 namespace vemla::bytecode::generator_body {
@@ -22,52 +21,7 @@ namespace ef = ecmascript_function;
 using generator::GeneratorRun;
 using generator::ResumptionKind;
 
-void mark_env(Environment e, WorkQueues& q) {
-  if (e) mark_handle(gc_kind_of(e.kind()), e.id(), q);
-}
-void sweep_env(Environment& e, const CompactionLists& lists) {
-  if (e) sweep_handle(gc_kind_of(e.kind()), e.id_mut(), lists);
-}
-
-// What a suspended generator keeps: its saved Vm and its execution context (whose function is
-// the generator function, through which the executable is found again).
-class SuspendedGenerator final : public SuspendedState {
- public:
-  std::shared_ptr<SuspendedVm> vm;
-  ExecutionContext context;
-
-  void mark(WorkQueues& q) const override {
-    if (vm) vm->mark(q);
-    mark_handle(GcKind::Realm, context.realm.id(), q);
-    mark_values(context.function, q);
-    if (context.ecmascript_code) {
-      mark_env(context.ecmascript_code->lexical_environment, q);
-      mark_env(context.ecmascript_code->variable_environment, q);
-      mark_handle(GcKind::PrivateEnvironment, context.ecmascript_code->private_environment.id(), q);
-    }
-  }
-  void sweep(const CompactionLists& lists) override {
-    if (vm) vm->sweep(lists);
-    uint32_t realm = context.realm.id();
-    sweep_handle(GcKind::Realm, realm, lists);
-    context.realm = Realm::from_id(realm);
-    sweep_values(context.function, lists);
-    if (context.ecmascript_code) {
-      sweep_env(context.ecmascript_code->lexical_environment, lists);
-      sweep_env(context.ecmascript_code->variable_environment, lists);
-      uint32_t id = context.ecmascript_code->private_environment.id();
-      sweep_handle(GcKind::PrivateEnvironment, id, lists);
-      context.ecmascript_code->private_environment = PrivateEnvironment::from_id(id);
-    }
-  }
-};
-
-uint64_t charge_of(const SuspendedVm& vm) { return sizeof(SuspendedGenerator) + vm.bytes(); }
-
-Executable executable_of(Agent& agent, const ExecutionContext& context) {
-  if (context.function.tag() != ValueTag::ECMAScriptFunction) engine_fault("a suspended generator without its function");
-  return ef::executable(agent.heap(), ECMAScriptFunction::from_id(context.function.heap_id()));
-}
+using SuspendedGenerator = SuspendedActivation;
 
 GeneratorRun resume_entry(Agent& agent, std::unique_ptr<SuspendedState> state, ResumptionKind kind, Value value,
                           GcScope& gc) {
@@ -94,11 +48,12 @@ GeneratorRun resume_entry(Agent& agent, std::unique_ptr<SuspendedState> state, R
       out.error = r.error;
       return out;
     case ExecutionResult::Kind::Yield: break;
+    case ExecutionResult::Kind::Await: engine_fault("internal error: entered unreachable code");
   }
   if (!r.suspended) engine_fault("a yield without its saved state");
   saved->vm = std::move(r.suspended);
   saved->context = context;
-  agent.heap().charge(charge_of(*saved->vm));
+  agent.heap().charge(saved->bytes());
   out.outcome = GeneratorRun::Outcome::Yield;
   out.result_object = !r.yield_value;
   out.value = r.value;
@@ -123,7 +78,7 @@ JsResult<Value> start(Agent& agent, ExecutableStore& store, ECMAScriptFunction f
   heap.grow([&] { saved = std::make_unique<SuspendedGenerator>(); });
   saved->vm = std::move(r.suspended);
   saved->context = agent.running_execution_context();
-  const uint64_t charge = charge_of(*saved->vm);
+  const uint64_t charge = saved->bytes();
   NativeScope scope(heap);
   Scoped<> function(heap, Value::heap(ValueTag::ECMAScriptFunction, f.id()));
   Generator g = generator::create(heap, std::move(saved), charge);

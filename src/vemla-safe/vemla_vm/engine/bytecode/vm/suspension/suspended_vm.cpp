@@ -201,12 +201,12 @@ void SuspendedVm::sweep(const CompactionLists& lists) {
 
 namespace suspension {
 
-ExecutionResult suspend(Agent& agent, Vm& vm, bool yield_value) {
-  if (!vm.result.is_some()) engine_fault("a yield with an empty result register");
+ExecutionResult suspend(Agent& agent, Vm& vm, Continuation c) {
+  if (!vm.result.is_some()) engine_fault("a suspension with an empty result register");
   ExecutionResult r;
-  r.kind = ExecutionResult::Kind::Yield;
+  r.kind = c == Continuation::Await ? ExecutionResult::Kind::Await : ExecutionResult::Kind::Yield;
   r.value = vm.result;
-  r.yield_value = yield_value;
+  r.yield_value = c == Continuation::YieldValue;
   vm.result = Value();
   r.suspended = SuspendedVm::take(agent, vm);
   return r;

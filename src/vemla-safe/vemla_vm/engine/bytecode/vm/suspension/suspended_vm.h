@@ -1,5 +1,5 @@
 #pragma once
-// SuspendedVm: the interpreter state of code stopped at a suspension point (a generator's yield),
+// SuspendedVm: the interpreter state of code stopped at a suspension point (a yield or an await),
 // kept between the suspension and the one resumption that consumes it, and the three ways to
 // resume it: with a value, with a return completion and with a thrown error.
 //
@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/cold.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
 
 namespace vemla::bytecode {
@@ -65,9 +66,9 @@ class SuspendedVm {
 
 namespace suspension {
 
-// The Continuation Yield or YieldValue at depth 0: the yielded value from `result` and the Vm's
-// state saved for a later resumption.
-ExecutionResult suspend(Agent& agent, Vm& vm, bool yield_value);
+// The Continuation Yield, YieldValue or Await at depth 0: the yielded or awaited value from
+// `result` and the Vm's state saved for a later resumption.
+ExecutionResult suspend(Agent& agent, Vm& vm, Continuation c);
 
 }  // namespace suspension
 

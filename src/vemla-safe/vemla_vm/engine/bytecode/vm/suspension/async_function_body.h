@@ -1,0 +1,28 @@
+#pragma once
+// The interpreter's side of async functions: a call runs the body until its first await or its
+// end and answers the result promise; an await saves the body in the activation's await
+// reaction record and registers the record on the awaited promise, whose reaction job resumes
+// the body (one record per activation, reused across its awaits).
+
+#include <span>
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/heap/kind_records.h"
+
+namespace vemla::bytecode {
+
+class ExecutableStore;
+
+namespace async_function_body {
+
+// EvaluateAsyncFunctionBody: runs F's body in the callee context the caller pushed and answers
+// its result promise, settled when the body ended without awaiting. A termination of the script
+// is the only error answered.
+JsResult<Value> start(Agent& agent, ExecutableStore& store, ECMAScriptFunction f, Value this_value,
+                      std::span<const Value> arguments, GcScope& gc);
+
+// Installs the await reaction hooks of the promise layer (once per process; idempotent).
+void install();
+
+}  // namespace async_function_body
+}  // namespace vemla::bytecode

@@ -1,0 +1,53 @@
+// Tracing a suspended activation's saved Vm and context.
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/suspended_activation.h"
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
+#include "vemla-safe/vemla_vm/heap/gc_trace.h"
+
+namespace vemla::bytecode {
+
+namespace {
+
+void mark_env(Environment e, WorkQueues& q) {
+  if (e) mark_handle(gc_kind_of(e.kind()), e.id(), q);
+}
+void sweep_env(Environment& e, const CompactionLists& lists) {
+  if (e) sweep_handle(gc_kind_of(e.kind()), e.id_mut(), lists);
+}
+
+}  // namespace
+
+void SuspendedActivation::mark(WorkQueues& q) const {
+  if (vm) vm->mark(q);
+  mark_handle(GcKind::Realm, context.realm.id(), q);
+  mark_values(context.function, q);
+  if (context.ecmascript_code) {
+    mark_env(context.ecmascript_code->lexical_environment, q);
+    mark_env(context.ecmascript_code->variable_environment, q);
+    mark_handle(GcKind::PrivateEnvironment, context.ecmascript_code->private_environment.id(), q);
+  }
+}
+
+void SuspendedActivation::sweep(const CompactionLists& lists) {
+  if (vm) vm->sweep(lists);
+  uint32_t realm = context.realm.id();
+  sweep_handle(GcKind::Realm, realm, lists);
+  context.realm = Realm::from_id(realm);
+  sweep_values(context.function, lists);
+  if (context.ecmascript_code) {
+    sweep_env(context.ecmascript_code->lexical_environment, lists);
+    sweep_env(context.ecmascript_code->variable_environment, lists);
+    uint32_t id = context.ecmascript_code->private_environment.id();
+    sweep_handle(GcKind::PrivateEnvironment, id, lists);
+    context.ecmascript_code->private_environment = PrivateEnvironment::from_id(id);
+  }
+}
+
+Executable executable_of(Agent& agent, const ExecutionContext& context) {
+  if (context.function.tag() != ValueTag::ECMAScriptFunction) engine_fault("a suspended body without its function");
+  return ecmascript_function::executable(agent.heap(), ECMAScriptFunction::from_id(context.function.heap_id()));
+}
+
+}  // namespace vemla::bytecode
