@@ -33,6 +33,9 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/weak_map_objects/weak_map_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/weak_set_objects/weak_set_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/reflection/reflect_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/array_buffer_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/data_view_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/json_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_iterator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_prototype.h"
@@ -251,6 +254,45 @@ constexpr Landed kLanded[] = {
     {Behaviour::PromiseAllSettled, &promise_combinators::all_settled},
     {Behaviour::PromiseAny, &promise_combinators::any},
     {Behaviour::PromiseRace, &promise_combinators::race},
+    // ArrayBuffer objects.
+    {Behaviour::ArrayBufferConstructor, &array_buffer_objects::constructor},
+    {Behaviour::ArrayBufferIsView, &array_buffer_objects::is_view},
+    {Behaviour::ArrayBufferPrototypeByteLengthGetter, &array_buffer_objects::get_byte_length},
+    {Behaviour::ArrayBufferPrototypeDetachedGetter, &array_buffer_objects::get_detached},
+    {Behaviour::ArrayBufferPrototypeMaxByteLengthGetter, &array_buffer_objects::get_max_byte_length},
+    {Behaviour::ArrayBufferPrototypeResizableGetter, &array_buffer_objects::get_resizable},
+    {Behaviour::ArrayBufferPrototypeResize, &array_buffer_objects::resize},
+    {Behaviour::ArrayBufferPrototypeSlice, &array_buffer_objects::slice},
+    {Behaviour::ArrayBufferPrototypeTransfer, &array_buffer_objects::transfer},
+    {Behaviour::ArrayBufferPrototypeTransferToFixedLength, &array_buffer_objects::transfer_to_fixed_length},
+    // DataView objects.
+    {Behaviour::DataViewConstructor, &data_view_objects::constructor},
+    {Behaviour::DataViewPrototypeBufferGetter, &data_view_objects::get_buffer},
+    {Behaviour::DataViewPrototypeByteLengthGetter, &data_view_objects::get_byte_length},
+    {Behaviour::DataViewPrototypeByteOffsetGetter, &data_view_objects::get_byte_offset},
+    {Behaviour::DataViewPrototypeGetInt8, &data_view_objects::get_int8},
+    {Behaviour::DataViewPrototypeGetUint8, &data_view_objects::get_uint8},
+    {Behaviour::DataViewPrototypeGetInt16, &data_view_objects::get_int16},
+    {Behaviour::DataViewPrototypeGetUint16, &data_view_objects::get_uint16},
+    {Behaviour::DataViewPrototypeGetInt32, &data_view_objects::get_int32},
+    {Behaviour::DataViewPrototypeGetUint32, &data_view_objects::get_uint32},
+    {Behaviour::DataViewPrototypeGetFloat32, &data_view_objects::get_float32},
+    {Behaviour::DataViewPrototypeGetFloat64, &data_view_objects::get_float64},
+    {Behaviour::DataViewPrototypeGetBigInt64, &data_view_objects::get_big_int64},
+    {Behaviour::DataViewPrototypeGetBigUint64, &data_view_objects::get_big_uint64},
+    {Behaviour::DataViewPrototypeSetInt8, &data_view_objects::set_int8},
+    {Behaviour::DataViewPrototypeSetUint8, &data_view_objects::set_uint8},
+    {Behaviour::DataViewPrototypeSetInt16, &data_view_objects::set_int16},
+    {Behaviour::DataViewPrototypeSetUint16, &data_view_objects::set_uint16},
+    {Behaviour::DataViewPrototypeSetInt32, &data_view_objects::set_int32},
+    {Behaviour::DataViewPrototypeSetUint32, &data_view_objects::set_uint32},
+    {Behaviour::DataViewPrototypeSetFloat32, &data_view_objects::set_float32},
+    {Behaviour::DataViewPrototypeSetFloat64, &data_view_objects::set_float64},
+    {Behaviour::DataViewPrototypeSetBigInt64, &data_view_objects::set_big_int64},
+    {Behaviour::DataViewPrototypeSetBigUint64, &data_view_objects::set_big_uint64},
+    // The JSON object.
+    {Behaviour::JSONParse, &json_object::parse},
+    {Behaviour::JSONStringify, &json_object::stringify},
     // String objects (the regexp-protocol methods come with the RegExp built-ins).
     {Behaviour::StringConstructor, &string_constructor::constructor},
     {Behaviour::StringFromCharCode, &string_constructor::from_char_code},

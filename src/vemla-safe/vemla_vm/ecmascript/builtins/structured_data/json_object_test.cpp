@@ -1,0 +1,175 @@
+// JSON.parse and JSON.stringify from script: the exact messages and positions, numbers, strings
+// with lone surrogates, the nesting limit, revivers, replacers, gaps, toJSON, cycles, and depth
+// far past the native stack (the walks keep their frames on the heap).
+#include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/json_object.h"
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/structured_data_test_support.h"
+
+namespace vemla {
+namespace {
+
+using structured_data_test::Case;
+using structured_data_test::ScriptTest;
+
+using JsonParse = ScriptTest;
+using JsonStringify = ScriptTest;
+
+TEST_F(JsonParse, SyntaxErrors) {
+  const Case cases[] = {
+      {"JSON.parse('')", "SyntaxError: Unexpected end of JSON input"},
+      {"JSON.parse('   ')", "SyntaxError: Unexpected end of JSON input"},
+      {"JSON.parse('tru')", "SyntaxError: Unexpected end of JSON input"},
+      {"JSON.parse('[1')", "SyntaxError: Unexpected end of JSON input"},
+      {"JSON.parse('1e')", "SyntaxError: Unexpected end of JSON input"},
+      {"JSON.parse('1.')", "SyntaxError: Unexpected end of JSON input"},
+      {"JSON.parse('-')", "SyntaxError: Unexpected end of JSON input"},
+      {"JSON.parse('{\"a\":')", "SyntaxError: Unexpected end of JSON input"},
+      {"JSON.parse('trux')", "SyntaxError: Unexpected token 'x' in JSON at position 3"},
+      {"JSON.parse('[1,]')", "SyntaxError: Unexpected token ']' in JSON at position 3"},
+      {"JSON.parse('{\"a\":1,}')", "SyntaxError: Unexpected token '}' in JSON at position 7"},
+      {"JSON.parse('01')", "SyntaxError: Unexpected non-whitespace character after JSON at position 1"},
+      {"JSON.parse('1 2')", "SyntaxError: Unexpected non-whitespace character after JSON at position 2"},
+      {"JSON.parse('[01]')", "SyntaxError: Unexpected token '1' in JSON at position 2"},
+      {"JSON.parse('\"ab\\tc\"')", "SyntaxError: Bad control character in string literal in JSON at position 3"},
+      {"JSON.parse('\"\\\\x\"')", "SyntaxError: Bad escaped character in JSON at position 2"},
+      {"JSON.parse('\"\\\\u12g4\"')", "SyntaxError: Bad escaped character in JSON at position 5"},
+      {"JSON.parse('[\"\\u{1F600}\" 1]')", "SyntaxError: Unexpected token '1' in JSON at position 6"},
+      {"JSON.parse('\\u00e9')", "SyntaxError: Unexpected token '\xC3\xA9' in JSON at position 0"},
+      {"JSON.parse('\\ud800')", "SyntaxError: Unexpected token '\xEF\xBF\xBD' in JSON at position 0"},
+      {"JSON.parse('{1:2}')", "SyntaxError: Unexpected token '1' in JSON at position 1"},
+      {"JSON.parse('{\"a\" 1}')", "SyntaxError: Unexpected token '1' in JSON at position 5"},
+      {"JSON.parse('\"\\\\u12')", "SyntaxError: Unexpected end of JSON input"},
+  };
+  check(cases);
+}
+
+TEST_F(JsonParse, Values) {
+  const Case cases[] = {
+      {"S(1 / JSON.parse('-0'))", "-Infinity"},
+      {"S(JSON.parse('1e400'))", "Infinity"},
+      {"S(1 / JSON.parse('-1e-400'))", "-Infinity"},
+      {"S(JSON.parse('9007199254740993'))", "9007199254740992"},
+      {"S(JSON.parse('123456789012345'))", "123456789012345"},
+      {"S(JSON.parse('-123456789012345'))", "-123456789012345"},
+      {"S(JSON.parse('1.5e3'))", "1500"},
+      {"var o = JSON.parse('{\"a\":1,\"b\":2,\"a\":3}'); Object.keys(o).join() + ':' + o.a", "a,b:3"},
+      {"var o = JSON.parse('{\"__proto__\":1}'); S(Object.getPrototypeOf(o) === Object.prototype) +"
+       " Object.keys(o)",
+       "true__proto__"},
+      {"var o = JSON.parse('{\"01\":1,\"1\":2}'); Object.keys(o).join()", "1,01"},
+      {"var s = JSON.parse('\"\\\\ud83d\\\\ude00\"'); s.length + ':' + s.codePointAt(0)", "2:128512"},
+      {"var s = JSON.parse('\"\\\\ud800\"'); s.length + ':' + s.charCodeAt(0)", "1:55296"},
+      {"var s = JSON.parse('\"a\\ud800b\"'); s.length + ':' + s.charCodeAt(1)", "3:55296"},
+      {"JSON.parse(' [ 1 , {\"x\" : [ ] } , \"s\" , true , false , null ] ').length + ''", "6"},
+      {"S(JSON.parse('\"\\\\/\\\\b\\\\f\\\\n\\\\r\\\\t\"').length)", "6"},
+  };
+  check(cases);
+}
+
+TEST_F(JsonParse, NestingLimit) {
+  EXPECT_EQ(run("S(JSON.parse('['.repeat(5000) + '1' + ']'.repeat(5000)).length)"), "1");
+  EXPECT_EQ(run("JSON.parse('['.repeat(5001) + '1' + ']'.repeat(5001))"),
+            "RangeError: JSON text is nested deeper than 5000 levels");
+  EXPECT_EQ(run("S(JSON.parse('['.repeat(5000) + '[]' + ']'.repeat(5000)).length)"), "1");
+  EXPECT_EQ(run("JSON.parse('{\"a\":'.repeat(5001) + '1' + '}'.repeat(5001))"),
+            "RangeError: JSON text is nested deeper than 5000 levels");
+  EXPECT_EQ(run("JSON.parse('['.repeat(1000000))"), "RangeError: JSON text is nested deeper than 5000 levels");
+}
+
+TEST_F(JsonParse, Reviver) {
+  const Case cases[] = {
+      {"var seen = []; JSON.parse('[1,[2],{\"a\":3}]', function (k, v) { seen.push(typeof k + ':' + k); return v; });"
+       " seen.join()",
+       "string:0,string:0,string:1,string:a,string:2,string:"},
+      {"S(JSON.parse('{\"a\":1,\"b\":2}', function (k, v) { return k === 'a' ? undefined : v; }).hasOwnProperty('a'))",
+       "false"},
+      {"S(JSON.parse('1', function (k, v) { return [k, v, this[k]]; }).join('|'))", "|1|1"},
+      {"S(JSON.parse('[5]', function (k, v) { return k === '0' ? v * 2 : v; })[0])", "10"},
+      {"S(JSON.parse('[1]', new Proxy(function () { return 7; }, {})))", "1"},
+      {"S(JSON.parse('[1]', 5))", "1"},
+      {"try { JSON.parse('[1]', function () { throw new TypeError('no'); }); } catch (e) { e.message }", "no"},
+      // A reviver walk far deeper than the native stack: the frames live on the heap.
+      {"var t = JSON.parse('['.repeat(4999) + ']'.repeat(4999)); var n = 0;"
+       " JSON.parse(JSON.stringify(t), function (k, v) { n++; return v; }); S(n)",
+       "4999"},
+  };
+  check(cases);
+}
+
+TEST_F(JsonStringify, Values) {
+  const Case cases[] = {
+      {"S(JSON.stringify(undefined)) + S(JSON.stringify(function () {})) + S(JSON.stringify(Symbol()))",
+       "undefinedundefinedundefined"},
+      {"JSON.stringify([NaN, Infinity, -Infinity, -0, 1e21, 0.1, -5])", "[null,null,null,0,1e+21,0.1,-5]"},
+      {"JSON.stringify({a: undefined, b: function () {}, c: Symbol(), d: 1})", "{\"d\":1}"},
+      {"JSON.stringify({a: undefined}, null, 2)", "{}"},
+      {"JSON.stringify([undefined, function () {}, Symbol()])", "[null,null,null]"},
+      {"JSON.stringify(1n)", "TypeError: Cannot serialize BigInt to JSON"},
+      {"JSON.stringify({a: [1n]})", "TypeError: Cannot serialize BigInt to JSON"},
+      {"BigInt.prototype.toJSON = function () { return 'big'; }; var r = JSON.stringify([1n]);"
+       " delete BigInt.prototype.toJSON; r",
+       "[\"big\"]"},
+      {"var o = {}; o.o = o; JSON.stringify(o)", "TypeError: Cyclical structure in JSON"},
+      {"var a = []; a.push(a); JSON.stringify(a)", "TypeError: Cyclical structure in JSON"},
+      {"var x = {}; JSON.stringify([x, x])", "[{},{}]"},
+      {"JSON.stringify({2: 1, a: 2, 1: 3})", "{\"1\":3,\"2\":1,\"a\":2}"},
+      {"JSON.stringify(new Proxy(function () {}, {}))", "{}"},
+      {"JSON.stringify([new Number(3), new String('s'), new Boolean(false), Object(Symbol())])",
+       "[3,\"s\",false,{}]"},
+      {"JSON.stringify('\\u001f\\ud800\\u2028\\u007f\\ud83d\\ude00\"\\\\\\b\\f\\n\\r\\t')",
+       "\"\\u001f\\ud800\xE2\x80\xA8\x7F\xF0\x9F\x98\x80\\\"\\\\\\b\\f\\n\\r\\t\""},
+      {"JSON.stringify({'\\udc00': 1})", "{\"\\udc00\":1}"},
+      {"JSON.stringify({toJSON(k) { return 'k=' + k; }})", "\"k=\""},
+      {"JSON.stringify({a: {toJSON(k) { return typeof k + k; }}})", "{\"a\":\"stringa\"}"},
+      {"JSON.stringify([{toJSON(k) { return typeof k + k; }}])", "[\"string0\"]"},
+      {"JSON.stringify(new Date(0))", "\"1970-01-01T00:00:00.000Z\""},
+  };
+  check(cases);
+}
+
+TEST_F(JsonStringify, ReplacerAndSpace) {
+  const Case cases[] = {
+      {"JSON.stringify({a: 1, b: 2, 1: 3}, ['a', 'a', 1, '1', true, null, {}])", "{\"a\":1,\"1\":3}"},
+      {"JSON.stringify({a: 1, b: 2}, [new String('b')])", "{\"b\":2}"},
+      {"JSON.stringify({1: 'x'}, [new Number(1)])", "{\"1\":\"x\"}"},
+      {"JSON.stringify({abcdefgh1: 1}, ['abcdefgh' + 1, 'abcdefgh1'])", "{\"abcdefgh1\":1}"},
+      {"var r = []; r.length = 2 ** 20; r[0] = 'a'; JSON.stringify({a: 1}, r)", "{\"a\":1}"},
+      {"JSON.stringify({a: 1, b: [2]}, function (k, v) { return typeof v === 'number' ? v * 10 : v; })",
+       "{\"a\":10,\"b\":[20]}"},
+      {"var keys = []; JSON.stringify({a: 1}, function (k, v) { keys.push(typeof k + k + (this === undefined)); return v; });"
+       " keys.join()",
+       "stringfalse,stringafalse"},
+      {"JSON.stringify({2: 1}, function (k, v) { return k === '2' ? 'two' : v; })", "{\"2\":\"two\"}"},
+      {"JSON.stringify([1], new Proxy(function () { return 0; }, {}))", "[1]"},
+      {"JSON.stringify({a: [1, {}], b: []}, null, 20)", "{\n          \"a\": [\n                    1,\n                    {}\n          ],\n          \"b\": []\n}"},
+      {"JSON.stringify([1], null, -5)", "[1]"},
+      {"JSON.stringify([1], null, {})", "[1]"},
+      {"JSON.stringify([1], null, '123456789012')", "[\n12345678901\n]"},
+      {"JSON.stringify([1], null, '\\u00e9'.repeat(11)) === '[\\n' + '\\u00e9'.repeat(10) + '1\\n]' ? 'ok' : 'no'", "ok"},
+      {"S(JSON.stringify([1], null, '\\ud800').charCodeAt(2))", "55296"},
+      {"JSON.stringify([1], null, new Number(1))", "[\n 1\n]"},
+      {"JSON.stringify({a: 1}, null, new String('--'))", "{\n--\"a\": 1\n}"},
+  };
+  check(cases);
+}
+
+TEST_F(JsonStringify, DepthIsBoundedByTheHeapNotTheStack) {
+  EXPECT_EQ(run("var a = []; for (var i = 0; i < 100000; i++) a = [a]; S(JSON.stringify(a).length)"), "200002");
+  EXPECT_EQ(run("var o = {}; for (var i = 0; i < 100000; i++) o = {x: o}; S(JSON.stringify(o).length)"), "600002");
+}
+
+TEST_F(JsonStringify, OutputMeetsTheHeapLimit) {
+  agent.set_heap_limit(8u << 20);
+  const std::string r = run("var s = 'x'.repeat(1 << 20); var a = []; for (var i = 0; i < 64; i++) a.push(s);"
+                            " JSON.stringify(a).length");
+  EXPECT_NE(r.find("ut of memory"), std::string::npos) << r;
+}
+
+TEST_F(JsonParse, ManyObjectsMeetTheHeapLimit) {
+  agent.set_heap_limit(8u << 20);
+  const std::string r = run("var t = '[' + '{},'.repeat(1 << 20) + '{}]'; S(JSON.parse(t).length)");
+  EXPECT_NE(r.find("ut of memory"), std::string::npos) << r;
+}
+
+}  // namespace
+}  // namespace vemla

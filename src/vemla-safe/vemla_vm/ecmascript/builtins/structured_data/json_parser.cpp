@@ -1,0 +1,414 @@
+// JSON.parse's text phase (ECMAScript 25.5.1 with the JSON grammar of ECMA-404).
+#include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/json_parser.h"
+
+#include <string>
+#include <vector>
+
+#include "json/parse.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/number.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/wtf8/wtf8.h"
+
+namespace vemla::json_parser {
+
+size_t utf16_position(std::string_view input, size_t index) {
+  size_t units = 0;
+  for (size_t i = 0; i < index && i < input.size(); ++i) {
+    const auto b = static_cast<uint8_t>(input[i]);
+    if (b >= 0x80 && b <= 0xBF) continue;  // continuation byte
+    units += b >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
+namespace {
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A string literal: a range of the input (no escapes) or the decoded buffer.
+struct Literal {
+  std::string_view range;
+  std::optional<Wtf8Buf> buffer;
+};
+
+// Whether WTF-8 bytes hold an encoded surrogate (lead byte 0xED, second byte 0xA0 or above).
+bool has_surrogate(std::string_view bytes) {
+  for (size_t i = bytes.find('\xED'); i != std::string_view::npos && i + 1 < bytes.size();
+       i = bytes.find('\xED', i + 1)) {
+    if (static_cast<uint8_t>(bytes[i + 1]) >= 0xA0) return true;
+  }
+  return false;
+}
+
+class TextPhase {
+ public:
+  TextPhase(Agent& agent, std::string_view input) : agent_(agent), heap_(agent.heap()), in_(input) {}
+
+  JsResult<Value> run();
+
+ private:
+  // An open non-empty container: an array collects its elements on values_ from `start`; an
+  // object holds itself and the key of the member being parsed.
+  struct Frame {
+    bool is_array;
+    size_t start;
+    Value object;
+    std::optional<PropertyKey> key;
+  };
+
+  Agent& agent_;
+  Heap& heap_;
+  std::string_view in_;
+  size_t pos_ = 0;
+  std::vector<Frame> frames_;
+  std::vector<Value> values_;
+
+  bool at_end() const { return pos_ >= in_.size(); }
+  char peek() const { return in_[pos_]; }
+  void skip_space() {
+    while (pos_ < in_.size() && is_space(in_[pos_])) ++pos_;
+  }
+
+  JsError syntax_error(std::string message) { return agent_.throw_exception(ErrorKind::SyntaxError, std::move(message)); }
+  std::string at_position(size_t index) const { return std::to_string(utf16_position(in_, index)); }
+  JsError end_error() { return agent_.create_exception_with_static_message(ErrorKind::SyntaxError, "Unexpected end of JSON input"); }
+  JsError unexpected_token_error();
+  JsError bad_escape_error() {
+    if (at_end()) return end_error();
+    return syntax_error("Bad escaped character in JSON at position " + at_position(pos_));
+  }
+
+  // Growth of the parser's own buffers asks the allocation check first.
+  template <typename V>
+  JsResult<void> room_for_one(V& v) {
+    if (v.size() < v.capacity()) return zw::Ok();
+    const uint64_t more = (v.capacity() < 16 ? 16 : v.capacity()) * sizeof(typename V::value_type);
+    if (auto ok = agent_.check_allocation(more); !ok) return zw::Err(ok.error());
+    heap_.grow([&] { v.reserve(v.capacity() < 16 ? 16 : 2 * v.capacity()); });
+    return zw::Ok();
+  }
+
+  JsResult<Literal> parse_string_literal();
+  JsResult<Value> string_from_literal(Literal lit);
+  JsResult<PropertyKey> parse_member_name();
+  JsResult<Value> parse_number();
+  JsResult<void> expect_word(std::string_view word);
+  JsResult<Value> new_object();
+};
+
+JsError TextPhase::unexpected_token_error() {
+  if (at_end()) return end_error();
+  const auto b = static_cast<uint8_t>(peek());
+  size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b < 0xC0 ? 1 : 2;
+  if (pos_ + n > in_.size()) n = in_.size() - pos_;
+  Wtf8Buf ch = Wtf8Buf::from_bytes_lossy(in_.substr(pos_, n));
+  return syntax_error("Unexpected token '" + ch.into_string_lossy() + "' in JSON at position " + at_position(pos_));
+}
+
+JsResult<Literal> TextPhase::parse_string_literal() {
+  // At the opening quote.
+  ++pos_;
+  const size_t start = pos_;
+  // 1. Scan plain bytes: the literal is the range between the quotes when it has no escape.
+  while (true) {
+    if (at_end()) return zw::Err(end_error());
+    const char c = peek();
+    if (c == '"') {
+      Literal lit{in_.substr(start, pos_ - start), std::nullopt};
+      ++pos_;
+      return lit;
+    }
+    if (static_cast<uint8_t>(c) < 0x20) {
+      return zw::Err(syntax_error("Bad control character in string literal in JSON at position " + at_position(pos_)));
+    }
+    if (c == '\\') break;
+    ++pos_;
+  }
+  // 2. Escapes: decode into a buffer, plain runs copied whole.
+  Wtf8Buf buf = Wtf8Buf::with_capacity(pos_ - start + 16);
+  buf.push_wtf8(in_.substr(start, pos_ - start));
+  size_t run = pos_;
+  while (true) {
+    if (at_end()) return zw::Err(end_error());
+    const char c = peek();
+    if (c == '"') {
+      if (pos_ > run) buf.push_wtf8(in_.substr(run, pos_ - run));
+      ++pos_;
+      return Literal{{}, std::move(buf)};
+    }
+    if (static_cast<uint8_t>(c) < 0x20) {
+      return zw::Err(syntax_error("Bad control character in string literal in JSON at position " + at_position(pos_)));
+    }
+    if (c != '\\') {
+      ++pos_;
+      continue;
+    }
+    if (pos_ > run) buf.push_wtf8(in_.substr(run, pos_ - run));
+    ++pos_;
+    if (at_end()) return zw::Err(end_error());
+    CodePoint cp = 0;
+    switch (peek()) {
+      case '"': cp = 0x22; break;
+      case '\\': cp = 0x5C; break;
+      case '/': cp = 0x2F; break;
+      case 'b': cp = 0x08; break;
+      case 'f': cp = 0x0C; break;
+      case 'n': cp = 0x0A; break;
+      case 'r': cp = 0x0D; break;
+      case 't': cp = 0x09; break;
+      case 'u': {
+        uint32_t unit = 0;
+        for (int k = 0; k < 4; ++k) {
+          ++pos_;
+          if (at_end()) return zw::Err(end_error());
+          const int h = hex_value(peek());
+          if (h < 0) return zw::Err(bad_escape_error());
+          unit = unit * 16 + static_cast<uint32_t>(h);
+        }
+        cp = unit;
+        break;
+      }
+      default: return zw::Err(bad_escape_error());
+    }
+    ++pos_;
+    // 3. A trail surrogate after a lead surrogate joins it into one character.
+    buf.push_code_point(cp);
+    run = pos_;
+  }
+}
+
+JsResult<Value> TextPhase::string_from_literal(Literal lit) {
+  if (!lit.buffer) {
+    if (!has_surrogate(lit.range)) return String::from_str(heap_, lit.range).value();
+    Wtf8Buf copy;
+    copy.push_wtf8(lit.range);
+    return String::from_wtf8_buf(heap_, std::move(copy)).value();
+  }
+  return String::from_wtf8_buf(heap_, std::move(*lit.buffer)).value();
+}
+
+JsResult<PropertyKey> TextPhase::parse_member_name() {
+  // 1. A double quote starts the name.
+  if (at_end() || peek() != '"') return zw::Err(unexpected_token_error());
+  // 2. The name's key: integer texts give integer keys.
+  auto lit = parse_string_literal();
+  if (!lit) return zw::Err(lit.error());
+  std::optional<PropertyKey> key;
+  if (!lit->buffer && !has_surrogate(lit->range)) {
+    key = PropertyKey::from_str(heap_, lit->range);
+  } else {
+    auto s = string_from_literal(std::move(*lit));
+    if (!s) return zw::Err(s.error());
+    key = PropertyKey::from(heap_, *String::try_from(*s));
+  }
+  // 3. The colon.
+  skip_space();
+  if (at_end() || peek() != ':') return zw::Err(unexpected_token_error());
+  ++pos_;
+  return *key;
+}
+
+JsResult<Value> TextPhase::parse_number() {
+  const size_t start = pos_;
+  bool negative = false;
+  if (peek() == '-') {
+    negative = true;
+    ++pos_;
+  }
+  // 1. The integer part: 0, or 1-9 followed by digits.
+  if (at_end() || !is_digit(peek())) return zw::Err(unexpected_token_error());
+  const size_t int_start = pos_;
+  if (peek() == '0') {
+    ++pos_;
+  } else {
+    while (!at_end() && is_digit(peek())) ++pos_;
+  }
+  const size_t int_digits = pos_ - int_start;
+  bool simple = true;
+  if (!at_end() && peek() == '.') {
+    simple = false;
+    ++pos_;
+    if (at_end() || !is_digit(peek())) return zw::Err(unexpected_token_error());
+    while (!at_end() && is_digit(peek())) ++pos_;
+  }
+  if (!at_end() && (peek() == 'e' || peek() == 'E')) {
+    simple = false;
+    ++pos_;
+    if (!at_end() && (peek() == '+' || peek() == '-')) ++pos_;
+    if (at_end() || !is_digit(peek())) return zw::Err(unexpected_token_error());
+    while (!at_end() && is_digit(peek())) ++pos_;
+  }
+  // 2. Up to 15 integer digits convert exactly by hand; everything else correctly rounded.
+  double x;
+  if (simple && int_digits <= 15) {
+    uint64_t n = 0;
+    for (size_t i = int_start; i < pos_; ++i) n = n * 10 + static_cast<uint64_t>(in_[i] - '0');
+    x = static_cast<double>(n);
+    if (negative) x = -x;
+  } else {
+    x = zwidget_json::parse_double(in_.substr(start, pos_ - start));
+  }
+  // 3. The Number (-0 stays -0).
+  return Number::from_f64(heap_, x).value();
+}
+
+JsResult<void> TextPhase::expect_word(std::string_view word) {
+  for (char w : word) {
+    if (at_end() || peek() != w) return zw::Err(unexpected_token_error());
+    ++pos_;
+  }
+  return zw::Ok();
+}
+
+JsResult<Value> TextPhase::new_object() {
+  auto o = ordinary::create_builtin_object(agent_, ProtoIntrinsics::Object, std::nullopt);
+  if (!o) return zw::Err(o.error());
+  return o->value();
+}
+
+JsResult<Value> TextPhase::run() {
+  while (true) {
+    // 1. A value starts here.
+    skip_space();
+    if (at_end()) return zw::Err(end_error());
+    Value value;
+    switch (peek()) {
+      case '"': {
+        auto lit = parse_string_literal();
+        if (!lit) return zw::Err(lit.error());
+        auto s = string_from_literal(std::move(*lit));
+        if (!s) return zw::Err(s.error());
+        value = *s;
+        break;
+      }
+      case 't':
+        if (auto ok = expect_word("true"); !ok) return zw::Err(ok.error());
+        value = Value::boolean(true);
+        break;
+      case 'f':
+        if (auto ok = expect_word("false"); !ok) return zw::Err(ok.error());
+        value = Value::boolean(false);
+        break;
+      case 'n':
+        if (auto ok = expect_word("null"); !ok) return zw::Err(ok.error());
+        value = Value::null();
+        break;
+      case '[': {
+        ++pos_;
+        skip_space();
+        if (!at_end() && peek() == ']') {
+          ++pos_;
+          auto a = operations_on_objects::create_array_from_list(agent_, {});
+          if (!a) return zw::Err(a.error());
+          value = Value::heap(ValueTag::Array, a->id());
+          break;
+        }
+        if (frames_.size() >= kMaxOpenContainers) {
+          return zw::Err(agent_.create_exception_with_static_message(ErrorKind::RangeError,
+                                                                     "JSON text is nested deeper than 5000 levels"));
+        }
+        if (auto ok = room_for_one(frames_); !ok) return zw::Err(ok.error());
+        frames_.push_back(Frame{true, values_.size(), Value(), std::nullopt});
+        continue;
+      }
+      case '{': {
+        ++pos_;
+        auto o = new_object();
+        if (!o) return zw::Err(o.error());
+        skip_space();
+        if (!at_end() && peek() == '}') {
+          ++pos_;
+          value = *o;
+          break;
+        }
+        if (frames_.size() >= kMaxOpenContainers) {
+          return zw::Err(agent_.create_exception_with_static_message(ErrorKind::RangeError,
+                                                                     "JSON text is nested deeper than 5000 levels"));
+        }
+        auto key = parse_member_name();
+        if (!key) return zw::Err(key.error());
+        if (auto ok = room_for_one(frames_); !ok) return zw::Err(ok.error());
+        frames_.push_back(Frame{false, 0, *o, *key});
+        continue;
+      }
+      default:
+        if (peek() == '-' || is_digit(peek())) {
+          auto n = parse_number();
+          if (!n) return zw::Err(n.error());
+          value = *n;
+          break;
+        }
+        return zw::Err(unexpected_token_error());
+    }
+    // 2. A completed value goes to the innermost open container (repeatedly, as containers
+    // close). Each completed value ticks the countdown; a poll never collects.
+    while (true) {
+      if (auto t = agent_.charge(); !t) return zw::Err(t.error());
+      if (frames_.empty()) {
+        // After the value only whitespace may follow.
+        skip_space();
+        if (!at_end()) {
+          return zw::Err(syntax_error("Unexpected non-whitespace character after JSON at position " + at_position(pos_)));
+        }
+        return value;
+      }
+      Frame& f = frames_.back();
+      if (!f.is_array) {
+        auto stored = operations_on_objects::create_ordinary_data_property_or_throw(
+            agent_, OrdinaryObject::from_id(f.object.heap_id()), *f.key, value);
+        if (!stored) return zw::Err(stored.error());
+        skip_space();
+        if (at_end()) return zw::Err(end_error());
+        if (peek() == ',') {
+          ++pos_;
+          skip_space();
+          auto key = parse_member_name();
+          if (!key) return zw::Err(key.error());
+          frames_.back().key = *key;
+          break;
+        }
+        if (peek() != '}') return zw::Err(unexpected_token_error());
+        ++pos_;
+        value = f.object;
+        frames_.pop_back();
+        continue;
+      }
+      if (auto ok = room_for_one(values_); !ok) return zw::Err(ok.error());
+      values_.push_back(value);
+      skip_space();
+      if (at_end()) return zw::Err(end_error());
+      if (peek() == ',') {
+        ++pos_;
+        break;
+      }
+      if (peek() != ']') return zw::Err(unexpected_token_error());
+      ++pos_;
+      const size_t start = f.start;
+      auto a = operations_on_objects::create_array_from_list(
+          agent_, std::span<const Value>(values_.data() + start, values_.size() - start));
+      if (!a) return zw::Err(a.error());
+      values_.resize(start);
+      frames_.pop_back();
+      value = Value::heap(ValueTag::Array, a->id());
+    }
+  }
+}
+
+}  // namespace
+
+JsResult<Value> parse_text(Agent& agent, std::string_view input) {
+  TextPhase phase(agent, input);
+  return phase.run();
+}
+
+}  // namespace vemla::json_parser

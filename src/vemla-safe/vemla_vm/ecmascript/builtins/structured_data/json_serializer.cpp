@@ -1,0 +1,474 @@
+// JSON.stringify ( value [ , replacer [ , space ] ] ) (ECMAScript 25.5.2).
+#include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/json_serializer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/enumeration.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_comparison.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/primitive_objects/primitive_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/number.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/number_text.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+#include "vemla-safe/wtf8/wtf8.h"
+
+namespace vemla::json_serializer {
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+// An object or array being written: its place in the rooted list ([object, keys...]), how many
+// elements or keys it has, the next one, whether a member was written, and the indent length
+// to step back to.
+struct Frame {
+  size_t base;
+  bool is_array;
+  uint64_t count;
+  uint64_t next = 0;
+  bool wrote = false;
+  size_t stepback;
+};
+
+class Serializer {
+ public:
+  Serializer(Agent& agent, GcScope& gc)
+      : agent_(agent), heap_(agent.heap()), gc_(gc), roots_(ScopedCollection::scope_values(heap_, {})),
+        list_(ScopedCollection::scope_values(heap_, {})) {}
+
+  JsResult<void> set_replacer(Value replacer);
+  JsResult<void> set_space(Value space);
+  // SerializeJSONProperty of "" on the wrapper, then every nested object and array.
+  JsResult<Value> run(Value value);
+
+ private:
+  Agent& agent_;
+  Heap& heap_;
+  GcScope& gc_;
+  std::optional<Scoped<>> replacer_fn_;
+  bool has_list_ = false;
+  ScopedCollection roots_;  // per frame: the object, then its keys (key words)
+  ScopedCollection list_;   // the property list (key words)
+  std::vector<Frame> frames_;
+  std::unordered_set<uint64_t> open_;  // identity set of the frames' objects
+  uint64_t open_epoch_ = 0;
+  std::string out_;
+  std::string gap_;
+  std::string indent_;
+  bool gap_has_surrogate_ = false;
+
+  std::vector<Value>& roots() { return roots_.entry(heap_).values; }
+
+  // Room for `n` more output bytes: the string cap and the allocation check at every growth.
+  JsResult<void> reserve(size_t n) {
+    const uint64_t need = static_cast<uint64_t>(out_.size()) + n;
+    if (need <= out_.capacity()) return zw::Ok();
+    if (need >= Agent::kMaxStringLength) return zw::Err(agent_.check_string_length(need).error());
+    uint64_t cap = std::max<uint64_t>(need, 2 * static_cast<uint64_t>(out_.capacity()));
+    cap = std::max<uint64_t>(cap, 64);
+    if (cap >= Agent::kMaxStringLength) cap = Agent::kMaxStringLength - 1;
+    if (auto ok = agent_.check_allocation(cap - out_.capacity()); !ok) return zw::Err(ok.error());
+    heap_.grow([&] { out_.reserve(static_cast<size_t>(cap)); });
+    return zw::Ok();
+  }
+  JsResult<void> append(std::string_view s) {
+    if (auto ok = reserve(s.size()); !ok) return ok;
+    out_.append(s);
+    return zw::Ok();
+  }
+  JsResult<void> newline_indent() {
+    if (auto ok = reserve(1 + indent_.size()); !ok) return ok;
+    out_.push_back('\n');
+    out_.append(indent_);
+    return zw::Ok();
+  }
+  JsResult<void> push_root(Value v) {
+    std::vector<Value>& r = roots();
+    if (r.size() == r.capacity()) {
+      if (auto ok = agent_.check_allocation((r.capacity() + 16) * sizeof(Value)); !ok) return zw::Err(ok.error());
+    }
+    roots_.push(heap_, v);
+    return zw::Ok();
+  }
+
+  JsResult<std::optional<Value>> prepare(Value holder, PropertyKey key);
+  JsResult<void> write(Value value);
+  JsResult<void> quote(Value string);
+  JsResult<void> write_key(PropertyKey key);
+  JsResult<void> open(Object o);
+  JsResult<void> step();
+  bool is_open(Value o);
+};
+
+// QuoteJSONString(value): runs of plain bytes copied whole; control characters, the quote, the
+// backslash and lone surrogates escaped (lower-case hexadecimal).
+JsResult<void> Serializer::quote(Value string) {
+  const String s = *String::try_from(string);
+  std::string_view bytes = s.as_wtf8(heap_).bytes();
+  // Room for the plain case; escapes reserve more as they come.
+  if (auto ok = reserve(bytes.size() + 2); !ok) return ok;
+  // The view may move if reserving grows nothing on the heap: strings live in the heap, and
+  // reserving never collects, so it stays valid.
+  out_.push_back('"');
+  size_t run = 0;
+  for (size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<uint8_t>(bytes[i]);
+    if (b >= 0x20 && b != '"' && b != '\\' && b != 0xED) {
+      ++i;
+      continue;
+    }
+    if (b == 0xED && (i + 1 >= bytes.size() || static_cast<uint8_t>(bytes[i + 1]) < 0xA0)) {
+      ++i;  // U+D000..U+D7FF: the character itself
+      continue;
+    }
+    if (auto ok = reserve(6 + (bytes.size() - i)); !ok) return ok;
+    out_.append(bytes.substr(run, i - run));
+    uint32_t unit;
+    size_t len = 1;
+    if (b == 0xED) {
+      unit = 0xD000u | ((static_cast<uint32_t>(bytes[i + 1]) & 0x3F) << 6) | (static_cast<uint32_t>(bytes[i + 2]) & 0x3F);
+      len = 3;
+    } else {
+      unit = b;
+    }
+    switch (unit) {
+      case 0x08: out_.append("\\b"); break;
+      case 0x09: out_.append("\\t"); break;
+      case 0x0A: out_.append("\\n"); break;
+      case 0x0C: out_.append("\\f"); break;
+      case 0x0D: out_.append("\\r"); break;
+      case 0x22: out_.append("\\\""); break;
+      case 0x5C: out_.append("\\\\"); break;
+      default: {
+        const char esc[6] = {'\\', 'u', kHex[(unit >> 12) & 0xF], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF],
+                             kHex[unit & 0xF]};
+        out_.append(esc, 6);
+      }
+    }
+    i += len;
+    run = i;
+  }
+  if (auto ok = reserve(bytes.size() - run + 1); !ok) return ok;
+  out_.append(bytes.substr(run));
+  out_.push_back('"');
+  return zw::Ok();
+}
+
+JsResult<void> Serializer::write_key(PropertyKey key) {
+  if (key.is_integer()) {
+    return append("\"" + std::to_string(key.to_value().integer_value()) + "\"");
+  }
+  return quote(key.to_value());
+}
+
+JsResult<void> Serializer::set_replacer(Value replacer) {
+  // 5.a-b. A function value is the replacer function (a proxy is never called).
+  if (replacer.is_function()) {
+    replacer_fn_.emplace(heap_, replacer);
+    return zw::Ok();
+  }
+  if (!replacer.is_object()) return zw::Ok();
+  // 5.b.i. Let isArray be ? IsArray(replacer).
+  auto is_array = testing_and_comparison::is_array(agent_, replacer);
+  if (!is_array) return zw::Err(is_array.error());
+  if (!*is_array) return zw::Ok();
+  NativeScope scope(heap_);
+  Scoped<Object> rep(heap_, Object::from_value(replacer));
+  auto len = operations_on_objects::length_of_array_like(agent_, rep.get(heap_), gc_);
+  if (!len) return zw::Err(len.error());
+  has_list_ = true;
+  // Keys are told apart by their text (integer keys by their number), so equal texts in distinct
+  // strings are one key; the set needs no rebuilding after a collection.
+  std::unordered_set<std::string> seen_text;
+  std::unordered_set<int64_t> seen_index;
+  for (int64_t k = 0; k < *len; ++k) {
+    NativeScope item(heap_);
+    if (auto t = agent_.charge(); !t) return zw::Err(t.error());
+    // 5.b.iv.2. Let v be ? Get(replacer, k).
+    auto v = operations_on_objects::get(agent_, rep.get(heap_), *PropertyKey::try_from(k), gc_);
+    if (!v) return zw::Err(v.error());
+    std::optional<String> text;
+    std::optional<int64_t> index;
+    if (v->is_string()) {
+      text = *String::try_from(*v);
+    } else if (v->tag() == ValueTag::Integer) {
+      index = v->integer_value();
+    } else if (v->is_number()) {
+      auto s = type_conversion::to_string_primitive(agent_, *v);
+      if (!s) return zw::Err(s.error());
+      text = *s;
+    } else if (v->tag() == ValueTag::PrimitiveObject) {
+      const PrimitiveObject p = PrimitiveObject::from_id(v->heap_id());
+      if (!primitive_object::is_string_object(heap_, p) && !primitive_object::is_number_object(heap_, p)) continue;
+      auto s = type_conversion::to_string(agent_, *v, gc_);
+      if (!s) return zw::Err(s.error());
+      text = *s;
+    } else {
+      continue;
+    }
+    PropertyKey key = index ? *PropertyKey::try_from(*index) : PropertyKey::from(heap_, *text);
+    if (key.is_integer()) {
+      if (!seen_index.insert(key.to_value().integer_value()).second) continue;
+    } else if (!seen_text.insert(std::string(String::try_from(key.to_value())->as_wtf8(heap_).bytes())).second) {
+      continue;
+    }
+    std::vector<Value>& l = list_.entry(heap_).values;
+    if (l.size() == l.capacity()) {
+      if (auto ok = agent_.check_allocation((l.capacity() + 16) * sizeof(Value)); !ok) return zw::Err(ok.error());
+    }
+    list_.push(heap_, key.to_value());
+  }
+  return zw::Ok();
+}
+
+JsResult<void> Serializer::set_space(Value space) {
+  NativeScope scope(heap_);
+  // 6. Number and String objects give their primitive.
+  Value s = space;
+  if (s.tag() == ValueTag::PrimitiveObject) {
+    const PrimitiveObject p = PrimitiveObject::from_id(s.heap_id());
+    if (primitive_object::is_number_object(heap_, p)) {
+      auto n = type_conversion::to_number(agent_, s, gc_);
+      if (!n) return zw::Err(n.error());
+      s = n->value();
+    } else if (primitive_object::is_string_object(heap_, p)) {
+      auto t = type_conversion::to_string(agent_, s, gc_);
+      if (!t) return zw::Err(t.error());
+      s = t->value();
+    }
+  }
+  // 7-9. A number gives up to ten spaces; a string its first ten code units, lone surrogates
+  // kept; anything else no gap.
+  if (auto n = Number::try_from(s)) {
+    const int64_t k = type_conversion::to_integer_or_infinity_number(heap_, *n);
+    gap_.assign(static_cast<size_t>(std::clamp<int64_t>(k, 0, 10)), ' ');
+  } else if (auto str = String::try_from(s)) {
+    std::vector<uint16_t> units = str->to_utf16(heap_);
+    if (units.size() > 10) units.resize(10);
+    gap_ = Wtf8Buf::from_ill_formed_utf16(units.data(), units.size()).into_bytes();
+    for (size_t i = 0; i + 1 < gap_.size(); ++i) {
+      if (static_cast<uint8_t>(gap_[i]) == 0xED && static_cast<uint8_t>(gap_[i + 1]) >= 0xA0) gap_has_surrogate_ = true;
+    }
+  }
+  return zw::Ok();
+}
+
+// SerializeJSONProperty steps 1-11 (the value to write, or none).
+JsResult<std::optional<Value>> Serializer::prepare(Value holder_value, PropertyKey key_in) {
+  NativeScope scope(heap_);
+  Scoped<> holder(heap_, holder_value);
+  Scoped<PropertyKey> key(heap_, key_in);
+  // 1. Let value be ? Get(holder, key).
+  auto got = operations_on_objects::get(agent_, Object::from_value(holder_value), key_in, gc_);
+  if (!got) return zw::Err(got.error());
+  Scoped<> value(heap_, *got);
+  // 2. An object or BigInt: toJSON.
+  if (value.get(heap_).is_object() || value.get(heap_).is_bigint()) {
+    auto to_json = operations_on_objects::get_v(agent_, value.get(heap_), PropertyKey::from_static_str(heap_, "toJSON"), gc_);
+    if (!to_json) return zw::Err(to_json.error());
+    if (to_json->is_function()) {
+      Value args[1] = {key.get(heap_).convert_to_value(heap_)};
+      auto r = operations_on_objects::call_function(agent_, Object::from_value(*to_json), value.get(heap_), args, gc_);
+      if (!r) return zw::Err(r.error());
+      value.replace(heap_, *r);
+    }
+  }
+  // 3. The replacer function.
+  if (replacer_fn_) {
+    Value args[2] = {key.get(heap_).convert_to_value(heap_), value.get(heap_)};
+    auto r = operations_on_objects::call_function(agent_, Object::from_value(replacer_fn_->get(heap_)),
+                                                  holder.get(heap_), args, gc_);
+    if (!r) return zw::Err(r.error());
+    value.replace(heap_, *r);
+  }
+  Value v = value.get(heap_);
+  // 4. Primitive wrappers give their primitive.
+  if (v.tag() == ValueTag::PrimitiveObject) {
+    const PrimitiveObject p = PrimitiveObject::from_id(v.heap_id());
+    if (primitive_object::is_number_object(heap_, p)) {
+      auto n = type_conversion::to_number(agent_, v, gc_);
+      if (!n) return zw::Err(n.error());
+      v = n->value();
+    } else if (primitive_object::is_string_object(heap_, p)) {
+      auto s = type_conversion::to_string(agent_, v, gc_);
+      if (!s) return zw::Err(s.error());
+      v = s->value();
+    } else if (primitive_object::is_boolean_object(heap_, p) || primitive_object::is_bigint_object(heap_, p)) {
+      v = primitive_object::primitive_value(heap_, p);
+    }
+  }
+  // 5. A BigInt cannot be written.
+  if (v.is_bigint()) {
+    return zw::Err(agent_.create_exception_with_static_message(ErrorKind::TypeError, "Cannot serialize BigInt to JSON"));
+  }
+  // 6. Undefined, symbols and functions write nothing.
+  if (v.is_undefined() || v.is_symbol() || v.is_function()) return std::optional<Value>();
+  return std::optional<Value>(v);
+}
+
+bool Serializer::is_open(Value o) {
+  // The identity set is rebuilt after a collection renumbered the objects.
+  if (open_epoch_ != heap_.gc_count()) {
+    open_.clear();
+    for (const Frame& f : frames_) open_.insert(roots()[f.base].raw());
+    open_epoch_ = heap_.gc_count();
+  }
+  return open_.count(o.raw()) != 0;
+}
+
+// SerializeJSONObject / SerializeJSONArray entry: the cycle check, the keys, the opening text.
+JsResult<void> Serializer::open(Object o) {
+  if (auto t = agent_.charge(); !t) return zw::Err(t.error());
+  // The cycle check.
+  if (is_open(o.value())) {
+    return zw::Err(agent_.create_exception_with_static_message(ErrorKind::TypeError, "Cyclical structure in JSON"));
+  }
+  auto is_array = testing_and_comparison::is_array(agent_, o.value());
+  if (!is_array) return zw::Err(is_array.error());
+  NativeScope scope(heap_);
+  Scoped<Object> rooted(heap_, o);
+  uint64_t count = 0;
+  std::vector<PropertyKey> keys;
+  if (*is_array) {
+    auto len = operations_on_objects::length_of_array_like(agent_, o, gc_);
+    if (!len) return zw::Err(len.error());
+    count = static_cast<uint64_t>(*len);
+  } else if (!has_list_) {
+    auto k = operations_on_objects::enumerable_own_keys(agent_, o, gc_);
+    if (!k) return zw::Err(k.error());
+    keys = std::move(*k);
+    count = keys.size();
+  } else {
+    count = list_.entry(heap_).values.size();
+  }
+  if (frames_.size() == frames_.capacity()) {
+    if (auto ok = agent_.check_allocation((frames_.capacity() + 16) * sizeof(Frame)); !ok) return zw::Err(ok.error());
+  }
+  const size_t base = roots().size();
+  if (auto ok = push_root(rooted.get(heap_).value()); !ok) return ok;
+  for (PropertyKey k : keys) {
+    if (auto ok = push_root(k.to_value()); !ok) return ok;
+  }
+  heap_.grow([&] { frames_.push_back(Frame{base, *is_array, count, 0, false, indent_.size()}); });
+  if (open_epoch_ == heap_.gc_count()) open_.insert(rooted.get(heap_).value().raw());
+  if (count == 0) return zw::Ok();
+  indent_ += gap_;
+  if (*is_array) {
+    if (auto ok = append("["); !ok) return ok;
+    if (!gap_.empty()) return newline_indent();
+  }
+  return zw::Ok();
+}
+
+// SerializeJSONProperty steps 4-12 on a prepared value: the text of a primitive, or a new frame.
+JsResult<void> Serializer::write(Value v) {
+  if (v.is_null()) return append("null");
+  if (v.is_boolean()) return append(v.boolean_value() ? "true" : "false");
+  if (v.is_string()) return quote(v);
+  if (v.tag() == ValueTag::Integer) return append(std::to_string(v.integer_value()));
+  if (auto n = Number::try_from(v)) {
+    const double x = n->into_f64(heap_);
+    if (!std::isfinite(x)) return append("null");
+    return append(number_text::format_radix_10(x).view());
+  }
+  return open(Object::from_value(v));
+}
+
+// One step of the innermost frame: its next element or member, or its end.
+JsResult<void> Serializer::step() {
+  Frame& f = frames_.back();
+  const size_t base = f.base;
+  if (f.next < f.count) {
+    const uint64_t i = f.next++;
+    if (f.is_array) {
+      if (auto t = agent_.charge(); !t) return zw::Err(t.error());
+      if (i > 0) {
+        if (auto ok = append(","); !ok) return ok;
+        if (!gap_.empty()) {
+          if (auto ok = newline_indent(); !ok) return ok;
+        }
+      }
+      const PropertyKey key = *PropertyKey::try_from(static_cast<int64_t>(i));
+      auto prepared = prepare(roots()[base], key);
+      if (!prepared) return zw::Err(prepared.error());
+      if (!*prepared) return append("null");
+      return write(**prepared);
+    }
+    const PropertyKey key = PropertyKey::from_raw((has_list_ ? list_.entry(heap_).values[i] : roots()[base + 1 + i]).raw());
+    if (auto t = agent_.charge(); !t) return zw::Err(t.error());
+    auto prepared = prepare(roots()[base], key);
+    if (!prepared) return zw::Err(prepared.error());
+    if (!*prepared) return zw::Ok();
+    Frame& g = frames_.back();
+    if (auto ok = append(g.wrote ? "," : "{"); !ok) return ok;
+    g.wrote = true;
+    if (!gap_.empty()) {
+      if (auto ok = newline_indent(); !ok) return ok;
+    }
+    NativeScope scope(heap_);
+    Scoped<> value(heap_, **prepared);
+    if (auto ok = write_key(key); !ok) return ok;
+    if (auto ok = append(gap_.empty() ? ":" : ": "); !ok) return ok;
+    return write(value.get(heap_));
+  }
+  // The end of the frame: its closing text, the indent stepped back.
+  const bool is_array = f.is_array;
+  const bool empty = is_array ? f.count == 0 : !f.wrote;
+  const size_t stepback = f.stepback;
+  open_.erase(roots()[base].raw());
+  frames_.pop_back();
+  roots().resize(base);
+  indent_.resize(stepback);
+  if (empty) return append(is_array ? "[]" : "{}");
+  if (!gap_.empty()) {
+    if (auto ok = newline_indent(); !ok) return ok;
+  }
+  return append(is_array ? "]" : "}");
+}
+
+JsResult<Value> Serializer::run(Value value) {
+  NativeScope scope(heap_);
+  // 10-11. wrapper = OrdinaryObjectCreate(%Object.prototype%) with value under "".
+  Scoped<> kept(heap_, value);
+  auto wrapper = ordinary::create_builtin_object(agent_, ProtoIntrinsics::Object, std::nullopt);
+  if (!wrapper) return zw::Err(wrapper.error());
+  auto stored = operations_on_objects::create_ordinary_data_property_or_throw(
+      agent_, OrdinaryObject::from_id(wrapper->id()), PropertyKey::from_str(heap_, ""), kept.get(heap_));
+  if (!stored) return zw::Err(stored.error());
+  // 12. SerializeJSONProperty(state, "", wrapper).
+  auto prepared = prepare(wrapper->value(), PropertyKey::from_str(heap_, ""));
+  if (!prepared) return zw::Err(prepared.error());
+  if (!*prepared) return Value::undefined();
+  open_epoch_ = heap_.gc_count();
+  if (auto ok = write(**prepared); !ok) return zw::Err(ok.error());
+  while (!frames_.empty()) {
+    if (auto ok = step(); !ok) return zw::Err(ok.error());
+  }
+  if (auto ok = agent_.check_string_length(out_.size()); !ok) return zw::Err(ok.error());
+  if (gap_has_surrogate_) return String::from_wtf8_buf(heap_, Wtf8Buf::from_bytes_lossy(out_)).value();
+  return String::from_string(heap_, std::move(out_)).value();
+}
+
+}  // namespace
+
+JsResult<Value> stringify(Agent& agent, Value value, Value replacer, Value space, GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> v(heap, value);
+  Scoped<> s(heap, space);
+  Serializer ser(agent, gc);
+  if (auto ok = ser.set_replacer(replacer); !ok) return zw::Err(ok.error());
+  if (auto ok = ser.set_space(s.get(heap)); !ok) return zw::Err(ok.error());
+  return ser.run(v.get(heap));
+}
+
+}  // namespace vemla::json_serializer
