@@ -3,6 +3,9 @@
 // far past the native stack (the walks keep their frames on the heap).
 #include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/json_object.h"
 
+#include <algorithm>
+#include <fstream>
+
 #include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/structured_data_test_support.h"
 
 namespace vemla {
@@ -169,6 +172,30 @@ TEST_F(JsonParse, ManyObjectsMeetTheHeapLimit) {
   agent.set_heap_limit(8u << 20);
   const std::string r = run("var t = '[' + '{},'.repeat(1 << 20) + '{}]'; S(JSON.parse(t).length)");
   EXPECT_NE(r.find("ut of memory"), std::string::npos) << r;
+}
+
+// The JSONTestSuite's 318 parsing cases with node 20's answers (tools/gen/json_suite/gen.mjs):
+// every y case parses to node's value, every n case throws SyntaxError, and the i cases (the
+// implementation's choice) answer as node does. Deviations: texts opening more than 5000
+// containers meet the nesting limit (RangeError) before their syntax error.
+TEST_F(JsonParse, JsonTestSuiteAgainstNode) {
+  const std::string deviations[] = {
+      "n_structure_100000_opening_arrays.json error:RangeError / error:SyntaxError",
+      "n_structure_open_array_object.json error:RangeError / error:SyntaxError",
+  };
+  std::ifstream in(ZW_SOURCE_DIR "/testdata/vemla/json_suite.jsonl");
+  ASSERT_TRUE(in) << "testdata/vemla/json_suite.jsonl is missing";
+  std::string line;
+  int cases = 0;
+  while (std::getline(in, line)) {
+    ++cases;
+    const std::string answer =
+        run("var c = " + line + "; var r; try { r = 'ok:' + JSON.stringify(JSON.parse(c.input)); }"
+            " catch (e) { r = 'error:' + e.name; } r === c.node ? 'same' : c.name + ' ' + r + ' / ' + c.node");
+    if (answer == "same") continue;
+    EXPECT_NE(std::find(std::begin(deviations), std::end(deviations), answer), std::end(deviations)) << answer;
+  }
+  EXPECT_EQ(cases, 318);
 }
 
 }  // namespace
