@@ -1,0 +1,2 @@
+Promise.resolve(1).then(v => print('a', v));
+print('sync');

@@ -1,0 +1,1 @@
+Promise.resolve().then(function () { print(this === undefined ? 'undefined' : typeof this); });

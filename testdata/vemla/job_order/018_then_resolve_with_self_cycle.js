@@ -1,0 +1,3 @@
+var r; var p = new Promise(res => { r = res; });
+r(p);
+p.then(() => print('no'), e => print(e instanceof TypeError));

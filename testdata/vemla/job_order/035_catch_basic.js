@@ -1,0 +1,1 @@
+Promise.reject('x').catch(e => print('c', e)).then(v => print('after', v));

@@ -1,0 +1,1 @@
+Promise.resolve(1).finally(() => print('fin')).then(v => print('v', v));

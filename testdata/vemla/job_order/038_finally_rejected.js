@@ -1,0 +1,1 @@
+Promise.reject(2).finally(() => print('fin')).catch(e => print('e', e));

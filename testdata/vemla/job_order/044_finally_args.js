@@ -1,0 +1,1 @@
+Promise.resolve(3).finally(function () { print('args', arguments.length); });

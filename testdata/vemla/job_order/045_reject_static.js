@@ -1,0 +1,1 @@
+Promise.reject(new RangeError('r')).catch(e => print(e.name));

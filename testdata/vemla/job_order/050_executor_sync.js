@@ -1,0 +1,1 @@
+new Promise(r => { print('executor'); r(); }).then(() => print('then')); print('after new');

@@ -1,0 +1,1 @@
+Promise.all(new Set([1, 2, 2])).then(v => print(v.join()));

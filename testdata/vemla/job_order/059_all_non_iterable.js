@@ -1,0 +1,1 @@
+Promise.all(5).catch(e => print(e instanceof TypeError));

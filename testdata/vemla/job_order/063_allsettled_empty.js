@@ -1,0 +1,1 @@
+Promise.allSettled([]).then(v => print('len', v.length));

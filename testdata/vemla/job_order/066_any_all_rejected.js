@@ -1,0 +1,1 @@
+Promise.any([Promise.reject('a'), Promise.reject('b')]).catch(e => print(e.constructor.name, e.errors.join()));

@@ -1,0 +1,1 @@
+Promise.any([]).catch(e => print(e.constructor.name, e.errors.length));

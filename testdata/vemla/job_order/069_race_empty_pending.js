@@ -1,0 +1,2 @@
+Promise.race([]).then(() => print('never'));
+Promise.resolve().then(() => print('done'));

@@ -1,0 +1,1 @@
+Promise.race([3, 4]).then(v => print('v', v));

@@ -1,0 +1,1 @@
+Promise.race([Promise.reject('r'), 1]).catch(e => print('e', e));

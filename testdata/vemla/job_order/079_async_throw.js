@@ -1,0 +1,1 @@
+async function f() { throw new Error('af'); } f().catch(e => print('e', e.message));

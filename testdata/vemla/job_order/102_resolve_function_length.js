@@ -1,0 +1,1 @@
+new Promise((res, rej) => { print(res.length, rej.length); res(); }).then(() => print('ok'));

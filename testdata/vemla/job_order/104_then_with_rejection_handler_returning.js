@@ -1,0 +1,1 @@
+Promise.reject('e').then(null, e => 'recovered ' + e).then(v => print(v));

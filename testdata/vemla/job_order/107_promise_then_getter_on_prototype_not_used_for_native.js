@@ -1,0 +1,2 @@
+var p = Promise.resolve('n');
+Promise.resolve().then(() => p).then(v => print('v', v));

@@ -1,0 +1,1 @@
+Promise.resolve('x').then(function () { print('args', arguments.length, arguments[0]); });
