@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/async_function_objects/async_function_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_iterator_objects/array_iterator.h"
@@ -88,6 +89,8 @@ constexpr Landed kLanded[] = {
     {Behaviour::FinalizationRegistryConstructor, &weak_ref::finalization_registry_constructor},
     {Behaviour::FinalizationRegistryPrototypeRegister, &weak_ref::finalization_registry_register},
     {Behaviour::FinalizationRegistryPrototypeUnregister, &weak_ref::finalization_registry_unregister},
+    {Behaviour::GeneratorFunctionConstructor, &generator_function_constructor::constructor},
+    {Behaviour::AsyncFunctionConstructor, &async_function_constructor::constructor},
     {Behaviour::GeneratorPrototypeNext, &generator::next},
     {Behaviour::GeneratorPrototypeReturn, &generator::return_},
     {Behaviour::GeneratorPrototypeThrow, &generator::throw_},

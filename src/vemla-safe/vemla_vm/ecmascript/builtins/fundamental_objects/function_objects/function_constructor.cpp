@@ -38,9 +38,8 @@ const ScriptServices& script_services() {
 
 namespace vemla::function_constructor {
 
-// Function ( ...parameterArgs, bodyArg ).
-JsResult<Value> constructor(Agent& agent, Value, std::span<const Value> a, std::optional<Object> new_target, GcScope& gc) {
-  Heap& heap = agent.heap();
+JsResult<Value> create_dynamic_function(Agent& agent, std::span<const Value> a, std::optional<Object> new_target,
+                                        function_objects::DynamicFunctionKind kind, GcScope& gc) {
   // 1. If NewTarget is undefined, set it to the active function object.
   Value target = new_target ? new_target->value() : agent.active_function_object();
   // A Proxy as NewTarget is refused before anything else.
@@ -50,10 +49,15 @@ JsResult<Value> constructor(Agent& agent, Value, std::span<const Value> a, std::
   // bodyArg is the last argument (the empty string without arguments); the rest are parameters.
   std::span<const Value> parameters = a.empty() ? a : a.first(a.size() - 1);
   const Value body = a.empty() ? String::empty().value() : a.back();
-  // 2. Return CreateDynamicFunction(C, NewTarget, normal, parameterArgs, bodyArg), made a
+  return services.create_dynamic_function(agent, Object::from_value(target), kind, parameters, body, gc);
+}
+
+// Function ( ...parameterArgs, bodyArg ).
+JsResult<Value> constructor(Agent& agent, Value, std::span<const Value> a, std::optional<Object> new_target, GcScope& gc) {
+  Heap& heap = agent.heap();
+  // 1-2. Return CreateDynamicFunction(C, NewTarget, normal, parameterArgs, bodyArg), made a
   // constructor with a fresh "prototype".
-  auto f = services.create_dynamic_function(agent, Object::from_value(target), function_objects::DynamicFunctionKind::Normal,
-                                            parameters, body, gc);
+  auto f = create_dynamic_function(agent, a, new_target, function_objects::DynamicFunctionKind::Normal, gc);
   if (!f) return f;
   NativeScope scope(heap);
   Scoped<> rooted(heap, *f);

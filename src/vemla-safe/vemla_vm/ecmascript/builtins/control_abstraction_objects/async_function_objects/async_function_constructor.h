@@ -1,0 +1,19 @@
+#pragma once
+// %AsyncFunction% and %GeneratorFunction% ( ...parameterArgs, bodyArg ): CreateDynamicFunction
+// of an async function, and of a generator function that then gets a fresh "prototype"
+// inheriting from %GeneratorPrototype%. Neither is a global binding: scripts reach them as the
+// "constructor" of their prototypes.
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/builtin_entry.h"
+
+namespace vemla::async_function_constructor {
+
+VEMLA_FUNDAMENTAL_ENTRY(constructor)
+
+}  // namespace vemla::async_function_constructor
+
+namespace vemla::generator_function_constructor {
+
+VEMLA_FUNDAMENTAL_ENTRY(constructor)
+
+}  // namespace vemla::generator_function_constructor
