@@ -67,6 +67,8 @@ String char_at_direct(const Heap& heap, String s, int64_t position);
 Value char_code_at_direct(const Heap& heap, String s, int64_t position);
 // indexOf from a start (clamped to the length); -1 when not found.
 int64_t index_of_direct(const Heap& heap, String s, String search, uint64_t start);
+// lastIndexOf from a position (UINT64_MAX: +Infinity); -1 when not found.
+int64_t last_index_of_direct(const Heap& heap, String s, String search, uint64_t position);
 // endsWith with an end position (UINT64_MAX: the end of s).
 bool ends_with_direct(const Heap& heap, String s, String search, uint64_t end);
 // startsWith at a start position.

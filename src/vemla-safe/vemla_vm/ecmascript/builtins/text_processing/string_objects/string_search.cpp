@@ -94,6 +94,8 @@ JsResult<Operands> operands(Agent& agent, Method m, Value this_value, std::span<
   return Operands{kept_s.get(heap), kept_search_str.get(heap), pos};
 }
 
+}  // namespace
+
 // lastIndexOf's search: the last occurrence that starts at or before `start`.
 int64_t last_index_of_direct(const Heap& heap, String s, String search, uint64_t position) {
   const uint64_t len = s.utf16_len(heap), search_len = search.utf16_len(heap);
@@ -125,8 +127,6 @@ int64_t last_index_of_direct(const Heap& heap, String s, String search, uint64_t
   if (!found) return -1;
   return static_cast<int64_t>(utf16_index(heap, s, *found));
 }
-
-}  // namespace
 
 int64_t index_of_direct(const Heap& heap, String s, String search, uint64_t start) {
   const uint64_t len = s.utf16_len(heap);

@@ -121,6 +121,51 @@ TEST_F(DirectCores, NumberAndStringCalls) {
   EXPECT_EQ(text(core(D::Number, {Value::boolean(true)})), "1");
 }
 
+// The String rows: the cores answer for String receivers with Integer and String arguments and
+// decline everything the generic call must convert, and the small-result limits of repeat and pad.
+TEST_F(DirectCores, StringRows) {
+  const Value abc = str("abc"), emoji = str("\xF0\x9F\x98\x80");
+  struct Row {
+    D d;
+    Value receiver;
+    std::vector<Value> args;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {D::StringPrototypeCharAt, abc, {num(1)}, "\"b\""},
+      {D::StringPrototypeCharAt, abc, {num(-1)}, "\"\""},
+      {D::StringPrototypeCharAt, abc, {num(1.5)}, "declined"},
+      {D::StringPrototypeCharAt, abc, {}, "declined"},
+      {D::StringPrototypeCharAt, num(5), {num(0)}, "declined"},
+      {D::StringPrototypeCharCodeAt, emoji, {num(1)}, "56832"},
+      {D::StringPrototypeCharCodeAt, abc, {num(3)}, "NaN"},
+      {D::StringPrototypeSlice, abc, {num(-2)}, "\"bc\""},
+      {D::StringPrototypeSlice, abc, {num(0), Value::undefined()}, "\"abc\""},
+      {D::StringPrototypeSlice, abc, {num(0), str("1")}, "declined"},
+      {D::StringPrototypeSubstring, abc, {num(2), num(0)}, "\"ab\""},
+      {D::StringPrototypeRepeat, abc, {num(2)}, "\"abcabc\""},
+      {D::StringPrototypeRepeat, abc, {num(0)}, "\"\""},
+      {D::StringPrototypeRepeat, abc, {num(-1)}, "declined"},
+      {D::StringPrototypeRepeat, abc, {num(2000)}, "declined"},
+      {D::StringPrototypePadStart, abc, {num(5), str("-")}, "\"--abc\""},
+      {D::StringPrototypePadEnd, abc, {num(5)}, "\"abc  \""},
+      {D::StringPrototypePadEnd, abc, {num(-5)}, "\"abc\""},
+      {D::StringPrototypePadEnd, abc, {num(2000)}, "declined"},
+      {D::StringPrototypePadEnd, abc, {num(5), num(1)}, "declined"},
+      {D::StringPrototypeIndexOf, str("abcabc"), {str("c"), num(3)}, "5"},
+      {D::StringPrototypeIndexOf, str("abcabc"), {str("c"), num(-5)}, "2"},
+      {D::StringPrototypeIndexOf, abc, {num(1)}, "declined"},
+      {D::StringPrototypeIncludes, abc, {str("c"), num(3)}, "false"},
+      {D::StringPrototypeStartsWith, abc, {str("c"), num(2)}, "true"},
+      {D::StringPrototypeEndsWith, abc, {str("a"), num(1)}, "true"},
+      {D::StringPrototypeEndsWith, abc, {str("bc")}, "true"},
+      {D::StringPrototypeEndsWith, emoji, {str("\xED\xB8\x80")}, "true"},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(text(core(r.d, r.args, r.receiver)), r.expected) << static_cast<int>(r.d);
+  }
+}
+
 TEST_F(DirectCores, ArraysAndMaps) {
   JsResult<Array> made = array::create_from_values(agent(), std::vector<Value>{num(1), num(2)});
   ASSERT_TRUE(made);

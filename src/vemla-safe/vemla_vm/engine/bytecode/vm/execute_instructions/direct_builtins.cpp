@@ -11,6 +11,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/map/map.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/set/set.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/behaviour_entries.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
@@ -166,6 +167,74 @@ std::optional<Value> array_pop(Agent& agent, Value receiver) {
 
 std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> args);
 
+// The String prototype rows: a String receiver and arguments that are already Integers or Strings
+// (an absent or undefined optional argument allowed); the cores run no script and cannot fail.
+std::optional<Value> string_method(Agent& agent, uint8_t n, Value receiver, std::span<const Value> args) {
+  if (!receiver.is_string() || args.empty()) return std::nullopt;
+  Heap& heap = agent.heap();
+  const String s = *String::try_from(receiver);
+  const Value a0 = args[0], a1 = arg(args, 1);
+  const bool a1_integer = a1.tag() == ValueTag::Integer;
+  if (!a1.is_undefined() && !a1_integer && n != num(D::StringPrototypePadStart) && n != num(D::StringPrototypePadEnd)) {
+    return std::nullopt;
+  }
+  namespace sp = string_prototype;
+  switch (static_cast<D>(n)) {
+    case D::StringPrototypeCharAt:
+    case D::StringPrototypeCharCodeAt: {
+      if (a0.tag() != ValueTag::Integer) return std::nullopt;
+      if (n == num(D::StringPrototypeCharAt)) return sp::char_at_direct(heap, s, a0.integer_value()).value();
+      return sp::char_code_at_direct(heap, s, a0.integer_value());
+    }
+    case D::StringPrototypeSlice:
+    case D::StringPrototypeSubstring: {
+      if (a0.tag() != ValueTag::Integer) return std::nullopt;
+      const std::optional<int64_t> end = a1_integer ? std::optional<int64_t>(a1.integer_value()) : std::nullopt;
+      if (n == num(D::StringPrototypeSlice)) return sp::slice_direct(heap, s, a0.integer_value(), end).value();
+      return sp::substring_direct(heap, s, a0.integer_value(), end).value();
+    }
+    case D::StringPrototypeRepeat: {
+      if (a0.tag() != ValueTag::Integer || a0.integer_value() < 0) return std::nullopt;
+      const auto count = static_cast<uint64_t>(a0.integer_value());
+      if (count == 0 || s.is_empty_string()) return String::empty().value();
+      if (count == 1) return receiver;
+      // Small results only; larger ones take the call with its size tests.
+      if (count > 4096 || count * s.len(heap) > 4096) return std::nullopt;
+      return sp::repeat_direct(heap, s, count).value();
+    }
+    case D::StringPrototypePadStart:
+    case D::StringPrototypePadEnd: {
+      if (a0.tag() != ValueTag::Integer || a0.integer_value() > 1024) return std::nullopt;
+      String filler = String::from_small_string(" ");
+      if (!a1.is_undefined()) {
+        if (!a1.is_string()) return std::nullopt;
+        filler = *String::try_from(a1);
+        if (filler.len(heap) > 1024) return std::nullopt;
+      }
+      auto r = sp::string_pad(agent, s, a0.integer_value(), filler, n == num(D::StringPrototypePadStart));
+      if (!r) return std::nullopt;
+      return r->value();
+    }
+    case D::StringPrototypeStartsWith:
+    case D::StringPrototypeEndsWith:
+    case D::StringPrototypeIndexOf:
+    case D::StringPrototypeIncludes: {
+      if (!a0.is_string()) return std::nullopt;
+      const String search = *String::try_from(a0);
+      const bool ends = n == num(D::StringPrototypeEndsWith);
+      const uint64_t position = a1_integer ? static_cast<uint64_t>(std::max<int64_t>(a1.integer_value(), 0))
+                                           : (ends ? UINT64_MAX : 0);
+      if (ends) return Value::boolean(sp::ends_with_direct(heap, s, search, position));
+      if (n == num(D::StringPrototypeStartsWith)) return Value::boolean(sp::starts_with_direct(heap, s, search, position));
+      const int64_t found = sp::index_of_direct(heap, s, search, position);
+      if (n == num(D::StringPrototypeIndexOf)) return Value::integer(found);
+      return Value::boolean(found >= 0);
+    }
+    default: return std::nullopt;
+  }
+}
+
+
 // Function.prototype.call: the receiver is the function called, the first argument its this and
 // the rest its arguments; a receiver with a live row of its own (other than call) runs that row.
 std::optional<Value> function_call(Agent& agent, Value receiver, std::span<const Value> args) {
@@ -243,8 +312,19 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
       set::add(heap, s, arg(args, 0));
       return receiver;
     }
-    // The Number and String prototype methods work on the string and number texts, which their
-    // built-ins own: generic until those cores are handed in.
+    case D::StringPrototypeRepeat:
+    case D::StringPrototypePadStart:
+    case D::StringPrototypePadEnd:
+    case D::StringPrototypeCharCodeAt:
+    case D::StringPrototypeCharAt:
+    case D::StringPrototypeSlice:
+    case D::StringPrototypeSubstring:
+    case D::StringPrototypeStartsWith:
+    case D::StringPrototypeEndsWith:
+    case D::StringPrototypeIndexOf:
+    case D::StringPrototypeIncludes: return string_method(agent, n, receiver, args);
+    // The Number prototype method works on the number text, which its built-in owns: generic until
+    // that core is handed in.
     default: return std::nullopt;
   }
 }

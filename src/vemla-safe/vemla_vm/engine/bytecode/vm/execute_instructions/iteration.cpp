@@ -9,6 +9,9 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_iterator.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm/behaviour_entries.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
@@ -132,6 +135,13 @@ JsResult<std::optional<Value>> read_iterator_result(Agent& agent, GcScope& gc, V
   return std::optional<Value>(*value);
 }
 
+// Whether `f` is %StringIteratorPrototype%.next (of any realm: its step is realm-free).
+bool is_string_iterator_next(const Heap& heap, Value f) {
+  if (f.tag() != ValueTag::BuiltinFunction) return false;
+  const BuiltinFunctionRecord& rec = builtin_function::record(heap, BuiltinFunction::from_id(f.heap_id()));
+  return rec.behaviour == &realm::behaviour_entry(Behaviour::StringIteratorPrototypeNext);
+}
+
 JsResult<std::optional<Value>> step_record(Agent& agent, GcScope& gc, Vm& vm) {
   Heap& heap = agent.heap();
   VmIteratorRecord& r = top(vm);
@@ -146,6 +156,12 @@ JsResult<std::optional<Value>> step_record(Agent& agent, GcScope& gc, Vm& vm) {
       return std::optional<Value>(*v);
     }
     case IteratorRecordKind::GenericIterator: {
+      // A string iterator whose next is the intrinsic one steps without a call or result object.
+      if (r.iterator.tag() == ValueTag::StringIterator && is_string_iterator_next(heap, r.next_method)) {
+        std::optional<String> c = string_iterator::next_direct(heap, StringIterator::from_id(r.iterator.heap_id()));
+        if (!c) return std::optional<Value>();
+        return std::optional<Value>(c->value());
+      }
       JsResult<Value> result = ops::call(agent, r.next_method, r.iterator, {}, gc);
       if (!result) return zw::Err(result.error());
       if (!result->is_object()) return zw::Err(type_error(agent, "Iterator returned a non-object result"));
