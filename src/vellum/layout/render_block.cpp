@@ -159,7 +159,8 @@ Widths Layout::render_replaced(RenderItemId id, const ContainingBlockContext& co
   const ElementId e = it(id).element;
   const CssProperties& p = css(e);
   const ContainingBlockContext s = calculate_containing_block_context(id, context);
-  const auto [sw, sh] = get_content_size(e, context.width.value);
+  const std::pair<float, float> natural = get_content_size(e, context.width.value);
+  const float sw = natural.first, sh = natural.second;
   // 1.
   calc_outlines(id, context.width.value);
   {

@@ -1,0 +1,105 @@
+// Layout speed: cold layout (a fresh document each iteration, only the pass is timed) of the
+// news page of the page corpus, 10,000 paragraphs, 1,000 staircase floats and a 100 KB
+// unbreakable word; the second pass of an unchanged document (one cache hit); and the container
+// calls (text widths and breakers) of one cold layout as counters.
+//
+// The peer is headless Chromium's forced layout of the same pages (performance.now() around
+// offsetHeight after a width change), measured by hand and compared as a ratio.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "vellum/layout/layout.h"
+#include "vellum/layout/testing/box_font_host.h"
+#include "vellum/style/declaration_cache.h"
+
+namespace {
+
+using vellum::layout::Layout;
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+const std::string& master() {
+  static const std::string text = read_file(std::string(ZW_SOURCE_DIR) + "/testdata/pages/master.css");
+  return text;
+}
+
+std::string news() { return read_file(std::string(ZW_SOURCE_DIR) + "/testdata/pages/news.html"); }
+
+std::string paragraphs() {
+  std::string s = "<body>";
+  for (int i = 0; i < 10000; ++i)
+    s += "<p>Paragraph " + std::to_string(i) + " with a few words that wrap at narrow widths.</p>";
+  return s + "</body>";
+}
+
+std::string staircase() {
+  std::string s = "<body><div style='width:600px'>";
+  for (int i = 0; i < 1000; ++i)
+    s += "<div style='float:left;width:" + std::to_string(10 + i % 500) + "px;height:" +
+         std::to_string(1 + i % 13) + "px'></div>";
+  return s + "</div></body>";
+}
+
+std::string long_word() { return "<body><p>" + std::string(100 * 1024, 'w') + "</p></body>"; }
+
+struct Page {
+  vellum::Names names;
+  vellum::testing::BoxFontHost host;
+  vellum::DeclarationCache cache;
+  vellum::StyleCx cx{names, host, cache, {}};
+  vellum::Document doc;
+  explicit Page(const std::string& markup) {
+    vellum::layout::install_layout_hooks();
+    doc = vellum::Document::create_updatable(markup, master(), cx);
+  }
+};
+
+void cold(benchmark::State& state, const std::string& markup) {
+  uint64_t widths = 0, breakers = 0, passes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Page p(markup);
+    const uint64_t w0 = p.host.text_widths, b0 = p.host.breakers;
+    state.ResumeTiming();
+    Layout(p.doc, p.cx).layout_document(800);
+    state.PauseTiming();
+    widths += p.host.text_widths - w0;
+    breakers += p.host.breakers - b0;
+    ++passes;
+    state.ResumeTiming();
+  }
+  state.counters["text_widths"] = static_cast<double>(widths) / static_cast<double>(passes);
+  state.counters["breakers"] = static_cast<double>(breakers) / static_cast<double>(passes);
+}
+
+void second_pass(benchmark::State& state, const std::string& markup) {
+  Page p(markup);
+  Layout lx(p.doc, p.cx);
+  lx.layout_document(800);
+  for (auto _ : state) benchmark::DoNotOptimize(lx.layout_document(800));
+  state.counters["cache_hits"] = static_cast<double>(lx.st.cache_hits);
+}
+
+void BM_ColdNews(benchmark::State& s) { cold(s, news()); }
+void BM_ColdParagraphs(benchmark::State& s) { cold(s, paragraphs()); }
+void BM_ColdStaircase(benchmark::State& s) { cold(s, staircase()); }
+void BM_ColdLongWord(benchmark::State& s) { cold(s, long_word()); }
+void BM_SecondPassNews(benchmark::State& s) { second_pass(s, news()); }
+
+BENCHMARK(BM_ColdNews)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdParagraphs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdStaircase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdLongWord)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SecondPassNews)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
