@@ -9,6 +9,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/array_buffer/array_buffer.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
@@ -85,9 +86,14 @@ JsResult<Value> collect(Agent& agent, Value, std::span<const Value>, std::option
   return Value::undefined();
 }
 
-// $262.detachArrayBuffer(buffer): there are no array buffers yet.
-JsResult<Value> detach_array_buffer(Agent& agent, Value, std::span<const Value>, std::optional<Object>, GcScope&) {
-  return zw::Err(agent.throw_exception(ErrorKind::TypeError, "detachArrayBuffer: ArrayBuffer is not available yet"));
+// $262.detachArrayBuffer(buffer): DetachArrayBuffer(buffer), as an embedder may.
+JsResult<Value> detach_array_buffer(Agent& agent, Value, std::span<const Value> args, std::optional<Object>, GcScope&) {
+  const Value buffer = args.empty() ? Value::undefined() : args[0];
+  if (buffer.tag() != ValueTag::ArrayBuffer) {
+    return zw::Err(agent.throw_exception(ErrorKind::TypeError, "detachArrayBuffer: not an ArrayBuffer"));
+  }
+  if (auto ok = array_buffer::detach(agent, ArrayBuffer::from_id(buffer.heap_id())); !ok) return zw::Err(ok.error());
+  return Value::null();
 }
 
 JsResult<Value> make_262(Agent& agent, GcScope& gc);

@@ -60,6 +60,10 @@ TEST_F(JsonParse, Values) {
        " Object.keys(o)",
        "true__proto__"},
       {"var o = JSON.parse('{\"01\":1,\"1\":2}'); Object.keys(o).join()", "1,01"},
+      // An escaped name is an integer key by the same rule as a plain one.
+      {"var o = JSON.parse('{\"\\\\u0031234567890\":1,\"4294967295\":2}'); o[1234567890] + ':' + o[4294967295]"
+       " + ':' + Object.keys(o)",
+       "1:2:1234567890,4294967295"},
       {"var s = JSON.parse('\"\\\\ud83d\\\\ude00\"'); s.length + ':' + s.codePointAt(0)", "2:128512"},
       {"var s = JSON.parse('\"\\\\ud800\"'); s.length + ':' + s.charCodeAt(0)", "1:55296"},
       {"var s = JSON.parse('\"a\\ud800b\"'); s.length + ':' + s.charCodeAt(1)", "3:55296"},
@@ -196,6 +200,26 @@ TEST_F(JsonParse, JsonTestSuiteAgainstNode) {
     EXPECT_NE(std::find(std::begin(deviations), std::end(deviations), answer), std::end(deviations)) << answer;
   }
   EXPECT_EQ(cases, 318);
+}
+
+// 12,000 generated programs with node 20's answers (tools/gen/json_differential/gen.mjs):
+// stringify with replacers, gaps and toJSON over -0, 1e21, lone surrogates and integer-like keys,
+// round trips through parse, and DataView's methods in both byte orders at random offsets with
+// NaN payloads and 2^63 edges. Errors are compared by their class, not their text.
+TEST_F(JsonStringify, DifferentialAgainstNode) {
+  std::ifstream in(ZW_SOURCE_DIR "/testdata/vemla/json_differential.jsonl");
+  ASSERT_TRUE(in) << "testdata/vemla/json_differential.jsonl is missing";
+  std::string line;
+  int cases = 0, differ = 0;
+  while (std::getline(in, line)) {
+    ++cases;
+    const std::string answer =
+        run("var c = " + line + "; var r; try { r = '' + (0, eval)(c.src); } catch (e) { r = 'error:' + e.name; }"
+            " r === c.node ? 'same' : c.src + ' => ' + r + ' / ' + c.node");
+    if (answer != "same" && ++differ <= 20) ADD_FAILURE() << answer;
+  }
+  EXPECT_EQ(cases, 12000);
+  EXPECT_EQ(differ, 0);
 }
 
 }  // namespace

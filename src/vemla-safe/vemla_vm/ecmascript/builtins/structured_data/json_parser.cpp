@@ -6,6 +6,7 @@
 
 #include "json/parse.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
@@ -209,7 +210,7 @@ JsResult<PropertyKey> TextPhase::parse_member_name() {
   } else {
     auto s = string_from_literal(std::move(*lit));
     if (!s) return zw::Err(s.error());
-    key = PropertyKey::from(heap_, *String::try_from(*s));
+    key = *type_conversion::to_property_key_value(heap_, *s);
   }
   // 3. The colon.
   skip_space();

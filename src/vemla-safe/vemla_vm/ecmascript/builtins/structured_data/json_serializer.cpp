@@ -215,7 +215,8 @@ JsResult<void> Serializer::set_replacer(Value replacer) {
     } else {
       continue;
     }
-    PropertyKey key = index ? *PropertyKey::try_from(*index) : PropertyKey::from(heap_, *text);
+    // A string's key by the integer-key rule ("1" and 1 are one key).
+    PropertyKey key = index ? *PropertyKey::try_from(*index) : *type_conversion::to_property_key_value(heap_, text->value());
     if (key.is_integer()) {
       if (!seen_index.insert(key.to_value().integer_value()).second) continue;
     } else if (!seen_text.insert(std::string(String::try_from(key.to_value())->as_wtf8(heap_).bytes())).second) {
