@@ -9,6 +9,8 @@
 #include <string>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/realm_test_support.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_constructor.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
 
 namespace vemla {
@@ -301,6 +303,34 @@ TEST_F(StringObjects, BoundedGrowthOfMappings) {
       {"String('x'.anchor('\"'.repeat(2 ** 24)).length)", "RangeError: Out of memory: allocation over the heap limit"},
   };
   check(cases);
+}
+
+// Long mappings and String.raw poll: a stop request ends them with the termination error, not
+// after the whole text.
+TEST_F(StringObjects, StopsPromptlyOnInterrupt) {
+  using Method = JsResult<Value> (*)(Agent&, Value, std::span<const Value>, std::optional<Object>, GcScope&);
+  const String ypsilon = String::from_str(heap, "\xCE\x90");  // U+0390
+  const String ligature = String::from_str(heap, "\xEF\xB7\xBA");  // U+FDFA
+  const String long_ypsilon = string_prototype::repeat_direct(heap, ypsilon, 1 << 20);
+  const String long_ligature = string_prototype::repeat_direct(heap, ligature, 1 << 20);
+  const Value nfkd = String::from_str(heap, "NFKD").value();
+  auto template_object = script::run_script(agent, gc, "({raw: {length: 2 ** 40}})");
+  ASSERT_TRUE(template_object);
+  hooks.stop = true;
+  struct Call {
+    Method method;
+    Value receiver;
+    std::vector<Value> args;
+  };
+  const Call calls[] = {
+      {&string_prototype::to_upper_case, long_ypsilon.value(), {}},
+      {&string_prototype::normalize, long_ligature.value(), {nfkd}},
+      {&string_constructor::raw, Value::undefined(), {*template_object}},
+  };
+  for (const Call& c : calls) {
+    auto r = c.method(agent, c.receiver, c.args, std::nullopt, gc);
+    EXPECT_EQ(error_of(r), "Error: Script terminated: interrupted");
+  }
 }
 
 }  // namespace
