@@ -1,6 +1,8 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/map/keyed_table.h"
 
+#include <bit>
 #include <cmath>
+#include <limits>
 
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
@@ -19,11 +21,24 @@ bool same_value_zero(const Heap& heap, Value a, Value b) {
   if (a.tag() == ValueTag::String && b.tag() == ValueTag::String) {
     return heap.string_bytes(a) == heap.string_bytes(b);
   }
+  // So may two heap big integers hold one value.
+  if (a.tag() == ValueTag::BigInt && b.tag() == ValueTag::BigInt) {
+    return heap.bigint(HeapBigInt::from_id(a.heap_id())).value == heap.bigint(HeapBigInt::from_id(b.heap_id())).value;
+  }
   return false;
 }
 
 uint64_t key_hash(const Heap& heap, Value key) {
   hashing::SipHasher13 h(hashing::process_random_state());
+  if (key.is_number()) {
+    // Every form of a number (inline integer, inline double, heap double) hashes by its value,
+    // every NaN alike, as the forms compare equal by value.
+    double x = Number::try_from(key)->into_f64(heap);
+    if (std::isnan(x)) x = std::numeric_limits<double>::quiet_NaN();
+    h.write_u8(4);
+    h.write_u64(std::bit_cast<uint64_t>(x));
+    return h.finish();
+  }
   value_hash(key, heap, h);
   return h.finish();
 }

@@ -27,9 +27,10 @@ inline void reserve_one(std::vector<Value>& v) {
 }
 
 // SameValueZero over the value kinds a key can be: numbers by value (NaN equals NaN, +0 equals
-// -0), strings by text, everything else by word.
+// -0), strings by text, big integers by value, everything else by word.
 bool same_value_zero(const Heap& heap, Value a, Value b);
-// The keyed hash of a key (SipHash-1-3 over the value, the process's keys).
+// The keyed hash of a key (SipHash-1-3 over the value, the process's keys): numbers by their
+// value whatever their form, so keys equal under same_value_zero hash alike.
 uint64_t key_hash(const Heap& heap, Value key);
 
 // Rebuilds the table from the keys when the rehash flag is set, then clears the flag.
