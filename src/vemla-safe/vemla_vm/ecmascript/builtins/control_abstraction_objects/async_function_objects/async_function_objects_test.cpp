@@ -138,6 +138,43 @@ TEST_F(AsyncFunctions, Constructors) {
   check(cases);
 }
 
+// for await over synchronous and asynchronous iterables (orders as node 20 prints them).
+TEST_F(AsyncFunctions, ForAwait) {
+  const Case cases[] = {
+      {"(async () => { for await (const x of [Promise.resolve('p1'), 'v2', { then(r) { r('th3'); } }]) L(x); })()",
+       "p1 v2 th3"},
+      {"var ai = { [Symbol.asyncIterator]() { var n = 0; return { next() { n++; return Promise.resolve({ value: n, "
+       "done: n > 2 }); }, return() { L('return'); return Promise.resolve({ done: true }); } }; } };"
+       "(async () => { for await (var x of ai) { L(x); break; } L('after'); })()",
+       "1 return after"},
+      // A rejected value with done set rejects without closing the iterator.
+      {"var it = { [Symbol.iterator]() { return this; }, next() { return { value: Promise.reject('r'), done: true }; },"
+       "return() { L('return'); return {}; } };"
+       "(async () => { try { for await (var x of it) L(x); L('none'); } catch (e) { L('caught ' + e); } })()",
+       "caught r"},
+      // A throwing "done" getter rejects; "value" is never read and nothing is closed.
+      {"var it = { [Symbol.iterator]() { return this; }, next() { return { get done() { throw 'd'; }, "
+       "get value() { L('value read'); } }; }, return() { L('return'); return {}; } };"
+       "(async () => { try { for await (var x of it) L(x); } catch (e) { L('caught ' + e); } })()",
+       "caught d"},
+      // A rejected value that is not done closes the synchronous iterator once (ECMAScript 2025;
+      // node 20 does not call return here).
+      {"var n = 0; var it = { [Symbol.iterator]() { return this; }, next() { n++; return { value: n == 2 ? "
+       "Promise.reject('r') : n, done: n > 3 }; }, return() { L('return'); return {}; } };"
+       "(async () => { try { for await (var x of it) L(x); } catch (e) { L('caught ' + e); } })()",
+       "1 return caught r"},
+      // The close of an async-from-sync record is awaited even without a return method.
+      {"(async () => { try { for await (var x of [1, 2]) { L(x); throw 'boom'; } } catch (e) { L('caught ' + e); } })();"
+       "Promise.resolve().then(() => L('t1')).then(() => L('t2')).then(() => L('t3'))",
+       "t1 1 t2 caught boom t3"},
+      {"(async () => { for await (var x of [1, 2, 3]) { L(x); if (x == 2) break; } L('after'); })();"
+       "Promise.resolve().then(() => L('t1')).then(() => L('t2')).then(() => L('t3')).then(() => L('t4'))",
+       "t1 1 t2 t3 2 t4 after"},
+      {"(async () => { try { for await (var x of 5) L(x); } catch (e) { L(e.constructor.name); } })()", "TypeError"},
+  };
+  check(cases);
+}
+
 // Every value held across an await is traced: the same cases with a collection at every point
 // where one may run.
 TEST_F(AsyncFunctions, CollectionAtEveryPoint) {

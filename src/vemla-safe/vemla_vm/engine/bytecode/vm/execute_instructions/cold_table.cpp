@@ -39,6 +39,9 @@ namespace vemla::bytecode {
 // Iteration, for-in and the arguments object.
 #define VEMLA_ITERATION_INSTRUCTIONS(X)                                             \
   X(GetIteratorSync, iteration::get_iterator_sync)                                  \
+  X(GetIteratorAsync, iteration::get_iterator_async)                                \
+  X(AsyncIteratorClose, iteration::async_iterator_close)                            \
+  X(AsyncIteratorCloseWithError, iteration::async_iterator_close_with_error)        \
   X(IteratorStepValue, iteration::iterator_step_value)                              \
   X(IteratorStepValueOrUndefined, iteration::iterator_step_value_or_undefined)      \
   X(IteratorCallNextMethod, iteration::iterator_call_next_method)                   \

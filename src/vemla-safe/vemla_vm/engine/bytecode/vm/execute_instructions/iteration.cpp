@@ -10,6 +10,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/iteration/async_from_sync_iterator_continuation.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_iterator.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/behaviour_entries.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
@@ -67,6 +68,7 @@ namespace iteration {
 
 namespace ops = operations_on_objects;
 namespace iter_ops = operations_on_iterator_objects;
+namespace pao = promise_abstract_operations;
 
 namespace {
 
@@ -104,9 +106,10 @@ bool array_iteration_intact(Agent& agent, Value array) {
   return array_iterator_next_intact(agent);
 }
 
-void set_top_generic(Vm& vm, Value iterator, std::optional<Value> next) {
+void set_top_generic(Vm& vm, Value iterator, std::optional<Value> next,
+                     IteratorRecordKind kind = IteratorRecordKind::GenericIterator) {
   VmIteratorRecord r;
-  r.kind = next ? IteratorRecordKind::GenericIterator : IteratorRecordKind::InvalidIterator;
+  r.kind = next ? kind : IteratorRecordKind::InvalidIterator;
   r.iterator = iterator;
   if (next) r.next_method = *next;
   vm.iterator_stack.back() = std::move(r);
@@ -186,6 +189,37 @@ bool array_iterator_next_intact(Agent& agent) {
   return next && *next == function_value(in.array_iterator_prototype_next());
 }
 
+namespace {
+
+// GetIteratorFromMethod into the record on top (pushed by the caller; the iterated value in the
+// result register): calls the method, checks the iterator and reads its next method. The record
+// becomes `kind`, or InvalidIterator when next is no function; on an error it is popped.
+JsResult<void> iterator_from_method(Agent& agent, GcScope& gc, Vm& vm, Value method, IteratorRecordKind kind) {
+  Heap& heap = agent.heap();
+  JsResult<Value> iterator = ops::call(agent, method, vm.result, {}, gc);
+  if (!iterator) {
+    vm.iterator_stack.pop_back();
+    return zw::Err(iterator.error());
+  }
+  if (!iterator->is_object()) {
+    vm.iterator_stack.pop_back();
+    return zw::Err(type_error(agent, "Iterator is not an object"));
+  }
+  vm.iterator_stack.back().iterator = *iterator;  // rooted from here on
+  JsResult<Value> next = ops::get(agent, Object::from_value(*iterator), inline_key(heap, "next"), gc);
+  if (!next) {
+    vm.iterator_stack.pop_back();
+    return zw::Err(next.error());
+  }
+  const Value it = vm.iterator_stack.back().iterator;
+  if (ops::is_callable(heap, *next)) set_top_generic(vm, it, *next, kind);
+  else set_top_generic(vm, it, std::nullopt);
+  vm.result = Value();
+  return zw::Ok();
+}
+
+}  // namespace
+
 JsResult<void> push_sync_iterator(Agent& agent, GcScope& gc, Vm& vm) {
   Heap& heap = agent.heap();
   if (!vm.result.is_some()) engine_fault("GetIteratorSync with an empty result register");
@@ -224,27 +258,40 @@ JsResult<void> push_sync_iterator(Agent& agent, GcScope& gc, Vm& vm) {
     vm.result = Value();
     return zw::Ok();
   }
-  // 5. GetIteratorFromMethod: call, check, read next.
-  JsResult<Value> iterator = ops::call(agent, *method, vm.result, {}, gc);
-  if (!iterator) {
+  // 5. GetIteratorFromMethod.
+  return iterator_from_method(agent, gc, vm, *method, IteratorRecordKind::GenericIterator);
+}
+
+JsResult<void> push_async_iterator(Agent& agent, GcScope& gc, Vm& vm) {
+  Heap& heap = agent.heap();
+  if (!vm.result.is_some()) engine_fault("GetIteratorAsync with an empty result register");
+  heap.grow([&] { vm.iterator_stack.emplace_back(); });
+  // 1. method = ? GetMethod(obj, @@asyncIterator).
+  JsResult<Value> method =
+      ops::get_v(agent, vm.result, PropertyKey::from(Heap::well_known(WellKnownSymbol::AsyncIterator)), gc);
+  if (!method) {
     vm.iterator_stack.pop_back();
-    return zw::Err(iterator.error());
+    return zw::Err(method.error());
   }
-  if (!iterator->is_object()) {
+  IteratorRecordKind kind = IteratorRecordKind::GenericIterator;
+  // 2. Without one, the synchronous iterator, iterated through the async-from-sync steps.
+  if (method->is_undefined() || method->is_null()) {
+    kind = IteratorRecordKind::AsyncFromSyncGenericIterator;
+    method = ops::get_v(agent, vm.result, PropertyKey::from(Heap::well_known(WellKnownSymbol::Iterator)), gc);
+    if (!method) {
+      vm.iterator_stack.pop_back();
+      return zw::Err(method.error());
+    }
+    if (method->is_undefined() || method->is_null()) {
+      vm.iterator_stack.pop_back();
+      return zw::Err(type_error(agent, "Iterator method cannot be undefined"));
+    }
+  }
+  if (!ops::is_callable(heap, *method)) {
     vm.iterator_stack.pop_back();
-    return zw::Err(type_error(agent, "Iterator is not an object"));
+    return zw::Err(agent.throw_not_a_function());
   }
-  vm.iterator_stack.back().iterator = *iterator;  // rooted from here on
-  JsResult<Value> next = ops::get(agent, Object::from_value(*iterator), inline_key(heap, "next"), gc);
-  if (!next) {
-    vm.iterator_stack.pop_back();
-    return zw::Err(next.error());
-  }
-  const Value it = vm.iterator_stack.back().iterator;
-  if (ops::is_callable(heap, *next)) set_top_generic(vm, it, *next);
-  else set_top_generic(vm, it, std::nullopt);
-  vm.result = Value();
-  return zw::Ok();
+  return iterator_from_method(agent, gc, vm, *method, kind);
 }
 
 JsResult<std::optional<Value>> step(Agent& agent, GcScope& gc, Vm& vm) {
@@ -255,9 +302,11 @@ JsResult<std::optional<Value>> step(Agent& agent, GcScope& gc, Vm& vm) {
 
 bool needs_close(Agent& agent, const VmIteratorRecord& record) {
   switch (record.kind) {
+    // %AsyncFromSyncIteratorPrototype%.return always exists: its promise is awaited even when
+    // the synchronous iterator has no return method.
+    case IteratorRecordKind::AsyncFromSyncGenericIterator: return true;
     case IteratorRecordKind::InvalidIterator:
-    case IteratorRecordKind::GenericIterator:
-    case IteratorRecordKind::AsyncFromSyncGenericIterator: {
+    case IteratorRecordKind::GenericIterator: {
       std::optional<Value> m = plain_get(agent, Object::from_value(record.iterator), inline_key(agent.heap(), "return"));
       return !m || !(m->is_undefined() || m->is_null());
     }
@@ -274,9 +323,68 @@ bool needs_close(Agent& agent, const VmIteratorRecord& record) {
   return false;
 }
 
+namespace {
+
+// %AsyncFromSyncIteratorPrototype%.next(value): IteratorNext of the synchronous record, then
+// the continuation with close on rejection. The promise goes to the result register.
+JsResult<void> async_from_sync_next(Agent& agent, GcScope& gc, Vm& vm) {
+  VmIteratorRecord& r = top(vm);
+  const bool has_argument = vm.result.is_some();
+  Value argument = has_argument ? vm.result : Value();
+  std::span<const Value> args = has_argument ? std::span<const Value>(&argument, 1) : std::span<const Value>();
+  JsResult<Value> result = ops::call(agent, r.next_method, r.iterator, args, gc);
+  vm.result = Value();
+  if (result && !result->is_object()) result = zw::Err(type_error(agent, "The iterator result was not an object"));
+  JsResult<Value> promise = result ? Value() : async_from_sync::rejected_promise_for(agent, result.error());
+  if (result) {
+    vm.result = *result;  // rooted while the capability is made
+    const PromiseCapability capability = PromiseCapability::create(agent);
+    promise = async_from_sync::async_from_sync_iterator_continuation(
+        agent, Object::from_value(vm.result), capability, Object::from_value(top(vm).iterator), true, gc);
+  }
+  if (!promise) return zw::Err(promise.error());
+  vm.result = *promise;
+  return zw::Ok();
+}
+
+}  // namespace
+
+JsResult<std::optional<Value>> async_from_sync_return(Agent& agent, GcScope& gc, Vm& vm, bool with_value) {
+  Heap& heap = agent.heap();
+  const Value argument = with_value ? (vm.result.is_some() ? vm.result : Value::undefined()) : Value();
+  auto answer = [](JsResult<Value> promise) -> JsResult<std::optional<Value>> {
+    if (!promise) return zw::Err(promise.error());
+    return std::optional<Value>(*promise);
+  };
+  // 5. return = GetMethod(syncIterator, "return"); IfAbruptRejectPromise.
+  JsResult<std::optional<Object>> method = ops::get_method(agent, top(vm).iterator, inline_key(heap, "return"), gc);
+  if (!method) return answer(async_from_sync::rejected_promise_for(agent, method.error()));
+  // 7. None: a promise resolved with CreateIterResultObject(value, true).
+  if (!*method) {
+    JsResult<Object> o = iter_ops::create_iter_result_object(agent, with_value ? argument : Value::undefined(), true);
+    if (!o) return answer(async_from_sync::rejected_promise_for(agent, o.error()));
+    return std::optional<Value>(pao::promise_value(pao::new_fulfilled_promise(agent, o->value())));
+  }
+  // 8-9. Call(return, syncIterator, « value » or no argument); a non-object result rejects.
+  std::span<const Value> args = with_value ? std::span<const Value>(&argument, 1) : std::span<const Value>();
+  JsResult<Value> result = ops::call(agent, (*method)->value(), top(vm).iterator, args, gc);
+  if (result && !result->is_object()) {
+    result = zw::Err(type_error(agent, "Iterator protocol violation: return method returned non-object value"));
+  }
+  if (!result) return answer(async_from_sync::rejected_promise_for(agent, result.error()));
+  // 11. The continuation without closing on rejection.
+  Heap& h = agent.heap();
+  NativeScope scope(h);
+  Scoped<> rooted(h, *result);
+  const PromiseCapability capability = PromiseCapability::create(agent);
+  return answer(async_from_sync::async_from_sync_iterator_continuation(
+      agent, Object::from_value(rooted.get(h)), capability, Object::from_value(top(vm).iterator), false, gc));
+}
+
 JsResult<std::optional<Value>> close(Agent& agent, GcScope& gc, Vm& vm, bool with_value) {
   Heap& heap = agent.heap();
   VmIteratorRecord& r = top(vm);
+  if (r.kind == IteratorRecordKind::AsyncFromSyncGenericIterator) return async_from_sync_return(agent, gc, vm, with_value);
   if (r.kind == IteratorRecordKind::ArrayValues) {
     // Array iterator objects are not made yet, so a return method on %ArrayIteratorPrototype%
     // is called on the Array itself; without one nothing happens.
@@ -416,8 +524,10 @@ JsResult<Continuation> iterator_call_next_method(Agent& agent, GcScope& gc, Vm& 
       vm.result = o->value();
       return Continuation::Continue;
     }
-    case IteratorRecordKind::ObjectProperties:
-    case IteratorRecordKind::AsyncFromSyncGenericIterator: break;
+    case IteratorRecordKind::AsyncFromSyncGenericIterator:
+      if (JsResult<void> ok = async_from_sync_next(agent, gc, vm); !ok) return zw::Err(ok.error());
+      return Continuation::Continue;
+    case IteratorRecordKind::ObjectProperties: break;
   }
   engine_fault("IteratorCallNextMethod on a record it does not accept");
 }
@@ -507,6 +617,65 @@ JsResult<Continuation> iterator_close_with_error(Agent& agent, GcScope& gc, Vm& 
   // never swallowed.
   if (!produced && agent.termination != TerminationReason::None) return zw::Err(produced.error());
   return Continuation::Continue;
+}
+
+JsResult<Continuation> get_iterator_async(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction&) {
+  if (JsResult<void> ok = push_async_iterator(agent, gc, vm); !ok) {
+    vm.result = Value();
+    return zw::Err(ok.error());
+  }
+  return Continuation::Continue;
+}
+
+namespace {
+
+// The result register's value (undefined when empty) is kept on the value stack while the
+// close's promise is awaited; the instructions after the await take it back.
+void save_result_for_await(Agent& agent, Vm& vm, Value produced) {
+  const Value saved = vm.result.is_some() ? vm.result : Value::undefined();
+  agent.heap().grow([&] { vm.stack.push_back(saved); });
+  vm.result = produced;
+}
+
+}  // namespace
+
+JsResult<Continuation> async_iterator_close(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction&) {
+  // The 4 bytes after the instruction check the awaited result and restore the saved value.
+  constexpr uint32_t kAfterAwait = 4;
+  if (!needs_close(agent, top(vm))) {
+    vm.ip += kAfterAwait;
+    return Continuation::Continue;
+  }
+  JsResult<std::optional<Value>> produced = close(agent, gc, vm, false);
+  if (!produced) return zw::Err(produced.error());
+  if (!*produced) {
+    vm.ip += kAfterAwait;
+    return Continuation::Continue;
+  }
+  save_result_for_await(agent, vm, **produced);
+  return Continuation::Await;
+}
+
+JsResult<Continuation> async_iterator_close_with_error(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction&) {
+  // The 2 bytes after the instruction drop the handler pushed here and restore the saved value.
+  constexpr uint32_t kAfterAwait = 2;
+  if (!needs_close(agent, top(vm))) {
+    vm.ip += kAfterAwait;
+    return Continuation::Continue;
+  }
+  JsResult<std::optional<Value>> produced = close(agent, gc, vm, false);
+  // The pending error wins over anything the close did, except a stop of the script.
+  if (!produced && agent.termination != TerminationReason::None) return zw::Err(produced.error());
+  if (!produced || !*produced) {
+    vm.ip += kAfterAwait;
+    return Continuation::Continue;
+  }
+  save_result_for_await(agent, vm, **produced);
+  // A rejection of the awaited close is ignored: the handler skips to the restore.
+  ExceptionHandler ignore;
+  ignore.kind = ExceptionHandler::Kind::IgnoreErrorAndNextInstruction;
+  agent.heap().grow([&] { vm.exception_handler_stack.push_back(ignore); });
+  return Continuation::Await;
 }
 
 JsResult<Continuation> iterator_pop(Agent&, GcScope&, Vm& vm, const ColdInstruction&) {

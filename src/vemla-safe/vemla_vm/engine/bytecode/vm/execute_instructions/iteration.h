@@ -18,6 +18,9 @@ namespace vemla::bytecode::iteration {
 // GetIteratorSync of the value in the result register (kept there, rooted, until the record is
 // pushed; the register is empty afterwards).
 JsResult<void> push_sync_iterator(Agent& agent, GcScope& gc, Vm& vm);
+// GetIteratorAsync: the value's async iterator, or its synchronous iterator as an
+// AsyncFromSyncGenericIterator record.
+JsResult<void> push_async_iterator(Agent& agent, GcScope& gc, Vm& vm);
 // One step of the record on top: the next value, or none when done. A step that throws leaves
 // the record exhausted.
 JsResult<std::optional<Value>> step(Agent& agent, GcScope& gc, Vm& vm);
@@ -26,6 +29,9 @@ bool needs_close(Agent& agent, const VmIteratorRecord& record);
 // Closes the record on top; `with_value`: the return method gets the result register's value as
 // its argument. The return method's raw result, or none when there was none to call.
 JsResult<std::optional<Value>> close(Agent& agent, GcScope& gc, Vm& vm, bool with_value);
+// %AsyncFromSyncIteratorPrototype%.return of the async-from-sync record on top (with the result
+// register's value when `with_value`): always a promise for the closing iterator result.
+JsResult<std::optional<Value>> async_from_sync_return(Agent& agent, GcScope& gc, Vm& vm, bool with_value);
 // The remaining values as a new Array; the record is exhausted afterwards (a throwing step too).
 // Polls every 256 values.
 JsResult<Value> rest_into_array(Agent& agent, GcScope& gc, Vm& vm);
@@ -47,6 +53,11 @@ JsResult<Continuation> iterator_rest_into_array(Agent& agent, GcScope& gc, Vm& v
 JsResult<Continuation> iterator_close(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 JsResult<Continuation> iterator_close_with_error(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 JsResult<Continuation> iterator_pop(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> get_iterator_async(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+// AsyncIteratorClose and AsyncIteratorCloseWithError: close the record and await the promise
+// the return method produced (suspending like Await), or skip the code that handles the await.
+JsResult<Continuation> async_iterator_close(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+JsResult<Continuation> async_iterator_close_with_error(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 // VerifyIsObject: TypeError with the message constant unless `result` holds an object.
 JsResult<Continuation> verify_is_object(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 
