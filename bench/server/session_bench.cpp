@@ -1,6 +1,8 @@
 // Frames per second and bytes per second through the session loop: the application writes
 // frames into a socket pair from its own thread while the session reads, checks and dispatches
-// them on another, as the helper's main thread does.
+// them on another, as the helper's main thread does. The Raw rows are the peer: the same bytes
+// through the same socket pair into a loop that only reads them 64 KiB at a time, the most any
+// reader of the stream could reach; the ratio Raw time / session time says how close the loop is.
 
 #include <benchmark/benchmark.h>
 #include <sys/socket.h>
@@ -8,6 +10,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "entry/posix_stream.h"
 #include "server/session.h"
@@ -26,11 +29,24 @@ void append(zw::Bytes& out, const zw::Bytes& f) { out.insert(out.end(), f.begin(
 
 // One session over a socket pair: `body` repeated `count` times after the opening and one open
 // runtime. Returns the bytes the application wrote.
-size_t run_session(const zw::Bytes& body, size_t count) {
+// What the helper side does with the bytes: a session whose runtime is open (its inputs wait
+// for the start), a session whose runtime was closed (its inputs are read, checked, routed and
+// dropped: the loop alone), or no session (64 KiB reads dropped).
+enum class Mode { Open, Closed, Raw };
+
+size_t run_session(const zw::Bytes& body, size_t count, Mode mode = Mode::Open) {
+  const bool raw = mode == Mode::Raw;
   int fds[2];
   if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) std::abort();
   auto helper = std::make_shared<zwidget_entry::PosixStream>(fds[1]);
-  std::thread session([helper] {
+  std::thread session([helper, raw] {
+    if (raw) {
+      std::vector<uint8_t> buffer(65536);
+      while (helper->read(buffer.data(), buffer.size()) > 0) {
+      }
+      helper->shutdown();
+      return;
+    }
     std::string text = zwidget_server::serve(helper, "7005000", nullptr, nullptr);
     if (!text.empty()) std::abort();
   });
@@ -38,6 +54,7 @@ size_t run_session(const zw::Bytes& body, size_t count) {
                                  FieldValue(std::string_view("")), FieldValue(std::string_view("")),
                                  FieldValue(std::string_view(""))});
   append(start, frame(1, 2, {}));
+  if (mode == Mode::Closed) append(start, frame(1, 21, {}));
   zwidget_entry::PosixStream app(fds[0]);
   size_t written = start.size();
   app.write(start.data(), start.size());
@@ -88,6 +105,35 @@ void BM_MiBFrames(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 BENCHMARK(BM_MiBFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+template <size_t kCount, Mode kMode>
+void row(benchmark::State& state, const zw::Bytes& body) {
+  size_t bytes = 0;
+  for (auto _ : state) bytes += run_session(body, kCount, kMode);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kCount));
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+
+zw::Bytes mib_event() {
+  std::string payload(1 << 20, 'p');
+  return frame(1, 4, {FieldValue(std::string_view(payload))});
+}
+
+void BM_ClosedSmallFrames(benchmark::State& state) {
+  row<200000, Mode::Closed>(state, frame(1, 12, {FieldValue(true)}));
+}
+BENCHMARK(BM_ClosedSmallFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ClosedMiBFrames(benchmark::State& state) { row<256, Mode::Closed>(state, mib_event()); }
+BENCHMARK(BM_ClosedMiBFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawSmallFrames(benchmark::State& state) {
+  row<200000, Mode::Raw>(state, frame(1, 12, {FieldValue(true)}));
+}
+BENCHMARK(BM_RawSmallFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RawMiBFrames(benchmark::State& state) { row<256, Mode::Raw>(state, mib_event()); }
+BENCHMARK(BM_RawMiBFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -168,18 +168,20 @@ std::optional<std::string> Session::handle(const StreamFrame& f) {
     if (f.runtime > last_opened_) return zwidget_stream::kind_on(f) + ", which was never opened";
     return std::nullopt;  // closed: ignored
   }
-  std::shared_ptr<RuntimeRecord> record = it->second;
+  // The table's reference keeps the record alive while a frame is dispatched on this thread;
+  // only probe and close take references of their own.
+  RuntimeRecord& record = *it->second;
   switch (f.kind.id()) {
     case Kind::Probe:
-      probe(record, f.integer, std::string(f.strings[0]));
+      probe(it->second, f.integer, std::string(f.strings[0]));
       return std::nullopt;
     case Kind::IntlAnswer:
-      record->sink->query_slot().fill(SlotTag::IntlRequest, {std::string(f.strings[0]), {}});
+      record.sink->query_slot().fill(SlotTag::IntlRequest, {std::string(f.strings[0]), {}});
       return std::nullopt;
     case Kind::CloseRuntime:
-      return close_runtime(f.runtime, std::move(record));
+      return close_runtime(f.runtime, it->second);
     default:  // the runtime's own inputs
-      return hosting_ ? dispatch_hosted(*record, f) : dispatch_plain(*record, f);
+      return hosting_ ? dispatch_hosted(record, f) : dispatch_plain(record, f);
   }
 }
 
@@ -251,7 +253,9 @@ std::optional<std::string> Session::close_runtime(uint32_t id,
 }
 
 std::optional<std::string> Session::dispatch_plain(RuntimeRecord& record, const StreamFrame& f) {
-  std::shared_ptr<SandboxRemoteServer> plain = record.take_plain_ref();
+  // Only this thread sets a record's server (before the record enters the table) or drops it
+  // (after it left the table), so reading it here needs neither the lock nor a reference.
+  SandboxRemoteServer* plain = record.plain.get();
   if (!plain) return std::nullopt;
   auto undecodable = [&] { return zwidget_stream::kind_on(f) + " with a form that does not decode"; };
   const auto& s = f.strings;
@@ -315,7 +319,8 @@ std::optional<std::string> Session::dispatch_plain(RuntimeRecord& record, const 
 }
 
 std::optional<std::string> Session::dispatch_hosted(RuntimeRecord& record, const StreamFrame& f) {
-  std::shared_ptr<zwidget::HostedRuntime> hosted = record.take_hosted_ref();
+  // As for a plain server: only this thread sets or drops it while the record is in the table.
+  zwidget::HostedRuntime* hosted = record.hosted.get();
   if (!hosted) return std::nullopt;
   auto undecodable = [&] { return zwidget_stream::kind_on(f) + " with a form that does not decode"; };
   const auto& s = f.strings;
