@@ -143,7 +143,8 @@ uint8_t* block_bytes(Agent& agent, DataView view) {
   return records::array_buffer(agent.heap(), v.buffer).block.data();
 }
 
-// GetViewValue(view, requestIndex, isLittleEndian, type).
+// GetViewValue(view, requestIndex, isLittleEndian, type). An inline integer or another
+// primitive index converts in place; only an object index roots the view across its valueOf.
 template <typename T>
 JsResult<Value> get_view_value(Agent& agent, Value this_value, std::span<const Value> a, GcScope& gc) {
   Heap& heap = agent.heap();
@@ -152,20 +153,50 @@ JsResult<Value> get_view_value(Agent& agent, Value this_value, std::span<const V
   auto view = require_data_view(agent, this_value);
   if (!view) return zw::Err(view.error());
   // 3. Let getIndex be ? ToIndex(requestIndex).
-  NativeScope scope(heap);
-  Scoped<> rooted(heap, this_value);
-  auto index = request_index(agent, arg(a, 0), gc);
-  if (!index) return zw::Err(index.error());
-  // 4. isLittleEndian = ToBoolean(isLittleEndian).
+  DataView v = *view;
+  uint64_t index;
+  if (!arg(a, 0).is_object()) {
+    auto i = request_index(agent, arg(a, 0), gc);
+    if (!i) return zw::Err(i.error());
+    index = *i;
+  } else {
+    NativeScope scope(heap);
+    Scoped<> rooted(heap, this_value);
+    auto i = request_index(agent, arg(a, 0), gc);
+    if (!i) return zw::Err(i.error());
+    index = *i;
+    v = DataView::from_id(rooted.get(heap).heap_id());
+  }
+  // 4. isLittleEndian = ToBoolean(isLittleEndian) (no side effects: the arguments are unchanged).
   const bool little = sizeof(Raw) > 1 && type_conversion::to_boolean(heap, arg(a, 1));
   // 5-12. The view record now, the bounds, the byte index.
-  const DataView v = DataView::from_id(rooted.get(heap).heap_id());
-  auto at = element_at(agent, v, *index, sizeof(Raw));
+  auto at = element_at(agent, v, index, sizeof(Raw));
   if (!at) return zw::Err(at.error());
   Raw raw;
   std::memcpy(&raw, block_bytes(agent, v) + *at, sizeof(Raw));
   if (!little) raw = byte_swap(raw);
   return to_value<T>(heap, raw);
+}
+
+// Whether a setter's value converts without running script: a Number (a BigInt for the BigInt
+// types).
+template <typename T>
+bool converted_in_place(Value v) {
+  if constexpr (T::kBigInt) return v.is_bigint();
+  else return v.is_number();
+}
+
+// The last steps of SetViewValue once every conversion is done: the view record now, the
+// bounds, the element's bytes in the chosen order.
+template <typename T>
+JsResult<Value> store_view_value(Agent& agent, DataView v, uint64_t index, Value number, bool little) {
+  using Raw = typename T::Raw;
+  auto at = element_at(agent, v, index, sizeof(Raw));
+  if (!at) return zw::Err(at.error());
+  Raw raw = from_value<T>(agent.heap(), number);
+  if (!little) raw = byte_swap(raw);
+  std::memcpy(block_bytes(agent, v) + *at, &raw, sizeof(Raw));
+  return Value::undefined();
 }
 
 // SetViewValue(view, requestIndex, isLittleEndian, type, value).
@@ -176,6 +207,13 @@ JsResult<Value> set_view_value(Agent& agent, Value this_value, std::span<const V
   // 1-2. RequireInternalSlot(view, [[DataView]]).
   auto view = require_data_view(agent, this_value);
   if (!view) return zw::Err(view.error());
+  const bool little = sizeof(Raw) > 1 && type_conversion::to_boolean(heap, arg(a, 2));
+  // The common case runs no script: a primitive index and a value that is already converted.
+  if (!arg(a, 0).is_object() && converted_in_place<T>(arg(a, 1))) {
+    auto index = request_index(agent, arg(a, 0), gc);
+    if (!index) return zw::Err(index.error());
+    return store_view_value<T>(agent, *view, *index, arg(a, 1), little);
+  }
   NativeScope scope(heap);
   Scoped<> rooted(heap, this_value);
   Scoped<> value(heap, arg(a, 1));
@@ -197,17 +235,9 @@ JsResult<Value> set_view_value(Agent& agent, Value this_value, std::span<const V
       n = x->value();
     }
   }
-  Scoped<> converted(heap, n);
-  // 6. isLittleEndian = ToBoolean(isLittleEndian).
-  const bool little = sizeof(Raw) > 1 && type_conversion::to_boolean(heap, arg(a, 2));
-  // 7-13. The view record after the conversions, the bounds, then the write.
-  const DataView v = DataView::from_id(rooted.get(heap).heap_id());
-  auto at = element_at(agent, v, *index, sizeof(Raw));
-  if (!at) return zw::Err(at.error());
-  Raw raw = from_value<T>(heap, converted.get(heap));
-  if (!little) raw = byte_swap(raw);
-  std::memcpy(block_bytes(agent, v) + *at, &raw, sizeof(Raw));
-  return Value::undefined();
+  // 6-13. isLittleEndian (computed above: ToBoolean has no side effects), then the view record
+  // after the conversions, the bounds and the write.
+  return store_view_value<T>(agent, DataView::from_id(rooted.get(heap).heap_id()), *index, n, little);
 }
 
 }  // namespace

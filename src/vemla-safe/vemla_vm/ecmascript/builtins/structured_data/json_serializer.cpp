@@ -100,7 +100,22 @@ class Serializer {
     return zw::Ok();
   }
 
-  JsResult<std::optional<Value>> prepare(Value holder, PropertyKey key);
+  // Where a key is read from: an array index, a slot of the rooted list, an entry of the
+  // property list, or the wrapper's empty key. Read again after anything that may collect.
+  struct KeyRef {
+    enum class From : uint8_t { Index, Root, List, Empty } from;
+    uint64_t at;
+  };
+  PropertyKey key_of(KeyRef k) {
+    switch (k.from) {
+      case KeyRef::From::Index: return *PropertyKey::try_from(static_cast<int64_t>(k.at));
+      case KeyRef::From::Root: return PropertyKey::from_raw(roots()[k.at].raw());
+      case KeyRef::From::List: return PropertyKey::from_raw(list_.entry(heap_).values[k.at].raw());
+      case KeyRef::From::Empty: break;
+    }
+    return PropertyKey::from_raw(String::empty().value().raw());
+  }
+  JsResult<std::optional<Value>> prepare(size_t holder_slot, KeyRef key);
   JsResult<void> write(Value value);
   JsResult<void> quote(Value string);
   JsResult<void> write_key(PropertyKey key);
@@ -263,21 +278,24 @@ JsResult<void> Serializer::set_space(Value space) {
   return zw::Ok();
 }
 
-// SerializeJSONProperty steps 1-11 (the value to write, or none).
-JsResult<std::optional<Value>> Serializer::prepare(Value holder_value, PropertyKey key_in) {
-  NativeScope scope(heap_);
-  Scoped<> holder(heap_, holder_value);
-  Scoped<PropertyKey> key(heap_, key_in);
+// SerializeJSONProperty steps 1-11 (the value to write, or none). The holder is a slot of the
+// rooted list; a primitive with no replacer function takes the short path without rooting.
+JsResult<std::optional<Value>> Serializer::prepare(size_t holder_slot, KeyRef key_ref) {
   // 1. Let value be ? Get(holder, key).
-  auto got = operations_on_objects::get(agent_, Object::from_value(holder_value), key_in, gc_);
+  auto got = operations_on_objects::get(agent_, Object::from_value(roots()[holder_slot]), key_of(key_ref), gc_);
   if (!got) return zw::Err(got.error());
+  if (!replacer_fn_ && !got->is_object() && !got->is_bigint()) {
+    if (got->is_undefined() || got->is_symbol()) return std::optional<Value>();
+    return std::optional<Value>(*got);
+  }
+  NativeScope scope(heap_);
   Scoped<> value(heap_, *got);
   // 2. An object or BigInt: toJSON.
   if (value.get(heap_).is_object() || value.get(heap_).is_bigint()) {
     auto to_json = operations_on_objects::get_v(agent_, value.get(heap_), PropertyKey::from_static_str(heap_, "toJSON"), gc_);
     if (!to_json) return zw::Err(to_json.error());
     if (to_json->is_function()) {
-      Value args[1] = {key.get(heap_).convert_to_value(heap_)};
+      Value args[1] = {key_of(key_ref).convert_to_value(heap_)};
       auto r = operations_on_objects::call_function(agent_, Object::from_value(*to_json), value.get(heap_), args, gc_);
       if (!r) return zw::Err(r.error());
       value.replace(heap_, *r);
@@ -285,9 +303,9 @@ JsResult<std::optional<Value>> Serializer::prepare(Value holder_value, PropertyK
   }
   // 3. The replacer function.
   if (replacer_fn_) {
-    Value args[2] = {key.get(heap_).convert_to_value(heap_), value.get(heap_)};
+    Value args[2] = {key_of(key_ref).convert_to_value(heap_), value.get(heap_)};
     auto r = operations_on_objects::call_function(agent_, Object::from_value(replacer_fn_->get(heap_)),
-                                                  holder.get(heap_), args, gc_);
+                                                  roots()[holder_slot], args, gc_);
     if (!r) return zw::Err(r.error());
     value.replace(heap_, *r);
   }
@@ -398,15 +416,14 @@ JsResult<void> Serializer::step() {
           if (auto ok = newline_indent(); !ok) return ok;
         }
       }
-      const PropertyKey key = *PropertyKey::try_from(static_cast<int64_t>(i));
-      auto prepared = prepare(roots()[base], key);
+      auto prepared = prepare(base, KeyRef{KeyRef::From::Index, i});
       if (!prepared) return zw::Err(prepared.error());
       if (!*prepared) return append("null");
       return write(**prepared);
     }
-    const PropertyKey key = PropertyKey::from_raw((has_list_ ? list_.entry(heap_).values[i] : roots()[base + 1 + i]).raw());
+    const KeyRef key = has_list_ ? KeyRef{KeyRef::From::List, i} : KeyRef{KeyRef::From::Root, base + 1 + i};
     if (auto t = agent_.charge(); !t) return zw::Err(t.error());
-    auto prepared = prepare(roots()[base], key);
+    auto prepared = prepare(base, key);
     if (!prepared) return zw::Err(prepared.error());
     if (!*prepared) return zw::Ok();
     Frame& g = frames_.back();
@@ -415,11 +432,10 @@ JsResult<void> Serializer::step() {
     if (!gap_.empty()) {
       if (auto ok = newline_indent(); !ok) return ok;
     }
-    NativeScope scope(heap_);
-    Scoped<> value(heap_, **prepared);
-    if (auto ok = write_key(key); !ok) return ok;
+    // Writing the key runs no script and never collects: the value stays valid unrooted.
+    if (auto ok = write_key(key_of(key)); !ok) return ok;
     if (auto ok = append(gap_.empty() ? ":" : ": "); !ok) return ok;
-    return write(value.get(heap_));
+    return write(**prepared);
   }
   // The end of the frame: its closing text, the indent stepped back.
   const bool is_array = f.is_array;
@@ -445,8 +461,9 @@ JsResult<Value> Serializer::run(Value value) {
   auto stored = operations_on_objects::create_ordinary_data_property_or_throw(
       agent_, OrdinaryObject::from_id(wrapper->id()), PropertyKey::from_str(heap_, ""), kept.get(heap_));
   if (!stored) return zw::Err(stored.error());
-  // 12. SerializeJSONProperty(state, "", wrapper).
-  auto prepared = prepare(wrapper->value(), PropertyKey::from_str(heap_, ""));
+  // 12. SerializeJSONProperty(state, "", wrapper): the wrapper waits in the rooted list's first slot.
+  if (auto ok = push_root(wrapper->value()); !ok) return zw::Err(ok.error());
+  auto prepared = prepare(0, KeyRef{KeyRef::From::Empty, 0});
   if (!prepared) return zw::Err(prepared.error());
   if (!*prepared) return Value::undefined();
   open_epoch_ = heap_.gc_count();
