@@ -1,6 +1,7 @@
 // vellum-dump: builds the layout document of a page and prints its element records, the limits
 // the build reported and the number of template holes.
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -21,7 +22,9 @@ constexpr zw_tools::OptionSpec kOptions[] = {
                    "under each element, its box fields; generated children are elements too"},
     {"master", "FILE", "with --styles or --boxes, the master style sheet (default: none)"},
     {"boxes", "W", "make the page as --styles does, lay it out at width W with box fonts (every "
-                   "character 1 em wide, ascent 0.8 em, descent 0.2 em) and print its boxes"}};
+                   "character 1 em wide, ascent 0.8 em, descent 0.2 em) and print its boxes"},
+    {"rects", "W", "lay the page out as --boxes does and print the border box of every tag "
+                   "element (the union of its boxes)"}};
 constexpr zw_tools::ToolSpec kTool{
     "vellum-dump", "PAGE", "Prints the element records of a page's layout document.", kOptions, 1, 1,
     "Output: one line per element: id, kind, tag, attributes, class ids and leaf text, then\n"
@@ -32,6 +35,8 @@ constexpr zw_tools::ToolSpec kTool{
     "by depth: kind, element id and tag (or quoted text), the content box in document\n"
     "coordinates (x, y, width, height) and the margins (left, right, top, bottom), then\n"
     "\"size:\" with the document size.\n"
+    "With --rects the output is one line per tag element in document order: its index among\n"
+    "the tag elements, tag, and x, y, width, height in document coordinates, or \"none\".\n"
     "Exit status: 0 on success, 1 when PAGE cannot be read, 2 for a usage error."};
 
 // A host with fixed answers that keeps the limit words. Its fonts have the size they are asked
@@ -105,7 +110,8 @@ std::string number(float v) {
   return s == "-0" ? "0" : s;
 }
 
-int dump_boxes(std::string_view page, std::string_view master, std::string_view width_text) {
+int dump_boxes(std::string_view page, std::string_view master, std::string_view width_text,
+               bool rects) {
   char* end = nullptr;
   const std::string w(width_text);
   const float width = std::strtof(w.c_str(), &end);
@@ -123,6 +129,43 @@ int dump_boxes(std::string_view page, std::string_view master, std::string_view 
   vl::Layout lx(d, cx);
   lx.layout_document(width);
   std::string out;
+  if (rects) {
+    // Document order from the root, as a browser lists its elements.
+    std::vector<vellum::ElementId> order;
+    std::vector<vellum::ElementId> walk;
+    if (d.root) walk.push_back(*d.root);
+    while (!walk.empty()) {
+      const vellum::ElementId e = walk.back();
+      walk.pop_back();
+      const vellum::ElementData& el = d.el(e);
+      if (!el.parts || el.parts->anonymous) continue;
+      order.push_back(e);
+      for (size_t k = el.parts->children.size(); k-- > 0;) walk.push_back(el.parts->children[k]);
+    }
+    size_t index = 0;
+    for (vellum::ElementId e : order) {
+      bool any = false;
+      float l = 0, t = 0, r = 0, b = 0;
+      if (e < lx.st.element_items.size()) {
+        for (vl::RenderItemId h : lx.live_items(lx.st.element_items[e])) {
+          lx.get_rendering_boxes(h, [&](const vellum::Position& p) {
+            if (!any) {
+              l = p.x, t = p.y, r = p.x + p.width, b = p.y + p.height;
+              any = true;
+              return;
+            }
+            l = std::min(l, p.x), t = std::min(t, p.y);
+            r = std::max(r, p.x + p.width), b = std::max(b, p.y + p.height);
+          });
+        }
+      }
+      out += std::to_string(index++) + " " + d.get_tag_name(names, e);
+      if (any) out += " " + number(l) + " " + number(t) + " " + number(r - l) + " " + number(b - t) + "\n";
+      else out += " none\n";
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return 0;
+  }
   struct Entry {
     vl::RenderItemId id;
     int depth;
@@ -173,7 +216,9 @@ int main(int argc, char** argv) {
     master = text.value();
   }
   if (std::optional<std::string_view> w = args.value().value("boxes"))
-    return dump_boxes(page.value(), master, *w);
+    return dump_boxes(page.value(), master, *w, false);
+  if (std::optional<std::string_view> w = args.value().value("rects"))
+    return dump_boxes(page.value(), master, *w, true);
   vellum::DeclarationCache cache;
   vellum::StyleCx cx{names, host, cache, {}};
   vellum::Document d = styles ? vellum::Document::create_updatable(page.value(), master, cx)

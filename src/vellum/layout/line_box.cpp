@@ -437,33 +437,6 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
       i.y = y;
     }
   }
-  // Fragments: one rectangle per inline element per line.
-  std::vector<Open> open;
-  auto close = [&](const Open& o, float right) {
-    const LineBoxItem& s = line.items[o.item];
-    const float left = s.x;
-    add_inline_box(o.box, {left, s.y, right - left, s.height});
-  };
-  for (size_t k = 0; k < n; ++k) {
-    LineBoxItem& i = line.items[k];
-    if (i.kind == LineItemKind::Start || i.kind == LineItemKind::Continue) {
-      if (i.kind == LineItemKind::Start) it(i.box).boxes.clear();
-      open.push_back({i.box, k});
-    } else if (i.kind == LineItemKind::End) {
-      for (size_t o = open.size(); o-- > 0;) {
-        if (open[o].box == i.box) {
-          close(open[o], i.x);
-          open.erase(open.begin() + static_cast<std::ptrdiff_t>(o));
-          break;
-        }
-      }
-    }
-  }
-  for (const Open& o : open) {
-    float right = line.items[o.item].x;
-    for (size_t k = o.item; k < n; ++k) right = std::max(right, lbi_right(line.items[k]));
-    close(o, right);
-  }
   // 6. Right-to-left runs.
   std::vector<int32_t> dir(n, 0);
   bool any_rtl = false;
@@ -507,6 +480,34 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
       for (size_t j = first; j <= end; ++j) mirror(line.items[j], l, r);
       k = end + 1;
     }
+  }
+  // Fragments: one rectangle per inline element per line, taken once right-to-left runs are in
+  // their visual places, so the rectangles cover what is painted.
+  std::vector<Open> open;
+  auto close = [&](const Open& o, float right) {
+    const LineBoxItem& s = line.items[o.item];
+    const float left = s.x;
+    add_inline_box(o.box, {left, s.y, right - left, s.height});
+  };
+  for (size_t k = 0; k < n; ++k) {
+    LineBoxItem& i = line.items[k];
+    if (i.kind == LineItemKind::Start || i.kind == LineItemKind::Continue) {
+      if (i.kind == LineItemKind::Start) it(i.box).boxes.clear();
+      open.push_back({i.box, k});
+    } else if (i.kind == LineItemKind::End) {
+      for (size_t o = open.size(); o-- > 0;) {
+        if (open[o].box == i.box) {
+          close(open[o], i.x);
+          open.erase(open.begin() + static_cast<std::ptrdiff_t>(o));
+          break;
+        }
+      }
+    }
+  }
+  for (const Open& o : open) {
+    float right = line.items[o.item].x;
+    for (size_t k = o.item; k < n; ++k) right = std::max(right, lbi_right(line.items[k]));
+    close(o, right);
   }
   // 7.
   return carried;

@@ -1,0 +1,73 @@
+#!/usr/bin/env node
+// Records Debian chromium-headless-shell's element boxes for every page of testdata/layout and
+// writes testdata/layout/PAGE.chromium.json; run once by a developer, the files are committed and
+// tools/oracle/layout_oracle_test.py compares `vellum-dump --rects 800 PAGE` with them.
+//
+//   apt-get install chromium-headless-shell
+//   cd <scratch dir outside the repository> && npm install puppeteer-core
+//   node <repo>/tools/oracle/generate.mjs <repo>
+//   (with the scratch dir's node_modules reachable: run it from a copy in the scratch dir)
+//
+// Both engines get testdata/layout/master.css as their reset sheet: ours as its master sheet,
+// the browser wrapped in a cascade layer, so that it overrides the browser's defaults but loses
+// to every rule of the page. The browser also gets the box font (testdata/layout/box.ttf, made by
+// make_box_font.py), so text measures as the layout tests' host measures it. Pages are laid out
+// in an 800 × 600 viewport with scripting off.
+//
+// Output per page: one row per element in document order (the injected sheet left out):
+// [tag, display, x, y, width, height] from getBoundingClientRect plus the scroll offset, or
+// [tag, "none"] when the element has no box.
+import fs from "node:fs";
+import path from "node:path";
+import { pathToFileURL } from "node:url";
+import puppeteer from "puppeteer-core";
+
+const repo = path.resolve(process.argv[2] ?? ".");
+const dir = path.join(repo, "testdata", "layout");
+const reset = fs.readFileSync(path.join(dir, "master.css"), "utf8");
+const font = fs.readFileSync(path.join(dir, "box.ttf")).toString("base64");
+
+function addSheet(sheet) {
+  const style = document.createElement("style");
+  style.id = "__zw_reset";
+  style.textContent = sheet;
+  document.head.prepend(style);
+}
+
+function readBoxes() {
+  const rows = [];
+  for (const e of document.querySelectorAll("*")) {
+    if (e.id === "__zw_reset") continue;
+    if (e.getClientRects().length === 0) {
+      rows.push([e.localName, "none"]);
+      continue;
+    }
+    const r = e.getBoundingClientRect();
+    const d = getComputedStyle(e).display;
+    rows.push([e.localName, d, r.x + scrollX, r.y + scrollY, r.width, r.height]);
+  }
+  return rows;
+}
+
+const sheet =
+  "@font-face { font-family: ZwBox; src: url(data:font/ttf;base64," + font + "); }\n" +
+  "@layer zw-reset {\n" + reset + "\nhtml { font-family: ZwBox; }\n}";
+
+const browser = await puppeteer.launch({
+  executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium-headless-shell",
+  headless: "shell",
+  args: ["--no-sandbox", "--disable-gpu", "--font-render-hinting=none"],
+});
+const page = await browser.newPage();
+await page.setJavaScriptEnabled(false);
+await page.setViewport({ width: 800, height: 600 });
+const files = fs.readdirSync(dir).filter((f) => f.endsWith(".html")).sort();
+for (const f of files) {
+  await page.goto(pathToFileURL(path.join(dir, f)).href, { waitUntil: "load" });
+  await page.evaluate(addSheet, sheet);
+  await page.evaluate(() => document.fonts.ready.then(() => true));
+  const rows = await page.evaluate(readBoxes);
+  fs.writeFileSync(path.join(dir, f.replace(/\.html$/, ".chromium.json")), JSON.stringify(rows) + "\n");
+}
+await browser.close();
+console.log(`${files.length} pages`);

@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Compares `vellum-dump --rects 800 --master testdata/layout/master.css PAGE` with the browser's
+boxes recorded in testdata/layout/PAGE.chromium.json (tools/oracle/generate.mjs). Block geometry
+must agree within 1/64 px; elements the browser lays out inline agree within 1/64 px
+horizontally and 1 px vertically. Every deviation must be listed in the expectations file as
+"PAGE#INDEX # reason"; a listed entry that agrees fails too, so the list stays exact.
+
+    layout_oracle_test.py VELLUM_DUMP testdata/layout EXPECTATIONS [--list]
+
+With --list every deviation is printed as an expectations line (reason "TODO")."""
+import json
+import pathlib
+import subprocess
+import sys
+
+BLOCK = 1 / 64
+INLINE_VERTICAL = 1.0
+
+
+def read_expectations(path):
+    out = {}
+    for n, line in enumerate(path.read_text().splitlines(), 1):
+        line = line.strip()
+        if not line or line.startswith("//"):
+            continue
+        key, sep, reason = line.partition("#")
+        key, reason = key.strip(), reason.strip()
+        # The entry's key is PAGE#INDEX: the first "#" separates the index, the next the reason.
+        index, sep2, reason = reason.partition("#")
+        if not sep or not sep2 or not reason.strip():
+            raise SystemExit(f"{path}:{n}: an entry needs PAGE#INDEX # reason")
+        out[f"{key}#{index.strip()}"] = reason.strip()
+    return out
+
+
+def main():
+    tool, pages, expect = sys.argv[1], pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
+    listing = "--list" in sys.argv[4:]
+    expected = read_expectations(expect)
+    found = sorted(pages.glob("*.html"))
+    if len(found) < 50:
+        print(f"missing pages in {pages}: found {len(found)}")
+        return 1
+    master = pages / "master.css"
+    deviations = {}
+    for page in found:
+        oracle = json.loads(page.with_suffix(".chromium.json").read_text())
+        out = subprocess.run([tool, "--rects", "800", "--master", str(master), str(page)],
+                             check=True, capture_output=True, text=True).stdout.splitlines()
+        ours = [line.split() for line in out]
+        if len(ours) != len(oracle):
+            deviations[f"{page.name}#all"] = f"{len(ours)} elements, the browser has {len(oracle)}"
+            continue
+        for i, (mine, theirs) in enumerate(zip(ours, oracle)):
+            key = f"{page.name}#{i}"
+            if theirs[1] == "none" or mine[2] == "none":
+                if (theirs[1] == "none") != (mine[2] == "none"):
+                    deviations[key] = f"{mine[1]}: box {'missing' if mine[2] == 'none' else 'extra'}"
+                continue
+            x, y, w, h = (float(v) for v in mine[2:6])
+            bx, by, bw, bh = theirs[2:6]
+            vertical = INLINE_VERTICAL if theirs[1].startswith("inline") else BLOCK
+            if (abs(x - bx) > BLOCK or abs(w - bw) > BLOCK or abs(y - by) > vertical or
+                    abs(h - bh) > vertical):
+                deviations[key] = (f"{mine[1]} ({theirs[1]}): ours {x:g} {y:g} {w:g} {h:g}, "
+                                   f"the browser's {bx:g} {by:g} {bw:g} {bh:g}")
+    if listing:
+        for key, what in deviations.items():
+            print(f"{key} # TODO {what}")
+        return 0
+    failed = 0
+    for key, what in deviations.items():
+        if key not in expected:
+            print(f"unexpected: {key}: {what}")
+            failed += 1
+    for key in expected:
+        if key not in deviations:
+            print(f"listed but agrees now: {key}")
+            failed += 1
+    print(f"{len(found)} pages, {len(deviations)} deviations listed with reasons")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
