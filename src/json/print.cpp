@@ -24,15 +24,52 @@ size_t format_g_into(double x, int digits, char* buf, size_t room) {
   return static_cast<size_t>(r.ptr - buf);
 }
 
-// Writes the shortest of the 15-, 16- and 17-digit texts into buf; returns its length.
+// Writes the shortest of the 15-, 16- and 17-digit texts that reads back to x into buf; returns
+// its length. The shortest round-trip digit count k decides it without reading any text back:
+// a general-format text with p >= k digits is the decimal of p digits nearest to x, so it is at
+// least as close as the k shortest digits and reads back too; one with p < k digits cannot read
+// back, or k would not be the shortest. So the answer is the text with max(k, 15) digits.
 size_t shortest_into(double x, char* buf) {
-  size_t len = 0;
-  for (int p = 15; p <= 17; ++p) {
-    len = format_g_into(x, p, buf, kNumberRoom);
-    if (parse_double(std::string_view(buf, len)) == x) break;
-  }
-  return len;
+  auto r = std::to_chars(buf, buf + kNumberRoom, x, std::chars_format::scientific);
+  int digits = 0;
+  for (const char* c = buf; c != r.ptr && *c != 'e'; ++c) digits += *c >= '0' && *c <= '9';
+  return format_g_into(x, digits < 15 ? 15 : digits, buf, kNumberRoom);
 }
+
+// The printer's output cursor: room is made in the string once per piece, then bytes are stored
+// without further checks; the destructor cuts the string to what was written.
+class Writer {
+ public:
+  explicit Writer(std::string& out) : out_(out), pos_(out.size()) {}
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  ~Writer() { out_.resize(pos_); }
+
+  // Room for n more bytes at the cursor; advance() then says how many were written.
+  char* room(size_t n) {
+    if (out_.size() - pos_ < n) [[unlikely]] grow(n);
+    return out_.data() + pos_;
+  }
+  void advance(size_t n) { pos_ += n; }
+  void put(char c) {
+    *room(1) = c;
+    ++pos_;
+  }
+  void put(const char* bytes, size_t n) {
+    std::memcpy(room(n), bytes, n);
+    pos_ += n;
+  }
+
+ private:
+  void grow(size_t n) {
+    size_t want = pos_ + n;
+    size_t doubled = out_.size() * 2;
+    out_.resize(want < doubled ? doubled : want + 256);
+  }
+
+  std::string& out_;
+  size_t pos_;
+};
 
 // What quote_to writes for each byte: 0 the byte itself, 'u' the \u00XX form, else the letter
 // after a backslash.
@@ -53,19 +90,51 @@ constexpr QuoteTable kQuote;
 
 }  // namespace
 
-void number_to(double x, std::string& out) {
+namespace {
+
+void number_to(double x, Writer& out) {
   if (!std::isfinite(x)) {
-    out += "null";
+    out.put("null", 4);
     return;
   }
-  char buf[kNumberRoom];
+  char* buf = out.room(kNumberRoom);
   if (x == std::floor(x) && std::fabs(x) < 1e15) {
     // Exact as a 64-bit integer; negative zero becomes 0.
-    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(x));
-    out.append(buf, static_cast<size_t>(r.ptr - buf));
+    auto r = std::to_chars(buf, buf + kNumberRoom, static_cast<int64_t>(x));
+    out.advance(static_cast<size_t>(r.ptr - buf));
     return;
   }
-  out.append(buf, shortest_into(x, buf));
+  out.advance(shortest_into(x, buf));
+}
+
+void quote_to(std::string_view bytes, Writer& out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.put('"');
+  const char* p = bytes.data();
+  const char* end = p + bytes.size();
+  while (p < end) {
+    const char* run = p;
+    while (p < end && kQuote.escape[static_cast<unsigned char>(*p)] == 0) ++p;
+    out.put(run, static_cast<size_t>(p - run));
+    if (p == end) break;
+    unsigned char c = static_cast<unsigned char>(*p++);
+    char e = kQuote.escape[c];
+    if (e == 'u') {
+      char u[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+      out.put(u, 6);
+    } else {
+      char s[2] = {'\\', e};
+      out.put(s, 2);
+    }
+  }
+  out.put('"');
+}
+
+}  // namespace
+
+void number_to(double x, std::string& out) {
+  Writer w(out);
+  number_to(x, w);
 }
 
 std::string number(double x) {
@@ -130,33 +199,15 @@ std::string to_chars_shortest(double x) {
 }
 
 void quote_to(std::string_view bytes, std::string& out) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out.push_back('"');
-  const char* p = bytes.data();
-  const char* end = p + bytes.size();
-  while (p < end) {
-    const char* run = p;
-    while (p < end && kQuote.escape[static_cast<unsigned char>(*p)] == 0) ++p;
-    out.append(run, static_cast<size_t>(p - run));
-    if (p == end) break;
-    unsigned char c = static_cast<unsigned char>(*p++);
-    char e = kQuote.escape[c];
-    if (e == 'u') {
-      char u[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-      out.append(u, 6);
-    } else {
-      char s[2] = {'\\', e};
-      out.append(s, 2);
-    }
-  }
-  out.push_back('"');
+  Writer w(out);
+  quote_to(bytes, w);
 }
 
 std::string to_valid_utf8(std::string_view text) { return zw::replace_ill_formed_utf8(text); }
 
 // ---- Json::dump -----------------------------------------------------------------------------
 
-void Json::dump_to(std::string& out) const {
+void Json::dump_to(std::string& text) const {
   // The containers being written, innermost last; a container's cells are looked up once.
   struct Open {
     const Json* items;    // an Array's elements
@@ -166,17 +217,18 @@ void Json::dump_to(std::string& out) const {
     bool object;
   };
   std::vector<Open> open;
+  Writer out(text);
   const Json* v = this;
   for (;;) {
     switch (v->kind()) {
       case Kind::Null:
-        out.append("null", 4);
+        out.put("null", 4);
         break;
       case Kind::Bool:
         if (v->as_bool())
-          out.append("true", 4);
+          out.put("true", 4);
         else
-          out.append("false", 5);
+          out.put("false", 5);
         break;
       case Kind::Number:
         number_to(v->as_number(), out);
@@ -185,13 +237,13 @@ void Json::dump_to(std::string& out) const {
         quote_to(v->as_string(), out);
         break;
       case Kind::Array: {
-        out.push_back('[');
+        out.put('[');
         std::span<const Json> items = v->items();
         open.push_back({items.data(), nullptr, items.size(), 0, false});
         break;
       }
       case Kind::Object: {
-        out.push_back('{');
+        out.put('{');
         std::span<const Member> pairs = v->members();
         open.push_back({nullptr, pairs.data(), pairs.size(), 0, true});
         break;
@@ -202,17 +254,17 @@ void Json::dump_to(std::string& out) const {
       if (open.empty()) return;
       Open& top = open.back();
       if (top.next == top.count) {
-        out.push_back(top.object ? '}' : ']');
+        out.put(top.object ? '}' : ']');
         open.pop_back();
         continue;
       }
-      if (top.next > 0) out.push_back(',');
+      if (top.next > 0) out.put(',');
       if (!top.object) {
         v = &top.items[top.next++];
       } else {
         const Member& m = top.pairs[top.next++];
         quote_to(m.key(), out);
-        out.push_back(':');
+        out.put(':');
         v = &m.value;
       }
       break;
