@@ -2,6 +2,9 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 
+#include <atomic>
+
+#include "vemla-safe/vemla_vm/hashing/hashing.h"
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
 
 namespace vemla {
@@ -12,6 +15,20 @@ namespace {
 // ends the widget's engine with its memory reason instead of the process.
 [[noreturn]] void heap_out_of_memory(void*) { engine_fault("out of memory"); }
 
+// Fresh Math.random words for a new agent: the process key's hash of (agents made so far, word
+// index), so two agents of one process never start alike and no run repeats another.
+void seed_math_random(uint64_t (&state)[2]) {
+  static std::atomic<uint64_t> agents_made{0};
+  const uint64_t n = agents_made.fetch_add(1, std::memory_order_relaxed);
+  for (uint64_t i = 0; i < 2; ++i) {
+    hashing::SipHasher13 h(hashing::process_random_state());
+    h.write_u64(n);
+    h.write_u64(i);
+    state[i] = h.finish();
+  }
+  state[0] |= 1;
+}
+
 }  // namespace
 
 Agent::Agent(AgentOptions options, HostHooks& hooks) : host_hooks_(&hooks), options_(options) {
@@ -20,6 +37,7 @@ Agent::Agent(AgentOptions options, HostHooks& hooks) : host_hooks_(&hooks), opti
   heap_.roots().scoped.reserve(64);
   heap_.roots().collections.reserve(32);
   collection_allowance = std::max<uint64_t>(kInitialCollectionBudget, heap_.gc_threshold());
+  seed_math_random(math_random_state);
 }
 
 Agent::~Agent() {

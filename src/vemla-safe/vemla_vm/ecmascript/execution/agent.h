@@ -208,6 +208,9 @@ class Agent {
   GlobalSymbolRegistry global_symbol_registry;
   uint32_t private_name_counter = 0;
   uint32_t async_evaluation_counter = 0;
+  // Math.random's xorshift128+ words: drawn once per agent from the process's keyed hash of a
+  // count of created agents, the first word odd; only Math.random advances them.
+  uint64_t math_random_state[2] = {1, 0};
 
  private:
   friend class GcAgent;

@@ -25,6 +25,9 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/object_objects/object_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/symbol_objects/symbol_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/global_functions.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/bigint_objects/bigint_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/math_object/math_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/number_objects/number_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/map_objects/map_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/map_objects/map_iterator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/map_objects/map_prototype.h"
@@ -257,6 +260,62 @@ constexpr Landed kLanded[] = {
     {Behaviour::PromiseAllSettled, &promise_combinators::all_settled},
     {Behaviour::PromiseAny, &promise_combinators::any},
     {Behaviour::PromiseRace, &promise_combinators::race},
+    // The Math object.
+    {Behaviour::MathAbs, &math_object::abs},
+    {Behaviour::MathAcos, &math_object::acos},
+    {Behaviour::MathAcosh, &math_object::acosh},
+    {Behaviour::MathAsin, &math_object::asin},
+    {Behaviour::MathAsinh, &math_object::asinh},
+    {Behaviour::MathAtan, &math_object::atan},
+    {Behaviour::MathAtanh, &math_object::atanh},
+    {Behaviour::MathAtan2, &math_object::atan2},
+    {Behaviour::MathCbrt, &math_object::cbrt},
+    {Behaviour::MathCeil, &math_object::ceil},
+    {Behaviour::MathClz32, &math_object::clz32},
+    {Behaviour::MathCos, &math_object::cos},
+    {Behaviour::MathCosh, &math_object::cosh},
+    {Behaviour::MathExp, &math_object::exp},
+    {Behaviour::MathExpm1, &math_object::expm1},
+    {Behaviour::MathFloor, &math_object::floor},
+    {Behaviour::MathFround, &math_object::fround},
+    {Behaviour::MathHypot, &math_object::hypot},
+    {Behaviour::MathImul, &math_object::imul},
+    {Behaviour::MathLog, &math_object::log},
+    {Behaviour::MathLog1p, &math_object::log1p},
+    {Behaviour::MathLog10, &math_object::log10},
+    {Behaviour::MathLog2, &math_object::log2},
+    {Behaviour::MathMax, &math_object::max},
+    {Behaviour::MathMin, &math_object::min},
+    {Behaviour::MathPow, &math_object::pow},
+    {Behaviour::MathRandom, &math_object::random},
+    {Behaviour::MathRound, &math_object::round},
+    {Behaviour::MathSign, &math_object::sign},
+    {Behaviour::MathSin, &math_object::sin},
+    {Behaviour::MathSinh, &math_object::sinh},
+    {Behaviour::MathSqrt, &math_object::sqrt},
+    {Behaviour::MathTan, &math_object::tan},
+    {Behaviour::MathTanh, &math_object::tanh},
+    {Behaviour::MathTrunc, &math_object::trunc},
+    {Behaviour::MathSumPrecise, &math_object::sum_precise},
+    // Number objects.
+    {Behaviour::NumberConstructor, &number_objects::constructor},
+    {Behaviour::NumberIsFinite, &number_objects::is_finite},
+    {Behaviour::NumberIsInteger, &number_objects::is_integer},
+    {Behaviour::NumberIsNaN, &number_objects::is_nan},
+    {Behaviour::NumberIsSafeInteger, &number_objects::is_safe_integer},
+    {Behaviour::NumberPrototypeToExponential, &number_objects::to_exponential},
+    {Behaviour::NumberPrototypeToFixed, &number_objects::to_fixed},
+    {Behaviour::NumberPrototypeToLocaleString, &number_objects::to_locale_string},
+    {Behaviour::NumberPrototypeToPrecision, &number_objects::to_precision},
+    {Behaviour::NumberPrototypeToString, &number_objects::to_string},
+    {Behaviour::NumberPrototypeValueOf, &number_objects::value_of},
+    // BigInt objects.
+    {Behaviour::BigIntConstructor, &bigint_objects::constructor},
+    {Behaviour::BigIntAsIntN, &bigint_objects::as_int_n},
+    {Behaviour::BigIntAsUintN, &bigint_objects::as_uint_n},
+    {Behaviour::BigIntPrototypeToLocaleString, &bigint_objects::to_locale_string},
+    {Behaviour::BigIntPrototypeToString, &bigint_objects::to_string},
+    {Behaviour::BigIntPrototypeValueOf, &bigint_objects::value_of},
     // ArrayBuffer objects.
     {Behaviour::ArrayBufferConstructor, &array_buffer_objects::constructor},
     {Behaviour::ArrayBufferIsView, &array_buffer_objects::is_view},

@@ -254,6 +254,7 @@ namespace vemla {
   X(MathTan, "Math.tan", Regular)                                                                          \
   X(MathTanh, "Math.tanh", Regular)                                                                        \
   X(MathTrunc, "Math.trunc", Regular)                                                                      \
+  X(MathSumPrecise, "Math.sumPrecise", Regular)                                                            \
   X(DatePrototypeGetDate, "Date.prototype.getDate", Regular)                                               \
   X(DatePrototypeGetDay, "Date.prototype.getDay", Regular)                                                 \
   X(DatePrototypeGetFullYear, "Date.prototype.getFullYear", Regular)                                       \

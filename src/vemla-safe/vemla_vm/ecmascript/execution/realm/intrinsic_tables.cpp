@@ -278,7 +278,8 @@ constexpr Row kMath[] = {
     m("log10", 1, B::MathLog10), m("log2", 1, B::MathLog2), m("max", 2, B::MathMax), m("min", 2, B::MathMin),
     m("pow", 2, B::MathPow), m("random", 0, B::MathRandom), m("round", 1, B::MathRound), m("sign", 1, B::MathSign),
     m("sin", 1, B::MathSin), m("sinh", 1, B::MathSinh), m("sqrt", 1, B::MathSqrt), m("tan", 1, B::MathTan),
-    m("tanh", 1, B::MathTanh), m("trunc", 1, B::MathTrunc), tag("Math")};
+    m("tanh", 1, B::MathTanh), m("trunc", 1, B::MathTrunc), tag("Math"),
+    m("sumPrecise", 1, B::MathSumPrecise)};
 constexpr Row kDatePrototype[] = {
     ctor(8), m("getDate", 0, B::DatePrototypeGetDate), m("getDay", 0, B::DatePrototypeGetDay),
     m("getFullYear", 0, B::DatePrototypeGetFullYear), m("getHours", 0, B::DatePrototypeGetHours),

@@ -1,0 +1,72 @@
+#pragma once
+// The Math object's functions (ECMAScript 21.3.2) and the cores the interpreter may run without a
+// call frame. Every behaviour takes (agent, this value, arguments, new target, collector token);
+// the this value is never read and arguments past a function's parameters are never converted.
+// Results are canonical Numbers (Number::from_f64): +0 is the Integer 0, -0 a double.
+
+#include <optional>
+#include <span>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/builtin_entry.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/number.h"
+
+namespace vemla::math_object {
+
+// The one-argument functions: ToNumber, the special cases, then the C routine.
+VEMLA_FUNDAMENTAL_ENTRY(abs)
+VEMLA_FUNDAMENTAL_ENTRY(acos)
+VEMLA_FUNDAMENTAL_ENTRY(acosh)
+VEMLA_FUNDAMENTAL_ENTRY(asin)
+VEMLA_FUNDAMENTAL_ENTRY(asinh)
+VEMLA_FUNDAMENTAL_ENTRY(atan)
+VEMLA_FUNDAMENTAL_ENTRY(atanh)
+VEMLA_FUNDAMENTAL_ENTRY(cbrt)
+VEMLA_FUNDAMENTAL_ENTRY(ceil)
+VEMLA_FUNDAMENTAL_ENTRY(cos)
+VEMLA_FUNDAMENTAL_ENTRY(cosh)
+VEMLA_FUNDAMENTAL_ENTRY(exp)
+VEMLA_FUNDAMENTAL_ENTRY(expm1)
+VEMLA_FUNDAMENTAL_ENTRY(floor)
+VEMLA_FUNDAMENTAL_ENTRY(fround)
+VEMLA_FUNDAMENTAL_ENTRY(log)
+VEMLA_FUNDAMENTAL_ENTRY(log1p)
+VEMLA_FUNDAMENTAL_ENTRY(log10)
+VEMLA_FUNDAMENTAL_ENTRY(log2)
+VEMLA_FUNDAMENTAL_ENTRY(sin)
+VEMLA_FUNDAMENTAL_ENTRY(sinh)
+VEMLA_FUNDAMENTAL_ENTRY(sqrt)
+VEMLA_FUNDAMENTAL_ENTRY(tan)
+VEMLA_FUNDAMENTAL_ENTRY(tanh)
+VEMLA_FUNDAMENTAL_ENTRY(trunc)
+VEMLA_FUNDAMENTAL_ENTRY(round)
+VEMLA_FUNDAMENTAL_ENTRY(sign)
+
+// The functions with rules of their own (math_special.cpp).
+VEMLA_FUNDAMENTAL_ENTRY(max)
+VEMLA_FUNDAMENTAL_ENTRY(min)
+VEMLA_FUNDAMENTAL_ENTRY(pow)
+VEMLA_FUNDAMENTAL_ENTRY(hypot)
+VEMLA_FUNDAMENTAL_ENTRY(atan2)
+VEMLA_FUNDAMENTAL_ENTRY(clz32)
+VEMLA_FUNDAMENTAL_ENTRY(imul)
+VEMLA_FUNDAMENTAL_ENTRY(random)
+
+// Math.sumPrecise (sum_precise.cpp).
+VEMLA_FUNDAMENTAL_ENTRY(sum_precise)
+
+// The double rules of the one-argument functions, shared by the behaviours and the direct cores.
+double ceil_f64(double x);
+double floor_f64(double x);
+double round_f64(double x);
+double sign_f64(double x);
+double trunc_f64(double x);
+
+// Direct cores over Numbers: no conversion, no script, no throw; at most one heap number.
+Number pow_direct(Heap& heap, Number base, Number exponent);
+// Math.max / Math.min over a list of Numbers; none when the list is empty or holds another value.
+std::optional<Number> max_direct(Heap& heap, std::span<const Value> values);
+std::optional<Number> min_direct(Heap& heap, std::span<const Value> values);
+// One xorshift128+ step of the agent's Math.random words: a double in [0, 1), a multiple of 2^-53.
+double next_random(Agent& agent);
+
+}  // namespace vemla::math_object

@@ -1,0 +1,178 @@
+// The Math object from script: each case's completion text, or its uncaught error as
+// "Kind: message". R(x) prints a number with its zero's sign ("-0").
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/realm_test_support.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/math_object/math_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
+
+namespace vemla {
+namespace {
+
+using testing_support::RealmTest;
+
+struct Case {
+  const char* source;
+  const char* expected;
+};
+
+class MathObject : public RealmTest {
+ protected:
+  std::string run(const std::string& source) {
+    auto r = script::run_script(agent, gc,
+                                "function R(x) { return Object.is(x, -0) ? '-0' : '' + x; }\n"
+                                "function L() { var s = ''; for (var i = 0; i < arguments.length; i++) s += "
+                                "(i ? ',' : '') + R(arguments[i]); return s; }\n" +
+                                    source);
+    if (!r) return error_of(r);
+    if (!r->is_string()) return "(not a string)";
+    return text(*r);
+  }
+  void check(std::span<const Case> cases) {
+    for (const Case& c : cases) EXPECT_EQ(run(c.source), c.expected) << c.source;
+  }
+};
+
+TEST_F(MathObject, PropertyTable) {
+  const Case cases[] = {
+      {"Object.getOwnPropertyNames(Math).join()",
+       "E,LN10,LN2,LOG10E,LOG2E,PI,SQRT1_2,SQRT2,abs,acos,acosh,asin,asinh,atan,atanh,atan2,cbrt,ceil,clz32,cos,"
+       "cosh,exp,expm1,floor,fround,hypot,imul,log,log1p,log10,log2,max,min,pow,random,round,sign,sin,sinh,sqrt,"
+       "tan,tanh,trunc,sumPrecise"},
+      {"Math[Symbol.toStringTag]", "Math"},
+      {"var d = Object.getOwnPropertyDescriptor(Math, 'PI'); L(d.writable, d.enumerable, d.configurable)",
+       "false,false,false"},
+      {"var d = Object.getOwnPropertyDescriptor(Math, 'abs'); L(d.writable, d.enumerable, d.configurable)",
+       "true,false,true"},
+      {"var d = Object.getOwnPropertyDescriptor(Math, Symbol.toStringTag); L(d.writable, d.enumerable, d.configurable)",
+       "false,false,true"},
+      {"L(Math.random.length, Math.max.length, Math.hypot.length, Math.atan2.length, Math.sumPrecise.length)",
+       "0,2,2,2,1"},
+      {"L(Math.E, Math.PI, Math.SQRT1_2, Math.LN2)", "2.718281828459045,3.141592653589793,0.7071067811865476,0.6931471805599453"},
+  };
+  check(cases);
+}
+
+TEST_F(MathObject, OneArgumentSpecialCases) {
+  const Case cases[] = {
+      {"L(Math.abs(), Math.abs(-0), Math.sin(-0), Math.tan(-0), Math.cos(-0), Math.sin(Infinity))", "NaN,0,-0,-0,1,NaN"},
+      {"L(Math.exp(-Infinity), Math.expm1(-0), Math.expm1(-Infinity), Math.log(1), Math.log(-0), Math.log(-1))",
+       "0,-0,-1,0,-Infinity,NaN"},
+      {"L(Math.log1p(-1), Math.log10(1), Math.log2(8), Math.log2(-0), Math.log10(-1))", "-Infinity,0,3,-Infinity,NaN"},
+      {"L(Math.atan(Infinity) === Math.PI / 2, Math.atanh(1), Math.atanh(-1.5), Math.atanh(-0), Math.acosh(1), Math.acosh(0.5))",
+       "true,Infinity,NaN,-0,0,NaN"},
+      {"L(Math.asin(1.5), Math.asin(-0), Math.asinh(-0), Math.cbrt(-8), Math.cosh(-Infinity), Math.tanh(-Infinity))",
+       "NaN,-0,-0,-2,Infinity,-1"},
+      {"L(Math.ceil(-0.5), Math.floor(-0), Math.floor(0.5), Math.floor(-0.5), Math.trunc(-0.9), Math.trunc(0.9))",
+       "-0,-0,0,-1,-0,0"},
+      {"L(Math.sqrt(-0), Math.sqrt(-Infinity), Math.sqrt(2), Math.sqrt(-1))", "-0,NaN,1.4142135623730951,NaN"},
+      {"L(Math.fround(5.5), Math.fround(5.05), Math.fround(2 ** 128), Math.fround(NaN), Math.fround(-0))",
+       "5.5,5.050000190734863,Infinity,NaN,-0"},
+      {"var o = {valueOf() { throw new Error('no'); }}; L(Math.abs(1, o), Math.floor(2, o))", "1,2"},
+      {"Math.cos(Symbol())", "TypeError: cannot convert symbol to number"},
+      {"Math.cos(1n)", "TypeError: cannot convert bigint to number"},
+      {"L(Math.floor('2.5'), Math.ceil(null), Math.abs('-3'), Math.trunc({valueOf() { return -4.5; }}))", "2,0,3,-4"},
+  };
+  check(cases);
+}
+
+TEST_F(MathObject, MaxAndMin) {
+  const Case cases[] = {
+      {"L(Math.max(), Math.min(), Math.max(1, 2, 3), Math.max(1.5, 2), Math.max(2.5, 2))", "-Infinity,Infinity,3,2,2.5"},
+      {"L(Math.max(0, -0), Math.max(-0, 0), Math.min(0, -0), Math.min(-0, 0), Math.max(-0, -0))", "0,0,-0,-0,-0"},
+      {"L(Math.max(1, '3'), Math.min(NaN, 1), Math.max(1, NaN, 3), Math.min(true, 2))", "3,NaN,NaN,1"},
+      {"try { Math.max(NaN, {valueOf() { throw new RangeError('later'); }}); } catch (e) { e.name + ':' + e.message }",
+       "RangeError:later"},
+      {"Math.max(1, Symbol())", "TypeError: cannot convert symbol to number"},
+      {"var log = ''; function o(n, t) { return {valueOf() { log += n; if (t) throw 0; return 1; }}; }"
+       " Math.max(o('a'), o('b'), o('c')); var first = log; log = '';"
+       " try { Math.min(o('a'), o('b', true), o('c')); } catch (e) {} first + ':' + log",
+       "abc:ab"},
+  };
+  check(cases);
+}
+
+TEST_F(MathObject, RoundAndSign) {
+  const Case cases[] = {
+      {"L(Math.round(0.5), Math.round(-0.5), Math.round(2.5), Math.round(-2.5), Math.round(0.49999999999999994))",
+       "1,-0,3,-2,0"},
+      {"L(Math.round(-0.4), Math.round(2 ** 52 - 0.5) === 2 ** 52, Math.round(-0), Math.round(-4.6), Math.round(1e300))",
+       "-0,true,-0,-5,1e+300"},
+      {"L(Math.sign(-0), Math.sign(-3), Math.sign(''), Math.sign(7.5), Math.sign(NaN))", "-0,-1,0,1,NaN"},
+  };
+  check(cases);
+}
+
+TEST_F(MathObject, Pow) {
+  const Case cases[] = {
+      {"L(Math.pow(3, 33), Math.pow(2, 53), Math.pow(-2, 3), Math.pow(7, 0), Math.pow(NaN, 0))",
+       "5559060566555523,9007199254740992,-8,1,1"},
+      {"L(Math.pow(1, Infinity), Math.pow(-1, -Infinity), Math.pow(0.5, -Infinity), Math.pow(-0, -3), Math.pow(-0, -2))",
+       "NaN,NaN,Infinity,-Infinity,Infinity"},
+      {"L(Math.pow(-Infinity, 3), Math.pow(-8, 1 / 3), Math.pow(2, -1), Math.pow(-3, 39), Math.pow('2', '10'))",
+       "-Infinity,NaN,0.5,-4052555153018976000,1024"},
+      {"var log = ''; Math.pow({valueOf() { log += 'b'; return 2; }}, {valueOf() { log += 'e'; return 3; }}) + log",
+       "8be"},
+  };
+  check(cases);
+}
+
+TEST_F(MathObject, HypotAtan2Clz32Imul) {
+  const Case cases[] = {
+      {"L(Math.hypot(), Math.hypot(3, 4), Math.hypot(NaN, Infinity), Math.hypot(-0, -0), Math.hypot(-3))",
+       "0,5,Infinity,0,3"},
+      // Scaled by the largest magnitude: no overflow and no underflow to 0.
+      {"L(Math.hypot(1e200, 1e200), Math.hypot(1e-200, 1e-200) > 0, Math.hypot(NaN, 1))", "1.414213562373095e+200,true,NaN"},
+      {"L(Math.atan2(0, -0) === Math.PI, Math.atan2(-0, -0) === -Math.PI, Math.atan2(-0, 1))", "true,true,-0"},
+      {"L(Math.clz32(0), Math.clz32(1), Math.clz32(-1), Math.clz32(2 ** 32), Math.clz32(0.5), Math.clz32())", "32,31,0,32,32,32"},
+      {"L(Math.imul(2 ** 32 - 1, 5), Math.imul(2 ** 31, 2), Math.imul(3, 4), Math.imul(-1, 8), Math.imul())", "-5,0,12,-8,0"},
+  };
+  check(cases);
+}
+
+TEST_F(MathObject, RandomStaysInRangeOnTheGrid) {
+  EXPECT_EQ(run("var ok = true; for (var i = 0; i < 1000; i++) { var r = Math.random();"
+                " if (!(r >= 0 && r < 1) || r * 2 ** 53 !== Math.floor(r * 2 ** 53)) ok = false; } '' + ok"),
+            "true");
+  // Two agents of one process draw different sequences.
+  testing_support::StopHooks other_hooks;
+  GcAgent other{{}, other_hooks};
+  EXPECT_NE(math_object::next_random(agent), math_object::next_random(other.agent()));
+  EXPECT_EQ(other.agent().math_random_state[0] & 1, 1u);
+}
+
+TEST_F(MathObject, SumPrecise) {
+  const Case cases[] = {
+      {"L(Math.sumPrecise([]), Math.sumPrecise([-0]), Math.sumPrecise([-0, -0]), Math.sumPrecise([-0, 0]), Math.sumPrecise([1, -1]))",
+       "-0,-0,-0,0,0"},
+      {"L(Math.sumPrecise([0.1, 0.2]), Math.sumPrecise([1e20, 0.1, -1e20]), Math.sumPrecise([1e308, 1e308, -1e308]), "
+       "Math.sumPrecise([1e308, 1e308]))",
+       "0.30000000000000004,0.1,1e+308,Infinity"},
+      {"L(Math.sumPrecise([Infinity, 1]), Math.sumPrecise([Infinity, -Infinity]), Math.sumPrecise([NaN, Infinity]), "
+       "Math.sumPrecise([-Infinity, -0]))",
+       "Infinity,NaN,NaN,-Infinity"},
+      {"Math.sumPrecise()", "TypeError: Argument cannot be converted into an object"},
+      {"Math.sumPrecise(null)", "TypeError: Argument cannot be converted into an object"},
+      {"Math.sumPrecise(5)", "TypeError: Iterator method cannot be undefined"},
+      {"Math.sumPrecise('12')", "TypeError: Iterator may only contain numbers"},
+      {"Math.sumPrecise([1, 2n])", "TypeError: Iterator may only contain numbers"},
+      {"var log = ''; function* g() { try { yield 1; yield '2'; } finally { log += 'finally'; } }"
+       " try { Math.sumPrecise(g()); } catch (e) { log += ':' + e.message; } log",
+       "finally:Iterator may only contain numbers"},
+      {"var closed = false; var it = {[Symbol.iterator]() { return this; }, next() { throw new Error('next'); },"
+       " return() { closed = true; return {}; }}; try { Math.sumPrecise(it); } catch (e) {} '' + closed",
+       "false"},
+      {"Math.sumPrecise({[Symbol.iterator]() { return {next: 1}; }})", "TypeError: not a function"},
+      // An array of 1000 values and the same values from an iterator without a length.
+      {"var a = []; for (var i = 0; i < 1000; i++) a.push(i % 7 ? 1e-3 * i : -1e15 / (i + 1));"
+       " function* g() { yield* a; } L(Math.sumPrecise(a) === Math.sumPrecise(g()), Math.sumPrecise(a.slice(1)) === "
+       "Math.sumPrecise(a.slice(1).values()))",
+       "true,true"},
+  };
+  check(cases);
+}
+
+}  // namespace
+}  // namespace vemla

@@ -1,0 +1,220 @@
+// Exact decimal digits of doubles for toFixed, toExponential and toPrecision.
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/number_objects/number_formatting.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "base/fatal.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/number_text.h"
+
+namespace vemla::number_formatting {
+
+namespace {
+
+// A double's exact decimal expansion: 309 integer digits at most, and 1074 fraction digits hold
+// every fraction exactly.
+constexpr int kFractionDigits = 1074;
+constexpr size_t kExpansionBytes = 309 + 1 + kFractionDigits + 8;
+
+// The significant digits of |x| (x finite, not zero): the first is not 0, trailing zeros are
+// dropped, and `exponent` is the power of ten of the first digit.
+struct Significand {
+  char digits[kExpansionBytes];
+  int length = 0;
+  int exponent = 0;
+  std::string_view view() const { return {digits, static_cast<size_t>(length)}; }
+};
+
+// The exact "integer.fraction" text of |x| with 1074 fraction digits (trailing zeros included).
+std::string_view exact_fixed(double a, char (&buf)[kExpansionBytes]) {
+  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(a), std::chars_format::fixed, kFractionDigits);
+  if (r.ec != std::errc()) zw::fatal("Formatting argument out of range");
+  return {buf, static_cast<size_t>(r.ptr - buf)};
+}
+
+void significand_of(double x, Significand& s) {
+  char buf[kExpansionBytes];
+  const std::string_view text = exact_fixed(x, buf);
+  const size_t point = text.find('.');
+  const std::string_view integer = text.substr(0, point), fraction = text.substr(point + 1);
+  std::string_view digits;
+  if (integer != "0") {
+    s.exponent = static_cast<int>(integer.size()) - 1;
+    std::memcpy(s.digits, integer.data(), integer.size());
+    std::memcpy(s.digits + integer.size(), fraction.data(), fraction.size());
+    s.length = static_cast<int>(integer.size() + fraction.size());
+  } else {
+    const size_t first = fraction.find_first_not_of('0');
+    s.exponent = -static_cast<int>(first) - 1;
+    std::memcpy(s.digits, fraction.data() + first, fraction.size() - first);
+    s.length = static_cast<int>(fraction.size() - first);
+  }
+  while (s.length > 1 && s.digits[s.length - 1] == '0') --s.length;
+}
+
+// Keeps `count` significant digits (count >= 1), rounding half up on the exact digits; pads with
+// zeros. A carry out of the first digit gives "1" and zeros, one power of ten higher.
+void round_to(Significand& s, int count) {
+  const bool up = s.length > count && s.digits[count] >= '5';
+  for (int i = s.length; i < count; ++i) s.digits[i] = '0';
+  s.length = count;
+  if (!up) return;
+  int i = count - 1;
+  while (i >= 0 && s.digits[i] == '9') s.digits[i--] = '0';
+  if (i >= 0) {
+    ++s.digits[i];
+  } else {
+    s.digits[0] = '1';
+    ++s.exponent;
+  }
+}
+
+void append_exponent(std::string& out, int e) {
+  out += 'e';
+  out += e < 0 ? '-' : '+';
+  out += std::to_string(e < 0 ? -e : e);
+}
+
+// d1 "." d2..dk "e" ± |e|.
+std::string exponential_text(bool negative, std::string_view digits, int e) {
+  std::string out;
+  if (negative) out += '-';
+  out += digits[0];
+  if (digits.size() > 1) {
+    out += '.';
+    out += digits.substr(1);
+  }
+  append_exponent(out, e);
+  return out;
+}
+
+// The shortest round-trip digits of |x| and the exponent of the first, read off ToString.
+void shortest_of(double x, Significand& s) {
+  const NumberText t = number_text::format_radix_10(std::fabs(x));
+  std::string_view v = t.view();
+  int exponent_part = 0;
+  if (size_t e = v.find('e'); e != std::string_view::npos) {
+    std::from_chars(v.data() + e + (v[e + 1] == '+' ? 2 : 1), v.data() + v.size(), exponent_part);
+    v = v.substr(0, e);
+  }
+  // v is now "ddd", "ddd.ddd" or "0.000ddd".
+  const size_t point = v.find('.');
+  const int integer_digits = static_cast<int>(point == std::string_view::npos ? v.size() : point);
+  s.length = 0;
+  int leading_zeros = 0;
+  bool seen = false;
+  for (char c : v) {
+    if (c == '.') continue;
+    if (!seen && c == '0') {
+      ++leading_zeros;
+      continue;
+    }
+    seen = true;
+    s.digits[s.length++] = c;
+  }
+  while (s.length > 1 && s.digits[s.length - 1] == '0') --s.length;
+  s.exponent = integer_digits - 1 - leading_zeros + exponent_part;
+}
+
+// The digits of a 128-bit unsigned integer.
+std::string u128_text(unsigned __int128 n) {
+  char buf[40];
+  int i = sizeof buf;
+  do {
+    buf[--i] = static_cast<char>('0' + static_cast<int>(n % 10));
+    n /= 10;
+  } while (n != 0);
+  return std::string(buf + i, buf + sizeof buf);
+}
+
+// n / 10^f as text with f fraction digits (n's digits padded to at least f + 1).
+std::string place_point(std::string digits, int f) {
+  if (static_cast<int>(digits.size()) < f + 1) digits.insert(0, static_cast<size_t>(f + 1) - digits.size(), '0');
+  if (f > 0) digits.insert(digits.size() - static_cast<size_t>(f), 1, '.');
+  return digits;
+}
+
+}  // namespace
+
+std::string to_fixed(double x, int f) {
+  if (!std::isfinite(x)) return number_text::to_decimal_text(x);
+  const double a = std::fabs(x);
+  const bool negative = x < 0;
+  if (a >= 1e21) return (negative ? "-" : "") + number_text::to_decimal_text(a);
+  std::string body;
+  if (f <= 20 && a < 9007199254740992.0) {
+    // n = round-half-up(m * 10^f / 2^s) in 128 bits: m < 2^53 and 10^20 < 2^67.
+    uint64_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    const int biased = static_cast<int>(bits >> 52);
+    uint64_t m = bits & ((uint64_t{1} << 52) - 1);
+    if (biased != 0) m |= uint64_t{1} << 52;
+    const int shift = 1075 - (biased == 0 ? 1 : biased);  // fraction bits of m
+    unsigned __int128 p = m;
+    for (int i = 0; i < f; ++i) p *= 10;
+    unsigned __int128 n;
+    if (shift <= 0) n = p << -shift;
+    else if (shift > 127) n = 0;
+    else n = (p >> shift) + ((p >> (shift - 1)) & 1);
+    body = place_point(u128_text(n), f);
+  } else {
+    // The exact expansion cut after f fraction digits, plus one in the last place when the
+    // next digit is 5 or more.
+    char buf[kExpansionBytes];
+    const std::string_view text = exact_fixed(a, buf);
+    const size_t point = text.find('.');
+    std::string digits(text.substr(0, point));
+    digits.append(text.substr(point + 1, static_cast<size_t>(f)));
+    if (text[point + 1 + static_cast<size_t>(f)] >= '5') {
+      size_t i = digits.size();
+      while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+      if (i == 0) digits.insert(0, 1, '1');
+      else ++digits[i - 1];
+    }
+    body = place_point(std::move(digits), f);
+  }
+  return negative ? "-" + body : body;
+}
+
+std::string to_exponential(double x, std::optional<int> f) {
+  if (!std::isfinite(x)) return number_text::to_decimal_text(x);
+  if (x == 0) {
+    std::string out = "0";
+    if (f && *f > 0) out += "." + std::string(static_cast<size_t>(*f), '0');
+    return out + "e+0";
+  }
+  Significand s;
+  if (f) {
+    significand_of(x, s);
+    round_to(s, *f + 1);
+  } else {
+    shortest_of(x, s);
+  }
+  return exponential_text(x < 0, s.view(), s.exponent);
+}
+
+std::string to_precision(double x, int p) {
+  if (!std::isfinite(x)) return number_text::to_decimal_text(x);
+  std::string out = x < 0 ? "-" : "";
+  Significand s;
+  if (x == 0) {
+    for (int i = 0; i < p; ++i) s.digits[i] = '0';
+    s.length = p;
+    s.exponent = 0;
+  } else {
+    significand_of(x, s);
+    round_to(s, p);
+  }
+  const std::string_view m = s.view();
+  const int e = s.exponent;
+  if (e < -6 || e >= p) return exponential_text(x < 0, m, e);
+  if (e == p - 1) return out.append(m);
+  if (e >= 0) return out.append(m.substr(0, static_cast<size_t>(e) + 1)).append(".").append(m.substr(static_cast<size_t>(e) + 1));
+  return out.append("0.").append(static_cast<size_t>(-e - 1), '0').append(m);
+}
+
+}  // namespace vemla::number_formatting
