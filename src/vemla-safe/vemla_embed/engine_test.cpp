@@ -209,6 +209,13 @@ TEST(EmbedHostFunctions, ArgumentsRepliesAndSlots) {
     EXPECT_EQ(f.eval("try { '' + host() } catch (e) { (e instanceof RangeError ? 'RangeError:' : '') + e.message }"),
               r.expected);
   }
+  // Bytes arrive as a new fixed-length ArrayBuffer holding exactly them.
+  f.host->reply = HostValue::of_bytes(std::string("\x01\xFF\x00\x7F", 4));
+  EXPECT_EQ(f.eval("var b = host(); var v = new DataView(b); [b instanceof ArrayBuffer, b.byteLength, b.resizable,"
+                   " v.getUint8(0), v.getUint8(1), v.getUint8(2), v.getUint8(3)].join()"),
+            "true,4,false,1,255,0,127");
+  f.host->reply = HostValue::of_bytes("");
+  EXPECT_EQ(f.eval("'' + host().byteLength"), "0");
   // A 33rd function is refused and defines nothing.
   for (uint32_t i = 1; i < kMaxHostSlots; ++i) ASSERT_TRUE(f.engine->register_function("h" + std::to_string(i), i, 0, false));
   auto refused = f.engine->register_function("h32", 32, 0, false);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <set>
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/array_buffer/array_buffer.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/wtf8/wtf8.h"
@@ -66,11 +68,17 @@ JsResult<Value> reply_value(Agent& agent, HostValue reply) {
       return string_from_host_bytes(heap, reply.bytes).value();
     case HostValue::Kind::Number:
       return vemla::Number::from_f64(heap, reply.number).value();
-    case HostValue::Kind::Bytes:
-      // The engine has no ArrayBuffer objects yet: making the reply's buffer fails as its
-      // creation would.
-      return zw::Err(agent.throw_exception_with_static_message(vemla::ErrorKind::TypeError,
-                                                               "ArrayBuffer is not available yet"));
+    case HostValue::Kind::Bytes: {
+      // A new fixed-length buffer of exactly the reply's length, its zeroed block overwritten
+      // whole; a size past the limits gives the buffer's creation error.
+      auto buffer = vemla::array_buffer::create(agent, reply.bytes.size());
+      if (!buffer) return zw::Err(buffer.error());
+      if (!reply.bytes.empty()) {
+        vemla::DataBlock& block = vemla::records::array_buffer(heap, *buffer).block;
+        std::memcpy(block.data(), reply.bytes.data(), reply.bytes.size());
+      }
+      return Value::heap(vemla::ValueTag::ArrayBuffer, buffer->id());
+    }
     case HostValue::Kind::Throw:
       return zw::Err(agent.throw_exception(vemla::ErrorKind::RangeError, std::move(reply.bytes)));
   }

@@ -8,6 +8,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array_buffer/array_buffer.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/builtin_support.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 
@@ -15,14 +16,9 @@ namespace vemla::array_buffer_objects {
 
 namespace {
 
-Value arg(std::span<const Value> a, size_t i) { return i < a.size() ? a[i] : Value::undefined(); }
-
-JsError type_error(Agent& agent, std::string_view text) {
-  return agent.create_exception_with_static_message(ErrorKind::TypeError, text);
-}
-JsError range_error(Agent& agent, std::string_view text) {
-  return agent.create_exception_with_static_message(ErrorKind::RangeError, text);
-}
+using structured_data::arg;
+using structured_data::range_error;
+using structured_data::type_error;
 
 ArrayBufferHeapData& record(Agent& agent, ArrayBuffer b) { return records::array_buffer(agent.heap(), b); }
 

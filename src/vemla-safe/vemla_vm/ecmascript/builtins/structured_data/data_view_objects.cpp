@@ -7,6 +7,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array_buffer/array_buffer.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/builtin_support.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/bigint.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
@@ -16,14 +17,9 @@ namespace vemla::data_view_objects {
 
 namespace {
 
-Value arg(std::span<const Value> a, size_t i) { return i < a.size() ? a[i] : Value::undefined(); }
-
-JsError type_error(Agent& agent, std::string_view text) {
-  return agent.create_exception_with_static_message(ErrorKind::TypeError, text);
-}
-JsError range_error(Agent& agent, std::string_view text) {
-  return agent.create_exception_with_static_message(ErrorKind::RangeError, text);
-}
+using structured_data::arg;
+using structured_data::range_error;
+using structured_data::type_error;
 
 uint64_t sat_add(uint64_t a, uint64_t b) { return a + b < a ? UINT64_MAX : a + b; }
 

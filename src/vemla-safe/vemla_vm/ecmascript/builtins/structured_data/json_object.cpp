@@ -9,6 +9,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_comparison.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/builtin_support.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/json_parser.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/json_serializer.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
@@ -19,7 +20,7 @@ namespace vemla::json_object {
 
 namespace {
 
-Value arg(std::span<const Value> a, size_t i) { return i < a.size() ? a[i] : Value::undefined(); }
+using structured_data::arg;
 
 // One property being revived: its holder and key, the value read from it and, for an object,
 // the keys to walk, all kept in the walk's rooted list from `base`: [holder, key, value, keys...].
@@ -54,23 +55,14 @@ class ReviverWalk {
   Value root(size_t i) { return roots()[i]; }
 
   // Growth of the walk's stacks asks the allocation check first.
-  JsResult<void> push_root(Value v) {
-    std::vector<Value>& r = roots();
-    if (r.size() == r.capacity()) {
-      if (auto ok = agent_.check_allocation((r.capacity() + 16) * sizeof(Value)); !ok) return zw::Err(ok.error());
-    }
-    roots_.push(heap_, v);
-    return zw::Ok();
-  }
+  JsResult<void> push_root(Value v) { return structured_data::push_rooted(agent_, roots_, v); }
   JsResult<void> push_frame(Value holder, PropertyKey key) {
-    if (frames_.size() == frames_.capacity()) {
-      if (auto ok = agent_.check_allocation((frames_.capacity() + 16) * sizeof(WalkFrame)); !ok) return zw::Err(ok.error());
-    }
+    if (auto ok = structured_data::reserve_one(agent_, frames_); !ok) return ok;
     const size_t base = roots().size();
     if (auto ok = push_root(holder); !ok) return ok;
     if (auto ok = push_root(key.to_value()); !ok) return ok;
     if (auto ok = push_root(Value::undefined()); !ok) return ok;
-    heap_.grow([&] { frames_.push_back(WalkFrame{base}); });
+    frames_.push_back(WalkFrame{base});
     return zw::Ok();
   }
   JsResult<void> expand(WalkFrame& f);

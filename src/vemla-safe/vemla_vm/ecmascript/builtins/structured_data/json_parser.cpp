@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "json/parse.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/builtin_support.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
@@ -92,11 +93,7 @@ class TextPhase {
   // Growth of the parser's own buffers asks the allocation check first.
   template <typename V>
   JsResult<void> room_for_one(V& v) {
-    if (v.size() < v.capacity()) return zw::Ok();
-    const uint64_t more = (v.capacity() < 16 ? 16 : v.capacity()) * sizeof(typename V::value_type);
-    if (auto ok = agent_.check_allocation(more); !ok) return zw::Err(ok.error());
-    heap_.grow([&] { v.reserve(v.capacity() < 16 ? 16 : 2 * v.capacity()); });
-    return zw::Ok();
+    return structured_data::reserve_one(agent_, v);
   }
 
   JsResult<Literal> parse_string_literal();

@@ -14,6 +14,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/primitive_objects/primitive_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/builtin_support.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number_text.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
@@ -46,6 +47,23 @@ class Serializer {
         list_(ScopedCollection::scope_values(heap_, {})) {}
 
   JsResult<void> set_replacer(Value replacer);
+  // A Number object's ToNumber, a String object's ToString (both may run script); any other
+  // value as it is.
+  JsResult<Value> unwrap_number_or_string(Value v) {
+    if (v.tag() != ValueTag::PrimitiveObject) return v;
+    const PrimitiveObject p = PrimitiveObject::from_id(v.heap_id());
+    if (primitive_object::is_number_object(heap_, p)) {
+      auto n = type_conversion::to_number(agent_, v, gc_);
+      if (!n) return zw::Err(n.error());
+      return n->value();
+    }
+    if (primitive_object::is_string_object(heap_, p)) {
+      auto t = type_conversion::to_string(agent_, v, gc_);
+      if (!t) return zw::Err(t.error());
+      return t->value();
+    }
+    return v;
+  }
   JsResult<void> set_space(Value space);
   // SerializeJSONProperty of "" on the wrapper, then every nested object and array.
   JsResult<Value> run(Value value);
@@ -91,14 +109,7 @@ class Serializer {
     out_.append(indent_);
     return zw::Ok();
   }
-  JsResult<void> push_root(Value v) {
-    std::vector<Value>& r = roots();
-    if (r.size() == r.capacity()) {
-      if (auto ok = agent_.check_allocation((r.capacity() + 16) * sizeof(Value)); !ok) return zw::Err(ok.error());
-    }
-    roots_.push(heap_, v);
-    return zw::Ok();
-  }
+  JsResult<void> push_root(Value v) { return structured_data::push_rooted(agent_, roots_, v); }
 
   // Where a key is read from: an array index, a slot of the rooted list, an entry of the
   // property list, or the wrapper's empty key. Read again after anything that may collect.
@@ -131,8 +142,7 @@ JsResult<void> Serializer::quote(Value string) {
   std::string_view bytes = s.as_wtf8(heap_).bytes();
   // Room for the plain case; escapes reserve more as they come.
   if (auto ok = reserve(bytes.size() + 2); !ok) return ok;
-  // The view may move if reserving grows nothing on the heap: strings live in the heap, and
-  // reserving never collects, so it stays valid.
+  // The view stays valid throughout: reserving output never collects or touches heap strings.
   out_.push_back('"');
   size_t run = 0;
   for (size_t i = 0; i < bytes.size();) {
@@ -237,11 +247,7 @@ JsResult<void> Serializer::set_replacer(Value replacer) {
     } else if (!seen_text.insert(std::string(String::try_from(key.to_value())->as_wtf8(heap_).bytes())).second) {
       continue;
     }
-    std::vector<Value>& l = list_.entry(heap_).values;
-    if (l.size() == l.capacity()) {
-      if (auto ok = agent_.check_allocation((l.capacity() + 16) * sizeof(Value)); !ok) return zw::Err(ok.error());
-    }
-    list_.push(heap_, key.to_value());
+    if (auto ok = structured_data::push_rooted(agent_, list_, key.to_value()); !ok) return ok;
   }
   return zw::Ok();
 }
@@ -249,19 +255,9 @@ JsResult<void> Serializer::set_replacer(Value replacer) {
 JsResult<void> Serializer::set_space(Value space) {
   NativeScope scope(heap_);
   // 6. Number and String objects give their primitive.
-  Value s = space;
-  if (s.tag() == ValueTag::PrimitiveObject) {
-    const PrimitiveObject p = PrimitiveObject::from_id(s.heap_id());
-    if (primitive_object::is_number_object(heap_, p)) {
-      auto n = type_conversion::to_number(agent_, s, gc_);
-      if (!n) return zw::Err(n.error());
-      s = n->value();
-    } else if (primitive_object::is_string_object(heap_, p)) {
-      auto t = type_conversion::to_string(agent_, s, gc_);
-      if (!t) return zw::Err(t.error());
-      s = t->value();
-    }
-  }
+  auto unwrapped = unwrap_number_or_string(space);
+  if (!unwrapped) return zw::Err(unwrapped.error());
+  const Value s = *unwrapped;
   // 7-9. A number gives up to ten spaces; a string its first ten code units, lone surrogates
   // kept; anything else no gap.
   if (auto n = Number::try_from(s)) {
@@ -313,16 +309,12 @@ JsResult<std::optional<Value>> Serializer::prepare(size_t holder_slot, KeyRef ke
   // 4. Primitive wrappers give their primitive.
   if (v.tag() == ValueTag::PrimitiveObject) {
     const PrimitiveObject p = PrimitiveObject::from_id(v.heap_id());
-    if (primitive_object::is_number_object(heap_, p)) {
-      auto n = type_conversion::to_number(agent_, v, gc_);
-      if (!n) return zw::Err(n.error());
-      v = n->value();
-    } else if (primitive_object::is_string_object(heap_, p)) {
-      auto s = type_conversion::to_string(agent_, v, gc_);
-      if (!s) return zw::Err(s.error());
-      v = s->value();
-    } else if (primitive_object::is_boolean_object(heap_, p) || primitive_object::is_bigint_object(heap_, p)) {
+    if (primitive_object::is_boolean_object(heap_, p) || primitive_object::is_bigint_object(heap_, p)) {
       v = primitive_object::primitive_value(heap_, p);
+    } else {
+      auto u = unwrap_number_or_string(v);
+      if (!u) return zw::Err(u.error());
+      v = *u;
     }
   }
   // 5. A BigInt cannot be written.
@@ -369,15 +361,13 @@ JsResult<void> Serializer::open(Object o) {
   } else {
     count = list_.entry(heap_).values.size();
   }
-  if (frames_.size() == frames_.capacity()) {
-    if (auto ok = agent_.check_allocation((frames_.capacity() + 16) * sizeof(Frame)); !ok) return zw::Err(ok.error());
-  }
+  if (auto ok = structured_data::reserve_one(agent_, frames_); !ok) return ok;
   const size_t base = roots().size();
   if (auto ok = push_root(rooted.get(heap_).value()); !ok) return ok;
   for (PropertyKey k : keys) {
     if (auto ok = push_root(k.to_value()); !ok) return ok;
   }
-  heap_.grow([&] { frames_.push_back(Frame{base, *is_array, count, 0, false, indent_.size()}); });
+  frames_.push_back(Frame{base, *is_array, count, 0, false, indent_.size()});
   if (open_epoch_ == heap_.gc_count()) open_.insert(rooted.get(heap_).value().raw());
   if (count == 0) return zw::Ok();
   indent_ += gap_;
