@@ -204,6 +204,22 @@ JsResult<void> Agent::poll_interrupt_now() {
   return zw::Ok();
 }
 
+namespace {
+
+uint64_t keyed_collection_bytes(const KindRecords& k) {
+  uint64_t sum = 0;
+  for (size_t i = 0; i < k.maps.size(); ++i) {
+    sum = sat_add(sum, record_charge::kMap + 8 * (k.maps.keys[i].capacity() + k.maps.values[i].capacity()) +
+                           72 * uint64_t{k.maps.tables[i].group_count()});
+  }
+  for (size_t i = 0; i < k.sets.size(); ++i) {
+    sum = sat_add(sum, record_charge::kSet + 8 * k.sets.keys[i].capacity() + 72 * uint64_t{k.sets.tables[i].group_count()});
+  }
+  return sat_add(sum, sat_mul(k.map_iterators.size() + k.set_iterators.size(), record_charge::kMapIterator));
+}
+
+}  // namespace
+
 void Agent::recount_heap_size() {
   // 1. Fresh counters.
   entered_over_limit = false;
@@ -222,6 +238,9 @@ void Agent::recount_heap_size() {
   // ArrayBuffers: 32 bytes a record and the bytes of every present block.
   sum = sat_add(sum, sat_mul(heap_.kinds().array_buffers.size(), record_charge::kArrayBuffer));
   sum = sat_add(sum, heap_.kinds().array_buffer_block_bytes);
+  // Maps and Sets: the record, 8 bytes per capacity slot of each entry vector and 72 per index
+  // group (what their appends were charged for in between); their iterators' records.
+  sum = sat_add(sum, keyed_collection_bytes(heap_.kinds()));
   // 3. The host's count, when it keeps one, and the ratio between the two.
   if (std::optional<uint64_t> host = host_hooks_->allocated_bytes()) {
     measured_usage = *host;

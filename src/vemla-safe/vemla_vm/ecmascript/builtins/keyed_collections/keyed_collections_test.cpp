@@ -262,6 +262,18 @@ TEST_F(KeyedCollections, WeakCollections) {
   check(cases);
 }
 
+// Under an 8 MiB heap a churning Map stays within the limit (its appends drive collections, which
+// close it up), while a Map that keeps growing ends in the out-of-memory termination.
+TEST_F(KeyedCollections, HeapLimit) {
+  agent.set_heap_limit(8u << 20);
+  agent.out_of_memory_fatal = true;
+  EXPECT_EQ(run("var q = new Map(); for (var i = 0; i < 1000000; i++) { q.set(i, i); q.delete(i - 10); }"
+                " var s = new Set(); for (var i = 0; i < 1000000; i++) { s.add(i); s.delete(i - 10); } S(q.size + s.size)"),
+            "20");
+  const std::string grown = run("var m = new Map(); for (var i = 0; i < 1000000; i++) m.set({}, i); 'done'");
+  EXPECT_EQ(grown, "Error: Script terminated: out of memory");
+}
+
 // An entry whose key is reachable only from its own value dies with the key.
 TEST_F(KeyedCollections, WeakMapValueReachingOnlyItsKeyIsCollected) {
   auto r = script::run_script(agent, gc,

@@ -10,6 +10,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/map/map.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/set/set.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
@@ -135,6 +136,27 @@ JsResult<Value> for_each(Agent& agent, Collection c, Value collection, Object ca
     auto r = operations_on_objects::call_function(agent, fn.get(heap), this_root.get(heap), call_args, gc);
     if (!r) return zw::Err(r.error());
   }
+}
+
+JsResult<Prologue> construct_prologue(Agent& agent, Object made, Object new_target, ProtoIntrinsics kind, Value iterable,
+                                      std::string_view adder_name, std::string_view refusal, GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> items(heap, iterable);
+  // 2. Let collection be ? OrdinaryCreateFromConstructor(NewTarget, the kind's prototype, ...).
+  auto created = ordinary::ordinary_create_from_constructor(agent, made, new_target, kind, gc);
+  if (!created) return zw::Err(created.error());
+  // 3-4. If iterable is either undefined or null, return the collection.
+  if (items.get(heap).is_undefined() || items.get(heap).is_null()) return Prologue{*created, std::nullopt};
+  Scoped<Object> collection(heap, *created);
+  // 5. Let adder be ? Get(collection, "set" or "add").
+  auto adder = operations_on_objects::get(agent, *created, PropertyKey::from_static_str(heap, adder_name), gc);
+  if (!adder) return zw::Err(adder.error());
+  // 6. If IsCallable(adder) is false, throw a TypeError exception.
+  if (!adder->is_function()) {
+    return zw::Err(refusal.empty() ? agent.throw_not_a_function() : fundamental::type_error(agent, refusal));
+  }
+  return Prologue{collection.get(heap), Object::from_value(*adder)};
 }
 
 JsResult<void> check_room(Agent& agent, uint64_t length) {

@@ -16,6 +16,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/builtin_entry.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm/intrinsics.h"
 #include "vemla-safe/vemla_vm/heap/kind_records.h"
 
 namespace vemla::keyed_storage {
@@ -57,6 +58,18 @@ JsResult<Value> next(Agent& agent, Value this_value, ValueTag kind, std::string_
 // collection) for each live entry in position order (a Set's value is its key). The walk is an
 // iterator record of its own, so a collection that closes up the entries renumbers it.
 JsResult<Value> for_each(Agent& agent, Collection c, Value collection, Object callback, Value this_arg, GcScope& gc);
+
+// The first steps of the four constructors, after the NewTarget check: the collection `made`
+// gets NewTarget's prototype (OrdinaryCreateFromConstructor, which may run script); when
+// `iterable` is neither undefined nor null, adder = ? Get(collection, `adder_name`), which must be
+// callable (else TypeError `refusal`, or "not a function" when `refusal` is empty). The caller
+// roots what it keeps: nothing collects between the answer and its use.
+struct Prologue {
+  Object collection;
+  std::optional<Object> adder;  // none: the iterable is undefined or null
+};
+JsResult<Prologue> construct_prologue(Agent& agent, Object made, Object new_target, ProtoIntrinsics kind, Value iterable,
+                                      std::string_view adder_name, std::string_view refusal, GcScope& gc);
 
 // A position past 2^32 - 1 cannot be represented: the allocation failure (the out-of-memory
 // termination under a heap limit), checked before an append.

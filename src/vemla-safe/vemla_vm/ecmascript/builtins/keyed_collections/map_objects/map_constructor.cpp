@@ -102,22 +102,17 @@ JsResult<Value> constructor(Agent& agent, Value, std::span<const Value> a, std::
   if (!new_target) return zw::Err(type_error(agent, "Constructor Map requires 'new'"));
   NativeScope scope(heap);
   Scoped<> iterable(heap, arg(a, 0));
-  // 2. Let map be ? OrdinaryCreateFromConstructor(NewTarget, "%Map.prototype%", « [[MapData]] »).
-  const Map made = records::create_map(heap);
-  auto created = ordinary::ordinary_create_from_constructor(agent, Object::make(ValueTag::Map, made.id()), *new_target,
-                                                            ProtoIntrinsics::Map, gc);
-  if (!created) return zw::Err(created.error());
-  Scoped<Object> map(heap, *created);
-  // 4. If iterable is either undefined or null, return map.
-  if (iterable.get(heap).is_undefined() || iterable.get(heap).is_null()) return map.get(heap).value();
-  // 5. Let adder be ? Get(map, "set").
-  auto adder = ops::get(agent, map.get(heap), PropertyKey::from_static_str(heap, "set"), gc);
-  if (!adder) return zw::Err(adder.error());
-  // 6. If IsCallable(adder) is false, throw a TypeError exception.
-  if (!adder->is_function()) return zw::Err(type_error(agent, "Map.prototype.set is not callable"));
+  // 2-6. The Map with NewTarget's prototype, and its callable "set" unless iterable is nullish.
+  auto made = keyed_storage::construct_prologue(agent, Object::make(ValueTag::Map, records::create_map(heap).id()),
+                                                *new_target, ProtoIntrinsics::Map, iterable.get(heap), "set",
+                                                "Map.prototype.set is not callable", gc);
+  if (!made) return zw::Err(made.error());
+  if (!made->adder) return made->collection.value();
+  Scoped<Object> map(heap, made->collection);
+  const Value adder = made->adder->value();
   // The bulk path: the intrinsic adder over a plain array of plain pairs, filled as that many
   // calls of set would, with no script and no charge.
-  if (keyed_storage::is_builtin_behaviour(heap, *adder, &map_prototype::set)) {
+  if (keyed_storage::is_builtin_behaviour(heap, adder, &map_prototype::set)) {
     if (auto source = keyed_storage::trivially_iterable_array(agent, iterable.get(heap))) {
       std::vector<Value> keys;
       std::vector<Value> values;
@@ -132,7 +127,7 @@ JsResult<Value> constructor(Agent& agent, Value, std::span<const Value> a, std::
     }
   }
   // 7. Return ? AddEntriesFromIterable(map, iterable, adder).
-  return add_entries_from_iterable(agent, map.get(heap), iterable.get(heap), Object::from_value(*adder), gc);
+  return add_entries_from_iterable(agent, map.get(heap), iterable.get(heap), *made->adder, gc);
 }
 
 // Map.groupBy ( items, callbackfn )

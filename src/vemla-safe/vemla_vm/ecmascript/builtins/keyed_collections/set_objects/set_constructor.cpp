@@ -51,23 +51,18 @@ JsResult<Value> constructor(Agent& agent, Value, std::span<const Value> a, std::
   if (!new_target) return zw::Err(type_error(agent, "Cannot call Set as a function"));
   NativeScope scope(heap);
   Scoped<> iterable(heap, arg(a, 0));
-  // 2. Let set be ? OrdinaryCreateFromConstructor(NewTarget, "%Set.prototype%", « [[SetData]] »).
-  const Set made = records::create_set(heap);
-  auto created = ordinary::ordinary_create_from_constructor(agent, Object::make(ValueTag::Set, made.id()), *new_target,
-                                                            ProtoIntrinsics::Set, gc);
-  if (!created) return zw::Err(created.error());
-  Scoped<Object> set(heap, *created);
-  // 4. If iterable is either undefined or null, return set.
-  if (iterable.get(heap).is_undefined() || iterable.get(heap).is_null()) return set.get(heap).value();
-  // 5. Let adder be ? Get(set, "add").
-  auto adder = ops::get(agent, set.get(heap), PropertyKey::from_static_str(heap, "add"), gc);
-  if (!adder) return zw::Err(adder.error());
-  // 6. If IsCallable(adder) is false, throw a TypeError exception.
-  if (!adder->is_function()) return zw::Err(type_error(agent, "Invalid adder function"));
-  Scoped<Object> add(heap, Object::from_value(*adder));
+  // 2-6. The Set with NewTarget's prototype, and its callable "add" unless iterable is nullish.
+  auto made = keyed_storage::construct_prologue(agent, Object::make(ValueTag::Set, records::create_set(heap).id()),
+                                                *new_target, ProtoIntrinsics::Set, iterable.get(heap), "add",
+                                                "Invalid adder function", gc);
+  if (!made) return zw::Err(made.error());
+  if (!made->adder) return made->collection.value();
+  Scoped<Object> set(heap, made->collection);
+  Scoped<Object> add(heap, *made->adder);
+  const Value adder = made->adder->value();
   // The bulk path: the intrinsic adder over a plain array, filled as that many calls of add would,
   // with no script and no charge.
-  if (keyed_storage::is_builtin_behaviour(heap, *adder, &set_prototype::add)) {
+  if (keyed_storage::is_builtin_behaviour(heap, adder, &set_prototype::add)) {
     if (auto source = keyed_storage::trivially_iterable_array(agent, iterable.get(heap))) {
       const Set s = Set::from_id(set.get(heap).id());
       const std::span<const Value> values = array::as_slice(heap, *source);

@@ -1,10 +1,9 @@
 // WeakMap ( [ iterable ] ) and WeakMap.prototype.delete, get, has and set.
 #include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/weak_map_objects/weak_map_objects.h"
 
-#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/keyed_storage.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/map_objects/map_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/weak_key.h"
-#include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 
 namespace vemla {
@@ -99,22 +98,14 @@ JsResult<Value> constructor(Agent& agent, Value, std::span<const Value> a, std::
   if (!new_target->is_function()) return zw::Err(type_error(agent, "Function Proxies not yet supported"));
   NativeScope scope(heap);
   Scoped<> iterable(heap, arg(a, 0));
-  // 2. Let map be ? OrdinaryCreateFromConstructor(NewTarget, "%WeakMap.prototype%", « [[WeakMapData]] »).
-  const WeakMap made = heap.create_weak_map();
-  auto created = ordinary::ordinary_create_from_constructor(agent, Object::make(ValueTag::WeakMap, made.id()),
-                                                            *new_target, ProtoIntrinsics::WeakMap, gc);
-  if (!created) return zw::Err(created.error());
-  Scoped<Object> map(heap, *created);
-  // 4. If iterable is either undefined or null, return map.
-  if (iterable.get(heap).is_undefined() || iterable.get(heap).is_null()) return map.get(heap).value();
-  // 5. Let adder be ? Get(map, "set").
-  auto adder = operations_on_objects::get(agent, map.get(heap), PropertyKey::from_static_str(heap, "set"), gc);
-  if (!adder) return zw::Err(adder.error());
-  // 6. If IsCallable(adder) is false, throw a TypeError exception.
-  if (!adder->is_function()) return zw::Err(type_error(agent, "expected 'add' to be a function"));
+  // 2-6. The WeakMap with NewTarget's prototype, and its callable "set" unless iterable is nullish.
+  auto made = keyed_storage::construct_prologue(agent, Object::make(ValueTag::WeakMap, heap.create_weak_map().id()),
+                                                *new_target, ProtoIntrinsics::WeakMap, iterable.get(heap), "set",
+                                                "expected 'add' to be a function", gc);
+  if (!made) return zw::Err(made.error());
+  if (!made->adder) return made->collection.value();
   // 7. Return ? AddEntriesFromIterable(map, iterable, adder).
-  return map_constructor::add_entries_from_iterable(agent, map.get(heap), iterable.get(heap), Object::from_value(*adder),
-                                                    gc);
+  return map_constructor::add_entries_from_iterable(agent, made->collection, iterable.get(heap), *made->adder, gc);
 }
 
 }  // namespace weak_map_constructor

@@ -81,28 +81,21 @@ JsResult<void> add_weak_set_elements_from_array(Agent& agent, WeakSet set, Array
 JsResult<Value> constructor(Agent& agent, Value, std::span<const Value> a, std::optional<Object> new_target,
                             GcScope& gc) {
   Heap& heap = agent.heap();
-  namespace ops = operations_on_objects;
   // 1. If NewTarget is undefined, throw a TypeError exception.
   if (!new_target) return zw::Err(type_error(agent, "calling a builtin WeakSet constructor without new is forbidden"));
   if (!new_target->is_function()) return zw::Err(type_error(agent, "Function Proxies not yet supported"));
   NativeScope scope(heap);
   Scoped<> iterable(heap, arg(a, 0));
-  // 2. Let set be ? OrdinaryCreateFromConstructor(NewTarget, "%WeakSet.prototype%", « [[WeakSetData]] »).
-  const WeakSet made = records::create_weak_set(heap);
-  auto created = ordinary::ordinary_create_from_constructor(agent, Object::make(ValueTag::WeakSet, made.id()),
-                                                            *new_target, ProtoIntrinsics::WeakSet, gc);
-  if (!created) return zw::Err(created.error());
-  Scoped<Object> set(heap, *created);
-  // 4. If iterable is either undefined or null, return set.
-  if (iterable.get(heap).is_undefined() || iterable.get(heap).is_null()) return set.get(heap).value();
-  // 5. Let adder be ? Get(set, "add").
-  auto adder = ops::get(agent, set.get(heap), PropertyKey::from_static_str(heap, "add"), gc);
-  if (!adder) return zw::Err(adder.error());
-  // 6. If IsCallable(adder) is false, throw a TypeError exception.
-  if (!adder->is_function()) return zw::Err(agent.throw_not_a_function());
-  Scoped<Object> add(heap, Object::from_value(*adder));
+  // 2-6. The WeakSet with NewTarget's prototype, and its callable "add" unless iterable is nullish.
+  auto made = keyed_storage::construct_prologue(agent, Object::make(ValueTag::WeakSet, records::create_weak_set(heap).id()),
+                                                *new_target, ProtoIntrinsics::WeakSet, iterable.get(heap), "add", "", gc);
+  if (!made) return zw::Err(made.error());
+  if (!made->adder) return made->collection.value();
+  Scoped<Object> set(heap, made->collection);
+  Scoped<Object> add(heap, *made->adder);
+  const Value adder = made->adder->value();
   // The fast path: the intrinsic add over a plain array.
-  if (keyed_storage::is_builtin_behaviour(heap, *adder, &weak_set_prototype::add)) {
+  if (keyed_storage::is_builtin_behaviour(heap, adder, &weak_set_prototype::add)) {
     if (auto source = keyed_storage::trivially_iterable_array(agent, iterable.get(heap))) {
       auto ok = add_weak_set_elements_from_array(agent, WeakSet::from_id(set.get(heap).id()), *source);
       if (!ok) return zw::Err(ok.error());
