@@ -10,7 +10,8 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
-#include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/wtf8/wtf8.h"
 
@@ -59,12 +60,13 @@ class TextPhase {
   JsResult<Value> run();
 
  private:
-  // An open non-empty container: an array collects its elements on values_ from `start`; an
-  // object holds itself and the key of the member being parsed.
+  // An open non-empty container: an array collects its elements on values_ from `start`, an
+  // object its members on members_ from `start` with the key of the member being parsed. The
+  // object is made when it closes, in one step with all its members (a repeated name keeps its
+  // first place and its last value); when it is made is not observable.
   struct Frame {
     bool is_array;
     size_t start;
-    Value object;
     std::optional<PropertyKey> key;
   };
 
@@ -74,6 +76,7 @@ class TextPhase {
   size_t pos_ = 0;
   std::vector<Frame> frames_;
   std::vector<Value> values_;
+  std::vector<ordinary::Entry> members_;
 
   bool at_end() const { return pos_ >= in_.size(); }
   char peek() const { return in_[pos_]; }
@@ -101,7 +104,7 @@ class TextPhase {
   JsResult<PropertyKey> parse_member_name();
   JsResult<Value> parse_number();
   JsResult<void> expect_word(std::string_view word);
-  JsResult<Value> new_object();
+  JsResult<Value> new_object(size_t start);
 };
 
 JsError TextPhase::unexpected_token_error() {
@@ -268,10 +271,14 @@ JsResult<void> TextPhase::expect_word(std::string_view word) {
   return zw::Ok();
 }
 
-JsResult<Value> TextPhase::new_object() {
-  auto o = ordinary::create_builtin_object(agent_, ProtoIntrinsics::Object, std::nullopt);
-  if (!o) return zw::Err(o.error());
-  return o->value();
+JsResult<Value> TextPhase::new_object(size_t start) {
+  // OrdinaryObjectCreate(%Object.prototype%) with the members from `start`, which then go.
+  const Object proto = intrinsic_default_proto(agent_, ProtoIntrinsics::Object);
+  auto o = ordinary::create_object(heap_, OrdinaryObject::from_id(proto.id()),
+                                   std::span<const ordinary::Entry>(members_.data() + start, members_.size() - start));
+  if (!o) return zw::Err(agent_.throw_allocation_exception(o.error()));
+  members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(start), members_.end());
+  return Value::heap(ValueTag::Object, o->id());
 }
 
 JsResult<Value> TextPhase::run() {
@@ -316,16 +323,16 @@ JsResult<Value> TextPhase::run() {
                                                                      "JSON text is nested deeper than 5000 levels"));
         }
         if (auto ok = room_for_one(frames_); !ok) return zw::Err(ok.error());
-        frames_.push_back(Frame{true, values_.size(), Value(), std::nullopt});
+        frames_.push_back(Frame{true, values_.size(), std::nullopt});
         continue;
       }
       case '{': {
         ++pos_;
-        auto o = new_object();
-        if (!o) return zw::Err(o.error());
         skip_space();
         if (!at_end() && peek() == '}') {
           ++pos_;
+          auto o = new_object(members_.size());
+          if (!o) return zw::Err(o.error());
           value = *o;
           break;
         }
@@ -336,7 +343,7 @@ JsResult<Value> TextPhase::run() {
         auto key = parse_member_name();
         if (!key) return zw::Err(key.error());
         if (auto ok = room_for_one(frames_); !ok) return zw::Err(ok.error());
-        frames_.push_back(Frame{false, 0, *o, *key});
+        frames_.push_back(Frame{false, members_.size(), *key});
         continue;
       }
       default:
@@ -362,9 +369,8 @@ JsResult<Value> TextPhase::run() {
       }
       Frame& f = frames_.back();
       if (!f.is_array) {
-        auto stored = operations_on_objects::create_ordinary_data_property_or_throw(
-            agent_, OrdinaryObject::from_id(f.object.heap_id()), *f.key, value);
-        if (!stored) return zw::Err(stored.error());
+        if (auto ok = room_for_one(members_); !ok) return zw::Err(ok.error());
+        members_.push_back(ordinary::Entry{*f.key, value});
         skip_space();
         if (at_end()) return zw::Err(end_error());
         if (peek() == ',') {
@@ -377,7 +383,9 @@ JsResult<Value> TextPhase::run() {
         }
         if (peek() != '}') return zw::Err(unexpected_token_error());
         ++pos_;
-        value = f.object;
+        auto o = new_object(f.start);
+        if (!o) return zw::Err(o.error());
+        value = *o;
         frames_.pop_back();
         continue;
       }

@@ -1,8 +1,8 @@
 #pragma once
 // The text phase of JSON.parse: one left-to-right pass over the WTF-8 bytes of the text that
 // builds script values directly. An explicit stack of open containers replaces recursion (at
-// most 5000 non-empty containers open), objects receive each member as soon as its value is
-// complete, arrays are made from the collected elements when they close.
+// most 5000 non-empty containers open); objects and arrays are made in one step from their
+// collected members or elements when they close.
 //
 // The pass runs no script and never collects, so the values held by its frames stay valid
 // unrooted. It ticks the interrupt countdown once per completed value (a poll never collects),
