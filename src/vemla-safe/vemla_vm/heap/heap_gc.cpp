@@ -221,7 +221,7 @@ class Collector {
         VEMLA_KIND_RECORD_ROW(FinalizationRegistry) VEMLA_KIND_RECORD_ROW(DataView) VEMLA_KIND_RECORD_ROW(ArrayBuffer)
         VEMLA_KIND_RECORD_ROW(BuiltinFunction) VEMLA_KIND_RECORD_ROW(BoundFunction)
         VEMLA_KIND_RECORD_ROW(ECMAScriptFunction) VEMLA_KIND_RECORD_ROW(RegExp)
-        VEMLA_KIND_RECORD_ROW(Generator) VEMLA_KIND_RECORD_ROW(AwaitReaction) VEMLA_KIND_RECORD_ROW(BuiltinConstructor)
+        VEMLA_KIND_RECORD_ROW(Generator) VEMLA_KIND_RECORD_ROW(AwaitReaction) VEMLA_KIND_RECORD_ROW(AsyncGenerator) VEMLA_KIND_RECORD_ROW(BuiltinConstructor)
         VEMLA_KIND_RECORD_ROW(Promise) VEMLA_KIND_RECORD_ROW(PromiseReaction)
         VEMLA_KIND_RECORD_ROW(PromiseResolvingFunction) VEMLA_KIND_RECORD_ROW(PromiseFinallyFunction)
         VEMLA_KIND_RECORD_ROW(PromiseGroup) VEMLA_KIND_RECORD_ROW(ArrayIterator)

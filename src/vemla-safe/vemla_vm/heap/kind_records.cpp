@@ -139,6 +139,11 @@ Generator create_generator(Heap& heap, uint8_t state) {
   r.state = state;
   return push_record<Generator>(heap, heap.kinds().generators, std::move(r), record_charge::kGenerator);
 }
+AsyncGenerator create_async_generator(Heap& heap, uint8_t state) {
+  AsyncGeneratorRecord r;
+  r.state = state;
+  return push_record<AsyncGenerator>(heap, heap.kinds().async_generators, std::move(r), record_charge::kAsyncGenerator);
+}
 AwaitReaction create_await_reaction(Heap& heap, uint32_t promise, bool must_be_unresolved) {
   AwaitReactionRecord r;
   r.promise = promise;

@@ -12,6 +12,7 @@
 // vectors through kind_records_gc.cpp, one row per kind in its kind table.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -46,6 +47,7 @@ struct BoundFunctionKind {};
 struct ECMAScriptFunctionKind {};
 struct RegExpKind {};
 struct GeneratorKind {};
+struct AsyncGeneratorKind {};
 struct AwaitReactionKind {};
 struct BuiltinConstructorKind {};
 struct ArrayIteratorKind {};
@@ -67,6 +69,7 @@ using BoundFunction = Handle<BoundFunctionKind>;
 using ECMAScriptFunction = Handle<ECMAScriptFunctionKind>;
 using RegExp = Handle<RegExpKind>;
 using Generator = Handle<GeneratorKind>;
+using AsyncGenerator = Handle<AsyncGeneratorKind>;
 using AwaitReaction = Handle<AwaitReactionKind>;
 using BuiltinConstructor = Handle<BuiltinConstructorKind>;
 using ArrayIterator = Handle<ArrayIteratorKind>;
@@ -302,6 +305,23 @@ struct GeneratorRecord {
   uint8_t state = 0;
 };
 
+// One request of an async generator's queue: its completion kind byte (0 normal, 1 throw,
+// 2 return), the value it resumes the body with and the promise (handle id) the caller got.
+struct AsyncGeneratorRequest {
+  Value value;
+  uint32_t promise = 0;
+  uint8_t kind = 0;
+};
+// An async generator object: its state byte (the async generator layer's state), its request
+// queue in arrival order and, while suspended at its start, at a yield or at an await, the
+// interpreter state it keeps (traced like a generator's).
+struct AsyncGeneratorRecord {
+  std::unique_ptr<SuspendedState> suspended;
+  std::deque<AsyncGeneratorRequest> queue;
+  uint32_t backing = 0;
+  uint8_t state = 0;
+};
+
 // A suspended async function body waiting on a promise: one record per activation, reused across
 // its awaits. `suspended` holds the saved interpreter state with its execution context (null
 // while the body runs and once it has finished); `promise` is the function's result promise and
@@ -407,6 +427,7 @@ struct KindRecords {
   std::vector<ECMAScriptFunctionRecord> ecmascript_functions;
   std::vector<RegExpRecord> reg_exps;
   std::vector<GeneratorRecord> generators;
+  std::vector<AsyncGeneratorRecord> async_generators;
   std::vector<AwaitReactionRecord> await_reactions;
   std::vector<BuiltinConstructorRecord> builtin_constructors;
   // Promises, their reactions, resolving and finally functions and combinator groups.
@@ -430,7 +451,7 @@ inline constexpr uint64_t kMapIterator = 24, kSetIterator = 24;
 inline constexpr uint64_t kArray = 16, kMap = 96, kSet = 72, kDate = 16, kError = 24, kPrimitiveObject = 12,
                           kProxy = 16, kModule = 24, kWeakSet = 56, kFinalizationRegistry = 144, kDataView = 16, kArrayBuffer = 32,
                           kBuiltinFunction = 40, kBoundFunction = 44, kECMAScriptFunction = 72, kRegExp = 32,
-                          kGenerator = 24, kAwaitReaction = 184, kBuiltinConstructor = 48, kArrayIterator = 24,
+                          kGenerator = 24, kAsyncGenerator = 216, kAwaitReaction = 184, kBuiltinConstructor = 48, kArrayIterator = 24,
                           kStringIterator = 24;
 }
 

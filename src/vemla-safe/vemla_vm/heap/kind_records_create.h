@@ -32,6 +32,8 @@ ECMAScriptFunction create_ecmascript_function(Heap& heap, ECMAScriptFunctionReco
 RegExp create_reg_exp(Heap& heap, RegExpRecord r);
 // A generator in `state` with no suspended interpreter state yet.
 Generator create_generator(Heap& heap, uint8_t state);
+// An async generator in `state` with an empty queue and no suspended interpreter state yet.
+AsyncGenerator create_async_generator(Heap& heap, uint8_t state);
 // An await reaction record for the result promise `promise`, with no suspended state yet.
 AwaitReaction create_await_reaction(Heap& heap, uint32_t promise, bool must_be_unresolved);
 BuiltinConstructor create_builtin_constructor(Heap& heap, BuiltinConstructorRecord r);

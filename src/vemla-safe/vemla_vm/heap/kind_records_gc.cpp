@@ -196,6 +196,7 @@ bool is_kind_record(GcKind k) {
     case GcKind::PrimitiveObject: case GcKind::Proxy: case GcKind::Module: case GcKind::WeakSet:
     case GcKind::FinalizationRegistry: case GcKind::DataView: case GcKind::ArrayBuffer: case GcKind::BuiltinFunction:
     case GcKind::BoundFunction: case GcKind::ECMAScriptFunction: case GcKind::RegExp: case GcKind::Generator: case GcKind::AwaitReaction:
+    case GcKind::AsyncGenerator:
     case GcKind::BuiltinConstructor: case GcKind::ArrayIterator: case GcKind::StringIterator: case GcKind::Promise: case GcKind::PromiseReaction:
     case GcKind::PromiseResolvingFunction: case GcKind::PromiseFinallyFunction: case GcKind::PromiseGroup:
     case GcKind::MapIterator: case GcKind::SetIterator:
@@ -225,6 +226,7 @@ uint64_t length(const KindRecords& r, GcKind k) {
     case GcKind::RegExp: return r.reg_exps.size();
     case GcKind::Generator: return r.generators.size();
     case GcKind::AwaitReaction: return r.await_reactions.size();
+    case GcKind::AsyncGenerator: return r.async_generators.size();
     case GcKind::BuiltinConstructor: return r.builtin_constructors.size();
     case GcKind::ArrayIterator: return r.array_iterators.size();
     case GcKind::MapIterator: return r.map_iterators.size();
@@ -283,6 +285,16 @@ void trace(const KindRecords& r, GcKind k, uint32_t i, WorkQueues& q) {
       mark_backing(r.generators[i].backing, q);
       if (r.generators[i].suspended) r.generators[i].suspended->mark(q);
       return;
+    case GcKind::AsyncGenerator: {
+      const AsyncGeneratorRecord& g = r.async_generators[i];
+      mark_backing(g.backing, q);
+      for (const AsyncGeneratorRequest& x : g.queue) {
+        mark_values(x.value, q);
+        mark_handle(GcKind::Promise, x.promise, q);
+      }
+      if (g.suspended) g.suspended->mark(q);
+      return;
+    }
     case GcKind::AwaitReaction:
       mark_handle(GcKind::Promise, r.await_reactions[i].promise, q);
       if (r.await_reactions[i].suspended) r.await_reactions[i].suspended->mark(q);
@@ -482,6 +494,16 @@ void sweep(KindRecords& r, GcKind k, const HeapBits&, const CompactionLists& c) 
     case GcKind::Generator:
       compact_records(r.generators, k, c, [&](GeneratorRecord& g) {
         sweep_backing(g.backing, c);
+        if (g.suspended) g.suspended->sweep(c);
+      });
+      return;
+    case GcKind::AsyncGenerator:
+      compact_records(r.async_generators, k, c, [&](AsyncGeneratorRecord& g) {
+        sweep_backing(g.backing, c);
+        for (AsyncGeneratorRequest& x : g.queue) {
+          sweep_values(x.value, c);
+          sweep_handle(GcKind::Promise, x.promise, c);
+        }
         if (g.suspended) g.suspended->sweep(c);
       });
       return;

@@ -67,8 +67,6 @@ JsResult<Generator> this_generator(Agent& agent, Value this_value) {
 // Steps 2-5 of GeneratorResume and GeneratorResumeAbrupt at a yield: the generator runs, then
 // its state follows the run's outcome. The generator is rooted while it runs.
 GeneratorRun run(Agent& agent, Generator g, ResumptionKind kind, Value value, GcScope& gc) {
-  ResumeEntry entry = g_entry.load(std::memory_order_acquire);
-  if (!entry) engine_fault("a generator resumed with no interpreter installed");
   Heap& heap = agent.heap();
   GeneratorRecord& r = record(heap, g);
   std::unique_ptr<SuspendedState> state = std::move(r.suspended);
@@ -76,7 +74,8 @@ GeneratorRun run(Agent& agent, Generator g, ResumptionKind kind, Value value, Gc
   set_state(r, GeneratorState::Executing);
   NativeScope scope(heap);
   Scoped<> rooted(heap, Value::heap(ValueTag::Generator, g.id()));
-  GeneratorRun out = entry(agent, std::move(state), kind, value, gc);
+  GeneratorRun out = run_saved_state(agent, std::move(state), kind, value, gc);
+  if (out.outcome == GeneratorRun::Outcome::Await) engine_fault("internal error: entered unreachable code");
   GeneratorRecord& after = record(heap, Generator::from_id(rooted.get(heap).heap_id()));
   if (out.outcome == GeneratorRun::Outcome::Yield) {
     after.suspended = std::move(out.state);
@@ -96,11 +95,19 @@ JsResult<Value> wrapped(Agent& agent, GeneratorRun&& out) {
     case GeneratorRun::Outcome::Yield:
       if (out.result_object) return out.value;
       return result_object(agent, out.value, false);
+    case GeneratorRun::Outcome::Await: break;
   }
   return zw::Err(out.error);
 }
 
 }  // namespace
+
+GeneratorRun run_saved_state(Agent& agent, std::unique_ptr<SuspendedState> state, ResumptionKind kind, Value value,
+                             GcScope& gc) {
+  ResumeEntry entry = g_entry.load(std::memory_order_acquire);
+  if (!entry) engine_fault("a generator resumed with no interpreter installed");
+  return entry(agent, std::move(state), kind, value, gc);
+}
 
 void install_resume_entry(ResumeEntry entry) {
   ResumeEntry expected = nullptr;
@@ -152,6 +159,7 @@ GeneratorStep resume(Agent& agent, Generator g, Value value, bool wrap, GcScope&
       if (out.result_object) return GeneratorStep{GeneratorStep::Kind::ResultObject, out.value, {}};
       if (!wrap) return GeneratorStep{GeneratorStep::Kind::Yielded, out.value, {}};
       return object(result_object(agent, out.value, false));
+    case GeneratorRun::Outcome::Await: break;
   }
   return GeneratorStep{};
 }

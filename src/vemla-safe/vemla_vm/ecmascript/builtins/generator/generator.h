@@ -35,9 +35,10 @@ enum class ResumptionKind : uint8_t {
 
 // What one run of a generator's code ended with. A yield hands its saved state back (`state`);
 // `result_object` is set for a yield that hands over a complete iterator result (a delegating
-// yield), clear for a plain yield expression's value.
+// yield), clear for a plain yield expression's value. An async generator's code also stops at
+// an await, handing its state back with the awaited value.
 struct GeneratorRun {
-  enum class Outcome : uint8_t { Yield, Return, Throw };
+  enum class Outcome : uint8_t { Yield, Return, Throw, Await };
   Outcome outcome = Outcome::Return;
   bool result_object = false;
   Value value;
@@ -52,6 +53,9 @@ using ResumeEntry = GeneratorRun (*)(Agent& agent, std::unique_ptr<SuspendedStat
                                      Value value, GcScope& gc);
 // Installs the entry (once per process; a second, different entry is an engine fault).
 void install_resume_entry(ResumeEntry entry);
+// Runs a saved state through the installed entry (the async generator layer's resumptions).
+GeneratorRun run_saved_state(Agent& agent, std::unique_ptr<SuspendedState> state, ResumptionKind kind, Value value,
+                             GcScope& gc);
 
 // A new generator suspended at its start, holding `state` (charged to the heap with its record).
 Generator create(Heap& heap, std::unique_ptr<SuspendedState> state, uint64_t state_bytes);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/async_function_objects/async_function_constructor.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/async_generator_objects/async_generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_iterator_objects/array_iterator.h"
@@ -94,6 +95,11 @@ constexpr Landed kLanded[] = {
     {Behaviour::FinalizationRegistryPrototypeUnregister, &weak_ref::finalization_registry_unregister},
     {Behaviour::GeneratorFunctionConstructor, &generator_function_constructor::constructor},
     {Behaviour::AsyncFunctionConstructor, &async_function_constructor::constructor},
+    {Behaviour::AsyncGeneratorFunctionConstructor, &generator_function_constructor::async_constructor},
+    {Behaviour::AsyncGeneratorPrototypeNext, &async_generator::next},
+    {Behaviour::AsyncGeneratorPrototypeReturn, &async_generator::return_},
+    {Behaviour::AsyncGeneratorPrototypeThrow, &async_generator::throw_},
+    {Behaviour::AsyncIteratorPrototypeSymbolAsyncIterator, &generator::iterator_prototype_symbol_iterator},
     {Behaviour::GeneratorPrototypeNext, &generator::next},
     {Behaviour::GeneratorPrototypeReturn, &generator::return_},
     {Behaviour::GeneratorPrototypeThrow, &generator::throw_},

@@ -93,6 +93,7 @@ uint32_t* backing_field(Heap& heap, Object o) {
     case ValueTag::Date: return &field_of<Date>(heap, k.dates, o, "Date");
     case ValueTag::RegExp: return &field_of<RegExp>(heap, k.reg_exps, o, "RegExp");
     case ValueTag::Generator: return &field_of<Generator>(heap, k.generators, o, "Generator");
+    case ValueTag::AsyncGenerator: return &field_of<AsyncGenerator>(heap, k.async_generators, o, "AsyncGenerator");
     case ValueTag::ArrayIterator: return &field_of<ArrayIterator>(heap, k.array_iterators, o, "ArrayIterator");
     case ValueTag::MapIterator: return &field_of<MapIterator>(heap, k.map_iterators, o, "MapIterator");
     case ValueTag::SetIterator: return &field_of<SetIterator>(heap, k.set_iterators, o, "SetIterator");

@@ -82,12 +82,10 @@ JsResult<Value> evaluate_body(Agent& agent, ECMAScriptFunction f, Value this_val
   if (!store) engine_fault("a script function called with no executable store registered");
   const Executable exe = ef::executable(agent.heap(), f);
   switch (ef::kind(agent.heap(), f)) {
-    case FunctionKind::Generator: return generator_body::start(agent, *store, f, this_value, arguments, gc);
+    case FunctionKind::Generator:
+    case FunctionKind::AsyncGenerator: return generator_body::start(agent, *store, f, this_value, arguments, gc);
     case FunctionKind::Async:
     case FunctionKind::AsyncArrow: return async_function_body::start(agent, *store, f, this_value, arguments, gc);
-    case FunctionKind::AsyncGenerator:
-      return zw::Err(agent.create_exception_with_static_message(ErrorKind::TypeError,
-                                                                "async generators are not available yet"));
     default: break;
   }
   std::vector<Value> args(arguments.begin(), arguments.end());

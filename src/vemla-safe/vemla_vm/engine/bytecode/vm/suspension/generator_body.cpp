@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/async_generator_objects/async_generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
@@ -47,14 +48,14 @@ GeneratorRun resume_entry(Agent& agent, std::unique_ptr<SuspendedState> state, R
       out.outcome = GeneratorRun::Outcome::Throw;
       out.error = r.error;
       return out;
-    case ExecutionResult::Kind::Yield: break;
-    case ExecutionResult::Kind::Await: engine_fault("internal error: entered unreachable code");
+    case ExecutionResult::Kind::Yield:
+    case ExecutionResult::Kind::Await: break;
   }
-  if (!r.suspended) engine_fault("a yield without its saved state");
+  if (!r.suspended) engine_fault("a suspension without its saved state");
   saved->vm = std::move(r.suspended);
   saved->context = context;
   agent.heap().charge(saved->bytes());
-  out.outcome = GeneratorRun::Outcome::Yield;
+  out.outcome = r.kind == ExecutionResult::Kind::Await ? GeneratorRun::Outcome::Await : GeneratorRun::Outcome::Yield;
   out.result_object = !r.yield_value;
   out.value = r.value;
   out.state = std::move(state);
@@ -81,17 +82,23 @@ JsResult<Value> start(Agent& agent, ExecutableStore& store, ECMAScriptFunction f
   const uint64_t charge = saved->bytes();
   NativeScope scope(heap);
   Scoped<> function(heap, Value::heap(ValueTag::ECMAScriptFunction, f.id()));
-  Generator g = generator::create(heap, std::move(saved), charge);
-  // OrdinaryCreateFromConstructor(F, "%GeneratorPrototype%"): the generator is held by its
-  // handle while F's "prototype" is read.
-  Scoped<> rooted(heap, Value::heap(ValueTag::Generator, g.id()));
+  const bool async = ef::kind(heap, f) == FunctionKind::AsyncGenerator;
+  const ValueTag tag = async ? ValueTag::AsyncGenerator : ValueTag::Generator;
+  const uint32_t id = async ? async_generator::create(heap, std::move(saved), charge).id()
+                            : generator::create(heap, std::move(saved), charge).id();
+  // OrdinaryCreateFromConstructor(F, "%GeneratorPrototype%" or "%AsyncGeneratorPrototype%"): the
+  // generator is held by its handle while F's "prototype" is read.
+  Scoped<> rooted(heap, Value::heap(tag, id));
   Object constructor = *Object::try_from_value(function.get(heap));
-  auto o = ordinary::ordinary_create_from_constructor(agent, Object::make(ValueTag::Generator, g.id()), constructor,
-                                                      ProtoIntrinsics::Generator, gc);
+  auto o = ordinary::ordinary_create_from_constructor(agent, Object::make(tag, id), constructor,
+                                                      async ? ProtoIntrinsics::AsyncGenerator : ProtoIntrinsics::Generator, gc);
   if (!o) return zw::Err(o.error());
   return o->value();
 }
 
-void install() { generator::install_resume_entry(&resume_entry); }
+void install() {
+  generator::install_resume_entry(&resume_entry);
+  async_generator::install();
+}
 
 }  // namespace vemla::bytecode::generator_body

@@ -14,9 +14,11 @@ class ExecutableStore;
 
 namespace generator_body {
 
-// EvaluateGeneratorBody: runs F's prologue (parameters and declarations) in the callee context
-// the caller pushed, in a Vm of its own, and answers a generator suspended at its start whose
-// prototype comes from F's "prototype" (%GeneratorPrototype% when that is no object).
+// EvaluateGeneratorBody and EvaluateAsyncGeneratorBody: runs F's prologue (parameters and
+// declarations) in the callee context the caller pushed, in a Vm of its own, and answers a
+// generator (an async generator for an async generator function) suspended at its start whose
+// prototype comes from F's "prototype" (%GeneratorPrototype% or %AsyncGeneratorPrototype% when
+// that is no object).
 JsResult<Value> start(Agent& agent, ExecutableStore& store, ECMAScriptFunction f, Value this_value,
                       std::span<const Value> arguments, GcScope& gc);
 

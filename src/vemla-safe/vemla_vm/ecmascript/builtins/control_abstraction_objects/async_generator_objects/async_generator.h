@@ -1,0 +1,46 @@
+#pragma once
+// Async generator objects: the record's states and request queue, the operations that drive it
+// (AsyncGeneratorEnqueue, AsyncGeneratorResume, AsyncGeneratorYield, AsyncGeneratorCompleteStep,
+// AsyncGeneratorAwaitReturn, AsyncGeneratorDrainQueue), the continuation of its promise
+// reactions, and the methods next, return and throw of %AsyncGeneratorPrototype%.
+//
+// Requests are served strictly in queue order, one resumption at a time; each request's promise
+// settles once, when its step completes. The body's code runs through the generator layer's
+// resumption entry (generator.h), which also answers its awaits. Driving is a loop: a yield with
+// requests queued resumes the body again in the same native frame.
+
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
+#include "vemla-safe/vemla_vm/heap/kind_records.h"
+
+namespace vemla::async_generator {
+
+#define VEMLA_ASYNC_GENERATOR_STATES(X) \
+  X(SuspendedStart) X(SuspendedYield) X(Executing) X(Awaiting) X(DrainingQueue) X(Completed)
+enum class AsyncGeneratorState : uint8_t {
+#define VEMLA_ASYNC_GENERATOR_STATE_ENUM(name) name,
+  VEMLA_ASYNC_GENERATOR_STATES(VEMLA_ASYNC_GENERATOR_STATE_ENUM)
+#undef VEMLA_ASYNC_GENERATOR_STATE_ENUM
+};
+
+// A new async generator suspended at its start, holding `state` (charged with its record).
+AsyncGenerator create(Heap& heap, std::unique_ptr<SuspendedState> state, uint64_t state_bytes);
+AsyncGeneratorState state(const Heap& heap, AsyncGenerator g);
+
+// %AsyncGeneratorPrototype%.next, .return and .throw: each answers a promise (a wrong this value
+// rejects it).
+JsResult<Value> next(Agent& agent, Value this_value, std::span<const Value> arguments,
+                     std::optional<Object> new_target, GcScope& gc);
+JsResult<Value> return_(Agent& agent, Value this_value, std::span<const Value> arguments,
+                        std::optional<Object> new_target, GcScope& gc);
+JsResult<Value> throw_(Agent& agent, Value this_value, std::span<const Value> arguments,
+                       std::optional<Object> new_target, GcScope& gc);
+
+// Installs the async generator row of the promise reaction jobs (once per process).
+void install();
+
+}  // namespace vemla::async_generator
