@@ -10,6 +10,8 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/map_objects/map_iterator.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/set_objects/set_iterator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/iteration/async_from_sync_iterator_continuation.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_iterator.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/behaviour_entries.h"
@@ -138,11 +140,16 @@ JsResult<std::optional<Value>> read_iterator_result(Agent& agent, GcScope& gc, V
   return std::optional<Value>(*value);
 }
 
-// Whether `f` is %StringIteratorPrototype%.next (of any realm: its step is realm-free).
-bool is_string_iterator_next(const Heap& heap, Value f) {
+// Whether `f` is a built-in function of behaviour `b` (of any realm: the iterator steps below are
+// realm-free, but for the [key, value] pairs, which are made in the running realm as next makes
+// them).
+bool runs_behaviour(const Heap& heap, Value f, Behaviour b) {
   if (f.tag() != ValueTag::BuiltinFunction) return false;
   const BuiltinFunctionRecord& rec = builtin_function::record(heap, BuiltinFunction::from_id(f.heap_id()));
-  return rec.behaviour == &realm::behaviour_entry(Behaviour::StringIteratorPrototypeNext);
+  return rec.behaviour == &realm::behaviour_entry(b);
+}
+bool is_string_iterator_next(const Heap& heap, Value f) {
+  return runs_behaviour(heap, f, Behaviour::StringIteratorPrototypeNext);
 }
 
 JsResult<std::optional<Value>> step_record(Agent& agent, GcScope& gc, Vm& vm) {
@@ -164,6 +171,14 @@ JsResult<std::optional<Value>> step_record(Agent& agent, GcScope& gc, Vm& vm) {
         std::optional<String> c = string_iterator::next_direct(heap, StringIterator::from_id(r.iterator.heap_id()));
         if (!c) return std::optional<Value>();
         return std::optional<Value>(c->value());
+      }
+      // So do Map and Set iterators, through the cores of their next.
+      const Value next = r.next_method;
+      if (r.iterator.tag() == ValueTag::MapIterator && runs_behaviour(heap, next, Behaviour::MapIteratorPrototypeNext)) {
+        return map_iterator_prototype::next_direct(agent, MapIterator::from_id(r.iterator.heap_id()));
+      }
+      if (r.iterator.tag() == ValueTag::SetIterator && runs_behaviour(heap, next, Behaviour::SetIteratorPrototypeNext)) {
+        return set_iterator_prototype::next_direct(agent, SetIterator::from_id(r.iterator.heap_id()));
       }
       JsResult<Value> result = ops::call(agent, r.next_method, r.iterator, {}, gc);
       if (!result) return zw::Err(result.error());
@@ -554,13 +569,55 @@ JsResult<Continuation> iterator_value(Agent& agent, GcScope& gc, Vm& vm, const C
   return Continuation::Continue;
 }
 
+namespace {
+
+// %AsyncFromSyncIteratorPrototype%.throw(value) of the record on top, the value taken from the
+// result register: a promise for the synchronous throw method's result, rejected when there is
+// none (after closing the synchronous iterator) or when it fails.
+JsResult<Value> async_from_sync_throw(Agent& agent, GcScope& gc, Vm& vm) {
+  Heap& heap = agent.heap();
+  const Value argument = vm.result.is_some() ? vm.result : Value::undefined();
+  NativeScope scope(heap);
+  Scoped<> rooted_argument(heap, argument);
+  vm.result = Value();
+  // 5. throw = GetMethod(syncIterator, "throw"); IfAbruptRejectPromise.
+  JsResult<std::optional<Object>> method = ops::get_method(agent, top(vm).iterator, inline_key(heap, "throw"), gc);
+  if (!method) return async_from_sync::rejected_promise_for(agent, method.error());
+  // 7. None: close the synchronous iterator, then reject with a TypeError (or the close's error).
+  if (!*method) {
+    JsResult<Value> closed =
+        iter_ops::iterator_close_with_value(agent, Object::from_value(top(vm).iterator), Value::undefined(), gc);
+    if (!closed) return async_from_sync::rejected_promise_for(agent, closed.error());
+    return async_from_sync::rejected_promise_for(agent, type_error(agent, "Iterator protocol violation: no throw method found"));
+  }
+  // 8-10. Call(throw, syncIterator, « value »); a non-object result rejects.
+  const Value value = rooted_argument.get(heap);
+  JsResult<Value> result = ops::call(agent, (*method)->value(), top(vm).iterator, std::span<const Value>(&value, 1), gc);
+  if (result && !result->is_object()) {
+    result = zw::Err(type_error(agent, "Iterator protocol violation: throw method returned non-object value"));
+  }
+  if (!result) return async_from_sync::rejected_promise_for(agent, result.error());
+  // 11. The continuation, closing the synchronous iterator on a rejected value.
+  Scoped<> rooted(heap, *result);
+  const PromiseCapability capability = PromiseCapability::create(agent);
+  return async_from_sync::async_from_sync_iterator_continuation(
+      agent, Object::from_value(rooted.get(heap)), capability, Object::from_value(top(vm).iterator), true, gc);
+}
+
+}  // namespace
+
 JsResult<Continuation> iterator_throw(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in) {
   Heap& heap = agent.heap();
   VmIteratorRecord& r = top(vm);
+  if (r.kind == IteratorRecordKind::AsyncFromSyncGenericIterator) {
+    JsResult<Value> promise = async_from_sync_throw(agent, gc, vm);
+    if (!promise) return zw::Err(promise.error());
+    vm.result = *promise;
+    return Continuation::Continue;
+  }
   // Only the protocol has a throw method (Array iterators and argument lists have none).
   if (r.kind != IteratorRecordKind::GenericIterator) {
-    if (r.kind == IteratorRecordKind::AsyncFromSyncGenericIterator || r.kind == IteratorRecordKind::ObjectProperties)
-      engine_fault("IteratorThrow on a record it does not accept");
+    if (r.kind == IteratorRecordKind::ObjectProperties) engine_fault("IteratorThrow on a record it does not accept");
     vm.result = Value();
     take_jump(agent, vm, in, "No iterator throw method found, jumping to ");
     return Continuation::Continue;
