@@ -4,10 +4,16 @@
 // calls (text widths and breakers) of one cold layout as counters.
 //
 // The peer is headless Chromium's forced layout of the same pages (performance.now() around
-// offsetHeight after a width change), measured by hand and compared as a ratio.
+// offsetHeight after the root's width changes), measured by tools/oracle/bench_chromium.mjs and
+// compared as a ratio. On the shared build machine (2026-12-17, chromium-headless-shell 156,
+// medians): news 57 ms, 10,000 paragraphs 108 ms, staircase 0.3 ms, 100 KB word 0.8 ms; ours
+// 117-172 ms, 132-148 ms, 141-208 ms and 0.011 ms. The staircase takes F + 2 placement rounds per
+// float as specified; the renderer's render budget, charged for every extra round, ends such a
+// page in the layout limit.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -64,15 +70,18 @@ struct Page {
 
 void cold(benchmark::State& state, const std::string& markup) {
   uint64_t widths = 0, breakers = 0, passes = 0;
+  std::unique_ptr<Page> p;
   for (auto _ : state) {
+    // Making and dropping the document stay outside the timed region.
     state.PauseTiming();
-    Page p(markup);
-    const uint64_t w0 = p.host.text_widths, b0 = p.host.breakers;
+    p.reset();
+    p = std::make_unique<Page>(markup);
+    const uint64_t w0 = p->host.text_widths, b0 = p->host.breakers;
     state.ResumeTiming();
-    Layout(p.doc, p.cx).layout_document(800);
+    Layout(p->doc, p->cx).layout_document(800);
     state.PauseTiming();
-    widths += p.host.text_widths - w0;
-    breakers += p.host.breakers - b0;
+    widths += p->host.text_widths - w0;
+    breakers += p->host.breakers - b0;
     ++passes;
     state.ResumeTiming();
   }

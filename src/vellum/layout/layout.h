@@ -83,10 +83,23 @@ class Layout {
 
   // --- Elements ---
   // The computed style of a tag element; a leaf's box properties are the defaults.
-  const CssProperties& css(ElementId e) const;
+  const CssProperties& css(ElementId e) const {
+    const ElementData& d = doc.el(e);
+    return d.parts ? d.parts->css : default_css();
+  }
   // The style a leaf takes its text properties from (its parent's); a tag element's own.
-  const CssProperties& text_css(ElementId e) const;
-  StyleDisplay display(ElementId e) const;
+  const CssProperties& text_css(ElementId e) const {
+    const ElementData& d = doc.el(e);
+    if (d.parts) return d.parts->css;
+    if (d.parent != kNoElement && doc.el(d.parent).parts) return doc.el(d.parent).parts->css;
+    return default_css();
+  }
+  StyleDisplay display(ElementId e) const {
+    const ElementData& d = doc.el(e);
+    if (d.parts) return d.parts->css.display;
+    return is_text_kind(d.kind) ? d.leaf_display : StyleDisplay::None;
+  }
+  static const CssProperties& default_css();
   const FontMetrics& font_metrics(ElementId e) const { return text_css(e).font_metrics; }
   bool is_text(ElementId e) const { return doc.el(e).kind == ElementKind::text; }
   bool is_space(ElementId e) const { return doc.el(e).kind == ElementKind::whitespace; }

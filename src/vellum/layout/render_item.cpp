@@ -25,22 +25,7 @@ bool ScrollView::is_point_inside(float x, float y) const {
 
 // --- RenderTree ---
 
-RenderItem* RenderTree::get(RenderItemId id) {
-  if (id.slot >= items.size()) return nullptr;
-  RenderItem& r = items[id.slot];
-  return r.alive && r.generation == id.generation ? &r : nullptr;
-}
-const RenderItem* RenderTree::get(RenderItemId id) const {
-  return const_cast<RenderTree*>(this)->get(id);
-}
-RenderItem& RenderTree::item(RenderItemId id) {
-  RenderItem* r = get(id);
-  ZW_ASSERT(r != nullptr, "a live render item");
-  return *r;
-}
-const RenderItem& RenderTree::item(RenderItemId id) const {
-  return const_cast<RenderTree*>(this)->item(id);
-}
+void RenderTree::stale(RenderItemId) { ::zw::fatal("a live render item"); }
 
 std::pair<size_t, size_t> RenderTree::counts() const {
   size_t live = 0;
@@ -115,34 +100,13 @@ LayoutState& layout_state(Document& doc) {
 
 Layout::Layout(Document& d, StyleCx& c) : doc(d), cx(c), st(layout_state(d)) {}
 
-namespace {
-const CssProperties& default_css() {
+const CssProperties& Layout::default_css() {
   static const CssProperties kDefaults = [] {
     CssProperties p;
     p.display = StyleDisplay::InlineText;
     return p;
   }();
   return kDefaults;
-}
-}  // namespace
-
-const CssProperties& Layout::css(ElementId e) const {
-  const ElementData& d = doc.el(e);
-  return d.parts ? d.parts->css : default_css();
-}
-
-const CssProperties& Layout::text_css(ElementId e) const {
-  const ElementData& d = doc.el(e);
-  if (d.parts) return d.parts->css;
-  if (d.parent != kNoElement && doc.el(d.parent).parts) return doc.el(d.parent).parts->css;
-  return default_css();
-}
-
-StyleDisplay Layout::display(ElementId e) const {
-  const ElementData& d = doc.el(e);
-  if (d.parts) return d.parts->css.display;
-  if (is_text_kind(d.kind)) return d.leaf_display;
-  return StyleDisplay::None;
 }
 
 bool Layout::is_replaced_element(ElementId e) const {

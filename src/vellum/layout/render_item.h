@@ -148,12 +148,25 @@ struct RenderItem {
 // The arena. Records stay in place when freed until their slot is taken again.
 class RenderTree {
  public:
-  // The record of a live handle, else null.
-  RenderItem* get(RenderItemId id);
-  const RenderItem* get(RenderItemId id) const;
+  // The record of a live handle, else null. Two comparisons and a flag read: every layout step
+  // goes through here, so it stays inline.
+  RenderItem* get(RenderItemId id) {
+    if (id.slot >= items.size()) return nullptr;
+    RenderItem& r = items[id.slot];
+    return r.alive && r.generation == id.generation ? &r : nullptr;
+  }
+  const RenderItem* get(RenderItemId id) const {
+    return const_cast<RenderTree*>(this)->get(id);
+  }
   // The record of a handle that must be live (stops with "a live render item").
-  RenderItem& item(RenderItemId id);
-  const RenderItem& item(RenderItemId id) const;
+  RenderItem& item(RenderItemId id) {
+    RenderItem* r = get(id);
+    if (r == nullptr) [[unlikely]]
+      stale(id);
+    return *r;
+  }
+  const RenderItem& item(RenderItemId id) const { return const_cast<RenderTree*>(this)->item(id); }
+  [[noreturn]] static void stale(RenderItemId id);
   bool alive(RenderItemId id) const { return get(id) != nullptr; }
   // (live items, slots).
   std::pair<size_t, size_t> counts() const;
