@@ -67,16 +67,22 @@ void rehash_if_needed(const Heap& heap, KeyedTableRef t) {
   t.rehash = 0;
 }
 
-std::optional<uint32_t> find(const Heap& heap, KeyedTableRef t, Value key) {
+Probe probe(const Heap& heap, KeyedTableRef t, Value key) {
   rehash_if_needed(heap, t);
-  auto at = t.table.find(key_hash(heap, key),
-                         [&](uint32_t slot) { return same_value_zero(heap, t.keys[slot - 1], key); });
-  if (!at) return std::nullopt;
-  return t.table.slot(*at) - 1;
+  const uint64_t hash = key_hash(heap, key);
+  auto at = t.table.find(hash, [&](uint32_t slot) { return same_value_zero(heap, t.keys[slot - 1], key); });
+  if (!at) return Probe{std::nullopt, hash};
+  return Probe{t.table.slot(*at) - 1, hash};
 }
+
+std::optional<uint32_t> find(const Heap& heap, KeyedTableRef t, Value key) { return probe(heap, t, key).position; }
 
 uint32_t insert_new(Heap& heap, KeyedTableRef t, Value key) {
   rehash_if_needed(heap, t);
+  return insert_new(heap, t, key, key_hash(heap, key));
+}
+
+uint32_t insert_new(Heap& heap, KeyedTableRef t, Value key, uint64_t hash) {
   if (t.keys.size() >= UINT32_MAX - 1) zw::fatal("keyed collection indexes are u32");
   uint32_t position = static_cast<uint32_t>(t.keys.size());
   heap.grow([&] {
@@ -86,7 +92,7 @@ uint32_t insert_new(Heap& heap, KeyedTableRef t, Value key) {
     }
   });
   t.keys.push_back(key);
-  t.table.insert_unique(key_hash(heap, key), position + 1);
+  t.table.insert_unique(hash, position + 1);
   return position;
 }
 
@@ -100,8 +106,11 @@ void reserve(Heap& heap, KeyedTableRef t, uint64_t n) {
 
 void erase(const Heap& heap, KeyedTableRef t, uint32_t position) {
   rehash_if_needed(heap, t);
-  Value key = t.keys[position];
-  auto at = t.table.find(key_hash(heap, key), [&](uint32_t slot) { return slot == position + 1; });
+  erase(t, position, key_hash(heap, t.keys[position]));
+}
+
+void erase(KeyedTableRef t, uint32_t position, uint64_t hash) {
+  auto at = t.table.find(hash, [&](uint32_t slot) { return slot == position + 1; });
   if (!at) zw::fatal("keyed collection entry missing from its table");
   t.table.erase(*at);
   t.keys[position] = Value();

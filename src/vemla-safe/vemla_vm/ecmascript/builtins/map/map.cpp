@@ -38,12 +38,13 @@ void set(Heap& heap, Map m, Value key, Value value) {
   key = keyed::normalize_key(heap, key);
   keyed::KeyedTableRef t = ref(heap, m);
   std::vector<Value>& values = heap.kinds().maps.values[at(heap, m)];
-  if (auto position = keyed::find(heap, t, key)) {
-    values[*position] = value;
+  const keyed::Probe found = keyed::probe(heap, t, key);
+  if (found.position) {
+    values[*found.position] = value;
     return;
   }
   heap.grow([&] { keyed::reserve_one(values); });
-  keyed::insert_new(heap, t, key);
+  keyed::insert_new(heap, t, key, found.hash);
   values.push_back(value);
   heap.charge(kEntryCharge);
 }
@@ -78,21 +79,22 @@ void bulk_fill(Heap& heap, Map m, std::span<const Value> keys, std::span<const V
   // 2. Add each pair in order.
   for (size_t n = 0; n < keys.size(); ++n) {
     const Value key = keyed::normalize_key(heap, keys[n]);
-    if (auto position = keyed::find(heap, t, key)) {
-      vals[*position] = values[n];
+    const keyed::Probe found = keyed::probe(heap, t, key);
+    if (found.position) {
+      vals[*found.position] = values[n];
       continue;
     }
-    keyed::insert_new(heap, t, key);
+    keyed::insert_new(heap, t, key, found.hash);
     vals.push_back(values[n]);
   }
 }
 
 bool remove(Heap& heap, Map m, Value key) {
   keyed::KeyedTableRef t = ref(heap, m);
-  auto position = keyed::find(heap, t, keyed::normalize_key(heap, key));
-  if (!position) return false;
-  keyed::erase(heap, t, *position);
-  heap.kinds().maps.values[at(heap, m)][*position] = Value();
+  const keyed::Probe found = keyed::probe(heap, t, keyed::normalize_key(heap, key));
+  if (!found.position) return false;
+  keyed::erase(t, *found.position, found.hash);
+  heap.kinds().maps.values[at(heap, m)][*found.position] = Value();
   return true;
 }
 

@@ -30,8 +30,9 @@ bool has(const Heap& heap, Set s, Value key) {
 void add(Heap& heap, Set s, Value key) {
   key = keyed::normalize_key(heap, key);
   keyed::KeyedTableRef t = ref(heap, s);
-  if (keyed::find(heap, t, key)) return;
-  keyed::insert_new(heap, t, key);
+  const keyed::Probe found = keyed::probe(heap, t, key);
+  if (found.position) return;
+  keyed::insert_new(heap, t, key, found.hash);
   heap.charge(kEntryCharge);
 }
 
@@ -57,16 +58,17 @@ void bulk_fill(Heap& heap, Set s, std::span<const Value> values) {
   // 2. Add each value in order.
   for (Value v : values) {
     const Value key = keyed::normalize_key(heap, v);
-    if (keyed::find(heap, t, key)) continue;
-    keyed::insert_new(heap, t, key);
+    const keyed::Probe found = keyed::probe(heap, t, key);
+    if (found.position) continue;
+    keyed::insert_new(heap, t, key, found.hash);
   }
 }
 
 bool remove(Heap& heap, Set s, Value key) {
   keyed::KeyedTableRef t = ref(heap, s);
-  auto position = keyed::find(heap, t, keyed::normalize_key(heap, key));
-  if (!position) return false;
-  keyed::erase(heap, t, *position);
+  const keyed::Probe found = keyed::probe(heap, t, keyed::normalize_key(heap, key));
+  if (!found.position) return false;
+  keyed::erase(t, *found.position, found.hash);
   return true;
 }
 
