@@ -125,13 +125,24 @@ float FormattingContext::get_cleared_top(ElementClear clear, ElementFloat float_
   return !len_zero(fh) && len_gt(fh, line_top) ? fh : line_top;
 }
 
+FloatPlacement FormattingContext::found(FloatPlacement out, float x, float y, float left_edge,
+                                        float right_edge, bool left_overlap, bool right_overlap,
+                                        const FloatRequest& r) const {
+  // 4. The place: the margin-box origin in the laid-out box's coordinates and the room between
+  // the floats beside the band, with the margins on the sides that floats narrow.
+  out.top = y - current_top - r.margin_top;
+  out.left = x - current_left - r.margin_left;
+  out.width = right_edge - left_edge + (left_overlap ? r.margin_left : 0) +
+              (right_overlap ? r.margin_right : 0);
+  return out;
+}
+
 FloatPlacement FormattingContext::place_to_left(const FloatRequest& r) {
   const float L = current_left, R = L + r.available;
   const float w = r.width - r.margin_left - r.margin_right, h = r.height;
   float x = L + r.x + r.margin_left, y = current_top + r.y + r.margin_top;
   FloatPlacement out;
-  const size_t rounds = left_floats.size() + right_floats.size() + 2;
-  for (size_t round = 0; round < rounds; ++round) {
+  for (size_t round = 0; round < rounds(); ++round) {
     if (round > 0) ++extra_rounds;
     // 1. Left pass.
     float left_edge = L;
@@ -170,12 +181,7 @@ FloatPlacement FormattingContext::place_to_left(const FloatRequest& r) {
       }
     }
     if (down) continue;
-    // 4. Found.
-    out.top = y - current_top - r.margin_top;
-    out.left = x - current_left - r.margin_left;
-    out.width = right_edge - left_edge + (left_overlap ? r.margin_left : 0) +
-                (right_overlap ? r.margin_right : 0);
-    return out;
+    return found(out, x, y, left_edge, right_edge, left_overlap, right_overlap, r);
   }
   return FloatPlacement{r.y, r.x, r.available, false, false};
 }
@@ -185,8 +191,7 @@ FloatPlacement FormattingContext::place_to_right(const FloatRequest& r) {
   const float w = r.width - r.margin_left - r.margin_right, h = r.height;
   float x = L + r.x + r.margin_left, y = current_top + r.y + r.margin_top;
   FloatPlacement out;
-  const size_t rounds = left_floats.size() + right_floats.size() + 2;
-  for (size_t round = 0; round < rounds; ++round) {
+  for (size_t round = 0; round < rounds(); ++round) {
     if (round > 0) ++extra_rounds;
     // 1. Right pass.
     float right_edge = R;
@@ -225,11 +230,7 @@ FloatPlacement FormattingContext::place_to_right(const FloatRequest& r) {
       }
     }
     if (down) continue;
-    out.top = y - current_top - r.margin_top;
-    out.left = x - current_left - r.margin_left;
-    out.width = right_edge - left_edge + (left_overlap ? r.margin_left : 0) +
-                (right_overlap ? r.margin_right : 0);
-    return out;
+    return found(out, x, y, left_edge, right_edge, left_overlap, right_overlap, r);
   }
   return FloatPlacement{r.y, r.x, r.available, false, false};
 }

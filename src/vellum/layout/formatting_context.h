@@ -70,6 +70,12 @@ class FormattingContext {
   FloatPlacement place_to_left(const FloatRequest& r);
   FloatPlacement place_to_right(const FloatRequest& r);
   bool empty() const { return left_floats.empty() && right_floats.empty(); }
+
+ private:
+  // The round limit of the placers: every float can push a box once, plus two.
+  size_t rounds() const { return left_floats.size() + right_floats.size() + 2; }
+  FloatPlacement found(FloatPlacement out, float x, float y, float left_edge, float right_edge,
+                       bool left_overlap, bool right_overlap, const FloatRequest& r) const;
 };
 
 }  // namespace vellum::layout

@@ -225,25 +225,13 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
   out_h = sizes[0].h;
 }
 
-float Layout::get_first_baseline(RenderItemId id) {
+float Layout::get_baseline(RenderItemId id, bool last) {
   const RenderItem& r = it(id);
   switch (r.kind) {
-    case RenderItemKind::BlockContext: return block_context_first_baseline(id);
-    case RenderItemKind::InlineContext: return inline_context_first_baseline(id);
-    case RenderItemKind::Inline:
-    case RenderItemKind::InlineText: {
-      const FontMetrics& m = font_metrics(r.element);
-      return m.height - m.descent;
-    }
-    default: return r.margins.top + border_box(id).height;
-  }
-}
-
-float Layout::get_last_baseline(RenderItemId id) {
-  const RenderItem& r = it(id);
-  switch (r.kind) {
-    case RenderItemKind::BlockContext: return block_context_last_baseline(id);
-    case RenderItemKind::InlineContext: return inline_context_last_baseline(id);
+    case RenderItemKind::BlockContext:
+      return last ? block_context_last_baseline(id) : block_context_first_baseline(id);
+    case RenderItemKind::InlineContext:
+      return last ? inline_context_last_baseline(id) : inline_context_first_baseline(id);
     case RenderItemKind::Inline:
     case RenderItemKind::InlineText: {
       const FontMetrics& m = font_metrics(r.element);

@@ -81,6 +81,21 @@ float Layout::margin_box_width(RenderItemId id) {
          r.borders.right + r.margins.right;
 }
 
+FloatRequest Layout::float_request(RenderItemId id, float width, float available) {
+  const RenderItem& r = it(id);
+  FloatRequest q;
+  q.margin_left = r.margins.left;
+  q.margin_right = r.margins.right;
+  q.margin_top = r.margins.top;
+  q.margin_bottom = r.margins.bottom;
+  q.x = r.pos.x - r.margins.left - r.padding.left - r.borders.left;
+  q.y = r.pos.y - r.margins.top - r.padding.top - r.borders.top;
+  q.width = width;
+  q.height = margin_box_height(id);
+  q.available = available;
+  return q;
+}
+
 float Layout::layout_document_as(RenderType rt, float width) {
   // 1.
   st.layout_generation = st.layout_generation == UINT32_MAX ? 1 : st.layout_generation + 1;

@@ -167,6 +167,9 @@ class Layout {
   bool fetch_positioned(RenderItemId root);
   float margin_box_height(RenderItemId id);
   float margin_box_width(RenderItemId id);
+  // A placer's request for a laid-out box: its margins and margin-box height, at its margin-box
+  // origin as laid out, with the given width and available width.
+  FloatRequest float_request(RenderItemId id, float width, float available);
 
   // --- Containing block and margins (containing_block.cpp) ---
   void calc_outlines(RenderItemId id, float base_width);
@@ -270,8 +273,9 @@ class Layout {
   void get_rendering_boxes(RenderItemId id, const std::function<void(const Position&)>& sink);
   Position get_redraw_box(RenderItemId id, Position box, float x, float y);
   void calc_document_size(RenderItemId id, float& w, float& h, float x, float y);
-  float get_first_baseline(RenderItemId id);
-  float get_last_baseline(RenderItemId id);
+  float get_first_baseline(RenderItemId id) { return get_baseline(id, false); }
+  float get_last_baseline(RenderItemId id) { return get_baseline(id, true); }
+  float get_baseline(RenderItemId id, bool last);
   float get_scroll_left(RenderItemId id);
   float get_scroll_top(RenderItemId id);
   bool is_visible(RenderItemId id);

@@ -69,17 +69,7 @@ Layout::BlockFlowState Layout::layout_block_child(RenderItemId parent, RenderIte
   const bool beside = is_replaced_element(ce) || display(ce) == StyleDisplay::Table ||
                       establishes_formatting_context(ce);
   if (beside && fmt) {
-    const RenderItem& r = it(child);
-    FloatRequest q;
-    q.margin_left = r.margins.left;
-    q.margin_right = r.margins.right;
-    q.margin_top = r.margins.top;
-    q.margin_bottom = r.margins.bottom;
-    q.x = r.pos.x - r.margins.left - r.padding.left - r.borders.left;
-    q.y = r.pos.y - r.margins.top - r.padding.top - r.borders.top;
-    q.width = w.minimum;
-    q.height = margin_box_height(child);
-    q.available = context.content_width.value;
+    const FloatRequest q = float_request(child, w.minimum, context.content_width.value);
     const FloatPlacement a = fmt->place_to_left(q);
     if (a.moved) {
       RenderItem& m = it(child);

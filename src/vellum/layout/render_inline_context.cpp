@@ -430,22 +430,14 @@ Widths Layout::place_floating_box(RenderItemId parent, InlineContextState* state
   // 3. Placement.
   FloatPlacement found{top, 0, cw, false, false};
   if (fmt) {
-    const RenderItem& r = it(box);
-    FloatRequest q;
-    q.margin_left = r.margins.left;
-    q.margin_right = r.margins.right;
-    q.margin_top = r.margins.top;
-    q.margin_bottom = r.margins.bottom;
+    FloatRequest q = float_request(box, margin_box_width(box), cw);
     q.y = top;
-    q.width = margin_box_width(box);
-    q.height = margin_box_height(box);
-    q.available = cw;
     if (p.float_side == ElementFloat::Left) {
       q.x = 0;
       found = fmt->place_to_left(q);
     } else {
       q.x = cw - q.width;
-      it(box).pos.x = q.x + r.margins.left + r.padding.left + r.borders.left;
+      it(box).pos.x = q.x + q.margin_left + it(box).padding.left + it(box).borders.left;
       found = fmt->place_to_right(q);
     }
     RenderItem& m = it(box);
