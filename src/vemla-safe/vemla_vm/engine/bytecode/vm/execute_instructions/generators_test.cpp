@@ -126,6 +126,18 @@ TEST(Generators, Delegation) {
                    "try { o.throw(1); } catch (e) { r = e instanceof TypeError; }",
                    "r + ':' + closed"),
        "\"true:true\""},
+      // return() at a yield*: an error of the inner return (or of its result) is thrown as it
+      // is; the inner throw method is never asked for.
+      {IN_FUNCTION("var asked = 0; var it = { next() { return { value: 1, done: false }; }, get throw() { asked++; }, "
+                   "return() { throw 'inner'; }, [Symbol.iterator]() { return this; } }; function* g() { yield* it; } "
+                   "var o = g(); o.next(); var r; try { o.return(5); } catch (e) { r = e; }",
+                   "r + ':' + asked"),
+       "\"inner:0\""},
+      {IN_FUNCTION("var it = { next() { return { value: 1, done: false }; }, "
+                   "return() { return { get done() { throw 'done'; } }; }, [Symbol.iterator]() { return this; } }; "
+                   "function* g() { yield* it; } var o = g(); o.next(); var r; try { o.return(5); } catch (e) { r = e; }",
+                   "r"),
+       "\"done\""},
   };
   FAMILY_TABLE(cases);
 }
