@@ -128,6 +128,20 @@ TEST_F(ArrayBufferObjects, RecordsAndDetach) {
   EXPECT_EQ(error_of(keyed), "TypeError: Mismatching array buffer detach keys");
 }
 
+// Collections run while buffers are made (their blocks spend the collection budget): the dead
+// go with their blocks, the live ones move with their bytes, and a view keeps its buffer alive.
+TEST_F(ArrayBufferObjects, CollectionsKeepLiveBuffersAndTheirBytes) {
+  EXPECT_EQ(run("var keep = [], views = [];"
+                " for (var i = 0; i < 400; i++) { var b = new ArrayBuffer(64 * 1024); var v = new DataView(b);"
+                "   v.setUint32(65532, i); if (i % 3 === 1) keep.push(b); if (i % 3 === 2) views.push(v); }"
+                " var bad = 0;"
+                " for (var j = 0; j < keep.length; j++) if (new DataView(keep[j]).getUint32(65532) !== 3 * j + 1) bad++;"
+                " for (var k = 0; k < views.length; k++) if (views[k].getUint32(65532) !== 3 * k + 2) bad++;"
+                " S(bad) + ':' + keep.length + ':' + views.length"),
+            "0:133:133");
+  EXPECT_GT(heap.gc_count(), 2u);
+}
+
 TEST(DataBlock, ReallocKeepsAndZeroes) {
   std::optional<DataBlock> b = DataBlock::allocate_zeroed(16);
   ASSERT_TRUE(b);
