@@ -376,7 +376,11 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
     const LineBox& line = state.lines.back();
     const float room = line.right - (line.left + line.width);
     size_t end = cx.container.breaker_fit(breaker, start, room);
-    if (end <= start || end > text.size()) break;
+    if (end <= start || end > text.size()) {
+      if (start == 0) break;
+      // A line too narrow for the next piece: the rest goes whole rather than being lost.
+      end = text.size();
+    }
     if (end == text.size() && saved_attached > 0) {
       const size_t shorter = cx.container.breaker_fit(breaker, start, room - saved_attached);
       if (shorter > start && shorter <= text.size()) end = shorter;

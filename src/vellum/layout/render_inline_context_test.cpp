@@ -211,6 +211,29 @@ TEST(InlineLayout, CheckboxBaselineSitsAboveTheBorderEdge) {
   EXPECT_EQ(lx.input_baseline_offset(p.box("i")), 2);
 }
 
+TEST(InlineLayout, TextPastALineTooNarrowForAPieceIsNeverLost) {
+  // A breaker that finds no room for any piece after the first one.
+  struct FirstPieceOnly : testing::BoxFontHost {
+    size_t breaker_fit(uint64_t b, size_t start, float width) override {
+      return start > 0 ? start : BoxFontHost::breaker_fit(b, start, width);
+    }
+  };
+  struct Page : LayoutPage {
+    FirstPieceOnly narrow;
+    StyleCx ncx{names, narrow, cache, {}};
+  } p;
+  p.doc = Document::create_updatable("<div id=d>aaaaaaaaaa</div>",
+                                     std::string(testing::kLayoutMaster) +
+                                         "#d { width: 40px; word-break: break-all }",
+                                     p.ncx);
+  Layout(p.doc, p.ncx).layout_document(300);
+  const RenderItem& word = Layout(p.doc, p.ncx).it(leaf(p, "aaaaaaaaaa"));
+  std::vector<std::string> pieces;
+  for (RenderItemId piece : word.text_data->pieces)
+    pieces.push_back(Layout(p.doc, p.ncx).it(piece).text_data->piece_text);
+  EXPECT_EQ(pieces, (std::vector<std::string>{"aaaa", "aaaaaa"}));
+}
+
 TEST(InlineLayout, UnbreakableWordsStayWhole) {
   LayoutPage p;
   std::string word(100000, 'w');
