@@ -262,6 +262,42 @@ TEST_F(KeyedCollections, WeakCollections) {
   check(cases);
 }
 
+// Every value the built-ins keep across a call into script is rooted: with a full collection in
+// every callback, adder, getter and iterator step, they still see the same collection, callback,
+// this value and entries.
+TEST_F(KeyedCollections, CollectionsInsideCallsIntoScript) {
+  const uint64_t before = heap.gc_count();
+  const Case cases[] = {
+      {"var m = new Map([[{}, 1], ['k' + 1, 2]]); var log = []; m.forEach(function (v, k, M) { gc(); log.push(v);"
+       " if (v === 1) M.set({}, 3); log.push(this.t); }, {t: 't'}); S(log)",
+       "1,t,2,t,3,t"},
+      {"var s = new Set(); s.add({a: 1}); s.add('x' + 2); var log = []; s.forEach(function (v, w, S2) { gc();"
+       " log.push(typeof v + (S2 === s)); }); S(log)",
+       "objecttrue,stringtrue"},
+      {"var it = {[Symbol.iterator]() { var i = 0; return {next() { gc(); i++; return i > 3 ? {done: true} :"
+       " {value: [{n: i}, 'v' + i], done: false}; }}; }}; var m = new Map(it); var out = [];"
+       " m.forEach(function (v, k) { out.push(k.n + v); }); S(out)",
+       "1v1,2v2,3v3"},
+      {"class M extends Map { set(k, v) { gc(); return super.set(k, v + '!'); } } S([...new M([[{}, 'a'], [1, 'b']])].map("
+       "function (e) { return e[1]; }))",
+       "a!,b!"},
+      {"class T extends Set { add(v) { gc(); return super.add(v); } } var t = new T([{}, 'y' + 1]); S(t.size)", "2"},
+      {"var real = WeakSet.prototype.add; var k = {}; var s = patched(WeakSet.prototype, 'add', {get() { gc(); return real; }},"
+       " function () { return new WeakSet([k]); }); S(s.has(k))",
+       "true"},
+      {"var g = Map.groupBy([{t: 'a'}, {t: 'b'}, {t: 'a'}], function (o) { gc(); return o.t + '-'; });"
+       " S(g.get('a-').length) + S(g.get('b-').length)",
+       "21"},
+      {"var k = {}; var w = new WeakMap({[Symbol.iterator]() { var d = false; return {next() { gc(); var r = d ?"
+       " {done: true} : {value: [k, {v: 1}], done: false}; d = true; return r; }}; }}); S(w.get(k).v)",
+       "1"},
+      {"var m = new Map([[{}, 1], [{}, 2]]); var out = []; for (var [a, b] of m) { gc(); out.push(typeof a + b); } S(out)",
+       "object1,object2"},
+  };
+  check(cases);
+  EXPECT_GE(heap.gc_count(), before + 15);
+}
+
 // Under an 8 MiB heap a churning Map stays within the limit (its appends drive collections, which
 // close it up), while a Map that keeps growing ends in the out-of-memory termination.
 TEST_F(KeyedCollections, HeapLimit) {
