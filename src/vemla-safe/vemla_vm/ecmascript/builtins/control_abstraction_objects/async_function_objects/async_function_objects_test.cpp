@@ -1,41 +1,13 @@
 // Async functions from script through the whole pipeline: each case runs, the queued jobs are
 // drained, and the case's `log` (what ran, in which order, and what it saw) is compared. The
 // orders of the first table are node 20's.
-#include <gtest/gtest.h>
-
-#include <string>
-
-#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/realm_test_support.h"
-#include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/job_log_test.h"
 
 namespace vemla {
 namespace {
 
-using testing_support::RealmTest;
-
-struct Case {
-  const char* source;
-  const char* expected;
-};
-
-constexpr const char* kPrelude = "var log = ''; function L(x) { log += (log ? ' ' : '') + x; }\n";
-
-class AsyncFunctions : public RealmTest {
- protected:
-  // The script's uncaught error, or the log after every job ran.
-  std::string run(const char* source) {
-    auto r = script::run_script(agent, gc, std::string(kPrelude) + source);
-    if (!r) return agent.error_message(r.error());
-    JsResult<void> jobs = hooks.run_queued_jobs(agent, gc);
-    if (!jobs) return "jobs: " + agent.error_message(jobs.error());
-    auto log = script::run_script(agent, gc, "log");
-    if (!log || !log->is_string()) return "(no log)";
-    return text(*log);
-  }
-  void check(std::span<const Case> cases) {
-    for (const Case& c : cases) EXPECT_EQ(run(c.source), c.expected) << c.source;
-  }
-};
+using Case = testing_support::JobLogCase;
+using AsyncFunctions = testing_support::JobLogTest;
 
 // Await continuations and then callbacks interleave as node 20 runs them: an await on a native
 // promise takes one job, an await on a thenable three (resolve-thenable job, its then, the

@@ -1,0 +1,108 @@
+// Async generators from script through the whole pipeline: each case runs, the queued jobs are
+// drained and the log is compared. The expected logs are node 20's.
+#include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/job_log_test.h"
+
+namespace vemla {
+namespace {
+
+using Case = testing_support::JobLogCase;
+using AsyncGenerators = testing_support::JobLogTest;
+
+#define R "then(r => L(r.value + ':' + r.done))"
+
+// next, return and throw at the start, at a yield inside try/catch or try/finally, and after
+// completion.
+const Case kStateByMethod[] = {
+    {"async function* g() { L('ran'); yield 1; } var it = g(); it.next()." R, "ran 1:false"},
+    // return and throw at the start never run the body.
+    {"async function* g() { L('ran'); yield 1; } var it = g(); it.return(5)." R "; it.next()." R,
+     "5:true undefined:true"},
+    {"async function* g() { L('ran'); yield 1; } var it = g(); it.throw('e').catch(e => L('rej ' + e)); it.next()." R,
+     "rej e undefined:true"},
+    // A returned value is awaited first: a rejected one rejects the request.
+    {"async function* g() { L('ran'); } var it = g(); it.return(Promise.reject('no')).catch(e => L('rej ' + e))",
+     "rej no"},
+    {"async function* g() { try { yield 1; } finally { L('fin'); } } var it = g(); it.next(); it.return(7)." R,
+     "fin 7:true"},
+    // A yield in the finally block answers the return request; the generator stays suspended.
+    {"async function* g() { try { yield 1; } finally { yield 'f'; L('after f'); } } var it = g(); it.next();"
+     "it.return(7)." R "; it.next()." R,
+     "after f f:false 7:true"},
+    {"async function* g() { try { yield 1; } catch (e) { L('caught ' + e); yield 2; } } var it = g(); it.next();"
+     "it.throw('x')." R,
+     "caught x 2:false"},
+    {"async function* g() { try { yield 1; } finally { L('fin'); } } var it = g(); it.next();"
+     "it.throw('x').catch(e => L('rej ' + e))",
+     "fin rej x"},
+    {"async function* g() {} var it = g(); it.next(); it.next()." R "; it.return(3)." R
+     "; it.throw(4).catch(e => L('rej ' + e))",
+     "undefined:true 3:true rej 4"},
+};
+
+TEST_F(AsyncGenerators, StateByMethod) { check(kStateByMethod); }
+
+TEST_F(AsyncGenerators, RequestQueue) {
+  const Case cases[] = {
+      // Requests made without waiting settle in order.
+      {"async function* g() { yield 1; yield 2; } var it = g(); it.next().then(r => L('a' + r.value));"
+       "it.next().then(r => L('b' + r.value)); it.next().then(r => L('c' + r.done))",
+       "a1 b2 ctrue"},
+      // After a throw the queue drains: next gets done, return awaits its value, throw rejects.
+      {"async function* g() { yield 1; throw new Error('bad'); } var it = g(); it.next();"
+       "it.next().catch(e => L('rej ' + e.message)); it.next()." R "; it.return(9)." R
+       "; it.throw('t').catch(e => L('rej ' + e))",
+       "rej bad undefined:true 9:true rej t"},
+      // next from the body itself queues; it is served right after the yield, without suspending.
+      {"var it; async function* g() { it.next().then(r => L('inner ' + r.value)); yield 1; L('resumed'); yield 2; }"
+       "it = g(); it.next().then(r => L('outer ' + r.value))",
+       "resumed outer 1 inner 2"},
+      // A wrong this rejects the promise instead of throwing.
+      {"async function* g() {} g.prototype.next.call({}).catch(e => L(e.constructor.name + ': ' + e.message)); L('sync')",
+       "sync TypeError: Not an async generator object"},
+  };
+  check(cases);
+}
+
+TEST_F(AsyncGenerators, AwaitsAndDelegation) {
+  const Case cases[] = {
+      {"async function* g() { L('s'); await null; L('a1'); yield 1; await null; L('a2'); } var it = g();"
+       "it.next().then(r => L('r' + r.value)); it.next().then(r => L('d' + r.done));"
+       "Promise.resolve().then(() => L('t1')).then(() => L('t2')).then(() => L('t3')).then(() => L('t4'))",
+       "s a1 t1 t2 r1 a2 t3 dtrue t4"},
+      // A yielded rejected promise throws into the body at the yield.
+      {"async function* g() { try { yield Promise.reject('r'); } catch (e) { L('caught ' + e); } } var it = g();"
+       "it.next().then(r => L(r.done))",
+       "caught r true"},
+      {"async function* inner() { yield 'i1'; return 'ret'; }"
+       "async function* g() { yield* ['s1', Promise.resolve('s2')]; L('got ' + (yield* inner())); }"
+       "(async () => { for await (const v of g()) L(v); })()",
+       "s1 s2 i1 got ret"},
+      {"var AGF = Object.getPrototypeOf(async function* () {}).constructor; var g = AGF('a', 'yield a; yield a + 1');"
+       "L(AGF.name + ' ' + (Object.getPrototypeOf(g.prototype) === AGF.prototype.prototype));"
+       "(async () => { for await (const v of g(3)) L(v); })()",
+       "AsyncGeneratorFunction true 3 4"},
+  };
+  check(cases);
+}
+
+// 10^5 requests queued before the first is served: served in one loop, in order.
+TEST_F(AsyncGenerators, ManyQueuedRequests) {
+  const Case cases[] = {
+      {"async function* g() { for (var i = 0; ; i++) yield i; } var it = g(), ps = [];"
+       "for (var i = 0; i < 100000; i++) ps.push(it.next());"
+       "Promise.all(ps).then(rs => L(rs.length + ' ' + rs[0].value + ' ' + rs[99999].value))",
+       "100000 0 99999"},
+  };
+  check(cases);
+}
+
+TEST_F(AsyncGenerators, CollectionAtEveryPoint) {
+  heap.set_collect_at_every_gc_point(true);
+  check(kStateByMethod);
+  heap.set_collect_at_every_gc_point(false);
+}
+
+#undef R
+
+}  // namespace
+}  // namespace vemla
