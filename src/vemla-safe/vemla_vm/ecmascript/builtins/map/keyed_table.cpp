@@ -83,7 +83,10 @@ uint32_t insert_new(Heap& heap, KeyedTableRef t, Value key) {
 }
 
 uint32_t insert_new(Heap& heap, KeyedTableRef t, Value key, uint64_t hash) {
-  if (t.keys.size() >= UINT32_MAX - 1) zw::fatal("keyed collection indexes are u32");
+  // A position past 2^32 - 1 cannot be represented: the heap's out-of-memory path (the end of the
+  // script, not of the process). The built-ins refuse earlier; the interpreter's direct set and
+  // add come here.
+  if (t.keys.size() >= UINT32_MAX - 1) heap.out_of_memory();
   uint32_t position = static_cast<uint32_t>(t.keys.size());
   heap.grow([&] {
     reserve_one(t.keys);
