@@ -497,6 +497,8 @@ double parse_free_form(Agent& agent, const Copy& copy) {
       } else if (ch == ')') {
         return NAN;
       } else if (nothing_read()) {
+        // The word's first character goes even when it is itself a stop ("/" leading the text).
+        ++c.at;
         skip_until(" (-/", false);
         token = false;
       } else {
