@@ -234,7 +234,6 @@ void Layout::line_box_y_shift(LineBox& line, float d) {
 
 std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
                                                  const ContainingBlockContext& context) {
-  (void)context;
   std::vector<LineBoxItem> carried;
   bool ends_with_break = false;
   // 1. Trailing white space.

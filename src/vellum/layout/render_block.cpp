@@ -136,8 +136,7 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   }
   // 16. A list-marker image at least as tall as itself.
   if (p.display == StyleDisplay::ListItem && !p.list_style_image.empty()) {
-    const auto [iw, ih] = cx.container.get_image_size(cut_at_nul(p.list_style_image));
-    (void)iw;
+    const float ih = cx.container.get_image_size(cut_at_nul(p.list_style_image)).second;
     if (len_gt(ih, it(id).pos.height)) it(id).pos.height = ih;
   }
   // 17. Results.
@@ -258,7 +257,7 @@ std::pair<float, float> Layout::get_content_size(ElementId e, float available) {
 }
 
 Widths Layout::render_box_content(RenderItemId id, const ContainingBlockContext& context,
-                                  FormattingContext* fmt, bool second_pass, float x, float y) {
+                                  FormattingContext* fmt, bool second_pass, float, float) {
   switch (it(id).kind) {
     case RenderItemKind::InlineContext:
       return render_inline_context(id, context, fmt, second_pass);
@@ -270,8 +269,6 @@ Widths Layout::render_box_content(RenderItemId id, const ContainingBlockContext&
       break;
     default: return {};
   }
-  (void)x;
-  (void)y;
   // Flex and grid items take the container's width while those layouts are missing.
   ContainingBlockContext items_context = context;
   if (it(id).kind != RenderItemKind::BlockContext)

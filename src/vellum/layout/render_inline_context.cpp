@@ -57,8 +57,7 @@ float Layout::first_line_offset(RenderItemId id, const ContainingBlockContext& c
 }
 
 Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockContext& context,
-                                     FormattingContext* fmt, bool second_pass) {
-  (void)second_pass;
+                                     FormattingContext* fmt, bool) {
   // 1. The state, emptied of its lines.
   std::unique_ptr<InlineContextState> owned = std::move(it(id).inline_context);
   if (!owned) owned = std::make_unique<InlineContextState>();
@@ -118,8 +117,7 @@ Widths Layout::render_inline_context(RenderItemId id, const ContainingBlockConte
   for (RenderItemId t : state.split_texts) {
     inline_text_union_pieces(t);
     const ElementId te = it(t).element;
-    const auto [w, h] = get_content_size(te, context.content_width.value);
-    (void)h;
+    const float w = get_content_size(te, context.content_width.value).first;
     const CssProperties& tp = text_css(te);
     const bool breaks_anywhere = tp.word_break == WordBreak::BreakAll ||
                                  tp.word_break == WordBreak::BreakWord ||
@@ -421,7 +419,6 @@ bool Layout::inline_context_split_text(RenderItemId id, InlineContextState& stat
 Widths Layout::place_floating_box(RenderItemId parent, InlineContextState* state,
                                   RenderItemId box, float y,
                                   const ContainingBlockContext& context, FormattingContext* fmt) {
-  (void)parent;
   const ElementId e = it(box).element;
   const CssProperties& p = css(e);
   const float cw = context.content_width.value;
