@@ -154,8 +154,8 @@ bool Layout::line_box_can_hold(const LineBox& line, const LineBoxItem& item, Whi
   if (is_forced_break(e) && css(e).clear != ElementClear::None) return false;
   // 4.
   const LineBoxItem* last = nullptr;
-  for (const LineBoxItem& i : line.items)
-    if (i.kind == LineItemKind::Element) last = &i;
+  for (auto i = line.items.rbegin(); i != line.items.rend() && !last; ++i)
+    if (i->kind == LineItemKind::Element) last = &*i;
   if (last == nullptr) return true;
   const ElementId le = it(last->box).element;
   if (is_forced_break(le) && css(le).clear == ElementClear::None) return false;
