@@ -81,12 +81,12 @@ class DirectCores : public ::testing::Test {
 
 TEST_F(DirectCores, Math) {
   EXPECT_EQ(text(core(D::MathMax, {num(1), num(3), num(2)})), "3");
-  EXPECT_EQ(text(core(D::MathMax, {})), "-Infinity");
+  EXPECT_EQ(text(core(D::MathMax, {})), "declined");  // the generic call answers -Infinity
   EXPECT_EQ(text(core(D::MathMax, {str("3"), num(2)})), "declined");  // ToNumber is the generic path's
   EXPECT_EQ(text(core(D::MathMax, {num(NAN), num(2)})), "NaN");
   EXPECT_EQ(text(core(D::MathMax, {num(-0.0), num(0)})), "0");
   EXPECT_EQ(text(core(D::MathMin, {num(0), num(-0.0)})), "-0");
-  EXPECT_EQ(text(core(D::MathMin, {})), "Infinity");
+  EXPECT_EQ(text(core(D::MathMin, {})), "declined");
   EXPECT_EQ(text(core(D::MathRound, {num(2.5)})), "3");
   EXPECT_EQ(text(core(D::MathRound, {num(-2.5)})), "-2");
   EXPECT_EQ(text(core(D::MathRound, {num(-0.4)})), "-0");
@@ -101,7 +101,23 @@ TEST_F(DirectCores, Math) {
   EXPECT_EQ(text(core(D::MathPow, {num(2), num(10)})), "1024");
   EXPECT_EQ(text(core(D::MathPow, {num(1), num(INFINITY)})), "NaN");
   EXPECT_EQ(text(core(D::MathPow, {num(2)})), "declined");
-  EXPECT_EQ(text(core(D::MathRandom, {})), "declined");
+  EXPECT_EQ(text(core(D::MathPow, {num(3), num(33)})), "5559060566555523");  // the exact Integer path
+  // Random draws from the agent's words, as the generic call does.
+  const uint64_t before = agent().math_random_state[1];
+  std::optional<Value> r = core(D::MathRandom, {});
+  ASSERT_TRUE(r && r->is_number());
+  const double x = Number::try_from(*r)->into_f64(heap());
+  EXPECT_TRUE(x >= 0 && x < 1);
+  EXPECT_NE(agent().math_random_state[1], before);
+}
+
+TEST_F(DirectCores, NumberToFixed) {
+  EXPECT_EQ(text(core(D::NumberPrototypeToFixed, {}, num(2.5))), "\"3\"");
+  EXPECT_EQ(text(core(D::NumberPrototypeToFixed, {num(2)}, num(1.005))), "\"1.00\"");
+  EXPECT_EQ(text(core(D::NumberPrototypeToFixed, {num(1)}, num(-0.04))), "\"-0.0\"");
+  EXPECT_EQ(text(core(D::NumberPrototypeToFixed, {num(101)}, num(1))), "declined");  // the RangeError's
+  EXPECT_EQ(text(core(D::NumberPrototypeToFixed, {num(1.5)}, num(1))), "declined");  // ToIntegerOrInfinity's
+  EXPECT_EQ(text(core(D::NumberPrototypeToFixed, {}, str("1"))), "declined");          // thisNumberValue's
 }
 
 TEST_F(DirectCores, NumberAndStringCalls) {

@@ -10,6 +10,8 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/map/map.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/math_object/math_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/number_objects/number_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/set/set.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/behaviour_entries.h"
@@ -58,44 +60,6 @@ Value arg(std::span<const Value> args, size_t i) { return i < args.size() ? args
 std::optional<double> first_number(const Heap& heap, std::span<const Value> args) {
   if (args.empty() || !args[0].is_number()) return std::nullopt;
   return f64(heap, args[0]);
-}
-
-// Math.round: the Number closest to x, ties towards +Infinity; -0 for x in [-0.5, -0].
-double math_round(double x) {
-  if (!std::isfinite(x) || x == 0) return x;
-  if (x > 0 && x < 0.5) return 0.0;
-  if (x < 0 && x >= -0.5) return -0.0;
-  double r = std::floor(x);
-  if (x - r >= 0.5) r += 1;
-  return r;
-}
-double math_sign(double x) {
-  if (std::isnan(x) || x == 0) return x;
-  return x > 0 ? 1.0 : -1.0;
-}
-
-// Math.max and Math.min over Numbers only (other values need ToNumber: declined).
-std::optional<Value> max_min(Heap& heap, std::span<const Value> args, bool max) {
-  double r = max ? -INFINITY : INFINITY;
-  bool nan = false;
-  for (Value v : args) {
-    if (!v.is_number()) return std::nullopt;
-    const double x = f64(heap, v);
-    if (std::isnan(x)) nan = true;
-    else if (max ? (x > r || (x == 0 && r == 0 && !std::signbit(x))) : (x < r || (x == 0 && r == 0 && std::signbit(x)))) r = x;
-  }
-  return number(heap, nan ? NAN : r);
-}
-
-std::optional<Value> number_predicate(const Heap& heap, uint8_t n, Value v) {
-  if (!v.is_number()) return Value::boolean(false);
-  const double x = f64(heap, v);
-  switch (static_cast<D>(n)) {
-    case D::NumberIsFinite: return Value::boolean(std::isfinite(x));
-    case D::NumberIsInteger: return Value::boolean(std::isfinite(x) && std::trunc(x) == x);
-    case D::NumberIsNaN: return Value::boolean(std::isnan(x));
-    default: return Value::boolean(std::isfinite(x) && std::trunc(x) == x && std::fabs(x) <= 9007199254740991.0);
-  }
 }
 
 // hasOwnProperty: a key that needs no user code, and an own-property answer that needs no
@@ -256,21 +220,25 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
     case D::MathAbs: return unary([](double x) { return std::fabs(x); });
     case D::MathCeil: return unary([](double x) { return std::ceil(x); });
     case D::MathFloor: return unary([](double x) { return std::floor(x); });
-    case D::MathMax: return max_min(heap, args, true);
-    case D::MathMin: return max_min(heap, args, false);
-    case D::MathRound: return unary(&math_round);
-    case D::MathSign: return unary(&math_sign);
+    case D::MathMax:
+    case D::MathMin: {
+      std::optional<Number> r = n == num(D::MathMax) ? math_object::max_direct(heap, args) : math_object::min_direct(heap, args);
+      if (!r) return std::nullopt;
+      return r->value();
+    }
+    case D::MathRound: return unary(&math_object::round_f64);
+    case D::MathSign: return unary(&math_object::sign_f64);
     case D::MathSqrt: return unary([](double x) { return std::sqrt(x); });
     case D::MathTrunc: return unary([](double x) { return std::trunc(x); });
     case D::MathSin: return unary([](double x) { return std::sin(x); });
     case D::MathCos: return unary([](double x) { return std::cos(x); });
     case D::MathPow: {
       if (args.size() < 2 || !args[0].is_number() || !args[1].is_number()) return std::nullopt;
-      return Number::exponentiate(heap, *Number::try_from(args[0]), *Number::try_from(args[1])).value();
+      return math_object::pow_direct(heap, *Number::try_from(args[0]), *Number::try_from(args[1])).value();
     }
-    // The random state and the clock are the Math and Date built-ins' own: their calls go the
-    // generic way.
-    case D::MathRandom:
+    // One step of the agent's own generator: direct and ordinary calls draw from one sequence.
+    case D::MathRandom: return number(heap, math_object::next_random(agent));
+    // The clock is the Date built-ins' own: its calls go the generic way.
     case D::DateNow: return std::nullopt;
     case D::IsNaN:
     case D::IsFinite: {
@@ -281,7 +249,21 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
     case D::NumberIsFinite:
     case D::NumberIsInteger:
     case D::NumberIsNaN:
-    case D::NumberIsSafeInteger: return number_predicate(heap, n, arg(args, 0));
+    case D::NumberIsSafeInteger: {
+      using P = number_objects::Predicate;
+      constexpr P kPredicates[] = {P::IsFinite, P::IsInteger, P::IsNaN, P::IsSafeInteger};
+      return Value::boolean(number_objects::predicate(heap, kPredicates[n - num(D::NumberIsFinite)], arg(args, 0)));
+    }
+    // toFixed of a Number receiver with no digits argument or an Integer one within 0..100.
+    case D::NumberPrototypeToFixed: {
+      if (!receiver.is_number()) return std::nullopt;
+      int64_t f = 0;
+      if (!args.empty()) {
+        if (args[0].tag() != ValueTag::Integer || args[0].integer_value() < 0 || args[0].integer_value() > 100) return std::nullopt;
+        f = args[0].integer_value();
+      }
+      return number_objects::to_fixed_direct(heap, *Number::try_from(receiver), static_cast<int>(f));
+    }
     case D::FunctionPrototypeCall: return function_call(agent, receiver, args);
     case D::ObjectPrototypeHasOwnProperty: return has_own_property(agent, receiver, args);
     case D::String: return string_called(agent, args);
