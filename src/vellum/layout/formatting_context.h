@@ -67,6 +67,21 @@ class FormattingContext {
   float get_floats_height(int side) const;
   // The top a box may take given its clear and float.
   float get_cleared_top(ElementClear clear, ElementFloat float_side, float line_top) const;
+  // Moves down by dy the floats whose element `belongs` says hang on a box that moved after
+  // they were placed; the caller checks that their boxes are live.
+  template <typename Belongs>
+  void update_floats(Belongs belongs, float dy) {
+    for (auto* list : {&left_floats, &right_floats}) {
+      bool moved = false;
+      for (size_t i = list->size(); i-- > 0;) {
+        FloatBox& f = (*list)[i];
+        if (!belongs(f)) continue;
+        f.pos.y += dy;
+        moved = true;
+      }
+      if (moved) (list == &left_floats ? left_cache : right_cache).valid = false;
+    }
+  }
   FloatPlacement place_to_left(const FloatRequest& r);
   FloatPlacement place_to_right(const FloatRequest& r);
   bool empty() const { return left_floats.empty() && right_floats.empty(); }

@@ -439,6 +439,19 @@ void Layout::mark_element_layout_dirty(ElementId e) {
   for (RenderItemId h : live_items(st.element_items[e])) mark_layout_dirty(h);
 }
 
+void Layout::update_floats(FormattingContext& fmt, RenderItemId parent, float dy) {
+  const ElementId top = it(parent).element;
+  fmt.update_floats(
+      [&](const FloatBox& f) {
+        it(f.item);  // a float's box stays live while its context lives
+        // The element chain is bounded by the document's depth.
+        for (ElementId e = f.element; e != kNoElement; e = doc.el(e).parent)
+          if (e == top) return true;
+        return false;
+      },
+      dy);
+}
+
 bool Layout::fetch_positioned(RenderItemId root) {
   // Post-order over the tree with an explicit stack: a box may use the cache only when no box
   // below it is out of flow, an image, or a list item with a marker image.

@@ -163,6 +163,8 @@ class Layout {
                                   const ContainingBlockContext& context, bool second_pass);
   bool fixed_layout_reusable(RenderItemId id, const ContainingBlockContext& context,
                              bool second_pass);
+  // Moves down by dy the floats of fmt whose elements are descendants of the box's element.
+  void update_floats(FormattingContext& fmt, RenderItemId parent, float dy);
   // Marks which subtrees may be cached; whether the tree holds out-of-flow boxes.
   bool fetch_positioned(RenderItemId root);
   float margin_box_height(RenderItemId id);

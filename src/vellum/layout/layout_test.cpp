@@ -292,3 +292,30 @@ TEST(Geometry, DeepNestingStaysWithinTheStack) {
 
 }  // namespace
 }  // namespace vellum::layout
+
+namespace vellum::layout {
+namespace {
+
+TEST(Floats, UpdateFloatsMovesOnlyTheFloatsOfTheMovedBox) {
+  testing::LayoutPage p;
+  p.load("<div id=a><div id=fa style='float:left;width:10px;height:10px'></div></div>"
+         "<div id=b><div id=fb style='float:right;width:10px;height:10px'></div></div>");
+  p.layout(300);
+  Layout lx = p.lx();
+  FormattingContext fc;
+  for (const char* id : {"fa", "fb"}) {
+    FloatBox f;
+    f.item = p.box(id);
+    f.element = p.by_id(id);
+    f.pos = {0, 0, 10, 10};
+    f.float_side = std::string_view(id) == "fa" ? ElementFloat::Left : ElementFloat::Right;
+    fc.add_float(f);
+  }
+  lx.update_floats(fc, p.box("a"), 20);
+  EXPECT_EQ(fc.left_floats[0].pos.y, 20);
+  EXPECT_EQ(fc.right_floats[0].pos.y, 0);
+  EXPECT_EQ(fc.get_line_left(25), 10);
+}
+
+}  // namespace
+}  // namespace vellum::layout
