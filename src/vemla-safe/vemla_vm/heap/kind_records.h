@@ -370,6 +370,10 @@ struct KeyedRenumbering {
 // and PrivateEnvironment of the class definition.
 struct BuiltinConstructorRecord {
   Value class_name;
+  // The class's text: its source code record and the span within it.
+  uint32_t source_code = 0;
+  uint32_t source_start = 0;
+  uint32_t source_end = 0;
   uint32_t backing = 0;
   uint32_t field_initializer = 0;
   uint32_t realm = 0;

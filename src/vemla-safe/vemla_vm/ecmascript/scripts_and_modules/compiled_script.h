@@ -163,6 +163,8 @@ struct CompiledArrowFunction {
 struct CompiledClassInitializer {
   uint32_t field_initializer = kNoExecutable;
   bool derived = false;
+  uint32_t source_start = 0;
+  uint32_t source_end = 0;
 };
 
 // The counterpart of an executable record. Every executable index it holds is smaller than its own.

@@ -219,7 +219,7 @@ class CompiledScriptExporter {
     for (const bytecode::ArrowFunctionExpressionRecord& a : r.arrows)
       c.arrows.push_back(CompiledArrowFunction{summary_of(a.summary), a.name_source});
     for (const bytecode::ClassInitializerRecord& k : r.classes)
-      c.classes.push_back(CompiledClassInitializer{exported_index(k.field_initializer), k.derived});
+      c.classes.push_back(CompiledClassInitializer{exported_index(k.field_initializer), k.derived, k.source_start, k.source_end});
     // 5. The caches as indexes into the cache keys.
     if (r.code) {
       for (uint32_t cache : r.code->caches()) {

@@ -83,7 +83,7 @@ class Instantiation {
         r.functions.push_back(e);
       }
       for (const CompiledArrowFunction& a : c.arrows) r.arrows.push_back({summary_of(a.summary), a.name_source});
-      for (const CompiledClassInitializer& k : c.classes) r.classes.push_back({executable(k.field_initializer), k.derived});
+      for (const CompiledClassInitializer& k : c.classes) r.classes.push_back({executable(k.field_initializer), k.derived, k.source_start, k.source_end});
       r.switch_tables = c.switch_tables;
       r.field_initializer = executable(c.field_initializer);
       r.arguments_layout = c.arguments_layout;

@@ -389,7 +389,7 @@ struct ClassCompile {
     } else {
       // The record is appended now, so that classes nested in keys and static elements cannot
       // take its index; it is filled in at step 11.
-      initializer_record = c.exe.add_class_initializer({Executable(), derived});
+      initializer_record = c.exe.add_class_initializer({Executable(), derived, k.span.start, k.span.end});
       c.exe.add_instruction_with_immediate(I::ClassDefineDefaultConstructor, *initializer_record);
     }
     // The prototype below, F above.

@@ -174,6 +174,10 @@ struct ArrowFunctionExpressionRecord {
 struct ClassInitializerRecord {
   Executable field_initializer;  // none: no instance fields or private methods
   bool derived = false;
+  // The class's text in the running code's source (Function.prototype.toString of the default
+  // constructor prints the whole class, as an explicit constructor does).
+  uint32_t source_start = 0;
+  uint32_t source_end = 0;
 };
 
 // Whether the first `value` arguments go straight into stack slots at a call.

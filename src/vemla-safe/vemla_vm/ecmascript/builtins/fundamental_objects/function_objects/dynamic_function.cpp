@@ -164,16 +164,24 @@ JsResult<Value> create_dynamic_function(Agent& agent, Object new_target, Dynamic
   return rooted.get(heap);
 }
 
+std::optional<std::string> source_span_text(Agent& agent, uint32_t source_code, uint32_t start, uint32_t end) {
+  if (source_code == 0) return std::nullopt;
+  const scripts::SourceCodeRecord& source = scripts::script_records(agent).source_code(SourceCode::from_id(source_code));
+  if (start > end || end > source.text.size()) engine_fault("a function's source span is outside its text");
+  return source.text.substr(start, end - start);
+}
+
 std::string function_source_text(Agent& agent, ECMAScriptFunction f) {
   const ECMAScriptFunctionRecord& r = ef::record(agent.heap(), f);
-  const scripts::SourceCodeRecord& source = scripts::script_records(agent).source_code(SourceCode::from_id(r.source_code));
-  if (r.source_start > r.source_end || r.source_end > source.text.size()) engine_fault("a function's source span is outside its text");
-  return source.text.substr(r.source_start, r.source_end - r.source_start);
+  std::optional<std::string> text = source_span_text(agent, r.source_code, r.source_start, r.source_end);
+  if (!text) engine_fault("a function without its source code record");
+  return std::move(*text);
 }
 
 void install_dynamic_functions() {
   ScriptServices services;
   services.function_source_text = &function_source_text;
+  services.source_span_text = &source_span_text;
   services.create_dynamic_function = &create_dynamic_function;
   install_script_services(services);
 }

@@ -157,7 +157,18 @@ JsResult<Value> to_string(Agent& agent, Value this_value, std::span<const Value>
       text += "() { [ native code ] }";
       return String::from_string(heap, std::move(text)).value();
     }
-    case ValueTag::BuiltinConstructorFunction: return String::from_static_str(heap, "class { [ native code ] }").value();
+    case ValueTag::BuiltinConstructorFunction: {
+      // A default constructor prints its class's text, as an explicit constructor does.
+      auto& v = heap.kinds().builtin_constructors;
+      const BuiltinConstructorRecord& r =
+          v[heap.record_index(BuiltinConstructor::from_id(this_value.heap_id()), v.size(), "BuiltinConstructor")];
+      const auto& services = function_objects::script_services();
+      std::optional<std::string> text;
+      if (services.source_span_text) text = services.source_span_text(agent, r.source_code, r.source_start, r.source_end);
+      if (!text) return String::from_static_str(heap, "class { [ native code ] }").value();
+      if (auto ok = agent.check_string_length(text->size()); !ok) return zw::Err(ok.error());
+      return String::from_string(heap, std::move(*text)).value();
+    }
     default:
       if (this_value.is_function()) return String::from_static_str(heap, kNativeCode).value();
       return zw::Err(type_error(agent, kNotCallable));

@@ -30,6 +30,10 @@ std::string_view dynamic_function_prefix(DynamicFunctionKind kind);
 struct ScriptServices {
   // The exact slice of source text an ECMAScript function was defined by.
   std::string (*function_source_text)(Agent& agent, ECMAScriptFunction f) = nullptr;
+  // The slice [start, end) of the source code record with id `source_code` (a class's text for
+  // its default constructor); none for no record (id 0).
+  std::optional<std::string> (*source_span_text)(Agent& agent, uint32_t source_code, uint32_t start,
+                                                 uint32_t end) = nullptr;
   // CreateDynamicFunction(constructor, newTarget, kind, parameterArgs, bodyArg): a new function
   // object (not yet a constructor, without "prototype").
   JsResult<Value> (*create_dynamic_function)(Agent& agent, Object new_target, DynamicFunctionKind kind,

@@ -163,6 +163,9 @@ JsResult<Continuation> class_define_default_constructor(Agent& agent, GcScope& g
   r.backing = b.id();
   r.derived = entry.derived;
   r.field_initializer = entry.field_initializer.id();
+  r.source_code = agent.running_code_state().source_code.id();
+  r.source_start = entry.source_start;
+  r.source_end = entry.source_end;
   r.realm = agent.current_realm().id();
   const Environment lexical = agent.current_lexical_environment();
   r.environment_kind = static_cast<uint8_t>(lexical.kind());
