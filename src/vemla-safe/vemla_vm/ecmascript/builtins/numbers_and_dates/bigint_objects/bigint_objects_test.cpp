@@ -91,5 +91,14 @@ TEST_F(BigIntObjects, Prototype) {
   check(cases);
 }
 
+// The quadratic text of a huge BigInt is charged before it runs: past the countdown the poll runs
+// at once and a stop request ends the script there.
+TEST_F(BigIntObjects, HugeTextsAreChargedFirst) {
+  hooks.stop = true;
+  EXPECT_EQ(run("var x = 2n ** 1048575n; x > 0n ? 'made' : ''"), "made");
+  EXPECT_EQ(run("(2n ** 1048575n).toString(7)"), "Error: Script terminated: interrupted");
+  EXPECT_EQ(run("(2n ** 1048575n).toString()"), "Error: Script terminated: interrupted");
+}
+
 }  // namespace
 }  // namespace vemla

@@ -143,6 +143,15 @@ TEST_F(MathObject, RandomStaysInRangeOnTheGrid) {
   EXPECT_EQ(other.agent().math_random_state[0] & 1, 1u);
 }
 
+// Each value polls: a stop request reaches a sum over an array, whose iterator steps call nothing
+// that would poll, while the same array alone finishes.
+TEST_F(MathObject, SumPreciseStopsAtTheInterrupt) {
+  EXPECT_EQ(run("var a = []; for (var i = 0; i < 5000; i++) a.push(1); '' + a.length"), "5000");
+  hooks.stop = true;
+  EXPECT_EQ(run("'' + a[4999]"), "1");
+  EXPECT_EQ(run("'' + Math.sumPrecise(a)"), "Error: Script terminated: interrupted");
+}
+
 TEST_F(MathObject, SumPrecise) {
   const Case cases[] = {
       {"L(Math.sumPrecise([]), Math.sumPrecise([-0]), Math.sumPrecise([-0, -0]), Math.sumPrecise([-0, 0]), Math.sumPrecise([1, -1]))",
