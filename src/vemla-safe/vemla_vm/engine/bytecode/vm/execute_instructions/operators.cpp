@@ -380,6 +380,16 @@ JsResult<Value> to_string_operand(Agent& agent, GcScope& gc, Value v, bool subst
 
 JsResult<Value> concat_strings(Agent& agent, std::span<const Value> strings) {
   Heap& heap = agent.heap();
+  if (strings.size() == 2) {
+    // Two operands (a + b, s += x): a built left or right operand grows its shared buffer, so a
+    // loop of appends is amortised; the test counts what the join itself allocates.
+    const String l = *String::try_from(strings[0]), r = *String::try_from(strings[1]);
+    std::optional<uint64_t> join;
+    if (l.is_built(heap)) join = heap.string(l.heap_string()).growth_allocation(heap.string_bytes(strings[1]), true);
+    else if (r.is_built(heap)) join = heap.string(r.heap_string()).growth_allocation(heap.string_bytes(strings[0]), false);
+    if (JsResult<void> ok = agent.check_concat_pair(l.len(heap), r.len(heap), join); !ok) return zw::Err(ok.error());
+    return String::concat2(heap, l, r).value();
+  }
   std::vector<String> parts;
   std::vector<uint64_t> lengths;
   heap.grow([&] {
