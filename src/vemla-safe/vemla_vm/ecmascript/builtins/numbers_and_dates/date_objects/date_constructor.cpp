@@ -21,13 +21,6 @@ namespace {
 
 using namespace date_prototype;
 
-// MakeFullYear(year): a year of 0 to 99 means 1900 to 1999; NaN stays NaN.
-double make_full_year(double year) {
-  if (std::isnan(year)) return NAN;
-  const double yi = std::trunc(year);
-  return yi >= 0 && yi <= 99 ? 1900 + yi : yi;
-}
-
 // The seven calendar arguments of Date(y, m, ...) and Date.UTC, converted with ToNumber in order
 // from `values` (read back from their roots before each conversion); absent ones take their
 // defaults (month +0, date 1, the rest +0).

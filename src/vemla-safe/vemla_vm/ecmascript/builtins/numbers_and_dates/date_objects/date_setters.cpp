@@ -27,11 +27,28 @@ struct SetterShape {
   bool local;
 };
 
-// Stores u into the Date object rooted in `date` and returns it.
-Value store(Agent& agent, const Scoped<>& date, double u) {
-  Heap& heap = agent.heap();
-  date::set_time_value(heap, Date::from_id(date.get(heap).heap_id()), stored_time(u));
+// Stores u into the Date object `date` (read back after the last conversion) and returns it.
+Value store(Agent& agent, Value date, double u) {
+  date::set_time_value(agent.heap(), Date::from_id(date.heap_id()), stored_time(u));
   return time_value_number(agent, u);
+}
+
+// The common start of setTime and setYear: t = thisTimeValue(this value), then ToNumber of the
+// first argument with the Date object rooted across it, and the object read back afterwards.
+struct OneNumber {
+  double t;
+  double number;
+  Value date;
+};
+JsResult<OneNumber> time_and_first_number(Agent& agent, Value this_value, std::span<const Value> a, GcScope& gc) {
+  Heap& heap = agent.heap();
+  auto t = this_time_value(agent, this_value);
+  if (!t) return zw::Err(t.error());
+  NativeScope scope(heap);
+  Scoped<> date(heap, this_value);
+  auto n = type_conversion::to_number(agent, fundamental::arg(a, 0), gc);
+  if (!n) return zw::Err(n.error());
+  return OneNumber{*t, n->into_f64(heap), date.get(heap)};
 }
 
 JsResult<Value> set_fields(Agent& agent, Value this_value, std::span<const Value> a, SetterShape shape, GcScope& gc) {
@@ -66,23 +83,17 @@ JsResult<Value> set_fields(Agent& agent, Value this_value, std::span<const Value
   const double new_date = make_date(make_day(fields[kYear], fields[kMonth], fields[kDate]),
                                     make_time(fields[kHour], fields[kMinute], fields[kSecond], fields[kMillisecond]));
   // 8-10. u = TimeClip(UTC(newDate)) or TimeClip(newDate); stored last; returned.
-  return store(agent, date, time_clip(shape.local ? utc(agent, new_date) : new_date));
+  return store(agent, date.get(heap), time_clip(shape.local ? utc(agent, new_date) : new_date));
 }
 
 }  // namespace
 
 JsResult<Value> set_time(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
-  Heap& heap = agent.heap();
-  // 1-2. Perform ? thisTimeValue(this value).
-  auto t = this_time_value(agent, this_value);
-  if (!t) return zw::Err(t.error());
-  NativeScope scope(heap);
-  Scoped<> date(heap, this_value);
-  // 3. t = ? ToNumber(time).
-  auto n = type_conversion::to_number(agent, fundamental::arg(a, 0), gc);
-  if (!n) return zw::Err(n.error());
+  // 1-3. Perform ? thisTimeValue(this value); t = ? ToNumber(time).
+  auto one = time_and_first_number(agent, this_value, a, gc);
+  if (!one) return zw::Err(one.error());
   // 4-6. v = TimeClip(t); store and return it.
-  return store(agent, date, time_clip(n->into_f64(heap)));
+  return store(agent, one->date, time_clip(one->number));
 }
 
 #define VEMLA_DATE_SETTER(entry, first, count, local)                                                       \
@@ -107,27 +118,20 @@ VEMLA_DATE_SETTER(set_utc_full_year, kYear, 3, false)
 #undef VEMLA_DATE_SETTER
 
 JsResult<Value> set_year(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
-  Heap& heap = agent.heap();
-  // 1-2. t = ? thisTimeValue(this value).
-  auto t = this_time_value(agent, this_value);
-  if (!t) return zw::Err(t.error());
-  NativeScope scope(heap);
-  Scoped<> date(heap, this_value);
-  // 3. y = ? ToNumber(year).
-  auto n = type_conversion::to_number(agent, fundamental::arg(a, 0), gc);
-  if (!n) return zw::Err(n.error());
-  const double y = n->into_f64(heap);
+  // 1-3. t = ? thisTimeValue(this value); y = ? ToNumber(year).
+  auto one = time_and_first_number(agent, this_value, a, gc);
+  if (!one) return zw::Err(one.error());
+  const double t = one->t, y = one->number;
   // 4. t = +0 for an invalid date, else LocalTime(t).
-  const double base = std::isnan(*t) ? 0.0 : local_time(agent, *t);
-  // 5-6. yyyy = MakeFullYear(y): NaN stays NaN (and is stored); 0 to 99 mean 1900 to 1999.
-  if (std::isnan(y)) return store(agent, date, NAN);
-  const double yi = std::trunc(y);
-  const double yyyy = yi >= 0 && yi <= 99 ? 1900 + yi : yi;
+  const double base = std::isnan(t) ? 0.0 : local_time(agent, t);
+  // 5-6. yyyy = MakeFullYear(y): NaN stays NaN (and is stored).
+  if (std::isnan(y)) return store(agent, one->date, NAN);
+  const double yyyy = make_full_year(y);
   // 7-10. d = MakeDay(yyyy, MonthFromTime(t), DateFromTime(t)); date = MakeDate(d, TimeWithinDay(t));
   // store TimeClip(UTC(date)).
   const CivilFields f = civil_fields(base);
   const double d = make_day(yyyy, f.month, f.date);
-  return store(agent, date, time_clip(utc(agent, make_date(d, time_within_day(base)))));
+  return store(agent, one->date, time_clip(utc(agent, make_date(d, time_within_day(base)))));
 }
 
 }  // namespace vemla::date_prototype

@@ -42,6 +42,15 @@ void append_year(std::string& out, int32_t year) {
   append_padded(out, year, 4);
 }
 
+// "HH:mm:ss" of the fields.
+void append_clock(std::string& out, const CivilFields& f) {
+  append_padded(out, f.hour, 2);
+  out += ':';
+  append_padded(out, f.minute, 2);
+  out += ':';
+  append_padded(out, f.second, 2);
+}
+
 Value text_value(Agent& agent, const std::string& text) { return String::from_str(agent.heap(), text).value(); }
 
 // thisTimeValue, then the text of a valid time value or "Invalid Date".
@@ -73,11 +82,7 @@ std::string time_string(double t) {
   const CivilFields f = civil_fields(t);
   std::string out;
   out.reserve(12);
-  append_padded(out, f.hour, 2);
-  out += ':';
-  append_padded(out, f.minute, 2);
-  out += ':';
-  append_padded(out, f.second, 2);
+  append_clock(out, f);
   out += " GMT";
   return out;
 }
@@ -134,11 +139,7 @@ std::string iso_string(double tv) {
   out += '-';
   append_padded(out, f.date, 2);
   out += 'T';
-  append_padded(out, f.hour, 2);
-  out += ':';
-  append_padded(out, f.minute, 2);
-  out += ':';
-  append_padded(out, f.second, 2);
+  append_clock(out, f);
   out += '.';
   append_padded(out, f.millisecond, 3);
   out += 'Z';

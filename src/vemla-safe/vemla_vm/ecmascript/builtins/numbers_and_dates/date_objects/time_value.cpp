@@ -136,6 +136,12 @@ double time_clip(double t) {
   return std::trunc(t) + 0.0;
 }
 
+double make_full_year(double year) {
+  if (std::isnan(year)) return NAN;
+  const double yi = std::trunc(year);
+  return yi >= 0 && yi <= 99 ? 1900 + yi : yi;
+}
+
 std::optional<int64_t> stored_time(double clipped) {
   if (std::isnan(clipped)) return std::nullopt;
   return static_cast<int64_t>(clipped);

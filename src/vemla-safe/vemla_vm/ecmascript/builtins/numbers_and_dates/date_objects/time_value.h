@@ -54,6 +54,8 @@ double make_time(double hour, double min, double sec, double ms);
 double make_day(double year, double month, double date);
 double make_date(double day, double time);
 double time_clip(double t);
+// MakeFullYear(year): a year of 0 to 99 means 1900 to 1999; NaN stays NaN.
+double make_full_year(double year);
 // A clipped time value as the Date record stores it (none: NaN).
 std::optional<int64_t> stored_time(double clipped);
 
