@@ -159,7 +159,7 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
   // 1-2.
   const bool cacheable = uses_layout_cache(id, fmt == nullptr);
   if (it(id).layout_epoch != st.viewport_epoch)
-    it(id).measure_cache[0].valid = it(id).measure_cache[1].valid = false;
+    it(id).invalidate_measures();
   // 3. A cache hit.
   if (cacheable) {
     const RenderItem& r = it(id);
@@ -358,8 +358,9 @@ Widths Layout::measure_cached(RenderItemId id, const ContainingBlockContext& con
     const RenderItem& r = it(id);
     if (!r.relayout_pending && r.layout_epoch == st.viewport_epoch &&
         !cx.switches.layout_cache_check) {
-      for (const LayoutCacheEntry* e : {&r.layout_cache, &r.measure_cache[0], &r.measure_cache[1]}) {
-        if (cache_entry_matches(*e, context, second_pass)) {
+      const LayoutCacheEntry* m = r.measure_cache ? r.measure_cache->slots : nullptr;
+      for (const LayoutCacheEntry* e : {&r.layout_cache, m, m ? m + 1 : nullptr}) {
+        if (e && cache_entry_matches(*e, context, second_pass)) {
           raise(st.cache_hits);
           if (height) *height = e->height;
           return {e->preferred, e->minimum};
@@ -374,7 +375,9 @@ Widths Layout::measure_cached(RenderItemId id, const ContainingBlockContext& con
   // 3.
   if (cacheable) {
     RenderItem& r = it(id);
-    r.measure_cache[r.next_measure_slot] = {context, w.preferred, w.minimum, h, second_pass, true};
+    if (!r.measure_cache) r.measure_cache = std::make_unique<RenderItem::MeasureCache>();
+    r.measure_cache->slots[r.next_measure_slot] = {context, w.preferred, w.minimum, h, second_pass,
+                                                   true};
     r.next_measure_slot ^= 1;
   }
   return w;
@@ -415,7 +418,7 @@ void Layout::mark_layout_dirty(RenderItemId id) {
     if (!first && relayout_boundary(at)) {
       RenderItem& r = it(at);
       r.relayout_pending = true;
-      r.measure_cache[0].valid = r.measure_cache[1].valid = false;
+      r.invalidate_measures();
       if (!r.relayout_queued) st.relayout_list.push_back(at);
       r.relayout_queued = true;
       return;
@@ -425,7 +428,7 @@ void Layout::mark_layout_dirty(RenderItemId id) {
     if (!r.relayout_pending) st.dirty_items.push_back(at);
     r.relayout_pending = true;
     r.layout_cache.valid = false;
-    r.measure_cache[0].valid = r.measure_cache[1].valid = false;
+    r.invalidate_measures();
     RenderItemId p;
     if (!live_parent(at, p)) return;
     at = p;

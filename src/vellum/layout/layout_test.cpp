@@ -319,3 +319,36 @@ TEST(Floats, UpdateFloatsMovesOnlyTheFloatsOfTheMovedBox) {
 
 }  // namespace
 }  // namespace vellum::layout
+
+namespace vellum::layout {
+namespace {
+
+TEST(LayoutPass, MeasurementsAreServedFromTheirTwoSlots) {
+  testing::LayoutPage p;
+  p.cx.switches.layout_cache_check = p.check_caches = false;
+  p.load("<div id=m style='overflow:hidden'>some words to measure</div>");
+  p.layout(300);
+  Layout lx = p.lx();
+  auto at = [](float w) {
+    ContainingBlockContext c;
+    c.depth = 1;
+    c.width = {w, LengthKind::Absolute};
+    c.min_width = c.max_width = c.min_height = c.max_height = {0, LengthKind::None};
+    return c;
+  };
+  float h100 = 0, h50 = 0, again = 0;
+  lx.measure_cached(p.box("m"), at(100), nullptr, 0, 0, false, &h100);
+  lx.measure_cached(p.box("m"), at(50), nullptr, 0, 0, false, &h50);
+  const uint64_t hits = p.st().cache_hits;
+  lx.measure_cached(p.box("m"), at(100), nullptr, 0, 0, false, &again);
+  EXPECT_EQ(p.st().cache_hits, hits + 1);
+  EXPECT_EQ(again, h100);
+  EXPECT_GT(h50, h100);
+  // A dirty mark empties both slots.
+  lx.mark_layout_dirty(p.box("m"));
+  lx.measure_cached(p.box("m"), at(100), nullptr, 0, 0, false, &again);
+  EXPECT_EQ(p.st().cache_hits, hits + 1);
+}
+
+}  // namespace
+}  // namespace vellum::layout

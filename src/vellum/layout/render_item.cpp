@@ -7,7 +7,7 @@
 namespace vellum::layout {
 
 // Per-kind data lives out of line; the record a block box pays for is what every box uses.
-static_assert(sizeof(RenderItem) <= 640, "a render item stays compact");
+static_assert(sizeof(RenderItem) <= 384, "a render item stays compact");
 
 const char* render_item_kind_name(RenderItemKind k) {
   static constexpr const char* kNames[] = {

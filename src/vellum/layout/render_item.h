@@ -118,7 +118,15 @@ struct RenderItem {
   std::vector<Position> boxes;
   // Layout caches (see layout.h).
   LayoutCacheEntry layout_cache;
-  LayoutCacheEntry measure_cache[2];
+  // The two measurement slots, made by the first measurement that stores one (most boxes are
+  // never measured apart from their render).
+  struct MeasureCache {
+    LayoutCacheEntry slots[2];
+  };
+  std::unique_ptr<MeasureCache> measure_cache;
+  void invalidate_measures() {
+    if (measure_cache) measure_cache->slots[0].valid = measure_cache->slots[1].valid = false;
+  }
   Position cached_pos;
   Edges cached_margins, cached_padding, cached_borders;
   uint64_t layout_epoch = 0;
