@@ -7,9 +7,9 @@
 // offsetHeight after the root's width changes), measured by tools/oracle/bench_chromium.mjs and
 // compared as a ratio. On the shared build machine (2026-12-17, chromium-headless-shell 156,
 // medians): news 57 ms, 10,000 paragraphs 108 ms, staircase 0.3 ms, 100 KB word 0.8 ms; ours
-// 117-172 ms, 132-148 ms, 141-208 ms and 0.011 ms. The staircase takes F + 2 placement rounds per
-// float as specified; the renderer's render budget, charged for every extra round, ends such a
-// page in the layout limit.
+// (medians of 3, CPU) 102 ms (1.8x), 112 ms (1.04x), 154 ms and 0.010 ms. The staircase takes up
+// to F + 2 placement rounds per float as specified; the renderer's render budget, charged for
+// every extra round, ends such a page in the layout limit.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
