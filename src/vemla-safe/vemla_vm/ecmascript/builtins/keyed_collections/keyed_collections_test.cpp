@@ -251,6 +251,10 @@ TEST_F(KeyedCollections, WeakCollections) {
        "truetruefalsefalse"},
       {"var u = Symbol(); var s = new WeakSet(); s.add(u); S(s.has(u)) + S(s.delete(Symbol.for('u')))", "truefalse"},
       {"var k = {}; var w = new WeakMap(); w.set(k, {}); gc(); S(w.has(k))", "true"},
+      // Well-known symbols may be held weakly and never die.
+      {"var w = new WeakMap([[Symbol.iterator, 'wk']]); var s = new WeakSet([Symbol.match]); gc(); gc();"
+       " S(w.get(Symbol.iterator)) + S(s.has(Symbol.match))",
+       "wktrue"},
       {"S(new WeakMap(null) instanceof WeakMap) + S(new WeakSet(undefined) instanceof WeakSet)", "truetrue"},
       // The fast path adds in order and stops at the first member it refuses, as the generic path
       // does when an "add" getter handed the set out first.
