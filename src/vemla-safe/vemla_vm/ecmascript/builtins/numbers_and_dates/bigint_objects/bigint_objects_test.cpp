@@ -4,34 +4,13 @@
 
 #include <string>
 
-#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/realm_test_support.h"
-#include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/script_cases_test_support.h"
 
 namespace vemla {
 namespace {
 
-using testing_support::RealmTest;
-
-struct Case {
-  const char* source;
-  const char* expected;
-};
-
-class BigIntObjects : public RealmTest {
- protected:
-  std::string run(const std::string& source) {
-    auto r = script::run_script(agent, gc,
-                                "function L() { var s = ''; for (var i = 0; i < arguments.length; i++) s += "
-                                "(i ? ',' : '') + arguments[i]; return s; }\n" +
-                                    source);
-    if (!r) return error_of(r);
-    if (!r->is_string()) return "(not a string)";
-    return text(*r);
-  }
-  void check(std::span<const Case> cases) {
-    for (const Case& c : cases) EXPECT_EQ(run(c.source), c.expected) << c.source;
-  }
-};
+using Case = testing_support::ScriptCase;
+class BigIntObjects : public testing_support::ScriptCases {};
 
 TEST_F(BigIntObjects, Conversion) {
   const Case cases[] = {

@@ -4,36 +4,14 @@
 
 #include <string>
 
-#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/realm_test_support.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/script_cases_test_support.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/math_object/math_object.h"
-#include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
 
 namespace vemla {
 namespace {
 
-using testing_support::RealmTest;
-
-struct Case {
-  const char* source;
-  const char* expected;
-};
-
-class MathObject : public RealmTest {
- protected:
-  std::string run(const std::string& source) {
-    auto r = script::run_script(agent, gc,
-                                "function R(x) { return Object.is(x, -0) ? '-0' : '' + x; }\n"
-                                "function L() { var s = ''; for (var i = 0; i < arguments.length; i++) s += "
-                                "(i ? ',' : '') + R(arguments[i]); return s; }\n" +
-                                    source);
-    if (!r) return error_of(r);
-    if (!r->is_string()) return "(not a string)";
-    return text(*r);
-  }
-  void check(std::span<const Case> cases) {
-    for (const Case& c : cases) EXPECT_EQ(run(c.source), c.expected) << c.source;
-  }
-};
+using Case = testing_support::ScriptCase;
+class MathObject : public testing_support::ScriptCases {};
 
 TEST_F(MathObject, PropertyTable) {
   const Case cases[] = {
@@ -136,11 +114,12 @@ TEST_F(MathObject, RandomStaysInRangeOnTheGrid) {
   EXPECT_EQ(run("var ok = true; for (var i = 0; i < 1000; i++) { var r = Math.random();"
                 " if (!(r >= 0 && r < 1) || r * 2 ** 53 !== Math.floor(r * 2 ** 53)) ok = false; } '' + ok"),
             "true");
-  // Two agents of one process draw different sequences.
+  // Two agents of one process start from different words, the first one odd, and draw different
+  // sequences.
   testing_support::StopHooks other_hooks;
   GcAgent other{{}, other_hooks};
-  EXPECT_NE(math_object::next_random(agent), math_object::next_random(other.agent()));
   EXPECT_EQ(other.agent().math_random_state[0] & 1, 1u);
+  EXPECT_NE(math_object::next_random(agent), math_object::next_random(other.agent()));
 }
 
 // Each value polls: a stop request reaches a sum over an array, whose iterator steps call nothing
