@@ -20,6 +20,11 @@ struct TestHooks final : vemla::HostHooks {
   // The offset of the zone that TZ names (read once, with tzset, when the hooks are made).
   int32_t local_time_zone_offset(int64_t epoch_seconds) override;
   TestHooks();
+  // Cleanup jobs of finalization registries run with the promise jobs, in the order they come.
+  void enqueue_finalization_registry_cleanup_job(vemla::Agent& agent, vemla::Job job) override {
+    enqueue_promise_job(agent, std::move(job));
+  }
+  bool runs_finalization_cleanup_jobs() const override { return true; }
   bool load_imported_module(vemla::Agent& agent, vemla::ScriptOrModule referrer, uint32_t request,
                             std::shared_ptr<void> /*host_defined*/, uint32_t payload) override {
     if (!modules) return false;

@@ -190,6 +190,9 @@ struct CleanupRecord {
   Value callback;
   uint32_t realm = 0;
   std::vector<Value> waiting;
+  // A cleanup job for the registry was handed to the host and has not run yet: no second one is
+  // made until it runs.
+  bool job_pending = false;
 };
 struct FinalizationRegistryColumns {
   std::vector<std::vector<Registration>> registrations;

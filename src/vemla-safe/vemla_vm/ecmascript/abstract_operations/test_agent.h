@@ -16,7 +16,13 @@ namespace vemla::testing_support {
 
 struct StopHooks : HostHooks {
   bool stop = false;
+  // Whether finalization cleanup jobs are kept and run with the promise jobs (default: dropped).
+  bool run_cleanups = false;
   bool check_interrupt() override { return stop; }
+  void enqueue_finalization_registry_cleanup_job(Agent& agent, Job job) override {
+    if (run_cleanups) enqueue_promise_job(agent, std::move(job));
+  }
+  bool runs_finalization_cleanup_jobs() const override { return run_cleanups; }
 };
 
 class AgentTest : public testing::Test {

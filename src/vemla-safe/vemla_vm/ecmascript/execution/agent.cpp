@@ -84,8 +84,33 @@ ScriptOrModule Agent::get_active_script_or_module() const {
 }
 
 void Agent::gc(GcScope& gc, std::span<Realm> realms) {
+  // Held values of dead targets wait for cleanup only where the host runs cleanup jobs.
+  heap_.kinds().finalization_cleanup_runs = host_hooks().runs_finalization_cleanup_jobs();
   heap_gc(heap_, gc, realms);
   recount_heap_size();
+  queue_finalization_cleanup_jobs();
+}
+
+void Agent::queue_finalization_cleanup_jobs() {
+  if (!heap_.kinds().finalization_cleanup_runs) return;
+  // 1. In index order, each registry with waiting held values and no job pending gets its flag
+  //    set and is noted.
+  std::vector<uint32_t> noted;
+  FinalizationRegistryColumns& f = heap_.kinds().finalization_registries;
+  for (size_t i = 0; i < f.size(); ++i) {
+    CleanupRecord& c = f.cleanup[i];
+    if (c.waiting.empty() || c.job_pending) continue;
+    c.job_pending = true;
+    heap_.grow([&] { noted.push_back(static_cast<uint32_t>(i + 1)); });
+  }
+  // 2. Then, in the same order, each noted registry's job goes to the host.
+  for (uint32_t id : noted) enqueue_finalization_cleanup_job(FinalizationRegistry::from_id(id));
+}
+
+void Agent::enqueue_finalization_cleanup_job(FinalizationRegistry registry) {
+  const Realm realm = Realm::from_id(heap_.kinds().finalization_registries.cleanup[registry.id() - 1].realm);
+  const Value payload[] = {Value::heap(ValueTag::FinalizationRegistry, registry.id())};
+  host_hooks().enqueue_finalization_registry_cleanup_job(*this, Job(heap_, realm, JobKind::FinalizationCleanup, payload));
 }
 
 JsResult<uint32_t> Agent::next_private_name() {
@@ -190,8 +215,7 @@ void GcAgent::gc() {
   if (agent_.options().disable_gc) return;
   // Empty slots stay empty through the collection (the collector keeps 0 as none).
   GcScope scope = agent_.heap_.gc_scope();
-  heap_gc(agent_.heap_, scope, realm_roots_);
-  agent_.recount_heap_size();
+  agent_.gc(scope, realm_roots_);
 }
 
 }  // namespace vemla

@@ -175,6 +175,8 @@ class Agent {
   // --- Collection ------------------------------------------------------------------------
   // A full collection from inside the engine; every realm is a root. Ignores disable_gc.
   void gc(GcScope& gc, std::span<Realm> realms);
+  // Hands the host a cleanup job for `registry` (whose job-pending flag the caller has set).
+  void enqueue_finalization_cleanup_job(FinalizationRegistry registry);
   // Private-name identities; running out is the out-of-memory outcome.
   JsResult<uint32_t> next_private_name();
 
@@ -213,6 +215,8 @@ class Agent {
   uint64_t math_random_state[2] = {1, 0};
 
  private:
+  // After a collection: a cleanup job for each registry with waiting held values and none pending.
+  void queue_finalization_cleanup_jobs();
   friend class GcAgent;
   HostHooks* host_hooks_;
   AgentOptions options_;

@@ -44,6 +44,10 @@ class HostHooks {
   virtual void enqueue_promise_job(Agent& /*agent*/, Job job) { promise_jobs_.push_back(std::move(job)); }
   // Slot 9 (HostEnqueueFinalizationRegistryCleanupJob): dropped unless the host overrides it.
   virtual void enqueue_finalization_registry_cleanup_job(Agent& /*agent*/, Job /*job*/) {}
+  // Whether this host runs the cleanup jobs it is handed. The default drops them; the collector
+  // then releases the held values of dead targets at once and makes no jobs, so a registry's list
+  // cannot grow for jobs that never run.
+  virtual bool runs_finalization_cleanup_jobs() const { return false; }
   // Slot 10 (HostPromiseRejectionTracker).
   virtual void promise_rejection_tracker(Agent& /*agent*/, Value /*promise*/, PromiseRejectionOperation /*op*/) {}
   // Slot 11 (HostLoadImportedModule): the host loads request `request` (the module layer's

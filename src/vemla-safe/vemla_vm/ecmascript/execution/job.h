@@ -109,20 +109,20 @@ struct JobHandlers {
   Handler operator[](JobKind k) const { return handlers[static_cast<size_t>(k)]; }
 };
 
-// CleanupFinalizationRegistry's order over the registry's held values whose targets died: the
-// last value first, then the others from the first on. `call` makes the callback's call for one
-// value and answers whether it completed normally; at the first abrupt one the loop stops and
-// the values not yet passed (the failed one excluded) are answered, in their list order, for the
-// caller to give back to the registry and re-queue.
+// CleanupFinalizationRegistry's order over the `count` held values whose targets died: the last
+// value first, then the others from the first on. `call` makes the callback's call for the value
+// at one position of the list and answers whether it completed normally; at the first abrupt one
+// the loop stops and the positions not yet passed (the failed one excluded) are answered, in
+// their list order, for the caller to give back to the registry and re-queue.
 template <typename Call>
-std::vector<Value> cleanup_finalization_values(std::vector<Value> held, Call&& call) {
-  if (held.empty()) return {};
-  std::vector<Value> order;
-  order.reserve(held.size());
-  order.push_back(held.back());
-  for (size_t i = 0; i + 1 < held.size(); ++i) order.push_back(held[i]);
+std::vector<size_t> cleanup_finalization_order(size_t count, Call&& call) {
+  if (count == 0) return {};
+  std::vector<size_t> order;
+  order.reserve(count);
+  order.push_back(count - 1);
+  for (size_t i = 0; i + 1 < count; ++i) order.push_back(i);
   for (size_t i = 0; i < order.size(); ++i) {
-    if (!call(order[i])) return std::vector<Value>(order.begin() + static_cast<ptrdiff_t>(i) + 1, order.end());
+    if (!call(order[i])) return std::vector<size_t>(order.begin() + static_cast<ptrdiff_t>(i) + 1, order.end());
   }
   return {};
 }

@@ -118,22 +118,21 @@ TEST(Job, PayloadSurvivesCollectionsUntilTakenAndDroppedJobsReleaseRoots) {
 }
 
 TEST(Job, FinalizationCleanupCallsTheLastValueFirstAndGivesBackTheRestOnThrow) {
-  auto v = [](int i) { return Value::integer(i); };
-  std::vector<int> calls;
-  auto rest = cleanup_finalization_values({v(1), v(2), v(3), v(4)}, [&](Value x) {
-    calls.push_back(int(x.integer_value()));
+  std::vector<size_t> calls;
+  auto rest = cleanup_finalization_order(4, [&](size_t i) {
+    calls.push_back(i);
     return true;
   });
-  EXPECT_EQ(calls, (std::vector<int>{4, 1, 2, 3}));
+  EXPECT_EQ(calls, (std::vector<size_t>{3, 0, 1, 2}));
   EXPECT_TRUE(rest.empty());
   calls.clear();
-  rest = cleanup_finalization_values({v(1), v(2), v(3), v(4)}, [&](Value x) {
-    calls.push_back(int(x.integer_value()));
-    return x.integer_value() != 1;
+  rest = cleanup_finalization_order(4, [&](size_t i) {
+    calls.push_back(i);
+    return i != 0;
   });
-  EXPECT_EQ(calls, (std::vector<int>{4, 1}));
-  EXPECT_EQ(rest, (std::vector<Value>{v(2), v(3)}));
-  EXPECT_TRUE(cleanup_finalization_values({}, [](Value) { return true; }).empty());
+  EXPECT_EQ(calls, (std::vector<size_t>{3, 0}));
+  EXPECT_EQ(rest, (std::vector<size_t>{1, 2}));
+  EXPECT_TRUE(cleanup_finalization_order(0, [](size_t) { return true; }).empty());
 }
 
 TEST(ErrorConstructors, StaticMessagesAreInlineOrTheInternedStringAndBuiltTextsAreNewStrings) {

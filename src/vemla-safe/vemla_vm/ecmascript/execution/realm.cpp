@@ -8,6 +8,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builders/builders.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_abstract_operations/promise_abstract_operations.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/weak_ref/weak_ref.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/binding_objects/binding_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/global_environment.h"
@@ -363,6 +364,8 @@ Realm create_realm(Agent& agent) {
   Heap& heap = agent.heap();
   // The promise jobs' work and the promise functions' [[Call]].
   promise_abstract_operations::install(agent);
+  // The finalization cleanup jobs' work.
+  weak_ref::install_cleanup_jobs(agent);
   const Realm realm = Realm::from_id(static_cast<uint32_t>(heap.kinds().realm_bases.size() + 1));
   Intrinsics in;
   // Reserve each block in one vector growth, then append its blank records.

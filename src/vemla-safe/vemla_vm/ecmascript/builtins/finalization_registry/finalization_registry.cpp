@@ -106,4 +106,22 @@ bool has_waiting(const Heap& heap, FinalizationRegistry r) {
   return !heap.kinds().finalization_registries.cleanup[index_of(heap, r)].waiting.empty();
 }
 
+zw::Result<void, AllocationFailure> give_back_waiting(Heap& heap, FinalizationRegistry r, std::span<const Value> held) {
+  auto& waiting = heap.kinds().finalization_registries.cleanup[index_of(heap, r)].waiting;
+  try {
+    waiting.insert(waiting.end(), held.begin(), held.end());
+  } catch (const std::bad_alloc&) {
+    return zw::Err(AllocationFailure{});
+  }
+  return zw::Ok();
+}
+
+bool job_pending(const Heap& heap, FinalizationRegistry r) {
+  return heap.kinds().finalization_registries.cleanup[index_of(heap, r)].job_pending;
+}
+
+void set_job_pending(Heap& heap, FinalizationRegistry r, bool pending) {
+  heap.kinds().finalization_registries.cleanup[index_of(heap, r)].job_pending = pending;
+}
+
 }  // namespace vemla::finalization_registry

@@ -6,6 +6,7 @@
 // releases it.
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "base/result.h"
@@ -41,5 +42,10 @@ Value cleanup_callback(const Heap& heap, FinalizationRegistry r);
 // takes them all.
 std::vector<Value> take_waiting(Heap& heap, FinalizationRegistry r);
 bool has_waiting(const Heap& heap, FinalizationRegistry r);
+// Gives held values back to the end of the waiting list (a cleanup run that stopped early).
+zw::Result<void, AllocationFailure> give_back_waiting(Heap& heap, FinalizationRegistry r, std::span<const Value> held);
+// The flag of a cleanup job handed to the host and not yet run.
+bool job_pending(const Heap& heap, FinalizationRegistry r);
+void set_job_pending(Heap& heap, FinalizationRegistry r, bool pending);
 
 }  // namespace vemla::finalization_registry

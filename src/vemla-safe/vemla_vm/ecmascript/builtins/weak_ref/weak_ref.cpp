@@ -1,7 +1,9 @@
 // WeakRef (ECMAScript 26.1) and FinalizationRegistry (ECMAScript 26.2): constructors and methods.
 #include "vemla-safe/vemla_vm/ecmascript/builtins/weak_ref/weak_ref.h"
 
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/testing_and_comparison.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/job.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/finalization_registry/finalization_registry.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/weak_key.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
@@ -24,7 +26,41 @@ void add_to_kept_objects(Agent& agent) { agent.kept_alive = true; }
 // The bytes one registration entry keeps, counted against the heap limit before it is stored.
 constexpr uint64_t kRegistrationBytes = sizeof(Registration);
 
+// CleanupFinalizationRegistry, run as a job: clears the registry's pending flag, takes its waiting
+// held values and calls the cleanup callback once for each. When a call throws, the values not yet
+// passed go back to the registry and, unless a job is pending again, a new job is handed to the
+// host. A termination stops the run without giving anything back: the agent is ending.
+void run_cleanup_job(Agent& agent, Job& job, GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> registry(heap, job.take(heap, 0));
+  auto current = [&] { return FinalizationRegistry::from_id(registry.get(heap).heap_id()); };
+  finalization_registry::set_job_pending(heap, current(), false);
+  ScopedCollection held = ScopedCollection::scope_values(heap, finalization_registry::take_waiting(heap, current()));
+  Scoped<> callback(heap, finalization_registry::cleanup_callback(heap, current()));
+  bool terminated = false;
+  std::vector<size_t> rest = cleanup_finalization_order(held.len(heap), [&](size_t i) {
+    const Value argument[] = {held.entry(heap).values[i]};
+    JsResult<Value> r = operations_on_objects::call(agent, callback.get(heap), Value::undefined(), argument, gc);
+    if (!r && agent.termination != TerminationReason::None) terminated = true;
+    return r.ok();
+  });
+  if (rest.empty() || terminated) return;
+  std::vector<Value> back;
+  heap.grow([&] { back.reserve(rest.size()); });
+  for (size_t i : rest) back.push_back(held.entry(heap).values[i]);
+  if (!finalization_registry::give_back_waiting(heap, current(), back)) {
+    agent.throw_allocation_exception(AllocationFailure{});
+    return;
+  }
+  if (finalization_registry::job_pending(heap, current())) return;
+  finalization_registry::set_job_pending(heap, current(), true);
+  agent.enqueue_finalization_cleanup_job(current());
+}
+
 }  // namespace
+
+void install_cleanup_jobs(Agent& agent) { agent.job_handlers[JobKind::FinalizationCleanup] = &run_cleanup_job; }
 
 JsResult<Value> constructor(Agent& agent, Value, std::span<const Value> a, std::optional<Object> new_target,
                             GcScope& gc) {

@@ -38,4 +38,7 @@ JsResult<FinalizationRegistry> finalization_registry_this(Agent& agent, Value th
 // weakly again and the flag is cleared.
 void clear_kept_objects(Agent& agent);
 
+// Installs the work of finalization cleanup jobs in the agent's job handlers.
+void install_cleanup_jobs(Agent& agent);
+
 }  // namespace vemla::weak_ref

@@ -6,6 +6,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/realm_test_support.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/finalization_registry/finalization_registry.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/intrinsics.h"
+#include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 
 namespace vemla {
@@ -165,7 +166,7 @@ TEST_F(WeakRefTest, OneCellPerTargetOneTargetPerToken) {
 
 TEST_F(WeakRefTest, DeadTargetsLeaveOnlyTheirHeldValues) {
   // With cleanup jobs able to run, a dead target's held value waits; a token-only entry adds none.
-  heap.kinds().finalization_cleanup_runs = true;
+  hooks.run_cleanups = true;
   NativeScope scope(heap);
   Scoped<> r(heap, registry());
   Scoped<> token(heap, object().value());
@@ -184,7 +185,60 @@ TEST_F(WeakRefTest, DeadTargetsLeaveOnlyTheirHeldValues) {
   fr = FinalizationRegistry::from_id(r.get(heap).heap_id());
   EXPECT_EQ(finalization_registry::registration_count(heap, fr), 1u);
   EXPECT_EQ(finalization_registry::cell_of(heap, fr, target.get(heap).raw()), Value::integer(7));
-  heap.kinds().finalization_cleanup_runs = false;
+  hooks.run_cleanups = false;
+}
+
+// Cleanup jobs from script: the collection queues one job per registry with dead cells, in the
+// registries' order; a registry whose job has not run gets no second one; a callback that throws
+// gives the values not yet passed back and queues exactly one new job; a host that drops cleanup
+// jobs never calls a callback and keeps no held value.
+class CleanupJobs : public WeakRefTest {
+ protected:
+  std::string run(const std::string& source) {
+    auto r = script::run_script(agent, gc, source);
+    if (!r) return error_of(r);
+    return "";
+  }
+  std::string log() {
+    auto l = script::run_script(agent, gc, "log.join(' ')");
+    return l && l->is_string() ? text(*l) : "(no log)";
+  }
+  size_t queued() { return hooks.queued_job_count(); }
+};
+
+TEST_F(CleanupJobs, OneJobPerRegistryInOrderAndARequeueAfterAThrow) {
+  hooks.run_cleanups = true;
+  ASSERT_EQ(run("var log = [];"
+                "var r1 = new FinalizationRegistry(v => log.push('r1:' + v));"
+                "var r2 = new FinalizationRegistry(v => { log.push('r2:' + v); if (v === 'a') throw 0; });"
+                "var r3 = new FinalizationRegistry(v => log.push('r3:' + v));"
+                "var kept = {}; r3.register(kept, 'alive');"
+                "(function () { r2.register({}, 'a'); r2.register({}, 'b'); r2.register({}, 'c');"
+                "  r1.register({}, 'one'); })();"), "");
+  collect(gc);
+  EXPECT_EQ(queued(), 2u);  // r1 and r2; r3's cell is alive
+  // More dead cells before the jobs ran: no further job.
+  ASSERT_EQ(run("(function () { r1.register({}, 'two'); })();"), "");
+  collect(gc);
+  EXPECT_EQ(queued(), 2u);
+  ASSERT_TRUE(hooks.run_queued_jobs(agent, gc));
+  // r2 calls its last value first, then the others from the first: 'a' throws on the second call,
+  // so 'b' goes back and a new job runs it.
+  EXPECT_EQ(log(), "r1:two r1:one r2:c r2:a r2:b");
+  EXPECT_EQ(queued(), 0u);
+  hooks.run_cleanups = false;
+}
+
+TEST_F(CleanupJobs, AHostThatDropsThemCallsNothingAndKeepsNothing) {
+  ASSERT_EQ(run("var log = []; var r = new FinalizationRegistry(v => log.push(v));"
+                "(function () { r.register({}, 'x'); })();"), "");
+  collect(gc);
+  EXPECT_EQ(queued(), 0u);
+  ASSERT_TRUE(hooks.run_queued_jobs(agent, gc));
+  EXPECT_EQ(log(), "");
+  auto r = script::run_script(agent, gc, "r");
+  ASSERT_TRUE(r);
+  EXPECT_FALSE(finalization_registry::has_waiting(heap, FinalizationRegistry::from_id(r->heap_id())));
 }
 
 }  // namespace
