@@ -21,9 +21,41 @@ bool in_ranges(const CaseRange* r, size_t n, uint32_t c) {
   return it != r && c <= (it - 1)->last;
 }
 
+size_t map_by_tables(Direction d, uint32_t c, uint32_t out[3]);
+
+// Code points below U+0800 (ASCII and the two-byte range: Latin, Greek, Cyrillic, ...) are mapped
+// through two direct tables filled once from the sorted rows; kSpecial marks a full mapping of
+// several code points, which the rows answer.
+constexpr uint32_t kDirect = 0x800, kSpecial = UINT32_MAX;
+struct DirectTables {
+  uint32_t lower[kDirect];
+  uint32_t upper[kDirect];
+  DirectTables() {
+    uint32_t out[3];
+    for (uint32_t c = 0; c < kDirect; ++c) {
+      lower[c] = map_by_tables(Direction::Lower, c, out) == 1 ? out[0] : kSpecial;
+      upper[c] = map_by_tables(Direction::Upper, c, out) == 1 ? out[0] : kSpecial;
+    }
+  }
+};
+
 }  // namespace
 
 size_t map(Direction d, uint32_t c, uint32_t out[3]) {
+  if (c < kDirect) {
+    static const DirectTables tables;
+    const uint32_t m = d == Direction::Lower ? tables.lower[c] : tables.upper[c];
+    if (m != kSpecial) {
+      out[0] = m;
+      return 1;
+    }
+  }
+  return map_by_tables(d, c, out);
+}
+
+namespace {
+
+size_t map_by_tables(Direction d, uint32_t c, uint32_t out[3]) {
   if (c < 0x80) {
     if (d == Direction::Lower && c >= 'A' && c <= 'Z') c += 0x20;
     if (d == Direction::Upper && c >= 'a' && c <= 'z') c -= 0x20;
@@ -44,6 +76,8 @@ size_t map(Direction d, uint32_t c, uint32_t out[3]) {
   out[0] = q != p_end && q->from == c ? q->to : c;
   return 1;
 }
+
+}  // namespace
 
 bool is_cased(uint32_t c) { return in_ranges(case_tables::kCased, case_tables::kCased_count, c); }
 bool is_case_ignorable(uint32_t c) {

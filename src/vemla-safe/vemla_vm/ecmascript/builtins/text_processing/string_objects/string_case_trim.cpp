@@ -33,12 +33,28 @@ JsResult<String> convert_case(Agent& agent, String s, case_mapping::Direction d)
   if (!pushed) return zw::Err(pushed.error());
   bool changed = false;
   uint32_t mapped[3];
+  std::string run;
   while (i < text.size()) {
+    if (bytes[i] < 0x80) {
+      // A run of ASCII maps byte by byte, appended at once (its length counts as its steps).
+      size_t j = i;
+      while (j < text.size() && bytes[j] < 0x80) ++j;
+      run.assign(text.substr(i, j - i));
+      for (char& b : run) {
+        const bool flip = changes_ascii(d, static_cast<uint8_t>(b));
+        changed = changed || flip;
+        b = static_cast<char>(flip ? b ^ 0x20 : b);
+      }
+      auto r = out.push_bytes(run, run.size());
+      if (r) r = out.steps(j - i);
+      if (!r) return zw::Err(r.error());
+      i = j;
+      continue;
+    }
     auto stepped = out.step();
     if (!stepped) return zw::Err(stepped.error());
     size_t len = 1;
-    uint32_t c = bytes[i];
-    if (c >= 0x80) c = wtf8::decode(bytes + i, &len);
+    const uint32_t c = wtf8::decode(bytes + i, &len);
     size_t n;
     if (c == 0x3A3 && d == case_mapping::Direction::Lower) {
       mapped[0] = case_mapping::final_sigma(text, i) ? 0x3C2 : 0x3C3;

@@ -93,6 +93,13 @@ class CheckedText {
     if (__builtin_expect(++steps_ % 4096 == 0, 0)) return agent_.poll_interrupt_now();
     return zw::Ok();
   }
+  // Counts `n` input code points at once; polls when a multiple of 4,096 is passed.
+  JsResult<void> steps(uint64_t n) {
+    const uint64_t before = steps_;
+    steps_ += n;
+    if (steps_ / 4096 != before / 4096) return agent_.poll_interrupt_now();
+    return zw::Ok();
+  }
   // The final size test; the text is then ready.
   JsResult<void> finish() { return agent_.check_string_size(utf16_, buf_.size()); }
   Wtf8Buf take() { return std::move(buf_); }
