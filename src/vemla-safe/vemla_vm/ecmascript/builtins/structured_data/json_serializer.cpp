@@ -13,6 +13,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/primitive_objects/primitive_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/builtin_support.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
@@ -277,8 +278,18 @@ JsResult<void> Serializer::set_space(Value space) {
 // SerializeJSONProperty steps 1-11 (the value to write, or none). The holder is a slot of the
 // rooted list; a primitive with no replacer function takes the short path without rooting.
 JsResult<std::optional<Value>> Serializer::prepare(size_t holder_slot, KeyRef key_ref) {
-  // 1. Let value be ? Get(holder, key).
-  auto got = operations_on_objects::get(agent_, Object::from_value(roots()[holder_slot]), key_of(key_ref), gc_);
+  // 1. Let value be ? Get(holder, key): a plain element of an array straight from its slots.
+  const Value holder = roots()[holder_slot];
+  std::optional<Value> element;
+  if (key_ref.from == KeyRef::From::Index && holder.tag() == ValueTag::Array) {
+    const Array a = Array::from_id(holder.heap_id());
+    const std::span<const Value> slots = array::as_slice(heap_, a);
+    if (array::descriptors(heap_, a) == nullptr && key_ref.at < slots.size() && slots[key_ref.at].is_some()) {
+      element = slots[key_ref.at];
+    }
+  }
+  auto got = element ? JsResult<Value>(*element)
+                     : operations_on_objects::get(agent_, Object::from_value(holder), key_of(key_ref), gc_);
   if (!got) return zw::Err(got.error());
   if (!replacer_fn_ && !got->is_object() && !got->is_bigint()) {
     if (got->is_undefined() || got->is_symbol()) return std::optional<Value>();
