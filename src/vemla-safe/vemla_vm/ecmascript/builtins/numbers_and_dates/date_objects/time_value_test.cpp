@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <random>
 
@@ -153,6 +154,15 @@ TEST(TimeValue, MakeDayMakeTimeAndTimeClip) {
   EXPECT_FALSE(std::signbit(time_clip(-0.5)));
   EXPECT_EQ(stored_time(time_clip(-0.5)), int64_t{0});
   EXPECT_EQ(stored_time(NAN), std::nullopt);
+}
+
+TEST(TimeValue, TheClockGivesWholeMillisecondsOfTheWallClock) {
+  const double before = static_cast<double>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+  const double now = now_ms();
+  EXPECT_EQ(now, std::trunc(now));
+  EXPECT_GE(now, before);
+  EXPECT_LT(now - before, 60000);
 }
 
 class LocalTimeTest : public testing::Test {
