@@ -101,13 +101,21 @@ std::string_view StringRecord::as_bytes() const {
   return {};
 }
 
+// The index, the length count and the unit reads read a Built text without freezing it: the
+// view ends with the call, and a shared buffer's growth never changes the window's bytes.
 std::string_view StringRecord::peek_bytes() const {
   if (form_ == Form::Built) return built_.peek();
   return as_bytes();
 }
 
 void StringRecord::build_index() const {
-  std::string_view s = as_bytes();
+  // A built text counts its UTF-16 length as it grows: equal to its byte length, it is ASCII,
+  // known without a scan (so appending and reading by position in a loop stays linear).
+  if (form_ == Form::Built && built_.utf16_len == built_.len) {
+    index_state_ = IndexState::Ascii;
+    return;
+  }
+  std::string_view s = peek_bytes();
   const auto* p = reinterpret_cast<const uint8_t*>(s.data());
   size_t n = s.size();
   size_t k = 0;
@@ -139,7 +147,7 @@ uint64_t StringRecord::utf16_len() const {
   if (form_ == Form::Built) return built_.utf16_len;
   if (index_state_ == IndexState::Ascii) return len();
   if (index_state_ == IndexState::Table) return index_len_;
-  std::string_view s = as_bytes();
+  std::string_view s = peek_bytes();
   if (s.size() > 64) {
     build_index();
     return index_state_ == IndexState::Ascii ? len() : index_len_;
@@ -194,7 +202,7 @@ uint64_t StringRecord::utf16_index(uint64_t o) const {
 
 uint16_t StringRecord::char_code_at(uint64_t u) const {
   ensure_index();
-  std::string_view s = as_bytes();
+  std::string_view s = peek_bytes();
   if (index_state_ == IndexState::Ascii) {
     ZW_ASSERT(u < s.size(), "string UTF-16 index past the end");
     return static_cast<uint8_t>(s[u]);
@@ -211,7 +219,7 @@ uint16_t StringRecord::char_code_at(uint64_t u) const {
 CodePoint StringRecord::code_point_at(uint64_t u) const {
   ZW_ASSERT(u <= utf16_len(), "StringRecord::code_point_at: UTF-16 index past the end");
   ensure_index();
-  std::string_view s = as_bytes();
+  std::string_view s = peek_bytes();
   if (index_state_ == IndexState::Ascii) {
     ZW_ASSERT(u < s.size(), "string UTF-16 index past the end");
     return static_cast<uint8_t>(s[u]);

@@ -107,7 +107,7 @@ std::optional<std::string_view> String::as_str(const Heap& heap) const& {
 std::string String::to_string_lossy(const Heap& heap) const { return as_wtf8(heap).to_string_lossy(); }
 
 std::vector<uint16_t> String::to_utf16(const Heap& heap) const {
-  std::string_view b = heap.string_bytes(v_);
+  std::string_view b = peek(heap, *this);
   std::vector<uint16_t> out;
   out.reserve(b.size());
   const auto* p = reinterpret_cast<const uint8_t*>(b.data());
@@ -186,14 +186,14 @@ bool String::matches_at(const Heap& heap, String needle, uint64_t p) const {
   uint64_t l = utf16_len(heap), m = needle.utf16_len(heap);
   if (m == 0) return p <= l;
   if (p >= l || l - p < m) return false;
-  std::string_view nb = heap.string_bytes(needle.v_);
+  std::string_view nb = peek(heap, needle);
   if (needs_utf16(nb)) {
     std::vector<uint16_t> hu = to_utf16(heap), nu = needle.to_utf16(heap);
     return std::memcmp(hu.data() + p, nu.data(), m * sizeof(uint16_t)) == 0;
   }
   auto o = utf8_index_of(heap, *this, p);
   if (!o) return false;
-  std::string_view hb = heap.string_bytes(v_);
+  std::string_view hb = peek(heap, *this);
   if (hb.size() - *o < nb.size()) return false;
   return hb.substr(*o, nb.size()) == nb;
 }
@@ -217,7 +217,7 @@ std::optional<uint64_t> String::index_of(const Heap& heap, String search, uint64
     return std::nullopt;
   }
   if (k >= len_s || len_s - k < len_t) return std::nullopt;
-  std::string_view tb = heap.string_bytes(search.v_);
+  std::string_view tb = peek(heap, search);
   // A search string with surrogate code points or astral characters: compare UTF-16 units.
   if (needs_utf16(tb)) {
     std::vector<uint16_t> su = to_utf16(heap), tu = search.to_utf16(heap);
@@ -234,7 +234,7 @@ std::optional<uint64_t> String::index_of(const Heap& heap, String search, uint64
     ZW_ASSERT(prev.has_value(), "a trail surrogate follows its lead");
     b = *prev + 4;
   }
-  std::string_view sb = heap.string_bytes(v_);
+  std::string_view sb = peek(heap, *this);
   auto as_units = [](std::string_view s) {
     return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(s.data()), s.size());
   };
