@@ -45,17 +45,24 @@ JsResult<std::vector<double>> to_doubles(Agent& agent, std::span<const Value> a,
 }
 
 // The fold of max (or min): NaN wins, and +0 is above -0.
-double fold_extreme(std::span<const double> xs, bool max) {
+struct Extreme {
+  bool max;
   double r = max ? -INFINITY : INFINITY;
   bool nan = false;
-  for (double x : xs) {
+  void fold(double x) {
     if (std::isnan(x)) nan = true;
     else if (max ? (x > r || (x == 0 && r == 0 && !std::signbit(x))) : (x < r || (x == 0 && r == 0 && std::signbit(x)))) r = x;
   }
-  return nan ? NAN : r;
+  double result() const { return nan ? NAN : r; }
+};
+
+double fold_extreme(std::span<const double> xs, bool max) {
+  Extreme e{max};
+  for (double x : xs) e.fold(x);
+  return e.result();
 }
 
-// Integers fold without doubles; any other Number or value declines.
+// Integers fold without doubles; any other Number folds as a double; any other value declines.
 std::optional<Number> extreme_direct(Heap& heap, std::span<const Value> values, bool max) {
   if (values.empty()) return std::nullopt;
   bool integers = true;
@@ -68,10 +75,9 @@ std::optional<Number> extreme_direct(Heap& heap, std::span<const Value> values, 
     for (Value v : values) r = max ? std::max(r, v.integer_value()) : std::min(r, v.integer_value());
     return Number::integer(r);
   }
-  std::vector<double> xs;
-  xs.reserve(values.size());
-  for (Value v : values) xs.push_back(Number::try_from(v)->into_f64(heap));
-  return Number::from_f64(heap, fold_extreme(xs, max));
+  Extreme e{max};
+  for (Value v : values) e.fold(Number::try_from(v)->into_f64(heap));
+  return Number::from_f64(heap, e.result());
 }
 
 JsResult<Value> extreme(Agent& agent, std::span<const Value> a, GcScope& gc, bool max) {

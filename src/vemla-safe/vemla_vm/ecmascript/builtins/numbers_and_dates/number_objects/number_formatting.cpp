@@ -56,6 +56,30 @@ void significand_of(double x, Significand& s) {
   while (s.length > 1 && s.digits[s.length - 1] == '0') --s.length;
 }
 
+// The first `count` + 1 significant digits of |x| (x finite, not zero), exact, without the whole
+// expansion: the text rounded 24 digits further down has those digits exactly unless a carry ran
+// up through all 24 (they all read 0), and then the exact expansion decides.
+void leading_digits_of(double x, int count, Significand& s) {
+  constexpr int kGuard = 24;
+  char buf[160];
+  const int precision = count + kGuard;  // digits after the first
+  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, precision);
+  if (r.ec != std::errc()) zw::fatal("Formatting argument out of range");
+  const std::string_view text(buf, static_cast<size_t>(r.ptr - buf));
+  const size_t e = text.find('e');
+  // "d.ddd...": digit i (0-based) of the significand is text[i == 0 ? 0 : i + 1].
+  bool exact = false;
+  for (int i = count + 1; i <= precision && !exact; ++i) exact = text[static_cast<size_t>(i) + 1] != '0';
+  if (!exact) {
+    significand_of(x, s);
+    return;
+  }
+  s.digits[0] = text[0];
+  std::memcpy(s.digits + 1, text.data() + 2, static_cast<size_t>(count));
+  s.length = count + 1;
+  std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), s.exponent);
+}
+
 // Keeps `count` significant digits (count >= 1), rounding half up on the exact digits; pads with
 // zeros. A carry out of the first digit gives "1" and zeros, one power of ten higher.
 void round_to(Significand& s, int count) {
@@ -189,7 +213,7 @@ std::string to_exponential(double x, std::optional<int> f) {
   }
   Significand s;
   if (f) {
-    significand_of(x, s);
+    leading_digits_of(x, *f + 1, s);
     round_to(s, *f + 1);
   } else {
     shortest_of(x, s);
@@ -206,7 +230,7 @@ std::string to_precision(double x, int p) {
     s.length = p;
     s.exponent = 0;
   } else {
-    significand_of(x, s);
+    leading_digits_of(x, p, s);
     round_to(s, p);
   }
   const std::string_view m = s.view();
