@@ -301,6 +301,8 @@ class SuspendedState {
   virtual ~SuspendedState() = default;
   virtual void mark(WorkQueues& q) const = 0;
   virtual void sweep(const CompactionLists& lists) = 0;
+  // The bytes the saved state holds (what the heap-size count adds for it).
+  virtual uint64_t bytes() const = 0;
 };
 struct GeneratorRecord {
   std::unique_ptr<SuspendedState> suspended;

@@ -218,6 +218,20 @@ uint64_t keyed_collection_bytes(const KindRecords& k) {
   return sat_add(sum, sat_mul(k.map_iterators.size() + k.set_iterators.size(), record_charge::kMapIterator));
 }
 
+// Suspended code (generators, async generators with their queues, pending async function
+// bodies) with the interpreter state each keeps, and the promises and reactions they wait on.
+uint64_t suspended_code_bytes(const KindRecords& k) {
+  auto saved = [](const std::unique_ptr<SuspendedState>& s) -> uint64_t { return s ? s->bytes() : 0; };
+  uint64_t sum = 0;
+  for (const GeneratorRecord& g : k.generators) sum = sat_add(sum, record_charge::kGenerator + saved(g.suspended));
+  for (const AsyncGeneratorRecord& g : k.async_generators) {
+    sum = sat_add(sum, record_charge::kAsyncGenerator + saved(g.suspended) + sizeof(AsyncGeneratorRequest) * g.queue.size());
+  }
+  for (const AwaitReactionRecord& a : k.await_reactions) sum = sat_add(sum, record_charge::kAwaitReaction + saved(a.suspended));
+  sum = sat_add(sum, sat_mul(k.promises.promises.size(), record_charge::kPromise));
+  return sat_add(sum, sat_mul(k.promises.reactions.size(), record_charge::kPromiseReaction));
+}
+
 }  // namespace
 
 void Agent::recount_heap_size() {
@@ -241,6 +255,7 @@ void Agent::recount_heap_size() {
   // Maps and Sets: the record, 8 bytes per capacity slot of each entry vector and 72 per index
   // group (what their appends were charged for in between); their iterators' records.
   sum = sat_add(sum, keyed_collection_bytes(heap_.kinds()));
+  sum = sat_add(sum, suspended_code_bytes(heap_.kinds()));
   // 3. The host's count, when it keeps one, and the ratio between the two.
   if (std::optional<uint64_t> host = host_hooks_->allocated_bytes()) {
     measured_usage = *host;

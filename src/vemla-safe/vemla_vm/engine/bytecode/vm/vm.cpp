@@ -28,30 +28,20 @@ const char* frame_kind_name(FrameKind k) {
   return "unknown frame kind";
 }
 
-namespace {
-
-void mark_env(Environment e, WorkQueues& q) {
-  if (e) mark_handle(gc_kind_of(e.kind()), e.id(), q);
-}
-void sweep_env(Environment& e, const CompactionLists& lists) {
-  if (e) sweep_handle(gc_kind_of(e.kind()), e.id_mut(), lists);
-}
-}  // namespace
-
 void VmRoots::mark(WorkQueues& q) const {
   for (const Vm* vm : vms) {
     for (Value v : vm->stack) mark_values(v, q);
     for (const Reference& r : vm->reference_stack) mark_values(r, q);
     for (const ExceptionHandler& h : vm->exception_handler_stack) {
-      mark_env(h.lexical_environment, q);
-      mark_env(h.variable_environment, q);
+      mark_environment(h.lexical_environment, q);
+      mark_environment(h.variable_environment, q);
       mark_handle(GcKind::PrivateEnvironment, h.private_environment.id(), q);
     }
     mark_values(vm->result, q);
     mark_iterator_records(vm->iterator_stack, q);
     for (Value v : vm->arguments) mark_values(v, q);
     mark_values(vm->this_memo, q);
-    mark_env(vm->this_memo_environment, q);
+    mark_environment(vm->this_memo_environment, q);
     if (vm->reference) mark_values(*vm->reference, q);
     mark_handle(GcKind::Executable, vm->executable.id(), q);
   }
@@ -60,7 +50,7 @@ void VmRoots::mark(WorkQueues& q) const {
     for (Value v : f.saved_stack) mark_values(v, q);
     for (Value v : f.saved_arguments) mark_values(v, q);
     mark_values(f.saved_this, q);
-    mark_env(f.saved_this_environment, q);
+    mark_environment(f.saved_this_environment, q);
     mark_handle(GcKind::Executable, f.executable.id(), q);
   }
   for (const ExecutableStore* store : stores) mark_store_roots(*store, q);
@@ -83,8 +73,8 @@ void VmRoots::sweep(const CompactionLists& lists) {
     for (Value& v : vm->stack) sweep_values(v, lists);
     for (Reference& r : vm->reference_stack) sweep_values(r, lists);
     for (ExceptionHandler& h : vm->exception_handler_stack) {
-      sweep_env(h.lexical_environment, lists);
-      sweep_env(h.variable_environment, lists);
+      sweep_environment(h.lexical_environment, lists);
+      sweep_environment(h.variable_environment, lists);
       uint32_t id = h.private_environment.id();
       sweep_handle(GcKind::PrivateEnvironment, id, lists);
       h.private_environment = PrivateEnvironment::from_id(id);
@@ -93,7 +83,7 @@ void VmRoots::sweep(const CompactionLists& lists) {
     sweep_iterator_records(vm->iterator_stack, lists);
     for (Value& v : vm->arguments) sweep_values(v, lists);
     sweep_values(vm->this_memo, lists);
-    sweep_env(vm->this_memo_environment, lists);
+    sweep_environment(vm->this_memo_environment, lists);
     if (vm->reference) sweep_values(*vm->reference, lists);
   }
   for (uint32_t i = 0; i < frames.active; ++i) {
@@ -101,7 +91,7 @@ void VmRoots::sweep(const CompactionLists& lists) {
     for (Value& v : f.saved_stack) sweep_values(v, lists);
     for (Value& v : f.saved_arguments) sweep_values(v, lists);
     sweep_values(f.saved_this, lists);
-    sweep_env(f.saved_this_environment, lists);
+    sweep_environment(f.saved_this_environment, lists);
   }
   for (ExecutableStore* store : stores) sweep_store(*heap, *store, lists);
 }

@@ -12,8 +12,17 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/global_sites.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_frames.h"
+#include "vemla-safe/vemla_vm/heap/gc_trace.h"
 
 namespace vemla::bytecode {
+
+// An environment handle of the interpreter's records (null for none), traced by its kind.
+inline void mark_environment(Environment e, WorkQueues& q) {
+  if (e) mark_handle(gc_kind_of(e.kind()), e.id(), q);
+}
+inline void sweep_environment(Environment& e, const CompactionLists& lists) {
+  if (e) sweep_handle(gc_kind_of(e.kind()), e.id_mut(), lists);
+}
 
 class VmRoots final : public InterpreterRoots {
  public:

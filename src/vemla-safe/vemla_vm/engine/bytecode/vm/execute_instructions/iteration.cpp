@@ -233,6 +233,23 @@ JsResult<void> iterator_from_method(Agent& agent, GcScope& gc, Vm& vm, Value met
   return zw::Ok();
 }
 
+// GetMethod(value, `symbol`) of the value in the result register for the record on top (pushed
+// by the caller): none for undefined or null, a function otherwise; on an error (a throwing
+// getter, a method that is not a function) the record is popped.
+JsResult<std::optional<Value>> iterator_method(Agent& agent, GcScope& gc, Vm& vm, WellKnownSymbol symbol) {
+  JsResult<Value> method = ops::get_v(agent, vm.result, PropertyKey::from(Heap::well_known(symbol)), gc);
+  if (!method) {
+    vm.iterator_stack.pop_back();
+    return zw::Err(method.error());
+  }
+  if (method->is_undefined() || method->is_null()) return std::optional<Value>();
+  if (!ops::is_callable(agent.heap(), *method)) {
+    vm.iterator_stack.pop_back();
+    return zw::Err(agent.throw_not_a_function());
+  }
+  return std::optional<Value>(*method);
+}
+
 }  // namespace
 
 JsResult<void> push_sync_iterator(Agent& agent, GcScope& gc, Vm& vm) {
@@ -249,23 +266,16 @@ JsResult<void> push_sync_iterator(Agent& agent, GcScope& gc, Vm& vm) {
     vm.result = Value();
     return zw::Ok();
   }
-  // 3. method = GetV(value, @@iterator).
-  JsResult<Value> method = ops::get_v(agent, value, PropertyKey::from(Heap::well_known(WellKnownSymbol::Iterator)), gc);
-  if (!method) {
-    vm.iterator_stack.pop_back();
-    return zw::Err(method.error());
-  }
-  if (method->is_undefined() || method->is_null()) {
+  // 3. method = GetV(value, @@iterator), which must be a function.
+  JsResult<std::optional<Value>> method = iterator_method(agent, gc, vm, WellKnownSymbol::Iterator);
+  if (!method) return zw::Err(method.error());
+  if (!*method) {
     vm.iterator_stack.pop_back();
     return zw::Err(type_error(agent, "Iterator method cannot be undefined"));
   }
-  if (!ops::is_callable(heap, *method)) {
-    vm.iterator_stack.pop_back();
-    return zw::Err(agent.throw_not_a_function());
-  }
   // 4. The intrinsic values method over an Array.
   Intrinsics in = current_intrinsics(agent);
-  if (vm.result.tag() == ValueTag::Array && *method == function_value(in.array_prototype_values()) &&
+  if (vm.result.tag() == ValueTag::Array && **method == function_value(in.array_prototype_values()) &&
       array_iterator_next_intact(agent)) {
     VmIteratorRecord& r = vm.iterator_stack.back();
     r.kind = IteratorRecordKind::ArrayValues;
@@ -274,7 +284,7 @@ JsResult<void> push_sync_iterator(Agent& agent, GcScope& gc, Vm& vm) {
     return zw::Ok();
   }
   // 5. GetIteratorFromMethod.
-  return iterator_from_method(agent, gc, vm, *method, IteratorRecordKind::GenericIterator);
+  return iterator_from_method(agent, gc, vm, **method, IteratorRecordKind::GenericIterator);
 }
 
 JsResult<void> push_async_iterator(Agent& agent, GcScope& gc, Vm& vm) {
@@ -282,31 +292,20 @@ JsResult<void> push_async_iterator(Agent& agent, GcScope& gc, Vm& vm) {
   if (!vm.result.is_some()) engine_fault("GetIteratorAsync with an empty result register");
   heap.grow([&] { vm.iterator_stack.emplace_back(); });
   // 1. method = ? GetMethod(obj, @@asyncIterator).
-  JsResult<Value> method =
-      ops::get_v(agent, vm.result, PropertyKey::from(Heap::well_known(WellKnownSymbol::AsyncIterator)), gc);
-  if (!method) {
-    vm.iterator_stack.pop_back();
-    return zw::Err(method.error());
-  }
+  JsResult<std::optional<Value>> method = iterator_method(agent, gc, vm, WellKnownSymbol::AsyncIterator);
+  if (!method) return zw::Err(method.error());
   IteratorRecordKind kind = IteratorRecordKind::GenericIterator;
   // 2. Without one, the synchronous iterator, iterated through the async-from-sync steps.
-  if (method->is_undefined() || method->is_null()) {
+  if (!*method) {
     kind = IteratorRecordKind::AsyncFromSyncGenericIterator;
-    method = ops::get_v(agent, vm.result, PropertyKey::from(Heap::well_known(WellKnownSymbol::Iterator)), gc);
-    if (!method) {
-      vm.iterator_stack.pop_back();
-      return zw::Err(method.error());
-    }
-    if (method->is_undefined() || method->is_null()) {
+    method = iterator_method(agent, gc, vm, WellKnownSymbol::Iterator);
+    if (!method) return zw::Err(method.error());
+    if (!*method) {
       vm.iterator_stack.pop_back();
       return zw::Err(type_error(agent, "Iterator method cannot be undefined"));
     }
   }
-  if (!ops::is_callable(heap, *method)) {
-    vm.iterator_stack.pop_back();
-    return zw::Err(agent.throw_not_a_function());
-  }
-  return iterator_from_method(agent, gc, vm, *method, kind);
+  return iterator_from_method(agent, gc, vm, **method, kind);
 }
 
 JsResult<std::optional<Value>> step(Agent& agent, GcScope& gc, Vm& vm) {

@@ -4,28 +4,18 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/gc_trace.h"
 
 namespace vemla::bytecode {
-
-namespace {
-
-void mark_env(Environment e, WorkQueues& q) {
-  if (e) mark_handle(gc_kind_of(e.kind()), e.id(), q);
-}
-void sweep_env(Environment& e, const CompactionLists& lists) {
-  if (e) sweep_handle(gc_kind_of(e.kind()), e.id_mut(), lists);
-}
-
-}  // namespace
 
 void SuspendedActivation::mark(WorkQueues& q) const {
   if (vm) vm->mark(q);
   mark_handle(GcKind::Realm, context.realm.id(), q);
   mark_values(context.function, q);
   if (context.ecmascript_code) {
-    mark_env(context.ecmascript_code->lexical_environment, q);
-    mark_env(context.ecmascript_code->variable_environment, q);
+    mark_environment(context.ecmascript_code->lexical_environment, q);
+    mark_environment(context.ecmascript_code->variable_environment, q);
     mark_handle(GcKind::PrivateEnvironment, context.ecmascript_code->private_environment.id(), q);
   }
 }
@@ -37,8 +27,8 @@ void SuspendedActivation::sweep(const CompactionLists& lists) {
   context.realm = Realm::from_id(realm);
   sweep_values(context.function, lists);
   if (context.ecmascript_code) {
-    sweep_env(context.ecmascript_code->lexical_environment, lists);
-    sweep_env(context.ecmascript_code->variable_environment, lists);
+    sweep_environment(context.ecmascript_code->lexical_environment, lists);
+    sweep_environment(context.ecmascript_code->variable_environment, lists);
     uint32_t id = context.ecmascript_code->private_environment.id();
     sweep_handle(GcKind::PrivateEnvironment, id, lists);
     context.ecmascript_code->private_environment = PrivateEnvironment::from_id(id);

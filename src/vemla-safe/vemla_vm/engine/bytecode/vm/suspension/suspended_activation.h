@@ -20,7 +20,7 @@ class SuspendedActivation final : public SuspendedState {
   void sweep(const CompactionLists& lists) override;
 
   // The bytes the record and its saved vectors hold (charged to the heap at each suspension).
-  uint64_t bytes() const { return sizeof(SuspendedActivation) + (vm ? vm->bytes() : 0); }
+  uint64_t bytes() const override { return sizeof(SuspendedActivation) + (vm ? vm->bytes() : 0); }
 };
 
 // The compiled body of the function a saved context runs (an engine fault when the context has

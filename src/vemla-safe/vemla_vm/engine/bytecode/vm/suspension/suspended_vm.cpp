@@ -32,12 +32,6 @@ void drop(std::vector<T>& v) {
   std::vector<T>().swap(v);
 }
 
-void mark_env(Environment e, WorkQueues& q) {
-  if (e) mark_handle(gc_kind_of(e.kind()), e.id(), q);
-}
-void sweep_env(Environment& e, const CompactionLists& lists) {
-  if (e) sweep_handle(gc_kind_of(e.kind()), e.id_mut(), lists);
-}
 
 void pool_stack(Agent& agent, std::vector<Value>& stack) {
   VmRoots& roots = vm_roots(agent);
@@ -173,22 +167,22 @@ void SuspendedVm::mark(WorkQueues& q) const {
   for (Value v : stack) mark_values(v, q);
   for (const Reference& r : reference_stack) mark_values(r, q);
   for (const ExceptionHandler& h : exception_handler_stack) {
-    mark_env(h.lexical_environment, q);
-    mark_env(h.variable_environment, q);
+    mark_environment(h.lexical_environment, q);
+    mark_environment(h.variable_environment, q);
     mark_handle(GcKind::PrivateEnvironment, h.private_environment.id(), q);
   }
   mark_iterator_records(iterator_stack, q);
   for (Value v : arguments) mark_values(v, q);
   mark_values(this_memo, q);
-  mark_env(this_memo_environment, q);
+  mark_environment(this_memo_environment, q);
 }
 
 void SuspendedVm::sweep(const CompactionLists& lists) {
   for (Value& v : stack) sweep_values(v, lists);
   for (Reference& r : reference_stack) sweep_values(r, lists);
   for (ExceptionHandler& h : exception_handler_stack) {
-    sweep_env(h.lexical_environment, lists);
-    sweep_env(h.variable_environment, lists);
+    sweep_environment(h.lexical_environment, lists);
+    sweep_environment(h.variable_environment, lists);
     uint32_t id = h.private_environment.id();
     sweep_handle(GcKind::PrivateEnvironment, id, lists);
     h.private_environment = PrivateEnvironment::from_id(id);
@@ -196,7 +190,7 @@ void SuspendedVm::sweep(const CompactionLists& lists) {
   sweep_iterator_records(iterator_stack, lists);
   for (Value& v : arguments) sweep_values(v, lists);
   sweep_values(this_memo, lists);
-  sweep_env(this_memo_environment, lists);
+  sweep_environment(this_memo_environment, lists);
 }
 
 namespace suspension {
