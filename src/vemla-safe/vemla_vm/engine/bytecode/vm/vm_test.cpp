@@ -146,8 +146,9 @@ TEST(Vm, LoopsSwitchAndCalls) {
       {"var r; switch (2) { case 1: r = 'a'; break; case 2: r = 'b'; break; default: r = 'c' } r", "\"b\""},
       {"var r; switch ('2') { case 2: r = 'num'; break; default: r = 'other' } r", "\"other\""},
       {"var r; switch (-0) { case 0: r = 'zero'; break; default: r = 'other' } r", "\"zero\""},
-      // Calls reach native built-ins with their this value (Math.max itself is not landed yet).
-      {"Math.max(1, 5, 3)", "Uncaught TypeError: Math.max is not available yet"},
+      // Calls reach native built-ins, directly and through an ordinary call.
+      {"Math.max(1, 5, 3)", "5"},
+      {"Math.max.call(null, 1, '7', 3)", "7"},
       {"var u; u()", "Uncaught TypeError: not a function"},
       {"new 5", "Uncaught TypeError: '5' is not a constructor."},
   };
