@@ -136,6 +136,33 @@ TEST(EmbedEngine, APanicPoisonsTheEngineForGood) {
   EXPECT_FALSE(f.engine->register_function("late", 0, 2, false));
 }
 
+TEST(EmbedEngine, AsyncFunctionsResumeInTheJobDrain) {
+  Fixture f;
+  EXPECT_EQ(f.eval("var log = []; async function sdk(x) { log.push('call ' + x); var v = await Promise.resolve(x * 2);"
+                   "log.push('got ' + v); return v; }"
+                   "(async () => { log.push('sum ' + ((await sdk(1)) + (await sdk(2)))); })(); log.join()"),
+            "call 1");
+  int jobs = 0;
+  while (f.engine->has_pending_job() && jobs < 100) {
+    EXPECT_TRUE(f.engine->run_pending_job());
+    ++jobs;
+  }
+  EXPECT_FALSE(f.engine->has_pending_job());
+  EXPECT_EQ(f.eval("log.join()"), "call 1,got 2,call 2,got 4,sum 6");
+  // 10^5 async functions left pending for good: the engine goes on.
+  EXPECT_EQ(f.eval("var ps = []; for (var i = 0; i < 100000; i++) ps.push((async () => { await new Promise(() => {}); })());"
+                   "ps.length"),
+            "number 100000");
+  EXPECT_EQ(f.eval("'alive'"), "alive");
+  // Under an 8 MiB heap they are counted: the out-of-memory stop long before 3 * 10^5.
+  Fixture small(8u << 20);
+  ASSERT_TRUE(small.engine->set_out_of_memory_fatal(true));
+  EXPECT_EQ(small.eval("var ps = []; for (var i = 0; i < 300000; i++) ps.push((async () => { await new Promise(() => {}); })());"
+                       "ps.length"),
+            "error OutOfMemory: InternalError: out of memory");
+  EXPECT_EQ(small.eval("'alive'"), "alive");
+}
+
 TEST(EmbedEngine, InterruptsAndMemory) {
   Fixture f;
   f.host->interrupt = true;
