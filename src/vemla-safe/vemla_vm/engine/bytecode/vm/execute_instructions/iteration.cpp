@@ -13,6 +13,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/map_objects/map_iterator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/set_objects/set_iterator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/iteration/async_from_sync_iterator_continuation.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_iterator.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/behaviour_entries.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
@@ -152,6 +153,20 @@ bool is_string_iterator_next(const Heap& heap, Value f) {
   return runs_behaviour(heap, f, Behaviour::StringIteratorPrototypeNext);
 }
 
+// GeneratorResume(generator, undefined) without wrapping: a plain yield is the value, the end is
+// done; a delegating yield's result object is read as the protocol reads one.
+JsResult<std::optional<Value>> generator_step(Agent& agent, GcScope& gc, Generator g) {
+  generator::GeneratorStep s = generator::resume(agent, g, Value::undefined(), false, gc);
+  switch (s.kind) {
+    case generator::GeneratorStep::Kind::Yielded: return std::optional<Value>(s.value);
+    case generator::GeneratorStep::Kind::Done: return std::optional<Value>();
+    case generator::GeneratorStep::Kind::Error: return zw::Err(s.error);
+    case generator::GeneratorStep::Kind::ResultObject: break;
+  }
+  if (!s.value.is_object()) return zw::Err(type_error(agent, "The iterator result was not an object"));
+  return read_iterator_result(agent, gc, s.value);
+}
+
 JsResult<std::optional<Value>> step_record(Agent& agent, GcScope& gc, Vm& vm) {
   Heap& heap = agent.heap();
   VmIteratorRecord& r = top(vm);
@@ -179,6 +194,12 @@ JsResult<std::optional<Value>> step_record(Agent& agent, GcScope& gc, Vm& vm) {
       }
       if (r.iterator.tag() == ValueTag::SetIterator && runs_behaviour(heap, next, Behaviour::SetIteratorPrototypeNext)) {
         return set_iterator_prototype::next_direct(agent, SetIterator::from_id(r.iterator.heap_id()));
+      }
+      // A generator whose next is the running realm's intrinsic one is resumed directly, without
+      // result objects.
+      if (r.iterator.tag() == ValueTag::Generator && runs_behaviour(heap, next, Behaviour::GeneratorPrototypeNext) &&
+          builtin_function::record(heap, BuiltinFunction::from_id(next.heap_id())).realm == agent.current_realm().id()) {
+        return generator_step(agent, gc, Generator::from_id(r.iterator.heap_id()));
       }
       JsResult<Value> result = ops::call(agent, r.next_method, r.iterator, {}, gc);
       if (!result) return zw::Err(result.error());
