@@ -41,7 +41,6 @@ void significand_of(double x, Significand& s) {
   const std::string_view text = exact_fixed(x, buf);
   const size_t point = text.find('.');
   const std::string_view integer = text.substr(0, point), fraction = text.substr(point + 1);
-  std::string_view digits;
   if (integer != "0") {
     s.exponent = static_cast<int>(integer.size()) - 1;
     std::memcpy(s.digits, integer.data(), integer.size());
