@@ -706,53 +706,41 @@ JsResult<Continuation> get_iterator_async(Agent& agent, GcScope& gc, Vm& vm, con
 
 namespace {
 
-// The result register's value (undefined when empty) is kept on the value stack while the
-// close's promise is awaited; the instructions after the await take it back.
-void save_result_for_await(Agent& agent, Vm& vm, Value produced) {
+// The close of an async iteration: closes the record on top (when it needs closing) and, when
+// that produced a value, keeps the result register's value (undefined when empty) on the value
+// stack and suspends like Await on the produced value; otherwise skips the `after_await` bytes
+// of the code that handles the await. `pending_error`: the code is leaving with a thrown error,
+// which wins over an error of the close (except a stop of the script), and a rejection of the
+// awaited value is ignored through an IgnoreErrorAndNextInstruction handler.
+JsResult<Continuation> close_for_await(Agent& agent, GcScope& gc, Vm& vm, uint32_t after_await, bool pending_error) {
+  JsResult<std::optional<Value>> produced = std::optional<Value>();
+  if (needs_close(agent, top(vm))) produced = close(agent, gc, vm, false);
+  if (!produced && (!pending_error || agent.termination != TerminationReason::None)) return zw::Err(produced.error());
+  if (!produced || !*produced) {
+    vm.ip += after_await;
+    return Continuation::Continue;
+  }
   const Value saved = vm.result.is_some() ? vm.result : Value::undefined();
   agent.heap().grow([&] { vm.stack.push_back(saved); });
-  vm.result = produced;
+  vm.result = **produced;
+  if (pending_error) {
+    ExceptionHandler ignore;
+    ignore.kind = ExceptionHandler::Kind::IgnoreErrorAndNextInstruction;
+    agent.heap().grow([&] { vm.exception_handler_stack.push_back(ignore); });
+  }
+  return Continuation::Await;
 }
 
 }  // namespace
 
 JsResult<Continuation> async_iterator_close(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction&) {
   // The 4 bytes after the instruction check the awaited result and restore the saved value.
-  constexpr uint32_t kAfterAwait = 4;
-  if (!needs_close(agent, top(vm))) {
-    vm.ip += kAfterAwait;
-    return Continuation::Continue;
-  }
-  JsResult<std::optional<Value>> produced = close(agent, gc, vm, false);
-  if (!produced) return zw::Err(produced.error());
-  if (!*produced) {
-    vm.ip += kAfterAwait;
-    return Continuation::Continue;
-  }
-  save_result_for_await(agent, vm, **produced);
-  return Continuation::Await;
+  return close_for_await(agent, gc, vm, 4, false);
 }
 
 JsResult<Continuation> async_iterator_close_with_error(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction&) {
   // The 2 bytes after the instruction drop the handler pushed here and restore the saved value.
-  constexpr uint32_t kAfterAwait = 2;
-  if (!needs_close(agent, top(vm))) {
-    vm.ip += kAfterAwait;
-    return Continuation::Continue;
-  }
-  JsResult<std::optional<Value>> produced = close(agent, gc, vm, false);
-  // The pending error wins over anything the close did, except a stop of the script.
-  if (!produced && agent.termination != TerminationReason::None) return zw::Err(produced.error());
-  if (!produced || !*produced) {
-    vm.ip += kAfterAwait;
-    return Continuation::Continue;
-  }
-  save_result_for_await(agent, vm, **produced);
-  // A rejection of the awaited close is ignored: the handler skips to the restore.
-  ExceptionHandler ignore;
-  ignore.kind = ExceptionHandler::Kind::IgnoreErrorAndNextInstruction;
-  agent.heap().grow([&] { vm.exception_handler_stack.push_back(ignore); });
-  return Continuation::Await;
+  return close_for_await(agent, gc, vm, 2, true);
 }
 
 JsResult<Continuation> iterator_pop(Agent&, GcScope&, Vm& vm, const ColdInstruction&) {
