@@ -6,12 +6,11 @@
 // buffer gives the bounds error and no write.
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/builtin_entry.h"
 
 namespace vemla::data_view_objects {
 
-#define VEMLA_DATA_VIEW_ENTRY(name)                                                                   \
-  JsResult<Value> name(Agent& agent, Value this_value, std::span<const Value> arguments,             \
-                       std::optional<Object> new_target, GcScope& gc);
+#define VEMLA_DATA_VIEW_ENTRY(name) VEMLA_FUNDAMENTAL_ENTRY(name)
 #define VEMLA_DATA_VIEW_ENTRIES(X)                                                                    \
   X(constructor) X(get_buffer) X(get_byte_length) X(get_byte_offset)                                 \
   X(get_int8) X(get_uint8) X(get_int16) X(get_uint16) X(get_int32) X(get_uint32) X(get_float32)      \

@@ -5,12 +5,11 @@
 // stack of rooted frames instead of native recursion, so a deep result costs heap, not stack.
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/builtin_entry.h"
 
 namespace vemla::json_object {
 
-JsResult<Value> parse(Agent& agent, Value this_value, std::span<const Value> arguments,
-                      std::optional<Object> new_target, GcScope& gc);
-JsResult<Value> stringify(Agent& agent, Value this_value, std::span<const Value> arguments,
-                          std::optional<Object> new_target, GcScope& gc);
+VEMLA_FUNDAMENTAL_ENTRY(parse)
+VEMLA_FUNDAMENTAL_ENTRY(stringify)
 
 }  // namespace vemla::json_object
