@@ -50,8 +50,11 @@ Output compile_yield_delegation(CompileContext& c, const ast::YieldExpression& y
   c.exe.add_backward_jump(loop);
   // The return path: call the iterator's return method with the value; a done result returns
   // its value, another one is yielded again. A return resumption enters it past the Jump, with
-  // the yield's handler still pushed: it goes first, so that an error of the return path is not
-  // taken for a throw resumption.
+  // the yield's handler still pushed. An async generator first awaits the value
+  // (AsyncGeneratorUnwrapYieldResumption: a rejection is a throw resumption, so the handler
+  // takes it); then the handler goes, so that an error of the return path is not taken for a
+  // throw resumption.
+  if (async) c.add(I::Await);
   c.pop_flow(FlowKind::ExceptionTarget);
   c.add(I::PopExceptionJumpTarget);
   JumpSlot no_return = c.exe.add_instruction_with_jump_slot(I::IteratorReturn);
