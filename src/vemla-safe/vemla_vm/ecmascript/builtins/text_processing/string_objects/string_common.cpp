@@ -25,13 +25,6 @@ JsResult<int64_t> to_integer(Agent& agent, Value value, GcScope& gc) {
   return type_conversion::to_integer_or_infinity(agent, value, gc);
 }
 
-bool is_ascii(const Heap& heap, const String& s) {
-  for (unsigned char c : peek(heap, s)) {
-    if (c >= 0x80) return false;
-  }
-  return true;
-}
-
 }  // namespace vemla::string_common
 
 namespace vemla::string_common {

@@ -8,23 +8,19 @@
 #include <span>
 #include <string_view>
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/builtin_entry.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 
-// Declares one behaviour entry: (agent, this value, arguments, new target or none, GC scope).
-#define VEMLA_STRING_ENTRY(name)                                                                       \
-  JsResult<Value> name(Agent& agent, Value this_value, std::span<const Value> arguments,              \
-                       std::optional<Object> new_target, GcScope& gc);
+// Declares one behaviour entry, with the signature every built-in shares.
+#define VEMLA_STRING_ENTRY(name) VEMLA_FUNDAMENTAL_ENTRY(name)
 
 namespace vemla::string_common {
 
-// Argument i, or undefined when the call passed fewer.
-inline Value arg(std::span<const Value> a, size_t i) { return i < a.size() ? a[i] : Value::undefined(); }
+using fundamental::arg;
+using fundamental::type_error;
 
-inline JsError type_error(Agent& agent, std::string_view text) {
-  return agent.create_exception_with_static_message(ErrorKind::TypeError, text);
-}
 inline JsError range_error(Agent& agent, std::string_view text) {
   return agent.create_exception_with_static_message(ErrorKind::RangeError, text);
 }
@@ -40,9 +36,6 @@ JsResult<String> this_string(Agent& agent, Value value, GcScope& gc);
 // script).
 JsResult<int64_t> to_integer(Agent& agent, Value value, GcScope& gc);
 
-// Whether a heap string's text is all ASCII (its byte length is its UTF-16 length), read without
-// building its index.
-bool is_ascii(const Heap& heap, const String& s);
 
 // Makes the result string of finished text (inline, an equal heap string, or a new one).
 inline String make_string(Heap& heap, Wtf8Buf text) { return String::from_wtf8_buf(heap, std::move(text)); }
