@@ -92,6 +92,14 @@ TEST(EmbedEngine, AFakedHeapLimitErrorIsOutOfMemoryOnlyUnderALimit) {
             "error OutOfMemory: InternalError: out of memory");
 }
 
+TEST(EmbedEngine, DatesAskTheEnteredHostForTheLocalOffset) {
+  // The host answers +3600 seconds east of UTC for every instant.
+  Fixture f;
+  EXPECT_EQ(f.eval("new Date(0).getTimezoneOffset()"), "number -60");
+  EXPECT_EQ(f.eval("new Date(0).toString()"), "Thu Jan 01 1970 01:00:00 GMT+0100");
+  EXPECT_EQ(f.eval("new Date(1970, 0, 1, 1).getTime()"), "number 0");
+}
+
 TEST(EmbedEngine, CallsAndCapturedFunctions) {
   Fixture f;
   f.eval("var n = 1; function twice(s) { return s + s; }");
