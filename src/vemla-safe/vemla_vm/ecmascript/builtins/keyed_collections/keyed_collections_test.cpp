@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/realm_test_support.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/script_case_test_support.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/map/map.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/set/set.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
@@ -22,10 +22,7 @@ namespace {
 
 using testing_support::RealmTest;
 
-struct Case {
-  const char* source;
-  const char* expected;
-};
+using Case = testing_support::ScriptCase;
 
 // S(x) is String(x); patched(o, k, d, f) runs f with o's property k defined by d, then puts the
 // property back, so the cases of one realm do not see each other's changes to the prototypes.
@@ -35,9 +32,9 @@ constexpr const char* kPrelude =
     " Object.defineProperty(o, k, Object.assign({configurable: true}, 'value' in d ? {writable: true} : {}, d));"
     " try { return f(); } finally { Object.defineProperty(o, k, old); } }\n";
 
-class KeyedCollections : public RealmTest {
+class KeyedCollections : public testing_support::ScriptCaseTest {
  protected:
-  KeyedCollections() {
+  KeyedCollections() : ScriptCaseTest(kPrelude) {
     const Object global = realm::global_object(heap, realm);
     put(global, "gc", function("gc", [this](Agent&, Value, std::span<const Value>, GcScope& scope) -> JsResult<Value> {
           collect(scope);
@@ -53,11 +50,8 @@ class KeyedCollections : public RealmTest {
 
   std::string run(const std::string& source) {
     // A value thrown by script is answered as its name and message, as the engine's errors are.
-    auto r = script::run_script(agent, gc, std::string(kPrelude) + "try {\n" + source +
-                                               "\n} catch (e) { e && e.name ? e.name + ': ' + e.message : 'thrown ' + e; }");
-    if (!r) return error_of(r);
-    if (!r->is_string()) return "(not a string)";
-    return text(*r);
+    return ScriptCaseTest::run("try {\n" + source +
+                               "\n} catch (e) { e && e.name ? e.name + ': ' + e.message : 'thrown ' + e; }");
   }
   void check(std::span<const Case> cases) {
     for (const Case& c : cases) EXPECT_EQ(run(c.source), c.expected) << c.source;

@@ -7,27 +7,15 @@
 #include <span>
 #include <string>
 
-#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/realm_test_support.h"
-#include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/script_case_test_support.h"
 
 namespace vemla::structured_data_test {
 
-struct Case {
-  const char* source;
-  const char* expected;
-};
+using Case = testing_support::ScriptCase;
 
-class ScriptTest : public testing_support::RealmTest {
+class ScriptTest : public testing_support::ScriptCaseTest {
  protected:
-  std::string run(const std::string& source) {
-    auto r = script::run_script(agent, gc, "function S(x) { return '' + x; }\n" + source);
-    if (!r) return error_of(r);
-    if (!r->is_string()) return "(not a string)";
-    return text(*r);
-  }
-  void check(std::span<const Case> cases) {
-    for (const Case& c : cases) EXPECT_EQ(run(c.source), c.expected) << c.source;
-  }
+  ScriptTest() : ScriptCaseTest("function S(x) { return '' + x; }\n") {}
 };
 
 }  // namespace vemla::structured_data_test

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/realm_test_support.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/script_case_test_support.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
 
 namespace vemla {
@@ -15,23 +15,12 @@ namespace {
 
 using testing_support::RealmTest;
 
-struct Case {
-  const char* source;
-  const char* expected;
-};
+using Case = testing_support::ScriptCase;
 
-class ArrayObjects : public RealmTest {
+class ArrayObjects : public testing_support::ScriptCaseTest {
  protected:
-  std::string run(const std::string& source) {
-    // S(x) stands in for String(x), which lands with later work.
-    auto r = script::run_script(agent, gc, "function S(x) { return '' + x; }\n" + source);
-    if (!r) return error_of(r);
-    if (!r->is_string()) return "(not a string)";
-    return text(*r);
-  }
-  void check(std::span<const Case> cases) {
-    for (const Case& c : cases) EXPECT_EQ(run(c.source), c.expected) << c.source;
-  }
+  // S(x) is String(x).
+  ArrayObjects() : ScriptCaseTest("function S(x) { return '' + x; }\n") {}
 };
 
 TEST_F(ArrayObjects, Messages) {

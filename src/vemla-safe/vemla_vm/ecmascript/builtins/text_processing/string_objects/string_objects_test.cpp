@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/realm_test_support.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/script_case_test_support.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
@@ -18,26 +18,15 @@ namespace {
 
 using testing_support::RealmTest;
 
-struct Case {
-  const char* source;
-  const char* expected;
-};
+using Case = testing_support::ScriptCase;
 
 constexpr const char* kPrelude =
     "function U(s) { var r = []; for (var i = 0; i < s.length; i++) r.push(s.charCodeAt(i).toString(16)); "
     "return r.join(' '); }\n";
 
-class StringObjects : public RealmTest {
+class StringObjects : public testing_support::ScriptCaseTest {
  protected:
-  std::string run(const std::string& source) {
-    auto r = script::run_script(agent, gc, std::string(kPrelude) + source);
-    if (!r) return error_of(r);
-    if (!r->is_string()) return "(not a string)";
-    return text(*r);
-  }
-  void check(std::span<const Case> cases) {
-    for (const Case& c : cases) EXPECT_EQ(run(c.source), c.expected) << c.source;
-  }
+  StringObjects() : ScriptCaseTest(kPrelude) {}
 };
 
 TEST_F(StringObjects, PrototypeTable) {
