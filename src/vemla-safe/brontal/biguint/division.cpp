@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/fatal.h"
+#include "vemla-safe/brontal/biguint/digit_rows.h"
 #include "vemla-safe/brontal/biguint/division_internal.h"
 
 namespace brontal::detail {
@@ -79,6 +80,8 @@ UDivRem divide_normalized(BigUint u, const BigUint& d) {
   const Digit* dp = d.digits().data();
   Digit b0 = dp[n - 1];
   Digit b1 = dp[n - 2];
+  // Each quotient digit's first estimate divides by b0 through its reciprocal.
+  const NormalizedDivisor top(b0);
   Digit a0 = 0;
   size_t qlen = m - n + 1;
   BigDigits qd = BigDigits::heap_with_capacity(qlen);
@@ -94,7 +97,7 @@ UDivRem divide_normalized(BigUint u, const BigUint& d) {
     DoubleDigit rhat;
     if (a0 < b0) {
       Digit r;
-      qhat = div_wide(a0, a1, b0, &r);
+      qhat = top.divide(a0, a1, &r);
       rhat = r;
     } else {
       qhat = kDigitMax;
@@ -108,17 +111,7 @@ UDivRem divide_normalized(BigUint u, const BigUint& d) {
     }
     // Multiply and subtract qhat * d from the window; a borrow out means qhat was one too large,
     // so d is added back.
-    // The product's halves and the borrow are kept in single digits, so the loop keeps its
-    // state in registers.
-    Digit borrow = 0;
-    for (size_t i = 0; i < n; ++i) {
-      Digit hi;
-      Digit lo = mul_digits(qhat, dp[i], &hi) + borrow;
-      hi += lo < borrow;
-      Digit x = w[i];
-      w[i] = x - lo;
-      borrow = hi + (x < lo);
-    }
+    Digit borrow = sub_row_times(w, dp, n, qhat);
     if (borrow > a0) {
       --qhat;
       unsigned char carry = 0;

@@ -1,6 +1,7 @@
 // Multiplication of magnitudes: schoolbook rows, the unbalanced split, Karatsuba and Toom-3.
 
 #include "vemla-safe/brontal/biguint/multiplication.h"
+#include "vemla-safe/brontal/biguint/digit_rows.h"
 
 #include <algorithm>
 #include <bit>
@@ -141,21 +142,10 @@ void accumulate_row(std::span<Digit> acc, std::span<const Digit> b, Digit c) {
   if (c == 0) return;
   // The accumulator must hold the row and its carry digit.
   if (acc.size() < b.size() + 1) zw::fatal("accumulate_row: accumulator shorter than the row plus its carry digit");
-  // acc[0..n) += b * c, digit by digit with a running carry.
-  Digit carry = 0;
+  // acc[0..n) += b * c.
   Digit* a = acc.data();
-  const Digit* bp = b.data();
   size_t n = b.size();
-  // The product's halves and the carry are kept in single digits, so the loop keeps its state
-  // in registers.
-  for (size_t k = 0; k < n; ++k) {
-    Digit hi;
-    Digit lo = mul_digits(bp[k], c, &hi) + carry;
-    hi += lo < carry;
-    Digit x = a[k] + lo;
-    a[k] = x;
-    carry = hi + (x < lo);
-  }
+  Digit carry = detail::add_row_times(a, b.data(), n, c);
   // The final carry goes into acc[n] and runs up until a digit does not overflow.
   Digit s = a[n] + carry;
   a[n] = s;

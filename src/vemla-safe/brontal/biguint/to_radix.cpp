@@ -22,7 +22,37 @@ inline constexpr size_t kSplitLeafDigits = 8;
 struct BigPower {
   BigUint value;
   uint64_t exponent;
+  // value shifted left until its top bit is set, and that shift, so splits never shift it again.
+  BigUint normalized;
+  unsigned shift;
 };
+
+BigPower make_power(BigUint value, uint64_t exponent) {
+  unsigned s = static_cast<unsigned>(std::countl_zero(value.digits().back()));
+  BigUint normalized = s == 0 ? BigUint(value) : biguint_shl2(value, 0, s);
+  return {std::move(value), exponent, std::move(normalized), s};
+}
+
+// Decimal power tables are cached for numbers up to twice this many digits (the largest entry
+// then stays near 2,048 digits, 16 KiB).
+inline constexpr size_t kCachedPowerDigits = 1024;
+
+std::vector<BigPower>& cached_decimal_powers() {
+  thread_local std::vector<BigPower> table;
+  return table;
+}
+
+// x divided by a table power: long or block division by its normalised form.
+UDivRem divide_by_power(BigUint x, const BigPower& p) {
+  auto order = x <=> p.value;
+  if (order < 0) return {BigUint(), std::move(x)};
+  if (order == 0) return {BigUint::from_u64(1), BigUint()};
+  if (p.value.len() == 1) return detail::div_rem_general(std::move(x), p.value);
+  if (p.shift == 0) return detail::divide_normalized(std::move(x), p.normalized);
+  UDivRem qr = detail::divide_normalized(biguint_shl2(std::move(x), 0, p.shift), p.normalized);
+  qr.rem = biguint_shr2(std::move(qr.rem), 0, p.shift);
+  return qr;
+}
 
 size_t value_estimate(const BigUint& u, double bits_per_value) {
   double d = std::ceil(static_cast<double>(u.bits()) / bits_per_value);
@@ -59,18 +89,30 @@ Digit divide_by_ten_pow19(BigUint& u) {
   return r;
 }
 
-// Pushes the 19 decimal values of r (below 10^19), least significant first, two per step.
+// Writes the five decimal values of x (below 10^5), least significant first.
+inline void put_five_decimals(uint8_t* w, uint32_t x) {
+  for (int k = 0; k < 5; ++k) {
+    w[k] = static_cast<uint8_t>(x % 10);
+    x /= 10;
+  }
+}
+
+// Pushes the 19 decimal values of r (below 10^19), least significant first. r is cut into four
+// parts below 10^5 whose 32-bit digit loops are independent, so they run side by side.
 void push_decimal_piece(std::vector<uint8_t>& out, Digit r) {
   size_t at = out.size();
   out.resize(at + 19);
   uint8_t* w = out.data() + at;
-  for (int k = 0; k < 9; ++k) {
-    Digit pair = r % 100;
-    r /= 100;
-    w[2 * k] = static_cast<uint8_t>(pair % 10);
-    w[2 * k + 1] = static_cast<uint8_t>(pair / 10);
+  Digit high = r / 10000000000u;  // below 10^9
+  Digit low = r % 10000000000u;
+  put_five_decimals(w, static_cast<uint32_t>(low % 100000));
+  put_five_decimals(w + 5, static_cast<uint32_t>(low / 100000));
+  put_five_decimals(w + 10, static_cast<uint32_t>(high % 100000));
+  uint32_t top = static_cast<uint32_t>(high / 100000);  // below 10^4
+  for (int k = 15; k < 19; ++k) {
+    w[k] = static_cast<uint8_t>(top % 10);
+    top /= 10;
   }
-  w[18] = static_cast<uint8_t>(r);
 }
 
 // Repeated division by the half-digit base; x is consumed.
@@ -92,7 +134,7 @@ void to_radix_small(BigUint x, std::vector<uint8_t>& out, Digit radix, Digit bas
   push_last_digit(out, x.digit(0), radix);
 }
 
-void to_radix_split(const BigUint& x, Digit base, uint64_t power, const std::vector<BigPower>& table, size_t i,
+void to_radix_split(BigUint x, Digit base, uint64_t power, const std::vector<BigPower>& table, size_t i,
                     std::vector<uint8_t>& out, Digit radix) {
   size_t start = out.size();
   uint64_t e = table[i].exponent;
@@ -100,16 +142,16 @@ void to_radix_split(const BigUint& x, Digit base, uint64_t power, const std::vec
   // (digits come out least significant first).
   if (x.len() >= kSplitLeafDigits) {
     ZW_ASSERT(i != 0, "radix split below its table");
-    UDivRem qr = detail::div_rem_general(x, table[i].value);
+    UDivRem qr = divide_by_power(std::move(x), table[i]);
     ZW_ASSERT(qr.quot < table[i].value, "radix split: high part not below the split base");
     ZW_ASSERT(qr.rem < table[i].value, "radix split: low part not below the split base");
-    to_radix_split(qr.rem, base, power, table, i - 1, out, radix);
-    to_radix_split(qr.quot, base, power, table, i - 1, out, radix);
+    to_radix_split(std::move(qr.rem), base, power, table, i - 1, out, radix);
+    to_radix_split(std::move(qr.quot), base, power, table, i - 1, out, radix);
     return;
   }
   // A short x: digit by digit, then zero-padded to the full width of its half, since a
   // low half has leading zeros of its own.
-  to_radix_small(x, out, radix, base, power);
+  to_radix_small(std::move(x), out, radix, base, power);
   out.resize(start + 2 * e, 0);
 }
 
@@ -174,17 +216,25 @@ zw::Result<std::vector<uint8_t>, BigError> to_radix_le(const BigUint& u, uint32_
   auto [base, power] = detail::kHalfDigitBases[radix];
   // A long number: divide and conquer over a table of squared powers of that base.
   if (u.len() >= kSplitMinDigits) {
-    std::vector<BigPower> table;
-    table.reserve(32);
-    table.push_back({BigUint::from_u64(base), power});
     size_t limit = u.len() / 2 + 1;
+    // Decimal tables of moderate numbers are kept per thread and grown on demand; others are
+    // built for the call.
+    std::vector<BigPower> local;
+    std::vector<BigPower>& table = radix == 10 && limit <= kCachedPowerDigits ? cached_decimal_powers() : local;
+    if (table.empty()) {
+      table.reserve(32);
+      table.push_back(make_power(BigUint::from_u64(base), power));
+    }
     while (table.back().value.len() <= limit) {
       const BigPower& last = table.back();
       BigUint sq = mul(last.value, last.value);
       uint64_t e = last.exponent * 2;
-      table.push_back({std::move(sq), e});
+      table.push_back(make_power(std::move(sq), e));
     }
-    to_radix_split(u, base, power, table, table.size() - 1, out, radix);
+    // The first entry whose value is longer than the limit is where the split starts.
+    size_t top = 0;
+    while (table[top].value.len() <= limit) ++top;
+    to_radix_split(u, base, power, table, top, out, radix);
     while (out.size() > 1 && out.back() == 0) out.pop_back();
     return out;
   }
@@ -203,9 +253,14 @@ zw::Result<std::string, BigError> to_str_radix_reversed(const BigUint& u, uint32
 }
 
 zw::Result<std::string, BigError> radix_text(const BigUint& u, uint32_t radix) {
-  auto s = to_str_radix_reversed(u, radix);
-  if (!s) return s;
-  std::reverse(s->begin(), s->end());
+  if (radix < 2 || radix > 36) return zw::Err(BigError{BigErrorKind::InvalidRadix, 36});
+  if (u.is_zero()) return std::string("0");
+  auto values = to_radix_le(u, radix);
+  // The values come least significant first: write them from the end.
+  size_t n = values->size();
+  std::string s(n, '\0');
+  const uint8_t* v = values->data();
+  for (size_t i = 0; i < n; ++i) s[n - 1 - i] = digit_char(v[i]);
   return s;
 }
 

@@ -1,0 +1,25 @@
+#pragma once
+// The two inner loops of schoolbook multiplication and long division: a row of digits times one
+// digit added to, or taken from, an accumulator. Everything above them (Karatsuba, Toom-3, block
+// division) ends in these rows, so they are written for the carry chain: on x86-64 four products
+// are formed first and their halves summed in one add-with-carry chain, which lets the products
+// overlap instead of waiting digit by digit on the carry.
+
+#include <cstddef>
+
+#include "vemla-safe/brontal/big_digit.h"
+
+namespace brontal::detail {
+
+// acc[0..n) += row[0..n) · c; returns the carry digit out of acc[n − 1].
+Digit add_row_times(Digit* acc, const Digit* row, size_t n, Digit c);
+
+// acc[0..n) −= row[0..n) · c; returns the digit still to be taken from acc[n] (the product's
+// high digit plus the borrow).
+Digit sub_row_times(Digit* acc, const Digit* row, size_t n, Digit c);
+
+// The plain digit-by-digit forms, which other targets use and the tests compare against.
+Digit add_row_times_portable(Digit* acc, const Digit* row, size_t n, Digit c, Digit carry);
+Digit sub_row_times_portable(Digit* acc, const Digit* row, size_t n, Digit c, Digit borrow);
+
+}  // namespace brontal::detail
