@@ -57,6 +57,9 @@ struct Switches {
   bool fixed_layout_reuse = true;
   bool positioned_reuse = true;
   bool layout_cache_check = false;
+  // Flex layout: a column item whose min-height is auto takes its flex base size from the
+  // content height it was just measured at.
+  bool column_reuse = true;
 };
 
 // The style context: what styling an element needs beyond the document.

@@ -29,9 +29,9 @@ float Layout::get_scroll_top(RenderItemId id) {
 }
 
 std::pair<float, float> Layout::calc_placement(RenderItemId id, float x, float y) {
-  // Sticky offsets belong to positioned layout, which places no sticky box yet.
+  const auto [dx, dy] = sticky_offset(id);
   const RenderItem& r = it(id);
-  return {x + r.pos.x - get_scroll_left(id), y + r.pos.y - get_scroll_top(id)};
+  return {x + r.pos.x + dx - get_scroll_left(id), y + r.pos.y + dy - get_scroll_top(id)};
 }
 
 Position Layout::get_placement(RenderItemId id) {
@@ -232,6 +232,7 @@ float Layout::get_baseline(RenderItemId id, bool last) {
       return last ? block_context_last_baseline(id) : block_context_first_baseline(id);
     case RenderItemKind::InlineContext:
       return last ? inline_context_last_baseline(id) : inline_context_first_baseline(id);
+    case RenderItemKind::Flex: return flex_container_baseline(id, !last);
     case RenderItemKind::Inline:
     case RenderItemKind::InlineText: {
       const FontMetrics& m = font_metrics(r.element);

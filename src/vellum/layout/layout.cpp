@@ -125,9 +125,10 @@ float Layout::layout_document_as(RenderType rt, float width) {
   c.content_width = {0, LengthKind::Auto};
   c.height = {st.viewport.height, LengthKind::Absolute};
   c.min_width = c.max_width = c.min_height = c.max_height = {0, LengthKind::None};
-  // 6. Fixed boxes are placed by the positioned layout, which this build does not have yet.
+  // 6. A pass of the fixed boxes alone.
   if (rt == RenderType::FixedOnly) {
     st.fixed_boxes.clear();
+    render_positioned(root, RenderType::FixedOnly);
     return 0;
   }
   // 7.
@@ -147,7 +148,10 @@ float Layout::layout_document_as(RenderType rt, float width) {
   // 10.
   st.laid_out = true;
   // 11.
-  if (st.has_positioned) st.fixed_boxes.clear();
+  if (st.has_positioned) {
+    st.fixed_boxes.clear();
+    render_positioned(root, rt);
+  }
   // 12.
   st.document_width = st.document_height = 0;
   calc_document_size(root, st.document_width, st.document_height, 0, 0);
@@ -453,32 +457,6 @@ void Layout::update_floats(FormattingContext& fmt, RenderItemId parent, float dy
         return false;
       },
       dy);
-}
-
-bool Layout::fetch_positioned(RenderItemId root) {
-  // Post-order over the tree with an explicit stack: a box may use the cache only when no box
-  // below it is out of flow, an image, or a list item with a marker image.
-  bool any = false;
-  std::vector<std::pair<RenderItemId, bool>> stack{{root, false}};
-  while (!stack.empty()) {
-    auto [at, done] = stack.back();
-    stack.pop_back();
-    if (!done) {
-      stack.push_back({at, true});
-      for (RenderItemId c : it(at).children)
-        if (st.tree.alive(c)) stack.push_back({c, false});
-      continue;
-    }
-    const ElementId e = it(at).element;
-    const CssProperties& p = css(e);
-    bool blocked = is_out_of_flow(p.position) || doc.el(e).kind == ElementKind::image ||
-                   (p.display == StyleDisplay::ListItem && !p.list_style_image.empty());
-    any = any || is_out_of_flow(p.position);
-    for (RenderItemId c : it(at).children)
-      if (st.tree.alive(c) && it(c).not_cacheable) blocked = true;
-    it(at).not_cacheable = blocked;
-  }
-  return any;
 }
 
 // --- Hooks ---

@@ -165,13 +165,63 @@ class Layout {
                              bool second_pass);
   // Moves down by dy the floats of fmt whose elements are descendants of the box's element.
   void update_floats(FormattingContext& fmt, RenderItemId parent, float dy);
-  // Marks which subtrees may be cached; whether the tree holds out-of-flow boxes.
-  bool fetch_positioned(RenderItemId root);
   float margin_box_height(RenderItemId id);
   float margin_box_width(RenderItemId id);
   // A placer's request for a laid-out box: its margins and margin-box height, at its margin-box
   // origin as laid out, with the given width and available width.
   FloatRequest float_request(RenderItemId id, float width, float available);
+
+  // --- Positioned boxes (positioned.cpp) ---
+  // Files every positioned box with its containing block and marks which subtrees may be
+  // cached; whether an absolutely or fixed positioned box lies in the tree.
+  bool fetch_positioned(RenderItemId root);
+  void add_positioned(RenderItemId item, RenderItemId box);
+  void render_positioned(RenderItemId item, RenderType rt);
+  void place_positioned(RenderItemId containing, RenderItemId box, float viewport_width,
+                        float viewport_height, RenderType rt);
+  Widths render_out_of_flow(RenderItemId id, const ContainingBlockContext& context,
+                            FormattingContext* fmt, float y);
+  std::pair<float, float> element_static_offset(RenderItemId containing, RenderItemId box);
+  // The paint-time shift of a sticky box within its scroll container; (0, 0) for other boxes.
+  std::pair<float, float> sticky_offset(RenderItemId id);
+  bool z_index_less(RenderItemId a, RenderItemId b);
+  bool is_flex_container(ElementId e) const;
+
+  // --- Flex layout (render_flex.cpp, flex_item.cpp, flex_line.cpp) ---
+  Widths flex_render_content(RenderItemId id, const ContainingBlockContext& context,
+                             FormattingContext* fmt);
+  std::vector<FlexLine> flex_build_lines(RenderItemId id, const ContainingBlockContext& context,
+                                         FormattingContext* fmt, float main_size, bool is_row,
+                                         bool single_line);
+  std::vector<FlexItem> flex_collect_items(RenderItemId id, const ContainingBlockContext& context,
+                                           FormattingContext* fmt, bool is_row, bool& sort);
+  static std::vector<FlexLine> flex_break_lines(std::vector<FlexItem> items, bool reverse_main,
+                                                bool reverse_cross, bool single_line,
+                                                float main_gap, float main_size);
+  void flex_hold_lines(RenderItemId id, const std::vector<FlexLine>& lines);
+  float flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, float main_size,
+                          const ContainingBlockContext& context, FormattingContext* fmt, bool fit,
+                          bool is_row, bool reverse);
+  float flex_container_baseline(RenderItemId id, bool first);
+  void flex_item_init(FlexItem& item, const ContainingBlockContext& context,
+                      FormattingContext* fmt, int32_t container_align_items);
+  void flex_item_init_row(FlexItem& item, const ContainingBlockContext& context,
+                          FormattingContext* fmt);
+  void flex_item_init_column(FlexItem& item, const ContainingBlockContext& context,
+                             FormattingContext* fmt);
+  static void flex_resolve_lengths(FlexLine& line, float main_size);
+  void flex_size_line(FlexLine& line, bool fit, bool is_row, const ContainingBlockContext& context,
+                      float main_size, FormattingContext* fmt);
+  static bool flex_distribute_main_auto_margins(FlexLine& line, float free);
+  float flex_place_items(FlexLine& line, FlexJustifyContent justify, bool is_row,
+                         const ContainingBlockContext& context, float main_size,
+                         FormattingContext* fmt);
+  void flex_item_place(FlexItem& item, const FlexLine& line, const ContainingBlockContext& context,
+                       FormattingContext* fmt, float main_pos);
+  // A copy of a context whose width is w, keeping the difference to its content width.
+  static ContainingBlockContext narrowed_context(const ContainingBlockContext& c, float w);
+  float render_offset_width(RenderItemId id);
+  float render_offset_height(RenderItemId id);
 
   // --- Containing block and margins (containing_block.cpp) ---
   void calc_outlines(RenderItemId id, float base_width);

@@ -261,8 +261,8 @@ Widths Layout::render_box_content(RenderItemId id, const ContainingBlockContext&
   switch (it(id).kind) {
     case RenderItemKind::InlineContext:
       return render_inline_context(id, context, fmt, second_pass);
+    case RenderItemKind::Flex: return flex_render_content(id, context, fmt);
     case RenderItemKind::BlockContext:
-    case RenderItemKind::Flex:
     case RenderItemKind::Grid:
       // Flex and grid containers stack their (wrapped) items as a block context until their
       // own layouts exist.
@@ -294,7 +294,7 @@ Widths Layout::render_box_content(RenderItemId id, const ContainingBlockContext&
     } else if (out_of_flow) {
       // Out-of-flow boxes are placed by positioned layout; their static position is the
       // current top.
-      render(c, ctx, fmt, 0, state.child_top, false);
+      render_out_of_flow(c, ctx, fmt, state.child_top);
     } else {
       state = layout_block_child(id, c, ctx, fmt, state);
       last_box = c;

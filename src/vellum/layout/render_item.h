@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "vellum/container/records.h"
+#include "vellum/layout/flex_line.h"
 #include "vellum/layout/line_box.h"
 #include "vellum/layout/render_item_id.h"
 
@@ -139,6 +140,8 @@ struct RenderItem {
   std::unique_ptr<TextData> text_data;
   std::unique_ptr<InlineContextState> inline_context;
   std::unique_ptr<ScrollView> scroll_view;
+  // The lines of a flex box's last layout; each item holds a reference on its box.
+  std::unique_ptr<std::vector<FlexLine>> flex_lines;
   std::optional<RenderItemId> parent;
   ElementId element = 0;
   uint32_t ref_count = 0;

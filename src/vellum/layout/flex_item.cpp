@@ -1,0 +1,223 @@
+// Flex item initialisation: flex factors, the automatic minimum size, the maximum size, the flex
+// base size from flex-basis and the hypothetical main size.
+#include <cmath>
+
+#include "vellum/layout/layout.h"
+#include "vellum/layout/lengths.h"
+
+namespace vellum::layout {
+
+namespace {
+
+// A flex factor × 1000, rounded half to even in double precision, within [lo, 2^31 - 1].
+int32_t factor(float v, int32_t lo) {
+  if (!(v == v)) return 0;
+  const double r = std::nearbyint(static_cast<double>(v) * 1000.0);
+  if (r >= 2147483647.0) return INT32_MAX;
+  if (r <= lo) return lo;
+  return static_cast<int32_t>(r);
+}
+
+// A flex-basis length below 0 acts as auto (calc() tested at a percentage base of 0).
+bool negative_basis(const CssLength& l) {
+  if (l.units() == CssUnits::Calc) {
+    const float v = css_length::calc_evaluate(l.calc(), nullptr, 0);
+    return std::isfinite(v) && v < 0;
+  }
+  return l.val() < 0;
+}
+
+bool overflow_visible(const CssProperties& p) {
+  return p.overflow == Overflow::Visible || p.overflow == Overflow::Clip;
+}
+
+}  // namespace
+
+ContainingBlockContext Layout::narrowed_context(const ContainingBlockContext& c, float w) {
+  ContainingBlockContext out = c;
+  out.width.value = w;
+  out.content_width.value = w - (c.width.value - c.content_width.value);
+  return out;
+}
+
+float Layout::render_offset_width(RenderItemId id) {
+  const RenderItem& r = it(id);
+  const float m = r.margins.left + r.margins.right;
+  if (css(r.element).box_sizing == BoxSizing::BorderBox) return m;
+  return m + r.borders.left + r.borders.right + r.padding.left + r.padding.right;
+}
+
+float Layout::render_offset_height(RenderItemId id) {
+  const RenderItem& r = it(id);
+  const float m = r.margins.top + r.margins.bottom;
+  if (css(r.element).box_sizing == BoxSizing::BorderBox) return m;
+  return m + r.borders.top + r.borders.bottom + r.padding.top + r.padding.bottom;
+}
+
+void Layout::flex_item_init(FlexItem& item, const ContainingBlockContext& context,
+                            FormattingContext* fmt, int32_t container_align_items) {
+  const CssProperties& p = css(it(item.item).element);
+  // 1-2.
+  item.grow = factor(p.flex_grow, 0);
+  item.shrink = factor(p.flex_shrink, -1);
+  if (item.shrink < 0) item.shrink = 1000;
+  // 3.
+  calc_outlines(item.item, context.content_width.value);
+  // 4.
+  item.order = p.order;
+  // 5.
+  if (item.is_row) flex_item_init_row(item, context, fmt);
+  else flex_item_init_column(item, context, fmt);
+  // 6.
+  item.align = static_cast<uint32_t>(p.align_self != 0 ? p.align_self : container_align_items);
+  // 7. The minimum wins over the maximum.
+  if (len_lt(item.base_size, item.min_size)) item.main_size = item.min_size;
+  else if (item.max_size && len_gt(item.base_size, *item.max_size)) item.main_size = *item.max_size;
+  else item.main_size = item.base_size;
+  // 8.
+  item.frozen = false;
+}
+
+void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& context,
+                                FormattingContext* fmt) {
+  const RenderItemId id = item.item;
+  const CssProperties& p = css(it(id).element);
+  const float cw = context.content_width.value;
+  const float offset = render_offset_width(id);
+  // 1.
+  if (p.margins.left.is_predefined()) item.auto_margin_main_start = 0.0f;
+  if (p.margins.right.is_predefined()) item.auto_margin_main_end = 0.0f;
+  item.auto_margin_cross_start = p.margins.top.is_predefined();
+  item.auto_margin_cross_end = p.margins.bottom.is_predefined();
+  // 2. The minimum size; the content size when measured.
+  std::optional<float> content;
+  auto measure_content = [&] {
+    const RenderItem& r = it(id);
+    ContainingBlockContext c = narrowed_context(
+        context, r.margins.left + r.margins.right + r.borders.left + r.borders.right +
+                     r.padding.left + r.padding.right);
+    c.size_mode = kContentSize;
+    return measure(id, c, fmt, 0, 0, false, nullptr).preferred;
+  };
+  if (p.min_width.is_predefined() && overflow_visible(p)) {
+    content = measure_content();
+    item.min_size = *content;
+    if (!p.width.is_predefined()) {
+      const float s = resolve_length(p.width, cw) + offset;
+      if (s > -kTolerance && len_gt(*content, s)) item.min_size = s;
+    }
+  } else if (p.min_width.is_predefined()) {
+    item.min_size = offset;
+  } else {
+    item.min_size = resolve_length(p.min_width, cw) + offset;
+  }
+  // 3.
+  if (!p.max_width.is_predefined()) item.max_size = resolve_length(p.max_width, cw) + offset;
+  // 4. The flex base size.
+  int32_t basis = static_cast<int32_t>(FlexBasis::Auto);
+  if (!p.flex_basis.is_predefined() && !negative_basis(p.flex_basis)) {
+    item.base_size = resolve_length(p.flex_basis, cw) + offset;
+    basis = -1;
+  } else if (p.flex_basis.is_predefined()) {
+    basis = p.flex_basis.predef();
+  }
+  if (basis == static_cast<int32_t>(FlexBasis::Auto)) {
+    if (!p.width.is_predefined()) {
+      item.base_size = resolve_length(p.width, cw) + offset;
+      basis = -1;
+    } else {
+      basis = static_cast<int32_t>(FlexBasis::Content);
+    }
+  }
+  if (basis == static_cast<int32_t>(FlexBasis::Content) ||
+      basis == static_cast<int32_t>(FlexBasis::FitContent)) {
+    const RenderItem& r = it(id);
+    ContainingBlockContext c = narrowed_context(
+        context, cw + r.margins.left + r.margins.right + r.borders.left + r.borders.right +
+                     r.padding.left + r.padding.right);
+    c.size_mode = kExactWidth | kContentSize;
+    item.base_size = measure(id, c, fmt, 0, 0, false, nullptr).preferred;
+  } else if (basis == static_cast<int32_t>(FlexBasis::MinContent)) {
+    item.base_size = content ? *content : measure_content();
+  } else if (basis == static_cast<int32_t>(FlexBasis::MaxContent)) {
+    render(id, context, fmt, 0, 0, false);
+    item.base_size = margin_box_width(id);
+  } else if (basis != -1) {
+    item.base_size = 0;
+  }
+  // 5.
+  item.scaled_shrink = static_cast<float>(item.shrink) * (item.base_size - offset);
+}
+
+void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext& context,
+                                   FormattingContext* fmt) {
+  const RenderItemId id = item.item;
+  const CssProperties& p = css(it(id).element);
+  const float h = context.height.value;
+  const float offset = render_offset_height(id);
+  // 1.
+  if (p.margins.top.is_predefined()) item.auto_margin_main_start = 0.0f;
+  if (p.margins.bottom.is_predefined()) item.auto_margin_main_end = 0.0f;
+  item.auto_margin_cross_start = p.margins.left.is_predefined();
+  item.auto_margin_cross_end = p.margins.right.is_predefined();
+  // 2.
+  std::optional<float> content;
+  if (p.min_height.is_predefined()) {
+    ContainingBlockContext c = narrowed_context(context, context.content_width.value);
+    c.size_mode = kContentSize;
+    float m = 0;
+    measure_cached(id, c, fmt, 0, 0, false, &m);
+    content = m;
+    item.min_size =
+        overflow_visible(p) || context.height.is(LengthKind::Auto) ? m : offset;
+  } else {
+    item.min_size = resolve_length(p.min_height, h) + offset;
+  }
+  // 3.
+  if (!p.max_height.is_predefined()) item.max_size = resolve_length(p.max_height, h) + offset;
+  // 4.
+  const CssLength& fb = p.flex_basis;
+  int32_t basis = -1;
+  if (!fb.is_predefined() && !negative_basis(fb)) {
+    switch (fb.units()) {
+      case CssUnits::Percentage:
+        item.base_size = context.height.is(LengthKind::Absolute)
+                             ? clamp_px(finite_or_zero(h * fb.val() / 100)) + offset
+                             : 0;
+        break;
+      case CssUnits::Calc:
+        item.base_size =
+            finite_or_zero(css_length::calc_evaluate(fb.calc(), nullptr, 0)) + offset;
+        break;
+      default: item.base_size = fb.val() + offset; break;
+    }
+  } else {
+    basis = fb.is_predefined() ? fb.predef() : static_cast<int32_t>(FlexBasis::Auto);
+  }
+  if (basis == static_cast<int32_t>(FlexBasis::Auto)) {
+    if (!p.height.is_predefined()) {
+      item.base_size = resolve_length(p.height, h) + offset;
+      basis = -1;
+    } else {
+      basis = static_cast<int32_t>(FlexBasis::FitContent);
+    }
+  }
+  if (basis == static_cast<int32_t>(FlexBasis::FitContent) ||
+      basis == static_cast<int32_t>(FlexBasis::MaxContent)) {
+    if (content && cx.switches.column_reuse) {
+      item.base_size = *content;
+    } else {
+      float m = 0;
+      measure_cached(id, context, fmt, 0, 0, false, &m);
+      item.base_size = m;
+    }
+  } else if (basis == static_cast<int32_t>(FlexBasis::MinContent)) {
+    item.base_size = item.min_size;
+  } else if (basis != -1) {
+    item.base_size = 0;
+  }
+  // 5.
+  item.scaled_shrink = static_cast<float>(item.shrink) * (item.base_size - offset);
+}
+
+}  // namespace vellum::layout

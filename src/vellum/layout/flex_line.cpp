@@ -1,0 +1,401 @@
+// Flex lines: resolving the flexible lengths of a line (the freeze loop), laying its items out
+// at their main sizes and measuring it, main-axis auto margins, justify-content with its
+// leftover pixels, and placing each item on both axes (cross auto margins, align-self, stretch).
+#include "base/fatal.h"
+#include "vellum/layout/layout.h"
+#include "vellum/layout/lengths.h"
+
+namespace vellum::layout {
+
+namespace {
+
+// The low byte of an align value.
+FlexAlignItems align_of(uint32_t align) { return static_cast<FlexAlignItems>(align & 0xFF); }
+
+}  // namespace
+
+// Resolving flexible lengths (CSS Flexible Box Layout, 9.7) with factors in thousandths.
+void Layout::flex_resolve_lengths(FlexLine& line, float main_size) {
+  std::vector<FlexItem>& items = line.items;
+  // 1. Grow or shrink.
+  const float gaps =
+      items.size() >= 2 ? static_cast<float>(items.size() - 1) * line.main_gap : 0;
+  const float avail = main_size - gaps;
+  const float used = line.main_size - gaps;
+  const bool growing = len_gt(avail, used);
+  // 2. Freeze the inflexible items and take the initial free space.
+  float initial = avail;
+  bool any_unfrozen = false;
+  for (FlexItem& i : items) {
+    const int32_t f = growing ? i.grow : i.shrink;
+    i.frozen = f == 0 || (growing && len_gt(i.base_size, i.main_size)) ||
+               (!growing && len_gt(i.main_size, i.base_size));
+    i.clamp = i.frozen ? FlexClamp::Inflexible : FlexClamp::None;
+    initial -= i.frozen ? i.main_size : i.base_size;
+    any_unfrozen = any_unfrozen || !i.frozen;
+  }
+  if (!any_unfrozen) return;
+  // 3. Each pass freezes at least one item.
+  for (;;) {
+    // a.
+    float remaining = avail;
+    int64_t factors = 0;
+    float scaled = 0;
+    for (const FlexItem& i : items) {
+      remaining -= i.frozen ? i.main_size : i.base_size;
+      if (i.frozen) continue;
+      factors += growing ? i.grow : i.shrink;
+      if (!growing) scaled += i.scaled_shrink;
+    }
+    // b. A sum of factors below 1 takes only that share of the initial free space.
+    if (factors < 1000) {
+      const float v = initial * static_cast<float>(factors) / 1000.0f;
+      if (growing ? len_gt(remaining, v) : len_gt(v, remaining)) remaining = v;
+    }
+    // c.
+    if (!len_zero(remaining)) {
+      for (FlexItem& i : items) {
+        if (i.frozen) continue;
+        if (growing) {
+          i.main_size = i.base_size + remaining * static_cast<float>(i.grow) /
+                                          static_cast<float>(factors);
+        } else if (scaled >= kTolerance) {
+          i.main_size = i.base_size + remaining * i.scaled_shrink / scaled;
+        } else {
+          i.main_size = i.base_size;
+        }
+      }
+    }
+    // d. Fix min and max violations.
+    float total = 0;
+    for (FlexItem& i : items) {
+      if (i.frozen) continue;
+      if (len_gt(i.min_size, i.main_size)) {
+        total += i.min_size - i.main_size;
+        i.main_size = i.min_size;
+        i.clamp = FlexClamp::MinViolation;
+      } else if (i.max_size && len_gt(i.main_size, *i.max_size)) {
+        total += *i.max_size - i.main_size;
+        i.main_size = *i.max_size;
+        i.clamp = FlexClamp::MaxViolation;
+      }
+    }
+    // e.
+    if (len_zero(total)) return;
+    // f.
+    const FlexClamp k = total > 0 ? FlexClamp::MinViolation : FlexClamp::MaxViolation;
+    bool left = false;
+    for (FlexItem& i : items) {
+      if (i.frozen) continue;
+      if (i.clamp == k) {
+        i.frozen = true;
+      } else {
+        i.clamp = FlexClamp::None;
+        left = true;
+      }
+    }
+    // g.
+    if (!left) return;
+  }
+}
+
+void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
+                            const ContainingBlockContext& context, float main_size,
+                            FormattingContext* fmt) {
+  // Part A.
+  if (!fit) flex_resolve_lengths(line, main_size);
+  // Part B: measuring the line.
+  line.main_size = line.cross_size = 0;
+  line.first_baseline = line.last_baseline = {};
+  const size_t gaps = line.items.empty() ? 0 : line.items.size() - 1;
+  if (is_row) {
+    // 1.
+    std::optional<float> max_cross;
+    if (!(context.height.is(LengthKind::Auto) && context.max_height.is(LengthKind::None))) {
+      if (context.height.is(LengthKind::Auto)) max_cross = context.max_height.value;
+      else if (context.max_height.is(LengthKind::None)) max_cross = context.height.value;
+      else max_cross = len_gt(context.max_height.value, context.height.value)
+                           ? context.max_height.value
+                           : context.height.value;
+    }
+    // 2.
+    std::optional<float> first_top, first_bottom, last_top, last_bottom;
+    float tallest = 0;
+    for (FlexItem& i : line.items) {
+      ContainingBlockContext c =
+          narrowed_context(context, i.main_size - render_offset_width(i.item));
+      c.size_mode = kExactWidth;
+      render(i.item, c, fmt, 0, 0, false);
+      const FlexAlignItems a = align_of(i.align);
+      const float h = margin_box_height(i.item);
+      if (a == FlexAlignItems::Baseline && (i.align & kLastBaselineFlag)) {
+        line.last_baseline.kind = line.reverse_cross ? BaselineKind::Top : BaselineKind::Bottom;
+        const float b = get_last_baseline(i.item);
+        if (!last_top || len_lt(-b, *last_top)) last_top = -b;
+        if (!last_bottom || len_gt(h - b, *last_bottom)) last_bottom = h - b;
+      } else if (a == FlexAlignItems::Baseline) {
+        line.first_baseline.kind = line.reverse_cross ? BaselineKind::Bottom : BaselineKind::Top;
+        const float b = get_first_baseline(i.item);
+        if (!first_top || len_lt(-b, *first_top)) first_top = -b;
+        if (!first_bottom || len_gt(h - b, *first_bottom)) first_bottom = h - b;
+      } else if (len_gt(h, tallest)) {
+        tallest = h;
+      }
+      line.main_size += margin_box_width(i.item);
+    }
+    // 3.
+    line.main_size += static_cast<float>(gaps) * line.main_gap;
+    // 4.
+    float cross = first_bottom.value_or(0) - first_top.value_or(0);
+    const float last_cross = last_bottom.value_or(0) - last_top.value_or(0);
+    if (len_gt(last_cross, cross)) cross = last_cross;
+    if (len_gt(tallest, cross)) cross = tallest;
+    line.cross_size = max_cross && len_gt(cross, *max_cross) ? *max_cross : cross;
+    // 5.
+    auto value = [](const FlexBaseline& b, std::optional<float> top,
+                    std::optional<float> bottom) {
+      if (b.kind == BaselineKind::Bottom) return bottom.value_or(0);
+      if (b.kind == BaselineKind::Top) return -top.value_or(0);
+      return 0.0f;
+    };
+    line.first_baseline.value = value(line.first_baseline, first_top, first_bottom);
+    line.last_baseline.value = value(line.last_baseline, last_top, last_bottom);
+    return;
+  }
+  // Column container. 1.
+  std::optional<float> max_cross;
+  if (!(context.width.is(LengthKind::Auto) && context.max_width.is(LengthKind::None))) {
+    if (context.width.is(LengthKind::Auto)) max_cross = context.max_width.value;
+    else if (context.max_width.is(LengthKind::None)) max_cross = context.width.value;
+    else max_cross = len_gt(context.max_width.value, context.width.value) ? context.max_width.value
+                                                                          : context.width.value;
+  }
+  // 2.
+  const float cw = context.content_width.value;
+  for (FlexItem& i : line.items) {
+    const CssProperties& p = css(it(i.item).element);
+    const float w = render(i.item, context, fmt, 0, 0, false).preferred;
+    const float offset = render_offset_width(i.item);
+    float outer = p.width.is_predefined() ? w : margin_box_width(i.item);
+    if (!p.max_width.is_predefined()) {
+      const float cap = resolve_length(p.max_width, cw) + offset;
+      if (len_gt(outer, cap)) outer = cap;
+    }
+    if (!p.min_width.is_predefined()) {
+      const float floor = resolve_length(p.min_width, cw) + offset;
+      if (len_lt(outer, floor)) outer = floor;
+    }
+    ContainingBlockContext c = narrowed_context(context, outer - offset);
+    c.height.value = i.main_size - render_offset_height(i.item);
+    c.size_mode = kExactWidth | kExactHeight | kNoWidthLimits;
+    render(i.item, c, fmt, 0, 0, false);
+    line.main_size += margin_box_height(i.item);
+    line.cross_size = len_max(line.cross_size, margin_box_width(i.item));
+  }
+  // 3.
+  line.main_size += static_cast<float>(gaps) * line.main_gap;
+  if (max_cross && len_gt(line.cross_size, *max_cross)) line.cross_size = *max_cross;
+}
+
+bool Layout::flex_distribute_main_auto_margins(FlexLine& line, float free) {
+  if (!(free >= kTolerance) ||
+      (line.auto_margin_start_count == 0 && line.auto_margin_end_count == 0))
+    return false;
+  int64_t count = 0;
+  for (const FlexItem& i : line.items)
+    count += (i.auto_margin_main_start ? 1 : 0) + (i.auto_margin_main_end ? 1 : 0);
+  ZW_ASSERT(count <= INT32_MAX, "a count of auto margins within i32");
+  if (count == 0) return false;
+  const float share = free / static_cast<float>(count);
+  for (FlexItem& i : line.items)
+    for (std::optional<float>* m : {&i.auto_margin_main_start, &i.auto_margin_main_end})
+      if (*m) {
+        **m = share;
+        i.main_size += share;
+        line.main_size += share;
+      }
+  return true;
+}
+
+float Layout::flex_place_items(FlexLine& line, FlexJustifyContent justify, bool is_row,
+                               const ContainingBlockContext& context, float main_size,
+                               FormattingContext* fmt) {
+  // 1.
+  flex_distribute_main_auto_margins(line, main_size - line.main_size);
+  // 2.
+  const float free = main_size - line.main_size;
+  const float n = static_cast<float>(line.items.size());
+  // 3. Fallbacks, then the justification table.
+  const bool cramped = line.items.size() == 1 || len_lt(free, 0);
+  if (justify == FlexJustifyContent::SpaceBetween && cramped)
+    justify = FlexJustifyContent::FlexStart;
+  if ((justify == FlexJustifyContent::SpaceAround || justify == FlexJustifyContent::SpaceEvenly) &&
+      cramped)
+    justify = FlexJustifyContent::Center;
+  float offset = 0, before = 0, after = 0, leftover = 0;
+  switch (justify) {
+    case FlexJustifyContent::FlexEnd: offset = line.reverse_main ? 0 : free; break;
+    case FlexJustifyContent::Center: offset = free * 0.5f; break;
+    case FlexJustifyContent::SpaceBetween:
+      after = free / (n - 1);
+      leftover = free - (n - 1) * after;
+      break;
+    case FlexJustifyContent::SpaceAround:
+      before = after = free / (2 * n);
+      leftover = free - 2 * n * before;
+      break;
+    case FlexJustifyContent::SpaceEvenly:
+      before = free / (n + 1);
+      leftover = free - (n + 1) * before;
+      break;
+    case FlexJustifyContent::Start:
+    case FlexJustifyContent::Left: break;
+    case FlexJustifyContent::End:
+    case FlexJustifyContent::Right: offset = free; break;
+    default: offset = line.reverse_main ? free : 0; break;
+  }
+  // 4.
+  float pos = offset, bottom = 0;
+  for (FlexItem& i : line.items) {
+    pos += before;
+    if (len_gt(before, 0) && len_gt(leftover, 0)) {
+      pos += 1;
+      leftover -= 1;
+    }
+    flex_item_place(i, line, context, fmt, pos);
+    pos += (is_row ? margin_box_width(i.item) : margin_box_height(i.item)) + after + line.main_gap;
+    if (len_gt(after, 0) && len_gt(leftover, 0)) {
+      pos += 1;
+      leftover -= 1;
+    }
+    const RenderItem& r = it(i.item);
+    const float b = r.pos.y - r.margins.top - r.padding.top - r.borders.top + margin_box_height(i.item);
+    if (len_gt(b, bottom)) bottom = b;
+  }
+  // 5.
+  return bottom;
+}
+
+void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
+                             const ContainingBlockContext& context, FormattingContext* fmt,
+                             float main_pos) {
+  const RenderItemId id = item.item;
+  const CssProperties& p = css(it(id).element);
+  const bool border_box = p.box_sizing == BoxSizing::BorderBox;
+  const FlexAlignItems a = align_of(item.align);
+  const float cs = line.cross_start, size = line.cross_size;
+  if (item.is_row) {
+    // 1.
+    RenderItem& r = it(id);
+    if (item.auto_margin_main_start) r.margins.left = *item.auto_margin_main_start;
+    if (item.auto_margin_main_end) r.margins.right = *item.auto_margin_main_end;
+    // 2.
+    r.pos.x = main_pos + r.margins.left + r.padding.left + r.borders.left;
+    // 3. Cross auto margins centre within the line's size from the content top.
+    if (item.auto_margin_cross_start || item.auto_margin_cross_end) {
+      const float flags = (item.auto_margin_cross_start ? 1.0f : 0.0f) +
+                          (item.auto_margin_cross_end ? 1.0f : 0.0f);
+      const float m = (size - margin_box_height(id)) / flags;
+      RenderItem& w = it(id);
+      if (item.auto_margin_cross_start) {
+        w.margins.top = m;
+        w.pos.y = w.borders.top + w.padding.top + m;
+      }
+      if (item.auto_margin_cross_end) w.margins.bottom = m;
+      return;
+    }
+    // 4.
+    const float outer = margin_box_height(id);
+    const float off = r.margins.top + r.padding.top + r.borders.top;
+    auto start = [&] { it(id).pos.y = cs + off; };
+    auto end = [&] { it(id).pos.y = cs + size - outer + off; };
+    switch (a) {
+      case FlexAlignItems::Start: start(); return;
+      case FlexAlignItems::End: end(); return;
+      case FlexAlignItems::FlexStart: line.reverse_cross ? end() : start(); return;
+      case FlexAlignItems::FlexEnd: line.reverse_cross ? start() : end(); return;
+      case FlexAlignItems::Center: it(id).pos.y = size * 0.5f + cs - outer * 0.5f + off; return;
+      case FlexAlignItems::Baseline: {
+        const bool last = (item.align & kLastBaselineFlag) != 0;
+        const FlexBaseline L = last ? line.last_baseline : line.first_baseline;
+        const float b = last ? get_last_baseline(id) : get_first_baseline(id);
+        const float q = L.kind == BaselineKind::Top ? L.value : size - L.value;
+        it(id).pos.y = cs + q - b + off;
+        return;
+      }
+      default: break;
+    }
+    it(id).pos.y = cs + off;
+    if (!p.height.is_predefined()) return;
+    // Stretch: lay the item out again at the line's cross size.
+    const RenderItem& s = it(id);
+    const float ph = s.padding.left + s.padding.right + s.borders.left + s.borders.right;
+    const float pv = s.padding.top + s.padding.bottom + s.borders.top + s.borders.bottom;
+    ContainingBlockContext c = narrowed_context(context, s.pos.width + (border_box ? ph : 0));
+    c.height.value = size - (s.margins.top + s.margins.bottom + pv) + (border_box ? pv : 0);
+    c.size_mode = kExactWidth | kExactHeight;
+    render(id, c, fmt, s.pos.x - s.margins.left - s.padding.left - s.borders.left, cs, false);
+    RenderItem& w = it(id);
+    if (item.auto_margin_main_start) {
+      w.margins.left = *item.auto_margin_main_start;
+      w.pos.x += w.margins.left;
+    }
+    if (item.auto_margin_main_end) w.margins.right = *item.auto_margin_main_end;
+    return;
+  }
+  // Column container. 1.
+  {
+    RenderItem& r = it(id);
+    if (item.auto_margin_main_start) r.margins.top = *item.auto_margin_main_start;
+    if (item.auto_margin_main_end) r.margins.bottom = *item.auto_margin_main_end;
+    r.pos.y = main_pos + r.margins.top + r.padding.top + r.borders.top;
+  }
+  // 2.
+  if (item.auto_margin_cross_start || item.auto_margin_cross_end) {
+    const float flags = (item.auto_margin_cross_start ? 1.0f : 0.0f) +
+                        (item.auto_margin_cross_end ? 1.0f : 0.0f);
+    const float m = (size - margin_box_width(id)) / flags;
+    RenderItem& w = it(id);
+    if (item.auto_margin_cross_start) {
+      w.margins.left = m;
+      w.pos.x += w.borders.left + w.padding.left + m;
+    }
+    if (item.auto_margin_cross_end) w.margins.right = m;
+  }
+  // 3.
+  const RenderItem& r = it(id);
+  const float outer = margin_box_width(id);
+  const float off = r.margins.left + r.padding.left + r.borders.left;
+  auto start = [&] { it(id).pos.x = cs + off; };
+  auto end = [&] { it(id).pos.x = cs + size - outer + off; };
+  switch (a) {
+    case FlexAlignItems::Start: start(); return;
+    case FlexAlignItems::End: end(); return;
+    case FlexAlignItems::FlexStart: line.reverse_cross ? end() : start(); return;
+    case FlexAlignItems::FlexEnd: line.reverse_cross ? start() : end(); return;
+    case FlexAlignItems::Center: it(id).pos.x = size * 0.5f + cs - outer * 0.5f + off; return;
+    case FlexAlignItems::Baseline: {
+      const bool last = (item.align & kLastBaselineFlag) != 0;
+      if (last != line.reverse_cross) end();
+      else start();
+      return;
+    }
+    default: break;
+  }
+  // Stretch: always laid out again across the line.
+  const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
+  const float pv = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
+  ContainingBlockContext c = narrowed_context(
+      context, size - (r.margins.left + r.margins.right + ph) + (border_box ? ph : 0));
+  c.height.value = r.pos.height + (border_box ? pv : 0);
+  c.size_mode = kExactHeight | (p.width.is_predefined() ? kExactWidth : 0);
+  render(id, c, fmt, cs, r.pos.y - r.margins.top - r.padding.top - r.borders.top, false);
+  RenderItem& w = it(id);
+  if (item.auto_margin_main_start) {
+    w.margins.top = *item.auto_margin_main_start;
+    w.pos.y += w.margins.top;
+  }
+  if (item.auto_margin_main_end) w.margins.bottom = *item.auto_margin_main_end;
+}
+
+}  // namespace vellum::layout

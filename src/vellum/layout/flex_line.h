@@ -1,0 +1,64 @@
+#pragma once
+// The records of flex layout: one FlexItem per flex item, grouped into the FlexLines of a flex
+// container. A flex box keeps the lines of its last layout (items in placement order with their
+// final main sizes, each line with its cross position and baselines); while a line exists each
+// of its items holds one reference on its box, so baselines can be read between layouts.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "vellum/layout/render_item_id.h"
+
+namespace vellum::layout {
+
+// Where a line's baseline is measured from: its cross start (Top) or its cross end (Bottom).
+enum class BaselineKind : uint8_t { None, Top, Bottom };
+
+struct FlexBaseline {
+  float value = 0;
+  BaselineKind kind = BaselineKind::None;
+};
+
+// The states of the flexible-length loop.
+enum class FlexClamp : uint8_t { None, Inflexible, MinViolation, MaxViolation };
+
+// Bit of FlexItem::align that asks for the last baseline.
+inline constexpr uint32_t kLastBaselineFlag = 0x200;
+
+struct FlexItem {
+  RenderItemId item;
+  float base_size = 0;  // flex base size as an outer size
+  float min_size = 0;   // outer minimum main size
+  float main_size = 0;  // hypothetical, then target main size
+  int32_t grow = 0;     // flex-grow × 1000
+  int32_t shrink = 0;   // flex-shrink × 1000
+  float scaled_shrink = 0;
+  int32_t order = 0;
+  int32_t src_order = 0;
+  uint32_t align = 0;  // align-self, or the container's align-items for auto
+  std::optional<float> max_size;
+  std::optional<float> auto_margin_main_start;
+  std::optional<float> auto_margin_main_end;
+  FlexClamp clamp = FlexClamp::None;
+  bool is_row = true;
+  bool frozen = false;
+  bool auto_margin_cross_start = false;
+  bool auto_margin_cross_end = false;
+};
+
+struct FlexLine {
+  std::vector<FlexItem> items;
+  FlexBaseline first_baseline, last_baseline;
+  float cross_start = 0;
+  float main_size = 0;
+  float cross_size = 0;
+  float base_size = 0;
+  uint32_t auto_margin_start_count = 0;
+  uint32_t auto_margin_end_count = 0;
+  float main_gap = 0;
+  bool reverse_main = false;
+  bool reverse_cross = false;
+};
+
+}  // namespace vellum::layout

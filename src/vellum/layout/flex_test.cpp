@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "vellum/layout/testing/layout_page.h"
+
+namespace vellum::layout {
+namespace {
+
+using testing::LayoutPage;
+
+// The border box of an element relative to its parent's content box.
+Position local(LayoutPage& p, std::string_view id) { return p.lx().border_box(p.box(id)); }
+
+struct FlexCase {
+  const char* name;
+  const char* markup;
+  const char* css;
+  const char* id;
+  Position expected;  // border box within the container's content box
+};
+
+void run(const FlexCase* cases, size_t n) {
+  for (size_t k = 0; k < n; ++k) {
+    const FlexCase& c = cases[k];
+    LayoutPage p;
+    p.load(c.markup, c.css);
+    p.layout(500);
+    const Position b = local(p, c.id);
+    EXPECT_EQ(b, c.expected) << c.name << ": " << b.x << " " << b.y << " " << b.width << " "
+                             << b.height;
+  }
+}
+
+TEST(FlexLayout, FlexibleLengths) {
+  const FlexCase cases[] = {
+      {"grow 0.5 takes half of 100 px free", "<div id=c><div id=a></div></div>",
+       "#c { display:flex; width:200px } #a { flex: 0.5 1 100px; height: 10px }", "a",
+       {0, 0, 150, 10}},
+      {"grow 1 on bases 0 and 50 in 300 px: 125 and 175 (first)",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c { display:flex; width:300px } div div { flex-grow:1; height:10px } #a { flex-basis:0 }"
+       " #b { flex-basis:50px }",
+       "a", {0, 0, 125, 10}},
+      {"grow 1 on bases 0 and 50 in 300 px: 125 and 175 (second)",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c { display:flex; width:300px } div div { flex-grow:1; height:10px } #a { flex-basis:0 }"
+       " #b { flex-basis:50px }",
+       "b", {125, 0, 175, 10}},
+      {"max-width 100 freezes the first, the second grows to 200",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c { display:flex; width:300px } div div { flex-grow:1; height:10px } #a { flex-basis:0;"
+       " max-width:100px } #b { flex-basis:50px }",
+       "b", {100, 0, 200, 10}},
+      {"shrink -3 acts as 1", "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c { display:flex; width:100px } div div { height:10px; width:100px; min-width:0 }"
+       " #a { flex-shrink:-3 }",
+       "a", {0, 0, 50, 10}},
+      {"basis -10px acts as auto", "<div id=c><div id=a></div></div>",
+       "#c { display:flex; width:300px } #a { flex-basis:-10px; width:40px; height:10px }", "a",
+       {0, 0, 40, 10}},
+      {"an item wider than the line sits alone and shrinks",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c { display:flex; flex-wrap:wrap; width:100px } div div { height:10px; min-width:0 }"
+       " #a { width:20px } #b { width:150px }",
+       "b", {0, 10, 100, 10}},
+  };
+  run(cases, std::size(cases));
+}
+
+TEST(FlexLayout, LinesAndOrder) {
+  const FlexCase cases[] = {
+      {"orders 2, 1, 1 put the first item last", "<div id=c><div id=a></div><div id=b></div>"
+       "<div id=d></div></div>",
+       "#c { display:flex } div div { width:10px; height:10px } #a { order:2 } #b,#d { order:1 }",
+       "a", {20, 0, 10, 10}},
+      {"129.99995 px holds 60 + 10 + 60 on one line",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c { display:flex; flex-wrap:wrap; column-gap:10px; width:129.99995px }"
+       " div div { width:60px; height:10px; flex-shrink:0 }",
+       "b", {70, 0, 60, 10}},
+      {"129.99 px breaks them onto two lines", "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c { display:flex; flex-wrap:wrap; column-gap:10px; width:129.99px }"
+       " div div { width:60px; height:10px; flex-shrink:0 }",
+       "b", {0, 10, 60, 10}},
+      {"align-content stretch adds 10 px to each of three lines",
+       "<div id=c><div id=a></div><div id=b></div><div id=d></div></div>",
+       "#c { display:flex; flex-wrap:wrap; width:100px; height:60px } div div { width:100px;"
+       " height:10px; align-self:flex-start }",
+       "d", {0, 40, 100, 10}},
+      {"wrap-reverse flex-start packs lines at the cross end",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c { display:flex; flex-wrap:wrap-reverse; align-content:flex-start; width:100px;"
+       " height:100px } div div { width:100px; height:10px }",
+       "a", {0, 90, 100, 10}},
+      {"wrap-reverse flex-end packs lines at the cross start",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c { display:flex; flex-wrap:wrap-reverse; align-content:flex-end; width:100px;"
+       " height:100px } div div { width:100px; height:10px }",
+       "a", {0, 10, 100, 10}},
+      {"a column with auto height keeps hypothetical sizes", "<div id=c><div id=a></div>"
+       "<div id=b></div></div>",
+       "#c { display:flex; flex-direction:column; width:100px } div div { height:20px;"
+       " flex-grow:1 }",
+       "b", {0, 20, 100, 20}},
+  };
+  run(cases, std::size(cases));
+}
+
+TEST(FlexLayout, JustifyAndAlign) {
+  const FlexCase cases[] = {
+      {"space-between with one item is flex-start; row-reverse puts it at the end",
+       "<div id=c><div id=a></div></div>",
+       "#c { display:flex; flex-direction:row-reverse; justify-content:space-between;"
+       " width:100px } #a { width:10px; height:10px }",
+       "a", {90, 0, 10, 10}},
+      {"space-around with overwide items centres them",
+       "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c { display:flex; justify-content:space-around; width:100px } div div { width:60px;"
+       " height:10px; flex-shrink:0 }",
+       "a", {-10, 0, 60, 10}},
+      {"right in a column acts as start", "<div id=c><div id=a></div></div>",
+       "#c { display:flex; flex-direction:column; justify-content:right; height:100px;"
+       " width:100px } #a { height:10px }",
+       "a", {0, 0, 100, 10}},
+      {"space-evenly", "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c { display:flex; justify-content:space-evenly; width:100px } div div { width:20px;"
+       " height:10px }",
+       "b", {60, 0, 20, 10}},
+      {"auto main margins absorb the free space", "<div id=c><div id=a></div></div>",
+       "#c { display:flex; justify-content:flex-end; width:100px } #a { width:20px; height:10px;"
+       " margin-left:auto; margin-right:auto }",
+       "a", {40, 0, 20, 10}},
+      {"auto cross margins centre in the line", "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c { display:flex; width:100px } #a { width:20px; height:10px; margin:auto 0 }"
+       " #b { width:20px; height:30px }",
+       "a", {0, 10, 20, 10}},
+      {"stretch takes the line's cross size", "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c { display:flex; width:100px } #a { width:20px } #b { width:20px; height:30px }", "a",
+       {0, 0, 20, 30}},
+      {"center", "<div id=c><div id=a></div><div id=b></div></div>",
+       "#c { display:flex; align-items:center; width:100px } #a { width:20px; height:10px }"
+       " #b { width:20px; height:30px }",
+       "a", {0, 10, 20, 10}},
+      {"baselines line up", "<div id=c><div id=a>x</div><div id=b>y</div></div>",
+       "#c { display:flex; align-items:baseline; width:100px } #a { font-size:20px }"
+       " #b { font-size:10px }",
+       "b", {20, 8, 10, 10}},
+  };
+  run(cases, std::size(cases));
+}
+
+TEST(FlexLayout, EmptyContainerAndPositionedChildren) {
+  LayoutPage p;
+  p.load("<div id=c><div id=a></div></div>",
+         "#c { display:flex; position:relative; width:100px } #a { position:absolute; right:0;"
+         " width:10px; height:10px }");
+  p.layout(500);
+  ASSERT_TRUE(p.item("c").flex_lines);
+  EXPECT_TRUE(p.item("c").flex_lines->empty());
+  EXPECT_EQ(local(p, "a"), (Position{90, 0, 10, 10}));
+  EXPECT_EQ(p.item("c").pos.height, 0);
+}
+
+}  // namespace
+}  // namespace vellum::layout

@@ -1,0 +1,445 @@
+// Positioned boxes: which box is the containing block of which absolutely or fixed positioned
+// box, their placement against it after the main render of a pass, the z-index order of each
+// containing block's list, the fixed boxes the renderer reads and the paint-time sticky offset.
+#include <algorithm>
+
+#include "vellum/layout/layout.h"
+#include "vellum/layout/lengths.h"
+
+namespace vellum::layout {
+
+namespace {
+
+bool is_out_of_flow(ElementPosition p) {
+  return p == ElementPosition::Absolute || p == ElementPosition::Fixed;
+}
+// Layout (0x04) and paint (0x10) containment make a box the containing block of its positioned
+// descendants, as a transform does.
+bool contains_positioned(const CssProperties& p) {
+  return (p.contain & (0x04u | 0x10u)) != 0 || !p.transforms->empty();
+}
+bool is_scroll_container(const CssProperties& p) {
+  return p.overflow != Overflow::Visible && p.overflow != Overflow::Clip;
+}
+
+}  // namespace
+
+bool Layout::is_flex_container(ElementId e) const {
+  const StyleDisplay d = display(e);
+  return d == StyleDisplay::Flex || d == StyleDisplay::InlineFlex;
+}
+
+bool Layout::fetch_positioned(RenderItemId root) {
+  // Pre-order files every positioned box with its containing block (whose list was emptied when
+  // the walk passed it); post-order marks which subtrees may use the layout cache. An explicit
+  // stack keeps trees of any depth flat; `below` holds, per slot, whether an absolutely or fixed
+  // positioned box lies below the box.
+  struct Entry {
+    RenderItemId id;
+    bool done;
+  };
+  std::vector<uint8_t> below(st.tree.items.size(), 0);
+  std::vector<Entry> stack{{root, false}};
+  while (!stack.empty()) {
+    const Entry at = stack.back();
+    stack.pop_back();
+    if (!at.done) {
+      // 1. Empty the positioned list, releasing its references.
+      std::vector<RenderItemId> old = std::move(it(at.id).positioned);
+      it(at.id).positioned.clear();
+      for (RenderItemId b : old) release_render_item(b);
+      // 2. A positioned child is filed with its containing block.
+      RenderItemId parent{};
+      if (at.id != root && live_parent(at.id, parent) &&
+          css(it(at.id).element).position != ElementPosition::Static)
+        add_positioned(parent, at.id);
+      stack.push_back({at.id, true});
+      const std::vector<RenderItemId>& kids = it(at.id).children;
+      for (size_t n = kids.size(); n-- > 0;)
+        if (st.tree.alive(kids[n])) stack.push_back({kids[n], false});
+      continue;
+    }
+    // 3. The children are done.
+    const ElementId e = it(at.id).element;
+    const CssProperties& p = css(e);
+    bool result = false;
+    bool blocked = doc.el(e).kind == ElementKind::image ||
+                   (p.display == StyleDisplay::ListItem && !p.list_style_image.empty());
+    for (RenderItemId c : it(at.id).children) {
+      if (!st.tree.alive(c)) continue;
+      const RenderItem& k = it(c);
+      if (is_out_of_flow(css(k.element).position) || below[c.slot]) result = true;
+      if (k.not_cacheable || doc.el(k.element).kind == ElementKind::image) blocked = true;
+    }
+    below[at.id.slot] = result ? 1 : 0;
+    it(at.id).not_cacheable = blocked || result;
+  }
+  return below[root.slot] != 0 || is_out_of_flow(css(it(root).element).position);
+}
+
+void Layout::add_positioned(RenderItemId item, RenderItemId box) {
+  RenderItemId at = item;
+  for (;;) {
+    const CssProperties& p = css(it(at).element);
+    RenderItemId parent{};
+    if (p.position != ElementPosition::Static || contains_positioned(p) ||
+        !live_parent(at, parent))
+      break;
+    at = parent;
+  }
+  st.tree.add_ref(box);
+  it(at).positioned.push_back(box);
+}
+
+bool Layout::z_index_less(RenderItemId a, RenderItemId b) {
+  return css(it(a).element).get_z_index() < css(it(b).element).get_z_index();
+}
+
+void Layout::render_positioned(RenderItemId item, RenderType rt) {
+  // 1.
+  const Position v = cx.container.get_viewport();
+  // 2.
+  const std::vector<RenderItemId> list = live_items(it(item).positioned);
+  for (RenderItemId b : list) {
+    place_positioned(item, b, v.width, v.height, rt);
+    render_positioned(b, RenderType::All);
+  }
+  // 3. Static descendants hand their own lists on; an explicit stack walks the rest.
+  std::vector<RenderItemId> walk;
+  for (auto c = it(item).children.rbegin(); c != it(item).children.rend(); ++c)
+    if (st.tree.alive(*c)) walk.push_back(*c);
+  while (!walk.empty()) {
+    const RenderItemId c = walk.back();
+    walk.pop_back();
+    if (css(it(c).element).position != ElementPosition::Static) continue;
+    if (!it(c).positioned.empty()) {
+      render_positioned(c, rt);
+      continue;
+    }
+    const std::vector<RenderItemId>& kids = it(c).children;
+    for (size_t n = kids.size(); n-- > 0;)
+      if (st.tree.alive(kids[n])) walk.push_back(kids[n]);
+  }
+  // 4.
+  std::vector<RenderItemId>& own = it(item).positioned;
+  std::stable_sort(own.begin(), own.end(), [this](RenderItemId a, RenderItemId b) {
+    return st.tree.alive(a) && st.tree.alive(b) && z_index_less(a, b);
+  });
+}
+
+std::pair<float, float> Layout::element_static_offset(RenderItemId containing, RenderItemId box) {
+  const bool fixed = css(it(box).element).position == ElementPosition::Fixed;
+  float x = 0, y = 0;
+  RenderItemId at = box, parent{};
+  bool reached = false;
+  while (live_parent(at, parent)) {
+    if (parent == containing) {
+      reached = true;
+      break;
+    }
+    x += it(parent).pos.x;
+    y += it(parent).pos.y;
+    at = parent;
+  }
+  if (!reached) return {x, y};
+  const RenderItem& c = it(containing);
+  if (fixed || (render_is_root(containing) &&
+                css(c.element).position == ElementPosition::Static)) {
+    x += c.pos.x;
+    y += c.pos.y;
+  } else {
+    x += c.padding.left;
+    y += c.padding.top;
+  }
+  return {x, y};
+}
+
+Widths Layout::render_out_of_flow(RenderItemId id, const ContainingBlockContext& context,
+                                  FormattingContext* fmt, float y) {
+  Widths w = render(id, context, fmt, 0, y, false);
+  if (!css(it(id).element).width.is_predefined()) return w;
+  const float current = margin_box_width(id);
+  float target = current;
+  if (len_lt(w.preferred, current)) target = w.preferred;
+  else if (len_gt(w.minimum, current)) target = w.minimum;
+  else return w;
+  ContainingBlockContext c = context;
+  c.content_width.value = target - (context.width.value - context.content_width.value);
+  c.width.value = target;
+  c.size_mode = 0;
+  return render(id, c, fmt, 0, y, false);
+}
+
+namespace {
+
+// One axis of a positioned box: the offsets, the size and its limits, the margins' auto flags
+// and the box's current used edges.
+struct Axis {
+  const CssLength *start, *end, *size, *min_size, *max_size;
+  bool margin_start_auto, margin_end_auto;
+  float margin_start, margin_end, pad_border, sizing;  // sizing: pad+border for border-box
+  float current_content;
+  float static_start;
+  bool replaced;
+  bool horizontal;
+};
+
+// Clamps a size to max then min (percentages of the containing size) and makes it outer.
+float outer_size(const Axis& a, float size, float base) {
+  if (!a.max_size->is_predefined()) {
+    const float m = resolve_length(*a.max_size, base);
+    if (len_gt(size, m)) size = m;
+  }
+  if (!a.min_size->is_predefined()) {
+    const float m = resolve_length(*a.min_size, base);
+    if (len_lt(size, m)) size = m;
+  }
+  return size + a.margin_start + a.margin_end + a.pad_border - a.sizing;
+}
+
+struct AxisResult {
+  float edge = 0;  // margin-box start within the containing block
+  float content = 0;
+  float margin_start = 0, margin_end = 0;
+};
+
+// Places one axis of a positioned box: offsets, size and auto margins against a containing
+// block of size cb.
+AxisResult place_axis(Axis a, float cb) {
+  const bool start_set = !a.start->is_predefined(), end_set = !a.end->is_predefined();
+  const bool size_set = !a.size->is_predefined();
+  const float start = start_set ? resolve_length(*a.start, cb) : 0;
+  const float end = end_set ? resolve_length(*a.end, cb) : 0;
+  // Auto margins count as 0 until free space is shared.
+  if (a.margin_start_auto) a.margin_start = 0;
+  if (a.margin_end_auto) a.margin_end = 0;
+  const float autos = (a.margin_start_auto ? 1.0f : 0.0f) + (a.margin_end_auto ? 1.0f : 0.0f);
+  auto share = [&](float amount) {
+    if (a.margin_start_auto) a.margin_start += amount / autos;
+    if (a.margin_end_auto) a.margin_end += amount / autos;
+  };
+  const float outer = size_set ? outer_size(a, resolve_length(*a.size, cb), cb)
+                               : a.current_content + a.pad_border + a.margin_start + a.margin_end;
+  float content = outer - a.margin_start - a.margin_end - a.pad_border;
+  float edge = start;
+  if (!start_set && !end_set) {
+    edge = a.static_start;
+  } else if (!start_set) {
+    edge = cb - outer - end;
+  } else if (!end_set) {
+    edge = start;
+  } else if (size_set) {
+    const float free = cb - start - end - outer;
+    if (autos == 2 && a.horizontal && len_lt(free * 0.5f, 0)) {
+      a.margin_end = free;
+    } else if (autos > 0) {
+      share(free);
+    }
+  } else if (a.replaced) {
+    const float free = cb - start - end - outer;
+    if (autos > 0 && (a.horizontal ? !len_zero(free) : len_gt(free, 0))) share(free);
+  } else {
+    content = cb - start - end - a.margin_start - a.margin_end - a.pad_border;
+    if (!a.max_size->is_predefined()) {
+      const float m = resolve_length(*a.max_size, cb) - a.sizing;
+      if (len_gt(content, m)) {
+        if (autos > 0) share(content - m);
+        content = m;
+      }
+    }
+  }
+  return {edge, content, a.margin_start, a.margin_end};
+}
+
+}  // namespace
+
+void Layout::place_positioned(RenderItemId containing, RenderItemId box, float vw, float vh,
+                              RenderType rt) {
+  const ElementId e = it(box).element;
+  const CssProperties& p = css(e);
+  // 1.
+  if (display(e) == StyleDisplay::None) return;
+  const bool fixed = p.position == ElementPosition::Fixed;
+  if (!is_out_of_flow(p.position)) return;
+  if (fixed && rt == RenderType::NoFixed) return;
+  if (!fixed && rt == RenderType::FixedOnly) return;
+  // 2. The containing block's size.
+  float cw = vw, ch = vh;
+  const RenderItem& c = it(containing);
+  if (!fixed && !(render_is_root(containing) &&
+                  css(c.element).position == ElementPosition::Static)) {
+    cw = c.padding.left + c.padding.right + c.pos.width;
+    ch = c.padding.top + c.padding.bottom + c.pos.height;
+  }
+  auto margin_origin = [this](RenderItemId id) {
+    const RenderItem& r = it(id);
+    return std::pair<float, float>{r.pos.x - r.margins.left - r.borders.left - r.padding.left,
+                                   r.pos.y - r.margins.top - r.borders.top - r.padding.top};
+  };
+  auto context_of = [](float w, float h) {
+    ContainingBlockContext k;
+    k.width = {w, LengthKind::Auto};
+    k.content_width = {w, LengthKind::Auto};
+    k.height = {h, LengthKind::Auto};
+    k.min_width = k.max_width = k.min_height = k.max_height = {0, LengthKind::None};
+    return k;
+  };
+  // 3. Flex containers of an auto size are laid out in the available space first.
+  if (is_flex_container(e) && (p.width.is_predefined() || p.height.is_predefined())) {
+    float avail = cw;
+    if (!p.offsets.left.is_predefined()) avail -= resolve_length(p.offsets.left, cw);
+    if (!p.offsets.right.is_predefined()) avail -= resolve_length(p.offsets.right, cw);
+    avail = std::max(avail, 0.0f);
+    auto [ox, oy] = margin_origin(box);
+    const Widths w = render(box, context_of(avail, ch), nullptr, ox, oy, false);
+    if (p.width.is_predefined() &&
+        (p.offsets.left.is_predefined() || p.offsets.right.is_predefined())) {
+      const float fit = std::min(w.preferred, std::max(w.minimum, avail));
+      if (!len_eq(fit, margin_box_width(box))) {
+        std::tie(ox, oy) = margin_origin(box);
+        render(box, context_of(fit, ch), nullptr, ox, oy, false);
+      }
+    }
+  }
+  // 4. The static position.
+  const auto [sx, sy] = element_static_offset(containing, box);
+  const RenderItem& r = it(box);
+  const float before_w = r.pos.width, before_h = r.pos.height;
+  const bool border_box = p.box_sizing == BoxSizing::BorderBox;
+  const bool replaced = is_replaced_element(e);
+  Axis vertical{&p.offsets.top,
+                &p.offsets.bottom,
+                &p.height,
+                &p.min_height,
+                &p.max_height,
+                p.margins.top.is_predefined(),
+                p.margins.bottom.is_predefined(),
+                r.margins.top,
+                r.margins.bottom,
+                r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom,
+                0,
+                r.pos.height,
+                r.pos.y + sy - r.margins.top - r.borders.top - r.padding.top,
+                replaced,
+                false};
+  vertical.sizing = border_box ? vertical.pad_border : 0;
+  Axis horizontal{&p.offsets.left,
+                  &p.offsets.right,
+                  &p.width,
+                  &p.min_width,
+                  &p.max_width,
+                  p.margins.left.is_predefined(),
+                  p.margins.right.is_predefined(),
+                  r.margins.left,
+                  r.margins.right,
+                  r.padding.left + r.padding.right + r.borders.left + r.borders.right,
+                  0,
+                  r.pos.width,
+                  r.pos.x + sx - r.margins.left - r.borders.left - r.padding.left,
+                  replaced,
+                  true};
+  horizontal.sizing = border_box ? horizontal.pad_border : 0;
+  // 5-7.
+  const AxisResult vy = place_axis(vertical, ch);
+  const AxisResult hx = place_axis(horizontal, cw);
+  // 8.
+  RenderItem& w = it(box);
+  w.margins.left = hx.margin_start;
+  w.margins.right = hx.margin_end;
+  w.margins.top = vy.margin_start;
+  w.margins.bottom = vy.margin_end;
+  w.pos.x = hx.edge + w.margins.left + w.borders.left + w.padding.left;
+  w.pos.y = vy.edge + w.margins.top + w.borders.top + w.padding.top;
+  w.pos.width = finite_or_zero(hx.content);
+  w.pos.height = finite_or_zero(vy.content);
+  if (!fixed) {
+    w.pos.x -= sx;
+    w.pos.y -= sy;
+  }
+  // 9. A changed size lays the box out again at it.
+  if (!len_eq(w.pos.width, before_w) || !len_eq(w.pos.height, before_h)) {
+    const Position placed = w.pos;
+    const Edges margins = w.margins;
+    const auto [ox, oy] = margin_origin(box);
+    ContainingBlockContext k;
+    k.min_width = k.max_width = k.min_height = k.max_height = {0, LengthKind::None};
+    if (replaced || display(e) == StyleDisplay::Table) {
+      const float outer = margin_box_width(box);
+      k.width = k.content_width = {outer, LengthKind::Auto};
+      k.height = {ch, LengthKind::Auto};
+    } else {
+      const RenderItem& q = it(box);
+      const float bw = border_box ? horizontal.pad_border : 0;
+      const float bh = border_box ? vertical.pad_border : 0;
+      k.size_mode = kExactWidth | kExactHeight;
+      k.width = k.content_width = {q.pos.width + bw, LengthKind::Absolute};
+      k.height = {q.pos.height + bh, LengthKind::Absolute};
+    }
+    render(box, k, nullptr, ox, oy, true);
+    it(box).pos = placed;
+    it(box).margins = margins;
+  }
+  // 10.
+  if (fixed) st.fixed_boxes.push_back(get_redraw_box(box, it(box).pos, 0, 0));
+}
+
+std::pair<float, float> Layout::sticky_offset(RenderItemId id) {
+  const ElementId e = it(id).element;
+  const CssProperties& p = css(e);
+  RenderItemId parent{};
+  if (p.position != ElementPosition::Sticky || !live_parent(id, parent)) return {0, 0};
+  // 1. The scroll container and the box's position within it.
+  float ax = it(id).pos.x, ay = it(id).pos.y;
+  std::optional<RenderItemId> scroller;
+  for (RenderItemId at = parent;;) {
+    if (is_scroll_container(css(it(at).element))) {
+      scroller = at;
+      break;
+    }
+    ax += it(at).pos.x;
+    ay += it(at).pos.y;
+    RenderItemId up{};
+    if (!live_parent(at, up)) break;
+    at = up;
+  }
+  if (!scroller) return {0, 0};
+  const RenderItem& s = it(*scroller);
+  const RenderItem& r = it(id);
+  const RenderItem& g = it(parent);
+  // 2. One axis.
+  auto axis = [](const CssLength& start_l, const CssLength& end_l, float scroll, float pad,
+                 float view, float a, float b, float f, float parent_size) {
+    if (start_l.is_predefined() && end_l.is_predefined()) return 0.0f;
+    float m = 0;
+    if (!end_l.is_predefined()) {
+      const float v = scroll - pad + view - resolve_length(end_l, view) - a - b;
+      if (len_lt(v, 0)) m = v;
+    }
+    if (!start_l.is_predefined()) m = std::max(m, scroll - pad + resolve_length(start_l, view) - a);
+    const float hi = std::max(parent_size - f - b, 0.0f);
+    const float lo = f < kTolerance ? 0 : -f;
+    return std::clamp(m, lo, std::max(lo, hi));
+  };
+  const float sl = s.scroll_view ? s.scroll_view->scroll_left : 0;
+  const float stp = s.scroll_view ? s.scroll_view->scroll_top : 0;
+  const float vw = s.pos.width + s.padding.left + s.padding.right;
+  const float vh = s.pos.height + s.padding.top + s.padding.bottom;
+  const float bw = r.pos.width + r.padding.left + r.padding.right + r.borders.left +
+                   r.borders.right;
+  const float bh = r.pos.height + r.padding.top + r.padding.bottom + r.borders.top +
+                   r.borders.bottom;
+  float gw = g.pos.width, gh = g.pos.height;
+  if (g.scroll_view) {
+    gw = std::max(gw, g.scroll_view->content_width);
+    gh = std::max(gh, g.scroll_view->content_height);
+  }
+  const float fx = r.pos.x - r.padding.left - r.borders.left;
+  const float fy = r.pos.y - r.padding.top - r.borders.top;
+  const float dx = axis(p.offsets.left, p.offsets.right, sl, s.padding.left, vw,
+                        ax - r.padding.left - r.borders.left, bw, fx, gw);
+  const float dy = axis(p.offsets.top, p.offsets.bottom, stp, s.padding.top, vh,
+                        ay - r.padding.top - r.borders.top, bh, fy, gh);
+  return {dx, dy};
+}
+
+}  // namespace vellum::layout

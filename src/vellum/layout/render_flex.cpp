@@ -1,0 +1,294 @@
+// Flex containers: collecting and ordering the items, breaking them into lines, sizing and
+// aligning the lines on the cross axis (align-content, wrap-reverse, gaps), handing each line to
+// the line operations (flex_line.cpp) and the baseline a flex container reports.
+#include <algorithm>
+
+#include "base/fatal.h"
+#include "vellum/layout/layout.h"
+#include "vellum/layout/lengths.h"
+
+namespace vellum::layout {
+
+namespace {
+
+bool is_out_of_flow(ElementPosition p) {
+  return p == ElementPosition::Absolute || p == ElementPosition::Fixed;
+}
+
+// A gap along the axis whose percentages resolve against `base` (only when `resolves`).
+float gap_length(const CssLength& l, float base, bool resolves) {
+  if (l.is_predefined()) return 0;
+  switch (l.units()) {
+    case CssUnits::Percentage:
+      return resolves ? clamp_px(finite_or_zero(base * l.val() / 100)) : 0;
+    case CssUnits::Calc: return finite_or_zero(css_length::calc_evaluate(l.calc(), nullptr, 0));
+    default: return l.val();
+  }
+}
+
+}  // namespace
+
+Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext& context,
+                                   FormattingContext* fmt) {
+  const ElementId e = it(id).element;
+  const CssProperties& p = css(e);
+  it(id).pos.height = 0;
+  // 1. The main axis and its size.
+  bool is_row = true, reverse_main = false, single_line = p.flex_wrap == FlexWrap::Nowrap,
+       fit = false;
+  float main_size = context.content_width.value;
+  switch (p.flex_direction) {
+    case FlexDirection::Column:
+    case FlexDirection::ColumnReverse: {
+      is_row = false;
+      reverse_main = p.flex_direction == FlexDirection::ColumnReverse;
+      const bool max_definite = context.max_height.is(LengthKind::Absolute) ||
+                                context.max_height.is(LengthKind::Percentage);
+      if (!context.height.is(LengthKind::Auto)) {
+        main_size = context.height.value - box_sizing_height(id);
+        if (!context.min_height.is(LengthKind::Auto) && len_lt(main_size, context.min_height.value))
+          main_size = context.min_height.value;
+        if (max_definite && len_gt(main_size, context.max_height.value))
+          main_size = context.max_height.value;
+      } else {
+        main_size = 0;
+        if (!context.min_height.is(LengthKind::Auto) && len_lt(main_size, context.min_height.value))
+          main_size = context.min_height.value;
+        single_line = true;
+        fit = true;
+        if (max_definite && p.flex_wrap != FlexWrap::Nowrap) {
+          single_line = false;
+          main_size = context.max_height.value;
+        }
+      }
+      break;
+    }
+    case FlexDirection::RowReverse: reverse_main = true; break;
+    default: break;
+  }
+  // 2-3.
+  std::vector<FlexLine> lines = flex_build_lines(id, context, fmt, main_size, is_row, single_line);
+  flex_hold_lines(id, lines);
+  // 4.
+  const float content_width =
+      flex_layout_lines(id, lines, main_size, context, fmt, fit, is_row, reverse_main);
+  // 5.
+  *it(id).flex_lines = std::move(lines);
+  // 7.
+  return {content_width, content_width};
+}
+
+std::vector<FlexLine> Layout::flex_build_lines(RenderItemId id,
+                                               const ContainingBlockContext& context,
+                                               FormattingContext* fmt, float main_size,
+                                               bool is_row, bool single_line) {
+  const CssProperties& p = css(it(id).element);
+  // 1.
+  const float gap = is_row ? gap_length(p.column_gap, context.content_width.value, true)
+                           : gap_length(p.row_gap, 0, false);
+  // 2.
+  bool sort = false;
+  std::vector<FlexItem> items = flex_collect_items(id, context, fmt, is_row, sort);
+  // 3. Stable by (order, src_order): src_order already follows document order.
+  if (sort && items.size() >= 2)
+    std::stable_sort(items.begin(), items.end(),
+                     [](const FlexItem& a, const FlexItem& b) { return a.order < b.order; });
+  // 4.
+  const bool reverse_main = is_row ? p.flex_direction == FlexDirection::RowReverse
+                                   : p.flex_direction == FlexDirection::ColumnReverse;
+  return flex_break_lines(std::move(items), reverse_main, p.flex_wrap == FlexWrap::WrapReverse,
+                          single_line, gap, main_size);
+}
+
+std::vector<FlexItem> Layout::flex_collect_items(RenderItemId id,
+                                                 const ContainingBlockContext& context,
+                                                 FormattingContext* fmt, bool is_row,
+                                                 bool& sort) {
+  std::vector<FlexItem> items;
+  sort = false;
+  const int32_t align_items = css(it(id).element).align_items;
+  const std::vector<RenderItemId> kids = it(id).children;
+  for (RenderItemId c : kids) {
+    const ElementId ce = it(c).element;
+    if (is_out_of_flow(css(ce).position)) {
+      if (display(ce) != StyleDisplay::None) render_out_of_flow(c, context, fmt, 0);
+      continue;
+    }
+    FlexItem item;
+    item.item = c;
+    item.is_row = is_row;
+    flex_item_init(item, context, fmt, align_items);
+    ZW_ASSERT(items.size() < INT32_MAX, "a flex container within 2^31 - 1 items");
+    item.src_order = static_cast<int32_t>(items.size());
+    if (!items.empty() && item.order != items.front().order) sort = true;
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+std::vector<FlexLine> Layout::flex_break_lines(std::vector<FlexItem> items, bool reverse_main,
+                                               bool reverse_cross, bool single_line,
+                                               float main_gap, float main_size) {
+  std::vector<FlexLine> lines;
+  // 1.
+  auto fresh = [&] {
+    FlexLine l;
+    l.main_gap = main_gap;
+    l.reverse_main = reverse_main;
+    l.reverse_cross = reverse_cross;
+    return l;
+  };
+  FlexLine line = fresh();
+  // 2.
+  for (FlexItem& item : items) {
+    if (!line.items.empty()) {
+      if (!single_line && len_gt(main_gap + line.main_size + item.main_size, main_size)) {
+        lines.push_back(std::move(line));
+        line = fresh();
+      } else {
+        line.main_size += main_gap;
+        line.base_size += main_gap;
+      }
+    }
+    line.main_size += item.main_size;
+    line.base_size += item.base_size;
+    if (item.auto_margin_main_start) ++line.auto_margin_start_count;
+    if (item.auto_margin_main_end) ++line.auto_margin_end_count;
+    line.items.push_back(std::move(item));
+  }
+  // 3.
+  if (!line.items.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+void Layout::flex_hold_lines(RenderItemId id, const std::vector<FlexLine>& lines) {
+  // References are taken before the previous ones go, so a box that stays an item keeps a
+  // count above 0 throughout.
+  for (const FlexLine& l : lines)
+    for (const FlexItem& i : l.items) {
+      it(i.item);
+      st.tree.add_ref(i.item);
+    }
+  if (!it(id).flex_lines) it(id).flex_lines = std::make_unique<std::vector<FlexLine>>();
+  std::vector<FlexLine> previous = std::move(*it(id).flex_lines);
+  it(id).flex_lines->clear();
+  for (const FlexLine& l : previous)
+    for (const FlexItem& i : l.items)
+      if (st.tree.alive(i.item)) release_render_item(i.item);
+}
+
+float Layout::flex_layout_lines(RenderItemId id, std::vector<FlexLine>& lines, float main_size,
+                                const ContainingBlockContext& context, FormattingContext* fmt,
+                                bool fit, bool is_row, bool reverse) {
+  const CssProperties& p = css(it(id).element);
+  // 1.
+  const float cross_gap = is_row ? gap_length(p.row_gap, 0, false)
+                                 : gap_length(p.column_gap, context.content_width.value, true);
+  // 2.
+  float total = lines.size() >= 2 ? static_cast<float>(lines.size() - 1) * cross_gap : 0;
+  float content_width = 0, longest = 0;
+  // 3.
+  for (FlexLine& line : lines) {
+    if (is_row) {
+      content_width += line.main_size;
+      flex_size_line(line, fit, true, context, main_size, fmt);
+    } else {
+      flex_size_line(line, fit, false, context, main_size, fmt);
+      if (lines.size() == 1 && !(context.size_mode & kContentSize) &&
+          len_gt(line.cross_size, context.content_width.value))
+        line.cross_size = len_gt(context.content_width.value, 0) ? context.content_width.value : 0;
+    }
+    total += line.cross_size;
+    longest = len_max(longest, line.main_size);
+    if (reverse) std::reverse(line.items.begin(), line.items.end());
+  }
+  // 4. Free cross space.
+  float free = 0;
+  if (!is_row) {
+    free = context.content_width.value - total;
+    content_width = total;
+  } else if (context.height.is(LengthKind::Auto)) {
+    if (!context.min_height.is(LengthKind::Percentage) && !context.min_height.is(LengthKind::None)) {
+      free = context.min_height.value - total;
+      if (!len_gt(free, 0)) free = 0;
+    }
+  } else {
+    free = context.height.value - box_sizing_height(id) - total;
+  }
+  // 5. align-content and its fallbacks.
+  const size_t n = lines.size();
+  FlexAlignContent align = p.align_content;
+  if (align == FlexAlignContent::SpaceBetween &&
+      (n == 1 || (free < 0 && !len_zero(free))))
+    align = FlexAlignContent::FlexStart;
+  if (align == FlexAlignContent::SpaceAround && (n == 1 || len_lt(free, 0)))
+    align = FlexAlignContent::Center;
+  if (align == FlexAlignContent::Stretch && n > 0 && len_gt(free, 0)) {
+    for (FlexLine& line : lines) line.cross_size += free / static_cast<float>(n);
+    free = 0;
+  }
+  // 6.
+  const bool wrap_reverse = p.flex_wrap == FlexWrap::WrapReverse;
+  if (wrap_reverse) std::reverse(lines.begin(), lines.end());
+  // 7. (offset, before, after).
+  float offset = 0, before = 0, after = 0;
+  switch (align) {
+    case FlexAlignContent::FlexEnd: offset = wrap_reverse ? 0 : free; break;
+    case FlexAlignContent::End: offset = free; break;
+    case FlexAlignContent::Center: offset = free / 2; break;
+    case FlexAlignContent::SpaceBetween:
+      after = n > 1 ? free / static_cast<float>(n - 1) : 0;
+      break;
+    case FlexAlignContent::SpaceAround:
+      before = after = free / static_cast<float>(2 * n);
+      break;
+    default: offset = wrap_reverse ? free : 0; break;
+  }
+  // 8.
+  float at = offset;
+  for (FlexLine& line : lines) {
+    line.cross_start = at + before;
+    at = at + before + line.cross_size + after + cross_gap;
+  }
+  // 9.
+  if (lines.empty()) return content_width;
+  // 10.
+  int32_t justify = static_cast<int32_t>(p.justify_content);
+  if (!is_row && (p.justify_content == FlexJustifyContent::Left ||
+                  p.justify_content == FlexJustifyContent::Right))
+    justify = static_cast<int32_t>(FlexJustifyContent::Start);
+  const float justify_size = len_zero(main_size) ? longest : main_size;
+  // 11.
+  for (FlexLine& line : lines) {
+    const float bottom = flex_place_items(line, static_cast<FlexJustifyContent>(justify), is_row,
+                                          context, justify_size, fmt);
+    if (len_lt(it(id).pos.height, bottom)) it(id).pos.height = bottom;
+  }
+  // 12.
+  return content_width;
+}
+
+float Layout::flex_container_baseline(RenderItemId id, bool first) {
+  const RenderItem& r = it(id);
+  const float top = r.margins.top + r.padding.top + r.borders.top;
+  const CssProperties& p = css(r.element);
+  const bool row =
+      p.flex_direction == FlexDirection::Row || p.flex_direction == FlexDirection::RowReverse;
+  const std::vector<FlexLine>* lines = r.flex_lines.get();
+  // 1.
+  if (row && lines && !lines->empty()) {
+    const FlexLine& line = lines->front();
+    FlexBaseline b = first ? line.first_baseline : line.last_baseline;
+    if (b.kind == BaselineKind::None) b = first ? line.last_baseline : line.first_baseline;
+    if (b.kind != BaselineKind::None) {
+      const float q = b.kind == BaselineKind::Top ? b.value : line.cross_size - b.value;
+      return top + line.cross_start + q;
+    }
+  }
+  // 2.
+  if (!lines || lines->empty() || lines->front().items.empty()) return margin_box_height(id);
+  const RenderItemId item = lines->front().items.front().item;
+  return top + (first ? get_first_baseline(item) : get_last_baseline(item));
+}
+
+}  // namespace vellum::layout
