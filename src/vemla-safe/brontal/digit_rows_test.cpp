@@ -42,6 +42,26 @@ TEST(DigitRows, AgreeWithDigitByDigitAtEveryLengthAndCarryExtreme) {
           ASSERT_EQ(got, want) << "sub n=" << n << " c=" << c;
           ASSERT_EQ(got_borrow, want_borrow) << "sub n=" << n << " c=" << c;
         }
+        // Two rows added and subtracted, also in place over either operand.
+        std::vector<Digit> a(n), b(n);
+        for (auto& d : a) d = digit(acc_kind);
+        for (auto& d : b) d = digit(row_kind);
+        for (int in_place = 0; in_place < 3; ++in_place) {
+          std::vector<Digit> want(n), x = a, y = b;
+          Digit* out = in_place == 1 ? x.data() : in_place == 2 ? y.data() : want.data();
+          std::vector<Digit> expect(n);
+          Digit want_carry = add_rows_portable(expect.data(), a.data(), b.data(), n, 0);
+          Digit got_carry = add_rows(out, x.data(), y.data(), n);
+          ASSERT_EQ(std::vector<Digit>(out, out + n), expect) << "add rows n=" << n << " mode " << in_place;
+          ASSERT_EQ(got_carry, want_carry);
+          x = a;
+          y = b;
+          out = in_place == 1 ? x.data() : in_place == 2 ? y.data() : want.data();
+          Digit want_borrow = sub_rows_portable(expect.data(), a.data(), b.data(), n, 0);
+          Digit got_borrow = sub_rows(out, x.data(), y.data(), n);
+          ASSERT_EQ(std::vector<Digit>(out, out + n), expect) << "sub rows n=" << n << " mode " << in_place;
+          ASSERT_EQ(got_borrow, want_borrow);
+        }
       }
     }
   }

@@ -4,17 +4,13 @@
 
 #include "base/fatal.h"
 #include "vemla-safe/brontal/biguint.h"
-#include "vemla-safe/brontal/biguint/carry.h"
+#include "vemla-safe/brontal/biguint/digit_rows.h"
 
 namespace brontal {
 namespace {
 
 // a[0..n) += b[0..n) with a carry bit; returns the carry.
-inline Digit add_low(Digit* a, const Digit* b, size_t n) {
-  unsigned char carry = 0;
-  for (size_t i = 0; i < n; ++i) carry = detail::add_carry(carry, a[i], b[i], &a[i]);
-  return carry;
-}
+inline Digit add_low(Digit* a, const Digit* b, size_t n) { return detail::add_rows(a, a, b, n); }
 
 // Runs a carry of one through a[from..n); returns whether it left the top.
 inline bool carry_up(Digit* a, size_t from, size_t n) {

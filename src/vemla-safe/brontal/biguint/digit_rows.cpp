@@ -2,6 +2,8 @@
 
 #include "vemla-safe/brontal/biguint/digit_rows.h"
 
+#include "vemla-safe/brontal/biguint/carry.h"
+
 namespace brontal::detail {
 
 Digit add_row_times_portable(Digit* acc, const Digit* row, size_t n, Digit c, Digit carry) {
@@ -25,7 +27,68 @@ Digit sub_row_times_portable(Digit* acc, const Digit* row, size_t n, Digit c, Di
   return borrow;
 }
 
+Digit add_rows_portable(Digit* out, const Digit* a, const Digit* b, size_t n, Digit carry) {
+  unsigned char c = static_cast<unsigned char>(carry);
+  for (size_t i = 0; i < n; ++i) c = add_carry(c, a[i], b[i], &out[i]);
+  return c;
+}
+
+Digit sub_rows_portable(Digit* out, const Digit* a, const Digit* b, size_t n, Digit borrow) {
+  unsigned char c = static_cast<unsigned char>(borrow);
+  for (size_t i = 0; i < n; ++i) c = sub_borrow(c, a[i], b[i], &out[i]);
+  return c;
+}
+
 #if defined(__x86_64__)
+
+// Four digits per round in one add (or subtract) with carry chain; lea and dec leave the carry
+// flag alone, so it runs across rounds. Each round loads before it stores, so out may be a or b.
+#define ZW_ROWS_BLOCK(OP)                  \
+  "1:\n\t"                                 \
+  "movq (%[a]), %%r8\n\t"                  \
+  "movq 8(%[a]), %%r9\n\t"                 \
+  "movq 16(%[a]), %%r10\n\t"               \
+  "movq 24(%[a]), %%r11\n\t"               \
+  OP " (%[b]), %%r8\n\t"                   \
+  OP " 8(%[b]), %%r9\n\t"                  \
+  OP " 16(%[b]), %%r10\n\t"                \
+  OP " 24(%[b]), %%r11\n\t"                \
+  "movq %%r8, (%[out])\n\t"                \
+  "movq %%r9, 8(%[out])\n\t"               \
+  "movq %%r10, 16(%[out])\n\t"             \
+  "movq %%r11, 24(%[out])\n\t"             \
+  "leaq 32(%[a]), %[a]\n\t"                \
+  "leaq 32(%[b]), %[b]\n\t"                \
+  "leaq 32(%[out]), %[out]\n\t"            \
+  "decq %[blocks]\n\t"                     \
+  "jnz 1b\n\t"                             \
+  "setc %b[carry]\n\t"
+
+Digit add_rows(Digit* out, const Digit* a, const Digit* b, size_t n) {
+  Digit carry = 0;
+  size_t blocks = n / 4;
+  if (blocks != 0) {
+    __asm__ volatile("clc\n\t" ZW_ROWS_BLOCK("adcq")
+                     : [out] "+r"(out), [a] "+r"(a), [b] "+r"(b), [blocks] "+r"(blocks), [carry] "+q"(carry)
+                     :
+                     : "r8", "r9", "r10", "r11", "cc", "memory");
+  }
+  return add_rows_portable(out, a, b, n % 4, carry);
+}
+
+Digit sub_rows(Digit* out, const Digit* a, const Digit* b, size_t n) {
+  Digit borrow = 0;
+  size_t blocks = n / 4;
+  if (blocks != 0) {
+    __asm__ volatile("clc\n\t" ZW_ROWS_BLOCK("sbbq")
+                     : [out] "+r"(out), [a] "+r"(a), [b] "+r"(b), [blocks] "+r"(blocks), [carry] "+q"(borrow)
+                     :
+                     : "r8", "r9", "r10", "r11", "cc", "memory");
+  }
+  return sub_rows_portable(out, a, b, n % 4, borrow);
+}
+
+#undef ZW_ROWS_BLOCK
 
 // One block of four digits per round. The four products (h_k, l_k) are summed as
 //   (l0 + carry) + (l1 + h0)·B + (l2 + h1)·B² + (l3 + h2)·B³ + h3·B⁴
@@ -93,6 +156,10 @@ Digit sub_row_times(Digit* acc, const Digit* row, size_t n, Digit c) {
 #undef ZW_ROW_BLOCK
 
 #else
+
+Digit add_rows(Digit* out, const Digit* a, const Digit* b, size_t n) { return add_rows_portable(out, a, b, n, 0); }
+
+Digit sub_rows(Digit* out, const Digit* a, const Digit* b, size_t n) { return sub_rows_portable(out, a, b, n, 0); }
 
 Digit add_row_times(Digit* acc, const Digit* row, size_t n, Digit c) {
   return add_row_times_portable(acc, row, n, c, 0);

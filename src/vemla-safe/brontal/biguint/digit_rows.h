@@ -1,6 +1,7 @@
 #pragma once
-// The two inner loops of schoolbook multiplication and long division: a row of digits times one
-// digit added to, or taken from, an accumulator. Everything above them (Karatsuba, Toom-3, block
+// The inner loops of big-number arithmetic: a row of digits times one digit added to, or taken
+// from, an accumulator (schoolbook multiplication, long division), and two rows added or
+// subtracted (Karatsuba and Toom-3 recombination). Everything above them (Karatsuba, Toom-3, block
 // division) ends in these rows, so they are written for the carry chain: on x86-64 four products
 // are formed first and their halves summed in one add-with-carry chain, which lets the products
 // overlap instead of waiting digit by digit on the carry.
@@ -18,8 +19,16 @@ Digit add_row_times(Digit* acc, const Digit* row, size_t n, Digit c);
 // high digit plus the borrow).
 Digit sub_row_times(Digit* acc, const Digit* row, size_t n, Digit c);
 
+// out[0..n) = a[0..n) + b[0..n); returns the carry (0 or 1). out may be a or b.
+Digit add_rows(Digit* out, const Digit* a, const Digit* b, size_t n);
+
+// out[0..n) = a[0..n) − b[0..n); returns the borrow (0 or 1). out may be a or b.
+Digit sub_rows(Digit* out, const Digit* a, const Digit* b, size_t n);
+
 // The plain digit-by-digit forms, which other targets use and the tests compare against.
 Digit add_row_times_portable(Digit* acc, const Digit* row, size_t n, Digit c, Digit carry);
 Digit sub_row_times_portable(Digit* acc, const Digit* row, size_t n, Digit c, Digit borrow);
+Digit add_rows_portable(Digit* out, const Digit* a, const Digit* b, size_t n, Digit carry);
+Digit sub_rows_portable(Digit* out, const Digit* a, const Digit* b, size_t n, Digit borrow);
 
 }  // namespace brontal::detail

@@ -13,21 +13,24 @@ namespace brontal::detail {
 Digit divide_by_digit_nonzero(BigUint& u, Digit d) {
   ZW_ASSERT(d != 0, "division by a zero digit or number (callers check the divisor)");
   Digit* p = u.storage().data();
-  Digit r = 0;
   size_t n = u.len();
-  if (d > 0xffffffffu) {
-    for (size_t i = n; i-- > 0;) p[i] = div_wide(r, p[i], d, &r);
+  if (n == 0) return 0;
+  // Divide u·2^s by d·2^s, whose top bit is set, through its reciprocal: the quotient is the same,
+  // and the remainder comes out shifted by s. The shifted digits of u are formed on the way down.
+  unsigned s = static_cast<unsigned>(std::countl_zero(d));
+  const NormalizedDivisor nd(d << s);
+  Digit r;
+  if (s == 0) {
+    r = 0;
+    for (size_t i = n; i-- > 0;) p[i] = nd.divide(r, p[i], &r);
   } else {
-    for (size_t i = n; i-- > 0;) {
-      Digit x = p[i];
-      Digit h = (r << 32) | (x >> 32);
-      Digit qh = h / d;
-      r = h % d;
-      Digit l = (r << 32) | (x & 0xffffffffu);
-      Digit ql = l / d;
-      r = l % d;
-      p[i] = (qh << 32) | ql;
+    r = p[n - 1] >> (64 - s);
+    for (size_t i = n - 1; i > 0; --i) {
+      Digit lo = (p[i] << s) | (p[i - 1] >> (64 - s));
+      p[i] = nd.divide(r, lo, &r);
     }
+    p[0] = nd.divide(r, p[0] << s, &r);
+    r >>= s;
   }
   u.normalize();
   return r;

@@ -4,7 +4,7 @@
 
 #include "base/fatal.h"
 #include "vemla-safe/brontal/biguint.h"
-#include "vemla-safe/brontal/biguint/carry.h"
+#include "vemla-safe/brontal/biguint/digit_rows.h"
 
 namespace brontal {
 namespace {
@@ -12,11 +12,7 @@ namespace {
 [[noreturn]] void negative_result() { zw::fatal("Cannot subtract b from a because b is larger than a."); }
 
 // out[i] = a[i] - b[i] - borrow over n digits; returns the borrow. out may alias a or b.
-inline Digit sub_low(Digit* out, const Digit* a, const Digit* b, size_t n) {
-  unsigned char borrow = 0;
-  for (size_t i = 0; i < n; ++i) borrow = detail::sub_borrow(borrow, a[i], b[i], &out[i]);
-  return borrow;
-}
+inline Digit sub_low(Digit* out, const Digit* a, const Digit* b, size_t n) { return detail::sub_rows(out, a, b, n); }
 
 // Runs a borrow of one through a[from..n); returns whether it left the top.
 inline bool borrow_up(Digit* a, size_t from, size_t n) {
