@@ -1,6 +1,7 @@
 // Building magnitudes from text and from digit slices of a radix.
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -124,10 +125,14 @@ BigUint from_radix_chunks_be(std::span<const uint8_t> v, uint32_t radix) {
   auto [base, power] = detail::kFullDigitBases[radix];
   size_t head = v.size() % power;
   if (head == 0) head = power;
-  // A chunk's value, most significant digit first.
+  // A chunk's value, most significant digit first, two values per step to halve the chain of
+  // dependent multiplications.
+  const Digit radix2 = Digit{radix} * radix;
   auto fold = [&](size_t from, size_t to) {
     Digit acc = 0;
-    for (size_t i = from; i < to; ++i) acc = acc * radix + v[i];
+    size_t i = from;
+    if ((to - from) % 2 != 0) acc = v[i++];
+    for (; i < to; i += 2) acc = acc * radix2 + (Digit{v[i]} * radix + v[i + 1]);
     return acc;
   };
   d.push(fold(0, head));
@@ -155,6 +160,24 @@ BigUint from_radix_chunks_be(std::span<const uint8_t> v, uint32_t radix) {
   return r;
 }
 
+namespace {
+
+// Character values for parsing: digits and letters of any case give 0..35, '_' the separator
+// mark, everything else a value no radix accepts.
+inline constexpr uint8_t kSeparator = 0xFE;
+constexpr std::array<uint8_t, 256> make_char_values() {
+  std::array<uint8_t, 256> t{};
+  for (auto& x : t) x = 0xFF;
+  for (int c = '0'; c <= '9'; ++c) t[c] = static_cast<uint8_t>(c - '0');
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = static_cast<uint8_t>(c - 'a' + 10);
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = static_cast<uint8_t>(c - 'A' + 10);
+  t['_'] = kSeparator;
+  return t;
+}
+inline constexpr std::array<uint8_t, 256> kCharValues = make_char_values();
+
+}  // namespace
+
 zw::Result<BigUint, ParseBigIntError> BigUint::from_str_radix(std::string_view s, uint32_t radix) {
   // A radix outside 2..36 is refused before the text is looked at.
   if (radix < 2 || radix > 36) return zw::Err(ParseBigIntError{ParseBigIntError::InvalidRadix});
@@ -168,19 +191,17 @@ zw::Result<BigUint, ParseBigIntError> BigUint::from_str_radix(std::string_view s
   // A separator cannot come first.
   if (s[0] == '_') return zw::Err(ParseBigIntError{ParseBigIntError::InvalidDigit});
   // Digit values, separators skipped; a character that is no digit of the radix is refused.
-  std::vector<uint8_t> values;
-  values.reserve(s.size());
+  std::vector<uint8_t> values(s.size());
+  size_t count = 0;
   for (char ch : s) {
-    auto c = static_cast<unsigned char>(ch);
-    unsigned v;
-    if (c >= '0' && c <= '9') v = c - '0';
-    else if (c >= 'a' && c <= 'z') v = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'Z') v = c - 'A' + 10;
-    else if (c == '_') continue;
-    else return zw::Err(ParseBigIntError{ParseBigIntError::InvalidDigit});
-    if (v >= radix) return zw::Err(ParseBigIntError{ParseBigIntError::InvalidDigit});
-    values.push_back(static_cast<uint8_t>(v));
+    uint8_t v = kCharValues[static_cast<unsigned char>(ch)];
+    if (v < radix) {
+      values[count++] = v;
+    } else if (v != kSeparator) {
+      return zw::Err(ParseBigIntError{ParseBigIntError::InvalidDigit});
+    }
   }
+  values.resize(count);
   // A power-of-two radix packs bit fields.
   if ((radix & (radix - 1)) == 0) {
     std::reverse(values.begin(), values.end());
