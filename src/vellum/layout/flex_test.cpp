@@ -154,8 +154,8 @@ TEST(FlexLayout, EmptyContainerAndPositionedChildren) {
          "#c { display:flex; position:relative; width:100px } #a { position:absolute; right:0;"
          " width:10px; height:10px }");
   p.layout(500);
-  ASSERT_TRUE(p.item("c").flex_lines);
-  EXPECT_TRUE(p.item("c").flex_lines->empty());
+  ASSERT_TRUE(p.item("c").records);
+  EXPECT_TRUE(p.item("c").records->flex_lines.empty());
   EXPECT_EQ(local(p, "a"), (Position{90, 0, 10, 10}));
   EXPECT_EQ(p.item("c").pos.height, 0);
 }

@@ -113,6 +113,12 @@ class Layout {
 
   // --- Arena (render_item.cpp) ---
   RenderItem& it(RenderItemId id) { return st.tree.item(id); }
+  // The container records of a box, made on first use.
+  ContainerRecords& records(RenderItemId id) {
+    RenderItem& r = it(id);
+    if (!r.records) r.records = std::make_unique<ContainerRecords>();
+    return *r.records;
+  }
   RenderTree& tree() { return st.tree; }
   RenderItemId new_render_item(RenderItemKind kind, ElementId element);
   void set_children(RenderItemId parent, std::vector<RenderItemId> children);
@@ -222,6 +228,31 @@ class Layout {
   static ContainingBlockContext narrowed_context(const ContainingBlockContext& c, float w);
   float render_offset_width(RenderItemId id);
   float render_offset_height(RenderItemId id);
+
+  // --- Grid layout (render_grid.cpp, grid_tracks.cpp) ---
+  Widths grid_render_content(RenderItemId id, const ContainingBlockContext& context,
+                             FormattingContext* fmt);
+  void grid_new(RenderItemId id, const ContainingBlockContext& context, GridRecord& g);
+  static float grid_track_fixed_size(const TrackSize& t, float w);
+  void grid_collect_items(RenderItemId id, GridRecord& g, const ContainingBlockContext& context,
+                          FormattingContext* fmt);
+  // (start index or -1 for auto, span) of a placement against an explicit track count.
+  static std::pair<int32_t, int32_t> grid_resolve_placement(const GridPlacement& placement,
+                                                            int32_t explicit_count);
+  void grid_place_items(RenderItemId id, GridRecord& g);
+  static void grid_mark_cells(GridRecord& g, int32_t row, int32_t column, int32_t rows,
+                              int32_t columns);
+  static bool grid_area_free(GridRecord& g, int32_t row, int32_t column, int32_t rows,
+                             int32_t columns);
+  void grid_item_contributions(GridRecord& g, const ContainingBlockContext& context,
+                               FormattingContext* fmt);
+  static float grid_area_width(const GridRecord& g, int32_t column, int32_t span);
+  void grid_render_items(RenderItemId id, GridRecord& g, const ContainingBlockContext& context,
+                         FormattingContext* fmt);
+  void grid_position_items(RenderItemId id, GridRecord& g, const ContainingBlockContext& context,
+                           FormattingContext* fmt);
+  Widths grid_size_columns(RenderItemId id, GridRecord& g);
+  void grid_size_rows(RenderItemId id, GridRecord& g);
 
   // --- Containing block and margins (containing_block.cpp) ---
   void calc_outlines(RenderItemId id, float base_width);

@@ -262,18 +262,11 @@ Widths Layout::render_box_content(RenderItemId id, const ContainingBlockContext&
     case RenderItemKind::InlineContext:
       return render_inline_context(id, context, fmt, second_pass);
     case RenderItemKind::Flex: return flex_render_content(id, context, fmt);
-    case RenderItemKind::BlockContext:
-    case RenderItemKind::Grid:
-      // Flex and grid containers stack their (wrapped) items as a block context until their
-      // own layouts exist.
-      break;
+    case RenderItemKind::Grid: return grid_render_content(id, context, fmt);
+    case RenderItemKind::BlockContext: break;
     default: return {};
   }
-  // Flex and grid items take the container's width while those layouts are missing.
-  ContainingBlockContext items_context = context;
-  if (it(id).kind != RenderItemKind::BlockContext)
-    items_context.size_mode |= kExactWidth | kNoWidthLimits;
-  const ContainingBlockContext& ctx = items_context;
+  const ContainingBlockContext& ctx = context;
   // 1.
   it(id).vertical_shift = 0;
   BlockFlowState state;

@@ -73,7 +73,7 @@ Widths Layout::flex_render_content(RenderItemId id, const ContainingBlockContext
   const float content_width =
       flex_layout_lines(id, lines, main_size, context, fmt, fit, is_row, reverse_main);
   // 5.
-  *it(id).flex_lines = std::move(lines);
+  records(id).flex_lines = std::move(lines);
   // 7.
   return {content_width, content_width};
 }
@@ -169,9 +169,8 @@ void Layout::flex_hold_lines(RenderItemId id, const std::vector<FlexLine>& lines
       it(i.item);
       st.tree.add_ref(i.item);
     }
-  if (!it(id).flex_lines) it(id).flex_lines = std::make_unique<std::vector<FlexLine>>();
-  std::vector<FlexLine> previous = std::move(*it(id).flex_lines);
-  it(id).flex_lines->clear();
+  std::vector<FlexLine> previous = std::move(records(id).flex_lines);
+  records(id).flex_lines.clear();
   for (const FlexLine& l : previous)
     for (const FlexItem& i : l.items)
       if (st.tree.alive(i.item)) release_render_item(i.item);
@@ -274,7 +273,7 @@ float Layout::flex_container_baseline(RenderItemId id, bool first) {
   const CssProperties& p = css(r.element);
   const bool row =
       p.flex_direction == FlexDirection::Row || p.flex_direction == FlexDirection::RowReverse;
-  const std::vector<FlexLine>* lines = r.flex_lines.get();
+  const std::vector<FlexLine>* lines = r.records ? &r.records->flex_lines : nullptr;
   // 1.
   if (row && lines && !lines->empty()) {
     const FlexLine& line = lines->front();

@@ -83,10 +83,10 @@ ElementId RenderTree::free_into(RenderItemId id, std::vector<RenderItemId>& stac
   r.children.clear();
   stack.insert(stack.end(), r.positioned.begin(), r.positioned.end());
   r.positioned.clear();
-  if (r.flex_lines) {
-    for (const FlexLine& l : *r.flex_lines)
+  if (r.records) {
+    for (const FlexLine& l : r.records->flex_lines)
       for (const FlexItem& i : l.items) stack.push_back(i.item);
-    r.flex_lines.reset();
+    r.records.reset();
   }
   if (r.text_data) {
     stack.insert(stack.end(), r.text_data->pieces.begin(), r.text_data->pieces.end());

@@ -20,6 +20,7 @@
 #include "vellum/container/records.h"
 #include "vellum/layout/flex_line.h"
 #include "vellum/layout/line_box.h"
+#include "vellum/layout/render_grid.h"
 #include "vellum/layout/render_item_id.h"
 
 namespace vellum::layout {
@@ -113,6 +114,14 @@ struct InlineContextState {
   bool ellipsis = false;
 };
 
+// The per-kind records of container boxes: the lines of a flex box's last layout (each item
+// holds a reference on its box) and the working record of a grid box, reused from render to
+// render.
+struct ContainerRecords {
+  std::vector<FlexLine> flex_lines;
+  GridRecord grid;
+};
+
 struct RenderItem {
   std::vector<RenderItemId> children;
   std::vector<RenderItemId> positioned;
@@ -140,8 +149,8 @@ struct RenderItem {
   std::unique_ptr<TextData> text_data;
   std::unique_ptr<InlineContextState> inline_context;
   std::unique_ptr<ScrollView> scroll_view;
-  // The lines of a flex box's last layout; each item holds a reference on its box.
-  std::unique_ptr<std::vector<FlexLine>> flex_lines;
+  // The records of flex, grid and table boxes, made by their first layout.
+  std::unique_ptr<ContainerRecords> records;
   std::optional<RenderItemId> parent;
   ElementId element = 0;
   uint32_t ref_count = 0;

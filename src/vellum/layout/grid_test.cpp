@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "vellum/layout/testing/layout_page.h"
+
+namespace vellum::layout {
+namespace {
+
+using testing::LayoutPage;
+
+Position local(LayoutPage& p, std::string_view id) { return p.lx().border_box(p.box(id)); }
+
+std::string lines(const std::vector<float>& v) {
+  std::string out;
+  for (float f : v) {
+    if (!out.empty()) out += " ";
+    char b[32];
+    snprintf(b, sizeof b, "%g", static_cast<double>(f));
+    out += b;
+  }
+  return out;
+}
+
+TEST(GridLayout, ResolvesPlacements) {
+  struct Case {
+    GridPlacement p;
+    int32_t explicit_count;
+    std::pair<int32_t, int32_t> expected;
+  };
+  const Case cases[] = {
+      {{-1, 0, 0}, 3, {3, 1}},           // -1 is the end of the explicit grid
+      {{-5, 0, 0}, 3, {0, 1}},           // before the first line clamps to it
+      {{3, 1, 0}, 3, {0, 2}},            // reversed lines
+      {{2, 2, 0}, 3, {1, 1}},            // equal lines span 1
+      {{0, 3, 4}, 3, {0, 4}},            // auto start, end 3, span 4
+      {{0, 0, 0}, 3, {-1, 1}},           // auto
+      {{100000000, 0, 100000000}, 3, {1003, 1000}},  // bounded line and span
+      {{-100000, 0, 99999}, 3, {0, 1000}},
+      {{INT32_MIN, INT32_MAX, 0}, 3, {0, 1000}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Layout::grid_resolve_placement(c.p, c.explicit_count), c.expected)
+        << c.p.start << " / " << c.p.end << " span " << c.p.span;
+}
+
+struct GridCase {
+  const char* name;
+  const char* markup;
+  const char* css;
+  const char* columns;  // column lines of #g
+  const char* rows;     // row lines of #g
+};
+
+TEST(GridLayout, TracksAndLines) {
+  const GridCase cases[] = {
+      {"auto-fill: 100px then three 50px repetitions", "<div id=g></div>",
+       "#g { display:grid; width:300px; column-gap:10px;"
+       " grid-template-columns: 100px repeat(auto-fill, 50px) }",
+       "0 110 170 230 280", "0"},
+      {"an auto-fill group that does not fit repeats once", "<div id=g></div>",
+       "#g { display:grid; width:100px; grid-template-columns: 100px repeat(auto-fill, 50px) }",
+       "0 100 150", "0"},
+      {"auto-fit collapses the empty third column", "<div id=g><div></div><div></div></div>",
+       "#g { display:grid; width:200px; column-gap:10px;"
+       " grid-template-columns: repeat(auto-fit, 60px) }",
+       "0 70 130 130", "0 0"},
+      {"1fr 2fr share 300", "<div id=g></div>",
+       "#g { display:grid; width:300px; grid-template-columns: 1fr 2fr }", "0 100 300", "0"},
+      {"a lone 0.5fr takes 150", "<div id=g></div>",
+       "#g { display:grid; width:300px; grid-template-columns: 0.5fr }", "0 150", "0"},
+      {"1fr 1fr with a 250 px item: the other gets 50",
+       "<div id=g><div style='width:250px'></div></div>",
+       "#g { display:grid; width:300px; grid-template-columns: 1fr 1fr }", "0 250 300", "0 0"},
+      {"space-evenly", "<div id=g></div>",
+       "#g { display:grid; width:300px; justify-content:space-evenly;"
+       " grid-template-columns: 100px 100px }",
+       "33.3333 166.667 266.667", "0"},
+      {"a spanning item grows two auto columns by 15 each",
+       "<div id=g><div style='width:30px'></div><div style='width:50px'></div>"
+       "<div style='grid-column: 1 / span 2; width:120px'></div></div>",
+       "#g { display:grid; width:0; column-gap:10px; grid-template-columns: auto auto;"
+       " justify-content:start }",
+       "0 55 120", "0 0 0"},
+      {"a 50 px row keeps its size; a spanning item grows the second row",
+       "<div id=g><div style='height:150px; grid-row: 1 / span 2'></div></div>",
+       "#g { display:grid; width:100px; grid-template-rows: 50px; grid-auto-rows: auto }",
+       "0 100", "0 50 150"},
+      {"grid-auto-rows alternate", "<div id=g><div></div><div></div><div></div></div>",
+       "#g { display:grid; width:100px; grid-auto-rows: 10px 20px }", "0 100", "0 10 30 40"},
+      {"align-content stretch grows only auto rows",
+       "<div id=g><div></div><div></div></div>",
+       "#g { display:grid; width:100px; height:100px; grid-template-rows: 20px auto }", "0 100",
+       "0 20 100"},
+      {"no items, no rows: height 0", "<div id=g></div>", "#g { display:grid; width:100px }",
+       "0 100", "0"},
+  };
+  for (const GridCase& c : cases) {
+    LayoutPage p;
+    p.load(c.markup, c.css);
+    p.layout(500);
+    const RenderItem& g = p.item("g");
+    ASSERT_TRUE(g.records) << c.name;
+    EXPECT_EQ(lines(g.records->grid.column_lines), c.columns) << c.name;
+    EXPECT_EQ(lines(g.records->grid.row_lines), c.rows) << c.name;
+  }
+}
+
+TEST(GridLayout, PlacesItems) {
+  struct Case {
+    const char* name;
+    const char* markup;
+    const char* css;
+    const char* id;
+    Position expected;
+  };
+  const Case cases[] = {
+      {"two span-2 items in 3 columns go to rows 0 and 1",
+       "<div id=g><div id=a></div><div id=b></div></div>",
+       "#g { display:grid; grid-template-columns: 10px 10px 10px; grid-auto-rows: 10px }"
+       " #g div { grid-column: span 2 }",
+       "b", {0, 10, 20, 10}},
+      {"a definite column before the cursor moves to the next row",
+       "<div id=g><div id=a></div><div id=b></div></div>",
+       "#g { display:grid; grid-template-columns: 10px 10px 10px; grid-auto-rows: 10px }"
+       " #a { grid-column: 2 } #b { grid-column: 1 }",
+       "b", {0, 10, 10, 10}},
+      {"definite rows go first; an auto column takes the first free one",
+       "<div id=g><div id=a></div><div id=b></div></div>",
+       "#g { display:grid; grid-template-columns: 10px 10px 10px; grid-auto-rows: 10px }"
+       " #b { grid-row: 1; grid-column: 1 }",
+       "a", {10, 0, 10, 10}},
+      {"-1 places in an implicit column after the explicit ones",
+       "<div id=g><div id=a></div></div>",
+       "#g { display:grid; grid-template-columns: 10px 10px 10px; grid-auto-rows: 10px;"
+       " justify-content:start } #a { grid-column: -1; width: 5px }",
+       "a", {30, 0, 5, 10}},
+      {"justify-self center renders at max-content and centres",
+       "<div id=g><div id=a>ab</div></div>",
+       "#g { display:grid; grid-template-columns: 100px } #a { justify-self: center }", "a",
+       {40, 0, 20, 10}},
+      {"align-self normal stretches to the row", "<div id=g><div id=a></div><div></div></div>",
+       "#g { display:grid; grid-template-columns: 50px 50px; grid-template-rows: 40px }", "a",
+       {0, 0, 50, 40}},
+      {"align-self end", "<div id=g><div id=a style='height:10px'></div></div>",
+       "#g { display:grid; grid-template-columns: 50px; grid-template-rows: 40px;"
+       " align-items: end }",
+       "a", {0, 30, 50, 10}},
+  };
+  for (const Case& c : cases) {
+    LayoutPage p;
+    p.load(c.markup, c.css);
+    p.layout(500);
+    const Position b = local(p, c.id);
+    EXPECT_EQ(b, c.expected) << c.name << ": " << b.x << " " << b.y << " " << b.width << " "
+                             << b.height;
+  }
+}
+
+TEST(GridLayout, CompletesPastTheCellBudget) {
+  // 1000 columns by 600 items spanning 1000 columns: marking alone spends the budget, so later
+  // items get rows of their own below everything placed; every item has a position.
+  std::string markup = "<div id=g>";
+  for (int n = 0; n < 600; ++n) markup += "<div></div>";
+  markup += "<div id=last></div></div>";
+  LayoutPage p;
+  p.load(markup,
+         "#g { display:grid; grid-template-columns: repeat(1000, 1px); grid-auto-rows: 1px }"
+         " #g div { grid-column: span 1000 }");
+  p.layout(500);
+  const Position b = local(p, "last");
+  EXPECT_EQ(b.y, 600);
+  EXPECT_EQ(p.item("g").records->grid.rows.size(), 601u);
+}
+
+}  // namespace
+}  // namespace vellum::layout

@@ -1,0 +1,417 @@
+// Grid containers: the column template with its auto-repeat group, collecting the items, line
+// placement, row-major auto-placement under a cell budget, the renders around track sizing
+// (grid_tracks.cpp) and the final alignment of every item in its area.
+#include <algorithm>
+#include <cmath>
+
+#include "vellum/layout/layout.h"
+#include "vellum/layout/lengths.h"
+
+namespace vellum::layout {
+
+namespace {
+
+bool is_out_of_flow(ElementPosition p) {
+  return p == ElementPosition::Absolute || p == ElementPosition::Fixed;
+}
+
+// A gap: percentages of `base` only when base is at least 1e-4; calc() at a base of 0.
+float grid_gap(const CssLength& l, float base) {
+  if (l.is_predefined()) return 0;
+  switch (l.units()) {
+    case CssUnits::Percentage:
+      return base >= kTolerance ? clamp_px(finite_or_zero(base * l.val() / 100)) : 0;
+    case CssUnits::Calc: return finite_or_zero(css_length::calc_evaluate(l.calc(), nullptr, 0));
+    default: return l.val();
+  }
+}
+
+GridTrack track_from(const TrackSize& t, bool from_repeat) {
+  GridTrack g;
+  g.min = t.min;
+  g.max = t.max;
+  g.fr = t.fr;
+  g.min_kind = t.min_kind;
+  g.max_kind = t.max_kind;
+  g.from_repeat = from_repeat;
+  return g;
+}
+
+uint8_t low_byte(int32_t v) { return static_cast<uint8_t>(v & 0xFF); }
+
+// Area and occupancy helpers over the record's bit grid.
+bool cell(const GridRecord& g, int64_t row, int64_t column) {
+  return g.occupancy[static_cast<size_t>(row * g.occupancy_columns + column)];
+}
+int64_t occupancy_rows(const GridRecord& g) {
+  return g.occupancy_columns == 0 ? 0
+                                  : static_cast<int64_t>(g.occupancy.size()) / g.occupancy_columns;
+}
+bool spent(const GridRecord& g) { return g.cell_budget <= 0; }
+
+}  // namespace
+
+float Layout::grid_track_fixed_size(const TrackSize& t, float w) {
+  if (t.max_kind == TrackBreadthKind::Length) return resolve_length(t.max, w);
+  if (t.min_kind == TrackBreadthKind::Length) return resolve_length(t.min, w);
+  return 0;
+}
+
+void Layout::grid_new(RenderItemId id, const ContainingBlockContext& context, GridRecord& g) {
+  const CssProperties& p = css(it(id).element);
+  const GridTracks& tracks = *p.grid_tracks;
+  g.columns.clear();
+  g.rows.clear();
+  g.items.clear();
+  g.column_lines.clear();
+  g.row_lines.clear();
+  g.occupancy.clear();
+  g.occupancy_columns = 0;
+  g.cell_budget = kGridCellBudget;
+  g.row_offset = g.row_spacing = 0;
+  // 1.
+  const float w = len_gt(context.content_width.value, 0) ? context.content_width.value : 0;
+  g.available_width = w;
+  // 2.
+  g.column_gap = grid_gap(p.column_gap, w);
+  // 3.
+  g.has_definite_height =
+      context.height.is(LengthKind::Absolute) && context.height.value >= kTolerance;
+  g.definite_height = g.has_definite_height ? context.height.value - box_sizing_height(id) : 0;
+  // 4.
+  g.row_gap = grid_gap(p.row_gap, g.definite_height);
+  // 5. The columns with the auto-repeat group.
+  const GridTrackList& cols = tracks.columns;
+  if (cols.repeat_at < 0 || cols.repeat_tracks.empty()) {
+    for (const TrackSize& t : cols.tracks) g.columns.push_back(track_from(t, false));
+  } else {
+    const size_t n = cols.tracks.size(), r = cols.repeat_tracks.size();
+    float fixed = 0, per_repeat = 0;
+    for (const TrackSize& t : cols.tracks) fixed += grid_track_fixed_size(t, w);
+    for (const TrackSize& t : cols.repeat_tracks)
+      per_repeat += grid_track_fixed_size(t, w) + g.column_gap;
+    int64_t count = 0;
+    if (per_repeat > 0) {
+      const float room = w - fixed - static_cast<float>(n) * g.column_gap + g.column_gap;
+      if (room >= kTolerance && per_repeat >= kTolerance)
+        count = static_cast<int64_t>(std::min(std::floor(room / per_repeat), 1000.0f));
+    }
+    const int64_t repetitions =
+        std::max<int64_t>(1, std::min<int64_t>(count, static_cast<int64_t>(1000 / r)));
+    for (size_t k = 0; k <= n; ++k) {
+      if (k == static_cast<size_t>(cols.repeat_at))
+        for (int64_t rep = 0; rep < repetitions; ++rep)
+          for (const TrackSize& t : cols.repeat_tracks) g.columns.push_back(track_from(t, true));
+      if (k < n) g.columns.push_back(track_from(cols.tracks[k], false));
+    }
+  }
+  // 6.
+  g.column_count = static_cast<int32_t>(g.columns.size());
+  g.explicit_row_count = static_cast<int32_t>(tracks.rows.tracks.size());
+}
+
+std::pair<int32_t, int32_t> Layout::grid_resolve_placement(const GridPlacement& placement,
+                                                           int32_t explicit_count) {
+  // Lines and spans are bounded by the style code (lines within ±1000, spans up to 1000); the
+  // arithmetic is 64-bit and the results are clamped again so that any record stays bounded.
+  const int64_t a = explicit_count;
+  auto index = [a](int64_t n) -> int64_t {
+    if (n > 0) return n - 1;
+    if (n < 0) return a + n >= 0 ? a + 1 + n : 0;
+    return -1;
+  };
+  // 1-2.
+  int64_t start = index(placement.start), end = index(placement.end);
+  int64_t span = std::min<int64_t>(placement.span < 2 ? 1 : placement.span, kMaxGridLine);
+  if (start >= 0 && end >= 0) {
+    // 3.
+    const int64_t d = std::llabs(end - start);
+    start = std::min(start, end);
+    span = d < 2 ? 1 : d;
+  } else if (start < 0 && end >= 0) {
+    // 4.
+    start = end - span > 0 ? end - span : 0;
+  }
+  // 5. Otherwise the start stays (auto -1) with the span.
+  const int64_t limit = a + kMaxGridLine;
+  start = std::min(start, limit);
+  span = std::clamp<int64_t>(span, 1, kMaxGridLine);
+  return {static_cast<int32_t>(start), static_cast<int32_t>(span)};
+}
+
+void Layout::grid_collect_items(RenderItemId id, GridRecord& g,
+                                const ContainingBlockContext& context, FormattingContext* fmt) {
+  const std::vector<RenderItemId> kids = it(id).children;
+  for (RenderItemId c : kids) {
+    const ElementId ce = it(c).element;
+    const CssProperties& p = css(ce);
+    if (is_out_of_flow(p.position)) {
+      if (display(ce) != StyleDisplay::None) render_out_of_flow(c, context, fmt, 0);
+      continue;
+    }
+    GridItem item;
+    item.item = c;
+    std::tie(item.column, item.column_span) =
+        grid_resolve_placement(p.grid_column, g.column_count);
+    std::tie(item.row, item.row_span) = grid_resolve_placement(p.grid_row, g.explicit_row_count);
+    item.order = p.order;
+    g.items.push_back(item);
+  }
+  std::stable_sort(g.items.begin(), g.items.end(),
+                   [](const GridItem& a, const GridItem& b) { return a.order < b.order; });
+}
+
+void Layout::grid_mark_cells(GridRecord& g, int32_t row, int32_t column, int32_t rows,
+                             int32_t columns) {
+  g.cell_budget -= static_cast<int64_t>(rows) * columns;
+  if (spent(g)) return;
+  const int64_t need = static_cast<int64_t>(row) + rows;
+  if (occupancy_rows(g) < need)
+    g.occupancy.resize(static_cast<size_t>(need * g.occupancy_columns), false);
+  for (int64_t r = row; r < need; ++r)
+    for (int64_t c = column; c < static_cast<int64_t>(column) + columns; ++c)
+      g.occupancy[static_cast<size_t>(r * g.occupancy_columns + c)] = true;
+}
+
+bool Layout::grid_area_free(GridRecord& g, int32_t row, int32_t column, int32_t rows,
+                            int32_t columns) {
+  const int64_t existing = occupancy_rows(g);
+  for (int64_t r = row; r < static_cast<int64_t>(row) + rows && r < existing; ++r) {
+    g.cell_budget -= columns;
+    for (int64_t c = column; c < static_cast<int64_t>(column) + columns; ++c)
+      if (cell(g, r, c)) return false;
+  }
+  return true;
+}
+
+void Layout::grid_place_items(RenderItemId id, GridRecord& g) {
+  // 1. The column count with implicit columns.
+  int64_t count = std::max<int64_t>(g.column_count, 1);
+  for (const GridItem& i : g.items)
+    count = std::max<int64_t>(count, std::max<int64_t>(i.column, 0) + i.column_span);
+  const int32_t columns = static_cast<int32_t>(count);
+  while (static_cast<int32_t>(g.columns.size()) < columns) g.columns.push_back(GridTrack{});
+  // 2.
+  g.occupancy_columns = columns;
+  int64_t max_row_end = 0;
+  // 3. Items with a definite row.
+  for (GridItem& i : g.items) {
+    if (i.row < 0) continue;
+    max_row_end = std::max<int64_t>(max_row_end, static_cast<int64_t>(i.row) + i.row_span);
+    if (i.column >= 0) grid_mark_cells(g, i.row, i.column, i.row_span, i.column_span);
+  }
+  // 4. Definite rows with auto columns: the first free column from 0.
+  for (GridItem& i : g.items) {
+    if (i.row < 0 || i.column >= 0) continue;
+    if (spent(g)) {
+      i.column = 0;
+    } else {
+      for (int32_t m = 0;; ++m) {
+        if (static_cast<int64_t>(m) + i.column_span > columns) {
+          i.column = 0;
+          break;
+        }
+        if (grid_area_free(g, i.row, m, i.row_span, i.column_span)) {
+          i.column = m;
+          break;
+        }
+        if (spent(g)) {
+          i.column = static_cast<int64_t>(m) + 1 + i.column_span > columns ? 0 : m + 1;
+          break;
+        }
+      }
+    }
+    grid_mark_cells(g, i.row, i.column, i.row_span, i.column_span);
+  }
+  // 5. Auto rows, row-major behind a cursor that never goes back.
+  int64_t cursor_row = 0, cursor_column = 0;
+  for (size_t n = 0; n < g.items.size(); ++n) {
+    GridItem& i = g.items[n];
+    if (i.row >= 0) continue;
+    if (spent(g)) {
+      // Every auto-row item from here on gets a row of its own below everything placed.
+      for (size_t k = n; k < g.items.size(); ++k) {
+        GridItem& j = g.items[k];
+        if (j.row >= 0) continue;
+        j.row = static_cast<int32_t>(std::min<int64_t>(max_row_end, INT32_MAX - kMaxGridLine));
+        j.row_span = 1;
+        j.column = std::max(j.column, 0);
+        ++max_row_end;
+      }
+      break;
+    }
+    int64_t r = cursor_row, k = cursor_column;
+    if (i.column >= 0) {
+      k = i.column;
+      if (i.column < cursor_column) ++r;
+      while (!grid_area_free(g, static_cast<int32_t>(r), i.column, i.row_span, i.column_span)) {
+        ++r;
+        if (spent(g)) break;
+      }
+    } else {
+      for (;;) {
+        if (k + i.column_span > columns) {
+          ++r;
+          k = 0;
+          if (spent(g)) break;
+        }
+        if (spent(g)) break;
+        if (grid_area_free(g, static_cast<int32_t>(r), static_cast<int32_t>(k), i.row_span,
+                           i.column_span))
+          break;
+        ++k;
+      }
+    }
+    i.row = static_cast<int32_t>(r);
+    i.column = static_cast<int32_t>(k);
+    grid_mark_cells(g, i.row, i.column, i.row_span, i.column_span);
+    max_row_end = std::max<int64_t>(max_row_end, r + i.row_span);
+    cursor_row = r;
+    cursor_column = k + i.column_span;
+  }
+  // 6. The rows.
+  int64_t rows = g.explicit_row_count;
+  for (const GridItem& i : g.items)
+    rows = std::max<int64_t>(rows, static_cast<int64_t>(i.row) + i.row_span);
+  g.rows.assign(static_cast<size_t>(rows), GridTrack{});
+  // 7. Occupied and collapsed columns.
+  for (const GridItem& i : g.items)
+    for (int32_t c = i.column; c < i.column + i.column_span; ++c) g.columns[c].occupied = true;
+  if (css(it(id).element).grid_tracks->columns.auto_fit)
+    for (GridTrack& t : g.columns) t.collapsed = t.from_repeat && !t.occupied;
+  g.occupancy.clear();
+}
+
+void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext& context,
+                                     FormattingContext* fmt) {
+  const float w = g.available_width;
+  for (GridItem& i : g.items) {
+    const ElementId e = it(i.item).element;
+    const CssProperties& p = css(e);
+    ContainingBlockContext c = narrowed_context(context, w);
+    const bool content_sized = p.width.is_predefined() ||
+                               p.width.units() == CssUnits::Percentage ||
+                               p.width.units() == CssUnits::Calc;
+    if (content_sized) {
+      // 1.
+      c.size_mode = kContentSize;
+      const Widths r = render(i.item, c, fmt, 0, 0, false);
+      i.max_content_width = r.preferred;
+      i.min_content_width = r.minimum;
+      if (is_replaced_element(e) && !p.width.is_predefined()) i.min_content_width = 0;
+    } else {
+      // 2.
+      c.size_mode = 0;
+      render(i.item, c, fmt, 0, 0, false);
+      i.max_content_width = i.min_content_width = margin_box_width(i.item);
+    }
+    // 3.
+    i.min_width_auto = p.min_width.is_predefined();
+    if (!i.min_width_auto) {
+      const RenderItem& r = it(i.item);
+      const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
+      float m = resolve_length(p.min_width, w) - (p.box_sizing == BoxSizing::BorderBox ? ph : 0);
+      if (!(m > 0)) m = 0;
+      i.min_content_width = r.margins.left + r.margins.right + ph + m;
+    }
+  }
+}
+
+float Layout::grid_area_width(const GridRecord& g, int32_t column, int32_t span) {
+  const size_t last = static_cast<size_t>(column) + static_cast<size_t>(span) - 1;
+  return g.column_lines[last] + g.columns[last].base - g.column_lines[column];
+}
+
+void Layout::grid_render_items(RenderItemId id, GridRecord& g,
+                               const ContainingBlockContext& context, FormattingContext* fmt) {
+  const int32_t justify_items = css(it(id).element).justify_items;
+  for (GridItem& i : g.items) {
+    const CssProperties& p = css(it(i.item).element);
+    // 1.
+    float w = grid_area_width(g, i.column, i.column_span);
+    const uint8_t a = low_byte(p.justify_self != 0 ? p.justify_self : justify_items);
+    if (p.width.is_predefined()) {
+      // 2.
+      if (a > 2 && len_gt(w, i.max_content_width)) w = i.max_content_width;
+      ContainingBlockContext c = narrowed_context(context, w - render_offset_width(i.item));
+      c.size_mode = kExactWidth;
+      render(i.item, c, fmt, 0, 0, false);
+    } else {
+      // 3.
+      ContainingBlockContext c = narrowed_context(context, w);
+      c.size_mode = 0;
+      render(i.item, c, fmt, 0, 0, false);
+    }
+    // 4.
+    i.rendered_width = margin_box_width(i.item);
+    i.rendered_height = margin_box_height(i.item);
+  }
+}
+
+void Layout::grid_position_items(RenderItemId id, GridRecord& g,
+                                 const ContainingBlockContext& context, FormattingContext* fmt) {
+  const CssProperties& cp = css(it(id).element);
+  const int32_t justify_items = cp.justify_items, align_items = cp.align_items;
+  auto offset = [](uint8_t k, float room, float outer) {
+    const auto a = static_cast<FlexAlignItems>(k);
+    if (a == FlexAlignItems::Center) return (room - outer) / 2;
+    if (a == FlexAlignItems::End || a == FlexAlignItems::SelfEnd || a == FlexAlignItems::FlexEnd)
+      return room - outer;
+    return 0.0f;
+  };
+  for (GridItem& i : g.items) {
+    const CssProperties& p = css(it(i.item).element);
+    // 1.
+    const float w = grid_area_width(g, i.column, i.column_span);
+    const size_t last = static_cast<size_t>(i.row) + static_cast<size_t>(i.row_span) - 1;
+    const float h = g.row_lines[last] + g.rows[last].base - g.row_lines[i.row];
+    const uint8_t v = low_byte(p.align_self != 0 ? p.align_self : align_items);
+    const uint8_t j = low_byte(p.justify_self != 0 ? p.justify_self : justify_items);
+    // 2. Stretch to the row's height.
+    if (v <= 2 && p.height.is_predefined() && len_gt(h, i.rendered_height)) {
+      const RenderItem& r = it(i.item);
+      const bool bb = p.box_sizing == BoxSizing::BorderBox;
+      const float ph = r.padding.left + r.padding.right + r.borders.left + r.borders.right;
+      const float pv = r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom;
+      ContainingBlockContext c = narrowed_context(context, r.pos.width + (bb ? ph : 0));
+      c.height.value = h - (r.margins.top + r.margins.bottom + pv) + (bb ? pv : 0);
+      c.size_mode = kExactWidth | kExactHeight;
+      render(i.item, c, fmt, 0, 0, false);
+    }
+    // 3-5.
+    const float dx = offset(j, w, margin_box_width(i.item));
+    const float dy = offset(v, h, margin_box_height(i.item));
+    RenderItem& r = it(i.item);
+    r.pos.x = g.column_lines[i.column] + dx + r.margins.left + r.borders.left + r.padding.left;
+    r.pos.y = g.row_lines[i.row] + dy + r.margins.top + r.borders.top + r.padding.top;
+  }
+}
+
+Widths Layout::grid_render_content(RenderItemId id, const ContainingBlockContext& context,
+                                   FormattingContext* fmt) {
+  // The record is reused from render to render; it is moved out while the steps run so that
+  // renders of the items (which may grow the arena) never see it through a stale reference.
+  GridRecord g = std::move(records(id).grid);
+  // 1.
+  grid_new(id, context, g);
+  // 2.
+  ContainingBlockContext working = context;
+  if (working.height.is(LengthKind::Auto)) working.height.value = 0;
+  // 3-5.
+  grid_collect_items(id, g, context, fmt);
+  grid_place_items(id, g);
+  grid_item_contributions(g, working, fmt);
+  // 6.
+  const Widths widths = grid_size_columns(id, g);
+  // 7-9.
+  grid_render_items(id, g, working, fmt);
+  grid_size_rows(id, g);
+  grid_position_items(id, g, context, fmt);
+  // 10.
+  it(id).pos.height = g.row_lines.empty() ? 0 : g.row_lines.back();
+  records(id).grid = std::move(g);
+  // 12.
+  return widths;
+}
+
+}  // namespace vellum::layout

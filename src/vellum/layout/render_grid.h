@@ -1,0 +1,62 @@
+#pragma once
+// The working records of grid layout: the tracks (columns and rows), the placed items and the
+// lines of one grid container. A grid box keeps its GridRecord out of line and reuses its lists
+// from one render to the next; nothing in it outlives a render's meaning (every render
+// re-collects and re-places its items from the computed style).
+
+#include <cstdint>
+#include <vector>
+
+#include "vellum/css/css_grid.h"
+#include "vellum/layout/render_item_id.h"
+
+namespace vellum::layout {
+
+// One column or row.
+struct GridTrack {
+  CssLength min, max;
+  float fr = 0;
+  TrackBreadthKind min_kind = TrackBreadthKind::Auto;
+  TrackBreadthKind max_kind = TrackBreadthKind::Auto;
+  float base = 0;   // base size; after sizing, the track's size
+  float limit = 0;  // growth limit
+  float max_content = 0, min_content = 0;  // of the items spanning only this column
+  bool from_repeat = false;
+  bool occupied = false;
+  bool collapsed = false;  // an auto-fit column no item spans: size 0, no gaps
+};
+
+// One in-flow child of the grid.
+struct GridItem {
+  RenderItemId item;
+  int32_t column = -1, row = -1;  // first track from 0; -1 while auto
+  int32_t column_span = 1, row_span = 1;
+  int32_t order = 0;
+  float min_content_width = 0, max_content_width = 0;
+  float rendered_width = 0, rendered_height = 0;
+  bool min_width_auto = true;
+};
+
+struct GridRecord {
+  std::vector<GridTrack> columns, rows;
+  std::vector<GridItem> items;
+  std::vector<float> column_lines, row_lines;
+  float available_width = 0;
+  float column_gap = 0;
+  float definite_height = 0;
+  float row_gap = 0;
+  bool has_definite_height = false;
+  int32_t column_count = 0;
+  int32_t explicit_row_count = 0;
+  float row_offset = 0, row_spacing = 0;
+  // Cells of auto-placement work left; placement stops searching once it is spent.
+  int64_t cell_budget = 0;
+  // Occupied cells, row-major over `occupancy_columns` columns; rows are added on demand.
+  std::vector<bool> occupancy;
+  int32_t occupancy_columns = 0;
+};
+
+// The auto-placement budget in cells of work.
+inline constexpr int64_t kGridCellBudget = 200000;
+
+}  // namespace vellum::layout
