@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -40,6 +42,9 @@ class PaintPage {
     painter().draw(0, clip, cull, 0, 0);
     host.finish();
     EXPECT_TRUE(host.faults.empty()) << host.faults.front();
+    // ZW_PAINT_LOG=1 shows every log while a test is written.
+    if (std::getenv("ZW_PAINT_LOG"))
+      for (const std::string& l : host.log) std::fprintf(stderr, "  %s\n", l.c_str());
     return host.log;
   }
   ElementId by_id(std::string_view id) const {
