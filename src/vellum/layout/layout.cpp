@@ -238,8 +238,10 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
     case RenderItemKind::InlineContext:
     case RenderItemKind::Flex:
     case RenderItemKind::Grid:
-    case RenderItemKind::Table:
       out = render_block_box(id, context, x, y, use, second_pass);
+      break;
+    case RenderItemKind::Table:
+      out = render_table(id, context, use, x, y);
       break;
     case RenderItemKind::Replaced: out = render_replaced(id, context, x, y); break;
     default: break;

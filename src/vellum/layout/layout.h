@@ -254,6 +254,25 @@ class Layout {
   Widths grid_size_columns(RenderItemId id, GridRecord& g);
   void grid_size_rows(RenderItemId id, GridRecord& g);
 
+  // --- Tables (render_table.cpp, table.cpp) ---
+  void table_build_grid(RenderItemId table);
+  void table_add_rows(RenderItemId parent, TableGrid& grid);
+  void table_add_cells(RenderItemId row, TableGrid& grid);
+  void table_add_cell(TableGrid& grid, RenderItemId cell);
+  void table_finish(RenderItemId table, TableGrid& grid);
+  Widths render_table(RenderItemId id, const ContainingBlockContext& context,
+                      FormattingContext* fmt, float x, float y);
+  Widths render_table_grid(RenderItemId id, TableGrid& grid,
+                           const ContainingBlockContext& containing, FormattingContext* fmt,
+                           float x, float y);
+  void table_collapse_borders(RenderItemId id, TableGrid& grid);
+  void table_measure_cells(TableGrid& grid, bool fixed, const ContainingBlockContext& self,
+                           FormattingContext* fmt, float h_spacing);
+  bool table_render_cells(TableGrid& grid, const ContainingBlockContext& self,
+                          FormattingContext* fmt);
+  void table_spread_row_spans(TableGrid& grid);
+  float table_place_cells(TableGrid& grid);
+
   // --- Containing block and margins (containing_block.cpp) ---
   void calc_outlines(RenderItemId id, float base_width);
   ContainingBlockContext calculate_containing_block_context(RenderItemId id,

@@ -86,6 +86,7 @@ ElementId RenderTree::free_into(RenderItemId id, std::vector<RenderItemId>& stac
   if (r.records) {
     for (const FlexLine& l : r.records->flex_lines)
       for (const FlexItem& i : l.items) stack.push_back(i.item);
+    if (r.records->table) r.records->table->held_items(stack);
     r.records.reset();
   }
   if (r.text_data) {

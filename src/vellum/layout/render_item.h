@@ -21,6 +21,7 @@
 #include "vellum/layout/flex_line.h"
 #include "vellum/layout/line_box.h"
 #include "vellum/layout/render_grid.h"
+#include "vellum/layout/table.h"
 #include "vellum/layout/render_item_id.h"
 
 namespace vellum::layout {
@@ -120,6 +121,11 @@ struct InlineContextState {
 struct ContainerRecords {
   std::vector<FlexLine> flex_lines;
   GridRecord grid;
+  // The table data of a table box: its grid (held elsewhere while the table renders) and its
+  // border spacings (0 when borders collapse).
+  std::unique_ptr<TableGrid> table;
+  float border_spacing_x = 0, border_spacing_y = 0;
+  bool has_table_data = false;
 };
 
 struct RenderItem {
@@ -157,6 +163,9 @@ struct RenderItem {
   uint32_t generation = 0;
   int32_t fixed_layout_safe = -1;
   uint8_t next_measure_slot = 0;
+  // Sides a table cell leaves to its neighbour or the table under collapsed borders: bit 1
+  // left, 2 top, 4 right, 8 bottom.
+  uint8_t collapsed_border_sides = 0;
   RenderItemKind kind = RenderItemKind::Block;
   bool relayout_pending = true;
   bool relayout_queued = false;

@@ -264,6 +264,7 @@ RenderItemId Layout::render_init(RenderItemId id) {
       add_render(e, id);
       const size_t n = it(id).children.size();
       for (size_t i = 0; i < n; ++i) replace_child(id, i, render_init(it(id).children[i]));
+      if (it(id).kind == RenderItemKind::Table) table_build_grid(id);
       return id;
     }
   }

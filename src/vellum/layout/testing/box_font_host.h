@@ -20,6 +20,9 @@ class BoxFontHost : public TestHost {
   uint64_t text_widths = 0;
   uint64_t breakers = 0;
   std::map<std::string, std::pair<float, float>> image_sizes;
+  // The words of limit_exceeded, in order.
+  std::vector<std::string> limits;
+  void limit_exceeded(std::string_view what) override { limits.emplace_back(what); }
 
   static size_t code_points(std::string_view s) {
     size_t n = 0;

@@ -1,0 +1,633 @@
+// Table boxes: building the table grid when the render tree is initialised (rows, cells under
+// the document's slot limit, captions, the column cap) and the table render pass (cell widths,
+// column widths, cell layout, row heights, vertical placement, captions, collapsed borders).
+//
+// Geometry: row groups sit at the table's content origin, each row box is placed at its row's
+// top (and spans the table's width), and a cell box is placed relative to its row box, so the
+// placement of any cell is the sum of its ancestors' positions like every other box's.
+#include <algorithm>
+#include <cmath>
+
+#include "base/fatal.h"
+#include "cstd/cstd.h"
+#include "vellum/layout/layout.h"
+#include "vellum/layout/lengths.h"
+
+namespace vellum::layout {
+
+namespace {
+
+bool is_row_group(StyleDisplay d) {
+  return d == StyleDisplay::TableRowGroup || d == StyleDisplay::TableHeaderGroup ||
+         d == StyleDisplay::TableFooterGroup;
+}
+
+// colspan and rowspan: atoi saturates, absent reads as 1, the result is within 1..1000.
+int32_t span_attribute(std::optional<std::string_view> v) {
+  const int64_t n = v ? zwidget_cstd::atoi(cut_at_nul(*v)) : 1;
+  return static_cast<int32_t>(std::clamp<int64_t>(n, 1, 1000));
+}
+
+float min_approx(float a, float b) { return len_lt(b, a) ? b : a; }
+
+// Priority of a border style in collapsed-border conflicts.
+int32_t style_priority(BorderStyle s) {
+  switch (s) {
+    case BorderStyle::Double: return 8;
+    case BorderStyle::Solid: return 7;
+    case BorderStyle::Dashed: return 6;
+    case BorderStyle::Dotted: return 5;
+    case BorderStyle::Ridge: return 4;
+    case BorderStyle::Outset: return 3;
+    case BorderStyle::Groove: return 2;
+    case BorderStyle::Inset: return 1;
+    default: return 0;
+  }
+}
+
+// A calc() or length value of a width against a base, clamped; non-finite gives 0.
+float width_value(const CssLength& l, float base) { return resolve_length(l, base); }
+
+}  // namespace
+
+// --- Building the grid ---
+
+void Layout::table_build_grid(RenderItemId table) {
+  ContainerRecords& rec = records(table);
+  // 1. A previous grid releases what it held.
+  if (rec.table) {
+    std::unique_ptr<TableGrid> old = std::move(rec.table);
+    std::vector<RenderItemId> held;
+    old->held_items(held);
+    for (RenderItemId h : held) release_render_item(h);
+  }
+  rec.has_table_data = true;
+  // 2.
+  auto grid = std::make_unique<TableGrid>();
+  table_add_rows(table, *grid);
+  // 3. Captions (the table's children were initialised with it).
+  for (RenderItemId c : it(table).children) {
+    if (!st.tree.alive(c) || display(it(c).element) != StyleDisplay::TableCaption) continue;
+    st.tree.add_ref(c);
+    grid->captions.push_back(c);
+  }
+  // 4.
+  table_finish(table, *grid);
+  // 5. Border spacing.
+  const CssProperties& p = css(it(table).element);
+  float sx = 0, sy = 0;
+  if (p.border_collapse == BorderCollapse::Separate) {
+    sx = units().to_pixels(p.border_spacing_x, p.font_metrics, 0);
+    sy = units().to_pixels(p.border_spacing_y, p.font_metrics, 0);
+  }
+  // 6.
+  ContainerRecords& after = records(table);
+  after.table = std::move(grid);
+  after.border_spacing_x = finite_or_zero(sx);
+  after.border_spacing_y = finite_or_zero(sy);
+}
+
+void Layout::table_add_rows(RenderItemId parent, TableGrid& grid) {
+  const std::vector<RenderItemId> kids = it(parent).children;
+  for (RenderItemId c : kids) {
+    if (!st.tree.alive(c)) continue;
+    const StyleDisplay d = display(it(c).element);
+    if (is_row_group(d)) {
+      table_add_rows(c, grid);
+    } else if (d == StyleDisplay::TableRow) {
+      grid.cells.emplace_back();
+      TableRow row;
+      row.css_height = css(it(c).element).height;
+      row.row_box = c;
+      st.tree.add_ref(c);
+      grid.rows.push_back(row);
+      table_add_cells(c, grid);
+    }
+  }
+}
+
+void Layout::table_add_cells(RenderItemId row, TableGrid& grid) {
+  // The row's children were initialised with the table.
+  const std::vector<RenderItemId> kids = it(row).children;
+  for (RenderItemId c : kids) {
+    if (!st.tree.alive(c)) continue;
+    const StyleDisplay d = display(it(c).element);
+    if (d != StyleDisplay::TableCell && !is_row_group(d)) continue;
+    table_add_cell(grid, c);
+    if (is_row_group(d)) table_add_cells(c, grid);
+  }
+}
+
+void Layout::table_add_cell(TableGrid& grid, RenderItemId cell) {
+  const ElementId e = it(cell).element;
+  // 1.
+  int32_t colspan = span_attribute(doc.get_attr(e, "colspan"));
+  int32_t rowspan = span_attribute(doc.get_attr(e, "rowspan"));
+  // 2. The document's slot limit.
+  const int64_t n = static_cast<int64_t>(colspan) * rowspan + st.table_slots_used;
+  if (n <= kMaxTableSlots) {
+    st.table_slots_used = static_cast<int32_t>(n);
+  } else {
+    if (!st.table_limit_reported) {
+      st.table_limit_reported = true;
+      cx.container.limit_exceeded("table");
+    }
+    if (st.table_slots_used + 1 <= kMaxTableSlots) ++st.table_slots_used;
+    colspan = rowspan = 1;
+  }
+  // 3.
+  st.tree.add_ref(cell);
+  // 4.
+  if (grid.cells.empty()) grid.cells.emplace_back();
+  // 5. Placeholders under the row spans of earlier rows.
+  const size_t r = grid.cells.size() - 1;
+  std::vector<TableCell>& row = grid.cells[r];
+  for (bool again = true; again;) {
+    again = false;
+    const size_t c = row.size();
+    for (size_t k = r; k-- > 0;) {
+      const std::vector<TableCell>& above = grid.cells[k];
+      if (c < above.size() && above[c].rowspan > 1 &&
+          static_cast<int64_t>(r - k) < above[c].rowspan) {
+        row.emplace_back();
+        again = true;
+        break;
+      }
+    }
+  }
+  // 6-7.
+  const RenderItem& b = it(cell);
+  TableCell t;
+  t.cell_box = cell;
+  t.colspan = colspan;
+  t.rowspan = rowspan;
+  t.border_left = b.borders.left;
+  t.border_right = b.borders.right;
+  t.border_top = b.borders.top;
+  t.border_bottom = b.borders.bottom;
+  row.push_back(t);
+  for (int32_t k = 1; k < colspan; ++k) row.emplace_back();
+}
+
+void Layout::table_finish(RenderItemId, TableGrid& g) {
+  // 1.
+  g.rows_count = static_cast<int32_t>(g.cells.size());
+  size_t longest = 0;
+  for (const auto& row : g.cells) longest = std::max(longest, row.size());
+  g.cols_count = static_cast<int32_t>(longest);
+  // 2. The column cap: the largest column count whose padding fits the slot limit.
+  int64_t w = g.cols_count;
+  if (g.cols_count >= 2 && !g.rows.empty() && g.rows.front().row_box) {
+    auto padding = [&](int64_t width) {
+      int64_t s = 0;
+      for (const auto& row : g.cells) s += std::max<int64_t>(width - static_cast<int64_t>(row.size()), 0);
+      return s;
+    };
+    w = 1;
+    int64_t p = padding(1);
+    int64_t step = 1;
+    while (step * 2 <= g.cols_count) step *= 2;
+    for (; step >= 1; step /= 2) {
+      const int64_t cand = w + step;
+      if (cand > g.cols_count) continue;
+      const int64_t q = padding(cand);
+      const int64_t d = q - p;
+      if (d != 0) {
+        if (d > 1073741823) continue;
+        if (st.table_slots_used + d > kMaxTableSlots) {
+          if (!st.table_limit_reported) {
+            st.table_limit_reported = true;
+            cx.container.limit_exceeded("table");
+          }
+          continue;
+        }
+        st.table_slots_used += static_cast<int32_t>(d);
+      }
+      w = cand;
+      p = q;
+    }
+  }
+  // 3.
+  if (w < g.cols_count) {
+    g.cols_count = static_cast<int32_t>(w);
+    for (auto& row : g.cells) {
+      while (row.size() > static_cast<size_t>(w)) {
+        if (row.back().cell_box) release_render_item(*row.back().cell_box);
+        row.pop_back();
+      }
+      for (size_t i = 0; i < row.size(); ++i)
+        row[i].colspan = std::min<int32_t>(row[i].colspan, static_cast<int32_t>(w - i));
+    }
+  }
+  // 4.
+  for (auto& row : g.cells) row.resize(static_cast<size_t>(g.cols_count));
+  // 5.
+  g.columns.assign(static_cast<size_t>(g.cols_count), TableColumn{});
+  // 6. Collapsed border widths and the columns' widths from their cells.
+  for (int32_t c = 0; c < g.cols_count; ++c)
+    for (int32_t r = 0; r < g.rows_count; ++r) {
+      const TableCell& cell = g.cells[r][c];
+      if (!cell.cell_box) continue;
+      TableColumn& col = g.columns[c];
+      col.border_left = len_zero(col.border_left) ? cell.border_left
+                                                  : min_approx(col.border_left, cell.border_left);
+      col.border_right = len_zero(col.border_right)
+                             ? cell.border_right
+                             : min_approx(col.border_right, cell.border_right);
+      if (static_cast<size_t>(r) < g.rows.size()) {
+        TableRow& row = g.rows[r];
+        row.border_top = len_zero(row.border_top) ? cell.border_top
+                                                  : min_approx(row.border_top, cell.border_top);
+        row.border_bottom = len_zero(row.border_bottom)
+                                ? cell.border_bottom
+                                : min_approx(row.border_bottom, cell.border_bottom);
+      }
+      const CssLength& declared = css(it(*cell.cell_box).element).specified_width;
+      if (cell.colspan < 2 && !declared.is_predefined() && !col.css_width) col.css_width = declared;
+    }
+  // 7. Cells of one column take its width.
+  for (int32_t c = 0; c < g.cols_count; ++c) {
+    if (!g.columns[c].css_width) continue;
+    for (int32_t r = 0; r < g.rows_count; ++r) {
+      const TableCell& cell = g.cells[r][c];
+      if (!cell.cell_box || cell.colspan != 1) continue;
+      ElementData& d = doc.el(it(*cell.cell_box).element);
+      if (d.parts) d.parts->css.width = *g.columns[c].css_width;
+    }
+  }
+}
+
+// --- The render pass ---
+
+Widths Layout::render_table(RenderItemId id, const ContainingBlockContext& context,
+                            FormattingContext* fmt, float x, float y) {
+  ContainerRecords& rec = records(id);
+  if (!rec.has_table_data) {
+    rec.has_table_data = true;
+    return {};
+  }
+  if (!rec.table) return {};
+  std::unique_ptr<TableGrid> grid = std::move(rec.table);
+  const Widths w = render_table_grid(id, *grid, context, fmt, x, y);
+  records(id).table = std::move(grid);
+  return w;
+}
+
+Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
+                                 const ContainingBlockContext& containing,
+                                 FormattingContext* fmt, float x, float y) {
+  const CssProperties& p = css(it(id).element);
+  const int32_t cols = g.cols_count, rows = g.rows_count;
+  const float sx = records(id).border_spacing_x, sy = records(id).border_spacing_y;
+  // 1.
+  calc_outlines(id, containing.width.value);
+  {
+    RenderItem& r = it(id);
+    r.margins.top = resolve_length(p.margins.top, containing.width.value);
+    r.margins.bottom = resolve_length(p.margins.bottom, containing.width.value);
+    r.padding.top = resolve_length(p.paddings.top, containing.width.value);
+    r.padding.bottom = resolve_length(p.paddings.bottom, containing.width.value);
+  }
+  const ContainingBlockContext self = calculate_containing_block_context(id, containing);
+  const bool collapse = p.border_collapse != BorderCollapse::Separate;
+  const Edges borders = it(id).borders;
+  // 2.
+  if (collapse) table_collapse_borders(id, g);
+  // 3. Horizontal spacing.
+  float h = 0;
+  if (!collapse) {
+    h = static_cast<float>(static_cast<int64_t>(cols) + 1) * sx;
+  } else if (cols > 0) {
+    h = -min_approx(borders.left, g.columns[0].border_left) -
+        min_approx(borders.right, g.columns[cols - 1].border_right);
+    for (int32_t k = 1; k < cols; ++k)
+      h -= min_approx(g.columns[k - 1].border_right, g.columns[k].border_left);
+  }
+  // 4-5.
+  const bool fixed = !self.width.is(LengthKind::Auto) && p.table_layout == TableLayout::Fixed;
+  table_measure_cells(g, fixed, self, fmt, h);
+  // 6. Column minimum and maximum widths.
+  if (cols > 0 && !fixed) {
+    for (int32_t c = 0; c < cols; ++c) {
+      TableColumn& col = g.columns[c];
+      col.min_width = col.max_width = 0;
+      for (int32_t r = 0; r < rows; ++r) {
+        const TableCell& cell = g.cells[r][c];
+        if (!cell.cell_box || cell.colspan >= 2) continue;
+        if (len_gt(cell.min_width, col.min_width)) col.min_width = cell.min_width;
+        if (len_gt(cell.max_width, col.max_width)) col.max_width = cell.max_width;
+      }
+    }
+    for (int32_t c = 0; c < cols; ++c)
+      for (int32_t r = 0; r < rows; ++r) {
+        const TableCell& cell = g.cells[r][c];
+        if (!cell.cell_box || cell.colspan <= 1) continue;
+        const int32_t last = c + cell.colspan - 1;
+        float smin = 0, smax = 0;
+        for (int32_t k = c; k <= last; ++k) {
+          smin += g.columns[k].min_width;
+          smax += g.columns[k].max_width;
+        }
+        if (len_gt(cell.min_width, smin)) g.distribute_min_width(c, last, cell.min_width - smin);
+        if (len_gt(cell.max_width, smax)) g.distribute_max_width(c, last, cell.max_width - smax);
+      }
+  }
+  // 7. The table width.
+  const float avail = self.content_width.value - h;
+  float min_table = 0, max_table = 0, table_width;
+  if (fixed) table_width = g.calc_fixed_table_width(avail);
+  else table_width = g.calc_table_width(self.width.is(LengthKind::Auto), avail, min_table, max_table);
+  min_table += h;
+  max_table += h;
+  const float wt = table_width + h;
+  // 8.
+  g.calc_horizontal_positions(borders.left, collapse, sx);
+  // 9.
+  if (table_render_cells(g, self, fmt)) table_spread_row_spans(g);
+  // 10. Vertical spacing.
+  float v = 0;
+  if (!collapse) {
+    v = static_cast<float>(static_cast<int64_t>(rows) + 1) * sy;
+  } else if (rows > 0) {
+    v = -min_approx(borders.top, g.rows[0].border_top) -
+        min_approx(borders.bottom, g.rows[rows - 1].border_bottom);
+    for (int32_t k = 1; k < rows; ++k)
+      v -= min_approx(g.rows[k - 1].border_bottom, g.rows[k].border_top);
+  }
+  // 11. The block height.
+  float b = 0;
+  if (!self.height.is(LengthKind::Auto) && self.height.value > 0 && self.height.value >= kTolerance) {
+    const RenderItem& r = it(id);
+    b = self.height.value - (r.padding.top + r.padding.bottom + r.borders.top + r.borders.bottom);
+  }
+  // 12. The minimum height.
+  float m = 0;
+  if (!p.min_height.is_predefined()) {
+    if (p.min_height.units() == CssUnits::Percentage)
+      m = clamp_px(finite_or_zero(containing.height.value * p.min_height.val() / 100));
+    else m = length_value(p.min_height);
+  }
+  // 13.
+  g.calc_rows_height((len_gt(m, b) ? m : b) - v);
+  g.calc_vertical_positions(borders.top, collapse, sy);
+  // 14.
+  float t = table_place_cells(g);
+  if (!collapse) t += sy;
+  else if (rows > 0) t -= min_approx(borders.bottom, g.rows[rows - 1].border_bottom);
+  // Row boxes and row groups: rows at their tops across the table's width.
+  for (int32_t r = 0; r < rows; ++r)
+    if (g.rows[r].row_box && st.tree.alive(*g.rows[r].row_box)) {
+      RenderItem& row = it(*g.rows[r].row_box);
+      row.pos = {0, g.rows[r].top, wt, g.rows[r].bottom - g.rows[r].top};
+      row.margins = row.padding = row.borders = Edges{};
+    }
+  for (RenderItemId c : it(id).children)
+    if (st.tree.alive(c) && is_row_group(display(it(c).element))) {
+      RenderItem& group = it(c);
+      group.pos = {0, 0, wt, t};
+      group.margins = group.padding = group.borders = Edges{};
+    }
+  // 15. Top captions.
+  ContainingBlockContext cap = narrowed_context(self, wt + borders.left + borders.right);
+  cap.size_mode = 0;
+  float yc = -borders.top, k = 0;
+  for (RenderItemId c : g.captions) {
+    if (!st.tree.alive(c) || css(it(c).element).caption_side != CaptionSide::Top) continue;
+    render(c, cap, fmt, -borders.left, yc, false);
+    const float ch = margin_box_height(c);
+    yc += ch;
+    k += ch;
+  }
+  g.captions_height = k;
+  if (k != 0)
+    for (int32_t r = 0; r < rows; ++r)
+      if (g.rows[r].row_box && st.tree.alive(*g.rows[r].row_box)) it(*g.rows[r].row_box).pos.y += k;
+  // 16. Bottom captions.
+  float yb = 0;
+  for (RenderItemId c : g.captions) {
+    if (!st.tree.alive(c) || css(it(c).element).caption_side != CaptionSide::Bottom) continue;
+    render(c, cap, fmt, -borders.left, t + k + yb, false);
+    yb += margin_box_height(c);
+  }
+  // 17. The table box.
+  RenderItem& r = it(id);
+  r.pos.x = x + r.margins.left + r.padding.left + r.borders.left;
+  r.pos.y = y + r.margins.top + r.padding.top + r.borders.top;
+  r.pos.width = wt;
+  r.pos.height = t + k + yb;
+  // 18.
+  float w = wt;
+  if (!self.width.is(LengthKind::Absolute) && len_lt(max_table, w)) w = max_table;
+  const float offsets = r.margins.left + r.margins.right + r.padding.left + r.padding.right +
+                        r.borders.left + r.borders.right;
+  return {w + offsets, w + offsets};
+}
+
+void Layout::table_measure_cells(TableGrid& g, bool fixed, const ContainingBlockContext& self,
+                                 FormattingContext* fmt, float h) {
+  const int32_t cols = g.cols_count, rows = g.rows_count;
+  auto offset_width = [this](RenderItemId c) {
+    const RenderItem& r = it(c);
+    return r.margins.left + r.margins.right + r.padding.left + r.padding.right + r.borders.left +
+           r.borders.right;
+  };
+  auto derived = [&](float w) {
+    ContainingBlockContext c = narrowed_context(self, w);
+    c.size_mode = 0;
+    return c;
+  };
+  if (fixed) {
+    if (cols < 1) return;
+    for (TableColumn& c : g.columns) {
+      c.css_width.reset();
+      c.min_width = c.max_width = 0;
+    }
+    if (rows < 1) return;
+    for (int32_t c = 0; c < cols; ++c) {
+      const TableCell& cell = g.cells[0][c];
+      if (!cell.cell_box || cell.colspan > 1) continue;
+      const CssProperties& cp = css(it(*cell.cell_box).element);
+      if (cp.specified_width.is_predefined()) continue;
+      g.columns[c].css_width = cp.specified_width;
+      if (cp.specified_width.units() == CssUnits::Percentage) continue;
+      calc_outlines(*cell.cell_box, self.width.value);
+      g.columns[c].max_width = width_value(cp.specified_width, self.width.value) +
+                               (cp.box_sizing == BoxSizing::ContentBox
+                                    ? offset_width(*cell.cell_box)
+                                    : 0);
+    }
+    return;
+  }
+  if (cols == 1 && !self.width.is(LengthKind::Auto)) {
+    for (int32_t r = 0; r < rows; ++r) {
+      TableCell& cell = g.cells[r][0];
+      if (!cell.cell_box) continue;
+      const Widths w = measure(*cell.cell_box, derived(self.content_width.value - h), fmt, 0, 0,
+                               false, nullptr);
+      cell.max_width = w.preferred;
+      cell.min_width = w.minimum;
+    }
+    return;
+  }
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < cols; ++c) {
+      TableCell& cell = g.cells[r][c];
+      if (!cell.cell_box) continue;
+      const RenderItemId box = *cell.cell_box;
+      cell.min_width =
+          measure(box, derived(offset_width(box)), fmt, 0, 0, false, nullptr).preferred;
+      const std::optional<CssLength>& cw = g.columns[c].css_width;
+      if (!cw || cw->units() == CssUnits::Percentage) {
+        cell.max_width = measure(box, derived(self.content_width.value - h), fmt, 0, 0, false,
+                                 nullptr)
+                             .preferred;
+      } else {
+        float w = width_value(*cw, self.width.value);
+        if (css(it(box).element).box_sizing == BoxSizing::ContentBox) w += offset_width(box);
+        cell.max_width = len_gt(w, cell.min_width) ? w : cell.min_width;
+      }
+    }
+}
+
+bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self,
+                                FormattingContext* fmt) {
+  bool spans = false;
+  for (int32_t r = 0; r < g.rows_count; ++r) {
+    g.rows[r].height = 0;
+    for (int32_t c = 0; c < g.cols_count; ++c) {
+      const TableCell& cell = g.cells[r][c];
+      if (!cell.cell_box) continue;
+      const RenderItemId box = *cell.cell_box;
+      // 1-2.
+      const int32_t last = std::min(c + cell.colspan - 1, g.cols_count - 1);
+      const float cw = g.columns[last].right - g.columns[c].left;
+      ContainingBlockContext ctx = narrowed_context(self, cw);
+      ctx.size_mode = 0;
+      render(box, ctx, fmt, g.columns[c].left, 0, true);
+      {
+        RenderItem& b = it(box);
+        b.pos.width = cw - (b.margins.left + b.margins.right + b.padding.left + b.padding.right +
+                            b.borders.left + b.borders.right);
+      }
+      // 3.
+      if (cell.rowspan > 1) {
+        spans = true;
+        continue;
+      }
+      float height = std::min(margin_box_height(box), kMaxCellHeight);
+      const CssProperties& cp = css(it(box).element);
+      if (!cp.height.is_predefined() && cp.height.units() != CssUnits::Percentage) {
+        float v = length_value(cp.height);
+        if (std::isfinite(v) && v > 0 && v >= kTolerance) {
+          v = std::min(v, kMaxCellHeight);
+          const RenderItem& b = it(box);
+          const float pv = b.padding.top + b.padding.bottom + b.borders.top + b.borders.bottom;
+          float n = v + b.margins.top + b.margins.bottom + pv;
+          if (cp.box_sizing == BoxSizing::BorderBox) n -= pv;
+          if (len_gt(n, height)) height = n;
+        }
+      }
+      // 4.
+      if (len_gt(height, g.rows[r].height)) g.rows[r].height = height;
+    }
+  }
+  return spans;
+}
+
+void Layout::table_spread_row_spans(TableGrid& g) {
+  for (int32_t c = 0; c < g.cols_count; ++c)
+    for (int32_t r = 0; r < g.rows_count; ++r) {
+      const TableCell& cell = g.cells[r][c];
+      if (!cell.cell_box) continue;
+      const int32_t e = std::min(r + cell.rowspan - 1, g.rows_count - 1);
+      if (e == r) continue;
+      float s = 0;
+      for (int32_t k = r; k <= e; ++k) s += g.rows[k].height;
+      const float mh = std::min(margin_box_height(*cell.cell_box), kMaxCellHeight);
+      if (len_gt(mh, s)) g.rows[e].height += mh - s;
+    }
+}
+
+float Layout::table_place_cells(TableGrid& g) {
+  float t = 0;
+  if (g.cols_count == 0) return t;
+  for (int32_t c = 0; c < g.cols_count; ++c)
+    for (int32_t r = 0; r < g.rows_count; ++r) {
+      const TableCell& cell = g.cells[r][c];
+      if (!cell.cell_box) continue;
+      const RenderItemId box = *cell.cell_box;
+      const int32_t e = std::min(r + cell.rowspan - 1, g.rows_count - 1);
+      const float top = g.rows[r].top, bottom = g.rows[e].bottom;
+      RenderItem& b = it(box);
+      const float before = b.margins.top + b.padding.top + b.borders.top;
+      const float after = b.margins.bottom + b.padding.bottom + b.borders.bottom;
+      // Relative to the cell's row box, which sits at its row's top.
+      b.pos.y = before;
+      b.pos.height = bottom - top - before - after;
+      if (len_gt(bottom, t)) t = bottom;
+      if (b.kind == RenderItemKind::InlineContext) inline_context_apply_vertical_align(box);
+      else if (b.kind == RenderItemKind::BlockContext) block_context_apply_vertical_align(box);
+    }
+  return t;
+}
+
+void Layout::table_collapse_borders(RenderItemId id, TableGrid& g) {
+  const int32_t rows = g.rows_count, cols = g.cols_count;
+  for (auto& row : g.cells)
+    for (TableCell& c : row)
+      if (c.cell_box) it(*c.cell_box).collapsed_border_sides = 0;
+  const CssProperties& tp = css(it(id).element);
+  const Edges tb = it(id).borders;
+  // d > 0: the other side wins over the cell's side.
+  auto beats = [](float other_width, BorderStyle other, float own_width, BorderStyle own) {
+    float d = (other != BorderStyle::None ? other_width : 0) -
+              (own != BorderStyle::None ? own_width : 0);
+    if (std::fabs(d) < kTolerance)
+      d = static_cast<float>(style_priority(other) - style_priority(own));
+    return d > 0;
+  };
+  auto edge = [&](const CssBorder& table_side, float table_width, const CssBorder& cell_side,
+                  float cell_width) {
+    if (table_side.style == BorderStyle::Hidden) return true;
+    if (cell_side.style == BorderStyle::Hidden) return false;
+    return beats(table_width, table_side.style, cell_width, cell_side.style);
+  };
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < cols; ++c) {
+      const TableCell& x = g.cells[r][c];
+      if (!x.cell_box) continue;
+      const int32_t s = std::max(x.colspan, 1), t = std::max(x.rowspan, 1);
+      const RenderItemId b = *x.cell_box;
+      const CssBorders& xb = css(it(b).element).borders;
+      uint8_t m = 0;
+      if (c == 0 && edge(tp.borders.left, tb.left, xb.left, x.border_left)) m |= 1;
+      if (r == 0 && edge(tp.borders.top, tb.top, xb.top, x.border_top)) m |= 2;
+      if (c + s >= cols && edge(tp.borders.right, tb.right, xb.right, x.border_right)) m |= 4;
+      if (r + t >= rows && edge(tp.borders.bottom, tb.bottom, xb.bottom, x.border_bottom)) m |= 8;
+      // The right neighbour.
+      if (c + s < cols) {
+        const TableCell& n = g.cells[r][c + s];
+        if (n.cell_box && !(*n.cell_box == b)) {
+          const CssBorders& nb = css(it(*n.cell_box).element).borders;
+          if (nb.left.style == BorderStyle::Hidden) m |= 4;
+          else if (xb.right.style == BorderStyle::Hidden) it(*n.cell_box).collapsed_border_sides |= 1;
+          else if (beats(n.border_left, nb.left.style, x.border_right, xb.right.style)) m |= 4;
+          else it(*n.cell_box).collapsed_border_sides |= 1;
+        }
+      }
+      // The lower neighbour.
+      if (r + t < rows) {
+        const TableCell& l = g.cells[r + t][c];
+        if (l.cell_box && !(*l.cell_box == b)) {
+          const CssBorders& lb = css(it(*l.cell_box).element).borders;
+          if (lb.top.style == BorderStyle::Hidden) m |= 8;
+          else if (xb.bottom.style == BorderStyle::Hidden) it(*l.cell_box).collapsed_border_sides |= 2;
+          else if (beats(l.border_top, lb.top.style, x.border_bottom, xb.bottom.style)) m |= 8;
+          else it(*l.cell_box).collapsed_border_sides |= 2;
+        }
+      }
+      it(b).collapsed_border_sides |= m;
+    }
+}
+
+}  // namespace vellum::layout

@@ -1,0 +1,401 @@
+// The table grid's width and height algorithms: automatic and fixed column widths in 1/64 px,
+// spreading a spanning cell's widths, row heights against a block height, and the positions of
+// columns and rows with separate or collapsed borders.
+#include "vellum/layout/table.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "vellum/layout/lengths.h"
+
+namespace vellum::layout {
+
+namespace {
+
+// min≈: a lowered to b when b is clearly smaller.
+float min_approx(float a, float b) { return len_lt(b, a) ? b : a; }
+
+// A width rounded up to a multiple of 1/64 px unless it lies less than 0.01/64 above one.
+float round_64(float w) { return std::ceil(64.0f * w - 0.01f) / 64.0f; }
+
+enum class ColumnKind : uint8_t { Auto, Percent, Fixed };
+
+ColumnKind kind_of(const TableColumn& c) {
+  if (!c.css_width) return ColumnKind::Auto;
+  return c.css_width->units() == CssUnits::Percentage ? ColumnKind::Percent : ColumnKind::Fixed;
+}
+
+}  // namespace
+
+void TableGrid::held_items(std::vector<RenderItemId>& out) const {
+  for (const TableRow& r : rows)
+    if (r.row_box) out.push_back(*r.row_box);
+  for (const auto& row : cells)
+    for (const TableCell& c : row)
+      if (c.cell_box) out.push_back(*c.cell_box);
+  out.insert(out.end(), captions.begin(), captions.end());
+}
+
+float TableGrid::calc_table_width(bool is_auto, float a, float& out_min, float& out_max) {
+  // Comparisons here are plain.
+  const size_t n = static_cast<size_t>(std::max(cols_count, 0));
+  out_min = out_max = 0;
+  if (n == 0) return 0;
+  std::vector<float> mn(n), mx(n), p(n, 0), w(n);
+  std::vector<ColumnKind> kind(n);
+  for (size_t i = 0; i < n; ++i) {
+    kind[i] = kind_of(columns[i]);
+    mn[i] = columns[i].min_width;
+    mx[i] = std::max(columns[i].min_width, columns[i].max_width);
+    if (kind[i] == ColumnKind::Percent) p[i] = std::max(columns[i].css_width->val(), 0.0f);
+  }
+  // 1.
+  float total_min = 0, total_max = 0, np = 0, r = 100, pm = 0;
+  bool any_percent = false;
+  for (size_t i = 0; i < n; ++i) {
+    total_min += mn[i];
+    total_max += mx[i];
+    if (kind[i] != ColumnKind::Percent) {
+      np += mx[i];
+    } else {
+      any_percent = true;
+      const float e = std::min(r, p[i]);
+      pm = std::max(pm, mx[i] * 100 / std::max(e, 0.0078125f));
+      r -= e;
+    }
+  }
+  // 2.
+  const float maxt = r < 100 ? std::max({pm, np * 100 / std::max(r, 0.0078125f), total_max})
+                             : total_max;
+  out_min = total_min;
+  out_max = maxt;
+  // 3.
+  const float table = std::max(total_min, is_auto ? std::min(maxt, a) : a);
+  // 4.
+  float rest = table - total_min;
+  size_t na = 0, nf = 0;
+  float ax = 0, an = 0, fx = 0, ps = 0;
+  for (size_t i = 0; i < n; ++i) {
+    w[i] = mn[i];
+    switch (kind[i]) {
+      case ColumnKind::Auto:
+        ++na;
+        ax += mx[i];
+        an += mn[i];
+        break;
+      case ColumnKind::Fixed:
+        ++nf;
+        fx += mx[i];
+        break;
+      case ColumnKind::Percent: ps += p[i]; break;
+    }
+  }
+  // 5. Percent columns take their share, giving back what passes 100%.
+  if (rest > 0 && any_percent) {
+    for (size_t i = 0; i < n; ++i) {
+      if (kind[i] != ColumnKind::Percent) continue;
+      const float v = std::max(p[i] * table / 100, mn[i]);
+      rest -= v - w[i];
+      w[i] = v;
+    }
+    if (ps > 100) {
+      float x = table * (ps - 100) / 100;
+      for (size_t i = n; i-- > 0;) {
+        if (kind[i] != ColumnKind::Percent) continue;
+        const float t = std::min(x, w[i]);
+        const float v = std::max(w[i] - t, mn[i]);
+        rest += w[i] - v;
+        w[i] = v;
+        x -= t;
+      }
+    }
+  }
+  // 6. Fixed columns reach their targets.
+  if (rest > 0)
+    for (size_t i = 0; i < n; ++i)
+      if (kind[i] == ColumnKind::Fixed && mx[i] > w[i]) {
+        rest -= mx[i] - w[i];
+        w[i] = mx[i];
+      }
+  // 7. Auto columns in proportion to their maximum widths.
+  if (rest > 0 && na > 0) {
+    float s_total = rest + an, k = static_cast<float>(na);
+    for (size_t i = 0; i < n; ++i) {
+      if (kind[i] != ColumnKind::Auto) continue;
+      float s = ax > 0 ? mx[i] * s_total / ax : s_total / k;
+      k -= 1;
+      ax -= mx[i];
+      s = std::max(s, w[i]);
+      s_total -= s;
+      w[i] = s;
+    }
+    rest = s_total;
+  }
+  // 8.
+  if (rest > 0 && nf > 0 && fx > 0)
+    for (size_t i = 0; i < n; ++i) {
+      if (kind[i] != ColumnKind::Fixed) continue;
+      const float s = rest * mx[i] / fx;
+      rest -= s;
+      w[i] += s;
+      if (rest <= 0) break;
+      fx -= mx[i];
+      if (fx <= 0) break;
+    }
+  // 9.
+  if (rest > 0 && any_percent && ps > 0 && ps < 100)
+    for (size_t i = 0; i < n; ++i) {
+      if (kind[i] != ColumnKind::Percent) continue;
+      const float s = rest * p[i] / ps;
+      rest -= s;
+      w[i] += s;
+      if (rest <= 0) break;
+      ps -= p[i];
+      if (ps <= 0) break;
+    }
+  // 10. The last column first.
+  if (rest > 0)
+    for (size_t k = n; k >= 1; --k) {
+      const float s = rest / static_cast<float>(k);
+      rest -= s;
+      w[k - 1] += s;
+    }
+  // 11. A deficit comes out of auto, then fixed, then percent columns.
+  for (ColumnKind c : {ColumnKind::Auto, ColumnKind::Fixed, ColumnKind::Percent}) {
+    if (!(rest < 0)) break;
+    float slack = 0;
+    for (size_t i = n; i-- > 0;)
+      if (kind[i] == c) slack += w[i] - mn[i];
+    if (!(slack > 0)) continue;
+    for (size_t i = n; i-- > 0;) {
+      if (kind[i] != c) continue;
+      const float d = w[i] - mn[i];
+      const float t = rest * d / slack;
+      w[i] += t;
+      rest -= t;
+      slack -= d;
+      if (rest >= 0 || slack <= 0) break;
+    }
+  }
+  // 12.
+  float sum = 0;
+  for (size_t i = 0; i < n; ++i) {
+    columns[i].width = round_64(w[i]);
+    sum += columns[i].width;
+  }
+  return sum;
+}
+
+float TableGrid::calc_fixed_table_width(float a) {
+  const size_t n = static_cast<size_t>(std::max(cols_count, 0));
+  if (n == 0) return 0;
+  // An explicit unset flag: a negative fixed width (calc(10% - 100px)) counts as 0, never as
+  // an auto column, so the shares below never divide by a count of 0.
+  std::vector<float> w(n, 0), p(n, 0);
+  std::vector<bool> unset(n, false);
+  size_t na = 0;
+  float ps = 0, pw = 0, fs = 0;
+  // 1.
+  for (size_t i = 0; i < n; ++i) {
+    const TableColumn& c = columns[i];
+    if (!c.css_width) {
+      unset[i] = true;
+      ++na;
+    } else if (c.css_width->units() == CssUnits::Percentage) {
+      p[i] = std::max(finite_or_zero(c.css_width->val()), 0.0f);
+      w[i] = p[i] * a / 100;
+      ps += p[i];
+      pw += w[i];
+    } else {
+      w[i] = std::max(finite_or_zero(c.max_width), 0.0f);
+      fs += w[i];
+    }
+  }
+  // 2.
+  const float t = std::max(fs, a);
+  const float u = pw + fs;
+  if (na > 0 && u <= t) {
+    // 3. Auto columns share what is left.
+    float s = t - fs - pw;
+    float k = static_cast<float>(na);
+    size_t last = n;
+    for (size_t i = 0; i < n; ++i) {
+      if (!unset[i]) continue;
+      w[i] = s / k;
+      k -= 1;
+      s -= w[i];
+      last = i;
+    }
+    if (s != 0 && last < n) w[last] += s;
+  } else {
+    if (u != t) {
+      // 4.
+      if (fs > 0 && t > u) {
+        float sum = 0;
+        for (size_t i = 0; i < n; ++i)
+          if (!unset[i] && p[i] == 0) {
+            w[i] = w[i] * t / u;
+            sum += w[i];
+          }
+        fs = sum;
+      }
+      if (ps > 0) {
+        float sum = 0;
+        for (size_t i = 0; i < n; ++i)
+          if (p[i] > 0) {
+            w[i] = p[i] * (t - fs) / ps;
+            sum += w[i];
+          }
+        pw = sum;
+      }
+    }
+    // 5.
+    const float total = fs + pw;
+    if (t > total) {
+      float s = t - total;
+      for (size_t j = n; j-- > 0;) {
+        const float share = s / static_cast<float>(j + 1);
+        s -= share;
+        w[j] += share;
+      }
+      w[n - 1] += s;
+    }
+  }
+  // 6.
+  float sum = 0;
+  for (size_t i = 0; i < n; ++i) {
+    columns[i].width = round_64(std::max(w[i], 0.0f));
+    sum += columns[i].width;
+  }
+  return sum;
+}
+
+namespace {
+
+template <typename Field>
+void distribute(TableGrid& g, int32_t first, int32_t last, float amount, Field field) {
+  if (first < 0 || last < 0 || first >= g.cols_count || last >= g.cols_count) return;
+  float total = 0;
+  for (int32_t c = first; c <= last; ++c) total += g.columns[c].max_width;
+  float added = 0;
+  for (int32_t c = first; c <= last; ++c) {
+    const float share = std::fabs(total) < kTolerance
+                            ? amount / static_cast<float>(last - first + 1)
+                            : g.columns[c].max_width / total * amount;
+    g.columns[c].*field += share;
+    added += share;
+  }
+  if (len_gt(amount, added)) g.columns[first].*field += amount - added;
+}
+
+}  // namespace
+
+void TableGrid::distribute_min_width(int32_t first, int32_t last, float amount) {
+  distribute(*this, first, last, amount, &TableColumn::min_width);
+}
+
+void TableGrid::distribute_max_width(int32_t first, int32_t last, float amount) {
+  distribute(*this, first, last, amount, &TableColumn::max_width);
+}
+
+void TableGrid::calc_rows_height(float b) {
+  // 1.
+  float s = 0;
+  for (TableRow& r : rows) {
+    if (!r.css_height.is_predefined() && r.css_height.units() != CssUnits::Percentage) {
+      const float v = length_value(r.css_height);
+      if (len_gt(v, r.height)) r.height = v;
+    }
+    r.height = std::min(r.height, kMaxCellHeight);
+    r.min_height = r.height;
+    s += r.height;
+  }
+  // 2.
+  if (!(s < b && std::fabs(b - s) >= kTolerance)) return;
+  float extra = b - s;
+  // 3.
+  size_t autos = 0;
+  for (TableRow& r : rows) {
+    if (r.css_height.is_predefined()) {
+      ++autos;
+      continue;
+    }
+    if (r.css_height.units() != CssUnits::Percentage) continue;
+    r.height = clamp_px(b * r.css_height.val() / 100);
+    if (len_gt(r.min_height, r.height)) r.height = r.min_height;
+    extra -= r.height - r.min_height;
+    if (extra < kTolerance) break;
+  }
+  // 4.
+  if (extra >= kTolerance) {
+    for (TableRow& r : rows)
+      if (autos == 0) r.height += extra / static_cast<float>(rows.size());
+      else if (r.css_height.is_predefined()) r.height += extra / static_cast<float>(autos);
+  } else if (extra <= -kTolerance) {
+    // 5. Give back from the last rows down to their minimum heights.
+    float need = -extra;
+    for (size_t i = rows.size(); i-- > 0 && need >= kTolerance;) {
+      TableRow& r = rows[i];
+      if (!len_gt(r.height, r.min_height)) continue;
+      if (len_ge(r.height - need, r.min_height)) {
+        r.height -= need;
+        break;
+      }
+      need -= r.height - r.min_height;
+      r.height = r.min_height;
+    }
+  }
+}
+
+void TableGrid::calc_horizontal_positions(float border_left, bool collapse, float sx) {
+  if (cols_count <= 0) return;
+  if (!collapse) {
+    float x = sx;
+    for (int32_t c = 0; c < cols_count; ++c) {
+      columns[c].left = x;
+      x += columns[c].width;
+      columns[c].right = x;
+      if (c + 1 < cols_count) x += sx;
+    }
+    return;
+  }
+  const float d = min_approx(border_left, columns[0].border_left);
+  columns[0].left = -d;
+  columns[0].right = -d + columns[0].width;
+  for (int32_t c = 1; c < cols_count; ++c) {
+    const float s = min_approx(columns[c - 1].border_right, columns[c].border_left);
+    columns[c].left = columns[c - 1].right - s;
+    columns[c].right = columns[c].left + columns[c].width;
+  }
+}
+
+void TableGrid::calc_vertical_positions(float border_top, bool collapse, float sy) {
+  if (rows_count <= 0) return;
+  if (!collapse) {
+    float y = sy;
+    for (int32_t r = 0; r < rows_count; ++r) {
+      rows[r].top = y;
+      y += rows[r].height;
+      rows[r].bottom = y;
+      if (r + 1 < rows_count) y += sy;
+    }
+    return;
+  }
+  const float d = min_approx(border_top, rows[0].border_top);
+  rows[0].top = -d;
+  rows[0].bottom = -d + rows[0].height;
+  for (int32_t r = 1; r < rows_count; ++r) {
+    const float s = min_approx(rows[r - 1].border_bottom, rows[r].border_top);
+    rows[r].top = rows[r - 1].bottom - s;
+    rows[r].bottom = rows[r].top + rows[r].height;
+  }
+}
+
+bool does_intersect(const Position& a, const std::optional<Position>& b, bool strict) {
+  if (!b) return true;
+  auto lt = [strict](float x, float y) { return strict ? len_lt(x, y) : len_le(x, y); };
+  return lt(a.x, b->x + b->width) && lt(b->x, a.x + a.width) && lt(b->y, a.y + a.height) &&
+         lt(a.y, b->y + b->height);
+}
+
+}  // namespace vellum::layout

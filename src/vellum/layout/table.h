@@ -1,0 +1,72 @@
+#pragma once
+// The structure of a table box: its rows, the cells of every row on a rectangular grid of slots
+// (a cell spanning several columns or rows takes one slot and leaves placeholders under its
+// span), its columns and its captions. Built when the render tree is initialised and kept in
+// the box's table data; each render of the table rewrites only its numbers. The grid holds one
+// reference on every row, cell and caption box it names (released through held_items).
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "vellum/container/records.h"
+#include "vellum/css/css_length.h"
+#include "vellum/layout/render_item_id.h"
+
+namespace vellum::layout {
+
+// Slots a document may hold over all its tables.
+inline constexpr int32_t kMaxTableSlots = 200000;
+// Row heights and cell heights clamp here.
+inline constexpr float kMaxCellHeight = 1048576.0f;
+
+struct TableCell {
+  std::optional<RenderItemId> cell_box;  // absent in a placeholder
+  int32_t colspan = 1, rowspan = 1;
+  float min_width = 0, max_width = 0;
+  float border_left = 0, border_right = 0, border_top = 0, border_bottom = 0;
+};
+
+struct TableColumn {
+  std::optional<CssLength> css_width;
+  float min_width = 0, max_width = 0;
+  float width = 0;  // a multiple of 1/64 px
+  float border_left = 0, border_right = 0;
+  float left = 0, right = 0;
+};
+
+struct TableRow {
+  CssLength css_height;
+  float height = 0;
+  float border_top = 0, border_bottom = 0;
+  float top = 0, bottom = 0;
+  float min_height = 0;
+  std::optional<RenderItemId> row_box;
+};
+
+struct TableGrid {
+  std::vector<std::vector<TableCell>> cells;
+  std::vector<TableColumn> columns;
+  std::vector<TableRow> rows;
+  std::vector<RenderItemId> captions;
+  int32_t rows_count = 0, cols_count = 0;
+  float captions_height = 0;
+
+  // Every handle the grid holds: row boxes, cell boxes row by row, captions.
+  void held_items(std::vector<RenderItemId>& out) const;
+  // Column widths of the automatic layout; the result is the table width.
+  float calc_table_width(bool is_auto, float available, float& min, float& max);
+  // Column widths of the fixed layout.
+  float calc_fixed_table_width(float available);
+  void distribute_min_width(int32_t first, int32_t last, float amount);
+  void distribute_max_width(int32_t first, int32_t last, float amount);
+  void calc_rows_height(float block_height);
+  // `collapse` is true for border-collapse collapse.
+  void calc_horizontal_positions(float border_left, bool collapse, float spacing_x);
+  void calc_vertical_positions(float border_top, bool collapse, float spacing_y);
+};
+
+// Whether two rectangles overlap (strict: by at least 1e-4 on both axes; else touching counts).
+bool does_intersect(const Position& a, const std::optional<Position>& b, bool strict);
+
+}  // namespace vellum::layout

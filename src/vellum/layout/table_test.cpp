@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include "vellum/layout/testing/layout_page.h"
+
+namespace vellum::layout {
+namespace {
+
+using testing::LayoutPage;
+
+// A grid of one row with the given columns (min, max, width).
+struct ColumnSpec {
+  float min, max;
+  std::optional<CssLength> width;
+};
+TableGrid columns_grid(std::initializer_list<ColumnSpec> specs) {
+  TableGrid g;
+  for (const ColumnSpec& s : specs) {
+    TableColumn c;
+    c.min_width = s.min;
+    c.max_width = s.max;
+    c.css_width = s.width;
+    g.columns.push_back(c);
+  }
+  g.cols_count = static_cast<int32_t>(g.columns.size());
+  return g;
+}
+std::vector<float> widths(const TableGrid& g) {
+  std::vector<float> out;
+  for (const TableColumn& c : g.columns) out.push_back(c.width);
+  return out;
+}
+
+TEST(TableGrid, AutomaticWidths) {
+  {
+    TableGrid g = columns_grid({{50, 100, {}}, {50, 300, {}}});
+    float mn = 0, mx = 0;
+    EXPECT_EQ(g.calc_table_width(true, 300, mn, mx), 300);
+    EXPECT_EQ(mx, 400);
+    EXPECT_EQ(widths(g), (std::vector<float>{75, 225}));
+  }
+  {
+    TableGrid g = columns_grid({{0, 0, percent_length(50)}, {0, 100, {}}});
+    float mn = 0, mx = 0;
+    g.calc_table_width(true, 1000, mn, mx);
+    EXPECT_EQ(mx, 200) << "the 50% column makes the table twice its auto column";
+  }
+  {
+    // 100% + 50%: W × 0.5 comes back from the last percent column first.
+    TableGrid g = columns_grid({{0, 0, percent_length(100)}, {0, 0, percent_length(50)}});
+    float mn = 0, mx = 0;
+    g.calc_table_width(false, 200, mn, mx);
+    EXPECT_EQ(widths(g), (std::vector<float>{200, 0}));
+  }
+  {
+    TableGrid g = columns_grid({{10.3f, 10.3f, {}}, {10.00001f, 10.00001f, {}}});
+    float mn = 0, mx = 0;
+    g.calc_table_width(true, 0, mn, mx);
+    EXPECT_EQ(widths(g), (std::vector<float>{10.3125f, 10}));
+  }
+}
+
+TEST(TableGrid, FixedWidths) {
+  {
+    TableGrid g = columns_grid({{0, 100, px_length(100)}, {0, 0, percent_length(20)}, {0, 0, {}}});
+    EXPECT_EQ(g.calc_fixed_table_width(600), 600);
+    EXPECT_EQ(widths(g), (std::vector<float>{100, 120, 380}));
+  }
+  {
+    // A negative fixed width (calc(10% - 100px) on a narrow table) counts as 0; the auto
+    // column still takes the rest and nothing is NaN.
+    TableGrid g = columns_grid({{0, -50, px_length(-50)}, {0, 0, {}}});
+    EXPECT_EQ(g.calc_fixed_table_width(300), 300);
+    EXPECT_EQ(widths(g), (std::vector<float>{0, 300}));
+  }
+  {
+    TableGrid g = columns_grid({{0, -50, px_length(-50)}, {0, -20, px_length(-20)}});
+    EXPECT_EQ(g.calc_fixed_table_width(300), 300);
+    EXPECT_EQ(widths(g), (std::vector<float>{150, 150}));
+  }
+}
+
+TEST(TableGrid, DistributionRowsAndIntersection) {
+  TableGrid g = columns_grid({{100, 100, {}}, {100, 300, {}}});
+  g.distribute_min_width(0, 1, 200);
+  EXPECT_EQ(g.columns[0].min_width, 150);
+  EXPECT_EQ(g.columns[1].min_width, 250);
+  TableGrid z = columns_grid({{0, 0, {}}, {0, 0, {}}});
+  z.distribute_min_width(0, 1, 200);
+  EXPECT_EQ(z.columns[0].min_width, 100);
+
+  TableGrid r;
+  r.rows.resize(2);
+  r.rows[0].height = 20;
+  r.rows[1].height = 30;
+  r.rows_count = 2;
+  r.calc_rows_height(100);
+  EXPECT_EQ(r.rows[0].height, 45);
+  EXPECT_EQ(r.rows[1].height, 55);
+  r.rows[0].height = 20;
+  r.rows[1].height = 30;
+  r.calc_rows_height(40);
+  EXPECT_EQ(r.rows[0].height, 20);
+
+  EXPECT_FALSE(does_intersect({0, 0, 10, 10}, Position{10, 0, 5, 5}, true));
+  EXPECT_TRUE(does_intersect({0, 0, 10, 10}, Position{10, 0, 5, 5}, false));
+  EXPECT_TRUE(does_intersect({0, 0, 10, 10}, std::nullopt, true));
+}
+
+const TableGrid& grid_of(LayoutPage& p, std::string_view id) {
+  const RenderItem& t = p.item(id);
+  if (!t.records || !t.records->table) ::zw::fatal("a test table has its grid");
+  return *t.records->table;
+}
+
+TEST(TableLayout, SpansAndTheSlotLimit) {
+  {
+    LayoutPage p;
+    p.load("<table id=t><tr><td colspan=5000>a</td></tr><tr><td colspan=0>b</td>"
+           "<td colspan=x>c</td></tr></table>");
+    p.layout(500);
+    const TableGrid& g = grid_of(p, "t");
+    EXPECT_EQ(g.cells[0][0].colspan, 1000);
+    EXPECT_EQ(g.cells[1][0].colspan, 1);
+    EXPECT_EQ(g.cells[1][1].colspan, 1);
+    EXPECT_EQ(g.cols_count, 1000);
+    EXPECT_TRUE(p.host.limits.empty());
+  }
+  {
+    LayoutPage p;
+    p.load("<table id=t><tr><td colspan=1000 rowspan=1000>a</td><td colspan=1000 "
+           "rowspan=1000>b</td><td colspan=99999999999999999999>c</td></tr></table>");
+    p.layout(500);
+    const TableGrid& g = grid_of(p, "t");
+    EXPECT_EQ(g.cells[0][0].colspan, 1);
+    EXPECT_EQ(g.cells[0][0].rowspan, 1);
+    EXPECT_EQ(g.cells[0][1].colspan, 1);
+    EXPECT_EQ(g.cells[0][2].colspan, 1000);
+    EXPECT_EQ(p.host.limits, (std::vector<std::string>{"table"}));
+  }
+  {
+    // A row below a rowspan starts after the placeholder.
+    LayoutPage p;
+    p.load("<table id=t><tr><td rowspan=2>a</td><td>b</td></tr><tr><td id=c>c</td>"
+           "<td>d</td></tr></table>");
+    p.layout(500);
+    const TableGrid& g = grid_of(p, "t");
+    EXPECT_FALSE(g.cells[1][0].cell_box);
+    EXPECT_TRUE(g.cells[1][1].cell_box);
+    EXPECT_EQ(g.cols_count, 3);
+  }
+}
+
+TEST(TableLayout, Geometry) {
+  {
+    // Two columns of max-content 10 and 30 share the table by maximum widths.
+    LayoutPage p;
+    p.load("<table id=t style='width:200px'><tr><td id=a>a</td><td id=b>bbb</td></tr></table>");
+    p.layout(500);
+    EXPECT_EQ(p.placement("a").x, 0);
+    EXPECT_EQ(p.placement("a").width, 50);
+    EXPECT_EQ(p.placement("b").x, 50);
+    EXPECT_EQ(p.placement("b").width, 150);
+  }
+  {
+    // A rowspan taller than its rows grows the last row only.
+    LayoutPage p;
+    p.load("<table id=t style='border-spacing:0'><tr><td>a</td><td rowspan=3>"
+           "<div style='height:100px'></div></td></tr><tr><td>c</td></tr><tr><td id=e>e</td></tr></table>");
+    p.layout(500);
+    const TableGrid& g = grid_of(p, "t");
+    EXPECT_EQ(g.rows[0].height, 16);
+    EXPECT_EQ(g.rows[1].height, 16);
+    EXPECT_EQ(g.rows[2].height, 68);
+  }
+  {
+    LayoutPage p;
+    p.load("<table id=t style='border-spacing:0'><tr><td style='height:5000000px'>a</td></tr>"
+           "</table>");
+    p.layout(500);
+    EXPECT_EQ(grid_of(p, "t").rows[0].height, 1048576);
+  }
+  {
+    // A top caption sits above the grid at y = -2 under a 2 px border; rows move down by it.
+    LayoutPage p;
+    p.load("<table id=t style='border:2px solid;border-spacing:0'><caption id=c "
+           "style='height:20px'></caption><tr><td id=a>a</td></tr></table>");
+    p.layout(500);
+    const RenderItem& c = p.item("c");
+    EXPECT_EQ(c.pos.y, -2);
+    EXPECT_EQ(grid_of(p, "t").captions_height, 20);
+    EXPECT_EQ(p.placement("a").y - p.placement("t").y, 20);
+  }
+}
+
+TEST(TableLayout, CollapsedBorderWinners) {
+  struct Case {
+    const char* name;
+    const char* a;
+    const char* b;
+    uint8_t a_sides, b_sides;  // collapsed sides between the two cells
+  };
+  const Case cases[] = {
+      {"solid beats dashed", "3px solid", "3px dashed", 0, 1},
+      {"the wider side wins", "2px solid", "4px solid", 4, 0},
+      {"a tie goes to the left cell", "2px solid", "2px solid", 0, 1},
+      {"hidden wins", "2px solid", "1px hidden", 4, 0},
+  };
+  for (const Case& c : cases) {
+    LayoutPage p;
+    p.load(std::string("<table id=t style='border-collapse:collapse'><tr><td id=a style='border:") +
+           c.a + "'>a</td><td id=b style='border:" + c.b + "'>b</td></tr></table>");
+    p.layout(500);
+    EXPECT_EQ(p.item("a").collapsed_border_sides & 4, c.a_sides) << c.name;
+    EXPECT_EQ(p.item("b").collapsed_border_sides & 1, c.b_sides) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace vellum::layout
