@@ -66,6 +66,9 @@ struct LayoutState {
   uint64_t cache_hits = 0, cache_misses = 0, cache_mismatches = 0;
   uint64_t positioned_generations[2] = {UINT64_MAX, UINT64_MAX};
   bool layout_snapshot_valid = false;
+  // The element under the pointer and the element pressed last (hit.cpp); each holds a use of
+  // an anonymous element.
+  std::optional<ElementId> hover_element, active_element;
 };
 
 // The document's layout state, made on first use.

@@ -23,6 +23,15 @@ class BoxFontHost : public TestHost {
   // The words of limit_exceeded, in order.
   std::vector<std::string> limits;
   void limit_exceeded(std::string_view what) override { limits.emplace_back(what); }
+  // Pointer feedback and clicks, in order: "leave E", "over E", "click E".
+  std::vector<std::string> pointer_events;
+  void on_mouse_event(uint32_t leave, ElementId e) override {
+    pointer_events.push_back((leave ? "leave " : "over ") + std::to_string(e));
+  }
+  bool on_element_click(ElementId e) override {
+    pointer_events.push_back("click " + std::to_string(e));
+    return true;
+  }
 
   static size_t code_points(std::string_view s) {
     size_t n = 0;

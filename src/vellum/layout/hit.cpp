@@ -1,0 +1,490 @@
+// Hit testing in reverse painting order, the pointer handlers and scrolling.
+#include "vellum/layout/hit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/fatal.h"
+#include "vellum/layout/lengths.h"
+#include "vellum/paint/paint_group.h"
+
+namespace vellum::layout {
+
+namespace {
+
+// Left and top edges count as inside within the tolerance; right and bottom edges are
+// exclusive by at least the tolerance.
+bool in_rect(float x, float y, const Position& r) {
+  return len_ge(x, r.x) && len_lt(x, r.x + r.width) && len_ge(y, r.y) &&
+         len_lt(y, r.y + r.height);
+}
+
+bool has_clip_path(const CssProperties& p) { return p.clip_path->kind != ClipShapeKind::None; }
+
+bool is_inline_level(StyleDisplay d) {
+  return d == StyleDisplay::Inline || d == StyleDisplay::InlineBlock ||
+         d == StyleDisplay::InlineTable || d == StyleDisplay::InlineFlex;
+}
+
+// The maximum scroll offset of one axis.
+float max_offset(float content, float view) { return len_gt(content - view, 0) ? content - view : 0; }
+float clamp_offset(float v, float max) {
+  if (len_lt(v, 0)) return 0;
+  if (len_gt(v, max)) return max;
+  return v;
+}
+
+}  // namespace
+
+// --- Hit testing ---
+
+std::optional<ElementId> Hit::get_element_by_point(RenderItemId item, HitPoint p,
+                                                   const HitFilter& filter) {
+  return element_at(item, p, filter);
+}
+
+std::optional<ElementId> Hit::element_at_point(float x, float y, float client_x, float client_y,
+                                               const HitFilter& filter) {
+  LayoutState& st = lx_.st;
+  if (!st.root_render_item || !st.tree.alive(*st.root_render_item)) return std::nullopt;
+  return element_at(*st.root_render_item, {x, y, client_x, client_y}, filter);
+}
+
+std::optional<ElementId> Hit::element_at(RenderItemId item, HitPoint p, const HitFilter& filter) {
+  // The walk follows the tree's depth, which the document bounds; the guard keeps it so.
+  if (depth_ >= 4 * kMaxTagDepth) return std::nullopt;
+  struct Depth {
+    int32_t& d;
+    explicit Depth(int32_t& v) : d(v) { ++d; }
+    ~Depth() { --d; }
+  } guard(depth_);
+  const RenderItem& r = lx_.it(item);
+  const ElementId e = r.element;
+  // 1.
+  if (r.skip || lx_.display(e) == StyleDisplay::None ||
+      lx_.text_css(e).visibility != Visibility::Visible)
+    return std::nullopt;
+  // 2.
+  const auto [dx, dy] = lx_.sticky_offset(item);
+  p.x -= dx;
+  p.y -= dy;
+  // 3.
+  const CssProperties& css = lx_.css(e);
+  if (has_clip_path(css) && !clip_path_contains(item, p.x, p.y)) return std::nullopt;
+  // 4. The passes: positive z-indexes from the highest, 0, inline, float and block content,
+  // then negative z-indexes from the lowest.
+  std::vector<int32_t> zs;
+  for (RenderItemId b : lx_.it(item).positioned)
+    if (lx_.st.tree.alive(b)) zs.push_back(lx_.css(lx_.it(b).element).get_z_index());
+  std::sort(zs.begin(), zs.end());
+  zs.erase(std::unique(zs.begin(), zs.end()), zs.end());
+  auto pass = [&](PaintPhase phase, int32_t z) { return get_child_by_point(item, p, phase, z, filter); };
+  for (auto z = zs.rbegin(); z != zs.rend(); ++z)
+    if (*z > 0)
+      if (auto hit = pass(PaintPhase::Positioned, *z)) return hit;
+  if (std::binary_search(zs.begin(), zs.end(), 0))
+    if (auto hit = pass(PaintPhase::Positioned, 0)) return hit;
+  for (PaintPhase phase : {PaintPhase::Inlines, PaintPhase::Floats, PaintPhase::Blocks})
+    if (auto hit = pass(phase, 0)) return hit;
+  for (int32_t z : zs)
+    if (z < 0)
+      if (auto hit = pass(PaintPhase::Positioned, z)) return hit;
+  // 5. The box itself.
+  const bool fixed = css.position == ElementPosition::Fixed;
+  const float tx = fixed ? p.client_x : p.x + dx, ty = fixed ? p.client_y : p.y + dy;
+  if (is_point_inside(item, tx, ty) && (!filter || filter(item))) return e;
+  return std::nullopt;
+}
+
+std::optional<ElementId> Hit::get_child_by_point(RenderItemId item, HitPoint p, PaintPhase phase,
+                                                 int32_t z, const HitFilter& filter) {
+  const RenderItem& r = lx_.it(item);
+  const CssProperties& css = lx_.css(r.element);
+  // 1.
+  if (has_clip_path(css) && !clip_path_contains(item, p.x, p.y)) return std::nullopt;
+  // 2. Clipped content is hit only inside the box.
+  if ((css.overflow != Overflow::Visible || (css.contain & 0x10u) != 0) &&
+      !in_rect(p.x, p.y, r.pos))
+    return std::nullopt;
+  // 3.
+  const HitPoint q{p.x - r.pos.x + lx_.get_scroll_left(item),
+                   p.y - r.pos.y + lx_.get_scroll_top(item), p.client_x, p.client_y};
+  // 4. From the last child to the first.
+  const std::vector<RenderItemId> kids = lx_.it(item).children;
+  for (size_t n = kids.size(); n-- > 0;) {
+    if (!lx_.st.tree.alive(kids[n])) continue;
+    if (auto hit = child_at(kids[n], q, phase, z, filter)) return hit;
+  }
+  return std::nullopt;
+}
+
+std::optional<ElementId> Hit::child_at(RenderItemId child, HitPoint q, PaintPhase phase,
+                                       int32_t z, const HitFilter& filter) {
+  // 1.
+  const Decision d = classify(child, q, phase, z);
+  if (d.skip) return std::nullopt;
+  // 2.
+  std::optional<ElementId> r;
+  if (d.descent == 1) r = element_at(child, d.point, filter);
+  else if (d.descent == 2) r = get_child_by_point(child, d.point, phase, z, filter);
+  // 3.
+  if (!r && d.self_test && is_point_inside(child, d.point.x, d.point.y) &&
+      (!filter || filter(child)))
+    r = lx_.it(child).element;
+  // 4.
+  if (d.descend_after) {
+    if (auto s = get_child_by_point(child, d.point, phase, z, filter)) {
+      bool accepted = !filter;
+      if (filter && *s < lx_.st.element_items.size())
+        for (RenderItemId b : lx_.live_items(lx_.st.element_items[*s]))
+          if (filter(b)) accepted = true;
+      if (accepted) r = s;
+    }
+  }
+  return r;
+}
+
+Hit::Decision Hit::classify(RenderItemId child, HitPoint q, PaintPhase phase, int32_t z) {
+  Decision d;
+  const RenderItem& r = lx_.it(child);
+  const ElementId e = r.element;
+  const StyleDisplay display = lx_.display(e);
+  // 1.
+  if (r.skip || display == StyleDisplay::None || display == StyleDisplay::InlineText ||
+      lx_.text_css(e).visibility != Visibility::Visible) {
+    d.skip = true;
+    return d;
+  }
+  // 2.
+  const CssProperties& css = lx_.css(e);
+  if (!css.transforms->empty() && !untransform_point(child, q)) {
+    d.skip = true;
+    return d;
+  }
+  d.point = q;
+  // 3.
+  const bool f = css.float_side != ElementFloat::None;
+  const bool positioned = css.position != ElementPosition::Static;
+  const bool inline_level = is_inline_level(display);
+  auto as_root = [&] {
+    if (f || positioned || display == StyleDisplay::InlineBlock ||
+        display == StyleDisplay::InlineFlex)
+      return;
+    d.descend_after = display != StyleDisplay::InlineGrid;
+  };
+  switch (phase) {
+    case PaintPhase::Root: as_root(); break;
+    case PaintPhase::Blocks:
+      if (inline_level) as_root();
+      else if (display == StyleDisplay::InlineGrid || f || positioned) break;
+      else {
+        d.descent = 2;
+        d.self_test = true;
+      }
+      break;
+    case PaintPhase::Floats:
+      if (f && !positioned) {
+        d.descent = 1;
+        d.self_test = true;
+      } else if (!f && !(positioned || display == StyleDisplay::InlineBlock ||
+                         display == StyleDisplay::InlineFlex)) {
+        d.descend_after = display != StyleDisplay::InlineGrid;
+      }
+      break;
+    case PaintPhase::Inlines:
+      if (inline_level || display == StyleDisplay::InlineGrid) {
+        if (f || positioned) break;
+        if (display == StyleDisplay::Inline) {
+          d.self_test = true;
+          d.descend_after = true;
+        } else {
+          d.descent = 1;
+          d.self_test = true;
+        }
+      } else {
+        as_root();
+      }
+      break;
+    case PaintPhase::Positioned:
+      if (!positioned) {
+        d.descend_after = true;
+      } else if (css.get_z_index() == z) {
+        d.descent = 1;
+        d.self_test = true;
+        if (css.position == ElementPosition::Fixed) d.point = {q.client_x, q.client_y, q.client_x, q.client_y};
+      }
+      break;
+  }
+  return d;
+}
+
+bool Hit::is_point_inside(RenderItemId item, float x, float y) {
+  const RenderItem& r = lx_.it(item);
+  if (r.kind == RenderItemKind::Inline || r.kind == RenderItemKind::InlineText) {
+    for (const Position& b : r.boxes)
+      if (in_rect(x, y, b)) return true;
+    return false;
+  }
+  if (r.kind == RenderItemKind::TableRowBox) {
+    if (auto boxes = lx_.item_boxes(item))
+      for (const Position& b : *boxes)
+        if (in_rect(x, y, b)) return true;
+    return false;
+  }
+  const auto [dx, dy] = lx_.sticky_offset(item);
+  x -= dx;
+  y -= dy;
+  const Position bb = lx_.border_box(item);
+  const CssProperties& css = lx_.css(r.element);
+  if (has_clip_path(css) &&
+      !lx_.cx.container.path_contains(ShapePath{css.clip_path->resolve(bb)}, x, y))
+    return false;
+  return in_rect(x, y, bb);
+}
+
+bool Hit::clip_path_contains(RenderItemId item, float x, float y) {
+  const CssProperties& css = lx_.css(lx_.it(item).element);
+  return lx_.cx.container.path_contains(ShapePath{css.clip_path->resolve(lx_.border_box(item))},
+                                        x, y);
+}
+
+bool Hit::untransform_point(RenderItemId child, HitPoint& q) {
+  const Matrix2D m = paint::group_transform(lx_.css(lx_.it(child).element),
+                                                   lx_.border_box(child));
+  const double det = static_cast<double>(m.a) * m.d - static_cast<double>(m.b) * m.c;
+  // A singular or non-finite transform makes the box unhittable, as a scale of 0 does.
+  if (!(std::fabs(det) >= 1e-12) || !std::isfinite(det) || !std::isfinite(m.e) ||
+      !std::isfinite(m.f))
+    return false;
+  auto map = [&](float& x, float& y) {
+    const double X = static_cast<double>(x) - m.e, Y = static_cast<double>(y) - m.f;
+    x = static_cast<float>((m.d * X - m.c * Y) / det);
+    y = static_cast<float>((m.a * Y - m.b * X) / det);
+  };
+  map(q.x, q.y);
+  if (lx_.css(lx_.it(child).element).position == ElementPosition::Fixed) map(q.client_x, q.client_y);
+  return std::isfinite(q.x) && std::isfinite(q.y);
+}
+
+Position Hit::element_placement(ElementId e) {
+  Position out{};
+  LayoutState& st = lx_.st;
+  if (e >= st.element_items.size()) return out;
+  bool first = true;
+  for (RenderItemId b : lx_.live_items(st.element_items[e])) {
+    const Position p = lx_.get_placement(b);
+    if (first) {
+      out = p;
+      first = false;
+    } else {
+      out.x = len_max(out.x, p.x);
+      out.y = len_max(out.y, p.y);
+    }
+  }
+  return out;
+}
+
+// --- Pointer handlers ---
+
+void Hit::raise_generation() {
+  uint32_t& g = lx_.st.layout_generation;
+  g = g == UINT32_MAX ? 1 : g + 1;
+}
+
+void Hit::hold(std::optional<ElementId>& field, std::optional<ElementId> e) {
+  if (e && *e < lx_.doc.size()) {
+    ElementData& d = lx_.doc.el(*e);
+    if (d.parts && d.parts->anonymous) {
+      ZW_ASSERT(d.parts->anon_refs != UINT32_MAX, "an anonymous use count within u32");
+      ++d.parts->anon_refs;
+    }
+  }
+  const std::optional<ElementId> old = field;
+  field = e;
+  if (old && *old < lx_.doc.size() && lx_.doc.el(*old).parts &&
+      lx_.doc.el(*old).parts->anonymous)
+    lx_.release_anonymous(*old);
+}
+
+void Hit::set_hover_element(std::optional<ElementId> e) { hold(lx_.st.hover_element, e); }
+void Hit::set_active_element(std::optional<ElementId> e) { hold(lx_.st.active_element, e); }
+
+bool Hit::mark_chain(ElementId e, bool active) {
+  return active ? lx_.doc.on_lbutton_down(e) : lx_.doc.on_mouse_over(e);
+}
+
+void Hit::update_cursor() {
+  const std::optional<ElementId> h = lx_.st.hover_element;
+  if (!h) {
+    lx_.cx.container.set_cursor("");
+    return;
+  }
+  lx_.cx.container.set_cursor(cut_at_nul(lx_.text_css(*h).cursor));
+}
+
+bool Hit::leave(ElementId e) {
+  const bool removed = lx_.doc.on_mouse_leave(e);
+  if (removed) lx_.cx.container.on_mouse_event(1, e);
+  return removed;
+}
+
+bool Hit::pointer_down_or_over(RedrawSink& redraw, HitPoint p, bool down) {
+  raise_generation();
+  LayoutState& st = lx_.st;
+  // 1.
+  if (!lx_.doc.root || !st.root_render_item || !st.tree.alive(*st.root_render_item)) return false;
+  // 2.
+  const std::optional<ElementId> h = element_at(*st.root_render_item, p, nullptr);
+  if (down) set_active_element(h);
+  bool changed = false;
+  if (h && h == st.hover_element) {
+    // 3.
+    changed = mark_chain(*h, false);
+  } else {
+    // 4.
+    if (st.hover_element) changed = leave(*st.hover_element);
+    set_hover_element(h);
+    if (h) changed = mark_chain(*h, false) || changed;
+  }
+  if (down && st.hover_element) changed = mark_chain(*st.hover_element, true) || changed;
+  // 5.
+  update_cursor();
+  // 6.
+  if (!changed) return false;
+  if (st.hover_element) lx_.cx.container.on_mouse_event(0, *st.hover_element);
+  return lx_.doc.find_styles_changes_with(lx_.cx, *lx_.doc.root, redraw);
+}
+
+bool Hit::on_mouse_over(RedrawSink& redraw, float x, float y, float client_x, float client_y) {
+  return pointer_down_or_over(redraw, {x, y, client_x, client_y}, false);
+}
+
+bool Hit::on_lbutton_down(RedrawSink& redraw, float x, float y, float client_x, float client_y) {
+  return pointer_down_or_over(redraw, {x, y, client_x, client_y}, true);
+}
+
+bool Hit::on_lbutton_up(RedrawSink& redraw) {
+  raise_generation();
+  LayoutState& st = lx_.st;
+  if (!lx_.doc.root || !st.root_render_item || !st.hover_element) return false;
+  const bool click = st.active_element && st.active_element == st.hover_element;
+  const bool changed = lx_.doc.on_lbutton_up(lx_.cx.env(), *st.hover_element, click);
+  return changed && lx_.doc.find_styles_changes_with(lx_.cx, *lx_.doc.root, redraw);
+}
+
+bool Hit::on_mouse_leave(RedrawSink& redraw) {
+  raise_generation();
+  LayoutState& st = lx_.st;
+  if (!lx_.doc.root || !st.root_render_item) return false;
+  if (!st.hover_element) return false;
+  const ElementId l = *st.hover_element;
+  // The field keeps its use of an anonymous element until the leave is done.
+  const bool removed = lx_.doc.on_mouse_leave(l);
+  bool result = false;
+  if (removed) {
+    lx_.cx.container.on_mouse_event(1, l);
+    result = lx_.doc.find_styles_changes_with(lx_.cx, *lx_.doc.root, redraw);
+  }
+  set_hover_element(std::nullopt);
+  return result;
+}
+
+bool Hit::on_button_cancel(RedrawSink& redraw) {
+  set_active_element(std::nullopt);
+  raise_generation();
+  return on_mouse_leave(redraw);
+}
+
+// --- Scrolling ---
+
+float Hit::h_scroll(RenderItemId item, float dx) {
+  ScrollView* s = lx_.it(item).scroll_view.get();
+  if (!s || len_zero(s->content_width)) return 0;
+  const float old = s->scroll_left;
+  s->scroll_left = clamp_offset(old + dx, max_offset(s->content_width, s->view.width));
+  return s->scroll_left - old;
+}
+
+float Hit::v_scroll(RenderItemId item, float dy) {
+  ScrollView* s = lx_.it(item).scroll_view.get();
+  if (!s || len_zero(s->content_height)) return 0;
+  const float old = s->scroll_top;
+  s->scroll_top = clamp_offset(old + dy, max_offset(s->content_height, s->view.height));
+  return s->scroll_top - old;
+}
+
+float Hit::element_h_scroll(ElementId e, float dx) {
+  LayoutState& st = lx_.st;
+  if (e >= st.element_items.size() || st.element_items[e].empty()) return 0;
+  const RenderItemId b = st.element_items[e].front();
+  if (!st.tree.alive(b) || !lx_.it(b).scroll_view) return 0;
+  return h_scroll(b, dx);
+}
+
+float Hit::element_v_scroll(ElementId e, float dy) {
+  LayoutState& st = lx_.st;
+  if (e >= st.element_items.size() || st.element_items[e].empty()) return 0;
+  const RenderItemId b = st.element_items[e].front();
+  if (!st.tree.alive(b) || !lx_.it(b).scroll_view) return 0;
+  return v_scroll(b, dy);
+}
+
+void Hit::scroll_to(RenderItemId item, float left, float top) {
+  ScrollView* s = lx_.it(item).scroll_view.get();
+  if (!s) return;
+  s->scroll_left = clamp_offset(left, max_offset(s->content_width, s->view.width));
+  s->scroll_top = clamp_offset(top, max_offset(s->content_height, s->view.height));
+}
+
+bool Hit::is_h_scrollable(RenderItemId item, float dx, float) {
+  const ScrollView* s = lx_.it(item).scroll_view.get();
+  if (!s || len_zero(s->content_width)) return false;
+  const float n = clamp_offset(s->scroll_left + dx, max_offset(s->content_width, s->view.width));
+  return !len_eq(n, s->scroll_left);
+}
+
+bool Hit::is_v_scrollable(RenderItemId item, float, float dy) {
+  const ScrollView* s = lx_.it(item).scroll_view.get();
+  if (!s || len_zero(s->content_height)) return false;
+  const float n = clamp_offset(s->scroll_top + dy, max_offset(s->content_height, s->view.height));
+  return !len_eq(n, s->scroll_top);
+}
+
+std::vector<ScrollResult> Hit::on_scroll(float dx, float dy, float x, float y, float client_x,
+                                         float client_y) {
+  // 1.
+  raise_generation();
+  std::vector<ScrollResult> out;
+  LayoutState& st = lx_.st;
+  if (!st.root_render_item || !st.tree.alive(*st.root_render_item)) return out;
+  const bool vertical = std::fabs(dy) >= kTolerance, horizontal = std::fabs(dx) >= kTolerance;
+  if (!vertical && !horizontal) return out;
+  const HitPoint p{x, y, client_x, client_y};
+  // 2-3.
+  std::optional<ElementId> v, h;
+  if (vertical)
+    v = element_at(*st.root_render_item, p,
+                   [&](RenderItemId b) { return is_v_scrollable(b, dx, dy); });
+  if (horizontal)
+    h = element_at(*st.root_render_item, p,
+                   [&](RenderItemId b) { return is_h_scrollable(b, dx, dy); });
+  // 4.
+  if (v && h && *v == *h) {
+    const float sh = element_h_scroll(*v, dx);
+    const float sv = element_v_scroll(*v, dy);
+    out.push_back({element_placement(*v), sh, sv});
+  } else if (v) {
+    const float sv = element_v_scroll(*v, dy);
+    out.push_back({element_placement(*v), 0, sv});
+    if (h) {
+      const float sh = element_h_scroll(*h, dx);
+      out.push_back({element_placement(*h), sh, 0});
+    }
+  } else if (h) {
+    const float sh = element_h_scroll(*h, dx);
+    out.push_back({element_placement(*h), sh, 0});
+  }
+  return out;
+}
+
+}  // namespace vellum::layout
