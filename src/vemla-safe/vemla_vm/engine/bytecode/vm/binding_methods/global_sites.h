@@ -33,7 +33,7 @@ struct WriteMemo {
 
 // Whether a global-object site still holds: the memo id, a valid memo, the realm (only when the
 // agent has more than one) and the global object's shape.
-inline bool object_site_holds(const Agent& agent, resolution::BindingSite s) {
+[[gnu::always_inline]] inline bool object_site_holds(const Agent& agent, resolution::BindingSite s) {
   const Heap& heap = agent.heap();
   const GlobalBindingCacheState& st = heap.global_binding_cache();
   if (s.epoch() != st.epoch || st.key.storage_class == GlobalBindingCacheState::kInvalidClass) return false;
@@ -44,7 +44,7 @@ inline bool object_site_holds(const Agent& agent, resolution::BindingSite s) {
 
 // The global object's value slot that a global-object site names, or null when the site no
 // longer holds or the slot lies outside the object's values.
-inline Value* object_site_slot(Agent& agent, resolution::BindingSite s) {
+[[gnu::always_inline]] inline Value* object_site_slot(Agent& agent, resolution::BindingSite s) {
   if (!s.is(resolution::SiteTag::GlobalObject) || !object_site_holds(agent, s)) return nullptr;
   Heap& heap = agent.heap();
   const GlobalBindingCacheKey& key = heap.global_binding_cache().key;
@@ -57,14 +57,14 @@ inline Value* object_site_slot(Agent& agent, resolution::BindingSite s) {
 }
 
 // The value through a global-object site, or the empty word (a miss; an accessor's slot is empty).
-inline Value object_site_read(Agent& agent, resolution::BindingSite s) {
+[[gnu::always_inline]] inline Value object_site_read(Agent& agent, resolution::BindingSite s) {
   const Value* slot = object_site_slot(agent, s);
   return slot ? *slot : Value();
 }
 
 // Whether the descriptor of the global object's slot `offset` lets a plain write through (none,
 // or writable data); the memo answers while nothing in the object model changed.
-inline bool offset_writable(Heap& heap, WriteMemo& memo, resolution::BindingSite s) {
+[[gnu::always_inline]] inline bool offset_writable(Heap& heap, WriteMemo& memo, resolution::BindingSite s) {
   const uint32_t offset = s.offset();
   WriteMemo::Entry& e = memo.entries[offset & (WriteMemo::kEntries - 1)];
   if (e.offset == offset && e.heap_epoch == heap.epoch() && e.site_epoch == s.epoch()) return true;
@@ -78,7 +78,7 @@ inline bool offset_writable(Heap& heap, WriteMemo& memo, resolution::BindingSite
 
 // Writes through a global-object site: true when written (the site holds, the slot holds a value
 // and its descriptor allows the write).
-inline bool object_site_write(Agent& agent, WriteMemo& memo, resolution::BindingSite s, Value value) {
+[[gnu::always_inline]] inline bool object_site_write(Agent& agent, WriteMemo& memo, resolution::BindingSite s, Value value) {
   Value* slot = object_site_slot(agent, s);
   if (slot == nullptr || !slot->is_some() || !offset_writable(agent.heap(), memo, s)) return false;
   *slot = value;

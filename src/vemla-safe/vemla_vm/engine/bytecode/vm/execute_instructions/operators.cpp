@@ -142,42 +142,7 @@ Number number_operator(Heap& heap, BinaryOperatorCode code, Number x, Number y) 
 
 }  // namespace
 
-std::optional<Value> integer_binary_operator(BinaryOperatorCode code, int64_t a, int64_t b, bool fused) {
-  const uint32_t ua = static_cast<uint32_t>(static_cast<uint64_t>(a));
-  const uint32_t ub = static_cast<uint32_t>(static_cast<uint64_t>(b));
-  int64_t r = 0;
-  switch (code) {
-    case BinaryOperatorCode::Addition: r = a + b; break;  // |a|, |b| < 2^53: no overflow
-    case BinaryOperatorCode::Subtraction: r = a - b; break;
-    case BinaryOperatorCode::Multiplication:
-      if (__builtin_mul_overflow(a, b, &r)) return std::nullopt;
-      if (r == 0 && (a < 0 || b < 0)) return std::nullopt;  // -0
-      break;
-    case BinaryOperatorCode::Division:
-      if (!fused || b == 0) return std::nullopt;
-      r = a / b;
-      if (r * b != a || (a == 0 && b < 0)) return std::nullopt;
-      break;
-    case BinaryOperatorCode::Remainder:
-      if (a < 0 || b <= 0) return std::nullopt;
-      r = a % b;
-      break;
-    case BinaryOperatorCode::Exponential: return std::nullopt;
-    case BinaryOperatorCode::ShiftLeft: return Value::integer(static_cast<int32_t>(ua << (ub & 31)));
-    case BinaryOperatorCode::ShiftRight: return Value::integer(static_cast<int32_t>(ua) >> (ub & 31));
-    case BinaryOperatorCode::ShiftRightZeroFill: return Value::integer(ua >> (ub & 31));
-    case BinaryOperatorCode::BitwiseOR: return Value::integer(static_cast<int32_t>(ua | ub));
-    case BinaryOperatorCode::BitwiseXOR: return Value::integer(static_cast<int32_t>(ua ^ ub));
-    case BinaryOperatorCode::BitwiseAnd: return Value::integer(static_cast<int32_t>(ua & ub));
-  }
-  if (!safe(r)) return std::nullopt;
-  return Value::integer(r);
-}
-
-std::optional<Value> try_binary_operator_fast(BinaryOperatorCode code, Value left, Value right) {
-  if (left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer) {
-    if (auto v = integer_binary_operator(code, left.integer_value(), right.integer_value(), false)) return v;
-  }
+std::optional<Value> try_binary_operator_fast_inline_values(BinaryOperatorCode code, Value left, Value right) {
   if (is_inline_number(left) && is_inline_number(right)) {
     const double x = inline_number(left), y = inline_number(right);
     double r;
@@ -256,7 +221,7 @@ JsResult<Value> apply_binary_operator(Agent& agent, GcScope& gc, BinaryOperatorC
   return apply_numeric_operator(agent, code, lnum.get(heap), *rn);
 }
 
-std::optional<bool> try_relational_comparison_fast(Agent& agent, Relation relation, Value left, Value right) {
+std::optional<bool> try_relational_comparison_fast_values(Agent& agent, Relation relation, Value left, Value right) {
   // Swapped forms: a > b is b < a, a <= b is !(b < a) unless undefined.
   if (is_inline_number(left) && is_inline_number(right)) {
     const double x = inline_number(left), y = inline_number(right);

@@ -17,22 +17,88 @@ namespace vemla::bytecode::operators {
 // The four relations of the relational instructions and the compare-and-jump forms.
 enum class Relation : uint8_t { LessThan, LessThanEquals, GreaterThan, GreaterThanEquals };
 
+// Header-inline so that the loop's integer and inline-number tiers are a few instructions with
+// no call: they run on every arithmetic instruction and every compare-and-jump.
+#define VEMLA_VM_ALWAYS_INLINE inline __attribute__((always_inline))
+
+// An Integer word for n, which the caller has checked lies within +-(2^53 - 1).
+VEMLA_VM_ALWAYS_INLINE Value checked_integer(int64_t n) {
+  return Value::from_raw((static_cast<uint64_t>(n) << 8) | Value::pos_zero().raw());
+}
+VEMLA_VM_ALWAYS_INLINE bool is_safe_integer(int64_t n) { return n >= -kMaxSafeInteger && n <= kMaxSafeInteger; }
+
 // The Integer rule of the fused forms: both operands Integers and an Integer answer, else none.
-std::optional<Value> integer_binary_operator(BinaryOperatorCode code, int64_t a, int64_t b, bool fused);
+// Division is exact-only and only in the fused forms (`fused`); shifts and bitwise operators work
+// on uint32_t, so no shift count or sign is undefined behaviour.
+VEMLA_VM_ALWAYS_INLINE std::optional<Value> integer_binary_operator(BinaryOperatorCode code, int64_t a, int64_t b,
+                                                                    bool fused) {
+  const uint32_t ua = static_cast<uint32_t>(static_cast<uint64_t>(a));
+  const uint32_t ub = static_cast<uint32_t>(static_cast<uint64_t>(b));
+  int64_t r = 0;
+  switch (code) {
+    case BinaryOperatorCode::Addition: r = a + b; break;  // |a|, |b| < 2^53: no overflow
+    case BinaryOperatorCode::Subtraction: r = a - b; break;
+    case BinaryOperatorCode::Multiplication:
+      if (__builtin_mul_overflow(a, b, &r)) return std::nullopt;
+      if (r == 0 && (a < 0 || b < 0)) return std::nullopt;  // -0
+      break;
+    case BinaryOperatorCode::Division:
+      if (!fused || b == 0) return std::nullopt;
+      r = a / b;
+      if (r * b != a || (a == 0 && b < 0)) return std::nullopt;
+      break;
+    case BinaryOperatorCode::Remainder:
+      if (a < 0 || b <= 0) return std::nullopt;
+      r = a % b;
+      break;
+    case BinaryOperatorCode::Exponential: return std::nullopt;
+    case BinaryOperatorCode::ShiftLeft: return checked_integer(static_cast<int32_t>(ua << (ub & 31)));
+    case BinaryOperatorCode::ShiftRight: return checked_integer(static_cast<int32_t>(ua) >> (ub & 31));
+    case BinaryOperatorCode::ShiftRightZeroFill: return checked_integer(ua >> (ub & 31));
+    case BinaryOperatorCode::BitwiseOR: return checked_integer(static_cast<int32_t>(ua | ub));
+    case BinaryOperatorCode::BitwiseXOR: return checked_integer(static_cast<int32_t>(ua ^ ub));
+    case BinaryOperatorCode::BitwiseAnd: return checked_integer(static_cast<int32_t>(ua & ub));
+  }
+  if (!is_safe_integer(r)) return std::nullopt;
+  return checked_integer(r);
+}
+
+// The slow half of try_binary_operator_fast (doubles held inline and short strings).
+std::optional<Value> try_binary_operator_fast_inline_values(BinaryOperatorCode code, Value left, Value right);
 
 // try_binary_operator_fast: Numbers held inline (Integer or SmallF64) whose answer is again an
 // inline number, and strings for `+` short enough to stay inline; none otherwise (nothing
 // changed, nothing allocated).
-std::optional<Value> try_binary_operator_fast(BinaryOperatorCode code, Value left, Value right);
+VEMLA_VM_ALWAYS_INLINE std::optional<Value> try_binary_operator_fast(BinaryOperatorCode code, Value left, Value right) {
+  if (left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer) {
+    if (auto v = integer_binary_operator(code, left.integer_value(), right.integer_value(), false)) return v;
+  }
+  return try_binary_operator_fast_inline_values(code, left, right);
+}
 
 // The general path of a plain binary operator instruction: ApplyStringOrNumericBinaryOperator.
 JsResult<Value> apply_binary_operator(Agent& agent, GcScope& gc, BinaryOperatorCode code, Value left, Value right);
 // The operator on two numeric primitives of the same type (after ToNumeric).
 JsResult<Value> apply_numeric_operator(Agent& agent, BinaryOperatorCode code, Value left, Value right);
 
+// The slow half of try_relational_comparison_fast (doubles held inline and strings).
+std::optional<bool> try_relational_comparison_fast_values(Agent& agent, Relation relation, Value left, Value right);
+
 // try_relational_comparison_fast: numbers and strings decided without conversion; none when
-// undecided.
-std::optional<bool> try_relational_comparison_fast(Agent& agent, Relation relation, Value left, Value right);
+// undecided. Two Integers compare inline.
+VEMLA_VM_ALWAYS_INLINE std::optional<bool> try_relational_comparison_fast(Agent& agent, Relation relation, Value left,
+                                                                         Value right) {
+  if (left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer) {
+    const int64_t x = left.integer_value(), y = right.integer_value();
+    switch (relation) {
+      case Relation::LessThan: return x < y;
+      case Relation::LessThanEquals: return x <= y;
+      case Relation::GreaterThan: return x > y;
+      case Relation::GreaterThanEquals: return x >= y;
+    }
+  }
+  return try_relational_comparison_fast_values(agent, relation, left, right);
+}
 // The general relational comparison (left evaluated first in source order).
 JsResult<bool> relational_comparison(Agent& agent, GcScope& gc, Relation relation, Value left, Value right);
 // IsLooselyEqual.

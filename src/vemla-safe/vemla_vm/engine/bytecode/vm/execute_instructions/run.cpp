@@ -334,11 +334,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
 #define VM_FAST_BOUND() (print ? int64_t{0} : std::min<int64_t>(lim - 8, static_cast<int64_t>(code_length)))
   int64_t bound = VM_FAST_BOUND();
 
-  auto constant = [&](uint32_t k) -> Value {
+  auto constant = [&](uint32_t k) __attribute__((always_inline)) -> Value {
     if (__builtin_expect(k >= constant_count, 0)) malformed("a constant index beyond the executable's constants");
     return constants[k];
   };
-  auto site_at = [&](uint32_t s) -> BindingSite& {
+  auto site_at = [&](uint32_t s) __attribute__((always_inline)) -> BindingSite& {
     if (__builtin_expect(s >= site_count, 0)) malformed("a site index beyond the executable's sites");
     return sites[s];
   };
@@ -346,21 +346,21 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     if (c >= cache_count) return PropertyLookupCache();
     return PropertyLookupCache::from_id(caches[c]);
   };
-  auto slot = [&](uint32_t s) -> Value& {
+  auto slot = [&](uint32_t s) __attribute__((always_inline)) -> Value& {
     if (__builtin_expect(s >= stack.size(), 0)) malformed("a local slot beyond the value stack");
     return stack[s];
   };
-  auto pop = [&]() -> Value {
+  auto pop = [&]() __attribute__((always_inline)) -> Value {
     if (__builtin_expect(stack.empty(), 0)) malformed("a pop from an empty value stack");
     Value v = stack.back();
     stack.pop_back();
     return v;
   };
-  auto push = [&](Value v) {
+  auto push = [&](Value v) __attribute__((always_inline)) {
     if (__builtin_expect(stack.size() < stack.capacity(), 1)) stack.push_back(v);
     else heap.grow([&] { stack.push_back(v); });
   };
-  auto take_result = [&]() -> Value {
+  auto take_result = [&]() __attribute__((always_inline)) -> Value {
     if (__builtin_expect(!result.is_some(), 0)) malformed("an empty result register where a value is taken");
     Value v = result;
     result = Value();
@@ -385,13 +385,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   };
   // The cached read and write of a binding site: depth and global-object sites inline, the
   // others through the reference operations.
-  auto site_value = [&](const BindingSite& site) -> Value {
+  auto site_value = [&](const BindingSite& site) __attribute__((always_inline)) -> Value {
     const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
     if (word.is_depth()) return resolution::cached_binding_value(agent, word, site.name);
     if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_read(agent, word);
     return references::site_read(agent, site);
   };
-  auto site_store = [&](const BindingSite& site, Value v) -> bool {
+  auto site_store = [&](const BindingSite& site, Value v) __attribute__((always_inline)) -> bool {
     const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
     if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_write(agent, roots.global_writes, word, v);
     return references::site_write(agent, site, v);
@@ -459,8 +459,38 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     table;
   });
 #endif
+  // The instruction being run: its bytes, opcode, end and first two operand words.
+  const uint8_t* p = nullptr;
+  Instruction op{};
+  uint32_t next = 0;
+  uint16_t a = 0;
+  uint16_t b = 0;
+  // The next instruction's dispatch. With labels-as-values every handler ends in a fetch and an
+  // indirect jump of its own, so the branch predictor sees one jump site per handler (the
+  // pairs of instructions that follow each other), not one site for the whole loop; the slow
+  // fetch (budget, end of code, tracing) goes back to the loop's head. An opcode byte that is
+  // no instruction reaches the out-of-line table, which refuses it. A handler whose scope still
+  // holds an object with a destructor (a JsResult) ends with `continue` instead: an indirect jump
+  // may not leave such a scope.
+#if VEMLA_VM_COMPUTED_GOTO
+#define VM_NEXT()                                                                   \
+  do {                                                                              \
+    if (__builtin_expect(static_cast<int64_t>(pc) >= bound, 0)) goto vm_fetch;      \
+    p = code + pc;                                                                  \
+    op = static_cast<Instruction>(p[0]);                                            \
+    next = pc + kInstructionLengths[p[0]];                                          \
+    a = read_u16(p + 1);                                                            \
+    b = read_u16(p + 3);                                                            \
+    goto* dispatch[p[0]];                                                           \
+  } while (0)
+#else
+#define VM_NEXT() continue
+#endif
   for (;;) {
     // --- Fetch ------------------------------------------------------------------------------
+#if VEMLA_VM_COMPUTED_GOTO
+  vm_fetch:
+#endif
     if (__builtin_expect(static_cast<int64_t>(pc) >= bound, 0)) {
       if (pc >= code_length) {
         // Ran off the end: undefined (the termination when stopping).
@@ -479,12 +509,12 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       bound = VM_FAST_BOUND();
       if (print) std::fprintf(trace, "Executing: %s\n", std::string(name(static_cast<Instruction>(code[pc]))).c_str());
     }
-    const uint8_t* p = code + pc;
-    const Instruction op = static_cast<Instruction>(p[0]);
+    p = code + pc;
+    op = static_cast<Instruction>(p[0]);
     if (__builtin_expect(!is_defined_opcode(p[0]), 0)) malformed("an undefined opcode in an instruction stream");
-    const uint32_t next = pc + kInstructionLengths[p[0]];
-    const uint16_t a = read_u16(p + 1);
-    const uint16_t b = read_u16(p + 3);
+    next = pc + kInstructionLengths[p[0]];
+    a = read_u16(p + 1);
+    b = read_u16(p + 3);
     // A jump's target: the instruction's last four operand bytes, read only by the jumps.
 #define jump_target() read_u32(p + (kInstructionLengths[p[0]] - 4))
 
@@ -493,66 +523,66 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
 #endif
     switch (op) {
       // --- Data movement ----------------------------------------------------------------------
-      VM_CASE(Load) push(take_result()); pc = next; continue;
+      VM_CASE(Load) push(take_result()); pc = next; VM_NEXT();
       VM_CASE(LoadCopy)
         if (!result.is_some()) malformed("LoadCopy with an empty result");
         push(result);
         pc = next;
-        continue;
-      VM_CASE(Store) result = pop(); pc = next; continue;
+        VM_NEXT();
+      VM_CASE(Store) result = pop(); pc = next; VM_NEXT();
       VM_CASE(StoreCopy)
         if (stack.empty()) malformed("StoreCopy on an empty stack");
         result = stack.back();
         pc = next;
-        continue;
-      VM_CASE(StoreConstant) result = constant(a); pc = next; continue;
+        VM_NEXT();
+      VM_CASE(StoreConstant) result = constant(a); pc = next; VM_NEXT();
       VM_CASE(StoreConstantWide) {
         const auto& w = store->get(executable).wide_constants;
         uint32_t k = read_u32(p + 1);
         if (k >= w.size()) malformed("a wide constant index beyond the table");
         result = w[k];
         pc = next;
-        continue;
+        VM_NEXT();
       }
-      VM_CASE(LoadConstant) push(constant(a)); pc = next; continue;
+      VM_CASE(LoadConstant) push(constant(a)); pc = next; VM_NEXT();
       VM_CASE(LoadConstantWide) {
         const auto& w = store->get(executable).wide_constants;
         uint32_t k = read_u32(p + 1);
         if (k >= w.size()) malformed("a wide constant index beyond the table");
         push(w[k]);
         pc = next;
-        continue;
+        VM_NEXT();
       }
-      VM_CASE(PopStack) pop(); pc = next; continue;
+      VM_CASE(PopStack) pop(); pc = next; VM_NEXT();
       VM_CASE(LoadReplace)
         if (result.is_some()) {
           if (stack.empty()) malformed("LoadReplace on an empty stack");
           stack.back() = take_result();
         }
         pc = next;
-        continue;
+        VM_NEXT();
       VM_CASE(LoadStoreSwap) {
         if (stack.empty() || !result.is_some()) malformed("LoadStoreSwap without operands");
         std::swap(stack.back(), result);
         pc = next;
-        continue;
+        VM_NEXT();
       }
       VM_CASE(UpdateEmpty) {
         Value v = pop();
         if (!result.is_some()) result = v;
         pc = next;
-        continue;
+        VM_NEXT();
       }
       VM_CASE(Swap)
         if (stack.size() < 2) malformed("Swap with fewer than two values");
         std::swap(stack[stack.size() - 1], stack[stack.size() - 2]);
         pc = next;
-        continue;
-      VM_CASE(Empty) result = Value(); pc = next; continue;
+        VM_NEXT();
+      VM_CASE(Empty) result = Value(); pc = next; VM_NEXT();
       VM_CASE(TruncateStack)
         if (stack.size() > a) stack.resize(a);
         pc = next;
-        continue;
+        VM_NEXT();
       VM_CASE(Debug)
         if (print) {
           std::fprintf(trace,
@@ -565,13 +595,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                        static_cast<long long>(lim));
         }
         pc = next;
-        continue;
+        VM_NEXT();
 
       // --- Jumps ------------------------------------------------------------------------------
       VM_CASE(Jump)
         if (print) std::fprintf(trace, "Jumping to %u\n", jump_target());
         jump(next, jump_target());
-        continue;
+        VM_NEXT();
       VM_CASE(JumpIfNot)
         if (!to_boolean(heap, take_result())) {
           if (print) std::fprintf(trace, "Comparison failed, jumping to %u\n", jump_target());
@@ -579,7 +609,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         } else {
           pc = next;
         }
-        continue;
+        VM_NEXT();
       VM_CASE(JumpIfTrue)
         if (to_boolean(heap, take_result())) {
           if (print) std::fprintf(trace, "Comparison succeeded, jumping to %u\n", jump_target());
@@ -587,22 +617,22 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         } else {
           pc = next;
         }
-        continue;
+        VM_NEXT();
       VM_CASE(JumpIfTrueKeep)
         if (!result.is_some()) malformed("a keep-jump with an empty result");
         if (to_boolean(heap, result)) jump(next, jump_target());
         else result = Value(), pc = next;
-        continue;
+        VM_NEXT();
       VM_CASE(JumpIfNotKeep)
         if (!result.is_some()) malformed("a keep-jump with an empty result");
         if (!to_boolean(heap, result)) jump(next, jump_target());
         else result = Value(), pc = next;
-        continue;
+        VM_NEXT();
       VM_CASE(JumpIfNotNullishKeep)
         if (!result.is_some()) malformed("a keep-jump with an empty result");
         if (!result.is_undefined() && !result.is_null()) jump(next, jump_target());
         else result = Value(), pc = next;
-        continue;
+        VM_NEXT();
 
       // --- Exceptions and return ---------------------------------------------------------------
       VM_CASE(PushExceptionJumpTarget) {
@@ -615,13 +645,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         h.private_environment = s.private_environment;
         heap.grow([&] { exception_handler_stack.push_back(h); });
         pc = next;
-        continue;
+        VM_NEXT();
       }
       VM_CASE(PopExceptionJumpTarget)
         if (exception_handler_stack.size() <= handler_base) malformed("PopExceptionJumpTarget without a handler");
         exception_handler_stack.pop_back();
         pc = next;
-        continue;
+        VM_NEXT();
       VM_CASE(Throw)
         pc = next;
         error = JsError::thrown(take_result());
@@ -647,17 +677,17 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       }
 
       // --- Local slots ------------------------------------------------------------------------
-      VM_CASE(GetValueFromIndex) result = slot(a); pc = next; continue;
+      VM_CASE(GetValueFromIndex) result = slot(a); pc = next; VM_NEXT();
       VM_CASE(PutValueToIndex) {
         Value v = take_result();
         slot(a) = v;
         pc = next;
-        continue;
+        VM_NEXT();
       }
-      VM_CASE(LoadFromIndex) push(slot(a)); result = Value(); pc = next; continue;
-      VM_CASE(LoadFromIndexStoreConstant) push(slot(a)); result = constant(b); pc = next; continue;
-      VM_CASE(LoadFromIndexGetFromIndex) push(slot(a)); result = slot(b); pc = next; continue;
-      VM_CASE(LoadFromIndexLoadFromIndex) push(slot(a)); push(slot(b)); pc = next; continue;
+      VM_CASE(LoadFromIndex) push(slot(a)); result = Value(); pc = next; VM_NEXT();
+      VM_CASE(LoadFromIndexStoreConstant) push(slot(a)); result = constant(b); pc = next; VM_NEXT();
+      VM_CASE(LoadFromIndexGetFromIndex) push(slot(a)); result = slot(b); pc = next; VM_NEXT();
+      VM_CASE(LoadFromIndexLoadFromIndex) push(slot(a)); push(slot(b)); pc = next; VM_NEXT();
       VM_CASE(IncrementIndex)
       VM_CASE(DecrementIndex)
       VM_CASE(StepIndex) {
@@ -685,7 +715,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         slot(s) = fresh;
         if (step_form) result = (a & 0x8000) ? old : fresh;
         pc = next;
-        continue;
+        VM_NEXT();
       }
       VM_CASE(ApplyBinaryOperatorWithConstant)
       VM_CASE(ApplyBinaryOperatorToIndexWithConstant)
@@ -694,7 +724,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         const uint16_t word = op == Instruction::ApplyBinaryOperatorWithConstant ? b : a;
         const unsigned code_bits = word >> 12;
         if (code_bits >= kBinaryOperatorCount) malformed("an operator word naming no operator");
-        const auto code = static_cast<BinaryOperatorCode>(code_bits);
+        const auto operator_code = static_cast<BinaryOperatorCode>(code_bits);
         const bool push_flag = (word & kOperatorPushFlag) != 0;
         const uint32_t s = word & kOperatorIndexMask;
         Value left, right;
@@ -712,8 +742,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         std::optional<Value> fast;
         if (tier.inline_operators) {
           if (left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer)
-            fast = operators::integer_binary_operator(code, left.integer_value(), right.integer_value(), true);
-          if (!fast) fast = operators::try_binary_operator_fast(code, left, right);
+            fast = operators::integer_binary_operator(operator_code, left.integer_value(), right.integer_value(), true);
+          if (!fast) fast = operators::try_binary_operator_fast(operator_code, left, right);
         }
         Value value;
         if (fast) {
@@ -724,7 +754,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           ip = next;
           if (op != Instruction::ApplyBinaryOperatorAndMove) push(left);
           result = right;
-          JsResult<Value> r = operators::apply_binary_operator(agent, gc, code, stack.back(), result);
+          JsResult<Value> r = operators::apply_binary_operator(agent, gc, operator_code, stack.back(), result);
           stack.pop_back();
           result = Value();
           if (!r) { pc = next; error = r.error(); goto thrown; }
@@ -746,7 +776,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           result = value;
         }
         pc = next;
-        continue;
+        VM_NEXT();
       }
 
       // --- Binary, relational and equality operators -------------------------------------------
@@ -762,18 +792,18 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       VM_CASE(ApplyBitwiseORBinaryOperator)
       VM_CASE(ApplyBitwiseXORBinaryOperator)
       VM_CASE(ApplyBitwiseAndBinaryOperator) {
-        const BinaryOperatorCode code = *operator_code_of(op);
+        const BinaryOperatorCode operator_code = *operator_code_of(op);
         if (stack.empty() || !result.is_some()) malformed("a binary operator without its operands");
         if (tier.inline_operators) {
-          if (std::optional<Value> v = operators::try_binary_operator_fast(code, stack.back(), result)) {
+          if (std::optional<Value> v = operators::try_binary_operator_fast(operator_code, stack.back(), result)) {
             stack.pop_back();
             result = *v;
             pc = next;
-            continue;
+            VM_NEXT();
           }
         }
         ip = next;
-        JsResult<Value> r = operators::apply_binary_operator(agent, gc, code, stack.back(), result);
+        JsResult<Value> r = operators::apply_binary_operator(agent, gc, operator_code, stack.back(), result);
         stack.pop_back();
         result = Value();
         pc = next;
@@ -796,7 +826,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (fast) {
           stack.pop_back();
           result = Value::boolean(*fast);
-          continue;
+          VM_NEXT();
         }
         ip = next;
         JsResult<bool> r = operators::relational_comparison(agent, gc, rel, stack.back(), result);
@@ -810,12 +840,12 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         Value left = pop();
         result = Value::boolean(operators::strictly_equal(agent, left, take_result()));
         pc = next;
-        continue;
+        VM_NEXT();
       }
       VM_CASE(IsStrictlyEqualConstant)
         result = Value::boolean(operators::strictly_equal(agent, take_result(), constant(a)));
         pc = next;
-        continue;
+        VM_NEXT();
       VM_CASE(IsLooselyEqual) {
         if (stack.empty() || !result.is_some()) malformed("a comparison without its operands");
         ip = next;
@@ -831,15 +861,15 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         Value v = take_result();
         result = Value::boolean(v.is_null() || v.is_undefined());
         pc = next;
-        continue;
+        VM_NEXT();
       }
-      VM_CASE(IsNull) result = Value::boolean(take_result().is_null()); pc = next; continue;
-      VM_CASE(IsUndefined) result = Value::boolean(take_result().is_undefined()); pc = next; continue;
-      VM_CASE(IsObject) result = Value::boolean(take_result().is_object()); pc = next; continue;
+      VM_CASE(IsNull) result = Value::boolean(take_result().is_null()); pc = next; VM_NEXT();
+      VM_CASE(IsUndefined) result = Value::boolean(take_result().is_undefined()); pc = next; VM_NEXT();
+      VM_CASE(IsObject) result = Value::boolean(take_result().is_object()); pc = next; VM_NEXT();
       VM_CASE(IsConstructor)
         result = Value::boolean(operations_on_objects::is_constructor(heap, take_result()));
         pc = next;
-        continue;
+        VM_NEXT();
 
       // --- Compare-and-jump --------------------------------------------------------------------
       VM_CASE(JumpIfNotLessThan)
@@ -871,7 +901,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         }
         if (holds != negated) jump(next, jump_target());
         else pc = next;
-        continue;
+        VM_NEXT();
       }
       VM_CASE(JumpIfNotStrictlyEqual)
       VM_CASE(JumpIfStrictlyEqual) {
@@ -879,7 +909,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         bool eq = operators::strictly_equal(agent, left, take_result());
         if (eq == (op == Instruction::JumpIfStrictlyEqual)) jump(next, jump_target());
         else pc = next;
-        continue;
+        VM_NEXT();
       }
       VM_CASE(JumpIfNotLooselyEqual)
       VM_CASE(JumpIfLooselyEqual) {
@@ -976,7 +1006,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         result = Value();
         if (holds) jump(next, jump_target());
         else pc = next;
-        continue;
+        VM_NEXT();
       }
       VM_CASE(JumpIfResultComparesWithConstant) {
         bool holds;
@@ -998,28 +1028,28 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         } else if (a <= 9) {
           holds = operators::strictly_equal(agent, take_result(), constant(b)) == (a == 8);
         } else if (a <= 11) {
-          uint16_t code;
+          uint16_t typeof_code;
           if (reference) {
             Reference r = take_reference();
             if (r.kind == ReferenceKind::Unresolvable) {
-              code = 0;
+              typeof_code = 0;
             } else {
               ip = next;
               JsResult<Value> v = references::get_value(agent, gc, r);
               if (!v) { pc = next; error = v.error(); goto thrown; }
-              code = operators::typeof_code_of(heap, *v);
+              typeof_code = operators::typeof_code_of(heap, *v);
             }
             result = Value();
           } else {
-            code = operators::typeof_code_of(heap, take_result());
+            typeof_code = operators::typeof_code_of(heap, take_result());
           }
-          holds = (code == b) == (a == 10);
+          holds = (typeof_code == b) == (a == 10);
         } else {
           malformed("JumpIfResultComparesWithConstant with an unknown kind");
         }
         if (holds) jump(next, jump_target());
         else pc = next;
-        continue;
+        VM_NEXT();
       }
       VM_CASE(JumpIfIndexNot)
       VM_CASE(JumpIfIndexTrue) {
@@ -1027,18 +1057,18 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         result = Value();
         if (t == (op == Instruction::JumpIfIndexTrue)) jump(next, jump_target());
         else pc = next;
-        continue;
+        VM_NEXT();
       }
       VM_CASE(JumpToCase) {
         const auto& tables = store->get(executable).switch_tables;
-        if (!tables || b >= tables->size()) { pc = next; continue; }
+        if (!tables || b >= tables->size()) { pc = next; VM_NEXT(); }
         const SwitchTable& t = (*tables)[b];
         const Value v = slot(a);
         if (v.tag() == ValueTag::Integer && !t.dense.empty()) {
           const int64_t i = v.integer_value() - t.minimum;
           if (i >= 0 && i < static_cast<int64_t>(t.dense.size()) && t.dense[i] != 0) jump(next, t.dense[i]);
           else pc = next;
-          continue;
+          VM_NEXT();
         }
         bool found = false;
         for (const SwitchCase& c : t.cases) {
@@ -1050,11 +1080,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           }
         }
         if (!found) pc = next;
-        continue;
+        VM_NEXT();
       }
 
       // --- Unary operators and conversions -----------------------------------------------------
-      VM_CASE(LogicalNot) result = Value::boolean(!to_boolean(heap, take_result())); pc = next; continue;
+      VM_CASE(LogicalNot) result = Value::boolean(!to_boolean(heap, take_result())); pc = next; VM_NEXT();
       VM_CASE(ToNumeric)
       VM_CASE(ToNumber)
       VM_CASE(UnaryMinus)
@@ -1075,7 +1105,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             case Instruction::Decrement: if (n > -kMaxSafeInteger) fast = Value::integer(n - 1); break;
             default: break;
           }
-          if (fast) { result = *fast; pc = next; continue; }
+          if (fast) { result = *fast; pc = next; VM_NEXT(); }
         }
         ip = next;
         pc = next;
@@ -1119,7 +1149,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           v = take_result();
         }
         result = operators::typeof_string(agent, v);
-        continue;
+        VM_NEXT();
       }
       VM_CASE(ConcatStrings) {
         if (stack.size() < a) malformed("ConcatStrings with fewer values than its count");
@@ -1186,7 +1216,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         result = Value();
         if (r.kind == ReferenceKind::Unresolvable) {
           result = Value::boolean(true);
-          continue;
+          VM_NEXT();
         }
         if (r.kind == ReferenceKind::Super || r.kind == ReferenceKind::SuperExpression) {
           error = agent.throw_exception_with_static_message(ErrorKind::ReferenceError, "Invalid delete involving 'super'.");
@@ -1272,31 +1302,31 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                                               result) == cache_fast_paths::SetOutcome::Stored) {
             reference.reset();
             result = Value();
-            continue;
+            VM_NEXT();
           }
         }
         JsResult<void> ok = references::put_value(agent, gc, *reference, result);
         reference.reset();
         result = Value();
         if (!ok) { error = ok.error(); goto thrown; }
-        continue;
+        VM_NEXT();
       }
       VM_CASE(PushReference)
         heap.grow([&] { reference_stack.push_back(take_reference()); });
         pc = next;
-        continue;
+        VM_NEXT();
       VM_CASE(PopReference)
         if (reference_stack.empty()) malformed("PopReference on an empty reference stack");
         reference = reference_stack.back();
         reference_stack.pop_back();
         pc = next;
-        continue;
-      VM_CASE(DropReference) reference.reset(); pc = next; continue;
+        VM_NEXT();
+      VM_CASE(DropReference) reference.reset(); pc = next; VM_NEXT();
       VM_CASE(PushReferenceAndLoad)
         heap.grow([&] { reference_stack.push_back(take_reference()); });
         push(take_result());
         pc = next;
-        continue;
+        VM_NEXT();
       VM_CASE(CreateMutableBinding)
       VM_CASE(CreateImmutableBinding) {
         pc = next;
@@ -1325,7 +1355,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           default: malformed("a binding created without a lexical environment");
         }
         if (!ok) { error = ok.error(); goto thrown; }
-        continue;
+        VM_NEXT();
       }
       VM_CASE(InitializeReferencedBinding) {
         pc = next;
@@ -1337,7 +1367,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           result = Value();
           if (!ok) { error = ok.error(); goto thrown; }
         }
-        continue;
+        VM_NEXT();
       }
       VM_CASE(EvaluatePropertyAccessWithIdentifierKey) {
         Reference r;
@@ -1347,7 +1377,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         r.name = Value::from_raw(PropertyKey::from(heap, *String::try_from(constant(a))).raw());
         reference = r;
         pc = next;
-        continue;
+        VM_NEXT();
       }
       VM_CASE(EvaluatePropertyAccessWithExpressionKey) {
         Reference r;
@@ -1357,7 +1387,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         r.base = pop();
         reference = r;
         pc = next;
-        continue;
+        VM_NEXT();
       }
       VM_CASE(GetValueWithExpressionKey)
       VM_CASE(GetValueWithIndexKey) {
@@ -1393,7 +1423,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         stack.resize(stack.size() - 2);
         result = Value();
         if (!ok) { error = ok.error(); goto thrown; }
-        continue;
+        VM_NEXT();
       }
       VM_CASE(GetPropertyWithCache)
       VM_CASE(GetPropertyWithCacheKeepReference)
@@ -1462,7 +1492,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           } else {
             result = value;
           }
-          continue;
+          VM_NEXT();
         }
         const PropertyKey key = PropertyKey::from(heap, *String::try_from(constant(a)));
         // A miss on an ordinary object: its own [[Get]] (which runs no script) answers and fills
@@ -1508,7 +1538,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             break;
           default: result = value; break;
         }
-        continue;
+        VM_NEXT();
       }
       VM_CASE(PutPropertyWithCache)
       VM_CASE(PutIndexPropertyWithCache) {
@@ -1522,7 +1552,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                 cache_fast_paths::SetOutcome::Stored) {
           result = Value();
           if (!index_form) stack.pop_back();
-          continue;
+          VM_NEXT();
         }
         Reference r;
         r.kind = ReferenceKind::Property;
@@ -1533,7 +1563,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         result = Value();
         if (!index_form) stack.pop_back();
         if (!ok) { error = ok.error(); goto thrown; }
-        continue;
+        VM_NEXT();
       }
       VM_CASE(StepValueWithCache) {
         // The reference just read stays in its register; result holds the value read.
@@ -1591,22 +1621,22 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             if (op == Instruction::CheckGlobalAtSite &&
                 (object_site_holds || references::site_check_global(agent, site))) {
               reference.reset();
-              continue;
+              VM_NEXT();
             }
             if (object_site_holds) {
-              // A global-object site names a binding of the memo's global record.
-              Reference r;
+              // A global-object site names a binding of the memo's global record (built in place:
+              // a copy of the whole reference costs more than the rest of the instruction).
+              Reference& r = reference.emplace();
               r.kind = ReferenceKind::Variable;
               r.strict = strict();
               r.name = name;
               r.env = GlobalEnvironment::from_id(heap.global_binding_cache().key.global_environment);
-              reference = r;
-              continue;
+              VM_NEXT();
             }
             if (op != Instruction::CheckGlobalAtSite) {
               if (std::optional<Reference> r = references::site_reference(agent, site, name)) {
                 reference = *r;
-                continue;
+                VM_NEXT();
               }
             }
           }
@@ -1637,7 +1667,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         } else {
           result = v;
         }
-        continue;
+        VM_NEXT();
       }
       VM_CASE(PutBindingAtSite)
       VM_CASE(PutGlobalAtSite)
@@ -1659,7 +1689,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               site_store(site, result)) {
             result = Value();
             reference.reset();
-            continue;
+            VM_NEXT();
           }
           if (!reference) {
             Reference r;
@@ -1672,7 +1702,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         } else {
           if (tier.sites && site_store(site, result)) {
             if (op != Instruction::PutBindingAtSiteAndGet) result = Value();
-            continue;
+            VM_NEXT();
           }
           if (op == Instruction::PutGlobalAtSite && global_word) {
             Reference r;
@@ -1706,7 +1736,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           }
           result = v;
         }
-        continue;
+        VM_NEXT();
       }
 
       // --- Environments -----------------------------------------------------------------------
@@ -1714,7 +1744,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         Environment outer = agent.current_lexical_environment();
         agent.set_current_lexical_environment(agent.environments().new_declarative_environment(outer));
         pc = next;
-        continue;
+        VM_NEXT();
       }
       VM_CASE(EnterObjectEnvironment) {
         Value o = take_result();
@@ -1722,13 +1752,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         Environment outer = agent.current_lexical_environment();
         agent.set_current_lexical_environment(new_object_environment(agent, o, true, outer));
         pc = next;
-        continue;
+        VM_NEXT();
       }
       VM_CASE(ExitDeclarativeEnvironment) {
         Environment outer = environment::get_outer_env(agent, agent.current_lexical_environment());
         agent.set_current_lexical_environment(outer);
         pc = next;
-        continue;
+        VM_NEXT();
       }
 
       // --- Calls ------------------------------------------------------------------------------
@@ -1772,7 +1802,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             if (v) {
               stack.resize(height);
               result = *v;
-              continue;
+              VM_NEXT();
             }
           }
           if (std::optional<inline_calls::InlineCall> call = inline_calls::prepare_call(agent, *store, stack[callee_at])) {
@@ -1788,7 +1818,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             pc = 0;
             lim = 8 + remaining;
             bound = VM_FAST_BOUND();
-            continue;
+            VM_NEXT();
           }
         }
         // A generic call: a Vm entered under this one carries this one's remaining budget.
@@ -1899,6 +1929,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
 #undef jump
 #undef exit_with
 #undef return_value
+#undef VM_NEXT
 #undef VM_LOAD_CODE
 #undef VM_FAST_BOUND
 
