@@ -134,6 +134,11 @@ StringIterator create_string_iterator(Heap& heap, StringIteratorRecord r) {
   return push_record<StringIterator>(heap, heap.kinds().string_iterators, r, record_charge::kStringIterator);
 }
 
+RegExpStringIterator create_reg_exp_string_iterator(Heap& heap, RegExpStringIteratorRecord r) {
+  return push_record<RegExpStringIterator>(heap, heap.kinds().reg_exp_string_iterators, r,
+                                           record_charge::kRegExpStringIterator);
+}
+
 Generator create_generator(Heap& heap, uint8_t state) {
   GeneratorRecord r;
   r.state = state;

@@ -15,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -54,6 +55,7 @@ struct ArrayIteratorKind {};
 struct MapIteratorKind {};
 struct SetIteratorKind {};
 struct StringIteratorKind {};
+struct RegExpStringIteratorKind {};
 
 using Map = Handle<MapKind>;
 using Set = Handle<SetKind>;
@@ -76,6 +78,7 @@ using ArrayIterator = Handle<ArrayIteratorKind>;
 using MapIterator = Handle<MapIteratorKind>;
 using SetIterator = Handle<SetIteratorKind>;
 using StringIterator = Handle<StringIteratorKind>;
+using RegExpStringIterator = Handle<RegExpStringIteratorKind>;
 
 // Array: the element vector (its length is the array's length), the backing object, and the
 // element descriptors of elements that are not plain writable, enumerable, configurable data
@@ -131,18 +134,38 @@ struct StringIteratorRecord {
   uint32_t backing = 0;
 };
 
+// A RegExp String Iterator (the iterator of matchAll): the iterated string, the regexp object
+// that matches it, whether it is global, whether lastIndex advances by code points, and whether
+// it is done.
+struct RegExpStringIteratorRecord {
+  Value string;
+  Value regexp;
+  uint32_t backing = 0;
+  bool global = false;
+  bool unicode = false;
+  bool done = false;
+};
+
 // A RegExp object: its pattern text ([[OriginalSource]], a string value), its flag byte
 // ([[OriginalFlags]]: g 0x01, i 0x02, m 0x04, s 0x08, u 0x10, y 0x20, d 0x40, v 0x80), lastIndex
 // while it is an integer in 0 ..= 2^32 - 2 (kLastIndexElsewhere: not held in the record), the
 // bytes charged for its compiled program (64 per pattern byte) and the backing object. The
-// matcher is built on first use, by the RegExp built-ins.
+// matcher is built on first use, by the RegExp built-ins; clones of a literal share one program.
+// `utf16_units` caches the UTF-16 form of the last non-ASCII subject (`utf16_source`); every
+// collection empties it, so the cache never keeps a subject alive and needs no tracing.
 inline constexpr uint32_t kLastIndexElsewhere = UINT32_MAX;
+enum class RegExpMatcherState : uint8_t { NotCompiled, Compiled, Failed };
 struct RegExpRecord {
   Value source;
   uint64_t charge = 0;
   uint32_t backing = 0;
   uint32_t last_index = kLastIndexElsewhere;
   uint8_t flags = 0;
+  RegExpMatcherState matcher_state = RegExpMatcherState::NotCompiled;
+  std::shared_ptr<const void> matcher;  // the compiled kallix::Regex while Compiled
+  std::string failure;                  // the compile error text while Failed
+  Value utf16_source;                   // the subject `utf16_units` holds (none: empty cache)
+  std::vector<uint16_t> utf16_units;
 };
 
 // A primitive wrapper: the wrapped Boolean, String, Symbol, Number or BigInt value.
@@ -447,6 +470,7 @@ struct KindRecords {
   std::vector<KeyedRenumbering> map_renumbering;
   std::vector<KeyedRenumbering> set_renumbering;
   std::vector<StringIteratorRecord> string_iterators;
+  std::vector<RegExpStringIteratorRecord> reg_exp_string_iterators;
   // Whether cleanup jobs of finalization registries can run. Without them (the widget engine
   // drops those jobs) a collection releases the held values of dead targets instead of keeping
   // them waiting forever.
@@ -457,6 +481,7 @@ struct KindRecords {
 // The byte charges of the kinds' records.
 namespace record_charge {
 inline constexpr uint64_t kMapIterator = 24, kSetIterator = 24;
+inline constexpr uint64_t kRegExpStringIterator = 24;
 inline constexpr uint64_t kArray = 16, kMap = 96, kSet = 72, kDate = 16, kError = 24, kPrimitiveObject = 12,
                           kProxy = 16, kModule = 24, kWeakSet = 56, kFinalizationRegistry = 144, kDataView = 16, kArrayBuffer = 32,
                           kBuiltinFunction = 40, kBoundFunction = 44, kECMAScriptFunction = 72, kRegExp = 32,

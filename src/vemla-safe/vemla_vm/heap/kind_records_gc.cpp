@@ -197,7 +197,7 @@ bool is_kind_record(GcKind k) {
     case GcKind::FinalizationRegistry: case GcKind::DataView: case GcKind::ArrayBuffer: case GcKind::BuiltinFunction:
     case GcKind::BoundFunction: case GcKind::ECMAScriptFunction: case GcKind::RegExp: case GcKind::Generator: case GcKind::AwaitReaction:
     case GcKind::AsyncGenerator:
-    case GcKind::BuiltinConstructor: case GcKind::ArrayIterator: case GcKind::StringIterator: case GcKind::Promise: case GcKind::PromiseReaction:
+    case GcKind::BuiltinConstructor: case GcKind::ArrayIterator: case GcKind::StringIterator: case GcKind::RegExpStringIterator: case GcKind::Promise: case GcKind::PromiseReaction:
     case GcKind::PromiseResolvingFunction: case GcKind::PromiseFinallyFunction: case GcKind::PromiseGroup:
     case GcKind::MapIterator: case GcKind::SetIterator:
       return true;
@@ -232,6 +232,7 @@ uint64_t length(const KindRecords& r, GcKind k) {
     case GcKind::MapIterator: return r.map_iterators.size();
     case GcKind::SetIterator: return r.set_iterators.size();
     case GcKind::StringIterator: return r.string_iterators.size();
+    case GcKind::RegExpStringIterator: return r.reg_exp_string_iterators.size();
     case GcKind::Promise: return r.promises.promises.size();
     case GcKind::PromiseReaction: return r.promises.reactions.size();
     case GcKind::PromiseResolvingFunction: return r.promises.resolving_functions.size();
@@ -280,6 +281,11 @@ void trace(const KindRecords& r, GcKind k, uint32_t i, WorkQueues& q) {
     case GcKind::StringIterator:
       mark_backing(r.string_iterators[i].backing, q);
       mark_values(r.string_iterators[i].string, q);
+      return;
+    case GcKind::RegExpStringIterator:
+      mark_backing(r.reg_exp_string_iterators[i].backing, q);
+      mark_values(r.reg_exp_string_iterators[i].string, q);
+      mark_values(r.reg_exp_string_iterators[i].regexp, q);
       return;
     case GcKind::Generator:
       mark_backing(r.generators[i].backing, q);
@@ -491,6 +497,13 @@ void sweep(KindRecords& r, GcKind k, const HeapBits&, const CompactionLists& c) 
         sweep_values(a.string, c);
       });
       return;
+    case GcKind::RegExpStringIterator:
+      compact_records(r.reg_exp_string_iterators, k, c, [&](RegExpStringIteratorRecord& a) {
+        sweep_backing(a.backing, c);
+        sweep_values(a.string, c);
+        sweep_values(a.regexp, c);
+      });
+      return;
     case GcKind::Generator:
       compact_records(r.generators, k, c, [&](GeneratorRecord& g) {
         sweep_backing(g.backing, c);
@@ -527,6 +540,8 @@ void sweep(KindRecords& r, GcKind k, const HeapBits&, const CompactionLists& c) 
       compact_records(r.reg_exps, k, c, [&](RegExpRecord& x) {
         sweep_backing(x.backing, c);
         sweep_values(x.source, c);
+        x.utf16_source = Value();
+        std::vector<uint16_t>().swap(x.utf16_units);
       });
       return;
     case GcKind::Error:

@@ -10,6 +10,47 @@ const RegExpRecord& record(const Heap& heap, RegExp r) {
   return v[heap.record_index(r, v.size(), "RegExp")];
 }
 
+RegExpRecord& record_mut(Heap& heap, RegExp r) {
+  auto& v = heap.kinds().reg_exps;
+  return v[heap.record_index(r, v.size(), "RegExp")];
+}
+
+namespace {
+
+std::shared_ptr<const kallix::Regex> program_of(const RegExpRecord& r) {
+  return std::static_pointer_cast<const kallix::Regex>(r.matcher);
+}
+
+}  // namespace
+
+Matcher matcher(Heap& heap, RegExp r) {
+  RegExpRecord& rec = record_mut(heap, r);
+  if (rec.matcher_state == RegExpMatcherState::NotCompiled) {
+    // A literal: its syntax was checked by the script parser, so only the compiler's own limits
+    // can refuse it here.
+    const std::string pattern(heap.string_bytes(rec.source));
+    auto compiled = kallix::Regex::from_code_points(pattern, rec.flags);
+    RegExpRecord& again = record_mut(heap, r);
+    if (compiled) {
+      again.matcher = std::make_shared<const kallix::Regex>(std::move(*compiled));
+      again.matcher_state = RegExpMatcherState::Compiled;
+    } else {
+      again.failure = compiled.error().message;
+      again.matcher_state = RegExpMatcherState::Failed;
+    }
+  }
+  const RegExpRecord& done = record(heap, r);
+  if (done.matcher_state == RegExpMatcherState::Compiled) return Matcher{program_of(done), {}};
+  return Matcher{nullptr, done.failure};
+}
+
+void store_matcher(Heap& heap, RegExp r, std::shared_ptr<const kallix::Regex> regex) {
+  RegExpRecord& rec = record_mut(heap, r);
+  rec.matcher = std::move(regex);
+  rec.failure.clear();
+  rec.matcher_state = RegExpMatcherState::Compiled;
+}
+
 uint64_t pattern_charge(uint64_t length) {
   constexpr uint64_t kLargest = (uint64_t{1} << 58) - 1;
   return length > kLargest ? UINT64_MAX : length * 64;
@@ -27,12 +68,16 @@ RegExp regexp_create_literal(Heap& heap, Value source, uint8_t flags) {
 }
 
 RegExp regexp_clone_literal(Heap& heap, RegExp template_object) {
+  Matcher m = matcher(heap, template_object);
   const RegExpRecord& t = record(heap, template_object);
   RegExpRecord r;
   r.source = t.source;
   r.flags = t.flags;
   r.charge = t.charge;
   r.last_index = 0;
+  r.matcher_state = t.matcher_state;
+  r.matcher = t.matcher;
+  r.failure = t.failure;
   heap.charge(r.charge);
   return records::create_reg_exp(heap, r);
 }

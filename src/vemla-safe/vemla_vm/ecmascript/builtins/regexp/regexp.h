@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "vemla-safe/kallix/compile.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
 namespace vemla::regexp {
@@ -29,7 +30,20 @@ uint64_t pattern_charge(uint64_t length);
 RegExp regexp_create_literal(Heap& heap, Value source, uint8_t flags);
 
 // regexp_clone_literal: a fresh RegExp for one evaluation of a literal: the template's source,
-// flags and charge (charged again), lastIndex 0, no backing object.
+// flags and charge (charged again), lastIndex 0, no backing object. The template is compiled
+// first when it never was, and the clone shares its program (or its failure text).
 RegExp regexp_clone_literal(Heap& heap, RegExp template_object);
+
+// The record's program, compiled on first use: the compiled pattern, or the compile error's text
+// (a literal that only the compiler refuses). The pointer stays valid while the record lives and
+// is not initialised again; callers keep the record's own shared handle for longer uses.
+struct Matcher {
+  std::shared_ptr<const kallix::Regex> regex;  // null: failed
+  std::string failure;
+};
+Matcher matcher(Heap& heap, RegExp r);
+// Stores a freshly compiled program in the record (RegExpInitialize's store step).
+void store_matcher(Heap& heap, RegExp r, std::shared_ptr<const kallix::Regex> regex);
+RegExpRecord& record_mut(Heap& heap, RegExp r);
 
 }  // namespace vemla::regexp

@@ -38,12 +38,14 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/weak_map_objects/weak_map_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/weak_set_objects/weak_set_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/reflection/reflect_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/array_buffer_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/data_view_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/json_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_iterator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_prototype.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_regexp_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/weak_ref/weak_ref.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/intrinsic_behaviours.h"
 
@@ -361,7 +363,36 @@ constexpr Landed kLanded[] = {
     // The JSON object.
     {Behaviour::JSONParse, &json_object::parse},
     {Behaviour::JSONStringify, &json_object::stringify},
-    // String objects (the regexp-protocol methods come with the RegExp built-ins).
+    // RegExp objects.
+    {Behaviour::RegExpConstructor, &regexp_constructor::constructor},
+    {Behaviour::RegExpEscape, &regexp_constructor::escape},
+    {Behaviour::RegExpPrototypeExec, &regexp_prototype::exec},
+    {Behaviour::RegExpPrototypeTest, &regexp_prototype::test},
+    {Behaviour::RegExpPrototypeToString, &regexp_prototype::to_string},
+    {Behaviour::RegExpPrototypeCompile, &regexp_prototype::compile},
+    {Behaviour::RegExpPrototypeSymbolMatch, &regexp_prototype::symbol_match},
+    {Behaviour::RegExpPrototypeSymbolMatchAll, &regexp_prototype::symbol_match_all},
+    {Behaviour::RegExpStringIteratorPrototypeNext, &regexp_string_iterator_prototype::next},
+    {Behaviour::RegExpPrototypeSymbolReplace, &regexp_prototype::symbol_replace},
+    {Behaviour::RegExpPrototypeSymbolSearch, &regexp_prototype::symbol_search},
+    {Behaviour::RegExpPrototypeSymbolSplit, &regexp_prototype::symbol_split},
+    {Behaviour::RegExpPrototypeDotAllGetter, &regexp_prototype::get_dot_all},
+    {Behaviour::RegExpPrototypeFlagsGetter, &regexp_prototype::get_flags},
+    {Behaviour::RegExpPrototypeGlobalGetter, &regexp_prototype::get_global},
+    {Behaviour::RegExpPrototypeHasIndicesGetter, &regexp_prototype::get_has_indices},
+    {Behaviour::RegExpPrototypeIgnoreCaseGetter, &regexp_prototype::get_ignore_case},
+    {Behaviour::RegExpPrototypeSourceGetter, &regexp_prototype::get_source},
+    {Behaviour::RegExpPrototypeStickyGetter, &regexp_prototype::get_sticky},
+    {Behaviour::RegExpPrototypeUnicodeGetter, &regexp_prototype::get_unicode},
+    {Behaviour::RegExpPrototypeUnicodeSetsGetter, &regexp_prototype::get_unicode_sets},
+    {Behaviour::RegExpPrototypeMultilineGetter, &regexp_prototype::get_multiline},
+    // String objects.
+    {Behaviour::StringPrototypeMatch, &string_regexp_methods::match},
+    {Behaviour::StringPrototypeMatchAll, &string_regexp_methods::match_all},
+    {Behaviour::StringPrototypeReplace, &string_regexp_methods::replace},
+    {Behaviour::StringPrototypeReplaceAll, &string_regexp_methods::replace_all},
+    {Behaviour::StringPrototypeSearch, &string_regexp_methods::search},
+    {Behaviour::StringPrototypeSplit, &string_regexp_methods::split},
     {Behaviour::StringConstructor, &string_constructor::constructor},
     {Behaviour::StringFromCharCode, &string_constructor::from_char_code},
     {Behaviour::StringFromCodePoint, &string_constructor::from_code_point},

@@ -118,6 +118,13 @@ std::vector<std::pair<PropertyKey, ordinary::PropertyDescriptor>> backing_proper
     const ErrorRecord& e = v[heap.record_index(Error::from_id(o.id()), v.size(), "Error")];
     if (e.message.is_some()) out.emplace_back(PropertyKey::from_static_str(heap, "message"), hidden_data(e.message, true));
     if (e.cause.is_some()) out.emplace_back(inline_key("cause"), hidden_data(e.cause, true));
+  } else if (o.kind() == ValueTag::RegExp) {
+    // A RegExp's lastIndex moves from its record into the backing object, as its first property.
+    const auto& v = heap.kinds().reg_exps;
+    const uint32_t n = v[heap.record_index(RegExp::from_id(o.id()), v.size(), "RegExp")].last_index;
+    Value value = n == kLastIndexElsewhere ? Value::undefined() : Value::integer(n);
+    out.emplace_back(PropertyKey::from_static_str(heap, "lastIndex"),
+                     ordinary::PropertyDescriptor{value, true, std::nullopt, std::nullopt, false, false});
   }
   return out;
 }

@@ -153,6 +153,18 @@ TryOutcome<SetResult> try_set(Agent& agent, Object o, PropertyKey key, Value val
       error::try_set_in_record(agent.heap(), Error::from_id(o.id()), key, value)) {
     return SetResult::done();
   }
+  // A RegExp's lastIndex stays in its record while the value fits there.
+  if (o.kind() == ValueTag::RegExp && receiver == o.value() &&
+      (value.is_undefined() || (value.tag() == ValueTag::Integer && value.integer_value() >= 0 &&
+                                value.integer_value() < int64_t{kLastIndexElsewhere}))) {
+    Heap& heap = agent.heap();
+    auto& v = heap.kinds().reg_exps;
+    RegExpRecord& r = v[heap.record_index(RegExp::from_id(o.id()), v.size(), "RegExp")];
+    if (r.backing == 0 && key == PropertyKey::from_static_str(heap, "lastIndex")) {
+      r.last_index = value.is_undefined() ? kLastIndexElsewhere : static_cast<uint32_t>(value.integer_value());
+      return SetResult::done();
+    }
+  }
   std::optional<PropertyDescriptor> own;
   Object holder = o;
   for (;;) {

@@ -98,6 +98,8 @@ uint32_t* backing_field(Heap& heap, Object o) {
     case ValueTag::MapIterator: return &field_of<MapIterator>(heap, k.map_iterators, o, "MapIterator");
     case ValueTag::SetIterator: return &field_of<SetIterator>(heap, k.set_iterators, o, "SetIterator");
     case ValueTag::StringIterator: return &field_of<StringIterator>(heap, k.string_iterators, o, "StringIterator");
+    case ValueTag::RegExpStringIterator:
+      return &field_of<RegExpStringIterator>(heap, k.reg_exp_string_iterators, o, "RegExpStringIterator");
     case ValueTag::BuiltinConstructorFunction:
       return &field_of<BuiltinConstructor>(heap, k.builtin_constructors, o, "BuiltinConstructor");
     case ValueTag::Error: return &field_of<Error>(heap, k.errors, o, "Error");
@@ -174,6 +176,11 @@ JsResult<OrdinaryObject> create_backing_object(Agent& agent, Object o) {
     if (!ok) return zw::Err(allocation_error(agent, ok.error()));
   }
   *backing_field(heap, o) = b.id();
+  // From now on a RegExp's lastIndex lives in its backing object only.
+  if (o.kind() == ValueTag::RegExp) {
+    auto& v = heap.kinds().reg_exps;
+    v[heap.record_index(RegExp::from_id(o.id()), v.size(), "RegExp")].last_index = kLastIndexElsewhere;
+  }
   return b;
 }
 

@@ -109,6 +109,30 @@ TryOutcome<Value> module_export_value(Agent& agent, Object o, uint32_t export_po
   return *v;
 }
 
+// A RegExp's lastIndex while it has no backing object: the integer in its record, or undefined.
+RegExpRecord& reg_exp_record(Heap& heap, Object o) {
+  auto& v = heap.kinds().reg_exps;
+  return v[heap.record_index(RegExp::from_id(o.id()), v.size(), "RegExp")];
+}
+PropertyKey last_index_key(Heap& heap) { return PropertyKey::from_static_str(heap, "lastIndex"); }
+PropertyDescriptor last_index_descriptor(Heap& heap, Object o) {
+  const uint32_t n = reg_exp_record(heap, o).last_index;
+  Value v = n == kLastIndexElsewhere ? Value::undefined() : Value::integer(n);
+  return PropertyDescriptor{v, true, std::nullopt, std::nullopt, false, false};
+}
+// A definition that only writes the value of the record's lastIndex (the attributes it names
+// are the property's own), with a value the record can hold.
+bool last_index_value_write(const PropertyDescriptor& d) {
+  if (d.is_accessor() || !d.value) return false;
+  if (d.writable == std::optional<bool>(false) || d.enumerable == std::optional<bool>(true) ||
+      d.configurable == std::optional<bool>(true)) {
+    return false;
+  }
+  const Value v = *d.value;
+  return v.is_undefined() || (v.tag() == ValueTag::Integer && v.integer_value() >= 0 &&
+                              v.integer_value() < int64_t{kLastIndexElsewhere});
+}
+
 // A backing object's answer, or none without one.
 OwnLookup backing_lookup(Agent& agent, Object o, PropertyKey key) {
   auto b = get_backing_object(agent.heap(), o);
@@ -239,6 +263,11 @@ OwnLookup own_lookup(Agent& agent, Object o, PropertyKey key) {
       }
       return none();
     }
+    case ValueTag::RegExp: {
+      if (get_backing_object(heap, o)) return backing_lookup(agent, o, key);
+      if (key == last_index_key(heap)) return virtual_property(0, last_index_descriptor(heap, o));
+      return none();
+    }
     case ValueTag::Proxy: zw::fatal("a proxy reached the own-property step");
     default: return backing_lookup(agent, o, key);
   }
@@ -290,6 +319,33 @@ TryOutcome<bool> define_own(Agent& agent, Object o, PropertyKey key, const Prope
       if (desc.value) return array::same_value(heap, *desc.value, *cur->descriptor.value);
       return true;
     }
+    case ValueTag::RegExp: {
+      // lastIndex stays in the record while only its value changes and the record can hold it.
+      if (!get_backing_object(heap, o) && key == last_index_key(heap) && last_index_value_write(desc)) {
+        const Value v = *desc.value;
+        reg_exp_record(heap, o).last_index =
+            v.is_undefined() ? kLastIndexElsewhere : static_cast<uint32_t>(v.integer_value());
+        return true;
+      }
+      return define_on_backing(agent, o, key, desc);
+    }
+    VEMLA_TYPED_ARRAY_CASES: {
+      // [[DefineOwnProperty]] (ECMAScript 10.4.5.3) of a numeric key.
+      if (auto i = typed_array::numeric_index(heap, key)) {
+        // i-v. Only a valid index, as a configurable, enumerable, writable data property.
+        if (!typed_array::is_valid_integer_index(heap, o, *i)) return false;
+        if (desc.configurable == std::optional<bool>(false) || desc.enumerable == std::optional<bool>(false)) return false;
+        if (desc.is_accessor() || desc.writable == std::optional<bool>(false)) return false;
+        // vi. TypedArraySetElement(O, numericIndex, Desc.[[Value]]).
+        if (desc.value) {
+          auto v = typed_array::try_to_element_value(agent, o.kind(), *desc.value);
+          if (!v) return zw::Err(v.error());
+          typed_array::store_element(heap, o, *i, *v);
+        }
+        return true;
+      }
+      return define_on_backing(agent, o, key, desc);
+    }
     case ValueTag::Proxy: zw::fatal("a proxy reached the own-property step");
     default: return define_on_backing(agent, o, key, desc);
   }
@@ -333,6 +389,9 @@ TryOutcome<bool> delete_own(Agent& agent, Object o, PropertyKey key) {
       return delete_on_backing(agent, o, key);
     }
     case ValueTag::Module: return !own_lookup(agent, o, key).found();
+    case ValueTag::RegExp:
+      if (!get_backing_object(heap, o) && key == last_index_key(heap)) return false;
+      return delete_on_backing(agent, o, key);
     case ValueTag::Proxy: zw::fatal("a proxy reached the own-property step");
     default: return delete_on_backing(agent, o, key);
   }
@@ -389,6 +448,9 @@ std::vector<PropertyKey> own_keys(Agent& agent, Object o) {
       return out;
     }
     case ValueTag::Proxy: zw::fatal("a proxy reached the own-property step");
+    case ValueTag::RegExp:
+      if (b) return ordinary::own_property_keys(heap, *b);
+      return {last_index_key(heap)};
     default: return b ? ordinary::own_property_keys(heap, *b) : out;
   }
 }

@@ -1,0 +1,115 @@
+// GetSubstitution and the checked result text of the replace methods.
+#include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/get_substitution.h"
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+
+namespace vemla::regexp {
+
+uint64_t utf16_length_of(std::string_view wtf8) {
+  uint64_t n = 0;
+  for (char ch : wtf8) {
+    const auto b = static_cast<uint8_t>(ch);
+    if ((b & 0xC0) != 0x80) n += b >= 0xF0 ? 2 : 1;
+  }
+  return n;
+}
+
+JsResult<void> ResultText::append_bytes(std::string_view wtf8) {
+  buf_.push_wtf8(wtf8);
+  utf16_ += utf16_length_of(wtf8);
+  return check();
+}
+
+JsResult<void> ResultText::append_range(String s, uint64_t from, uint64_t to) {
+  if (to <= from) return zw::Ok();
+  s.push_utf16_range_to_wtf8(agent_.heap(), buf_, from, to);
+  utf16_ += to - from;
+  return check();
+}
+
+String ResultText::finish() { return String::from_wtf8_buf(agent_.heap(), std::move(buf_)); }
+
+JsResult<void> get_substitution(Agent& agent, const Substitution& sub, const std::function<String()>& str_now,
+                                ResultText& out, GcScope& gc) {
+  Heap& heap = agent.heap();
+  const std::string_view t = sub.replacement_template;
+  const uint64_t length = str_now().utf16_len(heap);
+  const size_t m = sub.captures.size();
+  size_t literal = 0;  // start of the pending literal run
+  auto flush = [&](size_t end) -> JsResult<void> {
+    if (end > literal) return out.append_bytes(t.substr(literal, end - literal));
+    return zw::Ok();
+  };
+  for (size_t i = 0; i < t.size();) {
+    if (t[i] != '$' || i + 1 >= t.size()) {
+      ++i;
+      continue;
+    }
+    const char c = t[i + 1];
+    auto is_digit = [](char d) { return d >= '0' && d <= '9'; };
+    if (c == '$') {
+      if (auto f = flush(i); !f) return f;
+      if (auto a = out.append_bytes("$"); !a) return a;
+      i += 2;
+    } else if (c == '&') {
+      if (auto f = flush(i); !f) return f;
+      if (auto a = out.append_bytes(sub.matched); !a) return a;
+      i += 2;
+    } else if (c == '`') {
+      if (auto f = flush(i); !f) return f;
+      if (auto a = out.append_range(str_now(), 0, sub.position); !a) return a;
+      i += 2;
+    } else if (c == '\'') {
+      if (auto f = flush(i); !f) return f;
+      const uint64_t tail = std::min(sub.position + sub.matched_length, length);
+      if (auto a = out.append_range(str_now(), tail, length); !a) return a;
+      i += 2;
+    } else if (is_digit(c)) {
+      // $n and $nn: two digits when they name a capture, else one.
+      size_t digits = (i + 2 < t.size() && is_digit(t[i + 2])) ? 2 : 1;
+      size_t index = digits == 2 ? (c - '0') * 10 + (t[i + 2] - '0') : c - '0';
+      if (digits == 2 && index > m) {
+        digits = 1;
+        index = c - '0';
+      }
+      if (index >= 1 && index <= m) {
+        if (auto f = flush(i); !f) return f;
+        const auto& cap = sub.captures[index - 1];
+        if (cap) {
+          if (auto a = out.append_bytes(*cap); !a) return a;
+        }
+        i += 1 + digits;
+        literal = i;
+      } else {
+        i += 1 + digits;
+      }
+      continue;
+    } else if (c == '<') {
+      const size_t gt = t.find('>', i + 2);
+      if (gt == std::string_view::npos || sub.named_captures.is_undefined()) {
+        i += 2;
+        continue;
+      }
+      if (auto f = flush(i); !f) return f;
+      const std::string group_name(t.substr(i + 2, gt - i - 2));
+      const Object groups = Object::from_value(sub.named_captures);
+      auto capture = operations_on_objects::get(agent, groups, PropertyKey::from_str(heap, group_name), gc);
+      if (!capture) return zw::Err(capture.error());
+      if (!capture->is_undefined()) {
+        auto text = type_conversion::to_string(agent, *capture, gc);
+        if (!text) return zw::Err(text.error());
+        if (auto a = out.append(*text); !a) return a;
+      }
+      i = gt + 1;
+    } else {
+      i += 2;
+      continue;
+    }
+    literal = i;
+  }
+  return flush(t.size());
+}
+
+}  // namespace vemla::regexp

@@ -1,0 +1,50 @@
+#pragma once
+// GetSubstitution (ECMAScript 22.1.3.19.1) and the checked text that the replace methods build
+// their results in: every append goes through the string length cap.
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+
+namespace vemla::regexp {
+
+// A result text under construction: WTF-8 bytes and their UTF-16 length, tested against the
+// cap after every append.
+class ResultText {
+ public:
+  explicit ResultText(Agent& agent) : agent_(agent) {}
+  JsResult<void> append_bytes(std::string_view wtf8);
+  JsResult<void> append_range(String s, uint64_t from, uint64_t to);
+  JsResult<void> append(String s) { return append_range(s, 0, s.utf16_len(agent_.heap())); }
+  String finish();
+
+ private:
+  JsResult<void> check() { return agent_.check_string_size(utf16_, buf_.size()); }
+  Agent& agent_;
+  Wtf8Buf buf_;
+  uint64_t utf16_ = 0;
+};
+
+// The UTF-16 length of WTF-8 bytes.
+uint64_t utf16_length_of(std::string_view wtf8);
+
+// GetSubstitution(matched, str, position, captures, namedCaptures, template) into `out`. Captures
+// are WTF-8 texts (none: undefined). `named_captures` (an object or undefined) is read with Get,
+// which may run script: `str` is rooted by the caller and re-read through `str_now`.
+struct Substitution {
+  std::string_view matched;
+  uint64_t matched_length;  // UTF-16 units
+  uint64_t position;
+  std::span<const std::optional<std::string>> captures;
+  Value named_captures;
+  std::string_view replacement_template;
+};
+JsResult<void> get_substitution(Agent& agent, const Substitution& sub, const std::function<String()>& str_now,
+                                     ResultText& out, GcScope& gc);
+
+}  // namespace vemla::regexp

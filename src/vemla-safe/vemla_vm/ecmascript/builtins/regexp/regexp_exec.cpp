@@ -1,0 +1,458 @@
+// RegExpInitialize, RegExpCreate, RegExpBuiltinExec, RegExpExec, AdvanceStringIndex and the
+// pristine test (ECMAScript 22.2.3, 22.2.7).
+#include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_exec.h"
+
+#include <algorithm>
+#include <string>
+
+#include "vemla-safe/kallix/compile.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_prototype.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/own_properties.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+#include "vemla-safe/vemla_vm/heap/kind_records_create.h"
+
+namespace vemla::regexp {
+
+namespace ops = operations_on_objects;
+
+JsError type_error(Agent& agent, std::string_view text) {
+  return agent.create_exception_with_static_message(ErrorKind::TypeError, text);
+}
+
+namespace {
+
+JsError syntax_error(Agent& agent, std::string text) { return agent.throw_exception(ErrorKind::SyntaxError, std::move(text)); }
+
+PropertyKey key(Heap& heap, std::string_view name) { return PropertyKey::from_static_str(heap, name); }
+
+bool fits_last_index(Value v) {
+  return v.tag() == ValueTag::Integer && v.integer_value() >= 0 && v.integer_value() < int64_t{kLastIndexElsewhere};
+}
+
+// The flag letters of a byte in the order the parser reads them.
+std::string flag_letters(uint8_t b) {
+  std::string s;
+  if (b & kHasIndices) s += 'd';
+  if (b & kGlobal) s += 'g';
+  if (b & kIgnoreCase) s += 'i';
+  if (b & kMultiline) s += 'm';
+  if (b & kDotAll) s += 's';
+  if (b & kUnicode) s += 'u';
+  if (b & kUnicodeSets) s += 'v';
+  if (b & kSticky) s += 'y';
+  return s;
+}
+
+// The flag byte of a flags text: unknown and repeated letters, and u with v, are refused.
+std::optional<uint8_t> parse_flags(std::string_view letters) {
+  uint8_t b = 0;
+  for (char c : letters) {
+    bool ok = true;
+    const uint8_t bit = kallix::Flags::byte_of_letters(std::string_view(&c, 1), &ok);
+    if (!ok || (b & bit)) return std::nullopt;
+    b |= bit;
+  }
+  if ((b & kUnicode) && (b & kUnicodeSets)) return std::nullopt;
+  return b;
+}
+
+}  // namespace
+
+RegExp reg_exp_alloc(Heap& heap) {
+  RegExpRecord r;
+  r.source = String::empty().value();
+  r.matcher_state = RegExpMatcherState::Failed;
+  r.last_index = 0;
+  return records::create_reg_exp(heap, std::move(r));
+}
+
+JsResult<RegExp> reg_exp_initialize(Agent& agent, RegExp r, Value pattern, Value flags,
+                                    std::optional<uint8_t> flag_byte, GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> kept_r(heap, to_value(r));
+  Scoped<> kept_flags(heap, flags);
+  // 1. P: undefined is the empty string, anything else ToString.
+  String p;
+  if (!pattern.is_undefined()) {
+    auto s = type_conversion::to_string(agent, pattern, gc);
+    if (!s) return zw::Err(s.error());
+    p = *s;
+  }
+  Scoped<String> kept_p(heap, p);
+  // 2. F: a flag byte's letters, undefined is the empty string, anything else ToString.
+  std::string letters;
+  if (flag_byte) {
+    letters = flag_letters(*flag_byte);
+  } else if (!kept_flags.get(heap).is_undefined()) {
+    auto f = type_conversion::to_string(agent, kept_flags.get(heap), gc);
+    if (!f) return zw::Err(f.error());
+    letters = f->to_string_lossy(heap);
+  }
+  r = *try_from(kept_r.get(heap));
+  p = kept_p.get(heap);
+  const std::string pattern_bytes(bytes_of(heap, p));
+  // 3. The flags, read before the nesting guard (the guard counts "[" only with v).
+  const std::optional<uint8_t> bits = parse_flags(letters);
+  if (!bits) return zw::Err(syntax_error(agent, "Invalid regular expression flags '" + letters + "'"));
+  // 4. Headroom: 256 bytes per pattern byte must be available before compiling.
+  const uint64_t length = pattern_bytes.size();
+  auto room = agent.check_heap_limit(length >= (uint64_t{1} << 56) ? UINT64_MAX : 256 * length);
+  if (!room) return zw::Err(room.error());
+  // 5. The nesting guard.
+  if (kallix::pattern_nesting_depth(pattern_bytes, (*bits & kUnicodeSets) != 0) > kallix::kMaxNestingDepth) {
+    return zw::Err(syntax_error(agent, "regular expression is nested too deeply"));
+  }
+  // 6. Validate and compile.
+  auto compiled = kallix::Regex::from_code_points(pattern_bytes, *bits);
+  if (!compiled) return zw::Err(syntax_error(agent, compiled.error().message));
+  // 7. Store source, flags, program and charge.
+  RegExpRecord& rec = record_mut(heap, r);
+  rec.source = p.value();
+  rec.flags = *bits;
+  rec.charge = pattern_charge(length);
+  heap.charge(rec.charge);
+  store_matcher(heap, r, std::make_shared<const kallix::Regex>(std::move(*compiled)));
+  // 8. Set(R, "lastIndex", 0, true).
+  auto set = write_last_index(agent, Object::from_value(to_value(r)), Value::integer(0), gc);
+  if (!set) return zw::Err(set.error());
+  return *try_from(kept_r.get(heap));
+}
+
+JsResult<RegExp> reg_exp_create(Agent& agent, Value pattern, Value flags, GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> kept_pattern(heap, pattern);
+  Scoped<> kept_flags(heap, flags);
+  RegExp r = reg_exp_alloc(heap);
+  return reg_exp_initialize(agent, r, kept_pattern.get(heap), kept_flags.get(heap), std::nullopt, gc);
+}
+
+JsResult<uint64_t> read_last_index(Agent& agent, Object r, GcScope& gc) {
+  Heap& heap = agent.heap();
+  if (r.kind() == ValueTag::RegExp) {
+    const RegExpRecord& rec = record(heap, RegExp::from_id(r.id()));
+    if (rec.backing == 0) return rec.last_index == kLastIndexElsewhere ? 0 : uint64_t{rec.last_index};
+  }
+  auto v = ops::get(agent, r, key(heap, "lastIndex"), gc);
+  if (!v) return zw::Err(v.error());
+  if (v->tag() == ValueTag::Integer) return v->integer_value() < 0 ? 0 : static_cast<uint64_t>(v->integer_value());
+  auto n = type_conversion::to_length(agent, *v, gc);
+  if (!n) return zw::Err(n.error());
+  return static_cast<uint64_t>(*n);
+}
+
+JsResult<void> write_last_index(Agent& agent, Object r, Value n, GcScope& gc) {
+  Heap& heap = agent.heap();
+  if (r.kind() == ValueTag::RegExp && fits_last_index(n)) {
+    RegExpRecord& rec = record_mut(heap, RegExp::from_id(r.id()));
+    if (rec.backing == 0) {
+      rec.last_index = static_cast<uint32_t>(n.integer_value());
+      return zw::Ok();
+    }
+  }
+  return ops::set(agent, r, key(heap, "lastIndex"), n, true, gc);
+}
+
+namespace {
+
+uint64_t max_backtrack_entries(Agent& agent) {
+  constexpr uint64_t kMost = 4194304, kLeast = 4096;
+  if (!agent.heap_limit) return kMost;
+  const uint64_t used = agent.heap_size();
+  const uint64_t room = *agent.heap_limit > used ? (*agent.heap_limit - used) / 80 : 0;
+  return std::clamp(room, kLeast, kMost);
+}
+
+bool is_ascii(const Heap& heap, String s) { return s.utf16_len(heap) == s.len(heap); }
+
+}  // namespace
+
+JsResult<Run> run_matcher(Agent& agent, RegExp r, String s, uint64_t start, bool sticky) {
+  Heap& heap = agent.heap();
+  Matcher m = matcher(heap, r);
+  if (!m.regex) return zw::Err(syntax_error(agent, m.failure));
+  kallix::ExecBudget budget = kallix::ExecBudget::script_default(max_backtrack_entries(agent));
+  bool poll_failed = false;
+  budget.poll = [&agent, &poll_failed]() {
+    if (agent.poll_interrupt_now()) return false;
+    poll_failed = true;
+    return true;
+  };
+  kallix::ExecResult result;
+  const Value subject = s.value();
+  if (is_ascii(heap, s)) {
+    const std::string_view bytes = heap.string_bytes(subject);
+    result = m.regex->exec_ascii(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), start, sticky, budget);
+  } else {
+    RegExpRecord& rec = record_mut(heap, r);
+    if (!(rec.utf16_source == subject) || rec.utf16_units.empty()) {
+      const size_t before = rec.utf16_units.capacity();
+      rec.utf16_units = s.to_utf16(heap);
+      rec.utf16_source = subject;
+      const size_t after = rec.utf16_units.capacity();
+      if (after > before) heap.charge(2 * (after - before));
+    }
+    const std::vector<uint16_t>& units = record(heap, r).utf16_units;
+    // A u or v pattern never starts inside a surrogate pair.
+    if ((record(heap, r).flags & (kUnicode | kUnicodeSets)) && start > 0 && start < units.size() &&
+        (units[start] & 0xFC00) == 0xDC00 && (units[start - 1] & 0xFC00) == 0xD800) {
+      --start;
+    }
+    result = m.regex->exec_utf16(units.data(), units.size(), start, sticky, budget);
+  }
+  Run run;
+  if (result.stopped()) {
+    run.stopped = true;
+    (void)poll_failed;
+    return run;
+  }
+  if (result.matched()) run.match = std::move(result.match);
+  return run;
+}
+
+namespace {
+
+JsError stop_error(Agent& agent) {
+  if (agent.termination != TerminationReason::None) return agent.termination_error();
+  return agent.create_exception_with_static_message(ErrorKind::RangeError, "regular expression is too complex to match");
+}
+
+struct Matched {
+  kallix::Match match;
+  bool found = false;
+};
+
+// Steps 1-12 of RegExpBuiltinExec: lastIndex, the run and the lastIndex writes.
+JsResult<Matched> builtin_run(Agent& agent, RegExp r, String s, GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> kept_r(heap, to_value(r));
+  Scoped<String> kept_s(heap, s);
+  // 1-2. lastIndex = ToLength(Get(R, "lastIndex")).
+  auto li = read_last_index(agent, Object::from_value(to_value(r)), gc);
+  if (!li) return zw::Err(li.error());
+  r = *try_from(kept_r.get(heap));
+  s = kept_s.get(heap);
+  const Object ro = Object::from_value(to_value(r));
+  // 3. The program; a literal the compiler refused throws its SyntaxError now.
+  Matcher m = matcher(heap, r);
+  if (!m.regex) return zw::Err(syntax_error(agent, m.failure));
+  // 4-6. Flags: without g and y the run starts at 0.
+  const uint8_t flags = record(heap, r).flags;
+  const bool global_or_sticky = (flags & (kGlobal | kSticky)) != 0;
+  uint64_t start = global_or_sticky ? *li : 0;
+  // 7. Past the end: no match.
+  if (start > s.utf16_len(heap)) {
+    if (global_or_sticky) {
+      auto w = write_last_index(agent, ro, Value::integer(0), gc);
+      if (!w) return zw::Err(w.error());
+    }
+    return Matched{};
+  }
+  auto run = run_matcher(agent, r, s, start, (flags & kSticky) != 0);
+  if (!run) return zw::Err(run.error());
+  if (run->stopped) return zw::Err(stop_error(agent));
+  if (!run->match) {
+    if (global_or_sticky) {
+      auto w = write_last_index(agent, ro, Value::integer(0), gc);
+      if (!w) return zw::Err(w.error());
+    }
+    return Matched{};
+  }
+  if (global_or_sticky) {
+    auto w = write_last_index(agent, ro, index_value(heap, run->match->range.end), gc);
+    if (!w) return zw::Err(w.error());
+  }
+  return Matched{std::move(*run->match), true};
+}
+
+JsError allocation(Agent& agent, AllocationFailure f) { return agent.throw_allocation_exception(f); }
+
+JsResult<OrdinaryObject> null_proto_object(Agent& agent) {
+  Heap& heap = agent.heap();
+  auto root = shape::get_shape_for_prototype(heap, 0);
+  if (!root) return zw::Err(allocation(agent, root.error()));
+  auto made = heap.try_create_object(*root, {});
+  if (!made) return zw::Err(allocation(agent, made.error()));
+  return *made;
+}
+
+// The groups object: for each named group in order, the first participating group of a name
+// wins; a name whose groups all missed reads undefined.
+template <typename ValueOf>
+JsResult<Value> groups_object(Agent& agent, const kallix::Match& m, ValueOf value_of) {
+  const std::vector<std::string>& names = m.names();
+  if (names.empty()) return Value::undefined();
+  Heap& heap = agent.heap();
+  auto g = null_proto_object(agent);
+  if (!g) return zw::Err(g.error());
+  std::vector<std::string> set;
+  for (size_t i = 0; i < names.size() && i < m.captures.size(); ++i) {
+    if (names[i].empty()) continue;
+    if (std::find(set.begin(), set.end(), names[i]) != set.end()) continue;
+    Value v = value_of(i);
+    auto ok = ops::create_ordinary_data_property_or_throw(agent, *g, PropertyKey::from_str(heap, names[i]), v);
+    if (!ok) return zw::Err(ok.error());
+    if (!v.is_undefined()) set.push_back(names[i]);
+  }
+  return Object::ordinary(*g).value();
+}
+
+}  // namespace
+
+JsResult<Value> reg_exp_builtin_exec(Agent& agent, RegExp r, String s, GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<String> kept_s(heap, s);
+  Scoped<> kept_r(heap, to_value(r));
+  auto run = builtin_run(agent, r, s, gc);
+  if (!run) return zw::Err(run.error());
+  if (!run->found) return Value::null();
+  // From here on no script runs: the values below stay unrooted until the array holds them.
+  s = kept_s.get(heap);
+  r = *try_from(kept_r.get(heap));
+  const kallix::Match& m = run->match;
+  std::vector<Value> elements;
+  elements.reserve(m.captures.size() + 1);
+  elements.push_back(s.substring_utf16(heap, m.range.start, m.range.end).value());
+  for (const auto& c : m.captures) {
+    elements.push_back(c ? s.substring_utf16(heap, c->start, c->end).value() : Value::undefined());
+  }
+  auto a = ops::create_array_from_list(agent, elements);
+  if (!a) return zw::Err(a.error());
+  const Object ao = Object::make(ValueTag::Array, a->id());
+  auto define = [&](std::string_view name, Value v) -> JsResult<void> {
+    return ops::create_data_property_or_throw(agent, ao, key(heap, name), v, gc);
+  };
+  if (auto d = define("index", index_value(heap, m.range.start)); !d) return zw::Err(d.error());
+  if (auto d = define("input", s.value()); !d) return zw::Err(d.error());
+  auto groups = groups_object(agent, m, [&](size_t i) {
+    const auto& c = m.captures[i];
+    return c ? s.substring_utf16(heap, c->start, c->end).value() : Value::undefined();
+  });
+  if (!groups) return zw::Err(groups.error());
+  if (auto d = define("groups", *groups); !d) return zw::Err(d.error());
+  // The d flag: "indices", one [start, end] pair per group (undefined for a group that missed).
+  if (record(heap, r).flags & kHasIndices) {
+    auto pair = [&](std::optional<kallix::MatchRange> range) -> JsResult<Value> {
+      if (!range) return Value::undefined();
+      const Value both[2] = {index_value(heap, range->start), index_value(heap, range->end)};
+      auto p = ops::create_array_from_list(agent, both);
+      if (!p) return zw::Err(p.error());
+      return Object::make(ValueTag::Array, p->id()).value();
+    };
+    std::vector<Value> pairs;
+    auto whole = pair(m.range);
+    if (!whole) return zw::Err(whole.error());
+    pairs.push_back(*whole);
+    for (const auto& c : m.captures) {
+      auto p = pair(c);
+      if (!p) return zw::Err(p.error());
+      pairs.push_back(*p);
+    }
+    auto indices = ops::create_array_from_list(agent, pairs);
+    if (!indices) return zw::Err(indices.error());
+    const Object io = Object::make(ValueTag::Array, indices->id());
+    auto index_groups = groups_object(agent, m, [&](size_t i) { return pairs[i + 1]; });
+    if (!index_groups) return zw::Err(index_groups.error());
+    auto g = ops::create_data_property_or_throw(agent, io, key(heap, "groups"), *index_groups, gc);
+    if (!g) return zw::Err(g.error());
+    if (auto d = define("indices", io.value()); !d) return zw::Err(d.error());
+  }
+  return ao.value();
+}
+
+JsResult<bool> reg_exp_builtin_test(Agent& agent, RegExp r, String s, GcScope& gc) {
+  auto run = builtin_run(agent, r, s, gc);
+  if (!run) return zw::Err(run.error());
+  return run->found;
+}
+
+JsResult<Value> reg_exp_exec(Agent& agent, Object r, String s, GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<Object> kept_r(heap, r);
+  Scoped<String> kept_s(heap, s);
+  // 1. exec = Get(R, "exec").
+  auto exec = ops::get(agent, r, key(heap, "exec"), gc);
+  if (!exec) return zw::Err(exec.error());
+  r = kept_r.get(heap);
+  s = kept_s.get(heap);
+  // The realm's own exec on a RegExp: the built-in run.
+  const Value intrinsic = Object::make(ValueTag::BuiltinFunction, current_intrinsics(agent).reg_exp_prototype_exec().id()).value();
+  if (r.kind() == ValueTag::RegExp && *exec == intrinsic) {
+    return reg_exp_builtin_exec(agent, RegExp::from_id(r.id()), s, gc);
+  }
+  // 2. A callable exec: its result must be an object or null.
+  if (exec->is_function()) {
+    const Value argv[1] = {s.value()};
+    auto result = ops::call(agent, *exec, r.value(), argv, gc);
+    if (!result) return zw::Err(result.error());
+    if (!result->is_object() && !result->is_null()) {
+      return zw::Err(type_error(agent, "'exec' function result was not object or null"));
+    }
+    return *result;
+  }
+  // 3. RequirePrivateSlot(R, [[RegExpMatcher]]).
+  if (r.kind() != ValueTag::RegExp) return zw::Err(type_error(agent, "Expected this to be RegExp"));
+  return reg_exp_builtin_exec(agent, RegExp::from_id(r.id()), s, gc);
+}
+
+uint64_t advance_string_index(const Heap& heap, String s, uint64_t index, bool unicode) {
+  if (!unicode) return index + 1;
+  const uint64_t length = s.utf16_len(heap);
+  if (index + 1 >= length) return index + 1;
+  // Only the two units at index matter.
+  Wtf8Buf out;
+  s.push_utf16_range_to_wtf8(heap, out, index, index + 2);
+  const std::string_view b = out.bytes();
+  // A supplementary character is one 4-byte sequence.
+  return (!b.empty() && static_cast<uint8_t>(b[0]) >= 0xF0) ? index + 2 : index + 1;
+}
+
+std::optional<RegExp> is_pristine_regexp(Agent& agent, Value v) {
+  auto r = try_from(v);
+  if (!r) return std::nullopt;
+  Heap& heap = agent.heap();
+  // Its prototype must be the realm's %RegExp.prototype% and it must hold no own property but
+  // lastIndex: then every lookup below is answered by the prototype.
+  if (record(heap, *r).backing != 0) return std::nullopt;
+  const Intrinsics in = current_intrinsics(agent);
+  const Object proto = Object::ordinary(in.reg_exp_prototype());
+  auto exec = try_get(agent, proto, key(heap, "exec"), v);
+  if (!exec || exec->kind != TryGetResult::Kind::Value) return std::nullopt;
+  if (exec->value != Object::make(ValueTag::BuiltinFunction, in.reg_exp_prototype_exec().id()).value()) return std::nullopt;
+  struct Getter {
+    std::string_view name;
+    BuiltinFn fn;
+  };
+  static const Getter kGetters[] = {
+      {"flags", &regexp_prototype::get_flags},           {"hasIndices", &regexp_prototype::get_has_indices},
+      {"global", &regexp_prototype::get_global},         {"ignoreCase", &regexp_prototype::get_ignore_case},
+      {"multiline", &regexp_prototype::get_multiline},   {"dotAll", &regexp_prototype::get_dot_all},
+      {"unicode", &regexp_prototype::get_unicode},       {"unicodeSets", &regexp_prototype::get_unicode_sets},
+      {"sticky", &regexp_prototype::get_sticky},
+  };
+  for (const Getter& g : kGetters) {
+    OwnLookup found = own_lookup(agent, proto, key(heap, g.name));
+    if (!found.found() || !found.descriptor.get || found.descriptor.get->tag() != ValueTag::BuiltinFunction) {
+      return std::nullopt;
+    }
+    const auto& fns = heap.kinds().builtin_functions;
+    const BuiltinFunctionRecord& f =
+        fns[heap.record_index(BuiltinFunction::from_id(found.descriptor.get->heap_id()), fns.size(), "BuiltinFunction")];
+    if (!f.behaviour || f.behaviour->fn != g.fn) return std::nullopt;
+  }
+  return r;
+}
+
+}  // namespace vemla::regexp

@@ -1,0 +1,67 @@
+#pragma once
+// Running a RegExp object against a subject: RegExpInitialize and RegExpCreate, RegExpBuiltinExec
+// and its boolean twin, RegExpExec with a script `exec`, AdvanceStringIndex and the test for a
+// RegExp whose matching behaviour is the built-in one. Every matcher run gets the script budget
+// (200,000,000 steps, a backtrack stack sized by the heap headroom, the agent's poll every 4,096
+// steps); a stopped run becomes a script error and leaves lastIndex as it was.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "vemla-safe/kallix/match.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/number.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+
+namespace vemla::regexp {
+
+inline constexpr uint8_t kGlobal = 0x01, kIgnoreCase = 0x02, kMultiline = 0x04, kDotAll = 0x08, kUnicode = 0x10,
+                         kSticky = 0x20, kHasIndices = 0x40, kUnicodeSets = 0x80;
+
+// RegExpAlloc with the default prototype: a record that is not initialised yet.
+RegExp reg_exp_alloc(Heap& heap);
+// RegExpInitialize(R, pattern, flags); `flag_byte` stands for the flags when given (the
+// constructor's RegExp pattern without flags).
+JsResult<RegExp> reg_exp_initialize(Agent& agent, RegExp r, Value pattern, Value flags,
+                                    std::optional<uint8_t> flag_byte, GcScope& gc);
+// RegExpCreate(P, F).
+JsResult<RegExp> reg_exp_create(Agent& agent, Value pattern, Value flags, GcScope& gc);
+
+// One budgeted run of R's program over S from UTF-16 position `start`.
+struct Run {
+  bool stopped = false;
+  std::optional<kallix::Match> match;  // positions in UTF-16 units
+};
+JsResult<Run> run_matcher(Agent& agent, RegExp r, String s, uint64_t start, bool sticky);
+
+// RegExpBuiltinExec(R, S): the match array or null.
+JsResult<Value> reg_exp_builtin_exec(Agent& agent, RegExp r, String s, GcScope& gc);
+// The same run and lastIndex writes, answering only whether it matched.
+JsResult<bool> reg_exp_builtin_test(Agent& agent, RegExp r, String s, GcScope& gc);
+// RegExpExec(R, S): the result object or null.
+JsResult<Value> reg_exp_exec(Agent& agent, Object r, String s, GcScope& gc);
+// AdvanceStringIndex(S, index, unicode).
+uint64_t advance_string_index(const Heap& heap, String s, uint64_t index, bool unicode);
+// The RegExp when `v` is one whose "exec" and flag getters are the running realm's own (read
+// without running script), so that the built-in steps may run without observable lookups.
+std::optional<RegExp> is_pristine_regexp(Agent& agent, Value v);
+
+// lastIndex of R as ToLength would give it (may run script through valueOf).
+JsResult<uint64_t> read_last_index(Agent& agent, Object r, GcScope& gc);
+// Set(R, "lastIndex", n, true).
+JsResult<void> write_last_index(Agent& agent, Object r, Value n, GcScope& gc);
+// The WTF-8 bytes of a string, copied.
+inline std::string bytes_of(const Heap& heap, String s) {
+  const Value v = s.value();
+  return std::string(heap.string_bytes(v));
+}
+inline Value index_value(Heap& heap, uint64_t n) { return Number::from_usize(heap, n).value(); }
+
+// The shared TypeError / SyntaxError texts of the family.
+JsError type_error(Agent& agent, std::string_view text);
+
+}  // namespace vemla::regexp

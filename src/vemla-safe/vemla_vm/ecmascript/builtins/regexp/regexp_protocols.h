@@ -1,0 +1,22 @@
+#pragma once
+// What the symbol-keyed RegExp methods share: the receiver check, the "flags" read and the list
+// that holds match results across script calls.
+
+#include <string>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_exec.h"
+
+namespace vemla::regexp {
+
+// ToString(Get(rx, "flags")) as bytes.
+JsResult<std::string> read_flags(Agent& agent, Object rx, GcScope& gc);
+// ToString(Get(o, key)).
+JsResult<String> get_string(Agent& agent, Object o, PropertyKey key, GcScope& gc);
+// An index key.
+PropertyKey index_key(uint64_t i);
+// The receiver of a protocol method: an object, else TypeError "<value> is not an object".
+JsResult<Object> this_object(Agent& agent, Value v, GcScope& gc);
+// Counts one step of a long loop: polls every 4,096 and checks the heap limit for a growing list.
+JsResult<void> loop_step(Agent& agent, uint64_t count);
+
+}  // namespace vemla::regexp

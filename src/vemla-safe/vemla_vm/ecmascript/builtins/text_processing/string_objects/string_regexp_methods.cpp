@@ -1,0 +1,286 @@
+// String.prototype.match, matchAll, replace, replaceAll, search and split (ECMAScript 22.1.3).
+#include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_regexp_methods.h"
+
+#include <string>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/get_substitution.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_exec.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_protocols.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+
+namespace vemla::string_regexp_methods {
+
+namespace ops = operations_on_objects;
+using string_common::arg;
+
+namespace {
+
+PropertyKey symbol_key(WellKnownSymbol s) { return PropertyKey::from(Heap::well_known(s)); }
+
+// Steps 1-2 of the protocol methods: RequireObjectCoercible(this), then, for an object argument,
+// its method under the symbol, called with (O, ...extra) when present.
+struct Delegated {
+  bool done = false;
+  Value value;
+};
+JsResult<Delegated> delegate(Agent& agent, Value this_value, Value argument, WellKnownSymbol symbol,
+                             std::span<const Value> extra, GcScope& gc) {
+  if (this_value.is_undefined() || this_value.is_null()) {
+    return zw::Err(string_common::type_error(agent, "String.prototype method called on null or undefined"));
+  }
+  if (!argument.is_object()) return Delegated{};
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> kept_this(heap, this_value);
+  Scoped<> kept_argument(heap, argument);
+  std::vector<Scoped<>> kept_extra;
+  for (Value v : extra) kept_extra.emplace_back(heap, v);
+  auto method = ops::get_method(agent, argument, symbol_key(symbol), gc);
+  if (!method) return zw::Err(method.error());
+  if (!*method) return Delegated{};
+  std::vector<Value> argv = {kept_this.get(heap)};
+  for (const auto& e : kept_extra) argv.push_back(e.get(heap));
+  auto r = ops::call(agent, (*method)->value(), kept_argument.get(heap), argv, gc);
+  if (!r) return zw::Err(r.error());
+  return Delegated{true, *r};
+}
+
+// IsRegExp(v) and, when it is one, its "flags" must hold "g".
+JsResult<void> require_global(Agent& agent, Value v, std::string_view message, GcScope& gc) {
+  if (!v.is_object()) return zw::Ok();
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> kept(heap, v);
+  auto is_regexp = ops::is_reg_exp(agent, v, gc);
+  if (!is_regexp) return zw::Err(is_regexp.error());
+  if (!*is_regexp) return zw::Ok();
+  auto flags = ops::get(agent, Object::from_value(kept.get(heap)), PropertyKey::from_static_str(heap, "flags"), gc);
+  if (!flags) return zw::Err(flags.error());
+  if (flags->is_undefined() || flags->is_null()) {
+    return zw::Err(string_common::type_error(agent, "Cannot convert undefined or null to object"));
+  }
+  auto text = type_conversion::to_string(agent, *flags, gc);
+  if (!text) return zw::Err(text.error());
+  if (text->to_string_lossy(heap).find('g') == std::string::npos) return zw::Err(string_common::type_error(agent, message));
+  return zw::Ok();
+}
+
+// RegExpCreate(regexp, flags), then Invoke(rx, symbol, « S »).
+JsResult<Value> create_and_invoke(Agent& agent, Value this_value, Value regexp_value, Value flags, WellKnownSymbol symbol,
+                                  GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> kept_regexp(heap, regexp_value);
+  Scoped<> kept_flags(heap, flags);
+  auto s = type_conversion::to_string(agent, this_value, gc);
+  if (!s) return zw::Err(s.error());
+  Scoped<String> kept_s(heap, *s);
+  auto rx = regexp::reg_exp_create(agent, kept_regexp.get(heap), kept_flags.get(heap), gc);
+  if (!rx) return zw::Err(rx.error());
+  Value argv[1] = {kept_s.get(heap).value()};
+  return ops::invoke(agent, regexp::to_value(*rx), symbol_key(symbol), argv, gc);
+}
+
+}  // namespace
+
+JsResult<Value> match(Agent& agent, Value this_value, std::span<const Value> arguments, std::optional<Object>,
+                      GcScope& gc) {
+  auto d = delegate(agent, this_value, arg(arguments, 0), WellKnownSymbol::Match, {}, gc);
+  if (!d) return zw::Err(d.error());
+  if (d->done) return d->value;
+  return create_and_invoke(agent, this_value, arg(arguments, 0), Value::undefined(), WellKnownSymbol::Match, gc);
+}
+
+JsResult<Value> match_all(Agent& agent, Value this_value, std::span<const Value> arguments, std::optional<Object>,
+                          GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> kept_this(heap, this_value);
+  Scoped<> regexp_value(heap, arg(arguments, 0));
+  if (this_value.is_undefined() || this_value.is_null()) {
+    return zw::Err(string_common::type_error(agent, "String.prototype method called on null or undefined"));
+  }
+  auto g = require_global(agent, regexp_value.get(heap), "matchAll must be called with a global RegExp", gc);
+  if (!g) return zw::Err(g.error());
+  auto d = delegate(agent, kept_this.get(heap), regexp_value.get(heap), WellKnownSymbol::MatchAll, {}, gc);
+  if (!d) return zw::Err(d.error());
+  if (d->done) return d->value;
+  return create_and_invoke(agent, kept_this.get(heap), regexp_value.get(heap), String::from_str(heap, "g").value(),
+                           WellKnownSymbol::MatchAll, gc);
+}
+
+JsResult<Value> search(Agent& agent, Value this_value, std::span<const Value> arguments, std::optional<Object>,
+                       GcScope& gc) {
+  auto d = delegate(agent, this_value, arg(arguments, 0), WellKnownSymbol::Search, {}, gc);
+  if (!d) return zw::Err(d.error());
+  if (d->done) return d->value;
+  return create_and_invoke(agent, this_value, arg(arguments, 0), Value::undefined(), WellKnownSymbol::Search, gc);
+}
+
+namespace {
+
+// The string path of replace and replaceAll: every occurrence (or the first) of searchString.
+JsResult<Value> replace_string(Agent& agent, Value this_value, std::span<const Value> arguments, bool all,
+                               GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> search_value(heap, arg(arguments, 0));
+  Scoped<> replace_value(heap, arg(arguments, 1));
+  // 3. string = ToString(O).
+  auto s0 = type_conversion::to_string(agent, this_value, gc);
+  if (!s0) return zw::Err(s0.error());
+  Scoped<String> s(heap, *s0);
+  // 4. searchString = ToString(searchValue).
+  auto search0 = type_conversion::to_string(agent, search_value.get(heap), gc);
+  if (!search0) return zw::Err(search0.error());
+  Scoped<String> search_string(heap, *search0);
+  // 5-6. A callable replacer, else the template text.
+  const bool functional = replace_value.get(heap).is_function();
+  std::string replacement_template;
+  if (!functional) {
+    auto t = type_conversion::to_string(agent, replace_value.get(heap), gc);
+    if (!t) return zw::Err(t.error());
+    replacement_template = regexp::bytes_of(heap, *t);
+  }
+  const uint64_t search_length = search_string.get(heap).utf16_len(heap);
+  const uint64_t length = s.get(heap).utf16_len(heap);
+  // The match positions.
+  std::vector<uint64_t> positions;
+  const uint64_t advance_by = search_length > 0 ? search_length : 1;
+  for (std::optional<uint64_t> p = s.get(heap).index_of(heap, search_string.get(heap), 0); p;) {
+    positions.push_back(*p);
+    if (!all) break;
+    if (auto step = regexp::loop_step(agent, positions.size()); !step) return zw::Err(step.error());
+    if (*p + advance_by > length) break;
+    p = s.get(heap).index_of(heap, search_string.get(heap), *p + advance_by);
+  }
+  if (positions.empty()) return s.get(heap).value();
+  regexp::ResultText out(agent);
+  uint64_t end_of_last_match = 0;
+  const std::string matched(regexp::bytes_of(heap, search_string.get(heap)));
+  for (uint64_t p : positions) {
+    if (auto a = out.append_range(s.get(heap), end_of_last_match, p); !a) return zw::Err(a.error());
+    if (functional) {
+      const Value argv[3] = {search_string.get(heap).value(), Value::integer(static_cast<int64_t>(p)),
+                             s.get(heap).value()};
+      auto r = ops::call(agent, replace_value.get(heap), Value::undefined(), argv, gc);
+      if (!r) return zw::Err(r.error());
+      auto text = type_conversion::to_string(agent, *r, gc);
+      if (!text) return zw::Err(text.error());
+      if (auto a = out.append(*text); !a) return zw::Err(a.error());
+    } else {
+      regexp::Substitution sub{matched, search_length, p, {}, Value::undefined(), replacement_template};
+      auto g = regexp::get_substitution(agent, sub, [&] { return s.get(heap); }, out, gc);
+      if (!g) return zw::Err(g.error());
+    }
+    end_of_last_match = p + search_length;
+  }
+  if (end_of_last_match < length) {
+    if (auto a = out.append_range(s.get(heap), end_of_last_match, length); !a) return zw::Err(a.error());
+  }
+  return out.finish().value();
+}
+
+}  // namespace
+
+JsResult<Value> replace(Agent& agent, Value this_value, std::span<const Value> arguments, std::optional<Object>,
+                        GcScope& gc) {
+  const Value extra[1] = {arg(arguments, 1)};
+  auto d = delegate(agent, this_value, arg(arguments, 0), WellKnownSymbol::Replace, extra, gc);
+  if (!d) return zw::Err(d.error());
+  if (d->done) return d->value;
+  return replace_string(agent, this_value, arguments, false, gc);
+}
+
+JsResult<Value> replace_all(Agent& agent, Value this_value, std::span<const Value> arguments, std::optional<Object>,
+                            GcScope& gc) {
+  if (this_value.is_undefined() || this_value.is_null()) {
+    return zw::Err(string_common::type_error(agent, "String.prototype method called on null or undefined"));
+  }
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> kept_this(heap, this_value);
+  std::vector<Value> args(arguments.begin(), arguments.end());
+  Scoped<> a0(heap, arg(arguments, 0));
+  Scoped<> a1(heap, arg(arguments, 1));
+  auto g = require_global(agent, a0.get(heap), "replaceAll must be called with a global RegExp", gc);
+  if (!g) return zw::Err(g.error());
+  const Value extra[1] = {a1.get(heap)};
+  auto d = delegate(agent, kept_this.get(heap), a0.get(heap), WellKnownSymbol::Replace, extra, gc);
+  if (!d) return zw::Err(d.error());
+  if (d->done) return d->value;
+  const Value again[2] = {a0.get(heap), a1.get(heap)};
+  return replace_string(agent, kept_this.get(heap), again, true, gc);
+}
+
+JsResult<Value> split(Agent& agent, Value this_value, std::span<const Value> arguments, std::optional<Object>,
+                      GcScope& gc) {
+  const Value extra[1] = {arg(arguments, 1)};
+  auto d = delegate(agent, this_value, arg(arguments, 0), WellKnownSymbol::Split, extra, gc);
+  if (!d) return zw::Err(d.error());
+  if (d->done) return d->value;
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<> separator(heap, arg(arguments, 0));
+  Scoped<> limit(heap, arg(arguments, 1));
+  // 3. S = ToString(O).
+  auto s0 = type_conversion::to_string(agent, this_value, gc);
+  if (!s0) return zw::Err(s0.error());
+  Scoped<String> s(heap, *s0);
+  // 4. lim.
+  uint64_t lim = 0xFFFFFFFFull;
+  if (!limit.get(heap).is_undefined()) {
+    auto l = type_conversion::to_uint32(agent, limit.get(heap), gc);
+    if (!l) return zw::Err(l.error());
+    lim = *l;
+  }
+  // 5. R = ToString(separator).
+  auto r0 = type_conversion::to_string(agent, separator.get(heap), gc);
+  if (!r0) return zw::Err(r0.error());
+  const String r = *r0;
+  const String str = s.get(heap);
+  std::vector<Value> parts;
+  // 6-8. lim 0, an undefined separator.
+  auto finish = [&]() -> JsResult<Value> {
+    auto a = ops::create_array_from_list(agent, parts);
+    if (!a) return zw::Err(a.error());
+    return Object::make(ValueTag::Array, a->id()).value();
+  };
+  if (lim == 0) return finish();
+  if (separator.get(heap).is_undefined()) {
+    parts.push_back(str.value());
+    return finish();
+  }
+  const uint64_t size = str.utf16_len(heap), sep = r.utf16_len(heap);
+  // 9. The empty separator: the code units.
+  if (sep == 0) {
+    const uint64_t n = std::min(size, lim);
+    for (uint64_t i = 0; i < n; ++i) {
+      if (auto step = regexp::loop_step(agent, i); !step) return zw::Err(step.error());
+      parts.push_back(str.substring_utf16(heap, i, i + 1).value());
+    }
+    return finish();
+  }
+  // 10. The empty string.
+  if (size == 0) {
+    parts.push_back(str.value());
+    return finish();
+  }
+  // 11-14. The pieces between the occurrences.
+  uint64_t i = 0;
+  for (std::optional<uint64_t> j = str.index_of(heap, r, 0); j; j = str.index_of(heap, r, i)) {
+    if (auto step = regexp::loop_step(agent, parts.size()); !step) return zw::Err(step.error());
+    parts.push_back(str.substring_utf16(heap, i, *j).value());
+    if (parts.size() == lim) return finish();
+    i = *j + sep;
+    if (i > size) break;
+  }
+  parts.push_back(str.substring_utf16(heap, std::min(i, size), size).value());
+  return finish();
+}
+
+}  // namespace vemla::string_regexp_methods
