@@ -64,14 +64,15 @@ def modes(flags):
     return ["sloppy", "strict"]
 
 
-def run_once(vemla_run, source, timeout, module_path=None):
-    """Runs `source` as a script; with `module_path`, runs `source` as the prelude script and then
-    the module file in place (its imports load beside it)."""
+def run_once(vemla_run, source, timeout, module_path=None, base=None):
+    """Runs `source` as a script (its dynamic imports load beside `base`); with `module_path`,
+    runs `source` as the prelude script and then the module file in place (its imports load
+    beside it)."""
     with tempfile.NamedTemporaryFile(suffix=".js", delete=False) as f:
         f.write(source)
         name = f.name
     try:
-        command = [vemla_run, "--timeout", str(timeout), name]
+        command = [vemla_run, "--timeout", str(timeout)] + (["--base", base] if base else []) + [name]
         if module_path:
             command = [vemla_run, "--timeout", str(timeout), "--module", "--prelude", name, module_path]
         done = subprocess.run(command, capture_output=True, timeout=timeout + 30)
@@ -102,7 +103,9 @@ def judge(job):
             status, out, err = run_once(vemla_run, prelude, timeout, os.path.join(root, rel))
         else:
             source = (b'"use strict";\n' if mode == "strict" else b"") + prelude + data
-            status, out, err = run_once(vemla_run, source, timeout)
+            # A script that imports dynamically loads its fixtures beside the test file.
+            base = os.path.join(root, rel) if b"import" in data else None
+            status, out, err = run_once(vemla_run, source, timeout, base=base)
         last = err.strip().splitlines()[-1] if err.strip() else ""
         if status == -1:
             return rel, False, "%s: timeout" % mode

@@ -21,6 +21,7 @@
 namespace {
 
 constexpr zw_tools::OptionSpec kOptions[] = {
+    {"base", "PATH", "resolve the script's dynamic imports beside PATH instead of FILE"},
     {"compiled", "", "parse FILE in a scratch agent, export it as a compiled script and run its instantiation"},
     {"module", "", "run FILE as a module; ./x.js imports load files relative to the importing file"},
     {"prelude", "PATH", "run the script PATH first (with --module: the test harness)"},
@@ -43,6 +44,7 @@ constexpr uintptr_t kStackBudget = 4718592;
 struct Run {
   std::string source;
   std::string path;
+  std::optional<std::string> base;
   bool module = false;
   bool compiled = false;
   std::optional<std::string> prelude;
@@ -75,7 +77,8 @@ int run_engine(Run& run) {
   using namespace vemla;
   vemla_run::TestHooks hooks;
   vemla_run::FileModuleLoader loader;
-  if (run.module) hooks.modules = &loader;
+  hooks.modules = &loader;
+  loader.script_path = run.base ? *run.base : run.path;
   if (run.timeout)
     hooks.deadline = std::chrono::steady_clock::now() +
                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(*run.timeout));
@@ -93,8 +96,10 @@ int run_engine(Run& run) {
       JsResult<Value> completion = Value::undefined();
       if (!installed) completion = zw::Err(installed.error());
       else if (run.prelude) completion = script::run_script(agent, gc, *run.prelude);
+      std::optional<SourceTextModule> module;
       if (completion && run.module) {
         auto root = loader.parse_root(agent, run.path, run.source);
+        if (root) module = *root;
         completion = root ? modules::run_module(agent, gc, *root) : zw::Result<Value, JsError>(zw::Err(root.error()));
       } else if (completion && run.compiled) {
         completion = run_compiled(agent, gc, run.source);
@@ -104,6 +109,12 @@ int run_engine(Run& run) {
       if (completion) {
         JsResult<void> jobs = hooks.run_queued_jobs(agent, gc);
         if (!jobs) completion = zw::Err(jobs.error());
+      }
+      // A module with top-level await may fail after the jobs ran: its evaluation's rejection.
+      if (completion && module) {
+        const Promise evaluation = modules::evaluate(agent, gc, *module);
+        if (promise_abstract_operations::promise_state(agent.heap(), evaluation) == PromiseStateKind::Rejected)
+          completion = zw::Err(JsError::thrown(promise_abstract_operations::promise_result(agent.heap(), evaluation)));
       }
       if (!completion) {
         zw_tools::write_stderr(vemla_run::describe_thrown(agent, gc, completion.error()) + "\n");
@@ -134,6 +145,7 @@ int main(int argc, char** argv) {
     run.timeout = seconds;
   }
   run.module = args->has("module");
+  if (auto b = args->value("base")) run.base = std::string(*b);
   run.compiled = args->has("compiled");
   if (auto p = args->value("prelude")) {
     auto prelude = zw_tools::read_input(kTool.tool, *p);

@@ -56,7 +56,7 @@ void FileModuleLoader::load(Agent& agent, ScriptOrModule referrer, uint32_t requ
   const SourceTextModule from = referrer.as_module();
   const auto* base = from ? static_cast<const std::string*>(store.get(from).host_defined.get()) : nullptr;
   const std::string specifier = String::try_from(r.specifier)->to_string_lossy(agent.heap());
-  std::filesystem::path dir = base ? std::filesystem::path(*base).parent_path() : std::filesystem::current_path();
+  const std::filesystem::path dir = std::filesystem::path(base ? *base : normal_path(script_path)).parent_path();
   const Realm realm = from ? store.get(from).realm : agent.current_realm();
   finish(load_path(agent, realm, normal_path((dir / specifier).string())));
 }

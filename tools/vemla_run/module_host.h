@@ -1,7 +1,8 @@
 #pragma once
 // The module loader of vemla-run: `import "./x.js"` loads x.js relative to the importing file,
 // synchronously (read, ParseModule, FinishLoadingImportedModule), one module record per resolved
-// path. Import attributes other than none are refused.
+// path. Imports of a module resolve beside the module's file, dynamic imports of a script beside
+// the script's file (`script_path`). Import attributes other than none are refused.
 
 #include <map>
 #include <memory>
@@ -18,6 +19,9 @@ class FileModuleLoader {
   vemla::JsResult<vemla::SourceTextModule> parse_root(vemla::Agent& agent, const std::string& path, std::string text);
   // HostLoadImportedModule: answers at once through finish_loading_imported_module.
   void load(vemla::Agent& agent, vemla::ScriptOrModule referrer, uint32_t request, uint32_t payload);
+
+  // The file the running scripts count as theirs (their dynamic imports resolve beside it).
+  std::string script_path;
 
  private:
   vemla::JsResult<vemla::SourceTextModule> load_path(vemla::Agent& agent, vemla::Realm realm, const std::string& path);

@@ -14,7 +14,7 @@ namespace vemla_run {
 
 struct TestHooks final : vemla::HostHooks {
   std::optional<std::chrono::steady_clock::time_point> deadline;
-  // Set for `--module`: imports load files; without it every import is refused.
+  // Imports load files through it; without it every import is refused.
   FileModuleLoader* modules = nullptr;
   bool check_interrupt() override { return deadline && std::chrono::steady_clock::now() >= *deadline; }
   // The offset of the zone that TZ names (read once, with tzset, when the hooks are made).

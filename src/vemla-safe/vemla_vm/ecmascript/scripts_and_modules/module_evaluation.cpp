@@ -4,12 +4,17 @@
 
 #include <algorithm>
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_abstract_operations/promise_abstract_operations.h"
+
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/module_loading.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/suspended_activation.h"
 
 namespace vemla::modules {
 
 namespace {
+
+namespace pao = promise_abstract_operations;
 
 bool order_pending(const SourceTextModuleRecord& r) {
   return r.async_evaluation_order && *r.async_evaluation_order != kAsyncEvaluationDone;
@@ -21,22 +26,32 @@ void set_async_evaluation_done(SourceTextModuleRecord& r) {
   r.status = ModuleStatus::Evaluated;
 }
 
-// ExecuteAsyncModule: the body runs with a capability; its settlement is delivered to the module
-// through the async-module reaction, queued as a module job.
-void execute_async_module(Agent& agent, GcScope& gc, SourceTextModule module) {
+// Settles a capability of the module layer with undefined (a job that the resolution makes goes
+// to the host's queue), or with the rejection of `error`. A termination settles nothing: no
+// promise may swallow it.
+void resolve_undefined(Agent& agent, const PromiseCapability& capability) {
+  (void)capability.try_resolve(agent, Value::undefined());
+}
+void reject_with(Agent& agent, const PromiseCapability& capability, const JsError& error) {
+  if (pao::is_termination(agent, error)) return;
+  capability.reject(agent, pao::thrown_value(agent, error));
+}
+
+// ExecuteAsyncModule: a new promise whose settlement reaches the module through the async-module
+// reaction, and the body run with its capability. A termination is the only error.
+JsResult<void> execute_async_module(Agent& agent, GcScope& gc, SourceTextModule module) {
   ModuleStore& store = module_store(agent);
   // 1. Evaluating or EvaluatingAsync, with top-level await.
   const SourceTextModuleRecord& r = store.get(module);
   if ((r.status != ModuleStatus::Evaluating && r.status != ModuleStatus::EvaluatingAsync) || !r.has_tla)
     engine_fault("ExecuteAsyncModule of a module that is not evaluating or has no top-level await");
-  // 2.-4. The capability, the reaction, the body.
-  const ModuleCapability capability = store.create_capability();
-  if (JsResult<void> ok = execute_module(agent, gc, module, capability); !ok)
-    engine_fault("ExecuteModule with a capability completed abruptly");
-  const ModuleSettlement& s = store.settlement(capability);
-  if (s.state == ModuleSettlement::State::Pending) return;
-  AsyncModuleJob job{module, s.state == ModuleSettlement::State::Fulfilled, s.error};
-  agent.heap().grow([&] { store.jobs.push_back(job); });
+  // 2. The capability.
+  const PromiseCapability capability = PromiseCapability::create(agent);
+  // 3. The async-module reaction, for fulfilment and rejection alike.
+  const auto reaction = pao::PromiseReactionHandler::module_async_evaluation(module.index());
+  pao::perform_promise_then(agent, capability.promise, reaction, reaction, std::nullopt);
+  // 4. The body.
+  return execute_module(agent, gc, module, capability);
 }
 
 JsResult<uint32_t> inner_module_evaluation(Agent& agent, GcScope& gc, SourceTextModule module,
@@ -91,7 +106,9 @@ JsResult<uint32_t> inner_module_evaluation(Agent& agent, GcScope& gc, SourceText
     if (r.async_evaluation_order) engine_fault("a module was given two async evaluation orders");
     if (agent.async_evaluation_counter >= kAsyncEvaluationDone - 1) engine_fault("the module async evaluation count ran out");
     store.get(module).async_evaluation_order = agent.async_evaluation_counter++;
-    if (*store.get(module).pending_async_dependencies == 0) execute_async_module(agent, gc, module);
+    if (*store.get(module).pending_async_dependencies == 0) {
+      if (JsResult<void> ok = execute_async_module(agent, gc, module); !ok) return zw::Err(ok.error());
+    }
   } else {
     if (JsResult<void> ok = execute_module(agent, gc, module); !ok) return zw::Err(ok.error());
   }
@@ -110,66 +127,89 @@ JsResult<uint32_t> inner_module_evaluation(Agent& agent, GcScope& gc, SourceText
   return index;
 }
 
-// GatherAvailableAncestors.
+// GatherAvailableAncestors, with an explicit work list: each module is expanded once (when its
+// pending count reaches 0), so the edges taken, and the modules gathered, do not depend on the
+// order of the walk; the caller sorts the list.
 void gather_available_ancestors(Agent& agent, SourceTextModule module, std::vector<SourceTextModule>& list) {
   ModuleStore& store = module_store(agent);
-  const std::vector<SourceTextModule> parents = store.get(module).async_parent_modules;
-  for (SourceTextModule m : parents) {
-    const SourceTextModule root = store.get(m).cycle_root;
-    if (!root) engine_fault("an async parent module has no cycle root");
-    if (store.get(root).evaluation_error) continue;
-    if (std::find(list.begin(), list.end(), m) != list.end()) continue;
-    SourceTextModuleRecord& p = store.get(m);
-    if (p.status != ModuleStatus::EvaluatingAsync || p.evaluation_error || !order_pending(p) ||
-        !p.pending_async_dependencies || *p.pending_async_dependencies == 0)
-      engine_fault("an async parent module is not waiting for its dependencies");
-    if (--*p.pending_async_dependencies == 0) {
+  std::vector<SourceTextModule> expand = {module};
+  while (!expand.empty()) {
+    const SourceTextModule at = expand.back();
+    expand.pop_back();
+    const std::vector<SourceTextModule> parents = store.get(at).async_parent_modules;
+    for (SourceTextModule m : parents) {
+      // 1. A parent whose cycle root failed is skipped.
+      const SourceTextModule root = store.get(m).cycle_root;
+      if (!root) engine_fault("an async parent module has no cycle root");
+      if (store.get(root).evaluation_error) continue;
+      // 2. Gathered already.
+      if (std::find(list.begin(), list.end(), m) != list.end()) continue;
+      // 3.-4. One dependency fewer; the last one makes the parent ready.
+      SourceTextModuleRecord& p = store.get(m);
+      if (p.status != ModuleStatus::EvaluatingAsync || p.evaluation_error || !order_pending(p) ||
+          !p.pending_async_dependencies || *p.pending_async_dependencies == 0)
+        engine_fault("an async parent module is not waiting for its dependencies");
+      if (--*p.pending_async_dependencies != 0) continue;
       agent.heap().grow([&] { list.push_back(m); });
-      if (!p.has_tla) gather_available_ancestors(agent, m, list);
+      if (!p.has_tla) agent.heap().grow([&] { expand.push_back(m); });
     }
   }
 }
 
+// AsyncModuleExecutionRejected: the module and, depth first, its async parents take the error;
+// each module's own capability is rejected after its parents, as the recursion would. An explicit
+// stack of (module, next parent) keeps deep graphs off the native stack.
 void async_module_execution_rejected(Agent& agent, SourceTextModule module, const JsError& error) {
   ModuleStore& store = module_store(agent);
-  // The modules to reject, as an explicit stack (parents in order).
-  std::vector<SourceTextModule> todo = {module};
-  while (!todo.empty()) {
-    const SourceTextModule m = todo.front();
-    todo.erase(todo.begin());
+  struct Frame {
+    SourceTextModule module;
+    size_t next_parent = 0;
+  };
+  // 1.-3. A module enters the walk: false when it was Evaluated already (with its error).
+  auto enter = [&](SourceTextModule m) {
     SourceTextModuleRecord& r = store.get(m);
-    // 1. Evaluated already: it has its error.
     if (r.status == ModuleStatus::Evaluated) {
       if (!r.evaluation_error) engine_fault("an evaluated module rejected without its error");
-      continue;
+      return false;
     }
-    // 2.-3.
     if (r.status != ModuleStatus::EvaluatingAsync || !order_pending(r) || r.evaluation_error)
       engine_fault("an async module rejected in a state it cannot be in");
     r.evaluation_error = error;
     set_async_evaluation_done(r);
-    // 5. Its capability.
-    if (r.top_level_capability) store.reject(r.top_level_capability, error);
-    // 4. Its async parents.
-    const std::vector<SourceTextModule> parents = r.async_parent_modules;
-    for (SourceTextModule p : parents) todo.push_back(p);
+    return true;
+  };
+  if (!enter(module)) return;
+  std::vector<Frame> stack = {{module, 0}};
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    const SourceTextModuleRecord& r = store.get(f.module);
+    // 4. The next async parent.
+    if (f.next_parent < r.async_parent_modules.size()) {
+      const SourceTextModule parent = r.async_parent_modules[f.next_parent++];
+      if (enter(parent)) agent.heap().grow([&] { stack.push_back({parent, 0}); });
+      continue;
+    }
+    // 5. Its own capability, once the parents are done.
+    if (r.top_level_capability) reject_with(agent, *r.top_level_capability, error);
+    stack.pop_back();
   }
 }
 
-void async_module_execution_fulfilled(Agent& agent, GcScope& gc, SourceTextModule module) {
+// AsyncModuleExecutionFulfilled. A termination of the script stops it and is answered.
+JsResult<void> async_module_execution_fulfilled(Agent& agent, GcScope& gc, SourceTextModule module) {
   ModuleStore& store = module_store(agent);
   SourceTextModuleRecord& r = store.get(module);
   // 1. Evaluated already (rejected through another path).
   if (r.status == ModuleStatus::Evaluated) {
     if (!r.evaluation_error) engine_fault("an evaluated module fulfilled without its error");
-    return;
+    return zw::Ok();
   }
   // 2.-3.
   if (r.status != ModuleStatus::EvaluatingAsync || !order_pending(r) || r.evaluation_error)
     engine_fault("an async module fulfilled in a state it cannot be in");
   set_async_evaluation_done(r);
   // 4.
-  if (r.top_level_capability) store.resolve(r.top_level_capability, Value::undefined());
+  if (r.top_level_capability) resolve_undefined(agent, *r.top_level_capability);
   // 5.-6. The ancestors now ready, by async evaluation order.
   std::vector<SourceTextModule> list;
   gather_available_ancestors(agent, module, list);
@@ -183,22 +223,35 @@ void async_module_execution_fulfilled(Agent& agent, GcScope& gc, SourceTextModul
       continue;
     }
     if (store.get(m).has_tla) {
-      execute_async_module(agent, gc, m);
+      if (JsResult<void> ok = execute_async_module(agent, gc, m); !ok) return ok;
       continue;
     }
     JsResult<void> ok = execute_module(agent, gc, m);
     if (!ok) {
+      if (pao::is_termination(agent, ok.error())) return ok;
       async_module_execution_rejected(agent, m, ok.error());
       continue;
     }
     set_async_evaluation_done(store.get(m));
-    if (store.get(m).top_level_capability) store.resolve(store.get(m).top_level_capability, Value::undefined());
+    if (store.get(m).top_level_capability) resolve_undefined(agent, *store.get(m).top_level_capability);
+  }
+  return zw::Ok();
+}
+
+// The async-module reaction: the promise of a module's body settled.
+void async_module_reaction(Agent& agent, uint32_t module, PromiseReactionType type, Value argument, GcScope& gc) {
+  const SourceTextModule m = SourceTextModule::from_index(module);
+  if (type == PromiseReactionType::Fulfill) {
+    // A termination stays on the agent, which ends the job drain.
+    (void)async_module_execution_fulfilled(agent, gc, m);
+  } else {
+    async_module_execution_rejected(agent, m, JsError::thrown(argument));
   }
 }
 
 }  // namespace
 
-ModuleCapability evaluate(Agent& agent, GcScope& gc, SourceTextModule module) {
+Promise evaluate(Agent& agent, GcScope& gc, SourceTextModule module) {
   ModuleStore& store = module_store(agent);
   // 1.
   const ModuleStatus status = store.get(module).status;
@@ -207,16 +260,17 @@ ModuleCapability evaluate(Agent& agent, GcScope& gc, SourceTextModule module) {
   // 2. An evaluated module answers for its cycle root.
   if (status != ModuleStatus::Linked && store.get(module).cycle_root) module = store.get(module).cycle_root;
   // 3. The promise is made once.
-  if (store.get(module).top_level_capability) return store.get(module).top_level_capability;
+  if (store.get(module).top_level_capability) return store.get(module).top_level_capability->promise;
   // 4.
-  const ModuleCapability capability = store.create_capability();
+  const PromiseCapability capability = PromiseCapability::create(agent);
   store.get(module).top_level_capability = capability;
-  // 5. The walk.
+  // 5. The walk (the store holds the module and the capability for the collector).
   std::vector<SourceTextModule> stack;
   JsResult<uint32_t> walked = inner_module_evaluation(agent, gc, module, stack, 0);
+  const PromiseCapability held = *store.get(module).top_level_capability;
   if (walked) {
     // 6. Settled now unless asynchronous modules remain.
-    if (store.get(module).status == ModuleStatus::Evaluated) store.resolve(capability, Value::undefined());
+    if (store.get(module).status == ModuleStatus::Evaluated) resolve_undefined(agent, held);
   } else {
     // 7. Every module left on the stack keeps the error.
     for (SourceTextModule m : stack) {
@@ -224,48 +278,46 @@ ModuleCapability evaluate(Agent& agent, GcScope& gc, SourceTextModule module) {
       r.status = ModuleStatus::Evaluated;
       r.evaluation_error = walked.error();
     }
-    store.reject(capability, walked.error());
+    reject_with(agent, held, walked.error());
   }
   // 8.
-  return capability;
+  return held.promise;
 }
 
-void run_module_jobs(Agent& agent, GcScope& gc) {
-  ModuleStore& store = module_store(agent);
-  while (!store.jobs.empty()) {
-    const AsyncModuleJob job = store.jobs.front();
-    store.jobs.erase(store.jobs.begin());
-    if (job.fulfilled) {
-      async_module_execution_fulfilled(agent, gc, job.module);
-    } else {
-      async_module_execution_rejected(agent, job.module, job.error);
-    }
-  }
+void install_module_evaluation() {
+  static const bool installed = [] {
+    pao::reaction_hooks().module_async_evaluation = &async_module_reaction;
+    bytecode::install_module_body_code([](Agent& agent, SourceTextModule m) {
+      const bytecode::Executable code = module_store(agent).get(m).compiled_bytecode;
+      if (!code) engine_fault("a suspended module body without its code");
+      return code;
+    });
+    return true;
+  }();
+  (void)installed;
 }
 
 JsResult<Value> run_module(Agent& agent, GcScope& gc, SourceTextModule module, std::shared_ptr<void> host_defined) {
-  ModuleStore& store = module_store(agent);
+  Heap& heap = agent.heap();
   // 1. The graph loads at once, or the host is not synchronous.
-  const ModuleCapability loading = load_requested_modules(agent, module, std::move(host_defined));
-  switch (store.settlement(loading).state) {
-    case ModuleSettlement::State::Pending:
+  const Promise loading = load_requested_modules(agent, module, std::move(host_defined));
+  switch (pao::promise_state(heap, loading)) {
+    case PromiseStateKind::Pending:
       return zw::Err(agent.throw_exception_with_static_message(ErrorKind::Error, "module was not sync"));
-    case ModuleSettlement::State::Rejected: return zw::Err(store.settlement(loading).error);
-    case ModuleSettlement::State::Fulfilled: break;
+    case PromiseStateKind::Rejected: return zw::Err(JsError::thrown(pao::promise_result(heap, loading)));
+    case PromiseStateKind::Fulfilled: break;
   }
   // 2. Link.
   if (JsResult<void> ok = link(agent, gc, module); !ok) return zw::Err(ok.error());
-  // 3. Evaluate, with the reactions of finished asynchronous modules.
-  const ModuleCapability evaluation = evaluate(agent, gc, module);
-  run_module_jobs(agent, gc);
+  // 3. Evaluate.
+  const Promise evaluation = evaluate(agent, gc, module);
   if (agent.termination != TerminationReason::None) return zw::Err(agent.termination_error());
-  const ModuleSettlement& s = store.settlement(evaluation);
-  switch (s.state) {
-    case ModuleSettlement::State::Pending: return Value::undefined();
-    case ModuleSettlement::State::Fulfilled: return s.value;
-    case ModuleSettlement::State::Rejected: break;
+  switch (pao::promise_state(heap, evaluation)) {
+    case PromiseStateKind::Pending: return Value::undefined();
+    case PromiseStateKind::Fulfilled: return pao::promise_result(heap, evaluation);
+    case PromiseStateKind::Rejected: break;
   }
-  return zw::Err(s.error);
+  return zw::Err(JsError::thrown(pao::promise_result(heap, evaluation)));
 }
 
 JsResult<Value> run_module_source(Agent& agent, GcScope& gc, std::string_view source, std::shared_ptr<void> host_defined) {

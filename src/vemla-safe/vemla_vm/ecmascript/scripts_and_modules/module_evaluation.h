@@ -7,12 +7,14 @@
 
 namespace vemla::modules {
 
-// Evaluate: the top-level capability of the graph's root (made once; a second Evaluate answers
-// the same one). The module must be Linked, EvaluatingAsync or Evaluated.
-ModuleCapability evaluate(Agent& agent, GcScope& gc, SourceTextModule module);
+// Evaluate: the promise of the top-level capability of the graph's root (made once; a second
+// Evaluate answers the same one). The module must be Linked, EvaluatingAsync or Evaluated.
+// Modules with top-level await go on in promise jobs, which the host runs.
+Promise evaluate(Agent& agent, GcScope& gc, SourceTextModule module);
 
-// Runs the queued async-module reactions (and those they queue) in order.
-void run_module_jobs(Agent& agent, GcScope& gc);
+// Installs the async-module reaction of the promise layer and the code lookup of suspended
+// module bodies (once per process; the module store calls it).
+void install_module_evaluation();
 
 // Agent::run_module: LoadRequestedModules (settled at once, else Error "module was not sync"),
 // Link, Evaluate; the value of a fulfilled evaluation, undefined while it is pending, the reason

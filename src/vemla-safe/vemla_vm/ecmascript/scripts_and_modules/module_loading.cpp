@@ -16,7 +16,9 @@ void fail_loading(Agent& agent, uint32_t state_id, const JsError& error) {
   GraphLoadingState& state = store.loading_state(state_id);
   if (!state.is_loading) return;
   state.is_loading = false;
-  store.reject(state.promise_capability, error);
+  const PromiseCapability capability = state.promise_capability;
+  if (!promise_abstract_operations::is_termination(agent, error))
+    capability.reject(agent, promise_abstract_operations::thrown_value(agent, error));
 }
 
 void inner_module_loading(Agent& agent, uint32_t state_id, SourceTextModule module) {
@@ -50,43 +52,50 @@ void inner_module_loading(Agent& agent, uint32_t state_id, SourceTextModule modu
   state.is_loading = false;
   for (SourceTextModule m : state.visited)
     if (store.get(m).status == ModuleStatus::New) store.get(m).status = ModuleStatus::Unlinked;
-  store.resolve(state.promise_capability, Value::undefined());
+  (void)state.promise_capability.try_resolve(agent, Value::undefined());
 }
 
 }  // namespace
 
-ModuleCapability load_requested_modules(Agent& agent, SourceTextModule module, std::shared_ptr<void> host_defined) {
+Promise load_requested_modules(Agent& agent, SourceTextModule module, std::shared_ptr<void> host_defined) {
   ModuleStore& store = module_store(agent);
-  // 1.-2. The promise and the graph loading state.
+  // 1.-2. The promise and the graph loading state (which holds it for the collector).
   GraphLoadingState state;
-  state.promise_capability = store.create_capability();
+  state.promise_capability = PromiseCapability::create(agent);
   state.host_defined = std::move(host_defined);
-  const ModuleCapability capability = state.promise_capability;
   const uint32_t id = store.create_loading_state(std::move(state));
   // 3. InnerModuleLoading.
   inner_module_loading(agent, id, module);
   // 4.
-  return capability;
+  return store.loading_state(id).promise_capability.promise;
 }
 
 void finish_loading_imported_module(Agent& agent, ScriptOrModule referrer, ModuleRequest request, uint32_t payload,
                                     JsResult<SourceTextModule> result) {
   ModuleStore& store = module_store(agent);
-  if (!result) return fail_loading(agent, payload, result.error());
-  // 1. The request and its module enter the referrer's loaded modules, once.
-  const SourceTextModule referrer_module = referrer.as_module();
-  if (!referrer_module) engine_fault("a module load answered for a referrer that is not a module");
-  SourceTextModuleRecord& r = store.get(referrer_module);
+  const bool dynamic = is_dynamic_import_payload(payload);
+  if (!result) {
+    // 2. A failed load rejects the loading promise once, or the dynamic import's promise.
+    if (!dynamic) return fail_loading(agent, payload, result.error());
+    const PromiseCapability capability = store.take_import_capability(payload);
+    if (!promise_abstract_operations::is_termination(agent, result.error()))
+      capability.reject(agent, promise_abstract_operations::thrown_value(agent, result.error()));
+    return;
+  }
+  // 1.1. The request and its module enter the referrer's loaded modules, once.
+  ModuleStore::LoadedModules& loaded = store.loaded_modules_of(referrer, agent.current_realm());
   const uint64_t hash = store.request(request).hash;
   bool present = false;
-  auto [from, to] = r.loaded_modules.equal_range(hash);
+  auto [from, to] = loaded.equal_range(hash);
   for (auto it = from; it != to; ++it) {
     if (!store.requests_equal(it->second.first, request)) continue;
     if (it->second.second != *result) engine_fault("a host answered one request with two modules");
     present = true;
   }
-  if (!present) agent.heap().grow([&] { r.loaded_modules.emplace(hash, std::make_pair(request, *result)); });
-  // 2. The graph goes on loading while it still is.
+  if (!present) agent.heap().grow([&] { loaded.emplace(hash, std::make_pair(request, *result)); });
+  // 1.3. A dynamic import goes on loading the module's graph, then links and evaluates it.
+  if (dynamic) return continue_dynamic_import(agent, store.take_import_capability(payload), *result);
+  // 1.2. The graph goes on loading while it still is.
   if (store.loading_state(payload).is_loading) inner_module_loading(agent, payload, *result);
 }
 

@@ -17,6 +17,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/source_code.h"
 #include "vemla-safe/vemla_vm/ecmascript/syntax_directed_operations/declaration_walks.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/async_function_body.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
 #include "vemla-safe/vemla_vm/heap/gc_trace.h"
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
@@ -130,31 +131,6 @@ bool ModuleStore::requests_equal(ModuleRequest a, ModuleRequest b) const {
   return x.specifier == y.specifier && x.attributes == y.attributes;
 }
 
-ModuleCapability ModuleStore::create_capability() {
-  agent_.heap().grow([&] { settlements_.emplace_back(); });
-  return ModuleCapability::from_index(settlements_.size() - 1);
-}
-
-ModuleSettlement& ModuleStore::settlement(ModuleCapability c) {
-  if (c.id() == 0 || c.id() > settlements_.size()) engine_fault("Invalid module capability");
-  return settlements_[c.id() - 1];
-}
-
-void ModuleStore::resolve(ModuleCapability c, Value v) {
-  ModuleSettlement& s = settlement(c);
-  if (s.state != ModuleSettlement::State::Pending) return;
-  s.state = ModuleSettlement::State::Fulfilled;
-  s.value = v;
-}
-
-void ModuleStore::reject(ModuleCapability c, const JsError& e) {
-  ModuleSettlement& s = settlement(c);
-  if (s.state != ModuleSettlement::State::Pending) return;
-  s.state = ModuleSettlement::State::Rejected;
-  s.value = e.value;
-  s.error = e;
-}
-
 uint32_t ModuleStore::create_loading_state(GraphLoadingState state) {
   agent_.heap().grow([&] { loading_states_.push_back(std::move(state)); });
   return static_cast<uint32_t>(loading_states_.size());
@@ -163,6 +139,36 @@ uint32_t ModuleStore::create_loading_state(GraphLoadingState state) {
 GraphLoadingState& ModuleStore::loading_state(uint32_t id) {
   if (id == 0 || id > loading_states_.size()) engine_fault("Invalid graph loading state");
   return loading_states_[id - 1];
+}
+
+uint32_t ModuleStore::keep_import_capability(PromiseCapability capability) {
+  // A free place is reused: a capability is taken back once, when the host answers.
+  for (size_t i = 0; i < import_capabilities_.size(); ++i) {
+    if (import_capabilities_[i]) continue;
+    import_capabilities_[i] = capability;
+    return kDynamicImportPayload | static_cast<uint32_t>(i);
+  }
+  if (import_capabilities_.size() >= kDynamicImportPayload - 1) engine_fault("dynamic import payloads overflowed");
+  agent_.heap().grow([&] { import_capabilities_.emplace_back(capability); });
+  return kDynamicImportPayload | static_cast<uint32_t>(import_capabilities_.size() - 1);
+}
+
+PromiseCapability ModuleStore::take_import_capability(uint32_t payload) {
+  const uint32_t i = payload & ~kDynamicImportPayload;
+  if (!is_dynamic_import_payload(payload) || i >= import_capabilities_.size() || !import_capabilities_[i])
+    engine_fault("a host answered a dynamic import twice or for a payload it was not given");
+  const PromiseCapability c = *import_capabilities_[i];
+  import_capabilities_[i].reset();
+  return c;
+}
+
+ModuleStore::LoadedModules& ModuleStore::loaded_modules_of(ScriptOrModule referrer, Realm realm) {
+  if (const SourceTextModule m = referrer.as_module()) return get(m).loaded_modules;
+  LoadedModules* map = nullptr;
+  agent_.heap().grow([&] {
+    map = referrer.as_script() ? &script_loaded_[referrer.id()] : &realm_loaded_[realm.id()];
+  });
+  return *map;
 }
 
 namespace {
@@ -181,6 +187,15 @@ void mark_name(Value v, WorkQueues& q) {
 void sweep_name(Value& v, const CompactionLists& c) {
   if (v.is_some()) sweep_values(v, c);
 }
+void mark_capability(const std::optional<PromiseCapability>& c, WorkQueues& q) {
+  if (c) mark_values(promise_abstract_operations::promise_value(c->promise), q);
+}
+void sweep_capability(std::optional<PromiseCapability>& c, const CompactionLists& lists) {
+  if (!c) return;
+  Value v = promise_abstract_operations::promise_value(c->promise);
+  sweep_values(v, lists);
+  c->promise = promise_abstract_operations::promise_of(v);
+}
 
 }  // namespace
 
@@ -192,6 +207,9 @@ void ModuleStore::mark(WorkQueues& q) const {
     mark_handle(GcKind::Realm, m.realm.id(), q);
     mark_handle(GcKind::ModuleEnvironment, m.environment.id(), q);
     mark_handle(GcKind::Executable, m.ecmascript_code.id(), q);
+    mark_handle(GcKind::Executable, m.compiled_bytecode.id(), q);
+    mark_name(m.import_meta, q);
+    mark_capability(m.top_level_capability, q);
     for (const ModuleLexicalDeclaration& l : m.lex_declarations)
       if (l.function) mark_handle(GcKind::Executable, l.function->summary.executable.id(), q);
     mark_name(m.namespace_object, q);
@@ -218,11 +236,8 @@ void ModuleStore::mark(WorkQueues& q) const {
       mark_name(v, q);
     }
   }
-  for (const ModuleSettlement& s : settlements_) {
-    mark_name(s.value, q);
-    mark_error(s.error, q);
-  }
-  for (const AsyncModuleJob& j : jobs) mark_error(j.error, q);
+  for (const GraphLoadingState& s : loading_states_) mark_capability(s.promise_capability, q);
+  for (const std::optional<PromiseCapability>& c : import_capabilities_) mark_capability(c, q);
 }
 
 void ModuleStore::sweep(const CompactionLists& lists) {
@@ -234,6 +249,8 @@ void ModuleStore::sweep(const CompactionLists& lists) {
     sweep_handle(GcKind::ModuleEnvironment, id, lists);
     m.environment = ModuleEnvironment::from_id(id);
     sweep_name(m.namespace_object, lists);
+    sweep_name(m.import_meta, lists);
+    sweep_capability(m.top_level_capability, lists);
     if (m.evaluation_error) sweep_error(*m.evaluation_error, lists);
     for (ImportEntry& e : m.import_entries) {
       sweep_name(e.local_name, lists);
@@ -257,11 +274,12 @@ void ModuleStore::sweep(const CompactionLists& lists) {
       sweep_name(v, lists);
     }
   }
-  for (ModuleSettlement& s : settlements_) {
-    sweep_name(s.value, lists);
-    sweep_error(s.error, lists);
+  for (GraphLoadingState& s : loading_states_) {
+    std::optional<PromiseCapability> c = s.promise_capability;
+    sweep_capability(c, lists);
+    s.promise_capability = *c;
   }
-  for (AsyncModuleJob& j : jobs) sweep_error(j.error, lists);
+  for (std::optional<PromiseCapability>& c : import_capabilities_) sweep_capability(c, lists);
 }
 
 // --- ParseModule ------------------------------------------------------------------------------
@@ -835,7 +853,8 @@ void bind_environment(Agent& agent, SourceTextModule module) {
 
 }  // namespace
 
-JsResult<void> execute_module(Agent& agent, GcScope& gc, SourceTextModule module, ModuleCapability capability) {
+JsResult<void> execute_module(Agent& agent, GcScope& gc, SourceTextModule module,
+                              std::optional<PromiseCapability> capability) {
   ModuleStore& store = module_store(agent);
   scripts::ScriptRecords& records = scripts::script_records(agent);
   // 1. Bind environment.
@@ -845,23 +864,23 @@ JsResult<void> execute_module(Agent& agent, GcScope& gc, SourceTextModule module
   const bytecode::Executable executable = store.get(module).ecmascript_code;
   if (!executable) engine_fault("a module body runs once");
   store.get(module).ecmascript_code = bytecode::Executable();
-  // 3.-4. The body in the module's context.
   agent.push_execution_context(module_context(module, store.get(module)));
-  bytecode::ExecutionResult r = bytecode::Vm::execute(agent, gc, records.store(), executable);
-  agent.pop_execution_context();
-  // A module body stopped at a top-level await is not resumed yet: the await fails the module.
-  if (r.kind == bytecode::ExecutionResult::Kind::Await) {
-    r = bytecode::ExecutionResult::thrown(agent.create_exception_with_static_message(
-        ErrorKind::TypeError, "top-level await is not available yet"));
-  }
+  struct Pop {
+    Agent& agent;
+    ~Pop() { agent.pop_execution_context(); }
+  } pop{agent};
+  // 4. With top-level await: the body runs as an async body whose completion settles the
+  // capability; at an await it is saved in an await record and resumed by the awaited promise's
+  // reaction, finding its code again through `compiled_bytecode`.
   if (capability) {
-    if (r.is_return()) {
-      store.resolve(capability, Value::undefined());
-    } else {
-      store.reject(capability, r.error);
-    }
-    return zw::Ok();
+    if (store.get(module).compiled_bytecode) engine_fault("a module body was suspended twice");
+    store.get(module).compiled_bytecode = executable;
+    return bytecode::async_function_body::start_module_body(agent, records.store(), executable, *capability, gc);
   }
+  // 3. Without: one run; the compiler emits no await into such a body.
+  bytecode::ExecutionResult r = bytecode::Vm::execute(agent, gc, records.store(), executable);
+  if (r.kind == bytecode::ExecutionResult::Kind::Await || r.kind == bytecode::ExecutionResult::Kind::Yield)
+    engine_fault("a module body without top-level await suspended");
   if (!r.is_return()) return zw::Err(r.error);
   return zw::Ok();
 }

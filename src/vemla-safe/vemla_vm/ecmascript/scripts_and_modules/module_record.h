@@ -8,10 +8,10 @@
 // module at each collection (so no module handle ever moves) and rewrites the values they hold.
 // A `SourceTextModule` handle is its position plus one.
 //
-// Until promises exist, the promises of LoadRequestedModules, Evaluate and the top-level
-// capability are the store's settlement records (`ModuleSettlement`): pending, fulfilled with a
-// value, or rejected with a reason. The async-module reactions are the store's own job queue,
-// drained by `run_module_jobs` (run_module drains it before it answers).
+// The promises of LoadRequestedModules, Evaluate, the top-level capability and dynamic import
+// are ordinary promises; the reactions that continue a graph (an asynchronous module finished,
+// a dynamic import loaded or evaluated) are promise reactions of their own kinds, run as promise
+// jobs by the host.
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_abstract_operations/promise_abstract_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/source_nesting.h"
@@ -84,16 +85,6 @@ struct ModuleLexicalDeclaration {
   std::optional<bytecode::TopLevelFunction> function;
 };
 
-// A promise stand-in of the module layer (see the header comment).
-struct ModuleSettlement {
-  enum class State : uint8_t { Pending, Fulfilled, Rejected };
-  State state = State::Pending;
-  Value value;  // the fulfilment value or the rejection reason
-  JsError error;  // the rejection as the engine's error (its value is `value`)
-};
-struct ModuleSettlementKind {};
-using ModuleCapability = Handle<ModuleSettlementKind>;
-
 inline constexpr uint32_t kAsyncEvaluationDone = UINT32_MAX;
 
 struct SourceTextModuleRecord {
@@ -105,7 +96,7 @@ struct SourceTextModuleRecord {
   SourceTextModule cycle_root;
   std::optional<uint32_t> async_evaluation_order;  // kAsyncEvaluationDone once done
   std::optional<uint32_t> pending_async_dependencies;
-  ModuleCapability top_level_capability;
+  std::optional<PromiseCapability> top_level_capability;
   std::optional<JsError> evaluation_error;
   std::vector<ModuleRequest> requested_modules;
   bool has_tla = false;
@@ -123,6 +114,9 @@ struct SourceTextModuleRecord {
   Realm realm;
   SourceCode source_code;
   bytecode::Executable ecmascript_code;  // none once the body has started
+  // The body's executable while it is suspended at a top-level await (set when it first awaits).
+  bytecode::Executable compiled_bytecode;
+  Value import_meta;  // the import.meta object once made, else the zero word
   // The namespace's export names (sorted) and where each one's value lives.
   std::vector<Value> namespace_names;
   std::vector<module_environment::ExportTarget> namespace_targets;
@@ -142,18 +136,16 @@ struct ResolvedBinding {
 // A graph loading state of LoadRequestedModules.
 struct GraphLoadingState {
   std::vector<SourceTextModule> visited;
-  ModuleCapability promise_capability;
+  PromiseCapability promise_capability;
   std::shared_ptr<void> host_defined;
   uint32_t pending_modules_count = 1;
   bool is_loading = true;
 };
 
-// A queued async-module reaction: the module's body finished (fulfilled or rejected).
-struct AsyncModuleJob {
-  SourceTextModule module;
-  bool fulfilled = true;
-  JsError error;
-};
+// The payload of a host load: a graph loading state's id, or, with this bit set, the index of a
+// dynamic import's capability.
+inline constexpr uint32_t kDynamicImportPayload = 0x80000000u;
+inline bool is_dynamic_import_payload(uint32_t payload) { return (payload & kDynamicImportPayload) != 0; }
 
 // The agent's module records, requests, settlements and loading states.
 class ModuleStore final : public InterpreterRoots {
@@ -173,16 +165,17 @@ class ModuleStore final : public InterpreterRoots {
   // ModuleRequestsEqual.
   bool requests_equal(ModuleRequest a, ModuleRequest b) const;
 
-  ModuleCapability create_capability();
-  ModuleSettlement& settlement(ModuleCapability c);
-  // Settle a pending capability (a settled one stays as it is).
-  void resolve(ModuleCapability c, Value v);
-  void reject(ModuleCapability c, const JsError& e);
-
   uint32_t create_loading_state(GraphLoadingState state);
   GraphLoadingState& loading_state(uint32_t id);
 
-  std::vector<AsyncModuleJob> jobs;
+  // A dynamic import's capability kept while the host loads its module: the payload handed to
+  // the host, and the capability taken back (once) when the host answers.
+  uint32_t keep_import_capability(PromiseCapability capability);
+  PromiseCapability take_import_capability(uint32_t payload);
+
+  // [[LoadedModules]] of a script or realm referrer (a module referrer keeps its own map).
+  using LoadedModules = std::unordered_multimap<uint64_t, std::pair<ModuleRequest, SourceTextModule>>;
+  LoadedModules& loaded_modules_of(ScriptOrModule referrer, Realm realm);
 
   void mark(WorkQueues& q) const override;
   void sweep(const CompactionLists& lists) override;
@@ -195,8 +188,10 @@ class ModuleStore final : public InterpreterRoots {
   Agent& agent_;
   std::vector<SourceTextModuleRecord> modules_;
   std::vector<ModuleRequestRecord> requests_;
-  std::vector<ModuleSettlement> settlements_;
   std::vector<GraphLoadingState> loading_states_;
+  std::vector<std::optional<PromiseCapability>> import_capabilities_;
+  std::unordered_map<uint32_t, LoadedModules> script_loaded_;
+  std::unordered_map<uint32_t, LoadedModules> realm_loaded_;
   uint64_t hash_key_[2];
 };
 
@@ -225,7 +220,7 @@ JsResult<void> initialize_environment(Agent& agent, GcScope& gc, SourceTextModul
 // ExecuteModule: bind environment, then the body once. With a capability the body's completion
 // settles it (the async-module path).
 JsResult<void> execute_module(Agent& agent, GcScope& gc, SourceTextModule module,
-                              ModuleCapability capability = ModuleCapability());
+                              std::optional<PromiseCapability> capability = std::nullopt);
 
 // A name as the interned String value the entries hold.
 Value intern_name(Agent& agent, std::string_view text);

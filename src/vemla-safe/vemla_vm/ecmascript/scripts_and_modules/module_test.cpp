@@ -102,6 +102,7 @@ class Modules : public ::testing::Test {
     }
     return "thrown";
   }
+  PromiseStateKind state(Promise p) { return promise_abstract_operations::promise_state(agent_.heap(), p); }
   std::string text(Value v) { return v.is_some() ? String::try_from(v)->to_string_lossy(agent_.heap()) : "*"; }
   std::string specifier(ModuleRequest r) { return text(module_store(agent_).request(r).specifier); }
 
@@ -185,8 +186,8 @@ TEST_F(Modules, TheProductRefusesEveryImport) {
 
 TEST_F(Modules, LoadingWithoutRequestsSettlesAtOnce) {
   add("leaf", "");
-  const ModuleCapability c = load_requested_modules(agent_, module("leaf"));
-  EXPECT_EQ(module_store(agent_).settlement(c).state, ModuleSettlement::State::Fulfilled);
+  const Promise p = load_requested_modules(agent_, module("leaf"));
+  EXPECT_EQ(state(p), PromiseStateKind::Fulfilled);
   EXPECT_EQ(status("leaf"), ModuleStatus::Unlinked);
 }
 
@@ -248,7 +249,7 @@ TEST_F(Modules, CyclesLinkAsOneComponent) {
   add("B", "import { a } from 'A'; export let b = 'b'; globalThis.order = (globalThis.order || '') + 'B';"
            "globalThis.tdz = (() => { try { return a; } catch (e) { return e.constructor.name; } })();");
   const SourceTextModule a = module("A");
-  ModuleCapability first;
+  Promise first;
   {
     GcScope gc = agent_.heap().gc_scope();
     load_requested_modules(agent_, a);
@@ -260,7 +261,7 @@ TEST_F(Modules, CyclesLinkAsOneComponent) {
     // Linking again does nothing.
     ASSERT_TRUE(link(agent_, gc, a).ok());
     first = evaluate(agent_, gc, a);
-    EXPECT_EQ(module_store(agent_).settlement(first).state, ModuleSettlement::State::Fulfilled);
+    EXPECT_EQ(state(first), PromiseStateKind::Fulfilled);
     EXPECT_EQ(record(b).cycle_root, a);
   }
   // B ran first and saw A's binding in its temporal dead zone.

@@ -5,6 +5,8 @@
 #include "base/fatal.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/function_objects/dynamic_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/eval.h"
+#include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/dynamic_import.h"
+#include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/module_evaluation.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
 #include "vemla-safe/vemla_vm/heap/gc_trace.h"
 
@@ -85,6 +87,8 @@ ScriptRecords& script_records(Agent& agent) {
     bytecode::Vm::register_store(agent, static_cast<ScriptRecords&>(*slot).store());
     global_object::install_eval();
     function_objects::install_dynamic_functions();
+    modules::install_dynamic_import();
+    modules::install_module_evaluation();
   }
   return static_cast<ScriptRecords&>(*slot);
 }

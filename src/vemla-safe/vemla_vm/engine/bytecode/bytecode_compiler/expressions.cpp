@@ -603,6 +603,24 @@ Output compile_call(CompileContext& c, const ast::CallExpression& top) {
   return out;
 }
 
+// import(specifier, options): the specifier is pushed, the options value (undefined when there
+// is none) is left in the result register for ImportCall, which answers the promise.
+Output compile_import_call(CompileContext& c, const ast::ImportExpression& e) {
+  if (e.phase != ast::ImportPhase::None) {
+    c.unbuilt(e.phase == ast::ImportPhase::Defer ? "import.defer()" : "import.source()");
+    return store_constant(c, Value::undefined());
+  }
+  if (compile_expression_get_value(c, e.source)) return Output::throws();
+  c.add(I::Load);
+  c.note_stack_value();
+  const bool options_throw = e.options ? compile_expression_get_value(c, e.options) : false;
+  if (!e.options) store_constant(c, Value::undefined());
+  c.forget_stack_value();
+  if (options_throw) return Output::throws();
+  c.add(I::ImportCall);
+  return Output::value();
+}
+
 Output compile_new(CompileContext& c, const ast::NewExpression& e) {
   if (compile_expression_get_value(c, e.callee)) return Output::throws();
   c.add(I::Load);
@@ -1225,6 +1243,7 @@ Output compile_expression(CompileContext& c, const ast::Expression& e) {
       c.add(m->meta.name == "new" ? I::GetNewTarget : I::ImportMeta);
       return Output::value();
     }
+    case ex::ImportExpression: return compile_import_call(c, *e.as<ast::ImportExpression>());
     case ex::V8IntrinsicExpression:
       c.refuse("V8 intrinsic expressions are not supported");
       return store_constant(c, Value::undefined());

@@ -28,9 +28,10 @@ namespace vemla::bytecode {
   VEMLA_FAMILY_INSTRUCTIONS(X) VEMLA_EVAL_INSTRUCTIONS(X) VEMLA_SUSPENSION_INSTRUCTIONS(X) \
   VEMLA_CLASS_ELEMENT_INSTRUCTIONS(X) VEMLA_DEFAULT_CONSTRUCTOR_INSTRUCTIONS(X)
 
-// Direct eval and new.target.
+// Direct eval, new.target, import() and import.meta.
 #define VEMLA_EVAL_INSTRUCTIONS(X) \
-  X(DirectEvalCall, direct_eval::direct_eval_call_instruction) X(GetNewTarget, meta_properties::get_new_target)
+  X(DirectEvalCall, direct_eval::direct_eval_call_instruction) X(GetNewTarget, meta_properties::get_new_target) \
+  X(ImportCall, meta_properties::import_call) X(ImportMeta, meta_properties::import_meta)
 
 // The instruction families of iteration, literals and patterns.
 #define VEMLA_FAMILY_INSTRUCTIONS(X) \

@@ -127,6 +127,18 @@ JsResult<Value> start(Agent& agent, ExecutableStore& store, ECMAScriptFunction f
   return pao::promise_value(promise);
 }
 
+JsResult<void> start_module_body(Agent& agent, ExecutableStore& store, Executable exe, PromiseCapability capability,
+                                 GcScope& gc) {
+  Heap& heap = agent.heap();
+  // The capability's promise is held by the body's record while the body runs.
+  const AwaitReaction a = records::create_await_reaction(heap, capability.promise.id(), capability.must_be_unresolved);
+  Global root = Global::record(heap, RecordRootTag::AwaitReaction, a.id());
+  ExecutionResult r = Vm::execute(agent, gc, store, exe);
+  JsResult<void> settled = settle_or_await(agent, root, exe, std::move(r), gc);
+  root.release(heap);
+  return settled;
+}
+
 void install() {
   static const bool installed = [] {
     pao::PromiseReactionHooks& hooks = pao::reaction_hooks();

@@ -6,7 +6,9 @@
 
 #include <span>
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_abstract_operations/promise_abstract_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/executable/executable.h"
 #include "vemla-safe/vemla_vm/heap/kind_records.h"
 
 namespace vemla::bytecode {
@@ -20,6 +22,14 @@ namespace async_function_body {
 // is the only error answered.
 JsResult<Value> start(Agent& agent, ExecutableStore& store, ECMAScriptFunction f, Value this_value,
                       std::span<const Value> arguments, GcScope& gc);
+
+// The body of a module with top-level await (ExecuteModule with a capability), its module
+// context pushed by the caller: runs until its first await or its end, like an async function's
+// body; its completion settles `capability`. A termination of the script is the only error
+// answered. The module layer must have installed `install_module_body_code` first, since a
+// resumed module body finds its code through it.
+JsResult<void> start_module_body(Agent& agent, ExecutableStore& store, Executable exe, PromiseCapability capability,
+                                 GcScope& gc);
 
 // Installs the await reaction hooks of the promise layer (once per process; idempotent).
 void install();

@@ -2,6 +2,8 @@
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/suspended_activation.h"
 
+#include <atomic>
+
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
@@ -35,9 +37,19 @@ void SuspendedActivation::sweep(const CompactionLists& lists) {
   }
 }
 
+namespace {
+std::atomic<ModuleBodyCode> module_body_code{nullptr};
+}  // namespace
+
+void install_module_body_code(ModuleBodyCode code) { module_body_code.store(code, std::memory_order_release); }
+
 Executable executable_of(Agent& agent, const ExecutionContext& context) {
-  if (context.function.tag() != ValueTag::ECMAScriptFunction) engine_fault("a suspended body without its function");
-  return ecmascript_function::executable(agent.heap(), ECMAScriptFunction::from_id(context.function.heap_id()));
+  if (context.function.tag() == ValueTag::ECMAScriptFunction)
+    return ecmascript_function::executable(agent.heap(), ECMAScriptFunction::from_id(context.function.heap_id()));
+  const SourceTextModule module = context.script_or_module.as_module();
+  const ModuleBodyCode code = module_body_code.load(std::memory_order_acquire);
+  if (!module || context.function.is_some() || !code) engine_fault("a suspended body without its function");
+  return code(agent, module);
 }
 
 }  // namespace vemla::bytecode

@@ -23,8 +23,12 @@ class SuspendedActivation final : public SuspendedState {
   uint64_t bytes() const override { return sizeof(SuspendedActivation) + (vm ? vm->bytes() : 0); }
 };
 
-// The compiled body of the function a saved context runs (an engine fault when the context has
-// no ECMAScript function).
+// The compiled body a saved context runs: its ECMAScript function's, or, for a module body
+// suspended at a top-level await, the module's (an engine fault when the context has neither).
 Executable executable_of(Agent& agent, const ExecutionContext& context);
+
+// Where a suspended module body's code is found: the module layer answers it (once per process).
+using ModuleBodyCode = Executable (*)(Agent& agent, SourceTextModule module);
+void install_module_body_code(ModuleBodyCode code);
 
 }  // namespace vemla::bytecode
