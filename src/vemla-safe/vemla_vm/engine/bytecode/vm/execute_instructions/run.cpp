@@ -387,7 +387,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   // others through the reference operations.
   auto site_value = [&](const BindingSite& site) __attribute__((always_inline)) -> Value {
     const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
-    if (word.is_depth()) return resolution::cached_binding_value(agent, word, site.name);
+    if (word.is_depth()) return resolution::cached_binding_value(agent, word, references::site_key(site));
     if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_read(agent, word);
     return references::site_read(agent, site);
   };
