@@ -143,18 +143,59 @@ bool convert_number(std::string_view num, double& out) {
 
 }  // namespace
 
+namespace {
+
+struct OpenContainer {
+  size_t base;  // index in the cell stack of the container's first cell
+  bool object;  // cells are key, value, key, value, ...
+};
+
+// The stacks of a parse. Each thread keeps one set for its parses, so a thread that parses one
+// message after another grows them once; a stack that grew past kKeptCells is given back after
+// the parse that grew it.
+struct ParseStacks {
+  static constexpr size_t kKeptCells = size_t{1} << 16;
+
+  std::vector<OpenContainer> open;
+  std::vector<Json> values;
+  std::string scratch;
+  bool busy = false;
+
+  void done() {
+    values.clear();  // cells a failed parse left behind
+    open.clear();
+    if (values.capacity() > kKeptCells) std::vector<Json>().swap(values);
+    if (open.capacity() > kKeptCells) std::vector<OpenContainer>().swap(open);
+    if (scratch.capacity() > kKeptCells) std::string().swap(scratch);
+    busy = false;
+  }
+};
+
+thread_local ParseStacks t_stacks;
+
+}  // namespace
+
 // The parse in progress: the parser's state plus the values of the containers still open.
 class Parser::Run {
  public:
-  explicit Run(Parser& p) : p_(p), s_(p.text.data()), n_(p.text.size()) {}
+  explicit Run(Parser& p)
+      : p_(p),
+        s_(p.text.data()),
+        n_(p.text.size()),
+        stacks_(t_stacks.busy ? own_ : t_stacks),
+        open_(stacks_.open),
+        values_(stacks_.values),
+        scratch_(stacks_.scratch) {
+    stacks_.busy = true;
+  }
+  ~Run() { stacks_.done(); }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
 
   zw::Result<Json, ParseFailure> value(int32_t depth);
 
  private:
-  struct Open {
-    size_t base;  // index in values_ of the container's first cell
-    bool object;  // cells are key, value, key, value, ...
-  };
+  using Open = OpenContainer;
 
   void skip_space() {
     while (p_.pos < n_ && is_space(static_cast<unsigned char>(s_[p_.pos]))) ++p_.pos;
@@ -173,9 +214,11 @@ class Parser::Run {
   Parser& p_;
   const char* s_;
   size_t n_;
-  std::vector<Open> open_;
-  std::vector<Json> values_;
-  std::string scratch_;
+  ParseStacks own_;  // used only when this thread's stacks are taken
+  ParseStacks& stacks_;
+  std::vector<Open>& open_;
+  std::vector<Json>& values_;
+  std::string& scratch_;
 };
 
 zw::Result<Json, ParseFailure> Parser::Run::value(int32_t depth) {
