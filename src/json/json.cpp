@@ -1,5 +1,6 @@
 #include "json/json.h"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -281,8 +282,8 @@ Json Json::adopt_array(Json* values, size_t count) {
     return j;
   }
   BlockHeader* b = Tree::allocate(kArray, Tree::checked_capacity(count));
-  Json* to = Tree::values(b);
-  for (size_t i = 0; i < count; ++i) new (to + i) Json(std::move(values[i]));
+  // Relocated: the bytes move, and the caller forgets the cells without dropping them.
+  std::memcpy(static_cast<void*>(Tree::values(b)), static_cast<const void*>(values), count * sizeof(Json));
   b->size = static_cast<uint32_t>(count);
   j.set_heap(kArray, b);
   return j;
@@ -295,10 +296,10 @@ Json Json::adopt_object(Json* keys_and_values, size_t pairs) {
     return j;
   }
   BlockHeader* b = Tree::allocate(kObject, Tree::checked_capacity(pairs));
-  Member* to = Tree::pairs(b);
-  for (size_t i = 0; i < pairs; ++i)
-    new (to + i) Member(Member::Adopt{}, std::move(keys_and_values[2 * i]),
-                        std::move(keys_and_values[2 * i + 1]));
+  // A pair is a key cell and a value cell side by side, as on the caller's stack: the pairs are
+  // relocated in one copy, and the caller forgets the cells without dropping them.
+  static_assert(sizeof(Member) == 2 * sizeof(Json), "a pair is its key cell, then its value cell");
+  std::memcpy(static_cast<void*>(Tree::pairs(b)), static_cast<const void*>(keys_and_values), pairs * sizeof(Member));
   b->size = static_cast<uint32_t>(pairs);
   j.set_heap(kObject, b);
   return j;
