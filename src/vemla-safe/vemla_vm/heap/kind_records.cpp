@@ -265,5 +265,76 @@ uint64_t view_byte_offset(const Heap& heap, DataView view) {
   return *v;
 }
 
+TypedArray create_typed_array(Heap& heap) {
+  return push_record<TypedArray>(heap, heap.kinds().typed_arrays, TypedArrayRecord{}, record_charge::kTypedArray);
+}
+
+TypedArrayRecord& typed_array(Heap& heap, TypedArray t) {
+  KindRecords& k = heap.kinds();
+  return k.typed_arrays[heap.record_index(t, k.typed_arrays.size(), "TypedArray")];
+}
+
+const TypedArrayRecord& typed_array(const Heap& heap, TypedArray t) {
+  const KindRecords& k = heap.kinds();
+  return k.typed_arrays[heap.record_index(t, k.typed_arrays.size(), "TypedArray")];
+}
+
+namespace {
+
+// A length field: the value itself, or the side-table mark with the value in `table`.
+uint32_t length_field(Heap& heap, HandleKeyedTable& table, uint32_t handle, uint64_t value) {
+  if (value < kLengthInTable) return static_cast<uint32_t>(value);
+  heap.grow([&] { table.insert(handle, value); });
+  return kLengthInTable;
+}
+
+uint64_t table_value(const HandleKeyedTable& table, uint32_t handle, const char* what) {
+  const uint64_t* v = table.find(handle);
+  if (!v) zw::fatal(what);
+  return *v;
+}
+
+}  // namespace
+
+void initialize_typed_array_view(Heap& heap, TypedArray t, uint32_t buffer, uint64_t byte_offset,
+                                 std::optional<TypedArrayLengths> lengths) {
+  KindRecords& k = heap.kinds();
+  typed_array(heap, t).buffer = buffer;
+  uint32_t byte_length = kLengthTracking, array_length = kLengthTracking;
+  if (lengths) {
+    byte_length = length_field(heap, k.typed_array_byte_lengths, t.id(), lengths->byte_length);
+    array_length = length_field(heap, k.typed_array_array_lengths, t.id(), lengths->array_length);
+  }
+  uint32_t offset = static_cast<uint32_t>(byte_offset);
+  if (byte_offset >= kOffsetInTable) {
+    offset = kOffsetInTable;
+    heap.grow([&] { k.typed_array_byte_offsets.insert(t.id(), byte_offset); });
+  }
+  TypedArrayRecord& r = typed_array(heap, t);
+  r.byte_length = byte_length;
+  r.array_length = array_length;
+  r.byte_offset = offset;
+}
+
+uint64_t typed_array_byte_offset(const Heap& heap, TypedArray t) {
+  const TypedArrayRecord& r = typed_array(heap, t);
+  if (r.byte_offset != kOffsetInTable) return r.byte_offset;
+  return table_value(heap.kinds().typed_array_byte_offsets, t.id(), "TypedArray byte offset missing from its side table");
+}
+
+std::optional<uint64_t> typed_array_array_length(const Heap& heap, TypedArray t) {
+  const TypedArrayRecord& r = typed_array(heap, t);
+  if (r.array_length == kLengthTracking) return std::nullopt;
+  if (r.array_length != kLengthInTable) return r.array_length;
+  return table_value(heap.kinds().typed_array_array_lengths, t.id(), "TypedArray length missing from its side table");
+}
+
+std::optional<uint64_t> typed_array_byte_length(const Heap& heap, TypedArray t) {
+  const TypedArrayRecord& r = typed_array(heap, t);
+  if (r.byte_length == kLengthTracking) return std::nullopt;
+  if (r.byte_length != kLengthInTable) return r.byte_length;
+  return table_value(heap.kinds().typed_array_byte_lengths, t.id(), "TypedArray byte length missing from its side table");
+}
+
 }  // namespace records
 }  // namespace vemla

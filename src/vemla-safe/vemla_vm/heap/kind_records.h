@@ -56,6 +56,7 @@ struct MapIteratorKind {};
 struct SetIteratorKind {};
 struct StringIteratorKind {};
 struct RegExpStringIteratorKind {};
+struct TypedArrayKind {};
 
 using Map = Handle<MapKind>;
 using Set = Handle<SetKind>;
@@ -79,6 +80,9 @@ using MapIterator = Handle<MapIteratorKind>;
 using SetIterator = Handle<SetIteratorKind>;
 using StringIterator = Handle<StringIteratorKind>;
 using RegExpStringIterator = Handle<RegExpStringIteratorKind>;
+// A typed array of any of the eleven element kinds: the kind is the object's value tag, the
+// handle names its record in the one typed array vector.
+using TypedArray = Handle<TypedArrayKind>;
 
 // Array: the element vector (its length is the array's length), the backing object, and the
 // element descriptors of elements that are not plain writable, enumerable, configurable data
@@ -236,6 +240,18 @@ struct DataViewRecord {
   uint32_t backing = 0;
   uint32_t byte_length = 0;
   uint32_t byte_offset = 0;
+};
+// A typed array's view: the viewed buffer (kNoBuffer between creation and the writing of the
+// view), the backing object, the byte length, byte offset and array length. Both lengths are
+// kLengthTracking for a length-tracking view (auto) or neither is; a length of kLengthInTable or
+// more, and an offset of kOffsetInTable or more, live in the heap's side tables under the view's
+// handle. The element kind is the handle's value tag, not part of the record.
+struct TypedArrayRecord {
+  uint32_t buffer = kNoBuffer;
+  uint32_t backing = 0;
+  uint32_t byte_length = kLengthTracking;
+  uint32_t byte_offset = 0;
+  uint32_t array_length = kLengthTracking;
 };
 // An ArrayBuffer: its data block (absent once detached, or before the constructor gives it one),
 // its maximum byte length (kFixedLength for a fixed-length buffer) and the backing object. The
@@ -454,6 +470,10 @@ struct KindRecords {
   uint64_t array_buffer_block_bytes = 0;
   HandleKeyedTable data_view_byte_lengths;
   HandleKeyedTable data_view_byte_offsets;
+  std::vector<TypedArrayRecord> typed_arrays;
+  HandleKeyedTable typed_array_byte_lengths;
+  HandleKeyedTable typed_array_byte_offsets;
+  HandleKeyedTable typed_array_array_lengths;
   std::vector<BuiltinFunctionRecord> builtin_functions;
   std::vector<BoundFunctionRecord> bound_functions;
   std::vector<ECMAScriptFunctionRecord> ecmascript_functions;
@@ -483,7 +503,7 @@ namespace record_charge {
 inline constexpr uint64_t kMapIterator = 24, kSetIterator = 24;
 inline constexpr uint64_t kRegExpStringIterator = 24;
 inline constexpr uint64_t kArray = 16, kMap = 96, kSet = 72, kDate = 16, kError = 24, kPrimitiveObject = 12,
-                          kProxy = 16, kModule = 24, kWeakSet = 56, kFinalizationRegistry = 144, kDataView = 16, kArrayBuffer = 32,
+                          kProxy = 16, kModule = 24, kWeakSet = 56, kFinalizationRegistry = 144, kDataView = 16, kTypedArray = 20, kArrayBuffer = 32,
                           kBuiltinFunction = 40, kBoundFunction = 44, kECMAScriptFunction = 72, kRegExp = 32,
                           kGenerator = 24, kAsyncGenerator = 216, kAwaitReaction = 184, kBuiltinConstructor = 48, kArrayIterator = 24,
                           kStringIterator = 24;

@@ -57,4 +57,23 @@ void initialize_view(Heap& heap, DataView view, uint32_t buffer, std::optional<u
 std::optional<uint64_t> view_byte_length(const Heap& heap, DataView view);
 uint64_t view_byte_offset(const Heap& heap, DataView view);
 
+// A typed array record with no buffer yet and both lengths auto; the creator writes its view
+// right after.
+TypedArray create_typed_array(Heap& heap);
+TypedArrayRecord& typed_array(Heap& heap, TypedArray t);
+const TypedArrayRecord& typed_array(const Heap& heap, TypedArray t);
+// Writes a typed array's view: none for the lengths makes it length-tracking. Values that do not
+// fit the record's fields go to the side tables (byte length, array length, then byte offset).
+struct TypedArrayLengths {
+  uint64_t byte_length;
+  uint64_t array_length;
+};
+void initialize_typed_array_view(Heap& heap, TypedArray t, uint32_t buffer, uint64_t byte_offset,
+                                 std::optional<TypedArrayLengths> lengths);
+// The record's [[ByteOffset]], and its [[ArrayLength]] (none: length-tracking), through the side
+// tables.
+uint64_t typed_array_byte_offset(const Heap& heap, TypedArray t);
+std::optional<uint64_t> typed_array_array_length(const Heap& heap, TypedArray t);
+std::optional<uint64_t> typed_array_byte_length(const Heap& heap, TypedArray t);
+
 }  // namespace vemla::records

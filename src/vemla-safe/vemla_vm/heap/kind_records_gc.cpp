@@ -4,6 +4,8 @@
 
 #include "vemla-safe/vemla_vm/heap/kind_records_gc.h"
 
+#include <initializer_list>
+
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment.h"
 #include "vemla-safe/vemla_vm/heap/gc_trace.h"
 #include "vemla-safe/vemla_vm/heap/keyed_compaction.h"
@@ -188,13 +190,28 @@ void sweep_promise_records(PromiseRecords& r, GcKind k, const CompactionLists& c
   }
 }
 
+// The side tables of a view kind are keyed by the view's handle: dead views go, the others are
+// renumbered (renumbering keeps their order, so the lists stay sorted).
+void sweep_side_tables(const CompactionList& list, std::initializer_list<HandleKeyedTable*> tables) {
+  for (HandleKeyedTable* t : tables) {
+    size_t kept = 0;
+    for (auto& e : t->entries) {
+      uint32_t moved = list.shift_weak_index(e.first);
+      if (moved == 0) continue;
+      t->entries[kept++] = {moved, e.second};
+    }
+    t->entries.resize(kept);
+  }
+}
+
 }  // namespace
 
 bool is_kind_record(GcKind k) {
   switch (k) {
     case GcKind::Array: case GcKind::Map: case GcKind::Set: case GcKind::Date: case GcKind::Error:
     case GcKind::PrimitiveObject: case GcKind::Proxy: case GcKind::Module: case GcKind::WeakSet:
-    case GcKind::FinalizationRegistry: case GcKind::DataView: case GcKind::ArrayBuffer: case GcKind::BuiltinFunction:
+    case GcKind::FinalizationRegistry: case GcKind::DataView: case GcKind::TypedArray: case GcKind::ArrayBuffer:
+    case GcKind::BuiltinFunction:
     case GcKind::BoundFunction: case GcKind::ECMAScriptFunction: case GcKind::RegExp: case GcKind::Generator: case GcKind::AwaitReaction:
     case GcKind::AsyncGenerator:
     case GcKind::BuiltinConstructor: case GcKind::ArrayIterator: case GcKind::StringIterator: case GcKind::RegExpStringIterator: case GcKind::Promise: case GcKind::PromiseReaction:
@@ -219,6 +236,7 @@ uint64_t length(const KindRecords& r, GcKind k) {
     case GcKind::WeakSet: return r.weak_sets.size();
     case GcKind::FinalizationRegistry: return r.finalization_registries.size();
     case GcKind::DataView: return r.data_views.size();
+    case GcKind::TypedArray: return r.typed_arrays.size();
     case GcKind::ArrayBuffer: return r.array_buffers.size();
     case GcKind::BuiltinFunction: return r.builtin_functions.size();
     case GcKind::BoundFunction: return r.bound_functions.size();
@@ -353,6 +371,10 @@ void trace(const KindRecords& r, GcKind k, uint32_t i, WorkQueues& q) {
     case GcKind::DataView:
       mark_backing(r.data_views[i].backing, q);
       if (r.data_views[i].buffer != kNoBuffer) mark_handle(GcKind::ArrayBuffer, r.data_views[i].buffer, q);
+      return;
+    case GcKind::TypedArray:
+      mark_backing(r.typed_arrays[i].backing, q);
+      if (r.typed_arrays[i].buffer != kNoBuffer) mark_handle(GcKind::ArrayBuffer, r.typed_arrays[i].buffer, q);
       return;
     case GcKind::ArrayBuffer:
       // The data block holds no references.
@@ -625,17 +647,16 @@ void sweep(KindRecords& r, GcKind k, const HeapBits&, const CompactionLists& c) 
         sweep_backing(v.backing, c);
         if (v.buffer != kNoBuffer) sweep_handle(GcKind::ArrayBuffer, v.buffer, c);
       });
-      // The side tables are keyed by the view's handle: dead views go, the others are renumbered
-      // (renumbering keeps their order, so the lists stay sorted).
-      for (HandleKeyedTable* t : {&r.data_view_byte_lengths, &r.data_view_byte_offsets}) {
-        size_t kept = 0;
-        for (auto& e : t->entries) {
-          uint32_t moved = c[GcKind::DataView].shift_weak_index(e.first);
-          if (moved == 0) continue;
-          t->entries[kept++] = {moved, e.second};
-        }
-        t->entries.resize(kept);
-      }
+      sweep_side_tables(c[GcKind::DataView], {&r.data_view_byte_lengths, &r.data_view_byte_offsets});
+      return;
+    }
+    case GcKind::TypedArray: {
+      compact_records(r.typed_arrays, k, c, [&](TypedArrayRecord& v) {
+        sweep_backing(v.backing, c);
+        if (v.buffer != kNoBuffer) sweep_handle(GcKind::ArrayBuffer, v.buffer, c);
+      });
+      sweep_side_tables(c[GcKind::TypedArray], {&r.typed_array_byte_lengths, &r.typed_array_byte_offsets,
+                                                &r.typed_array_array_lengths});
       return;
     }
     case GcKind::ArrayBuffer: {

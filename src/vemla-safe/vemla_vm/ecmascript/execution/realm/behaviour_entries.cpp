@@ -11,6 +11,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_iterator_objects/array_iterator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_prototype.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_combinators.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_prototype.h"
@@ -335,6 +336,16 @@ constexpr Landed kLanded[] = {
     {Behaviour::ArrayBufferPrototypeSlice, &array_buffer_objects::slice},
     {Behaviour::ArrayBufferPrototypeTransfer, &array_buffer_objects::transfer},
     {Behaviour::ArrayBufferPrototypeTransferToFixedLength, &array_buffer_objects::transfer_to_fixed_length},
+    // Typed array objects.
+    {Behaviour::TypedArrayConstructor, &typed_array_objects::intrinsic_constructor_entry},
+    {Behaviour::TypedArrayFrom, &typed_array_objects::from},
+    {Behaviour::TypedArrayOf, &typed_array_objects::of},
+#define VEMLA_TA_LANDED_CONSTRUCTOR(K, T, B) {Behaviour::K##Constructor, &typed_array_objects::construct_##K},
+    VEMLA_TYPED_ARRAY_KINDS(VEMLA_TA_LANDED_CONSTRUCTOR)
+#undef VEMLA_TA_LANDED_CONSTRUCTOR
+#define VEMLA_TA_LANDED_METHOD(B, f) {Behaviour::TypedArrayPrototype##B, &typed_array_objects::f},
+    VEMLA_TYPED_ARRAY_PROTOTYPE_ENTRIES(VEMLA_TA_LANDED_METHOD)
+#undef VEMLA_TA_LANDED_METHOD
     // DataView objects.
     {Behaviour::DataViewConstructor, &data_view_objects::constructor},
     {Behaviour::DataViewPrototypeBufferGetter, &data_view_objects::get_buffer},

@@ -12,6 +12,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/typed_array/typed_array.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/own_properties.h"
@@ -33,6 +34,16 @@ JsResult<T> finished(TryOutcome<T> r) {
 
 bool is_proxy(Object o) { return o.kind() == ValueTag::Proxy; }
 Proxy as_proxy(Object o) { return Proxy::from_id(o.id()); }
+
+// The numeric index of `key` when `o` is a typed array and the key is a canonical numeric string
+// (-1 for one that is never an index): such keys never reach the typed array's prototype.
+std::optional<int64_t> typed_array_index(const Heap& heap, Object o, PropertyKey key) {
+  if (!typed_array::is_typed_array(o)) return std::nullopt;
+  return typed_array::numeric_index(heap, key);
+}
+
+// A typed array element as a data property.
+PropertyDescriptor element_descriptor(Value v) { return PropertyDescriptor{v, true, std::nullopt, std::nullopt, true, true}; }
 
 }  // namespace
 
@@ -73,6 +84,14 @@ TryOutcome<bool> try_is_extensible(Agent& agent, Object o) {
 TryOutcome<bool> try_prevent_extensions(Agent& agent, Object o) {
   if (is_proxy(o)) return zw::Err(TryError::gc_needed());
   if (o.kind() == ValueTag::Module) return true;
+  // A typed array whose length follows a resizable buffer stays extensible (ECMAScript 10.4.5.2).
+  if (typed_array::is_typed_array(o)) {
+    const Heap& heap = agent.heap();
+    if (typed_array::is_length_tracking(heap, o) ||
+        records::array_buffer(heap, typed_array::viewed_buffer(heap, o)).is_resizable()) {
+      return false;
+    }
+  }
   auto done = internal_set_extensible(agent, o, false);
   if (!done) return zw::Err(TryError::thrown(done.error()));
   return true;
@@ -103,6 +122,11 @@ TryOutcome<bool> try_delete(Agent& agent, Object o, PropertyKey key) {
 
 TryOutcome<std::vector<PropertyKey>> try_own_property_keys(Agent& agent, Object o) {
   if (is_proxy(o)) return zw::Err(TryError::gc_needed());
+  // A typed array's index keys are asked of the heap limit first.
+  if (typed_array::is_typed_array(o)) {
+    const uint64_t n = typed_array::length(agent.heap(), o);
+    if (auto ok = agent.check_allocation(n * sizeof(PropertyKey)); !ok) return zw::Err(TryError::thrown(ok.error()));
+  }
   return own_keys(agent, o);
 }
 
@@ -111,6 +135,11 @@ TryOutcome<std::vector<PropertyKey>> try_own_property_keys(Agent& agent, Object 
 TryOutcome<TryHasResult> try_has_property(Agent& agent, Object o, PropertyKey key) {
   for (Object p = o;;) {
     if (is_proxy(p)) return TryHasResult::of_proxy(as_proxy(p));
+    // A typed array answers a numeric key itself ([[HasProperty]], ECMAScript 10.4.5.2); found
+    // elements are never cached.
+    if (auto i = typed_array_index(agent.heap(), p, key)) {
+      return typed_array::is_valid_integer_index(agent.heap(), p, *i) ? TryHasResult::custom(0, p) : TryHasResult::unset();
+    }
     OwnLookup found = own_lookup(agent, p, key);
     if (found.found()) {
       return found.custom ? TryHasResult::custom(found.index, p) : TryHasResult::offset(found.index, p);
@@ -130,6 +159,10 @@ TryOutcome<TryGetResult> try_get(Agent& agent, Object o, PropertyKey key, Value 
   }
   for (Object p = o;;) {
     if (is_proxy(p)) return TryGetResult::of_proxy(as_proxy(p));
+    // [[Get]] of a typed array (ECMAScript 10.4.5.4): a numeric key reads the element or undefined.
+    if (auto i = typed_array_index(agent.heap(), p, key)) {
+      return TryGetResult::of(typed_array::get_element(agent.heap(), p, *i).value_or(Value::undefined()));
+    }
     auto lookup = own_lookup_with_value(agent, p, key);
     if (!lookup) return zw::Err(lookup.error());
     const OwnLookup& found = *lookup;
@@ -170,6 +203,22 @@ TryOutcome<SetResult> try_set(Agent& agent, Object o, PropertyKey key, Value val
   for (;;) {
     if (is_proxy(holder)) return SetResult::of_proxy(as_proxy(holder));
     if (holder.kind() == ValueTag::Module) return SetResult::unwritable();
+    // [[Set]] of a typed array (ECMAScript 10.4.5.5) with a numeric key.
+    if (auto i = typed_array_index(agent.heap(), holder, key)) {
+      // i. The typed array itself as receiver: TypedArraySetElement (a conversion that needs
+      // script goes the full road).
+      if (receiver == holder.value()) {
+        auto v = typed_array::try_to_element_value(agent, holder.kind(), value);
+        if (!v) return zw::Err(v.error());
+        typed_array::store_element(agent.heap(), holder, *i, *v);
+        return SetResult::done();
+      }
+      // ii. Another receiver: nothing for an invalid index, else OrdinarySet over the element.
+      std::optional<Value> e = typed_array::get_element(agent.heap(), holder, *i);
+      if (!e) return SetResult::done();
+      own = element_descriptor(*e);
+      break;
+    }
     // 1. ownDesc = O.[[GetOwnProperty]](P).
     OwnLookup found = own_lookup(agent, holder, key);
     if (found.found()) {
@@ -236,6 +285,19 @@ JsResult<bool> ordinary_set_full(Agent& agent, Object o, PropertyKey key, Value 
     if (is_proxy(h)) {
       return proxy::internal_set(agent, as_proxy(h), rooted_key.get(heap), rooted_value.get(heap),
                                  rooted_receiver.get(heap), gc);
+    }
+    // A typed array's numeric key (ECMAScript 10.4.5.5): its own receiver converts and stores.
+    if (auto i = typed_array_index(heap, h, rooted_key.get(heap))) {
+      if (rooted_receiver.get(heap) == h.value()) {
+        auto v = typed_array::to_element_value(agent, h.kind(), rooted_value.get(heap), gc);
+        if (!v) return zw::Err(v.error());
+        typed_array::store_element(heap, holder.get(heap), *i, *v);
+        return true;
+      }
+      std::optional<Value> e = typed_array::get_element(heap, h, *i);
+      if (!e) return true;
+      own = element_descriptor(*e);
+      break;
     }
     // 1. ownDesc = O.[[GetOwnProperty]](P).
     auto d = finished(try_get_own_property(agent, h, rooted_key.get(heap)));
@@ -336,6 +398,23 @@ JsResult<bool> internal_define_own_property(Agent& agent, Object o, PropertyKey 
   if (o.kind() == ValueTag::Array && desc.value && !desc.value->is_number() && key == function_object::length_key()) {
     if (desc.value->is_object()) return define_array_length_from_object(agent, o, desc, gc);
     return define_array_length_converting(agent, Array::from_id(o.id()), desc);
+  }
+  // A typed array element given an object value: the checks, then the conversion (which may run
+  // script), then the store into the view as it is afterwards.
+  if (desc.value && desc.value->is_object()) {
+    if (auto i = typed_array_index(agent.heap(), o, key)) {
+      PropertyDescriptor checks = desc;
+      checks.value.reset();
+      auto ok = finished(try_define_own_property(agent, o, key, checks));
+      if (!ok || !*ok) return ok;
+      Heap& heap = agent.heap();
+      NativeScope scope(heap);
+      Scoped<Object> rooted(heap, o);
+      auto v = typed_array::to_element_value(agent, o.kind(), *desc.value, gc);
+      if (!v) return zw::Err(v.error());
+      typed_array::store_element(heap, rooted.get(heap), *i, *v);
+      return true;
+    }
   }
   return finished(try_define_own_property(agent, o, key, desc));
 }

@@ -3,10 +3,12 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/typed_array/kinds.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
+#include "vemla-safe/vemla_vm/heap/kind_records_create.h"
 
 namespace vemla {
 
@@ -106,6 +108,7 @@ uint32_t* backing_field(Heap& heap, Object o) {
     case ValueTag::PrimitiveObject: return &field_of<PrimitiveObject>(heap, k.primitive_objects, o, "PrimitiveObject");
     case ValueTag::WeakSet: return &field_of<WeakSet>(heap, k.weak_sets, o, "WeakSet");
     case ValueTag::DataView: return &field_of<DataView>(heap, k.data_views, o, "DataView");
+    VEMLA_TYPED_ARRAY_CASES: return &records::typed_array(heap, TypedArray::from_id(o.id())).backing;
     case ValueTag::ArrayBuffer: return &field_of<ArrayBuffer>(heap, k.array_buffers, o, "ArrayBuffer");
     case ValueTag::BuiltinFunction: return &field_of<BuiltinFunction>(heap, k.builtin_functions, o, "BuiltinFunction");
     case ValueTag::BoundFunction: return &field_of<BoundFunction>(heap, k.bound_functions, o, "BoundFunction");

@@ -5,6 +5,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/numeric_text.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/typed_array/typed_array.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/module_environment.h"
@@ -268,6 +269,15 @@ OwnLookup own_lookup(Agent& agent, Object o, PropertyKey key) {
       if (key == last_index_key(heap)) return virtual_property(0, last_index_descriptor(heap, o));
       return none();
     }
+    VEMLA_TYPED_ARRAY_CASES: {
+      // [[GetOwnProperty]] (ECMAScript 10.4.5.1): a numeric key is an element or nothing.
+      if (auto i = typed_array::numeric_index(heap, key)) {
+        std::optional<Value> v = typed_array::get_element(heap, o, *i);
+        if (!v) return none();
+        return virtual_property(0, PropertyDescriptor{*v, true, std::nullopt, std::nullopt, true, true});
+      }
+      return backing_lookup(agent, o, key);
+    }
     case ValueTag::Proxy: zw::fatal("a proxy reached the own-property step");
     default: return backing_lookup(agent, o, key);
   }
@@ -389,6 +399,11 @@ TryOutcome<bool> delete_own(Agent& agent, Object o, PropertyKey key) {
       return delete_on_backing(agent, o, key);
     }
     case ValueTag::Module: return !own_lookup(agent, o, key).found();
+    VEMLA_TYPED_ARRAY_CASES: {
+      // [[Delete]] (ECMAScript 10.4.5.6): an element cannot be deleted; other numeric keys are absent.
+      if (auto i = typed_array::numeric_index(heap, key)) return !typed_array::is_valid_integer_index(heap, o, *i);
+      return delete_on_backing(agent, o, key);
+    }
     case ValueTag::RegExp:
       if (!get_backing_object(heap, o) && key == last_index_key(heap)) return false;
       return delete_on_backing(agent, o, key);
@@ -451,6 +466,17 @@ std::vector<PropertyKey> own_keys(Agent& agent, Object o) {
     case ValueTag::RegExp:
       if (b) return ordinary::own_property_keys(heap, *b);
       return {last_index_key(heap)};
+    VEMLA_TYPED_ARRAY_CASES: {
+      // [[OwnPropertyKeys]] (ECMAScript 10.4.5.7): the indexes, then the backing object's keys
+      // (which never hold a numeric key). The caller checked the allocation.
+      const uint64_t n = typed_array::length(heap, o);
+      out.reserve(n);
+      for (uint64_t i = 0; i < n; ++i) out.push_back(PropertyKey::from_raw(Value::integer(static_cast<int64_t>(i)).raw()));
+      if (b) {
+        for (PropertyKey k : ordinary::own_property_keys(heap, *b)) out.push_back(k);
+      }
+      return out;
+    }
     default: return b ? ordinary::own_property_keys(heap, *b) : out;
   }
 }

@@ -1,0 +1,533 @@
+// %TypedArray%.prototype methods that call back, copy, reorder and set (ECMAScript 23.2.3).
+// Each validates its view, and measures it again after any step that may run script, before
+// it touches elements in bulk.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_abstract_operations.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_prototype_support.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/bigint.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+
+namespace vemla::typed_array_objects {
+
+namespace {
+
+PropertyKey index_key(int64_t k) { return PropertyKey::from_raw(Value::integer(k).raw()); }
+
+// --- Callbacks -------------------------------------------------------------------------------
+
+enum class Visit : uint8_t { Every, Some, ForEach, Find, FindIndex, FindLast, FindLastIndex };
+
+JsResult<Value> visit(Agent& agent, Value this_value, std::span<const Value> a, Visit kind, GcScope& gc) {
+  Heap& heap = agent.heap();
+  // 1-3. ValidateTypedArray, len.
+  auto validated = validate_typed_array(agent, this_value);
+  if (!validated) return zw::Err(validated.error());
+  const int64_t len = static_cast<int64_t>(typed_array::length(heap, *validated));
+  // 4. IsCallable(callback).
+  if (!arg(a, 0).is_function()) {
+    const bool predicate = kind == Visit::Find || kind == Visit::FindIndex || kind == Visit::FindLast ||
+                           kind == Visit::FindLastIndex;
+    return zw::Err(type_error(agent, predicate ? "Predicate is not a function"
+                                     : kind == Visit::Some ? "not a function"
+                                                           : "Callback is not callable"));
+  }
+  NativeScope scope(heap);
+  Scoped<Object> o(heap, *validated);
+  Scoped<> callback(heap, arg(a, 0));
+  Scoped<> this_arg(heap, arg(a, 1));
+  const bool backward = kind == Visit::FindLast || kind == Visit::FindLastIndex;
+  for (int64_t i = 0; i < len; ++i) {
+    const int64_t k = backward ? len - 1 - i : i;
+    // Get(O, k): undefined once the view no longer holds k.
+    const Value v = typed_array::get_element(heap, o.get(heap), k).value_or(Value::undefined());
+    Scoped<> kvalue(heap, v);
+    const Value args[] = {v, Value::integer(k), o.get(heap).value()};
+    auto r = operations_on_objects::call_function(agent, Object::from_value(callback.get(heap)), this_arg.get(heap), args, gc);
+    if (!r) return zw::Err(r.error());
+    const bool truthy = type_conversion::to_boolean(heap, *r);
+    switch (kind) {
+      case Visit::Every: if (!truthy) return Value::boolean(false); break;
+      case Visit::Some: if (truthy) return Value::boolean(true); break;
+      case Visit::ForEach: break;
+      case Visit::Find: case Visit::FindLast: if (truthy) return kvalue.get(heap); break;
+      case Visit::FindIndex: case Visit::FindLastIndex: if (truthy) return Value::integer(k); break;
+    }
+  }
+  switch (kind) {
+    case Visit::Every: return Value::boolean(true);
+    case Visit::Some: return Value::boolean(false);
+    case Visit::FindIndex: case Visit::FindLastIndex: return Value::integer(-1);
+    default: return Value::undefined();
+  }
+}
+
+JsResult<Value> reduce_impl(Agent& agent, Value this_value, std::span<const Value> a, bool right, GcScope& gc) {
+  Heap& heap = agent.heap();
+  auto validated = validate_typed_array(agent, this_value);
+  if (!validated) return zw::Err(validated.error());
+  const int64_t len = static_cast<int64_t>(typed_array::length(heap, *validated));
+  if (!arg(a, 0).is_function()) return zw::Err(type_error(agent, "Callback is not callable"));
+  if (len == 0 && a.size() < 2) return zw::Err(type_error(agent, "Array length is 0 and no initial value provided"));
+  NativeScope scope(heap);
+  Scoped<Object> o(heap, *validated);
+  Scoped<> callback(heap, arg(a, 0));
+  int64_t i = 0;
+  Scoped<> accumulator(heap, Value::undefined());
+  if (a.size() >= 2) {
+    accumulator.replace(heap, a[1]);
+  } else {
+    accumulator.replace(heap, typed_array::get_element(heap, o.get(heap), right ? len - 1 : 0).value_or(Value::undefined()));
+    i = 1;
+  }
+  for (; i < len; ++i) {
+    const int64_t k = right ? len - 1 - i : i;
+    const Value v = typed_array::get_element(heap, o.get(heap), k).value_or(Value::undefined());
+    const Value args[] = {accumulator.get(heap), v, Value::integer(k), o.get(heap).value()};
+    auto r = operations_on_objects::call_function(agent, Object::from_value(callback.get(heap)), Value::undefined(), args, gc);
+    if (!r) return zw::Err(r.error());
+    accumulator.replace(heap, *r);
+  }
+  return accumulator.get(heap);
+}
+
+// --- Sorting ---------------------------------------------------------------------------------
+
+// The default order: numbers ascending with -0 before +0 and NaN last; BigInts by value.
+bool default_less(const Heap& heap, Value x, Value y) {
+  if (x.is_bigint()) return BigInt::less_than(heap, *BigInt::try_from(x), *BigInt::try_from(y));
+  const double a = Number::try_from(x)->into_f64(heap);
+  const double b = Number::try_from(y)->into_f64(heap);
+  if (std::isnan(a)) return false;
+  if (std::isnan(b)) return true;
+  if (a < b) return true;
+  if (a > b) return false;
+  return std::signbit(a) && !std::signbit(b);
+}
+
+// The elements of `o` in sorted order (a stable merge sort; the comparator's errors are returned
+// and leave nothing written).
+JsResult<std::vector<Value>> sorted_values(Agent& agent, const Scoped<Object>& o, uint64_t len,
+                                           const Scoped<>& comparator, GcScope& gc) {
+  Heap& heap = agent.heap();
+  if (auto ok = agent.check_allocation(len * sizeof(Value) * 2); !ok) return zw::Err(ok.error());
+  ScopedCollection items = ScopedCollection::scope_values(heap, {});
+  for (uint64_t k = 0; k < len; ++k) items.push(heap, typed_array::read_element(heap, o.get(heap), k));
+  // Bottom-up merge sort over positions into the rooted list.
+  std::vector<uint32_t> order(len), buffer(len);
+  for (uint64_t k = 0; k < len; ++k) order[k] = static_cast<uint32_t>(k);
+  auto less = [&](uint32_t i, uint32_t j) -> JsResult<bool> {
+    const Value x = items.entry(heap).values[i];
+    const Value y = items.entry(heap).values[j];
+    if (comparator.get(heap).is_undefined()) return default_less(heap, x, y);
+    // v = ToNumber(Call(comparefn, undefined, « x, y »)); NaN is +0.
+    const Value args[] = {x, y};
+    auto r = operations_on_objects::call_function(agent, Object::from_value(comparator.get(heap)), Value::undefined(), args, gc);
+    if (!r) return zw::Err(r.error());
+    auto n = type_conversion::to_number(agent, *r, gc);
+    if (!n) return zw::Err(n.error());
+    return n->into_f64(heap) < 0;
+  };
+  for (uint64_t width = 1; width < len; width *= 2) {
+    for (uint64_t lo = 0; lo < len; lo += 2 * width) {
+      const uint64_t mid = std::min(lo + width, len), hi = std::min(lo + 2 * width, len);
+      uint64_t i = lo, j = mid, out = lo;
+      while (i < mid && j < hi) {
+        // Take from the right only when it is strictly less (stability).
+        auto r = less(order[j], order[i]);
+        if (!r) return zw::Err(r.error());
+        buffer[out++] = *r ? order[j++] : order[i++];
+      }
+      while (i < mid) buffer[out++] = order[i++];
+      while (j < hi) buffer[out++] = order[j++];
+    }
+    order.swap(buffer);
+  }
+  std::vector<Value> result(len);
+  for (uint64_t k = 0; k < len; ++k) result[k] = items.entry(heap).values[order[k]];
+  return result;
+}
+
+JsResult<void> check_comparator(Agent& agent, Value comparefn) {
+  if (!comparefn.is_undefined() && !comparefn.is_function()) {
+    return zw::Err(type_error(agent, "The comparison function must be either a function or undefined"));
+  }
+  return zw::Ok();
+}
+
+// Writes sorted values back into the first elements of the view as it is now.
+void write_back(Heap& heap, Object o, const std::vector<Value>& values) {
+  for (uint64_t k = 0; k < values.size(); ++k) typed_array::store_element(heap, o, static_cast<int64_t>(k), values[k]);
+}
+
+}  // namespace
+
+JsResult<Value> every(Agent& ag, Value t, std::span<const Value> a, std::optional<Object>, GcScope& gc) { return visit(ag, t, a, Visit::Every, gc); }
+JsResult<Value> some(Agent& ag, Value t, std::span<const Value> a, std::optional<Object>, GcScope& gc) { return visit(ag, t, a, Visit::Some, gc); }
+JsResult<Value> for_each(Agent& ag, Value t, std::span<const Value> a, std::optional<Object>, GcScope& gc) { return visit(ag, t, a, Visit::ForEach, gc); }
+JsResult<Value> find(Agent& ag, Value t, std::span<const Value> a, std::optional<Object>, GcScope& gc) { return visit(ag, t, a, Visit::Find, gc); }
+JsResult<Value> find_index(Agent& ag, Value t, std::span<const Value> a, std::optional<Object>, GcScope& gc) { return visit(ag, t, a, Visit::FindIndex, gc); }
+JsResult<Value> find_last(Agent& ag, Value t, std::span<const Value> a, std::optional<Object>, GcScope& gc) { return visit(ag, t, a, Visit::FindLast, gc); }
+JsResult<Value> find_last_index(Agent& ag, Value t, std::span<const Value> a, std::optional<Object>, GcScope& gc) { return visit(ag, t, a, Visit::FindLastIndex, gc); }
+JsResult<Value> reduce(Agent& ag, Value t, std::span<const Value> a, std::optional<Object>, GcScope& gc) { return reduce_impl(ag, t, a, false, gc); }
+JsResult<Value> reduce_right(Agent& ag, Value t, std::span<const Value> a, std::optional<Object>, GcScope& gc) { return reduce_impl(ag, t, a, true, gc); }
+
+// %TypedArray%.prototype.map (ECMAScript 23.2.3.22).
+JsResult<Value> map(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  Heap& heap = agent.heap();
+  auto validated = validate_typed_array(agent, this_value);
+  if (!validated) return zw::Err(validated.error());
+  const int64_t len = static_cast<int64_t>(typed_array::length(heap, *validated));
+  if (!arg(a, 0).is_function()) return zw::Err(type_error(agent, "Callback is not callable"));
+  NativeScope scope(heap);
+  Scoped<Object> o(heap, *validated);
+  Scoped<> callback(heap, arg(a, 0));
+  Scoped<> this_arg(heap, arg(a, 1));
+  // 5. A = ? TypedArraySpeciesCreate(O, « len »).
+  const Value len_arg = Value::integer(len);
+  auto made = species_create(agent, o.get(heap), {&len_arg, 1}, gc);
+  if (!made) return zw::Err(made.error());
+  Scoped<Object> result(heap, *made);
+  for (int64_t k = 0; k < len; ++k) {
+    const Value v = typed_array::get_element(heap, o.get(heap), k).value_or(Value::undefined());
+    const Value args[] = {v, Value::integer(k), o.get(heap).value()};
+    auto r = operations_on_objects::call_function(agent, Object::from_value(callback.get(heap)), this_arg.get(heap), args, gc);
+    if (!r) return zw::Err(r.error());
+    if (auto s = operations_on_objects::set(agent, result.get(heap), index_key(k), *r, true, gc); !s) return zw::Err(s.error());
+  }
+  return result.get(heap).value();
+}
+
+// %TypedArray%.prototype.filter (ECMAScript 23.2.3.10): the kept values grow as they are kept.
+JsResult<Value> filter(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  Heap& heap = agent.heap();
+  auto validated = validate_typed_array(agent, this_value);
+  if (!validated) return zw::Err(validated.error());
+  const int64_t len = static_cast<int64_t>(typed_array::length(heap, *validated));
+  if (!arg(a, 0).is_function()) return zw::Err(type_error(agent, "Callback is not callable"));
+  NativeScope scope(heap);
+  Scoped<Object> o(heap, *validated);
+  Scoped<> callback(heap, arg(a, 0));
+  Scoped<> this_arg(heap, arg(a, 1));
+  ScopedCollection kept = ScopedCollection::scope_values(heap, {});
+  for (int64_t k = 0; k < len; ++k) {
+    const Value v = typed_array::get_element(heap, o.get(heap), k).value_or(Value::undefined());
+    Scoped<> kvalue(heap, v);
+    const Value args[] = {v, Value::integer(k), o.get(heap).value()};
+    auto r = operations_on_objects::call_function(agent, Object::from_value(callback.get(heap)), this_arg.get(heap), args, gc);
+    if (!r) return zw::Err(r.error());
+    if (type_conversion::to_boolean(heap, *r)) {
+      if (auto ok = agent.check_allocation(sizeof(Value)); !ok) return zw::Err(ok.error());
+      kept.push(heap, kvalue.get(heap));
+    }
+  }
+  const Value count = Value::integer(static_cast<int64_t>(kept.len(heap)));
+  auto made = species_create(agent, o.get(heap), {&count, 1}, gc);
+  if (!made) return zw::Err(made.error());
+  Scoped<Object> result(heap, *made);
+  for (uint64_t n = 0; n < kept.len(heap); ++n) {
+    if (auto s = operations_on_objects::set(agent, result.get(heap), index_key(static_cast<int64_t>(n)),
+                                            kept.entry(heap).values[n], true, gc);
+        !s) {
+      return zw::Err(s.error());
+    }
+  }
+  return result.get(heap).value();
+}
+
+// %TypedArray%.prototype.copyWithin (ECMAScript 23.2.3.6).
+JsResult<Value> copy_within(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  Heap& heap = agent.heap();
+  auto validated = validate_typed_array(agent, this_value);
+  if (!validated) return zw::Err(validated.error());
+  const uint64_t len = typed_array::length(heap, *validated);
+  NativeScope scope(heap);
+  Scoped<Object> o(heap, *validated);
+  Scoped<> start_arg(heap, arg(a, 1));
+  Scoped<> end_arg(heap, arg(a, 2));
+  auto target = relative_integer(agent, arg(a, 0), gc);
+  if (!target) return zw::Err(target.error());
+  auto start = relative_integer(agent, start_arg.get(heap), gc);
+  if (!start) return zw::Err(start.error());
+  int64_t end_r = static_cast<int64_t>(len);
+  if (!end_arg.get(heap).is_undefined()) {
+    auto e = relative_integer(agent, end_arg.get(heap), gc);
+    if (!e) return zw::Err(e.error());
+    end_r = *e;
+  }
+  const uint64_t to = clamp_relative(*target, len), from = clamp_relative(*start, len), final = clamp_relative(end_r, len);
+  const uint64_t count = std::min(final > from ? final - from : 0, len - to);
+  if (count > 0) {
+    // The view again: the conversions may have detached or shrunk it.
+    const typed_array::View v = typed_array::see_view(heap, o.get(heap));
+    if (v.out_of_bounds) return zw::Err(type_error(agent, "TypedArray is out of bounds"));
+    const uint64_t size = typed_array::element_size(o.get(heap).kind());
+    const uint64_t limit = v.length * size;
+    const uint64_t to_byte = to * size, from_byte = from * size;
+    if (to_byte < limit && from_byte < limit) {
+      const uint64_t bytes = std::min({count * size, limit - to_byte, limit - from_byte});
+      uint8_t* base = typed_array::element_pointer(heap, o.get(heap), 0);
+      std::memmove(base + to_byte, base + from_byte, bytes);
+    }
+  }
+  return o.get(heap).value();
+}
+
+// %TypedArray%.prototype.fill (ECMAScript 23.2.3.9).
+JsResult<Value> fill(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  Heap& heap = agent.heap();
+  auto validated = validate_typed_array(agent, this_value);
+  if (!validated) return zw::Err(validated.error());
+  const uint64_t len = typed_array::length(heap, *validated);
+  NativeScope scope(heap);
+  Scoped<Object> o(heap, *validated);
+  Scoped<> start_arg(heap, arg(a, 1));
+  Scoped<> end_arg(heap, arg(a, 2));
+  auto converted = typed_array::to_element_value(agent, o.get(heap).kind(), arg(a, 0), gc);
+  if (!converted) return zw::Err(converted.error());
+  Scoped<> value(heap, *converted);
+  auto start = relative_integer(agent, start_arg.get(heap), gc);
+  if (!start) return zw::Err(start.error());
+  int64_t end_r = static_cast<int64_t>(len);
+  if (!end_arg.get(heap).is_undefined()) {
+    auto e = relative_integer(agent, end_arg.get(heap), gc);
+    if (!e) return zw::Err(e.error());
+    end_r = *e;
+  }
+  uint64_t k = clamp_relative(*start, len), final = clamp_relative(end_r, len);
+  // The view again, always.
+  const typed_array::View v = typed_array::see_view(heap, o.get(heap));
+  if (v.out_of_bounds) return zw::Err(type_error(agent, "TypedArray is out of bounds"));
+  final = std::min(final, v.length);
+  if (k >= final) return o.get(heap).value();
+  // One encoded element, then copies of its bytes.
+  const uint64_t size = typed_array::element_size(o.get(heap).kind());
+  typed_array::store_element(heap, o.get(heap), static_cast<int64_t>(k), value.get(heap));
+  uint8_t* first = typed_array::element_pointer(heap, o.get(heap), k);
+  if (size == 1) {
+    std::memset(first + 1, first[0], final - k - 1);
+  } else {
+    for (uint64_t i = 1; i < final - k; ++i) std::memcpy(first + i * size, first, size);
+  }
+  return o.get(heap).value();
+}
+
+// %TypedArray%.prototype.reverse (ECMAScript 23.2.3.26).
+JsResult<Value> reverse(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope&) {
+  Heap& heap = agent.heap();
+  auto validated = validate_typed_array(agent, this_value);
+  if (!validated) return zw::Err(validated.error());
+  const uint64_t len = typed_array::length(heap, *validated);
+  if (len < 2) return validated->value();
+  uint8_t* base = typed_array::element_pointer(heap, *validated, 0);
+  typed_array::with_element_type(validated->kind(), [&]<typename T>() {
+    for (uint64_t i = 0, j = len - 1; i < j; ++i, --j) {
+      const T x = codecs::load<T>(base + i * sizeof(T));
+      codecs::store<T>(base + i * sizeof(T), codecs::load<T>(base + j * sizeof(T)));
+      codecs::store<T>(base + j * sizeof(T), x);
+    }
+  });
+  return validated->value();
+}
+
+// %TypedArray%.prototype.toReversed (ECMAScript 23.2.3.33).
+JsResult<Value> to_reversed(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope&) {
+  Heap& heap = agent.heap();
+  auto validated = validate_typed_array(agent, this_value);
+  if (!validated) return zw::Err(validated.error());
+  const uint64_t len = typed_array::length(heap, *validated);
+  NativeScope scope(heap);
+  Scoped<Object> o(heap, *validated);
+  auto made = create_same_type(agent, o.get(heap), len);
+  if (!made) return zw::Err(made.error());
+  for (uint64_t k = 0; k < len; ++k) {
+    typed_array::store_element(heap, *made, static_cast<int64_t>(k), typed_array::read_element(heap, o.get(heap), len - 1 - k));
+  }
+  return made->value();
+}
+
+// %TypedArray%.prototype.sort (ECMAScript 23.2.3.29).
+JsResult<Value> sort(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  Heap& heap = agent.heap();
+  if (auto ok = check_comparator(agent, arg(a, 0)); !ok) return zw::Err(ok.error());
+  auto validated = validate_typed_array(agent, this_value);
+  if (!validated) return zw::Err(validated.error());
+  const uint64_t len = typed_array::length(heap, *validated);
+  NativeScope scope(heap);
+  Scoped<Object> o(heap, *validated);
+  Scoped<> comparator(heap, arg(a, 0));
+  auto sorted = sorted_values(agent, o, len, comparator, gc);
+  if (!sorted) return zw::Err(sorted.error());
+  write_back(heap, o.get(heap), *sorted);
+  return o.get(heap).value();
+}
+
+// %TypedArray%.prototype.toSorted (ECMAScript 23.2.3.34).
+JsResult<Value> to_sorted(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  Heap& heap = agent.heap();
+  if (auto ok = check_comparator(agent, arg(a, 0)); !ok) return zw::Err(ok.error());
+  auto validated = validate_typed_array(agent, this_value);
+  if (!validated) return zw::Err(validated.error());
+  const uint64_t len = typed_array::length(heap, *validated);
+  NativeScope scope(heap);
+  Scoped<Object> o(heap, *validated);
+  Scoped<> comparator(heap, arg(a, 0));
+  auto made = create_same_type(agent, o.get(heap), len);
+  if (!made) return zw::Err(made.error());
+  Scoped<Object> result(heap, *made);
+  copy_elements(heap, result.get(heap), 0, o.get(heap), 0, len);
+  auto sorted = sorted_values(agent, result, len, comparator, gc);
+  if (!sorted) return zw::Err(sorted.error());
+  write_back(heap, result.get(heap), *sorted);
+  return result.get(heap).value();
+}
+
+// %TypedArray%.prototype.slice (ECMAScript 23.2.3.27).
+JsResult<Value> slice(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  Heap& heap = agent.heap();
+  auto validated = validate_typed_array(agent, this_value);
+  if (!validated) return zw::Err(validated.error());
+  const uint64_t len = typed_array::length(heap, *validated);
+  NativeScope scope(heap);
+  Scoped<Object> o(heap, *validated);
+  Scoped<> end_arg(heap, arg(a, 1));
+  auto start = relative_integer(agent, arg(a, 0), gc);
+  if (!start) return zw::Err(start.error());
+  int64_t end_r = static_cast<int64_t>(len);
+  if (!end_arg.get(heap).is_undefined()) {
+    auto e = relative_integer(agent, end_arg.get(heap), gc);
+    if (!e) return zw::Err(e.error());
+    end_r = *e;
+  }
+  uint64_t k = clamp_relative(*start, len), final = clamp_relative(end_r, len);
+  uint64_t count = final > k ? final - k : 0;
+  const Value count_arg = Value::integer(static_cast<int64_t>(count));
+  auto made = species_create(agent, o.get(heap), {&count_arg, 1}, gc);
+  if (!made) return zw::Err(made.error());
+  Scoped<Object> result(heap, *made);
+  if (count > 0) {
+    // The view again after the conversions and the species constructor.
+    const typed_array::View v = typed_array::see_view(heap, o.get(heap));
+    if (v.out_of_bounds) return zw::Err(type_error(agent, kOutOfBounds));
+    final = std::min(final, v.length);
+    count = final > k ? final - k : 0;
+    const Object src = o.get(heap), dst = result.get(heap);
+    if (src.kind() == dst.kind()) {
+      // Same type: the bytes, within both views as they are now.
+      const uint64_t size = typed_array::element_size(src.kind());
+      const uint64_t room = typed_array::length(heap, dst);
+      const uint64_t n = std::min(count, room);
+      if (n > 0) std::memmove(typed_array::element_pointer(heap, dst, 0), typed_array::element_pointer(heap, src, k), n * size);
+    } else {
+      for (uint64_t n = 0; k < final; ++k, ++n) {
+        const Value e = typed_array::get_element(heap, o.get(heap), static_cast<int64_t>(k)).value_or(Value::undefined());
+        if (auto s = operations_on_objects::set(agent, result.get(heap), index_key(static_cast<int64_t>(n)), e, true, gc); !s) {
+          return zw::Err(s.error());
+        }
+      }
+    }
+  }
+  return result.get(heap).value();
+}
+
+// %TypedArray%.prototype.subarray (ECMAScript 23.2.3.30).
+JsResult<Value> subarray(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  Heap& heap = agent.heap();
+  // 1-3. RequireInternalSlot(O, [[TypedArrayName]]) only: a detached view is allowed.
+  if (!typed_array::is_typed_array(this_value)) return zw::Err(type_error(agent, kNotTypedArray));
+  NativeScope scope(heap);
+  Scoped<Object> o(heap, Object::from_value(this_value));
+  Scoped<> end_arg(heap, arg(a, 1));
+  const uint64_t src_length = typed_array::length(heap, o.get(heap));
+  auto start = relative_integer(agent, arg(a, 0), gc);
+  if (!start) return zw::Err(start.error());
+  const uint64_t begin = clamp_relative(*start, src_length);
+  const Object t = o.get(heap);
+  const uint64_t size = typed_array::element_size(t.kind());
+  const uint64_t begin_byte = typed_array::byte_offset(heap, t) + begin * size;
+  const Value buffer = Value::heap(ValueTag::ArrayBuffer, typed_array::viewed_buffer(heap, t).id());
+  Scoped<> rooted_buffer(heap, buffer);
+  if (typed_array::is_length_tracking(heap, t) && end_arg.get(heap).is_undefined()) {
+    const Value args[] = {buffer, Number::from_usize(heap, begin_byte).value()};
+    auto r = species_create(agent, t, args, gc);
+    if (!r) return zw::Err(r.error());
+    return r->value();
+  }
+  int64_t end_r = static_cast<int64_t>(src_length);
+  if (!end_arg.get(heap).is_undefined()) {
+    auto e = relative_integer(agent, end_arg.get(heap), gc);
+    if (!e) return zw::Err(e.error());
+    end_r = *e;
+  }
+  const uint64_t end = clamp_relative(end_r, src_length);
+  const uint64_t new_length = end > begin ? end - begin : 0;
+  const Value args[] = {rooted_buffer.get(heap), Number::from_usize(heap, begin_byte).value(),
+                        Number::from_usize(heap, new_length).value()};
+  auto r = species_create(agent, o.get(heap), args, gc);
+  if (!r) {
+    return zw::Err(r.error());
+  }
+  return r->value();
+}
+
+// %TypedArray%.prototype.set (ECMAScript 23.2.3.28).
+JsResult<Value> set(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  Heap& heap = agent.heap();
+  // 1-3. RequireInternalSlot(target, [[TypedArrayName]]).
+  if (!typed_array::is_typed_array(this_value)) return zw::Err(type_error(agent, kNotTypedArray));
+  NativeScope scope(heap);
+  Scoped<Object> target(heap, Object::from_value(this_value));
+  Scoped<> source(heap, arg(a, 0));
+  // 4-5. targetOffset = ? ToIntegerOrInfinity(offset); negative is a RangeError.
+  auto offset = relative_integer(agent, arg(a, 1), gc);
+  if (!offset) return zw::Err(offset.error());
+  if (*offset < 0) return zw::Err(range_error(agent, "invalid array length"));
+  // SetTypedArrayFromTypedArray / SetTypedArrayFromArrayLike: the target's view now.
+  const typed_array::View tv = typed_array::see_view(heap, target.get(heap));
+  if (tv.out_of_bounds) return zw::Err(type_error(agent, kOutOfBounds));
+  const uint64_t target_length = tv.length;
+  if (typed_array::is_typed_array(source.get(heap))) {
+    const Object src = Object::from_value(source.get(heap));
+    const typed_array::View sv = typed_array::see_view(heap, src);
+    if (sv.out_of_bounds) return zw::Err(type_error(agent, kOutOfBounds));
+    if (*offset == kPositiveInfinity) return zw::Err(range_error(agent, "targetOffset must be less than infinity"));
+    if (sv.length + static_cast<uint64_t>(*offset) > target_length) {
+      return zw::Err(range_error(agent, "source length out of target bounds"));
+    }
+    if (typed_array::is_big_int_kind(target.get(heap).kind()) != typed_array::is_big_int_kind(src.kind())) {
+      return zw::Err(type_error(agent, "source elements are incompatible with target"));
+    }
+    copy_elements(heap, target.get(heap), static_cast<uint64_t>(*offset), src, 0, sv.length);
+    return Value::undefined();
+  }
+  // From an array-like: ToObject, its length, then each element through Get and the element's
+  // conversion (an element past a shrunk view is dropped).
+  auto object = type_conversion::to_object(agent, source.get(heap));
+  if (!object) return zw::Err(object.error());
+  Scoped<Object> src(heap, *object);
+  auto src_length = operations_on_objects::length_of_array_like(agent, src.get(heap), gc);
+  if (!src_length) return zw::Err(src_length.error());
+  if (*offset == kPositiveInfinity) return zw::Err(range_error(agent, "targetOffset must be less than infinity"));
+  if (static_cast<uint64_t>(*src_length) + static_cast<uint64_t>(*offset) > target_length) {
+    return zw::Err(range_error(agent, "source length out of target bounds"));
+  }
+  for (int64_t k = 0; k < *src_length; ++k) {
+    if (auto c = agent.charge(1); !c) return zw::Err(c.error());
+    auto v = operations_on_objects::get(agent, src.get(heap), index_key(k), gc);
+    if (!v) return zw::Err(v.error());
+    auto converted = typed_array::to_element_value(agent, target.get(heap).kind(), *v, gc);
+    if (!converted) return zw::Err(converted.error());
+    typed_array::store_element(heap, target.get(heap), *offset + k, *converted);
+  }
+  return Value::undefined();
+}
+
+}  // namespace vemla::typed_array_objects

@@ -1,0 +1,279 @@
+// %TypedArray%.prototype (ECMAScript 23.2.3): the accessors, the iterators, the string
+// conversions, at and with, the search methods and the methods that call back.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/testing_and_comparison.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_iterator_objects/array_iterator.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_abstract_operations.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_prototype_support.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/number_text.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+
+namespace vemla::typed_array_objects {
+
+// --- Accessors (ECMAScript 23.2.3.2, 3, 4, 21, 38) ----------------------------------------------
+
+JsResult<Value> get_buffer(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope&) {
+  if (!typed_array::is_typed_array(this_value)) return zw::Err(type_error(agent, kNotTypedArray));
+  return Value::heap(ValueTag::ArrayBuffer, typed_array::viewed_buffer(agent.heap(), Object::from_value(this_value)).id());
+}
+
+JsResult<Value> get_byte_length(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope&) {
+  if (!typed_array::is_typed_array(this_value)) return zw::Err(type_error(agent, kNotTypedArray));
+  const Object o = Object::from_value(this_value);
+  return Number::from_usize(agent.heap(), typed_array::length(agent.heap(), o) * typed_array::element_size(o.kind())).value();
+}
+
+JsResult<Value> get_byte_offset(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope&) {
+  if (!typed_array::is_typed_array(this_value)) return zw::Err(type_error(agent, kNotTypedArray));
+  const typed_array::View v = typed_array::see_view(agent.heap(), Object::from_value(this_value));
+  if (v.out_of_bounds) return Value::integer(0);
+  return Number::from_usize(agent.heap(), v.byte_offset).value();
+}
+
+JsResult<Value> get_length(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope&) {
+  if (!typed_array::is_typed_array(this_value)) return zw::Err(type_error(agent, kNotTypedArray));
+  return Number::from_usize(agent.heap(), typed_array::length(agent.heap(), Object::from_value(this_value))).value();
+}
+
+JsResult<Value> get_to_string_tag(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope&) {
+  if (!typed_array::is_typed_array(this_value)) return Value::undefined();
+  return String::from_static_str(agent.heap(), typed_array::info(this_value.tag()).name).value();
+}
+
+// --- Iterators (ECMAScript 23.2.3.7, 19, 37) -----------------------------------------------------
+
+namespace {
+
+JsResult<Value> create_iterator(Agent& agent, Value this_value, array_iterator::IterationKind kind) {
+  auto o = validate_typed_array(agent, this_value);
+  if (!o) return zw::Err(o.error());
+  return Value::heap(ValueTag::ArrayIterator, array_iterator::create(agent.heap(), *o, kind).id());
+}
+
+}  // namespace
+
+JsResult<Value> keys(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope&) {
+  return create_iterator(agent, this_value, array_iterator::IterationKind::Keys);
+}
+JsResult<Value> values(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope&) {
+  return create_iterator(agent, this_value, array_iterator::IterationKind::Values);
+}
+JsResult<Value> entries(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope&) {
+  return create_iterator(agent, this_value, array_iterator::IterationKind::Entries);
+}
+
+// --- String conversion (ECMAScript 23.2.3.18, 31) ------------------------------------------------
+
+namespace {
+
+// The text of an element value: a Number's or a BigInt's decimal text.
+JsResult<void> append_element_text(Agent& agent, std::string& out, Value v) {
+  if (v.is_number()) {
+    out.append(number_text::format_radix_10(Number::try_from(v)->into_f64(agent.heap())).view());
+    return zw::Ok();
+  }
+  auto s = type_conversion::try_to_string(agent, v);
+  if (!s) return zw::Err(s.error().error);
+  out += s->to_string_lossy(agent.heap());
+  return zw::Ok();
+}
+
+JsResult<Value> finish_text(Agent& agent, const std::string& text) {
+  if (auto ok = agent.check_string_length(text.size()); !ok) return zw::Err(ok.error());
+  return String::from_str(agent.heap(), text).value();
+}
+
+}  // namespace
+
+JsResult<Value> join(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  Heap& heap = agent.heap();
+  // 1-3. ValidateTypedArray, len.
+  auto validated = validate_typed_array(agent, this_value);
+  if (!validated) return zw::Err(validated.error());
+  const uint64_t len = typed_array::length(heap, *validated);
+  NativeScope scope(heap);
+  Scoped<Object> o(heap, *validated);
+  // 4-5. sep: "," for undefined, else ToString(separator) (which may run script).
+  std::string sep = ",";
+  if (!arg(a, 0).is_undefined()) {
+    auto s = type_conversion::to_string(agent, arg(a, 0), gc);
+    if (!s) return zw::Err(s.error());
+    sep = s->to_string_lossy(heap);
+  }
+  // 6-8. The elements of the view as it is now (undefined past its end: the empty text).
+  std::string out;
+  if (auto ok = agent.check_allocation(std::min<uint64_t>(len * 3, 65536)); !ok) return zw::Err(ok.error());
+  out.reserve(std::min<uint64_t>(len * 3, 65536));
+  for (uint64_t k = 0; k < len; ++k) {
+    if (k > 0) out += sep;
+    if (auto ok = agent.check_string_length(out.size()); !ok) return zw::Err(ok.error());
+    if (std::optional<Value> v = typed_array::get_element(heap, o.get(heap), static_cast<int64_t>(k))) {
+      if (auto ok = append_element_text(agent, out, *v); !ok) return zw::Err(ok.error());
+    }
+  }
+  return finish_text(agent, out);
+}
+
+JsResult<Value> to_locale_string(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>,
+                                 GcScope& gc) {
+  Heap& heap = agent.heap();
+  auto validated = validate_typed_array(agent, this_value);
+  if (!validated) return zw::Err(validated.error());
+  const uint64_t len = typed_array::length(heap, *validated);
+  NativeScope scope(heap);
+  Scoped<Object> o(heap, *validated);
+  std::string out;
+  const PropertyKey method = PropertyKey::from_static_str(heap, "toLocaleString");
+  for (uint64_t k = 0; k < len; ++k) {
+    // The list separator of Array.prototype.toLocaleString.
+    if (k > 0) out += ",";
+    if (auto ok = agent.check_string_length(out.size()); !ok) return zw::Err(ok.error());
+    std::optional<Value> v = typed_array::get_element(heap, o.get(heap), static_cast<int64_t>(k));
+    if (!v) continue;
+    // Invoke(nextElement, "toLocaleString"), then ToString of the result.
+    auto r = operations_on_objects::invoke(agent, *v, method, {}, gc);
+    if (!r) return zw::Err(r.error());
+    auto s = type_conversion::to_string(agent, *r, gc);
+    if (!s) return zw::Err(s.error());
+    out += s->to_string_lossy(heap);
+  }
+  return finish_text(agent, out);
+}
+
+// --- at and with (ECMAScript 23.2.3.1, 36) -------------------------------------------------------
+
+JsResult<Value> at(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  Heap& heap = agent.heap();
+  auto validated = validate_typed_array(agent, this_value);
+  if (!validated) return zw::Err(validated.error());
+  const int64_t len = static_cast<int64_t>(typed_array::length(heap, *validated));
+  NativeScope scope(heap);
+  Scoped<Object> o(heap, *validated);
+  // 4-6. The relative index.
+  auto r = relative_integer(agent, arg(a, 0), gc);
+  if (!r) return zw::Err(r.error());
+  const int64_t k = *r >= 0 ? *r : len + *r;
+  if (k < 0 || k >= len) return Value::undefined();
+  // 7. Get(O, k): undefined when the view shrank meanwhile.
+  return typed_array::get_element(heap, o.get(heap), k).value_or(Value::undefined());
+}
+
+JsResult<Value> with(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  Heap& heap = agent.heap();
+  auto validated = validate_typed_array(agent, this_value);
+  if (!validated) return zw::Err(validated.error());
+  const int64_t len = static_cast<int64_t>(typed_array::length(heap, *validated));
+  NativeScope scope(heap);
+  Scoped<Object> o(heap, *validated);
+  Scoped<> value(heap, arg(a, 1));
+  // 4-6. actualIndex from the relative index.
+  auto r = relative_integer(agent, arg(a, 0), gc);
+  if (!r) return zw::Err(r.error());
+  const int64_t actual = *r >= 0 ? *r : len + *r;
+  // 7-8. numericValue = ToBigInt / ToNumber(value).
+  auto converted = typed_array::to_element_value(agent, o.get(heap).kind(), value.get(heap), gc);
+  if (!converted) return zw::Err(converted.error());
+  Scoped<> numeric(heap, *converted);
+  // 9. The index must be valid in the view now.
+  if (!typed_array::is_valid_integer_index(heap, o.get(heap), actual)) {
+    return zw::Err(range_error(agent, "Index out of bounds"));
+  }
+  // 10-13. A copy with the one element replaced (elements past a shrunk view read as undefined).
+  auto made = create_same_type(agent, o.get(heap), static_cast<uint64_t>(len));
+  if (!made) return zw::Err(made.error());
+  Scoped<Object> result(heap, *made);
+  for (int64_t k = 0; k < len; ++k) {
+    Value v;
+    if (k == actual) {
+      v = numeric.get(heap);
+    } else {
+      std::optional<Value> e = typed_array::get_element(heap, o.get(heap), k);
+      if (!e) {
+        if (typed_array::is_big_int_kind(o.get(heap).kind())) {
+          return zw::Err(type_error(agent, "Cannot convert undefined to a BigInt"));
+        }
+        e = Value::nan();
+      }
+      v = *e;
+    }
+    typed_array::store_element(heap, result.get(heap), k, v);
+  }
+  return result.get(heap).value();
+}
+
+// --- Search (ECMAScript 23.2.3.16, 17, 20) -------------------------------------------------------
+
+namespace {
+
+enum class Search : uint8_t { Includes, IndexOf, LastIndexOf };
+
+JsResult<Value> search(Agent& agent, Value this_value, std::span<const Value> a, Search kind, GcScope& gc) {
+  Heap& heap = agent.heap();
+  auto validated = validate_typed_array(agent, this_value);
+  if (!validated) return zw::Err(validated.error());
+  const int64_t len = static_cast<int64_t>(typed_array::length(heap, *validated));
+  const Value not_found = kind == Search::Includes ? Value::boolean(false) : Value::integer(-1);
+  if (len == 0) return not_found;
+  NativeScope scope(heap);
+  Scoped<Object> o(heap, *validated);
+  Scoped<> target(heap, arg(a, 0));
+  // The start: fromIndex relative to len (lastIndexOf: len - 1 unless given).
+  int64_t k;
+  if (kind == Search::LastIndexOf) {
+    int64_t n = len - 1;
+    if (a.size() > 1) {
+      auto r = relative_integer(agent, a[1], gc);
+      if (!r) return zw::Err(r.error());
+      n = *r;
+    }
+    if (n == kNegativeInfinity) return not_found;
+    k = n >= 0 ? std::min(n, len - 1) : len + n;
+    if (k < 0) return not_found;
+  } else {
+    auto r = relative_integer(agent, arg(a, 1), gc);
+    if (!r) return zw::Err(r.error());
+    if (*r == kPositiveInfinity) return not_found;
+    k = *r >= 0 ? *r : std::max<int64_t>(len + *r, 0);
+  }
+  const Object t = o.get(heap);
+  const Value x = target.get(heap);
+  if (kind == Search::LastIndexOf) {
+    for (; k >= 0; --k) {
+      std::optional<Value> e = typed_array::get_element(heap, t, k);
+      if (e && testing_and_comparison::is_strictly_equal(heap, *e, x)) return Value::integer(k);
+    }
+    return not_found;
+  }
+  for (; k < len; ++k) {
+    std::optional<Value> e = typed_array::get_element(heap, t, k);
+    if (kind == Search::Includes) {
+      if (testing_and_comparison::same_value_zero(heap, e.value_or(Value::undefined()), x)) return Value::boolean(true);
+    } else if (e && testing_and_comparison::is_strictly_equal(heap, *e, x)) {
+      return Value::integer(k);
+    }
+  }
+  return not_found;
+}
+
+}  // namespace
+
+JsResult<Value> includes(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  return search(agent, this_value, a, Search::Includes, gc);
+}
+JsResult<Value> index_of(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  return search(agent, this_value, a, Search::IndexOf, gc);
+}
+JsResult<Value> last_index_of(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>,
+                              GcScope& gc) {
+  return search(agent, this_value, a, Search::LastIndexOf, gc);
+}
+
+}  // namespace vemla::typed_array_objects

@@ -1,0 +1,73 @@
+#pragma once
+// A typed array's view and elements: the view's current state against its buffer (the
+// standard's IsTypedArrayOutOfBounds, TypedArrayLength and IsValidIntegerIndex), element reads
+// and writes by index (TypedArrayGetElement, TypedArraySetElement with an already converted
+// value), the conversions of a value to an element value, CanonicalNumericIndexString over
+// property keys, and creation of the record with its view.
+//
+// Nothing here keeps a block pointer or a length across a step that may run script: every
+// answer is computed from the buffer as it is at the call.
+
+#include <cstdint>
+#include <optional>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/typed_array/kinds.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/try_result.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/heap/kind_records_create.h"
+
+namespace vemla::typed_array {
+
+inline TypedArray handle(Object o) { return TypedArray::from_id(o.id()); }
+inline bool is_typed_array(Object o) { return is_typed_array(o.kind()); }
+inline bool is_typed_array(Value v) { return is_typed_array(v.tag()); }
+
+// A new typed array of `kind` over `buffer` from `byte_offset`: `length` elements, or
+// length-tracking when none. Charged to the heap; the caller has checked the bounds.
+Object create(Heap& heap, ValueTag kind, ArrayBuffer buffer, uint64_t byte_offset, std::optional<uint64_t> length);
+
+ArrayBuffer viewed_buffer(const Heap& heap, Object o);
+uint64_t byte_offset(const Heap& heap, Object o);
+// [[ArrayLength]]: none for a length-tracking view.
+std::optional<uint64_t> array_length(const Heap& heap, Object o);
+bool is_detached(const Heap& heap, Object o);
+bool is_length_tracking(const Heap& heap, Object o);
+
+// The view against its buffer now.
+struct View {
+  bool out_of_bounds = true;  // detached, or past the buffer's end
+  uint64_t length = 0;        // elements; 0 when out of bounds
+  uint64_t byte_offset = 0;
+};
+View see_view(const Heap& heap, Object o);
+// TypedArrayLength, 0 for an out-of-bounds view.
+inline uint64_t length(const Heap& heap, Object o) { return see_view(heap, o).length; }
+inline bool is_out_of_bounds(const Heap& heap, Object o) { return see_view(heap, o).out_of_bounds; }
+// IsValidIntegerIndex for an integer index (negative indexes are never valid).
+inline bool is_valid_integer_index(const Heap& heap, Object o, int64_t index) {
+  return index >= 0 && static_cast<uint64_t>(index) < length(heap, o);
+}
+// The first byte of element `index` of a view known to hold it now.
+uint8_t* element_pointer(Heap& heap, Object o, uint64_t index);
+
+// TypedArrayGetElement: the element's value, or none (undefined) outside the view.
+std::optional<Value> get_element(Heap& heap, Object o, int64_t index);
+// The element's value; `index` must be valid now.
+Value read_element(Heap& heap, Object o, uint64_t index);
+// TypedArraySetElement's store with an already converted value (a Number, or a BigInt for the
+// BigInt kinds): nothing happens outside the view.
+void store_element(Heap& heap, Object o, int64_t index, Value converted);
+
+// ToNumber, or ToBigInt for a BigInt kind, without running script: an object needs the full
+// form (GcNeeded); a primitive that does not convert throws.
+TryOutcome<Value> try_to_element_value(Agent& agent, ValueTag kind, Value v);
+JsResult<Value> to_element_value(Agent& agent, ValueTag kind, Value v, GcScope& gc);
+
+// CanonicalNumericIndexString over a property key: none when the key is no canonical numeric
+// string (nor an integer key); else the integer index, or -1 for a numeric key that can never
+// be an index (negative, fractional, -0, NaN, infinite, beyond 2^53).
+std::optional<int64_t> numeric_index(const Heap& heap, PropertyKey key);
+
+}  // namespace vemla::typed_array
