@@ -151,7 +151,7 @@ JsResult<Value> escape(Agent& agent, Value, std::span<const Value> arguments, st
   }
   auto charged = agent.check_string_size(out.size(), out.size());
   if (!charged) return zw::Err(charged.error());
-  return String::from_string(heap, std::move(out)).value();
+  return String::from_wtf8_buf(heap, Wtf8Buf::from_utf8(std::move(out))).value();
 }
 
 }  // namespace vemla::regexp_constructor

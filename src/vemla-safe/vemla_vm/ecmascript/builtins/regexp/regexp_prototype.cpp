@@ -111,7 +111,7 @@ JsResult<Value> get_source(Agent& agent, Value this_value, std::span<const Value
   Heap& heap = agent.heap();
   if (auto r = regexp::try_from(this_value)) {
     const Value source = regexp::record(heap, *r).source;
-    return String::from_string(heap, escape_reg_exp_pattern(heap.string_bytes(source))).value();
+    return String::from_wtf8_buf(heap, Wtf8Buf::from_utf8(escape_reg_exp_pattern(heap.string_bytes(source)))).value();
   }
   if (is_intrinsic_prototype(agent, this_value)) return String::from_str(heap, "(?:)").value();
   return zw::Err(type_error(agent, "Expected RegExp object or %RegExp.prototype% intrinsic object"));
@@ -146,7 +146,7 @@ JsResult<Value> to_string(Agent& agent, Value this_value, std::span<const Value>
   if (auto r = regexp::try_from(this_value)) {
     const RegExpRecord& rec = regexp::record(heap, *r);
     std::string out = "/" + escape_reg_exp_pattern(heap.string_bytes(rec.source)) + "/" + flag_text(rec.flags);
-    return String::from_string(heap, std::move(out)).value();
+    return String::from_wtf8_buf(heap, Wtf8Buf::from_utf8(std::move(out))).value();
   }
   NativeScope scope(heap);
   Scoped<Object> r(heap, Object::from_value(this_value));
