@@ -77,7 +77,7 @@ void PaintLogHost::add(std::string line, std::initializer_list<float> numbers) {
 void PaintLogHost::finish() {
   if (clip_depth_ != 0) faults.push_back("clips left open: " + std::to_string(clip_depth_));
   if (group_depth_ != 0) faults.push_back("groups left open: " + std::to_string(group_depth_));
-  if (suspended_) faults.push_back("clips left suspended");
+  if (suspended_ != 0) faults.push_back("clips left suspended");
 }
 
 std::string PaintLogHost::image_fit_hint(std::string_view src) {
@@ -151,14 +151,12 @@ void PaintLogHost::del_clip() {
 }
 
 void PaintLogHost::suspend_clips() {
-  if (suspended_) faults.push_back("suspend_clips while suspended");
-  suspended_ = true;
+  ++suspended_;
   add("suspend_clips", {});
 }
 
 void PaintLogHost::resume_clips() {
-  if (!suspended_) faults.push_back("resume_clips without suspend_clips");
-  suspended_ = false;
+  if (--suspended_ < 0) faults.push_back("resume_clips without suspend_clips");
   add("resume_clips", {});
 }
 

@@ -26,7 +26,7 @@ class PaintLogHost : public BoxFontHost {
     log.clear();
     faults.clear();
     clip_depth_ = group_depth_ = 0;
-    suspended_ = false;
+    suspended_ = 0;
   }
   // The log lines that start with one of the given operation names.
   std::vector<std::string> only(std::initializer_list<std::string_view> ops) const;
@@ -63,7 +63,7 @@ class PaintLogHost : public BoxFontHost {
   void add(std::string line, std::initializer_list<float> numbers);
   int clip_depth_ = 0;
   int group_depth_ = 0;
-  bool suspended_ = false;
+  int suspended_ = 0;  // suspend_clips pairs open (a fixed box inside a fixed box nests them)
 };
 
 // Compact texts of the records: "(x y w h)" with numbers as %g.

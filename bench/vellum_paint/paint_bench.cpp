@@ -1,0 +1,138 @@
+// Paint speed: the container calls of one frame of a laid-out page, made by Paint::draw into a
+// host that only counts them. Pages: the news page of the page corpus and a page of 20,000
+// elements (2,000 cards of a heading, two paragraphs, a list of three items and a link, with
+// borders, radii, shadows and a gradient). Frames: the whole document without a clip, and the
+// first 800 × 600 viewport with culling (the renderer's frame), cold (first frame after layout:
+// the ink cache is filled) and warm (the next frames). Counters give the calls per frame.
+//
+// The peer is headless Chromium's Paint and PrePaint trace events of one repaint of the same pages
+// at 800 × 600 (tools/oracle/bench_paint_chromium.mjs, run by hand). On the shared build machine
+// (2026-12-17, chromium-headless-shell, medians of 7): news 1.46 ms, cards 2.21 ms. Ours (CPU
+// medians of 3, the machine loaded): viewport frame warm 0.058 ms (news, 78 calls) and 0.13 ms
+// (cards, 74 calls), cold 24 ms and 15 ms (the subtree ink of every box of the page is computed
+// once per layout generation, as specified); the whole document 56 ms (news, 90,224 calls) and
+// 39 ms (cards, 46,000 calls).
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "vellum/layout/layout.h"
+#include "vellum/layout/testing/box_font_host.h"
+#include "vellum/paint/paint.h"
+#include "vellum/paint/paint_records.h"
+#include "vellum/style/declaration_cache.h"
+
+namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+const std::string& master() {
+  static const std::string text = read_file(std::string(ZW_SOURCE_DIR) + "/testdata/pages/master.css");
+  return text;
+}
+
+std::string news() { return read_file(std::string(ZW_SOURCE_DIR) + "/testdata/pages/news.html"); }
+
+// 2,000 cards of 10 elements each.
+std::string cards() {
+  std::string s =
+      "<html><head><style>.card{border:1px solid #ccc;border-radius:6px;margin:8px;padding:8px;"
+      "box-shadow:0 2px 4px rgba(0,0,0,.2);background:linear-gradient(#fff,#eef)}"
+      "h2{font-size:18px;margin:0}ul{margin:4px 0}a{color:#36c}</style></head><body>";
+  for (int i = 0; i < 2000; ++i)
+    s += "<div class=card><h2>Card " + std::to_string(i) +
+         "</h2><p>First paragraph of the card.</p><p>Second one, a little longer, wraps.</p>"
+         "<ul><li>one</li><li>two</li><li>three</li></ul><a href=#>more</a></div>";
+  return s + "</body></html>";
+}
+
+// A host whose paint operations only count.
+class CountingHost : public vellum::testing::BoxFontHost {
+ public:
+  uint64_t calls = 0;
+  void draw_text(vellum::DrawContext, std::string_view, uint64_t, vellum::WebColor,
+                 const vellum::Position&) override { ++calls; }
+  void draw_list_marker(vellum::DrawContext, const vellum::ListMarker&) override { ++calls; }
+  void draw_image(vellum::DrawContext, const vellum::BackgroundLayer&, std::string_view,
+                  std::string_view) override { ++calls; }
+  void draw_solid_fill(vellum::DrawContext, const vellum::BackgroundLayer&, vellum::WebColor) override { ++calls; }
+  void draw_linear_gradient(vellum::DrawContext, const vellum::BackgroundLayer&,
+                            const vellum::LinearGradientLayer&) override { ++calls; }
+  void draw_radial_gradient(vellum::DrawContext, const vellum::BackgroundLayer&,
+                            const vellum::RadialGradientLayer&) override { ++calls; }
+  void draw_conic_gradient(vellum::DrawContext, const vellum::BackgroundLayer&,
+                           const vellum::ConicGradientLayer&) override { ++calls; }
+  void draw_borders(vellum::DrawContext, const vellum::Borders&, const vellum::Position&, bool) override { ++calls; }
+  void set_clip(const vellum::Position&, const vellum::BorderRadiuses&) override { ++calls; }
+  void del_clip() override { ++calls; }
+  void suspend_clips() override { ++calls; }
+  void resume_clips() override { ++calls; }
+  void draw_box_shadow(vellum::DrawContext, const vellum::Position&, const vellum::BorderRadiuses&,
+                       const vellum::BoxShadowLayer&) override { ++calls; }
+  void begin_group(vellum::DrawContext, const vellum::PaintGroup&) override { ++calls; }
+  void end_group(vellum::DrawContext) override { ++calls; }
+};
+
+struct Page {
+  vellum::Names names;
+  CountingHost host;
+  vellum::DeclarationCache cache;
+  vellum::StyleCx cx{names, host, cache, {}};
+  vellum::Document doc;
+  vellum::paint::PaintState state;
+  explicit Page(const std::string& markup) {
+    vellum::layout::install_layout_hooks();
+    doc = vellum::Document::create_updatable(markup, master(), cx);
+    vellum::layout::Layout(doc, cx).layout_document(800);
+  }
+  void frame(bool viewport) {
+    vellum::paint::Paint p(doc, cx, state);
+    if (viewport)
+      p.draw(0, vellum::Position{0, 0, 800, 600}, true, 0, 0);
+    else
+      p.draw(0, std::nullopt, false, 0, 0);
+  }
+};
+
+Page& page(const std::string& name) {
+  static Page news_page(news());
+  static Page cards_page(cards());
+  return name == "news" ? news_page : cards_page;
+}
+
+void bm_frame(benchmark::State& state, const std::string& name, bool viewport, bool cold) {
+  Page& p = page(name);
+  uint64_t calls = 0, frames = 0;
+  for (auto _ : state) {
+    if (cold) {
+      // A new layout generation empties the ink cache without a layout pass.
+      state.PauseTiming();
+      ++vellum::layout::layout_state(p.doc).layout_generation;
+      state.ResumeTiming();
+    }
+    const uint64_t c0 = p.host.calls;
+    p.frame(viewport);
+    calls += p.host.calls - c0;
+    ++frames;
+  }
+  state.counters["calls_per_frame"] = double(calls) / double(frames ? frames : 1);
+}
+
+BENCHMARK_CAPTURE(bm_frame, news_whole, std::string("news"), false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bm_frame, news_viewport_cold, std::string("news"), true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bm_frame, news_viewport_warm, std::string("news"), true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bm_frame, cards20k_whole, std::string("cards"), false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bm_frame, cards20k_viewport_cold, std::string("cards"), true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bm_frame, cards20k_viewport_warm, std::string("cards"), true, false)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,267 @@
+#include "raster/raster_container.h"
+
+#include <cmath>
+
+namespace zw_raster {
+namespace {
+
+Rect rect(const vellum::Position& p) { return {p.x, p.y, p.width, p.height}; }
+Radii radii(const vellum::BorderRadiuses& r) {
+  const float* f = &r.top_left_x;
+  Radii out;
+  for (int i = 0; i < 8; ++i) out[size_t(i)] = f[i];
+  return out;
+}
+Rgba color(const vellum::WebColor& c) { return from_bytes(c.red, c.green, c.blue, c.alpha); }
+
+Rgba mix(const Rgba& a, const Rgba& b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+}  // namespace
+
+Rgba gradient_color(const std::vector<vellum::GradientPoint>& pts, float t) {
+  if (pts.empty()) return {};
+  if (!(t > pts.front().position)) return color(pts.front().color);
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    const float a = pts[i].position, b = pts[i + 1].position;
+    if (t <= b) {
+      if (b - a <= 0) return color(pts[i + 1].color);
+      float u = (t - a) / (b - a);
+      // A hint moves the midpoint: u ↦ u^(log 0.5 / log h) with h the hint's share.
+      if (pts[i].has_hint) {
+        const float h = (pts[i].hint - a) / (b - a);
+        if (h > 0 && h < 1) u = std::pow(u, std::log(0.5f) / std::log(h));
+      }
+      return mix(color(pts[i].color), color(pts[i + 1].color), u);
+    }
+  }
+  return color(pts.back().color);
+}
+
+void RasterContainer::draw_text(vellum::DrawContext ctx, std::string_view text, uint64_t font,
+                                vellum::WebColor c, const vellum::Position& p) {
+  PaintLogHost::draw_text(ctx, text, font, c, p);
+  const size_t n = code_points(text);
+  if (n == 0) return;
+  const float em = p.width / float(n);
+  const float h = p.height;
+  size_t i = 0;
+  for (size_t at = 0; at < text.size(); ++i) {
+    const unsigned char b = static_cast<unsigned char>(text[at]);
+    const size_t len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    if (b != ' ' && b != '\t' && b != '\n')
+      canvas.fill(canvas.rounded_rect({p.x + em * float(i) + em * 0.1f, p.y + h * 0.15f, em * 0.8f, h * 0.65f}, {}),
+                  color(c));
+    at += len;
+  }
+}
+
+void RasterContainer::draw_list_marker(vellum::DrawContext ctx, const vellum::ListMarker& m) {
+  PaintLogHost::draw_list_marker(ctx, m);
+  const Rect r = rect(m.pos);
+  const float k = std::min(r.w, r.h) / 2;
+  if (m.marker_type == 1 || m.marker_type == 2) {  // circle, disc
+    const Radii round{k, k, k, k, k, k, k, k};
+    if (m.marker_type == 2)
+      canvas.fill(canvas.rounded_rect(r, round), color(m.color));
+    else
+      canvas.fill(canvas.ring(r, round, {r.x + 1, r.y + 1, r.w - 2, r.h - 2}, {k - 1, k - 1, k - 1, k - 1, k - 1, k - 1, k - 1, k - 1}),
+                  color(m.color));
+    return;
+  }
+  canvas.fill(canvas.rounded_rect(r, {}), color(m.color));
+}
+
+void RasterContainer::draw_image(vellum::DrawContext ctx, const vellum::BackgroundLayer& l,
+                                 std::string_view url, std::string_view base) {
+  PaintLogHost::draw_image(ctx, l, url, base);
+  const Rect o = rect(l.origin_box);
+  canvas.push_clip(canvas.rounded_rect(rect(l.border_box), radii(l.border_radius)));
+  canvas.fill(canvas.rounded_rect(rect(l.clip_box), {}), [o](float x, float y) {
+    const int cx = int(std::floor((x - o.x) / 8)), cy = int(std::floor((y - o.y) / 8));
+    return ((cx + cy) & 1) ? from_bytes(204, 204, 204, 255) : from_bytes(153, 153, 153, 255);
+  });
+  canvas.pop_clip();
+}
+
+void RasterContainer::draw_solid_fill(vellum::DrawContext ctx, const vellum::BackgroundLayer& l,
+                                      vellum::WebColor c) {
+  PaintLogHost::draw_solid_fill(ctx, l, c);
+  canvas.push_clip(canvas.rounded_rect(rect(l.border_box), radii(l.border_radius)));
+  canvas.fill(canvas.rounded_rect(rect(l.clip_box), {}), color(c));
+  canvas.pop_clip();
+}
+
+void RasterContainer::draw_linear_gradient(vellum::DrawContext ctx,
+                                           const vellum::BackgroundLayer& l,
+                                           const vellum::LinearGradientLayer& g) {
+  PaintLogHost::draw_linear_gradient(ctx, l, g);
+  const float dx = g.end_x - g.start_x, dy = g.end_y - g.start_y;
+  const float len2 = dx * dx + dy * dy;
+  canvas.push_clip(canvas.rounded_rect(rect(l.border_box), radii(l.border_radius)));
+  canvas.fill(canvas.rounded_rect(rect(l.clip_box), {}), [&](float x, float y) {
+    const float t = len2 > 0 ? ((x - g.start_x) * dx + (y - g.start_y) * dy) / len2 : 0;
+    return gradient_color(g.points, t);
+  });
+  canvas.pop_clip();
+}
+
+void RasterContainer::draw_radial_gradient(vellum::DrawContext ctx,
+                                           const vellum::BackgroundLayer& l,
+                                           const vellum::RadialGradientLayer& g) {
+  PaintLogHost::draw_radial_gradient(ctx, l, g);
+  canvas.push_clip(canvas.rounded_rect(rect(l.border_box), radii(l.border_radius)));
+  canvas.fill(canvas.rounded_rect(rect(l.clip_box), {}), [&](float x, float y) {
+    const float u = g.radius_x > 0 ? (x - g.center_x) / g.radius_x : 0;
+    const float v = g.radius_y > 0 ? (y - g.center_y) / g.radius_y : 0;
+    return gradient_color(g.points, std::sqrt(u * u + v * v));
+  });
+  canvas.pop_clip();
+}
+
+void RasterContainer::draw_conic_gradient(vellum::DrawContext ctx,
+                                          const vellum::BackgroundLayer& l,
+                                          const vellum::ConicGradientLayer& g) {
+  PaintLogHost::draw_conic_gradient(ctx, l, g);
+  canvas.push_clip(canvas.rounded_rect(rect(l.border_box), radii(l.border_radius)));
+  canvas.fill(canvas.rounded_rect(rect(l.clip_box), {}), [&](float x, float y) {
+    // Angles clockwise from the top, as fractions of a turn after the start angle.
+    float a = std::atan2(x - g.center_x, -(y - g.center_y)) * 180 / float(M_PI) - g.angle;
+    a = std::fmod(a, 360.0f);
+    if (a < 0) a += 360;
+    return gradient_color(g.points, a / 360);
+  });
+  canvas.pop_clip();
+}
+
+// Each side paints the part of the ring nearer to it (by the widths), in its own colour.
+void RasterContainer::draw_borders(vellum::DrawContext ctx, const vellum::Borders& b,
+                                   const vellum::Position& p, bool root) {
+  PaintLogHost::draw_borders(ctx, b, p, root);
+  const Rect outer = rect(p);
+  const Rect inner{p.x + b.left.width, p.y + b.top.width, p.width - b.left.width - b.right.width,
+                   p.height - b.top.width - b.bottom.width};
+  Radii ro = radii(b.radius), ri = ro;
+  const float w[8] = {b.left.width, b.top.width, b.right.width, b.top.width,
+                      b.right.width, b.bottom.width, b.left.width, b.bottom.width};
+  for (size_t i = 0; i < 8; ++i) ri[i] = std::max(0.0f, ro[i] - w[i]);
+  const Canvas::Coverage ring = canvas.ring(outer, ro, inner, ri);
+  const vellum::Border* sides[4] = {&b.left, &b.top, &b.right, &b.bottom};
+  for (int s = 0; s < 4; ++s) {
+    const vellum::Border& side = *sides[s];
+    if (side.style <= 1 || side.width <= 0) continue;  // none, hidden
+    canvas.fill(ring, [&](float x, float y) -> Rgba {
+      // Distances to each edge, in units of that edge's width.
+      const float d[4] = {b.left.width > 0 ? (x - p.x) / b.left.width : 1e9f,
+                          b.top.width > 0 ? (y - p.y) / b.top.width : 1e9f,
+                          b.right.width > 0 ? (p.x + p.width - x) / b.right.width : 1e9f,
+                          b.bottom.width > 0 ? (p.y + p.height - y) / b.bottom.width : 1e9f};
+      int nearest = 0;
+      for (int k = 1; k < 4; ++k)
+        if (d[k] < d[nearest]) nearest = k;
+      return nearest == s ? color(side.color) : Rgba{};
+    });
+  }
+}
+
+void RasterContainer::set_clip(const vellum::Position& box, const vellum::BorderRadiuses& r) {
+  PaintLogHost::set_clip(box, r);
+  canvas.push_clip(canvas.rounded_rect(rect(box), radii(r)));
+}
+
+void RasterContainer::del_clip() {
+  PaintLogHost::del_clip();
+  canvas.pop_clip();
+}
+
+void RasterContainer::suspend_clips() {
+  PaintLogHost::suspend_clips();
+  canvas.suspend_clips();
+}
+
+void RasterContainer::resume_clips() {
+  PaintLogHost::resume_clips();
+  canvas.resume_clips();
+}
+
+void RasterContainer::draw_box_shadow(vellum::DrawContext ctx, const vellum::Position& p,
+                                      const vellum::BorderRadiuses& r,
+                                      const vellum::BoxShadowLayer& s) {
+  PaintLogHost::draw_box_shadow(ctx, p, r, s);
+  const Rect box = rect(p);
+  const Radii k = radii(r);
+  if (!s.inset) {
+    const Rect sh{box.x + s.x - s.spread, box.y + s.y - s.spread, box.w + 2 * s.spread, box.h + 2 * s.spread};
+    Canvas::Coverage c = canvas.rounded_rect(sh, k);
+    canvas.blur(c, s.blur);
+    // Outer shadows never show under their box.
+    const Canvas::Coverage self = canvas.rounded_rect(box, k);
+    for (int y = c.y0; y < c.y1; ++y)
+      for (int x = c.x0; x < c.x1; ++x) c.ref(x, y) *= 1 - self.at(x, y);
+    canvas.fill(c, color(s.color));
+  } else {
+    const Rect hole{box.x + s.x + s.spread, box.y + s.y + s.spread, box.w - 2 * s.spread, box.h - 2 * s.spread};
+    // The box less the hole, blurred, inside the box.
+    Canvas::Coverage c = canvas.rounded_rect(box, {});
+    const Canvas::Coverage in = canvas.rounded_rect(hole, k);
+    for (int y = c.y0; y < c.y1; ++y)
+      for (int x = c.x0; x < c.x1; ++x) c.ref(x, y) = 1 - in.at(x, y);
+    canvas.blur(c, s.blur);
+    const Canvas::Coverage self = canvas.rounded_rect(box, k);
+    for (int y = c.y0; y < c.y1; ++y)
+      for (int x = c.x0; x < c.x1; ++x) c.ref(x, y) *= self.at(x, y);
+    canvas.fill(c, color(s.color));
+  }
+}
+
+void RasterContainer::set_clip_path(const vellum::ShapePath& shape) {
+  PaintLogHost::set_clip_path(shape);
+  // Flatten the outline: cubic curves in eight steps.
+  Polygon poly;
+  poly.even_odd = shape.outline.even_odd;
+  const std::vector<float>& pt = shape.outline.points;
+  size_t at = 0;
+  std::array<float, 2> cur{0, 0};
+  for (uint8_t verb : shape.outline.verbs) {
+    auto take = [&]() -> std::array<float, 2> {
+      if (at + 2 > pt.size()) return cur;
+      const std::array<float, 2> p{pt[at], pt[at + 1]};
+      at += 2;
+      return p;
+    };
+    if (verb == vellum::ClipOutline::kMoveTo) {
+      cur = take();
+      poly.contours.push_back({cur});
+    } else if (verb == vellum::ClipOutline::kLineTo) {
+      cur = take();
+      if (poly.contours.empty()) poly.contours.push_back({});
+      poly.contours.back().push_back(cur);
+    } else if (verb == vellum::ClipOutline::kCubicTo) {
+      const auto c1 = take(), c2 = take(), e = take();
+      if (poly.contours.empty()) poly.contours.push_back({cur});
+      for (int i = 1; i <= 8; ++i) {
+        const float t = float(i) / 8, u = 1 - t;
+        poly.contours.back().push_back(
+            {u * u * u * cur[0] + 3 * u * u * t * c1[0] + 3 * u * t * t * c2[0] + t * t * t * e[0],
+             u * u * u * cur[1] + 3 * u * u * t * c1[1] + 3 * u * t * t * c2[1] + t * t * t * e[1]});
+      }
+      cur = e;
+    }
+  }
+  canvas.push_clip(canvas.polygon(poly));
+}
+
+void RasterContainer::begin_group(vellum::DrawContext ctx, const vellum::PaintGroup& g) {
+  PaintLogHost::begin_group(ctx, g);
+  const vellum::Matrix2D& m = g.transform;
+  const Rect bounds = rect(g.bounds);
+  canvas.begin_group(g.opacity, {m.a, m.b, m.c, m.d, m.e, m.f}, g.unbounded ? nullptr : &bounds);
+}
+
+void RasterContainer::end_group(vellum::DrawContext ctx) {
+  PaintLogHost::end_group(ctx);
+  canvas.end_group();
+}
+
+}  // namespace zw_raster
