@@ -1,5 +1,6 @@
 #include "json/json.h"
 
+#include <cstddef>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -8,6 +9,107 @@
 #include "base/fatal.h"
 
 namespace zwidget_json {
+
+namespace {
+
+// Every heap block of a value comes from here. Blocks of up to kCachedMax bytes, in classes of
+// 16 bytes up to 512 bytes and four classes per doubling above (so a block is at most a quarter
+// larger than asked), go back to a free list of the thread that drops them and are handed out again by
+// that thread's next allocation of the class: a message handler that parses, reads and drops
+// trees spends no time in the general allocator once it has warmed up. A thread keeps at most
+// kCacheBytes of such blocks; what does not fit goes back to the allocator. Blocks may move
+// between threads with their values: each is plain memory from operator new, so any thread may
+// keep it or free it.
+//
+// The lists are plain thread-local data without a destructor, so values dropped late in a
+// thread's (or the process's) teardown can still reach them; a separate closer, registered when
+// a thread first keeps a block, empties them at thread end and closes them, after which blocks go
+// straight back to the allocator.
+constexpr size_t kGranule = 16;
+constexpr size_t kFineMax = 512;
+constexpr size_t kCachedMax = size_t{1} << 16;
+constexpr size_t kCacheBytes = size_t{1} << 20;
+constexpr size_t kClasses = kFineMax / kGranule + 1 + 7 * 4;
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct BlockCache {
+  FreeBlock* heads[kClasses];
+  size_t held;
+  bool registered;
+  bool closed;
+};
+
+thread_local BlockCache t_blocks = {};
+
+struct BlockCacheCloser {
+  ~BlockCacheCloser() {
+    t_blocks.closed = true;
+    for (FreeBlock*& head : t_blocks.heads) {
+      while (head != nullptr) {
+        FreeBlock* next = head->next;
+        ::operator delete(head);
+        head = next;
+      }
+    }
+    t_blocks.held = 0;
+  }
+};
+
+// The class of a block of `bytes` (at most kCachedMax) and the size that class hands out.
+struct SizeClass {
+  size_t index;
+  size_t bytes;
+};
+SizeClass size_class(size_t bytes) {
+  if (bytes <= kFineMax) {
+    size_t k = (bytes + kGranule - 1) / kGranule;
+    return {k, k * kGranule};
+  }
+  // 2^p < bytes <= 2^(p+1), 9 <= p <= 15: steps of 2^(p-2), so five to eight steps.
+  const size_t p = static_cast<size_t>(63 - __builtin_clzll(static_cast<unsigned long long>(bytes - 1)));
+  const size_t step = size_t{1} << (p - 2);
+  const size_t k = (bytes + step - 1) / step;
+  return {kFineMax / kGranule + 1 + (p - 9) * 4 + (k - 5), k * step};
+}
+
+void* allocate_block(size_t bytes) {
+  if (bytes > kCachedMax) return ::operator new(bytes);
+  BlockCache& cache = t_blocks;
+  const SizeClass c = size_class(bytes);
+  if (FreeBlock* f = cache.heads[c.index]) {
+    cache.heads[c.index] = f->next;
+    cache.held -= c.bytes;
+    return f;
+  }
+  return ::operator new(c.bytes);
+}
+
+void release_block(void* block, size_t bytes) noexcept {
+  BlockCache& cache = t_blocks;
+  if (bytes > kCachedMax || cache.closed) {
+    ::operator delete(block);
+    return;
+  }
+  const SizeClass c = size_class(bytes);
+  if (cache.held + c.bytes > kCacheBytes) {
+    ::operator delete(block);
+    return;
+  }
+  if (!cache.registered) {
+    thread_local BlockCacheCloser closer;
+    (void)closer;
+    cache.registered = true;
+  }
+  auto* f = static_cast<FreeBlock*>(block);
+  f->next = cache.heads[c.index];
+  cache.heads[c.index] = f;
+  cache.held += c.bytes;
+}
+
+}  // namespace
 
 // The heap block of an Array or Object: a count and a capacity, then the cells (Json for an
 // Array, Member for an Object). An empty container may have no block at all.
@@ -29,11 +131,19 @@ struct Tree {
   static Member* pairs(BlockHeader* b) { return reinterpret_cast<Member*>(b + 1); }
 
   static BlockHeader* allocate(uint8_t tag, uint32_t capacity) {
-    size_t cell = tag == Json::kObject ? sizeof(Member) : sizeof(Json);
-    auto* b = static_cast<BlockHeader*>(::operator new(sizeof(BlockHeader) + cell * capacity));
+    auto* b = static_cast<BlockHeader*>(allocate_block(bytes(tag, capacity)));
     b->size = 0;
     b->capacity = capacity;
     return b;
+  }
+
+  // The size of a container block of `capacity` cells.
+  static size_t bytes(uint8_t tag, size_t capacity) {
+    return sizeof(BlockHeader) + (tag == Json::kObject ? sizeof(Member) : sizeof(Json)) * capacity;
+  }
+  static void free_container(uint8_t tag, BlockHeader* b) noexcept { release_block(b, bytes(tag, b->capacity)); }
+  static void free_string(void* block) noexcept {
+    release_block(block, sizeof(StringHeader) + static_cast<StringHeader*>(block)->size);
   }
 
   static uint32_t checked_capacity(size_t n) {
@@ -78,7 +188,7 @@ struct Tree {
           new (to + i) Member(Member::Adopt{}, std::move(from[i].key_), std::move(from[i].value));
       }
       nb->size = b->size;
-      ::operator delete(b);  // the moved-from cells hold nothing
+      free_container(j.tag_, b);  // the moved-from cells hold nothing
     }
     j.set_heap(j.tag_, nb);
     return nb;
@@ -141,7 +251,7 @@ Json::Json(std::string_view text) {
     raw_[kSmallCapacity] = static_cast<unsigned char>(text.size());
     return;
   }
-  auto* h = static_cast<StringHeader*>(::operator new(sizeof(StringHeader) + text.size()));
+  auto* h = static_cast<StringHeader*>(allocate_block(sizeof(StringHeader) + text.size()));
   h->size = text.size();
   std::memcpy(h + 1, text.data(), text.size());
   set_heap(kLongString, h);
@@ -172,8 +282,8 @@ Json Json::adopt_array(Json* values, size_t count) {
     return j;
   }
   BlockHeader* b = Tree::allocate(kArray, Tree::checked_capacity(count));
-  Json* to = Tree::values(b);
-  for (size_t i = 0; i < count; ++i) new (to + i) Json(std::move(values[i]));
+  // Relocated: the bytes move, and the caller forgets the cells without dropping them.
+  std::memcpy(static_cast<void*>(Tree::values(b)), static_cast<const void*>(values), count * sizeof(Json));
   b->size = static_cast<uint32_t>(count);
   j.set_heap(kArray, b);
   return j;
@@ -186,10 +296,10 @@ Json Json::adopt_object(Json* keys_and_values, size_t pairs) {
     return j;
   }
   BlockHeader* b = Tree::allocate(kObject, Tree::checked_capacity(pairs));
-  Member* to = Tree::pairs(b);
-  for (size_t i = 0; i < pairs; ++i)
-    new (to + i) Member(Member::Adopt{}, std::move(keys_and_values[2 * i]),
-                        std::move(keys_and_values[2 * i + 1]));
+  // A pair is a key cell and a value cell side by side, as on the caller's stack: the pairs are
+  // relocated in one copy, and the caller forgets the cells without dropping them.
+  static_assert(sizeof(Member) == 2 * sizeof(Json), "a pair is its key cell, then its value cell");
+  std::memcpy(static_cast<void*>(Tree::pairs(b)), static_cast<const void*>(keys_and_values), pairs * sizeof(Member));
   b->size = static_cast<uint32_t>(pairs);
   j.set_heap(kObject, b);
   return j;
@@ -236,7 +346,7 @@ void Json::release() noexcept {
   void* block = heap();
   tag_ = kNull;
   if (tag == kLongString) {
-    ::operator delete(block);
+    Tree::free_string(block);
     return;
   }
   // Containers are freed level by level from a work list, never by recursion.
@@ -247,14 +357,13 @@ void Json::release() noexcept {
     pending.pop_back();
     Tree::for_each_cell(t, b, [&](Json& cell) {
       if (cell.tag_ == kLongString) {
-        ::operator delete(cell.heap());
+        Tree::free_string(cell.heap());
       } else if (cell.tag_ == kArray || cell.tag_ == kObject) {
         if (void* inner = cell.heap())
           pending.emplace_back(cell.tag_, static_cast<BlockHeader*>(inner));
       }
-      cell.tag_ = kNull;
     });
-    ::operator delete(b);
+    Tree::free_container(t, b);
   }
 }
 

@@ -161,7 +161,8 @@ class Json {
   static constexpr size_t kSmallCapacity = 14;  // raw_[14] holds the small length
 
   // Containers built by the parser: the values (or key, value, key, value, ... for an object)
-  // are moved into one block of exactly their number.
+  // are relocated into one block of exactly their number; the caller then forgets the cells
+  // without dropping them.
   static Json adopt_array(Json* values, size_t count);
   static Json adopt_object(Json* keys_and_values, size_t pairs);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -248,6 +249,44 @@ TEST(Json, RandomTreesRoundTrip) {
     ASSERT_TRUE(back.ok()) << text;
     ASSERT_TRUE(*back == t) << text;
     ASSERT_EQ(back->dump(), text);
+  }
+}
+
+// Values are built on one thread and dropped on another, which then ends, and trees are dropped
+// after a thread's recycled blocks were returned: every block is freed exactly once (the
+// sanitizer builds check it) and contents never mix.
+TEST(JsonBlocks, MoveBetweenThreadsAndOutliveThem) {
+  auto make = [](int seed) {
+    Json a = Json::array();
+    for (int i = 0; i < 300; ++i) {
+      Json o = Json::object();
+      o.set("name-long-enough-for-the-heap-" + std::to_string(seed), Json(i));
+      o.set("list", Json::array(40));
+      a.push(std::move(o));
+    }
+    return a;
+  };
+  std::vector<Json> built;
+  std::thread maker([&] {
+    for (int k = 0; k < 8; ++k) built.push_back(make(k));
+    // This thread's own garbage is recycled here and returned when it ends.
+    for (int k = 0; k < 8; ++k) (void)make(100 + k);
+  });
+  maker.join();
+  std::vector<Json> kept;
+  std::thread dropper([&] {
+    for (int k = 0; k < 8; ++k) {
+      if (k % 2 == 0) {
+        built[k] = Json();  // freed on this thread, then recycled for the copies below
+      } else {
+        kept.push_back(built[k]);
+      }
+    }
+  });
+  dropper.join();
+  for (int k = 1; k < 8; k += 2) {
+    ASSERT_EQ(kept[k / 2], built[k]);
+    EXPECT_EQ(kept[k / 2].at(299)["name-long-enough-for-the-heap-" + std::to_string(k)].as_number(), 299);
   }
 }
 

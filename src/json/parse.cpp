@@ -143,18 +143,105 @@ bool convert_number(std::string_view num, double& out) {
 
 }  // namespace
 
+namespace {
+
+struct OpenContainer {
+  size_t base;  // index in the cell stack of the container's first cell
+  bool object;  // cells are key, value, key, value, ...
+};
+
+// The cells of the containers still open. Cells are relocatable, so growth copies bytes, and the
+// cells a finished container took over are forgotten, not dropped.
+class CellStack {
+ public:
+  CellStack() = default;
+  CellStack(const CellStack&) = delete;
+  CellStack& operator=(const CellStack&) = delete;
+  ~CellStack() { free_storage(); }
+
+  Json& emplace_back() {
+    if (size_ == capacity_) grow();
+    return *new (data_ + size_++) Json();
+  }
+  Json* data() { return data_; }
+  size_t size() const { return size_; }
+  size_t capacity() const { return capacity_; }
+  Json& operator[](size_t i) { return data_[i]; }
+  // The cells from `n` on were relocated into a container: forget them.
+  void forget_from(size_t n) { size_ = n; }
+  // Drops every cell (those a failed parse left behind).
+  void clear() {
+    for (size_t i = 0; i < size_; ++i) data_[i].~Json();
+    size_ = 0;
+  }
+  void free_storage() {
+    clear();
+    ::operator delete(data_);
+    data_ = nullptr;
+    capacity_ = 0;
+  }
+
+ private:
+  void grow() {
+    size_t want = capacity_ < 256 ? 256 : capacity_ * 2;
+    auto* bigger = static_cast<Json*>(::operator new(want * sizeof(Json)));
+    if (size_ != 0) std::memcpy(static_cast<void*>(bigger), static_cast<const void*>(data_), size_ * sizeof(Json));
+    ::operator delete(data_);
+    data_ = bigger;
+    capacity_ = want;
+  }
+
+  Json* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
+// The stacks of a parse. Each thread keeps one set for its parses, so a thread that parses one
+// message after another grows them once; a stack that grew past kKeptCells is given back after
+// the parse that grew it.
+struct ParseStacks {
+  static constexpr size_t kKeptCells = size_t{1} << 16;
+
+  std::vector<OpenContainer> open;
+  CellStack values;
+  std::string scratch;
+  bool busy = false;
+
+  void done() {
+    values.clear();  // cells a failed parse left behind
+    open.clear();
+    if (values.capacity() > kKeptCells) values.free_storage();
+    if (open.capacity() > kKeptCells) std::vector<OpenContainer>().swap(open);
+    if (scratch.capacity() > kKeptCells) std::string().swap(scratch);
+    busy = false;
+  }
+};
+
+thread_local ParseStacks t_stacks;
+
+}  // namespace
+
 // The parse in progress: the parser's state plus the values of the containers still open.
 class Parser::Run {
  public:
-  explicit Run(Parser& p) : p_(p), s_(p.text.data()), n_(p.text.size()) {}
+  explicit Run(Parser& p)
+      : p_(p),
+        s_(p.text.data()),
+        n_(p.text.size()),
+        stacks_(t_stacks.busy ? own_ : t_stacks),
+        open_(stacks_.open),
+        values_(stacks_.values),
+        scratch_(stacks_.scratch) {
+    stacks_.busy = true;
+  }
+  ~Run() { stacks_.done(); }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
 
   zw::Result<Json, ParseFailure> value(int32_t depth);
 
  private:
-  struct Open {
-    size_t base;  // index in values_ of the container's first cell
-    bool object;  // cells are key, value, key, value, ...
-  };
+  using Open = OpenContainer;
 
   void skip_space() {
     while (p_.pos < n_ && is_space(static_cast<unsigned char>(s_[p_.pos]))) ++p_.pos;
@@ -173,9 +260,11 @@ class Parser::Run {
   Parser& p_;
   const char* s_;
   size_t n_;
-  std::vector<Open> open_;
-  std::vector<Json> values_;
-  std::string scratch_;
+  ParseStacks own_;  // used only when this thread's stacks are taken
+  ParseStacks& stacks_;
+  std::vector<Open>& open_;
+  CellStack& values_;
+  std::string& scratch_;
 };
 
 zw::Result<Json, ParseFailure> Parser::Run::value(int32_t depth) {
@@ -251,7 +340,7 @@ zw::Result<Json, ParseFailure> Parser::Run::value(int32_t depth) {
         new (cell) Json(Json::adopt_object(first, count / 2));
       else
         new (cell) Json(Json::adopt_array(first, count));
-      values_.resize(top.base);  // the cells were moved out and hold nothing
+      values_.forget_from(top.base);  // the container took the cells over
       open_.pop_back();
     }
   }

@@ -1,5 +1,6 @@
 #include "json/print.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -25,15 +26,78 @@ size_t format_g_into(double x, int digits, char* buf, size_t room) {
 }
 
 // Writes the shortest of the 15-, 16- and 17-digit texts that reads back to x into buf; returns
-// its length. The shortest round-trip digit count k decides it without reading any text back:
+// its length. The shortest round-trip digits d (k of them) decide it without a second conversion:
 // a general-format text with p >= k digits is the decimal of p digits nearest to x, so it is at
-// least as close as the k shortest digits and reads back too; one with p < k digits cannot read
-// back, or k would not be the shortest. So the answer is the text with max(k, 15) digits.
+// least as close as d and reads back too; one with p < k digits cannot read back, or k would not
+// be the shortest. So the answer is the text with P = max(k, 15) digits, and that text is d
+// itself: for k >= 16 the shortest digits are the nearest k-digit decimal (to_chars breaks ties
+// by closeness), and for k <= 15 a normal x lies within half an ulp of d (2^-53 of x), less than
+// half a unit in the fifteenth digit (at least 5e-16 of x), so the nearest 15-digit decimal is d
+// with zeros that the general format drops. Subnormals have coarser ulps and take a second
+// conversion. Only the layout is left: "%g" with precision P places the point, or uses an
+// exponent when it is below -4 or at least P.
 size_t shortest_into(double x, char* buf) {
-  auto r = std::to_chars(buf, buf + kNumberRoom, x, std::chars_format::scientific);
-  int digits = 0;
-  for (const char* c = buf; c != r.ptr && *c != 'e'; ++c) digits += *c >= '0' && *c <= '9';
-  return format_g_into(x, digits < 15 ? 15 : digits, buf, kNumberRoom);
+  char sci[kNumberRoom];
+  auto r = std::to_chars(sci, sci + sizeof sci, x, std::chars_format::scientific);
+  if (std::fabs(x) < DBL_MIN) {
+    int count = 0;
+    for (const char* c = sci; c != r.ptr && *c != 'e'; ++c) count += *c >= '0' && *c <= '9';
+    return format_g_into(x, count < 15 ? 15 : count, buf, kNumberRoom);
+  }
+  const char* p = sci;
+  const char* end = r.ptr;
+  char* w = buf;
+  if (*p == '-') *w++ = *p++;
+  // The digits, without the point; then the exponent after 'e'.
+  char digits[24];
+  int k = 0;
+  for (; p != end && *p != 'e'; ++p)
+    if (*p != '.') digits[k++] = *p;
+  int exponent = 0;
+  bool exponent_negative = false;
+  if (p != end) {
+    ++p;
+    exponent_negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    for (; p != end; ++p) exponent = exponent * 10 + (*p - '0');
+  }
+  if (exponent_negative) exponent = -exponent;
+  const int precision = k < 15 ? 15 : k;
+  if (exponent < -4 || exponent >= precision) {
+    // d.ddde±XX, at least two exponent digits.
+    *w++ = digits[0];
+    if (k > 1) {
+      *w++ = '.';
+      std::memcpy(w, digits + 1, static_cast<size_t>(k - 1));
+      w += k - 1;
+    }
+    *w++ = 'e';
+    *w++ = exponent < 0 ? '-' : '+';
+    int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude >= 100) *w++ = static_cast<char>('0' + magnitude / 100);
+    *w++ = static_cast<char>('0' + magnitude / 10 % 10);
+    *w++ = static_cast<char>('0' + magnitude % 10);
+  } else if (exponent < 0) {
+    // 0.000ddd
+    *w++ = '0';
+    *w++ = '.';
+    for (int z = -1; z > exponent; --z) *w++ = '0';
+    std::memcpy(w, digits, static_cast<size_t>(k));
+    w += k;
+  } else if (exponent + 1 >= k) {
+    // ddd000: an integer (zeros up to the point, which the general format leaves out).
+    std::memcpy(w, digits, static_cast<size_t>(k));
+    w += k;
+    for (int z = k; z <= exponent; ++z) *w++ = '0';
+  } else {
+    // ddd.ddd
+    std::memcpy(w, digits, static_cast<size_t>(exponent + 1));
+    w += exponent + 1;
+    *w++ = '.';
+    std::memcpy(w, digits + exponent + 1, static_cast<size_t>(k - exponent - 1));
+    w += k - exponent - 1;
+  }
+  return static_cast<size_t>(w - buf);
 }
 
 // The printer's output cursor: room is made in the string once per piece, then bytes are stored
@@ -88,6 +152,16 @@ struct QuoteTable {
 };
 constexpr QuoteTable kQuote;
 
+// Whether any of the eight bytes of v needs an escape: a control byte, '"' or '\\'. The byte
+// tests are exact for "is there one" (a borrow can only flag bytes above a real match).
+inline bool has_escape_byte(uint64_t v) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  const uint64_t quote = v ^ (kOnes * '"');
+  const uint64_t backslash = v ^ (kOnes * '\\');
+  return (((v - kOnes * 0x20) & ~v) | ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash)) & kHighs;
+}
+
 }  // namespace
 
 namespace {
@@ -114,6 +188,13 @@ void quote_to(std::string_view bytes, Writer& out) {
   const char* end = p + bytes.size();
   while (p < end) {
     const char* run = p;
+    // Eight bytes at a time while none needs an escape, then byte by byte.
+    while (end - p >= 8) {
+      uint64_t v;
+      std::memcpy(&v, p, 8);
+      if (has_escape_byte(v)) break;
+      p += 8;
+    }
     while (p < end && kQuote.escape[static_cast<unsigned char>(*p)] == 0) ++p;
     out.put(run, static_cast<size_t>(p - run));
     if (p == end) break;
@@ -217,7 +298,32 @@ void Json::dump_to(std::string& text) const {
     bool object;
   };
   std::vector<Open> open;
+  open.reserve(16);
   Writer out(text);
+  // A small string whose bytes need no escape is written with two fixed-size copies: its 14
+  // bytes of room are tested eight at a time, the unused ones made plain letters first.
+  auto put_string = [&out](const Json& s) {
+    if (s.tag_ == kSmallString) {
+      const size_t len = s.raw_[kSmallCapacity];
+      const auto* cell = reinterpret_cast<const unsigned char*>(&s);
+      uint64_t a, b;
+      std::memcpy(&a, cell, 8);
+      std::memcpy(&b, cell + 8, 8);
+      constexpr uint64_t kLetters = 0x6161616161616161u;
+      const uint64_t keep_a = len >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * len)) - 1;
+      const uint64_t keep_b = len <= 8 ? 0 : (uint64_t{1} << (8 * (len - 8))) - 1;
+      if (!has_escape_byte((a & keep_a) | (kLetters & ~keep_a)) &&
+          !has_escape_byte((b & keep_b) | (kLetters & ~keep_b))) {
+        char* w = out.room(sizeof(Json) + 2);
+        w[0] = '"';
+        std::memcpy(w + 1, cell, sizeof(Json));
+        w[1 + len] = '"';
+        out.advance(len + 2);
+        return;
+      }
+    }
+    quote_to(s.as_string(), out);
+  };
   const Json* v = this;
   for (;;) {
     switch (v->kind()) {
@@ -234,7 +340,7 @@ void Json::dump_to(std::string& text) const {
         number_to(v->as_number(), out);
         break;
       case Kind::String:
-        quote_to(v->as_string(), out);
+        put_string(*v);
         break;
       case Kind::Array: {
         out.put('[');
@@ -263,7 +369,7 @@ void Json::dump_to(std::string& text) const {
         v = &top.items[top.next++];
       } else {
         const Member& m = top.pairs[top.next++];
-        quote_to(m.key(), out);
+        put_string(m.key_);
         out.put(':');
         v = &m.value;
       }

@@ -170,6 +170,39 @@ TEST(Print, QuoteEscapes) {
   }
 }
 
+// Strings of every length around the in-cell limit with one byte of each kind at each position,
+// as values and as keys, built directly and parsed from text (whose cells keep the bytes that
+// followed the string in the source): the dump quotes them exactly as quote_to does.
+TEST(Print, DumpQuotesEveryShortStringLikeQuoteTo) {
+  const char specials[] = {'"', '\\', '\n', '\x01', '\x1f', '\x7f', 'a', '\x80', '\xff', ' '};
+  for (size_t len = 0; len <= 17; ++len) {
+    for (size_t at = 0; at <= len; ++at) {
+      for (char special : specials) {
+        std::string bytes(len, 'x');
+        if (at < len) bytes[at] = special;
+        std::string want = "[";
+        quote_to(bytes, want);
+        want += ",{";
+        quote_to(bytes, want);
+        want += ":1}]";
+        Json built = Json::array();
+        built.push(Json(bytes));
+        Json obj = Json::object();
+        obj.set(bytes, Json(1));
+        built.push(std::move(obj));
+        ASSERT_EQ(built.dump(), want) << "len " << len << " at " << at;
+        auto reparsed = parse(want, 4, true);
+        ASSERT_TRUE(reparsed.ok()) << want;
+        ASSERT_EQ(reparsed->dump(), want) << "len " << len << " at " << at;
+      }
+    }
+  }
+  // A short string parsed from text followed by escapes, quotes and control bytes.
+  auto v = parse("[\"ab\",\"\\\"\\\\\\n\\u0001\\u001fxxxxxxxxxxxxxx\"]", 4, true);
+  ASSERT_TRUE(v.ok());
+  EXPECT_EQ(v->dump(), "[\"ab\",\"\\\"\\\\\\n\\u0001\\u001fxxxxxxxxxxxxxx\"]");
+}
+
 TEST(Print, DumpIsCompact) {
   auto v = parse(
       " { \"a\" : [ 1 , 2.5 , true , false , null , \"x\\/y\" ] , \"b\" : { } , \"c\" : [ ] } ", 8,

@@ -10,6 +10,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/weak_ref/weak_ref.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/compiled_script.h"
+#include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/module_evaluation.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
@@ -247,9 +248,11 @@ zw::Result<EmbedValue, Error> Engine::evaluate(std::string_view source, bool mod
     Agent& agent = state_->agent.agent();
     GcScope gc = agent.heap().gc_scope();
     vemla::NativeScope scope(agent.heap());
-    // Modules cannot be loaded by this host: a module is refused as its first import would be.
-    if (module) return zw::Err(Error::exception("TypeError: modules cannot be imported here"));
-    JsResult<Value> completion = vemla::script::run_script(agent, gc, source);
+    // A module runs alone: this host refuses every import, so its first import fails its load
+    // with TypeError "modules cannot be imported here". A module left waiting at a top-level
+    // await answers undefined and goes on in the promise jobs.
+    JsResult<Value> completion =
+        module ? vemla::modules::run_module_source(agent, gc, source) : vemla::script::run_script(agent, gc, source);
     return embed_value_of(agent, gc, completion);
   });
 }

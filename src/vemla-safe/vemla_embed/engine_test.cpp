@@ -184,11 +184,38 @@ TEST(EmbedEngine, InterruptsAndMemory) {
   EXPECT_GT(small.engine->memory_used(), 0u);
 }
 
-TEST(EmbedEngine, ModulesAreRefused) {
+TEST(EmbedEngine, ModulesRunAloneAndEveryImportIsRefused) {
   Fixture f;
-  auto m = f.engine->evaluate("export const x = 1;", true);
-  ASSERT_FALSE(m);
-  EXPECT_EQ(m.error().display(), "TypeError: modules cannot be imported here");
+  struct Case {
+    const char* module;
+    const char* answer;  // the module's evaluation: "ok", or the error's display text
+    const char* check;   // a script run afterwards, and what it answers
+    const char* seen;
+  };
+  const Case cases[] = {
+      {"export const x = 1; globalThis.ran = 6 * 7;", "ok", "'' + ran", "42"},
+      {"import 'dep'; globalThis.imported = true;", "TypeError: modules cannot be imported here",
+       "typeof imported", "undefined"},
+      {"export * from 'dep';", "TypeError: modules cannot be imported here", "'after'", "after"},
+      {"globalThis.p = import('dep').catch(e => globalThis.why = e.message);", "ok", "typeof p.then", "function"},
+      {"globalThis.meta = Object.getPrototypeOf(import.meta);", "ok", "String(meta)", "null"},
+      {"globalThis.phase = 1; await 0; globalThis.phase = 2;", "ok", "'' + phase", "1"},
+      {"throw new RangeError('module threw');", "RangeError: module threw", "'alive'", "alive"},
+      {"export let = 1;", "SyntaxError", "'alive'", "alive"},
+  };
+  for (const Case& c : cases) {
+    auto m = f.engine->evaluate(c.module, true);
+    const std::string answer = m ? "ok" : m.error().display();
+    EXPECT_EQ(answer.substr(0, std::string(c.answer).size()), c.answer) << c.module;
+    EXPECT_EQ(f.eval(c.check), c.seen) << c.module;
+  }
+  // The promise jobs finish the awaiting module and reject the dynamic import.
+  for (int i = 0; i < 100; ++i) {
+    auto ran = f.engine->run_pending_job();
+    ASSERT_TRUE(ran);
+    if (!*ran) break;
+  }
+  EXPECT_EQ(f.eval("phase + ' ' + why"), "2 modules cannot be imported here");
 }
 
 TEST(EmbedEngine, CompiledScriptsRunInEveryEngine) {

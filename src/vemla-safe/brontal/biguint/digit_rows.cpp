@@ -64,30 +64,24 @@ Digit sub_rows_portable(Digit* out, const Digit* a, const Digit* b, size_t n, Di
   "jnz 1b\n\t"                             \
   "setc %b[carry]\n\t"
 
-Digit add_rows(Digit* out, const Digit* a, const Digit* b, size_t n) {
-  Digit carry = 0;
-  size_t blocks = n / 4;
-  if (blocks != 0) {
-    __asm__ volatile("clc\n\t" ZW_ROWS_BLOCK("adcq")
-                     : [out] "+r"(out), [a] "+r"(a), [b] "+r"(b), [blocks] "+r"(blocks), [carry] "+q"(carry)
-                     :
-                     : "r8", "r9", "r10", "r11", "cc", "memory");
+// The function of one rows loop: whole blocks in the chain, the rest digit by digit.
+#define ZW_ROWS_FUNCTION(NAME, OP, PORTABLE)                                                               \
+  Digit NAME(Digit* out, const Digit* a, const Digit* b, size_t n) {                                      \
+    Digit carry = 0;                                                                                       \
+    size_t blocks = n / 4;                                                                                 \
+    if (blocks != 0) {                                                                                     \
+      __asm__ volatile("clc\n\t" ZW_ROWS_BLOCK(OP)                                                         \
+                       : [out] "+r"(out), [a] "+r"(a), [b] "+r"(b), [blocks] "+r"(blocks), [carry] "+q"(carry) \
+                       :                                                                                   \
+                       : "r8", "r9", "r10", "r11", "cc", "memory");                                        \
+    }                                                                                                      \
+    return PORTABLE(out, a, b, n % 4, carry);                                                              \
   }
-  return add_rows_portable(out, a, b, n % 4, carry);
-}
 
-Digit sub_rows(Digit* out, const Digit* a, const Digit* b, size_t n) {
-  Digit borrow = 0;
-  size_t blocks = n / 4;
-  if (blocks != 0) {
-    __asm__ volatile("clc\n\t" ZW_ROWS_BLOCK("sbbq")
-                     : [out] "+r"(out), [a] "+r"(a), [b] "+r"(b), [blocks] "+r"(blocks), [carry] "+q"(borrow)
-                     :
-                     : "r8", "r9", "r10", "r11", "cc", "memory");
-  }
-  return sub_rows_portable(out, a, b, n % 4, borrow);
-}
+ZW_ROWS_FUNCTION(add_rows, "adcq", add_rows_portable)
+ZW_ROWS_FUNCTION(sub_rows, "sbbq", sub_rows_portable)
 
+#undef ZW_ROWS_FUNCTION
 #undef ZW_ROWS_BLOCK
 
 // One block of four digits per round. The four products (h_k, l_k) are summed as
@@ -129,30 +123,24 @@ Digit sub_rows(Digit* out, const Digit* a, const Digit* b, size_t n) {
   "decq %[blocks]\n\t"                                                 \
   "jnz 1b\n\t"
 
-Digit add_row_times(Digit* acc, const Digit* row, size_t n, Digit c) {
-  Digit carry = 0;
-  size_t blocks = n / 4;
-  if (blocks != 0) {
-    __asm__ volatile(ZW_ROW_BLOCK("addq", "adcq")
-                     : [acc] "+r"(acc), [row] "+r"(row), [blocks] "+r"(blocks), [carry] "+r"(carry)
-                     : [c] "r"(c)
-                     : "rax", "rdx", "r10", "r11", "r12", "r13", "r14", "r15", "cc", "memory");
+// The function of one row loop: whole blocks in the chains, the rest digit by digit.
+#define ZW_ROW_FUNCTION(NAME, ACC_OP, ACC_OPC, PORTABLE)                                                    \
+  Digit NAME(Digit* acc, const Digit* row, size_t n, Digit c) {                                            \
+    Digit carry = 0;                                                                                        \
+    size_t blocks = n / 4;                                                                                  \
+    if (blocks != 0) {                                                                                      \
+      __asm__ volatile(ZW_ROW_BLOCK(ACC_OP, ACC_OPC)                                                        \
+                       : [acc] "+r"(acc), [row] "+r"(row), [blocks] "+r"(blocks), [carry] "+r"(carry)      \
+                       : [c] "r"(c)                                                                         \
+                       : "rax", "rdx", "r10", "r11", "r12", "r13", "r14", "r15", "cc", "memory");           \
+    }                                                                                                       \
+    return PORTABLE(acc, row, n % 4, c, carry);                                                             \
   }
-  return add_row_times_portable(acc, row, n % 4, c, carry);
-}
 
-Digit sub_row_times(Digit* acc, const Digit* row, size_t n, Digit c) {
-  Digit borrow = 0;
-  size_t blocks = n / 4;
-  if (blocks != 0) {
-    __asm__ volatile(ZW_ROW_BLOCK("subq", "sbbq")
-                     : [acc] "+r"(acc), [row] "+r"(row), [blocks] "+r"(blocks), [carry] "+r"(borrow)
-                     : [c] "r"(c)
-                     : "rax", "rdx", "r10", "r11", "r12", "r13", "r14", "r15", "cc", "memory");
-  }
-  return sub_row_times_portable(acc, row, n % 4, c, borrow);
-}
+ZW_ROW_FUNCTION(add_row_times, "addq", "adcq", add_row_times_portable)
+ZW_ROW_FUNCTION(sub_row_times, "subq", "sbbq", sub_row_times_portable)
 
+#undef ZW_ROW_FUNCTION
 #undef ZW_ROW_BLOCK
 
 #else

@@ -238,6 +238,7 @@ void ModuleStore::mark(WorkQueues& q) const {
   }
   for (const GraphLoadingState& s : loading_states_) mark_capability(s.promise_capability, q);
   for (const std::optional<PromiseCapability>& c : import_capabilities_) mark_capability(c, q);
+  for (const auto& [realm, loaded] : realm_loaded_) mark_handle(GcKind::Realm, realm, q);
 }
 
 void ModuleStore::sweep(const CompactionLists& lists) {
@@ -280,6 +281,14 @@ void ModuleStore::sweep(const CompactionLists& lists) {
     s.promise_capability = *c;
   }
   for (std::optional<PromiseCapability>& c : import_capabilities_) sweep_capability(c, lists);
+  // A realm referrer's map follows its realm when the realm moves.
+  std::unordered_map<uint32_t, LoadedModules> realms;
+  for (auto& [id, loaded] : realm_loaded_) {
+    uint32_t moved = id;
+    sweep_handle(GcKind::Realm, moved, lists);
+    if (moved != 0) realms.emplace(moved, std::move(loaded));
+  }
+  realm_loaded_ = std::move(realms);
 }
 
 // --- ParseModule ------------------------------------------------------------------------------

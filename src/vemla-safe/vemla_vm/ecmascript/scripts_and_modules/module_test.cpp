@@ -57,11 +57,13 @@ class Modules : public ::testing::Test {
     root_ = realm::create_default_realm(gc_agent_);
     agent_.enter_from_host(zw::StackBudget::current());
     agent_.push_execution_context(ExecutionContext::realm_only(gc_agent_.get_realm_by_root(root_)));
-    // join(list, separator): the modules' way to report a list (symbols by their description).
+    // join(list, separator): the modules' way to report a list (symbols by their description);
+    // log(x): appends to the global text `logged`.
     EXPECT_EQ(eval("globalThis.join = function (list, sep) { let out = '';"
                    "  for (let i = 0; i < list.length; i++) { const x = list[i];"
                    "    out += (i ? sep : '') + (typeof x === 'symbol' ? 'Symbol(' + x.description + ')' : x); }"
-                   "  return out; }; 'ready'"),
+                   "  return out; };"
+                   "globalThis.logged = ''; globalThis.log = function (x) { logged += (logged ? ',' : '') + x; }; 'ready'"),
               "ready");
   }
   ~Modules() override { agent_.pop_execution_context(); }
@@ -82,6 +84,30 @@ class Modules : public ::testing::Test {
     if (!m) return describe(m.error());
     JsResult<Value> r = run_module(agent_, gc, *m);
     return r ? "ok" : describe(r.error());
+  }
+  // Runs module `name`, then the promise jobs: "fulfilled", "pending", or "rejected: <Kind>:
+  // <message>" of its evaluation promise.
+  std::string run_async(const std::string& name) {
+    GcScope gc = agent_.heap().gc_scope();
+    JsResult<SourceTextModule> m = hooks_.module_named(agent_, name);
+    if (!m) return describe(m.error());
+    JsResult<Value> r = run_module(agent_, gc, *m);
+    if (!r) return "rejected: " + describe(r.error());
+    if (JsResult<void> jobs = hooks_.run_queued_jobs(agent_, gc); !jobs) return "jobs: " + describe(jobs.error());
+    return outcome(evaluate(agent_, gc, *m));
+  }
+  std::string outcome(Promise p) {
+    switch (state(p)) {
+      case PromiseStateKind::Pending: return "pending";
+      case PromiseStateKind::Fulfilled: return "fulfilled";
+      case PromiseStateKind::Rejected: break;
+    }
+    return "rejected: " + describe(JsError::thrown(promise_abstract_operations::promise_result(agent_.heap(), p)));
+  }
+  // Runs the queued promise jobs.
+  void drain() {
+    GcScope gc = agent_.heap().gc_scope();
+    ASSERT_TRUE(hooks_.run_queued_jobs(agent_, gc).ok());
   }
   // A script's completion as text (the way tests read what modules left on the global object).
   std::string eval(std::string_view source) {
@@ -372,6 +398,177 @@ TEST_F(Modules, ModulesSurviveCollections) {
     agent_.gc(gc, std::span<Realm>(&realm, 1));
   }
   EXPECT_EQ(eval("ns.s + ':' + ns.f() + ':' + len"), "a string long enough to live on the heap:40:40");
+}
+
+
+// Each case: the modules of a graph with top-level await, the root to run, the order the bodies
+// logged in and the root's evaluation outcome after the promise jobs.
+TEST_F(Modules, TopLevelAwaitOrdersTheGraph) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> modules;
+    std::string log;
+    std::string outcome;
+  };
+  const Case cases[] = {
+      // The dependency awaits: its importer runs once its promise is fulfilled.
+      {{{"dep", "log('dep1'); await 0; log('dep2');"}, {"root", "import '@dep'; log('root');"}},
+       "dep1,dep2,root", "fulfilled"},
+      // Two awaiting dependencies: the importer waits for both, whichever finishes first.
+      {{{"slow", "await 0; await 0; await 0; log('slow');"}, {"fast", "await 0; log('fast');"},
+        {"root", "import '@slow'; import '@fast'; log('root');"}},
+       "fast,slow,root", "fulfilled"},
+      // A synchronous module between an awaiting leaf and the root runs after the leaf.
+      {{{"leaf", "await 0; log('leaf');"}, {"mid", "import '@leaf'; log('mid');"},
+        {"side", "log('side');"}, {"root", "import '@mid'; import '@side'; log('root');"}},
+       "side,leaf,mid,root", "fulfilled"},
+      // The root itself awaits after its dependencies ran.
+      {{{"dep", "log('dep');"}, {"root", "import '@dep'; log('r1'); await null; log('r2');"}}, "dep,r1,r2", "fulfilled"},
+      // A rejected async module rejects its importers, whose bodies never run.
+      {{{"bad", "log('bad'); await 0; throw new RangeError('late');"}, {"mid", "import '@bad'; log('mid');"},
+        {"root", "import '@mid'; log('root');"}},
+       "bad", "rejected: RangeError: late"},
+      // A throw before the first await rejects as well.
+      {{{"root", "log('root'); if (true) throw new TypeError('early'); await 0;"}}, "root", "rejected: TypeError: early"},
+      // An awaited rejection is thrown at the await and can be caught there.
+      {{{"root", "try { await Promise.reject(new Error('no')); } catch (e) { log(e.message); } log('on');"}},
+       "no,on", "fulfilled"},
+      // A cycle with an awaiting member finishes as one component.
+      {{{"B", "import '@A'; await 0; log('B');"}, {"A", "import '@B'; log('A');"}}, "B,A", "fulfilled"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string prefix = "g" + std::to_string(n++) + "_";
+    std::string root;
+    for (const auto& [name, text] : c.modules) {
+      std::string t = text;
+      // Module names are made unique per case: '@x' becomes 'g<n>_x'.
+      for (size_t at = t.find("'@"); at != std::string::npos; at = t.find("'@", at)) t.replace(at, 2, "'" + prefix);
+      add(prefix + name, t);
+      root = prefix + name;
+    }
+    eval("logged = ''");
+    EXPECT_EQ(run_async(root), c.outcome) << root;
+    EXPECT_EQ(eval("logged"), c.log) << root;
+  }
+}
+
+TEST_F(Modules, AnAwaitingDependencyHoldsItsImporter) {
+  add("dep", "await 0; log('dep');");
+  add("root", "import 'dep'; log('root');");
+  const SourceTextModule root = module("root");
+  {
+    GcScope gc = agent_.heap().gc_scope();
+    ASSERT_TRUE(run_module(agent_, gc, root).ok());
+    // Both wait: the importer counts one pending dependency and is the dependency's async parent.
+    EXPECT_EQ(record(root).status, ModuleStatus::EvaluatingAsync);
+    EXPECT_EQ(record(root).pending_async_dependencies, 1u);
+    EXPECT_EQ(record(module("dep")).async_parent_modules, std::vector<SourceTextModule>{root});
+    EXPECT_EQ(record(module("dep")).async_evaluation_order.value() + 1, record(root).async_evaluation_order.value());
+    // Evaluating again answers the one pending promise and runs nothing.
+    const Promise first = evaluate(agent_, gc, root);
+    EXPECT_EQ(evaluate(agent_, gc, root), first);
+    EXPECT_EQ(outcome(first), "pending");
+    // A collection while the bodies are suspended keeps them.
+    Realm realm = gc_agent_.get_realm_by_root(root_);
+    agent_.gc(gc, std::span<Realm>(&realm, 1));
+    ASSERT_TRUE(hooks_.run_queued_jobs(agent_, gc).ok());
+    EXPECT_EQ(outcome(evaluate(agent_, gc, root)), "fulfilled");
+    EXPECT_EQ(record(root).status, ModuleStatus::Evaluated);
+    EXPECT_EQ(record(root).async_evaluation_order, kAsyncEvaluationDone);
+  }
+  EXPECT_EQ(eval("logged"), "dep,root");
+}
+
+TEST_F(Modules, ALateRejectionIsReplayedToLaterImporters) {
+  add("bad", "globalThis.bad_runs = (globalThis.bad_runs || 0) + 1; await 0; throw new RangeError('late');");
+  add("first", "import 'bad'; log('first');");
+  add("second", "import 'bad'; log('second');");
+  EXPECT_EQ(run_async("first"), "rejected: RangeError: late");
+  EXPECT_EQ(status("first"), ModuleStatus::Evaluated);
+  EXPECT_TRUE(record(module("first")).evaluation_error.has_value());
+  // The failed module is not run again, and the importer's body never runs.
+  EXPECT_EQ(run("second"), "RangeError: late");
+  EXPECT_EQ(eval("bad_runs + ':' + logged"), "1:");
+}
+
+TEST_F(Modules, SuspendedModulesSurviveCollections) {
+  add("root", "const o = { s: 'a string long enough to live on the heap' }; let n = 0;"
+              "for (let i = 0; i < 3; i++) { await null; n += o.s.length; } log(n);");
+  const SourceTextModule root = module("root");
+  {
+    GcScope gc = agent_.heap().gc_scope();
+    ASSERT_TRUE(run_module(agent_, gc, root).ok());
+    Realm realm = gc_agent_.get_realm_by_root(root_);
+    for (int i = 0; i < 4 && hooks_.queued_job_count() > 0; ++i) {
+      agent_.gc(gc, std::span<Realm>(&realm, 1));
+      ASSERT_TRUE(hooks_.run_queued_jobs(agent_, gc).ok());
+    }
+  }
+  EXPECT_EQ(eval("logged"), "120");
+}
+
+// import(): every failure of the import itself rejects the promise; nothing is thrown at the call.
+TEST_F(Modules, DynamicImportRejectsItsFailures) {
+  add("x", "export let v = 'x';");
+  struct Case {
+    const char* call;
+    const char* settled;  // "ok <value of v>" or "<Kind>: <message>"
+  };
+  const Case cases[] = {
+      {"import(Symbol())", "TypeError"},
+      {"import('x', 1)", "TypeError: import: expected object or undefined, got number"},
+      {"import('x', { with: 1 })", "TypeError: import: expected object or undefined, got number"},
+      {"import('x', { with: null })", "TypeError: import: expected object or undefined, got object"},
+      {"import('x', { with: { type: 'json' } })", "TypeError: Unsupported import attributes"},
+      {"import('x', { with: { type: 1 } })", "TypeError: Unsupported import attributes"},
+      {"import('x', { get with() { throw new RangeError('getter'); } })", "RangeError: getter"},
+      {"import({ toString() { throw new EvalError('spec'); } })", "EvalError: spec"},
+      {"import('missing')", "TypeError: no module missing"},
+      {"import('x', { with: undefined })", "ok x"},
+      {"import('x', {})", "ok x"},
+      {"import({ toString() { return 'x'; } })", "ok x"},
+      {"import('x', { with: { [Symbol()]: 'ignored' } })", "ok x"},
+  };
+  for (const Case& c : cases) {
+    eval(std::string("globalThis.settled = 'pending'; ") + c.call +
+         ".then(ns => settled = 'ok ' + ns.v, e => settled = e instanceof Error ? e.name + (e.message ? ': ' + e.message : '') : 'thrown ' + e); 'called'");
+    drain();
+    const std::string got = eval("settled");
+    EXPECT_EQ(got.substr(0, std::string(c.settled).size()), c.settled) << c.call;
+  }
+}
+
+TEST_F(Modules, DynamicImportLoadsLinksAndEvaluatesOnce) {
+  add("dep", "log('dep'); export let v = 1; export function bump() { v++; }");
+  add("tla", "await 0; log('tla'); export default 'late';");
+  add("bad_link", "import { nope } from 'dep';");
+  eval("globalThis.p1 = import('dep'); globalThis.p2 = import('dep'); 'called'");
+  drain();
+  eval("Promise.all([p1, p2]).then(([a, b]) => { a.bump(); globalThis.same = (a === b) + ':' + b.v; }); 'x'");
+  drain();
+  EXPECT_EQ(eval("same"), "true:2");
+  EXPECT_EQ(eval("logged"), "dep");
+  // A module with top-level await resolves the import once it has finished.
+  eval("import('tla').then(ns => log('got ' + ns.default)); 'x'");
+  drain();
+  EXPECT_EQ(eval("logged"), "dep,tla,got late");
+  // A link error rejects the import; the product's host refuses every import.
+  eval("import('bad_link').catch(e => log(e.name + ': ' + e.message)); 'x'");
+  drain();
+  EXPECT_EQ(eval("logged"), "dep,tla,got late,SyntaxError: resolution is null or ambiguous");
+  hooks_.refuse_all = true;
+  eval("import('dep').catch(e => log(e.message)); 'x'");
+  drain();
+  EXPECT_EQ(eval("logged"), "dep,tla,got late,SyntaxError: resolution is null or ambiguous,modules cannot be imported here");
+}
+
+TEST_F(Modules, ImportMetaIsOneObjectPerModule) {
+  add("m", "const a = import.meta; const f = () => import.meta;"
+           "globalThis.meta = join([a === f(), Object.getPrototypeOf(a), Reflect.ownKeys(a).length, Object.isExtensible(a)], ',');"
+           "export const m1 = a;");
+  add("n", "import { m1 } from 'm'; globalThis.other = m1 !== import.meta;");
+  EXPECT_EQ(run("n"), "ok");
+  EXPECT_EQ(eval("meta + ',' + other"), "true,null,0,true,true");
 }
 
 }  // namespace

@@ -235,17 +235,17 @@ JsResult<Value> resolve_this_binding(Agent& agent) {
 
 Value site_read(Agent& agent, const BindingSite& site) {
   resolution::BindingSite s = resolution::BindingSite::from_raw(site.cache);
-  if (s.is_depth()) return resolution::cached_binding_value(agent, s, site.name);
+  if (s.is_depth()) return resolution::cached_binding_value(agent, s, site_key(site));
   if (s.is(resolution::SiteTag::GlobalObject) || s.is(resolution::SiteTag::GlobalDeclarative))
-    return resolution::cached_global_binding_value(agent, s, site.name);
+    return resolution::cached_global_binding_value(agent, s, site_key(site));
   return Value();
 }
 
 bool site_write(Agent& agent, const BindingSite& site, Value value) {
   resolution::BindingSite s = resolution::BindingSite::from_raw(site.cache);
-  if (s.is_depth()) return resolution::cached_binding_set(agent, s, site.name, value);
+  if (s.is_depth()) return resolution::cached_binding_set(agent, s, site_key(site), value);
   if (s.is(resolution::SiteTag::GlobalObject) || s.is(resolution::SiteTag::GlobalDeclarative))
-    return resolution::cached_global_binding_set(agent, s, site.name, value);
+    return resolution::cached_global_binding_set(agent, s, site_key(site), value);
   return false;
 }
 
@@ -274,7 +274,7 @@ JsResult<Reference> site_miss(Agent& agent, GcScope& gc, BindingSite& site, Valu
 bool site_check_global(Agent& agent, const BindingSite& site) {
   resolution::BindingSite s = resolution::BindingSite::from_raw(site.cache);
   if (!s.is(resolution::SiteTag::GlobalObject) && !s.is(resolution::SiteTag::GlobalDeclarative)) return false;
-  return resolution::cached_global_binding_valid(agent, s, site.name);
+  return resolution::cached_global_binding_valid(agent, s, site_key(site));
 }
 
 }  // namespace vemla::bytecode::references

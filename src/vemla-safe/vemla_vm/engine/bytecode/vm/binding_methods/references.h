@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/binding_map.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
 
 namespace vemla::bytecode::references {
@@ -30,6 +31,9 @@ Value call_this_value(Agent& agent, const std::optional<Reference>& reference);
 JsResult<Value> resolve_this_binding(Agent& agent);
 
 // --- Binding sites ---------------------------------------------------------------------------
+// The binding key of a site's name (the name word is a string value, which the collector traces;
+// the environments compare binding keys).
+inline uint64_t site_key(const BindingSite& site) { return binding_key(Value::from_raw(site.name)); }
 // The cached read of site `site` (empty word: a miss).
 Value site_read(Agent& agent, const BindingSite& site);
 // The cached write; true when written.

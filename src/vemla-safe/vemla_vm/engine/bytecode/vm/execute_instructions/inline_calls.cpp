@@ -99,7 +99,8 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
   Heap& heap = agent.heap();
   VmRoots& roots = vm_roots(agent);
   VmFrames& frames = roots.frames;
-  const ECMAScriptFunctionRecord r = ef::record(heap, call.function);
+  // The record by reference: nothing below makes a function, so the function records stay put.
+  const ECMAScriptFunctionRecord& r = ef::record(heap, call.function);
   // 1. The environment and context by the body's need; this bound or memoised.
   Value memo;
   Environment memo_environment;
@@ -153,9 +154,8 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
   const ExecutableHeapData& record = vm.store->get(call.executable);
   if (record.arguments_layout.flag != 0) {
     const uint32_t p = record.arguments_layout.value;
-    heap.grow([&] {
-      for (uint32_t i = 0; i < p; ++i) vm.stack.push_back(i < count ? args[i] : Value::undefined());
-    });
+    if (vm.stack.capacity() < p) heap.grow([&] { vm.stack.reserve(p); });
+    for (uint32_t i = 0; i < p; ++i) vm.stack.push_back(i < count ? args[i] : Value::undefined());
   } else {
     push_argument_list(heap, vm, args);
   }

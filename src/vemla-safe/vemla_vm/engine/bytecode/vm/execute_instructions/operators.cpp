@@ -184,6 +184,13 @@ JsResult<Value> apply_numeric_operator(Agent& agent, BinaryOperatorCode code, Va
 
 JsResult<Value> apply_binary_operator(Agent& agent, GcScope& gc, BinaryOperatorCode code, Value left, Value right) {
   using type_conversion::PreferredType;
+  // Primitives that need no conversion skip the rooted general path: two Numbers (ToPrimitive
+  // and ToNumeric leave them as they are), and two strings for `+` (ToString too).
+  if (left.is_number() && right.is_number()) return apply_numeric_operator(agent, code, left, right);
+  if (code == BinaryOperatorCode::Addition && left.is_string() && right.is_string()) {
+    const Value parts[2] = {left, right};
+    return concat_strings(agent, parts);
+  }
   Heap& heap = agent.heap();
   NativeScope scope(heap);
   Scoped<> r(heap, right);
@@ -222,9 +229,11 @@ JsResult<Value> apply_binary_operator(Agent& agent, GcScope& gc, BinaryOperatorC
 }
 
 std::optional<bool> try_relational_comparison_fast_values(Agent& agent, Relation relation, Value left, Value right) {
-  // Swapped forms: a > b is b < a, a <= b is !(b < a) unless undefined.
-  if (is_inline_number(left) && is_inline_number(right)) {
-    const double x = inline_number(left), y = inline_number(right);
+  // Swapped forms: a > b is b < a, a <= b is !(b < a) unless undefined. Every comparison with
+  // NaN is false, as the doubles' own operators answer.
+  if (left.is_number() && right.is_number()) {
+    const Heap& heap = agent.heap();
+    const double x = Number::try_from(left)->into_f64(heap), y = Number::try_from(right)->into_f64(heap);
     switch (relation) {
       case Relation::LessThan: return x < y;
       case Relation::LessThanEquals: return x <= y;

@@ -261,6 +261,19 @@ constexpr std::array<uint8_t, 256> kInstructionLengths = [] {
   return t;
 }();
 
+// The property key of an identifier name constant: an inline text that cannot be an integer key
+// (its first character is no digit and no '-') is its own key word; others take the general rule.
+PropertyKey identifier_key(const Heap& heap, Value text) {
+  if (text.tag() == ValueTag::SmallString) {
+    const auto first = static_cast<uint8_t>(text.raw() >> 8);
+    if ((first < '0' || first > '9') && first != '-') return PropertyKey::from_raw(text.raw());
+  }
+  return PropertyKey::from(heap, *String::try_from(text));
+}
+
+// The key "length" as its constant word.
+const Value kLengthWord = *Value::try_from_str("length");
+
 // The relation of a compare-and-jump opcode family member.
 Relation relation_of(unsigned k) { return static_cast<Relation>(k & 3); }
 
@@ -387,7 +400,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   // others through the reference operations.
   auto site_value = [&](const BindingSite& site) __attribute__((always_inline)) -> Value {
     const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
-    if (word.is_depth()) return resolution::cached_binding_value(agent, word, site.name);
+    if (word.is_depth()) return resolution::cached_binding_value(agent, word, references::site_key(site));
     if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_read(agent, word);
     return references::site_read(agent, site);
   };
@@ -1374,7 +1387,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         r.kind = ReferenceKind::Property;
         r.strict = strict();
         r.base = take_result();
-        r.name = Value::from_raw(PropertyKey::from(heap, *String::try_from(constant(a))).raw());
+        r.name = Value::from_raw(identifier_key(heap, constant(a)).raw());
         reference = r;
         pc = next;
         VM_NEXT();
@@ -1480,6 +1493,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                                      op == Instruction::GetThisPropertyWithCacheKeepReference ||
                                      op == Instruction::GetIndexPropertyWithCacheKeepReference ||
                                      op == Instruction::LoadPropertyWithCachePushReference;
+        // The length of a primitive string, an own property no script can change.
+        if (tier.caches && !keeps_reference && base.is_string() && constant(a).raw() == kLengthWord.raw())
+          value = Value::integer(static_cast<int64_t>(String::try_from(base)->utf16_len(heap)));
         // A hit that keeps no reference needs neither the key nor the reference.
         if (value.is_some() && !keeps_reference) {
           if (op == Instruction::LoadPropertyWithCachePushThis || op == Instruction::LoadIndexPropertyWithCachePushThis) {
@@ -1494,7 +1510,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           }
           VM_NEXT();
         }
-        const PropertyKey key = PropertyKey::from(heap, *String::try_from(constant(a)));
+        const PropertyKey key = identifier_key(heap, constant(a));
         // A miss on an ordinary object: its own [[Get]] (which runs no script) answers and fills
         // the key's cache, so the next read of an object of this shape hits.
         if (!value.is_some() && cache && base.tag() == ValueTag::Object && !key.is_private_name()) {
@@ -1558,7 +1574,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         r.kind = ReferenceKind::Property;
         r.strict = strict();
         r.base = base;
-        r.name = Value::from_raw(PropertyKey::from(heap, *String::try_from(constant(a))).raw());
+        r.name = Value::from_raw(identifier_key(heap, constant(a)).raw());
         JsResult<void> ok = references::put_value(agent, gc, r, result);
         result = Value();
         if (!index_form) stack.pop_back();

@@ -1,3 +1,0 @@
-print('b start');
-await 0;
-print('b end');

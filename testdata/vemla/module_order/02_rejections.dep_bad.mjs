@@ -1,3 +1,0 @@
-print('bad start');
-await Promise.resolve();
-throw new Error('bad module');

@@ -1,2 +1,0 @@
-import './02_rejections.dep_bad.mjs';
-print('parent body never runs');

@@ -1,3 +1,0 @@
-export let v = 'before';
-await null;
-v = 'after';
