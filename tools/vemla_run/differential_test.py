@@ -5,15 +5,24 @@ script run with vm.runInThisContext and print as console.log of the String of ea
 deviations.txt lists the scripts expected to differ, each with its reason ("NAME # reason"); a
 listed script that matches fails the run so the list stays honest.
 
-Usage: differential_test.py VEMLA_RUN SCRIPTS_DIR
+With --module, the roots are the module files NN_name.mjs of SCRIPTS_DIR (their dependencies,
+NN_name.dep_x.mjs, load beside them), run with vemla-run --module.
+
+Usage: differential_test.py [--module] VEMLA_RUN SCRIPTS_DIR
 """
 import os
+import re
 import subprocess
 import sys
 
 
 def main():
-    vemla_run, root = sys.argv[1], sys.argv[2]
+    args = sys.argv[1:]
+    module = bool(args) and args[0] == "--module"
+    if module:
+        args = args[1:]
+    vemla_run, root = args[0], args[1]
+    suffix = ".mjs" if module else ".js"
     deviations = {}
     with open(os.path.join(root, "deviations.txt"), encoding="utf-8") as f:
         for line in f:
@@ -24,7 +33,10 @@ def main():
                     print("deviation without its reason: " + line, file=sys.stderr)
                     return 1
                 deviations[name.strip()] = reason
-    names = sorted(n[:-3] for n in os.listdir(root) if n.endswith(".js"))
+    if module:
+        names = sorted(n[:-4] for n in os.listdir(root) if re.fullmatch(r"\d+_[a-z_]+\.mjs", n))
+    else:
+        names = sorted(n[:-3] for n in os.listdir(root) if n.endswith(".js"))
     if not names:
         print("no scripts under " + root, file=sys.stderr)
         return 1
@@ -32,7 +44,8 @@ def main():
     for n in names:
         with open(os.path.join(root, n + ".expected"), encoding="utf-8") as f:
             expected = f.read()
-        done = subprocess.run([vemla_run, "--timeout", "20", os.path.join(root, n + ".js")], capture_output=True, timeout=60)
+        command = [vemla_run, "--timeout", "20"] + (["--module"] if module else []) + [os.path.join(root, n + suffix)]
+        done = subprocess.run(command, capture_output=True, timeout=60)
         got = done.stdout.decode("utf-8", "replace") + done.stderr.decode("utf-8", "replace")
         same = got == expected
         if n in deviations and same:

@@ -47,15 +47,24 @@ bool is_finite_rect(const Position& p) {
          std::isfinite(p.y + p.height);
 }
 
-void PaintInk::add_box(const Position& p, float g) {
-  const float l = p.x - g, t = p.y - g, r = p.x + p.width + g, b = p.y + p.height + g;
+namespace {
+
+// Adds the rectangle with edges (l, t, r, b); ignored when an edge is NaN. Edges, not a width:
+// a list marker's ink reaches to −infinity, whose width would be NaN.
+void add_edges(PaintInk& k, float l, float t, float r, float b) {
   if (std::isnan(l) || std::isnan(t) || std::isnan(r) || std::isnan(b)) return;
-  if (empty) {
-    x1 = l, y1 = t, x2 = r, y2 = b;
-    empty = false;
+  if (k.empty) {
+    k.x1 = l, k.y1 = t, k.x2 = r, k.y2 = b;
+    k.empty = false;
     return;
   }
-  x1 = std::min(x1, l), y1 = std::min(y1, t), x2 = std::max(x2, r), y2 = std::max(y2, b);
+  k.x1 = std::min(k.x1, l), k.y1 = std::min(k.y1, t), k.x2 = std::max(k.x2, r), k.y2 = std::max(k.y2, b);
+}
+
+}  // namespace
+
+void PaintInk::add_box(const Position& p, float g) {
+  add_edges(*this, p.x - g, p.y - g, p.x + p.width + g, p.y + p.height + g);
 }
 
 void PaintInk::add_ink(const PaintInk& o, float dx, float dy) {
@@ -64,7 +73,7 @@ void PaintInk::add_ink(const PaintInk& o, float dx, float dy) {
     return;
   }
   if (o.empty) return;
-  add_box({o.x1 + dx, o.y1 + dy, o.x2 - o.x1, o.y2 - o.y1}, 0);
+  add_edges(*this, o.x1 + dx, o.y1 + dy, o.x2 + dx, o.y2 + dy);
 }
 
 bool PaintInk::is_bounded() const {

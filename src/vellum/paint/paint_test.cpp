@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "vellum/paint/paint.h"
 #include "vellum/paint/testing/paint_page.h"
@@ -282,6 +283,81 @@ TEST(PaintWalk, PaintRecordListsPaintedBoxes) {
   EXPECT_NE(std::find(record.begin(), record.end(), p.box("g")), record.end());
   // A group paints whole in the block pass, before the inline pass of the blocks before it.
   EXPECT_EQ(texts(p.host.log), (std::vector<std::string>{"b", "a"}));
+}
+
+// The first box of a kind in tree order.
+layout::RenderItemId first_of_kind(PaintPage& p, RenderItemKind kind) {
+  layout::LayoutState& st = layout::layout_state(p.doc);
+  for (uint32_t slot = 0; slot < st.tree.items.size(); ++slot) {
+    const layout::RenderItem& r = st.tree.items[slot];
+    if (r.alive && r.kind == kind) return layout::RenderItemId{slot, r.generation};
+  }
+  ::zw::fatal("a test page has a box of the kind");
+}
+
+TEST(PaintInkOfBoxes, TextPositionedAndListItems) {
+  PaintPage p;
+  p.load("<html><body style='margin:0'><p style='font-size:20px;margin:0'>w</p>"
+         "<div id=fixed style='position:fixed'>f</div><div id=sticky style='position:sticky'>s</div>"
+         "<ul><li id=text>t</li><li id=image style='list-style-image:url(m.png)'>i</li></ul>"
+         "</body></html>");
+  Paint painter = p.painter();
+  // A text 20 px high grows by max(10, 4) + 2 = 12 around its box.
+  const layout::RenderItemId text = first_of_kind(p, RenderItemKind::InlineText);
+  const PaintInk& k = painter.ink(text, false);
+  const Position box = layout::layout_state(p.doc).tree.item(text).pos;
+  EXPECT_FLOAT_EQ(k.x1, box.x - 12);
+  EXPECT_FLOAT_EQ(k.y2, box.y + box.height + 12);
+  EXPECT_TRUE(painter.ink(p.box("fixed"), true).unbounded);
+  EXPECT_TRUE(painter.ink(p.box("sticky"), true).unbounded);
+  EXPECT_TRUE(painter.ink(p.box("image"), true).unbounded);
+  // A text marker reaches to −infinity on the left, without making the ink unbounded.
+  const PaintInk& marker = painter.ink(p.box("text"), true);
+  EXPECT_FALSE(marker.unbounded);
+  EXPECT_TRUE(std::isinf(marker.x1) && marker.x1 < 0);
+  EXPECT_FALSE(marker.is_bounded());
+}
+
+TEST(PaintGroups, ListItemUnderOpacityGetsAnUnboundedGroup) {
+  PaintPage p;
+  p.load("<html><body><ul style='opacity:0.5'><li>t</li></ul></body></html>");
+  p.paint();
+  const auto groups = p.host.only({"begin_group"});
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_NE(groups[0].find(" unbounded"), std::string::npos) << groups[0];
+}
+
+TEST(PaintGroups, TransformedContentClip) {
+  struct Case {
+    std::string transform;
+    bool transformed_culling;
+    bool text_painted;
+  };
+  // The text sits 50 px down; the clip covers the top pixel only.
+  const Case cases[] = {
+      {"scale(2)", true, false},  // the clip maps to (−1, −1, 2, 2): the text is outside it
+      {"scale(2)", false, true},  // without mapping the content has no clip
+      {"scale(0)", true, true},   // a singular transform paints without a clip
+  };
+  for (const Case& c : cases) {
+    PaintPage p;
+    p.state.transformed_culling = c.transformed_culling;
+    p.load("<html><body style='margin:0'><div style='transform:" + c.transform +
+           ";transform-origin:0 0;padding-top:50px'>t</div></body></html>");
+    p.paint(Position{0, 0, 1, 1}, true);
+    EXPECT_EQ(texts(p.host.log).size(), c.text_painted ? 1u : 0u) << c.transform;
+  }
+}
+
+TEST(PaintGroups, VisualTransformOfInlineBoxes) {
+  PaintPage p;
+  p.load("<html><body style='margin:0'><span id=s style='transform:translate(5px,6px)'>x</span>"
+         "<img id=i src=a.png style='width:10px;height:10px;transform:translate(5px,6px)'>"
+         "</body></html>");
+  Paint painter = p.painter();
+  EXPECT_TRUE(painter.get_visual_transform(p.box("s")).is_identity());
+  const Matrix2D m = painter.get_visual_transform(p.box("i"));
+  EXPECT_EQ(std::vector<float>({m.e, m.f}), std::vector<float>({5, 6}));
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+print('b start');
+await 0;
+print('b end');

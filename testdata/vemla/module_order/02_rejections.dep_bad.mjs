@@ -1,0 +1,3 @@
+print('bad start');
+await Promise.resolve();
+throw new Error('bad module');

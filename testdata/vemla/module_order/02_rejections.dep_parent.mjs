@@ -1,0 +1,2 @@
+import './02_rejections.dep_bad.mjs';
+print('parent body never runs');

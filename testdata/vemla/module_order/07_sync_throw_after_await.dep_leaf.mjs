@@ -1,0 +1,3 @@
+export let v = 'before';
+await null;
+v = 'after';
