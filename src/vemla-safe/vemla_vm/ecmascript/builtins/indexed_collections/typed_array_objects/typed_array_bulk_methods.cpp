@@ -425,7 +425,17 @@ JsResult<Value> slice(Agent& agent, Value this_value, std::span<const Value> a, 
       const uint64_t size = typed_array::element_size(src.kind());
       const uint64_t room = typed_array::length(heap, dst);
       const uint64_t n = std::min(count, room);
-      if (n > 0) std::memmove(typed_array::element_pointer(heap, dst, 0), typed_array::element_pointer(heap, src, k), n * size);
+      // Byte by byte in ascending order, as the standard copies: a species result over the same
+      // buffer sees the bytes it already wrote.
+      if (n > 0) {
+        uint8_t* to = typed_array::element_pointer(heap, dst, 0);
+        const uint8_t* from = typed_array::element_pointer(heap, src, k);
+        if (to <= from || to >= from + n * size) {
+          std::memmove(to, from, n * size);
+        } else {
+          for (uint64_t i = 0; i < n * size; ++i) to[i] = from[i];
+        }
+      }
     } else {
       for (uint64_t n = 0; k < final; ++k, ++n) {
         const Value e = typed_array::get_element(heap, o.get(heap), static_cast<int64_t>(k)).value_or(Value::undefined());

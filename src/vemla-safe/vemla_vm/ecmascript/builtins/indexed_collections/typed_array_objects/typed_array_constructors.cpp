@@ -163,14 +163,13 @@ JsResult<Value> construct_kind(Agent& agent, ValueTag kind, std::span<const Valu
   Scoped<> second(heap, arg(a, 1));
   Scoped<> third(heap, arg(a, 2));
   Scoped<> target(heap, new_target->value());
-  // 4-5. No object argument: ToIndex of the length first (a non-object runs no script but the
-  // standard reads the prototype first: both orders are unobservable for primitives).
+  // 6. No object argument: elementLength = ? ToIndex(firstArgument), then AllocateTypedArray.
   if (!first.get(heap).is_object()) {
+    auto len = to_index(agent, first.get(heap), gc);
+    if (!len) return zw::Err(len.error());
     auto proto = ordinary::get_prototype_from_constructor(agent, Object::from_value(target.get(heap)), proto_kind, gc);
     if (!proto) return zw::Err(proto.error());
     Scoped<> rooted_proto(heap, *proto ? (*proto)->value() : Value::undefined());
-    auto len = to_index(agent, first.get(heap), gc);
-    if (!len) return zw::Err(len.error());
     std::optional<Object> p;
     if (!rooted_proto.get(heap).is_undefined()) p = Object::from_value(rooted_proto.get(heap));
     auto o = allocate_typed_array(agent, kind, p, *len);

@@ -134,7 +134,7 @@ JsResult<Value> to_locale_string(Agent& agent, Value this_value, std::span<const
   const PropertyKey method = PropertyKey::from_static_str(heap, "toLocaleString");
   for (uint64_t k = 0; k < len; ++k) {
     // The list separator of Array.prototype.toLocaleString.
-    if (k > 0) out += ",";
+    if (k > 0) out += ", ";
     if (auto ok = agent.check_string_length(out.size()); !ok) return zw::Err(ok.error());
     std::optional<Value> v = typed_array::get_element(heap, o.get(heap), static_cast<int64_t>(k));
     if (!v) continue;

@@ -4,6 +4,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_iterator_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_common.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/typed_array/typed_array.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
@@ -41,6 +42,11 @@ JsResult<std::optional<Value>> next_direct(Agent& agent, ArrayIterator it, GcSco
   Scoped<> iterator(heap, Value::heap(ValueTag::ArrayIterator, it.id()));
   if (o.kind() == ValueTag::Array) {
     len = array::len(heap, Array::from_id(o.id()));
+  } else if (typed_array::is_typed_array(o)) {
+    // A typed array: its view now, which must be in bounds.
+    const typed_array::View view = typed_array::see_view(heap, o);
+    if (view.out_of_bounds) return zw::Err(array_prototype::type_error(agent, "TypedArray out of bounds"));
+    len = static_cast<int64_t>(view.length);
   } else {
     auto l = operations_on_objects::length_of_array_like(agent, o, gc);
     if (!l) return zw::Err(l.error());
