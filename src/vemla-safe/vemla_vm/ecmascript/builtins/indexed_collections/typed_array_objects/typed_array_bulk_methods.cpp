@@ -10,6 +10,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/merge_sort.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_abstract_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_prototype_support.h"
@@ -121,36 +122,27 @@ JsResult<std::vector<Value>> sorted_values(Agent& agent, const Scoped<Object>& o
   if (auto ok = agent.check_allocation(len * sizeof(Value) * 2); !ok) return zw::Err(ok.error());
   ScopedCollection items = ScopedCollection::scope_values(heap, {});
   for (uint64_t k = 0; k < len; ++k) items.push(heap, typed_array::read_element(heap, o.get(heap), k));
-  // Bottom-up merge sort over positions into the rooted list.
-  std::vector<uint32_t> order(len), buffer(len);
+  // The engine's stable merge sort over positions into the rooted list (the comparator's call
+  // order is the Array sorts').
+  std::vector<uint32_t> order(len);
   for (uint64_t k = 0; k < len; ++k) order[k] = static_cast<uint32_t>(k);
-  auto less = [&](uint32_t i, uint32_t j) -> JsResult<bool> {
+  auto compare = [&](uint32_t i, uint32_t j) -> zw::Result<Ordering, JsError> {
     const Value x = items.entry(heap).values[i];
     const Value y = items.entry(heap).values[j];
-    if (comparator.get(heap).is_undefined()) return default_less(heap, x, y);
+    if (comparator.get(heap).is_undefined()) {
+      if (default_less(heap, y, x)) return Ordering::Greater;
+      return default_less(heap, x, y) ? Ordering::Less : Ordering::Equal;
+    }
     // v = ToNumber(Call(comparefn, undefined, « x, y »)); NaN is +0.
     const Value args[] = {x, y};
     auto r = operations_on_objects::call_function(agent, Object::from_value(comparator.get(heap)), Value::undefined(), args, gc);
     if (!r) return zw::Err(r.error());
     auto n = type_conversion::to_number(agent, *r, gc);
     if (!n) return zw::Err(n.error());
-    return n->into_f64(heap) < 0;
+    const double v = n->into_f64(heap);
+    return v > 0 ? Ordering::Greater : v < 0 ? Ordering::Less : Ordering::Equal;
   };
-  for (uint64_t width = 1; width < len; width *= 2) {
-    for (uint64_t lo = 0; lo < len; lo += 2 * width) {
-      const uint64_t mid = std::min(lo + width, len), hi = std::min(lo + 2 * width, len);
-      uint64_t i = lo, j = mid, out = lo;
-      while (i < mid && j < hi) {
-        // Take from the right only when it is strictly less (stability).
-        auto r = less(order[j], order[i]);
-        if (!r) return zw::Err(r.error());
-        buffer[out++] = *r ? order[j++] : order[i++];
-      }
-      while (i < mid) buffer[out++] = order[i++];
-      while (j < hi) buffer[out++] = order[j++];
-    }
-    order.swap(buffer);
-  }
+  if (auto sorted = merge_sort(order, compare); !sorted) return zw::Err(sorted.error());
   std::vector<Value> result(len);
   for (uint64_t k = 0; k < len; ++k) result[k] = items.entry(heap).values[order[k]];
   return result;
