@@ -158,20 +158,28 @@ void Paint::draw_stacking_context(RenderItemId id, DrawContext hdc, const Clip& 
   if (with_positioned) {
     for (RenderItemId p : it(id).positioned)
       if (RenderItem* r = lx.st.tree.get(p)) zs.push_back(css(r->element).get_z_index());
-    std::sort(zs.begin() + static_cast<std::ptrdiff_t>(base), zs.end());
-    zs.erase(std::unique(zs.begin() + static_cast<std::ptrdiff_t>(base), zs.end()), zs.end());
   }
+  // 2-5.
+  draw_in_z_order(id, hdc, clip, x, y, base);
+  zs.resize(base);
+}
+
+void Paint::draw_in_z_order(RenderItemId id, DrawContext hdc, const Clip& clip, float x, float y,
+                            size_t base) {
+  std::vector<int32_t>& zs = ps.z_scratch;
+  std::sort(zs.begin() + static_cast<std::ptrdiff_t>(base), zs.end());
+  zs.erase(std::unique(zs.begin() + static_cast<std::ptrdiff_t>(base), zs.end()), zs.end());
   const size_t end = zs.size();
-  // 2. Negative z-indexes under everything else.
+  // Negative z-indexes under everything else.
   size_t i = base;
   for (; i < end && zs[i] < 0; ++i) draw_children(id, hdc, clip, x, y, PaintPhase::positioned, zs[i]);
-  // 3. Blocks, floats, inline content.
+  // Blocks, floats, inline content.
   draw_children(id, hdc, clip, x, y, PaintPhase::blocks, 0);
   draw_children(id, hdc, clip, x, y, PaintPhase::floats, 0);
   draw_children(id, hdc, clip, x, y, PaintPhase::inlines, 0);
-  // 4-5. z-index 0 (and auto), then the positive ones.
+  // z-index 0 (and auto), then the positive ones. The list is read by index: passes push and
+  // pop lists of their own above it.
   for (; i < end; ++i) draw_children(id, hdc, clip, x, y, PaintPhase::positioned, zs[i]);
-  zs.resize(base);
 }
 
 void Paint::draw_children(RenderItemId id, DrawContext hdc, const Clip& clip, float x, float y,

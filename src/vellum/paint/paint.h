@@ -110,6 +110,9 @@ class Paint {
                     float y);
   void draw_stacking_context(RenderItemId id, DrawContext hdc, const Clip& clip, float x, float y,
                              bool with_positioned);
+  // The passes of a stacking context over the z-indexes on the scratch list from `base`.
+  void draw_in_z_order(RenderItemId id, DrawContext hdc, const Clip& clip, float x, float y,
+                       size_t base);
   void draw_children(RenderItemId id, DrawContext hdc, const Clip& clip, float x, float y,
                      PaintPhase phase, int32_t z);
   void render_item_draw_children(RenderItemId id, DrawContext hdc, const Clip& clip, float x,

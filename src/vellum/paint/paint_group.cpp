@@ -157,15 +157,7 @@ void Paint::draw_group_stacking_context(RenderItemId id, DrawContext hdc, const 
   std::vector<int32_t>& zs = ps.z_scratch;
   const size_t base = zs.size();
   collect_group_z_indexes(id, zs);
-  std::sort(zs.begin() + static_cast<std::ptrdiff_t>(base), zs.end());
-  zs.erase(std::unique(zs.begin() + static_cast<std::ptrdiff_t>(base), zs.end()), zs.end());
-  const size_t end = zs.size();
-  size_t i = base;
-  for (; i < end && zs[i] < 0; ++i) draw_children(id, hdc, clip, x, y, PaintPhase::positioned, zs[i]);
-  draw_children(id, hdc, clip, x, y, PaintPhase::blocks, 0);
-  draw_children(id, hdc, clip, x, y, PaintPhase::floats, 0);
-  draw_children(id, hdc, clip, x, y, PaintPhase::inlines, 0);
-  for (; i < end; ++i) draw_children(id, hdc, clip, x, y, PaintPhase::positioned, zs[i]);
+  draw_in_z_order(id, hdc, clip, x, y, base);
   zs.resize(base);
 }
 
