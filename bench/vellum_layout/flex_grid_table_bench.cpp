@@ -1,0 +1,125 @@
+// Layout II speed: cold layout (a fresh document each iteration, only the pass is timed) of flex
+// containers nested 10 deep (each holding two items and the next container; the renders of an
+// item grow about 2.8 times per level of nesting, so 20 levels do not finish here), a 100 × 100 grid of auto-placed items,
+// a table at the 200,000-slot limit (400 rows of 500 cells) and, on a 20,000-element page of
+// absolutely positioned cards, one hit test per pointer move (a walk of points over the page).
+//
+// The peer is headless Chromium: forced layout of the same pages (performance.now() around
+// offsetHeight after the root's width changes) and document.elementFromPoint per call, measured
+// by tools/oracle/bench_layout2_chromium.mjs and compared as ratios (see the report of the
+// commit that added this file for the figures of the shared build machine).
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "vellum/layout/hit.h"
+#include "vellum/layout/layout.h"
+#include "vellum/layout/testing/box_font_host.h"
+#include "vellum/style/declaration_cache.h"
+
+namespace {
+
+using vellum::layout::Layout;
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+const std::string& master() {
+  static const std::string text =
+      read_file(std::string(ZW_SOURCE_DIR) + "/testdata/pages/master.css");
+  return text;
+}
+
+// The pages; tools/oracle/bench_layout2_chromium.mjs builds the same markup.
+std::string nested_flex() {
+  std::string s = "<body>";
+  for (int i = 0; i < 10; ++i)
+    s += "<div style='display:flex;flex-direction:" + std::string(i % 2 ? "column" : "row") +
+         ";padding:2px'><div style='flex:1'>a" + std::to_string(i) +
+         "</div><div style='flex:2 1 30px'>b</div>";
+  for (int i = 0; i < 10; ++i) s += "</div>";
+  return s + "</body>";
+}
+
+std::string grid_100() {
+  std::string s = "<body><div style='display:grid;grid-template-columns:repeat(100, 1fr);"
+                  "grid-auto-rows:auto;gap:1px'>";
+  for (int i = 0; i < 10000; ++i) s += "<div>" + std::to_string(i % 100) + "</div>";
+  return s + "</div></body>";
+}
+
+std::string big_table() {
+  std::string s = "<body><table>";
+  for (int r = 0; r < 400; ++r) {
+    s += "<tr>";
+    for (int c = 0; c < 500; ++c) s += "<td>x</td>";
+    s += "</tr>";
+  }
+  return s + "</table></body>";
+}
+
+std::string cards() {
+  std::string s = "<body style='position:relative'>";
+  for (int i = 0; i < 10000; ++i)
+    s += "<div style='position:absolute;left:" + std::to_string((i % 100) * 8) + "px;top:" +
+         std::to_string((i / 100) * 6) + "px;width:7px;height:5px;z-index:" +
+         std::to_string(i % 3) + "'><span>c</span></div>";
+  return s + "</body>";
+}
+
+struct Page {
+  vellum::Names names;
+  vellum::testing::BoxFontHost host;
+  vellum::DeclarationCache cache;
+  vellum::StyleCx cx{names, host, cache, {}};
+  vellum::Document doc;
+  explicit Page(const std::string& markup) {
+    vellum::layout::install_layout_hooks();
+    doc = vellum::Document::create_updatable(markup, master(), cx);
+  }
+};
+
+void cold(benchmark::State& state, const std::string& markup) {
+  std::unique_ptr<Page> p;
+  for (auto _ : state) {
+    state.PauseTiming();
+    p.reset();
+    p = std::make_unique<Page>(markup);
+    state.ResumeTiming();
+    Layout(p->doc, p->cx).layout_document(800);
+  }
+}
+
+void BM_ColdNestedFlex(benchmark::State& s) { cold(s, nested_flex()); }
+void BM_ColdGrid100x100(benchmark::State& s) { cold(s, grid_100()); }
+void BM_ColdTable200kSlots(benchmark::State& s) { cold(s, big_table()); }
+
+void BM_HitTestPerPointerMove(benchmark::State& state) {
+  Page p(cards());
+  Layout lx(p.doc, p.cx);
+  lx.layout_document(800);
+  vellum::layout::Hit hit(lx);
+  uint32_t n = 0;
+  for (auto _ : state) {
+    const float x = static_cast<float>((n * 37) % 800) + 0.5f;
+    const float y = static_cast<float>((n * 53) % 600) + 0.5f;
+    ++n;
+    benchmark::DoNotOptimize(hit.element_at_point(x, y, x, y));
+  }
+}
+
+BENCHMARK(BM_ColdNestedFlex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdGrid100x100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdTable200kSlots)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HitTestPerPointerMove)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
