@@ -260,10 +260,12 @@ void Paint::draw_background(ElementId e, DrawContext hdc, const Clip& clip, Rend
   if (!shadows_off)
     for (auto s = shadows.rbegin(); s != shadows.rend(); ++s)
       if (s->inset) cx.container.draw_box_shadow(hdc, pad, inner, resolve_box_shadow(*s));
-  // 9. Borders, unless a collapsed table paints them.
+  // 9. Borders, unless a collapsed table paints them after its cells.
   const StyleDisplay d = lx.display(e);
   const bool table = d == StyleDisplay::Table || d == StyleDisplay::InlineTable;
-  if (!(table && p.border_collapse != BorderCollapse::Separate)) draw_borders(id, hdc, bb);
+  const bool collapsed_cell = d == StyleDisplay::TableCell && in_collapsed_table(id);
+  if (!(table && p.border_collapse != BorderCollapse::Separate) && !collapsed_cell)
+    draw_borders(id, hdc, bb);
   // 10. The outline around the border box.
   if (outline) {
     const float t = plain_length(p.outline_offset) + outline_w;

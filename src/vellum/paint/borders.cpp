@@ -138,8 +138,12 @@ void Paint::draw_borders(RenderItemId id, DrawContext hdc, Position r) {
   const ElementId e = it(id).element;
   // 1. The paintable sides.
   Borders b = borders_from(css(e).borders);
-  // 2. Collapsed sides belong to a neighbouring cell (no collapsed tables are laid out yet, so
-  // no box carries such sides).
+  // 2. Collapsed sides belong to a neighbouring cell or the table.
+  const uint8_t collapsed = it(id).collapsed_border_sides;
+  if (collapsed & 1) b.left.style = 0;
+  if (collapsed & 2) b.top.style = 0;
+  if (collapsed & 4) b.right.style = 0;
+  if (collapsed & 8) b.bottom.style = 0;
   // 3. Nothing to paint without a visible width.
   if (!borders_visible(b)) return;
   // 4. Snap the border box.

@@ -184,11 +184,49 @@ void Paint::draw_in_z_order(RenderItemId id, DrawContext hdc, const Clip& clip, 
 
 void Paint::draw_children(RenderItemId id, DrawContext hdc, const Clip& clip, float x, float y,
                           PaintPhase phase, int32_t z) {
-  // Tables lay out as blocks until their grid exists, and paint as blocks too.
   if (it(id).kind == RenderItemKind::InlineContext)
     inline_context_draw_children(id, hdc, clip, x, y, phase, z);
   else
     render_item_draw_children(id, hdc, clip, x, y, phase, z);
+  if (it(id).kind == RenderItemKind::Table && phase == PaintPhase::blocks)
+    table_draw_collapsed_borders(id, hdc, clip, x, y);
+}
+
+// A table's rows and cells are nested boxes (row groups, rows, cells, each placed in its parent),
+// so the walk above paints them in place. Under collapsed borders the cells leave their borders
+// (see draw_background) and the table paints them after every cell: its own border box first,
+// then each cell's, row by row, without the sides that a neighbour or the table paints.
+void Paint::table_draw_collapsed_borders(RenderItemId id, DrawContext hdc, const Clip& clip,
+                                         float x, float y) {
+  const RenderItem& t = it(id);
+  if (!t.records || !t.records->table || !doc.el(t.element).is_tag()) return;
+  if (css(t.element).border_collapse != BorderCollapse::Collapse) return;
+  const layout::TableGrid& g = *t.records->table;
+  auto paint_box = [&](RenderItemId box, const Position& bb) {
+    if (!clip || intersects(bb, *clip)) draw_borders(box, hdc, bb);
+  };
+  paint_box(id, border_box_at(id, x, y));
+  for (int32_t r = 0; r < g.rows_count && size_t(r) < g.cells.size(); ++r)
+    for (int32_t c = 0; c < g.cols_count && size_t(c) < g.cells[size_t(r)].size(); ++c) {
+      const std::optional<RenderItemId>& cell = g.cells[size_t(r)][size_t(c)].cell_box;
+      if (!cell || !lx.st.tree.alive(*cell) || !paintable(*cell)) continue;
+      // The cell's origin: the table's content origin and the boxes between them.
+      float ox = x + t.pos.x, oy = y + t.pos.y;
+      for (auto a = lx.st.tree.parent(*cell); a && *a != id && lx.st.tree.alive(*a);
+           a = lx.st.tree.parent(*a)) {
+        ox += it(*a).pos.x;
+        oy += it(*a).pos.y;
+      }
+      paint_box(*cell, border_box_at(*cell, ox, oy));
+    }
+}
+
+bool Paint::in_collapsed_table(RenderItemId id) {
+  for (auto a = lx.st.tree.parent(id); a && lx.st.tree.alive(*a); a = lx.st.tree.parent(*a))
+    if (it(*a).kind == RenderItemKind::Table)
+      return doc.el(it(*a).element).is_tag() &&
+             css(it(*a).element).border_collapse == BorderCollapse::Collapse;
+  return false;
 }
 
 bool Paint::culled(RenderItemId id, const Position& c, float ox, float oy, bool transformed) {

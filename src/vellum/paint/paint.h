@@ -23,6 +23,7 @@
 
 #include "vellum/container/document_container.h"
 #include "vellum/layout/layout.h"
+#include "vellum/layout/table.h"
 #include "vellum/paint/paint_records.h"
 
 namespace vellum::paint {
@@ -121,6 +122,10 @@ class Paint {
                                     float y, PaintPhase phase, int32_t z);
   void draw_child(RenderItemId id, DrawContext hdc, const Clip& clip, float x, float y,
                   PaintPhase phase, int32_t z);
+  void table_draw_collapsed_borders(RenderItemId id, DrawContext hdc, const Clip& clip, float x,
+                                    float y);
+  // Whether the nearest table around the box collapses its borders.
+  bool in_collapsed_table(RenderItemId id);
   void set_overflow_clip(RenderItemId id, float x, float y);
   void record_painted(RenderItemId id);
   void draw_element_background(ElementId e, DrawContext hdc, const Clip& clip, RenderItemId id,

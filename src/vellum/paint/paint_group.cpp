@@ -62,8 +62,9 @@ std::optional<Position> map_clip_into_group(const Matrix2D& m, const Position& c
 void Paint::draw_group(RenderItemId id, DrawContext hdc, const Clip& clip, float x, float y) {
   const ElementId e = it(id).element;
   const CssProperties& p = css(e);
-  // 1. Sticky boxes are not shifted yet: positioned layout places none.
-  const float ox = x, oy = y;
+  // 1. A sticky box paints shifted by its sticky offset.
+  const auto [dx, dy] = lx.sticky_offset(id);
+  const float ox = x + dx, oy = y + dy;
   // 2.
   const Position bb = border_box_at(id, ox, oy);
   // 3. The group record, its bounds widened by the box's redraw box and, under opacity, its ink.

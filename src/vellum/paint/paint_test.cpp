@@ -285,6 +285,33 @@ TEST(PaintWalk, PaintRecordListsPaintedBoxes) {
   EXPECT_EQ(texts(p.host.log), (std::vector<std::string>{"b", "a"}));
 }
 
+TEST(PaintWalk, CollapsedTableBordersAfterAllCells) {
+  PaintPage p;
+  p.load("<html><body style='margin:0'><table style='border-collapse:collapse;border:2px solid red'>"
+         "<tr><td style='border:1px solid blue;background:yellow'>a</td>"
+         "<td style='border:1px solid blue'>b</td></tr></table></body></html>");
+  p.paint();
+  const auto seq = p.host.only({"fill", "borders"});
+  ASSERT_GE(seq.size(), 4u);
+  // The block pass paints the cells' backgrounds, then the table's border box, then each
+  // cell's borders without the sides its neighbour paints.
+  size_t first_border = seq.size();
+  for (size_t i = 0; i < seq.size(); ++i)
+    if (seq[i].rfind("borders", 0) == 0 && first_border == seq.size()) first_border = i;
+  for (size_t i = first_border; i < seq.size(); ++i) EXPECT_EQ(seq[i].rfind("borders", 0), 0u) << seq[i];
+  EXPECT_EQ(seq.size() - first_border, 3u);
+  EXPECT_NE(seq[first_border].find("#FF0000FF"), std::string::npos) << seq[first_border];
+  EXPECT_NE(seq[first_border + 1].find(" l 1/0/"), std::string::npos) << seq[first_border + 1];
+  // In a separated table every cell paints its own borders right after its background.
+  PaintPage q;
+  q.load("<html><body style='margin:0'><table><tr><td style='border:1px solid blue;"
+         "background:yellow'>a</td></tr></table></body></html>");
+  q.paint();
+  const auto sep = q.host.only({"fill", "borders", "text"});
+  ASSERT_EQ(sep.size(), 3u);
+  EXPECT_EQ(sep[1].rfind("borders", 0), 0u);
+}
+
 // The first box of a kind in tree order.
 layout::RenderItemId first_of_kind(PaintPage& p, RenderItemKind kind) {
   layout::LayoutState& st = layout::layout_state(p.doc);
