@@ -24,7 +24,8 @@ bool in_rounded_rect(float x, float y, const Rect& r, const Radii& k) {
   return true;
 }
 
-float clamp01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
+// NaN counts as 0.
+float clamp01(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }
 
 }  // namespace
 
@@ -130,6 +131,7 @@ Canvas::Coverage Canvas::polygon(const Polygon& p) const {
 
 // Three box blurs approximate a Gaussian of the given radius; the box grows by their reach.
 void Canvas::blur(Coverage& c, float radius_css) const {
+  if (!(radius_css > 0)) return;
   const int r = int(std::round(std::min(radius_css * scale_ / 2, 200.0f)));
   if (r <= 0 || c.empty()) return;
   Coverage g = area_px(c.x0 - 3 * r, c.y0 - 3 * r, c.x1 + 3 * r, c.y1 + 3 * r);

@@ -1,0 +1,211 @@
+#include "raster/paint_list_raster.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace zw_raster {
+namespace {
+
+using zwidget_wire::PaintCommand;
+using zwidget_wire::PaintKind;
+
+constexpr int kMaxGroupDepth = 64;
+
+Rect rect(const zwidget_wire::WireRect& r) { return {r.x, r.y, r.width, r.height}; }
+Radii radii(const std::array<float, 8>& r) {
+  Radii out;
+  for (size_t i = 0; i < 8; ++i) out[i] = std::isfinite(r[i]) && r[i] > 0 ? r[i] : 0;
+  return out;
+}
+Rgba color(const zwidget_wire::Rgba& c) { return from_bytes(c.r, c.g, c.b, c.a); }
+float word_float(uint32_t w) {
+  float f;
+  std::memcpy(&f, &w, sizeof f);
+  return f;
+}
+
+// Gradient colour at t from the wire stops (offsets ascending as sent).
+Rgba stop_color(const std::vector<zwidget_wire::GradientStop>& stops, float t) {
+  if (stops.empty()) return {};
+  if (!(t > stops.front().offset)) return color(stops.front().color);
+  for (size_t i = 0; i + 1 < stops.size(); ++i) {
+    const float a = stops[i].offset, b = stops[i + 1].offset;
+    if (t <= b) {
+      const Rgba x = color(stops[i].color), y = color(stops[i + 1].color);
+      const float u = b - a > 0 ? (t - a) / (b - a) : 1;
+      return {x.r + (y.r - x.r) * u, x.g + (y.g - x.g) * u, x.b + (y.b - x.b) * u, x.a + (y.a - x.a) * u};
+    }
+  }
+  return color(stops.back().color);
+}
+
+// A path's contours; quadratic (2) and cubic (3) curves in eight steps.
+Polygon polygon_of(const std::vector<uint8_t>& verbs, const std::vector<float>& coords, bool even_odd) {
+  Polygon p;
+  p.even_odd = even_odd;
+  size_t at = 0;
+  std::array<float, 2> cur{0, 0};
+  auto take = [&]() -> std::array<float, 2> {
+    if (at + 2 > coords.size()) return cur;
+    const std::array<float, 2> v{coords[at], coords[at + 1]};
+    at += 2;
+    return v;
+  };
+  for (uint8_t verb : verbs) {
+    if (verb == 0) {
+      cur = take();
+      p.contours.push_back({cur});
+      continue;
+    }
+    if (p.contours.empty()) p.contours.push_back({cur});
+    if (verb == 1) {
+      cur = take();
+      p.contours.back().push_back(cur);
+    } else if (verb == 2 || verb == 3) {
+      const auto c1 = take();
+      const auto c2 = verb == 3 ? take() : c1;
+      const auto e = take();
+      for (int i = 1; i <= 8; ++i) {
+        const float t = float(i) / 8, u = 1 - t;
+        p.contours.back().push_back(
+            {u * u * u * cur[0] + 3 * u * u * t * c1[0] + 3 * u * t * t * c2[0] + t * t * t * e[0],
+             u * u * u * cur[1] + 3 * u * u * t * c1[1] + 3 * u * t * t * c2[1] + t * t * t * e[1]});
+      }
+      cur = e;
+    }
+  }
+  return p;
+}
+
+// The coverage a fill, image or gradient paints: its rectangle, within the rounded second
+// rectangle when flag1 says it carries one.
+Canvas::Coverage area_of(const Canvas& canvas, const PaintCommand& c) {
+  Canvas::Coverage cov = canvas.rounded_rect(rect(c.rect), c.flag1 ? Radii{} : radii(c.radii));
+  if (c.flag1) {
+    const Canvas::Coverage box = canvas.rounded_rect(rect(c.rect2), radii(c.radii));
+    for (int y = cov.y0; y < cov.y1; ++y)
+      for (int x = cov.x0; x < cov.x1; ++x) cov.ref(x, y) *= box.at(x, y);
+  }
+  return cov;
+}
+
+}  // namespace
+
+void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas) {
+  int clips = 0, groups = 0, skipped_groups = 0;
+  for (const PaintCommand& c : commands) {
+    const Rect r = rect(c.rect);
+    switch (c.kind) {
+      case PaintKind::fill_rect: canvas.fill(area_of(canvas, c), color(c.color)); break;
+      case PaintKind::stroke_rect:
+      case PaintKind::stroke_ellipse: {
+        const float w = std::isfinite(c.width) && c.width > 0 ? c.width : 1;
+        Radii ro = radii(c.radii), ri = ro;
+        if (c.kind == PaintKind::stroke_ellipse) {
+          ro = {r.w / 2 + w / 2, r.h / 2 + w / 2, r.w / 2 + w / 2, r.h / 2 + w / 2,
+                r.w / 2 + w / 2, r.h / 2 + w / 2, r.w / 2 + w / 2, r.h / 2 + w / 2};
+          for (float& v : ri = ro) v = std::max(v - w, 0.0f);
+        }
+        canvas.fill(canvas.ring({r.x - w / 2, r.y - w / 2, r.w + w, r.h + w}, ro,
+                                {r.x + w / 2, r.y + w / 2, r.w - w, r.h - w}, ri),
+                    color(c.color));
+        break;
+      }
+      case PaintKind::fill_ellipse:
+        canvas.fill(canvas.rounded_rect(r, {r.w / 2, r.h / 2, r.w / 2, r.h / 2, r.w / 2, r.h / 2, r.w / 2, r.h / 2}),
+                    color(c.color));
+        break;
+      case PaintKind::text: {
+        size_t n = 0;
+        for (unsigned char b : c.text) n += (b & 0xC0) != 0x80;
+        if (n == 0 || n > 4096) break;
+        const float em = r.w / float(n);
+        for (size_t i = 0; i < n; ++i)
+          canvas.fill(canvas.rounded_rect({r.x + em * float(i) + em * 0.1f, r.y + r.h * 0.15f, em * 0.8f, r.h * 0.65f}, {}),
+                      color(c.color));
+        break;
+      }
+      case PaintKind::image:
+        canvas.fill(area_of(canvas, c), [r](float x, float y) {
+          const long cx = std::lround(std::floor((x - r.x) / 8)), cy = std::lround(std::floor((y - r.y) / 8));
+          return ((cx + cy) & 1) ? from_bytes(204, 204, 204, 255) : from_bytes(153, 153, 153, 255);
+        });
+        break;
+      case PaintKind::linear_gradient:
+      case PaintKind::radial_gradient:
+      case PaintKind::conic_gradient: {
+        const float p0 = word_float(c.params[0]), p1 = word_float(c.params[1]);
+        const float p2 = word_float(c.params[2]), p3 = word_float(c.params[3]);
+        const PaintKind k = c.kind;
+        canvas.fill(area_of(canvas, c), [&](float x, float y) {
+          float t = 0;
+          if (k == PaintKind::linear_gradient) {
+            const float dx = p2 - p0, dy = p3 - p1, len2 = dx * dx + dy * dy;
+            t = len2 > 0 ? ((x - p0) * dx + (y - p1) * dy) / len2 : 0;
+          } else if (k == PaintKind::radial_gradient) {
+            const float u = p2 > 0 ? (x - p0) / p2 : 0, v = p3 > 0 ? (y - p1) / p3 : 0;
+            t = std::sqrt(u * u + v * v);
+          } else {
+            float a = std::atan2(x - p0, -(y - p1)) * 180 / float(M_PI) - p2;
+            a = std::fmod(a, 360.0f);
+            t = (a < 0 ? a + 360 : a) / 360;
+          }
+          return stop_color(c.stops, t);
+        });
+        break;
+      }
+      case PaintKind::push_clip:
+        canvas.push_clip(c.path ? canvas.polygon(polygon_of(c.path->verbs, c.path->coords, c.path->flag_a))
+                                : canvas.rounded_rect(r, radii(c.radii)));
+        ++clips;
+        break;
+      case PaintKind::pop_clip:
+        if (clips > 0) {
+          canvas.pop_clip();
+          --clips;
+        }
+        break;
+      case PaintKind::path:
+        if (c.path) canvas.fill(canvas.polygon(polygon_of(c.path->verbs, c.path->coords, c.path->flag_a)),
+                                color(c.path->fill_color));
+        break;
+      case PaintKind::begin_group:
+      case PaintKind::begin_filter:
+        if (groups >= kMaxGroupDepth) {
+          ++skipped_groups;
+        } else {
+          const zwidget_wire::Affine& m = c.transform;
+          canvas.begin_group(c.kind == PaintKind::begin_group ? c.alpha : 1, {m.a, m.b, m.c, m.d, m.e, m.f}, nullptr);
+          ++groups;
+        }
+        break;
+      case PaintKind::end_group:
+      case PaintKind::end_filter:
+        if (skipped_groups > 0) {
+          --skipped_groups;
+        } else if (groups > 0) {
+          canvas.end_group();
+          --groups;
+        }
+        break;
+      case PaintKind::box_shadow: {
+        const float ox = word_float(c.params[4]), oy = word_float(c.params[5]);
+        const float blur = word_float(c.params[6]), spread = word_float(c.params[7]);
+        if (c.flag3) break;  // inset shadows: not drawn by this tool
+        Canvas::Coverage cov = canvas.rounded_rect({r.x + ox - spread, r.y + oy - spread, r.w + 2 * spread, r.h + 2 * spread},
+                                                   radii(c.radii));
+        canvas.blur(cov, std::isfinite(blur) ? blur : 0);
+        const Canvas::Coverage self = canvas.rounded_rect(r, radii(c.radii));
+        for (int y = cov.y0; y < cov.y1; ++y)
+          for (int x = cov.x0; x < cov.x1; ++x) cov.ref(x, y) *= 1 - self.at(x, y);
+        canvas.fill(cov, color(c.color));
+        break;
+      }
+      case PaintKind::backdrop_filter: break;
+    }
+  }
+  while (groups-- > 0) canvas.end_group();
+  while (clips-- > 0) canvas.pop_clip();
+}
+
+}  // namespace zw_raster

@@ -1,0 +1,17 @@
+#pragma once
+// Draws a wire paint list (the display list a frame sends to the platform end) into a Canvas:
+// fills, strokes, ovals, text as em squares, images as checkerboards, gradients, clips by
+// rectangle or path, groups with opacity and transform, box shadows. Filters and backdrop
+// filters are drawn as plain groups. Unbalanced pops are ignored; groups nest at most 64 deep
+// (deeper ones are drawn into their parent).
+
+#include <vector>
+
+#include "raster/canvas.h"
+#include "wire/values.h"
+
+namespace zw_raster {
+
+void draw_paint_list(const std::vector<zwidget_wire::PaintCommand>& commands, Canvas& canvas);
+
+}  // namespace zw_raster

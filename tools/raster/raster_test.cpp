@@ -1,0 +1,81 @@
+// The raster core: PNG bytes, coverage fills through clips and groups, and a wire paint list
+// drawn after a round trip through its codec.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "raster/canvas.h"
+#include "raster/paint_list_raster.h"
+#include "raster/png.h"
+#include "wire/paint_list.h"
+
+namespace zw_raster {
+namespace {
+
+std::array<uint8_t, 3> at(const std::vector<uint8_t>& rgba, int width, int x, int y) {
+  const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 4;
+  return {rgba[i], rgba[i + 1], rgba[i + 2]};
+}
+
+TEST(Png, HeaderAndChunkCrcs) {
+  const std::string png = encode_png(2, 1, {255, 0, 0, 255, 0, 0, 255, 255});
+  ASSERT_GT(png.size(), 8u + 25u);
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  // The IHDR chunk's CRC covers its type and data.
+  const auto* b = reinterpret_cast<const uint8_t*>(png.data());
+  const uint32_t crc = crc32(b + 12, 17);
+  EXPECT_EQ(uint32_t(b[29]) << 24 | uint32_t(b[30]) << 16 | uint32_t(b[31]) << 8 | b[32], crc);
+  EXPECT_EQ(crc32(reinterpret_cast<const uint8_t*>("123456789"), 9), 0xCBF43926u);
+}
+
+TEST(Canvas, ClipsAndGroups) {
+  Canvas c(20, 10, 1);
+  c.push_clip(c.rounded_rect({0, 0, 10, 10}, {}));
+  c.fill(c.rounded_rect({0, 0, 20, 10}, {}), from_bytes(255, 0, 0, 255));
+  c.pop_clip();
+  c.begin_group(0.5f, {1, 0, 0, 1, 0, 0}, nullptr);
+  c.fill(c.rounded_rect({10, 0, 10, 10}, {}), from_bytes(0, 0, 255, 255));
+  c.end_group();
+  const auto px = c.rgba_over_white();
+  EXPECT_EQ(at(px, 20, 5, 5), (std::array<uint8_t, 3>{255, 0, 0}));
+  EXPECT_EQ(at(px, 20, 15, 5), (std::array<uint8_t, 3>{128, 128, 255}));
+}
+
+uint32_t word(float f) {
+  uint32_t w;
+  std::memcpy(&w, &f, 4);
+  return w;
+}
+
+TEST(PaintList, DrawnAfterACodecRoundTrip) {
+  using namespace zwidget_wire;
+  std::vector<PaintCommand> list(4);
+  list[0].kind = PaintKind::fill_rect;
+  list[0].rect = {0, 0, 10, 10};
+  list[0].color = {0, 128, 0, 255};
+  list[1].kind = PaintKind::linear_gradient;
+  list[1].rect = {10, 0, 20, 10};
+  list[1].stops = {{0, {255, 0, 0, 255}}, {1, {0, 0, 255, 255}}};
+  list[1].params = {word(10), word(0), word(30), word(0), 0, 0, 0, 0};
+  list[2].kind = PaintKind::push_clip;
+  list[2].rect = {0, 10, 5, 10};
+  list[3].kind = PaintKind::fill_rect;
+  list[3].rect = {0, 10, 30, 10};
+  list[3].color = {0, 0, 0, 255};  // clipped to 5 px; the clip stays open to the end
+  Bytes blob;
+  ASSERT_TRUE(codec::encode_list(list, WireCaps{}, blob));
+  auto back = codec::decode_list(blob, WireCaps{});
+  ASSERT_TRUE(back);
+  Canvas c(30, 20, 1);
+  draw_paint_list(back.value(), c);
+  const auto px = c.rgba_over_white();
+  EXPECT_EQ(at(px, 30, 5, 5), (std::array<uint8_t, 3>{0, 128, 0}));
+  const auto mid = at(px, 30, 20, 5);
+  EXPECT_NEAR(mid[0], 121, 3);
+  EXPECT_NEAR(mid[2], 134, 3);
+  EXPECT_EQ(at(px, 30, 2, 15), (std::array<uint8_t, 3>{0, 0, 0}));
+  EXPECT_EQ(at(px, 30, 20, 15), (std::array<uint8_t, 3>{255, 255, 255}));
+}
+
+}  // namespace
+}  // namespace zw_raster
