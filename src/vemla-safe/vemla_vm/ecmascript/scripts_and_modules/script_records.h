@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/eval_cache.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_source.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/executable.h"
 
@@ -69,6 +70,8 @@ class ScriptRecords final : public InterpreterRoots {
   // The module layer's store of modules and requests (made on its first use), marked and
   // rewritten with these records.
   std::unique_ptr<InterpreterRoots> modules;
+  // The kept bodies of repeated eval texts.
+  EvalCache eval_cache;
 
   void mark(WorkQueues& q) const override;
   void sweep(const CompactionLists& lists) override;

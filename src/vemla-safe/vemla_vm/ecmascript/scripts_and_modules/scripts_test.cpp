@@ -225,11 +225,62 @@ TEST(Eval, Table) {
 TEST(Eval, ALoopKeepsTheExecutableAndSourceCounts) {
   Engine e;
   ASSERT_EQ(e.run("var a = 1; eval('a + 1')"), "2");
-  const size_t executables = e.records().store().size(), sources = e.records().source_code_count();
+  const size_t sources = e.records().source_code_count();
   ASSERT_EQ(e.run("for (var i = 0; i < 1000; i++) eval('a + 1'); 1"), "1");
-  // The loop's own script body is released after its run, so the counts are those from before.
-  EXPECT_EQ(e.records().store().size(), executables);
-  EXPECT_EQ(e.records().source_code_count(), sources + 1) << "only the loop script's own text stays";
+  // The repeated text's body is kept once, with its text; after a collection it is the only
+  // executable left (the loop script's body went with its run).
+  e.collect();
+  EXPECT_EQ(e.records().store().live_count(), 1u);
+  EXPECT_EQ(e.records().source_code_count(), sources + 2) << "the loop script's text and the kept eval text";
+  EXPECT_EQ(e.records().eval_cache.size(), 1u);
+  // Another loop over the same text reuses the kept body.
+  ASSERT_EQ(e.run("for (var i = 0; i < 1000; i++) eval('a + 1'); 1"), "1");
+  e.collect();
+  EXPECT_EQ(e.records().store().live_count(), 1u);
+  EXPECT_LE(e.records().store().size(), 2u);
+  EXPECT_EQ(e.records().source_code_count(), sources + 3);
+}
+
+// Kept eval bodies answer as fresh compilations would: their binding sites resolve again in each
+// caller's environments (a local shadowing a global, a var added by another eval, a with object,
+// strict callers), the early errors of the context are checked at each use, realms and direct or
+// indirect calls keep bodies apart, and a collection between uses changes nothing.
+TEST(Eval, KeptBodiesAnswerAsFreshOnes) {
+  struct Case {
+    const char* source;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"var a = 1; function g() { var a = 10; return eval('a+1'); } function h() { return eval('a+1'); }"
+       "[eval('a+1'), eval('a+1'), g(), h(), g(), h()].join()",
+       "2,2,11,2,11,2"},
+      {"var a = 1; function k() { var r = eval('a+1'); eval('var a = 50'); return r + '/' + eval('a+1'); }"
+       "[k(), k(), k()].join()",
+       "2/51,2/51,2/51"},
+      {"var a = 1; var o = { a: 7 }; var r = []; with (o) { r.push(eval('a+1'), eval('a+1')); } r.push(eval('a+1'));"
+       "r.join()",
+       "8,8,2"},
+      {"var a = 1; (function () { 'use strict'; return [eval('a+1'), eval('a+1'), eval('this'), eval('this')]; })()"
+       ".join()",
+       "2,2,,"},
+      {"var a = 1; var ind = eval; [ind('a+1'), ind('a+1'), eval('a+1'), (function(){ var a = 5; return "
+       "[ind('a+1'), eval('a+1'), ind('a+1'), eval('a+1')].join(); })()].join()",
+       "2,2,2,2,6,2,6"},
+      {"function nt() { return eval('new.target'); } var r = [String(nt()), String(nt())];"
+       "for (var i = 0; i < 2; i++) try { eval('new.target'); } catch (e) { r.push(e.name); } r.join()",
+       "undefined,undefined,SyntaxError,SyntaxError"},
+      {"var n = 0; for (var i = 0; i < 5; i++) n += eval('i * 2'); n", "20"},
+  };
+  for (const Case& c : cases) {
+    Engine e;
+    EXPECT_EQ(e.run(c.source), c.answer) << c.source;
+  }
+  Engine e;
+  ASSERT_EQ(e.run("var b = 3; eval('b * 2') + eval('b * 2')"), "12");
+  e.collect();
+  EXPECT_EQ(e.run("b = 4; eval('b * 2')"), "8");
+  e.collect();
+  EXPECT_EQ(e.run("(function () { var b = 9; return eval('b * 2'); })()"), "18");
 }
 
 // Functions made by evals of distinct texts keep their bodies only while they live: after a

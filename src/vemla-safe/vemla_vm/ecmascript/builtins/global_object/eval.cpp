@@ -64,6 +64,75 @@ EvalContextFlags direct_eval_flags(Agent& agent) {
   return flags;
 }
 
+// The early errors that depend on the code around the eval: the message, or null.
+const char* context_early_error(const EvalContextFlags& flags, uint32_t contained) {
+  if (!flags.in_function && source_code::has_symbol(contained, ContainsSymbol::NewTarget))
+    return "new.target only allowed within functions";
+  if (!flags.in_method && source_code::has_symbol(contained, ContainsSymbol::SuperProperty))
+    return "use of super property accesses only valid within methods or eval code within methods";
+  if (!flags.in_derived_constructor && source_code::has_symbol(contained, ContainsSymbol::SuperCall))
+    return "super() is only valid in derived class constructors";
+  if (flags.in_class_field_initializer && source_code::has_symbol(contained, ContainsSymbol::Arguments))
+    return "arguments is not valid in fields";
+  return nullptr;
+}
+
+// The environments an eval body runs in (step 11): lexOuter and varEnv from the running context
+// (direct) or the realm's global environment (indirect), and its own declarative environment,
+// which a sloppy body that declares nothing does without: such a body leaves it empty for its
+// whole run (its blocks and nested evals make their own), so it runs in lexOuter itself and the
+// declaration instantiation, which would find nothing to do, is skipped. This is what keeps a
+// loop of small evals from making an environment record per call.
+struct EvalEnvironments {
+  Environment lex_env;
+  Environment var_env;
+  PrivateEnvironment private_env;
+};
+
+EvalEnvironments eval_environments(Agent& agent, bool direct, Realm eval_realm, bool strict_eval, bool declares_nothing) {
+  EvalEnvironments e;
+  Environment lex_outer;
+  if (direct) {
+    lex_outer = agent.current_lexical_environment();
+    e.var_env = agent.current_variable_environment();
+    e.private_env = agent.current_private_environment();
+  } else {
+    lex_outer = realm::global_environment(agent.heap(), eval_realm);
+    e.var_env = lex_outer;
+  }
+  e.lex_env = declares_nothing ? lex_outer : Environment(agent.environments().new_declarative_environment(lex_outer));
+  if (strict_eval) e.var_env = e.lex_env;
+  return e;
+}
+
+// A kept body run again: the early errors of its context, its environments, its context, the
+// body (steps 10-12 and 15; it declares nothing, so step 13 has nothing to do).
+JsResult<Value> run_kept_eval(Agent& agent, GcScope& gc, const scripts::EvalCacheEntry& kept,
+                              const EvalContextFlags& flags, bool direct, Realm eval_realm) {
+  const bytecode::Executable body = kept.executable;
+  const SourceCode source_code = kept.source_code;
+  const bool strict_eval = kept.strict_eval;
+  if (const char* message = context_early_error(flags, kept.contained))
+    return zw::Err(agent.create_exception_with_static_message(ErrorKind::SyntaxError, message));
+  NativeScope scope(agent.heap());
+  const EvalEnvironments envs = eval_environments(agent, direct, eval_realm, strict_eval, !strict_eval);
+  ExecutionContext ctx;
+  ctx.script_or_module = agent.running_execution_context().script_or_module;
+  ctx.realm = eval_realm;
+  ctx.ecmascript_code = ECMAScriptCodeEvaluationState{envs.lex_env, envs.var_env, envs.private_env, source_code, strict_eval};
+  agent.push_execution_context(ctx);
+  const size_t context_depth = agent.execution_context_stack().size();
+  // The body's binding sites start unresolved, as in a fresh compilation: what they resolved to
+  // in the last run's environments may be shadowed, or gone, in this one.
+  bytecode::ExecutableStore& store = scripts::script_records(agent).store();
+  for (bytecode::BindingSite& site : store.get_mut(body).code->sites_for_update()) site.cache = bytecode::BindingSite::kUnresolved;
+  bytecode::ExecutionResult r = bytecode::Vm::execute(agent, gc, store, body);
+  if (agent.execution_context_stack().size() != context_depth) engine_fault("the eval context is not the running one");
+  agent.pop_execution_context();
+  if (r.is_return()) return r.value.is_some() ? r.value : Value::undefined();
+  return zw::Err(r.error);
+}
+
 }  // namespace
 
 JsResult<void> eval_declaration_instantiation(Agent& agent, GcScope& gc, const EvalDeclarations& d, Environment var_env_in,
@@ -176,8 +245,16 @@ JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bo
   if (JsResult<void> ok = agent.host_hooks().ensure_can_compile_strings(agent, eval_realm); !ok) return zw::Err(ok.error());
   // 3. The flags of the code around a direct eval.
   const EvalContextFlags flags = direct ? direct_eval_flags(agent) : EvalContextFlags();
-  // 4.-6. The pipeline, in an arena of this call.
   std::string text = source_code::to_utf8_source_text(agent, *source);
+  // A text whose body was kept runs it again.
+  scripts::ScriptRecords& records = scripts::script_records(agent);
+  const bool may_keep = !agent.options().print_internals && scripts::EvalCache::may_keep(text);
+  const scripts::EvalCacheKey key{text, eval_realm, direct, strict_caller};
+  if (may_keep) {
+    if (const scripts::EvalCacheEntry* kept = records.eval_cache.find(key))
+      return run_kept_eval(agent, gc, *kept, flags, direct, eval_realm);
+  }
+  // 4.-6. The pipeline, in an arena of this call.
   jyr_allocator::Allocator allocator;
   const source_nesting::SourceOptions options{direct ? SourceKind::DirectEval : SourceKind::IndirectEval, strict_caller};
   const jyr_parser::InterruptCheck interrupt = source_code::interrupt_check(agent);
@@ -193,7 +270,6 @@ JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bo
   auto semantic = source_code::build_semantic(program, options, interrupt, budget, std::move(parsed->errors));
   if (!semantic) return failed(semantic.error());
   // 7. The SourceCode record.
-  scripts::ScriptRecords& records = scripts::script_records(agent);
   const uint64_t executables_before = records.store().creations();
   const SourceCode source_code = records.create_source_code(text);
   // 8. strictEval.
@@ -216,35 +292,16 @@ JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bo
     drop_unused_text();
     return zw::Err(agent.create_exception_with_static_message(ErrorKind::SyntaxError, message));
   };
-  if (!flags.in_function && source_code::has_symbol(contained, ContainsSymbol::NewTarget))
-    return syntax_error("new.target only allowed within functions");
-  if (!flags.in_method && source_code::has_symbol(contained, ContainsSymbol::SuperProperty))
-    return syntax_error("use of super property accesses only valid within methods or eval code within methods");
-  if (!flags.in_derived_constructor && source_code::has_symbol(contained, ContainsSymbol::SuperCall))
-    return syntax_error("super() is only valid in derived class constructors");
-  if (flags.in_class_field_initializer && source_code::has_symbol(contained, ContainsSymbol::Arguments))
-    return syntax_error("arguments is not valid in fields");
+  if (const char* message = context_early_error(flags, contained)) return syntax_error(message);
   // 11. The environments.
   NativeScope scope(heap);
-  Environment lex_outer, var_env;
-  PrivateEnvironment private_env;
-  if (direct) {
-    lex_outer = agent.current_lexical_environment();
-    var_env = agent.current_variable_environment();
-    private_env = agent.current_private_environment();
-  } else {
-    lex_outer = realm::global_environment(heap, eval_realm);
-    var_env = lex_outer;
-  }
-  // A non-strict body that declares nothing leaves its new declarative environment empty for its
-  // whole run (its blocks and nested evals make their own): it runs in lexOuter itself, and the
-  // declaration instantiation, which would find nothing to do, is skipped. This is what keeps a
-  // loop of small evals from making an environment record per call.
   const scripts::DeclarationLists lists = scripts::declaration_lists(program.body);
-  const bool declares_nothing =
-      !strict_eval && lists.var_declared_names.empty() && lists.lexical_declarations.empty();
-  const Environment lex_env = declares_nothing ? lex_outer : Environment(agent.environments().new_declarative_environment(lex_outer));
-  if (strict_eval) var_env = lex_env;
+  const bool no_declarations = lists.var_declared_names.empty() && lists.lexical_declarations.empty();
+  const bool declares_nothing = !strict_eval && no_declarations;
+  const EvalEnvironments envs = eval_environments(agent, direct, eval_realm, strict_eval, declares_nothing);
+  const Environment lex_env = envs.lex_env;
+  const Environment var_env = envs.var_env;
+  const PrivateEnvironment private_env = envs.private_env;
   // 12. The eval context.
   ExecutionContext ctx;
   ctx.script_or_module = agent.running_execution_context().script_or_module;
@@ -290,10 +347,20 @@ JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bo
     drop_unused_text();
     return pop(zw::Err(ok.error()));
   }
-  // 15. The body; its executable goes at once when it is still the newest.
+  // A body that declares nothing and made no other executable is kept when its text comes back;
+  // its text stays with it. Otherwise the body goes at once when it is still the newest.
+  const bool keep = may_keep && no_declarations && declarations.functions.empty() &&
+                    records.store().creations() == executables_before + 1 && records.eval_cache.seen_again(key);
+  if (keep) {
+    records.eval_cache.keep(scripts::EvalCacheEntry{text, eval_realm, direct, strict_caller, strict_eval, contained,
+                                                    source_code, *executable, 0});
+  }
+  // 15. The body.
   bytecode::ExecutionResult r = bytecode::Vm::execute(agent, gc, records.store(), *executable);
-  records.store().release_if_newest(heap, *executable);
-  drop_unused_text();
+  if (!keep) {
+    records.store().release_if_newest(heap, *executable);
+    drop_unused_text();
+  }
   if (r.is_return()) return pop(r.value.is_some() ? r.value : Value::undefined());
   return pop(zw::Err(r.error));
 }
