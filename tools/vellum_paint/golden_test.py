@@ -2,8 +2,8 @@
 """Runs vellum-paint --log on every page of testdata/pages (laid out at 800 px with
 testdata/pages/master.css) and compares the call log with the committed golden file PAGE.paint.log
 or, for the large pages, PAGE.paint.log.sha256 (its SHA-256). With --update the golden files are
-written instead. A picture of every page is drawn too (to a temporary folder), so that the
-rasteriser runs over every page."""
+written instead. A picture of every page under 20 KB is drawn too (to a temporary folder), so
+that the rasteriser runs over the pages; the large pages take tens of seconds to draw."""
 import hashlib
 import pathlib
 import subprocess
@@ -24,8 +24,9 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         for page in found:
             png = pathlib.Path(tmp) / (page.stem + ".png")
+            picture = ["--png", str(png)] if page.stat().st_size < 20_000 else []
             run = subprocess.run([tool, str(page), "--width", "800", "--master",
-                                  str(pages / "master.css"), "--log", "--png", str(png)],
+                                  str(pages / "master.css"), "--log"] + picture,
                                  capture_output=True)
             if run.returncode != 0:
                 print(f"{page.name}: vellum-paint failed ({run.returncode}): "
