@@ -7,6 +7,8 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/async_function_objects/async_function_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/async_generator_objects/async_generator.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/iteration/iterator_helpers.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/iteration/iterator_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_iterator_objects/array_iterator.h"
@@ -107,6 +109,27 @@ constexpr Landed kLanded[] = {
     {Behaviour::GeneratorPrototypeReturn, &generator::return_},
     {Behaviour::GeneratorPrototypeThrow, &generator::throw_},
     {Behaviour::IteratorPrototypeSymbolIterator, &generator::iterator_prototype_symbol_iterator},
+    {Behaviour::IteratorConstructor, &iterator_constructor::constructor},
+    {Behaviour::IteratorPrototypeEvery, &iterator_prototype::every},
+    {Behaviour::IteratorPrototypeFind, &iterator_prototype::find},
+    {Behaviour::IteratorPrototypeForEach, &iterator_prototype::for_each},
+    {Behaviour::IteratorPrototypeSome, &iterator_prototype::some},
+    {Behaviour::IteratorPrototypeReduce, &iterator_prototype::reduce},
+    {Behaviour::IteratorPrototypeToArray, &iterator_prototype::to_array},
+    {Behaviour::IteratorPrototypeSymbolToStringTagGetter, &iterator_prototype::get_to_string_tag},
+    {Behaviour::IteratorPrototypeSymbolToStringTagSetter, &iterator_prototype::set_to_string_tag},
+    {Behaviour::IteratorPrototypeConstructorGetter, &iterator_prototype::get_constructor},
+    {Behaviour::IteratorPrototypeConstructorSetter, &iterator_prototype::set_constructor},
+    {Behaviour::IteratorPrototypeDrop, &iterator_prototype::drop},
+    {Behaviour::IteratorPrototypeFilter, &iterator_prototype::filter},
+    {Behaviour::IteratorPrototypeFlatMap, &iterator_prototype::flat_map},
+    {Behaviour::IteratorPrototypeMap, &iterator_prototype::map},
+    {Behaviour::IteratorPrototypeTake, &iterator_prototype::take},
+    {Behaviour::IteratorFrom, &iterator_constructor::from},
+    {Behaviour::IteratorHelperPrototypeNext, &iterator_helper_prototype::next},
+    {Behaviour::IteratorHelperPrototypeReturn, &iterator_helper_prototype::return_},
+    {Behaviour::WrapForValidIteratorPrototypeNext, &wrap_for_valid_iterator_prototype::next},
+    {Behaviour::WrapForValidIteratorPrototypeReturn, &wrap_for_valid_iterator_prototype::return_},
     {Behaviour::ObjectConstructor, &object_constructor::constructor},
     {Behaviour::ObjectAssign, &object_constructor::assign},
     {Behaviour::ObjectCreate, &object_constructor::create},

@@ -20,7 +20,9 @@ bool has_constructor(ProtoIntrinsics kind) {
     case ProtoIntrinsics::MapIterator:
     case ProtoIntrinsics::SetIterator:
     case ProtoIntrinsics::StringIterator:
-    case ProtoIntrinsics::RegExpStringIterator: return false;
+    case ProtoIntrinsics::RegExpStringIterator:
+    case ProtoIntrinsics::IteratorHelper:
+    case ProtoIntrinsics::WrapForValidIterator: return false;
     default: return true;
   }
 }
