@@ -17,7 +17,8 @@ if (process.argv[2]) {
   vm.runInThisContext(fs.readFileSync(file, 'utf8'), { filename: path.basename(file) });
 } else {
   const dir = path.join(__dirname, 'job_order');
-  for (const name of fs.readdirSync(dir).filter((n) => n.endsWith('.js')).sort()) {
+  // Scripts that use the iterator helpers come from chromium (gen_job_order_chromium.py).
+  for (const name of fs.readdirSync(dir).filter((n) => n.endsWith('.js') && !n.includes('iterator_helpers')).sort()) {
     const done = childProcess.spawnSync(process.execPath, [__filename, path.join(dir, name)], { encoding: 'utf8' });
     fs.writeFileSync(path.join(dir, name.replace(/\.js$/, '.expected')), done.stdout + done.stderr);
   }
