@@ -432,6 +432,8 @@ TEST_F(Modules, TopLevelAwaitOrdersTheGraph) {
       // An awaited rejection is thrown at the await and can be caught there.
       {{{"root", "try { await Promise.reject(new Error('no')); } catch (e) { log(e.message); } log('on');"}},
        "no,on", "fulfilled"},
+      // The body's last value is no result: a thenable left there is not adopted.
+      {{{"root", "log('r'); await 0; ({ then(f) { log('adopted'); f(); } });"}}, "r", "fulfilled"},
       // A cycle with an awaiting member finishes as one component.
       {{{"B", "import '@A'; await 0; log('B');"}, {"A", "import '@B'; log('A');"}}, "B,A", "fulfilled"},
   };

@@ -37,9 +37,14 @@ JsResult<void> settle_or_await(Agent& agent, const Global& root, Executable exe,
     AwaitReactionRecord& rec = record(heap, rooted(heap, root));
     const PromiseCapability capability{Promise::from_id(rec.promise), rec.must_be_unresolved};
     switch (r.kind) {
-      case ExecutionResult::Kind::Return:
-        capability.resolve(agent, r.value.is_some() ? r.value : Value::undefined(), gc);
+      case ExecutionResult::Kind::Return: {
+        // A module body has no return statement: its end resolves with undefined, whatever
+        // value its last statement left (a thenable there must not be adopted).
+        const ExecutionContext& running = agent.running_execution_context();
+        const bool module_body = !running.function.is_some() && running.script_or_module.as_module();
+        capability.resolve(agent, r.value.is_some() && !module_body ? r.value : Value::undefined(), gc);
         return zw::Ok();
+      }
       case ExecutionResult::Kind::Throw:
         if (pao::is_termination(agent, r.error)) return zw::Err(r.error);
         capability.reject(agent, pao::thrown_value(agent, r.error));
