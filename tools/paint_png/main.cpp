@@ -7,6 +7,7 @@
 
 #include "common/args.h"
 #include "common/input.h"
+#include "raster/cli.h"
 #include "raster/canvas.h"
 #include "raster/paint_list_raster.h"
 #include "raster/png.h"
@@ -25,13 +26,6 @@ constexpr zw_tools::ToolSpec kTool{
     "Exit status: 0 on success, 1 when LIST cannot be read or decoded or OUT not written, 2 for a\n"
     "usage error."};
 
-std::optional<float> number(std::string_view text, float lo, float hi) {
-  const std::string s(text);
-  char* end = nullptr;
-  const float v = std::strtof(s.c_str(), &end);
-  if (end == s.c_str() || *end != '\0' || !(v >= lo) || !(v <= hi)) return std::nullopt;
-  return v;
-}
 
 }  // namespace
 
@@ -41,11 +35,11 @@ int main(int argc, char** argv) {
   std::optional<float> width, height;
   float scale = 1;
   if (auto w = args.value().value("width"))
-    if (!(width = number(*w, 1, 4096))) return zw_tools::usage_error(kTool, "--width needs 1 to 4096");
+    if (!(width = zw_raster::number_in_range(*w, 1, 4096))) return zw_tools::usage_error(kTool, "--width needs 1 to 4096");
   if (auto h = args.value().value("height"))
-    if (!(height = number(*h, 1, 4096))) return zw_tools::usage_error(kTool, "--height needs 1 to 4096");
+    if (!(height = zw_raster::number_in_range(*h, 1, 4096))) return zw_tools::usage_error(kTool, "--height needs 1 to 4096");
   if (auto s = args.value().value("scale")) {
-    const auto v = number(*s, 0.25f, 8);
+    const auto v = zw_raster::number_in_range(*s, 0.25f, 8);
     if (!v) return zw_tools::usage_error(kTool, "--scale needs 0.25 to 8");
     scale = *v;
   }
@@ -70,15 +64,6 @@ int main(int argc, char** argv) {
   const float w = width.value_or(std::min(right, 4096.0f)), h = height.value_or(std::min(bottom, 4096.0f));
   zw_raster::Canvas canvas(int(std::ceil(w * scale)), int(std::ceil(h * scale)), scale);
   zw_raster::draw_paint_list(list.value(), canvas);
-  const std::string png = zw_raster::encode_png(uint32_t(canvas.width()), uint32_t(canvas.height()),
-                                                canvas.rgba_over_white());
-  const std::string out(args.value().operands()[1]);
-  FILE* f = std::fopen(out.c_str(), "wb");
-  if (!f || std::fwrite(png.data(), 1, png.size(), f) != png.size()) {
-    std::fprintf(stderr, "paint-png: cannot write %s\n", out.c_str());
-    if (f) std::fclose(f);
-    return 1;
-  }
-  std::fclose(f);
+  if (!zw_raster::write_png_file("paint-png", std::string(args.value().operands()[1]), canvas)) return 1;
   return 0;
 }

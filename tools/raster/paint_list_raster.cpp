@@ -39,8 +39,21 @@ Rgba stop_color(const std::vector<zwidget_wire::GradientStop>& stops, float t) {
   return color(stops.back().color);
 }
 
-// A path's contours; quadratic (2) and cubic (3) curves in eight steps.
-Polygon polygon_of(const std::vector<uint8_t>& verbs, const std::vector<float>& coords, bool even_odd) {
+// The coverage a fill, image or gradient paints: its rectangle, within the rounded second
+// rectangle when flag1 says it carries one.
+Canvas::Coverage area_of(const Canvas& canvas, const PaintCommand& c) {
+  Canvas::Coverage cov = canvas.rounded_rect(rect(c.rect), c.flag1 ? Radii{} : radii(c.radii));
+  if (c.flag1) {
+    const Canvas::Coverage box = canvas.rounded_rect(rect(c.rect2), radii(c.radii));
+    for (int y = cov.y0; y < cov.y1; ++y)
+      for (int x = cov.x0; x < cov.x1; ++x) cov.ref(x, y) *= box.at(x, y);
+  }
+  return cov;
+}
+
+}  // namespace
+
+Polygon flatten_path(const std::vector<uint8_t>& verbs, const std::vector<float>& coords, bool even_odd) {
   Polygon p;
   p.even_odd = even_odd;
   size_t at = 0;
@@ -76,20 +89,6 @@ Polygon polygon_of(const std::vector<uint8_t>& verbs, const std::vector<float>& 
   }
   return p;
 }
-
-// The coverage a fill, image or gradient paints: its rectangle, within the rounded second
-// rectangle when flag1 says it carries one.
-Canvas::Coverage area_of(const Canvas& canvas, const PaintCommand& c) {
-  Canvas::Coverage cov = canvas.rounded_rect(rect(c.rect), c.flag1 ? Radii{} : radii(c.radii));
-  if (c.flag1) {
-    const Canvas::Coverage box = canvas.rounded_rect(rect(c.rect2), radii(c.radii));
-    for (int y = cov.y0; y < cov.y1; ++y)
-      for (int x = cov.x0; x < cov.x1; ++x) cov.ref(x, y) *= box.at(x, y);
-  }
-  return cov;
-}
-
-}  // namespace
 
 void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas) {
   int clips = 0, groups = 0, skipped_groups = 0;
@@ -155,7 +154,7 @@ void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas) 
         break;
       }
       case PaintKind::push_clip:
-        canvas.push_clip(c.path ? canvas.polygon(polygon_of(c.path->verbs, c.path->coords, c.path->flag_a))
+        canvas.push_clip(c.path ? canvas.polygon(flatten_path(c.path->verbs, c.path->coords, c.path->flag_a))
                                 : canvas.rounded_rect(r, radii(c.radii)));
         ++clips;
         break;
@@ -166,7 +165,7 @@ void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas) 
         }
         break;
       case PaintKind::path:
-        if (c.path) canvas.fill(canvas.polygon(polygon_of(c.path->verbs, c.path->coords, c.path->flag_a)),
+        if (c.path) canvas.fill(canvas.polygon(flatten_path(c.path->verbs, c.path->coords, c.path->flag_a)),
                                 color(c.path->fill_color));
         break;
       case PaintKind::begin_group:

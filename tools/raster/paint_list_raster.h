@@ -12,6 +12,11 @@
 
 namespace zw_raster {
 
+// The contours of a path of verbs (0 move, 1 line, 2 quadratic, 3 cubic, 4 close) over flat
+// x/y coordinates; curves in eight steps.
+Polygon flatten_path(const std::vector<uint8_t>& verbs, const std::vector<float>& coords,
+                     bool even_odd);
+
 void draw_paint_list(const std::vector<zwidget_wire::PaintCommand>& commands, Canvas& canvas);
 
 }  // namespace zw_raster

@@ -1,5 +1,7 @@
 #include "raster/raster_container.h"
 
+#include "raster/paint_list_raster.h"
+
 #include <cmath>
 
 namespace zw_raster {
@@ -217,38 +219,7 @@ void RasterContainer::draw_box_shadow(vellum::DrawContext ctx, const vellum::Pos
 
 void RasterContainer::set_clip_path(const vellum::ShapePath& shape) {
   PaintLogHost::set_clip_path(shape);
-  // Flatten the outline: cubic curves in eight steps.
-  Polygon poly;
-  poly.even_odd = shape.outline.even_odd;
-  const std::vector<float>& pt = shape.outline.points;
-  size_t at = 0;
-  std::array<float, 2> cur{0, 0};
-  for (uint8_t verb : shape.outline.verbs) {
-    auto take = [&]() -> std::array<float, 2> {
-      if (at + 2 > pt.size()) return cur;
-      const std::array<float, 2> p{pt[at], pt[at + 1]};
-      at += 2;
-      return p;
-    };
-    if (verb == vellum::ClipOutline::kMoveTo) {
-      cur = take();
-      poly.contours.push_back({cur});
-    } else if (verb == vellum::ClipOutline::kLineTo) {
-      cur = take();
-      if (poly.contours.empty()) poly.contours.push_back({});
-      poly.contours.back().push_back(cur);
-    } else if (verb == vellum::ClipOutline::kCubicTo) {
-      const auto c1 = take(), c2 = take(), e = take();
-      if (poly.contours.empty()) poly.contours.push_back({cur});
-      for (int i = 1; i <= 8; ++i) {
-        const float t = float(i) / 8, u = 1 - t;
-        poly.contours.back().push_back(
-            {u * u * u * cur[0] + 3 * u * u * t * c1[0] + 3 * u * t * t * c2[0] + t * t * t * e[0],
-             u * u * u * cur[1] + 3 * u * u * t * c1[1] + 3 * u * t * t * c2[1] + t * t * t * e[1]});
-      }
-      cur = e;
-    }
-  }
+  const Polygon poly = flatten_path(shape.outline.verbs, shape.outline.points, shape.outline.even_odd);
   canvas.push_clip(canvas.polygon(poly));
 }
 

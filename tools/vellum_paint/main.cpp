@@ -7,6 +7,7 @@
 
 #include "common/args.h"
 #include "common/input.h"
+#include "raster/cli.h"
 #include "raster/png.h"
 #include "raster/raster_container.h"
 #include "vellum/document/document.h"
@@ -32,13 +33,6 @@ constexpr zw_tools::ToolSpec kTool{
     "Exit status: 0 on success, 1 when PAGE or FILE cannot be read or OUT not written, 2 for a\n"
     "usage error."};
 
-std::optional<float> number(std::string_view text, float lo, float hi) {
-  const std::string s(text);
-  char* end = nullptr;
-  const float v = std::strtof(s.c_str(), &end);
-  if (end == s.c_str() || *end != '\0' || !(v >= lo) || !(v <= hi)) return std::nullopt;
-  return v;
-}
 
 }  // namespace
 
@@ -47,17 +41,17 @@ int main(int argc, char** argv) {
   if (!args) return args.error();
   const auto width_text = args.value().value("width");
   if (!width_text) return zw_tools::usage_error(kTool, "--width is required");
-  const auto width = number(*width_text, 1, 100000);
+  const auto width = zw_raster::number_in_range(*width_text, 1, 100000);
   if (!width) return zw_tools::usage_error(kTool, "--width needs a number from 1 to 100000");
   float scale = 1;
   if (auto s = args.value().value("scale")) {
-    const auto v = number(*s, 0.25f, 8);
+    const auto v = zw_raster::number_in_range(*s, 0.25f, 8);
     if (!v) return zw_tools::usage_error(kTool, "--scale needs a number from 0.25 to 8");
     scale = *v;
   }
   std::optional<float> height;
   if (auto h = args.value().value("height")) {
-    height = number(*h, 1, 20000);
+    height = zw_raster::number_in_range(*h, 1, 20000);
     if (!height) return zw_tools::usage_error(kTool, "--height needs a number from 1 to 20000");
   }
   const auto png = args.value().value("png");
@@ -100,17 +94,6 @@ int main(int argc, char** argv) {
 
   if (log)
     for (const std::string& line : host.log) std::printf("%s\n", line.c_str());
-  if (png) {
-    const std::string bytes = zw_raster::encode_png(uint32_t(host.canvas.width()),
-                                                    uint32_t(host.canvas.height()),
-                                                    host.canvas.rgba_over_white());
-    FILE* f = std::fopen(std::string(*png).c_str(), "wb");
-    if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
-      std::fprintf(stderr, "vellum-paint: cannot write %s\n", std::string(*png).c_str());
-      if (f) std::fclose(f);
-      return 1;
-    }
-    std::fclose(f);
-  }
+  if (png && !zw_raster::write_png_file("vellum-paint", std::string(*png), host.canvas)) return 1;
   return host.faults.empty() ? 0 : 3;
 }
