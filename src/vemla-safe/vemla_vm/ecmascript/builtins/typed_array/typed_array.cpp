@@ -41,7 +41,7 @@ bool is_length_tracking(const Heap& heap, Object o) {
 
 View see_view(const Heap& heap, Object o) {
   const TypedArrayRecord& r = records::typed_array(heap, handle(o));
-  const ArrayBufferHeapData& b = records::array_buffer(heap, ArrayBuffer::from_id(r.buffer));
+  ArrayBufferHeapData& b = records::array_buffer(const_cast<Heap&>(heap), ArrayBuffer::from_id(r.buffer));
   View v;
   if (b.is_detached()) return v;
   const uint64_t buffer_length = b.byte_length();
@@ -57,13 +57,12 @@ View see_view(const Heap& heap, Object o) {
     v.length = n;
   }
   v.out_of_bounds = false;
+  v.data = b.block.data() + v.byte_offset;
   return v;
 }
 
 uint8_t* element_pointer(Heap& heap, Object o, uint64_t index) {
-  const View v = see_view(heap, o);
-  ArrayBufferHeapData& b = records::array_buffer(heap, viewed_buffer(heap, o));
-  return b.block.data() + v.byte_offset + index * element_size(o.kind());
+  return see_view(heap, o).data + index * element_size(o.kind());
 }
 
 namespace {
@@ -108,14 +107,16 @@ Value read_element(Heap& heap, Object o, uint64_t index) {
 }
 
 std::optional<Value> get_element(Heap& heap, Object o, int64_t index) {
-  if (!is_valid_integer_index(heap, o, index)) return std::nullopt;
-  return read_element(heap, o, static_cast<uint64_t>(index));
+  // One look at the view: IsValidIntegerIndex, then the element.
+  const View v = see_view(heap, o);
+  if (index < 0 || static_cast<uint64_t>(index) >= v.length) return std::nullopt;
+  return with_element_type(o.kind(), [&]<typename T>() { return decode<T>(heap, v.data + index * sizeof(T)); });
 }
 
 void store_element(Heap& heap, Object o, int64_t index, Value converted) {
-  if (!is_valid_integer_index(heap, o, index)) return;
-  uint8_t* p = element_pointer(heap, o, static_cast<uint64_t>(index));
-  with_element_type(o.kind(), [&]<typename T>() { encode<T>(heap, p, converted); });
+  const View v = see_view(heap, o);
+  if (index < 0 || static_cast<uint64_t>(index) >= v.length) return;
+  with_element_type(o.kind(), [&]<typename T>() { encode<T>(heap, v.data + index * sizeof(T), converted); });
 }
 
 TryOutcome<Value> try_to_element_value(Agent& agent, ValueTag kind, Value v) {

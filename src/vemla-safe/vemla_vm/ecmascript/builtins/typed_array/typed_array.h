@@ -40,6 +40,9 @@ struct View {
   bool out_of_bounds = true;  // detached, or past the buffer's end
   uint64_t length = 0;        // elements; 0 when out of bounds
   uint64_t byte_offset = 0;
+  // The first byte of the view in its buffer's block (null when out of bounds); valid only until
+  // the next step that may run script, collect or resize.
+  uint8_t* data = nullptr;
 };
 View see_view(const Heap& heap, Object o);
 // TypedArrayLength, 0 for an out-of-bounds view.

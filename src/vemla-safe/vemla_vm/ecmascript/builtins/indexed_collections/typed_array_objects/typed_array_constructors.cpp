@@ -6,10 +6,14 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_iterator_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array_buffer/array_buffer.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_iterator_objects/array_iterator.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_common.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_abstract_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 
 namespace vemla::typed_array_objects {
@@ -143,6 +147,37 @@ JsResult<Object> from_array_like(Agent& agent, ValueTag kind, std::optional<Obje
   return o.get(heap);
 }
 
+// An Array whose iteration cannot be observed (the intrinsic values method, the intact
+// %ArrayIteratorPrototype%.next, no hole, no accessor element) and whose elements convert
+// without script (Numbers, or BigInts for a BigInt kind): the typed array in one pass, which
+// is what iterating it into a list and storing the list would give. None otherwise.
+std::optional<JsResult<Object>> from_plain_array(Agent& agent, ValueTag kind, std::optional<Object> proto, Value source,
+                                                 Object method) {
+  Heap& heap = agent.heap();
+  const std::optional<Array> a = array_prototype::as_array(source);
+  if (!a) return std::nullopt;
+  const BuiltinFunction values = current_intrinsics(agent).array_prototype_values();
+  if (method != Object::make(ValueTag::BuiltinFunction, values.id())) return std::nullopt;
+  if (!array_iterator::array_iterator_prototype_is_intact(agent) || !array_prototype::dense_plain(heap, *a)) {
+    return std::nullopt;
+  }
+  const bool big_int = typed_array::is_big_int_kind(kind);
+  const std::span<const Value> elements = array::as_slice(heap, *a);
+  for (Value v : elements) {
+    if (big_int ? !v.is_bigint() : !v.is_number()) return std::nullopt;
+  }
+  // The poll countdown pays one unit per element, as the list loop would.
+  if (auto c = agent.charge(static_cast<uint32_t>(std::min<size_t>(elements.size(), UINT32_MAX))); !c) {
+    return JsResult<Object>(zw::Err(c.error()));
+  }
+  const size_t len = elements.size();
+  auto made = allocate_typed_array(agent, kind, proto, len);
+  if (!made) return made;
+  const std::span<const Value> now = array::as_slice(heap, *a);
+  for (size_t k = 0; k < len; ++k) typed_array::store_element(heap, *made, static_cast<int64_t>(k), now[k]);
+  return made;
+}
+
 // The values of an iterable through its iterator method, as a rooted list.
 JsResult<ScopedCollection> iterable_values(Agent& agent, Value source, Object method, GcScope& gc) {
   auto record = operations_on_iterator_objects::get_iterator_from_method(agent, source, method, gc);
@@ -196,6 +231,7 @@ JsResult<Value> construct_kind(Agent& agent, ValueTag kind, std::span<const Valu
     auto method = operations_on_objects::get_method(agent, source, PropertyKey::from(Heap::well_known(WellKnownSymbol::Iterator)), gc);
     if (!method) return zw::Err(method.error());
     if (*method) {
+      if (auto fast = from_plain_array(agent, kind, proto_now(), first.get(heap), **method)) return std::move(*fast);
       auto values = iterable_values(agent, first.get(heap), **method, gc);
       if (!values) return zw::Err(values.error());
       return from_list(agent, kind, proto_now(), *values, gc);

@@ -5,6 +5,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/private_elements.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/typed_array/typed_array.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/function_environment.h"
@@ -119,6 +120,11 @@ JsResult<Value> get_value(Agent& agent, GcScope& gc, const Reference& reference)
       Value base = reference.base;
       // The base is checked before the key is converted.
       if (base.is_undefined() || base.is_null()) return zw::Err(cannot_read(agent, base, reference.name));
+      // A typed array element by an integer key: the view answers ([[Get]] of a numeric key).
+      if (reference.name.tag() == ValueTag::Integer && typed_array::is_typed_array(base)) {
+        return typed_array::get_element(agent.heap(), Object::from_value(base), reference.name.integer_value())
+            .value_or(Value::undefined());
+      }
       // A private reference (o.#x): PrivateGet.
       if (is_private_name_word(reference.name))
         return operations_on_objects::private_get(agent, base, PropertyKey::from_raw(reference.name.raw()), gc);
@@ -164,6 +170,13 @@ JsResult<void> put_value(Agent& agent, GcScope& gc, const Reference& reference, 
       Value base = reference.base;
       if (base.is_undefined() || base.is_null())
         return zw::Err(agent.throw_exception_with_static_message(ErrorKind::TypeError, "Argument cannot be converted into an object"));
+      // A typed array element by an integer key with an already converted value: the store of
+      // TypedArraySetElement ([[Set]] on the typed array itself never fails).
+      if (reference.name.tag() == ValueTag::Integer && typed_array::is_typed_array(base) &&
+          (typed_array::is_big_int_kind(base.tag()) ? value.is_bigint() : value.is_number())) {
+        typed_array::store_element(agent.heap(), Object::from_value(base), reference.name.integer_value(), value);
+        return zw::Ok();
+      }
       // A private reference (o.#x = v): PrivateSet on the object itself.
       if (is_private_name_word(reference.name)) {
         if (!base.is_object())
