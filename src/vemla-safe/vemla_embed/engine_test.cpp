@@ -276,6 +276,11 @@ TEST(EmbedHostFunctions, ArgumentsRepliesAndSlots) {
   EXPECT_EQ(f.eval("var b = host(); var v = new DataView(b); [b instanceof ArrayBuffer, b.byteLength, b.resizable,"
                    " v.getUint8(0), v.getUint8(1), v.getUint8(2), v.getUint8(3)].join()"),
             "true,4,false,1,255,0,127");
+  // Typed arrays view the host's bytes in place.
+  f.host->reply = HostValue::of_bytes(std::string("\x01\xFF\x00\x7F", 4));
+  EXPECT_EQ(f.eval("var u = new Uint8Array(host()); [u.length, u[1], new Int8Array(u.buffer)[1],"
+                   " new Uint16Array(u.buffer)[0], Array.from(u).join(' ')].join()"),
+            "4,255,-1,65281,1 255 0 127");
   f.host->reply = HostValue::of_bytes("");
   EXPECT_EQ(f.eval("'' + host().byteLength"), "0");
   // A 33rd function is refused and defines nothing.
