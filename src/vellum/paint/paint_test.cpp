@@ -191,6 +191,32 @@ TEST(PaintWalk, DiscMarkerBox) {
   EXPECT_EQ(markers[0], "marker type 2 index -1 (24 7.33333 5.33333 5.33333) #000000FF");
 }
 
+TEST(PaintWalk, MarkerClipAndImageMarker) {
+  // A clipping list item clips its marker to the content box with radii less borders and
+  // paddings: 10 − 2 − 3 = 5.
+  PaintPage p;
+  p.load("<html><body style='margin:0'><ul style='margin:0;padding-left:40px'><li "
+         "style='overflow:hidden;border-radius:10px;border:2px solid;padding:3px'>x</li></ul>"
+         "</body></html>");
+  p.paint();
+  const auto seq = p.host.only({"set_clip", "marker", "del_clip"});
+  ASSERT_GE(seq.size(), 3u);
+  EXPECT_EQ(seq[0], "set_clip (45 5 750 10) r5,5,5,5,5,5,5,5");
+  EXPECT_EQ(seq[1].rfind("marker type 2", 0), 0u);
+  EXPECT_EQ(seq[2], "del_clip");
+  // A 20 × 20 image replaces a 16 px font's 16/3 box and moves left by the difference, then by
+  // the outside shift of 16.
+  PaintPage q;
+  q.host.image_sizes["m.png"] = {20, 20};
+  q.load("<html><body style='margin:0'><ul style='margin:0;padding-left:40px'><li "
+         "style='list-style-image:url(m.png);font-size:16px;line-height:20px'>x</li></ul>"
+         "</body></html>");
+  q.paint();
+  const auto markers = q.host.only({"marker"});
+  ASSERT_EQ(markers.size(), 1u);
+  EXPECT_EQ(markers[0], "marker type 2 index -1 (9.33333 0 20 20) image m.png #000000FF");
+}
+
 TEST(PaintWalk, InlineFragmentsSliceBorders) {
   PaintPage p;
   p.load("<html><body style='margin:0;width:50px'><span style='border:1px solid red'>"
