@@ -247,15 +247,9 @@ JsResult<Value> copy_within(Agent& agent, Value this_value, std::span<const Valu
   Scoped<> end_arg(heap, arg(a, 2));
   auto target = relative_integer(agent, arg(a, 0), gc);
   if (!target) return zw::Err(target.error());
-  auto start = relative_integer(agent, start_arg.get(heap), gc);
-  if (!start) return zw::Err(start.error());
-  int64_t end_r = static_cast<int64_t>(len);
-  if (!end_arg.get(heap).is_undefined()) {
-    auto e = relative_integer(agent, end_arg.get(heap), gc);
-    if (!e) return zw::Err(e.error());
-    end_r = *e;
-  }
-  const uint64_t to = clamp_relative(*target, len), from = clamp_relative(*start, len), final = clamp_relative(end_r, len);
+  auto range = relative_range(agent, start_arg.get(heap), end_arg, len, gc);
+  if (!range) return zw::Err(range.error());
+  const uint64_t to = clamp_relative(*target, len), from = range->start, final = range->end;
   const uint64_t count = std::min(final > from ? final - from : 0, len - to);
   if (count > 0) {
     // The view again: the conversions may have detached or shrunk it.
@@ -286,15 +280,9 @@ JsResult<Value> fill(Agent& agent, Value this_value, std::span<const Value> a, s
   auto converted = typed_array::to_element_value(agent, o.get(heap).kind(), arg(a, 0), gc);
   if (!converted) return zw::Err(converted.error());
   Scoped<> value(heap, *converted);
-  auto start = relative_integer(agent, start_arg.get(heap), gc);
-  if (!start) return zw::Err(start.error());
-  int64_t end_r = static_cast<int64_t>(len);
-  if (!end_arg.get(heap).is_undefined()) {
-    auto e = relative_integer(agent, end_arg.get(heap), gc);
-    if (!e) return zw::Err(e.error());
-    end_r = *e;
-  }
-  uint64_t k = clamp_relative(*start, len), final = clamp_relative(end_r, len);
+  auto range = relative_range(agent, start_arg.get(heap), end_arg, len, gc);
+  if (!range) return zw::Err(range.error());
+  uint64_t k = range->start, final = range->end;
   // The view again, always.
   const typed_array::View v = typed_array::see_view(heap, o.get(heap));
   if (v.out_of_bounds) return zw::Err(type_error(agent, "TypedArray is out of bounds"));
@@ -391,15 +379,9 @@ JsResult<Value> slice(Agent& agent, Value this_value, std::span<const Value> a, 
   NativeScope scope(heap);
   Scoped<Object> o(heap, *validated);
   Scoped<> end_arg(heap, arg(a, 1));
-  auto start = relative_integer(agent, arg(a, 0), gc);
-  if (!start) return zw::Err(start.error());
-  int64_t end_r = static_cast<int64_t>(len);
-  if (!end_arg.get(heap).is_undefined()) {
-    auto e = relative_integer(agent, end_arg.get(heap), gc);
-    if (!e) return zw::Err(e.error());
-    end_r = *e;
-  }
-  uint64_t k = clamp_relative(*start, len), final = clamp_relative(end_r, len);
+  auto range = relative_range(agent, arg(a, 0), end_arg, len, gc);
+  if (!range) return zw::Err(range.error());
+  uint64_t k = range->start, final = range->end;
   uint64_t count = final > k ? final - k : 0;
   const Value count_arg = Value::integer(static_cast<int64_t>(count));
   auto made = species_create(agent, o.get(heap), {&count_arg, 1}, gc);
@@ -463,13 +445,9 @@ JsResult<Value> subarray(Agent& agent, Value this_value, std::span<const Value> 
     if (!r) return zw::Err(r.error());
     return r->value();
   }
-  int64_t end_r = static_cast<int64_t>(src_length);
-  if (!end_arg.get(heap).is_undefined()) {
-    auto e = relative_integer(agent, end_arg.get(heap), gc);
-    if (!e) return zw::Err(e.error());
-    end_r = *e;
-  }
-  const uint64_t end = clamp_relative(end_r, src_length);
+  auto end_index = relative_end(agent, end_arg.get(heap), src_length, gc);
+  if (!end_index) return zw::Err(end_index.error());
+  const uint64_t end = *end_index;
   const uint64_t new_length = end > begin ? end - begin : 0;
   const Value args[] = {rooted_buffer.get(heap), Number::from_usize(heap, begin_byte).value(),
                         Number::from_usize(heap, new_length).value()};
