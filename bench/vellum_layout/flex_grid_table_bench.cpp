@@ -6,8 +6,12 @@
 //
 // The peer is headless Chromium: forced layout of the same pages (performance.now() around
 // offsetHeight after the root's width changes) and document.elementFromPoint per call, measured
-// by tools/oracle/bench_layout2_chromium.mjs and compared as ratios (see the report of the
-// commit that added this file for the figures of the shared build machine).
+// by tools/oracle/bench_layout2_chromium.mjs and compared as ratios. On the shared build machine
+// (2026-12-17, chromium-headless-shell, medians; ours medians of 3, CPU): nested flex 10 deep
+// 0.5 ms, ours 1852 ms (far over: each level renders its items 3-4 times in contexts the caches
+// do not share); 100 x 100 grid 21.1 ms, ours 37.8 ms (1.8x); the slot-limit table 0.6 ms, ours
+// 91 ms (the browser's table is wider than the root, so the width change does not lay it out
+// again: no like-for-like figure); elementFromPoint 1814 us per call, ours 59 us (0.03x).
 #include <benchmark/benchmark.h>
 
 #include <fstream>

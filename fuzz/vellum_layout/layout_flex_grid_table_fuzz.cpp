@@ -1,6 +1,6 @@
 // Random flex, grid and table documents with random placements → layout at two widths → 100
 // random hit tests and pointer moves → a wheel. Nothing may crash; every box has finite geometry;
-// every hit is an element of the document.
+// every hit is an element of the document and the same with and without subtree culling.
 //
 // Input: bytes read as a little program. Each step takes one byte: a node kind (flex container,
 // grid container, table, row, cell, positioned box, text, close) with further bytes for its
@@ -199,7 +199,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   for (int n = 0; n < 100; ++n) {
     const float x = next(), y = next();
-    if (auto e = hit.element_at_point(x, y, x, y)) ZW_ASSERT(*e < d.size(), "a hit inside the document");
+    const auto e = hit.element_at_point(x, y, x, y);
+    if (e) ZW_ASSERT(*e < d.size(), "a hit inside the document");
+    // Culling subtrees by their extent never changes the answer.
+    ZW_ASSERT(vellum::layout::Hit(lx, false).element_at_point(x, y, x, y) == e,
+              "the same hit with and without culling");
     if (n % 10 == 0) hit.on_mouse_over(sink, x, y, x, y);
     if (n % 25 == 0) hit.on_lbutton_down(sink, x, y, x, y);
     if (n % 25 == 1) hit.on_lbutton_up(sink);

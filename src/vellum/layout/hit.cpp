@@ -19,6 +19,20 @@ bool in_rect(float x, float y, const Position& r) {
          len_lt(y, r.y + r.height);
 }
 
+// A closed test with a margin: culling must never lose a point that the exact tests accept.
+bool in_bounds(float x, float y, const Position& b) {
+  return x >= b.x - 1 && x <= b.x + b.width + 1 && y >= b.y - 1 && y <= b.y + b.height + 1;
+}
+
+constexpr float kHuge = 1e30f;
+const Position kUnbounded{-kHuge, -kHuge, 2 * kHuge, 2 * kHuge};
+
+Position unite(const Position& a, const Position& b) {
+  const float x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+  return {x, y, std::max(a.x + a.width, b.x + b.width) - x,
+          std::max(a.y + a.height, b.y + b.height) - y};
+}
+
 bool has_clip_path(const CssProperties& p) { return p.clip_path->kind != ClipShapeKind::None; }
 
 bool is_inline_level(StyleDisplay d) {
@@ -73,12 +87,17 @@ std::optional<ElementId> Hit::element_at(RenderItemId item, HitPoint p, const Hi
   if (has_clip_path(css) && !clip_path_contains(item, p.x, p.y)) return std::nullopt;
   // 4. The passes: positive z-indexes from the highest, 0, inline, float and block content,
   // then negative z-indexes from the lowest.
-  std::vector<int32_t> zs;
-  for (RenderItemId b : lx_.it(item).positioned)
-    if (lx_.st.tree.alive(b)) zs.push_back(lx_.css(lx_.it(b).element).get_z_index());
-  std::sort(zs.begin(), zs.end());
-  zs.erase(std::unique(zs.begin(), zs.end()), zs.end());
-  auto pass = [&](PaintPhase phase, int32_t z) { return get_child_by_point(item, p, phase, z, filter); };
+  std::vector<int32_t> own;
+  const std::vector<int32_t>& zs = culling_ ? hit_z_indexes(item) : (own = z_indexes(item));
+  // Every pass tests the same point against the same children: the point is moved into the
+  // content once and the children whose extent holds it are picked once.
+  const std::optional<HitPoint> q = content_point(item, p);
+  std::vector<RenderItemId> candidates;
+  if (q) candidates = candidate_children(item, *q);
+  auto pass = [&](PaintPhase phase, int32_t z) -> std::optional<ElementId> {
+    if (!q) return std::nullopt;
+    return children_at(candidates, *q, phase, z, filter);
+  };
   for (auto z = zs.rbegin(); z != zs.rend(); ++z)
     if (*z > 0)
       if (auto hit = pass(PaintPhase::Positioned, *z)) return hit;
@@ -98,6 +117,12 @@ std::optional<ElementId> Hit::element_at(RenderItemId item, HitPoint p, const Hi
 
 std::optional<ElementId> Hit::get_child_by_point(RenderItemId item, HitPoint p, PaintPhase phase,
                                                  int32_t z, const HitFilter& filter) {
+  const std::optional<HitPoint> q = content_point(item, p);
+  if (!q) return std::nullopt;
+  return children_at(candidate_children(item, *q), *q, phase, z, filter);
+}
+
+std::optional<HitPoint> Hit::content_point(RenderItemId item, HitPoint p) {
   const RenderItem& r = lx_.it(item);
   const CssProperties& css = lx_.css(r.element);
   // 1.
@@ -107,14 +132,28 @@ std::optional<ElementId> Hit::get_child_by_point(RenderItemId item, HitPoint p, 
       !in_rect(p.x, p.y, r.pos))
     return std::nullopt;
   // 3.
-  const HitPoint q{p.x - r.pos.x + lx_.get_scroll_left(item),
-                   p.y - r.pos.y + lx_.get_scroll_top(item), p.client_x, p.client_y};
-  // 4. From the last child to the first.
-  const std::vector<RenderItemId> kids = lx_.it(item).children;
-  for (size_t n = kids.size(); n-- > 0;) {
-    if (!lx_.st.tree.alive(kids[n])) continue;
-    if (auto hit = child_at(kids[n], q, phase, z, filter)) return hit;
+  return HitPoint{p.x - r.pos.x + lx_.get_scroll_left(item),
+                  p.y - r.pos.y + lx_.get_scroll_top(item), p.client_x, p.client_y};
+}
+
+std::vector<RenderItemId> Hit::candidate_children(RenderItemId item, const HitPoint& q) {
+  // Hit testing makes no boxes, so the list stays put while it is walked.
+  const std::vector<Position>* bounds = culling_ ? &subtree_bounds() : nullptr;
+  std::vector<RenderItemId> out;
+  for (RenderItemId c : lx_.it(item).children) {
+    if (!lx_.st.tree.alive(c)) continue;
+    if (bounds && c.slot < bounds->size() && !in_bounds(q.x, q.y, (*bounds)[c.slot])) continue;
+    out.push_back(c);
   }
+  return out;
+}
+
+std::optional<ElementId> Hit::children_at(const std::vector<RenderItemId>& children,
+                                          const HitPoint& q, PaintPhase phase, int32_t z,
+                                          const HitFilter& filter) {
+  // 4. From the last child to the first.
+  for (size_t n = children.size(); n-- > 0;)
+    if (auto hit = child_at(children[n], q, phase, z, filter)) return hit;
   return std::nullopt;
 }
 
@@ -216,6 +255,74 @@ Hit::Decision Hit::classify(RenderItemId child, HitPoint q, PaintPhase phase, in
       break;
   }
   return d;
+}
+
+std::vector<int32_t> Hit::z_indexes(RenderItemId item) {
+  // The positioned list is in z order after a pass, so runs of equal values are adjacent; the
+  // sort only does work when styles changed since.
+  std::vector<int32_t> zs;
+  for (RenderItemId b : lx_.it(item).positioned) {
+    if (!lx_.st.tree.alive(b)) continue;
+    const int32_t z = lx_.css(lx_.it(b).element).get_z_index();
+    if (zs.empty() || zs.back() != z) zs.push_back(z);
+  }
+  if (!std::is_sorted(zs.begin(), zs.end())) std::sort(zs.begin(), zs.end());
+  zs.erase(std::unique(zs.begin(), zs.end()), zs.end());
+  return zs;
+}
+
+const std::vector<int32_t>& Hit::hit_z_indexes(RenderItemId item) {
+  subtree_bounds();
+  std::vector<std::vector<int32_t>>& all = lx_.st.hit_z_indexes;
+  static const std::vector<int32_t> kNone;
+  if (item.slot >= all.size()) return kNone;
+  return all[item.slot];
+}
+
+const std::vector<Position>& Hit::subtree_bounds() {
+  LayoutState& st = lx_.st;
+  if (st.hit_bounds_serial == st.pass_serial && st.hit_bounds.size() == st.tree.items.size())
+    return st.hit_bounds;
+  st.hit_bounds.assign(st.tree.items.size(), kUnbounded);
+  st.hit_z_indexes.assign(st.tree.items.size(), {});
+  st.hit_bounds_serial = st.pass_serial;
+  if (!st.root_render_item || !st.tree.alive(*st.root_render_item)) return st.hit_bounds;
+  // Post-order with an explicit stack.
+  std::vector<std::pair<RenderItemId, bool>> stack{{*st.root_render_item, false}};
+  while (!stack.empty()) {
+    const auto [id, done] = stack.back();
+    stack.pop_back();
+    const RenderItem& r = lx_.it(id);
+    if (!done) {
+      stack.push_back({id, true});
+      for (RenderItemId c : r.children)
+        if (st.tree.alive(c)) stack.push_back({c, false});
+      continue;
+    }
+    if (!r.positioned.empty()) st.hit_z_indexes[id.slot] = z_indexes(id);
+    const CssProperties& p = lx_.css(r.element);
+    Position b = lx_.border_box(id);
+    bool unbounded = !p.transforms->empty() || p.position == ElementPosition::Fixed ||
+                     p.position == ElementPosition::Sticky || !std::isfinite(b.x) ||
+                     !std::isfinite(b.y) || !std::isfinite(b.width) || !std::isfinite(b.height);
+    if (auto boxes = lx_.item_boxes(id))
+      for (const Position& f : *boxes) b = unite(b, f);
+    if (keeps_fragments(r.kind))
+      for (const Position& f : r.boxes) b = unite(b, f);
+    const bool clips = p.overflow != Overflow::Visible || (p.contain & 0x10u) != 0;
+    if (!clips)
+      for (RenderItemId c : r.children) {
+        if (!st.tree.alive(c)) continue;
+        const Position& cb = st.hit_bounds[c.slot];
+        if (cb.width >= kHuge) {
+          unbounded = true;
+          break;
+        }
+        b = unite(b, {cb.x + r.pos.x, cb.y + r.pos.y, cb.width, cb.height});
+      }
+    st.hit_bounds[id.slot] = unbounded ? kUnbounded : b;
+  }
+  return st.hit_bounds;
 }
 
 bool Hit::is_point_inside(RenderItemId item, float x, float y) {

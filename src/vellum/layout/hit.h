@@ -37,7 +37,9 @@ struct ScrollResult {
 
 class Hit {
  public:
-  explicit Hit(Layout& lx) : lx_(lx) {}
+  // With `culling`, subtrees whose extent misses the point are passed over (the result is the
+  // same; the fuzzer compares both).
+  explicit Hit(Layout& lx, bool culling = true) : lx_(lx), culling_(culling) {}
 
   // --- Hit testing ---
   std::optional<ElementId> get_element_by_point(RenderItemId item, HitPoint p,
@@ -82,6 +84,14 @@ class Hit {
   std::optional<ElementId> child_at(RenderItemId child, HitPoint q, PaintPhase phase, int32_t z,
                                     const HitFilter& filter);
   Decision classify(RenderItemId child, HitPoint q, PaintPhase phase, int32_t z);
+  // Steps 1-3 of a pass over a box's children: the point in its content, or nothing when a
+  // clip rejects it.
+  std::optional<HitPoint> content_point(RenderItemId item, HitPoint p);
+  // The live children whose subtree extent may hold the point, in order.
+  std::vector<RenderItemId> candidate_children(RenderItemId item, const HitPoint& q);
+  std::optional<ElementId> children_at(const std::vector<RenderItemId>& children,
+                                       const HitPoint& q, PaintPhase phase, int32_t z,
+                                       const HitFilter& filter);
   bool clip_path_contains(RenderItemId item, float x, float y);
   bool untransform_point(RenderItemId child, HitPoint& q);
   void raise_generation();
@@ -91,7 +101,14 @@ class Hit {
   bool leave(ElementId e);
   bool pointer_down_or_over(RedrawSink& redraw, HitPoint p, bool down);
 
+  // The extent of every box's subtree in its parent's content coordinates, by slot, made once
+  // per layout pass; infinite for subtrees that transforms, sticky or fixed boxes may move.
+  const std::vector<Position>& subtree_bounds();
+  std::vector<int32_t> z_indexes(RenderItemId item);
+  const std::vector<int32_t>& hit_z_indexes(RenderItemId item);
+
   Layout& lx_;
+  bool culling_;
   int32_t depth_ = 0;
 };
 

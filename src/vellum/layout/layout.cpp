@@ -100,6 +100,7 @@ float Layout::layout_document_as(RenderType rt, float width) {
   // 1.
   st.layout_generation = st.layout_generation == UINT32_MAX ? 1 : st.layout_generation + 1;
   st.render_count = 0;
+  ++st.pass_serial;
   // The style code's list of elements whose layout went stale.
   for (ElementId e : doc.layout_dirty) {
     if (e < doc.size() && doc.el(e).parts) doc.el(e).parts->layout_dirty = false;

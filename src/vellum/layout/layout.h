@@ -69,6 +69,12 @@ struct LayoutState {
   // The element under the pointer and the element pressed last (hit.cpp); each holds a use of
   // an anonymous element.
   std::optional<ElementId> hover_element, active_element;
+  // Counts layout passes; the hit test's subtree bounds (hit.cpp) belong to one pass.
+  uint64_t pass_serial = 0;
+  uint64_t hit_bounds_serial = UINT64_MAX;
+  std::vector<Position> hit_bounds;
+  // By slot: the distinct z-indexes of a box's positioned list, ascending (the hit passes).
+  std::vector<std::vector<int32_t>> hit_z_indexes;
 };
 
 // The document's layout state, made on first use.
