@@ -64,9 +64,9 @@ void mujs_run(benchmark::State& state, const char* name) {
 }
 #endif
 
-const char* const kPrograms[] = {"counted_loop", "globals",      "property_access", "string_concat",
-                                 "dense_switch", "numeric_mix",  "fib",             "method_calls",
-                                 "closures",     "try_catch"};
+const char* const kPrograms[] = {"counted_loop", "globals",     "property_access", "polymorphic_access",
+                                 "string_concat", "dense_switch", "numeric_mix",    "fib",
+                                 "method_calls", "closures",     "try_catch"};
 
 int register_all() {
   for (const char* name : kPrograms) {

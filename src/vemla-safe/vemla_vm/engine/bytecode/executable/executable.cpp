@@ -18,15 +18,6 @@ uint64_t site_name_word(Value identifier) {
 // --- ExecutableCode -----------------------------------------------------------------------------
 
 ExecutableCodeRef::ExecutableCodeRef(ExecutableCode* code) : code_(code) {}
-ExecutableCodeRef::ExecutableCodeRef(const ExecutableCodeRef& o) : code_(o.code_) {
-  if (code_) {
-    ZW_ASSERT(code_->refs_ != UINT32_MAX, "executable code reference count overflowed");
-    ++code_->refs_;
-  }
-}
-ExecutableCodeRef::~ExecutableCodeRef() {
-  if (code_) code_->release();
-}
 
 void ExecutableCode::release() {
   if (--refs_ != 0) return;
@@ -48,16 +39,6 @@ size_t ExecutableCode::layout(size_t constants, size_t sites, size_t caches, siz
   return round8(at + bytes + kStreamPadding);
 }
 
-Value* ExecutableCode::constants_ptr() const {
-  return reinterpret_cast<Value*>(reinterpret_cast<uintptr_t>(this) + round8(sizeof(ExecutableCode)));
-}
-BindingSite* ExecutableCode::sites_ptr() const {
-  return reinterpret_cast<BindingSite*>(reinterpret_cast<uintptr_t>(this) + sites_at_);
-}
-uint32_t* ExecutableCode::caches_ptr() const {
-  return reinterpret_cast<uint32_t*>(reinterpret_cast<uintptr_t>(this) + caches_at_);
-}
-uint8_t* ExecutableCode::bytes() const { return reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(this) + bytes_at_); }
 
 ExecutableCodeRef ExecutableCode::create(Heap& heap, std::span<const uint8_t> instructions,
                                          std::span<const Value> constants, std::span<const uint32_t> caches,
@@ -209,14 +190,6 @@ void ExecutableStore::unpin(Executable e) {
   zw::fatal("unpinned an executable that was not pinned");
 }
 
-const ExecutableHeapData& ExecutableStore::get(Executable e) const {
-  ZW_ASSERT(e.id() != 0 && e.index() < records_.size() && records_[e.index()].code, "Invalid Executable reference");
-  return records_[e.index()];
-}
-ExecutableHeapData& ExecutableStore::get_mut(Executable e) {
-  ZW_ASSERT(e.id() != 0 && e.index() < records_.size() && records_[e.index()].code, "Invalid Executable reference");
-  return records_[e.index()];
-}
 
 Value ExecutableStore::constant(Executable e, uint32_t i) const {
   auto cs = get(e).code->constants();

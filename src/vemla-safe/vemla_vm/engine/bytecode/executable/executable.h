@@ -66,13 +66,13 @@ class ExecutableCodeRef {
  public:
   ExecutableCodeRef() = default;
   explicit ExecutableCodeRef(ExecutableCode* code);  // adopts one count
-  ExecutableCodeRef(const ExecutableCodeRef& o);
+  inline ExecutableCodeRef(const ExecutableCodeRef& o);
   ExecutableCodeRef(ExecutableCodeRef&& o) noexcept : code_(o.code_) { o.code_ = nullptr; }
   ExecutableCodeRef& operator=(ExecutableCodeRef o) noexcept {
     std::swap(code_, o.code_);
     return *this;
   }
-  ~ExecutableCodeRef();
+  inline ~ExecutableCodeRef();
   ExecutableCode* get() const { return code_; }
   ExecutableCode* operator->() const { return code_; }
   ExecutableCode& operator*() const { return *code_; }
@@ -113,10 +113,13 @@ class ExecutableCode {
   ExecutableCode() = default;
   static size_t layout(size_t constants, size_t sites, size_t caches, size_t bytes, size_t* sites_at,
                        size_t* caches_at, size_t* bytes_at);
-  Value* constants_ptr() const;
-  BindingSite* sites_ptr() const;
-  uint32_t* caches_ptr() const;
-  uint8_t* bytes() const;
+  // The block's parts, at offsets from the header (inline: the interpreter takes all four on
+  // every call and return).
+  Value* constants_ptr() const { return reinterpret_cast<Value*>(address() + ((sizeof(ExecutableCode) + 7) & ~size_t{7})); }
+  BindingSite* sites_ptr() const { return reinterpret_cast<BindingSite*>(address() + sites_at_); }
+  uint32_t* caches_ptr() const { return reinterpret_cast<uint32_t*>(address() + caches_at_); }
+  uint8_t* bytes() const { return reinterpret_cast<uint8_t*>(address() + bytes_at_); }
+  uintptr_t address() const { return reinterpret_cast<uintptr_t>(this); }
   void release();
 
   uint32_t refs_ = 1;
@@ -127,6 +130,16 @@ class ExecutableCode {
   uint32_t sites_at_ = 0, caches_at_ = 0, bytes_at_ = 0;
   size_t size_ = 0;
 };
+
+ExecutableCodeRef::ExecutableCodeRef(const ExecutableCodeRef& o) : code_(o.code_) {
+  if (code_) {
+    ZW_ASSERT(code_->refs_ != UINT32_MAX, "executable code reference count overflowed");
+    ++code_->refs_;
+  }
+}
+ExecutableCodeRef::~ExecutableCodeRef() {
+  if (code_) code_->release();
+}
 
 // One entry of a switch: the case constant and the jump target.
 struct SwitchCase {
@@ -226,8 +239,14 @@ void visit_executable_record(ExecutableHeapData& record, ExecutableVisitor& v);
 class ExecutableStore {
  public:
   Executable create(Heap& heap, ExecutableHeapData record);
-  const ExecutableHeapData& get(Executable e) const;
-  ExecutableHeapData& get_mut(Executable e);
+  const ExecutableHeapData& get(Executable e) const {
+    ZW_ASSERT(e.id() != 0 && e.index() < records_.size() && records_[e.index()].code, "Invalid Executable reference");
+    return records_[e.index()];
+  }
+  ExecutableHeapData& get_mut(Executable e) {
+    ZW_ASSERT(e.id() != 0 && e.index() < records_.size() && records_[e.index()].code, "Invalid Executable reference");
+    return records_[e.index()];
+  }
   // Positions in use or free: the length of the collector's range.
   size_t size() const { return records_.size(); }
   // Records that exist (size() less the free positions).
