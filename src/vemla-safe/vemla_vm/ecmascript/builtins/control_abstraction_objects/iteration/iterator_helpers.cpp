@@ -45,11 +45,15 @@ void complete(IteratorHelperRecord& r) {
   r.iterator = r.next_method = r.callback = r.inner = r.inner_next = Value();
 }
 
-bool is_intrinsic_generator_next(const Heap& heap, Value f) {
+// Whether `f` is a built-in function whose entry is `entry` (of any realm: the direct steps
+// below make no objects, so the realm is not observable).
+bool runs(const Heap& heap, Value f, BuiltinFn entry) {
   if (f.tag() != ValueTag::BuiltinFunction) return false;
   const BuiltinFunctionRecord& r = builtin_function::record(heap, BuiltinFunction::from_id(f.heap_id()));
-  return r.behaviour != nullptr && r.behaviour->fn == &generator::next;
+  return r.behaviour != nullptr && r.behaviour->fn == entry;
 }
+
+JsResult<std::optional<Value>> resume(Agent& agent, Value helper_value, GcScope& gc);
 
 // IteratorStep (`want_value` clear: "value" is never read) or IteratorStepValue over an iterator
 // record whose next method was read without a check, as GetIteratorDirect reads it. A generator
@@ -57,7 +61,12 @@ bool is_intrinsic_generator_next(const Heap& heap, Value f) {
 JsResult<std::optional<Value>> step(Agent& agent, Value iterator, Value next, bool want_value, GcScope& gc) {
   Heap& heap = agent.heap();
   if (!next.is_function()) return zw::Err(agent.throw_not_a_function());
-  if (iterator.tag() == ValueTag::Generator && is_intrinsic_generator_next(heap, next)) {
+  if (iterator.tag() == ValueTag::IteratorHelper && runs(heap, next, &iterator_helper_prototype::next)) {
+    // The call this skips is a counting call: count it.
+    if (auto c = agent.charge(1); !c) return zw::Err(c.error());
+    return resume(agent, iterator, gc);
+  }
+  if (iterator.tag() == ValueTag::Generator && runs(heap, next, &generator::next)) {
     generator::GeneratorStep s =
         generator::resume(agent, Generator::from_id(iterator.heap_id()), Value::undefined(), false, gc);
     switch (s.kind) {
@@ -344,9 +353,39 @@ JsResult<Value> validate(Agent& agent, Value this_value) {
   return this_value;
 }
 
+// GeneratorResume of a helper without its result object: the next value, or none once the
+// helper is done (what next wraps, and what the direct steps above take as it is).
+JsResult<std::optional<Value>> resume(Agent& agent, Value helper_value, GcScope& gc) {
+  Heap& heap = agent.heap();
+  auto valid = validate(agent, helper_value);
+  if (!valid) return zw::Err(valid.error());
+  if (state_of(record(heap, helper_value)) == HelperState::Completed) return std::optional<Value>();
+  if (auto ok = agent.check_native_stack(); !ok) return zw::Err(ok.error());
+  NativeScope scope(heap);
+  Scoped<> helper(heap, helper_value);
+  IteratorHelperRecord& r = record(heap, helper_value);
+  const HelperOp op = op_of(r);
+  r.state = static_cast<uint8_t>(HelperState::Executing);
+  Frame f(heap, r);
+  auto yielded = run_closure(agent, op, f, gc);
+  // The record may have moved while script ran: read it again through the root.
+  IteratorHelperRecord& after = record(heap, helper.get(heap));
+  if (!yielded || !*yielded) {
+    complete(after);
+    return yielded;
+  }
+  f.save(heap, after);
+  after.state = static_cast<uint8_t>(HelperState::SuspendedYield);
+  return yielded;
+}
+
 }  // namespace
 
 namespace iterator_helpers {
+
+JsResult<std::optional<Value>> step_value(Agent& agent, Value iterator, Value next, GcScope& gc) {
+  return step(agent, iterator, next, true, gc);
+}
 
 std::optional<HelperState> state_of(const Heap& heap, Value helper) {
   if (helper.tag() != ValueTag::IteratorHelper && helper.tag() != ValueTag::WrapForValidIterator) return std::nullopt;
@@ -381,34 +420,14 @@ namespace iterator_helper_prototype {
 
 // %IteratorHelperPrototype%.next ( ): GeneratorResume(this value, undefined, "Iterator Helper").
 JsResult<Value> next(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope& gc) {
-  Heap& heap = agent.heap();
-  auto valid = validate(agent, this_value);
-  if (!valid) return zw::Err(valid.error());
-  if (state_of(record(heap, this_value)) == HelperState::Completed) return done_result(agent);
-  if (auto ok = agent.check_native_stack(); !ok) return zw::Err(ok.error());
-  NativeScope scope(heap);
-  Scoped<> helper(heap, this_value);
-  IteratorHelperRecord& r = record(heap, this_value);
-  const HelperOp op = op_of(r);
-  r.state = static_cast<uint8_t>(HelperState::Executing);
-  Frame f(heap, r);
-  auto yielded = run_closure(agent, op, f, gc);
-  // The record may have moved while script ran: read it again through the root.
-  IteratorHelperRecord& after = record(heap, helper.get(heap));
-  if (!yielded) {
-    complete(after);
-    return zw::Err(yielded.error());
-  }
-  if (!*yielded) {
-    complete(after);
-    return done_result(agent);
-  }
-  f.save(heap, after);
-  after.state = static_cast<uint8_t>(HelperState::SuspendedYield);
+  auto yielded = resume(agent, this_value, gc);
+  if (!yielded) return zw::Err(yielded.error());
+  if (!*yielded) return done_result(agent);
   auto result = iter::create_iter_result_object(agent, **yielded, false);
   if (!result) return zw::Err(result.error());
   return result->value();
 }
+
 
 // %IteratorHelperPrototype%.return ( )
 JsResult<Value> return_(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope& gc) {

@@ -35,6 +35,11 @@ enum class HelperState : uint8_t {
 #undef VEMLA_ITERATOR_HELPER_STATE_ENUM
 };
 
+// IteratorStepValue over an iterator record as GetIteratorDirect reads it ("next" unchecked until
+// it is called): a generator or a helper object whose next is the intrinsic one is stepped
+// directly, without result objects; anything else through the protocol. None when done.
+JsResult<std::optional<Value>> step_value(Agent& agent, Value iterator, Value next, GcScope& gc);
+
 // The state of a helper object (tests and diagnostics); none for any other value.
 std::optional<HelperState> state_of(const Heap& heap, Value helper);
 

@@ -9,6 +9,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/testing_and_comparison.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/iteration/iterator_helpers.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
@@ -66,7 +67,10 @@ JsResult<Value> run_eager(Agent& agent, Eager kind, Value this_value, std::span<
   auto direct = iterator_direct(agent, *o, gc);
   if (!direct) return zw::Err(direct.error());
   Scoped<Object> next(heap, direct->next_method);
-  auto record = [&] { return iter::IteratorRecord{iterator.get(heap), next.get(heap)}; };
+  // IteratorStepValue(iterated), with the direct steps of generators and helper objects.
+  auto step_value = [&] {
+    return iterator_helpers::step_value(agent, iterator.get(heap).value(), next.get(heap).value(), gc);
+  };
   // The counter is 64 bits: it cannot wrap however long the iterator runs.
   int64_t counter = 0;
   if (kind == Eager::Reduce) {
@@ -76,7 +80,7 @@ JsResult<Value> run_eager(Agent& agent, Eager kind, Value this_value, std::span<
     } else {
       // 6. Otherwise the first value is the accumulator (the iterator is not closed on errors)
       //    and the counter starts at 1.
-      auto first = iter::iterator_step_value(agent, record(), gc);
+      auto first = step_value();
       if (!first) return zw::Err(first.error());
       if (!*first) return zw::Err(type_error(agent, "'this' was done"));
       accumulator.replace(heap, **first);
@@ -85,7 +89,7 @@ JsResult<Value> run_eager(Agent& agent, Eager kind, Value this_value, std::span<
   }
   for (;;) {
     // a. Let value be ? IteratorStepValue(iterated); done ends the loop.
-    auto step = iter::iterator_step_value(agent, record(), gc);
+    auto step = step_value();
     if (!step) return zw::Err(step.error());
     if (!*step) break;
     const Value value = **step;
@@ -214,10 +218,17 @@ JsResult<Value> to_array(Agent& agent, Value this_value, std::span<const Value>,
   if (!direct) return zw::Err(direct.error());
   // 4-5. Collect every value (errors are thrown as they are, nothing is closed), then
   //      CreateArrayFromList(items).
-  auto items = iter::iterator_to_list(agent, *direct, gc);
-  if (!items) return zw::Err(items.error());
+  Scoped<Object> iterator(heap, direct->iterator);
+  Scoped<Object> next(heap, direct->next_method);
+  ScopedCollection items = ScopedCollection::scope_values(heap, {});
+  for (;;) {
+    auto value = iterator_helpers::step_value(agent, iterator.get(heap).value(), next.get(heap).value(), gc);
+    if (!value) return zw::Err(value.error());
+    if (!*value) break;
+    items.push(heap, **value);
+  }
   // The list stays rooted while the array is made (making it never collects).
-  const std::vector<Value> values = items->entry(heap).values;
+  const std::vector<Value> values = items.entry(heap).values;
   auto array = ops::create_array_from_list(agent, values);
   if (!array) return zw::Err(array.error());
   return Value::heap(ValueTag::Array, array->id());
