@@ -16,14 +16,19 @@ uint64_t utf16_length_of(std::string_view wtf8) {
   return n;
 }
 
+// Each append is tested before its bytes are copied, so a result past the cap is refused without
+// growing the buffer to it, and again after (a joined surrogate pair changes the byte count).
 JsResult<void> ResultText::append_bytes(std::string_view wtf8) {
+  const uint64_t units = utf16_length_of(wtf8);
+  if (auto ok = agent_.check_string_size(utf16_ + units, buf_.size() + wtf8.size()); !ok) return ok;
   buf_.push_wtf8(wtf8);
-  utf16_ += utf16_length_of(wtf8);
+  utf16_ += units;
   return check();
 }
 
 JsResult<void> ResultText::append_range(String s, uint64_t from, uint64_t to) {
   if (to <= from) return zw::Ok();
+  if (auto ok = agent_.check_string_size(utf16_ + (to - from), buf_.size() + (to - from)); !ok) return ok;
   s.push_utf16_range_to_wtf8(agent_.heap(), buf_, from, to);
   utf16_ += to - from;
   return check();

@@ -1,0 +1,247 @@
+// The RegExp built-ins and the String methods on the regexp protocols, called from script through
+// the whole pipeline: each case's completion text, or its uncaught error as "Name: message". The
+// cases cover what the conformance suite leaves open: lastIndex held in the record and in a
+// backing object, the engine's messages, the matcher budget's errors, the escapes of source and
+// RegExp.escape, named groups and indices, the string length cap and the UTF-16 subject cache
+// across collections.
+//
+// Script helpers: gc() runs a full collection; S(x) is String(x); J(x) is JSON.stringify(x).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/script_case_test_support.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
+
+namespace vemla {
+namespace {
+
+using Case = testing_support::ScriptCase;
+
+constexpr const char* kPrelude =
+    "function S(x) { return '' + x; }\n"
+    "function J(x) { return JSON.stringify(x); }\n";
+
+class RegExpObjects : public testing_support::ScriptCaseTest {
+ protected:
+  RegExpObjects() : ScriptCaseTest(kPrelude) {
+    const Object global = realm::global_object(heap, realm);
+    put(global, "gc", function("gc", [this](Agent&, Value, std::span<const Value>, GcScope& scope) -> JsResult<Value> {
+          collect(scope);
+          return Value::undefined();
+        }).value());
+  }
+  std::string run(const std::string& source) {
+    return ScriptCaseTest::run("try {\n" + source +
+                               "\n} catch (e) { e && e.name ? e.name + ': ' + e.message : 'thrown ' + e; }");
+  }
+  void check(std::span<const Case> cases) {
+    for (const Case& c : cases) EXPECT_EQ(run(c.source), c.expected) << c.source;
+  }
+};
+
+TEST_F(RegExpObjects, LastIndexLivesInTheRecordUntilABackingObjectHoldsIt) {
+  const Case cases[] = {
+      {"var re = new RegExp('a'.repeat(10)); S(re.lastIndex)", "0"},
+      {"var re = /a/; re.lastIndex = 2 ** 32 - 1; S(re.lastIndex)", "4294967295"},
+      {"var re = /a/; re.lastIndex = -1; S(re.lastIndex)", "-1"},
+      {"var re = /a/; re.lastIndex = undefined; S(re.lastIndex) + S(Object.keys(re).length)", "undefined0"},
+      {"J(Object.getOwnPropertyDescriptor(/a/, 'lastIndex'))",
+       "{\"value\":0,\"writable\":true,\"enumerable\":false,\"configurable\":false}"},
+      {"S(Object.keys(/a/).length) + J(Reflect.ownKeys(/a/))", "0[\"lastIndex\"]"},
+      {"var re = /a/; re.x = 1; re.lastIndex = 3; J(Reflect.ownKeys(re)) + re.lastIndex", "[\"lastIndex\",\"x\"]3"},
+      {"S(delete /a/.lastIndex)", "false"},
+      // A read-only lastIndex: sloppy writes do nothing, strict ones and exec's writes throw.
+      {"var re = /a/g; Object.defineProperty(re, 'lastIndex', {writable: false}); re.lastIndex = 5; S(re.lastIndex)",
+       "0"},
+      {"(function () { 'use strict'; var re = /a/g; Object.defineProperty(re, 'lastIndex', {writable: false}); "
+       "re.lastIndex = 5; })()",
+       "TypeError: Could not set property 'lastIndex'."},
+      {"var re = /a/g; Object.defineProperty(re, 'lastIndex', {writable: false}); re.exec('b')",
+       "TypeError: Could not set property 'lastIndex'."},
+      // Each evaluation of a literal is a new object with lastIndex 0.
+      {"var a = []; for (var i = 0; i < 2; i++) { var r = /x/g; r.exec('xx'); a.push(r); } "
+       "S(a[0] !== a[1]) + a[0].lastIndex + a[1].lastIndex",
+       "true11"},
+      // An object lastIndex is converted once per exec.
+      {"var n = 0, re = /a/g; re.lastIndex = {valueOf() { n++; return 1; }}; re.exec('aa'); S(n) + re.lastIndex", "12"},
+  };
+  check(cases);
+}
+
+TEST_F(RegExpObjects, ConstructorSourceFlagsAndToString) {
+  const Case cases[] = {
+      {"S(RegExp.prototype.global)", "undefined"},
+      {"Object.getOwnPropertyDescriptor(RegExp.prototype, 'global').get.call({})", "TypeError: not a RegExp object"},
+      {"Object.getOwnPropertyDescriptor(RegExp.prototype, 'global').get.call(1)", "TypeError: not an object"},
+      {"RegExp.prototype.source + new RegExp('').source + new RegExp('/').source", "(?:)(?:)\\/"},
+      {"new RegExp('a\\nb').source", "a\\nb"},
+      {"new RegExp('a', 'dgimsuy').flags + new RegExp('a', 'v').flags + RegExp.prototype.flags", "dgimsuyv"},
+      {"S(/a/gi)", "/a/gi"},
+      {"var re = /a/; Object.defineProperty(re, 'source', {value: 'x'}); re.toString()", "/a/"},
+      {"RegExp.prototype.toString.call({source: 'a', flags: 'g'})", "/a/g"},
+      {"var re = /a/; S(RegExp(re) === re) + S(new RegExp(re) === re) + new RegExp(re, 'g').flags", "truefalseg"},
+      {"RegExp.prototype.exec.call({}, 'a')", "TypeError: Expected this to be RegExp"},
+      {"RegExp.prototype.exec.call(1, 'a')", "TypeError: 1 is not an object"},
+      {"RegExp.prototype.test.call(1, 'a')", "TypeError: not an object"},
+      {"new RegExp('a', 'gg')", "SyntaxError: Invalid regular expression flags 'gg'"},
+      {"var re = /a/g; re.lastIndex = 3; re.compile(/b/g); re.source + re.flags + re.lastIndex", "bg0"},
+      {"/a/.compile(/b/, 'i')", "TypeError: RegExp.prototype.compile takes no flags with a RegExp"},
+      {"class R extends RegExp {} var r = new R('b', 'g'); S(r instanceof R) + 'abcb'.replace(r, 'X')", "trueaXcX"},
+  };
+  check(cases);
+}
+
+// Nesting: every "(" outside a class counts, "[" only with v. The guard refuses 257 levels before
+// the parser runs; the parser's own limit already refuses 256.
+TEST_F(RegExpObjects, NestingGuard) {
+  const Case cases[] = {
+      {"S(new RegExp('('.repeat(255) + ')'.repeat(255)).test(''))", "true"},
+      {"new RegExp('('.repeat(256) + ')'.repeat(256))", "SyntaxError: Regular expression is too deeply nested"},
+      {"new RegExp('('.repeat(257) + ')'.repeat(257))", "SyntaxError: regular expression is nested too deeply"},
+      {"new RegExp('[['.repeat(129) + ']]'.repeat(129), 'v')", "SyntaxError: regular expression is nested too deeply"},
+      {"S(new RegExp('\\\\('.repeat(300)).test('('.repeat(300)))", "true"},
+      {"S(new RegExp('[(]'.repeat(300)).test('('.repeat(300)))", "true"},
+  };
+  check(cases);
+}
+
+// EscapeRegExpPattern reads back through eval as the same pattern.
+TEST_F(RegExpObjects, SourceRoundTripsThroughEval) {
+  const Case cases[] = {
+      {"new RegExp('a/b').source", "a\\/b"},
+      {"new RegExp('a\\\\/b').source", "a\\/b"},
+      {"J(new RegExp('\\b').source)", "\"\\b\""},
+      {"new RegExp('\\r\\u2028\\u2029').source", "\\r\\u2028\\u2029"},
+      {"var p = ['a/b', 'a\\\\/b', 'x\\ny', '[/]', '\\u2028']; "
+       "S(p.every(function (s) { var r = new RegExp(s); return eval(String(r)).source === r.source; }))",
+       "true"},
+  };
+  check(cases);
+}
+
+TEST_F(RegExpObjects, Escape) {
+  const Case cases[] = {
+      {"RegExp.escape('1a.b')", "\\x31a\\.b"},
+      {"RegExp.escape('a b')", "\\x61\\x20b"},
+      {"RegExp.escape('_x')", "_x"},
+      {"RegExp.escape('\\u2028')", "\\u2028"},
+      {"RegExp.escape('\\u0085') === '\\u0085' ? 'kept' : 'escaped'", "kept"},
+      {"RegExp.escape('\\ufeff\\u00a0/')", "\\ufeff\\xa0\\/"},
+      {"RegExp.escape(1)", "TypeError: expected string"},
+  };
+  check(cases);
+}
+
+TEST_F(RegExpObjects, ExecAndTest) {
+  const Case cases[] = {
+      {"var re = /a/g; re.lastIndex = 5; S(re.exec('abc')) + re.lastIndex", "null0"},
+      {"var re = /a/; re.lastIndex = 5; re.exec('abc').index + ',' + re.lastIndex", "0,5"},
+      {"var re = /\\u{1F600}/gu; re.lastIndex = 1; re.exec('\\u{1F600}').index + ',' + re.lastIndex", "0,2"},
+      {"var re = /./gu; re.exec('\\u{1F600}')[0].length + ',' + re.lastIndex", "2,2"},
+      {"var g = /(?<x>a)|b/.exec('b').groups; S('x' in g) + S(g.x)", "trueundefined"},
+      {"S(Object.getPrototypeOf(/(?<x>a)/.exec('a').groups))", "null"},
+      {"var m = /a/.exec('a'); S('groups' in m) + S(m.groups)", "trueundefined"},
+      // Duplicate names: the participating group wins.
+      {"J(/(?<y>a)|(?<y>b)/.exec('b').groups)", "{\"y\":\"b\"}"},
+      // The d flag: index pairs, and their groups.
+      {"J(/a(?<z>b)?/d.exec('xab').indices)", "[[1,3],[2,3]]"},
+      {"J(/a(?<z>b)?/d.exec('xa').indices.groups)", "{}"},
+      {"S('indices' in /a/.exec('a'))", "false"},
+      {"var re = /a/; re.exec = function () { return 1; }; re.test('a')",
+       "TypeError: 'exec' function result was not object or null"},
+      {"var re = /a/; re.exec = 5; S(re.test('a'))", "true"},
+      {"var re = /a/; re.exec = new Proxy(function () { return null; }, {}); S(re.test('a'))", "true"},
+      {"/(?<n>x)/.exec('ax').groups.n + /é(.)/.exec('aéb')[1]", "xb"},
+  };
+  check(cases);
+}
+
+// A run that the budget stops leaves lastIndex as it was and throws the RangeError.
+TEST_F(RegExpObjects, BudgetStops) {
+  const Case cases[] = {
+      {"var re = /(a+)+$/g; re.lastIndex = 0; try { re.exec('a'.repeat(30) + 'b'); } catch (e) { "
+       "e.name + ': ' + e.message + ' ' + re.lastIndex }",
+       "RangeError: regular expression is too complex to match 0"},
+  };
+  check(cases);
+}
+
+TEST_F(RegExpObjects, MatchReplaceSearchSplit) {
+  const Case cases[] = {
+      {"J('x1y22z'.match(/\\d+/g))", "[\"1\",\"22\"]"},
+      {"S('abc'.match(/x/g))", "null"},
+      {"J('abc'.match(/(?:)/g))", "[\"\",\"\",\"\",\"\"]"},
+      {"J([...'aXbX'.matchAll(/X/g)].map(function (m) { return m.index; }))", "[1,3]"},
+      {"J([...'abc'.matchAll(/(?:)/g)].map(function (m) { return m.index; }))", "[0,1,2,3]"},
+      {"J([...'\\u{1F600}'.matchAll(/(?:)/gu)].map(function (m) { return m.index; }))", "[0,2]"},
+      {"J([...RegExp.prototype[Symbol.matchAll].call(/a/y, 'aa')].length)", "1"},
+      {"'a'.matchAll(/a/)", "TypeError: matchAll must be called with a global RegExp"},
+      {"Object.prototype.toString.call('a'.matchAll(/a/g))", "[object RegExp String Iterator]"},
+      {"'aaa'.replace(/a/g, '$&$&') + 'abc'.replace(/(b)/, '[$1]') + 'abc'.replace(/b/, '$`$\\'')", "aaaaaaa[b]caacc"},
+      {"'abc'.replace(/(?<l>b)/, '<$<l>>') + 'abc'.replace(/b/, '$<l>') + 'abc'.replace(/(b)/, '$01$10$2')",
+       "a<b>ca$<l>cabb0$2c"},
+      {"'abc'.replace(/b/g, function (m, i, s) { return m + i + s.length; })", "ab13c"},
+      {"'2024-05'.replace(/(?<y>\\d+)-(?<m>\\d+)/, function () { return J(arguments[5]); })",
+       "{\"y\":\"2024\",\"m\":\"05\"}"},
+      {"'x'.replaceAll('x', '$$') + 'aaa'.replaceAll(/a/g, 'b') + 'a.a'.replaceAll('.', '!')", "$bbba!a"},
+      {"'a'.replaceAll(/a/, 'b')", "TypeError: replaceAll must be called with a global RegExp"},
+      {"S('abc'.search(/c/)) + S('abc'.search(/x/))", "2-1"},
+      {"var re = /b/g; re.lastIndex = 2; 'abc'.search(re) + ',' + re.lastIndex", "1,2"},
+      {"J('a-b_c'.split(/[-_]/)) + J('abc'.split(/(b)/)) + J('abc'.split(/b/, 1))", "[\"a\",\"b\",\"c\"][\"a\",\"b\",\"c\"][\"a\"]"},
+      {"J('abc'.split(/(?:)/)) + J(''.split(/a/)) + J(''.split(/(?:)/))", "[\"a\",\"b\",\"c\"][\"\"][]"},
+      {"J('\\u{1F600}x'.split(/(?:)/u).length) + J('a,b,,c'.split(',')) + J('abc'.split(''))",
+       "2[\"a\",\"b\",\"\",\"c\"][\"a\",\"b\",\"c\"]"},
+      {"J('ab'.split(undefined)) + J('ab'.split('', 0)) + J('ab'.split('', 1))", "[\"ab\"][][\"a\"]"},
+      // The protocols reach objects only, never primitives.
+      {"Number.prototype[Symbol.split] = function () { return 'hijacked'; }; var r = 'a1b'.split(1); "
+       "delete Number.prototype[Symbol.split]; J(r)",
+       "[\"a\",\"b\"]"},
+      {"'abc'.replace({[Symbol.replace]: function (s, r) { return s + r; }}, '!')", "abc!"},
+  };
+  check(cases);
+}
+
+// A replacer that rewrites lastIndex, exec or %RegExp.prototype% meets the standard's steps: the
+// matches are all collected before the first replacer runs.
+TEST_F(RegExpObjects, ReplacersThatChangeTheRegExp) {
+  const Case cases[] = {
+      {"var re = /a/g; 'aaaa'.replace(re, function () { re.lastIndex = 0; return 'b'; })", "bbbb"},
+      {"var re = /a/g, n = 0; 'aaa'.replace(re, function () { re.exec = function () { return null; }; return 'b'; })",
+       "bbb"},
+      {"var saved = RegExp.prototype.exec; var r = 'aa'.replace(/a/g, function () { "
+       "RegExp.prototype.exec = function () { return null; }; return 'b'; }); RegExp.prototype.exec = saved; r",
+       "bb"},
+      {"function f(d) { return d > 0 ? 'a'.replace(/a/, function () { return f(d - 1); }) : 'x'; } f(100000)",
+       "RangeError: Maximum call stack size exceeded"},
+  };
+  check(cases);
+}
+
+// Results past the string length cap are refused after every append, template expansions
+// included.
+TEST_F(RegExpObjects, StringLengthCap) {
+  const Case cases[] = {
+      {"var t = 'y'.repeat(2 ** 29); 'xx'.replace(/x/g, t)", "RangeError: Invalid string length"},
+      {"var t = 'y'.repeat(2 ** 29 - 2) + '$&$&'; 'x'.replace(/x/, t) + 'xx'.replace(/x/g, t)",
+       "RangeError: Invalid string length"},
+  };
+  check(cases);
+}
+
+// Every collection empties the UTF-16 cache of a RegExp: a later run rebuilds it from the subject
+// it is given, never from a string that died.
+TEST_F(RegExpObjects, Utf16CacheAcrossCollections) {
+  const Case cases[] = {
+      {"var re = /é(.)/g; var s = 'aébéc'; var a = re.exec(s)[1]; gc(); var b = re.exec(s)[1]; "
+       "gc(); var t = 'xéy'; re.lastIndex = 0; a + b + re.exec(t)[1]",
+       "bcy"},
+      {"var out = []; for (var i = 0; i < 50; i++) { var s = 'ü' + i; out.push(/ü(\\d+)/.exec(s)[1]); gc(); } "
+       "S(out.join('').length)",
+       "90"},
+  };
+  check(cases);
+}
+
+}  // namespace
+}  // namespace vemla
