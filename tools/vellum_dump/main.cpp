@@ -90,13 +90,15 @@ std::string quoted(std::string_view s) {
   return out + "\"";
 }
 
-// The box-font host on the 1024 × 768 screen, with the viewport as wide as the layout.
+// The box-font host on the 1024 × 768 screen, with the viewport as wide as the layout; the
+// layout oracle pages (--rects) were recorded in an 800 × 600 viewport, so their viewport is
+// 600 tall.
 class BoxDumpHost : public vellum::testing::BoxFontHost {
  public:
-  explicit BoxDumpHost(float width) {
+  BoxDumpHost(float width, float height) {
     media.width = media.device_width = 1024;
     media.height = media.device_height = 768;
-    viewport = {0, 0, width, 768};
+    viewport = {0, 0, width, height};
   }
   void limit_exceeded(std::string_view) override {}
 };
@@ -122,7 +124,7 @@ int dump_boxes(std::string_view page, std::string_view master, std::string_view 
   namespace vl = vellum::layout;
   vl::install_layout_hooks();
   vellum::Names names;
-  BoxDumpHost host(width);
+  BoxDumpHost host(width, rects ? 600.0f : 768.0f);
   vellum::DeclarationCache cache;
   vellum::StyleCx cx{names, host, cache, {}};
   vellum::Document d = vellum::Document::create_updatable(page, master, cx);

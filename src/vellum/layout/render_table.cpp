@@ -2,9 +2,9 @@
 // the document's slot limit, captions, the column cap) and the table render pass (cell widths,
 // column widths, cell layout, row heights, vertical placement, captions, collapsed borders).
 //
-// Geometry: row groups sit at the table's content origin, each row box is placed at its row's
-// top (and spans the table's width), and a cell box is placed relative to its row box, so the
-// placement of any cell is the sum of its ancestors' positions like every other box's.
+// Geometry: cells are placed in the table's content coordinates; row groups and row boxes sit at
+// the table's content origin (a row's rendering boxes are its cells' rectangles), so the
+// placement of any cell is still the sum of its ancestors' positions.
 #include <algorithm>
 #include <cmath>
 
@@ -374,11 +374,11 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   float t = table_place_cells(g);
   if (!collapse) t += sy;
   else if (rows > 0) t -= min_approx(borders.bottom, g.rows[rows - 1].border_bottom);
-  // Row boxes and row groups: rows at their tops across the table's width.
+  // Row boxes and row groups at the table's content origin.
   for (int32_t r = 0; r < rows; ++r)
     if (g.rows[r].row_box && st.tree.alive(*g.rows[r].row_box)) {
       RenderItem& row = it(*g.rows[r].row_box);
-      row.pos = {0, g.rows[r].top, wt, g.rows[r].bottom - g.rows[r].top};
+      row.pos = {0, 0, 0, 0};
       row.margins = row.padding = row.borders = Edges{};
     }
   for (RenderItemId c : it(id).children)
@@ -399,9 +399,12 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     k += ch;
   }
   g.captions_height = k;
+  // The cells move down by the top captions (row boxes stay at the origin: their rectangles
+  // are their cells').
   if (k != 0)
-    for (int32_t r = 0; r < rows; ++r)
-      if (g.rows[r].row_box && st.tree.alive(*g.rows[r].row_box)) it(*g.rows[r].row_box).pos.y += k;
+    for (auto& row : g.cells)
+      for (const TableCell& cell : row)
+        if (cell.cell_box && st.tree.alive(*cell.cell_box)) it(*cell.cell_box).pos.y += k;
   // 16. Bottom captions.
   float yb = 0;
   for (RenderItemId c : g.captions) {
@@ -561,8 +564,7 @@ float Layout::table_place_cells(TableGrid& g) {
       RenderItem& b = it(box);
       const float before = b.margins.top + b.padding.top + b.borders.top;
       const float after = b.margins.bottom + b.padding.bottom + b.borders.bottom;
-      // Relative to the cell's row box, which sits at its row's top.
-      b.pos.y = before;
+      b.pos.y = top + before;
       b.pos.height = bottom - top - before - after;
       if (len_gt(bottom, t)) t = bottom;
       if (b.kind == RenderItemKind::InlineContext) inline_context_apply_vertical_align(box);
