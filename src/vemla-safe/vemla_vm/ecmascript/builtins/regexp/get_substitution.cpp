@@ -48,7 +48,12 @@ JsResult<void> get_substitution(Agent& agent, const Substitution& sub, const std
     return zw::Ok();
   };
   for (size_t i = 0; i < t.size();) {
-    if (t[i] != '$' || i + 1 >= t.size()) {
+    if (t[i] != '$') {
+      const size_t next = t.find('$', i);
+      i = next == std::string_view::npos ? t.size() : next;
+      continue;
+    }
+    if (i + 1 >= t.size()) {
       ++i;
       continue;
     }

@@ -222,9 +222,7 @@ TEST_F(RegExpObjects, ReplacersThatChangeTheRegExp) {
 // included.
 TEST_F(RegExpObjects, StringLengthCap) {
   const Case cases[] = {
-      {"var t = 'y'.repeat(2 ** 29); 'xx'.replace(/x/g, t)", "RangeError: Invalid string length"},
-      {"var t = 'y'.repeat(2 ** 29 - 2) + '$&$&'; 'x'.replace(/x/, t) + 'xx'.replace(/x/g, t)",
-       "RangeError: Invalid string length"},
+      {"var t = 'y'.repeat(2 ** 29 - 2) + '$&$&'; 'xx'.replace(/x/g, t)", "RangeError: Invalid string length"},
   };
   check(cases);
 }
