@@ -1,16 +1,19 @@
 // Fuzzes module graphs: the input is up to four module sources separated by NUL bytes, named "m0"
-// to "m3"; an in-memory host loads them at once by those specifiers (any other specifier is
-// refused, and a load of one it cannot parse fails with its SyntaxError). "m0" runs through
-// run_module (loading, linking with export resolution, evaluation, namespaces), then "m1" as a
-// second root of the same graph. The first byte picks after how many interrupt polls the host
-// stops the script (1 to 16); the heap limit is 8 MiB, on an 8 MiB thread with the widget
-// contexts' stack budget. Every outcome is a completion or an error, never a process end; an
-// engine fault ends that engine as the embedding would.
+// to "m3"; an in-memory host loads them by those specifiers (any other specifier is refused, and
+// a load of one it cannot parse fails with its SyntaxError). "m0" runs through run_module
+// (loading, linking with export resolution, evaluation, namespaces), then "m1" as a second root
+// of the same graph, each followed by the promise jobs, which carry top-level await and dynamic
+// import() through their reactions. The first byte picks after how many interrupt polls the host
+// stops the script (1 to 16, low bits) and whether the host answers dynamic imports later, after
+// the jobs ran (bit 4), instead of at once; the heap limit is 8 MiB, on an 8 MiB thread with the
+// widget contexts' stack budget. Every outcome is a completion or an error, never a process end;
+// an engine fault ends that engine as the embedding would.
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "base/stack_thread.h"
@@ -27,8 +30,11 @@ using namespace vemla;
 
 struct GraphHost final : HostHooks {
   uint64_t left = 0;
+  bool defer_dynamic = false;
   std::vector<std::string_view> sources;
   std::map<std::string, SourceTextModule> loaded;
+  // Dynamic imports the host answers later: (referrer, request, payload).
+  std::vector<std::tuple<ScriptOrModule, uint32_t, uint32_t>> deferred;
   bool check_interrupt() override { return left == 0 || --left == 0; }
 
   JsResult<SourceTextModule> module_named(Agent& agent, const std::string& name) {
@@ -42,17 +48,35 @@ struct GraphHost final : HostHooks {
   }
   bool load_imported_module(Agent& agent, ScriptOrModule referrer, uint32_t request, std::shared_ptr<void>,
                             uint32_t payload) override {
+    if (defer_dynamic && modules::is_dynamic_import_payload(payload)) {
+      deferred.emplace_back(referrer, request, payload);
+      return true;
+    }
+    answer(agent, referrer, request, payload);
+    return true;
+  }
+  void answer(Agent& agent, ScriptOrModule referrer, uint32_t request, uint32_t payload) {
     modules::ModuleStore& store = modules::module_store(agent);
     const modules::ModuleRequest r = modules::ModuleRequest::from_id(request);
     const std::string name = String::try_from(store.request(r).specifier)->to_string_lossy(agent.heap());
     modules::finish_loading_imported_module(agent, referrer, r, payload, module_named(agent, name));
-    return true;
+  }
+  // Runs the promise jobs, answering the deferred imports whenever the queue runs dry.
+  void settle(Agent& agent, GcScope& gc) {
+    for (int round = 0; round < 64 && agent.termination == TerminationReason::None; ++round) {
+      if (!run_queued_jobs(agent, gc)) return;
+      if (deferred.empty()) return;
+      auto [referrer, request, payload] = deferred.front();
+      deferred.erase(deferred.begin());
+      answer(agent, referrer, request, payload);
+    }
   }
 };
 
-void run(std::string_view input, uint64_t polls) {
+void run(std::string_view input, uint64_t polls, bool defer_dynamic) {
   GraphHost hooks;
   hooks.left = polls;
+  hooks.defer_dynamic = defer_dynamic;
   while (hooks.sources.size() < 4) {
     const size_t end = input.find('\0');
     hooks.sources.push_back(input.substr(0, end));
@@ -64,6 +88,8 @@ void run(std::string_view input, uint64_t polls) {
       JsResult<SourceTextModule> m = hooks.module_named(agent, name);
       if (m) (void)modules::run_module(agent, gc, *m);
       if (agent.termination != TerminationReason::None) break;
+      hooks.settle(agent, gc);
+      if (agent.termination != TerminationReason::None) break;
     }
   });
 }
@@ -74,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
   const uint64_t polls = 1u + (data[0] & 15u);
-  zw::run_on_stack(8u * 1024 * 1024, [&] { run(input, polls); });
+  const bool defer_dynamic = (data[0] & 16u) != 0;
+  zw::run_on_stack(8u * 1024 * 1024, [&] { run(input, polls, defer_dynamic); });
   return 0;
 }
