@@ -520,20 +520,22 @@ float Hit::v_scroll(RenderItemId item, float dy) {
   return s->scroll_top - old;
 }
 
-float Hit::element_h_scroll(ElementId e, float dx) {
+std::optional<RenderItemId> Hit::scroll_box_of(ElementId e) {
   LayoutState& st = lx_.st;
-  if (e >= st.element_items.size() || st.element_items[e].empty()) return 0;
+  if (e >= st.element_items.size() || st.element_items[e].empty()) return std::nullopt;
   const RenderItemId b = st.element_items[e].front();
-  if (!st.tree.alive(b) || !lx_.it(b).scroll_view) return 0;
-  return h_scroll(b, dx);
+  if (!st.tree.alive(b) || !lx_.it(b).scroll_view) return std::nullopt;
+  return b;
+}
+
+float Hit::element_h_scroll(ElementId e, float dx) {
+  const std::optional<RenderItemId> b = scroll_box_of(e);
+  return b ? h_scroll(*b, dx) : 0;
 }
 
 float Hit::element_v_scroll(ElementId e, float dy) {
-  LayoutState& st = lx_.st;
-  if (e >= st.element_items.size() || st.element_items[e].empty()) return 0;
-  const RenderItemId b = st.element_items[e].front();
-  if (!st.tree.alive(b) || !lx_.it(b).scroll_view) return 0;
-  return v_scroll(b, dy);
+  const std::optional<RenderItemId> b = scroll_box_of(e);
+  return b ? v_scroll(*b, dy) : 0;
 }
 
 void Hit::scroll_to(RenderItemId item, float left, float top) {

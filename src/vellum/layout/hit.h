@@ -94,6 +94,8 @@ class Hit {
                                        const HitFilter& filter);
   bool clip_path_contains(RenderItemId item, float x, float y);
   bool untransform_point(RenderItemId child, HitPoint& q);
+  // The element's first box when it is live and scrolls.
+  std::optional<RenderItemId> scroll_box_of(ElementId e);
   void raise_generation();
   void hold(std::optional<ElementId>& field, std::optional<ElementId> e);
   bool mark_chain(ElementId e, bool active);

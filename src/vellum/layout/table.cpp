@@ -347,48 +347,46 @@ void TableGrid::calc_rows_height(float b) {
   }
 }
 
-void TableGrid::calc_horizontal_positions(float border_left, bool collapse, float sx) {
-  if (cols_count <= 0) return;
+namespace {
+
+// Positions along one axis: tracks (columns or rows) with their size, start and end fields and
+// their collapsed border widths on both sides.
+template <typename Track>
+void calc_positions(std::vector<Track>& tracks, int32_t count, float table_border, bool collapse,
+                    float spacing, float Track::*size, float Track::*start, float Track::*end,
+                    float Track::*border_start, float Track::*border_end) {
+  if (count <= 0) return;
   if (!collapse) {
-    float x = sx;
-    for (int32_t c = 0; c < cols_count; ++c) {
-      columns[c].left = x;
-      x += columns[c].width;
-      columns[c].right = x;
-      if (c + 1 < cols_count) x += sx;
+    float at = spacing;
+    for (int32_t k = 0; k < count; ++k) {
+      tracks[k].*start = at;
+      at += tracks[k].*size;
+      tracks[k].*end = at;
+      if (k + 1 < count) at += spacing;
     }
     return;
   }
-  const float d = min_approx(border_left, columns[0].border_left);
-  columns[0].left = -d;
-  columns[0].right = -d + columns[0].width;
-  for (int32_t c = 1; c < cols_count; ++c) {
-    const float s = min_approx(columns[c - 1].border_right, columns[c].border_left);
-    columns[c].left = columns[c - 1].right - s;
-    columns[c].right = columns[c].left + columns[c].width;
+  const float d = min_approx(table_border, tracks[0].*border_start);
+  tracks[0].*start = -d;
+  tracks[0].*end = -d + tracks[0].*size;
+  for (int32_t k = 1; k < count; ++k) {
+    const float s = min_approx(tracks[k - 1].*border_end, tracks[k].*border_start);
+    tracks[k].*start = tracks[k - 1].*end - s;
+    tracks[k].*end = tracks[k].*start + tracks[k].*size;
   }
 }
 
+}  // namespace
+
+void TableGrid::calc_horizontal_positions(float border_left, bool collapse, float sx) {
+  calc_positions(columns, cols_count, border_left, collapse, sx, &TableColumn::width,
+                 &TableColumn::left, &TableColumn::right, &TableColumn::border_left,
+                 &TableColumn::border_right);
+}
+
 void TableGrid::calc_vertical_positions(float border_top, bool collapse, float sy) {
-  if (rows_count <= 0) return;
-  if (!collapse) {
-    float y = sy;
-    for (int32_t r = 0; r < rows_count; ++r) {
-      rows[r].top = y;
-      y += rows[r].height;
-      rows[r].bottom = y;
-      if (r + 1 < rows_count) y += sy;
-    }
-    return;
-  }
-  const float d = min_approx(border_top, rows[0].border_top);
-  rows[0].top = -d;
-  rows[0].bottom = -d + rows[0].height;
-  for (int32_t r = 1; r < rows_count; ++r) {
-    const float s = min_approx(rows[r - 1].border_bottom, rows[r].border_top);
-    rows[r].top = rows[r - 1].bottom - s;
-    rows[r].bottom = rows[r].top + rows[r].height;
-  }
+  calc_positions(rows, rows_count, border_top, collapse, sy, &TableRow::height, &TableRow::top,
+                 &TableRow::bottom, &TableRow::border_top, &TableRow::border_bottom);
 }
 
 bool does_intersect(const Position& a, const std::optional<Position>& b, bool strict) {
