@@ -241,6 +241,39 @@ TEST(Vm, GlobalSiteWritesFollowAttributeChanges) {
   }
 }
 
+// Depth sites read and write the binding they were classified for, call after call: closures
+// over fresh environments, a var that a later eval adds in between, a with object that gains
+// the name, and block scopes entered again.
+TEST(Vm, DepthSitesFollowTheirBindings) {
+  const Case cases[] = {
+      {"function adder(k) { return function (x) { return x + k; }; } var a = adder(1), b = adder(10);"
+       " [a(1), b(1), a(2), b(2)].join()",
+       "\"2,11,3,12\""},
+      {"function f() { var x = 1; return function (s) { eval(s); return x; }; } var g = f();"
+       " [g(''), g(''), g('var x = 2'), g('')].join()",
+       "\"1,1,2,1\""},
+      {"function h() { var y = 1; return function (s) { { let z = 0; eval(s); return y + z; } }; } var k = h();"
+       " [k(''), k(''), k('var y = 5')].join()",
+       "\"1,1,5\""},
+      {"function m(o) { var q = 1; return function () { with (o) { return q; } }; } var o = {}; var f = m(o);"
+       " var r = [f(), f()]; o.q = 9; r.push(f()); r.join()",
+       "\"1,1,9\""},
+      {"function c() { var n = 0; return function () { n = n + 1; return n; }; } var i = c(), j = c();"
+       " i(); i(); j(); [i(), j()].join()",
+       "\"3,2\""},
+      {"var out = []; for (let i = 0; i < 3; i++) { let v = i * 2; out.push(function () { return v + i; }); }"
+       " out.map(function (f) { return f(); }).join()",
+       "\"0,3,6\""},
+      {"let t = 1; function r() { return t; } var s = [r()]; t = 2; s.push(r()); s.join()", "\"1,2\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run_script(c.source), c.answer) << c.source;
+    testing::HarnessOptions generic;
+    generic.tiers = VmTiers{false, false, false, false};
+    EXPECT_EQ(run_script(c.source, generic), c.answer) << "tiers off: " << c.source;
+  }
+}
+
 // Keys of computed member expressions reach GetValue and PutValue unconverted: undefined, null,
 // numbers and objects are converted there, never read as key words.
 TEST(Vm, ComputedKeysOfEveryType) {
