@@ -14,32 +14,17 @@
 // again: no like-for-like figure); elementFromPoint 1814 us per call, ours 59 us (0.03x).
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "vellum/layout/hit.h"
 #include "vellum/layout/layout.h"
-#include "vellum/layout/testing/box_font_host.h"
-#include "vellum/style/declaration_cache.h"
+#include "bench_page.h"
 
 namespace {
 
+using vellum::bench::Page;
 using vellum::layout::Layout;
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-const std::string& master() {
-  static const std::string text =
-      read_file(std::string(ZW_SOURCE_DIR) + "/testdata/pages/master.css");
-  return text;
-}
 
 // The pages; tools/oracle/bench_layout2_chromium.mjs builds the same markup.
 std::string nested_flex() {
@@ -78,17 +63,6 @@ std::string cards() {
   return s + "</body>";
 }
 
-struct Page {
-  vellum::Names names;
-  vellum::testing::BoxFontHost host;
-  vellum::DeclarationCache cache;
-  vellum::StyleCx cx{names, host, cache, {}};
-  vellum::Document doc;
-  explicit Page(const std::string& markup) {
-    vellum::layout::install_layout_hooks();
-    doc = vellum::Document::create_updatable(markup, master(), cx);
-  }
-};
 
 void cold(benchmark::State& state, const std::string& markup) {
   std::unique_ptr<Page> p;

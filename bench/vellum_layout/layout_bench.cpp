@@ -12,30 +12,17 @@
 // every extra round, ends such a page in the layout limit.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "vellum/layout/layout.h"
-#include "vellum/layout/testing/box_font_host.h"
-#include "vellum/style/declaration_cache.h"
+#include "bench_page.h"
 
 namespace {
 
+using vellum::bench::Page;
+using vellum::bench::read_file;
 using vellum::layout::Layout;
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-const std::string& master() {
-  static const std::string text = read_file(std::string(ZW_SOURCE_DIR) + "/testdata/pages/master.css");
-  return text;
-}
 
 std::string news() { return read_file(std::string(ZW_SOURCE_DIR) + "/testdata/pages/news.html"); }
 
@@ -56,17 +43,6 @@ std::string staircase() {
 
 std::string long_word() { return "<body><p>" + std::string(100 * 1024, 'w') + "</p></body>"; }
 
-struct Page {
-  vellum::Names names;
-  vellum::testing::BoxFontHost host;
-  vellum::DeclarationCache cache;
-  vellum::StyleCx cx{names, host, cache, {}};
-  vellum::Document doc;
-  explicit Page(const std::string& markup) {
-    vellum::layout::install_layout_hooks();
-    doc = vellum::Document::create_updatable(markup, master(), cx);
-  }
-};
 
 void cold(benchmark::State& state, const std::string& markup) {
   uint64_t widths = 0, breakers = 0, passes = 0;
