@@ -124,6 +124,7 @@ void bm_frame(benchmark::State& state, const std::string& name, bool viewport, b
     ++frames;
   }
   state.counters["calls_per_frame"] = double(calls) / double(frames ? frames : 1);
+  state.counters["boxes"] = double(vellum::layout::layout_state(p.doc).tree.counts().first);
 }
 
 BENCHMARK_CAPTURE(bm_frame, news_whole, std::string("news"), false, false)->Unit(benchmark::kMillisecond);
