@@ -95,6 +95,17 @@ Position Paint::border_box_at(RenderItemId id, float x, float y) {
 
 bool Paint::paintable(RenderItemId id) { return lx.is_visible(id); }
 
+void Paint::prefetch_children(RenderItemId id) {
+  const std::vector<RenderItem>& items = lx.st.tree.items;
+  for (RenderItemId k : it(id).children)
+    if (k.slot < items.size()) {
+      const RenderItem& kr = items[k.slot];
+      __builtin_prefetch(&kr.alive);
+      __builtin_prefetch(&kr.pos);
+      __builtin_prefetch(&kr.children);
+    }
+}
+
 bool Paint::needs_paint_group(ElementId e, bool with_sticky) const {
   const ElementData& d = doc.el(e);
   if (!d.parts) return false;
@@ -242,7 +253,7 @@ void Paint::render_item_draw_children(RenderItemId id, DrawContext hdc, const Cl
                                       float y, PaintPhase phase, int32_t z) {
   const ElementId e = it(id).element;
   // 1.
-  if (ps.childless_elements.count(e)) return;
+  if (!ps.childless_elements.empty() && ps.childless_elements.count(e)) return;
   // 2. The child origin, less the scroll offset.
   float ox = x + it(id).pos.x, oy = y + it(id).pos.y;
   if (const layout::ScrollView* sv = it(id).scroll_view.get()) {
@@ -258,10 +269,11 @@ void Paint::render_item_draw_children(RenderItemId id, DrawContext hdc, const Cl
   // 4. The children, culled against the clip. Children are read by index: painting makes no
   // boxes, but the list is the box's own and stays put.
   const size_t n = it(id).children.size();
+  const bool skips = !ps.skipped_elements.empty();
   for (size_t k = 0; k < n; ++k) {
     const RenderItemId c = it(id).children[k];
     if (!lx.st.tree.alive(c)) continue;
-    if (ps.skipped_elements.count(it(c).element)) continue;
+    if (skips && ps.skipped_elements.count(it(c).element)) continue;
     if (ps.culling && clip && culled(c, *clip, ox, oy, true)) continue;
     if (!paintable(c)) continue;
     draw_child(c, hdc, clip, ox, oy, phase, z);

@@ -132,6 +132,9 @@ class Paint {
                                float x, float y);
   // Not marked skip, display not none, visibility visible.
   bool paintable(RenderItemId id);
+  // Asks the memory for the records of all the box's children (their liveness, geometry and
+  // child lists) before the first is read, so that a walk over them waits once, not per child.
+  void prefetch_children(RenderItemId id);
   bool needs_paint_group(ElementId e, bool with_sticky = true) const;
   bool culled(RenderItemId id, const Position& clip, float ox, float oy, bool transformed);
 

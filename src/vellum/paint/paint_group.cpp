@@ -231,16 +231,7 @@ const PaintInk& Paint::ink(RenderItemId id, bool transformed) {
       if (!f.expanded) {
         f.expanded = true;
         const std::vector<RenderItemId>& kids = it(cur).children;
-        // The children's records are read below and again when each is summed: ask for them all
-        // at once rather than waiting on one after the other.
-        const std::vector<RenderItem>& items = lx.st.tree.items;
-        for (RenderItemId k : kids)
-          if (k.slot < items.size()) {
-            const RenderItem& kr = items[k.slot];
-            __builtin_prefetch(&kr.alive);
-            __builtin_prefetch(&kr.pos);
-            __builtin_prefetch(&kr.children);
-          }
+        prefetch_children(cur);
         for (auto k = kids.rbegin(); k != kids.rend(); ++k)
           if (lx.st.tree.alive(*k) && !fresh(*k)) stack.push_back({*k, false});
         continue;
