@@ -12,6 +12,12 @@
 // (cards, 74 calls), cold 24 ms and 15 ms (the subtree ink of every box of the page is computed
 // once per layout generation, as specified); the whole document 56 ms (news, 90,224 calls) and
 // 39 ms (cards, 46,000 calls).
+//
+// The cold frame is bound by memory: news has 194,082 live boxes and cards 74,002, 384-byte
+// records each, and the ink reads every one of them, its element and its style. With the
+// children's records asked for ahead of the walk (A/B on the loaded machine): news 35 to 30 ms,
+// cards 24 to 17 ms, about 150 ns a box. Chromium's time would need under 8 ns a box: that takes
+// an ink kept across layouts for the boxes a layout did not move, which layout has to report.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
