@@ -302,16 +302,31 @@ TEST_F(Modules, CyclesLinkAsOneComponent) {
   EXPECT_EQ(eval("order"), "BAb");
 }
 
+// An error thrown by a body, before or after a top-level await, stays with the failed modules:
+// a later graph that reaches them gets it again without running any body.
 TEST_F(Modules, AnErrorIsReplayedWithoutRunningBodies) {
-  add("thrower", "import 'partner'; globalThis.runs = (globalThis.runs || 0) + 1; throw new RangeError('boom');");
-  add("partner", "import 'thrower'; globalThis.partner = (globalThis.partner || 0) + 1;");
-  add("later", "import 'thrower'; globalThis.later = 1;");
-  EXPECT_EQ(run("thrower"), "RangeError: boom");
-  EXPECT_EQ(status("thrower"), ModuleStatus::Evaluated);
-  EXPECT_EQ(status("partner"), ModuleStatus::Evaluated);
-  EXPECT_TRUE(record(module("partner")).evaluation_error.has_value());
-  EXPECT_EQ(run("later"), "RangeError: boom");
-  EXPECT_EQ(eval("runs + ',' + partner + ',' + typeof later"), "1,1,undefined");
+  struct Case {
+    const char* prefix;
+    const char* throws;  // the thrower's statements after its count
+    const char* error;
+    bool partner_keeps_error;  // the cycle partner ran before the thrower awaited, or not
+  };
+  const Case cases[] = {
+      {"sync_", "throw new RangeError('boom');", "RangeError: boom", true},
+      {"late_", "await 0; throw new RangeError('late');", "RangeError: late", false},
+  };
+  for (const Case& c : cases) {
+    const std::string p = c.prefix;
+    add(p + "thrower", "import '" + p + "partner'; globalThis." + p + "runs = (globalThis." + p + "runs || 0) + 1;" + c.throws);
+    add(p + "partner", "import '" + p + "thrower'; globalThis." + p + "partner = (globalThis." + p + "partner || 0) + 1;");
+    add(p + "later", "import '" + p + "thrower'; globalThis." + p + "later = 1;");
+    EXPECT_EQ(run_async(p + "thrower"), std::string("rejected: ") + c.error);
+    EXPECT_EQ(status(p + "thrower"), ModuleStatus::Evaluated);
+    EXPECT_EQ(status(p + "partner"), ModuleStatus::Evaluated);
+    EXPECT_EQ(record(module(p + "partner")).evaluation_error.has_value(), c.partner_keeps_error) << p;
+    EXPECT_EQ(run(p + "later"), c.error);
+    EXPECT_EQ(eval(p + "runs + ',' + " + p + "partner + ',' + typeof " + p + "later"), "1,1,undefined");
+  }
 }
 
 TEST_F(Modules, ConstImportsAreCopiesAndLetImportsLive) {
@@ -479,18 +494,6 @@ TEST_F(Modules, AnAwaitingDependencyHoldsItsImporter) {
     EXPECT_EQ(record(root).async_evaluation_order, kAsyncEvaluationDone);
   }
   EXPECT_EQ(eval("logged"), "dep,root");
-}
-
-TEST_F(Modules, ALateRejectionIsReplayedToLaterImporters) {
-  add("bad", "globalThis.bad_runs = (globalThis.bad_runs || 0) + 1; await 0; throw new RangeError('late');");
-  add("first", "import 'bad'; log('first');");
-  add("second", "import 'bad'; log('second');");
-  EXPECT_EQ(run_async("first"), "rejected: RangeError: late");
-  EXPECT_EQ(status("first"), ModuleStatus::Evaluated);
-  EXPECT_TRUE(record(module("first")).evaluation_error.has_value());
-  // The failed module is not run again, and the importer's body never runs.
-  EXPECT_EQ(run("second"), "RangeError: late");
-  EXPECT_EQ(eval("bad_runs + ':' + logged"), "1:");
 }
 
 TEST_F(Modules, SuspendedModulesSurviveCollections) {
