@@ -32,6 +32,30 @@ JsResult<Object> this_object(Agent& agent, Value v, GcScope& gc) {
   return zw::Err(agent.throw_exception(ErrorKind::TypeError, text.to_string_lossy(agent.heap()) + " is not an object"));
 }
 
+JsResult<ReceiverAndString> receiver_and_string(Agent& agent, Value this_value, Value string, GcScope& gc) {
+  auto rx = this_object(agent, this_value, gc);
+  if (!rx) return zw::Err(rx.error());
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<Object> kept(heap, *rx);
+  auto s = type_conversion::to_string(agent, string, gc);
+  if (!s) return zw::Err(s.error());
+  return ReceiverAndString{kept.get(heap), *s};
+}
+
+JsResult<void> advance_after_empty_match(Agent& agent, Object rx, String s, String match_str, bool full_unicode,
+                                         GcScope& gc) {
+  if (!match_str.is_empty_string()) return zw::Ok();
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<Object> kept_rx(heap, rx);
+  Scoped<String> kept_s(heap, s);
+  auto this_index = read_last_index(agent, rx, gc);
+  if (!this_index) return zw::Err(this_index.error());
+  const uint64_t next = advance_string_index(heap, kept_s.get(heap), *this_index, full_unicode);
+  return write_last_index(agent, kept_rx.get(heap), index_value(heap, next), gc);
+}
+
 JsResult<void> loop_step(Agent& agent, uint64_t count) {
   if (count % 4096 != 4095) return zw::Ok();
   auto room = agent.check_heap_limit(4096 * sizeof(Value));
@@ -49,15 +73,12 @@ using fundamental::arg;
 JsResult<Value> symbol_match(Agent& agent, Value this_value, std::span<const Value> arguments, std::optional<Object>,
                              GcScope& gc) {
   Heap& heap = agent.heap();
-  // 1-2. rx must be an object.
-  auto rx0 = regexp::this_object(agent, this_value, gc);
-  if (!rx0) return zw::Err(rx0.error());
+  // 1-3. rx must be an object; S = ToString(string).
+  auto operands = regexp::receiver_and_string(agent, this_value, arg(arguments, 0), gc);
+  if (!operands) return zw::Err(operands.error());
   NativeScope scope(heap);
-  Scoped<Object> rx(heap, *rx0);
-  // 3. S = ToString(string).
-  auto s0 = type_conversion::to_string(agent, arg(arguments, 0), gc);
-  if (!s0) return zw::Err(s0.error());
-  Scoped<String> s(heap, *s0);
+  Scoped<Object> rx(heap, operands->rx);
+  Scoped<String> s(heap, operands->s);
   // 4-5. flags = ToString(Get(rx, "flags")); without "g" one RegExpExec.
   auto flags = regexp::read_flags(agent, rx.get(heap), gc);
   if (!flags) return zw::Err(flags.error());
@@ -78,13 +99,8 @@ JsResult<Value> symbol_match(Agent& agent, Value this_value, std::span<const Val
     if (!match_str) return zw::Err(match_str.error());
     auto put = ops::create_data_property_or_throw(agent, a.get(heap), regexp::index_key(n), match_str->value(), gc);
     if (!put) return zw::Err(put.error());
-    if (match_str->is_empty_string()) {
-      auto this_index = regexp::read_last_index(agent, rx.get(heap), gc);
-      if (!this_index) return zw::Err(this_index.error());
-      const uint64_t next = regexp::advance_string_index(heap, s.get(heap), *this_index, full_unicode);
-      auto w = regexp::write_last_index(agent, rx.get(heap), regexp::index_value(heap, next), gc);
-      if (!w) return zw::Err(w.error());
-    }
+    auto advanced = regexp::advance_after_empty_match(agent, rx.get(heap), s.get(heap), *match_str, full_unicode, gc);
+    if (!advanced) return zw::Err(advanced.error());
   }
 }
 
@@ -96,15 +112,12 @@ namespace vemla::regexp_prototype {
 JsResult<Value> symbol_match_all(Agent& agent, Value this_value, std::span<const Value> arguments,
                                  std::optional<Object>, GcScope& gc) {
   Heap& heap = agent.heap();
-  // 1-2. R must be an object.
-  auto r0 = regexp::this_object(agent, this_value, gc);
-  if (!r0) return zw::Err(r0.error());
+  // 1-3. R must be an object; S = ToString(string).
+  auto operands = regexp::receiver_and_string(agent, this_value, arg(arguments, 0), gc);
+  if (!operands) return zw::Err(operands.error());
   NativeScope scope(heap);
-  Scoped<Object> r(heap, *r0);
-  // 3. S = ToString(string).
-  auto s0 = type_conversion::to_string(agent, arg(arguments, 0), gc);
-  if (!s0) return zw::Err(s0.error());
-  Scoped<String> s(heap, *s0);
+  Scoped<Object> r(heap, operands->rx);
+  Scoped<String> s(heap, operands->s);
   // 4. C = SpeciesConstructor(R, %RegExp%).
   auto c = ops::species_constructor(agent, r.get(heap), ProtoIntrinsics::RegExp, gc);
   if (!c) return zw::Err(c.error());
@@ -186,13 +199,8 @@ JsResult<Value> next(Agent& agent, Value this_value, std::span<const Value>, std
   // 10. Global: an empty match advances lastIndex.
   auto match_str = regexp::get_string(agent, Object::from_value(*match), regexp::index_key(0), gc);
   if (!match_str) return zw::Err(match_str.error());
-  if (match_str->is_empty_string()) {
-    auto this_index = regexp::read_last_index(agent, r.get(heap), gc);
-    if (!this_index) return zw::Err(this_index.error());
-    const uint64_t next_index = regexp::advance_string_index(heap, s.get(heap), *this_index, unicode);
-    auto w = regexp::write_last_index(agent, r.get(heap), regexp::index_value(heap, next_index), gc);
-    if (!w) return zw::Err(w.error());
-  }
+  auto advanced = regexp::advance_after_empty_match(agent, r.get(heap), s.get(heap), *match_str, unicode, gc);
+  if (!advanced) return zw::Err(advanced.error());
   return result(agent, kept_match.get(heap), false);
 }
 

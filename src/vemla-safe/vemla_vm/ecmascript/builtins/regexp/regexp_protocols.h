@@ -16,6 +16,16 @@ JsResult<String> get_string(Agent& agent, Object o, PropertyKey key, GcScope& gc
 PropertyKey index_key(uint64_t i);
 // The receiver of a protocol method: an object, else TypeError "<value> is not an object".
 JsResult<Object> this_object(Agent& agent, Value v, GcScope& gc);
+// Steps 1-3 of the protocol methods: the receiver must be an object, then S = ToString(string).
+// Nothing is rooted on return: the caller roots both before its next step.
+struct ReceiverAndString {
+  Object rx;
+  String s;
+};
+JsResult<ReceiverAndString> receiver_and_string(Agent& agent, Value this_value, Value string, GcScope& gc);
+// After a global match whose text is empty: lastIndex := AdvanceStringIndex(S, ToLength(lastIndex)).
+JsResult<void> advance_after_empty_match(Agent& agent, Object rx, String s, String match_str, bool full_unicode,
+                                         GcScope& gc);
 // Counts one step of a long loop: polls every 4,096 and checks the heap limit for a growing list.
 JsResult<void> loop_step(Agent& agent, uint64_t count);
 

@@ -17,17 +17,14 @@ using fundamental::arg;
 JsResult<Value> symbol_replace(Agent& agent, Value this_value, std::span<const Value> arguments, std::optional<Object>,
                                GcScope& gc) {
   Heap& heap = agent.heap();
-  // 1-2. rx must be an object.
-  auto rx0 = regexp::this_object(agent, this_value, gc);
-  if (!rx0) return zw::Err(rx0.error());
   NativeScope scope(heap);
-  Scoped<Object> rx(heap, *rx0);
   Scoped<> replace_value(heap, arg(arguments, 1));
-  // 3. S = ToString(string).
-  auto s0 = type_conversion::to_string(agent, arg(arguments, 0), gc);
-  if (!s0) return zw::Err(s0.error());
-  Scoped<String> s(heap, *s0);
-  const uint64_t length_s = s0->utf16_len(heap);
+  // 1-3. rx must be an object; S = ToString(string).
+  auto operands = regexp::receiver_and_string(agent, this_value, arg(arguments, 0), gc);
+  if (!operands) return zw::Err(operands.error());
+  Scoped<Object> rx(heap, operands->rx);
+  Scoped<String> s(heap, operands->s);
+  const uint64_t length_s = operands->s.utf16_len(heap);
   // 5-6. A callable replacer, else the template text.
   const bool functional = replace_value.get(heap).is_function();
   std::string replacement_template;
@@ -60,13 +57,8 @@ JsResult<Value> symbol_replace(Agent& agent, Value this_value, std::span<const V
     if (!global) break;
     auto match_str = regexp::get_string(agent, Object::from_value(kept_result.get(heap)), regexp::index_key(0), gc);
     if (!match_str) return zw::Err(match_str.error());
-    if (match_str->is_empty_string()) {
-      auto this_index = regexp::read_last_index(agent, rx.get(heap), gc);
-      if (!this_index) return zw::Err(this_index.error());
-      const uint64_t next = regexp::advance_string_index(heap, s.get(heap), *this_index, full_unicode);
-      auto w = regexp::write_last_index(agent, rx.get(heap), regexp::index_value(heap, next), gc);
-      if (!w) return zw::Err(w.error());
-    }
+    auto advanced = regexp::advance_after_empty_match(agent, rx.get(heap), s.get(heap), *match_str, full_unicode, gc);
+    if (!advanced) return zw::Err(advanced.error());
   }
   // 13-15. Each result's replacement.
   regexp::ResultText out(agent);

@@ -17,15 +17,12 @@ using fundamental::arg;
 JsResult<Value> symbol_search(Agent& agent, Value this_value, std::span<const Value> arguments, std::optional<Object>,
                               GcScope& gc) {
   Heap& heap = agent.heap();
-  // 1-2. rx must be an object.
-  auto rx0 = regexp::this_object(agent, this_value, gc);
-  if (!rx0) return zw::Err(rx0.error());
+  // 1-3. rx must be an object; S = ToString(string).
+  auto operands = regexp::receiver_and_string(agent, this_value, arg(arguments, 0), gc);
+  if (!operands) return zw::Err(operands.error());
   NativeScope scope(heap);
-  Scoped<Object> rx(heap, *rx0);
-  // 3. S = ToString(string).
-  auto s = type_conversion::to_string(agent, arg(arguments, 0), gc);
-  if (!s) return zw::Err(s.error());
-  Scoped<String> kept_s(heap, *s);
+  Scoped<Object> rx(heap, operands->rx);
+  Scoped<String> kept_s(heap, operands->s);
   const PropertyKey last_index = PropertyKey::from_static_str(heap, "lastIndex");
   // 4-5. previousLastIndex; lastIndex := 0 unless it is 0 already.
   auto previous = ops::get(agent, rx.get(heap), last_index, gc);
@@ -54,16 +51,13 @@ JsResult<Value> symbol_search(Agent& agent, Value this_value, std::span<const Va
 JsResult<Value> symbol_split(Agent& agent, Value this_value, std::span<const Value> arguments, std::optional<Object>,
                              GcScope& gc) {
   Heap& heap = agent.heap();
-  // 1-2. rx must be an object.
-  auto rx0 = regexp::this_object(agent, this_value, gc);
-  if (!rx0) return zw::Err(rx0.error());
   NativeScope scope(heap);
-  Scoped<Object> rx(heap, *rx0);
   Scoped<> limit(heap, arg(arguments, 1));
-  // 3. S = ToString(string).
-  auto s0 = type_conversion::to_string(agent, arg(arguments, 0), gc);
-  if (!s0) return zw::Err(s0.error());
-  Scoped<String> s(heap, *s0);
+  // 1-3. rx must be an object; S = ToString(string).
+  auto operands = regexp::receiver_and_string(agent, this_value, arg(arguments, 0), gc);
+  if (!operands) return zw::Err(operands.error());
+  Scoped<Object> rx(heap, operands->rx);
+  Scoped<String> s(heap, operands->s);
   // 4. C = SpeciesConstructor(rx, %RegExp%).
   auto c = ops::species_constructor(agent, rx.get(heap), ProtoIntrinsics::RegExp, gc);
   if (!c) return zw::Err(c.error());
