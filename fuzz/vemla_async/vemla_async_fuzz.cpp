@@ -1,7 +1,7 @@
 // Fuzzes suspended code: the input picks a program made of generators, async functions, async
-// generators, for-await loops, thenables and iterator helpers (queued requests, return and throw
-// in every state, re-entry, rejected values, endless producers), runs it and then its promise
-// jobs until the queue is empty, in the fuzz agent's 8 MiB heap, with a host that interrupts the
+// generators, for-await loops, thenables and the eager iterator helpers (queued requests, return
+// and throw in every state, re-entry, rejected values, endless producers), runs it and then its
+// promise jobs until the queue is empty, in the fuzz agent's 8 MiB heap, with a host that interrupts the
 // script after 1 to 1,009 polls (the first byte). Every outcome is a completion, a thrown value or a
 // termination; an engine fault ends that engine only, never the process.
 #include <cstddef>
@@ -30,6 +30,8 @@ function thenable(v, fail) { return { then(res, rej) { fail ? rej(v) : res(v); r
 function sync_iter(n, bad) { let i = 0; return { [Symbol.iterator]() { return this; },
   next() { i++; return i > n ? { done: true, value: bad } : { value: i == bad ? Promise.reject(i) : i, done: false }; },
   return() { log.push('closed'); return {}; } }; }
+class Counted extends Iterator { constructor(n) { super(); this.i = 0; this.n = n; }
+  next() { return { value: this.i, done: this.i++ >= this.n }; } return() { log.push('counted closed'); return {}; } }
 )JS";
 
 // One statement per choice; N and K are small numbers from the next byte.
@@ -40,7 +42,7 @@ std::string statement(uint8_t choice, uint32_t n, uint32_t k) {
     case 1: return "a(" + K + ").then(v => log.push(v), e => log.push('e'));";
     case 2: return "(async () => { for await (const v of ag(" + N + ")) { log.push(v); if (v == " + K + ") break; } })();";
     case 3: return "{ const it = ag(" + N + "); it.next(); it.return(" + K + "); it.next(); it.throw(new Error('t')).catch(e => 0); }";
-    case 4: return "log.push(g(" + N + ").map(x => x * 2).filter(x => x % 3).take(" + K + ").toArray());";
+    case 4: return "log.push(g(" + N + ").toArray(), g(" + N + ").some(x => x == " + K + "));";
     case 5: return "(async () => { try { await Promise.reject(" + K + "); } catch (e) { log.push(e); } })();";
     case 6: return "a(thenable(" + K + ", " + (k & 1 ? "true" : "false") + ")).catch(e => log.push(e));";
     case 7: return "try { const it = gy(" + N + "); it.next(); it.return(" + K + "); it.throw(" + K + "); } catch (e) {}";
@@ -50,11 +52,11 @@ std::string statement(uint8_t choice, uint32_t n, uint32_t k) {
     case 11: return "try { (function* () { for (;;) yield 1; })().toArray(); } catch (e) {}";
     case 12: return "Promise.all([a(1), a(thenable(2)), ag(" + N + ").next()]).then(v => log.push(v.length));";
     case 13: return "(async function* () { yield* sync_iter(" + N + ", " + K + "); })().next().catch(e => 0);";
-    case 14: return "log.push(Iterator.from({ next() { return { value: 1, done: log.length > " + K + " }; } }).drop(1).take(" + N + ").toArray());";
-    case 15: return "log.push(g(" + N + ").flatMap(x => g(x)).reduce((s, x) => s + x, 0));";
+    case 14: return "log.push(new Counted(" + N + ").find(x => x == " + K + "), new Counted(" + K + ").every(x => x < " + N + "));";
+    case 15: return "log.push(g(" + N + ").reduce((s, x) => s + g(x).reduce((t, y) => t + y, 0), 0));";
     case 16: return "{ const it = ag(" + N + "); for (let i = 0; i < " + K + "; i++) it.next().then(r => log.push(r.done)); }";
     case 17: return "(async () => { const it = ag(" + N + "); await it.next(); await it.return(" + K + "); })();";
-    case 18: return "{ let h; h = g(" + N + ").map(x => h.next()); try { h.next(); } catch (e) { log.push(e.message); } }";
+    case 18: return "{ let h; h = (function* () { yield 1; yield* g(" + N + "); h.forEach(x => x); })(); try { h.toArray(); } catch (e) { log.push(e.message); } }";
     default: return "(async () => { let s = 0; for (;;) { s += await " + K + "; if (s > " + std::to_string(n * 1000) + ") break; } })();";
   }
 }

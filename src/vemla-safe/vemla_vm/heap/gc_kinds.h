@@ -16,7 +16,7 @@ enum class GcKind : uint8_t {
   KeysE1, KeysE2, KeysE3, KeysE4, KeysE6, KeysE8, KeysE10, KeysE12, KeysE16, KeysE24, KeysE32,
   ArrayBuffer, Array, ArrayIterator, AsyncGenerator, AwaitReaction, BigInt, BoundFunction, BuiltinConstructor,
   BuiltinFunction, PropertyLookupCache, DataView, Date, DeclarativeEnvironment, ECMAScriptFunction, EmbedderObject,
-  Error, Executable, SourceCode, FinalizationRegistry, FunctionEnvironment, Generator, GlobalEnvironment, IteratorHelper, Map,
+  Error, Executable, SourceCode, FinalizationRegistry, FunctionEnvironment, Generator, GlobalEnvironment, Map,
   MapIterator, ModuleEnvironment, Module, ModuleRequest, Number, ObjectEnvironment, ObjectShape, Object,
   PrimitiveObject, PrivateEnvironment, PromiseReaction, PromiseResolvingFunction, PromiseFinallyFunction, Promise,
   PromiseGroup, Proxy, Realm, RegExp, RegExpStringIterator, Script, Set, SetIterator, SourceTextModule,
@@ -27,7 +27,7 @@ enum class GcKind : uint8_t {
 };
 
 inline constexpr int kGcKindCount = static_cast<int>(GcKind::Count);
-static_assert(kGcKindCount == 76);
+static_assert(kGcKindCount == 75);
 
 constexpr int idx(GcKind k) { return static_cast<int>(k); }
 
@@ -46,7 +46,6 @@ inline constexpr std::array<GcKind, kGcKindCount> kDrainOrder = {
     GcKind::BigInt, GcKind::BoundFunction, GcKind::ECMAScriptFunction, GcKind::Error, GcKind::Executable,
     GcKind::SourceCode, GcKind::BuiltinConstructor, GcKind::BuiltinFunction, GcKind::PropertyLookupCache,
     GcKind::DataView, GcKind::Date, GcKind::EmbedderObject, GcKind::FinalizationRegistry, GcKind::Generator,
-    GcKind::IteratorHelper,
     GcKind::ObjectShape, GcKind::Object, GcKind::Promise, GcKind::PromiseReaction, GcKind::PromiseGroup,
     GcKind::PromiseResolvingFunction, GcKind::PromiseFinallyFunction, GcKind::Proxy, GcKind::Map,
     GcKind::MapIterator, GcKind::ModuleRequest, GcKind::Number, GcKind::PrimitiveObject, GcKind::RegExp,

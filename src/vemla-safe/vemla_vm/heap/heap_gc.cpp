@@ -227,7 +227,7 @@ class Collector {
         VEMLA_KIND_RECORD_ROW(PromiseResolvingFunction) VEMLA_KIND_RECORD_ROW(PromiseFinallyFunction)
         VEMLA_KIND_RECORD_ROW(PromiseGroup) VEMLA_KIND_RECORD_ROW(ArrayIterator)
         VEMLA_KIND_RECORD_ROW(MapIterator) VEMLA_KIND_RECORD_ROW(SetIterator)
-        VEMLA_KIND_RECORD_ROW(StringIterator) VEMLA_KIND_RECORD_ROW(RegExpStringIterator) VEMLA_KIND_RECORD_ROW(IteratorHelper)
+        VEMLA_KIND_RECORD_ROW(StringIterator) VEMLA_KIND_RECORD_ROW(RegExpStringIterator)
 #undef VEMLA_KIND_RECORD_ROW
         // Realms: their rows of block bases (kind_records_gc.h).
         {GcKind::Realm, [](const Heap& h) -> uint64_t { return h.kinds_.realm_bases.size(); },

@@ -138,9 +138,6 @@ RegExpStringIterator create_reg_exp_string_iterator(Heap& heap, RegExpStringIter
   return push_record<RegExpStringIterator>(heap, heap.kinds().reg_exp_string_iterators, r,
                                            record_charge::kRegExpStringIterator);
 }
-IteratorHelper create_iterator_helper(Heap& heap, IteratorHelperRecord r) {
-  return push_record<IteratorHelper>(heap, heap.kinds().iterator_helpers, r, record_charge::kIteratorHelper);
-}
 
 Generator create_generator(Heap& heap, uint8_t state) {
   GeneratorRecord r;

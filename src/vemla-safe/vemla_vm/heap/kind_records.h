@@ -55,7 +55,6 @@ struct ArrayIteratorKind {};
 struct MapIteratorKind {};
 struct SetIteratorKind {};
 struct StringIteratorKind {};
-struct IteratorHelperKind {};
 struct RegExpStringIteratorKind {};
 struct TypedArrayKind {};
 
@@ -80,8 +79,6 @@ using ArrayIterator = Handle<ArrayIteratorKind>;
 using MapIterator = Handle<MapIteratorKind>;
 using SetIterator = Handle<SetIteratorKind>;
 using StringIterator = Handle<StringIteratorKind>;
-// An iterator helper object or an Iterator.from wrapper (the two tags share the record vector).
-using IteratorHelper = Handle<IteratorHelperKind>;
 using RegExpStringIterator = Handle<RegExpStringIteratorKind>;
 // A typed array of any of the eleven element kinds: the kind is the object's value tag, the
 // handle names its record in the one typed array vector.
@@ -139,25 +136,6 @@ struct StringIteratorRecord {
   Value string;
   uint64_t position = 0;
   uint32_t backing = 0;
-};
-
-// An iterator helper (map, filter, take, drop, flatMap) or the wrapper Iterator.from makes: a
-// native loop suspended between values. `iterator` and `next_method` are the underlying
-// iterator record; `callback` the mapper or predicate; `inner` and `inner_next` the iterator
-// flatMap is flattening (zero words when none); `remaining` what take and drop still allow
-// (+Infinity for no limit); `counter` the index handed to the callback. `op` and `state` are the
-// iteration module's enums. A completed helper holds nothing (every value a zero word).
-struct IteratorHelperRecord {
-  Value iterator;
-  Value next_method;
-  Value callback;
-  Value inner;
-  Value inner_next;
-  double remaining = 0;
-  uint64_t counter = 0;
-  uint32_t backing = 0;
-  uint8_t op = 0;
-  uint8_t state = 0;
 };
 
 // A RegExp String Iterator (the iterator of matchAll): the iterated string, the regexp object
@@ -468,7 +446,7 @@ struct RealmBlockBases {
   std::shared_ptr<void> host_defined;
 };
 // Block lengths of the realm's intrinsic records (the realm layout's counts).
-inline constexpr uint32_t kRealmObjectBlock = 100, kRealmShapeBlock = 4, kRealmPrimitiveObjectBlock = 3,
+inline constexpr uint32_t kRealmObjectBlock = 98, kRealmShapeBlock = 4, kRealmPrimitiveObjectBlock = 3,
                           kRealmBuiltinFunctionBlock = 70;
 
 // Every record vector of the kinds above. The heap owns one.
@@ -512,7 +490,6 @@ struct KindRecords {
   std::vector<KeyedRenumbering> map_renumbering;
   std::vector<KeyedRenumbering> set_renumbering;
   std::vector<StringIteratorRecord> string_iterators;
-  std::vector<IteratorHelperRecord> iterator_helpers;
   std::vector<RegExpStringIteratorRecord> reg_exp_string_iterators;
   // Whether cleanup jobs of finalization registries can run. Without them (the widget engine
   // drops those jobs) a collection releases the held values of dead targets instead of keeping
@@ -529,7 +506,7 @@ inline constexpr uint64_t kArray = 16, kMap = 96, kSet = 72, kDate = 16, kError 
                           kProxy = 16, kModule = 24, kWeakSet = 56, kFinalizationRegistry = 144, kDataView = 16, kTypedArray = 20, kArrayBuffer = 32,
                           kBuiltinFunction = 40, kBoundFunction = 44, kECMAScriptFunction = 72, kRegExp = 32,
                           kGenerator = 24, kAsyncGenerator = 216, kAwaitReaction = 184, kBuiltinConstructor = 48, kArrayIterator = 24,
-                          kStringIterator = 24, kIteratorHelper = 64;
+                          kStringIterator = 24;
 }
 
 }  // namespace vemla

@@ -48,7 +48,6 @@ MapIterator create_map_iterator(Heap& heap, KeyedIteratorRecord r);
 SetIterator create_set_iterator(Heap& heap, KeyedIteratorRecord r);
 StringIterator create_string_iterator(Heap& heap, StringIteratorRecord r);
 RegExpStringIterator create_reg_exp_string_iterator(Heap& heap, RegExpStringIteratorRecord r);
-IteratorHelper create_iterator_helper(Heap& heap, IteratorHelperRecord r);
 
 // Fills a view's fields: `byte_length` none for a length-tracking view. A length of 2^32 - 2 or
 // more, or an offset of 2^32 - 1 or more, goes to the heap's side table under the view's handle.

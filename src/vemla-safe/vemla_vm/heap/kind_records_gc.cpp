@@ -214,7 +214,7 @@ bool is_kind_record(GcKind k) {
     case GcKind::BuiltinFunction:
     case GcKind::BoundFunction: case GcKind::ECMAScriptFunction: case GcKind::RegExp: case GcKind::Generator: case GcKind::AwaitReaction:
     case GcKind::AsyncGenerator:
-    case GcKind::BuiltinConstructor: case GcKind::ArrayIterator: case GcKind::StringIterator: case GcKind::IteratorHelper: case GcKind::RegExpStringIterator: case GcKind::Promise: case GcKind::PromiseReaction:
+    case GcKind::BuiltinConstructor: case GcKind::ArrayIterator: case GcKind::StringIterator: case GcKind::RegExpStringIterator: case GcKind::Promise: case GcKind::PromiseReaction:
     case GcKind::PromiseResolvingFunction: case GcKind::PromiseFinallyFunction: case GcKind::PromiseGroup:
     case GcKind::MapIterator: case GcKind::SetIterator:
       return true;
@@ -250,7 +250,6 @@ uint64_t length(const KindRecords& r, GcKind k) {
     case GcKind::MapIterator: return r.map_iterators.size();
     case GcKind::SetIterator: return r.set_iterators.size();
     case GcKind::StringIterator: return r.string_iterators.size();
-    case GcKind::IteratorHelper: return r.iterator_helpers.size();
     case GcKind::RegExpStringIterator: return r.reg_exp_string_iterators.size();
     case GcKind::Promise: return r.promises.promises.size();
     case GcKind::PromiseReaction: return r.promises.reactions.size();
@@ -301,12 +300,6 @@ void trace(const KindRecords& r, GcKind k, uint32_t i, WorkQueues& q) {
       mark_backing(r.string_iterators[i].backing, q);
       mark_values(r.string_iterators[i].string, q);
       return;
-    case GcKind::IteratorHelper: {
-      const IteratorHelperRecord& h = r.iterator_helpers[i];
-      mark_backing(h.backing, q);
-      for (Value v : {h.iterator, h.next_method, h.callback, h.inner, h.inner_next}) mark_values(v, q);
-      return;
-    }
     case GcKind::RegExpStringIterator:
       mark_backing(r.reg_exp_string_iterators[i].backing, q);
       mark_values(r.reg_exp_string_iterators[i].string, q);
@@ -524,12 +517,6 @@ void sweep(KindRecords& r, GcKind k, const HeapBits&, const CompactionLists& c) 
       compact_records(r.string_iterators, k, c, [&](StringIteratorRecord& a) {
         sweep_backing(a.backing, c);
         sweep_values(a.string, c);
-      });
-      return;
-    case GcKind::IteratorHelper:
-      compact_records(r.iterator_helpers, k, c, [&](IteratorHelperRecord& a) {
-        sweep_backing(a.backing, c);
-        for (Value* v : {&a.iterator, &a.next_method, &a.callback, &a.inner, &a.inner_next}) sweep_values(*v, c);
       });
       return;
     case GcKind::RegExpStringIterator:

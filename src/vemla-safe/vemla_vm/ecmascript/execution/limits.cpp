@@ -219,8 +219,7 @@ uint64_t keyed_collection_bytes(const KindRecords& k) {
 }
 
 // Suspended code (generators, async generators with their queues, pending async function
-// bodies, iterator helpers) with the interpreter state each keeps, and the promises and
-// reactions they wait on.
+// bodies) with the interpreter state each keeps, and the promises and reactions they wait on.
 uint64_t suspended_code_bytes(const KindRecords& k) {
   auto saved = [](const std::unique_ptr<SuspendedState>& s) -> uint64_t { return s ? s->bytes() : 0; };
   uint64_t sum = 0;
@@ -229,7 +228,6 @@ uint64_t suspended_code_bytes(const KindRecords& k) {
     sum = sat_add(sum, record_charge::kAsyncGenerator + saved(g.suspended) + sizeof(AsyncGeneratorRequest) * g.queue.size());
   }
   for (const AwaitReactionRecord& a : k.await_reactions) sum = sat_add(sum, record_charge::kAwaitReaction + saved(a.suspended));
-  sum = sat_add(sum, sat_mul(k.iterator_helpers.size(), record_charge::kIteratorHelper));
   sum = sat_add(sum, sat_mul(k.promises.promises.size(), record_charge::kPromise));
   return sat_add(sum, sat_mul(k.promises.reactions.size(), record_charge::kPromiseReaction));
 }

@@ -80,9 +80,8 @@ TEST_F(RealmFixture, KeyOrdersOfRegExpAndIteratorPrototypes) {
   EXPECT_EQ(names[names.size() - 2], "multiline");
   EXPECT_EQ(names.back(), "compile");
   std::vector<std::string> it = keys(object(IntrinsicObjectIndexes::IteratorPrototype));
-  EXPECT_EQ(it, (std::vector<std::string>{"constructor", "drop", "filter", "flatMap", "map", "take", "every", "find",
-                                          "forEach", "some", "reduce", "toArray", "Symbol(\"Symbol.iterator\")",
-                                          "Symbol(\"Symbol.toStringTag\")"}));
+  EXPECT_EQ(it, (std::vector<std::string>{"every", "find", "forEach", "some", "reduce", "toArray",
+                                          "Symbol(\"Symbol.iterator\")", "Symbol(\"Symbol.toStringTag\")"}));
 }
 
 TEST_F(RealmFixture, AccessorNamesAndLengths) {

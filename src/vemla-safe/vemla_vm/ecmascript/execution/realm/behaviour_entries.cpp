@@ -7,7 +7,6 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/async_function_objects/async_function_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/async_generator_objects/async_generator.h"
-#include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/iteration/iterator_helpers.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/iteration/iterator_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_constructor.h"
@@ -118,18 +117,6 @@ constexpr Landed kLanded[] = {
     {Behaviour::IteratorPrototypeToArray, &iterator_prototype::to_array},
     {Behaviour::IteratorPrototypeSymbolToStringTagGetter, &iterator_prototype::get_to_string_tag},
     {Behaviour::IteratorPrototypeSymbolToStringTagSetter, &iterator_prototype::set_to_string_tag},
-    {Behaviour::IteratorPrototypeConstructorGetter, &iterator_prototype::get_constructor},
-    {Behaviour::IteratorPrototypeConstructorSetter, &iterator_prototype::set_constructor},
-    {Behaviour::IteratorPrototypeDrop, &iterator_prototype::drop},
-    {Behaviour::IteratorPrototypeFilter, &iterator_prototype::filter},
-    {Behaviour::IteratorPrototypeFlatMap, &iterator_prototype::flat_map},
-    {Behaviour::IteratorPrototypeMap, &iterator_prototype::map},
-    {Behaviour::IteratorPrototypeTake, &iterator_prototype::take},
-    {Behaviour::IteratorFrom, &iterator_constructor::from},
-    {Behaviour::IteratorHelperPrototypeNext, &iterator_helper_prototype::next},
-    {Behaviour::IteratorHelperPrototypeReturn, &iterator_helper_prototype::return_},
-    {Behaviour::WrapForValidIteratorPrototypeNext, &wrap_for_valid_iterator_prototype::next},
-    {Behaviour::WrapForValidIteratorPrototypeReturn, &wrap_for_valid_iterator_prototype::return_},
     {Behaviour::ObjectConstructor, &object_constructor::constructor},
     {Behaviour::ObjectAssign, &object_constructor::assign},
     {Behaviour::ObjectCreate, &object_constructor::create},

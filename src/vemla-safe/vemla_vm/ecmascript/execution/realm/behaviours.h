@@ -197,16 +197,6 @@ namespace vemla {
   X(IteratorPrototypeReduce, "Iterator.prototype.reduce", Regular)                                         \
   X(IteratorPrototypeToArray, "Iterator.prototype.toArray", Regular)                                       \
   X(IteratorPrototypeSymbolIterator, "Iterator.prototype[Symbol.iterator]", Regular)                       \
-  X(IteratorPrototypeDrop, "Iterator.prototype.drop", Regular)                                             \
-  X(IteratorPrototypeFilter, "Iterator.prototype.filter", Regular)                                         \
-  X(IteratorPrototypeFlatMap, "Iterator.prototype.flatMap", Regular)                                       \
-  X(IteratorPrototypeMap, "Iterator.prototype.map", Regular)                                               \
-  X(IteratorPrototypeTake, "Iterator.prototype.take", Regular)                                             \
-  X(IteratorFrom, "Iterator.from", Regular)                                                                \
-  X(IteratorHelperPrototypeNext, "%IteratorHelperPrototype%.next", Regular)                                \
-  X(IteratorHelperPrototypeReturn, "%IteratorHelperPrototype%.return", Regular)                            \
-  X(WrapForValidIteratorPrototypeNext, "%WrapForValidIteratorPrototype%.next", Regular)                    \
-  X(WrapForValidIteratorPrototypeReturn, "%WrapForValidIteratorPrototype%.return", Regular)                \
   X(AsyncIteratorPrototypeSymbolAsyncIterator, "%AsyncIteratorPrototype%[Symbol.asyncIterator]", Regular)  \
   X(PromisePrototypeCatch, "Promise.prototype.catch", Regular)                                             \
   X(PromisePrototypeFinally, "Promise.prototype.finally", Regular)                                         \
@@ -485,8 +475,6 @@ namespace vemla {
   X(ProxyRevocable, "Proxy.revocable", Regular)                                                            \
   X(IteratorPrototypeSymbolToStringTagGetter, "get Iterator.prototype[Symbol.toStringTag]", Regular)       \
   X(IteratorPrototypeSymbolToStringTagSetter, "set Iterator.prototype[Symbol.toStringTag]", Regular)       \
-  X(IteratorPrototypeConstructorGetter, "get Iterator.prototype.constructor", Regular)                     \
-  X(IteratorPrototypeConstructorSetter, "set Iterator.prototype.constructor", Regular)                     \
   X(TypedArrayPrototypeSymbolToStringTagGetter, "get %TypedArray.prototype%[Symbol.toStringTag]", Regular) \
   X(FunctionPrototypeSymbolHasInstance, "Function.prototype[Symbol.hasInstance]", Regular)
 

@@ -234,21 +234,11 @@ constexpr Row kFinalizationRegistryPrototype[] = {
     m("unregister", 1, B::FinalizationRegistryPrototypeUnregister), tag("FinalizationRegistry")};
 constexpr Row kIteratorPrototype[] = {
     sm("[Symbol.iterator]", kIterator, 0, B::IteratorPrototypeSymbolIterator),
-    {"constructor", kNoSymbol, RowKind::GetterSetter, 0, 0, {}, 0, B::IteratorPrototypeConstructorGetter,
-     B::IteratorPrototypeConstructorSetter},
-    m("drop", 1, B::IteratorPrototypeDrop), m("filter", 1, B::IteratorPrototypeFilter),
-    m("flatMap", 1, B::IteratorPrototypeFlatMap), m("map", 1, B::IteratorPrototypeMap),
-    m("take", 1, B::IteratorPrototypeTake),
     m("every", 1, B::IteratorPrototypeEvery), m("find", 1, B::IteratorPrototypeFind),
     m("forEach", 1, B::IteratorPrototypeForEach), m("some", 1, B::IteratorPrototypeSome),
     m("reduce", 1, B::IteratorPrototypeReduce), m("toArray", 0, B::IteratorPrototypeToArray),
     {"[Symbol.toStringTag]", kToStringTag, RowKind::GetterSetter, 0, 0, {}, 0,
      B::IteratorPrototypeSymbolToStringTagGetter, B::IteratorPrototypeSymbolToStringTagSetter}};
-constexpr Row kIteratorHelperPrototype[] = {
-    m("next", 0, B::IteratorHelperPrototypeNext), m("return", 0, B::IteratorHelperPrototypeReturn),
-    tag("Iterator Helper")};
-constexpr Row kWrapForValidIteratorPrototype[] = {
-    m("next", 0, B::WrapForValidIteratorPrototypeNext), m("return", 0, B::WrapForValidIteratorPrototypeReturn)};
 constexpr Row kAsyncIteratorPrototype[] = {
     sm("[Symbol.asyncIterator]", kAsyncIterator, 0, B::AsyncIteratorPrototypeSymbolAsyncIterator)};
 constexpr Row kPromisePrototype[] = {
@@ -435,8 +425,6 @@ constexpr ObjectTable kObjectTables[] = {
     {27, O, 0, kWeakRefPrototype, "WeakRef.prototype"},
     {28, O, 0, kFinalizationRegistryPrototype, "FinalizationRegistry.prototype"},
     {29, O, 0, kIteratorPrototype, "Iterator.prototype"},
-    {98, O, 29, kIteratorHelperPrototype, "%IteratorHelperPrototype%"},
-    {99, O, 29, kWrapForValidIteratorPrototype, "%WrapForValidIteratorPrototype%"},
     {31, O, 0, kAsyncIteratorPrototype, "%AsyncIteratorPrototype%"},
     {34, O, 0, kPromisePrototype, "Promise.prototype"},
     {36, F, 0, kGeneratorFunctionPrototype, "GeneratorFunction.prototype"},
@@ -526,7 +514,7 @@ constexpr Row kArrayBufferStatics[] = {
 constexpr Row kDataViewStatics[] = {proto_obj(25)};
 constexpr Row kWeakRefStatics[] = {proto_obj(27)};
 constexpr Row kFinalizationRegistryStatics[] = {proto_obj(28)};
-constexpr Row kIteratorStatics[] = {m("from", 1, B::IteratorFrom), proto_obj(29)};
+constexpr Row kIteratorStatics[] = {proto_obj(29)};
 constexpr Row kPromiseStatics[] = {
     m("all", 1, B::PromiseAll), m("allSettled", 1, B::PromiseAllSettled), m("any", 1, B::PromiseAny), proto_obj(34),
     m("race", 1, B::PromiseRace), m("reject", 1, B::PromiseReject), m("resolve", 1, B::PromiseResolve),

@@ -22,7 +22,7 @@
 namespace vemla {
 
 // --- Block sizes ---------------------------------------------------------------------------------
-inline constexpr uint32_t kIntrinsicObjectCount = 100;        // ordinary-object records
+inline constexpr uint32_t kIntrinsicObjectCount = 98;         // ordinary-object records
 inline constexpr uint32_t kIntrinsicShapeCount = 4;           // object shapes
 inline constexpr uint32_t kIntrinsicPrimitiveObjectCount = 3; // primitive-object records
 inline constexpr uint32_t kIntrinsicBuiltinFunctionCount = 70;
@@ -87,9 +87,7 @@ inline constexpr uint32_t kConstructorBackingObjectStart = 53;
   X(RegExpStringIteratorPrototype, 49, reg_exp_string_iterator_prototype)                 \
   X(BooleanPrototypeBackingObject, 50, boolean_prototype_backing_object)                  \
   X(NumberPrototypeBackingObject, 51, number_prototype_backing_object)                    \
-  X(StringPrototypeBackingObject, 52, string_prototype_backing_object)                    \
-  X(IteratorHelperPrototype, 98, iterator_helper_prototype)                               \
-  X(WrapForValidIteratorPrototype, 99, wrap_for_valid_iterator_prototype)
+  X(StringPrototypeBackingObject, 52, string_prototype_backing_object)
 
 enum class IntrinsicObjectIndexes : uint32_t {
 #define VEMLA_INTRINSIC_OBJECT_ENUM(name, pos, accessor) name = pos,
@@ -241,8 +239,6 @@ enum class ProtoBlock : uint8_t { Object, Array, PrimitiveObject, BuiltinFunctio
   X(Int32Array, Object, 14, -1, 18, Slot)                                           \
   X(Int8Array, Object, 9, -1, 13, Slot)                                             \
   X(Iterator, Object, 29, -1, 32, Slot)                                             \
-  X(IteratorHelper, Object, 98, -1, 0, Unreachable)                                 \
-  X(WrapForValidIterator, Object, 99, -1, 0, Unreachable)                           \
   X(Map, Object, 20, -1, 24, Slot)                                                  \
   X(MapIterator, Object, 32, -1, 0, Unreachable)                                    \
   X(Number, PrimitiveObject, 1, 2, 6, Slot)                                         \
@@ -275,7 +271,7 @@ enum class ProtoIntrinsics : uint8_t {
   Count
 };
 inline constexpr int kProtoIntrinsicsCount = static_cast<int>(ProtoIntrinsics::Count);
-static_assert(kProtoIntrinsicsCount == 51);
+static_assert(kProtoIntrinsicsCount == 49);
 
 namespace intrinsics_detail {
 enum class ConstructorRule : uint8_t { Slot, Unreachable };

@@ -73,6 +73,8 @@ TEST(IntrinsicsDifferential, AgreesWithNode20ExceptListedDeviations) {
       else if (e->second != n->second) differences[object + " " + k] = "engine " + e->second + ", node " + n->second;
     }
   }
+  for (const auto& [object, keys] : engine) EXPECT_TRUE(reference.count(object)) << object << " is not in node's listing";
+
   std::map<std::string, std::string> listed;
   std::stringstream deviations(read(ZW_SOURCE_DIR "/testdata/vemla/intrinsics_node20_deviations.txt"));
   std::string line;
@@ -82,19 +84,8 @@ TEST(IntrinsicsDifferential, AgreesWithNode20ExceptListedDeviations) {
     ASSERT_NE(colon, std::string::npos) << "a deviation without its reason: " << line;
     listed[line.substr(0, colon)] = line.substr(colon + 2);
   }
-  // An engine object that node 20 has not at all is one entry "OBJECT *".
-  for (const auto& [object, keys] : engine) {
-    EXPECT_TRUE(reference.count(object) || listed.count(object + " *")) << object << " is not in node's listing";
-  }
   for (const auto& [entry, what] : differences) EXPECT_TRUE(listed.count(entry)) << entry << ": " << what;
-  for (const auto& [entry, reason] : listed) {
-    if (entry.size() > 2 && entry.compare(entry.size() - 2, 2, " *") == 0) {
-      const std::string object = entry.substr(0, entry.size() - 2);
-      EXPECT_TRUE(engine.count(object) && !reference.count(object)) << entry << " no longer differs (" << reason << ")";
-      continue;
-    }
-    EXPECT_TRUE(differences.count(entry)) << entry << " no longer differs (" << reason << ")";
-  }
+  for (const auto& [entry, reason] : listed) EXPECT_TRUE(differences.count(entry)) << entry << " no longer differs (" << reason << ")";
   EXPECT_EQ(reference.size(), 99u);  // 53 filled objects, 45 constructor slots, the global functions
 }
 

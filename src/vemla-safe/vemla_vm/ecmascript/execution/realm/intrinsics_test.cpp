@@ -54,7 +54,7 @@ TEST(Intrinsics, ConstructorSlotsOwnTheBackingObjectsFrom53) {
   const Intrinsics& r = kRealm;
   EXPECT_EQ(r.backing_object(IntrinsicConstructorIndexes::Object).id(), 1053u);
   EXPECT_EQ(r.backing_object(IntrinsicConstructorIndexes::FunctionPrototype).id(), 1055u);
-  EXPECT_EQ(r.backing_object(IntrinsicConstructorIndexes::UriError).id(), 1000u + kConstructorBackingObjectStart + 44);
+  EXPECT_EQ(r.backing_object(IntrinsicConstructorIndexes::UriError).id(), 1000u + kIntrinsicObjectCount - 1);
   // Boolean/Number/String.prototype properties live in objects 50..52, %Array.prototype%'s in 7.
   EXPECT_EQ(r.array_prototype_backing_object().id(), 1007u);
   EXPECT_EQ(r.boolean_prototype_backing_object().id(), 1050u);
@@ -86,7 +86,6 @@ TEST(Intrinsics, DefaultPrototypeShapeAndConstructorOfEveryKind) {
       {P::Generator, T::Object, 1038, -1, 5034},      {P::GeneratorFunction, T::Object, 1036, -1, 5034},
       {P::Int16Array, T::Object, 1012, -1, 5016},     {P::Int32Array, T::Object, 1014, -1, 5018},
       {P::Int8Array, T::Object, 1009, -1, 5013},      {P::Iterator, T::Object, 1029, -1, 5032},
-      {P::IteratorHelper, T::Object, 1098, -1, -1},   {P::WrapForValidIterator, T::Object, 1099, -1, -1},
       {P::Map, T::Object, 1020, -1, 5024},            {P::MapIterator, T::Object, 1032, -1, -1},
       {P::Number, T::PrimitiveObject, 301, 42, 5006}, {P::Object, T::Object, 1000, 40, 5000},
       {P::Promise, T::Object, 1034, -1, 5033},        {P::RangeError, T::Object, 1044, -1, 5040},

@@ -20,9 +20,7 @@ bool has_constructor(ProtoIntrinsics kind) {
     case ProtoIntrinsics::MapIterator:
     case ProtoIntrinsics::SetIterator:
     case ProtoIntrinsics::StringIterator:
-    case ProtoIntrinsics::RegExpStringIterator:
-    case ProtoIntrinsics::IteratorHelper:
-    case ProtoIntrinsics::WrapForValidIterator: return false;
+    case ProtoIntrinsics::RegExpStringIterator: return false;
     default: return true;
   }
 }

@@ -60,8 +60,6 @@ std::optional<ProtoIntrinsics> plain_default_proto(ValueTag t) {
     case ValueTag::StringIterator: return ProtoIntrinsics::StringIterator;
     case ValueTag::RegExpStringIterator: return ProtoIntrinsics::RegExpStringIterator;
     case ValueTag::Generator: return ProtoIntrinsics::Generator;
-    case ValueTag::IteratorHelper: return ProtoIntrinsics::IteratorHelper;
-    case ValueTag::WrapForValidIterator: return ProtoIntrinsics::WrapForValidIterator;
     case ValueTag::Int8Array: return ProtoIntrinsics::Int8Array;
     case ValueTag::Uint8Array: return ProtoIntrinsics::Uint8Array;
     case ValueTag::Uint8ClampedArray: return ProtoIntrinsics::Uint8ClampedArray;
@@ -104,9 +102,6 @@ uint32_t* backing_field(Heap& heap, Object o) {
     case ValueTag::StringIterator: return &field_of<StringIterator>(heap, k.string_iterators, o, "StringIterator");
     case ValueTag::RegExpStringIterator:
       return &field_of<RegExpStringIterator>(heap, k.reg_exp_string_iterators, o, "RegExpStringIterator");
-    case ValueTag::IteratorHelper:
-    case ValueTag::WrapForValidIterator:
-      return &field_of<IteratorHelper>(heap, k.iterator_helpers, o, "IteratorHelper");
     case ValueTag::BuiltinConstructorFunction:
       return &field_of<BuiltinConstructor>(heap, k.builtin_constructors, o, "BuiltinConstructor");
     case ValueTag::Error: return &field_of<Error>(heap, k.errors, o, "Error");

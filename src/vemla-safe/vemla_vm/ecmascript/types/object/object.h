@@ -39,8 +39,7 @@ enum class SlotStorage : uint8_t { Ordinary, Backing, Always, Own, None };
   X(BigInt64Array, Backing) X(BigUint64Array, Backing) X(Float32Array, Backing)                       \
   X(Float64Array, Backing) X(AsyncGenerator, Backing) X(ArrayIterator, Backing)                       \
   X(SetIterator, Backing) X(MapIterator, Backing) X(StringIterator, Backing)                          \
-  X(RegExpStringIterator, Backing) X(Generator, Backing) X(Module, Own) X(EmbedderObject, None)       \
-  X(IteratorHelper, Backing) X(WrapForValidIterator, Backing)
+  X(RegExpStringIterator, Backing) X(Generator, Backing) X(Module, Own) X(EmbedderObject, None)
 
 namespace object_kinds {
 

@@ -84,8 +84,6 @@ namespace vemla {
   X(RegExpStringIterator, 70, Heap, Object, RegExpStringIterator)                \
   X(Generator, 71, Heap, Object, Generator)                                      \
   X(Module, 72, Heap, Object, Module)                                            \
-  X(IteratorHelper, 73, Heap, Object, IteratorHelper)                            \
-  X(WrapForValidIterator, 74, Heap, Object, IteratorHelper)                      \
   X(EmbedderObject, 127, Heap, Object, EmbedderObject)
 
 enum class ValueTag : uint8_t {

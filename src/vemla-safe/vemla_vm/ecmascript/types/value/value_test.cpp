@@ -32,8 +32,6 @@ TEST(ValueTags, PredicatesFollowTheTable) {
       {ValueTag::PrimitiveObject, true, false, false, false, false, true, false},
       {ValueTag::Float64Array, true, false, false, false, false, true, false},
       {ValueTag::Module, true, false, false, false, false, true, false},
-      {ValueTag::IteratorHelper, true, false, false, false, false, true, false},
-      {ValueTag::WrapForValidIterator, true, false, false, false, false, true, false},
       {ValueTag::EmbedderObject, true, false, false, false, false, true, false},
   };
   for (const Case& c : cases) {
@@ -54,7 +52,7 @@ TEST(ValueTags, PredicatesFollowTheTable) {
 
 // Bytes between the rows name nothing: no predicate holds and the name says so.
 TEST(ValueTags, GapsNameNoKind) {
-  for (int t : {0, 24, 26, 38, 40, 50, 53, 64, 75, 126, 128, 255}) {
+  for (int t : {0, 24, 26, 38, 40, 50, 53, 64, 73, 126, 128, 255}) {
     uint8_t b = static_cast<uint8_t>(t);
     EXPECT_FALSE(value_tags::exists(b)) << t;
     EXPECT_FALSE(value_tags::is_primitive(b)) << t;

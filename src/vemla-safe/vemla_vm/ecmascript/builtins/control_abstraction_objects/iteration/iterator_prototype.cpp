@@ -9,7 +9,8 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/testing_and_comparison.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
-#include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/iteration/iterator_helpers.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
@@ -47,6 +48,41 @@ JsResult<iter::IteratorRecord> iterator_direct(Agent& agent, Object o, GcScope& 
   return **record;
 }
 
+// IteratorStepValue(iterated) over the record GetIteratorDirect read. A generator whose next is
+// the intrinsic one (of any realm: the direct step makes no objects, so the realm is not
+// observable) is resumed directly, without result objects; anything else through the protocol.
+JsResult<std::optional<Value>> step_value(Agent& agent, Object iterator, Object next, GcScope& gc) {
+  Heap& heap = agent.heap();
+  const Value n = next.value();
+  const bool intrinsic_next =
+      n.tag() == ValueTag::BuiltinFunction && [&] {
+        const BuiltinFunctionRecord& r = builtin_function::record(heap, BuiltinFunction::from_id(n.heap_id()));
+        return r.behaviour != nullptr && r.behaviour->fn == &generator::next;
+      }();
+  if (iterator.value().tag() != ValueTag::Generator || !intrinsic_next) {
+    return iter::iterator_step_value(agent, iter::IteratorRecord{iterator, next}, gc);
+  }
+  generator::GeneratorStep s =
+      generator::resume(agent, Generator::from_id(iterator.value().heap_id()), Value::undefined(), false, gc);
+  switch (s.kind) {
+    case generator::GeneratorStep::Kind::Yielded: return std::optional<Value>(s.value);
+    case generator::GeneratorStep::Kind::Done: return std::optional<Value>();
+    case generator::GeneratorStep::Kind::Error: return zw::Err(s.error);
+    case generator::GeneratorStep::Kind::ResultObject: break;
+  }
+  // A delegating yield handed over a result object: read it as the protocol does.
+  std::optional<Object> result = Object::try_from_value(s.value);
+  if (!result) return zw::Err(type_error(agent, "The iterator result was not an object"));
+  NativeScope scope(heap);
+  Scoped<Object> kept(heap, *result);
+  auto done = iter::iterator_complete(agent, *result, gc);
+  if (!done) return zw::Err(done.error());
+  if (*done) return std::optional<Value>();
+  auto value = ops::get(agent, kept.get(heap), PropertyKey::from_static_str(heap, "value"), gc);
+  if (!value) return zw::Err(value.error());
+  return std::optional<Value>(*value);
+}
+
 JsResult<Value> run_eager(Agent& agent, Eager kind, Value this_value, std::span<const Value> a, GcScope& gc) {
   Heap& heap = agent.heap();
   // 1-2. Let O be the this value; if O is not an Object, throw a TypeError.
@@ -67,10 +103,7 @@ JsResult<Value> run_eager(Agent& agent, Eager kind, Value this_value, std::span<
   auto direct = iterator_direct(agent, *o, gc);
   if (!direct) return zw::Err(direct.error());
   Scoped<Object> next(heap, direct->next_method);
-  // IteratorStepValue(iterated), with the direct steps of generators and helper objects.
-  auto step_value = [&] {
-    return iterator_helpers::step_value(agent, iterator.get(heap).value(), next.get(heap).value(), gc);
-  };
+  auto next_value = [&] { return step_value(agent, iterator.get(heap), next.get(heap), gc); };
   // The counter is 64 bits: it cannot wrap however long the iterator runs.
   int64_t counter = 0;
   if (kind == Eager::Reduce) {
@@ -80,7 +113,7 @@ JsResult<Value> run_eager(Agent& agent, Eager kind, Value this_value, std::span<
     } else {
       // 6. Otherwise the first value is the accumulator (the iterator is not closed on errors)
       //    and the counter starts at 1.
-      auto first = step_value();
+      auto first = next_value();
       if (!first) return zw::Err(first.error());
       if (!*first) return zw::Err(type_error(agent, "'this' was done"));
       accumulator.replace(heap, **first);
@@ -89,7 +122,7 @@ JsResult<Value> run_eager(Agent& agent, Eager kind, Value this_value, std::span<
   }
   for (;;) {
     // a. Let value be ? IteratorStepValue(iterated); done ends the loop.
-    auto step = step_value();
+    auto step = next_value();
     if (!step) return zw::Err(step.error());
     if (!*step) break;
     const Value value = **step;
@@ -222,7 +255,7 @@ JsResult<Value> to_array(Agent& agent, Value this_value, std::span<const Value>,
   Scoped<Object> next(heap, direct->next_method);
   ScopedCollection items = ScopedCollection::scope_values(heap, {});
   for (;;) {
-    auto value = iterator_helpers::step_value(agent, iterator.get(heap).value(), next.get(heap).value(), gc);
+    auto value = step_value(agent, iterator.get(heap), next.get(heap), gc);
     if (!value) return zw::Err(value.error());
     if (!*value) break;
     items.push(heap, **value);
@@ -243,17 +276,6 @@ JsResult<Value> set_to_string_tag(Agent& agent, Value this_value, std::span<cons
   return setter_that_ignores_prototype_properties(agent, this_value, iterator_prototype_of_current_realm(agent),
                                                   PropertyKey::from(Heap::well_known(WellKnownSymbol::ToStringTag)),
                                                   arg(a, 0), gc);
-}
-
-JsResult<Value> get_constructor(Agent& agent, Value, std::span<const Value>, std::optional<Object>, GcScope&) {
-  return Value::heap(ValueTag::BuiltinFunction, current_intrinsics(agent).iterator_constructor().id());
-}
-
-JsResult<Value> set_constructor(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>,
-                                GcScope& gc) {
-  return setter_that_ignores_prototype_properties(agent, this_value, iterator_prototype_of_current_realm(agent),
-                                                  PropertyKey::from_static_str(agent.heap(), "constructor"), arg(a, 0),
-                                                  gc);
 }
 
 }  // namespace iterator_prototype

@@ -1,8 +1,10 @@
 #pragma once
 // %Iterator.prototype%: the eager helpers (every, find, forEach, some, reduce, toArray) that
-// drain an iterator through its own "next", the @@iterator method, and the "constructor" and
-// @@toStringTag accessors whose setters ignore the prototype itself. The Iterator constructor is
-// here too: it only lets subclasses make objects that inherit these methods.
+// drain an iterator through its own "next" (a generator with the intrinsic next is resumed
+// directly, without result objects), and the @@toStringTag accessor whose setter ignores the
+// prototype itself. The Iterator constructor is here too: it only lets subclasses make objects
+// that inherit these methods. There is no Iterator.from, no lazy helper (map, filter, take, drop,
+// flatMap) and no own "constructor" (the prototype inherits Object.prototype's).
 //
 // Every helper reads the iterator as GetIteratorDirect does (the object and its "next" method,
 // read once) and calls through the counting call, so an endless iterator stops at the poll.
@@ -31,9 +33,6 @@ VEMLA_FUNDAMENTAL_ENTRY(to_array)
 // get Iterator.prototype[@@toStringTag]: "Iterator", whatever the this value.
 VEMLA_FUNDAMENTAL_ENTRY(get_to_string_tag)
 VEMLA_FUNDAMENTAL_ENTRY(set_to_string_tag)
-// get Iterator.prototype.constructor: the realm's %Iterator%.
-VEMLA_FUNDAMENTAL_ENTRY(get_constructor)
-VEMLA_FUNDAMENTAL_ENTRY(set_constructor)
 }  // namespace iterator_prototype
 
 }  // namespace vemla

@@ -1,0 +1,162 @@
+// The Iterator constructor and %Iterator.prototype%'s eager helpers, driven from script: each
+// case's completion text or its uncaught error. The cases cover what the conformance suite leaves
+// to the engine: its messages, the order of observable steps (a trace of every get and call),
+// re-entry into a generator a helper is draining, collections while a helper runs, and the
+// generator fast path against the generic one.
+//
+// Script helpers: gc() runs a full collection; trace(n) makes an iterator over 0..n-1 that logs
+// every step into `log`; S(x) is String(x).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/stack_budget.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/script_case_test_support.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
+
+namespace vemla {
+namespace {
+
+using Case = testing_support::ScriptCase;
+
+constexpr const char* kPrelude =
+    "function S(x) { return '' + x; }\n"
+    "var log = [];\n"
+    "function trace(n) { var i = 0; var it = Object.create(Iterator.prototype);\n"
+    "  Object.defineProperty(it, 'next', { get() { log.push('get next');\n"
+    "    return function () { log.push('next ' + i); return i < n ? { value: i++, done: false } : { value: 'end', done: true }; }; } });\n"
+    "  it.return = function () { log.push('return'); return {}; };\n"
+    "  return it; }\n"
+    "function take_log() { var l = log.join(); log = []; return l; }\n"
+    "function* gen(n) { try { for (var i = 0; i < n; i++) yield i; } finally { log.push('gen finally'); } }\n";
+
+class IteratorPrototype : public testing_support::ScriptCaseTest {
+ protected:
+  IteratorPrototype() : ScriptCaseTest(kPrelude) {
+    // A native stack budget, as an embedding gives one: deep helper chains stop there.
+    agent.stack = zw::StackBudget::here(1024 * 1024);
+    const Object global = realm::global_object(heap, realm);
+    put(global, "gc", function("gc", [this](Agent&, Value, std::span<const Value>, GcScope& scope) -> JsResult<Value> {
+          collect(scope);
+          return Value::undefined();
+        }).value());
+  }
+  std::string run(const std::string& source) {
+    return ScriptCaseTest::run("try {\n" + source +
+                               "\n} catch (e) { e && e.name ? e.name + ': ' + e.message : 'thrown ' + e; }");
+  }
+  void check(std::span<const Case> cases) {
+    for (const Case& c : cases) EXPECT_EQ(run(c.source), c.expected) << c.source;
+  }
+};
+
+TEST_F(IteratorPrototype, ConstructorAndAccessors) {
+  const Case cases[] = {
+      {"Iterator()", "TypeError: Iterator Constructor requires 'new'"},
+      {"new Iterator()", "TypeError: Iterator constructor can't be used directly"},
+      {"class I extends Iterator {}; var i = new I(); S(i instanceof Iterator) + S(typeof i.some)", "truefunction"},
+      // The prototype has no own "constructor": it inherits Object.prototype's.
+      {"S(Object.hasOwn(Iterator.prototype, 'constructor')) + S(Iterator.prototype.constructor === Object) +"
+       " Iterator.prototype[Symbol.toStringTag]",
+       "falsetrueIterator"},
+      {"Iterator.prototype[Symbol.toStringTag] = 'x'", "TypeError: Could not create property"},
+      // No Iterator.from and no lazy helpers.
+      {"typeof Iterator.from", "undefined"},
+      {"S(Iterator.prototype.map) + S(Iterator.prototype.filter) + S(Iterator.prototype.take) +"
+       " S(Iterator.prototype.drop) + S(Iterator.prototype.flatMap)",
+       "undefinedundefinedundefinedundefinedundefined"},
+      {"S(Object.getOwnPropertyNames(Iterator))", "length,name,prototype"},
+      {"var o = Object.create(Iterator.prototype); o[Symbol.toStringTag] = 'Mine'; o.constructor = 5;"
+       " S(Object.prototype.toString.call(o)) + o.constructor + S(Object.getOwnPropertyNames(o))",
+       "[object Mine]5constructor"},
+      {"Object.getOwnPropertyDescriptor(Iterator.prototype, Symbol.toStringTag).set.call(1, 'x')",
+       "TypeError: this value is not an object"},
+      {"S(Iterator.prototype[Symbol.iterator].call(7))", "7"},
+  };
+  check(cases);
+}
+
+// The eager helpers: results, the counter, and which steps they take (every get and call).
+TEST_F(IteratorPrototype, EagerHelpersStepAndClose) {
+  const Case cases[] = {
+      {"S(trace(5).some(v => v == 2)) + ' ' + take_log()", "true get next,next 0,next 1,next 2,return"},
+      {"S(trace(0).some(v => true)) + S(trace(0).every(v => false)) + S(trace(0).find(v => true)) + take_log()",
+       "falsetrueundefinedget next,next 0,get next,next 0,get next,next 0"},
+      {"S(trace(3).find(v => v == 1)) + ' ' + take_log()", "1 get next,next 0,next 1,return"},
+      {"trace(3).reduce((a, v, k) => a + '[' + v + k + ']') + ' ' + take_log()",
+       "0[11][22] get next,next 0,next 1,next 2,next 3"},
+      {"trace(2).reduce((a, v, k) => a + k, 'k')", "k01"},
+      {"S(trace(1).reduce(() => 'called'))", "0"},
+      {"trace(0).reduce((a, b) => a)", "TypeError: 'this' was done"},
+      {"var seen = []; trace(3).forEach((v, k) => seen.push(typeof k + k)); S(seen)", "number0,number1,number2"},
+      {"S(gen(3).toArray()) + ' ' + take_log()", "0,1,2 gen finally"},
+      {"trace(2).every(3)", "TypeError: 'predicate' is not callable"},
+      {"trace(2).forEach(); ", "TypeError: 'procedure' is not callable"},
+      {"trace(2).reduce(null); ", "TypeError: 'reducer' is not callable"},
+      // A non-callable predicate closes the iterator before "next" is read; a throwing return
+      // does not replace the TypeError.
+      {"try { trace(2).some(1); } catch (e) { e.message + ' ' + take_log(); }", "'predicate' is not callable return"},
+      {"var o = { return() { throw new Error('from return'); } }; Iterator.prototype.every.call(o, 1)",
+       "TypeError: 'predicate' is not callable"},
+      {"Iterator.prototype.some.call(1, x => x)", "TypeError: 'this' is not an object"},
+      {"Iterator.prototype.toArray.call({ next: 1 })", "TypeError: not a function"},
+      // A callable proxy is no callback here.
+      {"trace(1).some(new Proxy(function () {}, {}))", "TypeError: 'predicate' is not callable"},
+      // The callback's error closes the iterator; the iterator's own errors do not.
+      {"take_log(); try { trace(3).forEach(v => { throw new Error('cb'); }); } catch (e) { e.message + ' ' + take_log(); }",
+       "cb get next,next 0,return"},
+      {"var bad = { next() { throw new Error('next'); }, return() { log.push('return'); } };"
+       " try { Iterator.prototype.forEach.call(bad, x => x); } catch (e) { e.message + '|' + take_log(); }",
+       "next|"},
+  };
+  check(cases);
+}
+
+// A generator drained by a helper is running while the helper's callback runs: its own next,
+// or a helper over it, from inside its body is re-entry.
+TEST_F(IteratorPrototype, GeneratorReentry) {
+  const Case cases[] = {
+      {"var g; g = (function* () { yield 1; g.toArray(); })(); g.toArray()",
+       "TypeError: The generator is currently running"},
+      {"var g; g = (function* () { yield 1; yield g.next(); })(); g.some(x => x == 2)",
+       "TypeError: The generator is currently running"},
+      // Between values the generator is suspended: the callback may step it itself.
+      {"var g = gen(6); var seen = []; g.forEach(x => seen.push(x, g.next().value)); S(seen) + ' ' + take_log()",
+       "0,1,2,3,4,5 gen finally"},
+  };
+  check(cases);
+}
+
+// A collection while a helper runs keeps the iterator, the callback, the accumulator and the
+// values collected so far.
+TEST_F(IteratorPrototype, HelpersSurviveCollections) {
+  const Case cases[] = {
+      {"function* boxes(n) { for (var i = 0; i < n; i++) { gc(); yield [i]; } }"
+       " S(boxes(40).toArray().map(a => a[0]).filter(x => x % 13 == 0))",
+       "0,13,26,39"},
+      {"S(gen(30).reduce((acc, x) => { gc(); return [acc[0] + x]; }, [0])[0])", "435"},
+      {"var o = { i: 0, next() { gc(); return { value: { v: this.i }, done: this.i++ >= 20 }; } };"
+       " S(Iterator.prototype.find.call(o, x => { gc(); return x.v == 17; }).v)",
+       "17"},
+  };
+  check(cases);
+}
+
+// Helpers step generators directly while their next is the intrinsic one, and generically once
+// it is replaced; both give the same values.
+TEST_F(IteratorPrototype, GeneratorFastPathAgreesWithTheProtocol) {
+  const Case cases[] = {
+      {"function* d() { yield* [1, 2]; yield 3; } S(d().toArray()) + ' ' + d().reduce((a, b) => a + b)", "1,2,3 6"},
+      {"function* d() { yield* { [Symbol.iterator]() { return { next() { return { value: 'v', done: this.n++ > 1 }; }, n: 0 }; } }; }"
+       " S(d().toArray())",
+       "v,v"},
+      {"var n = 0; var g = gen(3); g.next = function () { return { value: 'own' + n, done: n++ == 2 }; };"
+       " S(g.toArray()) + S(g.find(x => true))",
+       "own0,own1own3"},
+      {"var g = gen(3); var other = gen(5); g.next = other.next; S(g.toArray())", "0,1,2"},
+  };
+  check(cases);
+}
+
+}  // namespace
+}  // namespace vemla
