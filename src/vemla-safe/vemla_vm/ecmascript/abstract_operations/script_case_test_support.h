@@ -34,6 +34,24 @@ class ScriptCaseTest : public RealmTest {
     for (const ScriptCase& c : cases) EXPECT_EQ(run(c.source), c.expected) << c.source;
   }
 
+  // As run and check, with the source inside a try whose catch answers a thrown value as
+  // "Name: message" (or "thrown VALUE" for one without a name), as the engine's own errors are.
+  std::string run_caught(const std::string& source) {
+    return run("try {\n" + source + "\n} catch (e) { e && e.name ? e.name + ': ' + e.message : 'thrown ' + e; }");
+  }
+  void check_caught(std::span<const ScriptCase> cases) {
+    for (const ScriptCase& c : cases) EXPECT_EQ(run_caught(c.source), c.expected) << c.source;
+  }
+
+  // Defines the global gc(), which runs a full collection.
+  void define_gc() {
+    put(realm::global_object(heap, realm), "gc",
+        function("gc", [this](Agent&, Value, std::span<const Value>, GcScope& scope) -> JsResult<Value> {
+          collect(scope);
+          return Value::undefined();
+        }).value());
+  }
+
  private:
   std::string prelude_;
 };

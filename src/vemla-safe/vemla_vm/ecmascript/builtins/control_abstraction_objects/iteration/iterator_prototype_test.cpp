@@ -8,11 +8,10 @@
 // every step into `log`; S(x) is String(x).
 #include <gtest/gtest.h>
 
-#include <string>
+#include <span>
 
 #include "base/stack_budget.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/script_case_test_support.h"
-#include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 
 namespace vemla {
 namespace {
@@ -33,21 +32,11 @@ constexpr const char* kPrelude =
 class IteratorPrototype : public testing_support::ScriptCaseTest {
  protected:
   IteratorPrototype() : ScriptCaseTest(kPrelude) {
-    // A native stack budget, as an embedding gives one: deep helper chains stop there.
+    // A native stack budget, as an embedding gives one: deep re-entry stops there.
     agent.stack = zw::StackBudget::here(1024 * 1024);
-    const Object global = realm::global_object(heap, realm);
-    put(global, "gc", function("gc", [this](Agent&, Value, std::span<const Value>, GcScope& scope) -> JsResult<Value> {
-          collect(scope);
-          return Value::undefined();
-        }).value());
+    define_gc();
   }
-  std::string run(const std::string& source) {
-    return ScriptCaseTest::run("try {\n" + source +
-                               "\n} catch (e) { e && e.name ? e.name + ': ' + e.message : 'thrown ' + e; }");
-  }
-  void check(std::span<const Case> cases) {
-    for (const Case& c : cases) EXPECT_EQ(run(c.source), c.expected) << c.source;
-  }
+  void check(std::span<const Case> cases) { check_caught(cases); }
 };
 
 TEST_F(IteratorPrototype, ConstructorAndAccessors) {
