@@ -68,7 +68,12 @@ TEST(VemlaContext, OutcomesOfEvaluations) {
     EXPECT_EQ(describe(f.context->evaluate(c.source, false)).substr(0, c.expected.size()), c.expected) << c.source;
   }
   EXPECT_EQ(describe(f.context->call("nothing", {})), "failed nothing is not a function");
-  EXPECT_EQ(describe(f.context->evaluate("import('x')", true)), "failed TypeError: modules cannot be imported here");
+  // A module runs; each import in it is refused (import() as a rejected promise).
+  EXPECT_EQ(describe(f.context->evaluate("import x from 'x'", true)), "failed TypeError: modules cannot be imported here");
+  EXPECT_EQ(describe(f.context->evaluate("import('x').catch(function (e) { globalThis.seen = e.message; })", true)), "none");
+  while (f.context->run_pending_job()) {
+  }
+  EXPECT_EQ(describe(f.context->evaluate("seen", false)), "text modules cannot be imported here");
   EXPECT_GT(f.context->memory_used(), 0u);
   EXPECT_FALSE(f.context->has_pending_job());
   EXPECT_FALSE(f.context->run_pending_job());
