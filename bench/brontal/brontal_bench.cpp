@@ -11,19 +11,14 @@
 #include "vemla-safe/brontal/bigint.h"
 #include "vemla-safe/brontal/convert.h"
 
+#include "random_operands.h"
+
 namespace {
 
 using brontal::BigUint;
 using brontal::Digit;
 
-BigUint random_bits(uint64_t bits, uint64_t seed) {
-  std::mt19937_64 rng(seed);
-  std::vector<Digit> d((bits + 63) / 64);
-  for (auto& x : d) x = rng();
-  if (bits % 64 != 0) d.back() &= (Digit{1} << (bits % 64)) - 1;
-  d.back() |= Digit{1} << ((bits - 1) % 64);
-  return BigUint::from_digits(d);
-}
+using brontal_bench::random_bits;
 
 struct GmpValue {
   explicit GmpValue(const BigUint& v) {
