@@ -131,7 +131,16 @@ void release(Agent& agent, PreparedCallbackState* state) {
 
 }  // namespace
 
-void install() { install_prepared_callback_hooks(PreparedCallbackHooks{&prepare, &call, &release}); }
+// Once per process: agents made on several threads at once must not write the hooks while
+// another thread's callbacks read them (the function-local static orders every later caller
+// after the one write).
+void install() {
+  static const bool installed = [] {
+    install_prepared_callback_hooks(PreparedCallbackHooks{&prepare, &call, &release});
+    return true;
+  }();
+  (void)installed;
+}
 
 }  // namespace bytecode::prepared_callbacks
 }  // namespace vemla
