@@ -1,6 +1,6 @@
 #pragma once
-// The agent the script-engine fuzz targets run their input in: a default realm, an 8 MiB heap
-// limit whose overrun is the out-of-memory termination, the host stack budget with a 4.5 MiB
+// The agent the script-engine fuzz targets run their input in: a default realm, a heap limit
+// (8 MiB unless the target asks for another) whose overrun is the out-of-memory termination, the host stack budget with a 4.5 MiB
 // script stack, and the realm's execution context. An engine fault ends this agent only.
 
 #include <cstdint>
@@ -12,15 +12,15 @@
 
 namespace vemla::fuzzing {
 
-// Runs body(agent, gc, realm) in a fresh agent made with `hooks`; the hooks' queued jobs are
-// dropped when it ends.
+// Runs body(agent, gc, realm) in a fresh agent made with `hooks` under `heap_limit` bytes; the
+// hooks' queued jobs are dropped when it ends.
 template <typename Hooks, typename Body>
-void run_in_fuzz_agent(Hooks& hooks, Body&& body) {
+void run_in_fuzz_agent(Hooks& hooks, Body&& body, uint64_t heap_limit = 8u * 1024 * 1024) {
   GcAgent gc_agent(AgentOptions{}, hooks);
   Agent& agent = gc_agent.agent();
   try {
     const RealmRoot root = realm::create_default_realm(gc_agent);
-    gc_agent.set_heap_limit(8u * 1024 * 1024);
+    gc_agent.set_heap_limit(heap_limit);
     agent.out_of_memory_fatal = true;
     agent.enter_from_host(zw::StackBudget::current());
     agent.stack.limit = 4718592;

@@ -8,9 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "../common/vemla_fuzz_agent.h"
 #include "base/stack_thread.h"
-#include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
-#include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
 
 namespace {
@@ -80,23 +79,9 @@ struct StopAfter final : vemla::HostHooks {
 void run(const std::string& source, uint64_t polls) {
   StopAfter hooks;
   hooks.left = polls;
-  vemla::GcAgent gc_agent(vemla::AgentOptions{}, hooks);
-  vemla::Agent& agent = gc_agent.agent();
-  try {
-    const vemla::RealmRoot root = vemla::realm::create_default_realm(gc_agent);
-    gc_agent.set_heap_limit(4u * 1024 * 1024);
-    agent.out_of_memory_fatal = true;
-    agent.enter_from_host(zw::StackBudget::current());
-    agent.stack.limit = 4718592;
-    agent.push_execution_context(vemla::ExecutionContext::realm_only(gc_agent.get_realm_by_root(root)));
-    {
-      vemla::GcScope gc = agent.heap().gc_scope();
-      (void)vemla::script::run_script(agent, gc, source);
-    }
-    agent.pop_execution_context();
-  } catch (const vemla::EngineFault&) {
-  }
-  hooks.drop_queued_jobs();
+  vemla::fuzzing::run_in_fuzz_agent(
+      hooks, [&](vemla::Agent& agent, vemla::GcScope& gc, vemla::Realm) { (void)vemla::script::run_script(agent, gc, source); },
+      4u * 1024 * 1024);
 }
 
 }  // namespace
