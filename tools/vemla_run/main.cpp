@@ -26,7 +26,7 @@ constexpr zw_tools::OptionSpec kOptions[] = {
     {"module", "", "run FILE as a module; ./x.js imports load files relative to the importing file"},
     {"prelude", "PATH", "run the script PATH first (with --module: the test harness)"},
     {"print-bytecode", "", "write compile banners, listings and trace lines to stderr"},
-    {"timeout", "SECONDS", "interrupt the script after SECONDS of wall-clock time"},
+    {"timeout", "SECONDS", "interrupt the script after SECONDS of processor time"},
 };
 
 const zw_tools::ToolSpec kTool{
@@ -79,9 +79,11 @@ int run_engine(Run& run) {
   vemla_run::FileModuleLoader loader;
   hooks.modules = &loader;
   loader.script_path = run.base ? *run.base : run.path;
-  if (run.timeout)
-    hooks.deadline = std::chrono::steady_clock::now() +
-                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(*run.timeout));
+  if (run.timeout) {
+    hooks.cpu_deadline = vemla_run::TestHooks::process_cpu_seconds() + *run.timeout;
+    hooks.wall_deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(*run.timeout));
+  }
   GcAgent gc_agent(AgentOptions{false, run.print_bytecode}, hooks);
   Agent& agent = gc_agent.agent();
   int status = 0;

@@ -141,6 +141,12 @@ JsResult<Value> make_262(Agent& agent, GcScope& gc) {
 
 TestHooks::TestHooks() { tzset(); }
 
+double TestHooks::process_cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 int32_t TestHooks::local_time_zone_offset(int64_t epoch_seconds) {
   // time_t is 64-bit here; an instant the C library cannot convert counts as UTC.
   const time_t t = static_cast<time_t>(epoch_seconds);

@@ -1,5 +1,5 @@
 #pragma once
-// The host of vemla-run and of the conformance runs: host hooks with a wall-clock deadline, and
+// The host of vemla-run and of the conformance runs: host hooks with a processor-time deadline, and
 // the test globals it installs in a realm — print, and $262 with createRealm, evalScript, gc,
 // global and detachArrayBuffer. Not the embedding layer's hooks: a shell of its own.
 
@@ -13,10 +13,18 @@
 namespace vemla_run {
 
 struct TestHooks final : vemla::HostHooks {
-  std::optional<std::chrono::steady_clock::time_point> deadline;
+  // Processor seconds of this process after which the script is interrupted: processor time, not
+  // wall-clock time, so a verdict does not depend on how loaded the machine is.
+  // The wall clock is read first (cheap): processor time never runs ahead of it in this
+  // single-threaded shell, so the processor clock is read only once the wall clock has passed.
+  std::optional<double> cpu_deadline;
+  std::chrono::steady_clock::time_point wall_deadline;
   // Imports load files through it; without it every import is refused.
   FileModuleLoader* modules = nullptr;
-  bool check_interrupt() override { return deadline && std::chrono::steady_clock::now() >= *deadline; }
+  bool check_interrupt() override {
+    return cpu_deadline && std::chrono::steady_clock::now() >= wall_deadline && process_cpu_seconds() >= *cpu_deadline;
+  }
+  static double process_cpu_seconds();
   // The offset of the zone that TZ names (read once, with tzset, when the hooks are made).
   int32_t local_time_zone_offset(int64_t epoch_seconds) override;
   TestHooks();
