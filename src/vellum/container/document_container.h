@@ -144,8 +144,8 @@ class DocumentContainer {
                                    const Painter& painter);
   // 46.
   virtual void draw_backdrop_filter(DrawContext ctx, const FilterGroup& filter) = 0;
-  // 47.
-  virtual void draw_path(DrawContext ctx, const ShapePath& shape) = 0;
+  // 47. An SVG outline with its fill, stroke and gradients.
+  virtual void draw_path(DrawContext ctx, const PathBuilder& path) = 0;
   // 48.
   virtual void end_group(DrawContext ctx);
   // 49. False: the container did not paint the group and the engine paints it with

@@ -80,6 +80,7 @@ struct BoxShadowLayer;
 struct PaintGroup;
 struct FilterGroup;
 struct ShapePath;
+struct PathBuilder;
 struct ListMarker;
 
 }  // namespace vellum

@@ -110,7 +110,7 @@ void RecordingContainer::resume_clips() { calls.push_back("resume_clips"); }
 void RecordingContainer::draw_backdrop_filter(DrawContext, const FilterGroup&) {
   calls.push_back("draw_backdrop_filter");
 }
-void RecordingContainer::draw_path(DrawContext, const ShapePath&) { calls.push_back("draw_path"); }
+void RecordingContainer::draw_path(DrawContext, const PathBuilder&) { calls.push_back("draw_path"); }
 void RecordingContainer::set_cursor(std::string_view cursor) {
   calls.push_back("set_cursor " + std::string(cursor));
 }

@@ -62,7 +62,7 @@ class RecordingContainer : public DocumentContainer {
   void suspend_clips() override;
   void resume_clips() override;
   void draw_backdrop_filter(DrawContext ctx, const FilterGroup& filter) override;
-  void draw_path(DrawContext ctx, const ShapePath& shape) override;
+  void draw_path(DrawContext ctx, const PathBuilder& path) override;
   void set_cursor(std::string_view cursor) override;
 };
 

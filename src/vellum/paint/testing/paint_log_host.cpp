@@ -206,9 +206,61 @@ void PaintLogHost::draw_backdrop_filter(DrawContext, const FilterGroup& f) {
       {f.border_box.x, f.border_box.y, f.border_box.width, f.border_box.height});
 }
 
+void PaintLogHost::draw_path(DrawContext, const PathBuilder& path) {
+  if (!path.is_finite()) faults.push_back("a path that is not finite");
+  add(describe(path), {path.stroke_width, path.dash_offset});
+}
+
 void PaintLogHost::end_group(DrawContext) {
   if (--group_depth_ < 0) faults.push_back("end_group without a group");
   add("end_group", {});
+}
+
+namespace {
+
+std::string describe(const SvgGradient& g) {
+  std::string out = g.kind == SvgGradientKind::linear ? " linear" : " radial";
+  for (float v : {g.x1, g.y1, g.x2, g.y2, g.r, g.fx, g.fy}) out += " " + num(v);
+  for (const SvgGradientStop& s : g.stops) out += " " + num(s.offset) + color(s.color);
+  return out;
+}
+
+}  // namespace
+
+std::string describe(const PathBuilder& path) {
+  static constexpr char kLetters[] = "MLQCZ";
+  std::string out = "path ";
+  for (PathVerb v : path.verbs) out.push_back(kLetters[static_cast<uint8_t>(v)]);
+  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  for (size_t i = 0; i + 1 < path.points.size(); i += 2) {
+    const float x = path.points[i], y = path.points[i + 1];
+    if (i == 0 || x < x1) x1 = x;
+    if (i == 0 || y < y1) y1 = y;
+    if (i == 0 || x > x2) x2 = x;
+    if (i == 0 || y > y2) y2 = y;
+  }
+  out += " bounds " + describe(Position{x1, y1, x2 - x1, y2 - y1});
+  out += " fill ";
+  if (!path.fill) out += "none";
+  else if (path.fill_gradient.kind != SvgGradientKind::none) out += describe(path.fill_gradient);
+  else out += color(path.fill_color);
+  if (path.fill_even_odd) out += " evenodd";
+  out += " stroke ";
+  if (!path.stroke) {
+    out += "none";
+  } else {
+    out += path.stroke_gradient.kind != SvgGradientKind::none ? describe(path.stroke_gradient)
+                                                                : color(path.stroke_color);
+    out += " width " + num(path.stroke_width) + " cap " + std::to_string(path.line_cap) +
+           " join " + std::to_string(path.line_join);
+    if (path.miter_limit != 4) out += " miter " + num(path.miter_limit);
+    if (!path.dash_array.empty()) {
+      out += " dash";
+      for (float d : path.dash_array) out += " " + num(d);
+      out += " offset " + num(path.dash_offset);
+    }
+  }
+  return out;
 }
 
 }  // namespace vellum::testing

@@ -9,6 +9,7 @@
 
 #include "vellum/layout/testing/box_font_host.h"
 #include "vellum/paint/paint_records.h"
+#include "vellum/paint/svg_path.h"
 
 namespace vellum::testing {
 
@@ -58,6 +59,7 @@ class PaintLogHost : public BoxFontHost {
                            const Painter& painter) override;
   void draw_backdrop_filter(DrawContext ctx, const FilterGroup& filter) override;
   void end_group(DrawContext ctx) override;
+  void draw_path(DrawContext ctx, const PathBuilder& path) override;
 
  private:
   void add(std::string line, std::initializer_list<float> numbers);
@@ -71,5 +73,8 @@ std::string describe(const Position& p);
 std::string describe(const BorderRadiuses& r);
 std::string describe(const BackgroundLayer& l);
 std::string describe(const std::vector<GradientPoint>& points);
+// "path <verb letters MLQCZ> bounds (x y w h) fill … stroke …": the outline's verbs, the box of
+// its points and its paint.
+std::string describe(const PathBuilder& path);
 
 }  // namespace vellum::testing
