@@ -81,6 +81,19 @@ void Document::apply_stylesheet(StyleCx& cx, ElementId id, const CssSelectorList
   }
 }
 
+void Document::apply_pending_sheets(StyleCx& cx, SheetOrigin origin) {
+  const CssSelectorList& rules = sheets[sheet_slot(origin)].selectors;
+  for (ElementId id = 0; id < size(); ++id) {
+    TagParts* parts = el(id).parts;
+    if (parts == nullptr || !parts->form_state) continue;
+    FormState& f = *parts->form_state;
+    if (!f.sheets_pending || f.sheets_applied) continue;
+    f.sheets_applied = true;
+    // Only parts that are still in the tree: a detached one waits for its reuse.
+    if (el(id).parent != kNoElement) apply_stylesheet(cx, id, rules);
+  }
+}
+
 void Document::apply_selector(StyleCx& cx, ElementId id, const std::shared_ptr<CssSelector>& sel) {
   ElementData& e = el(id);
   if (!e.is_tag()) return;
@@ -201,17 +214,10 @@ void Document::compute_styles(StyleCx& cx, ElementId id, bool recursive) {
     case ElementKind::button:
     case ElementKind::textarea:
     case ElementKind::fieldset:
+    case ElementKind::meter:
       if (auto compute = layout_hooks().compute_form_control) compute(*this, cx, id, recursive);
       else html_tag_compute_styles(cx, id, recursive);
       return;
-    case ElementKind::meter: {
-      html_tag_compute_styles(cx, id, recursive);
-      TagParts& parts = *el(id).parts;
-      if (!parts.form_state) parts.form_state.emplace();
-      parts.form_state->flags[0] = parts.css.color_scheme != 0;
-      parts.form_state->flags[2] = parts.css.appearance != Appearance::None;
-      return;
-    }
     case ElementKind::script:
     case ElementKind::comment:
     case ElementKind::cdata: return;

@@ -219,6 +219,9 @@ class Document {
   // Puts a generated record that no element lists on the free records at once.
   void free_generated_record(ElementId id);
   void release_generated(int32_t pieces, uint64_t bytes);
+  // Makes a record that no element lists (a detached generated part) a blank record of `kind`
+  // of the same storage, its host objects released, for reuse under the same id.
+  void reset_detached(Env env, ElementId id, ElementKind kind);
 
   // --- Fonts and units (fonts_units.cpp) ---
   struct Font {
@@ -278,6 +281,10 @@ class Document {
   // leaves skipped; an element sees every rule before its children do. Rules are taken from
   // per-sheet buckets, so rules the quick rejections drop are never visited.
   void apply_stylesheet(StyleCx& cx, ElementId id, const CssSelectorList& rules);
+  // The pending style-sheet pass: matches the rules of the sheet against every generated part
+  // made after the sheet was applied (its `sheets_pending` set, `sheets_applied` clear) and marks
+  // it applied.
+  void apply_pending_sheets(StyleCx& cx, SheetOrigin origin);
   // Applies a declaration block to an element: generated elements regenerate their content,
   // other tag elements merge it (html_tag_add_style); leaves and script/style ignore it.
   void add_style(StyleCx& cx, ElementId id, const Style& block);

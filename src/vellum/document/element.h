@@ -90,8 +90,14 @@ struct ImageData {
   uint8_t flags = 0;
   std::string source;
 };
+// The state of an input control, kept across attribute passes (the form-control attribute
+// parser writes it; styling and painting read it). A fresh record is the state of an input
+// whose attributes were never read: an empty type, unchecked, at the middle, opaque black.
 struct InputData {
-  std::string value;
+  std::string input_type;  // the type attribute with A to Z lowered
+  WebColor color;          // type color: the parsed value
+  float fraction = 0.5f;   // type range: the value's place between minimum (0) and maximum (1)
+  bool checked = false;
 };
 struct GeneratedData {
   int32_t applies = 0;
@@ -101,9 +107,24 @@ struct GeneratedData {
 struct SvgData {};
 using KindData = std::variant<std::monostate, ImageData, InputData, GeneratedData, SvgData>;
 
+// What form controls keep on their records besides their kind's state: the flags their style
+// step writes for painting and block layout, the paint cache, and the generated parts an
+// attribute pass detached, kept for the next pass to reuse. On a generated part, the flags of
+// the document's pending style-sheet pass.
 struct FormState {
-  bool flags[3] = {false, false, false};
-  std::optional<uint32_t> color;
+  bool scheme_dark = false;       // the computed color-scheme is dark
+  bool control_disabled = false;  // the "disabled" attribute is present
+  bool native_look = false;       // drawn with the engine's own look
+  bool has_appearance = false;    // selects: appearance is not none
+  bool center_content = false;    // block layout centres the content vertically
+  bool accent_controls = false;   // paint cache: the host's accent-controls answer
+  WebColor accent{0, 122, 255, 255};  // paint cache: the accent colour in use
+  bool sheets_pending = false;    // a part the pending style-sheet pass must still match
+  bool sheets_applied = false;
+  // Detached generated parts of this control: tag records and text leaves that no element
+  // lists any more.
+  std::vector<ElementId> spare_parts;
+  std::vector<ElementId> spare_texts;
 };
 
 // A rule whose selector matched the element, and whether it applies now (false when it matches

@@ -58,6 +58,7 @@ void Document::finalize_from_external_root(StyleCx& cx, std::optional<ElementId>
   // 8. The master sheet, the root's attributes and the declarations they queued.
   apply_stylesheet(cx, *root, sheets[sheet_slot(SheetOrigin::master)].selectors);
   parse_attributes(env, *root);
+  apply_pending_sheets(cx, SheetOrigin::master);
   flush_declarations(cx);
   // 9. The sheets of the markup, each under its media list.
   for (size_t i = 0; i < pending_sheets.size(); ++i) {

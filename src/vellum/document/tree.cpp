@@ -52,6 +52,13 @@ void Document::reset_record(ElementId id, ElementKind kind) {
   init_record(e, kind);
 }
 
+void Document::reset_detached(Env env, ElementId id, ElementKind kind) {
+  ElementData& e = el(id);
+  if (e.line_breaker != 0) env.container.release_breaker(e.line_breaker);
+  e.line_breaker = 0;
+  reset_record(id, kind);
+}
+
 ElementId Document::new_generated_record(ElementKind kind) {
   // Leaves and tag records are kept apart, so a free record of the right storage is found at
   // once.
