@@ -306,4 +306,24 @@ void Paint::el_image_draw(ElementId e, DrawContext hdc, const Clip& clip, Render
   cx.container.draw_image(hdc, l, src, "");
 }
 
+namespace {
+
+// The key of the id index: the render tree and the layout generation it was built for.
+uint64_t svg_tree_key(const layout::LayoutState& st) {
+  return (st.tree_generation << 32) ^ st.layout_generation;
+}
+
+}  // namespace
+
+// el_svg_draw: the box decorations, then the content unless this pass only records.
+void Paint::el_svg_draw(ElementId e, DrawContext hdc, const Clip& clip, RenderItemId id, float x,
+                        float y) {
+  html_tag_draw(e, hdc, clip, id, x, y);
+  if (ps.paint_record) return;
+  const RenderItem& r = it(id);
+  const Position content{r.pos.x + x, r.pos.y + y, r.pos.width, r.pos.height};
+  el_svg_draw_content(doc, cx, ps.svg, lx.st.layout_generation, svg_tree_key(lx.st), e, hdc,
+                      content, clip);
+}
+
 }  // namespace vellum::paint

@@ -141,6 +141,7 @@ void Paint::draw_element(ElementId e, DrawContext hdc, const Clip& clip, RenderI
                          float y) {
   switch (doc.el(e).kind) {
     case ElementKind::image: el_image_draw(e, hdc, clip, id, x, y); return;
+    case ElementKind::svg: el_svg_draw(e, hdc, clip, id, x, y); return;
     case ElementKind::text:
     case ElementKind::whitespace: el_text_draw(e, hdc, clip, id, x, y); return;
     case ElementKind::script:

@@ -24,6 +24,7 @@
 #include "vellum/container/document_container.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/table.h"
+#include "vellum/paint/el_svg.h"
 #include "vellum/paint/paint_records.h"
 
 namespace vellum::paint {
@@ -76,6 +77,7 @@ struct PaintState {
   };
   std::vector<InkEntry> ink_cache;  // by render item slot
   std::vector<int32_t> z_scratch;   // z-index lists of the stacking contexts being painted
+  SvgPaintState svg;                 // the id index and the use allowance of SVG content
 };
 
 // Paint extents and pixel snapping shared by the painters.
@@ -173,6 +175,9 @@ class Paint {
                     float y);
   void el_image_draw(ElementId e, DrawContext hdc, const Clip& clip, RenderItemId id, float x,
                      float y);
+  // The box of an svg element, then its SVG content (el_svg.cpp has the walk).
+  void el_svg_draw(ElementId e, DrawContext hdc, const Clip& clip, RenderItemId id, float x,
+                   float y);
 
   const CssProperties& css(ElementId e) const { return lx.css(e); }
   RenderItem& it(RenderItemId id) { return lx.it(id); }

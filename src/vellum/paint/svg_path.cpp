@@ -550,6 +550,27 @@ Matrix2D parse_svg_transform(std::optional<std::string_view> text) {
   return result;
 }
 
+std::pair<float, float> content_size_of(std::optional<std::string_view> view_box,
+                                        std::optional<std::string_view> width,
+                                        std::optional<std::string_view> height, float available) {
+  std::vector<float> vb;
+  const bool valid = view_box && svg::numbers_into(*view_box, vb) && vb.size() == 4 &&
+                     vb[2] > 0 && vb[3] > 0;
+  auto first = [](std::optional<std::string_view> t) -> std::optional<float> {
+    if (!t) return std::nullopt;
+    std::vector<float> n;
+    (void)svg::numbers_into(*t, n);
+    if (n.empty()) return std::nullopt;
+    return n[0];
+  };
+  const std::optional<float> w = first(width), h = first(height);
+  if (!valid) return {w.value_or(300), h.value_or(150)};
+  const float aspect = vb[3] / vb[2];
+  if (w) return {*w, h ? *h : *w * aspect};
+  if (h) return {*h / aspect, *h};
+  return {available, available * aspect};
+}
+
 bool contains(std::string_view haystack, std::string_view needle) {
   return haystack.find(needle) != std::string_view::npos;
 }

@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/result.h"
@@ -161,6 +162,12 @@ Matrix2D parse_svg_transform(std::optional<std::string_view> text);
 
 // Whether `needle` (never empty) occurs in `haystack`.
 bool contains(std::string_view haystack, std::string_view needle);
+
+// The intrinsic size of an svg element from its viewBox, width and height attribute texts and
+// the available width: the first number of each counts; 300 × 150 without a usable viewBox.
+std::pair<float, float> content_size_of(std::optional<std::string_view> view_box,
+                                        std::optional<std::string_view> width,
+                                        std::optional<std::string_view> height, float available);
 
 // Separator bytes of the number lists: tab to carriage return, space and comma.
 constexpr bool is_separator(char c) { return (c >= 9 && c <= 13) || c == ' ' || c == ','; }

@@ -1,0 +1,160 @@
+#pragma once
+// SVG content of an `svg` element: how its descendants (ordinary document elements that layout
+// never lays out) are read and drawn. The attribute readers, the viewport of viewBox and
+// preserveAspectRatio, shape outlines, references by id, and the SvgPainter walk that opens
+// groups for opacity and transforms, sends outlines to DocumentContainer::draw_path, expands
+// `use` under a work allowance and, in collect mode, answers hit tests.
+//
+// Work is bounded: `use` chains stop at depth 8, and inside `use` expansion every element,
+// children list, outline and reference lookup is charged to an allowance that all svg elements
+// drawn within one layout generation share (10,000 units).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "vellum/document/document.h"
+#include "vellum/paint/paint_records.h"
+#include "vellum/paint/svg_path.h"
+
+namespace vellum::paint {
+
+inline constexpr int32_t kSvgUseAllowance = 10000;
+inline constexpr int32_t kSvgUseDepth = 8;
+
+// The first element in document order carrying each `id`, built once per tree generation so
+// that N references cost N lookups, not N document walks. An id that no `#id` selector could
+// name (see svg_reference_id) is never found, as a selector lookup would find nothing.
+class SvgIdIndex {
+ public:
+  // Rebuilds the index when the document's tree or layout changed since the last build.
+  void refresh(const Document& doc, uint64_t key);
+  std::optional<ElementId> find(std::string_view id) const;
+
+ private:
+  std::unordered_map<std::string, ElementId> ids_;
+  uint64_t key_ = UINT64_MAX;
+  bool built_ = false;
+};
+
+// What painting keeps between frames for SVG: the id index and the shared allowance of `use`
+// expansion for the current layout generation, with what each svg used of it.
+struct SvgPaintState {
+  SvgIdIndex ids;
+  uint32_t use_epoch = 0;
+  int32_t use_allowance = 0;
+  struct Memo {
+    uint32_t allowance_generation = 0;
+    int32_t allowance = 0;
+    bool has_allowance = false;
+  };
+  std::unordered_map<ElementId, Memo> memos;
+};
+
+// The viewport of an svg element drawn in a box: the view in user space and the group whose
+// transform maps it into the box.
+struct SvgView {
+  Position view;
+  PaintGroup group;
+};
+
+// Attribute readers (names lower-case, as the parser stores them).
+// The first number of the attribute; a % right after it takes `reference` × n / 100.
+float svg_length_attr(const Document& doc, ElementId e, std::string_view name, float reference,
+                      float fallback);
+// The same with a percentage giving n / 100 (gradient stop offsets).
+float svg_fraction_attr(const Document& doc, ElementId e, std::string_view name, float fallback);
+// `viewbox` when it has exactly four numbers and a positive width and height.
+std::optional<Position> svg_view_box(const Document& doc, ElementId e);
+// 1 to 128 bytes of ASCII letters, digits, '-', '_' or bytes of 0x80 and above.
+bool svg_reference_id(std::string_view id);
+SvgView svg_view(const Document& doc, ElementId e, const Position& box);
+// Appends the outline of a shape element; false when the tag is no shape.
+bool svg_shape_path(const Document& doc, ElementId e, std::string_view tag, PathBuilder& path,
+                    float width, float height, float diagonal);
+// The lower-cased tag name of an element.
+std::string svg_tag(const Document& doc, const Names& names, ElementId e);
+
+// Installs el_svg_parse_attributes as the svg element's attribute hook.
+void install_svg_hooks();
+
+// One walk over the content of an svg element: painting, or collecting the element under a
+// point. It lives for one walk.
+class SvgPainter {
+ public:
+  // Visibility handed down from an ancestor's attribute: none, visible or hidden.
+  static constexpr int8_t kNoVisibility = -1, kVisible = 0, kHidden = 1;
+
+  SvgPainter(Document& doc, StyleCx& cx, const SvgIdIndex& ids, DrawContext hdc,
+             const Position& view, int32_t use_left);
+
+  void draw_element(ElementId e, int8_t visibility, int32_t depth);
+  void draw_children(ElementId e, int8_t visibility, int32_t depth);
+
+  // Collect mode: the walk paints nothing and records the last shape or text under the point,
+  // with `transform` the user-to-device transform of the content.
+  void start_collect(const Matrix2D& transform, float x, float y);
+  std::optional<ElementId> hit() const { return hit_; }
+  int32_t use_left() const { return use_left_; }
+  float width() const { return view_.width; }
+  float height() const { return view_.height; }
+  float diagonal() const { return diagonal_; }
+
+  Document& doc;
+  StyleCx& cx;
+
+ private:
+  struct Entered {
+    bool skip = true;
+    enum class Class : uint8_t { container, group, text, use, shape } cls = Class::shape;
+    bool hidden = false;
+    bool group_opened = false;
+    int8_t visibility = kNoVisibility;  // handed to the children
+    std::string tag;
+  };
+  Entered enter(ElementId e, int8_t visibility);
+  void leave(bool group_opened);
+  void draw_shape(ElementId e, std::string_view tag);
+  void draw_use(ElementId e, int8_t visibility, int32_t depth);
+  void draw_text(ElementId e);
+  void hit_shape(ElementId e);
+  bool charge(int32_t cost);
+  std::optional<ElementId> resolve_reference(std::string_view id);
+  Matrix2D element_transform(ElementId e, std::string_view tag);
+  void begin_group(float opacity, const Matrix2D& m);
+  void paint_outline(ElementId e);
+
+  const SvgIdIndex& ids_;
+  DrawContext hdc_;
+  Position view_;
+  float diagonal_ = 0;
+  int32_t use_left_;
+  int32_t use_depth_ = 0;
+  std::unordered_map<std::string, std::optional<ElementId>> references_;
+  std::vector<std::pair<ElementId, ElementId>> use_stack_;  // (target, use)
+  bool collect_ = false;
+  Matrix2D transform_;
+  std::vector<Matrix2D> transform_stack_;
+  float hit_x_ = 0, hit_y_ = 0;
+  std::optional<ElementId> hit_;
+  PathBuilder path_;     // reused across shapes
+  PathBuilder scratch_;  // outlines of transform reference boxes
+
+  friend class SvgPaint;
+  friend struct SvgTextWalk;
+};
+
+// Paints an svg element's content into `box` (its content box), clipped to the box and inside
+// the view's group. `state` carries the allowance and the id index between frames.
+void el_svg_draw_content(Document& doc, StyleCx& cx, SvgPaintState& state, uint32_t layout_generation,
+                         uint64_t tree_key, ElementId e, DrawContext hdc, const Position& box,
+                         const std::optional<Position>& clip);
+// The last SVG element of the content under the point, or none.
+std::optional<ElementId> el_svg_element_at(Document& doc, StyleCx& cx, SvgPaintState& state,
+                                           uint64_t tree_key, ElementId e, const Position& box,
+                                           float x, float y);
+
+}  // namespace vellum::paint
