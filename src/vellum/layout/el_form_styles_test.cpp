@@ -204,3 +204,42 @@ TEST(FormStyles, MeterFlags) {
 
 }  // namespace
 }  // namespace vellum::layout
+
+namespace vellum::layout {
+namespace {
+
+TEST(FormStyles, ButtonsCentreTheirContent) {
+  struct Case {
+    const char* markup;
+    float y;  // of the content's box
+  };
+  // The content height is what the box's content layout left: lines of an inline context.
+  const char* kD = "<span id=d style='display:inline-block;height:10px;width:5px'></span>";
+  const Case cases[] = {
+      // A 12px line in 50px: 19px down.
+      {"<button id=b style='display:block;height:50px'>D</button>", 19},
+      {"<button id=b style='display:inline-block;height:30px'>D</button>", 9},
+      // A block child's context reports the box's own height: nothing to centre.
+      {"<input id=b type=submit style='display:block;height:50px'>", 0},
+      {"<button id=b style='display:block;height:10.8px'>D</button>", 0},
+      {"<button id=b style='display:flex;height:50px'>D</button>", 0},
+      {"<div id=b style='height:50px'>D</div>", 0},
+  };
+  for (const Case& c : cases) {
+    StylePage p;
+    std::string markup = c.markup;
+    if (const size_t at = markup.find('D'); at != std::string::npos) markup.replace(at, 1, kD);
+    p.load(markup);
+    p.layout(300);
+    const ElementId b = p.by_id("b");
+    // The submit input's label part stands for the content there.
+    const std::string_view d = markup.find("id=d") != std::string::npos ? "d" : "";
+    const float y = d.empty() ? p.lx().get_placement(*p.lx().get_render_item(
+                                    p.doc.el(b).parts->children.back())).y
+                              : p.placement(d).y;
+    EXPECT_FLOAT_EQ(y - p.placement("b").y, c.y) << markup;
+  }
+}
+
+}  // namespace
+}  // namespace vellum::layout

@@ -2,6 +2,7 @@
 // textarea rows, list markers), replaced elements, intrinsic sizes of leaves, and the dispatch
 // of a box's content to the layout of its kind.
 #include "cstd/cstd.h"
+#include "vellum/layout/el_form_styles.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/lengths.h"
 
@@ -128,6 +129,19 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   }
   if (!s.max_height.is(LengthKind::None)) height = len_min(height, s.max_height.value);
   it(id).pos.height = height;
+  // 14. Buttons centre their content vertically (flex and grid boxes align their own).
+  const bool aligns_itself = p.display == StyleDisplay::Flex ||
+                             p.display == StyleDisplay::InlineFlex ||
+                             p.display == StyleDisplay::Grid || p.display == StyleDisplay::InlineGrid;
+  if (!aligns_itself && form_flags(doc, e).center_content && height - content_height > 0.5f) {
+    const float shift = (height - content_height) * 0.5f;
+    if (it(id).kind == RenderItemKind::InlineContext && it(id).inline_context) {
+      for (LineBox& l : it(id).inline_context->lines) line_box_y_shift(l, shift);
+    } else {
+      const std::vector<RenderItemId> kids = it(id).children;
+      for (RenderItemId k : kids) y_shift(k, shift);
+    }
+  }
   // 15. Position.
   {
     RenderItem& r = it(id);
