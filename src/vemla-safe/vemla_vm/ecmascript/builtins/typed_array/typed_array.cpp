@@ -69,11 +69,7 @@ namespace {
 
 template <typename T>
 Value decode(Heap& heap, const uint8_t* p) {
-  const T e = codecs::load<T>(p);
-  if constexpr (std::is_same_v<T, int64_t>) return BigInt::from_i64(heap, e).value();
-  else if constexpr (std::is_same_v<T, uint64_t>) return BigInt::from_i128(heap, static_cast<__int128>(e)).value();
-  else if constexpr (codecs::kIsFloat<T>) return Number::from_f64(heap, static_cast<double>(e)).value();
-  else return Value::integer(static_cast<int64_t>(codecs::decode_number(e)));
+  return element_value(heap, codecs::load<T>(p));
 }
 
 template <typename T>

@@ -9,11 +9,14 @@
 // answer is computed from the buffer as it is at the call.
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/typed_array/kinds.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/bigint.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/try_result.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
@@ -54,6 +57,20 @@ inline bool is_valid_integer_index(const Heap& heap, Object o, int64_t index) {
 }
 // The first byte of element `index` of a view known to hold it now.
 uint8_t* element_pointer(Heap& heap, Object o, uint64_t index);
+
+// The script value of a raw element: a Number (a float's exact widening; every NaN reads as the
+// canonical NaN), or a BigInt for the BigInt kinds.
+template <typename T>
+Value element_value(Heap& heap, T e) {
+  if constexpr (std::is_same_v<T, int64_t>) return BigInt::from_i64(heap, e).value();
+  else if constexpr (std::is_same_v<T, uint64_t>) return BigInt::from_i128(heap, static_cast<__int128>(e)).value();
+  else if constexpr (codecs::kIsFloat<T>) {
+    const double d = static_cast<double>(e);
+    return Number::from_f64(heap, d == d ? d : std::numeric_limits<double>::quiet_NaN()).value();
+  } else {
+    return Value::integer(static_cast<int64_t>(codecs::decode_number(e)));
+  }
+}
 
 // TypedArrayGetElement: the element's value, or none (undefined) outside the view.
 std::optional<Value> get_element(Heap& heap, Object o, int64_t index);

@@ -10,10 +10,10 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
-#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/merge_sort.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_abstract_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_prototype_support.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_sort.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/bigint.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 
@@ -102,62 +102,11 @@ JsResult<Value> reduce_impl(Agent& agent, Value this_value, std::span<const Valu
 
 // --- Sorting ---------------------------------------------------------------------------------
 
-// The default order: numbers ascending with -0 before +0 and NaN last; BigInts by value.
-bool default_less(const Heap& heap, Value x, Value y) {
-  if (x.is_bigint()) return BigInt::less_than(heap, *BigInt::try_from(x), *BigInt::try_from(y));
-  const double a = Number::try_from(x)->into_f64(heap);
-  const double b = Number::try_from(y)->into_f64(heap);
-  if (std::isnan(a)) return false;
-  if (std::isnan(b)) return true;
-  if (a < b) return true;
-  if (a > b) return false;
-  return std::signbit(a) && !std::signbit(b);
-}
-
-// The elements of `o` in sorted order (a stable merge sort; the comparator's errors are returned
-// and leave nothing written).
-JsResult<std::vector<Value>> sorted_values(Agent& agent, const Scoped<Object>& o, uint64_t len,
-                                           const Scoped<>& comparator, GcScope& gc) {
-  Heap& heap = agent.heap();
-  if (auto ok = agent.check_allocation(len * sizeof(Value) * 2); !ok) return zw::Err(ok.error());
-  ScopedCollection items = ScopedCollection::scope_values(heap, {});
-  for (uint64_t k = 0; k < len; ++k) items.push(heap, typed_array::read_element(heap, o.get(heap), k));
-  // The engine's stable merge sort over positions into the rooted list (the comparator's call
-  // order is the Array sorts').
-  std::vector<uint32_t> order(len);
-  for (uint64_t k = 0; k < len; ++k) order[k] = static_cast<uint32_t>(k);
-  auto compare = [&](uint32_t i, uint32_t j) -> zw::Result<Ordering, JsError> {
-    const Value x = items.entry(heap).values[i];
-    const Value y = items.entry(heap).values[j];
-    if (comparator.get(heap).is_undefined()) {
-      if (default_less(heap, y, x)) return Ordering::Greater;
-      return default_less(heap, x, y) ? Ordering::Less : Ordering::Equal;
-    }
-    // v = ToNumber(Call(comparefn, undefined, « x, y »)); NaN is +0.
-    const Value args[] = {x, y};
-    auto r = operations_on_objects::call_function(agent, Object::from_value(comparator.get(heap)), Value::undefined(), args, gc);
-    if (!r) return zw::Err(r.error());
-    auto n = type_conversion::to_number(agent, *r, gc);
-    if (!n) return zw::Err(n.error());
-    const double v = n->into_f64(heap);
-    return v > 0 ? Ordering::Greater : v < 0 ? Ordering::Less : Ordering::Equal;
-  };
-  if (auto sorted = merge_sort(order, compare); !sorted) return zw::Err(sorted.error());
-  std::vector<Value> result(len);
-  for (uint64_t k = 0; k < len; ++k) result[k] = items.entry(heap).values[order[k]];
-  return result;
-}
-
 JsResult<void> check_comparator(Agent& agent, Value comparefn) {
   if (!comparefn.is_undefined() && !comparefn.is_function()) {
     return zw::Err(type_error(agent, "The comparison function must be either a function or undefined"));
   }
   return zw::Ok();
-}
-
-// Writes sorted values back into the first elements of the view as it is now.
-void write_back(Heap& heap, Object o, const std::vector<Value>& values) {
-  for (uint64_t k = 0; k < values.size(); ++k) typed_array::store_element(heap, o, static_cast<int64_t>(k), values[k]);
 }
 
 }  // namespace
@@ -343,10 +292,12 @@ JsResult<Value> sort(Agent& agent, Value this_value, std::span<const Value> a, s
   const uint64_t len = typed_array::length(heap, *validated);
   NativeScope scope(heap);
   Scoped<Object> o(heap, *validated);
+  if (arg(a, 0).is_undefined()) {
+    sort_default(heap, o.get(heap), len);
+    return o.get(heap).value();
+  }
   Scoped<> comparator(heap, arg(a, 0));
-  auto sorted = sorted_values(agent, o, len, comparator, gc);
-  if (!sorted) return zw::Err(sorted.error());
-  write_back(heap, o.get(heap), *sorted);
+  if (auto sorted = sort_with_comparator(agent, o, len, comparator, gc); !sorted) return zw::Err(sorted.error());
   return o.get(heap).value();
 }
 
@@ -364,9 +315,11 @@ JsResult<Value> to_sorted(Agent& agent, Value this_value, std::span<const Value>
   if (!made) return zw::Err(made.error());
   Scoped<Object> result(heap, *made);
   copy_elements(heap, result.get(heap), 0, o.get(heap), 0, len);
-  auto sorted = sorted_values(agent, result, len, comparator, gc);
-  if (!sorted) return zw::Err(sorted.error());
-  write_back(heap, result.get(heap), *sorted);
+  if (comparator.get(heap).is_undefined()) {
+    sort_default(heap, result.get(heap), len);
+  } else if (auto sorted = sort_with_comparator(agent, result, len, comparator, gc); !sorted) {
+    return zw::Err(sorted.error());
+  }
   return result.get(heap).value();
 }
 

@@ -1,0 +1,103 @@
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_sort.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/merge_sort.h"
+
+namespace vemla::typed_array_objects {
+
+namespace {
+
+// The raw element types as the default sort reads them in place. Two kinds may view one buffer,
+// so the pointers carry may_alias; a clamped byte sorts as a plain byte.
+template <typename T>
+struct Aliased;
+#define VEMLA_TA_ALIASED(T, R)                        \
+  template <>                                         \
+  struct Aliased<T> {                                 \
+    typedef R __attribute__((may_alias)) type;        \
+  };
+VEMLA_TA_ALIASED(int8_t, int8_t)
+VEMLA_TA_ALIASED(uint8_t, uint8_t)
+VEMLA_TA_ALIASED(codecs::U8Clamped, uint8_t)
+VEMLA_TA_ALIASED(int16_t, int16_t)
+VEMLA_TA_ALIASED(uint16_t, uint16_t)
+VEMLA_TA_ALIASED(int32_t, int32_t)
+VEMLA_TA_ALIASED(uint32_t, uint32_t)
+VEMLA_TA_ALIASED(int64_t, int64_t)
+VEMLA_TA_ALIASED(uint64_t, uint64_t)
+VEMLA_TA_ALIASED(float, float)
+VEMLA_TA_ALIASED(double, double)
+#undef VEMLA_TA_ALIASED
+
+template <typename T>
+void sort_elements(uint8_t* data, uint64_t len) {
+  using E = typename Aliased<T>::type;
+  E* first = reinterpret_cast<E*>(data);  // the block is 16-byte aligned, the offset a multiple of the size
+  if constexpr (!codecs::kIsFloat<T>) {
+    std::sort(first, first + len);
+  } else {
+    // NaNs to the end in one backward pass: each NaN met is swapped just before the NaNs already
+    // moved, which came from later positions, so the NaNs keep their order (and payloads).
+    uint64_t end = len;
+    for (uint64_t i = len; i-- > 0;) {
+      if (std::isnan(first[i])) std::swap(first[i], first[--end]);
+    }
+    // The rest ascends with -0 before +0. Elements equal under this order are bit-identical, so
+    // an unstable sort gives the stable sort's result.
+    std::sort(first, first + end, [](E x, E y) { return x < y || (x == y && std::signbit(x) && !std::signbit(y)); });
+  }
+}
+
+}  // namespace
+
+void sort_default(Heap& heap, Object o, uint64_t len) {
+  if (len < 2) return;
+  const typed_array::View v = typed_array::see_view(heap, o);
+  if (v.out_of_bounds || v.length < len) zw::fatal("typed array sort of a view shorter than its validated length");
+  typed_array::with_element_type(o.kind(), [&]<typename T>() { sort_elements<T>(v.data, len); });
+}
+
+JsResult<void> sort_with_comparator(Agent& agent, const Scoped<Object>& o, uint64_t len, const Scoped<>& comparator,
+                                    GcScope& gc) {
+  Heap& heap = agent.heap();
+  return typed_array::with_element_type(o.get(heap).kind(), [&]<typename T>() -> JsResult<void> {
+    // 1-2. The snapshot of the raw elements, and the merge passes' second list beyond one run.
+    const uint64_t lists = len > kMergeSortRun ? 2 : 1;
+    if (auto ok = agent.check_allocation(len * sizeof(T) * lists); !ok) return zw::Err(ok.error());
+    std::vector<T> snapshot(len);
+    if (len > 0) {
+      const typed_array::View v = typed_array::see_view(heap, o.get(heap));
+      if (v.out_of_bounds || v.length < len) zw::fatal("typed array sort of a view shorter than its validated length");
+      std::memcpy(snapshot.data(), v.data, len * sizeof(T));
+    }
+    // CompareTypedArrayElements with a comparison function: fresh values per call, then
+    // ToNumber of the answer; NaN, +0 and -0 are Equal.
+    auto compare = [&](T x, T y) -> zw::Result<Ordering, JsError> {
+      const Value args[] = {typed_array::element_value(heap, x), typed_array::element_value(heap, y)};
+      auto r = operations_on_objects::call_function(agent, Object::from_value(comparator.get(heap)), Value::undefined(),
+                                                    args, gc);
+      if (!r) return zw::Err(r.error());
+      auto n = type_conversion::to_number(agent, *r, gc);
+      if (!n) return zw::Err(n.error());
+      const double d = n->into_f64(heap);
+      return d > 0 ? Ordering::Greater : d < 0 ? Ordering::Less : Ordering::Equal;
+    };
+    if (auto sorted = merge_sort(snapshot, compare); !sorted) return zw::Err(sorted.error());
+    // The write-back, to the part of the view that exists now (nothing for a detached buffer or a
+    // view out of bounds; only the first len elements of a grown one).
+    const typed_array::View v = typed_array::see_view(heap, o.get(heap));
+    if (v.out_of_bounds) return zw::Ok();
+    const uint64_t n = std::min(len, v.length);
+    if (n > 0) std::memcpy(v.data, snapshot.data(), n * sizeof(T));
+    return zw::Ok();
+  });
+}
+
+}  // namespace vemla::typed_array_objects
