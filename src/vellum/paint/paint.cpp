@@ -120,6 +120,11 @@ void Paint::record_painted(RenderItemId id) {
   if (ps.paint_record) ps.paint_record->push_back(id);
 }
 
+PaintHooks& paint_hooks() {
+  static PaintHooks hooks;
+  return hooks;
+}
+
 // draw: the whole document, with culling decided for this call only.
 void Paint::draw(DrawContext hdc, const Clip& clip, bool cull, float x, float y) {
   const auto root = lx.st.root_render_item;
@@ -142,6 +147,15 @@ void Paint::draw_element(ElementId e, DrawContext hdc, const Clip& clip, RenderI
   switch (doc.el(e).kind) {
     case ElementKind::image: el_image_draw(e, hdc, clip, id, x, y); return;
     case ElementKind::svg: el_svg_draw(e, hdc, clip, id, x, y); return;
+    case ElementKind::input:
+    case ElementKind::select:
+    case ElementKind::button:
+    case ElementKind::textarea:
+    case ElementKind::fieldset:
+    case ElementKind::meter:
+      if (ElementPainter draw = paint_hooks().form_control) draw(*this, e, hdc, clip, id, x, y);
+      else html_tag_draw(e, hdc, clip, id, x, y);
+      return;
     case ElementKind::text:
     case ElementKind::whitespace: el_text_draw(e, hdc, clip, id, x, y); return;
     case ElementKind::script:

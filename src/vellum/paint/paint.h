@@ -187,6 +187,16 @@ class Paint {
   bool has_parent(ElementId e) const { return doc.el(e).parent != kNoElement; }
 };
 
+// Painters of element kinds that libraries above painting own (form controls: input, select,
+// button, textarea, fieldset, meter and progress), filled when they are linked in. Without one
+// the element paints as a generic tag.
+using ElementPainter = void (*)(Paint&, ElementId, DrawContext, const Paint::Clip&, RenderItemId,
+                                float, float);
+struct PaintHooks {
+  ElementPainter form_control = nullptr;
+};
+PaintHooks& paint_hooks();
+
 // The number text of a list marker type without its full stop; empty for the shapes and the
 // systems the container paints itself.
 std::string get_list_marker_text(ListStyleType type, int32_t index);
