@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
   }
 
   vellum::layout::install_layout_hooks();
+  vellum::paint::install_svg_hooks();
   vellum::Names names;
   // The picture's size is known only after layout: measure with a throwaway canvas of 1 × 1.
   zw_raster::RasterContainer layout_host(1, 1, 1);

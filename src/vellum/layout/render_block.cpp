@@ -5,6 +5,7 @@
 #include "vellum/layout/el_form_styles.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/lengths.h"
+#include "vellum/paint/svg_path.h"
 
 namespace vellum::layout {
 
@@ -254,15 +255,11 @@ std::pair<float, float> Layout::get_content_size(ElementId e, float available) {
       return cx.container.get_image_size(src);
     }
     case ElementKind::svg: {
-      // The SVG part sizes its content from its attributes; until then: width and height as
-      // plain numbers, else the available width by 150.
-      auto number = [&](std::string_view name, float fallback) {
-        const auto v = doc.get_attr(e, name);
-        if (!v) return fallback;
-        const auto r = zwidget_cstd::strtof(cut_at_nul(*v));
-        return r.end == 0 || !std::isfinite(r.value) ? fallback : clamp_px(r.value);
-      };
-      return {number("width", available), number("height", 150)};
+      // The viewBox's aspect with the width and height attributes, else 300 by 150.
+      const auto [w, h] = svg::content_size_of(doc.get_attr(e, "viewbox"), doc.get_attr(e, "width"),
+                                               doc.get_attr(e, "height"), available);
+      auto px = [](float v) { return std::isfinite(v) ? clamp_px(v) : 0.f; };
+      return {px(w), px(h)};
     }
     default:
       if (is_generated_kind(d.kind) || !d.parts) return {0, 0};

@@ -27,7 +27,10 @@ class PaintPage {
   Document doc;
   paint::PaintState state;
 
-  PaintPage() { layout::install_layout_hooks(); }
+  PaintPage() {
+    layout::install_layout_hooks();
+    paint::install_svg_hooks();
+  }
   // Loads and lays out a page at the width.
   void load(std::string_view markup, std::string_view author_css = "", float width = 800) {
     std::string master(kLayoutMaster);
