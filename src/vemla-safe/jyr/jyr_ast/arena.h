@@ -87,11 +87,12 @@ struct Vec {
     }
     new (&ptr[len++]) T(value);
   }
-  static Vec from(AstArena& arena, const std::vector<T>& items) {
+  static Vec from(AstArena& arena, const std::vector<T>& items) { return from(arena, items.data(), items.size()); }
+  static Vec from(AstArena& arena, const T* items, size_t n) {
     Vec v;
-    v.len = v.cap = static_cast<uint32_t>(items.size());
-    v.ptr = arena.allocate_array<T>(items.size());
-    for (size_t i = 0; i < items.size(); ++i) new (&v.ptr[i]) T(items[i]);
+    v.len = v.cap = static_cast<uint32_t>(n);
+    v.ptr = arena.allocate_array<T>(n);
+    for (size_t i = 0; i < n; ++i) new (&v.ptr[i]) T(items[i]);
     return v;
   }
 };

@@ -816,7 +816,7 @@ Expression ParserImpl::parse_lhs() {
 }
 
 Vec<Argument> ParserImpl::parse_arguments(bool* trailing_comma) {
-  std::vector<Argument> args;
+  zw::SmallVector<Argument, 4> args;
   const Span open = tok().span();
   expect(Kind::LParen);
   const bool saved_in = ctx_.in;
@@ -1280,7 +1280,7 @@ Expression ParserImpl::parse_array_literal() {
   bump();
   const bool saved_in = ctx_.in;
   ctx_.in = true;
-  std::vector<ArrayExpressionElement> elements;
+  zw::SmallVector<ArrayExpressionElement, 4> elements;
   const std::optional<Span> trailing_comma = parse_delimited(Kind::RBrack, open, [&] {
     if (at(Kind::Comma)) {  // a hole: the comma itself is the separator
       elements.push_back(ArrayExpressionElement(ext::Elision, node<Elision>(tok().span())));
@@ -1315,7 +1315,7 @@ Expression ParserImpl::parse_object_literal() {
   bump();
   const bool saved_in = ctx_.in;
   ctx_.in = true;
-  std::vector<ObjectPropertyKind> props;
+  zw::SmallVector<ObjectPropertyKind, 4> props;
   const std::optional<Span> trailing_comma = parse_delimited(Kind::RCurly, open, [&] {
     const uint32_t ps = start();
     if (at(Kind::Dot3)) {

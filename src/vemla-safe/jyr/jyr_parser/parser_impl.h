@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/small_vector.h"
 #include "vemla-safe/jyr/jyr_ast/ast.h"
 #include "vemla-safe/jyr/jyr_parser/diagnostics.h"
 #include "vemla-safe/jyr/jyr_parser/errors.h"
@@ -107,6 +108,11 @@ class ParserImpl {
   }
   template <typename T>
   Vec<T> vec(const std::vector<T>& v) { return Vec<T>::from(*arena_, v); }
+  // A scratch list of a few entries, held inside the parsing frame until it is copied here.
+  template <typename T, size_t N>
+  Vec<T> vec(const zw::SmallVector<T, N>& v) {
+    return Vec<T>::from(*arena_, v.data(), v.size());
+  }
 
   // ---- identifiers ----------------------------------------------------------------------------
   bool is_identifier_token(Kind kind) const;  // usable as an identifier in the current context

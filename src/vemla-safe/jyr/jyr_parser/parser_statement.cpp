@@ -503,7 +503,7 @@ BlockStatement* ParserImpl::parse_block() {
   const uint32_t s = start();
   auto* b = node<BlockStatement>(Span(s, s));
   expect(Kind::LCurly);
-  std::vector<Statement> body;
+  zw::SmallVector<Statement, 4> body;
   while (!at(Kind::RCurly) && !at(Kind::Eof) && !failed()) body.push_back(parse_statement_list_item());
   expect(Kind::RCurly);
   b->body = vec(body);
@@ -523,7 +523,7 @@ Statement ParserImpl::parse_variable_statement(uint32_t s, VariableDeclarationKi
 VariableDeclaration* ParserImpl::parse_variable_declaration(uint32_t s, VariableDeclarationKind kind, bool in_for) {
   auto* d = node<VariableDeclaration>(Span(s, s));
   d->kind = kind;
-  std::vector<VariableDeclarator> list;
+  zw::SmallVector<VariableDeclarator, 2> list;
   const bool using_kind = kind == VariableDeclarationKind::Using || kind == VariableDeclarationKind::AwaitUsing;
   for (;;) {
     const uint32_t ds = start();
@@ -687,7 +687,7 @@ Statement ParserImpl::parse_switch() {
   sw->discriminant = parse_expression();
   expect(Kind::RParen);
   expect(Kind::LCurly);
-  std::vector<SwitchCase> cases;
+  zw::SmallVector<SwitchCase, 4> cases;
   while (!at(Kind::RCurly) && !at(Kind::Eof) && !failed()) {
     const uint32_t cs = start();
     SwitchCase c;
@@ -700,7 +700,7 @@ Statement ParserImpl::parse_switch() {
       break;
     }
     expect(Kind::Colon);
-    std::vector<Statement> body;
+    zw::SmallVector<Statement, 4> body;
     while (!at(Kind::Case) && !at(Kind::Default) && !at(Kind::RCurly) && !at(Kind::Eof) && !failed()) {
       Statement st = parse_statement_list_item();
       if (st.tag == stmt::VariableDeclaration) {

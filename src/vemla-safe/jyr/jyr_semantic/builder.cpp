@@ -28,6 +28,19 @@ std::string_view identifier_name(AstKind kind, const NodeHead& node) {
   }
 }
 
+// Tables for a source of `bytes` bytes: densities of dense real code (minified libraries run at
+// about one node per two bytes), so most analyses reserve once and none by much more than needed.
+Stats estimated_counts(size_t bytes) {
+  const uint64_t b = bytes;
+  auto capped = [](uint64_t n) { return static_cast<uint32_t>(std::min<uint64_t>(n, 0xFFFFFFFu)); };
+  Stats s;
+  s.nodes = capped(b / 3 + 16);
+  s.scopes = capped(b / 64 + 4);
+  s.symbols = capped(b / 32 + 8);
+  s.references = capped(b / 8 + 8);
+  return s;
+}
+
 uint32_t scaled(uint32_t count, double factor) {
   const double v = std::floor(static_cast<double>(count) * factor);
   if (!(v > 0)) return 0;
@@ -40,18 +53,20 @@ uint32_t scaled(uint32_t count, double factor) {
 SemanticBuildResult SemanticBuilder::build(const Program& program) && {
   const zw::StackBudget budget = stack_budget ? *stack_budget : zw::StackBudget::here();
   set_stack_budget(budget);
-  // 1. Counts: the caller's, or a pre-count scaled by the excess capacity (nodes as counted).
+  // 1. Counts: the caller's, or an estimate from the source length (a counting walk over the whole
+  //    tree cost as much as a tenth of the analysis; the tables grow by doubling past an estimate).
+  //    Scaled by the excess capacity (nodes as estimated).
   Stats counts;
   if (stats) {
     counts = *stats;
   } else {
-    counts = Stats::count(program, budget);
+    counts = estimated_counts(program.source_text.size());
     const double factor = excess_capacity + 1.0;
     counts.scopes = scaled(counts.scopes, factor);
     counts.symbols = scaled(counts.symbols, factor);
     counts.references = scaled(counts.references, factor);
   }
-  // 2. Reserve every table once.
+  // 2. Reserve every table.
   nodes_.reserve(counts.nodes);
   scoping_.reserve(counts.symbols, counts.references, counts.scopes);
   var_scope_.reserve(counts.scopes);
@@ -62,12 +77,6 @@ SemanticBuildResult SemanticBuilder::build(const Program& program) && {
   keep_context_ = check_syntax_error;
   walk_program(program);
   nodes_.close_open_subtrees();
-#ifndef NDEBUG
-  // Debug builds check that the pre-count and the walk agree (they share one walk template).
-  if (!stats && excess_capacity == 0.0 && !interrupted_ && !walk_too_deep()) {
-    ZW_ASSERT(counts.accuracy_mismatch(built_counts()).empty(), "the pre-count differs from the built tables");
-  }
-#endif
   // 4. The result.
   SemanticBuildResult result;
   result.semantic.nodes = std::move(nodes_);

@@ -1,7 +1,8 @@
 #pragma once
 // Stats: how many nodes, scopes, symbols and references an analysis of a program produces,
-// counted before the real walk by a cheap read-only pass (the same walk template as the builder,
-// with counting hooks only) so that every table is reserved once at its final size.
+// counted by a cheap read-only pass (the same walk template as the builder, with counting hooks
+// only). A caller that already has them gives them to the builder, which then reserves every
+// table once at its final size; without them the builder reserves from the source length.
 
 #include <cstdint>
 #include <string>

@@ -342,7 +342,7 @@ JumpSlot CompileContext::push_iterator(Instruction get_iterator) {
   return exe.add_instruction_with_jump_slot(Instruction::PushExceptionJumpTarget);
 }
 
-void CompileContext::set_jumps_here(const std::vector<JumpSlot>& jumps) {
+void CompileContext::set_jumps_here(const JumpList& jumps) {
   if (jumps.empty()) return;
   exe.set_jump_target_here(jumps.back());
   for (size_t i = jumps.size() - 1; i-- > 0;) exe.set_jump_target(jumps[i], exe.size());

@@ -93,16 +93,16 @@ constexpr uint16_t flow_bit(FlowKind k) { return static_cast<uint16_t>(1u << sta
 struct FlowEntry {
   FlowKind kind = FlowKind::StackValue;
   std::string_view label;               // Label entries
-  std::vector<std::string_view> labels;  // loops and switches: the labels in front of them
-  std::vector<JumpSlot> breaks;
-  std::vector<JumpSlot> continues;
+  LabelList labels;  // loops and switches: the labels in front of them
+  JumpList breaks;
+  JumpList continues;
   bool has_record = false;  // a break or continue reached this loop
   // Finally entries: the label written in each recorded break and continue (parallel to
   // `breaks` and `continues`; none for an unlabelled jump), and the recorded returns. The
   // finally block replays each of them after one copy of its code.
   std::vector<std::optional<std::string_view>> break_labels;
   std::vector<std::optional<std::string_view>> continue_labels;
-  std::vector<JumpSlot> returns;
+  JumpList returns;
 };
 
 // The prototypes of the compiling realm that literals made at compile time use: object literal
@@ -149,7 +149,7 @@ class CompileContext {
   // the driver refuses the source with it. Not a script-visible behaviour.
   std::optional<std::string_view> unbuilt_construct;
   // The exit jumps of the optional chain being compiled (absent outside chains).
-  std::optional<std::vector<JumpSlot>> optional_chain_exits;
+  std::optional<JumpList> optional_chain_exits;
   // The callee of the call being compiled is an optional chain.
   bool callee_is_chain = false;
   std::vector<FlowEntry> flow;
@@ -215,7 +215,7 @@ class CompileContext {
   void compile_continue(std::optional<std::string_view> label);
   void compile_return(bool has_value);
   void exit_loop(uint32_t continue_position);
-  void set_jumps_here(const std::vector<JumpSlot>& jumps);
+  void set_jumps_here(const JumpList& jumps);
   void exit_update_empty_scope(bool settled);
   void pop_exception_jump_target();
   // `TruncateStack` with the current value-stack count.
@@ -245,7 +245,7 @@ Output compile_expression(CompileContext& c, const jyr_ast::Expression& e);
 bool compile_expression_get_value(CompileContext& c, const jyr_ast::Expression& e, bool optional = false);
 bool compile_expression_for_effect(CompileContext& c, const jyr_ast::Expression& e);
 // Jumps taken when `test` is truthy (when_true) or falsy; none when the test always throws.
-std::optional<std::vector<JumpSlot>> compile_condition_jumps(CompileContext& c, const jyr_ast::Expression& test,
+std::optional<JumpList> compile_condition_jumps(CompileContext& c, const jyr_ast::Expression& test,
                                                              bool when_true);
 StatementOutcome compile_statement(CompileContext& c, const jyr_ast::Statement& s);
 StatementOutcome compile_statement_list(CompileContext& c, const jyr_ast::Vec<jyr_ast::Statement>& list);

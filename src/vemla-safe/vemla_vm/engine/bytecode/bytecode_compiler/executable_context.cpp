@@ -77,20 +77,8 @@ void ExecutableContext::limit_error(std::string_view message) {
   if (!deferred_error_) deferred_error_ = message;
 }
 
-void ExecutableContext::begin(Instruction op) {
-  history_head_ = (history_head_ + 1) & 7;
-  history_[history_head_] = size();
-  if (history_count_ < 8) ++history_count_;
-  // Room for the longest instruction, so its bytes go in without a growth check each.
-  if (code_.capacity() - code_.size() < 1 + 8) heap_.grow([&] { code_.reserve(code_.capacity() * 2 + 64); });
-  code_.push_back(byte(op));
-  terminal_ = is_terminal(op);
-}
-
-void ExecutableContext::put_u16_raw(uint16_t value) {
-  if (code_.capacity() - code_.size() < 2) heap_.grow([&] { code_.reserve(code_.capacity() * 2 + 64); });
-  code_.push_back(static_cast<uint8_t>(value));
-  code_.push_back(static_cast<uint8_t>(value >> 8));
+void ExecutableContext::grow_code() {
+  heap_.grow([&] { code_.reserve(code_.capacity() * 2 + 64); });
 }
 
 void ExecutableContext::put_u16(uint64_t value, std::string_view limit) {
@@ -102,12 +90,11 @@ void ExecutableContext::put_u16(uint64_t value, std::string_view limit) {
 }
 
 void ExecutableContext::put_u32(uint32_t value) {
-  if (code_.capacity() - code_.size() < 4) heap_.grow([&] { code_.reserve(code_.capacity() * 2 + 64); });
+  if (code_.capacity() - code_.size() < 4) grow_code();
   for (int i = 0; i < 4; ++i) code_.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-// After every complete append: the stream cap and the interrupt poll.
-void ExecutableContext::after_append() {
+void ExecutableContext::after_append_slow() {
   if (size() >= kMaxStreamBytes) {
     limit_error(limit_message::kCode);
     stopped_ = true;
@@ -133,15 +120,6 @@ void ExecutableContext::charge_work(uint64_t units) {
     terminated_ = true;
     stopped_ = true;
   }
-}
-
-bool ExecutableContext::recent_instruction_is(unsigned n, Instruction op) const {
-  ZW_ASSERT(n < 8, "recent-instruction history holds 8 entries");
-  if (n >= history_count_) return false;
-  uint32_t at = recent_start(n);
-  if (at >= code_.size() || code_[at] != byte(op)) return false;
-  uint32_t end = n == 0 ? size() : recent_start(n - 1);
-  return at + length(op) == end;
 }
 
 void ExecutableContext::forget_recent_instructions() {

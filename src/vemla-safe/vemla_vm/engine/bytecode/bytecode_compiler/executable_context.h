@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/small_vector.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/executable.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/instructions/instruction.h"
@@ -35,6 +36,11 @@ namespace vemla::bytecode {
 struct JumpSlot {
   uint32_t position = 0;
 };
+// The pending jumps of one construct (a loop's exits, a condition's false jumps): a few at most,
+// almost always, so they stay inside the list.
+using JumpList = zw::SmallVector<JumpSlot, 4>;
+// The labels in front of a loop or switch.
+using LabelList = zw::SmallVector<std::string_view, 2>;
 
 // The limit messages, as scripts see them.
 namespace limit_message {
@@ -143,7 +149,14 @@ class ExecutableContext {
   std::span<const uint8_t> bytes() const { return code_; }
   uint32_t size() const { return static_cast<uint32_t>(code_.size()); }
   bool last_instruction_is_terminal() const { return terminal_; }
-  bool recent_instruction_is(unsigned n, Instruction op) const;
+  // Whether history[n] (0: the newest) is a complete `op`: its opcode, and exactly its length of
+  // bytes up to the next instruction start (or the end of the stream).
+  bool recent_instruction_is(unsigned n, Instruction op) const {
+    if (n >= history_count_) return false;
+    const uint32_t at = recent_start(n);
+    const uint32_t end = n == 0 ? size() : recent_start(n - 1);
+    return at < code_.size() && code_[at] == byte(op) && at + length(op) == end;
+  }
   unsigned history_count() const { return history_count_; }
   std::optional<std::string_view> deferred_error() const { return deferred_error_; }
   // Records a limit message (the first one wins).
@@ -208,12 +221,32 @@ class ExecutableContext {
   };
 
   bool emitting() const { return !stopped_; }
-  // The common append step: history, opcode byte, terminal flag.
-  void begin(Instruction op);
+  // The common append step: history, opcode byte, terminal flag. It leaves room for the longest
+  // operand list, so the operand writes after it need no growth check each. The steps every
+  // append takes are inlined into each appender (growth and polls stay out of line): a call each
+  // cost more than the step itself.
+  [[gnu::always_inline]] void begin(Instruction op) {
+    history_head_ = (history_head_ + 1) & 7;
+    history_[history_head_] = size();
+    if (history_count_ < 8) ++history_count_;
+    if (code_.capacity() - code_.size() < 1 + 8) grow_code();
+    code_.push_back(byte(op));
+    terminal_ = is_terminal(op);
+  }
   void put_u16(uint64_t value, std::string_view limit);
-  void put_u16_raw(uint16_t value);
+  [[gnu::always_inline]] void put_u16_raw(uint16_t value) {
+    if (code_.capacity() - code_.size() < 2) grow_code();
+    code_.push_back(static_cast<uint8_t>(value));
+    code_.push_back(static_cast<uint8_t>(value >> 8));
+  }
   void put_u32(uint32_t value);
-  void after_append();
+  // Doubles the stream's capacity (charged to the heap).
+  void grow_code();
+  // After every complete append: the stream cap and the interrupt poll, both out of line.
+  [[gnu::always_inline]] void after_append() {
+    if (size() >= next_poll_at_ || size() >= kMaxStreamBytes) after_append_slow();
+  }
+  void after_append_slow();
   void append_plain(Instruction op) {
     begin(op);
     after_append();

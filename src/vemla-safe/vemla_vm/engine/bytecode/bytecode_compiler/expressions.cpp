@@ -354,8 +354,8 @@ Output compile_member_or_call_chain(CompileContext& c, const ast::Expression& e)
 // The left spine of a left-deep chain: `top`, then its `next` operand while that is again of the
 // tag `tag`; innermost last.
 template <typename Node, typename Next>
-std::vector<const Node*> left_spine(const Node& top, uint8_t tag, Next next) {
-  std::vector<const Node*> spine;
+zw::SmallVector<const Node*, 8> left_spine(const Node& top, uint8_t tag, Next next) {
+  zw::SmallVector<const Node*, 8> spine;
   for (const Node* at = &top;;) {
     spine.push_back(at);
     const ast::Expression& inner = next(*at);
@@ -404,7 +404,7 @@ void pop_counter(CompileContext& c, const ArgumentCount& n) {
 std::optional<uint32_t> compile_arguments(CompileContext& c, const ast::Vec<ast::Argument>& args,
                                           const ArgumentCount& n) {
   uint32_t pushed = 0;
-  std::vector<JumpSlot> handlers;
+  JumpList handlers;
   for (const ast::Argument& a : args) {
     if (a.tag != ast::ext::SpreadElement) {
       if (compile_expression_get_value(c, ast::Expression::from(a))) {
@@ -637,7 +637,7 @@ Output compile_new(CompileContext& c, const ast::NewExpression& e) {
 // A chain of member accesses and calls: the spine is collected first and compiled innermost
 // first, so `a.b.c...` and `f()()...` use no native recursion per link.
 Output compile_member_or_call_chain(CompileContext& c, const ast::Expression& e) {
-  std::vector<const ast::Expression*> spine;
+  zw::SmallVector<const ast::Expression*, 8> spine;
   const ast::Expression* at = &e;
   for (;;) {
     spine.push_back(at);
@@ -726,7 +726,7 @@ Output compile_chain(CompileContext& c, const ast::ChainExpression& chain) {
     }
   }
   if (!owner) return out;
-  std::vector<JumpSlot> exits = std::move(*c.optional_chain_exits);
+  JumpList exits = std::move(*c.optional_chain_exits);
   c.optional_chain_exits.reset();
   if (exits.empty()) return out;
   std::optional<JumpSlot> over;
@@ -827,7 +827,7 @@ void add_apply_binary_operator_to_index(CompileContext& c, uint32_t slot, I plai
 
 // A `+` chain with a string part becomes one ConcatStrings; nullopt: not this form.
 std::optional<Output> compile_string_concatenation(CompileContext& c, const ast::BinaryExpression& top) {
-  std::vector<const ast::BinaryExpression*> nodes;  // outermost first
+  zw::SmallVector<const ast::BinaryExpression*, 8> nodes;  // outermost first
   const ast::BinaryExpression* at = &top;
   for (;;) {
     nodes.push_back(at);
@@ -1299,8 +1299,7 @@ bool compile_expression_for_effect(CompileContext& c, const ast::Expression& e0)
   return compile_expression_get_value(c, e);
 }
 
-std::optional<std::vector<JumpSlot>> compile_condition_jumps(CompileContext& c, const ast::Expression& test0,
-                                                             bool when) {
+std::optional<JumpList> compile_condition_jumps(CompileContext& c, const ast::Expression& test0, bool when) {
   const ast::Expression* t = &without_parentheses(test0);
   // 1. Logical not: the operand with the sense inverted.
   while (t->tag == ex::UnaryExpression && t->as<ast::UnaryExpression>()->operator_ == ast::UnaryOperator::LogicalNot) {
@@ -1316,18 +1315,19 @@ std::optional<std::vector<JumpSlot>> compile_condition_jumps(CompileContext& c, 
       auto left = compile_condition_jumps(c, l->left, when);
       if (!left) return std::nullopt;
       auto right = compile_condition_jumps(c, l->right, when);
-      if (right) left->insert(left->end(), right->begin(), right->end());
+      if (right)
+        for (JumpSlot j : *right) left->push_back(j);
       return left;
     }
     auto left = compile_condition_jumps(c, l->left, is_or);
     if (!left) return std::nullopt;
     auto right = compile_condition_jumps(c, l->right, when);
     c.set_jumps_here(*left);
-    return right ? *right : std::vector<JumpSlot>{};
+    return right ? *right : JumpList{};
   }
   // 3. Any other test: its value and one conditional jump (fused by the emitter).
   if (compile_expression_get_value(c, *t)) return std::nullopt;
-  return std::vector<JumpSlot>{c.exe.add_instruction_with_jump_slot(when ? I::JumpIfTrue : I::JumpIfNot)};
+  return JumpList{c.exe.add_instruction_with_jump_slot(when ? I::JumpIfTrue : I::JumpIfNot)};
 }
 
 }  // namespace vemla::bytecode

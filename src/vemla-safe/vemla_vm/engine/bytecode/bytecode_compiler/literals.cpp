@@ -51,7 +51,7 @@ Output compile_incremental_array(CompileContext& c, const ast::ArrayExpression& 
     c.push_flow(FlowKind::ExceptionTarget);
   }
   // b. The elements in order.
-  std::vector<JumpSlot> spread_handlers;
+  JumpList spread_handlers;
   bool throws = false;
   for (const ast::ArrayExpressionElement& e : a.elements) {
     if (e.tag == ast::ext::Elision) {

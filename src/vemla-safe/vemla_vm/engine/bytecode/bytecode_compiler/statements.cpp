@@ -277,7 +277,7 @@ StatementOutcome compile_if(CompileContext& c, const ast::IfStatement& s) {
 }
 
 // Loop frame: F1-F4 and F5-F8.
-JumpSlot begin_loop(CompileContext& c, std::vector<std::string_view> labels) {
+JumpSlot begin_loop(CompileContext& c, LabelList labels) {
   if (!c.ignore_completion_values) c.add(I::Empty);
   c.exe.add_instruction_with_constant(I::LoadConstant, Value::undefined());
   ++c.exe.stack_depth;
@@ -287,7 +287,7 @@ JumpSlot begin_loop(CompileContext& c, std::vector<std::string_view> labels) {
   return c.exe.add_instruction_with_jump_slot(I::PushExceptionJumpTarget);
 }
 
-void end_loop(CompileContext& c, JumpSlot guard, const std::vector<JumpSlot>& exits, uint32_t continue_position) {
+void end_loop(CompileContext& c, JumpSlot guard, const JumpList& exits, uint32_t continue_position) {
   c.exe.set_jump_target_here(guard);
   c.add(I::UpdateEmpty);
   c.add(I::Throw);
@@ -305,7 +305,7 @@ bool is_boolean_literal(const ast::Expression& e, bool value) {
 // A loop's top test (jumps out when false) and its body with the back edge to `cont`; true when
 // the test always throws (the body is then not compiled).
 bool compile_test_and_body(CompileContext& c, const ast::Expression& test, const ast::Statement& body, uint32_t cont,
-                           std::vector<JumpSlot>& exits) {
+                           JumpList& exits) {
   if (test) {
     auto j = compile_condition_jumps(c, test, false);
     if (!j) return true;
@@ -316,7 +316,7 @@ bool compile_test_and_body(CompileContext& c, const ast::Expression& test, const
   return false;
 }
 
-StatementOutcome compile_while(CompileContext& c, const ast::WhileStatement& s, std::vector<std::string_view> labels) {
+StatementOutcome compile_while(CompileContext& c, const ast::WhileStatement& s, LabelList labels) {
   JumpSlot guard = begin_loop(c, std::move(labels));
   uint32_t cont;
   if (!c.ignore_completion_values) {
@@ -327,7 +327,7 @@ StatementOutcome compile_while(CompileContext& c, const ast::WhileStatement& s, 
   } else {
     cont = c.exe.capture_loop_head();
   }
-  std::vector<JumpSlot> exits;
+  JumpList exits;
   const ast::Expression no_test;
   bool abrupt = compile_test_and_body(c, is_boolean_literal(s.test, true) ? no_test : s.test, s.body, cont, exits);
   end_loop(c, guard, exits, cont);
@@ -335,7 +335,7 @@ StatementOutcome compile_while(CompileContext& c, const ast::WhileStatement& s, 
 }
 
 StatementOutcome compile_do_while(CompileContext& c, const ast::DoWhileStatement& s,
-                                  std::vector<std::string_view> labels) {
+                                  LabelList labels) {
   JumpSlot guard = begin_loop(c, std::move(labels));
   std::optional<JumpSlot> entry;
   uint32_t cont;
@@ -346,7 +346,7 @@ StatementOutcome compile_do_while(CompileContext& c, const ast::DoWhileStatement
     cont = c.exe.capture_loop_head();
     if (!c.ignore_completion_values) c.add(I::LoadReplace);
   }
-  std::vector<JumpSlot> exits;
+  JumpList exits;
   if (is_boolean_literal(s.test, false)) {
     exits.push_back(c.exe.add_instruction_with_jump_slot(I::Jump));
   } else if (!is_boolean_literal(s.test, true)) {
@@ -387,7 +387,7 @@ bool bottom_test_applies(const ast::Expression& test) {
   return is_simple_operand(b->left, 0) && is_simple_operand(b->right, 0);
 }
 
-StatementOutcome compile_for(CompileContext& c, const ast::ForStatement& s, std::vector<std::string_view> labels) {
+StatementOutcome compile_for(CompileContext& c, const ast::ForStatement& s, LabelList labels) {
   ScopeMarks marks;
   std::vector<Value> per_iteration;
   // 1. Head.
@@ -458,7 +458,7 @@ StatementOutcome compile_for(CompileContext& c, const ast::ForStatement& s, std:
   copy_bindings();
   // 3. The loop frame.
   JumpSlot guard = begin_loop(c, std::move(labels));
-  std::vector<JumpSlot> exits;
+  JumpList exits;
   std::optional<JumpSlot> bottom_exit;
   bool abrupt = false;
   uint32_t cont = 0;
@@ -523,7 +523,7 @@ std::optional<Value> case_constant(CompileContext& c, const ast::Expression& t) 
 }
 
 StatementOutcome compile_switch(CompileContext& c, const ast::SwitchStatement& s,
-                                std::vector<std::string_view> labels) {
+                                LabelList labels) {
   // 1-2. The discriminant.
   if (compile_expression_get_value(c, s.discriminant)) return StatementOutcome::abrupt_by(AbruptKind::Throw);
   if (s.cases.empty()) {
@@ -672,10 +672,10 @@ StatementOutcome compile_switch(CompileContext& c, const ast::SwitchStatement& s
   return StatementOutcome::with_value();
 }
 
-StatementOutcome compile_labelled(CompileContext& c, const ast::Statement& s, std::vector<std::string_view> labels);
+StatementOutcome compile_labelled(CompileContext& c, const ast::Statement& s, LabelList labels);
 
 StatementOutcome compile_labeled_statement(CompileContext& c, const ast::LabeledStatement& s,
-                                           std::vector<std::string_view> labels) {
+                                           LabelList labels) {
   c.push_flow(FlowKind::Label);
   c.flow.back().label = s.label.name.text;
   labels.push_back(s.label.name.text);
@@ -698,7 +698,7 @@ StatementOutcome compile_labeled_statement(CompileContext& c, const ast::Labeled
   return out;
 }
 
-StatementOutcome compile_labelled(CompileContext& c, const ast::Statement& s, std::vector<std::string_view> labels) {
+StatementOutcome compile_labelled(CompileContext& c, const ast::Statement& s, LabelList labels) {
   switch (s.tag) {
     case st::WhileStatement: return compile_while(c, *s.as<ast::WhileStatement>(), std::move(labels));
     case st::DoWhileStatement: return compile_do_while(c, *s.as<ast::DoWhileStatement>(), std::move(labels));
