@@ -223,6 +223,30 @@ void RasterContainer::set_clip_path(const vellum::ShapePath& shape) {
   canvas.push_clip(canvas.polygon(poly));
 }
 
+void RasterContainer::draw_path(vellum::DrawContext ctx, const vellum::PathBuilder& path) {
+  PaintLogHost::draw_path(ctx, path);
+  std::vector<uint8_t> verbs(path.verbs.size());
+  for (size_t i = 0; i < verbs.size(); ++i) verbs[i] = static_cast<uint8_t>(path.verbs[i]);
+  const Polygon outline = flatten_path(verbs, path.points, path.fill_even_odd);
+  if (path.fill) canvas.fill(canvas.polygon(outline), color(path.fill_color));
+  if (!path.stroke || !(path.stroke_width > 0)) return;
+  // The stroke as one rectangle per segment; they all wind the same way, so the non-zero rule
+  // unites them.
+  Polygon stroke;
+  const float half = path.stroke_width / 2;
+  for (const auto& contour : outline.contours) {
+    for (size_t i = 1; i < contour.size(); ++i) {
+      const auto p = contour[i - 1], q = contour[i];
+      const float dx = q[0] - p[0], dy = q[1] - p[1], len = std::hypot(dx, dy);
+      if (!(len > 0)) continue;
+      const float nx = -dy / len * half, ny = dx / len * half;
+      stroke.contours.push_back({{p[0] + nx, p[1] + ny}, {q[0] + nx, q[1] + ny},
+                                 {q[0] - nx, q[1] - ny}, {p[0] - nx, p[1] - ny}});
+    }
+  }
+  if (!stroke.contours.empty()) canvas.fill(canvas.polygon(stroke), color(path.stroke_color));
+}
+
 void RasterContainer::begin_group(vellum::DrawContext ctx, const vellum::PaintGroup& g) {
   PaintLogHost::begin_group(ctx, g);
   const vellum::Matrix2D& m = g.transform;

@@ -36,6 +36,9 @@ class RasterContainer : public vellum::testing::PaintLogHost {
                        const vellum::BorderRadiuses& radii,
                        const vellum::BoxShadowLayer& shadow) override;
   void set_clip_path(const vellum::ShapePath& shape) override;
+  // Fills and strokes an SVG outline (a gradient paints with its last stop's colour; dashes,
+  // caps and joins are not drawn).
+  void draw_path(vellum::DrawContext ctx, const vellum::PathBuilder& path) override;
   void begin_group(vellum::DrawContext ctx, const vellum::PaintGroup& group) override;
   void end_group(vellum::DrawContext ctx) override;
 };
