@@ -109,6 +109,7 @@ zw::Result<Script, Diagnostics> parse_script_text(Agent& agent, std::string text
   compile.strict = is_strict;
   compile.budget = budget_of(agent);
   compile.top_level_functions = &record.function_declarations;
+  compile.script = true;
   compile.prototypes = bytecode::LiteralPrototypes{
       Value::heap(ValueTag::Object, intrinsics.object_prototype().id()),
       Value::heap(ValueTag::Array, intrinsics.array_prototype().id())};

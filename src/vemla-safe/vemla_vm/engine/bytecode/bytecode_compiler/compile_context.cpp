@@ -160,9 +160,20 @@ bool CompileContext::binding_needs_environment(uint32_t s) const {
   return needs;
 }
 
+bool CompileContext::scope_may_gain_bindings(uint32_t scope) const {
+  const uint16_t flags = scoping.scope_flags(scope);
+  if (flags & sf::With) return true;
+  if (!(flags & sf::DirectEval)) return false;
+  if (!script_top_level) return true;
+  // In a script, a direct eval declares its vars in the nearest function's scope, or on the
+  // global object when no function encloses it; blocks and the top scope never gain any (the
+  // global object's own changes are what global sites watch).
+  return (flags & sf::Var) && !(flags & sf::Top);
+}
+
 bool CompileContext::scope_chain_is_static(uint32_t reference_node, uint32_t target) const {
   for (uint32_t x = nodes.get_node(reference_node).scope_id; x != kNoId; x = scoping.scope_parent_id(x)) {
-    if (scoping.scope_flags(x) & (sf::DirectEval | sf::With)) return false;
+    if (scope_may_gain_bindings(x)) return false;
     if (x == target) return true;
   }
   return false;

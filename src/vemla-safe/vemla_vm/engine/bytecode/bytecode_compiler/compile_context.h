@@ -136,6 +136,8 @@ class CompileContext {
   zw::StackBudget budget;
   // The source is global code (a script): unresolved names become global sites.
   bool global_code = true;
+  // See CompileSourceOptions::script.
+  bool script_top_level = false;
   bool strict = false;
   bool ignore_completion_values = false;
   bool binding_initialization = false;
@@ -203,6 +205,9 @@ class CompileContext {
   void allocate_stack_binding(uint32_t symbol, bool value_in_result);
   void release_stack_binding();
   bool binding_needs_environment(uint32_t symbol) const;
+  // Whether bindings may appear in the scope at run time (a with object, or a direct eval that
+  // declares vars there).
+  bool scope_may_gain_bindings(uint32_t scope) const;
   bool scope_chain_is_static(uint32_t reference_node, uint32_t target_scope) const;
   const StackBinding* stack_binding_of(uint32_t symbol, StackBindingKind kind) const;
   // Whether a reference named `arguments` resolved to `symbol` (kNoId: unresolved) means the

@@ -86,6 +86,7 @@ zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableSt
   c.pending = &pending;
   c.subtrees = &subtrees;
   c.ignore_completion_values = !options.completion_values;
+  c.script_top_level = options.script && !options.module;
   c.strict = options.module || options.strict || jyr_ast::has_use_strict_directive(program);
   if (options.prototypes) {
     c.prototypes = options.prototypes;

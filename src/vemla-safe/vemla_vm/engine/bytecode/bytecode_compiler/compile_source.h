@@ -45,6 +45,10 @@ struct CompileSourceOptions {
   std::vector<TopLevelFunction>* top_level_functions = nullptr;
   // Off: statements keep no completion value, as in function bodies.
   bool completion_values = true;
+  // The top level of a Script (not eval code, not a function body made from text): a sloppy
+  // direct eval there declares its vars on the global object, which global sites already watch,
+  // so a direct eval in the script does not take the top scope's references off their sites.
+  bool script = false;
   zw::StackBudget budget = zw::StackBudget::here();
   // The compiling realm's %Object.prototype% and %Array.prototype%. Without a realm (the tools),
   // two plain objects of the heap stand in for them.

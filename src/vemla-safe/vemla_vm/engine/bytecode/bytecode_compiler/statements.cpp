@@ -160,7 +160,7 @@ Output binding_place(CompileContext& c, const ast::BindingIdentifier& id) {
   const bool var_like = (flags & (yf::FunctionScopedVariable | yf::Function)) != 0;
   const bool top = (c.scoping.scope_flags(scope) & jyr_syntax::scope_flags::Top) != 0;
   // The declaration's own scope chain: static unless eval or with intervene.
-  const bool is_static = !(c.scoping.scope_flags(scope) & (jyr_syntax::scope_flags::DirectEval | jyr_syntax::scope_flags::With));
+  const bool is_static = !c.scope_may_gain_bindings(scope);
   Output o;
   o.name = name;
   auto site = is_static ? c.exe.new_site() : std::nullopt;
