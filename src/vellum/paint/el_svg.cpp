@@ -428,12 +428,39 @@ void SvgPainter::draw_element(ElementId e, int8_t visibility, int32_t depth) {
     // 4.
     case Class::container:
     case Class::group:
+      if (r.cls == Class::group && depth == 0 && group_cache_ && !r.group_opened &&
+          draw_cached_group(e, r.visibility, depth))
+        break;
       // The element depth of the document bounds this recursion.
       draw_children(e, r.visibility, depth + 1);
       break;
   }
   // 5.
   leave(r.group_opened);
+}
+
+void SvgPainter::enable_group_cache(const Position& visible_area) {
+  group_cache_ = true;
+  visible_area_ = visible_area;
+}
+
+bool SvgPainter::draw_cached_group(ElementId g, int8_t visibility, int32_t depth) {
+  if (collect_) return false;
+  // 1.
+  const std::optional<uint64_t> key = svg_group_key(doc, cx, g);
+  if (!key) return false;
+  // 2. The view and the visible area are part of the key.
+  uint64_t m = *key;
+  for (const Position& p : {view_, visible_area_})
+    for (float v : {p.x, p.y, p.width, p.height}) m = svg_mix_float(m, v);
+  // 3 and 4. The host replays or records; the callback draws the children afresh.
+  return cx.container.draw_cached_group(hdc_, visible_area_, m, [&](DrawContext h, const Position&) {
+    SvgPainter inner(doc, cx, ids_, h, view_, kSvgUseAllowance);
+    inner.use_stack_ = std::move(use_stack_);
+    for (size_t i = 0; i < doc.el(g).parts->children.size(); ++i)
+      inner.draw_element(doc.el(g).parts->children[i], visibility, depth + 1);
+    use_stack_ = std::move(inner.use_stack_);
+  });
 }
 
 void SvgPainter::draw_children(ElementId e, int8_t visibility, int32_t depth) {
@@ -618,7 +645,7 @@ void el_svg_draw_content(Document& doc, StyleCx& cx, SvgPaintState& state,
     state.use_epoch = layout_generation;
     state.use_allowance = kSvgUseAllowance;
   }
-  SvgPaintState::Memo& memo = state.memos[e];
+  SvgPaintMemo& memo = state.memos[e];
   bool charged = false;
   int32_t allowance;
   if (memo.has_allowance && memo.allowance_generation == layout_generation) {
@@ -629,18 +656,42 @@ void el_svg_draw_content(Document& doc, StyleCx& cx, SvgPaintState& state,
     allowance = state.use_allowance;
     charged = true;
   }
+  // 9 (first half). Whether the content may be cached; the memo then says whether it changed.
+  const auto [cacheable, content_key] = cached_paint_key(doc, cx, memo, layout_generation, e);
+  // 7. The box in user space, for the keys of top-level groups.
+  const Matrix2D& t = v.group.transform;
+  const Position visible{(box.x - t.e) / t.a, (box.y - t.f) / t.d, box.width / t.a,
+                         box.height / t.d};
   // The painter callback: the view's group around the children.
   int32_t used = 0;
+  const bool group_cache = state.group_cache && memo.changed && std::isfinite(visible.x) &&
+                           std::isfinite(visible.y) && std::isfinite(visible.width) &&
+                           std::isfinite(visible.height);
   auto paint = [&](DrawContext h, const Position&) {
     cx.container.begin_group(h, v.group);
     SvgPainter painter(doc, cx, state.ids, h, v.view, allowance);
+    if (group_cache) painter.enable_group_cache(visible);
     for (size_t i = 0; i < doc.el(e).parts->children.size(); ++i)
       painter.draw_element(doc.el(e).parts->children[i], SvgPainter::kNoVisibility, 0);
     used = allowance - painter.use_left();
     cx.container.end_group(h);
   };
-  // 9. Cached replay is the host's choice; it draws through the callback either way.
-  cx.container.paint_group(hdc, box, paint);
+  // 9. The keys of the whole svg: its content, box, view, scale and sub-pixel origin.
+  bool drawn = false;
+  if (cacheable) {
+    uint64_t key = content_key;
+    const float ox = t.a * v.view.x + t.e, oy = t.d * v.view.y + t.f;
+    for (float f : {box.width, box.height, v.view.x, v.view.y, v.view.width, v.view.height, t.a,
+                    t.d, ox - std::floor(ox), oy - std::floor(oy)})
+      key = svg_mix_float(key, f);
+    // The count saturates: a page painted unchanged for ever keeps its replay.
+    memo.stable_count =
+        memo.group_key == key ? std::min(memo.stable_count, INT32_MAX - 1) + 1 : 0;
+    memo.group_key = key;
+    if (!state.late_cache || memo.stable_count >= 2)
+      drawn = cx.container.draw_cached_group(hdc, box, key, paint);
+  }
+  if (!drawn) cx.container.paint_group(hdc, box, paint);
   // 10.
   if (charged) {
     memo.has_allowance = true;

@@ -18,6 +18,7 @@
 
 #include "vellum/document/document.h"
 #include "vellum/paint/paint_records.h"
+#include "vellum/paint/svg_cache.h"
 #include "vellum/paint/svg_path.h"
 
 namespace vellum::paint {
@@ -46,12 +47,11 @@ struct SvgPaintState {
   SvgIdIndex ids;
   uint32_t use_epoch = 0;
   int32_t use_allowance = 0;
-  struct Memo {
-    uint32_t allowance_generation = 0;
-    int32_t allowance = 0;
-    bool has_allowance = false;
-  };
-  std::unordered_map<ElementId, Memo> memos;
+  std::unordered_map<ElementId, SvgPaintMemo> memos;
+  // Optimisation switches: top-level groups from the host's cache, and replay of a whole svg
+  // only once its key has been stable for two paints.
+  bool group_cache = true;
+  bool late_cache = false;
 };
 
 // The viewport of an svg element drawn in a box: the view in user space and the group whose
@@ -92,6 +92,9 @@ class SvgPainter {
              const Position& view, int32_t use_left);
 
   void draw_element(ElementId e, int8_t visibility, int32_t depth);
+  // Lets top-level `g` elements be drawn from the host's group cache; `visible_area` is the
+  // svg's box in user space, part of their keys.
+  void enable_group_cache(const Position& visible_area);
   void draw_children(ElementId e, int8_t visibility, int32_t depth);
 
   // Collect mode: the walk paints nothing and records the last shape or text under the point,
@@ -126,6 +129,7 @@ class SvgPainter {
   Matrix2D element_transform(ElementId e, std::string_view tag);
   void begin_group(float opacity, const Matrix2D& m);
   void paint_outline(ElementId e);
+  bool draw_cached_group(ElementId g, int8_t visibility, int32_t depth);
 
   const SvgIdIndex& ids_;
   DrawContext hdc_;
@@ -142,6 +146,8 @@ class SvgPainter {
   std::optional<ElementId> hit_;
   PathBuilder path_;     // reused across shapes
   PathBuilder scratch_;  // outlines of transform reference boxes
+  bool group_cache_ = false;
+  Position visible_area_;
 
   friend class SvgPaint;
   friend struct SvgTextWalk;

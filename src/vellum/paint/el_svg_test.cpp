@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "vellum/paint/svg_paint.h"
 #include "vellum/paint/svg_text.h"
@@ -360,6 +361,132 @@ TEST(SvgText, RunsAndAnchors) {
   EXPECT_FALSE(svg_text_box(p.doc, p.cx, p.by_id("t6")));
   // Painted: one text call per run.
   EXPECT_EQ(containing(p.paint(), "text \"").size(), 1u + 1 + 2 + 2 + 1);
+}
+
+}  // namespace
+}  // namespace vellum::paint
+
+namespace vellum::paint {
+namespace {
+
+// A host that logs the cache calls and replays recordings it holds.
+class CachingHost : public vellum::testing::PaintLogHost {
+ public:
+  std::set<uint64_t> recorded;
+  bool draw_cached_group(DrawContext ctx, const Position& bounds, uint64_t key,
+                         const BoundsPainter& painter) override {
+    log.push_back(recorded.count(key) ? "replay" : "record");
+    if (!recorded.insert(key).second) return true;
+    painter(ctx, bounds);
+    return true;
+  }
+  void paint_group(DrawContext ctx, const Position& bounds, const BoundsPainter& painter) override {
+    log.push_back("cache_group");
+    painter(ctx, bounds);
+  }
+};
+
+struct CachePage {
+  Names names;
+  CachingHost host;
+  DeclarationCache cache;
+  StyleCx cx{names, host, cache, {}};
+  Document doc;
+  PaintState state;
+  CachePage() {
+    layout::install_layout_hooks();
+    install_svg_hooks();
+  }
+  void load(const std::string& markup) {
+    doc = Document::create_updatable(markup, std::string(testing::kLayoutMaster), cx);
+    layout::Layout(doc, cx).layout_document(800);
+  }
+  std::vector<std::string> paint(float x = 0) {
+    host.clear();
+    Paint(doc, cx, state).draw(0, std::nullopt, false, x, 0);
+    host.finish();
+    EXPECT_TRUE(host.faults.empty());
+    std::vector<std::string> out;
+    for (const auto& l : host.log)
+      if (l == "replay" || l == "record" || l == "cache_group") out.push_back(l);
+    return out;
+  }
+};
+
+using Calls = std::vector<std::string>;
+
+TEST(SvgCache, WholeSvgKeys) {
+  struct Case {
+    const char* content;
+    bool cacheable;
+  };
+  const Case cases[] = {
+      {"<rect width=5 height=5 />", true},
+      {"<image href=a.png />", false},
+      {"<rect id=r width=5 height=5 /><use href=#r />", false},
+      {"<linearGradient id=g1><stop/></linearGradient><g fill='url(#g1)'><rect/></g>", true},
+      {"<g fill='url(#g1)'><rect/></g>", false},
+      {"<rect clip-path='url(#elsewhere)' />", false},
+  };
+  for (const Case& c : cases) {
+    CachePage p;
+    p.load(page("width=100 height=100", c.content));
+    EXPECT_EQ(p.paint(), (Calls{c.cacheable ? "record" : "cache_group"})) << c.content;
+  }
+}
+
+TEST(SvgCache, LateCacheReplaysOnTheThirdPaint) {
+  CachePage p;
+  p.state.svg.late_cache = true;
+  p.load(page("width=100 height=100", "<rect width=5 height=5 />"));
+  EXPECT_EQ(p.paint(), Calls{"cache_group"});
+  EXPECT_EQ(p.paint(), Calls{"cache_group"});
+  EXPECT_EQ(p.paint(), Calls{"record"});
+  EXPECT_EQ(p.paint(), Calls{"replay"});
+}
+
+TEST(SvgCache, SubPixelMovesChangeTheKey) {
+  CachePage p;
+  p.load(page("width=100 height=100", "<rect width=5 height=5 />"));
+  EXPECT_EQ(p.paint(0), Calls{"record"});
+  EXPECT_EQ(p.paint(2), Calls{"replay"});    // whole pixels keep the key
+  EXPECT_EQ(p.paint(1.5f), Calls{"record"});  // half a pixel does not
+}
+
+TEST(SvgCache, GroupKeysNeedEightElements) {
+  auto key_of = [](int rects, const char* first) {
+    CachePage p;
+    std::string g = "<g id=g>";
+    g += first;
+    for (int i = 0; i < rects; ++i) g += "<rect/>";
+    p.load(page("width=100 height=100", g + "</g>"));
+    ElementId id = 0;
+    for (ElementId e = 0; e < p.doc.size(); ++e)
+      if (p.doc.get_attr(e, "id") == std::optional<std::string_view>("g")) id = e;
+    return svg_group_key(p.doc, p.cx, id).has_value();
+  };
+  EXPECT_FALSE(key_of(6, ""));  // the g and 6 rects: 7 elements
+  EXPECT_TRUE(key_of(7, ""));
+  EXPECT_FALSE(key_of(7, "<rect fill='var(--x)'/>"));
+  EXPECT_FALSE(key_of(7, "<image/>"));
+}
+
+TEST(SvgCache, ChangedContentCachesTopLevelGroups) {
+  CachePage p;
+  std::string g = "<g>";
+  for (int i = 0; i < 8; ++i) g += "<rect width=1 height=1 />";
+  g += "</g>";
+  p.load(page("width=100 height=100", g + "<rect id=x width=3 height=3 />"));
+  EXPECT_EQ(p.paint(), Calls{"record"});
+  // An attribute changes: a new content key, and from then on the group is cached apart.
+  p.doc.set_attr(p.names, [&] {
+    for (ElementId e = 0; e < p.doc.size(); ++e)
+      if (p.doc.get_attr(e, "id") == std::optional<std::string_view>("x")) return e;
+    return ElementId{0};
+  }(), "width", "4");
+  layout::Layout(p.doc, p.cx).st.layout_generation += 1;
+  const Calls calls = p.paint();
+  EXPECT_EQ(calls, (Calls{"record", "record"}));
 }
 
 }  // namespace
