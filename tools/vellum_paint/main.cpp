@@ -11,6 +11,7 @@
 #include "raster/png.h"
 #include "raster/raster_container.h"
 #include "vellum/document/document.h"
+#include "vellum/layout/el_form_draw.h"
 #include "vellum/layout/layout.h"
 #include "vellum/paint/paint.h"
 #include "vellum/style/declaration_cache.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
 
   vellum::layout::install_layout_hooks();
   vellum::paint::install_svg_hooks();
+  vellum::layout::install_form_controls();
   vellum::Names names;
   // The picture's size is known only after layout: measure with a throwaway canvas of 1 × 1.
   zw_raster::RasterContainer layout_host(1, 1, 1);
