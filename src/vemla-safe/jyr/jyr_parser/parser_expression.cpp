@@ -137,8 +137,10 @@ Expression ParserImpl::parse_assignment_inner() {
       return y;
     }
   }
-  // Arrow functions with one bare parameter: `x => ...`, `async x => ...`.
-  if (at_identifier() || at(Kind::Async)) {
+  // Arrow functions with one bare parameter: `x => ...`, `async x => ...`. After a plain
+  // identifier, a next byte that cannot start `=>` settles it without a lookahead.
+  const bool arrow_ruled_out = !at(Kind::Async) && c_.lexer().next_plain_byte() != 0;
+  if ((at_identifier() || at(Kind::Async)) && !arrow_ruled_out) {
     Token next = peek();
     if (next.kind == Kind::Arrow) {
       if (next.is_on_new_line) {

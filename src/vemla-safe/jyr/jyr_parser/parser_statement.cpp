@@ -468,7 +468,10 @@ Statement ParserImpl::parse_statement_annotated(bool list_item) {
 
 Statement ParserImpl::parse_labeled_or_expression() {
   const uint32_t s = start();
-  if (at_identifier() && peek_kind() == Kind::Colon) {
+  // A label: an identifier and `:` (a plain next byte other than ':' rules it out without a
+  // lookahead).
+  const uint8_t next_byte = c_.lexer().next_plain_byte();
+  if (at_identifier() && (next_byte == 0 || next_byte == ':') && peek_kind() == Kind::Colon) {
     auto* l = node<LabeledStatement>(Span(s, s));
     l->label = parse_label();
     bump();

@@ -124,6 +124,40 @@ struct ErrorCase {
   bool module = false;
 };
 
+// After an identifier, `=>` and `:` are found whatever stands between them and the identifier
+// (blanks, comments, line breaks, other white space), and an identifier followed by any other
+// token is neither an arrow parameter nor a label.
+TEST(Parser, ArrowsAndLabelsAfterAnIdentifier) {
+  struct Case {
+    const char* text;
+    const char* kind;  // a node the tree holds, or the first error
+  };
+  const Case cases[] = {
+      {"x => 1", "ArrowFunctionExpression"},
+      {"x\t=> 1", "ArrowFunctionExpression"},
+      {"x /* c */ => 1", "ArrowFunctionExpression"},
+      {"x \u00A0=> 1", "ArrowFunctionExpression"},
+      {"x\n=> 1", "Line terminator not permitted before arrow"},
+      {"x // c\n=> 1", "Line terminator not permitted before arrow"},
+      {"x == 1", "BinaryExpression"},
+      {"x = y => y", "ArrowFunctionExpression"},
+      {"L: x", "LabeledStatement"},
+      {"L\t: x", "LabeledStatement"},
+      {"L /* c */ : x", "LabeledStatement"},
+      {"L\n: x", "LabeledStatement"},
+      {"L ? a : b", "ConditionalExpression"},
+      {"a; L\u3000: x", "LabeledStatement"},
+  };
+  for (const Case& c : cases) {
+    const Parsed p = run(c.text);
+    if (!p.first_error.empty()) {
+      EXPECT_EQ(p.first_error, c.kind) << c.text;
+      continue;
+    }
+    EXPECT_NE(p.dump.find(c.kind), std::string::npos) << c.text << ": " << p.dump;
+  }
+}
+
 TEST(Parser, FirstDiagnostics) {
   const ErrorCase cases[] = {
       {"a ?? b || c", "Logical expressions and coalesce expressions cannot be mixed"},
