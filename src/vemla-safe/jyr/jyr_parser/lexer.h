@@ -96,15 +96,16 @@ class Lexer {
   // Moves the cursor to the end so every further token is Eof (after a fatal error).
   void set_cursor_to_end() { pos_ = end_; }
   // The first byte of the token after the current one, when only spaces and tabs stand before it
-  // and it is a plain ASCII byte that starts no comment, line break or `=>`/`=`-led token; else 0
-  // and the caller must look ahead. It reads no token and charges no budget, so the parser can
-  // rule out `x =>` and `x:` after most identifiers without a lookahead.
+  // and it is a plain ASCII byte that starts no comment, line break or `=>`; else 0 and the caller
+  // must look ahead. It reads no token and charges no budget, so the parser can rule out `x =>`
+  // and `x:` after most identifiers without a lookahead.
   uint8_t next_plain_byte() const {
     const uint8_t* p = pos_;
     while (p != end_ && (*p == ' ' || *p == '\t')) ++p;
     if (p == end_) return 0;
     const uint8_t b = *p;
-    if (b >= 0x80 || b == '=' || b == '/' || b <= ' ' || b == 0x7F) return 0;
+    if (b >= 0x80 || b == '/' || b <= ' ' || b == 0x7F) return 0;
+    if (b == '=' && (end_ - p < 2 || p[1] == '>')) return 0;
     return b;
   }
   uint32_t offset() const { return static_cast<uint32_t>(pos_ - begin_); }
