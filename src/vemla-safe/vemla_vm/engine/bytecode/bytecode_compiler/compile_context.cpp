@@ -18,7 +18,10 @@ using jyr_syntax::kNoId;
 
 CompileContext::CompileContext(Heap& heap, const jyr_semantic::Scoping& scoping_, const jyr_semantic::AstNodes& nodes_,
                                zw::StackBudget budget_, bool global_code_)
-    : exe(heap), scoping(scoping_), nodes(nodes_), budget(budget_), global_code(global_code_) {}
+    : exe(heap), scoping(scoping_), nodes(nodes_), budget(budget_), global_code(global_code_) {
+  // Every value on the stack has an entry; a few dozen cover almost every function.
+  flow.reserve(32);
+}
 
 Value CompileContext::string(std::string_view text) {
   // An empty text may come with no bytes behind it at all.
@@ -35,8 +38,7 @@ uint32_t CompileContext::cache_of_key(uint64_t key_word) {
   return PropertyLookupCache::get_or_create(heap(), PropertyKey::from_raw(key_word)).id();
 }
 
-bool CompileContext::too_deep() {
-  if (!budget.exhausted()) return false;
+bool CompileContext::record_too_deep() {
   exe.limit_error(kNestingTooDeep);
   return true;
 }

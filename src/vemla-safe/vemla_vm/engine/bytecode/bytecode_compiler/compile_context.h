@@ -185,8 +185,14 @@ class CompileContext {
   void unbuilt(std::string_view what) {
     if (!unbuilt_construct) unbuilt_construct = what;
   }
-  // True (and the nesting error recorded) when the stack budget is spent.
-  bool too_deep();
+  // True (and the nesting error recorded) when the stack budget is spent. Every statement and
+  // expression asks, so the common answer is inline.
+  bool too_deep() {
+    if (!budget.exhausted()) [[likely]]
+      return false;
+    return record_too_deep();
+  }
+  bool record_too_deep();
 
   // --- Stack values ---------------------------------------------------------------------------
   void note_stack_value();
