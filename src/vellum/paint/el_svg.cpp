@@ -244,7 +244,17 @@ bool svg_shape_path(const Document& doc, ElementId e, std::string_view tag, Path
 
 SvgPainter::SvgPainter(Document& d, StyleCx& c, const SvgIdIndex& ids, DrawContext hdc,
                        const Position& view, int32_t use_left)
-    : doc(d), cx(c), ids_(ids), hdc_(hdc), view_(view), use_left_(use_left) {
+    : doc(d),
+      cx(c),
+      n_{c.names.id("fill-opacity"),      c.names.id("stroke-opacity"),
+         c.names.id("fill-rule"),         c.names.id("stroke-width"),
+         c.names.id("stroke-linecap"),    c.names.id("stroke-linejoin"),
+         c.names.id("stroke-miterlimit"), c.names.id("stroke-dashoffset"),
+         c.names.id("stroke-dasharray")},
+      ids_(ids),
+      hdc_(hdc),
+      view_(view),
+      use_left_(use_left) {
   diagonal_ = std::sqrt((view.width * view.width + view.height * view.height) / 2);
   if (!std::isfinite(diagonal_)) diagonal_ = 0;
 }
@@ -486,14 +496,14 @@ void SvgPainter::draw_shape(ElementId e, std::string_view tag) {
 }
 
 void SvgPainter::paint_outline(ElementId e) {
-  Names& n = cx.names;
+  const Ids& n = n_;
   const SvgUseStack uses(use_stack_);
   auto lookup = [this](std::string_view id) { return resolve_reference(id); };
   const WebColor black{0, 0, 0, 255};
   PathBuilder& b = path_;
   // Fill: a colour, else a gradient whose last stop gives the colour.
   b.fill = svg_paint_in(doc, cx, uses, e, props::fill, black, true, b.fill_color, nullptr);
-  const float fill_opacity = svg_number_in(doc, cx, uses, e, n.id("fill-opacity"), true, 1);
+  const float fill_opacity = svg_number_in(doc, cx, uses, e, n.fill_opacity, true, 1);
   b.fill_color.alpha = svg_scale_alpha(b.fill_color.alpha, fill_opacity);
   if (!b.fill && svg_gradient_paint(doc, cx, uses, e, props::fill, fill_opacity, b, lookup,
                                     b.fill_gradient)) {
@@ -503,7 +513,7 @@ void SvgPainter::paint_outline(ElementId e) {
   // Stroke: a gradient only when the value referred to a paint server.
   bool server = false;
   b.stroke = svg_paint_in(doc, cx, uses, e, props::stroke, black, false, b.stroke_color, &server);
-  const float stroke_opacity = svg_number_in(doc, cx, uses, e, n.id("stroke-opacity"), true, 1);
+  const float stroke_opacity = svg_number_in(doc, cx, uses, e, n.stroke_opacity, true, 1);
   b.stroke_color.alpha = svg_scale_alpha(b.stroke_color.alpha, stroke_opacity);
   if (!b.stroke && server &&
       svg_gradient_paint(doc, cx, uses, e, props::stroke, stroke_opacity, b, lookup,
@@ -511,15 +521,15 @@ void SvgPainter::paint_outline(ElementId e) {
     b.stroke = true;
     b.stroke_color = b.stroke_gradient.stops.back().color;
   }
-  b.fill_even_odd = svg_ident_in(doc, cx, uses, e, n.id("fill-rule")) == "evenodd";
-  b.stroke_width = std::max(0.f, svg_number_in(doc, cx, uses, e, n.id("stroke-width"), true, 1));
-  const std::string cap = svg_ident_in(doc, cx, uses, e, n.id("stroke-linecap"));
+  b.fill_even_odd = svg_ident_in(doc, cx, uses, e, n.fill_rule) == "evenodd";
+  b.stroke_width = std::max(0.f, svg_number_in(doc, cx, uses, e, n.stroke_width, true, 1));
+  const std::string cap = svg_ident_in(doc, cx, uses, e, n.stroke_linecap);
   b.line_cap = cap == "square" ? 2 : cap == "round" ? 1 : 0;
-  const std::string join = svg_ident_in(doc, cx, uses, e, n.id("stroke-linejoin"));
+  const std::string join = svg_ident_in(doc, cx, uses, e, n.stroke_linejoin);
   b.line_join = join == "round" ? 1 : join == "bevel" ? 2 : 0;
-  b.miter_limit = svg_number_in(doc, cx, uses, e, n.id("stroke-miterlimit"), true, 4);
-  b.dash_offset = svg_number_in(doc, cx, uses, e, n.id("stroke-dashoffset"), true, 0);
-  for (const CssToken& t : svg_property_in(doc, cx, uses, e, n.id("stroke-dasharray"), true))
+  b.miter_limit = svg_number_in(doc, cx, uses, e, n.stroke_miterlimit, true, 4);
+  b.dash_offset = svg_number_in(doc, cx, uses, e, n.stroke_dashoffset, true, 0);
+  for (const CssToken& t : svg_property_in(doc, cx, uses, e, n.stroke_dasharray, true))
     if (t.type == CssTokenType::Number || t.type == CssTokenType::Dimension)
       b.dash_array.push_back(std::max(0.f, t.n));
   if (b.dash_array.size() % 2 == 1) {
@@ -547,7 +557,7 @@ void SvgPainter::hit_shape(ElementId e) {
     y2 = std::max(y2, p[i + 1]);
   }
   const Matrix2D& m = transform_;
-  const float sw = svg_number_in(doc, cx, SvgUseStack(use_stack_), e, cx.names.id("stroke-width"),
+  const float sw = svg_number_in(doc, cx, SvgUseStack(use_stack_), e, n_.stroke_width,
                                  true, 1);
   float tol = std::sqrt(std::fabs(m.a * m.d - m.b * m.c)) * std::max(sw, 0.f) * 0.5f;
   if (!std::isfinite(tol)) tol = 0;

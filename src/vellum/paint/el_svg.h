@@ -131,6 +131,12 @@ class SvgPainter {
   void paint_outline(ElementId e);
   bool draw_cached_group(ElementId g, int8_t visibility, int32_t depth);
 
+  // Property names read for every shape, interned once per walk.
+  struct Ids {
+    StringId fill_opacity, stroke_opacity, fill_rule, stroke_width, stroke_linecap,
+        stroke_linejoin, stroke_miterlimit, stroke_dashoffset, stroke_dasharray;
+  };
+  Ids n_;
   const SvgIdIndex& ids_;
   DrawContext hdc_;
   Position view_;

@@ -46,6 +46,7 @@ CssTokens svg_property_in(Document& doc, StyleCx& cx, SvgUseStack uses, ElementI
                           StringId property, bool inherit) {
   std::optional<ElementId> c = e;
   size_t searchable = uses.size();
+  const std::shared_ptr<const std::string> name = cx.names.s(property);
   // The walk climbs ancestors and use elements; the document's depth bounds it.
   while (c) {
     const ElementData& d = doc.el(*c);
@@ -55,7 +56,7 @@ CssTokens svg_property_in(Document& doc, StyleCx& cx, SvgUseStack uses, ElementI
           v && v->kind() == ParsedValueKind::TokenList)
         return v->token_list();
       // 1.2 The presentation attribute.
-      if (auto text = doc.get_attr(*c, *cx.names.s(property))) {
+      if (auto text = doc.get_attr(*c, *name)) {
         CssTokens values = css_parser::normalize(
             cut_at_nul(*text), css_parser::kComponentize | css_parser::kRemoveWhitespace);
         if (style::has_var(values)) {

@@ -169,7 +169,7 @@ void SvgPainter::draw_text(ElementId t) {
                       color, nullptr))
       continue;
     color.alpha = svg_scale_alpha(
-        color.alpha, svg_number_in(doc, cx, uses, run.element, cx.names.id("fill-opacity"), true, 1));
+        color.alpha, svg_number_in(doc, cx, uses, run.element, n_.fill_opacity, true, 1));
     if (!std::isfinite(b.x) || !std::isfinite(b.y) || !std::isfinite(b.width) ||
         !std::isfinite(b.height))
       continue;
