@@ -12,6 +12,20 @@ namespace {
 // The low byte of an align value.
 FlexAlignItems align_of(uint32_t align) { return static_cast<FlexAlignItems>(align & 0xFF); }
 
+// Alignments that stretch an item (auto, normal, stretch, self-start, self-end and any other
+// code): every value that placement does not handle by position alone.
+bool stretches(FlexAlignItems a) {
+  switch (a) {
+    case FlexAlignItems::Start:
+    case FlexAlignItems::End:
+    case FlexAlignItems::FlexStart:
+    case FlexAlignItems::FlexEnd:
+    case FlexAlignItems::Center:
+    case FlexAlignItems::Baseline: return false;
+    default: return true;
+  }
+}
+
 }  // namespace
 
 // Resolving flexible lengths (CSS Flexible Box Layout, 9.7) with factors in thousandths.
@@ -99,6 +113,18 @@ void Layout::flex_resolve_lengths(FlexLine& line, float main_size) {
   }
 }
 
+ContainingBlockContext Layout::flex_line_context(const FlexItem& item,
+                                                 const ContainingBlockContext& context) {
+  ContainingBlockContext c = narrowed_context(context, item.sized_width);
+  if (item.is_row) {
+    c.size_mode = kExactWidth;
+  } else {
+    c.height.value = item.sized_height;
+    c.size_mode = kExactWidth | kExactHeight | kNoWidthLimits;
+  }
+  return c;
+}
+
 void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
                             const ContainingBlockContext& context, float main_size,
                             FormattingContext* fmt) {
@@ -122,11 +148,16 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
     std::optional<float> first_top, first_bottom, last_top, last_bottom;
     float tallest = 0;
     for (FlexItem& i : line.items) {
-      ContainingBlockContext c =
-          narrowed_context(context, i.main_size - render_offset_width(i.item));
-      c.size_mode = kExactWidth;
-      render(i.item, c, fmt, 0, 0, false);
       const FlexAlignItems a = align_of(i.align);
+      i.sized_width = i.main_size - render_offset_width(i.item);
+      // Baselines read the item's children, so a baseline-aligned item is laid out now; the
+      // others are only sized and laid out once, when placed.
+      if (a == FlexAlignItems::Baseline) {
+        render(i.item, flex_line_context(i, context), fmt, 0, 0, false);
+      } else {
+        size_box(i.item, flex_line_context(i, context), fmt, 0, 0);
+        i.render_pending = true;
+      }
       const float h = margin_box_height(i.item);
       if (a == FlexAlignItems::Baseline && (i.align & kLastBaselineFlag)) {
         line.last_baseline.kind = line.reverse_cross ? BaselineKind::Top : BaselineKind::Bottom;
@@ -174,7 +205,7 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
   const float cw = context.content_width.value;
   for (FlexItem& i : line.items) {
     const CssProperties& p = css(it(i.item).element);
-    const float w = render(i.item, context, fmt, 0, 0, false).preferred;
+    const float w = size_box(i.item, context, fmt, 0, 0).preferred;
     const float offset = render_offset_width(i.item);
     float outer = p.width.is_predefined() ? w : margin_box_width(i.item);
     if (!p.max_width.is_predefined()) {
@@ -185,10 +216,10 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
       const float floor = resolve_length(p.min_width, cw) + offset;
       if (len_lt(outer, floor)) outer = floor;
     }
-    ContainingBlockContext c = narrowed_context(context, outer - offset);
-    c.height.value = i.main_size - render_offset_height(i.item);
-    c.size_mode = kExactWidth | kExactHeight | kNoWidthLimits;
-    render(i.item, c, fmt, 0, 0, false);
+    i.sized_width = outer - offset;
+    i.sized_height = i.main_size - render_offset_height(i.item);
+    size_box(i.item, flex_line_context(i, context), fmt, 0, 0);
+    i.render_pending = true;
     line.main_size += margin_box_height(i.item);
     line.cross_size = len_max(line.cross_size, margin_box_width(i.item));
   }
@@ -284,6 +315,14 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
   const bool border_box = p.box_sizing == BoxSizing::BorderBox;
   const FlexAlignItems a = align_of(item.align);
   const float cs = line.cross_start, size = line.cross_size;
+  // An item that measuring the line only sized is laid out now in its line context, unless
+  // the stretch below lays it out anew.
+  const bool cross_auto = item.auto_margin_cross_start || item.auto_margin_cross_end;
+  const bool restretched = stretches(a) && (item.is_row ? !cross_auto && p.height.is_predefined()
+                                                        : true);
+  if (item.render_pending && !restretched)
+    render_placed(id, flex_line_context(item, context), fmt, 0, 0);
+  item.render_pending = false;
   if (item.is_row) {
     // 1.
     RenderItem& r = it(id);
@@ -334,7 +373,7 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
     ContainingBlockContext c = narrowed_context(context, s.pos.width + (border_box ? ph : 0));
     c.height.value = size - (s.margins.top + s.margins.bottom + pv) + (border_box ? pv : 0);
     c.size_mode = kExactWidth | kExactHeight;
-    render(id, c, fmt, s.pos.x - s.margins.left - s.padding.left - s.borders.left, cs, false);
+    render_placed(id, c, fmt, s.pos.x - s.margins.left - s.padding.left - s.borders.left, cs);
     RenderItem& w = it(id);
     if (item.auto_margin_main_start) {
       w.margins.left = *item.auto_margin_main_start;
@@ -389,7 +428,7 @@ void Layout::flex_item_place(FlexItem& item, const FlexLine& line,
       context, size - (r.margins.left + r.margins.right + ph) + (border_box ? ph : 0));
   c.height.value = r.pos.height + (border_box ? pv : 0);
   c.size_mode = kExactHeight | (p.width.is_predefined() ? kExactWidth : 0);
-  render(id, c, fmt, cs, r.pos.y - r.margins.top - r.padding.top - r.borders.top, false);
+  render_placed(id, c, fmt, cs, r.pos.y - r.margins.top - r.padding.top - r.borders.top);
   RenderItem& w = it(id);
   if (item.auto_margin_main_start) {
     w.margins.top = *item.auto_margin_main_start;

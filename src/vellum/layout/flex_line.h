@@ -45,6 +45,11 @@ struct FlexItem {
   bool frozen = false;
   bool auto_margin_cross_start = false;
   bool auto_margin_cross_end = false;
+  // Set when measuring the line only sized the item (Layout::size_box): placement lays it out
+  // in its line context, sized_width wide (and sized_height tall in a column), unless it is
+  // stretched and laid out anew anyway.
+  bool render_pending = false;
+  float sized_width = 0, sized_height = 0;
 };
 
 struct FlexLine {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "vellum/layout/testing/layout_page.h"
 
 namespace vellum::layout {
@@ -158,6 +162,81 @@ TEST(FlexLayout, EmptyContainerAndPositionedChildren) {
   EXPECT_TRUE(p.item("c").records->flex_lines.empty());
   EXPECT_EQ(local(p, "a"), (Position{90, 0, 10, 10}));
   EXPECT_EQ(p.item("c").pos.height, 0);
+}
+
+// Flex containers nested `depth` deep, rows and columns in turn, each with two flexible items
+// beside the next container; `extra` styles the innermost items.
+std::string nested_flex(int depth, const std::string& extra = "") {
+  std::string s = "<body>";
+  for (int i = 0; i < depth; ++i)
+    s += "<div style='display:flex;flex-direction:" + std::string(i % 2 ? "column" : "row") +
+         ";padding:2px'><div style='flex:1;" + extra + "'>a" + std::to_string(i) +
+         "</div><div style='flex:2 1 30px'>b</div>";
+  for (int i = 0; i < depth; ++i) s += "</div>";
+  return s + "</body>";
+}
+
+// Every tag element's placement, or none.
+std::vector<std::optional<Position>> placements(LayoutPage& p) {
+  std::vector<std::optional<Position>> out;
+  Layout lx = p.lx();
+  for (ElementId e = 0; e < p.doc.size(); ++e) {
+    if (!p.doc.el(e).is_tag()) continue;
+    const auto box = lx.get_render_item(e);
+    out.push_back(box ? std::optional<Position>(lx.get_placement(*box)) : std::nullopt);
+  }
+  return out;
+}
+
+// The measurement slots and the sizing of flex items without laying them out must give the
+// geometry that rendering every box afresh gives, whatever reads the containing block's height.
+TEST(FlexLayout, CachedMeasurementsLayOutAsFreshRenders) {
+  const struct {
+    const char* name;
+    std::string markup;
+    const char* css;
+  } cases[] = {
+      {"nested rows and columns", nested_flex(7), ""},
+      {"percentage heights under auto heights", nested_flex(5, "height:50%;min-height:10%"), ""},
+      {"relative offsets in percent", nested_flex(5, "position:relative;top:10%"), ""},
+      {"baseline-aligned nesting", nested_flex(5), "div { align-items: baseline }"},
+      {"centred items and auto cross margins",
+       "<div id=c><div id=a><div id=x>x y z</div></div><div id=b>b</div></div>",
+       "#c { display:flex; width:120px } #a { display:flex; flex-direction:column;"
+       " margin:auto 0; align-items:center } #b { align-self:flex-end; height:40px }"},
+      {"wrapping columns with fixed heights",
+       "<div id=c><div>aa bb</div><div>cc</div><div>dd ee ff</div></div>",
+       "#c { display:flex; flex-flow:column wrap; height:30px } #c div { display:flex }"},
+  };
+  for (const auto& c : cases) {
+    LayoutPage cached, fresh;
+    cached.load(c.markup, c.css);
+    fresh.load(c.markup, c.css);
+    fresh.cx.switches.layout_cache = false;
+    cached.layout(400);
+    fresh.layout(400);
+    EXPECT_EQ(placements(cached), placements(fresh)) << c.name;
+    // A second pass at another width and back again agrees too.
+    cached.layout(250);
+    fresh.layout(250);
+    EXPECT_EQ(placements(cached), placements(fresh)) << c.name << " at 250";
+  }
+}
+
+// Each item is laid out once per distinct context it meets, not once per way its ancestors
+// reach it: the renders of nested flex containers grow slowly with the depth, not by a factor
+// per level (eight levels made 93,737 renders when every level rendered its items 3-4 times).
+TEST(FlexLayout, NestedContainersRenderEachContextOnce) {
+  uint64_t renders[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    LayoutPage p;
+    p.cx.switches.layout_cache_check = p.check_caches = false;
+    p.load(nested_flex(k == 0 ? 8 : 10));
+    p.layout(800);
+    renders[k] = p.st().render_count;
+  }
+  EXPECT_LT(renders[0], 2000u);
+  EXPECT_LT(renders[1], 3 * renders[0]);
 }
 
 }  // namespace

@@ -56,7 +56,8 @@ bool Layout::uses_layout_cache(RenderItemId id, bool no_formatting_context) {
 }
 
 bool Layout::cache_entry_matches(const LayoutCacheEntry& entry,
-                                 const ContainingBlockContext& c, bool second_pass) {
+                                 const ContainingBlockContext& c, bool second_pass,
+                                 bool any_auto_height) {
   if (!entry.valid || entry.second_pass != second_pass) return false;
   const ContainingBlockContext& o = entry.context;
   if (o.depth != c.depth || o.size_mode != c.size_mode) return false;
@@ -64,9 +65,52 @@ bool Layout::cache_entry_matches(const LayoutCacheEntry& entry,
                             &o.height, &o.min_height, &o.max_height};
   const TypedLength* b[] = {&c.width, &c.content_width, &c.min_width, &c.max_width,
                             &c.height, &c.min_height, &c.max_height};
-  for (size_t i = 0; i < 7; ++i)
-    if (a[i]->kind != b[i]->kind || !len_eq(a[i]->value, b[i]->value)) return false;
+  // An auto height imposed by no size mode is read only by percentages of heights and offsets.
+  const bool skip_height =
+      any_auto_height && c.height.is(LengthKind::Auto) && !(c.size_mode & kExactHeight);
+  for (size_t i = 0; i < 7; ++i) {
+    if (a[i]->kind != b[i]->kind) return false;
+    if (!(skip_height && a[i] == &o.height) && !len_eq(a[i]->value, b[i]->value)) return false;
+  }
   return true;
+}
+
+bool Layout::holds_context(RenderItemId id, const LayoutCacheEntry& entry,
+                           const ContainingBlockContext& c, bool second_pass) {
+  return cache_entry_matches(entry, c, second_pass, it(id).auto_height_unread);
+}
+
+namespace {
+
+// A length that resolves against the containing block's height when it is vertical.
+bool height_relative(const CssLength& l) {
+  return !l.is_predefined() &&
+         (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
+}
+
+}  // namespace
+
+void Layout::find_auto_height_readers(RenderItemId root) {
+  // Post-order with an explicit stack: a box is marked once its children are.
+  std::vector<std::pair<RenderItemId, bool>> stack{{root, false}};
+  while (!stack.empty()) {
+    auto [id, done] = stack.back();
+    stack.pop_back();
+    RenderItem& r = it(id);
+    if (!done) {
+      stack.push_back({id, true});
+      for (RenderItemId c : r.children)
+        if (st.tree.alive(c)) stack.push_back({c, false});
+      continue;
+    }
+    const CssProperties& p = css(r.element);
+    bool unread = !height_relative(p.height) && !height_relative(p.min_height) &&
+                  !height_relative(p.max_height) && !height_relative(p.offsets.top) &&
+                  !height_relative(p.offsets.bottom) && !height_relative(p.flex_basis);
+    for (RenderItemId c : r.children)
+      if (st.tree.alive(c)) unread = unread && it(c).auto_height_unread;
+    it(id).auto_height_unread = unread;
+  }
 }
 
 float Layout::margin_box_height(RenderItemId id) {
@@ -139,6 +183,12 @@ float Layout::layout_document_as(RenderType rt, float width) {
     st.positioned_generations[0] = st.tree_generation;
     st.positioned_generations[1] = doc.style_generation;
   }
+  if (st.height_scan_generations[0] != st.tree_generation ||
+      st.height_scan_generations[1] != doc.style_generation) {
+    find_auto_height_readers(root);
+    st.height_scan_generations[0] = st.tree_generation;
+    st.height_scan_generations[1] = doc.style_generation;
+  }
   // 8.
   float result = render(root, c, nullptr, 0, 0, false).preferred;
   // 9.
@@ -169,7 +219,8 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
   if (cacheable) {
     const RenderItem& r = it(id);
     if (r.layout_epoch == st.viewport_epoch && !r.relayout_pending &&
-        (cache_entry_matches(r.layout_cache, context, second_pass) ||
+        (r.layout_cache.complete || measuring_ > 0) &&
+        (holds_context(id, r.layout_cache, context, second_pass) ||
          fixed_layout_reusable(id, context, second_pass))) {
       RenderItem& w = it(id);
       w.pos = w.cached_pos;
@@ -181,6 +232,7 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
         w.pos.y = y + w.margins.top + w.borders.top + w.padding.top;
       }
       raise(st.cache_hits);
+      if (!w.layout_cache.complete) ++sized_only_;
       const Widths cached{w.layout_cache.preferred, w.layout_cache.minimum};
       if (!cx.switches.layout_cache_check) return cached;
       // Check mode: render again and compare.
@@ -208,6 +260,7 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
   // exhausting the stack.
   if (render_depth_ >= 4 * kMaxTagDepth) return {};
   ++render_depth_;
+  const uint64_t sized_before = sized_only_;
   // 6-7.
   it(id).fixed_layout_safe = -1;
   calc_outlines(id, context.width.value);
@@ -269,6 +322,7 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
   if (cacheable) {
     r.layout_cache = {context, out.preferred, out.minimum, 0, second_pass, true};
     r.layout_cache.height = margin_box_height(id);
+    r.layout_cache.complete = sized_only_ == sized_before;
     r.layout_epoch = st.viewport_epoch;
     r.cached_pos = r.pos;
     r.cached_margins = r.margins;
@@ -356,6 +410,18 @@ Widths Layout::measure(RenderItemId id, const ContainingBlockContext& context,
   return measure_cached(id, context, fmt, x, y, second_pass, height);
 }
 
+const RenderItem::MeasureSlot* Layout::served_measurement(RenderItemId id,
+                                                          const ContainingBlockContext& context,
+                                                          bool second_pass) {
+  const RenderItem& r = it(id);
+  if (r.relayout_pending || r.layout_epoch != st.viewport_epoch ||
+      cx.switches.layout_cache_check || !r.measure_cache)
+    return nullptr;
+  for (const RenderItem::MeasureSlot& s : r.measure_cache->slots)
+    if (holds_context(id, s.entry, context, second_pass)) return &s;
+  return nullptr;
+}
+
 Widths Layout::measure_cached(RenderItemId id, const ContainingBlockContext& context,
                               FormattingContext* fmt, float x, float y, bool second_pass,
                               float* height) {
@@ -363,31 +429,78 @@ Widths Layout::measure_cached(RenderItemId id, const ContainingBlockContext& con
   const bool cacheable = uses_layout_cache(id, fmt == nullptr);
   if (cacheable) {
     const RenderItem& r = it(id);
+    const LayoutCacheEntry* e = nullptr;
     if (!r.relayout_pending && r.layout_epoch == st.viewport_epoch &&
-        !cx.switches.layout_cache_check) {
-      const LayoutCacheEntry* m = r.measure_cache ? r.measure_cache->slots : nullptr;
-      for (const LayoutCacheEntry* e : {&r.layout_cache, m, m ? m + 1 : nullptr}) {
-        if (e && cache_entry_matches(*e, context, second_pass)) {
-          raise(st.cache_hits);
-          if (height) *height = e->height;
-          return {e->preferred, e->minimum};
-        }
-      }
+        !cx.switches.layout_cache_check && holds_context(id, r.layout_cache, context, second_pass))
+      e = &r.layout_cache;
+    else if (const RenderItem::MeasureSlot* s = served_measurement(id, context, second_pass))
+      e = &s->entry;
+    if (e) {
+      raise(st.cache_hits);
+      if (height) *height = e->height;
+      return {e->preferred, e->minimum};
     }
   }
   // 2.
-  const Widths w = render(id, context, fmt, x, y, second_pass);
+  const Widths w = measuring_render(id, context, fmt, x, y, second_pass);
   const float h = margin_box_height(id);
   if (height) *height = h;
   // 3.
   if (cacheable) {
     RenderItem& r = it(id);
     if (!r.measure_cache) r.measure_cache = std::make_unique<RenderItem::MeasureCache>();
-    r.measure_cache->slots[r.next_measure_slot] = {context, w.preferred, w.minimum, h, second_pass,
-                                                   true};
-    r.next_measure_slot ^= 1;
+    std::vector<RenderItem::MeasureSlot>& slots = r.measure_cache->slots;
+    const RenderItem::MeasureSlot slot{{context, w.preferred, w.minimum, h, second_pass, true},
+                                       r.pos, r.margins, r.padding, r.borders, x, y};
+    if (slots.size() < RenderItem::kMeasureSlots) {
+      slots.push_back(slot);
+    } else {
+      slots[r.next_measure_slot] = slot;
+      r.next_measure_slot = static_cast<uint16_t>((r.next_measure_slot + 1) % slots.size());
+    }
   }
   return w;
+}
+
+Widths Layout::measuring_render(RenderItemId id, const ContainingBlockContext& context,
+                                FormattingContext* fmt, float x, float y, bool second_pass) {
+  const uint64_t sized = sized_only_;
+  ++measuring_;
+  const Widths w = render(id, context, fmt, x, y, second_pass);
+  --measuring_;
+  sized_only_ = sized;
+  return w;
+}
+
+Widths Layout::size_box(RenderItemId id, const ContainingBlockContext& context,
+                        FormattingContext* fmt, float x, float y) {
+  if (holds_context(id, it(id).layout_cache, context, false))
+    return render(id, context, fmt, x, y, false);
+  if (uses_layout_cache(id, fmt == nullptr)) {
+    if (const RenderItem::MeasureSlot* s = served_measurement(id, context, false)) {
+      const RenderItem::MeasureSlot slot = *s;
+      RenderItem& r = it(id);
+      r.pos = slot.pos;
+      r.margins = slot.margins;
+      r.padding = slot.padding;
+      r.borders = slot.borders;
+      if (differs(x, slot.origin_x) || differs(y, slot.origin_y)) {
+        r.pos.x = x + r.margins.left + r.borders.left + r.padding.left;
+        r.pos.y = y + r.margins.top + r.borders.top + r.padding.top;
+      }
+      raise(st.cache_hits);
+      return {slot.entry.preferred, slot.entry.minimum};
+    }
+  }
+  return measure_cached(id, context, fmt, x, y, false, nullptr);
+}
+
+Widths Layout::render_placed(RenderItemId id, const ContainingBlockContext& context,
+                             FormattingContext* fmt, float x, float y) {
+  if (measuring_ == 0 || holds_context(id, it(id).layout_cache, context, false))
+    return render(id, context, fmt, x, y, false);
+  ++sized_only_;
+  return size_box(id, context, fmt, x, y);
 }
 
 float Layout::relayout(RenderItemId id, float previous) {

@@ -65,6 +65,8 @@ struct LayoutState {
   float document_width = 0, document_height = 0;
   uint64_t cache_hits = 0, cache_misses = 0, cache_mismatches = 0;
   uint64_t positioned_generations[2] = {UINT64_MAX, UINT64_MAX};
+  // The tree and style generations the boxes' auto_height_unread marks were made for.
+  uint64_t height_scan_generations[2] = {UINT64_MAX, UINT64_MAX};
   bool layout_snapshot_valid = false;
   // The element under the pointer and the element pressed last (hit.cpp); each holds a use of
   // an anonymous element.
@@ -168,14 +170,36 @@ class Layout {
                  float x, float y, bool second_pass, float* height);
   Widths measure_cached(RenderItemId id, const ContainingBlockContext& context,
                         FormattingContext* fmt, float x, float y, bool second_pass, float* height);
+  // Lays a box out at (x, y) for its size alone: returns its widths and leaves its own geometry
+  // (pos, margins, padding, borders) as a render in `context` does, served from its layout or
+  // measurement caches when one holds the context. Its children may keep the geometry of another
+  // render, so the caller renders the box before anything reads them.
+  Widths size_box(RenderItemId id, const ContainingBlockContext& context, FormattingContext* fmt,
+                  float x, float y);
+  // Lays out a box its container places: a render, except inside a measurement, where nothing
+  // reads below the box and sizing it is enough (the enclosing renders are then incomplete).
+  Widths render_placed(RenderItemId id, const ContainingBlockContext& context,
+                       FormattingContext* fmt, float x, float y);
+  // The measurement slot that may answer for `context`, else null.
+  const RenderItem::MeasureSlot* served_measurement(RenderItemId id,
+                                                    const ContainingBlockContext& context,
+                                                    bool second_pass);
   float relayout(RenderItemId id, float previous);
   void mark_layout_dirty(RenderItemId id);
   void mark_element_layout_dirty(ElementId e);
   bool relayout_boundary(RenderItemId id);
   bool uses_layout_cache(RenderItemId id, bool no_formatting_context);
   bool establishes_formatting_context(ElementId e) const;
-  static bool cache_entry_matches(const LayoutCacheEntry& entry,
-                                  const ContainingBlockContext& context, bool second_pass);
+  // With `any_auto_height`, the value of an auto height that no size mode imposes is left out.
+  static bool cache_entry_matches(const LayoutCacheEntry& entry, const ContainingBlockContext& c,
+                                  bool second_pass, bool any_auto_height = false);
+  // cache_entry_matches for a box's own entries: the value of an auto height counts only when
+  // something in the box's subtree can read it (see find_auto_height_readers).
+  bool holds_context(RenderItemId id, const LayoutCacheEntry& entry,
+                     const ContainingBlockContext& c, bool second_pass);
+  // Marks every box whose subtree has no percentage or calc() height, min-height, max-height,
+  // top, bottom or flex-basis: only those read the value of an auto containing-block height.
+  void find_auto_height_readers(RenderItemId root);
   bool fixed_layout_reusable(RenderItemId id, const ContainingBlockContext& context,
                              bool second_pass);
   // Moves down by dy the floats of fmt whose elements are descendants of the box's element.
@@ -235,6 +259,9 @@ class Layout {
                        FormattingContext* fmt, float main_pos);
   // A copy of a context whose width is w, keeping the difference to its content width.
   static ContainingBlockContext narrowed_context(const ContainingBlockContext& c, float w);
+  // The context measuring a line lays an item out in (its sized width, and height in a column).
+  static ContainingBlockContext flex_line_context(const FlexItem& item,
+                                                  const ContainingBlockContext& context);
   float render_offset_width(RenderItemId id);
   float render_offset_height(RenderItemId id);
 
@@ -395,8 +422,15 @@ class Layout {
   Position border_box(RenderItemId id);
 
  private:
+  // A render made for a measurement: the box's size is wanted, not its subtree's final geometry.
+  Widths measuring_render(RenderItemId id, const ContainingBlockContext& context,
+                          FormattingContext* fmt, float x, float y, bool second_pass);
   // The depth of calls of render on the stack; bounded by the document's element depth.
   int32_t render_depth_ = 0;
+  // Measurements on the stack, and the boxes a measurement only sized (a render that sees this
+  // count rise is incomplete; a measurement puts it back when it ends).
+  int32_t measuring_ = 0;
+  uint64_t sized_only_ = 0;
 };
 
 }  // namespace vellum::layout

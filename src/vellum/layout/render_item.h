@@ -71,12 +71,15 @@ struct ContainingBlockContext {
   TypedLength width, content_width, min_width, max_width, height, min_height, max_height;
 };
 
-// The result of one render, keyed by the context it was made in.
+// The result of one render, keyed by the context it was made in. `complete` is false when the
+// render only measured the box: some flex item in it was sized without being laid out, so the
+// subtree's geometry is not final and only another measurement may reuse the entry.
 struct LayoutCacheEntry {
   ContainingBlockContext context;
   float preferred = 0, minimum = 0, height = 0;
   bool second_pass = false;
   bool valid = false;
+  bool complete = true;
 };
 
 // Four used edge widths.
@@ -134,14 +137,28 @@ struct RenderItem {
   std::vector<Position> boxes;
   // Layout caches (see layout.h).
   LayoutCacheEntry layout_cache;
-  // The two measurement slots, made by the first measurement that stores one (most boxes are
-  // never measured apart from their render).
+  // The measurement slots, made by the first measurement that stores one (most boxes are
+  // never measured apart from their render). Each keeps, beside its entry, the box's own
+  // geometry as that render left it, so a measurement served from a slot can stand for the
+  // render that made it (the children keep the geometry of the box's last full render).
+  struct MeasureSlot {
+    LayoutCacheEntry entry;
+    Position pos;
+    Edges margins, padding, borders;
+    float origin_x = 0, origin_y = 0;
+  };
+  // A box inside nested flex containers meets one context per distinct size its ancestors try,
+  // dozens per pass where the nesting is deep; up to 128 slots hold them where two would thrash
+  // (more cost more in lookups than they save). Slots are added as measurements need them, then
+  // reused in turn (`next_measure_slot`).
+  static constexpr uint16_t kMeasureSlots = 128;
   struct MeasureCache {
-    LayoutCacheEntry slots[2];
+    std::vector<MeasureSlot> slots;
   };
   std::unique_ptr<MeasureCache> measure_cache;
   void invalidate_measures() {
-    if (measure_cache) measure_cache->slots[0].valid = measure_cache->slots[1].valid = false;
+    if (measure_cache) measure_cache->slots.clear();
+    next_measure_slot = 0;
   }
   Position cached_pos;
   Edges cached_margins, cached_padding, cached_borders;
@@ -162,7 +179,7 @@ struct RenderItem {
   uint32_t ref_count = 0;
   uint32_t generation = 0;
   int32_t fixed_layout_safe = -1;
-  uint8_t next_measure_slot = 0;
+  uint16_t next_measure_slot = 0;
   // Sides a table cell leaves to its neighbour or the table under collapsed borders: bit 1
   // left, 2 top, 4 right, 8 bottom.
   uint8_t collapsed_border_sides = 0;
@@ -170,6 +187,10 @@ struct RenderItem {
   bool relayout_pending = true;
   bool relayout_queued = false;
   bool not_cacheable = true;
+  // Nothing in the subtree resolves a length against the containing block's height, so the
+  // value of an auto height (carried down for percentages) cannot change this box's layout and
+  // its cache lookups leave it out. Set by the layout pass (Layout::find_auto_height_readers).
+  bool auto_height_unread = false;
   bool skip = false;
   bool alive = true;
 };
