@@ -16,13 +16,16 @@
 //
 // Output per page: one row per element in document order (the injected sheet left out):
 // [tag, display, x, y, width, height] from getBoundingClientRect plus the scroll offset, or
-// [tag, "none"] when the element has no box.
+// [tag, "none"] when the element has no box. Beside it, PAGE.points.json: for each point of a
+// 20 px grid over the viewport (x, y = 10.25, 30.25, ..., row by row), the document-order index
+// of document.elementFromPoint's element, or -1 for none. With --points-only the box files are
+// left as they are.
 import fs from "node:fs";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
 
-const repo = path.resolve(process.argv[2] ?? ".");
+const repo = path.resolve(process.argv.slice(2).find((a) => !a.startsWith("--")) ?? ".");
 const dir = path.join(repo, "testdata", "layout");
 const reset = fs.readFileSync(path.join(dir, "master.css"), "utf8");
 const font = fs.readFileSync(path.join(dir, "box.ttf")).toString("base64");
@@ -49,6 +52,20 @@ function readBoxes() {
   return rows;
 }
 
+// The grid of `vellum-dump --points`: a quarter pixel off the 20 px lines, clear of box edges.
+function readPoints() {
+  const all = [...document.querySelectorAll("*")].filter((e) => e.id !== "__zw_reset");
+  const index = new Map(all.map((e, i) => [e, i]));
+  const out = [];
+  for (let y = 10.25; y < 600; y += 20)
+    for (let x = 10.25; x < 800; x += 20) {
+      const e = document.elementFromPoint(x, y);
+      out.push(e && index.has(e) ? index.get(e) : -1);
+    }
+  return out;
+}
+
+const pointsOnly = process.argv.includes("--points-only");
 const sheet =
   "@font-face { font-family: ZwBox; src: url(data:font/ttf;base64," + font + "); }\n" +
   "@layer zw-reset {\n" + reset + "\nhtml { font-family: ZwBox; }\n}";
@@ -66,8 +83,12 @@ for (const f of files) {
   await page.goto(pathToFileURL(path.join(dir, f)).href, { waitUntil: "load" });
   await page.evaluate(addSheet, sheet);
   await page.evaluate(() => document.fonts.ready.then(() => true));
-  const rows = await page.evaluate(readBoxes);
-  fs.writeFileSync(path.join(dir, f.replace(/\.html$/, ".chromium.json")), JSON.stringify(rows) + "\n");
+  if (!pointsOnly) {
+    const rows = await page.evaluate(readBoxes);
+    fs.writeFileSync(path.join(dir, f.replace(/\.html$/, ".chromium.json")), JSON.stringify(rows) + "\n");
+  }
+  const points = await page.evaluate(readPoints);
+  fs.writeFileSync(path.join(dir, f.replace(/\.html$/, ".points.json")), JSON.stringify(points) + "\n");
 }
 await browser.close();
 console.log(`${files.length} pages`);

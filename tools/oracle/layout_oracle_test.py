@@ -5,7 +5,13 @@ must agree within 1/64 px; elements the browser lays out inline agree within 1/6
 horizontally and 1 px vertically. Every deviation must be listed in the expectations file as
 "PAGE#INDEX # reason"; a listed entry that agrees fails too, so the list stays exact.
 
-    layout_oracle_test.py VELLUM_DUMP testdata/layout EXPECTATIONS [--list]
+    layout_oracle_test.py VELLUM_DUMP testdata/layout EXPECTATIONS [POINTS_EXPECTATIONS] [--list]
+
+With POINTS_EXPECTATIONS the hit test is compared too: `vellum-dump --points 800 PAGE` against
+document.elementFromPoint on the same grid (PAGE.points.json), each point's element by its
+document-order index. The browser answers the root element on the canvas outside every box,
+where our hit test finds nothing; there its answer counts as none. A deviating point must be
+listed as "PAGE@X,Y # reason", or a whole page as "PAGE@* # reason".
 
 With --list every deviation is printed as an expectations line (reason "TODO")."""
 import json
@@ -33,10 +39,49 @@ def read_expectations(path):
     return out
 
 
+def read_point_expectations(path):
+    out = {}
+    for n, line in enumerate(path.read_text().splitlines(), 1):
+        line = line.strip()
+        if not line or line.startswith("//"):
+            continue
+        key, sep, reason = line.partition("#")
+        if not sep or "@" not in key or not reason.strip():
+            raise SystemExit(f"{path}:{n}: an entry needs PAGE@X,Y # reason or PAGE@* # reason")
+        out[key.strip()] = reason.strip()
+    return out
+
+
+def point_deviations(tool, master, page, oracle_boxes):
+    """The points where our hit test and elementFromPoint name different elements."""
+    theirs = json.loads(page.with_suffix(".points.json").read_text())
+    out = subprocess.run([tool, "--points", "800", "--master", str(master), str(page)],
+                         check=True, capture_output=True, text=True).stdout.splitlines()
+    if len(out) != len(theirs):
+        return {f"{page.name}@*": f"{len(out)} points, the browser has {len(theirs)}"}
+    root = oracle_boxes[0] if oracle_boxes and oracle_boxes[0][1] != "none" else None
+    found = {}
+    for line, want in zip(out, theirs):
+        x, y, mine = line.split()
+        fx, fy = float(x), float(y)
+        if want == 0 and root and not (root[2] <= fx < root[2] + root[4] and
+                                       root[3] <= fy < root[3] + root[5]):
+            want = -1
+        got = -1 if mine == "none" else int(mine)
+        if got != want:
+            name = lambda i: "none" if i < 0 else f"{i} {oracle_boxes[i][0]}"
+            found[f"{page.name}@{x},{y}"] = f"ours {name(got)}, the browser's {name(want)}"
+    return found
+
+
 def main():
-    tool, pages, expect = sys.argv[1], pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    tool, pages, expect = args[0], pathlib.Path(args[1]), pathlib.Path(args[2])
+    points_expect = pathlib.Path(args[3]) if len(args) > 3 else None
     listing = "--list" in sys.argv[4:]
     expected = read_expectations(expect)
+    if points_expect:
+        expected.update(read_point_expectations(points_expect))
     found = sorted(pages.glob("*.html"))
     if len(found) < 50:
         print(f"missing pages in {pages}: found {len(found)}")
@@ -45,6 +90,11 @@ def main():
     deviations = {}
     for page in found:
         oracle = json.loads(page.with_suffix(".chromium.json").read_text())
+        if points_expect:
+            found_points = point_deviations(tool, master, page, oracle)
+            if any(k.startswith(f"{page.name}@") and k.endswith("@*") for k in expected) and found_points:
+                found_points = {f"{page.name}@*": f"{len(found_points)} points differ"}
+            deviations.update(found_points)
         out = subprocess.run([tool, "--rects", "800", "--master", str(master), str(page)],
                              check=True, capture_output=True, text=True).stdout.splitlines()
         ours = [line.split() for line in out]

@@ -10,6 +10,7 @@
 #include "common/input.h"
 #include "vellum/container/testing/recording_container.h"
 #include "vellum/document/document.h"
+#include "vellum/layout/hit.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/testing/box_font_host.h"
 #include "vellum/style/font_description.h"
@@ -24,7 +25,9 @@ constexpr zw_tools::OptionSpec kOptions[] = {
     {"boxes", "W", "make the page as --styles does, lay it out at width W with box fonts (every "
                    "character 1 em wide, ascent 0.8 em, descent 0.2 em) and print its boxes"},
     {"rects", "W", "lay the page out as --boxes does and print the border box of every tag "
-                   "element (the union of its boxes)"}};
+                   "element (the union of its boxes)"},
+    {"points", "W", "lay the page out as --rects does and print the element under each point "
+                    "of a 20 px grid over the 600 px tall viewport (x, y = 10.25, 30.25, ...)"}};
 constexpr zw_tools::ToolSpec kTool{
     "vellum-dump", "PAGE", "Prints the element records of a page's layout document.", kOptions, 1, 1,
     "Output: one line per element: id, kind, tag, attributes, class ids and leaf text, then\n"
@@ -37,6 +40,8 @@ constexpr zw_tools::ToolSpec kTool{
     "\"size:\" with the document size.\n"
     "With --rects the output is one line per tag element in document order: its index among\n"
     "the tag elements, tag, and x, y, width, height in document coordinates, or \"none\".\n"
+    "With --points the output is one line per point, row by row: x, y and the index (as\n"
+    "--rects counts) of the tag element the hit test finds there, or \"none\".\n"
     "Exit status: 0 on success, 1 when PAGE cannot be read, 2 for a usage error."};
 
 // A host with fixed answers that keeps the limit words. Its fonts have the size they are asked
@@ -112,8 +117,31 @@ std::string number(float v) {
   return s == "-0" ? "0" : s;
 }
 
+// The element under each point of the grid, as the index of its tag element in `order`: a
+// text or anonymous box counts as its nearest listed ancestor, as a browser's
+// elementFromPoint answers with the element that holds the text.
+int dump_points(vellum::Document& d, vellum::layout::Layout& lx,
+                const std::vector<vellum::ElementId>& order, float width) {
+  std::vector<int64_t> index(d.size(), -1);
+  for (size_t k = 0; k < order.size(); ++k) index[order[k]] = static_cast<int64_t>(k);
+  vellum::layout::Hit hit(lx);
+  std::string out;
+  for (float y = 10.25f; y < 600; y += 20) {
+    for (float x = 10.25f; x < width; x += 20) {
+      std::optional<vellum::ElementId> e = hit.element_at_point(x, y, x, y);
+      while (e && index[*e] < 0) e = d.el(*e).parent_id();
+      out += number(x) + " " + number(y) + " " + (e ? std::to_string(index[*e]) : "none") + "\n";
+    }
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return 0;
+}
+
+enum class DumpMode { Boxes, Rects, Points };
+
 int dump_boxes(std::string_view page, std::string_view master, std::string_view width_text,
-               bool rects) {
+               DumpMode mode) {
+  const bool rects = mode != DumpMode::Boxes;
   char* end = nullptr;
   const std::string w(width_text);
   const float width = std::strtof(w.c_str(), &end);
@@ -144,6 +172,7 @@ int dump_boxes(std::string_view page, std::string_view master, std::string_view 
       order.push_back(e);
       for (size_t k = el.parts->children.size(); k-- > 0;) walk.push_back(el.parts->children[k]);
     }
+    if (mode == DumpMode::Points) return dump_points(d, lx, order, width);
     size_t index = 0;
     for (vellum::ElementId e : order) {
       bool any = false;
@@ -218,9 +247,11 @@ int main(int argc, char** argv) {
     master = text.value();
   }
   if (std::optional<std::string_view> w = args.value().value("boxes"))
-    return dump_boxes(page.value(), master, *w, false);
+    return dump_boxes(page.value(), master, *w, DumpMode::Boxes);
   if (std::optional<std::string_view> w = args.value().value("rects"))
-    return dump_boxes(page.value(), master, *w, true);
+    return dump_boxes(page.value(), master, *w, DumpMode::Rects);
+  if (std::optional<std::string_view> w = args.value().value("points"))
+    return dump_boxes(page.value(), master, *w, DumpMode::Points);
   vellum::DeclarationCache cache;
   vellum::StyleCx cx{names, host, cache, {}};
   vellum::Document d = styles ? vellum::Document::create_updatable(page.value(), master, cx)
