@@ -1,0 +1,144 @@
+// A stop request ends every generic Array loop within 2,048 of its indices: one row per method
+// with a loop, run on an array-like of 10,000 elements in two forms. In the first its elements
+// live on a Proxy in its prototype chain; in the second the receiver is itself a Proxy. The
+// proxies' traps are built-in functions (no bytecode runs, so no interpreter poll can stand in
+// for the loop's own), which count the indices the loop touches and ask the host to stop at the
+// first one. A loop that never polls runs through all 10,000 indices and fails its row.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/script_case_test_support.h"
+#include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
+
+namespace vemla {
+namespace {
+
+constexpr int64_t kLength = 10000;
+constexpr int64_t kPollInterval = Agent::kPollInterval;
+
+// `like` reaches its elements through a counting Proxy in its chain; `proxied` is a counting Proxy
+// over an array-like. Both are concat-spreadable and have no @@iterator.
+constexpr const char* kPrelude =
+    "var traps = { has: __has, get: __get, set: __set, deleteProperty: __delete };\n"
+    "var like = Object.setPrototypeOf({ length: 10000 }, new Proxy({}, traps));\n"
+    "var proxied = new Proxy({ length: 10000 }, traps);\n";
+
+class ArrayInterrupts : public testing_support::ScriptCaseTest {
+ protected:
+  ArrayInterrupts() : ScriptCaseTest(kPrelude) {
+    const Value spreadable = Value::heap(ValueTag::Symbol, Heap::well_known(WellKnownSymbol::IsConcatSpreadable).id());
+    auto define = [&](const char* name, Value (*answer)(Value key, Value spreadable, int64_t)) {
+      put(realm::global_object(heap, realm), name,
+          function(name, [this, answer, spreadable](Agent&, Value, std::span<const Value> args, GcScope&) -> JsResult<Value> {
+            const Value key = args.size() > 1 ? args[1] : Value::undefined();
+            touch(key);
+            return answer(key, spreadable, kLength);
+          }).value());
+    };
+    // Every index is present and holds its own number; "length" is the array-like's length.
+    define("__has", [](Value, Value, int64_t) { return Value::boolean(true); });
+    define("__get", [](Value key, Value spreadable, int64_t length) {
+      if (key.raw() == spreadable.raw()) return Value::boolean(true);
+      if (!key.is_string()) return Value::undefined();
+      return Value::integer(length);  // "length", and every element (a number, so no text conversions run script)
+    });
+    define("__set", [](Value, Value, int64_t) { return Value::boolean(true); });
+    define("__delete", [](Value, Value, int64_t) { return Value::boolean(true); });
+    define_flag("__true", true);
+    define_flag("__false", false);
+  }
+
+  void define_flag(const char* name, bool value) {
+    put(realm::global_object(heap, realm), name, returning(name, Value::boolean(value)).value());
+  }
+
+  // An index key seen by a trap while armed: counted, and the first asks the host to stop.
+  void touch(Value key) {
+    if (!armed_ || !key.is_string()) return;
+    const std::string text = String::try_from(key)->to_string_lossy(heap);
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return;
+    touched_.insert(std::stoll(text));
+    hooks.stop = true;
+  }
+
+  // Runs one call with a fresh poll countdown (the worst case: a whole interval to go) and
+  // answers its completion; the indices it touched are left in touched_.
+  std::string run_armed(const std::string& call) {
+    touched_.clear();
+    hooks.stop = false;
+    agent.termination = TerminationReason::None;
+    agent.poll_countdown = Agent::kPollInterval;
+    armed_ = true;
+    std::string answer = run(call);
+    armed_ = false;
+    hooks.stop = false;
+    agent.termination = TerminationReason::None;
+    return answer;
+  }
+
+  std::set<int64_t> touched_;
+  bool armed_ = false;
+};
+
+TEST_F(ArrayInterrupts, EveryGenericLoopStopsWithinAnInterval) {
+  struct Row {
+    const char* call;  // `$` stands for the receiver
+    // The distinct indices one step of the loop touches (a move reads one index and writes
+    // another; reverse swaps a pair).
+    int64_t indices_per_step;
+  };
+  const Row rows[] = {
+      {"Array.prototype.concat.call([], $)", 1},
+      {"Array.prototype.copyWithin.call($, 0, 5000)", 2},
+      {"Array.prototype.every.call($, __true)", 1},
+      {"Array.prototype.fill.call($, 0)", 1},
+      {"Array.prototype.filter.call($, __false)", 1},
+      {"Array.prototype.find.call($, __false)", 1},
+      {"Array.prototype.findIndex.call($, __false)", 1},
+      {"Array.prototype.findLast.call($, __false)", 1},
+      {"Array.prototype.findLastIndex.call($, __false)", 1},
+      {"Array.prototype.flat.call($)", 1},
+      {"Array.prototype.flatMap.call($, __false)", 1},
+      {"Array.prototype.forEach.call($, __false)", 1},
+      {"Array.prototype.includes.call($, -1)", 1},
+      {"Array.prototype.indexOf.call($, -1)", 1},
+      {"Array.prototype.join.call($)", 1},
+      {"Array.prototype.lastIndexOf.call($, -1)", 1},
+      {"Array.prototype.map.call($, __false)", 1},
+      {"Array.prototype.push.apply($, Array.prototype.fill.call(new Array(10000), 0))", 1},
+      {"Array.prototype.reduce.call($, __false, 0)", 1},
+      {"Array.prototype.reduceRight.call($, __false, 0)", 1},
+      {"Array.prototype.reverse.call($)", 2},
+      {"Array.prototype.shift.call($)", 2},
+      {"Array.prototype.slice.call($)", 1},
+      {"Array.prototype.some.call($, __false)", 1},
+      {"Array.prototype.sort.call($)", 1},
+      {"Array.prototype.splice.call($, 0, 1)", 2},
+      {"Array.prototype.toLocaleString.call($)", 1},
+      {"Array.prototype.toReversed.call($)", 1},
+      {"Array.prototype.toSorted.call($)", 1},
+      {"Array.prototype.toSpliced.call($, 0, 1)", 1},
+      {"Array.prototype.unshift.call($, 0)", 2},
+      {"Array.prototype.with.call($, 0, 0)", 1},
+      {"Array.from($)", 1},
+  };
+  for (const char* receiver : {"like", "proxied"}) {
+    for (const Row& row : rows) {
+      std::string call = row.call;
+      call.replace(call.find('$'), 1, receiver);
+      const std::string answer = run_armed(call);
+      const std::string where = std::string(receiver) + ": " + call;
+      EXPECT_EQ(answer, "Error: Script terminated: interrupted") << where;
+      // The index that asked to stop, then at most one interval of steps.
+      EXPECT_LE(static_cast<int64_t>(touched_.size()), row.indices_per_step * (kPollInterval + 1)) << where;
+      EXPECT_GT(static_cast<int64_t>(touched_.size()), 0) << where;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vemla
