@@ -1,9 +1,10 @@
 // Fuzzes the interpreter: any bytes run as a script through the whole pipeline (parse, analyse,
-// compile, Vm::execute) with an 8 MiB heap limit and a host that asks to stop after a few
-// interrupt polls (the first byte picks 1 to 16), on an 8 MiB thread (a script thread's size).
-// Every outcome is an answer text: a completion, an uncaught error, a refused compile. An engine
-// fault (an instruction of a family not run yet) ends that engine as the embedding would, never
-// the process.
+// compile, Vm::execute), then its promise jobs, with an 8 MiB heap limit and a host that asks to
+// stop at a poll the first byte picks: its low four bits a count from 1 to 16, its next two bits
+// a scale of 1, 16, 256 or 4096 (so a stop lands early, inside a loop or deep in a long run), on
+// an 8 MiB thread (a script thread's size). Every outcome is an answer text: a completion, an
+// uncaught error, a refused compile. An engine fault ends that engine as the embedding would,
+// never the process.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,6 +30,8 @@ void run(const Input& in) {
     vemla::bytecode::testing::Harness h(options);
     std::string answer = h.run(in.source);
     ZW_ASSERT(!answer.empty(), "an interpreter run without an answer");
+    // Async functions and reactions run on: a stop may land in a job.
+    if (answer.rfind("Uncaught", 0) != 0) (void)h.run_jobs();
   } catch (const vemla::EngineFault&) {
   }
 }
@@ -37,7 +40,8 @@ void run(const Input& in) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  Input in{std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), 1u + (data[0] & 15u)};
+  const uint64_t polls = (1u + (data[0] & 15u)) << (4 * ((data[0] >> 4) & 3u));
+  Input in{std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), polls};
   zw::run_on_stack(8u * 1024 * 1024, [&] { run(in); });
   return 0;
 }

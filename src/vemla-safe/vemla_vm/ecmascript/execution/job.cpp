@@ -52,6 +52,12 @@ void Job::release() {
 JsResult<void> Job::run(Agent& agent, GcScope& gc) {
   if (ran_) engine_fault("a job ran twice");
   ran_ = true;
+  // 0. A stopped script runs no more jobs: a job queued before the stop is dropped unrun, so no
+  //    reaction or async continuation runs script code after it.
+  if (agent.termination != TerminationReason::None) {
+    release();
+    return zw::Err(agent.termination_error());
+  }
   // 1. If the job has a realm, run it there: push a realm-only context when the running
   //    context's realm differs.
   bool pushed = false;

@@ -63,21 +63,32 @@ TEST(Job, RunsInItsRealmAndLeavesTheStackAsItWas) {
   g_seen = nullptr;
 }
 
-TEST(Job, TerminationOverridesASuccessfulJob) {
+int g_cleanups = 0;
+
+TEST(Job, TerminationOverridesASuccessfulJobAndStopsTheRest) {
   HostHooks hooks;
   GcAgent ga({}, hooks);
   Agent& a = ga.agent();
-  a.job_handlers[JobKind::FinalizationCleanup] = [](Agent&, Job&, GcScope&) {};
+  g_cleanups = 0;
+  a.job_handlers[JobKind::FinalizationCleanup] = [](Agent& agent, Job&, GcScope&) {
+    // The second job's work stops the script.
+    if (++g_cleanups == 2) agent.termination = TerminationReason::Interrupted;
+  };
   GcScope gc = a.heap().gc_scope();
   const Value registry[] = {Value::undefined()};
   Job ok(a.heap(), std::nullopt, JobKind::FinalizationCleanup, registry);
   EXPECT_TRUE(ok.run(a, gc));
-  a.termination = TerminationReason::Interrupted;
-  Job stopped(a.heap(), std::nullopt, JobKind::FinalizationCleanup, registry);
-  JsResult<void> r = stopped.run(a, gc);
+  Job stopping(a.heap(), std::nullopt, JobKind::FinalizationCleanup, registry);
+  JsResult<void> r = stopping.run(a, gc);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().kind, ErrorKind::Error);
   EXPECT_EQ(a.error_message(r.error()), "Script terminated: interrupted");
+  // A job queued before the stop does not run after it.
+  Job later(a.heap(), std::nullopt, JobKind::FinalizationCleanup, registry);
+  r = later.run(a, gc);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(a.error_message(r.error()), "Script terminated: interrupted");
+  EXPECT_EQ(g_cleanups, 2);
 }
 
 TEST(Job, PayloadSurvivesCollectionsUntilTakenAndDroppedJobsReleaseRoots) {

@@ -22,7 +22,11 @@ namespace {
 struct CountingHooks : HostHooks {
   std::optional<uint64_t> stop_after;
   const uint64_t* polls = nullptr;
-  bool check_interrupt() override { return stop_after && polls && *polls >= *stop_after; }
+  std::function<void()> on_check;
+  bool check_interrupt() override {
+    if (on_check) on_check();
+    return stop_after && polls && *polls >= *stop_after;
+  }
 };
 
 std::string quote(const std::vector<uint16_t>& units) {
@@ -57,6 +61,38 @@ std::string render(Agent& agent, Value v) {
   return "[object]";
 }
 
+namespace {
+
+// The answer for an uncaught error: "Uncaught <Kind>: <message>", or "Uncaught <value>" for a
+// thrown value that is not an error object.
+std::string uncaught(Agent& agent, const JsError& e, GcScope& gc) {
+  Heap& heap = agent.heap();
+  std::string answer;
+  if (e.is_engine_error() || !e.value.is_object()) {
+    if (e.is_engine_error() || e.value.tag() == ValueTag::Error)
+      answer = "Uncaught " + std::string(error_kind_name(e.kind)) + ": " + agent.error_message(e);
+    else
+      answer = "Uncaught " + render(agent, e.value);
+  } else if (e.value.tag() == ValueTag::Error) {
+    Error err = Error::from_id(e.value.heap_id());
+    std::optional<Value> message = error::message(heap, err);
+    std::string text;
+    if (message && message->is_string()) {
+      text = String::try_from(*message)->to_string_lossy(heap);
+    } else {
+      JsResult<Value> m = operations_on_objects::get(agent, *Object::try_from_value(e.value),
+                                                     PropertyKey::from_static_str(heap, "message"), gc);
+      if (m && m->is_string()) text = String::try_from(*m)->to_string_lossy(heap);
+    }
+    answer = "Uncaught " + std::string(error_kind_name(error::kind(heap, err))) + ": " + text;
+  } else {
+    answer = "Uncaught " + render(agent, e.value);
+  }
+  return answer;
+}
+
+}  // namespace
+
 struct Harness::State {
   explicit State(const HarnessOptions& o) : options(o), gc_agent(AgentOptions{false, o.print_internals}, hooks) {}
   HarnessOptions options;
@@ -70,6 +106,7 @@ struct Harness::State {
 Harness::Harness(HarnessOptions options) : state_(new State(options)) {
   state_->hooks.stop_after = options.interrupt_after_polls;
   state_->hooks.polls = &state_->polls;
+  state_->hooks.on_check = options.on_interrupt_check;
   Agent& agent = state_->agent;
   state_->root = realm::create_default_realm(state_->gc_agent);
   Vm::tiers(agent) = options.tiers;
@@ -107,35 +144,24 @@ std::string Harness::run(std::string_view source) {
   agent.push_execution_context(ExecutionContext::realm_only(realm));
   GcScope gc = heap.gc_scope();
   JsResult<Value> completion = script::run_script(agent, gc, source);
-  std::string answer;
-  if (completion) {
-    answer = render(agent, *completion);
-  } else {
-    const JsError& e = completion.error();
-    if (e.is_engine_error() || !e.value.is_object()) {
-      if (e.is_engine_error() || e.value.tag() == ValueTag::Error)
-        answer = "Uncaught " + std::string(error_kind_name(e.kind)) + ": " + agent.error_message(e);
-      else
-        answer = "Uncaught " + render(agent, e.value);
-    } else if (e.value.tag() == ValueTag::Error) {
-      Error err = Error::from_id(e.value.heap_id());
-      std::optional<Value> message = error::message(heap, err);
-      std::string text;
-      if (message && message->is_string()) {
-        text = String::try_from(*message)->to_string_lossy(heap);
-      } else {
-        JsResult<Value> m = operations_on_objects::get(agent, *Object::try_from_value(e.value),
-                                                       PropertyKey::from_static_str(heap, "message"), gc);
-        if (m && m->is_string()) text = String::try_from(*m)->to_string_lossy(heap);
-      }
-      answer = "Uncaught " + std::string(error_kind_name(error::kind(heap, err))) + ": " + text;
-    } else {
-      answer = "Uncaught " + render(agent, e.value);
-    }
-  }
+  std::string answer = completion ? render(agent, *completion) : uncaught(agent, completion.error(), gc);
   agent.pop_execution_context();
   return answer;
 }
+
+std::string Harness::run_jobs() {
+  Agent& agent = state_->agent;
+  agent.stack.base = zw::StackBudget::current();
+  Realm realm = state_->gc_agent.get_realm_by_root(state_->root);
+  agent.push_execution_context(ExecutionContext::realm_only(realm));
+  GcScope gc = agent.heap().gc_scope();
+  JsResult<void> done = state_->hooks.run_queued_jobs(agent, gc);
+  std::string answer = done ? std::string() : uncaught(agent, done.error(), gc);
+  agent.pop_execution_context();
+  return answer;
+}
+
+void Harness::cancel_interrupt() { state_->hooks.stop_after.reset(); }
 
 std::string run_script(std::string_view source, HarnessOptions options) {
   Harness h(options);

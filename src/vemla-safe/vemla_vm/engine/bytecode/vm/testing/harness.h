@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ struct HarnessOptions {
   std::optional<uint64_t> heap_limit;
   // The host asks to stop at this many interpreter polls (none: never).
   std::optional<uint64_t> interrupt_after_polls;
+  // Called at every check of the host's interrupt, the interpreter's and the built-ins' alike
+  // (a benchmark times the gaps between them).
+  std::function<void()> on_interrupt_check;
   // The agent's bytecode-printing option, and where the listing and trace go (null: stderr).
   bool print_internals = false;
   std::FILE* trace = nullptr;
@@ -39,6 +43,12 @@ class Harness {
 
   // Runs a script in this harness's realm (globals persist between runs).
   std::string run(std::string_view source);
+  // Runs the queued promise jobs in order until none is left: "" then, or the first failure's
+  // answer ("Uncaught <Kind>: <message>"), the jobs after it left queued. A stopped script stays
+  // stopped here (run clears the termination state, this does not).
+  std::string run_jobs();
+  // The host no longer asks to stop (a test then reads what a stopped script left behind).
+  void cancel_interrupt();
   // The polls the interpreter made so far.
   uint64_t polls() const;
   Agent& agent();

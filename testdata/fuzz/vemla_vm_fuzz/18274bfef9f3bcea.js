@@ -1,0 +1,1 @@
+"class A { #x = 1; static #c = 0; #m() { return this.#x; } get v() { return this.#m(); } static make() { A.#c++; return new A(); } } var t = 0; for (var i = 0; i < 1e6; i++) t += A.make().v; function tag(s, ...v) { return s.raw.length + v.length; } for (;;) tag`a${t}b${[...'xy']}c`

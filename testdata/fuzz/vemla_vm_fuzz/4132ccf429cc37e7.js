@@ -1,0 +1,1 @@
+var o = {}; for (var i = 0; i < 100000; i++) { var n = { ['p' + i]: i }; Reflect.setPrototypeOf(n, o); o = n; } for (var k in o) ;

@@ -1,0 +1,1 @@
+%var r = 'done'; async function* ag(n) { try { for (var i = 0; i < n; i++) { yield i; await null; } } finally { if (r != 'done') r = 'ag finally'; } } (async function () { var s = 0; for await (var x of ag(250)) s += x; for await (var y of [1, Promise.resolve(2)]) s += y; })().catch(function () { r = 'rejected'; }); r

@@ -1,0 +1,1 @@
+var like = new Proxy({ length: 1e9 }, { get: function (t, k) { return k === 'length' ? 1e9 : 1; } }); Array.prototype.join.call(like); Array.prototype.reverse.call({ length: 2 ** 53 - 1 })

@@ -1,0 +1,1 @@
+var h = 'x'.repeat(2 ** 20); var t = ''; for (var i = 0; i < 1000; i++) t = `${t}${h}`; var x = (1n << 10000n) - 1n; for (;;) x = x * x / (x + 1n)

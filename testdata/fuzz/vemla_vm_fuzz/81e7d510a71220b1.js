@@ -1,0 +1,1 @@
+!function f({ a, b: [c, ...d] = [1, 2, 3], ...e }, [g = 1, ...h] = []) { return a + c + d.length + g + h.length + arguments.length; } var big = []; for (var i = 0; i < 70000; i++) big.push(i); for (var j = 0; j < 60; j++) { var { x = j, y: [p, q, ...rest] = big, ...others } = { z: 1, w: 2 }; f({ a: 1, k: 2 }, big); f(...big); }

@@ -1,0 +1,1 @@
+function* g() { for (;;) { try { yield 1; } catch (e) { } finally { } } } var it = g(); for (;;) { it.next(); it.throw(0); }

@@ -1,0 +1,1 @@
+"var a = []; for (var i = 0; i < 30000; i++) a.push(30000 - i); a.forEach(function (x) {}); var m = a.map(function (x) { return x * 2; }).filter(function (x) { return x % 3; }); m.reduce(function (p, x) { return p + x; }, 0); a.sort(function (x, y) { return x - y; }); Array.prototype.indexOf.call({ length: 1e6 }, 1)

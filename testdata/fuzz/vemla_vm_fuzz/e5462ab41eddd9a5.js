@@ -1,0 +1,1 @@
+var r = 'done'; async function f(n) { var s = 0; for (var i = 0; i < n; i++) { try { s += await i; if (i % 7 == 3) throw 1; } catch (e) { if (e !== 1) r = 'f caught'; } finally { if (r != 'done') r = 'f finally'; } } return s; } async function main() { await f(120); await Promise.all([f(30), f(30)]); } main().then(function () {}, function () { r = 'rejected'; }); r

@@ -1,0 +1,1 @@
+1var r = 'done'; function* g(n) { try { for (var i = 0; i < n; i++) yield i; } finally { if (r != 'done') r = 'gen finally'; } } function* d() { yield* g(3000); yield* [1, 2]; } for (var x of d()) { var s = [...g(20)]; } var it = g(50); it.next(); it.return(1); r

@@ -1,0 +1,1 @@
+#var s = {}; for (var i = 0; i < 200000; i++) s['k' + i] = i; var c = { ...s }; var { k0, ...rest } = c; for (var k in rest) ; Object.assign({}, s)
