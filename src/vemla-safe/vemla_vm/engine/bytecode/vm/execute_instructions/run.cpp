@@ -1614,14 +1614,67 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       }
 
       // --- Binding sites ----------------------------------------------------------------------
-      VM_CASE(ResolveBindingAtSite)
-      VM_CASE(ResolveGlobalAtSite)
-      VM_CASE(CheckGlobalAtSite)
+      // The common site instructions first, each on its own hit path: one site probe and the
+      // dispatch, with no test of which family member runs. A miss (or the site tier off) goes
+      // on to the family's shared handler, which classifies, resolves and throws.
       VM_CASE(GetBindingAtSite)
-      VM_CASE(GetGlobalAtSite)
+      VM_CASE(GetGlobalAtSite) {
+        if (__builtin_expect(tier.sites, 1)) {
+          const Value v = site_value(site_at(b));
+          if (__builtin_expect(v.is_some(), 1)) {
+            reference.reset();
+            result = v;
+            pc = next;
+            VM_NEXT();
+          }
+        }
+        goto vm_site_read;
+      }
+      VM_CASE(ResolveGlobalAtSite) {
+        if (__builtin_expect(tier.sites, 1)) {
+          const resolution::BindingSite word = resolution::BindingSite::from_raw(site_at(b).cache);
+          if (word.is(resolution::SiteTag::GlobalObject) && global_sites::object_site_holds(agent, word)) {
+            // A global-object site names a binding of the memo's global record.
+            Reference& r = reference.emplace();
+            r.kind = ReferenceKind::Variable;
+            r.strict = strict();
+            r.name = constant(a);
+            r.env = GlobalEnvironment::from_id(heap.global_binding_cache().key.global_environment);
+            pc = next;
+            VM_NEXT();
+          }
+        }
+        goto vm_site_read;
+      }
+      VM_CASE(PutBindingAtSite)
+      VM_CASE(PutGlobalAtSite) {
+        if (__builtin_expect(tier.sites && result.is_some(), 1) && site_store(site_at(b), result)) {
+          result = Value();
+          pc = next;
+          VM_NEXT();
+        }
+        goto vm_site_write;
+      }
+      VM_CASE(PutValueAtSite) {
+        // Written through the site when the reference the check left (if any) names a global
+        // record, as the shared handler's first step.
+        if (__builtin_expect(tier.sites && result.is_some(), 1) &&
+            resolution::BindingSite::from_raw(site_at(b).cache).is(resolution::SiteTag::GlobalObject) &&
+            (!reference || (reference->kind == ReferenceKind::Variable && reference->env.kind() == EnvironmentKind::Global)) &&
+            site_store(site_at(b), result)) {
+          result = Value();
+          reference.reset();
+          pc = next;
+          VM_NEXT();
+        }
+        goto vm_site_write;
+      }
+      VM_CASE(ResolveBindingAtSite)
+      VM_CASE(CheckGlobalAtSite)
       VM_CASE(LoadBindingAtSite)
       VM_CASE(GetBindingAtSiteOnce)
-      VM_CASE(LoadBindingAtSiteOnce) {
+      VM_CASE(LoadBindingAtSiteOnce)
+      vm_site_read: {
         pc = next;
         ip = next;
         BindingSite& site = site_at(b);
@@ -1685,10 +1738,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         }
         VM_NEXT();
       }
-      VM_CASE(PutBindingAtSite)
-      VM_CASE(PutGlobalAtSite)
       VM_CASE(PutBindingAtSiteAndGet)
-      VM_CASE(PutValueAtSite) {
+      vm_site_write: {
         pc = next;
         ip = next;
         BindingSite& site = site_at(b);
