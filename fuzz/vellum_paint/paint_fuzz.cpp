@@ -20,15 +20,6 @@ namespace {
 
 constexpr size_t kMaxInput = 8192;
 
-void check(vellum::testing::PaintLogHost& host) {
-  host.finish();
-  for (const std::string& f : host.faults) {
-    std::fprintf(stderr, "paint fault: %s\n", f.c_str());
-    ZW_ASSERT(false, "painting keeps the container's promises");
-  }
-  host.clear();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -55,12 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vellum::paint::Paint p(d, cx, state);
     p.draw(0, vellum::Position{float(seed % 50), float(seed % 70), width / 2 + 1, 300}, true, 0, 0);
   }
-  check(host);
+  host.finish_or_die();
   {
     // A second frame reuses the ink cache; the whole document, without a clip.
     vellum::paint::Paint p(d, cx, state);
     p.draw(0, std::nullopt, false, 3.5f, -7.25f);
   }
-  check(host);
+  host.finish_or_die();
   return 0;
 }

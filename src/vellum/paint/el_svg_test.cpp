@@ -145,6 +145,14 @@ TEST(SvgElements, IntrinsicSizes) {
   }
 }
 
+TEST(SvgElements, AnEmptyBoxPaintsNoContentAndSetsNoClip) {
+  PaintPage p;
+  p.load(page("width=0 height=50 style='background:red'", "<rect width=5 height=5 />"));
+  const auto log = p.paint();
+  EXPECT_TRUE(containing(log, "path ").empty());
+  EXPECT_TRUE(containing(log, "set_clip").empty());
+}
+
 TEST(SvgElements, GroupsForOpacityAndTransforms) {
   PaintPage p;
   p.load(page("width=100 height=100",

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/fatal.h"
+
 namespace vellum::testing {
 namespace {
 
@@ -204,6 +206,15 @@ void PaintLogHost::draw_backdrop_filter(DrawContext, const FilterGroup& f) {
   add("backdrop_filter " + std::to_string(f.filters ? f.filters->size() : 0) + " " +
           describe(f.border_box) + " " + describe(f.radii),
       {f.border_box.x, f.border_box.y, f.border_box.width, f.border_box.height});
+}
+
+void PaintLogHost::finish_or_die() {
+  finish();
+  for (const std::string& f : faults) {
+    std::fprintf(stderr, "paint fault: %s\n", f.c_str());
+    ZW_ASSERT(false, "painting keeps the container's promises");
+  }
+  clear();
 }
 
 void PaintLogHost::draw_path(DrawContext, const PathBuilder& path) {

@@ -23,6 +23,8 @@ class PaintLogHost : public BoxFontHost {
 
   // Checks that every pair opened was closed; adds a fault otherwise.
   void finish();
+  // finish(), then stops the process on any fault (fuzz targets), then clear().
+  void finish_or_die();
   void clear() {
     log.clear();
     faults.clear();
