@@ -17,6 +17,7 @@
 
 #include "base/result.h"
 #include "base/stack_budget.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/typed_array/view_cache.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_records.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/execution_context.h"
@@ -53,6 +54,10 @@ class Agent {
   uint32_t interpreter_countdown = kPollInterval;
   TerminationReason termination = TerminationReason::None;
   zw::StackBudget stack{0, zw::StackBudget::kDefaultLimit};  // base 0: no native stack check
+  // Typed array element access: the last full looks at four views, and whether `length` reads
+  // the realm's own getter (view_cache.h).
+  typed_array::ViewCache view_cache;
+  typed_array::LengthMemo length_memo;
 
   // Charges `units` of work; polls the host when the countdown runs out. One decrement and
   // compare on the fast path.

@@ -3,6 +3,7 @@
 // content type, constructor name and the realm's intrinsics of the kind. Dispatch, names and
 // predicates are generated from it; tag 50 and every tag outside the table are no kind.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -50,13 +51,20 @@ inline constexpr KindInfo kKinds[kKindCount] = {
 #undef VEMLA_TA_INFO
 };
 
+// The position of each tag's kind in the table (-1: no kind), one load per question.
+inline constexpr std::array<int8_t, 256> kKindIndexByTag = [] {
+  std::array<int8_t, 256> a{};
+  for (int8_t& i : a) i = -1;
+  for (int i = 0; i < kKindCount; ++i) a[static_cast<uint8_t>(kKinds[i].tag)] = static_cast<int8_t>(i);
+  return a;
+}();
+
 // The position of a kind in the table (the realm's order of the kinds), or none for a tag that
 // is no typed array kind.
 constexpr std::optional<int> kind_index(ValueTag t) {
-  for (int i = 0; i < kKindCount; ++i) {
-    if (kKinds[i].tag == t) return i;
-  }
-  return std::nullopt;
+  const int i = kKindIndexByTag[static_cast<uint8_t>(t)];
+  if (i < 0) return std::nullopt;
+  return i;
 }
 constexpr bool is_typed_array(ValueTag t) {
   switch (t) {
@@ -68,7 +76,12 @@ constexpr bool is_typed_array(ValueTag t) {
   }
 }
 // The kind's row; a tag outside the table is a broken invariant.
-const KindInfo& info(ValueTag t);
+[[noreturn]] void no_element_kind();
+inline const KindInfo& info(ValueTag t) {
+  const int i = kKindIndexByTag[static_cast<uint8_t>(t)];
+  if (__builtin_expect(i < 0, 0)) no_element_kind();
+  return kKinds[i];
+}
 inline uint32_t element_size(ValueTag t) { return info(t).size; }
 inline bool is_big_int_kind(ValueTag t) { return info(t).big_int; }
 

@@ -12,18 +12,17 @@
 
 namespace vemla::typed_array {
 
-const KindInfo& info(ValueTag t) {
-  std::optional<int> i = kind_index(t);
-  if (!i) zw::fatal("typed array dispatch over a tag that is no element kind");
-  return kKinds[*i];
-}
+void no_element_kind() { zw::fatal("typed array dispatch over a tag that is no element kind"); }
 
-Object create(Heap& heap, ValueTag kind, ArrayBuffer buffer, uint64_t offset, std::optional<uint64_t> length) {
+Object create(Agent& agent, ValueTag kind, ArrayBuffer buffer, uint64_t offset, std::optional<uint64_t> length) {
+  Heap& heap = agent.heap();
   const uint32_t size = element_size(kind);
   TypedArray t = records::create_typed_array(heap);
   std::optional<records::TypedArrayLengths> lengths;
   if (length) lengths = records::TypedArrayLengths{*length * size, *length};
   records::initialize_typed_array_view(heap, t, buffer.id(), offset, lengths);
+  ViewCacheEntry& e = agent.view_cache.slot(t.id());
+  if (e.key == t.id()) e.key = 0;
   return Object::make(kind, t.id());
 }
 
@@ -100,6 +99,31 @@ void encode(const Heap& heap, uint8_t* p, Value converted) {
 Value read_element(Heap& heap, Object o, uint64_t index) {
   const uint8_t* p = element_pointer(heap, o, index);
   return with_element_type(o.kind(), [&]<typename T>() { return decode<T>(heap, p); });
+}
+
+uint8_t* fill_view_cache(Agent& agent, Object o, int64_t index) {
+  Heap& heap = agent.heap();
+  const View v = see_view(heap, o);
+  if (v.out_of_bounds) return nullptr;
+  const ArrayBuffer buffer = viewed_buffer(heap, o);
+  agent.view_cache.slot(o.id()) = ViewCacheEntry{heap.gc_count(), records::array_buffer(heap, buffer).byte_length(),
+                                                 v.byte_offset, v.length, o.id(), buffer.id()};
+  if (index < 0 || static_cast<uint64_t>(index) >= v.length) return nullptr;
+  return v.data + static_cast<uint64_t>(index) * element_size(o.kind());
+}
+
+std::optional<Value> get_element(Agent& agent, Object o, int64_t index) {
+  const uint8_t* p = cached_element_pointer(agent, o, index);
+  if (!p) return std::nullopt;
+  Heap& heap = agent.heap();
+  return with_element_type(o.kind(), [&]<typename T>() { return decode<T>(heap, p); });
+}
+
+void store_element(Agent& agent, Object o, int64_t index, Value converted) {
+  uint8_t* p = cached_element_pointer(agent, o, index);
+  if (!p) return;
+  const Heap& heap = agent.heap();
+  with_element_type(o.kind(), [&]<typename T>() { encode<T>(heap, p, converted); });
 }
 
 std::optional<Value> get_element(Heap& heap, Object o, int64_t index) {

@@ -9,7 +9,6 @@
 // answer is computed from the buffer as it is at the call.
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/typed_array/kinds.h"
@@ -19,6 +18,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/try_result.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/heap/kind_records.h"
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
 
 namespace vemla::typed_array {
@@ -28,8 +28,9 @@ inline bool is_typed_array(Object o) { return is_typed_array(o.kind()); }
 inline bool is_typed_array(Value v) { return is_typed_array(v.tag()); }
 
 // A new typed array of `kind` over `buffer` from `byte_offset`: `length` elements, or
-// length-tracking when none. Charged to the heap; the caller has checked the bounds.
-Object create(Heap& heap, ValueTag kind, ArrayBuffer buffer, uint64_t byte_offset, std::optional<uint64_t> length);
+// length-tracking when none. Charged to the heap; the caller has checked the bounds. The view
+// cache's slot for its handle forgets its key.
+Object create(Agent& agent, ValueTag kind, ArrayBuffer buffer, uint64_t byte_offset, std::optional<uint64_t> length);
 
 ArrayBuffer viewed_buffer(const Heap& heap, Object o);
 uint64_t byte_offset(const Heap& heap, Object o);
@@ -58,19 +59,43 @@ inline bool is_valid_integer_index(const Heap& heap, Object o, int64_t index) {
 // The first byte of element `index` of a view known to hold it now.
 uint8_t* element_pointer(Heap& heap, Object o, uint64_t index);
 
-// The script value of a raw element: a Number (a float's exact widening; every NaN reads as the
-// canonical NaN), or a BigInt for the BigInt kinds.
+// The script value of a raw element: a Number (a float's exact widening, a NaN's payload kept),
+// or a BigInt for the BigInt kinds.
 template <typename T>
 Value element_value(Heap& heap, T e) {
   if constexpr (std::is_same_v<T, int64_t>) return BigInt::from_i64(heap, e).value();
   else if constexpr (std::is_same_v<T, uint64_t>) return BigInt::from_i128(heap, static_cast<__int128>(e)).value();
-  else if constexpr (codecs::kIsFloat<T>) {
-    const double d = static_cast<double>(e);
-    return Number::from_f64(heap, d == d ? d : std::numeric_limits<double>::quiet_NaN()).value();
-  } else {
-    return Value::integer(static_cast<int64_t>(codecs::decode_number(e)));
-  }
+  else if constexpr (codecs::kIsFloat<T>) return Number::from_f64(heap, static_cast<double>(e)).value();
+  else return Value::integer(static_cast<int64_t>(codecs::decode_number(e)));
 }
+
+// --- Element access through the agent's view cache ------------------------------------------
+
+// A full look at the view (see_view) that fills its cache entry when in bounds; then the
+// element's first byte, or null when `index` is no valid index. Out of line: the miss path.
+uint8_t* fill_view_cache(Agent& agent, Object o, int64_t index);
+
+// The first byte of element `index` (null when it is no valid index of the view now), valid
+// until the next step that may run script, collect or resize. A hit is four compares (key,
+// epoch, buffer byte length, index) and the block pointer's load.
+inline uint8_t* cached_element_pointer(Agent& agent, Object o, int64_t index) {
+  Heap& heap = agent.heap();
+  const uint32_t h = o.id();
+  const ViewCacheEntry& e = agent.view_cache.slot(h);
+  if (__builtin_expect(e.key == h && e.epoch == heap.gc_count(), 1)) {
+    ArrayBufferHeapData& b = heap.kinds().array_buffers[e.buffer - 1];
+    if (__builtin_expect(b.block.byte_length() == e.buffer_byte_length, 1)) {
+      // A negative index is a huge unsigned one.
+      if (static_cast<uint64_t>(index) >= e.array_length) return nullptr;
+      return b.block.data() + e.byte_offset + static_cast<uint64_t>(index) * element_size(o.kind());
+    }
+  }
+  return fill_view_cache(agent, o, index);
+}
+
+// TypedArrayGetElement and the store of TypedArraySetElement through the cache.
+std::optional<Value> get_element(Agent& agent, Object o, int64_t index);
+void store_element(Agent& agent, Object o, int64_t index, Value converted);
 
 // TypedArrayGetElement: the element's value, or none (undefined) outside the view.
 std::optional<Value> get_element(Heap& heap, Object o, int64_t index);

@@ -359,9 +359,9 @@ constexpr Row kArrayPrototype[] = {
      "toSorted toSpliced values"}};
 static_assert(kArrayPrototype[37].key == "values");
 constexpr Row kTypedArrayPrototype[] = {
-    get("buffer", B::TypedArrayPrototypeBufferGetter), get("byteLength", B::TypedArrayPrototypeByteLengthGetter),
-    get("byteOffset", B::TypedArrayPrototypeByteOffsetGetter), get("length", B::TypedArrayPrototypeLengthGetter),
-    m("at", 1, B::TypedArrayPrototypeAt), ctor(12), m("copyWithin", 2, B::TypedArrayPrototypeCopyWithin),
+    m("at", 1, B::TypedArrayPrototypeAt), get("buffer", B::TypedArrayPrototypeBufferGetter),
+    get("byteLength", B::TypedArrayPrototypeByteLengthGetter), get("byteOffset", B::TypedArrayPrototypeByteOffsetGetter),
+    ctor(12), m("copyWithin", 2, B::TypedArrayPrototypeCopyWithin),
     m("entries", 0, B::TypedArrayPrototypeEntries), m("every", 1, B::TypedArrayPrototypeEvery),
     m("fill", 1, B::TypedArrayPrototypeFill), m("filter", 1, B::TypedArrayPrototypeFilter),
     m("find", 1, B::TypedArrayPrototypeFind), m("findIndex", 1, B::TypedArrayPrototypeFindIndex),
@@ -369,15 +369,16 @@ constexpr Row kTypedArrayPrototype[] = {
     m("forEach", 1, B::TypedArrayPrototypeForEach), m("includes", 1, B::TypedArrayPrototypeIncludes),
     m("indexOf", 1, B::TypedArrayPrototypeIndexOf), m("join", 1, B::TypedArrayPrototypeJoin),
     m("keys", 0, B::TypedArrayPrototypeKeys), m("lastIndexOf", 1, B::TypedArrayPrototypeLastIndexOf),
-    m("map", 1, B::TypedArrayPrototypeMap), m("reduce", 1, B::TypedArrayPrototypeReduce),
-    m("reduceRight", 1, B::TypedArrayPrototypeReduceRight), m("reverse", 0, B::TypedArrayPrototypeReverse),
-    m("set", 1, B::TypedArrayPrototypeSet), m("slice", 2, B::TypedArrayPrototypeSlice),
-    m("some", 1, B::TypedArrayPrototypeSome), m("sort", 1, B::TypedArrayPrototypeSort),
-    m("subarray", 2, B::TypedArrayPrototypeSubarray), m("toLocaleString", 0, B::TypedArrayPrototypeToLocaleString),
-    m("toReversed", 0, B::TypedArrayPrototypeToReversed), m("toSorted", 1, B::TypedArrayPrototypeToSorted),
-    im("toString", 0, 47), im("values", 0, 68), m("with", 2, B::TypedArrayPrototypeWith),
-    same("[Symbol.iterator]", kIterator, 34),
-    sget("[Symbol.toStringTag]", kToStringTag, B::TypedArrayPrototypeSymbolToStringTagGetter)};
+    get("length", B::TypedArrayPrototypeLengthGetter), m("map", 1, B::TypedArrayPrototypeMap),
+    m("reduce", 1, B::TypedArrayPrototypeReduce), m("reduceRight", 1, B::TypedArrayPrototypeReduceRight),
+    m("reverse", 0, B::TypedArrayPrototypeReverse), m("set", 1, B::TypedArrayPrototypeSet),
+    m("slice", 2, B::TypedArrayPrototypeSlice), m("some", 1, B::TypedArrayPrototypeSome),
+    m("sort", 1, B::TypedArrayPrototypeSort), m("subarray", 2, B::TypedArrayPrototypeSubarray),
+    m("toLocaleString", 0, B::TypedArrayPrototypeToLocaleString), m("toReversed", 0, B::TypedArrayPrototypeToReversed),
+    m("toSorted", 1, B::TypedArrayPrototypeToSorted), im("toString", 0, 47), im("values", 0, 68),
+    m("with", 2, B::TypedArrayPrototypeWith),
+    sget("[Symbol.toStringTag]", kToStringTag, B::TypedArrayPrototypeSymbolToStringTagGetter),
+    same("[Symbol.iterator]", kIterator, 34)};
 static_assert(kTypedArrayPrototype[34].key == "values");
 
 constexpr ProtoFrom O = ProtoFrom::Object;

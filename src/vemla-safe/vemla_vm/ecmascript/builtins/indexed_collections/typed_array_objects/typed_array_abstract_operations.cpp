@@ -35,13 +35,12 @@ Object intrinsic_constructor(const Agent& agent, ValueTag kind) {
 }
 
 JsResult<Object> allocate_typed_array(Agent& agent, ValueTag kind, std::optional<Object> prototype, uint64_t length) {
-  Heap& heap = agent.heap();
   // AllocateTypedArrayBuffer: byteLength = elementSize × length, checked before anything is made.
   const uint64_t size = typed_array::element_size(kind);
   const uint64_t byte_length = length > (uint64_t{1} << 40) ? UINT64_MAX : length * size;
   auto buffer = array_buffer::create(agent, byte_length);
   if (!buffer) return zw::Err(buffer.error());
-  Object o = typed_array::create(heap, kind, *buffer, 0, length);
+  Object o = typed_array::create(agent, kind, *buffer, 0, length);
   if (prototype) {
     if (auto set = internal_set_prototype(agent, o, prototype); !set) return zw::Err(set.error());
   }
@@ -111,10 +110,13 @@ void copy_elements(Heap& heap, Object target, uint64_t target_start, Object sour
     std::memmove(dst, src, count * typed_array::element_size(target.kind()));
     return;
   }
-  // Views of one buffer may overlap: the source bytes are set aside first (at most the view).
+  // Views of one buffer may overlap: only then are the source bytes set aside first (at most the
+  // source view; set checks them against the heap limit first).
   std::vector<uint8_t> aside;
-  if (typed_array::viewed_buffer(heap, target) == typed_array::viewed_buffer(heap, source)) {
-    aside.assign(src, src + count * typed_array::element_size(source.kind()));
+  const uint64_t source_bytes = count * typed_array::element_size(source.kind());
+  const uint64_t target_bytes = count * typed_array::element_size(target.kind());
+  if (src < dst + target_bytes && dst < src + source_bytes) {
+    aside.assign(src, src + source_bytes);
     src = aside.data();
   }
   typed_array::with_element_type(target.kind(), [&]<typename T>() {

@@ -438,6 +438,11 @@ JsResult<Value> set(Agent& agent, Value this_value, std::span<const Value> a, st
     if (typed_array::is_big_int_kind(target.get(heap).kind()) != typed_array::is_big_int_kind(src.kind())) {
       return zw::Err(type_error(agent, "source elements are incompatible with target"));
     }
+    // Two kinds over one buffer may need the source set aside.
+    if (src.kind() != target.get(heap).kind() &&
+        typed_array::viewed_buffer(heap, src) == typed_array::viewed_buffer(heap, target.get(heap))) {
+      if (auto ok = agent.check_allocation(sv.length * typed_array::element_size(src.kind())); !ok) return zw::Err(ok.error());
+    }
     copy_elements(heap, target.get(heap), static_cast<uint64_t>(*offset), src, 0, sv.length);
     return Value::undefined();
   }

@@ -99,7 +99,7 @@ JsResult<Object> from_array_buffer(Agent& agent, ValueTag kind, const Scoped<>& 
     }
     element_length = *new_length;
   }
-  Object o = typed_array::create(heap, kind, buffer, *offset, element_length);
+  Object o = typed_array::create(agent, kind, buffer, *offset, element_length);
   if (!proto.get(heap).is_undefined()) {
     if (auto set = internal_set_prototype(agent, o, Object::from_value(proto.get(heap))); !set) return zw::Err(set.error());
   }

@@ -32,4 +32,9 @@ VEMLA_FUNDAMENTAL_ENTRY(of)
 VEMLA_TYPED_ARRAY_PROTOTYPE_ENTRIES(VEMLA_TA_PROTO_DECL)
 #undef VEMLA_TA_PROTO_DECL
 
+// The interpreter's fast path for `length` of a typed array: the value the realm's own getter
+// would answer, when reading the property would reach that getter and nothing else (no own
+// properties, an unchanged chain); else the empty value, and the full [[Get]] answers.
+Value length_if_own_getter(Agent& agent, Object o);
+
 }  // namespace vemla::typed_array_objects

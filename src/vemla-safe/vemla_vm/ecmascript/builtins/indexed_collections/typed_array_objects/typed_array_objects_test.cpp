@@ -125,6 +125,71 @@ TEST_F(TypedArrays, MethodsFollowTheStandardsOrder) {
   check(cases);
 }
 
+// Logging getters, proxies and valueOf fix the order of GetPrototypeFromConstructor, the argument
+// conversions, the source's reads, the constructor call of from and of and the element stores.
+TEST_F(TypedArrays, CreationAndInitializationOrder) {
+  const char* const nt = "var nt = function () {}.bind(); Object.defineProperty(nt, 'prototype', "
+                         "{get() { log.push('proto'); return Int8Array.prototype; }});\n"
+                         "var src = new Proxy({length: 2, 0: 1, 1: 2}, {get(t, k) { log.push(String(k)); return t[k]; }});\n"
+                         "function C(n) { log.push('C' + n); return new Int8Array(n); }\n";
+  const ScriptCase cases[] = {
+      // A buffer's offset and length convert after the prototype is read.
+      {"Reflect.construct(Int8Array, [new ArrayBuffer(8), logged(1, 'offset'), logged(2, 'length')], nt); String(log)",
+       "proto,offset,length"},
+      // An array-like: the prototype, @@iterator, length, then each index; the stores convert in order.
+      {"Reflect.construct(Int8Array, [src], nt); String(log)", "proto,Symbol(Symbol.iterator),length,0,1"},
+      {"new Int8Array({length: 2, 0: logged(1, 'a'), 1: logged(2, 'b')}); String(log)", "a,b"},
+      {"new Int8Array([logged(1, 'a'), logged(2, 'b')]); String(log)", "a,b"},
+      // from: the source is read (an iterator to its end) before the constructor runs, then each
+      // mapped value is stored.
+      {"Int8Array.from.call(C, src); String(log)", "Symbol(Symbol.iterator),length,C2,0,1"},
+      {"function* g() { log.push('y1'); yield 1; log.push('y2'); yield 2; } Int8Array.from.call(C, g()); String(log)",
+       "y1,y2,C2"},
+      {"Int8Array.from({length: 2, 0: logged(1, 'v0'), 1: logged(2, 'v1')}, function (v, k) { log.push('map' + k); return v; }); "
+       "String(log)", "map0,v0,map1,v1"},
+      {"Int8Array.from([logged(1, 'v0')], function (v) { log.push('map'); return v; }, logged(0, 'this')); String(log)",
+       "map,v0"},
+      // of: the constructor with the count, then the stores.
+      {"Int8Array.of.call(C, logged(1, 'a'), logged(2, 'b')); String(log)", "C2,a,b"},
+      // Errors stop the order where they arise.
+      {"try { Reflect.construct(Int8Array, [new ArrayBuffer(8), logged(-1, 'offset'), logged(2, 'length')], nt); } "
+       "catch (e) { log.push(e.name); } String(log)", "proto,offset,RangeError"},
+      {"try { Int8Array.from.call(C, {length: logged(2, 'len')}, 1); } catch (e) { log.push(e.name); } String(log)",
+       "TypeError"},
+  };
+  for (const ScriptCase& c : cases) EXPECT_EQ(run(std::string(nt) + c.source), c.expected) << c.source;
+}
+
+// The property tables: %TypedArray.prototype%'s keys in their order, the shared functions, the
+// constructors' and prototypes' own keys.
+TEST_F(TypedArrays, PropertyTablesKeepTheirOrder) {
+  const ScriptCase cases[] = {
+      {"Object.getOwnPropertyNames(Object.getPrototypeOf(Int8Array.prototype)).join()",
+       "at,buffer,byteLength,byteOffset,constructor,copyWithin,entries,every,fill,filter,find,findIndex,findLast,"
+       "findLastIndex,forEach,includes,indexOf,join,keys,lastIndexOf,length,map,reduce,reduceRight,reverse,set,slice,"
+       "some,sort,subarray,toLocaleString,toReversed,toSorted,toString,values,with"},
+      {"Object.getOwnPropertySymbols(Object.getPrototypeOf(Int8Array.prototype)).map(String).join()",
+       "Symbol(Symbol.toStringTag),Symbol(Symbol.iterator)"},
+      {"Reflect.ownKeys(Object.getPrototypeOf(Int8Array)).map(String).join()", "length,name,from,of,prototype,Symbol(Symbol.species)"},
+      {"Reflect.ownKeys(Float64Array).join() + ';' + Reflect.ownKeys(Float64Array.prototype).join()",
+       "length,name,BYTES_PER_ELEMENT,prototype;BYTES_PER_ELEMENT,constructor"},
+      {"var T = Object.getPrototypeOf(Int8Array); String([T.length, T.name, T.from.length, T.of.length, "
+       "Object.getPrototypeOf(T) === Function.prototype, 'TypedArray' in globalThis])", "0,TypedArray,1,0,true,false"},
+      {"var P = Object.getPrototypeOf(Int8Array.prototype); var d = Object.getOwnPropertyDescriptor(P, 'buffer'); "
+       "String([d.get.name, d.set, d.enumerable, d.configurable, P.copyWithin.length, P.slice.length, P.with.length])",
+       "get buffer,,false,true,2,2,2"},
+      {"var d = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(Int8Array), Symbol.species); d.get.name",
+       "get [Symbol.species]"},
+      {"var d = Object.getOwnPropertyDescriptor(Int16Array.prototype, 'BYTES_PER_ELEMENT'); "
+       "String([d.value, d.writable, d.enumerable, d.configurable, delete Int16Array.BYTES_PER_ELEMENT])",
+       "2,false,false,false,false"},
+      {"(function () { 'use strict'; Int8Array.BYTES_PER_ELEMENT = 3; })()",
+       "TypeError: Could not set property 'BYTES_PER_ELEMENT'."},
+      {"var t = new Int8Array(2); t.length = 5; String(t.length)", "2"},
+  };
+  check(cases);
+}
+
 TEST_F(TypedArrays, PrototypeTableKeepsItsIdentities) {
   const ScriptCase cases[] = {
       {"var P = Object.getPrototypeOf(Int8Array.prototype); String(P[Symbol.iterator] === P.values)", "true"},

@@ -12,7 +12,11 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_abstract_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_prototype_support.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number_text.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 
@@ -41,6 +45,47 @@ JsResult<Value> get_byte_offset(Agent& agent, Value this_value, std::span<const 
 JsResult<Value> get_length(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope&) {
   if (!typed_array::is_typed_array(this_value)) return zw::Err(type_error(agent, kNotTypedArray));
   return Number::from_usize(agent.heap(), typed_array::length(agent.heap(), Object::from_value(this_value))).value();
+}
+
+namespace {
+
+// The prototype of a kind's prototype (its link can change in place without an epoch change, so
+// the memo keeps it and compares it on every use).
+std::optional<Object> next_prototype(const Heap& heap, Object prototype) {
+  if (prototype.kind() != ValueTag::Object) return std::nullopt;
+  return ordinary::get_prototype_of(heap, OrdinaryObject::from_id(prototype.id()));
+}
+
+// Whether "length" looked up from `prototype` (a kind's prototype) finds no own property there
+// and, one step up, an accessor whose getter is get_length: reading it runs no script.
+bool finds_length_getter(Heap& heap, Object prototype, std::optional<Object> up) {
+  const PropertyKey key = function_object::length_key();
+  if (prototype.kind() != ValueTag::Object) return false;
+  if (ordinary::get_own_property(heap, OrdinaryObject::from_id(prototype.id()), key)) return false;
+  if (!up || up->kind() != ValueTag::Object) return false;
+  const auto d = ordinary::get_own_property(heap, OrdinaryObject::from_id(up->id()), key);
+  if (!d || !d->get || d->get->tag() != ValueTag::BuiltinFunction) return false;
+  const BuiltinBehaviour* b = builtin_function::record(heap, BuiltinFunction::from_id(d->get->heap_id())).behaviour;
+  return b && b->fn == &get_length;
+}
+
+}  // namespace
+
+Value length_if_own_getter(Agent& agent, Object o) {
+  Heap& heap = agent.heap();
+  // Own properties (a backing object) may shadow it, and set the prototype: the full [[Get]].
+  if (records::typed_array(heap, typed_array::handle(o)).backing != 0) return Value();
+  const std::optional<Object> prototype = default_prototype(agent, o);
+  if (!prototype) return Value();
+  typed_array::LengthMemoEntry& memo = agent.length_memo.entries[*typed_array::kind_index(o.kind())];
+  const std::optional<Object> up = next_prototype(heap, *prototype);
+  const uint32_t up_id = up ? up->id() : 0;
+  if (memo.prototype != prototype->id() || memo.up != up_id || memo.gc_count != heap.gc_count() ||
+      memo.epoch != heap.epoch()) {
+    if (!finds_length_getter(heap, *prototype, up)) return Value();
+    memo = typed_array::LengthMemoEntry{heap.gc_count(), heap.epoch(), prototype->id(), up_id};
+  }
+  return Value::integer(static_cast<int64_t>(typed_array::length(heap, o)));
 }
 
 JsResult<Value> get_to_string_tag(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope&) {

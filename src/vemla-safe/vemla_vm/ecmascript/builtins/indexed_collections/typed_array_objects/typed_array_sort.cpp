@@ -79,8 +79,15 @@ JsResult<void> sort_with_comparator(Agent& agent, const Scoped<Object>& o, uint6
     }
     // CompareTypedArrayElements with a comparison function: fresh values per call, then
     // ToNumber of the answer; NaN, +0 and -0 are Equal.
+    // A NaN reaches the comparator as the canonical NaN; the snapshot keeps its payload.
+    auto value_of = [&](T e) {
+      if constexpr (codecs::kIsFloat<T>) {
+        if (e != e) return Value::nan();
+      }
+      return typed_array::element_value(heap, e);
+    };
     auto compare = [&](T x, T y) -> zw::Result<Ordering, JsError> {
-      const Value args[] = {typed_array::element_value(heap, x), typed_array::element_value(heap, y)};
+      const Value args[] = {value_of(x), value_of(y)};
       auto r = operations_on_objects::call_function(agent, Object::from_value(comparator.get(heap)), Value::undefined(),
                                                     args, gc);
       if (!r) return zw::Err(r.error());

@@ -122,7 +122,7 @@ JsResult<Value> get_value(Agent& agent, GcScope& gc, const Reference& reference)
       if (base.is_undefined() || base.is_null()) return zw::Err(cannot_read(agent, base, reference.name));
       // A typed array element by an integer key: the view answers ([[Get]] of a numeric key).
       if (reference.name.tag() == ValueTag::Integer && typed_array::is_typed_array(base)) {
-        return typed_array::get_element(agent.heap(), Object::from_value(base), reference.name.integer_value())
+        return typed_array::get_element(agent, Object::from_value(base), reference.name.integer_value())
             .value_or(Value::undefined());
       }
       // A private reference (o.#x): PrivateGet.
@@ -174,7 +174,7 @@ JsResult<void> put_value(Agent& agent, GcScope& gc, const Reference& reference, 
       // TypedArraySetElement ([[Set]] on the typed array itself never fails).
       if (reference.name.tag() == ValueTag::Integer && typed_array::is_typed_array(base) &&
           (typed_array::is_big_int_kind(base.tag()) ? value.is_bigint() : value.is_number())) {
-        typed_array::store_element(agent.heap(), Object::from_value(base), reference.name.integer_value(), value);
+        typed_array::store_element(agent, Object::from_value(base), reference.name.integer_value(), value);
         return zw::Ok();
       }
       // A private reference (o.#x = v): PrivateSet on the object itself.

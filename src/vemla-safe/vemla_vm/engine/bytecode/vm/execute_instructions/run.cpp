@@ -16,7 +16,9 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/typed_array/typed_array.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/function_environment.h"
@@ -1496,6 +1498,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         // The length of a primitive string, an own property no script can change.
         if (tier.caches && !keeps_reference && base.is_string() && constant(a).raw() == kLengthWord.raw())
           value = Value::integer(static_cast<int64_t>(String::try_from(base)->utf16_len(heap)));
+        // The length of a typed array whose `length` is the realm's own getter.
+        if (tier.caches && !keeps_reference && typed_array::is_typed_array(base) && constant(a).raw() == kLengthWord.raw())
+          value = typed_array_objects::length_if_own_getter(agent, Object::from_value(base));
         // A hit that keeps no reference needs neither the key nor the reference.
         if (value.is_some() && !keeps_reference) {
           if (op == Instruction::LoadPropertyWithCachePushThis || op == Instruction::LoadIndexPropertyWithCachePushThis) {
