@@ -411,6 +411,15 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_write(agent, roots.global_writes, word, v);
     return references::site_write(agent, site, v);
   };
+  // The reference of a global-object site: a binding of the memo's global record (built in
+  // place: a copy of the whole reference costs more than the rest of the instruction).
+  auto set_global_object_reference = [&](Value name) __attribute__((always_inline)) {
+    Reference& r = reference.emplace();
+    r.kind = ReferenceKind::Variable;
+    r.strict = strict();
+    r.name = name;
+    r.env = GlobalEnvironment::from_id(heap.global_binding_cache().key.global_environment);
+  };
   // A binding read the general way: resolution (which classifies the site), then GetValue on the
   // reference, kept in its register (a root) while the read runs.
   auto read_binding = [&](BindingSite& site, Value name, bool global) -> JsResult<Value> {
@@ -1639,12 +1648,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (__builtin_expect(tier.sites, 1)) {
           const resolution::BindingSite word = resolution::BindingSite::from_raw(site_at(b).cache);
           if (word.is(resolution::SiteTag::GlobalObject) && global_sites::object_site_holds(agent, word)) {
-            // A global-object site names a binding of the memo's global record.
-            Reference& r = reference.emplace();
-            r.kind = ReferenceKind::Variable;
-            r.strict = strict();
-            r.name = constant(a);
-            r.env = GlobalEnvironment::from_id(heap.global_binding_cache().key.global_environment);
+            set_global_object_reference(constant(a));
             pc = next;
             VM_NEXT();
           }
@@ -1698,13 +1702,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               VM_NEXT();
             }
             if (object_site_holds) {
-              // A global-object site names a binding of the memo's global record (built in place:
-              // a copy of the whole reference costs more than the rest of the instruction).
-              Reference& r = reference.emplace();
-              r.kind = ReferenceKind::Variable;
-              r.strict = strict();
-              r.name = name;
-              r.env = GlobalEnvironment::from_id(heap.global_binding_cache().key.global_environment);
+              set_global_object_reference(name);
               VM_NEXT();
             }
             if (op != Instruction::CheckGlobalAtSite) {
