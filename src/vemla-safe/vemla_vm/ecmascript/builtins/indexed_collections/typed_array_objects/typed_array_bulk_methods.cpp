@@ -14,6 +14,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_prototype_support.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_sort.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/prepared_callback/prepared_callback.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/bigint.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 
@@ -44,6 +45,7 @@ JsResult<Value> visit(Agent& agent, Value this_value, std::span<const Value> a, 
   NativeScope scope(heap);
   Scoped<Object> o(heap, *validated);
   Scoped<> callback(heap, arg(a, 0));
+  PreparedCallback prepared = prepare_callback_call(agent, callback.get(heap));
   Scoped<> this_arg(heap, arg(a, 1));
   const bool backward = kind == Visit::FindLast || kind == Visit::FindLastIndex;
   for (int64_t i = 0; i < len; ++i) {
@@ -52,7 +54,7 @@ JsResult<Value> visit(Agent& agent, Value this_value, std::span<const Value> a, 
     const Value v = typed_array::get_element(heap, o.get(heap), k).value_or(Value::undefined());
     Scoped<> kvalue(heap, v);
     const Value args[] = {v, Value::integer(k), o.get(heap).value()};
-    auto r = operations_on_objects::call_function(agent, Object::from_value(callback.get(heap)), this_arg.get(heap), args, gc);
+    auto r = call_prepared_callback(prepared, agent, this_arg.get(heap), args, gc);
     if (!r) return zw::Err(r.error());
     const bool truthy = type_conversion::to_boolean(heap, *r);
     switch (kind) {
@@ -81,6 +83,7 @@ JsResult<Value> reduce_impl(Agent& agent, Value this_value, std::span<const Valu
   NativeScope scope(heap);
   Scoped<Object> o(heap, *validated);
   Scoped<> callback(heap, arg(a, 0));
+  PreparedCallback prepared = prepare_callback_call(agent, callback.get(heap));
   int64_t i = 0;
   Scoped<> accumulator(heap, Value::undefined());
   if (a.size() >= 2) {
@@ -93,7 +96,7 @@ JsResult<Value> reduce_impl(Agent& agent, Value this_value, std::span<const Valu
     const int64_t k = right ? len - 1 - i : i;
     const Value v = typed_array::get_element(heap, o.get(heap), k).value_or(Value::undefined());
     const Value args[] = {accumulator.get(heap), v, Value::integer(k), o.get(heap).value()};
-    auto r = operations_on_objects::call_function(agent, Object::from_value(callback.get(heap)), Value::undefined(), args, gc);
+    auto r = call_prepared_callback(prepared, agent, Value::undefined(), args, gc);
     if (!r) return zw::Err(r.error());
     accumulator.replace(heap, *r);
   }
@@ -131,6 +134,7 @@ JsResult<Value> map(Agent& agent, Value this_value, std::span<const Value> a, st
   NativeScope scope(heap);
   Scoped<Object> o(heap, *validated);
   Scoped<> callback(heap, arg(a, 0));
+  PreparedCallback prepared = prepare_callback_call(agent, callback.get(heap));
   Scoped<> this_arg(heap, arg(a, 1));
   // 5. A = ? TypedArraySpeciesCreate(O, « len »).
   const Value len_arg = Value::integer(len);
@@ -140,7 +144,7 @@ JsResult<Value> map(Agent& agent, Value this_value, std::span<const Value> a, st
   for (int64_t k = 0; k < len; ++k) {
     const Value v = typed_array::get_element(heap, o.get(heap), k).value_or(Value::undefined());
     const Value args[] = {v, Value::integer(k), o.get(heap).value()};
-    auto r = operations_on_objects::call_function(agent, Object::from_value(callback.get(heap)), this_arg.get(heap), args, gc);
+    auto r = call_prepared_callback(prepared, agent, this_arg.get(heap), args, gc);
     if (!r) return zw::Err(r.error());
     if (auto s = operations_on_objects::set(agent, result.get(heap), index_key(k), *r, true, gc); !s) return zw::Err(s.error());
   }
@@ -157,13 +161,14 @@ JsResult<Value> filter(Agent& agent, Value this_value, std::span<const Value> a,
   NativeScope scope(heap);
   Scoped<Object> o(heap, *validated);
   Scoped<> callback(heap, arg(a, 0));
+  PreparedCallback prepared = prepare_callback_call(agent, callback.get(heap));
   Scoped<> this_arg(heap, arg(a, 1));
   ScopedCollection kept = ScopedCollection::scope_values(heap, {});
   for (int64_t k = 0; k < len; ++k) {
     const Value v = typed_array::get_element(heap, o.get(heap), k).value_or(Value::undefined());
     Scoped<> kvalue(heap, v);
     const Value args[] = {v, Value::integer(k), o.get(heap).value()};
-    auto r = operations_on_objects::call_function(agent, Object::from_value(callback.get(heap)), this_arg.get(heap), args, gc);
+    auto r = call_prepared_callback(prepared, agent, this_arg.get(heap), args, gc);
     if (!r) return zw::Err(r.error());
     if (type_conversion::to_boolean(heap, *r)) {
       if (auto ok = agent.check_allocation(sizeof(Value)); !ok) return zw::Err(ok.error());

@@ -9,6 +9,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/merge_sort.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/prepared_callback/prepared_callback.h"
 
 namespace vemla::typed_array_objects {
 
@@ -77,6 +78,7 @@ JsResult<void> sort_with_comparator(Agent& agent, const Scoped<Object>& o, uint6
       if (v.out_of_bounds || v.length < len) zw::fatal("typed array sort of a view shorter than its validated length");
       std::memcpy(snapshot.data(), v.data, len * sizeof(T));
     }
+    PreparedCallback prepared = prepare_callback_call(agent, comparator.get(heap));
     // CompareTypedArrayElements with a comparison function: fresh values per call, then
     // ToNumber of the answer; NaN, +0 and -0 are Equal.
     // A NaN reaches the comparator as the canonical NaN; the snapshot keeps its payload.
@@ -88,8 +90,7 @@ JsResult<void> sort_with_comparator(Agent& agent, const Scoped<Object>& o, uint6
     };
     auto compare = [&](T x, T y) -> zw::Result<Ordering, JsError> {
       const Value args[] = {value_of(x), value_of(y)};
-      auto r = operations_on_objects::call_function(agent, Object::from_value(comparator.get(heap)), Value::undefined(),
-                                                    args, gc);
+      auto r = call_prepared_callback(prepared, agent, Value::undefined(), args, gc);
       if (!r) return zw::Err(r.error());
       auto n = type_conversion::to_number(agent, *r, gc);
       if (!n) return zw::Err(n.error());
