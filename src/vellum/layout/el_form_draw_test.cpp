@@ -163,5 +163,46 @@ TEST(FormDraw, SelectArrowsNeedMoreThan24Pixels) {
   }
 }
 
+// A host that fills checked boxes and values with the accent colour.
+class AccentHost : public testing::PaintLogHost {
+ public:
+  bool use_accent_color() override { return true; }
+};
+
+TEST(FormDraw, AccentControls) {
+  struct Case {
+    const char* markup;
+    const char* fill;  // the first fill
+    const char* mark;  // the mark's colour, or the second fill's
+  };
+  const Case cases[] = {
+      {"<input type=checkbox checked style='width:13px;height:13px'>", "fill #007AFFFF",
+       "stroke #FFFFFFFF"},
+      {"<input type=checkbox checked style='width:13px;height:13px;accent-color:#ff0000'>",
+       "fill #FF0000FF", "stroke #FFFFFFFF"},
+      {"<input type=checkbox checked disabled style='width:13px;height:13px'>", "fill #F8F8F8FF",
+       "stroke #8F8F8FFF"},
+      {"<progress value=0.5 style='width:100px;height:20px'></progress>", "fill #E6E6E6FF",
+       "fill #007AFFFF"},
+  };
+  for (const Case& c : cases) {
+    Names names;
+    AccentHost host;
+    DeclarationCache cache;
+    StyleCx cx{names, host, cache, {}};
+    layout::install_layout_hooks();
+    install_form_controls();
+    Document doc = Document::create_updatable(
+        c.markup, std::string(testing::kLayoutMaster) + std::string(kSheet), cx);
+    layout::Layout(doc, cx).layout_document(800);
+    paint::PaintState state;
+    paint::Paint(doc, cx, state).draw(0, std::nullopt, false, 0, 0);
+    const std::vector<std::string> lines = host.only({"fill", "path"});
+    ASSERT_EQ(lines.size(), 2u) << c.markup;
+    EXPECT_EQ(lines[0].rfind(c.fill, 0), 0u) << c.markup << ": " << lines[0];
+    EXPECT_NE(lines[1].find(c.mark), std::string::npos) << c.markup << ": " << lines[1];
+  }
+}
+
 }  // namespace
 }  // namespace vellum::layout

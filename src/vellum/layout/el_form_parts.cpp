@@ -27,11 +27,6 @@ const PartRow& row(FormPart part) { return kParts[static_cast<size_t>(part)]; }
 
 bool is_space_byte(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-void lower_ascii(std::string& s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-}
-
 // One "•" per character: every byte that is not a UTF-8 continuation byte.
 std::string bullets(std::string_view text) {
   std::string out;
@@ -294,8 +289,7 @@ void el_input_parse_attributes(Document& doc, Env env, ElementId id) {
   // 1. (The common attributes are the attribute pass's.) The old parts go.
   remove_generated(doc, env, id);
   // 2. The type, A to Z lowered.
-  std::string type(doc.get_attr(id, "type").value_or("text"));
-  lower_ascii(type);
+  std::string type = html::lowcase(doc.get_attr(id, "type").value_or("text"));
   // 3.
   const bool checked = doc.get_attr(id, "checked").has_value();
   const std::optional<std::string_view> value = doc.get_attr(id, "value");
