@@ -94,6 +94,7 @@ void SvgIdIndex::refresh(const Document& doc, uint64_t key) {
   ids_.clear();
   key_ = key;
   built_ = true;
+  folded_ = doc.quirks == 1;
   if (!doc.root) return;
   // Depth first in document order; the first element carrying an id keeps it.
   std::vector<ElementId> stack{*doc.root};
@@ -102,7 +103,8 @@ void SvgIdIndex::refresh(const Document& doc, uint64_t key) {
     stack.pop_back();
     const ElementData& d = doc.el(e);
     if (!d.parts) continue;
-    if (auto id = doc.get_attr(e, "id"); id && !id->empty()) ids_.emplace(std::string(*id), e);
+    if (auto id = doc.get_attr(e, "id"); id && !id->empty())
+      ids_.emplace(folded_ ? lower(*id) : std::string(*id), e);
     for (auto it = d.parts->children.rbegin(); it != d.parts->children.rend(); ++it)
       stack.push_back(*it);
   }
@@ -110,7 +112,7 @@ void SvgIdIndex::refresh(const Document& doc, uint64_t key) {
 
 std::optional<ElementId> SvgIdIndex::find(std::string_view id) const {
   if (!starts_identifier(id)) return std::nullopt;
-  auto it = ids_.find(std::string(id));
+  auto it = ids_.find(folded_ ? lower(id) : std::string(id));
   if (it == ids_.end()) return std::nullopt;
   return it->second;
 }

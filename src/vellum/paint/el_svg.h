@@ -27,8 +27,9 @@ inline constexpr int32_t kSvgUseAllowance = 10000;
 inline constexpr int32_t kSvgUseDepth = 8;
 
 // The first element in document order carrying each `id`, built once per tree generation so
-// that N references cost N lookups, not N document walks. An id that no `#id` selector could
-// name (see svg_reference_id) is never found, as a selector lookup would find nothing.
+// that N references cost N lookups, not N document walks. It answers as the selector "#" + id
+// would: an id that does not start an identifier is never found, and in a quirks-mode document
+// ids compare ASCII case-insensitively.
 class SvgIdIndex {
  public:
   // Rebuilds the index when the document's tree or layout changed since the last build.
@@ -39,6 +40,7 @@ class SvgIdIndex {
   std::unordered_map<std::string, ElementId> ids_;
   uint64_t key_ = UINT64_MAX;
   bool built_ = false;
+  bool folded_ = false;  // quirks mode
 };
 
 // What painting keeps between frames for SVG: the id index and the shared allowance of `use`

@@ -5,11 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 
+#include "vellum/css/css_parser.h"
+#include "vellum/css/css_selector.h"
+#include "vellum/document/select_elements.h"
 #include "vellum/paint/svg_paint.h"
 #include "vellum/paint/svg_text.h"
 #include "vellum/paint/testing/paint_page.h"
+#include "vellum/style/matcher.h"
 
 namespace vellum::paint {
 namespace {
@@ -495,6 +502,76 @@ TEST(SvgCache, ChangedContentCachesTopLevelGroups) {
   layout::Layout(p.doc, p.cx).st.layout_generation += 1;
   const Calls calls = p.paint();
   EXPECT_EQ(calls, (Calls{"record", "record"}));
+}
+
+}  // namespace
+}  // namespace vellum::paint
+
+
+namespace vellum::paint {
+namespace {
+
+// The first element of the document, in document order, that the selector "#" + id matches,
+// through the style matcher: what a reference lookup by selector would find.
+std::optional<ElementId> select_one(Document& doc, StyleCx& cx, std::string_view id) {
+  if (!doc.root) return std::nullopt;
+  CssTokens tokens = css_parser::normalize("#" + std::string(id), css_parser::kComponentize);
+  CssSelectorList list = css_selector::parse_selector_list(
+      cx.names, tokens, 0,
+      doc.quirks == 1 ? DocumentMode::Quirks
+                      : doc.quirks == 2 ? DocumentMode::LimitedQuirks : DocumentMode::NoQuirks);
+  if (list.size() != 1) return std::nullopt;
+  DocumentElements view(doc, cx.names);
+  Matcher<DocumentElements> m(view, doc.match_names(cx.names), nullptr, true, false);
+  std::vector<ElementId> stack{*doc.root};
+  while (!stack.empty()) {
+    const ElementId e = stack.back();
+    stack.pop_back();
+    if (!doc.el(e).parts) continue;
+    if (doc.el(e).is_tag() && (m.select(e, *list[0], true) & select_result::kMatched)) return e;
+    const auto& kids = doc.el(e).parts->children;
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+  }
+  return std::nullopt;
+}
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(SvgReferences, IdIndexAgreesWithSelectorLookups) {
+  std::vector<std::string> markups;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(ZW_SOURCE_DIR) + "/testdata/pages"))
+    if (entry.path().extension() == ".html") markups.push_back(read_file(entry.path()));
+  for (const auto& entry : std::filesystem::directory_iterator(
+           std::string(ZW_SOURCE_DIR) + "/testdata/fuzz/svg_document_fuzz")) {
+    const std::string seed = read_file(entry.path());
+    if (!seed.empty()) markups.push_back("<svg>" + seed.substr(1) + "</svg>");
+  }
+  markups.push_back(
+      "<!DOCTYPE html><div id=a></div><p id=a></p><i id='1a'></i><b id='a.b'></b><u id='-x'>"
+      "</u><s id='--y'></s><em id='-1'></em><q id='\xc3\xa9t\xc3\xa9'></q><span id=A></span>");
+  markups.push_back("<div id=Quirk></div><p id=quirk></p>");  // quirks mode
+  size_t compared = 0;
+  for (const std::string& markup : markups) {
+    PaintPage p;
+    p.load(markup);
+    SvgIdIndex index;
+    index.refresh(p.doc, 1);
+    std::set<std::string> ids = {"1a", "a.b", "-x", "--y", "-1", "A", "a", "quirk", "QUIRK", "zz"};
+    for (ElementId e = 0; e < p.doc.size(); ++e)
+      if (auto id = p.doc.get_attr(e, "id")) ids.emplace(*id);
+    for (const std::string& id : ids) {
+      if (!svg_reference_id(id)) continue;
+      EXPECT_EQ(index.find(id), select_one(p.doc, p.cx, id)) << "#" << id;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 500u);
 }
 
 }  // namespace
