@@ -1648,7 +1648,10 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (__builtin_expect(tier.sites, 1)) {
           const resolution::BindingSite word = resolution::BindingSite::from_raw(site_at(b).cache);
           if (word.is(resolution::SiteTag::GlobalObject) && global_sites::object_site_holds(agent, word)) {
-            set_global_object_reference(constant(a));
+            // An assignment's store through the same site follows at once: it needs no reference
+            // while the site holds, and builds the same global one itself when it misses.
+            if (p[5] == byte(Instruction::PutValueAtSite) && read_u16(p + 8) == b) reference.reset();
+            else set_global_object_reference(constant(a));
             pc = next;
             VM_NEXT();
           }
