@@ -1,5 +1,6 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/typed_array/typed_array.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/numeric_text.h"
@@ -137,6 +138,14 @@ void store_element(Heap& heap, Object o, int64_t index, Value converted) {
   const View v = see_view(heap, o);
   if (index < 0 || static_cast<uint64_t>(index) >= v.length) return;
   with_element_type(o.kind(), [&]<typename T>() { encode<T>(heap, v.data + index * sizeof(T), converted); });
+}
+
+void store_elements(Heap& heap, Object o, std::span<const Value> converted) {
+  const View v = see_view(heap, o);
+  const uint64_t n = std::min<uint64_t>(converted.size(), v.length);
+  with_element_type(o.kind(), [&]<typename T>() {
+    for (uint64_t k = 0; k < n; ++k) encode<T>(heap, v.data + k * sizeof(T), converted[k]);
+  });
 }
 
 TryOutcome<Value> try_to_element_value(Agent& agent, ValueTag kind, Value v) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/typed_array/kinds.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
@@ -104,6 +105,10 @@ Value read_element(Heap& heap, Object o, uint64_t index);
 // TypedArraySetElement's store with an already converted value (a Number, or a BigInt for the
 // BigInt kinds): nothing happens outside the view.
 void store_element(Heap& heap, Object o, int64_t index, Value converted);
+
+// Stores already converted values into the first elements, one look at the view and one
+// dispatch on the kind for all of them (values past the view are dropped).
+void store_elements(Heap& heap, Object o, std::span<const Value> converted);
 
 // ToNumber, or ToBigInt for a BigInt kind, without running script: an object needs the full
 // form (GcNeeded); a primitive that does not convert throws.

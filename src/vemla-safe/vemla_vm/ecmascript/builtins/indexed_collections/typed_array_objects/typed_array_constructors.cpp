@@ -174,7 +174,7 @@ std::optional<JsResult<Object>> from_plain_array(Agent& agent, ValueTag kind, st
   auto made = allocate_typed_array(agent, kind, proto, len);
   if (!made) return made;
   const std::span<const Value> now = array::as_slice(heap, *a);
-  for (size_t k = 0; k < len; ++k) typed_array::store_element(heap, *made, static_cast<int64_t>(k), now[k]);
+  typed_array::store_elements(heap, *made, now.first(len));
   return made;
 }
 
