@@ -155,8 +155,9 @@ struct RegExpStringIteratorRecord {
 // while it is an integer in 0 ..= 2^32 - 2 (kLastIndexElsewhere: not held in the record), the
 // bytes charged for its compiled program (64 per pattern byte) and the backing object. The
 // matcher is built on first use, by the RegExp built-ins; clones of a literal share one program.
-// `utf16_units` caches the UTF-16 form of the last non-ASCII subject (`utf16_source`); every
-// collection empties it, so the cache never keeps a subject alive and needs no tracing.
+// `utf16_units` caches the UTF-16 form of the last non-ASCII subject (`utf16_source`), which it
+// holds weakly: a collection that frees the subject empties the cache, so it never keeps a
+// subject alive and needs no tracing.
 inline constexpr uint32_t kLastIndexElsewhere = UINT32_MAX;
 enum class RegExpMatcherState : uint8_t { NotCompiled, Compiled, Failed };
 struct RegExpRecord {

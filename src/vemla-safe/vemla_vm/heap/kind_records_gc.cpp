@@ -562,8 +562,13 @@ void sweep(KindRecords& r, GcKind k, const HeapBits&, const CompactionLists& c) 
       compact_records(r.reg_exps, k, c, [&](RegExpRecord& x) {
         sweep_backing(x.backing, c);
         sweep_values(x.source, c);
-        x.utf16_source = Value();
-        std::vector<uint16_t>().swap(x.utf16_units);
+        // The UTF-16 cache holds its subject weakly: it follows a surviving heap string and is
+        // emptied when the string died, so a RegExp never keeps a subject alive and a global loop
+        // over a large text converts it once, not once per collection.
+        if (x.utf16_source.is_some() && x.utf16_source.is_heap()) {
+          x.utf16_source = sweep_weak_reference(x.utf16_source, c);
+          if (!x.utf16_source.is_some()) std::vector<uint16_t>().swap(x.utf16_units);
+        }
       });
       return;
     case GcKind::Error:
