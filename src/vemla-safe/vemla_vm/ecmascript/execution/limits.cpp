@@ -3,6 +3,8 @@
 // and none allocates except the error it returns.
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 
@@ -232,6 +234,22 @@ uint64_t suspended_code_bytes(const KindRecords& k) {
   return sat_add(sum, sat_mul(k.promises.reactions.size(), record_charge::kPromiseReaction));
 }
 
+// RegExps: the record, 2 bytes per unit of UTF-16 cache capacity, and each compiled program once
+// however many clones of a literal share it.
+uint64_t regexp_bytes(const KindRecords& k) {
+  uint64_t sum = sat_mul(k.reg_exps.size(), record_charge::kRegExp);
+  std::vector<std::pair<const void*, uint64_t>> programs;  // (program, its size)
+  for (const RegExpRecord& r : k.reg_exps) {
+    sum = sat_add(sum, sat_mul(r.utf16_units.capacity(), 2));
+    if (r.matcher) programs.emplace_back(r.matcher.get(), r.charge);
+  }
+  std::sort(programs.begin(), programs.end());
+  for (size_t i = 0; i < programs.size(); ++i) {
+    if (i == 0 || programs[i].first != programs[i - 1].first) sum = sat_add(sum, programs[i].second);
+  }
+  return sum;
+}
+
 }  // namespace
 
 void Agent::recount_heap_size() {
@@ -256,6 +274,7 @@ void Agent::recount_heap_size() {
   // group (what their appends were charged for in between); their iterators' records.
   sum = sat_add(sum, keyed_collection_bytes(heap_.kinds()));
   sum = sat_add(sum, suspended_code_bytes(heap_.kinds()));
+  sum = sat_add(sum, regexp_bytes(heap_.kinds()));
   // 3. The host's count, when it keeps one, and the ratio between the two.
   if (std::optional<uint64_t> host = host_hooks_->allocated_bytes()) {
     measured_usage = *host;

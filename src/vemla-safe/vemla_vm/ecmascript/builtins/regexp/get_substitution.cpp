@@ -18,8 +18,9 @@ uint64_t utf16_length_of(std::string_view wtf8) {
 
 // Each append is tested before its bytes are copied, so a result past the cap is refused without
 // growing the buffer to it, and again after (a joined surrogate pair changes the byte count).
-JsResult<void> ResultText::append_bytes(std::string_view wtf8) {
-  const uint64_t units = utf16_length_of(wtf8);
+JsResult<void> ResultText::append_bytes(std::string_view wtf8) { return append_counted(wtf8, utf16_length_of(wtf8)); }
+
+JsResult<void> ResultText::append_counted(std::string_view wtf8, uint64_t units) {
   if (auto ok = agent_.check_string_size(utf16_ + units, buf_.size() + wtf8.size()); !ok) return ok;
   buf_.push_wtf8(wtf8);
   utf16_ += units;

@@ -19,6 +19,8 @@ class ResultText {
  public:
   explicit ResultText(Agent& agent) : agent_(agent) {}
   JsResult<void> append_bytes(std::string_view wtf8);
+  // Bytes whose UTF-16 length the caller already knows (ASCII text, a template measured once).
+  JsResult<void> append_counted(std::string_view wtf8, uint64_t utf16_units);
   JsResult<void> append_range(String s, uint64_t from, uint64_t to);
   JsResult<void> append(String s) { return append_range(s, 0, s.utf16_len(agent_.heap())); }
   String finish();

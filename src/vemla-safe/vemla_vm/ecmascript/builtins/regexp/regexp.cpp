@@ -32,6 +32,9 @@ Matcher matcher(Heap& heap, RegExp r) {
     auto compiled = kallix::Regex::from_code_points(pattern, rec.flags);
     RegExpRecord& again = record_mut(heap, r);
     if (compiled) {
+      // The record that compiles a program is charged its size, once.
+      again.charge = compiled->byte_size();
+      heap.charge(again.charge);
       again.matcher = std::make_shared<const kallix::Regex>(std::move(*compiled));
       again.matcher_state = RegExpMatcherState::Compiled;
     } else {
@@ -51,19 +54,12 @@ void store_matcher(Heap& heap, RegExp r, std::shared_ptr<const kallix::Regex> re
   rec.matcher_state = RegExpMatcherState::Compiled;
 }
 
-uint64_t pattern_charge(uint64_t length) {
-  constexpr uint64_t kLargest = (uint64_t{1} << 58) - 1;
-  return length > kLargest ? UINT64_MAX : length * 64;
-}
-
 RegExp regexp_create_literal(Heap& heap, Value source, uint8_t flags) {
   if (!source.is_string()) zw::fatal("a RegExp literal's pattern is a string");
   RegExpRecord r;
   r.source = source;
   r.flags = flags;
   r.last_index = 0;
-  r.charge = pattern_charge(heap.string_bytes(source).size());
-  heap.charge(r.charge);
   return records::create_reg_exp(heap, r);
 }
 
@@ -78,7 +74,6 @@ RegExp regexp_clone_literal(Heap& heap, RegExp template_object) {
   r.matcher_state = t.matcher_state;
   r.matcher = t.matcher;
   r.failure = t.failure;
-  heap.charge(r.charge);
   return records::create_reg_exp(heap, r);
 }
 

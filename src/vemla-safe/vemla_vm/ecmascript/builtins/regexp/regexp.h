@@ -20,18 +20,18 @@ inline std::optional<RegExp> try_from(Value v) {
 }
 const RegExpRecord& record(const Heap& heap, RegExp r);
 
-// The bytes a pattern of `length` bytes is charged for its compiled program: 64 per byte,
-// saturating.
-uint64_t pattern_charge(uint64_t length);
+// A compiled program is charged to the heap once, by its size as the compiler reports it, to the
+// record that compiled it; `charge` holds that size in every record that shares the program, so
+// the recount after a collection can count each program once.
 
 // regexp_create_literal: the template object of a literal with pattern `source` (a string value)
-// and flag byte `flags`; lastIndex 0, no backing object, not compiled. Charges the record and
-// 64 bytes per pattern byte.
+// and flag byte `flags`; lastIndex 0, no backing object, not compiled. Charges the record.
 RegExp regexp_create_literal(Heap& heap, Value source, uint8_t flags);
 
 // regexp_clone_literal: a fresh RegExp for one evaluation of a literal: the template's source,
-// flags and charge (charged again), lastIndex 0, no backing object. The template is compiled
-// first when it never was, and the clone shares its program (or its failure text).
+// flags and charge (not charged again: the program is shared), lastIndex 0, no backing object.
+// The template is compiled first when it never was, and the clone shares its program (or its
+// failure text).
 RegExp regexp_clone_literal(Heap& heap, RegExp template_object);
 
 // The record's program, compiled on first use: the compiled pattern, or the compile error's text

@@ -118,7 +118,7 @@ JsResult<RegExp> reg_exp_initialize(Agent& agent, RegExp r, Value pattern, Value
   RegExpRecord& rec = record_mut(heap, r);
   rec.source = p.value();
   rec.flags = *bits;
-  rec.charge = pattern_charge(length);
+  rec.charge = compiled->byte_size();
   heap.charge(rec.charge);
   store_matcher(heap, r, std::make_shared<const kallix::Regex>(std::move(*compiled)));
   // 8. Set(R, "lastIndex", 0, true).
@@ -286,28 +286,26 @@ JsResult<OrdinaryObject> null_proto_object(Agent& agent) {
   return *made;
 }
 
-// The groups object: for each named group in order, the first participating group of a name
-// wins; a name whose groups all missed reads undefined.
-template <typename ValueOf>
-JsResult<Value> groups_object(Agent& agent, const kallix::Match& m, ValueOf value_of) {
-  const std::vector<std::string>& names = m.names();
+}  // namespace
+
+JsError regexp_stop_error(Agent& agent) { return stop_error(agent); }
+
+JsResult<Value> groups_object(Agent& agent, const std::vector<std::string>& names, std::span<const Value> values) {
   if (names.empty()) return Value::undefined();
   Heap& heap = agent.heap();
   auto g = null_proto_object(agent);
   if (!g) return zw::Err(g.error());
-  std::vector<std::string> set;
-  for (size_t i = 0; i < names.size() && i < m.captures.size(); ++i) {
+  std::vector<std::string_view> set;
+  for (size_t i = 0; i < names.size() && i < values.size(); ++i) {
     if (names[i].empty()) continue;
     if (std::find(set.begin(), set.end(), names[i]) != set.end()) continue;
-    Value v = value_of(i);
+    const Value v = values[i];
     auto ok = ops::create_ordinary_data_property_or_throw(agent, *g, PropertyKey::from_str(heap, names[i]), v);
     if (!ok) return zw::Err(ok.error());
     if (!v.is_undefined()) set.push_back(names[i]);
   }
   return Object::ordinary(*g).value();
 }
-
-}  // namespace
 
 JsResult<Value> reg_exp_builtin_exec(Agent& agent, RegExp r, String s, GcScope& gc) {
   Heap& heap = agent.heap();
@@ -335,10 +333,7 @@ JsResult<Value> reg_exp_builtin_exec(Agent& agent, RegExp r, String s, GcScope& 
   };
   if (auto d = define("index", index_value(heap, m.range.start)); !d) return zw::Err(d.error());
   if (auto d = define("input", s.value()); !d) return zw::Err(d.error());
-  auto groups = groups_object(agent, m, [&](size_t i) {
-    const auto& c = m.captures[i];
-    return c ? s.substring_utf16(heap, c->start, c->end).value() : Value::undefined();
-  });
+  auto groups = groups_object(agent, m.names(), std::span<const Value>(elements).subspan(1));
   if (!groups) return zw::Err(groups.error());
   if (auto d = define("groups", *groups); !d) return zw::Err(d.error());
   // The d flag: "indices", one [start, end] pair per group (undefined for a group that missed).
@@ -362,7 +357,7 @@ JsResult<Value> reg_exp_builtin_exec(Agent& agent, RegExp r, String s, GcScope& 
     auto indices = ops::create_array_from_list(agent, pairs);
     if (!indices) return zw::Err(indices.error());
     const Object io = Object::make(ValueTag::Array, indices->id());
-    auto index_groups = groups_object(agent, m, [&](size_t i) { return pairs[i + 1]; });
+    auto index_groups = groups_object(agent, m.names(), std::span<const Value>(pairs).subspan(1));
     if (!index_groups) return zw::Err(index_groups.error());
     auto g = ops::create_data_property_or_throw(agent, io, key(heap, "groups"), *index_groups, gc);
     if (!g) return zw::Err(g.error());

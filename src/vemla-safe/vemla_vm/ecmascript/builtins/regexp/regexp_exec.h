@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "vemla-safe/kallix/match.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp.h"
@@ -37,6 +38,14 @@ struct Run {
   std::optional<kallix::Match> match;  // positions in UTF-16 units
 };
 JsResult<Run> run_matcher(Agent& agent, RegExp r, String s, uint64_t start, bool sticky);
+
+// The script error of a stopped run: the termination error when the agent is ending the
+// script, else RangeError "regular expression is too complex to match".
+JsError regexp_stop_error(Agent& agent);
+// The "groups" object of a match (undefined without group names): a null prototype and one
+// property per name, in the order of each name's first group, whose value is that of the first
+// group of the name that took part (undefined when none did). `values` holds one per group.
+JsResult<Value> groups_object(Agent& agent, const std::vector<std::string>& names, std::span<const Value> values);
 
 // RegExpBuiltinExec(R, S): the match array or null.
 JsResult<Value> reg_exp_builtin_exec(Agent& agent, RegExp r, String s, GcScope& gc);

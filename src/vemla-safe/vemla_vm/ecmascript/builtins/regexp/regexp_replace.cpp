@@ -5,6 +5,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/get_substitution.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_native_loops.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_protocols.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
@@ -32,6 +33,17 @@ JsResult<Value> symbol_replace(Agent& agent, Value this_value, std::span<const V
     auto t = type_conversion::to_string(agent, replace_value.get(heap), gc);
     if (!t) return zw::Err(t.error());
     replacement_template = regexp::bytes_of(heap, *t);
+  }
+  // A pristine RegExp: reading "flags", lastIndex and "exec" runs no script, so the exec loop runs
+  // natively over match positions.
+  if (auto pristine = regexp::is_pristine_regexp(agent, rx.get(heap).value())) {
+    const uint8_t f = regexp::record(heap, *pristine).flags;
+    const bool global = (f & regexp::kGlobal) != 0;
+    if (global) regexp::record_mut(heap, *pristine).last_index = 0;
+    auto matches = regexp::collect_matches(agent, *pristine, s.get(heap), global,
+                                           (f & (regexp::kUnicode | regexp::kUnicodeSets)) != 0);
+    if (!matches) return zw::Err(matches.error());
+    return regexp::replace_matches(agent, s.get(heap), *matches, replace_value.get(heap), replacement_template, gc);
   }
   // 7-10. flags; a global replace starts at lastIndex 0.
   auto flags = regexp::read_flags(agent, rx.get(heap), gc);

@@ -5,8 +5,10 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/testing_and_comparison.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_native_loops.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_protocols.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_prototype.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 
 namespace vemla::regexp_prototype {
@@ -99,6 +101,15 @@ JsResult<Value> symbol_split(Agent& agent, Value this_value, std::span<const Val
     if (!z->is_null()) return a.get(heap).value();
     if (auto w = push(s.get(heap).value()); !w) return zw::Err(w.error());
     return a.get(heap).value();
+  }
+  // A splitter that the intrinsic %RegExp% made is one that script never saw: when it is pristine
+  // the position loop runs natively.
+  const Value intrinsic_regexp =
+      Object::make(ValueTag::BuiltinFunction, current_intrinsics(agent).reg_exp_constructor().id()).value();
+  if (kept_c.get(heap).value() == intrinsic_regexp) {
+    if (auto pristine = regexp::is_pristine_regexp(agent, splitter.get(heap).value())) {
+      return regexp::split_matches(agent, *pristine, s.get(heap), lim, unicode);
+    }
   }
   // 17-19. The position loop.
   uint64_t p = 0, q = 0;

@@ -1,5 +1,5 @@
-// RegExp records: a literal's template and its clones (source, flags, lastIndex, the charge per
-// pattern byte), and clones that keep their pattern text across a collection that moves both.
+// RegExp records: a literal's template and its clones (source, flags, lastIndex, one charge per
+// program), and clones that keep their pattern text across a collection that moves both.
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp.h"
 
@@ -20,10 +20,17 @@ TEST(RegExpRecords, LiteralTemplateAndClones) {
   const uint64_t before = heap.heap_bytes();
   RegExp t = regexp::regexp_create_literal(heap, source, 0x01 | 0x10);
   const uint64_t template_cost = heap.heap_bytes() - before;
-  EXPECT_EQ(template_cost, record_charge::kRegExp + 64 * 10);
+  EXPECT_EQ(template_cost, record_charge::kRegExp);
+  // The first evaluation compiles the template, which is charged the program's size once; every
+  // clone costs one record and shares the program.
   RegExp c1 = regexp::regexp_clone_literal(heap, t);
   RegExp c2 = regexp::regexp_clone_literal(heap, t);
-  EXPECT_EQ(heap.heap_bytes() - before, 3 * template_cost);
+  const uint64_t program = regexp::record(heap, t).charge;
+  EXPECT_EQ(program, regexp::matcher(heap, t).regex->byte_size());
+  EXPECT_GT(program, 0u);
+  EXPECT_EQ(heap.heap_bytes() - before, 3 * record_charge::kRegExp + program);
+  EXPECT_EQ(regexp::record(heap, c2).charge, program);
+  EXPECT_EQ(regexp::matcher(heap, c1).regex, regexp::matcher(heap, t).regex);
   // Every evaluation is a new object over the same pattern and flags.
   EXPECT_NE(regexp::to_value(c1), regexp::to_value(c2));
   EXPECT_NE(regexp::to_value(c1), regexp::to_value(t));
@@ -36,7 +43,6 @@ TEST(RegExpRecords, LiteralTemplateAndClones) {
   }
   EXPECT_EQ(regexp::try_from(regexp::to_value(c2))->id(), c2.id());
   EXPECT_FALSE(regexp::try_from(source));
-  EXPECT_EQ(regexp::pattern_charge(uint64_t{1} << 58), UINT64_MAX);
 }
 
 TEST(RegExpRecords, ClonesSurviveACollectionThatMovesThem) {

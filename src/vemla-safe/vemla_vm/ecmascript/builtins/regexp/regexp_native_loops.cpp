@@ -1,0 +1,226 @@
+// The native exec loop of Symbol.replace and position loop of Symbol.split for pristine RegExps.
+#include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_native_loops.h"
+
+#include <algorithm>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/get_substitution.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_protocols.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+
+namespace vemla::regexp {
+
+namespace ops = operations_on_objects;
+
+JsResult<std::optional<kallix::Match>> record_exec(Agent& agent, RegExp r, String s) {
+  Heap& heap = agent.heap();
+  // 1-2. lastIndex from the record (u32::MAX: undefined, which ToLength makes 0).
+  const RegExpRecord& rec = record(heap, r);
+  const uint64_t last_index = rec.last_index == kLastIndexElsewhere ? 0 : rec.last_index;
+  const uint8_t flags = rec.flags;
+  const bool global_or_sticky = (flags & (kGlobal | kSticky)) != 0;
+  const uint64_t start = global_or_sticky ? last_index : 0;
+  auto set_last_index = [&](uint64_t n) {
+    if (global_or_sticky) record_mut(heap, r).last_index = static_cast<uint32_t>(n);
+  };
+  // Past the end: no match.
+  if (start > s.utf16_len(heap)) {
+    set_last_index(0);
+    return std::optional<kallix::Match>();
+  }
+  auto run = run_matcher(agent, r, s, start, (flags & kSticky) != 0);
+  if (!run) return zw::Err(run.error());
+  if (run->stopped) return zw::Err(regexp_stop_error(agent));
+  set_last_index(run->match ? run->match->range.end : 0);
+  return std::move(run->match);
+}
+
+JsResult<MatchSpans> collect_matches(Agent& agent, RegExp r, String s, bool global, bool full_unicode) {
+  Heap& heap = agent.heap();
+  MatchSpans out;
+  for (uint64_t n = 0;; ++n) {
+    // The list grows: the heap limit is checked and the agent polled every 4,096 matches.
+    if (auto step = loop_step(agent, n); !step) return zw::Err(step.error());
+    auto m = record_exec(agent, r, s);
+    if (!m) return zw::Err(m.error());
+    if (!*m) return out;
+    const kallix::Match& match = **m;
+    if (n == 0) {
+      out.groups = match.captures.size();
+      out.names = match.group_names;
+    }
+    out.spans.push_back(static_cast<uint32_t>(match.range.start));
+    out.spans.push_back(static_cast<uint32_t>(match.range.end));
+    for (const auto& c : match.captures) {
+      out.spans.push_back(c ? static_cast<uint32_t>(c->start) : MatchSpans::kMissed);
+      out.spans.push_back(c ? static_cast<uint32_t>(c->end) : MatchSpans::kMissed);
+    }
+    if (!global) return out;
+    // An empty match: lastIndex = AdvanceStringIndex(S, lastIndex, fullUnicode).
+    if (match.range.start == match.range.end) {
+      RegExpRecord& rec = record_mut(heap, r);
+      rec.last_index = static_cast<uint32_t>(advance_string_index(heap, s, rec.last_index, full_unicode));
+    }
+  }
+}
+
+namespace {
+
+// The text of S between two UTF-16 positions, appended: bytes as they are for an ASCII subject.
+JsResult<void> append_subject(ResultText& out, const Heap& heap, String s, bool ascii, uint64_t from, uint64_t to) {
+  if (!ascii) return out.append_range(s, from, to);
+  if (to <= from) return zw::Ok();
+  const Value subject = s.value();
+  return out.append_counted(heap.string_bytes(subject).substr(from, to - from), to - from);
+}
+
+Value span_value(Heap& heap, String s, const uint32_t* span) {
+  if (span[0] == MatchSpans::kMissed) return Value::undefined();
+  return s.substring_utf16(heap, span[0], span[1]).value();
+}
+
+// The replacer's result for one match: Call(replacer, undefined, « matched, captures..., position,
+// S, groups? ») and ToString of its answer.
+JsResult<String> call_replacer(Agent& agent, Value replacer, String s, const MatchSpans& matches, size_t i,
+                               GcScope& gc) {
+  Heap& heap = agent.heap();
+  const uint32_t* m = matches.at(i);
+  std::vector<Value> argv;
+  argv.reserve(matches.groups + 4);
+  argv.push_back(s.substring_utf16(heap, m[0], m[1]).value());
+  for (size_t g = 0; g < matches.groups; ++g) argv.push_back(span_value(heap, s, m + 2 + 2 * g));
+  argv.push_back(index_value(heap, m[0]));
+  argv.push_back(s.value());
+  if (matches.names && !matches.names->empty()) {
+    auto groups = groups_object(agent, *matches.names, std::span<const Value>(argv).subspan(1, matches.groups));
+    if (!groups) return zw::Err(groups.error());
+    argv.push_back(*groups);
+  }
+  auto answer = ops::call(agent, replacer, Value::undefined(), argv, gc);
+  if (!answer) return zw::Err(answer.error());
+  return type_conversion::to_string(agent, *answer, gc);
+}
+
+// GetSubstitution for one match of a template that holds "$".
+JsResult<void> substitute(Agent& agent, String s, const MatchSpans& matches, size_t i, std::string_view replacement,
+                          ResultText& out, GcScope& gc) {
+  Heap& heap = agent.heap();
+  const uint32_t* m = matches.at(i);
+  std::vector<std::optional<std::string>> captures;
+  captures.reserve(matches.groups);
+  std::vector<Value> values;
+  for (size_t g = 0; g < matches.groups; ++g) {
+    const Value v = span_value(heap, s, m + 2 + 2 * g);
+    values.push_back(v);
+    if (v.is_undefined()) {
+      captures.emplace_back(std::nullopt);
+    } else {
+      captures.emplace_back(std::string(heap.string_bytes(v)));
+    }
+  }
+  // The groups object is read only by "$<": it is made when the template can read it.
+  Value named = Value::undefined();
+  if (matches.names && !matches.names->empty() && replacement.find("$<") != std::string_view::npos) {
+    auto groups = groups_object(agent, *matches.names, values);
+    if (!groups) return zw::Err(groups.error());
+    named = *groups;
+  }
+  const String matched = s.substring_utf16(heap, m[0], m[1]);
+  const Value matched_value = matched.value();
+  const std::string matched_text(heap.string_bytes(matched_value));
+  const Substitution sub{matched_text, uint64_t{m[1]} - m[0], m[0], captures, named, replacement};
+  return get_substitution(agent, sub, [s] { return s; }, out, gc);
+}
+
+}  // namespace
+
+JsResult<Value> replace_matches(Agent& agent, String s, const MatchSpans& matches, Value replacer,
+                                const std::string& replacement_template, GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<String> kept_s(heap, s);
+  Scoped<> kept_replacer(heap, replacer);
+  const bool functional = replacer.is_function();
+  const bool plain = !functional && replacement_template.find('$') == std::string::npos;
+  const uint64_t plain_units = plain ? utf16_length_of(replacement_template) : 0;
+  const uint64_t length_s = s.utf16_len(heap);
+  const bool ascii = length_s == s.len(heap);
+  ResultText out(agent);
+  uint64_t next_source_position = 0;
+  for (size_t i = 0, n = matches.count(); i < n; ++i) {
+    if (auto step = loop_step(agent, i); !step) return zw::Err(step.error());
+    const uint32_t* m = matches.at(i);
+    if (functional) {
+      // The replacer runs before the text before the match is appended (its errors come first).
+      auto text = call_replacer(agent, kept_replacer.get(heap), kept_s.get(heap), matches, i, gc);
+      if (!text) return zw::Err(text.error());
+      Scoped<String> kept_text(heap, *text);
+      if (auto a = append_subject(out, heap, kept_s.get(heap), ascii, next_source_position, m[0]); !a) {
+        return zw::Err(a.error());
+      }
+      if (auto a = out.append(kept_text.get(heap)); !a) return zw::Err(a.error());
+    } else {
+      if (auto a = append_subject(out, heap, kept_s.get(heap), ascii, next_source_position, m[0]); !a) {
+        return zw::Err(a.error());
+      }
+      // A replacement without "$" is its own text.
+      auto a = plain ? out.append_counted(replacement_template, plain_units)
+                     : substitute(agent, kept_s.get(heap), matches, i, replacement_template, out, gc);
+      if (!a) return zw::Err(a.error());
+    }
+    next_source_position = m[1];
+  }
+  // 16. The rest of S.
+  if (auto a = append_subject(out, heap, kept_s.get(heap), ascii, next_source_position, length_s); !a) {
+    return zw::Err(a.error());
+  }
+  return out.finish().value();
+}
+
+JsResult<Value> split_matches(Agent& agent, RegExp splitter, String s, uint64_t lim, bool unicode) {
+  Heap& heap = agent.heap();
+  const uint64_t size = s.utf16_len(heap);
+  // No script runs below: the pieces stay unrooted in a native list until the array holds them.
+  std::vector<Value> pieces;
+  auto push = [&](Value v) -> JsResult<bool> {
+    if (auto step = loop_step(agent, pieces.size()); !step) return zw::Err(step.error());
+    pieces.push_back(v);
+    return pieces.size() == lim;
+  };
+  uint64_t p = 0, q = 0;
+  bool full = false;
+  while (q < size && !full) {
+    auto run = run_matcher(agent, splitter, s, q, false);
+    if (!run) return zw::Err(run.error());
+    if (run->stopped) return zw::Err(regexp_stop_error(agent));
+    // No sticky success at any later position: the loop would only advance q to the end.
+    if (!run->match || run->match->range.start >= size) break;
+    const kallix::Match& z = *run->match;
+    const uint64_t at = z.range.start, e = std::min<uint64_t>(z.range.end, size);
+    if (e == p) {
+      q = advance_string_index(heap, s, at, unicode);
+      continue;
+    }
+    auto pushed = push(s.substring_utf16(heap, p, at).value());
+    if (!pushed) return zw::Err(pushed.error());
+    full = *pushed;
+    for (size_t i = 0; i < z.captures.size() && !full; ++i) {
+      const auto& c = z.captures[i];
+      pushed = push(c ? s.substring_utf16(heap, c->start, c->end).value() : Value::undefined());
+      if (!pushed) return zw::Err(pushed.error());
+      full = *pushed;
+    }
+    p = q = e;
+  }
+  if (!full) {
+    auto pushed = push(s.substring_utf16(heap, p, size).value());
+    if (!pushed) return zw::Err(pushed.error());
+  }
+  auto a = ops::create_array_from_list(agent, pieces);
+  if (!a) return zw::Err(a.error());
+  return Object::make(ValueTag::Array, a->id()).value();
+}
+
+}  // namespace vemla::regexp
