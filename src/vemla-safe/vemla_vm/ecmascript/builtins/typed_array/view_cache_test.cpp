@@ -8,8 +8,7 @@
 
 #include <string>
 
-#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/script_case_test_support.h"
-#include "vemla-safe/vemla_vm/ecmascript/builtins/array_buffer/array_buffer.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/typed_array/typed_array_test_support.h"
 
 namespace vemla {
 namespace {
@@ -106,17 +105,7 @@ for (var step = 0; step < 3000; step++) {
 'ok';
 )JS";
 
-class ViewCacheModel : public testing_support::ScriptCaseTest {
- protected:
-  ViewCacheModel() {
-    define_gc();
-    put(realm::global_object(heap, realm), "detach",
-        function("detach", [](Agent& a, Value, std::span<const Value> args, GcScope&) -> JsResult<Value> {
-          if (auto ok = array_buffer::detach(a, ArrayBuffer::from_id(args[0].heap_id())); !ok) return zw::Err(ok.error());
-          return Value::undefined();
-        }).value());
-  }
-};
+class ViewCacheModel : public testing_support::TypedArrayScriptTest {};
 
 TEST_F(ViewCacheModel, ElementAccessAgreesWithAByteArray) {
   for (int seed = 1; seed <= 12; ++seed) {

@@ -3,28 +3,21 @@
 // comparator that throws, detaches, shrinks, grows or rewrites the array leaves in it.
 #include <gtest/gtest.h>
 
-#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/script_case_test_support.h"
-#include "vemla-safe/vemla_vm/ecmascript/builtins/array_buffer/array_buffer.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/typed_array/typed_array_test_support.h"
 
 namespace vemla {
 namespace {
 
 using testing_support::ScriptCase;
 
-class TypedArraySort : public testing_support::ScriptCaseTest {
+class TypedArraySort : public testing_support::TypedArrayScriptTest {
  protected:
   TypedArraySort()
-      : ScriptCaseTest(
+      : TypedArrayScriptTest(
             "var calls = 0;\n"
             "function reversed(C, n) { var t = new C(n); for (var i = 0; i < n; i++) t[i] = n - i; return t; }\n"
             "function counting(a, b) { calls++; return a - b; }\n"
-            "function bits(t) { return String(new Uint32Array(t.buffer, t.byteOffset, t.byteLength / 4)); }\n") {
-    put(realm::global_object(heap, realm), "detach",
-        function("detach", [](Agent& a, Value, std::span<const Value> args, GcScope&) -> JsResult<Value> {
-          if (auto ok = array_buffer::detach(a, ArrayBuffer::from_id(args[0].heap_id())); !ok) return zw::Err(ok.error());
-          return Value::undefined();
-        }).value());
-  }
+            "function bits(t) { return String(new Uint32Array(t.buffer, t.byteOffset, t.byteLength / 4)); }\n") {}
 };
 
 TEST_F(TypedArraySort, DefaultOrderOfEveryElementType) {
