@@ -232,6 +232,13 @@ TEST(Vm, GlobalSiteWritesFollowAttributeChanges) {
       {"var a = 0, b = 0; for (var i = 0; i < 6; i++) { a = a + i; b = a; if (i == 3) { globalThis.extra = 1; delete globalThis.extra; } }"
        " a * 100 + b",
        "1515"},
+      // An assignment to a global that a delete removed in between: sloppy code makes it again,
+      // strict code throws.
+      {"globalThis.d = 1; var r = ''; for (var i = 0; i < 4; i++) { d = i; if (i == 1) delete globalThis.d; r += typeof d; } r",
+       "\"numberundefinednumbernumber\""},
+      {"'use strict'; globalThis.d = 1; var e = ''; for (var i = 0; i < 3; i++) { try { d = i; } catch (x) { e += x.constructor.name; }"
+       " if (i == 0) delete globalThis.d; } e",
+       "\"ReferenceErrorReferenceError\""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run_script(c.source), c.answer) << c.source;
