@@ -15,13 +15,6 @@ namespace {
 
 constexpr Position kGroupBounds{-100000, -100000, 200000, 200000};
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
-
 std::string_view trim(std::string_view s) {
   auto space = [](char c) { return c == ' ' || (c >= 9 && c <= 13); };
   while (!s.empty() && space(s.front())) s.remove_prefix(1);
@@ -83,10 +76,17 @@ void el_svg_parse_attributes(Document& doc, Env env, ElementId e) {
 
 }  // namespace
 
+std::string svg_lower(std::string_view s) {
+  std::string out(s);
+  for (char& ch : out)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 32);
+  return out;
+}
+
 void install_svg_hooks() { attribute_hooks().svg = &el_svg_parse_attributes; }
 
 std::string svg_tag(const Document& doc, const Names& names, ElementId e) {
-  return lower(cut_at_nul(doc.get_tag_name(names, e)));
+  return svg_lower(cut_at_nul(doc.get_tag_name(names, e)));
 }
 
 void SvgIdIndex::refresh(const Document& doc, uint64_t key) {
@@ -104,7 +104,7 @@ void SvgIdIndex::refresh(const Document& doc, uint64_t key) {
     const ElementData& d = doc.el(e);
     if (!d.parts) continue;
     if (auto id = doc.get_attr(e, "id"); id && !id->empty())
-      ids_.emplace(folded_ ? lower(*id) : std::string(*id), e);
+      ids_.emplace(folded_ ? svg_lower(*id) : std::string(*id), e);
     for (auto it = d.parts->children.rbegin(); it != d.parts->children.rend(); ++it)
       stack.push_back(*it);
   }
@@ -112,7 +112,7 @@ void SvgIdIndex::refresh(const Document& doc, uint64_t key) {
 
 std::optional<ElementId> SvgIdIndex::find(std::string_view id) const {
   if (!starts_identifier(id)) return std::nullopt;
-  auto it = ids_.find(folded_ ? lower(id) : std::string(id));
+  auto it = ids_.find(folded_ ? svg_lower(id) : std::string(id));
   if (it == ids_.end()) return std::nullopt;
   return it->second;
 }
@@ -176,7 +176,7 @@ SvgView svg_view(const Document& doc, ElementId e, const Position& box) {
   // 3. The aspect-ratio keywords.
   if (vb) {
     const auto par = doc.get_attr(e, "preserveaspectratio");
-    const std::string p = par ? lower(cut_at_nul(*par)) : std::string();
+    const std::string p = par ? svg_lower(cut_at_nul(*par)) : std::string();
     if (p.size() >= 4) {
       if (svg::contains(p, "none")) {
         stretch = true;
@@ -327,15 +327,8 @@ Matrix2D SvgPainter::element_transform(ElementId e, std::string_view tag) {
       }
       scratch_.clear();
       svg_shape_path(doc, e, tag, scratch_, w, h, std::sqrt((w * w + h * h) / 2));
-      if (scratch_.points.size() >= 2) {
-        float x1 = scratch_.points[0], y1 = scratch_.points[1], x2 = x1, y2 = y1;
-        for (size_t i = 0; i + 1 < scratch_.points.size(); i += 2) {
-          x1 = std::min(x1, scratch_.points[i]);
-          x2 = std::max(x2, scratch_.points[i]);
-          y1 = std::min(y1, scratch_.points[i + 1]);
-          y2 = std::max(y2, scratch_.points[i + 1]);
-        }
-        box = {x1, y1, x2 - x1, y2 - y1};
+      if (std::optional<Position> b = scratch_.point_bounds()) {
+        box = *b;
         outline_box = true;
       }
     }
@@ -360,7 +353,7 @@ SvgPainter::Entered SvgPainter::enter(ElementId e, int8_t visibility) {
     return r;
   const CssProperties& p = d.parts->css;
   if (p.display == StyleDisplay::None) return r;
-  if (auto disp = doc.get_attr(e, "display"); disp && lower(trim(cut_at_nul(*disp))) == "none")
+  if (auto disp = doc.get_attr(e, "display"); disp && svg_lower(trim(cut_at_nul(*disp))) == "none")
     return r;
   r.tag = svg_tag(doc, cx.names, e);
   if (is_skipped_tag(r.tag)) return r;
@@ -368,7 +361,7 @@ SvgPainter::Entered SvgPainter::enter(ElementId e, int8_t visibility) {
   // 2. Visibility: the attribute, else the nearest ancestor's, else the computed value.
   int8_t own = kNoVisibility;
   if (auto v = doc.get_attr(e, "visibility")) {
-    const std::string t = lower(trim(cut_at_nul(*v)));
+    const std::string t = svg_lower(trim(cut_at_nul(*v)));
     if (t == "visible") own = kVisible;
     else if (t == "hidden" || t == "collapse") own = kHidden;
   }
@@ -549,15 +542,9 @@ void SvgPainter::paint_outline(ElementId e) {
 }
 
 void SvgPainter::hit_shape(ElementId e) {
-  const std::vector<float>& p = path_.points;
-  if (p.size() < 2) return;
-  float x1 = p[0], y1 = p[1], x2 = x1, y2 = y1;
-  for (size_t i = 0; i + 1 < p.size(); i += 2) {
-    x1 = std::min(x1, p[i]);
-    x2 = std::max(x2, p[i]);
-    y1 = std::min(y1, p[i + 1]);
-    y2 = std::max(y2, p[i + 1]);
-  }
+  const std::optional<Position> bounds = path_.point_bounds();
+  if (!bounds) return;
+  const float x1 = bounds->x, y1 = bounds->y, x2 = x1 + bounds->width, y2 = y1 + bounds->height;
   const Matrix2D& m = transform_;
   const float sw = svg_number_in(doc, cx, SvgUseStack(use_stack_), e, n_.stroke_width,
                                  true, 1);

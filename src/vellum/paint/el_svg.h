@@ -77,6 +77,8 @@ SvgView svg_view(const Document& doc, ElementId e, const Position& box);
 // Appends the outline of a shape element; false when the tag is no shape.
 bool svg_shape_path(const Document& doc, ElementId e, std::string_view tag, PathBuilder& path,
                     float width, float height, float diagonal);
+// ASCII lower case.
+std::string svg_lower(std::string_view s);
 // The lower-cased tag name of an element.
 std::string svg_tag(const Document& doc, const Names& names, ElementId e);
 

@@ -22,13 +22,6 @@ bool uncacheable_tag(std::string_view t) {
   return t == "img" || t == "use" || t == "image" || t == "canvas" || t == "foreignobject";
 }
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
-
 uint64_t mix_bytes(uint64_t h, std::string_view s) {
   for (unsigned char c : s) h = (h ^ c) * kSvgHashPrime;
   return h;
@@ -37,7 +30,7 @@ uint64_t mix_bytes(uint64_t h, std::string_view s) {
 // The element step of a group key: whether its paint values are static.
 bool hashable(Document& doc, StyleCx& cx, ElementId e) {
   for (std::string_view a : kReferenceAttributes)
-    if (auto v = doc.get_attr(e, a); v && lower(cut_at_nul(*v)).find("url(") != std::string::npos)
+    if (auto v = doc.get_attr(e, a); v && svg_lower(cut_at_nul(*v)).find("url(") != std::string::npos)
       return false;
   const ElementData& d = doc.el(e);
   if (d.parts) {
@@ -49,7 +42,7 @@ bool hashable(Document& doc, StyleCx& cx, ElementId e) {
     }
   }
   for (std::string_view a : {"fill", "stroke"})
-    if (auto v = doc.get_attr(e, a); v && lower(cut_at_nul(*v)).find("var(") != std::string::npos)
+    if (auto v = doc.get_attr(e, a); v && svg_lower(cut_at_nul(*v)).find("var(") != std::string::npos)
       return false;
   (void)cx;
   return true;
@@ -67,7 +60,7 @@ void add_url_references(Document& doc, ElementId e, std::vector<std::string>& re
   for (std::string_view a : kReferenceAttributes) {
     auto v = doc.get_attr(e, a);
     if (!v) continue;
-    const std::string s = lower(cut_at_nul(*v));
+    const std::string s = svg_lower(cut_at_nul(*v));
     for (size_t at = s.find("url("); at != std::string::npos; at = s.find("url(", at + 4)) {
       const size_t hash = s.find('#', at + 4);
       const size_t close = s.find(')', at + 4);

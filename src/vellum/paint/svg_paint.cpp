@@ -170,15 +170,8 @@ bool svg_gradient_paint(Document& doc, StyleCx& cx, SvgUseStack uses, ElementId 
   const bool linear = tag == "lineargradient";
   if (!linear && tag != "radialgradient") return false;
   // 4. The outline's bounding box, control points included.
-  float min_x = 0, min_y = 0, max_x = 0, max_y = 0;
-  const std::vector<float>& p = path.points;
-  for (size_t i = 0; i + 1 < p.size(); i += 2) {
-    if (i == 0 || p[i] < min_x) min_x = p[i];
-    if (i == 0 || p[i] > max_x) max_x = p[i];
-    if (i == 0 || p[i + 1] < min_y) min_y = p[i + 1];
-    if (i == 0 || p[i + 1] > max_y) max_y = p[i + 1];
-  }
-  const float w = max_x - min_x, h = max_y - min_y;
+  const Position box = path.point_bounds().value_or(Position{});
+  const float min_x = box.x, min_y = box.y, w = box.width, h = box.height;
   // 5. Units.
   const auto units = doc.get_attr(*g, "gradientunits");
   const bool user_space = units && cut_at_nul(*units) == "userSpaceOnUse";

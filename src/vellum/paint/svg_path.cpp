@@ -252,6 +252,18 @@ void PathBuilder::ellipse(float cx, float cy, float rx, float ry) {
   close();
 }
 
+std::optional<Position> PathBuilder::point_bounds() const {
+  if (points.size() < 2) return std::nullopt;
+  float x1 = points[0], y1 = points[1], x2 = x1, y2 = y1;
+  for (size_t i = 0; i + 1 < points.size(); i += 2) {
+    x1 = std::min(x1, points[i]);
+    x2 = std::max(x2, points[i]);
+    y1 = std::min(y1, points[i + 1]);
+    y2 = std::max(y2, points[i + 1]);
+  }
+  return Position{x1, y1, x2 - x1, y2 - y1};
+}
+
 bool PathBuilder::is_finite() const {
   return std::all_of(points.begin(), points.end(), [](float f) { return std::isfinite(f); });
 }

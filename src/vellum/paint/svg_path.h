@@ -125,6 +125,8 @@ struct PathBuilder {
   zw::Result<void, PathParseError> parse(std::string_view data);
 
   bool empty() const { return verbs.empty(); }
+  // The box of every point, control points included; none without a point.
+  std::optional<Position> point_bounds() const;
   // Whether every point is a finite number.
   bool is_finite() const;
 };

@@ -242,15 +242,7 @@ std::string describe(const PathBuilder& path) {
   static constexpr char kLetters[] = "MLQCZ";
   std::string out = "path ";
   for (PathVerb v : path.verbs) out.push_back(kLetters[static_cast<uint8_t>(v)]);
-  float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  for (size_t i = 0; i + 1 < path.points.size(); i += 2) {
-    const float x = path.points[i], y = path.points[i + 1];
-    if (i == 0 || x < x1) x1 = x;
-    if (i == 0 || y < y1) y1 = y;
-    if (i == 0 || x > x2) x2 = x;
-    if (i == 0 || y > y2) y2 = y;
-  }
-  out += " bounds " + describe(Position{x1, y1, x2 - x1, y2 - y1});
+  out += " bounds " + describe(path.point_bounds().value_or(Position{}));
   out += " fill ";
   if (!path.fill) out += "none";
   else if (path.fill_gradient.kind != SvgGradientKind::none) out += describe(path.fill_gradient);
