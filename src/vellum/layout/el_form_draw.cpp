@@ -15,21 +15,8 @@ namespace {
 using paint::Paint;
 constexpr float kEpsilon = 0.0001f;
 
-struct ColorPair {
-  WebColor light, dark;
-};
-#define VELLUM_RGBA(r, g, b, a) WebColor{r, g, b, a}
-constexpr ColorPair kPalette[] = {
-#define VELLUM_CONTROL_PALETTE_ROW(name, light, dark) {VELLUM_RGBA light, VELLUM_RGBA dark},
-    VELLUM_CONTROL_PALETTE(VELLUM_CONTROL_PALETTE_ROW)
-#undef VELLUM_CONTROL_PALETTE_ROW
-};
-constexpr ColorPair kMeterColors[] = {
-#define VELLUM_METER_COLOR_ROW(name, light, dark) {VELLUM_RGBA light, VELLUM_RGBA dark},
-    VELLUM_METER_COLORS(VELLUM_METER_COLOR_ROW)
-#undef VELLUM_METER_COLOR_ROW
-};
-#undef VELLUM_RGBA
+constexpr SchemeColor kPalette[] = {VELLUM_CONTROL_PALETTE(VELLUM_SCHEME_COLOR_ROW)};
+constexpr SchemeColor kMeterColors[] = {VELLUM_METER_COLORS(VELLUM_SCHEME_COLOR_ROW)};
 
 constexpr WebColor kWhite{255, 255, 255, 255};
 
@@ -320,13 +307,11 @@ void el_fieldset_draw(Paint& p, ElementId e, DrawContext hdc, const Paint::Clip&
 }  // namespace
 
 WebColor palette_color(Palette entry, bool dark) {
-  const ColorPair& c = kPalette[static_cast<size_t>(entry)];
-  return dark ? c.dark : c.light;
+  return kPalette[static_cast<size_t>(entry)].in(dark);
 }
 
 WebColor meter_color(MeterColor m, bool dark) {
-  const ColorPair& c = kMeterColors[static_cast<size_t>(m)];
-  return dark ? c.dark : c.light;
+  return kMeterColors[static_cast<size_t>(m)].in(dark);
 }
 
 MeterReading read_meter(const Document& doc, ElementId e) {

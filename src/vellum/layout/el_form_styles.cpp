@@ -14,16 +14,7 @@ namespace {
 
 constexpr float kEpsilon = 0.0001f;
 
-struct ColorRow {
-  WebColor light, dark;
-};
-#define VELLUM_RGBA(r, g, b, a) WebColor{r, g, b, a}
-constexpr ColorRow kColors[] = {
-#define VELLUM_FORM_STYLE_COLOR_ROW(name, light, dark) {VELLUM_RGBA light, VELLUM_RGBA dark},
-    VELLUM_FORM_STYLE_COLORS(VELLUM_FORM_STYLE_COLOR_ROW)
-#undef VELLUM_FORM_STYLE_COLOR_ROW
-};
-#undef VELLUM_RGBA
+constexpr SchemeColor kColors[] = {VELLUM_FORM_STYLE_COLORS(VELLUM_SCHEME_COLOR_ROW)};
 
 bool same_bytes(const WebColor& a, const WebColor& b) {
   return !a.is_current_color && a.red == b.red && a.green == b.green && a.blue == b.blue &&
@@ -276,8 +267,7 @@ void el_meter_compute_styles(Document& doc, StyleCx& cx, ElementId id, bool recu
 }  // namespace
 
 WebColor form_style_color(FormStyleColor c, bool dark) {
-  const ColorRow& r = kColors[static_cast<size_t>(c)];
-  return dark ? r.dark : r.light;
+  return kColors[static_cast<size_t>(c)].in(dark);
 }
 
 float px_value(const CssLength& l) {

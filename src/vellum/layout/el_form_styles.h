@@ -13,6 +13,15 @@
 
 namespace vellum::layout {
 
+// A colour of the light and of the dark scheme; the rows of the colour tables below.
+struct SchemeColor {
+  WebColor light, dark;
+  constexpr WebColor in(bool dark_scheme) const { return dark_scheme ? dark : light; }
+};
+// A table row from two "(red, green, blue, alpha)" lists.
+#define VELLUM_RGBA(r, g, b, a) WebColor{r, g, b, a}
+#define VELLUM_SCHEME_COLOR_ROW(name, light, dark) SchemeColor{VELLUM_RGBA light, VELLUM_RGBA dark},
+
 // The colours of the style step: (enumerator, light RGBA, dark RGBA).
 #define VELLUM_FORM_STYLE_COLORS(X)                                                   \
   X(text_field, (0, 0, 0, 255), (255, 255, 255, 255))  /* text boxes, textareas */    \
