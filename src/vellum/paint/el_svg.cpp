@@ -69,8 +69,10 @@ void el_svg_parse_attributes(Document& doc, Env env, ElementId e) {
     auto dim = html_microsyntaxes::html_parse_dimension_value(cut_at_nul(*v));
     if (!dim) continue;
     const StringId p = env.names.id(name);
-    if (dim->percentage) doc.queue_token_declaration(e, p, CssTokenType::Percentage, dim->value, 1, "");
-    else doc.queue_token_declaration(e, p, CssTokenType::Dimension, dim->value, 1, "px");
+    if (dim->percentage)
+      doc.queue_token_declaration(e, p, CssTokenType::Percentage, dim->value, 1, "");
+    else
+      doc.queue_token_declaration(e, p, CssTokenType::Dimension, dim->value, 1, "px");
   }
 }
 
@@ -459,13 +461,14 @@ bool SvgPainter::draw_cached_group(ElementId g, int8_t visibility, int32_t depth
   for (const Position& p : {view_, visible_area_})
     for (float v : {p.x, p.y, p.width, p.height}) m = svg_mix_float(m, v);
   // 3 and 4. The host replays or records; the callback draws the children afresh.
-  return cx.container.draw_cached_group(hdc_, visible_area_, m, [&](DrawContext h, const Position&) {
+  auto paint = [&](DrawContext h, const Position&) {
     SvgPainter inner(doc, cx, ids_, h, view_, kSvgUseAllowance);
     inner.use_stack_ = std::move(use_stack_);
     for (size_t i = 0; i < doc.el(g).parts->children.size(); ++i)
       inner.draw_element(doc.el(g).parts->children[i], visibility, depth + 1);
     use_stack_ = std::move(inner.use_stack_);
-  });
+  };
+  return cx.container.draw_cached_group(hdc_, visible_area_, m, paint);
 }
 
 void SvgPainter::draw_children(ElementId e, int8_t visibility, int32_t depth) {

@@ -165,9 +165,9 @@ class SvgPainter {
 
 // Paints an svg element's content into `box` (its content box), clipped to the box and inside
 // the view's group. `state` carries the allowance and the id index between frames.
-void el_svg_draw_content(Document& doc, StyleCx& cx, SvgPaintState& state, uint32_t layout_generation,
-                         uint64_t tree_key, ElementId e, DrawContext hdc, const Position& box,
-                         const std::optional<Position>& clip);
+void el_svg_draw_content(Document& doc, StyleCx& cx, SvgPaintState& state,
+                         uint32_t layout_generation, uint64_t tree_key, ElementId e,
+                         DrawContext hdc, const Position& box, const std::optional<Position>& clip);
 // The last SVG element of the content under the point, or none.
 std::optional<ElementId> el_svg_element_at(Document& doc, StyleCx& cx, SvgPaintState& state,
                                            uint64_t tree_key, ElementId e, const Position& box,

@@ -30,7 +30,8 @@ uint64_t mix_bytes(uint64_t h, std::string_view s) {
 // The element step of a group key: whether its paint values are static.
 bool hashable(Document& doc, StyleCx& cx, ElementId e) {
   for (std::string_view a : kReferenceAttributes)
-    if (auto v = doc.get_attr(e, a); v && svg_lower(cut_at_nul(*v)).find("url(") != std::string::npos)
+    if (auto v = doc.get_attr(e, a);
+        v && svg_lower(cut_at_nul(*v)).find("url(") != std::string::npos)
       return false;
   const ElementData& d = doc.el(e);
   if (d.parts) {
@@ -42,7 +43,8 @@ bool hashable(Document& doc, StyleCx& cx, ElementId e) {
     }
   }
   for (std::string_view a : {"fill", "stroke"})
-    if (auto v = doc.get_attr(e, a); v && svg_lower(cut_at_nul(*v)).find("var(") != std::string::npos)
+    if (auto v = doc.get_attr(e, a);
+        v && svg_lower(cut_at_nul(*v)).find("var(") != std::string::npos)
       return false;
   (void)cx;
   return true;

@@ -166,7 +166,8 @@ void PathBuilder::arc(bool large_arc, bool sweep, float rx, float ry, float rota
   const float rx2 = rx * rx, ry2 = ry * ry;
   const float den = rx2 * y1p * y1p + ry2 * x1p * x1p;
   float coef = 0;
-  if (den > 0) coef = std::sqrt(std::max(0.f, (rx2 * ry2 - rx2 * y1p * y1p - ry2 * x1p * x1p) / den));
+  if (den > 0)
+    coef = std::sqrt(std::max(0.f, (rx2 * ry2 - rx2 * y1p * y1p - ry2 * x1p * x1p) / den));
   if (large_arc == sweep) coef = -coef;
   const float cxp = coef * rx * y1p / ry;
   const float cyp = -coef * ry * x1p / rx;
@@ -288,7 +289,8 @@ zw::Result<void, PathParseError> PathBuilder::parse(std::string_view s) {
     if (i >= s.size()) break;
     const char c = s[i];
     if (is_letter(c)) {
-      if (command == 0 && c != 'M' && c != 'm') return zw::Err(PathParseError{Kind::MissingMoveTo, 0});
+      if (command == 0 && c != 'M' && c != 'm')
+        return zw::Err(PathParseError{Kind::MissingMoveTo, 0});
       command = c;
       ++i;
     } else if (c == '\0') {
@@ -481,7 +483,8 @@ PathLength svg_path_length(const PathBuilder& path, float at) {
   const bool search = at >= 0;
   r.has_point = search;
   r.length = measure(path, std::span<const float>(&at, 1),
-                     std::span<const uint32_t>(&zero, search ? 1 : 0), std::span<PathLength>(&r, 1));
+                     std::span<const uint32_t>(&zero, search ? 1 : 0),
+                     std::span<PathLength>(&r, 1));
   return r;
 }
 
