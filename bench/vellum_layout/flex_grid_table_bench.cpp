@@ -1,17 +1,24 @@
 // Layout II speed: cold layout (a fresh document each iteration, only the pass is timed) of flex
-// containers nested 10 deep (each holding two items and the next container; the renders of an
-// item grow about 2.8 times per level of nesting, so 20 levels do not finish here), a 100 × 100 grid of auto-placed items,
-// a table at the 200,000-slot limit (400 rows of 500 cells) and, on a 20,000-element page of
-// absolutely positioned cards, one hit test per pointer move (a walk of points over the page).
+// containers nested 10 and 20 deep (each holding two items and the next container), a 100 × 100
+// grid of auto-placed items, a table at the 200,000-slot limit (400 rows of 500 cells) and, on a
+// 20,000-element page of absolutely positioned cards, one hit test per pointer move (a walk of
+// points over the page).
 //
 // The peer is headless Chromium: forced layout of the same pages (performance.now() around
 // offsetHeight after the root's width changes) and document.elementFromPoint per call, measured
 // by tools/oracle/bench_layout2_chromium.mjs and compared as ratios. On the shared build machine
-// (2026-12-17, chromium-headless-shell, medians; ours medians of 3, CPU): nested flex 10 deep
-// 0.5 ms, ours 1852 ms (far over: each level renders its items 3-4 times in contexts the caches
-// do not share); 100 x 100 grid 21.1 ms, ours 37.8 ms (1.8x); the slot-limit table 0.6 ms, ours
-// 91 ms (the browser's table is wider than the root, so the width change does not lay it out
-// again: no like-for-like figure); elementFromPoint 1814 us per call, ours 59 us (0.03x).
+// (2026-12-17, load average about 20 on 8 cores; chromium-headless-shell medians of 7; ours CPU
+// medians of 3, runs of the previous build interleaved):
+// - nested flex 10 deep: chromium 0.60 ms; ours 2,750 ms before measurements were shared, 8 ms
+//   now (13x chromium);
+// - nested flex 20 deep: chromium 0.70 ms; ours never ended before, 1,220 ms now (far over:
+//   each level sizes its items at widths taken from every width its ancestors try, so the
+//   distinct contexts of a deep item still grow with the depth);
+// - 100 x 100 grid: chromium 43.6 ms; ours 108-113 ms, as before (2.5x, the machine's load
+//   makes both figures about twice the quiet ones of the previous measurement, 21.1 / 37.8 ms);
+// - the slot-limit table: chromium 0.70 ms (its table is wider than the root, so the width
+//   change does not lay it out again: no like-for-like figure); ours 250 ms, as before;
+// - elementFromPoint: chromium 4,021 us per call; ours 81 us (0.02x).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -27,13 +34,13 @@ using vellum::bench::Page;
 using vellum::layout::Layout;
 
 // The pages; tools/oracle/bench_layout2_chromium.mjs builds the same markup.
-std::string nested_flex() {
+std::string nested_flex(int depth) {
   std::string s = "<body>";
-  for (int i = 0; i < 10; ++i)
+  for (int i = 0; i < depth; ++i)
     s += "<div style='display:flex;flex-direction:" + std::string(i % 2 ? "column" : "row") +
          ";padding:2px'><div style='flex:1'>a" + std::to_string(i) +
          "</div><div style='flex:2 1 30px'>b</div>";
-  for (int i = 0; i < 10; ++i) s += "</div>";
+  for (int i = 0; i < depth; ++i) s += "</div>";
   return s + "</body>";
 }
 
@@ -75,7 +82,8 @@ void cold(benchmark::State& state, const std::string& markup) {
   }
 }
 
-void BM_ColdNestedFlex(benchmark::State& s) { cold(s, nested_flex()); }
+void BM_ColdNestedFlex10(benchmark::State& s) { cold(s, nested_flex(10)); }
+void BM_ColdNestedFlex20(benchmark::State& s) { cold(s, nested_flex(20)); }
 void BM_ColdGrid100x100(benchmark::State& s) { cold(s, grid_100()); }
 void BM_ColdTable200kSlots(benchmark::State& s) { cold(s, big_table()); }
 
@@ -93,7 +101,8 @@ void BM_HitTestPerPointerMove(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_ColdNestedFlex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdNestedFlex10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdNestedFlex20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdGrid100x100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdTable200kSlots)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HitTestPerPointerMove)->Unit(benchmark::kMicrosecond);

@@ -448,7 +448,11 @@ Widths Layout::measure_cached(RenderItemId id, const ContainingBlockContext& con
   // 3.
   if (cacheable) {
     RenderItem& r = it(id);
-    if (!r.measure_cache) r.measure_cache = std::make_unique<RenderItem::MeasureCache>();
+    if (!r.measure_cache) {
+      // Most measured boxes (table cells, flex items) meet two contexts.
+      r.measure_cache = std::make_unique<RenderItem::MeasureCache>();
+      r.measure_cache->slots.reserve(2);
+    }
     std::vector<RenderItem::MeasureSlot>& slots = r.measure_cache->slots;
     const RenderItem::MeasureSlot slot{{context, w.preferred, w.minimum, h, second_pass, true},
                                        r.pos, r.margins, r.padding, r.borders, x, y};
