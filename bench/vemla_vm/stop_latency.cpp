@@ -1,0 +1,162 @@
+// How long a stop request can wait, and what an idle generator costs. Reported, not asserted.
+//
+// Stop latency: a stop request is seen at the next check of the host's interrupt, so the worst
+// wait inside a run is the longest gap between two checks (the run's start and end count as
+// checks). Each case builds its operands first, then times the gaps of one statement whose work
+// is a single instruction: a rest of 10^7 elements (IteratorRestIntoArray), an object spread and
+// an object rest of 10^5 keys (CopyDataProperties; a source of 10^6 keys cannot be built in
+// minutes: adding string keys to one object slows down sharply past ~1.3 x 10^5), a template of
+// two strings near 2^30 bytes together (ConcatStrings), and a BigInt division of 1,048,576 bits
+// by 524,288 bits. The target is 20 ms each. Every case runs three times; the best worst gap is
+// printed (the machine may be loaded), with the statement's whole time beside it.
+//
+// Bytes per suspended generator: 100,000 generators suspended at their first yield, kept in an
+// array, measured after a full collection as the engine's own count (the heap size it checks
+// against its limit) and as the allocator's (mallinfo2), per generator, for a generator with
+// almost no stack and for one suspended with locals, a loop and a try/finally. The target is
+// 200 bytes plus the generator's stack.
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/testing/harness.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_between(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+struct Gaps {
+  bool armed = false;
+  Clock::time_point last;
+  double worst = 0;
+  void check() {
+    if (!armed) return;
+    const Clock::time_point now = Clock::now();
+    worst = std::max(worst, ms_between(last, now));
+    last = now;
+  }
+};
+
+struct LatencyCase {
+  const char* name;
+  const char* setup;
+  const char* statement;
+};
+
+const LatencyCase kCases[] = {
+    {"IteratorRestIntoArray, 10^7 elements",
+     "var a = new Array(1e7); for (var i = 0; i < 1e7; i++) a[i] = i; 0", "var [...r] = a; r.length"},
+    {"CopyDataProperties (spread), 10^5 keys", "var s = {}; for (var i = 0; i < 1e5; i++) s['k' + i] = i; 0",
+     "var c = { ...s }; 0"},
+    {"CopyDataProperties (rest), 10^5 keys", "var s = {}; for (var i = 0; i < 1e5; i++) s['k' + i] = i; 0",
+     "var { k0, ...rest } = s; 0"},
+    {"ConcatStrings, 2^30 - 64 bytes", "var h = 'x'.repeat(2 ** 29 - 32); 0", "var t = `${h}${h}`; t.length"},
+    {"BigInt division, 1,048,576 / 524,288 bits",
+     "var x = (1n << 1048575n) - 12345n; var y = (1n << 524287n) + 99n; 0", "var q = x / y; 0"},
+};
+
+void latency(const LatencyCase& c) {
+  double best_gap = 1e300;
+  double best_total = 1e300;
+  std::string answer;
+  for (int round = 0; round < 3; ++round) {
+    Gaps gaps;
+    vemla::bytecode::testing::HarnessOptions options;
+    options.on_interrupt_check = [&gaps] { gaps.check(); };
+    vemla::bytecode::testing::Harness h(options);
+    answer = h.run(c.setup);
+    if (answer.rfind("Uncaught", 0) == 0) break;
+    const Clock::time_point start = Clock::now();
+    gaps.last = start;
+    gaps.armed = true;
+    answer = h.run(c.statement);
+    const Clock::time_point end = Clock::now();
+    gaps.check();
+    gaps.armed = false;
+    best_gap = std::min(best_gap, gaps.worst);
+    best_total = std::min(best_total, ms_between(start, end));
+  }
+  if (answer.rfind("Uncaught", 0) == 0) {
+    std::printf("%-46s %s\n", c.name, answer.c_str());
+    return;
+  }
+  std::printf("%-46s worst gap %8.2f ms  (statement %8.2f ms)%s\n", c.name, best_gap, best_total,
+              best_gap > 20 ? "  over the 20 ms target" : "");
+}
+
+struct GeneratorCase {
+  const char* name;
+  const char* declaration;
+};
+
+const GeneratorCase kGenerators[] = {
+    {"a generator with almost no stack", "function* g() { yield 1; }"},
+    {"locals, a loop and a try/finally",
+     "function* g() { var a = 1, b = 2, c = 3, d = 4; for (var i = 0; i < 3; i++) { try { yield a + b + c + d; } "
+     "finally { a++; } } }"},
+};
+
+size_t allocated() { return mallinfo2().uordblks; }
+
+void generator_bytes(const GeneratorCase& c) {
+  constexpr int kCount = 100000;
+  vemla::bytecode::testing::Harness h;
+  const std::string setup = std::string(c.declaration) + " var gs = new Array(" + std::to_string(kCount) + ").fill(0); 0";
+  if (std::string a = h.run(setup); a.rfind("Uncaught", 0) == 0) {
+    std::printf("%-46s %s\n", c.name, a.c_str());
+    return;
+  }
+  vemla::Agent& agent = h.agent();
+  auto measure = [&](uint64_t& engine, size_t& malloc_bytes) {
+    agent.push_execution_context(vemla::ExecutionContext::realm_only(h.realm()));
+    {
+      vemla::GcScope gc = agent.heap().gc_scope();
+      vemla::Realm realms[] = {h.realm()};
+      agent.gc(gc, realms);
+    }
+    agent.pop_execution_context();
+    agent.recount_heap_size();
+    engine = agent.heap_size();
+    malloc_bytes = allocated();
+  };
+  uint64_t engine_before = 0, engine_after = 0;
+  size_t malloc_before = 0, malloc_after = 0;
+  measure(engine_before, malloc_before);
+  const std::string answer =
+      h.run("for (var i = 0; i < " + std::to_string(kCount) + "; i++) { var it = g(); it.next(); gs[i] = it; } 0");
+  if (answer.rfind("Uncaught", 0) == 0) {
+    std::printf("%-46s %s\n", c.name, answer.c_str());
+    return;
+  }
+  measure(engine_after, malloc_after);
+  const double engine = static_cast<double>(engine_after - engine_before) / kCount;
+  const double malloc_bytes =
+      malloc_after > malloc_before ? static_cast<double>(malloc_after - malloc_before) / kCount : 0;
+  std::printf("%-46s engine count %7.1f B, allocator %7.1f B per suspended generator\n", c.name, engine, malloc_bytes);
+}
+
+}  // namespace
+
+// With an argument, only the cases whose names contain it run.
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  const std::string only = argc > 1 ? argv[1] : "";
+  auto wanted = [&](const char* name) { return only.empty() || std::string(name).find(only) != std::string::npos; };
+  std::printf("Worst single-instruction stop latency (best of 3 runs; target 20 ms)\n");
+  for (const LatencyCase& c : kCases) {
+    if (wanted(c.name)) latency(c);
+  }
+  std::printf("\nBytes per suspended generator (100,000 kept; target 200 plus its stack)\n");
+  for (const GeneratorCase& c : kGenerators) {
+    if (wanted(c.name)) generator_bytes(c);
+  }
+  return 0;
+}
