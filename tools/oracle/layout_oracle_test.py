@@ -23,33 +23,37 @@ BLOCK = 1 / 64
 INLINE_VERTICAL = 1.0
 
 
-def read_expectations(path):
+def read_entries(path, split_key, form):
+    """The "KEY # reason" lines of an expectations file; `split_key` takes a line apart into
+    (key, reason) or None, and `form` names the line's form for the error."""
     out = {}
     for n, line in enumerate(path.read_text().splitlines(), 1):
         line = line.strip()
         if not line or line.startswith("//"):
             continue
+        entry = split_key(line)
+        if not entry or not entry[1]:
+            raise SystemExit(f"{path}:{n}: an entry needs {form}")
+        out[entry[0]] = entry[1]
+    return out
+
+
+def read_expectations(path):
+    def split(line):
         key, sep, reason = line.partition("#")
-        key, reason = key.strip(), reason.strip()
         # The entry's key is PAGE#INDEX: the first "#" separates the index, the next the reason.
         index, sep2, reason = reason.partition("#")
-        if not sep or not sep2 or not reason.strip():
-            raise SystemExit(f"{path}:{n}: an entry needs PAGE#INDEX # reason")
-        out[f"{key}#{index.strip()}"] = reason.strip()
-    return out
+        if not sep or not sep2:
+            return None
+        return f"{key.strip()}#{index.strip()}", reason.strip()
+    return read_entries(path, split, "PAGE#INDEX # reason")
 
 
 def read_point_expectations(path):
-    out = {}
-    for n, line in enumerate(path.read_text().splitlines(), 1):
-        line = line.strip()
-        if not line or line.startswith("//"):
-            continue
+    def split(line):
         key, sep, reason = line.partition("#")
-        if not sep or "@" not in key or not reason.strip():
-            raise SystemExit(f"{path}:{n}: an entry needs PAGE@X,Y # reason or PAGE@* # reason")
-        out[key.strip()] = reason.strip()
-    return out
+        return (key.strip(), reason.strip()) if sep and "@" in key else None
+    return read_entries(path, split, "PAGE@X,Y # reason or PAGE@* # reason")
 
 
 def point_deviations(tool, master, page, oracle_boxes):

@@ -75,6 +75,19 @@ bool Layout::cache_entry_matches(const LayoutCacheEntry& entry,
   return true;
 }
 
+void Layout::restore_geometry(RenderItem& r, const BoxGeometry& g, float origin_x,
+                              float origin_y, float x, float y) {
+  r.pos = g.pos;
+  r.margins = g.margins;
+  r.padding = g.padding;
+  r.borders = g.borders;
+  // Children keep their coordinates: they are relative to this box.
+  if (differs(x, origin_x) || differs(y, origin_y)) {
+    r.pos.x = x + r.margins.left + r.borders.left + r.padding.left;
+    r.pos.y = y + r.margins.top + r.borders.top + r.padding.top;
+  }
+}
+
 bool Layout::holds_context(RenderItemId id, const LayoutCacheEntry& entry,
                            const ContainingBlockContext& c, bool second_pass) {
   return cache_entry_matches(entry, c, second_pass, it(id).auto_height_unread);
@@ -223,14 +236,8 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
         (holds_context(id, r.layout_cache, context, second_pass) ||
          fixed_layout_reusable(id, context, second_pass))) {
       RenderItem& w = it(id);
-      w.pos = w.cached_pos;
-      w.margins = w.cached_margins;
-      w.padding = w.cached_padding;
-      w.borders = w.cached_borders;
-      if (differs(x, w.render_origin_x) || differs(y, w.render_origin_y)) {
-        w.pos.x = x + w.margins.left + w.borders.left + w.padding.left;
-        w.pos.y = y + w.margins.top + w.borders.top + w.padding.top;
-      }
+      restore_geometry(w, {w.cached_pos, w.cached_margins, w.cached_padding, w.cached_borders},
+                       w.render_origin_x, w.render_origin_y, x, y);
       raise(st.cache_hits);
       if (!w.layout_cache.complete) ++sized_only_;
       const Widths cached{w.layout_cache.preferred, w.layout_cache.minimum};
@@ -455,7 +462,7 @@ Widths Layout::measure_cached(RenderItemId id, const ContainingBlockContext& con
     }
     std::vector<RenderItem::MeasureSlot>& slots = r.measure_cache->slots;
     const RenderItem::MeasureSlot slot{{context, w.preferred, w.minimum, h, second_pass, true},
-                                       r.pos, r.margins, r.padding, r.borders, x, y};
+                                       {r.pos, r.margins, r.padding, r.borders}, x, y};
     if (slots.size() < RenderItem::kMeasureSlots) {
       slots.push_back(slot);
     } else {
@@ -483,15 +490,7 @@ Widths Layout::size_box(RenderItemId id, const ContainingBlockContext& context,
   if (uses_layout_cache(id, fmt == nullptr)) {
     if (const RenderItem::MeasureSlot* s = served_measurement(id, context, false)) {
       const RenderItem::MeasureSlot slot = *s;
-      RenderItem& r = it(id);
-      r.pos = slot.pos;
-      r.margins = slot.margins;
-      r.padding = slot.padding;
-      r.borders = slot.borders;
-      if (differs(x, slot.origin_x) || differs(y, slot.origin_y)) {
-        r.pos.x = x + r.margins.left + r.borders.left + r.padding.left;
-        r.pos.y = y + r.margins.top + r.borders.top + r.padding.top;
-      }
+      restore_geometry(it(id), slot.geometry, slot.origin_x, slot.origin_y, x, y);
       raise(st.cache_hits);
       return {slot.entry.preferred, slot.entry.minimum};
     }

@@ -180,6 +180,9 @@ class Layout {
   // reads below the box and sizing it is enough (the enclosing renders are then incomplete).
   Widths render_placed(RenderItemId id, const ContainingBlockContext& context,
                        FormattingContext* fmt, float x, float y);
+  // Puts back a box's own geometry saved from a render at (origin_x, origin_y), moved to (x, y).
+  static void restore_geometry(RenderItem& r, const BoxGeometry& g, float origin_x,
+                               float origin_y, float x, float y);
   // The measurement slot that may answer for `context`, else null.
   const RenderItem::MeasureSlot* served_measurement(RenderItemId id,
                                                     const ContainingBlockContext& context,

@@ -87,6 +87,12 @@ struct Edges {
   float left = 0, right = 0, top = 0, bottom = 0;
 };
 
+// A box's own geometry as a render leaves it.
+struct BoxGeometry {
+  Position pos;
+  Edges margins, padding, borders;
+};
+
 // The scroll state of a scroll container: its padding box, content extent and offset.
 struct ScrollView {
   Position view;
@@ -143,8 +149,7 @@ struct RenderItem {
   // render that made it (the children keep the geometry of the box's last full render).
   struct MeasureSlot {
     LayoutCacheEntry entry;
-    Position pos;
-    Edges margins, padding, borders;
+    BoxGeometry geometry;
     float origin_x = 0, origin_y = 0;
   };
   // A box inside nested flex containers meets one context per distinct size its ancestors try,
