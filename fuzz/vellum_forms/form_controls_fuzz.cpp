@@ -8,7 +8,6 @@
 // (control, attribute, value length) with the value bytes.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -77,15 +76,6 @@ std::string escaped(std::string_view v) {
   return out;
 }
 
-void check(vellum::testing::PaintLogHost& host) {
-  host.finish();
-  for (const std::string& f : host.faults) {
-    std::fprintf(stderr, "paint fault: %s\n", f.c_str());
-    ZW_ASSERT(false, "form painting keeps the container's promises");
-  }
-  host.clear();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -126,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vellum::layout::Layout(d, cx).layout_document(width);
     host.clear();
     vellum::paint::Paint(d, cx, state).draw(0, std::nullopt, false, 0, 0);
-    check(host);
+    host.finish_or_die();
   };
   frame();
 
