@@ -275,6 +275,8 @@ void Agent::recount_heap_size() {
   sum = sat_add(sum, keyed_collection_bytes(heap_.kinds()));
   sum = sat_add(sum, suspended_code_bytes(heap_.kinds()));
   sum = sat_add(sum, regexp_bytes(heap_.kinds()));
+  // The key-to-offset tables the collection dropped and lookups rebuild.
+  sum = sat_add(sum, heap_.key_index().counted_bytes());
   // 3. The host's count, when it keeps one, and the ratio between the two.
   if (std::optional<uint64_t> host = host_hooks_->allocated_bytes()) {
     measured_usage = *host;

@@ -142,6 +142,7 @@ void KeyOffsetIndex::clear() {
   free_.clear();
   free_.shrink_to_fit();
   last_entry_ = 0;
+  counted_ = bytes_;  // the size the lookups are expected to rebuild
   bytes_ = 0;
   map_keys_ = hashing::next_handle_keys();
 }

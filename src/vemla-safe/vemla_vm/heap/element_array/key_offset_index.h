@@ -61,8 +61,20 @@ class KeyOffsetIndex {
   size_t entry_count() const { return arrays_.len(); }
   // The number of leading keys entered for array (c, index); 0 without an entry.
   uint32_t indexed(ElementArrayKey c, uint32_t index) const;
-  // The bytes the tables hold now (what the heap counts towards its limit).
+  // The bytes the tables hold now.
   uint64_t bytes() const { return bytes_; }
+  // The table bytes not yet counted by the heap, now counted: what the tables hold beyond what
+  // was counted before. A collection empties the index but keeps its last size as counted (the
+  // measurement after it includes `counted_bytes`), because lookups rebuild those tables: a
+  // rebuild charged again would make every collection of a heap with one large object schedule
+  // the next one at once.
+  uint64_t take_uncounted_bytes() {
+    if (bytes_ <= counted_) return 0;
+    const uint64_t n = bytes_ - counted_;
+    counted_ = bytes_;
+    return n;
+  }
+  uint64_t counted_bytes() const { return counted_; }
 
  private:
   // One slot of an array's table: a property-key word (split so the slot is 12 bytes) and the
@@ -124,6 +136,7 @@ class KeyOffsetIndex {
   uint32_t last_entry_ = 0;
   bool busy_ = false;               // detects a nested use
   uint64_t bytes_ = 0;
+  uint64_t counted_ = 0;  // see take_uncounted_bytes
 };
 
 }  // namespace vemla

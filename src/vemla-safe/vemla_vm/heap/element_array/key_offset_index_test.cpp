@@ -86,6 +86,33 @@ TEST(KeyOffsetIndex, ForgetAndClearRebuild) {
   EXPECT_EQ(index.indexed(ElementArrayKey::E6, 1), 33u);
 }
 
+// The heap is told about table bytes once: growth is counted as it happens, and the rebuild
+// of the same tables after a collection is not counted again (the measurement after the
+// collection includes their last size), only what grows beyond it. Counting each rebuild made
+// a collection of a heap holding one object of 2^17 keys schedule the next one at once.
+TEST(KeyOffsetIndex, RebuildAfterACollectionIsCountedOnce) {
+  KeyOffsetIndex index;
+  std::vector<Value> k = keys(5000);
+  EXPECT_TRUE(find(index, 1, k, k[4999]).found);
+  const uint64_t held = index.bytes();
+  EXPECT_EQ(index.take_uncounted_bytes(), held);
+  EXPECT_EQ(index.take_uncounted_bytes(), 0u);
+  index.clear();
+  EXPECT_EQ(index.bytes(), 0u);
+  EXPECT_EQ(index.counted_bytes(), held);
+  EXPECT_TRUE(find(index, 1, k, k[4999]).found);
+  EXPECT_EQ(index.bytes(), held);
+  EXPECT_EQ(index.take_uncounted_bytes(), 0u);
+  // A second array grows the tables past the last size: only the excess is counted.
+  std::vector<Value> more = keys(5000, 7000);
+  EXPECT_TRUE(find(index, 2, more, more[0]).found);
+  EXPECT_EQ(index.take_uncounted_bytes(), index.bytes() - held);
+  // A collection with smaller tables than counted keeps only their size as counted.
+  index.forget(ElementArrayKey::E6, 2);
+  index.clear();
+  EXPECT_EQ(index.counted_bytes(), held);
+}
+
 // Many arrays of random lengths, looked up, extended, forgotten and cleared in random order:
 // every answer equals a scan of the shape's keys.
 TEST(KeyOffsetIndex, AgreesWithAScan) {

@@ -198,17 +198,16 @@ ObjectShape get_ancestor_shape(const Heap& heap, ObjectShape s, uint32_t n) {
 }
 
 // A shape of 32 keys or more: through the index of its key array, which counts what its tables
-// grow by towards the heap's limit.
+// grow by towards the heap's limit (a rebuild after a collection only beyond their size then).
 std::optional<uint32_t> find_indexed_key_offset(Heap& heap, const ObjectShapeRecord& r, uint64_t key) {
   KeyOffsetIndex& index = heap.key_index();
-  uint64_t before = index.bytes();
   const Value* last = has_key_storage(r.keys_cap)
                           ? heap.key_store().size_class_of_checked(r.keys_cap).find_slot(r.keys, r.len - 1)
                           : nullptr;
   if (!last) zw::fatal("Invalid key array");
   std::span<const Value> keys(last - (r.len - 1), r.len);
   KeyOffsetIndex::Offset at = index.find_offset(r.keys_cap, r.keys, keys, key);
-  if (index.bytes() > before) heap.count_bytes(index.bytes() - before);
+  if (const uint64_t grown = index.take_uncounted_bytes()) heap.count_bytes(grown);
   if (!at.found) return std::nullopt;
   return at.offset;
 }
