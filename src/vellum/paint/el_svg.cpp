@@ -119,29 +119,41 @@ std::optional<ElementId> SvgIdIndex::find(std::string_view id) const {
   return it->second;
 }
 
-float svg_length_attr(const Document& doc, ElementId e, std::string_view name, float reference,
-                      float fallback) {
+namespace {
+
+// The leading number of an attribute and whether a '%' follows it; none when the attribute is
+// absent or does not begin with a number.
+struct NumberAttr {
+  float value;
+  bool percent;
+};
+std::optional<NumberAttr> number_attr(const Document& doc, ElementId e, std::string_view name) {
   const auto text = doc.get_attr(e, name);
-  if (!text) return fallback;
+  if (!text) return std::nullopt;
   const std::string_view s = cut_at_nul(*text);
   size_t i = 0;
   const std::optional<float> v = svg::next_number(s, i);
-  if (!v) return fallback;
-  if (i < s.size() && s[i] == '%') {
-    const float r = reference * *v / 100;
+  if (!v) return std::nullopt;
+  return NumberAttr{*v, i < s.size() && s[i] == '%'};
+}
+
+}  // namespace
+
+float svg_length_attr(const Document& doc, ElementId e, std::string_view name, float reference,
+                      float fallback) {
+  const std::optional<NumberAttr> n = number_attr(doc, e, name);
+  if (!n) return fallback;
+  if (n->percent) {
+    const float r = reference * n->value / 100;
     return std::isfinite(r) ? r : fallback;
   }
-  return *v;
+  return n->value;
 }
 
 float svg_fraction_attr(const Document& doc, ElementId e, std::string_view name, float fallback) {
-  const auto text = doc.get_attr(e, name);
-  if (!text) return fallback;
-  const std::string_view s = cut_at_nul(*text);
-  size_t i = 0;
-  const std::optional<float> v = svg::next_number(s, i);
-  if (!v) return fallback;
-  return i < s.size() && s[i] == '%' ? *v / 100 : *v;
+  const std::optional<NumberAttr> n = number_attr(doc, e, name);
+  if (!n) return fallback;
+  return n->percent ? n->value / 100 : n->value;
 }
 
 std::optional<Position> svg_view_box(const Document& doc, ElementId e) {
