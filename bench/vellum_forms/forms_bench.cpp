@@ -21,8 +21,8 @@
 #include "../vellum_layout/bench_page.h"
 #include "vellum/layout/el_form_draw.h"
 #include "vellum/layout/layout.h"
-#include "vellum/layout/testing/box_font_host.h"
 #include "vellum/paint/paint.h"
+#include "vellum/paint/testing/counting_host.h"
 #include "vellum/style/declaration_cache.h"
 
 namespace {
@@ -60,19 +60,7 @@ std::string form() {
   return s + "</form></body></html>";
 }
 
-class CountingHost : public vellum::testing::BoxFontHost {
- public:
-  uint64_t calls = 0;
-  void draw_text(vellum::DrawContext, std::string_view, uint64_t, vellum::WebColor,
-                 const vellum::Position&) override { ++calls; }
-  void draw_solid_fill(vellum::DrawContext, const vellum::BackgroundLayer&, vellum::WebColor) override { ++calls; }
-  void draw_borders(vellum::DrawContext, const vellum::Borders&, const vellum::Position&, bool) override { ++calls; }
-  void set_clip(const vellum::Position&, const vellum::BorderRadiuses&) override { ++calls; }
-  void del_clip() override { ++calls; }
-  void draw_box_shadow(vellum::DrawContext, const vellum::Position&, const vellum::BorderRadiuses&,
-                       const vellum::BoxShadowLayer&) override { ++calls; }
-  void draw_path(vellum::DrawContext, const vellum::PathBuilder&) override { ++calls; }
-};
+using vellum::testing::CountingHost;
 
 struct Page {
   vellum::Names names;

@@ -26,9 +26,9 @@
 #include <string>
 
 #include "vellum/layout/layout.h"
-#include "vellum/layout/testing/box_font_host.h"
 #include "vellum/paint/paint.h"
 #include "vellum/paint/paint_records.h"
+#include "vellum/paint/testing/counting_host.h"
 #include "vellum/style/declaration_cache.h"
 
 namespace {
@@ -60,32 +60,7 @@ std::string cards() {
   return s + "</body></html>";
 }
 
-// A host whose paint operations only count.
-class CountingHost : public vellum::testing::BoxFontHost {
- public:
-  uint64_t calls = 0;
-  void draw_text(vellum::DrawContext, std::string_view, uint64_t, vellum::WebColor,
-                 const vellum::Position&) override { ++calls; }
-  void draw_list_marker(vellum::DrawContext, const vellum::ListMarker&) override { ++calls; }
-  void draw_image(vellum::DrawContext, const vellum::BackgroundLayer&, std::string_view,
-                  std::string_view) override { ++calls; }
-  void draw_solid_fill(vellum::DrawContext, const vellum::BackgroundLayer&, vellum::WebColor) override { ++calls; }
-  void draw_linear_gradient(vellum::DrawContext, const vellum::BackgroundLayer&,
-                            const vellum::LinearGradientLayer&) override { ++calls; }
-  void draw_radial_gradient(vellum::DrawContext, const vellum::BackgroundLayer&,
-                            const vellum::RadialGradientLayer&) override { ++calls; }
-  void draw_conic_gradient(vellum::DrawContext, const vellum::BackgroundLayer&,
-                           const vellum::ConicGradientLayer&) override { ++calls; }
-  void draw_borders(vellum::DrawContext, const vellum::Borders&, const vellum::Position&, bool) override { ++calls; }
-  void set_clip(const vellum::Position&, const vellum::BorderRadiuses&) override { ++calls; }
-  void del_clip() override { ++calls; }
-  void suspend_clips() override { ++calls; }
-  void resume_clips() override { ++calls; }
-  void draw_box_shadow(vellum::DrawContext, const vellum::Position&, const vellum::BorderRadiuses&,
-                       const vellum::BoxShadowLayer&) override { ++calls; }
-  void begin_group(vellum::DrawContext, const vellum::PaintGroup&) override { ++calls; }
-  void end_group(vellum::DrawContext) override { ++calls; }
-};
+using vellum::testing::CountingHost;
 
 struct Page {
   vellum::Names names;
