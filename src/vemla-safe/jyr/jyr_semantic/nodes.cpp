@@ -4,10 +4,7 @@
 
 namespace jyr_semantic {
 
-uint32_t AstNodes::check(NodeId id) const {
-  ZW_ASSERT(id < nodes_.size(), "index out of bounds");
-  return id;
-}
+void AstNodes::out_of_bounds() { zw::fatal("index out of bounds"); }
 
 NodeId AstNodes::add_program_node(const NodeHead& program, ScopeId scope, uint8_t flags) {
   ZW_ASSERT(parents_.empty(), "Program node must be the first node in the AST.");

@@ -57,7 +57,12 @@ class AstNodes {
   }
 
  private:
-  uint32_t check(NodeId id) const;
+  // Bounds check inline (every accessor goes through it), the failure out of line.
+  uint32_t check(NodeId id) const {
+    if (__builtin_expect(id >= nodes_.size(), 0)) out_of_bounds();
+    return id;
+  }
+  [[noreturn]] static void out_of_bounds();
   std::vector<AstNode> nodes_;
   std::vector<NodeId> parents_;
   std::vector<uint8_t> flags_;

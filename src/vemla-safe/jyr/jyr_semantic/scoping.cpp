@@ -13,15 +13,7 @@ Scoping::Scoping(Scoping&&) noexcept = default;
 Scoping& Scoping::operator=(Scoping&&) noexcept = default;
 Scoping::~Scoping() = default;
 
-uint32_t Scoping::check_scope(ScopeId id) const {
-  ZW_ASSERT(id < scope_parent_.size(), "index out of bounds");
-  return id;
-}
-
-uint32_t Scoping::check_symbol(SymbolId id) const {
-  ZW_ASSERT(id < symbol_flags_.size(), "index out of bounds");
-  return id;
-}
+void Scoping::out_of_bounds() { zw::fatal("index out of bounds"); }
 
 // ---- Scopes ----
 

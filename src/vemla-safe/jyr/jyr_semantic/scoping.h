@@ -157,8 +157,16 @@ class Scoping {
     std::unique_ptr<std::unordered_map<NameId, SymbolId, KeyedIdHash>> map;  // all entries once past kInline
   };
 
-  uint32_t check_scope(ScopeId id) const;
-  uint32_t check_symbol(SymbolId id) const;
+  // Bounds checks inline (every accessor goes through them), the failure out of line.
+  uint32_t check_scope(ScopeId id) const {
+    if (__builtin_expect(id >= scope_parent_.size(), 0)) out_of_bounds();
+    return id;
+  }
+  uint32_t check_symbol(SymbolId id) const {
+    if (__builtin_expect(id >= symbol_flags_.size(), 0)) out_of_bounds();
+    return id;
+  }
+  [[noreturn]] static void out_of_bounds();
   ScopeBindings& bindings_of(ScopeId scope);
 
   NameTable names_;

@@ -144,6 +144,8 @@ bool CompileContext::binding_needs_environment(uint32_t s) const {
       scope = scoping.scope_parent_id(scope);
     }
     // b. A class field initialiser between them; c. a class named from inside its own body.
+    // Both lie inside a class body, whose nodes all carry the Class node flag.
+    if (!(nodes.flags(ref.node_id) & jyr_syntax::node_flags::Class)) return;
     for (uint32_t n = ref.node_id;;) {
       jyr_ast::AstKind k = nodes.kind(n);
       if (nodes.get_node(n).scope_id != declaring &&
