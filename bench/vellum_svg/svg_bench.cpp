@@ -132,7 +132,7 @@ void bm_chart_hit(benchmark::State& state) {
   for (auto _ : state) {
     x = x >= 999 ? 0 : x + 7.3f;
     benchmark::DoNotOptimize(vellum::paint::el_svg_element_at(
-        p.doc, p.cx, p.state.svg, 1, svg, vellum::Position{0, 0, 1000, 1000}, x, x));
+        p.doc, p.cx, p.state.svg.ids, 1, svg, vellum::Position{0, 0, 1000, 1000}, x, x));
   }
 }
 BENCHMARK(bm_chart_hit)->Unit(benchmark::kMillisecond);

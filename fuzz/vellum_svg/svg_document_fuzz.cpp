@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (d.el(e).kind != vellum::ElementKind::svg) continue;
     const vellum::Position box{0, 0, float(20 + (seed & 7) * 30), 100};
     for (float x : {1.f, 10.f, 33.3f, 90.f})
-      (void)vellum::paint::el_svg_element_at(d, cx, state.svg, 7, e, box, x, x / 2);
+      (void)vellum::paint::el_svg_element_at(d, cx, state.svg.ids, 7, e, box, x, x / 2);
   }
   for (vellum::ElementId e = 0; e < d.size(); ++e) {
     auto id = d.get_attr(e, "id");

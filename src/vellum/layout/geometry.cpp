@@ -56,6 +56,23 @@ Position Layout::get_placement(RenderItemId id) {
   return p;
 }
 
+Position Layout::element_placement(ElementId e) {
+  Position out{};
+  if (e >= st.element_items.size()) return out;
+  bool first = true;
+  for (RenderItemId b : live_items(st.element_items[e])) {
+    const Position p = get_placement(b);
+    if (first) {
+      out = p;
+      first = false;
+    } else {
+      out.x = len_max(out.x, p.x);
+      out.y = len_max(out.y, p.y);
+    }
+  }
+  return out;
+}
+
 std::optional<std::vector<Position>> Layout::item_boxes(RenderItemId id) {
   const RenderItem& r = it(id);
   if (r.kind == RenderItemKind::Inline) return r.boxes;

@@ -6,6 +6,7 @@
 
 #include "base/fatal.h"
 #include "vellum/layout/lengths.h"
+#include "vellum/paint/el_svg.h"
 #include "vellum/paint/paint_group.h"
 
 namespace vellum::layout {
@@ -46,6 +47,19 @@ float clamp_offset(float v, float max) {
   if (len_lt(v, 0)) return 0;
   if (len_gt(v, max)) return max;
   return v;
+}
+
+// The element a box that the point hits answers for itself: its own, except that an svg answers
+// the SVG shape or text under the point when there is one (its content has no boxes of its
+// own). A filter judges boxes, so a filtered test keeps the svg element. (x, y) is the point
+// that is_point_inside took, in the coordinates of the box's `pos`.
+ElementId self_element(Layout& lx, RenderItemId item, float x, float y, const HitFilter& filter) {
+  const RenderItem& r = lx.it(item);
+  const ElementId e = r.element;
+  if (filter || lx.doc.el(e).kind != ElementKind::svg) return e;
+  const auto [dx, dy] = lx.sticky_offset(item);
+  paint::SvgIdIndex ids;  // built only when a `use` resolves its reference
+  return paint::el_svg_element_at(lx.doc, lx.cx, ids, 0, e, r.pos, x - dx, y - dy).value_or(e);
 }
 
 }  // namespace
@@ -111,7 +125,8 @@ std::optional<ElementId> Hit::element_at(RenderItemId item, HitPoint p, const Hi
   // 5. The box itself.
   const bool fixed = css.position == ElementPosition::Fixed;
   const float tx = fixed ? p.client_x : p.x + dx, ty = fixed ? p.client_y : p.y + dy;
-  if (is_point_inside(item, tx, ty) && (!filter || filter(item))) return e;
+  if (is_point_inside(item, tx, ty) && (!filter || filter(item)))
+    return self_element(lx_, item, tx, ty, filter);
   return std::nullopt;
 }
 
@@ -169,7 +184,7 @@ std::optional<ElementId> Hit::child_at(RenderItemId child, HitPoint q, PaintPhas
   // 3.
   if (!r && d.self_test && is_point_inside(child, d.point.x, d.point.y) &&
       (!filter || filter(child)))
-    r = lx_.it(child).element;
+    r = self_element(lx_, child, d.point.x, d.point.y, filter);
   // 4.
   if (d.descend_after) {
     if (auto s = get_child_by_point(child, d.point, phase, z, filter)) {
@@ -373,23 +388,7 @@ bool Hit::untransform_point(RenderItemId child, HitPoint& q) {
   return std::isfinite(q.x) && std::isfinite(q.y);
 }
 
-Position Hit::element_placement(ElementId e) {
-  Position out{};
-  LayoutState& st = lx_.st;
-  if (e >= st.element_items.size()) return out;
-  bool first = true;
-  for (RenderItemId b : lx_.live_items(st.element_items[e])) {
-    const Position p = lx_.get_placement(b);
-    if (first) {
-      out = p;
-      first = false;
-    } else {
-      out.x = len_max(out.x, p.x);
-      out.y = len_max(out.y, p.y);
-    }
-  }
-  return out;
-}
+Position Hit::element_placement(ElementId e) { return lx_.element_placement(e); }
 
 // --- Pointer handlers ---
 

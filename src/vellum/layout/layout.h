@@ -410,6 +410,8 @@ class Layout {
 
   // --- Geometry (geometry.cpp) ---
   Position get_placement(RenderItemId id);
+  // An element's placement: its first live box's, with x and y raised to its later boxes'.
+  Position element_placement(ElementId e);
   std::pair<float, float> calc_placement(RenderItemId id, float x, float y);
   void get_rendering_boxes(RenderItemId id, const std::function<void(const Position&)>& sink);
   Position get_redraw_box(RenderItemId id, Position box, float x, float y);

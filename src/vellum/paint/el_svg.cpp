@@ -62,6 +62,12 @@ void map_point(const Matrix2D& m, float x, float y, float& ox, float& oy) {
 
 float clamp_big(float v) { return std::clamp(v, -1e30f, 1e30f); }
 
+// A box SVG content can be drawn in: finite, and at least 0.0001 wide and high.
+bool usable_box(const Position& b) {
+  return b.width >= 0.0001f && b.height >= 0.0001f && std::isfinite(b.x) && std::isfinite(b.y) &&
+         std::isfinite(b.width) && std::isfinite(b.height);
+}
+
 void el_svg_parse_attributes(Document& doc, Env env, ElementId e) {
   for (std::string_view name : {"width", "height"}) {
     std::optional<std::string_view> v = doc.get_attr(e, name);
@@ -92,10 +98,16 @@ std::string svg_tag(const Document& doc, const Names& names, ElementId e) {
 }
 
 void SvgIdIndex::refresh(const Document& doc, uint64_t key) {
-  if (built_ && key == key_) return;
-  ids_.clear();
+  if (doc_ == &doc && key == key_) return;
+  doc_ = &doc;
   key_ = key;
+  built_ = false;
+}
+
+void SvgIdIndex::build() {
+  ids_.clear();
   built_ = true;
+  const Document& doc = *doc_;
   folded_ = doc.quirks == 1;
   if (!doc.root) return;
   // Depth first in document order; the first element carrying an id keeps it.
@@ -112,8 +124,9 @@ void SvgIdIndex::refresh(const Document& doc, uint64_t key) {
   }
 }
 
-std::optional<ElementId> SvgIdIndex::find(std::string_view id) const {
-  if (!starts_identifier(id)) return std::nullopt;
+std::optional<ElementId> SvgIdIndex::find(std::string_view id) {
+  if (!doc_ || !starts_identifier(id)) return std::nullopt;
+  if (!built_) build();
   auto it = ids_.find(folded_ ? svg_lower(id) : std::string(id));
   if (it == ids_.end()) return std::nullopt;
   return it->second;
@@ -258,7 +271,7 @@ bool svg_shape_path(const Document& doc, ElementId e, std::string_view tag, Path
 
 // --- The painter ---
 
-SvgPainter::SvgPainter(Document& d, StyleCx& c, const SvgIdIndex& ids, DrawContext hdc,
+SvgPainter::SvgPainter(Document& d, StyleCx& c, SvgIdIndex& ids, DrawContext hdc,
                        const Position& view, int32_t use_left)
     : doc(d),
       cx(c),
@@ -458,6 +471,11 @@ void SvgPainter::draw_element(ElementId e, int8_t visibility, int32_t depth) {
   leave(r.group_opened);
 }
 
+void SvgPainter::draw_content(ElementId svg) {
+  for (size_t i = 0; i < doc.el(svg).parts->children.size(); ++i)
+    draw_element(doc.el(svg).parts->children[i], kNoVisibility, 0);
+}
+
 void SvgPainter::enable_group_cache(const Position& visible_area) {
   group_cache_ = true;
   visible_area_ = visible_area;
@@ -642,12 +660,9 @@ void el_svg_draw_content(Document& doc, StyleCx& cx, SvgPaintState& state,
                          DrawContext hdc, const Position& box,
                          const std::optional<Position>& clip) {
   // 4. Nothing in an empty box or outside the clip.
-  if (!(box.width >= 0.0001f) || !(box.height >= 0.0001f)) return;
+  if (!usable_box(box)) return;
   if (clip && !(box.x <= clip->x + clip->width && clip->x <= box.x + box.width &&
                 box.y <= clip->y + clip->height && clip->y <= box.y + box.height))
-    return;
-  if (!std::isfinite(box.x) || !std::isfinite(box.y) || !std::isfinite(box.width) ||
-      !std::isfinite(box.height))
     return;
   // 5.
   const SvgView v = svg_view(doc, e, box);
@@ -685,8 +700,7 @@ void el_svg_draw_content(Document& doc, StyleCx& cx, SvgPaintState& state,
     cx.container.begin_group(h, v.group);
     SvgPainter painter(doc, cx, state.ids, h, v.view, allowance);
     if (group_cache) painter.enable_group_cache(visible);
-    for (size_t i = 0; i < doc.el(e).parts->children.size(); ++i)
-      painter.draw_element(doc.el(e).parts->children[i], SvgPainter::kNoVisibility, 0);
+    painter.draw_content(e);
     used = allowance - painter.use_left();
     cx.container.end_group(h);
   };
@@ -717,7 +731,7 @@ void el_svg_draw_content(Document& doc, StyleCx& cx, SvgPaintState& state,
   cx.container.del_clip();
 }
 
-std::optional<ElementId> el_svg_element_at(Document& doc, StyleCx& cx, SvgPaintState& state,
+std::optional<ElementId> el_svg_element_at(Document& doc, StyleCx& cx, SvgIdIndex& ids,
                                            uint64_t tree_key, ElementId e, const Position& box,
                                            float x, float y) {
   // 1. Inside the box, edges within 0.0001 counted in on the left and top only.
@@ -730,14 +744,25 @@ std::optional<ElementId> el_svg_element_at(Document& doc, StyleCx& cx, SvgPaintS
   if (!inside(x, box.x, box.width) || !inside(y, box.y, box.height)) return std::nullopt;
   // 2.
   const SvgView v = svg_view(doc, e, box);
-  state.ids.refresh(doc, tree_key);
-  SvgPainter painter(doc, cx, state.ids, 0, v.view, kSvgUseAllowance);
+  ids.refresh(doc, tree_key);
+  SvgPainter painter(doc, cx, ids, 0, v.view, kSvgUseAllowance);
   painter.start_collect(v.group.transform, x, y);
   // 3.
-  for (size_t i = 0; i < doc.el(e).parts->children.size(); ++i)
-    painter.draw_element(doc.el(e).parts->children[i], SvgPainter::kNoVisibility, 0);
+  painter.draw_content(e);
   // 5.
   return painter.hit();
+}
+
+bool el_svg_paint_shapes(Document& doc, StyleCx& cx, SvgIdIndex& ids, uint64_t tree_key,
+                         ElementId e, DrawContext hdc, const Position& box) {
+  if (!usable_box(box)) return true;
+  const SvgView v = svg_view(doc, e, box);
+  ids.refresh(doc, tree_key);
+  cx.container.begin_group(hdc, v.group);
+  SvgPainter painter(doc, cx, ids, hdc, v.view, kSvgUseAllowance);
+  painter.draw_content(e);
+  cx.container.end_group(hdc);
+  return true;
 }
 
 }  // namespace vellum::paint

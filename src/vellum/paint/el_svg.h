@@ -32,12 +32,17 @@ inline constexpr int32_t kSvgUseDepth = 8;
 // ids compare ASCII case-insensitively.
 class SvgIdIndex {
  public:
-  // Rebuilds the index when the document's tree or layout changed since the last build.
+  // Binds the index to the document's tree as of `key` (its tree and layout generations). The
+  // index is built on the first lookup after the key changed, so walks that resolve no
+  // reference never pay for it.
   void refresh(const Document& doc, uint64_t key);
-  std::optional<ElementId> find(std::string_view id) const;
+  std::optional<ElementId> find(std::string_view id);
 
  private:
+  void build();
+
   std::unordered_map<std::string, ElementId> ids_;
+  const Document* doc_ = nullptr;
   uint64_t key_ = UINT64_MAX;
   bool built_ = false;
   bool folded_ = false;  // quirks mode
@@ -92,10 +97,12 @@ class SvgPainter {
   // Visibility handed down from an ancestor's attribute: none, visible or hidden.
   static constexpr int8_t kNoVisibility = -1, kVisible = 0, kHidden = 1;
 
-  SvgPainter(Document& doc, StyleCx& cx, const SvgIdIndex& ids, DrawContext hdc,
+  SvgPainter(Document& doc, StyleCx& cx, SvgIdIndex& ids, DrawContext hdc,
              const Position& view, int32_t use_left);
 
   void draw_element(ElementId e, int8_t visibility, int32_t depth);
+  // Draws the children of an svg element at depth 0, with no visibility handed down.
+  void draw_content(ElementId svg);
   // Lets top-level `g` elements be drawn from the host's group cache; `visible_area` is the
   // svg's box in user space, part of their keys.
   void enable_group_cache(const Position& visible_area);
@@ -141,7 +148,7 @@ class SvgPainter {
         stroke_linejoin, stroke_miterlimit, stroke_dashoffset, stroke_dasharray;
   };
   Ids n_;
-  const SvgIdIndex& ids_;
+  SvgIdIndex& ids_;
   DrawContext hdc_;
   Position view_;
   float diagonal_ = 0;
@@ -168,8 +175,13 @@ class SvgPainter {
 void el_svg_draw_content(Document& doc, StyleCx& cx, SvgPaintState& state,
                          uint32_t layout_generation, uint64_t tree_key, ElementId e,
                          DrawContext hdc, const Position& box, const std::optional<Position>& clip);
-// The last SVG element of the content under the point, or none.
-std::optional<ElementId> el_svg_element_at(Document& doc, StyleCx& cx, SvgPaintState& state,
+// Paints the SVG content of an element into the group of its view in `box`, without clip,
+// cache or the shared allowance (its `use` expansions get an allowance of their own); true.
+bool el_svg_paint_shapes(Document& doc, StyleCx& cx, SvgIdIndex& ids, uint64_t tree_key,
+                         ElementId e, DrawContext hdc, const Position& box);
+// The last SVG element of the content under the point, or none. `box` is the svg's content
+// box in the point's coordinates; `ids` answers the references of `use` elements.
+std::optional<ElementId> el_svg_element_at(Document& doc, StyleCx& cx, SvgIdIndex& ids,
                                            uint64_t tree_key, ElementId e, const Position& box,
                                            float x, float y);
 

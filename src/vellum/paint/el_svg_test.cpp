@@ -10,13 +10,10 @@
 #include <set>
 #include <sstream>
 
-#include "vellum/css/css_parser.h"
-#include "vellum/css/css_selector.h"
-#include "vellum/document/select_elements.h"
+#include "vellum/paint/svg_elements.h"
 #include "vellum/paint/svg_paint.h"
 #include "vellum/paint/svg_text.h"
 #include "vellum/paint/testing/paint_page.h"
-#include "vellum/style/matcher.h"
 
 namespace vellum::paint {
 namespace {
@@ -332,7 +329,7 @@ TEST(SvgHit, ShapesUnderAPoint) {
   };
   const Position box{0, 0, 100, 100};
   for (const Case& c : cases) {
-    auto hit = el_svg_element_at(p.doc, p.cx, p.state.svg, 1, p.by_id("s"), box, c.x, c.y);
+    auto hit = el_svg_element_at(p.doc, p.cx, p.state.svg.ids, 1, p.by_id("s"), box, c.x, c.y);
     if (std::string(c.want).empty()) {
       EXPECT_FALSE(hit) << c.x << "," << c.y;
     } else {
@@ -340,6 +337,59 @@ TEST(SvgHit, ShapesUnderAPoint) {
       EXPECT_EQ(*hit, p.by_id(c.want)) << c.x << "," << c.y;
     }
   }
+}
+
+TEST(SvgPaintShapes, ContentInTheViewsGroupWithoutClipOrCache) {
+  PaintPage p;
+  p.load(page("width=100 height=100 viewBox='0 0 50 50'",
+              "<rect width=5 height=5 /><g opacity=0.5><circle r=2 /></g>"));
+  auto shapes = [&](const Position& box) {
+    p.host.clear();
+    EXPECT_TRUE(el_svg_paint_shapes(p.doc, p.cx, p.state.svg.ids, 1, p.by_id("s"), 7, box));
+    p.host.finish();
+    EXPECT_TRUE(p.host.faults.empty());
+    return p.host.log;
+  };
+  const auto log = shapes({10, 20, 100, 100});
+  ASSERT_EQ(containing(log, "path ").size(), 2u);
+  const auto groups = containing(log, "begin_group");
+  ASSERT_EQ(groups.size(), 2u);  // the view, then the opacity
+  EXPECT_EQ(groups[0], "begin_group opacity 1 bounds (0 0 50 50) matrix 2,0,0,2,10,20");
+  EXPECT_TRUE(containing(log, "set_clip").empty());
+  EXPECT_TRUE(containing(log, "cache").empty());
+  EXPECT_TRUE(shapes({0, 0, 0.00005f, 100}).empty());
+  EXPECT_TRUE(shapes({0, 0, -1, 100}).empty());
+}
+
+TEST(SvgElements, DocSvgAnswersTheBridgesQuestions) {
+  PaintPage p;
+  p.load(page("width=100 height=50 style='margin-left:30px;display:block'",
+              "<g id=g class=k><rect id=r class=k width=5 height=5 style='transform:scale(2)' "
+              "FILL=red /></g><script id=sc>x</script>"));
+  DocSvg svg(p.doc, p.cx);
+  const ElementId s = p.by_id("s"), g = p.by_id("g"), r = p.by_id("r");
+  // select_one: document order within the root's subtree, the root included.
+  EXPECT_EQ(svg.select_one(*p.doc.root, ".k"), g);
+  EXPECT_EQ(svg.select_one(r, ".k"), r);
+  EXPECT_EQ(svg.select_one(s, "svg > g > rect"), r);
+  EXPECT_EQ(svg.select_one(r, "g"), std::nullopt);
+  EXPECT_EQ(svg.select_one(s, "[["), std::nullopt);
+  EXPECT_EQ(svg.select_one(s, "#"), std::nullopt);
+  // Declared properties, attributes by lower-case name, tag names.
+  const StringId transform = p.names.id("transform");
+  EXPECT_TRUE(svg.has_own_property(r, transform));
+  EXPECT_FALSE(svg.has_own_property(g, transform));
+  EXPECT_EQ(svg.get_attr(r, "fill"), std::optional<std::string_view>("red"));
+  for (ElementId e = 0; e < p.doc.size(); ++e) {  // script: no attributes for SVG code
+    if (p.doc.el(e).kind != ElementKind::script) continue;
+    EXPECT_EQ(svg.get_attr(e, "id"), std::nullopt);
+  }
+  EXPECT_EQ(svg.tag_name(r), "rect");
+  // The svg's placement is its box's; its content has no boxes.
+  const Position at = svg.placement(s);
+  EXPECT_FLOAT_EQ(at.x, 30);
+  EXPECT_FLOAT_EQ(at.width, 100);
+  EXPECT_FLOAT_EQ(svg.placement(r).width, 0);
 }
 
 TEST(SvgText, RunsAndAnchors) {
@@ -511,30 +561,6 @@ TEST(SvgCache, ChangedContentCachesTopLevelGroups) {
 namespace vellum::paint {
 namespace {
 
-// The first element of the document, in document order, that the selector "#" + id matches,
-// through the style matcher: what a reference lookup by selector would find.
-std::optional<ElementId> select_one(Document& doc, StyleCx& cx, std::string_view id) {
-  if (!doc.root) return std::nullopt;
-  CssTokens tokens = css_parser::normalize("#" + std::string(id), css_parser::kComponentize);
-  CssSelectorList list = css_selector::parse_selector_list(
-      cx.names, tokens, 0,
-      doc.quirks == 1 ? DocumentMode::Quirks
-                      : doc.quirks == 2 ? DocumentMode::LimitedQuirks : DocumentMode::NoQuirks);
-  if (list.size() != 1) return std::nullopt;
-  DocumentElements view(doc, cx.names);
-  Matcher<DocumentElements> m(view, doc.match_names(cx.names), nullptr, true, false);
-  std::vector<ElementId> stack{*doc.root};
-  while (!stack.empty()) {
-    const ElementId e = stack.back();
-    stack.pop_back();
-    if (!doc.el(e).parts) continue;
-    if (doc.el(e).is_tag() && (m.select(e, *list[0], true) & select_result::kMatched)) return e;
-    const auto& kids = doc.el(e).parts->children;
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
-  }
-  return std::nullopt;
-}
-
 std::string read_file(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;
@@ -567,7 +593,9 @@ TEST(SvgReferences, IdIndexAgreesWithSelectorLookups) {
       if (auto id = p.doc.get_attr(e, "id")) ids.emplace(*id);
     for (const std::string& id : ids) {
       if (!svg_reference_id(id)) continue;
-      EXPECT_EQ(index.find(id), select_one(p.doc, p.cx, id)) << "#" << id;
+      const std::optional<ElementId> selected =
+          p.doc.root ? DocSvg(p.doc, p.cx).select_one(*p.doc.root, "#" + id) : std::nullopt;
+      EXPECT_EQ(index.find(id), selected) << "#" << id;
       ++compared;
     }
   }
