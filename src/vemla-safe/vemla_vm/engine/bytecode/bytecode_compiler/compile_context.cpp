@@ -29,6 +29,15 @@ Value CompileContext::string(std::string_view text) {
   return String::from_str(heap(), text).value();
 }
 
+Value CompileContext::symbol_name_string(uint32_t symbol) {
+  const uint32_t name = scoping.symbol_name_id(symbol);
+  if (!name_strings) return string(scoping.names().text(name));
+  if (name >= name_strings->size()) name_strings->resize(name + 1, Value::undefined());
+  Value& v = (*name_strings)[name];
+  if (v.is_undefined()) v = string(scoping.names().text(name));
+  return v;
+}
+
 uint32_t CompileContext::cache_of_name(std::string_view text) {
   PropertyKey key = PropertyKey::from_str(heap(), text);
   return PropertyLookupCache::get_or_create(heap(), key).id();

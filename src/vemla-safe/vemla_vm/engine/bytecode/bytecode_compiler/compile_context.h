@@ -162,6 +162,9 @@ class CompileContext {
   ExecutableStore* store = nullptr;
   PendingCompileError* pending = nullptr;
   const SubtreeIndex* subtrees = nullptr;
+  // The String values of the analysis' names made so far, by name id (undefined: not yet), so a
+  // name read many times is looked up in the heap's string table once per compile.
+  std::vector<Value>* name_strings = nullptr;
   // The function whose arguments object lives in the value-stack slot `arguments_slot` (0: none).
   uint32_t arguments_slot = 0;
   uint32_t arguments_scope = 0;
@@ -176,6 +179,8 @@ class CompileContext {
   void add(Instruction op) { exe.add_instruction(op); }
   // A String value of a name or literal text (interned; inline for at most 7 bytes).
   Value string(std::string_view text);
+  // The String value of a declared symbol's name (see name_strings).
+  Value symbol_name_string(uint32_t symbol);
   // The property lookup cache of a key text.
   uint32_t cache_of_name(std::string_view text);
   uint32_t cache_of_key(uint64_t key_word);

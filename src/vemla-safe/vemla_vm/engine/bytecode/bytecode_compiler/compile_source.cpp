@@ -85,6 +85,8 @@ zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableSt
   c.store = &store;
   c.pending = &pending;
   c.subtrees = &subtrees;
+  std::vector<Value> name_strings(scoping.names().size(), Value::undefined());
+  c.name_strings = &name_strings;
   c.ignore_completion_values = !options.completion_values;
   c.script_top_level = options.script && !options.module;
   c.strict = options.module || options.strict || jyr_ast::has_use_strict_directive(program);

@@ -228,12 +228,12 @@ bool inside_ordinary_function(const CompileContext& c, uint32_t scope) {
 // IdentifierReference classification: a stack slot, a site, a run-time lookup, or a proven
 // read before initialisation.
 Output compile_identifier(CompileContext& c, const ast::IdentifierReference& id) {
-  Value name = c.string(id.name.text);
   auto rid = jyr_syntax::from_cell(id.reference_id);
   // 1. No reference: a cached run-time lookup.
-  if (!rid) return cached_lookup(c, name);
+  if (!rid) return cached_lookup(c, c.string(id.name.text));
   const jyr_semantic::Reference& ref = c.scoping.get_reference(*rid);
   const uint32_t sym = ref.symbol_id;
+  Value name = sym == kNoId ? c.string(id.name.text) : c.symbol_name_string(sym);
   // 2. The function's own arguments object kept in a slot.
   if (id.name.text == "arguments" && c.arguments_object_slot(sym)) {
     Output slot = place_for(c, OutputTag::StackSlot, name);
@@ -328,7 +328,8 @@ Output property_of_value(CompileContext& c, std::string_view text) {
   c.exe.add_instruction_with_identifier(I::EvaluatePropertyAccessWithIdentifierKey, name);
   Output o;
   o.tag = OutputTag::PropertyReference;
-  o.key = PropertyKey::from_str(c.heap(), text).raw();
+  // The key of an identifier name is the String just made (a digit-only text is an Integer key).
+  o.key = (integer_key_of_text(text) ? PropertyKey::from_str(c.heap(), text) : PropertyKey::from(c.heap(), *String::try_from(name))).raw();
   return o;
 }
 

@@ -451,6 +451,7 @@ void inherit_session(CompileContext& inner, const CompileContext& outer) {
   inner.store = outer.store;
   inner.pending = outer.pending;
   inner.subtrees = outer.subtrees;
+  inner.name_strings = outer.name_strings;
   inner.prototypes = outer.prototypes;
   inner.function_prototype = outer.function_prototype;
 }
