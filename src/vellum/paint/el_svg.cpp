@@ -530,34 +530,36 @@ void SvgPainter::paint_outline(ElementId e) {
   const WebColor black{0, 0, 0, 255};
   PathBuilder& b = path_;
   // Fill: a colour, else a gradient whose last stop gives the colour.
-  b.fill = svg_paint_in(doc, cx, uses, e, props::fill, black, true, b.fill_color, nullptr);
-  const float fill_opacity = svg_number_in(doc, cx, uses, e, n.fill_opacity, true, 1);
+  b.fill = svg_paint_in(doc, cx, uses, e, props::fill, black, true, b.fill_color, nullptr,
+                        &memo_);
+  const float fill_opacity = svg_number_in(doc, cx, uses, e, n.fill_opacity, true, 1, &memo_);
   b.fill_color.alpha = svg_scale_alpha(b.fill_color.alpha, fill_opacity);
   if (!b.fill && svg_gradient_paint(doc, cx, uses, e, props::fill, fill_opacity, b, lookup,
-                                    b.fill_gradient)) {
+                                    b.fill_gradient, &memo_)) {
     b.fill = true;
     b.fill_color = b.fill_gradient.stops.back().color;
   }
   // Stroke: a gradient only when the value referred to a paint server.
   bool server = false;
-  b.stroke = svg_paint_in(doc, cx, uses, e, props::stroke, black, false, b.stroke_color, &server);
-  const float stroke_opacity = svg_number_in(doc, cx, uses, e, n.stroke_opacity, true, 1);
+  b.stroke = svg_paint_in(doc, cx, uses, e, props::stroke, black, false, b.stroke_color, &server,
+                          &memo_);
+  const float stroke_opacity = svg_number_in(doc, cx, uses, e, n.stroke_opacity, true, 1, &memo_);
   b.stroke_color.alpha = svg_scale_alpha(b.stroke_color.alpha, stroke_opacity);
   if (!b.stroke && server &&
       svg_gradient_paint(doc, cx, uses, e, props::stroke, stroke_opacity, b, lookup,
-                         b.stroke_gradient)) {
+                         b.stroke_gradient, &memo_)) {
     b.stroke = true;
     b.stroke_color = b.stroke_gradient.stops.back().color;
   }
-  b.fill_even_odd = svg_ident_in(doc, cx, uses, e, n.fill_rule) == "evenodd";
-  b.stroke_width = std::max(0.f, svg_number_in(doc, cx, uses, e, n.stroke_width, true, 1));
-  const std::string cap = svg_ident_in(doc, cx, uses, e, n.stroke_linecap);
+  b.fill_even_odd = svg_ident_in(doc, cx, uses, e, n.fill_rule, &memo_) == "evenodd";
+  b.stroke_width = std::max(0.f, svg_number_in(doc, cx, uses, e, n.stroke_width, true, 1, &memo_));
+  const std::string cap = svg_ident_in(doc, cx, uses, e, n.stroke_linecap, &memo_);
   b.line_cap = cap == "square" ? 2 : cap == "round" ? 1 : 0;
-  const std::string join = svg_ident_in(doc, cx, uses, e, n.stroke_linejoin);
+  const std::string join = svg_ident_in(doc, cx, uses, e, n.stroke_linejoin, &memo_);
   b.line_join = join == "round" ? 1 : join == "bevel" ? 2 : 0;
-  b.miter_limit = svg_number_in(doc, cx, uses, e, n.stroke_miterlimit, true, 4);
-  b.dash_offset = svg_number_in(doc, cx, uses, e, n.stroke_dashoffset, true, 0);
-  for (const CssToken& t : svg_property_in(doc, cx, uses, e, n.stroke_dasharray, true))
+  b.miter_limit = svg_number_in(doc, cx, uses, e, n.stroke_miterlimit, true, 4, &memo_);
+  b.dash_offset = svg_number_in(doc, cx, uses, e, n.stroke_dashoffset, true, 0, &memo_);
+  for (const CssToken& t : svg_property_in(doc, cx, uses, e, n.stroke_dasharray, true, &memo_))
     if (t.type == CssTokenType::Number || t.type == CssTokenType::Dimension)
       b.dash_array.push_back(std::max(0.f, t.n));
   if (b.dash_array.size() % 2 == 1) {
@@ -579,8 +581,8 @@ void SvgPainter::hit_shape(ElementId e) {
   if (!bounds) return;
   const float x1 = bounds->x, y1 = bounds->y, x2 = x1 + bounds->width, y2 = y1 + bounds->height;
   const Matrix2D& m = transform_;
-  const float sw = svg_number_in(doc, cx, SvgUseStack(use_stack_), e, n_.stroke_width,
-                                 true, 1);
+  const float sw =
+      svg_number_in(doc, cx, SvgUseStack(use_stack_), e, n_.stroke_width, true, 1, &memo_);
   float tol = std::sqrt(std::fabs(m.a * m.d - m.b * m.c)) * std::max(sw, 0.f) * 0.5f;
   if (!std::isfinite(tol)) tol = 0;
   float mx1 = 0, my1 = 0, mx2 = 0, my2 = 0;

@@ -19,6 +19,7 @@
 #include "vellum/document/document.h"
 #include "vellum/paint/paint_records.h"
 #include "vellum/paint/svg_cache.h"
+#include "vellum/paint/svg_paint.h"
 #include "vellum/paint/svg_path.h"
 
 namespace vellum::paint {
@@ -161,6 +162,7 @@ class SvgPainter {
   std::vector<Matrix2D> transform_stack_;
   float hit_x_ = 0, hit_y_ = 0;
   std::optional<ElementId> hit_;
+  SvgValueMemo memo_;    // inherited property values met in this walk
   PathBuilder path_;     // reused across shapes
   PathBuilder scratch_;  // outlines of transform reference boxes
   bool group_cache_ = false;

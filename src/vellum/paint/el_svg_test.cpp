@@ -253,6 +253,35 @@ TEST(SvgPaint, LookupOrder) {
   }
 }
 
+// Inherited values are remembered for one walk by element; every shape still gets what its own
+// lookup would give, through `use` elements and beside siblings with values of their own.
+TEST(SvgPaint, RememberedLookupsGiveEachShapeItsOwnAnswer) {
+  struct Case {
+    const char* content;
+    std::vector<std::string> fills;  // of every path, in order
+  };
+  const Case cases[] = {
+      {"<g fill=red><rect id=r width=5 height=5 /></g><use href=#r fill=blue />"
+       "<g fill=lime><use href=#r /></g><rect width=5 height=5 />",
+       {"#FF0000FF", "#0000FFFF", "#00FF00FF", "#000000FF"}},
+      {"<g fill=red><rect width=5 height=5 fill=blue /><rect width=5 height=5 />"
+       "<g fill='var(--none)'><rect width=5 height=5 /><rect width=5 height=5 /></g></g>",
+       {"#0000FFFF", "#FF0000FF", "#000000FF", "#000000FF"}},
+      {"<g fill-opacity=0.5><rect width=5 height=5 fill=red /><g fill-opacity=1>"
+       "<rect width=5 height=5 fill=red /></g><rect width=5 height=5 fill=red /></g>",
+       {"#FF000080", "#FF0000FF", "#FF000080"}},
+  };
+  for (const Case& c : cases) {
+    PaintPage p;
+    std::vector<std::string> fills;
+    for (const std::string& l : paths(p, c.content)) {
+      const size_t a = l.find(" fill ") + 6, b = l.find(" stroke");
+      fills.push_back(l.substr(a, b - a));
+    }
+    EXPECT_EQ(fills, c.fills) << c.content;
+  }
+}
+
 TEST(SvgPaint, Gradients) {
   struct Case {
     const char* defs;

@@ -40,33 +40,68 @@ uint8_t svg_scale_alpha(uint8_t alpha, float opacity) {
   return static_cast<uint8_t>(std::clamp(v, 0.f, 255.f));
 }
 
+const std::string& SvgValueMemo::name(const Names& names, StringId property) {
+  auto it = names_.find(property);
+  if (it == names_.end()) it = names_.emplace(property, names.s(property)).first;
+  return *it->second;
+}
+
+namespace {
+
+// The values an element itself gives for the property: its declared token list, else its
+// presentation attribute; none when it gives nothing, so the lookup goes on. An empty list
+// ends the lookup (a var() that cannot be substituted).
+std::optional<CssTokens> own_values(Document& doc, StyleCx& cx, ElementId c, StringId property,
+                                    const std::string& name) {
+  const ElementData& d = doc.el(c);
+  if (!carries_style(d)) return std::nullopt;
+  // 1.1 Own declared properties held as a token list.
+  if (const ParsedValue* v = d.parts->style.find(property);
+      v && v->kind() == ParsedValueKind::TokenList)
+    return v->token_list();
+  // 1.2 The presentation attribute.
+  const auto text = doc.get_attr(c, name);
+  if (!text) return std::nullopt;
+  CssTokens values = css_parser::normalize(
+      cut_at_nul(*text), css_parser::kComponentize | css_parser::kRemoveWhitespace);
+  if (style::has_var(values)) {
+    ElementVars vars(doc, c, &cx.container);
+    if (!subst_vars_(cx.names, property, values, vars) || style::has_var(values))
+      return CssTokens{};
+  }
+  if (css_effects::has_foldable_math(values))
+    css_effects::fold_math(cx.names, values, &cx.container);
+  return values;
+}
+
+}  // namespace
+
 // Property lookup: own declared style, presentation attribute, then the parent or the `use`
 // element that brought the element into view.
 CssTokens svg_property_in(Document& doc, StyleCx& cx, SvgUseStack uses, ElementId e,
-                          StringId property, bool inherit) {
+                          StringId property, bool inherit, SvgValueMemo* memo) {
+  // Outside `use` expansion an inherited lookup depends only on the element and the property,
+  // so every element it climbs through learns the answer.
+  if (!inherit || !uses.empty()) memo = nullptr;
+  std::shared_ptr<const std::string> own_name;
+  const std::string& name = memo ? memo->name(cx.names, property) : *(own_name = cx.names.s(property));
   std::optional<ElementId> c = e;
   size_t searchable = uses.size();
-  const std::shared_ptr<const std::string> name = cx.names.s(property);
+  std::vector<ElementId> climbed;  // ancestors that gave nothing, for the memo
+  CssTokens found;
   // The walk climbs ancestors and use elements; the document's depth bounds it.
   while (c) {
-    const ElementData& d = doc.el(*c);
-    if (carries_style(d)) {
-      // 1.1 Own declared properties held as a token list.
-      if (const ParsedValue* v = d.parts->style.find(property);
-          v && v->kind() == ParsedValueKind::TokenList)
-        return v->token_list();
-      // 1.2 The presentation attribute.
-      if (auto text = doc.get_attr(*c, *name)) {
-        CssTokens values = css_parser::normalize(
-            cut_at_nul(*text), css_parser::kComponentize | css_parser::kRemoveWhitespace);
-        if (style::has_var(values)) {
-          ElementVars vars(doc, *c, &cx.container);
-          if (!subst_vars_(cx.names, property, values, vars) || style::has_var(values)) return {};
-        }
-        if (css_effects::has_foldable_math(values))
-          css_effects::fold_math(cx.names, values, &cx.container);
-        return values;
+    if (memo && *c != e) {
+      if (const CssTokens* known = memo->find(*c, property)) {
+        found = *known;
+        break;
       }
+      climbed.push_back(*c);
+    }
+    // 1.
+    if (std::optional<CssTokens> v = own_values(doc, cx, *c, property, name)) {
+      found = std::move(*v);
+      break;
     }
     // 2.
     if (!inherit) return {};
@@ -81,18 +116,20 @@ CssTokens svg_property_in(Document& doc, StyleCx& cx, SvgUseStack uses, ElementI
     }
     c = next ? next : doc.el(*c).parent_id();
   }
-  return {};
+  if (memo)
+    for (ElementId a : climbed) memo->store(a, property, found);
+  return found;
 }
 
 std::string svg_ident_in(Document& doc, StyleCx& cx, SvgUseStack uses, ElementId e,
-                         StringId property) {
-  CssTokens v = svg_property_in(doc, cx, uses, e, property, true);
+                         StringId property, SvgValueMemo* memo) {
+  CssTokens v = svg_property_in(doc, cx, uses, e, property, true, memo);
   return v.empty() ? std::string() : v[0].ident();
 }
 
 float svg_number_in(Document& doc, StyleCx& cx, SvgUseStack uses, ElementId e, StringId property,
-                    bool inherit, float fallback) {
-  CssTokens v = svg_property_in(doc, cx, uses, e, property, inherit);
+                    bool inherit, float fallback, SvgValueMemo* memo) {
+  CssTokens v = svg_property_in(doc, cx, uses, e, property, inherit, memo);
   if (v.empty()) return fallback;
   switch (v[0].type) {
     case CssTokenType::Number:
@@ -103,11 +140,12 @@ float svg_number_in(Document& doc, StyleCx& cx, SvgUseStack uses, ElementId e, S
 }
 
 bool svg_paint_in(Document& doc, StyleCx& cx, SvgUseStack uses, ElementId e, StringId property,
-                  WebColor fallback, bool fallback_present, WebColor& color, bool* server) {
+                  WebColor fallback, bool fallback_present, WebColor& color, bool* server,
+                  SvgValueMemo* memo) {
   // 1.
   if (server) *server = false;
   // 2.
-  CssTokens values = svg_property_in(doc, cx, uses, e, property, true);
+  CssTokens values = svg_property_in(doc, cx, uses, e, property, true, memo);
   if (values.empty()) {
     color = fallback;
     return fallback_present;
@@ -157,9 +195,9 @@ std::pair<bool, WebColor> svg_paint_color(Document& doc, StyleCx& cx, ElementId 
 
 bool svg_gradient_paint(Document& doc, StyleCx& cx, SvgUseStack uses, ElementId e,
                         StringId property, float opacity, const PathBuilder& path,
-                        const SvgIdLookup& lookup, SvgGradient& out) {
+                        const SvgIdLookup& lookup, SvgGradient& out, SvgValueMemo* memo) {
   // 1. The referenced id.
-  const std::string id = svg_url_id(svg_property_in(doc, cx, uses, e, property, true));
+  const std::string id = svg_url_id(svg_property_in(doc, cx, uses, e, property, true, memo));
   if (!svg_reference_id(id)) return false;
   // 2.
   if (!doc.root) return false;

@@ -166,10 +166,10 @@ void SvgPainter::draw_text(ElementId t) {
     }
     WebColor color{0, 0, 0, 255};
     if (!svg_paint_in(doc, cx, uses, run.element, props::fill, WebColor{0, 0, 0, 255}, true,
-                      color, nullptr))
+                      color, nullptr, &memo_))
       continue;
-    color.alpha = svg_scale_alpha(
-        color.alpha, svg_number_in(doc, cx, uses, run.element, n_.fill_opacity, true, 1));
+    color.alpha = svg_scale_alpha(color.alpha, svg_number_in(doc, cx, uses, run.element,
+                                                             n_.fill_opacity, true, 1, &memo_));
     if (!std::isfinite(b.x) || !std::isfinite(b.y) || !std::isfinite(b.width) ||
         !std::isfinite(b.height))
       continue;
