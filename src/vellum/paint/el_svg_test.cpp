@@ -14,6 +14,7 @@
 #include "vellum/paint/svg_paint.h"
 #include "vellum/paint/svg_text.h"
 #include "vellum/paint/testing/paint_page.h"
+#include "vellum/style/property_ids.h"
 
 namespace vellum::paint {
 namespace {
@@ -327,6 +328,71 @@ TEST(SvgPaint, Gradients) {
                          "</defs><rect width=10 height=10 fill='url(#g)' fill-opacity=0.5 />");
   ASSERT_EQ(got.size(), 1u);
   EXPECT_NE(got[0].find("0#00000040"), std::string::npos) << got[0];
+}
+
+TEST(SvgPaint, ValueReaders) {
+  PaintPage p;
+  p.load(page("width=100 height=100",
+              "<rect id=none-url fill='none url(#g)' /><rect id=url fill='url(#g)' />"
+              "<rect id=url-red fill='url(#g) red' /><rect id=pc stroke-width=50% />"
+              "<rect id=px stroke-width=2px /><rect id=auto stroke-width=auto />"));
+  struct PaintCase {
+    const char* id;
+    bool present, server;
+    WebColor color;
+  };
+  const WebColor black{0, 0, 0, 255}, red{255, 0, 0, 255};
+  const PaintCase paints[] = {
+      {"none-url", false, false, black},  // reading stops at none
+      {"url", false, true, black},
+      {"url-red", true, true, red},
+  };
+  for (const PaintCase& c : paints) {
+    WebColor color = black;
+    bool server = false;
+    const bool present = svg_paint_in(p.doc, p.cx, {}, p.by_id(c.id), props::fill, black, true,
+                                      color, &server);
+    EXPECT_EQ(present, c.present) << c.id;
+    EXPECT_EQ(server, c.server) << c.id;
+    EXPECT_EQ(color, c.color) << c.id;
+  }
+  const StringId width = p.names.id("stroke-width");
+  EXPECT_FLOAT_EQ(svg_number_in(p.doc, p.cx, {}, p.by_id("pc"), width, true, 7), 0.5f);
+  EXPECT_FLOAT_EQ(svg_number_in(p.doc, p.cx, {}, p.by_id("px"), width, true, 7), 2);
+  EXPECT_FLOAT_EQ(svg_number_in(p.doc, p.cx, {}, p.by_id("auto"), width, true, 7), 7);
+}
+
+TEST(SvgPaint, GradientReferencesAndStopColours) {
+  const std::string long_id(129, 'g');
+  struct Case {
+    std::string id;
+    bool found;
+  };
+  const Case cases[] = {{long_id, false}, {"a.b", false}, {"a:b", false}, {"g", true}};
+  for (const Case& c : cases) {
+    PaintPage p;
+    p.load(page("width=100 height=100",
+                "<linearGradient id='" + c.id + "'><stop stop-color=currentColor />"
+                "</linearGradient><rect id=r width=10 height=10 fill='url(#" + c.id + ")' />"));
+    const ElementId r = p.by_id("r");
+    PathBuilder outline;
+    outline.rect(0, 0, 10, 10, 0, 0);
+    // The lookup finds the element whatever the id: the reader refuses the id itself.
+    auto lookup = [&](std::string_view id) -> std::optional<ElementId> {
+      for (ElementId e = 0; e < p.doc.size(); ++e)
+        if (p.doc.get_attr(e, "id") == id) return e;
+      return std::nullopt;
+    };
+    SvgGradient g;
+    EXPECT_EQ(svg_gradient_paint(p.doc, p.cx, {}, r, props::fill, 1, outline, lookup, g),
+              c.found)
+        << c.id.size();
+    // A stop colour of currentColor is kept as the parser gave it, not resolved here.
+    if (c.found) {
+      ASSERT_EQ(g.stops.size(), 1u);
+      EXPECT_TRUE(g.stops[0].color.is_current_color);
+    }
+  }
 }
 
 TEST(SvgPaint, StrokeSettings) {
