@@ -5,6 +5,7 @@
 namespace jyr_semantic {
 
 void AstNodes::out_of_bounds() { zw::fatal("index out of bounds"); }
+void AstNodes::too_many_nodes() { zw::fatal("NonMaxU32 cannot hold u32::MAX"); }
 
 NodeId AstNodes::add_program_node(const NodeHead& program, ScopeId scope, uint8_t flags) {
   ZW_ASSERT(parents_.empty(), "Program node must be the first node in the AST.");
@@ -14,17 +15,6 @@ NodeId AstNodes::add_program_node(const NodeHead& program, ScopeId scope, uint8_
   flags_.push_back(flags);
   ends_.push_back(jyr_syntax::kNoId);
   return 0;
-}
-
-NodeId AstNodes::add_node(AstKind kind, const NodeHead& node, NodeId parent, ScopeId scope, uint8_t flags) {
-  ZW_ASSERT(nodes_.size() < jyr_syntax::kNoId, "NonMaxU32 cannot hold u32::MAX");
-  const NodeId id = static_cast<NodeId>(nodes_.size());
-  parents_.push_back(parent);
-  nodes_.push_back(AstNode{kind, scope, &node});
-  flags_.push_back(flags);
-  ends_.push_back(jyr_syntax::kNoId);
-  node.node_id = jyr_syntax::to_cell(id);
-  return id;
 }
 
 void AstNodes::reserve(uint32_t count) {

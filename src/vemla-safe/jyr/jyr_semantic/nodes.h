@@ -36,7 +36,17 @@ class AstNodes {
   // The Program node: must be the first; its id cell becomes NodeId 0.
   NodeId add_program_node(const NodeHead& program, ScopeId scope, uint8_t flags);
   // Any other node, with its parent; writes the new id into the node's cell.
-  NodeId add_node(AstKind kind, const NodeHead& node, NodeId parent, ScopeId scope, uint8_t flags);
+  NodeId add_node(AstKind kind, const NodeHead& node, NodeId parent, ScopeId scope, uint8_t flags) {
+    // Inline: the builder adds one per syntax node.
+    if (__builtin_expect(nodes_.size() >= jyr_syntax::kNoId, 0)) too_many_nodes();
+    const NodeId id = static_cast<NodeId>(nodes_.size());
+    parents_.push_back(parent);
+    nodes_.push_back(AstNode{kind, scope, &node});
+    flags_.push_back(flags);
+    ends_.push_back(jyr_syntax::kNoId);
+    node.node_id = jyr_syntax::to_cell(id);
+    return id;
+  }
   void reserve(uint32_t count);
 
   const AstNode& get_node(NodeId id) const { return nodes_[check(id)]; }
@@ -63,6 +73,7 @@ class AstNodes {
     return id;
   }
   [[noreturn]] static void out_of_bounds();
+  [[noreturn]] static void too_many_nodes();
   std::vector<AstNode> nodes_;
   std::vector<NodeId> parents_;
   std::vector<uint8_t> flags_;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/fatal.h"
+#include "base/small_vector.h"
 #include "vemla-safe/jyr/jyr_ast/query.h"
 #include "vemla-safe/vemla_vm/ecmascript/syntax_directed_operations/contains.h"
 #include "vemla-safe/vemla_vm/ecmascript/syntax_directed_operations/declaration_walks.h"
@@ -48,7 +49,7 @@ class NameSet {
   }
 
  private:
-  std::vector<std::string_view> inline_;
+  zw::SmallVector<std::string_view, 8> inline_;
   std::unordered_set<std::string_view> hashed_;
 };
 

@@ -1,6 +1,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_environment_use.h"
 
 #include "base/fatal.h"
+#include "base/small_vector.h"
 #include "vemla-safe/jyr/jyr_ast/query.h"
 #include "vemla-safe/jyr/jyr_syntax/scope_flags.h"
 
@@ -23,8 +24,8 @@ void Finder::visit_expression(const ast::Expression& e) {
 
 void Finder::scan(uint32_t root) {
   const uint32_t stop = subtrees_.end(root);
-  std::vector<uint32_t> arrow_ends;  // the ends of the arrow functions around the position
-  std::vector<uint32_t> skips;       // field initialisers still ahead (innermost last)
+  zw::SmallVector<uint32_t, 8> arrow_ends;  // the ends of the arrow functions around the position
+  zw::SmallVector<uint32_t, 8> skips;       // field initialisers still ahead (innermost last)
   for (uint32_t n = root; n < stop; ++n) {
     while (!arrow_ends.empty() && n >= arrow_ends.back()) arrow_ends.pop_back();
     if (!skips.empty() && n == skips.back()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/small_vector.h"
 #include "vemla-safe/jyr/jyr_syntax/scope_flags.h"
 
 namespace vemla::bytecode {
@@ -15,7 +16,7 @@ using jyr_syntax::kNoId;
 std::vector<uint32_t> loop_references(const jyr_semantic::AstNodes& nodes, const SubtreeIndex& subtrees,
                                       const ast::FunctionBody& body) {
   std::vector<uint32_t> references;
-  std::vector<uint32_t> loop_ends;  // the ends of the loops around the position
+  zw::SmallVector<uint32_t, 8> loop_ends;  // the ends of the loops around the position
   const uint32_t root = node_id_of(body);
   for (uint32_t n = root, stop = subtrees.end(root); n < stop; ++n) {
     while (!loop_ends.empty() && n >= loop_ends.back()) loop_ends.pop_back();
