@@ -16,14 +16,24 @@ uint64_t EvalCache::hash(const EvalCacheKey& key) {
   return h ^ (uint64_t{key.direct} << 62) ^ (uint64_t{key.strict_caller} << 63);
 }
 
-const EvalCacheEntry* EvalCache::find(const EvalCacheKey& key) {
+EvalCacheEntry* EvalCache::find(const EvalCacheKey& key) {
   for (EvalCacheEntry& e : entries_) {
-    if (e.realm == key.realm && e.direct == key.direct && e.strict_caller == key.strict_caller && e.text == key.text) {
+    if (e.running == 0 && e.realm == key.realm && e.direct == key.direct && e.strict_caller == key.strict_caller && e.text == key.text) {
       e.last_use = ++clock_;
       return &e;
     }
   }
   return nullptr;
+}
+
+void EvalCache::adjust_running(bytecode::Executable body, int delta) {
+  for (EvalCacheEntry& e : entries_) {
+    if (e.executable.id() == body.id()) {
+      if (delta > 0) ++e.running;
+      else if (e.running > 0) --e.running;
+      return;
+    }
+  }
 }
 
 bool EvalCache::seen_again(const EvalCacheKey& key) {

@@ -11,6 +11,13 @@
 // caller's strictness; the early errors that depend on the code around a direct eval are
 // checked again on every use from the symbols the text contains.
 //
+// A body that is running is not handed out again: a nested eval of the same text (through a
+// function the body calls) compiles its own copy, since the two runs start from different
+// environments and a binding site resolved by one would be read by the other. Sites resolved by a
+// run that started at the realm's global environment stay resolved for the next such run: every
+// global site checks the global's shape and epoch itself, and a body that declares nothing adds
+// no environment of its own between them. A run from any other environment starts them afresh.
+//
 // The cache is one of the agent's script roots: its realms and bodies are marked, the realm
 // handles rewritten when the collector moves them.
 
@@ -42,6 +49,8 @@ struct EvalCacheEntry {
   SourceCode source_code;
   bytecode::Executable executable;
   uint64_t last_use = 0;
+  uint32_t running = 0;            // runs of the body in progress
+  bool sites_from_global = false;  // the sites were last resolved from the realm's global environment
 };
 
 class EvalCache {
@@ -50,8 +59,11 @@ class EvalCache {
   static constexpr size_t kMaxText = 1024;
   static constexpr size_t kSeenSlots = 64;
 
-  // The entry for `key`, or null.
-  const EvalCacheEntry* find(const EvalCacheKey& key);
+  // The entry for `key` whose body is not running, or null.
+  EvalCacheEntry* find(const EvalCacheKey& key);
+  // A run of `body` starts or ends; the entry may have been replaced in between.
+  void enter(bytecode::Executable body) { adjust_running(body, +1); }
+  void leave(bytecode::Executable body) { adjust_running(body, -1); }
   // Whether a text is short enough to keep.
   static bool may_keep(std::string_view text) { return text.size() <= kMaxText; }
   // Notes a miss of `key`; true when the same text missed recently, so its body is worth keeping.
@@ -66,6 +78,7 @@ class EvalCache {
 
  private:
   static uint64_t hash(const EvalCacheKey& key);
+  void adjust_running(bytecode::Executable body, int delta);
 
   std::vector<EvalCacheEntry> entries_;
   std::array<uint64_t, kSeenSlots> seen_{};

@@ -105,9 +105,15 @@ EvalEnvironments eval_environments(Agent& agent, bool direct, Realm eval_realm, 
   return e;
 }
 
+// Whether a body that declares nothing runs with the realm's global environment as its
+// LexicalEnvironment, so that its binding sites resolve through the global's own checks.
+bool starts_at_global(Agent& agent, const EvalEnvironments& envs, Realm eval_realm) {
+  return envs.lex_env == realm::global_environment(agent.heap(), eval_realm);
+}
+
 // A kept body run again: the early errors of its context, its environments, its context, the
 // body (steps 10-12 and 15; it declares nothing, so step 13 has nothing to do).
-JsResult<Value> run_kept_eval(Agent& agent, GcScope& gc, const scripts::EvalCacheEntry& kept,
+JsResult<Value> run_kept_eval(Agent& agent, GcScope& gc, scripts::EvalCacheEntry& kept,
                               const EvalContextFlags& flags, bool direct, Realm eval_realm) {
   const bytecode::Executable body = kept.executable;
   const SourceCode source_code = kept.source_code;
@@ -122,11 +128,19 @@ JsResult<Value> run_kept_eval(Agent& agent, GcScope& gc, const scripts::EvalCach
   ctx.ecmascript_code = ECMAScriptCodeEvaluationState{envs.lex_env, envs.var_env, envs.private_env, source_code, strict_eval};
   agent.push_execution_context(ctx);
   const size_t context_depth = agent.execution_context_stack().size();
-  // The body's binding sites start unresolved, as in a fresh compilation: what they resolved to
-  // in the last run's environments may be shadowed, or gone, in this one.
-  bytecode::ExecutableStore& store = scripts::script_records(agent).store();
-  for (bytecode::BindingSite& site : store.get_mut(body).code->sites_for_update()) site.cache = bytecode::BindingSite::kUnresolved;
+  // The body's binding sites start unresolved, as in a fresh compilation, unless this run and the
+  // last both start at the realm's global environment: what they resolved to in other
+  // environments may be shadowed, or gone, in this one.
+  scripts::ScriptRecords& records = scripts::script_records(agent);
+  bytecode::ExecutableStore& store = records.store();
+  const bool from_global = starts_at_global(agent, envs, eval_realm);
+  if (!(from_global && kept.sites_from_global)) {
+    for (bytecode::BindingSite& site : store.get_mut(body).code->sites_for_update()) site.cache = bytecode::BindingSite::kUnresolved;
+  }
+  kept.sites_from_global = from_global;
+  records.eval_cache.enter(body);
   bytecode::ExecutionResult r = bytecode::Vm::execute(agent, gc, store, body);
+  records.eval_cache.leave(body);
   if (agent.execution_context_stack().size() != context_depth) engine_fault("the eval context is not the running one");
   agent.pop_execution_context();
   if (r.is_return()) return r.value.is_some() ? r.value : Value::undefined();
@@ -251,7 +265,7 @@ JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bo
   const bool may_keep = !agent.options().print_internals && scripts::EvalCache::may_keep(text);
   const scripts::EvalCacheKey key{text, eval_realm, direct, strict_caller};
   if (may_keep) {
-    if (const scripts::EvalCacheEntry* kept = records.eval_cache.find(key))
+    if (scripts::EvalCacheEntry* kept = records.eval_cache.find(key))
       return run_kept_eval(agent, gc, *kept, flags, direct, eval_realm);
   }
   // 4.-6. The pipeline, in an arena of this call.
@@ -352,11 +366,14 @@ JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bo
   const bool keep = may_keep && no_declarations && declarations.functions.empty() &&
                     records.store().creations() == executables_before + 1 && records.eval_cache.seen_again(key);
   if (keep) {
-    records.eval_cache.keep(scripts::EvalCacheEntry{text, eval_realm, direct, strict_caller, strict_eval, contained,
-                                                    source_code, *executable, 0});
+    scripts::EvalCacheEntry entry{text, eval_realm, direct, strict_caller, strict_eval, contained, source_code, *executable};
+    entry.sites_from_global = starts_at_global(agent, envs, eval_realm);
+    records.eval_cache.keep(std::move(entry));
+    records.eval_cache.enter(*executable);
   }
   // 15. The body.
   bytecode::ExecutionResult r = bytecode::Vm::execute(agent, gc, records.store(), *executable);
+  if (keep) records.eval_cache.leave(*executable);
   if (!keep) {
     records.store().release_if_newest(heap, *executable);
     drop_unused_text();
