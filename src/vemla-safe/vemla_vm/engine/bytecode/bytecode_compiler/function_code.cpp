@@ -378,7 +378,8 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
     c.add(I::Yield);
   }
   // 20. Kept captures.
-  if (r.kind == FunctionKind::Ordinary || r.kind == FunctionKind::ClassConstructor || r.kind == FunctionKind::Arrow) {
+  if ((r.kind == FunctionKind::Ordinary || r.kind == FunctionKind::ClassConstructor || r.kind == FunctionKind::Arrow) &&
+      finder.saw_loop()) {
     const auto references = loop_references(c.nodes, *c.subtrees, *parts.body);
     for (uint32_t s : find_kept_captures(parts.scope, references, c.scoping, c.nodes)) {
       const uint32_t slot = c.exe.stack_depth;

@@ -47,6 +47,11 @@ void Finder::scan(uint32_t root) {
         break;
       }
       case AstKind::ArrowFunctionExpression: arrow_ends.push_back(subtrees_.end(n)); break;
+      case AstKind::ForStatement:
+      case AstKind::ForInStatement:
+      case AstKind::ForOfStatement:
+      case AstKind::WhileStatement:
+      case AstKind::DoWhileStatement: saw_loop_ = true; break;
       case AstKind::IdentifierReference:
         if (node.as<ast::IdentifierReference>().name.text == "arguments") {
           use_.uses_arguments = true;

@@ -44,12 +44,16 @@ class Finder {
   void visit_function_body(const jyr_ast::FunctionBody& body);
   void visit_expression(const jyr_ast::Expression& expression);
   const FunctionEnvironmentUse& answers() const { return use_; }
+  // Whether the scanned code holds a loop statement (nested arrows included), so a function
+  // without one skips the loop capture analysis, which could find nothing.
+  bool saw_loop() const { return saw_loop_; }
 
  private:
   void scan(uint32_t root);
   const jyr_semantic::AstNodes& nodes_;
   const SubtreeIndex& subtrees_;
   FunctionEnvironmentUse use_;
+  bool saw_loop_ = false;
 };
 
 // Whether any parameter expression creates a closure (a function, an arrow or a class).
