@@ -9,12 +9,6 @@ namespace {
 
 using testing::LayoutPage;
 
-class NullSink final : public RedrawSink {
- public:
-  void add_redraw() override {}
-  void add_box(float, float, float, float) override {}
-};
-
 std::string hit_id(LayoutPage& p, float x, float y) {
   Layout lx = p.lx();
   const auto e = Hit(lx).element_at_point(x, y, x, y);
@@ -111,7 +105,7 @@ TEST(HitTest, HoverChainsAndClicks) {
          "</div>",
          "div { cursor: pointer }");
   p.layout(500);
-  NullSink sink;
+  testing::NullRedrawSink sink;
   const StringId hover = name_ids::hover;
   auto has = [&](const char* id, StringId pc) {
     const auto& set = p.doc.el(p.by_id(id)).parts->pseudo_classes;

@@ -13,12 +13,6 @@ namespace {
 
 using testing::LayoutPage;
 
-class NullSink final : public RedrawSink {
- public:
-  void add_redraw() override {}
-  void add_box(float, float, float, float) override {}
-};
-
 // A block svg whose content box starts at (15, 25) of the document.
 std::string svg_page(std::string_view svg_attrs, std::string_view content) {
   return "<div style='height:20px'></div><svg id=s " + std::string(svg_attrs) +
@@ -124,7 +118,7 @@ TEST(SvgHitTest, HoverFollowsTheShape) {
   p.load(svg_page("width=100 height=100",
                   "<g id=g><rect id=a x=10 y=10 width=30 height=30 /></g>"));
   p.layout(500);
-  NullSink sink;
+  testing::NullRedrawSink sink;
   Layout l = p.lx();
   Hit(l).on_mouse_over(sink, 15 + 15, 25 + 15, 15 + 15, 25 + 15);
   ASSERT_TRUE(p.st().hover_element);

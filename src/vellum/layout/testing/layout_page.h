@@ -24,6 +24,13 @@ inline constexpr std::string_view kLayoutMaster =
     "head, style, script, title { display: none }\n"
     "html { font-size: 10px }\n";
 
+// A redraw sink that drops what it is told (for pointer handlers whose repaints a test ignores).
+class NullRedrawSink final : public RedrawSink {
+ public:
+  void add_redraw() override {}
+  void add_box(float, float, float, float) override {}
+};
+
 class LayoutPage {
  public:
   Names names;
