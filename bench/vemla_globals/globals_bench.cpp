@@ -82,7 +82,10 @@ int main(int argc, char** argv) {
   arguments.reserve(cases.size());
   for (const Case& c : cases) arguments.emplace_back(heap, c.argument);
   std::map<std::string, double> ours;
-  for (size_t i = 0; i < cases.size(); ++i) {
+  // Two rounds: the first warms the caches, the allocator and the collector's tables, so the first
+  // row is not charged for them; the second is the one reported.
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     Object f = Object::make(ValueTag::BuiltinFunction, (c.parse_int ? in.parse_int() : in.parse_float()).id());
     // The arguments are rooted: the collections below move heap strings.
@@ -102,7 +105,8 @@ int main(int argc, char** argv) {
             args[0] = argument.get(heap);
           }
         },
-        min_ms);
+        round == 0 ? min_ms / 4 : min_ms);
+    }
   }
   std::map<std::string, double> node;
   if (peer) {
