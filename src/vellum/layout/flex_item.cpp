@@ -136,7 +136,8 @@ void Layout::flex_item_init_row(FlexItem& item, const ContainingBlockContext& co
         context, cw + r.margins.left + r.margins.right + r.borders.left + r.borders.right +
                      r.padding.left + r.padding.right);
     c.size_mode = kExactWidth | kContentSize;
-    item.base_size = measure(id, c, fmt, 0, 0, false, nullptr).preferred;
+    const std::optional<float> fits = fitting_preferred_width(id, c, fmt);
+    item.base_size = fits ? *fits : measure(id, c, fmt, 0, 0, false, nullptr).preferred;
   } else if (basis == static_cast<int32_t>(FlexBasis::MinContent)) {
     item.base_size = content ? *content : measure_content();
   } else if (basis == static_cast<int32_t>(FlexBasis::MaxContent)) {

@@ -205,7 +205,11 @@ void Layout::flex_size_line(FlexLine& line, bool fit, bool is_row,
   const float cw = context.content_width.value;
   for (FlexItem& i : line.items) {
     const CssProperties& p = css(it(i.item).element);
-    const float w = size_box(i.item, context, fmt, 0, 0).preferred;
+    // Only the preferred width of an auto-width item is read here, so a width-stable one
+    // need not be sized at this width.
+    std::optional<float> fits;
+    if (p.width.is_predefined()) fits = fitting_preferred_width(i.item, context, fmt);
+    const float w = fits ? *fits : size_box(i.item, context, fmt, 0, 0).preferred;
     const float offset = render_offset_width(i.item);
     float outer = p.width.is_predefined() ? w : margin_box_width(i.item);
     if (!p.max_width.is_predefined()) {

@@ -204,6 +204,15 @@ TEST(FlexLayout, CachedMeasurementsLayOutAsFreshRenders) {
        "<div id=c><div id=a><div id=x>x y z</div></div><div id=b>b</div></div>",
        "#c { display:flex; width:120px } #a { display:flex; flex-direction:column;"
        " margin:auto 0; align-items:center } #b { align-self:flex-end; height:40px }"},
+      {"percentage paddings and margins", nested_flex(5, "padding:0 5%;margin-left:3%"), ""},
+      {"content wider than the container",
+       "<div id=c><div>aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa</div><div id=n>"
+       "<div>x y z w v u t s r q p o n m l k j i h</div><div>b c</div></div></div>",
+       "#c { display:flex } #n { display:flex; flex-direction:column; padding:0 3px }"},
+      {"columns of wrapping rows",
+       "<div id=c><div id=n><div>a b c d e f g h i j k l m n o p q r s t u v w x y z</div>"
+       "<div>bb cc</div></div><div>dd</div></div>",
+       "#c { display:flex; flex-direction:column } #n { display:flex; flex-wrap:wrap }"},
       {"wrapping columns with fixed heights",
        "<div id=c><div>aa bb</div><div>cc</div><div>dd ee ff</div></div>",
        "#c { display:flex; flex-flow:column wrap; height:30px } #c div { display:flex }"},

@@ -70,6 +70,7 @@ bool Layout::cache_entry_matches(const LayoutCacheEntry& entry,
       any_auto_height && c.height.is(LengthKind::Auto) && !(c.size_mode & kExactHeight);
   for (size_t i = 0; i < 7; ++i) {
     if (a[i]->kind != b[i]->kind) return false;
+    if (a[i]->kind == LengthKind::None) continue;
     if (!(skip_height && a[i] == &o.height) && !len_eq(a[i]->value, b[i]->value)) return false;
   }
   return true;
@@ -90,13 +91,24 @@ void Layout::restore_geometry(RenderItem& r, const BoxGeometry& g, float origin_
 
 bool Layout::holds_context(RenderItemId id, const LayoutCacheEntry& entry,
                            const ContainingBlockContext& c, bool second_pass) {
-  return cache_entry_matches(entry, c, second_pass, it(id).auto_height_unread);
+  const RenderItem& r = it(id);
+  if (!is_block_box_kind(r.kind))
+    return cache_entry_matches(entry, c, second_pass, r.auto_height_unread);
+  // A block box reads of its own context only the depth, the size mode and the values of the
+  // width and height (calculate_containing_block_context derives everything its content sees
+  // from them); the height's value only when something in the subtree can read it.
+  if (!entry.valid || entry.second_pass != second_pass) return false;
+  const ContainingBlockContext& o = entry.context;
+  if (o.depth != c.depth || o.size_mode != c.size_mode || !len_eq(o.width.value, c.width.value))
+    return false;
+  return (r.auto_height_unread && !(c.size_mode & kExactHeight)) ||
+         len_eq(o.height.value, c.height.value);
 }
 
 namespace {
 
-// A length that resolves against the containing block's height when it is vertical.
-bool height_relative(const CssLength& l) {
+// A length that resolves against the containing block (percentages, calc()).
+bool relative_length(const CssLength& l) {
   return !l.is_predefined() &&
          (l.units() == CssUnits::Percentage || l.units() == CssUnits::Calc);
 }
@@ -117,13 +129,62 @@ void Layout::find_auto_height_readers(RenderItemId root) {
       continue;
     }
     const CssProperties& p = css(r.element);
-    bool unread = !height_relative(p.height) && !height_relative(p.min_height) &&
-                  !height_relative(p.max_height) && !height_relative(p.offsets.top) &&
-                  !height_relative(p.offsets.bottom) && !height_relative(p.flex_basis);
+    bool unread = !relative_length(p.height) && !relative_length(p.min_height) &&
+                  !relative_length(p.max_height) && !relative_length(p.offsets.top) &&
+                  !relative_length(p.offsets.bottom) && !relative_length(p.flex_basis);
+    bool stable = width_stable_box(id);
     for (RenderItemId c : r.children)
-      if (st.tree.alive(c)) unread = unread && it(c).auto_height_unread;
+      if (st.tree.alive(c)) {
+        unread = unread && it(c).auto_height_unread;
+        stable = stable && it(c).width_stable;
+      }
     it(id).auto_height_unread = unread;
+    it(id).width_stable = stable;
   }
+}
+
+bool Layout::width_stable_box(RenderItemId id) {
+  const RenderItem& r = it(id);
+  switch (r.kind) {
+    case RenderItemKind::Block:
+    case RenderItemKind::BlockContext:
+    case RenderItemKind::InlineContext:
+    case RenderItemKind::Flex:
+    case RenderItemKind::Inline:
+    case RenderItemKind::InlineText: break;
+    default: return false;
+  }
+  if (!doc.el(r.element).parts) return true;
+  const CssProperties& p = css(r.element);
+  if (p.float_side != ElementFloat::None || p.position != ElementPosition::Static ||
+      (p.overflow != Overflow::Visible && p.overflow != Overflow::Clip) || p.aspect_ratio > 0)
+    return false;
+  for (const CssLength* l :
+       {&p.width, &p.min_width, &p.max_width, &p.flex_basis, &p.column_gap, &p.row_gap,
+        &p.text_indent, &p.margins.left, &p.margins.right, &p.margins.top, &p.margins.bottom,
+        &p.paddings.left, &p.paddings.right, &p.paddings.top, &p.paddings.bottom})
+    if (relative_length(*l)) return false;
+  // A negative margin lets content stand out of its box.
+  for (const CssLength* l : {&p.margins.left, &p.margins.right})
+    if (!l->is_predefined() && l->val() < 0) return false;
+  return true;
+}
+
+std::optional<float> Layout::fitting_preferred_width(RenderItemId id,
+                                                     const ContainingBlockContext& context,
+                                                     FormattingContext* fmt) {
+  if (!it(id).width_stable || !cx.switches.layout_cache || !(context.width.value < kOpenWidth))
+    return std::nullopt;
+  // The content's own width: a measurement where nothing caps it, cached as any other.
+  const float open = measure(id, narrowed_context(context, kOpenWidth), fmt, 0, 0, false,
+                             nullptr).preferred;
+  if (!(open <= context.content_width.value)) return std::nullopt;
+  if (cx.switches.layout_cache_check) {
+    const float fresh = measure(id, context, fmt, 0, 0, false, nullptr).preferred;
+    if (differs(fresh, open)) raise(st.cache_mismatches);
+    return fresh;
+  }
+  return open;
 }
 
 float Layout::margin_box_height(RenderItemId id) {

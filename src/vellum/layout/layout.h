@@ -197,12 +197,26 @@ class Layout {
   static bool cache_entry_matches(const LayoutCacheEntry& entry, const ContainingBlockContext& c,
                                   bool second_pass, bool any_auto_height = false);
   // cache_entry_matches for a box's own entries: the value of an auto height counts only when
-  // something in the box's subtree can read it (see find_auto_height_readers).
+  // something in the box's subtree can read it (see find_auto_height_readers); a block box is
+  // matched on what it reads of its context (depth, size mode, width and height values).
   bool holds_context(RenderItemId id, const LayoutCacheEntry& entry,
                      const ContainingBlockContext& c, bool second_pass);
   // Marks every box whose subtree has no percentage or calc() height, min-height, max-height,
   // top, bottom or flex-basis: only those read the value of an auto containing-block height.
+  // Marks the width-stable subtrees (width_stable_box) in the same walk.
   void find_auto_height_readers(RenderItemId root);
+  // Whether a box itself (not its subtree) keeps its preferred width at any width it fits in.
+  bool width_stable_box(RenderItemId id);
+  // The preferred width a measurement of a width-stable box in `context` gives, taken from one
+  // measurement at an open width that serves every context the content fits in (nested flex
+  // containers otherwise measure each item at every width their ancestors try); none when the
+  // box is not width-stable or its content does not fit. Check mode compares it with the
+  // measurement in `context`.
+  std::optional<float> fitting_preferred_width(RenderItemId id,
+                                               const ContainingBlockContext& context,
+                                               FormattingContext* fmt);
+  // The width of the measurement behind fitting_preferred_width.
+  static constexpr float kOpenWidth = 65536.0f;
   bool fixed_layout_reusable(RenderItemId id, const ContainingBlockContext& context,
                              bool second_pass);
   // Moves down by dy the floats of fmt whose elements are descendants of the box's element.

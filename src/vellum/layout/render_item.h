@@ -196,6 +196,11 @@ struct RenderItem {
   // value of an auto height (carried down for percentages) cannot change this box's layout and
   // its cache lookups leave it out. Set by the layout pass (Layout::find_auto_height_readers).
   bool auto_height_unread = false;
+  // The subtree is blocks, flex containers and inline content whose horizontal lengths are all
+  // absolute (no percentage or calc(), floats, scrollers, tables, grids or replaced elements):
+  // its preferred width is its content's, capped by the width it is given and otherwise the
+  // same at any width (Layout::fitting_preferred_width).
+  bool width_stable = false;
   bool skip = false;
   bool alive = true;
 };
