@@ -13,6 +13,7 @@
 
 #include "base/fatal.h"
 #include "vellum/document/document.h"
+#include "vellum/layout/hit.h"
 #include "vellum/layout/layout.h"
 #include "vellum/paint/el_svg.h"
 #include "vellum/paint/paint.h"
@@ -54,12 +55,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vellum::paint::Paint(d, cx, state).draw(0, std::nullopt, false, 0, 0);  // the memo's replay
   host.finish_or_die();
 
-  // Hit tests over the svg's content box, and the id index against a document walk.
+  // Hit tests over the svg's content box, its content painted without clip or cache, and the
+  // id index against a document walk.
   for (vellum::ElementId e = 0; e < d.size(); ++e) {
     if (d.el(e).kind != vellum::ElementKind::svg) continue;
     const vellum::Position box{0, 0, float(20 + (seed & 7) * 30), 100};
     for (float x : {1.f, 10.f, 33.3f, 90.f})
       (void)vellum::paint::el_svg_element_at(d, cx, state.svg.ids, 7, e, box, x, x / 2);
+    (void)vellum::paint::el_svg_paint_shapes(d, cx, state.svg.ids, 7, e, 0, box);
+    host.finish_or_die();
+  }
+  // The element under a point of the document: one with a box, or an element of an svg's
+  // content (which has none).
+  for (float x : {1.f, 10.f, 33.3f, 90.f}) {
+    vellum::layout::Layout lx(d, cx);
+    const std::optional<vellum::ElementId> hit =
+        vellum::layout::Hit(lx).element_at_point(x, x / 2, x, x / 2);
+    if (!hit || lx.get_render_item(*hit)) continue;
+    std::optional<vellum::ElementId> a = d.el(*hit).parent_id();
+    while (a && d.el(*a).kind != vellum::ElementKind::svg) a = d.el(*a).parent_id();
+    ZW_ASSERT(a.has_value(), "an element without a box is hit only inside an svg");
   }
   for (vellum::ElementId e = 0; e < d.size(); ++e) {
     auto id = d.get_attr(e, "id");

@@ -133,6 +133,11 @@ bool Document::find_styles_changes(StyleCx& cx, ElementId id) {
 void Document::collect_redraw_boxes(ElementId id, RedrawSink& sink) {
   auto boxes = layout_hooks().rendering_boxes;
   if (boxes == nullptr) return;
+  // The content of an svg has no boxes of its own (hit testing answers its shapes, so :hover
+  // and :active restyle them): what it paints lies in the svg element's boxes.
+  if (has_svg)
+    for (auto a = el(id).parent_id(); a; a = el(*a).parent_id())
+      if (el(*a).kind == ElementKind::svg) return boxes(*this, *a, sink);
   boxes(*this, id, sink);
   if (!el(id).parts) return;
   for (ElementId c : el(id).parts->children) boxes(*this, c, sink);

@@ -129,5 +129,28 @@ TEST(SvgHitTest, HoverFollowsTheShape) {
   }
 }
 
+// A shape restyled by :hover has no boxes: the svg's box is what must be painted again.
+TEST(SvgHitTest, HoverRestylesOfShapesRedrawTheSvg) {
+  struct BoxSink final : RedrawSink {
+    std::vector<Position> boxes;
+    void add_redraw() override {}
+    void add_box(float x, float y, float w, float h) override { boxes.push_back({x, y, w, h}); }
+  };
+  SvgHitPage p;
+  p.load(svg_page("width=100 height=100", "<rect id=a x=10 y=10 width=30 height=30 />"),
+         "rect:hover { opacity: 0.5 }");
+  p.layout(500);
+  BoxSink sink;
+  Layout l = p.lx();
+  EXPECT_TRUE(Hit(l).on_mouse_over(sink, 15 + 15, 25 + 15, 15 + 15, 25 + 15));
+  ASSERT_FALSE(sink.boxes.empty());
+  for (const Position& b : sink.boxes) {  // the svg's border box
+    EXPECT_FLOAT_EQ(b.x, 10);
+    EXPECT_FLOAT_EQ(b.y, 20);
+    EXPECT_FLOAT_EQ(b.width, 110);
+    EXPECT_FLOAT_EQ(b.height, 110);
+  }
+}
+
 }  // namespace
 }  // namespace vellum::layout
