@@ -233,18 +233,21 @@ TEST(FlexLayout, CachedMeasurementsLayOutAsFreshRenders) {
 }
 
 // Each item is laid out once per distinct context it meets, not once per way its ancestors
-// reach it: the renders of nested flex containers grow slowly with the depth, not by a factor
-// per level (eight levels made 93,737 renders when every level rendered its items 3-4 times).
-TEST(FlexLayout, NestedContainersRenderEachContextOnce) {
+// reach it, and its content measurements do not follow every width its ancestors try: the
+// renders of nested flex containers grow linearly with the depth (eight levels made 93,737
+// renders when every level rendered its items 3-4 times; twenty made 238,046 when each
+// measurement of an item was keyed by the width it was given).
+TEST(FlexLayout, NestedContainersRenderLinearlyInTheDepth) {
+  const int depths[] = {10, 20};
   uint64_t renders[2] = {};
   for (int k = 0; k < 2; ++k) {
     LayoutPage p;
     p.cx.switches.layout_cache_check = p.check_caches = false;
-    p.load(nested_flex(k == 0 ? 8 : 10));
+    p.load(nested_flex(depths[k]));
     p.layout(800);
     renders[k] = p.st().render_count;
   }
-  EXPECT_LT(renders[0], 2000u);
+  EXPECT_LT(renders[0], 600u);
   EXPECT_LT(renders[1], 3 * renders[0]);
 }
 

@@ -132,14 +132,16 @@ void Layout::find_auto_height_readers(RenderItemId root) {
     bool unread = !relative_length(p.height) && !relative_length(p.min_height) &&
                   !relative_length(p.max_height) && !relative_length(p.offsets.top) &&
                   !relative_length(p.offsets.bottom) && !relative_length(p.flex_basis);
-    bool stable = width_stable_box(id);
+    bool stable = width_stable_box(id), unbreakable = unbreakable_box(id);
     for (RenderItemId c : r.children)
       if (st.tree.alive(c)) {
         unread = unread && it(c).auto_height_unread;
         stable = stable && it(c).width_stable;
+        unbreakable = unbreakable && it(c).unbreakable;
       }
     it(id).auto_height_unread = unread;
     it(id).width_stable = stable;
+    it(id).unbreakable = stable && unbreakable;
   }
 }
 
@@ -170,6 +172,26 @@ bool Layout::width_stable_box(RenderItemId id) {
   return true;
 }
 
+bool Layout::unbreakable_box(RenderItemId id) {
+  const ElementId e = it(id).element;
+  if (is_space(e)) return false;
+  if (is_text(e)) {
+    const CssProperties& t = text_css(e);
+    return t.word_break != WordBreak::BreakAll && t.word_break != WordBreak::BreakWord &&
+           t.overflow_wrap != OverflowWrap::Anywhere;
+  }
+  if (!doc.el(e).parts) return true;
+  const CssProperties& p = css(e);
+  switch (p.display) {
+    case StyleDisplay::InlineBlock:
+    case StyleDisplay::InlineFlex:
+    case StyleDisplay::InlineGrid:
+    case StyleDisplay::InlineTable: return false;
+    default: break;
+  }
+  return !(it(id).kind == RenderItemKind::Flex && p.flex_wrap != FlexWrap::Nowrap);
+}
+
 std::optional<float> Layout::fitting_preferred_width(RenderItemId id,
                                                      const ContainingBlockContext& context,
                                                      FormattingContext* fmt) {
@@ -178,13 +200,30 @@ std::optional<float> Layout::fitting_preferred_width(RenderItemId id,
   // The content's own width: a measurement where nothing caps it, cached as any other.
   const float open = measure(id, narrowed_context(context, kOpenWidth), fmt, 0, 0, false,
                              nullptr).preferred;
-  if (!(open <= context.content_width.value)) return std::nullopt;
+  float result = open;
+  if (!(open <= context.content_width.value)) {
+    // Content that cannot wrap and does not fit a width imposed on a content measurement is
+    // cut to that width, whatever it would be laid out as there: the box's preferred width is
+    // the width plus its horizontal margins, borders and padding (all absolute here).
+    const ElementId e = it(id).element;
+    if (!it(id).unbreakable || context.size_mode != (kExactWidth | kContentSize) ||
+        !doc.el(e).parts)
+      return std::nullopt;
+    const CssProperties& p = css(e);
+    if (p.margins.left.is_predefined() || p.margins.right.is_predefined()) return std::nullopt;
+    float offsets = 0;
+    for (const CssLength* l : {&p.margins.left, &p.margins.right, &p.paddings.left,
+                               &p.paddings.right, &p.borders.left.width, &p.borders.right.width})
+      offsets += resolve_length(*l, 0);
+    if (!(open - offsets > context.width.value + kTolerance)) return std::nullopt;
+    result = context.width.value + offsets;
+  }
   if (cx.switches.layout_cache_check) {
     const float fresh = measure(id, context, fmt, 0, 0, false, nullptr).preferred;
-    if (differs(fresh, open)) raise(st.cache_mismatches);
+    if (differs(fresh, result)) raise(st.cache_mismatches);
     return fresh;
   }
-  return open;
+  return result;
 }
 
 float Layout::margin_box_height(RenderItemId id) {

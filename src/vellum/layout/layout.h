@@ -207,11 +207,13 @@ class Layout {
   void find_auto_height_readers(RenderItemId root);
   // Whether a box itself (not its subtree) keeps its preferred width at any width it fits in.
   bool width_stable_box(RenderItemId id);
+  // Whether a box itself offers no soft wrap opportunity (see RenderItem::unbreakable).
+  bool unbreakable_box(RenderItemId id);
   // The preferred width a measurement of a width-stable box in `context` gives, taken from one
   // measurement at an open width that serves every context the content fits in (nested flex
-  // containers otherwise measure each item at every width their ancestors try); none when the
-  // box is not width-stable or its content does not fit. Check mode compares it with the
-  // measurement in `context`.
+  // containers otherwise measure each item at every width their ancestors try), and every
+  // content measurement at an imposed width when the content is unbreakable and does not fit;
+  // none otherwise. Check mode compares it with the measurement in `context`.
   std::optional<float> fitting_preferred_width(RenderItemId id,
                                                const ContainingBlockContext& context,
                                                FormattingContext* fmt);

@@ -201,6 +201,9 @@ struct RenderItem {
   // its preferred width is its content's, capped by the width it is given and otherwise the
   // same at any width (Layout::fitting_preferred_width).
   bool width_stable = false;
+  // Width-stable, and nothing in the subtree wraps (no white space, break-anywhere text,
+  // atomic inlines or wrapping flex lines): content that does not fit a width overflows it.
+  bool unbreakable = false;
   bool skip = false;
   bool alive = true;
 };
