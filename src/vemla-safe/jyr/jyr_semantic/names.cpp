@@ -53,15 +53,31 @@ void NameTable::grow() {
   }
 }
 
+size_t NameTable::recent_index(std::string_view name) {
+  uint64_t w = 0;
+  std::memcpy(&w, name.data(), std::min<size_t>(name.size(), 8));
+  w = (w ^ (uint64_t{name.size()} << 56)) * 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(w >> 56) & (kRecent - 1);
+}
+
 NameId NameTable::intern(std::string_view name) {
+  if (recent_.empty()) recent_.resize(kRecent);
+  Recent& r = recent_[name.empty() ? 0 : recent_index(name)];
+  if (r.size == name.size() && r.size != 0 && std::memcmp(r.data, name.data(), name.size()) == 0) return r.id;
   if ((texts_.size() + 1) * 2 > slots_.size()) grow();
   const uint64_t h = jyr_span::ident_hasher::sip13(jyr_span::ident_hasher::process_state(), name);
   const size_t i = slot_of(name, h);
-  if (slots_[i].id_plus_one != 0) return slots_[i].id_plus_one - 1;
-  const std::string_view stored = copy(name);
-  const NameId id = static_cast<NameId>(texts_.size());
-  texts_.push_back(stored);
-  slots_[i] = Slot{id + 1, static_cast<uint32_t>(h)};
+  NameId id;
+  if (slots_[i].id_plus_one != 0) {
+    id = slots_[i].id_plus_one - 1;
+  } else {
+    const std::string_view stored = copy(name);
+    id = static_cast<NameId>(texts_.size());
+    texts_.push_back(stored);
+    slots_[i] = Slot{id + 1, static_cast<uint32_t>(h)};
+  }
+  const std::string_view stored = texts_[id];
+  if (!stored.empty()) r = Recent{stored.data(), static_cast<uint32_t>(stored.size()), id};
   return id;
 }
 
@@ -72,7 +88,8 @@ uint32_t NameTable::find(std::string_view name) const {
 }
 
 size_t NameTable::memory_bytes() const {
-  return arena_bytes_ + texts_.capacity() * sizeof(std::string_view) + slots_.capacity() * sizeof(Slot);
+  return arena_bytes_ + texts_.capacity() * sizeof(std::string_view) + slots_.capacity() * sizeof(Slot) +
+         recent_.capacity() * sizeof(Recent);
 }
 
 }  // namespace jyr_semantic

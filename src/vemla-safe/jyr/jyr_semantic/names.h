@@ -61,6 +61,18 @@ class NameTable {
   size_t arena_bytes_ = 0;
   std::vector<std::string_view> texts_;
   std::vector<Slot> slots_;  // a power of two long, or empty
+  // The names interned last, by a cheap unkeyed mix of their first bytes and length: a name met
+  // again (most are) skips the keyed hash. Only a cache: a miss, however often a widget's names
+  // collide here, costs one compare before the table lookup, and the table's slots never depend
+  // on it. Entries view the arena (size 0: empty).
+  struct Recent {
+    const char* data = nullptr;
+    uint32_t size = 0;
+    NameId id = 0;
+  };
+  static constexpr size_t kRecent = 256;
+  static size_t recent_index(std::string_view name);
+  std::vector<Recent> recent_;
 };
 
 }  // namespace jyr_semantic

@@ -122,5 +122,23 @@ TEST(Scoping, ReserveAndIdCells) {
   EXPECT_EQ(jyr_syntax::from_cell(0xFFFFFFFAu), 5u);
 }
 
+// Names that meet in the table of recently interned names (same length, same first eight bytes)
+// or differ only past those bytes keep distinct, stable ids in any order of interning.
+TEST(Scoping, NameIdsSurviveTheRecentNamesCache) {
+  NameTable names;
+  const std::string texts[] = {"abcdefgh1", "abcdefgh2", "abcdefgh", "abcdefgh12", "a", "b", "", "abcdefgh1"};
+  std::vector<NameId> first;
+  for (const std::string& t : texts) first.push_back(names.intern(t));
+  EXPECT_EQ(first[0], first[7]);
+  for (size_t i = 0; i + 1 < std::size(texts); ++i)
+    for (size_t j = i + 1; j + 1 < std::size(texts); ++j) EXPECT_NE(first[i], first[j]) << texts[i] << " " << texts[j];
+  for (int round = 0; round < 3; ++round)
+    for (size_t i = std::size(texts); i-- > 0;) {
+      EXPECT_EQ(names.intern(texts[i]), first[i]) << texts[i];
+      EXPECT_EQ(names.text(first[i]), texts[i]);
+      EXPECT_EQ(names.find(texts[i]), first[i]) << texts[i];
+    }
+}
+
 }  // namespace
 }  // namespace jyr_semantic
