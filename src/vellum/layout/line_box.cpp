@@ -2,6 +2,7 @@
 // white space, alignment and justification, vertical alignment, fragments, right-to-left runs).
 #include "vellum/layout/line_box.h"
 
+#include "base/small_vector.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/lengths.h"
 
@@ -347,13 +348,18 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     bool detached;
   };
   const FontMetrics& lm = line.font_metrics;
-  std::vector<Ctx> stack{{lm, 0, {}, false}};
+  // Lines hold few items and fewer nested inline boxes: the lists below stay off the heap.
+  zw::SmallVector<Ctx, 4> stack{{lm, 0, {}, false}};
   const float half_leading = std::trunc((line.line_height_px - lm.height) * 0.5f);
   float top = -(lm.height - lm.descent) - half_leading;
   float bottom = lm.descent + (line.line_height_px - lm.height) - half_leading;
   // Baseline-relative tops of every item, applied once the line's top is known.
-  std::vector<float> rel(n, 0);
-  std::vector<int> aligned(n, 0);  // 1 top, 2 bottom
+  zw::SmallVector<float, 8> rel;
+  zw::SmallVector<int, 8> aligned;  // 1 top, 2 bottom
+  for (size_t k = 0; k < n; ++k) {
+    rel.push_back(0);
+    aligned.push_back(0);
+  }
   struct Open {
     RenderItemId box;
     size_t item;
@@ -437,7 +443,8 @@ std::vector<LineBoxItem> Layout::line_box_finish(LineBox& line, bool last,
     }
   }
   // 6. Right-to-left runs.
-  std::vector<int32_t> dir(n, 0);
+  zw::SmallVector<int32_t, 8> dir;
+  for (size_t k = 0; k < n; ++k) dir.push_back(0);
   bool any_rtl = false;
   for (size_t k = 0; k < n; ++k) {
     const LineBoxItem& i = line.items[k];

@@ -505,12 +505,13 @@ void Layout::inline_context_text_overflow(RenderItemId id, InlineContextState& s
   const CssProperties& p = css(e);
   // 1.
   bool applies = false;
-  if (doc.el(e).parts && doc.el(e).kind != ElementKind::script &&
-      doc.el(e).kind != ElementKind::style) {
+  // The declaration is looked up by name, so only for boxes that clip (few of them).
+  const bool clips = p.overflow != Overflow::Visible || (p.contain & 0x10u) != 0;
+  if (clips && p.direction != Direction::Rtl && doc.el(e).parts &&
+      doc.el(e).kind != ElementKind::script && doc.el(e).kind != ElementKind::style) {
     std::string to = html::lowcase(html::trim(doc.raw_declaration(cx.names, e, "text-overflow"),
                                               " \n\r\t\f"));
-    const bool clips = p.overflow != Overflow::Visible || (p.contain & 0x10u) != 0;
-    applies = to == "ellipsis" && clips && p.direction != Direction::Rtl;
+    applies = to == "ellipsis";
   }
   // 2.
   if (!applies && !state.ellipsis) return;
