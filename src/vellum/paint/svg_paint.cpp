@@ -84,10 +84,11 @@ CssTokens svg_property_in(Document& doc, StyleCx& cx, SvgUseStack uses, ElementI
   // so every element it climbs through learns the answer.
   if (!inherit || !uses.empty()) memo = nullptr;
   std::shared_ptr<const std::string> own_name;
-  const std::string& name = memo ? memo->name(cx.names, property) : *(own_name = cx.names.s(property));
+  if (!memo) own_name = cx.names.s(property);
+  const std::string& name = memo ? memo->name(cx.names, property) : *own_name;
   std::optional<ElementId> c = e;
   size_t searchable = uses.size();
-  std::vector<ElementId> climbed;  // ancestors that gave nothing, for the memo
+  std::vector<ElementId> climbed;  // the elements above `e` met, which all learn the answer
   CssTokens found;
   // The walk climbs ancestors and use elements; the document's depth bounds it.
   while (c) {

@@ -4,7 +4,7 @@
 // its presentation attribute, else (when inherited) along its parents and the `use` elements
 // that brought it into view; its value reads as an identifier, a number or a paint; a url(#id)
 // paint names a linearGradient or radialGradient whose record is built in the user space of
-// the shape being painted. Nothing is kept between calls.
+// the shape being painted. Nothing is kept between calls but what a caller's memo holds.
 
 #include <functional>
 #include <optional>
