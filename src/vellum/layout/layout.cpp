@@ -659,7 +659,8 @@ void Layout::mark_layout_dirty(RenderItemId id) {
 }
 
 void Layout::mark_element_layout_dirty(ElementId e) {
-  st.dirty_elements.insert(e);
+  if (e >= st.dirty_elements.size()) st.dirty_elements.resize(static_cast<size_t>(e) + 1, false);
+  st.dirty_elements[e] = true;
   // Before the first pass every box is pending and no cache is valid: marking changes nothing.
   if (!st.laid_out || e >= st.element_items.size()) return;
   for (RenderItemId h : live_items(st.element_items[e])) mark_layout_dirty(h);

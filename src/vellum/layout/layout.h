@@ -19,7 +19,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -58,7 +57,9 @@ struct LayoutState {
   bool layout_aborted = false;
   std::vector<RenderItemId> relayout_list;
   std::vector<RenderItemId> dirty_items;
-  std::set<ElementId> dirty_elements;
+  // The elements passed to mark_element_layout_dirty, as a bit per ElementId (a first pass
+  // marks every element, so a tree set cost more than the marking).
+  std::vector<bool> dirty_elements;
   std::vector<Position> fixed_boxes;
   bool has_positioned = false;
   bool laid_out = false;
