@@ -89,11 +89,13 @@ void Layout::restore_geometry(RenderItem& r, const BoxGeometry& g, float origin_
   }
 }
 
-bool Layout::holds_context(RenderItemId id, const LayoutCacheEntry& entry,
-                           const ContainingBlockContext& c, bool second_pass) {
-  const RenderItem& r = it(id);
+namespace {
+
+// holds_context for one entry of a box (see there).
+bool box_entry_holds(const RenderItem& r, const LayoutCacheEntry& entry,
+                     const ContainingBlockContext& c, bool second_pass) {
   if (!is_block_box_kind(r.kind))
-    return cache_entry_matches(entry, c, second_pass, r.auto_height_unread);
+    return Layout::cache_entry_matches(entry, c, second_pass, r.auto_height_unread);
   // A block box reads of its own context only the depth, the size mode and the values of the
   // width and height (calculate_containing_block_context derives everything its content sees
   // from them); the height's value only when something in the subtree can read it.
@@ -103,6 +105,13 @@ bool Layout::holds_context(RenderItemId id, const LayoutCacheEntry& entry,
     return false;
   return (r.auto_height_unread && !(c.size_mode & kExactHeight)) ||
          len_eq(o.height.value, c.height.value);
+}
+
+}  // namespace
+
+bool Layout::holds_context(RenderItemId id, const LayoutCacheEntry& entry,
+                           const ContainingBlockContext& c, bool second_pass) {
+  return box_entry_holds(it(id), entry, c, second_pass);
 }
 
 namespace {
@@ -525,7 +534,7 @@ const RenderItem::MeasureSlot* Layout::served_measurement(RenderItemId id,
       cx.switches.layout_cache_check || !r.measure_cache)
     return nullptr;
   for (const RenderItem::MeasureSlot& s : r.measure_cache->slots)
-    if (holds_context(id, s.entry, context, second_pass)) return &s;
+    if (box_entry_holds(r, s.entry, context, second_pass)) return &s;
   return nullptr;
 }
 
