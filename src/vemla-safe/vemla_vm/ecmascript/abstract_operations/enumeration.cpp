@@ -144,6 +144,22 @@ JsResult<void> enumerate(Agent& agent, Object o, ScopedCollection* entries, std:
   return zw::Ok();
 }
 
+// A native loop over many keys polls the host once per batch of 256, so a stop waits for a
+// batch and never for the whole copy. A termination is the error, to be propagated.
+class KeyBatchPoll {
+ public:
+  explicit KeyBatchPoll(Agent& agent) : agent_(agent) {}
+  JsResult<void> tick() {
+    if (__builtin_expect(++count_ < 256, 1)) return zw::Ok();
+    count_ = 0;
+    return agent_.poll_interrupt_now();
+  }
+
+ private:
+  Agent& agent_;
+  uint32_t count_ = 0;
+};
+
 }  // namespace
 
 JsResult<std::vector<PropertyKey>> enumerable_own_keys(Agent& agent, Object o, GcScope& gc) {
@@ -179,8 +195,10 @@ JsResult<Object> copy_data_properties(Agent& agent, Object source, const ScopedC
   auto is_excluded = [&](PropertyKey k) { return excluded && excluded->contains_key(heap, k.raw()); };
   // 2. Try phase: gather (key, value) pairs until a step cannot finish here.
   std::vector<ordinary::Entry> gathered;
+  KeyBatchPoll poll(agent);
   size_t i = 0;
   for (; i < keys->size(); ++i) {
+    if (auto ok = poll.tick(); !ok) return zw::Err(ok.error());
     PropertyKey key = (*keys)[i];
     if (key.is_private_name() || is_excluded(key)) continue;
     Value value;
@@ -199,6 +217,7 @@ JsResult<Object> copy_data_properties(Agent& agent, Object source, const ScopedC
   ScopedCollection remaining = ScopedCollection::scope_keys(heap, words_of(std::span(*keys).subspan(i)));
   const size_t count = keys->size() - i;
   for (size_t j = 0; j < count; ++j) {
+    if (auto ok = poll.tick(); !ok) return zw::Err(ok.error());
     PropertyKey key = PropertyKey::from_raw(remaining.key_at(heap, j));
     if (key.is_private_name() || is_excluded(key)) continue;
     Value value;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "base/fatal.h"
@@ -388,14 +389,29 @@ zw::Result<OrdinaryObject, AllocationFailure> create_object(Heap& heap, std::opt
   } catch (const std::bad_alloc&) {
     return zw::Err(AllocationFailure::allocator_error());
   }
-  for (const Entry& e : entries) {
-    auto at = std::find(keys.begin(), keys.end(), e.key.raw());
-    if (at != keys.end()) {
-      values[static_cast<size_t>(at - keys.begin())] = e.value;
-      continue;
+  // A repeated key keeps its first position and takes the last value. Short lists (literals)
+  // search the keys; long ones (a rest of many keys) index them, so the walk stays linear.
+  constexpr size_t kSearchedKeys = 32;
+  std::unordered_map<uint64_t, size_t> index;
+  try {
+    if (entries.size() > kSearchedKeys) index.reserve(entries.size());
+    for (const Entry& e : entries) {
+      std::optional<size_t> at;
+      if (entries.size() > kSearchedKeys) {
+        auto [it, added] = index.try_emplace(e.key.raw(), keys.size());
+        if (!added) at = it->second;
+      } else if (auto found = std::find(keys.begin(), keys.end(), e.key.raw()); found != keys.end()) {
+        at = static_cast<size_t>(found - keys.begin());
+      }
+      if (at) {
+        values[*at] = e.value;
+        continue;
+      }
+      keys.push_back(e.key.raw());
+      values.push_back(e.value);
     }
-    keys.push_back(e.key.raw());
-    values.push_back(e.value);
+  } catch (const std::bad_alloc&) {
+    return zw::Err(AllocationFailure::allocator_error());
   }
   auto root = shape::get_shape_for_prototype(heap, prototype_word(prototype));
   if (!root) return zw::Err(root.error());
@@ -711,9 +727,10 @@ zw::Result<bool, AllocationFailure> delete_property(Heap& heap, OrdinaryObject o
   return true;
 }
 
-std::optional<zw::Result<void, AllocationFailure>> try_copy_data_properties(Heap& heap, OrdinaryObject target,
+std::optional<zw::Result<bool, AllocationFailure>> try_copy_data_properties(Heap& heap, OrdinaryObject target,
                                                                             OrdinaryObject source,
-                                                                            std::span<const PropertyKey> excluded) {
+                                                                            std::span<const PropertyKey> excluded,
+                                                                            const std::function<bool()>& keep_going) {
   if (shape::is_unique(heap, shape_of(heap, target))) return std::nullopt;
   std::vector<PropertyKey> keys = own_property_keys(heap, source);
   // First pass: everything must be readable without script.
@@ -722,16 +739,18 @@ std::optional<zw::Result<void, AllocationFailure>> try_copy_data_properties(Heap
     const ElementDescriptor* d = descriptor_at(heap, source, *at);
     if (d && d->is_accessor() && d->enumerable()) return std::nullopt;
   }
-  for (PropertyKey k : keys) {
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (i % 256 == 255 && !keep_going()) return zw::Result<bool, AllocationFailure>(false);
+    const PropertyKey k = keys[i];
     if (std::find(excluded.begin(), excluded.end(), k) != excluded.end()) continue;
     auto at = find_own_offset(heap, source, k);
     const ElementDescriptor* d = descriptor_at(heap, source, *at);
     if (d && !d->enumerable()) continue;
     Value v = heap.object_values(source)[*at];
     auto made = create_data_property(heap, target, k, v);
-    if (!made) return zw::Result<void, AllocationFailure>(zw::Err(made.error()));
+    if (!made) return zw::Result<bool, AllocationFailure>(zw::Err(made.error()));
   }
-  return zw::Result<void, AllocationFailure>(zw::Ok());
+  return zw::Result<bool, AllocationFailure>(true);
 }
 
 std::vector<PropertyKey> own_property_keys(Heap& heap, OrdinaryObject o) {

@@ -13,6 +13,7 @@
 // back (`next`); the caller goes on there through the kinds' dispatch, with the same receiver.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -121,10 +122,12 @@ std::vector<PropertyKey> own_property_keys(Heap& heap, OrdinaryObject o);
 // is not in `excluded` is read ([[Get]]) and created on `target` as a data property, in key order.
 // The try form answers none when it cannot finish without running script (a getter to call) or
 // when `target` has a unique shape: objects that others inherit from change only through the
-// full form, which keeps the lookup caches of their heirs exact.
-std::optional<zw::Result<void, AllocationFailure>> try_copy_data_properties(Heap& heap, OrdinaryObject target,
-                                                                            OrdinaryObject source,
-                                                                            std::span<const PropertyKey> excluded);
+// full form, which keeps the lookup caches of their heirs exact. `keep_going` runs once per 256
+// keys (the caller's poll for a stop); when it answers false the copy ends where it is and the
+// answer is false.
+std::optional<zw::Result<bool, AllocationFailure>> try_copy_data_properties(
+    Heap& heap, OrdinaryObject target, OrdinaryObject source, std::span<const PropertyKey> excluded,
+    const std::function<bool()>& keep_going = [] { return true; });
 
 // --- Private elements ------------------------------------------------------------------------
 // What a class adds to an instance for one private element.

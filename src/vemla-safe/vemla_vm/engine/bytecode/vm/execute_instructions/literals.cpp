@@ -239,13 +239,19 @@ JsResult<Continuation> copy_data_properties(Agent& agent, GcScope& gc, Vm& vm, c
     return zw::Err(source.error());
   }
   vm.result = source->value();
-  // 4. The ordinary copy while it needs no script.
+  // 4. The ordinary copy while it needs no script, polling once per 256 keys.
   if (source->kind() == ValueTag::Object && target_value.tag() == ValueTag::Object) {
+    std::optional<JsError> stopped;
     auto done = ordinary::try_copy_data_properties(heap, OrdinaryObject::from_id(target_value.heap_id()),
-                                                   OrdinaryObject::from_id(source->id()), {});
+                                                   OrdinaryObject::from_id(source->id()), {}, [&] {
+                                                     JsResult<void> ok = agent.poll_interrupt_now();
+                                                     if (!ok) stopped = ok.error();
+                                                     return !stopped;
+                                                   });
     if (done) {
       vm.result = Value();
       if (!*done) return zw::Err(agent.throw_allocation_exception(done->error()));
+      if (stopped) return zw::Err(*stopped);
       return Continuation::Continue;
     }
   }

@@ -112,5 +112,36 @@ TEST(TerminationSweep, EveryPollIndexStopsTheScript) {
   }
 }
 
+// Instructions that copy many keys or elements natively check the host's interrupt at least
+// once per 256 of them, so a stop waits for a batch, never for the whole copy.
+TEST(TerminationSweep, LongCopiesCheckTheInterruptPerBatch) {
+  struct Case {
+    const char* statement;
+    uint64_t items;
+  };
+  const Case cases[] = {
+      {"var c = { ...s }; 0", 20000},                 // CopyDataProperties, ordinary fast path
+      {"var c = { a: 1, ...s, b: 2 }; 0", 20000},     // the same after other properties
+      {"var { k0, ...rest } = s; 0", 20000},           // CopyDataPropertiesIntoObject (object rest)
+      {"var [...r] = a; r.length", 20000},             // IteratorRestIntoArray
+      {"var b = [...a]; b.length", 20000},             // array spread
+  };
+  for (const Case& c : cases) {
+    uint64_t checks = 0;
+    bool counting = false;
+    testing::HarnessOptions options;
+    options.on_interrupt_check = [&] {
+      if (counting) ++checks;
+    };
+    testing::Harness h(options);
+    ASSERT_EQ(h.run("var s = {}; for (var i = 0; i < 20000; i++) s['k' + i] = i; var a = Object.keys(s); 0"), "0");
+    counting = true;
+    const std::string answer = h.run(c.statement);
+    counting = false;
+    ASSERT_EQ(answer.rfind("Uncaught", 0), std::string::npos) << c.statement << ": " << answer;
+    EXPECT_GE(checks, c.items / 256) << c.statement;
+  }
+}
+
 }  // namespace
 }  // namespace vemla::bytecode
