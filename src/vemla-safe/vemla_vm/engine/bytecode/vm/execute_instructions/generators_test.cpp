@@ -2,7 +2,10 @@
 // decision (return at a yield inside and outside try/finally, in yield*, at a bare Return),
 // delegation, generator-based iteration and the generator object's states.
 
+#include <string>
+
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/family_test_support.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 
 namespace vemla::bytecode {
 namespace {
@@ -198,6 +201,55 @@ TEST(Generators, ObjectsAndStates) {
       {IN_FUNCTION("function* g() {} var it = g(); it.tag = 4;", "it.tag + ':' + keys(it)"), "\"4:tag\""},
   };
   FAMILY_TABLE(cases);
+}
+
+// What an idle generator is charged to the heap: the engine's count after a full collection,
+// per generator, for 2,000 kept suspended. The lists a suspension seldom holds (references,
+// iterator records, exception handlers, the argument list) cost nothing while they are empty;
+// a generator suspended inside a try or a for-of pays for them; a completed one keeps nothing.
+TEST(Generators, SuspendedCharge) {
+  struct Case {
+    const char* declaration;
+    const char* keep;  // what each kept slot holds, given the generator `it`
+    double at_least;
+    double at_most;
+  };
+  // The suspended record without its value stack (8 slots at least) stays within 200 bytes.
+  constexpr double kStack = 8 * 8;
+  const Case cases[] = {
+      {"function* g() { yield 1; }", "it", 1, 200 + kStack},
+      {"function* g(a, b) { var c = a + b; yield c; }", "it", 1, 200 + kStack},
+      // Inside a try: the exception handler list is kept.
+      {"function* g() { try { yield 1; } finally { } }", "it", 200 + kStack + 1, 400 + kStack},
+      // Inside a for-of: the iterator record is kept.
+      {"function* g() { for (var x of [1, 2]) yield x; }", "it", 200 + kStack + 1, 400 + kStack},
+      // Completed: only the object and its record.
+      {"function* g() { yield 1; }", "(it.next(), it)", 1, 100},
+  };
+  constexpr int kCount = 2000;
+  for (const Case& c : cases) {
+    testing::Harness h;
+    ASSERT_EQ(h.run(std::string(c.declaration) + " var gs = new Array(" + std::to_string(kCount) + ").fill(0); 0"), "0");
+    Agent& agent = h.agent();
+    auto measure = [&] {
+      agent.push_execution_context(ExecutionContext::realm_only(h.realm()));
+      {
+        GcScope gc = agent.heap().gc_scope();
+        Realm realms[] = {h.realm()};
+        agent.gc(gc, realms);
+      }
+      agent.pop_execution_context();
+      agent.recount_heap_size();
+      return agent.heap_size();
+    };
+    const uint64_t before = measure();
+    ASSERT_EQ(h.run("for (var i = 0; i < " + std::to_string(kCount) + "; i++) { var it = g(1, 2); it.next(); gs[i] = " +
+                    c.keep + "; } 0"),
+              "0");
+    const double each = static_cast<double>(measure() - before) / kCount;
+    EXPECT_GE(each, c.at_least) << c.declaration << " kept as " << c.keep;
+    EXPECT_LE(each, c.at_most) << c.declaration << " kept as " << c.keep;
+  }
 }
 
 TEST(Generators, BadInput) {

@@ -52,10 +52,18 @@ std::shared_ptr<SuspendedVm> SuspendedVm::take(Agent& agent, Vm& vm) {
   heap.grow([&] { s = std::make_shared<SuspendedVm>(); });
   s->ip = vm.ip;
   s->stack = std::move(vm.stack);
-  s->reference_stack = std::move(vm.reference_stack);
-  s->iterator_stack = std::move(vm.iterator_stack);
-  s->exception_handler_stack = std::move(vm.exception_handler_stack);
-  s->arguments = std::move(vm.arguments);
+  if (!vm.reference_stack.empty() || !vm.iterator_stack.empty() || !vm.exception_handler_stack.empty() ||
+      !vm.arguments.empty()) {
+    heap.grow([&] { s->lists = std::make_unique<Lists>(); });
+    s->lists->reference_stack = std::move(vm.reference_stack);
+    s->lists->iterator_stack = std::move(vm.iterator_stack);
+    s->lists->exception_handler_stack = std::move(vm.exception_handler_stack);
+    s->lists->arguments = std::move(vm.arguments);
+    shrink(heap, s->lists->reference_stack);
+    shrink(heap, s->lists->iterator_stack);
+    shrink(heap, s->lists->exception_handler_stack);
+    shrink(heap, s->lists->arguments);
+  }
   s->this_memo = vm.this_memo;
   s->this_memo_environment = vm.this_memo_environment;
   s->store = vm.store;
@@ -65,17 +73,18 @@ std::shared_ptr<SuspendedVm> SuspendedVm::take(Agent& agent, Vm& vm) {
   drop(vm.exception_handler_stack);
   drop(vm.arguments);
   shrink(heap, s->stack);
-  shrink(heap, s->reference_stack);
-  shrink(heap, s->iterator_stack);
-  shrink(heap, s->exception_handler_stack);
-  shrink(heap, s->arguments);
   return s;
 }
 
 uint64_t SuspendedVm::bytes() const {
-  return sizeof(SuspendedVm) + stack.capacity() * sizeof(Value) + reference_stack.capacity() * sizeof(Reference) +
-         iterator_stack.capacity() * sizeof(VmIteratorRecord) +
-         exception_handler_stack.capacity() * sizeof(ExceptionHandler) + arguments.capacity() * sizeof(Value);
+  uint64_t n = sizeof(SuspendedVm) + stack.capacity() * sizeof(Value);
+  if (lists) {
+    n += sizeof(Lists) + lists->reference_stack.capacity() * sizeof(Reference) +
+         lists->iterator_stack.capacity() * sizeof(VmIteratorRecord) +
+         lists->exception_handler_stack.capacity() * sizeof(ExceptionHandler) +
+         lists->arguments.capacity() * sizeof(Value);
+  }
+  return n;
 }
 
 void SuspendedVm::restore_into(Vm& vm, Executable executable) {
@@ -84,10 +93,12 @@ void SuspendedVm::restore_into(Vm& vm, Executable executable) {
   vm.executable = executable;
   vm.ip = ip;
   vm.stack = std::move(stack);
-  vm.reference_stack = std::move(reference_stack);
-  vm.iterator_stack = std::move(iterator_stack);
-  vm.exception_handler_stack = std::move(exception_handler_stack);
-  vm.arguments = std::move(arguments);
+  if (lists) {
+    vm.reference_stack = std::move(lists->reference_stack);
+    vm.iterator_stack = std::move(lists->iterator_stack);
+    vm.exception_handler_stack = std::move(lists->exception_handler_stack);
+    vm.arguments = std::move(lists->arguments);
+  }
   vm.this_memo = this_memo;
   vm.this_memo_environment = this_memo_environment;
   clear();
@@ -100,10 +111,7 @@ void SuspendedVm::release(Agent& agent) {
 
 void SuspendedVm::clear() {
   drop(stack);
-  drop(reference_stack);
-  drop(iterator_stack);
-  drop(exception_handler_stack);
-  drop(arguments);
+  lists.reset();
   this_memo = Value();
   this_memo_environment = Environment();
 }
@@ -149,7 +157,7 @@ ExecutionResult SuspendedVm::resume_return(Agent& agent, GcScope& gc, Executable
 }
 
 ExecutionResult SuspendedVm::resume_throw(Agent& agent, GcScope& gc, Executable executable, JsError error) {
-  if (exception_handler_stack.empty() || agent.termination != TerminationReason::None) {
+  if (!lists || lists->exception_handler_stack.empty() || agent.termination != TerminationReason::None) {
     release(agent);
     return ExecutionResult::thrown(error);
   }
@@ -165,32 +173,36 @@ ExecutionResult SuspendedVm::resume_throw(Agent& agent, GcScope& gc, Executable 
 
 void SuspendedVm::mark(WorkQueues& q) const {
   for (Value v : stack) mark_values(v, q);
-  for (const Reference& r : reference_stack) mark_values(r, q);
-  for (const ExceptionHandler& h : exception_handler_stack) {
-    mark_environment(h.lexical_environment, q);
-    mark_environment(h.variable_environment, q);
-    mark_handle(GcKind::PrivateEnvironment, h.private_environment.id(), q);
+  if (lists) {
+    for (const Reference& r : lists->reference_stack) mark_values(r, q);
+    for (const ExceptionHandler& h : lists->exception_handler_stack) {
+      mark_environment(h.lexical_environment, q);
+      mark_environment(h.variable_environment, q);
+      mark_handle(GcKind::PrivateEnvironment, h.private_environment.id(), q);
+    }
+    mark_iterator_records(lists->iterator_stack, q);
+    for (Value v : lists->arguments) mark_values(v, q);
   }
-  mark_iterator_records(iterator_stack, q);
-  for (Value v : arguments) mark_values(v, q);
   mark_values(this_memo, q);
   mark_environment(this_memo_environment, q);
 }
 
-void SuspendedVm::sweep(const CompactionLists& lists) {
-  for (Value& v : stack) sweep_values(v, lists);
-  for (Reference& r : reference_stack) sweep_values(r, lists);
-  for (ExceptionHandler& h : exception_handler_stack) {
-    sweep_environment(h.lexical_environment, lists);
-    sweep_environment(h.variable_environment, lists);
-    uint32_t id = h.private_environment.id();
-    sweep_handle(GcKind::PrivateEnvironment, id, lists);
-    h.private_environment = PrivateEnvironment::from_id(id);
+void SuspendedVm::sweep(const CompactionLists& compaction) {
+  for (Value& v : stack) sweep_values(v, compaction);
+  if (lists) {
+    for (Reference& r : lists->reference_stack) sweep_values(r, compaction);
+    for (ExceptionHandler& h : lists->exception_handler_stack) {
+      sweep_environment(h.lexical_environment, compaction);
+      sweep_environment(h.variable_environment, compaction);
+      uint32_t id = h.private_environment.id();
+      sweep_handle(GcKind::PrivateEnvironment, id, compaction);
+      h.private_environment = PrivateEnvironment::from_id(id);
+    }
+    sweep_iterator_records(lists->iterator_stack, compaction);
+    for (Value& v : lists->arguments) sweep_values(v, compaction);
   }
-  sweep_iterator_records(iterator_stack, lists);
-  for (Value& v : arguments) sweep_values(v, lists);
-  sweep_values(this_memo, lists);
-  sweep_environment(this_memo_environment, lists);
+  sweep_values(this_memo, compaction);
+  sweep_environment(this_memo_environment, compaction);
 }
 
 namespace suspension {

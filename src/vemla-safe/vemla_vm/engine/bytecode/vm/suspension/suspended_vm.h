@@ -8,6 +8,11 @@
 // when it is saved, so an idle generator keeps little more than its live values; a resumption
 // moves the vectors back into a Vm and returns the value stack to the agent's pool when the run
 // completes.
+//
+// Layout: the value stack is kept in place; the four lists a suspension seldom holds (references,
+// iterator records, exception handlers, the call's argument list) live in one side record that
+// exists only while one of them has entries. An idle generator suspended outside any for-of or
+// try pays one pointer for them instead of four vectors (64 bytes instead of 152 for the record).
 
 #include <cstdint>
 #include <memory>
@@ -20,15 +25,21 @@ namespace vemla::bytecode {
 
 class SuspendedVm {
  public:
+  // The saved lists that are usually empty at a suspension point.
+  struct Lists {
+    std::vector<Reference> reference_stack;
+    std::vector<VmIteratorRecord> iterator_stack;
+    std::vector<ExceptionHandler> exception_handler_stack;
+    std::vector<Value> arguments;
+  };
+
   // The instruction after the suspension point.
   uint32_t ip = 0;
-  std::vector<Value> stack;
-  std::vector<Reference> reference_stack;
-  std::vector<VmIteratorRecord> iterator_stack;
-  std::vector<ExceptionHandler> exception_handler_stack;
-  std::vector<Value> arguments;
-  Value this_memo;
   Environment this_memo_environment;
+  std::vector<Value> stack;
+  // None while all four lists are empty.
+  std::unique_ptr<Lists> lists;
+  Value this_memo;
   // The store whose executable the state belongs to (not a heap record).
   ExecutableStore* store = nullptr;
 
@@ -51,7 +62,7 @@ class SuspendedVm {
   ExecutionResult resume_throw(Agent& agent, GcScope& gc, Executable executable, JsError error);
 
   void mark(WorkQueues& q) const;
-  void sweep(const CompactionLists& lists);
+  void sweep(const CompactionLists& compaction);
 
  private:
   // Moves the state into `vm` (ip included), emptying this record.
