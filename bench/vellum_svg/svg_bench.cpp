@@ -4,7 +4,7 @@
 // - A chart of 10,000 shapes (100 groups of 100 rectangles with a fill each) painted into a
 //   host that counts calls: with the host's group cache (the host replays the svg's recording)
 //   and without it (the host declines and the content is drawn), and a hit test per pointer
-//   move over it.
+//   move over it, alone and through the document's element-under-point lookup.
 // - Frames whose shapes name 1,000 or 10,000 distinct missing paint servers: the id index
 //   answers each lookup, so a frame costs the same per shape at both sizes.
 //
@@ -23,6 +23,7 @@
 #include <string>
 
 #include "path_data.h"
+#include "vellum/layout/hit.h"
 #include "vellum/layout/layout.h"
 #include "vellum/layout/testing/box_font_host.h"
 #include "vellum/layout/testing/layout_page.h"
@@ -140,6 +141,19 @@ void bm_chart_hit(benchmark::State& state) {
   }
 }
 BENCHMARK(bm_chart_hit)->Unit(benchmark::kMillisecond);
+
+// The same points through the document's element-under-point lookup, which asks the SVG walk
+// once the svg's box is hit.
+void bm_chart_element_at_point(benchmark::State& state) {
+  SvgPage& p = chart_page();
+  float x = 0;
+  for (auto _ : state) {
+    x = x >= 999 ? 0 : x + 7.3f;
+    vellum::layout::Layout lx(p.doc, p.cx);
+    benchmark::DoNotOptimize(vellum::layout::Hit(lx).element_at_point(x, x, x, x));
+  }
+}
+BENCHMARK(bm_chart_element_at_point)->Unit(benchmark::kMillisecond);
 
 void bm_missing_references(benchmark::State& state) {
   const int n = int(state.range(0));
