@@ -188,11 +188,6 @@ ReferenceId Scoping::create_reference(const Reference& reference) {
   return id;
 }
 
-const Reference& Scoping::get_reference(ReferenceId id) const {
-  ZW_ASSERT(id < references_.size(), "index out of bounds");
-  return references_[id];
-}
-
 void Scoping::set_reference_symbol(ReferenceId id, SymbolId symbol, uint8_t flags) {
   ZW_ASSERT(id < references_.size(), "index out of bounds");
   references_[id].symbol_id = symbol;

@@ -117,7 +117,10 @@ class Scoping {
   // ---- References ----
   uint32_t references_len() const { return static_cast<uint32_t>(references_.size()); }
   ReferenceId create_reference(const Reference& reference);
-  const Reference& get_reference(ReferenceId id) const;
+  const Reference& get_reference(ReferenceId id) const {
+    if (__builtin_expect(id >= references_.size(), 0)) out_of_bounds();
+    return references_[id];
+  }
   void set_reference_symbol(ReferenceId id, SymbolId symbol, uint8_t flags);
   // Appends the reference to the symbol's resolved list.
   void add_resolved_reference(SymbolId symbol, ReferenceId reference);

@@ -88,11 +88,19 @@ bool qualifies(uint32_t function_scope, uint32_t symbol, const jyr_semantic::Sco
 std::vector<uint32_t> find_kept_captures(uint32_t function_scope, const std::vector<uint32_t>& references,
                                          const jyr_semantic::Scoping& scoping, const jyr_semantic::AstNodes& nodes) {
   std::vector<uint32_t> kept;
+  // Symbols already refused: a name read many times in a loop is judged once (up to a bound, so
+  // the search stays short however many names a loop reads).
+  constexpr size_t kRefusedKept = 64;
+  zw::SmallVector<uint32_t, 16> refused;
   for (uint32_t r : references) {
     if (kept.size() == kMaxKeptCaptures) break;
     const uint32_t symbol = scoping.get_reference(r).symbol_id;
     if (symbol == kNoId || std::find(kept.begin(), kept.end(), symbol) != kept.end()) continue;
-    if (qualifies(function_scope, symbol, scoping, nodes)) kept.push_back(symbol);
+    if (std::find(refused.begin(), refused.end(), symbol) != refused.end()) continue;
+    if (qualifies(function_scope, symbol, scoping, nodes))
+      kept.push_back(symbol);
+    else if (refused.size() < kRefusedKept)
+      refused.push_back(symbol);
   }
   return kept;
 }
