@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/global_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/executable_gc.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/listing.h"
@@ -171,7 +173,14 @@ ExecutionResult Vm::execute(Agent& agent, GcScope& gc, ExecutableStore& store, E
 }
 
 JsResult<Value> Vm::resolve_this(Agent& agent) {
-  if (this_memo.is_some() && agent.current_variable_environment() == this_memo_environment) return this_memo;
+  if (this_memo_environment && agent.current_variable_environment() == this_memo_environment) {
+    // A sloppy body called with undefined or null: its realm's global this, memoised at the
+    // first read.
+    if (!this_memo.is_some()) {
+      this_memo = global_environment::get_this_binding(agent, realm::global_environment(agent.heap(), agent.current_realm()));
+    }
+    return this_memo;
+  }
   return references::resolve_this_binding(agent);
 }
 

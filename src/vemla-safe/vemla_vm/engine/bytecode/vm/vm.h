@@ -110,7 +110,9 @@ class Vm {
   Value result;  // the zero word: empty
   std::optional<Reference> reference;
   // The this memo of the running frame: the this value of a body without a function environment
-  // and the environment it applies in (the body's variable environment at entry).
+  // and the environment it applies in (the body's variable environment at entry). An empty value
+  // under a set environment is a sloppy body's undefined or null this: the realm's global this,
+  // filled at the first read.
   Value this_memo;
   Environment this_memo_environment;
   // The inline frames this Vm pushed on the agent's VmFrames.

@@ -155,6 +155,28 @@ TEST(Vm, LoopsSwitchAndCalls) {
   CHECK_TABLE(cases);
 }
 
+// The this value of inline calls without a function environment: a sloppy body called with
+// undefined or null reads its realm's global this (memoised at its first read, kept apart from
+// its callers' and callees' memos), a primitive becomes its wrapper, strict code keeps the value.
+TEST(Vm, ThisOfInlineCalls) {
+  const Case cases[] = {
+      {"function f() { return this; } f() === globalThis", "true"},
+      {"function f() { var a = this, b = this; return a === b && a === globalThis; } f()", "true"},
+      {"function f() { 'use strict'; return this; } typeof f()", "\"undefined\""},
+      {"Number.prototype.m = function () { return typeof this; }; (5).m()", "\"object\""},
+      {"Number.prototype.m = function () { 'use strict'; return typeof this; }; (5).m()", "\"number\""},
+      {"function g() { return this; } function f() { var a = g(); return this === a && a === globalThis; } f()", "true"},
+      {"function g() { return this; } var o = {m: function () { var a = g(); return this === o && a === globalThis; }}; o.m()",
+       "true"},
+      {"var o = {m: function () { return this; }}; function f() { var a = o.m(); return this === globalThis && a === o; } f()",
+       "true"},
+      {"function f() { return this; } var s = 0; for (var i = 0; i < 5; i++) if (f() === globalThis) s++; s", "5"},
+      {"function f() { return this === globalThis; } [1, 2].every(function () { return f(); })", "true"},
+      {"[1].map(function () { return this === globalThis; })[0]", "true"},
+  };
+  CHECK_TABLE(cases);
+}
+
 // Every way out of a try statement through its finally block, in function bodies (where
 // completion values are ignored and the result register may still be empty when a finally copy
 // saves it) and in scripts (where the statement's completion value is kept).

@@ -69,12 +69,8 @@ void push_argument_list(Heap& heap, V& vm, std::span<const Value> args) {
 }  // namespace
 
 Value this_for_body(Agent& agent, const ECMAScriptFunctionRecord& r, Value this_argument) {
-  if (r.this_mode != static_cast<uint8_t>(ef::ThisMode::Global)) return this_argument;
-  if (this_argument.is_undefined() || this_argument.is_null()) {
-    GlobalEnvironment g = realm::global_environment(agent.heap(), Realm::from_id(r.realm));
-    return global_environment::get_this_binding(agent, g);
-  }
-  if (this_argument.is_object()) return this_argument;
+  if (r.this_mode != static_cast<uint8_t>(ef::ThisMode::Global) || this_argument.is_object()) return this_argument;
+  if (this_argument.is_undefined() || this_argument.is_null()) return Value();
   JsResult<Object> o = type_conversion::to_object(agent, this_argument);
   if (!o) engine_fault("a primitive this that has no wrapper");
   return o->value();
@@ -91,7 +87,7 @@ std::optional<InlineCall> prepare_call(Agent& agent, const ExecutableStore& stor
   if (!exe || exe.id() > store.size()) return std::nullopt;
   // Without iterator records, parameters bound from a list take the generic path.
   if (!kHasIteratorRecords<Vm> && store.get(exe).arguments_layout.flag == 0) return std::nullopt;
-  return InlineCall{f, exe, FrameKind::Call};
+  return InlineCall{f, &r, exe, FrameKind::Call};
 }
 
 JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value this_argument, uint32_t stack_height,
@@ -100,7 +96,7 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
   VmRoots& roots = vm_roots(agent);
   VmFrames& frames = roots.frames;
   // The record by reference: nothing below makes a function, so the function records stay put.
-  const ECMAScriptFunctionRecord& r = ef::record(heap, call.function);
+  const ECMAScriptFunctionRecord& r = *call.record;
   // 1. The environment and context by the body's need; this bound or memoised.
   Value memo;
   Environment memo_environment;

@@ -16,6 +16,8 @@ namespace vemla::bytecode::inline_calls {
 // What a call needs to run inline, decided once and consumed at once.
 struct InlineCall {
   ECMAScriptFunction function;
+  // The function's record, read once by the preparation (valid until a function is made).
+  const ECMAScriptFunctionRecord* record = nullptr;
   Executable executable;
   FrameKind kind = FrameKind::Call;
 };
@@ -25,9 +27,11 @@ struct InlineCall {
 // generic path.
 std::optional<InlineCall> prepare_call(Agent& agent, const ExecutableStore& store, Value callee);
 
-// The this value of a body without a function environment (OrdinaryCallBindThis's value):
-// strict code takes the argument; sloppy code takes the global this for undefined and null and
-// the wrapper of other primitives, made while the callee's realm runs.
+// The this memo of a body without a function environment (OrdinaryCallBindThis's value):
+// strict code takes the argument; sloppy code the wrapper of a primitive other than undefined
+// and null, made while the callee's realm runs. For undefined and null a sloppy body's memo
+// stays empty: its first ResolveThisBinding fills it with its realm's global this, so a call
+// never looks the global object up.
 Value this_for_body(Agent& agent, const ECMAScriptFunctionRecord& r, Value this_argument);
 
 // Pushes a frame for `call` and enters the callee: the caller's stack (whose arguments lie at

@@ -306,8 +306,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     if (agent.termination != TerminationReason::None) return ExecutionResult::thrown(agent.termination_error());
   }
   // Entry 4: the code block, held for the whole run.
-  //         An inline call or return switches this view to the executable it enters.
-  ExecutableCodeRef code_ref;
+  //         An inline call or return switches this view to the executable it enters, borrowed
+  //         without a count: an active frame's executable is a collector root (the Vm's or its
+  //         frame's), and executables are released only after the run that compiled them.
+  const ExecutableCodeRef entry_code = store->get(executable).code;
+  ExecutableCode* code_block = nullptr;
   const uint8_t* code = nullptr;
   uint32_t code_length = 0;
   const Value* constants = nullptr;
@@ -318,15 +321,15 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   uint32_t cache_count = 0;
 #define VM_LOAD_CODE()                                                         \
   do {                                                                         \
-    code_ref = store->get(executable).code;                                    \
-    code = code_ref->stream().data();                                          \
-    code_length = static_cast<uint32_t>(code_ref->instructions().size());      \
-    constants = code_ref->constants().data();                                  \
-    constant_count = static_cast<uint32_t>(code_ref->constants().size());      \
-    sites = code_ref->sites_for_update().data();                               \
-    site_count = static_cast<uint32_t>(code_ref->sites().size());              \
-    caches = code_ref->caches().data();                                        \
-    cache_count = static_cast<uint32_t>(code_ref->caches().size());            \
+    code_block = store->get(executable).code.get();                            \
+    code = code_block->stream().data();                                        \
+    code_length = static_cast<uint32_t>(code_block->instructions().size());    \
+    constants = code_block->constants().data();                                \
+    constant_count = static_cast<uint32_t>(code_block->constants().size());    \
+    sites = code_block->sites_for_update().data();                             \
+    site_count = static_cast<uint32_t>(code_block->sites().size());            \
+    caches = code_block->caches().data();                                      \
+    cache_count = static_cast<uint32_t>(code_block->caches().size());          \
   } while (0)
   VM_LOAD_CODE();
   const VmTiers tier = roots.tiers;
