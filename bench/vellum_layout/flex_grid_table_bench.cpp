@@ -7,18 +7,18 @@
 // The peer is headless Chromium: forced layout of the same pages (performance.now() around
 // offsetHeight after the root's width changes) and document.elementFromPoint per call, measured
 // by tools/oracle/bench_layout2_chromium.mjs and compared as ratios. On the shared build machine
-// (2026-12-17, load average about 20 on 8 cores; chromium-headless-shell medians of 7; ours CPU
-// medians of 3, runs of the previous build interleaved):
-// - nested flex 10 deep: chromium 0.60 ms; ours 2,750 ms before measurements were shared, 8 ms
-//   now (13x chromium);
-// - nested flex 20 deep: chromium 0.70 ms; ours never ended before, 1,220 ms now (far over:
-//   each level sizes its items at widths taken from every width its ancestors try, so the
-//   distinct contexts of a deep item still grow with the depth);
-// - 100 x 100 grid: chromium 43.6 ms; ours 108-113 ms, as before (2.5x, the machine's load
-//   makes both figures about twice the quiet ones of the previous measurement, 21.1 / 37.8 ms);
-// - the slot-limit table: chromium 0.70 ms (its table is wider than the root, so the width
-//   change does not lay it out again: no like-for-like figure); ours 250 ms, as before;
-// - elementFromPoint: chromium 4,021 us per call; ours 81 us (0.02x).
+// (2026-12-17 13:00 UTC, load average about 20 on 8 cores; chromium-headless-shell medians of 7
+// (wall), run before and after ours; ours medians of 3, wall / CPU):
+// - nested flex 10 deep: chromium 0.60-0.70 ms; ours 0.65 / 0.56 ms (1.0x; 2,750 ms before
+//   measurements were shared, 8 ms before content measurements were taken at an open width);
+// - nested flex 20 deep: chromium 0.70 ms; ours 3.4 / 3.1 ms (4.5-4.8x; 1,220 ms and 238,046
+//   renders in the morning, 1,095 renders now: a width-stable item is measured once at an open
+//   width and, when its unbreakable content does not fit, takes the width it is given);
+// - 100 x 100 grid: chromium 36.9-39.7 ms; ours 84 / 64 ms (2.1-2.3x wall, 1.6-1.7x CPU; was
+//   108-113 ms: text-overflow was looked up by name in every inline layout);
+// - the slot-limit table: chromium 0.6-0.8 ms (its table is wider than the root, so the width
+//   change does not lay it out again: no like-for-like figure); ours 208 / 169 ms;
+// - elementFromPoint: chromium 3,072-3,223 us per call; ours 54 / 50 us (0.02x).
 #include <benchmark/benchmark.h>
 
 #include <memory>
