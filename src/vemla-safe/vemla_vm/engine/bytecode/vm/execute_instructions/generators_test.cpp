@@ -2,6 +2,8 @@
 // decision (return at a yield inside and outside try/finally, in yield*, at a bare Return),
 // delegation, generator-based iteration and the generator object's states.
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/family_test_support.h"
@@ -201,6 +203,39 @@ TEST(Generators, ObjectsAndStates) {
       {IN_FUNCTION("function* g() {} var it = g(); it.tag = 4;", "it.tag + ':' + keys(it)"), "\"4:tag\""},
   };
   FAMILY_TABLE(cases);
+}
+
+// for-of over a generator resumes it 10^6 times at one native stack depth: the deepest native
+// frame seen at the host's interrupt checks (which the generator's loop reaches on every
+// resumption path) is the same for 10^3 yields as for many more, through plain for-of, yield*
+// delegation, a nested for-of and a spread.
+TEST(Generators, ForOfRunsAtConstantNativeDepth) {
+  struct Case {
+    const char* program;
+    int many;
+  };
+  const Case cases[] = {
+      {"var s = 0; for (var x of g(N)) s += x; s > 0", 1000000},
+      {"var s = 0; function* d(n) { yield* g(n); } for (var x of d(N)) s += x; s > 0", 100000},
+      {"var s = 0; for (var x of g(N)) { for (var y of g(1)) s += y; } s >= 0", 100000},
+      {"[...g(N)].length == N", 100000},
+  };
+  auto deepest = [](std::string program, int n) {
+    for (size_t at; (at = program.find('N')) != std::string::npos;) program.replace(at, 1, std::to_string(n));
+    uintptr_t lowest = UINTPTR_MAX;
+    uint64_t checks = 0;
+    testing::HarnessOptions options;
+    options.on_interrupt_check = [&] {
+      volatile char here = 0;
+      lowest = std::min(lowest, reinterpret_cast<uintptr_t>(&here));
+      ++checks;
+    };
+    testing::Harness h(options);
+    EXPECT_EQ(h.run("function* g(n) { for (var i = 0; i < n; i++) yield i; } " + program), "true") << program;
+    EXPECT_GT(checks, 0u) << program;
+    return lowest;
+  };
+  for (const Case& c : cases) EXPECT_EQ(deepest(c.program, 1000), deepest(c.program, c.many)) << c.program;
 }
 
 // What an idle generator is charged to the heap: the engine's count after a full collection,
