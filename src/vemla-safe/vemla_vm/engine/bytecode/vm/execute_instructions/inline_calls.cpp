@@ -121,12 +121,11 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
   // 2. The frame: a spare one when there is one.
   if (frames.active == frames.frames.size()) heap.grow([&] { frames.frames.emplace_back(); });
   VmFrame& frame = frames.frames[frames.active++];
-  std::vector<Value> callee_stack = std::move(frame.saved_stack);
-  callee_stack.clear();
-  if (callee_stack.capacity() < VmFrames::kInitialStackCapacity)
-    heap.grow([&] { callee_stack.reserve(VmFrames::kInitialStackCapacity); });
-  frame.saved_stack = std::move(vm.stack);
-  vm.stack = std::move(callee_stack);
+  // The frame's spare (empty) stack and the caller's trade places.
+  std::swap(frame.saved_stack, vm.stack);
+  vm.stack.clear();
+  if (vm.stack.capacity() < VmFrames::kInitialStackCapacity)
+    heap.grow([&] { vm.stack.reserve(VmFrames::kInitialStackCapacity); });
   frame.stack_height = stack_height;
   frame.return_ip = return_ip;
   frame.reference_height = static_cast<uint32_t>(vm.reference_stack.size());
