@@ -3,6 +3,8 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
 
+#include <algorithm>
+
 namespace vemla::bound_function {
 
 JsResult<BoundFunction> create(Agent& agent, Object target, Value bound_this, std::span<const Value> bound_arguments,
@@ -39,26 +41,70 @@ std::span<const Value> bound_arguments(const Heap& heap, BoundFunction f) {
   return heap.elements().get(record(heap, f).bound_arguments);
 }
 
-Unwrapped unwrap(const Heap& heap, BoundFunction f, std::span<const Value> arguments) {
-  Unwrapped u;
-  // Bound arguments of the outer function come after those of the inner ones: collect the chain
-  // first, then lay the arguments out innermost first.
-  std::vector<BoundFunction> chain;
+Object innermost_target(const Heap& heap, BoundFunction f) {
+  Object t = Object::from_value(record(heap, f).target);
+  while (t.kind() == ValueTag::BoundFunction) t = Object::from_value(record(heap, BoundFunction::from_id(t.id())).target);
+  return t;
+}
+
+namespace {
+
+// The bound arguments of the whole chain from `f` inward, and its innermost record.
+struct ChainFacts {
+  size_t bound_count = 0;
+  const BoundFunctionRecord* innermost = nullptr;
+  Object target;
+};
+ChainFacts chain_facts(const Heap& heap, BoundFunction f) {
+  ChainFacts c;
+  Object t = Object::make(ValueTag::BoundFunction, f.id());
+  while (t.kind() == ValueTag::BoundFunction) {
+    c.innermost = &record(heap, BoundFunction::from_id(t.id()));
+    c.bound_count += c.innermost->bound_arguments.len;
+    t = Object::from_value(c.innermost->target);
+  }
+  c.target = t;
+  return c;
+}
+
+// Lays the chain's bound arguments out in call order ending just before `end`: the outermost
+// function's come last, so the walk outward-in fills from the back.
+void fill_bound_arguments(const Heap& heap, BoundFunction f, Value* end) {
   Object t = Object::make(ValueTag::BoundFunction, f.id());
   while (t.kind() == ValueTag::BoundFunction) {
     BoundFunction b = BoundFunction::from_id(t.id());
-    chain.push_back(b);
+    std::span<const Value> a = bound_arguments(heap, b);
+    end -= a.size();
+    std::copy(a.begin(), a.end(), end);
     t = Object::from_value(record(heap, b).target);
   }
-  u.target = t;
+}
+
+}  // namespace
+
+Unwrapped unwrap(const Heap& heap, BoundFunction f, std::span<const Value> arguments) {
+  ChainFacts c = chain_facts(heap, f);
+  Unwrapped u;
+  u.target = c.target;
   // The innermost bound function's this value is the one the target sees.
-  u.bound_this = record(heap, chain.back()).bound_this;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    std::span<const Value> a = bound_arguments(heap, *it);
-    u.arguments.insert(u.arguments.end(), a.begin(), a.end());
-  }
-  u.arguments.insert(u.arguments.end(), arguments.begin(), arguments.end());
+  u.bound_this = c.innermost->bound_this;
+  u.arguments.resize(c.bound_count + arguments.size());
+  fill_bound_arguments(heap, f, u.arguments.data() + c.bound_count);
+  std::copy(arguments.begin(), arguments.end(), u.arguments.begin() + static_cast<std::ptrdiff_t>(c.bound_count));
   return u;
+}
+
+std::optional<SplicedCall> splice_call(Heap& heap, BoundFunction f, std::vector<Value>& stack, size_t callee_at,
+                                       size_t count) {
+  ChainFacts c = chain_facts(heap, f);
+  if (c.bound_count + count > kMaxBoundCallArguments) return std::nullopt;
+  const size_t args_at = callee_at + 1;
+  if (c.bound_count != 0) {
+    heap.grow([&] { stack.insert(stack.begin() + static_cast<std::ptrdiff_t>(args_at), c.bound_count, Value()); });
+    fill_bound_arguments(heap, f, stack.data() + args_at + c.bound_count);
+  }
+  stack[callee_at] = c.target.value();
+  return SplicedCall{c.innermost->bound_this, c.bound_count + count};
 }
 
 }  // namespace vemla::bound_function

@@ -28,5 +28,23 @@ struct Unwrapped {
   std::vector<Value> arguments;
 };
 Unwrapped unwrap(const Heap& heap, BoundFunction f, std::span<const Value> arguments);
+// The first function of the chain from `f` inward that is no bound function.
+Object innermost_target(const Heap& heap, BoundFunction f);
+
+// A call's joined argument list (bound arguments of the whole chain, then the given ones) holds
+// at most this many values, as every argument list.
+inline constexpr size_t kMaxBoundCallArguments = 65535;
+
+// A call of `f` laid out on an interpreter value stack (the callee at `callee_at`, its `count`
+// arguments right above it, nothing beyond) made a call of the innermost target in place: the
+// callee slot takes the target and the chain's bound arguments are inserted in front of the
+// given ones. Answers the this value the target sees and the new argument count; none (stack
+// untouched) when the joined list would be too long, which the generic call reports.
+struct SplicedCall {
+  Value this_value;
+  size_t count = 0;
+};
+std::optional<SplicedCall> splice_call(Heap& heap, BoundFunction f, std::vector<Value>& stack, size_t callee_at,
+                                       size_t count);
 
 }  // namespace vemla::bound_function

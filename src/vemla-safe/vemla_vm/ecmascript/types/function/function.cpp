@@ -19,9 +19,6 @@ std::atomic<PromiseFunctionCallEntry> g_promise_function_call{nullptr};
 
 PropertyKey inline_key(std::string_view text) { return PropertyKey::from_raw(Value::try_from_str(text)->raw()); }
 
-// A bound chain's joined argument list holds at most this many values, as every argument list.
-constexpr size_t kMaxBoundCallArguments = 65535;
-
 // The kinds whose calls live in records this engine does not hold here.
 [[noreturn]] void foreign_kind() { engine_fault("function kind without records in this heap"); }
 
@@ -136,7 +133,7 @@ bool is_constructor(const Heap& heap, Object f) {
     case ValueTag::ECMAScriptFunction:
       return ecmascript_function::is_constructor(heap, ECMAScriptFunction::from_id(f.id()));
     case ValueTag::BoundFunction:
-      return is_constructor(heap, bound_function::unwrap(heap, BoundFunction::from_id(f.id()), {}).target);
+      return is_constructor(heap, bound_function::innermost_target(heap, BoundFunction::from_id(f.id())));
     case ValueTag::BuiltinPromiseResolvingFunction:
     case ValueTag::BuiltinPromiseFinallyFunction:
     case ValueTag::BuiltinProxyRevokerFunction: return false;
@@ -153,7 +150,7 @@ JsResult<Value> call(Agent& agent, Object f, Value this_value, std::span<const V
       // 1-3. Call(target, boundThis, boundArgs ++ args), every level of binding at once.
       bound_function::Unwrapped u = bound_function::unwrap(agent.heap(), BoundFunction::from_id(f.id()), arguments);
       if (u.target.kind() == ValueTag::BoundFunction) zw::fatal("bound function chain did not end");
-      if (u.arguments.size() > kMaxBoundCallArguments) return zw::Err(agent.throw_too_many_arguments());
+      if (u.arguments.size() > bound_function::kMaxBoundCallArguments) return zw::Err(agent.throw_too_many_arguments());
       return call(agent, u.target, u.bound_this, u.arguments, gc);
     }
     case ValueTag::ECMAScriptFunction:
@@ -207,7 +204,7 @@ JsResult<Value> construct(Agent& agent, Object f, std::span<const Value> argumen
       // ECMAScript 10.4.1.2: a new target that is the bound function itself becomes the target.
       Heap& heap = agent.heap();
       bound_function::Unwrapped u = bound_function::unwrap(heap, BoundFunction::from_id(f.id()), arguments);
-      if (u.arguments.size() > kMaxBoundCallArguments) return zw::Err(agent.throw_too_many_arguments());
+      if (u.arguments.size() > bound_function::kMaxBoundCallArguments) return zw::Err(agent.throw_too_many_arguments());
       // Every bound function of the chain counts as F for the new-target rule.
       Object t = f;
       while (t.kind() == ValueTag::BoundFunction) {

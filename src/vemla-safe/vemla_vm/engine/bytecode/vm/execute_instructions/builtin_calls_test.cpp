@@ -306,5 +306,69 @@ TEST(PreparedCallbacks, EveryPollIndexStops) {
   }
 }
 
+
+// A bound function called by the call instructions runs as its innermost target with the chain's
+// bound arguments in front, the innermost bound this, and the target's own call path (inline
+// frame, direct row or generic call).
+TEST(BoundCalls, CallAsTheirInnermostTarget) {
+  const Case cases[] = {
+      {"function f(a, b, c) { return this.k + ',' + a + ',' + b + ',' + c; } var o = { k: 'o' }; "
+       "f.bind(o)(1, 2, 3) + '|' + f.bind(o, 1, 2)(3, 4) + '|' + f.bind(o, 1).bind(null, 2).bind({ k: 'x' })(3)",
+       "\"o,1,2,3|o,1,2,3|o,1,2,3\""},
+      // Sloppy targets see the global this for a bound undefined; strict ones see it as it is.
+      {"function s() { return this === globalThis; } function t() { 'use strict'; return this; } "
+       "s.bind(undefined)() + ',' + t.bind(undefined)() + ',' + typeof t.bind(5)()",
+       "\"true,undefined,number\""},
+      // Direct rows take the bound this as their receiver and the joined arguments.
+      {"Math.max.bind(null, 7)(3) + ',' + 'abc'.charAt.bind('xyz')(1) + ',' + "
+       "Object.prototype.hasOwnProperty.bind({ a: 1 })('a')",
+       "\"7,y,true\""},
+      // Method calls of a bound function ignore the receiver.
+      {"function g() { return this.v; } var o = { v: 1, m: g.bind({ v: 2 }) }; o.m()", "2"},
+      {"function h() { return arguments.length; } h.bind(null, 1, 2).bind(null, 3)(4, 5)", "5"},
+      {"function c() { throw new RangeError('r'); } try { c.bind(null)(); } catch (e) { e.message }", "\"r\""},
+      {"var big = []; big.length = 65534; var b = Math.max.bind.apply(Math.max, [null].concat(big)); "
+       "try { b(1, 2); } catch (e) { e.constructor === RangeError }",
+       "true"},
+      {"class K { constructor(a) { this.a = a; } } var B = K.bind(null, 4); new B().a + ',' + (new B() instanceof K)",
+       "\"4,true\""},
+      {"class K {} try { K.bind(null)(); } catch (e) { e.message }", "\"class constructors must be invoked with 'new'\""},
+  };
+  FAMILY_TABLE(cases);
+}
+
+// Proxy traps read through the handler's lookup cache answer as the full lookup: a trap added,
+// replaced or removed later, an inherited trap, a getter-held trap and a non-callable trap.
+TEST(ProxyTraps, CachedLookupsFollowTheHandler) {
+  const Case cases[] = {
+      {"var h = {}; var p = new Proxy({ a: 1 }, h); var r = [p.a]; h.get = function () { return 2; }; r.push(p.a); "
+       "h.get = function () { return 3; }; r.push(p.a); delete h.get; r.push(p.a); r.join()",
+       "\"1,2,3,1\""},
+      {"var base = {}; var p = new Proxy({ a: 1 }, Object.create(base)); var r = [p.a]; "
+       "base.get = function () { return 5; }; r.push(p.a); r.join()",
+       "\"1,5\""},
+      {"var n = 0; var h = {}; Object.defineProperty(h, 'get', { get() { n++; return undefined; } }); "
+       "var p = new Proxy({ a: 1 }, h); p.a + p.a + ',' + n",
+       "\"2,2\""},
+      {"var p = new Proxy({}, { get: 1 }); try { p.a; } catch (e) { e.constructor === TypeError }", "true"},
+      {"var p = new Proxy(new Proxy({ a: 1 }, {}), {}); p.a = 4; p.a + ',' + Object.keys(p)", "\"4,a\""},
+  };
+  FAMILY_TABLE(cases);
+}
+
+// Default class constructors make the object on its new target's prototype at once.
+TEST(DefaultConstructors, MakeObjectsOnTheNewTargetsPrototype) {
+  const Case cases[] = {
+      {"class A {} class B extends A { x = 1; } var b = new B(); "
+       "(Object.getPrototypeOf(b) === B.prototype) + ',' + b.x + ',' + (b instanceof A)",
+       "\"true,1,true\""},
+      {"class A {} var o = Reflect.construct(A, [], Array); Object.getPrototypeOf(o) === Array.prototype", "true"},
+      {"class A {} function F() {} F.prototype = 3; "
+       "Object.getPrototypeOf(Reflect.construct(A, [], F)) === Object.prototype",
+       "true"},
+  };
+  FAMILY_TABLE(cases);
+}
+
 }  // namespace
 }  // namespace vemla::bytecode

@@ -15,6 +15,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/bound_function/bound_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
@@ -1864,13 +1865,23 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         const size_t callee_at = args_at - 1 - (spread ? 1 : 0);
         const size_t height = op == Instruction::EvaluateCallOnThis ? callee_at - 1 : callee_at;
         // A receiver from a reference is a direct built-in's only when it is a property's base.
-        const bool property_receiver = op == Instruction::EvaluateCallOnThis ||
-                                       (reference && reference->kind == ReferenceKind::Property &&
-                                        !PropertyKey::from_raw(reference->name.raw()).is_private_name());
+        bool property_receiver = op == Instruction::EvaluateCallOnThis ||
+                                 (reference && reference->kind == ReferenceKind::Property &&
+                                  !PropertyKey::from_raw(reference->name.raw()).is_private_name());
         Value this_value = op == Instruction::EvaluateCallOnThis ? stack[callee_at - 1]
                                                                   : references::call_this_value(agent, reference);
         reference.reset();
         if (op != Instruction::EvaluateNew && !spread && tier.inline_calls) {
+          // A bound function's call is its innermost target's, laid out in place (the bound this
+          // is a receiver as any).
+          if (stack[callee_at].tag() == ValueTag::BoundFunction) {
+            if (auto s = bound_function::splice_call(heap, BoundFunction::from_id(stack[callee_at].heap_id()), stack,
+                                                     callee_at, count)) {
+              this_value = s->this_value;
+              count = s->count;
+              property_receiver = true;
+            }
+          }
           if (const uint8_t n = direct_builtins::live_number(heap, stack[callee_at]); n != direct_builtin::kNone &&
               (property_receiver || !direct_builtins::needs_receiver(n))) {
             std::optional<Value> v = direct_builtins::call(agent, n, stack[callee_at], this_value,
