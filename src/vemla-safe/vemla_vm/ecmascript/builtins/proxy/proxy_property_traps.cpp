@@ -5,6 +5,8 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/private_elements.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/testing_and_comparison.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy_trap.h"
@@ -16,6 +18,20 @@ namespace vemla::proxy {
 
 namespace detail {
 
+namespace {
+
+// The value of `key` on an ordinary handler when the lookup needs no script (no getter, no exotic
+// object on the chain), through the key's lookup cache, which a miss fills; else the empty word.
+Value cached_method(Heap& heap, Object handler, PropertyKey key) {
+  if (handler.kind() != ValueTag::Object) return Value();
+  ordinary::GetResult r = ordinary::get(heap, OrdinaryObject::from_id(handler.id()), key,
+                                        PropertyLookupCache::get_or_create(heap, key));
+  if (r.getter || r.next) return Value();
+  return r.value;
+}
+
+}  // namespace
+
 JsResult<Trap> find_trap(Agent& agent, Proxy p, std::string_view name, GcScope& gc, Lookup lookup) {
   Heap& heap = agent.heap();
   for (;;) {
@@ -25,11 +41,24 @@ JsResult<Trap> find_trap(Agent& agent, Proxy p, std::string_view name, GcScope& 
     // 2. A revoked proxy has no target.
     auto th = validate_non_revoked_proxy(heap, p);
     if (!th) return zw::Err(th.error());
+    Object handler = th->second;
+    PropertyKey key = PropertyKey::from_static_str(heap, name);
+    // 3-5 at once for an ordinary handler whose answer is a plain value, read through the key's
+    // lookup cache: no getter, nothing collected, so nothing needs rooting until the answer.
+    if (lookup == Lookup::TryFirst) {
+      Value quick = cached_method(heap, handler, key);
+      if (quick.is_function()) {
+        return Trap{Scoped<Object>(heap, th->first), Scoped<Object>(heap, handler), Scoped<Object>(heap, Object::from_value(quick))};
+      }
+      if (quick.is_undefined() || quick.is_null()) {
+        if (!is_proxy(th->first)) return Trap{Scoped<Object>(heap, th->first), Scoped<Object>(heap, handler), std::nullopt};
+        p = as_proxy(th->first);
+        continue;
+      }
+    }
     // 3. Target and handler rooted across the lookup, which may run a getter.
     Trap t{Scoped<Object>(heap, th->first), Scoped<Object>(heap, th->second), std::nullopt};
     // 4. GetMethod(handler, name): the non-collecting get first, the full get when it cannot answer.
-    Object handler = th->second;
-    PropertyKey key = PropertyKey::from_static_str(heap, name);
     Scoped<PropertyKey> rooted_key(heap, key);
     JsResult<Value> found =
         lookup == Lookup::Full ? internal_get(agent, handler, key, handler.value(), gc)
