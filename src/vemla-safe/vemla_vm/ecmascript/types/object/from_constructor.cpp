@@ -7,6 +7,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/heap/builtin_strings.h"
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
@@ -25,7 +26,10 @@ bool has_constructor(ProtoIntrinsics kind) {
   }
 }
 
-PropertyKey prototype_key(Heap& heap) { return PropertyKey::from_static_str(heap, "prototype"); }
+// "prototype" is one of the strings every heap holds at a fixed handle: no string-table probe.
+PropertyKey prototype_key(const Heap& heap) {
+  return PropertyKey::from(heap, String::from_heap(HeapString::from_id(builtin_string::kPrototype)));
+}
 
 // Step 5: none for a non-object and for the realm's default; the object otherwise.
 std::optional<Object> judge(const Heap& heap, Realm realm, Realm current, ProtoIntrinsics kind, Value v) {
@@ -116,14 +120,18 @@ JsResult<Object> create_builtin_object(Agent& agent, ProtoIntrinsics kind, std::
   switch (kind) {
     case ProtoIntrinsics::Object:
     case ProtoIntrinsics::Iterator: {
-      // An ordinary object on the running realm's root shape for the prototype.
+      // An ordinary object made at once on the root shape for its prototype: the given one
+      // (unique first, as below) or the running realm's default.
       Object proto = intrinsic_default_proto(agent, kind);
+      if (prototype) {
+        if (auto unique = make_prototype_unique(agent, *prototype); !unique) return zw::Err(unique.error());
+        proto = *prototype;
+      }
       auto root = shape::get_shape_for_prototype(heap, proto.value().raw());
       if (!root) return zw::Err(agent.throw_allocation_exception(root.error()));
       auto made = heap.try_create_object(*root, {});
       if (!made) return zw::Err(agent.throw_allocation_exception(made.error()));
-      o = Object::ordinary(*made);
-      break;
+      return Object::ordinary(*made);
     }
     case ProtoIntrinsics::Map: o = Object::make(ValueTag::Map, records::create_map(heap).id()); break;
     case ProtoIntrinsics::Set: o = Object::make(ValueTag::Set, records::create_set(heap).id()); break;

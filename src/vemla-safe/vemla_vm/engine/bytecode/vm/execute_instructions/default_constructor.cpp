@@ -16,6 +16,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
+#include "vemla-safe/vemla_vm/heap/builtin_strings.h"
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
@@ -64,8 +65,8 @@ JsResult<void> initialize_instance_elements(Agent& agent, GcScope& gc, Object f,
   if (!store) engine_fault("a default constructor run with no executable store registered");
   NativeScope scope(heap);
   Scoped<> rooted(heap, object);
-  const auto proto = ordinary::get_own_property(heap, OrdinaryObject::from_id(r.backing),
-                                                PropertyKey::from_static_str(heap, "prototype"));
+  const auto proto = ordinary::get_own_property(
+      heap, OrdinaryObject::from_id(r.backing), PropertyKey::from(heap, String::from_heap(HeapString::from_id(builtin_string::kPrototype))));
   const Value home = proto && proto->value ? *proto->value : Value();
   const Environment outer = Environment::from_parts(static_cast<EnvironmentKind>(r.environment_kind), r.environment);
   FunctionEnvironment env = new_class_initializer_environment(agent, f.value(), object, home, outer);
@@ -106,10 +107,12 @@ JsResult<Value> construct(Agent& agent, Object f, std::span<const Value> argumen
     if (!o) return zw::Err(o.error());
     made = o->value();
   } else {
-    // OrdinaryCreateFromConstructor(NewTarget, "%Object.prototype%").
-    JsResult<Object> blank = ordinary::create_builtin_object(agent, ProtoIntrinsics::Object, std::nullopt);
-    if (!blank) return zw::Err(blank.error());
-    JsResult<Object> o = ordinary::ordinary_create_from_constructor(agent, *blank, new_target, ProtoIntrinsics::Object, gc);
+    // OrdinaryCreateFromConstructor(NewTarget, "%Object.prototype%"): the prototype first, so
+    // the object is made on its shape at once.
+    JsResult<std::optional<Object>> proto =
+        ordinary::get_prototype_from_constructor(agent, new_target, ProtoIntrinsics::Object, gc);
+    if (!proto) return zw::Err(proto.error());
+    JsResult<Object> o = ordinary::create_builtin_object(agent, ProtoIntrinsics::Object, *proto);
     if (!o) return zw::Err(o.error());
     made = o->value();
   }

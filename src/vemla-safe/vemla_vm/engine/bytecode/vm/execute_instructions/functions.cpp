@@ -2,6 +2,8 @@
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/functions.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
@@ -88,8 +90,20 @@ JsResult<Value> evaluate_body(Agent& agent, ECMAScriptFunction f, Value this_val
     case FunctionKind::AsyncArrow: return async_function_body::start(agent, *store, f, this_value, arguments, gc);
     default: break;
   }
-  std::vector<Value> args(arguments.begin(), arguments.end());
-  ExecutionResult r = Vm::execute(agent, gc, *store, exe, std::span<Value>(args), this_value);
+  // The Vm takes the arguments into its own slots and clears the list it is given, so it gets a
+  // copy: a short one on the native stack, as getters, valueOf and traps pass.
+  constexpr size_t kInlineArguments = 8;
+  std::array<Value, kInlineArguments> inline_args;
+  std::vector<Value> long_args;
+  std::span<Value> args;
+  if (arguments.size() <= kInlineArguments) {
+    std::copy(arguments.begin(), arguments.end(), inline_args.begin());
+    args = std::span<Value>(inline_args.data(), arguments.size());
+  } else {
+    long_args.assign(arguments.begin(), arguments.end());
+    args = std::span<Value>(long_args);
+  }
+  ExecutionResult r = Vm::execute(agent, gc, *store, exe, args, this_value);
   if (r.is_return()) return r.value;
   return zw::Err(r.error);
 }
