@@ -1,5 +1,5 @@
-// RegExpInitialize, RegExpCreate, RegExpBuiltinExec, RegExpExec, AdvanceStringIndex and the
-// pristine test (ECMAScript 22.2.3, 22.2.7).
+// RegExpInitialize, RegExpCreate, RegExpBuiltinExec, RegExpExec and AdvanceStringIndex
+// (ECMAScript 22.2.3, 22.2.7).
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_exec.h"
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_prototype.h"
@@ -176,10 +177,11 @@ bool is_ascii(const Heap& heap, String s) { return s.utf16_len(heap) == s.len(he
 
 }  // namespace
 
-JsResult<Run> run_matcher(Agent& agent, RegExp r, String s, uint64_t start, bool sticky) {
+namespace {
+
+// One budgeted run of R's compiled program `regex`.
+Run run_program(Agent& agent, RegExp r, const kallix::Regex& regex, String s, uint64_t start, bool sticky) {
   Heap& heap = agent.heap();
-  Matcher m = matcher(heap, r);
-  if (!m.regex) return zw::Err(syntax_error(agent, m.failure));
   kallix::ExecBudget budget = kallix::ExecBudget::script_default(max_backtrack_entries(agent));
   bool poll_failed = false;
   budget.poll = [&agent, &poll_failed]() {
@@ -191,7 +193,7 @@ JsResult<Run> run_matcher(Agent& agent, RegExp r, String s, uint64_t start, bool
   const Value subject = s.value();
   if (is_ascii(heap, s)) {
     const std::string_view bytes = heap.string_bytes(subject);
-    result = m.regex->exec_ascii(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), start, sticky, budget);
+    result = regex.exec_ascii(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), start, sticky, budget);
   } else {
     RegExpRecord& rec = record_mut(heap, r);
     if (!(rec.utf16_source == subject) || rec.utf16_units.empty()) {
@@ -207,7 +209,7 @@ JsResult<Run> run_matcher(Agent& agent, RegExp r, String s, uint64_t start, bool
         (units[start] & 0xFC00) == 0xDC00 && (units[start - 1] & 0xFC00) == 0xD800) {
       --start;
     }
-    result = m.regex->exec_utf16(units.data(), units.size(), start, sticky, budget);
+    result = regex.exec_utf16(units.data(), units.size(), start, sticky, budget);
   }
   Run run;
   if (result.stopped()) {
@@ -219,6 +221,14 @@ JsResult<Run> run_matcher(Agent& agent, RegExp r, String s, uint64_t start, bool
   return run;
 }
 
+}  // namespace
+
+JsResult<Run> run_matcher(Agent& agent, RegExp r, String s, uint64_t start, bool sticky) {
+  Matcher m = matcher(agent.heap(), r);
+  if (!m.regex) return zw::Err(syntax_error(agent, m.failure));
+  return run_program(agent, r, *m.regex, s, start, sticky);
+}
+
 namespace {
 
 JsError stop_error(Agent& agent) {
@@ -226,22 +236,34 @@ JsError stop_error(Agent& agent) {
   return agent.create_exception_with_static_message(ErrorKind::RangeError, "regular expression is too complex to match");
 }
 
+// The run's match, and R and S as they are after it (a Get of lastIndex may have collected).
 struct Matched {
   kallix::Match match;
   bool found = false;
+  RegExp r;
+  String s;
 };
 
 // Steps 1-12 of RegExpBuiltinExec: lastIndex, the run and the lastIndex writes.
 JsResult<Matched> builtin_run(Agent& agent, RegExp r, String s, GcScope& gc) {
   Heap& heap = agent.heap();
-  NativeScope scope(heap);
-  Scoped<> kept_r(heap, to_value(r));
-  Scoped<String> kept_s(heap, s);
-  // 1-2. lastIndex = ToLength(Get(R, "lastIndex")).
-  auto li = read_last_index(agent, Object::from_value(to_value(r)), gc);
-  if (!li) return zw::Err(li.error());
-  r = *try_from(kept_r.get(heap));
-  s = kept_s.get(heap);
+  // 1-2. lastIndex = ToLength(Get(R, "lastIndex")): the record's without a backing object, else
+  // a Get that may run script.
+  uint64_t li = 0;
+  const RegExpRecord& rec = record(heap, r);
+  if (rec.backing == 0) {
+    li = rec.last_index == kLastIndexElsewhere ? 0 : rec.last_index;
+  } else {
+    NativeScope scope(heap);
+    Scoped<> kept_r(heap, to_value(r));
+    Scoped<String> kept_s(heap, s);
+    auto read = read_last_index(agent, Object::from_value(to_value(r)), gc);
+    if (!read) return zw::Err(read.error());
+    li = *read;
+    r = *try_from(kept_r.get(heap));
+    s = kept_s.get(heap);
+  }
+  // From here on no script runs.
   const Object ro = Object::from_value(to_value(r));
   // 3. The program; a literal the compiler refused throws its SyntaxError now.
   Matcher m = matcher(heap, r);
@@ -249,30 +271,29 @@ JsResult<Matched> builtin_run(Agent& agent, RegExp r, String s, GcScope& gc) {
   // 4-6. Flags: without g and y the run starts at 0.
   const uint8_t flags = record(heap, r).flags;
   const bool global_or_sticky = (flags & (kGlobal | kSticky)) != 0;
-  uint64_t start = global_or_sticky ? *li : 0;
+  uint64_t start = global_or_sticky ? li : 0;
   // 7. Past the end: no match.
   if (start > s.utf16_len(heap)) {
     if (global_or_sticky) {
       auto w = write_last_index(agent, ro, Value::integer(0), gc);
       if (!w) return zw::Err(w.error());
     }
-    return Matched{};
+    return Matched{{}, false, r, s};
   }
-  auto run = run_matcher(agent, r, s, start, (flags & kSticky) != 0);
-  if (!run) return zw::Err(run.error());
-  if (run->stopped) return zw::Err(stop_error(agent));
-  if (!run->match) {
+  Run run = run_program(agent, r, *m.regex, s, start, (flags & kSticky) != 0);
+  if (run.stopped) return zw::Err(stop_error(agent));
+  if (!run.match) {
     if (global_or_sticky) {
       auto w = write_last_index(agent, ro, Value::integer(0), gc);
       if (!w) return zw::Err(w.error());
     }
-    return Matched{};
+    return Matched{{}, false, r, s};
   }
   if (global_or_sticky) {
-    auto w = write_last_index(agent, ro, index_value(heap, run->match->range.end), gc);
+    auto w = write_last_index(agent, ro, index_value(heap, run.match->range.end), gc);
     if (!w) return zw::Err(w.error());
   }
-  return Matched{std::move(*run->match), true};
+  return Matched{std::move(*run.match), true, r, s};
 }
 
 JsError allocation(Agent& agent, AllocationFailure f) { return agent.throw_allocation_exception(f); }
@@ -307,17 +328,52 @@ JsResult<Value> groups_object(Agent& agent, const std::vector<std::string>& name
   return Object::ordinary(*g).value();
 }
 
+namespace {
+
+// MakeMatchIndicesIndexPairArray: a [start, end] pair per group (undefined for one that missed)
+// and "groups" by the names' rule.
+JsResult<Value> match_indices_array(Agent& agent, const kallix::Match& m) {
+  Heap& heap = agent.heap();
+  auto pair = [&](std::optional<kallix::MatchRange> range) -> JsResult<Value> {
+    if (!range) return Value::undefined();
+    const Value both[2] = {index_value(heap, range->start), index_value(heap, range->end)};
+    auto p = ops::create_array_from_list(agent, both);
+    if (!p) return zw::Err(p.error());
+    return Object::make(ValueTag::Array, p->id()).value();
+  };
+  std::vector<Value> pairs;
+  pairs.reserve(m.captures.size() + 1);
+  auto whole = pair(m.range);
+  if (!whole) return zw::Err(whole.error());
+  pairs.push_back(*whole);
+  for (const auto& c : m.captures) {
+    auto p = pair(c);
+    if (!p) return zw::Err(p.error());
+    pairs.push_back(*p);
+  }
+  auto indices = ops::create_array_from_list(agent, pairs);
+  if (!indices) return zw::Err(indices.error());
+  auto groups = groups_object(agent, m.names(), std::span<const Value>(pairs).subspan(1));
+  if (!groups) return zw::Err(groups.error());
+  auto shape = indices_result_shape(agent);
+  if (!shape) return zw::Err(allocation(agent, shape.error()));
+  const Value named[1] = {*groups};
+  auto backing = heap.try_create_object(*shape, named);
+  if (!backing) return zw::Err(allocation(agent, backing.error()));
+  array::set_backing_object(heap, *indices, *backing);
+  return Object::make(ValueTag::Array, indices->id()).value();
+}
+
+}  // namespace
+
 JsResult<Value> reg_exp_builtin_exec(Agent& agent, RegExp r, String s, GcScope& gc) {
   Heap& heap = agent.heap();
-  NativeScope scope(heap);
-  Scoped<String> kept_s(heap, s);
-  Scoped<> kept_r(heap, to_value(r));
   auto run = builtin_run(agent, r, s, gc);
   if (!run) return zw::Err(run.error());
   if (!run->found) return Value::null();
   // From here on no script runs: the values below stay unrooted until the array holds them.
-  s = kept_s.get(heap);
-  r = *try_from(kept_r.get(heap));
+  s = run->s;
+  r = run->r;
   const kallix::Match& m = run->match;
   std::vector<Value> elements;
   elements.reserve(m.captures.size() + 1);
@@ -327,43 +383,25 @@ JsResult<Value> reg_exp_builtin_exec(Agent& agent, RegExp r, String s, GcScope& 
   }
   auto a = ops::create_array_from_list(agent, elements);
   if (!a) return zw::Err(a.error());
-  const Object ao = Object::make(ValueTag::Array, a->id());
-  auto define = [&](std::string_view name, Value v) -> JsResult<void> {
-    return ops::create_data_property_or_throw(agent, ao, key(heap, name), v, gc);
-  };
-  if (auto d = define("index", index_value(heap, m.range.start)); !d) return zw::Err(d.error());
-  if (auto d = define("input", s.value()); !d) return zw::Err(d.error());
   auto groups = groups_object(agent, m.names(), std::span<const Value>(elements).subspan(1));
   if (!groups) return zw::Err(groups.error());
-  if (auto d = define("groups", *groups); !d) return zw::Err(d.error());
   // The d flag: "indices", one [start, end] pair per group (undefined for a group that missed).
-  if (record(heap, r).flags & kHasIndices) {
-    auto pair = [&](std::optional<kallix::MatchRange> range) -> JsResult<Value> {
-      if (!range) return Value::undefined();
-      const Value both[2] = {index_value(heap, range->start), index_value(heap, range->end)};
-      auto p = ops::create_array_from_list(agent, both);
-      if (!p) return zw::Err(p.error());
-      return Object::make(ValueTag::Array, p->id()).value();
-    };
-    std::vector<Value> pairs;
-    auto whole = pair(m.range);
-    if (!whole) return zw::Err(whole.error());
-    pairs.push_back(*whole);
-    for (const auto& c : m.captures) {
-      auto p = pair(c);
-      if (!p) return zw::Err(p.error());
-      pairs.push_back(*p);
-    }
-    auto indices = ops::create_array_from_list(agent, pairs);
+  const bool has_indices = (record(heap, r).flags & kHasIndices) != 0;
+  Value indices_value = Value::undefined();
+  if (has_indices) {
+    auto indices = match_indices_array(agent, m);
     if (!indices) return zw::Err(indices.error());
-    const Object io = Object::make(ValueTag::Array, indices->id());
-    auto index_groups = groups_object(agent, m.names(), std::span<const Value>(pairs).subspan(1));
-    if (!index_groups) return zw::Err(index_groups.error());
-    auto g = ops::create_data_property_or_throw(agent, io, key(heap, "groups"), *index_groups, gc);
-    if (!g) return zw::Err(g.error());
-    if (auto d = define("indices", io.value()); !d) return zw::Err(d.error());
+    indices_value = *indices;
   }
-  return ao.value();
+  // "index", "input", "groups" (and "indices") as CreateDataProperty would add them, stored at
+  // once into a backing object of the shape they lead to.
+  auto shape = match_result_shape(agent, has_indices);
+  if (!shape) return zw::Err(allocation(agent, shape.error()));
+  const Value named[4] = {index_value(heap, m.range.start), s.value(), *groups, indices_value};
+  auto backing = heap.try_create_object(*shape, std::span<const Value>(named, has_indices ? 4 : 3));
+  if (!backing) return zw::Err(allocation(agent, backing.error()));
+  array::set_backing_object(heap, *a, *backing);
+  return Object::make(ValueTag::Array, a->id()).value();
 }
 
 JsResult<bool> reg_exp_builtin_test(Agent& agent, RegExp r, String s, GcScope& gc) {
@@ -373,6 +411,8 @@ JsResult<bool> reg_exp_builtin_test(Agent& agent, RegExp r, String s, GcScope& g
 }
 
 JsResult<Value> reg_exp_exec(Agent& agent, Object r, String s, GcScope& gc) {
+  // Get(R, "exec") would answer the realm's own exec without running script: the built-in run.
+  if (auto plain = has_builtin_exec(agent, r.value())) return reg_exp_builtin_exec(agent, *plain, s, gc);
   Heap& heap = agent.heap();
   NativeScope scope(heap);
   Scoped<Object> kept_r(heap, r);
@@ -412,42 +452,6 @@ uint64_t advance_string_index(const Heap& heap, String s, uint64_t index, bool u
   const std::string_view b = out.bytes();
   // A supplementary character is one 4-byte sequence.
   return (!b.empty() && static_cast<uint8_t>(b[0]) >= 0xF0) ? index + 2 : index + 1;
-}
-
-std::optional<RegExp> is_pristine_regexp(Agent& agent, Value v) {
-  auto r = try_from(v);
-  if (!r) return std::nullopt;
-  Heap& heap = agent.heap();
-  // Its prototype must be the realm's %RegExp.prototype% and it must hold no own property but
-  // lastIndex: then every lookup below is answered by the prototype.
-  if (record(heap, *r).backing != 0) return std::nullopt;
-  const Intrinsics in = current_intrinsics(agent);
-  const Object proto = Object::ordinary(in.reg_exp_prototype());
-  auto exec = try_get(agent, proto, key(heap, "exec"), v);
-  if (!exec || exec->kind != TryGetResult::Kind::Value) return std::nullopt;
-  if (exec->value != Object::make(ValueTag::BuiltinFunction, in.reg_exp_prototype_exec().id()).value()) return std::nullopt;
-  struct Getter {
-    std::string_view name;
-    BuiltinFn fn;
-  };
-  static const Getter kGetters[] = {
-      {"flags", &regexp_prototype::get_flags},           {"hasIndices", &regexp_prototype::get_has_indices},
-      {"global", &regexp_prototype::get_global},         {"ignoreCase", &regexp_prototype::get_ignore_case},
-      {"multiline", &regexp_prototype::get_multiline},   {"dotAll", &regexp_prototype::get_dot_all},
-      {"unicode", &regexp_prototype::get_unicode},       {"unicodeSets", &regexp_prototype::get_unicode_sets},
-      {"sticky", &regexp_prototype::get_sticky},
-  };
-  for (const Getter& g : kGetters) {
-    OwnLookup found = own_lookup(agent, proto, key(heap, g.name));
-    if (!found.found() || !found.descriptor.get || found.descriptor.get->tag() != ValueTag::BuiltinFunction) {
-      return std::nullopt;
-    }
-    const auto& fns = heap.kinds().builtin_functions;
-    const BuiltinFunctionRecord& f =
-        fns[heap.record_index(BuiltinFunction::from_id(found.descriptor.get->heap_id()), fns.size(), "BuiltinFunction")];
-    if (!f.behaviour || f.behaviour->fn != g.fn) return std::nullopt;
-  }
-  return r;
 }
 
 }  // namespace vemla::regexp

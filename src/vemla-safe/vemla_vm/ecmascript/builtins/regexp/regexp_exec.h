@@ -13,6 +13,7 @@
 
 #include "vemla-safe/kallix/match.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_pristine.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
@@ -55,9 +56,6 @@ JsResult<bool> reg_exp_builtin_test(Agent& agent, RegExp r, String s, GcScope& g
 JsResult<Value> reg_exp_exec(Agent& agent, Object r, String s, GcScope& gc);
 // AdvanceStringIndex(S, index, unicode).
 uint64_t advance_string_index(const Heap& heap, String s, uint64_t index, bool unicode);
-// The RegExp when `v` is one whose "exec" and flag getters are the running realm's own (read
-// without running script), so that the built-in steps may run without observable lookups.
-std::optional<RegExp> is_pristine_regexp(Agent& agent, Value v);
 
 // lastIndex of R as ToLength would give it (may run script through valueOf).
 JsResult<uint64_t> read_last_index(Agent& agent, Object r, GcScope& gc);

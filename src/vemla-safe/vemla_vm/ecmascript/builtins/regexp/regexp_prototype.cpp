@@ -202,7 +202,7 @@ JsResult<Value> test(Agent& agent, Value this_value, std::span<const Value> argu
   const Value argument = arg(arguments, 0);
   // The built-in run without an array when nothing can observe the difference.
   if (argument.is_string()) {
-    if (auto r = regexp::is_pristine_regexp(agent, this_value)) {
+    if (auto r = regexp::has_builtin_exec(agent, this_value)) {
       auto t = regexp::reg_exp_builtin_test(agent, *r, *String::try_from(argument), gc);
       if (!t) return zw::Err(t.error());
       return Value::boolean(*t);
