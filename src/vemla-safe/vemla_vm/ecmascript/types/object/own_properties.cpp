@@ -13,6 +13,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/heap/builtin_strings.h"
 
 namespace vemla {
 
@@ -115,7 +116,16 @@ RegExpRecord& reg_exp_record(Heap& heap, Object o) {
   auto& v = heap.kinds().reg_exps;
   return v[heap.record_index(RegExp::from_id(o.id()), v.size(), "RegExp")];
 }
-PropertyKey last_index_key(Heap& heap) { return PropertyKey::from_static_str(heap, "lastIndex"); }
+// "lastIndex" is a built-in string, at the same handle in every heap: found in the table once.
+PropertyKey last_index_key(Heap& heap) {
+  static const uint32_t handle = [] {
+    uint32_t i = 0;
+    while (i < kBuiltinStringCount && kBuiltinStrings[i] != "lastIndex") ++i;
+    if (i == kBuiltinStringCount) zw::fatal("\"lastIndex\" is not a built-in string");
+    return i + 1;
+  }();
+  return PropertyKey::from(heap, String::from_heap(HeapString::from_id(handle)));
+}
 PropertyDescriptor last_index_descriptor(Heap& heap, Object o) {
   const uint32_t n = reg_exp_record(heap, o).last_index;
   Value v = n == kLastIndexElsewhere ? Value::undefined() : Value::integer(n);
