@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "base/small_vector.h"
 #include "vemla-safe/jyr/jyr_ast/ast.h"
 
 namespace vemla::syntax_ops {
@@ -15,7 +16,7 @@ namespace vemla::syntax_ops {
 // default values and computed keys are not entered). Walked with an explicit stack.
 template <class OnPattern, class OnProperty>
 bool any_in_pattern(const jyr_ast::BindingPattern& root, OnPattern on_pattern, OnProperty on_property) {
-  std::vector<const jyr_ast::BindingPattern*> todo = {&root};
+  zw::SmallVector<const jyr_ast::BindingPattern*, 16> todo = {&root};
   while (!todo.empty()) {
     const jyr_ast::BindingPattern& p = *todo.back();
     todo.pop_back();

@@ -1,5 +1,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/syntax_directed_operations/declaration_walks.h"
 
+#include "base/small_vector.h"
+
 namespace vemla::syntax_ops {
 
 namespace ast = jyr_ast;
@@ -8,7 +10,7 @@ namespace st = jyr_ast::stmt;
 
 void bound_names(const ast::BindingPattern& root, std::vector<const ast::BindingIdentifier*>& out) {
   // Children are pushed in reverse so that names come out in source order.
-  std::vector<const ast::BindingPattern*> todo = {&root};
+  zw::SmallVector<const ast::BindingPattern*, 16> todo = {&root};
   while (!todo.empty()) {
     const ast::BindingPattern& p = *todo.back();
     todo.pop_back();
@@ -45,8 +47,11 @@ void var_declarators(const ast::VariableDeclaration& d, std::vector<const ast::V
   for (const ast::VariableDeclarator& v : d.declarations) out.push_back(&v);
 }
 
+// The pending statements of a walk: a function's top level rarely needs more than a few dozen.
+using StatementStack = zw::SmallVector<const ast::Statement*, 32>;
+
 // One walk over statements with an explicit stack of pending statements (pushed in reverse).
-void walk(std::vector<const ast::Statement*>& todo, std::vector<const ast::VariableDeclarator*>& out) {
+void walk(StatementStack& todo, std::vector<const ast::VariableDeclarator*>& out) {
   auto push_list = [&](const ast::Vec<ast::Statement>& list) {
     for (size_t i = list.size(); i-- > 0;) todo.push_back(&list[i]);
   };
@@ -112,13 +117,13 @@ void walk(std::vector<const ast::Statement*>& todo, std::vector<const ast::Varia
 }  // namespace
 
 void var_scoped_declarations(const ast::Vec<ast::Statement>& list, std::vector<const ast::VariableDeclarator*>& out) {
-  std::vector<const ast::Statement*> todo;
+  StatementStack todo;
   for (size_t i = list.size(); i-- > 0;) todo.push_back(&list[i]);
   walk(todo, out);
 }
 
 void var_scoped_declarations(const ast::Statement& statement, std::vector<const ast::VariableDeclarator*>& out) {
-  std::vector<const ast::Statement*> todo = {&statement};
+  StatementStack todo = {&statement};
   walk(todo, out);
 }
 

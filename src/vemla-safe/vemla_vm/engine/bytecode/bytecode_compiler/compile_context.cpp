@@ -18,9 +18,22 @@ using jyr_syntax::kNoId;
 
 CompileContext::CompileContext(Heap& heap, const jyr_semantic::Scoping& scoping_, const jyr_semantic::AstNodes& nodes_,
                                zw::StackBudget budget_, bool global_code_)
-    : exe(heap), scoping(scoping_), nodes(nodes_), budget(budget_), global_code(global_code_) {
+    : exe(heap), scoping(scoping_), nodes(nodes_), budget(budget_), global_code(global_code_) {}
+
+CompileContext::~CompileContext() {
+  // Only into room reserved up front: a destructor allocates nothing.
+  if (!flow_pool || flow_pool->size() == flow_pool->capacity()) return;
+  flow.clear();
+  flow_pool->push_back(std::move(flow));
+}
+
+void CompileContext::reserve_flow() {
+  if (flow_pool && !flow_pool->empty()) {
+    flow = std::move(flow_pool->back());
+    flow_pool->pop_back();
+  }
   // Every value on the stack has an entry; a few dozen cover almost every function.
-  flow.reserve(32);
+  if (flow.capacity() < 32) heap().grow([&] { flow.reserve(32); });
 }
 
 Value CompileContext::string(std::string_view text) {
@@ -32,7 +45,7 @@ Value CompileContext::string(std::string_view text) {
 Value CompileContext::symbol_name_string(uint32_t symbol) {
   const uint32_t name = scoping.symbol_name_id(symbol);
   if (!name_strings) return string(scoping.names().text(name));
-  if (name >= name_strings->size()) name_strings->resize(name + 1, Value::undefined());
+  if (name >= name_strings->size()) heap().grow([&] { name_strings->resize(name + 1, Value::undefined()); });
   Value& v = (*name_strings)[name];
   if (v.is_undefined()) v = string(scoping.names().text(name));
   return v;

@@ -454,6 +454,8 @@ void inherit_session(CompileContext& inner, const CompileContext& outer) {
   inner.pending = outer.pending;
   inner.subtrees = outer.subtrees;
   inner.name_strings = outer.name_strings;
+  inner.flow_pool = outer.flow_pool;
+  inner.reserve_flow();
   inner.prototypes = outer.prototypes;
   inner.function_prototype = outer.function_prototype;
 }
