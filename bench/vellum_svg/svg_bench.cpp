@@ -14,10 +14,11 @@
 // the same with the cache on (beyond the 4,000-element walk: never replayed), the 3,000-shape
 // chart 19 ms drawn and 0.001 ms replayed; a hit test 19 ms over 10,000 shapes; 1,000 and
 // 10,000 missing references 8.1 ms and 73 ms a frame (linear: 8.1 and 7.3 µs a shape).
-// Remembering inherited property values per walk (load 17, medians of 3, CPU time, before ->
-// after): the 10,000-shape chart 45.6 -> 32.2 ms a frame, the 3,000-shape chart 13.5 -> 7.0 ms,
-// the hit test 17.2 -> 6.4 ms, 1,000 and 10,000 missing references 5.8 -> 3.9 ms and 60 -> 44 ms
-// (still linear).
+// Remembering inherited property values per walk, before -> after, in instructions (callgrind,
+// steady under load): a frame of the 3,000-shape chart 56.5 -> 37.7 million (18.8k -> 12.6k a
+// shape), a hit test over 10,000 shapes 57.8 -> 51.2 million (it reads one property a shape).
+// In CPU time (load 17, medians of 3, noisy): the 10,000-shape chart 45.6 -> 32.2 ms a frame,
+// 10,000 missing references 60 -> 44 ms a frame (still linear).
 #include <benchmark/benchmark.h>
 
 #include <string>
