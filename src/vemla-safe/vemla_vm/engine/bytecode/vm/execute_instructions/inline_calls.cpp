@@ -7,8 +7,6 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
-#include "vemla-safe/vemla_vm/ecmascript/execution/environments/global_environment.h"
-#include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 
 namespace vemla::bytecode::inline_calls {
@@ -16,11 +14,6 @@ namespace vemla::bytecode::inline_calls {
 namespace ef = ecmascript_function;
 
 namespace {
-
-bool can_suspend(FunctionKind k) {
-  return k == FunctionKind::Generator || k == FunctionKind::Async || k == FunctionKind::AsyncGenerator ||
-         k == FunctionKind::AsyncArrow;
-}
 
 // The iteration family's part of the Vm (its iterator records and the argument list that
 // list-bound parameters read) is saved and restored with a frame; the helpers are templates so
@@ -74,20 +67,6 @@ Value this_for_body(Agent& agent, const ECMAScriptFunctionRecord& r, Value this_
   JsResult<Object> o = type_conversion::to_object(agent, this_argument);
   if (!o) engine_fault("a primitive this that has no wrapper");
   return o->value();
-}
-
-std::optional<InlineCall> prepare_call(Agent& agent, const ExecutableStore& store, Value callee) {
-  if (callee.tag() != ValueTag::ECMAScriptFunction) return std::nullopt;
-  if (agent.execution_context_stack().size() > Agent::kMaxExecutionContexts) return std::nullopt;
-  const ECMAScriptFunction f = ECMAScriptFunction::from_id(callee.heap_id());
-  const ECMAScriptFunctionRecord& r = ef::record(agent.heap(), f);
-  if (ef::is_class_constructor(static_cast<ef::ConstructorStatus>(r.constructor_status))) return std::nullopt;
-  if (can_suspend(static_cast<FunctionKind>(r.kind))) return std::nullopt;
-  const Executable exe = Executable::from_id(r.executable);
-  if (!exe || exe.id() > store.size()) return std::nullopt;
-  // Without iterator records, parameters bound from a list take the generic path.
-  if (!kHasIteratorRecords<Vm> && store.get(exe).arguments_layout.flag == 0) return std::nullopt;
-  return InlineCall{f, &r, exe, FrameKind::Call};
 }
 
 JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value this_argument, uint32_t stack_height,

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_frames.h"
 
@@ -24,8 +25,25 @@ struct InlineCall {
 
 // The inline form of a call of `callee`: an ECMAScript function that is no class constructor,
 // whose body cannot suspend, compiled into `store`, while at most 3500 contexts run. None: the
-// generic path.
-std::optional<InlineCall> prepare_call(Agent& agent, const ExecutableStore& store, Value callee);
+// generic path. Inline: every call from bytecode asks it.
+inline std::optional<InlineCall> prepare_call(Agent& agent, const ExecutableStore& store, Value callee) {
+  if (callee.tag() != ValueTag::ECMAScriptFunction) return std::nullopt;
+  if (agent.execution_context_stack().size() > Agent::kMaxExecutionContexts) return std::nullopt;
+  const ECMAScriptFunction f = ECMAScriptFunction::from_id(callee.heap_id());
+  const ECMAScriptFunctionRecord& r = ecmascript_function::record(agent.heap(), f);
+  if (ecmascript_function::is_class_constructor(static_cast<ecmascript_function::ConstructorStatus>(r.constructor_status)))
+    return std::nullopt;
+  switch (static_cast<FunctionKind>(r.kind)) {
+    case FunctionKind::Generator:
+    case FunctionKind::Async:
+    case FunctionKind::AsyncGenerator:
+    case FunctionKind::AsyncArrow: return std::nullopt;  // bodies that can suspend
+    default: break;
+  }
+  const Executable exe = Executable::from_id(r.executable);
+  if (!exe || exe.id() > store.size()) return std::nullopt;
+  return InlineCall{f, &r, exe, FrameKind::Call};
+}
 
 // The this memo of a body without a function environment (OrdinaryCallBindThis's value):
 // strict code takes the argument; sloppy code the wrapper of a primitive other than undefined
