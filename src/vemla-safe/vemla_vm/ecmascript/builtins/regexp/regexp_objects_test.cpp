@@ -157,6 +157,52 @@ TEST_F(RegExpObjects, ExecAndTest) {
   check(cases);
 }
 
+// Match arrays get their named properties in one store: the keys and their order stay those of
+// the definitions one by one, before and after a collection renumbers the shapes.
+TEST_F(RegExpObjects, MatchArraysKeepTheirKeys) {
+  const Case cases[] = {
+      {"var m = /(?<x>a)(b)?/d.exec('zab'); J(Object.keys(m)) + J(m.indices) + J(m.indices.groups)",
+       "[\"0\",\"1\",\"2\",\"index\",\"input\",\"groups\",\"indices\"][[1,3],[1,2],[2,3]]{\"x\":[1,2]}"},
+      {"var m = /a/.exec('ba'); m.extra = 1; J(Object.keys(m)) + J(Object.keys(/a/.exec('a')))",
+       "[\"0\",\"index\",\"input\",\"groups\",\"extra\"][\"0\",\"index\",\"input\",\"groups\"]"},
+      {"/a/.exec('a'); gc(); var m = /a/.exec('ba'); J(Object.keys(m)) + m.index + S(Array.isArray(m))",
+       "[\"0\",\"index\",\"input\",\"groups\"]1true"},
+      {"var m = /a/.exec('a'); S(Object.getPrototypeOf(m) === Array.prototype) + "
+       "J(Object.getOwnPropertyDescriptor(m, 'index'))",
+       "true{\"value\":0,\"writable\":true,\"enumerable\":true,\"configurable\":true}"},
+  };
+  check(cases);
+}
+
+// The built-in paths (test, RegExpExec, the native replace and split loops) are taken while
+// %RegExp.prototype% keeps its own "exec" and flag getters where they were found; after a
+// change, once the places are remembered, the general steps see it. Each case puts the
+// prototype back.
+TEST_F(RegExpObjects, BuiltInPathsFollowPrototypeChanges) {
+  constexpr const char* kRestore =
+      "Object.defineProperty(RegExp.prototype, 'exec', {value: saved, writable: true, configurable: true});";
+  const std::string cases[][2] = {
+      {"var saved = RegExp.prototype.exec; /a/.test('a'); RegExp.prototype.exec = function () { return null; };"
+       "try { S(/a/.test('a')) + S('aa'.replace(/a/g, 'b')) } finally { RegExp.prototype.exec = saved; }",
+       "falseaa"},
+      {"var saved = RegExp.prototype.exec; /a/.test('a'); delete RegExp.prototype.exec;"
+       "RegExp.prototype.exec = function () { return {}; };"
+       "try { S(/b/.test('a')) } finally { delete RegExp.prototype.exec; " + std::string(kRestore) + " }",
+       "true"},
+      {"var saved = RegExp.prototype.exec; /a/.test('a'); delete RegExp.prototype.exec;"
+       "Object.prototype.exec = function () { return null; };"
+       "try { S(/a/.test('a')) } finally { delete Object.prototype.exec; " + std::string(kRestore) + " }",
+       "false"},
+      {"var d = Object.getOwnPropertyDescriptor(RegExp.prototype, 'global'); 'aa'.replace(/a/g, 'b');"
+       "Object.defineProperty(RegExp.prototype, 'global', {get: function () { return false; }, configurable: true});"
+       "try { 'aa'.replace(/a/g, 'b') + J('a,b'.split(/,/)) } finally { Object.defineProperty(RegExp.prototype, "
+       "'global', d); }",
+       "ba[\"a\",\"b\"]"},
+      {"S(/a/.test('a')) + 'aa'.replace(/a/g, 'b') + J('a,b'.split(/,/))", "truebb[\"a\",\"b\"]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run(c[0]), c[1]) << c[0];
+}
+
 // A run that the budget stops leaves lastIndex as it was and throws the RangeError.
 TEST_F(RegExpObjects, BudgetStops) {
   const Case cases[] = {
