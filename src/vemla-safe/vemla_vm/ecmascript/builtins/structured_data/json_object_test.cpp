@@ -134,6 +134,70 @@ TEST_F(JsonStringify, Values) {
   check(cases);
 }
 
+// Plain objects are walked by their shape and their slots; every change a toJSON or the replacer
+// makes to a holder mid-walk, and every property that is not plain, takes the full [[Get]] path
+// with the keys taken when the object was entered. Expected texts are node 20's.
+TEST_F(JsonStringify, PlainObjectsChangedOrNotPlain) {
+  const Case cases[] = {
+      {"var o = {a: 1, b: {toJSON() { delete o.c; o.d = 4; return 2; }}, c: 3}; JSON.stringify(o)",
+       "{\"a\":1,\"b\":2}"},
+      {"var o = {a: {toJSON() { Object.defineProperty(o, 'b', {get() { return 'g'; }, enumerable: true}); return 1; }},"
+       " b: 2}; JSON.stringify(o)",
+       "{\"a\":1,\"b\":\"g\"}"},
+      {"var o = {a: {toJSON() { Object.defineProperty(o, 'b', {enumerable: false}); return 1; }}, b: 2, c: 3};"
+       " JSON.stringify(o)",
+       "{\"a\":1,\"b\":2,\"c\":3}"},
+      {"var o = {a: 1, b: 2}; JSON.stringify(o, function (k, v) { if (k === 'a') o.b = 'changed'; return v; })",
+       "{\"a\":1,\"b\":\"changed\"}"},
+      {"Object.prototype.toJSON = function () { return 'proto'; }; var r = JSON.stringify({a: {b: 1}});"
+       " delete Object.prototype.toJSON; r",
+       "\"proto\""},
+      {"var p = {toJSON() { return 'p'; }}; var o = Object.create(p); o.x = 1; JSON.stringify([o, {y: o}])",
+       "[\"p\",{\"y\":\"p\"}]"},
+      {"var o = {a: 1}; Object.defineProperty(o, 'h', {value: 2, enumerable: false}); o.z = 3; JSON.stringify(o)",
+       "{\"a\":1,\"z\":3}"},
+      {"var o = {a: 1}; o[Symbol('s')] = 2; o.b = 3; JSON.stringify(o)", "{\"a\":1,\"b\":3}"},
+      {"JSON.stringify(Object.freeze({a: 1, b: [2]}))", "{\"a\":1,\"b\":[2]}"},
+      {"var o = {get a() { return 'got'; }, b: 1}; JSON.stringify(o)", "{\"a\":\"got\",\"b\":1}"},
+      {"var o = {b: 1, a: 2, 10: 'ten', 2: 'two'}; JSON.stringify(o)", "{\"2\":\"two\",\"10\":\"ten\",\"b\":1,\"a\":2}"},
+      {"var o = {a: 1, b: 2, c: 3}; delete o.b; JSON.stringify(o)", "{\"a\":1,\"c\":3}"},
+      {"var a = [1, 2]; a.toJSON = function () { return 'arr'; }; JSON.stringify({a: a})", "{\"a\":\"arr\"}"},
+      {"Array.prototype.toJSON = function () { return 'all'; }; var r = JSON.stringify([[1]]);"
+       " delete Array.prototype.toJSON; r",
+       "\"all\""},
+      {"var o = {a: 1}; o.toJSON = 5; JSON.stringify(o)", "{\"a\":1,\"toJSON\":5}"},
+      {"var o = {}; for (var i = 0; i < 100; i++) o['k' + i] = i; S(JSON.stringify(o).length)", "881"},
+      {"JSON.stringify({x: 1, y: 'two', z: [true, null, false], w: {v: -0}}, null, 1)",
+       "{\n \"x\": 1,\n \"y\": \"two\",\n \"z\": [\n  true,\n  null,\n  false\n ],\n \"w\": {\n  \"v\": 0\n }\n}"},
+      // Strings are scanned eight bytes at a time: escapes at every place of a word.
+      {"JSON.stringify({k: 'abcdefgh\\u0001ijklmnop\"qrstuvw\\\\xyz\\ud800abcdefghi'})",
+       "{\"k\":\"abcdefgh\\u0001ijklmnop\\\"qrstuvw\\\\xyz\\ud800abcdefghi\"}"},
+      {"JSON.stringify([-9007199254740991, 9007199254740991, -1, 0, 123456789])",
+       "[-9007199254740991,9007199254740991,-1,0,123456789]"},
+  };
+  check(cases);
+}
+
+// The cycle check scans the shallow frames and keeps the deeper ones in an identity set.
+TEST_F(JsonStringify, CyclesAtEveryDepth) {
+  const Case cases[] = {
+      {"var deep = {}; var top = deep; for (var i = 0; i < 40; i++) { deep.n = {}; deep = deep.n; } deep.n = top;"
+       " JSON.stringify(top)",
+       "TypeError: Cyclical structure in JSON"},
+      {"var deep = {}; var top = deep; for (var i = 0; i < 40; i++) { deep.n = {}; deep = deep.n; } var m = {};"
+       " deep.n = {a: m, b: m}; m.back = top.n.n.n.n.n.n.n.n.n.n.n.n.n.n.n.n.n.n.n.n.n.n.n.n.n.n.n.n.n.n;"
+       " JSON.stringify(top)",
+       "TypeError: Cyclical structure in JSON"},
+      {"var deep = {}; var top = deep; for (var i = 0; i < 40; i++) { deep.n = {}; deep = deep.n; } var leaf = {v: 1};"
+       " deep.n = [leaf, leaf]; S(JSON.stringify(top).length)",
+       "263"},
+      {"var a = []; var cur = a; for (var i = 0; i < 30; i++) { var n = []; cur.push(n); cur = n; } cur.push(a[0]);"
+       " JSON.stringify(a)",
+       "TypeError: Cyclical structure in JSON"},
+  };
+  check(cases);
+}
+
 TEST_F(JsonStringify, ReplacerAndSpace) {
   const Case cases[] = {
       {"JSON.stringify({a: 1, b: 2, 1: 3}, ['a', 'a', 1, '1', true, null, {}])", "{\"a\":1,\"1\":3}"},

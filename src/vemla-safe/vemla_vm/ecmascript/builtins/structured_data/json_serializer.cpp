@@ -2,7 +2,9 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/json_serializer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -14,6 +16,9 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/primitive_objects/primitive_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/builtin_support.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
@@ -31,7 +36,9 @@ constexpr char kHex[] = "0123456789abcdef";
 
 // An object or array being written: its place in the rooted list ([object, keys...]), how many
 // elements or keys it has, the next one, whether a member was written, and the indent length
-// to step back to.
+// to step back to. A plain object (see plain_keys) also keeps its shape word: while the object
+// still has that shape and no collection renumbered the records (`stamp`), member i is read
+// straight from slot i.
 struct Frame {
   size_t base;
   bool is_array;
@@ -39,7 +46,24 @@ struct Frame {
   uint64_t next = 0;
   bool wrote = false;
   size_t stepback;
+  uint32_t shape_word = 0;  // 0: members are read by [[Get]]
+  uint64_t stamp = 0;
 };
+
+// Frames this deep or shallower are found by a scan of the stack; deeper ones also go into the
+// identity set, so the cycle check costs O(1) per object at any depth without a set operation
+// for the shallow data that most texts are.
+constexpr size_t kScannedFrames = 16;
+
+// Whether any of the eight bytes of `w` needs more than a copy in a quoted string: below 0x20,
+// the quote, the backslash, or 0xED (the lead byte of encoded surrogates, checked one by one).
+inline bool has_stop_byte(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  auto zero_byte = [](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+  const uint64_t below_space = (w - kOnes * 0x20) & ~w & kHigh;
+  return (below_space | zero_byte(w ^ (kOnes * '"')) | zero_byte(w ^ (kOnes * '\\')) | zero_byte(w ^ (kOnes * 0xED))) != 0;
+}
 
 class Serializer {
  public:
@@ -78,8 +102,11 @@ class Serializer {
   ScopedCollection roots_;  // per frame: the object, then its keys (key words)
   ScopedCollection list_;   // the property list (key words)
   std::vector<Frame> frames_;
-  std::unordered_set<uint64_t> open_;  // identity set of the frames' objects
+  std::unordered_set<uint64_t> open_;  // identity set of the objects of frames past kScannedFrames
   uint64_t open_epoch_ = 0;
+  // The lookup cache of "toJSON", fetched again after a collection.
+  PropertyLookupCache to_json_cache_;
+  uint64_t to_json_stamp_ = UINT64_MAX;
   std::string out_;
   std::string gap_;
   std::string indent_;
@@ -128,13 +155,73 @@ class Serializer {
     return PropertyKey::from_raw(String::empty().value().raw());
   }
   JsResult<std::optional<Value>> prepare(size_t holder_slot, KeyRef key);
+  JsResult<std::optional<Value>> prepare_value(size_t holder_slot, KeyRef key, Value got);
+  std::optional<bool> lacks_to_json(Value object);
+  std::optional<std::span<const Value>> plain_keys(OrdinaryObject o);
+  std::optional<Value> plain_member(const Frame& f, uint64_t i);
   JsResult<void> write(Value value);
   JsResult<void> quote(Value string);
   JsResult<void> write_key(PropertyKey key);
+  JsResult<void> write_integer(int64_t n, bool quoted);
   JsResult<void> open(Object o);
   JsResult<void> step();
   bool is_open(Value o);
 };
+
+// Whether an object has no callable toJSON, when that is known without running script: an
+// ordinary object through the lookup cache of "toJSON", an array through the try form of
+// [[Get]]. None when a getter, a proxy or another kind on the chain must answer.
+std::optional<bool> Serializer::lacks_to_json(Value object) {
+  const PropertyKey key = PropertyKey::from_static_str(heap_, "toJSON");
+  if (object.tag() == ValueTag::Object) {
+    if (to_json_stamp_ != heap_.gc_count()) {
+      to_json_cache_ = PropertyLookupCache::get_or_create(heap_, key);
+      to_json_stamp_ = heap_.gc_count();
+    }
+    const ordinary::GetResult r = ordinary::get(heap_, OrdinaryObject::from_id(object.heap_id()), key, to_json_cache_);
+    if (r.getter || r.next) return std::nullopt;
+    return !r.value.is_function();
+  }
+  if (object.tag() == ValueTag::Array) {
+    auto r = try_get(agent_, Object::from_value(object), key, object);
+    if (!r) return std::nullopt;
+    if (r->kind == TryGetResult::Kind::Unset) return true;
+    if (r->kind == TryGetResult::Kind::Value) return !r->value.is_function();
+  }
+  return std::nullopt;
+}
+
+// The keys of an object whose properties are all plain: a tree shape (shared, never changed in
+// place) of string keys (no integer keys, symbols or private names) and no attributes, so every
+// property is a writable, enumerable, configurable data property. Its enumerable own string keys
+// are then the shape's keys in order, and slot i holds the value of key i while the object keeps
+// the shape. The span points into the heap: it is good until the next allocation.
+std::optional<std::span<const Value>> Serializer::plain_keys(OrdinaryObject o) {
+  if (heap_.descriptors(o) != nullptr) return std::nullopt;
+  const ObjectShape s = heap_.object(o).shape_handle();
+  if (shape::is_unique(heap_, s)) return std::nullopt;
+  const ObjectShapeRecord& r = heap_.shape(s);
+  if (r.len == 0) return std::span<const Value>();
+  const Value* last = heap_.key_store().size_class_of_checked(r.keys_cap).find_slot(r.keys, r.len - 1);
+  if (last == nullptr) return std::nullopt;
+  std::span<const Value> keys(last - (r.len - 1), r.len);
+  for (Value k : keys) {
+    if (!PropertyKey::from_raw(k.raw()).is_string()) return std::nullopt;
+  }
+  return keys;
+}
+
+// Member i of a plain object's frame straight from its slot, or none when the object changed
+// shape or gained attributes (a toJSON or the replacer may have changed it) or a collection ran:
+// then [[Get]] reads it.
+std::optional<Value> Serializer::plain_member(const Frame& f, uint64_t i) {
+  if (f.shape_word == 0 || f.stamp != heap_.gc_count()) return std::nullopt;
+  const OrdinaryObject o = OrdinaryObject::from_id(roots()[f.base].heap_id());
+  if (heap_.object(o).shape != f.shape_word || heap_.descriptors(o) != nullptr) return std::nullopt;
+  const Value v = heap_.object_values(o)[i];
+  if (!v.is_some()) return std::nullopt;
+  return v;
+}
 
 // QuoteJSONString(value): runs of plain bytes copied whole; control characters, the quote, the
 // backslash and lone surrogates escaped (lower-case hexadecimal).
@@ -147,6 +234,15 @@ JsResult<void> Serializer::quote(Value string) {
   out_.push_back('"');
   size_t run = 0;
   for (size_t i = 0; i < bytes.size();) {
+    // Eight plain bytes at a time.
+    if (bytes.size() - i >= 8) {
+      uint64_t w;
+      std::memcpy(&w, bytes.data() + i, 8);
+      if (!has_stop_byte(w)) {
+        i += 8;
+        continue;
+      }
+    }
     const auto b = static_cast<uint8_t>(bytes[i]);
     if (b >= 0x20 && b != '"' && b != '\\' && b != 0xED) {
       ++i;
@@ -189,10 +285,17 @@ JsResult<void> Serializer::quote(Value string) {
   return zw::Ok();
 }
 
+JsResult<void> Serializer::write_integer(int64_t n, bool quoted) {
+  char text[24];
+  char* at = text;
+  if (quoted) *at++ = '"';
+  at = std::to_chars(at, text + sizeof text, n).ptr;
+  if (quoted) *at++ = '"';
+  return append(std::string_view(text, static_cast<size_t>(at - text)));
+}
+
 JsResult<void> Serializer::write_key(PropertyKey key) {
-  if (key.is_integer()) {
-    return append("\"" + std::to_string(key.to_value().integer_value()) + "\"");
-  }
+  if (key.is_integer()) return write_integer(key.integer(), true);
   return quote(key.to_value());
 }
 
@@ -291,12 +394,24 @@ JsResult<std::optional<Value>> Serializer::prepare(size_t holder_slot, KeyRef ke
   auto got = element ? JsResult<Value>(*element)
                      : operations_on_objects::get(agent_, Object::from_value(holder), key_of(key_ref), gc_);
   if (!got) return zw::Err(got.error());
-  if (!replacer_fn_ && !got->is_object() && !got->is_bigint()) {
-    if (got->is_undefined() || got->is_symbol()) return std::optional<Value>();
-    return std::optional<Value>(*got);
+  return prepare_value(holder_slot, key_ref, *got);
+}
+
+// SerializeJSONProperty steps 2-11 on the value read from the holder.
+JsResult<std::optional<Value>> Serializer::prepare_value(size_t holder_slot, KeyRef key_ref, Value got) {
+  if (!replacer_fn_) {
+    // A primitive, or an object whose toJSON is known to be absent, needs no rooting.
+    if (!got.is_object() && !got.is_bigint()) {
+      if (got.is_undefined() || got.is_symbol()) return std::optional<Value>();
+      return std::optional<Value>(got);
+    }
+    if (got.is_object() && got.tag() != ValueTag::PrimitiveObject && lacks_to_json(got).value_or(false)) {
+      if (got.is_function()) return std::optional<Value>();
+      return std::optional<Value>(got);
+    }
   }
   NativeScope scope(heap_);
-  Scoped<> value(heap_, *got);
+  Scoped<> value(heap_, got);
   // 2. An object or BigInt: toJSON.
   if (value.get(heap_).is_object() || value.get(heap_).is_bigint()) {
     auto to_json = operations_on_objects::get_v(agent_, value.get(heap_), PropertyKey::from_static_str(heap_, "toJSON"), gc_);
@@ -338,10 +453,16 @@ JsResult<std::optional<Value>> Serializer::prepare(size_t holder_slot, KeyRef ke
 }
 
 bool Serializer::is_open(Value o) {
+  const std::vector<Value>& list = roots();
+  const size_t scanned = std::min(frames_.size(), kScannedFrames);
+  for (size_t i = 0; i < scanned; ++i) {
+    if (list[frames_[i].base].raw() == o.raw()) return true;
+  }
+  if (frames_.size() <= kScannedFrames) return false;
   // The identity set is rebuilt after a collection renumbered the objects.
   if (open_epoch_ != heap_.gc_count()) {
     open_.clear();
-    for (const Frame& f : frames_) open_.insert(roots()[f.base].raw());
+    for (size_t i = kScannedFrames; i < frames_.size(); ++i) open_.insert(list[frames_[i].base].raw());
     open_epoch_ = heap_.gc_count();
   }
   return open_.count(o.raw()) != 0;
@@ -354,35 +475,60 @@ JsResult<void> Serializer::open(Object o) {
   if (is_open(o.value())) {
     return zw::Err(agent_.create_exception_with_static_message(ErrorKind::TypeError, "Cyclical structure in JSON"));
   }
-  auto is_array = testing_and_comparison::is_array(agent_, o.value());
-  if (!is_array) return zw::Err(is_array.error());
-  NativeScope scope(heap_);
-  Scoped<Object> rooted(heap_, o);
-  uint64_t count = 0;
-  std::vector<PropertyKey> keys;
-  if (*is_array) {
-    auto len = operations_on_objects::length_of_array_like(agent_, o, gc_);
-    if (!len) return zw::Err(len.error());
-    count = static_cast<uint64_t>(*len);
-  } else if (!has_list_) {
-    auto k = operations_on_objects::enumerable_own_keys(agent_, o, gc_);
-    if (!k) return zw::Err(k.error());
-    keys = std::move(*k);
-    count = keys.size();
-  } else {
-    count = list_.entry(heap_).values.size();
-  }
   if (auto ok = structured_data::reserve_one(agent_, frames_); !ok) return ok;
   const size_t base = roots().size();
-  if (auto ok = push_root(rooted.get(heap_).value()); !ok) return ok;
-  for (PropertyKey k : keys) {
-    if (auto ok = push_root(k.to_value()); !ok) return ok;
+  Frame frame{base, false, 0, 0, false, indent_.size()};
+  if (o.kind() == ValueTag::Array) {
+    // An array: IsArray is true and its length is its own.
+    frame.is_array = true;
+    frame.count = array::len(heap_, Array::from_id(o.id()));
+    if (auto ok = push_root(o.value()); !ok) return ok;
+  } else if (auto plain = !has_list_ && o.kind() == ValueTag::Object ? plain_keys(OrdinaryObject::from_id(o.id()))
+                                                                     : std::nullopt) {
+    // A plain object: its keys straight from its shape, its members from its slots.
+    std::vector<Value>& list = roots();
+    const size_t n = plain->size();
+    if (list.capacity() - list.size() < n + 1) {
+      if (auto ok = agent_.check_allocation((n + 1 + list.size()) * sizeof(Value)); !ok) return ok;
+      heap_.grow([&] { list.reserve(std::max(list.size() + n + 1, 2 * list.capacity())); });
+      // Native growth leaves the heap's key arrays in place.
+    }
+    list.push_back(o.value());
+    list.insert(list.end(), plain->begin(), plain->end());
+    frame.count = n;
+    frame.shape_word = heap_.object(OrdinaryObject::from_id(o.id())).shape;
+    frame.stamp = heap_.gc_count();
+  } else {
+    auto is_array = testing_and_comparison::is_array(agent_, o.value());
+    if (!is_array) return zw::Err(is_array.error());
+    NativeScope scope(heap_);
+    Scoped<Object> rooted(heap_, o);
+    std::vector<PropertyKey> keys;
+    if (*is_array) {
+      auto len = operations_on_objects::length_of_array_like(agent_, o, gc_);
+      if (!len) return zw::Err(len.error());
+      frame.is_array = true;
+      frame.count = static_cast<uint64_t>(*len);
+    } else if (!has_list_) {
+      auto k = operations_on_objects::enumerable_own_keys(agent_, o, gc_);
+      if (!k) return zw::Err(k.error());
+      keys = std::move(*k);
+      frame.count = keys.size();
+    } else {
+      frame.count = list_.entry(heap_).values.size();
+    }
+    if (auto ok = push_root(rooted.get(heap_).value()); !ok) return ok;
+    for (PropertyKey k : keys) {
+      if (auto ok = push_root(k.to_value()); !ok) return ok;
+    }
   }
-  frames_.push_back(Frame{base, *is_array, count, 0, false, indent_.size()});
-  if (open_epoch_ == heap_.gc_count()) open_.insert(rooted.get(heap_).value().raw());
+  const bool is_array = frame.is_array;
+  const uint64_t count = frame.count;
+  frames_.push_back(frame);
+  if (frames_.size() > kScannedFrames && open_epoch_ == heap_.gc_count()) open_.insert(roots()[base].raw());
   if (count == 0) return zw::Ok();
   indent_ += gap_;
-  if (*is_array) {
+  if (is_array) {
     if (auto ok = append("["); !ok) return ok;
     if (!gap_.empty()) return newline_indent();
   }
@@ -394,7 +540,7 @@ JsResult<void> Serializer::write(Value v) {
   if (v.is_null()) return append("null");
   if (v.is_boolean()) return append(v.boolean_value() ? "true" : "false");
   if (v.is_string()) return quote(v);
-  if (v.tag() == ValueTag::Integer) return append(std::to_string(v.integer_value()));
+  if (v.tag() == ValueTag::Integer) return write_integer(v.integer_value(), false);
   if (auto n = Number::try_from(v)) {
     const double x = n->into_f64(heap_);
     if (!std::isfinite(x)) return append("null");
@@ -424,7 +570,8 @@ JsResult<void> Serializer::step() {
     }
     const KeyRef key = has_list_ ? KeyRef{KeyRef::From::List, i} : KeyRef{KeyRef::From::Root, base + 1 + i};
     if (auto t = agent_.charge(); !t) return zw::Err(t.error());
-    auto prepared = prepare(base, key);
+    const std::optional<Value> member = plain_member(f, i);
+    auto prepared = member ? prepare_value(base, key, *member) : prepare(base, key);
     if (!prepared) return zw::Err(prepared.error());
     if (!*prepared) return zw::Ok();
     Frame& g = frames_.back();
@@ -442,7 +589,7 @@ JsResult<void> Serializer::step() {
   const bool is_array = f.is_array;
   const bool empty = is_array ? f.count == 0 : !f.wrote;
   const size_t stepback = f.stepback;
-  open_.erase(roots()[base].raw());
+  if (frames_.size() > kScannedFrames) open_.erase(roots()[base].raw());
   frames_.pop_back();
   roots().resize(base);
   indent_.resize(stepback);
