@@ -5,6 +5,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/testing_and_comparison.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/cached_get.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/bigint.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number_text.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
@@ -60,7 +61,9 @@ JsResult<Value> to_primitive_object(Agent& agent, Object o, PreferredType hint, 
   NativeScope scope(heap);
   Scoped<Object> input(heap, o);
   // a. Let exoticToPrim be ? GetMethod(input, %Symbol.toPrimitive%).
-  auto exotic = operations_on_objects::get(agent, o, PropertyKey::from(Heap::well_known(WellKnownSymbol::ToPrimitive)), gc);
+  const PropertyKey to_primitive_key = PropertyKey::from(Heap::well_known(WellKnownSymbol::ToPrimitive));
+  const Value cached = ordinary::cached_plain_get(heap, o, to_primitive_key);
+  auto exotic = cached.is_some() ? JsResult<Value>(cached) : operations_on_objects::get(agent, o, to_primitive_key, gc);
   if (!exotic) return zw::Err(exotic.error());
   auto method = operations_on_objects::callable_or_none(agent, *exotic);
   if (!method) return zw::Err(method.error());
@@ -89,7 +92,8 @@ JsResult<Value> ordinary_to_primitive(Agent& agent, Object o, PreferredType hint
   Scoped<Object> input(heap, o);
   // 3. For each name: a callable property is called; a primitive result is the answer.
   for (PropertyKey name : names) {
-    auto method = operations_on_objects::get(agent, input.get(heap), name, gc);
+    const Value cached = ordinary::cached_plain_get(heap, input.get(heap), name);
+    auto method = cached.is_some() ? JsResult<Value>(cached) : operations_on_objects::get(agent, input.get(heap), name, gc);
     if (!method) return zw::Err(method.error());
     if (!method->is_function()) continue;
     auto result = operations_on_objects::call_function(agent, Object::from_value(*method), input.get(heap).value(), {}, gc);

@@ -5,8 +5,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/private_elements.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/testing_and_comparison.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
-#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
-#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/cached_get.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy_trap.h"
@@ -17,20 +16,6 @@
 namespace vemla::proxy {
 
 namespace detail {
-
-namespace {
-
-// The value of `key` on an ordinary handler when the lookup needs no script (no getter, no exotic
-// object on the chain), through the key's lookup cache, which a miss fills; else the empty word.
-Value cached_method(Heap& heap, Object handler, PropertyKey key) {
-  if (handler.kind() != ValueTag::Object) return Value();
-  ordinary::GetResult r = ordinary::get(heap, OrdinaryObject::from_id(handler.id()), key,
-                                        PropertyLookupCache::get_or_create(heap, key));
-  if (r.getter || r.next) return Value();
-  return r.value;
-}
-
-}  // namespace
 
 JsResult<Trap> find_trap(Agent& agent, Proxy p, std::string_view name, GcScope& gc, Lookup lookup) {
   Heap& heap = agent.heap();
@@ -46,7 +31,7 @@ JsResult<Trap> find_trap(Agent& agent, Proxy p, std::string_view name, GcScope& 
     // 3-5 at once for an ordinary handler whose answer is a plain value, read through the key's
     // lookup cache: no getter, nothing collected, so nothing needs rooting until the answer.
     if (lookup == Lookup::TryFirst) {
-      Value quick = cached_method(heap, handler, key);
+      Value quick = ordinary::cached_plain_get(heap, handler, key);
       if (quick.is_function()) {
         return Trap{Scoped<Object>(heap, th->first), Scoped<Object>(heap, handler), Scoped<Object>(heap, Object::from_value(quick))};
       }

@@ -370,5 +370,24 @@ TEST(DefaultConstructors, MakeObjectsOnTheNewTargetsPrototype) {
   FAMILY_TABLE(cases);
 }
 
+
+// ToPrimitive reads valueOf, toString and Symbol.toPrimitive through the lookup caches: methods
+// replaced, added on a prototype later, or held by getters are seen as the full lookup sees them.
+TEST(ToPrimitiveMethods, CachedLookupsFollowTheObjects) {
+  const Case cases[] = {
+      {"var o = { valueOf() { return 1; } }; var r = [o * 1]; o.valueOf = function () { return 2; }; r.push(o * 1); "
+       "delete o.valueOf; r.push(typeof (o * 1)); r.join()",
+       "\"1,2,number\""},
+      {"var P = {}; var o = Object.create(P); var r = [String(o)]; P[Symbol.toPrimitive] = function (h) { return h; }; "
+       "r.push(String(o), o * 1, o + ''); r.join()",
+       "\"[object Object],string,NaN,default\""},
+      {"var n = 0; var o = {}; Object.defineProperty(o, 'valueOf', { get() { n++; return () => 5; } }); "
+       "o * 1 + o * 1 + ',' + n",
+       "\"10,2\""},
+      {"var o = { valueOf: 3, toString() { return '7'; } }; o * 1", "7"},
+  };
+  FAMILY_TABLE(cases);
+}
+
 }  // namespace
 }  // namespace vemla::bytecode

@@ -1,0 +1,22 @@
+#pragma once
+// A property read that runs no script and collects nothing, answered through the key's lookup
+// cache (filled on a miss): for the native steps that read the same method name off objects of a
+// few shapes again and again (proxy traps on handlers, valueOf and toString in ToPrimitive).
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
+
+namespace vemla::ordinary {
+
+// The value of `key` on `o` (undefined when absent) when `o` is an ordinary object and the read
+// meets neither a getter nor an exotic object on the chain; else the empty word, for the caller's
+// full [[Get]].
+inline Value cached_plain_get(Heap& heap, Object o, PropertyKey key) {
+  if (o.kind() != ValueTag::Object) return Value();
+  GetResult r = get(heap, OrdinaryObject::from_id(o.id()), key, PropertyLookupCache::get_or_create(heap, key));
+  if (r.getter || r.next) return Value();
+  return r.value;
+}
+
+}  // namespace vemla::ordinary
