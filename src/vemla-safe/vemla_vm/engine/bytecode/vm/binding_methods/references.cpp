@@ -5,6 +5,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/private_elements.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/typed_array/typed_array.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_operations.h"
@@ -128,6 +129,19 @@ JsResult<Value> get_value(Agent& agent, GcScope& gc, const Reference& reference)
       // A private reference (o.#x): PrivateGet.
       if (is_private_name_word(reference.name))
         return operations_on_objects::private_get(agent, base, PropertyKey::from_raw(reference.name.raw()), gc);
+      // An arguments object is an ordinary record: an own data property by a named key or an
+      // index (arguments.length, arguments[i]) is read from it at once; anything else (callee,
+      // inherited keys, other key values) takes [[Get]].
+      if (base.tag() == ValueTag::Arguments) {
+        std::optional<PropertyKey> k;
+        if (reference.kind == ReferenceKind::Property) k = PropertyKey::from_raw(reference.name.raw());
+        else if (reference.name.tag() == ValueTag::Integer && reference.name.integer_value() >= 0)
+          k = PropertyKey::try_from(static_cast<int64_t>(reference.name.integer_value()));
+        if (k) {
+          auto d = ordinary::get_own_property(agent.heap(), OrdinaryObject::from_id(base.heap_id()), *k);
+          if (d && d->value) return *d->value;
+        }
+      }
       Heap& heap = agent.heap();
       NativeScope scope(heap);
       Scoped<> b(heap, base);

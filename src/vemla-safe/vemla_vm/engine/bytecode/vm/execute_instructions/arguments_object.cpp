@@ -22,11 +22,19 @@ JsResult<Continuation> create_unmapped_arguments_object(Agent& agent, GcScope&, 
   const Intrinsics in = current_intrinsics(agent);
   const Value throw_type_error = Value::heap(ValueTag::BuiltinFunction, in.throw_type_error().id());
   const Value values = Value::heap(ValueTag::BuiltinFunction, in.array_prototype_values().id());
-  // 3-6. The record: "length", "callee", Symbol.iterator, then the indexes. Nothing here
-  // collects, so the values are read straight from the argument list.
+  // 3-6. The record: "length", "callee", Symbol.iterator, then the indexes, made in one step
+  // (its shape follows one transition per key), then the three properties that are not plain
+  // data made what they are. Nothing here collects, so the values are read straight from the
+  // argument list.
   std::vector<ordinary::Entry> entries;
-  heap.grow([&] { entries.reserve(n + 2); });
-  entries.push_back({PropertyKey::from_static_str(heap, "length"), *Value::try_from_i64(n)});
+  heap.grow([&] { entries.reserve(n + 3); });
+  const PropertyKey length_key = PropertyKey::from_static_str(heap, "length");
+  const PropertyKey callee_key = PropertyKey::from_static_str(heap, "callee");
+  const PropertyKey iterator_key = PropertyKey::from(Heap::well_known(WellKnownSymbol::Iterator));
+  entries.push_back({length_key, *Value::try_from_i64(n)});
+  entries.push_back({callee_key, Value::undefined()});
+  entries.push_back({iterator_key, values});
+  for (uint32_t i = 0; i < n; ++i) entries.push_back({*PropertyKey::try_from(i), vm.arguments[start + i]});
   auto made = ordinary::create_object(heap, in.object_prototype(), entries);
   if (!made) return zw::Err(agent.throw_allocation_exception(made.error()));
   const OrdinaryObject o = *made;
@@ -38,20 +46,16 @@ JsResult<Continuation> create_unmapped_arguments_object(Agent& agent, GcScope&, 
   };
   ordinary::PropertyDescriptor length;
   length.enumerable = false;
-  if (JsResult<void> ok = define(PropertyKey::from_static_str(heap, "length"), length); !ok) return zw::Err(ok.error());
+  if (JsResult<void> ok = define(length_key, length); !ok) return zw::Err(ok.error());
   ordinary::PropertyDescriptor callee;
   callee.get = throw_type_error;
   callee.set = throw_type_error;
   callee.enumerable = false;
   callee.configurable = false;
-  if (JsResult<void> ok = define(PropertyKey::from_static_str(heap, "callee"), callee); !ok) return zw::Err(ok.error());
-  ordinary::PropertyDescriptor iterator{values, true, std::nullopt, std::nullopt, false, true};
-  if (JsResult<void> ok = define(PropertyKey::from(Heap::well_known(WellKnownSymbol::Iterator)), iterator); !ok)
-    return zw::Err(ok.error());
-  for (uint32_t i = 0; i < n; ++i) {
-    if (JsResult<void> ok = define(*PropertyKey::try_from(i), ordinary::PropertyDescriptor::data(vm.arguments[start + i])); !ok)
-      return zw::Err(ok.error());
-  }
+  if (JsResult<void> ok = define(callee_key, callee); !ok) return zw::Err(ok.error());
+  ordinary::PropertyDescriptor iterator;
+  iterator.enumerable = false;
+  if (JsResult<void> ok = define(iterator_key, iterator); !ok) return zw::Err(ok.error());
   // 8. A value of the Arguments kind.
   vm.result = Value::heap(ValueTag::Arguments, o.id());
   return Continuation::Continue;
