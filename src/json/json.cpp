@@ -17,7 +17,9 @@ namespace {
 // larger than asked), go back to a free list of the thread that drops them and are handed out again by
 // that thread's next allocation of the class: a message handler that parses, reads and drops
 // trees spends no time in the general allocator once it has warmed up. A thread keeps at most
-// kCacheBytes of such blocks; what does not fit goes back to the allocator. Blocks may move
+// kCacheBytes of such blocks; what does not fit goes back to the allocator. 4 MiB holds the
+// tree of a 1 MiB batch of DOM operations (about 2.5 MiB of blocks), so a thread that parses
+// one batch after another builds each from the blocks of the one before it. Blocks may move
 // between threads with their values: each is plain memory from operator new, so any thread may
 // keep it or free it.
 //
@@ -28,7 +30,7 @@ namespace {
 constexpr size_t kGranule = 16;
 constexpr size_t kFineMax = 512;
 constexpr size_t kCachedMax = size_t{1} << 16;
-constexpr size_t kCacheBytes = size_t{1} << 20;
+constexpr size_t kCacheBytes = size_t{1} << 22;
 constexpr size_t kClasses = kFineMax / kGranule + 1 + 7 * 4;
 
 struct FreeBlock {
