@@ -119,6 +119,12 @@ void StringRecord::build_index() const {
   const auto* p = reinterpret_cast<const uint8_t*>(s.data());
   size_t n = s.size();
   size_t k = 0;
+  // The ASCII prefix eight bytes at a time (a 2^30-byte text is scanned in a fraction of the
+  // byte loop's time), then byte by byte.
+  for (uint64_t w; k + 8 <= n; k += 8) {
+    std::memcpy(&w, p + k, 8);
+    if (w & 0x8080808080808080ull) break;
+  }
   while (k < n && p[k] < 0x80) ++k;
   if (k == n) {
     index_state_ = IndexState::Ascii;

@@ -354,6 +354,24 @@ JsResult<Value> to_string_operand(Agent& agent, GcScope& gc, Value v, bool subst
 
 JsResult<Value> concat_strings(Agent& agent, std::span<const Value> strings) {
   Heap& heap = agent.heap();
+  if (strings.size() > 2) {
+    // A template's empty pieces add nothing: `${a}${b}` joins as a + b does, whose result is
+    // hashed from its operands' hashes and knows its UTF-16 length, instead of rehashing and
+    // rescanning the whole text (seconds near 2^30 bytes).
+    Value kept[2];
+    size_t n = 0;
+    for (Value v : strings) {
+      if (String::try_from(v)->len(heap) == 0) continue;
+      if (n == 2) {
+        n = 3;
+        break;
+      }
+      kept[n++] = v;
+    }
+    if (n == 0) return strings[0];
+    if (n == 1) return kept[0];
+    if (n == 2) return concat_strings(agent, std::span<const Value>(kept, 2));
+  }
   if (strings.size() == 2) {
     // Two operands (a + b, s += x): a built left or right operand grows its shared buffer, so a
     // loop of appends is amortised; the test counts what the join itself allocates.
