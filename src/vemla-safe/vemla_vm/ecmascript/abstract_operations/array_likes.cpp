@@ -4,6 +4,8 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/bound_function/bound_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/cached_get.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
@@ -47,6 +49,23 @@ bool is_intrinsic_has_instance(Agent& agent, Object handler) {
   Object function_prototype = intrinsic_default_proto(agent, ProtoIntrinsics::Function);
   auto own = try_get_own_property(agent, function_prototype, PropertyKey::from(Heap::well_known(WellKnownSymbol::HasInstance)));
   return own && *own && (*own)->value && *(*own)->value == handler.value();
+}
+
+// The value of `key` on a function (its own named properties live in its backing object, the
+// rest up its chain) read through the key's lookup cache; the empty word when the function has
+// no backing object or the read needs a getter or an exotic object: the caller's full [[Get]].
+// A function met on the chain (%Function.prototype% itself is one) is read on in its backing
+// object the same way.
+Value cached_function_get(Heap& heap, Value f, PropertyKey key) {
+  for (int functions = 0; functions < 4 && f.is_function(); ++functions) {
+    std::optional<OrdinaryObject> backing = get_backing_object(heap, Object::from_value(f));
+    if (!backing) return Value();
+    ordinary::GetResult r = ordinary::get(heap, *backing, key, PropertyLookupCache::get_or_create(heap, key));
+    if (r.getter) return Value();
+    if (!r.next) return r.value;
+    f = r.next->value();
+  }
+  return Value();
 }
 
 // TypeError "Invalid instanceof target <text><tail>".
@@ -160,8 +179,12 @@ JsResult<bool> instanceof_operator(Agent& agent, Value v, Value target, GcScope&
   NativeScope scope(heap);
   Scoped<> value(heap, v);
   Scoped<> c(heap, target);
-  // 2. Let instOfHandler be ? GetMethod(target, %Symbol.hasInstance%).
-  auto handler = get_method(agent, target, PropertyKey::from(Heap::well_known(WellKnownSymbol::HasInstance)), gc);
+  // 2. Let instOfHandler be ? GetMethod(target, %Symbol.hasInstance%); a function's plain answer
+  // comes through the lookup cache.
+  const PropertyKey has_instance_key = PropertyKey::from(Heap::well_known(WellKnownSymbol::HasInstance));
+  const Value cached = cached_function_get(heap, target, has_instance_key);
+  auto handler = cached.is_function() ? JsResult<std::optional<Object>>(Object::from_value(cached))
+                                      : get_method(agent, target, has_instance_key, gc);
   if (!handler) return zw::Err(handler.error());
   // 3. A handler's answer is converted with ToBoolean; the intrinsic handler is answered in place.
   if (*handler && is_intrinsic_has_instance(agent, **handler)) return ordinary_has_instance(agent, c.get(heap), value.get(heap), gc);
@@ -200,7 +223,9 @@ JsResult<bool> ordinary_has_instance(Agent& agent, Value c, Value o, GcScope& gc
     // 3. If O is not an Object, return false.
     if (!value.get(heap).is_object()) return false;
     // 4. Let P be ? Get(C, "prototype").
-    auto p = get(agent, Object::from_value(c), predefined_key(heap, builtin_string::kPrototype), gc);
+    const PropertyKey prototype_key = predefined_key(heap, builtin_string::kPrototype);
+    const Value cached = cached_function_get(heap, c, prototype_key);
+    auto p = cached.is_some() ? JsResult<Value>(cached) : get(agent, Object::from_value(c), prototype_key, gc);
     if (!p) return zw::Err(p.error());
     // 5. If P is not an Object, throw a TypeError exception.
     auto proto = Object::try_from_value(*p);

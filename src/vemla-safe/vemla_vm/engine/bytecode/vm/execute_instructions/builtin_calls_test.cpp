@@ -389,5 +389,27 @@ TEST(ToPrimitiveMethods, CachedLookupsFollowTheObjects) {
   FAMILY_TABLE(cases);
 }
 
+
+// instanceof reads Symbol.hasInstance and "prototype" of functions through the lookup caches, on
+// into %Function.prototype%: a handler added later, a replaced prototype and bound targets are
+// seen as the full lookup sees them.
+TEST(InstanceofLookups, CachedReadsFollowTheFunctions) {
+  const Case cases[] = {
+      {"function A() {} function B() {} B.prototype = new A(); var b = new B(); var r = [b instanceof A, b instanceof B]; "
+       "B.prototype = {}; r.push(b instanceof B); "
+       "Object.defineProperty(A, Symbol.hasInstance, { value: function (v) { return v === 1; } }); "
+       "r.push(1 instanceof A, b instanceof A); r.join()",
+       "\"true,true,false,true,false\""},
+      {"function A() {} var a = new A(); var r = [a instanceof A]; "
+       "Object.defineProperty(Function.prototype, 'x', { value: 1 }); r.push(a instanceof A.bind(null)); "
+       "r.push(({}) instanceof Boolean, Object(true) instanceof Boolean); r.join()",
+       "\"true,true,false,true\""},
+      {"function A() {} Object.defineProperty(A, 'prototype', { value: 3 }); "
+       "try { ({}) instanceof A; } catch (e) { e.constructor === TypeError }",
+       "true"},
+  };
+  FAMILY_TABLE(cases);
+}
+
 }  // namespace
 }  // namespace vemla::bytecode
