@@ -163,10 +163,14 @@ TEST_F(BuiltinFunctionTest, BoundChainsCallInOneLoop) {
 }
 
 // Each function-like record adds its size to the allocation count that triggers a collection:
-// 40 bytes a built-in function, 48 a default class constructor, 16 a proxy (script functions' 72
-// and their environments' 56/96 are counted by their own tests).
+// 40 bytes a built-in function, 44 a bound function (its record alone: bound arguments take
+// element storage and a name like "bound target" a heap string of their own), 48 a default class
+// constructor, 16 a proxy (script functions' 72 and their environments' 56/96 are counted by
+// their own tests).
 TEST_F(BuiltinFunctionTest, RecordsChargeTheirSize) {
   const Object proxy_target = object(), proxy_handler = object();
+  const Object bound_target =
+      Object::make(ValueTag::BuiltinFunction, builtin_function::create_builtin_function(agent, kFirst, "f", 0)->id());
   struct Case {
     const char* what;
     uint64_t bytes;
@@ -174,6 +178,12 @@ TEST_F(BuiltinFunctionTest, RecordsChargeTheirSize) {
   };
   const Case cases[] = {
       {"built-in function", 40, [&] { return bool(builtin_function::create_builtin_function(agent, kFirst, "f", 0)); }},
+      {"bound function", 44,
+       [&] {
+         return bool(bound_function::create(agent, bound_target, Value::undefined(), {},
+                                            default_prototype(agent, bound_target),
+                                            String::from_small_string("bound f").value(), 0));
+       }},
       {"default class constructor", 48,
        [&] { return records::create_builtin_constructor(heap, BuiltinConstructorRecord{}).id() != 0; }},
       {"proxy", 16, [&] { return proxy::create(heap, proxy_target, proxy_handler).id() != 0; }},
