@@ -172,6 +172,11 @@ TEST_F(JsonStringify, PlainObjectsChangedOrNotPlain) {
       // Strings are scanned eight bytes at a time: escapes at every place of a word.
       {"JSON.stringify({k: 'abcdefgh\\u0001ijklmnop\"qrstuvw\\\\xyz\\ud800abcdefghi'})",
        "{\"k\":\"abcdefgh\\u0001ijklmnop\\\"qrstuvw\\\\xyz\\ud800abcdefghi\"}"},
+      {"JSON.stringify(['', '\"', '\\ud7ff\\ud800', 'abc\\udfff', '\\u0000\\u0007\\u000b\\u001e',"
+       " '\\u00e9\\\\x\\ud83d\\ude00\\ud83d'])",
+       "[\"\",\"\\\"\",\"\xED\x9F\xBF\\ud800\",\"abc\\udfff\",\"\\u0000\\u0007\\u000b\\u001e\","
+       "\"\xC3\xA9\\\\x\xF0\x9F\x98\x80\\ud83d\"]"},
+      {"JSON.stringify('x'.repeat(13) + '\\n' + 'y'.repeat(7) + '\\ud800')", "\"xxxxxxxxxxxxx\\nyyyyyyy\\ud800\""},
       {"JSON.stringify([-9007199254740991, 9007199254740991, -1, 0, 123456789])",
        "[-9007199254740991,9007199254740991,-1,0,123456789]"},
   };

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/fatal.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/enumeration.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_comparison.h"
@@ -54,6 +55,22 @@ struct Frame {
 // identity set, so the cycle check costs O(1) per object at any depth without a set operation
 // for the shallow data that most texts are.
 constexpr size_t kScannedFrames = 16;
+
+// The escapes of single bytes in a quoted string: the length of each byte's escape (0: the byte
+// stands as it is; 2: a backslash and a letter; 6: a \u escape) and the letter of the short ones.
+struct ByteEscapes {
+  uint8_t len[256] = {};
+  char letter[256] = {};
+  constexpr ByteEscapes() {
+    for (int c = 0; c < 0x20; ++c) len[c] = 6;
+    const char shorts[][2] = {{0x08, 'b'}, {0x09, 't'}, {0x0A, 'n'}, {0x0C, 'f'}, {0x0D, 'r'}, {'"', '"'}, {'\\', '\\'}};
+    for (const auto& e : shorts) {
+      len[static_cast<uint8_t>(e[0])] = 2;
+      letter[static_cast<uint8_t>(e[0])] = e[1];
+    }
+  }
+};
+constexpr ByteEscapes kEscapes;
 
 // Whether any of the eight bytes of `w` needs more than a copy in a quoted string: below 0x20,
 // the quote, the backslash, or 0xED (the lead byte of encoded surrogates, checked one by one).
@@ -223,65 +240,81 @@ std::optional<Value> Serializer::plain_member(const Frame& f, uint64_t i) {
   return v;
 }
 
-// QuoteJSONString(value): runs of plain bytes copied whole; control characters, the quote, the
-// backslash and lone surrogates escaped (lower-case hexadecimal).
+// Whether the lead byte 0xED at `i` starts an encoded surrogate (second byte 0xA0 or above),
+// which is written as an escape; U+D000..U+D7FF also start with 0xED and are written as they are.
+bool surrogate_at(std::string_view bytes, size_t i) {
+  return i + 2 < bytes.size() && static_cast<uint8_t>(bytes[i + 1]) >= 0xA0;
+}
+
+// QuoteJSONString(value): the first run of plain bytes is found eight bytes at a time; from the
+// first byte that needs an escape on, the exact quoted length is counted, reserved once, and the
+// text written in place. Control characters, the quote, the backslash and lone surrogates are
+// escaped (lower-case hexadecimal).
 JsResult<void> Serializer::quote(Value string) {
   const String s = *String::try_from(string);
-  std::string_view bytes = s.as_wtf8(heap_).bytes();
-  // Room for the plain case; escapes reserve more as they come.
-  if (auto ok = reserve(bytes.size() + 2); !ok) return ok;
   // The view stays valid throughout: reserving output never collects or touches heap strings.
-  out_.push_back('"');
-  size_t run = 0;
-  for (size_t i = 0; i < bytes.size();) {
-    // Eight plain bytes at a time.
-    if (bytes.size() - i >= 8) {
+  const std::string_view bytes = s.as_wtf8(heap_).bytes();
+  const size_t n = bytes.size();
+  // 1. The plain prefix.
+  size_t first = 0;
+  while (first < n) {
+    if (n - first >= 8) {
       uint64_t w;
-      std::memcpy(&w, bytes.data() + i, 8);
+      std::memcpy(&w, bytes.data() + first, 8);
       if (!has_stop_byte(w)) {
-        i += 8;
+        first += 8;
         continue;
       }
     }
+    const auto b = static_cast<uint8_t>(bytes[first]);
+    if (kEscapes.len[b] != 0 || (b == 0xED && surrogate_at(bytes, first))) break;
+    ++first;
+  }
+  // 2. The exact length: every escape adds its text less the bytes it replaces.
+  uint64_t extra = 0;
+  for (size_t i = first; i < n; ++i) {
     const auto b = static_cast<uint8_t>(bytes[i]);
-    if (b >= 0x20 && b != '"' && b != '\\' && b != 0xED) {
+    if (kEscapes.len[b] != 0) {
+      extra += kEscapes.len[b] - 1;
+    } else if (b == 0xED && surrogate_at(bytes, i)) {
+      extra += 3;
+      i += 2;
+    }
+  }
+  const size_t length = n + 2 + static_cast<size_t>(extra);
+  if (auto ok = reserve(length); !ok) return ok;
+  // 3. The text, written in place.
+  const size_t at = out_.size();
+  out_.resize(at + length);
+  char* p = out_.data() + at;
+  *p++ = '"';
+  std::memcpy(p, bytes.data(), first);
+  p += first;
+  for (size_t i = first; i < n;) {
+    const auto b = static_cast<uint8_t>(bytes[i]);
+    uint32_t unit = b;
+    size_t used = 1;
+    if (b == 0xED && surrogate_at(bytes, i)) {
+      unit = 0xD000u | ((static_cast<uint32_t>(bytes[i + 1]) & 0x3F) << 6) | (static_cast<uint32_t>(bytes[i + 2]) & 0x3F);
+      used = 3;
+    } else if (kEscapes.len[b] == 0) {
+      *p++ = static_cast<char>(b);
+      ++i;
+      continue;
+    } else if (kEscapes.len[b] == 2) {
+      *p++ = '\\';
+      *p++ = kEscapes.letter[b];
       ++i;
       continue;
     }
-    if (b == 0xED && (i + 1 >= bytes.size() || static_cast<uint8_t>(bytes[i + 1]) < 0xA0)) {
-      ++i;  // U+D000..U+D7FF: the character itself
-      continue;
-    }
-    if (auto ok = reserve(6 + (bytes.size() - i)); !ok) return ok;
-    out_.append(bytes.substr(run, i - run));
-    uint32_t unit;
-    size_t len = 1;
-    if (b == 0xED) {
-      unit = 0xD000u | ((static_cast<uint32_t>(bytes[i + 1]) & 0x3F) << 6) | (static_cast<uint32_t>(bytes[i + 2]) & 0x3F);
-      len = 3;
-    } else {
-      unit = b;
-    }
-    switch (unit) {
-      case 0x08: out_.append("\\b"); break;
-      case 0x09: out_.append("\\t"); break;
-      case 0x0A: out_.append("\\n"); break;
-      case 0x0C: out_.append("\\f"); break;
-      case 0x0D: out_.append("\\r"); break;
-      case 0x22: out_.append("\\\""); break;
-      case 0x5C: out_.append("\\\\"); break;
-      default: {
-        const char esc[6] = {'\\', 'u', kHex[(unit >> 12) & 0xF], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF],
-                             kHex[unit & 0xF]};
-        out_.append(esc, 6);
-      }
-    }
-    i += len;
-    run = i;
+    const char esc[6] = {'\\', 'u', kHex[(unit >> 12) & 0xF], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF],
+                         kHex[unit & 0xF]};
+    std::memcpy(p, esc, 6);
+    p += 6;
+    i += used;
   }
-  if (auto ok = reserve(bytes.size() - run + 1); !ok) return ok;
-  out_.append(bytes.substr(run));
-  out_.push_back('"');
+  *p++ = '"';
+  if (p != out_.data() + out_.size()) zw::fatal("QuoteJSONString wrote other than its counted length");
   return zw::Ok();
 }
 
