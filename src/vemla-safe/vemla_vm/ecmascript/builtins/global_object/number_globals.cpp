@@ -41,6 +41,23 @@ JsResult<Value> parse_int(Agent& agent, Value, std::span<const Value> a, std::op
       (radix.is_undefined() || (radix.tag() == ValueTag::Integer && radix.integer_value() == 10))) {
     return string;
   }
+  // A string of at most nine decimal digits read in radix 10 (or the default radix) is the
+  // integer they spell: no white space, sign or prefix to look at, and no rounding.
+  if (string.is_string() && (radix.is_undefined() || (radix.tag() == ValueTag::Integer && radix.integer_value() == 10))) {
+    const std::string_view text = heap.string_bytes(string);
+    if (!text.empty() && text.size() <= 9) {
+      int64_t value = 0;
+      bool digits = true;
+      for (char c : text) {
+        digits = digits && c >= '0' && c <= '9';
+        value = value * 10 + (c - '0');
+      }
+      if (digits) {
+        if (auto r = charge_units(agent, text.size()); !r) return zw::Err(r.error());
+        return Value::integer(value);
+      }
+    }
+  }
   // 1. Let inputString be ? ToString(string).
   auto input = type_conversion::to_string(agent, string, gc);
   if (!input) return zw::Err(input.error());

@@ -78,6 +78,14 @@ TEST_F(NumberGlobalsTest, ParseIntTable) {
       {"0X10", Value::integer(16), 16},
       {"0x10", Value::integer(8), 0},
       {"777777777777777777777", Value::integer(8), 9.223372036854776e18},
+      // Short digit strings in radix 10 read directly; the rows around the nine-digit bound.
+      {"0", Value::undefined(), 0},
+      {"007", Value::integer(10), 7},
+      {"999999999", Value::undefined(), 999999999},
+      {"9999999999", Value::undefined(), 9999999999.0},
+      {"12345", Value::integer(9), 8303},
+      {"1234 ", Value::undefined(), 1234},
+      {"123456789", Value::integer(0), 123456789},
       // 2^64 + 1 in radix 3 passes 64 bits and is rounded once.
       {"11112220022122120101211020120210210211222", Value::integer(3), 18446744073709551616.0},
   };
