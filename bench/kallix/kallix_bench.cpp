@@ -194,9 +194,17 @@ int main(int argc, char** argv) {
   cases.push_back({"rgi-emoji-v", "exec", "\\p{RGI_Emoji}", "gv", "chat.txt"});
   cases.push_back({"letters-marks-u", "exec", "[\\p{L}\\p{M}]+", "gu", "chat.txt"});
   std::string kb_pattern;
-  for (int i = 0; kb_pattern.size() < 1000; ++i) kb_pattern += (i ? "|" : "") + std::string("w") + std::to_string(i * 7919) + "x?";
+  for (int i = 0; kb_pattern.size() < 1000; ++i) {
+    if (i) kb_pattern += '|';
+    kb_pattern += 'w';
+    kb_pattern += std::to_string(i * 7919);
+    kb_pattern += "x?";
+  }
   std::string kb_class = "[";
-  for (int i = 0; kb_class.size() < 1000; ++i) kb_class += "\\u" + std::string(i % 2 ? "0" : "1") + std::to_string(100 + i % 900) ;
+  for (int i = 0; kb_class.size() < 1000; ++i) {
+    kb_class += i % 2 ? "\\u0" : "\\u1";
+    kb_class += std::to_string(100 + i % 900);
+  }
   kb_class += "]";
   cases.push_back({"compile-1kb", "compile", kb_pattern, "", ""});
   cases.push_back({"compile-1kb-class", "compile", kb_class, "u", ""});
