@@ -35,15 +35,13 @@ JsResult<Value> parse_int(Agent& agent, Value, std::span<const Value> a, std::op
   Heap& heap = agent.heap();
   const Value string = arg(a, 0);
   const Value radix = arg(a, 1);
+  const bool radix_ten = radix.is_undefined() || (radix.tag() == ValueTag::Integer && radix.integer_value() == 10);
   // An inline integer read in radix 10 (or the default radix) is its own answer: its decimal
   // text has no prefix and reads back as the same integer.
-  if (string.tag() == ValueTag::Integer &&
-      (radix.is_undefined() || (radix.tag() == ValueTag::Integer && radix.integer_value() == 10))) {
-    return string;
-  }
+  if (radix_ten && string.tag() == ValueTag::Integer) return string;
   // A string of at most nine decimal digits read in radix 10 (or the default radix) is the
   // integer they spell: no white space, sign or prefix to look at, and no rounding.
-  if (string.is_string() && (radix.is_undefined() || (radix.tag() == ValueTag::Integer && radix.integer_value() == 10))) {
+  if (radix_ten && string.is_string()) {
     const std::string_view text = heap.string_bytes(string);
     if (!text.empty() && text.size() <= 9) {
       int64_t value = 0;
