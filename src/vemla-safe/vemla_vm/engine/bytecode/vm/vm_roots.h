@@ -38,6 +38,9 @@ class VmRoots final : public InterpreterRoots {
   uint64_t* poll_counter = nullptr;
   // The global-object offsets whose writes need no descriptor lookup (global_sites.h).
   global_sites::WriteMemo global_writes;
+  // The site of "eval" as a direct eval call at a global environment resolves it (a global
+  // binding site: its word names no heap record, and a site that no longer holds is a miss).
+  BindingSite eval_callee;
   // Where the listing and trace lines go with the agent's bytecode-printing option on.
   std::FILE* trace = stderr;
 
