@@ -3,6 +3,8 @@
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/source_nesting.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "vemla-safe/jyr/jyr_parser/parser.h"
@@ -22,10 +24,20 @@ const char* source_kind_name(SourceKind kind) {
 
 namespace {
 
-bool is_word_byte(uint8_t b) {
-  return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || b == '$' || b == '_' || b >= 0x80;
-}
-bool is_digit(uint8_t b) { return b >= '0' && b <= '9'; }
+// The byte classes of the scan, one table load per byte: word bytes (letters, digits, '$', '_'
+// and every byte of a multi-byte sequence), digits and white space.
+enum ByteClass : uint8_t { kWord = 1, kDigit = 2, kSpace = 4 };
+constexpr std::array<uint8_t, 256> kByteClasses = [] {
+  std::array<uint8_t, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '$' || b == '_' || b >= 0x80) t[b] = kWord;
+    if (b >= '0' && b <= '9') t[b] = kWord | kDigit;
+  }
+  for (int b : {9, 10, 12, 13, 32}) t[b] = kSpace;
+  return t;
+}();
+bool is_word_byte(uint8_t b) { return kByteClasses[b] & kWord; }
+bool is_digit(uint8_t b) { return kByteClasses[b] & kDigit; }
 
 // A level of the scan: the implicit nestings opened on it, its `else` nestings and its opener
 // ('S' outermost, 'T' a template substitution, else the bracket).
@@ -35,17 +47,32 @@ struct Level {
   uint8_t opener = 'S';
 };
 
-// Words that open an implicit nesting, and those after which a slash starts a regular expression.
-bool nests(std::string_view w) {
-  static constexpr std::string_view kWords[] = {"if",    "do",    "in",    "of",     "new",    "for",
-                                                "void",  "with",  "case",  "await",  "yield",  "while",
-                                                "throw", "typeof", "delete", "return", "instanceof"};
-  return std::find(std::begin(kWords), std::end(kWords), w) != std::end(kWords);
-}
-bool regexp_follows(std::string_view w) {
-  static constexpr std::string_view kWords[] = {"in",    "of",    "do",     "new",    "void",   "case",  "else",
-                                                "throw", "yield", "await",  "return", "typeof", "delete", "instanceof"};
-  return std::find(std::begin(kWords), std::end(kWords), w) != std::end(kWords);
+// What a word does to the scan: whether it opens an implicit nesting, and whether a slash after
+// it starts a regular expression. Every word of either list has 2 to 10 bytes; a switch on the
+// length keeps the scan of an ordinary identifier to one or two compares.
+enum WordFlags : uint8_t { kNests = 1, kRegexpFollows = 2 };
+uint8_t word_flags(std::string_view w) {
+  switch (w.size()) {
+    case 2:
+      if (w == "if") return kNests;
+      return w == "do" || w == "in" || w == "of" ? kNests | kRegexpFollows : 0;
+    case 3:
+      if (w == "for") return kNests;
+      return w == "new" ? kNests | kRegexpFollows : 0;
+    case 4:
+      if (w == "with") return kNests;
+      if (w == "else") return kRegexpFollows;
+      return w == "void" || w == "case" ? kNests | kRegexpFollows : 0;
+    case 5:
+      if (w == "while") return kNests;
+      return w == "await" || w == "yield" || w == "throw" ? kNests | kRegexpFollows : 0;
+    case 6:
+      return w == "typeof" || w == "delete" || w == "return" ? kNests | kRegexpFollows : 0;
+    case 10:
+      return w == "instanceof" ? kNests | kRegexpFollows : 0;
+    default:
+      return 0;
+  }
 }
 
 }  // namespace
@@ -82,7 +109,7 @@ uint32_t estimate_nesting(std::string_view source) {
       continue;
     }
     // White space and comments.
-    if (b == 9 || b == 10 || b == 12 || b == 13 || b == 32) {
+    if (kByteClasses[b] & kSpace) {
       ++i;
       continue;
     }
@@ -176,14 +203,15 @@ uint32_t estimate_nesting(std::string_view source) {
       const size_t start = i;
       while (i < n && is_word_byte(s[i])) ++i;
       const std::string_view w = source.substr(start, i - start);
+      const uint8_t flags = word_flags(w);
       if (w == "else") {
         top.else_count += 1;
         raise(1);
-      } else if (nests(w)) {
+      } else if (flags & kNests) {
         top.count += 1;
         raise(1);
       }
-      regexp_allowed = regexp_follows(w);
+      regexp_allowed = (flags & kRegexpFollows) != 0;
     }
     max_depth = std::max(max_depth, depth);
     if (max_depth > kMaxNesting) return kMaxNesting + 1;
