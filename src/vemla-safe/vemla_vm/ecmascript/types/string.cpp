@@ -1,8 +1,10 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "vemla-safe/vemla_vm/ecmascript/types/string_search.h"
+#include "vemla-safe/vemla_vm/heap/builtin_strings.h"
 
 namespace vemla {
 
@@ -40,6 +42,27 @@ uint64_t utf16_index_of(const Heap& heap, const String& s, uint64_t b) {
   return heap.string(s.heap_string()).utf16_index(b);
 }
 
+// Static texts already found to be built-in strings, which every heap holds at the same handle:
+// a direct-mapped memo by the text's address. An entry is only a guess: the bytes are compared
+// with the built-in string before the handle is used, so a reused address never misleads it.
+struct BuiltinTextMemo {
+  struct Entry {
+    const char* data = nullptr;
+    uint32_t id = 0;
+  };
+  static constexpr size_t kEntries = 128;  // a power of two
+  Entry entries[kEntries];
+
+  static size_t slot(const char* data) { return (reinterpret_cast<uintptr_t>(data) >> 3) & (kEntries - 1); }
+  uint32_t find(std::string_view text) const {
+    const Entry& e = entries[slot(text.data())];
+    if (e.data != text.data() || e.id == 0 || e.id > kBuiltinStringCount) return 0;
+    return kBuiltinStrings[e.id - 1] == text ? e.id : 0;
+  }
+  void remember(std::string_view text, uint32_t id) { entries[slot(text.data())] = Entry{text.data(), id}; }
+};
+thread_local BuiltinTextMemo builtin_text_memo;
+
 }  // namespace
 
 String String::from_str(Heap& heap, std::string_view text) {
@@ -59,7 +82,11 @@ String String::from_wtf8_buf(Heap& heap, Wtf8Buf text) {
 
 String String::from_static_str(Heap& heap, std::string_view text) {
   if (auto s = try_from_text(text)) return *s;
-  return from_heap(heap.alloc_static(text));
+  BuiltinTextMemo& memo = builtin_text_memo;
+  if (const uint32_t id = memo.find(text)) return from_heap(HeapString::from_id(id));
+  const HeapString made = heap.alloc_static(text);
+  if (made.id() <= kBuiltinStringCount) memo.remember(text, made.id());
+  return from_heap(made);
 }
 
 String String::from_str_interned(Heap& heap, std::string_view text) {

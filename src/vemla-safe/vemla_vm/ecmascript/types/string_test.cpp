@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "vemla-safe/vemla_vm/ecmascript/types/string_search.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/symbol.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/value_ops.h"
+#include "vemla-safe/vemla_vm/heap/builtin_strings.h"
 
 namespace vemla {
 namespace {
@@ -76,6 +79,22 @@ TEST_F(StringTest, ConcatResultsFromTheStringTable) {
   String existing = s(std::string(255, 'q'));
   String again = cat({s(std::string(100, 'q')), s(std::string(100, 'q')), s(std::string(55, 'q'))});
   EXPECT_EQ(again, existing);
+}
+
+// A static text that is a built-in string is its fixed handle, whether found or remembered; a
+// buffer reused for another text at the same address is never mistaken for the remembered one.
+TEST_F(StringTest, StaticTextsOfBuiltinStrings) {
+  static const char kPrototype[] = "prototype";
+  EXPECT_EQ(String::from_static_str(heap, kPrototype).heap_string().id(), builtin_string::kPrototype);
+  EXPECT_EQ(String::from_static_str(heap, kPrototype).heap_string().id(), builtin_string::kPrototype);
+  char buffer[] = "constructor";
+  EXPECT_EQ(String::from_static_str(heap, buffer).heap_string().id(), builtin_string::kConstructor);
+  std::memcpy(buffer, "constructed", sizeof buffer);
+  const String other = String::from_static_str(heap, buffer);
+  EXPECT_NE(other.heap_string().id(), builtin_string::kConstructor);
+  EXPECT_EQ(bytes(other), "constructed");
+  Heap second;
+  EXPECT_EQ(String::from_static_str(second, kPrototype).heap_string().id(), builtin_string::kPrototype);
 }
 
 TEST_F(StringTest, AsStr) {
