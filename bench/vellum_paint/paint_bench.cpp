@@ -74,6 +74,21 @@ struct Page {
     doc = vellum::Document::create_updatable(markup, master(), cx);
     vellum::layout::Layout(doc, cx).layout_document(800);
   }
+  // The body's element, for the repaint after a change of its background colour.
+  vellum::ElementId body() const {
+    for (vellum::ElementId e = 0; e < doc.size(); ++e)
+      if (doc.el(e).is_tag() && doc.get_tag_name(names, e) == "body") return e;
+    return 0;
+  }
+  // The document pipeline after a script sets the body's background colour: the style
+  // attribute, the element's style computed again (its cascade marks its layout stale), a
+  // layout pass.
+  void restyle_body(int n) {
+    const vellum::ElementId b = body();
+    doc.set_attr(names, b, "style", n % 2 ? "background-color:#fefefe" : "background-color:#fdfdfd");
+    doc.compute_styles(cx, b, false);
+    vellum::layout::Layout(doc, cx).layout_document(800);
+  }
   void frame(bool viewport) {
     vellum::paint::Paint p(doc, cx, state);
     if (viewport)
@@ -107,6 +122,31 @@ void bm_frame(benchmark::State& state, const std::string& name, bool viewport, b
   state.counters["calls_per_frame"] = double(calls) / double(frames ? frames : 1);
   state.counters["boxes"] = double(vellum::layout::layout_state(p.doc).tree.counts().first);
 }
+
+// Chromium's scenario: the body's background colour changes, style and layout run as the
+// document's pipeline runs them, and the viewport frame is painted. Timed whole ("repaint") and
+// as the paint alone ("repaint_paint", restyle and layout paused).
+void bm_repaint(benchmark::State& state, const std::string& name, bool paint_only) {
+  Page& p = page(name);
+  p.frame(true);
+  uint64_t calls = 0, frames = 0;
+  int n = 0;
+  for (auto _ : state) {
+    if (paint_only) state.PauseTiming();
+    p.restyle_body(++n);
+    if (paint_only) state.ResumeTiming();
+    const uint64_t c0 = p.host.calls;
+    p.frame(true);
+    calls += p.host.calls - c0;
+    ++frames;
+  }
+  state.counters["calls_per_frame"] = double(calls) / double(frames ? frames : 1);
+}
+
+BENCHMARK_CAPTURE(bm_repaint, news_repaint, std::string("news"), false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bm_repaint, news_repaint_paint, std::string("news"), true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bm_repaint, cards20k_repaint, std::string("cards"), false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bm_repaint, cards20k_repaint_paint, std::string("cards"), true)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(bm_frame, news_whole, std::string("news"), false, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(bm_frame, news_viewport_cold, std::string("news"), true, true)->Unit(benchmark::kMillisecond);
