@@ -108,16 +108,27 @@ Alloc add_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value, s
   uint32_t values = heap.object(o).values;
   std::optional<uint32_t> moved;
   if (new_cap != old_cap) {
+    // The values and the new one side by side: on the stack for a small object.
+    constexpr uint32_t kOnStack = 16;
+    Value small[kOnStack];
     std::vector<Value> copy;
-    try {
-      copy.reserve(uint64_t{len} + 1);
-    } catch (const std::bad_alloc&) {
-      return zw::Err(AllocationFailure::allocator_error());
-    }
+    std::span<const Value> all;
     std::span<Value> current = heap.object_values(o);
-    copy.assign(current.begin(), current.end());
-    copy.push_back(value);
-    auto index = allocate_values(heap, new_cap, copy);
+    if (len < kOnStack) {
+      std::copy(current.begin(), current.end(), small);
+      small[current.size()] = value;
+      all = std::span<const Value>(small, current.size() + 1);
+    } else {
+      try {
+        copy.reserve(uint64_t{len} + 1);
+      } catch (const std::bad_alloc&) {
+        return zw::Err(AllocationFailure::allocator_error());
+      }
+      copy.assign(current.begin(), current.end());
+      copy.push_back(value);
+      all = copy;
+    }
+    auto index = allocate_values(heap, new_cap, all);
     if (!index) return zw::Err(index.error());
     moved = *index;
   } else if (auto grown = heap.elements().reserve_in_place(new_cap, values, uint64_t{len} + 1); !grown) {
