@@ -153,7 +153,9 @@ zw::Result<bool, AllocationFailure> add_private_elements(Heap& heap, OrdinaryObj
   rec.values = *index;
   heap.count_bytes(8 * n);
   heap.bump_epoch();
-  heap.invalidate_global_binding();
+  // A unique shape changed in place (the global object's among them) may have moved its values
+  // to another storage class; a tree object took a new shape word, which no global site names.
+  if (unique) heap.invalidate_global_binding();
   return true;
 }
 

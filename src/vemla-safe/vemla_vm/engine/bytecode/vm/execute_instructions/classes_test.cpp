@@ -58,6 +58,14 @@ TEST(Classes, PrivateNames) {
       // The class's private environment survives a catch inside its methods.
       {IN_FUNCTION("class A { #x = 2; constructor() {} f() { try { throw 1; } catch (e) { return this.#x; } } }", "new A().f()"),
        "2"},
+      // Global var sites before and after instances get private elements, and after the global
+      // object itself gets some through a base constructor's returned object.
+      {"var s = 0; class P { #x; constructor(x) { this.#x = x; } get() { return this.#x; } } "
+       "class Base { constructor(o) { return o; } } "
+       "class Stamp extends Base { #y = 7; #m() { return 1; } static get(o) { return o.#y + o.#m(); } } "
+       "for (var i = 0; i < 3; i++) s += new P(i).get(); new Stamp(globalThis); "
+       "for (var j = 0; j < 3; j++) s += j + Stamp.get(globalThis); var late = 5; s * 100 + late",
+       "3005"},
   };
   FAMILY_TABLE(cases);
 }
