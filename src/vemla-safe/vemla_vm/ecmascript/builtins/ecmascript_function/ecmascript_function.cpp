@@ -360,12 +360,22 @@ JsResult<void> ordinary_call_bind_this(Agent& agent, ECMAScriptFunction f, Funct
   return zw::Ok();
 }
 
-JsResult<Value> ordinary_call_evaluate_body(Agent& agent, ECMAScriptFunction f, Value this_value,
-                                            std::span<const Value> arguments, GcScope& gc) {
-  if (record(agent.heap(), f).executable == 0) engine_fault("ECMAScript functions are created with their compiled code");
+namespace {
+
+JsResult<Value> evaluate_body_of(Agent& agent, ECMAScriptFunction f, const ECMAScriptFunctionRecord& r,
+                                 Value this_value, std::span<const Value> arguments, GcScope& gc) {
+  if (r.executable == 0) engine_fault("ECMAScript functions are created with their compiled code");
   BodyEvaluator evaluator = g_evaluator.load(std::memory_order_acquire);
   if (!evaluator) engine_fault("a script function called before the interpreter installed its entry");
-  return evaluator(agent, f, this_value, arguments, gc);
+  return evaluator(agent, f, r, this_value, arguments, gc);
+}
+
+}  // namespace
+
+JsResult<Value> ordinary_call_evaluate_body(Agent& agent, ECMAScriptFunction f, Value this_value,
+                                            std::span<const Value> arguments, GcScope& gc) {
+  const ECMAScriptFunctionRecord r = record(agent.heap(), f);
+  return evaluate_body_of(agent, f, r, this_value, arguments, gc);
 }
 
 JsResult<Value> function_call(Agent& agent, ECMAScriptFunction f, Value this_argument,
@@ -393,7 +403,7 @@ JsResult<Value> function_call(Agent& agent, ECMAScriptFunction f, Value this_arg
       }
     }
     Value this_value = r.this_mode == static_cast<uint8_t>(ThisMode::Lexical) ? Value() : this_argument;
-    auto result = ordinary_call_evaluate_body(agent, f, this_value, arguments, gc);
+    auto result = evaluate_body_of(agent, f, r, this_value, arguments, gc);
     agent.pop_execution_context();
     return result;
   }

@@ -103,8 +103,10 @@ std::string_view prefix_text(FunctionNamePrefix p);
 // a function environment, where it is bound). Kinds 0, 4 and 5 answer the return value or the
 // thrown error. Generators and async functions come back through the same entry: the
 // interpreter, which owns their suspended states, answers the generator object or the promise.
-using BodyEvaluator = JsResult<Value> (*)(Agent& agent, ECMAScriptFunction f, Value this_value,
-                                          std::span<const Value> arguments, GcScope& gc);
+// `r` is F's record as the caller read it (its kind and executable are read from it, not again
+// from the heap).
+using BodyEvaluator = JsResult<Value> (*)(Agent& agent, ECMAScriptFunction f, const ECMAScriptFunctionRecord& r,
+                                          Value this_value, std::span<const Value> arguments, GcScope& gc);
 // Installs the entry (once per process, before any script runs; a second, different entry is an
 // engine fault). Without one, calling a script function is an engine fault.
 void install_body_evaluator(BodyEvaluator evaluator);

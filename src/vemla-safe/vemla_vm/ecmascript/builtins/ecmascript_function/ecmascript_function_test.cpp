@@ -26,8 +26,8 @@ Body& body() {
   static Body b;
   return b;
 }
-JsResult<Value> run_body(Agent& agent, ECMAScriptFunction f, Value this_value, std::span<const Value> arguments,
-                         GcScope& gc) {
+JsResult<Value> run_body(Agent& agent, ECMAScriptFunction f, const ECMAScriptFunctionRecord&, Value this_value,
+                         std::span<const Value> arguments, GcScope& gc) {
   return body()(agent, f, this_value, arguments, gc);
 }
 

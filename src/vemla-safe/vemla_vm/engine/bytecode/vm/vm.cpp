@@ -120,56 +120,137 @@ void Vm::unregister_store(Agent& agent, ExecutableStore& store) {
   r.stores.erase(std::remove(r.stores.begin(), r.stores.end(), &store), r.stores.end());
 }
 
+void Vm::reset() {
+  ip = 0;
+  stack.clear();
+  reference_stack.clear();
+  exception_handler_stack.clear();
+  iterator_stack.clear();
+  arguments.clear();
+  result = Value();
+  reference.reset();
+  this_memo = Value();
+  this_memo_environment = Environment();
+  depth = 0;
+  handler_base = 0;
+  limit = 0;
+  store = nullptr;
+  executable = Executable();
+}
+
+namespace {
+
+// Frees a vector's storage once it grew past what a spare may keep.
+template <typename T>
+void drop_if_grown(std::vector<T>& v, size_t most) {
+  if (v.capacity() > most) std::vector<T>().swap(v);
+}
+
+}  // namespace
+
+std::unique_ptr<Vm> VmRoots::take_vm(Heap& h) {
+  if (!spare_vms.empty()) {
+    std::unique_ptr<Vm> vm = std::move(spare_vms.back());
+    spare_vms.pop_back();
+    return vm;
+  }
+  std::unique_ptr<Vm> vm;
+  h.grow([&] { vm = std::make_unique<Vm>(); });
+  if (!stack_pool.empty()) {
+    vm->stack = std::move(stack_pool.back());
+    stack_pool.pop_back();
+  } else {
+    h.grow([&] { vm->stack.reserve(32); });
+  }
+  return vm;
+}
+
+void VmRoots::give_back(std::unique_ptr<Vm> vm) {
+  vm->reset();
+  if (spare_vms.size() >= kMaxSpareVms) return;
+  drop_if_grown(vm->stack, kMaxPooledCapacity);
+  drop_if_grown(vm->reference_stack, kMaxSpareListCapacity);
+  drop_if_grown(vm->exception_handler_stack, kMaxSpareListCapacity);
+  drop_if_grown(vm->iterator_stack, kMaxSpareListCapacity);
+  drop_if_grown(vm->arguments, kMaxSpareListCapacity);
+  // Reserved up to kMaxSpareVms when the first spare is kept, so this push cannot fail.
+  if (spare_vms.capacity() < kMaxSpareVms) heap->grow([&] { spare_vms.reserve(kMaxSpareVms); });
+  spare_vms.push_back(std::move(vm));
+}
+
+namespace {
+
+// Registers `vm` as the innermost live Vm, runs it and gives it back to the spares.
+ExecutionResult run_entry(Agent& agent, GcScope& gc, VmRoots& roots, std::unique_ptr<Vm> vm) {
+  agent.heap().grow([&] { roots.vms.push_back(vm.get()); });
+  if (__builtin_expect(agent.options().print_internals, 0)) {
+    std::string listing = executable_listing(agent.heap(), vm->store->get(vm->executable));
+    std::fputs(listing.c_str(), roots.trace);
+  }
+  ExecutionResult result = vm->run(agent, gc);
+  // Unregister (this Vm is the innermost live one) and keep it for the next entry.
+  if (roots.vms.empty() || roots.vms.back() != vm.get()) engine_fault("the interpreter's Vm list changed under a run");
+  roots.vms.pop_back();
+  roots.give_back(std::move(vm));
+  return result;
+}
+
+// The parameters of a simple parameter list from `arguments` (undefined past its end), or the
+// argument list the body binds its parameters from.
+void enter_arguments(Agent& agent, Vm& vm, const ExecutableHeapData& record, std::span<const Value> arguments) {
+  if (record.arguments_layout.flag != 0) {
+    const uint32_t n = record.arguments_layout.value;
+    agent.heap().grow([&] {
+      vm.stack.reserve(n);
+      for (uint32_t i = 0; i < n; ++i) vm.stack.push_back(i < arguments.size() ? arguments[i] : Value::undefined());
+    });
+    return;
+  }
+  // Parameters bound from the list (patterns, defaults, rests, the arguments object): the
+  // call's arguments as a SliceIterator on the iterator stack.
+  agent.heap().grow([&] {
+    vm.arguments.assign(arguments.begin(), arguments.end());
+    vm.iterator_stack.emplace_back();
+  });
+  vm.iterator_stack.back().kind = IteratorRecordKind::SliceIterator;
+}
+
+}  // namespace
+
 ExecutionResult Vm::execute(Agent& agent, GcScope& gc, ExecutableStore& store, Executable executable,
                             std::optional<std::span<Value>> arguments, Value this_value) {
   VmRoots& roots = vm_roots(agent);
-  Vm vm;
-  vm.store = &store;
-  vm.executable = executable;
+  std::unique_ptr<Vm> vm = roots.take_vm(agent.heap());
+  vm->store = &store;
+  vm->executable = executable;
   if (this_value.is_some()) {
-    vm.this_memo = this_value;
-    vm.this_memo_environment = agent.current_variable_environment();
+    vm->this_memo = this_value;
+    vm->this_memo_environment = agent.current_variable_environment();
   }
-  if (!roots.stack_pool.empty()) {
-    vm.stack = std::move(roots.stack_pool.back());
-    roots.stack_pool.pop_back();
-  } else {
-    agent.heap().grow([&] { vm.stack.reserve(32); });
-  }
-  const ExecutableHeapData& record = store.get(executable);
-  // A simple parameter list: the arguments go straight into the first slots; the caller's list
-  // keeps undefined in their place.
-  if (arguments && record.arguments_layout.flag != 0) {
-    std::span<Value> args = *arguments;
-    for (uint32_t i = 0; i < record.arguments_layout.value; ++i) {
-      Value v = i < args.size() ? args[i] : Value::undefined();
-      agent.heap().grow([&] { vm.stack.push_back(v); });
+  if (arguments) {
+    const ExecutableHeapData& record = store.get(executable);
+    enter_arguments(agent, *vm, record, *arguments);
+    // A simple parameter list took the values into its slots: the caller's list keeps undefined
+    // in their place.
+    if (record.arguments_layout.flag != 0) {
+      for (Value& a : *arguments) a = Value::undefined();
     }
-    for (Value& a : args) a = Value::undefined();
-  } else if (arguments) {
-    // Parameters bound from the list (patterns, defaults, rests, the arguments object): the
-    // call's arguments as a SliceIterator on the iterator stack.
-    agent.heap().grow([&] {
-      vm.arguments.assign(arguments->begin(), arguments->end());
-      vm.iterator_stack.emplace_back();
-    });
-    vm.iterator_stack.back().kind = IteratorRecordKind::SliceIterator;
   }
-  agent.heap().grow([&] { roots.vms.push_back(&vm); });
-  if (agent.options().print_internals) {
-    std::string listing = executable_listing(agent.heap(), record);
-    std::fputs(listing.c_str(), roots.trace);
+  return run_entry(agent, gc, roots, std::move(vm));
+}
+
+ExecutionResult Vm::call_body(Agent& agent, GcScope& gc, ExecutableStore& store, Executable executable,
+                              std::span<const Value> arguments, Value this_value) {
+  VmRoots& roots = vm_roots(agent);
+  std::unique_ptr<Vm> vm = roots.take_vm(agent.heap());
+  vm->store = &store;
+  vm->executable = executable;
+  if (this_value.is_some()) {
+    vm->this_memo = this_value;
+    vm->this_memo_environment = agent.current_variable_environment();
   }
-  ExecutionResult result = vm.run(agent, gc);
-  // Unregister (this Vm is the innermost live one) and release its vectors.
-  if (roots.vms.empty() || roots.vms.back() != &vm) engine_fault("the interpreter's Vm list changed under a run");
-  roots.vms.pop_back();
-  vm.stack.clear();
-  if (vm.stack.capacity() >= 1 && vm.stack.capacity() <= VmRoots::kMaxPooledCapacity &&
-      roots.stack_pool.size() < VmRoots::kMaxPooled) {
-    agent.heap().grow([&] { roots.stack_pool.push_back(std::move(vm.stack)); });
-  }
-  return result;
+  enter_arguments(agent, *vm, store.get(executable), arguments);
+  return run_entry(agent, gc, roots, std::move(vm));
 }
 
 JsResult<Value> Vm::resolve_this(Agent& agent) {

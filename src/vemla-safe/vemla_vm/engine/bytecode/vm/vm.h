@@ -123,7 +123,15 @@ class Vm {
   ExecutableStore* store = nullptr;
   Executable executable;
 
+  // Runs a script function's compiled body in the callee context the caller pushed: the
+  // arguments go into the parameters (simple parameter lists) or the argument list the body binds
+  // them from; `this_value` as for execute. The caller's list is left as it is.
+  static ExecutionResult call_body(Agent& agent, GcScope& gc, ExecutableStore& store, Executable executable,
+                                   std::span<const Value> arguments, Value this_value);
+
   ExecutionResult run(Agent& agent, GcScope& gc);
+  // Empties every register and stack (capacities kept) for the next entry.
+  void reset();
   // ResolveThisBinding: the this memo when it applies, else the this environment's binding.
   JsResult<Value> resolve_this(Agent& agent);
   // Offers a thrown value to the running frame's handlers; true when one took it.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_records.h"
@@ -32,6 +33,14 @@ class VmRoots final : public InterpreterRoots {
   std::vector<Vm*> vms;
   std::vector<ExecutableStore*> stores;
   std::vector<std::vector<Value>> stack_pool;
+  // Spare Vms for entries from native code (script function bodies called by built-ins, getters,
+  // traps): emptied, so nothing in them is marked, with their vectors' capacity kept, so a
+  // steady rate of entries allocates nothing.
+  static constexpr size_t kMaxSpareVms = 8;
+  // A spare keeps its other lists (references, handlers, iterators, arguments) up to this many
+  // entries, so idle spares stay small.
+  static constexpr size_t kMaxSpareListCapacity = 64;
+  std::vector<std::unique_ptr<Vm>> spare_vms;
   // The inline frames of every live Vm (each Vm's own are the top `depth` of the active ones).
   VmFrames frames;
   VmTiers tiers;
@@ -46,6 +55,14 @@ class VmRoots final : public InterpreterRoots {
 
   // The heap the stores charge (set when the roots are made).
   Heap* heap = nullptr;
+
+  // A Vm for one entry: a spare one, or a new one whose value stack comes from the pool (or is a
+  // new one of 32 values). Every register and stack is empty.
+  std::unique_ptr<Vm> take_vm(Heap& heap);
+  // Empties `vm` and keeps it as a spare; a value stack grown past kMaxPooledCapacity and lists
+  // past kMaxSpareListCapacity are freed, and a
+  // Vm beyond kMaxSpareVms spares is freed whole.
+  void give_back(std::unique_ptr<Vm> vm);
 
   void mark(WorkQueues& q) const override;
   void sweep(const CompactionLists& lists) override;

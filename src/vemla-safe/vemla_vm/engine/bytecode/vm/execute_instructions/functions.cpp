@@ -2,8 +2,6 @@
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/functions.h"
 
-#include <algorithm>
-#include <array>
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
@@ -77,35 +75,21 @@ JsResult<Value> instantiate(Agent& agent, GcScope& gc, const Vm& vm, bool arrow,
 namespace {
 
 // Runs F's body in the callee context the caller pushed.
-JsResult<Value> evaluate_body(Agent& agent, ECMAScriptFunction f, Value this_value, std::span<const Value> arguments,
-                              GcScope& gc) {
+JsResult<Value> evaluate_body(Agent& agent, ECMAScriptFunction f, const ECMAScriptFunctionRecord& r, Value this_value,
+                              std::span<const Value> arguments, GcScope& gc) {
   VmRoots& roots = vm_roots(agent);
   ExecutableStore* store = !roots.vms.empty() ? roots.vms.back()->store : (roots.stores.empty() ? nullptr : roots.stores.front());
   if (!store) engine_fault("a script function called with no executable store registered");
-  const Executable exe = ef::executable(agent.heap(), f);
-  switch (ef::kind(agent.heap(), f)) {
+  switch (static_cast<FunctionKind>(r.kind)) {
     case FunctionKind::Generator:
     case FunctionKind::AsyncGenerator: return generator_body::start(agent, *store, f, this_value, arguments, gc);
     case FunctionKind::Async:
     case FunctionKind::AsyncArrow: return async_function_body::start(agent, *store, f, this_value, arguments, gc);
     default: break;
   }
-  // The Vm takes the arguments into its own slots and clears the list it is given, so it gets a
-  // copy: a short one on the native stack, as getters, valueOf and traps pass.
-  constexpr size_t kInlineArguments = 8;
-  std::array<Value, kInlineArguments> inline_args;
-  std::vector<Value> long_args;
-  std::span<Value> args;
-  if (arguments.size() <= kInlineArguments) {
-    std::copy(arguments.begin(), arguments.end(), inline_args.begin());
-    args = std::span<Value>(inline_args.data(), arguments.size());
-  } else {
-    long_args.assign(arguments.begin(), arguments.end());
-    args = std::span<Value>(long_args);
-  }
-  ExecutionResult r = Vm::execute(agent, gc, *store, exe, args, this_value);
-  if (r.is_return()) return r.value;
-  return zw::Err(r.error);
+  ExecutionResult result = Vm::call_body(agent, gc, *store, Executable::from_id(r.executable), arguments, this_value);
+  if (result.is_return()) return result.value;
+  return zw::Err(result.error);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace vemla {
 // The reusable state: the Vm (empty between calls, so it needs no marking then), the parameter
 // count and whether each call needs a fresh declarative environment.
 struct PreparedCallbackState {
-  bytecode::Vm vm;
+  std::unique_ptr<bytecode::Vm> vm;
   uint16_t parameter_count = 0;
   bool declarative_environment = false;
 };
@@ -43,41 +43,18 @@ PreparedCallbackState* prepare(Agent& agent, Value callback) {
   const auto need = static_cast<ef::EnvironmentNeed>(r.environment_need);
   if (need == ef::EnvironmentNeed::Full) return nullptr;
   auto* state = new PreparedCallbackState();
-  state->vm.store = store;
+  state->vm = roots.take_vm(agent.heap());
+  state->vm->store = store;
   state->parameter_count = static_cast<uint16_t>(record.arguments_layout.value);
   state->declarative_environment = need == ef::EnvironmentNeed::Declarative;
-  // A value stack as Vm::execute starts one: from the pool, or a new one of 32 values.
-  if (!roots.stack_pool.empty()) {
-    state->vm.stack = std::move(roots.stack_pool.back());
-    roots.stack_pool.pop_back();
-  } else {
-    agent.heap().grow([&] { state->vm.stack.reserve(32); });
-  }
   return state;
-}
-
-// Makes the Vm reusable: every register and stack emptied (the iterator records dropped
-// without closing anything).
-void reset(Vm& vm) {
-  vm.ip = 0;
-  vm.result = Value();
-  vm.reference.reset();
-  vm.stack.clear();
-  vm.reference_stack.clear();
-  vm.exception_handler_stack.clear();
-  vm.iterator_stack.clear();
-  vm.arguments.clear();
-  vm.this_memo = Value();
-  vm.this_memo_environment = Environment();
-  vm.handler_base = 0;
-  vm.executable = Executable();
 }
 
 JsResult<Value> call(Agent& agent, PreparedCallbackState& state, Value callback, Value this_value,
                      std::span<const Value> arguments, GcScope& gc) {
   Heap& heap = agent.heap();
   VmRoots& roots = vm_roots(agent);
-  Vm& vm = state.vm;
+  Vm& vm = *state.vm;
   // 1. The call-depth check, before anything is pushed.
   if (JsResult<void> depth = agent.check_call_depth(); !depth) return zw::Err(depth.error());
   const ECMAScriptFunction f = ECMAScriptFunction::from_id(callback.heap_id());
@@ -107,8 +84,10 @@ JsResult<Value> call(Agent& agent, PreparedCallbackState& state, Value callback,
   ExecutionResult result = vm.run(agent, gc);
   if (roots.vms.empty() || roots.vms.back() != &vm) engine_fault("the interpreter's Vm list changed under a callback");
   roots.vms.pop_back();
-  // 7-8. Reusable again; the context goes.
-  reset(vm);
+  // 7-8. Reusable again (the store kept); the context goes.
+  ExecutableStore* store = vm.store;
+  vm.reset();
+  vm.store = store;
   agent.pop_execution_context();
   // 9. A return or a throw (a qualifying callback never suspends).
   switch (result.kind) {
@@ -119,13 +98,7 @@ JsResult<Value> call(Agent& agent, PreparedCallbackState& state, Value callback,
 }
 
 void release(Agent& agent, PreparedCallbackState* state) {
-  VmRoots& roots = vm_roots(agent);
-  std::vector<Value>& stack = state->vm.stack;
-  stack.clear();
-  if (stack.capacity() >= 1 && stack.capacity() <= VmRoots::kMaxPooledCapacity &&
-      roots.stack_pool.size() < VmRoots::kMaxPooled) {
-    agent.heap().grow([&] { roots.stack_pool.push_back(std::move(stack)); });
-  }
+  vm_roots(agent).give_back(std::move(state->vm));
   delete state;
 }
 
