@@ -199,8 +199,10 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
       v.view = view;
       v.content_width = cw;
       v.content_height = ch;
+      const float left = v.scroll_left, top = v.scroll_top;
       v.scroll_left = std::clamp(v.scroll_left, 0.0f, std::max(cw - view.width, 0.0f));
       v.scroll_top = std::clamp(v.scroll_top, 0.0f, std::max(ch - view.height, 0.0f));
+      if (v.scroll_left != left || v.scroll_top != top) note_ink_change(e.id, false);
       continue;
     }
     // 1. Fragments.

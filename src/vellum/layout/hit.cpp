@@ -508,6 +508,7 @@ float Hit::h_scroll(RenderItemId item, float dx) {
   if (!s || len_zero(s->content_width)) return 0;
   const float old = s->scroll_left;
   s->scroll_left = clamp_offset(old + dx, max_offset(s->content_width, s->view.width));
+  if (s->scroll_left != old) lx_.note_ink_change(item, false);
   return s->scroll_left - old;
 }
 
@@ -516,6 +517,7 @@ float Hit::v_scroll(RenderItemId item, float dy) {
   if (!s || len_zero(s->content_height)) return 0;
   const float old = s->scroll_top;
   s->scroll_top = clamp_offset(old + dy, max_offset(s->content_height, s->view.height));
+  if (s->scroll_top != old) lx_.note_ink_change(item, false);
   return s->scroll_top - old;
 }
 
@@ -542,6 +544,7 @@ void Hit::scroll_to(RenderItemId item, float left, float top) {
   if (!s) return;
   s->scroll_left = clamp_offset(left, max_offset(s->content_width, s->view.width));
   s->scroll_top = clamp_offset(top, max_offset(s->content_height, s->view.height));
+  lx_.note_ink_change(item, false);
 }
 
 bool Hit::is_h_scrollable(RenderItemId item, float dx, float) {

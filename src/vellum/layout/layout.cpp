@@ -334,6 +334,7 @@ float Layout::layout_document_as(RenderType rt, float width) {
 Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
                       FormattingContext* fmt, float x, float y, bool second_pass) {
   // 1-2.
+  note_ink_change(id, false);
   const bool cacheable = uses_layout_cache(id, fmt == nullptr);
   if (it(id).layout_epoch != st.viewport_epoch)
     it(id).invalidate_measures();
@@ -377,6 +378,7 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
   if (render_depth_ >= 4 * kMaxTagDepth) return {};
   ++render_depth_;
   const uint64_t sized_before = sized_only_;
+  note_ink_change(id, true);
   // 6-7.
   it(id).fixed_layout_safe = -1;
   calc_outlines(id, context.width.value);
@@ -599,6 +601,7 @@ Widths Layout::size_box(RenderItemId id, const ContainingBlockContext& context,
   if (uses_layout_cache(id, fmt == nullptr)) {
     if (const RenderItem::MeasureSlot* s = served_measurement(id, context, false)) {
       const RenderItem::MeasureSlot slot = *s;
+      note_ink_change(id, false);
       restore_geometry(it(id), slot.geometry, slot.origin_x, slot.origin_y, x, y);
       raise(st.cache_hits);
       return {slot.entry.preferred, slot.entry.minimum};
@@ -664,6 +667,31 @@ void Layout::mark_layout_dirty(RenderItemId id) {
     RenderItemId p;
     if (!live_parent(at, p)) return;
     at = p;
+  }
+}
+
+void Layout::note_ink_change(RenderItemId id, bool content) {
+  if (st.ink_serial_read) {
+    st.ink_serial_read = false;
+    if (st.ink_serial == UINT32_MAX) {
+      for (RenderItem& r : st.tree.items) r.ink_touch = 0;
+      std::fill(st.ink_render.begin(), st.ink_render.end(), 0);
+      st.ink_serial = 0;
+      ++st.ink_epoch;
+    }
+    ++st.ink_serial;
+  }
+  const uint32_t s = st.ink_serial;
+  RenderItem* at = st.tree.get(id);
+  if (at == nullptr) return;
+  if (content) {
+    if (st.ink_render.size() <= id.slot) st.ink_render.resize(size_t{id.slot} + 1, 0);
+    st.ink_render[id.slot] = s;
+  }
+  // An ancestor marked at this serial has its own ancestors marked: the walk stops there.
+  while (at != nullptr && at->ink_touch != s) {
+    at->ink_touch = s;
+    at = at->parent ? st.tree.get(*at->parent) : nullptr;
   }
 }
 

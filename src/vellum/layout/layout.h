@@ -78,6 +78,17 @@ struct LayoutState {
   std::vector<Position> hit_bounds;
   // By slot: the distinct z-indexes of a box's positioned list, ascending (the hit passes).
   std::vector<std::vector<int32_t>> hit_z_indexes;
+  // The serial of the marks that tell painting which boxes changed (RenderItem::ink_touch).
+  // Painting sets `ink_serial_read` when it keeps an ink made at the serial; the next mark then
+  // takes a new serial, so a mark is always newer than every ink made before it.
+  // When the serial would pass 32 bits every box's marks go back to 0 and `ink_epoch` rises,
+  // which empties painting's caches.
+  uint32_t ink_serial = 1;
+  uint64_t ink_epoch = 0;
+  bool ink_serial_read = false;
+  // By slot: the mark serial of the box's last render that laid its content out anew, which may
+  // have moved its children without rendering them.
+  std::vector<uint32_t> ink_render;
 };
 
 // The document's layout state, made on first use.
@@ -190,6 +201,9 @@ class Layout {
                                                     bool second_pass);
   float relayout(RenderItemId id, float previous);
   void mark_layout_dirty(RenderItemId id);
+  // Records for painting's kept ink that the box (with `content`: what lies inside it too) may
+  // have changed: the box and its ancestors get the current mark serial.
+  void note_ink_change(RenderItemId id, bool content);
   void mark_element_layout_dirty(ElementId e);
   bool relayout_boundary(RenderItemId id);
   bool uses_layout_cache(RenderItemId id, bool no_formatting_context);

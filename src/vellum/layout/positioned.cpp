@@ -343,6 +343,7 @@ void Layout::place_positioned(RenderItemId containing, RenderItemId box, float v
   const AxisResult vy = place_axis(vertical, ch);
   const AxisResult hx = place_axis(horizontal, cw);
   // 8.
+  note_ink_change(box, false);
   RenderItem& w = it(box);
   w.margins.left = hx.margin_start;
   w.margins.right = hx.margin_end;

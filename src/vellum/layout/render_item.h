@@ -173,6 +173,11 @@ struct RenderItem {
   Edges margins, padding, borders;
   Position pos;
   float vertical_shift = 0;
+  // What painting needs to keep a box's ink across layout passes (Layout::note_ink_change):
+  // the mark serial of the last change to this box or to anything below it (a render, a
+  // placement, a scroll), also written on every ancestor. LayoutState::ink_render holds, by
+  // slot, the serial of the last render that laid the box's content out anew.
+  uint32_t ink_touch = 0;
   // Per-kind records, present only for their kind.
   std::unique_ptr<TextData> text_data;
   std::unique_ptr<InlineContextState> inline_context;
@@ -207,6 +212,13 @@ struct RenderItem {
   bool skip = false;
   bool alive = true;
 };
+
+// Boxes that their formatting context places itself, never through a render of their own: a
+// render of an ancestor may move them and what lies inside them.
+constexpr bool placed_without_render(RenderItemKind k) {
+  return k == RenderItemKind::Inline || k == RenderItemKind::InlineText ||
+         k == RenderItemKind::TablePart || k == RenderItemKind::TableRowBox;
+}
 
 // The arena. Records stay in place when freed until their slot is taken again.
 class RenderTree {

@@ -16,6 +16,7 @@
 // sent is infinite or NaN (a draw whose rectangle is not finite is not sent).
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -69,13 +70,29 @@ struct PaintState {
 
   // Painting's own.
   bool culling = false;
+  // The ink of a box is kept across layout passes: an entry made at mark serial s stays valid
+  // while the box's ink_touch is not above s (layout marks every box it may have changed and
+  // that box's ancestors). A box whose content a render laid out anew since its entry was made
+  // also has its children's own entries made again, and, through the boxes that their
+  // formatting context places itself, what lies inside those.
   struct InkEntry {
+    uint32_t serial = 0;  // LayoutState::ink_serial when made
     uint32_t item_generation = 0;
-    uint32_t layout_generation = 0;
     bool valid = false;
     PaintInk ink[2];  // before and after the box's own transform
   };
   std::vector<InkEntry> ink_cache;  // by render item slot
+  // The layout state and render tree the entries belong to; another empties the cache.
+  std::weak_ptr<const layout::LayoutState> ink_owner;
+  const void* ink_owner_address = nullptr;
+  uint64_t ink_tree_generation = UINT64_MAX;
+  uint64_t ink_epoch = UINT64_MAX;
+  struct InkFrame {
+    RenderItemId id;
+    bool forced = false;    // made again whatever its mark says
+    bool expanded = false;  // its children are on the stack above it
+  };
+  std::vector<InkFrame> ink_stack;  // the walk of refresh_ink
   std::vector<int32_t> z_scratch;   // z-index lists of the stacking contexts being painted
   SvgPaintState svg;                 // the id index and the use allowance of SVG content
 };
@@ -148,6 +165,15 @@ class Paint {
   bool inside_paint_group(RenderItemId id);
   Matrix2D get_visual_transform(RenderItemId id);
   const PaintInk& ink(RenderItemId id, bool transformed);
+  // Makes the ink entries of the box's subtree valid (ink's walk).
+  void refresh_ink(RenderItemId id);
+  // The box's entry when it was made for this box, current or not.
+  const PaintState::InkEntry* kept_ink(RenderItemId id) const;
+  // The box's entry is valid and no layout step changed the box since it was made.
+  bool ink_fresh(RenderItemId id);
+  // Whether every kept ink entry of the render tree equals one computed from scratch; the first
+  // difference goes to `why`. The check mode of kept ink.
+  bool kept_ink_matches(std::string* why);
   void add_self_ink(RenderItemId id, PaintInk& ink, float x, float y);
   void finish_ink(RenderItemId id, PaintInk& i0, PaintInk& i1);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "vellum/paint/borders.h"
@@ -203,67 +204,136 @@ Matrix2D Paint::get_visual_transform(RenderItemId id) {
   return group_transform(css(e), bb);
 }
 
-// ink: the subtree ink of a box, cached per layout generation. Computed bottom-up with an
-// explicit stack so that deep trees never recurse.
+// ink: the subtree ink of a box, kept across layout passes for the boxes that layout did not
+// change (see PaintState::InkEntry). The root's subtree is brought up to date first: only a
+// walk from the root knows the boxes that a render of their parent moved without marking them.
 const PaintInk& Paint::ink(RenderItemId id, bool transformed) {
-  const uint32_t gen = lx.st.layout_generation;
-  auto entry = [&](RenderItemId r) -> PaintState::InkEntry& {
-    if (ps.ink_cache.size() <= r.slot) ps.ink_cache.resize(r.slot + 1);
-    return ps.ink_cache[r.slot];
-  };
-  auto fresh = [&](RenderItemId r) {
-    const PaintState::InkEntry& en = entry(r);
-    return en.valid && en.item_generation == r.generation && en.layout_generation == gen;
-  };
-  if (!fresh(id)) {
-    struct Frame {
-      RenderItemId id;
-      bool expanded;
-    };
-    std::vector<Frame> stack{{id, false}};
-    while (!stack.empty()) {
-      Frame& f = stack.back();
-      if (fresh(f.id)) {
+  layout::LayoutState& st = lx.st;
+  if (ps.ink_owner_address != &st || ps.ink_owner.expired() ||
+      ps.ink_tree_generation != st.tree_generation || ps.ink_epoch != st.ink_epoch) {
+    ps.ink_cache.clear();
+    ps.ink_owner = doc.layout;
+    ps.ink_owner_address = &st;
+    ps.ink_tree_generation = st.tree_generation;
+    ps.ink_epoch = st.ink_epoch;
+  }
+  if (st.root_render_item && st.tree.alive(*st.root_render_item) &&
+      !ink_fresh(*st.root_render_item))
+    refresh_ink(*st.root_render_item);
+  if (!ink_fresh(id)) refresh_ink(id);
+  return ps.ink_cache[id.slot].ink[transformed ? 1 : 0];
+}
+
+const PaintState::InkEntry* Paint::kept_ink(RenderItemId id) const {
+  if (id.slot >= ps.ink_cache.size()) return nullptr;
+  const PaintState::InkEntry& en = ps.ink_cache[id.slot];
+  return en.valid && en.item_generation == id.generation ? &en : nullptr;
+}
+
+bool Paint::ink_fresh(RenderItemId id) {
+  const PaintState::InkEntry* en = kept_ink(id);
+  return en && it(id).ink_touch <= en->serial;
+}
+
+void Paint::refresh_ink(RenderItemId id) {
+  // Bottom-up with an explicit stack so that deep trees never recurse.
+  layout::LayoutState& st = lx.st;
+  std::vector<PaintState::InkFrame>& stack = ps.ink_stack;
+  stack.clear();
+  stack.push_back({id, false, false});
+  while (!stack.empty()) {
+    PaintState::InkFrame& f = stack.back();
+    const RenderItemId cur = f.id;
+    if (!f.expanded) {
+      if (!f.forced && ink_fresh(cur)) {
         stack.pop_back();
         continue;
       }
-      const RenderItemId cur = f.id;
-      if (!f.expanded) {
-        f.expanded = true;
-        const std::vector<RenderItemId>& kids = it(cur).children;
-        prefetch_children(cur);
-        for (auto k = kids.rbegin(); k != kids.rend(); ++k)
-          if (lx.st.tree.alive(*k) && !fresh(*k)) stack.push_back({*k, false});
-        continue;
-      }
-      stack.pop_back();
-      // 2. The box's own extent at origin (0, 0).
-      PaintInk sum;
-      add_self_ink(cur, sum, 0, 0);
-      // 3. The children's transformed inks in this box's content coordinates.
+      f.expanded = true;
+      // The children's own entries are made again when a render laid this box's content out
+      // since its entry, or when its formatting context placed it and what it holds.
       const RenderItem& r = it(cur);
-      float dx = r.pos.x, dy = r.pos.y;
-      if (r.scroll_view) dx -= r.scroll_view->scroll_left, dy -= r.scroll_view->scroll_top;
-      for (RenderItemId k : r.children) {
-        if (!lx.st.tree.alive(k)) continue;
-        const PaintInk& ck = entry(k).ink[1];
-        if (ck.unbounded) {
-          sum.unbounded = true;
-          break;
-        }
-        sum.add_ink(ck, dx, dy);
-      }
-      // 4.
-      PaintState::InkEntry en;
-      finish_ink(cur, sum, en.ink[1]);
-      en.ink[0] = sum;
-      en.item_generation = cur.generation;
-      en.layout_generation = gen;
-      en.valid = true;
-      entry(cur) = en;
+      const PaintState::InkEntry* old = kept_ink(cur);
+      const bool kids_forced = old == nullptr ||
+                               (cur.slot < st.ink_render.size() && st.ink_render[cur.slot] > old->serial) ||
+                               (f.forced && layout::placed_without_render(r.kind));
+      prefetch_children(cur);
+      const std::vector<RenderItemId>& kids = r.children;
+      for (auto k = kids.rbegin(); k != kids.rend(); ++k)
+        if (st.tree.alive(*k) && (kids_forced || !ink_fresh(*k)))
+          stack.push_back({*k, kids_forced, false});
+      continue;
     }
+    stack.pop_back();
+    // 2. The box's own extent at origin (0, 0).
+    PaintInk sum;
+    add_self_ink(cur, sum, 0, 0);
+    // 3. The children's transformed inks in this box's content coordinates.
+    const RenderItem& r = it(cur);
+    float dx = r.pos.x, dy = r.pos.y;
+    if (r.scroll_view) dx -= r.scroll_view->scroll_left, dy -= r.scroll_view->scroll_top;
+    for (RenderItemId k : r.children) {
+      if (!st.tree.alive(k)) continue;
+      const PaintInk& ck = ps.ink_cache[k.slot].ink[1];
+      if (ck.unbounded) {
+        sum.unbounded = true;
+        break;
+      }
+      sum.add_ink(ck, dx, dy);
+    }
+    // 4.
+    PaintState::InkEntry en;
+    finish_ink(cur, sum, en.ink[1]);
+    en.ink[0] = sum;
+    en.item_generation = cur.generation;
+    en.serial = st.ink_serial;
+    en.valid = true;
+    st.ink_serial_read = true;
+    if (ps.ink_cache.size() <= cur.slot) ps.ink_cache.resize(cur.slot + 1);
+    ps.ink_cache[cur.slot] = en;
   }
-  return entry(id).ink[transformed ? 1 : 0];
+}
+
+namespace {
+
+bool same_ink(const PaintInk& a, const PaintInk& b) {
+  auto same = [](float x, float y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+  return a.empty == b.empty && a.unbounded == b.unbounded && same(a.x1, b.x1) &&
+         same(a.y1, b.y1) && same(a.x2, b.x2) && same(a.y2, b.y2);
+}
+
+}  // namespace
+
+bool Paint::kept_ink_matches(std::string* why) {
+  layout::LayoutState& st = lx.st;
+  if (!st.root_render_item || !st.tree.alive(*st.root_render_item)) return true;
+  PaintState scratch;
+  Paint fresh(doc, cx, scratch);
+  // Every box painting reaches: the root and the children below it.
+  std::vector<RenderItemId> stack{*st.root_render_item};
+  while (!stack.empty()) {
+    const RenderItemId id = stack.back();
+    stack.pop_back();
+    for (bool transformed : {false, true}) {
+      const PaintInk kept = ink(id, transformed);
+      const PaintInk& made = fresh.ink(id, transformed);
+      if (!same_ink(kept, made)) {
+        if (why) {
+          char text[256];
+          std::snprintf(text, sizeof text,
+                        "box %u (%s, element %u) %s ink kept (%g, %g, %g, %g) made (%g, %g, %g, %g)",
+                        id.slot, layout::render_item_kind_name(it(id).kind), it(id).element,
+                        transformed ? "transformed" : "own", kept.x1, kept.y1, kept.x2, kept.y2,
+                        made.x1, made.y1, made.x2, made.y2);
+          *why = text;
+        }
+        return false;
+      }
+    }
+    for (RenderItemId k : it(id).children)
+      if (st.tree.alive(k)) stack.push_back(k);
+  }
+  return true;
 }
 
 // add_self_ink: the box's own painted extent.

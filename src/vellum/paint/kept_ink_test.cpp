@@ -1,0 +1,147 @@
+// Kept ink: after style changes, layout passes and scrolls, the ink painting kept for every box
+// equals the ink computed from scratch.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "vellum/layout/hit.h"
+#include "vellum/paint/paint.h"
+#include "vellum/paint/testing/paint_page.h"
+
+namespace vellum::paint {
+namespace {
+
+using testing::PaintPage;
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Changes of a style attribute: paint-only ones, geometry, ink reach (shadows, outlines,
+// filters, transforms, list markers, text shadows), positioning, overflow and scrolling.
+constexpr const char* kChanges[] = {
+    "background-color:#abcdef",
+    "color:red",
+    "margin-top:13px",
+    "padding:5px 9px",
+    "width:60%",
+    "height:40px",
+    "border:4px solid red",
+    "box-shadow:3px 3px 9px red",
+    "box-shadow:inset 0 0 20px blue",
+    "outline:2px solid blue;outline-offset:3px",
+    "filter:blur(3px)",
+    "transform:rotate(15deg)",
+    "transform:translate(10px,5px) scale(1.5)",
+    "transform-origin:0 0;transform:skewX(10deg)",
+    "position:relative;left:7px;top:-3px",
+    "position:absolute;left:20px;top:30px",
+    "position:sticky;top:0",
+    "float:left;width:100px",
+    "font-size:25px",
+    "line-height:40px",
+    "text-shadow:2px 2px 4px red",
+    "overflow:hidden;height:30px",
+    "overflow:scroll;height:50px",
+    "white-space:nowrap",
+    "list-style-type:square",
+    "opacity:0.5",
+    "",
+};
+
+// A page with every kind of box: floats, inline boxes over lines, a table, flex and grid
+// containers, positioned and transformed boxes, lists and a scroller.
+constexpr const char* kMixed =
+    "<html><body><div id=a style='float:left;width:120px'>float <b>bold</b> text</div>"
+    "<p>Some <span style='border:1px solid'>inline <i>nested</i> text</span> over several lines"
+    " of a paragraph that wraps <img width=30 height=20> at the width.</p>"
+    "<table border=1><tr><td>one</td><td rowspan=2>two</td></tr><tr><td>three</td></tr></table>"
+    "<div style='display:flex;gap:4px'><div>f1</div><div style='flex:1'>f2 longer</div></div>"
+    "<div style='display:grid;grid-template-columns:1fr 2fr'><div>g1</div><div>g2</div>"
+    "<div>g3</div></div><ul><li>first<li>second<ol><li>inner</ol></ul>"
+    "<div style='position:relative'><div style='position:absolute;right:0;top:5px'>abs</div>"
+    "rel</div><div style='overflow:auto;height:40px'><div style='height:200px'>tall</div></div>"
+    "<div style='transform:rotate(3deg)'>turned <span>text</span></div>"
+    "<div style='display:inline-block;width:50px'>ib</div> after</body></html>";
+
+void check_after_random_changes(const std::string& markup, int rounds, uint32_t seed) {
+  PaintPage p;
+  p.load(markup, "", 640);
+  std::vector<ElementId> tags;
+  for (ElementId e = 0; e < p.doc.size(); ++e)
+    if (p.doc.el(e).is_tag() && p.doc.el(e).parent != kNoElement) tags.push_back(e);
+  ASSERT_FALSE(tags.empty());
+  std::mt19937 rng(seed);
+  std::string why;
+  // The first frame fills the cache.
+  p.paint(Position{0, 0, 640, 480}, true);
+  ASSERT_TRUE(p.painter().kept_ink_matches(&why)) << why;
+  for (int round = 0; round < rounds; ++round) {
+    const int changes = 1 + static_cast<int>(rng() % 3);
+    for (int c = 0; c < changes; ++c) {
+      const ElementId e = tags[rng() % tags.size()];
+      const char* change = kChanges[rng() % std::size(kChanges)];
+      p.doc.set_attr(p.names, e, "style", change);
+      p.doc.refresh_styles(p.cx, e);
+      p.doc.compute_styles(p.cx, e, true);
+    }
+    layout::Layout lx(p.doc, p.cx);
+    lx.layout_document(rng() % 4 == 0 ? 560 : 640);
+    // Scroll a scroller now and then.
+    if (rng() % 3 == 0) {
+      layout::LayoutState& st = layout::layout_state(p.doc);
+      for (uint32_t slot = 0; slot < st.tree.items.size(); ++slot) {
+        const layout::RenderItem& r = st.tree.items[slot];
+        if (!r.alive || !r.scroll_view) continue;
+        layout::Hit(lx).scroll_to({slot, r.generation}, 0, static_cast<float>(rng() % 60));
+      }
+    }
+    p.paint(Position{0, 0, 640, 480}, true);
+    ASSERT_TRUE(p.painter().kept_ink_matches(&why)) << "round " << round << ": " << why;
+  }
+}
+
+TEST(KeptInk, EqualsInkFromScratchAfterRandomChanges) {
+  for (uint32_t seed = 1; seed <= 6; ++seed) check_after_random_changes(kMixed, 25, seed);
+}
+
+TEST(KeptInk, EqualsInkFromScratchOverThePageCorpus) {
+  size_t pages = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(ZW_SOURCE_DIR) + "/testdata/pages")) {
+    if (entry.path().extension() != ".html") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    const bool large = std::filesystem::file_size(entry.path()) > 200000;
+    check_after_random_changes(read_file(entry.path()), large ? 2 : 10, 7);
+    ++pages;
+  }
+  EXPECT_GE(pages, 9u) << "pages missing from testdata/pages";
+}
+
+TEST(KeptInk, PaintOnlyChangeKeepsTheInkOfOtherBoxes) {
+  PaintPage p;
+  p.load("<html><body><div id=a>one</div><div id=b style='height:50px;overflow:hidden;"
+         "padding:2px'><p id=c>two</p></div></body></html>");
+  p.paint(Position{0, 0, 800, 600}, true);
+  layout::LayoutState& st = layout::layout_state(p.doc);
+  const uint32_t touched = st.tree.item(p.box("c")).ink_touch;
+  p.doc.set_attr(p.names, p.by_id("a"), "style", "background-color:red");
+  p.doc.compute_styles(p.cx, p.by_id("a"), false);
+  layout::Layout(p.doc, p.cx).layout_document(800);
+  // The restyled box and its ancestors are marked, and the sibling that its
+  // layout cache placed; what lies inside the sibling is not.
+  EXPECT_GT(st.tree.item(p.box("a")).ink_touch, touched);
+  EXPECT_GT(st.tree.item(p.box("b")).ink_touch, touched);
+  EXPECT_EQ(st.tree.item(p.box("c")).ink_touch, touched);
+  std::string why;
+  EXPECT_TRUE(p.painter().kept_ink_matches(&why)) << why;
+}
+
+}  // namespace
+}  // namespace vellum::paint
