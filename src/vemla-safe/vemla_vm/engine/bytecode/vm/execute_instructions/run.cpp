@@ -33,6 +33,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/listing.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/global_sites.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/bare_object_reads.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/cold.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/direct_builtins.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/functions.h"
@@ -1514,6 +1515,10 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         // The length of a typed array whose `length` is the realm's own getter.
         if (tier.caches && !keeps_reference && typed_array::is_typed_array(base) && constant(a).raw() == kLengthWord.raw())
           value = typed_array_objects::length_if_own_getter(agent, Object::from_value(base));
+        // A method of a Map, Set, Date or other object without own properties yet, from its
+        // prototype through the key's cache.
+        if (tier.caches && !value.is_some() && !keeps_reference && bare_object_reads::is_bare_kind(base))
+          value = bare_object_reads::property(agent, base, identifier_key(heap, constant(a)), cache_at(b));
         // A hit that keeps no reference needs neither the key nor the reference.
         if (value.is_some() && !keeps_reference) {
           if (op == Instruction::LoadPropertyWithCachePushThis || op == Instruction::LoadIndexPropertyWithCachePushThis) {

@@ -1,0 +1,51 @@
+#pragma once
+// Named reads on objects that keep their own properties in a backing object made on first need
+// (Map, Set, WeakMap, WeakSet, WeakRef, FinalizationRegistry, Date, ArrayBuffer, DataView).
+// Until such an object has a backing object it has no own property and its prototype is its
+// kind's default, so `m.get` is the prototype's property: read through the key's lookup cache
+// like an ordinary object's, without the general [[Get]]. Allocation-free; runs no script.
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+
+namespace vemla::bytecode::bare_object_reads {
+
+// Whether `base` is of a kind whose named properties all live in its backing object, with no
+// virtual ones (no index keys, no lengths, no own data in the kind's record).
+inline bool is_bare_kind(Value base) {
+  switch (base.tag()) {
+    case ValueTag::Map:
+    case ValueTag::Set:
+    case ValueTag::WeakMap:
+    case ValueTag::WeakSet:
+    case ValueTag::WeakRef:
+    case ValueTag::FinalizationRegistry:
+    case ValueTag::Date:
+    case ValueTag::ArrayBuffer:
+    case ValueTag::DataView: return true;
+    default: return false;
+  }
+}
+
+// Property `key` of `base` (of a bare kind) while it has no backing object: a data property of
+// its default prototype's chain through `cache` (a miss on an ordinary prototype fills it), or
+// the empty word (a backing object, a getter, an exotic holder, no cache, a private name), where
+// the loop takes GetValue.
+inline Value property(Agent& agent, Value base, PropertyKey key, PropertyLookupCache cache) {
+  if (!cache || key.is_private_name()) return Value();
+  Heap& heap = agent.heap();
+  const Object o = Object::from_value(base);
+  if (get_backing_object(heap, o)) return Value();
+  const std::optional<Object> proto = internal_prototype(agent, o);
+  if (!proto || proto->kind() != ValueTag::Object) return Value();
+  const OrdinaryObject holder = OrdinaryObject::from_id(proto->id());
+  const Value v = cache_fast_paths::find_value_word(heap, holder, cache);
+  if (v.is_some()) return v;
+  const ordinary::GetResult g = ordinary::get(heap, holder, key, cache);
+  return g.next || g.getter ? Value() : g.value;
+}
+
+}  // namespace vemla::bytecode::bare_object_reads

@@ -1,0 +1,45 @@
+// Methods read from Maps, Sets, Dates and buffers without own properties come from their
+// prototypes as those are at each read: replaced, deleted, shadowed by an own property, an
+// accessor, a changed prototype, an absent name.
+var out = [];
+var m = new Map([[1, "one"]]);
+var d = new Date(0);
+var s = new Set([1]);
+var b = new ArrayBuffer(8);
+function reads() {
+  var r = [];
+  for (var i = 0; i < 3; i++) {
+    r.push(typeof m.get === "function" ? m.get(1) : String(m.get));
+    r.push(s.has(1), m.size, d.getTime(), b.byteLength, String(m.missing));
+  }
+  return r.join(" ");
+}
+out.push(reads());
+var original = Map.prototype.get;
+Map.prototype.get = function (k) { return "replaced " + k; };
+out.push(reads());
+delete Map.prototype.get;
+out.push(reads());
+Map.prototype.get = original;
+out.push(reads());
+m.get = function () { return "own"; };
+out.push(reads());
+delete m.get;
+out.push(reads());
+Object.defineProperty(Map.prototype, "missing", { get: function () { return "getter on " + (this === m); }, configurable: true });
+out.push(reads());
+delete Map.prototype.missing;
+var m2 = new Map([[1, "two"]]);
+Object.setPrototypeOf(m2, { get: function () { return "other prototype"; } });
+for (var i = 0; i < 2; i++) out.push(m2.get(1), new Map([[1, "three"]]).get(1));
+Object.prototype.missing = "inherited";
+out.push(reads());
+delete Object.prototype.missing;
+out.push(reads());
+var calls = [];
+for (var i = 0; i < 4; i++) {
+  var x = i % 2 ? new Set([i]) : new Map([[i, i * 10]]);
+  calls.push(x.has(i), x.size);
+}
+out.push(calls.join(" "));
+out.forEach(function (line) { print(line); });
