@@ -1,8 +1,12 @@
 // Widget context figures, beside node --jitless in one run (bench/widget_context/node_peer.js):
 // a cold start (a context, the sandbox bundle, its boot tick and the demo widget's script) in
-// milliseconds, the memory of an idle context, and atob and btoa over 1 MiB in MB/s.
+// milliseconds, the memory of an idle context, and atob and btoa over 1 MiB in MB/s. The cold start
+// is also given by phase. With ZW_COLD_START_RUNS=N it makes N cold starts only and prints their
+// phases (for callgrind).
 
 #include <chrono>
+#include <cstdlib>
+#include <iterator>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -50,30 +54,52 @@ int main() {
   const std::string html_path = ZW_SOURCE_DIR "/testdata/demo/widget.html";
   const std::string boot = "{\"html\":" + json_string(read(html_path)) + ",\"config\":{\"storage\":{\"local\":{},\"session\":{}}}}";
   auto platform = std::make_shared<Platform>();
-  // Cold start.
+  // Cold start, timed by phase: the context (engine, realm, atob and btoa), the host functions,
+  // the compiled bundle, its boot tick and the demo widget's script.
+  static constexpr const char* kPhases[] = {"context", "host_functions", "bundle", "boot_tick", "demo_script"};
+  double phase_ms[std::size(kPhases)] = {};
+  const bool profile = std::getenv("ZW_COLD_START_RUNS") != nullptr;
+  const int profile_runs = profile ? std::atoi(std::getenv("ZW_COLD_START_RUNS")) : 0;
   int runs = 0;
   const double t0 = now_ms();
   uint64_t idle = 0;
-  while (now_ms() - t0 < 2000 || runs < 5) {
+  while (profile ? runs < profile_runs : (now_ms() - t0 < 2000 || runs < 5)) {
+    double mark = now_ms();
+    const auto lap = [&](size_t phase) {
+      const double t = now_ms();
+      phase_ms[phase] += t - mark;
+      mark = t;
+    };
     auto made = zwidget_js::VemlaContext::create(8u << 20, zwidget_js::kScriptStackSize, platform);
     if (!made) return 1;
     auto& c = **made;
     if (runs == 0) idle = c.memory_used();
+    lap(0);
     (void)c.register_function("__host", [](const std::vector<std::string>&) { return zwidget_js::HostReply::text(""); });
     (void)c.register_function("__hostBinary", [](const std::vector<std::string>&) { return zwidget_js::HostReply::undefined(); });
+    lap(1);
     if (!c.evaluate_bundle(bundle, "sandbox-bundle.js")) return 1;
     c.capture_global_function("__zwDispatch");
+    lap(2);
     c.call("__zwDispatch", {"boot", boot});
+    lap(3);
     for (;;) {
       auto next = c.call("__zwDispatch", {"nextScript", ""});
       if (!next.ok() || !next.text || next.text->empty()) break;
       // The description's code, read back by the bundle's own reader.
       c.evaluate("(function () { var d = " + *next.text + "; (0, eval)(d.code); })()", false);
     }
+    lap(4);
     ++runs;
   }
+  const double cold_ms = (now_ms() - t0) / runs;
+  // The first run compiled the bundle; the rest read the compiled copy.
+  std::printf("cold start by phase, ms (mean of %d runs):", runs);
+  for (size_t i = 0; i < std::size(kPhases); ++i) std::printf(" %s %.3f", kPhases[i], phase_ms[i] / runs);
+  std::printf("\n");
+  if (profile) return 0;
   std::map<std::string, double> ours;
-  ours["cold_start_ms"] = (now_ms() - t0) / runs;
+  ours["cold_start_ms"] = cold_ms;
   // atob / btoa over 1 MiB.
   auto made = zwidget_js::VemlaContext::create(0, zwidget_js::kScriptStackSize, platform);
   if (!made) return 1;
