@@ -36,6 +36,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/bare_object_reads.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/cold.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/direct_builtins.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/element_access.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/functions.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operators.h"
@@ -1322,6 +1323,12 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         pc = next;
         ip = next;
         if (!reference || !result.is_some()) malformed("PutValue without its reference and value");
+        if (tier.caches && reference->kind == ReferenceKind::PropertyExpression &&
+            element_access::put(agent, reference->base, reference->name, result)) {
+          reference.reset();
+          result = Value();
+          VM_NEXT();
+        }
         if (tier.caches && op == Instruction::PutValueWithCache && reference->kind == ReferenceKind::Property &&
             reference->base.tag() == ValueTag::Object) {
           OrdinaryObject o = OrdinaryObject::from_id(reference->base.heap_id());
@@ -1422,6 +1429,17 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       VM_CASE(GetValueWithIndexKey) {
         pc = next;
         ip = next;
+        // An element by an integer key: typed arrays, Arrays and strings answer inline.
+        if (__builtin_expect(tier.caches, 1)) {
+          const bool index_key = op == Instruction::GetValueWithIndexKey;
+          if (!index_key && stack.empty()) malformed("GetValueWithExpressionKey without its base");
+          const Value element = element_access::get(agent, index_key ? result : stack.back(), index_key ? slot(a) : result);
+          if (element.is_some()) {
+            if (!index_key) stack.pop_back();
+            result = element;
+            VM_NEXT();
+          }
+        }
         Reference r;
         r.kind = ReferenceKind::PropertyExpression;
         r.strict = strict();
@@ -1446,6 +1464,12 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         Reference r;
         r.kind = ReferenceKind::PropertyExpression;
         r.strict = strict();
+        if (__builtin_expect(tier.caches, 1) &&
+            element_access::put(agent, stack[stack.size() - 2], stack[stack.size() - 1], result)) {
+          stack.resize(stack.size() - 2);
+          result = Value();
+          VM_NEXT();
+        }
         r.name = stack[stack.size() - 1];
         r.base = stack[stack.size() - 2];
         JsResult<void> ok = references::put_value(agent, gc, r, result);
@@ -1513,8 +1537,14 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (tier.caches && !keeps_reference && base.is_string() && constant(a).raw() == kLengthWord.raw())
           value = Value::integer(static_cast<int64_t>(String::try_from(base)->utf16_len(heap)));
         // The length of a typed array whose `length` is the realm's own getter.
-        if (tier.caches && !keeps_reference && typed_array::is_typed_array(base) && constant(a).raw() == kLengthWord.raw())
-          value = typed_array_objects::length_if_own_getter(agent, Object::from_value(base));
+        // (the view cache answers while the getter's memo holds, the full check otherwise).
+        if (tier.caches && !keeps_reference && typed_array::is_typed_array(base) && constant(a).raw() == kLengthWord.raw()) {
+          value = element_access::typed_array_length(agent, Object::from_value(base));
+          if (!value.is_some()) value = typed_array_objects::length_if_own_getter(agent, Object::from_value(base));
+        }
+        // A method of a primitive string, from %String.prototype% through the key's cache.
+        if (tier.caches && !value.is_some() && !keeps_reference && base.is_string() && constant(a).raw() != kLengthWord.raw())
+          value = element_access::string_prototype_property(agent, identifier_key(heap, constant(a)), cache_at(b));
         // A method of a Map, Set, Date or other object without own properties yet, from its
         // prototype through the key's cache.
         if (tier.caches && !value.is_some() && !keeps_reference && bare_object_reads::is_bare_kind(base))

@@ -1,0 +1,165 @@
+#pragma once
+// The loop's element reads and writes by an inline integer key (`o[i]`, `o[i] = v`): the
+// elements of typed arrays of every kind (through the agent's view cache), the data elements of
+// Arrays and the code units of primitive strings. Header-inline so that a hit costs the loop no
+// call. Each answers a result or a miss, on which the loop runs GetValue or PutValue as before;
+// none runs script or collects, and a hit answers exactly what the general path would:
+//
+// - A typed array answers every integer key itself (IsValidIntegerIndex decides, the prototype
+//   is never read): out of bounds, negative, detached or past a shrunk resizable buffer reads
+//   undefined and drops the write.
+// - An Array answers a read of an element that holds a value; a write overwrites such an element
+//   of an array without element descriptors (holes, appends, accessors, frozen arrays and the
+//   prototype's indexed properties are the general path's).
+// - A primitive string answers an index below its length with that code unit.
+//
+// Beside them, a named read of a primitive string (`s.charCodeAt`) through the key's lookup
+// cache: a string's own properties are its indexes and "length", so any other key is read from
+// %String.prototype% on.
+
+#include <cstdint>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_prototype.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/typed_array/typed_array.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/typed_array/view_cache.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/number.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+
+namespace vemla::bytecode::element_access {
+
+// A float element as a script value: the inline word when the double has one (NaN keeps its
+// payload through the heap form, as TypedArrayGetElement's raw read does).
+[[gnu::always_inline]] inline Value float_value(Heap& heap, double d) {
+  if (d == d) {
+    if (std::optional<Value> v = Value::try_from_f64(d)) return *v;
+  }
+  return Number::from_f64(heap, d).value();
+}
+
+// TypedArrayGetElement by an integer index: the element, undefined for no valid index, or the
+// empty word for a BigInt kind (its value is made on the general path).
+[[gnu::always_inline]] inline Value typed_array_get(Agent& agent, Object o, int64_t index) {
+  const uint8_t* p = typed_array::cached_element_pointer(agent, o, index);
+  if (p == nullptr) return Value::undefined();
+  switch (o.kind()) {
+    case ValueTag::Int8Array: return Value::integer(codecs::load<int8_t>(p));
+    case ValueTag::Uint8Array: return Value::integer(codecs::load<uint8_t>(p));
+    case ValueTag::Uint8ClampedArray: return Value::integer(*p);
+    case ValueTag::Int16Array: return Value::integer(codecs::load<int16_t>(p));
+    case ValueTag::Uint16Array: return Value::integer(codecs::load<uint16_t>(p));
+    case ValueTag::Int32Array: return Value::integer(codecs::load<int32_t>(p));
+    case ValueTag::Uint32Array: return Value::integer(codecs::load<uint32_t>(p));
+    case ValueTag::Float32Array: return float_value(agent.heap(), static_cast<double>(codecs::load<float>(p)));
+    case ValueTag::Float64Array: return float_value(agent.heap(), codecs::load<double>(p));
+    default: return Value();
+  }
+}
+
+// base[key] read without running script, or the empty word (a miss).
+[[gnu::always_inline]] inline Value get(Agent& agent, Value base, Value key) {
+  if (key.tag() != ValueTag::Integer) return Value();
+  const int64_t index = key.integer_value();
+  if (base.tag() == ValueTag::Array) {
+    if (static_cast<uint64_t>(index) > UINT32_MAX) return Value();
+    return array::get_fast(agent.heap(), Array::from_id(base.heap_id()), static_cast<uint32_t>(index));
+  }
+  if (typed_array::is_typed_array(base)) return typed_array_get(agent, Object::from_value(base), index);
+  if (base.is_string() && index >= 0) {
+    const Heap& heap = agent.heap();
+    const String s = *String::try_from(base);
+    if (static_cast<uint64_t>(index) < s.utf16_len(heap))
+      return string_prototype::char_at_direct(heap, s, index).value();
+  }
+  return Value();
+}
+
+// base[key] = value written without running script: true when done (a typed array's write of a
+// Number, or a BigInt for its BigInt kinds, whether or not the index is valid; an Array's
+// element overwritten in place).
+[[gnu::always_inline]] inline bool put(Agent& agent, Value base, Value key, Value value) {
+  if (key.tag() != ValueTag::Integer) return false;
+  const int64_t index = key.integer_value();
+  if (base.tag() == ValueTag::Array) {
+    Heap& heap = agent.heap();
+    ArrayColumns& c = heap.kinds().arrays;
+    const size_t i = array::detail::record_of(heap, Array::from_id(base.heap_id()));
+    const ElementsVector& ev = c.elements[i];
+    if (static_cast<uint64_t>(index) >= ev.len || ev.cap < ElementArrayKey::E1 || c.descriptors[i] || !value.is_some())
+      return false;
+    Value* slot = heap.elements().size_class_of_checked(ev.cap).find_slot(ev.index, static_cast<uint64_t>(index));
+    if (slot == nullptr || !slot->is_some()) return false;
+    *slot = value;
+    return true;
+  }
+  if (!typed_array::is_typed_array(base)) return false;
+  const Object o = Object::from_value(base);
+  if (typed_array::is_big_int_kind(o.kind()) ? !value.is_bigint() : !value.is_number()) return false;
+  uint8_t* p = typed_array::cached_element_pointer(agent, o, index);
+  if (p == nullptr) return true;  // no valid index: TypedArraySetElement stores nothing
+  if (value.tag() == ValueTag::Integer) {
+    // An inline integer lies within 2^53: the integer kinds keep its low bits (ToInt8 and the
+    // rest are the value modulo 2^n), the clamped kind saturates.
+    const int64_t n = value.integer_value();
+    switch (o.kind()) {
+      case ValueTag::Int8Array:
+      case ValueTag::Uint8Array: *p = static_cast<uint8_t>(static_cast<uint64_t>(n)); return true;
+      case ValueTag::Uint8ClampedArray: *p = static_cast<uint8_t>(n < 0 ? 0 : n > 255 ? 255 : n); return true;
+      case ValueTag::Int16Array:
+      case ValueTag::Uint16Array: codecs::store<uint16_t>(p, static_cast<uint16_t>(static_cast<uint64_t>(n))); return true;
+      case ValueTag::Int32Array:
+      case ValueTag::Uint32Array: codecs::store<uint32_t>(p, static_cast<uint32_t>(static_cast<uint64_t>(n))); return true;
+      case ValueTag::Float64Array: codecs::store<double>(p, static_cast<double>(n)); return true;
+      default: break;
+    }
+  }
+  typed_array::store_element(agent, o, index, value);
+  return true;
+}
+
+// `length` of a typed array without own properties while the kind's length memo (filled by
+// the full check, typed_array_objects::length_if_own_getter) still vouches that the read reaches
+// the realm's own getter: the view cache's length, or the empty word (the full check answers).
+// The memo is compared as the full check compares it (collection count, object-model epoch, the
+// running realm's prototype of the kind and that prototype's own prototype).
+inline Value typed_array_length(Agent& agent, Object o) {
+  Heap& heap = agent.heap();
+  const uint32_t h = o.id();
+  const typed_array::ViewCacheEntry& view = agent.view_cache.slot(h);
+  if (view.key != h || view.epoch != heap.gc_count()) return Value();
+  const ArrayBufferHeapData& buffer = heap.kinds().array_buffers[view.buffer - 1];
+  if (buffer.block.byte_length() != view.buffer_byte_length) return Value();
+  const std::vector<TypedArrayRecord>& records = heap.kinds().typed_arrays;
+  if (h == 0 || h > records.size() || records[h - 1].backing != 0) return Value();
+  const int kind = typed_array::kKindIndexByTag[static_cast<uint8_t>(o.kind())];
+  const typed_array::LengthMemoEntry& memo = agent.length_memo.entries[kind];
+  if (memo.prototype == 0 || memo.gc_count != heap.gc_count() || memo.epoch != heap.epoch()) return Value();
+  const Object prototype = intrinsic_default_proto(agent, typed_array::kKinds[kind].proto);
+  if (prototype.id() != memo.prototype || prototype.kind() != ValueTag::Object) return Value();
+  const std::optional<Object> up = ordinary::get_prototype_of(heap, OrdinaryObject::from_id(prototype.id()));
+  if ((up ? up->id() : 0) != memo.up) return Value();
+  return Value::integer(static_cast<int64_t>(view.array_length));
+}
+
+// A primitive string's property `key` (neither an integer key nor "length", which the string
+// answers itself) as %String.prototype% and its chain hold it: a data property through `cache`
+// (a miss on an ordinary chain fills it), or the empty word for a getter, an exotic object on
+// the chain or no cache, where the loop takes GetValue.
+inline Value string_prototype_property(Agent& agent, PropertyKey key, PropertyLookupCache cache) {
+  if (!cache || key.is_integer() || key.is_private_name()) return Value();
+  Heap& heap = agent.heap();
+  const std::optional<OrdinaryObject> backing =
+      get_backing_object(heap, intrinsic_default_proto(agent, ProtoIntrinsics::String));
+  if (!backing) return Value();
+  const Value v = cache_fast_paths::find_value_word_of(heap, Value::heap(ValueTag::Object, backing->id()), cache);
+  if (v.is_some()) return v;
+  const ordinary::GetResult g = ordinary::get(heap, *backing, key, cache);
+  return g.next || g.getter ? Value() : g.value;
+}
+
+}  // namespace vemla::bytecode::element_access

@@ -1,0 +1,155 @@
+// The loop's inline element reads and writes (typed arrays, Arrays, strings) and a primitive
+// string's method reads: each case runs with every tier on and again with them off, and both
+// must give the general path's answer. The reads sit in loops so the caches are warm when the
+// state changes under them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/array_buffer/array_buffer.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/testing/harness.h"
+
+namespace vemla::bytecode {
+namespace {
+
+struct Case {
+  const char* source;
+  const char* answer;
+};
+
+testing::HarnessOptions tiers_off() {
+  testing::HarnessOptions o;
+  o.tiers = VmTiers{false, false, false, false};
+  return o;
+}
+
+void check_both_ways(const Case& c) {
+  EXPECT_EQ(testing::run_script(c.source), c.answer) << c.source;
+  EXPECT_EQ(testing::run_script(c.source, tiers_off()), c.answer) << "tiers off: " << c.source;
+}
+
+// Reads and writes of every kind: conversions on write (wrapping, clamping, rounding), values on
+// read (-0, NaN, floats), BigInt kinds, and keys that are no valid index, which never reach the
+// prototype.
+TEST(ElementAccess, TypedArrayElementsOfEveryKind) {
+  const Case cases[] = {
+      {"var a = new Int8Array(2), r = []; for (var i = 0; i < 3; i++) { a[0] = 127 + i; a[1] = -129 - i; r.push(a[0], a[1]); } r.join()",
+       "\"127,127,-128,126,-127,125\""},
+      {"var a = new Uint8Array(2); a[0] = 257; a[1] = -1; a[0] + ',' + a[1]", "\"1,255\""},
+      {"var a = new Uint8ClampedArray(4); a[0] = 300; a[1] = -5; a[2] = 1.5; a[3] = 2.5; a.join()", "\"255,0,2,2\""},
+      {"var a = new Int16Array(2); a[0] = 70000; a[1] = 32768; a.join()", "\"4464,-32768\""},
+      {"var a = new Uint16Array(1); a[0] = -1; a[0]", "65535"},
+      {"var a = new Int32Array(2); a[0] = 4294967295; a[1] = 2147483648; a.join()", "\"-1,-2147483648\""},
+      {"var a = new Uint32Array(2); a[0] = -1; a[1] = 9007199254740991; a.join()", "\"4294967295,4294967295\""},
+      {"var a = new Float32Array(2); a[0] = 1.1; a[1] = 16777217; a.join()", "\"1.100000023841858,16777216\""},
+      {"var a = new Float64Array(3); a[0] = -0; a[1] = NaN; a[2] = 0.1; [1 / a[0], a[1], a[2]].join()", "\"-Infinity,NaN,0.1\""},
+      {"var a = new Int8Array(1); a[0] = 3.9; a[0] = a[0] + 0.5; a[0]", "3"},
+      {"var a = new BigInt64Array(2); a[0] = 5n; a[1] = 2n ** 63n; a[0] + a[1]", "-9223372036854775803n"},
+      {"var a = new BigUint64Array(1); a[0] = -1n; a[0]", "18446744073709551615n"},
+      {"var a = new BigInt64Array(1); a[0] = 1", "Uncaught TypeError: Cannot convert Number to BigInt"},
+      {"var a = new Uint8Array(2); a[0] = '7'; a[1] = {valueOf() { return 9; }}; a.join()", "\"7,9\""},
+      {"Object.prototype[5] = 1; Object.prototype[-1] = 2; var a = new Uint8Array(2), r = [];"
+       "for (var i = 0; i < 2; i++) { a[5] = 4; a[-1] = 4; r.push(a[5], a[-1], a[2], Object.prototype[5]); } r.join()",
+       "\",,,1,,,,1\""},
+      {"var a = new Uint8Array(2); a[1.5] = 3; a['-0'] = 3; [a[1.5], a['-0'], a.length].join()", "\",,2\""},
+  };
+  for (const Case& c : cases) check_both_ways(c);
+}
+
+// `length` and the elements follow the buffer: a resizable buffer that shrinks and grows again,
+// a fixed-length view that goes out of bounds, and a length getter that is shadowed or replaced.
+TEST(ElementAccess, TypedArrayViewsFollowTheirBuffers) {
+  const Case cases[] = {
+      {"var b = new ArrayBuffer(4, {maxByteLength: 8}), u = new Uint8Array(b), r = [];"
+       "for (var k = 0; k < 3; k++) { for (var i = 0; i < u.length; i++) u[i] = i + 1;"
+       "  r.push(u.length, u[3]); b.resize(k == 0 ? 2 : 8); r.push(u.length, u[3]); } r.join()",
+       "\"4,4,2,,2,,8,0,8,4,8,4\""},
+      {"var b = new ArrayBuffer(4, {maxByteLength: 8}), u = new Uint8Array(b, 0, 4), r = [];"
+       "for (var k = 0; k < 2; k++) { u[1] = 5; r.push(u.length, u[1]); b.resize(2); r.push(u.length, u[1]); u[1] = 6; b.resize(4); } r.join()",
+       "\"4,5,0,,4,5,0,\""},
+      {"var u = new Uint8Array(3), r = []; for (var i = 0; i < 3; i++) { r.push(u.length);"
+       " if (i == 0) Object.defineProperty(u, 'length', {value: 9}); } r.join()",
+       "\"3,9,9\""},
+      {"var u = new Uint8Array(3), r = []; for (var i = 0; i < 3; i++) { r.push(u.length);"
+       " if (i == 0) Object.defineProperty(Uint8Array.prototype, 'length', {value: 7}); } r.join()",
+       "\"3,7,7\""},
+      {"var u = new Int16Array(3), r = [], p = Object.getPrototypeOf(Int8Array.prototype);"
+       "for (var i = 0; i < 3; i++) { r.push(u.length);"
+       " if (i == 0) Object.defineProperty(p, 'length', {get() { return 'g'; }}); } r.join()",
+       "\"3,g,g\""},
+      {"var u = new Float64Array(2), r = []; for (var i = 0; i < 3; i++) { r.push(u.length);"
+       " if (i == 0) Object.setPrototypeOf(Float64Array.prototype, {length: 'p'}); } r.join()",
+       "\"2,p,p\""},
+  };
+  for (const Case& c : cases) check_both_ways(c);
+}
+
+// A buffer detached by the host while a loop's view cache entry still names it: reads answer
+// undefined, writes are dropped and `length` is 0.
+TEST(ElementAccess, DetachedBufferUnderAWarmCache) {
+  for (const bool on : {true, false}) {
+    testing::Harness h(on ? testing::HarnessOptions{} : tiers_off());
+    EXPECT_EQ(h.run("var b = new ArrayBuffer(16), u = new Float64Array(b);"
+                    "function pass() { var s = 0; for (var i = 0; i < 2; i++) { u[i] = i + 0.5; s += u[i]; } return s + ',' + u.length + ',' + u[0]; }"
+                    "pass() + ';' + pass()"),
+              "\"2,2,0.5;2,2,0.5\"");
+    Agent& agent = h.agent();
+    Heap& heap = agent.heap();
+    agent.push_execution_context(ExecutionContext::realm_only(h.realm()));
+    const Object global = realm::global_object(heap, h.realm());
+    const PropertyKey key = PropertyKey::from(heap, *String::try_from_text("b"));
+    const Value buffer = ordinary::get(heap, OrdinaryObject::from_id(global.id()), key).value;
+    ASSERT_EQ(buffer.tag(), ValueTag::ArrayBuffer);
+    EXPECT_TRUE(array_buffer::detach(agent, ArrayBuffer::from_id(buffer.heap_id())));
+    agent.pop_execution_context();
+    EXPECT_EQ(h.run("pass()"), "\"NaN,0,undefined\"") << on;
+  }
+}
+
+// Arrays answer their data elements inline; holes, appends, accessors, frozen arrays and the
+// prototype's indexed properties take the general path.
+TEST(ElementAccess, ArrayElementsAndWhatTheGeneralPathKeeps) {
+  const Case cases[] = {
+      {"var a = [1, 2, 3], s = 0; for (var k = 0; k < 3; k++) for (var i = 0; i < a.length; i++) { a[i] = a[i] * 2; s += a[i]; } s",
+       "84"},
+      {"var a = [1, , 3], r = []; for (var i = 0; i < 2; i++) { r.push(a[1]); Array.prototype[1] = 'p'; } delete Array.prototype[1]; r.join()",
+       "\",p\""},
+      {"var log = [], a = [0, , 2]; Object.defineProperty(Array.prototype, 1, {set(v) { log.push(v); }, configurable: true});"
+       "for (var i = 0; i < 3; i++) a[i] = 'x'; delete Array.prototype[1]; log.join() + '/' + a.join() + '/' + a.hasOwnProperty(1)",
+       "\"x/x,,x/false\""},
+      {"var a = Object.freeze([1, 2]); for (var i = 0; i < 2; i++) a[i] = 9; a.join()", "\"1,2\""},
+      {"'use strict'; var a = Object.freeze([1, 2]); a[0] = 9", "Uncaught TypeError: Could not set property '0'."},
+      {"var a = [1, 2], r = []; Object.defineProperty(a, 1, {get() { return 'g'; }}); for (var i = 0; i < 2; i++) r.push(a[0], a[1]); r.join()",
+       "\"1,g,1,g\""},
+      {"var a = []; for (var i = 0; i < 4; i++) a[i] = i; a[10] = 1; a.length + ',' + a[9] + ',' + a[-1]", "\"11,undefined,undefined\""},
+  };
+  for (const Case& c : cases) check_both_ways(c);
+}
+
+// A primitive string's code units by index and its methods through the key's lookup cache, while
+// %String.prototype% and %Object.prototype% change under a warm cache.
+TEST(ElementAccess, StringIndexesAndMethods) {
+  const Case cases[] = {
+      {"var s = 'h\\u00e9\\ud800x', r = []; for (var i = -1; i <= s.length; i++) r.push(s[i] === undefined ? 'u' : s[i].charCodeAt(0)); r.join()",
+       "\"u,104,233,55296,120,u\""},
+      {"String.prototype[2] = 'p'; var s = 'ab', r = []; for (var i = 0; i < 4; i++) r.push(s[i]); r.join()", "\"a,b,p,\""},
+      {"var s = 'abc', r = []; for (var i = 0; i < 4; i++) { try { r.push(s.charAt(1)); } catch (e) { r.push(e.name); }"
+       " if (i == 1) String.prototype.charAt = function () { return 'mine'; }; if (i == 2) delete String.prototype.charAt; }"
+       " r.join()",
+       "\"b,b,mine,TypeError\""},
+      {"var r = []; for (var i = 0; i < 3; i++) { r.push('x'.foo); if (i == 0) Object.prototype.foo = 1;"
+       " if (i == 1) Object.defineProperty(String.prototype, 'foo', {get() { return typeof this; }}); } r.join()",
+       "\",1,object\""},
+      {"var r = []; for (var i = 0; i < 2; i++) r.push('abc'.length, 'x'.hasOwnProperty('length'), 'x'.toUpperCase()); r.join()",
+       "\"3,true,X,3,true,X\""},
+  };
+  for (const Case& c : cases) check_both_ways(c);
+}
+
+}  // namespace
+}  // namespace vemla::bytecode
