@@ -1,4 +1,4 @@
-// Methods read from Maps, Sets, Dates and buffers without own properties come from their
+// Methods read from Maps, Sets, Dates, buffers and RegExps without own properties come from their
 // prototypes as those are at each read: replaced, deleted, shadowed by an own property, an
 // accessor, a changed prototype, an absent name.
 var out = [];
@@ -42,4 +42,17 @@ for (var i = 0; i < 4; i++) {
   calls.push(x.has(i), x.size);
 }
 out.push(calls.join(" "));
+var re = /b+/g;
+var seen = [];
+for (var i = 0; i < 3; i++) seen.push(re.test("abbc"), re.lastIndex, re.source, re.global);
+var testOriginal = RegExp.prototype.test;
+RegExp.prototype.test = function () { return "replaced test"; };
+seen.push(re.test("abbc"), re.lastIndex);
+RegExp.prototype.test = testOriginal;
+re.lastIndex = 0;
+re.test = function () { return "own test"; };
+seen.push(re.test("abbc"), re.lastIndex);
+delete re.test;
+seen.push(re.test("abbc"), re.lastIndex, String(re.missing));
+out.push(seen.join(" "));
 out.forEach(function (line) { print(line); });

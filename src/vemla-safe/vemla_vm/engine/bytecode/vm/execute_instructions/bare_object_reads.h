@@ -1,20 +1,23 @@
 #pragma once
 // Named reads on objects that keep their own properties in a backing object made on first need
-// (Map, Set, WeakMap, WeakSet, WeakRef, FinalizationRegistry, Date, ArrayBuffer, DataView).
-// Until such an object has a backing object it has no own property and its prototype is its
-// kind's default, so `m.get` is the prototype's property: read through the key's lookup cache
-// like an ordinary object's, without the general [[Get]]. Allocation-free; runs no script.
+// (Map, Set, WeakMap, WeakSet, WeakRef, FinalizationRegistry, Date, ArrayBuffer, DataView, and
+// RegExp, whose record holds "lastIndex" until then). Until such an object has a backing object
+// it has no other own property and its prototype is its kind's default, so `m.get` is the
+// prototype's property: read through the key's lookup cache like an ordinary object's, without
+// the general [[Get]]. Allocation-free; runs no script.
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 
 namespace vemla::bytecode::bare_object_reads {
 
 // Whether `base` is of a kind whose named properties all live in its backing object, with no
-// virtual ones (no index keys, no lengths, no own data in the kind's record).
+// virtual ones (no index keys, no lengths, no own data in the kind's record) but a RegExp's
+// "lastIndex".
 inline bool is_bare_kind(Value base) {
   switch (base.tag()) {
     case ValueTag::Map:
@@ -25,7 +28,8 @@ inline bool is_bare_kind(Value base) {
     case ValueTag::FinalizationRegistry:
     case ValueTag::Date:
     case ValueTag::ArrayBuffer:
-    case ValueTag::DataView: return true;
+    case ValueTag::DataView:
+    case ValueTag::RegExp: return true;
     default: return false;
   }
 }
@@ -39,6 +43,7 @@ inline Value property(Agent& agent, Value base, PropertyKey key, PropertyLookupC
   Heap& heap = agent.heap();
   const Object o = Object::from_value(base);
   if (get_backing_object(heap, o)) return Value();
+  if (o.kind() == ValueTag::RegExp && key == PropertyKey::from(heap, String::from_static_str(heap, "lastIndex"))) return Value();
   const std::optional<Object> proto = internal_prototype(agent, o);
   if (!proto || proto->kind() != ValueTag::Object) return Value();
   const OrdinaryObject holder = OrdinaryObject::from_id(proto->id());
