@@ -37,6 +37,26 @@ constexpr Sextets make_sextets() {
 }
 constexpr Sextets kSextets = make_sextets();
 
+// The 24 bits of a group of four as one OR of four lookups: entry [k][b] holds the sextet of byte
+// b already shifted to the place of the k-th character of a group, and kGroupInvalid for a byte
+// outside the alphabet, so one test of the OR finds any such byte (whitespace and "=" included,
+// which leave the fast path to the general one).
+constexpr uint32_t kGroupInvalid = 0x80000000u;
+struct GroupTables {
+  uint32_t at[4][256];
+};
+constexpr GroupTables make_group_tables() {
+  GroupTables t{};
+  for (int k = 0; k < 4; ++k) {
+    for (int b = 0; b < 256; ++b) {
+      const uint8_t v = kSextets.of[b];
+      t.at[k][b] = (v & kInvalid) ? kGroupInvalid : uint32_t(v) << (18 - 6 * k);
+    }
+  }
+  return t;
+}
+constexpr GroupTables kGroups = make_group_tables();
+
 constexpr bool is_ascii_whitespace(uint8_t b) { return b == 0x09 || b == 0x0A || b == 0x0C || b == 0x0D || b == 0x20; }
 
 }  // namespace
@@ -78,21 +98,42 @@ std::string encode(std::span<const uint8_t> bytes) {
 }
 
 std::optional<std::string> forgiving_decode(std::string_view text) {
+  // Fast path: whole groups of four alphabet bytes, read straight from the text. It stops at the
+  // first group that holds any other byte (whitespace, "=", or an invalid byte); the rest goes through the general steps below, which see the same bytes in the same
+  // places since the fast part held no whitespace.
+  const uint8_t* const in = reinterpret_cast<const uint8_t*>(text.data());
+  const size_t fast_limit = text.size() / 4 * 4;
+  std::string out;
+  out.resize(text.size() / 4 * 3 + 3);
+  char* o = out.data();
+  size_t done = 0;
+  for (; done < fast_limit; done += 4, o += 3) {
+    const uint32_t v = kGroups.at[0][in[done]] | kGroups.at[1][in[done + 1]] | kGroups.at[2][in[done + 2]] |
+                       kGroups.at[3][in[done + 3]];
+    if (v & kGroupInvalid) break;
+    o[0] = static_cast<char>(v >> 16);
+    o[1] = static_cast<char>(v >> 8);
+    o[2] = static_cast<char>(v);
+  }
+  const size_t fast_bytes = static_cast<size_t>(o - out.data());
+  const std::string_view rest_text = text.substr(done);
+
   // 1. Remove ASCII whitespace (a copy only when there is some).
   std::string stripped;
-  std::string_view data = text;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (!is_ascii_whitespace(static_cast<uint8_t>(text[i]))) continue;
-    stripped.reserve(text.size());
-    stripped.assign(text.data(), i);
-    for (size_t j = i + 1; j < text.size(); ++j) {
-      if (!is_ascii_whitespace(static_cast<uint8_t>(text[j]))) stripped.push_back(text[j]);
+  std::string_view data = rest_text;
+  for (size_t i = 0; i < rest_text.size(); ++i) {
+    if (!is_ascii_whitespace(static_cast<uint8_t>(rest_text[i]))) continue;
+    stripped.reserve(rest_text.size());
+    stripped.assign(rest_text.data(), i);
+    for (size_t j = i + 1; j < rest_text.size(); ++j) {
+      if (!is_ascii_whitespace(static_cast<uint8_t>(rest_text[j]))) stripped.push_back(rest_text[j]);
     }
     data = stripped;
     break;
   }
   size_t n = data.size();
-  // 2. A length divisible by 4 loses one or two final "=".
+  // 2. A length divisible by 4 loses one or two final "=" (the fast part is a multiple of 4 and
+  //    ends in an alphabet byte, so the whole text and the rest agree on this step).
   if (n != 0 && n % 4 == 0 && data[n - 1] == '=') {
     --n;
     if (data[n - 1] == '=') --n;
@@ -101,14 +142,12 @@ std::optional<std::string> forgiving_decode(std::string_view text) {
   if (n % 4 == 1) return std::nullopt;
   const uint8_t* p = reinterpret_cast<const uint8_t*>(data.data());
   const size_t full = n - n % 4;
-  std::string out;
-  out.resize(full / 4 * 3 + (n % 4 == 0 ? 0 : n % 4 - 1));
-  char* o = out.data();
+  out.resize(fast_bytes + full / 4 * 3 + (n % 4 == 0 ? 0 : n % 4 - 1));
+  o = out.data() + fast_bytes;
   // 4. Whole groups of four give three bytes.
   for (size_t i = 0; i < full; i += 4, o += 3) {
-    const uint8_t a = kSextets.of[p[i]], b = kSextets.of[p[i + 1]], c = kSextets.of[p[i + 2]], d = kSextets.of[p[i + 3]];
-    if ((a | b | c | d) & kInvalid) return std::nullopt;
-    const uint32_t v = uint32_t(a) << 18 | uint32_t(b) << 12 | uint32_t(c) << 6 | d;
+    const uint32_t v = kGroups.at[0][p[i]] | kGroups.at[1][p[i + 1]] | kGroups.at[2][p[i + 2]] | kGroups.at[3][p[i + 3]];
+    if (v & kGroupInvalid) return std::nullopt;
     o[0] = static_cast<char>(v >> 16);
     o[1] = static_cast<char>(v >> 8);
     o[2] = static_cast<char>(v);

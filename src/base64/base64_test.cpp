@@ -102,8 +102,65 @@ TEST(Base64, ForgivingDecode) {
       {"Q===", std::nullopt},
       {"QQ=a", std::nullopt},
       {"A-B_", std::nullopt},
+      // Whole groups first, then whitespace, padding or a bad byte later in the text.
+      {"TWFuTWFu", std::string("ManMan")},
+      {"TWFu TWFu", std::string("ManMan")},
+      {"TWFuTW Fu", std::string("ManMan")},
+      {"TWFuTWFuQQ==", std::string("ManManA")},
+      {"TWFuTWFuQQ", std::string("ManManA")},
+      {"TWFuTWFuQUI=", std::string("ManManAB")},
+      {"TWFuTWFu\nQQ==\n", std::string("ManManA")},
+      {"TWFuTWFuQ", std::nullopt},
+      {"TWFuTWFuQQ=", std::nullopt},
+      {"TWFuTWFuQ===", std::nullopt},
+      {"TWFuTWFu====", std::nullopt},
+      {"TWFu=WFu", std::nullopt},
+      {"TWFuTWF\v", std::nullopt},
+      {"TWFuTW-u", std::nullopt},
+      {"TWFuTWFu=", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(forgiving_decode(c.text), c.bytes) << c.text;
+}
+
+// The forgiving decode against a plain reading of its steps, over random texts of alphabet bytes,
+// whitespace, "=" and a few bad bytes, so that the fast path hands over at every place.
+std::optional<std::string> plain_forgiving_decode(const std::string& text) {
+  std::string data;
+  for (char c : text) {
+    if (c != '\t' && c != '\n' && c != '\f' && c != '\r' && c != ' ') data.push_back(c);
+  }
+  if (!data.empty() && data.size() % 4 == 0 && data.back() == '=') {
+    data.pop_back();
+    if (data.back() == '=') data.pop_back();
+  }
+  if (data.size() % 4 == 1) return std::nullopt;
+  for (char c : data) {
+    if (c == '=' || c == '-' || c == '\v') return std::nullopt;
+  }
+  return decode(data);
+}
+
+TEST(Base64, ForgivingDecodeAgreesWithItsSteps) {
+  const std::string pool = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::mt19937 rng(11);
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes(rng() % 40, '\0');
+    for (char& b : bytes) b = char(rng());
+    std::string text = encode(bytes);
+    // Up to three edits: a blank, a removed "=", a bad byte, an extra "=".
+    const int edits = static_cast<int>(rng() % 4);
+    for (int e = 0; e < edits && !text.empty(); ++e) {
+      const size_t at = rng() % (text.size() + 1);
+      switch (rng() % 5) {
+        case 0: text.insert(at, 1, " \t\n\f\r"[rng() % 5]); break;
+        case 1: if (text.back() == '=') text.pop_back(); break;
+        case 2: text.insert(at, 1, rng() % 2 ? '-' : '\v'); break;
+        case 3: text.insert(at, 1, '='); break;
+        default: text[at % text.size()] = pool[rng() % pool.size()]; break;
+      }
+    }
+    EXPECT_EQ(forgiving_decode(text), plain_forgiving_decode(text)) << text;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "vemla-safe/vemla_embed/base64_globals.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <span>
@@ -29,8 +30,23 @@ namespace {
 // termination error.
 JsResult<void> charge_work(Agent& agent, uint64_t bytes) { return agent.charge(work_units(bytes)); }
 
+// Eight bytes at a time: a decoded megabyte is read once more here, so the scan must be cheap.
 bool all_ascii(std::string_view bytes) {
-  return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  uint64_t high = 0;
+  for (; end - p >= 32; p += 32) {
+    uint64_t w[4];
+    std::memcpy(w, p, sizeof w);
+    high |= w[0] | w[1] | w[2] | w[3];
+  }
+  for (; end - p >= 8; p += 8) {
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    high |= w;
+  }
+  for (; p != end; ++p) high |= static_cast<uint8_t>(*p);
+  return (high & 0x8080808080808080ull) == 0;
 }
 
 // Every byte as the code point of the same value, in UTF-8.
