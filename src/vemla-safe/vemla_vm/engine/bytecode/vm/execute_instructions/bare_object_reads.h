@@ -44,7 +44,8 @@ inline Value property(Agent& agent, Value base, PropertyKey key, PropertyLookupC
   const Object o = Object::from_value(base);
   if (get_backing_object(heap, o)) return Value();
   if (o.kind() == ValueTag::RegExp && key == PropertyKey::from(heap, String::from_static_str(heap, "lastIndex"))) return Value();
-  const std::optional<Object> proto = internal_prototype(agent, o);
+  // Without a backing object the prototype is the kind's default.
+  const std::optional<Object> proto = default_prototype(agent, o);
   if (!proto || proto->kind() != ValueTag::Object) return Value();
   const OrdinaryObject holder = OrdinaryObject::from_id(proto->id());
   const Value v = cache_fast_paths::find_value_word(heap, holder, cache);
