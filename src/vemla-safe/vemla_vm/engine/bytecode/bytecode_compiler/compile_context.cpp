@@ -24,16 +24,19 @@ CompileContext::~CompileContext() {
   // Only into room reserved up front: a destructor allocates nothing.
   if (!flow_pool || flow_pool->size() == flow_pool->capacity()) return;
   flow.clear();
-  flow_pool->push_back(std::move(flow));
+  stack_bindings.clear();
+  flow_pool->push_back(BodyStacks{std::move(flow), std::move(stack_bindings)});
 }
 
 void CompileContext::reserve_flow() {
   if (flow_pool && !flow_pool->empty()) {
-    flow = std::move(flow_pool->back());
+    flow = std::move(flow_pool->back().flow);
+    stack_bindings = std::move(flow_pool->back().stack_bindings);
     flow_pool->pop_back();
   }
   // Every value on the stack has an entry; a few dozen cover almost every function.
   if (flow.capacity() < 32) heap().grow([&] { flow.reserve(32); });
+  if (stack_bindings.capacity() < 16) heap().grow([&] { stack_bindings.reserve(16); });
 }
 
 Value CompileContext::string(std::string_view text) {

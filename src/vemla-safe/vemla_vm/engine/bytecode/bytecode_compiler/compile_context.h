@@ -125,13 +125,22 @@ enum class BodyKind : uint8_t { Script, Module, Eval };
 
 class SubtreeIndex;
 
+// The flow stack and the stack-binding list of a finished body, emptied but keeping their
+// capacity (see CompileContext::flow_pool).
+struct BodyStacks {
+  std::vector<FlowEntry> flow;
+  std::vector<StackBinding> stack_bindings;
+};
+
 class CompileContext {
  public:
   CompileContext(Heap& heap, const jyr_semantic::Scoping& scoping, const jyr_semantic::AstNodes& nodes,
                  zw::StackBudget budget, bool global_code);
-  // Hands the flow stack's storage back to the session's pool (see flow_pool).
+  // Hands the flow stack's and stack bindings' storage back to the session's pool (see
+  // flow_pool).
   ~CompileContext();
-  // Gives the flow stack its storage: a pooled one when the session has one, else new.
+  // Gives the flow stack and the stack bindings their storage: a pooled one when the session has
+  // one, else new.
   void reserve_flow();
   CompileContext(const CompileContext&) = delete;
   CompileContext& operator=(const CompileContext&) = delete;
@@ -171,9 +180,10 @@ class CompileContext {
   // The String values of the analysis' names made so far, by name id (undefined: not yet), so a
   // name read many times is looked up in the heap's string table once per compile.
   std::vector<Value>* name_strings = nullptr;
-  // Flow stacks of finished bodies, kept with their capacity: a nested body takes one instead of
-  // allocating its own (a flow entry is a few hundred bytes; bodies are many and mostly small).
-  std::vector<std::vector<FlowEntry>>* flow_pool = nullptr;
+  // Flow stacks and stack-binding lists of finished bodies, kept with their capacity: a nested
+  // body takes one instead of allocating its own (a flow entry is a few hundred bytes; bodies
+  // are many and mostly small).
+  std::vector<BodyStacks>* flow_pool = nullptr;
   // The function whose arguments object lives in the value-stack slot `arguments_slot` (0: none).
   uint32_t arguments_slot = 0;
   uint32_t arguments_scope = 0;

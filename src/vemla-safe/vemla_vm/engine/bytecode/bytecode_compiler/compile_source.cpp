@@ -80,8 +80,12 @@ zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableSt
                                                         const jyr_semantic::AstNodes& nodes,
                                                         const CompileSourceOptions& options) {
   // Declared first: every context of this compile hands its flow stack back to it when it ends.
-  std::vector<std::vector<FlowEntry>> flow_pool;
-  heap.grow([&] { flow_pool.reserve(64); });
+  std::vector<BodyStacks> flow_pool;
+  ExecutableContext::ScratchPool scratch_pool;
+  heap.grow([&] {
+    flow_pool.reserve(64);
+    scratch_pool.reserve(64);
+  });
   CompileContext c(heap, scoping, nodes, options.budget, !options.module);
   PendingCompileError pending;
   const SubtreeIndex subtrees(nodes);
@@ -93,6 +97,7 @@ zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableSt
   c.name_strings = &name_strings;
   c.flow_pool = &flow_pool;
   c.reserve_flow();
+  c.exe.use_scratch_pool(&scratch_pool);
   c.ignore_completion_values = !options.completion_values;
   c.script_top_level = options.script && !options.module;
   c.strict = options.module || options.strict || jyr_ast::has_use_strict_directive(program);

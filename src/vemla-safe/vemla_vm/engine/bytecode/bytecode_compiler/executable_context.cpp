@@ -673,10 +673,13 @@ Executable ExecutableContext::into_executable(ExecutableStore& store) {
     f.summary.executable =
         thrower.compile_error_executable(store, "Class constructor was not compiled", ThrowErrorKind::TypeError);
   }
-  // 2. Switch tables.
-  auto tables = std::make_shared<std::vector<SwitchTable>>();
-  tables->reserve(switch_cases_.size());
-  for (auto& list : switch_cases_) tables->push_back(build_switch_table(std::move(list), constants_));
+  // 2. Switch tables (none at all without a switch: most bodies have none).
+  std::shared_ptr<std::vector<SwitchTable>> tables;
+  if (!switch_cases_.empty()) {
+    tables = std::make_shared<std::vector<SwitchTable>>();
+    tables->reserve(switch_cases_.size());
+    for (auto& list : switch_cases_) tables->push_back(build_switch_table(std::move(list), constants_));
+  }
   // 3-4. The shared code part (the padding is added there).
   ExecutableHeapData record;
   record.code = ExecutableCode::create(heap_, code_, constants_, caches_, site_identifiers_);
@@ -691,7 +694,8 @@ Executable ExecutableContext::into_executable(ExecutableStore& store) {
   record.field_initializer = field_initializer;
   record.arguments_layout = arguments_layout;
   record.environment_need = environment_need;
-  // 6. Working state released.
+  // 6. Working state released: into the compile's pool when it has room, else freed.
+  release_working_storage();
   code_ = {};
   constants_ = {};
   caches_ = {};

@@ -196,6 +196,19 @@ class ExecutableContext {
   Executable compile_error_executable(ExecutableStore& store, std::string_view message, ThrowErrorKind kind);
   Executable into_executable(ExecutableStore& store);
 
+  // --- Working storage ------------------------------------------------------------------------
+  // The stream, constant, cache and site vectors and the small de-duplication tables of finished
+  // contexts, emptied but keeping their capacity: one compile keeps a pool of them, so a nested
+  // body (most are a few dozen bytes) reuses a finished one's storage instead of allocating
+  // and freeing its own. The pool's room is reserved up front; a context hands its storage back
+  // only into that room, so finishing allocates nothing.
+  struct Scratch;
+  using ScratchPool = std::vector<Scratch>;
+  // Takes a pooled storage when the pool has one; this context hands its own back to `pool` when
+  // it becomes an executable.
+  void use_scratch_pool(ScratchPool* pool);
+  ScratchPool* scratch_pool() const { return scratch_pool_; }
+
  private:
   // The table index of each value or cache word already added: open addressing with linear
   // probing over a keyed hash (the words come from the widget's source), grown at half load. One
@@ -208,11 +221,17 @@ class ExecutableContext {
     bool contains(uint64_t word) const;
     void clear();
 
-   private:
     struct Slot {
       uint64_t word = 0;
       uint32_t index_plus_one = 0;  // 0: empty
     };
+    // Empties the map; a small slot array is kept (cleared) in `keep` for the next context, a
+    // large one freed (clearing it would cost more than a small function's whole compile).
+    void release_into(std::vector<Slot>& keep);
+    // Takes an empty slot array made by release_into (its size a power of two, or none).
+    void adopt(std::vector<Slot>&& slots);
+
+   private:
     size_t home(uint64_t word) const;
     void rehash(size_t capacity);
     std::vector<Slot> slots_;
@@ -220,6 +239,8 @@ class ExecutableContext {
     uint64_t k0_, k1_;
   };
 
+  // Moves the working vectors into the scratch pool (when it has room); they are empty after.
+  void release_working_storage();
   bool emitting() const { return !stopped_; }
   // The common append step: history, opcode byte, terminal flag. It leaves room for the longest
   // operand list, so the operand writes after it need no growth check each. The steps every
@@ -305,6 +326,18 @@ class ExecutableContext {
   Poll poll_ = nullptr;
   void* poll_context_ = nullptr;
   uint32_t next_poll_at_ = kPollInterval;
+  ScratchPool* scratch_pool_ = nullptr;
+
+ public:
+  struct Scratch {
+    std::vector<uint8_t> code;
+    std::vector<Value> constants;
+    std::vector<uint32_t> caches;
+    std::vector<uint16_t> site_identifiers;
+    std::vector<KeptLoad> kept_loads;
+    std::vector<WordMap::Slot> constant_slots;
+    std::vector<WordMap::Slot> cache_slots;
+  };
 };
 
 }  // namespace vemla::bytecode

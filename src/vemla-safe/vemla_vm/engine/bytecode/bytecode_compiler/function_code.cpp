@@ -456,6 +456,7 @@ void inherit_session(CompileContext& inner, const CompileContext& outer) {
   inner.name_strings = outer.name_strings;
   inner.flow_pool = outer.flow_pool;
   inner.reserve_flow();
+  inner.exe.use_scratch_pool(outer.exe.scratch_pool());
   inner.prototypes = outer.prototypes;
   inner.function_prototype = outer.function_prototype;
 }

@@ -191,6 +191,33 @@ TEST(FunctionCode, NamedEvaluationAndEagerNestedBodies) {
   EXPECT_TRUE(third.functions[0].summary.executable);
 }
 
+// Bodies finished earlier in the same compile hand their working storage to later ones: a
+// body compiled after others (a big one whose tables outgrew the kept size, a small one, one
+// left in the middle of a class) lists exactly as it does compiled alone.
+TEST(FunctionCode, BodiesAfterOthersListAsWhenCompiledAlone) {
+  const std::string last = "function last(a) { let s = 'k'; switch (a) { case 1: s += o.p; } return [s, a.q, 2.5]; }";
+  std::string big = "function big() { return [";
+  for (int i = 0; i < 300; ++i) big += "'s" + std::to_string(i) + "', o.p" + std::to_string(i) + ", ";
+  big += "0]; }";
+  const std::string before[] = {
+      big,
+      "function small() { return x.y; }",
+      "class K { #a = 1; m() { return this.#a; } static { let z = 1; } }",
+      big + "function small() { return 1; }",
+  };
+  Compiled alone(last);
+  ASSERT_TRUE(alone.result.ok()) << alone.result.error().message;
+  for (const std::string& b : before) {
+    Compiled after(b + "\n" + last);
+    ASSERT_TRUE(after.result.ok()) << after.result.error().message;
+    std::string listing;
+    for (const auto& record : after.store.get(*after.result).functions)
+      if (record.name.is_some() && after.heap.string_bytes(record.name) == "last")
+        listing = instruction_lines(after.heap, after.store.get(record.summary.executable));
+    EXPECT_EQ(listing, alone.first_listing()) << b;
+  }
+}
+
 TEST(FunctionCode, SuspendingFunctionsKeepNoCaptures) {
   for (const char* source : {"function o() { const k = 1; return async () => { for (;;) k; }; }",
                              "function o() { const k = 1; return function* () { for (;;) k; }; }"}) {

@@ -1,0 +1,58 @@
+// The working storage of finished contexts, reused by the next ones of the same compile. Kept
+// out of executable_context.cpp: more code there made the compiler stop inlining the append
+// paths' helpers.
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/executable_context.h"
+
+#include <algorithm>
+
+namespace vemla::bytecode {
+
+void ExecutableContext::WordMap::release_into(std::vector<Slot>& keep) {
+  // A function's tables rarely outgrow 64 entries; beyond that the fill is not worth it.
+  constexpr size_t kKeptSlots = 128;
+  if (slots_.size() <= kKeptSlots) {
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+    keep = std::move(slots_);
+  }
+  clear();
+}
+
+void ExecutableContext::WordMap::adopt(std::vector<Slot>&& slots) {
+  if (count_ != 0 || !slots_.empty()) return;
+  slots_ = std::move(slots);
+}
+
+void ExecutableContext::use_scratch_pool(ScratchPool* pool) {
+  scratch_pool_ = pool;
+  if (!pool || pool->empty() || !code_.empty() || !constants_.empty() || !caches_.empty() || !site_identifiers_.empty())
+    return;
+  Scratch& s = pool->back();
+  code_ = std::move(s.code);
+  constants_ = std::move(s.constants);
+  caches_ = std::move(s.caches);
+  site_identifiers_ = std::move(s.site_identifiers);
+  kept_loads_ = std::move(s.kept_loads);
+  constant_map_.adopt(std::move(s.constant_slots));
+  cache_map_.adopt(std::move(s.cache_slots));
+  pool->pop_back();
+}
+
+void ExecutableContext::release_working_storage() {
+  // Only into room reserved up front: finishing allocates nothing.
+  if (!scratch_pool_ || scratch_pool_->size() == scratch_pool_->capacity()) return;
+  Scratch& s = scratch_pool_->emplace_back();
+  code_.clear();
+  constants_.clear();
+  caches_.clear();
+  site_identifiers_.clear();
+  kept_loads_.clear();
+  s.code = std::move(code_);
+  s.constants = std::move(constants_);
+  s.caches = std::move(caches_);
+  s.site_identifiers = std::move(site_identifiers_);
+  s.kept_loads = std::move(kept_loads_);
+  constant_map_.release_into(s.constant_slots);
+  cache_map_.release_into(s.cache_slots);
+}
+
+}  // namespace vemla::bytecode
