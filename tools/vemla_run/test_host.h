@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "module_host.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
@@ -25,8 +26,10 @@ struct TestHooks final : vemla::HostHooks {
     return cpu_deadline && std::chrono::steady_clock::now() >= wall_deadline && process_cpu_seconds() >= *cpu_deadline;
   }
   static double process_cpu_seconds();
-  // The offset of the zone that TZ names (read once, with tzset, when the hooks are made).
+  // The offset of the zone that TZ names (read once, with tzset, when the hooks are made). The
+  // last instant's answer is kept: a date's getters ask for the same instant one after another.
   int32_t local_time_zone_offset(int64_t epoch_seconds) override;
+  std::optional<std::pair<int64_t, int32_t>> last_offset;
   TestHooks();
   // Cleanup jobs of finalization registries run with the promise jobs, in the order they come.
   void enqueue_finalization_registry_cleanup_job(vemla::Agent& agent, vemla::Job job) override {

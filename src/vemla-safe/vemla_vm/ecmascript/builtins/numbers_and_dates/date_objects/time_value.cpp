@@ -4,6 +4,8 @@
 #include <time.h>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 
@@ -63,6 +65,10 @@ double day(double t) { return std::floor(t / kMsPerDay); }
 double time_within_day(double t) { return modulo(t, kMsPerDay); }
 
 CivilFields civil_fields(double t) {
+  // The fields of the last time value asked for on this thread (a pure function of it): a date's
+  // getters ask one after another.
+  thread_local std::optional<std::pair<double, CivilFields>> last;
+  if (last && last->first == t) return last->second;
   const DayAndTime dt = split(t);
   const Civil c = civil_from_days(dt.day);
   CivilFields f{};
@@ -75,6 +81,7 @@ CivilFields civil_fields(double t) {
   f.minute = static_cast<uint8_t>(dt.ms / 60000 % 60);
   f.second = static_cast<uint8_t>(dt.ms / 1000 % 60);
   f.millisecond = static_cast<uint16_t>(dt.ms % 1000);
+  last = std::make_pair(t, f);
   return f;
 }
 
