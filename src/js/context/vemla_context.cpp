@@ -169,8 +169,11 @@ bool VemlaHost::should_interrupt() {
 }
 
 int32_t VemlaHost::local_time_zone_offset(int64_t epoch_seconds) {
+  if (last_offset_ && last_offset_->first == epoch_seconds) return last_offset_->second;
   zw::vemla_meter::Entered process = zw::vemla_meter::enter_process();
-  return platform_->time_zone_offset(epoch_seconds);
+  const int32_t offset = platform_->time_zone_offset(epoch_seconds);
+  last_offset_ = std::make_pair(epoch_seconds, offset);
+  return offset;
 }
 
 std::optional<uint64_t> VemlaHost::allocated_bytes() {

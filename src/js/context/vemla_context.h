@@ -12,8 +12,10 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "js/context/script_context.h"
@@ -59,6 +61,8 @@ class VemlaHost final : public vemla_embed::Host {
   std::shared_ptr<zwidget::EnginePlatform> platform_;
   uint64_t limit_;
   std::shared_ptr<std::atomic<bool>> stop_;
+  // The last instant's zone offset: a date's getters ask for the same instant one after another.
+  std::optional<std::pair<int64_t, int32_t>> last_offset_;
 };
 
 class VemlaContext final : public ScriptContext {
