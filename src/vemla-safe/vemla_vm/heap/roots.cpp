@@ -54,12 +54,6 @@ struct InUse {
 
 }  // namespace
 
-ScopeMark ScopeMark::current(const Heap& heap) {
-  const auto& open = heap.roots().open_scopes;
-  if (open.empty()) return ScopeMark{};
-  return ScopeMark{static_cast<uint32_t>(open.size()), open.back()};
-}
-
 void ScopeMark::check_open(const Heap& heap, const char* what) const {
   if constexpr (kChecked) {
     if (depth == 0) return;
@@ -70,7 +64,7 @@ void ScopeMark::check_open(const Heap& heap, const char* what) const {
   }
 }
 
-ScopedRoot::ScopedRoot(Heap& heap, Value v) : scope_(ScopeMark::current(heap)) {
+void ScopedRoot::hold(Heap& heap, Value v) {
   if (auto r = to_root_repr(v)) {
     repr_ = *r;
     return;
@@ -86,7 +80,7 @@ void ScopedRoot::check(const Heap& heap) const {
   scope_.check_open(heap, "Scoped");
 }
 
-Value ScopedRoot::get(const Heap& heap) const {
+Value ScopedRoot::get_checked(const Heap& heap) const {
   check(heap);
   if (!repr_.is_slot()) return from_inline_repr(repr_);
   const RootStores& roots = heap.roots();
@@ -230,23 +224,14 @@ Value Global::take(Heap& heap) {
   return *v;
 }
 
-NativeScope::NativeScope(Heap& heap)
-    : heap_(heap), scoped_(heap.roots().scoped.size()), collections_(heap.roots().collections.size()) {
-  RootStores& roots = heap.roots();
-  serial_ = roots.next_scope_serial++;
-  if (roots.next_scope_serial == 0) roots.next_scope_serial = 1;
-  heap.grow([&] { roots.open_scopes.push_back(serial_); });
+void NativeScope::open_growing() {
+  RootStores& roots = heap_.roots();
+  heap_.grow([&] { roots.open_scopes.push_back(serial_); });
 }
 
-NativeScope::~NativeScope() {
-  RootStores& roots = heap_.roots();
-  if (roots.open_scopes.empty() || roots.open_scopes.back() != serial_) {
-    zw::fatal("NativeScope ended before a scope opened inside it");
-  }
-  roots.open_scopes.pop_back();
-  if (roots.scoped.size() > scoped_) roots.scoped.resize(scoped_);
-  if (roots.collections.size() > collections_) roots.collections.resize(collections_);
-}
+void NativeScope::out_of_order() { zw::fatal("NativeScope ended before a scope opened inside it"); }
+
+void NativeScope::cut_collections() { heap_.roots().collections.resize(collections_); }
 
 ScopedCollection ScopedCollection::push_entry(Heap& heap, HeapRootCollection c) {
   RootStores& roots = heap.roots();

@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+#include "vemla-safe/vemla_vm/heap/checked.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
 namespace vemla {
@@ -63,7 +64,17 @@ struct ScopeMark {
   uint32_t depth = 0;
   uint32_t serial = 0;
   // The innermost open scope of `heap`.
-  static ScopeMark current(const Heap& heap);
+  static ScopeMark current(const Heap& heap) {
+    const auto& open = heap.roots().open_scopes;
+    if (open.empty()) return ScopeMark{};
+    return ScopeMark{static_cast<uint32_t>(open.size()), open.back()};
+  }
+  // True when the scope is still open (always for depth 0, and in unchecked builds).
+  bool is_open(const Heap& heap) const {
+    if (!kChecked || depth == 0) return true;
+    const auto& open = heap.roots().open_scopes;
+    return depth <= open.size() && open[depth - 1] == serial;
+  }
   // Stops the process, naming `what`, when the scope has ended (checked builds).
   void check_open(const Heap& heap, const char* what) const;
 };
@@ -74,11 +85,33 @@ struct ScopeMark {
 // stops the process (the scope check in checked builds) instead of reading another root.
 class ScopedRoot {
  public:
-  ScopedRoot(Heap& heap, Value v);
+  ScopedRoot(Heap& heap, Value v) : scope_(ScopeMark::current(heap)) {
+    // Inline values need no slot (well-known symbols and heap kinds go the long way).
+    if (__builtin_expect(!v.is_heap(), 1)) {
+      repr_ = RootRepr{v.raw()};
+      return;
+    }
+    hold(heap, v);
+  }
   ScopedRoot(ScopedRoot&&) noexcept = default;
   ScopedRoot& operator=(ScopedRoot&&) noexcept = default;
 
-  Value get(const Heap& heap) const;
+  Value get(const Heap& heap) const {
+    // The common forms at once: a slot of an open scope holding a heap value, or an inline value
+    // other than a symbol; every other case (and every misuse) is answered by get_checked.
+    if (repr_.is_slot()) {
+      const auto& scoped = heap.roots().scoped;
+      if (__builtin_expect(repr_.slot() < scoped.size() && scope_.is_open(heap), 1)) {
+        const HeapRootData d = scoped[repr_.slot()];
+        if (__builtin_expect(!is_record_root_tag(d.tag) && value_tags::exists(d.tag) && !value_tags::is_inline(d.tag), 1)) {
+          return Value::heap(static_cast<ValueTag>(d.tag), d.word);
+        }
+      }
+    } else if (repr_.word != 0 && (repr_.word & 0xFF) != tag_bits(ValueTag::Symbol) && scope_.is_open(heap)) {
+      return Value::from_raw(repr_.word);
+    }
+    return get_checked(heap);
+  }
   // Releases the slot and empties the handle; when it was the top slot, the stack shrinks past
   // every empty slot.
   Value take(Heap& heap);
@@ -91,6 +124,8 @@ class ScopedRoot {
   bool is_held() const { return repr_.word != 0; }
 
  private:
+  void hold(Heap& heap, Value v);
+  Value get_checked(const Heap& heap) const;
   void check(const Heap& heap) const;
   HeldRepr repr_;
   ScopeMark scope_;
@@ -163,12 +198,31 @@ class Global {
 // Scopes nest: one must end before the scope around it.
 class NativeScope {
  public:
-  explicit NativeScope(Heap& heap);
+  explicit NativeScope(Heap& heap)
+      : heap_(heap), scoped_(heap.roots().scoped.size()), collections_(heap.roots().collections.size()) {
+    RootStores& roots = heap.roots();
+    serial_ = roots.next_scope_serial++;
+    if (__builtin_expect(roots.next_scope_serial == 0, 0)) roots.next_scope_serial = 1;
+    if (__builtin_expect(roots.open_scopes.size() < roots.open_scopes.capacity(), 1)) {
+      roots.open_scopes.push_back(serial_);
+    } else {
+      open_growing();
+    }
+  }
   NativeScope(const NativeScope&) = delete;
   NativeScope& operator=(const NativeScope&) = delete;
-  ~NativeScope();
+  ~NativeScope() {
+    RootStores& roots = heap_.roots();
+    if (__builtin_expect(roots.open_scopes.empty() || roots.open_scopes.back() != serial_, 0)) out_of_order();
+    roots.open_scopes.pop_back();
+    if (roots.scoped.size() > scoped_) roots.scoped.resize(scoped_);
+    if (roots.collections.size() > collections_) cut_collections();
+  }
 
  private:
+  void open_growing();
+  [[noreturn]] static void out_of_order();
+  void cut_collections();
   Heap& heap_;
   size_t scoped_;
   size_t collections_;
