@@ -45,9 +45,17 @@ Object default_constructor(const Agent& agent, ProtoIntrinsics kind) {
 // Whether `handler` is the running realm's Function.prototype[Symbol.hasInstance]: its answer is
 // OrdinaryHasInstance, given without a call (so bound chains stay a loop). The property is
 // neither writable nor configurable, so reading it from %Function.prototype% is reliable.
+Value cached_function_get(Heap& heap, Value f, PropertyKey key);
+
 bool is_intrinsic_has_instance(Agent& agent, Object handler) {
+  if (handler.kind() != ValueTag::BuiltinFunction) return false;
   Object function_prototype = intrinsic_default_proto(agent, ProtoIntrinsics::Function);
-  auto own = try_get_own_property(agent, function_prototype, PropertyKey::from(Heap::well_known(WellKnownSymbol::HasInstance)));
+  const PropertyKey key = PropertyKey::from(Heap::well_known(WellKnownSymbol::HasInstance));
+  // The read through the key's lookup cache answers the same data property.
+  if (Value cached = cached_function_get(agent.heap(), function_prototype.value(), key); cached.is_some()) {
+    return cached == handler.value();
+  }
+  auto own = try_get_own_property(agent, function_prototype, key);
   return own && *own && (*own)->value && *(*own)->value == handler.value();
 }
 

@@ -7,6 +7,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/testing_and_comparison.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/cached_get.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/primitive_objects/primitive_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
@@ -134,9 +135,14 @@ JsResult<Value> to_string(Agent& agent, Value this_value, std::span<const Value>
   const PropertyKey key = PropertyKey::from(Heap::well_known(WellKnownSymbol::ToStringTag));
   Value tag;
   if (this_value.is_object()) {
-    auto r = operations_on_objects::get(agent, Object::from_value(this_value), key, gc);
-    if (!r) return zw::Err(r.error());
-    tag = *r;
+    // An ordinary object whose chain holds no getter and no exotic object answers through the
+    // key's lookup cache.
+    tag = ordinary::cached_plain_get(heap, Object::from_value(this_value), key);
+    if (!tag.is_some()) {
+      auto r = operations_on_objects::get(agent, Object::from_value(this_value), key, gc);
+      if (!r) return zw::Err(r.error());
+      tag = *r;
+    }
   } else {
     auto quick = operations_on_objects::try_get_v(agent, this_value, key);
     if (quick) {
