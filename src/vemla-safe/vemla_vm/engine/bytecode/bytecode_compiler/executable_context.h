@@ -225,13 +225,26 @@ class ExecutableContext {
       uint64_t word = 0;
       uint32_t index_plus_one = 0;  // 0: empty
     };
-    // Empties the map; a small slot array is kept (cleared) in `keep` for the next context, a
-    // large one freed (clearing it would cost more than a small function's whole compile).
-    void release_into(std::vector<Slot>& keep);
+    // Empties the map, whose words are exactly `words`, into `keep` for the next context: only
+    // the probe runs starting at the words' home slots are cleared, so the cost follows the
+    // entries, not the array. A very large array is freed instead.
+    template <typename Words>
+    void release_into(std::vector<Slot>& keep, const Words& words) {
+      if (slots_.size() <= kKeptSlots && words.size() == count_) {
+        const size_t mask = slots_.size() - 1;
+        for (const auto& w : words)
+          for (size_t i = home(word_of(w)); slots_[i].index_plus_one != 0; i = (i + 1) & mask) slots_[i] = Slot{};
+        keep = std::move(slots_);
+      }
+      clear();
+    }
     // Takes an empty slot array made by release_into (its size a power of two, or none).
     void adopt(std::vector<Slot>&& slots);
 
    private:
+    static constexpr size_t kKeptSlots = 1024;
+    static uint64_t word_of(Value v) { return v.raw(); }
+    static uint64_t word_of(uint32_t cache) { return cache; }
     size_t home(uint64_t word) const;
     void rehash(size_t capacity);
     std::vector<Slot> slots_;

@@ -3,19 +3,7 @@
 // paths' helpers.
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/executable_context.h"
 
-#include <algorithm>
-
 namespace vemla::bytecode {
-
-void ExecutableContext::WordMap::release_into(std::vector<Slot>& keep) {
-  // A function's tables rarely outgrow 64 entries; beyond that the fill is not worth it.
-  constexpr size_t kKeptSlots = 128;
-  if (slots_.size() <= kKeptSlots) {
-    std::fill(slots_.begin(), slots_.end(), Slot{});
-    keep = std::move(slots_);
-  }
-  clear();
-}
 
 void ExecutableContext::WordMap::adopt(std::vector<Slot>&& slots) {
   if (count_ != 0 || !slots_.empty()) return;
@@ -41,6 +29,8 @@ void ExecutableContext::release_working_storage() {
   // Only into room reserved up front: finishing allocates nothing.
   if (!scratch_pool_ || scratch_pool_->size() == scratch_pool_->capacity()) return;
   Scratch& s = scratch_pool_->emplace_back();
+  constant_map_.release_into(s.constant_slots, constants_);
+  cache_map_.release_into(s.cache_slots, caches_);
   code_.clear();
   constants_.clear();
   caches_.clear();
@@ -51,8 +41,6 @@ void ExecutableContext::release_working_storage() {
   s.caches = std::move(caches_);
   s.site_identifiers = std::move(site_identifiers_);
   s.kept_loads = std::move(kept_loads_);
-  constant_map_.release_into(s.constant_slots);
-  cache_map_.release_into(s.cache_slots);
 }
 
 }  // namespace vemla::bytecode
