@@ -8,7 +8,10 @@ namespace ast = jyr_ast;
 namespace bn = jyr_ast::binding;
 namespace st = jyr_ast::stmt;
 
-void bound_names(const ast::BindingPattern& root, std::vector<const ast::BindingIdentifier*>& out) {
+namespace {
+
+template <typename Out>
+void append_bound_names(const ast::BindingPattern& root, Out& out) {
   // Children are pushed in reverse so that names come out in source order.
   zw::SmallVector<const ast::BindingPattern*, 16> todo = {&root};
   while (!todo.empty()) {
@@ -34,6 +37,13 @@ void bound_names(const ast::BindingPattern& root, std::vector<const ast::Binding
     }
   }
 }
+
+}  // namespace
+
+void bound_names(const ast::BindingPattern& root, std::vector<const ast::BindingIdentifier*>& out) {
+  append_bound_names(root, out);
+}
+void bound_names(const ast::BindingPattern& root, BoundNameList& out) { append_bound_names(root, out); }
 
 void bound_names(const ast::FormalParameters& parameters, std::vector<const ast::BindingIdentifier*>& out) {
   for (const ast::FormalParameter& p : parameters.items) bound_names(p.pattern, out);

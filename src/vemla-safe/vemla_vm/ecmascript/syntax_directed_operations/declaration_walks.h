@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "base/small_vector.h"
 #include "vemla-safe/jyr/jyr_ast/ast.h"
 
 namespace vemla::syntax_ops {
@@ -14,6 +15,10 @@ namespace vemla::syntax_ops {
 // BoundNames: a binding identifier; an object pattern's property values, then its rest; an array
 // pattern's elements (holes skipped), then its rest; a defaulted pattern's target.
 void bound_names(const jyr_ast::BindingPattern& pattern, std::vector<const jyr_ast::BindingIdentifier*>& out);
+// The same into a list that holds a few names inline: most patterns bind one to three names, and
+// the compiler asks for every declaration it compiles.
+using BoundNameList = zw::SmallVector<const jyr_ast::BindingIdentifier*, 8>;
+void bound_names(const jyr_ast::BindingPattern& pattern, BoundNameList& out);
 // BoundNames of a parameter list, the rest parameter last.
 void bound_names(const jyr_ast::FormalParameters& parameters, std::vector<const jyr_ast::BindingIdentifier*>& out);
 

@@ -62,7 +62,7 @@ Head for_in_of_head_declarations(CompileContext& c, const ast::ForStatementLeft&
     return h;
   }
   h.kind = LhsKind::LexicalBinding;
-  std::vector<const ast::BindingIdentifier*> names;
+  syntax_ops::BoundNameList names;
   syntax_ops::bound_names(single_declarator(*d).id, names);
   for (const ast::BindingIdentifier* id : names)
     if (c.binding_needs_environment(symbol_of(*id))) h.uninitialized.push_back(id);
@@ -145,7 +145,7 @@ bool bind_iteration_value(CompileContext& c, const ast::ForStatementLeft& left, 
       return false;
     }
     if (v.init) unreachable_state();
-    std::vector<const ast::BindingIdentifier*> names;
+    syntax_ops::BoundNameList names;
     syntax_ops::bound_names(v.id, names);
     bool entered = false;
     for (const ast::BindingIdentifier* id : names) {

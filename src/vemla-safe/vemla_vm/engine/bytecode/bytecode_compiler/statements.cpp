@@ -109,7 +109,7 @@ void instantiate_block_declarations(CompileContext& c, const ast::Vec<ast::State
     else
       seen.push_back(n);
   }
-  std::vector<const ast::BindingIdentifier*> names;
+  syntax_ops::BoundNameList names;
   for (const ast::Statement& s : list) {
     const ast::Statement* at = &s;
     while (at->tag == st::LabeledStatement) at = &at->as<ast::LabeledStatement>()->body;
@@ -398,7 +398,7 @@ StatementOutcome compile_for(CompileContext& c, const ast::ForStatement& s, Labe
       if (d->kind != ast::VariableDeclarationKind::Var) {
         const bool is_const = d->kind == ast::VariableDeclarationKind::Const;
         for (const ast::VariableDeclarator& v : d->declarations) {
-          std::vector<const ast::BindingIdentifier*> names;
+          syntax_ops::BoundNameList names;
           syntax_ops::bound_names(v.id, names);
           for (const ast::BindingIdentifier* bound : names) {
           const auto& id = *bound;

@@ -49,7 +49,7 @@ void compile_catch_clause(CompileContext& c, const ast::CatchClause& k) {
   }
   // 1-4. catchEnv with a mutable binding for each bound name of the parameter.
   c.enter_declarative_environment();
-  std::vector<const ast::BindingIdentifier*> names;
+  syntax_ops::BoundNameList names;
   syntax_ops::bound_names(param, names);
   for (const ast::BindingIdentifier* id : names)
     c.exe.add_instruction_with_identifier(I::CreateMutableBinding, c.string(id->name.text));
