@@ -114,6 +114,53 @@ TEST(Classes, SuperCallsAndProperties) {
   FAMILY_TABLE(cases);
 }
 
+// `new` of script constructors runs in the caller's loop: the results of [[Construct]] after the
+// body (return overrides, a derived constructor's this and its errors, thrown where the caller
+// catches them and the callee's own handlers never see them), new.target and the prototype read.
+TEST(Classes, ConstructFrames) {
+  const Case cases[] = {
+      {IN_FUNCTION("function F(x) { this.x = x; } function G() { this.a = 1; return 5; } function H() { return { h: 1 }; } "
+                   "function N() { return null; }",
+                   "new F(2).x + ':' + new G().a + ':' + new H().h + ':' + (new N() instanceof N) + ':' + (new F(1) instanceof F)"),
+       "\"2:1:1:true:true\""},
+      {IN_FUNCTION("function F() { this.t = new.target === F; var g = () => this; this.same = g() === this; } var f = new F();",
+                   "f.t + ':' + f.same + ':' + (function () { return new.target; })()"),
+       "\"true:true:undefined\""},
+      // A prototype that is no object gives %Object.prototype%; a replaced one is read anew.
+      {IN_FUNCTION("function F() {} F.prototype = 3; var a = new F(); F.prototype = { k: 9 }; var b = new F();",
+                   "(Object.getPrototypeOf(a) === Object.prototype) + ':' + b.k"),
+       "\"true:9\""},
+      {IN_FUNCTION("class A { constructor() { return 1; } } class B extends A { constructor() { super(); this.b = 2; } }",
+                   "(new A() instanceof A) + ':' + new B().b"),
+       "\"true:2\""},
+      {IN_FUNCTION("class A {} class B extends A { constructor() { return { o: 1 }; } } "
+                   "class C extends A { constructor() { try { return 7; } catch (e) { return { caught: 1 }; } } } "
+                   "var r; try { new C(); } catch (e) { r = e.constructor.name + ': ' + e.message; }",
+                   "new B().o + ':' + r"),
+       "\"1:TypeError: derived class constructor returned invalid value 7\""},
+      {IN_FUNCTION("class A {} class B extends A { constructor() { try { return; } finally { this.seen = 1; } } } var r; "
+                   "try { new B(); } catch (e) { r = e.constructor.name; }",
+                   "r"),
+       "\"ReferenceError\""},
+      {IN_FUNCTION("class A {} class B extends A { constructor() { try { return; } catch (e) { return {}; } } } var r; "
+                   "try { new B(); } catch (e) { r = e.constructor.name + ': ' + e.message; }",
+                   "r"),
+       "\"ReferenceError: Uninitialized this binding\""},
+      // A throw inside a constructor unwinds to the caller's handler; a class constructor called
+      // without new is still refused.
+      {IN_FUNCTION("function F() { throw new RangeError('f'); } class K { constructor() {} } var r = []; "
+                   "try { new F(); } catch (e) { push(r, e.message); } try { K(); } catch (e) { push(r, e.constructor.name); }",
+                   "join(r)"),
+       "\"f,TypeError\""},
+      // Nested constructions and fields of base and derived classes.
+      {IN_FUNCTION("class P { a = 1; #b = 2; constructor(x) { this.c = x; } sum() { return this.a + this.#b + this.c; } } "
+                   "class Q extends P { d = 10; constructor(x) { super(new P(x).sum()); } } var q = new Q(4);",
+                   "q.sum() + ':' + q.d"),
+       "\"10:10\""},
+  };
+  FAMILY_TABLE(cases);
+}
+
 TEST(Classes, StaticBlocksAndFields) {
   const Case cases[] = {
       {IN_FUNCTION("var log = []; class C { static x = 1; static { push(log, this.x, this === C); } static y = this.x + 1; "

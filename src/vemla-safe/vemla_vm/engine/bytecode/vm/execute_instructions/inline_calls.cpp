@@ -7,6 +7,14 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_operations.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/function_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/weak_key.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/heap/builtin_strings.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 
 namespace vemla::bytecode::inline_calls {
@@ -59,7 +67,50 @@ void push_argument_list(Heap& heap, V& vm, std::span<const Value> args) {
   }
 }
 
+// A constructor's own "prototype" data property, read from its backing object through the key's
+// lookup cache, for a function of the running realm (whose %Object.prototype% a non-object
+// value stands for); none when that does not answer (the generic read does).
+std::optional<Value> own_prototype_value(Agent& agent, Value callee, const ECMAScriptFunctionRecord& r) {
+  Heap& heap = agent.heap();
+  if (r.realm != agent.current_realm().id()) return std::nullopt;
+  const std::optional<OrdinaryObject> backing = get_backing_object(heap, Object::from_value(callee));
+  if (!backing) return std::nullopt;
+  const PropertyKey key = PropertyKey::from(heap, String::from_heap(HeapString::from_id(builtin_string::kPrototype)));
+  const ordinary::GetResult got = ordinary::get(heap, *backing, key, PropertyLookupCache::get_or_create(heap, key));
+  if (got.getter || got.next) return std::nullopt;
+  return got.value;
+}
+
 }  // namespace
+
+std::optional<InlineCall> prepare_construct(Agent& agent, const ExecutableStore& store, Value callee) {
+  if (callee.tag() != ValueTag::ECMAScriptFunction) return std::nullopt;
+  if (agent.execution_context_stack().size() > Agent::kMaxExecutionContexts) return std::nullopt;
+  Heap& heap = agent.heap();
+  const ECMAScriptFunction f = ECMAScriptFunction::from_id(callee.heap_id());
+  const ECMAScriptFunctionRecord& r = ef::record(heap, f);
+  const auto status = static_cast<ef::ConstructorStatus>(r.constructor_status);
+  if (status == ef::ConstructorStatus::NotConstructor) return std::nullopt;
+  const Executable exe = Executable::from_id(r.executable);
+  if (!exe || exe.id() > store.size()) return std::nullopt;
+  InlineCall call{f, nullptr, exe, FrameKind::ConstructBase, callee, std::nullopt};
+  if (status == ef::ConstructorStatus::DerivedClassConstructor) {
+    if (static_cast<ef::EnvironmentNeed>(r.environment_need) != ef::EnvironmentNeed::Full) return std::nullopt;
+    call.kind = FrameKind::ConstructDerived;
+  } else if (std::optional<Value> own = own_prototype_value(agent, callee, r)) {
+    // OrdinaryCreateFromConstructor's prototype, read before the callee's context is pushed: an
+    // object, or (none) the running realm's %Object.prototype%.
+    if (own->is_object()) call.prototype = Object::from_value(*own);
+  } else {
+    TryOutcome<std::optional<Object>> prototype =
+        ordinary::try_get_prototype_from_constructor(agent, Object::from_value(callee), ProtoIntrinsics::Object);
+    if (!prototype) return std::nullopt;
+    call.prototype = *prototype;
+  }
+  // The record is read again: nothing above makes a function, but the read is cheap.
+  call.record = &ef::record(heap, f);
+  return call;
+}
 
 Value this_for_body(Agent& agent, const ECMAScriptFunctionRecord& r, Value this_argument) {
   if (r.this_mode != static_cast<uint8_t>(ef::ThisMode::Global) || this_argument.is_object()) return this_argument;
@@ -76,15 +127,26 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
   VmFrames& frames = roots.frames;
   // The record by reference: nothing below makes a function, so the function records stay put.
   const ECMAScriptFunctionRecord& r = *call.record;
-  // 1. The environment and context by the body's need; this bound or memoised.
+  // 1. A base construct frame's this: the new object (OrdinaryCreateFromConstructor).
+  const bool construct = call.kind == FrameKind::ConstructBase || call.kind == FrameKind::ConstructDerived;
+  if (call.kind == FrameKind::ConstructBase) {
+    JsResult<Object> made = ordinary::create_builtin_object(agent, ProtoIntrinsics::Object, call.prototype);
+    if (!made) return zw::Err(made.error());
+    this_argument = made->value();
+  }
+  // 2. The environment and context by the body's need; this bound or memoised (a derived
+  //    constructor's stays uninitialised until super() returns).
   Value memo;
   Environment memo_environment;
   const auto need = static_cast<ef::EnvironmentNeed>(r.environment_need);
   if (need == ef::EnvironmentNeed::Full) {
-    FunctionEnvironment env = ef::new_function_environment(agent, call.function, std::nullopt);
-    if (JsResult<void> bound = ef::ordinary_call_bind_this(agent, call.function, env, this_argument); !bound) {
-      agent.pop_execution_context();
-      return bound;
+    const std::optional<Object> new_target = construct ? std::optional<Object>(Object::from_value(call.new_target)) : std::nullopt;
+    FunctionEnvironment env = ef::new_function_environment(agent, call.function, new_target);
+    if (call.kind != FrameKind::ConstructDerived) {
+      if (JsResult<void> bound = ef::ordinary_call_bind_this(agent, call.function, env, this_argument); !bound) {
+        agent.pop_execution_context();
+        return bound;
+      }
     }
   } else {
     Environment closure = Environment::from_parts(static_cast<EnvironmentKind>(r.environment_kind), r.environment);
@@ -97,7 +159,7 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
       memo_environment = env;
     }
   }
-  // 2. The frame: a spare one when there is one.
+  // 3. The frame: a spare one when there is one.
   if (frames.active == frames.frames.size()) heap.grow([&] { frames.frames.emplace_back(); });
   VmFrame& frame = frames.frames[frames.active++];
   // The frame's spare (empty) stack and the caller's trade places.
@@ -122,7 +184,7 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
   vm.result = Value();
   vm.depth += 1;
   vm.ip = 0;
-  // 3. The arguments: a simple parameter list takes exactly its count in its first slots;
+  // 4. The arguments: a simple parameter list takes exactly its count in its first slots;
   //    other bodies bind their parameters from the call's list.
   const std::span<const Value> args(frame.saved_stack.data() + args_at, count);
   const ExecutableHeapData& record = vm.store->get(call.executable);
@@ -161,6 +223,32 @@ FrameKind pop_frame(Agent& agent, Vm& vm) {
   frames.active -= 1;
   frames.trim();
   return kind;
+}
+
+JsResult<Value> return_from_frame(Agent& agent, Vm& vm, Value returned) {
+  VmFrames& frames = vm_roots(agent).frames;
+  if (vm.depth == 0 || frames.active == 0) engine_fault("the frame of the calling code is in use");
+  switch (frames.top().kind) {
+    case FrameKind::SetterCall: pop_frame(agent, vm); return Value();
+    case FrameKind::ConstructBase: {
+      // An object result wins; else the new object, bound as this when the frame was pushed.
+      JsResult<Value> object = returned.is_object() ? JsResult<Value>(returned) : vm.resolve_this(agent);
+      pop_frame(agent, vm);
+      return object;
+    }
+    case FrameKind::ConstructDerived: {
+      const Environment env = environment::get_this_environment(agent);
+      pop_frame(agent, vm);
+      if (returned.is_object()) return returned;
+      if (!returned.is_undefined()) {
+        return zw::Err(agent.throw_exception(ErrorKind::TypeError, "derived class constructor returned invalid value " +
+                                                                       value_display_text(agent, returned)));
+      }
+      if (env.kind() != EnvironmentKind::Function) engine_fault("a derived constructor frame without its function environment");
+      return function_environment::get_this_binding(agent, env.as_function());
+    }
+    default: pop_frame(agent, vm); return returned;
+  }
 }
 
 }  // namespace vemla::bytecode::inline_calls

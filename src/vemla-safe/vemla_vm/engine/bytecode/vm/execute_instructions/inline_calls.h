@@ -21,6 +21,10 @@ struct InlineCall {
   const ECMAScriptFunctionRecord* record = nullptr;
   Executable executable;
   FrameKind kind = FrameKind::Call;
+  // A construct frame's: the new target (the callee itself) and, for a base kind, the prototype
+  // its new object is made on (none: %Object.prototype% of the callee's realm).
+  Value new_target;
+  std::optional<Object> prototype;
 };
 
 // The inline form of a call of `callee`: an ECMAScript function that is no class constructor,
@@ -42,8 +46,16 @@ inline std::optional<InlineCall> prepare_call(Agent& agent, const ExecutableStor
   }
   const Executable exe = Executable::from_id(r.executable);
   if (!exe || exe.id() > store.size()) return std::nullopt;
-  return InlineCall{f, &r, exe, FrameKind::Call};
+  return InlineCall{f, &r, exe, FrameKind::Call, Value(), std::nullopt};
 }
+
+// The inline form of `new callee(...args)` where callee is its own new target: an ECMAScript
+// function with [[Construct]] (a constructor function or a class constructor) whose body cannot
+// suspend. A base kind's prototype is read from callee's "prototype" here, without running
+// script (a read that would run script takes the generic path); a derived class constructor runs
+// inline only when its body has a function environment (its this binding starts uninitialised
+// there and super() binds it).
+std::optional<InlineCall> prepare_construct(Agent& agent, const ExecutableStore& store, Value callee);
 
 // The this memo of a body without a function environment (OrdinaryCallBindThis's value):
 // strict code takes the argument; sloppy code the wrapper of a primitive other than undefined
@@ -55,8 +67,10 @@ Value this_for_body(Agent& agent, const ECMAScriptFunctionRecord& r, Value this_
 // Pushes a frame for `call` and enters the callee: the caller's stack (whose arguments lie at
 // `args_at`, `count` of them) is saved with `stack_height`, the callee gets a fresh stack with
 // its parameters, an execution context over the environment its need asks for, and the this
-// value (bound in its function environment, or as the Vm's this memo). On an error (the this
-// binding) nothing stays pushed.
+// value (bound in its function environment, or as the Vm's this memo). A base construct frame
+// makes its new object first (OrdinaryCreateFromConstructor) and binds it as this; a derived one
+// leaves this uninitialised. On an error (the this binding, the object's allocation) nothing
+// stays pushed.
 JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value this_argument, uint32_t stack_height,
                           uint32_t args_at, uint32_t count, uint32_t return_ip);
 
@@ -64,5 +78,13 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
 // height), ip, executable, handler base, argument list and this memo come back, the callee's
 // references, iterators and handlers are dropped. Answers the frame's kind.
 FrameKind pop_frame(Agent& agent, Vm& vm);
+
+// Pops the innermost frame, whose body completed with `returned`, and answers the value its
+// caller receives: a call's value, nothing for a setter call, and for a construct frame the
+// steps of [[Construct]] after the body (an object result wins; a base kind's new object; a
+// derived kind's TypeError for a result other than undefined, else its this binding, whose
+// ReferenceError comes when super() was never called). Those errors are thrown in the caller's
+// context, as [[Construct]] throws them after removing the callee's.
+JsResult<Value> return_from_frame(Agent& agent, Vm& vm, Value returned);
 
 }  // namespace vemla::bytecode::inline_calls

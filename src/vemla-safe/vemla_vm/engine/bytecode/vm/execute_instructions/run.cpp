@@ -460,20 +460,25 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     return (run_result);                                                                        \
   } while (0)
   // A normal completion of the running frame with `value`: at depth 0 the run returns; inside an
-  // inline frame the caller continues after its call with the value in `result` (a setter call
-  // discards it), and the remaining budget moves with it. A plain block, not do-while: its
+  // inline frame the caller continues after its call with the frame's answer in `result` (a
+  // setter call discards the value, a construct frame answers its object or throws in the
+  // caller), and the remaining budget moves with it. A plain block, not do-while: its
   // `continue` belongs to the main loop.
 #define return_value(value_expr)                                                                \
   {                                                                                             \
     Value vm_returned = (value_expr);                                                           \
     if (depth == 0) exit_with(ExecutionResult::returned(vm_returned));                         \
     const int64_t vm_remaining = std::max<int64_t>(lim - static_cast<int64_t>(pc) - 8, 0);      \
-    const FrameKind vm_kind = inline_calls::pop_frame(agent, *this);                            \
+    JsResult<Value> vm_answer = inline_calls::return_from_frame(agent, *this, vm_returned);     \
     VM_LOAD_CODE();                                                                             \
     pc = ip;                                                                                    \
     lim = static_cast<int64_t>(pc) + 8 + vm_remaining;                                          \
     bound = VM_FAST_BOUND();                                                                    \
-    result = vm_kind == FrameKind::SetterCall ? Value() : vm_returned;                          \
+    if (!vm_answer) {                                                                           \
+      error = vm_answer.error();                                                                \
+      goto thrown;                                                                              \
+    }                                                                                           \
+    result = *vm_answer;                                                                        \
     continue;                                                                                   \
   }
 
@@ -1906,10 +1911,10 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         Value this_value = op == Instruction::EvaluateCallOnThis ? stack[callee_at - 1]
                                                                   : references::call_this_value(agent, reference);
         reference.reset();
-        if (op != Instruction::EvaluateNew && !spread && tier.inline_calls) {
+        if (!spread && tier.inline_calls) {
           // A bound function's call is its innermost target's, laid out in place (the bound this
           // is a receiver as any).
-          if (stack[callee_at].tag() == ValueTag::BoundFunction) {
+          if (op != Instruction::EvaluateNew && stack[callee_at].tag() == ValueTag::BoundFunction) {
             if (auto s = bound_function::splice_call(heap, BoundFunction::from_id(stack[callee_at].heap_id()), stack,
                                                      callee_at, count)) {
               this_value = s->this_value;
@@ -1917,8 +1922,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               property_receiver = true;
             }
           }
-          if (const uint8_t n = direct_builtins::live_number(heap, stack[callee_at]); n != direct_builtin::kNone &&
-              (property_receiver || !direct_builtins::needs_receiver(n))) {
+          if (const uint8_t n = op == Instruction::EvaluateNew ? direct_builtin::kNone
+                                                               : direct_builtins::live_number(heap, stack[callee_at]);
+              n != direct_builtin::kNone && (property_receiver || !direct_builtins::needs_receiver(n))) {
             std::optional<Value> v = direct_builtins::call(agent, n, stack[callee_at], this_value,
                                                            std::span<const Value>(stack.data() + args_at, count));
             if (v) {
@@ -1927,7 +1933,10 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               VM_NEXT();
             }
           }
-          if (std::optional<inline_calls::InlineCall> call = inline_calls::prepare_call(agent, *store, stack[callee_at])) {
+          // `new` of a script constructor runs inline as a construct frame.
+          if (std::optional<inline_calls::InlineCall> call = op == Instruction::EvaluateNew
+                                                                 ? inline_calls::prepare_construct(agent, *store, stack[callee_at])
+                                                                 : inline_calls::prepare_call(agent, *store, stack[callee_at])) {
             const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
             JsResult<void> pushed = inline_calls::push_frame(agent, *this, *call, this_value, static_cast<uint32_t>(height),
                                                              static_cast<uint32_t>(args_at), static_cast<uint32_t>(count), next);
