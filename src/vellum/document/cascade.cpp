@@ -1,6 +1,7 @@
 // Document::cascade_element: an element's computed style from its matched rules and its style
 // attribute, with var() substitution and style sharing between elements whose inputs are equal.
 #include <algorithm>
+#include <optional>
 
 #include "vellum/document/style_link.h"
 #include "vellum/style/declaration_cache.h"
@@ -56,49 +57,61 @@ StyleShareCache::Key share_key(const Document& doc, const ElementData& e) {
 void Document::cascade_element(StyleCx& cx, ElementId id) {
   ElementData& e = el(id);
   ZW_ASSERT(e.parts != nullptr, "a cascaded element has tag parts");
+  // A laid-out element keeps its old record until the new one shows whether its layout went
+  // stale (form controls, whose look depends on their colours, always mark it).
+  std::optional<CssProperties> before;
+  if (cx.switches.paint_only_restyle && layout && !e.parts->layout_dirty &&
+      !(e.kind >= ElementKind::input && e.kind <= ElementKind::meter))
+    before = e.parts->css;
+  [&] {
+    // 3-4. Style sharing.
+    const bool share = may_share(*this, cx, e);
+    StyleShareCache::Key key;
+    if (share) {
+      key = share_key(*this, e);
+      if (const CssProperties* cached = share_cache.find(key)) {
+        e.parts->css = *cached;
+        return;
+      }
+    }
+    // 5. The style attribute, after the rules' declarations.
+    if (std::optional<std::string_view> inline_style = get_attr(id, "style")) {
+      if (!e.parts->style_cached) {
+        e.parts->base_style = e.parts->style;
+        e.parts->style_cached = true;
+      }
+      e.parts->style.add_text(cx.names, cx.cache, *inline_style, "", &cx.container);
+    }
+    // 6. var() substitution against the parent's custom properties.
+    {
+      Style block = std::move(e.parts->style);
+      e.parts->style = Style();
+      ElementVars vars(*this, e.parent_id(), &cx.container);
+      block.subst_vars(cx.names, vars);
+      e.parts->style = std::move(block);
+    }
+    // 7. The computation, with the default record in the element's slot meanwhile.
+    CssProperties record = std::move(e.parts->css);
+    e.parts->css = CssProperties();
+    Get g = Get::make(*this, cx, id);
+    record.compute(g);
+    // 8. A new style number; 64 bits, so numbers are never reused.
+    if (style_numbers == UINT64_MAX) ::zw::fatal("the style number does not overflow");
+    record.style_number = ++style_numbers;
+    // 9. Shared with later equal elements.
+    if (share) share_cache.insert(std::move(key), record);
+    // 10. The record is the element's.
+    el(id).parts->css = std::move(record);
+  }();
+  if (before && !css_properties::changes_beyond_paint(*before, el(id).parts->css)) {
+    restyled_for_paint.push_back(id);
+    return;
+  }
   // 1. A new style generation for layout.
   if (style_generation == UINT64_MAX) ::zw::fatal("the style generation does not overflow");
   ++style_generation;
-  // 2. Every cascade marks the layout dirty.
+  // 2. Every other cascade marks the layout dirty.
   mark_element_layout_dirty(cx, id);
-  // 3-4. Style sharing.
-  const bool share = may_share(*this, cx, e);
-  StyleShareCache::Key key;
-  if (share) {
-    key = share_key(*this, e);
-    if (const CssProperties* cached = share_cache.find(key)) {
-      e.parts->css = *cached;
-      return;
-    }
-  }
-  // 5. The style attribute, after the rules' declarations.
-  if (std::optional<std::string_view> inline_style = get_attr(id, "style")) {
-    if (!e.parts->style_cached) {
-      e.parts->base_style = e.parts->style;
-      e.parts->style_cached = true;
-    }
-    e.parts->style.add_text(cx.names, cx.cache, *inline_style, "", &cx.container);
-  }
-  // 6. var() substitution against the parent's custom properties.
-  {
-    Style block = std::move(e.parts->style);
-    e.parts->style = Style();
-    ElementVars vars(*this, e.parent_id(), &cx.container);
-    block.subst_vars(cx.names, vars);
-    e.parts->style = std::move(block);
-  }
-  // 7. The computation, with the default record in the element's slot meanwhile.
-  CssProperties record = std::move(e.parts->css);
-  e.parts->css = CssProperties();
-  Get g = Get::make(*this, cx, id);
-  record.compute(g);
-  // 8. A new style number; 64 bits, so numbers are never reused.
-  if (style_numbers == UINT64_MAX) ::zw::fatal("the style number does not overflow");
-  record.style_number = ++style_numbers;
-  // 9. Shared with later equal elements.
-  if (share) share_cache.insert(std::move(key), record);
-  // 10. The record is the element's.
-  el(id).parts->css = std::move(record);
 }
 
 }  // namespace vellum

@@ -57,6 +57,10 @@ struct Switches {
   bool fixed_layout_reuse = true;
   bool positioned_reuse = true;
   bool layout_cache_check = false;
+  // A restyle of a laid-out element that changes only what painting reads (colours,
+  // backgrounds, outlines, box shadows, filters, opacity, clip path, cursor) leaves its layout
+  // alone; painting is told which boxes' ink such a change may reach.
+  bool paint_only_restyle = true;
   // Flex layout: a column item whose min-height is auto takes its flex base size from the
   // content height it was just measured at.
   bool column_reuse = true;
@@ -438,6 +442,9 @@ class Document {
   StyleShareCache share_cache;
   // Elements whose layout is stale, each once, until layout takes the list and clears the flags.
   std::vector<ElementId> layout_dirty;
+  // Elements restyled after layout whose changes painting alone reads (Switches::
+  // paint_only_restyle), until layout or painting takes the list.
+  std::vector<ElementId> restyled_for_paint;
   bool has_backdrop_filter = false;
   // Passes of style application in progress (apply_stylesheet; refresh and change finding).
   int32_t apply_depth = 0;

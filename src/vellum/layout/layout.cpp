@@ -273,6 +273,7 @@ float Layout::layout_document_as(RenderType rt, float width) {
     mark_element_layout_dirty(e);
   }
   doc.layout_dirty.clear();
+  take_paint_restyles();
   // 2.
   if (!st.root_render_item || !doc.root || st.layout_aborted) return 0;
   const RenderItemId root = *st.root_render_item;
@@ -693,6 +694,14 @@ void Layout::note_ink_change(RenderItemId id, bool content) {
     at->ink_touch = s;
     at = at->parent ? st.tree.get(*at->parent) : nullptr;
   }
+}
+
+void Layout::take_paint_restyles() {
+  for (ElementId e : doc.restyled_for_paint)
+    if (e < st.element_items.size())
+      for (RenderItemId h : st.element_items[e])
+        if (st.tree.alive(h)) note_ink_change(h, false);
+  doc.restyled_for_paint.clear();
 }
 
 void Layout::mark_element_layout_dirty(ElementId e) {

@@ -204,6 +204,9 @@ class Layout {
   // Records for painting's kept ink that the box (with `content`: what lies inside it too) may
   // have changed: the box and its ancestors get the current mark serial.
   void note_ink_change(RenderItemId id, bool content);
+  // Takes the document's list of elements restyled for painting alone: their boxes' own ink is
+  // made again (a change of text shadows, which their text boxes read, is not painting alone).
+  void take_paint_restyles();
   void mark_element_layout_dirty(ElementId e);
   bool relayout_boundary(RenderItemId id);
   bool uses_layout_cache(RenderItemId id, bool no_formatting_context);

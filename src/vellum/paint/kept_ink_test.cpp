@@ -130,17 +130,25 @@ TEST(KeptInk, PaintOnlyChangeKeepsTheInkOfOtherBoxes) {
          "padding:2px'><p id=c>two</p></div></body></html>");
   p.paint(Position{0, 0, 800, 600}, true);
   layout::LayoutState& st = layout::layout_state(p.doc);
-  const uint32_t touched = st.tree.item(p.box("c")).ink_touch;
+  const uint32_t touched_b = st.tree.item(p.box("b")).ink_touch;
+  const uint32_t touched_c = st.tree.item(p.box("c")).ink_touch;
   p.doc.set_attr(p.names, p.by_id("a"), "style", "background-color:red");
   p.doc.compute_styles(p.cx, p.by_id("a"), false);
   layout::Layout(p.doc, p.cx).layout_document(800);
-  // The restyled box and its ancestors are marked, and the sibling that its
-  // layout cache placed; what lies inside the sibling is not.
-  EXPECT_GT(st.tree.item(p.box("a")).ink_touch, touched);
-  EXPECT_GT(st.tree.item(p.box("b")).ink_touch, touched);
-  EXPECT_EQ(st.tree.item(p.box("c")).ink_touch, touched);
+  // No layout: the restyled box and its ancestors are marked, the sibling and its content not.
+  EXPECT_EQ(st.render_count, 0u);
+  EXPECT_GT(st.tree.item(p.box("a")).ink_touch, touched_b);
+  EXPECT_EQ(st.tree.item(p.box("b")).ink_touch, touched_b);
+  EXPECT_EQ(st.tree.item(p.box("c")).ink_touch, touched_c);
   std::string why;
   EXPECT_TRUE(p.painter().kept_ink_matches(&why)) << why;
+  // A box shadow is painting's alone too, and reaches further: the kept ink grows with it.
+  p.doc.set_attr(p.names, p.by_id("a"), "style", "box-shadow:0 0 30px red");
+  p.doc.compute_styles(p.cx, p.by_id("a"), false);
+  layout::Layout(p.doc, p.cx).layout_document(800);
+  EXPECT_EQ(st.render_count, 0u);
+  EXPECT_TRUE(p.painter().kept_ink_matches(&why)) << why;
+  EXPECT_LE(p.painter().ink(p.box("a"), false).x1, -60);
 }
 
 }  // namespace

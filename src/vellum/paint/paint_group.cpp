@@ -209,6 +209,7 @@ Matrix2D Paint::get_visual_transform(RenderItemId id) {
 // walk from the root knows the boxes that a render of their parent moved without marking them.
 const PaintInk& Paint::ink(RenderItemId id, bool transformed) {
   layout::LayoutState& st = lx.st;
+  if (!doc.restyled_for_paint.empty()) lx.take_paint_restyles();
   if (ps.ink_owner_address != &st || ps.ink_owner.expired() ||
       ps.ink_tree_generation != st.tree_generation || ps.ink_epoch != st.ink_epoch) {
     ps.ink_cache.clear();

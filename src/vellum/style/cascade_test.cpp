@@ -81,6 +81,37 @@ TEST(Cascade, CountersDirtyMarksAndInlineBaseBlock) {
   EXPECT_TRUE(i.style.has(props::margin_left));
 }
 
+TEST(Cascade, ChangesBeyondPaintAreExact) {
+  // Each case restyles the element from `from` to `to`: only a change that something besides
+  // painting reads counts.
+  struct Case {
+    const char* from;
+    const char* to;
+    bool beyond_paint;
+  };
+  const Case cases[] = {
+      {"background-color:red", "background-color:blue", false},
+      {"color:red", "color:blue;border:1px solid", true},
+      {"border:1px solid red", "border:1px solid blue", false},
+      {"box-shadow:0 0 2px red", "box-shadow:0 0 9px red;outline:2px solid", false},
+      {"opacity:0.5", "opacity:1;filter:blur(2px);cursor:pointer", false},
+      {"text-shadow:1px 1px red", "text-shadow:2px 2px red", true},
+      {"margin-left:1px", "margin-left:1.0000001px", true},
+      {"width:calc(10px + 5%)", "width:calc(10px + 6%)", true},
+      {"line-height:20px", "line-height:21px", true},
+      {"transform:rotate(1deg)", "transform:rotate(2deg)", true},
+  };
+  for (const Case& c : cases) {
+    StyledDocument s;
+    s.load(std::string("<div id=a style='") + c.from + "'></div>", "");
+    const CssProperties before = s.css("a");
+    s.doc.set_attr(s.names, s.by_id("a"), "style", c.to);
+    s.restyle();
+    EXPECT_EQ(css_properties::changes_beyond_paint(before, s.css("a")), c.beyond_paint)
+        << c.from << " -> " << c.to;
+  }
+}
+
 TEST(Cascade, SharingCacheIsBoundedAndResultsDoNotDependOnIt) {
   std::string markup = "<div>";
   for (int i = 0; i < 50; ++i) markup += "<p class=c" + std::to_string(i % 7) + "><b></b></p>";

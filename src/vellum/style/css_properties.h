@@ -252,6 +252,12 @@ const CssLength& bottom_right_radius_y_of(const CssProperties& p);
 
 // One line per field that differs from the default record, "name: value", in field order.
 std::string describe_changes(const CssProperties& p);
+// Whether a recomputed record differs from the previous one in a field that something besides
+// painting reads; colours, backgrounds, outlines, box shadows, filters, opacity, the clip path
+// and the cursor are left out (text shadows are not: the ink of the element's text boxes, which
+// other boxes may hold, reads them). Exact: lengths by number, unit and calc() tree, numbers bit
+// for bit.
+bool changes_beyond_paint(const CssProperties& before, const CssProperties& after);
 // One line of the fields that place and size a box: display, position, float, colour, font size,
 // margins and paddings (top, right, bottom, left).
 std::string describe_box(const CssProperties& p);

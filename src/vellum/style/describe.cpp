@@ -1,5 +1,6 @@
 // A text form of a computed record: every field that differs from the default record, one
 // "name: value" line each (the dump tool, tests comparing records, the fuzz targets).
+#include <cstring>
 #include <sstream>
 
 #include "vellum/style/css_properties.h"
@@ -104,12 +105,10 @@ class Lines {
   std::ostringstream out_;
 };
 
-}  // namespace
-
-std::string describe_changes(const CssProperties& p) {
-  static const CssProperties d{};
-  Lines l;
-#define F(field) l.add(#field, p.field, d.field)
+// Hands every field of the two records to the visitor in field order: v.add(name, p's, d's).
+template <typename V>
+void visit_fields(const CssProperties& p, const CssProperties& d, V& v) {
+#define F(field) v.add(#field, p.field, d.field)
   F(display); F(position); F(float_side); F(clear); F(visibility); F(overflow_x); F(overflow_y);
   F(overflow); F(box_sizing); F(appearance); F(resize); F(user_select); F(vertical_align);
   F(order); F(width); F(specified_width); F(height); F(min_width); F(min_height); F(max_width);
@@ -146,7 +145,98 @@ std::string describe_changes(const CssProperties& p) {
   F(background_layers->size); F(background_layers->repeat); F(background_layers->clip);
   F(background_layers->origin); F(background_color); F(aux_length); F(style_number);
 #undef F
+}
+
+// Exact equality of field values: lengths by their stored number, unit and calc() tree, numbers
+// bit for bit (a NaN equals a NaN), lists element by element; other values by their text.
+bool same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool same(const CssLength& a, const CssLength& b) {
+  if (a.is_predefined() != b.is_predefined() || a.predef() != b.predef() ||
+      a.units() != b.units() || a.calc() != b.calc())
+    return false;
+  return a.is_predefined() || a.calc() != nullptr || same(a.val(), b.val());
+}
+bool same(const WebColor& a, const WebColor& b) { return a == b; }
+bool same(const FontMetrics& a, const FontMetrics& b) {
+  return a.font_id == b.font_id && same(a.font_size, b.font_size) && same(a.height, b.height) &&
+         same(a.ascent, b.ascent) && same(a.descent, b.descent) &&
+         same(a.x_height, b.x_height) && same(a.ch_width, b.ch_width) &&
+         same(a.sub_shift, b.sub_shift) && same(a.super_shift, b.super_shift) &&
+         a.draw_spaces == b.draw_spaces;
+}
+bool same(const TransformFunction& a, const TransformFunction& b) {
+  if (a.kind != b.kind || !same(a.x, b.x) || !same(a.y, b.y)) return false;
+  for (size_t i = 0; i < a.values.size(); ++i)
+    if (!same(a.values[i], b.values[i])) return false;
+  return true;
+}
+bool same(const TrackSize& a, const TrackSize& b) {
+  return same(a.min, b.min) && same(a.max, b.max) && same(a.fr, b.fr) &&
+         a.min_kind == b.min_kind && a.max_kind == b.max_kind;
+}
+template <typename T>
+bool same(const T& a, const T& b) {
+  return text(a) == text(b);
+}
+template <typename T>
+bool same(const std::vector<T>& a, const std::vector<T>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!same(a[i], b[i])) return false;
+  return true;
+}
+bool same(const GridTrackList& a, const GridTrackList& b) {
+  return same(a.tracks, b.tracks) && same(a.repeat_tracks, b.repeat_tracks) &&
+         a.repeat_at == b.repeat_at && a.auto_fit == b.auto_fit;
+}
+
+class Same {
+ public:
+  template <typename T>
+  void add(const char*, const T& a, const T& b) {
+    equal_ = equal_ && same(a, b);
+  }
+  bool equal() const { return equal_; }
+
+ private:
+  bool equal_ = true;
+};
+
+}  // namespace
+
+std::string describe_changes(const CssProperties& p) {
+  static const CssProperties d{};
+  Lines l;
+  visit_fields(p, d, l);
   return l.str();
+}
+
+bool changes_beyond_paint(const CssProperties& before, const CssProperties& after) {
+  // The new record with the old one's fields that painting alone reads.
+  CssProperties a = after;
+  a.color = before.color;
+  for (CssBorder CssBorders::*side :
+       {&CssBorders::left, &CssBorders::right, &CssBorders::top, &CssBorders::bottom})
+    (a.borders.*side).color = (before.borders.*side).color;
+  a.text_decoration_color = before.text_decoration_color;
+  a.text_emphasis_color = before.text_emphasis_color;
+  a.cursor = before.cursor;
+  a.opacity = before.opacity;
+  a.accent_color = before.accent_color;
+  a.outline_width = before.outline_width;
+  a.outline_offset = before.outline_offset;
+  a.outline_style = before.outline_style;
+  a.outline_color = before.outline_color;
+  a.box_shadows = before.box_shadows;
+  a.filters = before.filters;
+  a.backdrop_filters = before.backdrop_filters;
+  a.clip_path = before.clip_path;
+  a.background_layers = before.background_layers;
+  a.background_color = before.background_color;
+  a.style_number = before.style_number;
+  Same v;
+  visit_fields(a, before, v);
+  return !v.equal();
 }
 
 std::string describe_box(const CssProperties& p) {
