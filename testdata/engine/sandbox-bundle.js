@@ -3,19 +3,15 @@
 // the host functions the engine registers before it runs (the engine deletes the globals right
 // after), defines __zwDispatch, hands out the widget's inline scripts one at a time through
 // "nextScript", and gives the widget a minimal document, timers, console and the ZelkoraWidget
-// SDK. It needs only language features and the host functions: its JSON reader and writer and
-// its scan of the html are its own.
+// SDK. Besides language features and the host functions it uses only JSON and a few String
+// methods (no RegExp, Map or Promise); its scan of the html is its own.
 (function (g) {
   'use strict';
   const host = g.__host;
   const hostBinary = g.__hostBinary;
 
-  // --- Text helpers (characters by index, no string methods) -------------------------------
-  function cut(s, from, to) {
-    let out = '';
-    for (let i = from; i < to; i++) out += s[i];
-    return out;
-  }
+  // --- Text helpers ----------------------------------------------------------------------------
+  function cut(s, from, to) { return s.slice(from, to); }
   const upper = 'ABCDEFGHIJKLMNOPQRSTUVWXYZ';
   const lower = 'abcdefghijklmnopqrstuvwxyz';
   const lowerOf = {};
@@ -27,28 +23,24 @@
     for (let j = 0; j < word.length; j++) if (lowerChar(s[at + j]) !== word[j]) return false;
     return true;
   }
+  // The first place of `word` (ASCII, lower case) in `s` at or after `from`, letters compared
+  // without case. The lowered copy is searched while it keeps the places of `s` (lowering other
+  // text may change its length); the words searched hold no letter that other text lowers to.
+  let lowered = '';
+  let loweredFrom = '';
   function find(s, word, from) {
+    if (s !== loweredFrom) {
+      loweredFrom = s;
+      lowered = s.toLowerCase();
+    }
+    if (lowered.length === s.length) return lowered.indexOf(word, from);
     for (let i = from; i + word.length <= s.length; i++) if (wordAt(s, i, word)) return i;
     return -1;
   }
   function isSpace(c) { return c === ' ' || c === '\t' || c === '\n' || c === '\r'; }
 
-  // --- JSON ---------------------------------------------------------------------------------
-  const hex = '0123456789abcdef';
-  const escapes = { '"': '\\"', '\\': '\\\\', '\n': '\\n', '\r': '\\r', '\t': '\\t', '\b': '\\b', '\f': '\\f' };
-  for (let c = 0; c < 32; c++) {
-    const code = '\\u00' + hex[c >> 4] + hex[c & 15];
-    const ch = (0, eval)('"' + code + '"');
-    if (!(ch in escapes)) escapes[ch] = code;
-  }
-  function quote(s) {
-    let out = '"';
-    for (let i = 0; i < s.length; i++) {
-      const c = s[i];
-      out += escapes[c] !== undefined && (c < ' ' || c === '"' || c === '\\') ? escapes[c] : c;
-    }
-    return out + '"';
-  }
+  // --- JSON ----------------------------------------------------------------------------------
+  function quote(s) { return JSON.stringify(s); }
   function isList(v) { return typeof Array === 'function' && v instanceof Array; }
   function stringify(v) {
     if (v === null || v === undefined) return 'null';
@@ -77,72 +69,7 @@
     return l;
   }
   function append(l, v) { l[l.length++] = v; }
-  function parse(text) {
-    let i = 0;
-    function fail() { throw new SyntaxError('bad JSON at ' + i); }
-    function skip() { while (i < text.length && isSpace(text[i])) i++; }
-    function value() {
-      skip();
-      const c = text[i];
-      if (c === '{') {
-        i++;
-        const o = {};
-        skip();
-        if (text[i] === '}') { i++; return o; }
-        for (;;) {
-          skip();
-          if (text[i] !== '"') fail();
-          const k = string();
-          skip();
-          if (text[i++] !== ':') fail();
-          o[k] = value();
-          skip();
-          const d = text[i++];
-          if (d === '}') return o;
-          if (d !== ',') fail();
-        }
-      }
-      if (c === '[') {
-        i++;
-        const l = list([]);
-        skip();
-        if (text[i] === ']') { i++; return l; }
-        for (;;) {
-          append(l, value());
-          skip();
-          const d = text[i++];
-          if (d === ']') return l;
-          if (d !== ',') fail();
-        }
-      }
-      if (c === '"') return string();
-      if (wordAt(text, i, 'true')) { i += 4; return true; }
-      if (wordAt(text, i, 'false')) { i += 5; return false; }
-      if (wordAt(text, i, 'null')) { i += 4; return null; }
-      const start = i;
-      while (i < text.length && (text[i] === '-' || text[i] === '+' || text[i] === '.' || text[i] === 'e' ||
-                                 text[i] === 'E' || (text[i] >= '0' && text[i] <= '9'))) i++;
-      if (start === i) fail();
-      return +cut(text, start, i);
-    }
-    function string() {
-      const start = ++i;
-      let escaped = false;
-      while (i < text.length && text[i] !== '"') {
-        if (text[i] === '\\') { escaped = true; i++; }
-        else if (text[i] < ' ') fail();
-        i++;
-      }
-      if (i >= text.length) fail();
-      const raw = cut(text, start, i++);
-      // A JSON string token is a script string literal as well.
-      return escaped ? (0, eval)('"' + raw + '"') : raw;
-    }
-    const v = value();
-    skip();
-    if (i !== text.length) fail();
-    return v;
-  }
+  function parse(text) { return JSON.parse(text); }
 
   const call = (method, value) => host(method, typeof value === 'string' ? value : stringify(value));
 
