@@ -200,7 +200,7 @@ class Agent {
   std::optional<uint64_t> memory_ratio;
   uint64_t measured_usage = 0;
   uint64_t collection_budget = kInitialCollectionBudget;
-  uint64_t collection_allowance = kInitialCollectionBudget;  // never shrinks; 2..4 MiB
+  uint64_t collection_allowance = kInitialCollectionBudget;  // 2..4 MiB floor, or half the live bytes
   // Array-buffer data made since the last measurement, less what shrinking and detaching gave
   // back (signed: a buffer made before the measurement may shrink after it).
   int64_t data_block_bytes = 0;

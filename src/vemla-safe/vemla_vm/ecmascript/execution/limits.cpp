@@ -15,6 +15,10 @@ namespace {
 constexpr uint64_t kBudgetFloor = 0x40000;               // 256 KiB
 constexpr uint64_t kHostBudgetFloor = 0x4000000;         // 256 KiB of host bytes x 256
 constexpr uint64_t kMaxCollectionAllowance = 0x400000;   // 4 MiB
+// The ceiling of the share that follows the live heap (half of it): a heap limit bounds the
+// budget far below it (a quarter of the headroom); without one it bounds the garbage between two
+// collections of a very large heap.
+constexpr uint64_t kMaxLiveAllowance = 0x10000000;       // 256 MiB
 constexpr uint64_t kScopedRootSlotBytes = 8;
 constexpr uint64_t kScopedCollectionSlotBytes = 40;
 
@@ -250,6 +254,19 @@ uint64_t regexp_bytes(const KindRecords& k) {
   return sum;
 }
 
+// The text bytes of the strings that survived the collection, charged as their creation was (a
+// built string's 40, an owned text's length). The heap's own string byte counter only grows: it
+// counts every string ever made, so a script that makes and drops text would end up measured over
+// its limit with little alive.
+uint64_t live_string_bytes(const Heap& heap) {
+  uint64_t sum = 0;
+  for (size_t i = 0; i < heap.string_count(); ++i) {
+    const StringRecord& r = heap.string(HeapString::from_id(static_cast<uint32_t>(i + 1)));
+    sum = sat_add(sum, r.form() == StringRecord::Form::Built ? 40 : r.len());
+  }
+  return sum;
+}
+
 }  // namespace
 
 void Agent::recount_heap_size() {
@@ -260,7 +277,7 @@ void Agent::recount_heap_size() {
   // 2. The bytes the heap's records and texts hold.
   uint64_t sum = 0;
   sum = sat_add(sum, sat_mul(heap_.string_count(), sizeof(StringRecord)));
-  sum = sat_add(sum, heap_.string_bytes());
+  sum = sat_add(sum, live_string_bytes(heap_));
   sum = sat_add(sum, sat_mul(heap_.symbol_count(), sizeof(SymbolHeapData)));
   sum = sat_add(sum, sat_mul(heap_.number_count(), sizeof(double)));
   sum = sat_add(sum, sat_mul(heap_.shape_count(), sizeof(ObjectShapeRecord)));
@@ -285,9 +302,16 @@ void Agent::recount_heap_size() {
     measured_usage = sum;
     memory_ratio.reset();
   }
-  // 4. The collection allowance never shrinks and stays between 2 and 4 MiB.
-  collection_allowance =
-      std::max(collection_allowance, std::min(measured_usage / 2, kMaxCollectionAllowance));
+  // 4. The collection allowance: a floor that never shrinks and stays between 2 and 4 MiB, raised
+  // to half the live bytes (the engine's own count, never above the measured usage). A collection
+  // costs time in proportion to the live heap; with a fixed allowance a growing live heap (a long
+  // promise chain, a large table) would be marked again every few MiB allocated: quadratic time
+  // in its size. The floor is the allowance capped at 4 MiB: a larger one came from a measured
+  // usage of over 8 MiB, which had raised the floor to 4 MiB.
+  const uint64_t floor = std::max(std::min(collection_allowance, kMaxCollectionAllowance),
+                                  std::min(measured_usage / 2, kMaxCollectionAllowance));
+  const uint64_t live = std::min(sum, measured_usage);
+  collection_allowance = std::max(floor, std::min(live / 2, kMaxLiveAllowance));
   // 5. The next budget.
   collection_budget = budget_with_limit(collection_allowance);
   // 6. Over the limit after a collection: the script ends at its next poll or collection point.

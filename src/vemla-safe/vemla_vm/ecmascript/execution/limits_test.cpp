@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/heap/roots.h"
 
 namespace vemla {
 namespace {
@@ -161,6 +164,43 @@ TEST(Limits, MeasurementAfterCollection) {
   ga.gc();
   EXPECT_EQ(a.memory_ratio, 256u);
   EXPECT_EQ(a.collection_allowance, 0x400000u);
+}
+
+TEST(Limits, CollectionAllowanceFollowsTheLiveHeap) {
+  // One agent through a sequence of live heaps (MiB of text held by roots when it collects): the
+  // allowance is half the live bytes above a floor of 2 to 4 MiB that never shrinks, and a heap
+  // limit bounds the budget by its headroom.
+  constexpr uint64_t kMiB = 1u << 20;
+  struct Step {
+    uint32_t live_mib;
+    std::optional<uint64_t> limit;
+    uint64_t allowance_low, allowance_high, budget_high;
+  };
+  const Step steps[] = {
+      {0, std::nullopt, 2 * kMiB, 2 * kMiB, 2 * kMiB},                     // a fresh heap: the floor
+      {6, std::nullopt, 3 * kMiB, 3 * kMiB + kMiB / 2, 3 * kMiB + kMiB / 2},  // half the live bytes
+      {40, std::nullopt, 20 * kMiB, 21 * kMiB, 21 * kMiB},                 // past the old 4 MiB cap
+      {40, 48 * kMiB, 20 * kMiB, 21 * kMiB, 2 * kMiB + kMiB / 4},          // a quarter of the headroom
+      {0, std::nullopt, 4 * kMiB, 4 * kMiB, 4 * kMiB},                     // dropped: the raised floor
+  };
+  TestHooks hooks;
+  GcAgent ga({}, hooks);
+  Agent& a = ga.agent();
+  for (const Step& s : steps) {
+    std::vector<Global> live;
+    for (uint32_t i = 0; i < s.live_mib; ++i) {
+      live.emplace_back(a.heap(), String::from_string(a.heap(), std::string(kMiB, static_cast<char>('a' + i % 26)) +
+                                                              std::to_string(i)).value());
+    }
+    a.set_heap_limit(s.limit);
+    ga.gc();
+    EXPECT_GE(a.collection_allowance, s.allowance_low) << s.live_mib;
+    EXPECT_LE(a.collection_allowance, s.allowance_high) << s.live_mib;
+    EXPECT_LE(a.collection_budget, s.budget_high) << s.live_mib;
+    // The measurement counts the text alive now, not every text made before.
+    EXPECT_LE(a.measured_usage, (s.live_mib + 2) * kMiB) << s.live_mib;
+    for (Global& g : live) g.release(a.heap());
+  }
 }
 
 TEST(Limits, TerminationIsStickyUntilTheNextHostEntry) {
