@@ -2,22 +2,32 @@
 // host that only counts them. Pages: the news page of the page corpus and a page of 20,000
 // elements (2,000 cards of a heading, two paragraphs, a list of three items and a link, with
 // borders, radii, shadows and a gradient). Frames: the whole document without a clip, and the
-// first 800 × 600 viewport with culling (the renderer's frame), cold (first frame after layout:
-// the ink cache is filled) and warm (the next frames). Counters give the calls per frame.
+// first 800 × 600 viewport with culling (the renderer's frame), cold (no ink kept: the subtree
+// ink of every box is computed) and warm (the next frames). The repaint rows are chromium's
+// scenario: the body's background colour is set through its style attribute, the body is
+// restyled, a layout pass runs, and the viewport frame is painted ("_paint": the frame alone).
+// Counters give the calls per frame.
 //
 // The peer is headless Chromium's Paint and PrePaint trace events of one repaint of the same pages
-// at 800 × 600 (tools/oracle/bench_paint_chromium.mjs, run by hand). On the shared build machine
-// (2026-12-17, chromium-headless-shell, medians of 7): news 1.46 ms, cards 2.21 ms. Ours (CPU
-// medians of 3, the machine loaded): viewport frame warm 0.058 ms (news, 78 calls) and 0.13 ms
-// (cards, 74 calls), cold 24 ms and 15 ms (the subtree ink of every box of the page is computed
-// once per layout generation, as specified); the whole document 56 ms (news, 90,224 calls) and
-// 39 ms (cards, 46,000 calls).
+// at 800 × 600 after a change of the body's background colour (tools/oracle/bench_paint_chromium.mjs,
+// run by hand). On the shared build machine (2026-12-17, chromium-headless-shell, medians of 7):
+// news 1.46 ms, cards 2.21 ms.
+//
+// Ours, CPU best of 3 on the loaded machine (2026-12-17, after the ink was kept across layouts
+// and paint-only restyles stopped marking layout dirty): repaint cards 0.77 ms for the paint
+// (before: 20-22 ms) and 12.8 ms with style and layout (before: 141-181 ms; the layout pass lays
+// out nothing and its document-size walk over every box is what is left); repaint news 33 ms for
+// the paint and 150 ms with layout, unchanged: an image makes every ancestor of it uncacheable
+// for layout, so each pass lays out 6,013 boxes of news again and the ink of their subtrees is
+// made again. Viewport frame warm 0.28 ms (news, 78 calls) and 0.35 ms (cards, 74 calls), cold
+// 30 ms and 22 ms; the whole document 125 ms (news, 90,224 calls) and 70 ms (cards, 46,000
+// calls). Quiet-machine figures before these changes: warm 0.058 / 0.13 ms, cold 24 / 15 ms,
+// whole 56 / 39 ms.
 //
 // The cold frame is bound by memory: news has 194,082 live boxes and cards 74,002, 384-byte
 // records each, and the ink reads every one of them, its element and its style. With the
 // children's records asked for ahead of the walk (A/B on the loaded machine): news 35 to 30 ms,
-// cards 24 to 17 ms, about 150 ns a box. Chromium's time would need under 8 ns a box: that takes
-// an ink kept across layouts for the boxes a layout did not move, which layout has to report.
+// cards 24 to 17 ms, about 150 ns a box.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -109,9 +119,9 @@ void bm_frame(benchmark::State& state, const std::string& name, bool viewport, b
   uint64_t calls = 0, frames = 0;
   for (auto _ : state) {
     if (cold) {
-      // A new layout generation empties the ink cache without a layout pass.
+      // The first frame after a layout that changed every box: no ink kept.
       state.PauseTiming();
-      ++vellum::layout::layout_state(p.doc).layout_generation;
+      p.state.ink_cache.clear();
       state.ResumeTiming();
     }
     const uint64_t c0 = p.host.calls;
