@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "js/context/vemla_context.h"
+#include "json/parse.h"
 
 namespace {
 
@@ -86,8 +87,10 @@ int main() {
     for (;;) {
       auto next = c.call("__zwDispatch", {"nextScript", ""});
       if (!next.ok() || !next.text || next.text->empty()) break;
-      // The description's code, read back by the bundle's own reader.
-      c.evaluate("(function () { var d = " + *next.text + "; (0, eval)(d.code); })()", false);
+      // The description's code, read as the helper reads it.
+      auto description = zwidget_json::parse(*next.text, 128, true);
+      if (!description || !(*description)["code"].is_string()) return 1;
+      c.evaluate((*description)["code"].as_string(), false);
     }
     lap(4);
     ++runs;
