@@ -254,6 +254,7 @@ class ExecutableContext {
 
   // Moves the working vectors into the scratch pool (when it has room); they are empty after.
   void release_working_storage();
+  void swap_working_vectors(Scratch& s);
   bool emitting() const { return !stopped_; }
   // The common append step: history, opcode byte, terminal flag. It leaves room for the longest
   // operand list, so the operand writes after it need no growth check each. The steps every

@@ -10,16 +10,20 @@ void ExecutableContext::WordMap::adopt(std::vector<Slot>&& slots) {
   slots_ = std::move(slots);
 }
 
+void ExecutableContext::swap_working_vectors(Scratch& s) {
+  code_.swap(s.code);
+  constants_.swap(s.constants);
+  caches_.swap(s.caches);
+  site_identifiers_.swap(s.site_identifiers);
+  kept_loads_.swap(s.kept_loads);
+}
+
 void ExecutableContext::use_scratch_pool(ScratchPool* pool) {
   scratch_pool_ = pool;
   if (!pool || pool->empty() || !code_.empty() || !constants_.empty() || !caches_.empty() || !site_identifiers_.empty())
     return;
   Scratch& s = pool->back();
-  code_ = std::move(s.code);
-  constants_ = std::move(s.constants);
-  caches_ = std::move(s.caches);
-  site_identifiers_ = std::move(s.site_identifiers);
-  kept_loads_ = std::move(s.kept_loads);
+  swap_working_vectors(s);
   constant_map_.adopt(std::move(s.constant_slots));
   cache_map_.adopt(std::move(s.cache_slots));
   pool->pop_back();
@@ -36,11 +40,7 @@ void ExecutableContext::release_working_storage() {
   caches_.clear();
   site_identifiers_.clear();
   kept_loads_.clear();
-  s.code = std::move(code_);
-  s.constants = std::move(constants_);
-  s.caches = std::move(caches_);
-  s.site_identifiers = std::move(site_identifiers_);
-  s.kept_loads = std::move(kept_loads_);
+  swap_working_vectors(s);
 }
 
 }  // namespace vemla::bytecode
