@@ -58,6 +58,13 @@ inline constexpr std::array<GcKind, kGcKindCount> kDrainOrder = {
     GcKind::KeysE10, GcKind::KeysE12, GcKind::KeysE16, GcKind::KeysE24, GcKind::KeysE32,
 };
 
+// The position of each kind in the drain order.
+inline constexpr std::array<uint8_t, kGcKindCount> kDrainPosition = [] {
+  std::array<uint8_t, kGcKindCount> p{};
+  for (size_t i = 0; i < kDrainOrder.size(); ++i) p[static_cast<size_t>(idx(kDrainOrder[i]))] = static_cast<uint8_t>(i);
+  return p;
+}();
+
 // The kind of the heap vector that a value tag (or a root-slot tag below 128) names, from the
 // value-tag table's gc column; Count for inline and unused tags. The kind without records
 // (the proxy revoker function) ends the process.

@@ -10,7 +10,9 @@
 // or none when its record died. Records are traced field by field with these; a new record
 // kind adds its overloads here (or beside its record) and one row to the collector's kind table.
 
+#include <bit>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -29,15 +31,32 @@ class WorkQueues {
   void push(GcKind k, uint32_t word) {
     ZW_ASSERT(k != GcKind::Count, "a value tag without a heap vector");
     queues_[idx(k)].push_back(word);
+    const unsigned p = kDrainPosition[idx(k)];
+    pending_[p >> 6] |= uint64_t{1} << (p & 63);
   }
   std::vector<uint32_t>& queue(GcKind k) { return queues_[idx(k)]; }
   bool is_empty() const;
+  // Takes the kind first in the drain order among those pushed to since they were last taken
+  // (its queue may have been drained meanwhile), or none when no kind is pending. The driver
+  // drains by it, so a chain of records that alternates kinds costs a step per link, not a pass
+  // over every kind.
+  std::optional<GcKind> take_pending() {
+    for (uint64_t& word : pending_) {
+      if (word == 0) continue;
+      const unsigned bit = static_cast<unsigned>(std::countr_zero(word));
+      word &= word - 1;
+      return kDrainOrder[static_cast<size_t>(&word - pending_.data()) * 64 + bit];
+    }
+    return std::nullopt;
+  }
   const HeapBits& bits() const { return *bits_; }
 
   std::vector<std::pair<uint64_t, Value>> pending_ephemerons;
 
  private:
   std::array<std::vector<uint32_t>, kGcKindCount> queues_;
+  // Bit p: the kind at position p of the drain order has been pushed to and not taken since.
+  std::array<uint64_t, (kGcKindCount + 63) / 64> pending_{};
   const HeapBits* bits_;
 };
 

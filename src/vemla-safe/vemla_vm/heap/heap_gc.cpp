@@ -338,12 +338,11 @@ class Collector {
 
   void mark_loop(HeapBits& bits, WorkQueues& q) {
     for (;;) {
-      if (q.is_empty()) {
-        if (q.pending_ephemerons.empty()) return;
-        ephemeron_pass(bits, q);
-        if (q.is_empty()) return;
-      }
-      for (GcKind k : kDrainOrder) drain(bits, q, k);
+      // Every pushed kind, first in the drain order first, until no queue holds work.
+      while (std::optional<GcKind> k = q.take_pending()) drain(bits, q, *k);
+      if (q.pending_ephemerons.empty()) return;
+      ephemeron_pass(bits, q);
+      if (q.is_empty()) return;
     }
   }
 
