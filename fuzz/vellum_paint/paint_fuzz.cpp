@@ -1,12 +1,14 @@
 // Markup with style text → create_updatable → layout at a width → paint, culled against a clip
 // and whole, into the paint tests' checking host. Nothing may crash, every clip, group and
-// suspend/resume pair is balanced and no number that is not finite reaches the container.
+// suspend/resume pair is balanced and no number that is not finite reaches the container. Then
+// a layout at another width: the ink kept for every box must equal the ink made from scratch.
 //
 // Input: a first byte that picks the width (and the clip), then the master sheet up to the first
 // NUL byte, then the markup (which may carry its own <style> sheets).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "base/fatal.h"
@@ -53,5 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     p.draw(0, std::nullopt, false, 3.5f, -7.25f);
   }
   host.finish_or_die();
+  vellum::layout::Layout(d, cx).layout_document(width * 0.75f + 13);
+  {
+    vellum::paint::Paint p(d, cx, state);
+    std::string why;
+    if (!p.kept_ink_matches(&why)) {
+      std::fprintf(stderr, "%s\n", why.c_str());
+      ::zw::fatal("kept ink equals ink made from scratch");
+    }
+  }
   return 0;
 }
