@@ -1,5 +1,6 @@
 #include "vemla-safe/vemla_vm/ecmascript/builders/builders.h"
 
+#include <algorithm>
 #include <string>
 
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
@@ -62,25 +63,25 @@ void create_intrinsic_backing_object(Agent& agent, OrdinaryObject slot, std::opt
   std::span<const PropertyDefinition> props = properties.items();
   // 1. The list must be exactly full.
   if (props.size() != properties.capacity()) zw::fatal("intrinsic object built with a property count other than declared");
-  // 2. No key twice.
-  for (size_t i = 1; i < props.size(); ++i) {
-    for (size_t j = 0; j < i; ++j) {
-      if (props[i].key == props[j].key) {
-        static std::string message;
-        message = "Duplicate key found: " + props[i].key.display(heap);
-        zw::fatal(message.c_str());
-      }
-    }
-  }
-  // 3-5. A unique shape over exactly these keys.
   std::vector<uint64_t> keys;
   std::vector<Value> values;
   keys.reserve(props.size());
   values.reserve(props.size());
+  uint32_t described = 0;
   for (const PropertyDefinition& p : props) {
     keys.push_back(p.key.raw());
     values.push_back(p.kind >= 8 && p.kind < kPlainDataKind ? Value() : p.value);
+    if (p.kind != kPlainDataKind) ++described;
   }
+  // 2. No key twice (equal keys have equal words: sorted, they stand side by side).
+  std::vector<uint64_t> sorted = keys;
+  std::sort(sorted.begin(), sorted.end());
+  if (auto twice = std::adjacent_find(sorted.begin(), sorted.end()); twice != sorted.end()) {
+    static std::string message;
+    message = "Duplicate key found: " + PropertyKey::from_raw(*twice).display(heap);
+    zw::fatal(message.c_str());
+  }
+  // 3-5. A unique shape over exactly these keys.
   ElementArrayKey values_cap = element_array_key(props.size());
   ElementArrayKey keys_cap = props.empty() ? ElementArrayKey::EmptyIntrinsic : values_cap;
   auto shape = heap.try_create_shape(prototype ? prototype->value().raw() : 0, keys, ObjectShape(), values_cap, keys_cap);
@@ -93,17 +94,24 @@ void create_intrinsic_backing_object(Agent& agent, OrdinaryObject slot, std::opt
   if (!index) zw::fatal("Failed to create intrinsic backing object");
   heap.object_mut(slot).values = *index;
   heap.object_mut(slot).shape = shape->id() | (extensible ? 0 : kShapeWordFlag);
+  // The descriptors of the properties that are not plain data, in a map sized for all of them
+  // at once (a method of a prototype is never enumerable, so most properties have one).
+  ElementDescriptorMap* map = nullptr;
+  if (described != 0) {
+    auto entry = heap.descriptors_entry(slot);
+    if (!entry) zw::fatal("Failed to create intrinsic backing object");
+    map = *entry;
+    if (map->len() == 0) heap.grow([&] { *map = ElementDescriptorMap::with_capacity(described); });
+  }
   for (size_t i = 0; i < props.size(); ++i) {
     const PropertyDefinition& p = props[i];
     if (p.kind == kPlainDataKind) continue;
-    auto map = heap.descriptors_entry(slot);
-    if (!map) zw::fatal("Failed to create intrinsic backing object");
     ElementDescriptorGroup g = static_cast<ElementDescriptorGroup>(p.kind / kGroupKinds);
     bool enumerable = (p.kind % kGroupKinds) < 2;
     bool configurable = (p.kind % kGroupKinds) % 2 == 0;
     Value first = g == ElementDescriptorGroup::Setter ? p.setter : p.getter;
     Value second = g == ElementDescriptorGroup::GetterSetter ? p.setter : Value();
-    heap.grow([&] { (*map)->insert(static_cast<uint32_t>(i), ElementDescriptor::make(g, enumerable, configurable, first, second)); });
+    heap.grow([&] { map->insert(static_cast<uint32_t>(i), ElementDescriptor::make(g, enumerable, configurable, first, second)); });
   }
   heap.count_bytes(8 * element_class_capacity(values_cap));
 }
