@@ -2,6 +2,8 @@
 // "name: value" line each (the dump tool, tests comparing records, the fuzz targets).
 #include <cstring>
 #include <sstream>
+#include <string>
+#include <type_traits>
 
 #include "vellum/style/css_properties.h"
 
@@ -148,7 +150,8 @@ void visit_fields(const CssProperties& p, const CssProperties& d, V& v) {
 }
 
 // Exact equality of field values: lengths by their stored number, unit and calc() tree, numbers
-// bit for bit (a NaN equals a NaN), lists element by element; other values by their text.
+// bit for bit (a NaN equals a NaN), lists element by element, keywords, integers and strings as
+// they are; the rest (images, shadows, filters, clip shapes) by their text.
 bool same(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool same(const CssLength& a, const CssLength& b) {
   if (a.is_predefined() != b.is_predefined() || a.predef() != b.predef() ||
@@ -174,9 +177,15 @@ bool same(const TrackSize& a, const TrackSize& b) {
   return same(a.min, b.min) && same(a.max, b.max) && same(a.fr, b.fr) &&
          a.min_kind == b.min_kind && a.max_kind == b.max_kind;
 }
+bool same(const GridPlacement& a, const GridPlacement& b) {
+  return a.start == b.start && a.end == b.end && a.span == b.span;
+}
 template <typename T>
 bool same(const T& a, const T& b) {
-  return text(a) == text(b);
+  if constexpr (std::is_enum_v<T> || std::is_integral_v<T> || std::is_same_v<T, std::string>)
+    return a == b;
+  else
+    return text(a) == text(b);
 }
 template <typename T>
 bool same(const std::vector<T>& a, const std::vector<T>& b) {
