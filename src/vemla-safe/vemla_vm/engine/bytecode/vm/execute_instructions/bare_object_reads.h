@@ -1,7 +1,7 @@
 #pragma once
 // Named reads on objects that keep their own properties in a backing object made on first need
-// (Map, Set, WeakMap, WeakSet, WeakRef, FinalizationRegistry, Date, ArrayBuffer, DataView, and
-// RegExp, whose record holds "lastIndex" until then). Until such an object has a backing object
+// (Map, Set, WeakMap, WeakSet, WeakRef, FinalizationRegistry, Date, ArrayBuffer, DataView,
+// Promise, and RegExp, whose record holds "lastIndex" until then). Until such an object has a backing object
 // it has no other own property and its prototype is its kind's default, so `m.get` is the
 // prototype's property: read through the key's lookup cache like an ordinary object's, without
 // the general [[Get]]. Allocation-free; runs no script.
@@ -29,6 +29,7 @@ inline bool is_bare_kind(Value base) {
     case ValueTag::Date:
     case ValueTag::ArrayBuffer:
     case ValueTag::DataView:
+    case ValueTag::Promise:
     case ValueTag::RegExp: return true;
     default: return false;
   }
