@@ -57,6 +57,20 @@ constexpr GroupTables make_group_tables() {
 }
 constexpr GroupTables kGroups = make_group_tables();
 
+// Decodes the whole groups of four in the first n bytes of p (n a multiple of 4) while they hold
+// only alphabet bytes, writing three bytes a group at o and advancing o; the count of bytes read.
+size_t decode_groups(const uint8_t* p, size_t n, char*& o) {
+  size_t i = 0;
+  for (; i < n; i += 4, o += 3) {
+    const uint32_t v = kGroups.at[0][p[i]] | kGroups.at[1][p[i + 1]] | kGroups.at[2][p[i + 2]] | kGroups.at[3][p[i + 3]];
+    if (v & kGroupInvalid) break;
+    o[0] = static_cast<char>(v >> 16);
+    o[1] = static_cast<char>(v >> 8);
+    o[2] = static_cast<char>(v);
+  }
+  return i;
+}
+
 constexpr bool is_ascii_whitespace(uint8_t b) { return b == 0x09 || b == 0x0A || b == 0x0C || b == 0x0D || b == 0x20; }
 
 }  // namespace
@@ -102,19 +116,10 @@ std::optional<std::string> forgiving_decode(std::string_view text) {
   // first group that holds any other byte (whitespace, "=", or an invalid byte); the rest goes through the general steps below, which see the same bytes in the same
   // places since the fast part held no whitespace.
   const uint8_t* const in = reinterpret_cast<const uint8_t*>(text.data());
-  const size_t fast_limit = text.size() / 4 * 4;
   std::string out;
   out.resize(text.size() / 4 * 3 + 3);
   char* o = out.data();
-  size_t done = 0;
-  for (; done < fast_limit; done += 4, o += 3) {
-    const uint32_t v = kGroups.at[0][in[done]] | kGroups.at[1][in[done + 1]] | kGroups.at[2][in[done + 2]] |
-                       kGroups.at[3][in[done + 3]];
-    if (v & kGroupInvalid) break;
-    o[0] = static_cast<char>(v >> 16);
-    o[1] = static_cast<char>(v >> 8);
-    o[2] = static_cast<char>(v);
-  }
+  const size_t done = decode_groups(in, text.size() / 4 * 4, o);
   const size_t fast_bytes = static_cast<size_t>(o - out.data());
   const std::string_view rest_text = text.substr(done);
 
@@ -145,13 +150,7 @@ std::optional<std::string> forgiving_decode(std::string_view text) {
   out.resize(fast_bytes + full / 4 * 3 + (n % 4 == 0 ? 0 : n % 4 - 1));
   o = out.data() + fast_bytes;
   // 4. Whole groups of four give three bytes.
-  for (size_t i = 0; i < full; i += 4, o += 3) {
-    const uint32_t v = kGroups.at[0][p[i]] | kGroups.at[1][p[i + 1]] | kGroups.at[2][p[i + 2]] | kGroups.at[3][p[i + 3]];
-    if (v & kGroupInvalid) return std::nullopt;
-    o[0] = static_cast<char>(v >> 16);
-    o[1] = static_cast<char>(v >> 8);
-    o[2] = static_cast<char>(v);
-  }
+  if (decode_groups(p, full, o) != full) return std::nullopt;
   // 5. A final 12 bits give one byte, 18 bits two; the leftover low bits are dropped.
   const size_t rest = n % 4;
   if (rest != 0) {
