@@ -13,8 +13,10 @@
 // embedding sets to end the running script (the default ends the process); it never returns.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -313,6 +315,13 @@ class Heap {
   // `left` followed by `right` (string values); records from `threshold` bytes on are
   // Concatenated. Neither may end/start a surrogate pair at the seam.
   HeapString alloc_joined(Value left, Value right, uint64_t threshold);
+  // Asked between the chunks of a long copy whether to go on; false stops it.
+  using CopyPoll = std::function<bool()>;
+  // The bytes a long copy moves between two polls.
+  static constexpr uint64_t kCopyChunkBytes = uint64_t{8} << 20;
+  // alloc_joined whose copy polls `keep_going` before each chunk past the first: a stop frees the
+  // partial text and answers none, so the result is whole or not made at all.
+  std::optional<HeapString> alloc_joined_polled(Value left, Value right, uint64_t threshold, const CopyPoll& keep_going);
   HeapString alloc_appended(HeapString base, Value appended);
   HeapString alloc_prepended(Value prepended, HeapString base);
   HeapString intern_new_string(StringRecord record);

@@ -1,6 +1,7 @@
 // Heap string allocation and interning: every creation path looks the content up in the string
 // table first and answers the existing heap string when there is one.
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -135,6 +136,30 @@ HeapString Heap::alloc_concatenation(std::string buffer) {
 }
 
 HeapString Heap::alloc_joined(Value left, Value right, uint64_t threshold) {
+  std::optional<HeapString> s = alloc_joined_polled(left, right, threshold, CopyPoll());
+  if (!s) zw::fatal("a copy without a poll stopped");
+  return *s;
+}
+
+namespace {
+
+// Appends `bytes` to `out` (whose capacity holds them) in chunks, asking `keep_going` before each
+// chunk but the very first of the whole copy (`first`); false when it said stop.
+bool append_in_chunks(std::string& out, std::string_view bytes, const Heap::CopyPoll& keep_going, bool& first) {
+  while (!bytes.empty()) {
+    if (!first && keep_going && !keep_going()) return false;
+    first = false;
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(bytes.size(), Heap::kCopyChunkBytes));
+    out.append(bytes.substr(0, n));
+    bytes.remove_prefix(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<HeapString> Heap::alloc_joined_polled(Value left, Value right, uint64_t threshold,
+                                                    const CopyPoll& keep_going) {
   std::string_view a = string_bytes(left);
   uint64_t ha = left.tag() == ValueTag::String ? string_hash(HeapString::from_id(left.heap_id())) : text_hash(a);
   std::string_view b = string_bytes(right);
@@ -151,11 +176,12 @@ HeapString Heap::alloc_joined(Value left, Value right, uint64_t threshold) {
   uint64_t total = a.size() + b.size();
   if (total > kMaxStringBytes) zw::fatal("String is too long.");
   std::string joined;
-  grow([&] {
-    joined.reserve(total);
-    joined.append(a);
-    joined.append(b);
-  });
+  grow([&] { joined.reserve(total); });
+  // The copy polls between chunks; a stop drops the partial text with `joined`.
+  bool first = true;
+  if (!append_in_chunks(joined, a, keep_going, first) || !append_in_chunks(joined, b, keep_going, first)) {
+    return std::nullopt;
+  }
   StringRecord r = total < threshold ? StringRecord::owned(std::move(joined), h)
                                      : StringRecord::concatenated(std::move(joined), h);
   return create_string(std::move(r));

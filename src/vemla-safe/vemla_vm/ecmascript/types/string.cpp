@@ -298,6 +298,12 @@ void String::push_string_to_wtf8(const Heap& heap, Wtf8Buf& out, String s) {
 }
 
 String String::concat2(Heap& heap, String left, String right) {
+  std::optional<String> s = concat2_polled(heap, left, right, Heap::CopyPoll());
+  if (!s) zw::fatal("a copy without a poll stopped");
+  return *s;
+}
+
+std::optional<String> String::concat2_polled(Heap& heap, String left, String right, const Heap::CopyPoll& keep_going) {
   // An empty operand gives the other one itself.
   if (left.is_empty_string()) return right;
   if (right.is_empty_string()) return left;
@@ -308,7 +314,9 @@ String String::concat2(Heap& heap, String left, String right) {
     if (right.is_built(heap)) return from_heap(heap.alloc_prepended(left.v_, right.heap_string()));
     // A heap result found or made through the string table without building the text first.
     if (lb.size() + rb.size() > SmallString::kMaxLen) {
-      return from_heap(heap.alloc_joined(left.v_, right.v_, kConcatenatedThreshold));
+      std::optional<HeapString> joined = heap.alloc_joined_polled(left.v_, right.v_, kConcatenatedThreshold, keep_going);
+      if (!joined) return std::nullopt;
+      return from_heap(*joined);
     }
   }
   String both[2] = {left, right};

@@ -100,6 +100,9 @@ class String {
   // The concatenation of the strings. Callers check the length limits first.
   static String concat(Heap& heap, std::span<const String> strings);
   static String concat2(Heap& heap, String left, String right);
+  // concat2 whose long copy of a new text polls `keep_going` between chunks; none when it said
+  // stop (nothing is made).
+  static std::optional<String> concat2_polled(Heap& heap, String left, String right, const Heap::CopyPoll& keep_going);
   // Appends the string's text to a buffer, joining a surrogate pair at the seam.
   static void push_string_to_wtf8(const Heap& heap, Wtf8Buf& out, String s);
 

@@ -32,6 +32,26 @@ TEST_F(StringTest, ConcatEmptyOperandsReturnTheOtherOperand) {
   EXPECT_EQ(cat({String(), x, String()}), x);
 }
 
+// A long joined text is copied in chunks with a poll before each one but the first; a stop at
+// any poll makes no string, and a copy that goes on gives concat2's text.
+TEST_F(StringTest, PolledConcatStopsBetweenChunksAndMakesNothing) {
+  const std::string left(Heap::kCopyChunkBytes + 5, 'l'), right(Heap::kCopyChunkBytes + 7, 'r');
+  const String a = s(left), b = s(right);
+  for (int stop_at = 1; stop_at <= 3; ++stop_at) {
+    int polls = 0;
+    const size_t count = heap.string_count();
+    std::optional<String> r = String::concat2_polled(heap, a, b, [&] { return ++polls < stop_at; });
+    EXPECT_FALSE(r.has_value()) << stop_at;
+    EXPECT_EQ(polls, stop_at);
+    EXPECT_EQ(heap.string_count(), count) << stop_at;
+  }
+  int polls = 0;
+  std::optional<String> whole = String::concat2_polled(heap, a, b, [&] { return ++polls > 0; });
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_EQ(polls, 3);  // chunks of 8 MiB + 5 bytes, then 8 MiB + 7: four chunks
+  EXPECT_EQ(bytes(*whole), left + right);
+}
+
 TEST_F(StringTest, ConcatShortResultsStayInline) {
   String r = String::concat2(heap, s("ab"), s("cd"));
   EXPECT_TRUE(r.is_small());

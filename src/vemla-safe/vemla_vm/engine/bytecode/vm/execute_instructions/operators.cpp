@@ -380,6 +380,18 @@ JsResult<Value> concat_strings(Agent& agent, std::span<const Value> strings) {
     if (l.is_built(heap)) join = heap.string(l.heap_string()).growth_allocation(heap.string_bytes(strings[1]), true);
     else if (r.is_built(heap)) join = heap.string(r.heap_string()).growth_allocation(heap.string_bytes(strings[0]), false);
     if (JsResult<void> ok = agent.check_concat_pair(l.len(heap), r.len(heap), join); !ok) return zw::Err(ok.error());
+    // A long new text is copied in chunks with a poll between them, so a stop need not wait for
+    // the whole copy (near 2^30 bytes, over a second); a stop mid-copy makes nothing.
+    if (l.len(heap) + r.len(heap) > Heap::kCopyChunkBytes) {
+      JsError stopped;
+      std::optional<String> s = String::concat2_polled(heap, l, r, [&] {
+        JsResult<void> ok = agent.poll_interrupt_now();
+        if (!ok) stopped = ok.error();
+        return ok.ok();
+      });
+      if (!s) return zw::Err(stopped);
+      return s->value();
+    }
     return String::concat2(heap, l, r).value();
   }
   std::vector<String> parts;
