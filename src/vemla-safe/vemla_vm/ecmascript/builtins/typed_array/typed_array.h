@@ -63,10 +63,18 @@ uint8_t* element_pointer(Heap& heap, Object o, uint64_t index);
 // The script value of a raw element: a Number (a float's exact widening, a NaN's payload kept),
 // or a BigInt for the BigInt kinds.
 template <typename T>
-Value element_value(Heap& heap, T e) {
+[[gnu::always_inline]] inline Value element_value(Heap& heap, T e) {
   if constexpr (std::is_same_v<T, int64_t>) return BigInt::from_i64(heap, e).value();
   else if constexpr (std::is_same_v<T, uint64_t>) return BigInt::from_i128(heap, static_cast<__int128>(e)).value();
-  else if constexpr (codecs::kIsFloat<T>) return Number::from_f64(heap, static_cast<double>(e)).value();
+  else if constexpr (codecs::kIsFloat<T>) {
+    // The inline word when the double has one, without a call (a NaN keeps its payload through
+    // the heap form).
+    const double d = static_cast<double>(e);
+    if (d == d) {
+      if (const std::optional<Value> v = Value::try_from_f64(d)) return *v;
+    }
+    return Number::from_f64(heap, d).value();
+  }
   else return Value::integer(static_cast<int64_t>(codecs::decode_number(e)));
 }
 

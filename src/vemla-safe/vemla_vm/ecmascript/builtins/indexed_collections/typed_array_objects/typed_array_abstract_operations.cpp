@@ -101,26 +101,13 @@ bool bit_preserving(ValueTag target, ValueTag source) {
 
 }  // namespace
 
-void copy_elements(Heap& heap, Object target, uint64_t target_start, Object source, uint64_t source_start,
-                   uint64_t count) {
-  if (count == 0) return;
-  uint8_t* dst = typed_array::element_pointer(heap, target, target_start);
-  const uint8_t* src = typed_array::element_pointer(heap, source, source_start);
-  if (bit_preserving(target.kind(), source.kind())) {
-    std::memmove(dst, src, count * typed_array::element_size(target.kind()));
+void convert_elements(ValueTag target, uint8_t* dst, ValueTag source, const uint8_t* src, uint64_t count) {
+  if (bit_preserving(target, source)) {
+    std::memmove(dst, src, count * typed_array::element_size(target));
     return;
   }
-  // Views of one buffer may overlap: only then are the source bytes set aside first (at most the
-  // source view; set checks them against the heap limit first).
-  std::vector<uint8_t> aside;
-  const uint64_t source_bytes = count * typed_array::element_size(source.kind());
-  const uint64_t target_bytes = count * typed_array::element_size(target.kind());
-  if (src < dst + target_bytes && dst < src + source_bytes) {
-    aside.assign(src, src + source_bytes);
-    src = aside.data();
-  }
-  typed_array::with_element_type(target.kind(), [&]<typename T>() {
-    typed_array::with_element_type(source.kind(), [&]<typename S>() {
+  typed_array::with_element_type(target, [&]<typename T>() {
+    typed_array::with_element_type(source, [&]<typename S>() {
       for (uint64_t k = 0; k < count; ++k) {
         const S e = codecs::load<S>(src + k * sizeof(S));
         if constexpr (codecs::kIsBigInt<T> && codecs::kIsBigInt<S>) {
@@ -131,6 +118,39 @@ void copy_elements(Heap& heap, Object target, uint64_t target_start, Object sour
       }
     });
   });
+}
+
+void copy_elements(Heap& heap, Object target, uint64_t target_start, Object source, uint64_t source_start,
+                   uint64_t count) {
+  if (count == 0) return;
+  uint8_t* dst = typed_array::element_pointer(heap, target, target_start);
+  const uint8_t* src = typed_array::element_pointer(heap, source, source_start);
+  // Views of one buffer may overlap: only then are the source bytes set aside first (at most the
+  // source view; set checks them against the heap limit first). Bit-preserving pairs move.
+  std::vector<uint8_t> aside;
+  const uint64_t source_bytes = count * typed_array::element_size(source.kind());
+  const uint64_t target_bytes = count * typed_array::element_size(target.kind());
+  if (!bit_preserving(target.kind(), source.kind()) && src < dst + target_bytes && dst < src + source_bytes) {
+    aside.assign(src, src + source_bytes);
+    src = aside.data();
+  }
+  convert_elements(target.kind(), dst, source.kind(), src, count);
+}
+
+JsResult<void> set_element_converting(Agent& agent, const Scoped<Object>& o, int64_t index, Value value, GcScope& gc) {
+  Heap& heap = agent.heap();
+  const ValueTag kind = o.get(heap).kind();
+  // 1-2. numValue = ToBigInt(value) or ToNumber(value).
+  auto converted = typed_array::try_to_element_value(agent, kind, value);
+  if (!converted) {
+    if (!converted.error().is_gc_needed()) return zw::Err(converted.error().error);
+    auto full = typed_array::to_element_value(agent, kind, value, gc);
+    if (!full) return zw::Err(full.error());
+    converted = *full;
+  }
+  // 3. If IsValidIntegerIndex(O, index), store the element.
+  typed_array::store_element(agent, o.get(heap), index, *converted);
+  return zw::Ok();
 }
 
 }  // namespace vemla::typed_array_objects

@@ -1,7 +1,8 @@
 #pragma once
 // The typed array abstract operations the constructors and prototype methods share:
 // ValidateTypedArray, AllocateTypedArray over a fresh buffer, TypedArrayCreateFromConstructor,
-// TypedArraySpeciesCreate, TypedArrayCreateSameType and the element copies between views.
+// TypedArraySpeciesCreate, TypedArrayCreateSameType, TypedArraySetElement and the element copies
+// between views.
 
 #include <optional>
 #include <span>
@@ -9,6 +10,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/typed_array/typed_array.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 
 namespace vemla::typed_array_objects {
 
@@ -41,5 +43,22 @@ JsResult<Object> create_same_type(Agent& agent, Object exemplar, uint64_t length
 // content types agree.
 void copy_elements(Heap& heap, Object target, uint64_t target_start, Object source, uint64_t source_start,
                    uint64_t count);
+// The loop of copy_elements over raw elements: `count` elements of kind `source` at `src` stored
+// as elements of kind `target` at `dst` (ranges that do not overlap, content types that agree).
+void convert_elements(ValueTag target, uint8_t* dst, ValueTag source, const uint8_t* src, uint64_t count);
+
+// TypedArraySetElement(O, index, value): ToNumber or ToBigInt of the value for O's content type
+// (a primitive without running script, an object through its conversion, after which O is read
+// again from its root), then the store when index is valid in O's view at that moment.
+JsResult<void> set_element_converting(Agent& agent, const Scoped<Object>& o, int64_t index, Value value, GcScope& gc);
+inline JsResult<void> set_element(Agent& agent, const Scoped<Object>& o, int64_t index, Value value, GcScope& gc) {
+  const Object t = o.get(agent.heap());
+  // A Number for a Number kind is its own numValue.
+  if (value.is_number() && !typed_array::is_big_int_kind(t.kind())) {
+    typed_array::store_element(agent, t, index, value);
+    return zw::Ok();
+  }
+  return set_element_converting(agent, o, index, value, gc);
+}
 
 }  // namespace vemla::typed_array_objects

@@ -141,17 +141,29 @@ JsResult<Value> map(Agent& agent, Value this_value, std::span<const Value> a, st
   auto made = species_create(agent, o.get(heap), {&len_arg, 1}, gc);
   if (!made) return zw::Err(made.error());
   Scoped<Object> result(heap, *made);
-  for (int64_t k = 0; k < len; ++k) {
-    const Value v = typed_array::get_element(heap, o.get(heap), k).value_or(Value::undefined());
-    const Value args[] = {v, Value::integer(k), o.get(heap).value()};
-    auto r = call_prepared_callback(prepared, agent, this_arg.get(heap), args, gc);
-    if (!r) return zw::Err(r.error());
-    if (auto s = operations_on_objects::set(agent, result.get(heap), index_key(k), *r, true, gc); !s) return zw::Err(s.error());
-  }
-  return result.get(heap).value();
+  // The loop for O's element type; O's view is looked at again for every element.
+  return typed_array::with_element_type(o.get(heap).kind(), [&]<typename T>() -> JsResult<Value> {
+    for (int64_t k = 0; k < len; ++k) {
+      // kValue = ! Get(O, Pk): undefined once the view no longer holds k.
+      const Object source = o.get(heap);
+      const uint8_t* p = typed_array::cached_element_pointer(agent, source, k);
+      const Value v = p ? typed_array::element_value(heap, codecs::load<T>(p)) : Value::undefined();
+      const Value args[] = {v, Value::integer(k), source.value()};
+      auto r = call_prepared_callback(prepared, agent, this_arg.get(heap), args, gc);
+      if (!r) return zw::Err(r.error());
+      // ? Set(A, Pk, mappedValue, true): A is a typed array and its own receiver, so its [[Set]]
+      // is TypedArraySetElement.
+      if (auto s = set_element(agent, result, k, *r, gc); !s) return zw::Err(s.error());
+    }
+    return result.get(heap).value();
+  });
 }
 
-// %TypedArray%.prototype.filter (ECMAScript 23.2.3.10): the kept values grow as they are kept.
+// %TypedArray%.prototype.filter (ECMAScript 23.2.3.10). The kept values are kept as raw elements
+// of O's kind in a block that doubles as it fills (checked against the heap limit at each
+// growth), then written into A in one loop chosen by the pair of kinds. An index that the view
+// no longer held was passed as undefined; kept, it is stored as Set(A, i, undefined) would: NaN
+// for a Number kind (after the elements before it), a TypeError for a BigInt kind.
 JsResult<Value> filter(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
   Heap& heap = agent.heap();
   auto validated = validate_typed_array(agent, this_value);
@@ -163,29 +175,64 @@ JsResult<Value> filter(Agent& agent, Value this_value, std::span<const Value> a,
   Scoped<> callback(heap, arg(a, 0));
   PreparedCallback prepared = prepare_callback_call(agent, callback.get(heap));
   Scoped<> this_arg(heap, arg(a, 1));
-  ScopedCollection kept = ScopedCollection::scope_values(heap, {});
-  for (int64_t k = 0; k < len; ++k) {
-    const Value v = typed_array::get_element(heap, o.get(heap), k).value_or(Value::undefined());
-    Scoped<> kvalue(heap, v);
-    const Value args[] = {v, Value::integer(k), o.get(heap).value()};
-    auto r = call_prepared_callback(prepared, agent, this_arg.get(heap), args, gc);
-    if (!r) return zw::Err(r.error());
-    if (type_conversion::to_boolean(heap, *r)) {
-      if (auto ok = agent.check_allocation(sizeof(Value)); !ok) return zw::Err(ok.error());
-      kept.push(heap, kvalue.get(heap));
+  const ValueTag kind = o.get(heap).kind();
+  std::vector<uint8_t> kept;
+  std::vector<uint64_t> holes;  // positions in kept of values read as undefined
+  uint64_t captured = 0;
+  // The loop for O's element type; O's view is looked at again for every element.
+  auto selected = typed_array::with_element_type(kind, [&]<typename T>() -> JsResult<void> {
+    for (int64_t k = 0; k < len; ++k) {
+      // kValue = ! Get(O, Pk), with its raw element (0 when undefined: a hole, stored below).
+      const Object source = o.get(heap);
+      const uint8_t* p = typed_array::cached_element_pointer(agent, source, k);
+      T e{};
+      Value v = Value::undefined();
+      if (p != nullptr) {
+        e = codecs::load<T>(p);
+        v = typed_array::element_value(heap, e);
+      }
+      const Value args[] = {v, Value::integer(k), source.value()};
+      auto r = call_prepared_callback(prepared, agent, this_arg.get(heap), args, gc);
+      if (!r) return zw::Err(r.error());
+      if (!type_conversion::to_boolean(heap, *r)) continue;
+      const size_t at = kept.size();
+      if (at + sizeof(T) > kept.capacity()) {
+        const uint64_t grown = std::max<uint64_t>(256, kept.capacity() * 2);
+        if (auto ok = agent.check_allocation(grown); !ok) return zw::Err(ok.error());
+        kept.reserve(grown);
+      }
+      if (p == nullptr) {
+        if (holes.size() == holes.capacity()) {
+          const uint64_t grown = std::max<uint64_t>(16, holes.capacity() * 2);
+          if (auto ok = agent.check_allocation(grown * sizeof(uint64_t)); !ok) return zw::Err(ok.error());
+          holes.reserve(grown);
+        }
+        holes.push_back(captured);
+      }
+      kept.resize(at + sizeof(T));
+      codecs::store<T>(kept.data() + at, e);
+      ++captured;
     }
-  }
-  const Value count = Value::integer(static_cast<int64_t>(kept.len(heap)));
+    return zw::Ok();
+  });
+  if (!selected) return zw::Err(selected.error());
+  // A = ? TypedArraySpeciesCreate(O, « captured »); no script runs after it.
+  const Value count = Value::integer(static_cast<int64_t>(captured));
   auto made = species_create(agent, o.get(heap), {&count, 1}, gc);
   if (!made) return zw::Err(made.error());
   Scoped<Object> result(heap, *made);
-  for (uint64_t n = 0; n < kept.len(heap); ++n) {
-    if (auto s = operations_on_objects::set(agent, result.get(heap), index_key(static_cast<int64_t>(n)),
-                                            kept.entry(heap).values[n], true, gc);
-        !s) {
-      return zw::Err(s.error());
-    }
+  // The kept elements up to the first hole of a BigInt kind, whose Set throws.
+  const bool big_int = typed_array::is_big_int_kind(kind);
+  const uint64_t written = big_int && !holes.empty() ? holes.front() : captured;
+  if (written > 0) {
+    uint8_t* dst = typed_array::element_pointer(heap, result.get(heap), 0);
+    convert_elements(result.get(heap).kind(), dst, kind, kept.data(), written);
   }
+  if (big_int && !holes.empty()) {
+    auto thrown = typed_array::to_element_value(agent, kind, Value::undefined(), gc);
+    return zw::Err(thrown.error());
+  }
+  for (const uint64_t i : holes) typed_array::store_element(heap, result.get(heap), static_cast<int64_t>(i), Value::nan());
   return result.get(heap).value();
 }
 
@@ -242,14 +289,16 @@ JsResult<Value> fill(Agent& agent, Value this_value, std::span<const Value> a, s
   if (v.out_of_bounds) return zw::Err(type_error(agent, "TypedArray is out of bounds"));
   final = std::min(final, v.length);
   if (k >= final) return o.get(heap).value();
-  // One encoded element, then copies of its bytes.
+  // One encoded element, then copies of its bytes: a memset for the byte kinds, else the filled
+  // prefix copied after itself, doubling each time.
   const uint64_t size = typed_array::element_size(o.get(heap).kind());
   typed_array::store_element(heap, o.get(heap), static_cast<int64_t>(k), value.get(heap));
-  uint8_t* first = typed_array::element_pointer(heap, o.get(heap), k);
+  uint8_t* first = v.data + k * size;
+  const uint64_t bytes = (final - k) * size;
   if (size == 1) {
-    std::memset(first + 1, first[0], final - k - 1);
+    std::memset(first + 1, first[0], bytes - 1);
   } else {
-    for (uint64_t i = 1; i < final - k; ++i) std::memcpy(first + i * size, first, size);
+    for (uint64_t done = size; done < bytes; done *= 2) std::memcpy(first + done, first, std::min(done, bytes - done));
   }
   return o.get(heap).value();
 }

@@ -1,12 +1,11 @@
 // %TypedArray%.prototype (ECMAScript 23.2.3): the accessors, the iterators, the string
-// conversions, at and with, the search methods and the methods that call back.
+// conversions, at and with.
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
-#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/testing_and_comparison.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_iterator_objects/array_iterator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_abstract_operations.h"
@@ -252,73 +251,6 @@ JsResult<Value> with(Agent& agent, Value this_value, std::span<const Value> a, s
     typed_array::store_element(heap, result.get(heap), k, v);
   }
   return result.get(heap).value();
-}
-
-// --- Search (ECMAScript 23.2.3.16, 17, 20) -------------------------------------------------------
-
-namespace {
-
-enum class Search : uint8_t { Includes, IndexOf, LastIndexOf };
-
-JsResult<Value> search(Agent& agent, Value this_value, std::span<const Value> a, Search kind, GcScope& gc) {
-  Heap& heap = agent.heap();
-  auto validated = validate_typed_array(agent, this_value);
-  if (!validated) return zw::Err(validated.error());
-  const int64_t len = static_cast<int64_t>(typed_array::length(heap, *validated));
-  const Value not_found = kind == Search::Includes ? Value::boolean(false) : Value::integer(-1);
-  if (len == 0) return not_found;
-  NativeScope scope(heap);
-  Scoped<Object> o(heap, *validated);
-  Scoped<> target(heap, arg(a, 0));
-  // The start: fromIndex relative to len (lastIndexOf: len - 1 unless given).
-  int64_t k;
-  if (kind == Search::LastIndexOf) {
-    int64_t n = len - 1;
-    if (a.size() > 1) {
-      auto r = relative_integer(agent, a[1], gc);
-      if (!r) return zw::Err(r.error());
-      n = *r;
-    }
-    if (n == kNegativeInfinity) return not_found;
-    k = n >= 0 ? std::min(n, len - 1) : len + n;
-    if (k < 0) return not_found;
-  } else {
-    auto r = relative_integer(agent, arg(a, 1), gc);
-    if (!r) return zw::Err(r.error());
-    if (*r == kPositiveInfinity) return not_found;
-    k = *r >= 0 ? *r : std::max<int64_t>(len + *r, 0);
-  }
-  const Object t = o.get(heap);
-  const Value x = target.get(heap);
-  if (kind == Search::LastIndexOf) {
-    for (; k >= 0; --k) {
-      std::optional<Value> e = typed_array::get_element(heap, t, k);
-      if (e && testing_and_comparison::is_strictly_equal(heap, *e, x)) return Value::integer(k);
-    }
-    return not_found;
-  }
-  for (; k < len; ++k) {
-    std::optional<Value> e = typed_array::get_element(heap, t, k);
-    if (kind == Search::Includes) {
-      if (testing_and_comparison::same_value_zero(heap, e.value_or(Value::undefined()), x)) return Value::boolean(true);
-    } else if (e && testing_and_comparison::is_strictly_equal(heap, *e, x)) {
-      return Value::integer(k);
-    }
-  }
-  return not_found;
-}
-
-}  // namespace
-
-JsResult<Value> includes(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
-  return search(agent, this_value, a, Search::Includes, gc);
-}
-JsResult<Value> index_of(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
-  return search(agent, this_value, a, Search::IndexOf, gc);
-}
-JsResult<Value> last_index_of(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>,
-                              GcScope& gc) {
-  return search(agent, this_value, a, Search::LastIndexOf, gc);
 }
 
 }  // namespace vemla::typed_array_objects

@@ -9,38 +9,17 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/merge_sort.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/raw_elements.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/prepared_callback/prepared_callback.h"
 
 namespace vemla::typed_array_objects {
 
 namespace {
 
-// The raw element types as the default sort reads them in place. Two kinds may view one buffer,
-// so the pointers carry may_alias; a clamped byte sorts as a plain byte.
-template <typename T>
-struct Aliased;
-#define VEMLA_TA_ALIASED(T, R)                        \
-  template <>                                         \
-  struct Aliased<T> {                                 \
-    typedef R __attribute__((may_alias)) type;        \
-  };
-VEMLA_TA_ALIASED(int8_t, int8_t)
-VEMLA_TA_ALIASED(uint8_t, uint8_t)
-VEMLA_TA_ALIASED(codecs::U8Clamped, uint8_t)
-VEMLA_TA_ALIASED(int16_t, int16_t)
-VEMLA_TA_ALIASED(uint16_t, uint16_t)
-VEMLA_TA_ALIASED(int32_t, int32_t)
-VEMLA_TA_ALIASED(uint32_t, uint32_t)
-VEMLA_TA_ALIASED(int64_t, int64_t)
-VEMLA_TA_ALIASED(uint64_t, uint64_t)
-VEMLA_TA_ALIASED(float, float)
-VEMLA_TA_ALIASED(double, double)
-#undef VEMLA_TA_ALIASED
-
 template <typename T>
 void sort_elements(uint8_t* data, uint64_t len) {
-  using E = typename Aliased<T>::type;
-  E* first = reinterpret_cast<E*>(data);  // the block is 16-byte aligned, the offset a multiple of the size
+  using E = Raw<T>;
+  E* first = raw_elements<T>(data);
   if constexpr (!codecs::kIsFloat<T>) {
     std::sort(first, first + len);
   } else {
@@ -92,9 +71,14 @@ JsResult<void> sort_with_comparator(Agent& agent, const Scoped<Object>& o, uint6
       const Value args[] = {value_of(x), value_of(y)};
       auto r = call_prepared_callback(prepared, agent, Value::undefined(), args, gc);
       if (!r) return zw::Err(r.error());
-      auto n = type_conversion::to_number(agent, *r, gc);
-      if (!n) return zw::Err(n.error());
-      const double d = n->into_f64(heap);
+      double d;
+      if (r->tag() == ValueTag::Integer) {
+        d = static_cast<double>(r->integer_value());
+      } else {
+        auto n = type_conversion::to_number(agent, *r, gc);
+        if (!n) return zw::Err(n.error());
+        d = n->into_f64(heap);
+      }
       return d > 0 ? Ordering::Greater : d < 0 ? Ordering::Less : Ordering::Equal;
     };
     if (auto sorted = merge_sort(snapshot, compare); !sorted) return zw::Err(sorted.error());

@@ -1,0 +1,10 @@
+// map of a Float64Array of 10^6 elements with x + 1, twice.
+var n = 1000000;
+var t = new Float64Array(n);
+var p = new Float64Array(10007);
+for (var i = 0; i < p.length; i++) p[i] = (i * 7919) % 10007;
+for (var o = 0; o + p.length <= n; o += p.length) t.set(p, o);
+t.set(p.subarray(0, n - o), o);
+var s = 0;
+for (var r = 0; r < 2; r++) s += t.map(function (x) { return x + 1; })[5 + r];
+s;

@@ -1,0 +1,12 @@
+// reverse of a Float64Array and a Uint16Array of 10^6 elements, 50 times each.
+var n = 1000000;
+var t = new Float64Array(n);
+var p = new Float64Array(10007);
+for (var i = 0; i < p.length; i++) p[i] = (i * 7919) % 10007;
+for (var o = 0; o + p.length <= n; o += p.length) t.set(p, o);
+t.set(p.subarray(0, n - o), o);
+var w = new Uint16Array(n);
+w.set(t);
+var s = 0;
+for (var r = 0; r < 50; r++) s += t.reverse()[r] + w.reverse()[r];
+s;
