@@ -122,12 +122,38 @@ namespace vemla::bytecode::element_access {
   return true;
 }
 
+// The running realm's prototypes these reads start at, remembered by one run of the loop while
+// the collection count and the running realm stay the same (a collection renumbers handles; a
+// realm's intrinsics and %String.prototype%'s backing object never change otherwise).
+struct RealmMemo {
+  uint64_t gc_count = UINT64_MAX;
+  uint32_t realm = 0;
+  uint32_t string_prototype_backing = 0;  // 0: none
+  uint32_t typed_array_prototypes[typed_array::kKindCount] = {};
+};
+
+// The memo for the running realm now, refilled when it is outdated.
+inline const RealmMemo& realm_memo(Agent& agent, RealmMemo& memo) {
+  const Heap& heap = agent.heap();
+  const uint32_t realm = agent.current_realm().id();
+  if (__builtin_expect(memo.gc_count == heap.gc_count() && memo.realm == realm, 1)) return memo;
+  const Intrinsics intrinsics = current_intrinsics(agent);
+  const Value string_prototype = intrinsics.get_intrinsic_default_proto(ProtoIntrinsics::String);
+  const std::optional<OrdinaryObject> backing = get_backing_object(heap, Object::from_value(string_prototype));
+  memo.string_prototype_backing = backing ? backing->id() : 0;
+  for (int k = 0; k < typed_array::kKindCount; ++k)
+    memo.typed_array_prototypes[k] = intrinsics.get_intrinsic_default_proto(typed_array::kKinds[k].proto).heap_id();
+  memo.gc_count = heap.gc_count();
+  memo.realm = realm;
+  return memo;
+}
+
 // `length` of a typed array without own properties while the kind's length memo (filled by
 // the full check, typed_array_objects::length_if_own_getter) still vouches that the read reaches
 // the realm's own getter: the view cache's length, or the empty word (the full check answers).
 // The memo is compared as the full check compares it (collection count, object-model epoch, the
 // running realm's prototype of the kind and that prototype's own prototype).
-inline Value typed_array_length(Agent& agent, Object o) {
+inline Value typed_array_length(Agent& agent, RealmMemo& realm, Object o) {
   Heap& heap = agent.heap();
   const uint32_t h = o.id();
   const typed_array::ViewCacheEntry& view = agent.view_cache.slot(h);
@@ -139,10 +165,11 @@ inline Value typed_array_length(Agent& agent, Object o) {
   const int kind = typed_array::kKindIndexByTag[static_cast<uint8_t>(o.kind())];
   const typed_array::LengthMemoEntry& memo = agent.length_memo.entries[kind];
   if (memo.prototype == 0 || memo.gc_count != heap.gc_count() || memo.epoch != heap.epoch()) return Value();
-  const Object prototype = intrinsic_default_proto(agent, typed_array::kKinds[kind].proto);
-  if (prototype.id() != memo.prototype || prototype.kind() != ValueTag::Object) return Value();
-  const std::optional<Object> up = ordinary::get_prototype_of(heap, OrdinaryObject::from_id(prototype.id()));
-  if ((up ? up->id() : 0) != memo.up) return Value();
+  if (realm_memo(agent, realm).typed_array_prototypes[kind] != memo.prototype) return Value();
+  // The prototype's own prototype, read from its shape (an ordinary object: the memo was filled).
+  const ObjectRecord& prototype = heap.object(OrdinaryObject::from_id(memo.prototype));
+  const uint64_t up = heap.shape(prototype.shape_handle()).prototype;
+  if ((up == 0 ? 0 : Value::from_raw(up).heap_id()) != memo.up) return Value();
   return Value::integer(static_cast<int64_t>(view.array_length));
 }
 
@@ -150,15 +177,15 @@ inline Value typed_array_length(Agent& agent, Object o) {
 // answers itself) as %String.prototype% and its chain hold it: a data property through `cache`
 // (a miss on an ordinary chain fills it), or the empty word for a getter, an exotic object on
 // the chain or no cache, where the loop takes GetValue.
-inline Value string_prototype_property(Agent& agent, PropertyKey key, PropertyLookupCache cache) {
+inline Value string_prototype_property(Agent& agent, RealmMemo& realm, PropertyKey key, PropertyLookupCache cache) {
   if (!cache || key.is_integer() || key.is_private_name()) return Value();
+  const uint32_t backing = realm_memo(agent, realm).string_prototype_backing;
+  if (backing == 0) return Value();
   Heap& heap = agent.heap();
-  const std::optional<OrdinaryObject> backing =
-      get_backing_object(heap, intrinsic_default_proto(agent, ProtoIntrinsics::String));
-  if (!backing) return Value();
-  const Value v = cache_fast_paths::find_value_word_of(heap, Value::heap(ValueTag::Object, backing->id()), cache);
+  const OrdinaryObject holder = OrdinaryObject::from_id(backing);
+  const Value v = cache_fast_paths::find_value_word(heap, holder, cache);
   if (v.is_some()) return v;
-  const ordinary::GetResult g = ordinary::get(heap, *backing, key, cache);
+  const ordinary::GetResult g = ordinary::get(heap, holder, key, cache);
   return g.next || g.getter ? Value() : g.value;
 }
 

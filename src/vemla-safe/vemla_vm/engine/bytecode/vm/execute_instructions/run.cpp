@@ -336,6 +336,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   } while (0)
   VM_LOAD_CODE();
   const VmTiers tier = roots.tiers;
+  // The running realm's prototypes for the named reads of strings and typed arrays.
+  element_access::RealmMemo realm_memo;
   // Entry 5: the carried budget.
   int64_t budget = std::min<int64_t>(agent.interpreter_countdown, kBudget);
   if (roots.vms.size() >= 2) {
@@ -380,6 +382,12 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   auto push = [&](Value v) __attribute__((always_inline)) {
     if (__builtin_expect(stack.size() < stack.capacity(), 1)) stack.push_back(v);
     else heap.grow([&] { stack.push_back(v); });
+  };
+  // The reference stack grows through the heap's out-of-memory path; a push within its capacity
+  // is a plain store.
+  auto push_reference = [&](const Reference& r) __attribute__((always_inline)) {
+    if (__builtin_expect(reference_stack.size() < reference_stack.capacity(), 1)) reference_stack.push_back(r);
+    else heap.grow([&] { reference_stack.push_back(r); });
   };
   auto take_result = [&]() __attribute__((always_inline)) -> Value {
     if (__builtin_expect(!result.is_some(), 0)) malformed("an empty result register where a value is taken");
@@ -1353,7 +1361,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         VM_NEXT();
       }
       VM_CASE(PushReference)
-        heap.grow([&] { reference_stack.push_back(take_reference()); });
+        push_reference(take_reference());
         pc = next;
         VM_NEXT();
       VM_CASE(PopReference)
@@ -1364,7 +1372,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         VM_NEXT();
       VM_CASE(DropReference) reference.reset(); pc = next; VM_NEXT();
       VM_CASE(PushReferenceAndLoad)
-        heap.grow([&] { reference_stack.push_back(take_reference()); });
+        push_reference(take_reference());
         push(take_result());
         pc = next;
         VM_NEXT();
@@ -1544,12 +1552,12 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         // The length of a typed array whose `length` is the realm's own getter.
         // (the view cache answers while the getter's memo holds, the full check otherwise).
         if (tier.caches && !keeps_reference && typed_array::is_typed_array(base) && constant(a).raw() == kLengthWord.raw()) {
-          value = element_access::typed_array_length(agent, Object::from_value(base));
+          value = element_access::typed_array_length(agent, realm_memo, Object::from_value(base));
           if (!value.is_some()) value = typed_array_objects::length_if_own_getter(agent, Object::from_value(base));
         }
         // A method of a primitive string, from %String.prototype% through the key's cache.
         if (tier.caches && !value.is_some() && !keeps_reference && base.is_string() && constant(a).raw() != kLengthWord.raw())
-          value = element_access::string_prototype_property(agent, identifier_key(heap, constant(a)), cache_at(b));
+          value = element_access::string_prototype_property(agent, realm_memo, identifier_key(heap, constant(a)), cache_at(b));
         // A method of a Map, Set, Date or other object without own properties yet, from its
         // prototype through the key's cache.
         if (tier.caches && !value.is_some() && !keeps_reference && bare_object_reads::is_bare_kind(base))
@@ -1596,7 +1604,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             result = value;
             break;
           case Instruction::LoadPropertyWithCachePushReference:
-            heap.grow([&] { reference_stack.push_back(r); });
+            push_reference(r);
             push(value);
             result = Value();
             break;
