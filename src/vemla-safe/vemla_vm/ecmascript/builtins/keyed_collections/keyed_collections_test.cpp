@@ -9,9 +9,12 @@
 // has handed out (live and emptied), which shows whether a collection closed it up.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <limits>
 #include <string>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/script_case_test_support.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/map/keyed_table.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/map/map.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/set/set.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
@@ -57,6 +60,21 @@ class KeyedCollections : public testing_support::ScriptCaseTest {
     for (const Case& c : cases) EXPECT_EQ(run(c.source), c.expected) << c.source;
   }
 };
+
+TEST_F(KeyedCollections, NumberKeysHashAsTheirTaggedValue) {
+  // The straight-line hash of a number key equals the streaming SipHash-1-3 of the tag byte 4
+  // and the value's bits (every NaN as the quiet NaN), in every form of the number.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double numbers[] = {0.0, 1.0, -1.0, 0.5, -1.5e300, 9007199254740993.0, 4294967296.0, nan, -nan};
+  for (double d : numbers) {
+    hashing::SipHasher13 h(hashing::process_random_state());
+    h.write_u8(4);
+    h.write_u64(std::bit_cast<uint64_t>(d != d ? nan : d));
+    const Value forms[] = {Number::from_f64(heap, d).value(), Value::try_from_f64(d).value_or(Number::from_f64(heap, d).value())};
+    for (Value v : forms) EXPECT_EQ(keyed::key_hash(heap, v), h.finish()) << d;
+  }
+  EXPECT_EQ(keyed::key_hash(heap, Value::integer(7)), keyed::key_hash(heap, Number::from_f64(heap, 7.0).value()));
+}
 
 TEST_F(KeyedCollections, Messages) {
   const Case cases[] = {

@@ -10,6 +10,45 @@
 
 namespace vemla::keyed {
 
+namespace {
+
+constexpr uint64_t rotl(uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
+
+struct SipState {
+  uint64_t v0, v1, v2, v3;
+  void round() {
+    v0 += v1; v1 = rotl(v1, 13); v1 ^= v0; v0 = rotl(v0, 32);
+    v2 += v3; v3 = rotl(v3, 16); v3 ^= v2;
+    v0 += v3; v3 = rotl(v3, 21); v3 ^= v0;
+    v2 += v1; v1 = rotl(v1, 17); v1 ^= v2; v2 = rotl(v2, 32);
+  }
+  void compress(uint64_t m) {
+    v3 ^= m;
+    round();
+    v0 ^= m;
+  }
+};
+
+// SipHash-1-3 of the nine bytes `tag` and little-endian `x`: what SipHasher13 answers after
+// write_u8(tag) and write_u64(x), in straight-line code (a number key is hashed on every get,
+// set, has and delete, and the streaming hasher buffers byte by byte).
+uint64_t siphash13_tagged_u64(hashing::SipKey key, uint8_t tag, uint64_t x) {
+  SipState s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull, key.k0 ^ 0x6c7967656e657261ull,
+             key.k1 ^ 0x7465646279746573ull};
+  // 1. The first eight bytes: the tag and the low seven bytes of x.
+  s.compress(uint64_t{tag} | (x << 8));
+  // 2. The last block: the top byte of x and the length, 9, in the top byte.
+  s.compress((uint64_t{9} << 56) | (x >> 56));
+  // 3. Finalisation: three rounds.
+  s.v2 ^= 0xFF;
+  s.round();
+  s.round();
+  s.round();
+  return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+}
+
+}  // namespace
+
 bool same_value_zero(const Heap& heap, Value a, Value b) {
   if (a == b) return true;
   if (a.is_number() && b.is_number()) {
@@ -29,16 +68,14 @@ bool same_value_zero(const Heap& heap, Value a, Value b) {
 }
 
 uint64_t key_hash(const Heap& heap, Value key) {
-  hashing::SipHasher13 h(hashing::process_random_state());
   if (key.is_number()) {
     // Every form of a number (inline integer, inline double, heap double) hashes by its value,
     // every NaN alike, as the forms compare equal by value.
     double x = Number::try_from(key)->into_f64(heap);
     if (std::isnan(x)) x = std::numeric_limits<double>::quiet_NaN();
-    h.write_u8(4);
-    h.write_u64(std::bit_cast<uint64_t>(x));
-    return h.finish();
+    return siphash13_tagged_u64(hashing::process_random_state(), 4, std::bit_cast<uint64_t>(x));
   }
+  hashing::SipHasher13 h(hashing::process_random_state());
   value_hash(key, heap, h);
   return h.finish();
 }
