@@ -85,10 +85,19 @@ struct ScopeMark {
 // stops the process (the scope check in checked builds) instead of reading another root.
 class ScopedRoot {
  public:
-  ScopedRoot(Heap& heap, Value v) : scope_(ScopeMark::current(heap)) {
-    // Inline values need no slot (well-known symbols and heap kinds go the long way).
+  __attribute__((always_inline)) ScopedRoot(Heap& heap, Value v) : scope_(ScopeMark::current(heap)) {
+    // Inline values need no slot; any other value but a symbol takes the next slot of the stack
+    // while it has room (symbols, a full stack and a misuse go the long way).
     if (__builtin_expect(!v.is_heap(), 1)) {
       repr_ = RootRepr{v.raw()};
+      return;
+    }
+    RootStores& roots = heap.roots();
+    if (__builtin_expect(v.tag() != ValueTag::Symbol && !roots.scoped_in_use &&
+                             roots.scoped.size() < roots.scoped.capacity() && roots.scoped.size() < UINT32_MAX,
+                         1)) {
+      repr_ = RootRepr{RootRepr::kSlotForm | (uint64_t{roots.scoped.size()} << 32)};
+      roots.scoped.push_back(HeapRootData{v.tag_byte(), v.heap_id()});
       return;
     }
     hold(heap, v);
@@ -96,7 +105,7 @@ class ScopedRoot {
   ScopedRoot(ScopedRoot&&) noexcept = default;
   ScopedRoot& operator=(ScopedRoot&&) noexcept = default;
 
-  Value get(const Heap& heap) const {
+  __attribute__((always_inline)) Value get(const Heap& heap) const {
     // The common forms at once: a slot of an open scope holding a heap value, or an inline value
     // other than a symbol; every other case (and every misuse) is answered by get_checked.
     if (repr_.is_slot()) {
@@ -198,7 +207,7 @@ class Global {
 // Scopes nest: one must end before the scope around it.
 class NativeScope {
  public:
-  explicit NativeScope(Heap& heap)
+  __attribute__((always_inline)) explicit NativeScope(Heap& heap)
       : heap_(heap), scoped_(heap.roots().scoped.size()), collections_(heap.roots().collections.size()) {
     RootStores& roots = heap.roots();
     serial_ = roots.next_scope_serial++;
@@ -211,7 +220,7 @@ class NativeScope {
   }
   NativeScope(const NativeScope&) = delete;
   NativeScope& operator=(const NativeScope&) = delete;
-  ~NativeScope() {
+  __attribute__((always_inline)) ~NativeScope() {
     RootStores& roots = heap_.roots();
     if (__builtin_expect(roots.open_scopes.empty() || roots.open_scopes.back() != serial_, 0)) out_of_order();
     roots.open_scopes.pop_back();
