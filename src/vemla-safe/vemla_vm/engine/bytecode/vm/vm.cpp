@@ -195,6 +195,20 @@ ExecutionResult run_entry(Agent& agent, GcScope& gc, VmRoots& roots, std::unique
   return result;
 }
 
+// A spare Vm set to run `executable` with the this memo of a body without a function
+// environment (none for the zero word).
+std::unique_ptr<Vm> spare_vm_for(Agent& agent, VmRoots& roots, ExecutableStore& store, Executable executable,
+                                 Value this_value) {
+  std::unique_ptr<Vm> vm = roots.take_vm(agent.heap());
+  vm->store = &store;
+  vm->executable = executable;
+  if (this_value.is_some()) {
+    vm->this_memo = this_value;
+    vm->this_memo_environment = agent.current_variable_environment();
+  }
+  return vm;
+}
+
 // The parameters of a simple parameter list from `arguments` (undefined past its end), or the
 // argument list the body binds its parameters from.
 void enter_arguments(Agent& agent, Vm& vm, const ExecutableHeapData& record, std::span<const Value> arguments) {
@@ -220,13 +234,7 @@ void enter_arguments(Agent& agent, Vm& vm, const ExecutableHeapData& record, std
 ExecutionResult Vm::execute(Agent& agent, GcScope& gc, ExecutableStore& store, Executable executable,
                             std::optional<std::span<Value>> arguments, Value this_value) {
   VmRoots& roots = vm_roots(agent);
-  std::unique_ptr<Vm> vm = roots.take_vm(agent.heap());
-  vm->store = &store;
-  vm->executable = executable;
-  if (this_value.is_some()) {
-    vm->this_memo = this_value;
-    vm->this_memo_environment = agent.current_variable_environment();
-  }
+  std::unique_ptr<Vm> vm = spare_vm_for(agent, roots, store, executable, this_value);
   if (arguments) {
     const ExecutableHeapData& record = store.get(executable);
     enter_arguments(agent, *vm, record, *arguments);
@@ -242,13 +250,7 @@ ExecutionResult Vm::execute(Agent& agent, GcScope& gc, ExecutableStore& store, E
 ExecutionResult Vm::call_body(Agent& agent, GcScope& gc, ExecutableStore& store, Executable executable,
                               std::span<const Value> arguments, Value this_value) {
   VmRoots& roots = vm_roots(agent);
-  std::unique_ptr<Vm> vm = roots.take_vm(agent.heap());
-  vm->store = &store;
-  vm->executable = executable;
-  if (this_value.is_some()) {
-    vm->this_memo = this_value;
-    vm->this_memo_environment = agent.current_variable_environment();
-  }
+  std::unique_ptr<Vm> vm = spare_vm_for(agent, roots, store, executable, this_value);
   enter_arguments(agent, *vm, store.get(executable), arguments);
   return run_entry(agent, gc, roots, std::move(vm));
 }
