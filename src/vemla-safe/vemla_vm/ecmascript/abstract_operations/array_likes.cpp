@@ -1,5 +1,9 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
 
+#include <array>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/call_with_array_like.h"
+
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
@@ -157,6 +161,25 @@ JsResult<std::vector<Value>> create_list_from_array_like(Agent& agent, Value v, 
   }
   // 6. Return list.
   return list.take_values(heap);
+}
+
+JsResult<Value> call_with_array_like(Agent& agent, Object f, Value this_argument, Value array_like, GcScope& gc) {
+  Heap& heap = agent.heap();
+  if (array_like.tag() == ValueTag::Array) {
+    const Array a = Array::from_id(array_like.heap_id());
+    const std::span<const Value> slots = array::as_slice(heap, a);
+    if (slots.size() <= kShortArgumentList && has_no_accessor_element(heap, a)) {
+      std::array<Value, kShortArgumentList> list;
+      for (size_t i = 0; i < slots.size(); ++i) list[i] = slots[i].is_some() ? slots[i] : Value::undefined();
+      return call_function(agent, f, this_argument, std::span<const Value>(list.data(), slots.size()), gc);
+    }
+  }
+  NativeScope scope(heap);
+  Scoped<Object> func(heap, f);
+  Scoped<> this_arg(heap, this_argument);
+  auto list = create_list_from_array_like(agent, array_like, gc);
+  if (!list) return zw::Err(list.error());
+  return call_function(agent, func.get(heap), this_arg.get(heap), *list, gc);
 }
 
 JsResult<Object> species_constructor(Agent& agent, Object o, ProtoIntrinsics default_kind, GcScope& gc) {

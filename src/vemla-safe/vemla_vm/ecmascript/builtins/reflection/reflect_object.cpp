@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/call_with_array_like.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_descriptor.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
@@ -51,18 +55,10 @@ JsResult<TargetAndKey> target_and_key(Agent& agent, std::span<const Value> a, Gc
 
 // Reflect.apply(target, thisArgument, argumentsList).
 JsResult<Value> apply(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
-  Heap& heap = agent.heap();
   // 1. IsCallable(target), for function objects only: a proxy is refused.
   if (!arg(a, 0).is_function()) return zw::Err(type_error(agent, "Value is not callable"));
-  NativeScope scope(heap);
-  Scoped<> target(heap, arg(a, 0));
-  Scoped<> this_argument(heap, arg(a, 1));
-  // 2. args = CreateListFromArrayLike(argumentsList).
-  auto args = operations_on_objects::create_list_from_array_like(agent, arg(a, 2), gc);
-  if (!args) return zw::Err(args.error());
-  // 4. Return Call(target, thisArgument, args).
-  return operations_on_objects::call_function(agent, Object::from_value(target.get(heap)), this_argument.get(heap),
-                                              *args, gc);
+  // 2-4. Return Call(target, thisArgument, CreateListFromArrayLike(argumentsList)).
+  return operations_on_objects::call_with_array_like(agent, Object::from_value(arg(a, 0)), arg(a, 1), arg(a, 2), gc);
 }
 
 // Reflect.construct(target, argumentsList [, newTarget]).
@@ -135,6 +131,13 @@ JsResult<Value> get(Agent& agent, Value, std::span<const Value> a, std::optional
   if (!tk) return zw::Err(tk.error());
   // 3. The receiver: the third argument when given (even undefined), else target.
   Value receiver = a.size() >= 3 ? a[2] : tk->target.value();
+  // A data property (or a known absence) of the target read for itself answers through the
+  // key's lookup cache; getters, proxies and exotic holders take [[Get]].
+  if (receiver == tk->target.value()) {
+    Heap& heap = agent.heap();
+    const Value v = cache_fast_paths::find_value_word_of(heap, receiver, PropertyLookupCache::get_or_create(heap, tk->key));
+    if (v.is_some()) return v;
+  }
   return internal_get(agent, tk->target, tk->key, receiver, gc);
 }
 
@@ -164,6 +167,13 @@ JsResult<Value> has(Agent& agent, Value, std::span<const Value> a, std::optional
   NativeScope scope(agent.heap());
   auto tk = target_and_key(agent, a, gc);
   if (!tk) return zw::Err(tk.error());
+  // An ordinary object whose chain stays ordinary answers through the key's lookup cache.
+  if (tk->target.kind() == ValueTag::Object) {
+    Heap& heap = agent.heap();
+    const ordinary::HasResult h = ordinary::has_property(heap, OrdinaryObject::from_id(tk->target.id()), tk->key,
+                                                         PropertyLookupCache::get_or_create(heap, tk->key));
+    if (h.found || !h.next) return Value::boolean(h.found);
+  }
   auto ok = internal_has_property(agent, tk->target, tk->key, gc);
   if (!ok) return zw::Err(ok.error());
   return Value::boolean(*ok);
@@ -209,6 +219,16 @@ JsResult<Value> set(Agent& agent, Value, std::span<const Value> a, std::optional
   auto tk = target_and_key(agent, a, gc);
   if (!tk) return zw::Err(tk.error());
   Value receiver = a.size() >= 4 ? a[3] : tk->target.value();
+  // An own writable data property of an ordinary target written for itself is stored through the
+  // key's lookup cache; everything else takes [[Set]].
+  if (tk->target.kind() == ValueTag::Object && receiver == tk->target.value()) {
+    Heap& heap = agent.heap();
+    if (cache_fast_paths::try_set_value(heap, OrdinaryObject::from_id(tk->target.id()),
+                                        PropertyLookupCache::get_or_create(heap, tk->key),
+                                        arg(a, 2)) == cache_fast_paths::SetOutcome::Stored) {
+      return Value::boolean(true);
+    }
+  }
   auto ok = internal_set(agent, tk->target, tk->key, arg(a, 2), receiver, gc);
   if (!ok) return zw::Err(ok.error());
   return Value::boolean(*ok);

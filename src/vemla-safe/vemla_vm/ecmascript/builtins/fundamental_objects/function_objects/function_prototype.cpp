@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/call_with_array_like.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/bound_function/bound_function.h"
@@ -53,7 +54,6 @@ BoundLength bound_length(const Heap& heap, Value target_len, size_t arg_count) {
 
 // Function.prototype.apply(thisArg, argArray).
 JsResult<Value> apply(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
-  Heap& heap = agent.heap();
   // 1. If IsCallable(func) is false, throw a TypeError.
   if (!this_value.is_function()) return zw::Err(type_error(agent, kNotCallable));
   const Value array = arg(a, 1);
@@ -61,14 +61,8 @@ JsResult<Value> apply(Agent& agent, Value this_value, std::span<const Value> a, 
   if (array.is_undefined() || array.is_null()) {
     return operations_on_objects::call_function(agent, Object::from_value(this_value), arg(a, 0), {}, gc);
   }
-  NativeScope scope(heap);
-  Scoped<> func(heap, this_value);
-  Scoped<> this_arg(heap, arg(a, 0));
-  // 3. argList = CreateListFromArrayLike(argArray).
-  auto list = operations_on_objects::create_list_from_array_like(agent, array, gc);
-  if (!list) return zw::Err(list.error());
-  // 5. Return Call(func, thisArg, argList).
-  return operations_on_objects::call_function(agent, Object::from_value(func.get(heap)), this_arg.get(heap), *list, gc);
+  // 3-5. Return Call(func, thisArg, CreateListFromArrayLike(argArray)).
+  return operations_on_objects::call_with_array_like(agent, Object::from_value(this_value), arg(a, 0), array, gc);
 }
 
 // Function.prototype.call(thisArg, ...args).
