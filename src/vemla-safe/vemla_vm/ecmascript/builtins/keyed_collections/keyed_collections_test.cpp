@@ -65,7 +65,7 @@ TEST_F(KeyedCollections, NumberKeysHashAsTheirTaggedValue) {
   // The straight-line hash of a number key equals the streaming SipHash-1-3 of the tag byte 4
   // and the value's bits (every NaN as the quiet NaN), in every form of the number.
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  const double numbers[] = {0.0, 1.0, -1.0, 0.5, -1.5e300, 9007199254740993.0, 4294967296.0, nan, -nan};
+  const double numbers[] = {0.0, -0.0, 1.0, -1.0, 0.5, -1.5e300, 9007199254740993.0, 4294967296.0, nan, -nan};
   for (double d : numbers) {
     hashing::SipHasher13 h(hashing::process_random_state());
     h.write_u8(4);
