@@ -1,5 +1,6 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 
 namespace vemla::cache_fast_paths {
@@ -114,6 +115,18 @@ SetOutcome try_set_value(Heap& heap, OrdinaryObject o, PropertyLookupCache cache
     if (w & kCacheMissingBit) return SetOutcome::Absent;
   }
   return set_at_offset(heap, o, w & kCacheOffsetMask, e.values_class, value) ? SetOutcome::Stored : SetOutcome::Miss;
+}
+
+SetOutcome try_set_or_add_value(Heap& heap, OrdinaryObject o, PropertyKey key, PropertyLookupCache cache, Value value) {
+  SetOutcome out = try_set_value(heap, o, cache, value);
+  if (out == SetOutcome::Miss && cache && o.id() != 0 && o.index() < heap.object_count()) {
+    (void)ordinary::get(heap, o, key, cache);
+    out = try_set_value(heap, o, cache, value);
+  }
+  if (out != SetOutcome::Absent) return out;
+  if (!ordinary::is_extensible(heap, o)) return SetOutcome::Miss;
+  const zw::Result<bool, AllocationFailure> added = ordinary::create_data_property(heap, o, key, value);
+  return added && *added ? SetOutcome::Stored : SetOutcome::Miss;
 }
 
 }  // namespace vemla::cache_fast_paths

@@ -153,5 +153,9 @@ uint32_t find_setter(const Heap& heap, OrdinaryObject o, PropertyLookupCache cac
 enum class SetOutcome : uint8_t { Stored, Absent, Miss };
 // Writes an existing own writable data property found through the cache.
 SetOutcome try_set_value(Heap& heap, OrdinaryObject o, PropertyLookupCache cache, Value value);
+// try_set_value, and for `key` held by no object on the chain of an extensible `o` the own data
+// property [[Set]] creates there (CreateDataProperty). A shape the cache knows nothing of yet is
+// looked up once, which records where (or that nowhere) the key is for the next store.
+SetOutcome try_set_or_add_value(Heap& heap, OrdinaryObject o, PropertyKey key, PropertyLookupCache cache, Value value);
 
 }  // namespace vemla::cache_fast_paths

@@ -207,6 +207,36 @@ TEST(Vm, PropertyReadsThroughFilledCachesFollowChanges) {
   }
 }
 
+// Stores that add a property (this.x = v in constructors, o.k = v on fresh objects) go through the
+// key's lookup cache: only where no object on the chain holds the key, on extensible objects, and
+// a setter or read-only property put on a prototype later is obeyed.
+TEST(Vm, PropertyAddsThroughCachesFollowChanges) {
+  const Case cases[] = {
+      {"function P(x) { this.x = x; this.y = x + 1; } var s = ''; for (var i = 0; i < 3; i++) { var p = new P(i); s += p.x + p.y; } "
+       "s + Object.keys(p).join()",
+       "\"135x,y\""},
+      {"var log = '', s = ''; for (var i = 0; i < 4; i++) { var o = {}; o.k = i; s += o.k; if (i == 1) "
+       "Object.defineProperty(Object.prototype, 'k', { set(v) { log += v; }, get() { return 'g'; }, configurable: true }); } "
+       "delete Object.prototype.k; s + ':' + log",
+       "\"01gg:23\""},
+      {"var s = ''; for (var i = 0; i < 4; i++) { var o = {}; o.r = i; s += o.r; if (i == 1) "
+       "Object.defineProperty(Object.prototype, 'r', { value: 'ro', writable: false, configurable: true }); } "
+       "delete Object.prototype.r; s",
+       "\"01roro\""},
+      {"var s = ''; for (var i = 0; i < 3; i++) { var o = {}; if (i == 1) Object.preventExtensions(o); o.z = i; s += o.z; } s",
+       "\"0undefined2\""},
+      {"'use strict'; var r = ''; for (var i = 0; i < 3; i++) { var o = {}; if (i == 2) Object.freeze(o); "
+       "try { o.z = i; r += o.z; } catch (e) { r += e.constructor.name; } } r",
+       "\"01TypeError\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(run_script(c.source), c.answer) << c.source;
+    testing::HarnessOptions generic;
+    generic.tiers = VmTiers{false, false, false, false};
+    EXPECT_EQ(run_script(c.source, generic), c.answer) << "tiers off: " << c.source;
+  }
+}
+
 // A closure that reads properties of a captured, never-assigned binding inside its loops keeps
 // the binding in a slot of its own and reads the property through it (a `for (let ...)` in a
 // switch case inside a closure ended the engine before). The kept value is read again while the

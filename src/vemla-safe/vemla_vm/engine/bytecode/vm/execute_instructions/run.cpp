@@ -1345,10 +1345,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (tier.caches && op == Instruction::PutValueWithCache && reference->kind == ReferenceKind::Property &&
             reference->base.tag() == ValueTag::Object) {
           OrdinaryObject o = OrdinaryObject::from_id(reference->base.heap_id());
-          if (cache_fast_paths::try_set_value(heap, o, PropertyKey::from_raw(reference->name.raw()).is_private_name()
-                                                           ? PropertyLookupCache()
-                                                           : cache_at(a),
-                                              result) == cache_fast_paths::SetOutcome::Stored) {
+          const PropertyKey key = PropertyKey::from_raw(reference->name.raw());
+          if (cache_fast_paths::try_set_or_add_value(heap, o, key, key.is_private_name() ? PropertyLookupCache() : cache_at(a),
+                                                     result) == cache_fast_paths::SetOutcome::Stored) {
             reference.reset();
             result = Value();
             VM_NEXT();
@@ -1630,8 +1629,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (!result.is_some() || (!index_form && stack.empty())) malformed("a property store without its operands");
         Value base = index_form ? slot(read_u16(p + 5)) : stack.back();
         if (tier.caches && base.tag() == ValueTag::Object &&
-            cache_fast_paths::try_set_value(heap, OrdinaryObject::from_id(base.heap_id()), cache_at(b), result) ==
-                cache_fast_paths::SetOutcome::Stored) {
+            cache_fast_paths::try_set_or_add_value(heap, OrdinaryObject::from_id(base.heap_id()), identifier_key(heap, constant(a)),
+                                                   cache_at(b), result) == cache_fast_paths::SetOutcome::Stored) {
           result = Value();
           if (!index_form) stack.pop_back();
           VM_NEXT();
