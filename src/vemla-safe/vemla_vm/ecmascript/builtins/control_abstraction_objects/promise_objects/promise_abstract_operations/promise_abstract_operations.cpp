@@ -17,16 +17,13 @@ namespace pao = promise_abstract_operations;
 
 namespace {
 
-// Takes a reaction list out (the promise keeps an empty one).
-std::vector<uint32_t> take_reactions(PromiseReactionList& l) {
-  std::vector<uint32_t> out;
-  if (l.empty()) return out;
-  out.reserve(1 + l.rest.size());
-  out.push_back(l.first);
-  out.insert(out.end(), l.rest.begin(), l.rest.end());
+// Takes a reaction list out (the promise keeps an empty one, its storage released); a single
+// reaction moves without any allocation.
+PromiseReactionList take_reactions(PromiseReactionList& l) {
+  PromiseReactionList out;
+  out.first = l.first;
+  out.rest.swap(l.rest);
   l.first = 0;
-  l.rest.clear();
-  l.rest.shrink_to_fit();
   return out;
 }
 
@@ -41,8 +38,11 @@ void append_reaction(Heap& heap, PromiseReactionList& l, PromiseReaction r) {
   });
 }
 
-void enqueue_reactions(Agent& agent, const std::vector<uint32_t>& reactions, Value argument) {
-  for (uint32_t id : reactions) {
+// TriggerPromiseReactions: a job for each reaction, in registration order.
+void enqueue_reactions(Agent& agent, const PromiseReactionList& reactions, Value argument) {
+  if (reactions.empty()) return;
+  pao::enqueue_job(agent, pao::new_promise_reaction_job(agent, PromiseReaction::from_id(reactions.first), argument));
+  for (uint32_t id : reactions.rest) {
     pao::enqueue_job(agent, pao::new_promise_reaction_job(agent, PromiseReaction::from_id(id), argument));
   }
 }
@@ -222,7 +222,7 @@ void fulfill_promise(Agent& agent, Promise promise, Value value) {
   // 1. Assert: promise.[[PromiseState]] is pending.
   if (p.state != PromiseStateKind::Pending) engine_fault("fulfilling a promise that is not pending");
   // 2-7. Take the fulfil reactions, drop the reject reactions, settle.
-  std::vector<uint32_t> reactions = take_reactions(p.fulfill_reactions);
+  PromiseReactionList reactions = take_reactions(p.fulfill_reactions);
   take_reactions(p.reject_reactions);
   p.state = PromiseStateKind::Fulfilled;
   p.resolved = true;
@@ -237,7 +237,7 @@ void reject_promise(Agent& agent, Promise promise, Value reason) {
   // 1. Assert: promise.[[PromiseState]] is pending.
   if (p.state != PromiseStateKind::Pending) engine_fault("rejecting a promise that is not pending");
   // 2-7. Take the reject reactions (the promise is handled when there are any), settle.
-  std::vector<uint32_t> reactions = take_reactions(p.reject_reactions);
+  PromiseReactionList reactions = take_reactions(p.reject_reactions);
   take_reactions(p.fulfill_reactions);
   p.state = PromiseStateKind::Rejected;
   p.resolved = true;
