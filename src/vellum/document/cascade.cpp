@@ -104,7 +104,7 @@ void Document::cascade_element(StyleCx& cx, ElementId id) {
     el(id).parts->css = std::move(record);
   }();
   if (before && !css_properties::changes_beyond_paint(*before, el(id).parts->css)) {
-    restyled_for_paint.push_back(id);
+    note_restyled_for_paint(id);
     return;
   }
   // 1. A new style generation for layout.

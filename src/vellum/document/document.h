@@ -6,6 +6,7 @@
 //
 // A document belongs to one thread at a time and has no locks of its own.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -443,8 +444,17 @@ class Document {
   // Elements whose layout is stale, each once, until layout takes the list and clears the flags.
   std::vector<ElementId> layout_dirty;
   // Elements restyled after layout whose changes painting alone reads (Switches::
-  // paint_only_restyle), until layout or painting takes the list.
+  // paint_only_restyle), until layout or painting takes the list. Restyles without a layout in
+  // between keep it within about twice the document's elements (repeats are dropped).
   std::vector<ElementId> restyled_for_paint;
+  void note_restyled_for_paint(ElementId id) {
+    if (!restyled_for_paint.empty() && restyled_for_paint.back() == id) return;
+    if (restyled_for_paint.size() >= 2 * elements_.size() + 16) {
+      std::sort(restyled_for_paint.begin(), restyled_for_paint.end());
+      restyled_for_paint.erase(std::unique(restyled_for_paint.begin(), restyled_for_paint.end()), restyled_for_paint.end());
+    }
+    restyled_for_paint.push_back(id);
+  }
   bool has_backdrop_filter = false;
   // Passes of style application in progress (apply_stylesheet; refresh and change finding).
   int32_t apply_depth = 0;

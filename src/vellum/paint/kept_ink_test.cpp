@@ -149,6 +149,17 @@ TEST(KeptInk, PaintOnlyChangeKeepsTheInkOfOtherBoxes) {
   EXPECT_EQ(st.render_count, 0u);
   EXPECT_TRUE(p.painter().kept_ink_matches(&why)) << why;
   EXPECT_LE(p.painter().ink(p.box("a"), false).x1, -60);
+  // Paint-only restyles without a layout in between keep the list of restyled elements bounded.
+  for (int i = 0; i < 5000; ++i) {
+    for (const char* id : {"a", "c"}) {
+      p.doc.set_attr(p.names, p.by_id(id), "style", i % 2 ? "background-color:red" : "background-color:blue");
+      p.doc.compute_styles(p.cx, p.by_id(id), false);
+    }
+  }
+  EXPECT_LE(p.doc.restyled_for_paint.size(), 2 * p.doc.size() + 17);
+  layout::Layout(p.doc, p.cx).layout_document(800);
+  EXPECT_TRUE(p.doc.restyled_for_paint.empty());
+  EXPECT_TRUE(p.painter().kept_ink_matches(&why)) << why;
 }
 
 }  // namespace
