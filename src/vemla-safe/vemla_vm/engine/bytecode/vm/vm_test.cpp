@@ -22,6 +22,17 @@ void check(const Case* begin, const Case* end) {
 }
 #define CHECK_TABLE(cases) check(std::begin(cases), std::end(cases))
 
+// The table again with the inline tiers, caches and sites off: both must answer the same.
+void check_both_tiers(const Case* begin, const Case* end) {
+  testing::HarnessOptions generic;
+  generic.tiers = VmTiers{false, false, false, false};
+  for (const Case* c = begin; c != end; ++c) {
+    EXPECT_EQ(run_script(c->source), c->answer) << c->source;
+    EXPECT_EQ(run_script(c->source, generic), c->answer) << "tiers off: " << c->source;
+  }
+}
+#define CHECK_TABLE_BOTH_TIERS(cases) check_both_tiers(std::begin(cases), std::end(cases))
+
 TEST(Vm, DataMovementJumpsAndCompletion) {
   const Case cases[] = {
       {"", "undefined"},
@@ -199,12 +210,7 @@ TEST(Vm, PropertyReadsThroughFilledCachesFollowChanges) {
        "var c = new C(), s = 0; for (var i = 0; i < 3; i++) s += c.m(); C.prototype.m = function () { return 100; }; s + c.m()",
        "106"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(run_script(c.source), c.answer) << c.source;
-    testing::HarnessOptions generic;
-    generic.tiers = VmTiers{false, false, false, false};
-    EXPECT_EQ(run_script(c.source, generic), c.answer) << "tiers off: " << c.source;
-  }
+  CHECK_TABLE_BOTH_TIERS(cases);
 }
 
 // Stores that add a property (this.x = v in constructors, o.k = v on fresh objects) go through the
@@ -229,12 +235,7 @@ TEST(Vm, PropertyAddsThroughCachesFollowChanges) {
        "try { o.z = i; r += o.z; } catch (e) { r += e.constructor.name; } } r",
        "\"01TypeError\""},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(run_script(c.source), c.answer) << c.source;
-    testing::HarnessOptions generic;
-    generic.tiers = VmTiers{false, false, false, false};
-    EXPECT_EQ(run_script(c.source, generic), c.answer) << "tiers off: " << c.source;
-  }
+  CHECK_TABLE_BOTH_TIERS(cases);
 }
 
 // A closure that reads properties of a captured, never-assigned binding inside its loops keeps
@@ -262,12 +263,7 @@ TEST(Vm, PropertyReadsOfKeptCaptures) {
        "mk()()",
        "16"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(run_script(c.source), c.answer) << c.source;
-    testing::HarnessOptions generic;
-    generic.tiers = VmTiers{false, false, false, false};
-    EXPECT_EQ(run_script(c.source, generic), c.answer) << "tiers off: " << c.source;
-  }
+  CHECK_TABLE_BOTH_TIERS(cases);
 }
 
 // Writes through global-object sites skip the descriptor lookup only while nothing in the object
@@ -292,12 +288,7 @@ TEST(Vm, GlobalSiteWritesFollowAttributeChanges) {
        " if (i == 0) delete globalThis.d; } e",
        "\"ReferenceErrorReferenceError\""},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(run_script(c.source), c.answer) << c.source;
-    testing::HarnessOptions generic;
-    generic.tiers = VmTiers{false, false, false, false};
-    EXPECT_EQ(run_script(c.source, generic), c.answer) << "tiers off: " << c.source;
-  }
+  CHECK_TABLE_BOTH_TIERS(cases);
 }
 
 // Depth sites read and write the binding they were classified for, call after call: closures
@@ -325,12 +316,7 @@ TEST(Vm, DepthSitesFollowTheirBindings) {
        "\"0,3,6\""},
       {"let t = 1; function r() { return t; } var s = [r()]; t = 2; s.push(r()); s.join()", "\"1,2\""},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(run_script(c.source), c.answer) << c.source;
-    testing::HarnessOptions generic;
-    generic.tiers = VmTiers{false, false, false, false};
-    EXPECT_EQ(run_script(c.source, generic), c.answer) << "tiers off: " << c.source;
-  }
+  CHECK_TABLE_BOTH_TIERS(cases);
 }
 
 // Keys of computed member expressions reach GetValue and PutValue unconverted: undefined, null,
