@@ -56,6 +56,9 @@ TEST(ElementAccess, TypedArrayElementsOfEveryKind) {
       {"Object.prototype[5] = 1; Object.prototype[-1] = 2; var a = new Uint8Array(2), r = [];"
        "for (var i = 0; i < 2; i++) { a[5] = 4; a[-1] = 4; r.push(a[5], a[-1], a[2], Object.prototype[5]); } r.join()",
        "\",,,1,,,,1\""},
+      {"var a = new Uint8Array(3), b = [1, 2, 3], s = 'ab', r = 0; for (var i = 0; i < 4; i++) { a[i] += 200; b[i] += 1; a[i]++; b[i]--; }"
+       "for (var j = 0; j < 3; j++) r += s[j] += 'x'; [a.join(), b.join(), r, s].join(';')",
+       "\"201,201,201;1,2,3,NaN;0axbxundefinedx;ab\""},
       {"var a = new Uint8Array(2); a[1.5] = 3; a['-0'] = 3; [a[1.5], a['-0'], a.length].join()", "\",,2\""},
   };
   for (const Case& c : cases) check_both_ways(c);

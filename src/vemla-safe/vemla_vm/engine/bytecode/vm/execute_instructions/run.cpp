@@ -1320,6 +1320,16 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         ip = next;
         const bool keep = op == Instruction::GetValueKeepReference || op == Instruction::GetValueWithCacheKeepReference;
         if (!reference) malformed("GetValue with an empty reference register");
+        // An element by an integer key (`o[i] += v` keeps the reference for its store): typed
+        // arrays, Arrays and strings answer inline; an integer key needs no conversion.
+        if (tier.caches && reference->kind == ReferenceKind::PropertyExpression) {
+          const Value element = element_access::get(agent, reference->base, reference->name);
+          if (element.is_some()) {
+            if (!keep) reference.reset();
+            result = element;
+            VM_NEXT();
+          }
+        }
         if (keep) {
           JsResult<void> ok = references::convert_expression_reference(agent, gc, *reference);
           if (!ok) { error = ok.error(); goto thrown; }
