@@ -141,19 +141,31 @@ JsResult<Value> map(Agent& agent, Value this_value, std::span<const Value> a, st
   auto made = species_create(agent, o.get(heap), {&len_arg, 1}, gc);
   if (!made) return zw::Err(made.error());
   Scoped<Object> result(heap, *made);
-  // The loop for O's element type; O's view is looked at again for every element.
+  // The loop for O's element type; O's view is looked at again for every element. The roots are
+  // read again after a collection only (records move then, never in between).
   return typed_array::with_element_type(o.get(heap).kind(), [&]<typename T>() -> JsResult<Value> {
+    const bool big_int_result = typed_array::is_big_int_kind(result.get(heap).kind());
+    uint64_t seen = ~uint64_t{0};
+    Object source, target;
+    Value receiver;
     for (int64_t k = 0; k < len; ++k) {
+      if (heap.gc_count() != seen) {
+        source = o.get(heap), target = result.get(heap), receiver = this_arg.get(heap);
+        seen = heap.gc_count();
+      }
       // kValue = ! Get(O, Pk): undefined once the view no longer holds k.
-      const Object source = o.get(heap);
       const uint8_t* p = typed_array::cached_element_pointer(agent, source, k);
       const Value v = p ? typed_array::element_value(heap, codecs::load<T>(p)) : Value::undefined();
       const Value args[] = {v, Value::integer(k), source.value()};
-      auto r = call_prepared_callback(prepared, agent, this_arg.get(heap), args, gc);
+      auto r = call_prepared_callback(prepared, agent, receiver, args, gc);
       if (!r) return zw::Err(r.error());
       // ? Set(A, Pk, mappedValue, true): A is a typed array and its own receiver, so its [[Set]]
-      // is TypedArraySetElement.
-      if (auto s = set_element(agent, result, k, *r, gc); !s) return zw::Err(s.error());
+      // is TypedArraySetElement (a Number for a Number kind needs no conversion).
+      if (heap.gc_count() == seen && r->is_number() && !big_int_result) {
+        typed_array::store_element(agent, target, k, *r);
+      } else if (auto s = set_element(agent, result, k, *r, gc); !s) {
+        return zw::Err(s.error());
+      }
     }
     return result.get(heap).value();
   });
@@ -181,9 +193,16 @@ JsResult<Value> filter(Agent& agent, Value this_value, std::span<const Value> a,
   uint64_t captured = 0;
   // The loop for O's element type; O's view is looked at again for every element.
   auto selected = typed_array::with_element_type(kind, [&]<typename T>() -> JsResult<void> {
+    uint64_t seen = ~uint64_t{0};
+    Object source;
+    Value receiver;
     for (int64_t k = 0; k < len; ++k) {
+      // The roots again after a collection only (records move then, never in between).
+      if (heap.gc_count() != seen) {
+        source = o.get(heap), receiver = this_arg.get(heap);
+        seen = heap.gc_count();
+      }
       // kValue = ! Get(O, Pk), with its raw element (0 when undefined: a hole, stored below).
-      const Object source = o.get(heap);
       const uint8_t* p = typed_array::cached_element_pointer(agent, source, k);
       T e{};
       Value v = Value::undefined();
@@ -192,7 +211,7 @@ JsResult<Value> filter(Agent& agent, Value this_value, std::span<const Value> a,
         v = typed_array::element_value(heap, e);
       }
       const Value args[] = {v, Value::integer(k), source.value()};
-      auto r = call_prepared_callback(prepared, agent, this_arg.get(heap), args, gc);
+      auto r = call_prepared_callback(prepared, agent, receiver, args, gc);
       if (!r) return zw::Err(r.error());
       if (!type_conversion::to_boolean(heap, *r)) continue;
       const size_t at = kept.size();
