@@ -198,9 +198,10 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
   return zw::Ok();
 }
 
-FrameKind pop_frame(Agent& agent, Vm& vm) {
-  VmFrames& frames = vm_roots(agent).frames;
-  if (vm.depth == 0 || frames.active == 0) engine_fault("the frame of the calling code is in use");
+namespace {
+
+// Pops the innermost frame of `frames` (checked to exist) and answers its kind.
+FrameKind pop_top(Agent& agent, Vm& vm, VmFrames& frames) {
   agent.pop_execution_context();
   VmFrame& frame = frames.top();
   // The caller's stack comes back; the callee's stays as the frame's spare (freed when large).
@@ -223,6 +224,22 @@ FrameKind pop_frame(Agent& agent, Vm& vm) {
   frames.active -= 1;
   frames.trim();
   return kind;
+}
+
+}  // namespace
+
+FrameKind pop_frame(Agent& agent, Vm& vm) {
+  VmFrames& frames = vm_roots(agent).frames;
+  if (vm.depth == 0 || frames.active == 0) engine_fault("the frame of the calling code is in use");
+  return pop_top(agent, vm, frames);
+}
+
+FrameKind pop_unless_construct(Agent& agent, Vm& vm) {
+  VmFrames& frames = vm_roots(agent).frames;
+  if (vm.depth == 0 || frames.active == 0) engine_fault("the frame of the calling code is in use");
+  const FrameKind kind = frames.top().kind;
+  if (kind != FrameKind::Call && kind != FrameKind::SetterCall) return kind;
+  return pop_top(agent, vm, frames);
 }
 
 JsResult<Value> return_from_frame(Agent& agent, Vm& vm, Value returned) {

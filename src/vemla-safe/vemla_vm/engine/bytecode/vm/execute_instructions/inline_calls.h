@@ -86,5 +86,8 @@ FrameKind pop_frame(Agent& agent, Vm& vm);
 // ReferenceError comes when super() was never called). Those errors are thrown in the caller's
 // context, as [[Construct]] throws them after removing the callee's.
 JsResult<Value> return_from_frame(Agent& agent, Vm& vm, Value returned);
+// The return's common case in one step: a call or setter call frame is popped and its kind
+// answered; a construct frame is left in place and its kind answered, for return_from_frame.
+FrameKind pop_unless_construct(Agent& agent, Vm& vm);
 
 }  // namespace vemla::bytecode::inline_calls

@@ -477,16 +477,22 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     Value vm_returned = (value_expr);                                                           \
     if (depth == 0) exit_with(ExecutionResult::returned(vm_returned));                         \
     const int64_t vm_remaining = std::max<int64_t>(lim - static_cast<int64_t>(pc) - 8, 0);      \
-    JsResult<Value> vm_answer = inline_calls::return_from_frame(agent, *this, vm_returned);     \
+    Value vm_answer = vm_returned;                                                              \
+    bool vm_failed = false;                                                                     \
+    const FrameKind vm_kind = inline_calls::pop_unless_construct(agent, *this);                 \
+    if (vm_kind == FrameKind::SetterCall) {                                                     \
+      vm_answer = Value();                                                                      \
+    } else if (vm_kind != FrameKind::Call) {                                                    \
+      JsResult<Value> vm_constructed = inline_calls::return_from_frame(agent, *this, vm_returned); \
+      if (vm_constructed) vm_answer = *vm_constructed;                                          \
+      else error = vm_constructed.error(), vm_failed = true;                                    \
+    }                                                                                           \
     VM_LOAD_CODE();                                                                             \
     pc = ip;                                                                                    \
     lim = static_cast<int64_t>(pc) + 8 + vm_remaining;                                          \
     bound = VM_FAST_BOUND();                                                                    \
-    if (!vm_answer) {                                                                           \
-      error = vm_answer.error();                                                                \
-      goto thrown;                                                                              \
-    }                                                                                           \
-    result = *vm_answer;                                                                        \
+    if (vm_failed) goto thrown;                                                                 \
+    result = vm_answer;                                                                         \
     continue;                                                                                   \
   }
 
