@@ -78,7 +78,7 @@ void ExecutableContext::limit_error(std::string_view message) {
 }
 
 void ExecutableContext::grow_code() {
-  heap_.grow([&] { code_.reserve(code_.capacity() * 2 + 64); });
+  heap_.grow([&] { code_.grow(); });
 }
 
 void ExecutableContext::put_u16(uint64_t value, std::string_view limit) {
@@ -90,8 +90,8 @@ void ExecutableContext::put_u16(uint64_t value, std::string_view limit) {
 }
 
 void ExecutableContext::put_u32(uint32_t value) {
-  if (code_.capacity() - code_.size() < 4) grow_code();
-  for (int i = 0; i < 4; ++i) code_.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  if (code_.room() < 4) grow_code();
+  code_.put_u32(value);
 }
 
 void ExecutableContext::after_append_slow() {
@@ -130,7 +130,7 @@ void ExecutableContext::forget_recent_instructions() {
 
 void ExecutableContext::truncate_to(uint32_t position, unsigned n) {
   ZW_ASSERT(n <= history_count_, "dropped more recent instructions than the history holds");
-  if (code_.size() > position) code_.resize(position);
+  code_.truncate(position);
   std::erase_if(kept_loads_, [&](const KeptLoad& k) { return k.position >= position; });
   if (repeat_once_ && *repeat_once_ >= position) repeat_once_.reset();
   history_head_ = (history_head_ - n) & 7;
@@ -682,7 +682,7 @@ Executable ExecutableContext::into_executable(ExecutableStore& store) {
   }
   // 3-4. The shared code part (the padding is added there).
   ExecutableHeapData record;
-  record.code = ExecutableCode::create(heap_, code_, constants_, caches_, site_identifiers_);
+  record.code = ExecutableCode::create(heap_, code_.span(), constants_, caches_, site_identifiers_);
   // 5. The remaining tables.
   wide_constants_.shrink_to_fit();
   record.wide_constants = std::move(wide_constants_);
@@ -696,7 +696,7 @@ Executable ExecutableContext::into_executable(ExecutableStore& store) {
   record.environment_need = environment_need;
   // 6. Working state released: into the compile's pool when it has room, else freed.
   release_working_storage();
-  code_ = {};
+  code_.release();
   constants_ = {};
   caches_ = {};
   site_identifiers_ = {};

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "base/small_vector.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/code_stream.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/executable.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/instructions/instruction.h"
@@ -146,8 +147,8 @@ class ExecutableContext {
   void set_repeat_once_marker(uint32_t position) { repeat_once_ = position; }
 
   // --- State --------------------------------------------------------------------------------
-  std::span<const uint8_t> bytes() const { return code_; }
-  uint32_t size() const { return static_cast<uint32_t>(code_.size()); }
+  std::span<const uint8_t> bytes() const { return code_.span(); }
+  uint32_t size() const { return code_.size(); }
   bool last_instruction_is_terminal() const { return terminal_; }
   // Whether history[n] (0: the newest) is a complete `op`: its opcode, and exactly its length of
   // bytes up to the next instruction start (or the end of the stream).
@@ -264,15 +265,14 @@ class ExecutableContext {
     history_head_ = (history_head_ + 1) & 7;
     history_[history_head_] = size();
     if (history_count_ < 8) ++history_count_;
-    if (code_.capacity() - code_.size() < 1 + 8) grow_code();
-    code_.push_back(byte(op));
+    if (code_.room() < 1 + 8) grow_code();
+    code_.put(byte(op));
     terminal_ = is_terminal(op);
   }
   void put_u16(uint64_t value, std::string_view limit);
   [[gnu::always_inline]] void put_u16_raw(uint16_t value) {
-    if (code_.capacity() - code_.size() < 2) grow_code();
-    code_.push_back(static_cast<uint8_t>(value));
-    code_.push_back(static_cast<uint8_t>(value >> 8));
+    if (code_.room() < 2) grow_code();
+    code_.put_u16(value);
   }
   void put_u32(uint32_t value);
   // Doubles the stream's capacity (charged to the heap).
@@ -313,7 +313,7 @@ class ExecutableContext {
   JumpSlot refine_candidate(Instruction candidate);
 
   Heap& heap_;
-  std::vector<uint8_t> code_;
+  CodeStream code_;
   // The starts of the last 8 instructions, a ring whose newest entry is at history_head_ (an
   // append moves the head instead of shifting the entries).
   std::array<uint32_t, 8> history_{};

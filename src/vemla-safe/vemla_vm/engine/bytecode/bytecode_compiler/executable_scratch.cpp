@@ -11,7 +11,7 @@ void ExecutableContext::WordMap::adopt(std::vector<Slot>&& slots) {
 }
 
 void ExecutableContext::swap_working_vectors(Scratch& s) {
-  code_.swap(s.code);
+  code_.swap_room(s.code);
   constants_.swap(s.constants);
   caches_.swap(s.caches);
   site_identifiers_.swap(s.site_identifiers);

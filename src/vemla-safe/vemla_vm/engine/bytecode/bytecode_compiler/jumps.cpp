@@ -222,7 +222,7 @@ void ExecutableContext::set_jump_target_here(JumpSlot slot) {
   ZW_ASSERT(uint64_t{slot.position} + 4 <= code_.size(), "jump slot outside the stream");
   // 2. A Jump to the very next instruction disappears.
   if (terminal_ && slot.position + 4 == size()) {
-    code_.resize(code_.size() - length(I::Jump));
+    code_.truncate(code_.size() - length(I::Jump));
   } else {
     // 3. Otherwise the jump lands here.
     write_u32(code_.data() + slot.position, size());
