@@ -11,6 +11,7 @@
 #include "base/utf8.h"
 #include "json/json.h"
 #include "json/parse.h"
+#include "json/shortest.h"
 
 namespace zwidget_json {
 
@@ -30,38 +31,28 @@ size_t format_g_into(double x, int digits, char* buf, size_t room) {
 // a general-format text with p >= k digits is the decimal of p digits nearest to x, so it is at
 // least as close as d and reads back too; one with p < k digits cannot read back, or k would not
 // be the shortest. So the answer is the text with P = max(k, 15) digits, and that text is d
-// itself: for k >= 16 the shortest digits are the nearest k-digit decimal (to_chars breaks ties
-// by closeness), and for k <= 15 a normal x lies within half an ulp of d (2^-53 of x), less than
+// itself: for k >= 16 the shortest digits are the nearest k-digit decimal (shortest_decimal breaks
+// ties by closeness), and for k <= 15 a normal x lies within half an ulp of d (2^-53 of x), less than
 // half a unit in the fifteenth digit (at least 5e-16 of x), so the nearest 15-digit decimal is d
 // with zeros that the general format drops. Subnormals have coarser ulps and take a second
 // conversion. Only the layout is left: "%g" with precision P places the point, or uses an
 // exponent when it is below -4 or at least P.
 size_t shortest_into(double x, char* buf) {
-  char sci[kNumberRoom];
-  auto r = std::to_chars(sci, sci + sizeof sci, x, std::chars_format::scientific);
+  if (x == 0 || !std::isfinite(x)) return format_g_into(x, 17, buf, kNumberRoom);
   if (std::fabs(x) < DBL_MIN) {
+    char sci[kNumberRoom];
+    auto r = std::to_chars(sci, sci + sizeof sci, x, std::chars_format::scientific);
     int count = 0;
     for (const char* c = sci; c != r.ptr && *c != 'e'; ++c) count += *c >= '0' && *c <= '9';
     return format_g_into(x, count < 15 ? 15 : count, buf, kNumberRoom);
   }
-  const char* p = sci;
-  const char* end = r.ptr;
   char* w = buf;
-  if (*p == '-') *w++ = *p++;
-  // The digits, without the point; then the exponent after 'e'.
+  if (x < 0) *w++ = '-';
+  // The digits, and the exponent of the first one.
+  const Decimal d = shortest_decimal(x);
   char digits[24];
-  int k = 0;
-  for (; p != end && *p != 'e'; ++p)
-    if (*p != '.') digits[k++] = *p;
-  int exponent = 0;
-  bool exponent_negative = false;
-  if (p != end) {
-    ++p;
-    exponent_negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    for (; p != end; ++p) exponent = exponent * 10 + (*p - '0');
-  }
-  if (exponent_negative) exponent = -exponent;
+  const int k = write_u64_digits(d.digits, digits);
+  const int exponent = d.exponent + k - 1;
   const int precision = k < 15 ? 15 : k;
   if (exponent < -4 || exponent >= precision) {
     // d.ddde±XX, at least two exponent digits.

@@ -1,0 +1,159 @@
+#include "json/shortest.h"
+
+#include <bit>
+#include <cstring>
+
+namespace zwidget_json {
+
+namespace {
+
+using u128 = unsigned __int128;
+
+constexpr int kKMin = -324;  // floor(log10(2^-1074))
+constexpr int kQMin = -1074;
+constexpr uint64_t kCMin = uint64_t{1} << 52;
+// Subnormal significands below this take one more digit of resolution (times 10, exponent - 1),
+// so that their rounding interval always holds a decimal of the computed length.
+constexpr uint64_t kCTiny = 3;
+constexpr uint64_t kMask63 = (uint64_t{1} << 63) - 1;
+
+struct Power {
+  uint64_t hi;  // g >> 63
+  uint64_t lo;  // g mod 2^63
+};
+
+constexpr Power kPowers[] = {
+#include "json/shortest_table.inc"
+};
+
+// floor(q log10 2), floor(q log10 2 + log10 3/4) and floor(e log2 10) as fixed-point products,
+// exact over the exponents a double can have (checked by the table generator).
+constexpr int flog10_pow2(int q) { return static_cast<int>((int64_t{q} * 661971961083) >> 41); }
+constexpr int flog10_three_quarters_pow2(int q) {
+  return static_cast<int>((int64_t{q} * 661971961083 - 274743187321) >> 41);
+}
+constexpr int flog2_pow10(int e) { return static_cast<int>((int64_t{e} * 913124641741) >> 38); }
+
+inline uint64_t mul_high(uint64_t a, uint64_t b) { return static_cast<uint64_t>((static_cast<u128>(a) * b) >> 64); }
+
+// The product g * cp / 2^127 rounded to odd: its integer part, with the lowest bit set when any
+// fraction bit that matters is set.
+inline uint64_t round_to_odd(const Power& g, uint64_t cp) {
+  const uint64_t x1 = mul_high(g.lo, cp);
+  const u128 y = static_cast<u128>(g.hi) * cp;
+  const uint64_t y0 = static_cast<uint64_t>(y);
+  const uint64_t y1 = static_cast<uint64_t>(y >> 64);
+  const uint64_t z = (y0 >> 1) + x1;
+  const uint64_t vbp = y1 + (z >> 63);
+  return vbp | (((z & kMask63) + kMask63) >> 63);
+}
+
+// The shortest decimal in the rounding interval of c x 2^q (c x 2^q x 10^dk being the value),
+// possibly with trailing zeros.
+Decimal to_decimal(int q, uint64_t c, int dk) {
+  const uint64_t out = c & 1;  // an even significand owns the interval's bounds
+  const uint64_t cb = c << 2;
+  const uint64_t cbr = cb + 2;
+  uint64_t cbl;
+  int k;
+  if (c != kCMin || q == kQMin) {
+    cbl = cb - 2;
+    k = flog10_pow2(q);
+  } else {
+    // At a power of two the interval below is half as wide as the one above.
+    cbl = cb - 1;
+    k = flog10_three_quarters_pow2(q);
+  }
+  const int h = q + flog2_pow10(-k) + 2;
+  const Power& g = kPowers[k - kKMin];
+  const uint64_t vb = round_to_odd(g, cb << h);
+  const uint64_t vbl = round_to_odd(g, cbl << h);
+  const uint64_t vbr = round_to_odd(g, cbr << h);
+  const uint64_t s = vb >> 2;
+  if (s >= 10) {
+    // One digit fewer: the multiples of ten around the value, when exactly one is inside (for a
+    // two-digit s too: 5e-324 is one digit where 49e-325 is two).
+    const uint64_t sp10 = s / 10 * 10;
+    const uint64_t tp10 = sp10 + 10;
+    const bool upin = vbl + out <= sp10 << 2;
+    const bool wpin = (tp10 << 2) + out <= vbr;
+    if (upin != wpin) return {upin ? sp10 : tp10, k + dk};
+  }
+  const uint64_t t = s + 1;
+  const bool uin = vbl + out <= s << 2;
+  const bool win = (t << 2) + out <= vbr;
+  if (uin != win) return {uin ? s : t, k + dk};
+  // Both or neither inside: the closer one, the even one on an exact tie.
+  const int64_t cmp = static_cast<int64_t>(vb - ((s + t) << 1));
+  return {cmp < 0 || (cmp == 0 && (s & 1) == 0) ? s : t, k + dk};
+}
+
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+}  // namespace
+
+int count_digits(uint64_t v) {
+  int n = 1;
+  while (v >= 10000) {
+    v /= 10000;
+    n += 4;
+  }
+  if (v >= 10) ++n;
+  if (v >= 100) ++n;
+  if (v >= 1000) ++n;
+  return n;
+}
+
+int write_u64_digits(uint64_t v, char* out) {
+  const int n = count_digits(v);
+  char* p = out + n;
+  while (v >= 100) {
+    const auto pair = static_cast<size_t>(v % 100) * 2;
+    v /= 100;
+    p -= 2;
+    std::memcpy(p, kPairs + pair, 2);
+  }
+  if (v >= 10) {
+    p -= 2;
+    std::memcpy(p, kPairs + v * 2, 2);
+  } else {
+    *--p = static_cast<char>('0' + v);
+  }
+  return n;
+}
+
+Decimal shortest_decimal(double x) {
+  const uint64_t bits = std::bit_cast<uint64_t>(x);
+  const uint64_t fraction = bits & ((uint64_t{1} << 52) - 1);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  Decimal d;
+  if (biased != 0) {
+    const int mq = 1075 - biased;  // -q
+    const uint64_t c = kCMin | fraction;
+    // An integer below 2^53 is its own shortest decimal.
+    if (0 < mq && mq < 53 && ((c >> mq) << mq) == c) {
+      d = {c >> mq, 0};
+    } else {
+      d = to_decimal(-mq, c, 0);
+    }
+  } else {
+    d = fraction < kCTiny ? to_decimal(kQMin, 10 * fraction, -1) : to_decimal(kQMin, fraction, 0);
+  }
+  // Trailing zeros go to the exponent.
+  if (d.digits % 10 == 0) {
+    while (d.digits % 100000000 == 0) {
+      d.digits /= 100000000;
+      d.exponent += 8;
+    }
+    while (d.digits % 10 == 0) {
+      d.digits /= 10;
+      d.exponent += 1;
+    }
+  }
+  return d;
+}
+
+}  // namespace zwidget_json
