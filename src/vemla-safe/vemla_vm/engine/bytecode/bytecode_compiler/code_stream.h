@@ -1,14 +1,15 @@
 #pragma once
-// CodeStream: the instruction bytes of one executable under construction. The bytes live in a
-// vector that is always sized to its whole room (grown by doubling, the new room zeroed once), and
-// the stream is its first size() bytes: an append is a store and an add after one room check,
-// where a vector's push_back checks its capacity again for every byte and keeps its growth path
-// beside every call. The owner checks the room (room()) and grows (grow()) before it writes.
+// CodeStream: the instruction bytes of one executable under construction, in one buffer grown by
+// doubling (the new room is left unset: every byte is written before it is read). An append is a
+// store and an add after one room check, where a vector's push_back checks its capacity again for
+// every byte and keeps its growth path beside every call. The owner checks the room (room()) and
+// grows (grow()) before it writes.
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <span>
 #include <utility>
-#include <vector>
 
 namespace vemla::bytecode {
 
@@ -17,25 +18,33 @@ class CodeStream {
   uint32_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   // Bytes that can still be appended without growing.
-  size_t room() const { return bytes_.size() - size_; }
+  size_t room() const { return capacity_ - size_; }
   // At least doubles the room; may throw std::bad_alloc (the owner charges it to the heap).
-  void grow() { bytes_.resize(bytes_.size() * 2 + 64); }
+  void grow() {
+    const size_t capacity = capacity_ * 2 + 64;
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[capacity]);
+    if (size_ != 0) std::memcpy(bytes.get(), bytes_.get(), size_);
+    bytes_ = std::move(bytes);
+    capacity_ = capacity;
+  }
 
-  uint8_t* data() { return bytes_.data(); }
-  const uint8_t* data() const { return bytes_.data(); }
+  uint8_t* data() { return bytes_.get(); }
+  const uint8_t* data() const { return bytes_.get(); }
   uint8_t& operator[](uint32_t at) { return bytes_[at]; }
   uint8_t operator[](uint32_t at) const { return bytes_[at]; }
-  std::span<const uint8_t> span() const { return {bytes_.data(), size_}; }
+  std::span<const uint8_t> span() const { return {bytes_.get(), size_}; }
 
   // Appends without a room check: the owner made room first.
   void put(uint8_t b) { bytes_[size_++] = b; }
   void put_u16(uint16_t v) {
-    bytes_[size_] = static_cast<uint8_t>(v);
-    bytes_[size_ + 1] = static_cast<uint8_t>(v >> 8);
+    uint8_t* p = bytes_.get() + size_;
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
     size_ += 2;
   }
   void put_u32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes_[size_ + i] = static_cast<uint8_t>(v >> (8 * i));
+    uint8_t* p = bytes_.get() + size_;
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
     size_ += 4;
   }
 
@@ -46,17 +55,21 @@ class CodeStream {
   void clear() { size_ = 0; }
   // Empties the stream and frees its room.
   void release() {
-    bytes_ = {};
+    bytes_.reset();
+    capacity_ = 0;
     size_ = 0;
   }
-  // Trades the room of an empty stream with a pooled vector (whose whole size is room).
-  void swap_room(std::vector<uint8_t>& pooled) {
-    bytes_.swap(pooled);
+  // Trades the room of this stream with a pooled one; both are empty after.
+  void swap_room(CodeStream& pooled) {
+    std::swap(bytes_, pooled.bytes_);
+    std::swap(capacity_, pooled.capacity_);
     size_ = 0;
+    pooled.size_ = 0;
   }
 
  private:
-  std::vector<uint8_t> bytes_;
+  std::unique_ptr<uint8_t[]> bytes_;
+  size_t capacity_ = 0;
   uint32_t size_ = 0;
 };
 

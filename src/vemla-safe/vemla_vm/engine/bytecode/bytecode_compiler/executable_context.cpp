@@ -81,12 +81,9 @@ void ExecutableContext::grow_code() {
   heap_.grow([&] { code_.grow(); });
 }
 
-void ExecutableContext::put_u16(uint64_t value, std::string_view limit) {
-  if (value > kMaxU16) {
-    limit_error(limit);
-    value = 0;
-  }
-  put_u16_raw(static_cast<uint16_t>(value));
+uint16_t ExecutableContext::operand_over_limit(std::string_view limit) {
+  limit_error(limit);
+  return 0;
 }
 
 void ExecutableContext::put_u32(uint32_t value) {

@@ -269,7 +269,12 @@ class ExecutableContext {
     code_.put(byte(op));
     terminal_ = is_terminal(op);
   }
-  void put_u16(uint64_t value, std::string_view limit);
+  // An operand that must fit 16 bits; one that does not is written as 0 and keeps `limit`.
+  [[gnu::always_inline]] void put_u16(uint64_t value, std::string_view limit) {
+    if (__builtin_expect(value > kMaxU16, 0)) value = operand_over_limit(limit);
+    put_u16_raw(static_cast<uint16_t>(value));
+  }
+  uint16_t operand_over_limit(std::string_view limit);
   [[gnu::always_inline]] void put_u16_raw(uint16_t value) {
     if (code_.room() < 2) grow_code();
     code_.put_u16(value);
@@ -344,7 +349,7 @@ class ExecutableContext {
 
  public:
   struct Scratch {
-    std::vector<uint8_t> code;
+    CodeStream code;
     std::vector<Value> constants;
     std::vector<uint32_t> caches;
     std::vector<uint16_t> site_identifiers;
