@@ -2,6 +2,8 @@
 // dirty marking with relayout boundaries, and the hooks the document calls.
 #include "vellum/layout/layout.h"
 
+#include <cstring>
+
 #include "base/fatal.h"
 #include "vellum/layout/lengths.h"
 
@@ -274,6 +276,7 @@ float Layout::layout_document_as(RenderType rt, float width) {
   }
   doc.layout_dirty.clear();
   take_paint_restyles();
+  check_image_sizes();
   // 2.
   if (!st.root_render_item || !doc.root || st.layout_aborted) return 0;
   const RenderItemId root = *st.root_render_item;
@@ -710,6 +713,37 @@ void Layout::mark_element_layout_dirty(ElementId e) {
   // Before the first pass every box is pending and no cache is valid: marking changes nothing.
   if (!st.laid_out || e >= st.element_items.size()) return;
   for (RenderItemId h : live_items(st.element_items[e])) mark_layout_dirty(h);
+}
+
+std::optional<std::pair<float, float>> Layout::read_image_size(RenderItemId id) {
+  const ElementId e = it(id).element;
+  if (it(id).kind == RenderItemKind::Replaced && doc.el(e).kind == ElementKind::image)
+    return get_content_size(e, 0);
+  const CssProperties& p = css(e);
+  if (p.display == StyleDisplay::ListItem && !p.list_style_image.empty())
+    return cx.container.get_image_size(cut_at_nul(p.list_style_image));
+  return std::nullopt;
+}
+
+void Layout::note_image_size_read(RenderItemId id, std::pair<float, float> size) {
+  st.image_reads[id.slot] = {id, size.first, size.second};
+}
+
+void Layout::check_image_sizes() {
+  // Sizes compare bit for bit: any other answer lays the box out again.
+  auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  for (auto at = st.image_reads.begin(); at != st.image_reads.end();) {
+    const LayoutState::ImageRead read = at->second;
+    std::optional<std::pair<float, float>> now;
+    if (st.tree.alive(read.id)) now = read_image_size(read.id);
+    if (!now) {
+      at = st.image_reads.erase(at);
+      continue;
+    }
+    ++at;
+    if (st.laid_out && (!same(now->first, read.width) || !same(now->second, read.height)))
+      mark_layout_dirty(read.id);
+  }
 }
 
 void Layout::update_floats(FormattingContext& fmt, RenderItemId parent, float dy) {

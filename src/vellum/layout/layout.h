@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -89,6 +90,16 @@ struct LayoutState {
   // By slot: the mark serial of the box's last render that laid its content out anew, which may
   // have moved its children without rendering them.
   std::vector<uint32_t> ink_render;
+  // By slot, the natural image size the last render of a box read from the container (an img
+  // element's picture or a list item's marker image). The container answers (0, 0) until an
+  // image is decoded, so every pass asks again first (Layout::check_image_sizes) and marks the
+  // boxes whose answer changed dirty: the boxes above images stay cacheable. Ordered, so the
+  // marking follows the slots whatever the history of the map.
+  struct ImageRead {
+    RenderItemId id;
+    float width = 0, height = 0;
+  };
+  std::map<uint32_t, ImageRead> image_reads;
 };
 
 // The document's layout state, made on first use.
@@ -208,6 +219,14 @@ class Layout {
   // made again (a change of text shadows, which their text boxes read, is not painting alone).
   void take_paint_restyles();
   void mark_element_layout_dirty(ElementId e);
+  // The natural size of the image a box reads (its img element's source, else its list
+  // marker's), asked of the container; none for a box that reads no image.
+  std::optional<std::pair<float, float>> read_image_size(RenderItemId id);
+  // Keeps the image size a render of the box read, for check_image_sizes.
+  void note_image_size_read(RenderItemId id, std::pair<float, float> size);
+  // Before a pass: marks dirty every box whose image now has another natural size than its
+  // last render read (a decoded image), and forgets boxes that are gone or read no image.
+  void check_image_sizes();
   bool relayout_boundary(RenderItemId id);
   bool uses_layout_cache(RenderItemId id, bool no_formatting_context);
   bool establishes_formatting_context(ElementId e) const;

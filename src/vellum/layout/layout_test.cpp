@@ -225,6 +225,49 @@ TEST(LayoutPass, AbsoluteBoxesAreNeverCached) {
   EXPECT_FALSE(p.item("a").layout_cache.valid);
 }
 
+TEST(LayoutPass, BoxesAboveImagesAreCachedUntilAnImageSizeChanges) {
+  // The host knows no size until an image is decoded; the boxes read it in their renders.
+  struct Case {
+    const char* name;
+    const char* markup;
+    const char* css;
+    const char* image;
+    const char* id;       // the box whose height follows the image
+    float none, big, small;  // its border-box height without a size, at 40 x 30 and 20 x 15
+  };
+  const Case cases[] = {
+      {"an inline image", "<div><p id=b>text <img src=pic.png> after</p></div><p>other</p>", "",
+       "pic.png", "b", 10, 32, 17},
+      {"a block image", "<div><img id=b src=pic.png></div>", "img { display: block }",
+       "pic.png", "b", 0, 30, 15},
+      {"a list marker image", "<ul><li id=b>x</li></ul>", "li { list-style-image: url(m.png) }",
+       "m.png", "b", 10, 30, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LayoutPage p;
+    // Counts renders, which check mode doubles on purpose; check mode runs in the cases below.
+    p.cx.switches.layout_cache_check = p.check_caches = false;
+    p.load(c.markup, c.css);
+    p.layout(300);
+    EXPECT_EQ(border(p, c.id).height, c.none);
+    p.layout(300);
+    EXPECT_EQ(p.st().render_count, 0u) << "the root is a cache hit";
+    p.host.image_sizes[c.image] = {40, 30};
+    p.layout(300);
+    EXPECT_GT(p.st().render_count, 0u);
+    EXPECT_EQ(border(p, c.id).height, c.big);
+    p.layout(300);
+    EXPECT_EQ(p.st().render_count, 0u);
+    // Check mode: the caches agree with fresh renders as the size changes again.
+    p.cx.switches.layout_cache_check = p.check_caches = true;
+    p.host.image_sizes[c.image] = {20, 15};
+    p.layout(300);
+    p.layout(300);
+    EXPECT_EQ(border(p, c.id).height, c.small);
+  }
+}
+
 TEST(LayoutPass, CheckModeFindsNoMismatchOnItsOwnCaches) {
   LayoutPage p;
   p.cx.switches.layout_cache_check = true;

@@ -59,20 +59,15 @@ bool Layout::fetch_positioned(RenderItemId root) {
         if (st.tree.alive(kids[n])) stack.push_back({kids[n], false});
       continue;
     }
-    // 3. The children are done.
-    const ElementId e = it(at.id).element;
-    const CssProperties& p = css(e);
+    // 3. The children are done. Images do not block the cache: a box that read an image's size is marked dirty when
+    // the size changes (Layout::check_image_sizes).
     bool result = false;
-    bool blocked = doc.el(e).kind == ElementKind::image ||
-                   (p.display == StyleDisplay::ListItem && !p.list_style_image.empty());
     for (RenderItemId c : it(at.id).children) {
       if (!st.tree.alive(c)) continue;
-      const RenderItem& k = it(c);
-      if (is_out_of_flow(css(k.element).position) || below[c.slot]) result = true;
-      if (k.not_cacheable || doc.el(k.element).kind == ElementKind::image) blocked = true;
+      if (is_out_of_flow(css(it(c).element).position) || below[c.slot]) result = true;
     }
     below[at.id.slot] = result ? 1 : 0;
-    it(at.id).not_cacheable = blocked || result;
+    it(at.id).not_cacheable = result;
   }
   return below[root.slot] != 0 || is_out_of_flow(css(it(root).element).position);
 }

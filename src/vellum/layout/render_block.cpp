@@ -151,7 +151,10 @@ Widths Layout::render_block_box(RenderItemId id, const ContainingBlockContext& c
   }
   // 16. A list-marker image at least as tall as itself.
   if (p.display == StyleDisplay::ListItem && !p.list_style_image.empty()) {
-    const float ih = cx.container.get_image_size(cut_at_nul(p.list_style_image)).second;
+    const std::pair<float, float> size =
+        cx.container.get_image_size(cut_at_nul(p.list_style_image));
+    note_image_size_read(id, size);
+    const float ih = size.second;
     if (len_gt(ih, it(id).pos.height)) it(id).pos.height = ih;
   }
   // 17. Results.
@@ -175,6 +178,7 @@ Widths Layout::render_replaced(RenderItemId id, const ContainingBlockContext& co
   const ContainingBlockContext s = calculate_containing_block_context(id, context);
   const std::pair<float, float> natural = get_content_size(e, context.width.value);
   const float sw = natural.first, sh = natural.second;
+  if (doc.el(e).kind == ElementKind::image) note_image_size_read(id, natural);
   // 1.
   calc_outlines(id, context.width.value);
   {
