@@ -20,13 +20,6 @@ uint64_t next_key() {
 
 }  // namespace
 
-size_t ExecutableContext::WordMap::home(uint64_t w) const {
-  uint64_t z = (w ^ k0_) * 0x9E3779B97F4A7C15ull;
-  z ^= z >> 29;
-  z = (z + k1_) * 0xBF58476D1CE4E5B9ull;
-  return static_cast<size_t>(z ^ (z >> 32)) & (slots_.size() - 1);
-}
-
 void ExecutableContext::WordMap::rehash(size_t capacity) {
   std::vector<Slot> old = std::move(slots_);
   slots_.assign(capacity, Slot{});
@@ -38,8 +31,14 @@ void ExecutableContext::WordMap::rehash(size_t capacity) {
   }
 }
 
+void ExecutableContext::WordMap::grow(Heap& heap) {
+  heap.grow([&] { rehash(slots_.empty() ? 32 : slots_.size() * 2); });
+}
+
 std::pair<uint32_t, bool> ExecutableContext::WordMap::try_emplace(Heap& heap, uint64_t word, uint32_t index) {
-  if ((count_ + 1) * 2 > slots_.size()) heap.grow([&] { rehash(slots_.empty() ? 32 : slots_.size() * 2); });
+  // The growth (a heap charge and a rehash) is a call of its own, so the common path saves no
+  // registers for it.
+  if (__builtin_expect((count_ + 1) * 2 > slots_.size(), 0)) grow(heap);
   size_t i = home(word);
   for (;; i = (i + 1) & (slots_.size() - 1)) {
     Slot& e = slots_[i];

@@ -246,7 +246,13 @@ class ExecutableContext {
     static constexpr size_t kKeptSlots = 1024;
     static uint64_t word_of(Value v) { return v.raw(); }
     static uint64_t word_of(uint32_t cache) { return cache; }
-    size_t home(uint64_t word) const;
+    size_t home(uint64_t w) const {
+      uint64_t z = (w ^ k0_) * 0x9E3779B97F4A7C15ull;
+      z ^= z >> 29;
+      z = (z + k1_) * 0xBF58476D1CE4E5B9ull;
+      return static_cast<size_t>(z ^ (z >> 32)) & (slots_.size() - 1);
+    }
+    [[gnu::noinline]] void grow(Heap& heap);
     void rehash(size_t capacity);
     std::vector<Slot> slots_;
     size_t count_ = 0;
