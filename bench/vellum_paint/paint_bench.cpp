@@ -15,11 +15,13 @@
 //
 // Ours, CPU best of 3 on the loaded machine (2026-12-17, after the ink was kept across layouts
 // and paint-only restyles stopped marking layout dirty): repaint cards 0.77 ms for the paint
-// (before: 20-22 ms) and 12.8 ms with style and layout (before: 141-181 ms; the layout pass lays
-// out nothing and its document-size walk over every box is what is left); repaint news 33 ms for
-// the paint and 150 ms with layout, unchanged: an image makes every ancestor of it uncacheable
-// for layout, so each pass lays out 6,013 boxes of news again and the ink of their subtrees is
-// made again. Viewport frame warm 0.28 ms (news, 78 calls) and 0.35 ms (cards, 74 calls), cold
+// (before: 20-22 ms) and 12.8 ms with style and layout (before: 141-181 ms); news 33 ms for the
+// paint and 150 ms with layout (an image made every ancestor of it uncacheable for layout, so
+// each pass laid out 6,013 boxes of news again and the ink of their subtrees was made again).
+// Since boxes above images are cached and the document-size walk reuses the extents of boxes
+// layout did not mark (2026-12-17 evening, interleaved with the build before, two runs, wall):
+// news repaint 0.35-0.53 ms whole (171-218 before), 0.25-0.39 ms its paint (38-42 before);
+// cards 0.51-0.60 ms whole (16.6-17.5 before), 0.33-0.34 ms its paint. Viewport frame warm 0.28 ms (news, 78 calls) and 0.35 ms (cards, 74 calls), cold
 // 30 ms and 22 ms; the whole document 125 ms (news, 90,224 calls) and 70 ms (cards, 46,000
 // calls). Quiet-machine figures before these changes: warm 0.058 / 0.13 ms, cold 24 / 15 ms,
 // whole 56 / 39 ms.

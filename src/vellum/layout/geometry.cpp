@@ -1,5 +1,9 @@
 // Geometry queries after a pass: placements in document coordinates, rendering and redraw
 // boxes, baselines, scroll offsets, and the document size with the scroll views it builds.
+#include <cstring>
+#include <limits>
+#include <string>
+
 #include "vellum/layout/layout.h"
 #include "vellum/layout/lengths.h"
 
@@ -159,29 +163,56 @@ Position Layout::get_redraw_box(RenderItemId id, Position box, float x, float y)
 }
 
 void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, float x0,
-                                float y0) {
-  // Depth first with an explicit stack; each entry extends one size (the document's, or the
-  // scratch size of a scroll container or a clipped box).
+                                float y0, bool reuse) {
+  // Depth first with an explicit stack. Every box that is walked gathers what its subtree adds
+  // into an extent of its own (starting empty), which is kept by slot (LayoutState::extents)
+  // and then extends the size the box belongs to: the document's, or the scratch size of a
+  // scroll container or a clipped box. A box layout has not marked since its entry was made
+  // adds its kept extent at the same offset without a walk below it; the scroll views below it
+  // are as that walk left them. Extents are maxima of the same sums as a full walk makes, so
+  // the result is the same to the bit.
+  if (st.extents_tree_generation != st.tree_generation || st.extents_ink_epoch != st.ink_epoch) {
+    st.extents.clear();
+    st.extents_tree_generation = st.tree_generation;
+    st.extents_ink_epoch = st.ink_epoch;
+  }
+  if (st.extents.size() < st.tree.items.size()) st.extents.resize(st.tree.items.size());
+  constexpr float kEmpty = -std::numeric_limits<float>::infinity();
   struct Size {
     float w = 0, h = 0;
   };
+  enum class Step : uint8_t { Visit, ScrollView, Finish };
   struct Entry {
     RenderItemId id;
     float x, y;
-    size_t size;          // index of the size it extends
-    bool finish = false;  // the scroll container whose scratch size is complete
+    uint32_t size;        // index of the size it extends
+    uint32_t own = 0;     // Finish: the box's own extent
+    Step step = Step::Visit;
+    bool forced = false;  // Visit: walked whatever its entry says
   };
+  auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
   std::vector<Size> sizes{{out_w, out_h}};
-  std::vector<Entry> stack{{root, x0, y0, 0, false}};
-  auto extend = [&](size_t s, float r, float b) {
+  std::vector<Entry> stack{{root, x0, y0, 0}};
+  auto extend = [&](uint32_t s, float r, float b) {
     sizes[s].w = std::max(sizes[s].w, r);
     sizes[s].h = std::max(sizes[s].h, b);
+  };
+  auto new_size = [&](float start) {
+    sizes.push_back({start, start});
+    return static_cast<uint32_t>(sizes.size() - 1);
   };
   while (!stack.empty()) {
     const Entry e = stack.back();
     stack.pop_back();
     RenderItem& r = it(e.id);
-    if (e.finish) {
+    if (e.step == Step::Finish) {
+      LayoutState::ExtentEntry& kept = st.extents[e.id.slot];
+      kept = {e.id.generation, st.ink_serial, e.x, e.y, sizes[e.own].w, sizes[e.own].h, true};
+      st.ink_serial_read = true;
+      extend(e.size, kept.right, kept.bottom);
+      continue;
+    }
+    if (e.step == Step::ScrollView) {
       // The scroll view of a scroll container from its content's size.
       Size content = sizes[e.size];
       if (has_tag(r.element, "textarea") && r.kind == RenderItemKind::InlineContext) {
@@ -206,42 +237,104 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
       continue;
     }
     // 1. Fragments.
-    if (auto boxes = item_boxes(e.id)) {
-      for (const Position& b : *boxes) extend(e.size, b.x + e.x + b.width, b.y + e.y + b.height);
+    if (r.kind == RenderItemKind::Inline) {
+      for (const Position& b : r.boxes) extend(e.size, b.x + e.x + b.width, b.y + e.y + b.height);
+      continue;
+    }
+    if (r.kind == RenderItemKind::TableRowBox) {
+      if (auto boxes = item_boxes(e.id))
+        for (const Position& b : *boxes)
+          extend(e.size, b.x + e.x + b.width, b.y + e.y + b.height);
       continue;
     }
     // 2.
     if (!is_visible(e.id)) continue;
+    // A box that nothing changed since its entry, at the same offset.
+    const LayoutState::ExtentEntry& kept = st.extents[e.id.slot];
+    const bool known = kept.valid && kept.generation == e.id.generation;
+    if (reuse && known && !e.forced && r.ink_touch <= kept.serial && same(kept.x, e.x) &&
+        same(kept.y, e.y)) {
+      extend(e.size, kept.right, kept.bottom);
+      continue;
+    }
+    // The children are walked whatever their entries say when a render laid this box's
+    // content out since its entry (it may have moved them without marking them), and below a
+    // walked box that its formatting context places itself.
+    const bool kids_forced = !known ||
+                             (e.id.slot < st.ink_render.size() &&
+                              st.ink_render[e.id.slot] > kept.serial) ||
+                             (e.forced && placed_without_render(r.kind));
+    const uint32_t own = new_size(kEmpty);
+    stack.push_back({e.id, e.x, e.y, e.size, own, Step::Finish});
     const CssProperties& p = css(r.element);
     // 3.
     if (!is_fixed(p)) {
       const float left = e.x + r.pos.x - r.padding.left - r.borders.left - r.margins.left;
       const float top = e.y + r.pos.y - r.padding.top - r.borders.top - r.margins.top;
-      extend(e.size, left + margin_box_width(e.id), top + margin_box_height(e.id));
+      extend(own, left + margin_box_width(e.id), top + margin_box_height(e.id));
     }
     const Overflow o = p.overflow;
     const bool scrolls = o == Overflow::Hidden || o == Overflow::Scroll || o == Overflow::Auto;
-    const std::vector<RenderItemId>& kids = r.children;
+    const std::vector<RenderItemId>& kids = it(e.id).children;
     if (scrolls) {
       // 5. A scroll container measures its content from (0, 0).
-      sizes.push_back({});
-      const size_t s = sizes.size() - 1;
-      stack.push_back({e.id, 0, 0, s, true});
-      for (size_t k = kids.size(); k-- > 0;) stack.push_back({kids[k], 0, 0, s, false});
+      const uint32_t s = new_size(0);
+      stack.push_back({e.id, 0, 0, s, 0, Step::ScrollView});
+      for (size_t k = kids.size(); k-- > 0;)
+        stack.push_back({kids[k], 0, 0, s, 0, Step::Visit, kids_forced});
       continue;
     }
     // 4. Tables, clipped and paint-contained boxes measure into a discarded size.
-    size_t target = e.size;
+    uint32_t target = own;
     if (display(r.element) == StyleDisplay::Table || o != Overflow::Visible ||
-        (p.contain & 0x10u)) {
-      sizes.push_back({});
-      target = sizes.size() - 1;
-    }
+        (p.contain & 0x10u))
+      target = new_size(0);
     const float cx0 = e.x + r.pos.x, cy0 = e.y + r.pos.y;
-    for (size_t k = kids.size(); k-- > 0;) stack.push_back({kids[k], cx0, cy0, target, false});
+    for (size_t k = kids.size(); k-- > 0;)
+      stack.push_back({kids[k], cx0, cy0, target, 0, Step::Visit, kids_forced});
   }
   out_w = sizes[0].w;
   out_h = sizes[0].h;
+}
+
+bool Layout::document_size_matches_fresh_walk(std::string* why) {
+  if (!st.root_render_item || !st.tree.alive(*st.root_render_item)) return true;
+  struct View {
+    uint32_t slot;
+    ScrollView view;
+  };
+  std::vector<View> views;
+  for (uint32_t slot = 0; slot < st.tree.items.size(); ++slot) {
+    const RenderItem& r = st.tree.items[slot];
+    if (r.alive && r.scroll_view) views.push_back({slot, *r.scroll_view});
+  }
+  const float kept_w = st.document_width, kept_h = st.document_height;
+  st.document_width = st.document_height = 0;
+  calc_document_size(*st.root_render_item, st.document_width, st.document_height, 0, 0, false);
+  auto differs = [&](const std::string& what) {
+    if (why) *why = what;
+    return false;
+  };
+  auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  if (!same(kept_w, st.document_width) || !same(kept_h, st.document_height))
+    return differs("document size " + std::to_string(kept_w) + " x " + std::to_string(kept_h) +
+                   ", from scratch " + std::to_string(st.document_width) + " x " +
+                   std::to_string(st.document_height));
+  size_t fresh_views = 0;
+  for (const RenderItem& r : st.tree.items) fresh_views += r.alive && r.scroll_view ? 1 : 0;
+  if (fresh_views != views.size()) return differs("a scroll view made from scratch only");
+  for (const View& k : views) {
+    const ScrollView& f = *st.tree.items[k.slot].scroll_view;
+    const ScrollView& v = k.view;
+    for (auto [a, b] : {std::pair{v.view.x, f.view.x}, {v.view.y, f.view.y},
+                        {v.view.width, f.view.width}, {v.view.height, f.view.height},
+                        {v.content_width, f.content_width}, {v.content_height, f.content_height},
+                        {v.scroll_left, f.scroll_left}, {v.scroll_top, f.scroll_top}})
+      if (!same(a, b))
+        return differs("the scroll view of slot " + std::to_string(k.slot) + ": " +
+                       std::to_string(a) + ", from scratch " + std::to_string(b));
+  }
+  return true;
 }
 
 float Layout::get_baseline(RenderItemId id, bool last) {

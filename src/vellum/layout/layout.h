@@ -100,6 +100,21 @@ struct LayoutState {
     float width = 0, height = 0;
   };
   std::map<uint32_t, ImageRead> image_reads;
+  // By slot: what a box and its subtree added to the document size (or to the content size of
+  // the scroll container around them) in the last document-size walk, at the offset the walk
+  // passed, with the mark serial it was made at. A walk reuses the entry of a box that layout
+  // has not marked since (RenderItem::ink_touch) at the same offset, so a pass that changed
+  // little walks little (Layout::calc_document_size).
+  struct ExtentEntry {
+    uint32_t generation = 0;
+    uint32_t serial = 0;
+    float x = 0, y = 0;
+    float right = 0, bottom = 0;
+    bool valid = false;
+  };
+  std::vector<ExtentEntry> extents;
+  uint64_t extents_tree_generation = UINT64_MAX;
+  uint64_t extents_ink_epoch = UINT64_MAX;
 };
 
 // The document's layout state, made on first use.
@@ -468,7 +483,12 @@ class Layout {
   std::pair<float, float> calc_placement(RenderItemId id, float x, float y);
   void get_rendering_boxes(RenderItemId id, const std::function<void(const Position&)>& sink);
   Position get_redraw_box(RenderItemId id, Position box, float x, float y);
-  void calc_document_size(RenderItemId id, float& w, float& h, float x, float y);
+  // With `reuse` off every box is walked (what the check below compares with).
+  void calc_document_size(RenderItemId id, float& w, float& h, float x, float y,
+                          bool reuse = true);
+  // Whether the document size and every scroll view equal those of a walk that reuses nothing
+  // (whose results stay); `why` names the first difference.
+  bool document_size_matches_fresh_walk(std::string* why);
   float get_first_baseline(RenderItemId id) { return get_baseline(id, false); }
   float get_last_baseline(RenderItemId id) { return get_baseline(id, true); }
   float get_baseline(RenderItemId id, bool last);
