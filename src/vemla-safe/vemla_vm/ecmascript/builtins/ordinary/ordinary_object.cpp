@@ -569,6 +569,14 @@ zw::Result<bool, AllocationFailure> create_data_property(Heap& heap, OrdinaryObj
   return define_own_property(heap, o, key, PropertyDescriptor::data(value));
 }
 
+zw::Result<void, AllocationFailure> add_absent_data_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value) {
+#ifndef NDEBUG
+  ZW_ASSERT(is_extensible(heap, o) && !find_own_offset(heap, o, key), "an absent key added to an extensible object");
+#endif
+  // A writable, enumerable, configurable data property has no descriptor.
+  return add_property(heap, o, key, value, std::nullopt);
+}
+
 GetResult get(Heap& heap, OrdinaryObject o, PropertyKey key, PropertyLookupCache cache) {
   const ObjectRecord& record = heap.object(o);
   uint32_t word = record.shape;

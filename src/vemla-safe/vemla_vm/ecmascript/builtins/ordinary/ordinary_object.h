@@ -73,6 +73,9 @@ zw::Result<bool, AllocationFailure> define_own_property(Heap& heap, OrdinaryObje
                                                         const PropertyDescriptor& desc);
 // CreateDataProperty: a writable, enumerable, configurable data property.
 zw::Result<bool, AllocationFailure> create_data_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value);
+// CreateDataProperty for a key the caller knows `o` lacks, on an extensible `o` (a lookup cache
+// answered "absent" for its shape): the property is appended without the validation steps.
+zw::Result<void, AllocationFailure> add_absent_data_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value);
 
 // The answer of a [[Get]] that runs no script: the value, the getter to call with the receiver
 // (an accessor without getter reads undefined), or `next`: the key is on no ordinary object up

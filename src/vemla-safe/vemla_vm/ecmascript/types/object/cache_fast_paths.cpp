@@ -125,8 +125,8 @@ SetOutcome try_set_or_add_value(Heap& heap, OrdinaryObject o, PropertyKey key, P
   }
   if (out != SetOutcome::Absent) return out;
   if (!ordinary::is_extensible(heap, o)) return SetOutcome::Miss;
-  const zw::Result<bool, AllocationFailure> added = ordinary::create_data_property(heap, o, key, value);
-  return added && *added ? SetOutcome::Stored : SetOutcome::Miss;
+  // The cache answered "absent" for o's shape: o lacks the key, so no validation is needed.
+  return ordinary::add_absent_data_property(heap, o, key, value) ? SetOutcome::Stored : SetOutcome::Miss;
 }
 
 }  // namespace vemla::cache_fast_paths
