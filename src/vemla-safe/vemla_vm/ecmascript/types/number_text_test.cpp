@@ -4,8 +4,14 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include "vemla-safe/vemla_vm/ecmascript/types/number_text_reference.h"
 
 namespace vemla {
 namespace {
@@ -22,9 +28,59 @@ TEST(NumberText, Radix10Cases) {
       {100, "100"}, {-0.0, "0"}, {5e-324, "5e-324"}, {1.7976931348623157e308, "1.7976931348623157e+308"},
       {NAN, "NaN"}, {INFINITY, "Infinity"}, {-INFINITY, "-Infinity"}, {-1e-7, "-1e-7"},
       {-1.2345678901234567e-300, "-1.2345678901234568e-300"}, {123e-20, "1.23e-18"},
+      // The layout's thresholds: exponent form from 1e21 up and below 1e-6.
+      {999999999999999900000.0, "999999999999999900000"}, {1e21 + 131072, "1.0000000000000001e+21"},
+      {-1e21, "-1e+21"}, {1.0000000000000001e-6, "0.0000010000000000000002"},
+      {9.999999999999999e-7, "0.000001"}, {9.99999999999999e-7, "9.99999999999999e-7"}, {-0.0000012345678901234567, "-0.0000012345678901234567"},
+      // Subnormals: one digit where the next two-digit decimal also reads back.
+      {1e-323, "1e-323"}, {1.5e-323, "1.5e-323"}, {2.2250738585072014e-308, "2.2250738585072014e-308"},
+      {2.225073858507201e-308, "2.225073858507201e-308"}, {4.9406564584124654e-322, "4.94e-322"},
+      // Powers of two, where the interval below is half as wide as above.
+      {9007199254740992.0, "9007199254740992"}, {18014398509481984.0, "18014398509481984"},
+      {0x1p-1022, "2.2250738585072014e-308"}, {0x1p1023, "8.98846567431158e+307"}, {0x1p-100, "7.888609052210118e-31"},
+      // Integers: exact up to 2^53 and shortest beyond.
+      {9007199254740993.0, "9007199254740992"}, {123456789012345678.0, "123456789012345680"},
+      {1.5, "1.5"}, {-4.5, "-4.5"}, {0.30000000000000004, "0.30000000000000004"}, {1 / 3.0, "0.3333333333333333"},
   };
   for (const auto& c : cases) EXPECT_EQ(format_radix_10(c.x).view(), c.text) << c.text;
   EXPECT_LE(format_radix_10(-1.2345678901234567e-7).view().size(), 25u);
+}
+
+// The printer against the independent route of number_text_reference over a million doubles:
+// random bit patterns (subnormals included), powers of two and ten and their neighbours, short
+// decimals, integers around 2^53 and exact binary fractions where a halfway tie can occur.
+TEST(NumberText, AgreesWithReferencePrinter) {
+  std::mt19937_64 rng(20261217);
+  std::vector<double> xs;
+  xs.reserve(1100000);
+  for (int i = 0; i < 600000; ++i) xs.push_back(std::bit_cast<double>(rng()));
+  for (int i = 0; i < 100000; ++i) xs.push_back(std::bit_cast<double>(rng() & 0x800FFFFFFFFFFFFFull));
+  for (int e = -1074; e <= 1023; ++e) {
+    for (double d : {-2.0, -1.0, 0.0, 1.0, 2.0}) {
+      const double p = std::ldexp(1.0, e);
+      xs.push_back(std::bit_cast<double>(std::bit_cast<uint64_t>(p) + static_cast<int64_t>(d)));
+    }
+  }
+  for (int e = -323; e <= 308; ++e) {
+    const double p = std::strtod(("1e" + std::to_string(e)).c_str(), nullptr);
+    for (double q : {p, std::nextafter(p, 0.0), std::nextafter(p, INFINITY), 5 * p, 2.5 * p}) xs.push_back(q);
+  }
+  for (int i = 0; i < 200000; ++i) {
+    const double m = static_cast<double>(rng() % 100000000);
+    xs.push_back(m / std::pow(10.0, static_cast<double>(rng() % 12)));
+    xs.push_back(static_cast<double>((uint64_t{1} << 53) + rng() % (uint64_t{1} << 58)));
+  }
+  for (int i = 0; i < 100000; ++i) {
+    const uint64_t odd = (rng() >> (11 + rng() % 50)) | 1;
+    xs.push_back(std::ldexp(static_cast<double>(odd), static_cast<int>(rng() % 49) - 26));
+  }
+  int bad = 0;
+  for (double x : xs) {
+    const std::string want = number_text::reference_format_radix_10(x);
+    if (format_radix_10(x).view() != want && ++bad <= 10) ADD_FAILURE() << std::hexfloat << x << ": want " << want;
+  }
+  EXPECT_GE(xs.size(), 1000000u);
+  EXPECT_EQ(bad, 0);
 }
 
 TEST(NumberText, OtherRadixes) {
