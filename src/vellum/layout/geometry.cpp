@@ -264,18 +264,28 @@ void Layout::calc_document_size(RenderItemId root, float& out_w, float& out_h, f
                              (e.id.slot < st.ink_render.size() &&
                               st.ink_render[e.id.slot] > kept.serial) ||
                              (e.forced && placed_without_render(r.kind));
-    const uint32_t own = new_size(kEmpty);
-    stack.push_back({e.id, e.x, e.y, e.size, own, Step::Finish});
     const CssProperties& p = css(r.element);
-    // 3.
-    if (!is_fixed(p)) {
-      const float left = e.x + r.pos.x - r.padding.left - r.borders.left - r.margins.left;
-      const float top = e.y + r.pos.y - r.padding.top - r.borders.top - r.margins.top;
-      extend(own, left + margin_box_width(e.id), top + margin_box_height(e.id));
-    }
     const Overflow o = p.overflow;
     const bool scrolls = o == Overflow::Hidden || o == Overflow::Scroll || o == Overflow::Auto;
     const std::vector<RenderItemId>& kids = it(e.id).children;
+    // A box without children that is no scroll container is its own extent: kept at once.
+    const bool leaf = kids.empty() && !scrolls;
+    const uint32_t own = leaf ? 0 : new_size(kEmpty);
+    if (!leaf) stack.push_back({e.id, e.x, e.y, e.size, own, Step::Finish});
+    // 3.
+    Size self{kEmpty, kEmpty};
+    if (!is_fixed(p)) {
+      const float left = e.x + r.pos.x - r.padding.left - r.borders.left - r.margins.left;
+      const float top = e.y + r.pos.y - r.padding.top - r.borders.top - r.margins.top;
+      self = {left + margin_box_width(e.id), top + margin_box_height(e.id)};
+    }
+    if (leaf) {
+      st.extents[e.id.slot] = {e.id.generation, st.ink_serial, e.x, e.y, self.w, self.h, true};
+      st.ink_serial_read = true;
+      extend(e.size, self.w, self.h);
+      continue;
+    }
+    extend(own, self.w, self.h);
     if (scrolls) {
       // 5. A scroll container measures its content from (0, 0).
       const uint32_t s = new_size(0);
