@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <set>
 #include <string>
@@ -136,6 +137,50 @@ TEST_F(ArrayInterrupts, EveryGenericLoopStopsWithinAnInterval) {
       // The index that asked to stop, then at most one interval of steps.
       EXPECT_LE(static_cast<int64_t>(touched_.size()), row.indices_per_step * (kPollInterval + 1)) << where;
       EXPECT_GT(static_cast<int64_t>(touched_.size()), 0) << where;
+    }
+  }
+}
+
+// splice moves a plain Array's elements in runs, each ending short of the next poll: a stop asked
+// for before the call ends both move loops within an interval, the array left as far as the
+// loop got (moved indices hold their new values, the rest and the length are untouched).
+TEST_F(ArrayInterrupts, SpliceRunsOnAnArrayStopAtThePoll) {
+  run("var big = []; for (var i = 0; i < 10000; i++) big.push(i);");
+  struct Row {
+    const char* call;
+    const char* moved;     // true for index i when the loop has moved it
+    const char* unmoved;   // true for index i when it has not
+  };
+  const Row rows[] = {
+      {"big.splice(0, 1)", "big[i] === i + 1", "big[i] === i"},
+      {"big.splice(0, 0, 'x')", "big[i] === i - 1", "big[i] === i"},
+  };
+  for (const Row& row : rows) {
+    run("big.length = 0; for (var i = 0; i < 10000; i++) big.push(i);");
+    hooks.stop = true;
+    agent.termination = TerminationReason::None;
+    agent.poll_countdown = Agent::kPollInterval;
+    EXPECT_EQ(run(row.call), "Error: Script terminated: interrupted") << row.call;
+    hooks.stop = false;
+    agent.termination = TerminationReason::None;
+    // The moved indices form one run at the loop's start (the bottom when deleting, the top when
+    // inserting), shorter than an interval.
+    const bool deleting = std::string(row.call) == "big.splice(0, 1)";
+    const std::string script = deleting
+        ? "var i = 0; while (i < big.length && (" + std::string(row.moved) + ")) i++; var k = i;"
+          "while (i < big.length && (" + std::string(row.unmoved) + ")) i++; [big.length, k, i].join()"
+        : "var i = big.length - 1; while (i > 0 && (" + std::string(row.moved) + ")) i--; var k = big.length - 1 - i;"
+          "while (i >= 0 && (" + std::string(row.unmoved) + ")) i--; [big.length, k, i].join()";
+    const std::string state = run(script);
+    int64_t length = 0, moved = 0, stop = 0;
+    ASSERT_EQ(std::sscanf(state.c_str(), "%ld,%ld,%ld", &length, &moved, &stop), 3) << row.call << ": " << state;
+    EXPECT_GT(moved, 0) << row.call;
+    EXPECT_LE(moved, kPollInterval) << row.call;
+    if (deleting) {
+      EXPECT_EQ(length, 10000) << row.call;
+      EXPECT_EQ(stop, 10000) << row.call;  // every index past the run is unmoved
+    } else {
+      EXPECT_EQ(stop, -1) << row.call;
     }
   }
 }

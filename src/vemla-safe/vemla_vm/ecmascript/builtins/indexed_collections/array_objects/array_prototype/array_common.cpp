@@ -7,8 +7,11 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_comparison.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm/behaviour_entries.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 
@@ -107,9 +110,59 @@ JsResult<Object> array_create_object(Agent& agent, int64_t length) {
   return Object::make(ValueTag::Array, a->id());
 }
 
+namespace {
+
+// The own property `key` of an ordinary object: its value when a data property, its getter
+// (undefined when it has none) when an accessor; not present when absent.
+struct OwnRead {
+  bool present = false;
+  bool accessor = false;
+  Value value;
+};
+OwnRead read_own(Heap& heap, OrdinaryObject o, PropertyKey key) {
+  std::optional<uint32_t> at = ordinary::find_own_offset(heap, o, key);
+  if (!at) return {};
+  const ElementDescriptorMap* map = heap.descriptors(o);
+  const ElementDescriptor* d = map ? map->get(*at) : nullptr;
+  if (d && d->is_accessor()) return {true, true, d->getter_function().value_or(Value::undefined())};
+  return {true, false, heap.object_values(o)[*at]};
+}
+
+// Whether ArraySpeciesCreate(original, n) reaches Construct(%Array%, n) of the running realm
+// without running script: `original` is an Array with no own named property and the default
+// prototype, %Array.prototype%'s own "constructor" is a data property holding %Array%, and
+// %Array%'s own @@species is an accessor whose getter is a species getter (which answers its
+// receiver). Each Get of the standard steps then answers what is read here.
+bool species_is_default_array(Agent& agent, Object original) {
+  Heap& heap = agent.heap();
+  if (original.kind() != ValueTag::Array || array::backing_object(heap, Array::from_id(original.id())).id() != 0) {
+    return false;
+  }
+  const Intrinsics in = current_intrinsics(agent);
+  const OrdinaryObject proto_backing = array::backing_object(heap, in.array_prototype());
+  if (proto_backing.id() == 0) return false;
+  const Value array_ctor = Value::heap(ValueTag::BuiltinFunction, in.array_constructor().id());
+  const OwnRead c = read_own(heap, proto_backing, PropertyKey::from_static_str(heap, "constructor"));
+  if (!c.present || c.accessor || c.value != array_ctor) return false;
+  const std::optional<OrdinaryObject> ctor_backing = get_backing_object(heap, Object::from_value(array_ctor));
+  if (!ctor_backing) return false;
+  const OwnRead species = read_own(heap, *ctor_backing, PropertyKey::from(Heap::well_known(WellKnownSymbol::Species)));
+  if (!species.present || !species.accessor || species.value.tag() != ValueTag::BuiltinFunction) return false;
+  const auto& fns = heap.kinds().builtin_functions;
+  const BuiltinFunctionRecord& getter =
+      fns[heap.record_index(BuiltinFunction::from_id(species.value.heap_id()), fns.size(), "BuiltinFunction")];
+  return getter.behaviour == &realm::behaviour_entry(Behaviour::SpeciesGetter);
+}
+
+}  // namespace
+
 // ArraySpeciesCreate (ECMAScript 10.4.2.3).
 JsResult<Object> array_species_create(Agent& agent, Object original, int64_t length, GcScope& gc) {
   Heap& heap = agent.heap();
+  // Construct(%Array%, « length ») is ArrayCreate(length) for a length the constructor accepts.
+  if (length <= static_cast<int64_t>(array::kMaxLength) && species_is_default_array(agent, original)) {
+    return array_create_object(agent, length);
+  }
   // 1-2. If IsArray(originalArray) is false, return ArrayCreate(length).
   auto is = testing_and_comparison::is_array(agent, original.value());
   if (!is) return zw::Err(is.error());

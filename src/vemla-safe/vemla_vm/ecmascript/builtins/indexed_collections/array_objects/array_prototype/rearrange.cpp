@@ -1,6 +1,7 @@
 // Array.prototype.splice, copyWithin, fill and reverse: the methods that rearrange or overwrite
 // the receiver's own elements. copyWithin, fill and reverse are single passes over a dense
-// Array's slots; splice always runs the standard algorithm.
+// Array's slots; splice always runs the standard algorithm, its move loop taking runs of an
+// Array's plain elements in one copy where each step would be a plain slot overwrite.
 
 #include <algorithm>
 #include <cstring>
@@ -33,6 +34,76 @@ JsResult<void> move_element(Agent& agent, const Scoped<Object>& o, int64_t from,
   auto v = get_index(agent, o.get(heap), from, gc);
   if (!v) return zw::Err(v.error());
   return set_index(agent, o.get(heap), to, *v, gc);
+}
+
+// How many of the next `want` moves of a run can go straight between slots: `o` is an Array
+// without element descriptors and both indices of each move lie below its length and hold a
+// value. Each such move is then exactly HasProperty (true), Get (the slot) and Set (an own
+// writable data element: an overwrite). The run ends at the first move that is not such, and
+// short of the interrupt countdown's next poll.
+int64_t slot_run(const Agent& agent, Object o, int64_t from, int64_t to, int64_t want, bool descending) {
+  if (agent.poll_countdown <= 1) return 0;
+  want = std::min<int64_t>(want, agent.poll_countdown - 1);
+  std::optional<Array> arr = as_array(o.value());
+  if (!arr || !array::has_plain_elements(agent.heap(), *arr)) return 0;
+  std::span<const Value> slots = array::as_slice(agent.heap(), *arr);
+  const int64_t len = static_cast<int64_t>(slots.size());
+  // The moves stay within [0, len): from and to step the same way, so the nearer edge bounds both.
+  const int64_t room = descending ? std::min(from, to) + 1 : len - std::max(from, to);
+  if (from < 0 || to < 0 || from >= len || to >= len) return 0;
+  want = std::min(want, room);
+  // Both ranges lie in the span from the lower start to the higher end: the first hole there
+  // (in move order) ends the run. Holes are the zero word; blocks of eight are tested at once.
+  const int64_t low = descending ? std::min(from, to) - want + 1 : std::min(from, to);
+  const int64_t high = descending ? std::max(from, to) + 1 : std::max(from, to) + want;
+  const Value* p = slots.data();
+  auto hole_free = [&](int64_t a, int64_t b) {
+    for (; a + 8 <= b; a += 8) {
+      uint64_t all = ~uint64_t{0};
+      for (int i = 0; i < 8; ++i) all &= p[a + i].raw() != 0 ? ~uint64_t{0} : 0;
+      if (all == 0) return false;
+    }
+    for (; a < b; ++a) {
+      if (!p[a].is_some()) return false;
+    }
+    return true;
+  };
+  if (hole_free(low, high)) return want;
+  // A hole somewhere: the moves before it, one by one.
+  const int64_t dir = descending ? -1 : 1;
+  int64_t n = 0;
+  for (; n < want; ++n) {
+    if (!p[from + dir * n].is_some() || !p[to + dir * n].is_some()) break;
+  }
+  return n;
+}
+
+// The move loop of splice: `count` steps, step k moving index from + k to to + k (or from - k to
+// to - k when descending), each one index of the standard algorithm (one interrupt step, then
+// Set(O, to, Get(O, from)) or the deletion of `to`). Runs that slot_run allows move in one copy.
+JsResult<void> move_elements(Agent& agent, const Scoped<Object>& o, int64_t from, int64_t to, int64_t count,
+                             bool descending, GcScope& gc) {
+  Heap& heap = agent.heap();
+  const int64_t dir = descending ? -1 : 1;
+  for (int64_t k = 0; k < count;) {
+    const int64_t f = from + dir * k;
+    const int64_t t = to + dir * k;
+    if (const int64_t run = slot_run(agent, o.get(heap), f, t, count - k, descending); run > 0) {
+      (void)agent.charge(static_cast<uint32_t>(run));  // below the countdown: no poll
+      std::span<Value> slots = array::as_mut_slice(heap, *as_array(o.get(heap).value()));
+      if (descending) {
+        std::copy_backward(slots.begin() + (f - run + 1), slots.begin() + f + 1, slots.begin() + t + 1);
+      } else {
+        std::copy(slots.begin() + f, slots.begin() + f + run, slots.begin() + t);
+      }
+      k += run;
+      continue;
+    }
+    if (auto p = step(agent); !p) return zw::Err(p.error());
+    if (auto r = move_element(agent, o, f, t, gc); !r) return zw::Err(r.error());
+    ++k;
+  }
+  return zw::Ok();
 }
 
 }  // namespace
@@ -78,9 +149,10 @@ JsResult<Value> splice(Agent& agent, Value this_value, std::span<const Value> a,
   if (auto r = set_length(agent, result.get(heap), actual_delete, gc); !r) return zw::Err(r.error());
   // 15. Fewer items than deleted: move the tail down, then delete the top.
   if (item_count < actual_delete) {
-    for (int64_t k = actual_start; k < len - actual_delete; ++k) {
-      if (auto p = step(agent); !p) return zw::Err(p.error());
-      if (auto r = move_element(agent, o, k + actual_delete, k + item_count, gc); !r) return zw::Err(r.error());
+    if (auto r = move_elements(agent, o, actual_start + actual_delete, actual_start + item_count,
+                               len - actual_delete - actual_start, false, gc);
+        !r) {
+      return zw::Err(r.error());
     }
     for (int64_t k = len; k > len - actual_delete + item_count; --k) {
       if (auto p = step(agent); !p) return zw::Err(p.error());
@@ -88,9 +160,10 @@ JsResult<Value> splice(Agent& agent, Value this_value, std::span<const Value> a,
     }
   } else if (item_count > actual_delete) {
     // 16. More items than deleted: move the tail up, from the top.
-    for (int64_t k = len - actual_delete; k > actual_start; --k) {
-      if (auto p = step(agent); !p) return zw::Err(p.error());
-      if (auto r = move_element(agent, o, k + actual_delete - 1, k + item_count - 1, gc); !r) return zw::Err(r.error());
+    if (auto r = move_elements(agent, o, len - 1, len - actual_delete + item_count - 1,
+                               len - actual_delete - actual_start, true, gc);
+        !r) {
+      return zw::Err(r.error());
     }
   }
   // 17-18. Write the items.
