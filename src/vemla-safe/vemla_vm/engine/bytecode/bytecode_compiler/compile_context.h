@@ -14,6 +14,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/stack_budget.h"
@@ -90,6 +91,7 @@ enum class FlowKind : uint8_t {
 };
 constexpr uint16_t flow_bit(FlowKind k) { return static_cast<uint16_t>(1u << static_cast<unsigned>(k)); }
 
+// A field added here is also cleared in FlowStack::push, which reuses popped entries.
 struct FlowEntry {
   FlowKind kind = FlowKind::StackValue;
   std::string_view label;               // Label entries
@@ -125,10 +127,56 @@ enum class BodyKind : uint8_t { Script, Module, Eval };
 
 class SubtreeIndex;
 
+// The flow stack of one body. Every value the code keeps on the operand stack has an entry, so
+// entries come and go at almost every expression: a popped entry stays constructed, and a push
+// reuses it by clearing its lists (a few stores) instead of building a few hundred bytes anew;
+// a pop destroys nothing.
+class FlowStack {
+ public:
+  FlowStack() = default;
+  FlowStack(FlowStack&& o) noexcept : entries_(std::move(o.entries_)), size_(std::exchange(o.size_, 0)) {}
+  FlowStack& operator=(FlowStack&& o) noexcept {
+    entries_ = std::move(o.entries_);
+    size_ = std::exchange(o.size_, 0);
+    return *this;
+  }
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  FlowEntry& back() { return entries_[size_ - 1]; }
+  const FlowEntry& back() const { return entries_[size_ - 1]; }
+  FlowEntry& operator[](size_t i) { return entries_[i]; }
+  const FlowEntry* begin() const { return entries_.data(); }
+  const FlowEntry* end() const { return entries_.data() + size_; }
+  size_t capacity() const { return entries_.capacity(); }
+  void reserve(size_t n) { entries_.reserve(n); }
+  void push(FlowKind kind) {
+    if (size_ < entries_.size()) {
+      FlowEntry& e = entries_[size_];
+      e.label = {};
+      e.labels.clear();
+      e.breaks.clear();
+      e.continues.clear();
+      e.has_record = false;
+      e.break_labels.clear();
+      e.continue_labels.clear();
+      e.returns.clear();
+    } else {
+      entries_.emplace_back();
+    }
+    entries_[size_++].kind = kind;
+  }
+  void pop_back() { --size_; }
+  void clear() { size_ = 0; }
+
+ private:
+  std::vector<FlowEntry> entries_;  // the first size_ are the stack
+  size_t size_ = 0;
+};
+
 // The flow stack and the stack-binding list of a finished body, emptied but keeping their
 // capacity (see CompileContext::flow_pool).
 struct BodyStacks {
-  std::vector<FlowEntry> flow;
+  FlowStack flow;
   std::vector<StackBinding> stack_bindings;
 };
 
@@ -169,7 +217,7 @@ class CompileContext {
   std::optional<JumpList> optional_chain_exits;
   // The callee of the call being compiled is an optional chain.
   bool callee_is_chain = false;
-  std::vector<FlowEntry> flow;
+  FlowStack flow;
   std::vector<StackBinding> stack_bindings;
   std::unordered_map<uint32_t, std::vector<std::pair<uint32_t, uint32_t>>> write_spans;
   // Nested bodies: the store their executables go to, the first limit error of the whole source
@@ -223,10 +271,7 @@ class CompileContext {
   void forget_stack_value();
   void pop_stack_value();
   void store_stack_value();
-  void push_flow(FlowKind kind) {
-    flow.emplace_back();
-    flow.back().kind = kind;
-  }
+  void push_flow(FlowKind kind) { flow.push(kind); }
   FlowEntry pop_flow(FlowKind expected);
 
   // --- Environments and stack bindings -------------------------------------------------------
