@@ -40,6 +40,17 @@ Lexer::Lexer(jyr_allocator::Allocator& allocator, std::string_view source, Sourc
 
 // ---- Token loop ---------------------------------------------------------------------------
 
+// Inline into both token readers: a call per token cost about as much as the loop itself.
+[[gnu::always_inline]] inline Kind Lexer::read_next_token() {
+  for (;;) {
+    if (end_ - pos_ <= 1) return read_next_token_at_end();
+    if (*pos_ == ' ') ++pos_;  // the most common separator costs no handler call
+    token_.start = offset();
+    Kind kind = handle_byte(*pos_);
+    if (kind != Kind::Skip) return kind;
+  }
+}
+
 Token Lexer::first_token() {
   trivia_.pure_comment_index.reset();
   trivia_.no_side_effects_comment = false;
@@ -81,16 +92,6 @@ void Lexer::poll_budget() {
   // Every later read polls again and ends at the end of the text.
   tokens_until_poll_ = 1;
   pos_ = end_;
-}
-
-Kind Lexer::read_next_token() {
-  for (;;) {
-    if (end_ - pos_ <= 1) return read_next_token_at_end();
-    if (*pos_ == ' ') ++pos_;  // the most common separator costs no handler call
-    token_.start = offset();
-    Kind kind = handle_byte(*pos_);
-    if (kind != Kind::Skip) return kind;
-  }
 }
 
 Kind Lexer::read_next_token_at_end() {
