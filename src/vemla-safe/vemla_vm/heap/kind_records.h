@@ -308,6 +308,9 @@ struct BoundFunctionRecord {
 // compiled body, the realm, the source span and code, and the call-path facts fixed at creation.
 // The byte fields are the function layer's enums (ThisMode, ConstructorStatus, the function
 // kind, the body's environment need). `name` is set at most once; `home_object` at most once.
+// `lazy_prototype` (the function layer's LazyPrototype) says that the function's "prototype"
+// object is still to be made: it is made, with the backing object that holds it, on the first
+// operation that looks at the function's own properties beyond "length" and "name".
 // The script or module, source code and compiled body are handles of stores the engine keeps
 // beside the heap; they are carried here and rewritten by those stores' owners.
 struct ECMAScriptFunctionRecord {
@@ -330,6 +333,7 @@ struct ECMAScriptFunctionRecord {
   uint8_t kind = 0;
   uint8_t environment_need = 0;
   uint8_t length = 0;
+  uint8_t lazy_prototype = 0;
 };
 
 // A generator object: its state byte (the generator layer's GeneratorState) and the interpreter

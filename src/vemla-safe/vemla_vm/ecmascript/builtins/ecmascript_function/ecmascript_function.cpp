@@ -241,10 +241,17 @@ JsResult<ECMAScriptFunction> ordinary_function_create(Agent& agent, const Ordina
 JsResult<void> make_constructor(Agent& agent, ECMAScriptFunction f, bool writable_prototype,
                                 std::optional<Object> prototype) {
   Heap& heap = agent.heap();
-  NativeScope scope(heap);
-  Scoped<Object> rooted(heap, as_object(f));
   // 1. F becomes a constructor.
   record_mut(heap, f).constructor_status = static_cast<uint8_t>(ConstructorStatus::ConstructorFunction);
+  // 2-4. The common case, a writable "prototype" with a new object, on a function that has no
+  //      backing object yet: the object is made when an operation first looks at it
+  //      (create_backing_object), so a function that is only ever called never makes it.
+  if (!prototype && writable_prototype && record(heap, f).backing == 0) {
+    record_mut(heap, f).lazy_prototype = static_cast<uint8_t>(LazyPrototype::Constructor);
+    return zw::Ok();
+  }
+  NativeScope scope(heap);
+  Scoped<Object> rooted(heap, as_object(f));
   // 2. Without a given prototype: a new object with "constructor" = F.
   if (!prototype) {
     auto made = ordinary::create_builtin_object(agent, ProtoIntrinsics::Object, std::nullopt);
@@ -265,6 +272,66 @@ JsResult<void> make_constructor(Agent& agent, ECMAScriptFunction f, bool writabl
                                           hidden(rooted_proto.get(heap).value(), writable_prototype, false));
   if (!ok) return zw::Err(agent.throw_allocation_exception(ok.error()));
   return zw::Ok();
+}
+
+JsResult<void> make_generator_prototype(Agent& agent, ECMAScriptFunction f, bool async) {
+  Heap& heap = agent.heap();
+  const LazyPrototype state = async ? LazyPrototype::AsyncGenerator : LazyPrototype::Generator;
+  if (record(heap, f).backing == 0) {
+    record_mut(heap, f).lazy_prototype = static_cast<uint8_t>(state);
+    return zw::Ok();
+  }
+  // A backing object made at creation (another [[Prototype]], a long parameter list): the
+  // property goes there now, after "length" and "name".
+  NativeScope scope(heap);
+  Scoped<Object> rooted(heap, as_object(f));
+  record_mut(heap, f).lazy_prototype = static_cast<uint8_t>(state);
+  auto made = make_lazy_prototype_object(agent, f);
+  clear_lazy_prototype(heap, from_object(rooted.get(heap)));
+  if (!made) return zw::Err(made.error());
+  f = from_object(rooted.get(heap));
+  ordinary::PropertyDescriptor d = lazy_prototype_attributes();
+  d.value = made->value();
+  auto ok = ordinary::define_own_property(heap, OrdinaryObject::from_id(record(heap, f).backing),
+                                          PropertyKey::from_static_str(heap, "prototype"), d);
+  if (!ok) return zw::Err(agent.throw_allocation_exception(ok.error()));
+  return zw::Ok();
+}
+
+LazyPrototype lazy_prototype(const Heap& heap, ECMAScriptFunction f) {
+  return static_cast<LazyPrototype>(record(heap, f).lazy_prototype);
+}
+
+ordinary::PropertyDescriptor lazy_prototype_attributes() {
+  return ordinary::PropertyDescriptor{std::nullopt, true, std::nullopt, std::nullopt, false, false};
+}
+
+JsResult<Object> make_lazy_prototype_object(Agent& agent, ECMAScriptFunction f) {
+  Heap& heap = agent.heap();
+  const ECMAScriptFunctionRecord& r = record(heap, f);
+  const Intrinsics in = realm_intrinsics(heap, Realm::from_id(r.realm));
+  const LazyPrototype state = static_cast<LazyPrototype>(r.lazy_prototype);
+  OrdinaryObject parent;
+  switch (state) {
+    case LazyPrototype::Constructor: parent = in.object_prototype(); break;
+    case LazyPrototype::Generator: parent = in.generator_prototype(); break;
+    case LazyPrototype::AsyncGenerator: parent = in.async_generator_prototype(); break;
+    case LazyPrototype::None: engine_fault("a prototype made for a function that has none pending");
+  }
+  // OrdinaryObjectCreate(parent); a plain constructor's also gets "constructor" = F
+  // (MakeConstructor, step 5.b), writable and configurable, not enumerable.
+  auto made = ordinary::create_object(heap, parent, {});
+  if (!made) return zw::Err(agent.throw_allocation_exception(made.error()));
+  if (state == LazyPrototype::Constructor) {
+    auto ok = ordinary::define_own_property(heap, *made, PropertyKey::from_static_str(heap, "constructor"),
+                                            hidden(as_object(f).value(), true, true));
+    if (!ok) return zw::Err(agent.throw_allocation_exception(ok.error()));
+  }
+  return Object::ordinary(*made);
+}
+
+void clear_lazy_prototype(Heap& heap, ECMAScriptFunction f) {
+  record_mut(heap, f).lazy_prototype = static_cast<uint8_t>(LazyPrototype::None);
 }
 
 JsResult<Value> set_function_name(Agent& agent, ECMAScriptFunction f, PropertyKey name, FunctionNamePrefix prefix) {

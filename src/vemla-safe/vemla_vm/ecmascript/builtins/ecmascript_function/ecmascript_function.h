@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
@@ -47,6 +48,17 @@ enum class ConstructorStatus : uint8_t {
 constexpr bool is_class_constructor(ConstructorStatus s) {
   return s == ConstructorStatus::BaseClassConstructor || s == ConstructorStatus::DerivedClassConstructor;
 }
+
+// A "prototype" property whose object is not made yet (the record's lazy_prototype): a plain
+// constructor's (a new object on %Object.prototype% whose "constructor" is F), a generator
+// function's (a new object on %GeneratorPrototype%) or an async generator function's (on
+// %AsyncGeneratorPrototype%), always from F's realm. Until it is made, F has no backing object.
+#define VEMLA_LAZY_PROTOTYPES(X) X(None, 0) X(Constructor, 1) X(Generator, 2) X(AsyncGenerator, 3)
+enum class LazyPrototype : uint8_t {
+#define VEMLA_LAZY_PROTOTYPE_ENUM(name, byte) name = byte,
+  VEMLA_LAZY_PROTOTYPES(VEMLA_LAZY_PROTOTYPE_ENUM)
+#undef VEMLA_LAZY_PROTOTYPE_ENUM
+};
 
 // What the body needs of a call (the compiler's mark on the executable): a function environment,
 // only a fresh declarative environment for its bindings, or nothing (it runs directly in the
@@ -116,10 +128,26 @@ void install_body_evaluator(BodyEvaluator evaluator);
 // OrdinaryFunctionCreate; charges 72 bytes. Fails only when the storage of a backing object made
 // at creation (a non-default prototype, 256 or more parameters) cannot be had.
 JsResult<ECMAScriptFunction> ordinary_function_create(Agent& agent, const OrdinaryFunctionCreateParams& params);
-// MakeConstructor(F, writablePrototype, prototype). Storage that cannot be had is the
-// allocation error.
+// MakeConstructor(F, writablePrototype, prototype). Without a given prototype, a writable one on
+// a function that has no backing object yet is left pending (LazyPrototype::Constructor).
+// Storage that cannot be had is the allocation error.
 JsResult<void> make_constructor(Agent& agent, ECMAScriptFunction f, bool writable_prototype = true,
                                 std::optional<Object> prototype = std::nullopt);
+// The "prototype" of a generator or async generator function (`async`): pending like a plain
+// constructor's, or defined at once when F already has a backing object.
+JsResult<void> make_generator_prototype(Agent& agent, ECMAScriptFunction f, bool async);
+// The pending "prototype" state of F (None once it is made, and for functions that have none).
+LazyPrototype lazy_prototype(const Heap& heap, ECMAScriptFunction f);
+// The descriptor of a pending "prototype" without its value: writable, neither enumerable nor
+// configurable.
+ordinary::PropertyDescriptor lazy_prototype_attributes();
+// Makes the object of F's pending "prototype" (with its "constructor" back-link for a plain
+// constructor) in F's realm; F's state is left as it is: the caller stores the object and
+// clears the state (create_backing_object does both). Storage that cannot be had is the
+// allocation error.
+JsResult<Object> make_lazy_prototype_object(Agent& agent, ECMAScriptFunction f);
+// Marks F's "prototype" as made.
+void clear_lazy_prototype(Heap& heap, ECMAScriptFunction f);
 // SetFunctionName(F, name, prefix): `name` is a property key (a private name is described
 // through the running context's private environments). Answers the stored name (a string).
 // A second name is an engine fault.

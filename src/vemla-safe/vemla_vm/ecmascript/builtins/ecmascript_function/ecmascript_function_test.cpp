@@ -13,6 +13,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/heap/gc_kinds.h"
 
 namespace vemla::ecmascript_function {
@@ -176,6 +177,88 @@ TEST_F(ScriptFunctionTest, MakeConstructorAddsPrototypeAfterLengthAndName) {
   auto d = *internal_get_own_property(agent, obj(f), key("prototype"), gc);
   EXPECT_TRUE(d->writable.value_or(false));
   EXPECT_FALSE(d->configurable.value_or(true));
+}
+
+// A constructor's "prototype" object is made on the first operation that needs it, never
+// before: each row is one operation on a fresh constructor, whether it made the object (with the
+// backing object that holds it), and the keys the function then has.
+TEST_F(ScriptFunctionTest, PrototypeIsMadeOnTheFirstOperationThatNeedsIt) {
+  using Op = std::function<void(Object)>;
+  struct Case {
+    const char* name;
+    Op op;
+    bool made;
+    std::vector<std::string> keys;
+  };
+  const std::vector<std::string> three = {"length", "name", "prototype"};
+  const Case cases[] = {
+      {"read length and name", [&](Object f) {
+         (void)internal_get(agent, f, key("length"), f.value(), gc);
+         (void)internal_get(agent, f, key("name"), f.value(), gc);
+       }, false, three},
+      {"list own keys", [&](Object f) { (void)internal_own_property_keys(agent, f, gc); }, false, three},
+      {"has prototype", [&](Object f) { EXPECT_TRUE(*internal_has_property(agent, f, key("prototype"), gc)); }, false, three},
+      {"read another key", [&](Object f) { (void)internal_get(agent, f, key("missing"), f.value(), gc); }, false, three},
+      {"call", [&](Object f) { (void)function_object::call(agent, f, Value::undefined(), {}, gc); }, false, three},
+      {"read prototype", [&](Object f) { (void)internal_get(agent, f, key("prototype"), f.value(), gc); }, true, three},
+      {"its descriptor", [&](Object f) { (void)internal_get_own_property(agent, f, key("prototype"), gc); }, true, three},
+      {"define another key", [&](Object f) {
+         (void)internal_define_own_property(agent, f, key("extra"), ordinary::PropertyDescriptor::data(Value::integer(1)), gc);
+       }, true, {"length", "name", "prototype", "extra"}},
+      {"delete prototype", [&](Object f) { EXPECT_FALSE(*internal_delete(agent, f, key("prototype"), gc)); }, true, three},
+      {"delete name", [&](Object f) { EXPECT_TRUE(*internal_delete(agent, f, key("name"), gc)); }, true, {"length", "prototype"}},
+      {"prevent extensions", [&](Object f) { (void)internal_prevent_extensions(agent, f, gc); }, true, three},
+      {"set [[Prototype]]", [&](Object f) { (void)internal_set_prototype_of(agent, f, std::nullopt, gc); }, true, three},
+      {"assign prototype", [&](Object f) {
+         EXPECT_TRUE(*internal_set(agent, f, key("prototype"), Value::integer(5), f.value(), gc));
+       }, true, three},
+  };
+  for (const Case& c : cases) {
+    ECMAScriptFunction f = make(params());
+    ASSERT_TRUE(make_constructor(agent, f));
+    ASSERT_TRUE(set_function_name(agent, f, key("F")));
+    EXPECT_FALSE(has_backing(f)) << c.name;
+    c.op(obj(f));
+    EXPECT_EQ(has_backing(f), c.made) << c.name;
+    EXPECT_EQ(lazy_prototype(heap, f) == LazyPrototype::None, c.made) << c.name;
+    EXPECT_EQ(keys(obj(f)), c.keys) << c.name;
+  }
+}
+
+// Made late, the object is what MakeConstructor makes: one object on every read, on
+// %Object.prototype% of the function's realm, with "constructor" back to F; a generator
+// function's is an object on %GeneratorPrototype% without one.
+TEST_F(ScriptFunctionTest, TheLatePrototypeIsOneObjectWithItsBackLink) {
+  ECMAScriptFunction f = make(params());
+  ASSERT_TRUE(make_constructor(agent, f));
+  auto d = *internal_get_own_property(agent, obj(f), key("prototype"), gc);
+  ASSERT_TRUE(d && d->value && d->value->is_object());
+  EXPECT_TRUE(d->writable.value_or(false));
+  EXPECT_FALSE(d->enumerable.value_or(true));
+  EXPECT_FALSE(d->configurable.value_or(true));
+  Value again = *internal_get(agent, obj(f), key("prototype"), obj(f).value(), gc);
+  EXPECT_EQ(again, *d->value);
+  Object proto = Object::from_value(again);
+  EXPECT_TRUE(*internal_prototype(agent, proto) == proto_intrinsic(ProtoIntrinsics::Object));
+  auto back = *internal_get_own_property(agent, proto, key("constructor"), gc);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back->value, obj(f).value());
+  EXPECT_TRUE(back->writable.value_or(false));
+  EXPECT_FALSE(back->enumerable.value_or(true));
+  EXPECT_TRUE(back->configurable.value_or(false));
+
+  ECMAScriptFunction g = make(params(FunctionKind::Generator));
+  ASSERT_TRUE(make_generator_prototype(agent, g, false));
+  EXPECT_FALSE(has_backing(g));
+  Value gp = *internal_get(agent, obj(g), key("prototype"), obj(g).value(), gc);
+  ASSERT_TRUE(gp.is_object());
+  EXPECT_TRUE(*internal_prototype(agent, Object::from_value(gp)) == Object::ordinary(current_intrinsics(agent).generator_prototype()));
+  EXPECT_TRUE(keys(Object::from_value(gp)).empty());
+  // A generator function that has a backing object from its creation gets it there at once.
+  ECMAScriptFunction wide = make(params(FunctionKind::Generator, 300));
+  ASSERT_TRUE(make_generator_prototype(agent, wide, true));
+  EXPECT_EQ(lazy_prototype(heap, wide), LazyPrototype::None);
+  EXPECT_EQ(keys(obj(wide)), (std::vector<std::string>{"length", "name", "prototype"}));
 }
 
 // The this a body sees, on the fast path (no function environment) and the full path.

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_iterator_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
@@ -220,19 +221,8 @@ JsResult<Value> iterator_prototype_symbol_iterator(Agent&, Value this_value, std
 }
 
 JsResult<void> define_prototype_property(Agent& agent, Object function, bool async) {
-  Heap& heap = agent.heap();
-  NativeScope scope(heap);
-  Scoped<Object> rooted(heap, function);
-  const Intrinsics in = current_intrinsics(agent);
-  auto made = ordinary::create_object(heap, async ? in.async_generator_prototype() : in.generator_prototype(), {});
-  if (!made) return zw::Err(agent.throw_allocation_exception(made.error()));
-  Scoped<Object> prototype(heap, Object::ordinary(*made));
-  auto backing = get_or_create_backing_object(agent, rooted.get(heap));
-  if (!backing) return zw::Err(backing.error());
-  const ordinary::PropertyDescriptor d{prototype.get(heap).value(), true, std::nullopt, std::nullopt, false, false};
-  auto ok = ordinary::define_own_property(heap, *backing, PropertyKey::from_static_str(heap, "prototype"), d);
-  if (!ok) return zw::Err(agent.throw_allocation_exception(ok.error()));
-  return zw::Ok();
+  if (function.kind() != ValueTag::ECMAScriptFunction) engine_fault("a generator prototype for a function not written in script");
+  return ecmascript_function::make_generator_prototype(agent, ECMAScriptFunction::from_id(function.id()), async);
 }
 
 }  // namespace vemla::generator

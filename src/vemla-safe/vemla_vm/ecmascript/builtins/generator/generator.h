@@ -91,7 +91,7 @@ JsResult<Value> iterator_prototype_symbol_iterator(Agent& agent, Value this_valu
 
 // A generator function's "prototype": a new object inheriting from the realm's
 // %GeneratorPrototype% (or %AsyncGeneratorPrototype% for `async`), writable, neither enumerable
-// nor configurable.
+// nor configurable. It is made when first looked at (see ecmascript_function.h).
 JsResult<void> define_prototype_property(Agent& agent, Object function, bool async);
 
 }  // namespace vemla::generator

@@ -166,6 +166,16 @@ JsResult<OrdinaryObject> create_backing_object(Agent& agent, Object o) {
   Heap& heap = agent.heap();
   if (o.kind() == ValueTag::BuiltinConstructorFunction) zw::fatal("internal error: entered unreachable code");
   if (*backing_field(heap, o) != 0) zw::fatal("assertion failed: self.get_backing_object(agent).is_none()");
+  // A script function's pending "prototype" object is made first: it joins "length" and "name"
+  // in the new backing object, and the function stays as it was if either cannot be made.
+  std::optional<Object> lazy_prototype;
+  if (o.kind() == ValueTag::ECMAScriptFunction &&
+      ecmascript_function::lazy_prototype(heap, ECMAScriptFunction::from_id(o.id())) !=
+          ecmascript_function::LazyPrototype::None) {
+    auto made = ecmascript_function::make_lazy_prototype_object(agent, ECMAScriptFunction::from_id(o.id()));
+    if (!made) return zw::Err(made.error());
+    lazy_prototype = *made;
+  }
   std::optional<Object> proto = default_prototype(agent, o);
   auto root = shape::get_shape_for_prototype(heap, proto ? proto->value().raw() : 0);
   if (!root) return zw::Err(allocation_error(agent, root.error()));
@@ -174,11 +184,17 @@ JsResult<OrdinaryObject> create_backing_object(Agent& agent, Object o) {
   OrdinaryObject b = *created;
   // The kind's own properties move into the new object, in their order.
   std::vector<std::pair<PropertyKey, ordinary::PropertyDescriptor>> own = function_object::backing_properties(agent, o);
+  if (lazy_prototype) {
+    ordinary::PropertyDescriptor d = ecmascript_function::lazy_prototype_attributes();
+    d.value = lazy_prototype->value();
+    own.emplace_back(PropertyKey::from_static_str(heap, "prototype"), d);
+  }
   for (const auto& [key, desc] : own) {
     auto ok = ordinary::define_own_property(heap, b, key, desc);
     if (!ok) return zw::Err(allocation_error(agent, ok.error()));
   }
   *backing_field(heap, o) = b.id();
+  if (lazy_prototype) ecmascript_function::clear_lazy_prototype(heap, ECMAScriptFunction::from_id(o.id()));
   // From now on a RegExp's lastIndex lives in its backing object only.
   if (o.kind() == ValueTag::RegExp) {
     auto& v = heap.kinds().reg_exps;

@@ -5,6 +5,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/numeric_text.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/typed_array/typed_array.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_operations.h"
@@ -144,6 +145,21 @@ bool last_index_value_write(const PropertyDescriptor& d) {
                               v.integer_value() < int64_t{kLastIndexElsewhere});
 }
 
+// A script function's "prototype" whose object is not made yet answers as virtual property 2
+// (after "length" and "name"), without a value; reading the value makes it (make_lazy_prototype).
+constexpr uint32_t kLazyPrototypeIndex = 2;
+PropertyKey prototype_key(Heap& heap) {
+  return PropertyKey::from(heap, String::from_heap(HeapString::from_id(builtin_string::kPrototype)));
+}
+bool has_lazy_prototype(const Heap& heap, Object o) {
+  return o.kind() == ValueTag::ECMAScriptFunction &&
+         ecmascript_function::lazy_prototype(heap, ECMAScriptFunction::from_id(o.id())) !=
+             ecmascript_function::LazyPrototype::None;
+}
+bool is_lazy_prototype(Object o, const OwnLookup& found) {
+  return o.kind() == ValueTag::ECMAScriptFunction && found.custom && found.index == kLazyPrototypeIndex;
+}
+
 // A backing object's answer, or none without one.
 OwnLookup backing_lookup(Agent& agent, Object o, PropertyKey key) {
   auto b = get_backing_object(agent.heap(), o);
@@ -242,7 +258,12 @@ OwnLookup own_lookup(Agent& agent, Object o, PropertyKey key) {
     case ValueTag::BuiltinPromiseFinallyFunction: {
       if (get_backing_object(heap, o)) return backing_lookup(agent, o, key);
       auto i = function_object::virtual_index(key);
-      if (!i) return none();
+      if (!i) {
+        if (has_lazy_prototype(heap, o) && key == prototype_key(heap)) {
+          return virtual_property(kLazyPrototypeIndex, ecmascript_function::lazy_prototype_attributes());
+        }
+        return none();
+      }
       return virtual_property(*i, function_object::virtual_descriptor(heap, o, *i));
     }
     case ValueTag::Error: {
@@ -295,6 +316,13 @@ OwnLookup own_lookup(Agent& agent, Object o, PropertyKey key) {
 
 TryOutcome<OwnLookup> own_lookup_with_value(Agent& agent, Object o, PropertyKey key) {
   OwnLookup found = own_lookup(agent, o, key);
+  // A pending "prototype" is made now, in the backing object made with it, and read there: every
+  // later read sees the same object.
+  if (is_lazy_prototype(o, found)) {
+    auto b = create_backing_object(agent, o);
+    if (!b) return zw::Err(TryError::thrown(b.error()));
+    return own_lookup(agent, o, key);
+  }
   if (o.kind() != ValueTag::Module || !found.found() || found.descriptor.value) return found;
   auto v = module_export_value(agent, o, found.index - kFirstExport);
   if (!v) return zw::Err(v.error());
@@ -446,6 +474,7 @@ std::vector<PropertyKey> own_keys(Agent& agent, Object o) {
     case ValueTag::BuiltinPromiseResolvingFunction:
     case ValueTag::BuiltinPromiseFinallyFunction:
       if (b) return ordinary::own_property_keys(heap, *b);
+      if (has_lazy_prototype(heap, o)) return {function_object::length_key(), function_object::name_key(), prototype_key(heap)};
       return {function_object::length_key(), function_object::name_key()};
     case ValueTag::Error: {
       if (b) return ordinary::own_property_keys(heap, *b);
