@@ -242,12 +242,13 @@ JsResult<void> make_constructor(Agent& agent, ECMAScriptFunction f, bool writabl
                                 std::optional<Object> prototype) {
   Heap& heap = agent.heap();
   // 1. F becomes a constructor.
-  record_mut(heap, f).constructor_status = static_cast<uint8_t>(ConstructorStatus::ConstructorFunction);
+  ECMAScriptFunctionRecord& r = record_mut(heap, f);
+  r.constructor_status = static_cast<uint8_t>(ConstructorStatus::ConstructorFunction);
   // 2-4. The common case, a writable "prototype" with a new object, on a function that has no
   //      backing object yet: the object is made when an operation first looks at it
   //      (create_backing_object), so a function that is only ever called never makes it.
-  if (!prototype && writable_prototype && record(heap, f).backing == 0) {
-    record_mut(heap, f).lazy_prototype = static_cast<uint8_t>(LazyPrototype::Constructor);
+  if (!prototype && writable_prototype && r.backing == 0) {
+    r.lazy_prototype = static_cast<uint8_t>(LazyPrototype::Constructor);
     return zw::Ok();
   }
   NativeScope scope(heap);
@@ -336,6 +337,14 @@ void clear_lazy_prototype(Heap& heap, ECMAScriptFunction f) {
 
 JsResult<Value> set_function_name(Agent& agent, ECMAScriptFunction f, PropertyKey name, FunctionNamePrefix prefix) {
   Heap& heap = agent.heap();
+  // The common case, a string name without prefix on a function without a backing object (every
+  // closure a loop makes): the key is the name, stored in the record, and nothing is allocated.
+  if (name.is_string() && prefix == FunctionNamePrefix::None && record(heap, f).backing == 0) {
+    ECMAScriptFunctionRecord& r = record_mut(heap, f);
+    if (r.name.is_some()) engine_fault("assertion failed: function.name.is_none()");
+    r.name = name.to_value();
+    return r.name;
+  }
   NativeScope scope(heap);
   Scoped<Object> rooted(heap, as_object(f));
   // 2. A function is named once.
