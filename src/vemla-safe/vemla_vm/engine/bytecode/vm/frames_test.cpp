@@ -85,6 +85,35 @@ TEST(VmFrames, ArgumentsAndResults) {
   });
 }
 
+// Every frame is a window of one value stack: the caller's operands below a call, the callee's
+// slots from its arguments up. Each table entry leaves values of both around the call and checks
+// none is lost or overwritten, on the way in, on return and while an exception unwinds.
+TEST(VmFrames, FramesShareOneValueStack) {
+  check_both({
+      {"function f(x) { var a = x + 1, b = a * 2; return [x, a, b].join('.') } 'p' + [1, f(2), 3, f(f(1).length)].join('|')",
+       "\"p1|2.3.6|3|5.6.12\""},
+      {"function f(a, b, c) { return a + b + c } [f(1, 2, 3, 4, 5), f(1), f(f(1, 1, 1), 0, 0)].join()",
+       "\"6,NaN,3\""},
+      {"function f(a, b = a * 10, ...r) { return [a, b, r.length].join() } 'x' + [f(1), f(1, 2, 3, 4)].join('/')",
+       "\"x1,10,0/1,2,2\""},
+      // A throw from deep operands, caught by a caller with operands of its own on the stack.
+      {"function h() { throw 5 } function g() { return [1, 2, [3, h()]] }"
+       "function f() { var r = [9, 8]; try { r.push([7, g()]) } catch (e) { r.push(e) } return r.join() } 'r' + f()",
+       "\"r9,8,5\""},
+      {"function g(n) { if (n == 0) throw 'deep'; return [n, g(n - 1)] } var s = [];"
+       "for (var i = 0; i < 50; i++) { try { s.push(g(i % 7)) } catch (e) { s.push(e) } } s.length + s[0]",
+       "\"50deep\""},
+      // Callees entered from built-ins (a Vm of their own) and generators under an inline frame.
+      {"function sq(x) { return x * x } function f(a) { return a.map(function (x) { return sq(x) + 1 }).join() } f([1, 2, 3])",
+       "\"2,5,10\""},
+      {"function* gen(n) { for (var i = 0; i < n; i++) yield i * 2 } function f(n) { var t = 0; for (var v of gen(n)) t += v; return t }"
+       "[f(3), f(5)].join()",
+       "\"6,20\""},
+      {"function f(n) { let a = n, b = n + 1, c = n + 2, d = n + 3; return n == 0 ? a : a + b + c + d + f(n - 1) } f(60)",
+       "7680"},
+  });
+}
+
 TEST(VmFrames, ThisValues) {
   check_both({
       {"var o = { x: 3, m: function () { return this.x } }; o.m()", "3"},

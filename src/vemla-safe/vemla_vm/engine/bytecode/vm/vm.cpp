@@ -49,7 +49,6 @@ void VmRoots::mark(WorkQueues& q) const {
   }
   for (uint32_t i = 0; i < frames.active; ++i) {
     const VmFrame& f = frames.frames[i];
-    for (Value v : f.saved_stack) mark_values(v, q);
     for (Value v : f.saved_arguments) mark_values(v, q);
     mark_values(f.saved_this, q);
     mark_environment(f.saved_this_environment, q);
@@ -90,7 +89,6 @@ void VmRoots::sweep(const CompactionLists& lists) {
   }
   for (uint32_t i = 0; i < frames.active; ++i) {
     VmFrame& f = frames.frames[i];
-    for (Value& v : f.saved_stack) sweep_values(v, lists);
     for (Value& v : f.saved_arguments) sweep_values(v, lists);
     sweep_values(f.saved_this, lists);
     sweep_environment(f.saved_this_environment, lists);
@@ -123,6 +121,7 @@ void Vm::unregister_store(Agent& agent, ExecutableStore& store) {
 void Vm::reset() {
   ip = 0;
   stack.clear();
+  frame_base = 0;
   reference_stack.clear();
   exception_handler_stack.clear();
   iterator_stack.clear();

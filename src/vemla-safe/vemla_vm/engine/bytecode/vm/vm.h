@@ -100,7 +100,10 @@ class Vm {
 
   // --- State (Part of the collector's roots while the Vm lives) --------------------------
   uint32_t ip = 0;
+  // The value stack of every frame this Vm runs: the running frame's local slots and operands
+  // start at `frame_base` (its callers' lie below, see vm_frames.h).
   std::vector<Value> stack;
+  uint32_t frame_base = 0;
   std::vector<Reference> reference_stack;
   std::vector<ExceptionHandler> exception_handler_stack;
   // The iteration records (for-of, spreads, array patterns, for-in, the argument list).
@@ -130,6 +133,13 @@ class Vm {
                                    std::span<const Value> arguments, Value this_value);
 
   ExecutionResult run(Agent& agent, GcScope& gc);
+  // The running frame's values on the stack (its local slots and operands).
+  size_t frame_size() const { return stack.size() - frame_base; }
+  // The running frame's local slot `s`; a slot beyond the frame is malformed code.
+  Value& frame_slot(uint32_t s) {
+    if (__builtin_expect(s >= frame_size(), 0)) engine_fault("a local slot beyond the value stack");
+    return stack[frame_base + s];
+  }
   // Empties every register and stack (capacities kept) for the next entry.
   void reset();
   // ResolveThisBinding: the this memo when it applies, else the this environment's binding.

@@ -1,10 +1,11 @@
 #pragma once
 // Inline call frames: a call from bytecode to a qualifying script function runs in the same
-// main loop, without native recursion. The caller's state (its value stack, return position,
-// stack heights, handler base and executable) is saved in a VmFrame on the agent's VmFrames; the
-// callee runs on a fresh value stack in the same Vm. Frames beyond the active count are spare:
-// they keep their emptied stacks for reuse as callee stacks, so a steady call rate allocates
-// nothing.
+// main loop, without native recursion. Every frame of a Vm lives on the Vm's one value stack:
+// the running frame's slots and operands are the window from `Vm::frame_base` to the top, and a
+// call's arguments, pushed by the caller, become the callee's first slots where they lie. The
+// caller's state (its frame base, return position, stack heights, handler base, executable and
+// this memo) is a small VmFrame record on the agent's VmFrames. Records beyond the active count
+// are spare, so a steady call rate allocates nothing.
 
 #include <cstdint>
 #include <vector>
@@ -26,12 +27,12 @@ enum class FrameKind : uint8_t {
 const char* frame_kind_name(FrameKind k);
 
 struct VmFrame {
-  // Active: the caller's value stack. Spare: an empty vector kept for its capacity.
-  std::vector<Value> saved_stack;
   // The caller's argument list (a callee binding its parameters from a list takes its own).
   std::vector<Value> saved_arguments;
   // The caller's stack length to restore (the callee slot's index; one lower for a call on this).
   uint32_t stack_height = 0;
+  // The caller's first slot on the value stack.
+  uint32_t frame_base = 0;
   uint32_t return_ip = 0;
   uint32_t reference_height = 0;
   uint32_t iterator_height = 0;
@@ -45,12 +46,8 @@ struct VmFrame {
 
 class VmFrames {
  public:
-  // A spare stack above this many values is freed on return, so one deep call pins no memory.
-  static constexpr size_t kMaxSpareCapacity = 1024;
   // Spare frames kept after the last active frame returns.
   static constexpr size_t kMaxSpareFrames = 64;
-  // A new callee stack's capacity.
-  static constexpr size_t kInitialStackCapacity = 32;
 
   std::vector<VmFrame> frames;
   uint32_t active = 0;

@@ -2,6 +2,7 @@
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 
@@ -159,15 +160,11 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
       memo_environment = env;
     }
   }
-  // 3. The frame: a spare one when there is one.
+  // 3. The frame record: a spare one when there is one.
   if (frames.active == frames.frames.size()) heap.grow([&] { frames.frames.emplace_back(); });
   VmFrame& frame = frames.frames[frames.active++];
-  // The frame's spare (empty) stack and the caller's trade places.
-  std::swap(frame.saved_stack, vm.stack);
-  vm.stack.clear();
-  if (vm.stack.capacity() < VmFrames::kInitialStackCapacity)
-    heap.grow([&] { vm.stack.reserve(VmFrames::kInitialStackCapacity); });
   frame.stack_height = stack_height;
+  frame.frame_base = vm.frame_base;
   frame.return_ip = return_ip;
   frame.reference_height = static_cast<uint32_t>(vm.reference_stack.size());
   frame.handler_base = vm.handler_base;
@@ -184,16 +181,31 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
   vm.result = Value();
   vm.depth += 1;
   vm.ip = 0;
-  // 4. The arguments: a simple parameter list takes exactly its count in its first slots;
-  //    other bodies bind their parameters from the call's list.
-  const std::span<const Value> args(frame.saved_stack.data() + args_at, count);
+  // 4. The arguments. On top of the caller's operands they stay where they are and the callee's
+  //    frame starts at the first; elsewhere they are copied to the top first.
+  std::vector<Value>& stack = vm.stack;
+  if (static_cast<size_t>(args_at) + count != stack.size()) {
+    const auto top = static_cast<uint32_t>(stack.size());
+    heap.grow([&] { stack.resize(stack.size() + count); });
+    std::copy_n(stack.begin() + args_at, count, stack.begin() + top);
+    args_at = top;
+  }
+  vm.frame_base = args_at;
+  //    A simple parameter list takes exactly its count in its first slots (undefined past the
+  //    arguments); other bodies bind their parameters from the call's list.
   const ExecutableHeapData& record = vm.store->get(call.executable);
   if (record.arguments_layout.flag != 0) {
-    const uint32_t p = record.arguments_layout.value;
-    if (vm.stack.capacity() < p) heap.grow([&] { vm.stack.reserve(p); });
-    for (uint32_t i = 0; i < p; ++i) vm.stack.push_back(i < count ? args[i] : Value::undefined());
+    const size_t end = static_cast<size_t>(args_at) + record.arguments_layout.value;
+    if (end < stack.size()) {
+      stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(end), stack.end());
+    } else if (end <= stack.capacity()) {
+      while (stack.size() < end) stack.push_back(Value::undefined());
+    } else {
+      heap.grow([&] { stack.resize(end, Value::undefined()); });
+    }
   } else {
-    push_argument_list(heap, vm, args);
+    push_argument_list(heap, vm, std::span<const Value>(stack.data() + args_at, count));
+    stack.resize(args_at);
   }
   return zw::Ok();
 }
@@ -202,13 +214,14 @@ namespace {
 
 // Pops the innermost frame of `frames` (checked to exist) and answers its kind.
 FrameKind pop_top(Agent& agent, Vm& vm, VmFrames& frames) {
-  agent.pop_execution_context();
+  // The callee's context goes (dropped in place: its copy is of no use here).
+  std::vector<ExecutionContext>& contexts = agent.execution_context_stack_mut();
+  if (contexts.empty()) engine_fault("an inline frame without its execution context");
+  contexts.pop_back();
   VmFrame& frame = frames.top();
-  // The caller's stack comes back; the callee's stays as the frame's spare (freed when large).
-  std::swap(frame.saved_stack, vm.stack);
-  if (vm.stack.size() > frame.stack_height) vm.stack.resize(frame.stack_height);
-  frame.saved_stack.clear();
-  if (frame.saved_stack.capacity() > VmFrames::kMaxSpareCapacity) std::vector<Value>().swap(frame.saved_stack);
+  // The callee's window goes with the callee and the receiver below it.
+  if (vm.stack.size() > frame.stack_height) vm.stack.erase(vm.stack.begin() + frame.stack_height, vm.stack.end());
+  vm.frame_base = frame.frame_base;
   restore_iteration_state(vm, frame);
   if (vm.reference_stack.size() > frame.reference_height) vm.reference_stack.resize(frame.reference_height);
   if (vm.exception_handler_stack.size() > vm.handler_base) vm.exception_handler_stack.resize(vm.handler_base);

@@ -64,18 +64,19 @@ std::optional<InlineCall> prepare_construct(Agent& agent, const ExecutableStore&
 // never looks the global object up.
 Value this_for_body(Agent& agent, const ECMAScriptFunctionRecord& r, Value this_argument);
 
-// Pushes a frame for `call` and enters the callee: the caller's stack (whose arguments lie at
-// `args_at`, `count` of them) is saved with `stack_height`, the callee gets a fresh stack with
-// its parameters, an execution context over the environment its need asks for, and the this
-// value (bound in its function environment, or as the Vm's this memo). A base construct frame
+// Pushes a frame for `call` and enters the callee: the caller's frame base and `stack_height`
+// (where its stack ends after the call) are recorded, the callee's frame starts at its
+// arguments (`count` values at `args_at`, in place when they are the stack's top) with its
+// parameters, an execution context over the environment its need asks for, and the this value
+// (bound in its function environment, or as the Vm's this memo). A base construct frame
 // makes its new object first (OrdinaryCreateFromConstructor) and binds it as this; a derived one
 // leaves this uninitialised. On an error (the this binding, the object's allocation) nothing
 // stays pushed.
 JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value this_argument, uint32_t stack_height,
                           uint32_t args_at, uint32_t count, uint32_t return_ip);
 
-// Pops the innermost frame: the callee's context goes, the caller's stack (at its recorded
-// height), ip, executable, handler base, argument list and this memo come back, the callee's
+// Pops the innermost frame: the callee's context goes, the caller's frame base and stack (cut to
+// its recorded height), ip, executable, handler base, argument list and this memo come back, the callee's
 // references, iterators and handlers are dropped. Answers the frame's kind.
 FrameKind pop_frame(Agent& agent, Vm& vm);
 

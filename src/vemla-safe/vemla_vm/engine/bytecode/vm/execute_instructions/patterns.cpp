@@ -75,10 +75,7 @@ class PatternExecutor {
     }
     engine_fault("a pattern key constant that is no property key");
   }
-  Value& slot(uint16_t s) {
-    if (s >= vm_.stack.size()) engine_fault("a pattern slot beyond the value stack");
-    return vm_.stack[s];
-  }
+  Value& slot(uint16_t s) { return vm_.frame_slot(s); }
   // Binds the result register's value to `name` (resolved now), then empties the register.
   JsResult<void> bind_name(Value name) {
     JsResult<Reference> r = references::resolve_binding(agent_, gc_, name, PropertyLookupCache());
@@ -327,9 +324,7 @@ JsResult<Continuation> bind_arguments(Agent&, GcScope&, Vm& vm, const ColdInstru
   if (vm.iterator_stack.empty() || !vm.iterator_stack.back().is(IteratorRecordKind::SliceIterator)) return Continuation::Continue;
   VmIteratorRecord& r = vm.iterator_stack.back();
   for (uint32_t i = 0; i < in.b && r.index < vm.arguments.size(); ++i) {
-    const uint32_t s = in.a + i;
-    if (s >= vm.stack.size()) engine_fault("BindArguments beyond the value stack");
-    vm.stack[s] = vm.arguments[r.index++];
+    vm.frame_slot(in.a + i) = vm.arguments[r.index++];
   }
   return Continuation::Continue;
 }

@@ -369,12 +369,14 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     if (c >= cache_count) return PropertyLookupCache();
     return PropertyLookupCache::from_id(caches[c]);
   };
+  // The running frame's slots and operands are the stack from frame_base up.
   auto slot = [&](uint32_t s) __attribute__((always_inline)) -> Value& {
-    if (__builtin_expect(s >= stack.size(), 0)) malformed("a local slot beyond the value stack");
-    return stack[s];
+    if (__builtin_expect(s >= stack.size() - frame_base, 0)) malformed("a local slot beyond the value stack");
+    return stack[frame_base + s];
   };
+  auto frame_empty = [&]() __attribute__((always_inline)) { return stack.size() <= frame_base; };
   auto pop = [&]() __attribute__((always_inline)) -> Value {
-    if (__builtin_expect(stack.empty(), 0)) malformed("a pop from an empty value stack");
+    if (__builtin_expect(frame_empty(), 0)) malformed("a pop from an empty value stack");
     Value v = stack.back();
     stack.pop_back();
     return v;
@@ -496,6 +498,26 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     continue;                                                                                   \
   }
 
+  // An accessor call from the instruction that ends at `next`: when the frame was pushed, the
+  // loop continues at the accessor's first instruction with the remaining budget; an error is
+  // thrown from the instruction; otherwise the instruction goes on with its generic path.
+#define enter_accessor_frame(entered_expr)                                                   \
+  {                                                                                          \
+    const int64_t vm_remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0); \
+    JsResult<bool> vm_entered = (entered_expr);                                              \
+    if (!vm_entered) {                                                                       \
+      error = vm_entered.error();                                                            \
+      goto thrown;                                                                           \
+    }                                                                                        \
+    if (*vm_entered) {                                                                       \
+      VM_LOAD_CODE();                                                                        \
+      pc = 0;                                                                                \
+      lim = 8 + vm_remaining;                                                                \
+      bound = VM_FAST_BOUND();                                                               \
+      continue;                                                                              \
+    }                                                                                        \
+  }
+
 #if VEMLA_VM_COMPUTED_GOTO
   // Every byte an opcode can be: the inline handlers by name, the rest to the out-of-line table
   // (which also refuses bytes that are no opcode).
@@ -580,7 +602,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         VM_NEXT();
       VM_CASE(Store) result = pop(); pc = next; VM_NEXT();
       VM_CASE(StoreCopy)
-        if (stack.empty()) malformed("StoreCopy on an empty stack");
+        if (frame_empty()) malformed("StoreCopy on an empty stack");
         result = stack.back();
         pc = next;
         VM_NEXT();
@@ -605,13 +627,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       VM_CASE(PopStack) pop(); pc = next; VM_NEXT();
       VM_CASE(LoadReplace)
         if (result.is_some()) {
-          if (stack.empty()) malformed("LoadReplace on an empty stack");
+          if (frame_empty()) malformed("LoadReplace on an empty stack");
           stack.back() = take_result();
         }
         pc = next;
         VM_NEXT();
       VM_CASE(LoadStoreSwap) {
-        if (stack.empty() || !result.is_some()) malformed("LoadStoreSwap without operands");
+        if (frame_empty() || !result.is_some()) malformed("LoadStoreSwap without operands");
         std::swap(stack.back(), result);
         pc = next;
         VM_NEXT();
@@ -623,13 +645,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         VM_NEXT();
       }
       VM_CASE(Swap)
-        if (stack.size() < 2) malformed("Swap with fewer than two values");
+        if (stack.size() - frame_base < 2) malformed("Swap with fewer than two values");
         std::swap(stack[stack.size() - 1], stack[stack.size() - 2]);
         pc = next;
         VM_NEXT();
       VM_CASE(Empty) result = Value(); pc = next; VM_NEXT();
       VM_CASE(TruncateStack)
-        if (stack.size() > a) stack.resize(a);
+        if (stack.size() - frame_base > a) stack.resize(frame_base + a);
         pc = next;
         VM_NEXT();
       VM_CASE(Debug)
@@ -638,7 +660,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                        "Debug: Vm {\n  ip: %u\n  stack: %zu values\n  reference_stack: %zu references\n  iterator_stack: 0 records\n"
                        "  exception_handler_stack: %zu handlers\n  result: %s\n  reference: %s\n  depth: %u\n"
                        "  handler_base: %u\n  limit: %lld\n}\n",
-                       pc, stack.size(), reference_stack.size(), exception_handler_stack.size(),
+                       pc, frame_size(), reference_stack.size(), exception_handler_stack.size(),
                        result.is_some() ? constant_debug_text(heap, result).c_str() : "empty",
                        reference ? reference_kind_name(reference->kind) : "empty", depth, handler_base,
                        static_cast<long long>(lim));
@@ -782,7 +804,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           case Instruction::ApplyBinaryOperatorToIndexWithConstant: left = slot(s); right = constant(b); break;
           case Instruction::ApplyBinaryOperatorToIndexWithResult: left = slot(s); right = result; break;
           default:
-            if (stack.empty()) malformed("ApplyBinaryOperatorAndMove on an empty stack");
+            if (frame_empty()) malformed("ApplyBinaryOperatorAndMove on an empty stack");
             left = stack.back();
             right = result;
             break;
@@ -842,7 +864,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       VM_CASE(ApplyBitwiseXORBinaryOperator)
       VM_CASE(ApplyBitwiseAndBinaryOperator) {
         const BinaryOperatorCode operator_code = *operator_code_of(op);
-        if (stack.empty() || !result.is_some()) malformed("a binary operator without its operands");
+        if (frame_empty() || !result.is_some()) malformed("a binary operator without its operands");
         if (tier.inline_operators) {
           if (std::optional<Value> v = operators::try_binary_operator_fast(operator_code, stack.back(), result)) {
             stack.pop_back();
@@ -868,7 +890,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                              : op == Instruction::LessThanEquals ? Relation::LessThanEquals
                              : op == Instruction::GreaterThan    ? Relation::GreaterThan
                                                                  : Relation::GreaterThanEquals;
-        if (stack.empty() || !result.is_some()) malformed("a comparison without its operands");
+        if (frame_empty() || !result.is_some()) malformed("a comparison without its operands");
         std::optional<bool> fast;
         if (tier.inline_operators) fast = operators::try_relational_comparison_fast(agent, rel, stack.back(), result);
         pc = next;
@@ -896,7 +918,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         pc = next;
         VM_NEXT();
       VM_CASE(IsLooselyEqual) {
-        if (stack.empty() || !result.is_some()) malformed("a comparison without its operands");
+        if (frame_empty() || !result.is_some()) malformed("a comparison without its operands");
         ip = next;
         pc = next;
         JsResult<bool> r = operators::loosely_equal(agent, gc, stack.back(), result);
@@ -932,7 +954,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         const unsigned k = byte(op) - byte(Instruction::JumpIfNotLessThan);
         const bool negated = k < 4;
         const Relation rel = relation_of(k);
-        if (stack.empty() || !result.is_some()) malformed("a compare-and-jump without its operands");
+        if (frame_empty() || !result.is_some()) malformed("a compare-and-jump without its operands");
         std::optional<bool> fast;
         if (tier.inline_operators) fast = operators::try_relational_comparison_fast(agent, rel, stack.back(), result);
         bool holds;
@@ -962,7 +984,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       }
       VM_CASE(JumpIfNotLooselyEqual)
       VM_CASE(JumpIfLooselyEqual) {
-        if (stack.empty() || !result.is_some()) malformed("a compare-and-jump without its operands");
+        if (frame_empty() || !result.is_some()) malformed("a compare-and-jump without its operands");
         ip = next;
         JsResult<bool> r = operators::loosely_equal(agent, gc, stack.back(), result);
         stack.pop_back();
@@ -1201,7 +1223,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         VM_NEXT();
       }
       VM_CASE(ConcatStrings) {
-        if (stack.size() < a) malformed("ConcatStrings with fewer values than its count");
+        if (frame_size() < a) malformed("ConcatStrings with fewer values than its count");
         ip = next;
         pc = next;
         std::span<const Value> parts(stack.data() + stack.size() - a, a);
@@ -1225,7 +1247,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       VM_CASE(HasProperty) {
         pc = next;
         ip = next;
-        if (stack.empty() || !result.is_some()) malformed("HasProperty without its operands");
+        if (frame_empty() || !result.is_some()) malformed("HasProperty without its operands");
         Value target = result;
         if (!target.is_object()) {
           Value key = stack.back();
@@ -1250,7 +1272,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       VM_CASE(InstanceofOperator) {
         pc = next;
         ip = next;
-        if (stack.empty() || !result.is_some()) malformed("InstanceofOperator without its operands");
+        if (frame_empty() || !result.is_some()) malformed("InstanceofOperator without its operands");
         JsResult<bool> r = operations_on_objects::instanceof_operator(agent, stack.back(), result, gc);
         stack.pop_back();
         result = Value();
@@ -1460,7 +1482,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         // An element by an integer key: typed arrays, Arrays and strings answer inline.
         if (__builtin_expect(tier.caches, 1)) {
           const bool index_key = op == Instruction::GetValueWithIndexKey;
-          if (!index_key && stack.empty()) malformed("GetValueWithExpressionKey without its base");
+          if (!index_key && frame_empty()) malformed("GetValueWithExpressionKey without its base");
           const Value element = element_access::get(agent, index_key ? result : stack.back(), index_key ? slot(a) : result);
           if (element.is_some()) {
             if (!index_key) stack.pop_back();
@@ -1488,7 +1510,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       VM_CASE(PutValueWithExpressionKey) {
         pc = next;
         ip = next;
-        if (stack.size() < 2 || !result.is_some()) malformed("PutValueWithExpressionKey without its operands");
+        if (frame_size() < 2 || !result.is_some()) malformed("PutValueWithExpressionKey without its operands");
         Reference r;
         r.kind = ReferenceKind::PropertyExpression;
         r.strict = strict();
@@ -1527,11 +1549,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             // way and leaves the slot for a later run).
             const uint16_t kept = read_u16(p + 5);
             BindingSite& site = site_at(read_u16(p + 7));
-            base = tier.sites && kept < stack.size() ? stack[kept] : Value::undefined();
+            base = tier.sites && kept < frame_size() ? slot(kept) : Value::undefined();
             if (base.is_undefined()) {
               const Value v = tier.sites ? site_value(site) : Value();
               if (v.is_some()) {
-                if (kept < stack.size()) stack[kept] = v;
+                if (kept < frame_size()) slot(kept) = v;
                 base = v;
               } else {
                 JsResult<Value> got = read_binding(site, Value::from_raw(site.name), false);
@@ -1642,7 +1664,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         pc = next;
         ip = next;
         const bool index_form = op == Instruction::PutIndexPropertyWithCache;
-        if (!result.is_some() || (!index_form && stack.empty())) malformed("a property store without its operands");
+        if (!result.is_some() || (!index_form && frame_empty())) malformed("a property store without its operands");
         Value base = index_form ? slot(read_u16(p + 5)) : stack.back();
         if (tier.caches && base.tag() == ValueTag::Object &&
             cache_fast_paths::try_set_or_add_value(heap, OrdinaryObject::from_id(base.heap_id()), identifier_key(heap, constant(a)),
@@ -1792,10 +1814,10 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         const bool load = op == Instruction::LoadBindingAtSite || op == Instruction::LoadBindingAtSiteOnce;
         Value v;
         const uint16_t once_slot = read_u16(p + 5);
-        if (once && once_slot < stack.size() && !stack[once_slot].is_undefined() && tier.sites) v = stack[once_slot];
+        if (once && once_slot < frame_size() && !slot(once_slot).is_undefined() && tier.sites) v = slot(once_slot);
         if (!v.is_some() && tier.sites) {
           v = site_value(site);
-          if (v.is_some() && once && once_slot < stack.size()) stack[once_slot] = v;
+          if (v.is_some() && once && once_slot < frame_size()) slot(once_slot) = v;
         }
         if (!v.is_some()) {
           JsResult<Value> got = read_binding(site, name, global);
@@ -1922,7 +1944,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           spread = true;
         }
         const size_t below = (op == Instruction::EvaluateCallOnThis ? 2 : 1) + (spread ? 1 : 0);
-        if (stack.size() < count + below) malformed("a call with fewer values than its operands");
+        if (frame_size() < count + below) malformed("a call with fewer values than its operands");
         const size_t args_at = stack.size() - count;
         // The spread form's counter slot sits between the callee and the arguments.
         const size_t callee_at = args_at - 1 - (spread ? 1 : 0);
@@ -1945,8 +1967,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               property_receiver = true;
             }
           }
-          if (const uint8_t n = op == Instruction::EvaluateNew ? direct_builtin::kNone
-                                                               : direct_builtins::live_number(heap, stack[callee_at]);
+          if (const uint8_t n = op == Instruction::EvaluateNew || stack[callee_at].tag() != ValueTag::BuiltinFunction
+                                    ? direct_builtin::kNone
+                                    : direct_builtins::live_number(heap, stack[callee_at]);
               n != direct_builtin::kNone && (property_receiver || !direct_builtins::needs_receiver(n))) {
             std::optional<Value> v = direct_builtins::call(agent, n, stack[callee_at], this_value,
                                                            std::span<const Value>(stack.data() + args_at, count));
@@ -2011,7 +2034,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                                   : (a < rec.functions.size() ? rec.functions[a].name_source : NameSource::None);
         Value name;
         if (source == NameSource::Result && result.is_string()) name = result;
-        if (source == NameSource::StackTop && !stack.empty() && stack.back().is_string()) name = stack.back();
+        if (source == NameSource::StackTop && !frame_empty() && stack.back().is_string()) name = stack.back();
         JsResult<Value> f = functions::instantiate(agent, gc, *this, arrow, a, name);
         if (!f) { error = f.error(); goto thrown; }
         result = *f;
@@ -2083,6 +2106,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
 #undef jump
 #undef exit_with
 #undef return_value
+#undef enter_accessor_frame
 #undef VM_NEXT
 #undef VM_LOAD_CODE
 #undef VM_FAST_BOUND
