@@ -460,20 +460,10 @@ bool Parser::Run::number(Json& out) {
     if (exponent_negative) exponent = -exponent;
   }
   p_.pos = i;
-  // Fast path: at most 15 digits are exact in a double, and so is every power of ten up to
-  // 1e22, so one multiplication or division rounds correctly (the result is exact for integers).
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  static_assert(FLT_EVAL_METHOD == 0, "double arithmetic rounds once, in double");
-  int64_t scale = exponent - fraction_digits;
-  if (digits <= 15 && scale >= -22 && scale <= 22) {
-    double x = static_cast<double>(mantissa);
-    if (scale > 0)
-      x *= kPowers[scale];
-    else if (scale < 0)
-      x /= kPowers[-scale];
-    new (&out) Json(negative ? -x : x);
+  // Fast path: one multiplication or division rounds correctly (the result is exact for
+  // integers).
+  if (auto x = exact_decimal(mantissa, digits, exponent - fraction_digits)) {
+    new (&out) Json(negative ? -*x : *x);
     return true;
   }
   double x;

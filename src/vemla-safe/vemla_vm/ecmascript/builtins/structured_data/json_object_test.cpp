@@ -134,6 +134,38 @@ TEST_F(JsonStringify, Values) {
   check(cases);
 }
 
+// Strings are scanned and written eight bytes at a time: every kind of byte that stops a plain
+// run, at every offset within a word, and a long escaped tail (counted exactly before it is
+// written) both ways.
+TEST_F(JsonStringify, EscapesAtEveryOffset) {
+  const Case cases[] = {
+      {R"JS(
+        var specials = ['"', '\\', '\n', '\u0001', '\u001f', '\ud800', '\ud7ff', '\udfff', '\ud83d\ude00', '\u00e9', '/'];
+        function esc(c) {
+          var short = {'"': '\\"', '\\': '\\\\', '\n': '\\n'};
+          if (short[c]) return short[c];
+          var u = c.charCodeAt(0);
+          if (c.length == 1 && (u < 32 || (u >= 0xd800 && u <= 0xdfff))) return '\\u' + ('000' + u.toString(16)).slice(-4);
+          return c;
+        }
+        var bad = [];
+        for (var k = 0; k < 20; k++) {
+          for (var i = 0; i < specials.length; i++) {
+            var pre = 'abcdefghijklmnopqrstuvwxyz'.slice(0, k);
+            var a = specials[i], b = specials[(i + 1) % specials.length];
+            var s = pre + a + pre + b + pre;
+            var want = '"' + pre + esc(a) + pre + esc(b) + pre + '"';
+            if (JSON.stringify(s) !== want || JSON.parse(want) !== s) bad.push(k + ':' + i);
+          }
+        }
+        var long = 'x\u0001"\ud800'.repeat(3000) + 'z';
+        var text = JSON.stringify(long);
+        bad.length + ':' + text.length + ':' + (JSON.parse(text) === long))JS",
+       "0:45003:true"},
+  };
+  check(cases);
+}
+
 // Plain objects are walked by their shape and their slots; every change a toJSON or the replacer
 // makes to a holder mid-walk, and every property that is not plain, takes the full [[Get]] path
 // with the keys taken when the object was entered. Expected texts are node 20's.

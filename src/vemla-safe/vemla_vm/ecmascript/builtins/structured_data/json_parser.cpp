@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "json/parse.h"
+#include "json/string_scan.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/builtin_support.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
@@ -38,10 +39,12 @@ int hex_value(char c) {
   return -1;
 }
 
-// A string literal: a range of the input (no escapes) or the decoded buffer.
+// A string literal: a range of the input (no escapes) or the decoded buffer. `surrogate_lead`
+// says whether the range holds a 0xED byte, which may start an encoded surrogate.
 struct Literal {
   std::string_view range;
   std::optional<Wtf8Buf> buffer;
+  bool surrogate_lead = false;
 };
 
 // Whether WTF-8 bytes hold an encoded surrogate (lead byte 0xED, second byte 0xA0 or above).
@@ -120,41 +123,43 @@ JsResult<Literal> TextPhase::parse_string_literal() {
   // At the opening quote.
   ++pos_;
   const size_t start = pos_;
-  // 1. Scan plain bytes: the literal is the range between the quotes when it has no escape.
+  const char* const text = in_.data();
+  const size_t end = in_.size();
+  bool surrogate_lead = false;
+  // 1. Scan plain bytes, eight at a time: the literal is the range between the quotes when it
+  // has no escape.
   while (true) {
+    pos_ += zwidget_json::first_stop(text + pos_, end - pos_, true);
     if (at_end()) return zw::Err(end_error());
     const char c = peek();
     if (c == '"') {
-      Literal lit{in_.substr(start, pos_ - start), std::nullopt};
+      Literal lit{in_.substr(start, pos_ - start), std::nullopt, surrogate_lead};
       ++pos_;
       return lit;
     }
+    if (c == '\\') break;
     if (static_cast<uint8_t>(c) < 0x20) {
       return zw::Err(syntax_error("Bad control character in string literal in JSON at position " + at_position(pos_)));
     }
-    if (c == '\\') break;
+    surrogate_lead = true;  // 0xED
     ++pos_;
   }
   // 2. Escapes: decode into a buffer, plain runs copied whole.
   Wtf8Buf buf = Wtf8Buf::with_capacity(pos_ - start + 16);
   buf.push_wtf8(in_.substr(start, pos_ - start));
-  size_t run = pos_;
   while (true) {
+    const size_t run = pos_;
+    pos_ += zwidget_json::first_stop(text + pos_, end - pos_, false);
+    if (pos_ > run) buf.push_wtf8(in_.substr(run, pos_ - run));
     if (at_end()) return zw::Err(end_error());
     const char c = peek();
     if (c == '"') {
-      if (pos_ > run) buf.push_wtf8(in_.substr(run, pos_ - run));
       ++pos_;
       return Literal{{}, std::move(buf)};
     }
-    if (static_cast<uint8_t>(c) < 0x20) {
+    if (c != '\\') {
       return zw::Err(syntax_error("Bad control character in string literal in JSON at position " + at_position(pos_)));
     }
-    if (c != '\\') {
-      ++pos_;
-      continue;
-    }
-    if (pos_ > run) buf.push_wtf8(in_.substr(run, pos_ - run));
     ++pos_;
     if (at_end()) return zw::Err(end_error());
     CodePoint cp = 0;
@@ -184,13 +189,12 @@ JsResult<Literal> TextPhase::parse_string_literal() {
     ++pos_;
     // 3. A trail surrogate after a lead surrogate joins it into one character.
     buf.push_code_point(cp);
-    run = pos_;
   }
 }
 
 JsResult<Value> TextPhase::string_from_literal(Literal lit) {
   if (!lit.buffer) {
-    if (!has_surrogate(lit.range)) return String::from_str(heap_, lit.range).value();
+    if (!lit.surrogate_lead || !has_surrogate(lit.range)) return String::from_str(heap_, lit.range).value();
     Wtf8Buf copy;
     copy.push_wtf8(lit.range);
     return String::from_wtf8_buf(heap_, std::move(copy)).value();
@@ -205,7 +209,7 @@ JsResult<PropertyKey> TextPhase::parse_member_name() {
   auto lit = parse_string_literal();
   if (!lit) return zw::Err(lit.error());
   std::optional<PropertyKey> key;
-  if (!lit->buffer && !has_surrogate(lit->range)) {
+  if (!lit->buffer && (!lit->surrogate_lead || !has_surrogate(lit->range))) {
     key = PropertyKey::from_str(heap_, lit->range);
   } else {
     auto s = string_from_literal(std::move(*lit));
@@ -221,45 +225,72 @@ JsResult<PropertyKey> TextPhase::parse_member_name() {
 
 JsResult<Value> TextPhase::parse_number() {
   const size_t start = pos_;
+  const char* const text = in_.data();
+  const size_t end = in_.size();
+  size_t i = pos_;
   bool negative = false;
-  if (peek() == '-') {
+  if (text[i] == '-') {
     negative = true;
-    ++pos_;
+    ++i;
   }
-  // 1. The integer part: 0, or 1-9 followed by digits.
-  if (at_end() || !is_digit(peek())) return zw::Err(unexpected_token_error());
-  const size_t int_start = pos_;
-  if (peek() == '0') {
-    ++pos_;
+  // 1. The integer part: 0, or 1-9 followed by digits. The digits of the integer and fraction
+  // parts are gathered as one integer while it stays exact.
+  uint64_t mantissa = 0;
+  size_t digits = 0;
+  auto take_digits = [&] {
+    while (i < end && is_digit(text[i])) {
+      if (digits < 19) mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
+      ++digits;
+      ++i;
+    }
+  };
+  if (i >= end || !is_digit(text[i])) {
+    pos_ = i;
+    return zw::Err(unexpected_token_error());
+  }
+  if (text[i] == '0') {
+    ++i;
   } else {
-    while (!at_end() && is_digit(peek())) ++pos_;
+    take_digits();
   }
-  const size_t int_digits = pos_ - int_start;
-  bool simple = true;
-  if (!at_end() && peek() == '.') {
-    simple = false;
-    ++pos_;
-    if (at_end() || !is_digit(peek())) return zw::Err(unexpected_token_error());
-    while (!at_end() && is_digit(peek())) ++pos_;
+  // 2. The fraction and the exponent.
+  int64_t scale = 0;
+  if (i < end && text[i] == '.') {
+    ++i;
+    if (i >= end || !is_digit(text[i])) {
+      pos_ = i;
+      return zw::Err(unexpected_token_error());
+    }
+    const size_t first = digits;
+    take_digits();
+    scale = -static_cast<int64_t>(digits - first);
   }
-  if (!at_end() && (peek() == 'e' || peek() == 'E')) {
-    simple = false;
-    ++pos_;
-    if (!at_end() && (peek() == '+' || peek() == '-')) ++pos_;
-    if (at_end() || !is_digit(peek())) return zw::Err(unexpected_token_error());
-    while (!at_end() && is_digit(peek())) ++pos_;
+  if (i < end && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    bool exponent_negative = false;
+    if (i < end && (text[i] == '+' || text[i] == '-')) exponent_negative = text[i++] == '-';
+    if (i >= end || !is_digit(text[i])) {
+      pos_ = i;
+      return zw::Err(unexpected_token_error());
+    }
+    int64_t exponent = 0;
+    while (i < end && is_digit(text[i])) {
+      if (exponent < 100000) exponent = exponent * 10 + (text[i] - '0');
+      ++i;
+    }
+    scale += exponent_negative ? -exponent : exponent;
   }
-  // 2. Up to 15 integer digits convert exactly by hand; everything else correctly rounded.
+  pos_ = i;
+  // 3. At most 15 digits and a power of ten up to 1e22 convert in one rounded operation;
+  // everything else correctly rounded by the general conversion (huge magnitudes give
+  // +-Infinity, tiny ones +-0).
   double x;
-  if (simple && int_digits <= 15) {
-    uint64_t n = 0;
-    for (size_t i = int_start; i < pos_; ++i) n = n * 10 + static_cast<uint64_t>(in_[i] - '0');
-    x = static_cast<double>(n);
-    if (negative) x = -x;
+  if (auto exact = zwidget_json::exact_decimal(mantissa, digits, scale)) {
+    x = negative ? -*exact : *exact;
   } else {
     x = zwidget_json::parse_double(in_.substr(start, pos_ - start));
   }
-  // 3. The Number (-0 stays -0).
+  // 4. The Number (-0 stays -0).
   return Number::from_f64(heap_, x).value();
 }
 

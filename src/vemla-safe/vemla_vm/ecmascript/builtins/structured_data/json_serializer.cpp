@@ -2,6 +2,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/json_serializer.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "base/fatal.h"
+#include "json/string_scan.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/enumeration.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_comparison.h"
@@ -71,16 +73,6 @@ struct ByteEscapes {
   }
 };
 constexpr ByteEscapes kEscapes;
-
-// Whether any of the eight bytes of `w` needs more than a copy in a quoted string: below 0x20,
-// the quote, the backslash, or 0xED (the lead byte of encoded surrogates, checked one by one).
-inline bool has_stop_byte(uint64_t w) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kHigh = 0x8080808080808080ull;
-  auto zero_byte = [](uint64_t x) { return (x - kOnes) & ~x & kHigh; };
-  const uint64_t below_space = (w - kOnes * 0x20) & ~w & kHigh;
-  return (below_space | zero_byte(w ^ (kOnes * '"')) | zero_byte(w ^ (kOnes * '\\')) | zero_byte(w ^ (kOnes * 0xED))) != 0;
-}
 
 class Serializer {
  public:
@@ -246,75 +238,104 @@ bool surrogate_at(std::string_view bytes, size_t i) {
   return i + 2 < bytes.size() && static_cast<uint8_t>(bytes[i + 1]) >= 0xA0;
 }
 
-// QuoteJSONString(value): the first run of plain bytes is found eight bytes at a time; from the
-// first byte that needs an escape on, the exact quoted length is counted, reserved once, and the
-// text written in place. Control characters, the quote, the backslash and lone surrogates are
-// escaped (lower-case hexadecimal).
+// The escaped bytes of `bytes` from `i` on, written at `p` with eight bytes of slack past the
+// escaped text (a plain word is stored whole before the cursor moves past its plain bytes);
+// answers the end of the text. Control characters, the quote, the backslash and lone surrogates
+// are escaped (lower-case hexadecimal).
+char* write_escaped(std::string_view bytes, size_t i, char* p) {
+  const size_t n = bytes.size();
+  while (i < n) {
+    if (n - i >= 8) {
+      uint64_t w;
+      std::memcpy(&w, bytes.data() + i, 8);
+      std::memcpy(p, &w, 8);
+      const uint64_t m = zwidget_json::stop_lanes(w, true);
+      if (m == 0) {
+        p += 8;
+        i += 8;
+        continue;
+      }
+      const auto plain = static_cast<size_t>(std::countr_zero(m)) / 8;
+      p += plain;
+      i += plain;
+    }
+    const auto b = static_cast<uint8_t>(bytes[i]);
+    if (kEscapes.len[b] == 2) {
+      p[0] = '\\';
+      p[1] = kEscapes.letter[b];
+      p += 2;
+      ++i;
+    } else if (kEscapes.len[b] == 6 || (b == 0xED && surrogate_at(bytes, i))) {
+      uint32_t unit = b;
+      if (b == 0xED) {
+        unit = 0xD000u | ((static_cast<uint32_t>(bytes[i + 1]) & 0x3F) << 6) | (static_cast<uint32_t>(bytes[i + 2]) & 0x3F);
+        i += 2;
+      }
+      const char esc[6] = {'\\', 'u', kHex[(unit >> 12) & 0xF], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF],
+                           kHex[unit & 0xF]};
+      std::memcpy(p, esc, 6);
+      p += 6;
+      ++i;
+    } else {
+      *p++ = static_cast<char>(b);
+      ++i;
+    }
+  }
+  return p;
+}
+
+// QuoteJSONString(value): the first run of plain bytes is found eight bytes at a time; the rest
+// is escaped in one pass into room for its longest form (every byte a \u escape), or, for long
+// strings, into the exact length counted first.
 JsResult<void> Serializer::quote(Value string) {
   const String s = *String::try_from(string);
   // The view stays valid throughout: reserving output never collects or touches heap strings.
   const std::string_view bytes = s.as_wtf8(heap_).bytes();
   const size_t n = bytes.size();
-  // 1. The plain prefix.
-  size_t first = 0;
-  while (first < n) {
-    if (n - first >= 8) {
-      uint64_t w;
-      std::memcpy(&w, bytes.data() + first, 8);
-      if (!has_stop_byte(w)) {
-        first += 8;
-        continue;
+  // 1. The plain prefix: up to the first byte that needs an escape (a 0xED that starts no
+  // surrogate is plain).
+  size_t first = zwidget_json::first_stop(bytes.data(), n, true);
+  while (first < n && kEscapes.len[static_cast<uint8_t>(bytes[first])] == 0 && !surrogate_at(bytes, first)) {
+    ++first;
+    first += zwidget_json::first_stop(bytes.data() + first, n - first, true);
+  }
+  const size_t at = out_.size();
+  if (first == n) {
+    if (auto ok = reserve(n + 2); !ok) return ok;
+    out_.push_back('"');
+    out_.append(bytes);
+    out_.push_back('"');
+    return zw::Ok();
+  }
+  // 2. The room: six bytes a byte for a short string; the exact length, every escape adding its
+  // text less the bytes it replaces, for a long one (and near the length cap).
+  constexpr size_t kSlack = 8;
+  size_t length = n + 2 + 5 * (n - first);
+  const bool exact = n - first > 4096 || at + length + kSlack >= Agent::kMaxStringLength;
+  if (exact) {
+    uint64_t extra = 0;
+    for (size_t i = first; i < n; ++i) {
+      const auto b = static_cast<uint8_t>(bytes[i]);
+      if (kEscapes.len[b] != 0) {
+        extra += kEscapes.len[b] - 1;
+      } else if (b == 0xED && surrogate_at(bytes, i)) {
+        extra += 3;
+        i += 2;
       }
     }
-    const auto b = static_cast<uint8_t>(bytes[first]);
-    if (kEscapes.len[b] != 0 || (b == 0xED && surrogate_at(bytes, first))) break;
-    ++first;
+    length = n + 2 + static_cast<size_t>(extra);
   }
-  // 2. The exact length: every escape adds its text less the bytes it replaces.
-  uint64_t extra = 0;
-  for (size_t i = first; i < n; ++i) {
-    const auto b = static_cast<uint8_t>(bytes[i]);
-    if (kEscapes.len[b] != 0) {
-      extra += kEscapes.len[b] - 1;
-    } else if (b == 0xED && surrogate_at(bytes, i)) {
-      extra += 3;
-      i += 2;
-    }
-  }
-  const size_t length = n + 2 + static_cast<size_t>(extra);
-  if (auto ok = reserve(length); !ok) return ok;
+  if (auto ok = reserve(length + kSlack); !ok) return ok;
   // 3. The text, written in place.
-  const size_t at = out_.size();
-  out_.resize(at + length);
+  out_.resize(at + length + kSlack);
   char* p = out_.data() + at;
   *p++ = '"';
   std::memcpy(p, bytes.data(), first);
-  p += first;
-  for (size_t i = first; i < n;) {
-    const auto b = static_cast<uint8_t>(bytes[i]);
-    uint32_t unit = b;
-    size_t used = 1;
-    if (b == 0xED && surrogate_at(bytes, i)) {
-      unit = 0xD000u | ((static_cast<uint32_t>(bytes[i + 1]) & 0x3F) << 6) | (static_cast<uint32_t>(bytes[i + 2]) & 0x3F);
-      used = 3;
-    } else if (kEscapes.len[b] == 0) {
-      *p++ = static_cast<char>(b);
-      ++i;
-      continue;
-    } else if (kEscapes.len[b] == 2) {
-      *p++ = '\\';
-      *p++ = kEscapes.letter[b];
-      ++i;
-      continue;
-    }
-    const char esc[6] = {'\\', 'u', kHex[(unit >> 12) & 0xF], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF],
-                         kHex[unit & 0xF]};
-    std::memcpy(p, esc, 6);
-    p += 6;
-    i += used;
-  }
+  p = write_escaped(bytes, first, p + first);
   *p++ = '"';
-  if (p != out_.data() + out_.size()) zw::fatal("QuoteJSONString wrote other than its counted length");
+  const auto written = static_cast<size_t>(p - (out_.data() + at));
+  if (exact ? written != length : written > length) zw::fatal("QuoteJSONString wrote other than its counted length");
+  out_.resize(at + written);
   return zw::Ok();
 }
 
