@@ -16,9 +16,14 @@
 
 namespace vemla::bytecode {
 
-// What a returning frame does with the callee's value.
-#define VEMLA_FRAME_KINDS(X) \
-  X(Call) X(SetterCall) X(ConstructBase) X(ConstructDerived) X(SuperBase) X(SuperDerived) X(ResumedGenerator)
+// What a returning frame does with the callee's value. The getter kinds are the property reads
+// that put their value elsewhere than the result register: pushed (GetterLoad), pushed after the
+// base the caller pushed before the call (GetterLoadWithThis) or after the reference it pushed
+// (GetterLoadWithReference), or in result with that reference popped back into the reference
+// register (GetterKeepReference). An unwinding pop drops what the caller pushed for them.
+#define VEMLA_FRAME_KINDS(X)                                                                                        \
+  X(Call) X(SetterCall) X(ConstructBase) X(ConstructDerived) X(SuperBase) X(SuperDerived) X(ResumedGenerator)     \
+  X(GetterLoad) X(GetterLoadWithThis) X(GetterLoadWithReference) X(GetterKeepReference)
 enum class FrameKind : uint8_t {
 #define VEMLA_FRAME_KIND_ENUM(name) name,
   VEMLA_FRAME_KINDS(VEMLA_FRAME_KIND_ENUM)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_records.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/global_sites.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_frames.h"
@@ -47,6 +48,10 @@ class VmRoots final : public InterpreterRoots {
   uint64_t* poll_counter = nullptr;
   // The global-object offsets whose writes need no descriptor lookup (global_sites.h).
   global_sites::WriteMemo global_writes;
+  // The getter and setter the property instructions last found through a lookup cache (an
+  // accessor call skips the descriptor probe while the memo holds).
+  cache_fast_paths::AccessorMemo getter_memo;
+  cache_fast_paths::AccessorMemo setter_memo;
   // The site of "eval" as a direct eval call at a global environment resolves it (a global
   // binding site: its word names no heap record, and a site that no longer holds is a miss).
   BindingSite eval_callee;

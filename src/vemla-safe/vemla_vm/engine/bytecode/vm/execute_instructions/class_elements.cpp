@@ -15,7 +15,10 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
 namespace vemla::bytecode::class_elements {
@@ -60,8 +63,8 @@ JsResult<Continuation> make_super_reference(Agent& agent, Vm& vm, ReferenceKind 
   return Continuation::Continue;
 }
 
-// complete_super_call: binds this and runs the field initialisers of the running constructor's
-// class, with the object rooted.
+}  // namespace
+
 JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, FunctionEnvironment env, Value object) {
   Heap& heap = agent.heap();
   NativeScope scope(heap);
@@ -86,6 +89,48 @@ JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, FunctionE
   if (r.kind == ExecutionResult::Kind::Throw) return zw::Err(r.error);
   if (!r.is_return()) engine_fault("a field initialiser that suspended");
   return rooted.get(heap);
+}
+
+namespace {
+
+// The inline form of `super(...args)` with the super constructor `parent` and the caller's
+// new.target: a script constructor whose body cannot suspend, compiled into the running store,
+// while at most 3500 contexts run. A derived one runs inline only when its body has a function
+// environment (its this binding starts uninitialised there); a base one's new object is made on
+// new.target's "prototype", read without running script (a read that would run script declines).
+// The frame is pushed as a construct frame of the same kind and then marked as a super call's, so
+// that its return binds the caller's this and runs the caller's field initialisers.
+std::optional<inline_calls::InlineCall> prepare_super_call(Agent& agent, const ExecutableStore& store, Value parent,
+                                                           Value new_target) {
+  if (parent.tag() != ValueTag::ECMAScriptFunction || !new_target.is_object()) return std::nullopt;
+  if (agent.execution_context_stack().size() > Agent::kMaxExecutionContexts) return std::nullopt;
+  Heap& heap = agent.heap();
+  const ECMAScriptFunction f = ECMAScriptFunction::from_id(parent.heap_id());
+  const ECMAScriptFunctionRecord& r = ef::record(heap, f);
+  const auto status = static_cast<ef::ConstructorStatus>(r.constructor_status);
+  if (status == ef::ConstructorStatus::NotConstructor) return std::nullopt;
+  switch (static_cast<FunctionKind>(r.kind)) {
+    case FunctionKind::Generator:
+    case FunctionKind::Async:
+    case FunctionKind::AsyncGenerator:
+    case FunctionKind::AsyncArrow: return std::nullopt;
+    default: break;
+  }
+  const Executable exe = Executable::from_id(r.executable);
+  if (!exe || exe.id() > store.size()) return std::nullopt;
+  inline_calls::InlineCall call{f, nullptr, exe, FrameKind::ConstructBase, new_target, std::nullopt};
+  if (status == ef::ConstructorStatus::DerivedClassConstructor) {
+    if (static_cast<ef::EnvironmentNeed>(r.environment_need) != ef::EnvironmentNeed::Full) return std::nullopt;
+    call.kind = FrameKind::ConstructDerived;
+  } else {
+    // OrdinaryCreateFromConstructor(newTarget, "%Object.prototype%")'s prototype.
+    TryOutcome<std::optional<Object>> prototype =
+        ordinary::try_get_prototype_from_constructor(agent, Object::from_value(new_target), ProtoIntrinsics::Object);
+    if (!prototype) return std::nullopt;
+    call.prototype = *prototype;
+  }
+  call.record = &ef::record(heap, f);
+  return call;
 }
 
 }  // namespace
@@ -149,7 +194,22 @@ JsResult<Continuation> evaluate_super(Agent& agent, GcScope& gc, Vm& vm, const C
     const std::string text = type_conversion::string_repr(agent, shown, gc).to_string_lossy(heap);
     return zw::Err(agent.throw_exception(ErrorKind::TypeError, "'" + text + "' is not a constructor."));
   }
-  // 5. Construct(func, argList, NewTarget).
+  // 5. Construct(func, argList, NewTarget): a script super constructor runs on an inline frame,
+  //    whose return completes the super call in this frame.
+  if (!spread && Vm::tiers(agent).inline_calls) {
+    if (std::optional<inline_calls::InlineCall> call = prepare_super_call(agent, *vm.store, (*parent)->value(), new_target)) {
+      const FrameKind kind = call->kind == FrameKind::ConstructBase ? FrameKind::SuperBase : FrameKind::SuperDerived;
+      const auto args_at = static_cast<uint32_t>(vm.stack.size() - count);
+      JsResult<void> pushed = inline_calls::push_frame(agent, vm, *call, Value(), static_cast<uint32_t>(height), args_at,
+                                                       static_cast<uint32_t>(count), in.next);
+      if (!pushed) {
+        vm.stack.resize(height);
+        return zw::Err(pushed.error());
+      }
+      vm_roots(agent).frames.top().kind = kind;
+      return Continuation::EnteredFrame;
+    }
+  }
   std::span<const Value> args(vm.stack.data() + (vm.stack.size() - count), count);
   JsResult<Object> made = operations_on_objects::construct(agent, **parent, args, Object::from_value(new_target), gc);
   vm.stack.resize(height);

@@ -3,6 +3,7 @@
 // with the field initialisers of a derived class run once this is bound), and the environments
 // of class static elements and of functions whose parameters have expressions.
 
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/cold.h"
 
 namespace vemla::bytecode::class_elements {
@@ -11,7 +12,13 @@ JsResult<Continuation> make_super_property_reference_with_expression_key(Agent& 
                                                                          const ColdInstruction& in);
 JsResult<Continuation> make_super_property_reference_with_identifier_key(Agent& agent, GcScope& gc, Vm& vm,
                                                                          const ColdInstruction& in);
+// Runs a script super constructor on an inline frame when it qualifies (answering EnteredFrame),
+// else constructs through the generic path.
 JsResult<Continuation> evaluate_super(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
+// complete_super_call: binds `object` as the this of `env` (a second super() throws) and runs the
+// field initialisers of the constructor whose body runs there, with the object rooted; answers
+// the object.
+JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, FunctionEnvironment env, Value object);
 JsResult<Continuation> enter_class_static_element_environment(Agent& agent, GcScope& gc, Vm& vm,
                                                               const ColdInstruction& in);
 JsResult<Continuation> exit_variable_environment(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);

@@ -16,7 +16,8 @@
 namespace vemla::bytecode {
 
 // What a cold handler tells the loop to do next (the thrown case is the JsResult's error).
-#define VEMLA_CONTINUATIONS(X) X(Continue) X(Return) X(Yield) X(YieldValue) X(Await) X(EvaluateSuper)
+// EnteredFrame: the handler pushed an inline frame (vm.ip is 0 of the callee's code).
+#define VEMLA_CONTINUATIONS(X) X(Continue) X(Return) X(Yield) X(YieldValue) X(Await) X(EvaluateSuper) X(EnteredFrame)
 enum class Continuation : uint8_t {
 #define VEMLA_CONTINUATION_ENUM(name) name,
   VEMLA_CONTINUATIONS(VEMLA_CONTINUATION_ENUM)

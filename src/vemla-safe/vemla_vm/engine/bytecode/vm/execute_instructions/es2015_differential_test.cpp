@@ -61,5 +61,25 @@ TEST(Es2015Differential, ReplaysNodeAnswers) {
   EXPECT_GT(run, cases.size() / 2) << "most cases must run, not be listed as deviations";
 }
 
+// Accessor and super calls (testdata/vemla/interp/gen_accessors.js): replayed with every tier
+// on, with the caches and sites off, and with the inline calls off too (every getter, setter
+// and super constructor then takes the generic call).
+TEST(AccessorsDifferential, ReplaysNodeAnswers) {
+  const std::vector<Line> cases = load("accessors_cases.txt");
+  ASSERT_GT(cases.size(), 300u) << "testdata/vemla/interp/accessors_cases.txt is missing or short";
+  std::map<std::string, std::string> deviations;
+  for (const Line& d : load("accessors_deviations.txt")) deviations[d.source] = d.answer;
+  testing::HarnessOptions off;
+  off.tiers = VmTiers{false, false, false};
+  testing::HarnessOptions no_inline_calls;
+  no_inline_calls.tiers = VmTiers{false, false, false, false};
+  for (const Line& c : cases) {
+    if (deviations.count(c.source)) continue;
+    EXPECT_EQ(kind_only(testing::run_script(c.source)), c.answer) << c.source;
+    EXPECT_EQ(kind_only(testing::run_script(c.source, off)), c.answer) << "tiers off: " << c.source;
+    EXPECT_EQ(kind_only(testing::run_script(c.source, no_inline_calls)), c.answer) << "inline calls off: " << c.source;
+  }
+}
+
 }  // namespace
 }  // namespace vemla::bytecode

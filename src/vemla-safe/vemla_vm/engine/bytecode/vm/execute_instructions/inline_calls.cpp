@@ -16,6 +16,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/heap/builtin_strings.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_elements.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 
 namespace vemla::bytecode::inline_calls {
@@ -244,7 +245,15 @@ FrameKind pop_top(Agent& agent, Vm& vm, VmFrames& frames) {
 FrameKind pop_frame(Agent& agent, Vm& vm) {
   VmFrames& frames = vm_roots(agent).frames;
   if (vm.depth == 0 || frames.active == 0) engine_fault("the frame of the calling code is in use");
-  return pop_top(agent, vm, frames);
+  const FrameKind kind = pop_top(agent, vm, frames);
+  // A getter that did not return: what its property read pushed before the call goes too, so
+  // the caller's stacks are as the read's generic failure leaves them.
+  if (kind == FrameKind::GetterLoadWithThis && !vm.stack.empty()) vm.stack.pop_back();
+  if ((kind == FrameKind::GetterLoadWithReference || kind == FrameKind::GetterKeepReference) &&
+      !vm.reference_stack.empty()) {
+    vm.reference_stack.pop_back();
+  }
+  return kind;
 }
 
 FrameKind pop_unless_construct(Agent& agent, Vm& vm) {
@@ -255,11 +264,35 @@ FrameKind pop_unless_construct(Agent& agent, Vm& vm) {
   return pop_top(agent, vm, frames);
 }
 
-JsResult<Value> return_from_frame(Agent& agent, Vm& vm, Value returned) {
+JsResult<Value> return_from_frame(Agent& agent, GcScope& gc, Vm& vm, Value returned) {
   VmFrames& frames = vm_roots(agent).frames;
   if (vm.depth == 0 || frames.active == 0) engine_fault("the frame of the calling code is in use");
+  if (const FrameKind kind = frames.top().kind; kind == FrameKind::SuperBase || kind == FrameKind::SuperDerived) {
+    // super(...): [[Construct]]'s result as for `new`, then the super call completes in the
+    // caller (its this bound, its class's fields initialised).
+    frames.top().kind = kind == FrameKind::SuperBase ? FrameKind::ConstructBase : FrameKind::ConstructDerived;
+    JsResult<Value> object = return_from_frame(agent, gc, vm, returned);
+    if (!object) return object;
+    const Environment env = environment::get_this_environment(agent);
+    if (env.kind() != EnvironmentKind::Function) engine_fault("a super call's frame returned to no constructor");
+    return class_elements::complete_super_call(agent, gc, vm, env.as_function(), *object);
+  }
   switch (frames.top().kind) {
     case FrameKind::SetterCall: pop_frame(agent, vm); return Value();
+    case FrameKind::GetterLoad:
+    case FrameKind::GetterLoadWithThis:
+    case FrameKind::GetterLoadWithReference:
+      // The read's value goes on the caller's stack (above the base or reference it pushed).
+      pop_top(agent, vm, frames);
+      agent.heap().grow([&] { vm.stack.push_back(returned); });
+      return Value();
+    case FrameKind::GetterKeepReference:
+      // The read keeps its reference in the register for the store that follows.
+      pop_top(agent, vm, frames);
+      if (vm.reference_stack.empty()) engine_fault("a getter frame without the reference of its read");
+      vm.reference = vm.reference_stack.back();
+      vm.reference_stack.pop_back();
+      return returned;
     case FrameKind::ConstructBase: {
       // An object result wins; else the new object, bound as this when the frame was pushed.
       JsResult<Value> object = returned.is_object() ? JsResult<Value>(returned) : vm.resolve_this(agent);

@@ -84,9 +84,10 @@ FrameKind pop_frame(Agent& agent, Vm& vm);
 // caller receives: a call's value, nothing for a setter call, and for a construct frame the
 // steps of [[Construct]] after the body (an object result wins; a base kind's new object; a
 // derived kind's TypeError for a result other than undefined, else its this binding, whose
-// ReferenceError comes when super() was never called). Those errors are thrown in the caller's
+// ReferenceError comes when super() was never called; a super call's frame then binds the
+// caller's this and runs its field initialisers). Those errors are thrown in the caller's
 // context, as [[Construct]] throws them after removing the callee's.
-JsResult<Value> return_from_frame(Agent& agent, Vm& vm, Value returned);
+JsResult<Value> return_from_frame(Agent& agent, GcScope& gc, Vm& vm, Value returned);
 // The return's common case in one step: a call or setter call frame is popped and its kind
 // answered; a construct frame is left in place and its kind answered, for return_from_frame.
 FrameKind pop_unless_construct(Agent& agent, Vm& vm);

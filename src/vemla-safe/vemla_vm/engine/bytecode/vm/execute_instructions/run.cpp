@@ -33,6 +33,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/listing.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/global_sites.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/accessor_calls.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/bare_object_reads.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/cold.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/direct_builtins.h"
@@ -485,7 +486,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     if (vm_kind == FrameKind::SetterCall) {                                                     \
       vm_answer = Value();                                                                      \
     } else if (vm_kind != FrameKind::Call) {                                                    \
-      JsResult<Value> vm_constructed = inline_calls::return_from_frame(agent, *this, vm_returned); \
+      JsResult<Value> vm_constructed = inline_calls::return_from_frame(agent, gc, *this, vm_returned); \
       if (vm_constructed) vm_answer = *vm_constructed;                                          \
       else error = vm_constructed.error(), vm_failed = true;                                    \
     }                                                                                           \
@@ -1358,6 +1359,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             VM_NEXT();
           }
         }
+        // A script getter of a property reference runs on an inline frame.
+        if (tier.inline_calls) {
+          const bool cached = tier.caches && (op == Instruction::GetValueWithCache || op == Instruction::GetValueWithCacheKeepReference);
+          enter_accessor_frame(accessor_calls::enter_reference_getter(agent, *this, cached ? cache_at(a) : PropertyLookupCache(), op, next));
+        }
         if (keep) {
           JsResult<void> ok = references::convert_expression_reference(agent, gc, *reference);
           if (!ok) { error = ok.error(); goto thrown; }
@@ -1390,6 +1396,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             result = Value();
             VM_NEXT();
           }
+          // A script setter runs on an inline frame.
+          if (tier.inline_calls && !key.is_private_name())
+            enter_accessor_frame(accessor_calls::enter_reference_setter(agent, *this, cache_at(a), next));
         }
         JsResult<void> ok = references::put_value(agent, gc, *reference, result);
         reference.reset();
@@ -1615,16 +1624,24 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         }
         const PropertyKey key = identifier_key(heap, constant(a));
         // A miss on an ordinary object: its own [[Get]] (which runs no script) answers and fills
-        // the key's cache, so the next read of an object of this shape hits.
+        // the key's cache, so the next read of an object of this shape hits; or it finds a getter.
+        Value getter;
         if (!value.is_some() && cache && base.tag() == ValueTag::Object && !key.is_private_name()) {
-          ordinary::GetResult g = ordinary::get(heap, OrdinaryObject::from_id(base.heap_id()), key, cache);
-          if (!g.next && !g.getter) value = g.value;
+          if (tier.inline_calls) getter = accessor_calls::cached_getter(agent, base, cache);
+          if (!getter.is_some()) {
+            ordinary::GetResult g = ordinary::get(heap, OrdinaryObject::from_id(base.heap_id()), key, cache);
+            if (!g.next && !g.getter) value = g.value;
+            if (g.getter) getter = *g.getter;
+          }
         }
         Reference r;
         r.kind = ReferenceKind::Property;
         r.strict = strict();
         r.base = base;
         r.name = Value::from_raw(key.raw());
+        // A script getter runs on an inline frame, whose return puts its value where this read
+        // puts it.
+        if (getter.is_some() && tier.inline_calls) enter_accessor_frame(accessor_calls::enter_getter(agent, *this, getter, r, op, next));
         if (!value.is_some()) {
           reference = r;  // a root while the read runs
           JsResult<Value> v = references::get_value(agent, gc, *reference);
@@ -1673,6 +1690,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           if (!index_form) stack.pop_back();
           VM_NEXT();
         }
+        // A script setter runs on an inline frame (its value dropped at its return).
+        if (tier.caches && tier.inline_calls && base.tag() == ValueTag::Object)
+          enter_accessor_frame(accessor_calls::enter_setter(agent, *this, base, cache_at(b), !index_form, next));
         Reference r;
         r.kind = ReferenceKind::Property;
         r.strict = strict();
@@ -2056,6 +2076,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         }
         switch (*c) {
           case Continuation::Continue: continue;
+          case Continuation::EnteredFrame:
+            // The handler pushed an inline frame: the loop switches to the callee's code.
+            VM_LOAD_CODE();
+            bound = VM_FAST_BOUND();
+            continue;
           case Continuation::Return: {
             if (agent.termination != TerminationReason::None) exit_with(ExecutionResult::thrown(agent.termination_error()));
             Value v = result.is_some() ? result : Value::undefined();

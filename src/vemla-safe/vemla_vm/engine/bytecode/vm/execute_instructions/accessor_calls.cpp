@@ -1,0 +1,124 @@
+// Accessor calls from the property instructions on inline frames.
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/accessor_calls.h"
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
+
+namespace vemla::bytecode::accessor_calls {
+
+namespace {
+
+// Where the read `op` puts its value, as the frame that answers it.
+FrameKind getter_frame_kind(Instruction op) {
+  switch (op) {
+    case Instruction::GetValueKeepReference:
+    case Instruction::GetValueWithCacheKeepReference:
+    case Instruction::GetPropertyWithCacheKeepReference:
+    case Instruction::GetThisPropertyWithCacheKeepReference:
+    case Instruction::GetIndexPropertyWithCacheKeepReference: return FrameKind::GetterKeepReference;
+    case Instruction::LoadPropertyWithCachePushReference: return FrameKind::GetterLoadWithReference;
+    case Instruction::LoadPropertyWithCachePushThis:
+    case Instruction::LoadIndexPropertyWithCachePushThis: return FrameKind::GetterLoadWithThis;
+    case Instruction::LoadIndexPropertyWithCache: return FrameKind::GetterLoad;
+    default: return FrameKind::Call;
+  }
+}
+
+// What the frame's caller keeps pushed across the call, undone when the frame is not entered.
+void undo_pushes(Vm& vm, FrameKind kind) {
+  if (kind == FrameKind::GetterLoadWithThis) vm.stack.pop_back();
+  if (kind == FrameKind::GetterLoadWithReference || kind == FrameKind::GetterKeepReference) vm.reference_stack.pop_back();
+}
+
+}  // namespace
+
+Value cached_getter(Agent& agent, Value base, PropertyLookupCache cache) {
+  if (base.tag() != ValueTag::Object || !cache) return Value();
+  const uint32_t f = cache_fast_paths::find_getter(agent.heap(), OrdinaryObject::from_id(base.heap_id()), cache,
+                                                   vm_roots(agent).getter_memo);
+  return f == 0 ? Value() : Value::heap(ValueTag::ECMAScriptFunction, f);
+}
+
+JsResult<bool> enter_getter(Agent& agent, Vm& vm, Value getter, const Reference& read, Instruction op,
+                            uint32_t return_ip) {
+  const std::optional<inline_calls::InlineCall> call = inline_calls::prepare_call(agent, *vm.store, getter);
+  if (!call) return false;
+  Heap& heap = agent.heap();
+  // 1. What the read pushes before its value: the base, or the reference the store that follows
+  //    takes; the frame's stack height keeps it.
+  const FrameKind kind = getter_frame_kind(op);
+  if (kind == FrameKind::GetterLoadWithThis) heap.grow([&] { vm.stack.push_back(read.base); });
+  if (kind == FrameKind::GetterLoadWithReference || kind == FrameKind::GetterKeepReference)
+    heap.grow([&] { vm.reference_stack.push_back(read); });
+  // 2. The call: no arguments, the base as this.
+  inline_calls::InlineCall getter_call = *call;
+  getter_call.kind = kind;
+  const auto height = static_cast<uint32_t>(vm.stack.size());
+  if (JsResult<void> pushed = inline_calls::push_frame(agent, vm, getter_call, read.base, height, height, 0, return_ip);
+      !pushed) {
+    undo_pushes(vm, kind);
+    return zw::Err(pushed.error());
+  }
+  return true;
+}
+
+JsResult<bool> enter_setter(Agent& agent, Vm& vm, Value base, PropertyLookupCache cache, bool pop_base,
+                            uint32_t return_ip) {
+  if (base.tag() != ValueTag::Object || !cache || !vm.result.is_some()) return false;
+  Heap& heap = agent.heap();
+  const uint32_t f =
+      cache_fast_paths::find_setter(heap, OrdinaryObject::from_id(base.heap_id()), cache, vm_roots(agent).setter_memo);
+  if (f == 0) return false;
+  std::optional<inline_calls::InlineCall> call =
+      inline_calls::prepare_call(agent, *vm.store, Value::heap(ValueTag::ECMAScriptFunction, f));
+  if (!call) return false;
+  call->kind = FrameKind::SetterCall;
+  // The store's operands leave the caller's stack; the value is the setter's one argument, on
+  // the caller's stack above the frame's height until the frame is pushed.
+  const Value value = vm.result;
+  vm.result = Value();
+  if (pop_base) vm.stack.pop_back();
+  const auto height = static_cast<uint32_t>(vm.stack.size());
+  heap.grow([&] { vm.stack.push_back(value); });
+  if (JsResult<void> pushed = inline_calls::push_frame(agent, vm, *call, base, height, height, 1, return_ip); !pushed) {
+    vm.stack.resize(height);
+    return zw::Err(pushed.error());
+  }
+  return true;
+}
+
+namespace {
+
+// The reference register as a property reference on an ordinary object, or none.
+std::optional<Reference> ordinary_property_reference(const Vm& vm) {
+  if (!vm.reference || vm.reference->kind != ReferenceKind::Property || vm.reference->base.tag() != ValueTag::Object)
+    return std::nullopt;
+  if (PropertyKey::from_raw(vm.reference->name.raw()).is_private_name()) return std::nullopt;
+  return *vm.reference;
+}
+
+}  // namespace
+
+JsResult<bool> enter_reference_getter(Agent& agent, Vm& vm, PropertyLookupCache cache, Instruction op, uint32_t return_ip) {
+  const std::optional<Reference> read = ordinary_property_reference(vm);
+  if (!read) return false;
+  Value getter = cached_getter(agent, read->base, cache);
+  if (!getter.is_some()) {
+    const ordinary::GetResult g = ordinary::get(agent.heap(), OrdinaryObject::from_id(read->base.heap_id()),
+                                                PropertyKey::from_raw(read->name.raw()), cache);
+    if (!g.getter) return false;
+    getter = *g.getter;
+  }
+  return enter_getter(agent, vm, getter, *read, op, return_ip);
+}
+
+JsResult<bool> enter_reference_setter(Agent& agent, Vm& vm, PropertyLookupCache cache, uint32_t return_ip) {
+  const std::optional<Reference> write = ordinary_property_reference(vm);
+  if (!write) return false;
+  return enter_setter(agent, vm, write->base, cache, false, return_ip);
+}
+
+}  // namespace vemla::bytecode::accessor_calls

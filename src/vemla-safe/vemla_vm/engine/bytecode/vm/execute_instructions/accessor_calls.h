@@ -1,0 +1,42 @@
+#pragma once
+// Accessor calls from the property instructions: a getter or setter that is a script function,
+// found without running script (through the key's lookup cache, or the ordinary lookup that
+// fills it), runs on an inline frame of the loop as a call from bytecode does, with the
+// property's base as its this value. A getter's value lands where the instruction puts the value
+// it reads; a setter's return value is dropped (the assignment's value is its right-hand side).
+// Anything else (no accessor, a native or suspending function, the context limit) is left to the
+// instruction's generic path.
+
+#include <cstdint>
+
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/instructions/instruction.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
+
+namespace vemla::bytecode::accessor_calls {
+
+// The getter of the ordinary object `base`'s property that `cache` holds, when the cache names
+// its holder and the getter is a script function; the empty word otherwise.
+Value cached_getter(Agent& agent, Value base, PropertyLookupCache cache);
+
+// Enters `getter` on an inline frame for the property read `op`, whose reference (base and key)
+// is `read`: true when the frame runs (the loop continues at the getter's first instruction and
+// comes back at `return_ip`), false when the getter does not run inline (nothing changed).
+JsResult<bool> enter_getter(Agent& agent, Vm& vm, Value getter, const Reference& read, Instruction op,
+                            uint32_t return_ip);
+
+// Enters the setter of the ordinary object `base`'s property that `cache` holds, with the value
+// in the result register as its argument: true when the frame runs (the result register is
+// empty and, with `pop_base`, the base is popped from the value stack), false when there is no
+// setter to call inline (nothing changed).
+JsResult<bool> enter_setter(Agent& agent, Vm& vm, Value base, PropertyLookupCache cache, bool pop_base,
+                            uint32_t return_ip);
+
+// The same for the reference instructions (GetValue, PutValue and their cached and keeping
+// forms), whose operand is the reference register: a property reference on an ordinary object
+// whose getter (setter) is found through `cache` or, for a getter, the ordinary lookup. The
+// reference register is taken (kept across the getter's frame by the keeping forms).
+JsResult<bool> enter_reference_getter(Agent& agent, Vm& vm, PropertyLookupCache cache, Instruction op, uint32_t return_ip);
+JsResult<bool> enter_reference_setter(Agent& agent, Vm& vm, PropertyLookupCache cache, uint32_t return_ip);
+
+}  // namespace vemla::bytecode::accessor_calls

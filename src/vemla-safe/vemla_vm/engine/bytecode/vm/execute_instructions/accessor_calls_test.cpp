@@ -1,0 +1,142 @@
+// Getters, setters and super constructors called on inline frames: where the value lands for
+// every form of property read, the this value, errors thrown through the frames, the context
+// limit and the this-binding rules of super calls. Every case runs with every tier on, with the
+// caches and sites off, and with the inline calls off too (the generic calls must agree).
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/family_test_support.h"
+
+namespace vemla::bytecode {
+namespace {
+
+using family_test::Case;
+
+void check_all_tiers(const Case* begin, const Case* end) {
+  family_test::check(begin, end);
+  testing::HarnessOptions no_inline_calls;
+  no_inline_calls.tiers = VmTiers{false, false, false, false};
+  for (const Case* c = begin; c != end; ++c)
+    EXPECT_EQ(testing::run_script(c->source, no_inline_calls), c->answer) << "inline calls off: " << c->source;
+}
+#define ALL_TIERS_TABLE(cases) check_all_tiers(std::begin(cases), std::end(cases))
+
+TEST(AccessorCalls, GetterValueLandsWhereTheReadPutsIt) {
+  const Case cases[] = {
+      // result register, value stack, this-and-value (a call), reference kept for a store.
+      {"var o = { k: 2, get v() { return this.k; } }; o.v * 10 + o.v", "22"},
+      {"var o = { k: 2, get v() { return this.k; } }; var a = [o.v, o.v, 3]; a[0] + a[1] + a[2]", "7"},
+      {"var o = { k: 5, get m() { var self = this; return function () { return this === self; }; } }; o.m()", "true"},
+      {"var o = { k: 1, get v() { return this.k; }, set v(x) { this.k = x * 2; } }; o.v += 3; o.k", "8"},
+      {"var o = { k: 1, get v() { return this.k; }, set v(x) { this.k = x * 2; } }; var r = o.v++; r + ':' + o.k", "\"1:4\""},
+      {"var o = { k: 1, get v() { return this.k; }, set v(x) { this.k = x * 2; } }; o['v'] += 1; o.k", "4"},
+      {"var o = { get v() { return 'g'; } }; function f(a, b) { return a + b; } f(o.v, o.v)", "\"gg\""},
+      // An inherited class getter read in a loop: the cache and the memo of the getter answer.
+      {"class A { constructor() { this.k = 2; } get v() { return this.k; } } var a = new A(); var s = 0; "
+       "for (var i = 0; i < 100; i++) s += a.v; s",
+       "200"},
+      // A getter without parameters sees no arguments; one that reads them binds from a list.
+      {"var o = { get v() { return arguments.length; } }; o.v", "0"},
+  };
+  ALL_TIERS_TABLE(cases);
+}
+
+TEST(AccessorCalls, ThisValue) {
+  const Case cases[] = {
+      {"var o = {}; Object.defineProperty(o, 'v', { get: function () { return this === o; } }); o.v", "true"},
+      {"var o = {}; Object.defineProperty(o, 'v', { get: function () { 'use strict'; return typeof this; } }); o.v", "\"object\""},
+      {"var p = { get v() { return this.k; } }; var o = Object.create(p); o.k = 'own'; o.v", "\"own\""},
+      // Primitive bases: a sloppy getter sees the wrapper, a strict one the primitive.
+      {"Object.defineProperty(String.prototype, 'me', { get: function () { return typeof this; } }); 'x'.me", "\"object\""},
+      {"Object.defineProperty(String.prototype, 'me', { get: function () { 'use strict'; return typeof this; } }); 'x'.me",
+       "\"string\""},
+      {"var g = this; var o = {}; Object.defineProperty(o, 'v', { get: () => this === g }); o.v", "true"},
+  };
+  ALL_TIERS_TABLE(cases);
+}
+
+TEST(AccessorCalls, SetterDropsItsValue) {
+  const Case cases[] = {
+      {"var o = { set v(x) { this.k = x; return 99; } }; var r = (o.v = 5); r + ':' + o.k", "\"5:5\""},
+      {"var o = { set v(x) { this.k = x + 1; } }; var r = o.v = o.w = 7; r + ':' + o.k + ':' + o.w", "\"7:8:7\""},
+      {"class A { set v(x) { this.k = x * 3; } } var a = new A(); a.v = 2; a.k", "6"},
+      // A store whose setter is missing: sloppy code ignores it, strict code throws.
+      {"var o = { get v() { return 1; } }; o.v = 2; o.v", "1"},
+      {"(function () { 'use strict'; var o = { get v() { return 1; } }; try { o.v = 2; } catch (e) { return e.name; } })()",
+       "\"TypeError\""},
+  };
+  ALL_TIERS_TABLE(cases);
+}
+
+TEST(AccessorCalls, ErrorsUnwindThroughTheFrames) {
+  const Case cases[] = {
+      {"var o = { get v() { throw new RangeError('get'); } }; try { o.v; } catch (e) { e.message }", "\"get\""},
+      {"var o = { set v(x) { throw x + 1; } }; try { o.v = 1; } catch (e) { e }", "2"},
+      {"var o = { get v() { throw 3; } }; var a = []; try { a[0] = o.v; } catch (e) { a.length + ':' + e }", "\"0:3\""},
+      {"var o = { get v() { return null.x; } }; function f() { return o.v; } try { f(); } catch (e) { e.name }",
+       "\"TypeError\""},
+      {"var o = { get v() { throw 1; } }; o.v", "Uncaught 1"},
+      // Endless recursion through a getter or a setter stops at the context limit; the engine is
+      // usable afterwards.
+      {"var o = { get r() { return this.r; } }; var m; try { o.r; } catch (e) { m = e.name + ': ' + e.message; } "
+       "var p = { get v() { return 4; } }; m + ':' + p.v",
+       "\"RangeError: Maximum call stack size exceeded:4\""},
+      {"var o = { set r(x) { this.r = x; } }; try { o.r = 1; } catch (e) { e.message }", "\"Maximum call stack size exceeded\""},
+  };
+  ALL_TIERS_TABLE(cases);
+}
+
+TEST(AccessorCalls, GeneratorsAroundAccessors) {
+  const Case cases[] = {
+      {"var o = { k: 1, get v() { return this.k; }, set v(x) { this.k = x; } }; "
+       "function* g() { yield o.v; o.v = 5; yield o.v; } var it = g(); var a = it.next().value; a + ':' + it.next().value",
+       "\"1:5\""},
+      // Generator getters are not called inline: the generic call makes the generator object.
+      {"var o = {}; Object.defineProperty(o, 'v', { get: function* () { yield 1; } }); o.v.next().value", "1"},
+  };
+  ALL_TIERS_TABLE(cases);
+}
+
+TEST(SuperCalls, ThisBindingRules) {
+  const Case cases[] = {
+      {"class A { constructor(x) { this.x = x; } } class B extends A { constructor(x) { super(x + 1); this.y = this.x * 2; } } "
+       "var b = new B(1); b.x + ':' + b.y",
+       "\"2:4\""},
+      {"class A { } class B extends A { constructor() { super(); super(); } } new B()",
+       "Uncaught ReferenceError: [[ThisBindingStatus]] is INITIALIZED"},
+      {"class A { } class B extends A { constructor() { this.b = 1; super(); } } new B()",
+       "Uncaught ReferenceError: Uninitialized this binding"},
+      {"class A { } class B extends A { constructor() { } } new B()", "Uncaught ReferenceError: Uninitialized this binding"},
+      {"class A { } class B extends A { constructor() { super(); return 1; } } new B()",
+       "Uncaught TypeError: derived class constructor returned invalid value 1"},
+      // A base constructor's object result becomes the derived constructor's this.
+      {"class A { constructor() { return { z: 1 }; } } class B extends A { constructor() { super(); this.w = 2; } } "
+       "var b = new B(); b.z + ':' + b.w + ':' + (b instanceof B)",
+       "\"1:2:false\""},
+      {"class A { constructor() { this.a = 1; return 5; } } class B extends A { constructor() { super(); } } new B().a", "1"},
+      // The fields of the derived class are initialised once, after the first super() returned.
+      {"var n = 0; class A { } class B extends A { f = ++n; constructor() { super(); try { super(); } catch (e) {} } } "
+       "var b = new B(); b.f + ':' + n",
+       "\"1:1\""},
+      {"class A { constructor() { this.nt = new.target; } } class B extends A { constructor() { super(); } } var b = new B(); "
+       "(b.nt === B) + ':' + (Object.getPrototypeOf(b) === B.prototype)",
+       "\"true:true\""},
+      {"class A { constructor() { throw new TypeError('base'); } } class B extends A { constructor() { try { super(); } "
+       "catch (e) { return { e: e.message }; } } } new B().e",
+       "\"base\""},
+      {"class A { } class B extends A { constructor() { super(); } } Object.setPrototypeOf(B, null); new B()",
+       "Uncaught TypeError: 'null' is not a constructor."},
+      {"class A { constructor() { this.a = 1; } } class B extends A { constructor() { var f = () => super(); f(); } } new B().a",
+       "1"},
+      {"function F(x) { this.x = x; } class B extends F { constructor() { super(4); } } new B().x", "4"},
+      {"class A { } class B extends A { constructor() { super(); } } class D { } "
+       "Object.getPrototypeOf(Reflect.construct(B, [], D)) === D.prototype",
+       "true"},
+      // super() recursing without end stops at the context limit.
+      {"class A { constructor() { new B(); } } class B extends A { constructor() { super(); } } "
+       "try { new B(); } catch (e) { e.message }",
+       "\"Maximum call stack size exceeded\""},
+  };
+  ALL_TIERS_TABLE(cases);
+}
+
+}  // namespace
+}  // namespace vemla::bytecode
