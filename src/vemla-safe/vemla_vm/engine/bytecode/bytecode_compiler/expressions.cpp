@@ -312,6 +312,16 @@ bool constant_has_short_index(CompileContext& c, Value v) {
 
 }  // namespace
 
+namespace {
+
+// The key of an identifier name: the String `name` made of `text` (a digit-only text is an
+// Integer key).
+uint64_t identifier_key_word(CompileContext& c, std::string_view text, Value name) {
+  return (integer_key_of_text(text) ? PropertyKey::from_str(c.heap(), text) : PropertyKey::from(c.heap(), *String::try_from(name))).raw();
+}
+
+}  // namespace
+
 // The property reference of `object.name`, the object's value being in the result register.
 Output property_of_value(CompileContext& c, std::string_view text) {
   Value name = c.string(text);
@@ -328,8 +338,7 @@ Output property_of_value(CompileContext& c, std::string_view text) {
   c.exe.add_instruction_with_identifier(I::EvaluatePropertyAccessWithIdentifierKey, name);
   Output o;
   o.tag = OutputTag::PropertyReference;
-  // The key of an identifier name is the String just made (a digit-only text is an Integer key).
-  o.key = (integer_key_of_text(text) ? PropertyKey::from_str(c.heap(), text) : PropertyKey::from(c.heap(), *String::try_from(name))).raw();
+  o.key = identifier_key_word(c, text, name);
   return o;
 }
 
@@ -1102,8 +1111,72 @@ Output compile_simple_assignment_target(CompileContext& c, const ast::AnyNode& t
   return compile_simple_target(c, target);
 }
 
+namespace {
+
+// The store shapes of `o.name = v` and `o[k] = v` whose value is not needed: the base (and key)
+// stay on the value stack, not in a reference pushed around the right-hand side. `o.name = v`
+// writes with PutPropertyWithCache, or PutIndexPropertyWithCache when o is a stack slot that v
+// never writes; `o[k] = v` with PutValueWithExpressionKey, which converts the key when it
+// writes, as PutValue of the reference would. None: the general form.
+std::optional<Output> compile_member_store(CompileContext& c, const ast::AssignmentExpression& a) {
+  if (a.left.tag == ast::target::StaticMemberExpression) {
+    const auto& m = *a.left.as<ast::StaticMemberExpression>();
+    if (m.optional || m.object.tag == ex::Super) return std::nullopt;
+    const std::string_view text = m.property.name.text;
+    const Value name = c.string(text);
+    if (!constant_has_short_index(c, name)) return std::nullopt;
+    Output object = compile_expression(c, m.object);
+    if (object.always_throws()) return Output::throws();
+    const uint32_t cache = c.cache_of_key(identifier_key_word(c, text, name));
+    if (object.tag == OutputTag::StackSlot) {
+      if (std::optional<uint32_t> slot = stack_slot_unwritten_in(c, m.object, a.right); slot && *slot == object.slot) {
+        Output value = compile_expression(c, a.right);
+        if (value.always_throws() || get_value(c, value)) return Output::throws();
+        c.exe.add_put_index_property_with_cache(name, cache, *slot);
+        return Output::value(value.constant);
+      }
+    }
+    if (get_value(c, object)) return Output::throws();
+    c.add(I::Load);
+    c.note_stack_value();
+    Output value = compile_expression(c, a.right);
+    const bool throws = value.always_throws() || get_value(c, value);
+    c.forget_stack_value();
+    if (throws) return Output::throws();
+    c.exe.add_instruction_with_identifier_and_cache(I::PutPropertyWithCache, name, cache);
+    return Output::value(value.constant);
+  }
+  if (a.left.tag == ast::target::ComputedMemberExpression) {
+    const auto& m = *a.left.as<ast::ComputedMemberExpression>();
+    if (m.optional || m.object.tag == ex::Super || is_literal(m.expression)) return std::nullopt;
+    if (compile_expression_get_value(c, m.object)) return Output::throws();
+    c.add(I::Load);
+    c.note_stack_value();
+    bool throws = compile_expression_get_value(c, m.expression);
+    if (!throws) {
+      c.add(I::Load);
+      c.note_stack_value();
+      Output value = compile_expression(c, a.right);
+      throws = value.always_throws() || get_value(c, value);
+      c.forget_stack_value();
+      c.forget_stack_value();
+      if (throws) return Output::throws();
+      c.add(I::PutValueWithExpressionKey);
+      return Output::value(value.constant);
+    }
+    c.forget_stack_value();
+    return Output::throws();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 Output compile_assignment(CompileContext& c, const ast::AssignmentExpression& a, bool value_needed) {
   using AO = ast::AssignmentOperator;
+  if (!value_needed && a.operator_ == AO::Assign && !c.optional_chain_exits) {
+    if (std::optional<Output> stored = compile_member_store(c, a)) return *stored;
+  }
   if (a.left.tag == ast::target::ArrayAssignmentTarget || a.left.tag == ast::target::ObjectAssignmentTarget) {
     // Destructuring: the assigned value stays on the value stack while the pattern runs.
     if (a.operator_ != AO::Assign) zw::fatal("SyntaxError: Invalid left-hand side in assignment expression");

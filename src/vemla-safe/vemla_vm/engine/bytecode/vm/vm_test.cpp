@@ -238,6 +238,40 @@ TEST(Vm, PropertyAddsThroughCachesFollowChanges) {
   CHECK_TABLE_BOTH_TIERS(cases);
 }
 
+// Member stores whose value is not needed keep their base and key on the value stack instead of
+// a reference: evaluation order (base, key, value, then the key's conversion), the TypeError of
+// a null or undefined base after the value, a base slot the value overwrites, setters, frozen
+// objects in both modes, primitive bases, array growth and throws from the value.
+TEST(Vm, MemberStoresWithoutTheirValue) {
+  const Case cases[] = {
+      {"function f() { var log = [], o = {}; var k = { toString() { log.push('key'); return 'p' } }; function base() { log.push('base'); return o } function val() { log.push('val'); return 1 } base()[k] = val(); return log.join() + ':' + o.p } f()",
+       "\"base,val,key:1\""},
+      {"function f() { var log = ''; try { null[(log += 'k', 'x')] = (log += 'v', 1) } catch (e) { log += e.constructor.name } return log } f()",
+       "\"kvTypeError\""},
+      {"function f() { var log = ''; try { undefined.x = (log += 'v', 1) } catch (e) { log += e.constructor.name } return log } f()",
+       "\"vTypeError\""},
+      {"function f() { var o = {}, p = o; o.x = (o = { y: 1 }, 2); return [p.x, o.x, o.y].join() } f()",
+       "\"2,,1\""},
+      {"function f() { var o = {}, p = o; o[0] = (o = { y: 1 }, 2); return [p[0], o[0], o.y].join() } f()",
+       "\"2,,1\""},
+      {"function f() { var log = '', proto = { set x(v) { log += v } }, o = Object.create(proto); o.x = 5; o['x'] = 6; return log + Object.keys(o).length } f()",
+       "\"560\""},
+      {"function f() { 'use strict'; var o = Object.freeze({ a: 1 }), r = ''; try { o.a = 2 } catch (e) { r += e.constructor.name } try { o['a'] = 2 } catch (e) { r += e.constructor.name } return r } f()",
+       "\"TypeErrorTypeError\""},
+      {"function f() { var o = Object.freeze({ a: 1 }); o.a = 2; o['a'] = 3; return o.a } f()",
+       "1"},
+      {"function f() { var s = 'abc'; s.x = 1; s[0] = 'z'; return s + s.x } f()",
+       "\"abcundefined\""},
+      {"function f() { var a = []; for (var i = 0; i < 5; i++) a[i * 2] = i; return a.length + ':' + a.join() } f()",
+       "\"9:0,,1,,2,,3,,4\""},
+      {"function f() { var o = {}; function k() { return 'a' } function t() { throw 'T' } try { o[k()] = t() } catch (e) { return e + Object.keys(o).length } } f()",
+       "\"T0\""},
+      {"function f() { var o = {}, n = 0; for (var i = 0; i < 10000; i++) { try { o[i % 3] = g() } catch (e) { n++ } } function g() { throw 1 } return n } f()",
+       "10000"},
+  };
+  CHECK_TABLE_BOTH_TIERS(cases);
+}
+
 // A closure that reads properties of a captured, never-assigned binding inside its loops keeps
 // the binding in a slot of its own and reads the property through it (a `for (let ...)` in a
 // switch case inside a closure ended the engine before). The kept value is read again while the
