@@ -2,6 +2,7 @@
 // objects and the unbudgeted find / replace conveniences.
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <string_view>
@@ -111,11 +112,51 @@ bool next_candidate(const Compiled& re, const In& in, Executor<In>& ex, uint32_t
   return true;
 }
 
+// The thread's executor memory, lent to one match call at a time. A call made while it is out
+// (a poll that matches again) gets memory of its own. A backtrack stack that grew past 1 MiB is
+// given back to the system after the call rather than kept.
+class MemoryLease {
+ public:
+  MemoryLease() : memory_(std::move(spare())) {
+    if (!memory_) memory_ = std::make_unique<ExecMemory>();
+  }
+  ~MemoryLease() {
+    if (memory_->stack.capacity() > kKeptEntries) memory_->stack.release();
+    if (!spare()) spare() = std::move(memory_);
+  }
+  MemoryLease(const MemoryLease&) = delete;
+  MemoryLease& operator=(const MemoryLease&) = delete;
+  ExecMemory& get() { return *memory_; }
+
+ private:
+  static constexpr size_t kKeptEntries = 65536;
+  static std::unique_ptr<ExecMemory>& spare() {
+    thread_local std::unique_ptr<ExecMemory> kept;
+    return kept;
+  }
+  std::unique_ptr<ExecMemory> memory_;
+};
+
+// Appends the positions of a match (match.h's layout).
 template <class In>
-ExecResult exec_with(const Compiled& re, In in, size_t start, bool sticky, const ExecBudget& budget) {
+void append_slots(const Executor<In>& ex, uint32_t start, uint32_t end, std::vector<uint32_t>& slots) {
+  slots.push_back(start);
+  slots.push_back(end);
+  for (const GroupState& g : ex.groups()) {
+    const bool took_part = g.end != kUnset;
+    slots.push_back(took_part ? g.start : kNoPosition);
+    slots.push_back(took_part ? g.end : kNoPosition);
+  }
+}
+
+// One match call; a match becomes `r.match`, or its positions are appended to `slots` when given.
+template <class In>
+ExecResult exec_with(const Compiled& re, In in, size_t start, bool sticky, const ExecBudget& budget,
+                     std::vector<uint32_t>* slots = nullptr) {
   ExecResult r;
   if (start > in.n) return r;
-  Executor<In> ex(re, in, budget);
+  MemoryLease memory;
+  Executor<In> ex(re, in, budget, memory.get());
   uint32_t p = static_cast<uint32_t>(start), end = 0;
   bool matched = false;
   if (sticky) {
@@ -144,7 +185,8 @@ ExecResult exec_with(const Compiled& re, In in, size_t start, bool sticky, const
   }
   if (matched) {
     r.kind = ExecResult::Kind::Matched;
-    r.match = build_match(re, ex, p, end);
+    if (slots) append_slots(ex, p, end, *slots);
+    else r.match = build_match(re, ex, p, end);
   }
   return r;
 }
@@ -243,6 +285,21 @@ ExecResult Regex::exec_utf16(const uint16_t* units, size_t length, size_t start,
     return exec_with(*c_, Utf16PairsInput{units, static_cast<uint32_t>(length)}, start, sticky, budget);
   }
   return exec_with(*c_, Utf16UnitsInput{units, static_cast<uint32_t>(length)}, start, sticky, budget);
+}
+
+ExecResult Regex::exec_ascii_to(const uint8_t* text, size_t length, size_t start, bool sticky,
+                                const ExecBudget& budget, std::vector<uint32_t>& slots) const {
+  ZW_ASSERT(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
+  return exec_with(*c_, AsciiInput{text, static_cast<uint32_t>(length)}, start, sticky, budget, &slots);
+}
+
+ExecResult Regex::exec_utf16_to(const uint16_t* units, size_t length, size_t start, bool sticky,
+                                const ExecBudget& budget, std::vector<uint32_t>& slots) const {
+  ZW_ASSERT(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
+  if (c_->flags.unicode) {
+    return exec_with(*c_, Utf16PairsInput{units, static_cast<uint32_t>(length)}, start, sticky, budget, &slots);
+  }
+  return exec_with(*c_, Utf16UnitsInput{units, static_cast<uint32_t>(length)}, start, sticky, budget, &slots);
 }
 
 std::optional<Match> Regex::find_ascii(std::string_view text) const {

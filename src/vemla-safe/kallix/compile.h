@@ -57,6 +57,12 @@ class Regex {
   ExecResult exec_ascii(const uint8_t* text, size_t length, size_t start, bool sticky, const ExecBudget& budget) const;
   ExecResult exec_utf16(const uint16_t* units, size_t length, size_t start, bool sticky,
                         const ExecBudget& budget) const;
+  // The same runs appending a match's 2 + 2 × groups() positions to `slots` (match.h) instead of
+  // making a Match (the result's `match` stays empty): nothing is allocated once `slots` has room.
+  ExecResult exec_ascii_to(const uint8_t* text, size_t length, size_t start, bool sticky, const ExecBudget& budget,
+                           std::vector<uint32_t>& slots) const;
+  ExecResult exec_utf16_to(const uint16_t* units, size_t length, size_t start, bool sticky, const ExecBudget& budget,
+                           std::vector<uint32_t>& slots) const;
 
   // Unbudgeted conveniences over UTF-8 (or ASCII) text, positions in bytes.
   std::optional<Match> find_ascii(std::string_view text) const;

@@ -254,6 +254,77 @@ TEST(KallixExec, HostilePatterns) {
   EXPECT_NE(show(exec8(compile(nest), "b", 0, true)), "stop:StackLimit");
 }
 
+// The positions form of a match call, in show()'s notation.
+std::string show_slots(const ExecResult& r, const std::vector<uint32_t>& slots) {
+  if (r.stopped()) return std::string("stop:") + stop_reason_name(r.stop);
+  if (!r.matched()) return "null";
+  std::string s = std::to_string(slots[0]) + ".." + std::to_string(slots[1]);
+  for (size_t i = 2; i + 1 < slots.size(); i += 2) {
+    s += slots[i] == kNoPosition ? " -" : " " + std::to_string(slots[i]) + ".." + std::to_string(slots[i + 1]);
+  }
+  return s;
+}
+
+TEST(KallixExec, PositionsAgreeWithMatchesOverReusedMemory) {
+  // Programs of different group and loop counts run one after another on the thread's memory:
+  // what one left behind (captures, loop counts, a grown stack) must not reach the next.
+  struct Case {
+    const char* pattern;
+    const char* subject;
+    size_t start;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"(a)|(b)", "xb", 0, "1..2 - 1..2"},
+      {"(a)|(b)", "xa", 0, "1..2 1..2 -"},
+      {"(?:(a)|b)+", "ab", 0, "0..2 -"},
+      {"(a*)*b", "aaab", 0, "0..4 0..3"},
+      {"x", "abc", 0, "null"},
+      {"(?=(\\w+))\\w", "ab cd", 2, "3..4 3..5"},
+      {"(a+)+$", "aaaaaaaaaaaaaaaaaaab", 0, "null"},
+      {"((a)|b){2}", "ab", 0, "0..2 1..2 -"},
+      {"", "ab", 2, "2..2"},
+      {"a", "a", 2, "null"},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const Case& c : cases) {
+      const Regex re = compile(c.pattern);
+      std::vector<uint32_t> slots = {7, 7};  // positions are appended after what the caller holds
+      const auto u = utf16(c.subject);
+      const ExecResult r16 = re.exec_utf16_to(u.data(), u.size(), c.start, false, ExecBudget::script_default(), slots);
+      const std::vector<uint32_t> after16(slots.begin() + 2, slots.end());
+      EXPECT_EQ(show_slots(r16, after16), c.expected) << c.pattern;
+      EXPECT_EQ(show(exec16(re, c.subject, c.start)), c.expected) << c.pattern;
+      slots.clear();
+      const ExecResult r8 = re.exec_ascii_to(reinterpret_cast<const uint8_t*>(c.subject), std::string(c.subject).size(),
+                                             c.start, false, ExecBudget::script_default(), slots);
+      EXPECT_EQ(show_slots(r8, slots), c.expected) << c.pattern;
+      EXPECT_EQ(r8.match, std::nullopt);
+    }
+  }
+}
+
+TEST(KallixExec, MatchStartedFromAPollGetsItsOwnMemory) {
+  // A poll that runs another match while the first is running: each call keeps its own stack,
+  // captures and loop counts, and both answer as they would alone.
+  const Regex outer = compile("(a|b)*c");
+  const Regex inner = compile("(x)(y)?z");
+  std::string subject(20000, 'a');
+  subject += 'c';
+  int polls = 0;
+  std::string inner_result;
+  ExecBudget b = ExecBudget::script_default();
+  b.poll_interval = 1024;
+  b.poll = [&] {
+    if (++polls == 1) inner_result = show(exec8(inner, "wxz"));
+    return false;
+  };
+  EXPECT_EQ(show(exec8(outer, subject, 0, false, b)), "0..20001 19999..20000");
+  EXPECT_GT(polls, 0);
+  EXPECT_EQ(inner_result, "1..3 1..2 -");
+  EXPECT_EQ(show(exec8(inner, "xyz")), "0..3 0..1 1..2");
+}
+
 TEST(KallixExec, ReplaceFindEscape) {
   EXPECT_EQ(compile("").replace_all("ab", "-"), "-a-b-");
   EXPECT_EQ(compile("(b)").replace_all("abc", "[$10]"), "a[]c");

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/fatal.h"
@@ -69,6 +70,17 @@ class EntryStack {
   void reserve(size_t n) {
     while (cap_ < n) grow();
   }
+  size_t capacity() const { return cap_; }
+  void swap(EntryStack& other) {
+    data_.swap(other.data_);
+    std::swap(size_, other.size_);
+    std::swap(cap_, other.cap_);
+  }
+  // Gives the memory back (the stack is empty afterwards).
+  void release() {
+    data_.reset();
+    size_ = cap_ = 0;
+  }
 
  private:
   __attribute__((noinline)) void grow() {
@@ -88,14 +100,49 @@ inline bool is_word_char(uint32_t c, bool unicode_icase) {
          (unicode_icase && (c == 0x017F || c == 0x212A));
 }
 
+// The working memory of an executor: the backtrack stack and the per-group and per-loop arrays.
+// A match call borrows one (api.cpp keeps one per thread between calls) and the executor resets
+// it instead of allocating its own, so a call allocates nothing once the memory has grown to what
+// the programs need.
+struct ExecMemory {
+  EntryStack stack;
+  std::vector<GroupState> groups;
+  std::vector<uint32_t> opens;
+  std::vector<uint32_t> loop_count;
+  std::vector<uint32_t> loop_entry;
+  std::vector<GroupState> scratch;
+};
+
 template <class In>
 class Executor {
  public:
-  Executor(const Compiled& re, In in, const ExecBudget& budget)
-      : re_(re), p_(re.program), in_(in), meter_(budget), groups_(re.groups), opens_(re.groups, kUnset),
-        loop_count_(re.loops, 0), loop_entry_(re.loops, kUnset) {
+  // Runs on `memory` for its lifetime (the arrays are taken over, reset, and handed back).
+  Executor(const Compiled& re, In in, const ExecBudget& budget, ExecMemory& memory)
+      : re_(re), p_(re.program), in_(in), meter_(budget), memory_(memory) {
+    stack_.swap(memory.stack);
+    groups_.swap(memory.groups);
+    opens_.swap(memory.opens);
+    loop_count_.swap(memory.loop_count);
+    loop_entry_.swap(memory.loop_entry);
+    scratch_.swap(memory.scratch);
+    stack_.resize(0);
+    scratch_.clear();
+    groups_.assign(re.groups, GroupState{});
+    opens_.assign(re.groups, kUnset);
+    loop_count_.assign(re.loops, 0);
+    loop_entry_.assign(re.loops, kUnset);
     stack_.reserve(64);
   }
+  ~Executor() {
+    memory_.stack.swap(stack_);
+    memory_.groups.swap(groups_);
+    memory_.opens.swap(opens_);
+    memory_.loop_count.swap(loop_count_);
+    memory_.loop_entry.swap(loop_entry_);
+    memory_.scratch.swap(scratch_);
+  }
+  Executor(const Executor&) = delete;
+  Executor& operator=(const Executor&) = delete;
 
   Meter& meter() { return meter_; }
   const std::vector<GroupState>& groups() const { return groups_; }
@@ -297,6 +344,7 @@ class Executor {
   const Program& p_;
   In in_;
   Meter meter_;
+  ExecMemory& memory_;
   EntryStack stack_;
   std::vector<GroupState> groups_;
   std::vector<uint32_t> opens_;

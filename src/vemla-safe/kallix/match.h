@@ -3,6 +3,7 @@
 // the group names (shared with the program, never copied), in units of the matched text.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,10 @@ struct MatchRange {
   size_t end = 0;
   friend bool operator==(const MatchRange& a, const MatchRange& b) { return a.start == b.start && a.end == b.end; }
 };
+
+// A match written as positions (Regex::exec_ascii_to / exec_utf16_to): start, end, then a
+// (start, end) pair per group, kNoPosition in both for a group that took no part.
+inline constexpr uint32_t kNoPosition = UINT32_MAX;
 
 struct Match {
   MatchRange range;
