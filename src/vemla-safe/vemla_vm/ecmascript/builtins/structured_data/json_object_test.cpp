@@ -67,6 +67,13 @@ TEST_F(JsonParse, Values) {
       {"var s = JSON.parse('\"\\\\ud83d\\\\ude00\"'); s.length + ':' + s.codePointAt(0)", "2:128512"},
       {"var s = JSON.parse('\"\\\\ud800\"'); s.length + ':' + s.charCodeAt(0)", "1:55296"},
       {"var s = JSON.parse('\"a\\ud800b\"'); s.length + ':' + s.charCodeAt(1)", "3:55296"},
+      // A lead surrogate and a trail surrogate join whether each is escaped or in the text, also
+      // after other escapes.
+      {"var s = JSON.parse('\"\\\\n\\\\ud83d\\\\ude00\"'); s.length + ':' + s.codePointAt(1)", "3:128512"},
+      {"var s = JSON.parse('\"\\\\n\\ud83d\\\\ude00\"'); s.length + ':' + s.codePointAt(1)", "3:128512"},
+      {"var s = JSON.parse('\"\\\\n\\\\ud83d\\ude00x\"'); s.length + ':' + s.codePointAt(1)", "4:128512"},
+      {"var s = JSON.parse('\"\\\\t\\\\ud83d\\\\u0041\\\\ude00\"'); s.length + ':' + s.charCodeAt(1) + ':' + s.charCodeAt(3)",
+       "4:55357:56832"},
       {"JSON.parse(' [ 1 , {\"x\" : [ ] } , \"s\" , true , false , null ] ').length + ''", "6"},
       {"S(JSON.parse('\"\\\\/\\\\b\\\\f\\\\n\\\\r\\\\t\"').length)", "6"},
   };

@@ -43,7 +43,7 @@ int hex_value(char c) {
 // says whether the range holds a 0xED byte, which may start an encoded surrogate.
 struct Literal {
   std::string_view range;
-  std::optional<Wtf8Buf> buffer;
+  std::optional<std::string> buffer;  // WTF-8
   bool surrogate_lead = false;
 };
 
@@ -144,13 +144,29 @@ JsResult<Literal> TextPhase::parse_string_literal() {
     surrogate_lead = true;  // 0xED
     ++pos_;
   }
-  // 2. Escapes: decode into a buffer, plain runs copied whole.
-  Wtf8Buf buf = Wtf8Buf::with_capacity(pos_ - start + 16);
-  buf.push_wtf8(in_.substr(start, pos_ - start));
+  // 2. Escapes: decode into the new string's bytes, plain runs copied whole. A trail surrogate,
+  // escaped or encoded, right after a lead surrogate joins it into one character.
+  std::string buf;
+  buf.reserve(pos_ - start + 32);
+  buf.append(text + start, pos_ - start);
+  auto join_with_lead = [&buf](uint32_t trail) {
+    const size_t n = buf.size();
+    const uint32_t lead = 0xD800u | ((static_cast<uint32_t>(buf[n - 2]) & 0x1F) << 6) | (static_cast<uint32_t>(buf[n - 1]) & 0x3F);
+    buf.resize(n - 3);
+    uint8_t bytes[4];
+    buf.append(reinterpret_cast<const char*>(bytes), wtf8::encode(wtf8::join_surrogates(lead, trail), bytes));
+  };
   while (true) {
     const size_t run = pos_;
     pos_ += zwidget_json::first_stop(text + pos_, end - pos_, false);
-    if (pos_ > run) buf.push_wtf8(in_.substr(run, pos_ - run));
+    if (pos_ > run) {
+      std::string_view plain = in_.substr(run, pos_ - run);
+      if (static_cast<uint8_t>(plain[0]) == 0xED && wtf8::starts_with_trail_surrogate(plain) && wtf8::ends_with_lead_surrogate(buf)) {
+        join_with_lead(0xD800u | ((static_cast<uint32_t>(plain[1]) & 0x1F) << 6) | (static_cast<uint32_t>(plain[2]) & 0x3F));
+        plain.remove_prefix(3);
+      }
+      buf.append(plain);
+    }
     if (at_end()) return zw::Err(end_error());
     const char c = peek();
     if (c == '"') {
@@ -187,8 +203,14 @@ JsResult<Literal> TextPhase::parse_string_literal() {
       default: return zw::Err(bad_escape_error());
     }
     ++pos_;
-    // 3. A trail surrogate after a lead surrogate joins it into one character.
-    buf.push_code_point(cp);
+    if (cp < 0x80) {
+      buf.push_back(static_cast<char>(cp));
+    } else if (wtf8::is_trail_surrogate(cp) && wtf8::ends_with_lead_surrogate(buf)) {
+      join_with_lead(cp);
+    } else {
+      uint8_t bytes[4];
+      buf.append(reinterpret_cast<const char*>(bytes), wtf8::encode(cp, bytes));
+    }
   }
 }
 
@@ -199,7 +221,7 @@ JsResult<Value> TextPhase::string_from_literal(Literal lit) {
     copy.push_wtf8(lit.range);
     return String::from_wtf8_buf(heap_, std::move(copy)).value();
   }
-  return String::from_wtf8_buf(heap_, std::move(*lit.buffer)).value();
+  return String::from_string(heap_, std::move(*lit.buffer)).value();
 }
 
 JsResult<PropertyKey> TextPhase::parse_member_name() {
