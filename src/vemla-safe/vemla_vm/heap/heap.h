@@ -388,7 +388,9 @@ class Heap {
   GlobalBindingCacheState& global_binding_cache() { return global_binding_cache_; }
   const GlobalBindingCacheState& global_binding_cache() const { return global_binding_cache_; }
 
-  ShapeMemos& shape_memos() { return shape_memos_; }
+  // Memos only: answers that can be worked out again from the heap (hence writable through a
+  // const heap).
+  ShapeMemos& shape_memos() const { return shape_memos_; }
   LookupCaches& lookup_caches() { return caches_; }
   const LookupCaches& lookup_caches() const { return caches_; }
   // Counts `n` more bytes of object-model storage towards the next collection.
@@ -545,7 +547,7 @@ class Heap {
   std::unordered_map<uint32_t, ElementDescriptorMap> descriptors_;  // object id -> its map
   KeyOffsetIndex key_index_;
   LookupCaches caches_;
-  ShapeMemos shape_memos_;
+  mutable ShapeMemos shape_memos_;
   uint64_t epoch_ = 0;
   GlobalBindingCacheState global_binding_cache_;
   std::vector<Realm>* host_realm_roots_ = nullptr;

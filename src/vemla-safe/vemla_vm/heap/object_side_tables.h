@@ -87,6 +87,13 @@ struct ShapeMemos {
   uint32_t memo_prototype = 0;  // an ordinary object's handle, 0 = empty
   uint32_t memo_root = 0;
   uint64_t memo_gc_count = UINT64_MAX;
+  // The realm whose %Array.prototype% (with this backing object) and %Object.prototype% were last
+  // found to hold no integer key, valid in one object-model epoch and between collections: every
+  // change that adds a key raises the epoch.
+  uint32_t plain_array_chain_realm = 0;
+  uint32_t plain_array_chain_backing = 0;
+  uint64_t plain_array_chain_epoch = UINT64_MAX;
+  uint64_t plain_array_chain_gc_count = UINT64_MAX;
 };
 
 }  // namespace vemla

@@ -471,9 +471,20 @@ bool holes_read_as_undefined(const Agent& agent, Array a) {
     return false;
   }
   if (shape_prototype(heap, object_proto) != 0) return false;
-  // No integer key on either.
+  // No integer key on either: their keys change only with the epoch, so the scan is memoized.
+  ShapeMemos& memo = heap.shape_memos();
+  const uint32_t realm_id = agent.current_realm().id();
+  if (memo.plain_array_chain_realm == realm_id && memo.plain_array_chain_backing == proto_backing.id() &&
+      memo.plain_array_chain_epoch == heap.epoch() && memo.plain_array_chain_gc_count == heap.gc_count()) {
+    return true;
+  }
   if (proto_backing.id() != 0 && has_integer_key(heap, proto_backing)) return false;
-  return !has_integer_key(heap, object_proto);
+  if (has_integer_key(heap, object_proto)) return false;
+  memo.plain_array_chain_realm = realm_id;
+  memo.plain_array_chain_backing = proto_backing.id();
+  memo.plain_array_chain_epoch = heap.epoch();
+  memo.plain_array_chain_gc_count = heap.gc_count();
+  return true;
 }
 
 bool detail::try_set_general(Agent& agent, Array a, int64_t index, Value v) {

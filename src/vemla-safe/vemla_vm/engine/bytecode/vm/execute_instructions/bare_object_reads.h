@@ -1,23 +1,29 @@
 #pragma once
 // Named reads on objects that keep their own properties in a backing object made on first need
 // (Map, Set, WeakMap, WeakSet, WeakRef, FinalizationRegistry, Date, ArrayBuffer, DataView,
-// Promise, and RegExp, whose record holds "lastIndex" until then). Until such an object has a backing object
-// it has no other own property and its prototype is its kind's default, so `m.get` is the
-// prototype's property: read through the key's lookup cache like an ordinary object's, without
-// the general [[Get]]. Allocation-free; runs no script.
+// Promise, RegExp, whose record holds "lastIndex" until then, and Array, whose record holds its
+// elements and "length"). Until such an object has a backing object it has no other own property
+// and its prototype is its kind's default, so `m.get` or `a.push` is the prototype's property:
+// read through the key's lookup cache like an ordinary object's, without the general [[Get]].
+// Allocation-free; runs no script.
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 
 namespace vemla::bytecode::bare_object_reads {
 
+// The key "length" (an inline string: its word is its text).
+inline const Value kLengthKey = *Value::try_from_str("length");
+
 // Whether `base` is of a kind whose named properties all live in its backing object, with no
 // virtual ones (no index keys, no lengths, no own data in the kind's record) but a RegExp's
-// "lastIndex".
+// "lastIndex" and an Array's elements and "length".
 inline bool is_bare_kind(Value base) {
   switch (base.tag()) {
     case ValueTag::Map:
@@ -30,7 +36,8 @@ inline bool is_bare_kind(Value base) {
     case ValueTag::ArrayBuffer:
     case ValueTag::DataView:
     case ValueTag::Promise:
-    case ValueTag::RegExp: return true;
+    case ValueTag::RegExp:
+    case ValueTag::Array: return true;
     default: return false;
   }
 }
@@ -43,12 +50,24 @@ inline Value property(Agent& agent, Value base, PropertyKey key, PropertyLookupC
   if (!cache || key.is_private_name()) return Value();
   Heap& heap = agent.heap();
   const Object o = Object::from_value(base);
-  if (get_backing_object(heap, o)) return Value();
-  if (o.kind() == ValueTag::RegExp && key == PropertyKey::from(heap, String::from_static_str(heap, "lastIndex"))) return Value();
-  // Without a backing object the prototype is the kind's default.
-  const std::optional<Object> proto = default_prototype(agent, o);
-  if (!proto || proto->kind() != ValueTag::Object) return Value();
-  const OrdinaryObject holder = OrdinaryObject::from_id(proto->id());
+  OrdinaryObject holder;
+  if (o.kind() == ValueTag::Array) {
+    // An Array's own properties are its elements and "length" (always its own data property);
+    // any other key of an Array without a backing object is read from %Array.prototype%, whose
+    // named properties are its backing object's.
+    if (key.raw() == kLengthKey.raw()) return Value::integer(array::len(heap, Array::from_id(o.id())));
+    if (key.is_integer()) return Value();
+    if (array::backing_object(heap, Array::from_id(o.id())).id() != 0) return Value();
+    holder = array::backing_object(heap, current_intrinsics(agent).array_prototype());
+    if (holder.id() == 0) return Value();
+  } else {
+    if (get_backing_object(heap, o)) return Value();
+    if (o.kind() == ValueTag::RegExp && key == PropertyKey::from(heap, String::from_static_str(heap, "lastIndex"))) return Value();
+    // Without a backing object the prototype is the kind's default.
+    const std::optional<Object> proto = default_prototype(agent, o);
+    if (!proto || proto->kind() != ValueTag::Object) return Value();
+    holder = OrdinaryObject::from_id(proto->id());
+  }
   const Value v = cache_fast_paths::find_value_word(heap, holder, cache);
   if (v.is_some()) return v;
   const ordinary::GetResult g = ordinary::get(heap, holder, key, cache);
