@@ -80,6 +80,10 @@ void cold(benchmark::State& state, const std::string& markup) {
     state.ResumeTiming();
     Layout(p->doc, p->cx).layout_document(800);
   }
+  if (p) {
+    state.counters["renders"] = double(vellum::layout::layout_state(p->doc).render_count);
+    state.counters["cache_hits"] = double(vellum::layout::layout_state(p->doc).cache_hits);
+  }
 }
 
 void BM_ColdNestedFlex10(benchmark::State& s) { cold(s, nested_flex(10)); }

@@ -1,6 +1,10 @@
 // Flex item initialisation: flex factors, the automatic minimum size, the maximum size, the flex
 // base size from flex-basis and the hypothetical main size.
 #include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "base/fatal.h"
 
 #include "vellum/layout/layout.h"
 #include "vellum/layout/lengths.h"
@@ -29,6 +33,31 @@ bool negative_basis(const CssLength& l) {
 
 bool overflow_visible(const CssProperties& p) {
   return p.overflow == Overflow::Visible || p.overflow == Overflow::Clip;
+}
+
+// The margin-box height a measurement of a box in `c` gives, when no width can change it: the
+// subtree is width-stable and unbreakable (RenderItem::unbreakable), so its lines are the same
+// at every width and only their horizontal placement differs. Measured once at an open width in
+// the same mode, a measurement that serves every width the ancestors of a nested flex item try;
+// none for other boxes. Check mode compares it bit for bit with the measurement in `c`.
+std::optional<float> width_independent_height(Layout& lx, RenderItemId id,
+                                              const ContainingBlockContext& c,
+                                              FormattingContext* fmt) {
+  const RenderItem& r = lx.it(id);
+  if (!r.width_stable || !r.unbreakable || !lx.cx.switches.layout_cache) return std::nullopt;
+  float open = 0;
+  lx.measure_cached(id, Layout::narrowed_context(c, Layout::kOpenWidth), fmt, 0, 0, false,
+                    &open);
+  if (lx.cx.switches.layout_cache_check) {
+    float fresh = 0;
+    lx.measure_cached(id, c, fmt, 0, 0, false, &fresh);
+    if (std::memcmp(&fresh, &open, sizeof fresh) != 0) {
+      ZW_ASSERT(lx.st.cache_mismatches != UINT64_MAX, "a layout counter within u64");
+      ++lx.st.cache_mismatches;
+    }
+    return fresh;
+  }
+  return open;
 }
 
 }  // namespace
@@ -167,7 +196,8 @@ void Layout::flex_item_init_column(FlexItem& item, const ContainingBlockContext&
     ContainingBlockContext c = narrowed_context(context, context.content_width.value);
     c.size_mode = kContentSize;
     float m = 0;
-    measure_cached(id, c, fmt, 0, 0, false, &m);
+    if (const std::optional<float> h = width_independent_height(*this, id, c, fmt)) m = *h;
+    else measure_cached(id, c, fmt, 0, 0, false, &m);
     content = m;
     item.min_size =
         overflow_visible(p) || context.height.is(LengthKind::Auto) ? m : offset;

@@ -197,6 +197,15 @@ TEST(FlexLayout, CachedMeasurementsLayOutAsFreshRenders) {
     const char* css;
   } cases[] = {
       {"nested rows and columns", nested_flex(7), ""},
+      {"unbreakable items of fixed widths, borders and line breaks",
+       nested_flex(6, "width:37px;border:3px solid;margin:1px 4px"),
+       "div { text-align: center }"},
+      {"columns of unbreakable lines in a narrow row",
+       "<div id=c><div id=n><div>aaaaaaaa<br>bbbbbbbbbbbb<br>c</div><div><b>dddddd</b>"
+       "<i style='vertical-align:super;font-size:20px'>e</i></div></div><div>ffffffff</div>"
+       "</div>",
+       "#c { display:flex; width:60px } #n { display:flex; flex-direction:column;"
+       " align-items:baseline } #n > div { display:flex }"},
       {"percentage heights under auto heights", nested_flex(5, "height:50%;min-height:10%"), ""},
       {"relative offsets in percent", nested_flex(5, "position:relative;top:10%"), ""},
       {"baseline-aligned nesting", nested_flex(5), "div { align-items: baseline }"},
@@ -250,6 +259,14 @@ TEST(FlexLayout, NestedContainersRenderPolynomiallyInTheDepth) {
   }
   EXPECT_LT(renders[0], 600u);
   EXPECT_LT(renders[1], 6 * renders[0]);
+  // Check mode: every measurement served at another width equals one made at that width, to
+  // the bit (check mode renders every hit again, so deep nesting costs it a factor per level).
+  LayoutPage p;
+  p.cx.switches.layout_cache_check = p.check_caches = true;
+  p.load(nested_flex(8));
+  p.layout(800);
+  p.layout(640);
+  EXPECT_EQ(p.st().cache_mismatches, 0u);
 }
 
 }  // namespace
