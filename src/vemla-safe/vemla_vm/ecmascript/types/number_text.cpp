@@ -26,33 +26,12 @@ constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 
 }  // namespace
 
-NumberText format_radix_10(double x) {
-  NumberText out;
-  if (std::isnan(x)) {
-    out.append("NaN");
-    return out;
-  }
-  if (x == 0) {
-    out.append("0");
-    return out;
-  }
-  if (std::isinf(x)) {
-    out.append(x > 0 ? "Infinity" : "-Infinity");
-    return out;
-  }
-  // Number::toString (ECMAScript): "let n, k and s be integers such that k >= 1,
-  // 10^(k-1) <= s < 10^k, s x 10^(n-k) is x, and k is as small as possible"; of several such s
-  // the closest to x, of two equally close the even one. That is the shortest round-trip decimal.
-  const zwidget_json::Decimal d = zwidget_json::shortest_decimal(x);
-  char digits[24];
-  const int k = zwidget_json::write_u64_digits(d.digits, digits);
-  const int n = d.exponent + k;
-  // Its remaining steps: the digits laid out as an integer (k <= n <= 21), a fraction
-  // (0 < n <= 21), "0." and zeros (-6 < n <= 0), or exponential form otherwise, written in one
-  // pass into a local buffer.
-  char text[32];
+// Number::toString's remaining steps: the digits laid out as an integer (k <= n <= 21), a
+// fraction (0 < n <= 21), "0." and zeros (-6 < n <= 0), or exponential form otherwise, written in
+// one pass.
+size_t lay_out_radix_10(bool negative, const char* digits, int k, int n, char* text) {
   char* w = text;
-  if (x < 0) *w++ = '-';
+  if (negative) *w++ = '-';
   if (k <= n && n <= 21) {
     std::memcpy(w, digits, static_cast<size_t>(k));
     w += k;
@@ -84,7 +63,33 @@ NumberText format_radix_10(double x) {
     if (a < 0) a = -a;
     w += zwidget_json::write_u64_digits(static_cast<uint64_t>(a), w);
   }
-  out.append(std::string_view(text, static_cast<size_t>(w - text)));
+  return static_cast<size_t>(w - text);
+}
+
+NumberText format_radix_10(double x) {
+  NumberText out;
+  if (std::isnan(x)) {
+    out.append("NaN");
+    return out;
+  }
+  if (x == 0) {
+    out.append("0");
+    return out;
+  }
+  if (std::isinf(x)) {
+    out.append(x > 0 ? "Infinity" : "-Infinity");
+    return out;
+  }
+  // Number::toString (ECMAScript): "let n, k and s be integers such that k >= 1,
+  // 10^(k-1) <= s < 10^k, s x 10^(n-k) is x, and k is as small as possible"; of several such s
+  // the closest to x, of two equally close the even one. That is the shortest round-trip decimal.
+  const zwidget_json::Decimal d = zwidget_json::shortest_decimal(x);
+  char digits[24];
+  const int k = zwidget_json::write_u64_digits(d.digits, digits);
+  const int n = d.exponent + k;
+  char text[32];
+  const size_t len = lay_out_radix_10(x < 0, digits, k, n, text);
+  out.append(std::string_view(text, len));
   return out;
 }
 

@@ -26,6 +26,9 @@ namespace number_text {
 
 // Number::toString(x) in radix 10.
 NumberText format_radix_10(double x);
+// Its layout of the k digits of s with the decimal point at n (x = 0.s x 10^n) into `text`, which
+// has room for 32 bytes; answers the length.
+size_t lay_out_radix_10(bool negative, const char* digits, int k, int n, char* text);
 std::string to_decimal_text(double x);
 // The text as a string value: inline when at most 7 bytes, else a heap string.
 Value to_string_radix_10(Heap& heap, Number n);

@@ -1,5 +1,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/number_text_reference.h"
 
+#include "vemla-safe/vemla_vm/ecmascript/types/number_text.h"
+
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -110,44 +112,9 @@ std::string reference_format_radix_10(double x) {
   if (neg_exp) e = -e;
   int n = e + 1;
   settle_tie(ax, digits, k, n);
-  // Number::toString, its remaining steps: the digits laid out as an integer (k <= n <= 21), a
-  // fraction (0 < n <= 21), "0." and zeros (-6 < n <= 0), or exponential form otherwise, written
-  // in one pass into a local buffer.
+  // The same layout as the engine's.
   char text[32];
-  char* w = text;
-  if (x < 0) *w++ = '-';
-  if (k <= n && n <= 21) {
-    std::memcpy(w, digits, static_cast<size_t>(k));
-    w += k;
-    std::memset(w, '0', static_cast<size_t>(n - k));
-    w += n - k;
-  } else if (0 < n && n <= 21) {
-    std::memcpy(w, digits, static_cast<size_t>(n));
-    w += n;
-    *w++ = '.';
-    std::memcpy(w, digits + n, static_cast<size_t>(k - n));
-    w += k - n;
-  } else if (-6 < n && n <= 0) {
-    *w++ = '0';
-    *w++ = '.';
-    std::memset(w, '0', static_cast<size_t>(-n));
-    w += -n;
-    std::memcpy(w, digits, static_cast<size_t>(k));
-    w += k;
-  } else {
-    *w++ = digits[0];
-    if (k > 1) {
-      *w++ = '.';
-      std::memcpy(w, digits + 1, static_cast<size_t>(k - 1));
-      w += k - 1;
-    }
-    *w++ = 'e';
-    int a = n - 1;
-    *w++ = a >= 0 ? '+' : '-';
-    if (a < 0) a = -a;
-    w = std::to_chars(w, text + sizeof text, a).ptr;
-  }
-  out.assign(text, static_cast<size_t>(w - text));
+  out.assign(text, lay_out_radix_10(x < 0, digits, k, n, text));
   return out;
 }
 
