@@ -2,21 +2,11 @@
 // compared, through passes at two widths and images that get their sizes between passes.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "vellum/layout/testing/layout_page.h"
+#include "vellum/layout/testing/page_corpus.h"
 
 namespace vellum::layout {
 namespace {
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Lays a page out as the renderer does over a few frames; the cache hits it checked.
 uint64_t check_page(const std::string& markup, const std::string& master) {
@@ -43,17 +33,15 @@ uint64_t check_page(const std::string& markup, const std::string& master) {
 }
 
 TEST(LayoutCacheCheck, PageCorpusHasNoMismatch) {
-  const std::string root = std::string(ZW_SOURCE_DIR) + "/testdata/";
   size_t pages = 0;
   uint64_t hits = 0;
   for (const char* dir : {"pages", "layout"}) {
-    const std::string master = read_file(root + dir + "/master.css");
-    for (const auto& entry : std::filesystem::directory_iterator(root + dir)) {
-      if (entry.path().extension() != ".html") continue;
-      SCOPED_TRACE(entry.path().string());
-      hits += check_page(read_file(entry.path()), master);
-      ++pages;
-    }
+    const std::string master = testing::read_file(std::string(ZW_SOURCE_DIR) + "/testdata/" +
+                                                  dir + "/master.css");
+    pages += testing::for_each_corpus_page(dir, [&](const auto& path, const std::string& markup) {
+      SCOPED_TRACE(path.string());
+      hits += check_page(markup, master);
+    });
   }
   EXPECT_GE(pages, 160u) << "pages missing from testdata/pages or testdata/layout";
   EXPECT_GT(hits, 5000u);

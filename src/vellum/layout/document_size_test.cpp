@@ -3,24 +3,15 @@
 // and a pass that changed one box walks only its branch.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "vellum/layout/testing/layout_page.h"
+#include "vellum/layout/testing/page_corpus.h"
 
 namespace vellum::layout {
 namespace {
 
 using testing::LayoutPage;
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Changes of a style attribute: geometry, positioning, overflow, visibility and fixed boxes.
 constexpr const char* kChanges[] = {
@@ -68,20 +59,12 @@ void check_after_random_changes(const std::string& markup, int rounds, uint32_t 
   p.cx.switches.layout_cache_check = p.check_caches = false;
   p.load(markup);
   p.layout(640);
-  std::vector<ElementId> tags;
-  for (ElementId e = 0; e < p.doc.size(); ++e)
-    if (p.doc.el(e).is_tag() && p.doc.el(e).parent != kNoElement) tags.push_back(e);
+  const std::vector<ElementId> tags = testing::restylable_elements(p.doc);
   ASSERT_FALSE(tags.empty());
   std::mt19937 rng(seed);
   std::string why;
   for (int round = 0; round < rounds; ++round) {
-    const int changes = 1 + static_cast<int>(rng() % 3);
-    for (int c = 0; c < changes; ++c) {
-      const ElementId e = tags[rng() % tags.size()];
-      p.doc.set_attr(p.names, e, "style", kChanges[rng() % std::size(kChanges)]);
-      p.doc.refresh_styles(p.cx, e);
-      p.doc.compute_styles(p.cx, e, true);
-    }
+    testing::restyle_randomly(p.doc, p.names, p.cx, tags, kChanges, rng);
     if (rng() % 4 == 0) p.host.image_sizes["pic.png"] = {float(rng() % 90), float(rng() % 90)};
     p.layout(rng() % 4 == 0 ? 560 : 640);
     // Scroll the scrollers now and then, within their range, as the pointer handlers do.
@@ -105,15 +88,11 @@ TEST(KeptDocumentSize, EqualsAWalkFromScratchAfterRandomChanges) {
 }
 
 TEST(KeptDocumentSize, EqualsAWalkFromScratchOverThePageCorpus) {
-  size_t pages = 0;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::string(ZW_SOURCE_DIR) + "/testdata/pages")) {
-    if (entry.path().extension() != ".html") continue;
-    SCOPED_TRACE(entry.path().filename().string());
-    const bool large = std::filesystem::file_size(entry.path()) > 200000;
-    check_after_random_changes(read_file(entry.path()), large ? 2 : 10, 7);
-    ++pages;
-  }
+  const size_t pages = testing::for_each_corpus_page("pages", [](const auto& path,
+                                                                  const std::string& markup) {
+    SCOPED_TRACE(path.filename().string());
+    check_after_random_changes(markup, markup.size() > 200000 ? 2 : 10, 7);
+  });
   EXPECT_GE(pages, 9u) << "pages missing from testdata/pages";
 }
 

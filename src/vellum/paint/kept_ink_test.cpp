@@ -2,12 +2,10 @@
 // equals the ink computed from scratch.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "vellum/layout/hit.h"
+#include "vellum/layout/testing/page_corpus.h"
 #include "vellum/paint/paint.h"
 #include "vellum/paint/testing/paint_page.h"
 
@@ -15,13 +13,6 @@ namespace vellum::paint {
 namespace {
 
 using testing::PaintPage;
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Changes of a style attribute: paint-only ones, geometry, ink reach (shadows, outlines,
 // filters, transforms, list markers, text shadows), positioning, overflow and scrolling.
@@ -73,9 +64,7 @@ constexpr const char* kMixed =
 void check_after_random_changes(const std::string& markup, int rounds, uint32_t seed) {
   PaintPage p;
   p.load(markup, "", 640);
-  std::vector<ElementId> tags;
-  for (ElementId e = 0; e < p.doc.size(); ++e)
-    if (p.doc.el(e).is_tag() && p.doc.el(e).parent != kNoElement) tags.push_back(e);
+  const std::vector<ElementId> tags = vellum::testing::restylable_elements(p.doc);
   ASSERT_FALSE(tags.empty());
   std::mt19937 rng(seed);
   std::string why;
@@ -83,14 +72,7 @@ void check_after_random_changes(const std::string& markup, int rounds, uint32_t 
   p.paint(Position{0, 0, 640, 480}, true);
   ASSERT_TRUE(p.painter().kept_ink_matches(&why)) << why;
   for (int round = 0; round < rounds; ++round) {
-    const int changes = 1 + static_cast<int>(rng() % 3);
-    for (int c = 0; c < changes; ++c) {
-      const ElementId e = tags[rng() % tags.size()];
-      const char* change = kChanges[rng() % std::size(kChanges)];
-      p.doc.set_attr(p.names, e, "style", change);
-      p.doc.refresh_styles(p.cx, e);
-      p.doc.compute_styles(p.cx, e, true);
-    }
+    vellum::testing::restyle_randomly(p.doc, p.names, p.cx, tags, kChanges, rng);
     layout::Layout lx(p.doc, p.cx);
     lx.layout_document(rng() % 4 == 0 ? 560 : 640);
     // Scroll a scroller now and then.
@@ -112,15 +94,11 @@ TEST(KeptInk, EqualsInkFromScratchAfterRandomChanges) {
 }
 
 TEST(KeptInk, EqualsInkFromScratchOverThePageCorpus) {
-  size_t pages = 0;
-  for (const auto& entry :
-       std::filesystem::directory_iterator(std::string(ZW_SOURCE_DIR) + "/testdata/pages")) {
-    if (entry.path().extension() != ".html") continue;
-    SCOPED_TRACE(entry.path().filename().string());
-    const bool large = std::filesystem::file_size(entry.path()) > 200000;
-    check_after_random_changes(read_file(entry.path()), large ? 2 : 10, 7);
-    ++pages;
-  }
+  const size_t pages = vellum::testing::for_each_corpus_page(
+      "pages", [](const auto& path, const std::string& markup) {
+        SCOPED_TRACE(path.filename().string());
+        check_after_random_changes(markup, markup.size() > 200000 ? 2 : 10, 7);
+      });
   EXPECT_GE(pages, 9u) << "pages missing from testdata/pages";
 }
 

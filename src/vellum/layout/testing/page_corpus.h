@@ -1,0 +1,61 @@
+#pragma once
+// Test helpers over the page corpus: the .html pages of a testdata folder, and random restyles
+// of a page's elements through their style attributes (what a widget's script does).
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <span>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vellum/document/document.h"
+
+namespace vellum::testing {
+
+inline std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Calls visit(path, markup) for every .html page of testdata/<dir>; returns how many.
+template <class Visit>
+size_t for_each_corpus_page(std::string_view dir, Visit&& visit) {
+  size_t pages = 0;
+  const std::filesystem::path root = std::filesystem::path(ZW_SOURCE_DIR) / "testdata" / dir;
+  for (const auto& entry : std::filesystem::directory_iterator(root)) {
+    if (entry.path().extension() != ".html") continue;
+    visit(entry.path(), read_file(entry.path()));
+    ++pages;
+  }
+  return pages;
+}
+
+// The tag elements of a document below its root.
+inline std::vector<ElementId> restylable_elements(const Document& doc) {
+  std::vector<ElementId> tags;
+  for (ElementId e = 0; e < doc.size(); ++e)
+    if (doc.el(e).is_tag() && doc.el(e).parent != kNoElement) tags.push_back(e);
+  return tags;
+}
+
+// Sets the style attribute of one to three random elements to random texts of `changes` and
+// computes their styles again.
+inline void restyle_randomly(Document& doc, Names& names, StyleCx& cx,
+                             const std::vector<ElementId>& tags,
+                             std::span<const char* const> changes, std::mt19937& rng) {
+  const int n = 1 + static_cast<int>(rng() % 3);
+  for (int c = 0; c < n; ++c) {
+    const ElementId e = tags[rng() % tags.size()];
+    doc.set_attr(names, e, "style", changes[rng() % changes.size()]);
+    doc.refresh_styles(cx, e);
+    doc.compute_styles(cx, e, true);
+  }
+}
+
+}  // namespace vellum::testing
