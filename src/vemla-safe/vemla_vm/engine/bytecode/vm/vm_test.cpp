@@ -262,6 +262,14 @@ TEST(Vm, MemberStoresWithoutTheirValue) {
        "1"},
       {"function f() { var s = 'abc'; s.x = 1; s[0] = 'z'; return s + s.x } f()",
        "\"abcundefined\""},
+      // A primitive base is the receiver of [[Set]]: no property is made on it, strict code throws.
+      {"function f() { 'use strict'; var s = 'abc', r = ''; try { s.x = 1 } catch (e) { r += e.constructor.name } try { s[0] = 'z' } catch (e) { r += e.constructor.name } return r + s } f()",
+       "\"TypeErrorTypeErrorabc\""},
+      {"function f() { 'use strict'; var n = 5; try { n.x = 1; return 'none' } catch (e) { return e.message } } f()",
+       "\"Could not set property 'x'.\""},
+      {"function f() { 'use strict'; var log = ''; Object.defineProperty(Number.prototype, 'w', { set(v) { log += typeof this + v }, configurable: true });"
+       " (5).w = 1; var n = 6; n.w = 2; n['w'] = 3; delete Number.prototype.w; return log } f()",
+       "\"number1number2number3\""},
       {"function f() { var a = []; for (var i = 0; i < 5; i++) a[i * 2] = i; return a.length + ':' + a.join() } f()",
        "\"9:0,,1,,2,,3,,4\""},
       {"function f() { var o = {}; function k() { return 'a' } function t() { throw 'T' } try { o[k()] = t() } catch (e) { return e + Object.keys(o).length } } f()",

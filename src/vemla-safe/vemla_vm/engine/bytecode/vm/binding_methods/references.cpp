@@ -17,6 +17,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/resolution.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/value_ops.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
@@ -206,7 +207,15 @@ JsResult<void> put_value(Agent& agent, GcScope& gc, const Reference& reference, 
       PropertyKey k = PropertyKey::from_raw(key->raw());
       JsResult<Object> o = type_conversion::to_object(agent, b.get(heap));
       if (!o) return zw::Err(o.error());
-      return operations_on_objects::set(agent, *o, k, v.get(heap), reference.strict, gc);
+      if (b.get(heap).is_object()) return operations_on_objects::set(agent, *o, k, v.get(heap), reference.strict, gc);
+      // A primitive base: [[Set]] on its wrapper with the primitive itself as the receiver
+      // (GetThisValue), which refuses to create or write a data property on it; strict code
+      // throws for the refusal.
+      Scoped<PropertyKey> kept_key(heap, k);
+      JsResult<bool> done = operations_on_objects::set_with_receiver(agent, *o, k, v.get(heap), b.get(heap), gc);
+      if (!done) return zw::Err(done.error());
+      if (*done || !reference.strict) return zw::Ok();
+      return zw::Err(operations_on_objects::create_error_with_format(agent, kept_key.get(heap)));
     }
     case ReferenceKind::Super:
     case ReferenceKind::SuperExpression: {
