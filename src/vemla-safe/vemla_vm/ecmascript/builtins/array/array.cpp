@@ -99,6 +99,27 @@ std::span<const Value> as_slice(const Heap& heap, Array a) { return heap.element
 
 Array create_empty(Heap& heap) { return records::create_array(heap, ElementsVector{}); }
 
+namespace {
+
+// Charges the heap for a vector of class `cap` holding `slots` slots (a flat class's vectors all
+// take the class's room), so that making and dropping element storage brings the next
+// collection nearer as other allocations do.
+void charge_vector(Heap& heap, ElementArrayKey cap, uint64_t slots) {
+  if (cap == ElementArrayKey::Empty || cap == ElementArrayKey::EmptyIntrinsic) return;
+  const uint64_t room = heap.elements().size_class(cap).separate() ? slots : element_class_capacity(cap);
+  heap.charge(8 * room);
+}
+
+// ElementArrayStore::realloc, charging the heap when the vector moves to a larger class.
+zw::Result<void, ElementAllocError> realloc_charged(Heap& heap, ElementsVector& v, uint32_t new_len) {
+  const ElementArrayKey before = v.cap;
+  auto grown = heap.elements().realloc(v, new_len);
+  if (grown && v.cap != before) charge_vector(heap, v.cap, new_len);
+  return grown;
+}
+
+}  // namespace
+
 // ArrayCreate (ECMAScript 10.4.2.2).
 JsResult<Array> array_create(Agent& agent, uint64_t length, uint64_t capacity, std::optional<Object> prototype) {
   Heap& heap = agent.heap();
@@ -119,6 +140,7 @@ JsResult<Array> array_create(Agent& agent, uint64_t length, uint64_t capacity, s
   if (!index) return zw::Err(allocation_error(agent, index.error()));
   auto reserved = heap.elements().reserve_in_place(cap, *index, std::min<uint64_t>(capacity, kMaxLength));
   if (!reserved) return zw::Err(allocation_error(agent, reserved.error()));
+  charge_vector(heap, cap, std::min<uint64_t>(capacity, kMaxLength));
   OrdinaryObject backing;
   if (needs_backing) {
     ObjectShape root = heap.create_shape(prototype->value().raw(), {}, ObjectShape());
@@ -242,7 +264,7 @@ JsResult<bool> define_own_element(Agent& agent, Array a, uint32_t index, const P
       if (!ok) return zw::Err(ok.error());
     }
     ElementsVector& m = elements_mut(heap, a);
-    auto grown = heap.elements().realloc(m, new_len);
+    auto grown = realloc_charged(heap, m, new_len);
     if (!grown) return zw::Err(allocation_error(agent, grown.error()));
     std::span<Value> all = heap.elements().size_class(m.cap).slots(m.index, kInvalidArray);
     for (uint32_t i = length; i < new_len && i < all.size(); ++i) all[i] = Value();
@@ -270,7 +292,7 @@ JsResult<bool> array_set_length(Agent& agent, Array a, uint32_t new_len, std::op
       if (!ok) return zw::Err(ok.error());
     }
     if (new_len > old_len) {
-      auto grown = heap.elements().realloc(v, new_len);
+      auto grown = realloc_charged(heap, v, new_len);
       if (!grown) return zw::Err(allocation_error(agent, grown.error()));
       std::span<Value> all = heap.elements().size_class(v.cap).slots(v.index, kInvalidArray);
       for (uint64_t i = old_len; i < new_len && i < all.size(); ++i) all[i] = Value();
@@ -386,7 +408,7 @@ JsResult<void> reserve(Agent& agent, Array a, uint32_t n) {
     if (auto ok = agent.check_allocation(uint64_t{n} * 8); !ok) return zw::Err(ok.error());
   }
   ElementsVector& m = elements_mut(agent.heap(), a);
-  auto r = agent.heap().elements().realloc(m, static_cast<uint32_t>(want));
+  auto r = realloc_charged(agent.heap(), m, static_cast<uint32_t>(want));
   if (!r) return zw::Err(allocation_error(agent, r.error()));
   return zw::Ok();
 }

@@ -162,6 +162,24 @@ TEST_F(ArrayObjects, HeapLimitStopsLargeGrowth) {
   check(cases);
 }
 
+// Element storage made and dropped counts toward the next collection as other allocations do:
+// a loop that only makes arrays (slices, concatenations, grown copies) is collected as it goes
+// instead of growing the process by the bytes of every array it ever made.
+TEST_F(ArrayObjects, ElementStorageBringsCollectionsNearer) {
+  const char* loops[] = {
+      "for (var r = 0; r < 3000; r++) a.slice(0, 1000);",
+      "for (var r = 0; r < 3000; r++) a.concat(a);",
+      "for (var r = 0; r < 3000; r++) { var c = []; c.length = 1000; }",
+      "for (var r = 0; r < 3000; r++) { var c = [1]; c[999] = 1; }",
+  };
+  for (const char* loop : loops) {
+    const uint64_t before = heap.gc_count();
+    EXPECT_EQ(run(std::string("var a = []; for (var i = 0; i < 1000; i++) a.push(i);") + loop + " 'done'"), "done") << loop;
+    // About 24 MB made against an allowance of 2 to 4 MiB.
+    EXPECT_GE(heap.gc_count() - before, 3u) << loop;
+  }
+}
+
 TEST_F(ArrayObjects, DeepNestingEndsInRangeError) {
   const Case cases[] = {
       // Past 1,048,576 frames of flattening.
