@@ -214,10 +214,11 @@ JsResult<Value> concat(Agent& agent, Value this_value, std::span<const Value> a,
             dense_plain(heap, src) && array::allows_fast_set(heap, dst)) {
           if (auto p = step(agent); !p) return zw::Err(p.error());
           if (auto r = array::reserve(agent, dst, static_cast<uint32_t>(*len)); !r) return zw::Err(r.error());
-          for (int64_t k = 0; k < *len; ++k) {
-            const Value v = array::as_slice(heap, src)[static_cast<size_t>(k)];
-            if (auto r = array::push(agent, dst, v); !r) return zw::Err(r.error());
-          }
+          // The room is there: the length first, then the elements in one copy.
+          if (auto r = array::set_len(agent, dst, static_cast<uint32_t>(n + *len)); !r) return zw::Err(r.error());
+          std::span<const Value> from_slots = array::as_slice(heap, src);
+          std::span<Value> to_slots = array::as_mut_slice(heap, dst);
+          std::copy(from_slots.begin(), from_slots.begin() + *len, to_slots.begin() + n);
           n += *len;
           continue;
         }
