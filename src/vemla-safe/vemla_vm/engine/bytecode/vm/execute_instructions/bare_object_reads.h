@@ -5,7 +5,8 @@
 // elements and "length"). Until such an object has a backing object it has no other own property
 // and its prototype is its kind's default, so `m.get` or `a.push` is the prototype's property:
 // read through the key's lookup cache like an ordinary object's, without the general [[Get]].
-// Allocation-free; runs no script.
+// A built-in function with a backing object is read from that object the same way. Allocation-
+// free; runs no script.
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
@@ -37,7 +38,8 @@ inline bool is_bare_kind(Value base) {
     case ValueTag::DataView:
     case ValueTag::Promise:
     case ValueTag::RegExp:
-    case ValueTag::Array: return true;
+    case ValueTag::Array:
+    case ValueTag::BuiltinFunction: return true;
     default: return false;
   }
 }
@@ -60,6 +62,14 @@ inline Value property(Agent& agent, Value base, PropertyKey key, PropertyLookupC
     if (array::backing_object(heap, Array::from_id(o.id())).id() != 0) return Value();
     holder = array::backing_object(heap, current_intrinsics(agent).array_prototype());
     if (holder.id() == 0) return Value();
+  } else if (o.kind() == ValueTag::BuiltinFunction) {
+    // A built-in function keeps all its own properties in its backing object once it has one
+    // (the constructors with static methods: Promise.resolve, Object.keys, Array.isArray): the
+    // read goes through the key's cache from there. Without one, its own "length" and "name"
+    // live in its record: the general [[Get]].
+    const std::optional<OrdinaryObject> backing = get_backing_object(heap, o);
+    if (!backing) return Value();
+    holder = *backing;
   } else {
     if (get_backing_object(heap, o)) return Value();
     if (o.kind() == ValueTag::RegExp && key == PropertyKey::from(heap, String::from_static_str(heap, "lastIndex"))) return Value();

@@ -4,7 +4,9 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/engine_fault.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
@@ -294,9 +296,31 @@ void perform_promise_then(Agent& agent, Promise promise, PromiseReactionHandler 
   }
 }
 
+namespace {
+
+// Whether Get(x, "constructor") of a promise is the running realm's %Promise% without running
+// script: x has no own property (no backing object), so the read lands on %Promise.prototype%,
+// whose own "constructor" is then a data property holding %Promise%.
+bool constructor_is_intrinsic(Agent& agent, Value x) {
+  Heap& heap = agent.heap();
+  if (x.tag() != ValueTag::Promise || get_backing_object(heap, Object::from_value(x))) return false;
+  const Intrinsics in = realm_intrinsics(heap, agent.current_realm());
+  const OrdinaryObject proto = in.promise_prototype();
+  const std::optional<uint32_t> at = ordinary::find_own_offset(heap, proto, PropertyKey::from_static_str(heap, "constructor"));
+  if (!at) return false;
+  if (const ElementDescriptorMap* map = heap.descriptors(proto)) {
+    if (const ElementDescriptor* d = map->get(*at); d && d->is_accessor()) return false;
+  }
+  const Value v = heap.object_values(proto)[*at];
+  return v.tag() == ValueTag::BuiltinFunction && v.heap_id() == in.promise_constructor().id();
+}
+
+}  // namespace
+
 JsResult<Promise> promise_resolve(Agent& agent, Value x, GcScope& gc) {
   Heap& heap = agent.heap();
   // 1. If IsPromise(x) is true: return x when x.constructor is C.
+  if (constructor_is_intrinsic(agent, x)) return promise_of(x);
   if (is_promise(x)) {
     NativeScope scope(heap);
     Scoped<Value> x_root(heap, x);
