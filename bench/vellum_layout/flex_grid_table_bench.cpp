@@ -19,6 +19,19 @@
 // - the slot-limit table: chromium 0.6-0.8 ms (its table is wider than the root, so the width
 //   change does not lay it out again: no like-for-like figure); ours 208 / 169 ms;
 // - elementFromPoint: chromium 3,072-3,223 us per call; ours 54 / 50 us (0.02x).
+// Again at 19:00 UTC, load average about 20, interleaved (chromium, ours, the build before,
+// twice; ours medians of 3, wall / CPU), with callgrind instructions per cold pass beside:
+// - nested flex 10: chromium 0.40-0.70 ms; ours 1.38 / 0.67-0.78 ms, 3.68M -> 3.11M
+//   instructions (329 -> 273 renders: a column item of unbreakable, width-stable content has its
+//   content height measured once at an open width);
+// - nested flex 20: chromium 0.50-0.80 ms; ours 4.1-5.1 / 2.5 ms (the build before 4.6-5.7 /
+//   2.6-3.6), 13.59M -> 10.62M instructions (1,095 -> 845 renders): 3-5x on this machine. What
+//   is left grows with the depth: every width an ancestor tries for a narrow measurement lays
+//   the items out at that width, where unbreakable content does not fit;
+// - 100 x 100 grid: chromium 36-46 ms; ours 119-130 / 78-82 ms (the build before 97-148 /
+//   49-91), 177.7M -> 178.1M instructions: unchanged, two renders per item (the content
+//   contribution, then the column width);
+// - elementFromPoint: chromium 3,070-3,215 us; ours 105 / 58 us.
 #include <benchmark/benchmark.h>
 
 #include <memory>

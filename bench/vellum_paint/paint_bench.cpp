@@ -21,7 +21,10 @@
 // Since boxes above images are cached and the document-size walk reuses the extents of boxes
 // layout did not mark (2026-12-17 evening, interleaved with the build before, two runs, wall):
 // news repaint 0.35-0.53 ms whole (171-218 before), 0.25-0.39 ms its paint (38-42 before);
-// cards 0.51-0.60 ms whole (16.6-17.5 before), 0.33-0.34 ms its paint. Viewport frame warm 0.28 ms (news, 78 calls) and 0.35 ms (cards, 74 calls), cold
+// cards 0.51-0.60 ms whole (16.6-17.5 before), 0.33-0.34 ms its paint. At 19:07, chromium's
+// Paint+PrePaint 2.73 ms (news) and 3.77 ms (cards) right before ours, medians of 3, wall / CPU:
+// news repaint 0.78 / 0.48 ms whole and 0.39 / 0.26 ms its paint (the build before 386 / 192
+// and 68 / 37 ms); cards 1.18 / 0.70 ms whole, 0.74 / 0.43 ms its paint. Viewport frame warm 0.28 ms (news, 78 calls) and 0.35 ms (cards, 74 calls), cold
 // 30 ms and 22 ms; the whole document 125 ms (news, 90,224 calls) and 70 ms (cards, 46,000
 // calls). Quiet-machine figures before these changes: warm 0.058 / 0.13 ms, cold 24 / 15 ms,
 // whole 56 / 39 ms.
