@@ -65,12 +65,18 @@ JsResult<bool> enter_getter(Agent& agent, Vm& vm, Value getter, const Reference&
   return true;
 }
 
-JsResult<bool> enter_setter(Agent& agent, Vm& vm, Value base, PropertyLookupCache cache, bool pop_base,
+JsResult<bool> enter_setter(Agent& agent, Vm& vm, Value base, PropertyKey key, PropertyLookupCache cache, bool pop_base,
                             uint32_t return_ip) {
-  if (base.tag() != ValueTag::Object || !cache || !vm.result.is_some()) return false;
+  if (base.tag() != ValueTag::Object || !cache || !vm.result.is_some() || key.is_private_name()) return false;
   Heap& heap = agent.heap();
-  const uint32_t f =
-      cache_fast_paths::find_setter(heap, OrdinaryObject::from_id(base.heap_id()), cache, vm_roots(agent).setter_memo);
+  const OrdinaryObject o = OrdinaryObject::from_id(base.heap_id());
+  uint32_t f = cache_fast_paths::find_setter(heap, o, cache, vm_roots(agent).setter_memo);
+  if (f == 0) {
+    // A store's cache records no accessor: the ordinary lookup (which runs no script) fills it
+    // with the property's holder, and the next store of this shape finds the setter at once.
+    (void)ordinary::get(heap, o, key, cache);
+    f = cache_fast_paths::find_setter(heap, o, cache, vm_roots(agent).setter_memo);
+  }
   if (f == 0) return false;
   std::optional<inline_calls::InlineCall> call =
       inline_calls::prepare_call(agent, *vm.store, Value::heap(ValueTag::ECMAScriptFunction, f));
@@ -118,7 +124,7 @@ JsResult<bool> enter_reference_getter(Agent& agent, Vm& vm, PropertyLookupCache 
 JsResult<bool> enter_reference_setter(Agent& agent, Vm& vm, PropertyLookupCache cache, uint32_t return_ip) {
   const std::optional<Reference> write = ordinary_property_reference(vm);
   if (!write) return false;
-  return enter_setter(agent, vm, write->base, cache, false, return_ip);
+  return enter_setter(agent, vm, write->base, PropertyKey::from_raw(write->name.raw()), cache, false, return_ip);
 }
 
 }  // namespace vemla::bytecode::accessor_calls

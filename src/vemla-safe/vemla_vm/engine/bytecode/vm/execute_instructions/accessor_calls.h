@@ -25,11 +25,12 @@ Value cached_getter(Agent& agent, Value base, PropertyLookupCache cache);
 JsResult<bool> enter_getter(Agent& agent, Vm& vm, Value getter, const Reference& read, Instruction op,
                             uint32_t return_ip);
 
-// Enters the setter of the ordinary object `base`'s property that `cache` holds, with the value
+// Enters the setter of the ordinary object `base`'s property `key` that `cache` holds (or, once
+// the ordinary lookup filled the cache, will hold), with the value
 // in the result register as its argument: true when the frame runs (the result register is
 // empty and, with `pop_base`, the base is popped from the value stack), false when there is no
 // setter to call inline (nothing changed).
-JsResult<bool> enter_setter(Agent& agent, Vm& vm, Value base, PropertyLookupCache cache, bool pop_base,
+JsResult<bool> enter_setter(Agent& agent, Vm& vm, Value base, PropertyKey key, PropertyLookupCache cache, bool pop_base,
                             uint32_t return_ip);
 
 // The same for the reference instructions (GetValue, PutValue and their cached and keeping

@@ -108,14 +108,8 @@ std::optional<inline_calls::InlineCall> prepare_super_call(Agent& agent, const E
   const ECMAScriptFunction f = ECMAScriptFunction::from_id(parent.heap_id());
   const ECMAScriptFunctionRecord& r = ef::record(heap, f);
   const auto status = static_cast<ef::ConstructorStatus>(r.constructor_status);
+  // (Constructors are never generator or async functions: their bodies cannot suspend.)
   if (status == ef::ConstructorStatus::NotConstructor) return std::nullopt;
-  switch (static_cast<FunctionKind>(r.kind)) {
-    case FunctionKind::Generator:
-    case FunctionKind::Async:
-    case FunctionKind::AsyncGenerator:
-    case FunctionKind::AsyncArrow: return std::nullopt;
-    default: break;
-  }
   const Executable exe = Executable::from_id(r.executable);
   if (!exe || exe.id() > store.size()) return std::nullopt;
   inline_calls::InlineCall call{f, nullptr, exe, FrameKind::ConstructBase, new_target, std::nullopt};

@@ -1692,7 +1692,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         }
         // A script setter runs on an inline frame (its value dropped at its return).
         if (tier.caches && tier.inline_calls && base.tag() == ValueTag::Object)
-          enter_accessor_frame(accessor_calls::enter_setter(agent, *this, base, cache_at(b), !index_form, next));
+          enter_accessor_frame(accessor_calls::enter_setter(agent, *this, base, identifier_key(heap, constant(a)), cache_at(b), !index_form, next));
         Reference r;
         r.kind = ReferenceKind::Property;
         r.strict = strict();
