@@ -21,9 +21,8 @@ std::shared_ptr<const kallix::Regex> program_of(const RegExpRecord& r) {
   return std::static_pointer_cast<const kallix::Regex>(r.matcher);
 }
 
-}  // namespace
-
-Matcher matcher(Heap& heap, RegExp r) {
+// Compiles a literal's program on first use.
+void ensure_compiled(Heap& heap, RegExp r) {
   RegExpRecord& rec = record_mut(heap, r);
   if (rec.matcher_state == RegExpMatcherState::NotCompiled) {
     // A literal: its syntax was checked by the script parser, so only the compiler's own limits
@@ -42,9 +41,25 @@ Matcher matcher(Heap& heap, RegExp r) {
       again.matcher_state = RegExpMatcherState::Failed;
     }
   }
+}
+
+}  // namespace
+
+Matcher matcher(Heap& heap, RegExp r) {
+  ensure_compiled(heap, r);
   const RegExpRecord& done = record(heap, r);
   if (done.matcher_state == RegExpMatcherState::Compiled) return Matcher{program_of(done), {}};
   return Matcher{nullptr, done.failure};
+}
+
+const kallix::Regex* program(Heap& heap, RegExp r) {
+  const RegExpRecord* rec = &record(heap, r);
+  if (rec->matcher_state == RegExpMatcherState::NotCompiled) {
+    ensure_compiled(heap, r);
+    rec = &record(heap, r);
+  }
+  if (rec->matcher_state != RegExpMatcherState::Compiled) return nullptr;
+  return static_cast<const kallix::Regex*>(rec->matcher.get());
 }
 
 void store_matcher(Heap& heap, RegExp r, std::shared_ptr<const kallix::Regex> regex) {

@@ -42,6 +42,9 @@ struct Matcher {
   std::string failure;
 };
 Matcher matcher(Heap& heap, RegExp r);
+// The same program without taking a share of it, for a run during which no script can change the
+// record: null when the compile failed (the record's `failure` holds the text).
+const kallix::Regex* program(Heap& heap, RegExp r);
 // Stores a freshly compiled program in the record (RegExpInitialize's store step).
 void store_matcher(Heap& heap, RegExp r, std::shared_ptr<const kallix::Regex> regex);
 RegExpRecord& record_mut(Heap& heap, RegExp r);

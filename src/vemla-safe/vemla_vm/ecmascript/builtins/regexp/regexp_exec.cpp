@@ -180,20 +180,17 @@ bool is_ascii(const Heap& heap, String s) { return s.utf16_len(heap) == s.len(he
 namespace {
 
 // One budgeted run of R's compiled program `regex`.
-Run run_program(Agent& agent, RegExp r, const kallix::Regex& regex, String s, uint64_t start, bool sticky) {
+RunOutcome run_program(Agent& agent, RegExp r, const kallix::Regex& regex, String s, uint64_t start, bool sticky,
+                       std::vector<uint32_t>& slots) {
   Heap& heap = agent.heap();
   kallix::ExecBudget budget = kallix::ExecBudget::script_default(max_backtrack_entries(agent));
-  bool poll_failed = false;
-  budget.poll = [&agent, &poll_failed]() {
-    if (agent.poll_interrupt_now()) return false;
-    poll_failed = true;
-    return true;
-  };
+  budget.poll = [&agent]() { return !agent.poll_interrupt_now(); };
   kallix::ExecResult result;
   const Value subject = s.value();
   if (is_ascii(heap, s)) {
     const std::string_view bytes = heap.string_bytes(subject);
-    result = regex.exec_ascii(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), start, sticky, budget);
+    result = regex.exec_ascii_to(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), start, sticky, budget,
+                                 slots);
   } else {
     RegExpRecord& rec = record_mut(heap, r);
     if (!(rec.utf16_source == subject) || rec.utf16_units.empty()) {
@@ -203,30 +200,26 @@ Run run_program(Agent& agent, RegExp r, const kallix::Regex& regex, String s, ui
       const size_t after = rec.utf16_units.capacity();
       if (after > before) heap.charge(2 * (after - before));
     }
-    const std::vector<uint16_t>& units = record(heap, r).utf16_units;
+    const RegExpRecord& cached = record(heap, r);
+    const std::vector<uint16_t>& units = cached.utf16_units;
     // A u or v pattern never starts inside a surrogate pair.
-    if ((record(heap, r).flags & (kUnicode | kUnicodeSets)) && start > 0 && start < units.size() &&
+    if ((cached.flags & (kUnicode | kUnicodeSets)) && start > 0 && start < units.size() &&
         (units[start] & 0xFC00) == 0xDC00 && (units[start - 1] & 0xFC00) == 0xD800) {
       --start;
     }
-    result = regex.exec_utf16(units.data(), units.size(), start, sticky, budget);
+    result = regex.exec_utf16_to(units.data(), units.size(), start, sticky, budget, slots);
   }
-  Run run;
-  if (result.stopped()) {
-    run.stopped = true;
-    (void)poll_failed;
-    return run;
-  }
-  if (result.matched()) run.match = std::move(result.match);
-  return run;
+  if (result.stopped()) return RunOutcome::Stopped;
+  return result.matched() ? RunOutcome::Matched : RunOutcome::NotMatched;
 }
 
 }  // namespace
 
-JsResult<Run> run_matcher(Agent& agent, RegExp r, String s, uint64_t start, bool sticky) {
-  Matcher m = matcher(agent.heap(), r);
-  if (!m.regex) return zw::Err(syntax_error(agent, m.failure));
-  return run_program(agent, r, *m.regex, s, start, sticky);
+JsResult<RunOutcome> run_matcher(Agent& agent, RegExp r, String s, uint64_t start, bool sticky,
+                                 std::vector<uint32_t>& slots) {
+  const kallix::Regex* regex = program(agent.heap(), r);
+  if (!regex) return zw::Err(syntax_error(agent, record(agent.heap(), r).failure));
+  return run_program(agent, r, *regex, s, start, sticky, slots);
 }
 
 namespace {
@@ -236,9 +229,17 @@ JsError stop_error(Agent& agent) {
   return agent.create_exception_with_static_message(ErrorKind::RangeError, "regular expression is too complex to match");
 }
 
-// The run's match, and R and S as they are after it (a Get of lastIndex may have collected).
+// The positions of the last match of builtin_run (start, end, then a pair per group), kept
+// between calls so that an exec allocates nothing for them. They are read before anything else
+// can run a RegExp: no script runs between the match and their use.
+std::vector<uint32_t>& last_match_slots() {
+  thread_local std::vector<uint32_t> slots;
+  return slots;
+}
+
+// Whether the run matched (its positions in last_match_slots()), and R and S as they are after
+// it (a Get of lastIndex may have collected).
 struct Matched {
-  kallix::Match match;
   bool found = false;
   RegExp r;
   String s;
@@ -266,34 +267,27 @@ JsResult<Matched> builtin_run(Agent& agent, RegExp r, String s, GcScope& gc) {
   // From here on no script runs.
   const Object ro = Object::from_value(to_value(r));
   // 3. The program; a literal the compiler refused throws its SyntaxError now.
-  Matcher m = matcher(heap, r);
-  if (!m.regex) return zw::Err(syntax_error(agent, m.failure));
+  const kallix::Regex* regex = program(heap, r);
+  if (!regex) return zw::Err(syntax_error(agent, record(heap, r).failure));
   // 4-6. Flags: without g and y the run starts at 0.
   const uint8_t flags = record(heap, r).flags;
   const bool global_or_sticky = (flags & (kGlobal | kSticky)) != 0;
   uint64_t start = global_or_sticky ? li : 0;
   // 7. Past the end: no match.
-  if (start > s.utf16_len(heap)) {
-    if (global_or_sticky) {
-      auto w = write_last_index(agent, ro, Value::integer(0), gc);
-      if (!w) return zw::Err(w.error());
-    }
-    return Matched{{}, false, r, s};
-  }
-  Run run = run_program(agent, r, *m.regex, s, start, (flags & kSticky) != 0);
-  if (run.stopped) return zw::Err(stop_error(agent));
-  if (!run.match) {
-    if (global_or_sticky) {
-      auto w = write_last_index(agent, ro, Value::integer(0), gc);
-      if (!w) return zw::Err(w.error());
-    }
-    return Matched{{}, false, r, s};
+  RunOutcome outcome = RunOutcome::NotMatched;
+  std::vector<uint32_t>& slots = last_match_slots();
+  slots.clear();
+  if (start <= s.utf16_len(heap)) {
+    outcome = run_program(agent, r, *regex, s, start, (flags & kSticky) != 0, slots);
+    if (outcome == RunOutcome::Stopped) return zw::Err(stop_error(agent));
   }
   if (global_or_sticky) {
-    auto w = write_last_index(agent, ro, index_value(heap, run.match->range.end), gc);
+    // 8-12. lastIndex: 0 after a failure, the match's end after a success.
+    const Value n = outcome == RunOutcome::Matched ? index_value(heap, slots[1]) : Value::integer(0);
+    auto w = write_last_index(agent, ro, n, gc);
     if (!w) return zw::Err(w.error());
   }
-  return Matched{std::move(*run.match), true, r, s};
+  return Matched{outcome == RunOutcome::Matched, r, s};
 }
 
 JsError allocation(Agent& agent, AllocationFailure f) { return agent.throw_allocation_exception(f); }
@@ -331,29 +325,25 @@ JsResult<Value> groups_object(Agent& agent, const std::vector<std::string>& name
 namespace {
 
 // MakeMatchIndicesIndexPairArray: a [start, end] pair per group (undefined for one that missed)
-// and "groups" by the names' rule.
-JsResult<Value> match_indices_array(Agent& agent, const kallix::Match& m) {
+// and "groups" by the names' rule. `slots` holds the match's positions.
+JsResult<Value> match_indices_array(Agent& agent, std::span<const uint32_t> slots,
+                                    const std::vector<std::string>& names) {
   Heap& heap = agent.heap();
-  auto pair = [&](std::optional<kallix::MatchRange> range) -> JsResult<Value> {
-    if (!range) return Value::undefined();
-    const Value both[2] = {index_value(heap, range->start), index_value(heap, range->end)};
+  std::vector<Value> pairs;
+  pairs.reserve(slots.size() / 2);
+  for (size_t i = 0; i < slots.size(); i += 2) {
+    if (slots[i] == kallix::kNoPosition) {
+      pairs.push_back(Value::undefined());
+      continue;
+    }
+    const Value both[2] = {index_value(heap, slots[i]), index_value(heap, slots[i + 1])};
     auto p = ops::create_array_from_list(agent, both);
     if (!p) return zw::Err(p.error());
-    return Object::make(ValueTag::Array, p->id()).value();
-  };
-  std::vector<Value> pairs;
-  pairs.reserve(m.captures.size() + 1);
-  auto whole = pair(m.range);
-  if (!whole) return zw::Err(whole.error());
-  pairs.push_back(*whole);
-  for (const auto& c : m.captures) {
-    auto p = pair(c);
-    if (!p) return zw::Err(p.error());
-    pairs.push_back(*p);
+    pairs.push_back(Object::make(ValueTag::Array, p->id()).value());
   }
   auto indices = ops::create_array_from_list(agent, pairs);
   if (!indices) return zw::Err(indices.error());
-  auto groups = groups_object(agent, m.names(), std::span<const Value>(pairs).subspan(1));
+  auto groups = groups_object(agent, names, std::span<const Value>(pairs).subspan(1));
   if (!groups) return zw::Err(groups.error());
   auto shape = indices_result_shape(agent);
   if (!shape) return zw::Err(allocation(agent, shape.error()));
@@ -374,22 +364,29 @@ JsResult<Value> reg_exp_builtin_exec(Agent& agent, RegExp r, String s, GcScope& 
   // From here on no script runs: the values below stay unrooted until the array holds them.
   s = run->s;
   r = run->r;
-  const kallix::Match& m = run->match;
-  std::vector<Value> elements;
-  elements.reserve(m.captures.size() + 1);
-  elements.push_back(s.substring_utf16(heap, m.range.start, m.range.end).value());
-  for (const auto& c : m.captures) {
-    elements.push_back(c ? s.substring_utf16(heap, c->start, c->end).value() : Value::undefined());
+  const std::span<const uint32_t> slots = last_match_slots();
+  const std::vector<std::string>& names = program(heap, r)->group_names();
+  // The matched text and each group's (undefined for a group that took no part); a few on the
+  // native stack, more in a list.
+  constexpr size_t kOnStack = 16;
+  const size_t count = slots.size() / 2;
+  Value few[kOnStack];
+  std::vector<Value> many;
+  if (count > kOnStack) many.resize(count);
+  const std::span<Value> elements(count > kOnStack ? many.data() : few, count);
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t from = slots[2 * i], to = slots[2 * i + 1];
+    elements[i] = from == kallix::kNoPosition ? Value::undefined() : s.substring_utf16(heap, from, to).value();
   }
   auto a = ops::create_array_from_list(agent, elements);
   if (!a) return zw::Err(a.error());
-  auto groups = groups_object(agent, m.names(), std::span<const Value>(elements).subspan(1));
+  auto groups = groups_object(agent, names, elements.subspan(1));
   if (!groups) return zw::Err(groups.error());
   // The d flag: "indices", one [start, end] pair per group (undefined for a group that missed).
   const bool has_indices = (record(heap, r).flags & kHasIndices) != 0;
   Value indices_value = Value::undefined();
   if (has_indices) {
-    auto indices = match_indices_array(agent, m);
+    auto indices = match_indices_array(agent, slots, names);
     if (!indices) return zw::Err(indices.error());
     indices_value = *indices;
   }
@@ -397,12 +394,14 @@ JsResult<Value> reg_exp_builtin_exec(Agent& agent, RegExp r, String s, GcScope& 
   // once into a backing object of the shape they lead to.
   auto shape = match_result_shape(agent, has_indices);
   if (!shape) return zw::Err(allocation(agent, shape.error()));
-  const Value named[4] = {index_value(heap, m.range.start), s.value(), *groups, indices_value};
+  const Value named[4] = {index_value(heap, slots[0]), s.value(), *groups, indices_value};
   auto backing = heap.try_create_object(*shape, std::span<const Value>(named, has_indices ? 4 : 3));
   if (!backing) return zw::Err(allocation(agent, backing.error()));
   array::set_backing_object(heap, *a, *backing);
   return Object::make(ValueTag::Array, a->id()).value();
 }
+
+std::span<const uint32_t> last_builtin_match() { return last_match_slots(); }
 
 JsResult<bool> reg_exp_builtin_test(Agent& agent, RegExp r, String s, GcScope& gc) {
   auto run = builtin_run(agent, r, s, gc);

@@ -33,12 +33,12 @@ JsResult<RegExp> reg_exp_initialize(Agent& agent, RegExp r, Value pattern, Value
 // RegExpCreate(P, F).
 JsResult<RegExp> reg_exp_create(Agent& agent, Value pattern, Value flags, GcScope& gc);
 
-// One budgeted run of R's program over S from UTF-16 position `start`.
-struct Run {
-  bool stopped = false;
-  std::optional<kallix::Match> match;  // positions in UTF-16 units
-};
-JsResult<Run> run_matcher(Agent& agent, RegExp r, String s, uint64_t start, bool sticky);
+// One budgeted run of R's program over S from UTF-16 position `start`. A match appends its
+// positions in UTF-16 units to `slots` (start, end, then a pair per group, kallix::kNoPosition for
+// a group that took no part); nothing is allocated once `slots` has room.
+enum class RunOutcome : uint8_t { Matched, NotMatched, Stopped };
+JsResult<RunOutcome> run_matcher(Agent& agent, RegExp r, String s, uint64_t start, bool sticky,
+                                 std::vector<uint32_t>& slots);
 
 // The script error of a stopped run: the termination error when the agent is ending the
 // script, else RangeError "regular expression is too complex to match".
@@ -50,6 +50,9 @@ JsResult<Value> groups_object(Agent& agent, const std::vector<std::string>& name
 
 // RegExpBuiltinExec(R, S): the match array or null.
 JsResult<Value> reg_exp_builtin_exec(Agent& agent, RegExp r, String s, GcScope& gc);
+// The positions of the match that the last successful reg_exp_builtin_exec found (start, end,
+// then a pair per group), valid until the next RegExp run.
+std::span<const uint32_t> last_builtin_match();
 // The same run and lastIndex writes, answering only whether it matched.
 JsResult<bool> reg_exp_builtin_test(Agent& agent, RegExp r, String s, GcScope& gc);
 // RegExpExec(R, S): the result object or null.

@@ -183,6 +183,26 @@ JsResult<Value> next(Agent& agent, Value this_value, std::span<const Value>, std
   Scoped<Object> r(heap, Object::from_value(rec.regexp));
   Scoped<String> s(heap, *String::try_from(rec.string));
   const bool global = rec.global, unicode = rec.unicode;
+  // A RegExp with the built-in exec and lastIndex in its record: the steps below run no script,
+  // and the match's text is empty exactly when its positions are equal.
+  if (auto plain = regexp::has_builtin_exec(agent, r.get(heap).value()); plain && regexp::record(heap, *plain).backing == 0) {
+    auto match = regexp::reg_exp_builtin_exec(agent, *plain, s.get(heap), gc);
+    if (!match) return zw::Err(match.error());
+    if (match->is_null() || !global) iterator_record(heap, o.get(heap)).done = true;
+    if (match->is_null()) return result(agent, Value::undefined(), true);
+    Scoped<> kept_match(heap, *match);
+    if (global) {
+      const std::span<const uint32_t> at = regexp::last_builtin_match();
+      if (at[0] == at[1]) {
+        RegExpRecord& kept = regexp::record_mut(heap, *regexp::try_from(r.get(heap).value()));
+        const uint64_t this_index = kept.last_index == kLastIndexElsewhere ? 0 : kept.last_index;
+        const uint64_t next = regexp::advance_string_index(heap, s.get(heap), this_index, unicode);
+        auto w = regexp::write_last_index(agent, r.get(heap), regexp::index_value(heap, next), gc);
+        if (!w) return zw::Err(w.error());
+      }
+    }
+    return result(agent, kept_match.get(heap), false);
+  }
   // 5-8. match = RegExpExec(R, S).
   auto match = regexp::reg_exp_exec(agent, r.get(heap), s.get(heap), gc);
   if (!match) return zw::Err(match.error());

@@ -6,6 +6,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/prepared_callback/prepared_callback.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/get_substitution.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_protocols.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
@@ -14,7 +15,7 @@ namespace vemla::regexp {
 
 namespace ops = operations_on_objects;
 
-JsResult<std::optional<kallix::Match>> record_exec(Agent& agent, RegExp r, String s) {
+JsResult<bool> record_exec(Agent& agent, RegExp r, String s, std::vector<uint32_t>& slots) {
   Heap& heap = agent.heap();
   // 1-2. lastIndex from the record (u32::MAX: undefined, which ToLength makes 0).
   const RegExpRecord& rec = record(heap, r);
@@ -28,38 +29,34 @@ JsResult<std::optional<kallix::Match>> record_exec(Agent& agent, RegExp r, Strin
   // Past the end: no match.
   if (start > s.utf16_len(heap)) {
     set_last_index(0);
-    return std::optional<kallix::Match>();
+    return false;
   }
-  auto run = run_matcher(agent, r, s, start, (flags & kSticky) != 0);
+  const size_t before = slots.size();
+  auto run = run_matcher(agent, r, s, start, (flags & kSticky) != 0, slots);
   if (!run) return zw::Err(run.error());
-  if (run->stopped) return zw::Err(regexp_stop_error(agent));
-  set_last_index(run->match ? run->match->range.end : 0);
-  return std::move(run->match);
+  if (*run == RunOutcome::Stopped) return zw::Err(regexp_stop_error(agent));
+  const bool matched = *run == RunOutcome::Matched;
+  set_last_index(matched ? slots[before + 1] : 0);
+  return matched;
 }
 
 JsResult<MatchSpans> collect_matches(Agent& agent, RegExp r, String s, bool global, bool full_unicode) {
   Heap& heap = agent.heap();
   MatchSpans out;
+  // The program stays alive for the group names while the replacer runs.
+  Matcher m = matcher(heap, r);
+  if (!m.regex) return zw::Err(agent.throw_exception(ErrorKind::SyntaxError, m.failure));
+  out.groups = m.regex->groups();
+  out.program = std::move(m.regex);
   for (uint64_t n = 0;; ++n) {
     // The list grows: the heap limit is checked and the agent polled every 4,096 matches.
     if (auto step = loop_step(agent, n); !step) return zw::Err(step.error());
-    auto m = record_exec(agent, r, s);
-    if (!m) return zw::Err(m.error());
-    if (!*m) return out;
-    const kallix::Match& match = **m;
-    if (n == 0) {
-      out.groups = match.captures.size();
-      out.names = match.group_names;
-    }
-    out.spans.push_back(static_cast<uint32_t>(match.range.start));
-    out.spans.push_back(static_cast<uint32_t>(match.range.end));
-    for (const auto& c : match.captures) {
-      out.spans.push_back(c ? static_cast<uint32_t>(c->start) : MatchSpans::kMissed);
-      out.spans.push_back(c ? static_cast<uint32_t>(c->end) : MatchSpans::kMissed);
-    }
-    if (!global) return out;
+    auto matched = record_exec(agent, r, s, out.spans);
+    if (!matched) return zw::Err(matched.error());
+    if (!*matched || !global) return out;
     // An empty match: lastIndex = AdvanceStringIndex(S, lastIndex, fullUnicode).
-    if (match.range.start == match.range.end) {
+    const uint32_t* last = out.at(out.count() - 1);
+    if (last[0] == last[1]) {
       RegExpRecord& rec = record_mut(heap, r);
       rec.last_index = static_cast<uint32_t>(advance_string_index(heap, s, rec.last_index, full_unicode));
     }
@@ -82,24 +79,31 @@ Value span_value(Heap& heap, String s, const uint32_t* span) {
 }
 
 // The replacer's result for one match: Call(replacer, undefined, « matched, captures..., position,
-// S, groups? ») and ToString of its answer.
-JsResult<String> call_replacer(Agent& agent, Value replacer, String s, const MatchSpans& matches, size_t i,
+// S, groups? ») through the prepared call, and ToString of its answer. A few arguments go on the
+// native stack.
+JsResult<String> call_replacer(Agent& agent, PreparedCallback& replacer, String s, const MatchSpans& matches, size_t i,
                                GcScope& gc) {
   Heap& heap = agent.heap();
   const uint32_t* m = matches.at(i);
-  std::vector<Value> argv;
-  argv.reserve(matches.groups + 4);
-  argv.push_back(s.substring_utf16(heap, m[0], m[1]).value());
-  for (size_t g = 0; g < matches.groups; ++g) argv.push_back(span_value(heap, s, m + 2 + 2 * g));
-  argv.push_back(index_value(heap, m[0]));
-  argv.push_back(s.value());
-  if (matches.names && !matches.names->empty()) {
-    auto groups = groups_object(agent, *matches.names, std::span<const Value>(argv).subspan(1, matches.groups));
+  const bool named = !matches.names().empty();
+  const size_t count = matches.groups + 3 + (named ? 1 : 0);
+  constexpr size_t kOnStack = 8;
+  Value few[kOnStack];
+  std::vector<Value> many;
+  if (count > kOnStack) many.resize(count);
+  const std::span<Value> argv(count > kOnStack ? many.data() : few, count);
+  argv[0] = s.substring_utf16(heap, m[0], m[1]).value();
+  for (size_t g = 0; g < matches.groups; ++g) argv[1 + g] = span_value(heap, s, m + 2 + 2 * g);
+  argv[1 + matches.groups] = index_value(heap, m[0]);
+  argv[2 + matches.groups] = s.value();
+  if (named) {
+    auto groups = groups_object(agent, matches.names(), argv.subspan(1, matches.groups));
     if (!groups) return zw::Err(groups.error());
-    argv.push_back(*groups);
+    argv[3 + matches.groups] = *groups;
   }
-  auto answer = ops::call(agent, replacer, Value::undefined(), argv, gc);
+  auto answer = call_prepared_callback(replacer, agent, Value::undefined(), argv, gc);
   if (!answer) return zw::Err(answer.error());
+  if (answer->is_string()) return *String::try_from(*answer);
   return type_conversion::to_string(agent, *answer, gc);
 }
 
@@ -122,8 +126,8 @@ JsResult<void> substitute(Agent& agent, String s, const MatchSpans& matches, siz
   }
   // The groups object is read only by "$<": it is made when the template can read it.
   Value named = Value::undefined();
-  if (matches.names && !matches.names->empty() && replacement.find("$<") != std::string_view::npos) {
-    auto groups = groups_object(agent, *matches.names, values);
+  if (!matches.names().empty() && replacement.find("$<") != std::string_view::npos) {
+    auto groups = groups_object(agent, matches.names(), values);
     if (!groups) return zw::Err(groups.error());
     named = *groups;
   }
@@ -141,8 +145,9 @@ JsResult<Value> replace_matches(Agent& agent, String s, const MatchSpans& matche
   Heap& heap = agent.heap();
   NativeScope scope(heap);
   Scoped<String> kept_s(heap, s);
-  Scoped<> kept_replacer(heap, replacer);
   const bool functional = replacer.is_function();
+  std::optional<PreparedCallback> prepared;
+  if (functional) prepared.emplace(prepare_callback_call(agent, replacer));
   const bool plain = !functional && replacement_template.find('$') == std::string::npos;
   const uint64_t plain_units = plain ? utf16_length_of(replacement_template) : 0;
   const uint64_t length_s = s.utf16_len(heap);
@@ -154,7 +159,7 @@ JsResult<Value> replace_matches(Agent& agent, String s, const MatchSpans& matche
     const uint32_t* m = matches.at(i);
     if (functional) {
       // The replacer runs before the text before the match is appended (its errors come first).
-      auto text = call_replacer(agent, kept_replacer.get(heap), kept_s.get(heap), matches, i, gc);
+      auto text = call_replacer(agent, *prepared, kept_s.get(heap), matches, i, gc);
       if (!text) return zw::Err(text.error());
       Scoped<String> kept_text(heap, *text);
       if (auto a = append_subject(out, heap, kept_s.get(heap), ascii, next_source_position, m[0]); !a) {
@@ -191,14 +196,15 @@ JsResult<Value> split_matches(Agent& agent, RegExp splitter, String s, uint64_t 
   };
   uint64_t p = 0, q = 0;
   bool full = false;
+  std::vector<uint32_t> z;
   while (q < size && !full) {
-    auto run = run_matcher(agent, splitter, s, q, false);
+    z.clear();
+    auto run = run_matcher(agent, splitter, s, q, false, z);
     if (!run) return zw::Err(run.error());
-    if (run->stopped) return zw::Err(regexp_stop_error(agent));
+    if (*run == RunOutcome::Stopped) return zw::Err(regexp_stop_error(agent));
     // No sticky success at any later position: the loop would only advance q to the end.
-    if (!run->match || run->match->range.start >= size) break;
-    const kallix::Match& z = *run->match;
-    const uint64_t at = z.range.start, e = std::min<uint64_t>(z.range.end, size);
+    if (*run == RunOutcome::NotMatched || z[0] >= size) break;
+    const uint64_t at = z[0], e = std::min<uint64_t>(z[1], size);
     if (e == p) {
       q = advance_string_index(heap, s, at, unicode);
       continue;
@@ -206,9 +212,8 @@ JsResult<Value> split_matches(Agent& agent, RegExp splitter, String s, uint64_t 
     auto pushed = push(s.substring_utf16(heap, p, at).value());
     if (!pushed) return zw::Err(pushed.error());
     full = *pushed;
-    for (size_t i = 0; i < z.captures.size() && !full; ++i) {
-      const auto& c = z.captures[i];
-      pushed = push(c ? s.substring_utf16(heap, c->start, c->end).value() : Value::undefined());
+    for (size_t i = 2; i < z.size() && !full; i += 2) {
+      pushed = push(z[i] == kallix::kNoPosition ? Value::undefined() : s.substring_utf16(heap, z[i], z[i + 1]).value());
       if (!pushed) return zw::Err(pushed.error());
       full = *pushed;
     }

@@ -17,7 +17,8 @@ namespace vemla::regexp {
 
 // One RegExpBuiltinExec on a RegExp that holds lastIndex in its record (no backing object): the
 // same run and the same lastIndex writes, without an array. Runs no script and never collects.
-JsResult<std::optional<kallix::Match>> record_exec(Agent& agent, RegExp r, String s);
+// A match appends its positions to `slots` (run_matcher's layout); the answer is whether it matched.
+JsResult<bool> record_exec(Agent& agent, RegExp r, String s, std::vector<uint32_t>& slots);
 
 // The matches of RegExp.prototype[Symbol.replace]'s exec loop, as positions: one exec, or with
 // `global` every exec until none, an empty match advancing lastIndex (AdvanceStringIndex).
@@ -28,8 +29,9 @@ struct MatchSpans {
   size_t groups = 0;  // capture groups per match
   // Per match: start, end, then (start, end) per group, kMissed for a group that did not take part.
   std::vector<uint32_t> spans;
-  std::shared_ptr<const std::vector<std::string>> names;  // null or empty: no named group
+  std::shared_ptr<const kallix::Regex> program;  // the matches' program, for its group names
 
+  const std::vector<std::string>& names() const { return program->group_names(); }
   size_t stride() const { return 2 + 2 * groups; }
   size_t count() const { return spans.size() / stride(); }
   const uint32_t* at(size_t i) const { return spans.data() + i * stride(); }

@@ -260,6 +260,41 @@ TEST_F(RegExpObjects, ReplacersThatChangeTheRegExp) {
        "bb"},
       {"function f(d) { return d > 0 ? 'a'.replace(/a/, function () { return f(d - 1); }) : 'x'; } f(100000)",
        "RangeError: Maximum call stack size exceeded"},
+      // The replacer runs the same RegExp, recompiles it, or replaces it: the matches were found
+      // before the first call, and their group names stay those of the program that found them.
+      {"var re = /(a)(b)?/g; 'xaab'.replace(re, function (m, a, b) { return re.exec('zzab')[0] + re.test('ab') + m + b; })",
+       "xabfalseaundefinedabfalseabb"},
+      {"var re = /(?<x>a)/g; 'aa'.replace(re, function (m, x, i, s, g) { re.compile('(?<y>b)(c)', 'g'); return g.x + i + "
+       "J(Object.keys(g)); }) + re.source",
+       "a0[\"x\"]a1[\"x\"](?<y>b)(c)"},
+      {"var re = /a/g; 'aa'.replace(re, function () { return 'aba'.replace(re, function () { return 'c'; }) + re.lastIndex; })",
+       "cbc0cbc0"},
+      {"'aaa'.replace(/a/g, function (m, i) { return i < 2 ? { toString: function () { return 'Q'; } } : 7; })", "QQ7"},
+      {"'ab'.replace(/(a)|(b)/g, function (m, a, b, i) { return [m, a, b, i].join('/'); })", "a/a//0b//b/1"},
+      {"'a'.replace(/(a)(b)?(c)?(d)?(e)?(f)?(g)?(h)?(i)?/, function () { return arguments.length; })", "12"},
+  };
+  check(cases);
+}
+
+TEST_F(RegExpObjects, MatchAllStepsThatChangeTheRegExp) {
+  // matchAll steps its own RegExp clone: a lastIndex write on the original does not reach it, an
+  // exec replaced on the prototype mid-iteration is called by the next step, empty matches advance
+  // by code points with u.
+  const Case cases[] = {
+      {"var it = 'a1a2a3'.matchAll(/a(\\d)/g), out = []; for (var m of it) out.push(m[1] + m.index); J(out)",
+       "[\"10\",\"22\",\"34\"]"},
+      {"var re = /a/g, it = re[Symbol.matchAll]('aaaa'), out = []; var first = it.next().value.index; "
+       "re.lastIndex = 0; J([first, it.next().value.index, it.next().value.index])",
+       "[0,1,2]"},
+      {"var it = 'aaa'.matchAll(/a/g); it.next(); var saved = RegExp.prototype.exec; "
+       "RegExp.prototype.exec = function () { return null; }; var r = it.next(); RegExp.prototype.exec = saved; "
+       "J([r.done, it.next().done])",
+       "[true,true]"},
+      {"var re = /(?:)/g, it = re[Symbol.matchAll]('ab'), out = []; for (var m of it) { out.push(m.index); } J(out)",
+       "[0,1,2]"},
+      {"var re = /(?:)/gu, out = []; for (var m of '\\u{1F600}x'.matchAll(re)) out.push(m.index); J(out)", "[0,2,3]"},
+      {"var out = []; for (var m of 'aXbX'.matchAll(/X/g)) { out.push(m.index, m.input.length, m.length); } J(out)",
+       "[1,4,1,3,4,1]"},
   };
   check(cases);
 }
