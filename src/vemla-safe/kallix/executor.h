@@ -119,12 +119,7 @@ class Executor {
   // Runs on `memory` for its lifetime (the arrays are taken over, reset, and handed back).
   Executor(const Compiled& re, In in, const ExecBudget& budget, ExecMemory& memory)
       : re_(re), p_(re.program), in_(in), meter_(budget), memory_(memory) {
-    stack_.swap(memory.stack);
-    groups_.swap(memory.groups);
-    opens_.swap(memory.opens);
-    loop_count_.swap(memory.loop_count);
-    loop_entry_.swap(memory.loop_entry);
-    scratch_.swap(memory.scratch);
+    exchange_memory();
     stack_.resize(0);
     scratch_.clear();
     groups_.assign(re.groups, GroupState{});
@@ -133,14 +128,7 @@ class Executor {
     loop_entry_.assign(re.loops, kUnset);
     stack_.reserve(64);
   }
-  ~Executor() {
-    memory_.stack.swap(stack_);
-    memory_.groups.swap(groups_);
-    memory_.opens.swap(opens_);
-    memory_.loop_count.swap(loop_count_);
-    memory_.loop_entry.swap(loop_entry_);
-    memory_.scratch.swap(scratch_);
-  }
+  ~Executor() { exchange_memory(); }
   Executor(const Executor&) = delete;
   Executor& operator=(const Executor&) = delete;
 
@@ -166,6 +154,16 @@ class Executor {
   }
 
  private:
+  // Takes the borrowed arrays (and, called again, hands them back).
+  void exchange_memory() {
+    stack_.swap(memory_.stack);
+    groups_.swap(memory_.groups);
+    opens_.swap(memory_.opens);
+    loop_count_.swap(memory_.loop_count);
+    loop_entry_.swap(memory_.loop_entry);
+    scratch_.swap(memory_.scratch);
+  }
+
   template <bool Back>
   KALLIX_INLINE bool read(uint32_t& pos, uint32_t& c) const {
     return Back ? in_.prev(pos, c) : in_.next(pos, c);
