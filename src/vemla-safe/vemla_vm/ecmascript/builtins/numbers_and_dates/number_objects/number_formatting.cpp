@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/fatal.h"
+#include "json/shortest.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number_text.h"
 
 namespace vemla::number_formatting {
@@ -55,10 +56,29 @@ void significand_of(double x, Significand& s) {
   while (s.length > 1 && s.digits[s.length - 1] == '0') --s.length;
 }
 
+// The shortest round-trip digits d of |x| (x a normal double) when rounding them half up to
+// `count` digits gives what rounding the exact value gives; false when that is not certain.
+//  - count <= L - 2 (L the length of d): a rounding midpoint has count + 1 < L digits, so it is
+//    not in x's rounding interval (d is the shortest there) and cannot lie between x and d.
+//  - L <= count <= 15: d is itself a count-digit decimal, and count-digit decimals lie more than
+//    an ulp apart, so d is the nearest one to x.
+bool shortest_digits_suffice(double x, int count, Significand& s) {
+  if (!(std::fabs(x) >= 2.2250738585072014e-308)) return false;
+  const zwidget_json::Decimal d = zwidget_json::shortest_decimal(x);
+  const int length = zwidget_json::count_digits(d.digits);
+  if (!(count <= length - 2 || (length <= count && count <= 15))) return false;
+  zwidget_json::write_u64_digits(d.digits, s.digits);
+  s.length = length;
+  s.exponent = d.exponent + length - 1;
+  return true;
+}
+
 // The first `count` + 1 significant digits of |x| (x finite, not zero), exact, without the whole
 // expansion: the text rounded 24 digits further down has those digits exactly unless a carry ran
-// up through all 24 (they all read 0), and then the exact expansion decides.
+// up through all 24 (they all read 0), and then the exact expansion decides. The caller rounds
+// them to `count` digits; the shortest digits serve when they round to the same.
 void leading_digits_of(double x, int count, Significand& s) {
+  if (shortest_digits_suffice(x, count, s)) return;
   constexpr int kGuard = 24;
   char buf[160];
   const int precision = count + kGuard;  // digits after the first
@@ -143,15 +163,18 @@ void shortest_of(double x, Significand& s) {
   s.exponent = integer_digits - 1 - leading_zeros + exponent_part;
 }
 
-// The digits of a 128-bit unsigned integer.
-std::string u128_text(unsigned __int128 n) {
-  char buf[40];
-  int i = sizeof buf;
-  do {
-    buf[--i] = static_cast<char>('0' + static_cast<int>(n % 10));
-    n /= 10;
-  } while (n != 0);
-  return std::string(buf + i, buf + sizeof buf);
+// Writes the digits of a 128-bit unsigned integer below 10^38 at `out` (room for 40 bytes): at
+// most one 128-bit division, the rest in 64 bits. Returns how many were written.
+int write_u128_digits(unsigned __int128 n, char* out) {
+  constexpr uint64_t k1e19 = 10000000000000000000u;
+  if (n <= UINT64_MAX) return zwidget_json::write_u64_digits(static_cast<uint64_t>(n), out);
+  const int high = zwidget_json::write_u64_digits(static_cast<uint64_t>(n / k1e19), out);
+  uint64_t low = static_cast<uint64_t>(n % k1e19);
+  for (int i = high + 18; i >= high; --i) {
+    out[i] = static_cast<char>('0' + low % 10);
+    low /= 10;
+  }
+  return high + 19;
 }
 
 // n / 10^f as text with f fraction digits (n's digits padded to at least f + 1).
@@ -177,13 +200,35 @@ std::string to_fixed(double x, int f) {
     uint64_t m = bits & ((uint64_t{1} << 52) - 1);
     if (biased != 0) m |= uint64_t{1} << 52;
     const int shift = 1075 - (biased == 0 ? 1 : biased);  // fraction bits of m
-    unsigned __int128 p = m;
-    for (int i = 0; i < f; ++i) p *= 10;
+    unsigned __int128 ten_f = 1;
+    for (int i = 0; i < f; ++i) ten_f *= 10;
+    const unsigned __int128 p = ten_f * m;
     unsigned __int128 n;
     if (shift <= 0) n = p << -shift;
     else if (shift > 127) n = 0;
     else n = (p >> shift) + ((p >> (shift - 1)) & 1);
-    body = place_point(u128_text(n), f);
+    // The digits of n with the point before the last f, at least one digit before the point.
+    char digits[40];
+    const int count = write_u128_digits(n, digits);
+    char text[64];
+    int at = 0;
+    if (negative) text[at++] = '-';
+    if (count <= f) {
+      text[at++] = '0';
+      if (f > 0) text[at++] = '.';
+      for (int i = count; i < f; ++i) text[at++] = '0';
+      std::memcpy(text + at, digits, static_cast<size_t>(count));
+      at += count;
+    } else {
+      std::memcpy(text + at, digits, static_cast<size_t>(count - f));
+      at += count - f;
+      if (f > 0) {
+        text[at++] = '.';
+        std::memcpy(text + at, digits + count - f, static_cast<size_t>(f));
+        at += f;
+      }
+    }
+    return std::string(text, static_cast<size_t>(at));
   } else {
     // The exact expansion cut after f fraction digits, plus one in the last place when the
     // next digit is 5 or more.

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/types/number_text.h"
 
@@ -56,6 +59,66 @@ TEST(NumberFormatting, EdgesOfTheFastPath) {
       {-1e-30, 2, "-0.00"},
   };
   for (const Case& c : cases) EXPECT_EQ(to_fixed(c.x, c.f), c.expected) << c.x << " " << c.f;
+}
+
+// toPrecision's digits against the whole exact expansion rounded half up by hand, over doubles
+// whose shortest texts have every length (short decimals, their neighbours an ulp away, random
+// bits) and every precision up to 21: the shortest digits serve only where they round the same.
+std::string precision_reference(double x, int p) {
+  char buf[1200];
+  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 766);
+  const std::string text(buf, r.ptr);
+  const size_t e = text.find('e');
+  std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
+  int exponent = std::atoi(text.c_str() + e + 1);
+  const bool up = digits[static_cast<size_t>(p)] >= '5';
+  digits.resize(static_cast<size_t>(p));
+  if (up) {
+    size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) {
+      digits.insert(0, 1, '1');
+      digits.pop_back();
+      ++exponent;
+    } else {
+      ++digits[i - 1];
+    }
+  }
+  return (x < 0 ? "-" : "") + digits.substr(0, 1) + (p > 1 ? "." + digits.substr(1) : "") + "e" +
+         (exponent < 0 ? "-" : "+") + std::to_string(std::abs(exponent));
+}
+
+TEST(NumberFormatting, ShortestDigitsRoundAsTheExactValue) {
+  std::vector<double> xs = {0.5, 0.125, 1.5, 2.5, 9.5, 0.95, 1e21, 1e-7, 123.456, 9.999999999999999e22,
+                            1.7976931348623157e308, 2.2250738585072014e-308, 4.35, 0.000001, 1.005};
+  uint64_t state = 0x9e3779b97f4a7c15u;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    const uint64_t bits = next() & 0x7fffffffffffffffu;
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    if (std::isfinite(x) && x != 0) xs.push_back(x);
+    // Decimals of 1 to 16 digits and their neighbours.
+    const double d = static_cast<double>(next() % 10000000000000000u) / std::pow(10.0, static_cast<int>(next() % 40) - 20);
+    const double shortened = std::stod(std::to_string(next() % 100000) + "e" + std::to_string(static_cast<int>(next() % 60) - 30));
+    for (double y : {d, shortened}) {
+      if (y == 0) continue;
+      xs.push_back(y);
+      xs.push_back(std::nextafter(y, 0.0));
+      xs.push_back(std::nextafter(y, INFINITY));
+    }
+  }
+  for (double x : xs) {
+    for (int p = 1; p <= 21; ++p) {
+      EXPECT_EQ(to_exponential(x, p - 1), precision_reference(x, p)) << std::hexfloat << x << " " << p;
+      EXPECT_EQ(to_exponential(-x, p - 1), precision_reference(-x, p)) << std::hexfloat << x << " " << p;
+    }
+  }
 }
 
 // Node 20's texts of random doubles (testdata/vemla/numbers/gen_node_formatting.js): every radix
