@@ -321,13 +321,12 @@ JsResult<Object> make_lazy_prototype_object(Agent& agent, ECMAScriptFunction f) 
   }
   // OrdinaryObjectCreate(parent); a plain constructor's also gets "constructor" = F
   // (MakeConstructor, step 5.b), writable and configurable, not enumerable.
-  auto made = ordinary::create_object(heap, parent, {});
-  if (!made) return zw::Err(agent.throw_allocation_exception(made.error()));
+  std::vector<std::pair<PropertyKey, ordinary::PropertyDescriptor>> constructor;
   if (state == LazyPrototype::Constructor) {
-    auto ok = ordinary::define_own_property(heap, *made, PropertyKey::from_static_str(heap, "constructor"),
-                                            hidden(as_object(f).value(), true, true));
-    if (!ok) return zw::Err(agent.throw_allocation_exception(ok.error()));
+    constructor.emplace_back(PropertyKey::from_static_str(heap, "constructor"), hidden(as_object(f).value(), true, true));
   }
+  auto made = ordinary::create_object_with_properties(heap, Object::ordinary(parent).value().raw(), constructor);
+  if (!made) return zw::Err(agent.throw_allocation_exception(made.error()));
   return Object::ordinary(*made);
 }
 

@@ -507,6 +507,48 @@ zw::Result<bool, AllocationFailure> set_prototype_of(Heap& heap, OrdinaryObject 
   return true;
 }
 
+zw::Result<OrdinaryObject, AllocationFailure> create_object_with_properties(
+    Heap& heap, uint64_t prototype, std::span<const std::pair<PropertyKey, PropertyDescriptor>> properties) {
+  // The keys and values side by side: on the stack for the few properties these objects start with.
+  constexpr size_t kOnStack = 8;
+  uint64_t small_keys[kOnStack];
+  Value small_values[kOnStack];
+  std::vector<uint64_t> large_keys;
+  std::vector<Value> large_values;
+  std::span<uint64_t> keys(small_keys, properties.size() <= kOnStack ? properties.size() : 0);
+  std::span<Value> values(small_values, keys.size());
+  if (properties.size() > kOnStack) {
+    try {
+      large_keys.resize(properties.size());
+      large_values.resize(properties.size());
+    } catch (const std::bad_alloc&) {
+      return zw::Err(AllocationFailure::allocator_error());
+    }
+    keys = large_keys;
+    values = large_values;
+  }
+  for (size_t i = 0; i < properties.size(); ++i) {
+    const PropertyDescriptor& desc = properties[i].second;
+    keys[i] = properties[i].first.raw();
+    values[i] = desc.is_accessor() ? Value() : desc.value.value_or(Value::undefined());
+  }
+  auto root = shape::get_shape_for_prototype(heap, prototype);
+  if (!root) return zw::Err(root.error());
+  auto word = walk_keys(heap, root->id(), keys);
+  if (!word) return zw::Err(word.error());
+  auto made = heap.try_create_object(ObjectShape::from_id(shape_id_of(*word)), values);
+  if (!made) return zw::Err(made.error());
+  for (uint32_t i = 0; i < properties.size(); ++i) {
+    // OrdinaryDefineOwnProperty of an absent key on an extensible object: ValidateAndApply's
+    // step 2, the descriptor's fields with the defaults for the absent ones.
+    if (std::optional<ElementDescriptor> d = element_of(properties[i].second)) {
+      auto set = set_slot_attributes(heap, *made, i, d);
+      if (!set) return zw::Err(set.error());
+    }
+  }
+  return *made;
+}
+
 zw::Result<bool, AllocationFailure> define_own_property(Heap& heap, OrdinaryObject o, PropertyKey key,
                                                         const PropertyDescriptor& desc) {
   auto at = find_own_offset(heap, o, key);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "base/result.h"
@@ -51,6 +52,13 @@ struct Entry {
 // order (a repeated key keeps its first position and its last value).
 zw::Result<OrdinaryObject, AllocationFailure> create_object(Heap& heap, std::optional<OrdinaryObject> prototype,
                                                             std::span<const Entry> entries);
+
+// A new extensible object whose [[Prototype]] is the object word `prototype` (0: null, any kind)
+// with `properties`, distinct keys, each defined in order with its descriptor (absent fields as
+// OrdinaryDefineOwnProperty fills them): one shape walk, one values vector and one descriptor map,
+// as a backing object or a made prototype needs, where a definition per key grows each per key.
+zw::Result<OrdinaryObject, AllocationFailure> create_object_with_properties(
+    Heap& heap, uint64_t prototype, std::span<const std::pair<PropertyKey, PropertyDescriptor>> properties);
 
 // The offset of an own property, or none.
 std::optional<uint32_t> find_own_offset(Heap& heap, OrdinaryObject o, PropertyKey key);

@@ -177,11 +177,6 @@ JsResult<OrdinaryObject> create_backing_object(Agent& agent, Object o) {
     lazy_prototype = *made;
   }
   std::optional<Object> proto = default_prototype(agent, o);
-  auto root = shape::get_shape_for_prototype(heap, proto ? proto->value().raw() : 0);
-  if (!root) return zw::Err(allocation_error(agent, root.error()));
-  auto created = heap.try_create_object(*root, {});
-  if (!created) return zw::Err(allocation_error(agent, created.error()));
-  OrdinaryObject b = *created;
   // The kind's own properties move into the new object, in their order.
   std::vector<std::pair<PropertyKey, ordinary::PropertyDescriptor>> own = function_object::backing_properties(agent, o);
   if (lazy_prototype) {
@@ -189,10 +184,9 @@ JsResult<OrdinaryObject> create_backing_object(Agent& agent, Object o) {
     d.value = lazy_prototype->value();
     own.emplace_back(PropertyKey::from_static_str(heap, "prototype"), d);
   }
-  for (const auto& [key, desc] : own) {
-    auto ok = ordinary::define_own_property(heap, b, key, desc);
-    if (!ok) return zw::Err(allocation_error(agent, ok.error()));
-  }
+  auto created = ordinary::create_object_with_properties(heap, proto ? proto->value().raw() : 0, own);
+  if (!created) return zw::Err(allocation_error(agent, created.error()));
+  OrdinaryObject b = *created;
   *backing_field(heap, o) = b.id();
   if (lazy_prototype) ecmascript_function::clear_lazy_prototype(heap, ECMAScriptFunction::from_id(o.id()));
   // From now on a RegExp's lastIndex lives in its backing object only.
