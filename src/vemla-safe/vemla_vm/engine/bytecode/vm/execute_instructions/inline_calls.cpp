@@ -38,8 +38,12 @@ template <typename V>
 void save_iteration_state(V& vm, VmFrame& frame) {
   if constexpr (kHasIteratorRecords<V>) {
     frame.iterator_height = static_cast<uint32_t>(vm.iterator_stack.size());
-    frame.saved_arguments.clear();
-    std::swap(frame.saved_arguments, vm.arguments);
+    // The caller's list moves into the frame (whose own is empty); a caller without one (the
+    // common case) moves nothing.
+    if (!vm.arguments.empty()) {
+      frame.saved_arguments.clear();
+      std::swap(frame.saved_arguments, vm.arguments);
+    }
   } else {
     frame.iterator_height = 0;
   }
@@ -48,8 +52,10 @@ void save_iteration_state(V& vm, VmFrame& frame) {
 template <typename V>
 void restore_iteration_state(V& vm, VmFrame& frame) {
   if constexpr (kHasIteratorRecords<V>) {
-    std::swap(frame.saved_arguments, vm.arguments);
-    frame.saved_arguments.clear();
+    if (!frame.saved_arguments.empty() || !vm.arguments.empty()) {
+      std::swap(frame.saved_arguments, vm.arguments);
+      frame.saved_arguments.clear();
+    }
     if (vm.iterator_stack.size() > frame.iterator_height) vm.iterator_stack.resize(frame.iterator_height);
   }
 }
