@@ -28,6 +28,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/number_text.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 #include "vemla-safe/wtf8/wtf8.h"
 
@@ -178,18 +179,27 @@ class Serializer {
 };
 
 // Whether an object has no callable toJSON, when that is known without running script: an
-// ordinary object through the lookup cache of "toJSON", an array through the try form of
-// [[Get]]. None when a getter, a proxy or another kind on the chain must answer.
+// ordinary object (or an Array's %Array.prototype%) through the lookup cache of "toJSON", other
+// arrays through the try form of [[Get]]. None when a getter, a proxy or another kind on the
+// chain must answer.
 std::optional<bool> Serializer::lacks_to_json(Value object) {
   const PropertyKey key = PropertyKey::from_static_str(heap_, "toJSON");
+  // The ordinary object the read starts at: the object itself, or for an Array without a backing
+  // object (no own "toJSON") %Array.prototype%, whose named properties are its backing object's.
+  OrdinaryObject start;
   if (object.tag() == ValueTag::Object) {
+    start = OrdinaryObject::from_id(object.heap_id());
+  } else if (object.tag() == ValueTag::Array && array::backing_object(heap_, Array::from_id(object.heap_id())).id() == 0) {
+    start = array::backing_object(heap_, current_intrinsics(agent_).array_prototype());
+  }
+  if (start.id() != 0) {
     if (to_json_stamp_ != heap_.gc_count()) {
       to_json_cache_ = PropertyLookupCache::get_or_create(heap_, key);
       to_json_stamp_ = heap_.gc_count();
     }
-    const ordinary::GetResult r = ordinary::get(heap_, OrdinaryObject::from_id(object.heap_id()), key, to_json_cache_);
-    if (r.getter || r.next) return std::nullopt;
-    return !r.value.is_function();
+    const ordinary::GetResult r = ordinary::get(heap_, start, key, to_json_cache_);
+    if (!r.getter && !r.next) return !r.value.is_function();
+    if (object.tag() == ValueTag::Object) return std::nullopt;
   }
   if (object.tag() == ValueTag::Array) {
     auto r = try_get(agent_, Object::from_value(object), key, object);
