@@ -24,8 +24,10 @@ inline const Value kLengthKey = *Value::try_from_str("length");
 
 // Whether `base` is of a kind whose named properties all live in its backing object, with no
 // virtual ones (no index keys, no lengths, no own data in the kind's record) but a RegExp's
-// "lastIndex" and an Array's elements and "length".
+// "lastIndex" and an Array's elements and "length"; or a Number.
 inline bool is_bare_kind(Value base) {
+  // A Number reads through its wrapper, which has no own property: %Number.prototype%'s.
+  if (base.is_number()) return true;
   switch (base.tag()) {
     case ValueTag::Map:
     case ValueTag::Set:
@@ -51,8 +53,19 @@ inline bool is_bare_kind(Value base) {
 inline Value property(Agent& agent, Value base, PropertyKey key, PropertyLookupCache cache) {
   if (!cache || key.is_private_name()) return Value();
   Heap& heap = agent.heap();
-  const Object o = Object::from_value(base);
   OrdinaryObject holder;
+  if (base.is_number()) {
+    // `x.toFixed`: the property of %Number.prototype%, whose named properties are its backing
+    // object's (a getter there takes GetValue, which passes the Number itself as this).
+    const Value proto = current_intrinsics(agent).get_intrinsic_default_proto(ProtoIntrinsics::Number);
+    const std::optional<OrdinaryObject> backing = get_backing_object(heap, Object::from_value(proto));
+    if (!backing) return Value();
+    const Value v = cache_fast_paths::find_value_word(heap, *backing, cache);
+    if (v.is_some()) return v;
+    const ordinary::GetResult g = ordinary::get(heap, *backing, key, cache);
+    return g.next || g.getter ? Value() : g.value;
+  }
+  const Object o = Object::from_value(base);
   if (o.kind() == ValueTag::Array) {
     // An Array's own properties are its elements and "length" (always its own data property);
     // any other key of an Array without a backing object is read from %Array.prototype%, whose
