@@ -7,37 +7,7 @@
 // harness's text form, or "Uncaught <Kind>").
 // Run: node gen_accessors.js > accessors_cases.txt
 'use strict';
-const vm = require('vm');
-
-function quote(s) {
-  let out = '"';
-  for (let i = 0; i < s.length; i++) {
-    const u = s.charCodeAt(i);
-    if (u >= 0x20 && u < 0x7f && u !== 0x22 && u !== 0x5c) out += s[i];
-    else out += '\\u' + u.toString(16).padStart(4, '0');
-  }
-  return out + '"';
-}
-function render(v) {
-  switch (typeof v) {
-    case 'string': return quote(v);
-    case 'number': return Object.is(v, -0) ? '-0' : String(v);
-    case 'bigint': return String(v) + 'n';
-    case 'symbol': return 'Symbol()';
-    case 'undefined': return 'undefined';
-    case 'boolean': return String(v);
-    case 'function': return '[function]';
-    default: return v === null ? 'null' : '[object]';
-  }
-}
-function answer(src) {
-  try {
-    return render(vm.runInNewContext(src, {}, { timeout: 1000 }));
-  } catch (e) {
-    if (e && e.code === 'ERR_SCRIPT_EXECUTION_TIMEOUT') return null;
-    return 'Uncaught ' + (e && e.name ? e.name : render(e));
-  }
-}
+const { answer } = require('./case_text.js');
 
 // Objects with a property v behind accessors; k is where the setters store.
 const definitions = [

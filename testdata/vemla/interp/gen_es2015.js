@@ -6,37 +6,7 @@
 // "source<TAB>answer" (the harness's text form, or "Uncaught <Kind>").
 // Run: node gen_es2015.js > es2015_cases.txt
 'use strict';
-const vm = require('vm');
-
-function quote(s) {
-  let out = '"';
-  for (let i = 0; i < s.length; i++) {
-    const u = s.charCodeAt(i);
-    if (u >= 0x20 && u < 0x7f && u !== 0x22 && u !== 0x5c) out += s[i];
-    else out += '\\u' + u.toString(16).padStart(4, '0');
-  }
-  return out + '"';
-}
-function render(v) {
-  switch (typeof v) {
-    case 'string': return quote(v);
-    case 'number': return Object.is(v, -0) ? '-0' : String(v);
-    case 'bigint': return String(v) + 'n';
-    case 'symbol': return 'Symbol()';
-    case 'undefined': return 'undefined';
-    case 'boolean': return String(v);
-    case 'function': return '[function]';
-    default: return v === null ? 'null' : '[object]';
-  }
-}
-function answer(src) {
-  try {
-    return render(vm.runInNewContext(src, {}, { timeout: 1000 }));
-  } catch (e) {
-    if (e && e.code === 'ERR_SCRIPT_EXECUTION_TIMEOUT') return null;
-    return 'Uncaught ' + (e && e.name ? e.name : render(e));
-  }
-}
+const { answer } = require('./case_text.js');
 
 // A string of every element of an array-like, for answers that are arrays.
 const J = 'function j(a) { var s = ""; for (var i = 0; i < a.length; i++) s += (i ? "," : "") + a[i]; return s; } ';

@@ -4,7 +4,7 @@
 // completion value in the harness's text form, or "Uncaught <Kind>" (messages are the engine's
 // own and are checked by the table tests). Run: node gen_interp.js > interp_cases.txt
 'use strict';
-const vm = require('vm');
+const caseText = require('./case_text.js');
 
 const values = [
   'undefined', 'null', 'true', 'false', '0', '-0', '1', '-1', '2', '3', '7', '-7', '10', '255',
@@ -19,38 +19,10 @@ const binary = ['+', '-', '*', '/', '%', '**', '<<', '>>', '>>>', '|', '^', '&']
 const compare = ['<', '<=', '>', '>=', '==', '!=', '===', '!=='];
 const unary = ['typeof ', '-', '~', '!', '+'];
 
-function quote(s) {
-  let out = '"';
-  for (let i = 0; i < s.length; i++) {
-    const u = s.charCodeAt(i);
-    if (u >= 0x20 && u < 0x7f && u !== 0x22 && u !== 0x5c) out += s[i];
-    else out += '\\u' + u.toString(16).padStart(4, '0');
-  }
-  return out + '"';
-}
-function render(v) {
-  switch (typeof v) {
-    case 'string': return quote(v);
-    case 'number': return Object.is(v, -0) ? '-0' : String(v);
-    case 'bigint': return String(v) + 'n';
-    case 'symbol': return 'Symbol()';
-    case 'undefined': return 'undefined';
-    case 'boolean': return String(v);
-    case 'function': return '[function]';
-    default: return v === null ? 'null' : '[object]';
-  }
-}
 // The engine keeps BigInts inline (below 2^55 in magnitude): larger answers are not compared.
 const kSmallBigInt = 2n ** 55n;
 function answer(src) {
-  try {
-    const v = vm.runInNewContext(src, {}, { timeout: 1000 });
-    if (typeof v === 'bigint' && (v >= kSmallBigInt || v < -kSmallBigInt)) return null;
-    return render(v);
-  } catch (e) {
-    if (e && e.code === 'ERR_SCRIPT_EXECUTION_TIMEOUT') return null;
-    return 'Uncaught ' + (e && e.name ? e.name : render(e));
-  }
+  return caseText.answer(src, (v) => !(typeof v === 'bigint' && (v >= kSmallBigInt || v < -kSmallBigInt)));
 }
 function bigintOperand(s) { return /n$/.test(s); }
 function safePair(op, a, b) {
