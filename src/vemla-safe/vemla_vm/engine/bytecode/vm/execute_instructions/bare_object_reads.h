@@ -60,13 +60,8 @@ inline Value property(Agent& agent, Value base, PropertyKey key, PropertyLookupC
     const Value proto = current_intrinsics(agent).get_intrinsic_default_proto(ProtoIntrinsics::Number);
     const std::optional<OrdinaryObject> backing = get_backing_object(heap, Object::from_value(proto));
     if (!backing) return Value();
-    const Value v = cache_fast_paths::find_value_word(heap, *backing, cache);
-    if (v.is_some()) return v;
-    const ordinary::GetResult g = ordinary::get(heap, *backing, key, cache);
-    return g.next || g.getter ? Value() : g.value;
-  }
-  const Object o = Object::from_value(base);
-  if (o.kind() == ValueTag::Array) {
+    holder = *backing;
+  } else if (const Object o = Object::from_value(base); o.kind() == ValueTag::Array) {
     // An Array's own properties are its elements and "length" (always its own data property);
     // any other key of an Array without a backing object is read from %Array.prototype%, whose
     // named properties are its backing object's.

@@ -306,13 +306,9 @@ bool constructor_is_intrinsic(Agent& agent, Value x) {
   if (x.tag() != ValueTag::Promise || get_backing_object(heap, Object::from_value(x))) return false;
   const Intrinsics in = realm_intrinsics(heap, agent.current_realm());
   const OrdinaryObject proto = in.promise_prototype();
-  const std::optional<uint32_t> at = ordinary::find_own_offset(heap, proto, PropertyKey::from_static_str(heap, "constructor"));
-  if (!at) return false;
-  if (const ElementDescriptorMap* map = heap.descriptors(proto)) {
-    if (const ElementDescriptor* d = map->get(*at); d && d->is_accessor()) return false;
-  }
-  const Value v = heap.object_values(proto)[*at];
-  return v.tag() == ValueTag::BuiltinFunction && v.heap_id() == in.promise_constructor().id();
+  const auto c = ordinary::get_own_property(heap, proto, PropertyKey::from_static_str(heap, "constructor"));
+  if (!c || !c->is_data()) return false;
+  return c->value->tag() == ValueTag::BuiltinFunction && c->value->heap_id() == in.promise_constructor().id();
 }
 
 }  // namespace

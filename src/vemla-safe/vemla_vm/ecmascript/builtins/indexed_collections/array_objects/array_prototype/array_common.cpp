@@ -112,22 +112,6 @@ JsResult<Object> array_create_object(Agent& agent, int64_t length) {
 
 namespace {
 
-// The own property `key` of an ordinary object: its value when a data property, its getter
-// (undefined when it has none) when an accessor; not present when absent.
-struct OwnRead {
-  bool present = false;
-  bool accessor = false;
-  Value value;
-};
-OwnRead read_own(Heap& heap, OrdinaryObject o, PropertyKey key) {
-  std::optional<uint32_t> at = ordinary::find_own_offset(heap, o, key);
-  if (!at) return {};
-  const ElementDescriptorMap* map = heap.descriptors(o);
-  const ElementDescriptor* d = map ? map->get(*at) : nullptr;
-  if (d && d->is_accessor()) return {true, true, d->getter_function().value_or(Value::undefined())};
-  return {true, false, heap.object_values(o)[*at]};
-}
-
 // Whether ArraySpeciesCreate(original, n) reaches Construct(%Array%, n) of the running realm
 // without running script: `original` is an Array with no own named property and the default
 // prototype, %Array.prototype%'s own "constructor" is a data property holding %Array%, and
@@ -142,15 +126,15 @@ bool species_is_default_array(Agent& agent, Object original) {
   const OrdinaryObject proto_backing = array::backing_object(heap, in.array_prototype());
   if (proto_backing.id() == 0) return false;
   const Value array_ctor = Value::heap(ValueTag::BuiltinFunction, in.array_constructor().id());
-  const OwnRead c = read_own(heap, proto_backing, PropertyKey::from_static_str(heap, "constructor"));
-  if (!c.present || c.accessor || c.value != array_ctor) return false;
+  const auto c = ordinary::get_own_property(heap, proto_backing, PropertyKey::from_static_str(heap, "constructor"));
+  if (!c || !c->is_data() || *c->value != array_ctor) return false;
   const std::optional<OrdinaryObject> ctor_backing = get_backing_object(heap, Object::from_value(array_ctor));
   if (!ctor_backing) return false;
-  const OwnRead species = read_own(heap, *ctor_backing, PropertyKey::from(Heap::well_known(WellKnownSymbol::Species)));
-  if (!species.present || !species.accessor || species.value.tag() != ValueTag::BuiltinFunction) return false;
+  const auto species = ordinary::get_own_property(heap, *ctor_backing, PropertyKey::from(Heap::well_known(WellKnownSymbol::Species)));
+  if (!species || !species->is_accessor() || species->get->tag() != ValueTag::BuiltinFunction) return false;
   const auto& fns = heap.kinds().builtin_functions;
   const BuiltinFunctionRecord& getter =
-      fns[heap.record_index(BuiltinFunction::from_id(species.value.heap_id()), fns.size(), "BuiltinFunction")];
+      fns[heap.record_index(BuiltinFunction::from_id(species->get->heap_id()), fns.size(), "BuiltinFunction")];
   return getter.behaviour == &realm::behaviour_entry(Behaviour::SpeciesGetter);
 }
 
