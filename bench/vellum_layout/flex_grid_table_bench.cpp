@@ -32,6 +32,18 @@
 //   49-91), 177.7M -> 178.1M instructions: unchanged, two renders per item (the content
 //   contribution, then the column width);
 // - elementFromPoint: chromium 3,070-3,215 us; ours 105 / 58 us.
+// At 21:00 UTC both of chromium's scenarios, each beside ours (chromium: two runs of the script,
+// medians of 7; ours: medians of 3, wall / CPU). Chromium's forced layout after the width change
+// reuses what its caches allow, so the like-for-like row of ours is the width-change one (the
+// page laid out at 900 px, then at 800 px timed); its cold layout (LayoutDuration around a
+// rebuild of the body's boxes) is the peer of our cold rows:
+// - nested flex 20: width change chromium 0.40-0.70 ms, ours 0.18 / 0.16 ms (82 renders); cold
+//   chromium 1.07-2.15 ms, ours 2.8 / 2.5 ms;
+// - 100 x 100 grid: width change chromium 24-39 ms, ours 32.5 / 32.0 ms; cold chromium 180-222
+//   ms, ours 108-121 / 97-103 ms;
+// - the slot-limit table: width change chromium 0.6-0.8 ms (it does not lay the table out
+//   again), ours 63 / 63 ms (39,913 renders); cold chromium 3,170-4,170 ms, ours 238-268 /
+//   226-228 ms.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -99,10 +111,28 @@ void cold(benchmark::State& state, const std::string& markup) {
   }
 }
 
+// Chromium's measured scenario: the page laid out at 900 px, then (timed) at 800 px.
+void width_change(benchmark::State& state, const std::string& markup) {
+  std::unique_ptr<Page> p;
+  for (auto _ : state) {
+    state.PauseTiming();
+    p.reset();
+    p = std::make_unique<Page>(markup);
+    Layout(p->doc, p->cx).layout_document(900);
+    state.ResumeTiming();
+    Layout(p->doc, p->cx).layout_document(800);
+  }
+  if (p) state.counters["renders"] = double(vellum::layout::layout_state(p->doc).render_count);
+}
+
 void BM_ColdNestedFlex10(benchmark::State& s) { cold(s, nested_flex(10)); }
 void BM_ColdNestedFlex20(benchmark::State& s) { cold(s, nested_flex(20)); }
 void BM_ColdGrid100x100(benchmark::State& s) { cold(s, grid_100()); }
 void BM_ColdTable200kSlots(benchmark::State& s) { cold(s, big_table()); }
+
+void BM_WidthChangeNestedFlex20(benchmark::State& s) { width_change(s, nested_flex(20)); }
+void BM_WidthChangeGrid100x100(benchmark::State& s) { width_change(s, grid_100()); }
+void BM_WidthChangeTable200kSlots(benchmark::State& s) { width_change(s, big_table()); }
 
 void BM_HitTestPerPointerMove(benchmark::State& state) {
   Page p(cards());
@@ -122,6 +152,9 @@ BENCHMARK(BM_ColdNestedFlex10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdNestedFlex20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdGrid100x100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdTable200kSlots)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WidthChangeNestedFlex20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WidthChangeGrid100x100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WidthChangeTable200kSlots)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HitTestPerPointerMove)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

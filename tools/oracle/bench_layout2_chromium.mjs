@@ -3,8 +3,10 @@
 // forced layout of the same pages (nested flex, a 100 x 100 grid, a table at 200,000 slots) with
 // the box font and testdata/pages/master.css, timed as bench_chromium.mjs times it (root 900 px
 // wide, then performance.now() around the change to 800 px and a read of offsetHeight; median of
-// 7 runs), and document.elementFromPoint per call on the 20,000-element card page (the same walk
-// of points as the benchmark, 2,000 calls per run). Run like generate.mjs.
+// 7 runs), a cold layout of the same pages (the body's boxes made anew at 800 px; chromium's
+// LayoutDuration metric, so style and box building are left out), and
+// document.elementFromPoint per call on the 20,000-element card page (the same walk of points
+// as the benchmark, 2,000 calls per run). Run like generate.mjs.
 import fs from "node:fs";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
@@ -53,8 +55,17 @@ async function load(html) {
     return document.fonts.ready.then(() => document.body.offsetHeight);
   }, sheet);
 }
+// Chromium's own account of the time spent in layout (LayoutDuration of the DevTools
+// performance metrics, in seconds), read around a forced layout.
+const session = await page.createCDPSession();
+await session.send("Performance.enable");
+async function layoutSeconds() {
+  const { metrics } = await session.send("Performance.getMetrics");
+  return metrics.find((m) => m.name === "LayoutDuration").value;
+}
+const median = (v) => v.sort((a, b) => a - b)[v.length >> 1];
 for (const [name, html] of Object.entries(pages)) {
-  const times = [];
+  const times = [], cold = [];
   for (let run = 0; run < 7; ++run) {
     await load(html);
     times.push(await page.evaluate(() => {
@@ -63,9 +74,21 @@ for (const [name, html] of Object.entries(pages)) {
       void document.body.offsetHeight;
       return performance.now() - t0;
     }));
+    // Cold: the body's boxes made anew (display none, then back) and laid out at 800 px; only
+    // the layout part of the forced update counts (style and box-tree building excluded).
+    await page.evaluate(() => {
+      document.body.style.display = "none";
+      void document.body.offsetHeight;
+    });
+    const before = await layoutSeconds();
+    await page.evaluate(() => {
+      document.body.style.display = "";
+      void document.body.offsetHeight;
+    });
+    cold.push((await layoutSeconds() - before) * 1000);
   }
-  times.sort((a, b) => a - b);
-  console.log(`${name}: ${times[3].toFixed(2)} ms`);
+  console.log(`${name}: width change ${median(times).toFixed(2)} ms, ` +
+    `cold layout ${median(cold).toFixed(2)} ms`);
 }
 await load(cards);
 const per = [];
