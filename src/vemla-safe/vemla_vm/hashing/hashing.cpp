@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 
 #include "base/fatal.h"
 
@@ -142,9 +141,9 @@ SipKey fresh_random_state() {
 }
 
 SipKey process_random_state() {
-  static std::once_flag once;
-  static SipKey key;
-  std::call_once(once, [] { key = fresh_random_state(); });
+  // A function-local static: after the first call a read is one guard-byte check, where
+  // std::call_once costs a library call on every Map key hash.
+  static const SipKey key = fresh_random_state();
   return key;
 }
 

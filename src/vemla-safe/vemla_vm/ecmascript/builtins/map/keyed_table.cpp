@@ -107,9 +107,14 @@ void rehash_if_needed(const Heap& heap, KeyedTableRef t) {
 Probe probe(const Heap& heap, KeyedTableRef t, Value key) {
   rehash_if_needed(heap, t);
   const uint64_t hash = key_hash(heap, key);
-  auto at = t.table.find(hash, [&](uint32_t slot) { return same_value_zero(heap, t.keys[slot - 1], key); });
+  // Equal words are the common hit (small integers, inline strings, objects); other forms of
+  // one number, string or big integer compare by content.
+  auto at = t.table.find(hash, [&](uint32_t slot) {
+    const Value k = t.keys[slot - 1];
+    return k == key || same_value_zero(heap, k, key);
+  });
   if (!at) return Probe{std::nullopt, hash};
-  return Probe{t.table.slot(*at) - 1, hash};
+  return Probe{t.table.slot(*at) - 1, hash, *at};
 }
 
 std::optional<uint32_t> find(const Heap& heap, KeyedTableRef t, Value key) { return probe(heap, t, key).position; }
@@ -146,14 +151,18 @@ void reserve(Heap& heap, KeyedTableRef t, uint64_t n) {
 
 void erase(const Heap& heap, KeyedTableRef t, uint32_t position) {
   rehash_if_needed(heap, t);
-  erase(t, position, key_hash(heap, t.keys[position]));
-}
-
-void erase(KeyedTableRef t, uint32_t position, uint64_t hash) {
-  auto at = t.table.find(hash, [&](uint32_t slot) { return slot == position + 1; });
+  auto at = t.table.find(key_hash(heap, t.keys[position]), [&](uint32_t slot) { return slot == position + 1; });
   if (!at) zw::fatal("keyed collection entry missing from its table");
   t.table.erase(*at);
   t.keys[position] = Value();
+}
+
+void erase(KeyedTableRef t, const Probe& found) {
+  if (!found.position || t.table.slot(found.slot) != *found.position + 1) {
+    zw::fatal("keyed collection entry missing from its table");
+  }
+  t.table.erase(found.slot);
+  t.keys[*found.position] = Value();
 }
 
 }  // namespace vemla::keyed

@@ -41,6 +41,7 @@ std::optional<uint32_t> find(const Heap& heap, KeyedTableRef t, Value key);
 struct Probe {
   std::optional<uint32_t> position;
   uint64_t hash = 0;
+  uint64_t slot = 0;  // the index slot that holds `position` (when found)
 };
 Probe probe(const Heap& heap, KeyedTableRef t, Value key);
 // Appends `key` as a new entry (the caller checked it is absent) and answers its position; the
@@ -50,9 +51,9 @@ uint32_t insert_new(Heap& heap, KeyedTableRef t, Value key, uint64_t hash);
 // Makes room in the index for `n` more entries (after a rebuild when one is due).
 void reserve(Heap& heap, KeyedTableRef t, uint64_t n);
 // Removes the entry at `position` from the table and blanks its key; the second form takes the
-// key's hash from the probe that found it (the table is current).
+// probe that found it (the table is current).
 void erase(const Heap& heap, KeyedTableRef t, uint32_t position);
-void erase(KeyedTableRef t, uint32_t position, uint64_t hash);
+void erase(KeyedTableRef t, const Probe& found);
 // -0 as +0, every other value unchanged (the key normalisation of Map.prototype.set and
 // Set.prototype.add).
 Value normalize_key(const Heap& heap, Value key);

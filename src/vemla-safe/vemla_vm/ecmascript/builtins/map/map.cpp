@@ -93,7 +93,7 @@ bool remove(Heap& heap, Map m, Value key) {
   keyed::KeyedTableRef t = ref(heap, m);
   const keyed::Probe found = keyed::probe(heap, t, keyed::normalize_key(heap, key));
   if (!found.position) return false;
-  keyed::erase(t, *found.position, found.hash);
+  keyed::erase(t, found);
   heap.kinds().maps.values[at(heap, m)][*found.position] = Value();
   return true;
 }

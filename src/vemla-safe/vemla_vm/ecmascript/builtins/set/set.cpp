@@ -68,7 +68,7 @@ bool remove(Heap& heap, Set s, Value key) {
   keyed::KeyedTableRef t = ref(heap, s);
   const keyed::Probe found = keyed::probe(heap, t, keyed::normalize_key(heap, key));
   if (!found.position) return false;
-  keyed::erase(t, *found.position, found.hash);
+  keyed::erase(t, found);
   return true;
 }
 

@@ -4,9 +4,12 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_iterator_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_abstract_operations/promise_abstract_operations.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/error/error.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_iterator_objects/array_iterator.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm/behaviour_entries.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
@@ -145,6 +148,13 @@ JsResult<Value> perform(Agent& agent, Value c, Value iterable, Combinator which,
     return reject_with(agent, result_promise(), type_error(agent, "Resolve function is not callable"));
   }
   Scoped<Value> resolve_root(heap, *resolve);
+  // The running realm's own Promise.resolve is run without a call: the same steps in the same
+  // realm, with nothing to see of the call itself.
+  const bool intrinsic_resolve =
+      resolve->tag() == ValueTag::BuiltinFunction && [&] {
+        const BuiltinFunctionRecord& rec = builtin_function::record(heap, BuiltinFunction::from_id(resolve->heap_id()));
+        return rec.behaviour == &realm::behaviour_entry(Behaviour::PromiseResolve) && rec.realm == agent.current_realm().id();
+      }();
   // 4. GetIterator(iterable, sync): an error rejects; a non-callable next throws.
   JsResult<std::optional<iter::IteratorRecord>> got = iter::get_iterator(agent, iterable_root.get(heap), gc);
   if (!got) return reject_with(agent, result_promise(), got.error());
@@ -175,7 +185,7 @@ JsResult<Value> perform(Agent& agent, Value c, Value iterable, Combinator which,
   std::optional<JsError> failure;
   for (uint32_t index = 0;; ++index) {
     // 1. IteratorStepValue(iteratorRecord).
-    JsResult<std::optional<Value>> next = iter::iterator_step_value(agent, record(), gc);
+    JsResult<std::optional<Value>> next = array_iterator::step_value(agent, record(), gc);
     if (!next) {
       done = true;
       failure = next.error();
@@ -195,8 +205,10 @@ JsResult<Value> perform(Agent& agent, Value c, Value iterable, Combinator which,
       }
     }
     // 3. Let nextPromise be ? Call(promiseResolve, constructor, « nextValue »).
-    JsResult<Value> next_promise = ops::call(agent, resolve_root.get(heap), c_root.get(heap),
-                                             std::span<const Value>(&element, 1), gc);
+    const std::span<const Value> resolve_args(&element, 1);
+    JsResult<Value> next_promise =
+        intrinsic_resolve ? promise_constructor::resolve(agent, c_root.get(heap), resolve_args, std::nullopt, gc)
+                          : ops::call(agent, resolve_root.get(heap), c_root.get(heap), resolve_args, gc);
     if (!next_promise) {
       failure = next_promise.error();
       break;

@@ -14,6 +14,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/testing_and_comparison.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_iterator_objects/array_iterator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_common.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
@@ -161,7 +162,7 @@ JsResult<Value> from(Agent& agent, Value this_value, std::span<const Value> a, s
         JsError e = type_error(agent, "Maximum array size of 2**53-1 exceeded");
         return zw::Err(iter::iterator_close_with_error(agent, iterator.get(heap), e, gc));
       }
-      auto next = iter::iterator_step_value(agent, {iterator.get(heap), next_method.get(heap)}, gc);
+      auto next = array_iterator::step_value(agent, {iterator.get(heap), next_method.get(heap)}, gc);
       if (!next) return zw::Err(next.error());
       if (!*next) {
         if (auto r = set_length(agent, result.get(heap), k, gc); !r) return zw::Err(r.error());

@@ -9,6 +9,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/testing_and_comparison.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_iterator_objects/array_iterator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_common.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/keyed_storage.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/map_objects/map_prototype.h"
@@ -74,7 +75,7 @@ JsResult<Value> add_entries_from_iterable(Agent& agent, Object target, Value ite
   for (;;) {
     NativeScope step(heap);
     // a. Let next be ? IteratorStepValue(iteratorRecord); b. If next is DONE, return target.
-    auto next = iter::iterator_step_value(agent, it.get(heap), gc);
+    auto next = array_iterator::step_value(agent, it.get(heap), gc);
     if (!next) return zw::Err(next.error());
     if (!*next) return t.get(heap).value();
     // c. If next is not an Object, throw a TypeError (closing the iterator).
@@ -154,7 +155,7 @@ JsResult<Value> group_by(Agent& agent, Value, std::span<const Value> a, std::opt
       return close(agent.throw_allocation_exception(AllocationFailureReason::CapacityOverflow));
     }
     // b-c. Let next be ? IteratorStepValue(iteratorRecord); if DONE, stop.
-    auto next = iter::iterator_step_value(agent, it.get(heap), gc);
+    auto next = array_iterator::step_value(agent, it.get(heap), gc);
     if (!next) return zw::Err(next.error());
     if (!*next) break;
     NativeScope step(heap);

@@ -4,6 +4,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_iterator_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_iterator_objects/array_iterator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/keyed_storage.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/set_objects/set_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/set/set.h"
@@ -33,7 +34,7 @@ JsResult<Value> add_values_from_iterable(Agent& agent, Object target, Value iter
   for (;;) {
     NativeScope step(heap);
     // a-b. Let next be ? IteratorStepValue(iteratorRecord); if DONE, return set.
-    auto next = iter::iterator_step_value(agent, {iterator.get(heap), next_method.get(heap)}, gc);
+    auto next = array_iterator::step_value(agent, {iterator.get(heap), next_method.get(heap)}, gc);
     if (!next) return zw::Err(next.error());
     if (!*next) return t.get(heap).value();
     // c-d. Let status be Completion(Call(adder, set, « next »)); IfAbruptCloseIterator.

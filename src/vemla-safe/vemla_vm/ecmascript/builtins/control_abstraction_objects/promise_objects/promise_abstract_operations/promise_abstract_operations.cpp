@@ -9,6 +9,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/heap/builtin_strings.h"
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
@@ -306,7 +307,8 @@ bool constructor_is_intrinsic(Agent& agent, Value x) {
   if (x.tag() != ValueTag::Promise || get_backing_object(heap, Object::from_value(x))) return false;
   const Intrinsics in = realm_intrinsics(heap, agent.current_realm());
   const OrdinaryObject proto = in.promise_prototype();
-  const auto c = ordinary::get_own_property(heap, proto, PropertyKey::from_static_str(heap, "constructor"));
+  const auto c = ordinary::get_own_property(
+      heap, proto, PropertyKey::from(heap, String::from_heap(HeapString::from_id(builtin_string::kConstructor))));
   if (!c || !c->is_data()) return false;
   return c->value->tag() == ValueTag::BuiltinFunction && c->value->heap_id() == in.promise_constructor().id();
 }

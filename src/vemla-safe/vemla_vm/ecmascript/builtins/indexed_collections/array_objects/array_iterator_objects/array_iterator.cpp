@@ -72,6 +72,17 @@ JsResult<std::optional<Value>> next_direct(Agent& agent, ArrayIterator it, GcSco
   return std::optional<Value>(Value::heap(ValueTag::Array, entry->id()));
 }
 
+JsResult<std::optional<Value>> step_value(Agent& agent, operations_on_iterator_objects::IteratorRecord record,
+                                          GcScope& gc) {
+  // The running realm's next: errors are made in the realm the call would have switched to.
+  if (record.iterator.kind() == ValueTag::ArrayIterator &&
+      record.next_method.value() ==
+          Value::heap(ValueTag::BuiltinFunction, current_intrinsics(agent).array_iterator_prototype_next().id())) {
+    return next_direct(agent, ArrayIterator::from_id(record.iterator.id()), gc);
+  }
+  return operations_on_iterator_objects::iterator_step_value(agent, record, gc);
+}
+
 bool array_iterator_prototype_is_intact(Agent& agent) {
   const Intrinsics in = current_intrinsics(agent);
   const Object proto = Object::ordinary(in.array_iterator_prototype());

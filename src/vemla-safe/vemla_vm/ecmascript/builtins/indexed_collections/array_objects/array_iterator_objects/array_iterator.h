@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_iterator_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/builtin_entry.h"
 #include "vemla-safe/vemla_vm/heap/kind_records.h"
 
@@ -24,6 +25,13 @@ ArrayIterator create(Heap& heap, Object array, IterationKind kind, int64_t next_
 // One step: the next value, or none when the iterator is done. Errors of the length read and of
 // the element read propagate and leave the iterator active past the index they were reading.
 JsResult<std::optional<Value>> next_direct(Agent& agent, ArrayIterator it, GcScope& gc);
+
+// IteratorStepValue(record) for native loops over iterables. An array iterator whose next is the
+// running realm's intrinsic %ArrayIteratorPrototype%.next steps through next_direct: the same
+// reads and errors, without the call and the result object nobody else can see. Any other
+// iterator takes the general steps.
+JsResult<std::optional<Value>> step_value(Agent& agent, operations_on_iterator_objects::IteratorRecord record,
+                                          GcScope& gc);
 
 // Whether the running realm's %ArrayIteratorPrototype% still has its own "next" holding the
 // intrinsic %ArrayIteratorPrototype%.next (attributes are not examined).
