@@ -222,6 +222,33 @@ TEST_F(JsonStringify, PlainObjectsChangedOrNotPlain) {
   check(cases);
 }
 
+// Primitive elements are written straight from an array's slots; everything else in the same
+// array still goes through [[Get]], toJSON and the replacer.
+TEST_F(JsonStringify, ArraysOfPrimitivesAndTheRest) {
+  const Case cases[] = {
+      {"JSON.stringify([1, -0, 1.5, NaN, -Infinity, 'a\\n', true, false, null, 1e21, 5e-7])",
+       "[1,0,1.5,null,null,\"a\\n\",true,false,null,1e+21,5e-7]"},
+      {"JSON.stringify([1, , 3, undefined, function () {}, Symbol('s'), {a: [2, , 4]}])",
+       "[1,null,3,null,null,null,{\"a\":[2,null,4]}]"},
+      {"Array.prototype[1] = 'proto'; var r = JSON.stringify([0, , 2]); delete Array.prototype[1]; r",
+       "[0,\"proto\",2]"},
+      {"var a = [1, 2, 3]; Object.defineProperty(a, 1, {get() { a.length = 1; return 'g'; }}); JSON.stringify(a)",
+       "[1,\"g\",null]"},
+      {"var a = [1, {toJSON() { a.length = 2; a.push('late'); return 't'; }}, 3, 4]; JSON.stringify(a)",
+       "[1,\"t\",\"late\",null]"},
+      {"var a = [1, {toJSON() { a[2] = {toJSON() { return 'obj'; }}; return 0; }}, 3]; JSON.stringify(a)",
+       "[1,0,\"obj\"]"},
+      {"Number.prototype.toJSON = function () { return 'never'; }; var r = JSON.stringify([1, 2.5]);"
+       " delete Number.prototype.toJSON; r",
+       "[1,2.5]"},
+      {"JSON.stringify([1, 'x', [true]], function (k, v) { return typeof v === 'number' ? v * 2 : v; })",
+       "[2,\"x\",[true]]"},
+      {"JSON.stringify([1, [2, 'b']], null, 1)", "[\n 1,\n [\n  2,\n  \"b\"\n ]\n]"},
+      {"try { JSON.stringify([1, 2n]); } catch (e) { S(e) }", "TypeError: Cannot serialize BigInt to JSON"},
+  };
+  check(cases);
+}
+
 // The cycle check scans the shallow frames and keeps the deeper ones in an identity set.
 TEST_F(JsonStringify, CyclesAtEveryDepth) {
   const Case cases[] = {

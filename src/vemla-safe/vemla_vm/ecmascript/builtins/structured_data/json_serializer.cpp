@@ -114,7 +114,8 @@ class Serializer {
   std::vector<Frame> frames_;
   std::unordered_set<uint64_t> open_;  // identity set of the objects of frames past kScannedFrames
   uint64_t open_epoch_ = 0;
-  // The lookup cache of "toJSON", fetched again after a collection.
+  // The key "toJSON" and its lookup cache, fetched again after a collection.
+  PropertyKey to_json_key_ = PropertyKey::from_raw(String::empty().value().raw());
   PropertyLookupCache to_json_cache_;
   uint64_t to_json_stamp_ = UINT64_MAX;
   std::string out_;
@@ -170,6 +171,8 @@ class Serializer {
   std::optional<std::span<const Value>> plain_keys(OrdinaryObject o);
   std::optional<Value> plain_member(const Frame& f, uint64_t i);
   JsResult<void> write(Value value);
+  JsResult<void> write_number(Value number);
+  JsResult<void> write_primitive_elements(Frame& f);
   JsResult<void> quote(Value string);
   JsResult<void> write_key(PropertyKey key);
   JsResult<void> write_integer(int64_t n, bool quoted);
@@ -183,7 +186,12 @@ class Serializer {
 // arrays through the try form of [[Get]]. None when a getter, a proxy or another kind on the
 // chain must answer.
 std::optional<bool> Serializer::lacks_to_json(Value object) {
-  const PropertyKey key = PropertyKey::from_static_str(heap_, "toJSON");
+  if (to_json_stamp_ != heap_.gc_count()) {
+    to_json_key_ = PropertyKey::from_static_str(heap_, "toJSON");
+    to_json_cache_ = PropertyLookupCache::get_or_create(heap_, to_json_key_);
+    to_json_stamp_ = heap_.gc_count();
+  }
+  const PropertyKey key = to_json_key_;
   // The ordinary object the read starts at: the object itself, or for an Array without a backing
   // object (no own "toJSON") %Array.prototype%, whose named properties are its backing object's.
   OrdinaryObject start;
@@ -193,10 +201,6 @@ std::optional<bool> Serializer::lacks_to_json(Value object) {
     start = array::backing_object(heap_, current_intrinsics(agent_).array_prototype());
   }
   if (start.id() != 0) {
-    if (to_json_stamp_ != heap_.gc_count()) {
-      to_json_cache_ = PropertyLookupCache::get_or_create(heap_, key);
-      to_json_stamp_ = heap_.gc_count();
-    }
     const ordinary::GetResult r = ordinary::get(heap_, start, key, to_json_cache_);
     if (!r.getter && !r.next) return !r.value.is_function();
     if (object.tag() == ValueTag::Object) return std::nullopt;
@@ -604,19 +608,54 @@ JsResult<void> Serializer::write(Value v) {
   if (v.is_null()) return append("null");
   if (v.is_boolean()) return append(v.boolean_value() ? "true" : "false");
   if (v.is_string()) return quote(v);
-  if (v.tag() == ValueTag::Integer) return write_integer(v.integer_value(), false);
-  if (auto n = Number::try_from(v)) {
-    const double x = n->into_f64(heap_);
-    if (!std::isfinite(x)) return append("null");
-    return append(number_text::format_radix_10(x).view());
-  }
+  if (v.is_number()) return write_number(v);
   return open(Object::from_value(v));
+}
+
+// A Number's text: an inline integer directly, others as Number::toString (non-finite: "null").
+JsResult<void> Serializer::write_number(Value v) {
+  if (v.tag() == ValueTag::Integer) return write_integer(v.integer_value(), false);
+  const double x = Number::try_from(v)->into_f64(heap_);
+  if (!std::isfinite(x)) return append("null");
+  return append(number_text::format_radix_10(x).view());
+}
+
+// SerializeJSONArray's elements without a replacer function or a gap, while they are primitives
+// read straight from the array's slots: the element is its own prepared value (a primitive has
+// no toJSON to call), so its text follows at once. Writing text never allocates on the heap or
+// collects, so the slots stay where they are; a hole, an object, a BigInt, undefined or a symbol
+// is left to the general step.
+JsResult<void> Serializer::write_primitive_elements(Frame& f) {
+  const Value holder = roots()[f.base];
+  if (holder.tag() != ValueTag::Array) return zw::Ok();
+  const Array a = Array::from_id(holder.heap_id());
+  if (array::descriptors(heap_, a) != nullptr) return zw::Ok();
+  const std::span<const Value> slots = array::as_slice(heap_, a);
+  const uint64_t end = std::min<uint64_t>(f.count, slots.size());
+  while (f.next < end) {
+    const Value v = slots[f.next];
+    if (!v.is_string() && !v.is_number() && !v.is_null() && !v.is_boolean()) break;
+    if (auto t = agent_.charge(); !t) return zw::Err(t.error());
+    if (f.next > 0) {
+      if (auto ok = append(","); !ok) return ok;
+    }
+    ++f.next;
+    JsResult<void> ok = v.is_string() ? quote(v)
+                        : v.is_number() ? write_number(v)
+                        : v.is_null()   ? append("null")
+                                        : append(v.boolean_value() ? "true" : "false");
+    if (!ok) return ok;
+  }
+  return zw::Ok();
 }
 
 // One step of the innermost frame: its next element or member, or its end.
 JsResult<void> Serializer::step() {
   Frame& f = frames_.back();
   const size_t base = f.base;
+  if (f.is_array && f.next < f.count && gap_.empty() && !replacer_fn_) {
+    if (auto ok = write_primitive_elements(f); !ok) return ok;
+  }
   if (f.next < f.count) {
     const uint64_t i = f.next++;
     if (f.is_array) {
