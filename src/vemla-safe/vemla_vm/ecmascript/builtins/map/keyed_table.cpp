@@ -68,6 +68,11 @@ bool same_value_zero(const Heap& heap, Value a, Value b) {
 }
 
 uint64_t key_hash(const Heap& heap, Value key) {
+  // The common key: an inline integer, whose value is exact as a double.
+  if (key.tag() == ValueTag::Integer) {
+    const double x = static_cast<double>(key.integer_value());
+    return siphash13_tagged_u64(hashing::process_random_state(), 4, std::bit_cast<uint64_t>(x));
+  }
   if (key.is_number()) {
     // Every form of a number (inline integer, inline double, heap double) hashes by its value,
     // every NaN alike, as the forms compare equal by value.
@@ -81,12 +86,13 @@ uint64_t key_hash(const Heap& heap, Value key) {
 }
 
 Value normalize_key(const Heap& heap, Value key) {
+  // Only a double can be -0: an inline integer, string or object is its own key.
+  if (key.tag() == ValueTag::Integer || !key.is_number()) return key;
   if (numeric::is_neg_zero(heap, key)) return Value::pos_zero();
   return key;
 }
 
-void rehash_if_needed(const Heap& heap, KeyedTableRef t) {
-  if (!t.rehash) return;
+void rehash(const Heap& heap, KeyedTableRef t) {
   // 1. Empty every slot, keeping the storage.
   if (t.table.len() != 0 || t.table.growth_left() != t.table.group_count() * 7) t.table.clear();
   // 2. Enter every present key under its new hash.

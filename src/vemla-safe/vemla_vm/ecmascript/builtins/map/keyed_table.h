@@ -33,8 +33,12 @@ bool same_value_zero(const Heap& heap, Value a, Value b);
 // value whatever their form, so keys equal under same_value_zero hash alike.
 uint64_t key_hash(const Heap& heap, Value key);
 
-// Rebuilds the table from the keys when the rehash flag is set, then clears the flag.
-void rehash_if_needed(const Heap& heap, KeyedTableRef t);
+// Rebuilds the table from the keys, then clears the rehash flag.
+void rehash(const Heap& heap, KeyedTableRef t);
+// The same when the rehash flag is set (a collection moved an object or symbol key).
+inline void rehash_if_needed(const Heap& heap, KeyedTableRef t) {
+  if (t.rehash) rehash(heap, t);
+}
 // The position of `key`'s entry, or none.
 std::optional<uint32_t> find(const Heap& heap, KeyedTableRef t, Value key);
 // The same with the key's hash, for an insert that follows a miss (the table is current).

@@ -14,20 +14,21 @@ constexpr uint64_t kEntryCharge = 24;
 size_t at(const Heap& heap, Map m) { return heap.record_index(m, heap.kinds().maps.size(), "Map"); }
 
 // The key table is rebuilt lazily even by readers: the rebuild changes no entry, only the index.
-keyed::KeyedTableRef ref(const Heap& heap, Map m) {
+keyed::KeyedTableRef ref_at(const Heap& heap, size_t i) {
   MapColumns& c = const_cast<Heap&>(heap).kinds().maps;
-  size_t i = at(heap, m);
   return keyed::KeyedTableRef{c.tables[i], c.keys[i], c.rehash[i]};
 }
+keyed::KeyedTableRef ref(const Heap& heap, Map m) { return ref_at(heap, at(heap, m)); }
 
 }  // namespace
 
 Map create(Heap& heap) { return records::create_map(heap); }
 
 std::optional<Value> get(const Heap& heap, Map m, Value key) {
-  auto position = keyed::find(heap, ref(heap, m), keyed::normalize_key(heap, key));
+  const size_t i = at(heap, m);
+  auto position = keyed::find(heap, ref_at(heap, i), keyed::normalize_key(heap, key));
   if (!position) return std::nullopt;
-  return heap.kinds().maps.values[at(heap, m)][*position];
+  return heap.kinds().maps.values[i][*position];
 }
 
 bool has(const Heap& heap, Map m, Value key) {
@@ -36,8 +37,9 @@ bool has(const Heap& heap, Map m, Value key) {
 
 void set(Heap& heap, Map m, Value key, Value value) {
   key = keyed::normalize_key(heap, key);
-  keyed::KeyedTableRef t = ref(heap, m);
-  std::vector<Value>& values = heap.kinds().maps.values[at(heap, m)];
+  const size_t i = at(heap, m);
+  keyed::KeyedTableRef t = ref_at(heap, i);
+  std::vector<Value>& values = heap.kinds().maps.values[i];
   const keyed::Probe found = keyed::probe(heap, t, key);
   if (found.position) {
     values[*found.position] = value;
@@ -90,11 +92,12 @@ void bulk_fill(Heap& heap, Map m, std::span<const Value> keys, std::span<const V
 }
 
 bool remove(Heap& heap, Map m, Value key) {
-  keyed::KeyedTableRef t = ref(heap, m);
+  const size_t i = at(heap, m);
+  keyed::KeyedTableRef t = ref_at(heap, i);
   const keyed::Probe found = keyed::probe(heap, t, keyed::normalize_key(heap, key));
   if (!found.position) return false;
   keyed::erase(t, found);
-  heap.kinds().maps.values[at(heap, m)][*found.position] = Value();
+  heap.kinds().maps.values[i][*found.position] = Value();
   return true;
 }
 
