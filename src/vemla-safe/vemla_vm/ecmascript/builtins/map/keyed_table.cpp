@@ -68,10 +68,25 @@ bool same_value_zero(const Heap& heap, Value a, Value b) {
 }
 
 uint64_t key_hash(const Heap& heap, Value key) {
-  // The common key: an inline integer, whose value is exact as a double.
-  if (key.tag() == ValueTag::Integer) {
-    const double x = static_cast<double>(key.integer_value());
-    return siphash13_tagged_u64(hashing::process_random_state(), 4, std::bit_cast<uint64_t>(x));
+  // The common keys hash one word, tagged by kind, in straight-line code:
+  switch (key.tag()) {
+    // an inline integer by its value as a double (as every other form of that number);
+    case ValueTag::Integer: {
+      const double x = static_cast<double>(key.integer_value());
+      return siphash13_tagged_u64(hashing::process_random_state(), 4, std::bit_cast<uint64_t>(x));
+    }
+    // a string of at most 7 bytes by its payload, which holds its text padded with 0xFF (every
+    // such string is inline, so equal texts are equal words);
+    case ValueTag::SmallString: return siphash13_tagged_u64(hashing::process_random_state(), 5, key.raw() >> 8);
+    // a longer string by its text's hash, which its record keeps;
+    case ValueTag::String:
+      return siphash13_tagged_u64(hashing::process_random_state(), 7, heap.string_hash(HeapString::from_id(key.heap_id())));
+    // an object or a symbol by its handle.
+    default:
+      if (key.is_object() || key.tag() == ValueTag::Symbol) {
+        return siphash13_tagged_u64(hashing::process_random_state(), key.tag_byte(), key.heap_id());
+      }
+      break;
   }
   if (key.is_number()) {
     // Every form of a number (inline integer, inline double, heap double) hashes by its value,
