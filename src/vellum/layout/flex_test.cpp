@@ -176,18 +176,6 @@ std::string nested_flex(int depth, const std::string& extra = "") {
   return s + "</body>";
 }
 
-// Every tag element's placement, or none.
-std::vector<std::optional<Position>> placements(LayoutPage& p) {
-  std::vector<std::optional<Position>> out;
-  Layout lx = p.lx();
-  for (ElementId e = 0; e < p.doc.size(); ++e) {
-    if (!p.doc.el(e).is_tag()) continue;
-    const auto box = lx.get_render_item(e);
-    out.push_back(box ? std::optional<Position>(lx.get_placement(*box)) : std::nullopt);
-  }
-  return out;
-}
-
 // The measurement slots and the sizing of flex items without laying them out must give the
 // geometry that rendering every box afresh gives, whatever reads the containing block's height.
 TEST(FlexLayout, CachedMeasurementsLayOutAsFreshRenders) {
@@ -206,6 +194,10 @@ TEST(FlexLayout, CachedMeasurementsLayOutAsFreshRenders) {
        "</div>",
        "#c { display:flex; width:60px } #n { display:flex; flex-direction:column;"
        " align-items:baseline } #n > div { display:flex }"},
+      {"columns of hyphenated words and inline boxes in a narrow row",
+       "<div id=c><div id=n><div>aaaa-bbbb-cccc</div><div><b>dddddd</b><i>e</i></div></div>"
+       "<div>ffffffff</div></div>",
+       "#c { display:flex; width:30px } #n { display:flex; flex-direction:column }"},
       {"percentage heights under auto heights", nested_flex(5, "height:50%;min-height:10%"), ""},
       {"relative offsets in percent", nested_flex(5, "position:relative;top:10%"), ""},
       {"baseline-aligned nesting", nested_flex(5), "div { align-items: baseline }"},
@@ -233,11 +225,11 @@ TEST(FlexLayout, CachedMeasurementsLayOutAsFreshRenders) {
     fresh.cx.switches.layout_cache = false;
     cached.layout(400);
     fresh.layout(400);
-    EXPECT_EQ(placements(cached), placements(fresh)) << c.name;
+    EXPECT_EQ(cached.placements(), fresh.placements()) << c.name;
     // A second pass at another width and back again agrees too.
     cached.layout(250);
     fresh.layout(250);
-    EXPECT_EQ(placements(cached), placements(fresh)) << c.name << " at 250";
+    EXPECT_EQ(cached.placements(), fresh.placements()) << c.name << " at 250";
   }
 }
 

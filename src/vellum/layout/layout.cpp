@@ -144,15 +144,18 @@ void Layout::find_auto_height_readers(RenderItemId root) {
                   !relative_length(p.max_height) && !relative_length(p.offsets.top) &&
                   !relative_length(p.offsets.bottom) && !relative_length(p.flex_basis);
     bool stable = width_stable_box(id), unbreakable = unbreakable_box(id);
+    bool free = stable && unbreakable && width_free_box(id);
     for (RenderItemId c : r.children)
       if (st.tree.alive(c)) {
         unread = unread && it(c).auto_height_unread;
         stable = stable && it(c).width_stable;
         unbreakable = unbreakable && it(c).unbreakable;
+        free = free && it(c).width_free;
       }
     it(id).auto_height_unread = unread;
     it(id).width_stable = stable;
     it(id).unbreakable = stable && unbreakable;
+    it(id).width_free = free;
   }
 }
 
@@ -191,6 +194,15 @@ bool Layout::unbreakable_box(RenderItemId id) {
     return t.word_break != WordBreak::BreakAll && t.word_break != WordBreak::BreakWord &&
            t.overflow_wrap != OverflowWrap::Anywhere;
   }
+  // Lines break between inline items at a width they do not fit (the words of a text are
+  // items of their own, split at hyphens and the like; a line break is one): one item at most.
+  const RenderItem& r = it(id);
+  if (r.kind == RenderItemKind::InlineContext || r.kind == RenderItemKind::Inline) {
+    size_t items = 0;
+    for (RenderItemId c : r.children)
+      if (st.tree.alive(c) && !is_space(it(c).element)) ++items;
+    if (items > 1) return false;
+  }
   if (!doc.el(e).parts) return true;
   const CssProperties& p = css(e);
   switch (p.display) {
@@ -201,6 +213,36 @@ bool Layout::unbreakable_box(RenderItemId id) {
     default: break;
   }
   return !(it(id).kind == RenderItemKind::Flex && p.flex_wrap != FlexWrap::Nowrap);
+}
+
+bool Layout::width_free_box(RenderItemId id) {
+  // A flex container's lines take the width they are given: its preferred width follows it.
+  const RenderItemKind k = it(id).kind;
+  if (k == RenderItemKind::Flex || k == RenderItemKind::Inline) return false;
+  const ElementId e = it(id).element;
+  if (!doc.el(e).parts) return true;
+  const CssProperties& p = css(e);
+  // Auto margins and width keywords (fit-content and the like) resolve against the width.
+  return !p.margins.left.is_predefined() && !p.margins.right.is_predefined() &&
+         (!p.width.is_predefined() || p.width.predef() == 0);
+}
+
+std::optional<Widths> Layout::width_free_measure(RenderItemId id,
+                                                 const ContainingBlockContext& context,
+                                                 FormattingContext* fmt) {
+  if (!it(id).width_free || context.size_mode != 0 || !cx.switches.layout_cache)
+    return std::nullopt;
+  float open_height = 0;
+  const Widths open =
+      measure(id, narrowed_context(context, kOpenWidth), fmt, 0, 0, false, &open_height);
+  if (!cx.switches.layout_cache_check) return open;
+  float height = 0;
+  const Widths fresh = measure(id, context, fmt, 0, 0, false, &height);
+  auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  if (!same(fresh.preferred, open.preferred) || !same(fresh.minimum, open.minimum) ||
+      !same(height, open_height))
+    raise(st.cache_mismatches);
+  return fresh;
 }
 
 std::optional<float> Layout::fitting_preferred_width(RenderItemId id,

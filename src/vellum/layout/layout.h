@@ -261,6 +261,16 @@ class Layout {
   bool width_stable_box(RenderItemId id);
   // Whether a box itself offers no soft wrap opportunity (see RenderItem::unbreakable).
   bool unbreakable_box(RenderItemId id);
+  // Whether a box itself keeps its widths and height at every width when it is width-stable
+  // and unbreakable (see RenderItem::width_free).
+  bool width_free_box(RenderItemId id);
+  // The measurement of a width-free box (RenderItem::width_free) in `context`, a context
+  // without a size mode, taken at the open width in the same context: one render serves every
+  // width a container measures the box at (table cells at each width of their table); none
+  // for other boxes and modes. Check mode compares it bit for bit with the measurement in
+  // `context` and answers that one.
+  std::optional<Widths> width_free_measure(RenderItemId id, const ContainingBlockContext& context,
+                                           FormattingContext* fmt);
   // The preferred width a measurement of a width-stable box in `context` gives, taken from one
   // measurement at an open width that serves every context the content fits in (nested flex
   // containers otherwise measure each item at every width their ancestors try), and every

@@ -188,8 +188,8 @@ struct RenderItem {
   ElementId element = 0;
   uint32_t ref_count = 0;
   uint32_t generation = 0;
-  int32_t fixed_layout_safe = -1;
   uint16_t next_measure_slot = 0;
+  int8_t fixed_layout_safe = -1;
   // Sides a table cell leaves to its neighbour or the table under collapsed borders: bit 1
   // left, 2 top, 4 right, 8 bottom.
   uint8_t collapsed_border_sides = 0;
@@ -207,8 +207,14 @@ struct RenderItem {
   // same at any width (Layout::fitting_preferred_width).
   bool width_stable = false;
   // Width-stable, and nothing in the subtree wraps (no white space, break-anywhere text,
-  // atomic inlines or wrapping flex lines): content that does not fit a width overflows it.
+  // atomic inlines, wrapping flex lines or two inline items in one box, between which lines
+  // break): content that does not fit a width overflows it.
   bool unbreakable = false;
+  // Unbreakable, with no flex container, auto horizontal margin or width keyword in the
+  // subtree: laid out without a size mode, its widths and height are the same at every width
+  // (only horizontal placements differ), so one measurement serves them all
+  // (Layout::width_free_measure).
+  bool width_free = false;
   bool skip = false;
   bool alive = true;
 };

@@ -465,8 +465,9 @@ void Layout::table_measure_cells(TableGrid& g, bool fixed, const ContainingBlock
     for (int32_t r = 0; r < rows; ++r) {
       TableCell& cell = g.cells[r][0];
       if (!cell.cell_box) continue;
-      const Widths w = measure(*cell.cell_box, derived(self.content_width.value - h), fmt, 0, 0,
-                               false, nullptr);
+      const ContainingBlockContext c = derived(self.content_width.value - h);
+      const std::optional<Widths> free = width_free_measure(*cell.cell_box, c, fmt);
+      const Widths w = free ? *free : measure(*cell.cell_box, c, fmt, 0, 0, false, nullptr);
       cell.max_width = w.preferred;
       cell.min_width = w.minimum;
     }
@@ -481,9 +482,10 @@ void Layout::table_measure_cells(TableGrid& g, bool fixed, const ContainingBlock
           measure(box, derived(offset_width(box)), fmt, 0, 0, false, nullptr).preferred;
       const std::optional<CssLength>& cw = g.columns[c].css_width;
       if (!cw || cw->units() == CssUnits::Percentage) {
-        cell.max_width = measure(box, derived(self.content_width.value - h), fmt, 0, 0, false,
-                                 nullptr)
-                             .preferred;
+        // The content's own width, the same at any width for a width-free cell.
+        const ContainingBlockContext c = derived(self.content_width.value - h);
+        const std::optional<Widths> free = width_free_measure(box, c, fmt);
+        cell.max_width = (free ? *free : measure(box, c, fmt, 0, 0, false, nullptr)).preferred;
       } else {
         float w = width_value(*cw, self.width.value);
         if (css(it(box).element).box_sizing == BoxSizing::ContentBox) w += offset_width(box);

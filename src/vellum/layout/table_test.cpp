@@ -192,6 +192,76 @@ TEST(TableLayout, Geometry) {
   }
 }
 
+// A width-free cell's content widths are measured once at an open width for every width of its
+// table; the tables lay out as fresh renders do, in check mode with no mismatch, at widths they
+// overflow and widths they fit. Cells that read the width (flex, auto margins, fit-content,
+// wrapping text) are measured at each width.
+TEST(TableLayout, WidthFreeCellsLayOutAsFreshRenders) {
+  auto row = [](const char* cells) {
+    return std::string("<table id=t><tr>") + cells + "</tr><tr><td>xx</td><td>y</td></tr></table>";
+  };
+  const struct {
+    const char* name;
+    std::string markup;
+    const char* css;
+  } cases[] = {
+      {"plain and centred text", row("<td>aaaaaaaaaaaa</td><td style='text-align:center'>bb</td>"),
+       ""},
+      {"nested blocks with borders, padding and line breaks",
+       row("<td><div style='border:3px solid;padding:0 4px;margin:2px 5px'>aaaa<br>bbbbbbbbbbbb"
+           "</div></td><td style='text-align:right;padding:1px 7px'><p>cc<br>d</p></td>"),
+       "td { border: 1px solid }"},
+      {"inline boxes and vertical alignment",
+       row("<td><b>aaaaaa</b><i style='vertical-align:super;font-size:20px'>e</i></td>"
+           "<td><span style='padding:0 3px;border:2px solid'>bbbbbbbbbbbbbbbbbb</span></td>"),
+       ""},
+      {"fixed widths, border-box and collapsed borders",
+       row("<td style='width:30px;box-sizing:border-box;padding:4px'>aaaaaaaaaaaa</td>"
+           "<td><div style='width:55px'>b</div></td>"),
+       "table { border-collapse: collapse } td { border: 2px solid }"},
+      {"cells that read the width",
+       row("<td><div style='display:flex'><div style='flex:1'>a</div><div>bb</div></div></td>"
+           "<td><div style='margin:0 auto;width:20px'>b</div><div style='width:fit-content'>c"
+           "</div></td><td>w r a p p i n g</td>"),
+       ""},
+      {"hyphens and slashes", row("<td>aaaa-bbbb-cccc</td><td>dd/ee/ff</td>"), ""},
+      {"a single column", "<table id=t><tr><td>aaaaaaaaaaaaaaaaaaaa</td></tr><tr><td>b<br>c"
+                          "</td></tr></table>", ""},
+      {"many columns past the width", [] {
+         std::string s = "<table id=t>";
+         for (int r = 0; r < 3; ++r) {
+           s += "<tr>";
+           for (int c = 0; c < 40; ++c) s += "<td>x" + std::string(c % 3, 'y') + "</td>";
+           s += "</tr>";
+         }
+         return s + "</table>";
+       }(), ""},
+  };
+  for (const auto& c : cases) {
+    LayoutPage cached, fresh, checked;
+    cached.load(c.markup, c.css);
+    fresh.load(c.markup, c.css);
+    checked.load(c.markup, c.css);
+    fresh.cx.switches.layout_cache = false;
+    checked.cx.switches.layout_cache_check = checked.check_caches = true;
+    for (float width : {400.0f, 60.0f, 90.0f, 900.0f, 60.0f}) {
+      cached.layout(width);
+      fresh.layout(width);
+      checked.layout(width);
+      EXPECT_EQ(cached.placements(), fresh.placements()) << c.name << " at " << width;
+      EXPECT_EQ(checked.st().cache_mismatches, 0u) << c.name << " at " << width;
+    }
+  }
+  // A table wider than both widths is not laid out again when only the width changes (check
+  // mode renders every hit again).
+  LayoutPage p;
+  p.cx.switches.layout_cache_check = p.check_caches = false;
+  p.load(cases[7].markup);
+  p.layout(200);
+  p.layout(150);
+  EXPECT_LE(p.st().render_count, 3u);
+}
+
 TEST(TableLayout, CollapsedBorderWinners) {
   struct Case {
     const char* name;

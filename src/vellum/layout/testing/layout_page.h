@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vellum/document/document.h"
 #include "vellum/layout/layout.h"
@@ -74,6 +76,17 @@ class LayoutPage {
   layout::RenderItem& item(std::string_view id) { return st().tree.item(box(id)); }
   // The border box of an element's box in document coordinates.
   Position placement(std::string_view id) { return lx().get_placement(box(id)); }
+  // Every tag element's placement, or none: what two layouts of a page are compared by.
+  std::vector<std::optional<Position>> placements() {
+    std::vector<std::optional<Position>> out;
+    layout::Layout l = lx();
+    for (ElementId e = 0; e < doc.size(); ++e) {
+      if (!doc.el(e).is_tag()) continue;
+      const auto r = l.get_render_item(e);
+      out.push_back(r ? std::optional<Position>(l.get_placement(*r)) : std::nullopt);
+    }
+    return out;
+  }
 };
 
 }  // namespace vellum::testing
