@@ -41,6 +41,31 @@ TEST(DigitRows, AgreeWithDigitByDigitAtEveryLengthAndCarryExtreme) {
           Digit got_borrow = sub_row_times(got.data(), row.data(), n, c);
           ASSERT_EQ(got, want) << "sub n=" << n << " c=" << c;
           ASSERT_EQ(got_borrow, want_borrow) << "sub n=" << n << " c=" << c;
+#if defined(__x86_64__)
+          // Both x86-64 forms, whichever of them the processor chose above.
+          using Row = Digit (*)(Digit*, const Digit*, size_t, Digit);
+          const struct {
+            const char* name;
+            Row add, sub;
+            bool runs;
+          } forms[] = {{"mulq", add_row_times_mulq, sub_row_times_mulq, true},
+                       {"adx", add_row_times_adx, sub_row_times_mulq, have_adx()}};
+          for (const auto& f : forms) {
+            if (!f.runs) continue;
+            want = acc;
+            got = acc;
+            want_carry = add_row_times_portable(want.data(), row.data(), n, c, 0);
+            got_carry = f.add(got.data(), row.data(), n, c);
+            ASSERT_EQ(got, want) << f.name << " add n=" << n << " c=" << c;
+            ASSERT_EQ(got_carry, want_carry) << f.name << " add n=" << n << " c=" << c;
+            want = acc;
+            got = acc;
+            want_borrow = sub_row_times_portable(want.data(), row.data(), n, c, 0);
+            got_borrow = f.sub(got.data(), row.data(), n, c);
+            ASSERT_EQ(got, want) << f.name << " sub n=" << n << " c=" << c;
+            ASSERT_EQ(got_borrow, want_borrow) << f.name << " sub n=" << n << " c=" << c;
+          }
+#endif
         }
         // Two rows added and subtracted, also in place over either operand.
         std::vector<Digit> a(n), b(n);

@@ -137,11 +137,68 @@ ZW_ROWS_FUNCTION(sub_rows, "sbbq", sub_rows_portable)
     return PORTABLE(acc, row, n % 4, c, carry);                                                             \
   }
 
-ZW_ROW_FUNCTION(add_row_times, "addq", "adcq", add_row_times_portable)
-ZW_ROW_FUNCTION(sub_row_times, "subq", "sbbq", sub_row_times_portable)
+ZW_ROW_FUNCTION(add_row_times_mulq, "addq", "adcq", add_row_times_portable)
+ZW_ROW_FUNCTION(sub_row_times_mulq, "subq", "sbbq", sub_row_times_portable)
 
 #undef ZW_ROW_FUNCTION
 #undef ZW_ROW_BLOCK
+
+// With BMI2 and ADX: mulx forms a product without touching the flags, and two carry chains run
+// side by side, one through OF (adox: each product's high digit into the next low digit) and one
+// through CF (adcx: the accumulator). A block begins both chains at zero (the xor) and ends by
+// adding both flags into the last high digit, which cannot overflow: a block of four digits times
+// a digit, plus the accumulator and a carry digit, is below B⁵.
+Digit add_row_times_adx(Digit* acc, const Digit* row, size_t n, Digit c) {
+  Digit carry = 0;
+  size_t blocks = n / 4;
+  if (blocks != 0) {
+    __asm__ volatile(
+        "1:\n\t"
+        "xorl %%r8d, %%r8d\n\t"
+        "mulxq (%[row]), %%r9, %%r10\n\t"
+        "mulxq 8(%[row]), %%r11, %%r12\n\t"
+        "adoxq %[carry], %%r9\n\t"
+        "adcxq (%[acc]), %%r9\n\t"
+        "movq %%r9, (%[acc])\n\t"
+        "mulxq 16(%[row]), %%r9, %%r13\n\t"
+        "adoxq %%r10, %%r11\n\t"
+        "adcxq 8(%[acc]), %%r11\n\t"
+        "movq %%r11, 8(%[acc])\n\t"
+        "mulxq 24(%[row]), %%r11, %[carry]\n\t"
+        "adoxq %%r12, %%r9\n\t"
+        "adcxq 16(%[acc]), %%r9\n\t"
+        "movq %%r9, 16(%[acc])\n\t"
+        "adoxq %%r13, %%r11\n\t"
+        "adcxq 24(%[acc]), %%r11\n\t"
+        "movq %%r11, 24(%[acc])\n\t"
+        "adoxq %%r8, %[carry]\n\t"
+        "adcxq %%r8, %[carry]\n\t"
+        "leaq 32(%[row]), %[row]\n\t"
+        "leaq 32(%[acc]), %[acc]\n\t"
+        "decq %[blocks]\n\t"
+        "jnz 1b\n\t"
+        : [acc] "+r"(acc), [row] "+r"(row), [blocks] "+r"(blocks), [carry] "+r"(carry)
+        : "d"(c)
+        : "r8", "r9", "r10", "r11", "r12", "r13", "cc", "memory");
+  }
+  return add_row_times_portable(acc, row, n % 4, c, carry);
+}
+
+bool have_adx() {
+  static const bool have = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("adx");
+  }();
+  return have;
+}
+
+Digit add_row_times(Digit* acc, const Digit* row, size_t n, Digit c) {
+  return have_adx() ? add_row_times_adx(acc, row, n, c) : add_row_times_mulq(acc, row, n, c);
+}
+
+// A subtraction cannot run its borrow chain beside an adox chain (sbb writes OF): summing the
+// products first through OF measured no faster than the mulq form, which it keeps.
+Digit sub_row_times(Digit* acc, const Digit* row, size_t n, Digit c) { return sub_row_times_mulq(acc, row, n, c); }
 
 #else
 

@@ -25,6 +25,15 @@ Digit add_rows(Digit* out, const Digit* a, const Digit* b, size_t n);
 // out[0..n) = a[0..n) − b[0..n); returns the borrow (0 or 1). out may be a or b.
 Digit sub_rows(Digit* out, const Digit* a, const Digit* b, size_t n);
 
+#if defined(__x86_64__)
+// The x86-64 forms of the row loops: mulq with one carry chain, and for the addition, where the
+// processor has BMI2 and ADX (have_adx), mulx with two chains, which add_row_times then takes.
+Digit add_row_times_mulq(Digit* acc, const Digit* row, size_t n, Digit c);
+Digit sub_row_times_mulq(Digit* acc, const Digit* row, size_t n, Digit c);
+Digit add_row_times_adx(Digit* acc, const Digit* row, size_t n, Digit c);
+bool have_adx();
+#endif
+
 // The plain digit-by-digit forms, which other targets use and the tests compare against.
 Digit add_row_times_portable(Digit* acc, const Digit* row, size_t n, Digit c, Digit carry);
 Digit sub_row_times_portable(Digit* acc, const Digit* row, size_t n, Digit c, Digit borrow);
