@@ -4,6 +4,10 @@
 
 #include "vemla-safe/brontal/biguint/carry.h"
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
 namespace brontal::detail {
 
 Digit add_row_times_portable(Digit* acc, const Digit* row, size_t n, Digit c, Digit carry) {
@@ -185,9 +189,11 @@ Digit add_row_times_adx(Digit* acc, const Digit* row, size_t n, Digit c) {
 }
 
 bool have_adx() {
+  // CPUID leaf 7, subleaf 0: EBX bit 8 is BMI2 (mulx), bit 19 ADX (adcx, adox).
   static const bool have = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("adx");
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    return (b & (1u << 8)) != 0 && (b & (1u << 19)) != 0;
   }();
   return have;
 }
