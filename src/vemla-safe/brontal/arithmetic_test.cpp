@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "vemla-safe/brontal/biguint/division_internal.h"
 #include "vemla-safe/brontal/biguint/monty.h"
@@ -254,6 +255,23 @@ TEST(Division, SimpleCases) {
     auto qr = divide_by_digit(BigUint(u), d);
     EXPECT_EQ(add(mul(qr->quot, BigUint::from_u64(d)), BigUint::from_u64(qr->rem)), u) << d;
     EXPECT_LT(qr->rem, d);
+  }
+}
+
+TEST(Division, ExactDivisionByThree) {
+  // Multiples of 3 whose digits make the longest borrow chains (all ones, a top bit alone, zero
+  // runs) and random ones, of 0 to 40 digits: divided exactly, each gives its cofactor back.
+  std::mt19937_64 rng(3);
+  for (size_t n = 0; n <= 40; ++n) {
+    for (int kind = 0; kind < 4; ++kind) {
+      V d(n);
+      for (auto& x : d) x = kind == 0 ? kDigitMax : kind == 1 ? Digit{1} << 63 : kind == 2 ? 0 : rng();
+      if (kind == 2 && n > 0) d[n - 1] = 1;
+      const BigUint cofactor = BigUint::from_slice(d);
+      BigUint u = mul(cofactor, BigUint::from_u64(3));
+      detail::divide_exactly_by_3(u);
+      EXPECT_EQ(u, cofactor) << "n=" << n << " kind " << kind;
+    }
   }
 }
 

@@ -10,6 +10,25 @@
 
 namespace brontal::detail {
 
+void divide_exactly_by_3(BigUint& u) {
+  // 3 · 0xAAAAAAAAAAAAAAAB ≡ 1 (mod 2^64).
+  constexpr Digit kInverse3 = 0xAAAAAAAAAAAAAAABu;
+  Digit* p = u.storage().data();
+  const size_t n = u.len();
+  Digit borrow = 0;
+  for (size_t i = 0; i < n; ++i) {
+    // The digit less what the quotient digits below took from it; q·3 ≡ t (mod B), and the
+    // high digit of q·3 is what q takes from the digit above.
+    const Digit t = p[i] - borrow;
+    const Digit under = p[i] < borrow;
+    const Digit q = t * kInverse3;
+    p[i] = q;
+    borrow = hi_digit(static_cast<DoubleDigit>(q) * 3) + under;
+  }
+  ZW_ASSERT(borrow == 0, "divide_exactly_by_3 of a number that 3 does not divide");
+  u.normalize();
+}
+
 Digit divide_by_digit_nonzero(BigUint& u, Digit d) {
   ZW_ASSERT(d != 0, "division by a zero digit or number (callers check the divisor)");
   Digit* p = u.storage().data();

@@ -62,6 +62,9 @@ class NormalizedDivisor {
 
 // u = u / d in place (normalised); returns the remainder. d is not zero.
 Digit divide_by_digit_nonzero(BigUint& u, Digit d);
+// u /= 3 for a u that 3 divides (Toom-3's interpolation): one multiplication by the inverse of 3
+// modulo 2^64 per digit, from the low digit up, instead of a division.
+void divide_exactly_by_3(BigUint& u);
 // The remainder of u by a non-zero divisor of at most 32 bits.
 Digit rem_half_digit(std::span<const Digit> u, Digit d);
 // The general division of a non-zero divisor; u is taken over (copied by borrowing callers).

@@ -89,7 +89,7 @@ void toom3(std::span<Digit> acc, std::span<const Digit> x, std::span<const Digit
   {
     Sign s = c3.sign();
     BigUint m = std::move(c3).into_magnitude();
-    detail::divide_by_digit_nonzero(m, 3);
+    detail::divide_exactly_by_3(m);
     c3 = BigInt::from_biguint(s, std::move(m));
   }
   BigInt c1 = shr(sub(std::move(r1), r2), 1);
