@@ -94,6 +94,20 @@ struct ShapeMemos {
   uint32_t plain_array_chain_backing = 0;
   uint64_t plain_array_chain_epoch = UINT64_MAX;
   uint64_t plain_array_chain_gc_count = UINT64_MAX;
+  // %RegExp.prototype% (an ordinary object's handle) with shape word `regexp_prototype_shape`
+  // held "exec" at `regexp_exec_offset` and, with `regexp_getters`, the built-in flag getters,
+  // checked in this object-model epoch and between these collections (regexp_pristine.cpp).
+  uint32_t regexp_prototype = 0;
+  uint32_t regexp_prototype_shape = 0;
+  uint32_t regexp_exec_offset = 0;
+  bool regexp_getters = false;
+  uint64_t regexp_epoch = UINT64_MAX;
+  uint64_t regexp_gc_count = UINT64_MAX;
+  // The shape words of exec's result arrays (without and with "indices") and of an "indices"
+  // array, for the %Array.prototype% word `regexp_array_prototype`, between these collections.
+  uint32_t regexp_result_shapes[3] = {};
+  uint64_t regexp_array_prototype = 0;
+  uint64_t regexp_shapes_gc_count = UINT64_MAX;
 };
 
 }  // namespace vemla

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "vemla-safe/kallix/compile.h"
+#include "vemla-safe/wtf8/wtf8.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
@@ -173,7 +174,34 @@ uint64_t max_backtrack_entries(Agent& agent) {
   return std::clamp(room, kLeast, kMost);
 }
 
-bool is_ascii(const Heap& heap, String s) { return s.utf16_len(heap) == s.len(heap); }
+bool is_ascii(const Heap& heap, String s) {
+  if (s.is_small()) return s.small().is_ascii();
+  return s.utf16_len(heap) == s.len(heap);
+}
+
+// The UTF-16 units of WTF-8 text, written over `out` (its room is kept from subject to subject).
+void decode_to_utf16(std::string_view bytes, std::vector<uint16_t>& out) {
+  // A code point of n bytes is at most n units.
+  out.resize(bytes.size());
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  size_t u = 0;
+  for (size_t o = 0; o < bytes.size();) {
+    if (p[o] < 0x80) {
+      out[u++] = p[o++];
+      continue;
+    }
+    size_t l;
+    const CodePoint c = wtf8::decode(p + o, &l);
+    o += l;
+    if (c >= 0x10000) {
+      out[u++] = static_cast<uint16_t>(0xD800 + ((c - 0x10000) >> 10));
+      out[u++] = static_cast<uint16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+      out[u++] = static_cast<uint16_t>(c);
+    }
+  }
+  out.resize(u);
+}
 
 }  // namespace
 
@@ -195,7 +223,7 @@ RunOutcome run_program(Agent& agent, RegExp r, const kallix::Regex& regex, Strin
     RegExpRecord& rec = record_mut(heap, r);
     if (!(rec.utf16_source == subject) || rec.utf16_units.empty()) {
       const size_t before = rec.utf16_units.capacity();
-      rec.utf16_units = s.to_utf16(heap);
+      decode_to_utf16(heap.string_bytes(subject), rec.utf16_units);
       rec.utf16_source = subject;
       const size_t after = rec.utf16_units.capacity();
       if (after > before) heap.charge(2 * (after - before));
@@ -277,7 +305,7 @@ JsResult<Matched> builtin_run(Agent& agent, RegExp r, String s, GcScope& gc) {
   RunOutcome outcome = RunOutcome::NotMatched;
   std::vector<uint32_t>& slots = last_match_slots();
   slots.clear();
-  if (start <= s.utf16_len(heap)) {
+  if (start == 0 || start <= s.utf16_len(heap)) {
     outcome = run_program(agent, r, *regex, s, start, (flags & kSticky) != 0, slots);
     if (outcome == RunOutcome::Stopped) return zw::Err(stop_error(agent));
   }

@@ -27,7 +27,7 @@ JsResult<bool> record_exec(Agent& agent, RegExp r, String s, std::vector<uint32_
     if (global_or_sticky) record_mut(heap, r).last_index = static_cast<uint32_t>(n);
   };
   // Past the end: no match.
-  if (start > s.utf16_len(heap)) {
+  if (start > 0 && start > s.utf16_len(heap)) {
     set_last_index(0);
     return false;
   }

@@ -111,23 +111,54 @@ bool holds_builtin_getters(const Heap& heap, OrdinaryObject proto) {
   return true;
 }
 
+// The memo of the checks above for `proto` as it is now: true when this epoch and collection
+// count already found "exec" (and with `getters` the flag getters) in place; the exec offset is
+// then the memo's. Property changes other than a data value's raise the epoch, so only "exec"'s
+// value is read again.
+bool memo_holds(const Heap& heap, OrdinaryObject proto, bool getters) {
+  const ShapeMemos& m = heap.shape_memos();
+  return m.regexp_prototype == proto.id() && m.regexp_epoch == heap.epoch() && m.regexp_gc_count == heap.gc_count() &&
+         m.regexp_prototype_shape == heap.object(proto).shape && (m.regexp_getters || !getters);
+}
+
+void remember(const Heap& heap, OrdinaryObject proto, bool getters) {
+  ShapeMemos& m = heap.shape_memos();
+  m.regexp_prototype = proto.id();
+  m.regexp_prototype_shape = heap.object(proto).shape;
+  m.regexp_exec_offset = offsets.at[0];
+  m.regexp_getters = getters;
+  m.regexp_epoch = heap.epoch();
+  m.regexp_gc_count = heap.gc_count();
+}
+
+// The running realm's %RegExp.prototype% when `v` is a RegExp without a backing object and the
+// prototype holds the realm's own "exec" (and with `getters` its own flag getters).
+std::optional<RegExp> builtin_regexp(Agent& agent, Value v, bool getters) {
+  auto r = try_from(v);
+  if (!r) return std::nullopt;
+  Heap& heap = agent.heap();
+  if (record(heap, *r).backing != 0) return std::nullopt;
+  const Intrinsics in = current_intrinsics(agent);
+  const OrdinaryObject proto = in.reg_exp_prototype();
+  const Value exec = Object::make(ValueTag::BuiltinFunction, in.reg_exp_prototype_exec().id()).value();
+  if (memo_holds(heap, proto, getters)) {
+    if (cache_fast_paths::slot_through_shape(heap, proto, heap.shape_memos().regexp_exec_offset) != exec) {
+      return std::nullopt;
+    }
+    return r;
+  }
+  if (!plain_regexp_prototype(agent, v, in, getters ? kCheckedCount : 1)) return std::nullopt;
+  if (!holds_builtin_exec(heap, proto, in)) return std::nullopt;
+  if (getters && !holds_builtin_getters(heap, proto)) return std::nullopt;
+  remember(heap, proto, getters);
+  return r;
+}
+
 }  // namespace
 
-std::optional<RegExp> has_builtin_exec(Agent& agent, Value v) {
-  const Intrinsics in = current_intrinsics(agent);
-  const std::optional<OrdinaryObject> proto = plain_regexp_prototype(agent, v, in, 1);
-  if (!proto || !holds_builtin_exec(agent.heap(), *proto, in)) return std::nullopt;
-  return try_from(v);
-}
+std::optional<RegExp> has_builtin_exec(Agent& agent, Value v) { return builtin_regexp(agent, v, false); }
 
-std::optional<RegExp> is_pristine_regexp(Agent& agent, Value v) {
-  const Intrinsics in = current_intrinsics(agent);
-  const std::optional<OrdinaryObject> proto = plain_regexp_prototype(agent, v, in, kCheckedCount);
-  if (!proto || !holds_builtin_exec(agent.heap(), *proto, in) || !holds_builtin_getters(agent.heap(), *proto)) {
-    return std::nullopt;
-  }
-  return try_from(v);
-}
+std::optional<RegExp> is_pristine_regexp(Agent& agent, Value v) { return builtin_regexp(agent, v, true); }
 
 namespace {
 
@@ -146,19 +177,36 @@ zw::Result<uint32_t, AllocationFailure> with_keys(Heap& heap, uint64_t prototype
 
 }  // namespace
 
-zw::Result<ObjectShape, AllocationFailure> match_result_shape(Agent& agent, bool indices) {
+namespace {
+
+// Shape `which` of the three result shapes (0: a match array, 1: one with "indices", 2: an
+// "indices" array), remembered between collections for the running realm's %Array.prototype%.
+zw::Result<ObjectShape, AllocationFailure> result_shape(Agent& agent, size_t which) {
+  Heap& heap = agent.heap();
   const uint64_t prototype = Object::make(ValueTag::Array, current_intrinsics(agent).array_prototype().id()).value().raw();
-  auto shape = indices ? with_keys(agent.heap(), prototype, {"index", "input", "groups", "indices"})
-                       : with_keys(agent.heap(), prototype, {"index", "input", "groups"});
-  if (!shape) return zw::Err(shape.error());
-  return ObjectShape::from_id(shape_id_of(*shape));
+  ShapeMemos& m = heap.shape_memos();
+  if (m.regexp_array_prototype != prototype || m.regexp_shapes_gc_count != heap.gc_count()) {
+    m.regexp_result_shapes[0] = m.regexp_result_shapes[1] = m.regexp_result_shapes[2] = 0;
+    m.regexp_array_prototype = prototype;
+    m.regexp_shapes_gc_count = heap.gc_count();
+  }
+  if (m.regexp_result_shapes[which] == 0) {
+    auto shape = which == 0   ? with_keys(heap, prototype, {"index", "input", "groups"})
+                 : which == 1 ? with_keys(heap, prototype, {"index", "input", "groups", "indices"})
+                              : with_keys(heap, prototype, {"groups"});
+    if (!shape) return zw::Err(shape.error());
+    // Making a shape never collects, so the memo is still this collection's.
+    heap.shape_memos().regexp_result_shapes[which] = *shape;
+  }
+  return ObjectShape::from_id(shape_id_of(heap.shape_memos().regexp_result_shapes[which]));
 }
 
-zw::Result<ObjectShape, AllocationFailure> indices_result_shape(Agent& agent) {
-  const uint64_t prototype = Object::make(ValueTag::Array, current_intrinsics(agent).array_prototype().id()).value().raw();
-  auto shape = with_keys(agent.heap(), prototype, {"groups"});
-  if (!shape) return zw::Err(shape.error());
-  return ObjectShape::from_id(shape_id_of(*shape));
+}  // namespace
+
+zw::Result<ObjectShape, AllocationFailure> match_result_shape(Agent& agent, bool indices) {
+  return result_shape(agent, indices ? 1 : 0);
 }
+
+zw::Result<ObjectShape, AllocationFailure> indices_result_shape(Agent& agent) { return result_shape(agent, 2); }
 
 }  // namespace vemla::regexp
