@@ -167,16 +167,11 @@ JsResult<Value> result(Agent& agent, Value value, bool done) {
 
 }  // namespace
 
-// %RegExpStringIteratorPrototype%.next (ECMAScript 22.2.9.2.1).
-JsResult<Value> next(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope& gc) {
-  // 1-3. O must be a RegExp String Iterator.
-  if (!this_value.is_object()) return zw::Err(regexp::type_error(agent, "O is not an object"));
-  if (this_value.tag() != ValueTag::RegExpStringIterator) {
-    return zw::Err(regexp::type_error(agent, "O is not an RegExp String Iterator object"));
-  }
+JsResult<std::optional<Value>> next_direct(Agent& agent, RegExpStringIterator it, GcScope& gc) {
   Heap& heap = agent.heap();
+  const Value this_value = Value::heap(ValueTag::RegExpStringIterator, it.id());
   // 4. Done: {undefined, true}.
-  if (iterator_record(heap, this_value).done) return result(agent, Value::undefined(), true);
+  if (iterator_record(heap, this_value).done) return std::optional<Value>();
   NativeScope scope(heap);
   Scoped<> o(heap, this_value);
   const RegExpStringIteratorRecord& rec = iterator_record(heap, this_value);
@@ -189,39 +184,52 @@ JsResult<Value> next(Agent& agent, Value this_value, std::span<const Value>, std
     auto match = regexp::reg_exp_builtin_exec(agent, *plain, s.get(heap), gc);
     if (!match) return zw::Err(match.error());
     if (match->is_null() || !global) iterator_record(heap, o.get(heap)).done = true;
-    if (match->is_null()) return result(agent, Value::undefined(), true);
-    Scoped<> kept_match(heap, *match);
+    if (match->is_null()) return std::optional<Value>();
     if (global) {
       const std::span<const uint32_t> at = regexp::last_builtin_match();
       if (at[0] == at[1]) {
         RegExpRecord& kept = regexp::record_mut(heap, *regexp::try_from(r.get(heap).value()));
         const uint64_t this_index = kept.last_index == kLastIndexElsewhere ? 0 : kept.last_index;
         const uint64_t next = regexp::advance_string_index(heap, s.get(heap), this_index, unicode);
+        Scoped<> kept_match(heap, *match);
         auto w = regexp::write_last_index(agent, r.get(heap), regexp::index_value(heap, next), gc);
         if (!w) return zw::Err(w.error());
+        return std::optional<Value>(kept_match.get(heap));
       }
     }
-    return result(agent, kept_match.get(heap), false);
+    return std::optional<Value>(*match);
   }
   // 5-8. match = RegExpExec(R, S).
   auto match = regexp::reg_exp_exec(agent, r.get(heap), s.get(heap), gc);
   if (!match) return zw::Err(match.error());
   if (match->is_null()) {
     iterator_record(heap, o.get(heap)).done = true;
-    return result(agent, Value::undefined(), true);
+    return std::optional<Value>();
   }
   Scoped<> kept_match(heap, *match);
   // 9. Not global: this match, then done.
   if (!global) {
     iterator_record(heap, o.get(heap)).done = true;
-    return result(agent, kept_match.get(heap), false);
+    return std::optional<Value>(kept_match.get(heap));
   }
   // 10. Global: an empty match advances lastIndex.
   auto match_str = regexp::get_string(agent, Object::from_value(*match), regexp::index_key(0), gc);
   if (!match_str) return zw::Err(match_str.error());
   auto advanced = regexp::advance_after_empty_match(agent, r.get(heap), s.get(heap), *match_str, unicode, gc);
   if (!advanced) return zw::Err(advanced.error());
-  return result(agent, kept_match.get(heap), false);
+  return std::optional<Value>(kept_match.get(heap));
+}
+
+// %RegExpStringIteratorPrototype%.next (ECMAScript 22.2.9.2.1).
+JsResult<Value> next(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope& gc) {
+  // 1-3. O must be a RegExp String Iterator.
+  if (!this_value.is_object()) return zw::Err(regexp::type_error(agent, "O is not an object"));
+  if (this_value.tag() != ValueTag::RegExpStringIterator) {
+    return zw::Err(regexp::type_error(agent, "O is not an RegExp String Iterator object"));
+  }
+  auto step = next_direct(agent, RegExpStringIterator::from_id(this_value.heap_id()), gc);
+  if (!step) return zw::Err(step.error());
+  return result(agent, step->value_or(Value::undefined()), !step->has_value());
 }
 
 }  // namespace vemla::regexp_string_iterator_prototype

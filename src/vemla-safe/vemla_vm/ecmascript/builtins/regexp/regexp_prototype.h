@@ -34,4 +34,7 @@ VEMLA_FUNDAMENTAL_ENTRY(symbol_split)
 
 namespace vemla::regexp_string_iterator_prototype {
 VEMLA_FUNDAMENTAL_ENTRY(next)
+// The steps of next without the result object: the match, or none when the iterator is done.
+// For loops that step an iterator whose next is the intrinsic one.
+JsResult<std::optional<Value>> next_direct(Agent& agent, RegExpStringIterator it, GcScope& gc);
 }  // namespace vemla::regexp_string_iterator_prototype

@@ -16,6 +16,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_iterator.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/behaviour_entries.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
@@ -194,6 +195,10 @@ JsResult<std::optional<Value>> step_record(Agent& agent, GcScope& gc, Vm& vm) {
       }
       if (r.iterator.tag() == ValueTag::SetIterator && runs_behaviour(heap, next, Behaviour::SetIteratorPrototypeNext)) {
         return set_iterator_prototype::next_direct(agent, SetIterator::from_id(r.iterator.heap_id()));
+      }
+      if (r.iterator.tag() == ValueTag::RegExpStringIterator &&
+          runs_behaviour(heap, next, Behaviour::RegExpStringIteratorPrototypeNext)) {
+        return regexp_string_iterator_prototype::next_direct(agent, RegExpStringIterator::from_id(r.iterator.heap_id()), gc);
       }
       // A generator whose next is the running realm's intrinsic one is resumed directly, without
       // result objects.
