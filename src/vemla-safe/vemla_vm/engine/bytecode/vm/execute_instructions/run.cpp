@@ -415,6 +415,18 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     result = Value();
     return r;
   };
+  // PutValue(reference, result) on the caches alone: an element of an Array, typed array or
+  // string by its key, or a named data property of an ordinary object found (or added) through
+  // `cache`. False when the store needs the general path (setters, proxies, misses, primitives).
+  auto cached_put = [&](PropertyLookupCache cache) __attribute__((always_inline)) -> bool {
+    if (!tier.caches) return false;
+    if (reference->kind == ReferenceKind::PropertyExpression) return element_access::put(agent, reference->base, reference->name, result);
+    if (reference->kind != ReferenceKind::Property || reference->base.tag() != ValueTag::Object) return false;
+    const PropertyKey key = PropertyKey::from_raw(reference->name.raw());
+    return cache_fast_paths::try_set_or_add_value(heap, OrdinaryObject::from_id(reference->base.heap_id()), key,
+                                                  key.is_private_name() ? PropertyLookupCache() : cache, result) ==
+           cache_fast_paths::SetOutcome::Stored;
+  };
   // The cached read and write of a binding site: depth and global-object sites inline, the
   // others through the reference operations.
   auto site_value = [&](const BindingSite& site) __attribute__((always_inline)) -> Value {
@@ -1380,26 +1392,15 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         pc = next;
         ip = next;
         if (!reference || !result.is_some()) malformed("PutValue without its reference and value");
-        if (tier.caches && reference->kind == ReferenceKind::PropertyExpression &&
-            element_access::put(agent, reference->base, reference->name, result)) {
+        if (cached_put(op == Instruction::PutValueWithCache ? cache_at(a) : PropertyLookupCache())) {
           reference.reset();
           result = Value();
           VM_NEXT();
         }
-        if (tier.caches && op == Instruction::PutValueWithCache && reference->kind == ReferenceKind::Property &&
-            reference->base.tag() == ValueTag::Object) {
-          OrdinaryObject o = OrdinaryObject::from_id(reference->base.heap_id());
-          const PropertyKey key = PropertyKey::from_raw(reference->name.raw());
-          if (cache_fast_paths::try_set_or_add_value(heap, o, key, key.is_private_name() ? PropertyLookupCache() : cache_at(a),
-                                                     result) == cache_fast_paths::SetOutcome::Stored) {
-            reference.reset();
-            result = Value();
-            VM_NEXT();
-          }
-          // A script setter runs on an inline frame.
-          if (tier.inline_calls && !key.is_private_name())
-            enter_accessor_frame(accessor_calls::enter_reference_setter(agent, *this, cache_at(a), next));
-        }
+        // A script setter runs on an inline frame.
+        if (tier.caches && tier.inline_calls && op == Instruction::PutValueWithCache && reference->kind == ReferenceKind::Property &&
+            reference->base.tag() == ValueTag::Object && !PropertyKey::from_raw(reference->name.raw()).is_private_name())
+          enter_accessor_frame(accessor_calls::enter_reference_setter(agent, *this, cache_at(a), next));
         JsResult<void> ok = references::put_value(agent, gc, *reference, result);
         reference.reset();
         result = Value();
@@ -1717,6 +1718,12 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (!stepped) { error = stepped.error(); goto thrown; }
         result = *stepped;
         if (b & 2) push(result);
+        if (cached_put(cache_at(a))) {
+          reference.reset();
+          result = Value();
+          if (b & 6) result = pop();
+          VM_NEXT();
+        }
         JsResult<void> ok = references::put_value(agent, gc, *reference, result);
         reference.reset();
         result = Value();
