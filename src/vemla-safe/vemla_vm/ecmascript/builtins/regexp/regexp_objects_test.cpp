@@ -239,6 +239,16 @@ TEST_F(RegExpObjects, MatchReplaceSearchSplit) {
       {"J('\\u{1F600}x'.split(/(?:)/u).length) + J('a,b,,c'.split(',')) + J('abc'.split(''))",
        "2[\"a\",\"b\",\"\",\"c\"][\"a\",\"b\",\"c\"]"},
       {"J('ab'.split(undefined)) + J('ab'.split('', 0)) + J('ab'.split('', 1))", "[\"ab\"][][\"a\"]"},
+      // A string separator: searched by its bytes unless it holds a surrogate half, which may
+      // split a pair of the subject.
+      {"J('Stra\\u00dfe \\u0395\\u039b\\u039b\\u0391\\u03a3 \\u00e9t\\u00e9 '.split(' ').map(function (p) { return p.length; }))",
+       "[6,5,3,0]"},
+      {"J('x\\u00e9y\\u00e9\\u00e9z'.split('\\u00e9')) + J('a--b--'.split('--', 2)) + J('--'.split('--'))",
+       "[\"x\",\"y\",\"\",\"z\"][\"a\",\"b\"][\"\",\"\"]"},
+      {"J('a\\u{1F600}b\\u{1F600}'.split('\\u{1F600}')) + J('a\\u{1F600}b'.split('\\ude00').map(function (p) { return p.length; }))",
+       "[\"a\",\"b\",\"\"][2,1]"},
+      {"J('a\\ud83d|b'.split('\\ud83d').length) + J('long piece number one, long piece number two'.split(', '))",
+       "2[\"long piece number one\",\"long piece number two\"]"},
       // The protocols reach objects only, never primitives.
       {"Number.prototype[Symbol.split] = function () { return 'hijacked'; }; var r = 'a1b'.split(1); "
        "delete Number.prototype[Symbol.split]; J(r)",
@@ -295,6 +305,23 @@ TEST_F(RegExpObjects, MatchAllStepsThatChangeTheRegExp) {
       {"var re = /(?:)/gu, out = []; for (var m of '\\u{1F600}x'.matchAll(re)) out.push(m.index); J(out)", "[0,2,3]"},
       {"var out = []; for (var m of 'aXbX'.matchAll(/X/g)) { out.push(m.index, m.input.length, m.length); } J(out)",
        "[1,4,1,3,4,1]"},
+      // A for-of steps the iterator without result objects while its next is the intrinsic one;
+      // the loop sees what calls of next would give.
+      {"var saved = RegExp.prototype.exec, out = []; for (var m of 'a1a2a3'.matchAll(/a\\d/g)) { out.push(m.index); "
+       "RegExp.prototype.exec = function (s) { out.push('exec'); RegExp.prototype.exec = saved; return null; }; } J(out)",
+       "[0,\"exec\"]"},
+      {"var proto = Object.getPrototypeOf('a'.matchAll(/a/g)), saved = proto.next, out = []; "
+       "proto.next = function () { var r = saved.call(this); out.push(r.done); return r; }; "
+       "for (var m of 'aa'.matchAll(/a/g)) out.push(m.index); proto.next = saved; J(out)",
+       "[false,0,false,1,true]"},
+      {"var it = 'aaa'.matchAll(/a/g), out = []; for (var m of it) { out.push(m.index); break; } "
+       "for (var m of it) out.push(m.index); J(out)",
+       "[0,1,2]"},
+      {"var out = []; for (var m of RegExp.prototype[Symbol.matchAll].call(/a/, 'aa')) out.push(m.index); J(out)", "[0]"},
+      {"class R extends RegExp { exec(s) { var m = super.exec(s); if (m) m.tag = 'sub'; return m; } } "
+       "var out = []; for (var m of 'xaxa'.matchAll(new R('a', 'g'))) out.push(m.index + m.tag); J(out)",
+       "[\"1sub\",\"3sub\"]"},
+      {"var out = []; for (var m of 'x'.matchAll(/(a+)+$/g)) out.push(m.index); J(out)", "[]"},
   };
   check(cases);
 }

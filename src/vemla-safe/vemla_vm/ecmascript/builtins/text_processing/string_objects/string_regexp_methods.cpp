@@ -217,6 +217,48 @@ JsResult<Value> replace_all(Agent& agent, Value this_value, std::span<const Valu
   return replace_string(agent, kept_this.get(heap), again, true, gc);
 }
 
+namespace {
+
+// Whether WTF-8 text holds a surrogate half (ED A0..BF ..).
+bool has_surrogate_half(std::string_view bytes) {
+  for (size_t k = bytes.find('\xED'); k != std::string_view::npos; k = bytes.find('\xED', k + 1)) {
+    if (k + 1 < bytes.size() && static_cast<uint8_t>(bytes[k + 1]) >= 0xA0) return true;
+  }
+  return false;
+}
+
+// The text of `str` between two byte offsets on code point boundaries.
+String byte_piece(Heap& heap, String str, size_t from, size_t to) {
+  const Value word = str.value();
+  const std::string_view bytes = heap.string_bytes(word);
+  if (from == 0 && to == bytes.size()) return str;
+  if (to - from <= SmallString::kMaxLen) return String::from_small(SmallString::from_bytes(bytes.substr(from, to - from)));
+  return String::from_heap(heap.alloc_substring(str.heap_string(), from, to));
+}
+
+// Steps 11-14 of split over bytes: false (nothing done) when the separator holds a surrogate
+// half. No collection happens here: the pieces wait unrooted in `parts`.
+JsResult<bool> split_by_bytes(Agent& agent, String str, String r, uint64_t lim, std::vector<Value>& parts) {
+  Heap& heap = agent.heap();
+  const Value separator_word = r.value();
+  const std::string separator(heap.string_bytes(separator_word));
+  if (has_surrogate_half(separator)) return false;
+  const Value subject_word = str.value();
+  size_t i = 0;
+  // The subject's view is read again after each piece: making one may move string records.
+  for (size_t j = heap.string_bytes(subject_word).find(separator); j != std::string_view::npos;
+       j = heap.string_bytes(subject_word).find(separator, i)) {
+    if (auto step = regexp::loop_step(agent, parts.size()); !step) return zw::Err(step.error());
+    parts.push_back(byte_piece(heap, str, i, j).value());
+    if (parts.size() == lim) return true;
+    i = j + separator.size();
+  }
+  parts.push_back(byte_piece(heap, str, i, heap.string_bytes(subject_word).size()).value());
+  return true;
+}
+
+}  // namespace
+
 JsResult<Value> split(Agent& agent, Value this_value, std::span<const Value> arguments, std::optional<Object>,
                       GcScope& gc) {
   const Value extra[1] = {arg(arguments, 1)};
@@ -270,7 +312,14 @@ JsResult<Value> split(Agent& agent, Value this_value, std::span<const Value> arg
     parts.push_back(str.value());
     return finish();
   }
-  // 11-14. The pieces between the occurrences.
+  // 11-14. The pieces between the occurrences. A separator without surrogate halves is found
+  // exactly where its bytes are (WTF-8 keeps pairs joined), so the search and the pieces run on
+  // byte offsets.
+  if (auto byte_parts = split_by_bytes(agent, str, r, lim, parts); !byte_parts) {
+    return zw::Err(byte_parts.error());
+  } else if (*byte_parts) {
+    return finish();
+  }
   uint64_t i = 0;
   for (std::optional<uint64_t> j = str.index_of(heap, r, 0); j; j = str.index_of(heap, r, i)) {
     if (auto step = regexp::loop_step(agent, parts.size()); !step) return zw::Err(step.error());
