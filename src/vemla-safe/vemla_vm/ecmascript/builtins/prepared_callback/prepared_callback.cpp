@@ -41,6 +41,8 @@ PreparedCallback prepare_callback_call(Agent& agent, Value callback) {
 
 JsResult<Value> call_prepared_callback(PreparedCallback& prepared, Agent& agent, Value this_value,
                                        std::span<const Value> arguments, GcScope& gc) {
+  // A call from a built-in takes one step of the interrupt countdown, as Call does there.
+  if (auto c = agent.charge(1); !c) return zw::Err(c.error());
   const Value callback = prepared.callback_.get(agent.heap());
   if (prepared.state_) return g_hooks.call(agent, *prepared.state_, callback, this_value, arguments, gc);
   // The generic form: Call(callback, thisArg, arguments), its completion unchanged.

@@ -3,6 +3,10 @@
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/prepared_callbacks.h"
 
+#include <algorithm>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/prepared_callback/prepared_callback.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
@@ -11,11 +15,19 @@
 namespace vemla {
 
 // The reusable state: the Vm (empty between calls, so it needs no marking then), the parameter
-// count and whether each call needs a fresh declarative environment.
+// count, whether each call needs a fresh declarative environment, and what every call of the
+// same function repeats: its callee context over its closure's environment, its executable and
+// this mode, remembered for the collection count they were read at (a collection may move the
+// records they name, so after one they are read again).
 struct PreparedCallbackState {
   std::unique_ptr<bytecode::Vm> vm;
   uint16_t parameter_count = 0;
   bool declarative_environment = false;
+  uint8_t this_mode = 0;
+  uint64_t gc_count = UINT64_MAX;
+  Value function;
+  ExecutionContext context;
+  bytecode::Executable executable;
 };
 
 namespace bytecode::prepared_callbacks {
@@ -27,6 +39,19 @@ namespace {
 ExecutableStore* running_store(VmRoots& roots) {
   if (!roots.vms.empty()) return roots.vms.back()->store;
   return roots.stores.empty() ? nullptr : roots.stores.front();
+}
+
+// The callee context of `callback` over its closure's environment, its executable and this mode,
+// read from its record for this collection count.
+void remember_callee(Agent& agent, PreparedCallbackState& state, Value callback) {
+  const ECMAScriptFunction f = ECMAScriptFunction::from_id(callback.heap_id());
+  const ECMAScriptFunctionRecord& r = ef::record(agent.heap(), f);
+  const Environment closure = Environment::from_parts(static_cast<EnvironmentKind>(r.environment_kind), r.environment);
+  state.context = ef::callee_context(r, f, closure);
+  state.executable = Executable::from_id(r.executable);
+  state.this_mode = r.this_mode;
+  state.function = callback;
+  state.gc_count = agent.heap().gc_count();
 }
 
 PreparedCallbackState* prepare(Agent& agent, Value callback) {
@@ -47,6 +72,7 @@ PreparedCallbackState* prepare(Agent& agent, Value callback) {
   state->vm->store = store;
   state->parameter_count = static_cast<uint16_t>(record.arguments_layout.value);
   state->declarative_environment = need == ef::EnvironmentNeed::Declarative;
+  remember_callee(agent, *state, callback);
   return state;
 }
 
@@ -57,29 +83,44 @@ JsResult<Value> call(Agent& agent, PreparedCallbackState& state, Value callback,
   Vm& vm = *state.vm;
   // 1. The call-depth check, before anything is pushed.
   if (JsResult<void> depth = agent.check_call_depth(); !depth) return zw::Err(depth.error());
-  const ECMAScriptFunction f = ECMAScriptFunction::from_id(callback.heap_id());
-  const ECMAScriptFunctionRecord r = ef::record(heap, f);
+  if (__builtin_expect(state.gc_count != heap.gc_count() || state.function != callback, 0)) {
+    remember_callee(agent, state, callback);
+  }
   // 2. The environment: a fresh declarative one over the closure's, or the closure's itself.
-  const Environment closure = Environment::from_parts(static_cast<EnvironmentKind>(r.environment_kind), r.environment);
-  const Environment env = state.declarative_environment
-                              ? Environment(agent.environments().new_declarative_environment(closure))
-                              : closure;
   // 4. The callee's execution context (pushed before the this value is made, so that a wrapper
   //    object comes from the callee's realm).
-  agent.push_execution_context(ef::callee_context(r, f, env));
-  // 3. The this value by the function's this mode (lexical functions bind none).
-  if (r.this_mode != static_cast<uint8_t>(ef::ThisMode::Lexical)) {
-    vm.this_memo = inline_calls::this_for_body(agent, r, this_value);
+  Environment env = state.context.ecmascript_code->lexical_environment;
+  if (state.declarative_environment) {
+    env = Environment(agent.environments().new_declarative_environment(env));
+    ExecutionContext context = state.context;
+    context.ecmascript_code->lexical_environment = env;
+    context.ecmascript_code->variable_environment = env;
+    agent.push_execution_context(context);
+  } else {
+    agent.push_execution_context(state.context);
+  }
+  // 3. The this value by the function's this mode (lexical functions bind none): strict code
+  //    takes the argument, sloppy code an object as it is, undefined and null as the realm's
+  //    global this (filled at the first read) and other primitives as their wrappers.
+  if (state.this_mode == static_cast<uint8_t>(ef::ThisMode::Strict) ||
+      (state.this_mode == static_cast<uint8_t>(ef::ThisMode::Global) && this_value.is_object())) {
+    vm.this_memo = this_value;
+    vm.this_memo_environment = env;
+  } else if (state.this_mode == static_cast<uint8_t>(ef::ThisMode::Global)) {
+    vm.this_memo = Value();
+    if (!this_value.is_undefined() && !this_value.is_null()) {
+      JsResult<Object> o = type_conversion::to_object(agent, this_value);
+      if (!o) engine_fault("a primitive this that has no wrapper");
+      vm.this_memo = o->value();
+    }
     vm.this_memo_environment = env;
   }
   // 5. Exactly the parameter count on the stack: argument i, undefined beyond.
-  heap.grow([&] {
-    for (uint16_t i = 0; i < state.parameter_count; ++i) {
-      vm.stack.push_back(i < arguments.size() ? arguments[i] : Value::undefined());
-    }
-  });
+  const size_t given = std::min<size_t>(arguments.size(), state.parameter_count);
+  heap.grow([&] { vm.stack.resize(state.parameter_count, Value::undefined()); });
+  std::copy_n(arguments.begin(), given, vm.stack.begin());
   // 6. Run, registered with the interpreter's roots for the run.
-  vm.executable = Executable::from_id(r.executable);
+  vm.executable = state.executable;
   heap.grow([&] { roots.vms.push_back(&vm); });
   ExecutionResult result = vm.run(agent, gc);
   if (roots.vms.empty() || roots.vms.back() != &vm) engine_fault("the interpreter's Vm list changed under a callback");

@@ -9,6 +9,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_common.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_prototype.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/prepared_callback/prepared_callback.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 
 namespace vemla::array_prototype {
@@ -42,6 +43,8 @@ JsResult<Value> walk(Agent& agent, Value this_value, std::span<const Value> a, W
   Scoped<Object> o = std::move(*rooted);
   // 4. If IsCallable(callbackfn) is false, throw a TypeError.
   if (!is_callback(callback.get(heap))) return zw::Err(type_error(agent, not_callable_message(w)));
+  // One prepared call for every element (the callback is rooted by it).
+  PreparedCallback prepared = prepare_callback_call(agent, callback.get(heap));
   // 5. map: A = ? ArraySpeciesCreate(O, len); filter: ArraySpeciesCreate(O, 0).
   Scoped<Object> result(heap, o.get(heap));
   if (w == Walk::Map || w == Walk::Filter) {
@@ -60,8 +63,7 @@ JsResult<Value> walk(Agent& agent, Value this_value, std::span<const Value> a, W
     Scoped<> k_value(heap, **element);
     // Call(callbackfn, thisArg, « kValue, k, O »).
     const Value args[] = {**element, index_value(k), o.get(heap).value()};
-    auto r = operations_on_objects::call_function(agent, Object::from_value(callback.get(heap)), this_arg.get(heap),
-                                                  args, gc);
+    auto r = call_prepared_callback(prepared, agent, this_arg.get(heap), args, gc);
     if (!r) return zw::Err(r.error());
     switch (w) {
       case Walk::ForEach: break;

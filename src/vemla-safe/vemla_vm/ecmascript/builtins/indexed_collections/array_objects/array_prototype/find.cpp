@@ -7,6 +7,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_common.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_prototype.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/prepared_callback/prepared_callback.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 
 namespace vemla::array_prototype {
@@ -29,6 +30,8 @@ JsResult<Value> find_via_predicate(Agent& agent, Value this_value, std::span<con
   Scoped<Object> o = std::move(*rooted);
   // FindViaPredicate 1. If IsCallable(predicate) is false, throw a TypeError.
   if (!is_callback(predicate.get(heap))) return zw::Err(type_error(agent, "Predicate is not a function"));
+  // One prepared call for every index.
+  PreparedCallback prepared = prepare_callback_call(agent, predicate.get(heap));
   // 2-4. For each index in the direction's order: kValue = ? Get(O, k); call the predicate.
   for (int64_t i = 0; i < *len; ++i) {
     if (auto p = step(agent); !p) return zw::Err(p.error());
@@ -38,8 +41,7 @@ JsResult<Value> find_via_predicate(Agent& agent, Value this_value, std::span<con
     if (!v) return zw::Err(v.error());
     Scoped<> k_value(heap, *v);
     const Value args[] = {*v, index_value(k), o.get(heap).value()};
-    auto r = operations_on_objects::call_function(agent, Object::from_value(predicate.get(heap)), this_arg.get(heap),
-                                                  args, gc);
+    auto r = call_prepared_callback(prepared, agent, this_arg.get(heap), args, gc);
     if (!r) return zw::Err(r.error());
     if (type_conversion::to_boolean(heap, *r)) return answer == Answer::Value ? k_value.get(heap) : index_value(k);
   }

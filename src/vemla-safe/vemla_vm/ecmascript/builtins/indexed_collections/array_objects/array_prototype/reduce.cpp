@@ -6,6 +6,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_common.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_prototype.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/prepared_callback/prepared_callback.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 
 namespace vemla::array_prototype {
@@ -31,6 +32,8 @@ JsResult<Value> fold(Agent& agent, Value this_value, std::span<const Value> a, b
   if (!is_callback(callback.get(heap))) return zw::Err(type_error(agent, "Callback function is not a function"));
   // 5. If len = 0 and initialValue is not present, throw a TypeError.
   if (*len == 0 && !has_initial) return zw::Err(type_error(agent, kNoInitialValue));
+  // One prepared call for every element.
+  PreparedCallback prepared = prepare_callback_call(agent, callback.get(heap));
   const int64_t direction = upward ? 1 : -1;
   int64_t k = upward ? 0 : *len - 1;
   auto in_range = [&](int64_t i) { return upward ? i < *len : i >= 0; };
@@ -57,8 +60,7 @@ JsResult<Value> fold(Agent& agent, Value this_value, std::span<const Value> a, b
     if (!element) return zw::Err(element.error());
     if (!*element) continue;
     const Value args[] = {accumulator.entry(heap).values[0], **element, index_value(k), o.get(heap).value()};
-    auto r = operations_on_objects::call_function(agent, Object::from_value(callback.get(heap)), Value::undefined(),
-                                                  args, gc);
+    auto r = call_prepared_callback(prepared, agent, Value::undefined(), args, gc);
     if (!r) return zw::Err(r.error());
     accumulator.entry(heap).values[0] = *r;
   }

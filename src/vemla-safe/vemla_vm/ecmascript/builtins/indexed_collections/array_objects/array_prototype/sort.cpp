@@ -14,6 +14,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_common.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/merge_sort.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/prepared_callback/prepared_callback.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 #include "vemla-safe/wtf8/wtf8.h"
@@ -27,27 +28,32 @@ inline constexpr int64_t kFirstItemCapacity = 65536;
 
 Ordering ordering_of(int c) { return c < 0 ? Ordering::Less : c > 0 ? Ordering::Greater : Ordering::Equal; }
 
-// CompareArrayElements(x, y, comparefn) over positions of the rooted item list.
+// CompareArrayElements(x, y, comparefn) over positions of the rooted item list; `prepared` is
+// the comparator's prepared call (none for the default order).
 struct CompareArrayElements {
   Agent& agent;
   const ScopedCollection& items;
-  const Scoped<>& comparefn;  // undefined: the default order
+  PreparedCallback* prepared;
   GcScope& gc;
 
   JsResult<Ordering> operator()(uint32_t i, uint32_t j) const {
     Heap& heap = agent.heap();
-    const Value x = items.entry(heap).values[i];
-    const Value y = items.entry(heap).values[j];
+    const std::vector<Value>& values = items.entry(heap).values;
+    const Value x = values[i];
+    const Value y = values[j];
     // 1-3. Undefined sorts after every other value.
     if (x.is_undefined() && y.is_undefined()) return Ordering::Equal;
     if (x.is_undefined()) return Ordering::Greater;
     if (y.is_undefined()) return Ordering::Less;
-    const Value f = comparefn.get(heap);
-    if (!f.is_undefined()) {
+    if (prepared) {
       // 4. v = ? ToNumber(? Call(comparefn, undefined, « x, y »)); NaN and ±0 are Equal.
       const Value args[] = {x, y};
-      auto r = operations_on_objects::call_function(agent, Object::from_value(f), Value::undefined(), args, gc);
+      auto r = call_prepared_callback(*prepared, agent, Value::undefined(), args, gc);
       if (!r) return zw::Err(r.error());
+      if (r->tag() == ValueTag::Integer) {
+        const int64_t v = r->integer_value();
+        return v > 0 ? Ordering::Greater : v < 0 ? Ordering::Less : Ordering::Equal;
+      }
       auto n = type_conversion::to_number(agent, *r, gc);
       if (!n) return zw::Err(n.error());
       const double v = n->into_f64(agent.heap());
@@ -112,7 +118,10 @@ JsResult<std::vector<uint32_t>> sort_items(Agent& agent, const ScopedCollection&
   }
   std::vector<uint32_t> order(items.entry(heap).values.size());
   std::iota(order.begin(), order.end(), 0u);
-  auto sorted = merge_sort(order, CompareArrayElements{agent, items, comparefn, gc});
+  // One prepared call for every comparison.
+  std::optional<PreparedCallback> prepared;
+  if (!comparefn.get(heap).is_undefined()) prepared.emplace(prepare_callback_call(agent, comparefn.get(heap)));
+  auto sorted = merge_sort(order, CompareArrayElements{agent, items, prepared ? &*prepared : nullptr, gc});
   if (!sorted) return zw::Err(sorted.error());
   return order;
 }
