@@ -40,6 +40,18 @@ bool enumerable(const std::optional<PropertyDescriptor>& d) {
 // The try form of [[GetOwnProperty]] for an enumeration step; `value` gets the property's value
 // when `want_value` (a data value directly, except for proxies; else the try [[Get]]).
 JsResult<TryStep> try_step(Agent& agent, Object o, PropertyKey key, bool want_value, Value& value) {
+  // An ordinary object answers from its shape and slot.
+  if (o.kind() == ValueTag::Object) {
+    const OrdinaryObject oo = OrdinaryObject::from_id(o.id());
+    const std::optional<uint32_t> at = ordinary::find_own_offset(agent.heap(), oo, key);
+    if (!at) return TryStep::Skip;
+    const ordinary::PropertyDescriptor d = ordinary::own_property_at(agent.heap(), oo, *at);
+    if (!*d.enumerable) return TryStep::Skip;
+    if (!want_value) return TryStep::Take;
+    if (!d.value) return TryStep::Full;
+    value = *d.value;
+    return TryStep::Take;
+  }
   auto d = try_get_own_property(agent, o, key);
   if (!d) {
     if (d.error().is_gc_needed()) return TryStep::Full;

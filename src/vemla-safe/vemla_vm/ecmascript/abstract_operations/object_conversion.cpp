@@ -172,11 +172,10 @@ std::optional<PropertyKey> to_property_key_primitive(const Heap& heap, Value v) 
     case ValueTag::Boolean: return PropertyKey::from(heap, String::from_small_string(v.boolean_value() ? "true" : "false"));
     case ValueTag::SmallString: return PropertyKey::from(heap, *String::try_from(v));
     case ValueTag::String: {
-      String s = *String::try_from(v);
-      if (auto text = s.as_str(heap)) {
-        if (auto k = canonical_index_of_str(*text)) return k;
-      }
-      return PropertyKey::from(heap, s);
+      // An integer-key text is ASCII: its bytes are read without a UTF-8 check (a lone
+      // surrogate's lead byte is no digit and no '-').
+      if (auto k = canonical_index_of_str(heap.string_bytes(v))) return k;
+      return PropertyKey::from(heap, *String::try_from(v));
     }
     case ValueTag::Symbol: return PropertyKey::from(Symbol::from_id(v.heap_id()));
     case ValueTag::Integer: return PropertyKey::try_from(v.integer_value());

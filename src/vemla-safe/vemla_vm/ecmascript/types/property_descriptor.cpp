@@ -5,6 +5,9 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
@@ -97,9 +100,45 @@ JsResult<PropertyDescriptor> to_property_descriptor(Agent& agent, Value v, GcSco
   return checked(agent, d);
 }
 
+namespace {
+
+// The fields of an ordinary descriptor object answered by the fields' lookup caches for its shape
+// (a miss is looked up once and fills the cache): own data fields are read from their slots and
+// fields absent along the whole chain skipped. None when a field is inherited or an accessor, or
+// the chain passes an exotic object: the caller's lookups decide.
+std::optional<JsResult<PropertyDescriptor>> fields_through_caches(Agent& agent, OrdinaryObject o) {
+  Heap& heap = agent.heap();
+  const uint32_t word = heap.object(o).shape;
+  PropertyDescriptor d;
+  for (Field f : kReadOrder) {
+    const PropertyKey key = field_key(heap, f);
+    const PropertyLookupCache cache = PropertyLookupCache::get_or_create(heap, key);
+    std::optional<PropertyLookupCache::Found> at = cache.find(heap, word);
+    if (!at) {
+      ordinary::get(heap, o, key, cache);
+      at = cache.find(heap, word);
+      if (!at) return std::nullopt;
+    }
+    if (at->where == PropertyLookupCache::Found::Where::Missing) continue;
+    if (at->where != PropertyLookupCache::Found::Where::Own) return std::nullopt;
+    const std::optional<Value> x = cache_fast_paths::read_through_shape(heap, o, at->offset);
+    if (!x) return std::nullopt;
+    if (auto stored = store(agent, d, f, *x); !stored) return JsResult<PropertyDescriptor>(zw::Err(stored.error()));
+  }
+  return checked(agent, d);
+}
+
+}  // namespace
+
 TryOutcome<PropertyDescriptor> try_to_property_descriptor(Agent& agent, Value v) {
   auto o = Object::try_from_value(v);
   if (!o) return zw::Err(TryError::thrown(type_error(agent, "Property descriptor must be an object")));
+  if (o->kind() == ValueTag::Object) {
+    if (auto fast = fields_through_caches(agent, OrdinaryObject::from_id(o->id()))) {
+      if (!*fast) return zw::Err(TryError::thrown(fast->error()));
+      return **fast;
+    }
+  }
   PropertyDescriptor d;
   for (Field f : kReadOrder) {
     PropertyKey key = field_key(agent.heap(), f);

@@ -438,19 +438,54 @@ std::optional<uint32_t> find_own_offset(Heap& heap, OrdinaryObject o, PropertyKe
 std::optional<PropertyDescriptor> get_own_property(Heap& heap, OrdinaryObject o, PropertyKey key) {
   auto at = find_own_offset(heap, o, key);
   if (!at) return std::nullopt;
-  const ElementDescriptor* d = descriptor_at(heap, o, *at);
+  return own_property_at(heap, o, *at);
+}
+
+PropertyDescriptor own_property_at(Heap& heap, OrdinaryObject o, uint32_t offset) {
+  const ElementDescriptor* d = descriptor_at(heap, o, offset);
   PropertyDescriptor out;
   if (d && d->is_accessor()) {
     out.get = d->getter_function().value_or(Value::undefined());
     out.set = d->setter_function().value_or(Value::undefined());
   } else {
-    Value v = heap.object_values(o)[*at];
+    Value v = heap.object_values(o)[offset];
     out.value = v.is_some() ? v : Value::undefined();
     out.writable = !d || d->is_writable_data();
   }
   out.enumerable = !d || d->enumerable();
   out.configurable = !d || d->configurable();
   return out;
+}
+
+zw::Result<bool, AllocationFailure> fix_own_properties(Heap& heap, OrdinaryObject o, bool frozen,
+                                                       const std::function<bool()>& keep_going) {
+  const uint32_t n = heap.shape(shape_of(heap, o)).len;
+  for (uint32_t offset = 0; offset < n; ++offset) {
+    if (!keep_going()) return false;
+    if (PropertyKey::from_raw(heap.shape_keys(shape_of(heap, o))[offset].raw()).is_private_name()) continue;
+    PropertyDescriptor next = own_property_at(heap, o, offset);
+    next.configurable = false;
+    if (frozen && next.is_data()) next.writable = false;
+    const std::optional<ElementDescriptor> d = element_of(next);
+    const ElementDescriptor* old = descriptor_at(heap, o, offset);
+    if ((!d && !old) || (d && old && *d == *old)) continue;
+    if (auto changed = set_slot_attributes(heap, o, offset, d); !changed) return zw::Err(changed.error());
+  }
+  return true;
+}
+
+std::optional<bool> own_properties_fixed(Heap& heap, OrdinaryObject o, bool frozen,
+                                         const std::function<bool()>& keep_going) {
+  const uint32_t n = heap.shape(shape_of(heap, o)).len;
+  for (uint32_t offset = 0; offset < n; ++offset) {
+    if (!keep_going()) return std::nullopt;
+    if (PropertyKey::from_raw(heap.shape_keys(shape_of(heap, o))[offset].raw()).is_private_name()) continue;
+    const ElementDescriptor* d = descriptor_at(heap, o, offset);
+    // No descriptor: a writable, enumerable, configurable data property.
+    if (!d || d->configurable()) return false;
+    if (frozen && d->is_writable_data()) return false;
+  }
+  return true;
 }
 
 std::optional<Object> get_prototype_of(const Heap& heap, OrdinaryObject o) {
@@ -816,25 +851,32 @@ std::optional<zw::Result<bool, AllocationFailure>> try_copy_data_properties(Heap
 
 std::vector<PropertyKey> own_property_keys(Heap& heap, OrdinaryObject o) {
   std::span<const Value> keys = heap.shape_keys(shape_of(heap, o));
-  std::vector<PropertyKey> indexes;
-  std::vector<PropertyKey> strings;
-  std::vector<PropertyKey> symbols;
-  heap.grow([&] { indexes.reserve(keys.size()); });
+  std::vector<PropertyKey> out;
+  heap.grow([&] { out.reserve(keys.size()); });
+  // The common object has neither index nor symbol keys: its string keys in shape order.
+  size_t indexes = 0;
+  size_t symbols = 0;
   for (Value w : keys) {
     PropertyKey k = PropertyKey::from_raw(w.raw());
-    if (k.into_u32()) {
-      indexes.push_back(k);
-    } else if (k.is_symbol()) {
-      heap.grow([&] { symbols.push_back(k); });
-    } else if (!k.is_private_name()) {
-      heap.grow([&] { strings.push_back(k); });
+    if (k.into_u32()) ++indexes;
+    else if (k.is_symbol()) ++symbols;
+  }
+  if (indexes > 0) {
+    for (Value w : keys) {
+      if (PropertyKey k = PropertyKey::from_raw(w.raw()); k.into_u32()) out.push_back(k);
+    }
+    std::sort(out.begin(), out.end(), [](PropertyKey a, PropertyKey b) { return *a.into_u32() < *b.into_u32(); });
+  }
+  for (Value w : keys) {
+    PropertyKey k = PropertyKey::from_raw(w.raw());
+    if (!k.into_u32() && !k.is_symbol() && !k.is_private_name()) out.push_back(k);
+  }
+  if (symbols > 0) {
+    for (Value w : keys) {
+      if (PropertyKey k = PropertyKey::from_raw(w.raw()); k.is_symbol()) out.push_back(k);
     }
   }
-  std::sort(indexes.begin(), indexes.end(),
-            [](PropertyKey a, PropertyKey b) { return *a.into_u32() < *b.into_u32(); });
-  indexes.insert(indexes.end(), strings.begin(), strings.end());
-  indexes.insert(indexes.end(), symbols.begin(), symbols.end());
-  return indexes;
+  return out;
 }
 
 }  // namespace vemla::ordinary

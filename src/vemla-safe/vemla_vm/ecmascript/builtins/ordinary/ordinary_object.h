@@ -64,6 +64,8 @@ zw::Result<OrdinaryObject, AllocationFailure> create_object_with_properties(
 std::optional<uint32_t> find_own_offset(Heap& heap, OrdinaryObject o, PropertyKey key);
 // [[GetOwnProperty]]: the complete descriptor, or none.
 std::optional<PropertyDescriptor> get_own_property(Heap& heap, OrdinaryObject o, PropertyKey key);
+// The complete descriptor of the own property at `offset` (found by find_own_offset).
+PropertyDescriptor own_property_at(Heap& heap, OrdinaryObject o, uint32_t offset);
 
 // OrdinaryGetPrototypeOf: the shape's prototype, an object of any kind, or none for null.
 std::optional<Object> get_prototype_of(const Heap& heap, OrdinaryObject o);
@@ -124,6 +126,16 @@ zw::Result<SetResult, AllocationFailure> set(Heap& heap, OrdinaryObject o, Prope
                                              std::optional<OrdinaryObject> receiver, PropertyLookupCache cache = {});
 // [[Delete]]: true when the key is gone afterwards, false for a non-configurable property.
 zw::Result<bool, AllocationFailure> delete_property(Heap& heap, OrdinaryObject o, PropertyKey key);
+// The key pass of SetIntegrityLevel over every own property (private names are none): each
+// becomes non-configurable and, with `frozen`, each data property read-only; the order of the
+// keys is not observable here. `keep_going` runs once per key (the caller's poll); when it
+// answers false the pass ends where it is and the answer is false.
+zw::Result<bool, AllocationFailure> fix_own_properties(Heap& heap, OrdinaryObject o, bool frozen,
+                                                       const std::function<bool()>& keep_going);
+// The key pass of TestIntegrityLevel: whether every own property is non-configurable and, with
+// `frozen`, every data property read-only; none when `keep_going` (run once per key) stops it.
+std::optional<bool> own_properties_fixed(Heap& heap, OrdinaryObject o, bool frozen,
+                                         const std::function<bool()>& keep_going);
 // [[OwnPropertyKeys]]: array indexes ascending, then the other string keys (negative and large
 // integer keys among them) in the order they were added, then symbols in that order. Private
 // names are not property keys of the language and are left out.

@@ -35,7 +35,10 @@ Value find_value_word_of(const Heap& heap, Value object, PropertyLookupCache cac
     case ValueTag::DataView:
     case ValueTag::ArrayBuffer:
     case ValueTag::BuiltinFunction:
-    case ValueTag::BoundFunction: {
+    case ValueTag::BoundFunction:
+    // A script function's backing object holds all its own properties: a pending "prototype"
+    // is made with the backing object, never after it.
+    case ValueTag::ECMAScriptFunction: {
       std::optional<OrdinaryObject> b = get_backing_object(heap, Object::from_value(object));
       if (!b) return Value();
       return find_value_word(heap, *b, cache);

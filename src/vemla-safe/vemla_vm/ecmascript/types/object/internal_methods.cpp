@@ -107,6 +107,15 @@ TryOutcome<std::optional<PropertyDescriptor>> try_get_own_property(Agent& agent,
   return std::optional<PropertyDescriptor>(found->descriptor);
 }
 
+TryOutcome<bool> try_has_own_property(Agent& agent, Object o, PropertyKey key) {
+  if (o.kind() == ValueTag::Object) {
+    return ordinary::find_own_offset(agent.heap(), OrdinaryObject::from_id(o.id()), key).has_value();
+  }
+  auto own = try_get_own_property(agent, o, key);
+  if (!own) return zw::Err(own.error());
+  return own->has_value();
+}
+
 TryOutcome<bool> try_define_own_property(Agent& agent, Object o, PropertyKey key, const PropertyDescriptor& desc) {
   if (is_proxy(o)) return zw::Err(TryError::gc_needed());
   return define_own(agent, o, key, desc);

@@ -26,6 +26,9 @@ TryOutcome<bool> try_set_prototype_of(Agent& agent, Object o, std::optional<Obje
 TryOutcome<bool> try_is_extensible(Agent& agent, Object o);
 TryOutcome<bool> try_prevent_extensions(Agent& agent, Object o);
 TryOutcome<std::optional<PropertyDescriptor>> try_get_own_property(Agent& agent, Object o, PropertyKey key);
+// Whether [[GetOwnProperty]] finds the key (HasOwnProperty) without building the descriptor:
+// an ordinary object answers from its shape alone.
+TryOutcome<bool> try_has_own_property(Agent& agent, Object o, PropertyKey key);
 TryOutcome<bool> try_define_own_property(Agent& agent, Object o, PropertyKey key, const PropertyDescriptor& desc);
 TryOutcome<TryHasResult> try_has_property(Agent& agent, Object o, PropertyKey key);
 TryOutcome<TryGetResult> try_get(Agent& agent, Object o, PropertyKey key, Value receiver);

@@ -35,9 +35,7 @@ OwnLookup ordinary_lookup(Agent& agent, OrdinaryObject b, PropertyKey key) {
   Heap& heap = agent.heap();
   auto offset = ordinary::find_own_offset(heap, b, key);
   if (!offset) return none();
-  auto d = ordinary::get_own_property(heap, b, key);
-  if (!d) return none();
-  return stored(*offset, *d);
+  return stored(*offset, ordinary::own_property_at(heap, b, *offset));
 }
 
 const ErrorRecord& error_record(const Heap& heap, Object o) {

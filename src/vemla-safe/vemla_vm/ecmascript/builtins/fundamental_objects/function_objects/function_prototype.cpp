@@ -85,20 +85,30 @@ JsResult<Value> bind(Agent& agent, Value this_value, std::span<const Value> a, s
   ScopedCollection bound_args =
       ScopedCollection::scope_values(heap, a.size() > 1 ? std::vector<Value>(a.begin() + 1, a.end()) : std::vector<Value>());
   const size_t arg_count = a.size() > 1 ? a.size() - 1 : 0;
-  // 5. targetHasLength = HasOwnProperty(Target, "length").
   BoundLength length;
-  auto has_length = operations_on_objects::has_own_property(agent, target.get(heap), function_object::length_key(), gc);
-  if (!has_length) return zw::Err(has_length.error());
-  if (*has_length) {
-    // 6.a targetLen = Get(Target, "length").
-    auto target_len = get_property(agent, target.get(heap), function_object::length_key(), gc);
-    if (!target_len) return zw::Err(target_len.error());
-    length = bound_length(heap, *target_len, arg_count);
+  String name = String::empty();
+  // A target without a backing object has "length" and "name" as own data properties in its
+  // record: steps 5-8 read them there.
+  const Value record_length = function_object::virtual_value(heap, target.get(heap), function_object::length_key());
+  const Value record_name = function_object::virtual_value(heap, target.get(heap), function_object::name_key());
+  if (record_length.is_some() && record_name.is_some()) {
+    length = bound_length(heap, record_length, arg_count);
+    name = String::try_from(record_name).value_or(String::empty());
+  } else {
+    // 5. targetHasLength = HasOwnProperty(Target, "length").
+    auto has_length = operations_on_objects::has_own_property(agent, target.get(heap), function_object::length_key(), gc);
+    if (!has_length) return zw::Err(has_length.error());
+    if (*has_length) {
+      // 6.a targetLen = Get(Target, "length").
+      auto target_len = get_property(agent, target.get(heap), function_object::length_key(), gc);
+      if (!target_len) return zw::Err(target_len.error());
+      length = bound_length(heap, *target_len, arg_count);
+    }
+    // 8. targetName = Get(Target, "name"); a non-String is the empty string.
+    auto target_name = get_property(agent, target.get(heap), function_object::name_key(), gc);
+    if (!target_name) return zw::Err(target_name.error());
+    name = String::try_from(*target_name).value_or(String::empty());
   }
-  // 8. targetName = Get(Target, "name"); a non-String is the empty string.
-  auto target_name = get_property(agent, target.get(heap), function_object::name_key(), gc);
-  if (!target_name) return zw::Err(target_name.error());
-  String name = String::try_from(*target_name).value_or(String::empty());
   // 9. SetFunctionName(F, targetName, "bound"): a name too long for the prefix stays as it is.
   if (name.len(heap) <= kMaxPrefixedBoundNameBytes) {
     name = String::concat2(heap, String::from_static_str(heap, "bound "), name);

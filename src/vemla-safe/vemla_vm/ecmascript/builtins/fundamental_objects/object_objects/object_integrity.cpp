@@ -2,10 +2,13 @@
 // SetIntegrityLevel and TestIntegrityLevel). Every key step ticks the interrupt countdown, so a
 // million-key object stops at the poll like any other loop.
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/object_objects/object_constructor.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 
@@ -22,6 +25,16 @@ JsError refused(Agent& agent, PropertyKey key) {
   return agent.throw_exception(ErrorKind::TypeError, "Failed to defined property '" + key.display(agent.heap()) + "' on object");
 }
 
+// The per-key poll of the one-pass forms: one unit of the countdown a key; a stop is kept in
+// `stopped` and ends the pass.
+std::function<bool()> polled(Agent& agent, std::optional<JsError>& stopped) {
+  return [&agent, &stopped] {
+    auto c = agent.charge(1);
+    if (!c) stopped = c.error();
+    return static_cast<bool>(c);
+  };
+}
+
 // SetIntegrityLevel(O, level).
 JsResult<bool> set_integrity_level(Agent& agent, Object o, IntegrityLevel level, GcScope& gc) {
   Heap& heap = agent.heap();
@@ -31,6 +44,16 @@ JsResult<bool> set_integrity_level(Agent& agent, Object o, IntegrityLevel level,
   auto status = internal_prevent_extensions(agent, o, gc);
   if (!status) return zw::Err(status.error());
   if (!*status) return false;
+  // An ordinary object's properties change in one pass over its slots: no step of theirs runs
+  // script, so the key order is not observable.
+  if (o.kind() == ValueTag::Object) {
+    std::optional<JsError> stopped;
+    auto fixed = ordinary::fix_own_properties(heap, OrdinaryObject::from_id(target.get(heap).id()),
+                                              level == IntegrityLevel::Frozen, polled(agent, stopped));
+    if (!fixed) return zw::Err(agent.throw_allocation_exception(fixed.error()));
+    if (stopped) return zw::Err(*stopped);
+    return true;
+  }
   // 3. keys = O.[[OwnPropertyKeys]]().
   auto keys_or = scoped_own_property_keys(agent, target.get(heap), gc);
   if (!keys_or) return zw::Err(keys_or.error());
@@ -65,6 +88,13 @@ JsResult<bool> test_integrity_level(Agent& agent, Object o, IntegrityLevel level
   auto extensible = internal_is_extensible(agent, o, gc);
   if (!extensible) return zw::Err(extensible.error());
   if (*extensible) return false;
+  if (o.kind() == ValueTag::Object) {
+    std::optional<JsError> stopped;
+    std::optional<bool> fixed = ordinary::own_properties_fixed(heap, OrdinaryObject::from_id(target.get(heap).id()),
+                                                               level == IntegrityLevel::Frozen, polled(agent, stopped));
+    if (stopped) return zw::Err(*stopped);
+    return *fixed;
+  }
   auto keys_or = scoped_own_property_keys(agent, target.get(heap), gc);
   if (!keys_or) return zw::Err(keys_or.error());
   ScopedCollection keys = std::move(*keys_or);

@@ -5,12 +5,15 @@
 // elements and "length"). Until such an object has a backing object it has no other own property
 // and its prototype is its kind's default, so `m.get` or `a.push` is the prototype's property:
 // read through the key's lookup cache like an ordinary object's, without the general [[Get]].
-// A built-in function with a backing object is read from that object the same way. Allocation-
-// free; runs no script.
+// Functions (built-in, bound and script functions: `_.map`, `f.call`, `F.length`) are read the
+// same way from their backing object, or, without one, from their record ("length", "name") and
+// their default prototype. Allocation-free; runs no script.
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
@@ -24,7 +27,8 @@ inline const Value kLengthKey = *Value::try_from_str("length");
 
 // Whether `base` is of a kind whose named properties all live in its backing object, with no
 // virtual ones (no index keys, no lengths, no own data in the kind's record) but a RegExp's
-// "lastIndex" and an Array's elements and "length"; or a Number.
+// "lastIndex", an Array's elements and "length" and a function's "length", "name" and pending
+// "prototype"; or a Number.
 inline bool is_bare_kind(Value base) {
   // A Number reads through its wrapper, which has no own property: %Number.prototype%'s.
   if (base.is_number()) return true;
@@ -41,9 +45,36 @@ inline bool is_bare_kind(Value base) {
     case ValueTag::Promise:
     case ValueTag::RegExp:
     case ValueTag::Array:
-    case ValueTag::BuiltinFunction: return true;
+    case ValueTag::BuiltinFunction:
+    case ValueTag::BoundFunction:
+    case ValueTag::ECMAScriptFunction: return true;
     default: return false;
   }
+}
+
+// Where a named read of function `f` (a built-in, bound or script function) is answered: its
+// backing object once it has one, which holds all its own properties ("length", "name", a script
+// function's "prototype"); else, for keys other than "length", "name" and a pending "prototype",
+// its default prototype's own properties (its backing object when it is a function itself, as
+// %Function.prototype% is). None for the record's "length" and "name", a pending "prototype"
+// (reading it makes the object) and a default prototype without a backing object.
+inline std::optional<OrdinaryObject> function_holder(const Agent& agent, Object f, PropertyKey key) {
+  const Heap& heap = agent.heap();
+  const bool pending = f.kind() == ValueTag::ECMAScriptFunction &&
+                       ecmascript_function::lazy_prototype(heap, ECMAScriptFunction::from_id(f.id())) !=
+                           ecmascript_function::LazyPrototype::None;
+  if (const std::optional<OrdinaryObject> backing = get_backing_object(heap, f)) {
+    // A pending "prototype" never meets a backing object (making one makes the prototype).
+    if (pending) return std::nullopt;
+    return backing;
+  }
+  if (function_object::virtual_index(key)) return std::nullopt;
+  if (pending && key == PropertyKey::from(heap, String::from_heap(HeapString::from_id(builtin_string::kPrototype)))) {
+    return std::nullopt;
+  }
+  const std::optional<Object> proto = default_prototype(agent, f);
+  if (!proto) return std::nullopt;
+  return get_backing_object(heap, *proto);
 }
 
 // Property `key` of `base` (of a bare kind) while it has no backing object: a data property of
@@ -70,14 +101,10 @@ inline Value property(Agent& agent, Value base, PropertyKey key, PropertyLookupC
     if (array::backing_object(heap, Array::from_id(o.id())).id() != 0) return Value();
     holder = array::backing_object(heap, current_intrinsics(agent).array_prototype());
     if (holder.id() == 0) return Value();
-  } else if (o.kind() == ValueTag::BuiltinFunction) {
-    // A built-in function keeps all its own properties in its backing object once it has one
-    // (the constructors with static methods: Promise.resolve, Object.keys, Array.isArray): the
-    // read goes through the key's cache from there. Without one, its own "length" and "name"
-    // live in its record: the general [[Get]].
-    const std::optional<OrdinaryObject> backing = get_backing_object(heap, o);
-    if (!backing) return Value();
-    holder = *backing;
+  } else if (o.is_function()) {
+    const std::optional<OrdinaryObject> h = function_holder(agent, o, key);
+    if (!h) return function_object::virtual_value(heap, o, key);
+    holder = *h;
   } else {
     if (get_backing_object(heap, o)) return Value();
     if (o.kind() == ValueTag::RegExp && key == PropertyKey::from(heap, String::from_static_str(heap, "lastIndex"))) return Value();

@@ -71,9 +71,9 @@ std::optional<Value> has_own_property(Agent& agent, Value receiver, std::span<co
   // the property was stored under.
   std::optional<PropertyKey> key = type_conversion::to_property_key_value(heap, arg(args, 0));
   if (!key) return std::nullopt;
-  TryOutcome<std::optional<PropertyDescriptor>> own = try_get_own_property(agent, Object::from_value(receiver), *key);
+  TryOutcome<bool> own = try_has_own_property(agent, Object::from_value(receiver), *key);
   if (!own) return std::nullopt;
-  return Value::boolean(own->has_value());
+  return Value::boolean(*own);
 }
 
 // String(value) called: "" without an argument, ToString of a primitive other than a Symbol.
