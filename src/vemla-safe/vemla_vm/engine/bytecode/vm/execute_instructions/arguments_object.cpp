@@ -2,6 +2,7 @@
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/arguments_object.h"
 
+#include <utility>
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
@@ -23,39 +24,30 @@ JsResult<Continuation> create_unmapped_arguments_object(Agent& agent, GcScope&, 
   const Value throw_type_error = Value::heap(ValueTag::BuiltinFunction, in.throw_type_error().id());
   const Value values = Value::heap(ValueTag::BuiltinFunction, in.array_prototype_values().id());
   // 3-6. The record: "length", "callee", Symbol.iterator, then the indexes, made in one step
-  // (its shape follows one transition per key), then the three properties that are not plain
-  // data made what they are. Nothing here collects, so the values are read straight from the
-  // argument list.
-  std::vector<ordinary::Entry> entries;
-  heap.grow([&] { entries.reserve(n + 3); });
-  const PropertyKey length_key = PropertyKey::from_static_str(heap, "length");
-  const PropertyKey callee_key = PropertyKey::from_static_str(heap, "callee");
-  const PropertyKey iterator_key = PropertyKey::from(Heap::well_known(WellKnownSymbol::Iterator));
-  entries.push_back({length_key, *Value::try_from_i64(n)});
-  entries.push_back({callee_key, Value::undefined()});
-  entries.push_back({iterator_key, values});
-  for (uint32_t i = 0; i < n; ++i) entries.push_back({*PropertyKey::try_from(i), vm.arguments[start + i]});
-  auto made = ordinary::create_object(heap, in.object_prototype(), entries);
-  if (!made) return zw::Err(agent.throw_allocation_exception(made.error()));
-  const OrdinaryObject o = *made;
-  auto define = [&](PropertyKey key, const ordinary::PropertyDescriptor& desc) -> JsResult<void> {
-    auto ok = ordinary::define_own_property(heap, o, key, desc);
-    if (!ok) return zw::Err(agent.throw_allocation_exception(ok.error()));
-    if (!*ok) engine_fault("an arguments object refused one of its own properties");
-    return zw::Ok();
-  };
-  ordinary::PropertyDescriptor length;
+  // with their attributes (one shape walk, one values vector, one descriptor map). Nothing here
+  // collects, so the values are read straight from the argument list.
+  using Property = std::pair<PropertyKey, ordinary::PropertyDescriptor>;
+  std::vector<Property> properties;
+  heap.grow([&] { properties.reserve(n + 3); });
+  ordinary::PropertyDescriptor length = ordinary::PropertyDescriptor::data(*Value::try_from_i64(n));
   length.enumerable = false;
-  if (JsResult<void> ok = define(length_key, length); !ok) return zw::Err(ok.error());
   ordinary::PropertyDescriptor callee;
   callee.get = throw_type_error;
   callee.set = throw_type_error;
   callee.enumerable = false;
   callee.configurable = false;
-  if (JsResult<void> ok = define(callee_key, callee); !ok) return zw::Err(ok.error());
-  ordinary::PropertyDescriptor iterator;
+  ordinary::PropertyDescriptor iterator = ordinary::PropertyDescriptor::data(values);
   iterator.enumerable = false;
-  if (JsResult<void> ok = define(iterator_key, iterator); !ok) return zw::Err(ok.error());
+  properties.push_back({PropertyKey::from_static_str(heap, "length"), length});
+  properties.push_back({PropertyKey::from_static_str(heap, "callee"), callee});
+  properties.push_back({PropertyKey::from(Heap::well_known(WellKnownSymbol::Iterator)), iterator});
+  for (uint32_t i = 0; i < n; ++i) {
+    properties.push_back({*PropertyKey::try_from(i), ordinary::PropertyDescriptor::data(vm.arguments[start + i])});
+  }
+  const uint64_t prototype = Object::ordinary(in.object_prototype()).value().raw();
+  auto made = ordinary::create_object_with_properties(heap, prototype, properties);
+  if (!made) return zw::Err(agent.throw_allocation_exception(made.error()));
+  const OrdinaryObject o = *made;
   // 8. A value of the Arguments kind.
   vm.result = Value::heap(ValueTag::Arguments, o.id());
   return Continuation::Continue;

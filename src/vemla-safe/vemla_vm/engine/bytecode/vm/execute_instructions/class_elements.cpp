@@ -189,8 +189,9 @@ JsResult<Continuation> evaluate_super(Agent& agent, GcScope& gc, Vm& vm, const C
     return zw::Err(agent.throw_exception(ErrorKind::TypeError, "'" + text + "' is not a constructor."));
   }
   // 5. Construct(func, argList, NewTarget): a script super constructor runs on an inline frame,
-  //    whose return completes the super call in this frame.
-  if (!spread && Vm::tiers(agent).inline_calls) {
+  //    whose return completes the super call in this frame (a spread call's counter slot lies
+  //    below the arguments, inside the height the frame cuts the stack back to).
+  if (Vm::tiers(agent).inline_calls) {
     if (std::optional<inline_calls::InlineCall> call = prepare_super_call(agent, *vm.store, (*parent)->value(), new_target)) {
       const FrameKind kind = call->kind == FrameKind::ConstructBase ? FrameKind::SuperBase : FrameKind::SuperDerived;
       const auto args_at = static_cast<uint32_t>(vm.stack.size() - count);

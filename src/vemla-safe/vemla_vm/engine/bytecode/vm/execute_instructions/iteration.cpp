@@ -10,10 +10,12 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_iterator_objects/array_iterator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/map_objects/map_iterator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/keyed_collections/set_objects/set_iterator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/iteration/async_from_sync_iterator_continuation.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_iterator.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/behaviour_entries.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_prototype.h"
@@ -100,10 +102,50 @@ std::optional<Value> plain_get(Agent& agent, Object o, PropertyKey key) {
   return std::nullopt;
 }
 
+// Where %Array.prototype%'s backing object keeps Symbol.iterator and %ArrayIteratorPrototype%
+// keeps "next", as last found on this thread: hints, each checked against the key at its offset
+// on every use, so they hold for any heap, realm and epoch (the words of Symbol.iterator and of
+// short names are the same in every heap). Writing a property's value changes no shape, so the
+// value is compared on every use too.
+struct IterationOffsets {
+  uint32_t array_iterator = UINT32_MAX;
+  uint32_t iterator_next = UINT32_MAX;
+};
+thread_local IterationOffsets iteration_offsets;
+
+// The value of `o`'s own data property `key` without running script or collecting: the empty
+// word when it has none (absent, or an accessor, whose slot is empty). `hint` is where the key was
+// last found and is updated by a lookup.
+Value own_data_slot(Heap& heap, OrdinaryObject o, uint64_t key, uint32_t& hint) {
+  auto in_class = [](ElementArrayKey k) { return k >= ElementArrayKey::E1 && k <= ElementArrayKey::E32; };
+  const ObjectRecord& r = heap.object(o);
+  const ObjectShapeRecord& s = heap.shape(r.shape_handle());
+  if (!in_class(s.keys_cap) || !in_class(s.values_cap)) return Value();
+  const Value* k = hint < s.len ? heap.key_store().size_class_of_checked(s.keys_cap).find_slot(s.keys, hint) : nullptr;
+  if (!k || k->raw() != key) {
+    const std::optional<uint32_t> at = shape::find_key_offset(heap, s, key);
+    if (!at) return Value();
+    hint = *at;
+  }
+  const Value* v = heap.elements().size_class_of_checked(s.values_cap).find_slot(r.values, hint);
+  return v ? *v : Value();
+}
+
 // Intact array iteration: the Array's Symbol.iterator is the realm's %Array.prototype.values%
-// and %ArrayIteratorPrototype%.next is still the intrinsic one (both read without script).
+// and %ArrayIteratorPrototype%.next is still the intrinsic one (both read without script). An
+// Array without a backing object has no own named property and the running realm's
+// %Array.prototype% as its prototype, which holds Symbol.iterator itself: two slot reads.
 bool array_iteration_intact(Agent& agent, Value array) {
+  Heap& heap = agent.heap();
   Intrinsics in = current_intrinsics(agent);
+  if (array::backing_object(heap, Array::from_id(array.heap_id())).id() == 0) {
+    const OrdinaryObject proto = array::backing_object(heap, in.array_prototype());
+    if (proto.id() != 0 &&
+        own_data_slot(heap, proto, PropertyKey::from(Heap::well_known(WellKnownSymbol::Iterator)).raw(),
+                      iteration_offsets.array_iterator) == function_value(in.array_prototype_values())) {
+      return array_iterator_next_intact(agent);
+    }
+  }
   std::optional<Value> method =
       plain_get(agent, Object::from_value(array), PropertyKey::from(Heap::well_known(WellKnownSymbol::Iterator)));
   if (!method || *method != function_value(in.array_prototype_values())) return false;
@@ -224,10 +266,11 @@ JsResult<std::optional<Value>> step_record(Agent& agent, GcScope& gc, Vm& vm) {
 }  // namespace
 
 bool array_iterator_next_intact(Agent& agent) {
+  Heap& heap = agent.heap();
   Intrinsics in = current_intrinsics(agent);
-  std::optional<Value> next =
-      plain_get(agent, Object::ordinary(in.array_iterator_prototype()), inline_key(agent.heap(), "next"));
-  return next && *next == function_value(in.array_iterator_prototype_next());
+  // "next" is an own data property of %ArrayIteratorPrototype% while it is intact.
+  return own_data_slot(heap, in.array_iterator_prototype(), inline_key(heap, "next").raw(),
+                       iteration_offsets.iterator_next) == function_value(in.array_iterator_prototype_next());
 }
 
 namespace {
@@ -426,9 +469,16 @@ JsResult<std::optional<Value>> close(Agent& agent, GcScope& gc, Vm& vm, bool wit
   VmIteratorRecord& r = top(vm);
   if (r.kind == IteratorRecordKind::AsyncFromSyncGenericIterator) return async_from_sync_return(agent, gc, vm, with_value);
   if (r.kind == IteratorRecordKind::ArrayValues) {
-    // Array iterator objects are not made yet, so a return method on %ArrayIteratorPrototype%
-    // is called on the Array itself; without one nothing happens.
+    // Without a return method on the chain of %ArrayIteratorPrototype% nothing happens. With one,
+    // the iterator object the record stood for is made now, at the record's position, and the
+    // record follows the protocol from here on (a yield* goes on stepping it after return).
     if (!needs_close(agent, r)) return std::optional<Value>();
+    const ArrayIterator it =
+        array_iterator::create(heap, Object::from_value(r.iterator), array_iterator::IterationKind::Values, r.index);
+    r.kind = IteratorRecordKind::GenericIterator;
+    r.iterator = Value::heap(ValueTag::ArrayIterator, it.id());
+    r.next_method = function_value(current_intrinsics(agent).array_iterator_prototype_next());
+    r.index = 0;
   } else if (r.kind != IteratorRecordKind::GenericIterator && r.kind != IteratorRecordKind::InvalidIterator) {
     return std::optional<Value>();
   }

@@ -2,7 +2,9 @@
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/literals.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/enumeration.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
@@ -97,9 +99,12 @@ JsResult<Continuation> array_push(Agent& agent, GcScope& gc, Vm& vm, const ColdI
   if (target.tag() != ValueTag::Array) engine_fault("ArrayPush onto a value that is no Array");
   Array a = Array::from_id(target.heap_id());
   const uint32_t length = array::len(heap, a);
-  // 2. Append to the element storage when the Array allows direct writes.
-  if (length < array::kMaxFastAppendLength && array::allows_fast_set(heap, a) && array::try_set_fast(agent, a, length, vm.result)) {
+  // 2. Append to the element storage when the Array allows direct writes (CreateDataProperty
+  // of a new last element of an extensible Array with plain elements and a writable length).
+  if (length < array::kMaxFastAppendLength && array::allows_fast_set(heap, a)) {
+    JsResult<void> pushed = array::push(agent, a, vm.result);
     vm.result = Value();
+    if (!pushed) return zw::Err(pushed.error());
     return Continuation::Continue;
   }
   // 3. CreateDataProperty at key = length (the value stays in the register, a root).
@@ -296,13 +301,44 @@ JsResult<Continuation> copy_data_properties(Agent& agent, GcScope& gc, Vm& vm, c
   return Continuation::Continue;
 }
 
+namespace {
+
+// CopyDataProperties of a plain object into a new one without a key list or a lookup per key:
+// an ordinary object whose properties are all writable, enumerable, configurable data (no
+// descriptor map) and whose keys are all strings that are not array indexes has its shape's
+// keys in OwnPropertyKeys order, each read from its slot. None when the source is any other
+// object, or has a batch of keys or more (a long copy polls per batch on the general path). Runs
+// no script and never collects.
+std::optional<JsResult<Value>> copy_plain_data_properties(Agent& agent, Value source, std::span<const uint64_t> excluded) {
+  if (source.tag() != ValueTag::Object) return std::nullopt;
+  Heap& heap = agent.heap();
+  const OrdinaryObject o = OrdinaryObject::from_id(source.heap_id());
+  if (heap.descriptors(o) != nullptr) return std::nullopt;
+  const std::span<const Value> keys = heap.shape_keys(heap.object(o).shape_handle());
+  const std::span<const Value> values = heap.object_values(o);
+  if (keys.size() >= BatchPoll::kBatch || values.size() < keys.size()) return std::nullopt;
+  std::vector<ordinary::Entry> entries;
+  heap.grow([&] { entries.reserve(keys.size()); });
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const PropertyKey k = PropertyKey::from_raw(keys[i].raw());
+    if (k.into_u32() || k.is_symbol() || k.is_private_name() || !values[i].is_some()) return std::nullopt;
+    if (std::find(excluded.begin(), excluded.end(), k.raw()) != excluded.end()) continue;
+    entries.push_back({k, values[i]});
+  }
+  auto made = ordinary::create_object(heap, current_intrinsics(agent).object_prototype(), entries);
+  if (!made) return JsResult<Value>(zw::Err(agent.throw_allocation_exception(made.error())));
+  return JsResult<Value>(Object::ordinary(*made).value());
+}
+
+}  // namespace
+
 JsResult<Continuation> copy_data_properties_into_object(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in) {
   Heap& heap = agent.heap();
   if (!vm.result.is_object()) engine_fault("CopyDataPropertiesIntoObject without a source object");
   if (vm.reference_stack.size() < in.a) engine_fault("CopyDataPropertiesIntoObject with fewer references than its count");
   // 2. The excluded keys, from the references the pattern read (top first).
-  NativeScope scope(heap);
-  ScopedCollection excluded = ScopedCollection::scope_key_set(heap, PropertyKeySet::with_capacity(in.a));
+  std::vector<uint64_t> excluded_words;
+  heap.grow([&] { excluded_words.reserve(in.a); });
   for (uint16_t i = 0; i < in.a; ++i) {
     Reference r = vm.reference_stack.back();
     vm.reference_stack.pop_back();
@@ -311,9 +347,20 @@ JsResult<Continuation> copy_data_properties_into_object(Agent& agent, GcScope& g
     else if (r.kind == ReferenceKind::PropertyExpression || r.kind == ReferenceKind::SuperExpression)
       key = type_conversion::to_property_key_value(heap, r.name);
     else engine_fault("CopyDataPropertiesIntoObject over a reference that names no property");
-    if (key) excluded.insert(heap, key->raw());
+    if (key) excluded_words.push_back(key->raw());
   }
-  // 3-4. CopyDataProperties into a new object.
+  // 3-4. CopyDataProperties into a new object: a plain source in one pass over its shape.
+  if (std::optional<JsResult<Value>> copied = copy_plain_data_properties(agent, vm.result, excluded_words)) {
+    if (!*copied) {
+      vm.result = Value();
+      return zw::Err(copied->error());
+    }
+    vm.result = **copied;
+    return Continuation::Continue;
+  }
+  NativeScope scope(heap);
+  ScopedCollection excluded = ScopedCollection::scope_key_set(heap, PropertyKeySet::with_capacity(in.a));
+  for (uint64_t k : excluded_words) excluded.insert(heap, k);
   JsResult<Object> made = ops::copy_data_properties(agent, Object::from_value(vm.result), &excluded, gc);
   if (!made) {
     vm.result = Value();

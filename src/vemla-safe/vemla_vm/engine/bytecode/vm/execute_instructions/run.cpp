@@ -1983,10 +1983,10 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         Value this_value = op == Instruction::EvaluateCallOnThis ? stack[callee_at - 1]
                                                                   : references::call_this_value(agent, reference);
         reference.reset();
-        if (!spread && tier.inline_calls) {
+        if (tier.inline_calls) {
           // A bound function's call is its innermost target's, laid out in place (the bound this
-          // is a receiver as any).
-          if (op != Instruction::EvaluateNew && stack[callee_at].tag() == ValueTag::BoundFunction) {
+          // is a receiver as any; a spread call's counter slot stands in the way).
+          if (!spread && op != Instruction::EvaluateNew && stack[callee_at].tag() == ValueTag::BoundFunction) {
             if (auto s = bound_function::splice_call(heap, BoundFunction::from_id(stack[callee_at].heap_id()), stack,
                                                      callee_at, count)) {
               this_value = s->this_value;
