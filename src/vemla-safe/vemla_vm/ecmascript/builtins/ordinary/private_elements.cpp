@@ -51,6 +51,41 @@ zw::Result<bool, AllocationFailure> add_private_elements(Heap& heap, OrdinaryObj
     ZW_ASSERT(e.name.is_private_name(), "a private element without a private name");
     if (find_own_offset(heap, o, e.name)) return false;
   }
+  bool any_descriptor = std::any_of(elements.begin(), elements.end(),
+                                    [](const PrivateElement& e) { return e.kind != PrivateElementKind::Field; });
+  // A new instance (no keys yet, a tree shape) takes its elements in one step: the values from
+  // the stack, the shape by one transition per name, as below without the key and value lists.
+  constexpr size_t kOnStack = 16;
+  if (old == 0 && n <= kOnStack && !shape::is_unique(heap, s)) {
+    Value first_values[kOnStack];
+    for (uint32_t j = 0; j < n; ++j) {
+      first_values[j] = elements[j].kind == PrivateElementKind::Method ? elements[j].first : Value();
+    }
+    auto index = heap.elements().allocate(element_array_key(n), std::span<const Value>(first_values, n));
+    if (!index) return zw::Err(index.error());
+    if (any_descriptor) {
+      auto map = heap.descriptors_entry(o);
+      if (!map) return zw::Err(map.error());
+    }
+    uint32_t walked = word;
+    for (const PrivateElement& e : elements) {
+      auto next = shape::get_child_shape(heap, walked, e.name.raw());
+      if (!next) return zw::Err(next.error());
+      walked = *next;
+    }
+    if (ElementDescriptorMap* map = heap.descriptors_mut(o)) {
+      for (uint32_t j = 0; j < n; ++j) {
+        if (auto d = descriptor_of(elements[j])) map->insert(j, *d);
+      }
+      if (map->len() == 0) heap.drop_descriptors(o);
+    }
+    ObjectRecord& rec = heap.object_mut(o);
+    rec.shape = (word & kShapeWordFlag) | shape_id_of(walked);
+    rec.values = *index;
+    heap.count_bytes(8 * n);
+    heap.bump_epoch();
+    return true;
+  }
   // The insertion point: after the leading private names.
   std::vector<uint64_t> keys;
   std::vector<Value> values;
@@ -81,8 +116,6 @@ zw::Result<bool, AllocationFailure> add_private_elements(Heap& heap, OrdinaryObj
   ElementArrayKey cap = element_array_key(old + n);
   auto index = heap.elements().allocate(cap, values);
   if (!index) return zw::Err(index.error());
-  bool any_descriptor = std::any_of(elements.begin(), elements.end(),
-                                    [](const PrivateElement& e) { return e.kind != PrivateElementKind::Field; });
   const ElementDescriptorMap* before = heap.descriptors(o);
   if (any_descriptor || before) {
     auto map = heap.descriptors_entry(o);

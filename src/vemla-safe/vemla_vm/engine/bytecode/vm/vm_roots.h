@@ -52,6 +52,10 @@ class VmRoots final : public InterpreterRoots {
   // accessor call skips the descriptor probe while the memo holds).
   cache_fast_paths::AccessorMemo getter_memo;
   cache_fast_paths::AccessorMemo setter_memo;
+  // A suspended state its resumption emptied, kept for the next suspension: a generator yielding
+  // in a loop, or an async function awaiting in one, saves into the record its last resumption
+  // left instead of a new one. Holds nothing the collector traces.
+  std::shared_ptr<SuspendedVm> spare_suspension;
   // The site of "eval" as a direct eval call at a global environment resolves it (a global
   // binding site: its word names no heap record, and a site that no longer holds is a miss).
   BindingSite eval_callee;

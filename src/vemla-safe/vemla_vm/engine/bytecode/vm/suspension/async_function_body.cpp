@@ -95,6 +95,7 @@ void resume(Agent& agent, uint32_t id, PromiseReactionType type, Value argument,
   ExecutionResult r = type == PromiseReactionType::Fulfill
                           ? vm->resume(agent, gc, exe, argument)
                           : vm->resume_throw(agent, gc, exe, JsError::thrown(argument));
+  SuspendedVm::recycle(agent, std::move(vm));
   // 4. Settle, or wait again in the same record. A termination stays pending on the agent, which
   // ends the job drain.
   (void)settle_or_await(agent, root, exe, std::move(r), gc);

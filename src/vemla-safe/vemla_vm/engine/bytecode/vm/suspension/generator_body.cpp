@@ -37,6 +37,7 @@ GeneratorRun resume_entry(Agent& agent, std::unique_ptr<SuspendedState> state, R
     case ResumptionKind::Return: r = vm->resume_return(agent, gc, exe, value); break;
     case ResumptionKind::Throw: r = vm->resume_throw(agent, gc, exe, JsError::thrown(value)); break;
   }
+  SuspendedVm::recycle(agent, std::move(vm));
   ExecutionContext context = agent.pop_execution_context();
   GeneratorRun out;
   switch (r.kind) {

@@ -48,13 +48,14 @@ void pool_stack(Agent& agent, std::vector<Value>& stack) {
 std::shared_ptr<SuspendedVm> SuspendedVm::take(Agent& agent, Vm& vm) {
   if (vm.depth != 0) engine_fault("a suspension inside an inline frame");
   Heap& heap = agent.heap();
-  std::shared_ptr<SuspendedVm> s;
-  heap.grow([&] { s = std::make_shared<SuspendedVm>(); });
+  std::shared_ptr<SuspendedVm> s = std::move(vm_roots(agent).spare_suspension);
+  if (!s) heap.grow([&] { s = std::make_shared<SuspendedVm>(); });
   s->ip = vm.ip;
   s->stack = std::move(vm.stack);
   if (!vm.reference_stack.empty() || !vm.iterator_stack.empty() || !vm.exception_handler_stack.empty() ||
       !vm.arguments.empty()) {
-    heap.grow([&] { s->lists = std::make_unique<Lists>(); });
+    // A record its resumption emptied keeps its side record (moved-from, empty) for this.
+    if (!s->lists) heap.grow([&] { s->lists = std::make_unique<Lists>(); });
     s->lists->reference_stack = std::move(vm.reference_stack);
     s->lists->iterator_stack = std::move(vm.iterator_stack);
     s->lists->exception_handler_stack = std::move(vm.exception_handler_stack);
@@ -63,6 +64,8 @@ std::shared_ptr<SuspendedVm> SuspendedVm::take(Agent& agent, Vm& vm) {
     shrink(heap, s->lists->iterator_stack);
     shrink(heap, s->lists->exception_handler_stack);
     shrink(heap, s->lists->arguments);
+  } else {
+    s->lists.reset();
   }
   s->this_memo = vm.this_memo;
   s->this_memo_environment = vm.this_memo_environment;
@@ -74,6 +77,12 @@ std::shared_ptr<SuspendedVm> SuspendedVm::take(Agent& agent, Vm& vm) {
   drop(vm.arguments);
   shrink(heap, s->stack);
   return s;
+}
+
+void SuspendedVm::recycle(Agent& agent, std::shared_ptr<SuspendedVm> s) {
+  if (!s || s.use_count() != 1) return;
+  s->drop_values();
+  vm_roots(agent).spare_suspension = std::move(s);
 }
 
 uint64_t SuspendedVm::bytes() const {
@@ -101,7 +110,11 @@ void SuspendedVm::restore_into(Vm& vm, Executable executable) {
   }
   vm.this_memo = this_memo;
   vm.this_memo_environment = this_memo_environment;
-  clear();
+  // The side record stays, its lists moved out and empty: the next suspension of this body
+  // saves into it again.
+  drop(stack);
+  this_memo = Value();
+  this_memo_environment = Environment();
 }
 
 void SuspendedVm::release(Agent& agent) {
@@ -112,6 +125,18 @@ void SuspendedVm::release(Agent& agent) {
 void SuspendedVm::clear() {
   drop(stack);
   lists.reset();
+  this_memo = Value();
+  this_memo_environment = Environment();
+}
+
+void SuspendedVm::drop_values() {
+  stack.clear();
+  if (lists) {
+    lists->reference_stack.clear();
+    lists->iterator_stack.clear();
+    lists->exception_handler_stack.clear();
+    lists->arguments.clear();
+  }
   this_memo = Value();
   this_memo_environment = Environment();
 }

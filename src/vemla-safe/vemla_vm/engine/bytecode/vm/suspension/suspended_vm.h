@@ -47,6 +47,10 @@ class SuspendedVm {
   // vectors are left empty.
   static std::shared_ptr<SuspendedVm> take(Agent& agent, Vm& vm);
 
+  // Keeps `s`, emptied by its resumption and held nowhere else, as the agent's spare for the
+  // next take (anything else is simply dropped).
+  static void recycle(Agent& agent, std::shared_ptr<SuspendedVm> s);
+
   // The bytes the record and its saved vectors hold (what a suspension charges to the heap).
   uint64_t bytes() const;
 
@@ -65,7 +69,8 @@ class SuspendedVm {
   void sweep(const CompactionLists& compaction);
 
  private:
-  // Moves the state into `vm` (ip included), emptying this record.
+  // Moves the state into `vm` (ip included), emptying this record (its side record stays,
+  // empty, for the next suspension).
   void restore_into(Vm& vm, Executable executable);
   // Runs `vm` registered with the agent's interpreter roots, then releases its value stack.
   static ExecutionResult run_registered(Agent& agent, GcScope& gc, Vm& vm);
@@ -73,6 +78,8 @@ class SuspendedVm {
   void release(Agent& agent);
   // Empties every vector and register of the record.
   void clear();
+  // Empties every vector and register, keeping the vectors' storage (for the agent's spare).
+  void drop_values();
 };
 
 namespace suspension {
