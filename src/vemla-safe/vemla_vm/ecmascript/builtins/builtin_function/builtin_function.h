@@ -21,6 +21,11 @@ using BuiltinFn = JsResult<Value> (*)(Agent& agent, Value this_value, std::span<
 struct BuiltinBehaviour {
   BuiltinFn fn = nullptr;
   bool constructor = false;
+  // The direct number (builtin_function/direct_builtin.h) the interpreter may run this behaviour
+  // by, fixed with the realm's behaviour table so a call reads it without mapping the behaviour
+  // back: a landed behaviour's own (the none number when it has no row); 0xFF, also none, for
+  // behaviours not landed yet and host behaviours.
+  uint8_t direct = 0xFF;
 };
 
 namespace builtin_function {

@@ -1,9 +1,11 @@
 #pragma once
-// DirectBuiltin: the number (0-43, 44 for none) of a built-in whose core the interpreter may call
+// DirectBuiltin: the number (0-62, 63 for none) of a built-in whose core the interpreter may call
 // directly, without a call frame or an argument list. One row per number names the realm
 // behaviour it stands for; `of` answers a behaviour's number, giving numbers 22 and 23 (the String
 // and Number constructors) only to constructor behaviours and every other number only to regular
-// ones. The number is fixed when a function record is made.
+// ones. Rows 44-62 are the Date getters (getTime, valueOf, the local and UTC fields and
+// getTimezoneOffset): a Date receiver, no arguments read, no script run. The realm's behaviour
+// table carries each landed behaviour's number, so a call reads it from the function's entry.
 
 #include <array>
 #include <cstdint>
@@ -32,13 +34,24 @@ namespace vemla::direct_builtin {
   X(StringPrototypeIndexOf, 34, StringPrototypeIndexOf) X(StringPrototypeIncludes, 35, StringPrototypeIncludes) \
   X(ArrayPrototypePush, 36, ArrayPrototypePush) X(ArrayPrototypePop, 37, ArrayPrototypePop)                  \
   X(ArrayIsArray, 38, ArrayIsArray) X(MapPrototypeGet, 39, MapPrototypeGet) X(MapPrototypeHas, 40, MapPrototypeHas) \
-  X(MapPrototypeSet, 41, MapPrototypeSet) X(SetPrototypeHas, 42, SetPrototypeHas) X(SetPrototypeAdd, 43, SetPrototypeAdd)
+  X(MapPrototypeSet, 41, MapPrototypeSet) X(SetPrototypeHas, 42, SetPrototypeHas) X(SetPrototypeAdd, 43, SetPrototypeAdd)  \
+  X(DateGetTime, 44, DatePrototypeGetTime) X(DateValueOf, 45, DatePrototypeValueOf)                          \
+  X(DateGetDate, 46, DatePrototypeGetDate) X(DateGetDay, 47, DatePrototypeGetDay)                            \
+  X(DateGetFullYear, 48, DatePrototypeGetFullYear) X(DateGetHours, 49, DatePrototypeGetHours)                \
+  X(DateGetMilliseconds, 50, DatePrototypeGetMilliseconds) X(DateGetMinutes, 51, DatePrototypeGetMinutes)    \
+  X(DateGetMonth, 52, DatePrototypeGetMonth) X(DateGetSeconds, 53, DatePrototypeGetSeconds)                  \
+  X(DateGetUTCDate, 54, DatePrototypeGetUTCDate) X(DateGetUTCDay, 55, DatePrototypeGetUTCDay)                \
+  X(DateGetUTCFullYear, 56, DatePrototypeGetUTCFullYear) X(DateGetUTCHours, 57, DatePrototypeGetUTCHours)    \
+  X(DateGetUTCMilliseconds, 58, DatePrototypeGetUTCMilliseconds)                                             \
+  X(DateGetUTCMinutes, 59, DatePrototypeGetUTCMinutes) X(DateGetUTCMonth, 60, DatePrototypeGetUTCMonth)      \
+  X(DateGetUTCSeconds, 61, DatePrototypeGetUTCSeconds)                                                       \
+  X(DateGetTimezoneOffset, 62, DatePrototypeGetTimezoneOffset)
 
 enum class DirectBuiltin : uint8_t {
 #define VEMLA_DIRECT_BUILTIN_ENUM(name, number, behaviour) name = number,
   VEMLA_DIRECT_BUILTINS(VEMLA_DIRECT_BUILTIN_ENUM)
 #undef VEMLA_DIRECT_BUILTIN_ENUM
-  None = 44
+  None = 63
 };
 inline constexpr uint8_t kNone = static_cast<uint8_t>(DirectBuiltin::None);
 

@@ -9,7 +9,7 @@
 namespace vemla::direct_builtin {
 namespace {
 
-TEST(DirectBuiltin, NumbersTheFortyFourHotBuiltinsOnce) {
+TEST(DirectBuiltin, NumbersTheHotBuiltinsOnce) {
   struct Case {
     Behaviour behaviour;
     uint8_t number;
@@ -20,6 +20,9 @@ TEST(DirectBuiltin, NumbersTheFortyFourHotBuiltinsOnce) {
       {Behaviour::StringConstructor, 22}, {Behaviour::NumberConstructor, 23}, {Behaviour::ArrayIsArray, 38},
       {Behaviour::SetPrototypeAdd, 43},  {Behaviour::ObjectConstructor, kNone}, {Behaviour::ReflectGet, kNone},
       {Behaviour::GlobalParseInt, kNone}, {Behaviour::ProxyConstructor, kNone},
+      {Behaviour::DatePrototypeGetTime, 44}, {Behaviour::DatePrototypeValueOf, 45},
+      {Behaviour::DatePrototypeGetUTCSeconds, 61}, {Behaviour::DatePrototypeGetTimezoneOffset, 62},
+      {Behaviour::DatePrototypeGetYear, kNone}, {Behaviour::DatePrototypeSetTime, kNone},
   };
   for (const Case& c : cases) EXPECT_EQ(of(c.behaviour), c.number) << behaviour_name(c.behaviour);
   std::set<uint8_t> seen;
@@ -28,7 +31,7 @@ TEST(DirectBuiltin, NumbersTheFortyFourHotBuiltinsOnce) {
     if (n == kNone) continue;
     EXPECT_TRUE(seen.insert(n).second) << int(n);
   }
-  EXPECT_EQ(seen.size(), 44u);
+  EXPECT_EQ(seen.size(), 63u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/direct_builtin.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/async_function_objects/async_function_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/async_generator_objects/async_generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/iteration/iterator_prototype.h"
@@ -502,7 +503,11 @@ constexpr std::array<BuiltinBehaviour, kBehaviourCount> make_entries() {
   for (uint16_t i = 0; i < kBehaviourCount; ++i) {
     entries[i] = {&not_available, is_constructor_behaviour(static_cast<Behaviour>(i))};
   }
-  for (const Landed& l : kLanded) entries[behaviour_index(l.behaviour)].fn = l.entry;
+  for (const Landed& l : kLanded) {
+    BuiltinBehaviour& e = entries[behaviour_index(l.behaviour)];
+    e.fn = l.entry;
+    e.direct = direct_builtin::of(l.behaviour);
+  }
   return entries;
 }
 

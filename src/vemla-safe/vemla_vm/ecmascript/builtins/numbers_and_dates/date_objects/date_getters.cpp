@@ -9,9 +9,20 @@
 
 namespace vemla::date_prototype {
 
-JsResult<double> this_time_value(Agent& agent, Value this_value) {
+namespace {
+
+// The this value as a Date object, or TypeError "this is not a Date object.".
+JsResult<Date> this_date(Agent& agent, Value this_value) {
   if (this_value.tag() != ValueTag::Date) return zw::Err(fundamental::type_error(agent, "this is not a Date object."));
-  const std::optional<int64_t> t = date::time_value(agent.heap(), Date::from_id(this_value.heap_id()));
+  return Date::from_id(this_value.heap_id());
+}
+
+}  // namespace
+
+JsResult<double> this_time_value(Agent& agent, Value this_value) {
+  auto d = this_date(agent, this_value);
+  if (!d) return zw::Err(d.error());
+  const std::optional<int64_t> t = date::time_value(agent.heap(), *d);
   if (!t) return NAN;
   return static_cast<double>(*t);
 }
@@ -22,12 +33,7 @@ namespace {
 
 #define VEMLA_DATE_FIELDS(X) X(Date, date) X(Day, week_day) X(FullYear, year) X(Hours, hour) \
   X(Milliseconds, millisecond) X(Minutes, minute) X(Month, month) X(Seconds, second)
-
-enum class Field : uint8_t {
-#define VEMLA_DATE_FIELD_ENUM(name, member) name,
-  VEMLA_DATE_FIELDS(VEMLA_DATE_FIELD_ENUM)
-#undef VEMLA_DATE_FIELD_ENUM
-};
+using Field = DateField;
 
 int64_t field_of(const CivilFields& f, Field which) {
   switch (which) {
@@ -41,14 +47,32 @@ int64_t field_of(const CivilFields& f, Field which) {
 
 // 1-3. t = thisTimeValue(this value); NaN gives NaN; else the field of LocalTime(t) or of t.
 JsResult<Value> get_field(Agent& agent, Value this_value, Field which, bool local) {
-  auto t = this_time_value(agent, this_value);
-  if (!t) return zw::Err(t.error());
-  if (std::isnan(*t)) return Value::nan();
-  const double base = local ? local_time(agent, *t) : *t;
-  return Value::integer(field_of(civil_fields(base), which));
+  auto d = this_date(agent, this_value);
+  if (!d) return zw::Err(d.error());
+  return date_field(agent, *d, which, local);
 }
 
 }  // namespace
+
+Value date_field(Agent& agent, Date d, DateField which, bool local) {
+  const std::optional<int64_t> t = date::time_value(agent.heap(), d);
+  if (!t) return Value::nan();
+  const double base = local ? local_time(agent, static_cast<double>(*t)) : static_cast<double>(*t);
+  return Value::integer(field_of(civil_fields(base), which));
+}
+
+Value date_time_value(Agent& agent, Date d) {
+  const std::optional<int64_t> t = date::time_value(agent.heap(), d);
+  return t ? time_value_number(agent, static_cast<double>(*t)) : Value::nan();
+}
+
+Value date_timezone_offset(Agent& agent, Date d) {
+  const std::optional<int64_t> t = date::time_value(agent.heap(), d);
+  if (!t) return Value::nan();
+  // 4. Return (t - LocalTime(t)) / msPerMinute.
+  const double tv = static_cast<double>(*t);
+  return time_value_number(agent, (tv - local_time(agent, tv)) / 60000);
+}
 
 #define VEMLA_DATE_GETTER(name, member)                                                                          \
   JsResult<Value> get_##member##_local(Agent& agent, Value this_value) { return get_field(agent, this_value, Field::name, true); } \
@@ -80,18 +104,16 @@ VEMLA_DATE_GETTER_ENTRY(get_utc_seconds, second, utc)
 
 JsResult<Value> value_of(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope&) {
   // 1-3. Return thisTimeValue(this value).
-  auto t = this_time_value(agent, this_value);
-  if (!t) return zw::Err(t.error());
-  return time_value_number(agent, *t);
+  auto d = this_date(agent, this_value);
+  if (!d) return zw::Err(d.error());
+  return date_time_value(agent, *d);
 }
 
 JsResult<Value> get_timezone_offset(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>,
                                     GcScope&) {
-  auto t = this_time_value(agent, this_value);
-  if (!t) return zw::Err(t.error());
-  if (std::isnan(*t)) return Value::nan();
-  // 4. Return (t - LocalTime(t)) / msPerMinute.
-  return time_value_number(agent, (*t - local_time(agent, *t)) / 60000);
+  auto d = this_date(agent, this_value);
+  if (!d) return zw::Err(d.error());
+  return date_timezone_offset(agent, *d);
 }
 
 JsResult<Value> get_year(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope&) {

@@ -6,8 +6,19 @@
 #include <optional>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/builtin_entry.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
 
 namespace vemla::date_prototype {
+
+// The calendar fields the getters read, in the order of the interpreter's direct rows.
+enum class DateField : uint8_t { Date, Day, FullYear, Hours, Milliseconds, Minutes, Month, Seconds };
+
+// The getters' cores over a Date object, for the interpreter's direct calls and the entries
+// below: a field of its time value in local time or UTC, the time value itself, and
+// getTimezoneOffset's minutes; NaN for an invalid date. They run no script and cannot fail.
+Value date_field(Agent& agent, Date d, DateField which, bool local);
+Value date_time_value(Agent& agent, Date d);
+Value date_timezone_offset(Agent& agent, Date d);
 
 // thisTimeValue(value): the Date object's time value (NaN when invalid), or TypeError "this is not
 // a Date object." for any other value.

@@ -55,8 +55,31 @@ TEST(DirectBuiltins, LiveRowsGiveTheGenericResults) {
       // A reference that is no property's base gives the receiver-reading rows the generic path.
       {"var h = Object.prototype.hasOwnProperty; try { h('a'); } catch (e) { e.constructor === TypeError }", "true"},
       {"with ({ h: Object.prototype.hasOwnProperty, a: 1 }) h('a')", "true"},
+      // The Date getter rows: a Date receiver (valid or not); any other takes the generic TypeError.
+      {"var d = new Date(951782400123); [d.getTime(), d.valueOf(), d.getUTCFullYear(), d.getUTCMonth(), d.getUTCDate(), "
+       "d.getUTCDay(), d.getUTCHours(), d.getUTCMilliseconds(), d.getTimezoneOffset(), d.getDay()].join()",
+       "\"951782400123,951782400123,2000,1,29,2,0,123,0,2\""},
+      {"var d = new Date(NaN); [d.getTime(), d.getFullYear(), d.getUTCSeconds(), d.getTimezoneOffset()].join()",
+       "\"NaN,NaN,NaN,NaN\""},
+      {"var o = { g: Date.prototype.getUTCDay }; try { o.g(); } catch (e) { e.message }", "\"this is not a Date object.\""},
+      {"Date.prototype.getMonth.call(new Date(0)) + ',' + Function.prototype.call.call(Date.prototype.getTime, new Date(7))",
+       "\"0,7\""},
   };
   FAMILY_TABLE(cases);
+}
+
+// The number a call reads from a behaviour's entry is its row's exactly when the behaviour has
+// landed: a row whose built-in is not available must take the generic call and its error.
+TEST(DirectBuiltins, EntriesCarryTheNumbersOfLandedRows) {
+  for (uint16_t i = 0; i < kBehaviourCount; ++i) {
+    const Behaviour b = static_cast<Behaviour>(i);
+    const uint8_t direct = realm::behaviour_entry(b).direct;
+    if (realm::behaviour_available(b) && direct_builtin::of(b) != direct_builtin::kNone) {
+      EXPECT_EQ(direct, direct_builtin::of(b)) << i;
+    } else {
+      EXPECT_GE(direct, direct_builtin::kNone) << i;
+    }
+  }
 }
 
 // The cores of every row, called directly (most of their built-ins have not landed, so their rows

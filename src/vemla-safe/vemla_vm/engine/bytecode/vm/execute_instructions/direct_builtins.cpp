@@ -10,6 +10,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/map/map.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/date_getters.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/math_object/math_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/number_objects/number_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/set/set.h"
@@ -27,12 +28,6 @@ using D = DirectBuiltin;
 constexpr uint8_t kNone = direct_builtin::kNone;
 constexpr uint8_t num(D d) { return static_cast<uint8_t>(d); }
 
-// The behaviour behind each number (the inverse of direct_builtin::of).
-constexpr std::array<Behaviour, kNone> kBehaviours = {
-#define VEMLA_DIRECT_BEHAVIOUR(name, number, behaviour) Behaviour::behaviour,
-    VEMLA_DIRECT_BUILTINS(VEMLA_DIRECT_BEHAVIOUR)
-#undef VEMLA_DIRECT_BEHAVIOUR
-};
 constexpr bool numbered_in_order() {
   uint8_t expected = 0;
 #define VEMLA_DIRECT_ORDER(name, number, behaviour) \
@@ -41,17 +36,10 @@ constexpr bool numbered_in_order() {
 #undef VEMLA_DIRECT_ORDER
   return expected == kNone;
 }
-static_assert(numbered_in_order(), "the direct built-in rows are numbered 0 to 43 in order");
-
-// Which rows are live: their built-in has landed (fixed for the process).
-const std::array<bool, kNone>& live_rows() {
-  static const std::array<bool, kNone> rows = [] {
-    std::array<bool, kNone> r{};
-    for (uint8_t n = 0; n < kNone; ++n) r[n] = realm::behaviour_available(kBehaviours[n]);
-    return r;
-  }();
-  return rows;
-}
+static_assert(numbered_in_order(), "the direct built-in rows are numbered 0 to 62 in order");
+static_assert(num(D::DateGetSeconds) - num(D::DateGetDate) == uint8_t(date_prototype::DateField::Seconds) &&
+                  num(D::DateGetUTCSeconds) - num(D::DateGetUTCDate) == uint8_t(date_prototype::DateField::Seconds),
+              "the Date field rows follow DateField's order");
 
 double f64(const Heap& heap, Value v) { return Number::try_from(v)->into_f64(heap); }
 Value number(Heap& heap, double x) { return Number::from_f64(heap, x).value(); }
@@ -305,6 +293,36 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
     case D::StringPrototypeEndsWith:
     case D::StringPrototypeIndexOf:
     case D::StringPrototypeIncludes: return string_method(agent, n, receiver, args);
+    case D::DateGetTime:
+    case D::DateValueOf:
+    case D::DateGetTimezoneOffset: {
+      if (receiver.tag() != ValueTag::Date) return std::nullopt;
+      const Date d = Date::from_id(receiver.heap_id());
+      return n == num(D::DateGetTimezoneOffset) ? date_prototype::date_timezone_offset(agent, d)
+                                                : date_prototype::date_time_value(agent, d);
+    }
+    // The local fields' rows, then the UTC fields' rows, each in DateField's order.
+    case D::DateGetDate:
+    case D::DateGetDay:
+    case D::DateGetFullYear:
+    case D::DateGetHours:
+    case D::DateGetMilliseconds:
+    case D::DateGetMinutes:
+    case D::DateGetMonth:
+    case D::DateGetSeconds:
+    case D::DateGetUTCDate:
+    case D::DateGetUTCDay:
+    case D::DateGetUTCFullYear:
+    case D::DateGetUTCHours:
+    case D::DateGetUTCMilliseconds:
+    case D::DateGetUTCMinutes:
+    case D::DateGetUTCMonth:
+    case D::DateGetUTCSeconds: {
+      if (receiver.tag() != ValueTag::Date) return std::nullopt;
+      const bool local = n < num(D::DateGetUTCDate);
+      const auto field = static_cast<date_prototype::DateField>(n - (local ? num(D::DateGetDate) : num(D::DateGetUTCDate)));
+      return date_prototype::date_field(agent, Date::from_id(receiver.heap_id()), field, local);
+    }
     // The Number prototype method works on the number text, which its built-in owns: generic until
     // that core is handed in.
     default: return std::nullopt;
@@ -315,11 +333,9 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
 
 uint8_t live_number(const Heap& heap, Value callee) {
   if (callee.tag() != ValueTag::BuiltinFunction) return kNone;
-  const BuiltinFunctionRecord& rec = builtin_function::record(heap, BuiltinFunction::from_id(callee.heap_id()));
-  std::optional<Behaviour> b = realm::behaviour_of(rec.behaviour);
-  if (!b) return kNone;
-  const uint8_t n = direct_builtin::of(*b);
-  return n < kNone && live_rows()[n] ? n : kNone;
+  // The realm's behaviour table gives a number only to landed behaviours (live rows).
+  const BuiltinBehaviour* b = builtin_function::record(heap, BuiltinFunction::from_id(callee.heap_id())).behaviour;
+  return b && b->direct < kNone ? b->direct : kNone;
 }
 
 bool needs_receiver(uint8_t n) {
@@ -328,7 +344,7 @@ bool needs_receiver(uint8_t n) {
 }
 
 std::optional<Value> call(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> arguments) {
-  if (n >= kNone || !live_rows()[n]) return std::nullopt;
+  if (n >= kNone) return std::nullopt;
   return core(agent, n, callee, receiver, arguments);
 }
 

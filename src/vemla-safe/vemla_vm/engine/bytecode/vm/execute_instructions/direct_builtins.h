@@ -24,7 +24,7 @@ uint8_t live_number(const Heap& heap, Value callee);
 // Whether row `n` reads its receiver (a call's this value).
 bool needs_receiver(uint8_t n);
 
-// Runs row `n` (live, below 44): its checks and its core over `receiver` and `arguments`. The
+// Runs row `n` (a number live_number gave, so live): its checks and its core over `receiver` and `arguments`. The
 // result, or none for the generic path. Never collects, never runs script, never throws.
 // Function.prototype.call re-dispatches to its receiver's row.
 std::optional<Value> call(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> arguments);
