@@ -139,6 +139,39 @@ class Composer {
 
 }  // namespace
 
+namespace {
+
+// Whether `text` is already in NFD (or NFKD with `compatibility`): no code point has a
+// decomposition (Hangul syllables included) and every run of non-starters is in canonical order.
+// One pass without the decomposition iterator or the output comparison; polls every 4,096 code
+// points. A lone surrogate is a starter without a decomposition.
+JsResult<bool> already_decomposed(Agent& agent, std::string_view text, bool compatibility) {
+  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  uint8_t last_class = 0;
+  uint64_t steps = 0;
+  for (size_t o = 0; o < text.size();) {
+    if (__builtin_expect(++steps % 4096 == 0, 0)) {
+      if (auto r = agent.poll_interrupt_now(); !r) return zw::Err(r.error());
+    }
+    if (p[o] < 0x80) {
+      last_class = 0;
+      ++o;
+      continue;
+    }
+    size_t l;
+    const uint32_t c = wtf8::decode(p + o, &l);
+    o += l;
+    if (c >= 0xAC00 && c <= 0xD7A3) return false;
+    if (un::canonical_fully_decomposed(c) || (compatibility && un::compatibility_fully_decomposed(c))) return false;
+    const uint8_t k = un::canonical_combining_class(c);
+    if (k != 0 && k < last_class) return false;
+    last_class = k;
+  }
+  return true;
+}
+
+}  // namespace
+
 JsResult<std::optional<Wtf8Buf>> normalize_to_form(Agent& agent, std::string_view text, Form form) {
   // An all-ASCII text is in every form; otherwise the work starts at the last ASCII code point
   // before the first other one (a mark may compose with it).
@@ -146,8 +179,14 @@ JsResult<std::optional<Wtf8Buf>> normalize_to_form(Agent& agent, std::string_vie
   while (first < text.size() && static_cast<uint8_t>(text[first]) < 0x80) ++first;
   if (first == text.size()) return std::optional<Wtf8Buf>();
   const size_t start = first > 0 ? first - 1 : 0;
-  ComparingOutput out(agent, text, start);
   const bool compatibility = form == Form::NFKC || form == Form::NFKD;
+  // A text already decomposed is its own NFD (NFKD): the quick check answers without the iterator.
+  if (form == Form::NFD || form == Form::NFKD) {
+    JsResult<bool> done = already_decomposed(agent, text.substr(start), compatibility);
+    if (!done) return zw::Err(done.error());
+    if (*done) return std::optional<Wtf8Buf>();
+  }
+  ComparingOutput out(agent, text, start);
   un::DecompositionIter it(text.substr(start),
                            compatibility ? un::DecompositionKind::Compatibility : un::DecompositionKind::Canonical);
   if (form == Form::NFD || form == Form::NFKD) {
