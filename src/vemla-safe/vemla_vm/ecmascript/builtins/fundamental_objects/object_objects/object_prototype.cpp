@@ -11,6 +11,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/primitive_objects/primitive_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 
 namespace vemla::object_prototype {
@@ -36,6 +37,28 @@ namespace {
 
 // O.[[GetOwnProperty]](P) for hasOwnProperty and propertyIsEnumerable, after the key conversion
 // and ToObject(this value).
+// @@toStringTag of an object of any kind through the key's lookup cache, or the empty word for
+// the full [[Get]]. No kind has a symbol among its own virtual properties (but module namespaces,
+// left to [[Get]]), so an object's own symbol keys are its backing object's and, without one, the
+// read starts at its kind's default prototype; a prototype of another kind is read on in its
+// backing object the same way (%Array.prototype% is an Array).
+Value cached_tag_get(Agent& agent, Object o, PropertyKey key) {
+  Heap& heap = agent.heap();
+  for (int links = 0; links < 4; ++links) {
+    if (o.kind() == ValueTag::Object) return ordinary::cached_plain_get(heap, o, key);
+    if (o.kind() == ValueTag::Proxy || o.kind() == ValueTag::Module || !object_kinds::has_backing_slot(o.kind())) {
+      return Value();
+    }
+    if (const std::optional<OrdinaryObject> backing = get_backing_object(heap, o)) {
+      return ordinary::cached_plain_get(heap, Object::ordinary(*backing), key);
+    }
+    const std::optional<Object> proto = default_prototype(agent, o);
+    if (!proto) return Value::undefined();
+    o = *proto;
+  }
+  return Value();
+}
+
 JsResult<std::optional<PropertyDescriptor>> own_descriptor_of_this(Agent& agent, Value this_value, Value v, GcScope& gc) {
   // 1. P = ToPropertyKey(V), before the this value is looked at.
   auto kv = to_property_key_keeping_value(agent, v, this_value, gc);
@@ -135,9 +158,8 @@ JsResult<Value> to_string(Agent& agent, Value this_value, std::span<const Value>
   const PropertyKey key = PropertyKey::from(Heap::well_known(WellKnownSymbol::ToStringTag));
   Value tag;
   if (this_value.is_object()) {
-    // An ordinary object whose chain holds no getter and no exotic object answers through the
-    // key's lookup cache.
-    tag = ordinary::cached_plain_get(heap, Object::from_value(this_value), key);
+    // A chain without getters and proxies answers through the key's lookup cache.
+    tag = cached_tag_get(agent, Object::from_value(this_value), key);
     if (!tag.is_some()) {
       auto r = operations_on_objects::get(agent, Object::from_value(this_value), key, gc);
       if (!r) return zw::Err(r.error());
