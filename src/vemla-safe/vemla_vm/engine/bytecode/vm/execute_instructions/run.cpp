@@ -415,6 +415,12 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     result = Value();
     return r;
   };
+  // The running frame's this value from the memo its call filled (empty when the memo is not
+  // the running function's or not filled yet: resolve_this then walks the environments).
+  auto memoized_this = [&]() __attribute__((always_inline)) -> Value {
+    if (!this_memo.is_some() || !this_memo_environment || agent.current_variable_environment() != this_memo_environment) return Value();
+    return this_memo;
+  };
   // PutValue(reference, result) on the caches alone: an element of an Array, typed array or
   // string by its key, or a named data property of an ordinary object found (or added) through
   // `cache`. False when the store needs the general path (setters, proxies, misses, primitives).
@@ -1575,6 +1581,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           }
           case Instruction::GetThisPropertyWithCache:
           case Instruction::GetThisPropertyWithCacheKeepReference: {
+            base = memoized_this();
+            if (__builtin_expect(base.is_some(), 1)) break;
             JsResult<Value> t = resolve_this(agent);
             if (!t) { error = t.error(); goto thrown; }
             base = *t;
@@ -1737,6 +1745,10 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       }
       VM_CASE(ResolveThisBinding) {
         pc = next;
+        if (const Value memo = memoized_this(); __builtin_expect(memo.is_some(), 1)) {
+          result = memo;
+          VM_NEXT();
+        }
         JsResult<Value> t = resolve_this(agent);
         if (!t) { error = t.error(); goto thrown; }
         result = *t;
