@@ -49,7 +49,8 @@ zw::Result<bool, AllocationFailure> add_private_elements(Heap& heap, OrdinaryObj
   if (old + n >= UINT32_MAX - 1) return zw::Err(AllocationFailure::capacity_overflow());
   for (const PrivateElement& e : elements) {
     ZW_ASSERT(e.name.is_private_name(), "a private element without a private name");
-    if (find_own_offset(heap, o, e.name)) return false;
+    // An object without keys holds none of the names yet.
+    if (old != 0 && find_own_offset(heap, o, e.name)) return false;
   }
   bool any_descriptor = std::any_of(elements.begin(), elements.end(),
                                     [](const PrivateElement& e) { return e.kind != PrivateElementKind::Field; });

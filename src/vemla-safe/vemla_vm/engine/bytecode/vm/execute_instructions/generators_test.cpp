@@ -238,33 +238,43 @@ TEST(Generators, ForOfRunsAtConstantNativeDepth) {
   for (const Case& c : cases) EXPECT_EQ(deepest(c.program, 1000), deepest(c.program, c.many)) << c.program;
 }
 
-// What an idle generator is charged to the heap: the engine's count after a full collection,
-// per generator, for 2,000 kept suspended. The lists a suspension seldom holds (references,
-// iterator records, exception handlers, the argument list) cost nothing while they are empty;
-// a generator suspended inside a try or a for-of pays for them; a completed one keeps nothing.
+// What an idle generator or pending async function is charged to the heap: the engine's count
+// after a full collection, per activation, for 2,000 kept suspended. The lists a suspension
+// seldom holds (references, iterator records, exception handlers, the argument list) cost nothing
+// while they are empty; a generator suspended inside a try or a for-of pays for them; a completed
+// one keeps nothing. A pending async function keeps its result promise, its await record with
+// the saved body and the reaction on the awaited promise.
 TEST(Generators, SuspendedCharge) {
   struct Case {
     const char* declaration;
-    const char* keep;  // what each kept slot holds, given the generator `it`
+    const char* start;  // what runs the activation `it` to its suspension point
+    const char* keep;   // what each kept slot holds
     double at_least;
     double at_most;
   };
-  // The suspended record without its value stack (8 slots at least) stays within 200 bytes.
+  // The suspended record without its value stack (8 slots at least) stays within 200 bytes, a
+  // pending async function within 400.
   constexpr double kStack = 8 * 8;
+  const char* const kNever = "var never = new Promise(function () {}); ";
   const Case cases[] = {
-      {"function* g() { yield 1; }", "it", 1, 200 + kStack},
-      {"function* g(a, b) { var c = a + b; yield c; }", "it", 1, 200 + kStack},
+      {"function* g() { yield 1; }", "it.next()", "it", 1, 200 + kStack},
+      {"function* g(a, b) { var c = a + b; yield c; }", "it.next()", "it", 1, 200 + kStack},
       // Inside a try: the exception handler list is kept.
-      {"function* g() { try { yield 1; } finally { } }", "it", 200 + kStack + 1, 400 + kStack},
+      {"function* g() { try { yield 1; } finally { } }", "it.next()", "it", 200 + kStack + 1, 400 + kStack},
       // Inside a for-of: the iterator record is kept.
-      {"function* g() { for (var x of [1, 2]) yield x; }", "it", 200 + kStack + 1, 400 + kStack},
+      {"function* g() { for (var x of [1, 2]) yield x; }", "it.next()", "it", 200 + kStack + 1, 400 + kStack},
       // Completed: only the object and its record.
-      {"function* g() { yield 1; }", "(it.next(), it)", 1, 100},
+      {"function* g() { yield 1; }", "it.next()", "(it.next(), it)", 1, 100},
+      // Pending at an await that never settles, its promise kept or dropped.
+      {"async function g() { await never; }", "0", "it", 1, 400 + kStack},
+      {"async function g(a, b) { var c = a + b; await never; return c; }", "0", "0", 1, 400 + kStack},
   };
   constexpr int kCount = 2000;
   for (const Case& c : cases) {
     testing::Harness h;
-    ASSERT_EQ(h.run(std::string(c.declaration) + " var gs = new Array(" + std::to_string(kCount) + ").fill(0); 0"), "0");
+    ASSERT_EQ(h.run(std::string(kNever) + c.declaration + " var gs = new Array(" + std::to_string(kCount) +
+                    ").fill(0); 0"),
+              "0");
     Agent& agent = h.agent();
     auto measure = [&] {
       agent.push_execution_context(ExecutionContext::realm_only(h.realm()));
@@ -278,8 +288,8 @@ TEST(Generators, SuspendedCharge) {
       return agent.heap_size();
     };
     const uint64_t before = measure();
-    ASSERT_EQ(h.run("for (var i = 0; i < " + std::to_string(kCount) + "; i++) { var it = g(1, 2); it.next(); gs[i] = " +
-                    c.keep + "; } 0"),
+    ASSERT_EQ(h.run("for (var i = 0; i < " + std::to_string(kCount) + "; i++) { var it = g(1, 2); " + c.start +
+                    "; gs[i] = " + c.keep + "; } 0"),
               "0");
     const double each = static_cast<double>(measure() - before) / kCount;
     EXPECT_GE(each, c.at_least) << c.declaration << " kept as " << c.keep;
