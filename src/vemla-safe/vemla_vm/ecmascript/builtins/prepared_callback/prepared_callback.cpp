@@ -43,10 +43,9 @@ JsResult<Value> call_prepared_callback(PreparedCallback& prepared, Agent& agent,
                                        std::span<const Value> arguments, GcScope& gc) {
   // A call from a built-in takes one step of the interrupt countdown, as Call does there.
   if (auto c = agent.charge(1); !c) return zw::Err(c.error());
-  const Value callback = prepared.callback_.get(agent.heap());
-  if (prepared.state_) return g_hooks.call(agent, *prepared.state_, callback, this_value, arguments, gc);
+  if (prepared.state_) return g_hooks.call(agent, *prepared.state_, prepared.callback_, this_value, arguments, gc);
   // The generic form: Call(callback, thisArg, arguments), its completion unchanged.
-  return operations_on_objects::call(agent, callback, this_value, arguments, gc);
+  return operations_on_objects::call(agent, prepared.callback_.get(agent.heap()), this_value, arguments, gc);
 }
 
 }  // namespace vemla

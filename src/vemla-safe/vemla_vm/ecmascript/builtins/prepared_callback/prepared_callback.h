@@ -69,7 +69,7 @@ JsResult<Value> call_prepared_callback(PreparedCallback& prepared, Agent& agent,
 // `release` gives it back.
 struct PreparedCallbackHooks {
   PreparedCallbackState* (*prepare)(Agent& agent, Value callback) = nullptr;
-  JsResult<Value> (*call)(Agent& agent, PreparedCallbackState& state, Value callback, Value this_value,
+  JsResult<Value> (*call)(Agent& agent, PreparedCallbackState& state, const Scoped<>& callback, Value this_value,
                           std::span<const Value> arguments, GcScope& gc) = nullptr;
   void (*release)(Agent& agent, PreparedCallbackState* state) = nullptr;
 };

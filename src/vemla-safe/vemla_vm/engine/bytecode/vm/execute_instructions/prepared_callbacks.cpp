@@ -25,7 +25,6 @@ struct PreparedCallbackState {
   bool declarative_environment = false;
   uint8_t this_mode = 0;
   uint64_t gc_count = UINT64_MAX;
-  Value function;
   ExecutionContext context;
   bytecode::Executable executable;
 };
@@ -50,7 +49,6 @@ void remember_callee(Agent& agent, PreparedCallbackState& state, Value callback)
   state.context = ef::callee_context(r, f, closure);
   state.executable = Executable::from_id(r.executable);
   state.this_mode = r.this_mode;
-  state.function = callback;
   state.gc_count = agent.heap().gc_count();
 }
 
@@ -76,16 +74,15 @@ PreparedCallbackState* prepare(Agent& agent, Value callback) {
   return state;
 }
 
-JsResult<Value> call(Agent& agent, PreparedCallbackState& state, Value callback, Value this_value,
+JsResult<Value> call(Agent& agent, PreparedCallbackState& state, const Scoped<>& callback, Value this_value,
                      std::span<const Value> arguments, GcScope& gc) {
   Heap& heap = agent.heap();
   VmRoots& roots = vm_roots(agent);
   Vm& vm = *state.vm;
   // 1. The call-depth check, before anything is pushed.
   if (JsResult<void> depth = agent.check_call_depth(); !depth) return zw::Err(depth.error());
-  if (__builtin_expect(state.gc_count != heap.gc_count() || state.function != callback, 0)) {
-    remember_callee(agent, state, callback);
-  }
+  // The callee as remembered, unless a collection ran since (which may have moved it).
+  if (__builtin_expect(state.gc_count != heap.gc_count(), 0)) remember_callee(agent, state, callback.get(heap));
   // 2. The environment: a fresh declarative one over the closure's, or the closure's itself.
   // 4. The callee's execution context (pushed before the this value is made, so that a wrapper
   //    object comes from the callee's realm).
@@ -117,8 +114,11 @@ JsResult<Value> call(Agent& agent, PreparedCallbackState& state, Value callback,
   }
   // 5. Exactly the parameter count on the stack: argument i, undefined beyond.
   const size_t given = std::min<size_t>(arguments.size(), state.parameter_count);
-  heap.grow([&] { vm.stack.resize(state.parameter_count, Value::undefined()); });
-  std::copy_n(arguments.begin(), given, vm.stack.begin());
+  if (__builtin_expect(vm.stack.capacity() < state.parameter_count, 0)) {
+    heap.grow([&] { vm.stack.reserve(state.parameter_count); });
+  }
+  for (size_t i = 0; i < given; ++i) vm.stack.push_back(arguments[i]);
+  for (size_t i = given; i < state.parameter_count; ++i) vm.stack.push_back(Value::undefined());
   // 6. Run, registered with the interpreter's roots for the run.
   vm.executable = state.executable;
   heap.grow([&] { roots.vms.push_back(&vm); });
