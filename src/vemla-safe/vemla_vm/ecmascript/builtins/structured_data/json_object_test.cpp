@@ -76,6 +76,11 @@ TEST_F(JsonParse, Values) {
        "4:55357:56832"},
       {"JSON.parse(' [ 1 , {\"x\" : [ ] } , \"s\" , true , false , null ] ').length + ''", "6"},
       {"S(JSON.parse('\"\\\\/\\\\b\\\\f\\\\n\\\\r\\\\t\"').length)", "6"},
+      // Escaped names and values are decoded one after another into one buffer: each string
+      // keeps its own text.
+      {"var o = JSON.parse('{\"a\\\\tb\":\"c\\\\nd\",\"e\\\\\"\":[\"\\\\u00e9long escaped text\",\"x\\\\/\"]}');"
+       " JSON.stringify(o) + Object.keys(o).length",
+       "{\"a\\tb\":\"c\\nd\",\"e\\\"\":[\"\xC3\xA9long escaped text\",\"x/\"]}2"},
   };
   check(cases);
 }

@@ -39,11 +39,12 @@ int hex_value(char c) {
   return -1;
 }
 
-// A string literal: a range of the input (no escapes) or the decoded buffer. `surrogate_lead`
-// says whether the range holds a 0xED byte, which may start an encoded surrogate.
+// A string literal: a range of the input (no escapes) or, when `decoded`, the text decoded into
+// the parse's scratch buffer (WTF-8), good until the next literal. `surrogate_lead` says whether
+// the range holds a 0xED byte, which may start an encoded surrogate.
 struct Literal {
   std::string_view range;
-  std::optional<std::string> buffer;  // WTF-8
+  bool decoded = false;
   bool surrogate_lead = false;
 };
 
@@ -80,6 +81,7 @@ class TextPhase {
   std::vector<Frame> frames_;
   std::vector<Value> values_;
   std::vector<ordinary::Entry> members_;
+  std::string scratch_;  // the decoded text of the last literal with escapes
 
   bool at_end() const { return pos_ >= in_.size(); }
   char peek() const { return in_[pos_]; }
@@ -103,7 +105,7 @@ class TextPhase {
   }
 
   JsResult<Literal> parse_string_literal();
-  JsResult<Value> string_from_literal(Literal lit);
+  JsResult<Value> string_from_literal(const Literal& lit);
   JsResult<PropertyKey> parse_member_name();
   JsResult<Value> parse_number();
   JsResult<void> expect_word(std::string_view word);
@@ -133,7 +135,7 @@ JsResult<Literal> TextPhase::parse_string_literal() {
     if (at_end()) return zw::Err(end_error());
     const char c = peek();
     if (c == '"') {
-      Literal lit{in_.substr(start, pos_ - start), std::nullopt, surrogate_lead};
+      Literal lit{in_.substr(start, pos_ - start), false, surrogate_lead};
       ++pos_;
       return lit;
     }
@@ -144,11 +146,10 @@ JsResult<Literal> TextPhase::parse_string_literal() {
     surrogate_lead = true;  // 0xED
     ++pos_;
   }
-  // 2. Escapes: decode into the new string's bytes, plain runs copied whole. A trail surrogate,
+  // 2. Escapes: decode into the scratch buffer, plain runs copied whole. A trail surrogate,
   // escaped or encoded, right after a lead surrogate joins it into one character.
-  std::string buf;
-  buf.reserve(pos_ - start + 32);
-  buf.append(text + start, pos_ - start);
+  std::string& buf = scratch_;
+  buf.assign(text + start, pos_ - start);
   auto join_with_lead = [&buf](uint32_t trail) {
     const size_t n = buf.size();
     const uint32_t lead = 0xD800u | ((static_cast<uint32_t>(buf[n - 2]) & 0x1F) << 6) | (static_cast<uint32_t>(buf[n - 1]) & 0x3F);
@@ -171,7 +172,7 @@ JsResult<Literal> TextPhase::parse_string_literal() {
     const char c = peek();
     if (c == '"') {
       ++pos_;
-      return Literal{{}, std::move(buf)};
+      return Literal{{}, true};
     }
     if (c != '\\') {
       return zw::Err(syntax_error("Bad control character in string literal in JSON at position " + at_position(pos_)));
@@ -214,14 +215,15 @@ JsResult<Literal> TextPhase::parse_string_literal() {
   }
 }
 
-JsResult<Value> TextPhase::string_from_literal(Literal lit) {
-  if (!lit.buffer) {
+JsResult<Value> TextPhase::string_from_literal(const Literal& lit) {
+  if (!lit.decoded) {
     if (!lit.surrogate_lead || !has_surrogate(lit.range)) return String::from_str(heap_, lit.range).value();
     Wtf8Buf copy;
     copy.push_wtf8(lit.range);
     return String::from_wtf8_buf(heap_, std::move(copy)).value();
   }
-  return String::from_string(heap_, std::move(*lit.buffer)).value();
+  // A text equal to an existing string is not copied at all.
+  return String::from_str(heap_, scratch_).value();
 }
 
 JsResult<PropertyKey> TextPhase::parse_member_name() {
@@ -231,10 +233,10 @@ JsResult<PropertyKey> TextPhase::parse_member_name() {
   auto lit = parse_string_literal();
   if (!lit) return zw::Err(lit.error());
   std::optional<PropertyKey> key;
-  if (!lit->buffer && (!lit->surrogate_lead || !has_surrogate(lit->range))) {
+  if (!lit->decoded && (!lit->surrogate_lead || !has_surrogate(lit->range))) {
     key = PropertyKey::from_str(heap_, lit->range);
   } else {
-    auto s = string_from_literal(std::move(*lit));
+    auto s = string_from_literal(*lit);
     if (!s) return zw::Err(s.error());
     key = *type_conversion::to_property_key_value(heap_, *s);
   }
@@ -344,7 +346,7 @@ JsResult<Value> TextPhase::run() {
       case '"': {
         auto lit = parse_string_literal();
         if (!lit) return zw::Err(lit.error());
-        auto s = string_from_literal(std::move(*lit));
+        auto s = string_from_literal(*lit);
         if (!s) return zw::Err(s.error());
         value = *s;
         break;
