@@ -25,21 +25,23 @@ uint64_t sat_add(uint64_t a, uint64_t b) { return a + b < a ? UINT64_MAX : a + b
 
 constexpr uint64_t kDetached = UINT64_MAX;
 
-// The view's fields and one snapshot of its buffer's byte length (kDetached: detached).
+// The view's fields and one snapshot of its buffer: the byte length (kDetached: detached) and
+// the block, good until anything runs script, collects or resizes.
 struct ViewRecord {
   ArrayBuffer buffer;
   uint64_t offset;
   std::optional<uint64_t> length;  // none: length-tracking
   uint64_t buffer_length;
+  uint8_t* block;
 };
 
-ViewRecord view_record(const Heap& heap, DataView view) {
+ViewRecord view_record(Heap& heap, DataView view) {
   const KindRecords& k = heap.kinds();
   const DataViewRecord& r = k.data_views[heap.record_index(view, k.data_views.size(), "DataView")];
   const ArrayBuffer buffer = ArrayBuffer::from_id(r.buffer);
-  const ArrayBufferHeapData& b = records::array_buffer(heap, buffer);
+  ArrayBufferHeapData& b = records::array_buffer(heap, buffer);
   return {buffer, records::view_byte_offset(heap, view), records::view_byte_length(heap, view),
-          b.is_detached() ? kDetached : b.byte_length()};
+          b.is_detached() ? kDetached : b.byte_length(), b.is_detached() ? nullptr : b.block.data()};
 }
 
 // IsViewOutOfBounds.
@@ -125,18 +127,13 @@ typename T::Raw from_value(const Heap& heap, Value v) {
   }
 }
 
-// The view checked against its buffer now: the byte index of an element of `size` bytes at
-// `index`, or the bounds errors.
-JsResult<uint64_t> element_at(Agent& agent, DataView view, uint64_t index, uint64_t size) {
+// The view checked against its buffer now: the bytes of the element of `size` bytes at `index`
+// in the buffer's block, or the bounds errors.
+JsResult<uint8_t*> element_at(Agent& agent, DataView view, uint64_t index, uint64_t size) {
   const ViewRecord v = view_record(agent.heap(), view);
   if (out_of_bounds(v)) return zw::Err(type_error(agent, "DataView is out of bounds"));
   if (sat_add(index, size) > view_byte_length(v)) return zw::Err(range_error(agent, "Index out of bounds"));
-  return index + v.offset;
-}
-
-uint8_t* block_bytes(Agent& agent, DataView view) {
-  const ViewRecord v = view_record(agent.heap(), view);
-  return records::array_buffer(agent.heap(), v.buffer).block.data();
+  return v.block + index + v.offset;
 }
 
 // GetViewValue(view, requestIndex, isLittleEndian, type). An inline integer or another
@@ -169,7 +166,7 @@ JsResult<Value> get_view_value(Agent& agent, Value this_value, std::span<const V
   auto at = element_at(agent, v, index, sizeof(Raw));
   if (!at) return zw::Err(at.error());
   Raw raw;
-  std::memcpy(&raw, block_bytes(agent, v) + *at, sizeof(Raw));
+  std::memcpy(&raw, *at, sizeof(Raw));
   if (!little) raw = byte_swap(raw);
   return to_value<T>(heap, raw);
 }
@@ -191,7 +188,7 @@ JsResult<Value> store_view_value(Agent& agent, DataView v, uint64_t index, Value
   if (!at) return zw::Err(at.error());
   Raw raw = from_value<T>(agent.heap(), number);
   if (!little) raw = byte_swap(raw);
-  std::memcpy(block_bytes(agent, v) + *at, &raw, sizeof(Raw));
+  std::memcpy(*at, &raw, sizeof(Raw));
   return Value::undefined();
 }
 
