@@ -53,26 +53,44 @@ JsResult<Value> walk(Agent& agent, Value this_value, std::span<const Value> a, W
     result.replace(heap, *created);
   }
   int64_t to = 0;
+  // O, thisArg and A as their roots hold them, read again only after a collection (which may
+  // move them): the loop reads them several times per element.
+  struct Held {
+    uint64_t gc_count = UINT64_MAX;
+    Object o, result;
+    Value this_arg;
+  } held;
+  auto current = [&]() -> const Held& {
+    if (__builtin_expect(held.gc_count != heap.gc_count(), 0)) {
+      held.o = o.get(heap);
+      held.result = result.get(heap);
+      held.this_arg = this_arg.get(heap);
+      held.gc_count = heap.gc_count();
+    }
+    return held;
+  };
   for (int64_t k = 0; k < *len; ++k) {
     if (auto p = step(agent); !p) return zw::Err(p.error());
     NativeScope iteration(heap);
     // kValue, or absent.
-    auto element = get_element_if_present(agent, o.get(heap), k, gc);
+    auto element = get_element_if_present(agent, current().o, k, gc);
     if (!element) return zw::Err(element.error());
     if (!*element) continue;
-    Scoped<> k_value(heap, **element);
+    // filter keeps kValue after the call, so it is rooted across it.
+    std::optional<Scoped<>> k_value;
+    if (w == Walk::Filter) k_value.emplace(heap, **element);
     // Call(callbackfn, thisArg, « kValue, k, O »).
-    const Value args[] = {**element, index_value(k), o.get(heap).value()};
-    auto r = call_prepared_callback(prepared, agent, this_arg.get(heap), args, gc);
+    const Value args[] = {**element, index_value(k), current().o.value()};
+    auto r = call_prepared_callback(prepared, agent, current().this_arg, args, gc);
     if (!r) return zw::Err(r.error());
     switch (w) {
       case Walk::ForEach: break;
       case Walk::Map:
-        if (auto c = create_index(agent, result.get(heap), k, *r, gc); !c) return zw::Err(c.error());
+        if (auto c = create_index(agent, current().result, k, *r, gc); !c) return zw::Err(c.error());
         break;
       case Walk::Filter:
         if (type_conversion::to_boolean(heap, *r)) {
-          if (auto c = create_index(agent, result.get(heap), to, k_value.get(heap), gc); !c) return zw::Err(c.error());
+          if (auto c = create_index(agent, current().result, to, k_value->get(heap), gc); !c) return zw::Err(c.error());
           ++to;
         }
         break;
