@@ -52,14 +52,23 @@ JsResult<Value> fold(Agent& agent, Value this_value, std::span<const Value> a, b
     }
     if (!found) return zw::Err(type_error(agent, kNoInitialValue));
   }
-  // 9. The fold.
+  // 9. The fold. O as its root holds it, read again only after a collection (which may move it).
+  uint64_t held_gc_count = UINT64_MAX;
+  Object held_o = o.get(heap);
+  auto current_o = [&]() -> Object {
+    if (__builtin_expect(held_gc_count != heap.gc_count(), 0)) {
+      held_o = o.get(heap);
+      held_gc_count = heap.gc_count();
+    }
+    return held_o;
+  };
   for (; in_range(k); k += direction) {
     if (auto p = step(agent); !p) return zw::Err(p.error());
     NativeScope iteration(heap);
-    auto element = get_element_if_present(agent, o.get(heap), k, gc);
+    auto element = get_element_if_present(agent, current_o(), k, gc);
     if (!element) return zw::Err(element.error());
     if (!*element) continue;
-    const Value args[] = {accumulator.entry(heap).values[0], **element, index_value(k), o.get(heap).value()};
+    const Value args[] = {accumulator.entry(heap).values[0], **element, index_value(k), current_o().value()};
     auto r = call_prepared_callback(prepared, agent, Value::undefined(), args, gc);
     if (!r) return zw::Err(r.error());
     accumulator.entry(heap).values[0] = *r;
