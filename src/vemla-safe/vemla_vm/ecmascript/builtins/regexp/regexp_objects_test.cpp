@@ -199,6 +199,14 @@ TEST_F(RegExpObjects, BuiltInPathsFollowPrototypeChanges) {
        "'global', d); }",
        "ba[\"a\",\"b\"]"},
       {"S(/a/.test('a')) + 'aa'.replace(/a/g, 'b') + J('a,b'.split(/,/))", "truebb[\"a\",\"b\"]"},
+      // The checks are remembered between collections: one after a collection sees a change.
+      {"var saved = RegExp.prototype.exec; 'aa'.replace(/a/g, 'b'); /a/.test('a'); gc(); /a/.test('a');"
+       "RegExp.prototype.exec = function () { return null; };"
+       "try { S(/a/.test('a')) + 'aa'.replace(/a/g, 'b') + S([...'aa'.matchAll(/a/g)].length) } finally {"
+       " RegExp.prototype.exec = saved; }",
+       "falseaa0"},
+      {"gc(); S(/a/.test('a')) + 'aa'.replace(/a/g, 'b') + J(Object.keys(/(?<x>a)/d.exec('a')))",
+       "truebb[\"0\",\"1\",\"index\",\"input\",\"groups\",\"indices\"]"},
   };
   for (const auto& c : cases) EXPECT_EQ(run(c[0]), c[1]) << c[0];
 }
