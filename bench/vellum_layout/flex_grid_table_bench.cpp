@@ -44,6 +44,18 @@
 // - the slot-limit table: width change chromium 0.6-0.8 ms (it does not lay the table out
 //   again), ours 63 / 63 ms (39,913 renders); cold chromium 3,170-4,170 ms, ours 238-268 /
 //   226-228 ms.
+// At 21:25 UTC, load average about 20, interleaved the same way, after width-free table cells
+// are measured once at an open width (ours wall / CPU):
+// - nested flex 10: width change chromium 0.70 ms; cold chromium 0.96-1.08 ms, ours 0.44 /
+//   0.40 ms;
+// - nested flex 20: width change chromium 0.60-0.70 ms, ours 0.25 / 0.20 ms (0.3-0.4x); cold
+//   chromium 1.79-1.97 ms, ours 2.36 / 2.19 ms (1.1-1.3x);
+// - 100 x 100 grid: width change chromium 32-37 ms, ours 38 / 33 ms (0.9-1.2x); cold chromium
+//   157-162 ms, ours 72 / 61 ms (0.4x);
+// - the slot-limit table: width change chromium 0.6-0.7 ms, ours 13.5 / 11.7 ms (3 renders: the
+//   table's own render walks its 200,000 slots and serves 20,000 cells from their caches;
+//   17-20x, left over); cold chromium 2,784-2,829 ms, ours 150 / 131 ms (0.05x);
+// - elementFromPoint: chromium 1,322-1,482 us; ours 72 / 66 us.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -96,12 +108,15 @@ std::string cards() {
 }
 
 
-void cold(benchmark::State& state, const std::string& markup) {
+// A layout at 800 px of a fresh document each iteration (only the pass is timed), after an
+// untimed one at `before` px when given: chromium's measured scenario is 900 px, then 800 px.
+void timed_layout(benchmark::State& state, const std::string& markup, float before = 0) {
   std::unique_ptr<Page> p;
   for (auto _ : state) {
     state.PauseTiming();
     p.reset();
     p = std::make_unique<Page>(markup);
+    if (before > 0) Layout(p->doc, p->cx).layout_document(before);
     state.ResumeTiming();
     Layout(p->doc, p->cx).layout_document(800);
   }
@@ -110,19 +125,9 @@ void cold(benchmark::State& state, const std::string& markup) {
     state.counters["cache_hits"] = double(vellum::layout::layout_state(p->doc).cache_hits);
   }
 }
-
-// Chromium's measured scenario: the page laid out at 900 px, then (timed) at 800 px.
+void cold(benchmark::State& state, const std::string& markup) { timed_layout(state, markup); }
 void width_change(benchmark::State& state, const std::string& markup) {
-  std::unique_ptr<Page> p;
-  for (auto _ : state) {
-    state.PauseTiming();
-    p.reset();
-    p = std::make_unique<Page>(markup);
-    Layout(p->doc, p->cx).layout_document(900);
-    state.ResumeTiming();
-    Layout(p->doc, p->cx).layout_document(800);
-  }
-  if (p) state.counters["renders"] = double(vellum::layout::layout_state(p->doc).render_count);
+  timed_layout(state, markup, 900);
 }
 
 void BM_ColdNestedFlex10(benchmark::State& s) { cold(s, nested_flex(10)); }
