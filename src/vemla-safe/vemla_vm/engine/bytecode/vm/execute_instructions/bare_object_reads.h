@@ -19,6 +19,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/element_access.h"
 
 namespace vemla::bytecode::bare_object_reads {
 
@@ -117,6 +118,35 @@ inline Value property(Agent& agent, Value base, PropertyKey key, PropertyLookupC
   if (v.is_some()) return v;
   const ordinary::GetResult g = ordinary::get(heap, holder, key, cache);
   return g.next || g.getter ? Value() : g.value;
+}
+
+// Property `key` of a Map, Set or Date without a backing object (`m.get`, `s.add`, `d.getTime`):
+// read from the running realm's prototype of its kind, held by the realm memo, through the key's
+// cache; the empty word for any other base or when the cache has no answer (property() and the
+// general [[Get]] then answer). The prototype is the kind's default, as for property().
+inline Value collection_property(Agent& agent, element_access::RealmMemo& memo, Value base, PropertyKey key,
+                                 PropertyLookupCache cache) {
+  if (!cache || key.is_private_name()) return Value();
+  const Heap& heap = agent.heap();
+  const KindRecords& k = heap.kinds();
+  uint32_t backing = 0, prototype = 0;
+  switch (base.tag()) {
+    case ValueTag::Map:
+      backing = k.maps.backing[heap.record_index(Map::from_id(base.heap_id()), k.maps.size(), "Map")];
+      prototype = element_access::realm_memo(agent, memo).map_prototype;
+      break;
+    case ValueTag::Set:
+      backing = k.sets.backing[heap.record_index(Set::from_id(base.heap_id()), k.sets.size(), "Set")];
+      prototype = element_access::realm_memo(agent, memo).set_prototype;
+      break;
+    case ValueTag::Date:
+      backing = k.dates[heap.record_index(Date::from_id(base.heap_id()), k.dates.size(), "Date")].backing;
+      prototype = element_access::realm_memo(agent, memo).date_prototype;
+      break;
+    default: return Value();
+  }
+  if (backing != 0 || prototype == 0) return Value();
+  return cache_fast_paths::find_value_word(heap, OrdinaryObject::from_id(prototype), cache);
 }
 
 }  // namespace vemla::bytecode::bare_object_reads

@@ -130,6 +130,10 @@ struct RealmMemo {
   uint32_t realm = 0;
   uint32_t string_prototype_backing = 0;  // 0: none
   uint32_t typed_array_prototypes[typed_array::kKindCount] = {};
+  // %Map.prototype%, %Set.prototype% and %Date.prototype% when they are ordinary objects (0: not).
+  uint32_t map_prototype = 0;
+  uint32_t set_prototype = 0;
+  uint32_t date_prototype = 0;
 };
 
 // The memo for the running realm now, refilled when it is outdated.
@@ -143,6 +147,13 @@ inline const RealmMemo& realm_memo(Agent& agent, RealmMemo& memo) {
   memo.string_prototype_backing = backing ? backing->id() : 0;
   for (int k = 0; k < typed_array::kKindCount; ++k)
     memo.typed_array_prototypes[k] = intrinsics.get_intrinsic_default_proto(typed_array::kKinds[k].proto).heap_id();
+  auto ordinary_id = [&](ProtoIntrinsics row) {
+    const Value proto = intrinsics.get_intrinsic_default_proto(row);
+    return proto.tag() == ValueTag::Object ? proto.heap_id() : 0;
+  };
+  memo.map_prototype = ordinary_id(ProtoIntrinsics::Map);
+  memo.set_prototype = ordinary_id(ProtoIntrinsics::Set);
+  memo.date_prototype = ordinary_id(ProtoIntrinsics::Date);
   memo.gc_count = heap.gc_count();
   memo.realm = realm;
   return memo;
