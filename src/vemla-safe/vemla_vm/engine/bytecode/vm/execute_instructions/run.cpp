@@ -1720,13 +1720,19 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         pc = next;
         ip = next;
         if (!reference || !result.is_some()) malformed("StepValueWithCache without its reference and value");
-        JsResult<Value> numeric = operators::to_numeric(agent, gc, result);
-        if (!numeric) { error = numeric.error(); goto thrown; }
-        result = *numeric;
+        // The results live in a block of their own: the dispatch below may not jump out of
+        // their scope.
+        {
+          JsResult<Value> numeric = operators::to_numeric(agent, gc, result);
+          if (!numeric) { error = numeric.error(); goto thrown; }
+          result = *numeric;
+        }
         if (b & 4) push(result);
-        JsResult<Value> stepped = operators::step_numeric(agent, result, (b & 1) ? -1 : 1);
-        if (!stepped) { error = stepped.error(); goto thrown; }
-        result = *stepped;
+        {
+          JsResult<Value> stepped = operators::step_numeric(agent, result, (b & 1) ? -1 : 1);
+          if (!stepped) { error = stepped.error(); goto thrown; }
+          result = *stepped;
+        }
         if (b & 2) push(result);
         if (cached_put(cache_at(a))) {
           reference.reset();
