@@ -120,6 +120,12 @@ inline Value property(Agent& agent, Value base, PropertyKey key, PropertyLookupC
   return g.next || g.getter ? Value() : g.value;
 }
 
+// Whether `base` is a Map, Set or Date: the kinds collection_property answers.
+inline bool is_collection_kind(Value base) {
+  const ValueTag t = base.tag();
+  return t == ValueTag::Map || t == ValueTag::Set || t == ValueTag::Date;
+}
+
 // Property `key` of a Map, Set or Date without a backing object (`m.get`, `s.add`, `d.getTime`):
 // read from the running realm's prototype of its kind, held by the realm memo, through the key's
 // cache; the empty word for any other base or when the cache has no answer (property() and the

@@ -1597,7 +1597,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         Value value;
         const PropertyLookupCache cache = tier.caches && base.is_object() ? cache_at(b) : PropertyLookupCache();
         // A Map, Set or Date without own properties reads its kind's prototype at once.
-        if (cache) value = bare_object_reads::collection_property(agent, realm_memo, base, identifier_key(heap, constant(a)), cache);
+        if (cache && bare_object_reads::is_collection_kind(base))
+          value = bare_object_reads::collection_property(agent, realm_memo, base, identifier_key(heap, constant(a)), cache);
         if (cache && !value.is_some()) value = cache_fast_paths::find_value_word_of(heap, base, cache);
         const bool keeps_reference = op == Instruction::GetPropertyWithCacheKeepReference ||
                                      op == Instruction::GetThisPropertyWithCacheKeepReference ||
