@@ -23,8 +23,8 @@ struct BuiltinBehaviour {
   bool constructor = false;
   // The direct number (builtin_function/direct_builtin.h) the interpreter may run this behaviour
   // by, fixed with the realm's behaviour table so a call reads it without mapping the behaviour
-  // back: a landed behaviour's own (the none number when it has no row); 0xFF, also none, for
-  // behaviours not landed yet and host behaviours.
+  // back: a landed behaviour's own; the none number (0xFF) when it has no row, for behaviours not
+  // landed yet and for host behaviours.
   uint8_t direct = 0xFF;
 };
 

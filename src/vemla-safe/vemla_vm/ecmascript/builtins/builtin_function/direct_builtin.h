@@ -1,11 +1,15 @@
 #pragma once
-// DirectBuiltin: the number (0-62, 63 for none) of a built-in whose core the interpreter may call
-// directly, without a call frame or an argument list. One row per number names the realm
-// behaviour it stands for; `of` answers a behaviour's number, giving numbers 22 and 23 (the String
-// and Number constructors) only to constructor behaviours and every other number only to regular
-// ones. Rows 44-62 are the Date getters (getTime, valueOf, the local and UTC fields and
-// getTimezoneOffset): a Date receiver, no arguments read, no script run. The realm's behaviour
-// table carries each landed behaviour's number, so a call reads it from the function's entry.
+// DirectBuiltin: the number of a built-in whose core the interpreter may call directly, without a
+// call frame or an argument list; 255 is none. One row per number names the realm behaviour it
+// stands for and whether its core reads the call's receiver (a receiver-reading row runs only for
+// a call whose this value is a property's base). `of` answers a behaviour's number, giving the
+// String and Number constructors' numbers only to constructor behaviours and every other number
+// only to regular ones. The realm's behaviour table carries each landed behaviour's number, so a
+// call reads it from the function's entry.
+//
+// Rows are numbered 0, 1, 2, ... in list order; a new row takes the next number at the end.
+// Rows 44-62 are the Date getters (getTime, valueOf, the local and UTC fields and
+// getTimezoneOffset): a Date receiver, no arguments read, no script run.
 
 #include <array>
 #include <cstdint>
@@ -15,56 +19,109 @@
 
 namespace vemla::direct_builtin {
 
-// X(Name, number, behaviour)
-#define VEMLA_DIRECT_BUILTINS(X)                                                                             \
-  X(MathAbs, 0, MathAbs) X(MathCeil, 1, MathCeil) X(MathFloor, 2, MathFloor) X(MathMax, 3, MathMax)          \
-  X(MathMin, 4, MathMin) X(MathRound, 5, MathRound) X(MathSign, 6, MathSign) X(MathSqrt, 7, MathSqrt)        \
-  X(MathTrunc, 8, MathTrunc) X(MathSin, 9, MathSin) X(MathCos, 10, MathCos) X(MathPow, 11, MathPow)          \
-  X(MathRandom, 12, MathRandom) X(DateNow, 13, DateNow) X(IsNaN, 14, GlobalIsNaN)                            \
-  X(IsFinite, 15, GlobalIsFinite) X(NumberIsFinite, 16, NumberIsFinite) X(NumberIsInteger, 17, NumberIsInteger) \
-  X(NumberIsNaN, 18, NumberIsNaN) X(NumberIsSafeInteger, 19, NumberIsSafeInteger)                            \
-  X(FunctionPrototypeCall, 20, FunctionPrototypeCall)                                                        \
-  X(ObjectPrototypeHasOwnProperty, 21, ObjectPrototypeHasOwnProperty) X(String, 22, StringConstructor)        \
-  X(Number, 23, NumberConstructor) X(NumberPrototypeToFixed, 24, NumberPrototypeToFixed)                     \
-  X(StringPrototypeRepeat, 25, StringPrototypeRepeat) X(StringPrototypePadStart, 26, StringPrototypePadStart) \
-  X(StringPrototypePadEnd, 27, StringPrototypePadEnd) X(StringPrototypeCharCodeAt, 28, StringPrototypeCharCodeAt) \
-  X(StringPrototypeCharAt, 29, StringPrototypeCharAt) X(StringPrototypeSlice, 30, StringPrototypeSlice)      \
-  X(StringPrototypeSubstring, 31, StringPrototypeSubstring)                                                  \
-  X(StringPrototypeStartsWith, 32, StringPrototypeStartsWith) X(StringPrototypeEndsWith, 33, StringPrototypeEndsWith) \
-  X(StringPrototypeIndexOf, 34, StringPrototypeIndexOf) X(StringPrototypeIncludes, 35, StringPrototypeIncludes) \
-  X(ArrayPrototypePush, 36, ArrayPrototypePush) X(ArrayPrototypePop, 37, ArrayPrototypePop)                  \
-  X(ArrayIsArray, 38, ArrayIsArray) X(MapPrototypeGet, 39, MapPrototypeGet) X(MapPrototypeHas, 40, MapPrototypeHas) \
-  X(MapPrototypeSet, 41, MapPrototypeSet) X(SetPrototypeHas, 42, SetPrototypeHas) X(SetPrototypeAdd, 43, SetPrototypeAdd)  \
-  X(DateGetTime, 44, DatePrototypeGetTime) X(DateValueOf, 45, DatePrototypeValueOf)                          \
-  X(DateGetDate, 46, DatePrototypeGetDate) X(DateGetDay, 47, DatePrototypeGetDay)                            \
-  X(DateGetFullYear, 48, DatePrototypeGetFullYear) X(DateGetHours, 49, DatePrototypeGetHours)                \
-  X(DateGetMilliseconds, 50, DatePrototypeGetMilliseconds) X(DateGetMinutes, 51, DatePrototypeGetMinutes)    \
-  X(DateGetMonth, 52, DatePrototypeGetMonth) X(DateGetSeconds, 53, DatePrototypeGetSeconds)                  \
-  X(DateGetUTCDate, 54, DatePrototypeGetUTCDate) X(DateGetUTCDay, 55, DatePrototypeGetUTCDay)                \
-  X(DateGetUTCFullYear, 56, DatePrototypeGetUTCFullYear) X(DateGetUTCHours, 57, DatePrototypeGetUTCHours)    \
-  X(DateGetUTCMilliseconds, 58, DatePrototypeGetUTCMilliseconds)                                             \
-  X(DateGetUTCMinutes, 59, DatePrototypeGetUTCMinutes) X(DateGetUTCMonth, 60, DatePrototypeGetUTCMonth)      \
-  X(DateGetUTCSeconds, 61, DatePrototypeGetUTCSeconds)                                                       \
-  X(DateGetTimezoneOffset, 62, DatePrototypeGetTimezoneOffset)
+// X(Name, number, behaviour, reads_receiver)
+#define VEMLA_DIRECT_BUILTINS(X)                                            \
+  X(MathAbs, 0, MathAbs, false)                                             \
+  X(MathCeil, 1, MathCeil, false)                                           \
+  X(MathFloor, 2, MathFloor, false)                                         \
+  X(MathMax, 3, MathMax, false)                                             \
+  X(MathMin, 4, MathMin, false)                                             \
+  X(MathRound, 5, MathRound, false)                                         \
+  X(MathSign, 6, MathSign, false)                                           \
+  X(MathSqrt, 7, MathSqrt, false)                                           \
+  X(MathTrunc, 8, MathTrunc, false)                                         \
+  X(MathSin, 9, MathSin, false)                                             \
+  X(MathCos, 10, MathCos, false)                                            \
+  X(MathPow, 11, MathPow, false)                                            \
+  X(MathRandom, 12, MathRandom, false)                                      \
+  X(DateNow, 13, DateNow, false)                                            \
+  X(IsNaN, 14, GlobalIsNaN, false)                                          \
+  X(IsFinite, 15, GlobalIsFinite, false)                                    \
+  X(NumberIsFinite, 16, NumberIsFinite, false)                              \
+  X(NumberIsInteger, 17, NumberIsInteger, false)                            \
+  X(NumberIsNaN, 18, NumberIsNaN, false)                                    \
+  X(NumberIsSafeInteger, 19, NumberIsSafeInteger, false)                    \
+  X(FunctionPrototypeCall, 20, FunctionPrototypeCall, true)                 \
+  X(ObjectPrototypeHasOwnProperty, 21, ObjectPrototypeHasOwnProperty, true) \
+  X(String, 22, StringConstructor, false)                                   \
+  X(Number, 23, NumberConstructor, false)                                   \
+  X(NumberPrototypeToFixed, 24, NumberPrototypeToFixed, true)               \
+  X(StringPrototypeRepeat, 25, StringPrototypeRepeat, true)                 \
+  X(StringPrototypePadStart, 26, StringPrototypePadStart, true)             \
+  X(StringPrototypePadEnd, 27, StringPrototypePadEnd, true)                 \
+  X(StringPrototypeCharCodeAt, 28, StringPrototypeCharCodeAt, true)         \
+  X(StringPrototypeCharAt, 29, StringPrototypeCharAt, true)                 \
+  X(StringPrototypeSlice, 30, StringPrototypeSlice, true)                   \
+  X(StringPrototypeSubstring, 31, StringPrototypeSubstring, true)           \
+  X(StringPrototypeStartsWith, 32, StringPrototypeStartsWith, true)         \
+  X(StringPrototypeEndsWith, 33, StringPrototypeEndsWith, true)             \
+  X(StringPrototypeIndexOf, 34, StringPrototypeIndexOf, true)               \
+  X(StringPrototypeIncludes, 35, StringPrototypeIncludes, true)             \
+  X(ArrayPrototypePush, 36, ArrayPrototypePush, true)                       \
+  X(ArrayPrototypePop, 37, ArrayPrototypePop, true)                         \
+  X(ArrayIsArray, 38, ArrayIsArray, false)                                  \
+  X(MapPrototypeGet, 39, MapPrototypeGet, true)                             \
+  X(MapPrototypeHas, 40, MapPrototypeHas, true)                             \
+  X(MapPrototypeSet, 41, MapPrototypeSet, true)                             \
+  X(SetPrototypeHas, 42, SetPrototypeHas, true)                             \
+  X(SetPrototypeAdd, 43, SetPrototypeAdd, true)                             \
+  X(DateGetTime, 44, DatePrototypeGetTime, true)                            \
+  X(DateValueOf, 45, DatePrototypeValueOf, true)                            \
+  X(DateGetDate, 46, DatePrototypeGetDate, true)                            \
+  X(DateGetDay, 47, DatePrototypeGetDay, true)                              \
+  X(DateGetFullYear, 48, DatePrototypeGetFullYear, true)                    \
+  X(DateGetHours, 49, DatePrototypeGetHours, true)                          \
+  X(DateGetMilliseconds, 50, DatePrototypeGetMilliseconds, true)            \
+  X(DateGetMinutes, 51, DatePrototypeGetMinutes, true)                      \
+  X(DateGetMonth, 52, DatePrototypeGetMonth, true)                          \
+  X(DateGetSeconds, 53, DatePrototypeGetSeconds, true)                      \
+  X(DateGetUTCDate, 54, DatePrototypeGetUTCDate, true)                      \
+  X(DateGetUTCDay, 55, DatePrototypeGetUTCDay, true)                        \
+  X(DateGetUTCFullYear, 56, DatePrototypeGetUTCFullYear, true)              \
+  X(DateGetUTCHours, 57, DatePrototypeGetUTCHours, true)                    \
+  X(DateGetUTCMilliseconds, 58, DatePrototypeGetUTCMilliseconds, true)      \
+  X(DateGetUTCMinutes, 59, DatePrototypeGetUTCMinutes, true)                \
+  X(DateGetUTCMonth, 60, DatePrototypeGetUTCMonth, true)                    \
+  X(DateGetUTCSeconds, 61, DatePrototypeGetUTCSeconds, true)                \
+  X(DateGetTimezoneOffset, 62, DatePrototypeGetTimezoneOffset, true)
 
 enum class DirectBuiltin : uint8_t {
-#define VEMLA_DIRECT_BUILTIN_ENUM(name, number, behaviour) name = number,
+#define VEMLA_DIRECT_BUILTIN_ENUM(name, number, behaviour, receiver) name = number,
   VEMLA_DIRECT_BUILTINS(VEMLA_DIRECT_BUILTIN_ENUM)
 #undef VEMLA_DIRECT_BUILTIN_ENUM
-  None = 63
+  None = 255
 };
 inline constexpr uint8_t kNone = static_cast<uint8_t>(DirectBuiltin::None);
+
+// The number of rows (numbers 0 to kRowCount - 1).
+inline constexpr uint8_t kRowCount = 0
+#define VEMLA_DIRECT_BUILTIN_COUNT(name, number, behaviour, receiver) +1
+    VEMLA_DIRECT_BUILTINS(VEMLA_DIRECT_BUILTIN_COUNT)
+#undef VEMLA_DIRECT_BUILTIN_COUNT
+    ;
+static_assert(kRowCount < kNone, "the direct built-in numbers are full");
 
 namespace detail {
 constexpr std::array<uint8_t, kBehaviourCount> make_numbers() {
   std::array<uint8_t, kBehaviourCount> numbers{};
   for (uint8_t& n : numbers) n = kNone;
-#define VEMLA_DIRECT_BUILTIN_ROW(name, number, behaviour) numbers[behaviour_index(Behaviour::behaviour)] = number;
+#define VEMLA_DIRECT_BUILTIN_ROW(name, number, behaviour, receiver) numbers[behaviour_index(Behaviour::behaviour)] = number;
   VEMLA_DIRECT_BUILTINS(VEMLA_DIRECT_BUILTIN_ROW)
 #undef VEMLA_DIRECT_BUILTIN_ROW
   return numbers;
 }
 inline constexpr std::array<uint8_t, kBehaviourCount> kNumbers = make_numbers();
+
+// Rows numbered 0, 1, 2, ... in list order, so a number indexes the row tables.
+constexpr bool numbered_in_order() {
+  uint8_t expected = 0;
+#define VEMLA_DIRECT_ORDER(name, number, behaviour, receiver) \
+  if (number != expected++) return false;
+  VEMLA_DIRECT_BUILTINS(VEMLA_DIRECT_ORDER)
+#undef VEMLA_DIRECT_ORDER
+  return expected == kRowCount;
+}
+static_assert(numbered_in_order(), "the direct built-in rows are numbered from 0 in list order");
 
 // The constructor numbers go to constructor behaviours only, the others to regular ones.
 constexpr bool kinds_match() {
@@ -77,9 +134,22 @@ constexpr bool kinds_match() {
   return true;
 }
 static_assert(kinds_match(), "a direct built-in number on a behaviour of the other kind");
+
+// Per number (none included): whether the row reads its receiver.
+constexpr std::array<bool, 256> make_reads_receiver() {
+  std::array<bool, 256> reads{};
+#define VEMLA_DIRECT_BUILTIN_RECEIVER(name, number, behaviour, receiver) reads[number] = receiver;
+  VEMLA_DIRECT_BUILTINS(VEMLA_DIRECT_BUILTIN_RECEIVER)
+#undef VEMLA_DIRECT_BUILTIN_RECEIVER
+  return reads;
+}
+inline constexpr std::array<bool, 256> kReadsReceiver = make_reads_receiver();
 }  // namespace detail
 
-// DirectBuiltin::of: the behaviour's direct number, or 44.
+// DirectBuiltin::of: the behaviour's direct number, or kNone.
 constexpr uint8_t of(Behaviour b) { return detail::kNumbers[behaviour_index(b)]; }
+
+// Whether row `n`'s core reads the call's receiver.
+constexpr bool reads_receiver(uint8_t n) { return detail::kReadsReceiver[n]; }
 
 }  // namespace vemla::direct_builtin

@@ -31,7 +31,23 @@ TEST(DirectBuiltin, NumbersTheHotBuiltinsOnce) {
     if (n == kNone) continue;
     EXPECT_TRUE(seen.insert(n).second) << int(n);
   }
-  EXPECT_EQ(seen.size(), 63u);
+  EXPECT_EQ(seen.size(), size_t{kRowCount});
+}
+
+// Only the rows that take their receiver from the call read it: the global functions, the
+// constructors and the static methods run whatever the this value.
+TEST(DirectBuiltin, MarksTheRowsThatReadTheirReceiver) {
+  struct Case {
+    DirectBuiltin row;
+    bool reads;
+  };
+  const Case cases[] = {
+      {DirectBuiltin::MathAbs, false},  {DirectBuiltin::IsNaN, false},       {DirectBuiltin::String, false},
+      {DirectBuiltin::ArrayIsArray, false}, {DirectBuiltin::FunctionPrototypeCall, true},
+      {DirectBuiltin::NumberPrototypeToFixed, true}, {DirectBuiltin::MapPrototypeGet, true},
+      {DirectBuiltin::DateGetTimezoneOffset, true},  {DirectBuiltin::None, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(reads_receiver(static_cast<uint8_t>(c.row)), c.reads) << int(c.row);
 }
 
 }  // namespace

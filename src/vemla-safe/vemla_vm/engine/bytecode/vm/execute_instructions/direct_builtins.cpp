@@ -28,15 +28,6 @@ using D = DirectBuiltin;
 constexpr uint8_t kNone = direct_builtin::kNone;
 constexpr uint8_t num(D d) { return static_cast<uint8_t>(d); }
 
-constexpr bool numbered_in_order() {
-  uint8_t expected = 0;
-#define VEMLA_DIRECT_ORDER(name, number, behaviour) \
-  if (number != expected++) return false;
-  VEMLA_DIRECT_BUILTINS(VEMLA_DIRECT_ORDER)
-#undef VEMLA_DIRECT_ORDER
-  return expected == kNone;
-}
-static_assert(numbered_in_order(), "the direct built-in rows are numbered 0 to 62 in order");
 static_assert(num(D::DateGetSeconds) - num(D::DateGetDate) == uint8_t(date_prototype::DateField::Seconds) &&
                   num(D::DateGetUTCSeconds) - num(D::DateGetUTCDate) == uint8_t(date_prototype::DateField::Seconds),
               "the Date field rows follow DateField's order");
@@ -335,12 +326,7 @@ uint8_t live_number(const Heap& heap, Value callee) {
   if (callee.tag() != ValueTag::BuiltinFunction) return kNone;
   // The realm's behaviour table gives a number only to landed behaviours (live rows).
   const BuiltinBehaviour* b = builtin_function::record(heap, BuiltinFunction::from_id(callee.heap_id())).behaviour;
-  return b && b->direct < kNone ? b->direct : kNone;
-}
-
-bool needs_receiver(uint8_t n) {
-  return n == num(D::FunctionPrototypeCall) || n == num(D::ObjectPrototypeHasOwnProperty) ||
-         (n >= num(D::NumberPrototypeToFixed) && n <= num(D::ArrayPrototypePop)) || n >= num(D::MapPrototypeGet);
+  return b ? b->direct : kNone;
 }
 
 std::optional<Value> call(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> arguments) {

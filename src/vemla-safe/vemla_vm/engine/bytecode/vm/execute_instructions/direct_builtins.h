@@ -18,11 +18,11 @@ namespace vemla::bytecode::direct_builtins {
 
 using direct_builtin::DirectBuiltin;
 
-// The live direct number of `callee` (a built-in function whose row is live), else 44.
+// The live direct number of `callee` (a built-in function whose row is live), else kNone.
 uint8_t live_number(const Heap& heap, Value callee);
 
 // Whether row `n` reads its receiver (a call's this value).
-bool needs_receiver(uint8_t n);
+inline bool needs_receiver(uint8_t n) { return direct_builtin::reads_receiver(n); }
 
 // Runs row `n` (a number live_number gave, so live): its checks and its core over `receiver` and `arguments`. The
 // result, or none for the generic path. Never collects, never runs script, never throws.
