@@ -37,6 +37,11 @@ constexpr GcKind keys_kind(ElementArrayKey k) { return static_cast<GcKind>(stati
 constexpr bool is_values_kind(GcKind k) { return idx(k) < 11; }
 constexpr bool is_keys_kind(GcKind k) { return idx(k) >= 11 && idx(k) < 22; }
 constexpr ElementArrayKey class_of(GcKind k) { return static_cast<ElementArrayKey>(idx(k) % 11 + 2); }
+// Leaf kinds hold no handles: marking one sets its bit and traces nothing. A lookup cache's
+// entries hold their shapes and holders weakly, so a cache handle is a leaf too.
+constexpr bool is_leaf(GcKind k) {
+  return k == GcKind::BigInt || k == GcKind::Number || k == GcKind::String || k == GcKind::PropertyLookupCache;
+}
 
 // The order in which the driver drains the queues.
 inline constexpr std::array<GcKind, kGcKindCount> kDrainOrder = {

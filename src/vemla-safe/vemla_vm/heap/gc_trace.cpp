@@ -6,8 +6,18 @@
 
 namespace vemla {
 
-WorkQueues::WorkQueues(const Heap&, const HeapBits& bits, const std::array<uint64_t, kGcKindCount>& lengths)
-    : bits_(&bits) {
+void MarkQueue::reserve(size_t n) {
+  if (n <= cap_) return;
+  auto fresh = std::make_unique<uint32_t[]>(n);
+  std::copy(items_.get(), items_.get() + size_, fresh.get());
+  items_ = std::move(fresh);
+  cap_ = n;
+}
+
+void MarkQueue::grow() { reserve(cap_ < 16 ? 16 : cap_ * 2); }
+
+WorkQueues::WorkQueues(const Heap&, HeapBits& bits, const std::array<uint64_t, kGcKindCount>& lengths)
+    : bits_(&bits), lengths_(&lengths) {
   for (int k = 0; k < kGcKindCount; ++k) {
     uint64_t cap = lengths[k] / 4;
     if (k == idx(GcKind::String) && cap < 260) cap = 260;

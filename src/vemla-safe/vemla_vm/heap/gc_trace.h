@@ -12,6 +12,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -22,19 +23,55 @@
 
 namespace vemla {
 
-// The marking state of one collection: a queue of handle words per kind, the weak-map entries
-// whose key is not yet known to be alive, and read access to the mark bits.
+// One kind's marked records that wait to be traced: a stack of 0-based indexes. A push is a
+// store; growing is out of line.
+class MarkQueue {
+ public:
+  void reserve(size_t n);
+  void push(uint32_t index) {
+    if (size_ == cap_) [[unlikely]] grow();
+    items_[size_++] = index;
+  }
+  bool empty() const { return size_ == 0; }
+  uint32_t pop() { return items_[--size_]; }
+
+ private:
+  void grow();
+  std::unique_ptr<uint32_t[]> items_;
+  size_t size_ = 0;
+  size_t cap_ = 0;
+};
+
+// The marking state of one collection: a queue of records to trace per kind, the weak-map
+// entries whose key is not yet known to be alive, and the mark bits. A record is marked when its
+// handle is first pushed, so each live record enters a queue once and a leaf record never does.
 class WorkQueues {
  public:
-  WorkQueues(const Heap& heap, const HeapBits& bits, const std::array<uint64_t, kGcKindCount>& lengths);
+  WorkQueues(const Heap& heap, HeapBits& bits, const std::array<uint64_t, kGcKindCount>& lengths);
 
   void push(GcKind k, uint32_t word) {
     ZW_ASSERT(k != GcKind::Count, "a value tag without a heap vector");
-    queues_[idx(k)].push_back(word);
+    const uint32_t index = record_index(k, word);
+    // A handle past its vector would set a bit of another kind's range: a broken invariant.
+    ZW_ASSERT(index < (*lengths_)[idx(k)], "handle beyond its heap vector while marking");
+    if (bits_->test_and_set(k, index) || is_leaf(k)) return;
+    queues_[idx(k)].push(index);
     const unsigned p = kDrainPosition[idx(k)];
     pending_[p >> 6] |= uint64_t{1} << (p & 63);
   }
-  std::vector<uint32_t>& queue(GcKind k) { return queues_[idx(k)]; }
+  // The 0-based record index of a pushed word: shape words carry a flag bit, module words are
+  // indexes already, every other handle is 1-based.
+  static uint32_t record_index(GcKind k, uint32_t word) {
+    if (k == GcKind::ObjectShape) {
+      ZW_ASSERT(shape_id_of(word) != 0, "object shape word without a shape handle");
+      return shape_id_of(word) - 1;
+    }
+    if (k == GcKind::SourceTextModule) return word;
+    ZW_ASSERT(word != 0, "handle 0 names no record");
+    return word - 1;
+  }
+  // The marked records of kind k that wait to be traced, as 0-based indexes.
+  MarkQueue& queue(GcKind k) { return queues_[idx(k)]; }
   bool is_empty() const;
   // Takes the kind first in the drain order among those pushed to since they were last taken
   // (its queue may have been drained meanwhile), or none when no kind is pending. The driver
@@ -54,10 +91,11 @@ class WorkQueues {
   std::vector<std::pair<uint64_t, Value>> pending_ephemerons;
 
  private:
-  std::array<std::vector<uint32_t>, kGcKindCount> queues_;
+  std::array<MarkQueue, kGcKindCount> queues_;
   // Bit p: the kind at position p of the drain order has been pushed to and not taken since.
   std::array<uint64_t, (kGcKindCount + 63) / 64> pending_{};
-  const HeapBits* bits_;
+  HeapBits* bits_;
+  const std::array<uint64_t, kGcKindCount>* lengths_;
 };
 
 // --- Values (and Object, Function, WeakKey words, which share the layout) ---------------------

@@ -20,11 +20,6 @@ namespace vemla {
 
 namespace {
 
-// Leaf kinds hold no handles: marking one sets its bit and traces nothing. A lookup cache's
-// entries hold their shapes and holders weakly, so a cache handle is a leaf too.
-bool is_leaf(GcKind k) {
-  return k == GcKind::BigInt || k == GcKind::Number || k == GcKind::String || k == GcKind::PropertyLookupCache;
-}
 bool has_storage(ElementArrayKey k) { return k != ElementArrayKey::Empty && k != ElementArrayKey::EmptyIntrinsic; }
 
 // Calls f(p) for every marked position p of the range, ascending, 64 marks at a time.
@@ -162,6 +157,7 @@ class Collector {
                sweep_handle(GcKind::ObjectShape, t.child, lists);
              }
            });
+           compact_vector(h.shape_attributes_, bits, GcKind::ObjectShape, [](std::vector<uint8_t>&) {});
            compact_vector(h.shapes_, bits, GcKind::ObjectShape, [&](ObjectShapeRecord& r) { sweep_values(r, lists); });
            sweep_prototype_roots(h, lists);
            // Key arrays moved: the key-to-offset index is rebuilt on demand.
@@ -175,9 +171,9 @@ class Collector {
            if (shape == 0 || shape > h.shapes_.size()) zw::fatal("Invalid handle ObjectShape");
            ElementArrayKey cap = h.shapes_[shape - 1].values_cap;
            if (has_storage(cap)) q.push(values_kind(cap), r.values);
-           // Accessor functions live in the object's descriptor map.
-           auto d = h.descriptors_.find(i + 1);
-           if (d != h.descriptors_.end()) {
+           // Accessor functions live in the object's accessor map.
+           auto d = h.accessors_.find(i + 1);
+           if (d != h.accessors_.end()) {
              ElementDescriptorMap& map = const_cast<ElementDescriptorMap&>(d->second);
              map.for_each([&](uint32_t, ElementDescriptor& e) { e.for_each_function([&](Value& f) { mark_values(f, q); }); });
            }
@@ -189,7 +185,7 @@ class Collector {
              ElementArrayKey cap = h.shapes_[r.shape_handle().index()].values_cap;
              if (has_storage(cap)) r.values = lists[values_kind(cap)].shift_index(r.values);
            });
-           sweep_descriptors(h, lists);
+           sweep_accessors(h, lists);
            sweep_lookup_caches(h, lists);
          }},
         {GcKind::String, [](const Heap& h) -> uint64_t { return h.strings_.size(); }, nullptr, &sweep_strings},
@@ -252,18 +248,18 @@ class Collector {
     h.prototype_roots_.swap(kept);
   }
 
-  // Descriptor maps go with their objects; the survivors' functions get their new handles.
-  static void sweep_descriptors(Heap& h, const CompactionLists& lists) {
-    if (h.descriptors_.empty()) return;
+  // Accessor maps go with their objects; the survivors' functions get their new handles.
+  static void sweep_accessors(Heap& h, const CompactionLists& lists) {
+    if (h.accessors_.empty()) return;
     std::unordered_map<uint32_t, ElementDescriptorMap> kept;
-    kept.reserve(h.descriptors_.size());
-    for (auto& [object, map] : h.descriptors_) {
+    kept.reserve(h.accessors_.size());
+    for (auto& [object, map] : h.accessors_) {
       uint32_t id = lists[GcKind::Object].shift_weak_index(object);
       if (id == 0) continue;
       map.for_each([&](uint32_t, ElementDescriptor& e) { e.for_each_function([&](Value& f) { sweep_values(f, lists); }); });
       kept.emplace(id, std::move(map));
     }
-    h.descriptors_.swap(kept);
+    h.accessors_.swap(kept);
   }
 
   // Lookup caches hold their entries' shapes and holders weakly: an entry whose shape or holder
@@ -339,7 +335,7 @@ class Collector {
   void mark_loop(HeapBits& bits, WorkQueues& q) {
     for (;;) {
       // Every pushed kind, first in the drain order first, until no queue holds work.
-      while (std::optional<GcKind> k = q.take_pending()) drain(bits, q, *k);
+      while (std::optional<GcKind> k = q.take_pending()) drain(q, *k);
       if (q.pending_ephemerons.empty()) return;
       ephemeron_pass(bits, q);
       if (q.is_empty()) return;
@@ -363,31 +359,17 @@ class Collector {
     for (Value v : ready) mark_values(v, q);
   }
 
-  void drain(HeapBits& bits, WorkQueues& q, GcKind k) {
-    std::vector<uint32_t>& queue = q.queue(k);
-    uint64_t length = lengths_[idx(k)];
-    while (!queue.empty()) {
-      uint32_t word = queue.back();
-      queue.pop_back();
-      uint32_t index;
-      if (k == GcKind::ObjectShape) {
-        ZW_ASSERT(shape_id_of(word) != 0, "object shape word without a shape handle");
-        index = shape_id_of(word) - 1;
-      } else if (k == GcKind::SourceTextModule) {
-        index = word;
-      } else {
-        ZW_ASSERT(word != 0, "handle 0 names no record");
-        index = word - 1;
+  // Traces every record the queue of kind k holds: each was marked when it was pushed.
+  void drain(WorkQueues& q, GcKind k) {
+    MarkQueue& queue = q.queue(k);
+    // A record kind of the heap's own table: its tracer, looked up once per drain.
+    if (!is_values_kind(k) && !is_keys_kind(k)) {
+      if (const KindRow* row = row_of(k); row && row->trace) {
+        while (!queue.empty()) row->trace(heap_, queue.pop(), q);
+        return;
       }
-      // A handle past its vector would set a bit of another kind's range: a broken invariant.
-      ZW_ASSERT(index < length, "handle beyond its heap vector while marking");
-      if (is_leaf(k)) {
-        bits.set(k, index);
-        continue;
-      }
-      if (bits.test_and_set(k, index)) continue;
-      trace(k, index, q);
     }
+    while (!queue.empty()) trace(k, queue.pop(), q);
   }
 
   void trace(GcKind k, uint32_t index, WorkQueues& q) {
