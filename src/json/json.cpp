@@ -169,6 +169,55 @@ struct Tree {
     }
   }
 
+  // Frees the long string of a cell, or passes the cell's container block, if it owns one, to
+  // fn(tag, block).
+  template <typename Fn>
+  __attribute__((always_inline)) static void free_owned(Json& cell, Fn& fn) {
+    if (cell.tag_ <= Json::kSmallString) return;
+    if (cell.tag_ == Json::kLongString)
+      free_string(cell.heap());
+    else if (BlockHeader* inner = block(cell))
+      fn(cell.tag_, inner);
+  }
+
+  // free_owned for every cell of block b.
+  template <typename Fn>
+  static void for_each_owned(uint8_t tag, BlockHeader* b, Fn& fn) {
+    const uint32_t n = b->size;
+    if (tag == Json::kArray) {
+      Json* v = values(b);
+      for (uint32_t i = 0; i < n; ++i) free_owned(v[i], fn);
+    } else {
+      Member* m = pairs(b);
+      for (uint32_t i = 0; i < n; ++i) {
+        free_owned(m[i].key_, fn);
+        free_owned(m[i].value, fn);
+      }
+    }
+  }
+
+  // Frees a container block and everything below it, never by recursion: the containers directly
+  // inside a block are freed as they are met and only those a level further down wait on a work
+  // list, so a tree of the usual shallow shape is freed without the list ever allocating.
+  static void free_tree(uint8_t tag, BlockHeader* root) noexcept {
+    std::vector<std::pair<uint8_t, BlockHeader*>> pending;
+    auto defer = [&](uint8_t t, BlockHeader* b) { pending.emplace_back(t, b); };
+    auto free_child = [&](uint8_t child_tag, BlockHeader* child) {
+      for_each_owned(child_tag, child, defer);
+      free_container(child_tag, child);
+    };
+    auto free_two_levels = [&](uint8_t t, BlockHeader* b) {
+      for_each_owned(t, b, free_child);
+      free_container(t, b);
+    };
+    free_two_levels(tag, root);
+    while (!pending.empty()) {
+      auto [t, b] = pending.back();
+      pending.pop_back();
+      free_two_levels(t, b);
+    }
+  }
+
   // Makes room for one more cell, doubling the block.
   static BlockHeader* grow(Json& j) {
     BlockHeader* b = block(j);
@@ -351,22 +400,7 @@ void Json::release() noexcept {
     Tree::free_string(block);
     return;
   }
-  // Containers are freed level by level from a work list, never by recursion.
-  std::vector<std::pair<uint8_t, BlockHeader*>> pending;
-  if (block != nullptr) pending.emplace_back(tag, static_cast<BlockHeader*>(block));
-  while (!pending.empty()) {
-    auto [t, b] = pending.back();
-    pending.pop_back();
-    Tree::for_each_cell(t, b, [&](Json& cell) {
-      if (cell.tag_ == kLongString) {
-        Tree::free_string(cell.heap());
-      } else if (cell.tag_ == kArray || cell.tag_ == kObject) {
-        if (void* inner = cell.heap())
-          pending.emplace_back(cell.tag_, static_cast<BlockHeader*>(inner));
-      }
-    });
-    Tree::free_container(t, b);
-  }
+  if (block != nullptr) Tree::free_tree(tag, static_cast<BlockHeader*>(block));
 }
 
 // ---- readers ------------------------------------------------------------------------------

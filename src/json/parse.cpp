@@ -10,24 +10,13 @@
 #include <vector>
 
 #include "base/utf8.h"
+#include "json/string_scan.h"
 
 namespace zwidget_json {
 
 namespace {
 
-bool is_space(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-// Bytes that end the plain run of a string: the quote, the backslash and control bytes.
-struct StringStops {
-  bool stop[256] = {};
-  constexpr StringStops() {
-    for (int c = 0; c < 0x20; ++c) stop[c] = true;
-    stop[static_cast<unsigned char>('"')] = true;
-    stop[static_cast<unsigned char>('\\')] = true;
-  }
-};
-constexpr StringStops kStops;
 
 int hex_value(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -166,8 +155,8 @@ class CellStack {
   Json* data() { return data_; }
   size_t size() const { return size_; }
   size_t capacity() const { return capacity_; }
-  Json& operator[](size_t i) { return data_[i]; }
-  // The cells from `n` on were relocated into a container: forget them.
+  // The cells from `n` on were relocated into a container (or are kept track of by the parse
+  // that pushes them): forget them.
   void forget_from(size_t n) { size_ = n; }
   // Drops every cell (those a failed parse left behind).
   void clear() {
@@ -181,8 +170,8 @@ class CellStack {
     capacity_ = 0;
   }
 
- private:
-  void grow() {
+  // Doubles the room, keeping the first size() cells.
+  __attribute__((noinline)) void grow() {
     size_t want = capacity_ < 256 ? 256 : capacity_ * 2;
     auto* bigger = static_cast<Json*>(::operator new(want * sizeof(Json)));
     if (size_ != 0) std::memcpy(static_cast<void*>(bigger), static_cast<const void*>(data_), size_ * sizeof(Json));
@@ -191,6 +180,7 @@ class CellStack {
     capacity_ = want;
   }
 
+ private:
   Json* data_ = nullptr;
   size_t size_ = 0;
   size_t capacity_ = 0;
@@ -221,7 +211,9 @@ thread_local ParseStacks t_stacks;
 
 }  // namespace
 
-// The parse in progress: the parser's state plus the values of the containers still open.
+// The parse in progress: the parser's state plus the values of the containers still open. The
+// read position lives in a local of value() while it runs: the cells it writes may alias any
+// byte, so a position kept in memory would be stored and loaded again around every write.
 class Parser::Run {
  public:
   explicit Run(Parser& p)
@@ -242,19 +234,21 @@ class Parser::Run {
 
  private:
   using Open = OpenContainer;
+  // The position returned by a reader that failed.
+  static constexpr size_t kFailed = SIZE_MAX;
 
-  void skip_space() {
-    while (p_.pos < n_ && is_space(static_cast<unsigned char>(s_[p_.pos]))) ++p_.pos;
+  // The position of the first byte at or after i that is not whitespace.
+  __attribute__((always_inline)) size_t skip_space(size_t i) const {
+    if (i >= n_ || static_cast<unsigned char>(s_[i]) > ' ') return i;  // the usual case: none
+    return i + first_non_space(s_ + i, n_ - i);
   }
-  bool literal(const char* word, size_t len) {
-    if (n_ - p_.pos < len || std::memcmp(s_ + p_.pos, word, len) != 0) return false;
-    p_.pos += len;
-    return true;
-  }
-  // These build into `out`, a null cell.
-  bool string(Json& out);
-  bool key();
-  bool number(Json& out);
+  // The readers build into `out`, a null cell, from the value at i, and return the position just
+  // past it or kFailed.
+  size_t string(size_t i, Json& out);
+  size_t escaped_string(size_t start, size_t i, Json& out);
+  size_t number(size_t i, Json& out);
+  // A member key at i, the colon and the space around it: the position of the member's value.
+  size_t key(size_t i, Json& out);
   void append_unit(uint32_t unit);
 
   Parser& p_;
@@ -269,92 +263,129 @@ class Parser::Run {
 
 zw::Result<Json, ParseFailure> Parser::Run::value(int32_t depth) {
   // Every value is built in its final cell: `result` for the outermost one, else a cell pushed on
-  // values_ (a container's own cell sits just below its first element). Building in place keeps
-  // a freshly written cell from being copied while its bytes are still in flight.
+  // the cell stack (a container's own cell sits just below its first element). Building in place
+  // keeps a freshly written cell from being copied while its bytes are still in flight.
   Json result;
+  const char* const s = s_;
+  const size_t n = n_;
+  size_t i = p_.pos;
+  // Values deeper than this many open containers fail.
+  const int64_t room = static_cast<int64_t>(p_.max_depth) - depth;
+  // The tops of both stacks are kept in locals too and written back when the parse ends.
+  Json* cells = values_.data();
+  size_t cell_count = values_.size();
+  size_t cell_capacity = values_.capacity();
+  auto push_cell = [&]() -> Json& {
+    if (cell_count == cell_capacity) {
+      values_.forget_from(cell_count);
+      values_.grow();
+      cells = values_.data();
+      cell_capacity = values_.capacity();
+    }
+    return *new (cells + cell_count++) Json();
+  };
+  Open* opens = open_.data();
+  size_t open_count = 0;
+  auto push_open = [&](bool object) {
+    if (open_count == open_.size()) {
+      open_.resize(open_count < 16 ? 16 : open_count * 2);
+      opens = open_.data();
+    }
+    opens[open_count++] = Open{cell_count, object};
+  };
+  auto fail = [&] {
+    values_.forget_from(cell_count);  // the cells left behind are dropped when the parse ends
+    p_.pos = i == kFailed ? n : i;
+    return zw::Err(ParseFailure{});
+  };
   for (;;) {
-    // A value starts at pos, at depth `depth` plus the containers still open.
-    if (static_cast<int64_t>(depth) + static_cast<int64_t>(open_.size()) > p_.max_depth ||
-        p_.pos >= n_)
-      return zw::Err(ParseFailure{});
-    Json* slot = open_.empty() ? &result : &values_.emplace_back();
-    switch (s_[p_.pos]) {
+    // A value starts at i, at depth `depth` plus the containers still open.
+    if (static_cast<int64_t>(open_count) > room || i >= n) return fail();
+    Json* slot = open_count == 0 ? &result : &push_cell();
+    switch (s[i]) {
       case '[':
-        ++p_.pos;
-        skip_space();
-        if (p_.pos < n_ && s_[p_.pos] == ']') {
-          ++p_.pos;
+        i = skip_space(i + 1);
+        if (i < n && s[i] == ']') {
+          ++i;
           new (slot) Json(Json::array());
           break;
         }
-        open_.push_back({values_.size(), false});
+        push_open(false);
         continue;
       case '{':
-        ++p_.pos;
-        skip_space();
-        if (p_.pos < n_ && s_[p_.pos] == '}') {
-          ++p_.pos;
+        i = skip_space(i + 1);
+        if (i < n && s[i] == '}') {
+          ++i;
           new (slot) Json(Json::object());
           break;
         }
-        open_.push_back({values_.size(), true});
-        if (!key()) return zw::Err(ParseFailure{});
+        push_open(true);
+        i = key(i, push_cell());
+        if (i == kFailed) return fail();
         continue;
       case '"':
-        if (!string(*slot)) return zw::Err(ParseFailure{});
+        i = string(i, *slot);
+        if (i == kFailed) return fail();
         break;
       case 't':
-        if (!literal("true", 4)) return zw::Err(ParseFailure{});
+        if (n - i < 4 || std::memcmp(s + i, "true", 4) != 0) return fail();
+        i += 4;
         new (slot) Json(true);
         break;
       case 'f':
-        if (!literal("false", 5)) return zw::Err(ParseFailure{});
+        if (n - i < 5 || std::memcmp(s + i, "false", 5) != 0) return fail();
+        i += 5;
         new (slot) Json(false);
         break;
       case 'n':
-        if (!literal("null", 4)) return zw::Err(ParseFailure{});
+        if (n - i < 4 || std::memcmp(s + i, "null", 4) != 0) return fail();
+        i += 4;
         break;  // the cell is null already
       default:
-        if (!number(*slot)) return zw::Err(ParseFailure{});
+        i = number(i, *slot);
+        if (i == kFailed) return fail();
         break;
     }
     // A value is complete: go on in the innermost open container, closing those that end.
     for (;;) {
-      if (open_.empty()) return result;
-      skip_space();
-      if (p_.pos >= n_) return zw::Err(ParseFailure{});
-      char c = s_[p_.pos];
-      const Open top = open_.back();
+      if (open_count == 0) {
+        values_.forget_from(cell_count);
+        p_.pos = i;
+        return result;
+      }
+      i = skip_space(i);
+      if (i >= n) return fail();
+      const char c = s[i];
+      const Open top = opens[open_count - 1];
       if (c == ',') {
-        ++p_.pos;
-        skip_space();
-        if (top.object && !key()) return zw::Err(ParseFailure{});
+        i = skip_space(i + 1);
+        if (top.object) {
+          i = key(i, push_cell());
+          if (i == kFailed) return fail();
+        }
         break;  // the next element or member value follows
       }
-      if (c != (top.object ? '}' : ']')) return zw::Err(ParseFailure{});
-      ++p_.pos;
-      Json* cell = open_.size() == 1 ? &result : &values_[top.base - 1];
-      Json* first = values_.data() + top.base;
-      size_t count = values_.size() - top.base;
+      if (c != (top.object ? '}' : ']')) return fail();
+      ++i;
+      Json* cell = open_count == 1 ? &result : &cells[top.base - 1];
+      const size_t count = cell_count - top.base;
       if (top.object)
-        new (cell) Json(Json::adopt_object(first, count / 2));
+        new (cell) Json(Json::adopt_object(cells + top.base, count / 2));
       else
-        new (cell) Json(Json::adopt_array(first, count));
-      values_.forget_from(top.base);  // the container took the cells over
-      open_.pop_back();
+        new (cell) Json(Json::adopt_array(cells + top.base, count));
+      cell_count = top.base;  // the container took the cells over: forget them
+      --open_count;
     }
   }
 }
 
-// A member key must begin exactly at pos; then optional space, a colon and optional space.
-bool Parser::Run::key() {
-  if (p_.pos >= n_ || s_[p_.pos] != '"') return false;
-  if (!string(values_.emplace_back())) return false;
-  skip_space();
-  if (p_.pos >= n_ || s_[p_.pos] != ':') return false;
-  ++p_.pos;
-  skip_space();
-  return true;
+size_t Parser::Run::key(size_t i, Json& out) {
+  if (i >= n_ || s_[i] != '"') return kFailed;
+  i = string(i, out);
+  if (i == kFailed) return kFailed;
+  i = skip_space(i);
+  if (i >= n_ || s_[i] != ':') return kFailed;
+  return skip_space(i + 1);
 }
 
 void Parser::Run::append_unit(uint32_t unit) {
@@ -362,47 +393,51 @@ void Parser::Run::append_unit(uint32_t unit) {
   append_utf8(scratch_, unit);
 }
 
-// A string; pos is at its opening quote.
-bool Parser::Run::string(Json& out) {
-  size_t i = p_.pos + 1;
-  size_t start = i;
+// A string; i is at its opening quote.
+size_t Parser::Run::string(size_t i, Json& out) {
+  const size_t start = i + 1;
   // Fast path: no escapes, the bytes are taken as they stand.
-  while (i < n_ && !kStops.stop[static_cast<unsigned char>(s_[i])]) ++i;
+  i = start + first_stop(s_ + start, n_ - start, false);
   if (i < n_ && s_[i] == '"') {
     size_t len = i - start;
     if (len <= Json::kSmallCapacity && n_ - start >= Json::kSmallCapacity)
       out.init_small_string(s_ + start, len);
     else
       new (&out) Json(std::string_view(s_ + start, len));
-    p_.pos = i + 1;
-    return true;
+    return i + 1;
   }
+  return escaped_string(start, i, out);
+}
+
+// The rest of a string from its first stop byte at i that is not the closing quote; its bytes
+// begin at start.
+size_t Parser::Run::escaped_string(size_t start, size_t i, Json& out) {
   scratch_.assign(s_ + start, i - start);
   for (;;) {
-    if (i >= n_) return false;
+    if (i >= n_) return kFailed;
     unsigned char c = static_cast<unsigned char>(s_[i]);
     if (c == '"') break;
-    if (c < 0x20) return false;  // raw control bytes are not allowed
+    if (c < 0x20) return kFailed;  // raw control bytes are not allowed
     if (c != '\\') {
       size_t run = i;
-      while (i < n_ && !kStops.stop[static_cast<unsigned char>(s_[i])]) ++i;
+      i += first_stop(s_ + i, n_ - i, false);
       scratch_.append(s_ + run, i - run);
       continue;
     }
-    if (++i >= n_) return false;
+    if (++i >= n_) return kFailed;
     if (s_[i] != 'u') {
       char decoded = short_escape(s_[i]);
-      if (decoded == 0) return false;
+      if (decoded == 0) return kFailed;
       scratch_.push_back(decoded);
       ++i;
       continue;
     }
     uint32_t unit;
-    if (!read_hex4(p_.text, ++i, unit)) return false;
+    if (!read_hex4(p_.text, ++i, unit)) return kFailed;
     i += 4;
     if (unit >= 0xD800 && unit <= 0xDBFF && n_ - i >= 2 && s_[i] == '\\' && s_[i + 1] == 'u') {
       uint32_t low;
-      if (!read_hex4(p_.text, i + 2, low)) return false;
+      if (!read_hex4(p_.text, i + 2, low)) return kFailed;
       if (low >= 0xDC00 && low <= 0xDFFF) {
         append_utf8(scratch_, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
         i += 6;
@@ -413,63 +448,73 @@ bool Parser::Run::string(Json& out) {
     append_unit(unit);
   }
   new (&out) Json(std::string_view(scratch_));
-  p_.pos = i + 1;
-  return true;
+  return i + 1;
 }
 
 // A number: -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?
-bool Parser::Run::number(Json& out) {
-  size_t start = p_.pos;
-  size_t i = start;
-  bool negative = false;
-  if (i < n_ && s_[i] == '-') {
-    negative = true;
-    ++i;
-  }
-  if (i >= n_ || !is_digit(s_[i])) return false;
-  // The digits of the integer and fraction parts as one integer, while it stays exact.
+size_t Parser::Run::number(size_t i, Json& out) {
+  const char* const s = s_;
+  const size_t n = n_;
+  const size_t start = i;
+  const bool negative = i < n && s[i] == '-';
+  if (negative) ++i;
+  if (i >= n || !is_digit(s[i])) return kFailed;
+  // The digits of the integer and fraction parts as one integer. It is only used while there are
+  // at most 15 of them (exact_decimal), so it may wrap on longer runs.
   uint64_t mantissa = 0;
-  size_t digits = 0;
-  auto take_digit = [&](char c) {
-    if (digits < 19) mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
-    ++digits;
+  // Appends the run of digits at i to the mantissa, eight at a time where eight bytes remain.
+  auto digit_run = [&] {
+    while (n - i >= 8) {
+      uint64_t w, value;
+      std::memcpy(&w, s + i, 8);
+      const unsigned count = leading_digits(w, value);
+      static constexpr uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+      mantissa = mantissa * kScale[count] + value;
+      i += count;
+      if (count < 8) return;
+    }
+    while (i < n && is_digit(s[i])) mantissa = mantissa * 10 + static_cast<uint64_t>(s[i++] - '0');
   };
-  if (s_[i] == '0') {
-    ++i;  // a leading zero ends the integer part
+  size_t digits;
+  if (s[i] == '0') {
+    ++i;  // a leading zero ends the integer part and adds nothing to the mantissa
+    digits = 0;
   } else {
-    while (i < n_ && is_digit(s_[i])) take_digit(s_[i++]);
+    const size_t first = i;
+    digit_run();
+    digits = i - first;
   }
   int64_t fraction_digits = 0;
-  if (i < n_ && s_[i] == '.') {
+  if (i < n && s[i] == '.') {
     ++i;
-    if (i >= n_ || !is_digit(s_[i])) return false;
-    size_t first = i;
-    while (i < n_ && is_digit(s_[i])) take_digit(s_[i++]);
+    if (i >= n || !is_digit(s[i])) return kFailed;
+    const size_t first = i;
+    digit_run();
     fraction_digits = static_cast<int64_t>(i - first);
+    digits += i - first;
   }
   int64_t exponent = 0;
-  if (i < n_ && (s_[i] == 'e' || s_[i] == 'E')) {
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
     ++i;
     bool exponent_negative = false;
-    if (i < n_ && (s_[i] == '+' || s_[i] == '-')) exponent_negative = s_[i++] == '-';
-    if (i >= n_ || !is_digit(s_[i])) return false;
-    while (i < n_ && is_digit(s_[i])) {
-      if (exponent < 100000) exponent = exponent * 10 + (s_[i] - '0');
+    if (i < n && (s[i] == '+' || s[i] == '-')) exponent_negative = s[i++] == '-';
+    if (i >= n || !is_digit(s[i])) return kFailed;
+    while (i < n && is_digit(s[i])) {
+      if (exponent < 100000) exponent = exponent * 10 + (s[i] - '0');
       ++i;
     }
     if (exponent_negative) exponent = -exponent;
   }
-  p_.pos = i;
   // Fast path: one multiplication or division rounds correctly (the result is exact for
   // integers).
   if (auto x = exact_decimal(mantissa, digits, exponent - fraction_digits)) {
     new (&out) Json(negative ? -*x : *x);
-    return true;
+    return i;
   }
   double x;
-  if (!convert_number(std::string_view(s_ + start, i - start), x)) return false;
+  if (!convert_number(std::string_view(s + start, i - start), x)) return kFailed;
   new (&out) Json(x);
-  return true;
+  return i;
 }
 
 zw::Result<Json, ParseFailure> Parser::value(int32_t depth) {
@@ -480,10 +525,10 @@ zw::Result<Json, ParseFailure> Parser::value(int32_t depth) {
 zw::Result<Json, ParseFailure> parse(std::string_view text, int32_t max_depth,
                                      bool keep_lone_surrogates) {
   Parser p(text, max_depth, keep_lone_surrogates);
-  while (p.pos < text.size() && is_space(static_cast<unsigned char>(text[p.pos]))) ++p.pos;
+  while (p.pos < text.size() && is_json_space(static_cast<unsigned char>(text[p.pos]))) ++p.pos;
   auto v = p.value(0);
   if (!v) return v;
-  while (p.pos < text.size() && is_space(static_cast<unsigned char>(text[p.pos]))) ++p.pos;
+  while (p.pos < text.size() && is_json_space(static_cast<unsigned char>(text[p.pos]))) ++p.pos;
   if (p.pos != text.size()) return zw::Err(ParseFailure{});
   return v;
 }

@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -322,6 +324,93 @@ TEST(Parse, StringEscapes) {
       ASSERT_TRUE(v.ok()) << c.text;
       EXPECT_EQ(hex(v->as_string()), hex(c.bytes)) << c.text;
     }
+  }
+}
+
+// The parse of `text` from a heap copy of exactly its bytes, so that reading past the end is
+// caught by the sanitizer and memory checker builds.
+zw::Result<Json, ParseFailure> parse_exact(const std::string& text) {
+  std::unique_ptr<char[]> bytes(new char[text.empty() ? 1 : text.size()]);
+  std::memcpy(bytes.get(), text.data(), text.size());
+  return parse(std::string_view(bytes.get(), text.size()), 8, true);
+}
+
+// The byte that ends a string's plain run (closing quote, escape, raw control byte, the end of
+// the text) at every offset of the 16- and 32-byte blocks the scan reads, with the string alone
+// and inside an array, so that the stop also falls at the buffer's end.
+TEST(Parse, StringStopsAtEveryOffset) {
+  const std::string plain = "abc\xC3\xA9 \x7F" "defghijk/lmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ!#$%&'()*+";
+  for (size_t len = 0; len <= 70; ++len) {
+    const std::string run = plain.substr(0, len);
+    struct Case {
+      std::string body;  // between the quotes, or to the end for an unterminated string
+      bool closed;
+      bool ok;
+      std::string bytes;
+    };
+    const Case cases[] = {
+        {run, true, true, run},
+        {run + "\\n" + run, true, true, run + "\n" + run},
+        {run + "\\u00e9", true, true, run + "\xC3\xA9"},
+        {run + "\\", false, false, ""},
+        {run + "\\u00", false, false, ""},
+        {run + "\x01" + run, true, false, ""},
+        {run + "\x1F", true, false, ""},
+        {run, false, false, ""},
+    };
+    for (const auto& c : cases) {
+      const std::string text = "\"" + c.body + (c.closed ? "\"" : "");
+      for (const std::string& whole : {text, "[" + text + "]", "[" + text}) {
+        const bool ok = c.ok && whole.back() != '[' && (whole[0] != '[' || whole.back() == ']');
+        auto v = parse_exact(whole);
+        ASSERT_EQ(v.ok(), ok) << hex(whole);
+        if (!ok) continue;
+        const Json& s = whole[0] == '[' ? v->at(0) : *v;
+        EXPECT_EQ(hex(s.as_string()), hex(c.bytes)) << hex(whole);
+      }
+    }
+  }
+}
+
+// Digit runs of every length up to three words, with and without fraction and exponent, ending at
+// the buffer's end or before the next token.
+TEST(Parse, DigitRunsOfEveryLength) {
+  std::mt19937_64 rng(41);
+  for (size_t len = 1; len <= 24; ++len) {
+    for (int trial = 0; trial < 20; ++trial) {
+      std::string digits;
+      for (size_t k = 0; k < len; ++k) digits += static_cast<char>('0' + (k == 0 ? 1 + rng() % 9 : rng() % 10));
+      const std::string forms[] = {digits, "-" + digits, "0." + digits, digits + "." + digits,
+                                   digits + "e-" + std::to_string(len), digits + "E+3"};
+      for (const std::string& number : forms) {
+        const double want = std::strtod(number.c_str(), nullptr);
+        for (const std::string& whole : {number, "[" + number + "]", "[" + number + "," + number + " ]"}) {
+          auto v = parse_exact(whole);
+          ASSERT_TRUE(v.ok()) << whole;
+          EXPECT_EQ(whole[0] == '[' ? v->at(0).as_number() : v->as_number(), want) << whole;
+        }
+        // A digit run cut short by the end of the text keeps failing where it must.
+        EXPECT_FALSE(parse_exact(number + ".").ok()) << number;
+        EXPECT_FALSE(parse_exact(number + "e").ok()) << number;
+      }
+    }
+  }
+  EXPECT_FALSE(parse_exact("[0123456789]").ok());
+}
+
+// Whitespace runs of every length up to three blocks, of every whitespace byte, around tokens.
+TEST(Parse, WhitespaceRunsOfEveryLength) {
+  const char spaces[] = {' ', '\t', '\n', '\r'};
+  for (size_t len = 0; len <= 50; ++len) {
+    std::string ws;
+    for (size_t k = 0; k < len; ++k) ws += spaces[(k * 3 + len) % 4];
+    const std::string text = ws + "{" + ws + "\"a\"" + ws + ":" + ws + "[" + ws + "1" + ws + "," + ws + "true" + ws +
+                             "]" + ws + "}" + ws;
+    auto v = parse_exact(text);
+    ASSERT_TRUE(v.ok()) << len;
+    EXPECT_EQ(v->dump(), "{\"a\":[1,true]}");
+    EXPECT_FALSE(parse_exact(text + "\f").ok()) << len;  // form feed is no JSON whitespace
+    EXPECT_FALSE(parse_exact(ws + "\v" + ws + "1").ok()) << len;
   }
 }
 

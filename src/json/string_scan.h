@@ -1,17 +1,38 @@
 #pragma once
-// Eight bytes at a time through the plain stretches of JSON strings: the bytes a quoted string
-// stops at are the control bytes (below 0x20), the quote and the backslash; the engine's
-// strings also stop at 0xED, the lead byte of an encoded surrogate (which may need joining or an
-// escape). Readers use these to skip plain bytes and handle stop bytes one by one.
+// Many bytes at a time through the plain stretches of JSON text.
+//
+// Strings: the bytes a quoted string stops at are the control bytes (below 0x20), the quote and
+// the backslash; the engine's strings also stop at 0xED, the lead byte of an encoded surrogate
+// (which may need joining or an escape). Readers use first_stop to skip plain bytes and handle
+// stop bytes one by one. Whitespace: first_non_space skips a run of space, tab, line feed and
+// carriage return. Numbers: leading_digits reads up to eight decimal digits from one word.
+//
+// On x86-64 the scans look at 16 bytes per step with SSE2 (part of the baseline there); other
+// targets use the portable eight-byte word forms. Neither reads a byte outside [p, p + n): the
+// last partial block is read again from its end, overlapping bytes already seen, or byte by byte
+// when the whole range is shorter than a block.
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define ZW_JSON_SCAN_SSE2 1
+#else
+#define ZW_JSON_SCAN_SSE2 0
+#endif
+
 namespace zwidget_json {
 
 static_assert(std::endian::native == std::endian::little, "byte lanes are read little-endian");
+
+inline bool is_string_stop(uint8_t b, bool with_surrogate_lead) {
+  return b < 0x20 || b == '"' || b == '\\' || (with_surrogate_lead && b == 0xED);
+}
+
+inline bool is_json_space(uint8_t b) { return b == ' ' || b == '\t' || b == '\n' || b == '\r'; }
 
 // A mask with the high bit of each byte of `w` (little-endian lanes) that is a stop byte set; a
 // lane above a true stop byte may be set as well (a borrow), so the lowest set lane is always the
@@ -25,19 +46,116 @@ inline uint64_t stop_lanes(uint64_t w, bool with_surrogate_lead) {
   return m;
 }
 
-// The index of the first stop byte in [p, p + n), or n when there is none.
-inline size_t first_stop(const char* p, size_t n, bool with_surrogate_lead) {
+// The portable scan: the index of the first stop byte in [p, p + n), or n when there is none,
+// eight bytes per step.
+inline size_t first_stop_words(const char* p, size_t n, bool with_surrogate_lead) {
   size_t i = 0;
   for (; n - i >= 8; i += 8) {
     uint64_t w;
     std::memcpy(&w, p + i, 8);
     if (const uint64_t m = stop_lanes(w, with_surrogate_lead)) return i + static_cast<size_t>(std::countr_zero(m)) / 8;
   }
-  for (; i < n; ++i) {
-    const auto b = static_cast<uint8_t>(p[i]);
-    if (b < 0x20 || b == '"' || b == '\\' || (with_surrogate_lead && b == 0xED)) return i;
-  }
+  for (; i < n; ++i)
+    if (is_string_stop(static_cast<uint8_t>(p[i]), with_surrogate_lead)) return i;
   return n;
+}
+
+// The portable whitespace scan: the index of the first byte in [p, p + n) that is not
+// whitespace, or n.
+inline size_t first_non_space_bytes(const char* p, size_t n) {
+  size_t i = 0;
+  while (i < n && is_json_space(static_cast<uint8_t>(p[i]))) ++i;
+  return i;
+}
+
+#if ZW_JSON_SCAN_SSE2
+// The stop bytes of the 16 bytes at p, one bit per byte (bit k for p[k]).
+inline unsigned stop_bits16(const char* p, bool with_surrogate_lead) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i control_max = _mm_set1_epi8(0x1F);
+  // A byte is a control byte when the unsigned minimum of it and 0x1F is the byte itself.
+  __m128i m = _mm_cmpeq_epi8(_mm_min_epu8(v, control_max), v);
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+  if (with_surrogate_lead) m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xED))));
+  return static_cast<unsigned>(_mm_movemask_epi8(m));
+}
+
+// The bytes of the 16 at p that are not whitespace, one bit per byte.
+inline unsigned non_space_bits16(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i m = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t')));
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+  m = _mm_or_si128(m, _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+  return static_cast<unsigned>(_mm_movemask_epi8(m)) ^ 0xFFFFu;
+}
+
+// The 16-byte scan shared by first_stop_blocks and first_non_space_blocks: the index of the first
+// byte in [p, p + n) whose bit `bits16` sets, or n.
+template <typename Bits16>
+inline size_t first_marked_blocks(const char* p, size_t n, Bits16 bits16) {
+  if (n < 16) return n;  // the callers scan short ranges byte by byte
+  size_t i = 0;
+  for (; n - i >= 16; i += 16)
+    if (const unsigned bits = bits16(p + i)) return i + static_cast<size_t>(std::countr_zero(bits));
+  if (i == n) return n;
+  // The last partial block, read as the 16 bytes that end the range: its first 16 - (n - i)
+  // lanes were seen already and are shifted out.
+  const unsigned bits = bits16(p + n - 16) >> (16 - (n - i));
+  return bits != 0 ? i + static_cast<size_t>(std::countr_zero(bits)) : n;
+}
+
+inline size_t first_stop_blocks(const char* p, size_t n, bool with_surrogate_lead) {
+  if (n < 16) return first_stop_words(p, n, with_surrogate_lead);
+  return first_marked_blocks(p, n, [with_surrogate_lead](const char* q) { return stop_bits16(q, with_surrogate_lead); });
+}
+
+inline size_t first_non_space_blocks(const char* p, size_t n) {
+  if (n < 16) return first_non_space_bytes(p, n);
+  return first_marked_blocks(p, n, [](const char* q) { return non_space_bits16(q); });
+}
+#endif
+
+// The index of the first stop byte in [p, p + n), or n when there is none.
+inline size_t first_stop(const char* p, size_t n, bool with_surrogate_lead) {
+#if ZW_JSON_SCAN_SSE2
+  return first_stop_blocks(p, n, with_surrogate_lead);
+#else
+  return first_stop_words(p, n, with_surrogate_lead);
+#endif
+}
+
+// The index of the first byte in [p, p + n) that is not JSON whitespace, or n.
+inline size_t first_non_space(const char* p, size_t n) {
+#if ZW_JSON_SCAN_SSE2
+  return first_non_space_blocks(p, n);
+#else
+  return first_non_space_bytes(p, n);
+#endif
+}
+
+// Up to eight leading decimal digits of the eight bytes in `w` (the first byte in the low lane):
+// their count, and their value in `value`. Bytes after the first non-digit are ignored.
+inline unsigned leading_digits(uint64_t w, uint64_t& value) {
+  constexpr uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0ull;
+  // A lane is a digit when its high nibble is 3 and adding 6 keeps it 3 (0x30-0x39). Adding 6
+  // may carry out of a lane of 0xFA or more, which is no digit itself: only lanes above the first
+  // non-digit can be disturbed, and those are not read.
+  const uint64_t nibbles = (w & kHighNibbles) | (((w + 0x0606060606060606ull) & kHighNibbles) >> 4);
+  const uint64_t other = nibbles ^ 0x3333333333333333ull;
+  const unsigned count = other == 0 ? 8 : static_cast<unsigned>(std::countr_zero(other)) / 8;
+  if (count == 0) {
+    value = 0;
+    return 0;
+  }
+  // The digits move to the top lanes; the zero lanes below them are leading zeros. Then pairs,
+  // quads and octets of digits are joined by multiplications.
+  uint64_t d = (w << (8 * (8 - count))) & 0x0F0F0F0F0F0F0F0Full;
+  d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFull;
+  d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFull;
+  d = (d * 10000 + (d >> 32)) & 0xFFFFFFFFull;
+  value = d;
+  return count;
 }
 
 }  // namespace zwidget_json

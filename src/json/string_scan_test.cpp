@@ -1,0 +1,106 @@
+#include "json/string_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace zwidget_json {
+namespace {
+
+// A buffer of exactly n bytes on the heap, so that a scan reading past its end is caught by the
+// sanitizer and memory checker builds.
+struct ExactBuffer {
+  explicit ExactBuffer(size_t n, char fill) : bytes(new char[n == 0 ? 1 : n]), size(n) {
+    std::memset(bytes.get(), fill, n);
+  }
+  std::unique_ptr<char[]> bytes;
+  size_t size;
+};
+
+size_t first_stop_reference(const char* p, size_t n, bool with_surrogate_lead) {
+  for (size_t i = 0; i < n; ++i)
+    if (is_string_stop(static_cast<uint8_t>(p[i]), with_surrogate_lead)) return i;
+  return n;
+}
+
+// Every stop byte (and a few plain neighbours of them) at every offset of buffers of every length
+// up to three blocks, through each scan the target has.
+TEST(StringScan, FirstStopAtEveryOffset) {
+  const uint8_t probes[] = {0x00, 0x09, 0x1F, 0x20, '"', '\\', 0xED, 0x7F, 0x80, 0xEC, 0xEE, 0xFF, '!', '#', '[', ']'};
+  for (size_t n = 0; n <= 50; ++n) {
+    for (size_t at = 0; at <= n; ++at) {
+      for (uint8_t probe : probes) {
+        for (bool surrogates : {false, true}) {
+          ExactBuffer b(n, 'a');
+          if (at < n) b.bytes[at] = static_cast<char>(probe);
+          // A second stop further on must not be the one found.
+          if (at + 3 < n) b.bytes[at + 3] = '"';
+          const size_t want = first_stop_reference(b.bytes.get(), n, surrogates);
+          const std::string where = "n=" + std::to_string(n) + " at=" + std::to_string(at) +
+                                    " probe=" + std::to_string(probe) + " surrogates=" + std::to_string(surrogates);
+          EXPECT_EQ(first_stop_words(b.bytes.get(), n, surrogates), want) << where;
+          EXPECT_EQ(first_stop(b.bytes.get(), n, surrogates), want) << where;
+#if ZW_JSON_SCAN_SSE2
+          EXPECT_EQ(first_stop_blocks(b.bytes.get(), n, surrogates), want) << where;
+#endif
+        }
+      }
+    }
+  }
+}
+
+TEST(StringScan, FirstNonSpaceAtEveryOffset) {
+  const char probes[] = {'a', '"', '\f', '\v', '\0', static_cast<char>(0xA0), '1', '{'};
+  const char spaces[] = {' ', '\t', '\n', '\r'};
+  for (size_t n = 0; n <= 50; ++n) {
+    for (size_t at = 0; at <= n; ++at) {
+      for (char probe : probes) {
+        ExactBuffer b(n, ' ');
+        for (size_t k = 0; k < n; ++k) b.bytes[k] = spaces[(k * 7 + n) % 4];
+        if (at < n) b.bytes[at] = probe;
+        const std::string where = "n=" + std::to_string(n) + " at=" + std::to_string(at);
+        EXPECT_EQ(first_non_space_bytes(b.bytes.get(), n), at) << where;
+        EXPECT_EQ(first_non_space(b.bytes.get(), n), at) << where;
+#if ZW_JSON_SCAN_SSE2
+        EXPECT_EQ(first_non_space_blocks(b.bytes.get(), n), at) << where;
+#endif
+      }
+    }
+  }
+}
+
+// Runs of every length from 0 to 8 followed by every kind of byte, including the bytes just
+// around the digits and bytes whose lane arithmetic carries (0xFA and up).
+TEST(StringScan, LeadingDigits) {
+  const uint8_t ends[] = {'/', ':', '.', 'e', '-', 0x00, 0x2F, 0x3A, 0xFA, 0xFF, 0xB0, 0xC9, 0x10};
+  uint32_t seed = 12345;
+  for (unsigned len = 0; len <= 8; ++len) {
+    for (uint8_t end : ends) {
+      for (int trial = 0; trial < 50; ++trial) {
+        char bytes[8];
+        uint64_t want = 0;
+        for (unsigned k = 0; k < 8; ++k) {
+          seed = seed * 1103515245 + 12345;
+          if (k < len) {
+            bytes[k] = static_cast<char>('0' + (seed >> 16) % 10);
+            want = want * 10 + static_cast<uint64_t>(bytes[k] - '0');
+          } else if (k == len) {
+            bytes[k] = static_cast<char>(end);
+          } else {
+            bytes[k] = static_cast<char>(trial % 2 == 0 ? '0' + (seed >> 16) % 10 : (seed >> 16) & 0xFF);
+          }
+        }
+        uint64_t w, value = 99;
+        std::memcpy(&w, bytes, 8);
+        EXPECT_EQ(leading_digits(w, value), len) << "len=" << len << " end=" << int(end);
+        EXPECT_EQ(value, want) << "len=" << len << " end=" << int(end);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zwidget_json
