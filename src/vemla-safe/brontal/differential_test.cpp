@@ -4,6 +4,7 @@
 #include <gmp.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -479,6 +480,37 @@ TEST(Differential, DecimalTextAroundPowersOfTenAndTwo) {
     mp_get_memory_functions(nullptr, nullptr, &freefunc);
     freefunc(s, want.size() + 1);
     ASSERT_EQ(v.to_string(), want);
+  }
+}
+
+// Decimal text is written straight as characters from the split's pieces: every length through
+// the split threshold and past several table levels, in every shape (long zero runs leave whole
+// pieces zero), and multiples of large powers of ten whose low pieces are all zeros.
+TEST(Differential, DecimalTextOfEveryLength) {
+  Gen g(41);
+  auto gmp_text = [](const BigUint& v) {
+    Mpz m(v);
+    char* s = mpz_get_str(nullptr, 10, m.get());
+    std::string text(s);
+    void (*freefunc)(void*, size_t);
+    mp_get_memory_functions(nullptr, nullptr, &freefunc);
+    freefunc(s, text.size() + 1);
+    return text;
+  };
+  for (size_t len = 1; len <= 300; ++len) {
+    for (Shape shape : kShapes) {
+      BigUint v = g.mag(len, shape);
+      ASSERT_EQ(v.to_string(), gmp_text(v)) << "len " << len;
+      // The same digits as the radix 10 values, least significant first.
+      auto values = to_radix_le(v, 10);
+      std::string reversed = v.to_string();
+      for (char& c : reversed) c = static_cast<char>(c - '0');
+      ASSERT_TRUE(std::equal(values->begin(), values->end(), reversed.rbegin(), reversed.rend())) << "len " << len;
+    }
+  }
+  for (uint32_t e : {144u, 576u, 1000u, 2304u, 4608u}) {
+    BigUint v = g.mag(3, Shape::Random) * BigUint::from_u64(10).pow(e);
+    ASSERT_EQ(v.to_string(), gmp_text(v)) << "e " << e;
   }
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "base/fatal.h"
 #include "vemla-safe/brontal/biguint/division_internal.h"
@@ -37,9 +39,27 @@ BigPower make_power(BigUint value, uint64_t exponent) {
 // then stays near 2,048 digits, 16 KiB).
 inline constexpr size_t kCachedPowerDigits = 1024;
 
-std::vector<BigPower>& cached_decimal_powers() {
-  thread_local std::vector<BigPower> table;
+// Grows a table of squared powers of base^power until its last entry has more than `limit`
+// digits.
+std::vector<BigPower>& grow_powers(std::vector<BigPower>& table, Digit base, uint64_t power, size_t limit) {
+  if (table.empty()) {
+    table.reserve(32);
+    table.push_back(make_power(BigUint::from_u64(base), power));
+  }
+  while (table.back().value.len() <= limit) {
+    const BigPower& last = table.back();
+    BigUint sq = mul(last.value, last.value);
+    uint64_t e = last.exponent * 2;
+    table.push_back(make_power(std::move(sq), e));
+  }
   return table;
+}
+
+// The decimal power table for a split with this limit: the thread's cached one for moderate
+// numbers, else `local` built for the call.
+const std::vector<BigPower>& decimal_powers(size_t limit, std::vector<BigPower>& local) {
+  thread_local std::vector<BigPower> cached;
+  return grow_powers(limit <= kCachedPowerDigits ? cached : local, 1000000000u, 9, limit);
 }
 
 // x divided by a table power: long or block division by its normalised form.
@@ -155,6 +175,112 @@ void to_radix_split(BigUint x, Digit base, uint64_t power, const std::vector<Big
   out.resize(start + 2 * e, 0);
 }
 
+// ---- decimal text ------------------------------------------------------------------------
+// The decimal text is written straight as characters, from its least significant digit
+// backwards, through the same pieces, splits and divisions as to_radix_le's radix 10 values: no
+// value vector, no reversal, and the small pieces are divided in a local array.
+
+// The two characters of each value below 100.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the `count` decimal digits of v (below 10^count, count at most 5), zero-padded, so
+// that they end at `end`; two digits per division by 100.
+inline void put_decimal_chars(char* end, uint32_t v, int count) {
+  for (; count >= 2; count -= 2) {
+    const uint32_t q = v / 100;
+    std::memcpy(end - 2, kDigitPairs + 2 * (v - q * 100), 2);
+    end -= 2;
+    v = q;
+  }
+  if (count == 1) end[-1] = static_cast<char>('0' + v);
+}
+
+// Writes the 19 decimal digits of r (below 10^19), zero-padded, ending at `end`. r is cut into
+// four parts below 10^5 whose digit loops are independent, so they run side by side.
+inline void put_decimal_piece(char* end, Digit r) {
+  const Digit high = r / 10000000000u;  // below 10^9
+  const Digit low = r % 10000000000u;
+  put_decimal_chars(end, static_cast<uint32_t>(low % 100000), 5);
+  put_decimal_chars(end - 5, static_cast<uint32_t>(low / 100000), 5);
+  put_decimal_chars(end - 10, static_cast<uint32_t>(high % 100000), 5);
+  put_decimal_chars(end - 15, static_cast<uint32_t>(high / 100000), 4);
+}
+
+// Writes the decimal digits of the n-digit number d (normalised, consumed) ending at `end`, with
+// no leading zeros (nothing for zero); returns where they start. Each step divides by 10^19
+// through its reciprocal and writes 19 digits; the last digit is written as it stands.
+char* put_decimal_small(Digit* d, size_t n, char* end) {
+  while (n >= 2) {
+    Digit r = 0;
+    for (size_t i = n; i-- > 0;) d[i] = kTenPow19Divisor.divide(r, d[i], &r);
+    n -= d[n - 1] == 0 ? 1 : 0;  // 10^19 is above 2^63: the length drops by one at most
+    put_decimal_piece(end, r);
+    end -= 19;
+  }
+  if (n == 0) return end;
+  Digit x = d[0];
+  for (; x >= 100; x /= 100) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * (x % 100), 2);
+  }
+  if (x >= 10) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * x, 2);
+  } else if (x != 0) {
+    *--end = static_cast<char>('0' + x);
+  }
+  return end;
+}
+
+// to_radix_split for radix 10 text: writes exactly 2 · exponent(i) characters ending at `end`.
+void put_decimal_split(BigUint x, const std::vector<BigPower>& table, size_t i, char* end) {
+  const uint64_t e = table[i].exponent;
+  if (x.len() >= kSplitLeafDigits) {
+    ZW_ASSERT(i != 0, "radix split below its table");
+    UDivRem qr = divide_by_power(std::move(x), table[i]);
+    ZW_ASSERT(qr.quot < table[i].value, "radix split: high part not below the split base");
+    ZW_ASSERT(qr.rem < table[i].value, "radix split: low part not below the split base");
+    // Each half is exactly exponent(i) = 2 · exponent(i - 1) characters.
+    put_decimal_split(std::move(qr.rem), table, i - 1, end);
+    put_decimal_split(std::move(qr.quot), table, i - 1, end - e);
+    return;
+  }
+  Digit d[kSplitLeafDigits];
+  const size_t n = x.len();
+  std::copy(x.digits().begin(), x.digits().end(), d);
+  char* start = put_decimal_small(d, n, end);
+  // A low half has leading zeros of its own.
+  std::memset(end - 2 * e, '0', static_cast<size_t>(start - (end - 2 * e)));
+}
+
+// The decimal text of a non-zero u.
+std::string decimal_text(const BigUint& u) {
+  if (u.len() < kSplitMinDigits) {
+    // 19 characters per division step and at most 20 for the last digit.
+    char buf[19 * kSplitMinDigits + 20];
+    Digit d[kSplitMinDigits];
+    std::copy(u.digits().begin(), u.digits().end(), d);
+    char* end = buf + sizeof buf;
+    char* start = put_decimal_small(d, u.len(), end);
+    return std::string(start, end);
+  }
+  std::vector<BigPower> local;
+  const std::vector<BigPower>& table = decimal_powers(u.len() / 2 + 1, local);
+  size_t top = 0;
+  while (table[top].value.len() <= u.len() / 2 + 1) ++top;
+  std::string text(2 * table[top].exponent, '\0');
+  put_decimal_split(u, table, top, text.data() + text.size());
+  // Zeros above the top digit are dropped (eight at a time: there may be thousands).
+  size_t zeros = 0;
+  while (text.size() - zeros > 8 && std::memcmp(text.data() + zeros, "00000000", 8) == 0) zeros += 8;
+  while (text[zeros] == '0') ++zeros;
+  text.erase(0, zeros);
+  return text;
+}
+
 char digit_char(uint8_t v) { return static_cast<char>(v < 10 ? '0' + v : 'a' + v - 10); }
 
 }  // namespace
@@ -220,17 +346,8 @@ zw::Result<std::vector<uint8_t>, BigError> to_radix_le(const BigUint& u, uint32_
     // Decimal tables of moderate numbers are kept per thread and grown on demand; others are
     // built for the call.
     std::vector<BigPower> local;
-    std::vector<BigPower>& table = radix == 10 && limit <= kCachedPowerDigits ? cached_decimal_powers() : local;
-    if (table.empty()) {
-      table.reserve(32);
-      table.push_back(make_power(BigUint::from_u64(base), power));
-    }
-    while (table.back().value.len() <= limit) {
-      const BigPower& last = table.back();
-      BigUint sq = mul(last.value, last.value);
-      uint64_t e = last.exponent * 2;
-      table.push_back(make_power(std::move(sq), e));
-    }
+    const std::vector<BigPower>& table =
+        radix == 10 ? decimal_powers(limit, local) : grow_powers(local, base, power, limit);
     // The first entry whose value is longer than the limit is where the split starts.
     size_t top = 0;
     while (table[top].value.len() <= limit) ++top;
@@ -255,6 +372,7 @@ zw::Result<std::string, BigError> to_str_radix_reversed(const BigUint& u, uint32
 zw::Result<std::string, BigError> radix_text(const BigUint& u, uint32_t radix) {
   if (radix < 2 || radix > 36) return zw::Err(BigError{BigErrorKind::InvalidRadix, 36});
   if (u.is_zero()) return std::string("0");
+  if (radix == 10) return decimal_text(u);
   auto values = to_radix_le(u, radix);
   // The values come least significant first: write them from the end.
   size_t n = values->size();
