@@ -14,6 +14,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+#include "vemla-safe/vemla_vm/heap/builtin_strings.h"
 
 namespace vemla::array_prototype {
 
@@ -35,6 +36,14 @@ JsResult<bool> has_index(Agent& agent, Object o, int64_t k, GcScope& gc) {
 }
 
 JsResult<void> set_index(Agent& agent, Object o, int64_t k, Value v, GcScope& gc) {
+  // An Array's own element holding a value is an overwrite in place; a hole or the append index
+  // only while no setter on the prototype chain can see the index.
+  if (o.kind() == ValueTag::Array && k >= 0 && k < static_cast<int64_t>(array::kMaxFastAppendLength) && v.is_some()) {
+    const Array a = Array::from_id(o.id());
+    if (array::get_fast(agent.heap(), a, static_cast<uint32_t>(k)).is_some() || array::holes_read_as_undefined(agent, a)) {
+      if (array::try_set_fast(agent, a, k, v)) return zw::Ok();
+    }
+  }
   return ops::set(agent, o, index_key(k), v, true, gc);
 }
 
@@ -52,6 +61,17 @@ JsResult<void> create_index(Agent& agent, Object o, int64_t k, Value v, GcScope&
 }
 
 JsResult<void> set_length(Agent& agent, Object o, int64_t len, GcScope& gc) {
+  // An Array's writable length over plain elements: [[Set]] reaches ArraySetLength with the new
+  // value alone, and every element past it is configurable, so it cannot answer false.
+  if (o.kind() == ValueTag::Array && len >= 0 && len <= static_cast<int64_t>(UINT32_MAX)) {
+    const Array a = Array::from_id(o.id());
+    Heap& heap = agent.heap();
+    if (array::has_plain_elements(heap, a) && array::length_descriptor(heap, a).writable.value_or(false)) {
+      auto ok = array::array_set_length(agent, a, static_cast<uint32_t>(len), std::nullopt, std::nullopt, std::nullopt);
+      if (!ok) return zw::Err(ok.error());
+      if (*ok) return zw::Ok();
+    }
+  }
   return ops::set(agent, o, function_object::length_key(), index_value(len), true, gc);
 }
 
@@ -126,7 +146,7 @@ bool species_is_default_array(Agent& agent, Object original) {
   const OrdinaryObject proto_backing = array::backing_object(heap, in.array_prototype());
   if (proto_backing.id() == 0) return false;
   const Value array_ctor = Value::heap(ValueTag::BuiltinFunction, in.array_constructor().id());
-  const auto c = ordinary::get_own_property(heap, proto_backing, PropertyKey::from_static_str(heap, "constructor"));
+  const auto c = ordinary::get_own_property(heap, proto_backing, PropertyKey::from(heap, String::from_heap(HeapString::from_id(builtin_string::kConstructor))));
   if (!c || !c->is_data() || *c->value != array_ctor) return false;
   const std::optional<OrdinaryObject> ctor_backing = get_backing_object(heap, Object::from_value(array_ctor));
   if (!ctor_backing) return false;
@@ -152,7 +172,7 @@ JsResult<Object> array_species_create(Agent& agent, Object original, int64_t len
   if (!is) return zw::Err(is.error());
   if (!*is) return array_create_object(agent, length);
   // 3. Let C be ? Get(originalArray, "constructor").
-  auto c = ops::get(agent, original, PropertyKey::from_static_str(heap, "constructor"), gc);
+  auto c = ops::get(agent, original, PropertyKey::from(heap, String::from_heap(HeapString::from_id(builtin_string::kConstructor))), gc);
   if (!c) return zw::Err(c.error());
   Value cv = *c;
   // 4. A constructor that is another realm's %Array% counts as undefined.

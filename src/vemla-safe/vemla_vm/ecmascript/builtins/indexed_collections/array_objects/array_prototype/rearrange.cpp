@@ -38,9 +38,10 @@ JsResult<void> move_element(Agent& agent, const Scoped<Object>& o, int64_t from,
 
 // How many of the next `want` moves of a run can go straight between slots: `o` is an Array
 // without element descriptors and both indices of each move lie below its length and hold a
-// value. Each such move is then exactly HasProperty (true), Get (the slot) and Set (an own
-// writable data element: an overwrite). The run ends at the first move that is not such, and
-// short of the interrupt countdown's next poll.
+// value (or any slots, holes included, while holes read as undefined). Each such move is then
+// exactly HasProperty (true), Get (the slot) and Set (an own writable data element: an
+// overwrite). The run ends at the first move that is not such, and short of the interrupt
+// countdown's next poll.
 int64_t slot_run(const Agent& agent, Object o, int64_t from, int64_t to, int64_t want, bool descending) {
   if (agent.poll_countdown <= 1) return 0;
   want = std::min<int64_t>(want, agent.poll_countdown - 1);
@@ -52,6 +53,10 @@ int64_t slot_run(const Agent& agent, Object o, int64_t from, int64_t to, int64_t
   const int64_t room = descending ? std::min(from, to) + 1 : len - std::max(from, to);
   if (from < 0 || to < 0 || from >= len || to >= len) return 0;
   want = std::min(want, room);
+  // Holes that read as undefined through a chain without integer keys move as they are: moving
+  // one deletes its target, which is writing the zero word, and a value lands on a hole target
+  // of an extensible array with no setter on the chain.
+  if (array::holes_read_as_undefined(agent, *arr)) return want;
   // Both ranges lie in the span from the lower start to the higher end: the first hole there
   // (in move order) ends the run. Holes are the zero word; blocks of eight are tested at once.
   const int64_t low = descending ? std::min(from, to) - want + 1 : std::min(from, to);
