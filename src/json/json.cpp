@@ -111,6 +111,25 @@ void release_block(void* block, size_t bytes) noexcept {
   cache.held += c.bytes;
 }
 
+// Moves the bytes of `count` cells (at least one) to `to`. Parsed containers are mostly short,
+// so they are moved in 32-byte steps, the last one overlapping when the count is odd, rather
+// than through a call to the library's copy.
+void relocate_cells(void* to, const void* from, size_t count) {
+  auto* d = static_cast<unsigned char*>(to);
+  const auto* s = static_cast<const unsigned char*>(from);
+  const size_t bytes = count * 16;
+  if (count > 16) {
+    std::memcpy(d, s, bytes);
+    return;
+  }
+  if (count == 1) {
+    std::memcpy(d, s, 16);
+    return;
+  }
+  for (size_t k = 0; k + 32 < bytes; k += 32) std::memcpy(d + k, s + k, 32);
+  std::memcpy(d + bytes - 32, s + bytes - 32, 32);
+}
+
 }  // namespace
 
 // The heap block of an Array or Object: a count and a capacity, then the cells (Json for an
@@ -334,7 +353,7 @@ Json Json::adopt_array(Json* values, size_t count) {
   }
   BlockHeader* b = Tree::allocate(kArray, Tree::checked_capacity(count));
   // Relocated: the bytes move, and the caller forgets the cells without dropping them.
-  std::memcpy(static_cast<void*>(Tree::values(b)), static_cast<const void*>(values), count * sizeof(Json));
+  relocate_cells(Tree::values(b), values, count);
   b->size = static_cast<uint32_t>(count);
   j.set_heap(kArray, b);
   return j;
@@ -350,7 +369,7 @@ Json Json::adopt_object(Json* keys_and_values, size_t pairs) {
   // A pair is a key cell and a value cell side by side, as on the caller's stack: the pairs are
   // relocated in one copy, and the caller forgets the cells without dropping them.
   static_assert(sizeof(Member) == 2 * sizeof(Json), "a pair is its key cell, then its value cell");
-  std::memcpy(static_cast<void*>(Tree::pairs(b)), static_cast<const void*>(keys_and_values), pairs * sizeof(Member));
+  relocate_cells(Tree::pairs(b), keys_and_values, 2 * pairs);
   b->size = static_cast<uint32_t>(pairs);
   j.set_heap(kObject, b);
   return j;

@@ -462,17 +462,10 @@ size_t Parser::Run::number(size_t i, Json& out) {
   // The digits of the integer and fraction parts as one integer. It is only used while there are
   // at most 15 of them (exact_decimal), so it may wrap on longer runs.
   uint64_t mantissa = 0;
-  // Appends the run of digits at i to the mantissa, eight at a time where eight bytes remain.
+  // Appends the run of digits at i to the mantissa. Digit by digit: the runs of the usual
+  // documents are short, and on them this beats converting eight-byte words (whose lane
+  // arithmetic sits on the path to every number's value).
   auto digit_run = [&] {
-    while (n - i >= 8) {
-      uint64_t w, value;
-      std::memcpy(&w, s + i, 8);
-      const unsigned count = leading_digits(w, value);
-      static constexpr uint64_t kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-      mantissa = mantissa * kScale[count] + value;
-      i += count;
-      if (count < 8) return;
-    }
     while (i < n && is_digit(s[i])) mantissa = mantissa * 10 + static_cast<uint64_t>(s[i++] - '0');
   };
   size_t digits;

@@ -5,7 +5,7 @@
 // the backslash; the engine's strings also stop at 0xED, the lead byte of an encoded surrogate
 // (which may need joining or an escape). Readers use first_stop to skip plain bytes and handle
 // stop bytes one by one. Whitespace: first_non_space skips a run of space, tab, line feed and
-// carriage return. Numbers: leading_digits reads up to eight decimal digits from one word.
+// carriage return.
 //
 // On x86-64 the scans look at 16 bytes per step with SSE2 (part of the baseline there); other
 // targets use the portable eight-byte word forms. Neither reads a byte outside [p, p + n): the
@@ -132,30 +132,6 @@ inline size_t first_non_space(const char* p, size_t n) {
 #else
   return first_non_space_bytes(p, n);
 #endif
-}
-
-// Up to eight leading decimal digits of the eight bytes in `w` (the first byte in the low lane):
-// their count, and their value in `value`. Bytes after the first non-digit are ignored.
-inline unsigned leading_digits(uint64_t w, uint64_t& value) {
-  constexpr uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0ull;
-  // A lane is a digit when its high nibble is 3 and adding 6 keeps it 3 (0x30-0x39). Adding 6
-  // may carry out of a lane of 0xFA or more, which is no digit itself: only lanes above the first
-  // non-digit can be disturbed, and those are not read.
-  const uint64_t nibbles = (w & kHighNibbles) | (((w + 0x0606060606060606ull) & kHighNibbles) >> 4);
-  const uint64_t other = nibbles ^ 0x3333333333333333ull;
-  const unsigned count = other == 0 ? 8 : static_cast<unsigned>(std::countr_zero(other)) / 8;
-  if (count == 0) {
-    value = 0;
-    return 0;
-  }
-  // The digits move to the top lanes; the zero lanes below them are leading zeros. Then pairs,
-  // quads and octets of digits are joined by multiplications.
-  uint64_t d = (w << (8 * (8 - count))) & 0x0F0F0F0F0F0F0F0Full;
-  d = (d * 10 + (d >> 8)) & 0x00FF00FF00FF00FFull;
-  d = (d * 100 + (d >> 16)) & 0x0000FFFF0000FFFFull;
-  d = (d * 10000 + (d >> 32)) & 0xFFFFFFFFull;
-  value = d;
-  return count;
 }
 
 }  // namespace zwidget_json

@@ -72,35 +72,5 @@ TEST(StringScan, FirstNonSpaceAtEveryOffset) {
   }
 }
 
-// Runs of every length from 0 to 8 followed by every kind of byte, including the bytes just
-// around the digits and bytes whose lane arithmetic carries (0xFA and up).
-TEST(StringScan, LeadingDigits) {
-  const uint8_t ends[] = {'/', ':', '.', 'e', '-', 0x00, 0x2F, 0x3A, 0xFA, 0xFF, 0xB0, 0xC9, 0x10};
-  uint32_t seed = 12345;
-  for (unsigned len = 0; len <= 8; ++len) {
-    for (uint8_t end : ends) {
-      for (int trial = 0; trial < 50; ++trial) {
-        char bytes[8];
-        uint64_t want = 0;
-        for (unsigned k = 0; k < 8; ++k) {
-          seed = seed * 1103515245 + 12345;
-          if (k < len) {
-            bytes[k] = static_cast<char>('0' + (seed >> 16) % 10);
-            want = want * 10 + static_cast<uint64_t>(bytes[k] - '0');
-          } else if (k == len) {
-            bytes[k] = static_cast<char>(end);
-          } else {
-            bytes[k] = static_cast<char>(trial % 2 == 0 ? '0' + (seed >> 16) % 10 : (seed >> 16) & 0xFF);
-          }
-        }
-        uint64_t w, value = 99;
-        std::memcpy(&w, bytes, 8);
-        EXPECT_EQ(leading_digits(w, value), len) << "len=" << len << " end=" << int(end);
-        EXPECT_EQ(value, want) << "len=" << len << " end=" << int(end);
-      }
-    }
-  }
-}
-
 }  // namespace
 }  // namespace zwidget_json
