@@ -9,7 +9,8 @@
 //
 // Rows are numbered 0, 1, 2, ... in list order; a new row takes the next number at the end.
 // Rows 44-62 are the Date getters (getTime, valueOf, the local and UTC fields and
-// getTimezoneOffset): a Date receiver, no arguments read, no script run.
+// getTimezoneOffset): a Date receiver, no arguments read, no script run. Rows 67-81 are setTime
+// and the Date field setters, local then UTC, each group in the setters' field order.
 
 #include <array>
 #include <cstdint>
@@ -83,7 +84,26 @@ namespace vemla::direct_builtin {
   X(DateGetUTCMinutes, 59, DatePrototypeGetUTCMinutes, true)                \
   X(DateGetUTCMonth, 60, DatePrototypeGetUTCMonth, true)                    \
   X(DateGetUTCSeconds, 61, DatePrototypeGetUTCSeconds, true)                \
-  X(DateGetTimezoneOffset, 62, DatePrototypeGetTimezoneOffset, true)
+  X(DateGetTimezoneOffset, 62, DatePrototypeGetTimezoneOffset, true)        \
+  X(ParseInt, 63, GlobalParseInt, false)                                    \
+  X(ParseFloat, 64, GlobalParseFloat, false)                                \
+  X(MapPrototypeDelete, 65, MapPrototypeDelete, true)                       \
+  X(SetPrototypeDelete, 66, SetPrototypeDelete, true)                       \
+  X(DateSetTime, 67, DatePrototypeSetTime, true)                            \
+  X(DateSetFullYear, 68, DatePrototypeSetFullYear, true)                    \
+  X(DateSetMonth, 69, DatePrototypeSetMonth, true)                          \
+  X(DateSetDate, 70, DatePrototypeSetDate, true)                            \
+  X(DateSetHours, 71, DatePrototypeSetHours, true)                          \
+  X(DateSetMinutes, 72, DatePrototypeSetMinutes, true)                      \
+  X(DateSetSeconds, 73, DatePrototypeSetSeconds, true)                      \
+  X(DateSetMilliseconds, 74, DatePrototypeSetMilliseconds, true)            \
+  X(DateSetUTCFullYear, 75, DatePrototypeSetUTCFullYear, true)              \
+  X(DateSetUTCMonth, 76, DatePrototypeSetUTCMonth, true)                    \
+  X(DateSetUTCDate, 77, DatePrototypeSetUTCDate, true)                      \
+  X(DateSetUTCHours, 78, DatePrototypeSetUTCHours, true)                    \
+  X(DateSetUTCMinutes, 79, DatePrototypeSetUTCMinutes, true)                \
+  X(DateSetUTCSeconds, 80, DatePrototypeSetUTCSeconds, true)                \
+  X(DateSetUTCMilliseconds, 81, DatePrototypeSetUTCMilliseconds, true)
 
 enum class DirectBuiltin : uint8_t {
 #define VEMLA_DIRECT_BUILTIN_ENUM(name, number, behaviour, receiver) name = number,

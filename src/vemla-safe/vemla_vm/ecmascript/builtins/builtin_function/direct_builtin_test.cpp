@@ -19,10 +19,11 @@ TEST(DirectBuiltin, NumbersTheHotBuiltinsOnce) {
       {Behaviour::GlobalIsNaN, 14},      {Behaviour::GlobalIsFinite, 15},   {Behaviour::FunctionPrototypeCall, 20},
       {Behaviour::StringConstructor, 22}, {Behaviour::NumberConstructor, 23}, {Behaviour::ArrayIsArray, 38},
       {Behaviour::SetPrototypeAdd, 43},  {Behaviour::ObjectConstructor, kNone}, {Behaviour::ReflectGet, kNone},
-      {Behaviour::GlobalParseInt, kNone}, {Behaviour::ProxyConstructor, kNone},
+      {Behaviour::GlobalParseInt, 63}, {Behaviour::ProxyConstructor, kNone},
       {Behaviour::DatePrototypeGetTime, 44}, {Behaviour::DatePrototypeValueOf, 45},
       {Behaviour::DatePrototypeGetUTCSeconds, 61}, {Behaviour::DatePrototypeGetTimezoneOffset, 62},
-      {Behaviour::DatePrototypeGetYear, kNone}, {Behaviour::DatePrototypeSetTime, kNone},
+      {Behaviour::DatePrototypeGetYear, kNone}, {Behaviour::DatePrototypeSetTime, 67},
+      {Behaviour::MapPrototypeDelete, 65}, {Behaviour::DatePrototypeSetUTCMilliseconds, 81}, {Behaviour::DatePrototypeSetYear, kNone},
   };
   for (const Case& c : cases) EXPECT_EQ(of(c.behaviour), c.number) << behaviour_name(c.behaviour);
   std::set<uint8_t> seen;

@@ -34,4 +34,12 @@ VEMLA_GLOBAL_FUNCTION_ENTRY(escape)
 VEMLA_GLOBAL_FUNCTION_ENTRY(unescape)
 #undef VEMLA_GLOBAL_FUNCTION_ENTRY
 
+// parseInt and parseFloat when no argument needs a conversion that could run script: a String or
+// an inline integer (parseInt's radix undefined or an inline integer), and a scan whose work
+// charge leaves the poll countdown above zero. None otherwise, with nothing charged: the generic
+// call converts, charges and polls. The interpreter's direct calls and the built-ins' own first
+// steps.
+std::optional<Value> parse_int_direct(Agent& agent, Value string, Value radix);
+std::optional<Value> parse_float_direct(Agent& agent, std::span<const Value> arguments);
+
 }  // namespace vemla::global_object

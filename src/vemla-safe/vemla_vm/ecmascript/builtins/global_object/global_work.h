@@ -26,6 +26,14 @@ inline JsResult<void> charge_units(Agent& agent, uint64_t units) {
   return zw::Ok();
 }
 
+// Takes `units` off the poll countdown when that reaches no poll, else takes nothing and answers
+// false: the charge of a call made without a frame, which leaves the poll to the generic call.
+inline bool try_charge_units(Agent& agent, uint64_t units) {
+  if (__builtin_expect(agent.poll_countdown <= units, 0)) return false;
+  agent.poll_countdown -= static_cast<uint32_t>(units);
+  return true;
+}
+
 // The first argument (undefined when there is none) through ToString, its bytes charged: the
 // start of every string-walking global function. An abrupt ToString is returned unchanged.
 inline JsResult<String> charged_string_argument(Agent& agent, std::span<const Value> arguments, GcScope& gc) {

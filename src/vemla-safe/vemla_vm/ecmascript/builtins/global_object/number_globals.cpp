@@ -30,32 +30,46 @@ JsResult<Number> number_argument(Agent& agent, std::span<const Value> a, GcScope
 
 }  // namespace
 
-// parseInt ( string, radix )
+// parseInt ( string, radix ): the arguments that need no conversion first.
+std::optional<Value> parse_int_direct(Agent& agent, Value string, Value radix) {
+  Heap& heap = agent.heap();
+  // 2. R = ToInt32(radix) of an inline integer, or 0 for undefined.
+  int32_t r = 0;
+  if (radix.tag() == ValueTag::Integer) {
+    r = static_cast<int32_t>(static_cast<uint32_t>(radix.integer_value()));
+  } else if (!radix.is_undefined()) {
+    return std::nullopt;
+  }
+  // An inline integer read in radix 10 (or the default radix) is its own answer: its decimal
+  // text has no prefix and reads back as the same integer.
+  if (string.tag() == ValueTag::Integer && (r == 0 || r == 10)) return string;
+  if (!string.is_string()) return std::nullopt;
+  const std::string_view text = heap.string_bytes(string);
+  // A string of at most nine decimal digits read in radix 10 (or the default radix) is the
+  // integer they spell: no white space, sign or prefix to look at, and no rounding.
+  if ((r == 0 || r == 10) && !text.empty() && text.size() <= 9) {
+    int64_t value = 0;
+    bool digits = true;
+    for (char c : text) {
+      digits = digits && c >= '0' && c <= '9';
+      value = value * 10 + (c - '0');
+    }
+    if (digits) {
+      if (!try_charge_units(agent, text.size())) return std::nullopt;
+      return Value::integer(value);
+    }
+  }
+  // 3-16. The text's digits in radix R.
+  const ParsedNumber parsed = parse_int_text(text, r);
+  if (!try_charge_units(agent, parsed.scanned)) return std::nullopt;
+  return Number::from_f64(heap, parsed.value).value();
+}
+
 JsResult<Value> parse_int(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
   Heap& heap = agent.heap();
   const Value string = arg(a, 0);
   const Value radix = arg(a, 1);
-  const bool radix_ten = radix.is_undefined() || (radix.tag() == ValueTag::Integer && radix.integer_value() == 10);
-  // An inline integer read in radix 10 (or the default radix) is its own answer: its decimal
-  // text has no prefix and reads back as the same integer.
-  if (radix_ten && string.tag() == ValueTag::Integer) return string;
-  // A string of at most nine decimal digits read in radix 10 (or the default radix) is the
-  // integer they spell: no white space, sign or prefix to look at, and no rounding.
-  if (radix_ten && string.is_string()) {
-    const std::string_view text = heap.string_bytes(string);
-    if (!text.empty() && text.size() <= 9) {
-      int64_t value = 0;
-      bool digits = true;
-      for (char c : text) {
-        digits = digits && c >= '0' && c <= '9';
-        value = value * 10 + (c - '0');
-      }
-      if (digits) {
-        if (auto r = charge_units(agent, text.size()); !r) return zw::Err(r.error());
-        return Value::integer(value);
-      }
-    }
-  }
+  if (std::optional<Value> direct = parse_int_direct(agent, string, radix)) return *direct;
   // 1. Let inputString be ? ToString(string).
   auto input = type_conversion::to_string(agent, string, gc);
   if (!input) return zw::Err(input.error());
@@ -76,14 +90,23 @@ JsResult<Value> parse_int(Agent& agent, Value, std::span<const Value> a, std::op
   return charged_result(agent, parse_int_text(s.as_wtf8(heap).bytes(), r));
 }
 
-// parseFloat ( string )
-JsResult<Value> parse_float(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+// parseFloat ( string ): the arguments that need no conversion first.
+std::optional<Value> parse_float_direct(Agent& agent, std::span<const Value> a) {
   // With no argument the answer is NaN at once (ToString(undefined) would read "undefined").
   if (a.empty()) return Value::nan();
   const Value string = a[0];
   if (string.tag() == ValueTag::Integer) return string;
+  if (!string.is_string()) return std::nullopt;
+  // 2-6. The longest StrDecimalLiteral prefix after white space.
+  const ParsedNumber parsed = parse_float_text(agent.heap().string_bytes(string));
+  if (!try_charge_units(agent, parsed.scanned)) return std::nullopt;
+  return Number::from_f64(agent.heap(), parsed.value).value();
+}
+
+JsResult<Value> parse_float(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  if (std::optional<Value> direct = parse_float_direct(agent, a)) return *direct;
   // 1. Let inputString be ? ToString(string).
-  auto input = type_conversion::to_string(agent, string, gc);
+  auto input = type_conversion::to_string(agent, a[0], gc);
   if (!input) return zw::Err(input.error());
   // 2-6. The longest StrDecimalLiteral prefix after white space.
   const String s = *input;

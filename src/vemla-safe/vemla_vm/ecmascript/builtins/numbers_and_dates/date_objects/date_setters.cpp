@@ -18,6 +18,9 @@ namespace {
 
 // The calendar fields a setter can replace, in the order of MakeDay and MakeTime's arguments.
 enum FieldIndex : uint8_t { kYear, kMonth, kDate, kHour, kMinute, kSecond, kMillisecond, kFieldCount };
+static_assert(uint8_t(SetterField::FullYear) == kYear && uint8_t(SetterField::Hours) == kHour &&
+                  uint8_t(SetterField::Milliseconds) == kMillisecond,
+              "SetterField follows the field order");
 
 // A field setter: the first field its arguments replace, how many consecutive fields they may
 // replace, and whether it works in local time.
@@ -51,8 +54,40 @@ JsResult<OneNumber> time_and_first_number(Agent& agent, Value this_value, std::s
   return OneNumber{*t, n->into_f64(heap), date.get(heap)};
 }
 
+// Steps 5-10 of a field setter: t the time value read first, `given` the converted arguments at
+// the fields they replace (the first `passed` from shape.first).
+Value apply_fields(Agent& agent, Value date, double t, const std::array<double, kFieldCount>& given, size_t passed,
+                   SetterShape shape) {
+  // 5. An invalid date stays invalid, except that setFullYear starts from +0.
+  const bool full_year = shape.first == kYear;
+  if (std::isnan(t) && !full_year) return Value::nan();
+  // 6. The base: LocalTime(t) for the local setters, t for the UTC ones (+0 for an invalid date).
+  const double b = std::isnan(t) ? 0.0 : shape.local ? local_time(agent, t) : t;
+  // 7. The missing fields from b, the new value from MakeDay, MakeTime and MakeDate.
+  const CivilFields f = civil_fields(b);
+  std::array<double, kFieldCount> fields = {double(f.year), double(f.month),  double(f.date),       double(f.hour),
+                                            double(f.minute), double(f.second), double(f.millisecond)};
+  for (size_t i = 0; i < passed; ++i) fields[shape.first + i] = given[shape.first + i];
+  const double new_date = make_date(make_day(fields[kYear], fields[kMonth], fields[kDate]),
+                                    make_time(fields[kHour], fields[kMinute], fields[kSecond], fields[kMillisecond]));
+  // 8-10. u = TimeClip(UTC(newDate)) or TimeClip(newDate); stored last; returned.
+  return store(agent, date, time_clip(shape.local ? utc(agent, new_date) : new_date));
+}
+
+// The arguments a field setter converts: the first always (undefined when absent), then those
+// passed, up to the setter's count.
+size_t passed_count(std::span<const Value> a, SetterShape shape) {
+  return std::max<size_t>(1, std::min<size_t>(a.size(), shape.count));
+}
+
 JsResult<Value> set_fields(Agent& agent, Value this_value, std::span<const Value> a, SetterShape shape, GcScope& gc) {
   Heap& heap = agent.heap();
+  if (this_value.tag() == ValueTag::Date) {
+    if (std::optional<Value> direct = set_field_direct(agent, Date::from_id(this_value.heap_id()),
+                                                       static_cast<SetterField>(shape.first), shape.local, a)) {
+      return *direct;
+    }
+  }
   NativeScope scope(heap);
   // 1. The arguments after the first are rooted before anything else.
   ScopedCollection rest = ScopedCollection::scope_values(
@@ -63,32 +98,57 @@ JsResult<Value> set_fields(Agent& agent, Value this_value, std::span<const Value
   Scoped<> date(heap, this_value);
   // 4. Each passed argument in order (the first always, as undefined when absent) with ToNumber.
   std::array<double, kFieldCount> given{};
-  const size_t passed = std::max<size_t>(1, std::min<size_t>(a.size(), shape.count));
+  const size_t passed = passed_count(a, shape);
   for (size_t i = 0; i < passed; ++i) {
     const Value v = i == 0 ? fundamental::arg(a, 0) : rest.entry(heap).values[i - 1];
     auto n = type_conversion::to_number(agent, v, gc);
     if (!n) return zw::Err(n.error());
     given[shape.first + i] = n->into_f64(heap);
   }
-  // 5. An invalid date stays invalid, except that setFullYear starts from +0.
-  const bool full_year = shape.first == kYear;
-  if (std::isnan(*t) && !full_year) return Value::nan();
-  // 6. The base: LocalTime(t) for the local setters, t for the UTC ones (+0 for an invalid date).
-  const double b = std::isnan(*t) ? 0.0 : shape.local ? local_time(agent, *t) : *t;
-  // 7. The missing fields from b, the new value from MakeDay, MakeTime and MakeDate.
-  const CivilFields f = civil_fields(b);
-  std::array<double, kFieldCount> fields = {double(f.year), double(f.month),  double(f.date),       double(f.hour),
-                                            double(f.minute), double(f.second), double(f.millisecond)};
-  for (size_t i = 0; i < passed; ++i) fields[shape.first + i] = given[shape.first + i];
-  const double new_date = make_date(make_day(fields[kYear], fields[kMonth], fields[kDate]),
-                                    make_time(fields[kHour], fields[kMinute], fields[kSecond], fields[kMillisecond]));
-  // 8-10. u = TimeClip(UTC(newDate)) or TimeClip(newDate); stored last; returned.
-  return store(agent, date.get(heap), time_clip(shape.local ? utc(agent, new_date) : new_date));
+  return apply_fields(agent, date.get(heap), *t, given, passed, shape);
+}
+
+// ToNumber of an argument that runs no script: a Number, or undefined (NaN).
+std::optional<double> plain_number(const Heap& heap, Value v) {
+  if (v.is_number()) return Number::try_from(v)->into_f64(heap);
+  if (v.is_undefined()) return NAN;
+  return std::nullopt;
+}
+
+// The time value of a Date object (NaN when invalid).
+double time_value_of(const Heap& heap, Date d) {
+  const std::optional<int64_t> t = date::time_value(heap, d);
+  return t ? static_cast<double>(*t) : NAN;
 }
 
 }  // namespace
 
+std::optional<Value> set_field_direct(Agent& agent, Date date, SetterField first, bool local,
+                                      std::span<const Value> arguments) {
+  const Heap& heap = agent.heap();
+  const auto field = static_cast<FieldIndex>(first);
+  // A setter replaces fields up to the end of its MakeDay or MakeTime group.
+  const SetterShape shape{field, static_cast<uint8_t>((field < kHour ? kHour : kFieldCount) - field), local};
+  std::array<double, kFieldCount> given{};
+  const size_t passed = passed_count(arguments, shape);
+  for (size_t i = 0; i < passed; ++i) {
+    std::optional<double> n = plain_number(heap, i < arguments.size() ? arguments[i] : Value::undefined());
+    if (!n) return std::nullopt;
+    given[field + i] = *n;
+  }
+  return apply_fields(agent, Value::heap(ValueTag::Date, date.id()), time_value_of(heap, date), given, passed, shape);
+}
+
+std::optional<Value> set_time_direct(Agent& agent, Date date, std::span<const Value> arguments) {
+  std::optional<double> n = plain_number(agent.heap(), arguments.empty() ? Value::undefined() : arguments[0]);
+  if (!n) return std::nullopt;
+  return store(agent, Value::heap(ValueTag::Date, date.id()), time_clip(*n));
+}
+
 JsResult<Value> set_time(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  if (this_value.tag() == ValueTag::Date) {
+    if (std::optional<Value> direct = set_time_direct(agent, Date::from_id(this_value.heap_id()), a)) return *direct;
+  }
   // 1-3. Perform ? thisTimeValue(this value); t = ? ToNumber(time).
   auto one = time_and_first_number(agent, this_value, a, gc);
   if (!one) return zw::Err(one.error());

@@ -12,8 +12,10 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/date/date.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/map/map.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/prepared_callback/prepared_callback.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/set/set.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/behaviour_entries.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
@@ -230,6 +232,95 @@ TEST_F(DirectCores, ArraysAndMaps) {
   EXPECT_EQ(text(core(D::MapPrototypeGet, {num(0)}, m)), "\"z\"");
   EXPECT_EQ(text(core(D::MapPrototypeHas, {}, m)), "false");
   EXPECT_EQ(text(core(D::MapPrototypeGet, {num(0)}, a)), "declined");
+}
+
+// parseInt and parseFloat run only over arguments whose conversions run no script, and only when
+// their scan's charge reaches no poll: otherwise the generic call converts, charges and polls.
+TEST_F(DirectCores, NumberParsing) {
+  struct Case {
+    D row;
+    std::vector<Value> args;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {D::ParseInt, {str("12345")}, "12345"},
+      {D::ParseInt, {str("  -0x1F")}, "-31"},
+      {D::ParseInt, {str("-0")}, "-0"},
+      {D::ParseInt, {str("123456789012345678901")}, "123456789012345680000"},
+      {D::ParseInt, {str("ff"), num(16)}, "255"},
+      {D::ParseInt, {str("11"), num(4294967298.0)}, "3"},  // ToInt32 of the radix
+      {D::ParseInt, {num(12345)}, "12345"},
+      {D::ParseInt, {num(12345), num(16)}, "declined"},  // the integer's text is the generic path's
+      {D::ParseInt, {num(1.5)}, "declined"},
+      {D::ParseInt, {str("ff"), str("16")}, "declined"},
+      {D::ParseInt, {Value::null()}, "declined"},
+      {D::ParseInt, {}, "declined"},  // ToString(undefined) is "undefined", read by the generic path
+      {D::ParseFloat, {}, "NaN"},
+      {D::ParseFloat, {str(" 3.25x")}, "3.25"},
+      {D::ParseFloat, {str("-0")}, "-0"},
+      {D::ParseFloat, {num(7)}, "7"},
+      {D::ParseFloat, {Value::boolean(true)}, "declined"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(text(core(c.row, c.args)), c.answer) << static_cast<int>(c.row);
+  // The scan's bytes are charged; a charge that would poll is left to the generic call.
+  agent().poll_countdown = 100;
+  EXPECT_EQ(text(core(D::ParseInt, {str("  -0x1F")})), "-31");
+  EXPECT_EQ(agent().poll_countdown, 93u);
+  agent().poll_countdown = 5;
+  EXPECT_EQ(text(core(D::ParseInt, {str("12345")})), "declined");
+  EXPECT_EQ(text(core(D::ParseFloat, {str("1.25e+7")})), "declined");
+  EXPECT_EQ(agent().poll_countdown, 5u);
+  agent().poll_countdown = Agent::kPollInterval;
+}
+
+TEST_F(DirectCores, KeyedDeletes) {
+  const Value m = Value::heap(ValueTag::Map, map::create(heap()).id());
+  const Value s = Value::heap(ValueTag::Set, set::create(heap()).id());
+  EXPECT_EQ(text(core(D::MapPrototypeSet, {num(-0.0), str("z")}, m)), "[object]");
+  EXPECT_EQ(text(core(D::SetPrototypeAdd, {num(NAN)}, s)), "[object]");
+  const struct {
+    D row;
+    Value key, receiver;
+    const char* answer;
+  } cases[] = {
+      {D::MapPrototypeDelete, num(1), m, "false"},     {D::MapPrototypeDelete, num(0), m, "true"},
+      {D::MapPrototypeDelete, num(0), m, "false"},     {D::SetPrototypeDelete, num(NAN), s, "true"},
+      {D::SetPrototypeDelete, num(NAN), s, "false"},   {D::MapPrototypeDelete, num(0), s, "declined"},
+      {D::SetPrototypeDelete, num(0), m, "declined"}, {D::SetPrototypeDelete, num(0), Value::undefined(), "declined"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(text(core(c.row, {c.key}, c.receiver)), c.answer);
+  EXPECT_EQ(map::size(heap(), Map::from_id(m.heap_id())), 0u);
+}
+
+// The setters run over a Date receiver and arguments that are Numbers or undefined; anything else
+// (a String, an object whose valueOf is observable) is declined before the date changes.
+TEST_F(DirectCores, DateSetters) {
+  const Value d = Value::heap(ValueTag::Date, date::create(heap(), int64_t{86400000}).id());
+  const Value invalid = Value::heap(ValueTag::Date, date::create(heap(), std::nullopt).id());
+  struct Case {
+    D row;
+    std::vector<Value> args;
+    Value receiver;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {D::DateSetUTCHours, {num(3)}, d, "97200000"},
+      {D::DateSetUTCHours, {num(3), num(30), num(15), num(5), num(99)}, d, "99015005"},
+      {D::DateSetUTCMinutes, {num(1), Value::undefined()}, d, "NaN"},
+      {D::DateSetUTCDate, {}, d, "NaN"},  // an invalid result stays stored
+      {D::DateSetTime, {num(86400000)}, d, "86400000"},
+      {D::DateSetUTCMonth, {num(13), num(0)}, d, "34128000000"},
+      {D::DateSetTime, {num(8.64e15 + 1)}, d, "NaN"},
+      {D::DateSetMonth, {num(1)}, invalid, "NaN"},
+      {D::DateSetUTCFullYear, {num(2001)}, invalid, "978307200000"},
+      {D::DateSetUTCSeconds, {str("3")}, d, "declined"},
+      {D::DateSetUTCSeconds, {num(3), Value::boolean(true)}, d, "declined"},
+      {D::DateSetMilliseconds, {num(3)}, num(0), "declined"},
+      {D::DateSetTime, {Value::null()}, d, "declined"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(text(core(c.row, c.args, c.receiver)), c.answer) << static_cast<int>(c.row);
+  // The declined calls left the last stored value.
+  EXPECT_EQ(date::time_value(heap(), Date::from_id(d.heap_id())), std::nullopt);
 }
 
 // A test-only built-in over the prepared call: eachPrepared(f, thisArg, ...values) calls f with

@@ -10,7 +10,9 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/map/map.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/global_functions.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/date_getters.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/date_setters.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/math_object/math_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/number_objects/number_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/set/set.h"
@@ -31,6 +33,10 @@ constexpr uint8_t num(D d) { return static_cast<uint8_t>(d); }
 static_assert(num(D::DateGetSeconds) - num(D::DateGetDate) == uint8_t(date_prototype::DateField::Seconds) &&
                   num(D::DateGetUTCSeconds) - num(D::DateGetUTCDate) == uint8_t(date_prototype::DateField::Seconds),
               "the Date field rows follow DateField's order");
+static_assert(num(D::DateSetMilliseconds) - num(D::DateSetFullYear) == uint8_t(date_prototype::SetterField::Milliseconds) &&
+                  num(D::DateSetUTCFullYear) - num(D::DateSetFullYear) == uint8_t(date_prototype::SetterField::Milliseconds) + 1 &&
+                  num(D::DateSetUTCMilliseconds) - num(D::DateSetUTCFullYear) == uint8_t(date_prototype::SetterField::Milliseconds),
+              "the Date setter rows follow SetterField's order, local then UTC");
 
 double f64(const Heap& heap, Value v) { return Number::try_from(v)->into_f64(heap); }
 Value number(Heap& heap, double x) { return Number::from_f64(heap, x).value(); }
@@ -256,22 +262,52 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
     }
     case D::MapPrototypeGet:
     case D::MapPrototypeHas:
-    case D::MapPrototypeSet: {
+    case D::MapPrototypeSet:
+    case D::MapPrototypeDelete: {
       if (receiver.tag() != ValueTag::Map) return std::nullopt;
       const Map m = Map::from_id(receiver.heap_id());
       const Value key = arg(args, 0);
       if (n == num(D::MapPrototypeHas)) return Value::boolean(map::has(heap, m, key));
       if (n == num(D::MapPrototypeGet)) return map::get(heap, m, key).value_or(Value::undefined());
+      if (n == num(D::MapPrototypeDelete)) return Value::boolean(map::remove(heap, m, key));
       map::set(heap, m, key, arg(args, 1));
       return receiver;
     }
     case D::SetPrototypeHas:
-    case D::SetPrototypeAdd: {
+    case D::SetPrototypeAdd:
+    case D::SetPrototypeDelete: {
       if (receiver.tag() != ValueTag::Set) return std::nullopt;
       const Set s = Set::from_id(receiver.heap_id());
       if (n == num(D::SetPrototypeHas)) return Value::boolean(set::has(heap, s, arg(args, 0)));
+      if (n == num(D::SetPrototypeDelete)) return Value::boolean(set::remove(heap, s, arg(args, 0)));
       set::add(heap, s, arg(args, 0));
       return receiver;
+    }
+    case D::ParseInt: return global_object::parse_int_direct(agent, arg(args, 0), arg(args, 1));
+    case D::ParseFloat: return global_object::parse_float_direct(agent, args);
+    case D::DateSetTime: {
+      if (receiver.tag() != ValueTag::Date) return std::nullopt;
+      return date_prototype::set_time_direct(agent, Date::from_id(receiver.heap_id()), args);
+    }
+    // The local field setters' rows, then the UTC ones, each in SetterField's order.
+    case D::DateSetFullYear:
+    case D::DateSetMonth:
+    case D::DateSetDate:
+    case D::DateSetHours:
+    case D::DateSetMinutes:
+    case D::DateSetSeconds:
+    case D::DateSetMilliseconds:
+    case D::DateSetUTCFullYear:
+    case D::DateSetUTCMonth:
+    case D::DateSetUTCDate:
+    case D::DateSetUTCHours:
+    case D::DateSetUTCMinutes:
+    case D::DateSetUTCSeconds:
+    case D::DateSetUTCMilliseconds: {
+      if (receiver.tag() != ValueTag::Date) return std::nullopt;
+      const bool local = n < num(D::DateSetUTCFullYear);
+      const auto first = static_cast<date_prototype::SetterField>(n - (local ? num(D::DateSetFullYear) : num(D::DateSetUTCFullYear)));
+      return date_prototype::set_field_direct(agent, Date::from_id(receiver.heap_id()), first, local, args);
     }
     case D::StringPrototypeRepeat:
     case D::StringPrototypePadStart:
