@@ -5,6 +5,7 @@
 // string limit at every step; a join whose separators alone would pass the limit fails before
 // anything is built.
 
+#include <charconv>
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
@@ -72,15 +73,38 @@ JsResult<Value> join_elements(Agent& agent, const Scoped<Object>& o, int64_t len
   }
   if (being_joined(heap, o.get(heap))) return String::empty().value();
   JoinGuard guard(o);
+  Wtf8Buf separator_text;
+  String::push_string_to_wtf8(heap, separator_text, separator);
   Wtf8Buf out;
+  // The joined object's handle, read again after any collection.
+  Object current = o.get(heap);
+  uint64_t current_gc = heap.gc_count();
   for (int64_t k = 0; k < len; ++k) {
     if (auto p = step(agent); !p) return zw::Err(p.error());
-    if (k > 0) {
-      const String s = sep.get(heap);
-      String::push_string_to_wtf8(heap, out, s);
+    if (k > 0) out.push_wtf8(separator_text.as_str());
+    if (heap.gc_count() != current_gc) {
+      current = o.get(heap);
+      current_gc = heap.gc_count();
+    }
+    // An Array's own data element that is a string or an integer: [[Get]] is the slot and its
+    // ToString runs no script.
+    if (mode == ElementText::ToString && current.kind() == ValueTag::Array && k < static_cast<int64_t>(array::kMaxLength)) {
+      const Value v = array::get_fast(heap, Array::from_id(current.id()), static_cast<uint32_t>(k));
+      if (v.tag() == ValueTag::Integer) {
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof digits, v.integer_value());
+        out.push_wtf8(std::string_view(digits, static_cast<size_t>(written.ptr - digits)));
+        if (auto c = agent.check_string_length(out.size()); !c) return zw::Err(c.error());
+        continue;
+      }
+      if (v.is_string()) {
+        String::push_string_to_wtf8(heap, out, *String::try_from(v));
+        if (auto c = agent.check_string_length(out.size()); !c) return zw::Err(c.error());
+        continue;
+      }
     }
     NativeScope iteration(heap);
-    auto element = get_index(agent, o.get(heap), k, gc);
+    auto element = get_index(agent, current, k, gc);
     if (!element) return zw::Err(element.error());
     if (mode == ElementText::ToLocaleString) {
       if (element->is_undefined() || element->is_null()) continue;
