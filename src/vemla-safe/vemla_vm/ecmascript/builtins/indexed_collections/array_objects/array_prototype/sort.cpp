@@ -95,15 +95,18 @@ std::optional<std::vector<uint32_t>> sort_by_string_keys(Agent& agent, const Sco
     if (!s) return std::nullopt;
     keys.push_back(s->value());
   }
+  // The keys' texts, once every key is made: an inline string's view points into its word in
+  // `keys`, which no longer grows, and nothing allocates while sorting.
+  std::vector<Wtf8Str> texts;
+  texts.reserve(keys.size());
+  for (const Value& k : keys) texts.push_back(k.is_some() ? Wtf8Str(heap.string_bytes(k)) : Wtf8Str(std::string_view()));
   std::vector<uint32_t> order(values.size());
   std::iota(order.begin(), order.end(), 0u);
   auto sorted = merge_sort(order, [&](uint32_t i, uint32_t j) -> JsResult<Ordering> {
-    const Value a = keys[i], b = keys[j];
-    if (!a.is_some()) return b.is_some() ? Ordering::Greater : Ordering::Equal;
-    if (!b.is_some()) return Ordering::Less;
-    const String sa = *String::try_from(a);
-    const String sb = *String::try_from(b);
-    return ordering_of(Wtf8Str::cmp_utf16(sa.as_wtf8(heap), sb.as_wtf8(heap)));
+    const bool a = keys[i].is_some(), b = keys[j].is_some();
+    if (!a) return b ? Ordering::Greater : Ordering::Equal;
+    if (!b) return Ordering::Less;
+    return ordering_of(Wtf8Str::cmp_utf16(texts[i], texts[j]));
   });
   if (!sorted) return std::nullopt;
   return order;
