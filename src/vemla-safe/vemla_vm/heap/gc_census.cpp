@@ -150,7 +150,7 @@ class Walk {
             OrdinaryObject o = OrdinaryObject::from_id(i + 1);
             shape(heap_.object(o).shape_handle().id());
             for (Value x : heap_.object_values(o)) value(x);
-            if (const ElementDescriptorMap* map = heap_.descriptors(o)) {
+            if (const ElementDescriptorMap* map = heap_.accessors(o)) {
               for (auto& entry : map->entries()) entry.second.for_each_function([&](Value f) { value(f); });
             }
           }

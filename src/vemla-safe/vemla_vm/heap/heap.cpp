@@ -19,6 +19,7 @@ Heap::Heap() : text_budget_(std::make_unique<TextBudget>()), text_hasher_(hashin
   // The root shape: no prototype, no keys.
   shapes_.push_back(ObjectShapeRecord{});
   shape_transitions_.emplace_back();
+  shape_attributes_.emplace_back();
 }
 
 Heap::~Heap() {

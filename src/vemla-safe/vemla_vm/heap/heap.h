@@ -64,11 +64,13 @@ struct ObjectShapeRecord {
   uint32_t parent = 0;  // 0 = none
 };
 
-// One transition of a shape: adding `key` (a property-key word) leads to the shape `child`. The
-// collector holds transitions weakly: one whose child died goes.
+// One transition of a shape: adding `key` (a property-key word) with attribute kind `kind` (an
+// ElementDescriptor kind, 0 for a writable, enumerable, configurable data property) leads to the
+// shape `child`. The collector holds transitions weakly: one whose child died goes.
 struct ShapeTransition {
   uint64_t key = 0;
   uint32_t child = 0;
+  uint8_t kind = 0;
 };
 
 // An object's shape word: bits 0..30 the shape handle, bit 31 a flag of the object model.
@@ -340,6 +342,28 @@ class Heap {
   // The child of `parent` (a shape of a transition tree) that adds `key`: found among the parent's
   // transitions, else made and recorded. Objects built alike therefore share their shapes.
   ObjectShape child_shape(ObjectShape parent, uint64_t key);
+  // The attribute kinds of a shape's keys, by offset (ElementDescriptor kinds): offsets past the
+  // list are plain writable, enumerable, configurable data, and the list never ends in a plain
+  // kind, so a shape whose properties are all plain has an empty list. A tree shape's list is
+  // fixed with the shape (its attributes are part of the path that made it); a unique shape's
+  // changes in place.
+  std::span<const uint8_t> shape_attributes(ObjectShape h) const {
+    return shape_attributes_[check(h, shape_attributes_.size(), "ObjectShape")];
+  }
+  uint8_t attribute_kind(ObjectShape h, uint32_t offset) const {
+    const std::vector<uint8_t>& a = shape_attributes_[check(h, shape_attributes_.size(), "ObjectShape")];
+    return offset < a.size() ? a[offset] : 0;
+  }
+  // Replaces the list of shape `h` (a shape being made, or a unique shape), trailing plain kinds
+  // dropped; the bytes count towards the next collection.
+  void set_shape_attributes(ObjectShape h, std::vector<uint8_t> kinds);
+  // Whether any property of `o` has attributes other than the plain ones.
+  bool has_attributes(OrdinaryObject o) const {
+    return !shape_attributes_[check(object(o).shape_handle(), shape_attributes_.size(), "ObjectShape")].empty();
+  }
+  // The attributes of the property at `offset` of `o`: none for a plain data property; an
+  // accessor's descriptor carries its functions (from the object's accessor map).
+  std::optional<ElementDescriptor> property_attributes(OrdinaryObject o, uint32_t offset) const;
   const std::vector<ShapeTransition>& shape_transitions(ObjectShape h) const {
     return shape_transitions_[check(h, shape_transitions_.size(), "ObjectShape")];
   }
@@ -352,10 +376,11 @@ class Heap {
   zw::Result<ObjectShape, AllocationFailure> try_create_shape(uint64_t prototype, std::span<const uint64_t> keys,
                                                               ObjectShape parent, ElementArrayKey values_cap,
                                                               ElementArrayKey keys_cap = ElementArrayKey::Empty);
-  // The child of `parent` by `key` in its transition list, or none.
-  ObjectShape find_transition(ObjectShape parent, uint64_t key) const;
-  // Records parent --key--> child (the pair must be new).
-  zw::Result<void, AllocationFailure> add_transition(ObjectShape parent, uint64_t key, ObjectShape child);
+  // The child of `parent` by `key` with attribute kind `kind` in its transition list, or none.
+  ObjectShape find_transition(ObjectShape parent, uint64_t key, uint8_t kind = 0) const;
+  // Records parent --key, kind--> child (the pair must be new).
+  zw::Result<void, AllocationFailure> add_transition(ObjectShape parent, uint64_t key, ObjectShape child,
+                                                     uint8_t kind = 0);
   std::span<Value> object_values(OrdinaryObject h);
   // Property-key arrays of shapes (key words in value slots).
   ElementArrayStore& key_store() { return keys_; }
@@ -396,21 +421,23 @@ class Heap {
   // Counts `n` more bytes of object-model storage towards the next collection.
   void count_bytes(uint64_t n) { heap_bytes_add(n); }
 
-  // The descriptor map of an object's values (slot -> non-default attributes), or null.
-  const ElementDescriptorMap* descriptors(OrdinaryObject o) const {
-    if (descriptors_.empty()) return nullptr;  // the common case: no object has attributes
-    auto at = descriptors_.find(o.id());
-    return at == descriptors_.end() ? nullptr : &at->second;
+  // The accessor map of an object (slot -> the accessor's descriptor, for its functions), or null.
+  // Attributes live in the shape (shape_attributes); only accessors with a getter or setter have
+  // an entry here.
+  const ElementDescriptorMap* accessors(OrdinaryObject o) const {
+    if (accessors_.empty()) return nullptr;  // the common case: no object has accessors
+    auto at = accessors_.find(o.id());
+    return at == accessors_.end() ? nullptr : &at->second;
   }
-  ElementDescriptorMap* descriptors_mut(OrdinaryObject o) {
-    if (descriptors_.empty()) return nullptr;
-    auto at = descriptors_.find(o.id());
-    return at == descriptors_.end() ? nullptr : &at->second;
+  ElementDescriptorMap* accessors_mut(OrdinaryObject o) {
+    if (accessors_.empty()) return nullptr;
+    auto at = accessors_.find(o.id());
+    return at == accessors_.end() ? nullptr : &at->second;
   }
   // The object's map, made empty when it has none.
-  zw::Result<ElementDescriptorMap*, AllocationFailure> descriptors_entry(OrdinaryObject o);
-  void drop_descriptors(OrdinaryObject o) { descriptors_.erase(o.id()); }
-  size_t descriptor_map_count() const { return descriptors_.size(); }
+  zw::Result<ElementDescriptorMap*, AllocationFailure> accessors_entry(OrdinaryObject o);
+  void drop_accessors(OrdinaryObject o) { accessors_.erase(o.id()); }
+  size_t accessor_map_count() const { return accessors_.size(); }
 
   // The key-to-offset index of the key arrays of large shapes; emptied by every collection.
   KeyOffsetIndex& key_index() { return key_index_; }
@@ -543,8 +570,9 @@ class Heap {
   std::vector<BigIntHeapData> bigints_;
   std::vector<ObjectShapeRecord> shapes_;
   std::vector<std::vector<ShapeTransition>> shape_transitions_;  // beside shapes_, one per shape
+  std::vector<std::vector<uint8_t>> shape_attributes_;           // beside shapes_, one per shape
   std::unordered_map<uint64_t, uint32_t> prototype_roots_;       // prototype word -> root shape
-  std::unordered_map<uint32_t, ElementDescriptorMap> descriptors_;  // object id -> its map
+  std::unordered_map<uint32_t, ElementDescriptorMap> accessors_;  // object id -> its accessors
   KeyOffsetIndex key_index_;
   LookupCaches caches_;
   mutable ShapeMemos shape_memos_;

@@ -157,6 +157,7 @@ class Collector {
                sweep_handle(GcKind::ObjectShape, t.child, lists);
              }
            });
+           compact_vector(h.shape_attributes_, bits, GcKind::ObjectShape, [](std::vector<uint8_t>&) {});
            compact_vector(h.shapes_, bits, GcKind::ObjectShape, [&](ObjectShapeRecord& r) { sweep_values(r, lists); });
            sweep_prototype_roots(h, lists);
            // Key arrays moved: the key-to-offset index is rebuilt on demand.
@@ -170,9 +171,9 @@ class Collector {
            if (shape == 0 || shape > h.shapes_.size()) zw::fatal("Invalid handle ObjectShape");
            ElementArrayKey cap = h.shapes_[shape - 1].values_cap;
            if (has_storage(cap)) q.push(values_kind(cap), r.values);
-           // Accessor functions live in the object's descriptor map.
-           auto d = h.descriptors_.find(i + 1);
-           if (d != h.descriptors_.end()) {
+           // Accessor functions live in the object's accessor map.
+           auto d = h.accessors_.find(i + 1);
+           if (d != h.accessors_.end()) {
              ElementDescriptorMap& map = const_cast<ElementDescriptorMap&>(d->second);
              map.for_each([&](uint32_t, ElementDescriptor& e) { e.for_each_function([&](Value& f) { mark_values(f, q); }); });
            }
@@ -184,7 +185,7 @@ class Collector {
              ElementArrayKey cap = h.shapes_[r.shape_handle().index()].values_cap;
              if (has_storage(cap)) r.values = lists[values_kind(cap)].shift_index(r.values);
            });
-           sweep_descriptors(h, lists);
+           sweep_accessors(h, lists);
            sweep_lookup_caches(h, lists);
          }},
         {GcKind::String, [](const Heap& h) -> uint64_t { return h.strings_.size(); }, nullptr, &sweep_strings},
@@ -247,18 +248,18 @@ class Collector {
     h.prototype_roots_.swap(kept);
   }
 
-  // Descriptor maps go with their objects; the survivors' functions get their new handles.
-  static void sweep_descriptors(Heap& h, const CompactionLists& lists) {
-    if (h.descriptors_.empty()) return;
+  // Accessor maps go with their objects; the survivors' functions get their new handles.
+  static void sweep_accessors(Heap& h, const CompactionLists& lists) {
+    if (h.accessors_.empty()) return;
     std::unordered_map<uint32_t, ElementDescriptorMap> kept;
-    kept.reserve(h.descriptors_.size());
-    for (auto& [object, map] : h.descriptors_) {
+    kept.reserve(h.accessors_.size());
+    for (auto& [object, map] : h.accessors_) {
       uint32_t id = lists[GcKind::Object].shift_weak_index(object);
       if (id == 0) continue;
       map.for_each([&](uint32_t, ElementDescriptor& e) { e.for_each_function([&](Value& f) { sweep_values(f, lists); }); });
       kept.emplace(id, std::move(map));
     }
-    h.descriptors_.swap(kept);
+    h.accessors_.swap(kept);
   }
 
   // Lookup caches hold their entries' shapes and holders weakly: an entry whose shape or holder

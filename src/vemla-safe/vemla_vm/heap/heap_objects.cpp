@@ -53,6 +53,7 @@ zw::Result<ObjectShape, AllocationFailure> Heap::try_create_shape(uint64_t proto
   try {
     reserve_one_more(shapes_);
     reserve_one_more(shape_transitions_);
+    reserve_one_more(shape_attributes_);
   } catch (const std::bad_alloc&) {
     return zw::Err(AllocationFailure::allocator_error());
   } catch (const std::length_error&) {
@@ -72,21 +73,23 @@ zw::Result<ObjectShape, AllocationFailure> Heap::try_create_shape(uint64_t proto
   }
   shapes_.push_back(r);              // reserved above: cannot throw
   shape_transitions_.emplace_back();  // likewise
+  shape_attributes_.emplace_back();   // likewise
   heap_bytes_add(32 + 8 * element_class_capacity_u32(cap == ElementArrayKey::EmptyIntrinsic ? ElementArrayKey::Empty : cap));
   return stamp(ObjectShape::from_index(shapes_.size() - 1));
 }
 
-ObjectShape Heap::find_transition(ObjectShape parent, uint64_t key) const {
+ObjectShape Heap::find_transition(ObjectShape parent, uint64_t key, uint8_t kind) const {
   for (const ShapeTransition& t : shape_transitions(parent)) {
-    if (t.key == key) return stamp(ObjectShape::from_id(t.child));
+    if (t.key == key && t.kind == kind) return stamp(ObjectShape::from_id(t.child));
   }
   return ObjectShape();
 }
 
-zw::Result<void, AllocationFailure> Heap::add_transition(ObjectShape parent, uint64_t key, ObjectShape child) {
+zw::Result<void, AllocationFailure> Heap::add_transition(ObjectShape parent, uint64_t key, ObjectShape child,
+                                                         uint8_t kind) {
   std::vector<ShapeTransition>& list = shape_transitions_[check(parent, shape_transitions_.size(), "ObjectShape")];
   for (const ShapeTransition& t : list) {
-    if (t.key == key) zw::fatal("an existing shape transition would be overwritten");
+    if (t.key == key && t.kind == kind) zw::fatal("an existing shape transition would be overwritten");
   }
   try {
     reserve_one_more(list);
@@ -95,7 +98,7 @@ zw::Result<void, AllocationFailure> Heap::add_transition(ObjectShape parent, uin
   } catch (const std::length_error&) {
     return zw::Err(AllocationFailure::capacity_overflow());
   }
-  list.push_back(ShapeTransition{key, child.id()});
+  list.push_back(ShapeTransition{key, child.id(), kind});
   heap_bytes_add(16);
   return zw::Ok();
 }
@@ -111,10 +114,27 @@ zw::Result<void, AllocationFailure> Heap::register_root_shape(uint64_t prototype
   return zw::Ok();
 }
 
-zw::Result<ElementDescriptorMap*, AllocationFailure> Heap::descriptors_entry(OrdinaryObject o) {
+void Heap::set_shape_attributes(ObjectShape h, std::vector<uint8_t> kinds) {
+  while (!kinds.empty() && kinds.back() == 0) kinds.pop_back();
+  std::vector<uint8_t>& list = shape_attributes_[check(h, shape_attributes_.size(), "ObjectShape")];
+  if (kinds.size() > list.size()) heap_bytes_add(kinds.size() - list.size());
+  list = std::move(kinds);
+}
+
+std::optional<ElementDescriptor> Heap::property_attributes(OrdinaryObject o, uint32_t offset) const {
+  const uint8_t kind = attribute_kind(object(o).shape_handle(), offset);
+  if (kind == 0) return std::nullopt;
+  if (!ElementDescriptor::kind_has_functions(kind)) return ElementDescriptor::of_kind(kind);
+  const ElementDescriptorMap* map = accessors(o);
+  const ElementDescriptor* d = map ? map->get(offset) : nullptr;
+  if (!d || d->group() != ElementDescriptor::of_kind(kind).group()) zw::fatal("an accessor without its functions");
+  return d->with_kind(kind);
+}
+
+zw::Result<ElementDescriptorMap*, AllocationFailure> Heap::accessors_entry(OrdinaryObject o) {
   check(o, objects_.size(), "OrdinaryObject");
   try {
-    auto [at, fresh] = descriptors_.try_emplace(o.id());
+    auto [at, fresh] = accessors_.try_emplace(o.id());
     if (fresh) heap_bytes_add(48);
     return &at->second;
   } catch (const std::bad_alloc&) {

@@ -1,6 +1,6 @@
 #pragma once
 // The heap's side tables of the object model: the property lookup cache records, the per-object
-// descriptor maps and the prototype root map (the key-to-offset index of large shapes is in
+// accessor maps and the prototype root map (the key-to-offset index of large shapes is in
 // element_array/key_offset_index.h). They live in the heap because the collector renumbers what
 // they name; the object model in ecmascript/builtins/ordinary decides what goes in them.
 
@@ -70,6 +70,7 @@ struct RecentTransition {
   uint64_t key = 9;  // tag byte 9: empty
   uint32_t parent = 0;  // shape word
   uint32_t child = 0;
+  uint8_t kind = 0;  // the key's attribute kind
 };
 // The recent-deletion cache: a tree shape without the key at `offset` is the same tree shape
 // every time (transitions only go in a collection), so objects built alike delete alike without

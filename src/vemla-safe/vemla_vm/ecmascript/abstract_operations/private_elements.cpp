@@ -51,9 +51,7 @@ std::optional<PrivateElementSlot> private_element_find(Heap& heap, Object o, Pro
   auto offset = ordinary::find_own_offset(heap, *storage, name);
   if (!offset) return std::nullopt;
   PrivateElementSlot slot{*storage, *offset, std::nullopt};
-  if (const ElementDescriptorMap* map = heap.descriptors(*storage)) {
-    if (const ElementDescriptor* d = map->get(*offset)) slot.descriptor = *d;
-  }
+  slot.descriptor = heap.property_attributes(*storage, *offset);
   return slot;
 }
 

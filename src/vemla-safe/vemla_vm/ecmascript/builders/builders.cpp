@@ -94,18 +94,31 @@ void create_intrinsic_backing_object(Agent& agent, OrdinaryObject slot, std::opt
   if (!index) zw::fatal("Failed to create intrinsic backing object");
   heap.object_mut(slot).values = *index;
   heap.object_mut(slot).shape = shape->id() | (extensible ? 0 : kShapeWordFlag);
-  // The descriptors of the properties that are not plain data, in a map sized for all of them
-  // at once (a method of a prototype is never enumerable, so most properties have one).
-  ElementDescriptorMap* map = nullptr;
+  // The attribute kinds of the properties go to the shape (a method of a prototype is never
+  // enumerable, so most properties have one); accessors' functions to the object's accessor map,
+  // sized for all of them at once.
+  std::vector<uint8_t> kinds;
+  uint32_t accessors = 0;
   if (described != 0) {
-    auto entry = heap.descriptors_entry(slot);
+    heap.grow([&] { kinds.resize(props.size(), 0); });
+    for (size_t i = 0; i < props.size(); ++i) {
+      const PropertyDefinition& p = props[i];
+      if (p.kind == kPlainDataKind) continue;
+      kinds[i] = p.kind;
+      if (ElementDescriptor::kind_has_functions(p.kind)) ++accessors;
+    }
+    heap.set_shape_attributes(*shape, std::move(kinds));
+  }
+  ElementDescriptorMap* map = nullptr;
+  if (accessors != 0) {
+    auto entry = heap.accessors_entry(slot);
     if (!entry) zw::fatal("Failed to create intrinsic backing object");
     map = *entry;
-    if (map->len() == 0) heap.grow([&] { *map = ElementDescriptorMap::with_capacity(described); });
+    if (map->len() == 0) heap.grow([&] { *map = ElementDescriptorMap::with_capacity(accessors); });
   }
   for (size_t i = 0; i < props.size(); ++i) {
     const PropertyDefinition& p = props[i];
-    if (p.kind == kPlainDataKind) continue;
+    if (p.kind == kPlainDataKind || !ElementDescriptor::kind_has_functions(p.kind)) continue;
     ElementDescriptorGroup g = static_cast<ElementDescriptorGroup>(p.kind / kGroupKinds);
     bool enumerable = (p.kind % kGroupKinds) < 2;
     bool configurable = (p.kind % kGroupKinds) % 2 == 0;

@@ -91,8 +91,8 @@ bool global_object_write(Agent& agent, BindingSite site, Value value) {
   const OrdinaryObject o = OrdinaryObject::from_id(heap.global_binding_cache().key.global_object);
   // A read-only data slot or an accessor is never written here. A writable data slot with other
   // attributes (every var binding is non-configurable) takes the value as [[Set]] would.
-  if (const ElementDescriptorMap* d = heap.descriptors(o); d != nullptr) {
-    if (const ElementDescriptor* e = d->get(site.offset()); e != nullptr && e->blocks_write()) return false;
+  if (ElementDescriptor::kind_blocks_write(heap.attribute_kind(heap.object(o).shape_handle(), site.offset()))) {
+    return false;
   }
   Value* slot = global_object_slot(agent, site.offset());
   if (slot == nullptr || !slot->is_some()) return false;

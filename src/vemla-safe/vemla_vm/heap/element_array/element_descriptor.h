@@ -56,6 +56,24 @@ class ElementDescriptor {
                                 Value second = {});
   // The descriptor of the fields, or none for a plain data element.
   static std::optional<ElementDescriptor> of_property_descriptor(const DescriptorFields& d);
+  // A descriptor of kind `kind` without functions (data kinds, empty accessors).
+  static ElementDescriptor of_kind(uint8_t kind) {
+    ElementDescriptor d;
+    d.kind_ = kind;
+    return d;
+  }
+  // The same functions under kind `kind` of the same group (other enumerable or configurable bits).
+  ElementDescriptor with_kind(uint8_t kind) const {
+    ElementDescriptor d = *this;
+    d.kind_ = kind;
+    return d;
+  }
+  // Kind predicates for kinds read from a shape's attribute list (0: plain writable data).
+  static constexpr bool kind_is_accessor(uint8_t kind) { return kind >= 8; }
+  // A getter, setter or both: the functions live beside the object, not in the shape.
+  static constexpr bool kind_has_functions(uint8_t kind) { return kind >= 12; }
+  // Read-only data or an accessor: a value may not be written into the slot directly.
+  static constexpr bool kind_blocks_write(uint8_t kind) { return kind >= 4; }
 
   uint8_t kind() const { return kind_; }
   ElementDescriptorGroup group() const { return static_cast<ElementDescriptorGroup>(kind_ / 4); }

@@ -48,9 +48,8 @@ bool same_value(const Heap& heap, Value a, Value b) {
   return false;
 }
 
-const ElementDescriptor* descriptor_at(const Heap& heap, OrdinaryObject o, uint32_t offset) {
-  const ElementDescriptorMap* map = heap.descriptors(o);
-  return map ? map->get(offset) : nullptr;
+std::optional<ElementDescriptor> descriptor_at(const Heap& heap, OrdinaryObject o, uint32_t offset) {
+  return heap.property_attributes(o, offset);
 }
 
 // The value slots of an object with room for `len` entries of class `cap` (separate classes own
@@ -61,23 +60,88 @@ zw::Result<uint32_t, AllocationFailure> allocate_values(Heap& heap, ElementArray
   return *index;
 }
 
-// Changes the attributes of one slot: the only place descriptors of objects change. It bumps
-// the epoch so memos of attributes (the cached-global write check among them) are dropped.
-Alloc set_slot_attributes(Heap& heap, OrdinaryObject o, uint32_t offset, std::optional<ElementDescriptor> d) {
-  if (!d) {
-    if (ElementDescriptorMap* map = heap.descriptors_mut(o)) {
-      map->remove(offset);
-      if (map->len() == 0) heap.drop_descriptors(o);
+// Gives `o` the attribute list `kinds` over its keys (same keys, same order). A tree shape is
+// left for the tree shape of the same keys with these attributes, which objects changed alike
+// share: the keys before the first changed one are kept (their ancestor), the rest are walked
+// again with the new kinds. A unique shape changes in place; so does an object whose list, or
+// whose walk, would be long (it takes a unique shape first, once). Values stay where they are:
+// the length, and with it the values class, do not change.
+Alloc set_object_kinds(Heap& heap, OrdinaryObject o, std::vector<uint8_t> kinds) {
+  while (!kinds.empty() && kinds.back() == 0) kinds.pop_back();
+  uint32_t word = heap.object(o).shape;
+  ObjectShape s = ObjectShape::from_id(shape_id_of(word));
+  uint32_t first = 0;
+  const uint32_t len = heap.shape(s).len;
+  if (!shape::is_unique(heap, s)) {
+    std::span<const uint8_t> old = heap.shape_attributes(s);
+    auto kind_in = [](std::span<const uint8_t> list, uint32_t i) -> uint8_t { return i < list.size() ? list[i] : 0; };
+    while (first < len && kind_in(old, first) == kind_in(kinds, first)) ++first;
+    if (first == len) return zw::Ok();
+    if (kinds.size() >= shape::kMaxTreeAttributes || len - first >= shape::kMaxTreeAttributes) {
+      if (auto made = shape::make_shape_unique(heap, o); !made) return zw::Err(made.error());
+      word = heap.object(o).shape;
+      s = ObjectShape::from_id(shape_id_of(word));
     }
-    heap.bump_epoch();
+  }
+  if (shape::is_unique(heap, s)) {
+    heap.set_shape_attributes(s, std::move(kinds));
     return zw::Ok();
   }
-  auto map = heap.descriptors_entry(o);
-  if (!map) return zw::Err(map.error());
+  // The keys from the first change on, copied out (new shapes may move the key store).
+  std::vector<uint64_t> rest;
   try {
-    (*map)->insert(offset, *d);
+    rest.reserve(len - first);
   } catch (const std::bad_alloc&) {
     return zw::Err(AllocationFailure::allocator_error());
+  }
+  std::span<const Value> all = heap.shape_keys(s);
+  for (uint32_t i = first; i < len; ++i) rest.push_back(all[i].raw());
+  uint32_t start;
+  if (first == 0) {
+    auto root = shape::get_shape_for_prototype(heap, heap.shape(s).prototype);
+    if (!root) return zw::Err(root.error());
+    start = root->id();
+  } else {
+    ObjectShape ancestor = shape::get_ancestor_shape(heap, s, first);
+    if (!ancestor) zw::fatal("a tree shape without its ancestor");
+    start = ancestor.id();
+  }
+  std::span<const uint8_t> rest_kinds =
+      first < kinds.size() ? std::span<const uint8_t>(kinds).subspan(first) : std::span<const uint8_t>();
+  auto target = shape::walk_keys(heap, start | (word & kShapeWordFlag), rest, rest_kinds);
+  if (!target) return zw::Err(target.error());
+  heap.object_mut(o).shape = (word & kShapeWordFlag) | shape_id_of(*target);
+  return zw::Ok();
+}
+
+// Changes the attributes of one slot: the only place attributes of existing properties change
+// one by one. The kind goes to the shape, an accessor's functions to the object's accessor map.
+// It bumps the epoch so memos of attributes (the cached-global write check among them) are
+// dropped.
+Alloc set_slot_attributes(Heap& heap, OrdinaryObject o, uint32_t offset, std::optional<ElementDescriptor> d) {
+  const uint8_t kind = d ? d->kind() : 0;
+  const bool functions = ElementDescriptor::kind_has_functions(kind);
+  if (functions) {
+    // Room in the accessor map first: nothing may fail after the shape changed.
+    auto map = heap.accessors_entry(o);
+    if (!map) return zw::Err(map.error());
+    try {
+      (*map)->reserve(1);
+    } catch (const std::bad_alloc&) {
+      return zw::Err(AllocationFailure::allocator_error());
+    }
+  }
+  ObjectShape s = shape_of(heap, o);
+  if (heap.attribute_kind(s, offset) != kind) {
+    auto kinds = shape::attributes_with(heap, s, offset, kind);
+    if (!kinds) return zw::Err(kinds.error());
+    if (auto set = set_object_kinds(heap, o, std::move(*kinds)); !set) return zw::Err(set.error());
+  }
+  if (functions) {
+    heap.accessors_mut(o)->insert(offset, *d);  // room reserved above
+  } else if (ElementDescriptorMap* map = heap.accessors_mut(o)) {
+    map->remove(offset);
+    if (map->len() == 0) heap.drop_accessors(o);
   }
   heap.bump_epoch();
   return zw::Ok();
@@ -97,6 +161,15 @@ std::optional<ElementDescriptor> element_of(const PropertyDescriptor& d) {
 // Appends `key` with `value` (a hole for an accessor) and attributes `d` to `o`. Everything
 // that can fail is obtained before the object changes.
 Alloc add_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value, std::optional<ElementDescriptor> d) {
+  const uint8_t kind = d ? d->kind() : 0;
+  if (kind != 0) {
+    // A key with attributes past the tree shapes' limit: the object takes a unique shape.
+    ObjectShape s0 = shape_of(heap, o);
+    if (!shape::is_unique(heap, s0) && heap.shape(s0).len + 1 >= shape::kMaxTreeAttributes) {
+      if (auto made = shape::make_shape_unique(heap, o); !made) return zw::Err(made.error());
+    }
+  }
+  const bool functions = ElementDescriptor::kind_has_functions(kind);
   uint32_t word = heap.object(o).shape;
   ObjectShape s = ObjectShape::from_id(shape_id_of(word));
   const ObjectShapeRecord& r = heap.shape(s);
@@ -134,8 +207,8 @@ Alloc add_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value, s
   } else if (auto grown = heap.elements().reserve_in_place(new_cap, values, uint64_t{len} + 1); !grown) {
     return zw::Err(grown.error());
   }
-  if (d) {
-    auto map = heap.descriptors_entry(o);
+  if (functions) {
+    auto map = heap.accessors_entry(o);
     if (!map) return zw::Err(map.error());
     try {
       (*map)->reserve(1);
@@ -143,7 +216,7 @@ Alloc add_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value, s
       return zw::Err(AllocationFailure::allocator_error());
     }
   }
-  auto child = shape::get_child_shape(heap, word, key.raw());
+  auto child = shape::get_child_shape(heap, word, key.raw(), kind);
   if (!child) return zw::Err(child.error());
   ObjectRecord& rec = heap.object_mut(o);
   rec.shape = *child;
@@ -152,7 +225,7 @@ Alloc add_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value, s
     heap.elements().release(old_cap, values);  // the old vector is nobody's now
   }
   heap.object_values(o)[len] = value;
-  if (d) (void)set_slot_attributes(heap, o, len, d);  // room reserved above
+  if (functions) heap.accessors_mut(o)->insert(len, *d);  // room reserved above
   heap.bump_epoch();
   if (unique) caches::invalidate_property(heap, o, word, key, len);
   return zw::Ok();
@@ -190,25 +263,16 @@ zw::Result<std::optional<uint32_t>, AllocationFailure> values_without(Heap& heap
   return std::optional<uint32_t>(*index);
 }
 
-// Descriptors above `offset` move down one slot; the one at `offset` goes.
-void shift_descriptors_down(Heap& heap, OrdinaryObject o, uint32_t offset) {
-  ElementDescriptorMap* map = heap.descriptors_mut(o);
+// Accessor functions above `offset` move down one slot; the ones at `offset` go.
+void shift_accessors_down(Heap& heap, OrdinaryObject o, uint32_t offset) {
+  ElementDescriptorMap* map = heap.accessors_mut(o);
   if (!map) return;
   map->remove(offset);
   for (auto& [index, d] : map->take_above(offset)) map->insert(index - 1, d);
-  if (map->len() == 0) heap.drop_descriptors(o);
+  if (map->len() == 0) heap.drop_accessors(o);
 }
 
-// The shape reached from `start` by one transition per key.
-zw::Result<uint32_t, AllocationFailure> walk_keys(Heap& heap, uint32_t start, std::span<const uint64_t> keys) {
-  uint32_t word = start;
-  for (uint64_t k : keys) {
-    auto next = shape::get_child_shape(heap, word, k);
-    if (!next) return zw::Err(next.error());
-    word = *next;
-  }
-  return word;
-}
+using shape::walk_keys;
 
 std::vector<uint64_t> key_words(const Heap& heap, ObjectShape s) {
   std::vector<uint64_t> out;
@@ -244,20 +308,29 @@ zw::Result<uint32_t, AllocationFailure> tree_shape_without(Heap& heap, ObjectSha
   // stack.
   uint32_t later = len - offset - 1;
   uint64_t small[16];
+  uint8_t small_kinds[16];
   std::vector<uint64_t> large;
+  std::vector<uint8_t> large_kinds;
   std::span<uint64_t> rest;
+  std::span<uint8_t> rest_kinds;
   if (later <= 16) {
     rest = std::span<uint64_t>(small, later);
+    rest_kinds = std::span<uint8_t>(small_kinds, later);
   } else {
     try {
       large.resize(later);
+      large_kinds.resize(later);
     } catch (const std::bad_alloc&) {
       return zw::Err(AllocationFailure::allocator_error());
     }
     rest = large;
+    rest_kinds = large_kinds;
   }
   std::span<const Value> all = heap.shape_keys(s);
-  for (uint32_t i = 0; i < later; ++i) rest[i] = all[offset + 1 + i].raw();
+  for (uint32_t i = 0; i < later; ++i) {
+    rest[i] = all[offset + 1 + i].raw();
+    rest_kinds[i] = heap.attribute_kind(s, offset + 1 + i);
+  }
   uint32_t start;
   if (offset == 0) {
     auto root = shape::get_shape_for_prototype(heap, r.prototype);
@@ -268,7 +341,7 @@ zw::Result<uint32_t, AllocationFailure> tree_shape_without(Heap& heap, ObjectSha
     if (!ancestor) zw::fatal("a tree shape without its ancestor");
     start = ancestor.id();
   }
-  auto target = walk_keys(heap, start, rest);
+  auto target = walk_keys(heap, start, rest, rest_kinds);
   if (!target) return zw::Err(target.error());
   uint32_t id = shape_id_of(*target);
   // A collection cannot run here, so `memo` still points at the entry.
@@ -327,7 +400,7 @@ const Value& value_slot(const Heap& heap, const ObjectRecord& record, const Obje
 // undefined).
 GetResult read_value(const Heap& heap, OrdinaryObject holder, uint32_t offset, Value v) {
   if (v.is_some()) return GetResult::of(v);
-  const ElementDescriptor* d = descriptor_at(heap, holder, offset);
+  std::optional<ElementDescriptor> d = descriptor_at(heap, holder, offset);
   if (d && d->is_accessor()) {
     if (auto g = d->getter_function()) return GetResult::call(*g);
   }
@@ -442,7 +515,7 @@ std::optional<PropertyDescriptor> get_own_property(Heap& heap, OrdinaryObject o,
 }
 
 PropertyDescriptor own_property_at(Heap& heap, OrdinaryObject o, uint32_t offset) {
-  const ElementDescriptor* d = descriptor_at(heap, o, offset);
+  std::optional<ElementDescriptor> d = descriptor_at(heap, o, offset);
   PropertyDescriptor out;
   if (d && d->is_accessor()) {
     out.get = d->getter_function().value_or(Value::undefined());
@@ -459,17 +532,32 @@ PropertyDescriptor own_property_at(Heap& heap, OrdinaryObject o, uint32_t offset
 
 zw::Result<bool, AllocationFailure> fix_own_properties(Heap& heap, OrdinaryObject o, bool frozen,
                                                        const std::function<bool()>& keep_going) {
-  const uint32_t n = heap.shape(shape_of(heap, o)).len;
+  // The new attribute list in one pass over the keys, then one change of shape: the functions of
+  // accessors stay where they are (only their enumerable and configurable bits are in the shape).
+  const ObjectShape s = shape_of(heap, o);
+  const uint32_t n = heap.shape(s).len;
+  std::vector<uint8_t> kinds;
+  try {
+    kinds.resize(n);
+  } catch (const std::bad_alloc&) {
+    return zw::Err(AllocationFailure::allocator_error());
+  }
+  bool changed = false;
   for (uint32_t offset = 0; offset < n; ++offset) {
     if (!keep_going()) return false;
-    if (PropertyKey::from_raw(heap.shape_keys(shape_of(heap, o))[offset].raw()).is_private_name()) continue;
-    PropertyDescriptor next = own_property_at(heap, o, offset);
-    next.configurable = false;
-    if (frozen && next.is_data()) next.writable = false;
-    const std::optional<ElementDescriptor> d = element_of(next);
-    const ElementDescriptor* old = descriptor_at(heap, o, offset);
-    if ((!d && !old) || (d && old && *d == *old)) continue;
-    if (auto changed = set_slot_attributes(heap, o, offset, d); !changed) return zw::Err(changed.error());
+    uint8_t kind = heap.attribute_kind(s, offset);
+    kinds[offset] = kind;
+    if (PropertyKey::from_raw(heap.shape_keys(s)[offset].raw()).is_private_name()) continue;
+    // Not configurable: the kind's low bit; read-only: the writable data group becomes the
+    // read-only one.
+    uint8_t next = static_cast<uint8_t>(kind | 1);
+    if (frozen && next < 4) next = static_cast<uint8_t>(next + 4);
+    kinds[offset] = next;
+    changed |= next != kind;
+  }
+  if (changed) {
+    if (auto set = set_object_kinds(heap, o, std::move(kinds)); !set) return zw::Err(set.error());
+    heap.bump_epoch();
   }
   return true;
 }
@@ -480,10 +568,11 @@ std::optional<bool> own_properties_fixed(Heap& heap, OrdinaryObject o, bool froz
   for (uint32_t offset = 0; offset < n; ++offset) {
     if (!keep_going()) return std::nullopt;
     if (PropertyKey::from_raw(heap.shape_keys(shape_of(heap, o))[offset].raw()).is_private_name()) continue;
-    const ElementDescriptor* d = descriptor_at(heap, o, offset);
-    // No descriptor: a writable, enumerable, configurable data property.
-    if (!d || d->configurable()) return false;
-    if (frozen && d->is_writable_data()) return false;
+    const uint8_t kind = heap.attribute_kind(shape_of(heap, o), offset);
+    // Kind 0 is a writable, enumerable, configurable data property; the low bit is "not
+    // configurable", kinds below 4 writable data.
+    if ((kind & 1) == 0) return false;
+    if (frozen && kind < 4) return false;
   }
   return true;
 }
@@ -533,9 +622,16 @@ zw::Result<bool, AllocationFailure> set_prototype_of(Heap& heap, OrdinaryObject 
   }
   std::vector<uint64_t> keys = key_words(heap, s);
   if (keys.size() != heap.shape(s).len) return zw::Err(AllocationFailure::allocator_error());
+  std::vector<uint8_t> kinds;
+  try {
+    std::span<const uint8_t> a = heap.shape_attributes(s);
+    kinds.assign(a.begin(), a.end());
+  } catch (const std::bad_alloc&) {
+    return zw::Err(AllocationFailure::allocator_error());
+  }
   auto root = shape::get_shape_for_prototype(heap, prototype_word(prototype));
   if (!root) return zw::Err(root.error());
-  auto target = walk_keys(heap, root->id(), keys);
+  auto target = walk_keys(heap, root->id(), keys, kinds);
   if (!target) return zw::Err(target.error());
   heap.object_mut(o).shape = (word & kShapeWordFlag) | shape_id_of(*target);
   heap.bump_epoch();
@@ -544,41 +640,75 @@ zw::Result<bool, AllocationFailure> set_prototype_of(Heap& heap, OrdinaryObject 
 
 zw::Result<OrdinaryObject, AllocationFailure> create_object_with_properties(
     Heap& heap, uint64_t prototype, std::span<const std::pair<PropertyKey, PropertyDescriptor>> properties) {
-  // The keys and values side by side: on the stack for the few properties these objects start with.
+  // The keys, values and attribute kinds side by side: on the stack for the few properties these
+  // objects start with.
   constexpr size_t kOnStack = 8;
   uint64_t small_keys[kOnStack];
   Value small_values[kOnStack];
+  uint8_t small_kinds[kOnStack];
   std::vector<uint64_t> large_keys;
   std::vector<Value> large_values;
+  std::vector<uint8_t> large_kinds;
   std::span<uint64_t> keys(small_keys, properties.size() <= kOnStack ? properties.size() : 0);
   std::span<Value> values(small_values, keys.size());
+  std::span<uint8_t> kinds(small_kinds, keys.size());
   if (properties.size() > kOnStack) {
     try {
       large_keys.resize(properties.size());
       large_values.resize(properties.size());
+      large_kinds.resize(properties.size());
     } catch (const std::bad_alloc&) {
       return zw::Err(AllocationFailure::allocator_error());
     }
     keys = large_keys;
     values = large_values;
+    kinds = large_kinds;
   }
+  // OrdinaryDefineOwnProperty of an absent key on an extensible object: ValidateAndApply's step
+  // 2, the descriptor's fields with the defaults for the absent ones.
+  bool functions = false;
+  size_t last_kind = 0;  // one past the last key with attributes
   for (size_t i = 0; i < properties.size(); ++i) {
     const PropertyDescriptor& desc = properties[i].second;
     keys[i] = properties[i].first.raw();
     values[i] = desc.is_accessor() ? Value() : desc.value.value_or(Value::undefined());
+    std::optional<ElementDescriptor> d = element_of(desc);
+    kinds[i] = d ? d->kind() : 0;
+    if (kinds[i] != 0) last_kind = i + 1;
+    functions |= ElementDescriptor::kind_has_functions(kinds[i]);
   }
   auto root = shape::get_shape_for_prototype(heap, prototype);
   if (!root) return zw::Err(root.error());
-  auto word = walk_keys(heap, root->id(), keys);
-  if (!word) return zw::Err(word.error());
-  auto made = heap.try_create_object(ObjectShape::from_id(shape_id_of(*word)), values);
+  ObjectShape made_shape;
+  if (last_kind >= shape::kMaxTreeAttributes) {
+    // Too many attributes for a tree shape: a unique shape of these keys.
+    auto unique = heap.try_create_shape(prototype, keys, ObjectShape(), ElementArrayKey::Empty);
+    if (!unique) return zw::Err(unique.error());
+    made_shape = *unique;
+    std::vector<uint8_t> list;
+    try {
+      list.assign(kinds.begin(), kinds.end());
+    } catch (const std::bad_alloc&) {
+      return zw::Err(AllocationFailure::allocator_error());
+    }
+    heap.set_shape_attributes(made_shape, std::move(list));
+  } else {
+    auto word = walk_keys(heap, root->id(), keys, kinds.first(last_kind));
+    if (!word) return zw::Err(word.error());
+    made_shape = ObjectShape::from_id(shape_id_of(*word));
+  }
+  auto made = heap.try_create_object(made_shape, values);
   if (!made) return zw::Err(made.error());
-  for (uint32_t i = 0; i < properties.size(); ++i) {
-    // OrdinaryDefineOwnProperty of an absent key on an extensible object: ValidateAndApply's
-    // step 2, the descriptor's fields with the defaults for the absent ones.
-    if (std::optional<ElementDescriptor> d = element_of(properties[i].second)) {
-      auto set = set_slot_attributes(heap, *made, i, d);
-      if (!set) return zw::Err(set.error());
+  if (functions) {
+    auto map = heap.accessors_entry(*made);
+    if (!map) return zw::Err(map.error());
+    for (uint32_t i = 0; i < properties.size(); ++i) {
+      if (!ElementDescriptor::kind_has_functions(kinds[i])) continue;
+      try {
+        (*map)->insert(i, *element_of(properties[i].second));
+      } catch (const std::bad_alloc&) {
+        return zw::Err(AllocationFailure::allocator_error());
+      }
     }
   }
   return *made;
@@ -632,7 +762,7 @@ zw::Result<bool, AllocationFailure> define_own_property(Heap& heap, OrdinaryObje
     next.writable = desc.writable.value_or(*current.writable);
   }
   std::optional<ElementDescriptor> d = element_of(next);
-  const ElementDescriptor* old = descriptor_at(heap, o, offset);
+  std::optional<ElementDescriptor> old = descriptor_at(heap, o, offset);
   bool same_attributes = (!d && !old) || (d && old && *d == *old);
   if (!same_attributes) {
     auto changed = set_slot_attributes(heap, o, offset, d);
@@ -708,7 +838,7 @@ zw::Result<SetResult, AllocationFailure> set(Heap& heap, OrdinaryObject o, Prope
   if (cache && receiver && receiver->id() == o.id()) {
     const ObjectRecord& record = heap.object(o);
     if (auto f = cache.find(heap, record.shape); f && f->where == PropertyLookupCache::Found::Where::Own) {
-      if (!descriptor_at(heap, o, f->offset)) {
+      if (!ElementDescriptor::kind_blocks_write(heap.attribute_kind(record.shape_handle(), f->offset))) {
         Value* slot = slot_in_class(heap, record, f->values_class, f->offset);
         if (!slot) slot = &heap.object_values(o)[f->offset];
         *slot = value;
@@ -761,20 +891,30 @@ zw::Result<bool, AllocationFailure> delete_property(Heap& heap, OrdinaryObject o
   auto at = shape::find_key_offset(heap, r, key.raw());
   if (!at) return true;
   uint32_t offset = *at;
-  const ElementDescriptor* d = descriptor_at(heap, o, offset);
-  if (d && !d->configurable()) return false;
+  // The low bit of an attribute kind: not configurable.
+  if (heap.attribute_kind(s, offset) & 1) return false;
   uint32_t len = r.len;
   ElementArrayKey old_cap = r.values_cap;
   ElementArrayKey new_cap = element_array_key(len - 1);
   if (offset + 1 == len && r.parent != 0) {
     if (auto done = delete_last_key(heap, o, r, offset)) {
       if (!*done) return zw::Err(done->error());
-      if (d) shift_descriptors_down(heap, o, offset);
+      shift_accessors_down(heap, o, offset);
       heap.bump_epoch();
       return true;
     }
   }
   if (shape::is_unique(heap, s)) {
+    // The attribute list without the key's kind, made before anything changes.
+    std::vector<uint8_t> kinds;
+    if (std::span<const uint8_t> a = heap.shape_attributes(s); offset < a.size()) {
+      try {
+        kinds.assign(a.begin(), a.end());
+      } catch (const std::bad_alloc&) {
+        return zw::Err(AllocationFailure::allocator_error());
+      }
+      kinds.erase(kinds.begin() + offset);
+    }
     auto moved = values_without(heap, o, offset, old_cap, new_cap);
     if (!moved) return zw::Err(moved.error());
     // The key array: later keys move down, the last slot becomes vacant again.
@@ -796,7 +936,8 @@ zw::Result<bool, AllocationFailure> delete_property(Heap& heap, OrdinaryObject o
       heap.object_mut(o).values = **moved;
       heap.elements().release(old_cap, old_values);
     }
-    shift_descriptors_down(heap, o, offset);
+    if (offset < heap.shape_attributes(s).size()) heap.set_shape_attributes(s, std::move(kinds));
+    shift_accessors_down(heap, o, offset);
     heap.invalidate_global_binding();
     heap.bump_epoch();
     caches::forget_from_unique(heap, o, word, offset);
@@ -818,7 +959,7 @@ zw::Result<bool, AllocationFailure> delete_property(Heap& heap, OrdinaryObject o
     heap.elements().release(old_cap, rec.values);
     rec.values = **moved;
   }
-  shift_descriptors_down(heap, o, offset);
+  shift_accessors_down(heap, o, offset);
   heap.bump_epoch();
   return true;
 }
@@ -832,7 +973,7 @@ std::optional<zw::Result<bool, AllocationFailure>> try_copy_data_properties(Heap
   // First pass: everything must be readable without script.
   for (PropertyKey k : keys) {
     auto at = find_own_offset(heap, source, k);
-    const ElementDescriptor* d = descriptor_at(heap, source, *at);
+    std::optional<ElementDescriptor> d = descriptor_at(heap, source, *at);
     if (d && d->is_accessor() && d->enumerable()) return std::nullopt;
   }
   for (size_t i = 0; i < keys.size(); ++i) {
@@ -840,7 +981,7 @@ std::optional<zw::Result<bool, AllocationFailure>> try_copy_data_properties(Heap
     const PropertyKey k = keys[i];
     if (std::find(excluded.begin(), excluded.end(), k) != excluded.end()) continue;
     auto at = find_own_offset(heap, source, k);
-    const ElementDescriptor* d = descriptor_at(heap, source, *at);
+    std::optional<ElementDescriptor> d = descriptor_at(heap, source, *at);
     if (d && !d->enumerable()) continue;
     Value v = heap.object_values(source)[*at];
     auto made = create_data_property(heap, target, k, v);

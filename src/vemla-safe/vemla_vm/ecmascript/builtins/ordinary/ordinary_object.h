@@ -55,8 +55,9 @@ zw::Result<OrdinaryObject, AllocationFailure> create_object(Heap& heap, std::opt
 
 // A new extensible object whose [[Prototype]] is the object word `prototype` (0: null, any kind)
 // with `properties`, distinct keys, each defined in order with its descriptor (absent fields as
-// OrdinaryDefineOwnProperty fills them): one shape walk, one values vector and one descriptor map,
-// as a backing object or a made prototype needs, where a definition per key grows each per key.
+// OrdinaryDefineOwnProperty fills them): one shape walk (keys with their attributes), one values
+// vector and, for accessors, one accessor map, as a backing object or a made prototype needs,
+// where a definition per key grows each per key.
 zw::Result<OrdinaryObject, AllocationFailure> create_object_with_properties(
     Heap& heap, uint64_t prototype, std::span<const std::pair<PropertyKey, PropertyDescriptor>> properties);
 

@@ -148,13 +148,20 @@ TEST(OrdinaryObject, PrototypesAndExtensibility) {
 }
 
 // Random operations against a plain model, with collections between them.
+struct ModelProperty {
+  uint64_t first;   // the key's number
+  int64_t second;   // the value
+  bool writable = true;
+  bool enumerable = true;
+  bool configurable = true;
+};
 struct ModelObject {
-  std::vector<std::pair<uint64_t, int64_t>> props;  // insertion order
+  std::vector<ModelProperty> props;  // insertion order
   int proto = -1;
   bool extensible = true;
-  const int64_t* find(uint64_t k) const {
-    for (const auto& p : props) {
-      if (p.first == k) return &p.second;
+  ModelProperty* find(uint64_t k) {
+    for (auto& p : props) {
+      if (p.first == k) return &p;
     }
     return nullptr;
   }
@@ -194,21 +201,53 @@ void run_model(bool through_caches) {
   reload();
   std::vector<ModelObject> model(kObjects);
   std::vector<std::set<uint32_t>> model_private(kObjects);
-  auto model_get = [&](int o, uint64_t k) -> std::optional<int64_t> {
+  auto model_find = [&](int o, uint64_t k) -> ModelProperty* {
     for (int p = o; p >= 0; p = model[p].proto) {
-      if (const int64_t* v = model[p].find(k)) return *v;
+      if (ModelProperty* found = model[p].find(k)) return found;
     }
+    return nullptr;
+  };
+  auto model_get = [&](int o, uint64_t k) -> std::optional<int64_t> {
+    if (ModelProperty* p = model_find(o, k)) return p->second;
     return std::nullopt;
   };
+  // CreateDataProperty: a non-configurable property refuses the plain attributes.
   auto model_define = [&](int o, uint64_t k, int64_t v) {
-    for (auto& p : model[o].props) {
-      if (p.first == k) {
-        p.second = v;
-        return true;
-      }
+    if (ModelProperty* p = model[o].find(k)) {
+      if (!p->configurable) return false;
+      *p = ModelProperty{k, v};
+      return true;
     }
     if (!model[o].extensible) return false;
-    model[o].props.emplace_back(k, v);
+    model[o].props.push_back(ModelProperty{k, v});
+    return true;
+  };
+  // OrdinarySet of a data property: a read-only one on the chain refuses, else the receiver's
+  // own property takes the value or a new one is made.
+  auto model_set = [&](int o, uint64_t k, int64_t v, int receiver) {
+    if (ModelProperty* p = model_find(o, k); p && !p->writable) return false;
+    if (ModelProperty* own = model[receiver].find(k)) {
+      if (!own->writable) return false;
+      own->second = v;
+      return true;
+    }
+    if (!model[receiver].extensible) return false;
+    model[receiver].props.push_back(ModelProperty{k, v});
+    return true;
+  };
+  // ValidateAndApplyPropertyDescriptor for a data descriptor with every field present.
+  auto model_define_attributes = [&](int o, const ModelProperty& d) {
+    ModelProperty* p = model[o].find(d.first);
+    if (!p) {
+      if (!model[o].extensible) return false;
+      model[o].props.push_back(d);
+      return true;
+    }
+    if (!p->configurable) {
+      if (d.configurable || d.enumerable != p->enumerable) return false;
+      if (!p->writable && (d.writable || d.second != p->second)) return false;
+    }
+    *p = d;
     return true;
   };
   size_t most_keys = 0;
@@ -230,14 +269,16 @@ void run_model(bool through_caches) {
       case 3: {
         int receiver = static_cast<int>(rng() % kObjects);
         ASSERT_EQ(write(heap, objects[o], k, Value::integer(value), objects[receiver], cache_of(k)),
-                  model_define(receiver, mk, value));
+                  model_set(o, mk, value, receiver));
         break;
       }
       case 4: ASSERT_EQ(has_property(heap, objects[o], k, cache_of(k)).found, model_get(o, mk).has_value()); break;
       case 5: {
-        ASSERT_TRUE(remove(heap, objects[o], k));
+        const ModelProperty* p = model[o].find(mk);
+        ASSERT_EQ(remove(heap, objects[o], k), !p || p->configurable);
         auto& props = model[o].props;
-        props.erase(std::remove_if(props.begin(), props.end(), [&](const auto& p) { return p.first == mk; }),
+        props.erase(std::remove_if(props.begin(), props.end(),
+                                   [&](const auto& p) { return p.first == mk && p.configurable; }),
                     props.end());
         break;
       }
@@ -252,6 +293,15 @@ void run_model(bool through_caches) {
         std::sort(a.begin(), a.end());
         std::sort(b.begin(), b.end());
         ASSERT_EQ(a, b);
+        // And every property's attributes and value.
+        for (const ModelProperty& p : model[o].props) {
+          std::optional<PropertyDescriptor> d = get_own_property(heap, objects[o], keys[p.first]);
+          ASSERT_TRUE(d.has_value());
+          EXPECT_EQ(*d->value, Value::integer(p.second));
+          EXPECT_EQ(*d->writable, p.writable);
+          EXPECT_EQ(*d->enumerable, p.enumerable);
+          EXPECT_EQ(*d->configurable, p.configurable);
+        }
         break;
       }
       case 7: {
@@ -276,12 +326,31 @@ void run_model(bool through_caches) {
           prevent_extensions(heap, objects[o]);
           model[o].extensible = false;
         }
+        if (rng() % 64 == 0) {
+          // Sealed or frozen (the key pass after preventExtensions).
+          bool frozen = rng() % 2 == 0;
+          ASSERT_TRUE(*fix_own_properties(heap, objects[o], frozen, [] { return true; }));
+          for (ModelProperty& p : model[o].props) {
+            p.configurable = false;
+            if (frozen) p.writable = false;
+          }
+          ASSERT_TRUE(*own_properties_fixed(heap, objects[o], frozen, [] { return true; }));
+        }
         ASSERT_EQ(is_extensible(heap, objects[o]), model[o].extensible);
         break;
       default:
         if (step % 97 == 0) {
           heap_gc(heap, gc, {});
           reload();
+        } else if (step % 3 == 0) {
+          // A definition with every attribute given (non-configurable ones now and then).
+          ModelProperty d{mk, value, rng() % 2 == 0, rng() % 2 == 0, rng() % 16 != 0};
+          PropertyDescriptor desc;
+          desc.value = Value::integer(value);
+          desc.writable = d.writable;
+          desc.enumerable = d.enumerable;
+          desc.configurable = d.configurable;
+          ASSERT_EQ(*define_own_property(heap, objects[o], k, desc), model_define_attributes(o, d));
         } else if (step % 13 == 0) {
           // A batch of two private fields: refused as a whole when the object has one already.
           uint32_t first = static_cast<uint32_t>(rng() % 8);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <tuple>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
@@ -79,6 +80,131 @@ TEST(OrdinaryProperties, CachedWriteRespectsAttributeChanges) {
   EXPECT_GT(heap.epoch(), epoch);
   EXPECT_FALSE(set(heap, global, x, Value::integer(3), global, cache)->success);
   EXPECT_EQ(get(heap, global, x, cache).value, Value::integer(2));
+}
+
+// A data descriptor with every field given.
+PropertyDescriptor data(Value v, bool writable, bool enumerable, bool configurable) {
+  return PropertyDescriptor{v, writable, std::nullopt, std::nullopt, enumerable, configurable};
+}
+// (writable, enumerable, configurable) of an own data property.
+std::tuple<bool, bool, bool> attributes(Heap& heap, OrdinaryObject o, PropertyKey k) {
+  PropertyDescriptor d = *get_own_property(heap, o, k);
+  return {d.writable.value_or(false), *d.enumerable, *d.configurable};
+}
+
+TEST(OrdinaryProperties, AttributesLiveInSharedShapes) {
+  Heap heap;
+  PropertyKey a = key(heap, "a"), b = key(heap, "b"), c = key(heap, "c");
+  auto build = [&] {
+    const Entry entries[] = {{a, Value::integer(1)}, {b, Value::integer(2)}, {c, Value::integer(3)}};
+    return *create_object(heap, std::nullopt, entries);
+  };
+  OrdinaryObject x = build(), y = build();
+  // Objects whose attributes change alike keep sharing a shape, and need no map of their own.
+  for (OrdinaryObject o : {x, y}) ASSERT_TRUE(*define_own_property(heap, o, b, data(Value::integer(2), true, false, true)));
+  EXPECT_EQ(heap.object(x).shape, heap.object(y).shape);
+  EXPECT_FALSE(shape::is_unique(heap, heap.object(x).shape_handle()));
+  EXPECT_EQ(heap.accessor_map_count(), 0u);
+  EXPECT_EQ(attributes(heap, x, b), std::make_tuple(true, false, true));
+  EXPECT_EQ(attributes(heap, x, a), std::make_tuple(true, true, true));
+  // Back to plain: the shape of objects that never changed.
+  OrdinaryObject z = build();
+  ASSERT_TRUE(*define_own_property(heap, y, b, data(Value::integer(2), true, true, true)));
+  EXPECT_EQ(heap.object(y).shape, heap.object(z).shape);
+  // Frozen alike, shared alike; a frozen object's keys keep their values and order.
+  for (OrdinaryObject o : {x, z}) {
+    prevent_extensions(heap, o);
+    ASSERT_TRUE(*fix_own_properties(heap, o, true, [] { return true; }));
+  }
+  EXPECT_TRUE(*own_properties_fixed(heap, z, true, [] { return true; }));
+  EXPECT_FALSE(*own_properties_fixed(heap, y, false, [] { return true; }));
+  EXPECT_EQ(attributes(heap, x, b), std::make_tuple(false, false, false));
+  EXPECT_EQ(attributes(heap, z, b), std::make_tuple(false, true, false));
+  EXPECT_NE(heap.object(x).shape, heap.object(z).shape);  // b's enumerability differs
+  EXPECT_EQ(get(heap, z, c).value, Value::integer(3));
+  EXPECT_FALSE(set(heap, z, c, Value::integer(4), z)->success);
+  EXPECT_FALSE(*delete_property(heap, z, a));
+  // Deletion and a new prototype keep the other keys' attributes.
+  OrdinaryObject w = build();
+  ASSERT_TRUE(*define_own_property(heap, w, a, data(Value::integer(1), false, true, true)));
+  ASSERT_TRUE(*define_own_property(heap, w, c, data(Value::integer(3), true, false, true)));
+  ASSERT_TRUE(*delete_property(heap, w, b));
+  EXPECT_EQ(attributes(heap, w, a), std::make_tuple(false, true, true));
+  EXPECT_EQ(attributes(heap, w, c), std::make_tuple(true, false, true));
+  OrdinaryObject p = make(heap);
+  ASSERT_TRUE(*set_prototype_of(heap, w, p));
+  EXPECT_EQ(attributes(heap, w, a), std::make_tuple(false, true, true));
+  EXPECT_EQ(attributes(heap, w, c), std::make_tuple(true, false, true));
+  ASSERT_TRUE(*delete_property(heap, w, a));
+  EXPECT_EQ(attributes(heap, w, c), std::make_tuple(true, false, true));
+  // An accessor's functions are the only per-object record.
+  OrdinaryObject g = make(heap);
+  PropertyDescriptor acc;
+  acc.get = fn(g);
+  acc.configurable = true;
+  ASSERT_TRUE(*define_own_property(heap, w, a, acc));
+  EXPECT_EQ(heap.accessor_map_count(), 1u);
+  EXPECT_EQ(*get(heap, w, a).getter, fn(g));
+  ASSERT_TRUE(*delete_property(heap, w, c));
+  EXPECT_EQ(*get(heap, w, a).getter, fn(g));
+  ASSERT_TRUE(*delete_property(heap, w, a));
+  EXPECT_EQ(heap.accessor_map_count(), 0u);
+}
+
+TEST(OrdinaryProperties, LargeObjectsTakeAttributesInTheirOwnShape) {
+  Heap heap;
+  OrdinaryObject big = make(heap), twin = make(heap);
+  constexpr int kKeys = 100;
+  for (OrdinaryObject o : {big, twin}) {
+    for (int i = 0; i < kKeys; ++i) ASSERT_TRUE(*create_data_property(heap, o, *PropertyKey::try_from(-1 - i), Value::integer(i)));
+  }
+  EXPECT_EQ(heap.object(big).shape, heap.object(twin).shape);
+  PropertyKey first = *PropertyKey::try_from(-1), last = *PropertyKey::try_from(-kKeys);
+  ASSERT_TRUE(*define_own_property(heap, big, first, data(Value::integer(0), true, false, true)));
+  EXPECT_TRUE(shape::is_unique(heap, heap.object(big).shape_handle()));
+  EXPECT_FALSE(shape::is_unique(heap, heap.object(twin).shape_handle()));
+  EXPECT_EQ(attributes(heap, big, first), std::make_tuple(true, false, true));
+  EXPECT_EQ(attributes(heap, twin, first), std::make_tuple(true, true, true));
+  // A key with attributes past the limit of tree shapes.
+  PropertyKey extra = key(heap, "extra");
+  ASSERT_TRUE(*define_own_property(heap, twin, extra, data(Value::integer(7), false, false, false)));
+  EXPECT_TRUE(shape::is_unique(heap, heap.object(twin).shape_handle()));
+  EXPECT_EQ(attributes(heap, twin, extra), std::make_tuple(false, false, false));
+  EXPECT_EQ(attributes(heap, twin, last), std::make_tuple(true, true, true));
+  // Frozen in place; a delete of an early key shifts the later attributes.
+  ASSERT_TRUE(*delete_property(heap, big, *PropertyKey::try_from(-2)));
+  EXPECT_EQ(attributes(heap, big, first), std::make_tuple(true, false, true));
+  EXPECT_EQ(attributes(heap, big, *PropertyKey::try_from(-3)), std::make_tuple(true, true, true));
+  ASSERT_TRUE(*fix_own_properties(heap, big, true, [] { return true; }));
+  EXPECT_EQ(attributes(heap, big, last), std::make_tuple(false, true, false));
+  EXPECT_TRUE(*own_properties_fixed(heap, big, true, [] { return true; }));
+}
+
+TEST(OrdinaryProperties, CachedAccessOfSharedShapesSeesAttributes) {
+  Heap heap;
+  PropertyKey x = key(heap, "x");
+  PropertyLookupCache cache = PropertyLookupCache::get_or_create(heap, x);
+  const Entry entries[] = {{x, Value::integer(1)}};
+  OrdinaryObject o1 = *create_object(heap, std::nullopt, entries);
+  OrdinaryObject o2 = *create_object(heap, std::nullopt, entries);
+  OrdinaryObject o3 = *create_object(heap, std::nullopt, entries);
+  ASSERT_TRUE(set(heap, o1, x, Value::integer(2), o1, cache)->success);
+  ASSERT_TRUE(cache.find(heap, heap.object(o1).shape).has_value());
+  // A read-only x: the cached store must not write it.
+  ASSERT_TRUE(*define_own_property(heap, o2, x, data(Value::integer(1), false, true, true)));
+  EXPECT_FALSE(set(heap, o2, x, Value::integer(3), o2, cache)->success);
+  EXPECT_EQ(get(heap, o2, x, cache).value, Value::integer(1));
+  EXPECT_TRUE(set(heap, o1, x, Value::integer(4), o1, cache)->success);
+  // An accessor x: the cached read hands the getter back.
+  OrdinaryObject g = make(heap);
+  PropertyDescriptor acc;
+  acc.get = fn(g);
+  ASSERT_TRUE(*define_own_property(heap, o3, x, acc));
+  (void)get(heap, o3, x, cache);
+  GetResult r = get(heap, o3, x, cache);
+  ASSERT_TRUE(r.getter.has_value());
+  EXPECT_EQ(*r.getter, fn(g));
+  EXPECT_EQ(get(heap, o1, x, cache).value, Value::integer(4));
 }
 
 TEST(OrdinaryProperties, CacheEntriesFollowPrototypeChanges) {

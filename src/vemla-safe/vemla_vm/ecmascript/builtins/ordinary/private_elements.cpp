@@ -25,6 +25,11 @@ std::optional<ElementDescriptor> descriptor_of(const PrivateElement& e) {
   return std::nullopt;
 }
 
+uint8_t kind_of(const PrivateElement& e) {
+  std::optional<ElementDescriptor> d = descriptor_of(e);
+  return d ? d->kind() : 0;
+}
+
 // Frees every entry of every lookup cache: offsets of existing keys moved inside a unique shape.
 void empty_lookup_caches(Heap& heap) {
   LookupCaches& c = heap.lookup_caches();
@@ -52,8 +57,10 @@ zw::Result<bool, AllocationFailure> add_private_elements(Heap& heap, OrdinaryObj
     // An object without keys holds none of the names yet.
     if (old != 0 && find_own_offset(heap, o, e.name)) return false;
   }
-  bool any_descriptor = std::any_of(elements.begin(), elements.end(),
-                                    [](const PrivateElement& e) { return e.kind != PrivateElementKind::Field; });
+  // Accessors keep their functions in the object's accessor map; fields and methods need none.
+  bool any_functions = std::any_of(elements.begin(), elements.end(), [](const PrivateElement& e) {
+    return ElementDescriptor::kind_has_functions(kind_of(e));
+  });
   // A new instance (no keys yet, a tree shape) takes its elements in one step: the values from
   // the stack, the shape by one transition per name, as below without the key and value lists.
   constexpr size_t kOnStack = 16;
@@ -64,21 +71,21 @@ zw::Result<bool, AllocationFailure> add_private_elements(Heap& heap, OrdinaryObj
     }
     auto index = heap.elements().allocate(element_array_key(n), std::span<const Value>(first_values, n));
     if (!index) return zw::Err(index.error());
-    if (any_descriptor) {
-      auto map = heap.descriptors_entry(o);
+    if (any_functions) {
+      auto map = heap.accessors_entry(o);
       if (!map) return zw::Err(map.error());
     }
     uint32_t walked = word;
     for (const PrivateElement& e : elements) {
-      auto next = shape::get_child_shape(heap, walked, e.name.raw());
+      auto next = shape::get_child_shape(heap, walked, e.name.raw(), kind_of(e));
       if (!next) return zw::Err(next.error());
       walked = *next;
     }
-    if (ElementDescriptorMap* map = heap.descriptors_mut(o)) {
+    if (ElementDescriptorMap* map = heap.accessors_mut(o)) {
       for (uint32_t j = 0; j < n; ++j) {
-        if (auto d = descriptor_of(elements[j])) map->insert(j, *d);
+        if (ElementDescriptor::kind_has_functions(kind_of(elements[j]))) map->insert(j, *descriptor_of(elements[j]));
       }
-      if (map->len() == 0) heap.drop_descriptors(o);
+      if (map->len() == 0) heap.drop_accessors(o);
     }
     ObjectRecord& rec = heap.object_mut(o);
     rec.shape = (word & kShapeWordFlag) | shape_id_of(walked);
@@ -113,13 +120,22 @@ zw::Result<bool, AllocationFailure> add_private_elements(Heap& heap, OrdinaryObj
   }
   for (const PrivateElement& e : elements) names.push_back(e.name.raw());
   keys.insert(keys.begin() + i, names.begin(), names.end());
+  // The attribute kinds likewise: the old ones with the new names' kinds inserted at i.
+  std::vector<uint8_t> kinds;
+  try {
+    kinds.resize(old + n, 0);
+  } catch (const std::bad_alloc&) {
+    return zw::Err(AllocationFailure::allocator_error());
+  }
+  for (uint32_t j = 0; j < old; ++j) kinds[j < i ? j : j + n] = heap.attribute_kind(s, j);
+  for (uint32_t j = 0; j < n; ++j) kinds[i + j] = kind_of(elements[j]);
   // Storage first: the values, the descriptor room, then the shape.
   ElementArrayKey cap = element_array_key(old + n);
   auto index = heap.elements().allocate(cap, values);
   if (!index) return zw::Err(index.error());
-  const ElementDescriptorMap* before = heap.descriptors(o);
-  if (any_descriptor || before) {
-    auto map = heap.descriptors_entry(o);
+  const ElementDescriptorMap* before = heap.accessors(o);
+  if (any_functions || before) {
+    auto map = heap.accessors_entry(o);
     if (!map) return zw::Err(map.error());
   }
   bool unique = shape::is_unique(heap, s);
@@ -140,10 +156,12 @@ zw::Result<bool, AllocationFailure> add_private_elements(Heap& heap, OrdinaryObj
     w.keys_cap = cap;
     w.len = static_cast<uint32_t>(old + n);
     w.values_cap = cap;
+    heap.set_shape_attributes(s, std::move(kinds));
     if (i < old) empty_lookup_caches(heap);
   } else {
     uint32_t start = word;
     std::span<const uint64_t> walk(keys);
+    std::span<const uint8_t> walk_kinds(kinds);
     if (i < old) {
       if (i == 0) {
         auto root = shape::get_shape_for_prototype(heap, r.prototype);
@@ -155,18 +173,18 @@ zw::Result<bool, AllocationFailure> add_private_elements(Heap& heap, OrdinaryObj
         start = a.id() | (word & kShapeWordFlag);
       }
       walk = walk.subspan(i);
+      walk_kinds = walk_kinds.subspan(i);
     } else {
       walk = std::span<const uint64_t>(names);
+      walk_kinds = walk_kinds.subspan(i, n);
     }
-    for (uint64_t k : walk) {
-      auto next = shape::get_child_shape(heap, start, k);
-      if (!next) return zw::Err(next.error());
-      start = *next;
-    }
+    auto walked = shape::walk_keys(heap, start, walk, walk_kinds);
+    if (!walked) return zw::Err(walked.error());
+    start = *walked;
     new_word = (word & kShapeWordFlag) | shape_id_of(start);
   }
-  // Apply: descriptors of moved keys shift up, the new ones go in.
-  if (ElementDescriptorMap* map = heap.descriptors_mut(o)) {
+  // Apply: accessors of moved keys shift up, the new ones go in.
+  if (ElementDescriptorMap* map = heap.accessors_mut(o)) {
     if (i < old) {
       std::vector<ElementDescriptorMap::Entry> moved;
       if (i == 0) {
@@ -178,9 +196,9 @@ zw::Result<bool, AllocationFailure> add_private_elements(Heap& heap, OrdinaryObj
       for (const auto& [at, d] : moved) map->insert(at + static_cast<uint32_t>(n), d);
     }
     for (uint32_t j = 0; j < n; ++j) {
-      if (auto d = descriptor_of(elements[j])) map->insert(i + j, *d);
+      if (ElementDescriptor::kind_has_functions(kind_of(elements[j]))) map->insert(i + j, *descriptor_of(elements[j]));
     }
-    if (map->len() == 0) heap.drop_descriptors(o);
+    if (map->len() == 0) heap.drop_accessors(o);
   }
   ObjectRecord& rec = heap.object_mut(o);
   rec.shape = new_word;
@@ -202,8 +220,7 @@ std::optional<GetResult> private_get(Heap& heap, OrdinaryObject o, PropertyKey n
 std::optional<SetResult> private_set(Heap& heap, OrdinaryObject o, PropertyKey name, Value value) {
   auto at = find_own_offset(heap, o, name);
   if (!at) return std::nullopt;
-  const ElementDescriptorMap* map = heap.descriptors(o);
-  const ElementDescriptor* d = map ? map->get(*at) : nullptr;
+  std::optional<ElementDescriptor> d = heap.property_attributes(o, *at);
   if (d && d->is_accessor()) {
     if (auto setter = d->setter_function()) return SetResult::call(*setter);
     return SetResult::of(false);

@@ -96,11 +96,10 @@ bool holds_builtin_exec(const Heap& heap, OrdinaryObject proto, const Intrinsics
 
 // The flag getters: accessors whose getters are the built-ins.
 bool holds_builtin_getters(const Heap& heap, OrdinaryObject proto) {
-  const ElementDescriptorMap* map = heap.descriptors(proto);
-  if (!map) return false;
+  if (!heap.accessors(proto)) return false;
   const auto& functions = heap.kinds().builtin_functions;
   for (uint32_t i = 1; i < kCheckedCount; ++i) {
-    const ElementDescriptor* d = map->get(offsets.at[i]);
+    const std::optional<ElementDescriptor> d = heap.property_attributes(proto, offsets.at[i]);
     if (!d || !d->is_accessor()) return false;
     const std::optional<Value> getter = d->getter_function();
     if (!getter || getter->tag() != ValueTag::BuiltinFunction) return false;

@@ -220,7 +220,7 @@ std::optional<bool> Serializer::lacks_to_json(Value object) {
 // are then the shape's keys in order, and slot i holds the value of key i while the object keeps
 // the shape. The span points into the heap: it is good until the next allocation.
 std::optional<std::span<const Value>> Serializer::plain_keys(OrdinaryObject o) {
-  if (heap_.descriptors(o) != nullptr) return std::nullopt;
+  if (heap_.has_attributes(o)) return std::nullopt;
   const ObjectShape s = heap_.object(o).shape_handle();
   if (shape::is_unique(heap_, s)) return std::nullopt;
   const ObjectShapeRecord& r = heap_.shape(s);
@@ -240,7 +240,7 @@ std::optional<std::span<const Value>> Serializer::plain_keys(OrdinaryObject o) {
 std::optional<Value> Serializer::plain_member(const Frame& f, uint64_t i) {
   if (f.shape_word == 0 || f.stamp != heap_.gc_count()) return std::nullopt;
   const OrdinaryObject o = OrdinaryObject::from_id(roots()[f.base].heap_id());
-  if (heap_.object(o).shape != f.shape_word || heap_.descriptors(o) != nullptr) return std::nullopt;
+  if (heap_.object(o).shape != f.shape_word || heap_.has_attributes(o)) return std::nullopt;
   const Value v = heap_.object_values(o)[i];
   if (!v.is_some()) return std::nullopt;
   return v;

@@ -63,9 +63,11 @@ uint32_t find_accessor(const Heap& heap, OrdinaryObject o, PropertyLookupCache c
       memo.offset == h.offset && memo.holder == h.holder.id()) {
     return memo.function;
   }
-  // 3. The descriptor at the offset; a data property or a missing accessor function answers 0.
-  const ElementDescriptorMap* map = heap.descriptors(h.holder);
-  const ElementDescriptor* d = map ? map->get(h.offset) : nullptr;
+  // 3. The attributes at the offset; a data property or a missing accessor function answers 0.
+  if (!ElementDescriptor::kind_has_functions(heap.attribute_kind(heap.object(h.holder).shape_handle(), h.offset))) {
+    return 0;
+  }
+  std::optional<ElementDescriptor> d = heap.property_attributes(h.holder, h.offset);
   if (!d) return 0;
   std::optional<Value> f = which == Accessor::Getter ? d->getter_function() : d->setter_function();
   // 4. Only script functions are answered: the interpreter calls them itself.
@@ -90,10 +92,7 @@ bool set_at_offset(Heap& heap, OrdinaryObject o, uint32_t offset, uint8_t cls, V
     if (offset < slots.size()) slot = &slots[offset];
   }
   if (!slot || !slot->is_some()) return false;
-  if (const ElementDescriptorMap* d = heap.descriptors(o)) {
-    const ElementDescriptor* e = d->get(offset);
-    if (e && !e->is_writable_data()) return false;
-  }
+  if (ElementDescriptor::kind_blocks_write(heap.attribute_kind(r.shape_handle(), offset))) return false;
   *slot = value;
   return true;
 }

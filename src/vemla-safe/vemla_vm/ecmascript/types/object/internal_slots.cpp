@@ -250,17 +250,17 @@ JsResult<void> ordinary_set_prototype_slot(Agent& agent, OrdinaryObject o, std::
     heap.invalidate_global_binding();
     return zw::Ok();
   }
-  // 4-5. From the new prototype's root shape, follow (or make) the transitions for S's keys.
+  // 4-5. From the new prototype's root shape, follow (or make) the transitions for S's keys and
+  // their attributes.
   std::vector<uint64_t> keys;
   for (Value k : heap.shape_keys(s)) keys.push_back(k.raw());
+  std::span<const uint8_t> attributes = heap.shape_attributes(s);
+  std::vector<uint8_t> kinds(attributes.begin(), attributes.end());
   auto root = shape::get_shape_for_prototype(heap, new_word);
   if (!root) return zw::Err(allocation_error(agent, root.error()));
-  uint32_t r = root->id();
-  for (uint64_t k : keys) {
-    auto child = shape::get_child_shape(heap, r, k);
-    if (!child) return zw::Err(allocation_error(agent, child.error()));
-    r = *child;
-  }
+  auto walked = shape::walk_keys(heap, root->id(), keys, kinds);
+  if (!walked) return zw::Err(allocation_error(agent, walked.error()));
+  uint32_t r = *walked;
   // 6. The new shape word, keeping the not-extensible bit.
   heap.object_mut(o).shape = (word & kShapeWordFlag) | shape_id_of(r);
   return zw::Ok();

@@ -13,9 +13,8 @@ namespace {
 // backing object (none while it has none).
 std::optional<OrdinaryObject> offset_storage(const Heap& heap, Object o) { return get_backing_object(heap, o); }
 
-const ElementDescriptor* descriptor_at(const Heap& heap, OrdinaryObject o, uint32_t offset) {
-  const ElementDescriptorMap* map = heap.descriptors(o);
-  return map ? map->get(offset) : nullptr;
+std::optional<ElementDescriptor> descriptor_at(const Heap& heap, OrdinaryObject o, uint32_t offset) {
+  return heap.property_attributes(o, offset);
 }
 
 // The slot at `offset` of `o`; an offset outside the object is a cache that lies.
@@ -47,7 +46,7 @@ TryOutcome<TryGetResult> get_own_property_at_offset(Agent& agent, Object holder,
   if (!b) engine_fault("cached property offset on an object without property storage");
   uint32_t offset = offset_word & kCacheOffsetMask;
   Value v = slot_at(heap, *b, offset);
-  if (const ElementDescriptor* d = descriptor_at(heap, *b, offset); d && d->is_accessor()) {
+  if (std::optional<ElementDescriptor> d = descriptor_at(heap, *b, offset); d && d->is_accessor()) {
     std::optional<Value> getter = d->getter_function();
     if (getter) return TryGetResult::getter(*getter);
     return TryGetResult::of(Value::undefined());
@@ -76,7 +75,7 @@ TryOutcome<SetResult> set_at_offset(Agent& agent, Object owner, const WriteRecor
   if (!b) engine_fault("OrdinarySet at offset with valid offset but no backing object");
   uint32_t offset = offset_word & kCacheOffsetMask;
   Value& slot = slot_at(heap, *b, offset);
-  if (const ElementDescriptor* d = descriptor_at(heap, *b, offset)) {
+  if (std::optional<ElementDescriptor> d = descriptor_at(heap, *b, offset)) {
     if (d->is_accessor()) {
       std::optional<Value> setter = d->setter_function();
       return setter ? SetResult::setter(*setter) : SetResult::accessor();

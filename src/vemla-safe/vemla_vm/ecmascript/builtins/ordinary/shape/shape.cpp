@@ -1,5 +1,6 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -30,6 +31,35 @@ zw::Result<std::vector<uint64_t>, AllocationFailure> keys_with(Heap& heap, Objec
 }
 
 }  // namespace
+
+zw::Result<std::vector<uint8_t>, AllocationFailure> attributes_with(const Heap& heap, ObjectShape s, uint32_t offset,
+                                                                    uint8_t kind) {
+  std::span<const uint8_t> current = heap.shape_attributes(s);
+  std::vector<uint8_t> out;
+  try {
+    out.reserve(std::max<size_t>(current.size(), uint64_t{offset} + 1));
+    out.assign(current.begin(), current.end());
+    if (offset >= out.size()) out.resize(uint64_t{offset} + 1, 0);
+  } catch (const std::bad_alloc&) {
+    return zw::Err(AllocationFailure::allocator_error());
+  } catch (const std::length_error&) {
+    return zw::Err(AllocationFailure::capacity_overflow());
+  }
+  out[offset] = kind;
+  while (!out.empty() && out.back() == 0) out.pop_back();
+  return out;
+}
+
+zw::Result<uint32_t, AllocationFailure> walk_keys(Heap& heap, uint32_t start, std::span<const uint64_t> keys,
+                                                  std::span<const uint8_t> kinds) {
+  uint32_t word = start;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    auto next = get_child_shape(heap, word, keys[i], i < kinds.size() ? kinds[i] : 0);
+    if (!next) return zw::Err(next.error());
+    word = *next;
+  }
+  return word;
+}
 
 bool is_unique(const Heap& heap, ObjectShape s) {
   const ObjectShapeRecord& r = heap.shape(s);
@@ -107,29 +137,38 @@ zw::Result<void, AllocationFailure> push_key_in_place(Heap& heap, ObjectShape s,
   return zw::Ok();
 }
 
-zw::Result<uint32_t, AllocationFailure> get_child_shape(Heap& heap, uint32_t word, uint64_t key) {
+zw::Result<uint32_t, AllocationFailure> get_child_shape(Heap& heap, uint32_t word, uint64_t key, uint8_t kind) {
   ObjectShape a = ObjectShape::from_id(shape_id_of(word));
   uint32_t flag = word & kShapeWordFlag;
-  // 1. A unique shape changes in place.
+  // 1. A unique shape changes in place (its attribute list first: it is the part that may fail
+  // after the key went in otherwise).
   if (is_unique(heap, a)) {
+    std::optional<std::vector<uint8_t>> kinds;
+    if (kind != 0) {
+      auto with = attributes_with(heap, a, heap.shape(a).len, kind);
+      if (!with) return zw::Err(with.error());
+      kinds = std::move(*with);
+    }
     auto pushed = push_key_in_place(heap, a, key);
     if (!pushed) return zw::Err(pushed.error());
+    if (kinds) heap.set_shape_attributes(a, std::move(*kinds));
     return word;
   }
   // 2. A known transition: the recent-transition cache first (extensible objects only), then the
   // transition list, whose answer refills the cache.
   ShapeMemos& memos = heap.shape_memos();
   RecentTransition& recent = memos.recent[(a.id() - 1) % 8];
-  if (flag == 0 && memos.recent_gc_count == heap.gc_count() && recent.parent == word && recent.key == key) {
+  if (flag == 0 && memos.recent_gc_count == heap.gc_count() && recent.parent == word && recent.key == key &&
+      recent.kind == kind) {
     return recent.child;
   }
-  if (ObjectShape child = heap.find_transition(a, key)) {
+  if (ObjectShape child = heap.find_transition(a, key, kind)) {
     if (flag == 0) {
       if (memos.recent_gc_count != heap.gc_count()) {
         memos.recent.fill(RecentTransition{});
         memos.recent_gc_count = heap.gc_count();
       }
-      recent = RecentTransition{key, word, child.id()};
+      recent = RecentTransition{key, word, child.id(), kind};
     }
     return child.id() | flag;
   }
@@ -138,6 +177,20 @@ zw::Result<uint32_t, AllocationFailure> get_child_shape(Heap& heap, uint32_t wor
   ObjectShapeRecord p = heap.shape(a);
   uint32_t n = p.len;
   if (n >= UINT32_MAX - 1) return zw::Err(AllocationFailure::capacity_overflow());
+  // The child's attributes: the parent's, and the new key's when it is not plain.
+  std::vector<uint8_t> kinds;
+  if (kind != 0) {
+    auto with = attributes_with(heap, a, n, kind);
+    if (!with) return zw::Err(with.error());
+    kinds = std::move(*with);
+  } else if (!heap.shape_attributes(a).empty()) {
+    std::span<const uint8_t> inherited = heap.shape_attributes(a);
+    try {
+      kinds.assign(inherited.begin(), inherited.end());
+    } catch (const std::bad_alloc&) {
+      return zw::Err(AllocationFailure::allocator_error());
+    }
+  }
   ElementArrayKey values_cap = element_array_key(uint64_t{n} + 1);
   ObjectShape child;
   bool shared = false;
@@ -163,7 +216,8 @@ zw::Result<uint32_t, AllocationFailure> get_child_shape(Heap& heap, uint32_t wor
     if (!made) return zw::Err(made.error());
     child = *made;
   }
-  auto added = heap.add_transition(a, key, child);
+  if (!kinds.empty()) heap.set_shape_attributes(child, std::move(kinds));
+  auto added = heap.add_transition(a, key, child, kind);
   if (!added) return zw::Err(added.error());  // the child stays unreachable garbage
   return child.id() | flag;
 }
@@ -182,9 +236,17 @@ zw::Result<void, AllocationFailure> make_shape_unique(Heap& heap, OrdinaryObject
     return zw::Err(AllocationFailure::allocator_error());
   }
   for (Value k : heap.shape_keys(s)) keys.push_back(k.raw());
+  std::vector<uint8_t> kinds;
+  try {
+    std::span<const uint8_t> a = heap.shape_attributes(s);
+    kinds.assign(a.begin(), a.end());
+  } catch (const std::bad_alloc&) {
+    return zw::Err(AllocationFailure::allocator_error());
+  }
   auto made = heap.try_create_shape(prototype, keys, ObjectShape(), values_cap,
                                     keys.empty() ? ElementArrayKey::EmptyIntrinsic : ElementArrayKey::Empty);
   if (!made) return zw::Err(made.error());
+  heap.set_shape_attributes(*made, std::move(kinds));
   heap.object_mut(o).shape = (word & kShapeWordFlag) | made->id();
   return zw::Ok();
 }

@@ -29,9 +29,21 @@ bool is_unique(const Heap& heap, ObjectShape s);
 // The root shape for a prototype (an Object value word, 0 for null). A prototype that gets its
 // root shape here first gets a unique shape of its own.
 zw::Result<ObjectShape, AllocationFailure> get_shape_for_prototype(Heap& heap, uint64_t prototype);
-// The shape word after `key` is appended to shape word `word` (bit 31 carried over). A unique
-// shape changes in place and keeps its word.
-zw::Result<uint32_t, AllocationFailure> get_child_shape(Heap& heap, uint32_t word, uint64_t key);
+// Tree shapes of this many keys or more take no attributes other than the plain ones past their
+// list's end: an object that would need such a shape gets a unique shape instead, so the lists
+// of shared shapes stay short (a walk of n keys with attributes copies at most this many bytes
+// per shape).
+inline constexpr uint32_t kMaxTreeAttributes = 64;
+// The shape word after `key` with attribute kind `kind` (0: plain data) is appended to shape
+// word `word` (bit 31 carried over). A unique shape changes in place and keeps its word.
+zw::Result<uint32_t, AllocationFailure> get_child_shape(Heap& heap, uint32_t word, uint64_t key, uint8_t kind = 0);
+// The shape word reached from `start` by one transition per key, key i with kind kinds[i] (kinds
+// shorter than keys: plain data for the rest).
+zw::Result<uint32_t, AllocationFailure> walk_keys(Heap& heap, uint32_t start, std::span<const uint64_t> keys,
+                                                  std::span<const uint8_t> kinds = {});
+// The attribute list of shape `s` with kind `kind` at `offset` (trailing plain kinds dropped).
+zw::Result<std::vector<uint8_t>, AllocationFailure> attributes_with(const Heap& heap, ObjectShape s, uint32_t offset,
+                                                                    uint8_t kind);
 // Appends a key to a unique shape.
 zw::Result<void, AllocationFailure> push_key_in_place(Heap& heap, ObjectShape s, uint64_t key);
 // Gives object `o` a unique shape of its own (nothing when it has one).

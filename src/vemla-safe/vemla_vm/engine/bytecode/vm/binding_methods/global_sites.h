@@ -69,9 +69,7 @@ struct WriteMemo {
   WriteMemo::Entry& e = memo.entries[offset & (WriteMemo::kEntries - 1)];
   if (e.offset == offset && e.heap_epoch == heap.epoch() && e.site_epoch == s.epoch()) return true;
   const OrdinaryObject o = OrdinaryObject::from_id(heap.global_binding_cache().key.global_object);
-  if (const ElementDescriptorMap* d = heap.descriptors(o); d != nullptr) {
-    if (const ElementDescriptor* desc = d->get(offset); desc != nullptr && desc->blocks_write()) return false;
-  }
+  if (ElementDescriptor::kind_blocks_write(heap.attribute_kind(heap.object(o).shape_handle(), offset))) return false;
   e = WriteMemo::Entry{heap.epoch(), s.epoch(), offset};
   return true;
 }

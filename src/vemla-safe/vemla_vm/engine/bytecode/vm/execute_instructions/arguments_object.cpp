@@ -24,7 +24,7 @@ JsResult<Continuation> create_unmapped_arguments_object(Agent& agent, GcScope&, 
   const Value throw_type_error = Value::heap(ValueTag::BuiltinFunction, in.throw_type_error().id());
   const Value values = Value::heap(ValueTag::BuiltinFunction, in.array_prototype_values().id());
   // 3-6. The record: "length", "callee", Symbol.iterator, then the indexes, made in one step
-  // with their attributes (one shape walk, one values vector, one descriptor map). Nothing here
+  // with their attributes (one shape walk with the attributes, one values vector). Nothing here
   // collects, so the values are read straight from the argument list.
   using Property = std::pair<PropertyKey, ordinary::PropertyDescriptor>;
   std::vector<Property> properties;

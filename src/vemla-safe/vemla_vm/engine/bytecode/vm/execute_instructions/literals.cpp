@@ -305,7 +305,7 @@ namespace {
 
 // CopyDataProperties of a plain object into a new one without a key list or a lookup per key:
 // an ordinary object whose properties are all writable, enumerable, configurable data (no
-// descriptor map) and whose keys are all strings that are not array indexes has its shape's
+// attributes in its shape) and whose keys are all strings that are not array indexes has its shape's
 // keys in OwnPropertyKeys order, each read from its slot. None when the source is any other
 // object, or has a batch of keys or more (a long copy polls per batch on the general path). Runs
 // no script and never collects.
@@ -313,7 +313,7 @@ std::optional<JsResult<Value>> copy_plain_data_properties(Agent& agent, Value so
   if (source.tag() != ValueTag::Object) return std::nullopt;
   Heap& heap = agent.heap();
   const OrdinaryObject o = OrdinaryObject::from_id(source.heap_id());
-  if (heap.descriptors(o) != nullptr) return std::nullopt;
+  if (heap.has_attributes(o)) return std::nullopt;
   const std::span<const Value> keys = heap.shape_keys(heap.object(o).shape_handle());
   const std::span<const Value> values = heap.object_values(o);
   if (keys.size() >= BatchPoll::kBatch || values.size() < keys.size()) return std::nullopt;
