@@ -11,6 +11,7 @@
 // Rows 44-62 are the Date getters (getTime, valueOf, the local and UTC fields and
 // getTimezoneOffset): a Date receiver, no arguments read, no script run. Rows 67-81 are setTime
 // and the Date field setters, local then UTC, each group in the setters' field order.
+// Rows 82-97 are DataView's Number getters, then its Number setters, each in ViewType's order.
 
 #include <array>
 #include <cstdint>
@@ -103,7 +104,23 @@ namespace vemla::direct_builtin {
   X(DateSetUTCHours, 78, DatePrototypeSetUTCHours, true)                    \
   X(DateSetUTCMinutes, 79, DatePrototypeSetUTCMinutes, true)                \
   X(DateSetUTCSeconds, 80, DatePrototypeSetUTCSeconds, true)                \
-  X(DateSetUTCMilliseconds, 81, DatePrototypeSetUTCMilliseconds, true)
+  X(DateSetUTCMilliseconds, 81, DatePrototypeSetUTCMilliseconds, true)      \
+  X(DataViewGetInt8, 82, DataViewPrototypeGetInt8, true)                    \
+  X(DataViewGetUint8, 83, DataViewPrototypeGetUint8, true)                  \
+  X(DataViewGetInt16, 84, DataViewPrototypeGetInt16, true)                  \
+  X(DataViewGetUint16, 85, DataViewPrototypeGetUint16, true)                \
+  X(DataViewGetInt32, 86, DataViewPrototypeGetInt32, true)                  \
+  X(DataViewGetUint32, 87, DataViewPrototypeGetUint32, true)                \
+  X(DataViewGetFloat32, 88, DataViewPrototypeGetFloat32, true)              \
+  X(DataViewGetFloat64, 89, DataViewPrototypeGetFloat64, true)              \
+  X(DataViewSetInt8, 90, DataViewPrototypeSetInt8, true)                    \
+  X(DataViewSetUint8, 91, DataViewPrototypeSetUint8, true)                  \
+  X(DataViewSetInt16, 92, DataViewPrototypeSetInt16, true)                  \
+  X(DataViewSetUint16, 93, DataViewPrototypeSetUint16, true)                \
+  X(DataViewSetInt32, 94, DataViewPrototypeSetInt32, true)                  \
+  X(DataViewSetUint32, 95, DataViewPrototypeSetUint32, true)                \
+  X(DataViewSetFloat32, 96, DataViewPrototypeSetFloat32, true)              \
+  X(DataViewSetFloat64, 97, DataViewPrototypeSetFloat64, true)
 
 enum class DirectBuiltin : uint8_t {
 #define VEMLA_DIRECT_BUILTIN_ENUM(name, number, behaviour, receiver) name = number,

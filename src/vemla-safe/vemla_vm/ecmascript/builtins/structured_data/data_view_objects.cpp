@@ -233,7 +233,68 @@ JsResult<Value> set_view_value(Agent& agent, Value this_value, std::span<const V
   return store_view_value<T>(agent, DataView::from_id(rooted.get(heap).heap_id()), *index, n, little);
 }
 
+// The bytes of the element of `size` bytes at the inline integer index `i` of a view whose
+// buffer is attached and long enough now, or none.
+uint8_t* direct_element(Heap& heap, Value receiver, Value i, uint64_t size) {
+  if (receiver.tag() != ValueTag::DataView || i.tag() != ValueTag::Integer || i.integer_value() < 0) return nullptr;
+  const ViewRecord v = view_record(heap, DataView::from_id(receiver.heap_id()));
+  const uint64_t index = static_cast<uint64_t>(i.integer_value());
+  if (out_of_bounds(v) || sat_add(index, size) > view_byte_length(v)) return nullptr;
+  return v.block + index + v.offset;
+}
+
+template <typename T>
+std::optional<Value> get_direct_as(Heap& heap, Value receiver, std::span<const Value> a) {
+  using Raw = typename T::Raw;
+  uint8_t* at = direct_element(heap, receiver, arg(a, 0), sizeof(Raw));
+  if (!at) return std::nullopt;
+  Raw raw;
+  std::memcpy(&raw, at, sizeof(Raw));
+  if (!(sizeof(Raw) > 1 && type_conversion::to_boolean(heap, arg(a, 1)))) raw = byte_swap(raw);
+  return to_value<T>(heap, raw);
+}
+
+template <typename T>
+std::optional<Value> set_direct_as(Heap& heap, Value receiver, std::span<const Value> a) {
+  using Raw = typename T::Raw;
+  if (!arg(a, 1).is_number()) return std::nullopt;
+  uint8_t* at = direct_element(heap, receiver, arg(a, 0), sizeof(Raw));
+  if (!at) return std::nullopt;
+  Raw raw = from_value<T>(heap, arg(a, 1));
+  if (!(sizeof(Raw) > 1 && type_conversion::to_boolean(heap, arg(a, 2)))) raw = byte_swap(raw);
+  std::memcpy(at, &raw, sizeof(Raw));
+  return Value::undefined();
+}
+
 }  // namespace
+
+std::optional<Value> get_direct(Heap& heap, ViewType type, Value receiver, std::span<const Value> a) {
+  switch (type) {
+    case ViewType::Int8: return get_direct_as<Int8>(heap, receiver, a);
+    case ViewType::Uint8: return get_direct_as<Uint8>(heap, receiver, a);
+    case ViewType::Int16: return get_direct_as<Int16>(heap, receiver, a);
+    case ViewType::Uint16: return get_direct_as<Uint16>(heap, receiver, a);
+    case ViewType::Int32: return get_direct_as<Int32>(heap, receiver, a);
+    case ViewType::Uint32: return get_direct_as<Uint32>(heap, receiver, a);
+    case ViewType::Float32: return get_direct_as<Float32>(heap, receiver, a);
+    case ViewType::Float64: return get_direct_as<Float64>(heap, receiver, a);
+  }
+  return std::nullopt;
+}
+
+std::optional<Value> set_direct(Heap& heap, ViewType type, Value receiver, std::span<const Value> a) {
+  switch (type) {
+    case ViewType::Int8: return set_direct_as<Int8>(heap, receiver, a);
+    case ViewType::Uint8: return set_direct_as<Uint8>(heap, receiver, a);
+    case ViewType::Int16: return set_direct_as<Int16>(heap, receiver, a);
+    case ViewType::Uint16: return set_direct_as<Uint16>(heap, receiver, a);
+    case ViewType::Int32: return set_direct_as<Int32>(heap, receiver, a);
+    case ViewType::Uint32: return set_direct_as<Uint32>(heap, receiver, a);
+    case ViewType::Float32: return set_direct_as<Float32>(heap, receiver, a);
+    case ViewType::Float64: return set_direct_as<Float64>(heap, receiver, a);
+  }
+  return std::nullopt;
+}
 
 JsResult<Value> constructor(Agent& agent, Value, std::span<const Value> a, std::optional<Object> new_target,
                             GcScope& gc) {

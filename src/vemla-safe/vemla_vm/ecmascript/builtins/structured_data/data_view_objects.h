@@ -20,4 +20,14 @@ namespace vemla::data_view_objects {
 VEMLA_DATA_VIEW_ENTRIES(VEMLA_DATA_VIEW_ENTRY)
 #undef VEMLA_DATA_VIEW_ENTRY
 
+// The Number element types of the get/set methods, in their table order.
+enum class ViewType : uint8_t { Int8, Uint8, Int16, Uint16, Int32, Uint32, Float32, Float64 };
+
+// getT(index, littleEndian) and setT(index, value, littleEndian) for a call that runs no script
+// and throws nothing: a DataView receiver, an inline integer index whose element lies inside the
+// view now, and for a set a Number value. None otherwise: the method itself then answers, with
+// its conversions and errors. Any littleEndian value converts without script.
+std::optional<Value> get_direct(Heap& heap, ViewType type, Value receiver, std::span<const Value> args);
+std::optional<Value> set_direct(Heap& heap, ViewType type, Value receiver, std::span<const Value> args);
+
 }  // namespace vemla::data_view_objects

@@ -120,13 +120,14 @@ inline Value property(Agent& agent, Value base, PropertyKey key, PropertyLookupC
   return g.next || g.getter ? Value() : g.value;
 }
 
-// Whether `base` is a Map, Set or Date: the kinds collection_property answers.
+// Whether `base` is a Map, Set, Date or DataView: the kinds collection_property answers.
 inline bool is_collection_kind(Value base) {
   const ValueTag t = base.tag();
-  return t == ValueTag::Map || t == ValueTag::Set || t == ValueTag::Date;
+  return t == ValueTag::Map || t == ValueTag::Set || t == ValueTag::Date || t == ValueTag::DataView;
 }
 
-// Property `key` of a Map, Set or Date without a backing object (`m.get`, `s.add`, `d.getTime`):
+// Property `key` of a Map, Set, Date or DataView without a backing object (`m.get`, `s.add`,
+// `d.getTime`, `v.getUint32`):
 // read from the running realm's prototype of its kind, held by the realm memo, through the key's
 // cache; the empty word for any other base or when the cache has no answer (property() and the
 // general [[Get]] then answer). The prototype is the kind's default, as for property().
@@ -148,6 +149,10 @@ inline Value collection_property(Agent& agent, element_access::RealmMemo& memo, 
     case ValueTag::Date:
       backing = k.dates[heap.record_index(Date::from_id(base.heap_id()), k.dates.size(), "Date")].backing;
       prototype = element_access::realm_memo(agent, memo).date_prototype;
+      break;
+    case ValueTag::DataView:
+      backing = k.data_views[heap.record_index(DataView::from_id(base.heap_id()), k.data_views.size(), "DataView")].backing;
+      prototype = element_access::realm_memo(agent, memo).data_view_prototype;
       break;
     default: return Value();
   }

@@ -16,6 +16,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/math_object/math_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/number_objects/number_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/set/set.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/data_view_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm/behaviour_entries.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
@@ -30,6 +31,9 @@ using D = DirectBuiltin;
 constexpr uint8_t kNone = direct_builtin::kNone;
 constexpr uint8_t num(D d) { return static_cast<uint8_t>(d); }
 
+static_assert(num(D::DataViewGetFloat64) - num(D::DataViewGetInt8) == uint8_t(data_view_objects::ViewType::Float64) &&
+                  num(D::DataViewSetFloat64) - num(D::DataViewSetInt8) == uint8_t(data_view_objects::ViewType::Float64),
+              "the DataView rows follow ViewType's order");
 static_assert(num(D::DateGetSeconds) - num(D::DateGetDate) == uint8_t(date_prototype::DateField::Seconds) &&
                   num(D::DateGetUTCSeconds) - num(D::DateGetUTCDate) == uint8_t(date_prototype::DateField::Seconds),
               "the Date field rows follow DateField's order");
@@ -350,6 +354,27 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
       const auto field = static_cast<date_prototype::DateField>(n - (local ? num(D::DateGetDate) : num(D::DateGetUTCDate)));
       return date_prototype::date_field(agent, Date::from_id(receiver.heap_id()), field, local);
     }
+    // DataView's getters, then its setters, each in ViewType's order.
+    case D::DataViewGetInt8:
+    case D::DataViewGetUint8:
+    case D::DataViewGetInt16:
+    case D::DataViewGetUint16:
+    case D::DataViewGetInt32:
+    case D::DataViewGetUint32:
+    case D::DataViewGetFloat32:
+    case D::DataViewGetFloat64:
+      return data_view_objects::get_direct(heap, static_cast<data_view_objects::ViewType>(n - num(D::DataViewGetInt8)),
+                                           receiver, args);
+    case D::DataViewSetInt8:
+    case D::DataViewSetUint8:
+    case D::DataViewSetInt16:
+    case D::DataViewSetUint16:
+    case D::DataViewSetInt32:
+    case D::DataViewSetUint32:
+    case D::DataViewSetFloat32:
+    case D::DataViewSetFloat64:
+      return data_view_objects::set_direct(heap, static_cast<data_view_objects::ViewType>(n - num(D::DataViewSetInt8)),
+                                           receiver, args);
     // The Number prototype method works on the number text, which its built-in owns: generic until
     // that core is handed in.
     default: return std::nullopt;

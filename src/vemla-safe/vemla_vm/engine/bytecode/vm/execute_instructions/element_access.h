@@ -130,10 +130,12 @@ struct RealmMemo {
   uint32_t realm = 0;
   uint32_t string_prototype_backing = 0;  // 0: none
   uint32_t typed_array_prototypes[typed_array::kKindCount] = {};
-  // %Map.prototype%, %Set.prototype% and %Date.prototype% when they are ordinary objects (0: not).
+  // %Map.prototype%, %Set.prototype%, %Date.prototype% and %DataView.prototype% when they are
+  // ordinary objects (0: not).
   uint32_t map_prototype = 0;
   uint32_t set_prototype = 0;
   uint32_t date_prototype = 0;
+  uint32_t data_view_prototype = 0;
 };
 
 // The memo for the running realm now, refilled when it is outdated.
@@ -154,6 +156,7 @@ inline const RealmMemo& realm_memo(Agent& agent, RealmMemo& memo) {
   memo.map_prototype = ordinary_id(ProtoIntrinsics::Map);
   memo.set_prototype = ordinary_id(ProtoIntrinsics::Set);
   memo.date_prototype = ordinary_id(ProtoIntrinsics::Date);
+  memo.data_view_prototype = ordinary_id(ProtoIntrinsics::DataView);
   memo.gc_count = heap.gc_count();
   memo.realm = realm;
   return memo;
