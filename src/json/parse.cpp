@@ -477,6 +477,12 @@ size_t Parser::Run::number(size_t i, Json& out) {
     digit_run();
     digits = i - first;
   }
+  // The usual case: an integer of at most 15 digits, exact as a double.
+  if ((i >= n || (s[i] != '.' && s[i] != 'e' && s[i] != 'E')) && digits <= 15) {
+    const double x = static_cast<double>(mantissa);
+    new (&out) Json(negative ? -x : x);
+    return i;
+  }
   int64_t fraction_digits = 0;
   if (i < n && s[i] == '.') {
     ++i;
