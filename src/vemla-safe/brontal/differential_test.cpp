@@ -472,15 +472,7 @@ TEST(Differential, DecimalTextAroundPowersOfTenAndTwo) {
     values.push_back(p - one);
     values.push_back(p);
   }
-  for (const BigUint& v : values) {
-    Mpz m(v);
-    char* s = mpz_get_str(nullptr, 10, m.get());
-    std::string want(s);
-    void (*freefunc)(void*, size_t);
-    mp_get_memory_functions(nullptr, nullptr, &freefunc);
-    freefunc(s, want.size() + 1);
-    ASSERT_EQ(v.to_string(), want);
-  }
+  for (const BigUint& v : values) ASSERT_EQ(v.to_string(), Mpz(v).str());
 }
 
 // Decimal text is written straight as characters from the split's pieces: every length through
@@ -488,19 +480,10 @@ TEST(Differential, DecimalTextAroundPowersOfTenAndTwo) {
 // pieces zero), and multiples of large powers of ten whose low pieces are all zeros.
 TEST(Differential, DecimalTextOfEveryLength) {
   Gen g(41);
-  auto gmp_text = [](const BigUint& v) {
-    Mpz m(v);
-    char* s = mpz_get_str(nullptr, 10, m.get());
-    std::string text(s);
-    void (*freefunc)(void*, size_t);
-    mp_get_memory_functions(nullptr, nullptr, &freefunc);
-    freefunc(s, text.size() + 1);
-    return text;
-  };
   for (size_t len = 1; len <= 300; ++len) {
     for (Shape shape : kShapes) {
       BigUint v = g.mag(len, shape);
-      ASSERT_EQ(v.to_string(), gmp_text(v)) << "len " << len;
+      ASSERT_EQ(v.to_string(), Mpz(v).str()) << "len " << len;
       // The same digits as the radix 10 values, least significant first.
       auto values = to_radix_le(v, 10);
       std::string reversed = v.to_string();
@@ -510,7 +493,7 @@ TEST(Differential, DecimalTextOfEveryLength) {
   }
   for (uint32_t e : {144u, 576u, 1000u, 2304u, 4608u}) {
     BigUint v = g.mag(3, Shape::Random) * BigUint::from_u64(10).pow(e);
-    ASSERT_EQ(v.to_string(), gmp_text(v)) << "e " << e;
+    ASSERT_EQ(v.to_string(), Mpz(v).str()) << "e " << e;
   }
 }
 
