@@ -118,7 +118,16 @@ class Executor {
  public:
   // Runs on `memory` for its lifetime (the arrays are taken over, reset, and handed back).
   Executor(const Compiled& re, In in, const ExecBudget& budget, ExecMemory& memory)
-      : re_(re), p_(re.program), in_(in), meter_(budget), memory_(memory) {
+      : re_(re),
+        p_(re.program),
+        in_(in),
+        meter_(budget),
+        memory_(memory),
+        groups_(memory.groups),
+        opens_(memory.opens),
+        loop_count_(memory.loop_count),
+        loop_entry_(memory.loop_entry),
+        scratch_(memory.scratch) {
     exchange_memory();
     stack_.resize(0);
     scratch_.clear();
@@ -154,15 +163,9 @@ class Executor {
   }
 
  private:
-  // Takes the borrowed arrays (and, called again, hands them back).
-  void exchange_memory() {
-    stack_.swap(memory_.stack);
-    groups_.swap(memory_.groups);
-    opens_.swap(memory_.opens);
-    loop_count_.swap(memory_.loop_count);
-    loop_entry_.swap(memory_.loop_entry);
-    scratch_.swap(memory_.scratch);
-  }
+  // Takes the borrowed backtrack stack (and, called again, hands it back); the smaller arrays are
+  // used where they are.
+  void exchange_memory() { stack_.swap(memory_.stack); }
 
   template <bool Back>
   KALLIX_INLINE bool read(uint32_t& pos, uint32_t& c) const {
@@ -344,11 +347,11 @@ class Executor {
   Meter meter_;
   ExecMemory& memory_;
   EntryStack stack_;
-  std::vector<GroupState> groups_;
-  std::vector<uint32_t> opens_;
-  std::vector<uint32_t> loop_count_;
-  std::vector<uint32_t> loop_entry_;
-  std::vector<GroupState> scratch_;  // group states saved around lookaround bodies
+  std::vector<GroupState>& groups_;
+  std::vector<uint32_t>& opens_;
+  std::vector<uint32_t>& loop_count_;
+  std::vector<uint32_t>& loop_entry_;
+  std::vector<GroupState>& scratch_;  // group states saved around lookaround bodies
   uint32_t run_reach_ = 0;
   uint32_t attempt_start_ = 0;
   uint64_t skipped_ = 0;

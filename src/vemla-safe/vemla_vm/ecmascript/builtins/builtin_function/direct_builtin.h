@@ -120,7 +120,9 @@ namespace vemla::direct_builtin {
   X(DataViewSetInt32, 94, DataViewPrototypeSetInt32, true)                  \
   X(DataViewSetUint32, 95, DataViewPrototypeSetUint32, true)                \
   X(DataViewSetFloat32, 96, DataViewPrototypeSetFloat32, true)              \
-  X(DataViewSetFloat64, 97, DataViewPrototypeSetFloat64, true)
+  X(DataViewSetFloat64, 97, DataViewPrototypeSetFloat64, true)              \
+  X(RegExpPrototypeExec, 98, RegExpPrototypeExec, true)                     \
+  X(RegExpPrototypeTest, 99, RegExpPrototypeTest, true)
 
 enum class DirectBuiltin : uint8_t {
 #define VEMLA_DIRECT_BUILTIN_ENUM(name, number, behaviour, receiver) name = number,

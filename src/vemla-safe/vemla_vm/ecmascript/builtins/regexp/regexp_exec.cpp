@@ -3,6 +3,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_exec.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "vemla-safe/kallix/compile.h"
@@ -180,27 +181,49 @@ bool is_ascii(const Heap& heap, String s) {
 }
 
 // The UTF-16 units of WTF-8 text, written over `out` (its room is kept from subject to subject).
+// The text is the heap's own, well formed: ASCII runs go eight bytes at a time and sequences of
+// two and three bytes (a lone surrogate among them) are decoded in place.
 void decode_to_utf16(std::string_view bytes, std::vector<uint16_t>& out) {
   // A code point of n bytes is at most n units.
   out.resize(bytes.size());
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-  size_t u = 0;
-  for (size_t o = 0; o < bytes.size();) {
-    if (p[o] < 0x80) {
-      out[u++] = p[o++];
-      continue;
+  uint16_t* u = out.data();
+  const size_t n = bytes.size();
+  size_t o = 0;
+  while (o < n) {
+    if (o + 8 <= n) {
+      uint64_t word;
+      std::memcpy(&word, p + o, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        for (size_t i = 0; i < 8; ++i) u[i] = p[o + i];
+        u += 8;
+        o += 8;
+        continue;
+      }
     }
-    size_t l;
-    const CodePoint c = wtf8::decode(p + o, &l);
-    o += l;
-    if (c >= 0x10000) {
-      out[u++] = static_cast<uint16_t>(0xD800 + ((c - 0x10000) >> 10));
-      out[u++] = static_cast<uint16_t>(0xDC00 + (c & 0x3FF));
+    const uint8_t b = p[o];
+    if (b < 0x80) {
+      *u++ = b;
+      o += 1;
+    } else if (b >= 0xC0 && b < 0xE0 && o + 2 <= n) {
+      *u++ = static_cast<uint16_t>(((b & 0x1F) << 6) | (p[o + 1] & 0x3F));
+      o += 2;
+    } else if (b >= 0xE0 && b < 0xF0 && o + 3 <= n) {
+      *u++ = static_cast<uint16_t>(((b & 0x0F) << 12) | ((p[o + 1] & 0x3F) << 6) | (p[o + 2] & 0x3F));
+      o += 3;
     } else {
-      out[u++] = static_cast<uint16_t>(c);
+      size_t l;
+      const CodePoint c = wtf8::decode(p + o, &l);
+      o += l;
+      if (c >= 0x10000) {
+        *u++ = static_cast<uint16_t>(0xD800 + ((c - 0x10000) >> 10));
+        *u++ = static_cast<uint16_t>(0xDC00 + (c & 0x3FF));
+      } else {
+        *u++ = static_cast<uint16_t>(c);
+      }
     }
   }
-  out.resize(u);
+  out.resize(static_cast<size_t>(u - out.data()));
 }
 
 }  // namespace
@@ -273,6 +296,29 @@ struct Matched {
   String s;
 };
 
+// Steps 3-7 of RegExpBuiltinExec and the run, once lastIndex `li` is read: no script runs and
+// nothing is written. A match leaves its positions in last_match_slots().
+enum class Ran : uint8_t { Matched, NotMatched, NoProgram, Stopped };
+Ran run_from(Agent& agent, RegExp r, String s, uint64_t li) {
+  Heap& heap = agent.heap();
+  // 3. The program; a literal the compiler refused throws its SyntaxError.
+  const kallix::Regex* regex = program(heap, r);
+  if (!regex) return Ran::NoProgram;
+  // 4-6. Flags: without g and y the run starts at 0.
+  const uint8_t flags = record(heap, r).flags;
+  const uint64_t start = (flags & (kGlobal | kSticky)) != 0 ? li : 0;
+  std::vector<uint32_t>& slots = last_match_slots();
+  slots.clear();
+  // 7. Past the end: no match.
+  if (start != 0 && start > s.utf16_len(heap)) return Ran::NotMatched;
+  switch (run_program(agent, r, *regex, s, start, (flags & kSticky) != 0, slots)) {
+    case RunOutcome::Matched: return Ran::Matched;
+    case RunOutcome::NotMatched: return Ran::NotMatched;
+    case RunOutcome::Stopped: break;
+  }
+  return Ran::Stopped;
+}
+
 // Steps 1-12 of RegExpBuiltinExec: lastIndex, the run and the lastIndex writes.
 JsResult<Matched> builtin_run(Agent& agent, RegExp r, String s, GcScope& gc) {
   Heap& heap = agent.heap();
@@ -293,29 +339,29 @@ JsResult<Matched> builtin_run(Agent& agent, RegExp r, String s, GcScope& gc) {
     s = kept_s.get(heap);
   }
   // From here on no script runs.
-  const Object ro = Object::from_value(to_value(r));
-  // 3. The program; a literal the compiler refused throws its SyntaxError now.
-  const kallix::Regex* regex = program(heap, r);
-  if (!regex) return zw::Err(syntax_error(agent, record(heap, r).failure));
-  // 4-6. Flags: without g and y the run starts at 0.
-  const uint8_t flags = record(heap, r).flags;
-  const bool global_or_sticky = (flags & (kGlobal | kSticky)) != 0;
-  uint64_t start = global_or_sticky ? li : 0;
-  // 7. Past the end: no match.
-  RunOutcome outcome = RunOutcome::NotMatched;
-  std::vector<uint32_t>& slots = last_match_slots();
-  slots.clear();
-  if (start == 0 || start <= s.utf16_len(heap)) {
-    outcome = run_program(agent, r, *regex, s, start, (flags & kSticky) != 0, slots);
-    if (outcome == RunOutcome::Stopped) return zw::Err(stop_error(agent));
-  }
-  if (global_or_sticky) {
+  const Ran ran = run_from(agent, r, s, li);
+  if (ran == Ran::NoProgram) return zw::Err(syntax_error(agent, record(heap, r).failure));
+  if (ran == Ran::Stopped) return zw::Err(stop_error(agent));
+  if ((record(heap, r).flags & (kGlobal | kSticky)) != 0) {
     // 8-12. lastIndex: 0 after a failure, the match's end after a success.
-    const Value n = outcome == RunOutcome::Matched ? index_value(heap, slots[1]) : Value::integer(0);
-    auto w = write_last_index(agent, ro, n, gc);
+    const Value n = ran == Ran::Matched ? index_value(heap, last_match_slots()[1]) : Value::integer(0);
+    auto w = write_last_index(agent, Object::from_value(to_value(r)), n, gc);
     if (!w) return zw::Err(w.error());
   }
-  return Matched{outcome == RunOutcome::Matched, r, s};
+  return Matched{ran == Ran::Matched, r, s};
+}
+
+// The direct calls' run: R holds lastIndex in its record. None where the ordinary call must
+// answer (a refused program, a stopped run), with R as it was.
+std::optional<bool> direct_run(Agent& agent, RegExp r, String s) {
+  Heap& heap = agent.heap();
+  const RegExpRecord& rec = record(heap, r);
+  const uint64_t li = rec.last_index == kLastIndexElsewhere ? 0 : rec.last_index;
+  const Ran ran = run_from(agent, r, s, li);
+  if (ran == Ran::NoProgram || ran == Ran::Stopped) return std::nullopt;
+  RegExpRecord& written = record_mut(heap, r);
+  if ((written.flags & (kGlobal | kSticky)) != 0) written.last_index = ran == Ran::Matched ? last_match_slots()[1] : 0;
+  return ran == Ran::Matched;
 }
 
 JsError allocation(Agent& agent, AllocationFailure f) { return agent.throw_allocation_exception(f); }
@@ -384,14 +430,12 @@ JsResult<Value> match_indices_array(Agent& agent, std::span<const uint32_t> slot
 
 }  // namespace
 
-JsResult<Value> reg_exp_builtin_exec(Agent& agent, RegExp r, String s, GcScope& gc) {
+namespace {
+
+// Steps 22-36 of RegExpBuiltinExec for the match in last_match_slots(): the result array. Runs no
+// script: the values below stay unrooted until the array holds them.
+JsResult<Value> match_array(Agent& agent, RegExp r, String s) {
   Heap& heap = agent.heap();
-  auto run = builtin_run(agent, r, s, gc);
-  if (!run) return zw::Err(run.error());
-  if (!run->found) return Value::null();
-  // From here on no script runs: the values below stay unrooted until the array holds them.
-  s = run->s;
-  r = run->r;
   const std::span<const uint32_t> slots = last_match_slots();
   const std::vector<std::string>& names = program(heap, r)->group_names();
   // The matched text and each group's (undefined for a group that took no part); a few on the
@@ -427,6 +471,34 @@ JsResult<Value> reg_exp_builtin_exec(Agent& agent, RegExp r, String s, GcScope& 
   if (!backing) return zw::Err(allocation(agent, backing.error()));
   array::set_backing_object(heap, *a, *backing);
   return Object::make(ValueTag::Array, a->id()).value();
+}
+
+}  // namespace
+
+JsResult<Value> reg_exp_builtin_exec(Agent& agent, RegExp r, String s, GcScope& gc) {
+  auto run = builtin_run(agent, r, s, gc);
+  if (!run) return zw::Err(run.error());
+  if (!run->found) return Value::null();
+  return match_array(agent, run->r, run->s);
+}
+
+std::optional<bool> builtin_test_direct(Agent& agent, RegExp r, String s) {
+  if (record(agent.heap(), r).backing != 0) return std::nullopt;
+  return direct_run(agent, r, s);
+}
+
+std::optional<Value> builtin_exec_direct(Agent& agent, RegExp r, String s) {
+  Heap& heap = agent.heap();
+  if (record(heap, r).backing != 0) return std::nullopt;
+  const uint32_t last_index = record(heap, r).last_index;
+  const std::optional<bool> found = direct_run(agent, r, s);
+  if (!found) return std::nullopt;
+  if (!*found) return Value::null();
+  auto a = match_array(agent, r, s);
+  if (a) return *a;
+  // The ordinary call meets the same failure: it starts from the lastIndex this one found.
+  record_mut(heap, r).last_index = last_index;
+  return std::nullopt;
 }
 
 std::span<const uint32_t> last_builtin_match() { return last_match_slots(); }

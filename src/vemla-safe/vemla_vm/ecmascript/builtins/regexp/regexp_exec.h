@@ -55,6 +55,12 @@ JsResult<Value> reg_exp_builtin_exec(Agent& agent, RegExp r, String s, GcScope& 
 std::span<const uint32_t> last_builtin_match();
 // The same run and lastIndex writes, answering only whether it matched.
 JsResult<bool> reg_exp_builtin_test(Agent& agent, RegExp r, String s, GcScope& gc);
+// The same two for a direct call (no argument list, no call frame) on a RegExp that holds
+// lastIndex in its record (no backing object): the same run, lastIndex write and result. They run
+// no script, never collect and never throw: none sends the call the ordinary way, which then gives
+// the answer (a refused program, a stopped run, a failed allocation), R's lastIndex as it was.
+std::optional<bool> builtin_test_direct(Agent& agent, RegExp r, String s);
+std::optional<Value> builtin_exec_direct(Agent& agent, RegExp r, String s);
 // RegExpExec(R, S): the result object or null.
 JsResult<Value> reg_exp_exec(Agent& agent, Object r, String s, GcScope& gc);
 // AdvanceStringIndex(S, index, unicode).

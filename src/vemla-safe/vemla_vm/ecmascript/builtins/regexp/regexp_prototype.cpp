@@ -222,4 +222,20 @@ JsResult<Value> test(Agent& agent, Value this_value, std::span<const Value> argu
   return Value::boolean(!m->is_null());
 }
 
+std::optional<Value> exec_direct(Agent& agent, Value this_value, Value argument) {
+  if (!argument.is_string()) return std::nullopt;
+  const std::optional<RegExp> r = regexp::try_from(this_value);
+  if (!r) return std::nullopt;
+  return regexp::builtin_exec_direct(agent, *r, *String::try_from(argument));
+}
+
+std::optional<Value> test_direct(Agent& agent, Value this_value, Value argument) {
+  if (!argument.is_string()) return std::nullopt;
+  const std::optional<RegExp> r = regexp::has_builtin_exec(agent, this_value);
+  if (!r) return std::nullopt;
+  const std::optional<bool> found = regexp::builtin_test_direct(agent, *r, *String::try_from(argument));
+  if (!found) return std::nullopt;
+  return Value::boolean(*found);
+}
+
 }  // namespace vemla::regexp_prototype

@@ -30,6 +30,12 @@ VEMLA_FUNDAMENTAL_ENTRY(symbol_match_all)
 VEMLA_FUNDAMENTAL_ENTRY(symbol_replace)
 VEMLA_FUNDAMENTAL_ENTRY(symbol_search)
 VEMLA_FUNDAMENTAL_ENTRY(symbol_split)
+// exec and test called directly with `this_value` and a first argument: the answer when the
+// receiver is a RegExp holding lastIndex in its record, the argument a string and (for test) the
+// running realm's exec the one Get(R, "exec") would find; none for the ordinary call. They run no
+// script, never collect and never throw.
+std::optional<Value> exec_direct(Agent& agent, Value this_value, Value argument);
+std::optional<Value> test_direct(Agent& agent, Value this_value, Value argument);
 }  // namespace vemla::regexp_prototype
 
 namespace vemla::regexp_string_iterator_prototype {

@@ -15,6 +15,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/date_setters.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/math_object/math_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/number_objects/number_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/set/set.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/data_view_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_prototype.h"
@@ -375,6 +376,17 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
     case D::DataViewSetFloat64:
       return data_view_objects::set_direct(heap, static_cast<data_view_objects::ViewType>(n - num(D::DataViewSetInt8)),
                                            receiver, args);
+    // exec and test of a RegExp that holds lastIndex in its record, over a string, when the
+    // built-in belongs to the running realm (whose %RegExp.prototype% and %Array.prototype% the
+    // ordinary call would use).
+    case D::RegExpPrototypeExec:
+    case D::RegExpPrototypeTest: {
+      if (builtin_function::record(heap, BuiltinFunction::from_id(callee.heap_id())).realm != agent.current_realm().id()) {
+        return std::nullopt;
+      }
+      if (n == num(D::RegExpPrototypeTest)) return regexp_prototype::test_direct(agent, receiver, arg(args, 0));
+      return regexp_prototype::exec_direct(agent, receiver, arg(args, 0));
+    }
     // The Number prototype method works on the number text, which its built-in owns: generic until
     // that core is handed in.
     default: return std::nullopt;
