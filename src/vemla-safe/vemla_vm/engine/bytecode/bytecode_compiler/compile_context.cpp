@@ -291,7 +291,7 @@ void CompileContext::compile_break(std::optional<std::string_view> label) {
       e.has_record = true;
       return;
     }
-    emit_entry_exit(e.kind, settled);
+    if (!e.bare) emit_entry_exit(e.kind, settled);
     if (settles(e.kind)) settled = true;
   }
 }
@@ -313,7 +313,7 @@ void CompileContext::compile_continue(std::optional<std::string_view> label) {
       e.has_record = true;
       return;
     }
-    emit_entry_exit(e.kind, settled);
+    if (!e.bare) emit_entry_exit(e.kind, settled);
     if (settles(e.kind)) settled = true;
   }
 }
@@ -392,6 +392,7 @@ void CompileContext::set_jumps_here(const JumpList& jumps) {
 void CompileContext::exit_loop(uint32_t continue_position) {
   FlowEntry e = pop_flow(FlowKind::Loop);
   auto emit_loop_exit = [&] {
+    if (e.bare) return;
     add(Instruction::PopExceptionJumpTarget);
     add(Instruction::UpdateEmpty);
   };

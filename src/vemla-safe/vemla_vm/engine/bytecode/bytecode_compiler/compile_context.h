@@ -99,6 +99,9 @@ struct FlowEntry {
   JumpList breaks;
   JumpList continues;
   bool has_record = false;  // a break or continue reached this loop
+  // Loop entries in code whose completion values are ignored: the loop keeps no value on the
+  // stack and pushes no exception target to drop it on a throw, so leaving it undoes nothing.
+  bool bare = false;
   // Finally entries: the label written in each recorded break and continue (parallel to
   // `breaks` and `continues`; none for an unlabelled jump), and the recorded returns. The
   // finally block replays each of them after one copy of its code.
@@ -157,6 +160,7 @@ class FlowStack {
       e.breaks.clear();
       e.continues.clear();
       e.has_record = false;
+      e.bare = false;
       e.break_labels.clear();
       e.continue_labels.clear();
       e.returns.clear();

@@ -276,9 +276,17 @@ StatementOutcome compile_if(CompileContext& c, const ast::IfStatement& s) {
   return StatementOutcome::with_value();
 }
 
-// Loop frame: F1-F4 and F5-F8.
-JumpSlot begin_loop(CompileContext& c, LabelList labels) {
-  if (!c.ignore_completion_values) c.add(I::Empty);
+// Loop frame: F1-F4 and F5-F8. The loop value and the guard that drops it on a throw exist only
+// where completion values are kept (scripts, eval): elsewhere (function bodies) the loop is bare,
+// so an iteration runs no handler push and pop. No guard: the loop is bare.
+std::optional<JumpSlot> begin_loop(CompileContext& c, LabelList labels) {
+  if (c.ignore_completion_values) {
+    c.push_flow(FlowKind::Loop);
+    c.flow.back().labels = std::move(labels);
+    c.flow.back().bare = true;
+    return std::nullopt;
+  }
+  c.add(I::Empty);
   c.exe.add_instruction_with_constant(I::LoadConstant, Value::undefined());
   ++c.exe.stack_depth;
   c.push_flow(FlowKind::LoopValue);
@@ -287,8 +295,13 @@ JumpSlot begin_loop(CompileContext& c, LabelList labels) {
   return c.exe.add_instruction_with_jump_slot(I::PushExceptionJumpTarget);
 }
 
-void end_loop(CompileContext& c, JumpSlot guard, const JumpList& exits, uint32_t continue_position) {
-  c.exe.set_jump_target_here(guard);
+void end_loop(CompileContext& c, std::optional<JumpSlot> guard, const JumpList& exits, uint32_t continue_position) {
+  if (!guard) {
+    c.set_jumps_here(exits);
+    c.exit_loop(continue_position);
+    return;
+  }
+  c.exe.set_jump_target_here(*guard);
   c.add(I::UpdateEmpty);
   c.add(I::Throw);
   c.set_jumps_here(exits);
@@ -317,7 +330,7 @@ bool compile_test_and_body(CompileContext& c, const ast::Expression& test, const
 }
 
 StatementOutcome compile_while(CompileContext& c, const ast::WhileStatement& s, LabelList labels) {
-  JumpSlot guard = begin_loop(c, std::move(labels));
+  std::optional<JumpSlot> guard = begin_loop(c, std::move(labels));
   uint32_t cont;
   if (!c.ignore_completion_values) {
     JumpSlot j = c.exe.add_instruction_with_jump_slot(I::Jump);
@@ -336,7 +349,7 @@ StatementOutcome compile_while(CompileContext& c, const ast::WhileStatement& s, 
 
 StatementOutcome compile_do_while(CompileContext& c, const ast::DoWhileStatement& s,
                                   LabelList labels) {
-  JumpSlot guard = begin_loop(c, std::move(labels));
+  std::optional<JumpSlot> guard = begin_loop(c, std::move(labels));
   std::optional<JumpSlot> entry;
   uint32_t cont;
   if (c.ignore_completion_values && is_boolean_literal(s.test, true)) {
@@ -457,7 +470,7 @@ StatementOutcome compile_for(CompileContext& c, const ast::ForStatement& s, Labe
   // 2. The first per-iteration copy.
   copy_bindings();
   // 3. The loop frame.
-  JumpSlot guard = begin_loop(c, std::move(labels));
+  std::optional<JumpSlot> guard = begin_loop(c, std::move(labels));
   JumpList exits;
   std::optional<JumpSlot> bottom_exit;
   bool abrupt = false;

@@ -166,6 +166,64 @@ TEST(Vm, LoopsSwitchAndCalls) {
   CHECK_TABLE(cases);
 }
 
+// Loops in function bodies keep no loop value and push no exception target per entry: a throw
+// from any depth of loops reaches the handlers around them with the operands below it intact,
+// labelled jumps cross them, generators resume in them, and scripts keep their loop values.
+TEST(Vm, LoopsWithoutCompletionValues) {
+  const Case cases[] = {
+      {"function f() { var r = []; for (var i = 0; i < 3; i++) { try { for (var j = 0; ; j++) { if (j == i) throw j; } }"
+       " catch (e) { r.push(e + i); } } return r.join(); } f()",
+       "\"0,2,4\""},
+      {"function g(n) { while (true) { if (n) throw n; } }"
+       " function f() { var t = 0; for (var i = 1; i <= 3; i++) { try { t = t + 10 * g(i); } catch (e) { t = t + e; } }"
+       " return t; } f()",
+       "6"},
+      {"function f() { var s = 0; for (var i = 0; i < 4; i++) s = s + (function () { try { do { throw 1; } while (1); }"
+       " catch (e) { return e; } })(); return s; } f()",
+       "4"},
+      {"function f() { var c = 0; outer: for (var i = 0; i < 5; i++) { for (var j = 0; j < 5; j++) {"
+       " if (j == 3) continue outer; if (i == 3) break outer; c++; } } return c; } f()",
+       "9"},
+      {"function f() { var k = 0; do { k++; if (k == 7) break; } while (true); return k; } f()", "7"},
+      {"function f(a) { for (var i = 0; i < a.length; i++) for (var j = 0; j < a.length; j++) if (a[i] + a[j] == 9)"
+       " return [i, j].join(); return 'none'; } f([2, 4, 5, 7])",
+       "\"0,3\""},
+      {"function f() { var n = 0; for (var i = 0; i < 100000; i++) { try { for (;;) throw i; } catch (e) { n++; } }"
+       " return n; } f()",
+       "100000"},
+      {"function* g() { for (var i = 0; ; i++) { try { yield i; } catch (e) { return 'caught ' + e + ' at ' + i; } } }"
+       " var it = g(); it.next(); it.next(); it.throw('x').value",
+       "\"caught x at 1\""},
+      {"function f() { for (let i = 0; i < 3; i++) { try { throw i; } finally { continue; } } return 'done'; } f()",
+       "\"done\""},
+      {"var i = 0; while (i < 3) { i++; 'v' + i }", "\"v3\""},
+      {"eval('for (var q = 0; q < 2; q++) q * 10')", "10"},
+      {"function f() { return eval('do { 5; break; } while (true)'); } f()", "5"},
+  };
+  CHECK_TABLE_BOTH_TIERS(cases);
+}
+
+// The number tier: + - * / and comparisons on Numbers of every form (Integer, inline double, heap
+// double) answer in doubles what the general path answers, the words canonical.
+TEST(Vm, NumberTierOnEveryForm) {
+  const Case cases[] = {
+      {"0.1 + 0.2", "0.30000000000000004"},
+      {"var a = 0.1, b = 3; a * b", "0.30000000000000004"},
+      {"var a = 1.1; a * 10 - 1", "10"},
+      {"var a = 0.5; a + a === 1", "true"},
+      {"var a = 0.3; -a * 0", "-0"},
+      {"var a = 1e308; a * 10", "Infinity"},
+      {"var a = 0.1; (a - a) / 0", "NaN"},
+      {"var a = 2.2; a / 1.1", "2"},
+      {"var a = 9007199254740991.5; a + 1", "9007199254740992"},
+      {"var a = 0.1, b = 0.2; [a < b, a <= 0.1, b > 0.2, a >= b, a < NaN, NaN >= a].join()",
+       "\"true,true,false,false,false,false\""},
+      {"var s = 0; for (var i = 0; i < 10; i++) s += 0.1; s", "0.9999999999999999"},
+      {"function f() { var x = 0.7; for (var i = 0; i < 3; i++) x = x * 1.3 - 0.2; return x; } f()", "0.7398999999999998"},
+  };
+  CHECK_TABLE_BOTH_TIERS(cases);
+}
+
 // The this value of inline calls without a function environment: a sloppy body called with
 // undefined or null reads its realm's global this (memoised at its first read, kept apart from
 // its callers' and callees' memos), a primitive becomes its wrapper, strict code keeps the value.

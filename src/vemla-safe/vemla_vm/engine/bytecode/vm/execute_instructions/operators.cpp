@@ -21,10 +21,6 @@ namespace {
 
 constexpr std::string_view kMixedTypes = "The left and right-hand sides do not have the same type.";
 
-bool is_inline_number(Value v) { return v.tag() == ValueTag::Integer || v.tag() == ValueTag::SmallF64; }
-double inline_number(Value v) {
-  return v.tag() == ValueTag::Integer ? static_cast<double>(v.integer_value()) : v.small_f64_value();
-}
 bool safe(int64_t x) { return x >= -kMaxSafeInteger && x <= kMaxSafeInteger; }
 
 // A BigInt result through the size cap: inline within its range, else a heap record.
@@ -143,18 +139,6 @@ Number number_operator(Heap& heap, BinaryOperatorCode code, Number x, Number y) 
 }  // namespace
 
 std::optional<Value> try_binary_operator_fast_inline_values(BinaryOperatorCode code, Value left, Value right) {
-  if (is_inline_number(left) && is_inline_number(right)) {
-    const double x = inline_number(left), y = inline_number(right);
-    double r;
-    switch (code) {
-      case BinaryOperatorCode::Addition: r = x + y; break;
-      case BinaryOperatorCode::Subtraction: r = x - y; break;
-      case BinaryOperatorCode::Multiplication: r = x * y; break;
-      case BinaryOperatorCode::Division: r = x / y; break;
-      default: return std::nullopt;
-    }
-    return Value::try_from_f64(r);
-  }
   if (code == BinaryOperatorCode::Addition && left.tag() == ValueTag::SmallString &&
       right.tag() == ValueTag::SmallString) {
     SmallString a = left.small_string_value(), b = right.small_string_value();
@@ -229,18 +213,6 @@ JsResult<Value> apply_binary_operator(Agent& agent, GcScope& gc, BinaryOperatorC
 }
 
 std::optional<bool> try_relational_comparison_fast_values(Agent& agent, Relation relation, Value left, Value right) {
-  // Swapped forms: a > b is b < a, a <= b is !(b < a) unless undefined. Every comparison with
-  // NaN is false, as the doubles' own operators answer.
-  if (left.is_number() && right.is_number()) {
-    const Heap& heap = agent.heap();
-    const double x = Number::try_from(left)->into_f64(heap), y = Number::try_from(right)->into_f64(heap);
-    switch (relation) {
-      case Relation::LessThan: return x < y;
-      case Relation::LessThanEquals: return x <= y;
-      case Relation::GreaterThan: return x > y;
-      case Relation::GreaterThanEquals: return x >= y;
-    }
-  }
   if (left.is_string() && right.is_string()) {
     JsResult<std::optional<bool>> lt = (relation == Relation::LessThan || relation == Relation::GreaterThanEquals)
                                            ? testing_and_comparison::is_less_than_primitive(agent, left, right)

@@ -63,15 +63,47 @@ VEMLA_VM_ALWAYS_INLINE std::optional<Value> integer_binary_operator(BinaryOperat
   return checked_integer(r);
 }
 
-// The slow half of try_binary_operator_fast (doubles held inline and short strings).
+// The slow half of try_binary_operator_fast (short strings).
 std::optional<Value> try_binary_operator_fast_inline_values(BinaryOperatorCode code, Value left, Value right);
 
-// try_binary_operator_fast: Numbers held inline (Integer or SmallF64) whose answer is again an
-// inline number, and strings for `+` short enough to stay inline; none otherwise (nothing
-// changed, nothing allocated).
-VEMLA_VM_ALWAYS_INLINE std::optional<Value> try_binary_operator_fast(BinaryOperatorCode code, Value left, Value right) {
+// Whether a word is a Number in any of its forms (Integer, SmallF64 or a heap record): the three
+// tags are adjacent, so one subtract and compare.
+VEMLA_VM_ALWAYS_INLINE bool is_number_word(Value v) {
+  static_assert(static_cast<uint8_t>(ValueTag::Integer) == static_cast<uint8_t>(ValueTag::Number) + 1 &&
+                static_cast<uint8_t>(ValueTag::SmallF64) == static_cast<uint8_t>(ValueTag::Number) + 2);
+  return static_cast<uint8_t>(v.tag_byte() - static_cast<uint8_t>(ValueTag::Number)) < 3;
+}
+// The double of a Number word (is_number_word holds).
+VEMLA_VM_ALWAYS_INLINE double number_word_value(const Heap& heap, Value v) {
+  if (v.tag() == ValueTag::Integer) return static_cast<double>(v.integer_value());
+  if (v.tag() == ValueTag::SmallF64) return v.small_f64_value();
+  return heap.number(HeapNumber::from_id(v.heap_id()));
+}
+// The canonical Number word of a double, as Number::from_f64 makes it: inline when it has an
+// inline form, else a new heap record (counted towards the next collection; none runs here).
+VEMLA_VM_ALWAYS_INLINE Value number_word(Heap& heap, double x) {
+  if (std::optional<Value> v = Value::try_from_f64(x)) return *v;
+  return Value::heap(ValueTag::Number, heap.push_number(x).id());
+}
+
+// try_binary_operator_fast: two Integers with an Integer answer; `+`, `-`, `*` and `/` on two
+// Numbers of any form in doubles (the answer boxed without a call unless it needs a heap record);
+// strings for `+` short enough to stay inline. None otherwise (nothing changed, nothing
+// allocated): no conversion runs, so nothing here can run script or collect.
+VEMLA_VM_ALWAYS_INLINE std::optional<Value> try_binary_operator_fast(Heap& heap, BinaryOperatorCode code, Value left,
+                                                                    Value right) {
   if (left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer) {
     if (auto v = integer_binary_operator(code, left.integer_value(), right.integer_value(), false)) return v;
+  }
+  if (is_number_word(left) && is_number_word(right)) {
+    const double x = number_word_value(heap, left), y = number_word_value(heap, right);
+    switch (code) {
+      case BinaryOperatorCode::Addition: return number_word(heap, x + y);
+      case BinaryOperatorCode::Subtraction: return number_word(heap, x - y);
+      case BinaryOperatorCode::Multiplication: return number_word(heap, x * y);
+      case BinaryOperatorCode::Division: return number_word(heap, x / y);
+      default: return std::nullopt;
+    }
   }
   return try_binary_operator_fast_inline_values(code, left, right);
 }
@@ -81,7 +113,7 @@ JsResult<Value> apply_binary_operator(Agent& agent, GcScope& gc, BinaryOperatorC
 // The operator on two numeric primitives of the same type (after ToNumeric).
 JsResult<Value> apply_numeric_operator(Agent& agent, BinaryOperatorCode code, Value left, Value right);
 
-// The slow half of try_relational_comparison_fast (doubles held inline and strings).
+// The slow half of try_relational_comparison_fast (strings).
 std::optional<bool> try_relational_comparison_fast_values(Agent& agent, Relation relation, Value left, Value right);
 
 // try_relational_comparison_fast: numbers and strings decided without conversion; none when
@@ -90,6 +122,16 @@ VEMLA_VM_ALWAYS_INLINE std::optional<bool> try_relational_comparison_fast(Agent&
                                                                          Value right) {
   if (left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer) {
     const int64_t x = left.integer_value(), y = right.integer_value();
+    switch (relation) {
+      case Relation::LessThan: return x < y;
+      case Relation::LessThanEquals: return x <= y;
+      case Relation::GreaterThan: return x > y;
+      case Relation::GreaterThanEquals: return x >= y;
+    }
+  }
+  if (is_number_word(left) && is_number_word(right)) {
+    // Every comparison with NaN is false, as the doubles' own operators answer.
+    const double x = number_word_value(agent.heap(), left), y = number_word_value(agent.heap(), right);
     switch (relation) {
       case Relation::LessThan: return x < y;
       case Relation::LessThanEquals: return x <= y;

@@ -833,7 +833,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (tier.inline_operators) {
           if (left.tag() == ValueTag::Integer && right.tag() == ValueTag::Integer)
             fast = operators::integer_binary_operator(operator_code, left.integer_value(), right.integer_value(), true);
-          if (!fast) fast = operators::try_binary_operator_fast(operator_code, left, right);
+          if (!fast) fast = operators::try_binary_operator_fast(heap, operator_code, left, right);
         }
         Value value;
         if (fast) {
@@ -885,7 +885,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         const BinaryOperatorCode operator_code = *operator_code_of(op);
         if (frame_empty() || !result.is_some()) malformed("a binary operator without its operands");
         if (tier.inline_operators) {
-          if (std::optional<Value> v = operators::try_binary_operator_fast(operator_code, stack.back(), result)) {
+          if (std::optional<Value> v = operators::try_binary_operator_fast(heap, operator_code, stack.back(), result)) {
             stack.pop_back();
             result = *v;
             pc = next;
