@@ -189,8 +189,12 @@ void TextHasher::build(uint64_t x, uint64_t key) {
   squares_[0] = x;
   for (int i = 1; i < 64; ++i) squares_[i] = mul_mod(squares_[i - 1], squares_[i - 1]);
   tables_ = std::make_unique<uint64_t[]>(8 * 256);
+  // (v + 1) * X^(7 - k) for v = 0..255 is a running sum of X^(7 - k): one addition per entry
+  // instead of a multiplication (both fully reduced, so the entries are the same).
   for (int k = 0; k < 8; ++k) {
-    for (uint64_t v = 0; v < 256; ++v) tables_[k * 256 + v] = mul_mod(v + 1, powers_[7 - k]);
+    const uint64_t step = powers_[7 - k];
+    uint64_t entry = step;
+    for (uint64_t v = 0; v < 256; ++v, entry = add_mod(entry, step)) tables_[k * 256 + v] = entry;
   }
   string_table_key_ = key;
 }

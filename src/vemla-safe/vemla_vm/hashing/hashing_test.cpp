@@ -50,6 +50,18 @@ TEST(TextHash, MatchesThePolynomialAndComposes) {
   EXPECT_EQ(mul_mod(h.power(1000), h.power(123456789)), h.power(123457789));
 }
 
+// The per-position byte tables: every byte value at each of the eight positions of a word.
+TEST(TextHash, EveryByteAtEveryPosition) {
+  TextHasher h = TextHasher::from_key({3, 4});
+  for (size_t at = 0; at < 8; ++at) {
+    std::string word(8, 'a');
+    for (int v = 0; v < 256; ++v) {
+      word[at] = static_cast<char>(v);
+      ASSERT_EQ(hash_text(h, 0, word), slow_hash(h, 0, word)) << "byte " << v << " at " << at;
+    }
+  }
+}
+
 TEST(HandleKeys, SequenceGivesOddDistinctPairs) {
   KeyPair a = next_handle_keys();
   KeyPair b = next_handle_keys();
