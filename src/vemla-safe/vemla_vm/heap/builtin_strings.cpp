@@ -1,4 +1,8 @@
 #include "vemla-safe/vemla_vm/heap/builtin_strings.h"
+#include "vemla-safe/vemla_vm/heap/builtin_string_index.h"
+
+#include <array>
+#include <cstring>
 
 namespace vemla {
 
@@ -264,5 +268,52 @@ const std::string_view kBuiltinStrings[kBuiltinStringCount] = {
     "withResolvers",
     "writable",
 };
+
+namespace {
+
+// An open-addressed index of the built-in strings by their bytes: 1024 slots for 260 texts keep
+// probes short. The hash mixes the length with the first and last eight bytes, which tell the
+// built-in names apart almost always; the bytes are compared in full before a slot answers.
+class BuiltinStringIndex {
+ public:
+  static constexpr uint32_t kSlots = 1024;
+
+  BuiltinStringIndex() {
+    for (uint32_t i = 0; i < kBuiltinStringCount; ++i) {
+      uint32_t at = slot_of(kBuiltinStrings[i]);
+      while (slots_[at] != 0) at = (at + 1) & (kSlots - 1);
+      slots_[at] = static_cast<uint16_t>(i + 1);
+    }
+  }
+
+  uint32_t find(std::string_view text) const {
+    for (uint32_t at = slot_of(text);; at = (at + 1) & (kSlots - 1)) {
+      const uint16_t id = slots_[at];
+      if (id == 0) return 0;
+      if (kBuiltinStrings[id - 1] == text) return id;
+    }
+  }
+
+ private:
+  static uint32_t slot_of(std::string_view text) {
+    const size_t n = text.size() < 8 ? text.size() : 8;
+    uint64_t head = 0, tail = 0;
+    if (n != 0) {
+      std::memcpy(&head, text.data(), n);
+      std::memcpy(&tail, text.data() + text.size() - n, n);
+    }
+    const uint64_t mixed = (head * 0x9e3779b97f4a7c15ull) ^ (tail * 0xc2b2ae3d27d4eb4full) ^ (text.size() * 0x165667b19e3779f9ull);
+    return static_cast<uint32_t>(mixed >> 54) & (kSlots - 1);
+  }
+
+  std::array<uint16_t, kSlots> slots_{};
+};
+
+}  // namespace
+
+uint32_t builtin_string_id(std::string_view text) {
+  static const BuiltinStringIndex index;
+  return index.find(text);
+}
 
 }  // namespace vemla

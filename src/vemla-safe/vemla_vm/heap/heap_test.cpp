@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vemla-safe/vemla_vm/heap/builtin_string_index.h"
+
 namespace vemla {
 namespace {
 
@@ -118,6 +120,28 @@ TEST(HeapStrings, StaticStringsReuseOrPointAtTheText) {
   HeapString c = heap.from_str_interned("compiler constant");
   EXPECT_EQ(heap.heap_bytes(), hb + 4);
   EXPECT_EQ(heap.alloc_str("compiler constant"), c);
+}
+
+// The process-wide index answers exactly the handles a heap gives the built-in texts, and 0 for
+// texts that are no built-in string (longer texts, shorter ones, near misses).
+TEST(HeapStrings, BuiltinIndexAgreesWithTheHeap) {
+  Heap heap;
+  for (uint32_t i = 0; i < kBuiltinStringCount; ++i) {
+    const std::string_view text = kBuiltinStrings[i];
+    ASSERT_EQ(builtin_string_id(text), i + 1) << text;
+    ASSERT_EQ(heap.alloc_str(std::string(text)).id(), i + 1) << text;
+    const std::string longer = std::string(text) + "x";
+    EXPECT_EQ(builtin_string_id(longer), 0u) << longer;
+    const std::string_view shorter = text.substr(0, text.size() - 1);
+    uint32_t expected = 0;  // "getOwnPropertyDescriptor" is one
+    for (uint32_t j = 0; j < kBuiltinStringCount; ++j) {
+      if (kBuiltinStrings[j] == shorter) expected = j + 1;
+    }
+    EXPECT_EQ(builtin_string_id(shorter), expected) << shorter;
+  }
+  for (std::string_view other : {"", "a", "hasOwnPropertx", "toStrinG", "get sizes", "[Symbol.iteratoR]"}) {
+    EXPECT_EQ(builtin_string_id(other), 0u) << other;
+  }
 }
 
 TEST(BuiltText, GrowsInPlaceSharesAndCopies) {

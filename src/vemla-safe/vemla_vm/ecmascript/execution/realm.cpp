@@ -3,6 +3,7 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/builders/builders.h"
@@ -20,6 +21,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/heap/builtin_string_index.h"
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
 
 namespace vemla::realm {
@@ -36,9 +38,18 @@ PropertyKey row_key(Heap& heap, const Row& row) {
   return PropertyKey::from_static_str(heap, row.key);
 }
 
-BuiltinFunction new_function(Agent& agent, Realm realm, std::string_view name, uint8_t length, Behaviour behaviour) {
-  Heap& heap = agent.heap();
-  return builtin_function::create(agent, behaviour_entry(behaviour), String::from_str(heap, name).value(), length, realm);
+BuiltinFunction new_function(Agent& agent, Realm realm, String name, uint8_t length, Behaviour behaviour) {
+  return builtin_function::create(agent, behaviour_entry(behaviour), name.value(), length, realm);
+}
+
+// The name of an accessor function: `prefix` ("get " or "set ") and the key; the built-in
+// strings hold most of them.
+String accessor_name(Heap& heap, std::string_view prefix, std::string_view key) {
+  std::string name;
+  name.reserve(prefix.size() + key.size());
+  name.append(prefix).append(key);
+  if (const uint32_t id = builtin_string_id(name)) return String::from_heap(HeapString::from_id(id));
+  return String::from_string(heap, std::move(name));
 }
 
 // The behaviour a function row names (the tables are checked at compile time to name one).
@@ -106,7 +117,8 @@ void add_table_rows(Agent& agent, Realm realm, const Intrinsics& in, std::span<c
     if (row.arg != realm_tables::kNoSlot) {
       functions[i] = function_value(BuiltinFunction::from_id(in.builtin_function_base + row.arg));
     } else {
-      functions[i] = function_value(new_function(agent, realm, row.key, row.length, row_behaviour(row.behaviour)));
+      functions[i] = function_value(
+          new_function(agent, realm, String::from_static_str(heap, row.key), row.length, row_behaviour(row.behaviour)));
     }
   }
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -142,15 +154,15 @@ void add_table_rows(Agent& agent, Realm realm, const Intrinsics& in, std::span<c
         break;
       case RowKind::Getter: {
         Value g = function_value(
-            new_function(agent, realm, std::string("get ") + std::string(row.key), 0, row_behaviour(row.behaviour)));
+            new_function(agent, realm, accessor_name(heap, "get ", row.key), 0, row_behaviour(row.behaviour)));
         list.add(builders::accessor_property(key, g, std::nullopt, false, true));
         break;
       }
       case RowKind::GetterSetter: {
         Value g = function_value(
-            new_function(agent, realm, std::string("get ") + std::string(row.key), 0, row_behaviour(row.behaviour)));
+            new_function(agent, realm, accessor_name(heap, "get ", row.key), 0, row_behaviour(row.behaviour)));
         Value s = function_value(
-            new_function(agent, realm, std::string("set ") + std::string(row.key), 1, row_behaviour(row.setter)));
+            new_function(agent, realm, accessor_name(heap, "set ", row.key), 1, row_behaviour(row.setter)));
         list.add(builders::accessor_property(key, g, s, false, true));
         break;
       }
@@ -262,6 +274,35 @@ constexpr GlobalRow kGlobals[] = {
 };
 static_assert(std::size(kGlobals) == 58);
 
+// The value of a default global and whether it is fixed (not writable, not configurable).
+std::pair<Value, bool> global_value(const Intrinsics& in, const GlobalRow& g, Value global_this) {
+  switch (g.value) {
+    case GlobalValue::GlobalThis: return {global_this, false};
+    case GlobalValue::Infinity: return {*Value::try_from_f64(std::numeric_limits<double>::infinity()), true};
+    case GlobalValue::NaN: return {*Value::try_from_f64(std::numeric_limits<double>::quiet_NaN()), true};
+    case GlobalValue::Undefined: return {Value::undefined(), true};
+    case GlobalValue::Function: return {Value::heap(ValueTag::BuiltinFunction, in.builtin_function_base + g.arg), false};
+    case GlobalValue::Object: return {Object::ordinary(in.object(static_cast<IntrinsicObjectIndexes>(g.arg))).value(), false};
+  }
+  engine_fault("a default global without a value");
+}
+
+// A realm's default global object with its default bindings already in place: the object that
+// SetRealmGlobalObject without a global object followed by SetDefaultGlobalBindings makes
+// (globalThis is the object itself), built in one step instead of one definition per global.
+Object default_global_object(Agent& agent, Realm realm) {
+  Heap& heap = agent.heap();
+  const Intrinsics in = realm_intrinsics(heap, realm);
+  const OrdinaryObject o = builders::new_uninitialised(heap);
+  builders::PropertyList list(static_cast<uint32_t>(std::size(kGlobals)), "more default globals than declared");
+  for (const GlobalRow& g : kGlobals) {
+    const auto [v, fixed] = global_value(in, g, Object::ordinary(o).value());
+    list.add(builders::value_property(PropertyKey::from_static_str(heap, g.name), v, !fixed, false, !fixed));
+  }
+  builders::create_intrinsic_backing_object(agent, o, Object::ordinary(in.object_prototype()), list, true);
+  return Object::ordinary(o);
+}
+
 }  // namespace
 
 Object global_object(const Heap& heap, Realm realm) {
@@ -319,17 +360,8 @@ JsResult<Object> set_default_global_bindings(Agent& agent, Realm realm) {
     // Handles are re-read for every definition: each may allocate and move records.
     const Intrinsics in = realm_intrinsics(heap, realm);
     const Object global = global_object(heap, realm);
-    Value v;
-    bool writable = true, configurable = true;
-    switch (g.value) {
-      case GlobalValue::GlobalThis: v = agent.environments().get(env).global_this; break;
-      case GlobalValue::Infinity: v = *Value::try_from_f64(std::numeric_limits<double>::infinity()); writable = configurable = false; break;
-      case GlobalValue::NaN: v = *Value::try_from_f64(std::numeric_limits<double>::quiet_NaN()); writable = configurable = false; break;
-      case GlobalValue::Undefined: v = Value::undefined(); writable = configurable = false; break;
-      case GlobalValue::Function: v = Value::heap(ValueTag::BuiltinFunction, in.builtin_function_base + g.arg); break;
-      case GlobalValue::Object: v = Object::ordinary(in.object(static_cast<IntrinsicObjectIndexes>(g.arg))).value(); break;
-    }
-    PropertyDescriptor desc{v, writable, std::nullopt, std::nullopt, false, configurable};
+    const auto [v, fixed] = global_value(in, g, agent.environments().get(env).global_this);
+    PropertyDescriptor desc{v, !fixed, std::nullopt, std::nullopt, false, !fixed};
     TryOutcome<bool> done = try_define_own_property(agent, global, PropertyKey::from_static_str(heap, g.name), desc);
     if (!done) {
       if (done.error().is_gc_needed()) engine_fault("defining a default global needed a collection");
@@ -348,9 +380,9 @@ JsResult<RealmRoot> try_create_default_realm(GcAgent& gc_agent) {
   install_object_binding_operations(agent);
   Realm realm = create_realm(agent);
   agent.push_execution_context(ExecutionContext::realm_only(realm));
-  set_realm_global_object(agent, realm, std::nullopt, std::nullopt);
-  JsResult<Object> bound = set_default_global_bindings(agent, realm);
-  if (!bound) engine_fault("the default global bindings failed");
+  // SetRealmGlobalObject(realm, undefined, undefined) and SetDefaultGlobalBindings(realm), with
+  // the global object built whole: nothing can run between the two, so no one sees it empty.
+  set_realm_global_object(agent, realm, default_global_object(agent, realm), std::nullopt);
   return gc_agent.root_realm(agent.get_created_realm_root());
 }
 

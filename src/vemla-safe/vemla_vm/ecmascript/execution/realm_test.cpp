@@ -304,6 +304,43 @@ TEST_F(GlobalsFixture, GlobalKeyOrderAndDescriptors) {
   EXPECT_EQ(*try_get_prototype_of(agent, global), Object::ordinary(in.object_prototype()));
 }
 
+// A default realm's global object is built whole; it must be the object that the two steps
+// (an empty global object, then one definition per global) make: the same keys in the same
+// order, the same attributes, and values that are the same intrinsics of its own realm.
+TEST_F(GlobalsFixture, DefaultRealmGlobalIsTheStepByStepOne) {
+  HostHooks other_hooks;
+  GcAgent gc_agent(AgentOptions{}, other_hooks);
+  Agent& other = gc_agent.agent();
+  const Realm built = gc_agent.get_realm_by_root(realm::create_default_realm(gc_agent));
+  other.push_execution_context(ExecutionContext::realm_only(built));
+  const Intrinsics built_in = realm_intrinsics(other.heap(), built);
+  const Object stepwise = realm::global_object(heap(), realm);
+  const Object whole = realm::global_object(other.heap(), built);
+  // A value as its place in its realm, so that the two realms' values compare.
+  const auto place = [](Value v, const Intrinsics& i, Object global) -> std::string {
+    if (v == global.value()) return "the global object";
+    if (v.tag() == ValueTag::BuiltinFunction) return "function " + std::to_string(v.heap_id() - i.builtin_function_base);
+    if (v.tag() == ValueTag::Object) return "object " + std::to_string(v.heap_id() - i.object_base);
+    return "word " + std::to_string(v.raw());
+  };
+  const std::vector<PropertyKey> stepwise_keys = *try_own_property_keys(agent, stepwise);
+  const std::vector<PropertyKey> whole_keys = *try_own_property_keys(other, whole);
+  ASSERT_EQ(whole_keys.size(), stepwise_keys.size());
+  for (size_t i = 0; i < whole_keys.size(); ++i) {
+    const std::string name = stepwise_keys[i].display(heap());
+    ASSERT_EQ(whole_keys[i].display(other.heap()), name);
+    const auto a = *try_get_own_property(agent, stepwise, stepwise_keys[i]);
+    const auto b = *try_get_own_property(other, whole, whole_keys[i]);
+    ASSERT_TRUE(a && b && a->value && b->value) << name;
+    EXPECT_EQ(*b->writable, *a->writable) << name;
+    EXPECT_EQ(*b->enumerable, *a->enumerable) << name;
+    EXPECT_EQ(*b->configurable, *a->configurable) << name;
+    EXPECT_EQ(place(*b->value, built_in, whole), place(*a->value, in, stepwise)) << name;
+  }
+  EXPECT_EQ(*try_get_prototype_of(other, whole), Object::ordinary(built_in.object_prototype()));
+  EXPECT_TRUE(*try_is_extensible(other, whole));
+}
+
 TEST_F(RealmFixture, GlobalThisHoldsAThisValueThatDiffersFromTheGlobalObject) {
   Realm second = realm::create_realm(agent);
   Intrinsics other = realm_intrinsics(heap(), second);

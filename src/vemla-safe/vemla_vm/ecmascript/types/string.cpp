@@ -5,6 +5,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/types/string_search.h"
 #include "vemla-safe/vemla_vm/heap/builtin_strings.h"
+#include "vemla-safe/vemla_vm/heap/builtin_string_index.h"
 
 namespace vemla {
 
@@ -84,9 +85,12 @@ String String::from_static_str(Heap& heap, std::string_view text) {
   if (auto s = try_from_text(text)) return *s;
   BuiltinTextMemo& memo = builtin_text_memo;
   if (const uint32_t id = memo.find(text)) return from_heap(HeapString::from_id(id));
-  const HeapString made = heap.alloc_static(text);
-  if (made.id() <= kBuiltinStringCount) memo.remember(text, made.id());
-  return from_heap(made);
+  // A built-in text is found by the process-wide index, without the heap's keyed hash.
+  if (const uint32_t id = builtin_string_id(text)) {
+    memo.remember(text, id);
+    return from_heap(HeapString::from_id(id));
+  }
+  return from_heap(heap.alloc_static(text));
 }
 
 String String::from_str_interned(Heap& heap, std::string_view text) {
