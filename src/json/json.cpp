@@ -199,18 +199,21 @@ struct Tree {
       fn(cell.tag_, inner);
   }
 
-  // free_owned for every cell of block b.
+  // free_owned for every cell of block b, from the last. Free lists hand out the block freed last
+  // first, so a tree freed back to front gives the next tree built in document order its blocks
+  // front to back, in the order they were laid out; freeing front to back instead reverses the
+  // next tree's layout every time and costs a 32 MiB parse and drop about a quarter more.
   template <typename Fn>
   static void for_each_owned(uint8_t tag, BlockHeader* b, Fn& fn) {
     const uint32_t n = b->size;
     if (tag == Json::kArray) {
       Json* v = values(b);
-      for (uint32_t i = 0; i < n; ++i) free_owned(v[i], fn);
+      for (uint32_t i = n; i-- > 0;) free_owned(v[i], fn);
     } else {
       Member* m = pairs(b);
-      for (uint32_t i = 0; i < n; ++i) {
-        free_owned(m[i].key_, fn);
+      for (uint32_t i = n; i-- > 0;) {
         free_owned(m[i].value, fn);
+        free_owned(m[i].key_, fn);
       }
     }
   }
