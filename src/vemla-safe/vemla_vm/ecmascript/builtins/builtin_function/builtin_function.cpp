@@ -42,29 +42,33 @@ JsResult<BuiltinFunction> create_builtin_function(Agent& agent, const BuiltinBeh
   return f;
 }
 
-const BuiltinFunctionRecord& record(const Heap& heap, BuiltinFunction f) {
-  const auto& v = heap.kinds().builtin_functions;
-  return v[heap.record_index(f, v.size(), "BuiltinFunction")];
-}
+const BuiltinFunctionRecord& record(const Heap& heap, BuiltinFunction f) { return record_of(heap, f); }
 
 bool is_constructor(const Heap& heap, BuiltinFunction f) {
-  const BuiltinBehaviour* b = record(heap, f).behaviour;
+  const BuiltinBehaviour* b = record_of(heap, f).behaviour;
   return b && b->constructor;
 }
 
-JsResult<Value> builtin_call_or_construct(Agent& agent, BuiltinFunction f, Value this_value,
-                                          std::span<const Value> arguments, std::optional<Object> new_target,
-                                          GcScope& gc) {
-  const BuiltinFunctionRecord& rec = record(agent.heap(), f);
+namespace {
+
+// The one body of [[Call]] and [[Construct]], inlined into both entries.
+__attribute__((always_inline)) inline JsResult<Value> call_or_construct(Agent& agent, BuiltinFunction f, Value this_value,
+                                                                        std::span<const Value> arguments,
+                                                                        std::optional<Object> new_target, GcScope& gc) {
+  const BuiltinFunctionRecord& rec = record_of(agent.heap(), f);
   const BuiltinBehaviour* b = rec.behaviour;
-  Realm realm = rec.realm ? Realm::from_id(rec.realm) : agent.current_realm();
-  if (!b || !b->fn) engine_fault("built-in function without a behaviour");
-  // 1. The call-depth check, before any context is pushed.
-  auto depth = agent.check_call_depth();
-  if (!depth) return zw::Err(depth.error());
+  if (__builtin_expect(!b || !b->fn, 0)) engine_fault("built-in function without a behaviour");
+  // 1. The call-depth check, before any context is pushed: the context count inline, the full
+  // check (which makes the error) only past it.
+  if (__builtin_expect(agent.execution_context_stack().size() > Agent::kMaxExecutionContexts, 0)) {
+    return zw::Err(agent.check_call_depth().error());
+  }
+  if (auto native = agent.check_native_stack(); !native) return zw::Err(native.error());
   // 2-3. The callee context: the function and its realm (ECMAScript 10.3.1, steps 3-8).
-  if (agent.execution_context_stack().empty()) engine_fault("a built-in called without a running context");
-  ExecutionContext callee = ExecutionContext::realm_only(realm);
+  if (__builtin_expect(agent.execution_context_stack().empty(), 0)) {
+    engine_fault("a built-in called without a running context");
+  }
+  ExecutionContext callee = ExecutionContext::realm_only(rec.realm ? Realm::from_id(rec.realm) : agent.current_realm());
   callee.function = Value::heap(ValueTag::BuiltinFunction, f.id());
   agent.push_execution_context(callee);
   // 5. A regular behaviour under [[Construct]]: TypeError, made in the function's realm.
@@ -79,6 +83,21 @@ JsResult<Value> builtin_call_or_construct(Agent& agent, BuiltinFunction f, Value
   agent.pop_execution_context();
   if (r && new_target && !r->is_object()) engine_fault("a built-in constructor returned no object");
   return r;
+}
+
+}  // namespace
+
+JsResult<Value> builtin_call_or_construct(Agent& agent, BuiltinFunction f, Value this_value,
+                                          std::span<const Value> arguments, std::optional<Object> new_target,
+                                          GcScope& gc) {
+  return call_or_construct(agent, f, this_value, arguments, new_target, gc);
+}
+
+JsResult<Value> call_from_script(Agent& agent, BuiltinFunction f, Value this_value, std::span<const Value> arguments,
+                                 GcScope& gc) {
+  // The callee's scoped roots end with the call, as under Call.
+  NativeScope scope(agent.heap());
+  return call_or_construct(agent, f, this_value, arguments, std::nullopt, gc);
 }
 
 }  // namespace vemla::builtin_function

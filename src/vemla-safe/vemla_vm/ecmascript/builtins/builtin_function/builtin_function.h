@@ -45,6 +45,11 @@ JsResult<BuiltinFunction> create_builtin_function(Agent& agent, const BuiltinBeh
 BuiltinFunction create(Agent& agent, const BuiltinBehaviour& behaviour, Value name, uint8_t length,
                        Realm realm = Realm());
 const BuiltinFunctionRecord& record(const Heap& heap, BuiltinFunction f);
+// record, inline: the interpreter reads it on every call of a built-in.
+inline const BuiltinFunctionRecord& record_of(const Heap& heap, BuiltinFunction f) {
+  const auto& v = heap.kinds().builtin_functions;
+  return v[heap.record_index(f, v.size(), "BuiltinFunction")];
+}
 bool is_constructor(const Heap& heap, BuiltinFunction f);
 // Runs the behaviour in a context of its own (the function and its realm), after the agent's
 // call-depth check: with `new_target` as a construct (a constructor behaviour's result must be
@@ -53,6 +58,11 @@ bool is_constructor(const Heap& heap, BuiltinFunction f);
 JsResult<Value> builtin_call_or_construct(Agent& agent, BuiltinFunction f, Value this_value,
                                           std::span<const Value> arguments, std::optional<Object> new_target,
                                           GcScope& gc);
+// The interpreter's call of a built-in function: Call(f, this_value, arguments) as
+// builtin_call_or_construct makes it, inside the native scope Call opens for the callee's scoped
+// roots, without Call's and [[Call]]'s dispatch on the callee's kind.
+JsResult<Value> call_from_script(Agent& agent, BuiltinFunction f, Value this_value, std::span<const Value> arguments,
+                                 GcScope& gc);
 
 }  // namespace builtin_function
 

@@ -395,13 +395,6 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
 
 }  // namespace
 
-uint8_t live_number(const Heap& heap, Value callee) {
-  if (callee.tag() != ValueTag::BuiltinFunction) return kNone;
-  // The realm's behaviour table gives a number only to landed behaviours (live rows).
-  const BuiltinBehaviour* b = builtin_function::record(heap, BuiltinFunction::from_id(callee.heap_id())).behaviour;
-  return b ? b->direct : kNone;
-}
-
 std::optional<Value> call(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> arguments) {
   if (n >= kNone) return std::nullopt;
   return core(agent, n, callee, receiver, arguments);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/direct_builtin.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 
@@ -18,8 +19,14 @@ namespace vemla::bytecode::direct_builtins {
 
 using direct_builtin::DirectBuiltin;
 
-// The live direct number of `callee` (a built-in function whose row is live), else kNone.
-uint8_t live_number(const Heap& heap, Value callee);
+// The live direct number of `callee` (a built-in function whose row is live), else kNone. The
+// realm's behaviour table gives a number only to landed behaviours (live rows); inline, as every
+// call instruction asks it.
+inline uint8_t live_number(const Heap& heap, Value callee) {
+  if (callee.tag() != ValueTag::BuiltinFunction) return direct_builtin::kNone;
+  const BuiltinBehaviour* b = builtin_function::record_of(heap, BuiltinFunction::from_id(callee.heap_id())).behaviour;
+  return b ? b->direct : direct_builtin::kNone;
+}
 
 // Whether row `n` reads its receiver (a call's this value).
 inline bool needs_receiver(uint8_t n) { return direct_builtin::reads_receiver(n); }

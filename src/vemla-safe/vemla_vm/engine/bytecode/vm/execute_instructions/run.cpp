@@ -2049,7 +2049,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         // A generic call: a Vm entered under this one carries this one's remaining budget.
         limit = static_cast<uint64_t>(std::max<int64_t>(lim, 0));
         JsResult<Value> r = Value::undefined();
-        if (JsResult<void> depth_ok = agent.check_call_depth(); !depth_ok) {
+        if (op != Instruction::EvaluateNew && stack[callee_at].tag() == ValueTag::BuiltinFunction) {
+          // A built-in's own entry makes the depth check and scopes the callee's roots.
+          r = builtin_function::call_from_script(agent, BuiltinFunction::from_id(stack[callee_at].heap_id()), this_value,
+                                                 std::span<const Value>(stack.data() + args_at, count), gc);
+        } else if (JsResult<void> depth_ok = agent.check_call_depth(); !depth_ok) {
           r = zw::Err(depth_ok.error());
         } else {
           Value callee = stack[callee_at];
