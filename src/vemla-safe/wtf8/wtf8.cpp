@@ -49,9 +49,34 @@ Utf8Check check_utf8(std::string_view s) {
   return {at, bad.status == zw::Utf8Status::Truncated ? 0 : bad.length, false};
 }
 
+namespace {
+
+// The number of bytes of `m` (a word of 0x80 / 0x00 bytes) whose high bit is set, without a
+// popcount instruction (the baseline target has none: the builtin is a library call).
+size_t high_bits(uint64_t m) { return static_cast<size_t>(((m >> 7) * 0x0101010101010101ull) >> 56); }
+
+}  // namespace
+
 size_t utf16_count(std::string_view s) {
-  size_t units = 0;
-  for (unsigned char b : s) {
+  // Eight bytes at a time: every byte that is not a continuation (10xxxxxx) starts a code point
+  // of one unit, and a 4-byte lead (11110xxx, any byte from 0xF0) adds its trail unit.
+  const char* p = s.data();
+  const size_t n = s.size();
+  size_t units = 0, i = 0;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if ((w & kHigh) == 0) {
+      units += 8;
+      continue;
+    }
+    const uint64_t continuation = w & ~(w << 1) & kHigh;
+    const uint64_t four_byte_lead = w & (w << 1) & (w << 2) & (w << 3) & kHigh;
+    units += 8 - high_bits(continuation) + high_bits(four_byte_lead);
+  }
+  for (; i < n; ++i) {
+    const unsigned char b = static_cast<unsigned char>(p[i]);
     units += !is_continuation(b);
     units += b >= 0xF0;
   }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace vemla {
 namespace {
 
@@ -117,6 +120,32 @@ TEST(Wtf8, Utf8Validation) {
   EXPECT_TRUE(wtf8::is_utf8("\xF4\x8F\xBF\xBF"));
   EXPECT_FALSE(wtf8::is_utf8("\xF4\x90\x80\x80"));
   EXPECT_EQ(wtf8::utf16_count("a\xF0\x9F\x98\x80\xC3\xA9"), 4u);
+}
+
+// The count reads eight bytes at a time: every mix of 1- to 4-byte sequences (a lone surrogate
+// among them), at every offset and length, against a count of one unit per sequence and two per
+// supplementary character.
+TEST(Wtf8, Utf16CountAtEveryAlignment) {
+  struct Piece {
+    const char* bytes;
+    size_t units;
+  };
+  const Piece pieces[] = {{"a", 1}, {"\xC3\xA9", 1}, {"\xE4\xB8\xAD", 1}, {"\xED\xA0\x80", 1}, {"\xF0\x9F\x98\x80", 2}};
+  std::string text;
+  std::vector<size_t> units_before = {0};  // units before each byte offset that starts a sequence
+  std::vector<size_t> starts = {0};
+  for (int i = 0; i < 60; ++i) {
+    const Piece& p = pieces[(i * 7 + i / 5) % 5];
+    text += p.bytes;
+    starts.push_back(text.size());
+    units_before.push_back(units_before.back() + p.units);
+  }
+  for (size_t a = 0; a < starts.size(); ++a) {
+    for (size_t b = a; b < starts.size(); ++b) {
+      const std::string_view part = std::string_view(text).substr(starts[a], starts[b] - starts[a]);
+      ASSERT_EQ(wtf8::utf16_count(part), units_before[b] - units_before[a]) << hex(part);
+    }
+  }
 }
 
 }  // namespace

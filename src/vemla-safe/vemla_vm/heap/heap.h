@@ -296,9 +296,9 @@ class Heap {
   };
   FoundString find_equal_string(std::string_view bytes) const;
   // Pushes a record, charges it and enters it in the string table.
-  HeapString create_string(StringRecord record);
+  HeapString create_string(StringRecord&& record);
   // Pushes and enters a record without charges (built-in strings, compiler constants).
-  HeapString intern_string_record(StringRecord record);
+  HeapString intern_string_record(StringRecord&& record);
   // A new Owned record, charged but not entered in the string table: a second record of an equal
   // text. Strings restored from a compiled script must not use it (key equality, the symbol
   // registry and key sets need equal texts to be one record): they go through restore_string.
@@ -326,7 +326,7 @@ class Heap {
   std::optional<HeapString> alloc_joined_polled(Value left, Value right, uint64_t threshold, const CopyPoll& keep_going);
   HeapString alloc_appended(HeapString base, Value appended);
   HeapString alloc_prepended(Value prepended, HeapString base);
-  HeapString intern_new_string(StringRecord record);
+  HeapString intern_new_string(StringRecord&& record);
 
   // Bytes of a string value, inline or heap. The view of an inline string points into `v`.
   std::string_view string_bytes(const Value& v) const;
@@ -544,7 +544,7 @@ class Heap {
   [[noreturn]] static void stale_handle(const char* kind, uint32_t id);
 
   HeapNumber push_number_grow(double x);
-  HeapString push_string(StringRecord record);
+  HeapString push_string(StringRecord&& record);
   void enter_in_table(HeapString h, uint64_t text_hash);
   StringRecord extend_text(const StringRecord& base, std::string_view bytes, bool append, uint64_t hash,
                            uint64_t power);

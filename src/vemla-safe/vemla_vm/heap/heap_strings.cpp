@@ -45,7 +45,7 @@ Heap::FoundString Heap::find_equal_string(std::string_view bytes) const {
   return {stamp(HeapString::from_id(string_table_.slot(*slot))), h};
 }
 
-HeapString Heap::push_string(StringRecord record) {
+HeapString Heap::push_string(StringRecord&& record) {
   ZW_ASSERT(strings_.size() < UINT32_MAX - 1, "heap vector full: a record kind holds fewer than 2^32 - 1 records");
   grow([&] { strings_.push_back(std::move(record)); });
   return stamp(HeapString::from_index(strings_.size() - 1));
@@ -62,7 +62,7 @@ void Heap::enter_in_table(HeapString h, uint64_t text_hash) {
   string_table_.insert_unique(hashing::string_table_hash(text_hash, text_hasher_.string_table_key()), h.id());
 }
 
-HeapString Heap::create_string(StringRecord record) {
+HeapString Heap::create_string(StringRecord&& record) {
   // The hash is computed now if missing, and kept: a record's hash never depends on whether it
   // was cached before.
   if (record.cached_hash() == StringRecord::kNoHash) record.set_hash(text_hash(record.as_bytes()));
@@ -75,7 +75,7 @@ HeapString Heap::create_string(StringRecord record) {
   return h;
 }
 
-HeapString Heap::intern_string_record(StringRecord record) {
+HeapString Heap::intern_string_record(StringRecord&& record) {
   if (record.cached_hash() == StringRecord::kNoHash) record.set_hash(text_hash(record.as_bytes()));
   uint64_t x = record.cached_hash();
   HeapString h = push_string(std::move(record));
@@ -263,7 +263,7 @@ HeapString Heap::alloc_prepended(Value prepended, HeapString base) {
   return intern_new_string(std::move(*r));
 }
 
-HeapString Heap::intern_new_string(StringRecord record) {
+HeapString Heap::intern_new_string(StringRecord&& record) {
   if (record.cached_hash() == StringRecord::kNoHash) record.set_hash(text_hash(record.as_bytes()));
   uint64_t x = record.cached_hash();
   auto slot = string_table_.find(hashing::string_table_hash(x, text_hasher_.string_table_key()),

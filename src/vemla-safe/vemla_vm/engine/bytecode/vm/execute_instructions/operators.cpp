@@ -175,6 +175,17 @@ JsResult<Value> apply_binary_operator(Agent& agent, GcScope& gc, BinaryOperatorC
     const Value parts[2] = {left, right};
     return concat_strings(agent, parts);
   }
+  // A string and a Number for `+` ('item' + i): ToPrimitive leaves both as they are and ToString
+  // of a Number runs no script and never collects, so the text of the number needs no root.
+  if (code == BinaryOperatorCode::Addition &&
+      ((left.is_string() && right.is_number()) || (left.is_number() && right.is_string()))) {
+    JsResult<String> ls = type_conversion::to_string_primitive(agent, left);
+    if (!ls) return zw::Err(ls.error());
+    JsResult<String> rs = type_conversion::to_string_primitive(agent, right);
+    if (!rs) return zw::Err(rs.error());
+    const Value parts[2] = {ls->value(), rs->value()};
+    return concat_strings(agent, parts);
+  }
   Heap& heap = agent.heap();
   NativeScope scope(heap);
   Scoped<> r(heap, right);
@@ -351,10 +362,11 @@ JsResult<Value> concat_strings(Agent& agent, std::span<const Value> strings) {
     std::optional<uint64_t> join;
     if (l.is_built(heap)) join = heap.string(l.heap_string()).growth_allocation(heap.string_bytes(strings[1]), true);
     else if (r.is_built(heap)) join = heap.string(r.heap_string()).growth_allocation(heap.string_bytes(strings[0]), false);
-    if (JsResult<void> ok = agent.check_concat_pair(l.len(heap), r.len(heap), join); !ok) return zw::Err(ok.error());
+    const uint64_t ll = l.len(heap), rl = r.len(heap);
+    if (JsResult<void> ok = agent.check_concat_pair(ll, rl, join); !ok) return zw::Err(ok.error());
     // A long new text is copied in chunks with a poll between them, so a stop need not wait for
     // the whole copy (near 2^30 bytes, over a second); a stop mid-copy makes nothing.
-    if (l.len(heap) + r.len(heap) > Heap::kCopyChunkBytes) {
+    if (ll + rl > Heap::kCopyChunkBytes) {
       JsError stopped;
       std::optional<String> s = String::concat2_polled(heap, l, r, [&] {
         JsResult<void> ok = agent.poll_interrupt_now();
