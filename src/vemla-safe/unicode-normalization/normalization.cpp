@@ -41,6 +41,12 @@ uint8_t canonical_combining_class(uint32_t cp) {
   return ut::kCombiningClass_stage2[ut::kCombiningClass_stage1[cp >> 8] * 256 + (cp & 0xFF)];
 }
 
+QuickCheck composed_quick_check(uint32_t cp, bool compatibility) {
+  if (cp > 0x10FFFF) return QuickCheck::Yes;
+  const uint8_t v = ut::kQuickCheck_stage2[ut::kQuickCheck_stage1[cp >> 8] * 256 + (cp & 0xFF)];
+  return static_cast<QuickCheck>((compatibility ? v >> 2 : v) & 3);
+}
+
 std::optional<std::span<const uint32_t>> canonical_fully_decomposed(uint32_t cp) {
   return lookup(ut::kCanonical_keys, ut::kCanonical_offsets, ut::kCanonical_pool, ut::kCanonical_count, cp);
 }
@@ -58,6 +64,9 @@ std::optional<uint32_t> compose(uint32_t a, uint32_t b) {
     return a + (b - kTBase);
   }
   if (a > 0x1FFFFF || b > 0x1FFFFF) return std::nullopt;
+  // Only a code point whose NFC quick check is not Yes is the second of a pair (the generator
+  // checks it): most pairs end here without the search.
+  if (composed_quick_check(b, false) == QuickCheck::Yes) return std::nullopt;
   uint64_t key = (uint64_t{a} << 21) | b;
   const uint64_t* end = ut::kComposition_keys + ut::kComposition_count;
   const uint64_t* it = std::lower_bound(ut::kComposition_keys, end, key);

@@ -20,6 +20,12 @@ std::optional<std::span<const uint32_t>> compatibility_fully_decomposed(uint32_t
 // The primary composite of a starter and a following code point, Hangul included.
 std::optional<uint32_t> compose(uint32_t a, uint32_t b);
 
+// The NFC (or, with `compatibility`, NFKC) quick-check value of a code point (UAX #15): Yes when
+// it never changes in that form whatever surrounds it (given canonical order), Maybe when it may
+// compose with what precedes it, No when it never stays.
+enum class QuickCheck : uint8_t { Yes, Maybe, No };
+QuickCheck composed_quick_check(uint32_t cp, bool compatibility);
+
 enum class DecompositionKind : uint8_t { Canonical, Compatibility };
 
 // Streams the NFD or NFKD form of UTF-8 text one code point at a time: decomposes, then sorts

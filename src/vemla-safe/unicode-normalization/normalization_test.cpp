@@ -96,6 +96,37 @@ TEST(Composition, PrimaryCompositesAndHangul) {
   EXPECT_EQ(canonical_combining_class(0x110000), 0);
 }
 
+TEST(QuickCheck, ComposedFormsOfOneCodePoint) {
+  constexpr QuickCheck Y = QuickCheck::Yes, M = QuickCheck::Maybe, N = QuickCheck::No;
+  struct Case {
+    uint32_t cp;
+    QuickCheck nfc, nfkc;
+    const char* why;
+  };
+  const Case cases[] = {
+      {'a', Y, Y, "ASCII"},
+      {0xE9, Y, Y, "a primary composite"},
+      {0x301, M, M, "a mark that composes with the letter before it"},
+      {0x344, N, N, "excluded: a non-starter decomposition"},
+      {0x958, N, N, "excluded from composition"},
+      {0x2126, N, N, "a singleton decomposition (OHM SIGN)"},
+      {0xFB01, Y, N, "a compatibility ligature"},
+      {0x1E9B, Y, N, "canonical, but its letter has a compatibility mapping"},
+      {0x1161, M, M, "a Hangul vowel composes with a leading consonant"},
+      {0x11A8, M, M, "a Hangul trailing consonant composes with an LV syllable"},
+      {0xAC00, Y, Y, "a Hangul syllable"},
+      {0x113C2, M, M, "the second of a pair"},
+      {0x113C5, M, M, "its decomposition begins with the second of a pair"},
+      {0xD800, Y, Y, "a lone surrogate stays"},
+      {0xA7F1, Y, N, "a 17.0 compatibility mapping (<super> S)"},
+      {0x110000, Y, Y, "beyond the code space"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(composed_quick_check(c.cp, false), c.nfc) << c.why;
+    EXPECT_EQ(composed_quick_check(c.cp, true), c.nfkc) << c.why;
+  }
+}
+
 std::vector<uint32_t> parse(const std::string& field) {
   std::vector<uint32_t> out;
   std::istringstream in(field);

@@ -19,6 +19,11 @@ extern const uint16_t kCompatibility_offsets[];
 extern const uint32_t kCompatibility_pool[];
 extern const size_t kCompatibility_count;
 
+// NFC and NFKC quick checks, two-level like the combining classes: bits 0-1 NFC, bits 2-3 NFKC
+// (0 Yes, 1 Maybe, 2 No).
+extern const uint16_t kQuickCheck_stage1[0x110000 / 256];
+extern const uint8_t kQuickCheck_stage2[];
+
 // Pair map: keys are (first << 21 | second), sorted.
 extern const uint64_t kComposition_keys[];
 extern const uint32_t kComposition_values[];

@@ -141,11 +141,15 @@ class Composer {
 
 namespace {
 
-// Whether `text` is already in NFD (or NFKD with `compatibility`): no code point has a
-// decomposition (Hangul syllables included) and every run of non-starters is in canonical order.
-// One pass without the decomposition iterator or the output comparison; polls every 4,096 code
-// points. A lone surrogate is a starter without a decomposition.
-JsResult<bool> already_decomposed(Agent& agent, std::string_view text, bool compatibility) {
+// The quick check of UAX #15: whether `text` is surely in `form` already. Every code point must
+// answer Yes for the form (for NFD and NFKD: no decomposition, Hangul syllables included; for NFC
+// and NFKC: the generated quick-check value) and every run of non-starters must be in canonical
+// order; a Maybe or No answers false and the full normalization decides. One pass without the
+// decomposition iterator or the output comparison; polls every 4,096 steps. A lone surrogate is a
+// starter without a decomposition that composes with nothing.
+JsResult<bool> passes_quick_check(Agent& agent, std::string_view text, Form form) {
+  const bool compatibility = form == Form::NFKC || form == Form::NFKD;
+  const bool composed = form == Form::NFC || form == Form::NFKC;
   const auto* p = reinterpret_cast<const uint8_t*>(text.data());
   uint8_t last_class = 0;
   uint64_t steps = 0;
@@ -161,8 +165,12 @@ JsResult<bool> already_decomposed(Agent& agent, std::string_view text, bool comp
     size_t l;
     const uint32_t c = wtf8::decode(p + o, &l);
     o += l;
-    if (c >= 0xAC00 && c <= 0xD7A3) return false;
-    if (un::canonical_fully_decomposed(c) || (compatibility && un::compatibility_fully_decomposed(c))) return false;
+    if (composed) {
+      if (un::composed_quick_check(c, compatibility) != un::QuickCheck::Yes) return false;
+    } else {
+      if (c >= 0xAC00 && c <= 0xD7A3) return false;
+      if (un::canonical_fully_decomposed(c) || (compatibility && un::compatibility_fully_decomposed(c))) return false;
+    }
     const uint8_t k = un::canonical_combining_class(c);
     if (k != 0 && k < last_class) return false;
     last_class = k;
@@ -180,12 +188,10 @@ JsResult<std::optional<Wtf8Buf>> normalize_to_form(Agent& agent, std::string_vie
   if (first == text.size()) return std::optional<Wtf8Buf>();
   const size_t start = first > 0 ? first - 1 : 0;
   const bool compatibility = form == Form::NFKC || form == Form::NFKD;
-  // A text already decomposed is its own NFD (NFKD): the quick check answers without the iterator.
-  if (form == Form::NFD || form == Form::NFKD) {
-    JsResult<bool> done = already_decomposed(agent, text.substr(start), compatibility);
-    if (!done) return zw::Err(done.error());
-    if (*done) return std::optional<Wtf8Buf>();
-  }
+  // A text that passes the quick check is its own normal form: one pass without the iterator.
+  JsResult<bool> done = passes_quick_check(agent, text.substr(start), form);
+  if (!done) return zw::Err(done.error());
+  if (*done) return std::optional<Wtf8Buf>();
   ComparingOutput out(agent, text, start);
   un::DecompositionIter it(text.substr(start),
                            compatibility ? un::DecompositionKind::Compatibility : un::DecompositionKind::Canonical);
