@@ -43,6 +43,17 @@ static_assert(num(D::DateSetMilliseconds) - num(D::DateSetFullYear) == uint8_t(d
                   num(D::DateSetUTCMilliseconds) - num(D::DateSetUTCFullYear) == uint8_t(date_prototype::SetterField::Milliseconds),
               "the Date setter rows follow SetterField's order, local then UTC");
 
+// A row of a Date group whose UTC twin group follows it: whether it is the local one, and its
+// index within its group.
+struct DateRow {
+  bool local;
+  uint8_t index;
+};
+constexpr DateRow date_row(uint8_t n, D first_local, D first_utc) {
+  const bool local = n < num(first_utc);
+  return {local, static_cast<uint8_t>(n - (local ? num(first_local) : num(first_utc)))};
+}
+
 double f64(const Heap& heap, Value v) { return Number::try_from(v)->into_f64(heap); }
 Value number(Heap& heap, double x) { return Number::from_f64(heap, x).value(); }
 Value arg(std::span<const Value> args, size_t i) { return i < args.size() ? args[i] : Value::undefined(); }
@@ -310,9 +321,9 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
     case D::DateSetUTCSeconds:
     case D::DateSetUTCMilliseconds: {
       if (receiver.tag() != ValueTag::Date) return std::nullopt;
-      const bool local = n < num(D::DateSetUTCFullYear);
-      const auto first = static_cast<date_prototype::SetterField>(n - (local ? num(D::DateSetFullYear) : num(D::DateSetUTCFullYear)));
-      return date_prototype::set_field_direct(agent, Date::from_id(receiver.heap_id()), first, local, args);
+      const DateRow row = date_row(n, D::DateSetFullYear, D::DateSetUTCFullYear);
+      return date_prototype::set_field_direct(agent, Date::from_id(receiver.heap_id()),
+                                              static_cast<date_prototype::SetterField>(row.index), row.local, args);
     }
     case D::StringPrototypeRepeat:
     case D::StringPrototypePadStart:
@@ -351,9 +362,9 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
     case D::DateGetUTCMonth:
     case D::DateGetUTCSeconds: {
       if (receiver.tag() != ValueTag::Date) return std::nullopt;
-      const bool local = n < num(D::DateGetUTCDate);
-      const auto field = static_cast<date_prototype::DateField>(n - (local ? num(D::DateGetDate) : num(D::DateGetUTCDate)));
-      return date_prototype::date_field(agent, Date::from_id(receiver.heap_id()), field, local);
+      const DateRow row = date_row(n, D::DateGetDate, D::DateGetUTCDate);
+      return date_prototype::date_field(agent, Date::from_id(receiver.heap_id()),
+                                        static_cast<date_prototype::DateField>(row.index), row.local);
     }
     // DataView's getters, then its setters, each in ViewType's order.
     case D::DataViewGetInt8:
