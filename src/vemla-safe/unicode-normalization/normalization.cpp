@@ -41,17 +41,29 @@ uint8_t canonical_combining_class(uint32_t cp) {
   return ut::kCombiningClass_stage2[ut::kCombiningClass_stage1[cp >> 8] * 256 + (cp & 0xFF)];
 }
 
+namespace {
+
+constexpr uint8_t kHasCanonical = 16, kHasCompatibility = 32;
+
+uint8_t flags(uint32_t cp) {
+  if (cp > 0x10FFFF) return 0;
+  return ut::kNormalizationFlags_stage2[ut::kNormalizationFlags_stage1[cp >> 8] * 256 + (cp & 0xFF)];
+}
+
+}  // namespace
+
 QuickCheck composed_quick_check(uint32_t cp, bool compatibility) {
-  if (cp > 0x10FFFF) return QuickCheck::Yes;
-  const uint8_t v = ut::kQuickCheck_stage2[ut::kQuickCheck_stage1[cp >> 8] * 256 + (cp & 0xFF)];
+  const uint8_t v = flags(cp);
   return static_cast<QuickCheck>((compatibility ? v >> 2 : v) & 3);
 }
 
 std::optional<std::span<const uint32_t>> canonical_fully_decomposed(uint32_t cp) {
+  if (!(flags(cp) & kHasCanonical)) return std::nullopt;
   return lookup(ut::kCanonical_keys, ut::kCanonical_offsets, ut::kCanonical_pool, ut::kCanonical_count, cp);
 }
 
 std::optional<std::span<const uint32_t>> compatibility_fully_decomposed(uint32_t cp) {
+  if (!(flags(cp) & kHasCompatibility)) return std::nullopt;
   return lookup(ut::kCompatibility_keys, ut::kCompatibility_offsets, ut::kCompatibility_pool,
                 ut::kCompatibility_count, cp);
 }

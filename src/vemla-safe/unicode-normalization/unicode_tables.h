@@ -19,10 +19,11 @@ extern const uint16_t kCompatibility_offsets[];
 extern const uint32_t kCompatibility_pool[];
 extern const size_t kCompatibility_count;
 
-// NFC and NFKC quick checks, two-level like the combining classes: bits 0-1 NFC, bits 2-3 NFKC
-// (0 Yes, 1 Maybe, 2 No).
-extern const uint16_t kQuickCheck_stage1[0x110000 / 256];
-extern const uint8_t kQuickCheck_stage2[];
+// Normalization flags, two-level like the combining classes: bits 0-1 the NFC and bits 2-3 the
+// NFKC quick check (0 Yes, 1 Maybe, 2 No); bit 4 set when kCanonical has the code point, bit 5
+// when kCompatibility has it (so most code points skip the searches of those maps).
+extern const uint16_t kNormalizationFlags_stage1[0x110000 / 256];
+extern const uint8_t kNormalizationFlags_stage2[];
 
 // Pair map: keys are (first << 21 | second), sorted.
 extern const uint64_t kComposition_keys[];
