@@ -1,12 +1,14 @@
 // String.prototype.match, matchAll, replace, replaceAll, search and split (ECMAScript 22.1.3).
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_regexp_methods.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/prepared_callback/prepared_callback.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/get_substitution.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_exec.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_protocols.h"
@@ -162,12 +164,15 @@ JsResult<Value> replace_string(Agent& agent, Value this_value, std::span<const V
   regexp::ResultText out(agent);
   uint64_t end_of_last_match = 0;
   const std::string matched(regexp::bytes_of(heap, search_string.get(heap)));
+  // A replacer function is prepared once for all its calls.
+  std::optional<PreparedCallback> prepared;
+  if (functional) prepared.emplace(prepare_callback_call(agent, replace_value.get(heap)));
   for (uint64_t p : positions) {
     if (auto a = out.append_range(s.get(heap), end_of_last_match, p); !a) return zw::Err(a.error());
     if (functional) {
       const Value argv[3] = {search_string.get(heap).value(), Value::integer(static_cast<int64_t>(p)),
                              s.get(heap).value()};
-      auto r = ops::call(agent, replace_value.get(heap), Value::undefined(), argv, gc);
+      auto r = call_prepared_callback(*prepared, agent, Value::undefined(), argv, gc);
       if (!r) return zw::Err(r.error());
       auto text = type_conversion::to_string(agent, *r, gc);
       if (!text) return zw::Err(text.error());

@@ -138,5 +138,31 @@ TEST(SuperCalls, ThisBindingRules) {
   ALL_TIERS_TABLE(cases);
 }
 
+// Script entered from native code in the middle of a run (valueOf from an operator, getters from
+// Object.assign, a generator stepped by for-of) shares the countdown between polls: it does not
+// poll the host at every entry, nor does it skip polls.
+TEST(AccessorCalls, EntriesFromNativeCodeShareThePollBudget) {
+  struct Row {
+    const char* source;
+    const char* answer;
+  };
+  const Row rows[] = {
+      {"var n = { valueOf: function () { return 1; } }; var s = 0; for (var i = 0; i < 10000; i++) s += n * 1; s",
+       "10000"},
+      {"var src = {}; Object.defineProperty(src, 'a', { get: function () { return 1; }, enumerable: true }); "
+       "var t = {}; for (var i = 0; i < 10000; i++) Object.assign(t, src); t.a",
+       "1"},
+  };
+  for (const Row& row : rows) {
+    testing::Harness h;
+    const uint64_t before = h.polls();
+    EXPECT_EQ(h.run(row.source), row.answer) << row.source;
+    const uint64_t polls = h.polls() - before;
+    // 10,000 entries: one poll each before; now about one per 2048 bytes of work and entries.
+    EXPECT_LT(polls, 1000u) << row.source;
+    EXPECT_GT(polls, 10u) << row.source;
+  }
+}
+
 }  // namespace
 }  // namespace vemla::bytecode

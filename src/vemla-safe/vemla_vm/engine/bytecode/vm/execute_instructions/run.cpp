@@ -339,11 +339,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   const VmTiers tier = roots.tiers;
   // The running realm's prototypes for the named reads of strings and typed arrays.
   element_access::RealmMemo realm_memo;
-  // Entry 5: the carried budget.
+  // Entry 5: the carried budget: the enclosing run's remainder when it recorded one (its generic
+  //         calls do), else the agent's countdown, which every run's exit leaves at its remainder
+  //         (entries from operators, getters and generator steps share it between polls).
   int64_t budget = std::min<int64_t>(agent.interpreter_countdown, kBudget);
   if (roots.vms.size() >= 2) {
     const Vm* outer = roots.vms[roots.vms.size() - 2];
-    budget = std::max<int64_t>(0, static_cast<int64_t>(outer->limit) - outer->ip - 8);
+    if (outer->limit != 0) budget = std::max<int64_t>(0, static_cast<int64_t>(outer->limit) - outer->ip - 8);
   }
   int64_t lim = static_cast<int64_t>(ip) + 8 + budget;
   uint32_t pc = ip;
@@ -2070,6 +2072,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             r = operations_on_objects::call(agent, callee, this_value, args, gc);
           }
         }
+        limit = 0;
         stack.resize(height);
         if (!r) { error = r.error(); goto thrown; }
         result = *r;

@@ -13,6 +13,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_common.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_prototype.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/prepared_callback/prepared_callback.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 
 namespace vemla::array_prototype {
@@ -46,9 +47,10 @@ struct FlattenFrame {
   int64_t depth;
 };
 
-// FlattenIntoArray(target, source, sourceLen, 0, depth [, mapper, thisArg]).
+// FlattenIntoArray(target, source, sourceLen, 0, depth [, mapper, thisArg]). The mapper is
+// prepared once for every element it is called on.
 JsResult<void> flatten_into_array(Agent& agent, const Scoped<Object>& target, Object source, int64_t source_len,
-                                  int64_t depth, const Scoped<>* mapper, const Scoped<>* this_arg, GcScope& gc) {
+                                  int64_t depth, PreparedCallback* mapper, const Scoped<>* this_arg, GcScope& gc) {
   Heap& heap = agent.heap();
   if (auto s = agent.check_native_stack(); !s) return zw::Err(s.error());
   ScopedCollection sources = ScopedCollection::scope_values(heap, {source.value()});
@@ -76,8 +78,7 @@ JsResult<void> flatten_into_array(Agent& agent, const Scoped<Object>& target, Ob
     Value element = *got;
     if (mapper != nullptr && frames.size() == 1) {
       const Value args[] = {element, index_value(source_index), *sources.last(heap)};
-      auto r = operations_on_objects::call_function(agent, Object::from_value(mapper->get(heap)), this_arg->get(heap),
-                                                    args, gc);
+      auto r = call_prepared_callback(*mapper, agent, this_arg->get(heap), args, gc);
       if (!r) return zw::Err(r.error());
       element = *r;
     }
@@ -284,7 +285,8 @@ JsResult<Value> flat_map(Agent& agent, Value this_value, std::span<const Value> 
   if (!created) return zw::Err(created.error());
   Scoped<Object> result(heap, *created);
   // 5. ? FlattenIntoArray(A, O, sourceLen, 0, 1, mapperFunction, thisArg).
-  if (auto r = flatten_into_array(agent, result, o.get(heap), *len, 1, &mapper, &this_arg, gc); !r) {
+  PreparedCallback prepared = prepare_callback_call(agent, mapper.get(heap));
+  if (auto r = flatten_into_array(agent, result, o.get(heap), *len, 1, &prepared, &this_arg, gc); !r) {
     return zw::Err(r.error());
   }
   return result.get(heap).value();
