@@ -75,7 +75,16 @@ bool next_candidate(const Compiled& re, const In& in, Executor<In>& ex, uint32_t
       break;
   }
   uint32_t q = p;
-  if (h.kind == StartHintKind::LeadingBytes && std::is_same_v<In, AsciiInput>) {
+  constexpr bool kUtf16 = std::is_same_v<In, Utf16UnitsInput> || std::is_same_v<In, Utf16PairsInput>;
+  const bool one_byte = h.kind == StartHintKind::FirstByte || h.kind == StartHintKind::LeadingBytes;
+  const uint8_t first =
+      h.kind == StartHintKind::FirstByte ? h.byte
+      : h.kind == StartHintKind::LeadingBytes ? static_cast<uint8_t>(h.leading->needle()[0]) : 0;
+  if (kUtf16 && one_byte && first < 0x80) {
+    // 16-bit units and an ASCII first byte: an ASCII character's UTF-8 lead byte is itself and
+    // any other character's is 0xC0 or above, so the scan looks for a unit equal to it.
+    while (q < in.n && in.s[q] != first) ++q;
+  } else if (h.kind == StartHintKind::LeadingBytes && std::is_same_v<In, AsciiInput>) {
     // ASCII text: the characters are the UTF-8 bytes themselves.
     std::string_view hay(reinterpret_cast<const char*>(in.s) + p, in.n - p);
     std::optional<size_t> at = h.leading->find(hay);
@@ -85,7 +94,7 @@ bool next_candidate(const Compiled& re, const In& in, Executor<In>& ex, uint32_t
     switch (h.kind) {
       case StartHintKind::FirstByte:
       case StartHintKind::LeadingBytes: {
-        const uint8_t b = h.kind == StartHintKind::FirstByte ? h.byte : static_cast<uint8_t>(h.leading->needle()[0]);
+        const uint8_t b = first;
         scan([b](uint8_t lead) { return lead == b; });
         break;
       }

@@ -304,6 +304,32 @@ TEST(KallixExec, PositionsAgreeWithMatchesOverReusedMemory) {
   }
 }
 
+TEST(KallixExec, AsciiFirstCharacterScanOverSixteenBitUnits) {
+  // A pattern whose matches begin with one ASCII character is scanned for that unit among
+  // non-ASCII units, lone surrogates and pairs; a non-ASCII unit never stands for it.
+  struct Case {
+    const char* pattern;
+    uint8_t flags;
+    const char* subject;
+    size_t start;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"fox", 0, "\xC3\xA9t\xC3\xA9 fox", 0, "4..7"},
+      {"fox", 0, "\xC5\xA6ox \xC5\x86ox fox", 0, "8..11"},
+      {"f(o)x", 0, "\xF0\x9F\x98\x80" "f\xED\xB0\x80" "fox", 0, "4..7 5..6"},
+      {"f(o)x", kallix::Flags::byte_of_letters("u"), "\xF0\x9F\x98\x80" "fox", 0, "2..5 3..4"},
+      {"x", 0, "\xC5\xB8x", 0, "1..2"},
+      {"fo", 0, "fofo", 1, "2..4"},
+      {"fo", 0, "\xC3\xA9\xC3\xA9\xC3\xA9", 0, "null"},
+      {"o\\w", 0, "\xC3\xB6o\xC3\xA9ox", 0, "3..5"},
+  };
+  for (const Case& c : cases) {
+    const Regex re = compile(c.pattern, c.flags);
+    EXPECT_EQ(show(exec16(re, c.subject, c.start)), c.expected) << c.pattern << " on " << c.subject;
+  }
+}
+
 TEST(KallixExec, MatchStartedFromAPollGetsItsOwnMemory) {
   // A poll that runs another match while the first is running: each call keeps its own stack,
   // captures and loop counts, and both answer as they would alone.
