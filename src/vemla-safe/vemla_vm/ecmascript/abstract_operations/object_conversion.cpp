@@ -55,6 +55,37 @@ JsResult<Value> to_primitive(Agent& agent, Value v, PreferredType hint, GcScope&
   return to_primitive_object(agent, Object::from_value(v), hint, gc);
 }
 
+namespace {
+
+// OrdinaryToPrimitive(input, hint) on an input the caller keeps rooted (every call may collect).
+// The two method names are key words made once: "valueOf" is an inline text, so its word is its
+// key; "toString" is the predefined string's.
+JsResult<Value> ordinary_to_primitive_rooted(Agent& agent, const Scoped<Object>& input, PreferredType hint,
+                                             GcScope& gc) {
+  Heap& heap = agent.heap();
+  // 1-2. The method names in the hint's order.
+  static const PropertyKey value_of_key = PropertyKey::from_raw(String::from_small_string("valueOf").value().raw());
+  const PropertyKey to_string_key = PropertyKey::from_raw(predefined(builtin_string::kToString).value().raw());
+  const std::array<PropertyKey, 2> names = hint == PreferredType::String
+                                               ? std::array<PropertyKey, 2>{to_string_key, value_of_key}
+                                               : std::array<PropertyKey, 2>{value_of_key, to_string_key};
+  // 3. For each name: a callable property is called; a primitive result is the answer.
+  for (PropertyKey name : names) {
+    const Object o = input.get(heap);
+    const Value cached = ordinary::cached_plain_get(heap, o, name);
+    auto method = cached.is_some() ? JsResult<Value>(cached) : operations_on_objects::get(agent, o, name, gc);
+    if (!method) return zw::Err(method.error());
+    if (!method->is_function()) continue;
+    auto result = operations_on_objects::call_function(agent, Object::from_value(*method), input.get(heap).value(), {}, gc);
+    if (!result) return zw::Err(result.error());
+    if (!result->is_object()) return *result;
+  }
+  // 4. Throw a TypeError exception.
+  return zw::Err(type_error(agent, "Could not convert to primitive"));
+}
+
+}  // namespace
+
 JsResult<Value> to_primitive_object(Agent& agent, Object o, PreferredType hint, GcScope& gc) {
   Heap& heap = agent.heap();
   // The object stays rooted: every step below may run script and collect.
@@ -76,32 +107,13 @@ JsResult<Value> to_primitive_object(Agent& agent, Object o, PreferredType hint, 
     return *result;
   }
   // c-d. No method: OrdinaryToPrimitive, the default hint being number.
-  return ordinary_to_primitive(agent, input.get(heap), hint == PreferredType::String ? hint : PreferredType::Number,
-                               gc);
+  return ordinary_to_primitive_rooted(agent, input, hint == PreferredType::String ? hint : PreferredType::Number, gc);
 }
 
 JsResult<Value> ordinary_to_primitive(Agent& agent, Object o, PreferredType hint, GcScope& gc) {
-  Heap& heap = agent.heap();
-  // 1-2. The method names in the hint's order.
-  const PropertyKey to_string_key = PropertyKey::from(heap, predefined(builtin_string::kToString));
-  const PropertyKey value_of_key = PropertyKey::from(heap, String::from_small_string("valueOf"));
-  const std::array<PropertyKey, 2> names = hint == PreferredType::String
-                                               ? std::array<PropertyKey, 2>{to_string_key, value_of_key}
-                                               : std::array<PropertyKey, 2>{value_of_key, to_string_key};
-  NativeScope scope(heap);
-  Scoped<Object> input(heap, o);
-  // 3. For each name: a callable property is called; a primitive result is the answer.
-  for (PropertyKey name : names) {
-    const Value cached = ordinary::cached_plain_get(heap, input.get(heap), name);
-    auto method = cached.is_some() ? JsResult<Value>(cached) : operations_on_objects::get(agent, input.get(heap), name, gc);
-    if (!method) return zw::Err(method.error());
-    if (!method->is_function()) continue;
-    auto result = operations_on_objects::call_function(agent, Object::from_value(*method), input.get(heap).value(), {}, gc);
-    if (!result) return zw::Err(result.error());
-    if (!result->is_object()) return *result;
-  }
-  // 4. Throw a TypeError exception.
-  return zw::Err(type_error(agent, "Could not convert to primitive"));
+  NativeScope scope(agent.heap());
+  Scoped<Object> input(agent.heap(), o);
+  return ordinary_to_primitive_rooted(agent, input, hint, gc);
 }
 
 // --- ToString and ToObject ---------------------------------------------------------------------

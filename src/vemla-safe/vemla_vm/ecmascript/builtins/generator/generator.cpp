@@ -147,9 +147,9 @@ GeneratorStep resume(Agent& agent, Generator g, Value value, bool wrap, GcScope&
     case GeneratorState::SuspendedStart:
     case GeneratorState::SuspendedYield: break;
   }
-  // Re-entry through chains of generators resuming each other is bounded like calls.
+  // Re-entry through chains of generators resuming each other is bounded like calls (the
+  // context count and the native stack).
   if (JsResult<void> ok = agent.check_call_depth(); !ok) return error(ok.error());
-  if (JsResult<void> ok = agent.check_native_stack(); !ok) return error(ok.error());
   GeneratorRun out = run(agent, g, ResumptionKind::Next, value, gc);
   switch (out.outcome) {
     case GeneratorRun::Outcome::Throw: return error(out.error);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/cached_get.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/function_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
@@ -53,6 +54,19 @@ ordinary::PropertyDescriptor data(Value v, bool writable, bool configurable) {
   return ordinary::PropertyDescriptor{v, writable, std::nullopt, std::nullopt, false, configurable};
 }
 
+// The class's prototype object: the value of F's own "prototype" (on its backing object), which is
+// neither writable nor configurable, so it is the object the class definition put there; read
+// through the key's lookup cache (an own data property: the read runs no script). None when it is
+// not an object (callers then take the general paths).
+std::optional<Object> class_prototype(Heap& heap, Object f) {
+  const uint32_t backing = record(heap, f).backing;
+  if (backing == 0) return std::nullopt;
+  const PropertyKey key = PropertyKey::from_raw(String::from_heap(HeapString::from_id(builtin_string::kPrototype)).value().raw());
+  const Value proto = ordinary::cached_plain_get(heap, Object::ordinary(OrdinaryObject::from_id(backing)), key);
+  if (!proto.is_some() || !proto.is_object()) return std::nullopt;
+  return Object::from_value(proto);
+}
+
 // InitializeInstanceElements(object, F): the class's field initialisers with this = object, in
 // an environment over the class definition's (new.target undefined, super based on the class
 // prototype).
@@ -65,9 +79,8 @@ JsResult<void> initialize_instance_elements(Agent& agent, GcScope& gc, Object f,
   if (!store) engine_fault("a default constructor run with no executable store registered");
   NativeScope scope(heap);
   Scoped<> rooted(heap, object);
-  const auto proto = ordinary::get_own_property(
-      heap, OrdinaryObject::from_id(r.backing), PropertyKey::from(heap, String::from_heap(HeapString::from_id(builtin_string::kPrototype))));
-  const Value home = proto && proto->value ? *proto->value : Value();
+  const std::optional<Object> proto = class_prototype(heap, f);
+  const Value home = proto ? proto->value() : Value();
   const Environment outer = Environment::from_parts(static_cast<EnvironmentKind>(r.environment_kind), r.environment);
   FunctionEnvironment env = new_class_initializer_environment(agent, f.value(), object, home, outer);
   ExecutionContext context;
@@ -108,9 +121,12 @@ JsResult<Value> construct(Agent& agent, Object f, std::span<const Value> argumen
     made = o->value();
   } else {
     // OrdinaryCreateFromConstructor(NewTarget, "%Object.prototype%"): the prototype first, so
-    // the object is made on its shape at once.
+    // the object is made on its shape at once. For `new C()` (F its own new target) that is
+    // F's fixed "prototype", read from its backing object without the general Get.
+    std::optional<Object> own = new_target == f ? class_prototype(heap, f) : std::nullopt;
     JsResult<std::optional<Object>> proto =
-        ordinary::get_prototype_from_constructor(agent, new_target, ProtoIntrinsics::Object, gc);
+        own ? JsResult<std::optional<Object>>(own)
+            : ordinary::get_prototype_from_constructor(agent, new_target, ProtoIntrinsics::Object, gc);
     if (!proto) return zw::Err(proto.error());
     JsResult<Object> o = ordinary::create_builtin_object(agent, ProtoIntrinsics::Object, *proto);
     if (!o) return zw::Err(o.error());

@@ -38,8 +38,8 @@ GeneratorRun resume_entry(Agent& agent, std::unique_ptr<SuspendedState> state, R
     case ResumptionKind::Throw: r = vm->resume_throw(agent, gc, exe, JsError::thrown(value)); break;
   }
   SuspendedVm::recycle(agent, std::move(vm));
-  ExecutionContext context = agent.pop_execution_context();
   GeneratorRun out;
+  if (r.kind == ExecutionResult::Kind::Return || r.kind == ExecutionResult::Kind::Throw) agent.pop_execution_context();
   switch (r.kind) {
     case ExecutionResult::Kind::Return:
       out.outcome = GeneratorRun::Outcome::Return;
@@ -54,7 +54,9 @@ GeneratorRun resume_entry(Agent& agent, std::unique_ptr<SuspendedState> state, R
   }
   if (!r.suspended) engine_fault("a suspension without its saved state");
   saved->vm = std::move(r.suspended);
-  saved->context = context;
+  // The context goes back into the record it was copied from (its environments as the body left
+  // them).
+  saved->context = agent.pop_execution_context();
   agent.heap().charge(saved->bytes());
   out.outcome = r.kind == ExecutionResult::Kind::Await ? GeneratorRun::Outcome::Await : GeneratorRun::Outcome::Yield;
   out.result_object = !r.yield_value;
