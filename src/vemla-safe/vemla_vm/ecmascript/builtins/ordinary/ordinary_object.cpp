@@ -286,6 +286,21 @@ std::vector<uint64_t> key_words(const Heap& heap, ObjectShape s) {
   return out;
 }
 
+// The recent-deletion cache's entry for tree shape `s` and `offset` (emptied after a collection):
+// what a change of a tree shape leads to is the same tree shape every time, since transitions
+// only go in a collection. Sealing and freezing are remembered there too, under offsets that no
+// key has (a shape holds fewer than 2^32 - 2 keys).
+constexpr uint32_t kSealedOffset = UINT32_MAX - 1;
+constexpr uint32_t kFrozenOffset = UINT32_MAX;
+RecentDeletion& recent_change(Heap& heap, ObjectShape s, uint32_t offset) {
+  ShapeMemos& memos = heap.shape_memos();
+  if (memos.deletions_gc_count != heap.gc_count()) {
+    memos.deletions.fill(RecentDeletion{});
+    memos.deletions_gc_count = heap.gc_count();
+  }
+  return memos.deletions[(s.id() * 8 + offset) % memos.deletions.size()];
+}
+
 // The tree shape of the keys of tree shape `s` without the one at `offset`. The last key's
 // removal leads back to the parent. Otherwise the shape is found along existing transitions from
 // the ancestor with `offset` keys as far as they go and made for the rest; the answer is kept in
@@ -297,12 +312,7 @@ zw::Result<uint32_t, AllocationFailure> tree_shape_without(Heap& heap, ObjectSha
     ObjectShape parent = ObjectShape::from_id(shape_id_of(r.parent));
     if (heap.shape(parent).len == offset) return parent.id();
   }
-  ShapeMemos& memos = heap.shape_memos();
-  if (memos.deletions_gc_count != heap.gc_count()) {
-    memos.deletions.fill(RecentDeletion{});
-    memos.deletions_gc_count = heap.gc_count();
-  }
-  RecentDeletion& memo = memos.deletions[(s.id() * 8 + offset) % memos.deletions.size()];
+  RecentDeletion& memo = recent_change(heap, s, offset);
   if (memo.shape == s.id() && memo.offset == offset) return memo.target;
   // The later keys are copied out first (new shapes may move the key store); few keys fit on the
   // stack.
@@ -536,6 +546,24 @@ zw::Result<bool, AllocationFailure> fix_own_properties(Heap& heap, OrdinaryObjec
   // accessors stay where they are (only their enumerable and configurable bits are in the shape).
   const ObjectShape s = shape_of(heap, o);
   const uint32_t n = heap.shape(s).len;
+  // A tree shape sealed or frozen before (since the last collection): its answer, the poll still
+  // taken once per key.
+  const bool tree = !shape::is_unique(heap, s);
+  const uint32_t level = frozen ? kFrozenOffset : kSealedOffset;
+  if (tree) {
+    if (const RecentDeletion& memo = recent_change(heap, s, level); memo.shape == s.id() && memo.offset == level) {
+      const uint32_t target = memo.target;
+      for (uint32_t offset = 0; offset < n; ++offset) {
+        if (!keep_going()) return false;
+      }
+      if (target != s.id()) {
+        ObjectRecord& rec = heap.object_mut(o);
+        rec.shape = (rec.shape & kShapeWordFlag) | target;
+        heap.bump_epoch();
+      }
+      return true;
+    }
+  }
   std::vector<uint8_t> kinds;
   try {
     kinds.resize(n);
@@ -558,6 +586,10 @@ zw::Result<bool, AllocationFailure> fix_own_properties(Heap& heap, OrdinaryObjec
   if (changed) {
     if (auto set = set_object_kinds(heap, o, std::move(kinds)); !set) return zw::Err(set.error());
     heap.bump_epoch();
+  }
+  if (const ObjectShape now = shape_of(heap, o); tree && !shape::is_unique(heap, now)) {
+    // No collection ran above, so the entry is still the one to fill.
+    recent_change(heap, s, level) = RecentDeletion{s.id(), level, now.id()};
   }
   return true;
 }

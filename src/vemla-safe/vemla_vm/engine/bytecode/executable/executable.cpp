@@ -154,11 +154,14 @@ void ExecutableStore::free_index(Heap& heap, uint32_t index) {
   if (newest_.id() == index + 1) newest_ = Executable();
   if (index + 1 == records_.size()) {
     records_.pop_back();
-    // Free positions at the end go with it, so the collector's range shrinks too.
-    while (!records_.empty() && !records_.back().code) {
-      const uint32_t last = static_cast<uint32_t>(records_.size() - 1);
-      std::erase(free_, last);
-      records_.pop_back();
+    // Free positions at the end go with it, so the collector's range shrinks too; the free list
+    // drops them in one pass (one search per position made a collection that frees the newest
+    // thousands of records quadratic).
+    const size_t before = records_.size();
+    while (!records_.empty() && !records_.back().code) records_.pop_back();
+    if (records_.size() != before) {
+      const uint32_t end = static_cast<uint32_t>(records_.size());
+      std::erase_if(free_, [end](uint32_t i) { return i >= end; });
     }
     return;
   }
