@@ -60,6 +60,18 @@ zw::Result<uint32_t, AllocationFailure> allocate_values(Heap& heap, ElementArray
   return *index;
 }
 
+// Room for one more accessor in the object's accessor map (made when it has none).
+Alloc reserve_accessor(Heap& heap, OrdinaryObject o) {
+  auto map = heap.accessors_entry(o);
+  if (!map) return zw::Err(map.error());
+  try {
+    (*map)->reserve(1);
+  } catch (const std::bad_alloc&) {
+    return zw::Err(AllocationFailure::allocator_error());
+  }
+  return zw::Ok();
+}
+
 // Gives `o` the attribute list `kinds` over its keys (same keys, same order). A tree shape is
 // left for the tree shape of the same keys with these attributes, which objects changed alike
 // share: the keys before the first changed one are kept (their ancestor), the rest are walked
@@ -123,13 +135,7 @@ Alloc set_slot_attributes(Heap& heap, OrdinaryObject o, uint32_t offset, std::op
   const bool functions = ElementDescriptor::kind_has_functions(kind);
   if (functions) {
     // Room in the accessor map first: nothing may fail after the shape changed.
-    auto map = heap.accessors_entry(o);
-    if (!map) return zw::Err(map.error());
-    try {
-      (*map)->reserve(1);
-    } catch (const std::bad_alloc&) {
-      return zw::Err(AllocationFailure::allocator_error());
-    }
+    if (auto room = reserve_accessor(heap, o); !room) return room;
   }
   ObjectShape s = shape_of(heap, o);
   if (heap.attribute_kind(s, offset) != kind) {
@@ -208,13 +214,7 @@ Alloc add_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value, s
     return zw::Err(grown.error());
   }
   if (functions) {
-    auto map = heap.accessors_entry(o);
-    if (!map) return zw::Err(map.error());
-    try {
-      (*map)->reserve(1);
-    } catch (const std::bad_alloc&) {
-      return zw::Err(AllocationFailure::allocator_error());
-    }
+    if (auto room = reserve_accessor(heap, o); !room) return room;
   }
   auto child = shape::get_child_shape(heap, word, key.raw(), kind);
   if (!child) return zw::Err(child.error());
@@ -654,16 +654,11 @@ zw::Result<bool, AllocationFailure> set_prototype_of(Heap& heap, OrdinaryObject 
   }
   std::vector<uint64_t> keys = key_words(heap, s);
   if (keys.size() != heap.shape(s).len) return zw::Err(AllocationFailure::allocator_error());
-  std::vector<uint8_t> kinds;
-  try {
-    std::span<const uint8_t> a = heap.shape_attributes(s);
-    kinds.assign(a.begin(), a.end());
-  } catch (const std::bad_alloc&) {
-    return zw::Err(AllocationFailure::allocator_error());
-  }
+  auto kinds = shape::attributes_of(heap, s);
+  if (!kinds) return zw::Err(kinds.error());
   auto root = shape::get_shape_for_prototype(heap, prototype_word(prototype));
   if (!root) return zw::Err(root.error());
-  auto target = walk_keys(heap, root->id(), keys, kinds);
+  auto target = walk_keys(heap, root->id(), keys, *kinds);
   if (!target) return zw::Err(target.error());
   heap.object_mut(o).shape = (word & kShapeWordFlag) | shape_id_of(*target);
   heap.bump_epoch();

@@ -254,11 +254,11 @@ JsResult<void> ordinary_set_prototype_slot(Agent& agent, OrdinaryObject o, std::
   // their attributes.
   std::vector<uint64_t> keys;
   for (Value k : heap.shape_keys(s)) keys.push_back(k.raw());
-  std::span<const uint8_t> attributes = heap.shape_attributes(s);
-  std::vector<uint8_t> kinds(attributes.begin(), attributes.end());
+  auto kinds = shape::attributes_of(heap, s);
+  if (!kinds) return zw::Err(allocation_error(agent, kinds.error()));
   auto root = shape::get_shape_for_prototype(heap, new_word);
   if (!root) return zw::Err(allocation_error(agent, root.error()));
-  auto walked = shape::walk_keys(heap, root->id(), keys, kinds);
+  auto walked = shape::walk_keys(heap, root->id(), keys, *kinds);
   if (!walked) return zw::Err(allocation_error(agent, walked.error()));
   uint32_t r = *walked;
   // 6. The new shape word, keeping the not-extensible bit.

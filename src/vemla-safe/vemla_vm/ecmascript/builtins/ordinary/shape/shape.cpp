@@ -32,6 +32,17 @@ zw::Result<std::vector<uint64_t>, AllocationFailure> keys_with(Heap& heap, Objec
 
 }  // namespace
 
+zw::Result<std::vector<uint8_t>, AllocationFailure> attributes_of(const Heap& heap, ObjectShape s) {
+  std::span<const uint8_t> current = heap.shape_attributes(s);
+  std::vector<uint8_t> out;
+  try {
+    out.assign(current.begin(), current.end());
+  } catch (const std::bad_alloc&) {
+    return zw::Err(AllocationFailure::allocator_error());
+  }
+  return out;
+}
+
 zw::Result<std::vector<uint8_t>, AllocationFailure> attributes_with(const Heap& heap, ObjectShape s, uint32_t offset,
                                                                     uint8_t kind) {
   std::span<const uint8_t> current = heap.shape_attributes(s);
@@ -184,12 +195,9 @@ zw::Result<uint32_t, AllocationFailure> get_child_shape(Heap& heap, uint32_t wor
     if (!with) return zw::Err(with.error());
     kinds = std::move(*with);
   } else if (!heap.shape_attributes(a).empty()) {
-    std::span<const uint8_t> inherited = heap.shape_attributes(a);
-    try {
-      kinds.assign(inherited.begin(), inherited.end());
-    } catch (const std::bad_alloc&) {
-      return zw::Err(AllocationFailure::allocator_error());
-    }
+    auto inherited = attributes_of(heap, a);
+    if (!inherited) return zw::Err(inherited.error());
+    kinds = std::move(*inherited);
   }
   ElementArrayKey values_cap = element_array_key(uint64_t{n} + 1);
   ObjectShape child;
@@ -236,17 +244,12 @@ zw::Result<void, AllocationFailure> make_shape_unique(Heap& heap, OrdinaryObject
     return zw::Err(AllocationFailure::allocator_error());
   }
   for (Value k : heap.shape_keys(s)) keys.push_back(k.raw());
-  std::vector<uint8_t> kinds;
-  try {
-    std::span<const uint8_t> a = heap.shape_attributes(s);
-    kinds.assign(a.begin(), a.end());
-  } catch (const std::bad_alloc&) {
-    return zw::Err(AllocationFailure::allocator_error());
-  }
+  auto kinds = attributes_of(heap, s);
+  if (!kinds) return zw::Err(kinds.error());
   auto made = heap.try_create_shape(prototype, keys, ObjectShape(), values_cap,
                                     keys.empty() ? ElementArrayKey::EmptyIntrinsic : ElementArrayKey::Empty);
   if (!made) return zw::Err(made.error());
-  heap.set_shape_attributes(*made, std::move(kinds));
+  heap.set_shape_attributes(*made, std::move(*kinds));
   heap.object_mut(o).shape = (word & kShapeWordFlag) | made->id();
   return zw::Ok();
 }

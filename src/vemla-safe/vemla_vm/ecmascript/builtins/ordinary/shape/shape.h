@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "base/fatal.h"
 #include "base/result.h"
@@ -41,6 +42,8 @@ zw::Result<uint32_t, AllocationFailure> get_child_shape(Heap& heap, uint32_t wor
 // shorter than keys: plain data for the rest).
 zw::Result<uint32_t, AllocationFailure> walk_keys(Heap& heap, uint32_t start, std::span<const uint64_t> keys,
                                                   std::span<const uint8_t> kinds = {});
+// A copy of the attribute list of shape `s` (the source may move while the copy is used).
+zw::Result<std::vector<uint8_t>, AllocationFailure> attributes_of(const Heap& heap, ObjectShape s);
 // The attribute list of shape `s` with kind `kind` at `offset` (trailing plain kinds dropped).
 zw::Result<std::vector<uint8_t>, AllocationFailure> attributes_with(const Heap& heap, ObjectShape s, uint32_t offset,
                                                                     uint8_t kind);
