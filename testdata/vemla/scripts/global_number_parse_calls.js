@@ -19,6 +19,18 @@ out.push(rows.join("\n"));
 // Radix 36 on texts short enough to be exact (node approximates long texts in radixes other than
 // powers of two and 10; ours are rounded once from the exact value).
 out.push([parseInt("zz9", 36), parseInt("-Zz", 36), parseInt("1y2p0ij32e8e7", 36), parseInt("  +9.9", 36), parseInt("", 36)].join(","));
+// isNaN and isFinite of the same texts and of the other primitives.
+var checks = [];
+var others = [undefined, null, true, false, 0, -0, NaN, Infinity, 1e308 * 10, "", " ", "0x10", "1e1000", "-Infinity"];
+for (var t = 0; t < texts.length + others.length; t++) {
+  var x = t < texts.length ? texts[t] : others[t - texts.length];
+  checks.push((isNaN(x) ? "N" : "n") + (isFinite(x) ? "F" : "f"));
+}
+out.push(checks.join(" "));
+try { isNaN(Symbol()); } catch (e) { out.push("isNaN symbol " + e.constructor.name); }
+try { isFinite(1n); } catch (e) { out.push("isFinite bigint " + e.constructor.name); }
+log = [];
+out.push(isNaN({ valueOf: function () { log.push("v"); return 1; } }) + " " + log.join(","));
 // Numbers: inline integers, doubles, -0, huge and tiny values.
 var numbers = [0, -0, 7, -7, 12345, 2147483648, 9007199254740993, 1.5, -1.5, 1e21, 1e-7, 0.1, NaN, Infinity, -Infinity];
 var nr = [];

@@ -236,6 +236,7 @@ TEST_F(DirectCores, ArraysAndMaps) {
 
 // parseInt and parseFloat run only over arguments whose conversions run no script, and only when
 // their scan's charge reaches no poll: otherwise the generic call converts, charges and polls.
+// isNaN and isFinite convert primitives themselves.
 TEST_F(DirectCores, NumberParsing) {
   struct Case {
     D row;
@@ -260,6 +261,12 @@ TEST_F(DirectCores, NumberParsing) {
       {D::ParseFloat, {str("-0")}, "-0"},
       {D::ParseFloat, {num(7)}, "7"},
       {D::ParseFloat, {Value::boolean(true)}, "declined"},
+      {D::IsNaN, {str(" 12 ")}, "false"},
+      {D::IsNaN, {str("0x1g")}, "true"},
+      {D::IsNaN, {}, "true"},
+      {D::IsFinite, {Value::null()}, "true"},
+      {D::IsFinite, {str("-Infinity")}, "false"},
+      {D::IsFinite, {Value::boolean(true)}, "true"},
   };
   for (const Case& c : cases) EXPECT_EQ(text(core(c.row, c.args)), c.answer) << static_cast<int>(c.row);
   // The scan's bytes are charged; a charge that would poll is left to the generic call.

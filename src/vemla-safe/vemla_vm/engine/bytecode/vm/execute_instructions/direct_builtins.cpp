@@ -241,9 +241,13 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
     case D::MathRandom: return number(heap, math_object::next_random(agent));
     // The clock is the Date built-ins' own: its calls go the generic way.
     case D::DateNow: return std::nullopt;
+    // isNaN and isFinite: ToNumber of a primitive that converts without an error (undefined,
+    // null, a Boolean, a String or a Number); a Symbol, a BigInt or an object is the generic call's.
     case D::IsNaN:
     case D::IsFinite: {
-      std::optional<double> x = first_number(heap, args);
+      const Value v = arg(args, 0);
+      if (!(v.is_number() || v.is_undefined() || v.is_null() || v.is_boolean() || v.is_string())) return std::nullopt;
+      JsResult<double> x = type_conversion::to_f64_primitive(agent, v);
       if (!x) return std::nullopt;
       return Value::boolean(n == num(D::IsNaN) ? std::isnan(*x) : std::isfinite(*x));
     }
