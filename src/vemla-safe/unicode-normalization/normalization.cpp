@@ -154,6 +154,9 @@ std::optional<uint32_t> DecompositionIter::decompose_next() {
       if (ready_ == 0) return std::nullopt;
       continue;
     }
+    // An ASCII starter with nothing pending is handed out at once: it has no decomposition and
+    // ends no run of non-starters.
+    if (size_ == 0 && static_cast<uint8_t>(input_[pos_]) < 0x80) return static_cast<uint8_t>(input_[pos_++]);
     // Decompose the next code point.
     uint32_t cp = next_code_point(input_, &pos_);
     if (cp < 0x80) {
