@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -373,11 +374,23 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     return PropertyLookupCache::from_id(caches[c]);
   };
   // The running frame's slots and operands are the stack from frame_base up.
+  // Both bounds compare the address of the slot (or of the frame's first slot) with the stack's
+  // end: one add and one compare against the vector's own end pointer, no element count divided
+  // out of its pointers on every access.
   auto slot = [&](uint32_t s) __attribute__((always_inline)) -> Value& {
-    if (__builtin_expect(s >= stack.size() - frame_base, 0)) malformed("a local slot beyond the value stack");
-    return stack[frame_base + s];
+    Value* const values = stack.data();
+    const uintptr_t index = uintptr_t{frame_base} + s;
+    if (__builtin_expect(reinterpret_cast<uintptr_t>(values) + index * sizeof(Value) >=
+                             reinterpret_cast<uintptr_t>(values + stack.size()),
+                         0))
+      malformed("a local slot beyond the value stack");
+    return values[index];
   };
-  auto frame_empty = [&]() __attribute__((always_inline)) { return stack.size() <= frame_base; };
+  auto frame_empty = [&]() __attribute__((always_inline)) {
+    Value* const values = stack.data();
+    return reinterpret_cast<uintptr_t>(values) + uintptr_t{frame_base} * sizeof(Value) >=
+           reinterpret_cast<uintptr_t>(values + stack.size());
+  };
   auto pop = [&]() __attribute__((always_inline)) -> Value {
     if (__builtin_expect(frame_empty(), 0)) malformed("a pop from an empty value stack");
     Value v = stack.back();
