@@ -31,3 +31,15 @@ RegExp.prototype.exec = function (s) { print("patched exec", s); return saved.ca
 print(/k/.test("k"), /k/.exec("k")[0]);
 RegExp.prototype.exec = saved;
 print(/k/.test("k"));
+// Method and lastIndex reads on RegExps without own properties, from one site each.
+function readLastIndex(o) { return o.lastIndex; }
+function readTest(o) { return o.test; }
+RegExp.prototype.lastIndex = "proto";
+var r1 = /a/g; r1.test("aa");
+print(readLastIndex(RegExp.prototype), readLastIndex(r1), readLastIndex(Object.create(RegExp.prototype)), readLastIndex(/b/));
+delete RegExp.prototype.lastIndex;
+print(readTest(/a/) === RegExp.prototype.test, readTest(RegExp.prototype) === RegExp.prototype.test);
+var r2 = /c/; r2.test = function () { return "own test"; }; print(readTest(r2) === r2.test, r2.test("c"));
+var keep = RegExp.prototype.test; RegExp.prototype.test = function () { return "proto test"; };
+print(/d/.test("d"), readTest(/d/) === RegExp.prototype.test);
+RegExp.prototype.test = keep; print(/d/.test("d"), /e/.flags, /f/gi.global, /f/.source);

@@ -120,14 +120,15 @@ inline Value property(Agent& agent, Value base, PropertyKey key, PropertyLookupC
   return g.next || g.getter ? Value() : g.value;
 }
 
-// Whether `base` is a Map, Set, Date or DataView: the kinds collection_property answers.
+// Whether `base` is a Map, Set, Date, DataView or RegExp: the kinds collection_property answers.
 inline bool is_collection_kind(Value base) {
   const ValueTag t = base.tag();
-  return t == ValueTag::Map || t == ValueTag::Set || t == ValueTag::Date || t == ValueTag::DataView;
+  return t == ValueTag::Map || t == ValueTag::Set || t == ValueTag::Date || t == ValueTag::DataView ||
+         t == ValueTag::RegExp;
 }
 
-// Property `key` of a Map, Set, Date or DataView without a backing object (`m.get`, `s.add`,
-// `d.getTime`, `v.getUint32`):
+// Property `key` of a Map, Set, Date, DataView or RegExp without a backing object (`m.get`,
+// `s.add`, `d.getTime`, `v.getUint32`, `re.test`; a RegExp's own "lastIndex" is its record's):
 // read from the running realm's prototype of its kind, held by the realm memo, through the key's
 // cache; the empty word for any other base or when the cache has no answer (property() and the
 // general [[Get]] then answer). The prototype is the kind's default, as for property().
@@ -154,6 +155,13 @@ inline Value collection_property(Agent& agent, element_access::RealmMemo& memo, 
       backing = k.data_views[heap.record_index(DataView::from_id(base.heap_id()), k.data_views.size(), "DataView")].backing;
       prototype = element_access::realm_memo(agent, memo).data_view_prototype;
       break;
+    case ValueTag::RegExp: {
+      const element_access::RealmMemo& m = element_access::realm_memo(agent, memo);
+      if (key.raw() == m.last_index_key) return Value();
+      backing = k.reg_exps[heap.record_index(RegExp::from_id(base.heap_id()), k.reg_exps.size(), "RegExp")].backing;
+      prototype = m.reg_exp_prototype;
+      break;
+    }
     default: return Value();
   }
   if (backing != 0 || prototype == 0) return Value();

@@ -136,6 +136,10 @@ struct RealmMemo {
   uint32_t set_prototype = 0;
   uint32_t date_prototype = 0;
   uint32_t data_view_prototype = 0;
+  // %RegExp.prototype% when it is an ordinary object (0: not), and the key "lastIndex", which a
+  // RegExp without a backing object holds in its record.
+  uint32_t reg_exp_prototype = 0;
+  uint64_t last_index_key = 0;
 };
 
 // The memo for the running realm now, refilled when it is outdated.
@@ -157,6 +161,8 @@ inline const RealmMemo& realm_memo(Agent& agent, RealmMemo& memo) {
   memo.set_prototype = ordinary_id(ProtoIntrinsics::Set);
   memo.date_prototype = ordinary_id(ProtoIntrinsics::Date);
   memo.data_view_prototype = ordinary_id(ProtoIntrinsics::DataView);
+  memo.reg_exp_prototype = ordinary_id(ProtoIntrinsics::RegExp);
+  memo.last_index_key = PropertyKey::from_static_str(agent.heap(), "lastIndex").raw();
   memo.gc_count = heap.gc_count();
   memo.realm = realm;
   return memo;
