@@ -397,8 +397,10 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     stack.pop_back();
     return v;
   };
+  // The room test compares the end and storage-end pointers (the counts are not divided out).
   auto push = [&](Value v) __attribute__((always_inline)) {
-    if (__builtin_expect(stack.size() < stack.capacity(), 1)) stack.push_back(v);
+    Value* const values = stack.data();
+    if (__builtin_expect(values + stack.size() < values + stack.capacity(), 1)) stack.push_back(v);
     else heap.grow([&] { stack.push_back(v); });
   };
   // The reference stack grows through the heap's out-of-memory path; a push within its capacity
