@@ -386,11 +386,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       malformed("a local slot beyond the value stack");
     return values[index];
   };
-  auto frame_empty = [&]() __attribute__((always_inline)) {
+  // Whether the running frame holds at least n values.
+  auto frame_holds = [&](uint32_t n) __attribute__((always_inline)) {
     Value* const values = stack.data();
-    return reinterpret_cast<uintptr_t>(values) + uintptr_t{frame_base} * sizeof(Value) >=
+    return reinterpret_cast<uintptr_t>(values) + (uintptr_t{frame_base} + n) * sizeof(Value) <=
            reinterpret_cast<uintptr_t>(values + stack.size());
   };
+  auto frame_empty = [&]() __attribute__((always_inline)) { return !frame_holds(1); };
   auto pop = [&]() __attribute__((always_inline)) -> Value {
     if (__builtin_expect(frame_empty(), 0)) malformed("a pop from an empty value stack");
     Value v = stack.back();
@@ -1543,16 +1545,20 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       VM_CASE(PutValueWithExpressionKey) {
         pc = next;
         ip = next;
-        if (frame_size() < 2 || !result.is_some()) malformed("PutValueWithExpressionKey without its operands");
+        if (!frame_holds(2) || !result.is_some()) malformed("PutValueWithExpressionKey without its operands");
+        if (__builtin_expect(tier.caches, 1)) {
+          // The base and key below the top, read through the end pointer (no count divided out).
+          const Value* const top = stack.data() + stack.size();
+          if (element_access::put(agent, top[-2], top[-1], result)) {
+            stack.pop_back();
+            stack.pop_back();
+            result = Value();
+            VM_NEXT();
+          }
+        }
         Reference r;
         r.kind = ReferenceKind::PropertyExpression;
         r.strict = strict();
-        if (__builtin_expect(tier.caches, 1) &&
-            element_access::put(agent, stack[stack.size() - 2], stack[stack.size() - 1], result)) {
-          stack.resize(stack.size() - 2);
-          result = Value();
-          VM_NEXT();
-        }
         r.name = stack[stack.size() - 1];
         r.base = stack[stack.size() - 2];
         JsResult<void> ok = references::put_value(agent, gc, r, result);
