@@ -263,8 +263,10 @@ class Heap {
   }
 
   // --- Numbers ---------------------------------------------------------------------------
-  // Appends a heap number (the caller has picked the heap form) and counts 16 bytes.
-  HeapNumber push_number(double x) {
+  // Appends a heap number (the caller has picked the heap form) and counts 16 bytes. Inline at
+  // its few callers (the interpreter's number boxing among them): the room check and the store
+  // are the whole fast path.
+  __attribute__((always_inline)) HeapNumber push_number(double x) {
     if (numbers_.size() < numbers_.capacity() && numbers_.size() < UINT32_MAX - 1) {
       numbers_.push_back(x);
       heap_bytes_add(16);
