@@ -126,6 +126,8 @@ void timed_layout(benchmark::State& state, const std::string& markup, float befo
   }
 }
 void cold(benchmark::State& state, const std::string& markup) { timed_layout(state, markup); }
+// A fixed number of iterations: each makes a page and lays it out cold, untimed, which costs
+// far more than a timed pass that reuses most of it.
 void width_change(benchmark::State& state, const std::string& markup) {
   timed_layout(state, markup, 900);
 }
@@ -157,9 +159,9 @@ BENCHMARK(BM_ColdNestedFlex10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdNestedFlex20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdGrid100x100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdTable200kSlots)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WidthChangeNestedFlex20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WidthChangeGrid100x100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WidthChangeTable200kSlots)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WidthChangeNestedFlex20)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_WidthChangeGrid100x100)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_WidthChangeTable200kSlots)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_HitTestPerPointerMove)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -51,10 +51,7 @@ std::optional<float> width_independent_height(Layout& lx, RenderItemId id,
   if (lx.cx.switches.layout_cache_check) {
     float fresh = 0;
     lx.measure_cached(id, c, fmt, 0, 0, false, &fresh);
-    if (std::memcmp(&fresh, &open, sizeof fresh) != 0) {
-      ZW_ASSERT(lx.st.cache_mismatches != UINT64_MAX, "a layout counter within u64");
-      ++lx.st.cache_mismatches;
-    }
+    if (!same_bits(fresh, open)) raise_counter(lx.st.cache_mismatches);
     return fresh;
   }
   return open;

@@ -17,11 +17,6 @@ bool is_out_of_flow(ElementPosition p) {
 
 bool differs(float a, float b) { return !(std::fabs(a - b) < kTolerance); }
 
-void raise(uint64_t& counter) {
-  ZW_ASSERT(counter != UINT64_MAX, "a layout counter within u64");
-  ++counter;
-}
-
 }  // namespace
 
 bool Layout::establishes_formatting_context(ElementId e) const {
@@ -222,9 +217,13 @@ bool Layout::width_free_box(RenderItemId id) {
   const ElementId e = it(id).element;
   if (!doc.el(e).parts) return true;
   const CssProperties& p = css(e);
-  // Auto margins and width keywords (fit-content and the like) resolve against the width.
+  // Auto margins and width keywords (fit-content and the like) resolve against the width; a
+  // table cell keeps an auto width in its context, so a width of its own gives it the width it
+  // is laid out at as its minimum.
+  const bool auto_width = p.width.is_predefined() && p.width.predef() == 0;
+  if (p.display == StyleDisplay::TableCell && !auto_width) return false;
   return !p.margins.left.is_predefined() && !p.margins.right.is_predefined() &&
-         (!p.width.is_predefined() || p.width.predef() == 0);
+         (!p.width.is_predefined() || auto_width);
 }
 
 std::optional<Widths> Layout::width_free_measure(RenderItemId id,
@@ -238,10 +237,9 @@ std::optional<Widths> Layout::width_free_measure(RenderItemId id,
   if (!cx.switches.layout_cache_check) return open;
   float height = 0;
   const Widths fresh = measure(id, context, fmt, 0, 0, false, &height);
-  auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-  if (!same(fresh.preferred, open.preferred) || !same(fresh.minimum, open.minimum) ||
-      !same(height, open_height))
-    raise(st.cache_mismatches);
+  if (!same_bits(fresh.preferred, open.preferred) || !same_bits(fresh.minimum, open.minimum) ||
+      !same_bits(height, open_height))
+    raise_counter(st.cache_mismatches);
   return fresh;
 }
 
@@ -273,7 +271,7 @@ std::optional<float> Layout::fitting_preferred_width(RenderItemId id,
   }
   if (cx.switches.layout_cache_check) {
     const float fresh = measure(id, context, fmt, 0, 0, false, nullptr).preferred;
-    if (differs(fresh, result)) raise(st.cache_mismatches);
+    if (differs(fresh, result)) raise_counter(st.cache_mismatches);
     return fresh;
   }
   return result;
@@ -328,7 +326,7 @@ float Layout::layout_document_as(RenderType rt, float width) {
   if (differs(v.x, st.viewport.x) || differs(v.y, st.viewport.y) ||
       differs(v.width, st.viewport.width) || differs(v.height, st.viewport.height)) {
     st.viewport = v;
-    raise(st.viewport_epoch);
+    raise_counter(st.viewport_epoch);
   }
   // 4.
   st.dirty_items.clear();
@@ -394,7 +392,7 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
       RenderItem& w = it(id);
       restore_geometry(w, {w.cached_pos, w.cached_margins, w.cached_padding, w.cached_borders},
                        w.render_origin_x, w.render_origin_y, x, y);
-      raise(st.cache_hits);
+      raise_counter(st.cache_hits);
       if (!w.layout_cache.complete) ++sized_only_;
       const Widths cached{w.layout_cache.preferred, w.layout_cache.minimum};
       if (!cx.switches.layout_cache_check) return cached;
@@ -406,15 +404,15 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
       if (differs(fresh.preferred, cached.preferred) || differs(fresh.minimum, cached.minimum) ||
           differs(after.x, before.x) || differs(after.y, before.y) ||
           differs(after.width, before.width) || differs(after.height, before.height))
-        raise(st.cache_mismatches);
+        raise_counter(st.cache_mismatches);
       return fresh;
     }
-    raise(st.cache_misses);
+    raise_counter(st.cache_misses);
   }
   // 4-5. The budget: the (budget + 1)-th render of a pass aborts it.
   if (st.layout_aborted) return {};
   const uint64_t before = st.render_count;
-  raise(st.render_count);
+  raise_counter(st.render_count);
   if (st.render_budget != 0 && before >= st.render_budget) {
     st.layout_aborted = true;
     return {};
@@ -424,7 +422,9 @@ Widths Layout::render(RenderItemId id, const ContainingBlockContext& context,
   if (render_depth_ >= 4 * kMaxTagDepth) return {};
   ++render_depth_;
   const uint64_t sized_before = sized_only_;
-  note_ink_change(id, true);
+  // A table marks its content itself when it measures or places its cells (a pass that keeps
+  // them moves nothing inside it).
+  note_ink_change(id, it(id).kind != RenderItemKind::Table);
   // 6-7.
   it(id).fixed_layout_safe = -1;
   calc_outlines(id, context.width.value);
@@ -600,7 +600,7 @@ Widths Layout::measure_cached(RenderItemId id, const ContainingBlockContext& con
     else if (const RenderItem::MeasureSlot* s = served_measurement(id, context, second_pass))
       e = &s->entry;
     if (e) {
-      raise(st.cache_hits);
+      raise_counter(st.cache_hits);
       if (height) *height = e->height;
       return {e->preferred, e->minimum};
     }
@@ -649,7 +649,7 @@ Widths Layout::size_box(RenderItemId id, const ContainingBlockContext& context,
       const RenderItem::MeasureSlot slot = *s;
       note_ink_change(id, false);
       restore_geometry(it(id), slot.geometry, slot.origin_x, slot.origin_y, x, y);
-      raise(st.cache_hits);
+      raise_counter(st.cache_hits);
       return {slot.entry.preferred, slot.entry.minimum};
     }
   }

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/fatal.h"
 #include "vellum/document/document.h"
 #include "vellum/layout/formatting_context.h"
 #include "vellum/layout/render_item.h"
@@ -37,6 +38,12 @@ enum class RenderType : uint8_t { All, NoFixed, FixedOnly };
 struct Widths {
   float preferred = 0, minimum = 0;
 };
+
+// Raises one of the layout counters; none can pass 64 bits in practice.
+inline void raise_counter(uint64_t& counter) {
+  ZW_ASSERT(counter != UINT64_MAX, "a layout counter within u64");
+  ++counter;
+}
 
 struct LayoutState {
   RenderTree tree;
@@ -383,8 +390,23 @@ class Layout {
                            const ContainingBlockContext& containing, FormattingContext* fmt,
                            float x, float y);
   void table_collapse_borders(RenderItemId id, TableGrid& grid);
-  void table_measure_cells(TableGrid& grid, bool fixed, const ContainingBlockContext& self,
-                           FormattingContext* fmt, float h_spacing);
+  // What a measurement of a table's cells read besides the cells themselves.
+  struct TableMeasureReads {
+    bool available = false;  // some cell at the table's available width
+    bool width = false;      // some column width resolved against the table's width
+    bool offsets = false;    // the cells' own offsets (TableCell::measured_offsets)
+  };
+  TableMeasureReads table_measure_cells(TableGrid& grid, bool fixed,
+                                        const ContainingBlockContext& self,
+                                        FormattingContext* fmt, float h_spacing);
+  // Whether every cell of the grid is served by its own layout cache, and whether the cells'
+  // offsets are still those their widths were measured with.
+  bool table_cells_cacheable(const TableGrid& grid);
+  // The numbers a measurement of the cells and a placement of them leave (check mode compares
+  // them with what a kept pass left).
+  std::vector<float> table_widths_made(const TableGrid& grid);
+  std::vector<float> table_places_made(const TableGrid& grid);
+  bool table_offsets_settled(const TableGrid& grid);
   bool table_render_cells(TableGrid& grid, const ContainingBlockContext& self,
                           FormattingContext* fmt);
   void table_spread_row_spans(TableGrid& grid);

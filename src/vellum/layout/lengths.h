@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "vellum/css/css_length.h"
@@ -22,6 +23,9 @@ inline bool len_le(float a, float b) { return !len_gt(a, b); }
 inline bool len_zero(float a) { return len_eq(a, 0); }
 inline float len_max(float a, float b) { return len_gt(b, a) ? b : a; }
 inline float len_min(float a, float b) { return len_lt(b, a) ? b : a; }
+// The same float bit for bit: what a cache compares when what it keeps must be what a render
+// would make.
+inline bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // A float as an integer, saturated to the i32 range; NaN gives 0.
 inline int32_t saturate_i32(float v) {

@@ -127,12 +127,37 @@ struct InlineContextState {
 // The per-kind records of container boxes: the lines of a flex box's last layout (each item
 // holds a reference on its box) and the working record of a grid box, reused from render to
 // render.
+// What the last render of a table read besides its cells, whose own caches and dirty marks
+// answer for them (Layout::render_table_grid). A render that reads the same keeps the cells'
+// widths the last one measured and, when the columns come out the same, the cells' places and
+// the row heights; it places only the table's own box and its captions again. Any dirty mark
+// below the table reaches the table itself, so a table without one has cells that would give
+// the same results.
+struct TablePass {
+  bool valid = false;
+  bool complete = true;          // not made while a measurement sized some box only
+  bool cells_cacheable = false;  // every cell is served by its own layout cache
+  bool widths_settled = false;   // the cells' offsets that the width measurements read still hold
+  bool reads_available = false;  // some cell was measured at the table's available width
+  bool reads_width = false;      // some column width was resolved against the table's width
+  bool reads_offsets = false;    // the width measurements read the cells' offsets
+  bool fixed = false;
+  uint64_t viewport_epoch = 0, tree_generation = 0;
+  ContainingBlockContext self;  // the context of the table's content
+  Edges borders;
+  float h_spacing = 0;
+  float row_target = 0;  // the block height the rows were spread to
+  float height = 0;      // the bottom of the lowest row, spacing included
+  float captions_height = 0;
+};
+
 struct ContainerRecords {
   std::vector<FlexLine> flex_lines;
   GridRecord grid;
   // The table data of a table box: its grid (held elsewhere while the table renders) and its
   // border spacings (0 when borders collapse).
   std::unique_ptr<TableGrid> table;
+  TablePass table_pass;
   float border_spacing_x = 0, border_spacing_y = 0;
   bool has_table_data = false;
 };

@@ -7,6 +7,7 @@
 // placement of any cell is still the sum of its ancestors' positions.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "base/fatal.h"
 #include "cstd/cstd.h"
@@ -83,6 +84,7 @@ void Layout::table_build_grid(RenderItemId table) {
   // 6.
   ContainerRecords& after = records(table);
   after.table = std::move(grid);
+  after.table_pass = TablePass{};
   after.border_spacing_x = finite_or_zero(sx);
   after.border_spacing_y = finite_or_zero(sy);
 }
@@ -273,12 +275,104 @@ Widths Layout::render_table(RenderItemId id, const ContainingBlockContext& conte
   return w;
 }
 
+namespace {
+
+// Every field of two contexts but the values of the width and the content width, bit for bit,
+// and the difference of those two (what narrowed_context keeps of them). The value of a length
+// of kind None is no input (the cells' own caches ignore it too).
+bool same_context_but_widths(const ContainingBlockContext& a, const ContainingBlockContext& b) {
+  if (a.depth != b.depth || a.size_mode != b.size_mode) return false;
+  const TypedLength* x[] = {&a.width, &a.content_width, &a.min_width, &a.max_width,
+                            &a.height, &a.min_height, &a.max_height};
+  const TypedLength* y[] = {&b.width, &b.content_width, &b.min_width, &b.max_width,
+                            &b.height, &b.min_height, &b.max_height};
+  for (size_t i = 0; i < 7; ++i) {
+    if (x[i]->kind != y[i]->kind) return false;
+    if (i >= 2 && !x[i]->is(LengthKind::None) && !same_bits(x[i]->value, y[i]->value))
+      return false;
+  }
+  return same_bits(a.width.value - a.content_width.value, b.width.value - b.content_width.value);
+}
+
+bool same_edges(const Edges& a, const Edges& b) {
+  return same_bits(a.left, b.left) && same_bits(a.right, b.right) && same_bits(a.top, b.top) &&
+         same_bits(a.bottom, b.bottom);
+}
+
+// The numbers a table pass leaves in its grid's columns (widths and positions).
+std::vector<float> column_places(const TableGrid& g) {
+  std::vector<float> out(g.columns.size() * 3);
+  float* at = out.data();
+  for (const TableColumn& c : g.columns) {
+    at[0] = c.width;
+    at[1] = c.left;
+    at[2] = c.right;
+    at += 3;
+  }
+  return out;
+}
+
+bool same_floats(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0);
+}
+
+}  // namespace
+
+// What the measurement of the cells leaves in the grid: the cells' widths and collapsed sides
+// and the columns' minimum and maximum widths (the check of a kept measurement).
+std::vector<float> Layout::table_widths_made(const TableGrid& g) {
+  std::vector<float> out;
+  for (const auto& row : g.cells)
+    for (const TableCell& c : row)
+      if (c.cell_box)
+        out.insert(out.end(), {c.min_width, c.max_width,
+                               static_cast<float>(it(*c.cell_box).collapsed_border_sides)});
+  for (const TableColumn& c : g.columns) out.insert(out.end(), {c.min_width, c.max_width});
+  return out;
+}
+
+// What the placement of the cells leaves: the cells' boxes and the rows (the check of kept
+// placements).
+std::vector<float> Layout::table_places_made(const TableGrid& g) {
+  std::vector<float> out;
+  for (const auto& row : g.cells)
+    for (const TableCell& c : row)
+      if (c.cell_box) {
+        const RenderItem& b = it(*c.cell_box);
+        out.insert(out.end(), {b.pos.x, b.pos.y, b.pos.width, b.pos.height, b.vertical_shift});
+      }
+  for (const TableRow& r : g.rows)
+    out.insert(out.end(), {r.height, r.top, r.bottom, r.min_height});
+  return out;
+}
+
+bool Layout::table_cells_cacheable(const TableGrid& g) {
+  for (const auto& row : g.cells)
+    for (const TableCell& c : row)
+      if (c.cell_box && !uses_layout_cache(*c.cell_box, false)) return false;
+  return true;
+}
+
+bool Layout::table_offsets_settled(const TableGrid& g) {
+  for (const auto& row : g.cells)
+    for (const TableCell& c : row)
+      if (c.cell_box) {
+        const RenderItem& r = it(*c.cell_box);
+        const float now = r.margins.left + r.margins.right + r.padding.left + r.padding.right +
+                          r.borders.left + r.borders.right;
+        if (!same_bits(now, c.measured_offsets)) return false;
+      }
+  return true;
+}
+
 Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
                                  const ContainingBlockContext& containing,
                                  FormattingContext* fmt, float x, float y) {
   const CssProperties& p = css(it(id).element);
   const int32_t cols = g.cols_count, rows = g.rows_count;
   const float sx = records(id).border_spacing_x, sy = records(id).border_spacing_y;
+  const uint64_t sized_before = sized_only_;
   // 1.
   calc_outlines(id, containing.width.value);
   {
@@ -291,9 +385,7 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   const ContainingBlockContext self = calculate_containing_block_context(id, containing);
   const bool collapse = p.border_collapse != BorderCollapse::Separate;
   const Edges borders = it(id).borders;
-  // 2.
-  if (collapse) table_collapse_borders(id, g);
-  // 3. Horizontal spacing.
+  // 3. Horizontal spacing (it reads only the grid's border widths, so it comes before 2).
   float h = 0;
   if (!collapse) {
     h = static_cast<float>(static_cast<int64_t>(cols) + 1) * sx;
@@ -303,36 +395,45 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     for (int32_t k = 1; k < cols; ++k)
       h -= min_approx(g.columns[k - 1].border_right, g.columns[k].border_left);
   }
-  // 4-5.
+  // 4.
   const bool fixed = !self.width.is(LengthKind::Auto) && p.table_layout == TableLayout::Fixed;
-  table_measure_cells(g, fixed, self, fmt, h);
-  // 6. Column minimum and maximum widths.
-  if (cols > 0 && !fixed) {
-    for (int32_t c = 0; c < cols; ++c) {
-      TableColumn& col = g.columns[c];
-      col.min_width = col.max_width = 0;
-      for (int32_t r = 0; r < rows; ++r) {
-        const TableCell& cell = g.cells[r][c];
-        if (!cell.cell_box || cell.colspan >= 2) continue;
-        if (len_gt(cell.min_width, col.min_width)) col.min_width = cell.min_width;
-        if (len_gt(cell.max_width, col.max_width)) col.max_width = cell.max_width;
-      }
-    }
-    for (int32_t c = 0; c < cols; ++c)
-      for (int32_t r = 0; r < rows; ++r) {
-        const TableCell& cell = g.cells[r][c];
-        if (!cell.cell_box || cell.colspan <= 1) continue;
-        const int32_t last = c + cell.colspan - 1;
-        float smin = 0, smax = 0;
-        for (int32_t k = c; k <= last; ++k) {
-          smin += g.columns[k].min_width;
-          smax += g.columns[k].max_width;
-        }
-        if (len_gt(cell.min_width, smin)) g.distribute_min_width(c, last, cell.min_width - smin);
-        if (len_gt(cell.max_width, smax)) g.distribute_max_width(c, last, cell.max_width - smax);
-      }
+  // What the last pass read. Nothing below the table was marked since (a mark reaches the
+  // table), so with the same reads its cells would give the same widths; check mode measures
+  // and places them anyway and compares.
+  const TablePass last = records(id).table_pass;
+  TablePass next = last;
+  const bool check = cx.switches.layout_cache_check;
+  const bool same_reads =
+      last.valid && cx.switches.layout_cache && !it(id).relayout_pending &&
+      last.viewport_epoch == st.viewport_epoch && last.tree_generation == st.tree_generation &&
+      last.fixed == fixed && same_bits(last.h_spacing, h) && same_edges(last.borders, borders) &&
+      same_context_but_widths(last.self, self);
+  const bool keep_widths =
+      same_reads && last.widths_settled &&
+      (!last.reads_available ||
+       same_bits(last.self.content_width.value, self.content_width.value)) &&
+      (!last.reads_width || same_bits(last.self.width.value, self.width.value));
+  // Check mode: what the cells hold before they are measured again (measuring renders them).
+  const std::vector<float> kept_places =
+      check && keep_widths ? table_places_made(g) : std::vector<float>{};
+  if (!keep_widths || check) {
+    note_ink_change(id, true);
+    const std::vector<float> kept = keep_widths ? table_widths_made(g) : std::vector<float>{};
+    // 2.
+    if (collapse) table_collapse_borders(id, g);
+    // 5.
+    const TableMeasureReads reads = table_measure_cells(g, fixed, self, fmt, h);
+    // 6. Column minimum and maximum widths.
+    if (cols > 0 && !fixed) g.calc_column_min_max();
+    next.reads_available = reads.available;
+    next.reads_width = reads.width || fixed;
+    next.reads_offsets = reads.offsets;
+    next.cells_cacheable = table_cells_cacheable(g);
+    if (keep_widths && !same_floats(kept, table_widths_made(g)))
+      raise_counter(st.cache_mismatches);
   }
   // 7. The table width.
+  const std::vector<float> columns_before = column_places(g);
   const float avail = self.content_width.value - h;
   float min_table = 0, max_table = 0, table_width;
   if (fixed) table_width = g.calc_fixed_table_width(avail);
@@ -342,8 +443,6 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   const float wt = table_width + h;
   // 8.
   g.calc_horizontal_positions(borders.left, collapse, sx);
-  // 9.
-  if (table_render_cells(g, self, fmt)) table_spread_row_spans(g);
   // 10. Vertical spacing.
   float v = 0;
   if (!collapse) {
@@ -367,26 +466,37 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
       m = clamp_px(finite_or_zero(containing.height.value * p.min_height.val() / 100));
     else m = length_value(p.min_height);
   }
-  // 13.
-  g.calc_rows_height((len_gt(m, b) ? m : b) - v);
-  g.calc_vertical_positions(borders.top, collapse, sy);
-  // 14.
-  float t = table_place_cells(g);
-  if (!collapse) t += sy;
-  else if (rows > 0) t -= min_approx(borders.bottom, g.rows[rows - 1].border_bottom);
-  // Row boxes and row groups at the table's content origin.
-  for (int32_t r = 0; r < rows; ++r)
-    if (g.rows[r].row_box && st.tree.alive(*g.rows[r].row_box)) {
-      RenderItem& row = it(*g.rows[r].row_box);
-      row.pos = {0, 0, 0, 0};
-      row.margins = row.padding = row.borders = Edges{};
-    }
-  for (RenderItemId c : it(id).children)
-    if (st.tree.alive(c) && is_row_group(display(it(c).element))) {
-      RenderItem& group = it(c);
-      group.pos = {0, 0, wt, t};
-      group.margins = group.padding = group.borders = Edges{};
-    }
+  const float row_target = (len_gt(m, b) ? m : b) - v;
+  // The same widths in the same columns: the cells' renders would be cache hits that leave
+  // them where they are, and the rows as high as they are.
+  const bool keep_places = keep_widths && next.cells_cacheable &&
+                           same_bits(last.row_target, row_target) &&
+                           (last.complete || measuring_ > 0) &&
+                           same_floats(columns_before, column_places(g));
+  float t = 0;
+  bool placed = false;
+  auto place = [&] {
+    note_ink_change(id, true);
+    // 9.
+    if (table_render_cells(g, self, fmt)) table_spread_row_spans(g);
+    // 13.
+    g.calc_rows_height(row_target);
+    g.calc_vertical_positions(borders.top, collapse, sy);
+    // 14.
+    t = table_place_cells(g);
+    if (!collapse) t += sy;
+    else if (rows > 0) t -= min_approx(borders.bottom, g.rows[rows - 1].border_bottom);
+    // Row boxes at the table's content origin.
+    for (int32_t r = 0; r < rows; ++r)
+      if (g.rows[r].row_box && st.tree.alive(*g.rows[r].row_box)) {
+        RenderItem& row = it(*g.rows[r].row_box);
+        row.pos = {0, 0, 0, 0};
+        row.margins = row.padding = row.borders = Edges{};
+      }
+    placed = true;
+  };
+  if (!keep_places || check) place();
+  else t = last.height;
   // 15. Top captions.
   ContainingBlockContext cap = narrowed_context(self, wt + borders.left + borders.right);
   cap.size_mode = 0;
@@ -398,13 +508,25 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     yc += ch;
     k += ch;
   }
+  // Kept cells stand below the top captions of the last pass.
+  if (!placed && !same_bits(k, last.captions_height)) place();
   g.captions_height = k;
   // The cells move down by the top captions (row boxes stay at the origin: their rectangles
   // are their cells').
-  if (k != 0)
+  if (placed && k != 0)
     for (auto& row : g.cells)
       for (const TableCell& cell : row)
         if (cell.cell_box && st.tree.alive(*cell.cell_box)) it(*cell.cell_box).pos.y += k;
+  if (check && keep_places && !same_floats(kept_places, table_places_made(g)))
+    raise_counter(st.cache_mismatches);
+  // Row groups at the table's content origin.
+  for (RenderItemId c : it(id).children)
+    if (st.tree.alive(c) && is_row_group(display(it(c).element))) {
+      RenderItem& group = it(c);
+      group.pos = {0, 0, wt, t};
+      group.margins = group.padding = group.borders = Edges{};
+    }
+  if (!placed && !last.complete) ++sized_only_;
   // 16. Bottom captions.
   float yb = 0;
   for (RenderItemId c : g.captions) {
@@ -412,6 +534,22 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
     render(c, cap, fmt, -borders.left, t + k + yb, false);
     yb += margin_box_height(c);
   }
+  // What this pass read, for the next.
+  if (placed) {
+    next.widths_settled = !next.reads_offsets || table_offsets_settled(g);
+    next.complete = sized_only_ == sized_before;
+  }
+  next.valid = cx.switches.layout_cache && !st.layout_aborted;
+  next.viewport_epoch = st.viewport_epoch;
+  next.tree_generation = st.tree_generation;
+  next.self = self;
+  next.borders = borders;
+  next.fixed = fixed;
+  next.h_spacing = h;
+  next.row_target = row_target;
+  next.height = t;
+  next.captions_height = k;
+  records(id).table_pass = next;
   // 17. The table box.
   RenderItem& r = it(id);
   r.pos.x = x + r.margins.left + r.padding.left + r.borders.left;
@@ -426,9 +564,11 @@ Widths Layout::render_table_grid(RenderItemId id, TableGrid& g,
   return {w + offsets, w + offsets};
 }
 
-void Layout::table_measure_cells(TableGrid& g, bool fixed, const ContainingBlockContext& self,
-                                 FormattingContext* fmt, float h) {
+Layout::TableMeasureReads Layout::table_measure_cells(TableGrid& g, bool fixed,
+                                                     const ContainingBlockContext& self,
+                                                     FormattingContext* fmt, float h) {
   const int32_t cols = g.cols_count, rows = g.rows_count;
+  TableMeasureReads reads;
   auto offset_width = [this](RenderItemId c) {
     const RenderItem& r = it(c);
     return r.margins.left + r.margins.right + r.padding.left + r.padding.right + r.borders.left +
@@ -440,12 +580,12 @@ void Layout::table_measure_cells(TableGrid& g, bool fixed, const ContainingBlock
     return c;
   };
   if (fixed) {
-    if (cols < 1) return;
+    if (cols < 1) return reads;
     for (TableColumn& c : g.columns) {
       c.css_width.reset();
       c.min_width = c.max_width = 0;
     }
-    if (rows < 1) return;
+    if (rows < 1) return reads;
     for (int32_t c = 0; c < cols; ++c) {
       const TableCell& cell = g.cells[0][c];
       if (!cell.cell_box || cell.colspan > 1) continue;
@@ -459,7 +599,7 @@ void Layout::table_measure_cells(TableGrid& g, bool fixed, const ContainingBlock
                                     ? offset_width(*cell.cell_box)
                                     : 0);
     }
-    return;
+    return reads;
   }
   if (cols == 1 && !self.width.is(LengthKind::Auto)) {
     for (int32_t r = 0; r < rows; ++r) {
@@ -468,30 +608,38 @@ void Layout::table_measure_cells(TableGrid& g, bool fixed, const ContainingBlock
       const ContainingBlockContext c = derived(self.content_width.value - h);
       const std::optional<Widths> free = width_free_measure(*cell.cell_box, c, fmt);
       const Widths w = free ? *free : measure(*cell.cell_box, c, fmt, 0, 0, false, nullptr);
+      // A width-free measurement stands for every width, except in check mode, which answers
+      // the measurement at the width itself.
+      reads.available = reads.available || !free || cx.switches.layout_cache_check;
       cell.max_width = w.preferred;
       cell.min_width = w.minimum;
     }
-    return;
+    return reads;
   }
+  reads.offsets = true;
   for (int32_t r = 0; r < rows; ++r)
     for (int32_t c = 0; c < cols; ++c) {
       TableCell& cell = g.cells[r][c];
       if (!cell.cell_box) continue;
       const RenderItemId box = *cell.cell_box;
+      cell.measured_offsets = offset_width(box);
       cell.min_width =
-          measure(box, derived(offset_width(box)), fmt, 0, 0, false, nullptr).preferred;
+          measure(box, derived(cell.measured_offsets), fmt, 0, 0, false, nullptr).preferred;
       const std::optional<CssLength>& cw = g.columns[c].css_width;
       if (!cw || cw->units() == CssUnits::Percentage) {
         // The content's own width, the same at any width for a width-free cell.
         const ContainingBlockContext c = derived(self.content_width.value - h);
         const std::optional<Widths> free = width_free_measure(box, c, fmt);
+        reads.available = reads.available || !free || cx.switches.layout_cache_check;
         cell.max_width = (free ? *free : measure(box, c, fmt, 0, 0, false, nullptr)).preferred;
       } else {
+        reads.width = reads.width || cw->units() == CssUnits::Calc;
         float w = width_value(*cw, self.width.value);
         if (css(it(box).element).box_sizing == BoxSizing::ContentBox) w += offset_width(box);
         cell.max_width = len_gt(w, cell.min_width) ? w : cell.min_width;
       }
     }
+  return reads;
 }
 
 bool Layout::table_render_cells(TableGrid& g, const ContainingBlockContext& self,

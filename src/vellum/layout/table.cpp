@@ -298,6 +298,34 @@ void TableGrid::distribute_max_width(int32_t first, int32_t last, float amount) 
   distribute(*this, first, last, amount, &TableColumn::max_width);
 }
 
+void TableGrid::calc_column_min_max() {
+  // Single-column cells first, row by row.
+  for (int32_t c = 0; c < cols_count; ++c) {
+    TableColumn& col = columns[c];
+    col.min_width = col.max_width = 0;
+    for (int32_t r = 0; r < rows_count; ++r) {
+      const TableCell& cell = cells[r][c];
+      if (!cell.cell_box || cell.colspan >= 2) continue;
+      if (len_gt(cell.min_width, col.min_width)) col.min_width = cell.min_width;
+      if (len_gt(cell.max_width, col.max_width)) col.max_width = cell.max_width;
+    }
+  }
+  // Then what spanning cells need beyond the sums of their columns.
+  for (int32_t c = 0; c < cols_count; ++c)
+    for (int32_t r = 0; r < rows_count; ++r) {
+      const TableCell& cell = cells[r][c];
+      if (!cell.cell_box || cell.colspan <= 1) continue;
+      const int32_t last = c + cell.colspan - 1;
+      float smin = 0, smax = 0;
+      for (int32_t k = c; k <= last; ++k) {
+        smin += columns[k].min_width;
+        smax += columns[k].max_width;
+      }
+      if (len_gt(cell.min_width, smin)) distribute_min_width(c, last, cell.min_width - smin);
+      if (len_gt(cell.max_width, smax)) distribute_max_width(c, last, cell.max_width - smax);
+    }
+}
+
 void TableGrid::calc_rows_height(float b) {
   // 1.
   float s = 0;

@@ -25,6 +25,8 @@ struct TableCell {
   int32_t colspan = 1, rowspan = 1;
   float min_width = 0, max_width = 0;
   float border_left = 0, border_right = 0, border_top = 0, border_bottom = 0;
+  // The cell box's horizontal offsets when its widths were measured (they follow its renders).
+  float measured_offsets = 0;
 };
 
 struct TableColumn {
@@ -58,6 +60,9 @@ struct TableGrid {
   float calc_table_width(bool is_auto, float available, float& min, float& max);
   // Column widths of the fixed layout.
   float calc_fixed_table_width(float available);
+  // Column minimum and maximum widths from the cells' (automatic layout): single-column cells,
+  // then the excess of spanning cells distributed over their columns.
+  void calc_column_min_max();
   void distribute_min_width(int32_t first, int32_t last, float amount);
   void distribute_max_width(int32_t first, int32_t last, float amount);
   void calc_rows_height(float block_height);

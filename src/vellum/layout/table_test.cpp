@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "vellum/layout/testing/layout_page.h"
+#include "vellum/layout/testing/page_corpus.h"
 
 namespace vellum::layout {
 namespace {
@@ -227,6 +230,11 @@ TEST(TableLayout, WidthFreeCellsLayOutAsFreshRenders) {
       {"hyphens and slashes", row("<td>aaaa-bbbb-cccc</td><td>dd/ee/ff</td>"), ""},
       {"a single column", "<table id=t><tr><td>aaaaaaaaaaaaaaaaaaaa</td></tr><tr><td>b<br>c"
                           "</td></tr></table>", ""},
+      // A cell keeps an auto width in its context: a width of its own makes the width it is
+      // laid out at its minimum, which an open width would make 65536 px.
+      {"a single column of cells with a width",
+       "<table id=t style='width:200px'><tr><td style='width:50px'>aa</td></tr><tr><td>b</td>"
+       "</tr></table>", ""},
       {"many columns past the width", [] {
          std::string s = "<table id=t>";
          for (int r = 0; r < 3; ++r) {
@@ -256,10 +264,122 @@ TEST(TableLayout, WidthFreeCellsLayOutAsFreshRenders) {
   // mode renders every hit again).
   LayoutPage p;
   p.cx.switches.layout_cache_check = p.check_caches = false;
-  p.load(cases[7].markup);
+  p.load(cases[8].markup);
   p.layout(200);
   p.layout(150);
   EXPECT_LE(p.st().render_count, 3u);
+}
+
+// Every number a pass leaves in the boxes of a page, box by box (slots correspond between two
+// pages built from the same markup).
+std::vector<float> all_geometry(LayoutPage& p) {
+  std::vector<float> out;
+  for (const RenderItem& r : p.st().tree.items) {
+    if (!r.alive) continue;
+    out.insert(out.end(), {r.pos.x, r.pos.y, r.pos.width, r.pos.height, r.margins.left,
+                           r.margins.right, r.margins.top, r.margins.bottom, r.padding.left,
+                           r.padding.right, r.padding.top, r.padding.bottom, r.borders.left,
+                           r.borders.right, r.borders.top, r.borders.bottom, r.vertical_shift,
+                           static_cast<float>(r.collapsed_border_sides)});
+    for (const Position& b : r.boxes) out.insert(out.end(), {b.x, b.y, b.width, b.height});
+  }
+  out.insert(out.end(), {p.st().document_width, p.st().document_height});
+  return out;
+}
+
+// Tables whose pass reads the same as the last one keep their cells' widths and places. A page
+// laid out at a sequence of widths, with random restyles between some passes, ends every pass
+// bit for bit where the same page in check mode (every pass measured and placed) ends, with its
+// elements where a fresh document laid out once at that width puts them; check mode finds no
+// kept pass that differs from the pass it stands for.
+TEST(TableLayout, KeptPassesEqualFreshLayouts) {
+  const std::string tables =
+      "<body><table id=wide>" +
+      [] {
+        std::string s;
+        for (int r = 0; r < 6; ++r) {
+          s += "<tr>";
+          for (int c = 0; c < 30; ++c) s += "<td>c" + std::to_string(c % 7) + "</td>";
+          s += "</tr>";
+        }
+        return s;
+      }() +
+      "</table><table id=narrow style='border-spacing:3px 5px'><caption>top</caption><tr><td>a"
+      "</td><td rowspan=2 style='vertical-align:middle'>bb</td></tr><tr><td>c<br>d<br>e</td></tr>"
+      "<caption style='caption-side:bottom'>below</caption></table>"
+      "<table style='border-collapse:collapse;border:3px solid;min-height:20%'><tr>"
+      "<td style='border:2px dashed'>x</td><td style='border:4px solid;vertical-align:bottom;"
+      "height:40px'>y</td><td colspan=2 style='width:30%'>spanning</td></tr><tr><td colspan=3>"
+      "w r a p p i n g t e x t</td><td style='padding:0 5%'>p</td></tr></table>"
+      "<table style='table-layout:fixed;width:80%'><tr><td style='width:calc(20% + 4px)'>f</td>"
+      "<td>g</td></tr></table>"
+      "<div style='display:flex'><table><tr><td>in</td><td>flex</td></tr></table><div>b</div>"
+      "</div></body>";
+  constexpr const char* kChanges[] = {"width:120px", "padding:3px 9px", "font-size:25px",
+                                      "border:3px double", "display:none", "height:33px",
+                                      "vertical-align:middle", ""};
+  const float widths[] = {900, 800, 800, 300, 640, 640, 900, 120, 900};
+  for (uint32_t seed = 1; seed <= 4; ++seed) {
+    LayoutPage kept, checked;
+    checked.cx.switches.layout_cache_check = checked.check_caches = true;
+    kept.cx.switches.layout_cache_check = kept.check_caches = false;
+    kept.load(tables);
+    checked.load(tables);
+    const std::vector<ElementId> tags = testing::restylable_elements(kept.doc);
+    std::mt19937 rng(seed), same(seed);
+    for (size_t i = 0; i < std::size(widths); ++i) {
+      if (seed > 1 && i % 3 == 2) {
+        testing::restyle_randomly(kept.doc, kept.names, kept.cx, tags, kChanges, rng);
+        testing::restyle_randomly(checked.doc, checked.names, checked.cx, tags, kChanges, same);
+      }
+      kept.layout(widths[i]);
+      checked.layout(widths[i]);
+      EXPECT_EQ(checked.st().cache_mismatches, 0u) << "seed " << seed << " pass " << i;
+      EXPECT_EQ(all_geometry(kept), all_geometry(checked)) << "seed " << seed << " pass " << i;
+      LayoutPage fresh;
+      fresh.cx.switches.layout_cache_check = fresh.check_caches = false;
+      fresh.load(tables);
+      for (ElementId e : tags)
+        if (auto v = kept.doc.get_attr(e, "style")) {
+          fresh.doc.set_attr(fresh.names, e, "style", *v);
+          fresh.doc.refresh_styles(fresh.cx, e);
+          fresh.doc.compute_styles(fresh.cx, e, true);
+        }
+      fresh.layout(widths[i]);
+      EXPECT_EQ(kept.placements(), fresh.placements()) << "seed " << seed << " pass " << i;
+    }
+  }
+}
+
+// A width change that leaves a table's columns as they were lays out no cell: the table past
+// both widths and the table within both.
+TEST(TableLayout, WidthChangeKeepsTheColumnsCells) {
+  auto table = [](int cols) {
+    std::string s = "<table>";
+    for (int r = 0; r < 3; ++r) {
+      s += "<tr>";
+      for (int c = 0; c < cols; ++c) s += "<td>x</td>";
+      s += "</tr>";
+    }
+    return s + "</table>";
+  };
+  for (int cols : {200, 4}) {
+    LayoutPage p;
+    p.cx.switches.layout_cache_check = p.check_caches = false;
+    p.load(table(cols));
+    p.layout(900);
+    const std::vector<std::optional<Position>> before = p.placements();
+    p.layout(800);
+    // The root, the body and the table (twice for the table within the width: measured,
+    // then laid out).
+    EXPECT_LE(p.st().render_count, 4u) << cols;
+    EXPECT_EQ(p.st().cache_hits, 0u) << cols << " columns: no cell is visited";
+    // The table and everything in it stay where they were (the root and the body narrow).
+    const std::vector<std::optional<Position>> after = p.placements();
+    const size_t table = 3;  // html, head, body, table, ...
+    EXPECT_EQ(std::vector(after.begin() + table, after.end()),
+              std::vector(before.begin() + table, before.end()));
+  }
 }
 
 TEST(TableLayout, CollapsedBorderWinners) {
