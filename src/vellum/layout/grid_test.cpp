@@ -155,6 +155,55 @@ TEST(GridLayout, PlacesItems) {
   }
 }
 
+// A width-free item's contributions are measured once at an open width for every width of its
+// grid; grids lay out as fresh renders do at widths their content overflows and fits, in check
+// mode with no mismatch. Items that read the width (wrapping text, flex, auto margins, a
+// percentage width) are measured at each width.
+TEST(GridLayout, WidthFreeItemsLayOutAsFreshRenders) {
+  const struct {
+    const char* name;
+    std::string markup;
+    const char* css;
+  } cases[] = {
+      {"fr tracks of short texts", [] {
+         std::string s = "<div id=g>";
+         for (int i = 0; i < 30; ++i) s += "<div>" + std::string(1 + i % 4, 'x') + "</div>";
+         return s + "</div>";
+       }(), "#g { display:grid; grid-template-columns: repeat(6, 1fr); gap: 2px }"},
+      {"auto tracks, borders, padding, spans and alignment",
+       "<div id=g><div style='padding:0 4px;border:2px solid'>aaaa</div><div style='grid-column:"
+       "span 2;justify-self:center'>bbbbbbbbbb</div><div><b>c</b>cc</div><div style='width:"
+       "30px'>d</div><div style='justify-self:end'>e<br>eeeeee</div></div>",
+       "#g { display:grid; grid-template-columns: auto 1fr auto; column-gap: 5px }"},
+      {"items that read the width",
+       "<div id=g><div>w r a p p i n g t e x t</div><div style='display:flex'><div>f</div>"
+       "</div><div style='margin:0 auto;width:20px'>m</div><div style='width:50%'>p</div></div>",
+       "#g { display:grid; grid-template-columns: 1fr 2fr }"},
+  };
+  for (const auto& c : cases) {
+    LayoutPage cached, fresh, checked;
+    cached.load(c.markup, c.css);
+    fresh.load(c.markup, c.css);
+    checked.load(c.markup, c.css);
+    fresh.cx.switches.layout_cache = false;
+    checked.cx.switches.layout_cache_check = checked.check_caches = true;
+    for (float width : {400.0f, 60.0f, 90.0f, 900.0f, 800.0f, 60.0f}) {
+      cached.layout(width);
+      fresh.layout(width);
+      checked.layout(width);
+      EXPECT_EQ(cached.placements(), fresh.placements()) << c.name << " at " << width;
+      EXPECT_EQ(checked.st().cache_mismatches, 0u) << c.name << " at " << width;
+    }
+  }
+  // A grid wider than both widths lays out no item again when only the width changes.
+  LayoutPage p;
+  p.cx.switches.layout_cache_check = p.check_caches = false;
+  p.load(cases[0].markup, cases[0].css);
+  p.layout(60);
+  p.layout(50);
+  EXPECT_LE(p.st().render_count, 3u);
+}
+
 TEST(GridLayout, CompletesPastTheCellBudget) {
   // 1000 columns by 600 items spanning 1000 columns: marking alone spends the budget, so later
   // items get rows of their own below everything placed; every item has a position.

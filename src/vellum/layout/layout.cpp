@@ -229,7 +229,8 @@ bool Layout::width_free_box(RenderItemId id) {
 std::optional<Widths> Layout::width_free_measure(RenderItemId id,
                                                  const ContainingBlockContext& context,
                                                  FormattingContext* fmt) {
-  if (!it(id).width_free || context.size_mode != 0 || !cx.switches.layout_cache)
+  if (!it(id).width_free || (context.size_mode != 0 && context.size_mode != kContentSize) ||
+      !cx.switches.layout_cache)
     return std::nullopt;
   float open_height = 0;
   const Widths open =

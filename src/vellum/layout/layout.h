@@ -272,8 +272,9 @@ class Layout {
   // and unbreakable (see RenderItem::width_free).
   bool width_free_box(RenderItemId id);
   // The measurement of a width-free box (RenderItem::width_free) in `context`, a context
-  // without a size mode, taken at the open width in the same context: one render serves every
-  // width a container measures the box at (table cells at each width of their table); none
+  // without a size mode or of the content size alone, taken at the open width in the same
+  // context: one render serves every width a container measures the box at (table cells at
+  // each width of their table, grid items' contributions at each width of their grid); none
   // for other boxes and modes. Check mode compares it bit for bit with the measurement in
   // `context` and answers that one.
   std::optional<Widths> width_free_measure(RenderItemId id, const ContainingBlockContext& context,

@@ -293,9 +293,11 @@ void Layout::grid_item_contributions(GridRecord& g, const ContainingBlockContext
                                p.width.units() == CssUnits::Percentage ||
                                p.width.units() == CssUnits::Calc;
     if (content_sized) {
-      // 1.
+      // 1. A width-free item contributes the same widths at every width of the grid: they are
+      // measured once at an open width (its geometry comes from the render at its track).
       c.size_mode = kContentSize;
-      const Widths r = render(i.item, c, fmt, 0, 0, false);
+      const std::optional<Widths> free = width_free_measure(i.item, c, fmt);
+      const Widths r = free ? *free : render(i.item, c, fmt, 0, 0, false);
       i.max_content_width = r.preferred;
       i.min_content_width = r.minimum;
       if (is_replaced_element(e) && !p.width.is_predefined()) i.min_content_width = 0;
