@@ -53,19 +53,6 @@ constexpr const char* kMixed =
     "<textarea>a\nb\nc\nd\ne\nf</textarea>"
     "<div style='display:inline-block;width:50px'>ib</div> after</body></html>";
 
-// Tables that keep their cells across passes (wide, narrow with captions and spans, collapsed
-// borders) beside the boxes around them.
-constexpr const char* kTables =
-    "<html><body><table id=w><tr><td>a1</td><td>b22</td><td>c3</td><td>d44</td><td>e5</td>"
-    "<td>f66</td><td>g7</td><td>h88</td><td>i9</td><td>j00</td><td>k1</td><td>l22</td></tr>"
-    "<tr><td>m</td><td colspan=3>spanning</td><td>n</td><td>o</td><td>p</td><td>q</td><td>r</td>"
-    "<td>s</td><td>t</td><td>u</td></tr></table><table style='border-spacing:3px 5px'>"
-    "<caption>top</caption><tr><td>a</td><td rowspan=2 style='vertical-align:middle'>bb</td>"
-    "</tr><tr><td>c<br>d</td></tr><caption style='caption-side:bottom'>below</caption></table>"
-    "<table style='border-collapse:collapse;border:3px solid'><tr><td style='border:2px dashed'>"
-    "x</td><td style='border:4px solid;vertical-align:bottom;height:40px'>y</td></tr></table>"
-    "<p>after</p></body></html>";
-
 void check_after_random_changes(const std::string& markup, int rounds, uint32_t seed) {
   LayoutPage p;
   // Check mode renders every cache hit again, which marks every box: nothing would be kept.
@@ -101,7 +88,8 @@ TEST(KeptDocumentSize, EqualsAWalkFromScratchAfterRandomChanges) {
 }
 
 TEST(KeptDocumentSize, TablesEqualAWalkFromScratch) {
-  for (uint32_t seed = 1; seed <= 6; ++seed) check_after_random_changes(kTables, 30, seed);
+  for (uint32_t seed = 1; seed <= 6; ++seed)
+    check_after_random_changes(testing::kTablesPage, 30, seed);
 }
 
 TEST(KeptDocumentSize, EqualsAWalkFromScratchOverThePageCorpus) {

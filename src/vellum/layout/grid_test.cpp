@@ -180,21 +180,8 @@ TEST(GridLayout, WidthFreeItemsLayOutAsFreshRenders) {
        "</div><div style='margin:0 auto;width:20px'>m</div><div style='width:50%'>p</div></div>",
        "#g { display:grid; grid-template-columns: 1fr 2fr }"},
   };
-  for (const auto& c : cases) {
-    LayoutPage cached, fresh, checked;
-    cached.load(c.markup, c.css);
-    fresh.load(c.markup, c.css);
-    checked.load(c.markup, c.css);
-    fresh.cx.switches.layout_cache = false;
-    checked.cx.switches.layout_cache_check = checked.check_caches = true;
-    for (float width : {400.0f, 60.0f, 90.0f, 900.0f, 800.0f, 60.0f}) {
-      cached.layout(width);
-      fresh.layout(width);
-      checked.layout(width);
-      EXPECT_EQ(cached.placements(), fresh.placements()) << c.name << " at " << width;
-      EXPECT_EQ(checked.st().cache_mismatches, 0u) << c.name << " at " << width;
-    }
-  }
+  for (const auto& c : cases)
+    testing::expect_cached_layouts_fresh(c.name, c.markup, c.css, {400.0f, 60.0f, 90.0f, 900.0f, 800.0f, 60.0f});
   // A grid wider than both widths lays out no item again when only the width changes.
   LayoutPage p;
   p.cx.switches.layout_cache_check = p.check_caches = false;

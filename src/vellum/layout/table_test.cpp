@@ -245,21 +245,8 @@ TEST(TableLayout, WidthFreeCellsLayOutAsFreshRenders) {
          return s + "</table>";
        }(), ""},
   };
-  for (const auto& c : cases) {
-    LayoutPage cached, fresh, checked;
-    cached.load(c.markup, c.css);
-    fresh.load(c.markup, c.css);
-    checked.load(c.markup, c.css);
-    fresh.cx.switches.layout_cache = false;
-    checked.cx.switches.layout_cache_check = checked.check_caches = true;
-    for (float width : {400.0f, 60.0f, 90.0f, 900.0f, 60.0f}) {
-      cached.layout(width);
-      fresh.layout(width);
-      checked.layout(width);
-      EXPECT_EQ(cached.placements(), fresh.placements()) << c.name << " at " << width;
-      EXPECT_EQ(checked.st().cache_mismatches, 0u) << c.name << " at " << width;
-    }
-  }
+  for (const auto& c : cases)
+    testing::expect_cached_layouts_fresh(c.name, c.markup, c.css, {400.0f, 60.0f, 90.0f, 900.0f, 60.0f});
   // A table wider than both widths is not laid out again when only the width changes (check
   // mode renders every hit again).
   LayoutPage p;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,5 +89,25 @@ class LayoutPage {
     return out;
   }
 };
+
+// Lays a page out at each width three ways, with its caches, without them and in check mode,
+// and expects the placements with caches to equal those without and check mode to find no
+// cache hit that differs from a render.
+inline void expect_cached_layouts_fresh(std::string_view name, std::string_view markup,
+                                        std::string_view css, std::initializer_list<float> widths) {
+  LayoutPage cached, fresh, checked;
+  cached.load(markup, css);
+  fresh.load(markup, css);
+  checked.load(markup, css);
+  fresh.cx.switches.layout_cache = false;
+  checked.cx.switches.layout_cache_check = checked.check_caches = true;
+  for (float width : widths) {
+    cached.layout(width);
+    fresh.layout(width);
+    checked.layout(width);
+    EXPECT_EQ(cached.placements(), fresh.placements()) << name << " at " << width;
+    EXPECT_EQ(checked.st().cache_mismatches, 0u) << name << " at " << width;
+  }
+}
 
 }  // namespace vellum::testing

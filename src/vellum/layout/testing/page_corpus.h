@@ -1,6 +1,7 @@
 #pragma once
-// Test helpers over the page corpus: the .html pages of a testdata folder, and random restyles
-// of a page's elements through their style attributes (what a widget's script does).
+// Test helpers over the page corpus: the .html pages of a testdata folder, a page of tables, and
+// random restyles of a page's elements through their style attributes (what a widget's script
+// does).
 
 #include <cstdint>
 #include <filesystem>
@@ -35,6 +36,19 @@ size_t for_each_corpus_page(std::string_view dir, Visit&& visit) {
   }
   return pages;
 }
+
+// Tables that keep their cells across passes (wide, narrow with captions and spans, collapsed
+// borders) beside the boxes around them.
+inline constexpr const char* kTablesPage =
+    "<html><body><table id=w><tr><td>a1</td><td>b22</td><td>c3</td><td>d44</td><td>e5</td>"
+    "<td>f66</td><td>g7</td><td>h88</td><td>i9</td><td>j00</td><td>k1</td><td>l22</td></tr>"
+    "<tr><td>m</td><td colspan=3>spanning</td><td>n</td><td>o</td><td>p</td><td>q</td><td>r</td>"
+    "<td>s</td><td>t</td><td>u</td></tr></table><table style='border-spacing:3px 5px'>"
+    "<caption>top</caption><tr><td>a</td><td rowspan=2 style='vertical-align:middle'>bb</td>"
+    "</tr><tr><td>c<br>d</td></tr><caption style='caption-side:bottom'>below</caption></table>"
+    "<table style='border-collapse:collapse;border:3px solid'><tr><td style='border:2px dashed'>"
+    "x</td><td style='border:4px solid;vertical-align:bottom;height:40px'>y</td></tr></table>"
+    "<p>after</p></body></html>";
 
 // The tag elements of a document below its root.
 inline std::vector<ElementId> restylable_elements(const Document& doc) {
