@@ -25,6 +25,34 @@ bool matches(const Heap& heap, Search s, Value element, Value target) {
                                : testing_and_comparison::is_strictly_equal(heap, element, target);
 }
 
+// Strict equality (SameValueZero for includes) with one target as word tests. Canonical forms make
+// equal values equal words, but for +0 and -0 (an Integer and a SmallF64: `also`), NaN (never
+// strictly equal to itself: no word) and the heap forms of numbers, strings and BigInts, whose
+// equal values may live in different records: an element with the tag `heap_tag` is compared by
+// content.
+struct WordMatcher {
+  uint64_t word = 0;  // 0: no word matches (no value is the zero word)
+  uint64_t also = 0;
+  uint8_t heap_tag = 0;
+
+  WordMatcher(Search s, Value target) {
+    const Value zero = Value::integer(0), neg_zero = Value::neg_zero();
+    if (target.raw() == Value::nan().raw()) {
+      if (s == Search::Includes) word = target.raw();
+      return;
+    }
+    word = target.raw();
+    if (target.raw() == zero.raw()) also = neg_zero.raw();
+    if (target.raw() == neg_zero.raw()) also = zero.raw();
+    switch (target.tag()) {
+      case ValueTag::Number:
+      case ValueTag::String:
+      case ValueTag::BigInt: heap_tag = target.tag_byte(); break;
+      default: break;
+    }
+  }
+};
+
 // The scan over an Array's slots: the answer, or none when the array is no Array, an argument is
 // no integer, or a hole was met.
 std::optional<Value> search_fast(const Heap& heap, Value this_value, std::span<const Value> a, Search s) {
@@ -43,9 +71,12 @@ std::optional<Value> search_fast(const Heap& heap, Value this_value, std::span<c
       int64_t n = from.is_undefined() ? 0 : from.integer_value();
       k = n >= 0 ? std::min(n, len - 1) : len + n;
     }
+    const WordMatcher m(s, target);
     for (; k >= 0; --k) {
-      if (!slots[k].is_some()) return std::nullopt;
-      if (matches(heap, s, slots[k], target)) return found(s, k);
+      const uint64_t w = slots[k].raw();
+      if (w == 0) return std::nullopt;
+      if (w == m.word || w == m.also) return found(s, k);
+      if (slots[k].tag_byte() == m.heap_tag && matches(heap, s, slots[k], target)) return found(s, k);
     }
     return not_found(s);
   }
@@ -55,9 +86,12 @@ std::optional<Value> search_fast(const Heap& heap, Value this_value, std::span<c
     if (n >= len) return not_found(s);
     k = n >= 0 ? n : std::max<int64_t>(len + n, 0);
   }
+  const WordMatcher m(s, target);
   for (; k < len; ++k) {
-    if (!slots[k].is_some()) return std::nullopt;
-    if (matches(heap, s, slots[k], target)) return found(s, k);
+    const uint64_t w = slots[k].raw();
+    if (w == 0) return std::nullopt;
+    if (w == m.word || w == m.also) return found(s, k);
+    if (slots[k].tag_byte() == m.heap_tag && matches(heap, s, slots[k], target)) return found(s, k);
   }
   return not_found(s);
 }
