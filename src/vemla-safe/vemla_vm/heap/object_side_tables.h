@@ -109,6 +109,12 @@ struct ShapeMemos {
   uint32_t regexp_result_shapes[3] = {};
   uint64_t regexp_array_prototype = 0;
   uint64_t regexp_shapes_gc_count = UINT64_MAX;
+  // The tree shape words of complete descriptor objects made by FromPropertyDescriptor ([0]:
+  // value, writable, enumerable, configurable; [1]: get, set, enumerable, configurable) under
+  // the %Object.prototype% word `descriptor_prototype`, between these collections.
+  uint32_t descriptor_shapes[2] = {};
+  uint64_t descriptor_prototype = 0;
+  uint64_t descriptor_shapes_gc_count = UINT64_MAX;
 };
 
 }  // namespace vemla

@@ -7,6 +7,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
@@ -161,19 +162,68 @@ TryOutcome<PropertyDescriptor> try_to_property_descriptor(Agent& agent, Value v)
   return *c;
 }
 
+namespace {
+
+// The shape of a complete data (0) or accessor (1) descriptor object of the running realm: a tree
+// shape from %Object.prototype%'s root with its four keys, remembered between collections (tree
+// shapes and their transitions only go in a collection).
+zw::Result<ObjectShape, AllocationFailure> complete_descriptor_shape(Agent& agent, size_t which) {
+  Heap& heap = agent.heap();
+  const uint64_t prototype = Object::ordinary(current_intrinsics(agent).object_prototype()).value().raw();
+  ShapeMemos& m = heap.shape_memos();
+  if (m.descriptor_prototype != prototype || m.descriptor_shapes_gc_count != heap.gc_count()) {
+    m.descriptor_shapes[0] = m.descriptor_shapes[1] = 0;
+    m.descriptor_prototype = prototype;
+    m.descriptor_shapes_gc_count = heap.gc_count();
+  }
+  if (m.descriptor_shapes[which] == 0) {
+    const uint64_t keys[2][4] = {
+        {field_key(heap, Field::Value).raw(), field_key(heap, Field::Writable).raw(),
+         field_key(heap, Field::Enumerable).raw(), field_key(heap, Field::Configurable).raw()},
+        {field_key(heap, Field::Get).raw(), field_key(heap, Field::Set).raw(), field_key(heap, Field::Enumerable).raw(),
+         field_key(heap, Field::Configurable).raw()},
+    };
+    auto root = shape::get_shape_for_prototype(heap, prototype);
+    if (!root) return zw::Err(root.error());
+    auto word = shape::walk_keys(heap, root->id(), keys[which]);
+    if (!word) return zw::Err(word.error());
+    // Making shapes never collects, so the memo is still this collection's.
+    heap.shape_memos().descriptor_shapes[which] = *word;
+  }
+  return ObjectShape::from_id(shape_id_of(heap.shape_memos().descriptor_shapes[which]));
+}
+
+}  // namespace
+
 JsResult<Value> from_property_descriptor(Agent& agent, const std::optional<PropertyDescriptor>& desc) {
   // 1. If Desc is undefined, return undefined.
   if (!desc) return Value::undefined();
   Heap& heap = agent.heap();
+  // The complete descriptors of [[GetOwnProperty]] take their remembered shape, filled by slot.
+  if (desc->enumerable && desc->configurable) {
+    const bool data = desc->value && desc->writable && !desc->get && !desc->set;
+    const bool accessor = desc->get && desc->set && !desc->value && !desc->writable;
+    if (data || accessor) {
+      auto shape = complete_descriptor_shape(agent, data ? 0 : 1);
+      if (!shape) return zw::Err(agent.throw_allocation_exception(Agent::AllocationFailureReason::AllocatorError));
+      const Value slots[4] = {data ? *desc->value : *desc->get, data ? Value::boolean(*desc->writable) : *desc->set,
+                              Value::boolean(*desc->enumerable), Value::boolean(*desc->configurable)};
+      auto o = heap.try_create_object(*shape, slots);
+      if (!o) return zw::Err(agent.throw_allocation_exception(Agent::AllocationFailureReason::AllocatorError));
+      return Object::ordinary(*o).value();
+    }
+  }
   // 2-9. The present fields in order, made in one step from %Object.prototype%'s root shape.
-  std::vector<ordinary::Entry> entries;
-  if (desc->value) entries.push_back({field_key(heap, Field::Value), *desc->value});
-  if (desc->writable) entries.push_back({field_key(heap, Field::Writable), Value::boolean(*desc->writable)});
-  if (desc->get) entries.push_back({field_key(heap, Field::Get), *desc->get});
-  if (desc->set) entries.push_back({field_key(heap, Field::Set), *desc->set});
-  if (desc->enumerable) entries.push_back({field_key(heap, Field::Enumerable), Value::boolean(*desc->enumerable)});
-  if (desc->configurable) entries.push_back({field_key(heap, Field::Configurable), Value::boolean(*desc->configurable)});
-  auto o = ordinary::create_object(heap, current_intrinsics(agent).object_prototype(), entries);
+  const ordinary::Entry unused{field_key(heap, Field::Value), Value::undefined()};
+  ordinary::Entry entries[6] = {unused, unused, unused, unused, unused, unused};
+  size_t n = 0;
+  if (desc->value) entries[n++] = {field_key(heap, Field::Value), *desc->value};
+  if (desc->writable) entries[n++] = {field_key(heap, Field::Writable), Value::boolean(*desc->writable)};
+  if (desc->get) entries[n++] = {field_key(heap, Field::Get), *desc->get};
+  if (desc->set) entries[n++] = {field_key(heap, Field::Set), *desc->set};
+  if (desc->enumerable) entries[n++] = {field_key(heap, Field::Enumerable), Value::boolean(*desc->enumerable)};
+  if (desc->configurable) entries[n++] = {field_key(heap, Field::Configurable), Value::boolean(*desc->configurable)};
+  auto o = ordinary::create_object(heap, current_intrinsics(agent).object_prototype(), std::span(entries, n));
   if (!o) return zw::Err(agent.throw_allocation_exception(Agent::AllocationFailureReason::AllocatorError));
   return Object::ordinary(*o).value();
 }

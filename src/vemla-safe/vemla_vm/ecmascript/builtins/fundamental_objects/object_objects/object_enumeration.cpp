@@ -1,6 +1,7 @@
 // Object.keys, values, entries, getOwnPropertyNames and getOwnPropertySymbols (ECMAScript
 // EnumerableOwnProperties and GetOwnPropertyKeys).
 
+#include <optional>
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
@@ -23,6 +24,27 @@ JsResult<Value> array_of(Agent& agent, std::span<const Value> values) {
   return Value::heap(ValueTag::Array, array->id());
 }
 
+// The string keys of an ordinary object without array-index keys, read from its shape in key
+// order (its [[OwnPropertyKeys]] order then, symbols and private names left out), as values;
+// with `enumerable_only` the enumerable ones. None for an object with an array-index key, whose
+// keys need sorting. Nothing here collects or runs script, so the answer is the standard's.
+std::optional<std::vector<Value>> shape_string_keys(Heap& heap, Object o, bool enumerable_only) {
+  if (o.kind() != ValueTag::Object) return std::nullopt;
+  const ObjectShape s = heap.object(OrdinaryObject::from_id(o.id())).shape_handle();
+  const std::span<const Value> keys = heap.shape_keys(s);
+  const std::span<const uint8_t> kinds = heap.shape_attributes(s);
+  std::vector<Value> out;
+  out.reserve(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const PropertyKey k = PropertyKey::from_raw(keys[i].raw());
+    if (k.is_symbol() || k.is_private_name()) continue;
+    if (k.into_u32()) return std::nullopt;
+    if (enumerable_only && i < kinds.size() && !ElementDescriptor::of_kind(kinds[i]).enumerable()) continue;
+    out.push_back(k.convert_to_value(heap));
+  }
+  return out;
+}
+
 // GetOwnPropertyKeys(O, type): string keys (Integer keys as their digits) or symbols.
 enum class KeyType : uint8_t { String, Symbol };
 JsResult<Value> own_property_keys_of_type(Agent& agent, Value o, KeyType type, GcScope& gc) {
@@ -30,6 +52,9 @@ JsResult<Value> own_property_keys_of_type(Agent& agent, Value o, KeyType type, G
   // 1. obj = ToObject(O).
   auto obj = type_conversion::to_object(agent, o);
   if (!obj) return zw::Err(obj.error());
+  if (type == KeyType::String) {
+    if (auto direct = shape_string_keys(heap, *obj, /*enumerable_only=*/false)) return array_of(agent, *direct);
+  }
   // 2. keys = obj.[[OwnPropertyKeys]]().
   auto keys = internal_own_property_keys(agent, *obj, gc);
   if (!keys) return zw::Err(keys.error());
@@ -51,6 +76,7 @@ JsResult<Value> keys(Agent& agent, Value, std::span<const Value> a, std::optiona
   Heap& heap = agent.heap();
   auto obj = type_conversion::to_object(agent, arg(a, 0));
   if (!obj) return zw::Err(obj.error());
+  if (auto direct = shape_string_keys(heap, *obj, /*enumerable_only=*/true)) return array_of(agent, *direct);
   auto list = operations_on_objects::enumerable_own_keys(agent, *obj, gc);
   if (!list) return zw::Err(list.error());
   std::vector<Value> values;
