@@ -9,6 +9,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/bound_function/bound_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/cached_get.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
@@ -78,6 +79,32 @@ Value cached_function_get(Heap& heap, Value f, PropertyKey key) {
     f = r.next->value();
   }
   return Value();
+}
+
+// The "prototype" object of a function `c` whose Symbol.hasInstance is the running realm's
+// Function.prototype[Symbol.hasInstance] (neither writable nor configurable, so it is the intrinsic
+// wherever %Function.prototype% is reached): its own properties live in a backing object whose
+// [[Prototype]] is that %Function.prototype% and which holds no Symbol.hasInstance of its own, and
+// its own "prototype" is a data property holding an object. Then InstanceofOperator(V, c) is the
+// walk of V's chain for that object. None when any of this does not hold (the general steps run;
+// nothing here runs script or collects).
+std::optional<Object> plain_instance_prototype(Agent& agent, Value c) {
+  if (!c.is_function() || c.tag() == ValueTag::BoundFunction) return std::nullopt;
+  Heap& heap = agent.heap();
+  const std::optional<OrdinaryObject> backing = get_backing_object(heap, Object::from_value(c));
+  if (!backing) return std::nullopt;
+  const std::optional<Object> proto = ordinary::get_prototype_of(heap, *backing);
+  if (!proto || proto->value() != current_intrinsics(agent).get_intrinsic_default_proto(ProtoIntrinsics::Function)) {
+    return std::nullopt;
+  }
+  if (ordinary::find_own_offset(heap, *backing, PropertyKey::from(Heap::well_known(WellKnownSymbol::HasInstance)))) {
+    return std::nullopt;
+  }
+  const std::optional<uint32_t> at = ordinary::find_own_offset(heap, *backing, predefined_key(heap, builtin_string::kPrototype));
+  if (!at) return std::nullopt;
+  const ordinary::PropertyDescriptor d = ordinary::own_property_at(heap, *backing, *at);
+  if (!d.value) return std::nullopt;
+  return Object::try_from_value(*d.value);
 }
 
 // TypeError "Invalid instanceof target <text><tail>".
@@ -207,6 +234,12 @@ JsResult<bool> instanceof_operator(Agent& agent, Value v, Value target, GcScope&
   Heap& heap = agent.heap();
   // 1. If target is not an Object, throw a TypeError exception.
   if (!target.is_object()) return zw::Err(invalid_target(agent, target, ".", gc));
+  // A function with the intrinsic handler and an own object "prototype": OrdinaryHasInstance's
+  // walk at once (a primitive V is no instance).
+  if (const std::optional<Object> proto = plain_instance_prototype(agent, target)) {
+    if (!v.is_object()) return false;
+    return prototype_chain_contains(agent, Object::from_value(v), *proto, gc);
+  }
   NativeScope scope(heap);
   Scoped<> value(heap, v);
   Scoped<> c(heap, target);
