@@ -38,7 +38,7 @@ size_t for_each_corpus_page(std::string_view dir, Visit&& visit) {
 }
 
 // Tables that keep their cells across passes (wide, narrow with captions and spans, collapsed
-// borders) beside the boxes around them.
+// borders, rows without a row group) beside the boxes around them.
 inline constexpr const char* kTablesPage =
     "<html><body><table id=w><tr><td>a1</td><td>b22</td><td>c3</td><td>d44</td><td>e5</td>"
     "<td>f66</td><td>g7</td><td>h88</td><td>i9</td><td>j00</td><td>k1</td><td>l22</td></tr>"
@@ -48,7 +48,10 @@ inline constexpr const char* kTablesPage =
     "</tr><tr><td>c<br>d</td></tr><caption style='caption-side:bottom'>below</caption></table>"
     "<table style='border-collapse:collapse;border:3px solid'><tr><td style='border:2px dashed'>"
     "x</td><td style='border:4px solid;vertical-align:bottom;height:40px'>y</td></tr></table>"
-    "<p>after</p></body></html>";
+    "<div style='display:table;border-spacing:2px'><div style='display:table-row'>"
+    "<div style='display:table-cell'>rows</div><div style='display:table-cell'>without</div>"
+    "</div><div style='display:table-row'><div style='display:table-cell'>a group</div></div>"
+    "</div><p>after</p></body></html>";
 
 // The tag elements of a document below its root.
 inline std::vector<ElementId> restylable_elements(const Document& doc) {
