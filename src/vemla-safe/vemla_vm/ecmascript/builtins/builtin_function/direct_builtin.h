@@ -122,7 +122,9 @@ namespace vemla::direct_builtin {
   X(DataViewSetFloat32, 96, DataViewPrototypeSetFloat32, true)              \
   X(DataViewSetFloat64, 97, DataViewPrototypeSetFloat64, true)              \
   X(RegExpPrototypeExec, 98, RegExpPrototypeExec, true)                     \
-  X(RegExpPrototypeTest, 99, RegExpPrototypeTest, true)
+  X(RegExpPrototypeTest, 99, RegExpPrototypeTest, true)                     \
+  X(ObjectPrototypeToString, 100, ObjectPrototypeToString, true)            \
+  X(FunctionPrototypeApply, 101, FunctionPrototypeApply, true)
 
 enum class DirectBuiltin : uint8_t {
 #define VEMLA_DIRECT_BUILTIN_ENUM(name, number, behaviour, receiver) name = number,

@@ -24,6 +24,8 @@ TEST(DirectBuiltin, NumbersTheHotBuiltinsOnce) {
       {Behaviour::DatePrototypeGetUTCSeconds, 61}, {Behaviour::DatePrototypeGetTimezoneOffset, 62},
       {Behaviour::DatePrototypeGetYear, kNone}, {Behaviour::DatePrototypeSetTime, 67},
       {Behaviour::MapPrototypeDelete, 65}, {Behaviour::DatePrototypeSetUTCMilliseconds, 81}, {Behaviour::DatePrototypeSetYear, kNone},
+      {Behaviour::ObjectPrototypeToString, 100}, {Behaviour::FunctionPrototypeApply, 101},
+      {Behaviour::FunctionPrototypeBind, kNone},
   };
   for (const Case& c : cases) EXPECT_EQ(of(c.behaviour), c.number) << behaviour_name(c.behaviour);
   std::set<uint8_t> seen;

@@ -143,6 +143,19 @@ JsResult<std::string_view> builtin_tag(Agent& agent, Value v) {
   }
 }
 
+std::optional<Value> to_string_direct(Agent& agent, Value this_value) {
+  Heap& heap = agent.heap();
+  if (this_value.is_undefined()) return String::from_static_str(heap, "[object Undefined]").value();
+  if (this_value.is_null()) return String::from_static_str(heap, "[object Null]").value();
+  if (!this_value.is_object() || this_value.tag() == ValueTag::Proxy) return std::nullopt;
+  const Value tag =
+      cached_tag_get(agent, Object::from_value(this_value), PropertyKey::from(Heap::well_known(WellKnownSymbol::ToStringTag)));
+  if (!tag.is_some() || tag.is_string()) return std::nullopt;
+  auto builtin = builtin_tag(agent, this_value);
+  if (!builtin) return std::nullopt;
+  return String::from_static_str(heap, *builtin).value();
+}
+
 // Object.prototype.toString().
 JsResult<Value> to_string(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope& gc) {
   Heap& heap = agent.heap();

@@ -2,6 +2,7 @@
 // %Object.prototype%'s methods: hasOwnProperty, isPrototypeOf, propertyIsEnumerable,
 // toLocaleString, toString (with its builtin tags and the Symbol.toStringTag read) and valueOf.
 
+#include <optional>
 #include <utility>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/builtin_entry.h"
@@ -25,5 +26,10 @@ JsResult<std::pair<PropertyKey, Value>> to_property_key_keeping_value(Agent& age
 // The builtin tag of Object.prototype.toString for a value ("[object Array]", ...); a revoked
 // proxy throws TypeError "Proxy target is missing".
 JsResult<std::string_view> builtin_tag(Agent& agent, Value v);
+
+// Object.prototype.toString's answer when it is a static text: undefined or null, or an object
+// other than a proxy whose Symbol.toStringTag read (getters and proxies on the way decline) gives
+// no String. None otherwise (the full call answers). Never collects, runs script or throws.
+std::optional<Value> to_string_direct(Agent& agent, Value this_value);
 
 }  // namespace vemla::object_prototype

@@ -8,7 +8,9 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/bound_function/bound_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/object_objects/object_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/map/map.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/global_functions.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/date_getters.h"
@@ -210,6 +212,46 @@ std::optional<Value> function_call(Agent& agent, Value receiver, std::span<const
   return core(agent, target, receiver, this_value, rest);
 }
 
+}  // namespace
+
+std::optional<SplicedCall> splice_call_or_apply(Agent& agent, std::vector<Value>& stack, size_t callee_at, size_t count,
+                                                Value f) {
+  Heap& heap = agent.heap();
+  const Value callee = stack[callee_at];
+  if (!f.is_function() || callee.tag() != ValueTag::BuiltinFunction) return std::nullopt;
+  const BuiltinFunctionRecord& rec = builtin_function::record_of(heap, BuiltinFunction::from_id(callee.heap_id()));
+  if (!rec.behaviour || rec.realm != agent.current_realm().id()) return std::nullopt;
+  const size_t args_at = callee_at + 1;
+  const Value this_value = count == 0 ? Value::undefined() : stack[args_at];
+  if (rec.behaviour->direct == num(D::FunctionPrototypeCall)) {
+    // call: thisArg leaves the arguments.
+    if (count != 0) stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(args_at));
+    stack[callee_at] = f;
+    return SplicedCall{this_value, count == 0 ? 0 : count - 1};
+  }
+  if (rec.behaviour->direct != num(D::FunctionPrototypeApply)) return std::nullopt;
+  // apply: CreateListFromArrayLike of a plain Array reads its elements as they are.
+  const Value list = count < 2 ? Value::undefined() : stack[args_at + 1];
+  std::span<const Value> elements;
+  if (list.tag() == ValueTag::Array) {
+    const Array a = Array::from_id(list.heap_id());
+    if (array::descriptors(heap, a) || array::len(heap, a) > bound_function::kMaxBoundCallArguments) return std::nullopt;
+    elements = array::as_slice(heap, a);
+    if (elements.size() != array::len(heap, a)) return std::nullopt;
+    for (Value v : elements) {
+      if (!v.is_some()) return std::nullopt;
+    }
+  } else if (!list.is_undefined() && !list.is_null()) {
+    return std::nullopt;
+  }
+  stack.resize(args_at);
+  heap.grow([&] { stack.insert(stack.end(), elements.begin(), elements.end()); });
+  stack[callee_at] = f;
+  return SplicedCall{this_value, elements.size()};
+}
+
+namespace {
+
 std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> args) {
   Heap& heap = agent.heap();
   auto unary = [&](double (*fn)(double)) -> std::optional<Value> {
@@ -271,6 +313,9 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
     }
     case D::FunctionPrototypeCall: return function_call(agent, receiver, args);
     case D::ObjectPrototypeHasOwnProperty: return has_own_property(agent, receiver, args);
+    case D::ObjectPrototypeToString: return object_prototype::to_string_direct(agent, receiver);
+    // apply's row only names it for the call instructions' splice; its calls are generic.
+    case D::FunctionPrototypeApply: return std::nullopt;
     case D::String: return string_called(agent, args);
     case D::Number: return number_called(agent, args);
     case D::ArrayPrototypePush: return array_push(agent, callee, receiver, args);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/direct_builtin.h"
@@ -27,6 +28,27 @@ inline uint8_t live_number(const Heap& heap, Value callee) {
   const BuiltinBehaviour* b = builtin_function::record_of(heap, BuiltinFunction::from_id(callee.heap_id())).behaviour;
   return b ? b->direct : direct_builtin::kNone;
 }
+
+// f.call(thisArg, ...args) and f.apply(thisArg, argArray) of a function f with the running
+// realm's call or apply, laid out on the interpreter's value stack (`callee`, the built-in, at
+// `callee_at` with its `count` arguments above it, nothing beyond) as the call of f itself: the
+// callee slot takes f and thisArg's followers (or argArray's elements) become the arguments.
+// apply takes an argArray that is undefined, null, or an Array of at most 65,535 elements that
+// are all data values. Answers f's this value and argument count; none, with the stack
+// untouched, for any other call (the generic call answers it). Nothing here collects or runs
+// script.
+// Whether `callee` is a call or apply whose row is live (the inline test before the splice).
+inline bool is_call_or_apply(const Heap& heap, Value callee) {
+  const uint8_t n = live_number(heap, callee);
+  return n == static_cast<uint8_t>(DirectBuiltin::FunctionPrototypeCall) ||
+         n == static_cast<uint8_t>(DirectBuiltin::FunctionPrototypeApply);
+}
+struct SplicedCall {
+  Value this_value;
+  size_t count = 0;
+};
+std::optional<SplicedCall> splice_call_or_apply(Agent& agent, std::vector<Value>& stack, size_t callee_at, size_t count,
+                                                Value f);
 
 // Whether row `n` reads its receiver (a call's this value).
 inline bool needs_receiver(uint8_t n) { return direct_builtin::reads_receiver(n); }

@@ -2028,6 +2028,14 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                                                                   : references::call_this_value(agent, reference);
         reference.reset();
         if (tier.inline_calls) {
+          // f.call(...) and f.apply(...) are f's own call, laid out in place.
+          if (!spread && op != Instruction::EvaluateNew && property_receiver && this_value.is_function() &&
+              direct_builtins::is_call_or_apply(heap, stack[callee_at])) {
+            if (auto s = direct_builtins::splice_call_or_apply(agent, stack, callee_at, count, this_value)) {
+              this_value = s->this_value;
+              count = s->count;
+            }
+          }
           // A bound function's call is its innermost target's, laid out in place (the bound this
           // is a receiver as any; a spread call's counter slot stands in the way).
           if (!spread && op != Instruction::EvaluateNew && stack[callee_at].tag() == ValueTag::BoundFunction) {
