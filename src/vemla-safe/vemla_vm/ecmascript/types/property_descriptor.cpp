@@ -22,7 +22,7 @@ enum class Field : uint8_t { Enumerable, Configurable, Value, Writable, Get, Set
 constexpr std::array<Field, 6> kReadOrder = {Field::Enumerable, Field::Configurable, Field::Value,
                                              Field::Writable,   Field::Get,          Field::Set};
 
-PropertyKey field_key(const Heap& heap, Field f) {
+PropertyKey make_field_key(const Heap& heap, Field f) {
   switch (f) {
     case Field::Enumerable: return PropertyKey::from(heap, String::from_heap(HeapString::from_id(builtin_string::kEnumerable)));
     case Field::Configurable:
@@ -33,6 +33,17 @@ PropertyKey field_key(const Heap& heap, Field f) {
     case Field::Set: return PropertyKey::from(heap, String::from_small_string("set"));
   }
   zw::fatal("property descriptor field out of its table");
+}
+
+// The six keys are the same words in every heap (built-in texts have process-wide handles, the
+// others are inline texts), so they are made once.
+PropertyKey field_key(const Heap& heap, Field f) {
+  static const std::array<PropertyKey, 6> keys = {
+      make_field_key(heap, Field::Enumerable), make_field_key(heap, Field::Configurable),
+      make_field_key(heap, Field::Value),      make_field_key(heap, Field::Writable),
+      make_field_key(heap, Field::Get),        make_field_key(heap, Field::Set),
+  };
+  return keys[static_cast<size_t>(f)];
 }
 
 JsError type_error(Agent& agent, std::string_view text) {
