@@ -130,8 +130,6 @@ JsResult<Object> array_create_object(Agent& agent, int64_t length) {
   return Object::make(ValueTag::Array, a->id());
 }
 
-namespace {
-
 // Whether ArraySpeciesCreate(original, n) reaches Construct(%Array%, n) of the running realm
 // without running script: `original` is an Array with no own named property and the default
 // prototype, %Array.prototype%'s own "constructor" is a data property holding %Array%, and
@@ -157,8 +155,6 @@ bool species_is_default_array(Agent& agent, Object original) {
       fns[heap.record_index(BuiltinFunction::from_id(species->get->heap_id()), fns.size(), "BuiltinFunction")];
   return getter.behaviour == &realm::behaviour_entry(Behaviour::SpeciesGetter);
 }
-
-}  // namespace
 
 // ArraySpeciesCreate (ECMAScript 10.4.2.3).
 JsResult<Object> array_species_create(Agent& agent, Object original, int64_t length, GcScope& gc) {

@@ -89,6 +89,9 @@ inline bool is_integer_argument(Value v) { return v.tag() == ValueTag::Integer; 
 JsResult<Object> array_species_create(Agent& agent, Object original, int64_t length, GcScope& gc);
 // ArrayCreate(length) with the running realm's %Array.prototype%, as an Object.
 JsResult<Object> array_create_object(Agent& agent, int64_t length);
+// Whether ArraySpeciesCreate(original, n) is ArrayCreate(n) of the running realm without running
+// script (`original` an Array without own named properties, %Array% its species by default).
+bool species_is_default_array(Agent& agent, Object original);
 
 // --- Fast-path predicates over an Array ------------------------------------------------------
 // The this value as an Array, or none.

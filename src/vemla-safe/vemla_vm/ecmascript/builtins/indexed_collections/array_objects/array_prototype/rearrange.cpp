@@ -1,7 +1,8 @@
 // Array.prototype.splice, copyWithin, fill and reverse: the methods that rearrange or overwrite
 // the receiver's own elements. copyWithin, fill and reverse are single passes over a dense
-// Array's slots; splice always runs the standard algorithm, its move loop taking runs of an
-// Array's plain elements in one copy where each step would be a plain slot overwrite.
+// Array's slots; splice works on the slots of a plain Array with integer arguments and otherwise
+// runs the standard algorithm, its move loop taking runs of an Array's plain elements in one
+// copy where each step would be a plain slot overwrite.
 
 #include <algorithm>
 #include <cstring>
@@ -111,10 +112,67 @@ JsResult<void> move_elements(Agent& agent, const Scoped<Object>& o, int64_t from
   return zw::Ok();
 }
 
+// splice of an Array with plain elements whose holes read as undefined and whose species is the
+// running realm's %Array%, with an Integer start and deleteCount (or none): the removed run is
+// copied into a new Array, the tail moved in one copy, the items written and the length set,
+// leaving what the standard steps leave (a hole moves as a deletion would; none of the steps can
+// run script, and nothing here collects). Its steps are charged as the standard ones, and only
+// while they end short of the next poll, so a stop lands where it would. None when the array or
+// the arguments differ, or a poll falls within.
+std::optional<JsResult<Value>> splice_plain(Agent& agent, Value this_value, std::span<const Value> a) {
+  Heap& heap = agent.heap();
+  const std::optional<Array> arr = as_array(this_value);
+  if (!arr || a.empty() || !is_integer_argument(a[0]) || (a.size() > 1 && !is_integer_argument(a[1]))) {
+    return std::nullopt;
+  }
+  if (!array::has_plain_elements(heap, *arr) || !array::holes_read_as_undefined(agent, *arr) ||
+      !species_is_default_array(agent, Object::from_value(this_value))) {
+    return std::nullopt;
+  }
+  const int64_t len = array::len(heap, *arr);
+  const int64_t start = relative_of(a[0].integer_value(), len);
+  const int64_t removed = a.size() == 1 ? len - start : std::clamp<int64_t>(a[1].integer_value(), 0, len - start);
+  const std::span<const Value> items = a.size() > 2 ? a.subspan(2) : std::span<const Value>();
+  const int64_t item_count = static_cast<int64_t>(items.size());
+  const int64_t new_len = len - removed + item_count;
+  if (new_len > static_cast<int64_t>(array::kMaxLength)) return std::nullopt;
+  // One interrupt step per removed element, per moved element and per deleted top index.
+  const int64_t tail = len - start - removed;
+  const int64_t steps = removed + tail + std::max<int64_t>(removed - item_count, 0);
+  if (steps >= static_cast<int64_t>(agent.poll_countdown)) return std::nullopt;
+  (void)agent.charge(static_cast<uint32_t>(steps));  // below the countdown: no poll
+  // 9-12. A = ArrayCreate(actualDeleteCount) holding the removed run, its holes as holes.
+  auto created = array_create_object(agent, removed);
+  if (!created) return JsResult<Value>(zw::Err(created.error()));
+  const Array result = Array::from_id(created->id());
+  {
+    const std::span<const Value> from = array::as_slice(heap, *arr).subspan(static_cast<size_t>(start), static_cast<size_t>(removed));
+    std::copy(from.begin(), from.end(), array::as_mut_slice(heap, result).begin());
+  }
+  // 15-16. Room for a longer array first; then the tail moves to its place.
+  if (new_len > len) {
+    if (auto r = array::reserve(agent, *arr, static_cast<uint32_t>(new_len - len)); !r) return JsResult<Value>(zw::Err(r.error()));
+    if (auto r = array::set_len(agent, *arr, static_cast<uint32_t>(new_len)); !r) return JsResult<Value>(zw::Err(r.error()));
+  }
+  std::span<Value> slots = array::as_mut_slice(heap, *arr);
+  if (tail > 0 && removed != item_count) {
+    std::memmove(slots.data() + start + item_count, slots.data() + start + removed, static_cast<size_t>(tail) * sizeof(Value));
+  }
+  // 17-18. The items.
+  std::copy(items.begin(), items.end(), slots.begin() + start);
+  // 15 and 19. A shorter array: the top slots are deleted and the length set.
+  if (new_len < len) {
+    std::fill(slots.begin() + new_len, slots.end(), Value());
+    if (auto r = array::set_len(agent, *arr, static_cast<uint32_t>(new_len)); !r) return JsResult<Value>(zw::Err(r.error()));
+  }
+  return JsResult<Value>(created->value());
+}
+
 }  // namespace
 
 // Array.prototype.splice(start, deleteCount, ...items).
 JsResult<Value> splice(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  if (auto done = splice_plain(agent, this_value, a)) return std::move(*done);
   Heap& heap = agent.heap();
   NativeScope scope(heap);
   // 1. Root the arguments; O = ? ToObject(this value); len = ? LengthOfArrayLike(O).
