@@ -175,4 +175,18 @@ for (var q = 0; q < 4; q++) {
   applied.push(sum.apply(null, list));
 }
 out.push(applied.join(" "));
+
+// hasOwnProperty with inline and other keys on plain objects and other kinds.
+var hsym = Symbol("h");
+var owner = { "": 1, "-1": 2, "0": 3, "01": 4, "1e3": 5, abc: 6, "-x": 7, "4294967296": 8 };
+owner[hsym] = 9;
+var hkeys = ["", "-1", "0", "01", "1e3", "abc", "-x", "4294967296", 0, -1, 4294967296, hsym, "missing", "toString", "1"];
+var owners = [owner, Object.create(owner), [1, 2], "str", function abc() {}];
+var hres = [];
+for (var hi = 0; hi < owners.length; hi++) {
+  var line = [];
+  for (var hj = 0; hj < hkeys.length; hj++) line.push(owners[hi].hasOwnProperty(hkeys[hj]) ? 1 : 0);
+  hres.push(line.join(""));
+}
+out.push(hres.join(" "));
 out.forEach(function (line) { print(line); });

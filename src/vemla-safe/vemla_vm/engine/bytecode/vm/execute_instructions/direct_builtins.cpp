@@ -12,6 +12,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/object_objects/object_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/map/map.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/global_functions.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/date_getters.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/date_setters.h"
@@ -70,10 +71,22 @@ std::optional<double> first_number(const Heap& heap, std::span<const Value> args
 std::optional<Value> has_own_property(Agent& agent, Value receiver, std::span<const Value> args) {
   Heap& heap = agent.heap();
   if (!receiver.is_object() || receiver.tag() == ValueTag::Proxy) return std::nullopt;
-  // The quick key conversion reads a heap string's text, so "4294967296" is the integer key
-  // the property was stored under.
-  std::optional<PropertyKey> key = type_conversion::to_property_key_value(heap, arg(args, 0));
+  // An inline text that begins with neither a digit nor '-' is no integer key: its word is its
+  // key. Otherwise the quick key conversion reads a heap string's text, so "4294967296" is the
+  // integer key the property was stored under.
+  const Value k = arg(args, 0);
+  std::optional<PropertyKey> key;
+  if (const auto first = static_cast<uint8_t>(k.raw() >> 8);
+      k.tag() == ValueTag::SmallString && (first < '0' || first > '9') && first != '-') {
+    key = PropertyKey::from_raw(k.raw());
+  } else {
+    key = type_conversion::to_property_key_value(heap, k);
+  }
   if (!key) return std::nullopt;
+  // An ordinary object's own properties are its shape's keys.
+  if (receiver.tag() == ValueTag::Object) {
+    return Value::boolean(ordinary::find_own_offset(heap, OrdinaryObject::from_id(receiver.heap_id()), *key).has_value());
+  }
   TryOutcome<bool> own = try_has_own_property(agent, Object::from_value(receiver), *key);
   if (!own) return std::nullopt;
   return Value::boolean(*own);
