@@ -69,9 +69,9 @@ out.push(logged.join(","));
 // instanceof: the intrinsic handler and the cases that leave it.
 function A() {}
 function B() {}
-B.prototype = new A();
 function C() {}
-C.prototype = new B();
+B.prototype = Object.create(A.prototype);
+C.prototype = Object.create(B.prototype);
 var c = new C();
 var res = [];
 for (var r = 0; r < 3; r++) res.push(c instanceof A, c instanceof B, c instanceof C, {} instanceof A, 1 instanceof A);
