@@ -3,6 +3,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/literals.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,38 @@ JsResult<PropertyKey> convert_key_on_top(Agent& agent, GcScope& gc, Vm& vm) {
 }
 
 Value array_value(Array a) { return Value::heap(ValueTag::Array, a.id()); }
+
+// CreateDataProperty of `key` on an ordinary object that the key's lookup cache shows lacks it as
+// an own property (found nowhere, or on a prototype, for objects of its shape): the append
+// without the descriptor validation, on an extensible object. What class field definitions on a
+// fresh instance and computed keys of a new literal meet. False when the cache cannot tell (the
+// general path then runs, also for a failed allocation).
+bool add_absent_own_property(Heap& heap, Value target, PropertyKey key, Value value) {
+  if (target.tag() != ValueTag::Object || key.is_private_name()) return false;
+  const OrdinaryObject o = OrdinaryObject::from_id(target.heap_id());
+  if (o.id() == 0 || o.index() >= heap.object_count()) return false;
+  const PropertyLookupCache cache = PropertyLookupCache::get_or_create(heap, key);
+  if (!cache) return false;
+  std::optional<PropertyLookupCache::Found> found = cache.find(heap, heap.object(o).shape);
+  if (!found) {
+    // A shape the cache does not know yet is looked up once (no script runs), which records it.
+    (void)ordinary::get(heap, o, key, cache);
+    found = cache.find(heap, heap.object(o).shape);
+    if (!found) return false;
+  }
+  if (found->where == PropertyLookupCache::Found::Where::Own) return false;
+  if (!ordinary::is_extensible(heap, o)) return false;
+  return ordinary::add_absent_data_property(heap, o, key, value).ok();
+}
+
+// The key word of a key already on the stack top when it needs no conversion: an inline text
+// that cannot be an integer key (its first character is no digit and no '-') is its own word.
+std::optional<PropertyKey> plain_text_key(Value key) {
+  if (key.tag() != ValueTag::SmallString) return std::nullopt;
+  const auto first = static_cast<uint8_t>(key.raw() >> 8);
+  if ((first >= '0' && first <= '9') || first == '-') return std::nullopt;
+  return PropertyKey::from_raw(key.raw());
+}
 
 }  // namespace
 
@@ -152,6 +185,13 @@ JsResult<Continuation> object_create_with_shape(Agent& agent, GcScope&, Vm& vm, 
 
 JsResult<Continuation> object_define_property(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction&) {
   if (vm.stack.size() < 2 || !vm.result.is_some()) engine_fault("ObjectDefineProperty without its operands");
+  // A text key the target does not hold yet is appended at once.
+  if (std::optional<PropertyKey> plain = plain_text_key(vm.stack.back());
+      plain && add_absent_own_property(agent.heap(), vm.stack[vm.stack.size() - 2], *plain, vm.result)) {
+    vm.stack.pop_back();
+    vm.result = Value();
+    return Continuation::Continue;
+  }
   // 1. ToPropertyKey of the key (kept on the stack meanwhile).
   JsResult<PropertyKey> key = convert_key_on_top(agent, gc, vm);
   if (!key) {
