@@ -102,6 +102,46 @@ inline uint8_t* cached_element_pointer(Agent& agent, Object o, int64_t index) {
   return fill_view_cache(agent, o, index);
 }
 
+// The store of TypedArraySetElement for a Number in an inline word (an Integer or a SmallF64)
+// into the element at `p` of a Number kind, as the kind's codec stores it, without a call: true
+// when stored; false for any other value or kind (a heap Number, a BigInt kind), which the
+// caller stores with store_element.
+[[gnu::always_inline]] inline bool store_inline_number(uint8_t* p, ValueTag kind, Value value) {
+  if (value.tag() == ValueTag::Integer) {
+    // An inline integer lies within 2^53: the integer kinds keep its low bits (ToInt8 and the
+    // rest are the value modulo 2^n), the clamped kind saturates.
+    const int64_t n = value.integer_value();
+    switch (kind) {
+      case ValueTag::Int8Array:
+      case ValueTag::Uint8Array: *p = static_cast<uint8_t>(static_cast<uint64_t>(n)); return true;
+      case ValueTag::Uint8ClampedArray: *p = static_cast<uint8_t>(n < 0 ? 0 : n > 255 ? 255 : n); return true;
+      case ValueTag::Int16Array:
+      case ValueTag::Uint16Array: codecs::store<uint16_t>(p, static_cast<uint16_t>(static_cast<uint64_t>(n))); return true;
+      case ValueTag::Int32Array:
+      case ValueTag::Uint32Array: codecs::store<uint32_t>(p, static_cast<uint32_t>(static_cast<uint64_t>(n))); return true;
+      case ValueTag::Float32Array: codecs::store<float>(p, static_cast<float>(static_cast<double>(n))); return true;
+      case ValueTag::Float64Array: codecs::store<double>(p, static_cast<double>(n)); return true;
+      default: return false;
+    }
+  }
+  if (value.tag() == ValueTag::SmallF64) {
+    const double d = value.small_f64_value();
+    switch (kind) {
+      case ValueTag::Int8Array:
+      case ValueTag::Uint8Array: *p = static_cast<uint8_t>(codecs::to_uint32_bits(d)); return true;
+      case ValueTag::Uint8ClampedArray: *p = codecs::to_uint8_clamp(d); return true;
+      case ValueTag::Int16Array:
+      case ValueTag::Uint16Array: codecs::store<uint16_t>(p, static_cast<uint16_t>(codecs::to_uint32_bits(d))); return true;
+      case ValueTag::Int32Array:
+      case ValueTag::Uint32Array: codecs::store<uint32_t>(p, codecs::to_uint32_bits(d)); return true;
+      case ValueTag::Float32Array: codecs::store<float>(p, static_cast<float>(d)); return true;
+      case ValueTag::Float64Array: codecs::store<double>(p, d); return true;
+      default: return false;
+    }
+  }
+  return false;
+}
+
 // TypedArrayGetElement and the store of TypedArraySetElement through the cache.
 std::optional<Value> get_element(Agent& agent, Object o, int64_t index);
 void store_element(Agent& agent, Object o, int64_t index, Value converted);

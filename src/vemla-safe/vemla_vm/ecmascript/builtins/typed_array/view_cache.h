@@ -34,14 +34,16 @@ struct ViewCache {
 
 // Per kind: `length` of a typed array of the kind without own properties (no backing object)
 // reads the realm's own %TypedArray%.prototype getter, as checked when the heap's collection
-// count and object-model epoch were these, the kind's default prototype this object and its own
-// prototype that one. Adding, deleting or redefining a property bumps the epoch; a prototype
-// link changed in place does not, hence the second handle.
+// count and object-model epoch were these, the running realm this one, the kind's default
+// prototype (that realm's) this object and its own prototype that one. Adding, deleting or
+// redefining a property bumps the epoch; a prototype link changed in place does not, hence the
+// second handle.
 struct LengthMemoEntry {
   uint64_t gc_count = 0;
   uint64_t epoch = 0;
   uint32_t prototype = 0;  // 0: no memo
   uint32_t up = 0;
+  uint32_t realm = 0;
 };
 
 struct LengthMemo {

@@ -160,9 +160,12 @@ JsResult<Value> map(Agent& agent, Value this_value, std::span<const Value> a, st
       auto r = call_prepared_callback(prepared, agent, receiver, args, gc);
       if (!r) return zw::Err(r.error());
       // ? Set(A, Pk, mappedValue, true): A is a typed array and its own receiver, so its [[Set]]
-      // is TypedArraySetElement (a Number for a Number kind needs no conversion).
+      // is TypedArraySetElement (a Number for a Number kind needs no conversion; an inline one is
+      // stored without a call).
       if (heap.gc_count() == seen && r->is_number() && !big_int_result) {
-        typed_array::store_element(agent, target, k, *r);
+        uint8_t* q = typed_array::cached_element_pointer(agent, target, k);
+        if (q != nullptr && !typed_array::store_inline_number(q, target.kind(), *r))
+          typed_array::store_element(agent, target, k, *r);
       } else if (auto s = set_element(agent, result, k, *r, gc); !s) {
         return zw::Err(s.error());
       }

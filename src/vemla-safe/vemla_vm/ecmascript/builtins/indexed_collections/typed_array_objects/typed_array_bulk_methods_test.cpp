@@ -94,6 +94,11 @@ TEST_F(TypedArrayBulkMethods, MapSetsEachValueThroughTheResultsConversion) {
       {"String(new BigInt64Array([1n, -2n]).map(x => x * 3n))", "3,-6"},
       {"new Float64Array([1]).map(() => 1n)", "TypeError: cannot convert bigint to number"},
       {"String(new (species(Float64Array, Int8Array))([1.5, 2.5]).map(x => x * 100))", "-106,-6"},
+      // -0, fractions, values past the kind's range and NaN into each kind (node's answers).
+      {"var ks = [Int8Array, Uint8ClampedArray, Uint16Array, Int32Array, Float32Array, Float64Array], r = []; "
+       "for (var k = 0; k < ks.length; k++) r.push(new ks[k]([1, 2, 300, -7]).map((x, i) => i == 0 ? -0 : "
+       "i == 1 ? x * 0.5 + 0.25 : i == 2 ? x * 1e10 + 0.5 : NaN).join(' ')); r.join(';')",
+       "0 1 0 0;0 1 255 0;0 1 12288 0;0 1 2112827392 0;0 1.25 3000000053248 NaN;0 1.25 3000000000000.5 NaN"},
   };
   check(cases);
 }

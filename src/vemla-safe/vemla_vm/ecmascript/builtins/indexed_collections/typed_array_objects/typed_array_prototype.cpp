@@ -79,10 +79,11 @@ Value length_if_own_getter(Agent& agent, Object o) {
   typed_array::LengthMemoEntry& memo = agent.length_memo.entries[*typed_array::kind_index(o.kind())];
   const std::optional<Object> up = next_prototype(heap, *prototype);
   const uint32_t up_id = up ? up->id() : 0;
+  const uint32_t realm = agent.current_realm().id();
   if (memo.prototype != prototype->id() || memo.up != up_id || memo.gc_count != heap.gc_count() ||
-      memo.epoch != heap.epoch()) {
+      memo.epoch != heap.epoch() || memo.realm != realm) {
     if (!finds_length_getter(heap, *prototype, up)) return Value();
-    memo = typed_array::LengthMemoEntry{heap.gc_count(), heap.epoch(), prototype->id(), up_id};
+    memo = typed_array::LengthMemoEntry{heap.gc_count(), heap.epoch(), prototype->id(), up_id, realm};
   }
   return Value::integer(static_cast<int64_t>(typed_array::length(heap, o)));
 }

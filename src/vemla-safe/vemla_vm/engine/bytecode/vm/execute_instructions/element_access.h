@@ -102,22 +102,7 @@ namespace vemla::bytecode::element_access {
   if (typed_array::is_big_int_kind(o.kind()) ? !value.is_bigint() : !value.is_number()) return false;
   uint8_t* p = typed_array::cached_element_pointer(agent, o, index);
   if (p == nullptr) return true;  // no valid index: TypedArraySetElement stores nothing
-  if (value.tag() == ValueTag::Integer) {
-    // An inline integer lies within 2^53: the integer kinds keep its low bits (ToInt8 and the
-    // rest are the value modulo 2^n), the clamped kind saturates.
-    const int64_t n = value.integer_value();
-    switch (o.kind()) {
-      case ValueTag::Int8Array:
-      case ValueTag::Uint8Array: *p = static_cast<uint8_t>(static_cast<uint64_t>(n)); return true;
-      case ValueTag::Uint8ClampedArray: *p = static_cast<uint8_t>(n < 0 ? 0 : n > 255 ? 255 : n); return true;
-      case ValueTag::Int16Array:
-      case ValueTag::Uint16Array: codecs::store<uint16_t>(p, static_cast<uint16_t>(static_cast<uint64_t>(n))); return true;
-      case ValueTag::Int32Array:
-      case ValueTag::Uint32Array: codecs::store<uint32_t>(p, static_cast<uint32_t>(static_cast<uint64_t>(n))); return true;
-      case ValueTag::Float64Array: codecs::store<double>(p, static_cast<double>(n)); return true;
-      default: break;
-    }
-  }
+  if (typed_array::store_inline_number(p, o.kind(), value)) return true;
   typed_array::store_element(agent, o, index, value);
   return true;
 }
@@ -171,22 +156,25 @@ inline const RealmMemo& realm_memo(Agent& agent, RealmMemo& memo) {
 // `length` of a typed array without own properties while the kind's length memo (filled by
 // the full check, typed_array_objects::length_if_own_getter) still vouches that the read reaches
 // the realm's own getter: the view cache's length, or the empty word (the full check answers).
-// The memo is compared as the full check compares it (collection count, object-model epoch, the
-// running realm's prototype of the kind and that prototype's own prototype).
-inline Value typed_array_length(Agent& agent, RealmMemo& realm, Object o) {
+// The memo is compared as the full check compares it: collection count, object-model epoch and
+// the running realm (whose prototype of the kind the memo names: a realm's intrinsics never
+// change between collections), then that prototype's own prototype, read from its shape.
+[[gnu::always_inline]] inline Value typed_array_length(Agent& agent, Object o) {
   Heap& heap = agent.heap();
   const uint32_t h = o.id();
+  const uint64_t gc_count = heap.gc_count();
   const typed_array::ViewCacheEntry& view = agent.view_cache.slot(h);
-  if (view.key != h || view.epoch != heap.gc_count()) return Value();
+  if (h == 0 || view.key != h || view.epoch != gc_count) return Value();
   const ArrayBufferHeapData& buffer = heap.kinds().array_buffers[view.buffer - 1];
   if (buffer.block.byte_length() != view.buffer_byte_length) return Value();
   const std::vector<TypedArrayRecord>& records = heap.kinds().typed_arrays;
-  if (h == 0 || h > records.size() || records[h - 1].backing != 0) return Value();
+  if (h > records.size() || records[h - 1].backing != 0) return Value();
   const int kind = typed_array::kKindIndexByTag[static_cast<uint8_t>(o.kind())];
   const typed_array::LengthMemoEntry& memo = agent.length_memo.entries[kind];
-  if (memo.prototype == 0 || memo.gc_count != heap.gc_count() || memo.epoch != heap.epoch()) return Value();
-  if (realm_memo(agent, realm).typed_array_prototypes[kind] != memo.prototype) return Value();
-  // The prototype's own prototype, read from its shape (an ordinary object: the memo was filled).
+  if (memo.prototype == 0 || memo.gc_count != gc_count || memo.epoch != heap.epoch() ||
+      memo.realm != agent.running_execution_context().realm.id())
+    return Value();
+  // The prototype's own prototype (an ordinary object: the memo was filled).
   const ObjectRecord& prototype = heap.object(OrdinaryObject::from_id(memo.prototype));
   const uint64_t up = heap.shape(prototype.shape_handle()).prototype;
   if ((up == 0 ? 0 : Value::from_raw(up).heap_id()) != memo.up) return Value();

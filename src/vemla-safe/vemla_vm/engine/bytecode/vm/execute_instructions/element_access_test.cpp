@@ -60,6 +60,21 @@ TEST(ElementAccess, TypedArrayElementsOfEveryKind) {
        "for (var j = 0; j < 3; j++) r += s[j] += 'x'; [a.join(), b.join(), r, s].join(';')",
        "\"201,201,201;1,2,3,NaN;0axbxundefinedx;ab\""},
       {"var a = new Uint8Array(2); a[1.5] = 3; a['-0'] = 3; [a[1.5], a['-0'], a.length].join()", "\",,2\""},
+      // Doubles (inline ones and a heap one, 1.1) written in a loop into every Number kind: wrap,
+      // clamp with ties to even, truncation, -0, NaN and the infinities (node's answers).
+      {"var ks = [Int8Array, Uint8Array, Uint8ClampedArray, Int16Array, Uint16Array, Int32Array, Uint32Array, Float32Array,"
+       " Float64Array], vs = [0.5, -1.5, 2.5, 255.5, -129.5, 65535.5, 4294967296.5, -0, NaN, Infinity, -Infinity, 1e20,"
+       " 2 ** 64, -(2 ** 63), 1.1], r = []; for (var k = 0; k < ks.length; k++) { var a = new ks[k](vs.length);"
+       " for (var i = 0; i < vs.length; i++) a[i] = vs[i];"
+       " r.push(Array.prototype.map.call(a, function (x) { return Object.is(x, -0) ? '-0' : x; }).join(' ')); } r.join(';')",
+       "\"0 -1 2 -1 127 -1 0 0 0 0 0 0 0 0 1;0 255 2 255 127 255 0 0 0 0 0 0 0 0 1;"
+       "0 0 2 255 0 255 255 0 0 255 0 255 255 0 1;0 -1 2 255 -129 -1 0 0 0 0 0 0 0 0 1;"
+       "0 65535 2 255 65407 65535 0 0 0 0 0 0 0 0 1;0 -1 2 255 -129 65535 0 0 0 0 0 1661992960 0 0 1;"
+       "0 4294967295 2 255 4294967167 65535 0 0 0 0 0 1661992960 0 0 1;"
+       "0.5 -1.5 2.5 255.5 -129.5 65535.5 4294967296 -0 NaN Infinity -Infinity 100000002004087730000"
+       " 18446744073709552000 -9223372036854776000 1.100000023841858;"
+       "0.5 -1.5 2.5 255.5 -129.5 65535.5 4294967296.5 -0 NaN Infinity -Infinity 100000000000000000000"
+       " 18446744073709552000 -9223372036854776000 1.1\""},
   };
   for (const Case& c : cases) check_both_ways(c);
 }

@@ -1633,7 +1633,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         // The length of a typed array whose `length` is the realm's own getter.
         // (the view cache answers while the getter's memo holds, the full check otherwise).
         if (tier.caches && !keeps_reference && typed_array::is_typed_array(base) && constant(a).raw() == kLengthWord.raw()) {
-          value = element_access::typed_array_length(agent, realm_memo, Object::from_value(base));
+          value = element_access::typed_array_length(agent, Object::from_value(base));
           if (!value.is_some()) value = typed_array_objects::length_if_own_getter(agent, Object::from_value(base));
         }
         // A method of a primitive string, from %String.prototype% through the key's cache.
