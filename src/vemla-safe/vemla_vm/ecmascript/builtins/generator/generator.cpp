@@ -132,6 +132,24 @@ const SuspendedState* suspended_state(const Heap& heap, Generator g) {
   return record(const_cast<Heap&>(heap), g).suspended.get();
 }
 
+SuspendedState* begin_inline_run(Heap& heap, Generator g) {
+  GeneratorRecord& r = record(heap, g);
+  const GeneratorState s = read_state(r);
+  if ((s != GeneratorState::SuspendedStart && s != GeneratorState::SuspendedYield) || !r.suspended) return nullptr;
+  set_state(r, GeneratorState::Executing);
+  return r.suspended.get();
+}
+
+void end_inline_run(Heap& heap, Generator g, bool suspended) {
+  GeneratorRecord& r = record(heap, g);
+  if (suspended) {
+    set_state(r, GeneratorState::SuspendedYield);
+    return;
+  }
+  r.suspended.reset();
+  set_state(r, GeneratorState::Completed);
+}
+
 GeneratorStep resume(Agent& agent, Generator g, Value value, bool wrap, GcScope& gc) {
   auto error = [](JsError e) { return GeneratorStep{GeneratorStep::Kind::Error, Value(), e}; };
   auto object = [&](JsResult<Value> o) {

@@ -63,6 +63,14 @@ GeneratorState state(const Heap& heap, Generator g);
 // The saved state of a suspended generator (tests and diagnostics); null otherwise.
 const SuspendedState* suspended_state(const Heap& heap, Generator g);
 
+// The interpreter's inline resumption (a generator resumed as a frame of the running loop, see
+// execute_instructions/generator_frames.h). begin_inline_run marks a generator suspended at its
+// start or at a yield as executing and lends its saved state, which stays in the record; null
+// (nothing changed) in any other state. end_inline_run ends that run: suspended again at a
+// yield (the state saved back into the lent record), or completed (the state released).
+SuspendedState* begin_inline_run(Heap& heap, Generator g);
+void end_inline_run(Heap& heap, Generator g, bool suspended);
+
 // What Generator::resume answers: a value yielded (raw mode), an iterator result object, the
 // end (raw mode), or the thrown error.
 struct GeneratorStep {

@@ -17,6 +17,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/heap/builtin_strings.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_elements.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/generator_frames.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 
 namespace vemla::bytecode::inline_calls {
@@ -128,11 +129,31 @@ Value this_for_body(Agent& agent, const ECMAScriptFunctionRecord& r, Value this_
   return o->value();
 }
 
+VmFrame& push_frame_record(Agent& agent, Vm& vm, FrameKind kind, uint32_t stack_height, uint32_t return_ip) {
+  VmFrames& frames = vm_roots(agent).frames;
+  // A spare record when there is one.
+  if (frames.active == frames.frames.size()) agent.heap().grow([&] { frames.frames.emplace_back(); });
+  VmFrame& frame = frames.frames[frames.active++];
+  frame.stack_height = stack_height;
+  frame.frame_base = vm.frame_base;
+  frame.return_ip = return_ip;
+  frame.reference_height = static_cast<uint32_t>(vm.reference_stack.size());
+  frame.handler_base = vm.handler_base;
+  frame.executable = vm.executable;
+  frame.kind = kind;
+  frame.saved_this = vm.this_memo;
+  frame.saved_this_environment = vm.this_memo_environment;
+  save_iteration_state(vm, frame);
+  vm.handler_base = static_cast<uint32_t>(vm.exception_handler_stack.size());
+  vm.reference.reset();
+  vm.result = Value();
+  vm.depth += 1;
+  return frame;
+}
+
 JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value this_argument, uint32_t stack_height,
                           uint32_t args_at, uint32_t count, uint32_t return_ip) {
   Heap& heap = agent.heap();
-  VmRoots& roots = vm_roots(agent);
-  VmFrames& frames = roots.frames;
   // The record by reference: nothing below makes a function, so the function records stay put.
   const ECMAScriptFunctionRecord& r = *call.record;
   // 1. A base construct frame's this: the new object (OrdinaryCreateFromConstructor).
@@ -167,26 +188,11 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
       memo_environment = env;
     }
   }
-  // 3. The frame record: a spare one when there is one.
-  if (frames.active == frames.frames.size()) heap.grow([&] { frames.frames.emplace_back(); });
-  VmFrame& frame = frames.frames[frames.active++];
-  frame.stack_height = stack_height;
-  frame.frame_base = vm.frame_base;
-  frame.return_ip = return_ip;
-  frame.reference_height = static_cast<uint32_t>(vm.reference_stack.size());
-  frame.handler_base = vm.handler_base;
-  frame.executable = vm.executable;
-  frame.kind = call.kind;
-  frame.saved_this = vm.this_memo;
-  frame.saved_this_environment = vm.this_memo_environment;
-  save_iteration_state(vm, frame);
-  vm.handler_base = static_cast<uint32_t>(vm.exception_handler_stack.size());
+  // 3. The frame record.
+  push_frame_record(agent, vm, call.kind, stack_height, return_ip);
   vm.this_memo = memo;
   vm.this_memo_environment = memo_environment;
   vm.executable = call.executable;
-  vm.reference.reset();
-  vm.result = Value();
-  vm.depth += 1;
   vm.ip = 0;
   // 4. The arguments. On top of the caller's operands they stay where they are and the callee's
   //    frame starts at the first; elsewhere they are copied to the top first.
@@ -248,9 +254,16 @@ FrameKind pop_top(Agent& agent, Vm& vm, VmFrames& frames) {
 
 }  // namespace
 
+FrameKind pop_frame_record(Agent& agent, Vm& vm) {
+  VmFrames& frames = vm_roots(agent).frames;
+  if (vm.depth == 0 || frames.active == 0) engine_fault("the frame of the calling code is in use");
+  return pop_top(agent, vm, frames);
+}
+
 FrameKind pop_frame(Agent& agent, Vm& vm) {
   VmFrames& frames = vm_roots(agent).frames;
   if (vm.depth == 0 || frames.active == 0) engine_fault("the frame of the calling code is in use");
+  if (frames.top().kind == FrameKind::ResumedGenerator) return generator_frames::abandon(agent, vm);
   const FrameKind kind = pop_top(agent, vm, frames);
   // A getter that did not return: what its property read pushed before the call goes too, so
   // the caller's stacks are as the read's generic failure leaves them.
@@ -316,6 +329,7 @@ JsResult<Value> return_from_frame(Agent& agent, GcScope& gc, Vm& vm, Value retur
       if (env.kind() != EnvironmentKind::Function) engine_fault("a derived constructor frame without its function environment");
       return function_environment::get_this_binding(agent, env.as_function());
     }
+    case FrameKind::ResumedGenerator: return generator_frames::complete(agent, vm, returned);
     default: pop_frame(agent, vm); return returned;
   }
 }

@@ -75,10 +75,18 @@ Value this_for_body(Agent& agent, const ECMAScriptFunctionRecord& r, Value this_
 JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value this_argument, uint32_t stack_height,
                           uint32_t args_at, uint32_t count, uint32_t return_ip);
 
+// The frame record of a new innermost frame of `kind`: the caller's frame base, stack heights,
+// handler base, executable, this memo and argument list are saved, and the Vm is one frame
+// deeper with no handlers, reference or result of its own. The caller of this sets the callee's
+// executable, frame base, this memo, ip and context.
+VmFrame& push_frame_record(Agent& agent, Vm& vm, FrameKind kind, uint32_t stack_height, uint32_t return_ip);
+
 // Pops the innermost frame: the callee's context goes, the caller's frame base and stack (cut to
 // its recorded height), ip, executable, handler base, argument list and this memo come back, the callee's
 // references, iterators and handlers are dropped. Answers the frame's kind.
 FrameKind pop_frame(Agent& agent, Vm& vm);
+// pop_frame without a kind's own steps (what a resumed generator's frame does at a yield).
+FrameKind pop_frame_record(Agent& agent, Vm& vm);
 
 // Pops the innermost frame, whose body completed with `returned`, and answers the value its
 // caller receives: a call's value, nothing for a setter call, and for a construct frame the

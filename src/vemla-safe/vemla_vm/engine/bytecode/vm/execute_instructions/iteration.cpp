@@ -23,6 +23,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/for_in.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/generator_frames.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
@@ -244,8 +245,7 @@ JsResult<std::optional<Value>> step_record(Agent& agent, GcScope& gc, Vm& vm) {
       }
       // A generator whose next is the running realm's intrinsic one is resumed directly, without
       // result objects.
-      if (r.iterator.tag() == ValueTag::Generator && runs_behaviour(heap, next, Behaviour::GeneratorPrototypeNext) &&
-          builtin_function::record(heap, BuiltinFunction::from_id(next.heap_id())).realm == agent.current_realm().id()) {
+      if (r.iterator.tag() == ValueTag::Generator && generator_frames::is_running_realm_next(agent, next)) {
         return generator_step(agent, gc, Generator::from_id(r.iterator.heap_id()));
       }
       JsResult<Value> result = ops::call(agent, r.next_method, r.iterator, {}, gc);
@@ -559,7 +559,35 @@ JsResult<Continuation> get_iterator_sync(Agent& agent, GcScope& gc, Vm& vm, cons
   return Continuation::Continue;
 }
 
+JsResult<void> step_value_from_result(Agent& agent, GcScope& gc, Vm& vm, uint32_t at, Value result) {
+  JsResult<std::optional<Value>> v = result.is_object() ? read_iterator_result(agent, gc, result)
+                                                        : zw::Err(type_error(agent, "The iterator result was not an object"));
+  if (!v) {
+    top(vm).exhaust();
+    return zw::Err(v.error());
+  }
+  const uint8_t* code = vm.store->get(vm.executable).code->stream().data();
+  if (*v) {
+    vm.result = **v;
+    vm.ip = at + static_cast<uint32_t>(length(Instruction::IteratorStepValue));
+  } else {
+    vm.result = Value();
+    vm.ip = read_u32(code + at + 1);
+  }
+  return zw::Ok();
+}
+
 JsResult<Continuation> iterator_step_value(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in) {
+  // A generator under the running realm's next resumes as an inline frame, which returns to this
+  // instruction when it completes.
+  if (const VmIteratorRecord& r = top(vm); r.kind == IteratorRecordKind::GenericIterator &&
+                                           r.iterator.tag() == ValueTag::Generator && Vm::tiers(agent).inline_calls &&
+                                           generator_frames::is_running_realm_next(agent, r.next_method)) {
+    if (generator_frames::resume(agent, vm, r.iterator, Value::undefined(), generator_frames::Delivery::StepValue,
+                                 static_cast<uint32_t>(vm.stack.size()), in.at)) {
+      return Continuation::EnteredFrame;
+    }
+  }
   JsResult<std::optional<Value>> v = step(agent, gc, vm);
   if (!v) return zw::Err(v.error());
   if (*v) {

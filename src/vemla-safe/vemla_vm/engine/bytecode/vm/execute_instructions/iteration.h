@@ -40,6 +40,11 @@ bool array_iterator_next_intact(Agent& agent);
 // How many values the record has left, when it knows (0 otherwise).
 uint32_t size_hint(const Heap& heap, const Vm& vm, const VmIteratorRecord& record);
 
+// The rest of an IteratorStepValue (at `at`) whose step answered an iterator result object (a
+// resumed generator's delegating yield): its "done" then "value" are read; a value goes to the
+// result register after the instruction, the end takes its jump, an error exhausts the record.
+JsResult<void> step_value_from_result(Agent& agent, GcScope& gc, Vm& vm, uint32_t at, Value result);
+
 // The instruction handlers.
 JsResult<Continuation> get_iterator_sync(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 JsResult<Continuation> iterator_step_value(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);

@@ -40,6 +40,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/direct_builtins.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/element_access.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/functions.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/generator_frames.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operators.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/suspended_vm.h"
@@ -2076,6 +2077,20 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             bound = VM_FAST_BOUND();
             VM_NEXT();
           }
+          // The running realm's %GeneratorPrototype%.next on a generator resumes it inline.
+          if (op != Instruction::EvaluateNew && !spread && this_value.tag() == ValueTag::Generator &&
+              generator_frames::is_running_realm_next(agent, stack[callee_at])) {
+            const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+            const Value sent = count > 0 ? stack[args_at] : Value::undefined();
+            if (generator_frames::resume(agent, *this, this_value, sent, generator_frames::Delivery::IteratorResult,
+                                         static_cast<uint32_t>(height), next)) {
+              VM_LOAD_CODE();
+              pc = ip;
+              lim = static_cast<int64_t>(pc) + 8 + remaining;
+              bound = VM_FAST_BOUND();
+              VM_NEXT();
+            }
+          }
         }
         // A generic call: a Vm entered under this one carries this one's remaining budget.
         limit = static_cast<uint64_t>(std::max<int64_t>(lim, 0));
@@ -2154,8 +2169,20 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           case Continuation::Yield:
           case Continuation::YieldValue:
           case Continuation::Await: {
-            // Generators and async functions are never called inline: a suspension is always in
-            // the Vm's own frame.
+            // A yield of a generator resumed inline suspends its frame; the caller continues
+            // with its outcome. Async functions are never called inline: any other suspension
+            // is in the Vm's own frame.
+            if (depth != 0 && *c != Continuation::Await &&
+                roots.frames.top().kind == FrameKind::ResumedGenerator) {
+              const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(pc) - 8, 0);
+              JsResult<void> yielded = generator_frames::yield(agent, gc, *this, *c == Continuation::YieldValue);
+              VM_LOAD_CODE();
+              pc = ip;
+              lim = static_cast<int64_t>(pc) + 8 + remaining;
+              bound = VM_FAST_BOUND();
+              if (!yielded) { error = yielded.error(); goto thrown; }
+              continue;
+            }
             if (depth != 0) engine_fault("a suspension inside an inline frame");
             ip = pc;
             exit_with(suspension::suspend(agent, *this, *c));

@@ -1,0 +1,191 @@
+// Resumed generator frames: push, yield, completion and abandonment.
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/generator_frames.h"
+
+#include <iterator>
+#include <memory>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_iterator_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/realm/behaviour_entries.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/iteration.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/suspended_activation.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
+
+namespace vemla::bytecode::generator_frames {
+
+namespace {
+
+// The two values below a resumed generator's first slot.
+constexpr uint32_t kKept = 2;
+
+struct FrameGenerator {
+  Generator generator;
+  Delivery delivery;
+};
+
+FrameGenerator frame_generator(const Vm& vm) {
+  if (vm.frame_base < kKept || vm.frame_base > vm.stack.size()) engine_fault("a resumed generator's frame without its generator");
+  const Value g = vm.stack[vm.frame_base - 2];
+  const Value d = vm.stack[vm.frame_base - 1];
+  if (g.tag() != ValueTag::Generator || d.tag() != ValueTag::Integer) engine_fault("a resumed generator's frame without its generator");
+  return FrameGenerator{Generator::from_id(g.heap_id()), static_cast<Delivery>(d.integer_value())};
+}
+
+// The generator's saved activation, lent to the running frame.
+SuspendedActivation& activation(SuspendedState* state) {
+  auto* saved = static_cast<SuspendedActivation*>(state);
+  if (!saved || !saved->vm) engine_fault("a suspended generator has its saved state");
+  return *saved;
+}
+
+template <typename T>
+void append(Heap& heap, std::vector<T>& to, std::vector<T>& from) {
+  if (from.empty()) return;
+  heap.grow([&] { to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end())); });
+  from.clear();
+}
+
+// Moves the entries of `from` past `height` into `to` (emptied first).
+template <typename T>
+void take_above(Heap& heap, std::vector<T>& to, std::vector<T>& from, size_t height) {
+  to.clear();
+  if (from.size() <= height) return;
+  heap.grow([&] { to.insert(to.end(), std::make_move_iterator(from.begin() + static_cast<std::ptrdiff_t>(height)),
+                            std::make_move_iterator(from.end())); });
+  from.resize(height);
+}
+
+}  // namespace
+
+bool is_running_realm_next(Agent& agent, Value next) {
+  if (next.tag() != ValueTag::BuiltinFunction) return false;
+  const BuiltinFunctionRecord& r = builtin_function::record(agent.heap(), BuiltinFunction::from_id(next.heap_id()));
+  return r.behaviour == &realm::behaviour_entry(Behaviour::GeneratorPrototypeNext) && r.realm == agent.current_realm().id();
+}
+
+bool resume(Agent& agent, Vm& vm, Value generator, Value sent, Delivery delivery, uint32_t stack_height,
+            uint32_t return_ip) {
+  Heap& heap = agent.heap();
+  if (generator.tag() != ValueTag::Generator) return false;
+  if (agent.execution_context_stack().size() > Agent::kMaxExecutionContexts) return false;
+  const Generator g = Generator::from_id(generator.heap_id());
+  const generator::GeneratorState state = generator::state(heap, g);
+  if (state != generator::GeneratorState::SuspendedStart && state != generator::GeneratorState::SuspendedYield) return false;
+  const auto* peek = static_cast<const SuspendedActivation*>(generator::suspended_state(heap, g));
+  if (!peek || !peek->vm || peek->vm->store != vm.store) return false;
+  // GeneratorResume 5-8: the generator runs; its context becomes the running one.
+  SuspendedActivation& saved = activation(generator::begin_inline_run(heap, g));
+  SuspendedVm& s = *saved.vm;
+  const Executable exe = executable_of(agent, saved.context);
+  heap.grow([&] {
+    vm.stack.push_back(generator);
+    vm.stack.push_back(Value::integer(static_cast<int64_t>(delivery)));
+  });
+  VmFrame& frame = inline_calls::push_frame_record(agent, vm, FrameKind::ResumedGenerator, stack_height, return_ip);
+  // The saved values from the frame's base up; the saved lists above the caller's.
+  vm.frame_base = static_cast<uint32_t>(vm.stack.size());
+  append(heap, vm.stack, s.stack);
+  if (s.lists) {
+    SuspendedVm::Lists& l = *s.lists;
+    for (ExceptionHandler& h : l.exception_handler_stack) h.reference_height += frame.reference_height;
+    append(heap, vm.reference_stack, l.reference_stack);
+    append(heap, vm.iterator_stack, l.iterator_stack);
+    append(heap, vm.exception_handler_stack, l.exception_handler_stack);
+    // The caller's list went into the frame record: the Vm's is empty.
+    vm.arguments.swap(l.arguments);
+    l.arguments.clear();
+  }
+  vm.this_memo = s.this_memo;
+  vm.this_memo_environment = s.this_memo_environment;
+  s.this_memo = Value();
+  s.this_memo_environment = Environment();
+  vm.executable = exe;
+  vm.ip = s.ip;
+  // The sent value is the result of the suspended yield.
+  vm.result = sent;
+  agent.push_execution_context(saved.context);
+  return true;
+}
+
+JsResult<void> yield(Agent& agent, GcScope& gc, Vm& vm, bool value_yield) {
+  Heap& heap = agent.heap();
+  const FrameGenerator fg = frame_generator(vm);
+  const VmFrame& frame = vm_roots(agent).frames.top();
+  SuspendedActivation& saved = activation(const_cast<SuspendedState*>(generator::suspended_state(heap, fg.generator)));
+  SuspendedVm& s = *saved.vm;
+  const Value value = vm.result;
+  vm.result = Value();
+  // GeneratorYield: the frame's state goes back into the generator's record.
+  s.ip = vm.ip;
+  s.store = vm.store;
+  take_above(heap, s.stack, vm.stack, vm.frame_base);
+  const bool lists = vm.reference_stack.size() > frame.reference_height || vm.iterator_stack.size() > frame.iterator_height ||
+                     vm.exception_handler_stack.size() > vm.handler_base || !vm.arguments.empty();
+  if (lists) {
+    if (!s.lists) heap.grow([&] { s.lists = std::make_unique<SuspendedVm::Lists>(); });
+    SuspendedVm::Lists& l = *s.lists;
+    take_above(heap, l.reference_stack, vm.reference_stack, frame.reference_height);
+    take_above(heap, l.iterator_stack, vm.iterator_stack, frame.iterator_height);
+    take_above(heap, l.exception_handler_stack, vm.exception_handler_stack, vm.handler_base);
+    for (ExceptionHandler& h : l.exception_handler_stack) h.reference_height -= frame.reference_height;
+    l.arguments.clear();
+    l.arguments.swap(vm.arguments);
+  } else if (s.lists) {
+    s.lists.reset();
+  }
+  s.this_memo = vm.this_memo;
+  s.this_memo_environment = vm.this_memo_environment;
+  // The context goes back into the record (its environments as the body left them).
+  saved.context = agent.running_execution_context();
+  generator::end_inline_run(heap, fg.generator, true);
+  heap.charge(saved.bytes());
+  const uint32_t frame_return = frame.return_ip;
+  inline_calls::pop_frame_record(agent, vm);
+  switch (fg.delivery) {
+    case Delivery::IteratorResult: {
+      if (!value_yield) {
+        vm.result = value;
+        return zw::Ok();
+      }
+      JsResult<Object> o = operations_on_iterator_objects::create_iter_result_object(agent, value, false);
+      if (!o) return zw::Err(o.error());
+      vm.result = o->value();
+      return zw::Ok();
+    }
+    case Delivery::StepValue:
+      if (value_yield) {
+        vm.result = value;
+        vm.ip = frame_return + static_cast<uint32_t>(length(Instruction::IteratorStepValue));
+        return zw::Ok();
+      }
+      return iteration::step_value_from_result(agent, gc, vm, frame_return, value);
+  }
+  engine_fault("a resumed generator's frame with an unknown delivery");
+}
+
+JsResult<Value> complete(Agent& agent, Vm& vm, Value returned) {
+  const FrameGenerator fg = frame_generator(vm);
+  generator::end_inline_run(agent.heap(), fg.generator, false);
+  inline_calls::pop_frame_record(agent, vm);
+  if (fg.delivery == Delivery::StepValue) {
+    // The step runs again and finds the generator done.
+    return Value();
+  }
+  JsResult<Object> o = operations_on_iterator_objects::create_iter_result_object(agent, returned, true);
+  if (!o) return zw::Err(o.error());
+  return o->value();
+}
+
+FrameKind abandon(Agent& agent, Vm& vm) {
+  const FrameGenerator fg = frame_generator(vm);
+  generator::end_inline_run(agent.heap(), fg.generator, false);
+  const FrameKind kind = inline_calls::pop_frame_record(agent, vm);
+  // A step that throws leaves its record exhausted (nothing to close).
+  if (fg.delivery == Delivery::StepValue && !vm.iterator_stack.empty()) vm.iterator_stack.back().exhaust();
+  return kind;
+}
+
+}  // namespace vemla::bytecode::generator_frames

@@ -1,0 +1,60 @@
+#pragma once
+// Resumed generator frames: a generator that script resumes (for-of over it, a call of its next)
+// runs as an inline frame of the running loop instead of a nested run, so a step costs a frame
+// push and pop, not an entry into the interpreter, and iterating a generator takes no native
+// stack.
+//
+// The frame (FrameKind::ResumedGenerator) holds the generator's saved values on the Vm's stacks
+// from its base up, its saved handlers above the caller's (their reference heights shifted by the
+// caller's reference count), its context on the agent's stack. Below its first slot lie two
+// values the frame keeps: the generator (a root while it runs) and how its caller takes the
+// outcome (a Delivery as an Integer). While it runs the generator is executing: a resumption
+// from its own body gets "The generator is currently running" through the generic path.
+//
+// Its outcomes: a yield saves the frame back into the generator's record (suspended at a yield)
+// and pops it; a return completes the generator and pops it; a throw or a stop that unwinds
+// through it completes the generator as the nested run would.
+
+#include <cstdint>
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_frames.h"
+
+namespace vemla::bytecode::generator_frames {
+
+// How the caller takes the generator's outcome.
+//   IteratorResult  a call of next: an iterator result object in the result register (a
+//                   delegating yield's object as it is), after the call.
+//   StepValue       IteratorStepValue (the frame returns to the instruction itself): a yielded
+//                   value in the result register after it; at the end the instruction runs
+//                   again and finds the generator done; a throw exhausts the caller's record.
+enum class Delivery : uint8_t { IteratorResult, StepValue };
+
+// Whether `next` is the running realm's %GeneratorPrototype%.next (the one whose result objects
+// are made in the running realm).
+bool is_running_realm_next(Agent& agent, Value next);
+
+// GeneratorResume(generator, sent) as an inline frame: answers false, changing nothing, when
+// `generator` is no generator suspended at its start or a yield with code of the Vm's store, or
+// the context stack is full (the generic resumption answers those). The caller's stack is cut to
+// `stack_height` when the frame pops; it returns to `return_ip`. The loop then runs the
+// generator's code from vm.ip.
+bool resume(Agent& agent, Vm& vm, Value generator, Value sent, Delivery delivery, uint32_t stack_height,
+            uint32_t return_ip);
+
+// A yield in the resumed generator's frame (the innermost, ip past the yield, the value in the
+// result register): the generator is suspended at the yield with its frame saved, the frame
+// pops, and the caller takes the value (`value_yield` clear: a delegating yield's iterator result
+// object). An error (allocating the result object, reading a delegated result) is thrown in the
+// caller.
+JsResult<void> yield(Agent& agent, GcScope& gc, Vm& vm, bool value_yield);
+
+// A normal completion of the resumed generator's body with `returned`: the generator completes,
+// the frame pops, and the value for the caller's result register is answered.
+JsResult<Value> complete(Agent& agent, Vm& vm, Value returned);
+
+// An abrupt end of the frame (a throw unwinding through it, a stop): the generator completes and
+// the frame pops.
+FrameKind abandon(Agent& agent, Vm& vm);
+
+}  // namespace vemla::bytecode::generator_frames
