@@ -189,4 +189,21 @@ for (var hi = 0; hi < owners.length; hi++) {
   hres.push(line.join(""));
 }
 out.push(hres.join(" "));
+
+// Object.create over null, plain, fresh and exotic prototypes; a prototype changed afterwards.
+var made = [];
+var bare = Object.create(null);
+bare.k = 1;
+made.push(Object.getPrototypeOf(bare) === null, Object.keys(bare).join(","), "toString" in bare);
+var fresh = { m: 1 };
+var heirs = [Object.create(fresh), Object.create(fresh)];
+fresh.later = 2;
+delete fresh.m;
+made.push(heirs[0].later, heirs[1].m, Object.getPrototypeOf(heirs[1]) === fresh, Object.isExtensible(heirs[0]));
+var viaArray = Object.create([7, 8]);
+made.push(viaArray.length, viaArray[1], Array.isArray(viaArray), viaArray instanceof Array);
+var viaFunction = Object.create(function named() {});
+made.push(typeof viaFunction, viaFunction.name, Object.getPrototypeOf(Object.create(Object.prototype)) === Object.prototype);
+try { Object.create(1); } catch (e) { made.push(e.name); }
+out.push(made.join(" "));
 out.forEach(function (line) { print(line); });

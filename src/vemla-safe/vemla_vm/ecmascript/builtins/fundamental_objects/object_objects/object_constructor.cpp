@@ -9,6 +9,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/testing_and_comparison.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
@@ -58,10 +59,17 @@ JsResult<std::optional<ordinary::PropertyDescriptor>> own_property_of(Agent& age
 
 // A new ordinary object of the running realm with prototype `proto` (none: null).
 JsResult<Object> ordinary_object_with_prototype(Agent& agent, std::optional<Object> proto, GcScope& gc) {
+  Heap& heap = agent.heap();
+  // A null or ordinary prototype: the object takes that prototype's root shape and no values.
+  if (!proto || proto->kind() == ValueTag::Object) {
+    auto root = shape::get_shape_for_prototype(heap, proto ? proto->value().raw() : 0);
+    if (!root) return zw::Err(agent.throw_allocation_exception(Agent::AllocationFailureReason::AllocatorError));
+    auto made = heap.try_create_object(*root, {});
+    if (!made) return zw::Err(agent.throw_allocation_exception(Agent::AllocationFailureReason::AllocatorError));
+    return Object::ordinary(*made);
+  }
   auto o = ordinary::create_builtin_object(agent, ProtoIntrinsics::Object, std::nullopt);
   if (!o) return o;
-  if (proto && *proto == Object::ordinary(current_intrinsics(agent).object_prototype())) return o;
-  Heap& heap = agent.heap();
   Scoped<Object> rooted(heap, *o);
   auto set = internal_set_prototype_of(agent, *o, proto, gc);
   if (!set) return zw::Err(set.error());
