@@ -8,25 +8,38 @@ void AstNodes::out_of_bounds() { zw::fatal("index out of bounds"); }
 void AstNodes::too_many_nodes() { zw::fatal("NonMaxU32 cannot hold u32::MAX"); }
 
 NodeId AstNodes::add_program_node(const NodeHead& program, ScopeId scope, uint8_t flags) {
-  ZW_ASSERT(parents_.empty(), "Program node must be the first node in the AST.");
+  ZW_ASSERT(size_ == 0, "Program node must be the first node in the AST.");
+  if (nodes_.room() == 0) grow();
   program.node_id = jyr_syntax::to_cell(0);
-  parents_.push_back(0);
-  nodes_.push_back(AstNode{AstKind::Program, scope, &program});
-  flags_.push_back(flags);
-  ends_.push_back(jyr_syntax::kNoId);
+  parents_[0] = 0;
+  nodes_[0] = AstNode{AstKind::Program, scope, &program};
+  flags_[0] = flags;
+  ends_[0] = jyr_syntax::kNoId;
+  size_ = 1;
   return 0;
 }
 
+void AstNodes::set_room(size_t room) {
+  nodes_.set_room(room, size_);
+  parents_.set_room(room, size_);
+  flags_.set_room(room, size_);
+  ends_.set_room(room, size_);
+}
+
+void AstNodes::grow() {
+  if (size_ >= jyr_syntax::kNoId) too_many_nodes();
+  const size_t room = nodes_.room() < 32 ? 64 : nodes_.room() * 2;
+  set_room(room < jyr_syntax::kNoId ? room : jyr_syntax::kNoId);
+}
+
 void AstNodes::reserve(uint32_t count) {
-  nodes_.reserve(nodes_.size() + count);
-  parents_.reserve(parents_.size() + count);
-  flags_.reserve(flags_.size() + count);
-  ends_.reserve(ends_.size() + count);
+  const size_t want = static_cast<size_t>(size_) + count;
+  if (want > nodes_.room()) set_room(want < jyr_syntax::kNoId ? want : jyr_syntax::kNoId);
 }
 
 void AstNodes::close_open_subtrees() {
-  for (NodeId& end : ends_)
-    if (end == jyr_syntax::kNoId) end = size();
+  for (uint32_t i = 0; i < size_; ++i)
+    if (ends_[i] == jyr_syntax::kNoId) ends_[i] = size_;
 }
 
 }  // namespace jyr_semantic

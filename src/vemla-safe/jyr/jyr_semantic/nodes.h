@@ -7,7 +7,9 @@
 // the table must not outlive it.
 
 #include <cstdint>
-#include <vector>
+#include <cstring>
+#include <memory>
+#include <type_traits>
 
 #include "vemla-safe/jyr/jyr_ast/ast.h"
 #include "vemla-safe/jyr/jyr_syntax/scope_flags.h"
@@ -19,10 +21,11 @@ using jyr_ast::NodeHead;
 using jyr_syntax::NodeId;
 using jyr_syntax::ScopeId;
 
+// No member initialisers: the table's room is left unset until a node is added (see Column).
 struct AstNode {
-  AstKind kind = AstKind::Program;
-  ScopeId scope_id = 0;  // beside the kind, so an entry is 16 bytes
-  const NodeHead* node = nullptr;
+  AstKind kind;
+  ScopeId scope_id;  // beside the kind, so an entry is 16 bytes
+  const NodeHead* node;
 
   template <typename T>
   const T& as() const {
@@ -30,20 +33,45 @@ struct AstNode {
   }
 };
 
+// One column of the node table: storage whose room past the table is left unset (every entry is
+// written when its node is added), so reserving room for an estimated node count writes nothing.
+template <typename T>
+class NodeColumn {
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>);
+
+ public:
+  T& operator[](size_t i) { return data_[i]; }
+  const T& operator[](size_t i) const { return data_[i]; }
+  size_t room() const { return room_; }
+  // New room of `room` entries, keeping the first `keep`.
+  void set_room(size_t room, size_t keep) {
+    std::unique_ptr<T[]> data(new T[room]);
+    if (keep != 0) std::memcpy(data.get(), data_.get(), keep * sizeof(T));
+    data_ = std::move(data);
+    room_ = room;
+  }
+
+ private:
+  std::unique_ptr<T[]> data_;
+  size_t room_ = 0;
+};
+
 class AstNodes {
  public:
-  uint32_t size() const { return static_cast<uint32_t>(nodes_.size()); }
+  uint32_t size() const { return size_; }
   // The Program node: must be the first; its id cell becomes NodeId 0.
   NodeId add_program_node(const NodeHead& program, ScopeId scope, uint8_t flags);
   // Any other node, with its parent; writes the new id into the node's cell.
   NodeId add_node(AstKind kind, const NodeHead& node, NodeId parent, ScopeId scope, uint8_t flags) {
     // Inline: the builder adds one per syntax node.
-    if (__builtin_expect(nodes_.size() >= jyr_syntax::kNoId, 0)) too_many_nodes();
-    const NodeId id = static_cast<NodeId>(nodes_.size());
-    parents_.push_back(parent);
-    nodes_.push_back(AstNode{kind, scope, &node});
-    flags_.push_back(flags);
-    ends_.push_back(jyr_syntax::kNoId);
+    // The columns are kept as long as their room, so an add is one room check and four stores;
+    // the growth is out of line.
+    if (__builtin_expect(size_ >= nodes_.room(), 0)) grow();
+    const NodeId id = size_++;
+    parents_[id] = parent;
+    nodes_[id] = AstNode{kind, scope, &node};
+    flags_[id] = flags;
+    ends_[id] = jyr_syntax::kNoId;
     node.node_id = jyr_syntax::to_cell(id);
     return id;
   }
@@ -63,21 +91,26 @@ class AstNodes {
   // Ends every subtree still open (a walk that stopped early) at the end of the table.
   void close_open_subtrees();
   size_t memory_bytes() const {
-    return nodes_.capacity() * sizeof(AstNode) + parents_.capacity() * 4 + flags_.capacity() + ends_.capacity() * 4;
+    return nodes_.room() * (sizeof(AstNode) + 4 + 1 + 4);
   }
 
  private:
   // Bounds check inline (every accessor goes through it), the failure out of line.
   uint32_t check(NodeId id) const {
-    if (__builtin_expect(id >= nodes_.size(), 0)) out_of_bounds();
+    if (__builtin_expect(id >= size_, 0)) out_of_bounds();
     return id;
   }
   [[noreturn]] static void out_of_bounds();
   [[noreturn]] static void too_many_nodes();
-  std::vector<AstNode> nodes_;
-  std::vector<NodeId> parents_;
-  std::vector<uint8_t> flags_;
-  std::vector<NodeId> ends_;  // jyr_syntax::kNoId while the node is open
+  // Lengthens the four columns (at least doubling them).
+  [[gnu::noinline]] void grow();
+  void set_room(size_t room);
+  // The first size_ entries of each column are the table; the rest is room.
+  uint32_t size_ = 0;
+  NodeColumn<AstNode> nodes_;
+  NodeColumn<NodeId> parents_;
+  NodeColumn<uint8_t> flags_;
+  NodeColumn<NodeId> ends_;  // jyr_syntax::kNoId while the node is open
 };
 
 }  // namespace jyr_semantic
