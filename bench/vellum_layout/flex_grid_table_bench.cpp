@@ -56,6 +56,22 @@
 //   table's own render walks its 200,000 slots and serves 20,000 cells from their caches;
 //   17-20x, left over); cold chromium 2,784-2,829 ms, ours 150 / 131 ms (0.05x);
 // - elementFromPoint: chromium 1,322-1,482 us; ours 72 / 66 us.
+// On 2026-12-18 at 02:42-02:50 UTC, load average 21-33, interleaved twice (ours medians of 3,
+// wall / CPU; chromium medians of 7), after a table keeps its cells when its pass reads what
+// the last read and a width-free grid item contributes its widths from one measurement at an
+// open width:
+// - nested flex 10: cold chromium 0.50-0.92 ms, ours 0.43-0.48 / 0.38-0.40 ms;
+// - nested flex 20: width change chromium 0.20 ms, ours 0.14-0.15 / 0.14 ms; cold chromium
+//   0.88-0.91 ms, ours 1.34-1.65 / 1.17-1.26 ms (1.3-1.9x, the largest ratio left);
+// - 100 x 100 grid: width change chromium 19.6-20.2 ms, ours 4.7-8.8 / 4.4-7.0 ms (3 renders,
+//   20,003 before; 156.8M -> 31.3M instructions); cold chromium 98-108 ms, ours 36-46 / 33-38 ms;
+// - the table: width change chromium 0.5-0.6 ms, ours 0.030-0.031 / 0.026-0.028 ms (no cell is
+//   visited; 41.8M -> 0.14M instructions, 7.1 ms before on a quiet machine); cold chromium
+//   2,035-3,034 ms, ours 90-110 / 82-89 ms;
+// - elementFromPoint: chromium 1,549 us; ours 58-61 / 48-49 us.
+// The table page is cut by the document's 20,000 tag elements: it holds about 19,950 cells
+// (39 full rows), not the 200,000 slots chromium lays out, so its cold row is no like-for-like
+// comparison; the width change is (chromium does not lay its table out again either).
 #include <benchmark/benchmark.h>
 
 #include <memory>
