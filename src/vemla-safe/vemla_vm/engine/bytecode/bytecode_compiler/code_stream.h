@@ -5,6 +5,7 @@
 // every byte and keeps its growth path beside every call. The owner checks the room (room()) and
 // grows (grow()) before it writes.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -36,16 +37,25 @@ class CodeStream {
 
   // Appends without a room check: the owner made room first.
   void put(uint8_t b) { bytes_[size_++] = b; }
+  // Little-endian operands: one store each on a little-endian host.
   void put_u16(uint16_t v) {
     uint8_t* p = bytes_.get() + size_;
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
     size_ += 2;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(p, &v, 2);
+    } else {
+      p[0] = static_cast<uint8_t>(v);
+      p[1] = static_cast<uint8_t>(v >> 8);
+    }
   }
   void put_u32(uint32_t v) {
     uint8_t* p = bytes_.get() + size_;
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
     size_ += 4;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(p, &v, 4);
+    } else {
+      for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+    }
   }
 
   // Drops the bytes from `position` on (the room stays).

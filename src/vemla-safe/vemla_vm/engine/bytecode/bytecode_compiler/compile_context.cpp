@@ -201,6 +201,13 @@ bool CompileContext::scope_may_gain_bindings(uint32_t scope) const {
 }
 
 bool CompileContext::scope_chain_is_static(uint32_t reference_node, uint32_t target) const {
+  if (!scopes_may_gain_bindings) {
+    // Only the target's place on the chain matters; every chain ends at the program scope 0.
+    if (target == 0) return true;
+    for (uint32_t x = nodes.get_node(reference_node).scope_id; x != kNoId; x = scoping.scope_parent_id(x))
+      if (x == target) return true;
+    return false;
+  }
   for (uint32_t x = nodes.get_node(reference_node).scope_id; x != kNoId; x = scoping.scope_parent_id(x)) {
     if (scope_may_gain_bindings(x)) return false;
     if (x == target) return true;

@@ -288,6 +288,9 @@ class CompileContext {
   // declares vars there).
   bool scope_may_gain_bindings(uint32_t scope) const;
   bool scope_chain_is_static(uint32_t reference_node, uint32_t target_scope) const;
+  // Whether some scope of the source holds a `with` or a direct eval (false: no scope may gain
+  // bindings, so a scope chain is static up to any scope on it).
+  bool scopes_may_gain_bindings = true;
   const StackBinding* stack_binding_of(uint32_t symbol, StackBindingKind kind) const;
   // Whether a reference named `arguments` resolved to `symbol` (kNoId: unresolved) means the
   // arguments object kept in `arguments_slot`.

@@ -95,6 +95,10 @@ zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableSt
   std::vector<Value> name_strings;
   heap.grow([&] { name_strings.assign(scoping.names().size(), Value::undefined()); });
   c.name_strings = &name_strings;
+  c.scopes_may_gain_bindings = false;
+  for (uint32_t s = 0; s < scoping.scopes_len(); ++s)
+    if (scoping.scope_flags(s) & (jyr_syntax::scope_flags::With | jyr_syntax::scope_flags::DirectEval))
+      c.scopes_may_gain_bindings = true;
   c.flow_pool = &flow_pool;
   c.reserve_flow();
   c.exe.use_scratch_pool(&scratch_pool);

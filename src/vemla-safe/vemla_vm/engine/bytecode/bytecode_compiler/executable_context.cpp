@@ -35,21 +35,6 @@ void ExecutableContext::WordMap::grow(Heap& heap) {
   heap.grow([&] { rehash(slots_.empty() ? 32 : slots_.size() * 2); });
 }
 
-std::pair<uint32_t, bool> ExecutableContext::WordMap::try_emplace(Heap& heap, uint64_t word, uint32_t index) {
-  // The growth (a heap charge and a rehash) is a call of its own, so the common path saves no
-  // registers for it.
-  if (__builtin_expect((count_ + 1) * 2 > slots_.size(), 0)) grow(heap);
-  size_t i = home(word);
-  for (;; i = (i + 1) & (slots_.size() - 1)) {
-    Slot& e = slots_[i];
-    if (e.index_plus_one == 0) break;
-    if (e.word == word) return {e.index_plus_one - 1, false};
-  }
-  slots_[i] = Slot{word, index + 1};
-  ++count_;
-  return {index, true};
-}
-
 bool ExecutableContext::WordMap::contains(uint64_t word) const {
   if (slots_.empty()) return false;
   for (size_t i = home(word);; i = (i + 1) & (slots_.size() - 1)) {
@@ -83,11 +68,6 @@ void ExecutableContext::grow_code() {
 uint16_t ExecutableContext::operand_over_limit(std::string_view limit) {
   limit_error(limit);
   return 0;
-}
-
-void ExecutableContext::put_u32(uint32_t value) {
-  if (code_.room() < 4) grow_code();
-  code_.put_u32(value);
 }
 
 void ExecutableContext::after_append_slow() {
@@ -381,6 +361,8 @@ void ExecutableContext::add_instruction_with_immediate(Instruction op, uint64_t 
 
 void ExecutableContext::add_index_operand(uint64_t value) {
   if (!emitting()) return;
+  // Appended after the instruction's own append: its room is made here.
+  if (code_.room() < 2) grow_code();
   put_u16(value, limit_message::kImmediates);
 }
 

@@ -218,7 +218,22 @@ class ExecutableContext {
    public:
     WordMap(uint64_t k0, uint64_t k1) : k0_(k0), k1_(k1) {}
     // The index stored for `word`, or `index` newly stored; second: whether it was inserted.
-    std::pair<uint32_t, bool> try_emplace(Heap& heap, uint64_t word, uint32_t index);
+    // Inline (every constant and cache operand asks); the growth is a call of its own, so the
+    // common path saves no registers for it.
+    std::pair<uint32_t, bool> try_emplace(Heap& heap, uint64_t word, uint32_t index) {
+      if (__builtin_expect((count_ + 1) * 2 > slots_.size(), 0)) grow(heap);
+      const size_t mask = slots_.size() - 1;
+      Slot* slots = slots_.data();
+      size_t i = home(word);
+      for (;; i = (i + 1) & mask) {
+        const Slot& e = slots[i];
+        if (e.index_plus_one == 0) break;
+        if (e.word == word) return {e.index_plus_one - 1, false};
+      }
+      slots[i] = Slot{word, index + 1};
+      ++count_;
+      return {index, true};
+    }
     bool contains(uint64_t word) const;
     void clear();
 
@@ -264,7 +279,7 @@ class ExecutableContext {
   void swap_working_vectors(Scratch& s);
   bool emitting() const { return !stopped_; }
   // The common append step: history, opcode byte, terminal flag. It leaves room for the longest
-  // operand list, so the operand writes after it need no growth check each. The steps every
+  // operand list (8 bytes), so the operand writes after it need no growth check each. The steps every
   // append takes are inlined into each appender (growth and polls stay out of line): a call each
   // cost more than the step itself.
   [[gnu::always_inline]] void begin(Instruction op) {
@@ -281,11 +296,10 @@ class ExecutableContext {
     put_u16_raw(static_cast<uint16_t>(value));
   }
   uint16_t operand_over_limit(std::string_view limit);
-  [[gnu::always_inline]] void put_u16_raw(uint16_t value) {
-    if (code_.room() < 2) grow_code();
-    code_.put_u16(value);
-  }
-  void put_u32(uint32_t value);
+  // Operand writes: only inside the room begin() made (an instruction is at most 9 bytes), so
+  // they check nothing.
+  [[gnu::always_inline]] void put_u16_raw(uint16_t value) { code_.put_u16(value); }
+  [[gnu::always_inline]] void put_u32(uint32_t value) { code_.put_u32(value); }
   // Doubles the stream's capacity (charged to the heap).
   void grow_code();
   // After every complete append: the stream cap and the interrupt poll, both out of line.

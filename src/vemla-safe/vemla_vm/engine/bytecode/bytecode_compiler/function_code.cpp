@@ -454,6 +454,7 @@ void inherit_session(CompileContext& inner, const CompileContext& outer) {
   inner.pending = outer.pending;
   inner.subtrees = outer.subtrees;
   inner.name_strings = outer.name_strings;
+  inner.scopes_may_gain_bindings = outer.scopes_may_gain_bindings;
   inner.flow_pool = outer.flow_pool;
   inner.reserve_flow();
   inner.exe.use_scratch_pool(outer.exe.scratch_pool());
