@@ -159,7 +159,8 @@ inline const RealmMemo& realm_memo(Agent& agent, RealmMemo& memo) {
 // The memo is compared as the full check compares it: collection count, object-model epoch and
 // the running realm (whose prototype of the kind the memo names: a realm's intrinsics never
 // change between collections), then that prototype's own prototype, read from its shape.
-[[gnu::always_inline]] inline Value typed_array_length(Agent& agent, Object o) {
+// Kept out of the loop's body, so that the record and shape reads inline here.
+[[gnu::noinline]] inline Value typed_array_length(Agent& agent, Object o) {
   Heap& heap = agent.heap();
   const uint32_t h = o.id();
   const uint64_t gc_count = heap.gc_count();
