@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/small_vector.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/enumeration.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
@@ -28,19 +29,20 @@ JsResult<Value> array_of(Agent& agent, std::span<const Value> values) {
 // order (its [[OwnPropertyKeys]] order then, symbols and private names left out), as values;
 // with `enumerable_only` the enumerable ones. None for an object with an array-index key, whose
 // keys need sorting. Nothing here collects or runs script, so the answer is the standard's.
-std::optional<std::vector<Value>> shape_string_keys(Heap& heap, Object o, bool enumerable_only) {
+using KeyValues = zw::SmallVector<Value, 16>;
+std::optional<KeyValues> shape_string_keys(Heap& heap, Object o, bool enumerable_only) {
   if (o.kind() != ValueTag::Object) return std::nullopt;
   const ObjectShape s = heap.object(OrdinaryObject::from_id(o.id())).shape_handle();
   const std::span<const Value> keys = heap.shape_keys(s);
   const std::span<const uint8_t> kinds = heap.shape_attributes(s);
-  std::vector<Value> out;
-  out.reserve(keys.size());
+  KeyValues out;
   for (size_t i = 0; i < keys.size(); ++i) {
     const PropertyKey k = PropertyKey::from_raw(keys[i].raw());
     if (k.is_symbol() || k.is_private_name()) continue;
     if (k.into_u32()) return std::nullopt;
     if (enumerable_only && i < kinds.size() && !ElementDescriptor::of_kind(kinds[i]).enumerable()) continue;
-    out.push_back(k.convert_to_value(heap));
+    const Value v = k.convert_to_value(heap);
+    heap.grow([&] { out.push_back(v); });
   }
   return out;
 }
@@ -53,7 +55,7 @@ JsResult<Value> own_property_keys_of_type(Agent& agent, Value o, KeyType type, G
   auto obj = type_conversion::to_object(agent, o);
   if (!obj) return zw::Err(obj.error());
   if (type == KeyType::String) {
-    if (auto direct = shape_string_keys(heap, *obj, /*enumerable_only=*/false)) return array_of(agent, *direct);
+    if (auto direct = shape_string_keys(heap, *obj, /*enumerable_only=*/false)) return array_of(agent, {direct->data(), direct->size()});
   }
   // 2. keys = obj.[[OwnPropertyKeys]]().
   auto keys = internal_own_property_keys(agent, *obj, gc);
@@ -76,7 +78,7 @@ JsResult<Value> keys(Agent& agent, Value, std::span<const Value> a, std::optiona
   Heap& heap = agent.heap();
   auto obj = type_conversion::to_object(agent, arg(a, 0));
   if (!obj) return zw::Err(obj.error());
-  if (auto direct = shape_string_keys(heap, *obj, /*enumerable_only=*/true)) return array_of(agent, *direct);
+  if (auto direct = shape_string_keys(heap, *obj, /*enumerable_only=*/true)) return array_of(agent, {direct->data(), direct->size()});
   auto list = operations_on_objects::enumerable_own_keys(agent, *obj, gc);
   if (!list) return zw::Err(list.error());
   std::vector<Value> values;
