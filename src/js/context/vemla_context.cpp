@@ -196,6 +196,13 @@ zw::Result<std::unique_ptr<VemlaContext>, ScriptFailure> VemlaContext::create(
   // 1. The deadline record and the host-call state.
   context->deadlines_ = std::make_shared<Deadlines>();
   context->calls_ = std::make_shared<HostCalls>();
+  // The realm image every engine copies belongs to the process, not to the first context.
+  static const bool prepared = [] {
+    zw::vemla_meter::Entered process = zw::vemla_meter::enter_process();
+    vemla_embed::Engine::prepare_shared_data();
+    return true;
+  }();
+  (void)prepared;
   // 2. An account of its own.
   context->account_ = std::make_shared<const zw::vemla_meter::Account>();
   context->limit_ = memory_limit;

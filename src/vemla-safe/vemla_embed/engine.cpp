@@ -212,6 +212,8 @@ auto Engine::run(Work&& work) -> decltype(work()) {
   }
 }
 
+void Engine::prepare_shared_data() { vemla::realm::prepare_realm_image(); }
+
 zw::Result<std::unique_ptr<Engine>, Error> Engine::create(uint64_t memory_limit, uint64_t stack_budget,
                                                          std::shared_ptr<Host> host) {
   // 1. The hook state, entered.

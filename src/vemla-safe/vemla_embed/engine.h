@@ -106,6 +106,9 @@ class Engine {
   // reaching its embedder through `host`. The globals atob and btoa are defined.
   static zw::Result<std::unique_ptr<Engine>, Error> create(uint64_t memory_limit, uint64_t stack_budget,
                                                            std::shared_ptr<Host> host);
+  // Makes the process-wide data every engine copies (the realm image) now, so that a host can
+  // charge its memory to the process; the first create makes it otherwise.
+  static void prepare_shared_data();
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;

@@ -472,6 +472,18 @@ class Heap {
   // Takes back a charge of a record released at once (never below 0).
   void uncharge(uint64_t bytes) { heap_bytes_ = bytes > heap_bytes_ ? 0 : heap_bytes_ - bytes; }
 
+  // --- Copies of a whole heap (heap_image.cpp) ---------------------------------------------
+  // Whether the heap holds only what a new heap holds: nothing made, charged or collected yet.
+  bool holds_only_initial_records() const;
+  // Makes this heap, which holds only its initial records, hold what `image` holds: the same
+  // records under the same handles, with the same side tables, memos and counters, as if the
+  // steps that filled `image` had run here. `image` was a new heap too before those steps, was
+  // never collected and holds no weak collections and no texts in shared buffers (the answer is
+  // false and nothing changes otherwise). Texts are copied, static ones by reference, and hashed
+  // again with this heap's own hasher; the roots, hasher, text budget and handlers stay this
+  // heap's. `image` is only read, so threads may copy one image at the same time.
+  bool copy_records_from(const Heap& image);
+
   // --- Roots -----------------------------------------------------------------------------
   RootStores& roots() { return roots_; }
   const RootStores& roots() const { return roots_; }

@@ -392,12 +392,53 @@ RealmRoot create_default_realm(GcAgent& gc_agent) {
   return *root;
 }
 
+namespace {
+
+// The realm made in a new heap of its own, kept for the life of the process: the image that
+// create_realm copies into every new heap instead of building the same records again (a new
+// heap is filled alike every time, so the copy is exact: the same records under the same
+// handles). Only read after it is made, so engines on several threads copy it at once.
+struct RealmImage {
+  HostHooks hooks;
+  Agent agent{AgentOptions{}, hooks};
+  Realm realm;
+};
+
+const RealmImage& realm_image() {
+  static const RealmImage* const image = [] {
+    auto* made = new RealmImage;
+    made->realm = create_realm_from_tables(made->agent);
+    return made;
+  }();
+  return *image;
+}
+
+}  // namespace
+
+void prepare_realm_image() { (void)realm_image(); }
+
 Realm create_realm(Agent& agent) {
   Heap& heap = agent.heap();
+  if (heap.holds_only_initial_records()) {
+    const RealmImage& image = realm_image();
+    if (heap.copy_records_from(image.agent.heap())) {
+      install_realm_operations(agent);
+      return image.realm;
+    }
+  }
+  return create_realm_from_tables(agent);
+}
+
+void install_realm_operations(Agent& agent) {
   // The promise jobs' work and the promise functions' [[Call]].
   promise_abstract_operations::install(agent);
   // The finalization cleanup jobs' work.
   weak_ref::install_cleanup_jobs(agent);
+}
+
+Realm create_realm_from_tables(Agent& agent) {
+  Heap& heap = agent.heap();
+  install_realm_operations(agent);
   const Realm realm = Realm::from_id(static_cast<uint32_t>(heap.kinds().realm_bases.size() + 1));
   Intrinsics in;
   // Reserve each block in one vector growth, then append its blank records.

@@ -14,8 +14,17 @@
 
 namespace vemla::realm {
 
-// CreateRealm: reserves and fills a new realm's intrinsics and returns the realm.
+// CreateRealm: reserves and fills a new realm's intrinsics and returns the realm. The first
+// realm of a new heap is a copy of the process's realm image (made by the first call): the same
+// records under the same handles as building it here would make.
 Realm create_realm(Agent& agent);
+// CreateRealm building every record from the tables (what the realm image holds).
+Realm create_realm_from_tables(Agent& agent);
+// Makes the realm image now, for a host that wants its memory charged outside any script
+// context; create_realm makes it otherwise.
+void prepare_realm_image();
+// The agent's operations a realm's functions need (promise jobs, finalization cleanup).
+void install_realm_operations(Agent& agent);
 // Fills every reserved record of `realm` (called once, by create_realm).
 void create_intrinsics(Agent& agent, Realm realm, const Intrinsics& intrinsics);
 

@@ -217,6 +217,24 @@ ElementArrayStore::ElementArrayStore() {
   }
 }
 
+bool ElementSizeClass::copy_from(const ElementSizeClass& other) {
+  if (!other.arrays_.empty() || key_ != other.key_) return false;
+  flat_ = other.flat_;
+  released_ = other.released_;
+  arrays_.clear();
+  return true;
+}
+
+bool ElementArrayStore::copy_from(const ElementArrayStore& other) {
+  for (const ElementSizeClass& c : other.classes_) {
+    if (c.vector_count() != 0 && c.separate()) return false;
+  }
+  for (int i = 0; i < kElementClassCount; ++i) {
+    if (!classes_[i].copy_from(other.classes_[i])) return false;
+  }
+  return true;
+}
+
 ElementSizeClass& ElementArrayStore::size_class(ElementArrayKey k) {
   ZW_ASSERT(!is_empty_class(k), "empty size class has no storage");
   return classes_[static_cast<int>(k) - 2];

@@ -147,6 +147,9 @@ class ElementSizeClass {
   // allocate (objects that move between classes leave one behind per move). Separate arrays stay
   // garbage until the next collection, which also empties the list (indexes move).
   void release(uint32_t index);
+  // Becomes a copy of `other` (the same class) when `other` holds no separate arrays; false,
+  // with nothing changed, when it does.
+  bool copy_from(const ElementSizeClass& other);
 
   // Closes up the class after a collection: `alive(s)` says whether vector s (0-based) survives.
   // Survivors keep their order and move down over the dead; `rewrite` sees the slots of every
@@ -200,6 +203,9 @@ class ElementArrayStore {
   ElementsVector clone_vector(const ElementsVector& v);
   // See ElementSizeClass::release; nothing for the empty classes.
   void release(ElementArrayKey k, uint32_t index);
+  // Becomes a copy of `other` when `other` holds no separate arrays; false, with nothing
+  // changed, when it does.
+  bool copy_from(const ElementArrayStore& other);
 
  private:
   ElementSizeClass classes_[kElementClassCount];
