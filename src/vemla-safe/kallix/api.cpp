@@ -1,6 +1,7 @@
 // The matching entries of a compiled Regex: the budgeted exec_ascii / exec_utf16 of the RegExp
 // objects and the unbudgeted find / replace conveniences.
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -65,6 +66,31 @@ template <class In>
 bool next_candidate(const Compiled& re, const In& in, Executor<In>& ex, uint32_t& p, bool& none) {
   const StartHint& h = re.program.start_hint;
   none = false;
+  if constexpr (std::is_same_v<In, AsciiInput> || std::is_same_v<In, Utf16UnitsInput>) {
+    const uint32_t at = re.program.offset_char_at, c = re.program.offset_char;
+    if (at != 0 && c <= 0xFFFF && h.kind != StartHintKind::AnchoredStart) {
+      // One unit a character: a match from q holds c at q + at.
+      uint32_t q = in.n;
+      if (uint64_t{p} + at < in.n) {
+        const auto* from = in.s + p + at;
+        const auto* end = in.s + in.n;
+        const auto* hit = end;
+        if constexpr (std::is_same_v<In, AsciiInput>) {
+          if (c < 0x80) {
+            const void* m = std::memchr(from, static_cast<int>(c), static_cast<size_t>(end - from));
+            if (m) hit = static_cast<const uint8_t*>(m);
+          }
+        } else {
+          hit = std::find(from, end, static_cast<uint16_t>(c));
+        }
+        if (hit != end) q = static_cast<uint32_t>(hit - in.s) - at;
+      }
+      if (!ex.charge_skip(q - p)) return false;
+      p = q;
+      if (q == in.n) none = true;
+      return true;
+    }
+  }
   switch (h.kind) {
     case StartHintKind::AnyStart:
       return true;

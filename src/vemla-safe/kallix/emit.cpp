@@ -325,6 +325,11 @@ namespace emit {
 bool emit(const ir::Regex& tree, Flags flags, Program& out, Emitted& info, CompileBudget* budget) {
   (void)flags;
   out.start_hint = compute_start_hint(tree.root, flags);
+  if (out.start_hint.kind == StartHintKind::AnyStart || out.start_hint.kind == StartHintKind::FirstByteIn) {
+    const OffsetChar oc = offset_char(tree.root);
+    out.offset_char = oc.c;
+    out.offset_char_at = oc.at;
+  }
   out.insns.reserve(tree.node_count() + 1);
   Emitter e(out, info, budget);
   if (!e.run(tree.root)) return false;

@@ -330,6 +330,40 @@ TEST(KallixExec, AsciiFirstCharacterScanOverSixteenBitUnits) {
   }
 }
 
+TEST(KallixExec, OffsetCharacterScanAgreesWithEveryStart) {
+  // A pattern led by single characters before a literal (/(\w)o(\w)/) scans for the literal;
+  // behind a lookahead that always holds, the same pattern tries every start. Both answer alike
+  // from every start over random ASCII bytes and UTF-16 units (a non-ASCII unit among them).
+  const char* const patterns[] = {"(\\w)o(\\w)", ".a", "[ab]c", "(.)\\n", "\\d\\d-\\d", "[^x](y)z", "(?:(o)|x)b",
+                                  "..\u00e9", "\\Wo"};
+  const char alphabet[] = {'a', 'b', 'o', 'x', 'y', 'z', 'c', '\n', '-', '1', ' ', '\x01'};
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (const char* pattern : patterns) {
+    const Regex scanned = compile(pattern);
+    const Regex every = compile(std::string("(?=[^]?)") + pattern);
+    for (int round = 0; round < 40; ++round) {
+      std::string ascii, mixed;
+      const size_t length = next() % 24;
+      for (size_t i = 0; i < length; ++i) {
+        const char c = alphabet[next() % sizeof alphabet];
+        ascii += c;
+        if (next() % 6 == 0) mixed += "\xC3\xA9";
+        mixed += c;
+      }
+      for (size_t start = 0; start <= ascii.size() + 1; ++start) {
+        EXPECT_EQ(show(exec8(scanned, ascii, start)), show(exec8(every, ascii, start))) << pattern << " on " << ascii;
+      }
+      for (size_t start = 0; start <= utf16(mixed).size() + 1; ++start) {
+        EXPECT_EQ(show(exec16(scanned, mixed, start)), show(exec16(every, mixed, start))) << pattern << " on " << mixed;
+      }
+    }
+  }
+}
+
 TEST(KallixExec, MatchStartedFromAPollGetsItsOwnMemory) {
   // A poll that runs another match while the first is running: each call keeps its own stack,
   // captures and loop counts, and both answer as they would alone.

@@ -207,6 +207,12 @@ struct Program {
   // failed attempt the scan may skip to the run's reach.
   bool leading_run = false;
   uint32_t leading_run_pc = 0;
+  // A character that every match holds `offset_char_at` characters after its start, behind
+  // characters that each match exactly one (/(\w)o(\w)/ holds "o" at 1); offset 0: none. Over
+  // input of one unit a character (ASCII bytes, UTF-16 without u or v) a scan for it finds the
+  // starts worth an attempt when the start hint admits many first characters.
+  uint32_t offset_char = 0;
+  uint32_t offset_char_at = 0;
 
   size_t byte_size() const;
   // One line per instruction: index, name and fields.

@@ -184,6 +184,51 @@ StartBytes start_bytes(const Node* n) {
   }
 }
 
+namespace {
+
+// Whether a node always matches exactly one character.
+bool one_character(const Node* n) {
+  switch (n->kind) {
+    case Kind::Char:
+    case Kind::CharSet:
+    case Kind::Bracket:
+    case Kind::MatchAny:
+    case Kind::MatchAnyExceptLineTerminator:
+      return true;
+    case Kind::CaptureGroup:
+      return one_character(n->body());
+    default:
+      return false;
+  }
+}
+
+// Walks concatenations in order, counting single characters in `at`; false once the walk ends
+// (found, or something else met).
+bool find_offset_char(const Node* n, OffsetChar& out, uint32_t& at) {
+  constexpr uint32_t kMostBefore = 16;
+  if (n->kind == Kind::Cat) {
+    for (const Node* k : n->kids()) {
+      if (!find_offset_char(k, out, at)) return false;
+    }
+    return true;
+  }
+  if (n->kind == Kind::Char && at > 0) {
+    out = OffsetChar{n->chars[0], at};
+    return false;
+  }
+  if (!one_character(n) || ++at > kMostBefore) return false;
+  return true;
+}
+
+}  // namespace
+
+OffsetChar offset_char(const Node* root) {
+  OffsetChar out;
+  uint32_t at = 0;
+  find_offset_char(root, out, at);
+  return out;
+}
+
 StartHint compute_start_hint(const Node* root, Flags flags) {
   StartHint h;
   // 1. Anchored on every path, without the multiline flag.

@@ -37,4 +37,14 @@ ByteBitmap utf8_lead_bytes(const std::vector<Interval>& intervals);
 // The hint of a whole pattern.
 StartHint compute_start_hint(const ir::Node* root, Flags flags);
 
+// The first literal character of a pattern's leading concatenation that only single-character
+// nodes (captures of one included) precede, and how many precede it: the program's
+// `offset_char` and `offset_char_at`. None (at 0) when a literal leads, when something of another
+// width comes first, or past 16 characters.
+struct OffsetChar {
+  uint32_t c = 0;
+  uint32_t at = 0;
+};
+OffsetChar offset_char(const ir::Node* root);
+
 }  // namespace kallix
