@@ -152,7 +152,7 @@ void StringRecord::build_index() const {
 uint64_t StringRecord::utf16_len() const {
   if (form_ == Form::Built) return built_.utf16_len;
   if (index_state_ == IndexState::Ascii) return len();
-  if (index_state_ == IndexState::Table) return index_len_;
+  if (index_state_ == IndexState::Table || index_state_ == IndexState::Counted) return index_len_;
   std::string_view s = peek_bytes();
   if (s.size() > 64) {
     build_index();
@@ -162,7 +162,20 @@ uint64_t StringRecord::utf16_len() const {
     index_state_ = IndexState::Ascii;
     return s.size();
   }
-  return wtf8::utf16_count(s);
+  index_len_ = static_cast<uint32_t>(wtf8::utf16_count(s));
+  index_state_ = IndexState::Counted;
+  return index_len_;
+}
+
+void StringRecord::note_utf16_len(uint64_t units) const {
+  if (index_state_ != IndexState::NotComputed || form_ == Form::Built) return;
+  ZW_ASSERT(units <= len() && units <= UINT32_MAX, "StringRecord::note_utf16_len: more units than bytes");
+  if (units == len()) {
+    index_state_ = IndexState::Ascii;
+    return;
+  }
+  index_len_ = static_cast<uint32_t>(units);
+  index_state_ = IndexState::Counted;
 }
 
 std::optional<uint64_t> StringRecord::utf8_index(uint64_t u) const {

@@ -61,6 +61,9 @@ class StringRecord {
   void set_hash(uint64_t h) const { hash_ = h; }
 
   uint64_t utf16_len() const;
+  // Records a UTF-16 length its maker already knows (a substring, a built result), so reading
+  // it costs no scan; the index is still built on first need.
+  void note_utf16_len(uint64_t units) const;
   // UTF-16 position -> byte offset, nullopt for the trail unit of a pair.
   std::optional<uint64_t> utf8_index(uint64_t utf16_index) const;
   uint64_t utf16_index(uint64_t utf8_index) const;
@@ -68,7 +71,9 @@ class StringRecord {
   CodePoint code_point_at(uint64_t index) const;
   std::string to_string_lossy() const { return as_wtf8().to_string_lossy(); }
   // Whether the index map has been computed (for tests and the concatenation's length count).
-  bool index_map_computed() const { return index_state_ != IndexState::NotComputed; }
+  bool index_map_computed() const {
+    return index_state_ == IndexState::Ascii || index_state_ == IndexState::Table;
+  }
   bool has_index_table() const { return index_state_ == IndexState::Table; }
 
   static bool text_eq(const StringRecord& a, const StringRecord& b);
@@ -80,11 +85,12 @@ class StringRecord {
   bool eq_joined(std::string_view x, std::string_view y) const;
 
  private:
-  enum class IndexState : uint8_t { NotComputed, Ascii, Table };
+  // Counted: the UTF-16 length is known (in index_len_), the table is not built yet.
+  enum class IndexState : uint8_t { NotComputed, Counted, Ascii, Table };
   explicit StringRecord(Form form) : form_(form) {}
   void build_index() const;
   void ensure_index() const {
-    if (index_state_ == IndexState::NotComputed) build_index();
+    if (index_state_ == IndexState::NotComputed || index_state_ == IndexState::Counted) build_index();
   }
   void destroy_text();
   void take_text(StringRecord& o);

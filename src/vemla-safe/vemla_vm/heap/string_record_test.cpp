@@ -46,6 +46,26 @@ TEST(StringRecord, ShortNonAsciiTextIsCountedWithoutATable) {
   EXPECT_DEATH((void)r.utf16_index(20), "byte offset inside a code point");
 }
 
+TEST(StringRecord, NotedLengthAnswersWithoutAScanAndTheIndexStillComes) {
+  // A long non-ASCII text whose maker knew its length: no table until a position is asked.
+  const std::string t = std::string(70, 'a') + "\xC3\xA9\xF0\x9F\x98\x80" + std::string(30, 'b');
+  StringRecord r = StringRecord::owned(t);
+  r.note_utf16_len(103);
+  EXPECT_EQ(r.utf16_len(), 103u);
+  EXPECT_FALSE(r.index_map_computed());
+  EXPECT_EQ(r.utf8_index(72), std::nullopt);
+  EXPECT_TRUE(r.has_index_table());
+  EXPECT_EQ(r.utf8_index(73), std::optional<uint64_t>(76));
+  EXPECT_EQ(r.char_code_at(71), 0xD83D);
+  // A count equal to the byte length is an ASCII text; a noted length never replaces a table.
+  StringRecord ascii = StringRecord::owned(std::string(80, 'x'));
+  ascii.note_utf16_len(80);
+  EXPECT_TRUE(ascii.index_map_computed());
+  EXPECT_FALSE(ascii.has_index_table());
+  r.note_utf16_len(103);
+  EXPECT_TRUE(r.has_index_table());
+}
+
 TEST(StringRecord, LoneSurrogate) {
   StringRecord r = StringRecord::owned("abcdefg\xED\xA0\x80");
   EXPECT_EQ(r.utf16_len(), 8u);

@@ -185,12 +185,15 @@ String String::substring_utf16(Heap& heap, uint64_t from, uint64_t to) const {
   uint64_t n = utf16_len(heap);
   ZW_ASSERT(to <= n, "String::substring_utf16: end past the string's UTF-16 length");
   if (from == 0 && to == n) return *this;
-  ByteRange r = utf16_range_to_bytes(heap, from, to, n);
+  // An ASCII text: positions are byte offsets.
+  ByteRange r = n == len(heap) ? ByteRange{std::nullopt, from, to, std::nullopt} : utf16_range_to_bytes(heap, from, to, n);
   if (!r.leading && !r.trailing) {
     if (r.end - r.start <= SmallString::kMaxLen) {
       return from_small(SmallString::from_bytes(heap.string_bytes(v_).substr(r.start, r.end - r.start)));
     }
-    return from_heap(heap.alloc_substring(heap_string(), r.start, r.end));
+    const HeapString h = heap.alloc_str(heap.string_bytes(v_).substr(r.start, r.end - r.start));
+    heap.string(h).note_utf16_len(to - from);
+    return from_heap(h);
   }
   String out;
   heap.grow([&] {

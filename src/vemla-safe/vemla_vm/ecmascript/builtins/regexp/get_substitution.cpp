@@ -35,7 +35,11 @@ JsResult<void> ResultText::append_range(String s, uint64_t from, uint64_t to) {
   return check();
 }
 
-String ResultText::finish() { return String::from_wtf8_buf(agent_.heap(), std::move(buf_)); }
+String ResultText::finish() {
+  const String s = String::from_wtf8_buf(agent_.heap(), std::move(buf_));
+  if (!s.is_small()) agent_.heap().string(s.heap_string()).note_utf16_len(utf16_);
+  return s;
+}
 
 JsResult<void> get_substitution(Agent& agent, const Substitution& sub, const std::function<String()>& str_now,
                                 ResultText& out, GcScope& gc) {
