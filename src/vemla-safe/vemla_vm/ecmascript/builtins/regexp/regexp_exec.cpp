@@ -226,6 +226,45 @@ void decode_to_utf16(std::string_view bytes, std::vector<uint16_t>& out) {
   out.resize(static_cast<size_t>(u - out.data()));
 }
 
+// The RegExp that last decoded a subject to UTF-16, remembered for the fresh RegExps that each
+// evaluation of a literal makes: one that meets the same subject copies those units instead of
+// decoding again. Only a guess: the record named must still cache that very subject (no
+// collection since, the same heap) before its units are used.
+struct LastDecoder {
+  const Heap* heap = nullptr;
+  uint64_t gc_count = 0;
+  Value subject;
+  uint32_t regexp_id = 0;
+};
+LastDecoder& last_decoder() {
+  thread_local LastDecoder memo;
+  return memo;
+}
+
+// Fills R's UTF-16 cache with the units of `subject`: copied from the RegExp that last decoded
+// it when that one still holds them, else decoded. The growth of the cache is charged.
+void fill_utf16_cache(Heap& heap, RegExp r, Value subject) {
+  LastDecoder& memo = last_decoder();
+  const auto& records = heap.kinds().reg_exps;
+  const RegExpRecord* donor = nullptr;
+  if (memo.heap == &heap && memo.gc_count == heap.gc_count() && memo.subject == subject && memo.regexp_id != r.id() &&
+      memo.regexp_id != 0 && memo.regexp_id <= records.size()) {
+    const RegExpRecord& d = records[memo.regexp_id - 1];
+    if (d.utf16_source == subject && !d.utf16_units.empty()) donor = &d;
+  }
+  RegExpRecord& rec = record_mut(heap, r);
+  const size_t before = rec.utf16_units.capacity();
+  if (donor) {
+    rec.utf16_units.assign(donor->utf16_units.begin(), donor->utf16_units.end());
+  } else {
+    decode_to_utf16(heap.string_bytes(subject), rec.utf16_units);
+    memo = LastDecoder{&heap, heap.gc_count(), subject, r.id()};
+  }
+  rec.utf16_source = subject;
+  const size_t after = rec.utf16_units.capacity();
+  if (after > before) heap.charge(2 * (after - before));
+}
+
 }  // namespace
 
 namespace {
@@ -243,14 +282,8 @@ RunOutcome run_program(Agent& agent, RegExp r, const kallix::Regex& regex, Strin
     result = regex.exec_ascii_to(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), start, sticky, budget,
                                  slots);
   } else {
-    RegExpRecord& rec = record_mut(heap, r);
-    if (!(rec.utf16_source == subject) || rec.utf16_units.empty()) {
-      const size_t before = rec.utf16_units.capacity();
-      decode_to_utf16(heap.string_bytes(subject), rec.utf16_units);
-      rec.utf16_source = subject;
-      const size_t after = rec.utf16_units.capacity();
-      if (after > before) heap.charge(2 * (after - before));
-    }
+    const RegExpRecord& rec = record(heap, r);
+    if (!(rec.utf16_source == subject) || rec.utf16_units.empty()) fill_utf16_cache(heap, r, subject);
     const RegExpRecord& cached = record(heap, r);
     const std::vector<uint16_t>& units = cached.utf16_units;
     // A u or v pattern never starts inside a surrogate pair.

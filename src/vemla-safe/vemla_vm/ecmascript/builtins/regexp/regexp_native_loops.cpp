@@ -67,10 +67,17 @@ namespace {
 
 // The text of S between two UTF-16 positions, appended: bytes as they are for an ASCII subject.
 JsResult<void> append_subject(ResultText& out, const Heap& heap, String s, bool ascii, uint64_t from, uint64_t to) {
-  if (!ascii) return out.append_range(s, from, to);
   if (to <= from) return zw::Ok();
   const Value subject = s.value();
-  return out.append_counted(heap.string_bytes(subject).substr(from, to - from), to - from);
+  if (ascii) return out.append_counted(heap.string_bytes(subject).substr(from, to - from), to - from);
+  // Positions on code point boundaries map to byte offsets through the subject's index; a
+  // position inside a surrogate pair takes the general append, which splits the pair.
+  if (!s.is_small()) {
+    const StringRecord& rec = heap.string(s.heap_string());
+    const std::optional<uint64_t> a = rec.utf8_index(from), b = rec.utf8_index(to);
+    if (a && b) return out.append_counted(heap.string_bytes(subject).substr(*a, *b - *a), to - from);
+  }
+  return out.append_range(s, from, to);
 }
 
 Value span_value(Heap& heap, String s, const uint32_t* span) {

@@ -357,5 +357,22 @@ TEST_F(RegExpObjects, Utf16CacheAcrossCollections) {
   check(cases);
 }
 
+// The fresh RegExp of each evaluation of a literal takes the UTF-16 units another RegExp decoded
+// from the same subject; one subject's units never serve another, before or after a collection.
+TEST_F(RegExpObjects, Utf16UnitsSharedBetweenLiteralEvaluations) {
+  const Case cases[] = {
+      {"var s = 'éxaéxb', t = 'üya'; var out = []; for (var i = 0; i < 3; i++) { "
+       "out.push(s.replace(/é(x)/g, '[$1]'), t.replace(/ü(y)/g, '<$1>'), /é(x)(.)/.exec(s)[2]); } out.join()",
+       "[x]a[x]b,<y>a,a,[x]a[x]b,<y>a,a,[x]a[x]b,<y>a,a"},
+      {"var out = []; for (var i = 0; i < 3; i++) { var s = 'é' + i + 'é'; out.push(/(\\d)é/.exec(s)[1]); "
+       "out.push(/é(\\d)/.exec(s)[1]); if (i == 1) gc(); } out.join('')",
+       "001122"},
+      {"var s = 'aé'.repeat(4); var n = 0; for (var i = 0; i < 4; i++) { var re = /é/g; re.lastIndex = 2 * i; "
+       "n += re.exec(s).index; } String(n)",
+       "16"},
+  };
+  check(cases);
+}
+
 }  // namespace
 }  // namespace vemla
