@@ -38,6 +38,21 @@ class ComparingOutput {
     return out_.push(c);
   }
   JsResult<void> step() { return out_.step(); }
+  // Hands out the input's own bytes [from, to), an ASCII run (in every form its own normal form),
+  // counted as that many input code points.
+  JsResult<void> keep_ascii(size_t from, size_t to) {
+    if (from == to) return zw::Ok();
+    if (auto r = out_.steps(to - from); !r) return r;
+    if (!diverged_ && agreed_ == from) {
+      agreed_ = to;
+      return zw::Ok();
+    }
+    if (!diverged_) {
+      auto r = diverge();
+      if (!r) return r;
+    }
+    return out_.push_bytes(input_.substr(from, to - from), to - from);
+  }
 
   // None when the output equals the input.
   JsResult<std::optional<Wtf8Buf>> finish() {
@@ -180,6 +195,32 @@ JsResult<bool> passes_quick_check(Agent& agent, std::string_view text, Form form
 
 }  // namespace
 
+namespace {
+
+// One piece of the text through the decomposition iterator (and composition for NFC and NFKC);
+// the piece ends where the next one begins with a starter that nothing crosses.
+JsResult<void> normalize_piece(ComparingOutput& out, std::string_view piece, Form form) {
+  const bool compatibility = form == Form::NFKC || form == Form::NFKD;
+  un::DecompositionIter it(piece, compatibility ? un::DecompositionKind::Compatibility : un::DecompositionKind::Canonical);
+  if (form == Form::NFD || form == Form::NFKD) {
+    while (std::optional<uint32_t> c = it.decompose_next()) {
+      auto r = out.step();
+      if (r) r = out.emit(*c);
+      if (!r) return r;
+    }
+    return zw::Ok();
+  }
+  Composer composer(out);
+  while (std::optional<uint32_t> c = it.decompose_next()) {
+    auto r = out.step();
+    if (r) r = composer.push(*c);
+    if (!r) return r;
+  }
+  return composer.flush();
+}
+
+}  // namespace
+
 JsResult<std::optional<Wtf8Buf>> normalize_to_form(Agent& agent, std::string_view text, Form form) {
   // An all-ASCII text is in every form; otherwise the work starts at the last ASCII code point
   // before the first other one (a mark may compose with it).
@@ -187,29 +228,28 @@ JsResult<std::optional<Wtf8Buf>> normalize_to_form(Agent& agent, std::string_vie
   while (first < text.size() && static_cast<uint8_t>(text[first]) < 0x80) ++first;
   if (first == text.size()) return std::optional<Wtf8Buf>();
   const size_t start = first > 0 ? first - 1 : 0;
-  const bool compatibility = form == Form::NFKC || form == Form::NFKD;
   // A text that passes the quick check is its own normal form: one pass without the iterator.
   JsResult<bool> done = passes_quick_check(agent, text.substr(start), form);
   if (!done) return zw::Err(done.error());
   if (*done) return std::optional<Wtf8Buf>();
+  // An ASCII code point is a starter that no earlier code point reorders past or composes with,
+  // in every form: the text normalizes piece by piece, cut before each one. Runs of ASCII are
+  // their own normal form; only a non-ASCII run, with the ASCII code point before it (a mark may
+  // compose with it), goes through the iterator.
+  const auto ascii = [&text](size_t i) { return static_cast<uint8_t>(text[i]) < 0x80; };
   ComparingOutput out(agent, text, start);
-  un::DecompositionIter it(text.substr(start),
-                           compatibility ? un::DecompositionKind::Compatibility : un::DecompositionKind::Canonical);
-  if (form == Form::NFD || form == Form::NFKD) {
-    while (std::optional<uint32_t> c = it.decompose_next()) {
-      auto r = out.step();
-      if (r) r = out.emit(*c);
-      if (!r) return zw::Err(r.error());
-    }
-  } else {
-    Composer composer(out);
-    while (std::optional<uint32_t> c = it.decompose_next()) {
-      auto r = out.step();
-      if (r) r = composer.push(*c);
-      if (!r) return zw::Err(r.error());
-    }
-    auto r = composer.flush();
+  const size_t n = text.size();
+  for (size_t pos = start; pos < n;) {
+    size_t run = pos;
+    while (run < n && ascii(run)) ++run;
+    const size_t piece = run == n || run == pos ? run : run - 1;
+    if (auto r = out.keep_ascii(pos, piece); !r) return zw::Err(r.error());
+    if (piece == n) break;
+    size_t end = run;
+    while (end < n && !ascii(end)) ++end;
+    auto r = normalize_piece(out, text.substr(piece, end - piece), form);
     if (!r) return zw::Err(r.error());
+    pos = end;
   }
   return out.finish();
 }

@@ -272,6 +272,31 @@ TEST_F(StringObjects, Normalize) {
   check(cases);
 }
 
+// The text normalizes piece by piece, cut before each ASCII code point: marks before any ASCII,
+// pieces side by side, compatibility pieces and Hangul between ASCII runs answer as one pass would.
+TEST_F(StringObjects, NormalizeByPieces) {
+  const std::string forms = "['NFC', 'NFD', 'NFKC', 'NFKD'].map(function (f) { return U(t.normalize(f)); }).join(';')";
+  const struct {
+    const char* text;
+    const char* forms;
+  } rows[] = {
+      {"Cafe\\u0301 de\\u0301ja\\u0300 \\u1100\\u1161\\u11a8 \\ufb01 x",
+       "43 61 66 e9 20 64 e9 6a e0 20 ac01 20 fb01 20 78;43 61 66 65 301 20 64 65 301 6a 61 300 20 1100 1161 11a8 20 fb01 "
+       "20 78;43 61 66 e9 20 64 e9 6a e0 20 ac01 20 66 69 20 78;43 61 66 65 301 20 64 65 301 6a 61 300 20 1100 1161 11a8 "
+       "20 66 69 20 78"},
+      {"\\u0301a\\u0327\\u0301b", "301 e1 327 62;301 61 327 301 62;301 e1 327 62;301 61 327 301 62"},
+      {"ab\\u00c5c\\u0327\\u0301d\\u00e9",
+       "61 62 c5 1e09 64 e9;61 62 41 30a 63 327 301 64 65 301;61 62 c5 1e09 64 e9;61 62 41 30a 63 327 301 64 65 301"},
+      {"x\\ufb01y\\u2460z\\u1100\\u1161",
+       "78 fb01 79 2460 7a ac00;78 fb01 79 2460 7a 1100 1161;78 66 69 79 31 7a ac00;78 66 69 79 31 7a 1100 1161"},
+      {"e\\u0301e\\u0301e\\u0301", "e9 e9 e9;65 301 65 301 65 301;e9 e9 e9;65 301 65 301 65 301"},
+  };
+  for (const auto& r : rows) {
+    const std::string source = "var t = '" + std::string(r.text) + "'; " + forms;
+    EXPECT_EQ(run(source.c_str()), r.forms) << r.text;
+  }
+}
+
 // Growth is bounded: the length cap and the heap limit stop large results without a crash.
 TEST_F(StringObjects, BoundedGrowth) {
   agent.set_heap_limit(8u << 20);
