@@ -1,8 +1,9 @@
 // Layout II speed: cold layout (a fresh document each iteration, only the pass is timed) of flex
 // containers nested 10 and 20 deep (each holding two items and the next container), a 100 × 100
-// grid of auto-placed items, a table at the 200,000-slot limit (400 rows of 500 cells) and, on a
-// 20,000-element page of absolutely positioned cards, one hit test per pointer move (a walk of
-// points over the page).
+// grid of auto-placed items, a table at the 200,000-slot limit (400 rows of 500 columns, in
+// 14,450 cells with column spans; the table rows stop with an error when it has other counts or
+// reaches past the limit) and, on a 20,000-element page of absolutely positioned cards, one hit
+// test per pointer move (a walk of points over the page).
 //
 // The peer is headless Chromium: forced layout of the same pages (performance.now() around
 // offsetHeight after the root's width changes) and document.elementFromPoint per call, measured
@@ -69,9 +70,24 @@
 //   visited; 41.8M -> 0.14M instructions, 7.1 ms before on a quiet machine); cold chromium
 //   2,035-3,034 ms, ours 90-110 / 82-89 ms;
 // - elementFromPoint: chromium 1,549 us; ours 58-61 / 48-49 us.
-// The table page is cut by the document's 20,000 tag elements: it holds about 19,950 cells
-// (39 full rows), not the 200,000 slots chromium lays out, so its cold row is no like-for-like
-// comparison; the width change is (chromium does not lay its table out again either).
+// Up to then the table page (400 rows of 500 single cells) was cut by the document's 20,000 tag
+// elements: about 19,950 cells (39 full rows), not the 200,000 slots chromium laid out, so its
+// cold row was no like-for-like comparison. The page now reaches the limit within the cap: a
+// row of 500 single cells, then rows of 20 cells spanning 25 columns and of 50 spanning 10 (both
+// sides lay out 400 x 500 slots; chromium counts 400 rows of 500 columns and 14,855 elements).
+// At 02:53-03:04 UTC, load average 10-18, interleaved (chromium, ours, chromium, ours, chromium;
+// ours medians of 3, wall / CPU; chromium medians of 7):
+// - the table: cold chromium 142-254 ms (153, 142, 254), ours 86-90 / 86-90 ms (0.35-0.6x;
+//   43,353 renders, about 3 per cell); width change chromium 0.4-0.6 ms (its table is wider
+//   than the root, so it is not laid out again), ours 0.039-0.052 / 0.034-0.044 ms (3 renders,
+//   no cell visited);
+// - nested flex 10: cold chromium 0.94-1.21 ms, ours 0.57-0.63 / 0.57-0.63 ms;
+// - nested flex 20: width change chromium 0.30-0.40 ms, ours 0.13-0.27 ms; cold chromium
+//   1.11-1.61 ms, ours 1.34-1.45 ms (0.8-1.3x);
+// - 100 x 100 grid: width change chromium 33.5-38.7 ms, ours 5.0-5.4 ms; cold chromium
+//   129-196 ms, ours 45-52 ms;
+// - elementFromPoint: chromium 2,065-2,822 us; ours 61-66 / 61-62 us.
+// Every layout row is within 2x chromium and the hit test within 0.5x.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -79,6 +95,7 @@
 
 #include "vellum/layout/hit.h"
 #include "vellum/layout/layout.h"
+#include "vellum/layout/table.h"
 #include "bench_page.h"
 
 namespace {
@@ -104,11 +121,19 @@ std::string grid_100() {
   return s + "</div></body>";
 }
 
+// 400 rows of 500 columns, exactly the document's 200,000 table slots, in 14,450 cells (under
+// the 20,000-element cap): a first row of 500 single cells, then rows of 20 cells spanning 25
+// columns and of 50 spanning 10, in turn.
+constexpr int kTableRows = 400, kTableColumns = 500;
 std::string big_table() {
-  std::string s = "<body><table>";
-  for (int r = 0; r < 400; ++r) {
+  std::string s = "<body><table><tr>";
+  for (int c = 0; c < kTableColumns; ++c) s += "<td>x</td>";
+  s += "</tr>";
+  for (int r = 1; r < kTableRows; ++r) {
+    const int span = r % 2 ? 25 : 10;
     s += "<tr>";
-    for (int c = 0; c < 500; ++c) s += "<td>x</td>";
+    for (int c = 0; c < kTableColumns / span; ++c)
+      s += "<td colspan=" + std::to_string(span) + ">x</td>";
     s += "</tr>";
   }
   return s + "</table></body>";
@@ -126,7 +151,8 @@ std::string cards() {
 
 // A layout at 800 px of a fresh document each iteration (only the pass is timed), after an
 // untimed one at `before` px when given: chromium's measured scenario is 900 px, then 800 px.
-void timed_layout(benchmark::State& state, const std::string& markup, float before = 0) {
+std::unique_ptr<Page> timed_layout(benchmark::State& state, const std::string& markup,
+                                   float before = 0) {
   std::unique_ptr<Page> p;
   for (auto _ : state) {
     state.PauseTiming();
@@ -140,6 +166,7 @@ void timed_layout(benchmark::State& state, const std::string& markup, float befo
     state.counters["renders"] = double(vellum::layout::layout_state(p->doc).render_count);
     state.counters["cache_hits"] = double(vellum::layout::layout_state(p->doc).cache_hits);
   }
+  return p;
 }
 void cold(benchmark::State& state, const std::string& markup) { timed_layout(state, markup); }
 // A fixed number of iterations: each makes a page and lays it out cold, untimed, which costs
@@ -148,14 +175,31 @@ void width_change(benchmark::State& state, const std::string& markup) {
   timed_layout(state, markup, 900);
 }
 
+// The table rows stop with an error unless the page's table has all its rows and columns and
+// takes exactly the 200,000 slots, without reaching past the limit.
+void table_at_slot_limit(benchmark::State& state, float before) {
+  const std::unique_ptr<Page> p = timed_layout(state, big_table(), before);
+  if (!p) return;
+  vellum::layout::LayoutState& st = vellum::layout::layout_state(p->doc);
+  const vellum::layout::TableGrid* grid = nullptr;
+  for (const vellum::layout::RenderItemId id : st.tabular_items) {
+    const vellum::layout::RenderItem* it = st.tree.get(id);
+    if (it && it->records && it->records->table) grid = &*it->records->table;
+  }
+  state.counters["slots"] = st.table_slots_used;
+  if (!grid || grid->rows_count != kTableRows || grid->cols_count != kTableColumns ||
+      st.table_slots_used != kTableRows * kTableColumns || st.table_limit_reported)
+    state.SkipWithError("the table is not 400 x 500 at the 200,000-slot limit");
+}
+
 void BM_ColdNestedFlex10(benchmark::State& s) { cold(s, nested_flex(10)); }
 void BM_ColdNestedFlex20(benchmark::State& s) { cold(s, nested_flex(20)); }
 void BM_ColdGrid100x100(benchmark::State& s) { cold(s, grid_100()); }
-void BM_ColdTable200kSlots(benchmark::State& s) { cold(s, big_table()); }
+void BM_ColdTable200kSlots(benchmark::State& s) { table_at_slot_limit(s, 0); }
 
 void BM_WidthChangeNestedFlex20(benchmark::State& s) { width_change(s, nested_flex(20)); }
 void BM_WidthChangeGrid100x100(benchmark::State& s) { width_change(s, grid_100()); }
-void BM_WidthChangeTable200kSlots(benchmark::State& s) { width_change(s, big_table()); }
+void BM_WidthChangeTable200kSlots(benchmark::State& s) { table_at_slot_limit(s, 900); }
 
 void BM_HitTestPerPointerMove(benchmark::State& state) {
   Page p(cards());

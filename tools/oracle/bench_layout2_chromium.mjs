@@ -30,9 +30,13 @@ const pages = {
   grid_100x100: "<body><div style='display:grid;grid-template-columns:repeat(100, 1fr);" +
     "grid-auto-rows:auto;gap:1px'>" +
     Array.from({ length: 10000 }, (_, i) => `<div>${i % 100}</div>`).join("") + "</div></body>",
-  table_200k: "<body><table>" +
-    Array.from({ length: 400 }, () => "<tr>" + "<td>x</td>".repeat(500) + "</tr>").join("") +
-    "</table></body>",
+  // 400 rows of 500 columns (200,000 slots) in 14,450 cells: a row of 500 single cells, then
+  // rows of 20 cells spanning 25 columns and of 50 spanning 10, in turn.
+  table_200k: "<body><table><tr>" + "<td>x</td>".repeat(500) + "</tr>" +
+    Array.from({ length: 399 }, (_, i) => {
+      const span = (i + 1) % 2 ? 25 : 10;
+      return "<tr>" + `<td colspan=${span}>x</td>`.repeat(500 / span) + "</tr>";
+    }).join("") + "</table></body>",
 };
 const cards = "<body style='position:relative'>" + Array.from({ length: 10000 }, (_, i) =>
   `<div style='position:absolute;left:${(i % 100) * 8}px;top:${Math.floor(i / 100) * 6}px;` +
