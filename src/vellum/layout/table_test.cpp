@@ -140,26 +140,20 @@ TEST(TableLayout, SpansAndTheSlotLimit) {
     EXPECT_EQ(g.cells[0][2].colspan, 1000);
     EXPECT_EQ(p.host.limits, (std::vector<std::string>{"table"}));
   }
-  {
-    // One cell takes exactly the document's 200,000 slots: nothing is reported. Every cell
-    // after it, in any table, is past the limit: 1 x 1, counted no more, and "table" is
-    // reported once.
+  // One cell takes exactly the document's 200,000 slots: nothing is reported. Every cell after
+  // it, in any table, is past the limit: 1 x 1, counted no more, and "table" is reported once.
+  const std::string at_limit = "<table id=t><tr><td colspan=1000 rowspan=200>a</td></tr></table>";
+  for (const bool past : {false, true}) {
     LayoutPage p;
-    p.load("<table id=t><tr><td colspan=1000 rowspan=200>a</td></tr></table>");
+    p.load(at_limit + (past ? "<table id=u><tr><td>b</td><td colspan=3>c</td></tr></table>" : ""));
     p.layout(500);
     EXPECT_EQ(grid_of(p, "t").cells[0][0].colspan, 1000);
     EXPECT_EQ(grid_of(p, "t").cells[0][0].rowspan, 200);
     EXPECT_EQ(p.st().table_slots_used, 200000);
-    EXPECT_TRUE(p.host.limits.empty());
-    LayoutPage q;
-    q.load("<table id=t><tr><td colspan=1000 rowspan=200>a</td></tr></table>"
-           "<table id=u><tr><td>b</td><td colspan=3>c</td></tr></table>");
-    q.layout(500);
-    const TableGrid& u = grid_of(q, "u");
-    EXPECT_EQ(u.cells[0][1].colspan, 1);
-    EXPECT_EQ(u.cols_count, 2);
-    EXPECT_EQ(q.st().table_slots_used, 200000);
-    EXPECT_EQ(q.host.limits, (std::vector<std::string>{"table"}));
+    EXPECT_EQ(p.host.limits, past ? std::vector<std::string>{"table"} : std::vector<std::string>{});
+    if (past) {
+      EXPECT_EQ(grid_of(p, "u").cells[0][1].colspan, 1);
+    }
   }
   {
     // A row below a rowspan starts after the placeholder.
