@@ -1,8 +1,9 @@
 #pragma once
 // The loop's inline reads and writes through global binding sites: a global-object site (a data
-// property of the global object, validated by the agent's global binding memo) and its write
-// memo. Header-inline so that a cached global read or write in the main loop is a few compares
-// and one indexed load or store, no call.
+// property of the global object, validated by the agent's global binding memo) with its write
+// memo, and a global lexical site (a let, const or class binding of the running realm's global
+// declarative record). Header-inline so that a cached global read or write in the main loop is a
+// few compares and one indexed load or store, no call.
 //
 // A write must not go into a slot whose property is read-only or an accessor. Var globals are
 // non-configurable, so nearly every global a script writes has a descriptor of its own, and
@@ -15,6 +16,7 @@
 #include <cstdint>
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_records.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/resolution.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
@@ -43,16 +45,24 @@ struct WriteMemo {
 }
 
 // The global object's value slot that a global-object site names, or null when the site no
-// longer holds or the slot lies outside the object's values.
+// longer holds or the slot lies outside the object's values. One pass over the memo: the memo's
+// object is looked up once, for its shape and its values.
 [[gnu::always_inline]] inline Value* object_site_slot(Agent& agent, resolution::BindingSite s) {
-  if (!s.is(resolution::SiteTag::GlobalObject) || !object_site_holds(agent, s)) return nullptr;
+  if (!s.is(resolution::SiteTag::GlobalObject)) return nullptr;
   Heap& heap = agent.heap();
-  const GlobalBindingCacheKey& key = heap.global_binding_cache().key;
-  if (key.storage_class < static_cast<uint8_t>(ElementArrayKey::E1) ||
-      key.storage_class > static_cast<uint8_t>(ElementArrayKey::E32)) {
+  const GlobalBindingCacheState& st = heap.global_binding_cache();
+  const GlobalBindingCacheKey& key = st.key;
+  // A valid memo holds a class of E1 .. E32 (the invalid class lies above), so one unsigned
+  // range test covers both.
+  if (s.epoch() != st.epoch ||
+      static_cast<uint8_t>(key.storage_class - static_cast<uint8_t>(ElementArrayKey::E1)) >
+          static_cast<uint8_t>(ElementArrayKey::E32) - static_cast<uint8_t>(ElementArrayKey::E1)) {
     return nullptr;
   }
+  if (st.realm_mode != RealmMode::OneRealm && !resolution::global_object_site_valid(agent, s)) return nullptr;
+  if (key.global_object == 0 || key.global_object > heap.object_count()) return nullptr;
   const ObjectRecord& o = heap.object(OrdinaryObject::from_id(key.global_object));
+  if (o.shape != key.shape) return nullptr;
   return heap.elements().size_class_of_checked(static_cast<ElementArrayKey>(key.storage_class)).find_slot(o.values, s.offset());
 }
 
@@ -80,6 +90,44 @@ struct WriteMemo {
   Value* slot = object_site_slot(agent, s);
   if (slot == nullptr || !slot->is_some() || !offset_writable(agent.heap(), memo, s)) return false;
   *slot = value;
+  return true;
+}
+
+// The running realm's global declarative record (its realm row names the global environment),
+// or null when the running realm has no global environment yet.
+[[gnu::always_inline]] inline DeclarativeEnvironmentRecord* running_global_declarative(Agent& agent) {
+  const uint32_t realm = agent.running_execution_context().realm.id();
+  const std::vector<RealmBlockBases>& rows = agent.heap().kinds().realm_bases;
+  if (realm == 0 || realm > rows.size()) return nullptr;
+  const RealmBlockBases& row = rows[realm - 1];
+  if (row.realm != realm || row.global_environment == 0) return nullptr;
+  Environments& envs = agent.environments();
+  return &envs.get(envs.get(GlobalEnvironment::from_id(row.global_environment)).declarative_record);
+}
+
+// The binding of a global lexical site when it still names the site's key, or null.
+[[gnu::always_inline]] inline Binding* declarative_site_binding(Agent& agent, resolution::BindingSite s, uint64_t key) {
+  if (!s.is(resolution::SiteTag::GlobalDeclarative)) return nullptr;
+  DeclarativeEnvironmentRecord* r = running_global_declarative(agent);
+  if (r == nullptr) return nullptr;
+  BindingMap& map = r->bindings;
+  const uint32_t slot = s.slot();
+  if (slot >= map.size() || map.key(slot) != key) return nullptr;
+  return &map.binding(slot);
+}
+
+// The value through a global lexical site, or the empty word (a miss; a binding in its temporal
+// dead zone holds no value).
+[[gnu::always_inline]] inline Value declarative_site_read(Agent& agent, resolution::BindingSite s, uint64_t key) {
+  const Binding* b = declarative_site_binding(agent, s, key);
+  return b ? b->value : Value();
+}
+
+// Writes through a global lexical site: true when written (a mutable, initialised binding).
+[[gnu::always_inline]] inline bool declarative_site_write(Agent& agent, resolution::BindingSite s, uint64_t key, Value value) {
+  Binding* b = declarative_site_binding(agent, s, key);
+  if (b == nullptr || !b->is_mutable || !b->initialized()) return false;
+  b->value = value;
   return true;
 }
 

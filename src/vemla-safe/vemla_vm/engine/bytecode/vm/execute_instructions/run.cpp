@@ -453,17 +453,18 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                                                   key.is_private_name() ? PropertyLookupCache() : cache, result) ==
            cache_fast_paths::SetOutcome::Stored;
   };
-  // The cached read and write of a binding site: depth and global-object sites inline, the
-  // others through the reference operations.
+  // The cached read and write of a binding site: depth, global-object and global lexical sites
+  // inline (the other kinds always miss).
   auto site_value = [&](const BindingSite& site) __attribute__((always_inline)) -> Value {
     const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
     if (word.is_depth()) return resolution::cached_binding_value(agent, word, references::site_key(site));
     if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_read(agent, word);
-    return references::site_read(agent, site);
+    return global_sites::declarative_site_read(agent, word, references::site_key(site));
   };
   auto site_store = [&](const BindingSite& site, Value v) __attribute__((always_inline)) -> bool {
     const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
     if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_write(agent, roots.global_writes, word, v);
+    if (word.is(resolution::SiteTag::GlobalDeclarative)) return global_sites::declarative_site_write(agent, word, references::site_key(site), v);
     return references::site_write(agent, site, v);
   };
   // The reference of a global-object site: a binding of the memo's global record (built in
