@@ -1,7 +1,5 @@
 #include "vemla-safe/vemla_vm/heap/element_array/element_array.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -36,25 +34,7 @@ zw::Result<void, AllocationFailure> try_reserve(V& v, uint64_t want) {
 
 bool is_empty_class(ElementArrayKey k) { return k == ElementArrayKey::Empty || k == ElementArrayKey::EmptyIntrinsic; }
 
-constexpr size_t kHugePage = size_t{1} << 21;
-
 }  // namespace
-
-void* allocate_block(size_t bytes) {
-  if (bytes < kHugePage) {
-    void* p = std::malloc(bytes == 0 ? 1 : bytes);
-    if (!p) throw std::bad_alloc();
-    return p;
-  }
-  if (bytes > SIZE_MAX - kHugePage) throw std::bad_alloc();
-  size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-  void* p = std::aligned_alloc(kHugePage, rounded);
-  if (!p) throw std::bad_alloc();
-  (void)madvise(p, rounded, MADV_HUGEPAGE);  // advice only: no huge pages is no error
-  return p;
-}
-
-void release_block(void* p) { std::free(p); }
 
 uint64_t ElementSizeClass::vector_count() const {
   return separate_ ? arrays_.size() : flat_.size() / capacity();
@@ -93,12 +73,10 @@ zw::Result<uint32_t, ElementAllocError> ElementSizeClass::allocate(std::span<con
       std::fill(at + source.size(), at + n, Value());
       return index;
     }
-    if (flat_.capacity() - flat_.size() < n) {
-      uint64_t want = std::max<uint64_t>({2 * uint64_t{flat_.capacity()}, flat_.size() + n, 4});
-      if (auto r = try_reserve(flat_, want); !r) return zw::Err(r.error());
-    }
-    flat_.insert(flat_.end(), source.begin(), source.end());
-    flat_.resize(flat_.size() + (n - source.size()));
+    // The room grows to max(2 x capacity, slot count + N, 4); the N new slots are holes already.
+    const uint64_t at = flat_.size();
+    if (auto r = flat_.resize(at + n); !r) return zw::Err(r.error());
+    std::copy(source.begin(), source.end(), flat_.data() + at);
     return checked_index(flat_.size() / n);
   }
   if (arrays_.size() == arrays_.capacity()) {
@@ -127,12 +105,11 @@ uint32_t ElementSizeClass::clone(uint32_t index) {
   if (!separate_) {
     uint64_t n = capacity();
     if (index == 0 || uint64_t{index} * n > flat_.size()) zw::fatal("Invalid storage index");
-    if (flat_.capacity() - flat_.size() < n) {
-      // Geometric growth; exhaustion here ends the process.
-      flat_.reserve(std::max<uint64_t>({2 * uint64_t{flat_.capacity()}, flat_.size() + n, 4}));
-    }
-    size_t from = (uint64_t{index} - 1) * n;
-    for (uint64_t i = 0; i < n; ++i) flat_.push_back(flat_[from + i]);
+    // Geometric growth; exhaustion here ends the process.
+    const uint64_t at = flat_.size();
+    if (!flat_.resize(at + n)) zw::fatal("Out of memory: a flat element vector could not be copied");
+    const Value* from = flat_.data() + (uint64_t{index} - 1) * n;
+    std::copy(from, from + n, flat_.data() + at);
     return checked_index(flat_.size() / n);
   }
   if (index == 0 || index > arrays_.size()) zw::fatal("Invalid storage index");
@@ -146,14 +123,17 @@ namespace {
 
 // The collector's trimming rule: keep small or proportionate spare room; otherwise shrink to
 // length + length / 4.
+uint64_t trimmed_room(uint64_t cap, uint64_t len, uint64_t element_size) {
+  const uint64_t spare = cap - len;
+  if (2 * spare <= len) return cap;
+  if (spare * element_size < 4096) return cap;
+  return std::min(cap, len + len / 4);
+}
+
 template <typename V>
 void trim_capacity(V& v) {
-  size_t cap = v.capacity(), len = v.size();
-  size_t spare = cap - len;
-  if (2 * spare <= len) return;
-  if (spare * sizeof(typename V::value_type) < 4096) return;
-  size_t target = len + len / 4;
-  if (cap <= target) return;
+  const size_t target = trimmed_room(v.capacity(), v.size(), sizeof(typename V::value_type));
+  if (target == v.capacity()) return;
   V fresh;
   if (target != 0) {
     fresh.reserve(target);
@@ -196,15 +176,16 @@ void ElementSizeClass::compact(const std::function<bool(uint64_t)>& alive,
     uint64_t n = capacity();
     uint64_t count = flat_.size() / n;
     uint64_t w = 0;
+    Value* slots = flat_.data();
     for (uint64_t s = 0; s < count; ++s) {
       if (!alive(s)) continue;
-      if (s != w) std::copy(flat_.begin() + s * n, flat_.begin() + (s + 1) * n, flat_.begin() + w * n);
-      rewrite(std::span<Value>(flat_.data() + w * n, n));
+      if (s != w) std::copy(slots + s * n, slots + (s + 1) * n, slots + w * n);
+      rewrite(std::span<Value>(slots + w * n, n));
       ++w;
     }
-    flat_.resize(w * n);
+    // Closed up and trimmed in one step: only the slots left in the kept room are cleared.
+    flat_.shrink(w * n, trimmed_room(flat_.capacity(), w * n, sizeof(Value)));
   }
-  trim_capacity(flat_);
   trim_capacity(arrays_);
   released_.clear();
   trim_capacity(released_);
@@ -219,7 +200,9 @@ ElementArrayStore::ElementArrayStore() {
 
 bool ElementSizeClass::copy_from(const ElementSizeClass& other) {
   if (!other.arrays_.empty() || key_ != other.key_) return false;
-  flat_ = other.flat_;
+  auto copy = other.flat_.clone();
+  if (!copy) zw::fatal("Out of memory: an element size class could not be copied");
+  flat_ = std::move(*copy);
   released_ = other.released_;
   arrays_.clear();
   return true;

@@ -4,8 +4,9 @@
 // ElementsVector (or a bare class and index) that names a vector in its class.
 //
 // Classes E1..E16 keep all their vectors in one flat slot array (vector i owns slots
-// (i - 1) * N .. i * N - 1); E24 and E32 keep one separately grown array per vector (a SlotArray,
-// grown geometrically in place). Vectors are
+// (i - 1) * N .. i * N - 1); E24 and E32 keep one separately grown array per vector. Both are
+// SlotArrays: grown geometrically in place, large ones by remapping pages, so growth copies no
+// slot and new room is holes without a write. Vectors are
 // never freed between collections: a vector that moves to a larger class leaves its old slots
 // behind as garbage. Allocation failures are returned, never raised.
 //
@@ -82,22 +83,6 @@ constexpr ElementArrayKey element_array_key(uint64_t len) {
 }
 const char* element_array_key_name(ElementArrayKey k);
 
-void* allocate_block(size_t bytes);  // throws std::bad_alloc on failure
-void release_block(void* p);
-
-// The allocator of the flat slot arrays: blocks of 2 MiB and more are aligned to 2 MiB and
-// offered to the kernel as huge pages, so growing a class of millions of slots takes a few page
-// faults instead of one per 4 KiB page.
-template <typename T>
-struct LargeBlockAllocator {
-  using value_type = T;
-  LargeBlockAllocator() = default;
-  template <typename U>
-  LargeBlockAllocator(const LargeBlockAllocator<U>&) {}  // NOLINT: rebinding
-  T* allocate(size_t n) { return static_cast<T*>(allocate_block(n * sizeof(T))); }
-  void deallocate(T* p, size_t) { release_block(p); }
-  friend bool operator==(const LargeBlockAllocator&, const LargeBlockAllocator&) { return true; }
-};
 // The handle of one element vector.
 struct ElementsVector {
   uint32_t len = 0;
@@ -163,7 +148,7 @@ class ElementSizeClass {
   ElementArrayKey key_ = ElementArrayKey::E1;
   bool separate_ = false;
   uint64_t capacity_ = element_class_capacity(ElementArrayKey::E1);  // kept: the readers' hot path
-  std::vector<Value, LargeBlockAllocator<Value>> flat_;
+  SlotArray flat_;
   // Separate arrays grow to millions of slots, geometrically and without copies (slot_array.h).
   std::vector<SlotArray> arrays_;
   std::vector<uint32_t> released_;  // flat vectors free for reuse

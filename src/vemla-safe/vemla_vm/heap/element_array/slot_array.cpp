@@ -42,6 +42,9 @@ uint64_t round_to_pages(uint64_t bytes) {
 // memory of an array of 1 MiB, which touches one huge page where it would touch 256 pages).
 constexpr uint64_t kHugeBytes = uint64_t{1} << 20;
 
+// The largest tail a shrinking mapping keeps as freed pages rather than giving back (see shrink).
+constexpr uint64_t kFreedTailBytes = uint64_t{32} << 20;
+
 uint64_t round_mapping(uint64_t bytes) {
   bytes = round_to_pages(bytes);
   return bytes >= kHugeBytes ? (bytes + kHugePage - 1) / kHugePage * kHugePage : bytes;
@@ -174,6 +177,8 @@ SlotArray::SlotArray(SlotArray&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)),
       size_(std::exchange(other.size_, 0)),
       capacity_(std::exchange(other.capacity_, 0)),
+      mapped_slots_(std::exchange(other.mapped_slots_, 0)),
+      dirty_tail_(std::exchange(other.dirty_tail_, 0)),
       mapped_(std::exchange(other.mapped_, false)) {}
 
 SlotArray& SlotArray::operator=(SlotArray&& other) noexcept {
@@ -182,6 +187,8 @@ SlotArray& SlotArray::operator=(SlotArray&& other) noexcept {
     data_ = std::exchange(other.data_, nullptr);
     size_ = std::exchange(other.size_, 0);
     capacity_ = std::exchange(other.capacity_, 0);
+    mapped_slots_ = std::exchange(other.mapped_slots_, 0);
+    dirty_tail_ = std::exchange(other.dirty_tail_, 0);
     mapped_ = std::exchange(other.mapped_, false);
   }
   return *this;
@@ -192,15 +199,16 @@ SlotArray::~SlotArray() { release(); }
 void SlotArray::release() {
   if (data_ == nullptr) return;
   if (mapped_) {
-    // Slots past the size are holes, so only the first size_ slots need clearing on reuse.
-    if (!KeptMappings::instance().keep(data_, capacity_ * sizeof(Value), size_ * sizeof(Value))) {
-      (void)munmap(data_, capacity_ * sizeof(Value));
+    // Slots past the size are holes but for a freed tail, so only those need clearing on reuse.
+    const uint64_t dirty = std::max(size_, dirty_tail_) * sizeof(Value);
+    if (!KeptMappings::instance().keep(data_, mapped_slots_ * sizeof(Value), dirty)) {
+      (void)munmap(data_, mapped_slots_ * sizeof(Value));
     }
   } else {
     std::free(data_);
   }
   data_ = nullptr;
-  size_ = capacity_ = 0;
+  size_ = capacity_ = mapped_slots_ = dirty_tail_ = 0;
   mapped_ = false;
 }
 
@@ -210,9 +218,19 @@ zw::Result<void, AllocationFailure> SlotArray::reserve(uint64_t n, uint64_t limi
   // Geometric growth, within the limit (but never below what is asked).
   uint64_t want = std::max<uint64_t>({n, std::min<uint64_t>(2 * capacity_, std::max(limit, n)), 4});
   want = std::min(want, kMaxSlots);
+  if (mapped_ && capacity_ < mapped_slots_) {
+    // A freed tail (see shrink) is room again once its slots that held values are holes.
+    // (Taking less than all of it leaves n within the room; taking all of it clears it all.)
+    const uint64_t taken = std::min(want, mapped_slots_);
+    if (dirty_tail_ > capacity_) zero(data_ + capacity_, std::min(dirty_tail_, taken) - capacity_);
+    if (dirty_tail_ <= taken) dirty_tail_ = 0;
+    capacity_ = taken;
+    if (n <= capacity_) return zw::Ok();
+  }
   uint64_t bytes = want * sizeof(Value);
-  if (bytes < kMappedBytes) {
-    // A block of the C allocator: realloc keeps the slots; the new tail is made holes.
+  if (bytes < kMappedBytes && !mapped_) {
+    // A block of the C allocator (a mapping stays one, though shrunk below the size for it):
+    // realloc keeps the slots; the new tail is made holes.
     void* p = std::realloc(data_, bytes);
     if (p == nullptr) return zw::Err(AllocationFailure::allocator_error());
     data_ = static_cast<Value*>(p);
@@ -227,7 +245,7 @@ zw::Result<void, AllocationFailure> SlotArray::reserve(uint64_t n, uint64_t limi
   if (mapped_) {
     // The mapping grows where it is or moves by its page tables: no slot is copied, and the new
     // pages come zeroed (holes).
-    p = grow_mapping(data_, capacity_ * sizeof(Value), bytes, most);
+    p = grow_mapping(data_, mapped_slots_ * sizeof(Value), bytes, most);
     if (p == MAP_FAILED) return zw::Err(AllocationFailure::allocator_error());
   } else {
     std::tie(p, bytes) = map_or_reuse(bytes, most);
@@ -237,7 +255,7 @@ zw::Result<void, AllocationFailure> SlotArray::reserve(uint64_t n, uint64_t limi
     mapped_ = true;
   }
   data_ = static_cast<Value*>(p);
-  capacity_ = bytes / sizeof(Value);
+  capacity_ = mapped_slots_ = bytes / sizeof(Value);
   return zw::Ok();
 }
 
@@ -249,6 +267,63 @@ zw::Result<void, AllocationFailure> SlotArray::resize(uint64_t n, uint64_t limit
   }
   size_ = n;
   return zw::Ok();
+}
+
+void SlotArray::shrink(uint64_t n, uint64_t room) {
+  if (n > size_) return;
+  room = std::max(room, n);
+  if (room == 0) {
+    release();
+    return;
+  }
+  // The room actually kept: a block of the C allocator is cut to the room, a mapping to whole
+  // pages (or huge pages) past it.
+  uint64_t kept = capacity_;
+  if (room < capacity_) {
+    if (!mapped_) {
+      kept = room;
+    } else {
+      const uint64_t bytes = round_mapping(room * sizeof(Value));
+      if (bytes < capacity_ * sizeof(Value)) kept = bytes / sizeof(Value);
+    }
+  }
+  // Every slot past the size within the kept room is a hole.
+  const uint64_t old_size = size_;
+  zero(data_ + n, std::min(old_size, kept) - n);
+  size_ = n;
+  // On a refusal the room stays as it was: its written slots past the kept room become holes.
+  const auto clear_tail = [&] {
+    if (old_size > kept) zero(data_ + kept, old_size - kept);
+  };
+  if (kept == capacity_) return;
+  if (!mapped_) {
+    if (void* p = std::realloc(data_, kept * sizeof(Value))) {
+      data_ = static_cast<Value*>(p);
+      capacity_ = kept;
+    } else {
+      clear_tail();
+    }
+    return;
+  }
+  // A mapping's tail of at most kFreedTailBytes stays mapped as freed pages the kernel takes back
+  // when it wants them (MADV_FREE): the collections of a program that allocates steadily shrink
+  // the room and its next growth takes the same pages again, without a page fault each. Such a
+  // tail is no room: reserve clears the slots it held before handing it out again. A larger tail
+  // goes back to the kernel at once; shrinking a mapping never moves it.
+  const uint64_t tail_bytes = (mapped_slots_ - kept) * sizeof(Value);
+  if (tail_bytes <= kFreedTailBytes) {
+    char* tail = reinterpret_cast<char*>(data_ + kept);
+    if (madvise(tail, tail_bytes, MADV_FREE) != 0) (void)madvise(tail, tail_bytes, MADV_DONTNEED);
+    dirty_tail_ = std::max(dirty_tail_, old_size);
+    capacity_ = kept;
+    return;
+  }
+  if (mremap(data_, mapped_slots_ * sizeof(Value), kept * sizeof(Value), 0) != MAP_FAILED) {
+    capacity_ = mapped_slots_ = kept;
+    dirty_tail_ = 0;
+  } else {
+    clear_tail();
+  }
 }
 
 zw::Result<void, AllocationFailure> SlotArray::assign(std::span<const Value> source) {

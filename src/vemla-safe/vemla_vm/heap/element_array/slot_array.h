@@ -1,6 +1,7 @@
 #pragma once
 // A separately grown array of value slots: the storage of one vector of the element classes whose
-// vectors each own their memory (E24, E32), where arrays of millions of elements live.
+// vectors each own their memory (E24, E32), where arrays of millions of elements live, and the
+// one slot array that holds all vectors of a flat-form class (E1 .. E16).
 //
 // It grows geometrically (at least doubling, up to a limit the caller gives) and in place where
 // the allocator allows: small arrays through realloc, large ones in page mappings of their own
@@ -38,6 +39,10 @@ class SlotArray {
   zw::Result<void, AllocationFailure> reserve(uint64_t n, uint64_t limit = UINT64_MAX);
   // `n` slots: new ones are holes, dropped ones become holes again.
   zw::Result<void, AllocationFailure> resize(uint64_t n, uint64_t limit = UINT64_MAX);
+  // `n` slots (at most the size) in room for about `room` (at least `n`): the dropped slots become
+  // holes and the memory past the room goes back to the allocator or the kernel (none of it for
+  // `room` 0). Nothing is written past the room. Never fails: on a refusal the old room stays.
+  void shrink(uint64_t n, uint64_t room);
   // The slots of `source`, replacing these.
   zw::Result<void, AllocationFailure> assign(std::span<const Value> source);
   // A copy of the slots (room for exactly them).
@@ -49,6 +54,10 @@ class SlotArray {
   Value* data_ = nullptr;
   uint64_t size_ = 0;
   uint64_t capacity_ = 0;
+  // A mapping's own size, past the capacity when shrink left it a freed tail, and the end of the
+  // slots of that tail that may still hold old values (0 for none).
+  uint64_t mapped_slots_ = 0;
+  uint64_t dirty_tail_ = 0;
   bool mapped_ = false;  // a page mapping of its own, else a block of the C allocator
 };
 

@@ -73,6 +73,47 @@ TEST(SlotArray, ShrinkingLeavesHolesForTheNextGrowth) {
   }
 }
 
+// The collector's trim: shrinking to a room gives the memory past it back (a C allocator block is
+// cut to the room; a mapping keeps a small tail as freed pages). Whatever was written past the new
+// size reads as holes when the room grows again, through the freed tail and past it, and when the
+// mapping is released and handed to the next array.
+TEST(SlotArray, ShrinkToRoomThenGrowReadsHoles) {
+  for (uint64_t slots : {uint64_t{1000}, uint64_t{200000}, uint64_t{5000000}}) {
+    SlotArray a;
+    ASSERT_TRUE(a.resize(slots));
+    for (uint64_t i = 0; i < slots; ++i) a.data()[i] = Value::integer(static_cast<int32_t>(i + 1));
+    a.shrink(10, 12);
+    EXPECT_EQ(a.size(), 10u) << slots;
+    EXPECT_GE(a.capacity(), 12u) << slots;
+    EXPECT_LT(a.capacity(), slots) << slots;
+    EXPECT_TRUE(all_holes(std::span<const Value>(a.data() + 10, a.capacity() - 10))) << slots;
+    for (uint64_t i = 0; i < 10; ++i) ASSERT_EQ(a.data()[i], Value::integer(static_cast<int32_t>(i + 1)));
+    // Grown back in steps, and then past its old size.
+    ASSERT_TRUE(a.resize(slots / 2));
+    EXPECT_TRUE(all_holes(a.slots().subspan(10))) << slots;
+    ASSERT_TRUE(a.resize(2 * slots));
+    EXPECT_TRUE(all_holes(a.slots().subspan(10))) << slots;
+    for (uint64_t i = 0; i < 10; ++i) ASSERT_EQ(a.data()[i], Value::integer(static_cast<int32_t>(i + 1)));
+    // Written again, shrunk again, then released with its tail dirty: the next array of that
+    // size (which may reuse the mapping) starts all holes.
+    for (uint64_t i = 0; i < slots; ++i) a.data()[i] = Value::integer(7);
+    a.shrink(0, 4);
+    EXPECT_EQ(a.size(), 0u);
+    a = SlotArray();
+    SlotArray b;
+    ASSERT_TRUE(b.resize(2 * slots));
+    EXPECT_TRUE(all_holes(b.slots())) << slots;
+  }
+  // A room of 0 frees everything; size above the current one is no shrink.
+  SlotArray c;
+  ASSERT_TRUE(c.resize(100));
+  c.shrink(200, 0);
+  EXPECT_EQ(c.size(), 100u);
+  c.shrink(0, 0);
+  EXPECT_EQ(c.capacity(), 0u);
+  EXPECT_EQ(c.data(), nullptr);
+}
+
 TEST(SlotArray, LimitsAndFailures) {
   SlotArray a;
   // The growth stays within the limit when the request does.
