@@ -570,12 +570,14 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     table;
   });
 #endif
-  // The instruction being run: its bytes, opcode, end and first two operand words.
+  // The instruction being run: its bytes and its end. Its opcode and first two operand words are
+  // read from its bytes where a handler uses them (`op`, `a`, `b`), not copied at each fetch: in
+  // a loop this large they would live in stack slots, three stores per dispatch.
   const uint8_t* p = nullptr;
-  Instruction op{};
   uint32_t next = 0;
-  uint16_t a = 0;
-  uint16_t b = 0;
+#define op (static_cast<Instruction>(p[0]))
+#define a (read_u16(p + 1))
+#define b (read_u16(p + 3))
   // The next instruction's dispatch. With labels-as-values every handler ends in a fetch and an
   // indirect jump of its own, so the branch predictor sees one jump site per handler (the
   // pairs of instructions that follow each other), not one site for the whole loop; the slow
@@ -588,10 +590,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   do {                                                                              \
     if (__builtin_expect(static_cast<int64_t>(pc) >= bound, 0)) goto vm_fetch;      \
     p = code + pc;                                                                  \
-    op = static_cast<Instruction>(p[0]);                                            \
     next = pc + kInstructionLengths[p[0]];                                          \
-    a = read_u16(p + 1);                                                            \
-    b = read_u16(p + 3);                                                            \
     goto* dispatch[p[0]];                                                           \
   } while (0)
 #else
@@ -621,11 +620,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       if (print) std::fprintf(trace, "Executing: %s\n", std::string(name(static_cast<Instruction>(code[pc]))).c_str());
     }
     p = code + pc;
-    op = static_cast<Instruction>(p[0]);
     if (__builtin_expect(!is_defined_opcode(p[0]), 0)) malformed("an undefined opcode in an instruction stream");
     next = pc + kInstructionLengths[p[0]];
-    a = read_u16(p + 1);
-    b = read_u16(p + 3);
     // A jump's target: the instruction's last four operand bytes, read only by the jumps.
 #define jump_target() read_u32(p + (kInstructionLengths[p[0]] - 4))
 
@@ -1799,6 +1795,14 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           const Value v = site_value(site_at(b));
           if (__builtin_expect(v.is_some(), 1)) {
             reference.reset();
+            // A read whose value is pushed at once (an operand) runs the Load too; the trace
+            // shows every instruction, so it keeps them apart. (Load is opcode 0, as is the
+            // padding after the code: the following byte must lie inside the code.)
+            if (p[5] == byte(Instruction::Load) && next < code_length && !print) {
+              push(v);
+              pc = next + 1;
+              VM_NEXT();
+            }
             result = v;
             pc = next;
             VM_NEXT();
@@ -1809,6 +1813,17 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       VM_CASE(ResolveGlobalAtSite) {
         if (__builtin_expect(tier.sites, 1)) {
           const resolution::BindingSite word = resolution::BindingSite::from_raw(site_at(b).cache);
+          // An assignment whose value is already in the result (the store through the same site
+          // follows at once): the store is made here and the PutValueAtSite stepped over, as
+          // that instruction would write through the holding site. Anything else it refuses
+          // (an accessor, a read-only property, a site that no longer holds) goes the long way.
+          if (p[5] == byte(Instruction::PutValueAtSite) && read_u16(p + 8) == b && result.is_some() && !print &&
+              global_sites::object_site_write(agent, roots.global_writes, word, result)) {
+            reference.reset();
+            result = Value();
+            pc = next + kInstructionLengths[byte(Instruction::PutValueAtSite)];
+            VM_NEXT();
+          }
           if (word.is(resolution::SiteTag::GlobalObject) && global_sites::object_site_holds(agent, word)) {
             // An assignment's store through the same site follows at once: it needs no reference
             // while the site holds, and builds the same global one itself when it misses.
@@ -2217,6 +2232,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
 }
 
 #undef jump_target
+#undef op
+#undef a
+#undef b
 #undef VM_CASE
 #undef VM_DEFAULT_CASE
 #undef VEMLA_VM_INLINE_INSTRUCTIONS
