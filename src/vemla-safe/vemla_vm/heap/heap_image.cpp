@@ -3,6 +3,7 @@
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
 #include <memory>
+#include <new>
 #include <string>
 
 #include "vemla-safe/vemla_vm/heap/gc_kinds.h"
@@ -96,7 +97,8 @@ bool Heap::copy_records_from(const Heap& image) {
     if (form != StringRecord::Form::Owned && form != StringRecord::Form::Static) return false;
   }
   grow([&] {
-    (void)elements_.copy_from(image.elements_);
+    // (The image holds no separate arrays, checked above: false is a refused allocation.)
+    if (!elements_.copy_from(image.elements_)) throw std::bad_alloc();
     (void)keys_.copy_from(image.keys_);
     // The key-offset index stays empty: it is extended lazily under this heap's own random keys.
     numbers_ = image.numbers_;

@@ -201,7 +201,7 @@ ElementArrayStore::ElementArrayStore() {
 bool ElementSizeClass::copy_from(const ElementSizeClass& other) {
   if (!other.arrays_.empty() || key_ != other.key_) return false;
   auto copy = other.flat_.clone();
-  if (!copy) zw::fatal("Out of memory: an element size class could not be copied");
+  if (!copy) return false;
   flat_ = std::move(*copy);
   released_ = other.released_;
   arrays_.clear();

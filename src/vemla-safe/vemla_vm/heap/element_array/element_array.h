@@ -133,7 +133,7 @@ class ElementSizeClass {
   // garbage until the next collection, which also empties the list (indexes move).
   void release(uint32_t index);
   // Becomes a copy of `other` (the same class) when `other` holds no separate arrays; false,
-  // with nothing changed, when it does.
+  // with nothing changed, when it does or when the room for the copy cannot be had.
   bool copy_from(const ElementSizeClass& other);
 
   // Closes up the class after a collection: `alive(s)` says whether vector s (0-based) survives.
@@ -189,7 +189,7 @@ class ElementArrayStore {
   // See ElementSizeClass::release; nothing for the empty classes.
   void release(ElementArrayKey k, uint32_t index);
   // Becomes a copy of `other` when `other` holds no separate arrays; false, with nothing
-  // changed, when it does.
+  // changed, when it does; false, part copied, when the room for a class's copy cannot be had.
   bool copy_from(const ElementArrayStore& other);
 
  private:
