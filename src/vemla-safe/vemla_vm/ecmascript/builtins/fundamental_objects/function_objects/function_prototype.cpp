@@ -16,6 +16,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 
 namespace vemla::function_prototype {
@@ -50,6 +51,12 @@ BoundLength bound_length(const Heap& heap, Value target_len, size_t arg_count) {
   return BoundLength{false, whole > 0 ? whole : 0};
 }
 
+// 9. SetFunctionName(F, targetName, "bound"): a name too long for the prefix stays as it is.
+String bound_function_name(Heap& heap, String target_name) {
+  if (target_name.len(heap) > kMaxPrefixedBoundNameBytes) return target_name;
+  return String::concat2(heap, String::from_static_str(heap, "bound "), target_name);
+}
+
 }  // namespace
 
 // Function.prototype.apply(thisArg, argArray).
@@ -79,16 +86,33 @@ JsResult<Value> bind(Agent& agent, Value this_value, std::span<const Value> a, s
   Heap& heap = agent.heap();
   // 2. If IsCallable(Target) is false, throw a TypeError.
   if (!this_value.is_function()) return zw::Err(type_error(agent, "Cannot bind a non-callable object"));
+  const size_t arg_count = a.size() > 1 ? a.size() - 1 : 0;
+  const std::span<const Value> args = arg_count > 0 ? a.subspan(1) : std::span<const Value>();
+  {
+    // A target without a backing object has "length" and "name" as own data properties in its
+    // record: steps 5-8 read them there, and as it is no proxy, step 3 reads its prototype
+    // without running script. Nothing here collects, so nothing is rooted and the bound
+    // arguments go straight from the call's list into the new function.
+    const Object target = Object::from_value(this_value);
+    const Value record_length = function_object::virtual_value(heap, target, function_object::length_key());
+    const Value record_name = function_object::virtual_value(heap, target, function_object::name_key());
+    if (target.kind() != ValueTag::Proxy && record_length.is_some() && record_name.is_some()) {
+      const BoundLength length = bound_length(heap, record_length, arg_count);
+      if (!length.infinite && length.count <= 255) {
+        const String name = bound_function_name(heap, String::try_from(record_name).value_or(String::empty()));
+        auto f = bound_function::create(agent, target, arg(a, 0), args, internal_prototype(agent, target), name.value(),
+                                        static_cast<uint8_t>(length.count));
+        if (!f) return zw::Err(f.error());
+        return Object::make(ValueTag::BoundFunction, f->id()).value();
+      }
+    }
+  }
   NativeScope scope(heap);
   Scoped<Object> target(heap, Object::from_value(this_value));
   Scoped<> this_arg(heap, arg(a, 0));
-  ScopedCollection bound_args =
-      ScopedCollection::scope_values(heap, a.size() > 1 ? std::vector<Value>(a.begin() + 1, a.end()) : std::vector<Value>());
-  const size_t arg_count = a.size() > 1 ? a.size() - 1 : 0;
+  ScopedCollection bound_args = ScopedCollection::scope_values(heap, std::vector<Value>(args.begin(), args.end()));
   BoundLength length;
   String name = String::empty();
-  // A target without a backing object has "length" and "name" as own data properties in its
-  // record: steps 5-8 read them there.
   const Value record_length = function_object::virtual_value(heap, target.get(heap), function_object::length_key());
   const Value record_name = function_object::virtual_value(heap, target.get(heap), function_object::name_key());
   if (record_length.is_some() && record_name.is_some()) {
@@ -109,11 +133,7 @@ JsResult<Value> bind(Agent& agent, Value this_value, std::span<const Value> a, s
     if (!target_name) return zw::Err(target_name.error());
     name = String::try_from(*target_name).value_or(String::empty());
   }
-  // 9. SetFunctionName(F, targetName, "bound"): a name too long for the prefix stays as it is.
-  if (name.len(heap) <= kMaxPrefixedBoundNameBytes) {
-    name = String::concat2(heap, String::from_static_str(heap, "bound "), name);
-  }
-  Scoped<String> bound_name(heap, name);
+  Scoped<String> bound_name(heap, bound_function_name(heap, name));
   // 3. F = BoundFunctionCreate(Target, thisArg, args): proto = Target.[[GetPrototypeOf]]().
   auto proto = internal_get_prototype_of(agent, target.get(heap), gc);
   if (!proto) return zw::Err(proto.error());
