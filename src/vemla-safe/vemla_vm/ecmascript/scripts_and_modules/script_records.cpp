@@ -61,6 +61,7 @@ ScriptRecord& ScriptRecords::script(Script s) {
 void ScriptRecords::mark(WorkQueues& q) const {
   if (modules) modules->mark(q);
   eval_cache.mark(q);
+  dynamic_function_cache.mark(q);
   for (const ScriptRecord& s : scripts_) {
     mark_handle(GcKind::Realm, s.realm.id(), q);
     // A script not yet evaluated keeps its body and its declarations' bodies.
@@ -73,6 +74,7 @@ void ScriptRecords::mark(WorkQueues& q) const {
 void ScriptRecords::sweep(const CompactionLists& lists) {
   if (modules) modules->sweep(lists);
   eval_cache.sweep(lists);
+  dynamic_function_cache.sweep(lists);
   for (ScriptRecord& s : scripts_) {
     uint32_t id = s.realm.id();
     sweep_handle(GcKind::Realm, id, lists);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/function_objects/dynamic_function_cache.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/eval_cache.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_source.h"
@@ -72,6 +73,8 @@ class ScriptRecords final : public InterpreterRoots {
   std::unique_ptr<InterpreterRoots> modules;
   // The kept bodies of repeated eval texts.
   EvalCache eval_cache;
+  // The kept bodies of repeated Function constructor texts.
+  function_objects::DynamicFunctionCache dynamic_function_cache;
 
   void mark(WorkQueues& q) const override;
   void sweep(const CompactionLists& lists) override;

@@ -241,6 +241,24 @@ TEST(Eval, ALoopKeepsTheExecutableAndSourceCounts) {
   EXPECT_EQ(e.records().source_code_count(), sources + 3);
 }
 
+// A Function constructor text that comes back is parsed and compiled once: its body and source
+// record serve every later function, so a loop adds neither executables nor source texts (each
+// text used to stay for the agent's life), and texts that never repeat keep nothing.
+TEST(FunctionConstructor, ALoopKeepsOneBodyAndSource) {
+  Engine e;
+  ASSERT_EQ(e.run("new Function('a', 'return a + 1')(1)"), "2");
+  const size_t sources = e.records().source_code_count();
+  ASSERT_EQ(e.run("var s = 0; for (var i = 0; i < 1000; i++) s += new Function('a', 'return a + 1')(i); s"), "500500");
+  EXPECT_EQ(e.records().source_code_count(), sources + 2) << "the loop script's text and the kept function text";
+  EXPECT_EQ(e.records().dynamic_function_cache.size(), 1u);
+  e.collect();
+  ASSERT_EQ(e.run("var f = Function('a', 'return a + 1'), g = Function('a', 'return a + 1'); [f === g, f(2), g(3)].join()"),
+            "false,3,4");
+  EXPECT_EQ(e.records().source_code_count(), sources + 3);
+  ASSERT_EQ(e.run("for (var i = 0; i < 100; i++) Function('return ' + i); 1"), "1");
+  EXPECT_EQ(e.records().dynamic_function_cache.size(), 1u) << "texts seen once are not kept";
+}
+
 // Kept eval bodies answer as fresh compilations would: their binding sites resolve again in each
 // caller's environments (a local shadowing a global, a var added by another eval, a with object,
 // strict callers), the early errors of the context are checked at each use, realms and direct or

@@ -9,6 +9,7 @@
 #include "vemla-safe/jyr/jyr_ast/ast.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/function_objects/dynamic_function_cache.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script.h"
 #include "vemla-safe/vemla_vm/ecmascript/scripts_and_modules/script_records.h"
@@ -52,6 +53,32 @@ JsError diagnostics_failure(Agent& agent, const source_nesting::Diagnostics& dia
   if (source_nesting::is_interrupted_list(diagnostics)) script::mark_interrupted(agent);
   if (agent.should_terminate()) return agent.termination_error();
   return script::diagnostics_error(agent, diagnostics);
+}
+
+// Step 9: F = OrdinaryFunctionCreate(GetPrototypeFromConstructor(newTarget, fallbackProto), the
+// compiled body, the global environment of the running realm); SetFunctionName(F, "anonymous").
+JsResult<Value> make_dynamic_function(Agent& agent, Object new_target, DynamicFunctionKind kind,
+                                      const bytecode::FunctionSummary& summary, uint8_t environment_need,
+                                      SourceCode source_code, GcScope& gc) {
+  Heap& heap = agent.heap();
+  // The body is held until the function object traces it: the prototype lookup below may run
+  // script (a proxy's trap) and collect, and a kept body may leave the cache meanwhile.
+  bytecode::PinnedExecutables pinned(scripts::script_records(agent).store());
+  pinned.add(summary.executable);
+  auto proto = ordinary::get_prototype_from_constructor(agent, new_target, fallback_prototype(kind), gc);
+  if (!proto) return zw::Err(proto.error());
+  ef::OrdinaryFunctionCreateParams p =
+      ef::params_of_summary(summary, realm::global_environment(heap, agent.current_realm()));
+  p.function_prototype = *proto;
+  p.environment_need = static_cast<ef::EnvironmentNeed>(environment_need);
+  p.source_code = source_code;
+  auto f = ef::ordinary_function_create(agent, p);
+  if (!f) return zw::Err(f.error());
+  Scoped<> rooted(heap, Value::heap(ValueTag::ECMAScriptFunction, f->id()));
+  auto named = ef::set_function_name(agent, ECMAScriptFunction::from_id(rooted.get(heap).heap_id()),
+                                     PropertyKey::from_static_str(heap, "anonymous"));
+  if (!named) return zw::Err(named.error());
+  return rooted.get(heap);
 }
 
 }  // namespace
@@ -102,6 +129,15 @@ JsResult<Value> create_dynamic_function(Agent& agent, Object new_target, Dynamic
   const String source_string = String::from_wtf8_buf(heap, std::move(assembled));
   std::string text = source_code::to_utf8_source_text(agent, source_string);
   const uint64_t text_size = text.size();
+  scripts::ScriptRecords& records = scripts::script_records(agent);
+  const Realm realm = agent.current_realm();
+  // A text made before in this realm takes its kept body and source record: steps 5 to 8 would
+  // give the same answers.
+  const DynamicFunctionCacheKey key{text, realm, static_cast<uint8_t>(kind)};
+  if (const DynamicFunctionCacheEntry* kept = records.dynamic_function_cache.find(key)) {
+    return make_dynamic_function(agent, target.get(heap), kind, kept->summary, kept->environment_need,
+                                 kept->source_code, gc);
+  }
   // 5. One parse of the whole as a non-strict script, then the analysis.
   jyr_allocator::Allocator allocator;
   const source_nesting::SourceOptions options{source_nesting::SourceKind::Script, false};
@@ -124,11 +160,11 @@ JsResult<Value> create_dynamic_function(Agent& agent, Object new_target, Dynamic
       fn->body->span.end != text_size) {
     return zw::Err(agent.create_exception_with_static_message(ErrorKind::SyntaxError, kInvalidFunctionSource));
   }
-  // 6. The SourceCode record.
-  scripts::ScriptRecords& records = scripts::script_records(agent);
+  // 6. The SourceCode record (the text is kept for the cache below first, when it may be).
+  const bool keep = DynamicFunctionCache::may_keep(text) && records.dynamic_function_cache.seen_again(key);
+  std::string kept_text = keep ? text : std::string();
   const SourceCode source_code = records.create_source_code(std::move(text));
   // 8. The body, compiled at once (the declaration comes back compiled, not instantiated).
-  const Realm realm = agent.current_realm();
   const Intrinsics intrinsics = realm_intrinsics(heap, realm);
   std::vector<bytecode::TopLevelFunction> functions;
   bytecode::CompileSourceOptions compile;
@@ -142,26 +178,16 @@ JsResult<Value> create_dynamic_function(Agent& agent, Object new_target, Dynamic
   if (!executable) return zw::Err(agent.throw_exception(ErrorKind::SyntaxError, executable.error().message));
   if (functions.size() != 1) engine_fault("a dynamic function compiled to other than one declaration");
   const bytecode::FunctionSummary summary = functions[0].summary;
-  // Both executables are held until the function object traces its body: the prototype lookup
-  // below may run script (a proxy's trap) and collect.
+  const uint8_t environment_need = records.store().get(summary.executable).environment_need;
+  // The script wrapper is held until the function object traces its body: the prototype lookup
+  // may run script (a proxy's trap) and collect.
   bytecode::PinnedExecutables pinned(records.store());
   pinned.add(*executable);
-  pinned.add(summary.executable);
-  // 9. proto = GetPrototypeFromConstructor(newTarget, fallbackProto); F = OrdinaryFunctionCreate.
-  auto proto = ordinary::get_prototype_from_constructor(agent, target.get(heap), fallback_prototype(kind), gc);
-  if (!proto) return zw::Err(proto.error());
-  ef::OrdinaryFunctionCreateParams p = ef::params_of_summary(summary, realm::global_environment(heap, realm));
-  p.function_prototype = *proto;
-  p.environment_need = static_cast<ef::EnvironmentNeed>(records.store().get(summary.executable).environment_need);
-  p.source_code = source_code;
-  auto f = ef::ordinary_function_create(agent, p);
-  if (!f) return zw::Err(f.error());
-  Scoped<> rooted(heap, Value::heap(ValueTag::ECMAScriptFunction, f->id()));
-  // SetFunctionName(F, "anonymous").
-  auto named = ef::set_function_name(agent, ECMAScriptFunction::from_id(rooted.get(heap).heap_id()),
-                                     PropertyKey::from_static_str(heap, "anonymous"));
-  if (!named) return zw::Err(named.error());
-  return rooted.get(heap);
+  if (keep) {
+    records.dynamic_function_cache.keep(
+        DynamicFunctionCacheEntry{std::move(kept_text), realm, static_cast<uint8_t>(kind), source_code, summary, environment_need, 0});
+  }
+  return make_dynamic_function(agent, target.get(heap), kind, summary, environment_need, source_code, gc);
 }
 
 std::optional<std::string> source_span_text(Agent& agent, uint32_t source_code, uint32_t start, uint32_t end) {
