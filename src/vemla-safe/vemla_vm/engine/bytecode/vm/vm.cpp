@@ -137,6 +137,23 @@ void Vm::reset() {
   executable = Executable();
 }
 
+bool clear_after_clean_exit(Vm& vm) {
+  if (__builtin_expect(!vm.reference_stack.empty() || !vm.exception_handler_stack.empty() ||
+                           !vm.iterator_stack.empty() || !vm.arguments.empty() || vm.reference || vm.depth != 0,
+                       0)) {
+    return false;
+  }
+  vm.stack.clear();
+  vm.ip = 0;
+  vm.frame_base = 0;
+  vm.handler_base = 0;
+  vm.limit = 0;
+  vm.result = Value();
+  vm.this_memo = Value();
+  vm.this_memo_environment = Environment();
+  return true;
+}
+
 namespace {
 
 // Frees a vector's storage once it grew past what a spare may keep.
@@ -249,8 +266,45 @@ ExecutionResult Vm::execute(Agent& agent, GcScope& gc, ExecutableStore& store, E
 ExecutionResult Vm::call_body(Agent& agent, GcScope& gc, ExecutableStore& store, Executable executable,
                               std::span<const Value> arguments, Value this_value) {
   VmRoots& roots = vm_roots(agent);
+  const ExecutableHeapData& record = store.get(executable);
+  // The common entry, with nothing to allocate: a simple parameter list, a spare Vm whose stack
+  // holds the parameters, room in the live list and no listing to print. The spare goes back
+  // emptied in place when its run left it clean.
+  if (__builtin_expect(record.arguments_layout.flag != 0 && !roots.spare_vms.empty() &&
+                           roots.vms.size() < roots.vms.capacity() && !agent.options().print_internals,
+                       1)) {
+    const uint32_t n = record.arguments_layout.value;
+    Vm* vm = roots.spare_vms.back().get();
+    if (__builtin_expect(vm->stack.capacity() >= n, 1)) {
+      Vm* const taken = roots.spare_vms.back().release();
+      roots.spare_vms.pop_back();
+      taken->store = &store;
+      taken->executable = executable;
+      if (this_value.is_some()) {
+        taken->this_memo = this_value;
+        taken->this_memo_environment = agent.current_variable_environment();
+      }
+      const size_t given = std::min<size_t>(arguments.size(), n);
+      for (size_t i = 0; i < given; ++i) taken->stack.push_back(arguments[i]);
+      for (size_t i = given; i < n; ++i) taken->stack.push_back(Value::undefined());
+      roots.vms.push_back(taken);
+      ExecutionResult result = taken->run(agent, gc);
+      if (roots.vms.empty() || roots.vms.back() != taken) engine_fault("the interpreter's Vm list changed under a run");
+      roots.vms.pop_back();
+      // The spare list had this Vm's place, so the push needs no room.
+      if (roots.spare_vms.size() < roots.spare_vms.capacity() && taken->stack.capacity() <= VmRoots::kMaxPooledCapacity &&
+          clear_after_clean_exit(*taken)) {
+        taken->store = nullptr;
+        taken->executable = Executable();
+        roots.spare_vms.emplace_back(taken);
+      } else {
+        roots.give_back(std::unique_ptr<Vm>(taken));
+      }
+      return result;
+    }
+  }
   std::unique_ptr<Vm> vm = spare_vm_for(agent, roots, store, executable, this_value);
-  enter_arguments(agent, *vm, store.get(executable), arguments);
+  enter_arguments(agent, *vm, record, arguments);
   return run_entry(agent, gc, roots, std::move(vm));
 }
 

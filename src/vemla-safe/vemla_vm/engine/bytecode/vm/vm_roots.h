@@ -84,4 +84,10 @@ class VmRoots final : public InterpreterRoots {
 // The agent's interpreter roots, made on first use.
 VmRoots& vm_roots(Agent& agent);
 
+// Empties a Vm whose run left only its value stack and exit registers (a return, or a throw out of
+// its frame that no handler took with no iteration record, reference or inline frame pending) and
+// answers true; answers false, touching nothing, for any other state (Vm::reset empties that). The
+// store and executable stay.
+bool clear_after_clean_exit(Vm& vm);
+
 }  // namespace vemla::bytecode

@@ -74,28 +74,39 @@ PreparedCallbackState* prepare(Agent& agent, Value callback) {
   return state;
 }
 
+// Makes the Vm reusable after a run of the callback's frame: emptied in place when the run left it
+// clean, else reset whole (a throw from inside a for-of or a try); the store stays either way.
+void make_reusable(Vm& vm) {
+  if (__builtin_expect(clear_after_clean_exit(vm), 1)) return;
+  ExecutableStore* store = vm.store;
+  vm.reset();
+  vm.store = store;
+}
+
 JsResult<Value> call(Agent& agent, PreparedCallbackState& state, const Scoped<>& callback, Value this_value,
                      std::span<const Value> arguments, GcScope& gc) {
   Heap& heap = agent.heap();
   VmRoots& roots = vm_roots(agent);
   Vm& vm = *state.vm;
-  // 1. The call-depth check, before anything is pushed.
-  if (JsResult<void> depth = agent.check_call_depth(); !depth) return zw::Err(depth.error());
+  std::vector<ExecutionContext>& contexts = agent.execution_context_stack_mut();
+  // 1. The call-depth check, before anything is pushed (the agent's check, read inline: the
+  //    context count, then the native stack).
+  if (__builtin_expect(contexts.size() > Agent::kMaxExecutionContexts, 0)) return zw::Err(agent.throw_stack_overflow());
+  if (JsResult<void> depth = agent.check_native_stack(); !depth) return zw::Err(depth.error());
   // The callee as remembered, unless a collection ran since (which may have moved it).
   if (__builtin_expect(state.gc_count != heap.gc_count(), 0)) remember_callee(agent, state, callback.get(heap));
   // 2. The environment: a fresh declarative one over the closure's, or the closure's itself.
   // 4. The callee's execution context (pushed before the this value is made, so that a wrapper
-  //    object comes from the callee's realm).
+  //    object comes from the callee's realm). A push within the stack's room is a plain copy.
   Environment env = state.context.ecmascript_code->lexical_environment;
+  if (state.declarative_environment) env = Environment(agent.environments().new_declarative_environment(env));
+  if (__builtin_expect(contexts.size() < contexts.capacity(), 1)) contexts.push_back(state.context);
+  else heap.grow([&] { contexts.push_back(state.context); });
   if (state.declarative_environment) {
-    env = Environment(agent.environments().new_declarative_environment(env));
-    ExecutionContext context = state.context;
-    context.ecmascript_code->lexical_environment = env;
-    context.ecmascript_code->variable_environment = env;
-    agent.push_execution_context(context);
-  } else {
-    agent.push_execution_context(state.context);
+    contexts.back().ecmascript_code->lexical_environment = env;
+    contexts.back().ecmascript_code->variable_environment = env;
   }
+  const size_t context_height = contexts.size();
   // 3. The this value by the function's this mode (lexical functions bind none): strict code
   //    takes the argument, sloppy code an object as it is, undefined and null as the realm's
   //    global this (filled at the first read) and other primitives as their wrappers.
@@ -121,21 +132,20 @@ JsResult<Value> call(Agent& agent, PreparedCallbackState& state, const Scoped<>&
   for (size_t i = given; i < state.parameter_count; ++i) vm.stack.push_back(Value::undefined());
   // 6. Run, registered with the interpreter's roots for the run.
   vm.executable = state.executable;
-  heap.grow([&] { roots.vms.push_back(&vm); });
+  if (__builtin_expect(roots.vms.size() < roots.vms.capacity(), 1)) roots.vms.push_back(&vm);
+  else heap.grow([&] { roots.vms.push_back(&vm); });
   ExecutionResult result = vm.run(agent, gc);
   if (roots.vms.empty() || roots.vms.back() != &vm) engine_fault("the interpreter's Vm list changed under a callback");
   roots.vms.pop_back();
-  // 7-8. Reusable again (the store kept); the context goes.
-  ExecutableStore* store = vm.store;
-  vm.reset();
-  vm.store = store;
-  agent.pop_execution_context();
+  // 7-8. Reusable again (the store kept); the context goes (the run leaves the stack as it
+  //      found it).
+  make_reusable(vm);
+  if (contexts.size() != context_height) engine_fault("the execution context stack changed under a callback");
+  contexts.pop_back();
   // 9. A return or a throw (a qualifying callback never suspends).
-  switch (result.kind) {
-    case ExecutionResult::Kind::Return: return result.value;
-    case ExecutionResult::Kind::Throw: return zw::Err(result.error);
-    default: engine_fault("a prepared callback suspended");
-  }
+  if (__builtin_expect(result.kind == ExecutionResult::Kind::Return, 1)) return result.value;
+  if (result.kind == ExecutionResult::Kind::Throw) return zw::Err(result.error);
+  engine_fault("a prepared callback suspended");
 }
 
 void release(Agent& agent, PreparedCallbackState* state) {

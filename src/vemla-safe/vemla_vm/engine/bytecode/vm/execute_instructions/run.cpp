@@ -325,9 +325,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   uint32_t site_count = 0;
   const uint32_t* caches = nullptr;
   uint32_t cache_count = 0;
-#define VM_LOAD_CODE()                                                         \
+#define VM_LOAD_CODE_FROM(block)                                               \
   do {                                                                         \
-    code_block = store->get(executable).code.get();                            \
+    code_block = (block);                                                      \
     code = code_block->stream().data();                                        \
     code_length = static_cast<uint32_t>(code_block->instructions().size());    \
     constants = code_block->constants().data();                                \
@@ -337,7 +337,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     caches = code_block->caches().data();                                      \
     cache_count = static_cast<uint32_t>(code_block->caches().size());          \
   } while (0)
-  VM_LOAD_CODE();
+#define VM_LOAD_CODE() VM_LOAD_CODE_FROM(store->get(executable).code.get())
+  VM_LOAD_CODE_FROM(entry_code.get());
   const VmTiers tier = roots.tiers;
   // The running realm's prototypes for the named reads of strings and typed arrays.
   element_access::RealmMemo realm_memo;
@@ -2244,6 +2245,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
 #undef enter_accessor_frame
 #undef VM_NEXT
 #undef VM_LOAD_CODE
+#undef VM_LOAD_CODE_FROM
 #undef VM_FAST_BOUND
 
 }  // namespace vemla::bytecode
