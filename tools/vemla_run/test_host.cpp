@@ -149,12 +149,11 @@ double TestHooks::process_cpu_seconds() {
 
 int32_t TestHooks::local_time_zone_offset(int64_t epoch_seconds) {
   // time_t is 64-bit here; an instant the C library cannot convert counts as UTC.
-  if (last_offset && last_offset->first == epoch_seconds) return last_offset->second;
-  const time_t t = static_cast<time_t>(epoch_seconds);
-  struct tm fields {};
-  const int32_t offset = localtime_r(&t, &fields) == nullptr ? 0 : static_cast<int32_t>(fields.tm_gmtoff);
-  last_offset = std::make_pair(epoch_seconds, offset);
-  return offset;
+  return zone_offsets.offset_at(epoch_seconds, [](int64_t seconds) {
+    const time_t t = static_cast<time_t>(seconds);
+    struct tm fields {};
+    return localtime_r(&t, &fields) == nullptr ? 0 : static_cast<int32_t>(fields.tm_gmtoff);
+  });
 }
 
 JsResult<void> install_test_globals(Agent& agent, GcScope& gc) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "base/zone_offset_cache.h"
 #include "module_host.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/agent.h"
 
@@ -27,9 +28,10 @@ struct TestHooks final : vemla::HostHooks {
   }
   static double process_cpu_seconds();
   // The offset of the zone that TZ names (read once, with tzset, when the hooks are made). The
-  // last instant's answer is kept: a date's getters ask for the same instant one after another.
+  // answers are memoized over the spans where they are known to hold: a date's getters and
+  // setters ask for instants close together.
   int32_t local_time_zone_offset(int64_t epoch_seconds) override;
-  std::optional<std::pair<int64_t, int32_t>> last_offset;
+  zw::ZoneOffsetCache zone_offsets;
   TestHooks();
   // Cleanup jobs of finalization registries run with the promise jobs, in the order they come.
   void enqueue_finalization_registry_cleanup_job(vemla::Agent& agent, vemla::Job job) override {

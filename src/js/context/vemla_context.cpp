@@ -169,11 +169,10 @@ bool VemlaHost::should_interrupt() {
 }
 
 int32_t VemlaHost::local_time_zone_offset(int64_t epoch_seconds) {
-  if (last_offset_ && last_offset_->first == epoch_seconds) return last_offset_->second;
-  zw::vemla_meter::Entered process = zw::vemla_meter::enter_process();
-  const int32_t offset = platform_->time_zone_offset(epoch_seconds);
-  last_offset_ = std::make_pair(epoch_seconds, offset);
-  return offset;
+  return zone_offsets_.offset_at(epoch_seconds, [this](int64_t seconds) {
+    zw::vemla_meter::Entered process = zw::vemla_meter::enter_process();
+    return platform_->time_zone_offset(seconds);
+  });
 }
 
 std::optional<uint64_t> VemlaHost::allocated_bytes() {

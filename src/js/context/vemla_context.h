@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/zone_offset_cache.h"
 #include "js/context/script_context.h"
 #include "vemla-safe/vemla_embed/engine.h"
 #include "vemla-safe/vemla_meter/meter.h"
@@ -61,8 +62,9 @@ class VemlaHost final : public vemla_embed::Host {
   std::shared_ptr<zwidget::EnginePlatform> platform_;
   uint64_t limit_;
   std::shared_ptr<std::atomic<bool>> stop_;
-  // The last instant's zone offset: a date's getters ask for the same instant one after another.
-  std::optional<std::pair<int64_t, int32_t>> last_offset_;
+  // The zone offsets over the spans where they are known to hold: a date's getters and setters
+  // ask for instants close together.
+  zw::ZoneOffsetCache zone_offsets_;
 };
 
 class VemlaContext final : public ScriptContext {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/zone_offset_cache.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/date_parser.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/date_strings.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/time_value.h"
@@ -49,14 +50,18 @@ std::vector<std::string> lines_of(const std::string& name) {
   return out;
 }
 
-// The zone database's offset through localtime_r, for the zone TZ names.
+// The zone database's offset through localtime_r, for the zone TZ names, memoized over spans as
+// vemla-run's host does (cleared when the zone changes).
 struct SystemZone : HostHooks {
   int32_t local_time_zone_offset(int64_t epoch_seconds) override {
-    const time_t t = static_cast<time_t>(epoch_seconds);
-    struct tm f {};
-    if (localtime_r(&t, &f) == nullptr) return 0;
-    return static_cast<int32_t>(f.tm_gmtoff);
+    return memo.offset_at(epoch_seconds, [](int64_t seconds) {
+      const time_t t = static_cast<time_t>(seconds);
+      struct tm f {};
+      if (localtime_r(&t, &f) == nullptr) return 0;
+      return static_cast<int32_t>(f.tm_gmtoff);
+    });
   }
+  zw::ZoneOffsetCache memo;
 };
 
 void use_zone(const char* zone) {
@@ -135,6 +140,7 @@ TEST_F(DateDifferential, LocalFieldsAroundDaylightSavingChanges) {
     if (f[0] != zone) {
       zone = f[0];
       use_zone(zone.c_str());
+      hooks.memo = {};
     }
     std::vector<double> n;
     for (size_t i = 1; i < f.size(); ++i) n.push_back(std::stod(f[i]));
