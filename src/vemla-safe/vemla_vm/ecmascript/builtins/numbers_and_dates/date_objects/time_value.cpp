@@ -111,6 +111,14 @@ double make_day(double year, double month, double date) {
   if (!std::isfinite(year) || !std::isfinite(month) || !std::isfinite(date)) return NAN;
   // 2-4. y, m, dt = ToIntegerOrInfinity of each.
   const double y = std::trunc(year), m = std::trunc(month), dt = std::trunc(date);
+  // Fields of ordinary size: the same day number in integers (below 2^53 throughout, so the
+  // result is the formula's exactly).
+  if (std::fabs(y) < 1e8 && std::fabs(m) < 1e9 && std::fabs(dt) < 1e15) {
+    const auto mi = static_cast<int64_t>(m);
+    const int64_t years = mi >= 0 ? mi / 12 : -((11 - mi) / 12);
+    const auto mn = static_cast<unsigned>(mi - years * 12);
+    return static_cast<double>(days_from_civil(static_cast<int64_t>(y) + years, mn + 1, 1) + static_cast<int64_t>(dt) - 1);
+  }
   // 5. ym = y + floor(m / 12); NaN when not finite.
   const double ym = y + std::floor(m / 12);
   if (!std::isfinite(ym)) return NAN;
@@ -171,20 +179,19 @@ double local_time(Agent& agent, double t) {
 
 double utc(Agent& agent, double t) {
   if (!std::isfinite(t)) return NAN;
-  // Every instant whose local time can be t lies within a day of t, so the offsets a day before
-  // and a day after are the two in force around any one change near t.
+  // Every instant whose local time can be t lies within a day of t, and at most one change lies
+  // near t. The offset a day before gives a candidate; when that instant has the same offset, no
+  // change lies before it, so it is the earliest instant with local time t (its local time is
+  // its answer's, and another offset's instant would come after the change). Most instants are
+  // answered here, with the instant itself asked last, as LocalTime of the result will ask.
   const double before = offset_at(agent, t - kMsPerDay);
+  const double early = t - before;
+  if (offset_at(agent, early) == before) return early;
+  // A change lies between. The offset after it is possible when the instant it gives has it; in
+  // a skipped hour neither is, and the offset before the change applies.
   const double after = offset_at(agent, t + kMsPerDay);
-  if (before == after) return t - before;
-  // A change lies between: an offset is possible when the instant it gives has that offset. In a
-  // repeated hour both are, and the earlier instant wins; in a skipped hour neither is, and the
-  // offset before the change applies.
-  const double early = t - before, late = t - after;
-  const bool early_ok = offset_at(agent, early) == before;
-  const bool late_ok = offset_at(agent, late) == after;
-  if (early_ok && late_ok) return std::fmin(early, late);
-  if (late_ok) return late;
-  return early;
+  const double late = t - after;
+  return offset_at(agent, late) == after ? late : early;
 }
 
 double now_ms() {

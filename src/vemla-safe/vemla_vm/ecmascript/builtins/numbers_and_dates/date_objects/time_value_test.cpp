@@ -93,6 +93,33 @@ TEST(TimeValue, DaysFromCivilEqualsMakeDay) {
   }
 }
 
+// MakeDay by the standard's steps in doubles: the day of the year ym + floor(m / 12) whose month
+// m modulo 12 starts, plus dt - 1.
+double reference_make_day(double y, double m, double dt) {
+  const double ym = y + std::floor(m / 12);
+  const int mn = static_cast<int>(reference::modulo(m, 12));
+  const int leap = reference::in_leap_year(ym) ? 1 : 0;
+  const int starts[12] = {0, 31, 59 + leap, 90 + leap, 120 + leap, 151 + leap,
+                          181 + leap, 212 + leap, 243 + leap, 273 + leap, 304 + leap, 334 + leap};
+  return reference::day_from_year(ym) + starts[mn] + dt - 1;
+}
+
+TEST(TimeValue, MakeDayEqualsTheStandardStepsOnBothSidesOfItsIntegerPath) {
+  // Months far outside 0..11 both ways, dates far past a month's end and below 1, and years at
+  // and past the size the integer arithmetic takes (1e8 years, 1e9 months, 1e15 days).
+  const double years[] = {-271821, -100000, -1, 0, 1, 1600, 1900, 1969, 1970, 2000, 2024, 275760,
+                          99999999, -99999999, 1e8, -1e8, 3e8};
+  const double months[] = {-1e9 + 1, -1e9, -1200001, -25, -13, -12, -1, 0, 1, 11, 12, 13, 24, 1200001, 1e9 - 1, 1e9};
+  const double dates[] = {-1e15, -1e15 + 1, -400, 0, 1, 29, 31, 32, 366, 1e6, 1e15 - 1, 1e15};
+  for (double y : years) {
+    for (double m : months) {
+      for (double dt : dates) {
+        ASSERT_EQ(make_day(y, m, dt), reference_make_day(y, m, dt)) << y << " " << m << " " << dt;
+      }
+    }
+  }
+}
+
 TEST(TimeValue, FieldsOfKnownInstants) {
   struct Case {
     double t;
