@@ -121,8 +121,7 @@ zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableSt
   // binding before the first statement runs (the engine's script driver makes them in its
   // declaration instantiation instead, from the same compiled bodies).
   hoist_top_level_functions(c, program.body, options.top_level_functions);
-  for (const jyr_ast::Statement& s : program.body)
-    if (compile_statement(c, s).is_abrupt()) break;
+  compile_statement_list(c, program.body);
   if (!c.unreachable()) c.add(Instruction::Return);
   if (c.unbuilt_construct)
     return zw::Err(CompileFailure{"not built by this compiler yet: " + std::string(*c.unbuilt_construct), true, std::nullopt});
