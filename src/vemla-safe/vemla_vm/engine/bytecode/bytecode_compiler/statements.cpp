@@ -746,10 +746,67 @@ StatementOutcome compile_block_body(CompileContext& c, const ast::Vec<ast::State
   return out;
 }
 
+namespace {
+
+bool is_loop_statement(const ast::Statement& s) {
+  return s.tag == st::WhileStatement || s.tag == st::DoWhileStatement || s.tag == st::ForStatement ||
+         s.tag == st::ForInStatement || s.tag == st::ForOfStatement;
+}
+
+// Whether the completion value of statement `i` of a list is replaced before anything can read
+// it: after it come only statements without a value (declarations, empty statements), then an
+// expression statement or a loop, whose value is never empty.
+bool value_replaced_after(const ast::Vec<ast::Statement>& list, uint32_t i) {
+  for (uint32_t k = i + 1; k < list.size(); ++k) {
+    const ast::Statement& n = list[k];
+    if (n.tag == st::ExpressionStatement || is_loop_statement(n)) return true;
+    if (n.tag != st::EmptyStatement && n.tag != st::VariableDeclaration && n.tag != st::FunctionDeclaration &&
+        n.tag != st::ClassDeclaration)
+      return false;
+  }
+  return false;
+}
+
+// A loop whose value is replaced, and which no break or continue leaves for a label outside it
+// (none encloses it).
+bool loop_value_dead(const CompileContext& c, const ast::Vec<ast::Statement>& list, uint32_t i) {
+  for (const FlowEntry& e : c.flow)
+    if (e.kind == FlowKind::Label || !e.labels.empty()) return false;
+  return value_replaced_after(list, i);
+}
+
+// A declaration whose code passes values through the result register, which holds the
+// completion value of the statements before it (a declaration has none of its own).
+bool declaration_uses_result(const ast::Statement& s) {
+  if (s.tag == st::ClassDeclaration) return true;
+  if (s.tag != st::VariableDeclaration) return false;
+  const auto* d = s.as<ast::VariableDeclaration>();
+  if (d->kind != ast::VariableDeclarationKind::Var) return true;
+  for (const ast::VariableDeclarator& v : d->declarations)
+    if (v.init) return true;
+  return false;
+}
+
+}  // namespace
+
 StatementOutcome compile_statement_list(CompileContext& c, const ast::Vec<ast::Statement>& list) {
   StatementOutcome out = StatementOutcome::empty();
-  for (const ast::Statement& s : list) {
-    out = compile_statement(c, s);
+  for (uint32_t i = 0; i < list.size(); ++i) {
+    const ast::Statement& s = list[i];
+    // A loop whose value nothing reads is compiled as in a function body: no loop value on the
+    // stack, no exception target to drop it, the bottom-tested form.
+    if (!c.ignore_completion_values && is_loop_statement(s) && loop_value_dead(c, list, i)) {
+      c.ignore_completion_values = true;
+      out = compile_statement(c, s);
+      c.ignore_completion_values = false;
+    } else if (!c.ignore_completion_values && declaration_uses_result(s) && !value_replaced_after(list, i)) {
+      // The value before the declaration is kept around it.
+      c.save_completion_value(false);
+      out = compile_statement(c, s);
+      c.restore_completion_value();
+    } else {
+      out = compile_statement(c, s);
+    }
     if (out.is_abrupt()) break;
   }
   return out;
