@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "vemla-safe/jyr/jyr_allocator/allocator.h"
+#include "vemla-safe/jyr/jyr_ast/ast_kind.h"
 #include "vemla-safe/jyr/jyr_ast/query.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
@@ -296,10 +297,16 @@ JsResult<Value> perform_eval(Agent& agent, GcScope& gc, Value x, bool direct, bo
   }
   // 10. The early errors that depend on the code around the eval.
   const uint32_t contained = source_code::contained_symbols(semantic->nodes);
+  // A class without a constructor of its own compiles no executable, yet its constructor's
+  // source text (Function.prototype.toString) is a range of this text.
+  bool defines_class = false;
+  for (uint32_t i = 1; i < semantic->nodes.size() && !defines_class; ++i)
+    defines_class = semantic->nodes.kind(i) == jyr_ast::AstKind::Class;
   // With no function compiled from it, nothing can refer to the text any more: it goes at once
   // (a loop of failing or finished evals keeps the record count).
   auto drop_unused_text = [&] {
-    if (records.store().creations() == executables_before && records.source_code_count() == source_code.id())
+    if (!defines_class && records.store().creations() == executables_before &&
+        records.source_code_count() == source_code.id())
       records.discard_last_source_code(source_code);
   };
   auto syntax_error = [&](const char* message) {
