@@ -1,6 +1,7 @@
 // The Date constructor, Date.now, Date.UTC and Date.parse (ECMAScript 21.4.2 and 21.4.3).
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/date_objects/date_constructor.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -21,19 +22,31 @@ namespace {
 
 using namespace date_prototype;
 
-// The seven calendar arguments of Date(y, m, ...) and Date.UTC, converted with ToNumber in order
-// from `values` (read back from their roots before each conversion); absent ones take their
-// defaults (month +0, date 1, the rest +0).
-JsResult<std::array<double, 7>> to_fields(Agent& agent, const ScopedCollection& values, GcScope& gc) {
+// The seven calendar arguments of Date(y, m, ...) and Date.UTC from the `count` given, converted
+// in order by `number_at(i)` (ToNumber of argument i, undefined past the last); absent ones take
+// their defaults (month +0, date 1, the rest +0).
+template <typename NumberAt>
+JsResult<std::array<double, 7>> calendar_fields(size_t count, NumberAt&& number_at) {
   std::array<double, 7> fields = {NAN, 0, 1, 0, 0, 0, 0};
-  const size_t count = std::min<size_t>(values.entry(agent.heap()).values.size(), 7);
+  count = std::min<size_t>(count, 7);
   for (size_t i = 0; i < std::max<size_t>(count, 1); ++i) {
+    JsResult<double> n = number_at(i);
+    if (!n) return zw::Err(n.error());
+    fields[i] = *n;
+  }
+  return fields;
+}
+
+// The calendar fields of arguments that may be objects: each read back from its root before its
+// conversion.
+JsResult<std::array<double, 7>> to_fields(Agent& agent, const ScopedCollection& values, GcScope& gc) {
+  const size_t count = values.entry(agent.heap()).values.size();
+  return calendar_fields(count, [&](size_t i) -> JsResult<double> {
     const Value v = i < count ? values.entry(agent.heap()).values[i] : Value::undefined();
     auto n = type_conversion::to_number(agent, v, gc);
     if (!n) return zw::Err(n.error());
-    fields[i] = n->into_f64(agent.heap());
-  }
-  return fields;
+    return n->into_f64(agent.heap());
+  });
 }
 
 // MakeDate(MakeDay(yr, m, dt), MakeTime(h, min, s, milli)) of converted fields.
@@ -43,6 +56,47 @@ double compose(const std::array<double, 7>& f) {
 
 double parse_string(Agent& agent, String s) { return parse_date(agent, s.to_string_lossy(agent.heap())); }
 
+// Whether no argument is an object. ToPrimitive and ToNumber of primitives run no script and make
+// no heap value, so then the arguments and the new target stay as they are without roots.
+bool all_primitive(std::span<const Value> a) {
+  return std::none_of(a.begin(), a.end(), [](Value v) { return v.is_object(); });
+}
+
+// The calendar fields of primitive arguments: nothing to root.
+JsResult<std::array<double, 7>> primitive_fields(Agent& agent, std::span<const Value> a) {
+  return calendar_fields(a.size(), [&](size_t i) {
+    return type_conversion::to_f64_primitive(agent, i < a.size() ? a[i] : Value::undefined());
+  });
+}
+
+// Steps 3-5 of the constructor when every argument is a primitive: the time value.
+JsResult<double> time_value_of_primitives(Agent& agent, std::span<const Value> a) {
+  if (a.empty()) return now_ms();
+  if (a.size() == 1) {
+    if (auto s = String::try_from(a[0])) return time_clip(parse_string(agent, *s));
+    auto n = type_conversion::to_f64_primitive(agent, a[0]);
+    if (!n) return zw::Err(n.error());
+    return time_clip(*n);
+  }
+  auto fields = primitive_fields(agent, a);
+  if (!fields) return zw::Err(fields.error());
+  return time_clip(date_prototype::utc(agent, compose(*fields)));
+}
+
+// Steps 6-7 of the constructor: O from NewTarget's prototype, with [[DateValue]] tv.
+JsResult<Value> create_date(Agent& agent, Value new_target, double tv, GcScope& gc) {
+  // 6. O = ? OrdinaryCreateFromConstructor(NewTarget, "%Date.prototype%", « [[DateValue]] »), after
+  //    every conversion. A proxy new target is not supported.
+  if (!new_target.is_function()) return zw::Err(fundamental::type_error(agent, "Function Proxies not yet supported"));
+  auto proto = ordinary::get_prototype_from_constructor(agent, Object::from_value(new_target), ProtoIntrinsics::Date, gc);
+  if (!proto) return zw::Err(proto.error());
+  auto o = ordinary::create_builtin_object(agent, ProtoIntrinsics::Date, *proto);
+  if (!o) return zw::Err(o.error());
+  // 7. O.[[DateValue]] = dv.
+  date::set_time_value(agent.heap(), Date::from_id(o->value().heap_id()), stored_time(tv));
+  return o->value();
+}
+
 }  // namespace
 
 JsResult<Value> constructor(Agent& agent, Value, std::span<const Value> a, std::optional<Object> new_target,
@@ -50,6 +104,11 @@ JsResult<Value> constructor(Agent& agent, Value, std::span<const Value> a, std::
   Heap& heap = agent.heap();
   // 1. If NewTarget is undefined, return ToDateString(the current time); no argument is read.
   if (!new_target) return String::from_str(heap, date_time_string(agent, now_ms())).value();
+  if (all_primitive(a)) {
+    auto tv = time_value_of_primitives(agent, a);
+    if (!tv) return zw::Err(tv.error());
+    return create_date(agent, new_target->value(), *tv, gc);
+  }
   NativeScope scope(heap);
   ScopedCollection values = ScopedCollection::scope_values(heap, std::vector<Value>(a.begin(), a.end()));
   Scoped<> target(heap, new_target->value());
@@ -83,17 +142,7 @@ JsResult<Value> constructor(Agent& agent, Value, std::span<const Value> a, std::
     if (!fields) return zw::Err(fields.error());
     tv = time_clip(date_prototype::utc(agent, compose(*fields)));
   }
-  // 6. O = ? OrdinaryCreateFromConstructor(NewTarget, "%Date.prototype%", « [[DateValue]] »), after
-  //    every conversion. A proxy new target is not supported.
-  const Value nt = target.get(heap);
-  if (!nt.is_function()) return zw::Err(fundamental::type_error(agent, "Function Proxies not yet supported"));
-  auto proto = ordinary::get_prototype_from_constructor(agent, Object::from_value(nt), ProtoIntrinsics::Date, gc);
-  if (!proto) return zw::Err(proto.error());
-  auto o = ordinary::create_builtin_object(agent, ProtoIntrinsics::Date, *proto);
-  if (!o) return zw::Err(o.error());
-  // 7. O.[[DateValue]] = dv.
-  date::set_time_value(heap, Date::from_id(o->value().heap_id()), stored_time(tv));
-  return o->value();
+  return create_date(agent, target.get(heap), tv, gc);
 }
 
 JsResult<Value> now(Agent& agent, Value, std::span<const Value>, std::optional<Object>, GcScope&) {
@@ -101,6 +150,11 @@ JsResult<Value> now(Agent& agent, Value, std::span<const Value>, std::optional<O
 }
 
 JsResult<Value> utc(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  if (all_primitive(a)) {
+    auto fields = primitive_fields(agent, a);
+    if (!fields) return zw::Err(fields.error());
+    return time_value_number(agent, time_clip(compose(*fields)));
+  }
   NativeScope scope(agent.heap());
   ScopedCollection values = ScopedCollection::scope_values(agent.heap(), std::vector<Value>(a.begin(), a.end()));
   // 1-8. y, m, dt, h, min, s, milli = ToNumber of each present argument (defaults +0, 1, +0).
