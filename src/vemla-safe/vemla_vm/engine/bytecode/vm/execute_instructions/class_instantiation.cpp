@@ -84,7 +84,12 @@ JsResult<Continuation> class_define_constructor(Agent& agent, GcScope& gc, Vm& v
   ef::OrdinaryFunctionCreateParams p = ef::params_of_summary(summary, agent.current_lexical_environment());
   p.function_prototype = Object::from_value(parent);
   p.strict = true;
-  p.environment_need = ef::EnvironmentNeed::Full;
+  // A base constructor runs with the environment its body needs (its this is the new object,
+  // memoised on an inline frame; [[Construct]] from native code always makes a function
+  // environment). A derived one binds this late, in a function environment of its own.
+  p.environment_need = heritage || status == ef::ConstructorStatus::DerivedClassConstructor
+                           ? ef::EnvironmentNeed::Full
+                           : static_cast<ef::EnvironmentNeed>(vm.store->get(summary.executable).environment_need);
   p.private_environment = agent.current_private_environment();
   JsResult<ECMAScriptFunction> f = ef::ordinary_function_create(agent, p);
   if (!f) {

@@ -87,9 +87,11 @@ JsResult<ECMAScriptFunction> create_method(Agent& agent, const Vm& vm, uint16_t 
   Scoped<> home_root(heap, home.value());
   ef::OrdinaryFunctionCreateParams p = ef::params_of_summary(summary, agent.current_lexical_environment());
   p.strict = summary.strict || agent.is_strict_mode();
-  // Methods always bind this in a function environment of their own (their home object's
-  // super lookups and `this` are found there).
-  p.environment_need = ef::EnvironmentNeed::Full;
+  // A method whose body names super, new.target or eval, or `this` inside an arrow, binds this
+  // in a function environment of its own; the compiler's need says so. Any other body runs as a
+  // plain function's does, with this memoised (super lookups without a function environment
+  // take the running method's home object).
+  p.environment_need = static_cast<ef::EnvironmentNeed>(vm.store->get(summary.executable).environment_need);
   p.private_environment = agent.current_private_environment();
   JsResult<ECMAScriptFunction> f = ef::ordinary_function_create(agent, p);
   if (!f) return zw::Err(f.error());
