@@ -24,6 +24,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/for_in.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/generator_frames.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/spread_batches.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
@@ -587,6 +588,12 @@ JsResult<Continuation> iterator_step_value(Agent& agent, GcScope& gc, Vm& vm, co
                                  static_cast<uint32_t>(vm.stack.size()), in.at)) {
       return Continuation::EnteredFrame;
     }
+  }
+  // A spread of an Array moves its data elements in one batch.
+  if (top(vm).kind == IteratorRecordKind::ArrayValues) {
+    JsResult<bool> finished = spread_batches::run(agent, vm, in);
+    if (!finished) return zw::Err(finished.error());
+    if (*finished) return Continuation::Continue;
   }
   JsResult<std::optional<Value>> v = step(agent, gc, vm);
   if (!v) return zw::Err(v.error());

@@ -1,0 +1,22 @@
+#pragma once
+// Spreads of Arrays in batches. `[...a]` and `f(...a)` compile to a loop of IteratorStepValue
+// followed by the push of the value (ArrayPush onto the literal, or a Load and a count kept in a
+// local slot for an argument list) and a Jump back. When the record on top walks an Array by
+// index (an intact array iterator), the loop's data elements are moved in one go: reading a data
+// element and appending it run no script, so the outcome is the loop's, without its dispatch and
+// per-step record work. A hole, an accessor element, a literal that refuses plain appends or a
+// count that is no small integer ends the batch, and the instruction goes on one step at a time.
+
+#include <cstdint>
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/cold.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
+
+namespace vemla::bytecode::spread_batches {
+
+// The batch for the IteratorStepValue `in`, when the loop around it is a spread over an Array:
+// true when the record was exhausted (the result register is empty and ip is the loop's exit).
+// Polls every 256 elements; an allocation failure or a stop is the error.
+JsResult<bool> run(Agent& agent, Vm& vm, const ColdInstruction& in);
+
+}  // namespace vemla::bytecode::spread_batches
