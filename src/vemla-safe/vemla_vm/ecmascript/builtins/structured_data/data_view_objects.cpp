@@ -36,12 +36,21 @@ struct ViewRecord {
 };
 
 ViewRecord view_record(Heap& heap, DataView view) {
-  const KindRecords& k = heap.kinds();
+  KindRecords& k = heap.kinds();
   const DataViewRecord& r = k.data_views[heap.record_index(view, k.data_views.size(), "DataView")];
   const ArrayBuffer buffer = ArrayBuffer::from_id(r.buffer);
-  ArrayBufferHeapData& b = records::array_buffer(heap, buffer);
-  return {buffer, records::view_byte_offset(heap, view), records::view_byte_length(heap, view),
-          b.is_detached() ? kDetached : b.byte_length(), b.is_detached() ? nullptr : b.block.data()};
+  ArrayBufferHeapData& b = k.array_buffers[heap.record_index(buffer, k.array_buffers.size(), "ArrayBuffer")];
+  // The offset and a fixed length are the record's own words unless they are too large for it
+  // (then the side tables hold them); every get and set reads them, so the record is read once.
+  const uint64_t offset = r.byte_offset != kOffsetInTable ? r.byte_offset : records::view_byte_offset(heap, view);
+  std::optional<uint64_t> length;
+  if (r.byte_length == kLengthInTable) {
+    length = records::view_byte_length(heap, view);
+  } else if (r.byte_length != kLengthTracking) {
+    length = r.byte_length;
+  }
+  const bool detached = b.is_detached();
+  return {buffer, offset, length, detached ? kDetached : b.byte_length(), detached ? nullptr : b.block.data()};
 }
 
 // IsViewOutOfBounds.
@@ -237,10 +246,22 @@ JsResult<Value> set_view_value(Agent& agent, Value this_value, std::span<const V
 // buffer is attached and long enough now, or none.
 uint8_t* direct_element(Heap& heap, Value receiver, Value i, uint64_t size) {
   if (receiver.tag() != ValueTag::DataView || i.tag() != ValueTag::Integer || i.integer_value() < 0) return nullptr;
-  const ViewRecord v = view_record(heap, DataView::from_id(receiver.heap_id()));
+  const DataView view = DataView::from_id(receiver.heap_id());
   const uint64_t index = static_cast<uint64_t>(i.integer_value());
-  if (out_of_bounds(v) || sat_add(index, size) > view_byte_length(v)) return nullptr;
-  return v.block + index + v.offset;
+  KindRecords& k = heap.kinds();
+  const DataViewRecord& r = k.data_views[heap.record_index(view, k.data_views.size(), "DataView")];
+  if (r.byte_offset == kOffsetInTable || r.byte_length >= kLengthInTable) {
+    // A length-tracking view, or one whose offset or length lives in a side table.
+    const ViewRecord v = view_record(heap, view);
+    if (out_of_bounds(v) || sat_add(index, size) > view_byte_length(v)) return nullptr;
+    return v.block + index + v.offset;
+  }
+  // A fixed view with its offset and length in the record (both below 2^32, so their sum cannot
+  // wrap): in bounds while the attached buffer reaches its end.
+  ArrayBufferHeapData& b = k.array_buffers[heap.record_index(ArrayBuffer::from_id(r.buffer), k.array_buffers.size(), "ArrayBuffer")];
+  if (b.is_detached() || uint64_t{r.byte_offset} + r.byte_length > b.byte_length()) return nullptr;
+  if (index > r.byte_length || size > r.byte_length - index) return nullptr;
+  return b.block.data() + r.byte_offset + index;
 }
 
 template <typename T>

@@ -103,6 +103,40 @@ TEST_F(DataViewObjects, Bounds) {
   check(cases);
 }
 
+// The element reached by the interpreter's direct get and set: the edges of views with an
+// offset and a fixed length, of length-tracking views, and of a fixed view whose buffer shrinks
+// under it, each compared with the same access made through call() (which takes the method's
+// general path).
+TEST_F(DataViewObjects, ElementEdgesOfOffsetAndTrackingViews) {
+  const Case cases[] = {
+      {R"JS(
+        var b = new ArrayBuffer(16, {maxByteLength: 32});
+        var views = [new DataView(b), new DataView(b, 3), new DataView(b, 5, 7), new DataView(b, 16), new DataView(b, 9, 0)];
+        function at(f) { try { return String(f()); } catch (e) { return e.name; } }
+        var out = [];
+        for (var round = 0; round < 3; round++) {
+          if (round == 1) b.resize(10);
+          if (round == 2) b.resize(24);
+          for (var w = 0; w < views.length; w++) {
+            var v = views[w];
+            for (var i = -1; i <= 17; i++) {
+              var direct = at(function () { v.setUint16(i, 0x0102 + i, true); return v.getUint16(i); });
+              var called = at(function () { DataView.prototype.setUint16.call(v, i, 0x0102 + i, true);
+                                            return DataView.prototype.getUint16.call(v, i); });
+              if (direct !== called) out.push(round + '/' + w + '/' + i + ':' + direct + '!=' + called);
+            }
+            out.push(at(function () { return v.getUint8(0); }) + ' ' + at(function () { return v.getInt8(2 ** 53 - 1); }));
+          }
+        }
+        out.join())JS",
+       // node 20's answer.
+       "2 RangeError,2 RangeError,2 RangeError,RangeError RangeError,RangeError RangeError,"
+       "2 RangeError,2 RangeError,TypeError TypeError,TypeError TypeError,RangeError RangeError,"
+       "2 RangeError,2 RangeError,2 RangeError,2 RangeError,RangeError RangeError"},
+  };
+  check(cases);
+}
+
 // The embedding layer may detach a buffer: every accessor then reports the view out of bounds.
 TEST_F(DataViewObjects, DetachedBuffer) {
   auto r = script::run_script(agent, gc, "var b = new ArrayBuffer(8); var v = new DataView(b); b");
