@@ -85,6 +85,44 @@ TEST_F(JsonParse, Values) {
   check(cases);
 }
 
+// String literals with escapes are decoded a word at a time: every escape at every offset of a
+// word, after plain runs of every length, near the end of the text and in literals far longer
+// than any before them, with encoded bytes (surrogates joined or kept, U+D7FF's 0xED lead) in
+// the plain runs. The expected strings are built by hand.
+TEST_F(JsonParse, EscapedLiteralsAtEveryOffset) {
+  const Case cases[] = {
+      {R"JS(
+        var escapes = [['\\"', '"'], ['\\\\', '\\'], ['\\/', '/'], ['\\n', '\n'], ['\\u0041', 'A'],
+                       ['\\u00e9', '\u00e9'], ['\\u2028', '\u2028'], ['\\ud83d\\ude00', '\ud83d\ude00'],
+                       ['\\ud800', '\ud800'], ['\\udfff\\ud800', '\udfff\ud800'], ['\\ud83d\ude00', '\ud83d\ude00'],
+                       ['\ud83d\\ude00', '\ud83d\ude00'], ['\ud7ff\\t', '\ud7ff\t']];
+        var bad = [];
+        for (var k = 0; k < 20; k++) {
+          var pre = 'abcdefghijklmnopqrstuvwxyz'.slice(0, k);
+          for (var i = 0; i < escapes.length; i++) {
+            var a = escapes[i], b = escapes[(i + 5) % escapes.length];
+            var text = '"' + pre + a[0] + pre + b[0] + pre + '"';
+            var want = pre + a[1] + pre + b[1] + pre;
+            if (JSON.parse(text) !== want) bad.push(k + ':' + i);
+            // The same literal last in an array, and as a member name.
+            if (JSON.parse('[1,' + text + ']')[1] !== want) bad.push('a' + k + ':' + i);
+            if (Object.keys(JSON.parse('{' + text + ':0}'))[0] !== want) bad.push('k' + k + ':' + i);
+          }
+        }
+        var long = ('\\t' + 'x'.repeat(100)).repeat(2000);
+        var s = JSON.parse('["\\n", "' + long + '", "\\r"]');
+        bad.join() + ':' + s[1].length + ':' + (s[1] === ('\t' + 'x'.repeat(100)).repeat(2000)) + ':' + s[2].charCodeAt(0))JS",
+       ":202000:true:13"},
+      {"JSON.parse('\"\\\\n' + 'x'.repeat(30) + '\\u0001\"')",
+       "SyntaxError: Bad control character in string literal in JSON at position 33"},
+      {"JSON.parse('\"\\\\n' + 'x'.repeat(30))", "SyntaxError: Unexpected end of JSON input"},
+      {"JSON.parse('\"\\\\nab')", "SyntaxError: Unexpected end of JSON input"},
+      {"JSON.parse('\"\\\\n' + 'x'.repeat(30) + '\\\\x\"')",
+       "SyntaxError: Bad escaped character in JSON at position 34"},
+  };
+  check(cases);
+}
+
 TEST_F(JsonParse, NestingLimit) {
   EXPECT_EQ(run("S(JSON.parse('['.repeat(5000) + '1' + ']'.repeat(5000)).length)"), "1");
   EXPECT_EQ(run("JSON.parse('['.repeat(5001) + '1' + ']'.repeat(5001))"),

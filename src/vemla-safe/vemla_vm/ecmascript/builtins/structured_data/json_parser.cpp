@@ -1,6 +1,9 @@
 // JSON.parse's text phase (ECMAScript 25.5.1 with the JSON grammar of ECMA-404).
 #include "vemla-safe/vemla_vm/ecmascript/builtins/structured_data/json_parser.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,8 +42,8 @@ int hex_value(char c) {
   return -1;
 }
 
-// A string literal: a range of the input (no escapes) or, when `decoded`, the text decoded into
-// the parse's scratch buffer (WTF-8), good until the next literal. `surrogate_lead` says whether
+// A string literal: a range of the input (no escapes) or, when `decoded`, of the text decoded
+// into the parse's scratch buffer (WTF-8), good until the next literal. `surrogate_lead` says whether
 // the range holds a 0xED byte, which may start an encoded surrogate.
 struct Literal {
   std::string_view range;
@@ -81,7 +84,10 @@ class TextPhase {
   std::vector<Frame> frames_;
   std::vector<Value> values_;
   std::vector<ordinary::Entry> members_;
-  std::string scratch_;  // the decoded text of the last literal with escapes
+  // The decoded text of the last literal with escapes, at its start; its size is its room (the
+  // decoder stores whole words, up to kScratchSlack bytes past the text).
+  std::string scratch_;
+  static constexpr size_t kScratchSlack = 16;
 
   bool at_end() const { return pos_ >= in_.size(); }
   char peek() const { return in_[pos_]; }
@@ -105,6 +111,8 @@ class TextPhase {
   }
 
   JsResult<Literal> parse_string_literal();
+  // Room in scratch_ for kScratchSlack bytes past `used`, under the allocation check.
+  JsResult<void> scratch_room(size_t used);
   JsResult<Value> string_from_literal(const Literal& lit);
   JsResult<PropertyKey> parse_member_name();
   JsResult<Value> parse_number();
@@ -146,33 +154,63 @@ JsResult<Literal> TextPhase::parse_string_literal() {
     surrogate_lead = true;  // 0xED
     ++pos_;
   }
-  // 2. Escapes: decode into the scratch buffer, plain runs copied whole. A trail surrogate,
-  // escaped or encoded, right after a lead surrogate joins it into one character.
-  std::string& buf = scratch_;
-  buf.assign(text + start, pos_ - start);
-  auto join_with_lead = [&buf](uint32_t trail) {
-    const size_t n = buf.size();
-    const uint32_t lead = 0xD800u | ((static_cast<uint32_t>(buf[n - 2]) & 0x1F) << 6) | (static_cast<uint32_t>(buf[n - 1]) & 0x3F);
-    buf.resize(n - 3);
-    uint8_t bytes[4];
-    buf.append(reinterpret_cast<const char*>(bytes), wtf8::encode(wtf8::join_surrogates(lead, trail), bytes));
+  // 2. Escapes: decode into the scratch buffer, which a literal never outgrows (no escape is
+  // shorter than its text), plain bytes copied a word at a time. A trail surrogate, escaped or
+  // encoded, right after a lead surrogate joins it into one character.
+  size_t out = pos_ - start;
+  if (auto ok = scratch_room(out); !ok) return zw::Err(ok.error());
+  char* buf = scratch_.data();
+  std::memcpy(buf, text + start, out);
+  auto ends_with_lead = [&] {
+    return out >= 3 && static_cast<uint8_t>(buf[out - 3]) == 0xED && (static_cast<uint8_t>(buf[out - 2]) & 0xF0) == 0xA0;
+  };
+  auto join_with_lead = [&](uint32_t trail) {
+    const uint32_t lead = 0xD800u | ((static_cast<uint32_t>(buf[out - 2]) & 0x1F) << 6) | (static_cast<uint32_t>(buf[out - 1]) & 0x3F);
+    out -= 3;
+    out += wtf8::encode(wtf8::join_surrogates(lead, trail), reinterpret_cast<uint8_t*>(buf + out));
   };
   while (true) {
-    const size_t run = pos_;
-    pos_ += zwidget_json::first_stop(text + pos_, end - pos_, false);
-    if (pos_ > run) {
-      std::string_view plain = in_.substr(run, pos_ - run);
-      if (static_cast<uint8_t>(plain[0]) == 0xED && wtf8::starts_with_trail_surrogate(plain) && wtf8::ends_with_lead_surrogate(buf)) {
-        join_with_lead(0xD800u | ((static_cast<uint32_t>(plain[1]) & 0x1F) << 6) | (static_cast<uint32_t>(plain[2]) & 0x3F));
-        plain.remove_prefix(3);
-      }
-      buf.append(plain);
+    if (out + kScratchSlack > scratch_.size()) {
+      if (auto ok = scratch_room(out); !ok) return zw::Err(ok.error());
+      buf = scratch_.data();
     }
-    if (at_end()) return zw::Err(end_error());
-    const char c = peek();
+    // 2.a. Plain bytes: a whole word is stored before the stop byte in it is found.
+    if (end - pos_ >= 8) {
+      uint64_t w;
+      std::memcpy(&w, text + pos_, 8);
+      std::memcpy(buf + out, &w, 8);
+      const uint64_t m = zwidget_json::stop_lanes(w, true);
+      if (m == 0) {
+        pos_ += 8;
+        out += 8;
+        continue;
+      }
+      const auto plain = static_cast<size_t>(std::countr_zero(m)) / 8;
+      pos_ += plain;
+      out += plain;
+    } else {
+      if (at_end()) return zw::Err(end_error());
+      if (!zwidget_json::is_string_stop(static_cast<uint8_t>(peek()), true)) {
+        buf[out++] = peek();
+        ++pos_;
+        continue;
+      }
+    }
+    // 2.b. A stop byte: the closing quote, an encoded surrogate, an escape or a control byte.
+    const auto c = static_cast<uint8_t>(peek());
     if (c == '"') {
       ++pos_;
-      return Literal{{}, true};
+      return Literal{std::string_view(buf, out), true};
+    }
+    if (c == 0xED) {
+      if (end - pos_ >= 3 && static_cast<uint8_t>(text[pos_ + 1]) >= 0xB0 && ends_with_lead()) {
+        join_with_lead(0xD800u | ((static_cast<uint32_t>(text[pos_ + 1]) & 0x1F) << 6) | (static_cast<uint32_t>(text[pos_ + 2]) & 0x3F));
+        pos_ += 3;
+      } else {
+        buf[out++] = static_cast<char>(c);
+        ++pos_;
+      }
+      continue;
     }
     if (c != '\\') {
       return zw::Err(syntax_error("Bad control character in string literal in JSON at position " + at_position(pos_)));
@@ -205,14 +243,21 @@ JsResult<Literal> TextPhase::parse_string_literal() {
     }
     ++pos_;
     if (cp < 0x80) {
-      buf.push_back(static_cast<char>(cp));
-    } else if (wtf8::is_trail_surrogate(cp) && wtf8::ends_with_lead_surrogate(buf)) {
+      buf[out++] = static_cast<char>(cp);
+    } else if (wtf8::is_trail_surrogate(cp) && ends_with_lead()) {
       join_with_lead(cp);
     } else {
-      uint8_t bytes[4];
-      buf.append(reinterpret_cast<const char*>(bytes), wtf8::encode(cp, bytes));
+      out += wtf8::encode(cp, reinterpret_cast<uint8_t*>(buf + out));
     }
   }
+}
+
+JsResult<void> TextPhase::scratch_room(size_t used) {
+  if (used + kScratchSlack <= scratch_.size()) return zw::Ok();
+  const size_t size = std::max<size_t>({used + kScratchSlack, 2 * scratch_.size(), 64});
+  if (auto ok = agent_.check_allocation(size - scratch_.size()); !ok) return ok;
+  heap_.grow([&] { scratch_.resize(size); });
+  return zw::Ok();
 }
 
 JsResult<Value> TextPhase::string_from_literal(const Literal& lit) {
@@ -223,7 +268,7 @@ JsResult<Value> TextPhase::string_from_literal(const Literal& lit) {
     return String::from_wtf8_buf(heap_, std::move(copy)).value();
   }
   // A text equal to an existing string is not copied at all.
-  return String::from_str(heap_, scratch_).value();
+  return String::from_str(heap_, lit.range).value();
 }
 
 JsResult<PropertyKey> TextPhase::parse_member_name() {
