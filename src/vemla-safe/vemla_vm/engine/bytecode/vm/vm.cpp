@@ -96,7 +96,7 @@ void VmRoots::sweep(const CompactionLists& lists) {
   for (ExecutableStore* store : stores) sweep_store(*heap, *store, lists);
 }
 
-VmRoots& vm_roots(Agent& agent) {
+VmRoots& make_vm_roots(Agent& agent) {
   auto& slot = agent.environments().interpreter_roots;
   if (!slot) {
     agent.heap().grow([&] { slot = std::make_unique<VmRoots>(); });
@@ -135,23 +135,6 @@ void Vm::reset() {
   limit = 0;
   store = nullptr;
   executable = Executable();
-}
-
-bool clear_after_clean_exit(Vm& vm) {
-  if (__builtin_expect(!vm.reference_stack.empty() || !vm.exception_handler_stack.empty() ||
-                           !vm.iterator_stack.empty() || !vm.arguments.empty() || vm.reference || vm.depth != 0,
-                       0)) {
-    return false;
-  }
-  vm.stack.clear();
-  vm.ip = 0;
-  vm.frame_base = 0;
-  vm.handler_base = 0;
-  vm.limit = 0;
-  vm.result = Value();
-  vm.this_memo = Value();
-  vm.this_memo_environment = Environment();
-  return true;
 }
 
 namespace {

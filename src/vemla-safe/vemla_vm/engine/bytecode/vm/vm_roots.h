@@ -81,13 +81,33 @@ class VmRoots final : public InterpreterRoots {
   void trace_record(GcKind k, uint32_t index, WorkQueues& q) const override;
 };
 
-// The agent's interpreter roots, made on first use.
-VmRoots& vm_roots(Agent& agent);
+// The agent's interpreter roots, made on first use (read inline: every entry into bytecode asks).
+VmRoots& make_vm_roots(Agent& agent);
+inline VmRoots& vm_roots(Agent& agent) {
+  const auto& slot = agent.environments().interpreter_roots;
+  if (__builtin_expect(!slot, 0)) return make_vm_roots(agent);
+  return static_cast<VmRoots&>(*slot);
+}
 
 // Empties a Vm whose run left only its value stack and exit registers (a return, or a throw out of
 // its frame that no handler took with no iteration record, reference or inline frame pending) and
 // answers true; answers false, touching nothing, for any other state (Vm::reset empties that). The
 // store and executable stay.
-bool clear_after_clean_exit(Vm& vm);
+inline bool clear_after_clean_exit(Vm& vm) {
+  if (__builtin_expect(!vm.reference_stack.empty() || !vm.exception_handler_stack.empty() ||
+                           !vm.iterator_stack.empty() || !vm.arguments.empty() || vm.reference || vm.depth != 0,
+                       0)) {
+    return false;
+  }
+  vm.stack.clear();
+  vm.ip = 0;
+  vm.frame_base = 0;
+  vm.handler_base = 0;
+  vm.limit = 0;
+  vm.result = Value();
+  vm.this_memo = Value();
+  vm.this_memo_environment = Environment();
+  return true;
+}
 
 }  // namespace vemla::bytecode

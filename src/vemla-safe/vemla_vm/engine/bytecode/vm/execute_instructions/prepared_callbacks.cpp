@@ -128,7 +128,7 @@ JsResult<Value> call(Agent& agent, PreparedCallbackState& state, const Scoped<>&
   if (__builtin_expect(vm.stack.capacity() < state.parameter_count, 0)) {
     heap.grow([&] { vm.stack.reserve(state.parameter_count); });
   }
-  for (size_t i = 0; i < given; ++i) vm.stack.push_back(arguments[i]);
+  vm.stack.insert(vm.stack.end(), arguments.begin(), arguments.begin() + static_cast<std::ptrdiff_t>(given));
   for (size_t i = given; i < state.parameter_count; ++i) vm.stack.push_back(Value::undefined());
   // 6. Run, registered with the interpreter's roots for the run.
   vm.executable = state.executable;
