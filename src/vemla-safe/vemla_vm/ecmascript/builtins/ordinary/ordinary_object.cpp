@@ -596,11 +596,14 @@ zw::Result<bool, AllocationFailure> fix_own_properties(Heap& heap, OrdinaryObjec
 
 std::optional<bool> own_properties_fixed(Heap& heap, OrdinaryObject o, bool frozen,
                                          const std::function<bool()>& keep_going) {
-  const uint32_t n = heap.shape(shape_of(heap, o)).len;
+  // The poll runs no script, so the shape and its keys stay as read here.
+  const ObjectShape s = shape_of(heap, o);
+  const uint32_t n = heap.shape(s).len;
+  const auto keys = heap.shape_keys(s);
   for (uint32_t offset = 0; offset < n; ++offset) {
     if (!keep_going()) return std::nullopt;
-    if (PropertyKey::from_raw(heap.shape_keys(shape_of(heap, o))[offset].raw()).is_private_name()) continue;
-    const uint8_t kind = heap.attribute_kind(shape_of(heap, o), offset);
+    if (PropertyKey::from_raw(keys[offset].raw()).is_private_name()) continue;
+    const uint8_t kind = heap.attribute_kind(s, offset);
     // Kind 0 is a writable, enumerable, configurable data property; the low bit is "not
     // configurable", kinds below 4 writable data.
     if ((kind & 1) == 0) return false;

@@ -86,10 +86,12 @@ JsResult<PropertyDescriptor> to_descriptor(Agent& agent, Value attributes, GcSco
 
 // ArraySetLength's conversions of an object [[Value]] for an array's "length": ToUint32, then
 // ToNumber, which must agree; the descriptor then carries the Number.
+bool needs_array_length_conversion(Object target, PropertyKey key, const ordinary::PropertyDescriptor& desc) {
+  return target.kind() == ValueTag::Array && desc.value && desc.value->is_object() && key == function_object::length_key();
+}
 JsResult<void> convert_array_length(Agent& agent, Object target, PropertyKey key, ordinary::PropertyDescriptor& desc,
                                     GcScope& gc) {
-  if (target.kind() != ValueTag::Array || !desc.value || !desc.value->is_object() || key != function_object::length_key())
-    return zw::Ok();
+  if (!needs_array_length_conversion(target, key, desc)) return zw::Ok();
   Heap& heap = agent.heap();
   NativeScope scope(heap);
   Scoped<> value(heap, *desc.value);
@@ -210,6 +212,19 @@ JsResult<Value> define_property(Agent& agent, Value, std::span<const Value> a, s
   // 1. If O is not an Object, throw a TypeError.
   std::optional<Object> o = Object::try_from_value(arg(a, 0));
   if (!o) return zw::Err(value_type_error(agent, arg(a, 0), " is not an object", gc));
+  // A primitive key, attributes read without a getter or proxy, and a target that takes the
+  // definition without running script: nothing collects, so nothing is rooted. A refusal, and
+  // anything that needs more, goes the full way below (the steps so far ran no script, so
+  // repeating them is unobservable).
+  if (const std::optional<PropertyKey> key = type_conversion::to_property_key_primitive(heap, arg(a, 1))) {
+    auto quick = property_descriptor::try_to_property_descriptor(agent, arg(a, 2));
+    if (!quick && !quick.error().is_gc_needed()) return zw::Err(quick.error().error);
+    if (quick && !needs_array_length_conversion(*o, *key, *quick)) {
+      auto done = try_define_own_property(agent, *o, *key, *quick);
+      if (done && *done) return o->value();
+      if (!done && !done.error().is_gc_needed()) return zw::Err(done.error().error);
+    }
+  }
   NativeScope scope(heap);
   Scoped<Object> target(heap, *o);
   Scoped<> attributes(heap, arg(a, 2));

@@ -10,6 +10,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/object_objects/object_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 
 namespace vemla::object_constructor {
@@ -38,22 +39,24 @@ std::function<bool()> polled(Agent& agent, std::optional<JsError>& stopped) {
 // SetIntegrityLevel(O, level).
 JsResult<bool> set_integrity_level(Agent& agent, Object o, IntegrityLevel level, GcScope& gc) {
   Heap& heap = agent.heap();
+  // An ordinary object's properties change in one pass over its slots: no step of theirs runs
+  // script or collects, so the key order is not observable and nothing is rooted.
+  if (o.kind() == ValueTag::Object) {
+    // 1. O.[[PreventExtensions]]() of an ordinary object is true.
+    if (auto done = internal_set_extensible(agent, o, false); !done) return zw::Err(done.error());
+    std::optional<JsError> stopped;
+    auto fixed = ordinary::fix_own_properties(heap, OrdinaryObject::from_id(o.id()), level == IntegrityLevel::Frozen,
+                                              polled(agent, stopped));
+    if (!fixed) return zw::Err(agent.throw_allocation_exception(fixed.error()));
+    if (stopped) return zw::Err(*stopped);
+    return true;
+  }
   NativeScope scope(heap);
   Scoped<Object> target(heap, o);
   // 1. status = O.[[PreventExtensions]](); false answers false.
   auto status = internal_prevent_extensions(agent, o, gc);
   if (!status) return zw::Err(status.error());
   if (!*status) return false;
-  // An ordinary object's properties change in one pass over its slots: no step of theirs runs
-  // script, so the key order is not observable.
-  if (o.kind() == ValueTag::Object) {
-    std::optional<JsError> stopped;
-    auto fixed = ordinary::fix_own_properties(heap, OrdinaryObject::from_id(target.get(heap).id()),
-                                              level == IntegrityLevel::Frozen, polled(agent, stopped));
-    if (!fixed) return zw::Err(agent.throw_allocation_exception(fixed.error()));
-    if (stopped) return zw::Err(*stopped);
-    return true;
-  }
   // 3. keys = O.[[OwnPropertyKeys]]().
   auto keys_or = scoped_own_property_keys(agent, target.get(heap), gc);
   if (!keys_or) return zw::Err(keys_or.error());
@@ -82,19 +85,22 @@ JsResult<bool> set_integrity_level(Agent& agent, Object o, IntegrityLevel level,
 // TestIntegrityLevel(O, level).
 JsResult<bool> test_integrity_level(Agent& agent, Object o, IntegrityLevel level, GcScope& gc) {
   Heap& heap = agent.heap();
+  // An ordinary object answers from its shape: nothing runs script or collects.
+  if (o.kind() == ValueTag::Object) {
+    // 1. If IsExtensible(O) is true, return false.
+    if (ordinary::is_extensible(heap, OrdinaryObject::from_id(o.id()))) return false;
+    std::optional<JsError> stopped;
+    std::optional<bool> fixed = ordinary::own_properties_fixed(heap, OrdinaryObject::from_id(o.id()),
+                                                               level == IntegrityLevel::Frozen, polled(agent, stopped));
+    if (stopped) return zw::Err(*stopped);
+    return *fixed;
+  }
   NativeScope scope(heap);
   Scoped<Object> target(heap, o);
   // 1. If IsExtensible(O) is true, return false.
   auto extensible = internal_is_extensible(agent, o, gc);
   if (!extensible) return zw::Err(extensible.error());
   if (*extensible) return false;
-  if (o.kind() == ValueTag::Object) {
-    std::optional<JsError> stopped;
-    std::optional<bool> fixed = ordinary::own_properties_fixed(heap, OrdinaryObject::from_id(target.get(heap).id()),
-                                                               level == IntegrityLevel::Frozen, polled(agent, stopped));
-    if (stopped) return zw::Err(*stopped);
-    return *fixed;
-  }
   auto keys_or = scoped_own_property_keys(agent, target.get(heap), gc);
   if (!keys_or) return zw::Err(keys_or.error());
   ScopedCollection keys = std::move(*keys_or);
@@ -115,9 +121,15 @@ JsResult<Value> set_level_entry(Agent& agent, std::span<const Value> a, Integrit
   const Value o = arg(a, 0);
   if (!o.is_object()) return o;
   Heap& heap = agent.heap();
+  // 2. status = SetIntegrityLevel(O, level); false throws. An ordinary object's pass collects
+  // nothing and always succeeds.
+  if (o.tag() == ValueTag::Object) {
+    auto status = set_integrity_level(agent, Object::from_value(o), level, gc);
+    if (!status) return zw::Err(status.error());
+    return o;
+  }
   NativeScope scope(heap);
   Scoped<> rooted(heap, o);
-  // 2. status = SetIntegrityLevel(O, level); false throws.
   auto status = set_integrity_level(agent, Object::from_value(o), level, gc);
   if (!status) return zw::Err(status.error());
   if (!*status) {
