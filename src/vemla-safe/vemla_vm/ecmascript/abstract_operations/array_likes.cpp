@@ -10,6 +10,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/bound_function/bound_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/cached_get.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
@@ -102,9 +103,10 @@ std::optional<Object> plain_instance_prototype(Agent& agent, Value c) {
   }
   const std::optional<uint32_t> at = ordinary::find_own_offset(heap, *backing, predefined_key(heap, builtin_string::kPrototype));
   if (!at) return std::nullopt;
-  const ordinary::PropertyDescriptor d = ordinary::own_property_at(heap, *backing, *at);
-  if (!d.value) return std::nullopt;
-  return Object::try_from_value(*d.value);
+  // The slot read through the shape (an accessor's slot reads empty).
+  const std::optional<Value> value = cache_fast_paths::read_through_shape(heap, *backing, *at);
+  if (!value) return std::nullopt;
+  return Object::try_from_value(*value);
 }
 
 // TypeError "Invalid instanceof target <text><tail>".
