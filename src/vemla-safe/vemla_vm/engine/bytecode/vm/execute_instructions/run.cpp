@@ -43,6 +43,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/generator_frames.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operators.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_reads.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/suspended_vm.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
@@ -1618,10 +1619,15 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         }
         Value value;
         const PropertyLookupCache cache = tier.caches && base.is_object() ? cache_at(b) : PropertyLookupCache();
-        // A Map, Set or Date without own properties reads its kind's prototype at once.
-        if (cache && bare_object_reads::is_collection_kind(base))
-          value = bare_object_reads::collection_property(agent, realm_memo, base, identifier_key(heap, constant(a)), cache);
-        if (cache && !value.is_some()) value = cache_fast_paths::find_value_word_of(heap, base, cache);
+        // An ordinary object's property through the cache inline; a miss there (and other
+        // kinds) goes on: a Map, Set or Date without own properties reads its kind's prototype
+        // at once, the rest through the general reader (exotic holders, backing objects).
+        if (cache && base.tag() == ValueTag::Object) value = own_data_reads::read(heap, base, cache);
+        if (cache && !value.is_some()) {
+          if (bare_object_reads::is_collection_kind(base))
+            value = bare_object_reads::collection_property(agent, realm_memo, base, identifier_key(heap, constant(a)), cache);
+          if (!value.is_some()) value = cache_fast_paths::find_value_word_of(heap, base, cache);
+        }
         const bool keeps_reference = op == Instruction::GetPropertyWithCacheKeepReference ||
                                      op == Instruction::GetThisPropertyWithCacheKeepReference ||
                                      op == Instruction::GetIndexPropertyWithCacheKeepReference ||
