@@ -225,14 +225,25 @@ void Scoping::add_root_unresolved_reference(NameId name, ReferenceId reference) 
   if (root_index_.size() <= name) root_index_.resize(names_.size(), kNoId);
   uint32_t& index = root_index_[name];
   if (index == kNoId) {
-    index = static_cast<uint32_t>(root_unresolved_.size());
-    root_unresolved_.emplace_back(name, std::vector<ReferenceId>());
+    index = static_cast<uint32_t>(root_names_.size());
+    root_names_.push_back(name);
   }
-  root_unresolved_[index].second.push_back(reference);
+  root_references_.push_back(RootReference{index, reference});
+}
+
+const std::vector<std::pair<NameId, std::vector<ReferenceId>>>& Scoping::root_unresolved_references() const {
+  if (root_grouped_ == root_references_.size()) return root_unresolved_;
+  for (size_t i = root_unresolved_.size(); i < root_names_.size(); ++i)
+    root_unresolved_.emplace_back(root_names_[i], std::vector<ReferenceId>());
+  for (; root_grouped_ < root_references_.size(); ++root_grouped_) {
+    const RootReference& r = root_references_[root_grouped_];
+    root_unresolved_[r.name_index].second.push_back(r.reference);
+  }
+  return root_unresolved_;
 }
 
 bool Scoping::is_root_unresolved(std::string_view name) const {
-  if (root_unresolved_.empty()) return false;
+  if (root_names_.empty()) return false;
   const uint32_t id = names_.find(name);
   return id != kNoId && id < root_index_.size() && root_index_[id] != kNoId;
 }
@@ -277,6 +288,7 @@ size_t Scoping::memory_bytes() const {
        resolved_tail_.capacity() * 4;
   n += references_.capacity() * sizeof(Reference) + resolved_next_.capacity() * 4;
   for (const auto& [id, list] : redeclarations_) n += 48 + list.capacity() * sizeof(Redeclaration);
+  n += root_references_.capacity() * sizeof(RootReference) + root_names_.capacity() * sizeof(NameId);
   for (const auto& [name, list] : root_unresolved_) n += sizeof(name) + 24 + list.capacity() * 4;
   n += root_index_.capacity() * 4 + pure_functions_.size() * 24;
   return n;

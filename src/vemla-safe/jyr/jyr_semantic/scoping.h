@@ -132,10 +132,9 @@ class Scoping {
     for (uint32_t r = resolved_head_[check_symbol(symbol)]; r != kNoId; r = resolved_next_[r]) f(r);
   }
   void add_root_unresolved_reference(NameId name, ReferenceId reference);
-  // Names that no scope declares, in first-use order, with their references in order.
-  const std::vector<std::pair<NameId, std::vector<ReferenceId>>>& root_unresolved_references() const {
-    return root_unresolved_;
-  }
+  // Names that no scope declares, in first-use order, with their references in order (grouped
+  // when first asked for: the analysis only appends).
+  const std::vector<std::pair<NameId, std::vector<ReferenceId>>>& root_unresolved_references() const;
   bool is_root_unresolved(std::string_view name) const;
 
   // ---- Pure function symbols ----
@@ -191,8 +190,17 @@ class Scoping {
   std::vector<ReferenceId> resolved_next_;
 
   std::unordered_map<SymbolId, std::vector<Redeclaration>> redeclarations_;
-  std::vector<std::pair<NameId, std::vector<ReferenceId>>> root_unresolved_;
-  std::vector<uint32_t> root_index_;  // by NameId: index into root_unresolved_, or kNoId
+  // The unresolved references in the order they were added, each with its name's place in
+  // first-use order: a global read once costs a pair, not a list of its own.
+  struct RootReference {
+    uint32_t name_index;
+    ReferenceId reference;
+  };
+  std::vector<RootReference> root_references_;
+  std::vector<NameId> root_names_;    // in first-use order
+  std::vector<uint32_t> root_index_;  // by NameId: index into root_names_, or kNoId
+  mutable std::vector<std::pair<NameId, std::vector<ReferenceId>>> root_unresolved_;  // grouped on demand
+  mutable size_t root_grouped_ = 0;  // root_references_ entries in root_unresolved_
   std::unordered_set<SymbolId> pure_functions_;
 };
 
