@@ -21,6 +21,11 @@ CompileContext::CompileContext(Heap& heap, const jyr_semantic::Scoping& scoping_
     : exe(heap), scoping(scoping_), nodes(nodes_), budget(budget_), global_code(global_code_) {}
 
 CompileContext::~CompileContext() {
+  // The index forgets this context's bindings, newest first.
+  while (bindings_indexed && !stack_bindings.empty()) {
+    unindex_stack_binding(stack_bindings.back());
+    stack_bindings.pop_back();
+  }
   // Only into room reserved up front: a destructor allocates nothing.
   if (!flow_pool || flow_pool->size() == flow_pool->capacity()) return;
   flow.clear();
@@ -121,17 +126,68 @@ void CompileContext::allocate_stack_binding(uint32_t symbol, bool value_in_resul
   else
     exe.add_instruction_with_constant(Instruction::LoadConstant, Value::undefined());
   note_stack_value();
-  stack_bindings.push_back({StackBindingKind::Symbol, symbol, slot});
+  push_stack_binding(StackBindingKind::Symbol, symbol, slot);
 }
 
 void CompileContext::release_stack_binding() {
   if (stack_bindings.empty()) unreachable_state();
   if (stack_bindings.back().kind == StackBindingKind::Arguments) arguments_scope = 0;
+  unindex_stack_binding(stack_bindings.back());
   stack_bindings.pop_back();
   pop_stack_value();
 }
 
+namespace {
+// The index entry of a binding: none for the arguments object's (never asked for by symbol) and
+// for a symbol past the index.
+uint64_t* index_entry(StackBindingIndex* index, StackBindingKind kind, uint32_t symbol) {
+  if (!index || kind == StackBindingKind::Arguments) return nullptr;
+  const size_t at = size_t{symbol} * 2 + (kind == StackBindingKind::KeptCapture ? 1 : 0);
+  return at < index->entries.size() ? &index->entries[at] : nullptr;
+}
+}  // namespace
+
+void CompileContext::join_binding_index(StackBindingIndex* index) {
+  if (!index || index->serials == UINT32_MAX) return;  // past 2^32 contexts: plain list searches
+  binding_index = index;
+  binding_serial = ++index->serials;
+}
+
+void CompileContext::push_stack_binding(StackBindingKind kind, uint32_t symbol, uint32_t slot) {
+  stack_bindings.push_back(StackBinding{kind, symbol, slot, 0});
+  if (bindings_indexed) {
+    index_stack_binding(stack_bindings.size() - 1);
+  } else if (stack_bindings.size() > kSearchedBindings && binding_index) {
+    // The list outgrew a search: from now on every binding of this context is in the index.
+    bindings_indexed = true;
+    for (size_t i = 0; i < stack_bindings.size(); ++i) index_stack_binding(i);
+  }
+}
+
+void CompileContext::index_stack_binding(size_t position) {
+  StackBinding& b = stack_bindings[position];
+  if (uint64_t* entry = index_entry(binding_index, b.kind, b.symbol)) {
+    b.hidden = *entry;
+    *entry = (uint64_t{binding_serial} << 32) | (position + 1);
+  }
+}
+
+void CompileContext::unindex_stack_binding(const StackBinding& b) {
+  if (!bindings_indexed) return;
+  if (uint64_t* entry = index_entry(binding_index, b.kind, b.symbol)) *entry = b.hidden;
+}
+
 const StackBinding* CompileContext::stack_binding_of(uint32_t symbol, StackBindingKind kind) const {
+  if (const uint64_t* entry = bindings_indexed ? index_entry(binding_index, kind, symbol) : nullptr) {
+    // No live binding of the symbol anywhere: none here either.
+    if (*entry == 0) return nullptr;
+    // This context's newest binding of the symbol.
+    const uint32_t position = static_cast<uint32_t>(*entry) - 1;
+    if ((*entry >> 32) == binding_serial && position < stack_bindings.size()) {
+      const StackBinding& b = stack_bindings[position];
+      if (b.kind == kind && b.symbol == symbol) return &b;
+    }
+  }
   for (auto it = stack_bindings.rbegin(); it != stack_bindings.rend(); ++it)
     if (it->kind == kind && it->symbol == symbol) return &*it;
   return nullptr;

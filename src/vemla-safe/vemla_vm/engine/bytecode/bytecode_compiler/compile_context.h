@@ -123,6 +123,21 @@ struct StackBinding {
   StackBindingKind kind = StackBindingKind::Symbol;
   uint32_t symbol = 0;
   uint32_t slot = 0;
+  // The entry of the session's binding index that this binding hid (see StackBindingIndex).
+  uint64_t hidden = 0;
+};
+
+// The session's index of stack bindings by symbol: for each symbol and kind (Symbol or
+// KeptCapture) the newest live binding, as the serial of the context holding it and its position
+// there. A body as large as a library's wrapper holds hundreds of bindings, and every reference
+// asks for one, so a search of the list cost the compile a scan per identifier. Entries are put
+// back when a binding is released or its context ends, so the index only ever names live
+// bindings; contexts live strictly nested, so a context finds its own newest binding there or,
+// when an enclosing context's binding is newer in the index, falls back to its own list. Only
+// contexts with more than a few bindings use it: a short list is searched.
+struct StackBindingIndex {
+  std::vector<uint64_t> entries;  // by symbol * 2 + (kind == KeptCapture); 0: none
+  uint32_t serials = 0;           // the last context serial handed out
 };
 
 // The kind of body being compiled.
@@ -292,6 +307,21 @@ class CompileContext {
   // bindings, so a scope chain is static up to any scope on it).
   bool scopes_may_gain_bindings = true;
   const StackBinding* stack_binding_of(uint32_t symbol, StackBindingKind kind) const;
+  // Adds a binding to the stack-binding list (and to the session's index).
+  void push_stack_binding(StackBindingKind kind, uint32_t symbol, uint32_t slot);
+  // The session's stack-binding index (none: lookups search the list) and this context's serial.
+  StackBindingIndex* binding_index = nullptr;
+  uint32_t binding_serial = 0;
+  // Takes a serial from the session's index (inherited with the session).
+  void join_binding_index(StackBindingIndex* index);
+  // Puts back the index entry that binding `b` hid (it is being released).
+  void unindex_stack_binding(const StackBinding& b);
+  // Enters the binding at `position` into the index.
+  void index_stack_binding(size_t position);
+  // A list of at most this many bindings is searched; a longer one puts every binding of its
+  // context into the index (bindings_indexed) until the context ends.
+  static constexpr size_t kSearchedBindings = 8;
+  bool bindings_indexed = false;
   // Whether a reference named `arguments` resolved to `symbol` (kNoId: unresolved) means the
   // arguments object kept in `arguments_slot`.
   bool arguments_object_slot(uint32_t symbol) const;

@@ -82,9 +82,11 @@ zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableSt
   // Declared first: every context of this compile hands its flow stack back to it when it ends.
   std::vector<BodyStacks> flow_pool;
   ExecutableContext::ScratchPool scratch_pool;
+  StackBindingIndex binding_index;
   heap.grow([&] {
     flow_pool.reserve(64);
     scratch_pool.reserve(64);
+    binding_index.entries.assign(size_t{scoping.symbols_len()} * 2, 0);
   });
   CompileContext c(heap, scoping, nodes, options.budget, !options.module);
   PendingCompileError pending;
@@ -100,6 +102,7 @@ zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableSt
     if (scoping.scope_flags(s) & (jyr_syntax::scope_flags::With | jyr_syntax::scope_flags::DirectEval))
       c.scopes_may_gain_bindings = true;
   c.flow_pool = &flow_pool;
+  c.join_binding_index(&binding_index);
   c.reserve_flow();
   c.exe.use_scratch_pool(&scratch_pool);
   c.ignore_completion_values = !options.completion_values;

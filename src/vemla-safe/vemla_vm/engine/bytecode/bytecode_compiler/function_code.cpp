@@ -249,7 +249,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
     const uint32_t s = binding_symbol(*n);
     if (!d.arguments_object && !c.binding_needs_environment(s)) {
       if (d.simple_form) {
-        c.stack_bindings.push_back({StackBindingKind::Symbol, s, c.exe.stack_depth});
+        c.push_stack_binding(StackBindingKind::Symbol, s, c.exe.stack_depth);
         c.note_stack_value();
       } else {
         c.allocate_stack_binding(s, false);
@@ -277,7 +277,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
       const uint32_t slot = c.exe.stack_depth;
       c.add(I::Load);
       c.note_stack_value();
-      c.stack_bindings.push_back({StackBindingKind::Arguments, 0, slot});
+      c.push_stack_binding(StackBindingKind::Arguments, 0, slot);
       c.arguments_slot = slot;
       c.arguments_scope = parts.scope;
       ++stack_made;
@@ -385,7 +385,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
       const uint32_t slot = c.exe.stack_depth;
       c.exe.add_instruction_with_constant(I::LoadConstant, Value::undefined());
       c.note_stack_value();
-      c.stack_bindings.push_back({StackBindingKind::KeptCapture, s, slot});
+      c.push_stack_binding(StackBindingKind::KeptCapture, s, slot);
       ++stack_made;
     }
   }
@@ -456,6 +456,7 @@ void inherit_session(CompileContext& inner, const CompileContext& outer) {
   inner.name_strings = outer.name_strings;
   inner.scopes_may_gain_bindings = outer.scopes_may_gain_bindings;
   inner.flow_pool = outer.flow_pool;
+  inner.join_binding_index(outer.binding_index);
   inner.reserve_flow();
   inner.exe.use_scratch_pool(outer.exe.scratch_pool());
   inner.prototypes = outer.prototypes;
