@@ -2,6 +2,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/number_objects/number_formatting.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -67,17 +68,119 @@ bool shortest_digits_suffice(double x, int count, Significand& s) {
   const zwidget_json::Decimal d = zwidget_json::shortest_decimal(x);
   const int length = zwidget_json::count_digits(d.digits);
   if (!(count <= length - 2 || (length <= count && count <= 15))) return false;
-  zwidget_json::write_u64_digits(d.digits, s.digits);
-  s.length = length;
+  // Only the first count + 1 digits are read by the rounding: the rest are cut off unwritten.
+  static constexpr uint64_t kPowers[] = {1,           10,           100,           1000,           10000,
+                                         100000,      1000000,      10000000,      100000000,      1000000000,
+                                         10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000,
+                                         1000000000000000, 10000000000000000};
+  const int kept = std::min(length, count + 1);
+  zwidget_json::write_u64_digits(d.digits / kPowers[length - kept], s.digits);
+  s.length = kept;
   s.exponent = d.exponent + length - 1;
   return true;
+}
+
+// Writes the digits of a 128-bit unsigned integer below 10^38 at `out` (room for 40 bytes): at
+// most one 128-bit division, the rest in 64 bits. Returns how many were written.
+int write_u128_digits(unsigned __int128 n, char* out) {
+  constexpr uint64_t k1e19 = 10000000000000000000u;
+  if (n <= UINT64_MAX) return zwidget_json::write_u64_digits(static_cast<uint64_t>(n), out);
+  const int high = zwidget_json::write_u64_digits(static_cast<uint64_t>(n / k1e19), out);
+  uint64_t low = static_cast<uint64_t>(n % k1e19);
+  for (int i = high + 18; i >= high; --i) {
+    out[i] = static_cast<char>('0' + low % 10);
+    low /= 10;
+  }
+  return high + 19;
+}
+
+using u128 = unsigned __int128;
+
+// |x| = m / 2^shift, for a magnitude below 2^53 (so shift >= 0).
+struct Binary {
+  uint64_t m;
+  int shift;
+};
+Binary binary_of(double a) {
+  uint64_t bits;
+  std::memcpy(&bits, &a, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  uint64_t m = bits & ((uint64_t{1} << 52) - 1);
+  if (biased != 0) m |= uint64_t{1} << 52;
+  return {m, 1075 - (biased == 0 ? 1 : biased)};
+}
+
+// round-half-up(m * 10^f / 2^shift), exact in 128 bits: f at most 20 (m < 2^53 and 10^20 < 2^67);
+// for f from -16 to -1 the value is at least 1, so shift <= 52 and 10^16 * 2^52 < 2^106.
+u128 scaled_half_up(Binary b, int f) {
+  static constexpr uint64_t kPowers[] = {1,
+                                         10,
+                                         100,
+                                         1000,
+                                         10000,
+                                         100000,
+                                         1000000,
+                                         10000000,
+                                         100000000,
+                                         1000000000,
+                                         10000000000,
+                                         100000000000,
+                                         1000000000000,
+                                         10000000000000,
+                                         100000000000000,
+                                         1000000000000000,
+                                         10000000000000000,
+                                         100000000000000000,
+                                         1000000000000000000,
+                                         10000000000000000000u};
+  if (f < 0) {
+    const u128 d = static_cast<u128>(kPowers[-f]) << b.shift;
+    const u128 q = b.m / d, r = b.m % d;
+    return q + (2 * r >= d ? 1 : 0);
+  }
+  const u128 ten_f = f == 20 ? static_cast<u128>(kPowers[19]) * 10 : kPowers[f];
+  const u128 p = ten_f * b.m;
+  if (b.shift == 0) return p;
+  if (b.shift > 127) return 0;
+  return (p >> b.shift) + ((p >> (b.shift - 1)) & 1);
+}
+
+// The `count` significant digits of |x| rounded half up, and the exponent of the first, in 128-bit
+// integers for a magnitude below 2^53 whose digits end at most 20 places after the point: the
+// digits are round-half-up(|x| * 10^(count - 1 - e)) for the e that gives count of them. The
+// first guess of e is floor(log10 |x|) or one less; a rounding that carries to count + 1 digits
+// moves to the next e, whose rounding gives 10^(count - 1), as the standard's larger n on a tie
+// does. False when the digits lie outside those bounds.
+bool fixed_point_digits(double x, int count, Significand& s) {
+  const double a = std::fabs(x);
+  if (!(a < 9007199254740992.0) || a == 0) return false;
+  const Binary b = binary_of(a);
+  const int log2 = 63 - __builtin_clzll(b.m) - b.shift;
+  int e = (log2 * 1233) >> 12;  // floor(log2 * 0.30102...) with 1233 / 4096 just below log10(2)
+  for (int tries = 0; tries < 3; ++tries) {
+    const int f = count - 1 - e;
+    if (f > 20 || f < -16) return false;
+    const u128 n = scaled_half_up(b, f);
+    char digits[40];
+    const int length = n == 0 ? 0 : write_u128_digits(n, digits);
+    if (length == count) {
+      std::memcpy(s.digits, digits, static_cast<size_t>(count));
+      s.length = count;
+      s.exponent = e;
+      return true;
+    }
+    e += length > count ? 1 : -1;
+  }
+  return false;
 }
 
 // The first `count` + 1 significant digits of |x| (x finite, not zero), exact, without the whole
 // expansion: the text rounded 24 digits further down has those digits exactly unless a carry ran
 // up through all 24 (they all read 0), and then the exact expansion decides. The caller rounds
-// them to `count` digits; the shortest digits serve when they round to the same.
+// them to `count` digits; the shortest digits serve when they round to the same. Below 2^53 with
+// few fraction digits the digits come already rounded from integer arithmetic.
 void leading_digits_of(double x, int count, Significand& s) {
+  if (fixed_point_digits(x, count, s)) return;
   if (shortest_digits_suffice(x, count, s)) return;
   constexpr int kGuard = 24;
   char buf[160];
@@ -116,23 +219,50 @@ void round_to(Significand& s, int count) {
   }
 }
 
-void append_exponent(std::string& out, int e) {
-  out += 'e';
-  out += e < 0 ? '-' : '+';
-  out += std::to_string(e < 0 ? -e : e);
-}
+// A text put together in place, then copied out once. The longest text of these methods is
+// toFixed(100) of a value below 1e21: a sign, 21 digits, a point and 100 digits.
+class Text {
+ public:
+  void put(char c) { buf_[length_++] = c; }
+  void put(std::string_view v) {
+    std::memcpy(buf_ + length_, v.data(), v.size());
+    length_ += v.size();
+  }
+  void put_zeros(size_t n) {
+    std::memset(buf_ + length_, '0', n);
+    length_ += n;
+  }
+  // "e", the sign and the digits of an exponent (below 1000 in magnitude).
+  void put_exponent(int e) {
+    put('e');
+    put(e < 0 ? '-' : '+');
+    const int a = e < 0 ? -e : e;
+    if (a >= 100) put(static_cast<char>('0' + a / 100));
+    if (a >= 10) put(static_cast<char>('0' + a / 10 % 10));
+    put(static_cast<char>('0' + a % 10));
+  }
+  std::string str() const { return std::string(buf_, length_); }
+
+ private:
+  char buf_[128];
+  size_t length_ = 0;
+};
 
 // d1 "." d2..dk "e" ± |e|.
-std::string exponential_text(bool negative, std::string_view digits, int e) {
-  std::string out;
-  if (negative) out += '-';
-  out += digits[0];
+void put_exponential(Text& out, std::string_view digits, int e) {
+  out.put(digits[0]);
   if (digits.size() > 1) {
-    out += '.';
-    out += digits.substr(1);
+    out.put('.');
+    out.put(digits.substr(1));
   }
-  append_exponent(out, e);
-  return out;
+  out.put_exponent(e);
+}
+
+std::string exponential_text(bool negative, std::string_view digits, int e) {
+  Text out;
+  if (negative) out.put('-');
+  put_exponential(out, digits, e);
+  return out.str();
 }
 
 // The shortest round-trip digits of |x| and the exponent of the first, read off ToString.
@@ -163,20 +293,6 @@ void shortest_of(double x, Significand& s) {
   s.exponent = integer_digits - 1 - leading_zeros + exponent_part;
 }
 
-// Writes the digits of a 128-bit unsigned integer below 10^38 at `out` (room for 40 bytes): at
-// most one 128-bit division, the rest in 64 bits. Returns how many were written.
-int write_u128_digits(unsigned __int128 n, char* out) {
-  constexpr uint64_t k1e19 = 10000000000000000000u;
-  if (n <= UINT64_MAX) return zwidget_json::write_u64_digits(static_cast<uint64_t>(n), out);
-  const int high = zwidget_json::write_u64_digits(static_cast<uint64_t>(n / k1e19), out);
-  uint64_t low = static_cast<uint64_t>(n % k1e19);
-  for (int i = high + 18; i >= high; --i) {
-    out[i] = static_cast<char>('0' + low % 10);
-    low /= 10;
-  }
-  return high + 19;
-}
-
 // n / 10^f as text with f fraction digits (n's digits padded to at least f + 1).
 std::string place_point(std::string digits, int f) {
   if (static_cast<int>(digits.size()) < f + 1) digits.insert(0, static_cast<size_t>(f + 1) - digits.size(), '0');
@@ -193,20 +309,8 @@ std::string to_fixed(double x, int f) {
   if (a >= 1e21) return (negative ? "-" : "") + number_text::to_decimal_text(a);
   std::string body;
   if (f <= 20 && a < 9007199254740992.0) {
-    // n = round-half-up(m * 10^f / 2^s) in 128 bits: m < 2^53 and 10^20 < 2^67.
-    uint64_t bits;
-    std::memcpy(&bits, &a, sizeof bits);
-    const int biased = static_cast<int>(bits >> 52);
-    uint64_t m = bits & ((uint64_t{1} << 52) - 1);
-    if (biased != 0) m |= uint64_t{1} << 52;
-    const int shift = 1075 - (biased == 0 ? 1 : biased);  // fraction bits of m
-    unsigned __int128 ten_f = 1;
-    for (int i = 0; i < f; ++i) ten_f *= 10;
-    const unsigned __int128 p = ten_f * m;
-    unsigned __int128 n;
-    if (shift <= 0) n = p << -shift;
-    else if (shift > 127) n = 0;
-    else n = (p >> shift) + ((p >> (shift - 1)) & 1);
+    // n = round-half-up(|x| * 10^f) in 128 bits.
+    const u128 n = scaled_half_up(binary_of(a), f);
     // The digits of n with the point before the last f, at least one digit before the point.
     char digits[40];
     const int count = write_u128_digits(n, digits);
@@ -251,9 +355,14 @@ std::string to_fixed(double x, int f) {
 std::string to_exponential(double x, std::optional<int> f) {
   if (!std::isfinite(x)) return number_text::to_decimal_text(x);
   if (x == 0) {
-    std::string out = "0";
-    if (f && *f > 0) out += "." + std::string(static_cast<size_t>(*f), '0');
-    return out + "e+0";
+    Text out;
+    out.put('0');
+    if (f && *f > 0) {
+      out.put('.');
+      out.put_zeros(static_cast<size_t>(*f));
+    }
+    out.put_exponent(0);
+    return out.str();
   }
   Significand s;
   if (f) {
@@ -267,7 +376,6 @@ std::string to_exponential(double x, std::optional<int> f) {
 
 std::string to_precision(double x, int p) {
   if (!std::isfinite(x)) return number_text::to_decimal_text(x);
-  std::string out = x < 0 ? "-" : "";
   Significand s;
   if (x == 0) {
     for (int i = 0; i < p; ++i) s.digits[i] = '0';
@@ -279,10 +387,22 @@ std::string to_precision(double x, int p) {
   }
   const std::string_view m = s.view();
   const int e = s.exponent;
-  if (e < -6 || e >= p) return exponential_text(x < 0, m, e);
-  if (e == p - 1) return out.append(m);
-  if (e >= 0) return out.append(m.substr(0, static_cast<size_t>(e) + 1)).append(".").append(m.substr(static_cast<size_t>(e) + 1));
-  return out.append("0.").append(static_cast<size_t>(-e - 1), '0').append(m);
+  Text out;
+  if (x < 0) out.put('-');
+  if (e < -6 || e >= p) {
+    put_exponential(out, m, e);
+  } else if (e == p - 1) {
+    out.put(m);
+  } else if (e >= 0) {
+    out.put(m.substr(0, static_cast<size_t>(e) + 1));
+    out.put('.');
+    out.put(m.substr(static_cast<size_t>(e) + 1));
+  } else {
+    out.put("0.");
+    out.put_zeros(static_cast<size_t>(-e - 1));
+    out.put(m);
+  }
+  return out.str();
 }
 
 }  // namespace vemla::number_formatting

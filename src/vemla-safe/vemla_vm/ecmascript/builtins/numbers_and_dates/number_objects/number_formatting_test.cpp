@@ -121,6 +121,48 @@ TEST(NumberFormatting, ShortestDigitsRoundAsTheExactValue) {
   }
 }
 
+// The integer path (magnitudes below 2^53, digits ending at most 20 places after the point)
+// against the exact reference where its choices lie: exact ties of binary fractions and of
+// integers at every place, roundings that carry into a new digit, the first and last places it
+// takes (10^-20, 2^53 - 1) and its neighbours past them, and wrong first guesses of the exponent
+// (values just below and at powers of ten and of two).
+TEST(NumberFormatting, IntegerDigitsRoundTiesUpAndCarry) {
+  std::vector<double> xs = {2.5, 0.125, 1.5, 9.5, 99.5, 999.5, 0.95, 1234.5, 12345, 125, 15, 4503599627370496.5,
+                            9007199254740991.0, 9007199254740992.0, 9007199254740990.5, 1e-20, 5e-21, 1.5e-20,
+                            0.0001220703125, 9.9996, 99.996, 9999999999999998.0, 999999999999999.9};
+  for (int j = 1; j <= 30; ++j) {
+    for (uint64_t k = 1; k < 4096; k += 2) xs.push_back(std::ldexp(static_cast<double>(k), -j));
+  }
+  for (double place = 1; place < 1e16; place *= 10) {
+    for (double k : {1.0, 12.0, 123.0, 99.0, 999.0, 45.0}) {
+      const double tie = (k * 10 + 5) * place;
+      if (tie < 9007199254740992.0) xs.push_back(tie);
+    }
+    xs.push_back(place);
+    xs.push_back(std::nextafter(place, 0.0));
+    xs.push_back(std::nextafter(place, INFINITY));
+  }
+  for (int b = -70; b < 53; ++b) {
+    const double two = std::ldexp(1.0, b);
+    xs.push_back(two);
+    xs.push_back(std::nextafter(two, 0.0));
+  }
+  for (double x : xs) {
+    for (int p = 1; p <= 21; ++p) {
+      ASSERT_EQ(to_exponential(x, p - 1), precision_reference(x, p)) << std::hexfloat << x << " " << p;
+      ASSERT_EQ(to_exponential(-x, p - 1), precision_reference(-x, p)) << std::hexfloat << x << " " << p;
+    }
+  }
+  // The fixed forms of toPrecision over the same digits.
+  const std::pair<double, const char*> fixed[] = {{2.5, "3"},        {99.5, "1.0e+2"}, {1234.5, "1235"},
+                                                  {0.125, "0.13"},   {9.9996, "10.00"}, {12345, "1.235e+4"},
+                                                  {-0.95, "-0.95"},  {1e-20, "1.0e-20"}};
+  const int precisions[] = {1, 2, 4, 2, 4, 4, 2, 2};
+  for (size_t i = 0; i < std::size(fixed); ++i) {
+    EXPECT_EQ(to_precision(fixed[i].first, precisions[i]), fixed[i].second) << fixed[i].first;
+  }
+}
+
 // Node 20's texts of random doubles (testdata/vemla/numbers/gen_node_formatting.js): every radix
 // text and every digit text must agree.
 TEST(NumberFormatting, MatchesNode) {
