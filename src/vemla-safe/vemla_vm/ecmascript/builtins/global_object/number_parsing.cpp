@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/numeric_text.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/white_space.h"
 
 namespace vemla::global_object {
 
@@ -112,6 +113,14 @@ double run_value(std::string_view z, int radix) {
 
 bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
 
+// The text after its leading white space. Both functions read a prefix, so the white space at the
+// end is never looked at; a first byte that is printable ASCII other than the space starts no
+// white space.
+std::string_view after_leading_white_space(std::string_view text) {
+  if (!text.empty() && static_cast<unsigned char>(text[0]) - 0x21u < 0x5Eu) return text;
+  return text.substr(white_space::leading_white_space_bytes(text));
+}
+
 size_t decimal_run_len(std::string_view t, size_t i) {
   size_t j = i;
   while (j < t.size() && is_decimal_digit(t[j])) ++j;
@@ -179,8 +188,8 @@ size_t radix_digit_run_len(std::string_view text, int radix) {
 
 ParsedNumber parse_int_text(std::string_view text, int32_t radix) {
   // 4. S = the text after its leading white space.
-  std::string_view s = numeric_text::trim_js_whitespace(text);
-  const size_t skipped = s.empty() ? text.size() : static_cast<size_t>(s.data() - text.data());
+  std::string_view s = after_leading_white_space(text);
+  const size_t skipped = text.size() - s.size();
   // 5. The sign, and a leading "-" or "+" removed.
   bool negative = false;
   if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
@@ -210,8 +219,8 @@ ParsedNumber parse_int_text(std::string_view text, int32_t radix) {
 
 ParsedNumber parse_float_text(std::string_view text) {
   // 2. T = the text after its leading white space.
-  std::string_view t = numeric_text::trim_js_whitespace(text);
-  const size_t skipped = t.empty() ? text.size() : static_cast<size_t>(t.data() - text.data());
+  std::string_view t = after_leading_white_space(text);
+  const size_t skipped = text.size() - t.size();
   // 3. "Infinity", "+Infinity" and "-Infinity" at the start.
   constexpr std::string_view kInfinity = "Infinity";
   size_t sign_len = !t.empty() && (t[0] == '+' || t[0] == '-') ? 1 : 0;
