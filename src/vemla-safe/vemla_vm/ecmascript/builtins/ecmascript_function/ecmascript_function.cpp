@@ -455,9 +455,11 @@ JsResult<Value> ordinary_call_evaluate_body(Agent& agent, ECMAScriptFunction f, 
 
 JsResult<Value> function_call(Agent& agent, ECMAScriptFunction f, Value this_argument,
                               std::span<const Value> arguments, GcScope& gc) {
-  // 1. The call-depth check, before anything is pushed.
-  auto depth = agent.check_call_depth();
-  if (!depth) return zw::Err(depth.error());
+  // 1. The call-depth check, before anything is pushed (the agent's check read inline: the
+  //    context count, then the native stack).
+  std::vector<ExecutionContext>& contexts = agent.execution_context_stack_mut();
+  if (__builtin_expect(contexts.size() > Agent::kMaxExecutionContexts, 0)) return zw::Err(agent.throw_stack_overflow());
+  if (auto depth = agent.check_native_stack(); !depth) return zw::Err(depth.error());
   const ECMAScriptFunctionRecord r = record(agent.heap(), f);
   const auto status = static_cast<ConstructorStatus>(r.constructor_status);
   const auto need = static_cast<EnvironmentNeed>(r.environment_need);
@@ -467,7 +469,8 @@ JsResult<Value> function_call(Agent& agent, ECMAScriptFunction f, Value this_arg
     Environment env = need == EnvironmentNeed::Declarative
                           ? Environment(agent.environments().new_declarative_environment(closure))
                           : closure;
-    agent.push_execution_context(callee_context(r, f, env));
+    if (__builtin_expect(contexts.size() < contexts.capacity(), 1)) contexts.push_back(callee_context(r, f, env));
+    else agent.push_execution_context(callee_context(r, f, env));
     // The this slot: the argument for strict code; for sloppy code undefined and null stand for
     // the global this, other primitives are wrapped now that F's realm runs; lexical this has none.
     if (r.this_mode == static_cast<uint8_t>(ThisMode::Global)) {
@@ -479,7 +482,9 @@ JsResult<Value> function_call(Agent& agent, ECMAScriptFunction f, Value this_arg
     }
     Value this_value = r.this_mode == static_cast<uint8_t>(ThisMode::Lexical) ? Value() : this_argument;
     auto result = evaluate_body_of(agent, f, r, this_value, arguments, gc);
-    agent.pop_execution_context();
+    // The callee context goes (popped in place: nothing is copied out).
+    if (__builtin_expect(contexts.empty(), 0)) engine_fault("assertion failed: !self.execution_context_stack.is_empty()");
+    contexts.pop_back();
     return result;
   }
   // 3. PrepareForOrdinaryCall.
