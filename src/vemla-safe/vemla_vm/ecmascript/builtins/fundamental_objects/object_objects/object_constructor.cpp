@@ -48,6 +48,12 @@ JsResult<std::optional<ordinary::PropertyDescriptor>> own_property_of(Agent& age
   // 1. obj = ToObject(O), before the key is converted.
   auto obj = type_conversion::to_object(agent, o);
   if (!obj) return zw::Err(obj.error());
+  // A primitive key and an own property read without script: nothing collects, nothing rooted.
+  if (const std::optional<PropertyKey> key = type_conversion::to_property_key_primitive(heap, p)) {
+    auto quick = try_get_own_property(agent, *obj, *key);
+    if (quick) return *quick;
+    if (!quick.error().is_gc_needed()) return zw::Err(quick.error().error);
+  }
   NativeScope scope(heap);
   Scoped<Object> rooted(heap, *obj);
   // 2. key = ToPropertyKey(P).
