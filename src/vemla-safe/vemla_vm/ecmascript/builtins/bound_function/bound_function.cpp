@@ -96,9 +96,19 @@ Unwrapped unwrap(const Heap& heap, BoundFunction f, std::span<const Value> argum
 
 std::optional<SplicedCall> splice_call(Heap& heap, BoundFunction f, std::vector<Value>& stack, size_t callee_at,
                                        size_t count) {
+  const size_t args_at = callee_at + 1;
+  // One level (the common case): the record's arguments go in front of the given ones at once.
+  if (const BoundFunctionRecord& r = record(heap, f); r.target.tag() != ValueTag::BoundFunction) {
+    const std::span<const Value> bound = heap.elements().get(r.bound_arguments);
+    if (bound.size() + count > kMaxBoundCallArguments) return std::nullopt;
+    if (!bound.empty()) {
+      heap.grow([&] { stack.insert(stack.begin() + static_cast<std::ptrdiff_t>(args_at), bound.begin(), bound.end()); });
+    }
+    stack[callee_at] = r.target;
+    return SplicedCall{r.bound_this, bound.size() + count};
+  }
   ChainFacts c = chain_facts(heap, f);
   if (c.bound_count + count > kMaxBoundCallArguments) return std::nullopt;
-  const size_t args_at = callee_at + 1;
   if (c.bound_count != 0) {
     heap.grow([&] { stack.insert(stack.begin() + static_cast<std::ptrdiff_t>(args_at), c.bound_count, Value()); });
     fill_bound_arguments(heap, f, stack.data() + args_at + c.bound_count);

@@ -76,6 +76,18 @@ TEST_F(FundamentalObjects, FunctionPrototypeMethods) {
       {"function f() { return this.x + arguments[0] + arguments[1]; }; S(f.call({x: 1}, 2, 3))", "6"},
       {"function f() {}; f.apply(null, {length: 65536})",
        "RangeError: Too many arguments in function call (only 65535 allowed)"},
+      // A bound function's arguments and the call's together are held to the same limit, for
+      // one level and for a chain.
+      {"function f() { return arguments.length; }; var b = f.bind.apply(f, [null].concat(new Array(40000).fill(0)));"
+       "S(b(...new Array(25535).fill(1)))",
+       "65535"},
+      {"function f() { return arguments.length; }; var b = f.bind.apply(f, [null].concat(new Array(40000).fill(0)));"
+       "b(...new Array(25536).fill(1))",
+       "RangeError: Too many arguments in function call (only 65535 allowed)"},
+      {"function f() { return arguments.length; }; var b = f.bind.apply(f, [null].concat(new Array(40000).fill(0)));"
+       "b.bind(null, 1)(...new Array(25535).fill(1))",
+       "RangeError: Too many arguments in function call (only 65535 allowed)"},
+      {"function f() { return arguments[0] + arguments[2]; }; var b = f.bind(null, 'a').bind(null, 'b'); S(b('c'))", "ac"},
       {"function f() {}; f.prototype = 1; S(Function.prototype[Symbol.hasInstance].call(f, {}))",
        "TypeError: Non-object prototype found"},
   };
