@@ -379,11 +379,16 @@ JsResult<Value> set_function_name(Agent& agent, ECMAScriptFunction f, PropertyKe
     auto description = private_environment::find_private_name_description(
         agent, agent.current_private_environment(), name.private_number());
     if (!description) engine_fault("a private name outside every private environment");
-    text = *description;
-    if (!pre.empty()) {
-      String parts[] = {String::from_static_str(heap, pre), *String::try_from(text)};
-      text = String::concat(heap, parts).value();
-    }
+    // The name shows the identifier with its '#' ("#m", "get #a"); a method's description has
+    // none.
+    const std::optional<String> d = String::try_from(*description);
+    if (!d) engine_fault("a private name whose description is no string");
+    const std::string_view bytes = heap.string_bytes(*description);
+    const std::string_view mark = bytes.starts_with('#') ? "" : "#";
+    String parts[] = {String::from_static_str(heap, pre), String::from_static_str(heap, mark), *d};
+    auto length = agent.check_concat_pair(pre.size() + mark.size(), bytes.size());
+    if (!length) return zw::Err(length.error());
+    text = String::concat(heap, parts).value();
   }
   // 3. Stored in the record, and on the backing object when there is one.
   f = from_object(rooted.get(heap));
