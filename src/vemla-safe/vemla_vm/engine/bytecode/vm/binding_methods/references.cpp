@@ -13,6 +13,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/global_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/module_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/object_environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/environments/private_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/resolution.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
@@ -63,8 +64,23 @@ JsResult<Value> get_binding_value(Agent& agent, GcScope& gc, Environment env, Va
   engine_fault("a binding reference without an environment");
 }
 
-// The text of a property key for messages, made without running script code.
+// Whether a reference's name word is a private name (o.#x). The word of a computed member access
+// may be any value, so it is looked at by its tag before it is read as a key.
+bool is_private_name_word(Value name) {
+  return static_cast<uint8_t>(name.raw() & 0xFF) == static_cast<uint8_t>(PropertyKeyKind::PrivateName);
+}
+
+// The text of a property key for messages, made without running script code. A private name is
+// no value: its description is found through the running private environments.
 std::string key_text(Agent& agent, Value key) {
+  if (is_private_name_word(key)) {
+    const std::optional<Value> d = private_environment::find_private_name_description(
+        agent, agent.current_private_environment(), PropertyKey::from_raw(key.raw()).private_number());
+    const std::optional<String> text = d ? String::try_from(*d) : std::nullopt;
+    if (!text) return "#<private name>";
+    std::string out = text->to_string_lossy(agent.heap());
+    return out.starts_with('#') ? out : "#" + out;
+  }
   if (std::optional<PropertyKey> k = type_conversion::to_property_key_value(agent.heap(), key)) return k->display(agent.heap());
   TryOutcome<String> s = type_conversion::try_to_string(agent, key);
   if (s) return s->to_string_lossy(agent.heap());
@@ -106,11 +122,6 @@ JsResult<void> convert_expression_reference(Agent& agent, GcScope& gc, Reference
   return zw::Ok();
 }
 
-// Whether a reference's name word is a private name (o.#x). The word of a computed member access
-// may be any value, so it is looked at by its tag before it is read as a key.
-static bool is_private_name_word(Value name) {
-  return static_cast<uint8_t>(name.raw() & 0xFF) == static_cast<uint8_t>(PropertyKeyKind::PrivateName);
-}
 
 JsResult<Value> get_value(Agent& agent, GcScope& gc, const Reference& reference) {
   switch (reference.kind) {
