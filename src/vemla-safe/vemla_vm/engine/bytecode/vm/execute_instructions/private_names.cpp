@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/private_elements.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/private_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operators.h"
@@ -24,6 +25,60 @@ JsResult<Continuation> exit_private_environment(Agent& agent, GcScope&, Vm&, con
   return Continuation::Continue;
 }
 
+namespace {
+
+// The offset of `name` on `base` when base is an ordinary object that holds it as a field or a
+// method (a data slot read without running script), or none: accessors, other kinds, absent
+// names and their errors take the full path. `field_only`: methods are refused too (a store).
+std::optional<uint32_t> plain_private_slot(Heap& heap, Value base, PropertyKey name, bool field_only) {
+  if (base.tag() != ValueTag::Object) return std::nullopt;
+  const OrdinaryObject o = OrdinaryObject::from_id(base.heap_id());
+  const std::optional<uint32_t> at = ordinary::find_own_offset(heap, o, name);
+  if (!at) return std::nullopt;
+  const std::optional<ElementDescriptor> d = heap.property_attributes(o, *at);
+  if (d && (field_only || d->is_accessor())) return std::nullopt;
+  return at;
+}
+
+bool op_at(const uint8_t* code, uint32_t at, Instruction op) { return code[at] == static_cast<uint8_t>(op); }
+
+// The reads and the store the compiler puts right after a private reference, done at once on a
+// plain field or method: `o.#x` (GetValue), `o.#m()` (GetValueKeepReference, the reference stays
+// for the call) and `o.#x = local` (PushReference, GetValueFromIndex, PopReference, PutValue).
+// Answers whether it ran them; tracing shows every instruction, so it declines there.
+bool run_plain_access(Agent& agent, Vm& vm, const ColdInstruction& in, const Reference& r) {
+  if (agent.options().print_internals || !Vm::tiers(agent).caches) return false;
+  Heap& heap = agent.heap();
+  // The stream's padding covers the longest pattern past the last instruction.
+  const uint8_t* code = vm.store->get(vm.executable).code->stream().data();
+  const uint32_t next = in.next;
+  const PropertyKey name = PropertyKey::from_raw(r.name.raw());
+  if (op_at(code, next, Instruction::GetValue) || op_at(code, next, Instruction::GetValueKeepReference)) {
+    const std::optional<uint32_t> at = plain_private_slot(heap, r.base, name, false);
+    if (!at) return false;
+    vm.result = heap.object_values(OrdinaryObject::from_id(r.base.heap_id()))[*at];
+    if (op_at(code, next, Instruction::GetValueKeepReference)) vm.reference = r;
+    vm.ip = next + static_cast<uint32_t>(length(Instruction::GetValue));
+    return true;
+  }
+  const uint32_t load = next + static_cast<uint32_t>(length(Instruction::PushReference));
+  const uint32_t pop = load + static_cast<uint32_t>(length(Instruction::GetValueFromIndex));
+  const uint32_t put = pop + static_cast<uint32_t>(length(Instruction::PopReference));
+  if (op_at(code, next, Instruction::PushReference) && op_at(code, load, Instruction::GetValueFromIndex) &&
+      op_at(code, pop, Instruction::PopReference) && op_at(code, put, Instruction::PutValue)) {
+    const size_t local = static_cast<size_t>(vm.frame_base) + read_u16(code + load + 1);
+    if (local >= vm.stack.size()) return false;
+    const std::optional<uint32_t> at = plain_private_slot(heap, r.base, name, true);
+    if (!at) return false;
+    heap.object_values(OrdinaryObject::from_id(r.base.heap_id()))[*at] = vm.stack[local];
+    vm.ip = put + static_cast<uint32_t>(length(Instruction::PutValue));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 JsResult<Continuation> make_private_reference(Agent& agent, GcScope&, Vm& vm, const ColdInstruction& in) {
   // 1. The description and the base.
   const auto& constants = vm.store->get(vm.executable).code->constants();
@@ -40,6 +95,7 @@ JsResult<Continuation> make_private_reference(Agent& agent, GcScope&, Vm& vm, co
   r.base = vm.result;
   r.name = Value::from_raw(PropertyKey::private_name(*id).raw());
   vm.result = Value();
+  if (run_plain_access(agent, vm, in, r)) return Continuation::Continue;
   vm.reference = r;
   return Continuation::Continue;
 }
