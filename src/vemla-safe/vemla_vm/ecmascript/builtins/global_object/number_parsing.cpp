@@ -1,6 +1,7 @@
 // parseInt and parseFloat over text (ECMAScript 19.2.5 and 19.2.4, after their conversions).
 #include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/number_parsing.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -247,7 +248,17 @@ ParsedNumber parse_float_text(std::string_view text) {
   // convert exactly with one rounding (an exact integer times or over an exact power of ten).
   std::string_view literal = t.substr(0, i);
   if (auto quick = quick_decimal(literal)) return {*quick, skipped + i};
-  return {numeric_text::string_to_number(literal), skipped + i};
+  // Otherwise the correctly rounded conversion of the literal without its sign (which from_chars
+  // would refuse as "+"); a literal beyond the double range goes the long way, which tells
+  // Infinity from zero.
+  const std::string_view unsigned_literal = literal.substr(sign_len);
+  double x = 0;
+  const auto [end, ec] =
+      std::from_chars(unsigned_literal.data(), unsigned_literal.data() + unsigned_literal.size(), x, std::chars_format::general);
+  if (ec != std::errc() || end != unsigned_literal.data() + unsigned_literal.size()) {
+    return {numeric_text::string_to_number(literal), skipped + i};
+  }
+  return {literal[0] == '-' ? -x : x, skipped + i};
 }
 
 }  // namespace vemla::global_object
