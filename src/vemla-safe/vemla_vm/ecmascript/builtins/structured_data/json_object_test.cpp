@@ -312,6 +312,46 @@ TEST_F(JsonStringify, CyclesAtEveryDepth) {
   check(cases);
 }
 
+// Doubles are written as Number::toString writes them; those of at most 15 significant digits
+// take a short path, which must agree with the general one on every value: decimals of every
+// length, products that round off an integer (4.35 * 100), the 1e-6 and 1e15 edges, the
+// exponent forms and -0. String(x) is the general path.
+TEST_F(JsonStringify, NumbersAsNumberToString) {
+  const Case cases[] = {
+      {R"JS(
+        var bad = [], n = 0;
+        function check(x) { n++; var a = JSON.stringify([x]), b = '[' + String(x) + ']'; if (a !== b) bad.push(b); }
+        [0.5, -0.5, 1e-6, -1e-6, 1.5e-6, 9.99999e-7, 1e-7, 0.1, 0.3, 0.1 + 0.2, 123.456, 1e15 - 0.5, 999999999999999.9,
+         99999999999999.98, 1e14 + 0.5, 0.0000015, 12345678.12345678, 1.23456789012345, 1.234567890123456, 4.35, 0.07,
+         1 / 3, 5e-324, 1.7976931348623157e308, 1e21, 1e21 + 1, 123e-20, 1e15, 1e15 + 2, 2 ** 52 + 0.5, -0].forEach(check);
+        for (var i = 0; i < 3000; i++) {
+          check(i * 1.5); check(-i / 7); check(i * 1e-3); check(0.1 * i); check(i / 1e8); check(i * 1.1);
+          check(Math.round(i * 7919 % 100000) / 100); check((i * 2654435761 % 4294967296) / 65536); check(i * 1e9 + 0.25);
+        }
+        n + ':' + bad.slice(0, 5).join())JS",
+       "27031:"},
+      {"JSON.stringify([-0, 0.5, -1e-7, 1e21, NaN, -Infinity, 2 ** 53, -(2 ** 63)])",
+       "[0,0.5,-1e-7,1e+21,null,null,9007199254740992,-9223372036854776000]"},
+  };
+  check(cases);
+}
+
+// The text is written into room made a page at a time: long texts of every kind of piece, with
+// and without a gap, against node 20's lengths and hash of the three texts.
+TEST_F(JsonStringify, LongTextsOfMixedPieces) {
+  EXPECT_EQ(run(R"JS(
+        var parts = [];
+        for (var i = 0; i < 3000; i++) {
+          parts.push(i % 5 == 0 ? {k: 'v' + i, n: [i, -i / 7, 1e21 + i, 0.5 + i, NaN], s: 'x'.repeat(i % 40) + '"\u0001'}
+                     : i % 5 == 1 ? 'y'.repeat(i % 300) : i % 5 == 2 ? -i * 1e-3 : i % 5 == 3 ? [[], {}, null, true] : 2 ** 53 + i * 2);
+        }
+        var a = JSON.stringify(parts), b = JSON.stringify(parts, null, 3), c = JSON.stringify(parts, null, '\t-');
+        var h = 0;
+        for (var t of [a, b, c]) for (var j = 0; j < t.length; j++) h = (h * 31 + t.charCodeAt(j)) | 0;
+        a.length + ':' + b.length + ':' + c.length + ':' + h + ':' + (JSON.stringify(JSON.parse(b)) === a))JS"),
+            "172358:254559:231759:-1947132600:true");
+}
+
 TEST_F(JsonStringify, ReplacerAndSpace) {
   const Case cases[] = {
       {"JSON.stringify({a: 1, b: 2, 1: 3}, ['a', 'a', 1, '1', true, null, {}])", "{\"a\":1,\"1\":3}"},

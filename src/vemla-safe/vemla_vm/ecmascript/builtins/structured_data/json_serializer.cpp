@@ -38,6 +38,10 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
+// The longest text of a Number: Number::toString's layouts take at most 32 bytes (an integer at
+// most 20).
+constexpr size_t kNumberRoom = 32;
+
 // An object or array being written: its place in the rooted list ([object, keys...]), how many
 // elements or keys it has, the next one, whether a member was written, and the indent length
 // to step back to. A plain object (see plain_keys) also keeps its shape word: while the object
@@ -118,7 +122,11 @@ class Serializer {
   PropertyKey to_json_key_ = PropertyKey::from_raw(String::empty().value().raw());
   PropertyLookupCache to_json_cache_;
   uint64_t to_json_stamp_ = UINT64_MAX;
+  // The text written so far is the first len_ bytes of out_. The string's size is the room made
+  // for writing (pieces are stored into it without a check each), grown a page at a time within
+  // its capacity, so that its tail is cleared just before it is written.
   std::string out_;
+  size_t len_ = 0;
   std::string gap_;
   std::string indent_;
   bool gap_has_surrogate_ = false;
@@ -127,25 +135,25 @@ class Serializer {
 
   // Room for `n` more output bytes: the string cap and the allocation check at every growth.
   JsResult<void> reserve(size_t n) {
-    const uint64_t need = static_cast<uint64_t>(out_.size()) + n;
-    if (need <= out_.capacity()) return zw::Ok();
-    if (need >= Agent::kMaxStringLength) return zw::Err(agent_.check_string_length(need).error());
-    uint64_t cap = std::max<uint64_t>(need, 2 * static_cast<uint64_t>(out_.capacity()));
-    cap = std::max<uint64_t>(cap, 64);
-    if (cap >= Agent::kMaxStringLength) cap = Agent::kMaxStringLength - 1;
-    if (auto ok = agent_.check_allocation(cap - out_.capacity()); !ok) return zw::Err(ok.error());
-    heap_.grow([&] { out_.reserve(static_cast<size_t>(cap)); });
-    return zw::Ok();
+    if (n <= out_.size() - len_) return zw::Ok();
+    return make_room(n);
+  }
+  JsResult<void> make_room(size_t n);
+  // Stores bytes into room reserved before.
+  void put(char c) { out_[len_++] = c; }
+  void put(std::string_view s) {
+    std::memcpy(out_.data() + len_, s.data(), s.size());
+    len_ += s.size();
   }
   JsResult<void> append(std::string_view s) {
     if (auto ok = reserve(s.size()); !ok) return ok;
-    out_.append(s);
+    put(s);
     return zw::Ok();
   }
   JsResult<void> newline_indent() {
     if (auto ok = reserve(1 + indent_.size()); !ok) return ok;
-    out_.push_back('\n');
-    out_.append(indent_);
+    put('\n');
+    put(indent_);
     return zw::Ok();
   }
   JsResult<void> push_root(Value v) { return structured_data::push_rooted(agent_, roots_, v); }
@@ -172,6 +180,7 @@ class Serializer {
   std::optional<Value> plain_member(const Frame& f, uint64_t i);
   JsResult<void> write(Value value);
   JsResult<void> write_number(Value number);
+  void put_number(Value number);
   JsResult<void> write_primitive_elements(Frame& f);
   JsResult<void> quote(Value string);
   JsResult<void> write_key(PropertyKey key);
@@ -313,12 +322,12 @@ JsResult<void> Serializer::quote(Value string) {
     ++first;
     first += zwidget_json::first_stop(bytes.data() + first, n - first, true);
   }
-  const size_t at = out_.size();
+  const size_t at = len_;
   if (first == n) {
     if (auto ok = reserve(n + 2); !ok) return ok;
-    out_.push_back('"');
-    out_.append(bytes);
-    out_.push_back('"');
+    put('"');
+    put(bytes);
+    put('"');
     return zw::Ok();
   }
   // 2. The room: six bytes a byte for a short string; the exact length, every escape adding its
@@ -341,7 +350,6 @@ JsResult<void> Serializer::quote(Value string) {
   }
   if (auto ok = reserve(length + kSlack); !ok) return ok;
   // 3. The text, written in place.
-  out_.resize(at + length + kSlack);
   char* p = out_.data() + at;
   *p++ = '"';
   std::memcpy(p, bytes.data(), first);
@@ -349,17 +357,31 @@ JsResult<void> Serializer::quote(Value string) {
   *p++ = '"';
   const auto written = static_cast<size_t>(p - (out_.data() + at));
   if (exact ? written != length : written > length) zw::fatal("QuoteJSONString wrote other than its counted length");
-  out_.resize(at + written);
+  len_ = at + written;
   return zw::Ok();
 }
 
 JsResult<void> Serializer::write_integer(int64_t n, bool quoted) {
-  char text[24];
-  char* at = text;
-  if (quoted) *at++ = '"';
-  at = std::to_chars(at, text + sizeof text, n).ptr;
-  if (quoted) *at++ = '"';
-  return append(std::string_view(text, static_cast<size_t>(at - text)));
+  if (auto ok = reserve(kNumberRoom + 2); !ok) return ok;
+  if (quoted) put('"');
+  len_ = static_cast<size_t>(std::to_chars(out_.data() + len_, out_.data() + len_ + kNumberRoom, n).ptr - out_.data());
+  if (quoted) put('"');
+  return zw::Ok();
+}
+
+JsResult<void> Serializer::make_room(size_t n) {
+  const uint64_t need = static_cast<uint64_t>(len_) + n;
+  if (need >= Agent::kMaxStringLength) return zw::Err(agent_.check_string_length(need).error());
+  if (need > out_.capacity()) {
+    uint64_t cap = std::max<uint64_t>(need, 2 * static_cast<uint64_t>(out_.capacity()));
+    cap = std::max<uint64_t>(cap, 64);
+    if (cap >= Agent::kMaxStringLength) cap = Agent::kMaxStringLength - 1;
+    if (auto ok = agent_.check_allocation(cap - out_.capacity()); !ok) return zw::Err(ok.error());
+    heap_.grow([&] { out_.reserve(static_cast<size_t>(cap)); });
+  }
+  // Within the capacity: clearing the room never allocates.
+  out_.resize(std::min<uint64_t>(out_.capacity(), std::max<uint64_t>(need, len_ + 4096)));
+  return zw::Ok();
 }
 
 JsResult<void> Serializer::write_key(PropertyKey key) {
@@ -612,12 +634,52 @@ JsResult<void> Serializer::write(Value v) {
   return open(Object::from_value(v));
 }
 
-// A Number's text: an inline integer directly, others as Number::toString (non-finite: "null").
-JsResult<void> Serializer::write_number(Value v) {
-  if (v.tag() == ValueTag::Integer) return write_integer(v.integer_value(), false);
+// The text of a finite double of at least 1e-6 and below 1e15 in magnitude that is a decimal of
+// at most 15 significant digits and 8 fraction digits, as Number::toString writes it; 0 for any
+// other double. Such a decimal is m / 10^k for a k at which x * 10^k is an integer m whose
+// quotient m / 10^k (both exact doubles, so the division rounds once) is x again: then m is the
+// only decimal of at most 15 digits that rounds to x (two of them lie more than an ulp apart), so
+// without its trailing zeros it is the shortest one. (A product may round off an integer at the
+// least such k, 4.35 * 100 for one, and meet it at the next with a trailing zero.)
+size_t short_decimal_text(double x, char* text) {
+  static constexpr double kPow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  const double a = std::fabs(x);
+  if (!(a >= 1e-6 && a < 1e15)) return 0;
+  for (int k = 0; k < 9; ++k) {
+    const double y = a * kPow10[k];
+    if (y >= 1e15) return 0;
+    // (y is below 2^53: its integer part converts exactly.)
+    if (static_cast<double>(static_cast<int64_t>(y)) != y || y / kPow10[k] != a) continue;
+    char digits[24];
+    int d = static_cast<int>(std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(y)).ptr - digits);
+    const int point = d - k;
+    while (d > 1 && digits[d - 1] == '0') --d;
+    return number_text::lay_out_radix_10(x < 0, digits, d, point, text);
+  }
+  return 0;
+}
+
+// A Number's text into room for kNumberRoom bytes: an inline integer directly, others as
+// Number::toString (non-finite: "null").
+void Serializer::put_number(Value v) {
+  char* const at = out_.data() + len_;
+  if (v.tag() == ValueTag::Integer) {
+    len_ += static_cast<size_t>(std::to_chars(at, at + kNumberRoom, v.integer_value()).ptr - at);
+    return;
+  }
   const double x = Number::try_from(v)->into_f64(heap_);
-  if (!std::isfinite(x)) return append("null");
-  return append(number_text::format_radix_10(x).view());
+  if (!std::isfinite(x)) return put("null");
+  if (const size_t n = short_decimal_text(x, at)) {
+    len_ += n;
+    return;
+  }
+  put(number_text::format_radix_10(x).view());
+}
+
+JsResult<void> Serializer::write_number(Value v) {
+  if (auto ok = reserve(kNumberRoom); !ok) return ok;
+  put_number(v);
+  return zw::Ok();
 }
 
 // SerializeJSONArray's elements without a replacer function or a gap, while they are primitives
@@ -636,6 +698,14 @@ JsResult<void> Serializer::write_primitive_elements(Frame& f) {
     const Value v = slots[f.next];
     if (!v.is_string() && !v.is_number() && !v.is_null() && !v.is_boolean()) break;
     if (auto t = agent_.charge(); !t) return zw::Err(t.error());
+    if (v.is_number()) {
+      // A separator and a number: one check for both.
+      if (auto ok = reserve(1 + kNumberRoom); !ok) return ok;
+      if (f.next > 0) put(',');
+      ++f.next;
+      put_number(v);
+      continue;
+    }
     if (f.next > 0) {
       if (auto ok = append(","); !ok) return ok;
     }
@@ -722,7 +792,8 @@ JsResult<Value> Serializer::run(Value value) {
   while (!frames_.empty()) {
     if (auto ok = step(); !ok) return zw::Err(ok.error());
   }
-  if (auto ok = agent_.check_string_length(out_.size()); !ok) return zw::Err(ok.error());
+  if (auto ok = agent_.check_string_length(len_); !ok) return zw::Err(ok.error());
+  out_.resize(len_);
   if (gap_has_surrogate_) return String::from_wtf8_buf(heap_, Wtf8Buf::from_bytes_lossy(out_)).value();
   return String::from_string(heap_, std::move(out_)).value();
 }
