@@ -469,6 +469,19 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     if (word.is(resolution::SiteTag::GlobalDeclarative)) return global_sites::declarative_site_write(agent, word, references::site_key(site), v);
     return references::site_write(agent, site, v);
   };
+  // The slot a global site's plain write would store into: a writable data property of the
+  // global object or a mutable, initialised global lexical binding; null otherwise.
+  auto global_counter_slot = [&](const BindingSite& site) __attribute__((always_inline)) -> Value* {
+    const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
+    if (word.is(resolution::SiteTag::GlobalObject)) {
+      Value* slot = global_sites::object_site_slot(agent, word);
+      if (slot == nullptr || !slot->is_some() || !global_sites::offset_writable(heap, roots.global_writes, word)) return nullptr;
+      return slot;
+    }
+    Binding* binding = global_sites::declarative_site_binding(agent, word, references::site_key(site));
+    if (binding == nullptr || !binding->is_mutable || !binding->initialized()) return nullptr;
+    return &binding->value;
+  };
   // The reference of a global-object site: a binding of the memo's global record (built in
   // place: a copy of the whole reference costs more than the rest of the instruction).
   auto set_global_object_reference = [&](Value name) __attribute__((always_inline)) {
@@ -1799,6 +1812,30 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       VM_CASE(GetBindingAtSite)
       VM_CASE(GetGlobalAtSite) {
         if (__builtin_expect(tier.sites, 1)) {
+          // A global counter stepped for effect (i++ or --i as a statement or a loop's update:
+          // the read, ToNumeric, Increment or Decrement, and the store through the same site):
+          // an integer below the safe bound is stepped in its slot at once and the instructions
+          // stepped over (the trace shows each of them, so it keeps them apart).
+          if (p[5] == byte(Instruction::ToNumeric) && tier.inline_operators && !print) {
+            const uint8_t* const q = p + 5 + kInstructionLengths[byte(Instruction::ToNumeric)];
+            const bool up = *q == byte(Instruction::Increment);
+            const uint8_t* const put = q + kInstructionLengths[*q];
+            const uint32_t after = static_cast<uint32_t>(put - code) + kInstructionLengths[byte(Instruction::PutGlobalAtSite)];
+            if ((up || *q == byte(Instruction::Decrement)) && *put == byte(Instruction::PutGlobalAtSite) &&
+                after <= code_length && read_u16(put + 3) == b) {
+              Value* const counter = global_counter_slot(site_at(b));
+              if (counter && counter->tag() == ValueTag::Integer) {
+                const int64_t n = counter->integer_value();
+                if (up ? n < kMaxSafeInteger : n > -kMaxSafeInteger) {
+                  *counter = Value::integer(up ? n + 1 : n - 1);
+                  reference.reset();
+                  result = Value();
+                  pc = after;
+                  VM_NEXT();
+                }
+              }
+            }
+          }
           const Value v = site_value(site_at(b));
           if (__builtin_expect(v.is_some(), 1)) {
             reference.reset();
