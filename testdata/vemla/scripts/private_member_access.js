@@ -76,6 +76,15 @@ new Stamped(target);
 log("stamped", Stamped.tag(target));
 attempt("stamped twice", function () { return new Stamped(target); });
 
+// A class of many private elements, initialised on every instance.
+class Wide {
+  #a = 1; #b = 2; #c = 3; #d = 4; #e = 5; #f = 6; #g = 7; #h = 8; #i = 9; #j = 10;
+  #m() { return this.#a + this.#j; }
+  get #k() { return this.#e * this.#f; }
+  all() { return [this.#a, this.#b, this.#c, this.#d, this.#e, this.#f, this.#g, this.#h, this.#i, this.#j, this.#m(), this.#k].join(); }
+}
+log("wide", new Wide().all(), new Wide().all() === new Wide().all());
+
 // Many instances and accesses, so that the fast reads and writes run warm.
 var total = 0;
 for (var i = 0; i < 2000; i++) {

@@ -2,6 +2,8 @@
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_instantiation.h"
 
+#include <array>
+#include <span>
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/private_elements.h"
@@ -14,6 +16,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/literals.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/private_names.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
 namespace vemla::bytecode::class_instantiation {
@@ -248,8 +251,15 @@ JsResult<Continuation> class_initialize_private_elements(Agent& agent, GcScope&,
   // 2. The target's ordinary storage.
   JsResult<OrdinaryObject> storage = get_or_create_backing_object(agent, target);
   if (!storage) return zw::Err(storage.error());
-  std::vector<ordinary::PrivateElement> elements;
-  heap.grow([&] { elements.reserve(fields.size()); });
+  // The element list: in place for a class of a few elements (every `new` runs this).
+  constexpr size_t kInPlace = 8;
+  std::array<ordinary::PrivateElement, kInPlace> in_place;
+  std::vector<ordinary::PrivateElement> many;
+  const size_t count = fields.size();
+  if (count > kInPlace) heap.grow([&] { many.resize(count); });
+  const std::span<ordinary::PrivateElement> elements = count > kInPlace ? std::span<ordinary::PrivateElement>(many)
+                                                                        : std::span<ordinary::PrivateElement>(in_place.data(), count);
+  size_t i = 0;
   for (const PrivateField& f : agent.environments().get(env).private_elements) {
     ordinary::PrivateElement e;
     e.name = PropertyKey::private_name(f.private_name);
@@ -262,7 +272,8 @@ JsResult<Continuation> class_initialize_private_elements(Agent& agent, GcScope&,
       case PrivateFieldKind::Setter: e.kind = ordinary::PrivateElementKind::Setter; break;
       case PrivateFieldKind::GetterSetter: e.kind = ordinary::PrivateElementKind::GetterSetter; break;
     }
-    elements.push_back(e);
+    if (i == count) engine_fault("a class's private elements changed while they were copied");
+    elements[i++] = e;
   }
   // 4-5. All at once; a name the target has already is the double initialisation.
   auto ok = ordinary::add_private_elements(heap, *storage, elements);
@@ -285,7 +296,13 @@ JsResult<Continuation> class_initialize_private_value(Agent& agent, GcScope& gc,
   const PrivateEnvironmentRecord& rec = agent.environments().get(running_private_environment(agent));
   if (in.a >= rec.names.size()) engine_fault("a private value offset beyond the class's names");
   const PropertyKey name = PropertyKey::private_name(rec.first_id + in.a);
-  // 4. Store into the field's slot (the field exists: it was added with the elements).
+  // 4. Store into the field's slot (the field exists: it was added with the elements); an
+  //    ordinary object's plain field is written in place.
+  if (const std::optional<uint32_t> at = private_names::plain_private_slot(agent.heap(), target.value(), name, true)) {
+    agent.heap().object_values(OrdinaryObject::from_id(target.id()))[*at] = vm.result;
+    vm.result = Value();
+    return Continuation::Continue;
+  }
   JsResult<void> ok = operations_on_objects::private_set(agent, target, name, vm.result, gc);
   vm.result = Value();
   if (!ok) return zw::Err(ok.error());

@@ -25,11 +25,6 @@ JsResult<Continuation> exit_private_environment(Agent& agent, GcScope&, Vm&, con
   return Continuation::Continue;
 }
 
-namespace {
-
-// The offset of `name` on `base` when base is an ordinary object that holds it as a field or a
-// method (a data slot read without running script), or none: accessors, other kinds, absent
-// names and their errors take the full path. `field_only`: methods are refused too (a store).
 std::optional<uint32_t> plain_private_slot(Heap& heap, Value base, PropertyKey name, bool field_only) {
   if (base.tag() != ValueTag::Object) return std::nullopt;
   const OrdinaryObject o = OrdinaryObject::from_id(base.heap_id());
@@ -39,6 +34,8 @@ std::optional<uint32_t> plain_private_slot(Heap& heap, Value base, PropertyKey n
   if (d && (field_only || d->is_accessor())) return std::nullopt;
   return at;
 }
+
+namespace {
 
 bool op_at(const uint8_t* code, uint32_t at, Instruction op) { return code[at] == static_cast<uint8_t>(op); }
 

@@ -3,10 +3,19 @@
 // names (a block of the agent's private-name numbers), `o.#x` makes a private reference (a
 // strict property reference whose key is the PrivateName), `#x in o` asks whether o has it.
 
+#include <cstdint>
+#include <optional>
+
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/cold.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
 
 namespace vemla::bytecode::private_names {
+
+// The offset of `name` on `base` when base is an ordinary object that holds it as a field or a
+// method (a data slot read or written without running script), or none: accessors, other kinds,
+// absent names and their errors take the full path. `field_only`: methods are refused too (a
+// store).
+std::optional<uint32_t> plain_private_slot(Heap& heap, Value base, PropertyKey name, bool field_only);
 
 JsResult<Continuation> enter_private_environment(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 JsResult<Continuation> exit_private_environment(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
