@@ -86,6 +86,19 @@ TEST_F(NumberGlobalsTest, ParseIntTable) {
       {"12345", Value::integer(9), 8303},
       {"1234 ", Value::undefined(), 1234},
       {"123456789", Value::integer(0), 123456789},
+      // ASCII white space skipped before the code-point walk takes over, and runs valued in the
+      // scan up to the exact length and past it.
+      {"\t\n\v\f\r 7", Value::undefined(), 7},
+      {"  \u00a0\u3000 -0x1F", Value::undefined(), -31},
+      {"  \u00e9 1", Value::undefined(), kNaN},
+      {" \t ", Value::undefined(), kNaN},
+      {"  -0", Value::undefined(), -0.0},
+      {"999999999999999", Value::undefined(), 999999999999999.0},
+      {"9999999999999999", Value::undefined(), 1e16},
+      {"zzzzzzzzzz", Value::integer(36), 3656158440062975.0},
+      {"zzzzzzzzzzz", Value::integer(36), 131621703842267136.0},
+      {"1fffffffffffff", Value::integer(16), 9007199254740991.0},
+      {"20000000000001", Value::integer(16), 9007199254740992.0},
       // 2^64 + 1 in radix 3 passes 64 bits and is rounded once.
       {"11112220022122120101211020120210210211222", Value::integer(3), 18446744073709551616.0},
   };

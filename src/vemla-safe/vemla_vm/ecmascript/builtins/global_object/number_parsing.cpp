@@ -115,11 +115,14 @@ double run_value(std::string_view z, int radix) {
 bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The text after its leading white space. Both functions read a prefix, so the white space at the
-// end is never looked at; a first byte that is printable ASCII other than the space starts no
-// white space.
+// end is never looked at.
 std::string_view after_leading_white_space(std::string_view text) {
-  if (!text.empty() && static_cast<unsigned char>(text[0]) - 0x21u < 0x5Eu) return text;
-  return text.substr(white_space::leading_white_space_bytes(text));
+  // ASCII white space (tab to carriage return, and the space) is skipped here; the walk over
+  // code points starts at the first byte that is not ASCII.
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || static_cast<unsigned char>(text[i]) - 0x09u < 5u)) ++i;
+  if (i == text.size() || static_cast<unsigned char>(text[i]) < 0x80) return text.substr(i);
+  return text.substr(i + white_space::leading_white_space_bytes(text.substr(i)));
 }
 
 size_t decimal_run_len(std::string_view t, size_t i) {
@@ -209,12 +212,20 @@ ParsedNumber parse_int_text(std::string_view text, int32_t radix) {
     s.remove_prefix(2);
     radix = 16;
   }
-  // 8. Z = the longest prefix of radix digits; none is NaN.
-  const size_t run = radix_digit_run_len(s, radix);
+  // 8. Z = the longest prefix of radix digits; none is NaN. A run short enough to be exact in 64
+  // bits is valued in the same pass.
+  const size_t exact = exact_run_len(radix);
+  uint64_t small = 0;
+  size_t run = 0;
+  for (; run < s.size(); ++run) {
+    const int digit = radix_digit_value(static_cast<unsigned char>(s[run]));
+    if (digit >= radix) break;
+    if (run < exact) small = small * static_cast<uint64_t>(radix) + static_cast<uint64_t>(digit);
+  }
   const size_t scanned = static_cast<size_t>(s.data() - text.data()) + run;
   if (run == 0) return {kNaN, scanned};
   // 9. The mathematical value, rounded once, with the sign (a zero with "-" is -0).
-  double value = run_value(s.substr(0, run), radix);
+  const double value = run <= exact ? static_cast<double>(small) : run_value(s.substr(0, run), radix);
   return {negative ? -value : value, scanned};
 }
 
