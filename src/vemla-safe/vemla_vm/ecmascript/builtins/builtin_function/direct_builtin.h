@@ -124,7 +124,8 @@ namespace vemla::direct_builtin {
   X(RegExpPrototypeExec, 98, RegExpPrototypeExec, true)                     \
   X(RegExpPrototypeTest, 99, RegExpPrototypeTest, true)                     \
   X(ObjectPrototypeToString, 100, ObjectPrototypeToString, true)            \
-  X(FunctionPrototypeApply, 101, FunctionPrototypeApply, true)
+  X(FunctionPrototypeApply, 101, FunctionPrototypeApply, true)             \
+  X(SymbolFor, 102, SymbolFor, false)
 
 enum class DirectBuiltin : uint8_t {
 #define VEMLA_DIRECT_BUILTIN_ENUM(name, number, behaviour, receiver) name = number,

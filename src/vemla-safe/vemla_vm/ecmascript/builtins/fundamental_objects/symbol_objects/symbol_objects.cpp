@@ -63,6 +63,13 @@ JsResult<Value> symbol_for(Agent& agent, Value, std::span<const Value> a, std::o
   return Value::heap(ValueTag::Symbol, created.id());
 }
 
+std::optional<Value> registered_symbol_for(Agent& agent, Value key) {
+  if (!key.is_string()) return std::nullopt;
+  std::optional<Symbol> found = agent.global_symbol_registry.find(key);
+  if (!found) return std::nullopt;
+  return Value::heap(ValueTag::Symbol, found->id());
+}
+
 // Symbol.keyFor ( sym ).
 JsResult<Value> key_for(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope&) {
   // 1. If sym is not a Symbol, throw a TypeError.

@@ -14,4 +14,9 @@ VEMLA_FUNDAMENTAL_ENTRY(get_description)
 VEMLA_FUNDAMENTAL_ENTRY(to_string)
 VEMLA_FUNDAMENTAL_ENTRY(value_of)
 
+// Symbol.for's answer for a key already registered under this very string value (an inline
+// string, or the interned copy a literal is), read without converting, allocating or collecting;
+// none for anything else, which the full call answers.
+std::optional<Value> registered_symbol_for(Agent& agent, Value key);
+
 }  // namespace vemla::symbol_objects

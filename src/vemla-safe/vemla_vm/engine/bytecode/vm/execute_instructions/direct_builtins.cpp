@@ -11,6 +11,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/bound_function/bound_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/object_objects/object_prototype.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/symbol_objects/symbol_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/map/map.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/global_functions.h"
@@ -327,6 +328,7 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
     case D::FunctionPrototypeCall: return function_call(agent, receiver, args);
     case D::ObjectPrototypeHasOwnProperty: return has_own_property(agent, receiver, args);
     case D::ObjectPrototypeToString: return object_prototype::to_string_direct(agent, receiver);
+    case D::SymbolFor: return symbol_objects::registered_symbol_for(agent, arg(args, 0));
     // apply's row only names it for the call instructions' splice; its calls are generic.
     case D::FunctionPrototypeApply: return std::nullopt;
     case D::String: return string_called(agent, args);
