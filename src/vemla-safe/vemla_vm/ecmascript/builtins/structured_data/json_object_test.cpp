@@ -123,6 +123,31 @@ TEST_F(JsonParse, EscapedLiteralsAtEveryOffset) {
   check(cases);
 }
 
+// Records with the names of one seen before take its shape: the same names in another order, a
+// repeated name (its first place, its last value), integer names, "__proto__", a record that
+// gains or loses a property after the parse, and records whose name lists share a memo slot all
+// keep their own keys, order and values (node 20's answer).
+TEST_F(JsonParse, LikeRecordsShareShapes) {
+  const Case cases[] = {
+      {R"JS(
+        var text = '[{"a":1,"b":2},{"a":3,"b":4},{"b":5,"a":6},{"a":7,"b":8,"a":9},{"a":10,"b":11},{"a":7,"b":8,"a":9},'
+                 + '{"2":1,"a":2,"1":3},{"2":4,"a":5,"1":6},{"__proto__":1,"x":2},{"__proto__":3,"x":4},'
+                 + '{"a":1},{"i":1},{"q":1},{"y":1},{"a":{"a":{"a":null}}},{"a":[{"b":2,"a":1}],"b":{"b":2,"a":1}}]';
+        var v = JSON.parse(text);
+        var out = v.map(function (o) { return Object.keys(o).join('') + '=' + Object.keys(o).map(function (k) { return JSON.stringify(o[k]); }).join(''); });
+        v[0].c = 1; delete v[1].a; v[4].a = 'x';
+        out.push(Object.keys(v[0]).join(''), Object.keys(v[1]).join(''), JSON.stringify(v[4]), JSON.stringify(v[10]));
+        out.push(String(Object.getPrototypeOf(v[8]) === Object.prototype), String(v[9].__proto__ === 3));
+        var d = Object.getOwnPropertyDescriptor(v[4], 'b');
+        out.push([d.writable, d.enumerable, d.configurable].join());
+        out.join(' '))JS",
+       "ab=12 ab=34 ba=56 ab=98 ab=1011 ab=98 12a=312 12a=645 __proto__x=12 __proto__x=34 a=1 i=1 q=1 y=1 "
+       "a={\"a\":{\"a\":null}} ab=[{\"b\":2,\"a\":1}]{\"b\":2,\"a\":1} abc b {\"a\":\"x\",\"b\":11} {\"a\":1} "
+       "true true true,true,true"},
+  };
+  check(cases);
+}
+
 TEST_F(JsonParse, NestingLimit) {
   EXPECT_EQ(run("S(JSON.parse('['.repeat(5000) + '1' + ']'.repeat(5000)).length)"), "1");
   EXPECT_EQ(run("JSON.parse('['.repeat(5001) + '1' + ']'.repeat(5001))"),

@@ -15,6 +15,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/wtf8/wtf8.h"
@@ -84,6 +85,16 @@ class TextPhase {
   std::vector<Frame> frames_;
   std::vector<Value> values_;
   std::vector<ordinary::Entry> members_;
+  // Like records (the same names in the same order) take the shape of the first one made: the
+  // last key list and shape seen for each of a few slots chosen by the member count and first
+  // name. Shapes stay where they are while the parse runs (it never collects).
+  struct ShapeMemo {
+    std::vector<uint64_t> keys;
+    ObjectShape shape;
+  };
+  static constexpr size_t kShapeMemos = 8;
+  ShapeMemo shape_memos_[kShapeMemos];
+  std::vector<Value> member_values_;
   // The decoded text of the last literal with escapes, at its start; its size is its room (the
   // decoder stores whole words, up to kScratchSlack bytes past the text).
   std::string scratch_;
@@ -118,6 +129,8 @@ class TextPhase {
   JsResult<Value> parse_number();
   JsResult<void> expect_word(std::string_view word);
   JsResult<Value> new_object(size_t start);
+  // Room in member_values_ for `n` values, under the allocation check.
+  JsResult<void> room_for_values(size_t n);
 };
 
 JsError TextPhase::unexpected_token_error() {
@@ -373,12 +386,45 @@ JsResult<void> TextPhase::expect_word(std::string_view word) {
 
 JsResult<Value> TextPhase::new_object(size_t start) {
   // OrdinaryObjectCreate(%Object.prototype%) with the members from `start`, which then go.
+  const std::span<const ordinary::Entry> members(members_.data() + start, members_.size() - start);
+  const size_t n = members.size();
+  ShapeMemo& memo = shape_memos_[n == 0 ? 0 : (n + members[0].key.raw()) % kShapeMemos];
+  // 1. The names of a record seen before: its shape, and the values in order.
+  bool same = n != 0 && memo.keys.size() == n;
+  for (size_t i = 0; same && i < n; ++i) same = memo.keys[i] == members[i].key.raw();
+  if (same) {
+    if (auto ok = room_for_values(n); !ok) return zw::Err(ok.error());
+    member_values_.clear();
+    for (const ordinary::Entry& e : members) member_values_.push_back(e.value);
+    auto o = heap_.try_create_object(memo.shape, member_values_);
+    if (!o) return zw::Err(agent_.throw_allocation_exception(o.error()));
+    members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(start), members_.end());
+    return Value::heap(ValueTag::Object, o->id());
+  }
+  // 2. Otherwise the names walk the shape tree from the prototype's root.
   const Object proto = intrinsic_default_proto(agent_, ProtoIntrinsics::Object);
-  auto o = ordinary::create_object(heap_, OrdinaryObject::from_id(proto.id()),
-                                   std::span<const ordinary::Entry>(members_.data() + start, members_.size() - start));
+  auto o = ordinary::create_object(heap_, OrdinaryObject::from_id(proto.id()), members);
   if (!o) return zw::Err(agent_.throw_allocation_exception(o.error()));
+  // 3. A shared shape that holds exactly these names (no name repeated) serves the next record
+  // with them.
+  const ObjectShape shape = heap_.object(*o).shape_handle();
+  if (n != 0 && heap_.object(*o).shape == shape.id() && heap_.shape(shape).len == n && !shape::is_unique(heap_, shape)) {
+    if (auto ok = agent_.check_allocation(n * sizeof(uint64_t)); !ok) return zw::Err(ok.error());
+    heap_.grow([&] {
+      memo.keys.clear();
+      for (const ordinary::Entry& e : members) memo.keys.push_back(e.key.raw());
+    });
+    memo.shape = shape;
+  }
   members_.erase(members_.begin() + static_cast<std::ptrdiff_t>(start), members_.end());
   return Value::heap(ValueTag::Object, o->id());
+}
+
+JsResult<void> TextPhase::room_for_values(size_t n) {
+  if (member_values_.capacity() >= n) return zw::Ok();
+  if (auto ok = agent_.check_allocation(n * sizeof(Value)); !ok) return ok;
+  heap_.grow([&] { member_values_.reserve(n); });
+  return zw::Ok();
 }
 
 JsResult<Value> TextPhase::run() {
