@@ -76,7 +76,10 @@ JsResult<Value> ordinary_to_primitive_rooted(Agent& agent, const Scoped<Object>&
     auto method = cached.is_some() ? JsResult<Value>(cached) : operations_on_objects::get(agent, o, name, gc);
     if (!method) return zw::Err(method.error());
     if (!method->is_function()) continue;
-    auto result = operations_on_objects::call_function(agent, Object::from_value(*method), input.get(heap).value(), {}, gc);
+    // The receiver as read above while no script ran since (a cached read runs none); after a
+    // full [[Get]] (a getter may have collected) it is read from its root again.
+    const Value receiver = cached.is_some() ? o.value() : input.get(heap).value();
+    auto result = operations_on_objects::call_function(agent, Object::from_value(*method), receiver, {}, gc);
     if (!result) return zw::Err(result.error());
     if (!result->is_object()) return *result;
   }
