@@ -65,7 +65,8 @@ JsResult<Continuation> make_super_reference(Agent& agent, Vm& vm, ReferenceKind 
 
 }  // namespace
 
-JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, FunctionEnvironment env, Value object) {
+JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, FunctionEnvironment env, Value object,
+                                    bool may_enter_frame) {
   Heap& heap = agent.heap();
   NativeScope scope(heap);
   Scoped<> rooted(heap, object);
@@ -84,6 +85,19 @@ JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, FunctionE
   FunctionEnvironment init_env =
       new_class_initializer_environment(agent, fo, rooted.get(heap), home, ef::environment(heap, f));
   agent.push_execution_context(ef::callee_context(ef::record(heap, f), f, init_env));
+  // From a returning frame the initialisers run on a frame of their own, which continues the
+  // caller after the super call: a construct frame, whose answer is its this (the object) since
+  // the initialiser code completes with undefined. The trace keeps the nested run it shows.
+  if (may_enter_frame && Vm::tiers(agent).inline_calls && !agent.options().print_internals &&
+      agent.execution_context_stack().size() <= Agent::kMaxExecutionContexts) {
+    inline_calls::push_frame_record(agent, vm, FrameKind::ConstructBase, static_cast<uint32_t>(vm.stack.size()), vm.ip);
+    vm.this_memo = rooted.get(heap);
+    vm.this_memo_environment = init_env;
+    vm.executable = initializer;
+    vm.ip = 0;
+    vm.frame_base = static_cast<uint32_t>(vm.stack.size());
+    return rooted.get(heap);
+  }
   ExecutionResult r = Vm::execute(agent, gc, *vm.store, initializer);
   agent.pop_execution_context();
   if (r.kind == ExecutionResult::Kind::Throw) return zw::Err(r.error);
@@ -211,7 +225,7 @@ JsResult<Continuation> evaluate_super(Agent& agent, GcScope& gc, Vm& vm, const C
   if (!made) return zw::Err(made.error());
   // 6. complete_super_call, in the this environment found again (a collection may have moved it).
   const Environment again = environment::get_this_environment(agent);
-  JsResult<Value> object = complete_super_call(agent, gc, vm, again.as_function(), made->value());
+  JsResult<Value> object = complete_super_call(agent, gc, vm, again.as_function(), made->value(), false);
   if (!object) return zw::Err(object.error());
   vm.result = *object;
   return Continuation::Continue;

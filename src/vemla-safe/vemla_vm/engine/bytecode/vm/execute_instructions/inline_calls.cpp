@@ -294,7 +294,7 @@ JsResult<Value> return_from_frame(Agent& agent, GcScope& gc, Vm& vm, Value retur
     if (!object) return object;
     const Environment env = environment::get_this_environment(agent);
     if (env.kind() != EnvironmentKind::Function) engine_fault("a super call's frame returned to no constructor");
-    return class_elements::complete_super_call(agent, gc, vm, env.as_function(), *object);
+    return class_elements::complete_super_call(agent, gc, vm, env.as_function(), *object, true);
   }
   switch (frames.top().kind) {
     case FrameKind::SetterCall: pop_frame(agent, vm); return Value();
