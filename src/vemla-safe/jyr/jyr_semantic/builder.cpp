@@ -119,15 +119,21 @@ bool SemanticBuilder::charge_work(uint64_t units) {
 
 // ---- Nodes and scopes ----
 
-void SemanticBuilder::enter_node(AstKind kind, const NodeHead& node) {
+inline void SemanticBuilder::enter_node(AstKind kind, const NodeHead& node) {
   const NodeId id = nodes_.add_node(kind, node, current_node_, current_scope_, node_flags_);
   current_node_ = id;
-  if (keep_context_) context_.enter(nodes_, id, kind, node);
   if (kind == AstKind::BindingIdentifier) ++binding_identifiers_;
+  if (__builtin_expect((keep_context_ && context_.enters_frame(kind, node)) || (id & 4095) == 0, 0)) {
+    enter_node_rare(kind, node, id);
+  }
+}
+
+[[gnu::noinline]] void SemanticBuilder::enter_node_rare(AstKind kind, const NodeHead& node, NodeId id) {
+  if (keep_context_) context_.enter(nodes_, id, kind, node);
   if ((id & 4095) == 0 && poll_interrupt()) check_syntax_error = false;
 }
 
-void SemanticBuilder::leave_node(AstKind kind, const NodeHead& node) {
+inline void SemanticBuilder::leave_node(AstKind kind, const NodeHead& node) {
   if (check_syntax_error) {
     switch (checker::check_entry(kind)) {
       case checker::CheckEntry::None: break;
@@ -135,16 +141,21 @@ void SemanticBuilder::leave_node(AstKind kind, const NodeHead& node) {
         if (!checker::may_be_special_name(identifier_name(kind, node))) break;
         [[fallthrough]];
       case checker::CheckEntry::Dispatch:
-        if (node_checks) node_checks(*this, kind, node);
-        break;
-      case checker::CheckEntry::Declarator:
-        check_var_redeclaring_function(static_cast<const VariableDeclarator&>(node));
-        break;
+      case checker::CheckEntry::Declarator: leave_node_checks(kind, node); break;
     }
   }
-  if (keep_context_) context_.leave(current_node_, kind);
-  nodes_.close_subtree(current_node_);
-  current_node_ = nodes_.parent_id(current_node_);
+  const NodeId id = current_node_;
+  if (keep_context_ && context_.leaves_frame(id, kind)) context_.leave(id, kind);
+  nodes_.close_subtree(id);
+  current_node_ = nodes_.parent_id(id);
+}
+
+[[gnu::noinline]] void SemanticBuilder::leave_node_checks(AstKind kind, const NodeHead& node) {
+  if (checker::check_entry(kind) == checker::CheckEntry::Declarator) {
+    check_var_redeclaring_function(static_cast<const VariableDeclarator&>(node));
+  } else if (node_checks) {
+    node_checks(*this, kind, node);
+  }
 }
 
 void SemanticBuilder::enter_scope(uint16_t flags, ScopeId& cell) {

@@ -145,8 +145,14 @@ class SemanticBuilder : public jyr_ast::Visit<SemanticBuilder> {
   };
 
   // ---- Walk hooks ----
-  void enter_node(AstKind kind, const NodeHead& node);
-  void leave_node(AstKind kind, const NodeHead& node);
+  // Defined in builder.cpp (the walk's only user) and inlined into every visit: a call per node
+  // cost as much as the work.
+  [[gnu::always_inline]] inline void enter_node(AstKind kind, const NodeHead& node);
+  [[gnu::always_inline]] inline void leave_node(AstKind kind, const NodeHead& node);
+  // The rare parts of entering and leaving a node (a context frame, the interrupt poll, the
+  // early-error checks), out of line so that the common path saves no registers for them.
+  void enter_node_rare(AstKind kind, const NodeHead& node, NodeId id);
+  void leave_node_checks(AstKind kind, const NodeHead& node);
   void enter_scope(uint16_t flags, ScopeId& cell);
   void leave_scope();
   bool stopped() const { return interrupted_; }

@@ -66,6 +66,10 @@ class CheckContext {
     }
   }
 
+  // Whether enter() or leave() has anything to do for the node (the common answer is no).
+  bool enters_frame(AstKind kind, const NodeHead& node) const { return opens_frame(kind) || &node == field_value_; }
+  bool leaves_frame(NodeId id, AstKind kind) const { return opens_frame(kind) || id == receiver_node_; }
+
   const JumpFrame& jump() const { return jumps_.back(); }
   bool at_program_level() const { return jumps_.size() == 1; }
   // The LabeledStatement nodes open in every frame, outermost first.
