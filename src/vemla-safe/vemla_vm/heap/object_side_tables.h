@@ -115,6 +115,21 @@ struct ShapeMemos {
   uint32_t descriptor_shapes[2] = {};
   uint64_t descriptor_prototype = 0;
   uint64_t descriptor_shapes_gc_count = UINT64_MAX;
+  // The realm whose %Array% had the built-in @@species getter while its %Array.prototype% (with
+  // this backing object) held a data property "constructor" at `array_species_offset`, in this
+  // object-model epoch and between these collections (the value there is read on each use: a
+  // write to it changes no shape).
+  uint32_t array_species_realm = 0;
+  uint32_t array_species_backing = 0;
+  uint32_t array_species_offset = 0;
+  uint64_t array_species_epoch = UINT64_MAX;
+  uint64_t array_species_gc_count = UINT64_MAX;
+  // The realm whose %Array.prototype% (with this backing object) and %Object.prototype% were last
+  // found to hold no @@isConcatSpreadable, in this object-model epoch and between these collections.
+  uint32_t concat_spreadable_realm = 0;
+  uint32_t concat_spreadable_backing = 0;
+  uint64_t concat_spreadable_epoch = UINT64_MAX;
+  uint64_t concat_spreadable_gc_count = UINT64_MAX;
 };
 
 }  // namespace vemla

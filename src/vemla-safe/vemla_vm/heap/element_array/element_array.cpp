@@ -73,10 +73,18 @@ zw::Result<uint32_t, ElementAllocError> ElementSizeClass::allocate(std::span<con
       std::fill(at + source.size(), at + n, Value());
       return index;
     }
-    // The room grows to max(2 x capacity, slot count + N, 4); the N new slots are holes already.
+    // The room grows to max(2 x capacity, slot count + N, 4); the N new slots are written here,
+    // the source's and holes after them, so none is cleared first. A source within this class's
+    // own slots is found again after the growth, which may move them.
     const uint64_t at = flat_.size();
-    if (auto r = flat_.resize(at + n); !r) return zw::Err(r.error());
-    std::copy(source.begin(), source.end(), flat_.data() + at);
+    const auto base = reinterpret_cast<uintptr_t>(flat_.data());
+    const auto from = reinterpret_cast<uintptr_t>(source.data());
+    const bool inside = !source.empty() && from >= base && from < base + at * sizeof(Value);
+    if (auto r = flat_.resize_for_overwrite(at + n); !r) return zw::Err(r.error());
+    if (inside) source = std::span<const Value>(flat_.data() + (from - base) / sizeof(Value), source.size());
+    Value* block = flat_.data() + at;
+    std::copy(source.begin(), source.end(), block);
+    std::fill(block + source.size(), block + n, Value());
     return checked_index(flat_.size() / n);
   }
   if (arrays_.size() == arrays_.capacity()) {
@@ -107,7 +115,7 @@ uint32_t ElementSizeClass::clone(uint32_t index) {
     if (index == 0 || uint64_t{index} * n > flat_.size()) zw::fatal("Invalid storage index");
     // Geometric growth; exhaustion here ends the process.
     const uint64_t at = flat_.size();
-    if (!flat_.resize(at + n)) zw::fatal("Out of memory: a flat element vector could not be copied");
+    if (!flat_.resize_for_overwrite(at + n)) zw::fatal("Out of memory: a flat element vector could not be copied");
     const Value* from = flat_.data() + (uint64_t{index} - 1) * n;
     std::copy(from, from + n, flat_.data() + at);
     return checked_index(flat_.size() / n);
@@ -183,7 +191,8 @@ void ElementSizeClass::compact(const std::function<bool(uint64_t)>& alive,
       rewrite(std::span<Value>(slots + w * n, n));
       ++w;
     }
-    // Closed up and trimmed in one step: only the slots left in the kept room are cleared.
+    // Closed up and trimmed in one step: the slots past the live ones are not cleared (a block
+    // is written whole when it is handed out again).
     flat_.shrink(w * n, trimmed_room(flat_.capacity(), w * n, sizeof(Value)));
   }
   trim_capacity(arrays_);

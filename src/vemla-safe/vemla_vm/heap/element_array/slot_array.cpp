@@ -219,23 +219,21 @@ zw::Result<void, AllocationFailure> SlotArray::reserve(uint64_t n, uint64_t limi
   uint64_t want = std::max<uint64_t>({n, std::min<uint64_t>(2 * capacity_, std::max(limit, n)), 4});
   want = std::min(want, kMaxSlots);
   if (mapped_ && capacity_ < mapped_slots_) {
-    // A freed tail (see shrink) is room again once its slots that held values are holes.
-    // (Taking less than all of it leaves n within the room; taking all of it clears it all.)
-    const uint64_t taken = std::min(want, mapped_slots_);
-    if (dirty_tail_ > capacity_) zero(data_ + capacity_, std::min(dirty_tail_, taken) - capacity_);
-    if (dirty_tail_ <= taken) dirty_tail_ = 0;
-    capacity_ = taken;
+    // A freed tail (see shrink) is room again at once: its slots that held values stay within
+    // the dirty tail, cleared only when the size reaches them.
+    capacity_ = std::min(want, mapped_slots_);
     if (n <= capacity_) return zw::Ok();
   }
   uint64_t bytes = want * sizeof(Value);
   if (bytes < kMappedBytes && !mapped_) {
     // A block of the C allocator (a mapping stays one, though shrunk below the size for it):
-    // realloc keeps the slots; the new tail is made holes.
+    // realloc keeps the slots; the new tail holds whatever the allocator left there, so it is
+    // dirty until the size reaches it.
     void* p = std::realloc(data_, bytes);
     if (p == nullptr) return zw::Err(AllocationFailure::allocator_error());
     data_ = static_cast<Value*>(p);
-    zero(data_ + capacity_, want - capacity_);
     capacity_ = want;
+    dirty_tail_ = want;
     return zw::Ok();
   }
   bytes = round_mapping(bytes);
@@ -253,6 +251,7 @@ zw::Result<void, AllocationFailure> SlotArray::reserve(uint64_t n, uint64_t limi
     if (size_ != 0) std::memcpy(p, static_cast<const void*>(data_), size_ * sizeof(Value));
     std::free(data_);
     mapped_ = true;
+    dirty_tail_ = 0;  // only the size was copied; the rest of the mapping is holes
   }
   data_ = static_cast<Value*>(p);
   capacity_ = mapped_slots_ = bytes / sizeof(Value);
@@ -262,11 +261,25 @@ zw::Result<void, AllocationFailure> SlotArray::reserve(uint64_t n, uint64_t limi
 zw::Result<void, AllocationFailure> SlotArray::resize(uint64_t n, uint64_t limit) {
   if (n > size_) {
     if (auto r = reserve(n, limit); !r) return r;
-  } else {
-    zero(data_ + n, size_ - n);  // slots past the size stay holes
+    if (dirty_tail_ > size_) zero(data_ + size_, std::min(n, dirty_tail_) - size_);
   }
-  size_ = n;
+  set_size(n);
   return zw::Ok();
+}
+
+zw::Result<void, AllocationFailure> SlotArray::resize_for_overwrite(uint64_t n, uint64_t limit) {
+  if (n > size_) {
+    if (auto r = reserve(n, limit); !r) return r;
+  }
+  set_size(n);
+  return zw::Ok();
+}
+
+void SlotArray::set_size(uint64_t n) {
+  // Dropped slots join the dirty tail; a tail the size has passed is gone.
+  dirty_tail_ = std::max(dirty_tail_, size_);
+  size_ = n;
+  if (dirty_tail_ <= size_) dirty_tail_ = 0;
 }
 
 void SlotArray::shrink(uint64_t n, uint64_t room) {
@@ -287,50 +300,41 @@ void SlotArray::shrink(uint64_t n, uint64_t room) {
       if (bytes < capacity_ * sizeof(Value)) kept = bytes / sizeof(Value);
     }
   }
-  // Every slot past the size within the kept room is a hole.
-  const uint64_t old_size = size_;
-  zero(data_ + n, std::min(old_size, kept) - n);
-  size_ = n;
-  // On a refusal the room stays as it was: its written slots past the kept room become holes.
-  const auto clear_tail = [&] {
-    if (old_size > kept) zero(data_ + kept, old_size - kept);
-  };
+  // The dropped slots are written nowhere: they join the dirty tail.
+  set_size(n);
   if (kept == capacity_) return;
   if (!mapped_) {
+    // On a refusal the room stays as it was.
     if (void* p = std::realloc(data_, kept * sizeof(Value))) {
       data_ = static_cast<Value*>(p);
       capacity_ = kept;
-    } else {
-      clear_tail();
+      dirty_tail_ = std::min(dirty_tail_, kept);
     }
     return;
   }
   // A mapping's tail of at most kFreedTailBytes stays mapped as freed pages the kernel takes back
   // when it wants them (MADV_FREE): the collections of a program that allocates steadily shrink
   // the room and its next growth takes the same pages again, without a page fault each. Such a
-  // tail is no room: reserve clears the slots it held before handing it out again. A larger tail
-  // goes back to the kernel at once; shrinking a mapping never moves it.
+  // tail is no room, and its slots that held values stay in the dirty tail (a page the kernel
+  // took back reads as holes, one it left holds what it held). A larger tail goes back to the
+  // kernel at once; shrinking a mapping never moves it.
   const uint64_t tail_bytes = (mapped_slots_ - kept) * sizeof(Value);
   if (tail_bytes <= kFreedTailBytes) {
     char* tail = reinterpret_cast<char*>(data_ + kept);
     if (madvise(tail, tail_bytes, MADV_FREE) != 0) (void)madvise(tail, tail_bytes, MADV_DONTNEED);
-    dirty_tail_ = std::max(dirty_tail_, old_size);
     capacity_ = kept;
     return;
   }
   if (mremap(data_, mapped_slots_ * sizeof(Value), kept * sizeof(Value), 0) != MAP_FAILED) {
     capacity_ = mapped_slots_ = kept;
-    dirty_tail_ = 0;
-  } else {
-    clear_tail();
+    dirty_tail_ = std::min(dirty_tail_, kept);
   }
 }
 
 zw::Result<void, AllocationFailure> SlotArray::assign(std::span<const Value> source) {
   if (auto r = reserve(source.size()); !r) return r;
   if (!source.empty()) std::memcpy(static_cast<void*>(data_), source.data(), source.size() * sizeof(Value));
-  if (source.size() < size_) zero(data_ + source.size(), size_ - source.size());
-  size_ = source.size();
+  set_size(source.size());
   return zw::Ok();
 }
 

@@ -6,8 +6,10 @@
 // It grows geometrically (at least doubling, up to a limit the caller gives) and in place where
 // the allocator allows: small arrays through realloc, large ones in page mappings of their own
 // that the kernel extends or moves by remapping their pages, so growth copies no slot and pages
-// are touched only when a slot is written. Every slot past the size is a hole (the zero word),
-// so growing by holes writes nothing. Failures are returned with nothing changed.
+// are touched only when a slot is written. Slots past the size are never read: those that may
+// still hold old values (dropped ones, a freed tail, an allocator's new block) form a dirty tail
+// that `resize` clears only as far as it grows the size into it, and `resize_for_overwrite`
+// not at all. Failures are returned with nothing changed.
 
 #include <cstdint>
 #include <span>
@@ -37,11 +39,13 @@ class SlotArray {
   // Room for `n` slots. A growing array takes at least twice its capacity, but no more than
   // `limit` slots beyond what `n` needs.
   zw::Result<void, AllocationFailure> reserve(uint64_t n, uint64_t limit = UINT64_MAX);
-  // `n` slots: new ones are holes, dropped ones become holes again.
+  // `n` slots: new ones are holes.
   zw::Result<void, AllocationFailure> resize(uint64_t n, uint64_t limit = UINT64_MAX);
-  // `n` slots (at most the size) in room for about `room` (at least `n`): the dropped slots become
-  // holes and the memory past the room goes back to the allocator or the kernel (none of it for
-  // `room` 0). Nothing is written past the room. Never fails: on a refusal the old room stays.
+  // `n` slots whose new ones hold anything: the caller writes every one of them.
+  zw::Result<void, AllocationFailure> resize_for_overwrite(uint64_t n, uint64_t limit = UINT64_MAX);
+  // `n` slots (at most the size) in room for about `room` (at least `n`): the memory past the
+  // room goes back to the allocator or the kernel (all of it for `room` 0). No slot is written.
+  // Never fails: on a refusal the old room stays.
   void shrink(uint64_t n, uint64_t room);
   // The slots of `source`, replacing these.
   zw::Result<void, AllocationFailure> assign(std::span<const Value> source);
@@ -50,12 +54,14 @@ class SlotArray {
 
  private:
   void release();
+  void set_size(uint64_t n);
 
   Value* data_ = nullptr;
   uint64_t size_ = 0;
   uint64_t capacity_ = 0;
   // A mapping's own size, past the capacity when shrink left it a freed tail, and the end of the
-  // slots of that tail that may still hold old values (0 for none).
+  // slots past the size that may still hold old values (0 for none): every slot at or past
+  // max(size, dirty tail) is a hole.
   uint64_t mapped_slots_ = 0;
   uint64_t dirty_tail_ = 0;
   bool mapped_ = false;  // a page mapping of its own, else a block of the C allocator

@@ -51,13 +51,13 @@ TEST(SlotArray, ReusedMappingsComeBackAsHoles) {
     }
     SlotArray started;
     ASSERT_TRUE(started.resize(300000));
-    EXPECT_TRUE(all_holes(std::span<const Value>(started.data(), started.capacity()))) << round;
+    EXPECT_TRUE(all_holes(started.slots())) << round;
     SlotArray grown;
     ASSERT_TRUE(grown.resize(100000));
     for (uint64_t i = 0; i < grown.size(); ++i) grown.data()[i] = Value::integer(static_cast<int32_t>(i));
     ASSERT_TRUE(grown.resize(300000));
     for (uint64_t i = 0; i < 100000; ++i) ASSERT_EQ(grown.data()[i], Value::integer(static_cast<int32_t>(i))) << i;
-    EXPECT_TRUE(all_holes(std::span<const Value>(grown.data() + 100000, grown.capacity() - 100000))) << round;
+    EXPECT_TRUE(all_holes(grown.slots().subspan(100000))) << round;
   }
 }
 
@@ -86,9 +86,10 @@ TEST(SlotArray, ShrinkToRoomThenGrowReadsHoles) {
     EXPECT_EQ(a.size(), 10u) << slots;
     EXPECT_GE(a.capacity(), 12u) << slots;
     EXPECT_LT(a.capacity(), slots) << slots;
-    EXPECT_TRUE(all_holes(std::span<const Value>(a.data() + 10, a.capacity() - 10))) << slots;
     for (uint64_t i = 0; i < 10; ++i) ASSERT_EQ(a.data()[i], Value::integer(static_cast<int32_t>(i + 1)));
-    // Grown back in steps, and then past its old size.
+    // Grown back in steps: to the kept room, into the freed tail, and then past its old size.
+    ASSERT_TRUE(a.resize(a.capacity()));
+    EXPECT_TRUE(all_holes(a.slots().subspan(10))) << slots;
     ASSERT_TRUE(a.resize(slots / 2));
     EXPECT_TRUE(all_holes(a.slots().subspan(10))) << slots;
     ASSERT_TRUE(a.resize(2 * slots));
@@ -142,7 +143,31 @@ TEST(SlotArray, AssignCloneAndMove) {
   EXPECT_EQ(c->size(), 0u);  // NOLINT: the moved-from array is empty
   ASSERT_TRUE(a.assign({}));
   EXPECT_EQ(a.size(), 0u);
-  EXPECT_TRUE(all_holes(std::span<const Value>(a.data(), 3)));
+  ASSERT_TRUE(a.resize(3));
+  EXPECT_TRUE(all_holes(a.slots()));
+}
+
+// Growing for overwrite exposes slots without clearing them (the caller writes them all); slots
+// of the dirty tail it did not reach are still cleared by a later resize, in both storage kinds.
+TEST(SlotArray, ResizeForOverwriteLeavesTheRestOfTheDirtyTail) {
+  for (uint64_t slots : {uint64_t{1000}, uint64_t{200000}}) {
+    SlotArray a;
+    ASSERT_TRUE(a.resize(slots));
+    for (uint64_t i = 0; i < slots; ++i) a.data()[i] = Value::integer(3);
+    a.shrink(10, 12);
+    ASSERT_TRUE(a.resize_for_overwrite(slots / 2));
+    for (uint64_t i = 10; i < slots / 2; ++i) a.data()[i] = Value::integer(4);
+    ASSERT_TRUE(a.resize(2 * slots));
+    EXPECT_EQ(a.data()[slots / 2 - 1], Value::integer(4)) << slots;
+    EXPECT_TRUE(all_holes(a.slots().subspan(slots / 2))) << slots;
+    // Dropped by a smaller size, then exposed again by resize: holes.
+    ASSERT_TRUE(a.resize(5));
+    ASSERT_TRUE(a.resize_for_overwrite(7));
+    a.data()[5] = a.data()[6] = Value::integer(8);
+    ASSERT_TRUE(a.resize(slots));
+    EXPECT_EQ(a.data()[6], Value::integer(8)) << slots;
+    EXPECT_TRUE(all_holes(a.slots().subspan(7))) << slots;
+  }
 }
 
 }  // namespace

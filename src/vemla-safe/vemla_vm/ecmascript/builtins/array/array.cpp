@@ -120,8 +120,12 @@ zw::Result<void, ElementAllocError> realloc_charged(Heap& heap, ElementsVector& 
 
 }  // namespace
 
-// ArrayCreate (ECMAScript 10.4.2.2).
-JsResult<Array> array_create(Agent& agent, uint64_t length, uint64_t capacity, std::optional<Object> prototype) {
+namespace {
+
+// ArrayCreate(length, prototype) with room for `capacity` slots whose first ones are `source`'s
+// (the rest holes), written once.
+JsResult<Array> create_with_slots(Agent& agent, uint64_t length, uint64_t capacity, std::optional<Object> prototype,
+                                  std::span<const Value> source) {
   Heap& heap = agent.heap();
   // 1. If length > 2^32 - 1, throw a RangeError.
   if (length > kMaxLength) return zw::Err(JsError::engine(ErrorKind::RangeError, kInvalidArrayLength));
@@ -135,8 +139,8 @@ JsResult<Array> array_create(Agent& agent, uint64_t length, uint64_t capacity, s
     auto ok = agent.check_allocation(capacity * 8);
     if (!ok) return zw::Err(ok.error());
   }
-  // 4. An empty vector of that class, reserved for the capacity.
-  auto index = heap.elements().allocate(cap, {});
+  // 4. A vector of that class holding the source, reserved for the capacity.
+  auto index = heap.elements().allocate(cap, source);
   if (!index) return zw::Err(allocation_error(agent, index.error()));
   auto reserved = heap.elements().reserve_in_place(cap, *index, std::min<uint64_t>(capacity, kMaxLength));
   if (!reserved) return zw::Err(allocation_error(agent, reserved.error()));
@@ -154,16 +158,26 @@ JsResult<Array> array_create(Agent& agent, uint64_t length, uint64_t capacity, s
   return records::create_array(heap, v, backing);
 }
 
+}  // namespace
+
+// ArrayCreate (ECMAScript 10.4.2.2).
+JsResult<Array> array_create(Agent& agent, uint64_t length, uint64_t capacity, std::optional<Object> prototype) {
+  return create_with_slots(agent, length, capacity, prototype, {});
+}
+
 JsResult<Array> array_create_of_length(Agent& agent, uint64_t length) {
   return array_create(agent, length, length, std::nullopt);
 }
 
 JsResult<Array> create_from_values(Agent& agent, std::span<const Value> values) {
-  auto a = array_create(agent, values.size(), values.size(), std::nullopt);
-  if (!a) return a;
-  std::span<Value> slots = as_mut_slice(agent.heap(), *a);
-  std::copy(values.begin(), values.end(), slots.begin());
-  return a;
+  if (values.size() > kMaxLength) return zw::Err(JsError::engine(ErrorKind::RangeError, kInvalidArrayLength));
+  return create_with_slots(agent, values.size(), values.size(), std::nullopt, values);
+}
+
+JsResult<Array> create_from_range(Agent& agent, Array source, uint32_t from, uint32_t count) {
+  const std::span<const Value> slots = as_slice(agent.heap(), source);
+  if (uint64_t{from} + count > slots.size()) zw::fatal("an array range past its slots");
+  return create_with_slots(agent, count, count, std::nullopt, slots.subspan(from, count));
 }
 
 // --- Own properties ------------------------------------------------------------------------------

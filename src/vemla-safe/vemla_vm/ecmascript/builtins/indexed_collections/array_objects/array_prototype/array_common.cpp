@@ -144,8 +144,19 @@ bool species_is_default_array(Agent& agent, Object original) {
   const OrdinaryObject proto_backing = array::backing_object(heap, in.array_prototype());
   if (proto_backing.id() == 0) return false;
   const Value array_ctor = Value::heap(ValueTag::BuiltinFunction, in.array_constructor().id());
-  const auto c = ordinary::get_own_property(heap, proto_backing, PropertyKey::from(heap, String::from_heap(HeapString::from_id(builtin_string::kConstructor))));
-  if (!c || !c->is_data() || *c->value != array_ctor) return false;
+  // Where "constructor" lives and the @@species getter change only with the epoch; the value of
+  // "constructor" is read each time.
+  ShapeMemos& memo = heap.shape_memos();
+  const uint32_t realm_id = agent.current_realm().id();
+  if (memo.array_species_realm == realm_id && memo.array_species_backing == proto_backing.id() &&
+      memo.array_species_epoch == heap.epoch() && memo.array_species_gc_count == heap.gc_count()) {
+    return heap.object_values(proto_backing)[memo.array_species_offset] == array_ctor;
+  }
+  const auto at = ordinary::find_own_offset(
+      heap, proto_backing, PropertyKey::from(heap, String::from_heap(HeapString::from_id(builtin_string::kConstructor))));
+  if (!at) return false;
+  const PropertyDescriptor c = ordinary::own_property_at(heap, proto_backing, *at);
+  if (!c.is_data()) return false;
   const std::optional<OrdinaryObject> ctor_backing = get_backing_object(heap, Object::from_value(array_ctor));
   if (!ctor_backing) return false;
   const auto species = ordinary::get_own_property(heap, *ctor_backing, PropertyKey::from(Heap::well_known(WellKnownSymbol::Species)));
@@ -153,7 +164,40 @@ bool species_is_default_array(Agent& agent, Object original) {
   const auto& fns = heap.kinds().builtin_functions;
   const BuiltinFunctionRecord& getter =
       fns[heap.record_index(BuiltinFunction::from_id(species->get->heap_id()), fns.size(), "BuiltinFunction")];
-  return getter.behaviour == &realm::behaviour_entry(Behaviour::SpeciesGetter);
+  if (getter.behaviour != &realm::behaviour_entry(Behaviour::SpeciesGetter)) return false;
+  memo.array_species_realm = realm_id;
+  memo.array_species_backing = proto_backing.id();
+  memo.array_species_offset = *at;
+  memo.array_species_epoch = heap.epoch();
+  memo.array_species_gc_count = heap.gc_count();
+  return *c.value == array_ctor;
+}
+
+bool concat_spreads_by_is_array(Agent& agent, Object e) {
+  Heap& heap = agent.heap();
+  if (e.kind() != ValueTag::Array || array::backing_object(heap, Array::from_id(e.id())).id() != 0) return false;
+  // E's chain: %Array.prototype% (by its backing object), %Object.prototype%, null; ordinary
+  // objects, so the lookup would run no script.
+  const Intrinsics in = current_intrinsics(agent);
+  const OrdinaryObject proto_backing = array::backing_object(heap, in.array_prototype());
+  const OrdinaryObject object_proto = in.object_prototype();
+  if (proto_backing.id() == 0) return false;
+  const std::optional<Object> above = ordinary::get_prototype_of(heap, proto_backing);
+  if (!above || !(*above == Object::ordinary(object_proto)) || ordinary::get_prototype_of(heap, object_proto)) return false;
+  // Neither holds the key: keys change only with the epoch.
+  ShapeMemos& memo = heap.shape_memos();
+  const uint32_t realm_id = agent.current_realm().id();
+  if (memo.concat_spreadable_realm == realm_id && memo.concat_spreadable_backing == proto_backing.id() &&
+      memo.concat_spreadable_epoch == heap.epoch() && memo.concat_spreadable_gc_count == heap.gc_count()) {
+    return true;
+  }
+  const PropertyKey key = PropertyKey::from(Heap::well_known(WellKnownSymbol::IsConcatSpreadable));
+  if (ordinary::find_own_offset(heap, proto_backing, key) || ordinary::find_own_offset(heap, object_proto, key)) return false;
+  memo.concat_spreadable_realm = realm_id;
+  memo.concat_spreadable_backing = proto_backing.id();
+  memo.concat_spreadable_epoch = heap.epoch();
+  memo.concat_spreadable_gc_count = heap.gc_count();
+  return true;
 }
 
 // ArraySpeciesCreate (ECMAScript 10.4.2.3).

@@ -92,6 +92,9 @@ JsResult<Object> array_create_object(Agent& agent, int64_t length);
 // Whether ArraySpeciesCreate(original, n) is ArrayCreate(n) of the running realm without running
 // script (`original` an Array without own named properties, %Array% its species by default).
 bool species_is_default_array(Agent& agent, Object original);
+// Whether IsConcatSpreadable(e) is IsArray(e), true, without a lookup: `e` an Array without own
+// named properties whose chain holds no @@isConcatSpreadable.
+bool concat_spreads_by_is_array(Agent& agent, Object e);
 
 // --- Fast-path predicates over an Array ------------------------------------------------------
 // The this value as an Array, or none.

@@ -40,6 +40,34 @@ bool block_copy(Heap& heap, Object source, int64_t k, int64_t count, Object a) {
   return true;
 }
 
+// slice of an Array with plain elements and no hole in the range, its species by default, with
+// Integer or undefined (or no) arguments: the new Array is made from the
+// range in one copy. The standard steps could run no script here (HasProperty and Get of present
+// own elements), and like the block copy this takes no interrupt step per element. None when the
+// array or the arguments differ.
+std::optional<JsResult<Value>> slice_plain(Agent& agent, Value this_value, std::span<const Value> a) {
+  Heap& heap = agent.heap();
+  const std::optional<Array> arr = as_array(this_value);
+  const Value start = arg(a, 0), end = arg(a, 1);
+  const auto plain_argument = [](Value v) { return v.is_undefined() || is_integer_argument(v); };
+  if (!arr || !plain_argument(start) || !plain_argument(end)) return std::nullopt;
+  if (!array::has_plain_elements(heap, *arr) || !species_is_default_array(agent, Object::from_value(this_value))) {
+    return std::nullopt;
+  }
+  const int64_t len = array::len(heap, *arr);
+  const int64_t k = start.is_undefined() ? 0 : relative_of(start.integer_value(), len);
+  const int64_t final = end.is_undefined() ? len : relative_of(end.integer_value(), len);
+  const int64_t count = std::max<int64_t>(final - k, 0);
+  const std::span<const Value> src = array::as_slice(heap, *arr);
+  if (static_cast<int64_t>(src.size()) < k + count) return std::nullopt;
+  for (int64_t i = k; i < k + count; ++i) {
+    if (!src[static_cast<size_t>(i)].is_some()) return std::nullopt;
+  }
+  auto made = array::create_from_range(agent, *arr, static_cast<uint32_t>(k), static_cast<uint32_t>(count));
+  if (!made) return JsResult<Value>(zw::Err(made.error()));
+  return JsResult<Value>(Value::heap(ValueTag::Array, made->id()));
+}
+
 // One frame of FlattenIntoArray: its source is the rooted value at the same position.
 struct FlattenFrame {
   int64_t length;
@@ -108,6 +136,7 @@ JsResult<void> flatten_into_array(Agent& agent, const Scoped<Object>& target, Ob
 
 // Array.prototype.slice(start, end).
 JsResult<Value> slice(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
+  if (auto done = slice_plain(agent, this_value, a)) return std::move(*done);
   Heap& heap = agent.heap();
   NativeScope scope(heap);
   Scoped<> start(heap, arg(a, 0));
@@ -162,17 +191,27 @@ JsResult<Value> concat(Agent& agent, Value this_value, std::span<const Value> a,
   if (!obj) return zw::Err(obj.error());
   items.push(heap, obj->value());
   for (Value v : a) items.push(heap, v);
-  // 2. A = ? ArraySpeciesCreate(O, 0).
-  auto created = array_species_create(agent, *obj, 0, gc);
-  if (!created) return zw::Err(created.error());
-  Scoped<Object> result(heap, *created);
-  // An Array result reserves room for every Array item at once.
-  if (std::optional<Array> out = as_array(result.get(heap).value())) {
+  // 2. A = ? ArraySpeciesCreate(O, 0). An Array result reserves room for every Array item at
+  // once (made with it when the species is the running realm's %Array%).
+  const auto array_items_length = [&] {
     uint64_t total = 0;
     for (Value v : items.entry(heap).values) {
       if (std::optional<Array> e = as_array(v)) total += array::len(heap, *e);
     }
-    total = std::min<uint64_t>(total, array::kMaxLength - array::len(heap, *out));
+    return total;
+  };
+  JsResult<Object> created = *obj;
+  if (species_is_default_array(agent, *obj)) {
+    auto made = array::array_create(agent, 0, std::min<uint64_t>(array_items_length(), array::kMaxLength), std::nullopt);
+    if (!made) return zw::Err(made.error());
+    created = Object::from_value(Value::heap(ValueTag::Array, made->id()));
+  } else {
+    created = array_species_create(agent, *obj, 0, gc);
+  }
+  if (!created) return zw::Err(created.error());
+  Scoped<Object> result(heap, *created);
+  if (std::optional<Array> out = as_array(result.get(heap).value())) {
+    const uint64_t total = std::min<uint64_t>(array_items_length(), array::kMaxLength - array::len(heap, *out));
     if (auto r = array::reserve(agent, *out, static_cast<uint32_t>(total)); !r) return zw::Err(r.error());
   }
   // 3-5. For each item E: spread it or append it.
@@ -183,7 +222,9 @@ JsResult<Value> concat(Agent& agent, Value this_value, std::span<const Value> a,
     Scoped<> e(heap, items.entry(heap).values[i]);
     // IsConcatSpreadable(E).
     bool spreadable = false;
-    if (e.get(heap).is_object()) {
+    if (e.get(heap).is_object() && concat_spreads_by_is_array(agent, Object::from_value(e.get(heap)))) {
+      spreadable = true;
+    } else if (e.get(heap).is_object()) {
       auto s = operations_on_objects::get(agent, Object::from_value(e.get(heap)),
                                           PropertyKey::from(Heap::well_known(WellKnownSymbol::IsConcatSpreadable)), gc);
       if (!s) return zw::Err(s.error());
