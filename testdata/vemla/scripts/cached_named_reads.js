@@ -90,5 +90,31 @@ for (var i = 0; i < 50; i++) {
   if (i == 25) C.prototype.get = function () { return -this.v; };
 }
 out.push(total);
+// Arrays without own named properties read %Array.prototype%'s: its methods replaced and
+// restored, an array given an own property or another prototype, "length" as elements change,
+// and Map and Set methods read the same way.
+var arr = [1, 2, 3];
+var origPush = Array.prototype.push;
+seen = [];
+function rec() { for (var q = 0; q < arguments.length; q++) seen[seen.length] = arguments[q]; }
+for (var i = 0; i < 6; i++) {
+  rec(arr.length, typeof arr.push, arr.push === origPush);
+  if (i == 1) Array.prototype.push = function () { return 'mine'; };
+  if (i == 2) arr.push = origPush;
+  if (i == 3) { delete arr.push; Array.prototype.push = origPush; }
+  if (i == 4) Object.setPrototypeOf(arr, { push: function () { return 'other'; } });
+}
+rec(arr.push(9), arr.length);
+var pops = [5, 6, 7], popped = 0;
+while (pops.length) popped += pops.pop();
+rec(popped, pops.length, [].concat === Array.prototype.concat);
+Array.prototype.extra = 'x';
+rec([].extra, [1].extra);
+delete Array.prototype.extra;
+rec([].extra);
+var m = new Map(), st = new Set();
+for (var i = 0; i < 3; i++) { m.set(i, i * 2); st.add(i); }
+rec(m.get(2), st.has(1), m.size, st.size);
+out.push(seen.join(','));
 print(out.join(' | '));
 total;

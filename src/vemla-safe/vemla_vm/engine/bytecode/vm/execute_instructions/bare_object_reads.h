@@ -20,6 +20,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/element_access.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_reads.h"
 
 namespace vemla::bytecode::bare_object_reads {
 
@@ -120,15 +121,17 @@ inline Value property(Agent& agent, Value base, PropertyKey key, PropertyLookupC
   return g.next || g.getter ? Value() : g.value;
 }
 
-// Whether `base` is a Map, Set, Date, DataView or RegExp: the kinds collection_property answers.
+// Whether `base` is a Map, Set, Date, DataView, RegExp or Array: the kinds collection_property
+// answers.
 inline bool is_collection_kind(Value base) {
   const ValueTag t = base.tag();
   return t == ValueTag::Map || t == ValueTag::Set || t == ValueTag::Date || t == ValueTag::DataView ||
-         t == ValueTag::RegExp;
+         t == ValueTag::RegExp || t == ValueTag::Array;
 }
 
-// Property `key` of a Map, Set, Date, DataView or RegExp without a backing object (`m.get`,
-// `s.add`, `d.getTime`, `v.getUint32`, `re.test`; a RegExp's own "lastIndex" is its record's):
+// Property `key` of a Map, Set, Date, DataView, RegExp or Array without a backing object (`m.get`,
+// `s.add`, `d.getTime`, `v.getUint32`, `re.test`, `a.push`; a RegExp's own "lastIndex" is its
+// record's, an Array's "length" its element count, its index keys its elements'):
 // read from the running realm's prototype of its kind, held by the realm memo, through the key's
 // cache; the empty word for any other base or when the cache has no answer (property() and the
 // general [[Get]] then answer). The prototype is the kind's default, as for property().
@@ -162,10 +165,19 @@ inline Value collection_property(Agent& agent, element_access::RealmMemo& memo, 
       prototype = m.reg_exp_prototype;
       break;
     }
+    case ValueTag::Array: {
+      const size_t index = heap.record_index(Array::from_id(base.heap_id()), k.arrays.size(), "Array");
+      // "length" is always the Array's own data property: its element count.
+      if (key.raw() == kLengthKey.raw()) return Value::integer(k.arrays.elements[index].len);
+      if (key.is_integer()) return Value();
+      backing = k.arrays.backing[index];
+      prototype = element_access::realm_memo(agent, memo).array_prototype_backing;
+      break;
+    }
     default: return Value();
   }
   if (backing != 0 || prototype == 0) return Value();
-  return cache_fast_paths::find_value_word(heap, OrdinaryObject::from_id(prototype), cache);
+  return own_data_reads::read(heap, Value::heap(ValueTag::Object, prototype), cache);
 }
 
 }  // namespace vemla::bytecode::bare_object_reads

@@ -125,13 +125,15 @@ struct RealmMemo {
   // RegExp without a backing object holds in its record.
   uint32_t reg_exp_prototype = 0;
   uint64_t last_index_key = 0;
+  // The backing object of %Array.prototype%, which holds its named properties (0: none).
+  uint32_t array_prototype_backing = 0;
 };
 
-// The memo for the running realm now, refilled when it is outdated.
-inline const RealmMemo& realm_memo(Agent& agent, RealmMemo& memo) {
+// Fills the memo for the running realm (out of the callers' way: a refill follows a collection
+// or a change of realm).
+[[gnu::noinline]] inline const RealmMemo& refill_realm_memo(Agent& agent, RealmMemo& memo) {
   const Heap& heap = agent.heap();
   const uint32_t realm = agent.current_realm().id();
-  if (__builtin_expect(memo.gc_count == heap.gc_count() && memo.realm == realm, 1)) return memo;
   const Intrinsics intrinsics = current_intrinsics(agent);
   const Value string_prototype = intrinsics.get_intrinsic_default_proto(ProtoIntrinsics::String);
   const std::optional<OrdinaryObject> backing = get_backing_object(heap, Object::from_value(string_prototype));
@@ -148,9 +150,17 @@ inline const RealmMemo& realm_memo(Agent& agent, RealmMemo& memo) {
   memo.data_view_prototype = ordinary_id(ProtoIntrinsics::DataView);
   memo.reg_exp_prototype = ordinary_id(ProtoIntrinsics::RegExp);
   memo.last_index_key = PropertyKey::from_static_str(agent.heap(), "lastIndex").raw();
+  memo.array_prototype_backing = array::backing_object(heap, intrinsics.array_prototype()).id();
   memo.gc_count = heap.gc_count();
   memo.realm = realm;
   return memo;
+}
+
+// The memo for the running realm now, refilled when it is outdated.
+[[gnu::always_inline]] inline const RealmMemo& realm_memo(Agent& agent, RealmMemo& memo) {
+  if (__builtin_expect(memo.gc_count == agent.heap().gc_count() && memo.realm == agent.running_execution_context().realm.id(), 1))
+    return memo;
+  return refill_realm_memo(agent, memo);
 }
 
 // `length` of a typed array without own properties while the kind's length memo (filled by
