@@ -6,6 +6,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/testing_and_comparison.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/cached_get.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy_trap.h"
@@ -120,6 +121,21 @@ bool is_compatible_property_descriptor(const Heap& heap, bool extensible, const 
   return true;
 }
 
+namespace {
+
+// Whether target.[[GetOwnProperty]](key) is known, without making the descriptor, to constrain no
+// trap answer: an ordinary target whose own `key` is absent or configurable (its attributes are
+// its shape's, and reading them runs nothing).
+bool unconstrained_by_target(Heap& heap, Object target, PropertyKey key) {
+  if (target.kind() != ValueTag::Object) return false;
+  const OrdinaryObject o = OrdinaryObject::from_id(target.id());
+  const std::optional<uint32_t> at = ordinary::find_own_offset(heap, o, key);
+  // The kind's low bit is "not configurable".
+  return !at || (heap.attribute_kind(heap.object(o).shape_handle(), *at) & 1) == 0;
+}
+
+}  // namespace
+
 // [[Get]] (ECMAScript 10.5.8).
 JsResult<Value> internal_get(Agent& agent, Proxy p, PropertyKey key, Value receiver, GcScope& gc) {
   Heap& heap = agent.heap();
@@ -137,6 +153,8 @@ JsResult<Value> internal_get(Agent& agent, Proxy p, PropertyKey key, Value recei
   Value args[] = {target.value(), key.convert_to_value(heap), rooted_receiver.get(heap)};
   auto result = call_trap(agent, *t, args, gc);
   if (!result) return result;
+  // 9-10 answer nothing for an ordinary target without a non-configurable own `key`.
+  if (unconstrained_by_target(heap, t->target.get(heap), rooted_key.get(heap))) return *result;
   Scoped<> rooted_result(heap, *result);
   // 9. targetDesc = target.[[GetOwnProperty]](P).
   auto target_desc = vemla::internal_get_own_property(agent, t->target.get(heap), rooted_key.get(heap), gc);
@@ -177,6 +195,8 @@ JsResult<bool> internal_set(Agent& agent, Proxy p, PropertyKey key, Value value,
   auto result = call_trap(agent, *t, args, gc);
   if (!result) return zw::Err(result.error());
   if (!to_boolean(heap, *result)) return false;
+  // 10-11 answer nothing for an ordinary target without a non-configurable own `key`.
+  if (unconstrained_by_target(heap, t->target.get(heap), rooted_key.get(heap))) return true;
   // 10. targetDesc = target.[[GetOwnProperty]](P).
   auto target_desc = vemla::internal_get_own_property(agent, t->target.get(heap), rooted_key.get(heap), gc);
   if (!target_desc) return zw::Err(target_desc.error());
