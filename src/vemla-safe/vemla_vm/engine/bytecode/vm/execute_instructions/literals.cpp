@@ -3,7 +3,10 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/literals.h"
 
 #include <algorithm>
+#include <array>
+#include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -359,14 +362,25 @@ std::optional<JsResult<Value>> copy_plain_data_properties(Agent& agent, Value so
   const std::span<const Value> keys = heap.shape_keys(heap.object(o).shape_handle());
   const std::span<const Value> values = heap.object_values(o);
   if (keys.size() >= BatchPoll::kBatch || values.size() < keys.size()) return std::nullopt;
-  std::vector<ordinary::Entry> entries;
-  heap.grow([&] { entries.reserve(keys.size()); });
+  // The entries in place for a small source (the common rest of a pattern), else in a vector.
+  constexpr size_t kInPlace = 16;
+  union InPlace {
+    InPlace() {}
+    ordinary::Entry items[kInPlace];  // the first `count` are constructed (trivially destructible)
+  } in_place;
+  std::vector<ordinary::Entry> many;
+  if (keys.size() > kInPlace) heap.grow([&] { many.reserve(keys.size()); });
+  size_t count = 0;
   for (size_t i = 0; i < keys.size(); ++i) {
     const PropertyKey k = PropertyKey::from_raw(keys[i].raw());
     if (k.into_u32() || k.is_symbol() || k.is_private_name() || !values[i].is_some()) return std::nullopt;
     if (std::find(excluded.begin(), excluded.end(), k.raw()) != excluded.end()) continue;
-    entries.push_back({k, values[i]});
+    if (keys.size() > kInPlace) many.push_back({k, values[i]});
+    else new (&in_place.items[count]) ordinary::Entry{k, values[i]};
+    ++count;
   }
+  const std::span<const ordinary::Entry> entries =
+      keys.size() > kInPlace ? std::span<const ordinary::Entry>(many) : std::span<const ordinary::Entry>(in_place.items, count);
   auto made = ordinary::create_object(heap, current_intrinsics(agent).object_prototype(), entries);
   if (!made) return JsResult<Value>(zw::Err(agent.throw_allocation_exception(made.error())));
   return JsResult<Value>(Object::ordinary(*made).value());
@@ -379,8 +393,12 @@ JsResult<Continuation> copy_data_properties_into_object(Agent& agent, GcScope& g
   if (!vm.result.is_object()) engine_fault("CopyDataPropertiesIntoObject without a source object");
   if (vm.reference_stack.size() < in.a) engine_fault("CopyDataPropertiesIntoObject with fewer references than its count");
   // 2. The excluded keys, from the references the pattern read (top first).
-  std::vector<uint64_t> excluded_words;
-  heap.grow([&] { excluded_words.reserve(in.a); });
+  //    In place for a pattern of a few names, else in a vector.
+  constexpr uint16_t kInPlace = 16;
+  std::array<uint64_t, kInPlace> in_place{};
+  std::vector<uint64_t> many;
+  if (in.a > kInPlace) heap.grow([&] { many.reserve(in.a); });
+  size_t count = 0;
   for (uint16_t i = 0; i < in.a; ++i) {
     Reference r = vm.reference_stack.back();
     vm.reference_stack.pop_back();
@@ -389,8 +407,13 @@ JsResult<Continuation> copy_data_properties_into_object(Agent& agent, GcScope& g
     else if (r.kind == ReferenceKind::PropertyExpression || r.kind == ReferenceKind::SuperExpression)
       key = type_conversion::to_property_key_value(heap, r.name);
     else engine_fault("CopyDataPropertiesIntoObject over a reference that names no property");
-    if (key) excluded_words.push_back(key->raw());
+    if (!key) continue;
+    if (in.a > kInPlace) many.push_back(key->raw());
+    else in_place[count] = key->raw();
+    ++count;
   }
+  const std::span<const uint64_t> excluded_words =
+      in.a > kInPlace ? std::span<const uint64_t>(many) : std::span<const uint64_t>(in_place.data(), count);
   // 3-4. CopyDataProperties into a new object: a plain source in one pass over its shape.
   if (std::optional<JsResult<Value>> copied = copy_plain_data_properties(agent, vm.result, excluded_words)) {
     if (!*copied) {
