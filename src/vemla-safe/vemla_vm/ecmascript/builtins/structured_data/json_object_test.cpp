@@ -377,6 +377,32 @@ TEST_F(JsonStringify, LongTextsOfMixedPieces) {
             "172358:254559:231759:-1947132600:true");
 }
 
+// The names of plain records are quoted once per shape and copied for each like record: six
+// shapes taking turns in the few memo slots, names that need escapes, members that write nothing
+// (undefined, functions), nested like records, and a toJSON that allocates enough to collect
+// midway (node 20's length, hash and opening).
+TEST_F(JsonStringify, NamesOfLikeRecords) {
+  EXPECT_EQ(run(R"JS(
+        var shapes = [];
+        for (var s = 0; s < 6; s++) {
+          var o = {};
+          o['k' + s] = s; o['q"\u0001' + s] = 'v'; o['\ud800' + s] = null; o['f' + s] = function () {}; o.u = undefined; o.last = [s];
+          shapes.push(o);
+        }
+        var list = [];
+        for (var i = 0; i < 60; i++) {
+          var base = shapes[i % 6], c = {};
+          for (var k in base) c[k] = base[k];
+          if (i % 7 == 0) c.last = {toJSON: function (key) { var junk = []; for (var j = 0; j < 20000; j++) junk.push({j: j}); return key + junk.length; }};
+          list.push(c, {a: i, b: {a: i, b: null}});
+        }
+        var t = JSON.stringify(list);
+        var h = 0;
+        for (var j = 0; j < t.length; j++) h = (h * 31 + t.charCodeAt(j)) | 0;
+        t.length + ':' + h + ':' + t.slice(0, 80))JS"),
+            "5033:1643910102:[{\"k0\":0,\"q\\\"\\u00010\":\"v\",\"\\ud8000\":null,\"last\":\"last20000\"},{\"a\":0,\"b\":{\"a\":0,\"");
+}
+
 TEST_F(JsonStringify, ReplacerAndSpace) {
   const Case cases[] = {
       {"JSON.stringify({a: 1, b: 2, 1: 3}, ['a', 'a', 1, '1', true, null, {}])", "{\"a\":1,\"1\":3}"},

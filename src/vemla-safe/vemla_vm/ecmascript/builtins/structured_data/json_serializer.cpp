@@ -127,6 +127,17 @@ class Serializer {
   // its capacity, so that its tail is cleared just before it is written.
   std::string out_;
   size_t len_ = 0;
+  // The quoted names of the last plain shape written in each of a few slots (by shape), each name
+  // with its colon ("\"name\":"), and where each ends; good while no collection renumbered the
+  // shapes (`stamp`). Like records (nested ones too) then write their names by copying.
+  struct NameTexts {
+    uint32_t shape_word = 0;
+    uint64_t stamp = UINT64_MAX;
+    std::string text;
+    std::vector<uint32_t> ends;
+  };
+  static constexpr size_t kNameSlots = 4;
+  NameTexts names_[kNameSlots];
   std::string gap_;
   std::string indent_;
   bool gap_has_surrogate_ = false;
@@ -177,13 +188,14 @@ class Serializer {
   JsResult<std::optional<Value>> prepare_value(size_t holder_slot, KeyRef key, Value got);
   std::optional<bool> lacks_to_json(Value object);
   std::optional<std::span<const Value>> plain_keys(OrdinaryObject o);
-  std::optional<Value> plain_member(const Frame& f, uint64_t i);
+  std::optional<Value> plain_member(const Frame& f, uint64_t i, Value& key);
   JsResult<void> write(Value value);
   JsResult<void> write_number(Value number);
   void put_number(Value number);
   JsResult<void> write_primitive_elements(Frame& f);
   JsResult<void> quote(Value string);
   JsResult<void> write_key(PropertyKey key);
+  JsResult<bool> write_plain_name(const Frame& f, uint64_t i);
   JsResult<void> write_integer(int64_t n, bool quoted);
   JsResult<void> open(Object o);
   JsResult<void> step();
@@ -245,13 +257,15 @@ std::optional<std::span<const Value>> Serializer::plain_keys(OrdinaryObject o) {
 
 // Member i of a plain object's frame straight from its slot, or none when the object changed
 // shape or gained attributes (a toJSON or the replacer may have changed it) or a collection ran:
-// then [[Get]] reads it.
-std::optional<Value> Serializer::plain_member(const Frame& f, uint64_t i) {
+// then [[Get]] reads it. Its key word comes with it from the same read of the rooted list.
+std::optional<Value> Serializer::plain_member(const Frame& f, uint64_t i, Value& key) {
   if (f.shape_word == 0 || f.stamp != heap_.gc_count()) return std::nullopt;
-  const OrdinaryObject o = OrdinaryObject::from_id(roots()[f.base].heap_id());
+  const std::vector<Value>& list = roots();
+  const OrdinaryObject o = OrdinaryObject::from_id(list[f.base].heap_id());
   if (heap_.object(o).shape != f.shape_word || heap_.has_attributes(o)) return std::nullopt;
   const Value v = heap_.object_values(o)[i];
   if (!v.is_some()) return std::nullopt;
+  key = list[f.base + 1 + i];
   return v;
 }
 
@@ -387,6 +401,44 @@ JsResult<void> Serializer::make_room(size_t n) {
 JsResult<void> Serializer::write_key(PropertyKey key) {
   if (key.is_integer()) return write_integer(key.integer(), true);
   return quote(key.to_value());
+}
+
+// The name of member i of a plain frame and its colon, without a gap, from the quoted names of
+// the frame's shape (quoted once for all its names when the shape is not the last one's); false
+// for any other frame, where the caller writes the name itself.
+JsResult<bool> Serializer::write_plain_name(const Frame& f, uint64_t i) {
+  if (f.shape_word == 0 || !gap_.empty() || f.stamp != heap_.gc_count()) return false;
+  NameTexts& names = names_[f.shape_word % kNameSlots];
+  if (names.shape_word != f.shape_word || names.stamp != f.stamp) {
+    // The frame's names are its shape's, in the rooted list after the object: quoted into the
+    // output's room, then moved aside. Names of members that are never written count here too,
+    // so a failure (a text past the length cap) leaves the names to the caller, which meets it
+    // only if the text really gets there.
+    names.shape_word = 0;
+    const size_t mark = len_;
+    std::vector<uint32_t> ends;
+    auto quoted = [&]() -> JsResult<void> {
+      for (uint64_t k = 0; k < f.count; ++k) {
+        if (auto ok = quote(roots()[f.base + 1 + k]); !ok) return ok;
+        if (auto ok = append(":"); !ok) return ok;
+        if (auto ok = structured_data::reserve_one(agent_, ends); !ok) return ok;
+        ends.push_back(static_cast<uint32_t>(len_ - mark));
+      }
+      return agent_.check_allocation(len_ - mark);
+    }();
+    if (!quoted) {
+      len_ = mark;
+      return false;
+    }
+    heap_.grow([&] { names.text.assign(out_.data() + mark, len_ - mark); });
+    len_ = mark;
+    names.ends = std::move(ends);
+    names.shape_word = f.shape_word;
+    names.stamp = f.stamp;
+  }
+  const uint32_t from = i == 0 ? 0 : names.ends[i - 1];
+  if (auto ok = append(std::string_view(names.text).substr(from, names.ends[i] - from)); !ok) return zw::Err(ok.error());
+  return true;
 }
 
 JsResult<void> Serializer::set_replacer(Value replacer) {
@@ -743,7 +795,11 @@ JsResult<void> Serializer::step() {
     }
     const KeyRef key = has_list_ ? KeyRef{KeyRef::From::List, i} : KeyRef{KeyRef::From::Root, base + 1 + i};
     if (auto t = agent_.charge(); !t) return zw::Err(t.error());
-    const std::optional<Value> member = plain_member(f, i);
+    Value key_word;
+    const std::optional<Value> member = plain_member(f, i, key_word);
+    // A primitive member without a replacer function runs no script: its key word read with it
+    // stays valid.
+    const bool quiet = member && !replacer_fn_ && !member->is_object() && !member->is_bigint();
     auto prepared = member ? prepare_value(base, key, *member) : prepare(base, key);
     if (!prepared) return zw::Err(prepared.error());
     if (!*prepared) return zw::Ok();
@@ -754,8 +810,12 @@ JsResult<void> Serializer::step() {
       if (auto ok = newline_indent(); !ok) return ok;
     }
     // Writing the key runs no script and never collects: the value stays valid unrooted.
-    if (auto ok = write_key(key_of(key)); !ok) return ok;
-    if (auto ok = append(gap_.empty() ? ":" : ": "); !ok) return ok;
+    auto named = write_plain_name(g, i);
+    if (!named) return zw::Err(named.error());
+    if (!*named) {
+      if (auto ok = write_key(quiet ? PropertyKey::from_raw(key_word.raw()) : key_of(key)); !ok) return ok;
+      if (auto ok = append(gap_.empty() ? ":" : ": "); !ok) return ok;
+    }
     return write(**prepared);
   }
   // The end of the frame: its closing text, the indent stepped back.
