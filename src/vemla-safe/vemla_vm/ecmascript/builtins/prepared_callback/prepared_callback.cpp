@@ -19,11 +19,12 @@ void install_prepared_callback_hooks(const PreparedCallbackHooks& hooks) {
 PreparedCallback::PreparedCallback(Agent& agent, Value callback) : agent_(&agent), callback_(agent.heap(), callback) {
   // 1-2. A callback that qualifies gets the interpreter's reusable state.
   if (g_hooks.prepare) state_ = g_hooks.prepare(agent, callback);
+  if (state_) call_ = g_hooks.call;
   // 3. Otherwise only the callback is kept.
 }
 
 PreparedCallback::PreparedCallback(PreparedCallback&& other) noexcept
-    : agent_(other.agent_), callback_(std::move(other.callback_)), state_(other.state_) {
+    : agent_(other.agent_), callback_(std::move(other.callback_)), state_(other.state_), call_(other.call_) {
   other.state_ = nullptr;
 }
 
@@ -39,13 +40,10 @@ PreparedCallback prepare_callback_call(Agent& agent, Value callback) {
   return PreparedCallback(agent, callback);
 }
 
-JsResult<Value> call_prepared_callback(PreparedCallback& prepared, Agent& agent, Value this_value,
-                                       std::span<const Value> arguments, GcScope& gc) {
-  // A call from a built-in takes one step of the interrupt countdown, as Call does there.
-  if (auto c = agent.charge(1); !c) return zw::Err(c.error());
-  if (prepared.state_) return g_hooks.call(agent, *prepared.state_, prepared.callback_, this_value, arguments, gc);
+JsResult<Value> PreparedCallback::call_generic(Agent& agent, Value this_value, std::span<const Value> arguments,
+                                               GcScope& gc) {
   // The generic form: Call(callback, thisArg, arguments), its completion unchanged.
-  return operations_on_objects::call(agent, prepared.callback_.get(agent.heap()), this_value, arguments, gc);
+  return operations_on_objects::call(agent, callback_.get(agent.heap()), this_value, arguments, gc);
 }
 
 }  // namespace vemla

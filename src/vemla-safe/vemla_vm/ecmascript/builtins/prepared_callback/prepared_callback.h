@@ -30,6 +30,9 @@ namespace vemla {
 
 // The interpreter's reusable state of a fast-form callback (defined by the interpreter).
 struct PreparedCallbackState;
+// The interpreter's call of a fast-form callback (see PreparedCallbackHooks).
+using PreparedCallbackCall = JsResult<Value> (*)(Agent& agent, PreparedCallbackState& state, const Scoped<>& callback,
+                                                 Value this_value, std::span<const Value> arguments, GcScope& gc);
 
 class PreparedCallback {
  public:
@@ -50,9 +53,12 @@ class PreparedCallback {
  private:
   friend JsResult<Value> call_prepared_callback(PreparedCallback& prepared, Agent& agent, Value this_value,
                                                 std::span<const Value> arguments, GcScope& gc);
+  // Call(callback, thisArg, arguments) for a callback without the fast form.
+  JsResult<Value> call_generic(Agent& agent, Value this_value, std::span<const Value> arguments, GcScope& gc);
   Agent* agent_;
   Scoped<> callback_;
   PreparedCallbackState* state_ = nullptr;
+  PreparedCallbackCall call_ = nullptr;  // the interpreter's call, set with state_
 };
 
 // prepare_callback_call: `callback` must be callable (the caller checked: an engine fault
@@ -60,17 +66,22 @@ class PreparedCallback {
 PreparedCallback prepare_callback_call(Agent& agent, Value callback);
 
 // call_prepared_callback: the callback's return value or its error (a throw, the call-depth
-// RangeError "Maximum call stack size exceeded", or the termination error).
-JsResult<Value> call_prepared_callback(PreparedCallback& prepared, Agent& agent, Value this_value,
-                                       std::span<const Value> arguments, GcScope& gc);
+// RangeError "Maximum call stack size exceeded", or the termination error). Inline: built-ins
+// call it once per element.
+inline JsResult<Value> call_prepared_callback(PreparedCallback& prepared, Agent& agent, Value this_value,
+                                              std::span<const Value> arguments, GcScope& gc) {
+  // A call from a built-in takes one step of the interrupt countdown, as Call does there.
+  if (auto c = agent.charge(1); !c) return zw::Err(c.error());
+  if (prepared.state_) return prepared.call_(agent, *prepared.state_, prepared.callback_, this_value, arguments, gc);
+  return prepared.call_generic(agent, this_value, arguments, gc);
+}
 
 // The interpreter's side, installed once per process when the interpreter starts: `prepare`
 // answers a state for a callback that qualifies (null otherwise), `call` runs one call in it,
 // `release` gives it back.
 struct PreparedCallbackHooks {
   PreparedCallbackState* (*prepare)(Agent& agent, Value callback) = nullptr;
-  JsResult<Value> (*call)(Agent& agent, PreparedCallbackState& state, const Scoped<>& callback, Value this_value,
-                          std::span<const Value> arguments, GcScope& gc) = nullptr;
+  PreparedCallbackCall call = nullptr;
   void (*release)(Agent& agent, PreparedCallbackState* state) = nullptr;
 };
 void install_prepared_callback_hooks(const PreparedCallbackHooks& hooks);
