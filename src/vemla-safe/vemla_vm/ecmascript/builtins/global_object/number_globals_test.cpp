@@ -148,6 +148,14 @@ TEST_F(NumberGlobalsTest, ParseFloatTable) {
       {"  \n3.25abc", 3.25},  {"0x10", 0},           {"-.e5", kNaN},      {"1.5e-3.2", 0.0015},
       {"9007199254740993", 9007199254740992.0},      {"0.1", 0.1},        {"", kNaN},
       {std::string(400, '9'), kInf},                 {"123456789012345678901234567890", 1.2345678901234568e29},
+      // Around the exact short path: 15 and 16 significant digits, leading zeros that do not
+      // count (before and after the point), powers of ten at 22 and 23, a zero with a huge
+      // exponent, and fraction digits that push the scale past 10^-22.
+      {"123456789012345", 123456789012345.0},         {"1234567890123456.5", 1234567890123456.5},
+      {"0000000000000000000012.5", 12.5},             {"0.0000000000000000000001234", 1.234e-22},
+      {"1e22", 1e22},         {"1e23", 1e23},        {"-0e99999999999999999999", -0.0},
+      {"4.35", 4.35},         {"8.0000000000000001", 8}, {"0.000000000000000000000000001", 1e-27},
+      {"1.7976931348623157e308", 1.7976931348623157e308}, {"2.4703282292062328e-324", 5e-324},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(same(c.expected, number(call(in().parse_float(), {str(c.text)})))) << c.text;

@@ -1,6 +1,7 @@
 // parseInt and parseFloat over text (ECMAScript 19.2.5 and 19.2.4, after their conversions).
 #include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/number_parsing.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -125,55 +126,18 @@ std::string_view after_leading_white_space(std::string_view text) {
   return text.substr(i + white_space::leading_white_space_bytes(text.substr(i)));
 }
 
-size_t decimal_run_len(std::string_view t, size_t i) {
-  size_t j = i;
-  while (j < t.size() && is_decimal_digit(t[j])) ++j;
-  return j - i;
-}
-
-// A StrDecimalLiteral whose significant digits make an integer below 2^53 and whose decimal
-// exponent lies within +-22: both are exact doubles, so one multiplication or division rounds
-// correctly. Anything else is none.
-std::optional<double> quick_decimal(std::string_view t) {
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  size_t i = 0;
-  const bool negative = !t.empty() && t[0] == '-';
-  if (!t.empty() && (t[0] == '-' || t[0] == '+')) ++i;
+// Folds one more decimal digit into a significand of at most 15 significant digits (below 2^53,
+// so exact as a double); leading zeros are not significant. A 16th significant digit marks it
+// inexact, and it takes no more.
+struct ShortDecimal {
   uint64_t m = 0;
-  int digits = 0;
-  int64_t exponent = 0;
-  bool point = false;
-  for (; i < t.size(); ++i) {
-    const char c = t[i];
-    if (c == '.') {
-      point = true;
-      continue;
-    }
-    if (!is_decimal_digit(c)) break;
-    if (m != 0 || c != '0') {
-      if (++digits > 15) return std::nullopt;
-      m = m * 10 + uint64_t(c - '0');
-    }
-    if (point) --exponent;
+  int significant = 0;
+  void add(char c) {
+    if (m == 0 && c == '0') return;
+    if (++significant <= 15) m = m * 10 + uint64_t(c - '0');
   }
-  if (i < t.size()) {  // the exponent's marker, sign and digits
-    ++i;
-    bool minus = false;
-    if (t[i] == '+' || t[i] == '-') minus = t[i++] == '-';
-    int64_t e = 0;
-    for (; i < t.size(); ++i) {
-      e = e * 10 + (t[i] - '0');
-      if (e > 1000) return std::nullopt;
-    }
-    exponent += minus ? -e : e;
-  }
-  if (m == 0) return negative ? -0.0 : 0.0;
-  if (exponent < -22 || exponent > 22) return std::nullopt;
-  const double x = static_cast<double>(m);
-  const double value = exponent < 0 ? x / kPowers[-exponent] : x * kPowers[exponent];
-  return negative ? -value : value;
-}
+  bool exact() const { return significant <= 15; }
+};
 
 }  // namespace
 
@@ -240,25 +204,48 @@ ParsedNumber parse_float_text(std::string_view text) {
     return {t[0] == '-' ? -kInf : kInf, skipped + sign_len + kInfinity.size()};
   }
   // 4. The longest StrDecimalLiteral prefix: sign, digits, "." and digits (one digit at least),
-  // then an exponent only when at least one digit follows its marker and sign.
+  // then an exponent only when at least one digit follows its marker and sign. One pass also
+  // gathers the significand and its power of ten.
+  ShortDecimal d;
+  int64_t exponent = 0;
   size_t i = sign_len;
-  const size_t integer_digits = decimal_run_len(t, i);
-  i += integer_digits;
-  size_t fraction_digits = 0;
+  const size_t integer_start = i;
+  for (; i < t.size() && is_decimal_digit(t[i]); ++i) d.add(t[i]);
+  bool any_digit = i != integer_start;
   if (i < t.size() && t[i] == '.') {
-    fraction_digits = decimal_run_len(t, i + 1);
-    if (integer_digits + fraction_digits > 0) i += 1 + fraction_digits;
+    size_t j = i + 1;
+    for (; j < t.size() && is_decimal_digit(t[j]); ++j) {
+      d.add(t[j]);
+      if (d.significant <= 15) --exponent;
+    }
+    any_digit = any_digit || j != i + 1;
+    if (any_digit) i = j;
   }
-  if (integer_digits + fraction_digits == 0) return {kNaN, skipped + i};
+  if (!any_digit) return {kNaN, skipped + i};
   if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
     size_t j = i + 1;
+    const bool minus = j < t.size() && t[j] == '-';
     if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
-    if (size_t exponent_digits = decimal_run_len(t, j)) i = j + exponent_digits;
+    const size_t digits_start = j;
+    int64_t e = 0;
+    for (; j < t.size() && is_decimal_digit(t[j]); ++j) e = std::min<int64_t>(e * 10 + (t[j] - '0'), 100000);
+    if (j != digits_start) {
+      i = j;
+      exponent += minus ? -e : e;
+    }
   }
   // 5. The prefix always converts: it is a StrDecimalLiteral. Few digits and a small exponent
   // convert exactly with one rounding (an exact integer times or over an exact power of ten).
   std::string_view literal = t.substr(0, i);
-  if (auto quick = quick_decimal(literal)) return {*quick, skipped + i};
+  const bool negative = t[0] == '-';
+  if (d.m == 0) return {negative ? -0.0 : 0.0, skipped + i};
+  if (d.exact() && exponent >= -22 && exponent <= 22) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double x = static_cast<double>(d.m);
+    const double value = exponent < 0 ? x / kPowers[-exponent] : x * kPowers[exponent];
+    return {negative ? -value : value, skipped + i};
+  }
   // Otherwise the correctly rounded conversion of the literal without its sign (which from_chars
   // would refuse as "+"); a literal beyond the double range goes the long way, which tells
   // Infinity from zero.
@@ -269,7 +256,7 @@ ParsedNumber parse_float_text(std::string_view text) {
   if (ec != std::errc() || end != unsigned_literal.data() + unsigned_literal.size()) {
     return {numeric_text::string_to_number(literal), skipped + i};
   }
-  return {literal[0] == '-' ? -x : x, skipped + i};
+  return {negative ? -x : x, skipped + i};
 }
 
 }  // namespace vemla::global_object
