@@ -44,6 +44,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operators.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_reads.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_writes.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/suspended_vm.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
@@ -1736,9 +1737,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         const bool index_form = op == Instruction::PutIndexPropertyWithCache;
         if (!result.is_some() || (!index_form && frame_empty())) malformed("a property store without its operands");
         Value base = index_form ? slot(read_u16(p + 5)) : stack.back();
+        // An existing own data property inline; adding one, and the rest, the general way.
         if (tier.caches && base.tag() == ValueTag::Object &&
-            cache_fast_paths::try_set_or_add_value(heap, OrdinaryObject::from_id(base.heap_id()), identifier_key(heap, constant(a)),
-                                                   cache_at(b), result) == cache_fast_paths::SetOutcome::Stored) {
+            (own_data_writes::write(heap, base, cache_at(b), result) ||
+             cache_fast_paths::try_set_or_add_value(heap, OrdinaryObject::from_id(base.heap_id()), identifier_key(heap, constant(a)),
+                                                   cache_at(b), result) == cache_fast_paths::SetOutcome::Stored)) {
           result = Value();
           if (!index_form) stack.pop_back();
           VM_NEXT();
