@@ -139,6 +139,15 @@ void Vm::reset() {
 
 namespace {
 
+// Whether every list of `vm` is within what a spare may keep (give_back frees the others).
+bool keeps_spare_capacities(const Vm& vm) {
+  return vm.stack.capacity() <= VmRoots::kMaxPooledCapacity &&
+         vm.reference_stack.capacity() <= VmRoots::kMaxSpareListCapacity &&
+         vm.exception_handler_stack.capacity() <= VmRoots::kMaxSpareListCapacity &&
+         vm.iterator_stack.capacity() <= VmRoots::kMaxSpareListCapacity &&
+         vm.arguments.capacity() <= VmRoots::kMaxSpareListCapacity;
+}
+
 // Frees a vector's storage once it grew past what a spare may keep.
 template <typename T>
 void drop_if_grown(std::vector<T>& v, size_t most) {
@@ -274,8 +283,9 @@ ExecutionResult Vm::call_body(Agent& agent, GcScope& gc, ExecutableStore& store,
       ExecutionResult result = taken->run(agent, gc);
       if (roots.vms.empty() || roots.vms.back() != taken) engine_fault("the interpreter's Vm list changed under a run");
       roots.vms.pop_back();
-      // The spare list had this Vm's place, so the push needs no room.
-      if (roots.spare_vms.size() < roots.spare_vms.capacity() && taken->stack.capacity() <= VmRoots::kMaxPooledCapacity &&
+      // The spare list had this Vm's place, so the push needs no room; lists grown past what a
+      // spare keeps take give_back's way, which frees them.
+      if (roots.spare_vms.size() < roots.spare_vms.capacity() && keeps_spare_capacities(*taken) &&
           clear_after_clean_exit(*taken)) {
         taken->store = nullptr;
         taken->executable = Executable();
