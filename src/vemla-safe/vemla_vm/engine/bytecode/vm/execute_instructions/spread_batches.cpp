@@ -54,8 +54,8 @@ JsResult<bool> run(Agent& agent, Vm& vm, const ColdInstruction& in) {
   const size_t count_at = static_cast<size_t>(vm.frame_base) + loop.count_slot;
   if (loop.into == Into::Arguments && count_at >= vm.stack.size()) return false;
   BatchPoll poll(agent);
-  // Chunks of at most 256 elements: room for a chunk is made first, so that its appends neither
-  // allocate nor collect, and the record and both Arrays are read again for the next one.
+  // Chunks of at most 256 elements, the record and both Arrays read again for each (making room
+  // may move storage; nothing here runs script).
   for (;;) {
     VmIteratorRecord& r = vm.iterator_stack.back();
     const Array source = Array::from_id(r.iterator.heap_id());
@@ -66,31 +66,40 @@ JsResult<bool> run(Agent& agent, Vm& vm, const ColdInstruction& in) {
       return true;
     }
     const uint32_t n = std::min<uint32_t>(length - r.index, BatchPoll::kBatch);
-    if (loop.into == Into::Literal) {
-      const Array target = Array::from_id(vm.stack.back().heap_id());
-      if (array::len(heap, target) >= array::kMaxFastAppendLength - n || !array::allows_fast_set(heap, target)) return false;
-      if (JsResult<void> ok = array::reserve(agent, target, n); !ok) return zw::Err(ok.error());
-      for (uint32_t k = 0; k < n; ++k) {
-        const Value v = array::get_fast(heap, source, r.index);
-        if (!v.is_some()) return false;
-        if (JsResult<void> ok = poll.tick(); !ok) return zw::Err(ok.error());
-        r.index += 1;
-        if (JsResult<void> pushed = array::push(agent, target, v); !pushed) return zw::Err(pushed.error());
-      }
-    } else {
-      heap.grow([&] { vm.stack.reserve(vm.stack.size() + n); });
-      for (uint32_t k = 0; k < n; ++k) {
-        const Value v = array::get_fast(heap, source, r.index);
-        const Value count = vm.stack[count_at];
-        if (!v.is_some() || count.tag() != ValueTag::Integer) return false;
-        const std::optional<Value> next = Value::try_from_i64(count.integer_value() + 1);
-        if (!next) return false;
-        if (JsResult<void> ok = poll.tick(); !ok) return zw::Err(ok.error());
-        r.index += 1;
-        vm.stack.push_back(v);
-        vm.stack[count_at] = *next;
-      }
+    // The chunk's leading data elements (up to a hole, which is left to the one-step path).
+    std::span<const Value> from = array::as_slice(heap, source);
+    if (from.size() < static_cast<size_t>(r.index) + n) return false;
+    from = from.subspan(r.index, n);
+    uint32_t m = 0;
+    while (m < n && from[m].is_some()) ++m;
+    if (m == 0) return false;
+    for (uint32_t k = 0; k < m; ++k) {
+      if (JsResult<void> ok = poll.tick(); !ok) return zw::Err(ok.error());
     }
+    if (loop.into == Into::Literal) {
+      // Copied in one go past the literal's end.
+      const Array target = Array::from_id(vm.stack.back().heap_id());
+      const uint32_t at = array::len(heap, target);
+      if (at >= array::kMaxFastAppendLength - m || !array::allows_fast_set(heap, target)) return false;
+      if (JsResult<void> ok = array::reserve(agent, target, m); !ok) return zw::Err(ok.error());
+      if (JsResult<void> ok = array::set_len(agent, target, at + m); !ok) return zw::Err(ok.error());
+      // Both storages read again: making room may have moved them.
+      VmIteratorRecord& record = vm.iterator_stack.back();
+      const std::span<const Value> values = array::as_slice(heap, Array::from_id(record.iterator.heap_id()));
+      const std::span<Value> into = array::as_mut_slice(heap, Array::from_id(vm.stack.back().heap_id()));
+      std::copy_n(values.begin() + record.index, m, into.begin() + at);
+      record.index += m;
+    } else {
+      // Pushed above the arguments so far, and counted.
+      const Value count = vm.stack[count_at];
+      if (count.tag() != ValueTag::Integer) return false;
+      const std::optional<Value> counted = Value::try_from_i64(count.integer_value() + m);
+      if (!counted) return false;
+      heap.grow([&] { vm.stack.insert(vm.stack.end(), from.begin(), from.begin() + m); });
+      vm.stack[count_at] = *counted;
+      vm.iterator_stack.back().index += m;
+    }
+    if (m < n) return false;
   }
 }
 
