@@ -22,9 +22,11 @@ class ZoneOffsetCache {
   int32_t offset_at(int64_t seconds, Ask&& ask) {
     if (valid_ && first_ <= seconds && seconds <= last_) return offset_;
     const int32_t offset = ask(seconds);
-    if (valid_ && offset == offset_ && seconds > last_ && seconds - last_ <= kSpanSeconds) {
+    // The distances in unsigned arithmetic: exact for ordered instants, where the signed
+    // difference of the range's ends would overflow.
+    if (valid_ && offset == offset_ && seconds > last_ && distance(last_, seconds) <= kSpanSeconds) {
       last_ = seconds;
-    } else if (valid_ && offset == offset_ && seconds < first_ && first_ - seconds <= kSpanSeconds) {
+    } else if (valid_ && offset == offset_ && seconds < first_ && distance(seconds, first_) <= kSpanSeconds) {
       first_ = seconds;
     } else {
       first_ = last_ = seconds;
@@ -35,6 +37,8 @@ class ZoneOffsetCache {
   }
 
  private:
+  static uint64_t distance(int64_t from, int64_t to) { return static_cast<uint64_t>(to) - static_cast<uint64_t>(from); }
+
   int64_t first_ = 0;
   int64_t last_ = 0;
   int32_t offset_ = 0;

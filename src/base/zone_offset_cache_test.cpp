@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -56,6 +57,23 @@ TEST(ZoneOffsetCache, AsksOnceInsideASpan) {
   EXPECT_EQ(zone.asked, before + 1);
   cache.offset_at(1000 + zw::ZoneOffsetCache::kSpanSeconds, ask);
   EXPECT_EQ(zone.asked, before + 2);
+}
+
+// The ends of the instant range (an engine asks them for times far past the date range): far
+// from any span, however the difference of the instants would overflow.
+TEST(ZoneOffsetCache, TheEndsOfTheRangeAreFarFromEverySpan) {
+  constexpr int64_t kDay = 86400;
+  ScriptedZone zone{{0, 10 * kDay}};  // -5 h, -4 h from 0, -5 h again from day 10
+  zw::ZoneOffsetCache cache;
+  auto ask = [&](int64_t t) { return zone(t); };
+  for (int64_t far : {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()}) {
+    for (int64_t near : {int64_t{-1000}, 20 * kDay}) {
+      cache = zw::ZoneOffsetCache();
+      EXPECT_EQ(cache.offset_at(near, ask), -5 * 3600);
+      EXPECT_EQ(cache.offset_at(far, ask), -5 * 3600);
+      EXPECT_EQ(cache.offset_at(5 * kDay, ask), -4 * 3600) << far << " " << near;
+    }
+  }
 }
 
 }  // namespace
