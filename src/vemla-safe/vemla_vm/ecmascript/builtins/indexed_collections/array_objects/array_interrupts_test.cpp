@@ -185,5 +185,47 @@ TEST_F(ArrayInterrupts, SpliceRunsOnAnArrayStopAtThePoll) {
   }
 }
 
+// A splice whose steps reach one poll: asked to stop there, it ends where the standard steps end
+// (taken for a start of -0, which is no Integer), with the same elements and length; let go on,
+// it is whole. For a deleting splice, an inserting one (whose first move
+// already made the array longer) and a poll near the last step.
+TEST_F(ArrayInterrupts, SpliceWithOnePollWithinStopsAtItsStep) {
+  struct Row {
+    const char* call;
+    uint32_t countdown;
+  };
+  const Row rows[] = {
+      {"t.splice(s, 1)", 100}, {"t.splice(s, 0, 'x')", 100}, {"t.splice(s + 3, 2, 'x')", 700},
+      {"t.splice(s, 1)", 1500},
+  };
+  // The array's length, its elements as a checksum and where they start to differ from 0, 1, ...
+  const std::string state =
+      "var h = 0, d = -1; for (var i = 0; i < t.length; i++) { h = (h * 31 + (i in t ? String(t[i]).length + (t[i] | 0) : 7)) | 0;"
+      " if (d < 0 && t[i] !== i) d = i; } [t.length, h, d].join()";
+  for (const Row& row : rows) {
+    std::string states[2];
+    for (int plain = 0; plain < 2; ++plain) {
+      run("var t = []; for (var i = 0; i < 1500; i++) t.push(i); var s = " + std::string(plain ? "0;" : "-0;"));
+      hooks.stop = true;
+      agent.termination = TerminationReason::None;
+      agent.poll_countdown = row.countdown;
+      const std::string answer = run(row.call);
+      hooks.stop = false;
+      agent.termination = TerminationReason::None;
+      EXPECT_EQ(answer, "Error: Script terminated: interrupted") << row.call << " " << row.countdown;
+      states[plain] = run(state);
+    }
+    EXPECT_EQ(states[1], states[0]) << row.call << " " << row.countdown;
+    // Let go on, the poll changes nothing.
+    run("var t = []; for (var i = 0; i < 1500; i++) t.push(i); var s = 0;");
+    agent.poll_countdown = row.countdown;
+    run(row.call);
+    const std::string whole = run(state);
+    run("var t = []; for (var i = 0; i < 1500; i++) t.push(i); var s = -0;");
+    run(row.call);
+    EXPECT_EQ(whole, run(state)) << row.call << " " << row.countdown;
+  }
+}
+
 }  // namespace
 }  // namespace vemla

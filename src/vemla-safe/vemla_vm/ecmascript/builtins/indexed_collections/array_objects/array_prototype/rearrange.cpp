@@ -116,9 +116,11 @@ JsResult<void> move_elements(Agent& agent, const Scoped<Object>& o, int64_t from
 // running realm's %Array%, with an Integer start and deleteCount (or none): the removed run is
 // copied into a new Array, the tail moved in one copy, the items written and the length set,
 // leaving what the standard steps leave (a hole moves as a deletion would; none of the steps can
-// run script, and nothing here collects). Its steps are charged as the standard ones, and only
-// while they end short of the next poll, so a stop lands where it would. None when the array or
-// the arguments differ, or a poll falls within.
+// run script, and nothing here collects). Its steps are charged as the standard ones. When they
+// reach the countdown, the one poll they would make there is made first: a poll reads no array
+// state, so when it lets the script go on the result is the same, and when it stops the script
+// (a stop is sticky) the standard steps run and stop at the very step the poll belongs to. None
+// when the array or the arguments differ, or more than one poll falls within.
 std::optional<JsResult<Value>> splice_plain(Agent& agent, Value this_value, std::span<const Value> a) {
   Heap& heap = agent.heap();
   const std::optional<Array> arr = as_array(this_value);
@@ -139,19 +141,37 @@ std::optional<JsResult<Value>> splice_plain(Agent& agent, Value this_value, std:
   // One interrupt step per removed element, per moved element and per deleted top index.
   const int64_t tail = len - start - removed;
   const int64_t steps = removed + tail + std::max<int64_t>(removed - item_count, 0);
-  if (steps >= static_cast<int64_t>(agent.poll_countdown)) return std::nullopt;
-  (void)agent.charge(static_cast<uint32_t>(steps));  // below the countdown: no poll
+  const int64_t countdown = agent.poll_countdown;
+  if (steps - countdown >= static_cast<int64_t>(Agent::kPollInterval)) return std::nullopt;
   // 9-12. A = ArrayCreate(actualDeleteCount) holding the removed run, its holes as holes.
   auto created = array_create_object(agent, removed);
   if (!created) return JsResult<Value>(zw::Err(created.error()));
+  // The poll at step `countdown`, made when the heap is as the standard steps have it there: the
+  // longer array's room exists from the first move on (step removed + 1).
+  const auto poll_within = [&]() -> bool {
+    if (steps < countdown) {
+      (void)agent.charge(static_cast<uint32_t>(steps));  // below the countdown: no poll
+      return true;
+    }
+    agent.poll_countdown = 1;
+    if (!agent.poll_interrupt_now()) {
+      agent.poll_countdown = static_cast<uint32_t>(countdown);
+      return false;
+    }
+    (void)agent.charge(static_cast<uint32_t>(steps - countdown));  // within the fresh interval: no poll
+    return true;
+  };
+  const bool grows = new_len > len;
+  if (!(grows && countdown > removed) && !poll_within()) return std::nullopt;
   const Array result = Array::from_id(created->id());
   {
     const std::span<const Value> from = array::as_slice(heap, *arr).subspan(static_cast<size_t>(start), static_cast<size_t>(removed));
     std::copy(from.begin(), from.end(), array::as_mut_slice(heap, result).begin());
   }
   // 15-16. Room for a longer array first; then the tail moves to its place.
-  if (new_len > len) {
+  if (grows) {
     if (auto r = array::reserve(agent, *arr, static_cast<uint32_t>(new_len - len)); !r) return JsResult<Value>(zw::Err(r.error()));
+    if (countdown > removed && !poll_within()) return std::nullopt;
     if (auto r = array::set_len(agent, *arr, static_cast<uint32_t>(new_len)); !r) return JsResult<Value>(zw::Err(r.error()));
   }
   std::span<Value> slots = array::as_mut_slice(heap, *arr);
