@@ -15,19 +15,8 @@ void ParserCursor::start() { token_ = lexer_.first_token(); }
 
 // Out of line: with the error path inside it, every advance saved and restored registers for a
 // case that almost never happens.
-[[gnu::noinline, gnu::cold]] static void check_escaped_keyword(ParserCursor& cursor, const Token& token) {
-  if (jyr_syntax::is_keyword(token.kind)) cursor.error(diag::escaped_keyword(token.span()));
-}
-
-void ParserCursor::advance() {
-  if (__builtin_expect(token_.escaped, 0)) check_escaped_keyword(*this, token_);
-  prev_token_end_ = token_.end;
-  token_ = lexer_.next_token();
-}
-
-void ParserCursor::advance_name() {
-  prev_token_end_ = token_.end;
-  token_ = lexer_.next_token();
+[[gnu::noinline, gnu::cold]] void ParserCursor::check_escaped_keyword() {
+  if (jyr_syntax::is_keyword(token_.kind)) error(diag::escaped_keyword(token_.span()));
 }
 
 ParserCheckpoint ParserCursor::checkpoint() {

@@ -44,11 +44,18 @@ class ParserCursor {
   // Reads the first token (uncharged); called once before parsing.
   void start();
   // The token bump: an escaped keyword is recorded as an ordinary error ("Keywords cannot contain
-  // escape characters"), then the next token is read.
-  void advance();
+  // escape characters"), then the next token is read. Inline: the parser bumps at every token.
+  void advance() {
+    if (__builtin_expect(token_.escaped, 0)) check_escaped_keyword();
+    prev_token_end_ = token_.end;
+    token_ = lexer_.next_token();
+  }
   // The bump of a token read as a name (an IdentifierName, or an identifier whose reserved-word
   // checks are made by the caller): escapes are allowed there.
-  void advance_name();
+  void advance_name() {
+    prev_token_end_ = token_.end;
+    token_ = lexer_.next_token();
+  }
   // Re-reads the current "}" as a template continuation (the budget is not charged).
   void reread_template_continuation() { token_ = lexer_.read_template_continuation(token_); }
   // Re-reads the current "/" or "/=" as a regular-expression literal.
@@ -97,6 +104,9 @@ class ParserCursor {
   ErrorList take_errors();
 
  private:
+  // The error of an escaped keyword at the current token (out of line: it almost never happens).
+  void check_escaped_keyword();
+
   Lexer lexer_;
   Token token_;
   uint32_t prev_token_end_ = 0;
