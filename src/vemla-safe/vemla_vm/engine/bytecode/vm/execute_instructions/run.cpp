@@ -1830,7 +1830,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               if (counter && counter->tag() == ValueTag::Integer) {
                 const int64_t n = counter->integer_value();
                 if (up ? n < kMaxSafeInteger : n > -kMaxSafeInteger) {
-                  *counter = Value::integer(up ? n + 1 : n - 1);
+                  *counter = operators::checked_integer(up ? n + 1 : n - 1);
                   reference.reset();
                   result = Value();
                   pc = after;
