@@ -137,21 +137,29 @@ Value own_data_slot(Heap& heap, OrdinaryObject o, uint64_t key, uint32_t& hint) 
 // and %ArrayIteratorPrototype%.next is still the intrinsic one (both read without script). An
 // Array without a backing object has no own named property and the running realm's
 // %Array.prototype% as its prototype, which holds Symbol.iterator itself: two slot reads.
+// %ArrayIteratorPrototype%.next of the realm of `in` is the intrinsic one. The word of "next"
+// is the same in every heap (a short name), so it is made once.
+bool iterator_next_intact(Heap& heap, const Intrinsics& in) {
+  static const uint64_t next_word = inline_key(heap, "next").raw();
+  return own_data_slot(heap, in.array_iterator_prototype(), next_word, iteration_offsets.iterator_next) ==
+         function_value(in.array_iterator_prototype_next());
+}
+
 bool array_iteration_intact(Agent& agent, Value array) {
   Heap& heap = agent.heap();
-  Intrinsics in = current_intrinsics(agent);
+  const Intrinsics in = current_intrinsics(agent);
   if (array::backing_object(heap, Array::from_id(array.heap_id())).id() == 0) {
     const OrdinaryObject proto = array::backing_object(heap, in.array_prototype());
     if (proto.id() != 0 &&
         own_data_slot(heap, proto, PropertyKey::from(Heap::well_known(WellKnownSymbol::Iterator)).raw(),
                       iteration_offsets.array_iterator) == function_value(in.array_prototype_values())) {
-      return array_iterator_next_intact(agent);
+      return iterator_next_intact(heap, in);
     }
   }
   std::optional<Value> method =
       plain_get(agent, Object::from_value(array), PropertyKey::from(Heap::well_known(WellKnownSymbol::Iterator)));
   if (!method || *method != function_value(in.array_prototype_values())) return false;
-  return array_iterator_next_intact(agent);
+  return iterator_next_intact(heap, in);
 }
 
 void set_top_generic(Vm& vm, Value iterator, std::optional<Value> next,
@@ -267,11 +275,8 @@ JsResult<std::optional<Value>> step_record(Agent& agent, GcScope& gc, Vm& vm) {
 }  // namespace
 
 bool array_iterator_next_intact(Agent& agent) {
-  Heap& heap = agent.heap();
-  Intrinsics in = current_intrinsics(agent);
   // "next" is an own data property of %ArrayIteratorPrototype% while it is intact.
-  return own_data_slot(heap, in.array_iterator_prototype(), inline_key(heap, "next").raw(),
-                       iteration_offsets.iterator_next) == function_value(in.array_iterator_prototype_next());
+  return iterator_next_intact(agent.heap(), current_intrinsics(agent));
 }
 
 namespace {
