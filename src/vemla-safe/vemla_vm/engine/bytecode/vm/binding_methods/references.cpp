@@ -70,6 +70,24 @@ bool is_private_name_word(Value name) {
   return static_cast<uint8_t>(name.raw() & 0xFF) == static_cast<uint8_t>(PropertyKeyKind::PrivateName);
 }
 
+// The value of an own data property of an arguments object (undefined for an empty slot), or
+// none for an accessor or an absent key. The object is made with "length", "callee" and
+// Symbol.iterator first and the indexes after them: a key is looked for at that offset first,
+// and anywhere else when it has moved.
+std::optional<Value> arguments_data_value(Heap& heap, OrdinaryObject o, PropertyKey key) {
+  constexpr uint32_t kFirstIndexOffset = 3;
+  std::optional<uint32_t> at;
+  const std::span<const Value> keys = heap.shape_keys(heap.object(o).shape_handle());
+  const std::optional<uint32_t> index = key.into_u32();
+  const uint64_t expected = index ? uint64_t{*index} + kFirstIndexOffset : 0;
+  if (expected < keys.size() && keys[expected].raw() == key.raw()) at = static_cast<uint32_t>(expected);
+  else at = ordinary::find_own_offset(heap, o, key);
+  if (!at) return std::nullopt;
+  if (const std::optional<ElementDescriptor> d = heap.property_attributes(o, *at); d && d->is_accessor()) return std::nullopt;
+  const Value v = heap.object_values(o)[*at];
+  return v.is_some() ? v : Value::undefined();
+}
+
 // The text of a property key for messages, made without running script code. A private name is
 // no value: its description is found through the running private environments.
 std::string key_text(Agent& agent, Value key) {
@@ -150,8 +168,7 @@ JsResult<Value> get_value(Agent& agent, GcScope& gc, const Reference& reference)
         else if (reference.name.tag() == ValueTag::Integer && reference.name.integer_value() >= 0)
           k = PropertyKey::try_from(static_cast<int64_t>(reference.name.integer_value()));
         if (k) {
-          auto d = ordinary::get_own_property(agent.heap(), OrdinaryObject::from_id(base.heap_id()), *k);
-          if (d && d->value) return *d->value;
+          if (std::optional<Value> v = arguments_data_value(agent.heap(), OrdinaryObject::from_id(base.heap_id()), *k)) return *v;
         }
       }
       Heap& heap = agent.heap();
