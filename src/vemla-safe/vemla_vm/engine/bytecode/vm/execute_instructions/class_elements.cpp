@@ -130,6 +130,13 @@ std::optional<inline_calls::InlineCall> prepare_super_call(Agent& agent, const E
   if (status == ef::ConstructorStatus::DerivedClassConstructor) {
     if (static_cast<ef::EnvironmentNeed>(r.environment_need) != ef::EnvironmentNeed::Full) return std::nullopt;
     call.kind = FrameKind::ConstructDerived;
+  } else if (std::optional<Value> own = new_target.tag() == ValueTag::ECMAScriptFunction
+                                           ? inline_calls::own_prototype_value(
+                                                 agent, new_target, ef::record(heap, ECMAScriptFunction::from_id(new_target.heap_id())))
+                                           : std::nullopt) {
+    // OrdinaryCreateFromConstructor(newTarget, "%Object.prototype%")'s prototype: an object, or
+    // (none) the running realm's %Object.prototype%.
+    if (own->is_object()) call.prototype = Object::from_value(*own);
   } else {
     // OrdinaryCreateFromConstructor(newTarget, "%Object.prototype%")'s prototype.
     TryOutcome<std::optional<Object>> prototype =

@@ -76,9 +76,8 @@ void push_argument_list(Heap& heap, V& vm, std::span<const Value> args) {
   }
 }
 
-// A constructor's own "prototype" data property, read from its backing object through the key's
-// lookup cache, for a function of the running realm (whose %Object.prototype% a non-object
-// value stands for); none when that does not answer (the generic read does).
+}  // namespace
+
 std::optional<Value> own_prototype_value(Agent& agent, Value callee, const ECMAScriptFunctionRecord& r) {
   Heap& heap = agent.heap();
   if (r.realm != agent.current_realm().id()) return std::nullopt;
@@ -89,8 +88,6 @@ std::optional<Value> own_prototype_value(Agent& agent, Value callee, const ECMAS
   if (got.getter || got.next) return std::nullopt;
   return got.value;
 }
-
-}  // namespace
 
 std::optional<InlineCall> prepare_construct(Agent& agent, const ExecutableStore& store, Value callee) {
   if (callee.tag() != ValueTag::ECMAScriptFunction) return std::nullopt;

@@ -56,6 +56,11 @@ inline std::optional<InlineCall> prepare_call(Agent& agent, const ExecutableStor
 // inline only when its body has a function environment (its this binding starts uninitialised
 // there and super() binds it).
 std::optional<InlineCall> prepare_construct(Agent& agent, const ExecutableStore& store, Value callee);
+// A constructor's own "prototype" data property, read from its backing object through the key's
+// lookup cache, for a script function `callee` (record `r`) of the running realm (whose
+// %Object.prototype% a non-object value stands for); none when that does not answer (the generic
+// read does).
+std::optional<Value> own_prototype_value(Agent& agent, Value callee, const ECMAScriptFunctionRecord& r);
 
 // The this memo of a body without a function environment (OrdinaryCallBindThis's value):
 // strict code takes the argument; sloppy code the wrapper of a primitive other than undefined
