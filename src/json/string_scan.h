@@ -46,6 +46,17 @@ inline uint64_t stop_lanes(uint64_t w, bool with_surrogate_lead) {
   return m;
 }
 
+// Copies the eight bytes at `from` to `to` (each with eight bytes of room) and answers how many
+// of them come before the first stop byte: 8 when none of them stops. A writer that escapes or
+// decodes as it copies stores a whole word before it knows where the plain bytes end.
+inline size_t copy_plain_word(const char* from, char* to, bool with_surrogate_lead) {
+  uint64_t w;
+  std::memcpy(&w, from, 8);
+  std::memcpy(to, &w, 8);
+  const uint64_t m = stop_lanes(w, with_surrogate_lead);
+  return m == 0 ? 8 : static_cast<size_t>(std::countr_zero(m)) / 8;
+}
+
 // The portable scan: the index of the first stop byte in [p, p + n), or n when there is none,
 // eight bytes per step.
 inline size_t first_stop_words(const char* p, size_t n, bool with_surrogate_lead) {

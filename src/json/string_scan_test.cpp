@@ -52,6 +52,26 @@ TEST(StringScan, FirstStopAtEveryOffset) {
   }
 }
 
+// A word copy answers the plain bytes before its first stop byte, whichever stop bytes follow,
+// and copies all eight bytes.
+TEST(StringScan, CopyPlainWordAtEveryOffset) {
+  const char stops[] = {'"', '\\', '\x00', '\x1f', '\xed'};
+  for (char stop : stops) {
+    for (size_t at = 0; at <= 8; ++at) {
+      for (bool lead : {false, true}) {
+        char from[8], to[8] = {};
+        std::memset(from, 'a', 8);
+        if (at < 8) from[at] = stop;
+        if (at + 1 < 8) from[7] = '"';  // a later stop never counts
+        const bool stops_here = at < 8 && is_string_stop(static_cast<uint8_t>(stop), lead);
+        const size_t want = stops_here ? at : at + 1 < 8 ? 7 : 8;
+        EXPECT_EQ(copy_plain_word(from, to, lead), want) << int(stop) << ' ' << at << ' ' << lead;
+        EXPECT_EQ(std::memcmp(from, to, 8), 0);
+      }
+    }
+  }
+}
+
 TEST(StringScan, FirstNonSpaceAtEveryOffset) {
   const char probes[] = {'a', '"', '\f', '\v', '\0', static_cast<char>(0xA0), '1', '{'};
   const char spaces[] = {' ', '\t', '\n', '\r'};

@@ -189,18 +189,10 @@ JsResult<Literal> TextPhase::parse_string_literal() {
     }
     // 2.a. Plain bytes: a whole word is stored before the stop byte in it is found.
     if (end - pos_ >= 8) {
-      uint64_t w;
-      std::memcpy(&w, text + pos_, 8);
-      std::memcpy(buf + out, &w, 8);
-      const uint64_t m = zwidget_json::stop_lanes(w, true);
-      if (m == 0) {
-        pos_ += 8;
-        out += 8;
-        continue;
-      }
-      const auto plain = static_cast<size_t>(std::countr_zero(m)) / 8;
+      const size_t plain = zwidget_json::copy_plain_word(text + pos_, buf + out, true);
       pos_ += plain;
       out += plain;
+      if (plain == 8) continue;
     } else {
       if (at_end()) return zw::Err(end_error());
       if (!zwidget_json::is_string_stop(static_cast<uint8_t>(peek()), true)) {

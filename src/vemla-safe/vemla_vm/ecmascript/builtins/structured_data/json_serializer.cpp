@@ -283,18 +283,10 @@ char* write_escaped(std::string_view bytes, size_t i, char* p) {
   const size_t n = bytes.size();
   while (i < n) {
     if (n - i >= 8) {
-      uint64_t w;
-      std::memcpy(&w, bytes.data() + i, 8);
-      std::memcpy(p, &w, 8);
-      const uint64_t m = zwidget_json::stop_lanes(w, true);
-      if (m == 0) {
-        p += 8;
-        i += 8;
-        continue;
-      }
-      const auto plain = static_cast<size_t>(std::countr_zero(m)) / 8;
+      const size_t plain = zwidget_json::copy_plain_word(bytes.data() + i, p, true);
       p += plain;
       i += plain;
+      if (plain == 8) continue;
     }
     const auto b = static_cast<uint8_t>(bytes[i]);
     if (kEscapes.len[b] == 2) {
