@@ -47,8 +47,13 @@ JsResult<Value> walk(Agent& agent, Value this_value, std::span<const Value> a, W
   PreparedCallback prepared = prepare_callback_call(agent, callback.get(heap));
   // 5. map: A = ? ArraySpeciesCreate(O, len); filter: ArraySpeciesCreate(O, 0).
   Scoped<Object> result(heap, o.get(heap));
+  // An A made by ArrayCreate is reachable by no script until it is returned: map's elements are
+  // stored into its holes and filter's appended, which is what CreateDataPropertyOrThrow does there.
+  bool fresh_array = false;
   if (w == Walk::Map || w == Walk::Filter) {
-    auto created = array_species_create(agent, o.get(heap), w == Walk::Map ? *len : 0, gc);
+    const int64_t n = w == Walk::Map ? *len : 0;
+    fresh_array = n <= static_cast<int64_t>(array::kMaxLength) && species_is_default_array(agent, o.get(heap));
+    auto created = array_species_create(agent, o.get(heap), n, gc);
     if (!created) return zw::Err(created.error());
     result.replace(heap, *created);
   }
@@ -86,11 +91,21 @@ JsResult<Value> walk(Agent& agent, Value this_value, std::span<const Value> a, W
     switch (w) {
       case Walk::ForEach: break;
       case Walk::Map:
-        if (auto c = create_index(agent, current().result, k, *r, gc); !c) return zw::Err(c.error());
+        if (fresh_array) {
+          array::as_mut_slice(heap, Array::from_id(current().result.id()))[static_cast<size_t>(k)] = *r;
+        } else if (auto c = create_index(agent, current().result, k, *r, gc); !c) {
+          return zw::Err(c.error());
+        }
         break;
       case Walk::Filter:
         if (type_conversion::to_boolean(heap, *r)) {
-          if (auto c = create_index(agent, current().result, to, k_value->get(heap), gc); !c) return zw::Err(c.error());
+          if (fresh_array) {
+            if (auto c = array::push(agent, Array::from_id(current().result.id()), k_value->get(heap)); !c) {
+              return zw::Err(c.error());
+            }
+          } else if (auto c = create_index(agent, current().result, to, k_value->get(heap), gc); !c) {
+            return zw::Err(c.error());
+          }
           ++to;
         }
         break;
