@@ -287,34 +287,36 @@ std::optional<Value> set_direct_as(Heap& heap, Value receiver, std::span<const V
   return Value::undefined();
 }
 
-// One get or set method of the element type T.
-template <typename T>
-std::optional<Value> direct_as(Heap& heap, bool set, Value receiver, std::span<const Value> a) {
-  return set ? set_direct_as<T>(heap, receiver, a) : get_direct_as<T>(heap, receiver, a);
-}
+}  // namespace
 
-std::optional<Value> direct_call(Heap& heap, ViewType type, bool set, Value receiver, std::span<const Value> a) {
+// One switch per direction, straight to the element type's get or set: these run for every
+// DataView access the interpreter makes.
+std::optional<Value> get_direct(Heap& heap, ViewType type, Value receiver, std::span<const Value> a) {
   switch (type) {
-    case ViewType::Int8: return direct_as<Int8>(heap, set, receiver, a);
-    case ViewType::Uint8: return direct_as<Uint8>(heap, set, receiver, a);
-    case ViewType::Int16: return direct_as<Int16>(heap, set, receiver, a);
-    case ViewType::Uint16: return direct_as<Uint16>(heap, set, receiver, a);
-    case ViewType::Int32: return direct_as<Int32>(heap, set, receiver, a);
-    case ViewType::Uint32: return direct_as<Uint32>(heap, set, receiver, a);
-    case ViewType::Float32: return direct_as<Float32>(heap, set, receiver, a);
-    case ViewType::Float64: return direct_as<Float64>(heap, set, receiver, a);
+    case ViewType::Int8: return get_direct_as<Int8>(heap, receiver, a);
+    case ViewType::Uint8: return get_direct_as<Uint8>(heap, receiver, a);
+    case ViewType::Int16: return get_direct_as<Int16>(heap, receiver, a);
+    case ViewType::Uint16: return get_direct_as<Uint16>(heap, receiver, a);
+    case ViewType::Int32: return get_direct_as<Int32>(heap, receiver, a);
+    case ViewType::Uint32: return get_direct_as<Uint32>(heap, receiver, a);
+    case ViewType::Float32: return get_direct_as<Float32>(heap, receiver, a);
+    case ViewType::Float64: return get_direct_as<Float64>(heap, receiver, a);
   }
   return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<Value> get_direct(Heap& heap, ViewType type, Value receiver, std::span<const Value> a) {
-  return direct_call(heap, type, false, receiver, a);
-}
-
 std::optional<Value> set_direct(Heap& heap, ViewType type, Value receiver, std::span<const Value> a) {
-  return direct_call(heap, type, true, receiver, a);
+  switch (type) {
+    case ViewType::Int8: return set_direct_as<Int8>(heap, receiver, a);
+    case ViewType::Uint8: return set_direct_as<Uint8>(heap, receiver, a);
+    case ViewType::Int16: return set_direct_as<Int16>(heap, receiver, a);
+    case ViewType::Uint16: return set_direct_as<Uint16>(heap, receiver, a);
+    case ViewType::Int32: return set_direct_as<Int32>(heap, receiver, a);
+    case ViewType::Uint32: return set_direct_as<Uint32>(heap, receiver, a);
+    case ViewType::Float32: return set_direct_as<Float32>(heap, receiver, a);
+    case ViewType::Float64: return set_direct_as<Float64>(heap, receiver, a);
+  }
+  return std::nullopt;
 }
 
 JsResult<Value> constructor(Agent& agent, Value, std::span<const Value> a, std::optional<Object> new_target,
