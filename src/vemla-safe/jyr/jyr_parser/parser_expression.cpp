@@ -64,7 +64,8 @@ Expression ParserImpl::parse_expression() {
   const uint32_t s = start();
   Expression first = parse_assignment();
   if (!at(Kind::Comma)) return first;
-  std::vector<Expression> items{first};
+  zw::SmallVector<Expression, 4> items;
+  items.push_back(first);
   while (eat(Kind::Comma) && !failed()) items.push_back(parse_assignment());
   auto* seq = node<SequenceExpression>(fin(s));
   seq->expressions = vec(items);
@@ -219,7 +220,7 @@ AssignmentTarget ParserImpl::to_assignment_target(Expression e, bool allow_patte
   if (e.tag == expr::ArrayExpression && allow_pattern) {
     auto* arr = e.as<ArrayExpression>();
     auto* t = node<ArrayAssignmentTarget>(arr->span);
-    std::vector<AssignmentTargetMaybeDefault> elements;
+    zw::SmallVector<AssignmentTargetMaybeDefault, 4> elements;
     for (uint32_t i = 0; i < arr->elements.size(); ++i) {
       ArrayExpressionElement el = arr->elements[i];
       if (el.tag == ext::Elision) {
@@ -250,7 +251,7 @@ AssignmentTarget ParserImpl::to_assignment_target(Expression e, bool allow_patte
   if (e.tag == expr::ObjectExpression && allow_pattern) {
     auto* obj = e.as<ObjectExpression>();
     auto* t = node<ObjectAssignmentTarget>(obj->span);
-    std::vector<AssignmentTargetProperty> props;
+    zw::SmallVector<AssignmentTargetProperty, 4> props;
     for (uint32_t i = 0; i < obj->properties.size(); ++i) {
       ObjectPropertyKind pk = obj->properties[i];
       if (pk.tag == object_property_kind::SpreadProperty) {
@@ -345,7 +346,7 @@ BindingPattern ParserImpl::target_to_binding(const AssignmentTarget& t) {
     case target::ArrayAssignmentTarget: {
       auto* a = t.as<ArrayAssignmentTarget>();
       auto* p = node<ArrayPattern>(a->span);
-      std::vector<BindingPattern> elements;
+      zw::SmallVector<BindingPattern, 4> elements;
       for (const auto& el : a->elements) {
         if (!el) {
           elements.push_back(BindingPattern());
@@ -370,7 +371,7 @@ BindingPattern ParserImpl::target_to_binding(const AssignmentTarget& t) {
     case target::ObjectAssignmentTarget: {
       auto* o = t.as<ObjectAssignmentTarget>();
       auto* p = node<ObjectPattern>(o->span);
-      std::vector<BindingProperty> props;
+      zw::SmallVector<BindingProperty, 4> props;
       for (const auto& prop : o->properties) {
         BindingProperty bp;
         if (prop.tag == target_property::Identifier) {
@@ -434,7 +435,7 @@ BindingPattern ParserImpl::to_binding_pattern(Expression e) {
     case expr::ArrayExpression: {
       auto* arr = e.as<ArrayExpression>();
       auto* p = node<ArrayPattern>(arr->span);
-      std::vector<BindingPattern> elements;
+      zw::SmallVector<BindingPattern, 4> elements;
       for (uint32_t i = 0; i < arr->elements.size(); ++i) {
         ArrayExpressionElement el = arr->elements[i];
         if (el.tag == ext::Elision) {
@@ -458,7 +459,7 @@ BindingPattern ParserImpl::to_binding_pattern(Expression e) {
     case expr::ObjectExpression: {
       auto* obj = e.as<ObjectExpression>();
       auto* p = node<ObjectPattern>(obj->span);
-      std::vector<BindingProperty> props;
+      zw::SmallVector<BindingProperty, 4> props;
       for (uint32_t i = 0; i < obj->properties.size(); ++i) {
         ObjectPropertyKind pk = obj->properties[i];
         if (pk.tag == object_property_kind::SpreadProperty) {
@@ -527,7 +528,7 @@ Expression ParserImpl::parse_arrow_from(uint32_t s, std::vector<Expression> item
                                         bool async) {
   auto* params = node<FormalParameters>(Span(s, c_.prev_token_end()));
   params->kind = FormalParameterKind::ArrowFormalParameters;
-  std::vector<FormalParameter> list;
+  zw::SmallVector<FormalParameter, 4> list;
   const ContextScope scope(*this);
   for (const Expression& item : items) {
     if (async && item.tag == expr::Identifier && item.as<IdentifierReference>()->name == "await") {
@@ -578,8 +579,8 @@ Expression ParserImpl::parse_arrow_body(uint32_t s, FormalParameters* params, bo
     auto* body = node<FunctionBody>(fin(bs));
     auto* st = node<ExpressionStatement>(span_of(e));
     st->expression = e;
-    std::vector<Statement> stmts{Statement(stmt::ExpressionStatement, st)};
-    body->statements = vec(stmts);
+    const Statement only(stmt::ExpressionStatement, st);
+    body->statements = Vec<Statement>::from(*arena_, &only, 1);
     f->body = body;
     f->expression = true;
   }
@@ -1122,8 +1123,8 @@ Expression ParserImpl::parse_regex() {
 
 Expression ParserImpl::parse_template(uint32_t s, bool tagged, TemplateLiteral* out) {
   TemplateLiteral* lit = out ? out : node<TemplateLiteral>(Span(s, s));
-  std::vector<TemplateElement> quasis;
-  std::vector<Expression> expressions;
+  zw::SmallVector<TemplateElement, 4> quasis;
+  zw::SmallVector<Expression, 4> expressions;
   auto element = [&](const Token& t, size_t open, size_t close, bool tail) {
     TemplateElement el;
     el.span = Span(t.start + static_cast<uint32_t>(open), t.end - static_cast<uint32_t>(close));

@@ -65,7 +65,7 @@ FormalParameters* ParserImpl::parse_formal_parameters(FormalParameterKind kind) 
   p->kind = kind;
   const Span open = tok().span();
   if (!expect(Kind::LParen)) return p;
-  std::vector<FormalParameter> items;
+  zw::SmallVector<FormalParameter, 4> items;
   parse_delimited(Kind::RParen, open, [&] {
     if (at(Kind::Dot3)) {
       BindingRestElement* rest = parse_binding_rest();
@@ -121,8 +121,8 @@ FunctionBody* ParserImpl::parse_function_body() {
     return b;
   }
   bump();
-  std::vector<Directive> directives;
-  std::vector<Statement> body;
+  DirectiveList directives;
+  StatementList body;
   parse_directives_and_statements(&directives, &body, Kind::RCurly);
   expect(Kind::RCurly);
   b->directives = vec(directives);
@@ -238,7 +238,7 @@ BindingPattern ParserImpl::parse_binding_pattern() {
     const Span open = tok().span();
     bump();
     auto* p = node<ArrayPattern>(Span(s, s));
-    std::vector<BindingPattern> elements;
+    zw::SmallVector<BindingPattern, 4> elements;
     parse_delimited(Kind::RBrack, open, [&] {
       if (at(Kind::Comma)) {  // a hole: the comma itself is the separator
         elements.push_back(BindingPattern());
@@ -268,7 +268,7 @@ BindingPattern ParserImpl::parse_binding_pattern() {
     const Span open = tok().span();
     bump();
     auto* p = node<ObjectPattern>(Span(s, s));
-    std::vector<BindingProperty> props;
+    zw::SmallVector<BindingProperty, 4> props;
     parse_delimited(Kind::RCurly, open, [&] {
       if (at(Kind::Dot3)) {
         const uint32_t rs = start();
@@ -439,7 +439,7 @@ Class* ParserImpl::parse_class(uint32_t s, ClassType type, bool id_optional) {
   const uint32_t bs = start();
   auto* body = node<ClassBody>(Span(bs, bs));
   expect(Kind::LCurly);
-  std::vector<ClassElement> elements;
+  zw::SmallVector<ClassElement, 8> elements;
   bool has_constructor = false;
   while (!at(Kind::RCurly) && !at(Kind::Eof) && !failed()) {
     if (eat(Kind::Semicolon)) continue;
@@ -496,7 +496,7 @@ ClassElement ParserImpl::parse_class_element() {
       ctx_.in_class_field = true;
       ctx_.top_level = false;
       bump();
-      std::vector<Statement> body;
+      StatementList body;
       while (!at(Kind::RCurly) && !at(Kind::Eof) && !failed()) body.push_back(parse_statement_list_item());
       expect(Kind::RCurly);
       sb->body = vec(body);

@@ -224,8 +224,11 @@ class ParserImpl {
   bool at_index_signature();
 
   // ---- statements (parser_statement.cpp) -----------------------------------------------------
-  void parse_directives_and_statements(std::vector<Directive>* directives, std::vector<Statement>* body,
-                                       Kind end);
+  // The lists a body is read into (a few statements each, almost always: they stay in the
+  // parsing frame until copied into the tree).
+  using DirectiveList = zw::SmallVector<Directive, 2>;
+  using StatementList = zw::SmallVector<Statement, 8>;
+  void parse_directives_and_statements(DirectiveList* directives, StatementList* body, Kind end);
   Statement parse_statement_list_item();
   Statement parse_statement();  // single-statement context
   Statement parse_statement_inner(bool list_item);

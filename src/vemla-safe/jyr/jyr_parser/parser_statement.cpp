@@ -59,8 +59,8 @@ ParseResult ParserImpl::parse() {
     program->hashbang = h;
     bump();
   }
-  std::vector<Directive> directives;
-  std::vector<Statement> body;
+  DirectiveList directives;
+  StatementList body;
   ctx_.top_level = true;
   parse_directives_and_statements(&directives, &body, Kind::Eof);
   program->directives = vec(directives);
@@ -191,8 +191,7 @@ LabelIdentifier ParserImpl::parse_label() {
 
 // ---- statement lists ---------------------------------------------------------------------------
 
-void ParserImpl::parse_directives_and_statements(std::vector<Directive>* directives, std::vector<Statement>* body,
-                                                 Kind end) {
+void ParserImpl::parse_directives_and_statements(DirectiveList* directives, StatementList* body, Kind end) {
   bool prologue = directives != nullptr;
   while (!at(end) && !at(Kind::Eof) && !failed()) {
     if (prologue) {
