@@ -60,6 +60,10 @@ TEST_F(MathObject, MaxAndMin) {
   const Case cases[] = {
       {"L(Math.max(), Math.min(), Math.max(1, 2, 3), Math.max(1.5, 2), Math.max(2.5, 2))", "-Infinity,Infinity,3,2,2.5"},
       {"L(Math.max(0, -0), Math.max(-0, 0), Math.min(0, -0), Math.min(-0, 0), Math.max(-0, -0))", "0,0,-0,-0,-0"},
+      // Doubles among the arguments: the winner itself is the answer.
+      {"L(Math.max(-Infinity, -Infinity), Math.min(Infinity, Infinity), Math.max(1, 2.5, 2), Math.min(1.5, 2, 0.5),"
+       " Math.max(0.5, NaN), Math.min(NaN, 0.5), 1 / Math.min(-0, 0.5), 1 / Math.max(-0, -0.5), Math.max(-0.5, -0.25))",
+       "-Infinity,Infinity,2.5,0.5,NaN,NaN,-Infinity,-Infinity,-0.25"},
       {"L(Math.max(1, '3'), Math.min(NaN, 1), Math.max(1, NaN, 3), Math.min(true, 2))", "3,NaN,NaN,1"},
       {"try { Math.max(NaN, {valueOf() { throw new RangeError('later'); }}); } catch (e) { e.name + ':' + e.message }",
        "RangeError:later"},

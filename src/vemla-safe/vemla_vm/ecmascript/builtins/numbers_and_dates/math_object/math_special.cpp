@@ -49,9 +49,13 @@ struct Extreme {
   bool max;
   double r = max ? -INFINITY : INFINITY;
   bool nan = false;
+  // Whether x (not NaN) replaces r.
+  static bool wins(bool max, double x, double r) {
+    return max ? (x > r || (x == 0 && r == 0 && !std::signbit(x))) : (x < r || (x == 0 && r == 0 && std::signbit(x)));
+  }
   void fold(double x) {
     if (std::isnan(x)) nan = true;
-    else if (max ? (x > r || (x == 0 && r == 0 && !std::signbit(x))) : (x < r || (x == 0 && r == 0 && std::signbit(x)))) r = x;
+    else if (wins(max, x, r)) r = x;
   }
   double result() const { return nan ? NAN : r; }
 };
@@ -75,9 +79,20 @@ std::optional<Number> extreme_direct(Heap& heap, std::span<const Value> values, 
     for (Value v : values) r = max ? std::max(r, v.integer_value()) : std::min(r, v.integer_value());
     return Number::integer(r);
   }
-  Extreme e{max};
-  for (Value v : values) e.fold(Number::try_from(v)->into_f64(heap));
-  return Number::from_f64(heap, e.result());
+  // The answer is one of the arguments (or NaN): the winner's value is returned as it is, with
+  // no new heap number.
+  size_t best = 0;
+  double r = Number::try_from(values[0])->into_f64(heap);
+  if (std::isnan(r)) return Number::nan();
+  for (size_t i = 1; i < values.size(); ++i) {
+    const double x = Number::try_from(values[i])->into_f64(heap);
+    if (std::isnan(x)) return Number::nan();
+    if (Extreme::wins(max, x, r)) {
+      r = x;
+      best = i;
+    }
+  }
+  return *Number::try_from(values[best]);
 }
 
 JsResult<Value> extreme(Agent& agent, std::span<const Value> a, GcScope& gc, bool max) {
