@@ -8,44 +8,25 @@
 
 #include <cstdint>
 
-#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
-#include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_reads.h"
 #include "vemla-safe/vemla_vm/heap/element_array/element_descriptor.h"
-#include "vemla-safe/vemla_vm/heap/heap.h"
 
 namespace vemla::bytecode::own_data_writes {
 
 // Writes `value` into the own writable data property of `base` (an Object value,
 // ValueTag::Object) that `cache` records for its shape: true when written.
 [[gnu::always_inline]] inline bool write(Heap& heap, Value base, PropertyLookupCache cache, Value value) {
-  const OrdinaryObject o = OrdinaryObject::from_id(base.heap_id());
-  if (o.id() == 0 || o.index() >= heap.object_count()) return false;
-  const LookupCaches& c = heap.lookup_caches();
-  const ObjectRecord& object = heap.object(o);
-  const uint32_t shape = object.shape;
-  for (uint32_t r = cache.id(); r != 0 && r <= c.records.size(); r = c.records[r - 1].next) {
-    const PropertyLookupCacheRecord& rec = c.records[r - 1];
-    for (int e = 0; e < 4; ++e) {
-      if (rec.shapes[e] != shape) continue;
-      const uint16_t w = rec.offsets[e];
-      if (w >= kCacheMissingBit) return false;
-      // The entry's values class (a shared shape's), or the shape's own, whose length bounds
-      // the offset (a unique shape may have changed in place).
-      ElementArrayKey key = static_cast<ElementArrayKey>(rec.classes[e]);
-      if (rec.classes[e] == 0) {
-        const ObjectShapeRecord& s = heap.shape(object.shape_handle());
-        if (w >= s.len) return false;
-        key = s.values_cap;
-      }
-      if (key < ElementArrayKey::E1 || key > ElementArrayKey::E32) return false;
-      Value* const slot = heap.elements().size_class_of_checked(key).find_slot(object.values, w);
-      if (slot == nullptr || !slot->is_some()) return false;
-      if (ElementDescriptor::kind_blocks_write(heap.attribute_kind(object.shape_handle(), w))) return false;
-      *slot = value;
-      return true;
-    }
-  }
-  return false;
+  const ObjectRecord* object = own_data_reads::object_of(heap, base);
+  cache_fast_paths::CacheEntry e;
+  if (object == nullptr || !cache_fast_paths::find_entry(heap, cache, object->shape, e)) return false;
+  const uint16_t w = e.offset_word;
+  if (w >= kCacheMissingBit) return false;
+  // The slot lies in the heap's element storage, which `heap` may change.
+  Value* const slot = const_cast<Value*>(own_data_reads::slot_of(heap, *object, w, e.values_class));
+  if (slot == nullptr || !slot->is_some()) return false;
+  if (ElementDescriptor::kind_blocks_write(heap.attribute_kind(object->shape_handle(), w))) return false;
+  *slot = value;
+  return true;
 }
 
 }  // namespace vemla::bytecode::own_data_writes
