@@ -4,6 +4,8 @@
 
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <span>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_iterator_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
@@ -66,8 +68,37 @@ bool is_running_realm_next(Agent& agent, Value next) {
   return r.behaviour == &realm::behaviour_entry(Behaviour::GeneratorPrototypeNext) && r.realm == agent.current_realm().id();
 }
 
+std::optional<Resumption> running_realm_method(Agent& agent, Value method) {
+  if (method.tag() != ValueTag::BuiltinFunction) return std::nullopt;
+  const BuiltinFunctionRecord& r = builtin_function::record(agent.heap(), BuiltinFunction::from_id(method.heap_id()));
+  if (r.realm != agent.current_realm().id()) return std::nullopt;
+  if (r.behaviour == &realm::behaviour_entry(Behaviour::GeneratorPrototypeNext)) return Resumption::Next;
+  if (r.behaviour == &realm::behaviour_entry(Behaviour::GeneratorPrototypeReturn)) return Resumption::Return;
+  if (r.behaviour == &realm::behaviour_entry(Behaviour::GeneratorPrototypeThrow)) return Resumption::Throw;
+  return std::nullopt;
+}
+
+namespace {
+
+// Where a return completion resumes a generator saved at `s`: past the Jump that follows its
+// yield (the Jump leads to the normal continuation). None when that path is a bare Return (the
+// generator completes without running) or the code is not as the compiler makes it.
+std::optional<uint32_t> return_path(const SuspendedVm& s, Executable exe) {
+  const ExecutableHeapData& record = s.store->get(exe);
+  const std::span<const uint8_t> code = record.code->stream();
+  const auto code_length = static_cast<uint32_t>(record.code->instructions().size());
+  const auto jump_length = static_cast<uint32_t>(length(Instruction::Jump));
+  if (s.ip >= code_length || static_cast<Instruction>(code[s.ip]) != Instruction::Jump || s.ip + jump_length >= code_length)
+    return std::nullopt;
+  const uint32_t path = s.ip + jump_length;
+  if (static_cast<Instruction>(code[path]) == Instruction::Return) return std::nullopt;
+  return path;
+}
+
+}  // namespace
+
 bool resume(Agent& agent, Vm& vm, Value generator, Value sent, Delivery delivery, uint32_t stack_height,
-            uint32_t return_ip) {
+            uint32_t return_ip, Resumption how) {
   Heap& heap = agent.heap();
   if (generator.tag() != ValueTag::Generator) return false;
   if (agent.execution_context_stack().size() > Agent::kMaxExecutionContexts) return false;
@@ -76,6 +107,18 @@ bool resume(Agent& agent, Vm& vm, Value generator, Value sent, Delivery delivery
   if (state != generator::GeneratorState::SuspendedStart && state != generator::GeneratorState::SuspendedYield) return false;
   const auto* peek = static_cast<const SuspendedActivation*>(generator::suspended_state(heap, g));
   if (!peek || !peek->vm || peek->vm->store != vm.store) return false;
+  // An abrupt resumption runs inline only where it runs code of the generator's.
+  std::optional<uint32_t> abrupt_ip;
+  if (how != Resumption::Next) {
+    if (state != generator::GeneratorState::SuspendedYield) return false;
+    if (how == Resumption::Return) {
+      abrupt_ip = return_path(*peek->vm, executable_of(agent, peek->context));
+      if (!abrupt_ip) return false;
+    } else if (!peek->vm->lists || peek->vm->lists->exception_handler_stack.empty() ||
+               agent.termination != TerminationReason::None) {
+      return false;
+    }
+  }
   // GeneratorResume 5-8: the generator runs; its context becomes the running one.
   SuspendedActivation& saved = activation(generator::begin_inline_run(heap, g));
   SuspendedVm& s = *saved.vm;
@@ -104,9 +147,13 @@ bool resume(Agent& agent, Vm& vm, Value generator, Value sent, Delivery delivery
   s.this_memo_environment = Environment();
   vm.executable = exe;
   vm.ip = s.ip;
-  // The sent value is the result of the suspended yield.
+  // The sent value is the result of the suspended yield; a return takes its path with the value
+  // in the result register; a throw is thrown at the yield, under the handlers active there.
   vm.result = sent;
   agent.push_execution_context(saved.context);
+  if (how == Resumption::Return) vm.ip = *abrupt_ip;
+  if (how == Resumption::Throw && !vm.handle_error(agent, JsError::thrown(sent)))
+    engine_fault("a generator's saved handler refused the error thrown into it");
   return true;
 }
 

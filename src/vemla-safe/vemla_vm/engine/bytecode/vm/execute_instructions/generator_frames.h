@@ -16,6 +16,7 @@
 // through it completes the generator as the nested run would.
 
 #include <cstdint>
+#include <optional>
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_frames.h"
@@ -30,17 +31,27 @@ namespace vemla::bytecode::generator_frames {
 //                   again and finds the generator done; a throw exhausts the caller's record.
 enum class Delivery : uint8_t { IteratorResult, StepValue };
 
+// How the generator resumes: with a value at its yield (next), or with a return or throw
+// completion there (return(v), throw(e)).
+enum class Resumption : uint8_t { Next, Return, Throw };
+
 // Whether `next` is the running realm's %GeneratorPrototype%.next (the one whose result objects
 // are made in the running realm).
 bool is_running_realm_next(Agent& agent, Value next);
+// The resumption `method` makes when it is the running realm's %GeneratorPrototype%.next, return
+// or throw; none for any other value.
+std::optional<Resumption> running_realm_method(Agent& agent, Value method);
 
-// GeneratorResume(generator, sent) as an inline frame: answers false, changing nothing, when
-// `generator` is no generator suspended at its start or a yield with code of the Vm's store, or
-// the context stack is full (the generic resumption answers those). The caller's stack is cut to
-// `stack_height` when the frame pops; it returns to `return_ip`. The loop then runs the
-// generator's code from vm.ip.
+// GeneratorResume(generator, sent) (or GeneratorResumeAbrupt with a return or throw completion of
+// `sent`) as an inline frame: answers false, changing nothing, when `generator` is no generator
+// suspended at its start or a yield with code of the Vm's store, or the context stack is full (the
+// generic resumption answers those). A return or throw runs inline only at a yield: a return whose
+// path is a bare Return completes without running, and a throw with no handler active at the
+// yield (or while stopping) completes at once; the generic path does both. The caller's stack is
+// cut to `stack_height` when the frame pops; it returns to `return_ip`. The loop then runs the
+// generator's code from vm.ip (a return's path, or a throw's handler).
 bool resume(Agent& agent, Vm& vm, Value generator, Value sent, Delivery delivery, uint32_t stack_height,
-            uint32_t return_ip);
+            uint32_t return_ip, Resumption how = Resumption::Next);
 
 // A yield in the resumed generator's frame (the innermost, ip past the yield, the value in the
 // result register): the generator is suspended at the yield with its frame saved, the frame
