@@ -2140,13 +2140,15 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             bound = VM_FAST_BOUND();
             VM_NEXT();
           }
-          // The running realm's %GeneratorPrototype%.next on a generator resumes it inline.
+          // The running realm's %GeneratorPrototype% next, return or throw on a generator resumes
+          // it inline.
+          std::optional<generator_frames::Resumption> how;
           if (op != Instruction::EvaluateNew && !spread && this_value.tag() == ValueTag::Generator &&
-              generator_frames::is_running_realm_next(agent, stack[callee_at])) {
+              (how = generator_frames::running_realm_method(agent, stack[callee_at]))) {
             const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
             const Value sent = count > 0 ? stack[args_at] : Value::undefined();
             if (generator_frames::resume(agent, *this, this_value, sent, generator_frames::Delivery::IteratorResult,
-                                         static_cast<uint32_t>(height), next)) {
+                                         static_cast<uint32_t>(height), next, *how)) {
               VM_LOAD_CODE();
               pc = ip;
               lim = static_cast<int64_t>(pc) + 8 + remaining;
