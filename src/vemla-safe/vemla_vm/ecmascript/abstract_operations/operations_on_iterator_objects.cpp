@@ -3,6 +3,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 
@@ -182,9 +183,24 @@ JsResult<Object> create_iter_result_object(Agent& agent, Value value, bool done)
 JsResult<Object> create_iter_result_object_in(Agent& agent, Realm realm, Value value, bool done) {
   Heap& heap = agent.heap();
   // 1-3. %Object.prototype%'s root shape, then "value" and "done" by transitions: every result
-  // object of a realm shares the shape.
-  const ordinary::Entry entries[] = {{inline_key(heap, "value"), value}, {inline_key(heap, "done"), Value::boolean(done)}};
-  auto o = ordinary::create_object(heap, realm_intrinsics(heap, realm).object_prototype(), entries);
+  // object of a realm shares the shape. Once the transitions exist (after the first result) the
+  // object is made on that shape at once.
+  const OrdinaryObject prototype = realm_intrinsics(heap, realm).object_prototype();
+  // (Short names are inline words, the same in every heap: made once.)
+  static const PropertyKey value_key = inline_key(heap, "value");
+  static const PropertyKey done_key = inline_key(heap, "done");
+  if (auto root = shape::get_shape_for_prototype(heap, Object::ordinary(prototype).value().raw())) {
+    if (const ObjectShape with_value = heap.find_transition(*root, value_key.raw())) {
+      if (const ObjectShape with_done = heap.find_transition(with_value, done_key.raw())) {
+        const Value values[] = {value, Value::boolean(done)};
+        auto made = heap.try_create_object(with_done, values);
+        if (!made) return zw::Err(agent.throw_allocation_exception(Agent::AllocationFailureReason::AllocatorError));
+        return Object::ordinary(*made);
+      }
+    }
+  }
+  const ordinary::Entry entries[] = {{value_key, value}, {done_key, Value::boolean(done)}};
+  auto o = ordinary::create_object(heap, prototype, entries);
   if (!o) return zw::Err(agent.throw_allocation_exception(Agent::AllocationFailureReason::AllocatorError));
   return Object::ordinary(*o);
 }
