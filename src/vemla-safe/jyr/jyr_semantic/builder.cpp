@@ -76,7 +76,13 @@ SemanticBuildResult SemanticBuilder::build(const Program& program) && {
   // 3. The walk, including the final resolution and the program-level checks.
   keep_context_ = check_syntax_error;
   walk_program(program);
-  nodes_.close_open_subtrees();
+  // A walk that ran to the end left every node it entered (it is back at the Program, which is
+  // never left): only the Program's subtree is open. A walk that stopped early may leave more.
+  if (current_node_ == 0) {
+    nodes_.close_subtree(0);
+  } else {
+    nodes_.close_open_subtrees();
+  }
   // 4. The result.
   SemanticBuildResult result;
   result.semantic.nodes = std::move(nodes_);

@@ -64,6 +64,7 @@ void Scoping::add_symbol_redeclaration(SymbolId id, uint32_t flags, NodeId node,
 const std::vector<Redeclaration>& Scoping::symbol_redeclarations(SymbolId id) const {
   static const std::vector<Redeclaration> kEmpty;
   check_symbol(id);
+  if (redeclarations_.empty()) return kEmpty;
   auto it = redeclarations_.find(id);
   return it == redeclarations_.end() ? kEmpty : it->second;
 }
