@@ -1,5 +1,8 @@
 #include "vemla-safe/jyr/jyr_syntax/identifier.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "base/utf8.h"
 
 namespace jyr_syntax {
@@ -32,7 +35,20 @@ Decoded decode_utf8(const uint8_t* p, const uint8_t* end) {
   return {seq.code_point, seq.length};
 }
 
-bool is_valid_utf8(std::string_view text) { return zw::is_utf8(text); }
+bool is_valid_utf8(std::string_view text) {
+  // Scripts are almost all ASCII: 32 bytes a step while they are, then the full check from the
+  // first block holding any other byte.
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left >= 32) {
+    uint64_t w[4];
+    std::memcpy(w, p, 32);
+    if (((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL) != 0) break;
+    p += 32;
+    left -= 32;
+  }
+  return zw::is_utf8(std::string_view(p, left));
+}
 
 bool is_identifier_name(std::string_view text) {
   if (text.empty()) return false;

@@ -97,6 +97,29 @@ TEST(Identifier, Utf8Validation) {
   EXPECT_FALSE(is_valid_utf8("\xF4\x90\x80\x80"));
 }
 
+// The ASCII prefix is skipped in blocks: a sequence at, across or after a block edge is still
+// checked, whole.
+TEST(Identifier, Utf8ValidationAroundAsciiBlocks) {
+  struct Case {
+    size_t ascii_before;
+    std::string_view bytes;
+    bool valid;
+  };
+  const Case cases[] = {
+      {31, "\xC3\xA9", true},      {31, "\xC3", false},          {32, "\xC3\xA9", true},
+      {30, "\xE2\x82\xAC", true},  {31, "\xE2\x82", false},       {63, "\xF0\x9F\x98\x80", true},
+      {64, "\xED\xA0\x80", false}, {95, "\xC0\x80", false},       {0, "\xFF", false},
+  };
+  for (const Case& c : cases) {
+    for (size_t after : {0, 1, 40}) {
+      const std::string text = std::string(c.ascii_before, 'a') + std::string(c.bytes) + std::string(after, 'b');
+      EXPECT_EQ(is_valid_utf8(text), c.valid) << c.ascii_before << " " << after;
+    }
+  }
+  EXPECT_FALSE(is_valid_utf8(std::string(100, 'x') + "\x80"));
+  EXPECT_TRUE(is_valid_utf8(std::string(96, 'x')));
+}
+
 TEST(LineTerminatorSplitter, SplitsAtEveryTerminator) {
   LineTerminatorSplitter s("a\r\nb\rc\nd\xE2\x80\xA8" "e\xE2\x80\xA9" "f");
   std::string joined;
