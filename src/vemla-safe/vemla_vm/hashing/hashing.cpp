@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/fatal.h"
+#include "vemla-safe/vemla_vm/hashing/text_hash_chunks.h"
 
 namespace vemla::hashing {
 
@@ -197,6 +198,28 @@ void TextHasher::build(uint64_t x, uint64_t key) {
     for (uint64_t v = 0; v < 256; ++v, entry = add_mod(entry, step)) tables_[k * 256 + v] = entry;
   }
   string_table_key_ = key;
+  // The chunk digits: X^e in balanced base 2^16 (each digit in [-2^15, 2^15)), e = kChunk - 1 - i.
+  digits_ = std::make_unique<int16_t[]>(4 * kDigitRow);
+  uint64_t pe = 1;
+  for (size_t e = 0; e < kChunk; ++e, pe = mul_mod(pe, x)) {
+    const size_t i = kChunk - 1 - e;
+    int64_t rest = static_cast<int64_t>(pe);
+    for (size_t j = 0; j < 3; ++j) {
+      int64_t d = rest & 0xFFFF;
+      if (d >= 0x8000) d -= 0x10000;
+      digits_[j * kDigitRow + i] = static_cast<int16_t>(d);
+      rest = (rest - d) >> 16;
+    }
+    digits_[3 * kDigitRow + i] = static_cast<int16_t>(rest);  // below 2^13 + 1
+  }
+  chunk_powers_ = std::make_unique<uint64_t[]>(2 * (kChunk + 1));
+  uint64_t* ones = chunk_powers_.get() + kChunk + 1;
+  chunk_powers_[0] = 1;
+  ones[0] = 0;
+  for (size_t m = 1; m <= kChunk; ++m) {
+    chunk_powers_[m] = mul_mod(chunk_powers_[m - 1], x);
+    ones[m] = add_mod(mul_mod(ones[m - 1], x), 1);
+  }
 }
 
 uint64_t TextHasher::power(uint64_t n) const {
@@ -212,34 +235,133 @@ uint64_t TextHasher::combine(uint64_t hash_a, uint64_t hash_b, uint64_t len_b) c
   return add_mod(mul_mod(hash_a, power(len_b)), hash_b);
 }
 
-uint64_t hash_text(const TextHasher& h, uint64_t seed, std::string_view bytes) {
-  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
-  size_t n = bytes.size();
-  const uint64_t* t = h.tables_.get();
+// acc * X^n + the hash of the last 0 < n < 8 bytes, which take the table rows of the last n
+// places of a word.
+inline uint64_t TextHasher::add_tail(uint64_t acc, const uint8_t* p, size_t n) const {
+  const uint64_t* t = tables_.get();
+  const uint8_t* q = p + n;
+  uint64_t sum = 0;
+  switch (n) {
+    case 7: sum += t[1 * 256 + q[-7]]; [[fallthrough]];
+    case 6: sum += t[2 * 256 + q[-6]]; [[fallthrough]];
+    case 5: sum += t[3 * 256 + q[-5]]; [[fallthrough]];
+    case 4: sum += t[4 * 256 + q[-4]]; [[fallthrough]];
+    case 3: sum += t[5 * 256 + q[-3]]; [[fallthrough]];
+    case 2: sum += t[6 * 256 + q[-2]]; [[fallthrough]];
+    default: sum += t[7 * 256 + q[-1]];
+  }
+  if (acc == 0) return reduce(sum);
+  return reduce(fold(static_cast<u128>(acc) * powers_[n] + sum));
+}
+
+// Under 16 bytes: at most one word and a tail, inline in hash_text; a zero accumulator (no seed,
+// the usual case) skips its multiplication.
+inline uint64_t TextHasher::hash_short(uint64_t seed, const uint8_t* p, size_t n) const {
+  const uint64_t* t = tables_.get();
+  uint64_t acc = seed;
+  if (n >= 8) {
+    const uint64_t word = t[0 * 256 + p[0]] + t[1 * 256 + p[1]] + t[2 * 256 + p[2]] + t[3 * 256 + p[3]] +
+                          t[4 * 256 + p[4]] + t[5 * 256 + p[5]] + t[6 * 256 + p[6]] + t[7 * 256 + p[7]];
+    acc = acc == 0 ? word : fold(static_cast<u128>(acc) * powers_[8] + word);
+    p += 8;
+    n -= 8;
+  }
+  if (n == 0) return reduce(acc);
+  return add_tail(acc, p, n);
+}
+
+uint64_t TextHasher::hash_by_table(uint64_t seed, const uint8_t* p, size_t n) const {
+  const uint64_t* t = tables_.get();
   auto block = [t](const uint8_t* b) {
     return t[0 * 256 + b[0]] + t[1 * 256 + b[1]] + t[2 * 256 + b[2]] + t[3 * 256 + b[3]] +
            t[4 * 256 + b[4]] + t[5 * 256 + b[5]] + t[6 * 256 + b[6]] + t[7 * 256 + b[7]];
   };
   uint64_t acc = seed;
   while (n >= 32) {
-    u128 sum = static_cast<u128>(acc) * h.x32_ + static_cast<u128>(block(p)) * h.x24_ +
-               static_cast<u128>(block(p + 8)) * h.x16_ + static_cast<u128>(block(p + 16)) * h.powers_[8] +
+    u128 sum = static_cast<u128>(acc) * x32_ + static_cast<u128>(block(p)) * x24_ +
+               static_cast<u128>(block(p + 8)) * x16_ + static_cast<u128>(block(p + 16)) * powers_[8] +
                block(p + 24);
     acc = fold(sum);
     p += 32;
     n -= 32;
   }
   while (n >= 8) {
-    acc = fold(static_cast<u128>(acc) * h.powers_[8] + block(p));
+    acc = fold(static_cast<u128>(acc) * powers_[8] + block(p));
     p += 8;
     n -= 8;
   }
-  if (n > 0) {
-    uint64_t sum = 0;
-    for (size_t j = 0; j < n; ++j) sum += t[(8 - n + j) * 256 + p[j]];
-    acc = fold(static_cast<u128>(acc) * h.powers_[n] + sum);
+  if (n == 0) return reduce(acc);
+  return add_tail(acc, p, n);
+}
+
+uint64_t TextHasher::hash_by_chunks(uint64_t seed, const uint8_t* p, size_t n, TextHashPath path) const {
+  // Chunks of kChunk bytes but the first, of n mod kChunk. A chunk of m bytes reads the digits
+  // of the last m places of a full chunk, so byte i gets X^(m - 1 - i).
+  // The kernels read the first group as 16 bytes.
+  if (n < 16) return hash_by_table(seed, p, n);
+  const uint64_t* ones = chunk_powers_.get() + kChunk + 1;
+  uint64_t acc = seed;
+  size_t m = n % kChunk;
+  if (m == 0) m = kChunk;
+  while (n != 0) {
+    const int16_t* digits = digits_.get() + (kChunk - m);
+    const uint64_t part = (path == TextHashPath::Avx2 ? text_hash_chunks::chunk_sum_avx2(p, m, digits)
+                                                      : text_hash_chunks::chunk_sum_sse2(p, m, digits)) +
+                          ones[m];
+    acc = acc == 0 ? reduce(part) : reduce(fold(static_cast<u128>(acc) * chunk_powers_[m] + part));
+    p += m;
+    n -= m;
+    m = kChunk;
   }
-  return reduce(acc);
+  return acc;
+}
+
+namespace {
+
+// Below this length the tables beat the vector set-up and the digit sums' reduction.
+constexpr size_t kChunkedFrom = 32;
+
+TextHashPath best_long_path() {
+  static const TextHashPath best = text_hash_chunks::avx2_available()   ? TextHashPath::Avx2
+                                   : text_hash_chunks::sse2_available() ? TextHashPath::Sse2
+                                                                        : TextHashPath::Table;
+  return best;
+}
+
+}  // namespace
+
+bool text_hash_path_available(TextHashPath path) {
+  switch (path) {
+    case TextHashPath::Best:
+    case TextHashPath::Table: return true;
+    case TextHashPath::Sse2: return text_hash_chunks::sse2_available();
+    case TextHashPath::Avx2: return text_hash_chunks::avx2_available();
+  }
+  return false;
+}
+
+uint64_t hash_text(const TextHasher& h, uint64_t seed, std::string_view bytes) {
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  const size_t n = bytes.size();
+  if (n < 16) return h.hash_short(seed, p, n);
+  if (n >= kChunkedFrom) {
+    const TextHashPath path = best_long_path();
+    if (path != TextHashPath::Table) return h.hash_by_chunks(seed, p, n, path);
+  }
+  return h.hash_by_table(seed, p, n);
+}
+
+uint64_t hash_text_by(const TextHasher& h, uint64_t seed, std::string_view bytes, TextHashPath path) {
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  switch (path) {
+    case TextHashPath::Best: return hash_text(h, seed, bytes);
+    case TextHashPath::Table: return h.hash_by_table(seed, p, bytes.size());
+    case TextHashPath::Sse2:
+    case TextHashPath::Avx2:
+      if (!text_hash_path_available(path)) zw::fatal("text hash: path not available on this processor");
+      return h.hash_by_chunks(seed, p, bytes.size(), path);
+  }
+  return 0;
 }
 
 }  // namespace vemla::hashing

@@ -60,7 +60,15 @@ inline uint64_t folded_multiply(uint64_t a, uint64_t b) {
 KeyPair next_handle_keys();
 inline uint64_t hash_word(KeyPair keys, uint64_t w) { return folded_multiply(w ^ keys.k0, keys.k1); }
 
-// The text-hash state of one heap: precomputed powers of X and per-byte-position tables.
+// The ways hash_text can evaluate its polynomial; all give the same value. Best picks the fastest
+// one the processor has; the others exist so tests can hold each path against the definition.
+enum class TextHashPath : uint8_t { Best, Table, Sse2, Avx2 };
+bool text_hash_path_available(TextHashPath path);
+
+// The text-hash state of one heap: precomputed powers of X, per-byte-position tables for short
+// texts, and for long ones the powers X^(kChunk - 1 - i) of the positions of a chunk split into
+// four signed 16-bit digits, so a vector multiply-add of zero-extended bytes by digits sums
+// sixteen products per instruction; a chunk's four digit sums give its part of the hash.
 class TextHasher {
  public:
   // Draws X and the string-table key from the thread's random state.
@@ -75,20 +83,38 @@ class TextHasher {
   uint64_t x() const { return squares_[0]; }
   uint64_t string_table_key() const { return string_table_key_; }
 
+  // Bytes per chunk of the vector paths. A chunk is at most 16 groups of 16 bytes, so a digit's
+  // lanes together stay below 2^31: 8 lanes x 16 groups x 2 x 255 x 32768.
+  static constexpr size_t kChunk = 256;
+  // Digits per row of the digit table: a chunk's last group may read 16 places past its end.
+  static constexpr size_t kDigitRow = kChunk + 16;
+
  private:
   friend uint64_t hash_text(const TextHasher&, uint64_t, std::string_view);
+  friend uint64_t hash_text_by(const TextHasher&, uint64_t, std::string_view, TextHashPath);
   void build(uint64_t x, uint64_t key);
+  uint64_t add_tail(uint64_t acc, const uint8_t* p, size_t n) const;
+  uint64_t hash_short(uint64_t seed, const uint8_t* p, size_t n) const;
+  uint64_t hash_by_table(uint64_t seed, const uint8_t* p, size_t n) const;
+  uint64_t hash_by_chunks(uint64_t seed, const uint8_t* p, size_t n, TextHashPath path) const;
 
   std::unique_ptr<uint64_t[]> tables_;  // 8 x 256: entry [k][v] = (v + 1) * X^(7 - k)
   uint64_t powers_[9] = {};
   uint64_t x16_ = 0, x24_ = 0, x32_ = 0;
   uint64_t squares_[64] = {};
   uint64_t string_table_key_ = 0;
+  // [j][i] = digit j of X^(kChunk - 1 - i) for i < kChunk, 0 after.
+  std::unique_ptr<int16_t[]> digits_;
+  // For m = 0..kChunk: [m] = X^m and [kChunk + 1 + m] = X^0 + ... + X^(m - 1), the part of a
+  // chunk's hash that the +1 of every byte adds.
+  std::unique_ptr<uint64_t[]> chunk_powers_;
 };
 
 // seed * X^n + sum (b_i + 1) X^(n - 1 - i) mod 2^61 - 1. Continuing from a previous hash gives
 // the hash of the concatenation.
 uint64_t hash_text(const TextHasher& hasher, uint64_t seed, std::string_view bytes);
+// The same value by a given path (one that is available; Best is hash_text).
+uint64_t hash_text_by(const TextHasher& hasher, uint64_t seed, std::string_view bytes, TextHashPath path);
 
 // Key of the heap's string interning table: SplitMix64 finaliser of (text hash ^ table key).
 inline uint64_t string_table_hash(uint64_t text_hash, uint64_t key) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 namespace vemla::hashing {
 namespace {
@@ -59,6 +61,38 @@ TEST(TextHash, EveryByteAtEveryPosition) {
       word[at] = static_cast<char>(v);
       ASSERT_EQ(hash_text(h, 0, word), slow_hash(h, 0, word)) << "byte " << v << " at " << at;
     }
+  }
+}
+
+// Every path against the definition: random texts of every length 0..300 and some long ones, with
+// and without a seed, and joins of random splits through combine and through a seed.
+TEST(TextHash, EveryPathMatchesTheDefinition) {
+  TextHasher h = TextHasher::from_key({5, 6});
+  std::mt19937_64 rng(7);
+  const TextHashPath paths[] = {TextHashPath::Best, TextHashPath::Table, TextHashPath::Sse2, TextHashPath::Avx2};
+  auto random_text = [&](size_t n) {
+    std::string s(n, '\0');
+    // Mostly ASCII, some high bytes, and runs of 0xFF (the largest digit products).
+    const int kind = static_cast<int>(rng() % 3);
+    for (char& c : s) c = static_cast<char>(kind == 2 ? 0xFF : kind == 1 ? rng() : rng() % 128);
+    return s;
+  };
+  std::vector<size_t> lengths;
+  for (size_t n = 0; n <= 300; ++n) lengths.push_back(n);
+  for (size_t n : {511, 512, 513, 4096, 4111, 70000}) lengths.push_back(n);
+  for (size_t n : lengths) {
+    const std::string t = random_text(n);
+    const uint64_t seed = n % 2 == 0 ? 0 : rng() % kMersenne61;
+    const uint64_t want = slow_hash(h, seed, t);
+    for (TextHashPath path : paths) {
+      if (!text_hash_path_available(path)) continue;
+      ASSERT_EQ(hash_text_by(h, seed, t, path), want) << "length " << n << " path " << static_cast<int>(path);
+    }
+    const size_t split = n == 0 ? 0 : rng() % (n + 1);
+    const std::string_view a = std::string_view(t).substr(0, split), b = std::string_view(t).substr(split);
+    const uint64_t ha = hash_text(h, seed, a);
+    EXPECT_EQ(hash_text(h, ha, b), want) << n << " split " << split;
+    EXPECT_EQ(h.combine(ha, hash_text(h, 0, b), b.size()), want) << n << " split " << split;
   }
 }
 
