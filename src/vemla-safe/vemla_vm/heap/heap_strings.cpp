@@ -13,6 +13,9 @@ namespace {
 
 constexpr uint64_t kRecordCharge = 64;
 constexpr uint64_t kTableSlotCharge = 4;
+// A right part at least this long joins by its kept hash (a power of X, a few multiplications)
+// instead of hashing its bytes again.
+constexpr uint64_t kRehashBelow = 256;
 
 }  // namespace
 
@@ -164,7 +167,7 @@ std::optional<HeapString> Heap::alloc_joined_polled(Value left, Value right, uin
   uint64_t ha = left.tag() == ValueTag::String ? string_hash(HeapString::from_id(left.heap_id())) : text_hash(a);
   std::string_view b = string_bytes(right);
   uint64_t h;
-  if (right.tag() == ValueTag::SmallString || b.size() < 256) {
+  if (right.tag() == ValueTag::SmallString || b.size() < kRehashBelow) {
     h = hashing::hash_text(text_hasher_, ha, b);
   } else {
     uint64_t hb = string_hash(HeapString::from_id(right.heap_id()));
@@ -235,13 +238,19 @@ StringRecord Heap::extend_text(const StringRecord& base, std::string_view bytes,
 HeapString Heap::alloc_appended(HeapString base, Value appended) {
   std::string_view x = string_bytes(appended);
   uint64_t n = x.size();
+  const bool by_kept_hash = appended.tag() == ValueTag::String && n >= kRehashBelow;
   const StringRecord& rb = string(base);
-  uint64_t power = 0;
-  if (rb.form() == StringRecord::Form::Built && rb.built_text()->len_power != 0) {
-    power = hashing::mul_mod(rb.built_text()->len_power, text_hasher_.power(n));
-  }
+  const bool base_power = rb.form() == StringRecord::Form::Built && rb.built_text()->len_power != 0;
+  const uint64_t xn = by_kept_hash || base_power ? text_hasher_.power(n) : 0;
+  uint64_t power = base_power ? hashing::mul_mod(rb.built_text()->len_power, xn) : 0;
   uint64_t hbase = string_hash(base);
-  uint64_t h = hashing::hash_text(text_hasher_, hbase, x);
+  uint64_t h;
+  if (by_kept_hash) {
+    // A long heap string's kept hash: hash(base ++ x) = hash(base) X^|x| + hash(x).
+    h = hashing::add_mod(hashing::mul_mod(hbase, xn), string_hash(HeapString::from_id(appended.heap_id())));
+  } else {
+    h = hashing::hash_text(text_hasher_, hbase, x);
+  }
   std::optional<StringRecord> r;
   grow([&] { r.emplace(extend_text(string(base), x, true, h, power)); });
   return intern_new_string(std::move(*r));

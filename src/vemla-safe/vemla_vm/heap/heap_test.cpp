@@ -87,6 +87,21 @@ TEST(HeapStrings, AppendedHashEqualsFlatHash) {
   EXPECT_EQ(heap.alloc_str(s300 + "xyz"), r);
 }
 
+// A long heap string appended joins by its kept hash, to a flat base and then to the built
+// result; the result is found again by its text.
+TEST(HeapStrings, AppendedLongStringHashEqualsFlatHash) {
+  Heap heap;
+  const std::string s300(300, 's'), t400 = std::string(399, 't') + "\xC3\xA9";
+  HeapString s = heap.alloc_concatenation(s300);
+  HeapString t = heap.alloc_str(t400);
+  const Value tv = Value::heap(ValueTag::String, t.id());
+  HeapString once = heap.alloc_appended(s, tv);
+  EXPECT_EQ(heap.string(once).cached_hash(), heap.text_hash(s300 + t400));
+  HeapString twice = heap.alloc_appended(once, tv);
+  EXPECT_EQ(heap.string(twice).cached_hash(), heap.text_hash(s300 + t400 + t400));
+  EXPECT_EQ(heap.alloc_str(s300 + t400 + t400), twice);
+}
+
 TEST(HeapStrings, PrependedHashAndPower) {
   Heap heap;
   std::string s300(300, 's');
