@@ -63,7 +63,18 @@ vemla_embed::Engine& engine() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  if (zwidget_base64::forgiving_decode(text) != reference_decode(text)) zw::fatal("forgiving_decode differs from the reference");
+  const std::optional<std::string> want = reference_decode(text);
+  if (zwidget_base64::forgiving_decode(text) != want) zw::fatal("forgiving_decode differs from the reference");
+  // The vector and scalar decoders agree, bytes and ASCII flag.
+  for (zwidget_base64::DecodePath path : {zwidget_base64::DecodePath::Best, zwidget_base64::DecodePath::Scalar}) {
+    const std::optional<zwidget_base64::Decoded> got = zwidget_base64::forgiving_decode_checked(text, path);
+    if (got.has_value() != want.has_value() || (got && got->bytes != *want)) zw::fatal("a decode path differs from the reference");
+    if (got) {
+      bool ascii = true;
+      for (char c : *want) ascii = ascii && static_cast<uint8_t>(c) < 0x80;
+      if (got->ascii != ascii) zw::fatal("a decode path's ASCII flag is wrong");
+    }
+  }
   const std::string encoded = zwidget_base64::encode(text);
   if (zwidget_base64::forgiving_decode(encoded) != std::optional<std::string>(text)) zw::fatal("a round trip lost bytes");
   (void)engine().call("t", {text});

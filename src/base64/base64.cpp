@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/fatal.h"
+#include "base64/decode_blocks.h"
 
 namespace zwidget_base64 {
 namespace {
@@ -58,18 +59,33 @@ constexpr GroupTables make_group_tables() {
 constexpr GroupTables kGroups = make_group_tables();
 
 // Decodes the whole groups of four in the first n bytes of p (n a multiple of 4) while they hold
-// only alphabet bytes, writing three bytes a group at o and advancing o; the count of bytes read.
-size_t decode_groups(const uint8_t* p, size_t n, char*& o) {
+// only alphabet bytes, writing three bytes a group at o and advancing o; ORs the decoded bits
+// into `seen`; the count of bytes read. Two groups at a time where they fit: their 48 bits go out
+// in one 8-byte store, so the output needs 2 bytes of room past the last group.
+size_t decode_groups(const uint8_t* p, size_t n, char*& o, uint32_t& seen) {
   size_t i = 0;
+  for (; n - i >= 8; i += 8, o += 6) {
+    const uint32_t v = kGroups.at[0][p[i]] | kGroups.at[1][p[i + 1]] | kGroups.at[2][p[i + 2]] | kGroups.at[3][p[i + 3]];
+    const uint32_t w = kGroups.at[0][p[i + 4]] | kGroups.at[1][p[i + 5]] | kGroups.at[2][p[i + 6]] | kGroups.at[3][p[i + 7]];
+    if ((v | w) & kGroupInvalid) break;
+    seen |= v | w;
+    // Big-endian order: v's high byte first, then w's.
+    const uint64_t both = __builtin_bswap64((uint64_t{v} << 40) | (uint64_t{w} << 16));
+    std::memcpy(o, &both, 8);
+  }
   for (; i < n; i += 4, o += 3) {
     const uint32_t v = kGroups.at[0][p[i]] | kGroups.at[1][p[i + 1]] | kGroups.at[2][p[i + 2]] | kGroups.at[3][p[i + 3]];
     if (v & kGroupInvalid) break;
+    seen |= v;
     o[0] = static_cast<char>(v >> 16);
     o[1] = static_cast<char>(v >> 8);
     o[2] = static_cast<char>(v);
   }
   return i;
 }
+
+// The decoded bits of `seen` hold a byte of 0x80 or more.
+constexpr uint32_t kHighBits = 0x808080;
 
 constexpr bool is_ascii_whitespace(uint8_t b) { return b == 0x09 || b == 0x0A || b == 0x0C || b == 0x0D || b == 0x20; }
 
@@ -111,15 +127,35 @@ std::string encode(std::span<const uint8_t> bytes) {
   return out;
 }
 
+bool decode_path_available(DecodePath path) {
+  return path == DecodePath::Scalar || decode_blocks::avx2_available();
+}
+
 std::optional<std::string> forgiving_decode(std::string_view text) {
+  std::optional<Decoded> d = forgiving_decode_checked(text);
+  if (!d) return std::nullopt;
+  return std::move(d->bytes);
+}
+
+std::optional<Decoded> forgiving_decode_checked(std::string_view text, DecodePath path) {
   // Fast path: whole groups of four alphabet bytes, read straight from the text. It stops at the
   // first group that holds any other byte (whitespace, "=", or an invalid byte); the rest goes through the general steps below, which see the same bytes in the same
   // places since the fast part held no whitespace.
   const uint8_t* const in = reinterpret_cast<const uint8_t*>(text.data());
+  // Room for the whole output, a final partial group, and the wide stores' overrun.
   std::string out;
-  out.resize(text.size() / 4 * 3 + 3);
+  out.resize(text.size() / 4 * 3 + 3 + 8);
   char* o = out.data();
-  const size_t done = decode_groups(in, text.size() / 4 * 4, o);
+  uint32_t seen = 0;
+  size_t done = 0;
+  if (path == DecodePath::Best && decode_blocks::avx2_available()) {
+    uint8_t* ob = reinterpret_cast<uint8_t*>(o);
+    uint8_t seen_bytes = 0;
+    done = decode_blocks::decode_avx2(in, text.size(), ob, seen_bytes);
+    o = reinterpret_cast<char*>(ob);
+    if (seen_bytes & 0x80) seen |= kHighBits;
+  }
+  done += decode_groups(in + done, (text.size() - done) / 4 * 4, o, seen);
   const size_t fast_bytes = static_cast<size_t>(o - out.data());
   const std::string_view rest_text = text.substr(done);
 
@@ -145,12 +181,16 @@ std::optional<std::string> forgiving_decode(std::string_view text) {
   }
   // 3. A length of 4k + 1 cannot be decoded.
   if (n % 4 == 1) return std::nullopt;
+  if (n == 0) {
+    out.resize(fast_bytes);
+    return Decoded{std::move(out), (seen & kHighBits) == 0};
+  }
   const uint8_t* p = reinterpret_cast<const uint8_t*>(data.data());
   const size_t full = n - n % 4;
-  out.resize(fast_bytes + full / 4 * 3 + (n % 4 == 0 ? 0 : n % 4 - 1));
+  const size_t total = fast_bytes + full / 4 * 3 + (n % 4 == 0 ? 0 : n % 4 - 1);
   o = out.data() + fast_bytes;
   // 4. Whole groups of four give three bytes.
-  if (decode_groups(p, full, o) != full) return std::nullopt;
+  if (decode_groups(p, full, o, seen) != full) return std::nullopt;
   // 5. A final 12 bits give one byte, 18 bits two; the leftover low bits are dropped.
   const size_t rest = n % 4;
   if (rest != 0) {
@@ -161,13 +201,17 @@ std::optional<std::string> forgiving_decode(std::string_view text) {
       v = v << 6 | s;
     }
     if (rest == 2) {
-      o[0] = static_cast<char>(v >> 4);
+      v >>= 4;
+      o[0] = static_cast<char>(v);
     } else {
-      o[0] = static_cast<char>(v >> 10);
-      o[1] = static_cast<char>(v >> 2);
+      v >>= 2;
+      o[0] = static_cast<char>(v >> 8);
+      o[1] = static_cast<char>(v);
     }
+    seen |= v;
   }
-  return out;
+  out.resize(total);
+  return Decoded{std::move(out), (seen & kHighBits) == 0};
 }
 
 }  // namespace zwidget_base64

@@ -26,4 +26,17 @@ inline std::string encode(std::string_view bytes) {
 // or 18 bits give one or two bytes, their leftover low bits dropped unchecked.
 std::optional<std::string> forgiving_decode(std::string_view text);
 
+// The ways the decoder can read whole groups; both give the same result. Best picks the vector
+// decoder when the processor has it; Scalar exists so tests can hold the two against each other.
+enum class DecodePath { Best, Scalar };
+bool decode_path_available(DecodePath path);
+
+// The forgiving decode, also telling whether every decoded byte is below 0x80 (found while
+// decoding, so the caller needs no second pass over a large output).
+struct Decoded {
+  std::string bytes;
+  bool ascii = true;
+};
+std::optional<Decoded> forgiving_decode_checked(std::string_view text, DecodePath path = DecodePath::Best);
+
 }  // namespace zwidget_base64

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
@@ -134,8 +135,9 @@ std::optional<std::string> plain_forgiving_decode(const std::string& text) {
     if (data.back() == '=') data.pop_back();
   }
   if (data.size() % 4 == 1) return std::nullopt;
+  const std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   for (char c : data) {
-    if (c == '=' || c == '-' || c == '\v') return std::nullopt;
+    if (alphabet.find(c) == std::string_view::npos) return std::nullopt;
   }
   return decode(data);
 }
@@ -160,6 +162,57 @@ TEST(Base64, ForgivingDecodeAgreesWithItsSteps) {
       }
     }
     EXPECT_EQ(forgiving_decode(text), plain_forgiving_decode(text)) << text;
+  }
+}
+
+// The vector and scalar decoders against each other and the plain steps, over long texts (many
+// 32-byte blocks) with an edit anywhere, so the vector part hands over at every place, and with
+// the ASCII flag checked against the bytes.
+TEST(Base64, DecodePathsAgree) {
+  const std::string pool = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::mt19937 rng(12);
+  for (int round = 0; round < 4000; ++round) {
+    std::string bytes(rng() % 400, '\0');
+    const bool ascii_only = rng() % 2 == 0;
+    for (char& b : bytes) b = char(ascii_only ? rng() % 128 : rng() % 256);
+    std::string text = encode(bytes);
+    if (!text.empty() && rng() % 2 == 0) {
+      const size_t at = rng() % text.size();
+      switch (rng() % 4) {
+        case 0: text.insert(at, 1, " \t\n\f\r"[rng() % 5]); break;
+        case 1: text[at] = char(rng() % 256); break;
+        case 2: text.insert(at, 1, '='); break;
+        default: text[at] = pool[rng() % pool.size()]; break;
+      }
+    }
+    const std::optional<std::string> want = plain_forgiving_decode(text);
+    for (DecodePath path : {DecodePath::Best, DecodePath::Scalar}) {
+      const std::optional<Decoded> got = forgiving_decode_checked(text, path);
+      ASSERT_EQ(got.has_value(), want.has_value()) << text;
+      if (!got) continue;
+      ASSERT_EQ(got->bytes, *want) << text;
+      const bool ascii = std::all_of(want->begin(), want->end(), [](char c) { return static_cast<uint8_t>(c) < 0x80; });
+      EXPECT_EQ(got->ascii, ascii) << text;
+    }
+  }
+  EXPECT_TRUE(decode_path_available(DecodePath::Scalar));
+}
+
+// Every byte value at every place of a 32-byte block: the vector validation and translation
+// tables against the alphabet.
+TEST(Base64, EveryByteInABlock) {
+  const std::string block = "QUJDREVGR0hJSktMTU5PUFFSU1RVVldY";  // 32 alphabet bytes
+  for (size_t at = 0; at < 32; ++at) {
+    for (int v = 0; v < 256; ++v) {
+      std::string text = block + block;
+      text[at] = static_cast<char>(v);
+      const std::optional<std::string> want = plain_forgiving_decode(text);
+      const std::optional<Decoded> got = forgiving_decode_checked(text, DecodePath::Best);
+      ASSERT_EQ(got.has_value(), want.has_value()) << at << " " << v;
+      if (got) {
+        ASSERT_EQ(got->bytes, *want) << at << " " << v;
+      }
+    }
   }
 }
 

@@ -30,7 +30,7 @@ namespace {
 // termination error.
 JsResult<void> charge_work(Agent& agent, uint64_t bytes) { return agent.charge(work_units(bytes)); }
 
-// Eight bytes at a time: a decoded megabyte is read once more here, so the scan must be cheap.
+// Eight bytes at a time: btoa scans its whole input once before encoding it.
 bool all_ascii(std::string_view bytes) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
@@ -50,8 +50,7 @@ bool all_ascii(std::string_view bytes) {
 }
 
 // Every byte as the code point of the same value, in UTF-8.
-std::string latin1_to_utf8(std::string bytes) {
-  if (all_ascii(bytes)) return bytes;
+std::string latin1_to_utf8(const std::string& bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);
   for (char c : bytes) {
@@ -101,14 +100,15 @@ JsResult<Value> atob(Agent& agent, Value, std::span<const Value> arguments, std:
   const std::string_view bytes = data->as_wtf8(heap).bytes();
   // 2. Charge the work of the input.
   if (auto ok = charge_work(agent, bytes.size()); !ok) return zw::Err(ok.error());
-  // 3-4. The forgiving-base64 decode.
-  std::optional<std::string> decoded = zwidget_base64::forgiving_decode(bytes);
+  // 3-4. The forgiving-base64 decode, which also finds whether every byte is ASCII.
+  std::optional<zwidget_base64::Decoded> decoded = zwidget_base64::forgiving_decode_checked(bytes);
   if (!decoded) return zw::Err(throw_invalid_character(agent, kNotCorrectlyEncoded));
   // 5-6. Charge the output and check it against the string-length limit.
-  if (auto ok = charge_work(agent, decoded->size()); !ok) return zw::Err(ok.error());
-  if (auto ok = agent.check_string_length(decoded->size()); !ok) return zw::Err(ok.error());
-  // 7. Every byte becomes the code point of the same value.
-  return vemla::String::from_string(heap, latin1_to_utf8(std::move(*decoded))).value();
+  if (auto ok = charge_work(agent, decoded->bytes.size()); !ok) return zw::Err(ok.error());
+  if (auto ok = agent.check_string_length(decoded->bytes.size()); !ok) return zw::Err(ok.error());
+  // 7. Every byte becomes the code point of the same value (ASCII bytes are their own UTF-8).
+  if (decoded->ascii) return vemla::String::from_string(heap, std::move(decoded->bytes)).value();
+  return vemla::String::from_string(heap, latin1_to_utf8(decoded->bytes)).value();
 }
 
 // btoa(data)
