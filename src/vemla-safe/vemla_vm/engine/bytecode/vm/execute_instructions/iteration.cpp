@@ -594,8 +594,9 @@ JsResult<Continuation> iterator_step_value(Agent& agent, GcScope& gc, Vm& vm, co
       return Continuation::EnteredFrame;
     }
   }
-  // A spread of an Array moves its data elements in one batch.
-  if (top(vm).kind == IteratorRecordKind::ArrayValues) {
+  // A spread of an Array moves its data elements in batches, tried at its first step only (a
+  // for-of over an Array steps here too, and should not pay for the look at every step).
+  if (const VmIteratorRecord& r = top(vm); r.kind == IteratorRecordKind::ArrayValues && r.index == 0) {
     JsResult<bool> finished = spread_batches::run(agent, vm, in);
     if (!finished) return zw::Err(finished.error());
     if (*finished) return Continuation::Continue;

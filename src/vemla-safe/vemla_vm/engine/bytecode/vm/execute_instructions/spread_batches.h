@@ -5,7 +5,8 @@
 // index (an intact array iterator), the loop's data elements are moved in one go: reading a data
 // element and appending it run no script, so the outcome is the loop's, without its dispatch and
 // per-step record work. A hole, an accessor element, a literal that refuses plain appends or a
-// count that is no small integer ends the batch, and the instruction goes on one step at a time.
+// count that is no small integer ends the batch, and the loop goes on one step at a time (the
+// iteration family tries a batch at a record's first step only).
 
 #include <cstdint>
 
