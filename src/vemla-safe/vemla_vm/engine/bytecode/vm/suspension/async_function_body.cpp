@@ -31,7 +31,10 @@ AwaitReaction rooted(const Heap& heap, const Global& root) {
 // await saves the body in the record and registers the record on PromiseResolve(value) as both
 // handlers (Await, steps 2-9). When PromiseResolve throws, the error is thrown at the await and
 // the body runs on. The error answered is the termination of the script, which no promise sees.
-JsResult<void> settle_or_await(Agent& agent, const Global& root, Executable exe, ExecutionResult r, GcScope& gc) {
+// `spare`: the saved-state record the resumption emptied, taken for the next await (one
+// allocation less per await).
+JsResult<void> settle_or_await(Agent& agent, const Global& root, Executable exe, ExecutionResult r, GcScope& gc,
+                               std::unique_ptr<SuspendedState> spare = nullptr) {
   Heap& heap = agent.heap();
   for (;;) {
     AwaitReactionRecord& rec = record(heap, rooted(heap, root));
@@ -55,7 +58,8 @@ JsResult<void> settle_or_await(Agent& agent, const Global& root, Executable exe,
     if (!r.suspended) engine_fault("an await without its saved state");
     // The body is saved (and so traced) before PromiseResolve, which may run script and collect.
     std::unique_ptr<SuspendedActivation> saved;
-    heap.grow([&] { saved = std::make_unique<SuspendedActivation>(); });
+    if (spare) saved.reset(static_cast<SuspendedActivation*>(spare.release()));
+    else heap.grow([&] { saved = std::make_unique<SuspendedActivation>(); });
     saved->vm = std::move(r.suspended);
     saved->context = agent.running_execution_context();
     heap.charge(saved->bytes());
@@ -86,7 +90,8 @@ void resume(Agent& agent, uint32_t id, PromiseReactionType type, Value argument,
   std::shared_ptr<SuspendedVm> vm = std::move(saved->vm);
   if (!vm) engine_fault("an await reaction without its saved state");
   const ExecutionContext context = saved->context;
-  state.reset();
+  // The emptied record is kept for the body's next await; every field is written again there.
+  saved->context = ExecutionContext();
   // 2. Push the body's context, root the record, find the body's code.
   const Executable exe = executable_of(agent, context);
   Global root = Global::record(heap, RecordRootTag::AwaitReaction, a.id());
@@ -98,7 +103,7 @@ void resume(Agent& agent, uint32_t id, PromiseReactionType type, Value argument,
   SuspendedVm::recycle(agent, std::move(vm));
   // 4. Settle, or wait again in the same record. A termination stays pending on the agent, which
   // ends the job drain.
-  (void)settle_or_await(agent, root, exe, std::move(r), gc);
+  (void)settle_or_await(agent, root, exe, std::move(r), gc, std::move(state));
   agent.pop_execution_context();
   root.release(heap);
 }
