@@ -18,7 +18,24 @@ namespace vemla::proxy {
 
 namespace detail {
 
-JsResult<Trap> find_trap(Agent& agent, Proxy p, std::string_view name, GcScope& gc, Lookup lookup) {
+namespace {
+
+// A trap's name as a key: the inline string word of a short name (no trap name is an integer
+// key), the table's string otherwise.
+PropertyKey trap_key(Heap& heap, std::string_view name) {
+  if (std::optional<Value> inline_word = Value::try_from_str(name)) return PropertyKey::from_raw(inline_word->raw());
+  return PropertyKey::from_static_str(heap, name);
+}
+
+}  // namespace
+
+Value plain_trap_value(Heap& heap, Proxy p, std::string_view name) {
+  auto th = validate_non_revoked_proxy(heap, p);
+  if (!th) return Value();
+  return ordinary::cached_plain_get(heap, th->second, trap_key(heap, name));
+}
+
+JsResult<Trap> find_trap(Agent& agent, Proxy p, std::string_view name, GcScope& gc, Lookup lookup, Value known) {
   Heap& heap = agent.heap();
   for (;;) {
     // 1. The native stack guard: the only bound on proxies nested through their targets.
@@ -28,11 +45,12 @@ JsResult<Trap> find_trap(Agent& agent, Proxy p, std::string_view name, GcScope& 
     auto th = validate_non_revoked_proxy(heap, p);
     if (!th) return zw::Err(th.error());
     Object handler = th->second;
-    PropertyKey key = PropertyKey::from_static_str(heap, name);
+    PropertyKey key = trap_key(heap, name);
     // 3-5 at once for an ordinary handler whose answer is a plain value, read through the key's
     // lookup cache: no getter, nothing collected, so nothing needs rooting until the answer.
     if (lookup == Lookup::TryFirst) {
-      Value quick = ordinary::cached_plain_get(heap, handler, key);
+      Value quick = known.is_some() ? known : ordinary::cached_plain_get(heap, handler, key);
+      known = Value();
       if (quick.is_function()) {
         return Trap{Scoped<Object>(heap, th->first), Scoped<Object>(heap, handler), Scoped<Object>(heap, Object::from_value(quick))};
       }
@@ -134,16 +152,33 @@ bool unconstrained_by_target(Heap& heap, Object target, PropertyKey key) {
   return !at || (heap.attribute_kind(heap.object(o).shape_handle(), *at) & 1) == 0;
 }
 
+// The target of a live proxy when it is an ordinary object, else none.
+std::optional<Object> ordinary_target(const Heap& heap, Proxy p) {
+  auto th = validate_non_revoked_proxy(heap, p);
+  if (!th || th->first.kind() != ValueTag::Object) return std::nullopt;
+  return th->first;
+}
+
 }  // namespace
 
 // [[Get]] (ECMAScript 10.5.8).
 JsResult<Value> internal_get(Agent& agent, Proxy p, PropertyKey key, Value receiver, GcScope& gc) {
   Heap& heap = agent.heap();
+  // 7 at once for a handler without "get" (a plain read): target.[[Get]](P, Receiver) read
+  // without collecting when it meets no getter and no proxy.
+  const Value plain = plain_trap_value(heap, p, "get");
+  if (plain.is_undefined()) {
+    if (const std::optional<Object> target = ordinary_target(heap, p)) {
+      auto quick = try_get(agent, *target, key, receiver);
+      if (quick && quick->kind == TryGetResult::Kind::Value) return quick->value;
+      if (quick && quick->kind == TryGetResult::Kind::Unset) return Value::undefined();
+    }
+  }
   NativeScope scope(heap);
   Scoped<PropertyKey> rooted_key(heap, key);
   Scoped<> rooted_receiver(heap, receiver);
-  // 1-6. The trap protocol.
-  auto t = find_trap(agent, p, "get", gc);
+  // 1-6. The trap protocol (the plain read above is not repeated).
+  auto t = find_trap(agent, p, "get", gc, Lookup::TryFirst, plain);
   if (!t) return zw::Err(t.error());
   key = rooted_key.get(heap);
   Object target = t->target.get(heap);
@@ -178,11 +213,28 @@ JsResult<Value> internal_get(Agent& agent, Proxy p, PropertyKey key, Value recei
 // [[Set]] (ECMAScript 10.5.9).
 JsResult<bool> internal_set(Agent& agent, Proxy p, PropertyKey key, Value value, Value receiver, GcScope& gc) {
   Heap& heap = agent.heap();
+  // 7 at once for a handler without "set" written through the proxy itself: when the target owns
+  // `key` as a writable data property, target.[[Set]] with the proxy as receiver asks the proxy
+  // for that property and redefines its value, which (without "getOwnPropertyDescriptor" and
+  // "defineProperty" traps) is the target's own write.
+  const Value plain = plain_trap_value(heap, p, "set");
+  if (plain.is_undefined() && receiver == Value::heap(ValueTag::Proxy, p.id()) &&
+      plain_trap_value(heap, p, "getOwnPropertyDescriptor").is_undefined() &&
+      plain_trap_value(heap, p, "defineProperty").is_undefined()) {
+    if (const std::optional<Object> target = ordinary_target(heap, p)) {
+      const OrdinaryObject o = OrdinaryObject::from_id(target->id());
+      const std::optional<uint32_t> at = ordinary::find_own_offset(heap, o, key);
+      if (at && !ElementDescriptor::kind_blocks_write(heap.attribute_kind(heap.object(o).shape_handle(), *at))) {
+        auto done = try_set(agent, *target, key, value, target->value());
+        if (done && done->kind == SetResult::Kind::Done) return true;
+      }
+    }
+  }
   NativeScope scope(heap);
   Scoped<PropertyKey> rooted_key(heap, key);
   Scoped<> rooted_value(heap, value);
   Scoped<> rooted_receiver(heap, receiver);
-  auto t = find_trap(agent, p, "set", gc);
+  auto t = find_trap(agent, p, "set", gc, Lookup::TryFirst, plain);
   if (!t) return zw::Err(t.error());
   key = rooted_key.get(heap);
   Object target = t->target.get(heap);

@@ -31,8 +31,15 @@ struct Trap {
 // trap (each forwards to its target, so the walk is a loop): the first proxy with the trap gives
 // its target, handler and trap; with no trap anywhere, `target` is the first object of the chain
 // that is no proxy and `function` is none. The roots live in the NativeScope innermost at the
-// call; a proxy passed over releases its own.
-JsResult<Trap> find_trap(Agent& agent, Proxy p, std::string_view name, GcScope& gc, Lookup lookup = Lookup::TryFirst);
+// call; a proxy passed over releases its own. `known` is the answer of plain_trap_value for `p`
+// and `name` when the caller read it already (the empty word: read here).
+JsResult<Trap> find_trap(Agent& agent, Proxy p, std::string_view name, GcScope& gc, Lookup lookup = Lookup::TryFirst,
+                         Value known = Value());
+
+// The handler's `name` for a live proxy whose handler is ordinary and answers it as a plain data
+// property or not at all, read through the key's lookup cache (unobservable, nothing collected):
+// the value (undefined when absent). The empty word when the full protocol must read it.
+Value plain_trap_value(Heap& heap, Proxy p, std::string_view name);
 
 // Calls the trap with the handler as this value.
 JsResult<Value> call_trap(Agent& agent, const Trap& t, std::span<const Value> arguments, GcScope& gc);
