@@ -306,6 +306,49 @@ JsResult<RunOutcome> run_matcher(Agent& agent, RegExp r, String s, uint64_t star
   return run_program(agent, r, *regex, s, start, sticky, slots);
 }
 
+SubjectRuns::SubjectRuns(Agent& agent, RegExp r, String s, const kallix::Regex& regex)
+    : agent_(&agent), r_(r), s_(s), regex_(&regex), ascii_(is_ascii(agent.heap(), s)) {
+  Heap& heap = agent.heap();
+  if (!ascii_) {
+    const RegExpRecord& rec = record(heap, r);
+    if (!(rec.utf16_source == s.value()) || rec.utf16_units.empty()) fill_utf16_cache(heap, r, s.value());
+    const RegExpRecord& cached = record(heap, r);
+    unicode_ = (cached.flags & (kUnicode | kUnicodeSets)) != 0;
+    units_ = cached.utf16_units.data();
+    unit_count_ = cached.utf16_units.size();
+  }
+  budget_ = kallix::ExecBudget::script_default();
+  Agent* a = agent_;
+  budget_.poll = [a]() { return !a->poll_interrupt_now(); };
+}
+
+JsResult<SubjectRuns> SubjectRuns::prepare(Agent& agent, RegExp r, String s) {
+  const kallix::Regex* regex = program(agent.heap(), r);
+  if (!regex) return zw::Err(syntax_error(agent, record(agent.heap(), r).failure));
+  return SubjectRuns(agent, r, s, *regex);
+}
+
+RunOutcome SubjectRuns::run(uint64_t start, bool sticky, std::vector<uint32_t>& slots) {
+  // The backtrack room follows the heap's headroom, which the loop's strings use up.
+  budget_.max_backtrack_entries = max_backtrack_entries(*agent_);
+  kallix::ExecResult result;
+  if (ascii_) {
+    const Value subject = s_.value();
+    const std::string_view bytes = agent_->heap().string_bytes(subject);
+    result = regex_->exec_ascii_to(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), start, sticky,
+                                   budget_, slots);
+  } else {
+    // A u or v pattern never starts inside a surrogate pair.
+    if (unicode_ && start > 0 && start < unit_count_ && (units_[start] & 0xFC00) == 0xDC00 &&
+        (units_[start - 1] & 0xFC00) == 0xD800) {
+      --start;
+    }
+    result = regex_->exec_utf16_to(units_, unit_count_, start, sticky, budget_, slots);
+  }
+  if (result.stopped()) return RunOutcome::Stopped;
+  return result.matched() ? RunOutcome::Matched : RunOutcome::NotMatched;
+}
+
 namespace {
 
 JsError stop_error(Agent& agent) {

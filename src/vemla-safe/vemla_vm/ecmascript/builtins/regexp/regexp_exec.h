@@ -40,6 +40,32 @@ enum class RunOutcome : uint8_t { Matched, NotMatched, Stopped };
 JsResult<RunOutcome> run_matcher(Agent& agent, RegExp r, String s, uint64_t start, bool sticky,
                                  std::vector<uint32_t>& slots);
 
+// Many runs of one RegExp's program over one subject, as the native loops of replace, match and
+// split make them: the program, whether the subject is ASCII, its UTF-16 units and the budget's
+// poll are found once instead of per run. Valid only while no script runs and nothing collects
+// (the loops that use it allocate strings, which does neither); an ASCII subject's bytes are
+// looked up for each run, since a short string's bytes move when the heap's records grow.
+class SubjectRuns {
+ public:
+  // Throws the SyntaxError of a program that did not compile.
+  static JsResult<SubjectRuns> prepare(Agent& agent, RegExp r, String s);
+  // The same run as run_matcher(agent, r, s, start, sticky, slots).
+  RunOutcome run(uint64_t start, bool sticky, std::vector<uint32_t>& slots);
+
+ private:
+  SubjectRuns(Agent& agent, RegExp r, String s, const kallix::Regex& regex);
+
+  Agent* agent_;
+  RegExp r_;
+  String s_;
+  const kallix::Regex* regex_;
+  bool ascii_;
+  bool unicode_ = false;
+  const uint16_t* units_ = nullptr;
+  size_t unit_count_ = 0;
+  kallix::ExecBudget budget_;
+};
+
 // The script error of a stopped run: the termination error when the agent is ending the
 // script, else RangeError "regular expression is too complex to match".
 JsError regexp_stop_error(Agent& agent);

@@ -15,7 +15,7 @@ namespace vemla::regexp {
 
 namespace ops = operations_on_objects;
 
-JsResult<bool> record_exec(Agent& agent, RegExp r, String s, std::vector<uint32_t>& slots) {
+JsResult<bool> record_exec(Agent& agent, SubjectRuns& runs, RegExp r, String s, std::vector<uint32_t>& slots) {
   Heap& heap = agent.heap();
   // 1-2. lastIndex from the record (u32::MAX: undefined, which ToLength makes 0).
   const RegExpRecord& rec = record(heap, r);
@@ -32,10 +32,9 @@ JsResult<bool> record_exec(Agent& agent, RegExp r, String s, std::vector<uint32_
     return false;
   }
   const size_t before = slots.size();
-  auto run = run_matcher(agent, r, s, start, (flags & kSticky) != 0, slots);
-  if (!run) return zw::Err(run.error());
-  if (*run == RunOutcome::Stopped) return zw::Err(regexp_stop_error(agent));
-  const bool matched = *run == RunOutcome::Matched;
+  const RunOutcome run = runs.run(start, (flags & kSticky) != 0, slots);
+  if (run == RunOutcome::Stopped) return zw::Err(regexp_stop_error(agent));
+  const bool matched = run == RunOutcome::Matched;
   set_last_index(matched ? slots[before + 1] : 0);
   return matched;
 }
@@ -48,10 +47,12 @@ JsResult<MatchSpans> collect_matches(Agent& agent, RegExp r, String s, bool glob
   if (!m.regex) return zw::Err(agent.throw_exception(ErrorKind::SyntaxError, m.failure));
   out.groups = m.regex->groups();
   out.program = std::move(m.regex);
+  auto runs = SubjectRuns::prepare(agent, r, s);
+  if (!runs) return zw::Err(runs.error());
   for (uint64_t n = 0;; ++n) {
     // The list grows: the heap limit is checked and the agent polled every 4,096 matches.
     if (auto step = loop_step(agent, n); !step) return zw::Err(step.error());
-    auto matched = record_exec(agent, r, s, out.spans);
+    auto matched = record_exec(agent, *runs, r, s, out.spans);
     if (!matched) return zw::Err(matched.error());
     if (!*matched || !global) return out;
     // An empty match: lastIndex = AdvanceStringIndex(S, lastIndex, fullUnicode).
@@ -204,13 +205,14 @@ JsResult<Value> split_matches(Agent& agent, RegExp splitter, String s, uint64_t 
   uint64_t p = 0, q = 0;
   bool full = false;
   std::vector<uint32_t> z;
+  auto runs = SubjectRuns::prepare(agent, splitter, s);
+  if (!runs) return zw::Err(runs.error());
   while (q < size && !full) {
     z.clear();
-    auto run = run_matcher(agent, splitter, s, q, false, z);
-    if (!run) return zw::Err(run.error());
-    if (*run == RunOutcome::Stopped) return zw::Err(regexp_stop_error(agent));
+    const RunOutcome run = runs->run(q, false, z);
+    if (run == RunOutcome::Stopped) return zw::Err(regexp_stop_error(agent));
     // No sticky success at any later position: the loop would only advance q to the end.
-    if (*run == RunOutcome::NotMatched || z[0] >= size) break;
+    if (run == RunOutcome::NotMatched || z[0] >= size) break;
     const uint64_t at = z[0], e = std::min<uint64_t>(z[1], size);
     if (e == p) {
       q = advance_string_index(heap, s, at, unicode);

@@ -18,7 +18,8 @@ namespace vemla::regexp {
 // One RegExpBuiltinExec on a RegExp that holds lastIndex in its record (no backing object): the
 // same run and the same lastIndex writes, without an array. Runs no script and never collects.
 // A match appends its positions to `slots` (run_matcher's layout); the answer is whether it matched.
-JsResult<bool> record_exec(Agent& agent, RegExp r, String s, std::vector<uint32_t>& slots);
+// `runs` are R's runs over S.
+JsResult<bool> record_exec(Agent& agent, SubjectRuns& runs, RegExp r, String s, std::vector<uint32_t>& slots);
 
 // The matches of RegExp.prototype[Symbol.replace]'s exec loop, as positions: one exec, or with
 // `global` every exec until none, an empty match advancing lastIndex (AdvanceStringIndex).
