@@ -23,6 +23,11 @@ namespace {
 // A trap's name as a key: the inline string word of a short name (no trap name is an integer
 // key), the table's string otherwise.
 PropertyKey trap_key(Heap& heap, std::string_view name) {
+  // The words of the hottest two, made once (inline strings belong to no heap).
+  static const uint64_t kGet = Value::try_from_str("get")->raw();
+  static const uint64_t kSet = Value::try_from_str("set")->raw();
+  if (name == "get") return PropertyKey::from_raw(kGet);
+  if (name == "set") return PropertyKey::from_raw(kSet);
   if (std::optional<Value> inline_word = Value::try_from_str(name)) return PropertyKey::from_raw(inline_word->raw());
   return PropertyKey::from_static_str(heap, name);
 }
@@ -225,8 +230,11 @@ JsResult<bool> internal_set(Agent& agent, Proxy p, PropertyKey key, Value value,
       const OrdinaryObject o = OrdinaryObject::from_id(target->id());
       const std::optional<uint32_t> at = ordinary::find_own_offset(heap, o, key);
       if (at && !ElementDescriptor::kind_blocks_write(heap.attribute_kind(heap.object(o).shape_handle(), *at))) {
-        auto done = try_set(agent, *target, key, value, target->value());
-        if (done && done->kind == SetResult::Kind::Done) return true;
+        // The slot of an own writable data property takes the value, as a cached store does.
+        if (const std::span<Value> slots = heap.object_values(o); *at < slots.size()) {
+          slots[*at] = value;
+          return true;
+        }
       }
     }
   }
