@@ -130,3 +130,14 @@ function Prim() {}
 Prim.prototype = 3;
 try { ({}) instanceof Prim; } catch (e) { print('primitive prototype', e.name); }
 print('primitive operand', 3 instanceof Prim, null instanceof Object);
+// A function's own Symbol.hasInstance is called; a function with many own keys is read as well.
+function Ctor() {}
+var instance = new Ctor();
+Object.defineProperty(Ctor, Symbol.hasInstance, { value: function (v) { return v === 1; } });
+print('own hasInstance', instance instanceof Ctor, 1 instanceof Ctor);
+function Wide() {}
+for (var i = 0; i < 40; i++) Wide['k' + i] = i;
+var wide = new Wide();
+print('many keys', wide instanceof Wide, {} instanceof Wide, Object.keys(Wide).length);
+Object.defineProperty(Wide, Symbol.hasInstance, { value: function () { return 'yes'; } });
+print('many keys own hasInstance', {} instanceof Wide);

@@ -98,10 +98,23 @@ std::optional<Object> plain_instance_prototype(Agent& agent, Value c) {
   if (!proto || proto->value() != current_intrinsics(agent).get_intrinsic_default_proto(ProtoIntrinsics::Function)) {
     return std::nullopt;
   }
-  if (ordinary::find_own_offset(heap, *backing, PropertyKey::from(Heap::well_known(WellKnownSymbol::HasInstance)))) {
-    return std::nullopt;
+  // One pass over the backing object's keys finds its "prototype" and any own Symbol.hasInstance
+  // (a shape of many keys takes the two indexed lookups).
+  const uint64_t has_instance = PropertyKey::from(Heap::well_known(WellKnownSymbol::HasInstance)).raw();
+  const uint64_t prototype = predefined_key(heap, builtin_string::kPrototype).raw();
+  const ObjectShape shape = heap.object(*backing).shape_handle();
+  const uint32_t len = heap.shape(shape).len;
+  std::optional<uint32_t> at;
+  if (len < 32) {
+    const std::span<const Value> keys = heap.shape_keys(shape);
+    for (uint32_t i = 0; i < len && i < keys.size(); ++i) {
+      if (keys[i].raw() == has_instance) return std::nullopt;
+      if (keys[i].raw() == prototype) at = i;
+    }
+  } else {
+    if (ordinary::find_own_offset(heap, *backing, PropertyKey::from_raw(has_instance))) return std::nullopt;
+    at = ordinary::find_own_offset(heap, *backing, PropertyKey::from_raw(prototype));
   }
-  const std::optional<uint32_t> at = ordinary::find_own_offset(heap, *backing, predefined_key(heap, builtin_string::kPrototype));
   if (!at) return std::nullopt;
   // The slot read through the shape (an accessor's slot reads empty).
   const std::optional<Value> value = cache_fast_paths::read_through_shape(heap, *backing, *at);
