@@ -100,10 +100,14 @@ JsResult<Object> ordinary_create_from_constructor(Agent& agent, Object o, Object
   auto p = get_prototype_from_constructor(agent, c, kind, gc);
   o = Object::from_value(rooted.take(agent.heap()));
   if (!p) return zw::Err(p.error());
-  if (!*p) return o;
-  auto unique = make_prototype_unique(agent, **p);
+  return give_prototype(agent, o, *p);
+}
+
+JsResult<Object> give_prototype(Agent& agent, Object o, std::optional<Object> prototype) {
+  if (!prototype) return o;
+  auto unique = make_prototype_unique(agent, *prototype);
   if (!unique) return zw::Err(unique.error());
-  auto set = internal_set_prototype(agent, o, *p);
+  auto set = internal_set_prototype(agent, o, *prototype);
   if (!set) return zw::Err(set.error());
   return o;
 }
