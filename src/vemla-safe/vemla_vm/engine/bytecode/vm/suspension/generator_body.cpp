@@ -10,6 +10,8 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/suspension/suspended_activation.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
@@ -92,9 +94,19 @@ JsResult<Value> start(Agent& agent, ExecutableStore& store, ECMAScriptFunction f
   // OrdinaryCreateFromConstructor(F, "%GeneratorPrototype%" or "%AsyncGeneratorPrototype%"): the
   // generator is held by its handle while F's "prototype" is read.
   Scoped<> rooted(heap, Value::heap(tag, id));
-  Object constructor = *Object::try_from_value(function.get(heap));
-  auto o = ordinary::ordinary_create_from_constructor(agent, Object::make(tag, id), constructor,
-                                                      async ? ProtoIntrinsics::AsyncGenerator : ProtoIntrinsics::Generator, gc);
+  const ProtoIntrinsics kind = async ? ProtoIntrinsics::AsyncGenerator : ProtoIntrinsics::Generator;
+  // F's own "prototype" data property of the running realm is read through the key's cache: a
+  // non-object or the realm's default leaves the generator its default prototype.
+  const Value fv = function.get(heap);
+  if (std::optional<Value> own = inline_calls::own_prototype_value(agent, fv, ef::record(heap, ECMAScriptFunction::from_id(fv.heap_id())))) {
+    std::optional<Object> prototype;
+    if (own->is_object() && *own != current_intrinsics(agent).get_intrinsic_default_proto(kind)) prototype = Object::from_value(*own);
+    auto o = ordinary::give_prototype(agent, Object::make(tag, id), prototype);
+    if (!o) return zw::Err(o.error());
+    return o->value();
+  }
+  Object constructor = *Object::try_from_value(fv);
+  auto o = ordinary::ordinary_create_from_constructor(agent, Object::make(tag, id), constructor, kind, gc);
   if (!o) return zw::Err(o.error());
   return o->value();
 }
