@@ -62,21 +62,7 @@ ordinary::PropertyDescriptor hidden(Value v, bool writable, bool configurable) {
 
 ExecutionContext callee_context(const ECMAScriptFunctionRecord& r, ECMAScriptFunction f, Environment env) {
   ExecutionContext c;
-  c.script_or_module = ScriptOrModule();
-  if (r.script_or_module_kind == static_cast<uint8_t>(ScriptOrModule::Kind::Script)) {
-    c.script_or_module = ScriptOrModule(Script::from_id(r.script_or_module));
-  } else if (r.script_or_module_kind == static_cast<uint8_t>(ScriptOrModule::Kind::Module)) {
-    c.script_or_module = ScriptOrModule(SourceTextModule::from_id(r.script_or_module));
-  }
-  ECMAScriptCodeEvaluationState code;
-  code.lexical_environment = env;
-  code.variable_environment = env;
-  code.private_environment = PrivateEnvironment::from_id(r.private_environment);
-  code.source_code = SourceCode::from_id(r.source_code);
-  code.is_strict_mode = r.strict;
-  c.ecmascript_code = code;
-  c.function = as_object(f).value();
-  c.realm = Realm::from_id(r.realm);
+  fill_callee_context(c, r, f, env);
   return c;
 }
 

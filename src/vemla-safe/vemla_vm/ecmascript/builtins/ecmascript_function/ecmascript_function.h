@@ -187,6 +187,25 @@ JsResult<Value> function_construct(Agent& agent, ECMAScriptFunction f, std::span
 // The callee execution context of F over `env` (its lexical and variable environment): F's
 // realm, ScriptOrModule, strictness and private environment, F as the active function.
 ExecutionContext callee_context(const ECMAScriptFunctionRecord& r, ECMAScriptFunction f, Environment env);
+// callee_context written over `c` in place (what an inline call frame does with the context it
+// pushes, so the context is not built and copied at every call).
+inline void fill_callee_context(ExecutionContext& c, const ECMAScriptFunctionRecord& r, ECMAScriptFunction f,
+                                Environment env) {
+  c.script_or_module = ScriptOrModule();
+  if (r.script_or_module_kind == static_cast<uint8_t>(ScriptOrModule::Kind::Script)) {
+    c.script_or_module = ScriptOrModule(Script::from_id(r.script_or_module));
+  } else if (r.script_or_module_kind == static_cast<uint8_t>(ScriptOrModule::Kind::Module)) {
+    c.script_or_module = ScriptOrModule(SourceTextModule::from_id(r.script_or_module));
+  }
+  ECMAScriptCodeEvaluationState& code = c.ecmascript_code.emplace();
+  code.lexical_environment = env;
+  code.variable_environment = env;
+  code.private_environment = PrivateEnvironment::from_id(r.private_environment);
+  code.source_code = SourceCode::from_id(r.source_code);
+  code.is_strict_mode = r.strict;
+  c.function = Object::make(ValueTag::ECMAScriptFunction, f.id()).value();
+  c.realm = Realm::from_id(r.realm);
+}
 // PrepareForOrdinaryCall: pushes the callee context over a new function environment (96 bytes)
 // and answers that environment.
 FunctionEnvironment new_function_environment(Agent& agent, ECMAScriptFunction f, std::optional<Object> new_target);

@@ -85,6 +85,33 @@ TEST(VmFrames, ArgumentsAndResults) {
   });
 }
 
+// A return goes back to its caller's code (its instructions, constants and sites), whichever
+// way the frame was entered: a recursive call stays in one code block, other calls switch, and
+// frames pushed by getters, setters, constructors and generator steps sit between them. Each
+// function reads constants of its own, so a return into the wrong block shows in the answer.
+TEST(VmFrames, ReturnsToTheCallersCode) {
+  check_both({
+      {"function even(n) { return n == 0 ? 'E' : odd(n - 1) + 'e' } function odd(n) { return n == 0 ? 'O' : even(n - 1) + 'o' }"
+       "even(5) + '|' + odd(4)",
+       "\"Oeoeoe|Oeoeo\""},
+      {"function leaf(x) { return x + 0.5 } var o = { get v() { return leaf(this.k) + 'g' }, k: 1 };"
+       "function f(n) { return n == 0 ? o.v : f(n - 1) + ':' + n } f(3)",
+       "\"1.5g:1:2:3\""},
+      {"function tag(x) { return '<' + x + '>' } var o = { set v(x) { this.s = tag(x) } };"
+       "function f(n) { o.v = n; return o.s + (n > 0 ? f(n - 1) : '.') } f(2)",
+       "\"<2><1><0>.\""},
+      {"function P(x) { this.x = id(x) + 'p' } function id(x) { return x + 'i' }"
+       "function f(n) { return n == 0 ? new P('z').x : f(n - 1) + new P(n).x } f(2)",
+       "\"zip1ip2ip\""},
+      {"function twice(x) { return x * 2 } function* g() { yield twice(1); yield twice(20) }"
+       "function f() { var s = 0; for (var v of g()) s += twice(v) + 0.25; return s } f()",
+       "84.5"},
+      {"function thrower(n) { if (n == 2) throw 'at' + n; return n } function f(n) { try { return thrower(n) + 'k' } catch (e) { return e + '!' } }"
+       "[f(1), f(2), f(3)].join()",
+       "\"1k,at2!,3k\""},
+  });
+}
+
 // Every frame is a window of one value stack: the caller's operands below a call, the callee's
 // slots from its arguments up. Each table entry leaves values of both around the call and checks
 // none is lost or overwritten, on the way in, on return and while an exception unwinds.

@@ -43,6 +43,10 @@ struct VmFrame {
   uint32_t iterator_height = 0;
   uint32_t handler_base = 0;
   Executable executable;  // the caller's
+  // The caller's code block when the loop pushed the frame for a plain call (none otherwise), so
+  // that the return switches back to it without looking the executable up. Borrowed: an active
+  // frame's executable is a collector root and its code block does not move.
+  ExecutableCode* code = nullptr;
   // The caller's this memo.
   Value saved_this;
   Environment saved_this_environment;

@@ -126,7 +126,11 @@ Value this_for_body(Agent& agent, const ECMAScriptFunctionRecord& r, Value this_
   return o->value();
 }
 
-VmFrame& push_frame_record(Agent& agent, Vm& vm, FrameKind kind, uint32_t stack_height, uint32_t return_ip) {
+namespace {
+
+// push_frame_record's steps, inlined into the call path.
+[[gnu::always_inline]] inline VmFrame& record_frame(Agent& agent, Vm& vm, FrameKind kind, uint32_t stack_height,
+                                                     uint32_t return_ip) {
   VmFrames& frames = vm_roots(agent).frames;
   // A spare record when there is one.
   if (frames.active == frames.frames.size()) agent.heap().grow([&] { frames.frames.emplace_back(); });
@@ -137,6 +141,7 @@ VmFrame& push_frame_record(Agent& agent, Vm& vm, FrameKind kind, uint32_t stack_
   frame.reference_height = static_cast<uint32_t>(vm.reference_stack.size());
   frame.handler_base = vm.handler_base;
   frame.executable = vm.executable;
+  frame.code = nullptr;
   frame.kind = kind;
   frame.saved_this = vm.this_memo;
   frame.saved_this_environment = vm.this_memo_environment;
@@ -146,6 +151,12 @@ VmFrame& push_frame_record(Agent& agent, Vm& vm, FrameKind kind, uint32_t stack_
   vm.result = Value();
   vm.depth += 1;
   return frame;
+}
+
+}  // namespace
+
+VmFrame& push_frame_record(Agent& agent, Vm& vm, FrameKind kind, uint32_t stack_height, uint32_t return_ip) {
+  return record_frame(agent, vm, kind, stack_height, return_ip);
 }
 
 JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value this_argument, uint32_t stack_height,
@@ -179,14 +190,17 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
     Environment env = need == ef::EnvironmentNeed::Declarative
                           ? Environment(agent.environments().new_declarative_environment(closure))
                           : closure;
-    agent.push_execution_context(ef::callee_context(r, call.function, env));
+    // The callee's context, written in place.
+    std::vector<ExecutionContext>& contexts = agent.execution_context_stack_mut();
+    heap.grow([&] { contexts.emplace_back(); });
+    ef::fill_callee_context(contexts.back(), r, call.function, env);
     if (r.this_mode != static_cast<uint8_t>(ef::ThisMode::Lexical)) {
       memo = this_for_body(agent, r, this_argument);
       memo_environment = env;
     }
   }
   // 3. The frame record.
-  push_frame_record(agent, vm, call.kind, stack_height, return_ip);
+  record_frame(agent, vm, call.kind, stack_height, return_ip);
   vm.this_memo = memo;
   vm.this_memo_environment = memo_environment;
   vm.executable = call.executable;

@@ -340,6 +340,12 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     cache_count = static_cast<uint32_t>(code_block->caches().size());          \
   } while (0)
 #define VM_LOAD_CODE() VM_LOAD_CODE_FROM(store->get(executable).code.get())
+  // The switch of an inline call or return: a recursive call stays in the same block.
+#define VM_SWITCH_CODE_TO(block)                          \
+  do {                                                    \
+    ExecutableCode* const vm_block = (block);             \
+    if (vm_block != code_block) VM_LOAD_CODE_FROM(vm_block); \
+  } while (0)
   VM_LOAD_CODE_FROM(entry_code.get());
   const VmTiers tier = roots.tiers;
   // The running realm's prototypes for the named reads of strings and typed arrays.
@@ -537,6 +543,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     const int64_t vm_remaining = std::max<int64_t>(lim - static_cast<int64_t>(pc) - 8, 0);      \
     Value vm_answer = vm_returned;                                                              \
     bool vm_failed = false;                                                                     \
+    ExecutableCode* const vm_caller_code = roots.frames.active != 0 ? roots.frames.top().code : nullptr; \
     const FrameKind vm_kind = inline_calls::pop_unless_construct(agent, *this);                 \
     if (vm_kind == FrameKind::SetterCall) {                                                     \
       vm_answer = Value();                                                                      \
@@ -545,7 +552,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       if (vm_constructed) vm_answer = *vm_constructed;                                          \
       else error = vm_constructed.error(), vm_failed = true;                                    \
     }                                                                                           \
-    VM_LOAD_CODE();                                                                             \
+    if (vm_kind == FrameKind::Call && vm_caller_code != nullptr) VM_SWITCH_CODE_TO(vm_caller_code); \
+    else VM_LOAD_CODE();                                                                        \
     pc = ip;                                                                                    \
     lim = static_cast<int64_t>(pc) + 8 + vm_remaining;                                          \
     bound = VM_FAST_BOUND();                                                                    \
@@ -2134,7 +2142,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               error = pushed.error();
               goto thrown;
             }
-            VM_LOAD_CODE();
+            // The return comes back to this block without looking it up.
+            roots.frames.top().code = code_block;
+            VM_SWITCH_CODE_TO(store->get(executable).code.get());
             pc = 0;
             lim = 8 + remaining;
             bound = VM_FAST_BOUND();
@@ -2293,6 +2303,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
 #undef enter_accessor_frame
 #undef VM_NEXT
 #undef VM_LOAD_CODE
+#undef VM_SWITCH_CODE_TO
 #undef VM_LOAD_CODE_FROM
 #undef VM_FAST_BOUND
 
