@@ -148,6 +148,27 @@ TEST_F(JsonParse, LikeRecordsShareShapes) {
   check(cases);
 }
 
+// A name at the place where the last object at its depth had one is taken from that one when the
+// text has the same literal there: names that extend, shorten or differ from the remembered one,
+// an escaped spelling of it, integer names, U+D7FF (lead byte 0xED), names longer and objects
+// wider and deeper than what is remembered, repeated names (node 20's length, hash and opening).
+TEST_F(JsonParse, NamesAtTheirRememberedPlaces) {
+  EXPECT_EQ(run(R"JS(
+        var long = 'n'.repeat(70), wide = {}, deep = '1';
+        for (var i = 0; i < 70; i++) wide['w' + i] = i;
+        for (var d = 0; d < 10; d++) deep = '{"d":' + deep + ',"e":' + d + '}';
+        var text = '[{"op":1,"a":2},{"ops":3,"a":4},{"op":5,"ab":6},{"o":7,"a":8},{"\\u006fp":9,"a":10},{"1":11,"a":12},{"1":13,"a":14},'
+          + '{"\ud7ff":15,"a":16},{"\ud7ff":17,"a":18},{"' + long + '":19},{"' + long + '":20},{"a":21,"a":22,"b":23},{"a":24,"a":25,"b":26},'
+          + JSON.stringify(wide) + ',' + JSON.stringify(wide).replace('"w65"', '"x65"') + ',' + deep + ',' + deep.replace(/"e"/g, '"f"') + ']';
+        var v = JSON.parse(text);
+        var out = JSON.stringify(v.map(function (o) { return Object.keys(o); })) + JSON.stringify(v);
+        var h = 0;
+        for (var j = 0; j < out.length; j++) h = (h * 31 + out.charCodeAt(j)) | 0;
+        out.length + ':' + h + ':' + JSON.stringify(v.slice(0, 7)))JS"),
+            "2909:-2115750473:[{\"op\":1,\"a\":2},{\"ops\":3,\"a\":4},{\"op\":5,\"ab\":6},{\"o\":7,\"a\":8},{\"op\":9,\"a\":10},"
+            "{\"1\":11,\"a\":12},{\"1\":13,\"a\":14}]");
+}
+
 TEST_F(JsonParse, NestingLimit) {
   EXPECT_EQ(run("S(JSON.parse('['.repeat(5000) + '1' + ']'.repeat(5000)).length)"), "1");
   EXPECT_EQ(run("JSON.parse('['.repeat(5001) + '1' + ']'.repeat(5001))"),

@@ -95,6 +95,19 @@ class TextPhase {
   static constexpr size_t kShapeMemos = 8;
   ShapeMemo shape_memos_[kShapeMemos];
   std::vector<Value> member_values_;
+  // The names of the last objects at the first few depths, by member index, as their literal
+  // text (quotes included; only escape-free names) and their keys: the next object at a depth
+  // usually has the same names in the same order, and a name whose text matches the remembered
+  // one at its place is taken without scanning or looking it up. Bounded in depth, members and
+  // name length, so the memo stays small whatever the text.
+  struct NameGuess {
+    std::string text;
+    PropertyKey key = PropertyKey::from_raw(String::empty().value().raw());
+  };
+  static constexpr size_t kGuessDepths = 8;
+  static constexpr size_t kGuessMembers = 64;
+  static constexpr size_t kGuessLength = 64;
+  std::vector<NameGuess> name_guesses_[kGuessDepths];
   // The decoded text of the last literal with escapes, at its start; its size is its room (the
   // decoder stores whole words, up to kScratchSlack bytes past the text).
   std::string scratch_;
@@ -125,7 +138,8 @@ class TextPhase {
   // Room in scratch_ for kScratchSlack bytes past `used`, under the allocation check.
   JsResult<void> scratch_room(size_t used);
   JsResult<Value> string_from_literal(const Literal& lit);
-  JsResult<PropertyKey> parse_member_name();
+  // The name of member `index` of an object at nesting `depth` and its colon.
+  JsResult<PropertyKey> parse_member_name(size_t depth, size_t index);
   JsResult<Value> parse_number();
   JsResult<void> expect_word(std::string_view word);
   JsResult<Value> new_object(size_t start);
@@ -276,19 +290,41 @@ JsResult<Value> TextPhase::string_from_literal(const Literal& lit) {
   return String::from_str(heap_, lit.range).value();
 }
 
-JsResult<PropertyKey> TextPhase::parse_member_name() {
+JsResult<PropertyKey> TextPhase::parse_member_name(size_t depth, size_t index) {
   // 1. A double quote starts the name.
   if (at_end() || peek() != '"') return zw::Err(unexpected_token_error());
-  // 2. The name's key: integer texts give integer keys.
-  auto lit = parse_string_literal();
-  if (!lit) return zw::Err(lit.error());
+  // 2. The name's key: the one remembered at this place when the text has its literal here (the
+  // remembered literal holds no escape, so the text's literal ends where it does); else the
+  // literal's, integer texts giving integer keys.
+  std::vector<NameGuess>* guesses = depth < kGuessDepths && index < kGuessMembers ? &name_guesses_[depth] : nullptr;
   std::optional<PropertyKey> key;
-  if (!lit->decoded && (!lit->surrogate_lead || !has_surrogate(lit->range))) {
-    key = PropertyKey::from_str(heap_, lit->range);
-  } else {
-    auto s = string_from_literal(*lit);
-    if (!s) return zw::Err(s.error());
-    key = *type_conversion::to_property_key_value(heap_, *s);
+  if (guesses && index < guesses->size()) {
+    const NameGuess& g = (*guesses)[index];
+    if (!g.text.empty() && in_.size() - pos_ >= g.text.size() &&
+        std::memcmp(in_.data() + pos_, g.text.data(), g.text.size()) == 0) {
+      pos_ += g.text.size();
+      key = g.key;
+    }
+  }
+  if (!key) {
+    const size_t start = pos_;
+    auto lit = parse_string_literal();
+    if (!lit) return zw::Err(lit.error());
+    if (!lit->decoded && (!lit->surrogate_lead || !has_surrogate(lit->range))) {
+      key = PropertyKey::from_str(heap_, lit->range);
+      // An escape-free name is remembered for the next object at this depth.
+      if (guesses && pos_ - start <= kGuessLength && index <= guesses->size()) {
+        heap_.grow([&] {
+          if (index == guesses->size()) guesses->emplace_back();
+          (*guesses)[index].text.assign(in_.data() + start, pos_ - start);
+        });
+        (*guesses)[index].key = *key;
+      }
+    } else {
+      auto s = string_from_literal(*lit);
+      if (!s) return zw::Err(s.error());
+      key = *type_conversion::to_property_key_value(heap_, *s);
+    }
   }
   // 3. The colon.
   skip_space();
@@ -478,7 +514,7 @@ JsResult<Value> TextPhase::run() {
           return zw::Err(agent_.create_exception_with_static_message(ErrorKind::RangeError,
                                                                      "JSON text is nested deeper than 5000 levels"));
         }
-        auto key = parse_member_name();
+        auto key = parse_member_name(frames_.size(), 0);
         if (!key) return zw::Err(key.error());
         if (auto ok = room_for_one(frames_); !ok) return zw::Err(ok.error());
         frames_.push_back(Frame{false, members_.size(), *key});
@@ -514,7 +550,7 @@ JsResult<Value> TextPhase::run() {
         if (peek() == ',') {
           ++pos_;
           skip_space();
-          auto key = parse_member_name();
+          auto key = parse_member_name(frames_.size() - 1, members_.size() - frames_.back().start);
           if (!key) return zw::Err(key.error());
           frames_.back().key = *key;
           break;
