@@ -118,9 +118,7 @@ std::optional<InlineCall> prepare_construct(Agent& agent, const ExecutableStore&
   return call;
 }
 
-Value this_for_body(Agent& agent, const ECMAScriptFunctionRecord& r, Value this_argument) {
-  if (r.this_mode != static_cast<uint8_t>(ef::ThisMode::Global) || this_argument.is_object()) return this_argument;
-  if (this_argument.is_undefined() || this_argument.is_null()) return Value();
+Value primitive_this_wrapper(Agent& agent, Value this_argument) {
   JsResult<Object> o = type_conversion::to_object(agent, this_argument);
   if (!o) engine_fault("a primitive this that has no wrapper");
   return o->value();

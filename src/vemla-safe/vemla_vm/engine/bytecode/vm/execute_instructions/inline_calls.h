@@ -67,7 +67,15 @@ std::optional<Value> own_prototype_value(Agent& agent, Value callee, const ECMAS
 // and null, made while the callee's realm runs. For undefined and null a sloppy body's memo
 // stays empty: its first ResolveThisBinding fills it with its realm's global this, so a call
 // never looks the global object up.
-Value this_for_body(Agent& agent, const ECMAScriptFunctionRecord& r, Value this_argument);
+// The wrapper a sloppy body's this memo takes for a primitive other than undefined and null.
+Value primitive_this_wrapper(Agent& agent, Value this_argument);
+inline Value this_for_body(Agent& agent, const ECMAScriptFunctionRecord& r, Value this_argument) {
+  if (r.this_mode != static_cast<uint8_t>(ecmascript_function::ThisMode::Global) || this_argument.is_object()) {
+    return this_argument;
+  }
+  if (this_argument.is_undefined() || this_argument.is_null()) return Value();
+  return primitive_this_wrapper(agent, this_argument);
+}
 
 // Pushes a frame for `call` and enters the callee: the caller's frame base and `stack_height`
 // (where its stack ends after the call) are recorded, the callee's frame starts at its

@@ -2143,8 +2143,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               goto thrown;
             }
             // The return comes back to this block without looking it up.
-            roots.frames.top().code = code_block;
-            VM_SWITCH_CODE_TO(store->get(executable).code.get());
+            VmFrame& vm_frame = roots.frames.top();
+            vm_frame.code = code_block;
+            if (executable != vm_frame.executable) VM_LOAD_CODE();
             pc = 0;
             lim = 8 + remaining;
             bound = VM_FAST_BOUND();
