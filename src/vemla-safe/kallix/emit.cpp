@@ -318,6 +318,66 @@ bool same_matcher(const Program& p, const Insn& x, const Insn& y) {
   }
 }
 
+// Whether a single-character instruction matches c (the matcher's own test, for the emitter).
+bool insn_matches(const Program& p, const Insn& in, uint32_t c) {
+  switch (in.op) {
+    case Op::Char:
+      return c == in.a;
+    case Op::CharSet: {
+      const uint32_t* s = &p.char_sets[size_t{in.a} * 4];
+      return c == s[0] || c == s[1] || c == s[2] || c == s[3];
+    }
+    case Op::AsciiBracket:
+      return p.ascii_brackets[in.a].contains(c);
+    case Op::Bracket:
+      return p.brackets[in.a].contains(c);
+    default:
+      return true;  // MatchAny, MatchAnyExceptLineTerminator: treated as matching anything
+  }
+}
+
+// The characters a Char or CharSet instruction matches; empty for the other kinds.
+std::vector<uint32_t> listed_chars(const Program& p, const Insn& in) {
+  if (in.op == Op::Char) return {in.a};
+  if (in.op == Op::CharSet) return {&p.char_sets[size_t{in.a} * 4], &p.char_sets[size_t{in.a} * 4] + 4};
+  return {};
+}
+
+// Whether no character matches both single-character instructions; false when unsure (two
+// classes, or any-character matchers).
+bool disjoint_matchers(const Program& p, const Insn& x, const Insn& y) {
+  std::vector<uint32_t> chars = listed_chars(p, y);
+  const Insn* other = &x;
+  if (chars.empty()) {
+    chars = listed_chars(p, x);
+    other = &y;
+  }
+  if (chars.empty()) return false;
+  return std::none_of(chars.begin(), chars.end(), [&](uint32_t c) { return insn_matches(p, *other, c); });
+}
+
+// Marks the greedy runs that need no backtrack entry: after the run (and any capture group
+// bounds, which read nothing) comes the end of the program or of a lookaround body (lookarounds
+// are atomic), or one character that the run's body never matches. Ending the run earlier would
+// put one of the body's characters where that character must be, so every shorter run fails.
+void mark_possessive_runs(Program& p) {
+  const std::vector<Insn>& in = p.insns;
+  for (size_t pc = 0; pc + 2 < in.size(); ++pc) {
+    if (in[pc].op != Op::Loop1CharBody) continue;
+    RunFields& run = p.runs[in[pc].a];
+    if (!run.greedy || run.min_iters == run.max_iters) continue;
+    size_t next = pc + 2;
+    while (next < in.size() && (in[next].op == Op::BeginCaptureGroup || in[next].op == Op::EndCaptureGroup)) ++next;
+    if (next == in.size()) continue;
+    const Insn& body = in[pc + 1];
+    const Insn& follower = in[next];
+    if (follower.op == Op::Goal ||
+        (is_single_char_op(follower.op) && is_single_char_op(body.op) && disjoint_matchers(p, body, follower))) {
+      run.possessive = true;
+    }
+  }
+}
+
 }  // namespace
 
 namespace emit {
@@ -354,6 +414,7 @@ bool emit(const ir::Regex& tree, Flags flags, Program& out, Emitted& info, Compi
     out.leading_run = true;
     out.leading_run_pc = 1;
   }
+  mark_possessive_runs(out);
   return !budget || budget->charge_memory(static_cast<int64_t>(out.byte_size()));
 }
 

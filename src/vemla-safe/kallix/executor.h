@@ -520,7 +520,7 @@ bool Executor<In>::run(uint32_t pc, uint32_t pos, uint32_t& end) {
             scanned = Back ? start - pos : pos - start;
             if (!meter_.charge(scanned, live_entries())) goto fail;
             if (pc == p_.leading_run_pc && !Back) run_reach_ = pos;
-            if (pos != stop) push(EntryKind::GreedyCharRun, pc, stop, pos);
+            if (pos != stop && !f.possessive) push(EntryKind::GreedyCharRun, pc, stop, pos);
           } else {
             if (!meter_.charge(scanned, live_entries())) goto fail;
             if (pc == p_.leading_run_pc && !Back) run_reach_ = pos;

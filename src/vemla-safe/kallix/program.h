@@ -96,6 +96,10 @@ struct RunFields {
   uint64_t min_iters = 0;
   uint64_t max_iters = UINT64_MAX;  // UINT64_MAX: unbounded
   bool greedy = true;
+  // Greedy, and what follows can never match after a shorter run (it must read a character the
+  // body cannot match, or it is the end of the program): a failure after the run gives nothing
+  // back to try, so the run leaves no backtrack entry.
+  bool possessive = false;
 };
 
 // A general class of the bracket table: sorted intervals and the invert flag, with the class's

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,6 +136,42 @@ TEST(KallixProgram, GroupNamesAndSize) {
   // Copies share one immutable program.
   Regex copy = big;
   EXPECT_EQ(&copy.program(), &big.program());
+}
+
+// Greedy runs that leave no backtrack entry: only where every shorter run must fail (the end of
+// the program or of a lookaround body, or one character the run never matches, capture bounds
+// between), and matches stay those of the backtracking runs.
+TEST(KallixProgram, PossessiveRuns) {
+  struct Case {
+    std::string pattern;
+    bool possessive;  // of the pattern's first run
+    std::string subject;
+    std::string match;  // "" for no match
+  };
+  const Case cases[] = {
+      {"\\w+ x", true, "ab ab x", "ab x"},
+      {"(\\w+) (fox|dog)", true, "the quick brown fox", "brown fox"},
+      {"[^,]+,", true, "a,b", "a,"},
+      {"x*y", true, "xxz xy", "xy"},
+      {"a+", true, "baaa", "aaa"},
+      {"(?=a+)a", true, "baaa", "a"},
+      {"a+ab", false, "aaab", "aaab"},
+      {"a+[ab]", false, "aaa", "aaa"},
+      {"[a-z]+\\d", false, "abc1", "abc1"},
+      {"a+$", false, "aab", ""},
+      {"a+?b", false, "aab", "aab"},
+      {"(a+)+b", false, "aab", "aab"},
+      {"\\s+\\S", false, "a  b", "  b"},
+  };
+  for (const Case& c : cases) {
+    auto r = Regex::from_code_points(c.pattern, 0);
+    ASSERT_TRUE(r) << c.pattern;
+    ASSERT_FALSE(r->program().runs.empty()) << c.pattern;
+    EXPECT_EQ(r->program().runs[0].possessive, c.possessive) << c.pattern;
+    const std::optional<Match> m = r->find_ascii(c.subject);
+    const std::string got = m ? c.subject.substr(m->range.start, m->range.end - m->range.start) : "";
+    EXPECT_EQ(got, c.match) << c.pattern << " on " << c.subject;
+  }
 }
 
 }  // namespace
