@@ -287,36 +287,31 @@ std::optional<Value> set_direct_as(Heap& heap, Value receiver, std::span<const V
   return Value::undefined();
 }
 
-}  // namespace
-
-// One switch per direction, straight to the element type's get or set: these run for every
-// DataView access the interpreter makes.
-std::optional<Value> get_direct(Heap& heap, ViewType type, Value receiver, std::span<const Value> a) {
+// One switch on the element type, straight into f's instance for it: every DataView access the
+// interpreter makes runs through here.
+template <typename F>
+std::optional<Value> with_view_type(ViewType type, F&& f) {
   switch (type) {
-    case ViewType::Int8: return get_direct_as<Int8>(heap, receiver, a);
-    case ViewType::Uint8: return get_direct_as<Uint8>(heap, receiver, a);
-    case ViewType::Int16: return get_direct_as<Int16>(heap, receiver, a);
-    case ViewType::Uint16: return get_direct_as<Uint16>(heap, receiver, a);
-    case ViewType::Int32: return get_direct_as<Int32>(heap, receiver, a);
-    case ViewType::Uint32: return get_direct_as<Uint32>(heap, receiver, a);
-    case ViewType::Float32: return get_direct_as<Float32>(heap, receiver, a);
-    case ViewType::Float64: return get_direct_as<Float64>(heap, receiver, a);
+    case ViewType::Int8: return f.template operator()<Int8>();
+    case ViewType::Uint8: return f.template operator()<Uint8>();
+    case ViewType::Int16: return f.template operator()<Int16>();
+    case ViewType::Uint16: return f.template operator()<Uint16>();
+    case ViewType::Int32: return f.template operator()<Int32>();
+    case ViewType::Uint32: return f.template operator()<Uint32>();
+    case ViewType::Float32: return f.template operator()<Float32>();
+    case ViewType::Float64: return f.template operator()<Float64>();
   }
   return std::nullopt;
 }
 
+}  // namespace
+
+std::optional<Value> get_direct(Heap& heap, ViewType type, Value receiver, std::span<const Value> a) {
+  return with_view_type(type, [&]<typename T>() { return get_direct_as<T>(heap, receiver, a); });
+}
+
 std::optional<Value> set_direct(Heap& heap, ViewType type, Value receiver, std::span<const Value> a) {
-  switch (type) {
-    case ViewType::Int8: return set_direct_as<Int8>(heap, receiver, a);
-    case ViewType::Uint8: return set_direct_as<Uint8>(heap, receiver, a);
-    case ViewType::Int16: return set_direct_as<Int16>(heap, receiver, a);
-    case ViewType::Uint16: return set_direct_as<Uint16>(heap, receiver, a);
-    case ViewType::Int32: return set_direct_as<Int32>(heap, receiver, a);
-    case ViewType::Uint32: return set_direct_as<Uint32>(heap, receiver, a);
-    case ViewType::Float32: return set_direct_as<Float32>(heap, receiver, a);
-    case ViewType::Float64: return set_direct_as<Float64>(heap, receiver, a);
-  }
-  return std::nullopt;
+  return with_view_type(type, [&]<typename T>() { return set_direct_as<T>(heap, receiver, a); });
 }
 
 JsResult<Value> constructor(Agent& agent, Value, std::span<const Value> a, std::optional<Object> new_target,
