@@ -318,24 +318,6 @@ bool same_matcher(const Program& p, const Insn& x, const Insn& y) {
   }
 }
 
-// Whether a single-character instruction matches c (the matcher's own test, for the emitter).
-bool insn_matches(const Program& p, const Insn& in, uint32_t c) {
-  switch (in.op) {
-    case Op::Char:
-      return c == in.a;
-    case Op::CharSet: {
-      const uint32_t* s = &p.char_sets[size_t{in.a} * 4];
-      return c == s[0] || c == s[1] || c == s[2] || c == s[3];
-    }
-    case Op::AsciiBracket:
-      return p.ascii_brackets[in.a].contains(c);
-    case Op::Bracket:
-      return p.brackets[in.a].contains(c);
-    default:
-      return true;  // MatchAny, MatchAnyExceptLineTerminator: treated as matching anything
-  }
-}
-
 // The characters a Char or CharSet instruction matches; empty for the other kinds.
 std::vector<uint32_t> listed_chars(const Program& p, const Insn& in) {
   if (in.op == Op::Char) return {in.a};
@@ -343,8 +325,8 @@ std::vector<uint32_t> listed_chars(const Program& p, const Insn& in) {
   return {};
 }
 
-// Whether no character matches both single-character instructions; false when unsure (two
-// classes, or any-character matchers).
+// Whether no character matches both single-character instructions; false when unsure (neither
+// lists its characters).
 bool disjoint_matchers(const Program& p, const Insn& x, const Insn& y) {
   std::vector<uint32_t> chars = listed_chars(p, y);
   const Insn* other = &x;
@@ -353,7 +335,7 @@ bool disjoint_matchers(const Program& p, const Insn& x, const Insn& y) {
     other = &y;
   }
   if (chars.empty()) return false;
-  return std::none_of(chars.begin(), chars.end(), [&](uint32_t c) { return insn_matches(p, *other, c); });
+  return std::none_of(chars.begin(), chars.end(), [&](uint32_t c) { return single_char_matches(p, *other, c); });
 }
 
 // Marks the greedy runs that need no backtrack entry: after the run (and any capture group

@@ -94,7 +94,6 @@ class EntryStack {
   size_t size_ = 0, cap_ = 0;
 };
 
-inline bool is_line_terminator(uint32_t c) { return c == 0x0A || c == 0x0D || c == 0x2028 || c == 0x2029; }
 inline bool is_word_char(uint32_t c, bool unicode_icase) {
   return (c < 0x80 && ((c | 0x20) - 'a' < 26 || c - '0' < 10 || c == '_')) ||
          (unicode_icase && (c == 0x017F || c == 0x212A));
@@ -172,26 +171,7 @@ class Executor {
     return Back ? in_.prev(pos, c) : in_.next(pos, c);
   }
 
-  KALLIX_INLINE bool char_matches(const Insn& in, uint32_t c) const {
-    switch (in.op) {
-      case Op::Char:
-        return c == in.a;
-      case Op::CharSet: {
-        const uint32_t* s = &p_.char_sets[size_t{in.a} * 4];
-        return c == s[0] || c == s[1] || c == s[2] || c == s[3];
-      }
-      case Op::AsciiBracket:
-        return p_.ascii_brackets[in.a].contains(c);
-      case Op::Bracket:
-        return p_.brackets[in.a].contains(c);
-      case Op::MatchAny:
-        return true;
-      case Op::MatchAnyExceptLineTerminator:
-        return !is_line_terminator(c);
-      default:
-        zw::fatal("kallix: a run over an instruction that matches no character");
-    }
-  }
+  KALLIX_INLINE bool char_matches(const Insn& in, uint32_t c) const { return single_char_matches(p_, in, c); }
 
   // Backtrack entries alive for the meter's stack bound; the group states saved around running
   // lookaround bodies count as half an entry each (8 bytes beside 16).

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/fatal.h"
 #include "vemla-safe/kallix/byte_search.h"
 #include "vemla-safe/kallix/code_point_set.h"
 
@@ -222,5 +223,29 @@ struct Program {
   // One line per instruction: index, name and fields.
   std::string listing() const;
 };
+
+inline bool is_line_terminator(uint32_t c) { return c == 0x0A || c == 0x0D || c == 0x2028 || c == 0x2029; }
+
+// Whether the single-character instruction `in` of program p matches character c.
+inline __attribute__((always_inline)) bool single_char_matches(const Program& p, const Insn& in, uint32_t c) {
+  switch (in.op) {
+    case Op::Char:
+      return c == in.a;
+    case Op::CharSet: {
+      const uint32_t* s = &p.char_sets[size_t{in.a} * 4];
+      return c == s[0] || c == s[1] || c == s[2] || c == s[3];
+    }
+    case Op::AsciiBracket:
+      return p.ascii_brackets[in.a].contains(c);
+    case Op::Bracket:
+      return p.brackets[in.a].contains(c);
+    case Op::MatchAny:
+      return true;
+    case Op::MatchAnyExceptLineTerminator:
+      return !is_line_terminator(c);
+    default:
+      zw::fatal("kallix: a run over an instruction that matches no character");
+  }
+}
 
 }  // namespace kallix
