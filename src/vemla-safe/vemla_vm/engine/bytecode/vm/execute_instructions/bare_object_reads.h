@@ -129,12 +129,55 @@ inline bool is_collection_kind(Value base) {
          t == ValueTag::RegExp || t == ValueTag::Array;
 }
 
+// Fills `memo` from the key's cache for ordinary object `prototype` (record `p`) and answers the
+// read as own_data_reads::read does: the slot of the property the cache names on the prototype or
+// an ordinary object above it, undefined for a key the cache knows absent, the empty word for a
+// miss (nothing memoized then, nor for an absent key or an accessor's empty slot).
+[[gnu::noinline]] inline Value fill_prototype_read(const Heap& heap, element_access::RealmMemo::PrototypeRead& memo,
+                                                   uint32_t prototype, const ObjectRecord& p, PropertyLookupCache cache) {
+  cache_fast_paths::CacheEntry e;
+  if (!cache_fast_paths::find_entry(heap, cache, p.shape, e)) return Value();
+  const uint16_t w = e.offset_word;
+  if (w & kCacheMissingBit) return Value::undefined();
+  uint32_t holder = prototype;
+  if (w & kCacheHolderBit) {
+    const Value h = Value::from_raw(e.holder);
+    if (e.holder == 0 || h.tag() != ValueTag::Object || own_data_reads::object_of(heap, h) == nullptr) return Value();
+    holder = h.heap_id();
+  }
+  const uint32_t offset = w & kCacheOffsetMask;
+  const Value* slot = own_data_reads::slot_of(heap, heap.object(OrdinaryObject::from_id(holder)), offset, 0);
+  if (slot == nullptr || !slot->is_some()) return Value();
+  memo = element_access::RealmMemo::PrototypeRead{heap.epoch(), cache.id(), prototype, p.shape, holder, offset};
+  return *slot;
+}
+
+// Property `cache`'s key of ordinary object `prototype` (a kind's prototype), as
+// own_data_reads::read answers it. A read the memo holds for this cache, prototype and shape at
+// the current object-model epoch goes straight to the slot the cache named: the cache's entries
+// and the objects' layouts change only with the epoch or a new shape.
+[[gnu::always_inline]] inline Value prototype_property(const Heap& heap, element_access::RealmMemo& memo, uint32_t prototype,
+                                                       PropertyLookupCache cache) {
+  const ObjectRecord* p = own_data_reads::object_of(heap, Value::heap(ValueTag::Object, prototype));
+  if (p == nullptr) return Value();
+  element_access::RealmMemo::PrototypeRead& m = memo.prototype_reads[cache.id() % element_access::RealmMemo::kPrototypeReads];
+  if (__builtin_expect(m.cache == cache.id() && m.prototype == prototype && m.shape == p->shape && m.epoch == heap.epoch(), 1)) {
+    // The holder (mostly the prototype itself) was an ordinary object in the vector when the
+    // memo was filled, in this collection cycle.
+    const ObjectRecord& h = m.holder == prototype ? *p : heap.object(OrdinaryObject::from_id(m.holder));
+    const Value* slot = own_data_reads::slot_of(heap, h, m.offset, 0);
+    return slot ? *slot : Value();
+  }
+  return fill_prototype_read(heap, m, prototype, *p, cache);
+}
+
 // Property `key` of a Map, Set, Date, DataView, RegExp or Array without a backing object (`m.get`,
 // `s.add`, `d.getTime`, `v.getUint32`, `re.test`, `a.push`; a RegExp's own "lastIndex" is its
 // record's, an Array's "length" its element count, its index keys its elements'):
 // read from the running realm's prototype of its kind, held by the realm memo, through the key's
-// cache; the empty word for any other base or when the cache has no answer (property() and the
-// general [[Get]] then answer). The prototype is the kind's default, as for property().
+// cache (and the memo's recent reads); the empty word for any other base or when the cache has no
+// answer (property() and the general [[Get]] then answer). The prototype is the kind's default, as
+// for property().
 inline Value collection_property(Agent& agent, element_access::RealmMemo& memo, Value base, PropertyKey key,
                                  PropertyLookupCache cache) {
   if (!cache || key.is_private_name()) return Value();
@@ -177,7 +220,7 @@ inline Value collection_property(Agent& agent, element_access::RealmMemo& memo, 
     default: return Value();
   }
   if (backing != 0 || prototype == 0) return Value();
-  return own_data_reads::read(heap, Value::heap(ValueTag::Object, prototype), cache);
+  return prototype_property(heap, memo, prototype, cache);
 }
 
 }  // namespace vemla::bytecode::bare_object_reads

@@ -127,6 +127,21 @@ struct RealmMemo {
   uint64_t last_index_key = 0;
   // The backing object of %Array.prototype%, which holds its named properties (0: none).
   uint32_t array_prototype_backing = 0;
+  // Recent reads of a kind's prototype property through a key's cache (`m.get`, `d.getTime`;
+  // bare_object_reads::collection_property), by cache: slot `offset` of ordinary object `holder`
+  // (the prototype or an object above it), which the cache named for prototype `prototype` in
+  // shape `shape` at object-model epoch `epoch`. Emptied with the rest of the memo after a
+  // collection, when the ids may have moved.
+  struct PrototypeRead {
+    uint64_t epoch = UINT64_MAX;
+    uint32_t cache = 0;
+    uint32_t prototype = 0;
+    uint32_t shape = 0;
+    uint32_t holder = 0;
+    uint32_t offset = 0;
+  };
+  static constexpr uint32_t kPrototypeReads = 16;
+  PrototypeRead prototype_reads[kPrototypeReads];
 };
 
 // Fills the memo for the running realm (out of the callers' way: a refill follows a collection
@@ -151,6 +166,7 @@ struct RealmMemo {
   memo.reg_exp_prototype = ordinary_id(ProtoIntrinsics::RegExp);
   memo.last_index_key = PropertyKey::from_static_str(agent.heap(), "lastIndex").raw();
   memo.array_prototype_backing = array::backing_object(heap, intrinsics.array_prototype()).id();
+  for (RealmMemo::PrototypeRead& r : memo.prototype_reads) r = RealmMemo::PrototypeRead{};
   memo.gc_count = heap.gc_count();
   memo.realm = realm;
   return memo;
