@@ -755,24 +755,35 @@ bool is_loop_statement(const ast::Statement& s) {
 
 // Whether the completion value of statement `i` of a list is replaced before anything can read
 // it: after it come only statements without a value (declarations, empty statements), then an
-// expression statement or a loop, whose value is never empty.
-bool value_replaced_after(const ast::Vec<ast::Statement>& list, uint32_t i) {
-  for (uint32_t k = i + 1; k < list.size(); ++k) {
-    const ast::Statement& n = list[k];
-    if (n.tag == st::ExpressionStatement || is_loop_statement(n)) return true;
-    if (n.tag != st::EmptyStatement && n.tag != st::VariableDeclaration && n.tag != st::FunctionDeclaration &&
-        n.tag != st::ClassDeclaration)
-      return false;
+// expression statement or a loop, whose value is never empty. Asked for increasing positions of
+// one list, it keeps the first statement with a value after the last position asked, so a list
+// is scanned once (a run of declarations asked one by one cost a scan of the rest of the run each).
+class ValueReplacedAfter {
+ public:
+  explicit ValueReplacedAfter(const ast::Vec<ast::Statement>& list) : list_(list) {}
+  bool operator()(uint32_t i) {
+    if (next_ <= i) {
+      next_ = i + 1;
+      while (next_ < list_.size() && has_no_value(list_[next_])) ++next_;
+    }
+    return next_ < list_.size() && (list_[next_].tag == st::ExpressionStatement || is_loop_statement(list_[next_]));
   }
-  return false;
-}
+
+ private:
+  static bool has_no_value(const ast::Statement& n) {
+    return n.tag == st::EmptyStatement || n.tag == st::VariableDeclaration || n.tag == st::FunctionDeclaration ||
+           n.tag == st::ClassDeclaration;
+  }
+  const ast::Vec<ast::Statement>& list_;
+  uint32_t next_ = 0;  // the first statement with a value after the last position asked
+};
 
 // A loop whose value is replaced, and which no break or continue leaves for a label outside it
 // (none encloses it).
-bool loop_value_dead(const CompileContext& c, const ast::Vec<ast::Statement>& list, uint32_t i) {
+bool loop_value_dead(const CompileContext& c, ValueReplacedAfter& value_replaced_after, uint32_t i) {
   for (const FlowEntry& e : c.flow)
     if (e.kind == FlowKind::Label || !e.labels.empty()) return false;
-  return value_replaced_after(list, i);
+  return value_replaced_after(i);
 }
 
 // A declaration whose code passes values through the result register, which holds the
@@ -791,15 +802,16 @@ bool declaration_uses_result(const ast::Statement& s) {
 
 StatementOutcome compile_statement_list(CompileContext& c, const ast::Vec<ast::Statement>& list) {
   StatementOutcome out = StatementOutcome::empty();
+  ValueReplacedAfter value_replaced_after(list);
   for (uint32_t i = 0; i < list.size(); ++i) {
     const ast::Statement& s = list[i];
     // A loop whose value nothing reads is compiled as in a function body: no loop value on the
     // stack, no exception target to drop it, the bottom-tested form.
-    if (!c.ignore_completion_values && is_loop_statement(s) && loop_value_dead(c, list, i)) {
+    if (!c.ignore_completion_values && is_loop_statement(s) && loop_value_dead(c, value_replaced_after, i)) {
       c.ignore_completion_values = true;
       out = compile_statement(c, s);
       c.ignore_completion_values = false;
-    } else if (!c.ignore_completion_values && declaration_uses_result(s) && !value_replaced_after(list, i)) {
+    } else if (!c.ignore_completion_values && declaration_uses_result(s) && !value_replaced_after(i)) {
       // The value before the declaration is kept around it.
       c.save_completion_value(false);
       out = compile_statement(c, s);
