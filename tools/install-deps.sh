@@ -8,8 +8,9 @@ set -euo pipefail
 required=(cmake ninja-build g++ clang python3 libgtest-dev libgmock-dev libbenchmark-dev
           libclang-rt-14-dev libgmp-dev)
 # Packages that only make the build faster (ccache) or give benchmarks their peers (duktape-dev,
-# libmujs-dev, rapidjson-dev, libsimdjson-dev); their absence is no error.
-optional=(ccache duktape-dev libmujs-dev rapidjson-dev libsimdjson-dev)
+# libmujs-dev, rapidjson-dev, libsimdjson-dev, and the duk and mujs shells that
+# tools/bench-js-compare runs); their absence is no error.
+optional=(ccache duktape-dev libmujs-dev rapidjson-dev libsimdjson-dev duktape mujs)
 
 installed() {
   [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]
