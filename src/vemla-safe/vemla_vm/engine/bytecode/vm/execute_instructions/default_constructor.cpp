@@ -121,9 +121,13 @@ JsResult<Value> construct(Agent& agent, Object f, std::span<const Value> argumen
     made = o->value();
   } else {
     // OrdinaryCreateFromConstructor(NewTarget, "%Object.prototype%"): the prototype first, so
-    // the object is made on its shape at once. For `new C()` (F its own new target) that is
-    // F's fixed "prototype", read from its backing object without the general Get.
-    std::optional<Object> own = new_target == f ? class_prototype(heap, f) : std::nullopt;
+    // the object is made on its shape at once. When the new target is itself a default class
+    // constructor (`new C()`, or `new D()` reaching C through D's default constructor) that is
+    // its fixed "prototype" (neither writable nor configurable, so no getter can stand there),
+    // read from its backing object without the general Get.
+    std::optional<Object> own = new_target.kind() == ValueTag::BuiltinConstructorFunction
+                                    ? class_prototype(heap, new_target)
+                                    : std::nullopt;
     JsResult<std::optional<Object>> proto =
         own ? JsResult<std::optional<Object>>(own)
             : ordinary::get_prototype_from_constructor(agent, new_target, ProtoIntrinsics::Object, gc);
