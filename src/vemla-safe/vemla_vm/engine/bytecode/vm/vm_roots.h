@@ -59,6 +59,12 @@ class VmRoots final : public InterpreterRoots {
   // The site of "eval" as a direct eval call at a global environment resolves it (a global
   // binding site: its word names no heap record, and a site that no longer holds is a miss).
   BindingSite eval_callee;
+  // The tree shapes of arguments objects with 0..7 indexes (0 = not made yet) under the
+  // %Object.prototype% word `arguments_prototype`, between these collections (tree shapes and
+  // their transitions only go in a collection).
+  uint32_t arguments_shapes[8] = {};
+  uint64_t arguments_prototype = 0;
+  uint64_t arguments_shapes_gc_count = UINT64_MAX;
   // Where the listing and trace lines go with the agent's bytecode-printing option on.
   std::FILE* trace = stderr;
 

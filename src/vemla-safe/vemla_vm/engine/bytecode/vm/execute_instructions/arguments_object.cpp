@@ -2,15 +2,67 @@
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/arguments_object.h"
 
+#include <algorithm>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
 namespace vemla::bytecode::arguments_object {
+
+namespace {
+
+constexpr uint32_t kRememberedShapes = sizeof(VmRoots::arguments_shapes) / sizeof(uint32_t);
+
+// The slot of the remembered shape for `n` indexes under `prototype` (emptied when the prototype
+// or the collection changed), or null when that many indexes are not remembered.
+uint32_t* remembered_shape(Agent& agent, uint64_t prototype, uint32_t n) {
+  if (n >= kRememberedShapes) return nullptr;
+  VmRoots& roots = vm_roots(agent);
+  const uint64_t gc_count = agent.heap().gc_count();
+  if (roots.arguments_prototype != prototype || roots.arguments_shapes_gc_count != gc_count) {
+    std::fill(std::begin(roots.arguments_shapes), std::end(roots.arguments_shapes), 0u);
+    roots.arguments_prototype = prototype;
+    roots.arguments_shapes_gc_count = gc_count;
+  }
+  return &roots.arguments_shapes[n];
+}
+
+// An arguments object on its remembered shape: the slots filled in key order ("length", the
+// hole of the "callee" accessor, Symbol.iterator, the indexes) and the accessor's functions
+// entered at the "callee" offset.
+JsResult<OrdinaryObject> create_on_shape(Agent& agent, ObjectShape shape, Value length, Value throw_type_error,
+                                         Value values, std::span<const Value> arguments) {
+  Heap& heap = agent.heap();
+  Value slots[3 + kRememberedShapes];
+  slots[0] = length;
+  slots[1] = Value();
+  slots[2] = values;
+  std::copy(arguments.begin(), arguments.end(), slots + 3);
+  auto made = heap.try_create_object(shape, std::span<const Value>(slots, 3 + arguments.size()));
+  if (!made) return zw::Err(agent.throw_allocation_exception(made.error()));
+  DescriptorFields callee;
+  callee.get = throw_type_error;
+  callee.set = throw_type_error;
+  const std::optional<ElementDescriptor> d = ElementDescriptor::of_property_descriptor(callee);
+  if (!d) engine_fault("the arguments object's callee accessor without a descriptor kind");
+  auto map = heap.accessors_entry(*made);
+  if (!map) return zw::Err(agent.throw_allocation_exception(map.error()));
+  try {
+    (*map)->insert(1, *d);
+  } catch (const std::bad_alloc&) {
+    return zw::Err(agent.throw_allocation_exception(AllocationFailure::allocator_error()));
+  }
+  return *made;
+}
+
+}  // namespace
 
 JsResult<Continuation> create_unmapped_arguments_object(Agent& agent, GcScope&, Vm& vm, const ColdInstruction&) {
   Heap& heap = agent.heap();
@@ -23,13 +75,25 @@ JsResult<Continuation> create_unmapped_arguments_object(Agent& agent, GcScope&, 
   const Intrinsics in = current_intrinsics(agent);
   const Value throw_type_error = Value::heap(ValueTag::BuiltinFunction, in.throw_type_error().id());
   const Value values = Value::heap(ValueTag::BuiltinFunction, in.array_prototype_values().id());
+  const Value length_value = *Value::try_from_i64(n);
+  const uint64_t prototype = Object::ordinary(in.object_prototype()).value().raw();
+  // The common counts take the shape the first such object of this collection was made on.
+  uint32_t* memo = remembered_shape(agent, prototype, n);
+  if (memo && *memo != 0) {
+    JsResult<OrdinaryObject> made =
+        create_on_shape(agent, ObjectShape::from_id(*memo), length_value, throw_type_error, values,
+                        std::span<const Value>(vm.arguments).subspan(start, n));
+    if (!made) return zw::Err(made.error());
+    vm.result = Value::heap(ValueTag::Arguments, made->id());
+    return Continuation::Continue;
+  }
   // 3-6. The record: "length", "callee", Symbol.iterator, then the indexes, made in one step
   // with their attributes (one shape walk with the attributes, one values vector). Nothing here
   // collects, so the values are read straight from the argument list.
   using Property = std::pair<PropertyKey, ordinary::PropertyDescriptor>;
   std::vector<Property> properties;
   heap.grow([&] { properties.reserve(n + 3); });
-  ordinary::PropertyDescriptor length = ordinary::PropertyDescriptor::data(*Value::try_from_i64(n));
+  ordinary::PropertyDescriptor length = ordinary::PropertyDescriptor::data(length_value);
   length.enumerable = false;
   ordinary::PropertyDescriptor callee;
   callee.get = throw_type_error;
@@ -44,10 +108,14 @@ JsResult<Continuation> create_unmapped_arguments_object(Agent& agent, GcScope&, 
   for (uint32_t i = 0; i < n; ++i) {
     properties.push_back({*PropertyKey::try_from(i), ordinary::PropertyDescriptor::data(vm.arguments[start + i])});
   }
-  const uint64_t prototype = Object::ordinary(in.object_prototype()).value().raw();
   auto made = ordinary::create_object_with_properties(heap, prototype, properties);
   if (!made) return zw::Err(agent.throw_allocation_exception(made.error()));
   const OrdinaryObject o = *made;
+  // Making objects never collects, so the memo is still this collection's.
+  if (memo) {
+    const ObjectShape shape = ObjectShape::from_id(shape_id_of(heap.object(o).shape));
+    if (!shape::is_unique(heap, shape)) *memo = shape.id();
+  }
   // 8. A value of the Arguments kind.
   vm.result = Value::heap(ValueTag::Arguments, o.id());
   return Continuation::Continue;
