@@ -8,6 +8,14 @@
 namespace vemla {
 
 namespace {
+constexpr bool payloads_fit_inline() {
+  for (int k = 0; k < kJobKindCount; ++k) {
+    if (job_payload_arity(static_cast<JobKind>(k)) > kMaxJobPayload) return false;
+  }
+  return true;
+}
+static_assert(payloads_fit_inline(), "a job kind's payload is larger than a job's inline slots");
+
 // The job's realm is rooted like its payload: a collection between enqueue and run may renumber
 // realms.
 std::optional<Global> realm_root(Heap& heap, std::optional<Realm> realm) {
@@ -19,13 +27,13 @@ std::optional<Global> realm_root(Heap& heap, std::optional<Realm> realm) {
 Job::Job(Heap& heap, std::optional<Realm> realm, JobKind kind, std::span<const Value> payload)
     : heap_(&heap), realm_(realm_root(heap, realm)), kind_(kind) {
   if (payload.size() != job_payload_arity(kind)) engine_fault("job payload does not match its kind");
-  heap.grow([&] { payload_.reserve(payload.size()); });
-  for (Value v : payload) payload_.emplace_back(heap, v);
+  for (Value v : payload) new (&payload_[count_++].root) Global(heap, v);
 }
 
-Job::Job(Heap& heap, std::optional<Realm> realm, JobKind kind, std::vector<Global> payload)
-    : heap_(&heap), realm_(realm_root(heap, realm)), kind_(kind), payload_(std::move(payload)) {
-  if (payload_.size() != job_payload_arity(kind)) engine_fault("job payload does not match its kind");
+Job::Job(Heap& heap, std::optional<Realm> realm, JobKind kind, std::span<Global> payload)
+    : heap_(&heap), realm_(realm_root(heap, realm)), kind_(kind) {
+  if (payload.size() != job_payload_arity(kind)) engine_fault("job payload does not match its kind");
+  for (Global& g : payload) new (&payload_[count_++].root) Global(std::move(g));
 }
 
 std::optional<Realm> Job::realm() const {
@@ -34,18 +42,18 @@ std::optional<Realm> Job::realm() const {
 }
 
 Value Job::take(Heap& heap, size_t i) {
-  if (i >= payload_.size() || !payload_[i].is_held()) engine_fault("Invalid Global returned different type than expected");
-  return payload_[i].take(heap);
+  if (i >= count_ || !payload_[i].root.is_held()) engine_fault("Invalid Global returned different type than expected");
+  return payload_[i].root.take(heap);
 }
 
 uint32_t Job::take_record(Heap& heap, size_t i, RecordRootTag tag) {
-  if (i >= payload_.size() || !payload_[i].is_held()) engine_fault("Invalid Global returned different type than expected");
-  return payload_[i].take_record(heap, tag);
+  if (i >= count_ || !payload_[i].root.is_held()) engine_fault("Invalid Global returned different type than expected");
+  return payload_[i].root.take_record(heap, tag);
 }
 
 void Job::release() {
-  for (Global& g : payload_) g.release(*heap_);
-  payload_.clear();
+  for (size_t i = 0; i < count_; ++i) payload_[i].root.release(*heap_);
+  clear_payload();
   if (realm_) realm_->release(*heap_);
 }
 

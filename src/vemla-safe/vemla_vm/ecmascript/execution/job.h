@@ -10,7 +10,9 @@
 // realm context it runs in, and that a termination overrides whatever the job's work answered.
 
 #include <cstdint>
+#include <new>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/js_error.h"
@@ -33,6 +35,8 @@ enum class JobKind : uint32_t {
 #undef VEMLA_JOB_KIND_ENUM
 };
 inline constexpr int kJobKindCount = 4;
+// The largest payload of any kind: a job keeps its roots inline, no heap vector per job.
+inline constexpr size_t kMaxJobPayload = 3;
 
 constexpr size_t job_payload_arity(JobKind k) {
   switch (k) {
@@ -61,15 +65,12 @@ class Job {
   // `realm` is the realm the job runs in, or none for jobs that run in the current realm.
   Job(Heap& heap, std::optional<Realm> realm, JobKind kind, std::span<const Value> payload);
   // A job whose payload roots are made by the caller (record roots among them: a promise
-  // reaction), job_payload_arity(kind) of them.
-  Job(Heap& heap, std::optional<Realm> realm, JobKind kind, std::vector<Global> payload);
+  // reaction), job_payload_arity(kind) of them; the job takes them over.
+  Job(Heap& heap, std::optional<Realm> realm, JobKind kind, std::span<Global> payload);
   Job(Job&& other) noexcept
-      : heap_(other.heap_),
-        realm_(std::move(other.realm_)),
-        kind_(other.kind_),
-        payload_(std::move(other.payload_)),
-        ran_(other.ran_) {
-    other.payload_.clear();
+      : heap_(other.heap_), realm_(std::move(other.realm_)), kind_(other.kind_), count_(other.count_), ran_(other.ran_) {
+    for (size_t i = 0; i < count_; ++i) new (&payload_[i].root) Global(std::move(other.payload_[i].root));
+    other.clear_payload();
   }
   Job& operator=(Job&&) = delete;
   Job(const Job&) = delete;
@@ -93,10 +94,23 @@ class Job {
 
  private:
   void release();
+  // Ends the payload slots (their roots released or moved away before).
+  void clear_payload() {
+    for (size_t i = 0; i < count_; ++i) payload_[i].root.~Global();
+    count_ = 0;
+  }
+  // One inline payload slot: a Global once constructed, raw storage before.
+  union Slot {
+    Slot() {}
+    ~Slot() {}
+    Global root;
+  };
   Heap* heap_;
   std::optional<Global> realm_;
   JobKind kind_;
-  std::vector<Global> payload_;
+  // Slots [0, count_) hold the payload roots; a taken root stays in place, no longer held.
+  Slot payload_[kMaxJobPayload];
+  size_t count_ = 0;
   bool ran_ = false;
 };
 

@@ -128,6 +128,57 @@ TEST(Job, PayloadSurvivesCollectionsUntilTakenAndDroppedJobsReleaseRoots) {
   g_seen = nullptr;
 }
 
+// Jobs keep their roots inline: a job made from the caller's roots, moved from the caller into
+// the queue and out again, still holds them through a collection; a moved-from job releases
+// nothing, a dropped one releases each root once, and a payload of the wrong size is refused.
+TEST(Job, InlineRootsSurviveMovesAndCollectionsAndAreReleasedOnce) {
+  HostHooks hooks;
+  GcAgent ga({}, hooks);
+  Agent& a = ga.agent();
+  Seen seen;
+  g_seen = &seen;
+  a.job_handlers[JobKind::Resolve] = &record_resolve;
+  {
+    Global roots[] = {Global(a.heap(), heap_text(a.heap(), "caller rooted first")),
+                      Global(a.heap(), heap_text(a.heap(), "caller rooted second"))};
+    Job made(a.heap(), std::nullopt, JobKind::Resolve, roots);
+    EXPECT_FALSE(roots[0].is_held());
+    Job moved(std::move(made));
+    hooks.enqueue_promise_job(a, std::move(moved));
+    // Both moved-from jobs end here and must leave the queued job's roots alone.
+  }
+  (void)heap_text(a.heap(), "garbage that dies at the next collection");
+  const size_t strings_before = a.heap().string_count();
+  ga.gc();
+  EXPECT_EQ(a.heap().string_count(), strings_before - 1);
+  a.push_execution_context(ExecutionContext::realm_only(Realm::from_id(1)));
+  {
+    GcScope gc = a.heap().gc_scope();
+    ASSERT_TRUE(hooks.run_queued_jobs(a, gc));
+  }
+  a.pop_execution_context();
+  EXPECT_EQ(seen.values, (std::vector<std::string>{"caller rooted first/caller rooted second"}));
+  // A job dropped unrun after a move releases its three roots once.
+  {
+    const Value payload[] = {heap_text(a.heap(), "dropped one"), heap_text(a.heap(), "dropped two"),
+                             heap_text(a.heap(), "dropped three")};
+    Job dropped(a.heap(), std::nullopt, JobKind::ResolveThenable, payload);
+    Job kept(std::move(dropped));
+  }
+  const size_t held = a.heap().string_count();
+  ga.gc();
+  EXPECT_EQ(a.heap().string_count(), held - 5);
+  // Payloads that do not match the kind are engine faults, whichever constructor made them.
+  const Value one[] = {Value::undefined()};
+  EXPECT_EQ(fault_of([&] { Job j(a.heap(), std::nullopt, JobKind::Reaction, one); }), "job payload does not match its kind");
+  Global four[] = {Global(a.heap(), Value::undefined()), Global(a.heap(), Value::undefined()),
+                   Global(a.heap(), Value::undefined()), Global(a.heap(), Value::undefined())};
+  EXPECT_EQ(fault_of([&] { Job j(a.heap(), std::nullopt, JobKind::ResolveThenable, four); }),
+            "job payload does not match its kind");
+  for (Global& g : four) g.release(a.heap());
+  g_seen = nullptr;
+}
+
 TEST(Job, FinalizationCleanupCallsTheLastValueFirstAndGivesBackTheRestOnThrow) {
   std::vector<size_t> calls;
   auto rest = cleanup_finalization_order(4, [&](size_t i) {

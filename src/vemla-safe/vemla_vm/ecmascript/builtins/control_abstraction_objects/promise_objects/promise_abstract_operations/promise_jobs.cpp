@@ -109,11 +109,8 @@ Job new_promise_reaction_job(Agent& agent, PromiseReaction reaction, Value argum
     realm = reaction_hooks().await_reaction_realm(agent, r.record);
   }
   // 2. Root the reaction, then the argument.
-  std::vector<Global> payload;
-  heap.grow([&] { payload.reserve(2); });
-  payload.push_back(Global::record(heap, RecordRootTag::PromiseReaction, reaction.id()));
-  payload.emplace_back(heap, argument);
-  return Job(heap, realm, JobKind::Reaction, std::move(payload));
+  Global payload[2] = {Global::record(heap, RecordRootTag::PromiseReaction, reaction.id()), Global(heap, argument)};
+  return Job(heap, realm, JobKind::Reaction, payload);
 }
 
 Job new_promise_resolve_thenable_job(Agent& agent, Promise promise, Value thenable, Object then) {
