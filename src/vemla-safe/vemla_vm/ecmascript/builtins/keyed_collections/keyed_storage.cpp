@@ -8,6 +8,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_iterator_objects/array_iterator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_common.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/map/map.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/prepared_callback/prepared_callback.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/set/set.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
@@ -124,16 +125,17 @@ JsResult<Value> for_each(Agent& agent, Collection c, Value collection, Object ca
   Heap& heap = agent.heap();
   NativeScope scope(heap);
   Scoped<> rooted(heap, collection);
-  Scoped<Object> fn(heap, callback);
   Scoped<> this_root(heap, this_arg);
   Scoped<> walk(heap, create_iterator(heap, c, collection, IterationKind::Entries));
+  // The callback is prepared once (it roots it) and called per entry as Call would.
+  PreparedCallback prepared = prepare_callback_call(agent, callback.value());
   for (;;) {
     auto e = step(agent, walk.get(heap));
     if (!e) return zw::Err(e.error());
     if (!*e) return Value::undefined();
     // Call(callbackfn, thisArg, « e.[[Value]], e.[[Key]], M »).
     const Value call_args[] = {(*e)->value, (*e)->key, rooted.get(heap)};
-    auto r = operations_on_objects::call_function(agent, fn.get(heap), this_root.get(heap), call_args, gc);
+    auto r = call_prepared_callback(prepared, agent, this_root.get(heap), call_args, gc);
     if (!r) return zw::Err(r.error());
   }
 }
