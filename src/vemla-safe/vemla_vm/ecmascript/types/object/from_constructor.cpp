@@ -126,10 +126,12 @@ JsResult<Object> create_builtin_object(Agent& agent, ProtoIntrinsics kind, std::
     case ProtoIntrinsics::Iterator: {
       // An ordinary object made at once on the root shape for its prototype: the given one
       // (unique first, as below) or the running realm's default.
-      Object proto = intrinsic_default_proto(agent, kind);
+      Object proto;
       if (prototype) {
         if (auto unique = make_prototype_unique(agent, *prototype); !unique) return zw::Err(unique.error());
         proto = *prototype;
+      } else {
+        proto = intrinsic_default_proto(agent, kind);
       }
       auto root = shape::get_shape_for_prototype(heap, proto.value().raw());
       if (!root) return zw::Err(agent.throw_allocation_exception(root.error()));

@@ -101,13 +101,38 @@ JsResult<void> initialize_instance_elements(Agent& agent, GcScope& gc, Object f,
   return zw::Ok();
 }
 
+// OrdinaryCreateFromConstructor(NewTarget, "%Object.prototype%") for a base class: the prototype
+// first, so the object is made on its shape at once. When the new target is itself a default
+// class constructor (`new C()`, or `new D()` reaching C through D's default constructor) that is
+// its fixed "prototype" (neither writable nor configurable, so no getter can stand there), read
+// from its backing object without the general Get.
+JsResult<Object> create_base_instance(Agent& agent, Object new_target, GcScope& gc) {
+  Heap& heap = agent.heap();
+  std::optional<Object> own = new_target.kind() == ValueTag::BuiltinConstructorFunction
+                                  ? class_prototype(heap, new_target)
+                                  : std::nullopt;
+  JsResult<std::optional<Object>> proto =
+      own ? JsResult<std::optional<Object>>(own)
+          : ordinary::get_prototype_from_constructor(agent, new_target, ProtoIntrinsics::Object, gc);
+  if (!proto) return zw::Err(proto.error());
+  return ordinary::create_builtin_object(agent, ProtoIntrinsics::Object, *proto);
+}
+
 // The default constructor's [[Construct]](args, newTarget).
 JsResult<Value> construct(Agent& agent, Object f, std::span<const Value> arguments, Object new_target, GcScope& gc) {
   Heap& heap = agent.heap();
+  const BuiltinConstructorRecord& r = record(heap, f);
+  const bool derived = r.derived;
+  if (!derived && r.field_initializer == 0) {
+    // A base class without fields: nothing runs once the object is made, so nothing is rooted.
+    JsResult<Object> o = create_base_instance(agent, new_target, gc);
+    if (!o) return zw::Err(o.error());
+    return o->value();
+  }
   NativeScope scope(heap);
   Scoped<Object> rooted_f(heap, f);
   Value made;
-  if (record(heap, f).derived) {
+  if (derived) {
     // constructor(...args) { super(...args); } without the iteration of args: the parent
     // constructs with the same arguments and new target.
     JsResult<std::optional<Object>> parent = internal_get_prototype_of(agent, f, gc);
@@ -120,19 +145,7 @@ JsResult<Value> construct(Agent& agent, Object f, std::span<const Value> argumen
     if (!o) return zw::Err(o.error());
     made = o->value();
   } else {
-    // OrdinaryCreateFromConstructor(NewTarget, "%Object.prototype%"): the prototype first, so
-    // the object is made on its shape at once. When the new target is itself a default class
-    // constructor (`new C()`, or `new D()` reaching C through D's default constructor) that is
-    // its fixed "prototype" (neither writable nor configurable, so no getter can stand there),
-    // read from its backing object without the general Get.
-    std::optional<Object> own = new_target.kind() == ValueTag::BuiltinConstructorFunction
-                                    ? class_prototype(heap, new_target)
-                                    : std::nullopt;
-    JsResult<std::optional<Object>> proto =
-        own ? JsResult<std::optional<Object>>(own)
-            : ordinary::get_prototype_from_constructor(agent, new_target, ProtoIntrinsics::Object, gc);
-    if (!proto) return zw::Err(proto.error());
-    JsResult<Object> o = ordinary::create_builtin_object(agent, ProtoIntrinsics::Object, *proto);
+    JsResult<Object> o = create_base_instance(agent, new_target, gc);
     if (!o) return zw::Err(o.error());
     made = o->value();
   }
