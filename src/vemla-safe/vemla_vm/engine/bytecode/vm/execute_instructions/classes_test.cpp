@@ -152,6 +152,12 @@ TEST(Classes, ConstructFrames) {
                    "try { new F(); } catch (e) { push(r, e.message); } try { K(); } catch (e) { push(r, e.constructor.name); }",
                    "join(r)"),
        "\"f,TypeError\""},
+      // A deep chain of classes without constructors: each default constructor constructs its
+      // parent natively, so the chain stops at the stack budget with a RangeError, not a crash.
+      {IN_FUNCTION("var C = class {}; for (var i = 0; i < 12000; i++) C = class extends C {}; var r; "
+                   "try { new C(); r = 'made'; } catch (e) { r = e.constructor.name + ': ' + e.message; }",
+                   "r + ':' + new (class extends class { a = 1; } {})().a"),
+       "\"RangeError: Maximum call stack size exceeded:1\""},
       // Nested constructions and fields of base and derived classes.
       {IN_FUNCTION("class P { a = 1; #b = 2; constructor(x) { this.c = x; } sum() { return this.a + this.#b + this.c; } } "
                    "class Q extends P { d = 10; constructor(x) { super(new P(x).sum()); } } var q = new Q(4);",

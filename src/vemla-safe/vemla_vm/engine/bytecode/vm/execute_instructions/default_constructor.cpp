@@ -120,6 +120,9 @@ JsResult<Object> create_base_instance(Agent& agent, Object new_target, GcScope& 
 
 // The default constructor's [[Construct]](args, newTarget).
 JsResult<Value> construct(Agent& agent, Object f, std::span<const Value> arguments, Object new_target, GcScope& gc) {
+  // Runaway construction first: a derived default constructor constructs its parent natively,
+  // so a deep chain of classes without constructors must stop at the native-stack budget.
+  if (JsResult<void> depth = agent.check_call_depth(); !depth) return zw::Err(depth.error());
   Heap& heap = agent.heap();
   const BuiltinConstructorRecord& r = record(heap, f);
   const bool derived = r.derived;
