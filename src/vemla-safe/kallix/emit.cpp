@@ -384,17 +384,24 @@ bool emit(const ir::Regex& tree, Flags flags, Program& out, Emitted& info, Compi
     info.group_names.resize(info.groups);
   }
   // A leading unbounded run, greedy or lazy, maybe after one character of its own class (an
-  // unrolled /x+/): a failed attempt has tried every end up to its reach.
+  // unrolled /x+/): a failed attempt has tried every end up to its reach. The run may sit inside
+  // capture groups that open first (/(\w+) x/) when nothing reads a capture back: the rest of the
+  // pattern then sees only the run's end, the same from a later start.
   const std::vector<Insn>& in = out.insns;
-  auto unbounded_run = [&](size_t at) {
-    return in.size() > at + 1 && in[at].op == Op::Loop1CharBody && out.runs[in[at].a].max_iters == UINT64_MAX;
+  size_t at = 0;
+  if (out.backref_lists.empty()) {
+    while (at < in.size() && in[at].op == Op::BeginCaptureGroup) ++at;
+  }
+  auto unbounded_run = [&](size_t k) {
+    return in.size() > k + 1 && in[k].op == Op::Loop1CharBody && out.runs[in[k].a].max_iters == UINT64_MAX;
   };
-  if (unbounded_run(0)) {
+  if (unbounded_run(at)) {
     out.leading_run = true;
-    out.leading_run_pc = 0;
-  } else if (!in.empty() && is_single_char_op(in[0].op) && unbounded_run(1) && same_matcher(out, in[0], in[2])) {
+    out.leading_run_pc = static_cast<uint32_t>(at);
+  } else if (in.size() > at && is_single_char_op(in[at].op) && unbounded_run(at + 1) &&
+             same_matcher(out, in[at], in[at + 2])) {
     out.leading_run = true;
-    out.leading_run_pc = 1;
+    out.leading_run_pc = static_cast<uint32_t>(at + 1);
   }
   mark_possessive_runs(out);
   return !budget || budget->charge_memory(static_cast<int64_t>(out.byte_size()));

@@ -364,6 +364,50 @@ TEST(KallixExec, OffsetCharacterScanAgreesWithEveryStart) {
   }
 }
 
+TEST(KallixExec, LeadingRunSkipAgreesWithEveryStart) {
+  // After a failed attempt from a leading unbounded run, the scan skips to the run's reach, also
+  // when the run sits in capture groups that open first; a back-reference could read the group
+  // the skip changes, so a program with one keeps trying every start. Behind a lookahead that
+  // always holds, each pattern tries every start: both answer alike, captures included.
+  struct Case {
+    const char* pattern;
+    bool skips;
+  };
+  const Case cases[] = {
+      {"(\\w+) (o|x)", true}, {"((a+))b", true},  {"(\\w*)x", true},       {"(a+?)b", true},
+      {"(?<n>[ab]+)o", true},  {"(\\w+) \\1", false}, {"(a+)(?=(\\1))b", false}, {"(\\w)(\\w+) ", false},
+  };
+  const char alphabet[] = {'a', 'b', 'o', 'x', ' ', '-'};
+  uint32_t seed = 777;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (const Case& c : cases) {
+    const Regex skipping = compile(c.pattern);
+    EXPECT_EQ(skipping.program().leading_run, c.skips) << c.pattern;
+    const Regex every = compile(std::string("(?=[^]?)") + c.pattern);
+    EXPECT_FALSE(every.program().leading_run) << c.pattern;
+    for (int round = 0; round < 60; ++round) {
+      std::string ascii, mixed;
+      const size_t length = next() % 20;
+      for (size_t i = 0; i < length; ++i) {
+        const char ch = alphabet[next() % sizeof alphabet];
+        ascii += ch;
+        if (next() % 5 == 0) mixed += "\xC3\xA9";
+        mixed += ch;
+      }
+      for (size_t start = 0; start <= ascii.size(); ++start) {
+        EXPECT_EQ(show(exec8(skipping, ascii, start)), show(exec8(every, ascii, start))) << c.pattern << " on " << ascii;
+      }
+      for (size_t start = 0; start <= utf16(mixed).size(); ++start) {
+        EXPECT_EQ(show(exec16(skipping, mixed, start)), show(exec16(every, mixed, start)))
+            << c.pattern << " on " << mixed;
+      }
+    }
+  }
+}
+
 TEST(KallixExec, MatchStartedFromAPollGetsItsOwnMemory) {
   // A poll that runs another match while the first is running: each call keeps its own stack,
   // captures and loop counts, and both answer as they would alone.

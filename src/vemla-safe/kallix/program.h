@@ -208,8 +208,9 @@ struct Program {
   std::vector<Trie> tries;
   StartHint start_hint;
   // The program begins with an unbounded single-character run, greedy or lazy (/.*x/), at
-  // `leading_run_pc` (0, or 1 after one character of the same class, as in /\w+x/): after a
-  // failed attempt the scan may skip to the run's reach.
+  // `leading_run_pc` (0, or 1 after one character of the same class, as in /\w+x/; later behind
+  // the capture groups that open first, as in /(\w+) x/, when the program has no back-reference):
+  // after a failed attempt the scan may skip to the run's reach.
   bool leading_run = false;
   uint32_t leading_run_pc = 0;
   // A character that every match holds `offset_char_at` characters after its start, behind
