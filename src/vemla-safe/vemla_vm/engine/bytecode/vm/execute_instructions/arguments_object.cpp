@@ -11,14 +11,13 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/arguments_elements.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
 namespace vemla::bytecode::arguments_object {
 
 namespace {
-
-constexpr uint32_t kRememberedShapes = sizeof(VmRoots::arguments_shapes) / sizeof(uint32_t);
 
 // The slot of the remembered shape for `n` indexes under `prototype` (emptied when the prototype
 // or the collection changed), or null when that many indexes are not remembered.
@@ -40,12 +39,12 @@ uint32_t* remembered_shape(Agent& agent, uint64_t prototype, uint32_t n) {
 JsResult<OrdinaryObject> create_on_shape(Agent& agent, ObjectShape shape, Value length, Value throw_type_error,
                                          Value values, std::span<const Value> arguments) {
   Heap& heap = agent.heap();
-  Value slots[3 + kRememberedShapes];
+  Value slots[kSlotsBeforeIndexes + kRememberedShapes];
   slots[0] = length;
   slots[1] = Value();
   slots[2] = values;
-  std::copy(arguments.begin(), arguments.end(), slots + 3);
-  auto made = heap.try_create_object(shape, std::span<const Value>(slots, 3 + arguments.size()));
+  std::copy(arguments.begin(), arguments.end(), slots + kSlotsBeforeIndexes);
+  auto made = heap.try_create_object(shape, std::span<const Value>(slots, kSlotsBeforeIndexes + arguments.size()));
   if (!made) return zw::Err(agent.throw_allocation_exception(made.error()));
   DescriptorFields callee;
   callee.get = throw_type_error;

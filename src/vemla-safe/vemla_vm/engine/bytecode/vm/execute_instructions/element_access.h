@@ -1,7 +1,8 @@
 #pragma once
 // The loop's element reads and writes by an inline integer key (`o[i]`, `o[i] = v`): the
 // elements of typed arrays of every kind (through the agent's view cache), the data elements of
-// Arrays and the code units of primitive strings. Header-inline so that a hit costs the loop no
+// Arrays, the indexes of arguments objects on their remembered shapes and the code units of
+// primitive strings. Header-inline so that a hit costs the loop no
 // call. Each answers a result or a miss, on which the loop runs GetValue or PutValue as before;
 // none runs script or collects, and a hit answers exactly what the general path would:
 //
@@ -30,6 +31,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/arguments_elements.h"
 
 namespace vemla::bytecode::element_access {
 
@@ -70,6 +72,7 @@ namespace vemla::bytecode::element_access {
     return array::get_fast(agent.heap(), Array::from_id(base.heap_id()), static_cast<uint32_t>(index));
   }
   if (typed_array::is_typed_array(base)) return typed_array_get(agent, Object::from_value(base), index);
+  if (base.tag() == ValueTag::Arguments) return arguments_object::get_index_on_remembered_shape(agent, base, index);
   if (base.is_string() && index >= 0) {
     const Heap& heap = agent.heap();
     const String s = *String::try_from(base);

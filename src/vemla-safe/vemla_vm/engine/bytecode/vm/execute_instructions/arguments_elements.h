@@ -1,0 +1,35 @@
+#pragma once
+// The loop's element read of an arguments object (`arguments[i]`) while the object is still on
+// the remembered shape for its count of indexes (VmRoots::arguments_shapes): that shape lays its
+// slots out as "length", the "callee" accessor's empty slot, Symbol.iterator, then index 0, 1, ...
+// in order, all data properties. Deleting or redefining an index, changing the prototype, or any
+// added property moves the object to another shape, which is the general path's, as is an index
+// at or past the count (the prototype chain answers it). Writes to an index keep the shape and
+// land in the slot read here, so a hit answers exactly what [[Get]] would.
+
+#include <cstdint>
+
+#include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
+
+namespace vemla::bytecode::arguments_object {
+
+// The slots before the first index: "length", "callee" and Symbol.iterator.
+inline constexpr uint32_t kSlotsBeforeIndexes = 3;
+// Counts of indexes with a remembered shape: 0 .. kRememberedShapes - 1.
+inline constexpr uint32_t kRememberedShapes = sizeof(VmRoots::arguments_shapes) / sizeof(uint32_t);
+
+// arguments[index] of the Arguments value `arguments`, or the empty word (a miss).
+[[gnu::always_inline]] inline Value get_index_on_remembered_shape(Agent& agent, Value arguments, int64_t index) {
+  const Heap& heap = agent.heap();
+  const OrdinaryObject o = OrdinaryObject::from_id(arguments.heap_id());
+  const uint32_t shape = shape_id_of(heap.object(o).shape);
+  const uint32_t len = heap.shape(ObjectShape::from_id(shape)).len;
+  const uint32_t n = len - kSlotsBeforeIndexes;
+  if (len < kSlotsBeforeIndexes || n >= kRememberedShapes || static_cast<uint64_t>(index) >= n) return Value();
+  const VmRoots& roots = vm_roots(agent);
+  if (roots.arguments_shapes[n] != shape || roots.arguments_shapes_gc_count != heap.gc_count()) return Value();
+  return cache_fast_paths::slot_through_shape(heap, o, kSlotsBeforeIndexes + static_cast<uint32_t>(index));
+}
+
+}  // namespace vemla::bytecode::arguments_object
