@@ -1696,6 +1696,12 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             if (g.getter) getter = *g.getter;
           }
         }
+        // An arguments object is an ordinary record: a data property read fills the key's cache
+        // the same way ("callee" and other accessors take GetValue).
+        if (!value.is_some() && cache && base.tag() == ValueTag::Arguments && !key.is_private_name()) {
+          ordinary::GetResult g = ordinary::get(heap, OrdinaryObject::from_id(base.heap_id()), key, cache);
+          if (!g.next && !g.getter) value = g.value;
+        }
         Reference r;
         r.kind = ReferenceKind::Property;
         r.strict = strict();
