@@ -10,6 +10,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy_trap.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_descriptor.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
@@ -35,9 +36,15 @@ PropertyKey trap_key(Heap& heap, std::string_view name) {
 }  // namespace
 
 Value plain_trap_value(Heap& heap, Proxy p, std::string_view name) {
-  auto th = validate_non_revoked_proxy(heap, p);
-  if (!th) return Value();
-  return ordinary::cached_plain_get(heap, th->second, trap_key(heap, name));
+  const ProxyRecord& r = record(heap, p);
+  if (r.state != ProxyState::Live || r.handler.tag() != ValueTag::Object) return Value();
+  const OrdinaryObject handler = OrdinaryObject::from_id(r.handler.heap_id());
+  const PropertyKey key = trap_key(heap, name);
+  // The cache's entry for the handler's shape first (a value, or undefined for a trap known to be
+  // absent); a miss, an accessor's empty slot included, takes the lookup that fills the cache.
+  const Value hit = cache_fast_paths::find_value_word(heap, handler, PropertyLookupCache::get_or_create(heap, key));
+  if (hit.is_some()) return hit;
+  return ordinary::cached_plain_get(heap, Object::from_value(r.handler), key);
 }
 
 JsResult<Trap> find_trap(Agent& agent, Proxy p, std::string_view name, GcScope& gc, Lookup lookup, Value known) {
@@ -164,6 +171,68 @@ std::optional<Object> ordinary_target(const Heap& heap, Proxy p) {
   return th->first;
 }
 
+// Steps 1-8 of a property trap for a live proxy whose handler answered the trap as a plain
+// function through the lookup cache (plain_trap_value): the stack guard, then the call with the
+// handler as this and « target, key, extra... » as arguments; no lookup is repeated. `target`
+// and `key` are rooted by the caller for the checks after the call.
+JsResult<Value> call_plain_trap(Agent& agent, Proxy p, Value trap, std::span<Value> arguments, GcScope& gc) {
+  if (auto guard = agent.check_native_stack(); !guard) return zw::Err(guard.error());
+  const Value handler = record(agent.heap(), p).handler;
+  return operations_on_objects::call_function(agent, Object::from_value(trap), handler, arguments, gc);
+}
+
+// [[Get]] steps 9-11 once the trap answered `trap_result`: a non-configurable own property of the
+// target constrains the answer.
+JsResult<Value> checked_get_result(Agent& agent, const Scoped<Object>& target, const Scoped<PropertyKey>& key,
+                                   Value trap_result, GcScope& gc) {
+  Heap& heap = agent.heap();
+  // Nothing to check for an ordinary target without a non-configurable own `key`.
+  if (unconstrained_by_target(heap, target.get(heap), key.get(heap))) return trap_result;
+  Scoped<> rooted_result(heap, trap_result);
+  // 9. targetDesc = target.[[GetOwnProperty]](P).
+  auto target_desc = vemla::internal_get_own_property(agent, target.get(heap), key.get(heap), gc);
+  if (!target_desc) return zw::Err(target_desc.error());
+  trap_result = rooted_result.get(heap);
+  // 10. A non-configurable own property of the target constrains the answer.
+  if (*target_desc && non_configurable(**target_desc)) {
+    const PropertyDescriptor& d = **target_desc;
+    if (d.is_data() && !d.writable.value_or(false) &&
+        !same_value(heap, trap_result, d.value.value_or(Value::undefined()))) {
+      return zw::Err(type_error(agent, "Invalid Proxy [[Get]] method"));
+    }
+    if (d.is_accessor() && (!d.get || d.get->is_undefined()) && !trap_result.is_undefined()) {
+      return zw::Err(type_error(agent, "Invalid Proxy [[Get]] method"));
+    }
+  }
+  // 11. Return trapResult.
+  return trap_result;
+}
+
+// [[Set]] steps 10-12 once the trap answered true: a non-configurable own property of the target
+// must agree with the write.
+JsResult<bool> checked_set_result(Agent& agent, const Scoped<Object>& target, const Scoped<PropertyKey>& key,
+                                  const Scoped<>& value, GcScope& gc) {
+  Heap& heap = agent.heap();
+  // Nothing to check for an ordinary target without a non-configurable own `key`.
+  if (unconstrained_by_target(heap, target.get(heap), key.get(heap))) return true;
+  // 10. targetDesc = target.[[GetOwnProperty]](P).
+  auto target_desc = vemla::internal_get_own_property(agent, target.get(heap), key.get(heap), gc);
+  if (!target_desc) return zw::Err(target_desc.error());
+  // 11. A non-configurable own property of the target constrains the answer.
+  if (*target_desc && non_configurable(**target_desc)) {
+    const PropertyDescriptor& d = **target_desc;
+    if (d.is_data() && !d.writable.value_or(false) &&
+        !same_value(heap, value.get(heap), d.value.value_or(Value::undefined()))) {
+      return zw::Err(type_error(agent, "Invalid Proxy [[Set]] method"));
+    }
+    if (d.is_accessor() && (!d.set || d.set->is_undefined())) {
+      return zw::Err(type_error(agent, "Invalid Proxy [[Set]] method"));
+    }
+  }
+  // 12. Return true.
+  return true;
+}
+
 }  // namespace
 
 // [[Get]] (ECMAScript 10.5.8).
@@ -181,6 +250,15 @@ JsResult<Value> internal_get(Agent& agent, Proxy p, PropertyKey key, Value recei
   }
   NativeScope scope(heap);
   Scoped<PropertyKey> rooted_key(heap, key);
+  // 1-8 at once for a handler whose "get" is a plain function.
+  if (plain.is_function()) {
+    const Value target = record(heap, p).target;
+    Scoped<Object> rooted_target(heap, Object::from_value(target));
+    Value args[] = {target, key.convert_to_value(heap), receiver};
+    auto result = call_plain_trap(agent, p, plain, args, gc);
+    if (!result) return result;
+    return checked_get_result(agent, rooted_target, rooted_key, *result, gc);
+  }
   Scoped<> rooted_receiver(heap, receiver);
   // 1-6. The trap protocol (the plain read above is not repeated).
   auto t = find_trap(agent, p, "get", gc, Lookup::TryFirst, plain);
@@ -193,26 +271,8 @@ JsResult<Value> internal_get(Agent& agent, Proxy p, PropertyKey key, Value recei
   Value args[] = {target.value(), key.convert_to_value(heap), rooted_receiver.get(heap)};
   auto result = call_trap(agent, *t, args, gc);
   if (!result) return result;
-  // 9-10 answer nothing for an ordinary target without a non-configurable own `key`.
-  if (unconstrained_by_target(heap, t->target.get(heap), rooted_key.get(heap))) return *result;
-  Scoped<> rooted_result(heap, *result);
-  // 9. targetDesc = target.[[GetOwnProperty]](P).
-  auto target_desc = vemla::internal_get_own_property(agent, t->target.get(heap), rooted_key.get(heap), gc);
-  if (!target_desc) return zw::Err(target_desc.error());
-  Value trap_result = rooted_result.get(heap);
-  // 10. A non-configurable own property of the target constrains the answer.
-  if (*target_desc && non_configurable(**target_desc)) {
-    const PropertyDescriptor& d = **target_desc;
-    if (d.is_data() && !d.writable.value_or(false) &&
-        !same_value(heap, trap_result, d.value.value_or(Value::undefined()))) {
-      return zw::Err(type_error(agent, "Invalid Proxy [[Get]] method"));
-    }
-    if (d.is_accessor() && (!d.get || d.get->is_undefined()) && !trap_result.is_undefined()) {
-      return zw::Err(type_error(agent, "Invalid Proxy [[Get]] method"));
-    }
-  }
-  // 11. Return trapResult.
-  return trap_result;
+  // 9-11.
+  return checked_get_result(agent, t->target, rooted_key, *result, gc);
 }
 
 // [[Set]] (ECMAScript 10.5.9).
@@ -241,6 +301,16 @@ JsResult<bool> internal_set(Agent& agent, Proxy p, PropertyKey key, Value value,
   NativeScope scope(heap);
   Scoped<PropertyKey> rooted_key(heap, key);
   Scoped<> rooted_value(heap, value);
+  // 1-9 at once for a handler whose "set" is a plain function.
+  if (plain.is_function()) {
+    const Value target = record(heap, p).target;
+    Scoped<Object> rooted_target(heap, Object::from_value(target));
+    Value args[] = {target, key.convert_to_value(heap), value, receiver};
+    auto result = call_plain_trap(agent, p, plain, args, gc);
+    if (!result) return zw::Err(result.error());
+    if (!to_boolean(heap, *result)) return false;
+    return checked_set_result(agent, rooted_target, rooted_key, rooted_value, gc);
+  }
   Scoped<> rooted_receiver(heap, receiver);
   auto t = find_trap(agent, p, "set", gc, Lookup::TryFirst, plain);
   if (!t) return zw::Err(t.error());
@@ -255,24 +325,8 @@ JsResult<bool> internal_set(Agent& agent, Proxy p, PropertyKey key, Value value,
   auto result = call_trap(agent, *t, args, gc);
   if (!result) return zw::Err(result.error());
   if (!to_boolean(heap, *result)) return false;
-  // 10-11 answer nothing for an ordinary target without a non-configurable own `key`.
-  if (unconstrained_by_target(heap, t->target.get(heap), rooted_key.get(heap))) return true;
-  // 10. targetDesc = target.[[GetOwnProperty]](P).
-  auto target_desc = vemla::internal_get_own_property(agent, t->target.get(heap), rooted_key.get(heap), gc);
-  if (!target_desc) return zw::Err(target_desc.error());
-  // 11. A non-configurable own property of the target constrains the answer.
-  if (*target_desc && non_configurable(**target_desc)) {
-    const PropertyDescriptor& d = **target_desc;
-    if (d.is_data() && !d.writable.value_or(false) &&
-        !same_value(heap, rooted_value.get(heap), d.value.value_or(Value::undefined()))) {
-      return zw::Err(type_error(agent, "Invalid Proxy [[Set]] method"));
-    }
-    if (d.is_accessor() && (!d.set || d.set->is_undefined())) {
-      return zw::Err(type_error(agent, "Invalid Proxy [[Set]] method"));
-    }
-  }
-  // 12. Return true.
-  return true;
+  // 10-12.
+  return checked_set_result(agent, t->target, rooted_key, rooted_value, gc);
 }
 
 JsResult<void> set_or_throw(Agent& agent, Proxy p, PropertyKey key, Value value, Value receiver, bool strict,

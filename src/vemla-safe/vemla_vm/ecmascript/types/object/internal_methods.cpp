@@ -190,6 +190,20 @@ TryOutcome<TryGetResult> try_get(Agent& agent, Object o, PropertyKey key, Value 
 // The generic [[Set]] without collection (OrdinarySet, ECMAScript 10.1.9), one prototype per
 // step of the loop.
 TryOutcome<SetResult> try_set(Agent& agent, Object o, PropertyKey key, Value value, Value receiver) {
+  // An ordinary object written as its own receiver where it owns `key` as a writable data
+  // property: the slot takes the value in place (steps 1, 2.d and 2.e with nothing else to
+  // decide), as the interpreter's cached store does; the shape stays, so no cache changes.
+  if (o.kind() == ValueTag::Object && receiver == o.value()) {
+    Heap& heap = agent.heap();
+    const OrdinaryObject ordinary_object = OrdinaryObject::from_id(o.id());
+    if (const std::optional<uint32_t> at = ordinary::find_own_offset(heap, ordinary_object, key);
+        at && !ElementDescriptor::kind_blocks_write(heap.attribute_kind(heap.object(ordinary_object).shape_handle(), *at))) {
+      if (const std::span<Value> slots = heap.object_values(ordinary_object); *at < slots.size() && slots[*at].is_some()) {
+        slots[*at] = value;
+        return SetResult::done();
+      }
+    }
+  }
   // An error's own message and cause stay in its record while they can.
   if (o.kind() == ValueTag::Error && receiver == o.value() &&
       error::try_set_in_record(agent.heap(), Error::from_id(o.id()), key, value)) {
