@@ -26,54 +26,14 @@ namespace ef = ecmascript_function;
 
 namespace {
 
-// The iteration family's part of the Vm (its iterator records and the argument list that
-// list-bound parameters read) is saved and restored with a frame; the helpers are templates so
-// that they follow the Vm's layout as that family lands.
-template <typename V>
-constexpr bool kHasIteratorRecords = requires(V& v) {
-  v.iterator_stack;
-  v.arguments;
-};
-
-template <typename V>
-void save_iteration_state(V& vm, VmFrame& frame) {
-  if constexpr (kHasIteratorRecords<V>) {
-    frame.iterator_height = static_cast<uint32_t>(vm.iterator_stack.size());
-    // The caller's list moves into the frame (whose own is empty); a caller without one (the
-    // common case) moves nothing.
-    if (!vm.arguments.empty()) {
-      frame.saved_arguments.clear();
-      std::swap(frame.saved_arguments, vm.arguments);
-    }
-  } else {
-    frame.iterator_height = 0;
-  }
-}
-
-template <typename V>
-void restore_iteration_state(V& vm, VmFrame& frame) {
-  if constexpr (kHasIteratorRecords<V>) {
-    if (!frame.saved_arguments.empty() || !vm.arguments.empty()) {
-      std::swap(frame.saved_arguments, vm.arguments);
-      frame.saved_arguments.clear();
-    }
-    if (vm.iterator_stack.size() > frame.iterator_height) vm.iterator_stack.resize(frame.iterator_height);
-  }
-}
-
 // The call's arguments as the callee's list (a SliceIterator over them), as Vm::execute does.
-template <typename V>
-void push_argument_list(Heap& heap, V& vm, std::span<const Value> args) {
-  if constexpr (kHasIteratorRecords<V>) {
-    heap.grow([&] {
-      vm.arguments.assign(args.begin(), args.end());
-      vm.iterator_stack.emplace_back();
-    });
-    auto& record = vm.iterator_stack.back();
-    record.kind = std::remove_reference_t<decltype(record.kind)>::SliceIterator;
-  } else {
-    engine_fault("an inline call binding its parameters from a list without iterator records");
-  }
+void push_argument_list(Heap& heap, Vm& vm, std::span<const Value> args) {
+  heap.grow([&] {
+    vm.arguments.assign(args.begin(), args.end());
+    vm.iterator_stack.emplace_back();
+  });
+  auto& record = vm.iterator_stack.back();
+  record.kind = std::remove_reference_t<decltype(record.kind)>::SliceIterator;
 }
 
 }  // namespace
@@ -124,35 +84,6 @@ Value primitive_this_wrapper(Agent& agent, Value this_argument) {
   return o->value();
 }
 
-namespace {
-
-// push_frame_record's steps, inlined into the call path.
-[[gnu::always_inline]] inline VmFrame& record_frame(Agent& agent, Vm& vm, FrameKind kind, uint32_t stack_height,
-                                                     uint32_t return_ip) {
-  VmFrames& frames = vm_roots(agent).frames;
-  // A spare record when there is one.
-  if (frames.active == frames.frames.size()) agent.heap().grow([&] { frames.frames.emplace_back(); });
-  VmFrame& frame = frames.frames[frames.active++];
-  frame.stack_height = stack_height;
-  frame.frame_base = vm.frame_base;
-  frame.return_ip = return_ip;
-  frame.reference_height = static_cast<uint32_t>(vm.reference_stack.size());
-  frame.handler_base = vm.handler_base;
-  frame.executable = vm.executable;
-  frame.code = nullptr;
-  frame.kind = kind;
-  frame.saved_this = vm.this_memo;
-  frame.saved_this_environment = vm.this_memo_environment;
-  save_iteration_state(vm, frame);
-  vm.handler_base = static_cast<uint32_t>(vm.exception_handler_stack.size());
-  vm.reference.reset();
-  vm.result = Value();
-  vm.depth += 1;
-  return frame;
-}
-
-}  // namespace
-
 VmFrame& push_frame_record(Agent& agent, Vm& vm, FrameKind kind, uint32_t stack_height, uint32_t return_ip) {
   return record_frame(agent, vm, kind, stack_height, return_ip);
 }
@@ -184,14 +115,7 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
       }
     }
   } else {
-    Environment closure = Environment::from_parts(static_cast<EnvironmentKind>(r.environment_kind), r.environment);
-    Environment env = need == ef::EnvironmentNeed::Declarative
-                          ? Environment(agent.environments().new_declarative_environment(closure))
-                          : closure;
-    // The callee's context, written in place.
-    std::vector<ExecutionContext>& contexts = agent.execution_context_stack_mut();
-    heap.grow([&] { contexts.emplace_back(); });
-    ef::fill_callee_context(contexts.back(), r, call.function, env);
+    const Environment env = push_closure_context(agent, r, call.function);
     if (r.this_mode != static_cast<uint8_t>(ef::ThisMode::Lexical)) {
       memo = this_for_body(agent, r, this_argument);
       memo_environment = env;
@@ -217,14 +141,7 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
   //    arguments); other bodies bind their parameters from the call's list.
   const ExecutableHeapData& record = vm.store->get(call.executable);
   if (record.arguments_layout.flag != 0) {
-    const size_t end = static_cast<size_t>(args_at) + record.arguments_layout.value;
-    if (end < stack.size()) {
-      stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(end), stack.end());
-    } else if (end <= stack.capacity()) {
-      while (stack.size() < end) stack.push_back(Value::undefined());
-    } else {
-      heap.grow([&] { stack.resize(end, Value::undefined()); });
-    }
+    bind_simple_parameters(heap, stack, args_at, record.arguments_layout.value);
   } else {
     push_argument_list(heap, vm, std::span<const Value>(stack.data() + args_at, count));
     stack.resize(args_at);
@@ -232,48 +149,17 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
   return zw::Ok();
 }
 
-namespace {
-
-// Pops the innermost frame of `frames` (checked to exist) and answers its kind.
-FrameKind pop_top(Agent& agent, Vm& vm, VmFrames& frames) {
-  // The callee's context goes (dropped in place: its copy is of no use here).
-  std::vector<ExecutionContext>& contexts = agent.execution_context_stack_mut();
-  if (contexts.empty()) engine_fault("an inline frame without its execution context");
-  contexts.pop_back();
-  VmFrame& frame = frames.top();
-  // The callee's window goes with the callee and the receiver below it.
-  if (vm.stack.size() > frame.stack_height) vm.stack.erase(vm.stack.begin() + frame.stack_height, vm.stack.end());
-  vm.frame_base = frame.frame_base;
-  restore_iteration_state(vm, frame);
-  if (vm.reference_stack.size() > frame.reference_height) vm.reference_stack.resize(frame.reference_height);
-  if (vm.exception_handler_stack.size() > vm.handler_base) vm.exception_handler_stack.resize(vm.handler_base);
-  vm.handler_base = frame.handler_base;
-  vm.reference.reset();
-  vm.ip = frame.return_ip;
-  vm.executable = frame.executable;
-  vm.this_memo = frame.saved_this;
-  vm.this_memo_environment = frame.saved_this_environment;
-  frame.saved_this = Value();
-  vm.depth -= 1;
-  const FrameKind kind = frame.kind;
-  frames.active -= 1;
-  frames.trim();
-  return kind;
-}
-
-}  // namespace
-
 FrameKind pop_frame_record(Agent& agent, Vm& vm) {
   VmFrames& frames = vm_roots(agent).frames;
   if (vm.depth == 0 || frames.active == 0) engine_fault("the frame of the calling code is in use");
-  return pop_top(agent, vm, frames);
+  return pop_top(agent, vm, frames, frames.top());
 }
 
 FrameKind pop_frame(Agent& agent, Vm& vm) {
   VmFrames& frames = vm_roots(agent).frames;
   if (vm.depth == 0 || frames.active == 0) engine_fault("the frame of the calling code is in use");
   if (frames.top().kind == FrameKind::ResumedGenerator) return generator_frames::abandon(agent, vm);
-  const FrameKind kind = pop_top(agent, vm, frames);
+  const FrameKind kind = pop_top(agent, vm, frames, frames.top());
   // A getter that did not return: what its property read pushed before the call goes too, so
   // the caller's stacks are as the read's generic failure leaves them.
   if (kind == FrameKind::GetterLoadWithThis && !vm.stack.empty()) vm.stack.pop_back();
@@ -284,12 +170,22 @@ FrameKind pop_frame(Agent& agent, Vm& vm) {
   return kind;
 }
 
+ExecutableCode* return_from_plain_call(Agent& agent, Vm& vm) {
+  VmFrames& frames = vm_roots(agent).frames;
+  if (vm.depth == 0 || frames.active == 0) engine_fault("the frame of the calling code is in use");
+  VmFrame& frame = frames.top();
+  ExecutableCode* const caller = frame.code;
+  if (frame.kind != FrameKind::Call || caller == nullptr) return nullptr;
+  pop_top(agent, vm, frames, frame);
+  return caller;
+}
+
 FrameKind pop_unless_construct(Agent& agent, Vm& vm) {
   VmFrames& frames = vm_roots(agent).frames;
   if (vm.depth == 0 || frames.active == 0) engine_fault("the frame of the calling code is in use");
   const FrameKind kind = frames.top().kind;
   if (kind != FrameKind::Call && kind != FrameKind::SetterCall) return kind;
-  return pop_top(agent, vm, frames);
+  return pop_top(agent, vm, frames, frames.top());
 }
 
 JsResult<Value> return_from_frame(Agent& agent, GcScope& gc, Vm& vm, Value returned) {
@@ -311,12 +207,12 @@ JsResult<Value> return_from_frame(Agent& agent, GcScope& gc, Vm& vm, Value retur
     case FrameKind::GetterLoadWithThis:
     case FrameKind::GetterLoadWithReference:
       // The read's value goes on the caller's stack (above the base or reference it pushed).
-      pop_top(agent, vm, frames);
+      pop_top(agent, vm, frames, frames.top());
       agent.heap().grow([&] { vm.stack.push_back(returned); });
       return Value();
     case FrameKind::GetterKeepReference:
       // The read keeps its reference in the register for the store that follows.
-      pop_top(agent, vm, frames);
+      pop_top(agent, vm, frames, frames.top());
       if (vm.reference_stack.empty()) engine_fault("a getter frame without the reference of its read");
       vm.reference = vm.reference_stack.back();
       vm.reference_stack.pop_back();

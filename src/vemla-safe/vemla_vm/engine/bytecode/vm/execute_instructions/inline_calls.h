@@ -6,11 +6,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 #include <span>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_frames.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 
 namespace vemla::bytecode::inline_calls {
 
@@ -88,6 +91,122 @@ inline Value this_for_body(Agent& agent, const ECMAScriptFunctionRecord& r, Valu
 JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value this_argument, uint32_t stack_height,
                           uint32_t args_at, uint32_t count, uint32_t return_ip);
 
+// push_frame_record's steps (inlined into the call paths).
+[[gnu::always_inline]] inline VmFrame& record_frame(Agent& agent, Vm& vm, FrameKind kind, uint32_t stack_height,
+                                                     uint32_t return_ip) {
+  VmFrames& frames = vm_roots(agent).frames;
+  // A spare record when there is one.
+  if (__builtin_expect(frames.active == frames.frames.size(), 0)) agent.heap().grow([&] { frames.frames.emplace_back(); });
+  VmFrame& frame = frames.frames[frames.active++];
+  frame.stack_height = stack_height;
+  frame.frame_base = vm.frame_base;
+  frame.return_ip = return_ip;
+  frame.reference_height = static_cast<uint32_t>(vm.reference_stack.size());
+  frame.handler_base = vm.handler_base;
+  frame.executable = vm.executable;
+  frame.code = nullptr;
+  frame.kind = kind;
+  frame.saved_this = vm.this_memo;
+  frame.saved_this_environment = vm.this_memo_environment;
+  // The iteration state: the caller's iterator records stay below the callee's, and the
+  // caller's argument list (rarely one) moves into the frame, whose own is empty.
+  frame.iterator_height = static_cast<uint32_t>(vm.iterator_stack.size());
+  if (__builtin_expect(!vm.arguments.empty(), 0)) {
+    frame.saved_arguments.clear();
+    std::swap(frame.saved_arguments, vm.arguments);
+  }
+  vm.handler_base = static_cast<uint32_t>(vm.exception_handler_stack.size());
+  vm.reference.reset();
+  vm.result = Value();
+  vm.depth += 1;
+  return frame;
+}
+
+// The environment and context of a body that needs no function environment: the closure's
+// environment, or a fresh declarative one over it, and the callee's context over it, written in
+// place. Answers the environment.
+[[gnu::always_inline]] inline Environment push_closure_context(Agent& agent, const ECMAScriptFunctionRecord& r,
+                                                              ECMAScriptFunction f) {
+  namespace ef = ecmascript_function;
+  const Environment closure = Environment::from_parts(static_cast<EnvironmentKind>(r.environment_kind), r.environment);
+  const Environment env = static_cast<ef::EnvironmentNeed>(r.environment_need) == ef::EnvironmentNeed::Declarative
+                              ? Environment(agent.environments().new_declarative_environment(closure))
+                              : closure;
+  std::vector<ExecutionContext>& contexts = agent.execution_context_stack_mut();
+  agent.heap().grow([&] { contexts.emplace_back(); });
+  ef::fill_callee_context(contexts.back(), r, f, env);
+  return env;
+}
+
+// A simple parameter list's slots: the stack from `args_at` (the callee's first slot, its
+// arguments up to the top) cut or padded with undefined to `parameter_count` values.
+[[gnu::always_inline]] inline void bind_simple_parameters(Heap& heap, std::vector<Value>& stack, uint32_t args_at,
+                                                          uint32_t parameter_count) {
+  const size_t end = static_cast<size_t>(args_at) + parameter_count;
+  if (end <= stack.size()) {
+    stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(end), stack.end());
+  } else if (end <= stack.capacity()) {
+    while (stack.size() < end) stack.push_back(Value::undefined());
+  } else {
+    heap.grow([&] { stack.resize(end, Value::undefined()); });
+  }
+}
+
+// The lean entry of the commonest call, prepare_call and push_frame in one step without a
+// result to test: a plain call of an ordinary or arrow function (no class constructor, no body
+// that can suspend) whose body needs no function environment and takes a simple parameter list,
+// with its `count` arguments on top of the stack at `args_at`, while at most 3500 contexts run.
+// The callee's context is written in place and the frame remembers `caller_code` for the
+// return. Answers the callee's code block, or null with nothing changed when the call does not
+// qualify (the general path takes it). Nothing here can throw: the sloppy this wrapper and the
+// declarative environment only allocate, through the heap's out-of-memory path.
+[[gnu::always_inline]] inline ExecutableCode* enter_plain_call(Agent& agent, Vm& vm, Value callee, Value this_argument,
+                                                                uint32_t stack_height, uint32_t args_at, uint32_t count,
+                                                                uint32_t return_ip, ExecutableCode* caller_code) {
+  namespace ef = ecmascript_function;
+  Heap& heap = agent.heap();
+  const auto& functions = heap.kinds().ecmascript_functions;
+  const ECMAScriptFunction f = ECMAScriptFunction::from_id(callee.heap_id());
+  const ECMAScriptFunctionRecord& r = functions[heap.record_index(f, functions.size(), "ECMAScriptFunction")];
+  const auto kind = static_cast<FunctionKind>(r.kind);
+  const auto need = static_cast<ef::EnvironmentNeed>(r.environment_need);
+  if ((kind != FunctionKind::Ordinary && kind != FunctionKind::Arrow) || need == ef::EnvironmentNeed::Full ||
+      ef::is_class_constructor(static_cast<ef::ConstructorStatus>(r.constructor_status))) {
+    return nullptr;
+  }
+  const Executable exe = Executable::from_id(r.executable);
+  if (!exe || exe.id() > vm.store->size()) return nullptr;
+  const ExecutableHeapData& data = vm.store->get(exe);
+  std::vector<Value>& stack = vm.stack;
+  // The element counts compared as byte spans: no division of a pointer difference per call.
+  std::vector<ExecutionContext>& contexts = agent.execution_context_stack_mut();
+  if (data.arguments_layout.flag == 0 ||
+      reinterpret_cast<const char*>(stack.data() + args_at + count) != reinterpret_cast<const char*>(stack.data() + stack.size()) ||
+      reinterpret_cast<const char*>(contexts.data() + contexts.size()) - reinterpret_cast<const char*>(contexts.data()) >
+          static_cast<std::ptrdiff_t>(Agent::kMaxExecutionContexts * sizeof(ExecutionContext))) {
+    return nullptr;
+  }
+  // 1. The environment and the callee's context; the this memo by the body's this mode.
+  const Environment env = push_closure_context(agent, r, f);
+  Value memo;
+  Environment memo_environment;
+  if (r.this_mode != static_cast<uint8_t>(ef::ThisMode::Lexical)) {
+    memo = this_for_body(agent, r, this_argument);
+    memo_environment = env;
+  }
+  // 2. The frame record.
+  VmFrame& frame = record_frame(agent, vm, FrameKind::Call, stack_height, return_ip);
+  frame.code = caller_code;
+  vm.this_memo = memo;
+  vm.this_memo_environment = memo_environment;
+  vm.executable = exe;
+  vm.ip = 0;
+  // 3. The arguments are the callee's first slots where they lie.
+  vm.frame_base = args_at;
+  bind_simple_parameters(heap, stack, args_at, data.arguments_layout.value);
+  return data.code.get();
+}
+
 // The frame record of a new innermost frame of `kind`: the caller's frame base, stack heights,
 // handler base, executable, this memo and argument list are saved, and the Vm is one frame
 // deeper with no handlers, reference or result of its own. The caller of this sets the callee's
@@ -98,6 +217,41 @@ VmFrame& push_frame_record(Agent& agent, Vm& vm, FrameKind kind, uint32_t stack_
 // its recorded height), ip, executable, handler base, argument list and this memo come back, the callee's
 // references, iterators and handlers are dropped. Answers the frame's kind.
 FrameKind pop_frame(Agent& agent, Vm& vm);
+
+// pop_frame's steps common to every kind for `frame`, the innermost of `frames` (checked to
+// exist): inlined into the return of a plain call.
+[[gnu::always_inline]] inline FrameKind pop_top(Agent& agent, Vm& vm, VmFrames& frames, VmFrame& frame) {
+  // The callee's context goes (dropped in place: its copy is of no use here).
+  std::vector<ExecutionContext>& contexts = agent.execution_context_stack_mut();
+  if (__builtin_expect(contexts.empty(), 0)) engine_fault("an inline frame without its execution context");
+  contexts.pop_back();
+  // The callee's window goes with the callee and the receiver below it.
+  if (vm.stack.size() > frame.stack_height) vm.stack.erase(vm.stack.begin() + frame.stack_height, vm.stack.end());
+  vm.frame_base = frame.frame_base;
+  if (__builtin_expect(!frame.saved_arguments.empty() || !vm.arguments.empty(), 0)) {
+    std::swap(frame.saved_arguments, vm.arguments);
+    frame.saved_arguments.clear();
+  }
+  if (vm.iterator_stack.size() > frame.iterator_height) vm.iterator_stack.resize(frame.iterator_height);
+  if (vm.reference_stack.size() > frame.reference_height) vm.reference_stack.resize(frame.reference_height);
+  if (vm.exception_handler_stack.size() > vm.handler_base) vm.exception_handler_stack.resize(vm.handler_base);
+  vm.handler_base = frame.handler_base;
+  vm.reference.reset();
+  vm.ip = frame.return_ip;
+  vm.executable = frame.executable;
+  vm.this_memo = frame.saved_this;
+  vm.this_memo_environment = frame.saved_this_environment;
+  frame.saved_this = Value();
+  vm.depth -= 1;
+  const FrameKind kind = frame.kind;
+  frames.active -= 1;
+  frames.trim();
+  return kind;
+}
+// The return of a plain call whose frame remembered its caller's code block (the innermost
+// frame, pushed by enter_plain_call or the loop's general call path): the frame is popped and
+// that block answered. Null, with nothing changed, for any other frame.
+ExecutableCode* return_from_plain_call(Agent& agent, Vm& vm);
 // pop_frame without a kind's own steps (what a resumed generator's frame does at a yield).
 FrameKind pop_frame_record(Agent& agent, Vm& vm);
 

@@ -542,6 +542,15 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     if (depth == 0) exit_with(ExecutionResult::returned(vm_returned));                         \
     const int64_t vm_remaining = std::max<int64_t>(lim - static_cast<int64_t>(pc) - 8, 0);      \
     Value vm_answer = vm_returned;                                                              \
+    if (ExecutableCode* const vm_plain_caller = inline_calls::return_from_plain_call(agent, *this)) { \
+      /* The common return, of a plain call that remembered its caller's code. */              \
+      VM_SWITCH_CODE_TO(vm_plain_caller);                                                       \
+      pc = ip;                                                                                  \
+      lim = static_cast<int64_t>(pc) + 8 + vm_remaining;                                        \
+      bound = VM_FAST_BOUND();                                                                  \
+      result = vm_returned;                                                                     \
+      continue;                                                                                 \
+    }                                                                                           \
     bool vm_failed = false;                                                                     \
     ExecutableCode* const vm_caller_code = roots.frames.active != 0 ? roots.frames.top().code : nullptr; \
     const FrameKind vm_kind = inline_calls::pop_unless_construct(agent, *this);                 \
@@ -2106,6 +2115,19 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                                                                   : references::call_this_value(agent, reference);
         reference.reset();
         if (tier.inline_calls) {
+          // The commonest call, a script function's own, enters its frame in one step.
+          if (op != Instruction::EvaluateNew && stack[callee_at].tag() == ValueTag::ECMAScriptFunction) {
+            const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+            if (ExecutableCode* const callee_code = inline_calls::enter_plain_call(
+                    agent, *this, stack[callee_at], this_value, static_cast<uint32_t>(height),
+                    static_cast<uint32_t>(args_at), static_cast<uint32_t>(count), next, code_block)) {
+              VM_SWITCH_CODE_TO(callee_code);
+              pc = 0;
+              lim = 8 + remaining;
+              bound = VM_FAST_BOUND();
+              VM_NEXT();
+            }
+          }
           // f.call(...) and f.apply(...) are f's own call, laid out in place.
           if (!spread && op != Instruction::EvaluateNew && property_receiver && this_value.is_function() &&
               direct_builtins::is_call_or_apply(heap, stack[callee_at])) {
