@@ -39,11 +39,17 @@ JsResult<Continuation> make_super_reference(Agent& agent, Vm& vm, ReferenceKind 
   // 1-2. The this value (an uninitialised binding throws before the home object is looked at).
   JsResult<Value> this_value = vm.resolve_this(agent);
   if (!this_value) return zw::Err(this_value.error());
-  // 4. The home object: the this environment's, or the running method's own when its body runs
-  // without a function environment.
+  // 4. The home object: the this environment's (a class initialiser's own, else its function's
+  // [[HomeObject]], which is also how an arrow function inside a method reaches it), or the
+  // running method's own when its body runs without a function environment.
   const Environment env = environment::get_this_environment(agent);
   Value home;
-  if (env.kind() == EnvironmentKind::Function) home = function_environment::home_object(agent, env.as_function());
+  if (env.kind() == EnvironmentKind::Function) {
+    home = function_environment::home_object(agent, env.as_function());
+    const Value owner = agent.environments().get(env.as_function()).function_object;
+    if (!home.is_some() && owner.tag() == ValueTag::ECMAScriptFunction)
+      home = ef::home_object(heap, ECMAScriptFunction::from_id(owner.heap_id()));
+  }
   const Value active = agent.active_function_object();
   if (!home.is_some() && active.tag() == ValueTag::ECMAScriptFunction) {
     home = ef::home_object(heap, ECMAScriptFunction::from_id(active.heap_id()));
