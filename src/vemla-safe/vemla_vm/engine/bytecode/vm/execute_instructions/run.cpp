@@ -39,6 +39,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/cold.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/direct_builtins.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/element_access.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/super_property_reads.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/functions.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/generator_frames.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
@@ -1424,6 +1425,18 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           if (element.is_some()) {
             if (!keep) reference.reset();
             result = element;
+            VM_NEXT();
+          }
+        }
+        // A super property (`super.m`) held as a data property by the home object's prototype
+        // or its chain, through the key's cache (a miss fills it); a getter, which needs the
+        // this value, and exotic links go on.
+        if (tier.caches && reference->kind == ReferenceKind::Super && reference->base.tag() == ValueTag::Object &&
+            (op == Instruction::GetValueWithCache || op == Instruction::GetValueWithCacheKeepReference)) {
+          const Value v = super_property_reads::read(heap, *reference, cache_at(a));
+          if (v.is_some()) {
+            if (!keep) reference.reset();
+            result = v;
             VM_NEXT();
           }
         }
