@@ -184,14 +184,12 @@ void append_slots(const Executor<In>& ex, uint32_t start, uint32_t end, std::vec
   }
 }
 
-// One match call; a match becomes `r.match`, or its positions are appended to `slots` when given.
+// One match call on a prepared executor over `in` (start <= in.n); a match becomes `r.match`, or
+// its positions are appended to `slots` when given.
 template <class In>
-ExecResult exec_with(const Compiled& re, In in, size_t start, bool sticky, const ExecBudget& budget,
-                     std::vector<uint32_t>* slots = nullptr) {
+ExecResult search(const Compiled& re, In in, Executor<In>& ex, size_t start, bool sticky,
+                  std::vector<uint32_t>* slots) {
   ExecResult r;
-  if (start > in.n) return r;
-  MemoryLease memory;
-  Executor<In> ex(re, in, budget, memory.get());
   uint32_t p = static_cast<uint32_t>(start), end = 0;
   bool matched = false;
   if (sticky) {
@@ -224,6 +222,16 @@ ExecResult exec_with(const Compiled& re, In in, size_t start, bool sticky, const
     else r.match = build_match(re, ex, p, end);
   }
   return r;
+}
+
+// One match call on the thread's executor memory.
+template <class In>
+ExecResult exec_with(const Compiled& re, In in, size_t start, bool sticky, const ExecBudget& budget,
+                     std::vector<uint32_t>* slots = nullptr) {
+  if (start > in.n) return ExecResult{};
+  MemoryLease memory;
+  Executor<In> ex(re, in, budget, memory.get());
+  return search(re, in, ex, start, sticky, slots);
 }
 
 // Successive matches over UTF-8 text with the unlimited budget; an empty match moves one
@@ -335,6 +343,60 @@ ExecResult Regex::exec_utf16_to(const uint16_t* units, size_t length, size_t sta
     return exec_with(*c_, Utf16PairsInput{units, static_cast<uint32_t>(length)}, start, sticky, budget, &slots);
   }
   return exec_with(*c_, Utf16UnitsInput{units, static_cast<uint32_t>(length)}, start, sticky, budget, &slots);
+}
+
+// The runner's executor for each input kind, made on first use; one at a time holds the memory.
+struct Runner::State {
+  explicit State(const Regex& r) : regex(r) {}
+  Regex regex;
+  MemoryLease memory;
+  std::optional<Executor<AsciiInput>> ascii;
+  std::optional<Executor<Utf16UnitsInput>> units;
+  std::optional<Executor<Utf16PairsInput>> pairs;
+
+  template <class In>
+  std::optional<Executor<In>>& slot() {
+    if constexpr (std::is_same_v<In, AsciiInput>) return ascii;
+    else if constexpr (std::is_same_v<In, Utf16UnitsInput>) return units;
+    else return pairs;
+  }
+
+  template <class In>
+  ExecResult run(In in, size_t start, bool sticky, const ExecBudget& budget, std::vector<uint32_t>& slots) {
+    if (start > in.n) return ExecResult{};
+    const Compiled& re = regex.compiled();
+    std::optional<Executor<In>>& ex = slot<In>();
+    if (ex) {
+      ex->restart(in, budget);
+    } else {
+      // Another kind's executor gives the memory back first.
+      ascii.reset();
+      units.reset();
+      pairs.reset();
+      ex.emplace(re, in, budget, memory.get());
+    }
+    return search(re, in, *ex, start, sticky, &slots);
+  }
+};
+
+Runner::Runner(const Regex& regex) : state_(std::make_unique<State>(regex)) {}
+Runner::~Runner() = default;
+Runner::Runner(Runner&&) noexcept = default;
+Runner& Runner::operator=(Runner&&) noexcept = default;
+
+ExecResult Runner::run_ascii(const uint8_t* text, size_t length, size_t start, bool sticky, const ExecBudget& budget,
+                             std::vector<uint32_t>& slots) {
+  ZW_ASSERT(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
+  return state_->run(AsciiInput{text, static_cast<uint32_t>(length)}, start, sticky, budget, slots);
+}
+
+ExecResult Runner::run_utf16(const uint16_t* units, size_t length, size_t start, bool sticky,
+                             const ExecBudget& budget, std::vector<uint32_t>& slots) {
+  ZW_ASSERT(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
+  if (state_->regex.flags().unicode) {
+    return state_->run(Utf16PairsInput{units, static_cast<uint32_t>(length)}, start, sticky, budget, slots);
+  }
+  return state_->run(Utf16UnitsInput{units, static_cast<uint32_t>(length)}, start, sticky, budget, slots);
 }
 
 std::optional<Match> Regex::find_ascii(std::string_view text) const {

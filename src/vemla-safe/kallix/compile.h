@@ -64,6 +64,8 @@ class Regex {
   ExecResult exec_utf16_to(const uint16_t* units, size_t length, size_t start, bool sticky, const ExecBudget& budget,
                            std::vector<uint32_t>& slots) const;
 
+  const Compiled& compiled() const { return *c_; }
+
   // Unbudgeted conveniences over UTF-8 (or ASCII) text, positions in bytes.
   std::optional<Match> find_ascii(std::string_view text) const;
   std::optional<Match> find(std::string_view utf8) const;
@@ -75,6 +77,29 @@ class Regex {
   explicit Regex(std::shared_ptr<const Compiled> c) : c_(std::move(c)) {}
   static zw::Result<Regex, parse::Error> compile(std::vector<uint32_t> units, Flags flags, CompileBudget* budget);
   std::shared_ptr<const Compiled> c_;
+};
+
+// Successive budgeted runs of one program, as the exec loops of replace, split and match make
+// them: the executor and its memory are set up once for the runner's life instead of once per
+// run. Each run is exactly the matching exec_*_to call (its own meter with the budget's full step
+// count, backtrack bound and poll; the same result and positions); the text is given per run, as
+// its bytes may move between runs. A match started from a poll during a run takes exec_*_to, never
+// the runner that is running.
+class Runner {
+ public:
+  explicit Runner(const Regex& regex);
+  ~Runner();
+  Runner(Runner&&) noexcept;
+  Runner& operator=(Runner&&) noexcept;
+
+  ExecResult run_ascii(const uint8_t* text, size_t length, size_t start, bool sticky, const ExecBudget& budget,
+                       std::vector<uint32_t>& slots);
+  ExecResult run_utf16(const uint16_t* units, size_t length, size_t start, bool sticky, const ExecBudget& budget,
+                       std::vector<uint32_t>& slots);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 // Escapes the fourteen syntax characters $ ( ) * + . ? [ \ ] ^ { | } with a backslash.

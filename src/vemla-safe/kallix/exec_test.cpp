@@ -304,6 +304,80 @@ TEST(KallixExec, PositionsAgreeWithMatchesOverReusedMemory) {
   }
 }
 
+TEST(KallixRunner, EachRunIsOneExecCall) {
+  // One runner per pattern runs from every start over ASCII bytes, then UTF-16 units, then bytes
+  // again: each run answers as the matching exec_*_to call, whatever the runs before it left
+  // (captures, loop counts, lookaround state, a stop).
+  const char* const patterns[] = {"(a)|(b)", "(?:(a)|b)+", "(a*)*b", "((a)|b){2}", "(?=(\\w+))\\w", "(a+)+$",
+                                  "(?<=(a))b", "x*", "(\\w+) (b)", "(?:a|b)*?c", "(a)\\1"};
+  const std::string subjects[] = {"ab aab", "aaaaaaaaaaaab", "", "ba c\xC3\xA9" "b ab"};
+  ExecBudget tight = ExecBudget::script_default();
+  tight.max_steps = 400;
+  ExecBudget normal = ExecBudget::script_default();
+  for (const char* pattern : patterns) {
+    const Regex re = compile(pattern);
+    Runner runner(re);
+    for (int round = 0; round < 2; ++round) {
+      for (const std::string& subject : subjects) {
+        const auto u = utf16(subject);
+        const bool ascii = u.size() == subject.size();
+        for (const ExecBudget* budget : {&normal, &tight}) {
+          for (size_t start = 0; start <= u.size() + 1; ++start) {
+            for (bool sticky : {false, true}) {
+              std::vector<uint32_t> want, got;
+              if (ascii && round == 0) {
+                const auto* b = reinterpret_cast<const uint8_t*>(subject.data());
+                const ExecResult w = re.exec_ascii_to(b, subject.size(), start, sticky, *budget, want);
+                const ExecResult g = runner.run_ascii(b, subject.size(), start, sticky, *budget, got);
+                EXPECT_EQ(show_slots(g, got), show_slots(w, want)) << pattern << " on " << subject << " at " << start;
+              }
+              want.clear();
+              got.clear();
+              const ExecResult w = re.exec_utf16_to(u.data(), u.size(), start, sticky, *budget, want);
+              const ExecResult g = runner.run_utf16(u.data(), u.size(), start, sticky, *budget, got);
+              EXPECT_EQ(show_slots(g, got), show_slots(w, want)) << pattern << " on " << subject << " at " << start;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(KallixRunner, EveryRunHasTheWholeBudget) {
+  // The step count is per run, as for one exec call: a thousand runs of a few steps each all
+  // succeed under a budget of 50 steps, and a run that passes it stops alone.
+  const Regex re = compile("a(b)");
+  std::string subject;
+  for (int i = 0; i < 1000; ++i) subject += "ab";
+  ExecBudget b = ExecBudget::script_default();
+  b.max_steps = 50;
+  Runner runner(re);
+  std::vector<uint32_t> slots;
+  size_t at = 0, matches = 0;
+  while (at < subject.size()) {
+    slots.clear();
+    const ExecResult r = runner.run_ascii(reinterpret_cast<const uint8_t*>(subject.data()), subject.size(), at, true,
+                                          b, slots);
+    ASSERT_TRUE(r.matched()) << at;
+    at = slots[1];
+    ++matches;
+  }
+  EXPECT_EQ(matches, 1000u);
+  const Regex hostile = compile("(a+)+$");
+  Runner stopped(hostile);
+  const std::string bad = std::string(40, 'a') + "b";
+  slots.clear();
+  ExecBudget limited = ExecBudget::script_default();
+  limited.max_steps = 100000;
+  EXPECT_EQ(show_slots(stopped.run_ascii(reinterpret_cast<const uint8_t*>(bad.data()), bad.size(), 0, false, limited,
+                                         slots),
+                       slots),
+            "stop:StepLimit");
+  EXPECT_EQ(show_slots(stopped.run_ascii(reinterpret_cast<const uint8_t*>("aa"), 2, 0, false, b, slots), slots),
+            "0..2 0..2");
+}
+
 TEST(KallixExec, AsciiFirstCharacterScanOverSixteenBitUnits) {
   // A pattern whose matches begin with one ASCII character is scanned for that unit among
   // non-ASCII units, lone surrogates and pairs; a non-ASCII unit never stands for it.

@@ -137,6 +137,20 @@ class Executor {
     stack_.reserve(64);
   }
   ~Executor() { exchange_memory(); }
+
+  // Starts another match call on the same memory: a fresh meter over `budget` and the input
+  // (whose text may have moved); what a previous match left behind (open positions, loop
+  // counts, skipped units) is cleared as the constructor clears it.
+  void restart(In in, const ExecBudget& budget) {
+    in_ = in;
+    meter_ = Meter(budget);
+    skipped_ = 0;
+    stack_.resize(0);
+    scratch_.clear();
+    std::fill(opens_.begin(), opens_.end(), kUnset);
+    std::fill(loop_count_.begin(), loop_count_.end(), 0);
+    std::fill(loop_entry_.begin(), loop_entry_.end(), kUnset);
+  }
   Executor(const Executor&) = delete;
   Executor& operator=(const Executor&) = delete;
 

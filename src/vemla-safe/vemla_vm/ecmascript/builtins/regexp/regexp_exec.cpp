@@ -307,8 +307,18 @@ JsResult<RunOutcome> run_matcher(Agent& agent, RegExp r, String s, uint64_t star
 }
 
 SubjectRuns::SubjectRuns(Agent& agent, RegExp r, String s, const kallix::Regex& regex)
-    : agent_(&agent), r_(r), s_(s), regex_(&regex), ascii_(is_ascii(agent.heap(), s)) {
+    : agent_(&agent), r_(r), s_(s), regex_(&regex), runner_(regex), ascii_(is_ascii(agent.heap(), s)) {
   Heap& heap = agent.heap();
+  // A heap string's bytes past the size a record keeps inline sit in a buffer of their own.
+  constexpr size_t kMovableBytes = 64;
+  if (ascii_ && !s.is_small()) {
+    const Value subject = s.value();
+    const std::string_view bytes = heap.string_bytes(subject);
+    if (bytes.size() > kMovableBytes) {
+      stable_bytes_ = reinterpret_cast<const uint8_t*>(bytes.data());
+      unit_count_ = bytes.size();
+    }
+  }
   if (!ascii_) {
     const RegExpRecord& rec = record(heap, r);
     if (!(rec.utf16_source == s.value()) || rec.utf16_units.empty()) fill_utf16_cache(heap, r, s.value());
@@ -332,18 +342,20 @@ RunOutcome SubjectRuns::run(uint64_t start, bool sticky, std::vector<uint32_t>& 
   // The backtrack room follows the heap's headroom, which the loop's strings use up.
   budget_.max_backtrack_entries = max_backtrack_entries(*agent_);
   kallix::ExecResult result;
-  if (ascii_) {
+  if (stable_bytes_) {
+    result = runner_.run_ascii(stable_bytes_, unit_count_, start, sticky, budget_, slots);
+  } else if (ascii_) {
     const Value subject = s_.value();
     const std::string_view bytes = agent_->heap().string_bytes(subject);
-    result = regex_->exec_ascii_to(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), start, sticky,
-                                   budget_, slots);
+    result = runner_.run_ascii(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), start, sticky, budget_,
+                               slots);
   } else {
     // A u or v pattern never starts inside a surrogate pair.
     if (unicode_ && start > 0 && start < unit_count_ && (units_[start] & 0xFC00) == 0xDC00 &&
         (units_[start - 1] & 0xFC00) == 0xD800) {
       --start;
     }
-    result = regex_->exec_utf16_to(units_, unit_count_, start, sticky, budget_, slots);
+    result = runner_.run_utf16(units_, unit_count_, start, sticky, budget_, slots);
   }
   if (result.stopped()) return RunOutcome::Stopped;
   return result.matched() ? RunOutcome::Matched : RunOutcome::NotMatched;

@@ -41,10 +41,11 @@ JsResult<RunOutcome> run_matcher(Agent& agent, RegExp r, String s, uint64_t star
                                  std::vector<uint32_t>& slots);
 
 // Many runs of one RegExp's program over one subject, as the native loops of replace, match and
-// split make them: the program, whether the subject is ASCII, its UTF-16 units and the budget's
-// poll are found once instead of per run. Valid only while no script runs and nothing collects
-// (the loops that use it allocate strings, which does neither); an ASCII subject's bytes are
-// looked up for each run, since a short string's bytes move when the heap's records grow.
+// split make them: the program, whether the subject is ASCII, its UTF-16 units, the budget's poll
+// and the matcher's executor are found once instead of per run. Valid only while no script runs
+// and nothing collects (the loops that use it allocate strings, which does neither); a short
+// ASCII subject's bytes are looked up for each run, since they move when the heap's records grow
+// (a longer one's live in their own buffer, which stays).
 class SubjectRuns {
  public:
   // Throws the SyntaxError of a program that did not compile.
@@ -59,7 +60,10 @@ class SubjectRuns {
   RegExp r_;
   String s_;
   const kallix::Regex* regex_;
+  kallix::Runner runner_;
   bool ascii_;
+  // The bytes of an ASCII subject too long to move (nullptr: looked up per run).
+  const uint8_t* stable_bytes_ = nullptr;
   bool unicode_ = false;
   const uint16_t* units_ = nullptr;
   size_t unit_count_ = 0;

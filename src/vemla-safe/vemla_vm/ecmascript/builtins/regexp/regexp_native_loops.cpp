@@ -9,6 +9,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/prepared_callback/prepared_callback.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/get_substitution.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/regexp_protocols.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/subject_pieces.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 
 namespace vemla::regexp {
@@ -194,7 +195,8 @@ JsResult<Value> replace_matches(Agent& agent, String s, const MatchSpans& matche
 
 JsResult<Value> split_matches(Agent& agent, RegExp splitter, String s, uint64_t lim, bool unicode) {
   Heap& heap = agent.heap();
-  const uint64_t size = s.utf16_len(heap);
+  SubjectPieces cut(heap, s);
+  const uint64_t size = cut.utf16_len();
   // No script runs below: the pieces stay unrooted in a native list until the array holds them.
   std::vector<Value> pieces;
   auto push = [&](Value v) -> JsResult<bool> {
@@ -218,18 +220,18 @@ JsResult<Value> split_matches(Agent& agent, RegExp splitter, String s, uint64_t 
       q = advance_string_index(heap, s, at, unicode);
       continue;
     }
-    auto pushed = push(s.substring_utf16(heap, p, at).value());
+    auto pushed = push(cut.piece(heap, p, at).value());
     if (!pushed) return zw::Err(pushed.error());
     full = *pushed;
     for (size_t i = 2; i < z.size() && !full; i += 2) {
-      pushed = push(z[i] == kallix::kNoPosition ? Value::undefined() : s.substring_utf16(heap, z[i], z[i + 1]).value());
+      pushed = push(z[i] == kallix::kNoPosition ? Value::undefined() : cut.piece(heap, z[i], z[i + 1]).value());
       if (!pushed) return zw::Err(pushed.error());
       full = *pushed;
     }
     p = q = e;
   }
   if (!full) {
-    auto pushed = push(s.substring_utf16(heap, p, size).value());
+    auto pushed = push(cut.piece(heap, p, size).value());
     if (!pushed) return zw::Err(pushed.error());
   }
   auto a = ops::create_array_from_list(agent, pieces);

@@ -1,0 +1,66 @@
+#include "vemla-safe/vemla_vm/ecmascript/builtins/regexp/subject_pieces.h"
+
+#include "vemla-safe/small_string/small_string.h"
+
+namespace vemla::regexp {
+
+namespace {
+
+// A record holds short texts inline (they move with the record table); from this many bytes on,
+// its text is in a buffer of its own.
+constexpr size_t kInlineBytes = 64;
+// A forward walk longer than this asks the string's index instead.
+constexpr uint64_t kLongestWalk = 256;
+
+}  // namespace
+
+SubjectPieces::SubjectPieces(const Heap& heap, String s) : s_(s), units_(s.utf16_len(heap)) {
+  const uint64_t bytes = s.len(heap);
+  ascii_ = bytes == units_;
+  if (!s.is_small() && bytes > kInlineBytes) {
+    const Value v = s.value();
+    bytes_ = heap.string_bytes(v);
+  }
+}
+
+std::optional<uint64_t> SubjectPieces::byte_of(const Heap& heap, uint64_t u) {
+  if (u < at_unit_ || u - at_unit_ > kLongestWalk) {
+    const std::optional<uint64_t> b = heap.string(s_.heap_string()).utf8_index(u);
+    if (!b) return std::nullopt;
+    at_unit_ = u;
+    at_byte_ = *b;
+    return b;
+  }
+  uint64_t unit = at_unit_, byte = at_byte_;
+  while (unit < u) {
+    const uint8_t lead = static_cast<uint8_t>(bytes_[byte]);
+    const uint64_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const uint64_t width = length == 4 ? 2 : 1;
+    if (unit + width > u) return std::nullopt;  // inside a surrogate pair
+    unit += width;
+    byte += length;
+  }
+  at_unit_ = unit;
+  at_byte_ = byte;
+  return byte;
+}
+
+String SubjectPieces::piece(Heap& heap, uint64_t from, uint64_t to) {
+  if (from >= to) return String::empty();
+  if (bytes_.empty() || (from == 0 && to == units_)) return s_.substring_utf16(heap, from, to);
+  uint64_t start = from, end = to;
+  if (!ascii_) {
+    const std::optional<uint64_t> a = byte_of(heap, from);
+    const std::optional<uint64_t> b = a ? byte_of(heap, to) : std::nullopt;
+    if (!b) return s_.substring_utf16(heap, from, to);  // a half pair: the general cut
+    start = *a;
+    end = *b;
+  }
+  const std::string_view text = bytes_.substr(start, end - start);
+  if (text.size() <= SmallString::kMaxLen) return String::from_small(SmallString::from_bytes(text));
+  const HeapString h = heap.alloc_str(text);
+  heap.string(h).note_utf16_len(to - from);
+  return String::from_heap(h);
+}
+
+}  // namespace vemla::regexp

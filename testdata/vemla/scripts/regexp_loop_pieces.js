@@ -1,0 +1,45 @@
+// The native split and replace loops cut pieces of subjects long enough to keep their text out of
+// line: ASCII and non-ASCII ones, pieces of every size, surrogate pairs cut in half by patterns
+// without u, captures behind the match (lookbehind), long steps forward, limits, and templates
+// with every kind of "$" part. Each line is also checked on a RegExp whose own exec wraps the
+// built-in one (the general steps) and on a subclass: the three must agree.
+function variants(re) {
+  var own = new RegExp(re.source, re.flags);
+  var builtin = RegExp.prototype.exec;
+  own.exec = function (s) { return builtin.call(this, s); };
+  class Sub extends RegExp {}
+  return [re, own, new Sub(re.source, re.flags)];
+}
+function show(v) { return JSON.stringify(v); }
+function check(label, f) {
+  var seen = null, out = [];
+  ["native", "own exec", "subclass"].forEach(function (kind, i) {
+    var r;
+    try { r = show(f(i)); } catch (e) { r = e.name + ": " + e.message; }
+    if (seen === null) seen = r; else if (r !== seen) out.push(kind + " differs: " + r);
+  });
+  print(label, seen.length > 300 ? seen.slice(0, 300) + "... (" + seen.length + ")" : seen);
+  out.forEach(function (l) { print(l); });
+}
+var ascii = "The quick brown fox jumps over the lazy dog, twice: the quick brown fox again. ";
+var mixed = "Stra\u00dfe \u0395\u039b\u039b\u0391\u03a3 \u00e9t\u00e9 fox na\u00efve \ud83d\ude00 pair\ud83d\ude01x. ";
+var lone = "a\ud800b \udc00c " + mixed + "\ud83d\ude02\ud83d\ude03 end";
+var long = "";
+for (var i = 0; i < 30; i++) long += "w" + i + (i % 3 ? " " : "\u00e9 ") + (i % 7 ? "" : "longer-word-here-" + i + " ");
+var subjects = [ascii, mixed, lone, long, mixed + mixed + mixed];
+var patterns = [/\s+/g, /[ .]+/g, /(\w)(\w)/g, /(?<=(\w))o/g, /\ud83d/g, /[\ude00-\ude03]/g, /(.)/gu, /(?:)/g,
+                /(x)|(é)/g, /(\S+) (fox)/g, /o(?=(\w+))/g, /\b/g, /(?<n>[a-z]+)-(\d+)/g];
+var templates = ["[$1]", "$2 $1", "<$&>", "$`|", "|$'", "$$", "$<n>", "$0$10$01", "${", "plain"];
+subjects.forEach(function (s, si) {
+  patterns.forEach(function (p, pi) {
+    var label = "s" + si + " p" + pi;
+    check(label + " split", function (k) { return s.split(variants(p)[k]); });
+    check(label + " split 3", function (k) { return s.split(variants(p)[k], 3); });
+    check(label + " fn", function (k) {
+      return s.replace(variants(p)[k], function () { return "{" + Array.prototype.slice.call(arguments, 0, -2).join(",") + "}"; });
+    });
+    templates.forEach(function (t, ti) {
+      check(label + " t" + ti, function (k) { return s.replace(variants(p)[k], t); });
+    });
+  });
+});
