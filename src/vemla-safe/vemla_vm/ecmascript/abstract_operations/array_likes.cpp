@@ -322,6 +322,15 @@ JsResult<bool> prototype_chain_contains(Agent& agent, Object o, Object prototype
   // Try steps while no proxy is met; the first proxy roots the walk and continues in full form.
   for (;;) {
     if (auto c = agent.charge(1); !c) return zw::Err(c.error());
+    // An ordinary object's prototype is its shape's, read at once.
+    if (current->kind() == ValueTag::Object) {
+      const uint64_t word = heap.shape(heap.object(OrdinaryObject::from_id(current->id())).shape_handle()).prototype;
+      if (word == 0) return false;
+      const Object next = Object::from_value(Value::from_raw(word));
+      if (next == prototype) return true;
+      current = next;
+      continue;
+    }
     auto next = try_get_prototype_of(agent, *current);
     if (!next) {
       if (!next.error().is_gc_needed()) return zw::Err(next.error().error);

@@ -10,7 +10,6 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy_trap.h"
-#include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_descriptor.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
@@ -37,14 +36,8 @@ PropertyKey trap_key(Heap& heap, std::string_view name) {
 
 Value plain_trap_value(Heap& heap, Proxy p, std::string_view name) {
   const ProxyRecord& r = record(heap, p);
-  if (r.state != ProxyState::Live || r.handler.tag() != ValueTag::Object) return Value();
-  const OrdinaryObject handler = OrdinaryObject::from_id(r.handler.heap_id());
-  const PropertyKey key = trap_key(heap, name);
-  // The cache's entry for the handler's shape first (a value, or undefined for a trap known to be
-  // absent); a miss, an accessor's empty slot included, takes the lookup that fills the cache.
-  const Value hit = cache_fast_paths::find_value_word(heap, handler, PropertyLookupCache::get_or_create(heap, key));
-  if (hit.is_some()) return hit;
-  return ordinary::cached_plain_get(heap, Object::from_value(r.handler), key);
+  if (r.state != ProxyState::Live) return Value();
+  return ordinary::cached_plain_get(heap, Object::from_value(r.handler), trap_key(heap, name));
 }
 
 JsResult<Trap> find_trap(Agent& agent, Proxy p, std::string_view name, GcScope& gc, Lookup lookup, Value known) {

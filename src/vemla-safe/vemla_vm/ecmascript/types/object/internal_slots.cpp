@@ -127,6 +127,28 @@ uint32_t* backing_field(Heap& heap, Object o) {
 
 std::optional<OrdinaryObject> get_backing_object(const Heap& heap, Object o) {
   if (object_kinds::is_ordinary(o.kind())) return OrdinaryObject::from_id(o.id());
+  // The function kinds at once: every method read on a function and every instanceof asks.
+  uint32_t backing = UINT32_MAX;
+  const KindRecords& k = heap.kinds();
+  switch (o.kind()) {
+    case ValueTag::ECMAScriptFunction:
+      backing = k.ecmascript_functions[heap.record_index(ECMAScriptFunction::from_id(o.id()), k.ecmascript_functions.size(),
+                                                         "ECMAScriptFunction")].backing;
+      break;
+    case ValueTag::BuiltinFunction:
+      backing = k.builtin_functions[heap.record_index(BuiltinFunction::from_id(o.id()), k.builtin_functions.size(),
+                                                      "BuiltinFunction")].backing;
+      break;
+    case ValueTag::BoundFunction:
+      backing = k.bound_functions[heap.record_index(BoundFunction::from_id(o.id()), k.bound_functions.size(),
+                                                    "BoundFunction")].backing;
+      break;
+    default: break;
+  }
+  if (backing != UINT32_MAX) {
+    if (backing == 0) return std::nullopt;
+    return OrdinaryObject::from_id(backing);
+  }
   if (o.kind() == ValueTag::Module) return std::nullopt;
   if (!object_kinds::has_backing_slot(o.kind())) no_slots("proxy or reserved kind asked for its backing object");
   uint32_t* f = backing_field(const_cast<Heap&>(heap), o);

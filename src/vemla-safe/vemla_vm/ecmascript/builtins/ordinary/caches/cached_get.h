@@ -5,6 +5,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/object.h"
 
 namespace vemla::ordinary {
@@ -14,7 +15,12 @@ namespace vemla::ordinary {
 // full [[Get]].
 inline Value cached_plain_get(Heap& heap, Object o, PropertyKey key) {
   if (o.kind() != ValueTag::Object) return Value();
-  GetResult r = get(heap, OrdinaryObject::from_id(o.id()), key, PropertyLookupCache::get_or_create(heap, key));
+  const OrdinaryObject ordinary_object = OrdinaryObject::from_id(o.id());
+  const PropertyLookupCache cache = PropertyLookupCache::get_or_create(heap, key);
+  // The cache's entry for the object's shape first (a value, or undefined for a key known to be
+  // absent); a miss, an accessor's empty slot included, takes the lookup that fills the cache.
+  if (const Value hit = cache_fast_paths::find_value_word(heap, ordinary_object, cache); hit.is_some()) return hit;
+  GetResult r = get(heap, ordinary_object, key, cache);
   if (r.getter || r.next) return Value();
   return r.value;
 }
