@@ -93,13 +93,28 @@ bool holds_module(PromiseReactionHandlerKind kind) {
          kind == PromiseReactionHandlerKind::ImportNamespace;
 }
 
-void mark_reaction_list(const PromiseReactionList& l, WorkQueues& q) {
-  mark_handle(GcKind::PromiseReaction, l.first, q);
-  for (uint32_t h : l.rest) mark_handle(GcKind::PromiseReaction, h, q);
+// A reaction's handlers and derived promise (in a reaction record or in place in its promise).
+void mark_handler(const PromiseReactionHandlerRecord& h, WorkQueues& q) {
+  mark_values(h.value, q);
+  if (h.kind == PromiseReactionHandlerKind::AwaitReaction) mark_handle(GcKind::AwaitReaction, h.record, q);
+  if (h.kind == PromiseReactionHandlerKind::GroupElement) mark_handle(GcKind::PromiseGroup, h.record, q);
+  if (holds_module(h.kind)) mark_module_position(h.record, q);
 }
-void sweep_reaction_list(PromiseReactionList& l, const CompactionLists& c) {
-  sweep_handle(GcKind::PromiseReaction, l.first, c);
-  for (uint32_t& h : l.rest) sweep_handle(GcKind::PromiseReaction, h, c);
+void sweep_handler(PromiseReactionHandlerRecord& h, const CompactionLists& c) {
+  sweep_values(h.value, c);
+  if (h.kind == PromiseReactionHandlerKind::AwaitReaction) sweep_handle(GcKind::AwaitReaction, h.record, c);
+  if (h.kind == PromiseReactionHandlerKind::GroupElement) sweep_handle(GcKind::PromiseGroup, h.record, c);
+  if (holds_module(h.kind)) sweep_module_position(h.record, c);
+}
+void mark_reaction(const PromiseReactionRecord& x, WorkQueues& q) {
+  mark_handle(GcKind::Promise, x.capability_promise, q);
+  mark_handler(x.on_fulfilled, q);
+  mark_handler(x.on_rejected, q);
+}
+void sweep_reaction(PromiseReactionRecord& x, const CompactionLists& c) {
+  sweep_handle(GcKind::Promise, x.capability_promise, c);
+  sweep_handler(x.on_fulfilled, c);
+  sweep_handler(x.on_rejected, c);
 }
 
 // Promises, reactions, resolving and finally functions and groups: every handle they hold is
@@ -110,17 +125,12 @@ void trace_promise_record(const PromiseRecords& r, GcKind k, uint32_t i, WorkQue
       const PromiseHeapData& p = r.promises[i];
       mark_backing(p.backing, q);
       mark_values(p.result, q);
-      mark_reaction_list(p.fulfill_reactions, q);
-      mark_reaction_list(p.reject_reactions, q);
+      if (p.first_reaction_state != PromiseFirstReactionState::None) mark_reaction(p.first_reaction, q);
+      for (uint32_t h : p.more_reactions) mark_handle(GcKind::PromiseReaction, h, q);
       return;
     }
     case GcKind::PromiseReaction: {
-      const PromiseReactionRecord& x = r.reactions[i];
-      mark_values(x.value, q);
-      mark_handle(GcKind::Promise, x.capability_promise, q);
-      if (x.kind == PromiseReactionHandlerKind::AwaitReaction) mark_handle(GcKind::AwaitReaction, x.record, q);
-      if (x.kind == PromiseReactionHandlerKind::GroupElement) mark_handle(GcKind::PromiseGroup, x.record, q);
-      if (holds_module(x.kind)) mark_module_position(x.record, q);
+      mark_reaction(r.reactions[i], q);
       return;
     }
     case GcKind::PromiseResolvingFunction: {
@@ -153,18 +163,12 @@ void sweep_promise_records(PromiseRecords& r, GcKind k, const CompactionLists& c
       compact_records(r.promises, k, c, [&](PromiseHeapData& p) {
         sweep_backing(p.backing, c);
         sweep_values(p.result, c);
-        sweep_reaction_list(p.fulfill_reactions, c);
-        sweep_reaction_list(p.reject_reactions, c);
+        if (p.first_reaction_state != PromiseFirstReactionState::None) sweep_reaction(p.first_reaction, c);
+        for (uint32_t& h : p.more_reactions) sweep_handle(GcKind::PromiseReaction, h, c);
       });
       return;
     case GcKind::PromiseReaction:
-      compact_records(r.reactions, k, c, [&](PromiseReactionRecord& x) {
-        sweep_values(x.value, c);
-        sweep_handle(GcKind::Promise, x.capability_promise, c);
-        if (x.kind == PromiseReactionHandlerKind::AwaitReaction) sweep_handle(GcKind::AwaitReaction, x.record, c);
-        if (x.kind == PromiseReactionHandlerKind::GroupElement) sweep_handle(GcKind::PromiseGroup, x.record, c);
-        if (holds_module(x.kind)) sweep_module_position(x.record, c);
-      });
+      compact_records(r.reactions, k, c, [&](PromiseReactionRecord& x) { sweep_reaction(x, c); });
       return;
     case GcKind::PromiseResolvingFunction:
       compact_records(r.resolving_functions, k, c, [&](PromiseResolvingFunctionHeapData& f) {

@@ -5,8 +5,10 @@
 // (control_abstraction_objects/promise_objects) gives them their meaning; the heap only stores,
 // traces and compacts them (kind_records_gc.cpp).
 //
-// A promise keeps one reaction per outcome in place and spills the second and later ones into a
-// vector, so the common single `then` allocates nothing beyond its reaction record.
+// A promise keeps its first reaction in place and spills the second and later ones into
+// reaction records, so the common single `then` (and a chain of them) allocates no reaction
+// record at all. A reaction holds the handlers of both outcomes: PerformPromiseThen makes its
+// fulfil and reject reactions together, one promise holds both, and only one of them ever runs.
 
 #include <cstdint>
 #include <vector>
@@ -29,27 +31,6 @@ using PromiseGroup = Handle<PromiseGroupKind>;
 
 enum class PromiseStateKind : uint8_t { Pending, Fulfilled, Rejected };
 
-// The reactions of one outcome in registration order: the first in place (0 = none), the rest
-// spilled.
-struct PromiseReactionList {
-  uint32_t first = 0;
-  std::vector<uint32_t> rest;
-  bool empty() const { return first == 0; }
-};
-
-// A promise. While pending: its two reaction lists and the resolved flag (set once a resolution
-// began, also when it adopts a thenable and stays pending). Once settled: the result (value or
-// reason) and, when rejected, the handled flag.
-struct PromiseHeapData {
-  Value result;
-  PromiseReactionList fulfill_reactions;
-  PromiseReactionList reject_reactions;
-  uint32_t backing = 0;
-  PromiseStateKind state = PromiseStateKind::Pending;
-  bool resolved = false;
-  bool handled = false;
-};
-
 // The handler kinds a reaction can carry: X(Name, payload). The reaction job dispatches on them.
 #define VEMLA_PROMISE_REACTION_HANDLERS(X)                                          \
   X(Callback, "a function (value)")                                                 \
@@ -71,16 +52,46 @@ enum class PromiseReactionHandlerKind : uint8_t {
 
 enum class PromiseReactionType : uint8_t { Fulfill, Reject };
 
-// One reaction: the handler (its kind and payload fields; which fields a kind uses is in the
-// table above), the derived capability (capability_promise 0 = none) and the outcome it is for.
-struct PromiseReactionRecord {
+// The handler of one outcome: its kind and payload fields (which fields a kind uses is in the
+// table above).
+struct PromiseReactionHandlerRecord {
   Value value;
   uint32_t record = 0;
   uint32_t index = 0;
+  PromiseReactionHandlerKind kind = PromiseReactionHandlerKind::PassThrough;
+};
+
+// One reaction: the handler of each outcome, the derived capability (capability_promise 0 =
+// none) and, once it is triggered (which happens once), the outcome it runs for.
+struct PromiseReactionRecord {
+  PromiseReactionHandlerRecord on_fulfilled;
+  PromiseReactionHandlerRecord on_rejected;
   uint32_t capability_promise = 0;
   bool capability_must_be_unresolved = false;
   PromiseReactionType type = PromiseReactionType::Fulfill;
-  PromiseReactionHandlerKind kind = PromiseReactionHandlerKind::PassThrough;
+
+  const PromiseReactionHandlerRecord& handler() const {
+    return type == PromiseReactionType::Fulfill ? on_fulfilled : on_rejected;
+  }
+};
+
+// Where a promise's first reaction is: none; waiting in place for the promise to settle; or
+// settled over and waiting in place for its job, which takes it out.
+enum class PromiseFirstReactionState : uint8_t { None, Waiting, Queued };
+
+// A promise. While pending: its reactions in registration order (the first in place, the rest
+// spilled as reaction records) and the resolved flag (set once a resolution began, also when it
+// adopts a thenable and stays pending). Once settled: the result (value or reason), when rejected
+// the handled flag, and the first reaction until its job ran.
+struct PromiseHeapData {
+  Value result;
+  PromiseReactionRecord first_reaction;
+  std::vector<uint32_t> more_reactions;
+  uint32_t backing = 0;
+  PromiseStateKind state = PromiseStateKind::Pending;
+  PromiseFirstReactionState first_reaction_state = PromiseFirstReactionState::None;
+  bool resolved = false;
+  bool handled = false;
 };
 
 // A resolve or reject function handed to script. The two functions of one pair share the
@@ -124,7 +135,7 @@ struct PromiseRecords {
 };
 
 namespace record_charge {
-inline constexpr uint64_t kPromise = 40, kPromiseReaction = 24, kPromiseResolvingFunction = 16,
+inline constexpr uint64_t kPromise = 64, kPromiseReaction = 40, kPromiseResolvingFunction = 16,
                           kPromiseFinallyFunction = 24, kPromiseGroup = 16;
 }
 

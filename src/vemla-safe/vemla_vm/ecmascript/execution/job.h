@@ -27,14 +27,15 @@ class Agent;
   X(Resolve, 0, 2, "the promise and the value it is resolved with")                          \
   X(ResolveThenable, 1, 3, "the promise, the thenable and its then method")                  \
   X(Reaction, 2, 2, "the reaction record and the argument")                                  \
-  X(FinalizationCleanup, 3, 1, "the finalization registry")
+  X(FinalizationCleanup, 3, 1, "the finalization registry")                                 \
+  X(FirstReaction, 4, 1, "the settled promise whose first reaction (held in place) runs")
 
 enum class JobKind : uint32_t {
 #define VEMLA_JOB_KIND_ENUM(name, value, arity, what) name = value,
   VEMLA_JOB_KINDS(VEMLA_JOB_KIND_ENUM)
 #undef VEMLA_JOB_KIND_ENUM
 };
-inline constexpr int kJobKindCount = 4;
+inline constexpr int kJobKindCount = 5;
 // The largest payload of any kind: a job keeps its roots inline, no heap vector per job.
 inline constexpr size_t kMaxJobPayload = 3;
 

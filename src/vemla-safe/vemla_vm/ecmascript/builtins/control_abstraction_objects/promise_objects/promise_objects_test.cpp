@@ -168,6 +168,32 @@ TEST_F(PromiseObjects, LongChainsNeedNoNativeRecursion) {
   check(cases);
 }
 
+// A promise holds its first reaction in place and spills later ones; a settled promise queues
+// its first reaction in place too, and takes a new one in place once that job ran. Order and
+// outcome must not depend on where a reaction is held, also with a collection at every point
+// (a queued in-place reaction keeps its handler and derived promise alive until its job).
+TEST_F(PromiseObjects, ReactionsHeldInPlaceOrSpilledRunAlike) {
+  const Case cases[] = {
+      {"var p = Promise.resolve(1); p.then(v => L('a' + v)); p.then(v => L('b' + v));"
+       "Promise.resolve().then(() => p.then(v => L('c' + v))); L('s')",
+       "s a1 b1 c1"},
+      {"var r; var p = new Promise((a, b) => r = b); p.then(() => L('no'), e => L('1' + e));"
+       "p.catch(e => L('2' + e)); p.then(null, e => L('3' + e)); r('e')",
+       "1e 2e 3e"},
+      {"var p = Promise.reject(2); p.catch(e => L('x' + e)); p.then(v => L('no')).catch(e => L('z' + e));"
+       "p.then(null, e => L('y' + e))",
+       "x2 y2 z2"},
+      {"var r; var p = new Promise(f => r = f); var q = p.then(v => v * 2); p.then(v => L('p' + v));"
+       "q.then(v => L('q' + v)); q.then(v => L('q2' + v)); r(3)",
+       "p3 q6 q26"},
+      {"var p = Promise.resolve(0); for (var i = 0; i < 50; i++) p = p.then(v => v + 1); p.then(v => L(v))", "50"},
+  };
+  check(cases);
+  heap.set_collect_at_every_gc_point(true);
+  check(cases);
+  heap.set_collect_at_every_gc_point(false);
+}
+
 // Every value the promise built-ins hold across a call that may collect is rooted: the same
 // cases with a collection at every point where one may run.
 TEST_F(PromiseObjects, CollectionAtEveryPointMovesNothingHeld) {

@@ -20,34 +20,43 @@ namespace pao = promise_abstract_operations;
 
 namespace {
 
-// Takes a reaction list out (the promise keeps an empty one, its storage released); a single
-// reaction moves without any allocation.
-PromiseReactionList take_reactions(PromiseReactionList& l) {
-  PromiseReactionList out;
-  out.first = l.first;
-  out.rest.swap(l.rest);
-  l.first = 0;
+PromiseReactionRecord& reaction_record(Heap& heap, PromiseReaction r) {
+  auto& v = heap.kinds().promises.reactions;
+  return v[heap.record_index(r, v.size(), "PromiseReaction")];
+}
+
+// The reactions a promise held when it settled, taken out of it: the first one stays in place
+// (now waiting for its job), the spilled ones move out without copying.
+struct SettledReactions {
+  bool first = false;
+  std::vector<uint32_t> more;
+  bool empty() const { return !first && more.empty(); }
+};
+
+SettledReactions take_reactions(PromiseHeapData& p, PromiseReactionType type) {
+  SettledReactions out;
+  out.more.swap(p.more_reactions);
+  if (p.first_reaction_state == PromiseFirstReactionState::Waiting) {
+    p.first_reaction.type = type;
+    p.first_reaction_state = PromiseFirstReactionState::Queued;
+    out.first = true;
+  }
   return out;
 }
 
-void append_reaction(Heap& heap, PromiseReactionList& l, PromiseReaction r) {
-  if (l.first == 0) {
-    l.first = r.id();
-    return;
+// TriggerPromiseReactions: a job for each reaction, in registration order.
+void enqueue_reactions(Agent& agent, Promise promise, const SettledReactions& reactions, PromiseReactionType type,
+                       Value argument) {
+  if (reactions.first) pao::enqueue_job(agent, pao::new_first_reaction_job(agent, promise));
+  for (uint32_t id : reactions.more) {
+    const PromiseReaction r = PromiseReaction::from_id(id);
+    reaction_record(agent.heap(), r).type = type;
+    pao::enqueue_job(agent, pao::new_promise_reaction_job(agent, r, argument));
   }
-  heap.grow([&] {
-    if (l.rest.capacity() == 0) l.rest.reserve(2);
-    l.rest.push_back(r.id());
-  });
 }
 
-// TriggerPromiseReactions: a job for each reaction, in registration order.
-void enqueue_reactions(Agent& agent, const PromiseReactionList& reactions, Value argument) {
-  if (reactions.empty()) return;
-  pao::enqueue_job(agent, pao::new_promise_reaction_job(agent, PromiseReaction::from_id(reactions.first), argument));
-  for (uint32_t id : reactions.rest) {
-    pao::enqueue_job(agent, pao::new_promise_reaction_job(agent, PromiseReaction::from_id(id), argument));
-  }
+PromiseReactionHandlerRecord stored_handler(const pao::PromiseReactionHandler& h) {
+  return PromiseReactionHandlerRecord{h.value, h.record, h.index, h.kind};
 }
 
 PropertyKey then_key(Heap& heap) { return PropertyKey::from_static_str(heap, "then"); }
@@ -224,14 +233,13 @@ void fulfill_promise(Agent& agent, Promise promise, Value value) {
   PromiseHeapData& p = promise_data(heap, promise);
   // 1. Assert: promise.[[PromiseState]] is pending.
   if (p.state != PromiseStateKind::Pending) engine_fault("fulfilling a promise that is not pending");
-  // 2-7. Take the fulfil reactions, drop the reject reactions, settle.
-  PromiseReactionList reactions = take_reactions(p.fulfill_reactions);
-  take_reactions(p.reject_reactions);
+  // 2-7. Take the reactions (each runs its fulfil handler), settle.
+  const SettledReactions reactions = take_reactions(p, PromiseReactionType::Fulfill);
   p.state = PromiseStateKind::Fulfilled;
   p.resolved = true;
   p.result = value;
   // 8. TriggerPromiseReactions(reactions, value).
-  enqueue_reactions(agent, reactions, value);
+  enqueue_reactions(agent, promise, reactions, PromiseReactionType::Fulfill, value);
 }
 
 void reject_promise(Agent& agent, Promise promise, Value reason) {
@@ -239,9 +247,9 @@ void reject_promise(Agent& agent, Promise promise, Value reason) {
   PromiseHeapData& p = promise_data(heap, promise);
   // 1. Assert: promise.[[PromiseState]] is pending.
   if (p.state != PromiseStateKind::Pending) engine_fault("rejecting a promise that is not pending");
-  // 2-7. Take the reject reactions (the promise is handled when there are any), settle.
-  PromiseReactionList reactions = take_reactions(p.reject_reactions);
-  take_reactions(p.fulfill_reactions);
+  // 2-7. Take the reactions (each runs its reject handler; the promise is handled when there are
+  //      any), settle.
+  const SettledReactions reactions = take_reactions(p, PromiseReactionType::Reject);
   p.state = PromiseStateKind::Rejected;
   p.resolved = true;
   p.result = reason;
@@ -249,49 +257,58 @@ void reject_promise(Agent& agent, Promise promise, Value reason) {
   // 8. If promise.[[PromiseIsHandled]] is false, HostPromiseRejectionTracker(promise, "reject").
   if (!p.handled) agent.host_hooks().promise_rejection_tracker(agent, promise_value(promise), PromiseRejectionOperation::Reject);
   // 9. TriggerPromiseReactions(reactions, reason).
-  enqueue_reactions(agent, reactions, reason);
+  enqueue_reactions(agent, promise, reactions, PromiseReactionType::Reject, reason);
 }
 
 void perform_promise_then(Agent& agent, Promise promise, PromiseReactionHandler on_fulfilled,
                           PromiseReactionHandler on_rejected, std::optional<PromiseCapability> capability) {
   Heap& heap = agent.heap();
-  // 1-8. The fulfil reaction, then the reject reaction, always both and in this order.
-  auto make = [&](const PromiseReactionHandler& h, PromiseReactionType type) {
-    PromiseReactionRecord r;
-    r.value = h.value;
-    r.record = h.record;
-    r.index = h.index;
-    r.kind = h.kind;
-    r.type = type;
-    if (capability) {
-      r.capability_promise = capability->promise.id();
-      r.capability_must_be_unresolved = capability->must_be_unresolved;
-    }
-    return records::create_promise_reaction(heap, r);
-  };
-  const PromiseReaction fulfill = make(on_fulfilled, PromiseReactionType::Fulfill);
-  const PromiseReaction reject = make(on_rejected, PromiseReactionType::Reject);
+  // 1-8. The fulfil and the reject reaction, as one reaction holding both handlers.
+  PromiseReactionRecord r;
+  r.on_fulfilled = stored_handler(on_fulfilled);
+  r.on_rejected = stored_handler(on_rejected);
+  if (capability) {
+    r.capability_promise = capability->promise.id();
+    r.capability_must_be_unresolved = capability->must_be_unresolved;
+  }
   PromiseHeapData& p = promise_data(heap, promise);
-  switch (p.state) {
-    // 9. Pending: append the reactions.
-    case PromiseStateKind::Pending:
-      append_reaction(heap, p.fulfill_reactions, fulfill);
-      append_reaction(heap, p.reject_reactions, reject);
-      return;
-    // 10. Fulfilled: a job for the fulfil reaction at once.
-    case PromiseStateKind::Fulfilled: {
-      const Value value = p.result;
-      enqueue_job(agent, new_promise_reaction_job(agent, fulfill, value));
+  const PromiseStateKind state = p.state;
+  if (state != PromiseStateKind::Pending) {
+    r.type = state == PromiseStateKind::Fulfilled ? PromiseReactionType::Fulfill : PromiseReactionType::Reject;
+  }
+  // 11.b. A rejected promise: tell the host the rejection is handled now.
+  if (state == PromiseStateKind::Rejected && !p.handled) {
+    p.handled = true;
+    agent.host_hooks().promise_rejection_tracker(agent, promise_value(promise), PromiseRejectionOperation::Handle);
+  }
+  // The promise's first reaction (none yet, or its job already ran) stays in place: waiting while
+  // the promise is pending, queued at once when it is settled.
+  PromiseHeapData& q = promise_data(heap, promise);
+  if (q.first_reaction_state == PromiseFirstReactionState::None && q.more_reactions.empty()) {
+    q.first_reaction = r;
+    if (state == PromiseStateKind::Pending) {
+      q.first_reaction_state = PromiseFirstReactionState::Waiting;
       return;
     }
-    // 11. Rejected: tell the host the rejection is handled now, then a job for the reject reaction.
+    q.first_reaction_state = PromiseFirstReactionState::Queued;
+    enqueue_job(agent, new_first_reaction_job(agent, promise));
+    return;
+  }
+  const PromiseReaction reaction = records::create_promise_reaction(heap, r);
+  PromiseHeapData& d = promise_data(heap, promise);
+  switch (state) {
+    // 9. Pending: append the reaction.
+    case PromiseStateKind::Pending:
+      heap.grow([&] {
+        if (d.more_reactions.capacity() == 0) d.more_reactions.reserve(2);
+        d.more_reactions.push_back(reaction.id());
+      });
+      return;
+    // 10-11. Settled: a job for the reaction at once, with the promise's result.
+    case PromiseStateKind::Fulfilled:
     case PromiseStateKind::Rejected: {
-      const Value reason = p.result;
-      if (!p.handled) {
-        p.handled = true;
-        agent.host_hooks().promise_rejection_tracker(agent, promise_value(promise), PromiseRejectionOperation::Handle);
-      }
-      enqueue_job(agent, new_promise_reaction_job(agent, reject, reason));
+      const Value argument = d.result;
+      enqueue_job(agent, new_promise_reaction_job(agent, reaction, argument));
       return;
     }
   }

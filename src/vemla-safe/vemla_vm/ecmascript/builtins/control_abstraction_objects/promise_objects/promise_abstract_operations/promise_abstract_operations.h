@@ -107,7 +107,8 @@ Promise new_rejected_promise(Agent& agent, Value reason);
 // FulfillPromise and RejectPromise: the promise must be pending (an engine fault otherwise).
 void fulfill_promise(Agent& agent, Promise promise, Value value);
 void reject_promise(Agent& agent, Promise promise, Value reason);
-// PerformPromiseThen: two reaction records, appended while pending, else one job at once.
+// PerformPromiseThen: one reaction with both handlers (in place as the promise's first reaction,
+// else a reaction record), appended while pending, else one job at once.
 void perform_promise_then(Agent& agent, Promise promise, PromiseReactionHandler on_fulfilled,
                           PromiseReactionHandler on_rejected, std::optional<PromiseCapability> capability);
 // PromiseResolve(%Promise%, x): x itself when it is a promise whose "constructor" is the running
@@ -128,13 +129,16 @@ Value thrown_value(Agent& agent, const JsError& error);
 bool is_termination(const Agent& agent, const JsError& error);
 
 // --- Jobs ---------------------------------------------------------------------------------------
-// NewPromiseReactionJob, NewPromiseResolveThenableJob and the resolve job of try_resolve's
-// callers. Making a job never runs script.
+// NewPromiseReactionJob (for a spilled reaction record, which must be triggered: its type set;
+// or for a settled promise's first reaction, held in place until the job takes it),
+// NewPromiseResolveThenableJob and the resolve job of try_resolve's callers. Making a job never
+// runs script.
 Job new_promise_reaction_job(Agent& agent, PromiseReaction reaction, Value argument);
+Job new_first_reaction_job(Agent& agent, Promise settled);
 Job new_promise_resolve_thenable_job(Agent& agent, Promise promise, Value thenable, Object then);
 Job new_promise_resolve_job(Agent& agent, Promise promise, Value resolution);
-// The body of a reaction job: runs the reaction's handler with the argument.
-void run_promise_reaction_job(Agent& agent, PromiseReaction reaction, Value argument, GcScope& gc);
+// The body of a reaction job: runs the handler of the reaction's outcome with the argument.
+void run_promise_reaction_job(Agent& agent, const PromiseReactionRecord& reaction, Value argument, GcScope& gc);
 // Hands a job to the host's queue.
 void enqueue_job(Agent& agent, Job job);
 // Runs the host's queued jobs until none is left; a termination stops the drain and is returned.

@@ -93,24 +93,52 @@ void run_reaction_job(Agent& agent, Job& job, GcScope& gc) {
   Heap& heap = agent.heap();
   const PromiseReaction reaction = heap.stamp(PromiseReaction::from_id(job.take_record(heap, 0, RecordRootTag::PromiseReaction)));
   const Value argument = job.take(heap, 1);
-  run_promise_reaction_job(agent, reaction, argument, gc);
+  const PromiseReactionRecord r = reaction_data(heap, reaction);
+  run_promise_reaction_job(agent, r, argument, gc);
+}
+
+// Running a settled promise's first reaction: taken out of the promise (which no longer keeps its
+// handler or derived promise alive), run with the promise's result.
+void run_first_reaction_job(Agent& agent, Job& job, GcScope& gc) {
+  Heap& heap = agent.heap();
+  const Value promise = job.take(heap, 0);
+  if (!is_promise(promise)) engine_fault("Invalid Global returned different type than expected");
+  PromiseHeapData& p = promise_data(heap, promise_of(promise));
+  if (p.first_reaction_state != PromiseFirstReactionState::Queued) engine_fault("a first reaction job without its reaction");
+  const PromiseReactionRecord r = p.first_reaction;
+  const Value argument = p.result;
+  p.first_reaction = PromiseReactionRecord{};
+  p.first_reaction_state = PromiseFirstReactionState::None;
+  run_promise_reaction_job(agent, r, argument, gc);
+}
+
+// The realm a reaction job runs in: the handler function's for a callback, the awaiting
+// context's for await, else the running one.
+std::optional<Realm> reaction_job_realm(Agent& agent, const PromiseReactionHandlerRecord& h) {
+  if (h.kind == PromiseReactionHandlerKind::Callback) return function_realm(agent, h.value);
+  if (h.kind == PromiseReactionHandlerKind::AwaitReaction && reaction_hooks().await_reaction_realm) {
+    return reaction_hooks().await_reaction_realm(agent, h.record);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
 Job new_promise_reaction_job(Agent& agent, PromiseReaction reaction, Value argument) {
   Heap& heap = agent.heap();
-  const PromiseReactionRecord r = reaction_data(heap, reaction);
-  // 1. The realm: the handler function's for a callback, the awaiting context's for await.
-  std::optional<Realm> realm;
-  if (r.kind == PromiseReactionHandlerKind::Callback) {
-    realm = function_realm(agent, r.value);
-  } else if (r.kind == PromiseReactionHandlerKind::AwaitReaction && reaction_hooks().await_reaction_realm) {
-    realm = reaction_hooks().await_reaction_realm(agent, r.record);
-  }
+  // 1. The realm of the handler that runs.
+  const std::optional<Realm> realm = reaction_job_realm(agent, reaction_data(heap, reaction).handler());
   // 2. Root the reaction, then the argument.
   Global payload[2] = {Global::record(heap, RecordRootTag::PromiseReaction, reaction.id()), Global(heap, argument)};
   return Job(heap, realm, JobKind::Reaction, payload);
+}
+
+Job new_first_reaction_job(Agent& agent, Promise settled) {
+  const PromiseHeapData& p = promise_data(agent.heap(), settled);
+  if (p.first_reaction_state != PromiseFirstReactionState::Queued) engine_fault("a first reaction job without its reaction");
+  const std::optional<Realm> realm = reaction_job_realm(agent, p.first_reaction.handler());
+  const Value payload[1] = {promise_value(settled)};
+  return Job(agent.heap(), realm, JobKind::FirstReaction, payload);
 }
 
 Job new_promise_resolve_thenable_job(Agent& agent, Promise promise, Value thenable, Object then) {
@@ -123,17 +151,17 @@ Job new_promise_resolve_job(Agent& agent, Promise promise, Value resolution) {
   return Job(agent.heap(), std::nullopt, JobKind::Resolve, payload);
 }
 
-void run_promise_reaction_job(Agent& agent, PromiseReaction reaction, Value argument, GcScope& gc) {
+void run_promise_reaction_job(Agent& agent, const PromiseReactionRecord& r, Value argument, GcScope& gc) {
   Heap& heap = agent.heap();
   NativeScope scope(heap);
-  const PromiseReactionRecord r = reaction_data(heap, reaction);
+  const PromiseReactionHandlerRecord& h = r.handler();
   const bool fulfil = r.type == PromiseReactionType::Fulfill;
-  switch (r.kind) {
+  switch (h.kind) {
     case PromiseReactionHandlerKind::Callback: {
       // Call(handler, undefined, « argument »); the derived promise is rooted across the call.
       PromiseCapability cap = required_capability(r);
       Scoped<Value> cap_root(heap, promise_value(cap.promise));
-      JsResult<Value> outcome = ops::call_function(agent, Object::from_value(r.value), Value::undefined(),
+      JsResult<Value> outcome = ops::call_function(agent, Object::from_value(h.value), Value::undefined(),
                                                    std::span<const Value>(&argument, 1), gc);
       cap.promise = promise_of(cap_root.get(heap));
       settle_capability(agent, cap, outcome, gc);
@@ -147,7 +175,7 @@ void run_promise_reaction_job(Agent& agent, PromiseReaction reaction, Value argu
     }
     case PromiseReactionHandlerKind::IterResultWrap: {
       PromiseCapability cap = required_capability(r);
-      JsResult<Object> o = iter::create_iter_result_object(agent, argument, r.index != 0);
+      JsResult<Object> o = iter::create_iter_result_object(agent, argument, h.index != 0);
       if (o) settle_capability(agent, cap, JsResult<Value>(o->value()), gc);
       else settle_capability(agent, cap, JsResult<Value>(zw::Err(o.error())), gc);
       return;
@@ -155,7 +183,7 @@ void run_promise_reaction_job(Agent& agent, PromiseReaction reaction, Value argu
     case PromiseReactionHandlerKind::SyncIteratorClose: {
       PromiseCapability cap = required_capability(r);
       Scoped<Value> cap_root(heap, promise_value(cap.promise));
-      JsError closed = iter::iterator_close_with_error(agent, Object::from_value(r.value), JsError::thrown(argument), gc);
+      JsError closed = iter::iterator_close_with_error(agent, Object::from_value(h.value), JsError::thrown(argument), gc);
       cap.promise = promise_of(cap_root.get(heap));
       if (is_termination(agent, closed)) return;
       cap.reject(agent, thrown_value(agent, closed));
@@ -163,30 +191,30 @@ void run_promise_reaction_job(Agent& agent, PromiseReaction reaction, Value argu
     }
     case PromiseReactionHandlerKind::AwaitReaction:
       no_capability(r);
-      hook(reaction_hooks().await_reaction)(agent, r.record, r.type, argument, gc);
+      hook(reaction_hooks().await_reaction)(agent, h.record, r.type, argument, gc);
       return;
     case PromiseReactionHandlerKind::AsyncGenerator:
       no_capability(r);
-      hook(reaction_hooks().async_generator)(agent, r.value, r.type, argument, gc);
+      hook(reaction_hooks().async_generator)(agent, h.value, r.type, argument, gc);
       return;
     case PromiseReactionHandlerKind::ModuleAsyncEvaluation:
       no_capability(r);
-      hook(reaction_hooks().module_async_evaluation)(agent, r.record, r.type, argument, gc);
+      hook(reaction_hooks().module_async_evaluation)(agent, h.record, r.type, argument, gc);
       return;
     case PromiseReactionHandlerKind::ImportLink:
     case PromiseReactionHandlerKind::ImportNamespace: {
       no_capability(r);
-      const Promise p = promise_of(r.value);
+      const Promise p = promise_of(h.value);
       if (!fulfil) {
         PromiseCapability{p, true}.reject(agent, argument);
         return;
       }
-      if (r.kind == PromiseReactionHandlerKind::ImportLink) hook(reaction_hooks().import_link)(agent, r.record, p, gc);
-      else hook(reaction_hooks().import_namespace)(agent, r.record, p, gc);
+      if (h.kind == PromiseReactionHandlerKind::ImportLink) hook(reaction_hooks().import_link)(agent, h.record, p, gc);
+      else hook(reaction_hooks().import_namespace)(agent, h.record, p, gc);
       return;
     }
     case PromiseReactionHandlerKind::GroupElement:
-      promise_combinators::run_group_element(agent, PromiseGroup::from_id(r.record), r.index, r.type, argument, gc);
+      promise_combinators::run_group_element(agent, PromiseGroup::from_id(h.record), h.index, r.type, argument, gc);
       return;
   }
 }
@@ -234,6 +262,7 @@ void install(Agent& agent) {
   agent.job_handlers[JobKind::Resolve] = &run_resolve_job;
   agent.job_handlers[JobKind::ResolveThenable] = &run_resolve_thenable_job;
   agent.job_handlers[JobKind::Reaction] = &run_reaction_job;
+  agent.job_handlers[JobKind::FirstReaction] = &run_first_reaction_job;
 }
 
 }  // namespace vemla::promise_abstract_operations
