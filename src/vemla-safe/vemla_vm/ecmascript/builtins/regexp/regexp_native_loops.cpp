@@ -147,6 +147,104 @@ JsResult<void> substitute(Agent& agent, String s, const MatchSpans& matches, siz
   return get_substitution(agent, sub, [s] { return s; }, out, gc);
 }
 
+// A replacement template taken apart once for a whole replace: literal runs and the parts that
+// GetSubstitution fills from each match ($&, $`, $', $n and $nn), decided as it decides them for
+// `groups` captures. A template that can read the groups object ("$<...>" when the pattern names
+// groups) is not taken apart: it goes through get_substitution per match.
+struct TemplatePart {
+  enum class Kind : uint8_t { Literal, Matched, Before, After, Capture };
+  Kind kind;
+  uint32_t index = 0;             // Capture: 1-based group
+  std::string_view text;          // Literal
+  uint64_t units = 0;             // Literal: UTF-16 length
+};
+
+std::optional<std::vector<TemplatePart>> parse_template(std::string_view t, size_t groups, bool named) {
+  std::vector<TemplatePart> parts;
+  size_t literal = 0;
+  auto flush = [&](size_t end) {
+    if (end > literal) {
+      const std::string_view text = t.substr(literal, end - literal);
+      parts.push_back({TemplatePart::Kind::Literal, 0, text, utf16_length_of(text)});
+    }
+  };
+  auto part = [&](size_t at, TemplatePart::Kind kind, uint32_t index = 0) {
+    flush(at);
+    parts.push_back({kind, index, {}, 0});
+  };
+  auto is_digit = [](char d) { return d >= '0' && d <= '9'; };
+  for (size_t i = 0; i < t.size();) {
+    if (t[i] != '$' || i + 1 >= t.size()) {
+      ++i;
+      continue;
+    }
+    const char c = t[i + 1];
+    if (c == '$') {
+      // "$$" is the second "$": the literal run restarts on it.
+      flush(i);
+      literal = i + 1;
+      i += 2;
+      continue;
+    }
+    if (c == '&' || c == '`' || c == '\'') {
+      part(i, c == '&' ? TemplatePart::Kind::Matched : c == '`' ? TemplatePart::Kind::Before : TemplatePart::Kind::After);
+      i += 2;
+      literal = i;
+      continue;
+    }
+    if (is_digit(c)) {
+      size_t digits = (i + 2 < t.size() && is_digit(t[i + 2])) ? 2 : 1;
+      size_t index = digits == 2 ? (c - '0') * 10 + (t[i + 2] - '0') : c - '0';
+      if (digits == 2 && index > groups) {
+        digits = 1;
+        index = c - '0';
+      }
+      if (index >= 1 && index <= groups) {
+        part(i, TemplatePart::Kind::Capture, static_cast<uint32_t>(index));
+        i += 1 + digits;
+        literal = i;
+      } else {
+        i += 1 + digits;
+      }
+      continue;
+    }
+    if (c == '<' && named && t.find('>', i + 2) != std::string_view::npos) return std::nullopt;
+    i += 2;
+  }
+  flush(t.size());
+  return parts;
+}
+
+// GetSubstitution for one match `m` from a template taken apart: the same text, appended straight
+// from S.
+JsResult<void> substitute_parts(ResultText& out, const Heap& heap, String s, bool ascii, uint64_t length,
+                                const uint32_t* m, const std::vector<TemplatePart>& parts) {
+  for (const TemplatePart& p : parts) {
+    JsResult<void> a = zw::Ok();
+    switch (p.kind) {
+      case TemplatePart::Kind::Literal:
+        a = out.append_counted(p.text, p.units);
+        break;
+      case TemplatePart::Kind::Matched:
+        a = append_subject(out, heap, s, ascii, m[0], m[1]);
+        break;
+      case TemplatePart::Kind::Before:
+        a = append_subject(out, heap, s, ascii, 0, m[0]);
+        break;
+      case TemplatePart::Kind::After:
+        a = append_subject(out, heap, s, ascii, std::min<uint64_t>(m[1], length), length);
+        break;
+      case TemplatePart::Kind::Capture: {
+        const uint32_t* g = m + 2 * p.index;
+        if (g[0] != MatchSpans::kMissed) a = append_subject(out, heap, s, ascii, g[0], g[1]);
+        break;
+      }
+    }
+    if (!a) return a;
+  }
+  return zw::Ok();
+}
+
 }  // namespace
 
 JsResult<Value> replace_matches(Agent& agent, String s, const MatchSpans& matches, Value replacer,
@@ -159,6 +257,8 @@ JsResult<Value> replace_matches(Agent& agent, String s, const MatchSpans& matche
   if (functional) prepared.emplace(prepare_callback_call(agent, replacer));
   const bool plain = !functional && replacement_template.find('$') == std::string::npos;
   const uint64_t plain_units = plain ? utf16_length_of(replacement_template) : 0;
+  std::optional<std::vector<TemplatePart>> parts;
+  if (!functional && !plain) parts = parse_template(replacement_template, matches.groups, !matches.names().empty());
   const uint64_t length_s = s.utf16_len(heap);
   const bool ascii = length_s == s.len(heap);
   ResultText out(agent);
@@ -180,8 +280,9 @@ JsResult<Value> replace_matches(Agent& agent, String s, const MatchSpans& matche
         return zw::Err(a.error());
       }
       // A replacement without "$" is its own text.
-      auto a = plain ? out.append_counted(replacement_template, plain_units)
-                     : substitute(agent, kept_s.get(heap), matches, i, replacement_template, out, gc);
+      auto a = plain   ? out.append_counted(replacement_template, plain_units)
+               : parts ? substitute_parts(out, heap, kept_s.get(heap), ascii, length_s, m, *parts)
+                       : substitute(agent, kept_s.get(heap), matches, i, replacement_template, out, gc);
       if (!a) return zw::Err(a.error());
     }
     next_source_position = m[1];
