@@ -114,12 +114,17 @@ struct SetColumns {
   size_t size() const { return tables.size(); }
 };
 
-// A Date's time value in milliseconds since the epoch; kInvalidTime marks an invalid date.
+// A Date's time value in milliseconds since the epoch; kInvalidTime marks an invalid date. The
+// local zone offset (whole minutes) the host gave for that time value is remembered in the
+// record's padding, kNoLocalOffset until asked; every write of the time value forgets it.
 inline constexpr int64_t kInvalidTime = INT64_MAX;
+inline constexpr int32_t kNoLocalOffset = INT32_MIN;
 struct DateRecord {
   int64_t time = kInvalidTime;
   uint32_t backing = 0;
+  int32_t local_offset_minutes = kNoLocalOffset;
 };
+static_assert(sizeof(DateRecord) == 16, "the remembered offset sits in the record's padding");
 
 // An Error: its message (a string value, or the zero word for none), its cause (zero word for
 // none) and its kind byte (ErrorKind).

@@ -24,6 +24,11 @@ int64_t stored(std::optional<int64_t> time) {
 
 Date create(Heap& heap, std::optional<int64_t> time) { return records::create_date(heap, DateRecord{stored(time), 0}); }
 
+const DateRecord& record_of(const Heap& heap, Date d) {
+  const auto& v = heap.kinds().dates;
+  return v[heap.record_index(d, v.size(), "Date")];
+}
+
 std::optional<int64_t> time_value(const Heap& heap, Date d) {
   const auto& v = heap.kinds().dates;
   int64_t t = v[heap.record_index(d, v.size(), "Date")].time;
@@ -31,7 +36,23 @@ std::optional<int64_t> time_value(const Heap& heap, Date d) {
   return t;
 }
 
-void set_time_value(Heap& heap, Date d, std::optional<int64_t> time) { record(heap, d).time = stored(time); }
+void set_time_value(Heap& heap, Date d, std::optional<int64_t> time) {
+  DateRecord& r = record(heap, d);
+  r.time = stored(time);
+  r.local_offset_minutes = kNoLocalOffset;
+}
+
+std::optional<int32_t> remembered_local_offset(const Heap& heap, Date d, int64_t time) {
+  const auto& v = heap.kinds().dates;
+  const DateRecord& r = v[heap.record_index(d, v.size(), "Date")];
+  if (r.time != time || r.local_offset_minutes == kNoLocalOffset) return std::nullopt;
+  return r.local_offset_minutes;
+}
+
+void remember_local_offset(Heap& heap, Date d, int64_t time, int32_t minutes) {
+  DateRecord& r = record(heap, d);
+  if (r.time == time) r.local_offset_minutes = minutes;
+}
 
 Value time_value_number(Heap& heap, Date d) {
   std::optional<int64_t> t = time_value(heap, d);

@@ -54,10 +54,25 @@ JsResult<Value> get_field(Agent& agent, Value this_value, Field which, bool loca
 
 }  // namespace
 
+double date_local_time(Agent& agent, Date d, int64_t t) {
+  Heap& heap = agent.heap();
+  const double tv = static_cast<double>(t);
+  if (const std::optional<int32_t> minutes = date::remembered_local_offset(heap, d, t)) return tv + *minutes * 60000.0;
+  // The host is asked once per time value: a loop over many dates asks once per date.
+  const double offset = offset_at(agent, tv);
+  date::remember_local_offset(heap, d, t, static_cast<int32_t>(offset / 60000));
+  return tv + offset;
+}
+
 Value date_field(Agent& agent, Date d, DateField which, bool local) {
-  const std::optional<int64_t> t = date::time_value(agent.heap(), d);
-  if (!t) return Value::nan();
-  const double base = local ? local_time(agent, static_cast<double>(*t)) : static_cast<double>(*t);
+  // One read of the record answers the common case: a valid date whose offset is remembered.
+  const DateRecord& r = date::record_of(agent.heap(), d);
+  if (r.time == kInvalidTime) return Value::nan();
+  double base = static_cast<double>(r.time);
+  if (local) {
+    base = r.local_offset_minutes != kNoLocalOffset ? base + r.local_offset_minutes * 60000.0
+                                                    : date_local_time(agent, d, r.time);
+  }
   return Value::integer(field_of(civil_fields(base), which));
 }
 
@@ -71,7 +86,7 @@ Value date_timezone_offset(Agent& agent, Date d) {
   if (!t) return Value::nan();
   // 4. Return (t - LocalTime(t)) / msPerMinute.
   const double tv = static_cast<double>(*t);
-  return time_value_number(agent, (tv - local_time(agent, tv)) / 60000);
+  return time_value_number(agent, (tv - date_local_time(agent, d, *t)) / 60000);
 }
 
 #define VEMLA_DATE_GETTER(name, member)                                                                          \

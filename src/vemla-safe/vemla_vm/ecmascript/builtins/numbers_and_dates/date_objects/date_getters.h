@@ -17,6 +17,8 @@ enum class DateField : uint8_t { Date, Day, FullYear, Hours, Milliseconds, Minut
 // below: a field of its time value in local time or UTC, the time value itself, and
 // getTimezoneOffset's minutes; NaN for an invalid date. They run no script and cannot fail.
 Value date_field(Agent& agent, Date d, DateField which, bool local);
+// LocalTime(t) of the Date's time value t, the host's offset for t remembered in its record.
+double date_local_time(Agent& agent, Date d, int64_t t);
 Value date_time_value(Agent& agent, Date d);
 Value date_timezone_offset(Agent& agent, Date d);
 

@@ -161,6 +161,37 @@ TEST_F(DateObjects, Getters) {
   check({{"S(new Date(0).getTimezoneOffset())", "90"}});
 }
 
+// The local getters ask the host once per time value and remember its answer in the Date: a
+// new time value (setTime, a setter, across a daylight-saving change) asks again.
+TEST_F(DateObjects, LocalGettersRememberTheOffsetOfTheirTimeValue) {
+  hooks.new_york_2024();
+  struct CountedCase {
+    const char* source;
+    const char* expected;
+    int calls;  // the host's answers the script needed
+  };
+  const CountedCase cases[] = {
+      {"var d = new Date(Date.UTC(2024, 2, 10, 6, 59)); [d.getHours(), d.getMinutes(), d.getDay(), d.getDate(),"
+       " d.getTimezoneOffset(), d.getHours()].join()",
+       "1,59,0,10,300,1", 1},
+      {"var d = new Date(Date.UTC(2024, 2, 10, 6, 59)); var a = d.getHours(); d.setTime(d.getTime() + 60000);"
+       " [a, d.getHours(), d.getTimezoneOffset(), d.getMinutes()].join()",
+       "1,3,240,0", 2},
+      {"var d = new Date(Date.UTC(2024, 10, 3, 5, 30)); var a = d.getHours(); d.setUTCHours(6);"
+       " [a, d.getHours(), d.getMinutes(), d.getTimezoneOffset()].join()",
+       "1,1,30,300", 2},
+      {"var d = new Date(NaN); [d.getHours(), d.getTimezoneOffset()].join()", "NaN,NaN", 0},
+      {"var ds = [new Date(0), new Date(1e12), new Date(-1e12)]; var s = 0;"
+       " for (var r = 0; r < 5; r++) for (var i = 0; i < 3; i++) s += ds[i].getHours(); S(s)",
+       "280", 3},
+  };
+  for (const CountedCase& c : cases) {
+    hooks.calls = 0;
+    EXPECT_EQ(run(c.source), c.expected) << c.source;
+    EXPECT_EQ(hooks.calls, c.calls) << c.source;
+  }
+}
+
 TEST_F(DateObjects, Setters) {
   check({
       {"var called = false; try { Date.prototype.setTime.call({}, {valueOf() { called = true; }}); } catch (e) {"

@@ -7,7 +7,7 @@
 // A time value is a double of whole milliseconds since 1970-01-01T00:00:00Z within +-8.64e15, or
 // NaN. The calendar fields are computed from the day number in 64-bit integer days-from-civil
 // arithmetic (exact over the whole range, no loop over years); there is no other time-zone logic
-// than the hook: no zone database, no cache.
+// than the hook: no zone database; the getters remember the hook's answer in each Date record.
 
 #include <cstdint>
 #include <optional>
