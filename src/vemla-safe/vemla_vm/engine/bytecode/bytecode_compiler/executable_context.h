@@ -61,6 +61,12 @@ inline constexpr uint32_t kWideConstantThreshold = 60000;
 inline constexpr uint32_t kMaxU16 = 65535;
 // Bytes emitted between two interrupt polls.
 inline constexpr uint32_t kPollInterval = 64 * 1024;
+// is_terminal by opcode byte: one load per append, where the comparisons cost several.
+inline constexpr std::array<bool, 256> kTerminalOpcodes = [] {
+  std::array<bool, 256> t{};
+  for (unsigned i = 0; i < kInstructionCount; ++i) t[i] = is_terminal(static_cast<Instruction>(i));
+  return t;
+}();
 
 // The first error of a whole source text (a driver takes it after finishing).
 struct PendingCompileError {
@@ -288,7 +294,7 @@ class ExecutableContext {
     if (history_count_ < 8) ++history_count_;
     if (code_.room() < 1 + 8) grow_code();
     code_.put(byte(op));
-    terminal_ = is_terminal(op);
+    terminal_ = kTerminalOpcodes[byte(op)];
   }
   // An operand that must fit 16 bits; one that does not is written as 0 and keeps `limit`.
   [[gnu::always_inline]] void put_u16(uint64_t value, std::string_view limit) {
