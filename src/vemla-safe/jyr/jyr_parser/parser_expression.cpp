@@ -169,11 +169,19 @@ Expression ParserImpl::parse_assignment_inner() {
       c_.rewind(std::move(cp));
     }
   }
-  Cover saved = std::move(cover_);
-  cover_ = Cover();
+  // The enclosing construct's cover is set aside while this expression is read, and back after.
+  // A cover is made only right before `=>`, so both are almost always empty: nothing is moved then.
+  Cover saved;
+  const bool had_cover = !cover_.empty();
+  if (had_cover) {
+    saved = std::move(cover_);
+    cover_ = Cover();
+  }
   Expression left = parse_conditional(s);
-  Cover cover = std::move(cover_);
-  cover_ = std::move(saved);
+  Cover cover;
+  if (!cover_.empty()) cover = std::move(cover_);
+  if (had_cover) cover_ = std::move(saved);
+  else if (!cover_.empty()) cover_ = Cover();
   if (at(Kind::Arrow) && cover.node && cover.node == left.node) {
     if (tok().is_on_new_line) {
       fatal(diag::lineterminator_before_arrow(tok().span()));
@@ -947,12 +955,18 @@ Expression ParserImpl::parse_member_chain(uint32_t s, Expression e, bool in_new,
         const bool async_callee = e.tag == expr::Identifier && e.as<IdentifierReference>()->name == "async" &&
                                   !tok().is_on_new_line && span_of(e).end - span_of(e).start == 5;
         bool trailing = false;
-        Cover saved = std::move(cover_);
-        cover_ = Cover();
+        // The cover is set aside over the arguments (almost always empty: then nothing moves).
+        Cover saved;
+        const bool had_cover = !cover_.empty();
+        if (had_cover) {
+          saved = std::move(cover_);
+          cover_ = Cover();
+        }
         const bool saved_await = ctx_.await;
         Vec<Argument> args = parse_arguments(&trailing);
         ctx_.await = saved_await;
-        cover_ = std::move(saved);
+        if (had_cover) cover_ = std::move(saved);
+        else if (!cover_.empty()) cover_ = Cover();
         auto* call = node<CallExpression>(fin(s));
         call->callee = e;
         call->arguments = args;

@@ -87,8 +87,7 @@ class ParserImpl {
   bool enter() {
     ++depth_;
     const uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    const uintptr_t used = stack_base_ > here ? stack_base_ - here : 0;
-    if (__builtin_expect(depth_ > kParserMaxDepth || used > kParserStackBudget, 0)) return nesting_too_deep();
+    if (__builtin_expect(depth_ > kParserMaxDepth || here < stack_limit_, 0)) return nesting_too_deep();
     return true;
   }
   bool nesting_too_deep();
@@ -290,7 +289,9 @@ class ParserImpl {
   ParserCursor c_;
   std::unique_ptr<AstArena> arena_;
   Context ctx_;
-  uintptr_t stack_base_ = 0;
+  // The lowest frame address nesting may reach: kParserStackBudget below the frame of parse()
+  // (0 before parse() starts, or when the stack holds less than the budget: no limit).
+  uintptr_t stack_limit_ = 0;
   uint32_t depth_ = 0;
   // Set while reading the extends type of a conditional type.
   bool ts_no_conditional_ = false;
@@ -304,6 +305,9 @@ class ParserImpl {
     std::vector<Expression> items;
     BindingRestElement* rest = nullptr;
     bool async = false;
+    // A cover is made whole (reset, then its node set) and taken whole, so one without a node
+    // holds nothing else either.
+    bool empty() const { return node == nullptr; }
   };
   Cover cover_;
   ModuleRecordBuilder module_record_;

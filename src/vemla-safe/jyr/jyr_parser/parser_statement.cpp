@@ -45,7 +45,8 @@ void ParserImpl::asi() {
 }
 
 ParseResult ParserImpl::parse() {
-  stack_base_ = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  const uintptr_t stack_base = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  stack_limit_ = stack_base > kParserStackBudget ? stack_base - kParserStackBudget : 0;
   ctx_.in = true;
   ctx_.await = source_type_.is_module();
   ctx_.return_ok = options_.allow_return_outside_function;
