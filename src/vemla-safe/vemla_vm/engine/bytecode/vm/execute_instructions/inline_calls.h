@@ -122,6 +122,14 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
   return frame;
 }
 
+// Whether `v` holds more than `n` elements, compared as byte spans (a count of records whose
+// size is no power of two costs a multiplication).
+template <typename T>
+[[gnu::always_inline]] inline bool holds_more_than(const std::vector<T>& v, uint32_t n) {
+  return reinterpret_cast<const char*>(v.data() + v.size()) - reinterpret_cast<const char*>(v.data()) >
+         static_cast<std::ptrdiff_t>(size_t{n} * sizeof(T));
+}
+
 // The environment and context of a body that needs no function environment: the closure's
 // environment, or a fresh declarative one over it, and the callee's context over it, written in
 // place. Answers the environment.
@@ -182,8 +190,7 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
   std::vector<ExecutionContext>& contexts = agent.execution_context_stack_mut();
   if (data.arguments_layout.flag == 0 ||
       reinterpret_cast<const char*>(stack.data() + args_at + count) != reinterpret_cast<const char*>(stack.data() + stack.size()) ||
-      reinterpret_cast<const char*>(contexts.data() + contexts.size()) - reinterpret_cast<const char*>(contexts.data()) >
-          static_cast<std::ptrdiff_t>(Agent::kMaxExecutionContexts * sizeof(ExecutionContext))) {
+      holds_more_than(contexts, Agent::kMaxExecutionContexts)) {
     return nullptr;
   }
   // 1. The environment and the callee's context; the this memo by the body's this mode.
@@ -232,9 +239,9 @@ FrameKind pop_frame(Agent& agent, Vm& vm);
     std::swap(frame.saved_arguments, vm.arguments);
     frame.saved_arguments.clear();
   }
-  if (vm.iterator_stack.size() > frame.iterator_height) vm.iterator_stack.resize(frame.iterator_height);
-  if (vm.reference_stack.size() > frame.reference_height) vm.reference_stack.resize(frame.reference_height);
-  if (vm.exception_handler_stack.size() > vm.handler_base) vm.exception_handler_stack.resize(vm.handler_base);
+  if (holds_more_than(vm.iterator_stack, frame.iterator_height)) vm.iterator_stack.resize(frame.iterator_height);
+  if (holds_more_than(vm.reference_stack, frame.reference_height)) vm.reference_stack.resize(frame.reference_height);
+  if (holds_more_than(vm.exception_handler_stack, vm.handler_base)) vm.exception_handler_stack.resize(vm.handler_base);
   vm.handler_base = frame.handler_base;
   vm.reference.reset();
   vm.ip = frame.return_ip;

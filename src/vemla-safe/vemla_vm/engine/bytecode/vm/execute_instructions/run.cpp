@@ -2096,16 +2096,40 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
 
       // --- Calls ------------------------------------------------------------------------------
       VM_CASE(EvaluateCall)
-      VM_CASE(PopReferenceAndEvaluateCall)
       VM_CASE(EvaluateCallOnThis)
-      VM_CASE(EvaluateNew) {
-        pc = next;
-        ip = next;
+      VM_CASE(PopReferenceAndEvaluateCall) {
         if (op == Instruction::PopReferenceAndEvaluateCall) {
           if (reference_stack.empty()) malformed("PopReferenceAndEvaluateCall on an empty reference stack");
           reference = reference_stack.back();
           reference_stack.pop_back();
         }
+        // A plain call of a script function with its arguments listed (no spread) enters its
+        // frame before the general steps; anything else falls through to them. The receiver
+        // of a call on this lies below the callee.
+        const bool on_this = op == Instruction::EvaluateCallOnThis;
+        if (tier.inline_calls && a != 65535 && frame_holds(uint32_t{a} + 1 + on_this)) {
+          const uint32_t args_at = static_cast<uint32_t>(stack.size()) - a;
+          const Value callee = stack[args_at - 1];
+          if (callee.tag() == ValueTag::ECMAScriptFunction) {
+            const Value this_value = on_this      ? stack[args_at - 2]
+                                     : !reference ? Value::undefined()
+                                                  : references::call_this_value(agent, reference);
+            const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+            if (ExecutableCode* const callee_code = inline_calls::enter_plain_call(
+                    agent, *this, callee, this_value, args_at - 1 - on_this, args_at, a, next, code_block)) {
+              VM_SWITCH_CODE_TO(callee_code);
+              pc = 0;
+              lim = 8 + remaining;
+              bound = VM_FAST_BOUND();
+              VM_NEXT();
+            }
+          }
+        }
+      }
+        [[fallthrough]];
+      VM_CASE(EvaluateNew) {
+        pc = next;
+        ip = next;
         size_t count = a;
         bool spread = false;
         if (a == 65535) {
@@ -2125,22 +2149,10 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
                                  (reference && reference->kind == ReferenceKind::Property &&
                                   !PropertyKey::from_raw(reference->name.raw()).is_private_name());
         Value this_value = op == Instruction::EvaluateCallOnThis ? stack[callee_at - 1]
+                           : !reference                           ? Value::undefined()
                                                                   : references::call_this_value(agent, reference);
         reference.reset();
         if (tier.inline_calls) {
-          // The commonest call, a script function's own, enters its frame in one step.
-          if (op != Instruction::EvaluateNew && stack[callee_at].tag() == ValueTag::ECMAScriptFunction) {
-            const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
-            if (ExecutableCode* const callee_code = inline_calls::enter_plain_call(
-                    agent, *this, stack[callee_at], this_value, static_cast<uint32_t>(height),
-                    static_cast<uint32_t>(args_at), static_cast<uint32_t>(count), next, code_block)) {
-              VM_SWITCH_CODE_TO(callee_code);
-              pc = 0;
-              lim = 8 + remaining;
-              bound = VM_FAST_BOUND();
-              VM_NEXT();
-            }
-          }
           // f.call(...) and f.apply(...) are f's own call, laid out in place.
           if (!spread && op != Instruction::EvaluateNew && property_receiver && this_value.is_function() &&
               direct_builtins::is_call_or_apply(heap, stack[callee_at])) {
