@@ -1,9 +1,10 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/bound_function/bound_function.h"
 
+#include <algorithm>
+#include <array>
+
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
-
-#include <algorithm>
 
 namespace vemla::bound_function {
 
@@ -107,6 +108,32 @@ std::optional<SplicedCall> splice_call(Heap& heap, BoundFunction f, std::vector<
     stack[callee_at] = r.target;
     return SplicedCall{r.bound_this, bound.size() + count};
   }
+  // A chain of up to eight links: one walk keeps each link's bound arguments, innermost last, and
+  // they are laid out innermost first in front of the given ones. Nothing here moves the heap's
+  // element storage, so the views stay valid.
+  constexpr size_t kShortChain = 8;
+  std::array<std::span<const Value>, kShortChain> links;
+  size_t depth = 0;
+  size_t bound_count = 0;
+  for (BoundFunction b = f;;) {
+    const BoundFunctionRecord& link = record(heap, b);
+    links[depth] = heap.elements().get(link.bound_arguments);
+    bound_count += links[depth].size();
+    ++depth;
+    if (link.target.tag() != ValueTag::BoundFunction) {
+      if (bound_count + count > kMaxBoundCallArguments) return std::nullopt;
+      if (bound_count != 0) {
+        heap.grow([&] { stack.insert(stack.begin() + static_cast<std::ptrdiff_t>(args_at), bound_count, Value()); });
+        Value* out = stack.data() + args_at;
+        for (size_t i = depth; i-- > 0;) out = std::copy(links[i].begin(), links[i].end(), out);
+      }
+      stack[callee_at] = link.target;
+      return SplicedCall{link.bound_this, bound_count + count};
+    }
+    if (depth == kShortChain) break;
+    b = BoundFunction::from_id(link.target.heap_id());
+  }
+  // A longer chain: its facts first, then its arguments.
   ChainFacts c = chain_facts(heap, f);
   if (c.bound_count + count > kMaxBoundCallArguments) return std::nullopt;
   if (c.bound_count != 0) {
