@@ -11,11 +11,13 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/builtin_strings.h"
 #include "vemla-safe/vemla_vm/heap/kind_records_create.h"
@@ -54,6 +56,9 @@ ordinary::PropertyDescriptor data(Value v, bool writable, bool configurable) {
   return ordinary::PropertyDescriptor{v, writable, std::nullopt, std::nullopt, false, configurable};
 }
 
+// The offset of "prototype" on a backing object as class_define_default_constructor makes it.
+constexpr uint32_t kPrototypeOffset = 2;
+
 // The class's prototype object: the value of F's own "prototype" (on its backing object), which is
 // neither writable nor configurable, so it is the object the class definition put there; read
 // through the key's lookup cache (an own data property: the read runs no script). None when it is
@@ -62,9 +67,40 @@ std::optional<Object> class_prototype(Heap& heap, Object f) {
   const uint32_t backing = record(heap, f).backing;
   if (backing == 0) return std::nullopt;
   const PropertyKey key = PropertyKey::from_raw(String::from_heap(HeapString::from_id(builtin_string::kPrototype)).value().raw());
-  const Value proto = ordinary::cached_plain_get(heap, Object::ordinary(OrdinaryObject::from_id(backing)), key);
+  // The key where the definition put it, third after "length" and "name" (deleting either moves
+  // it, and the lookup below finds it).
+  const OrdinaryObject b = OrdinaryObject::from_id(backing);
+  const ObjectShape shape = heap.object(b).shape_handle();
+  if (const std::span<const Value> keys = heap.shape_keys(shape); keys.size() > kPrototypeOffset &&
+                                                                   keys[kPrototypeOffset].raw() == key.raw()) {
+    const Value v = cache_fast_paths::slot_through_shape(heap, b, kPrototypeOffset);
+    if (v.is_object()) return Object::from_value(v);
+  }
+  const Value proto = ordinary::cached_plain_get(heap, Object::ordinary(b), key);
   if (!proto.is_some() || !proto.is_object()) return std::nullopt;
   return Object::from_value(proto);
+}
+
+// The running context of F's field initialisers over `object`: a class initialiser environment
+// over the class definition's (new.target undefined, super based on the class prototype `proto`)
+// in F's realm, strict, with the class's private environment. Pushed; answers the environment.
+FunctionEnvironment push_initializer_context(Agent& agent, Object f, const BuiltinConstructorRecord& r, Value object,
+                                             std::optional<Object> proto) {
+  const Value home = proto ? proto->value() : Value();
+  const Environment outer = Environment::from_parts(static_cast<EnvironmentKind>(r.environment_kind), r.environment);
+  FunctionEnvironment env = new_class_initializer_environment(agent, f.value(), object, home, outer);
+  ExecutionContext context;
+  context.realm = Realm::from_id(r.realm);
+  context.function = f.value();
+  context.script_or_module = agent.get_active_script_or_module();
+  ECMAScriptCodeEvaluationState code;
+  code.lexical_environment = env;
+  code.variable_environment = env;
+  code.private_environment = PrivateEnvironment::from_id(r.private_environment);
+  code.is_strict_mode = true;
+  context.ecmascript_code = code;
+  agent.push_execution_context(context);
+  return env;
 }
 
 // InitializeInstanceElements(object, F): the class's field initialisers with this = object, in
@@ -80,20 +116,7 @@ JsResult<void> initialize_instance_elements(Agent& agent, GcScope& gc, Object f,
   NativeScope scope(heap);
   Scoped<> rooted(heap, object);
   const std::optional<Object> proto = class_prototype(heap, f);
-  const Value home = proto ? proto->value() : Value();
-  const Environment outer = Environment::from_parts(static_cast<EnvironmentKind>(r.environment_kind), r.environment);
-  FunctionEnvironment env = new_class_initializer_environment(agent, f.value(), object, home, outer);
-  ExecutionContext context;
-  context.realm = Realm::from_id(r.realm);
-  context.function = f.value();
-  context.script_or_module = agent.get_active_script_or_module();
-  ECMAScriptCodeEvaluationState code;
-  code.lexical_environment = env;
-  code.variable_environment = env;
-  code.private_environment = PrivateEnvironment::from_id(r.private_environment);
-  code.is_strict_mode = true;
-  context.ecmascript_code = code;
-  agent.push_execution_context(context);
+  push_initializer_context(agent, f, r, object, proto);
   ExecutionResult result = Vm::execute(agent, gc, *store, Executable::from_id(r.field_initializer));
   agent.pop_execution_context();
   if (result.kind == ExecutionResult::Kind::Throw) return zw::Err(result.error);
@@ -221,6 +244,74 @@ JsResult<Continuation> class_define_default_constructor(Agent& agent, GcScope& g
     return zw::Err(ok.error());
   }
   return Continuation::Continue;
+}
+
+JsResult<NewEntry> enter_new(Agent& agent, Vm& vm, Value callee, uint32_t stack_height, uint32_t return_ip, GcScope& gc) {
+  if (callee.tag() != ValueTag::BuiltinConstructorFunction) return NewEntry::Declined;
+  // The trace shows the nested runs it expects.
+  if (!Vm::tiers(agent).inline_calls || agent.options().print_internals) return NewEntry::Declined;
+  Heap& heap = agent.heap();
+  // 1. The chain of default constructors from F down to a base one (F first); a parent of
+  //    another kind, or a longer chain, takes [[Construct]].
+  constexpr size_t kMaxChain = 16;
+  Object chain[kMaxChain];
+  size_t n = 0;
+  for (Object f = Object::from_value(callee);;) {
+    if (n == kMaxChain) return NewEntry::Declined;
+    chain[n++] = f;
+    if (!record(heap, f).derived) break;
+    JsResult<std::optional<Object>> parent = internal_get_prototype_of(agent, f, gc);
+    if (!parent) return zw::Err(parent.error());
+    if (!*parent || (*parent)->kind() != ValueTag::BuiltinConstructorFunction) return NewEntry::Declined;
+    f = **parent;
+  }
+  // 2. The field initialisers of the chain (F's first), each compiled into the running store; one
+  //    that another frame returns into starts by reading this, which overwrites the object that
+  //    return leaves in the result register.
+  Executable initializers[kMaxChain];
+  size_t with_fields[kMaxChain];
+  size_t k = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t id = record(heap, chain[i]).field_initializer;
+    if (id == 0) continue;
+    const Executable exe = Executable::from_id(id);
+    if (id > vm.store->size()) return NewEntry::Declined;
+    initializers[k] = exe;
+    with_fields[k++] = i;
+  }
+  for (size_t j = 0; j + 1 < k; ++j) {
+    const std::span<const uint8_t> code = vm.store->get(initializers[j]).code->stream();
+    if (code.empty() || code[0] != static_cast<uint8_t>(Instruction::ResolveThisBinding)) return NewEntry::Declined;
+  }
+  if (agent.execution_context_stack().size() + k > Agent::kMaxExecutionContexts) return NewEntry::Declined;
+  // 3. Runaway construction, as [[Construct]] checks it.
+  if (JsResult<void> depth = agent.check_call_depth(); !depth) return zw::Err(depth.error());
+  // 4. OrdinaryCreateFromConstructor(F, "%Object.prototype%"): F's fixed "prototype".
+  const std::optional<Object> prototype = class_prototype(heap, chain[0]);
+  if (!prototype) return NewEntry::Declined;
+  JsResult<Object> made = ordinary::create_builtin_object(agent, ProtoIntrinsics::Object, *prototype);
+  if (!made) return zw::Err(made.error());
+  const Value object = made->value();
+  if (k == 0) {
+    vm.result = object;
+    return NewEntry::Constructed;
+  }
+  // 5. InitializeInstanceElements for each constructor, the base-most first: one construct frame
+  //    per initialiser (their answer is the object), F's returning to the `new`, each other one
+  //    to the start of the initialiser of the class derived from it. Nothing here collects.
+  for (size_t j = 0; j < k; ++j) {
+    const Object f = chain[with_fields[j]];
+    const std::optional<Object> home = with_fields[j] == 0 ? prototype : class_prototype(heap, f);
+    const FunctionEnvironment env = push_initializer_context(agent, f, record(heap, f), object, home);
+    const auto height = j == 0 ? stack_height : static_cast<uint32_t>(vm.stack.size());
+    inline_calls::push_frame_record(agent, vm, FrameKind::ConstructBase, height, j == 0 ? return_ip : 0);
+    vm.this_memo = object;
+    vm.this_memo_environment = env;
+    vm.executable = initializers[j];
+    vm.ip = 0;
+    vm.frame_base = static_cast<uint32_t>(vm.stack.size());
+  }
+  return NewEntry::EnteredFrame;
 }
 
 void install() { function_object::install_default_constructor_entry(&construct); }

@@ -10,6 +10,15 @@ namespace vemla::bytecode::default_constructor {
 
 JsResult<Continuation> class_define_default_constructor(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 
+// `new F(...)` from the loop when F is a default constructor whose chain of parents down to a
+// base class are default constructors too (their arguments are never read): Constructed with
+// the new object in vm.result when no class of the chain has fields; EnteredFrame when the
+// field initialisers were pushed as inline frames (the last one's return answers the object to
+// the instruction ending at `return_ip`, with the stack cut to `stack_height`); Declined, touching
+// nothing, for the rest, which [[Construct]] runs.
+enum class NewEntry : uint8_t { Declined, Constructed, EnteredFrame };
+JsResult<NewEntry> enter_new(Agent& agent, Vm& vm, Value callee, uint32_t stack_height, uint32_t return_ip, GcScope& gc);
+
 // Installs the [[Construct]] of default constructors in the function layer (once per process).
 void install();
 
