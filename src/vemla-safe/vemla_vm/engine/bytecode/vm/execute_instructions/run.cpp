@@ -38,6 +38,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/bare_object_reads.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/cold.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/direct_builtins.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/default_constructor.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/element_access.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/super_property_reads.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/functions.h"
@@ -2180,6 +2181,33 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
             if (v) {
               stack.resize(height);
               result = *v;
+              VM_NEXT();
+            }
+          }
+          // `new` of a default class constructor: the object made at once, the field
+          // initialisers of its classes run as construct frames.
+          if (op == Instruction::EvaluateNew && stack[callee_at].tag() == ValueTag::BuiltinConstructorFunction) {
+            const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+            default_constructor::NewEntry entry;
+            {
+              JsResult<default_constructor::NewEntry> entered = default_constructor::enter_new(
+                  agent, *this, stack[callee_at], static_cast<uint32_t>(height), next, gc);
+              if (!entered) {
+                stack.resize(height);
+                error = entered.error();
+                goto thrown;
+              }
+              entry = *entered;
+            }
+            if (entry == default_constructor::NewEntry::Constructed) {
+              stack.resize(height);
+              VM_NEXT();
+            }
+            if (entry == default_constructor::NewEntry::EnteredFrame) {
+              VM_LOAD_CODE();
+              pc = 0;
+              lim = 8 + remaining;
+              bound = VM_FAST_BOUND();
               VM_NEXT();
             }
           }
