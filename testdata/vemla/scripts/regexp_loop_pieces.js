@@ -43,3 +43,22 @@ subjects.forEach(function (s, si) {
     });
   });
 });
+// Halves of a pair meeting in the result: the subject's lead surrogate before a replacement or a
+// replacer's answer that begins with the trail one, and the other way round.
+var seams = ["a\ud83dX\ude00b", "X\ude00\ud83dX", "\ud83dX" + long + "X\ude00"];
+seams.forEach(function (s, si) {
+  [/X/g, /(X)/g, /X/gu].forEach(function (p, pi) {
+    check("seam " + si + " " + pi + " fn", function (k) {
+      var r = s.replace(variants(p)[k], function (m, a, at) { return at === 0 ? "\ud83d" : "\ude01"; });
+      return [r.length, r.codePointAt(1), r.codePointAt(r.length - 2), r];
+    });
+    check("seam " + si + " " + pi + " t", function (k) {
+      var r = s.replace(variants(p)[k], "$`\ude02");
+      return [r.length, r.codePointAt(1), r.codePointAt(2), r];
+    });
+    check("seam " + si + " " + pi + " empty", function (k) {
+      var r = s.replace(variants(p)[k], "");
+      return [r.length, r.codePointAt(1), r];
+    });
+  });
+});

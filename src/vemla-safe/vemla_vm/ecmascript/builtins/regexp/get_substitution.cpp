@@ -35,6 +35,12 @@ JsResult<void> ResultText::append_range(String s, uint64_t from, uint64_t to) {
   return check();
 }
 
+JsResult<void> ResultText::append(String s) {
+  const Heap& heap = agent_.heap();
+  const Value v = s.value();
+  return append_counted(heap.string_bytes(v), s.utf16_len(heap));
+}
+
 String ResultText::finish() {
   const String s = String::from_wtf8_buf(agent_.heap(), std::move(buf_));
   if (!s.is_small()) agent_.heap().string(s.heap_string()).note_utf16_len(utf16_);

@@ -22,7 +22,7 @@ class ResultText {
   // Bytes whose UTF-16 length the caller already knows (ASCII text, a template measured once).
   JsResult<void> append_counted(std::string_view wtf8, uint64_t utf16_units);
   JsResult<void> append_range(String s, uint64_t from, uint64_t to);
-  JsResult<void> append(String s) { return append_range(s, 0, s.utf16_len(agent_.heap())); }
+  JsResult<void> append(String s);
   String finish();
 
  private:

@@ -90,8 +90,8 @@ Value span_value(Heap& heap, String s, const uint32_t* span) {
 // The replacer's result for one match: Call(replacer, undefined, « matched, captures..., position,
 // S, groups? ») through the prepared call, and ToString of its answer. A few arguments go on the
 // native stack.
-JsResult<String> call_replacer(Agent& agent, PreparedCallback& replacer, String s, const MatchSpans& matches, size_t i,
-                               GcScope& gc) {
+JsResult<String> call_replacer(Agent& agent, PreparedCallback& replacer, String s, SubjectPieces& cut,
+                               const MatchSpans& matches, size_t i, GcScope& gc) {
   Heap& heap = agent.heap();
   const uint32_t* m = matches.at(i);
   const bool named = !matches.names().empty();
@@ -101,8 +101,11 @@ JsResult<String> call_replacer(Agent& agent, PreparedCallback& replacer, String 
   std::vector<Value> many;
   if (count > kOnStack) many.resize(count);
   const std::span<Value> argv(count > kOnStack ? many.data() : few, count);
-  argv[0] = s.substring_utf16(heap, m[0], m[1]).value();
-  for (size_t g = 0; g < matches.groups; ++g) argv[1 + g] = span_value(heap, s, m + 2 + 2 * g);
+  argv[0] = cut.piece(heap, m[0], m[1]).value();
+  for (size_t g = 0; g < matches.groups; ++g) {
+    const uint32_t* span = m + 2 + 2 * g;
+    argv[1 + g] = span[0] == MatchSpans::kMissed ? Value::undefined() : cut.piece(heap, span[0], span[1]).value();
+  }
   argv[1 + matches.groups] = index_value(heap, m[0]);
   argv[2 + matches.groups] = s.value();
   if (named) {
@@ -262,13 +265,20 @@ JsResult<Value> replace_matches(Agent& agent, String s, const MatchSpans& matche
   const uint64_t length_s = s.utf16_len(heap);
   const bool ascii = length_s == s.len(heap);
   ResultText out(agent);
+  std::optional<SubjectPieces> cut;
+  uint64_t cut_gc_count = 0;
   uint64_t next_source_position = 0;
   for (size_t i = 0, n = matches.count(); i < n; ++i) {
     if (auto step = loop_step(agent, i); !step) return zw::Err(step.error());
     const uint32_t* m = matches.at(i);
     if (functional) {
       // The replacer runs before the text before the match is appended (its errors come first).
-      auto text = call_replacer(agent, *prepared, kept_s.get(heap), matches, i, gc);
+      // The replacer may collect, which moves S: its pieces are cut anew after a collection.
+      if (!cut || cut_gc_count != heap.gc_count()) {
+        cut.emplace(heap, kept_s.get(heap));
+        cut_gc_count = heap.gc_count();
+      }
+      auto text = call_replacer(agent, *prepared, kept_s.get(heap), *cut, matches, i, gc);
       if (!text) return zw::Err(text.error());
       Scoped<String> kept_text(heap, *text);
       if (auto a = append_subject(out, heap, kept_s.get(heap), ascii, next_source_position, m[0]); !a) {
