@@ -28,6 +28,21 @@ JsResult<String> convert_case(Agent& agent, String s, case_mapping::Direction d)
   size_t i = 0;
   while (i < text.size() && bytes[i] < 0x80 && !changes_ascii(d, bytes[i])) ++i;
   if (i == text.size()) return s;
+  // A short ASCII text (a word a replacer maps) keeps its length: mapped in place on the stack
+  // and made at once, no longer than the receiver, so under the length cap.
+  constexpr size_t kShortText = 64;
+  if (text.size() <= kShortText) {
+    char mapped_text[kShortText];
+    size_t k = 0;
+    for (; k < text.size() && bytes[k] < 0x80; ++k) {
+      mapped_text[k] = static_cast<char>(changes_ascii(d, bytes[k]) ? bytes[k] ^ 0x20 : bytes[k]);
+    }
+    if (k == text.size()) {
+      String out;
+      heap.grow([&] { out = String::from_str(heap, std::string_view(mapped_text, k)); });
+      return out;
+    }
+  }
   string_common::CheckedText out(agent, text.size() + 8);
   auto pushed = out.push_bytes(text.substr(0, i), i);
   if (!pushed) return zw::Err(pushed.error());
