@@ -149,6 +149,16 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
   return zw::Ok();
 }
 
+void drop_callee_lists(Vm& vm, VmFrame& frame) {
+  if (!frame.saved_arguments.empty() || !vm.arguments.empty()) {
+    std::swap(frame.saved_arguments, vm.arguments);
+    frame.saved_arguments.clear();
+  }
+  if (holds_more_than(vm.iterator_stack, frame.iterator_height)) vm.iterator_stack.resize(frame.iterator_height);
+  if (holds_more_than(vm.reference_stack, frame.reference_height)) vm.reference_stack.resize(frame.reference_height);
+  if (holds_more_than(vm.exception_handler_stack, vm.handler_base)) vm.exception_handler_stack.resize(vm.handler_base);
+}
+
 FrameKind pop_frame_record(Agent& agent, Vm& vm) {
   VmFrames& frames = vm_roots(agent).frames;
   if (vm.depth == 0 || frames.active == 0) engine_fault("the frame of the calling code is in use");

@@ -225,6 +225,10 @@ VmFrame& push_frame_record(Agent& agent, Vm& vm, FrameKind kind, uint32_t stack_
 // references, iterators and handlers are dropped. Answers the frame's kind.
 FrameKind pop_frame(Agent& agent, Vm& vm);
 
+// The part of a pop that a body rarely leaves to do: the caller's argument list comes back and
+// the callee's own, its iterator records, references and handlers go.
+[[gnu::cold]] void drop_callee_lists(Vm& vm, VmFrame& frame);
+
 // pop_frame's steps common to every kind for `frame`, the innermost of `frames` (checked to
 // exist): inlined into the return of a plain call.
 [[gnu::always_inline]] inline FrameKind pop_top(Agent& agent, Vm& vm, VmFrames& frames, VmFrame& frame) {
@@ -235,13 +239,13 @@ FrameKind pop_frame(Agent& agent, Vm& vm);
   // The callee's window goes with the callee and the receiver below it.
   if (vm.stack.size() > frame.stack_height) vm.stack.erase(vm.stack.begin() + frame.stack_height, vm.stack.end());
   vm.frame_base = frame.frame_base;
-  if (__builtin_expect(!frame.saved_arguments.empty() || !vm.arguments.empty(), 0)) {
-    std::swap(frame.saved_arguments, vm.arguments);
-    frame.saved_arguments.clear();
+  if (__builtin_expect(!frame.saved_arguments.empty() || !vm.arguments.empty() ||
+                           holds_more_than(vm.iterator_stack, frame.iterator_height) ||
+                           holds_more_than(vm.reference_stack, frame.reference_height) ||
+                           holds_more_than(vm.exception_handler_stack, vm.handler_base),
+                       0)) {
+    drop_callee_lists(vm, frame);
   }
-  if (holds_more_than(vm.iterator_stack, frame.iterator_height)) vm.iterator_stack.resize(frame.iterator_height);
-  if (holds_more_than(vm.reference_stack, frame.reference_height)) vm.reference_stack.resize(frame.reference_height);
-  if (holds_more_than(vm.exception_handler_stack, vm.handler_base)) vm.exception_handler_stack.resize(vm.handler_base);
   vm.handler_base = frame.handler_base;
   vm.reference.reset();
   vm.ip = frame.return_ip;
@@ -252,7 +256,7 @@ FrameKind pop_frame(Agent& agent, Vm& vm);
   vm.depth -= 1;
   const FrameKind kind = frame.kind;
   frames.active -= 1;
-  frames.trim();
+  if (__builtin_expect(frames.active == 0, 0)) frames.trim();
   return kind;
 }
 // The return of a plain call whose frame remembered its caller's code block (the innermost
