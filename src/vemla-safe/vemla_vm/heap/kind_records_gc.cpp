@@ -88,23 +88,41 @@ void sweep_module_position(uint32_t& position, const CompactionLists& c) {
   position = c[GcKind::SourceTextModule].shift_index(position + 1) - 1;
 }
 
-bool holds_module(PromiseReactionHandlerKind kind) {
-  return kind == PromiseReactionHandlerKind::ModuleAsyncEvaluation || kind == PromiseReactionHandlerKind::ImportLink ||
-         kind == PromiseReactionHandlerKind::ImportNamespace;
-}
-
 // A reaction's handlers and derived promise (in a reaction record or in place in its promise).
+// Which payload fields hold what follows the handler kind (promise_records.h).
 void mark_handler(const PromiseReactionHandlerRecord& h, WorkQueues& q) {
-  mark_values(h.value, q);
-  if (h.kind == PromiseReactionHandlerKind::AwaitReaction) mark_handle(GcKind::AwaitReaction, h.record, q);
-  if (h.kind == PromiseReactionHandlerKind::GroupElement) mark_handle(GcKind::PromiseGroup, h.record, q);
-  if (holds_module(h.kind)) mark_module_position(h.record, q);
+  switch (h.kind) {
+    case PromiseReactionHandlerKind::PassThrough:
+    case PromiseReactionHandlerKind::IterResultWrap: return;
+    case PromiseReactionHandlerKind::Callback:
+    case PromiseReactionHandlerKind::AsyncGenerator:
+    case PromiseReactionHandlerKind::SyncIteratorClose: mark_values(h.value, q); return;
+    case PromiseReactionHandlerKind::AwaitReaction: mark_handle(GcKind::AwaitReaction, h.record, q); return;
+    case PromiseReactionHandlerKind::GroupElement: mark_handle(GcKind::PromiseGroup, h.record, q); return;
+    case PromiseReactionHandlerKind::ModuleAsyncEvaluation:
+    case PromiseReactionHandlerKind::ImportLink:
+    case PromiseReactionHandlerKind::ImportNamespace:
+      mark_values(h.value, q);
+      mark_module_position(h.record, q);
+      return;
+  }
 }
 void sweep_handler(PromiseReactionHandlerRecord& h, const CompactionLists& c) {
-  sweep_values(h.value, c);
-  if (h.kind == PromiseReactionHandlerKind::AwaitReaction) sweep_handle(GcKind::AwaitReaction, h.record, c);
-  if (h.kind == PromiseReactionHandlerKind::GroupElement) sweep_handle(GcKind::PromiseGroup, h.record, c);
-  if (holds_module(h.kind)) sweep_module_position(h.record, c);
+  switch (h.kind) {
+    case PromiseReactionHandlerKind::PassThrough:
+    case PromiseReactionHandlerKind::IterResultWrap: return;
+    case PromiseReactionHandlerKind::Callback:
+    case PromiseReactionHandlerKind::AsyncGenerator:
+    case PromiseReactionHandlerKind::SyncIteratorClose: sweep_values(h.value, c); return;
+    case PromiseReactionHandlerKind::AwaitReaction: sweep_handle(GcKind::AwaitReaction, h.record, c); return;
+    case PromiseReactionHandlerKind::GroupElement: sweep_handle(GcKind::PromiseGroup, h.record, c); return;
+    case PromiseReactionHandlerKind::ModuleAsyncEvaluation:
+    case PromiseReactionHandlerKind::ImportLink:
+    case PromiseReactionHandlerKind::ImportNamespace:
+      sweep_values(h.value, c);
+      sweep_module_position(h.record, c);
+      return;
+  }
 }
 void mark_reaction(const PromiseReactionRecord& x, WorkQueues& q) {
   mark_handle(GcKind::Promise, x.capability_promise, q);

@@ -97,8 +97,20 @@ void run_reaction_job(Agent& agent, Job& job, GcScope& gc) {
   run_promise_reaction_job(agent, r, argument, gc);
 }
 
+// The realm a reaction job runs in: the handler function's for a callback, the awaiting
+// context's for await, else the running one.
+std::optional<Realm> reaction_job_realm(Agent& agent, const PromiseReactionHandlerRecord& h) {
+  if (h.kind == PromiseReactionHandlerKind::Callback) return function_realm(agent, h.value);
+  if (h.kind == PromiseReactionHandlerKind::AwaitReaction && reaction_hooks().await_reaction_realm) {
+    return reaction_hooks().await_reaction_realm(agent, h.record);
+  }
+  return std::nullopt;
+}
+
 // Running a settled promise's first reaction: taken out of the promise (which no longer keeps its
-// handler or derived promise alive), run with the promise's result.
+// handler or derived promise alive), run with the promise's result in its handler's realm. The
+// job roots no realm: a handler's realm (a function's, never a proxy's; an await's saved
+// context) is the same when the job runs as when it was queued.
 void run_first_reaction_job(Agent& agent, Job& job, GcScope& gc) {
   Heap& heap = agent.heap();
   const Value promise = job.take(heap, 0);
@@ -109,17 +121,16 @@ void run_first_reaction_job(Agent& agent, Job& job, GcScope& gc) {
   const Value argument = p.result;
   p.first_reaction = PromiseReactionRecord{};
   p.first_reaction_state = PromiseFirstReactionState::None;
-  run_promise_reaction_job(agent, r, argument, gc);
-}
-
-// The realm a reaction job runs in: the handler function's for a callback, the awaiting
-// context's for await, else the running one.
-std::optional<Realm> reaction_job_realm(Agent& agent, const PromiseReactionHandlerRecord& h) {
-  if (h.kind == PromiseReactionHandlerKind::Callback) return function_realm(agent, h.value);
-  if (h.kind == PromiseReactionHandlerKind::AwaitReaction && reaction_hooks().await_reaction_realm) {
-    return reaction_hooks().await_reaction_realm(agent, h.record);
+  bool pushed = false;
+  if (const std::optional<Realm> realm = reaction_job_realm(agent, r.handler())) {
+    if (agent.execution_context_stack().empty()) Agent::panic_corrupted_agent();
+    if (agent.current_realm() != *realm) {
+      agent.push_execution_context(ExecutionContext::realm_only(*realm));
+      pushed = true;
+    }
   }
-  return std::nullopt;
+  run_promise_reaction_job(agent, r, argument, gc);
+  if (pushed) agent.pop_execution_context();
 }
 
 }  // namespace
@@ -134,11 +145,11 @@ Job new_promise_reaction_job(Agent& agent, PromiseReaction reaction, Value argum
 }
 
 Job new_first_reaction_job(Agent& agent, Promise settled) {
-  const PromiseHeapData& p = promise_data(agent.heap(), settled);
-  if (p.first_reaction_state != PromiseFirstReactionState::Queued) engine_fault("a first reaction job without its reaction");
-  const std::optional<Realm> realm = reaction_job_realm(agent, p.first_reaction.handler());
+  if (promise_data(agent.heap(), settled).first_reaction_state != PromiseFirstReactionState::Queued) {
+    engine_fault("a first reaction job without its reaction");
+  }
   const Value payload[1] = {promise_value(settled)};
-  return Job(agent.heap(), realm, JobKind::FirstReaction, payload);
+  return Job(agent.heap(), std::nullopt, JobKind::FirstReaction, payload);
 }
 
 Job new_promise_resolve_thenable_job(Agent& agent, Promise promise, Value thenable, Object then) {
