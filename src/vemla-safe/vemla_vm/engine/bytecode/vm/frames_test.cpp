@@ -157,6 +157,29 @@ TEST(VmFrames, ThisValues) {
   });
 }
 
+// The three listed call forms (a plain call, a call on this and a call through a popped
+// reference) read their receiver before the frame is entered; callees the frame entry does not
+// take (built-ins, bound functions, class constructors, generators, spread calls, bodies with a
+// function environment) go on to the general steps with the receiver and reference intact.
+TEST(VmFrames, ReceiversOfEachCallForm) {
+  check_both({
+      {"var o = { k: 1, m: function (a) { return this.k + a } }; o['m'](2) + o.m(o.k + 1)", "6"},
+      {"var o = { k: 1, m: function (a) { return this.k + a } }, i = 'm'; function id(x) { return x } o[i](id(2))", "3"},
+      {"var o = { k: 'w', m: function () { return this.k } }; with (o) { m() }", "\"w\""},
+      {"var o = { k: 1, m: function (a, b) { return this.k + a + b } }; o.m(...[1, 2]) + o['m'](...[3, 4])", "12"},
+      {"var o = { k: 'o', s: 'abc' }; o['s'].charAt(1) + o.s['slice'](2) + o.k.toUpperCase()", "\"bcO\""},
+      {"var o = { k: 2 }; function f(a) { return this.k * a } var b = f.bind(o, 5); o['b'] = b; b() + o['b']() + o.b()", "30"},
+      {"var o = { k: 3, f: function (a) { return this.k + a } }; o['f'].call({ k: 10 }, 1) + o.f.apply(o, [1])", "15"},
+      {"class C { m() { return 'c' } } var o = { C: C }; try { o['C']() } catch (e) { e instanceof TypeError }", "true"},
+      {"var o = { *g() { yield this.k }, k: 'y' }; o['g']().next().value + o.g().next().value", "\"yy\""},
+      {"var o = { k: 4, m: function (a) { var f = function () { return a }; return this.k + f() + eval('a') } }; o['m'](1)", "6"},
+      {"function s() { 'use strict'; return typeof this } var o = { s: s }; [s(), o['s'](), s.call(1), o.s()].join()",
+       "\"undefined,object,number,object\""},
+      {"function t() { return typeof this } [t.call(1), t.call('x'), t.call(null) === t.call(undefined)].join()",
+       "\"object,object,true\""},
+  });
+}
+
 // A callee's loop polls by the bytes it runs, whatever the caller's position: the remaining
 // budget moves into the callee (inline) or into the Vm under the caller (generic).
 TEST(VmFrames, CalleeLoopsPollEveryBudget) {
