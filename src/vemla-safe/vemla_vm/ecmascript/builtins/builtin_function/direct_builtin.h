@@ -125,7 +125,8 @@ namespace vemla::direct_builtin {
   X(RegExpPrototypeTest, 99, RegExpPrototypeTest, true)                     \
   X(ObjectPrototypeToString, 100, ObjectPrototypeToString, true)            \
   X(FunctionPrototypeApply, 101, FunctionPrototypeApply, true)             \
-  X(SymbolFor, 102, SymbolFor, false)
+  X(SymbolFor, 102, SymbolFor, false)                                       \
+  X(FunctionPrototypeBind, 103, FunctionPrototypeBind, true)
 
 enum class DirectBuiltin : uint8_t {
 #define VEMLA_DIRECT_BUILTIN_ENUM(name, number, behaviour, receiver) name = number,

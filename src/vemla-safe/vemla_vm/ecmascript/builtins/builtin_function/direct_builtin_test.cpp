@@ -25,7 +25,7 @@ TEST(DirectBuiltin, NumbersTheHotBuiltinsOnce) {
       {Behaviour::DatePrototypeGetYear, kNone}, {Behaviour::DatePrototypeSetTime, 67},
       {Behaviour::MapPrototypeDelete, 65}, {Behaviour::DatePrototypeSetUTCMilliseconds, 81}, {Behaviour::DatePrototypeSetYear, kNone},
       {Behaviour::ObjectPrototypeToString, 100}, {Behaviour::FunctionPrototypeApply, 101},
-      {Behaviour::FunctionPrototypeBind, kNone}, {Behaviour::SymbolFor, 102}, {Behaviour::SymbolKeyFor, kNone},
+      {Behaviour::FunctionPrototypeBind, 103}, {Behaviour::SymbolFor, 102}, {Behaviour::SymbolKeyFor, kNone},
   };
   for (const Case& c : cases) EXPECT_EQ(of(c.behaviour), c.number) << behaviour_name(c.behaviour);
   std::set<uint8_t> seen;

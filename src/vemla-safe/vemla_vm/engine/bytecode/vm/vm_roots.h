@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/function_objects/function_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_records.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/global_sites.h"
@@ -52,6 +53,8 @@ class VmRoots final : public InterpreterRoots {
   // accessor call skips the descriptor probe while the memo holds).
   cache_fast_paths::AccessorMemo getter_memo;
   cache_fast_paths::AccessorMemo setter_memo;
+  // The bound name Function.prototype.bind made last (its direct row answers through it).
+  function_prototype::BoundNameMemo bound_names;
   // A suspended state its resumption emptied, kept for the next suspension: a generator yielding
   // in a loop, or an async function awaiting in one, saves into the record its last resumption
   // left instead of a new one. Holds nothing the collector traces.

@@ -52,9 +52,16 @@ BoundLength bound_length(const Heap& heap, Value target_len, size_t arg_count) {
 }
 
 // 9. SetFunctionName(F, targetName, "bound"): a name too long for the prefix stays as it is.
-String bound_function_name(Heap& heap, String target_name) {
+// The memo, when given, answers the name it made last between the same collections.
+String bound_function_name(Heap& heap, String target_name, BoundNameMemo* memo = nullptr) {
+  const uint64_t word = target_name.value().raw();
+  if (memo && memo->name == word && memo->gc_count == heap.gc_count()) {
+    return *String::try_from(Value::from_raw(memo->bound_name));
+  }
   if (target_name.len(heap) > kMaxPrefixedBoundNameBytes) return target_name;
-  return String::concat2(heap, String::from_static_str(heap, "bound "), target_name);
+  const String bound = String::concat2(heap, String::from_static_str(heap, "bound "), target_name);
+  if (memo) *memo = BoundNameMemo{heap.gc_count(), word, bound.value().raw()};
+  return bound;
 }
 
 }  // namespace
@@ -81,32 +88,37 @@ JsResult<Value> call(Agent& agent, Value this_value, std::span<const Value> a, s
   return operations_on_objects::call_function(agent, Object::from_value(this_value), arg(a, 0), rest, gc);
 }
 
+std::optional<JsResult<Value>> bind_from_record(Agent& agent, Value target_value, std::span<const Value> a,
+                                                BoundNameMemo* memo) {
+  Heap& heap = agent.heap();
+  if (!target_value.is_function() || target_value.tag() == ValueTag::Proxy) return std::nullopt;
+  const size_t arg_count = a.size() > 1 ? a.size() - 1 : 0;
+  const std::span<const Value> args = arg_count > 0 ? a.subspan(1) : std::span<const Value>();
+  // A target without a backing object has "length" and "name" as own data properties in its
+  // record: steps 5-8 read them there, and as it is no proxy, step 3 reads its prototype
+  // without running script. Nothing here collects, so nothing is rooted and the bound
+  // arguments go straight from the call's list into the new function.
+  const Object target = Object::from_value(target_value);
+  const Value record_length = function_object::virtual_value(heap, target, function_object::length_key());
+  const Value record_name = function_object::virtual_value(heap, target, function_object::name_key());
+  if (!record_length.is_some() || !record_name.is_some()) return std::nullopt;
+  const BoundLength length = bound_length(heap, record_length, arg_count);
+  if (length.infinite || length.count > 255) return std::nullopt;
+  const String name = bound_function_name(heap, String::try_from(record_name).value_or(String::empty()), memo);
+  auto f = bound_function::create(agent, target, arg(a, 0), args, internal_prototype(agent, target), name.value(),
+                                  static_cast<uint8_t>(length.count));
+  if (!f) return JsResult<Value>(zw::Err(f.error()));
+  return JsResult<Value>(Object::make(ValueTag::BoundFunction, f->id()).value());
+}
+
 // Function.prototype.bind(thisArg, ...args).
 JsResult<Value> bind(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
   Heap& heap = agent.heap();
   // 2. If IsCallable(Target) is false, throw a TypeError.
   if (!this_value.is_function()) return zw::Err(type_error(agent, "Cannot bind a non-callable object"));
+  if (std::optional<JsResult<Value>> quick = bind_from_record(agent, this_value, a, nullptr)) return std::move(*quick);
   const size_t arg_count = a.size() > 1 ? a.size() - 1 : 0;
   const std::span<const Value> args = arg_count > 0 ? a.subspan(1) : std::span<const Value>();
-  {
-    // A target without a backing object has "length" and "name" as own data properties in its
-    // record: steps 5-8 read them there, and as it is no proxy, step 3 reads its prototype
-    // without running script. Nothing here collects, so nothing is rooted and the bound
-    // arguments go straight from the call's list into the new function.
-    const Object target = Object::from_value(this_value);
-    const Value record_length = function_object::virtual_value(heap, target, function_object::length_key());
-    const Value record_name = function_object::virtual_value(heap, target, function_object::name_key());
-    if (target.kind() != ValueTag::Proxy && record_length.is_some() && record_name.is_some()) {
-      const BoundLength length = bound_length(heap, record_length, arg_count);
-      if (!length.infinite && length.count <= 255) {
-        const String name = bound_function_name(heap, String::try_from(record_name).value_or(String::empty()));
-        auto f = bound_function::create(agent, target, arg(a, 0), args, internal_prototype(agent, target), name.value(),
-                                        static_cast<uint8_t>(length.count));
-        if (!f) return zw::Err(f.error());
-        return Object::make(ValueTag::BoundFunction, f->id()).value();
-      }
-    }
-  }
   NativeScope scope(heap);
   Scoped<Object> target(heap, Object::from_value(this_value));
   Scoped<> this_arg(heap, arg(a, 0));

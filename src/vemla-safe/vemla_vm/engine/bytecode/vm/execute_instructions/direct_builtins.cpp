@@ -10,6 +10,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/bound_function/bound_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/function_objects/function_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/object_objects/object_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/symbol_objects/symbol_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/map/map.h"
@@ -27,6 +28,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 
 namespace vemla::bytecode::direct_builtins {
 
@@ -329,6 +331,17 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
     case D::ObjectPrototypeHasOwnProperty: return has_own_property(agent, receiver, args);
     case D::ObjectPrototypeToString: return object_prototype::to_string_direct(agent, receiver);
     case D::SymbolFor: return symbol_objects::registered_symbol_for(agent, arg(args, 0));
+    // bind of a target that keeps "length" and "name" in its record, when the built-in belongs to
+    // the running realm; the bound name comes through the agent's memo.
+    case D::FunctionPrototypeBind: {
+      if (builtin_function::record(heap, BuiltinFunction::from_id(callee.heap_id())).realm != agent.current_realm().id()) {
+        return std::nullopt;
+      }
+      std::optional<JsResult<Value>> bound =
+          function_prototype::bind_from_record(agent, receiver, args, &vm_roots(agent).bound_names);
+      if (!bound || !*bound) return std::nullopt;
+      return **bound;
+    }
     // apply's row only names it for the call instructions' splice; its calls are generic.
     case D::FunctionPrototypeApply: return std::nullopt;
     case D::String: return string_called(agent, args);
