@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,45 @@ namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The value of the eight bytes at `p` when all are ASCII digits (the first the most
+// significant), else none. Long fractions and integers (coordinates, timestamps, ids) take a
+// word per eight digits instead of a step per digit.
+std::optional<uint64_t> eight_digits(const char* p) {
+  if constexpr (std::endian::native != std::endian::little) return std::nullopt;
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  // Every byte is 0x30..0x39: its high nibble is 3, and adding 6 keeps it 3.
+  const uint64_t high = 0xF0F0F0F0F0F0F0F0u;
+  if (((v & high) | (((v + 0x0606060606060606u) & high) >> 4)) != 0x3333333333333333u) return std::nullopt;
+  v -= 0x3030303030303030u;
+  // Pairs of digits into bytes 0, 2, 4, 6; then those pairs into two four-digit halves and the
+  // halves into one number (each step multiplies lanes by their place value).
+  v = v * 10 + (v >> 8);
+  const uint64_t mask = 0x000000FF000000FFu;
+  v = ((v & mask) * (100 + (1000000ull << 32)) + ((v >> 16) & mask) * (1 + (10000ull << 32))) >> 32;
+  return v;
+}
+
+// Gathers the run of digits at text[i, end): the first 19 into `mantissa` (which stays below
+// 10^19), all of them counted in `digits`; `i` ends past the run.
+inline __attribute__((always_inline)) void gather_digits(const char* text, size_t end, size_t& i, uint64_t& mantissa,
+                                                         size_t& digits) {
+  // Eight at a time while the gathered integer stays below 10^19.
+  while (digits <= 11 && end - i >= 8) {
+    const std::optional<uint64_t> eight = eight_digits(text + i);
+    if (!eight) break;
+    mantissa = mantissa * 100000000 + *eight;
+    digits += 8;
+    i += 8;
+  }
+  for (; i < end && digits < 19; ++i, ++digits) {
+    const auto d = static_cast<unsigned char>(text[i] - '0');
+    if (d > 9) return;
+    mantissa = mantissa * 10 + d;
+  }
+  for (; i < end && is_digit(text[i]); ++i) ++digits;
+}
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -347,13 +387,6 @@ JsResult<Value> TextPhase::parse_number() {
   // parts are gathered as one integer while it stays exact.
   uint64_t mantissa = 0;
   size_t digits = 0;
-  auto take_digits = [&] {
-    while (i < end && is_digit(text[i])) {
-      if (digits < 19) mantissa = mantissa * 10 + static_cast<uint64_t>(text[i] - '0');
-      ++digits;
-      ++i;
-    }
-  };
   if (i >= end || !is_digit(text[i])) {
     pos_ = i;
     return zw::Err(unexpected_token_error());
@@ -361,7 +394,7 @@ JsResult<Value> TextPhase::parse_number() {
   if (text[i] == '0') {
     ++i;
   } else {
-    take_digits();
+    gather_digits(text, end, i, mantissa, digits);
   }
   // 2. The fraction and the exponent.
   int64_t scale = 0;
@@ -372,7 +405,7 @@ JsResult<Value> TextPhase::parse_number() {
       return zw::Err(unexpected_token_error());
     }
     const size_t first = digits;
-    take_digits();
+    gather_digits(text, end, i, mantissa, digits);
     scale = -static_cast<int64_t>(digits - first);
   }
   if (i < end && (text[i] == 'e' || text[i] == 'E')) {

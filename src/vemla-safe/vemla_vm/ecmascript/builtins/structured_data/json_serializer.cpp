@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/fatal.h"
+#include "json/shortest.h"
 #include "json/string_scan.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/enumeration.h"
@@ -713,11 +714,20 @@ void Serializer::put_number(Value v) {
   }
   const double x = Number::try_from(v)->into_f64(heap_);
   if (!std::isfinite(x)) return put("null");
+  // An integral double below 2^53 is its integer's digits (-0 gives "0", as ToString does).
+  if (std::fabs(x) < 9007199254740992.0 && static_cast<double>(static_cast<int64_t>(x)) == x) {
+    len_ += static_cast<size_t>(std::to_chars(at, at + kNumberRoom, static_cast<int64_t>(x)).ptr - at);
+    return;
+  }
   if (const size_t n = short_decimal_text(x, at)) {
     len_ += n;
     return;
   }
-  put(number_text::format_radix_10(x).view());
+  // The shortest round-trip digits, laid out straight into the output (Number::toString).
+  const zwidget_json::Decimal d = zwidget_json::shortest_decimal(x);
+  char digits[24];
+  const int k = zwidget_json::write_u64_digits(d.digits, digits);
+  len_ += number_text::lay_out_radix_10(x < 0, digits, k, d.exponent + k, at);
 }
 
 JsResult<void> Serializer::write_number(Value v) {
