@@ -205,7 +205,8 @@ bool ExecutableContext::result_known_empty_before_store_constant() const {
   return false;
 }
 
-void ExecutableContext::add_instruction(Instruction op) {
+// Keep kFusesOnAppend in step with the cases here: an opcode it does not mark never comes here.
+void ExecutableContext::add_fusing_instruction(Instruction op) {
   if (!emitting()) return;
   auto prev = [&](Instruction x) { return recent_instruction_is(0, x); };
   auto prev2 = [&](Instruction x) { return recent_instruction_is(1, x); };
@@ -297,14 +298,9 @@ void ExecutableContext::add_instruction(Instruction op) {
 
 // --- Table B: constants ---------------------------------------------------------------------------
 
-uint32_t ExecutableContext::add_constant(Value value) {
-  ZW_ASSERT(value.is_some(), "a compiler constant is a value");
-  auto [index, inserted] = constant_map_.try_emplace(heap_, value.raw(), static_cast<uint32_t>(constants_.size()));
-  if (inserted) heap_.grow([&] { constants_.push_back(value); });
-  return index;
+void ExecutableContext::push_constant(Value value) {
+  heap_.grow([&] { constants_.push_back(value); });
 }
-
-uint32_t ExecutableContext::constant_index_operand(Value value) { return add_constant(value); }
 
 void ExecutableContext::add_instruction_with_constant(Instruction op, Value value) {
   if (!emitting()) return;

@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/fatal.h"
 #include "base/small_vector.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/code_stream.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
@@ -61,6 +62,18 @@ inline constexpr uint32_t kWideConstantThreshold = 60000;
 inline constexpr uint32_t kMaxU16 = 65535;
 // Bytes emitted between two interrupt polls.
 inline constexpr uint32_t kPollInterval = 64 * 1024;
+// The opcodes whose append may fuse with the instructions before it (add_fusing_instruction);
+// every other one is a plain append.
+inline constexpr std::array<bool, 256> kFusesOnAppend = [] {
+  std::array<bool, 256> t{};
+  for (unsigned i = 0; i < kInstructionCount; ++i) {
+    const auto op = static_cast<Instruction>(i);
+    const auto code = operator_code_of(op);
+    t[i] = op == Instruction::Load || op == Instruction::GetValue || op == Instruction::Return ||
+           op == Instruction::IsStrictlyEqual || (code && *code != BinaryOperatorCode::Exponential);
+  }
+  return t;
+}();
 // is_terminal by opcode byte: one load per append, where the comparisons cost several.
 inline constexpr std::array<bool, 256> kTerminalOpcodes = [] {
   std::array<bool, 256> t{};
@@ -85,7 +98,12 @@ class ExecutableContext {
   Heap& heap() { return heap_; }
 
   // --- Appends ------------------------------------------------------------------------------
-  void add_instruction(Instruction op);
+  // Inline: most opcodes fuse with nothing before them and are one plain append; the fusing
+  // rules run out of line for the opcodes that have some.
+  void add_instruction(Instruction op) {
+    if (kFusesOnAppend[byte(op)]) return add_fusing_instruction(op);
+    if (emitting()) append_plain(op);
+  }
   void add_instruction_with_constant(Instruction op, Value value);
   void add_instruction_with_immediate(Instruction op, uint64_t value);
   void add_instruction_with_identifier(Instruction op, Value name);
@@ -127,7 +145,13 @@ class ExecutableContext {
   void truncate_to(uint32_t position, unsigned n);
 
   // --- Tables -------------------------------------------------------------------------------
-  uint32_t add_constant(Value value);
+  // Inline: every constant and identifier operand asks, and most find their value already there.
+  uint32_t add_constant(Value value) {
+    ZW_ASSERT(value.is_some(), "a compiler constant is a value");
+    auto [index, inserted] = constant_map_.try_emplace(heap_, value.raw(), static_cast<uint32_t>(constants_.size()));
+    if (inserted) push_constant(value);
+    return index;
+  }
   uint32_t add_property_lookup_cache(uint32_t cache);
   // A new binding site number, or none once 65,536 sites exist (the caller uses a form without
   // a site).
@@ -336,7 +360,10 @@ class ExecutableContext {
   uint16_t u16_at(uint32_t position) const { return read_u16(code_.data() + position); }
   // Operand field i of history[n].
   uint16_t field_of(unsigned n, unsigned byte_offset) const { return u16_at(recent_start(n) + 1 + byte_offset); }
-  uint32_t constant_index_operand(Value value);
+  uint32_t constant_index_operand(Value value) { return add_constant(value); }
+  [[gnu::noinline]] void push_constant(Value value);
+  // The fusing rules of the opcodes marked in kFusesOnAppend.
+  void add_fusing_instruction(Instruction op);
   std::optional<uint16_t> typeof_code_of_constant(uint16_t index) const;
   bool result_known_empty_before_store_constant() const;
   bool is_plain_fusable_operator(unsigned n, BinaryOperatorCode* code) const;
