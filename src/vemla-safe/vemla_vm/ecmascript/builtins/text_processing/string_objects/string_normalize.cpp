@@ -43,6 +43,11 @@ class ComparingOutput {
   JsResult<void> keep_ascii(size_t from, size_t to) {
     if (from == to) return zw::Ok();
     if (auto r = out_.steps(to - from); !r) return r;
+    return keep(from, to, to - from);
+  }
+  // Hands out the input's own bytes [from, to), `units` UTF-16 units (their steps already taken):
+  // a piece that is its own normal form.
+  JsResult<void> keep(size_t from, size_t to, uint64_t units) {
     if (!diverged_ && agreed_ == from) {
       agreed_ = to;
       return zw::Ok();
@@ -51,7 +56,7 @@ class ComparingOutput {
       auto r = diverge();
       if (!r) return r;
     }
-    return out_.push_bytes(input_.substr(from, to - from), to - from);
+    return out_.push_bytes(input_.substr(from, to - from), units);
   }
 
   // None when the output equals the input.
@@ -162,16 +167,16 @@ namespace {
 // order; a Maybe or No answers false and the full normalization decides. One pass without the
 // decomposition iterator or the output comparison; polls every 4,096 steps. A lone surrogate is a
 // starter without a decomposition that composes with nothing.
-JsResult<bool> passes_quick_check(Agent& agent, std::string_view text, Form form) {
+// `step` counts each code point looked at (and polls). Also asked of each non-ASCII piece of a
+// text that failed it as a whole: a piece that passes is its own normal form.
+template <class Step>
+JsResult<bool> passes_quick_check(std::string_view text, Form form, Step step) {
   const bool compatibility = form == Form::NFKC || form == Form::NFKD;
   const bool composed = form == Form::NFC || form == Form::NFKC;
   const auto* p = reinterpret_cast<const uint8_t*>(text.data());
   uint8_t last_class = 0;
-  uint64_t steps = 0;
   for (size_t o = 0; o < text.size();) {
-    if (__builtin_expect(++steps % 4096 == 0, 0)) {
-      if (auto r = agent.poll_interrupt_now(); !r) return zw::Err(r.error());
-    }
+    if (auto r = step(); !r) return zw::Err(r.error());
     if (p[o] < 0x80) {
       last_class = 0;
       ++o;
@@ -229,7 +234,11 @@ JsResult<std::optional<Wtf8Buf>> normalize_to_form(Agent& agent, std::string_vie
   if (first == text.size()) return std::optional<Wtf8Buf>();
   const size_t start = first > 0 ? first - 1 : 0;
   // A text that passes the quick check is its own normal form: one pass without the iterator.
-  JsResult<bool> done = passes_quick_check(agent, text.substr(start), form);
+  uint64_t steps = 0;
+  JsResult<bool> done = passes_quick_check(text.substr(start), form, [&agent, &steps]() -> JsResult<void> {
+    if (__builtin_expect(++steps % 4096 == 0, 0)) return agent.poll_interrupt_now();
+    return zw::Ok();
+  });
   if (!done) return zw::Err(done.error());
   if (*done) return std::optional<Wtf8Buf>();
   // An ASCII code point is a starter that no earlier code point reorders past or composes with,
@@ -247,7 +256,10 @@ JsResult<std::optional<Wtf8Buf>> normalize_to_form(Agent& agent, std::string_vie
     if (piece == n) break;
     size_t end = run;
     while (end < n && !ascii(end)) ++end;
-    auto r = normalize_piece(out, text.substr(piece, end - piece), form);
+    const std::string_view p = text.substr(piece, end - piece);
+    JsResult<bool> kept = passes_quick_check(p, form, [&out] { return out.step(); });
+    if (!kept) return zw::Err(kept.error());
+    auto r = *kept ? out.keep(piece, end, wtf8::utf16_count(p)) : normalize_piece(out, p, form);
     if (!r) return zw::Err(r.error());
     pos = end;
   }
