@@ -180,6 +180,28 @@ TEST(VmFrames, ReceiversOfEachCallForm) {
   });
 }
 
+// What `new` on a script constructor answers as its frame returns: an object result wins over
+// the new object, any other result gives the new object, whether the body returns early, from a
+// finally block, after calls of its own or under a function environment (eval, arguments).
+TEST(VmFrames, ConstructResults) {
+  check_both({
+      {"function P(x) { this.x = x } var p = new P(3); p.x + (p instanceof P ? 'P' : '-')", "\"3P\""},
+      {"var o = { k: 1 }; function P() { this.x = 1; return o } new P() === o", "true"},
+      {"function P() { this.x = 2; return 5 } new P().x", "2"},
+      {"function P() { this.x = 2; return 'str' } typeof new P()", "\"object\""},
+      {"function P() { this.x = 2; return null } new P().x", "2"},
+      {"function P(n) { this.x = n; if (n > 0) return; this.y = 1 } [new P(1).y, new P(0).y].join()", "\",1\""},
+      {"function P() { try { this.x = 1; return 7 } finally { this.y = 2 } } var p = new P(); p.x + p.y", "3"},
+      {"function P() { try { return [1] } finally { this.z = 0 } } new P().length", "1"},
+      {"function f() { return function () { } } function P() { this.x = 1; return f() } typeof new P()", "\"function\""},
+      {"function id(x) { return x } function P(n) { this.v = id(n) + (n > 0 ? new P(n - 1).v : 0) } new P(4).v", "10"},
+      {"function P() { this.a = arguments.length; eval('this.b = 2') } var p = new P(1, 2); p.a + p.b", "4"},
+      {"function P() { 'use strict'; this.x = 1 } var p = new P(); p.x + Object.getPrototypeOf(p).constructor.name", "\"1P\""},
+      {"function P() { this.x = 1 } P.prototype = 5; Object.getPrototypeOf(new P()) === Object.prototype", "true"},
+      {"function P() { throw 'no' } try { new P() } catch (e) { e }", "\"no\""},
+  });
+}
+
 // A callee's loop polls by the bytes it runs, whatever the caller's position: the remaining
 // budget moves into the callee (inline) or into the Vm under the caller (generic).
 TEST(VmFrames, CalleeLoopsPollEveryBudget) {

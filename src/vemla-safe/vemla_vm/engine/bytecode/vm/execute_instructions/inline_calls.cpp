@@ -180,12 +180,24 @@ FrameKind pop_frame(Agent& agent, Vm& vm) {
   return kind;
 }
 
-ExecutableCode* return_from_plain_call(Agent& agent, Vm& vm) {
+ExecutableCode* return_from_plain_call(Agent& agent, Vm& vm, Value& value) {
   VmFrames& frames = vm_roots(agent).frames;
   if (vm.depth == 0 || frames.active == 0) engine_fault("the frame of the calling code is in use");
   VmFrame& frame = frames.top();
   ExecutableCode* const caller = frame.code;
-  if (frame.kind != FrameKind::Call || caller == nullptr) return nullptr;
+  if (caller == nullptr) return nullptr;
+  if (frame.kind != FrameKind::Call) {
+    if (frame.kind != FrameKind::ConstructBase) return nullptr;
+    // [[Construct]] after the body: an object result wins, else the this binding (the object
+    // the push made), read from the memo as resolve_this does when the memo is the body's.
+    if (!value.is_object()) {
+      if (!vm.this_memo.is_object() || !vm.this_memo_environment ||
+          agent.current_variable_environment() != vm.this_memo_environment) {
+        return nullptr;
+      }
+      value = vm.this_memo;
+    }
+  }
   pop_top(agent, vm, frames, frame);
   return caller;
 }

@@ -544,13 +544,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     if (depth == 0) exit_with(ExecutionResult::returned(vm_returned));                         \
     const int64_t vm_remaining = std::max<int64_t>(lim - static_cast<int64_t>(pc) - 8, 0);      \
     Value vm_answer = vm_returned;                                                              \
-    if (ExecutableCode* const vm_plain_caller = inline_calls::return_from_plain_call(agent, *this)) { \
-      /* The common return, of a plain call that remembered its caller's code. */              \
+    if (ExecutableCode* const vm_plain_caller = inline_calls::return_from_plain_call(agent, *this, vm_answer)) { \
+      /* The common return, of a plain call or a base `new` that remembered its caller's code. */ \
       VM_SWITCH_CODE_TO(vm_plain_caller);                                                       \
       pc = ip;                                                                                  \
       lim = static_cast<int64_t>(pc) + 8 + vm_remaining;                                        \
       bound = VM_FAST_BOUND();                                                                  \
-      result = vm_returned;                                                                     \
+      result = vm_answer;                                                                       \
       continue;                                                                                 \
     }                                                                                           \
     bool vm_failed = false;                                                                     \
