@@ -41,10 +41,11 @@ void push_argument_list(Heap& heap, Vm& vm, std::span<const Value> args) {
 std::optional<Value> own_prototype_value(Agent& agent, Value callee, const ECMAScriptFunctionRecord& r) {
   Heap& heap = agent.heap();
   if (r.realm != agent.current_realm().id()) return std::nullopt;
-  const std::optional<OrdinaryObject> backing = get_backing_object(heap, Object::from_value(callee));
-  if (!backing) return std::nullopt;
+  // A script function's backing object is its record's (none until a property is made).
+  if (callee.tag() != ValueTag::ECMAScriptFunction || r.backing == 0) return std::nullopt;
+  const OrdinaryObject backing = OrdinaryObject::from_id(r.backing);
   const PropertyKey key = PropertyKey::from(heap, String::from_heap(HeapString::from_id(builtin_string::kPrototype)));
-  const ordinary::GetResult got = ordinary::get(heap, *backing, key, PropertyLookupCache::get_or_create(heap, key));
+  const ordinary::GetResult got = ordinary::get(heap, backing, key, PropertyLookupCache::get_or_create(heap, key));
   if (got.getter || got.next) return std::nullopt;
   return got.value;
 }
