@@ -17,6 +17,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/from_constructor.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/default_constructor.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
@@ -113,6 +114,23 @@ JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, FunctionE
 
 namespace {
 
+// OrdinaryCreateFromConstructor(newTarget, "%Object.prototype%")'s prototype for a base
+// constructor reached by super(): an object, or none for the running realm's
+// %Object.prototype%; unanswered when the read could run script.
+std::optional<std::optional<Object>> new_target_prototype(Agent& agent, Value new_target) {
+  Heap& heap = agent.heap();
+  if (new_target.tag() == ValueTag::ECMAScriptFunction) {
+    const ECMAScriptFunctionRecord& r = ef::record(heap, ECMAScriptFunction::from_id(new_target.heap_id()));
+    if (std::optional<Value> own = inline_calls::own_prototype_value(agent, new_target, r)) {
+      return own->is_object() ? std::optional<Object>(Object::from_value(*own)) : std::optional<Object>();
+    }
+  }
+  TryOutcome<std::optional<Object>> prototype =
+      ordinary::try_get_prototype_from_constructor(agent, Object::from_value(new_target), ProtoIntrinsics::Object);
+  if (!prototype) return std::nullopt;
+  return std::optional<Object>(*prototype);
+}
+
 // The inline form of `super(...args)` with the super constructor `parent` and the caller's
 // new.target: a script constructor whose body cannot suspend, compiled into the running store,
 // while at most 3500 contexts run. A derived one runs inline only when its body has a function
@@ -136,17 +154,8 @@ std::optional<inline_calls::InlineCall> prepare_super_call(Agent& agent, const E
   if (status == ef::ConstructorStatus::DerivedClassConstructor) {
     if (static_cast<ef::EnvironmentNeed>(r.environment_need) != ef::EnvironmentNeed::Full) return std::nullopt;
     call.kind = FrameKind::ConstructDerived;
-  } else if (std::optional<Value> own = new_target.tag() == ValueTag::ECMAScriptFunction
-                                           ? inline_calls::own_prototype_value(
-                                                 agent, new_target, ef::record(heap, ECMAScriptFunction::from_id(new_target.heap_id())))
-                                           : std::nullopt) {
-    // OrdinaryCreateFromConstructor(newTarget, "%Object.prototype%")'s prototype: an object, or
-    // (none) the running realm's %Object.prototype%.
-    if (own->is_object()) call.prototype = Object::from_value(*own);
   } else {
-    // OrdinaryCreateFromConstructor(newTarget, "%Object.prototype%")'s prototype.
-    TryOutcome<std::optional<Object>> prototype =
-        ordinary::try_get_prototype_from_constructor(agent, Object::from_value(new_target), ProtoIntrinsics::Object);
+    const std::optional<std::optional<Object>> prototype = new_target_prototype(agent, new_target);
     if (!prototype) return std::nullopt;
     call.prototype = *prototype;
   }
@@ -230,6 +239,34 @@ JsResult<Continuation> evaluate_super(Agent& agent, GcScope& gc, Vm& vm, const C
       }
       vm_roots(agent).frames.top().kind = kind;
       return Continuation::EnteredFrame;
+    }
+  }
+  // A default super constructor whose parents down to a base class are default ones too: the
+  // object made here, their field initialisers on inline frames, the last of which completes the
+  // super call on its return.
+  if (Vm::tiers(agent).inline_calls && (*parent)->kind() == ValueTag::BuiltinConstructorFunction) {
+    if (const std::optional<std::optional<Object>> prototype = new_target_prototype(agent, new_target)) {
+      JsResult<default_constructor::NewEntry> entered =
+          default_constructor::enter_super(agent, vm, **parent, *prototype, static_cast<uint32_t>(height), in.next, gc);
+      if (!entered) {
+        vm.stack.resize(height);
+        return zw::Err(entered.error());
+      }
+      if (*entered == default_constructor::NewEntry::EnteredFrame) return Continuation::EnteredFrame;
+      if (*entered == default_constructor::NewEntry::Constructed) {
+        vm.stack.resize(height);
+        const Value made = vm.result;
+        vm.result = Value();
+        // The caller's own field initialisers may go on a frame of their own, which answers the
+        // object where the super call ends.
+        const uint32_t frames_before = vm_roots(agent).frames.active;
+        const Environment again = environment::get_this_environment(agent);
+        JsResult<Value> object = complete_super_call(agent, gc, vm, again.as_function(), made, true);
+        if (!object) return zw::Err(object.error());
+        if (vm_roots(agent).frames.active != frames_before) return Continuation::EnteredFrame;
+        vm.result = *object;
+        return Continuation::Continue;
+      }
     }
   }
   std::span<const Value> args(vm.stack.data() + (vm.stack.size() - count), count);

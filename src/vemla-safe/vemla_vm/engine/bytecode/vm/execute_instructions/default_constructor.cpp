@@ -246,8 +246,17 @@ JsResult<Continuation> class_define_default_constructor(Agent& agent, GcScope& g
   return Continuation::Continue;
 }
 
-JsResult<NewEntry> enter_new(Agent& agent, Vm& vm, Value callee, uint32_t stack_height, uint32_t return_ip, GcScope& gc) {
-  if (callee.tag() != ValueTag::BuiltinConstructorFunction) return NewEntry::Declined;
+namespace {
+
+// The construction of default constructor F and its default parents (their arguments are never
+// read) from the loop: `prototype_of` answers the new object's prototype once the chain is known
+// to qualify (none: decline). The first frame pushed (F's initialiser, or the last to run) is of
+// kind `first` and returns to `return_ip` with the stack cut to `stack_height`.
+template <typename PrototypeOf>
+JsResult<NewEntry> enter_chain(Agent& agent, Vm& vm, Object start, PrototypeOf prototype_of, FrameKind first,
+                               uint32_t stack_height, uint32_t return_ip, GcScope& gc) {
+  // `new F`: the object's prototype is F's class prototype, the home of F's initialisers too.
+  const bool start_is_new_target = first == FrameKind::ConstructBase;
   // The trace shows the nested runs it expects.
   if (!Vm::tiers(agent).inline_calls || agent.options().print_internals) return NewEntry::Declined;
   Heap& heap = agent.heap();
@@ -256,7 +265,7 @@ JsResult<NewEntry> enter_new(Agent& agent, Vm& vm, Value callee, uint32_t stack_
   constexpr size_t kMaxChain = 16;
   Object chain[kMaxChain];
   size_t n = 0;
-  for (Object f = Object::from_value(callee);;) {
+  for (Object f = start;;) {
     if (n == kMaxChain) return NewEntry::Declined;
     chain[n++] = f;
     if (!record(heap, f).derived) break;
@@ -274,9 +283,8 @@ JsResult<NewEntry> enter_new(Agent& agent, Vm& vm, Value callee, uint32_t stack_
   for (size_t i = 0; i < n; ++i) {
     const uint32_t id = record(heap, chain[i]).field_initializer;
     if (id == 0) continue;
-    const Executable exe = Executable::from_id(id);
     if (id > vm.store->size()) return NewEntry::Declined;
-    initializers[k] = exe;
+    initializers[k] = Executable::from_id(id);
     with_fields[k++] = i;
   }
   for (size_t j = 0; j + 1 < k; ++j) {
@@ -284,11 +292,12 @@ JsResult<NewEntry> enter_new(Agent& agent, Vm& vm, Value callee, uint32_t stack_
     if (code.empty() || code[0] != static_cast<uint8_t>(Instruction::ResolveThisBinding)) return NewEntry::Declined;
   }
   if (agent.execution_context_stack().size() + k > Agent::kMaxExecutionContexts) return NewEntry::Declined;
-  // 3. Runaway construction, as [[Construct]] checks it.
-  if (JsResult<void> depth = agent.check_call_depth(); !depth) return zw::Err(depth.error());
-  // 4. OrdinaryCreateFromConstructor(F, "%Object.prototype%"): F's fixed "prototype".
-  const std::optional<Object> prototype = class_prototype(heap, chain[0]);
+  // 3. OrdinaryCreateFromConstructor(newTarget, "%Object.prototype%")'s prototype, read without
+  //    running script.
+  const std::optional<std::optional<Object>> prototype = prototype_of();
   if (!prototype) return NewEntry::Declined;
+  // 4. Runaway construction, as [[Construct]] checks it.
+  if (JsResult<void> depth = agent.check_call_depth(); !depth) return zw::Err(depth.error());
   JsResult<Object> made = ordinary::create_builtin_object(agent, ProtoIntrinsics::Object, *prototype);
   if (!made) return zw::Err(made.error());
   const Value object = made->value();
@@ -297,14 +306,15 @@ JsResult<NewEntry> enter_new(Agent& agent, Vm& vm, Value callee, uint32_t stack_
     return NewEntry::Constructed;
   }
   // 5. InitializeInstanceElements for each constructor, the base-most first: one construct frame
-  //    per initialiser (their answer is the object), F's returning to the `new`, each other one
-  //    to the start of the initialiser of the class derived from it. Nothing here collects.
+  //    per initialiser (their answer is the object), F's returning to the instruction, each
+  //    other one to the start of the initialiser of the class derived from it. Nothing here
+  //    collects.
   for (size_t j = 0; j < k; ++j) {
     const Object f = chain[with_fields[j]];
-    const std::optional<Object> home = with_fields[j] == 0 ? prototype : class_prototype(heap, f);
+    const std::optional<Object> home = start_is_new_target && with_fields[j] == 0 ? *prototype : class_prototype(heap, f);
     const FunctionEnvironment env = push_initializer_context(agent, f, record(heap, f), object, home);
     const auto height = j == 0 ? stack_height : static_cast<uint32_t>(vm.stack.size());
-    inline_calls::push_frame_record(agent, vm, FrameKind::ConstructBase, height, j == 0 ? return_ip : 0);
+    inline_calls::push_frame_record(agent, vm, j == 0 ? first : FrameKind::ConstructBase, height, j == 0 ? return_ip : 0);
     vm.this_memo = object;
     vm.this_memo_environment = env;
     vm.executable = initializers[j];
@@ -312,6 +322,27 @@ JsResult<NewEntry> enter_new(Agent& agent, Vm& vm, Value callee, uint32_t stack_
     vm.frame_base = static_cast<uint32_t>(vm.stack.size());
   }
   return NewEntry::EnteredFrame;
+}
+
+}  // namespace
+
+JsResult<NewEntry> enter_new(Agent& agent, Vm& vm, Value callee, uint32_t stack_height, uint32_t return_ip, GcScope& gc) {
+  if (callee.tag() != ValueTag::BuiltinConstructorFunction) return NewEntry::Declined;
+  const Object f = Object::from_value(callee);
+  // F is the new target: its fixed "prototype".
+  auto prototype_of = [&]() -> std::optional<std::optional<Object>> {
+    const std::optional<Object> p = class_prototype(agent.heap(), f);
+    if (!p) return std::nullopt;
+    return std::optional<Object>(p);
+  };
+  return enter_chain(agent, vm, f, prototype_of, FrameKind::ConstructBase, stack_height, return_ip, gc);
+}
+
+JsResult<NewEntry> enter_super(Agent& agent, Vm& vm, Object parent, std::optional<Object> prototype,
+                               uint32_t stack_height, uint32_t return_ip, GcScope& gc) {
+  if (parent.kind() != ValueTag::BuiltinConstructorFunction) return NewEntry::Declined;
+  auto prototype_of = [&]() { return std::optional<std::optional<Object>>(prototype); };
+  return enter_chain(agent, vm, parent, prototype_of, FrameKind::SuperBase, stack_height, return_ip, gc);
 }
 
 void install() { function_object::install_default_constructor_entry(&construct); }

@@ -18,6 +18,13 @@ JsResult<Continuation> class_define_default_constructor(Agent& agent, GcScope& g
 // nothing, for the rest, which [[Construct]] runs.
 enum class NewEntry : uint8_t { Declined, Constructed, EnteredFrame };
 JsResult<NewEntry> enter_new(Agent& agent, Vm& vm, Value callee, uint32_t stack_height, uint32_t return_ip, GcScope& gc);
+// super(...) whose super constructor `parent` is such a default constructor, the new object's
+// prototype read from the caller's new.target already (none: the running realm's
+// %Object.prototype%). Constructed leaves the object in vm.result for the caller to complete the
+// super call; EnteredFrame pushed the initialisers, the last to run as a super call's frame,
+// whose return completes it.
+JsResult<NewEntry> enter_super(Agent& agent, Vm& vm, Object parent, std::optional<Object> prototype,
+                               uint32_t stack_height, uint32_t return_ip, GcScope& gc);
 
 // Installs the [[Construct]] of default constructors in the function layer (once per process).
 void install();
