@@ -276,8 +276,8 @@ struct ClassCompile {
 
   void end_scopes_after_constructor(bool static_environment) {
     if (static_environment) {
-      c.pop_flow(FlowKind::VariableEnvironment);
-      c.pop_flow(FlowKind::DeclarativeEnvironment);
+      c.drop_flow(FlowKind::VariableEnvironment);
+      c.drop_flow(FlowKind::DeclarativeEnvironment);
       if (!c.unreachable()) {
         c.add(I::ExitVariableEnvironment);
         c.add(I::ExitDeclarativeEnvironment);
@@ -286,7 +286,7 @@ struct ClassCompile {
   }
   void exit_private_and_class_scope() {
     if (private_environment) {
-      c.pop_flow(FlowKind::PrivateEnvironment);
+      c.drop_flow(FlowKind::PrivateEnvironment);
       if (!c.unreachable()) c.add(I::ExitPrivateEnvironment);
     }
     c.exit_declarative_environment();

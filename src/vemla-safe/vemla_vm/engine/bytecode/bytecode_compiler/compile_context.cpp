@@ -406,7 +406,7 @@ void CompileContext::compile_return(bool has_value) {
 }
 
 void CompileContext::pop_exception_jump_target() {
-  pop_flow(FlowKind::ExceptionTarget);
+  drop_flow(FlowKind::ExceptionTarget);
   if (!unreachable()) add(Instruction::PopExceptionJumpTarget);
 }
 
@@ -426,14 +426,14 @@ void CompileContext::save_completion_value(bool settled) {
 }
 
 void CompileContext::restore_completion_value() {
-  pop_flow(FlowKind::SavedCompletion);
+  drop_flow(FlowKind::SavedCompletion);
   ZW_ASSERT(exe.stack_depth > 0, "value-stack count underflowed");
   --exe.stack_depth;
   if (!unreachable()) add(Instruction::Store);
 }
 
 void CompileContext::pop_iterator() {
-  pop_flow(FlowKind::Iterator);
+  drop_flow(FlowKind::Iterator);
   if (unreachable()) return;
   add(Instruction::PopExceptionJumpTarget);
   add(Instruction::IteratorPop);
@@ -470,7 +470,7 @@ void CompileContext::exit_loop(uint32_t continue_position) {
 }
 
 void CompileContext::exit_update_empty_scope(bool settled) {
-  pop_flow(FlowKind::UpdateEmpty);
+  drop_flow(FlowKind::UpdateEmpty);
   if (settled || unreachable()) return;
   exe.add_instruction_with_constant(Instruction::LoadConstant, Value::undefined());
   add(Instruction::UpdateEmpty);

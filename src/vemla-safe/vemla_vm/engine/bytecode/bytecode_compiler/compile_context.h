@@ -292,6 +292,12 @@ class CompileContext {
   void store_stack_value();
   void push_flow(FlowKind kind) { flow.push(kind); }
   FlowEntry pop_flow(FlowKind expected);
+  // pop_flow for an entry nobody reads: it stays in place (keeping its lists' room for the next
+  // push), where a move copies its inline lists out.
+  void drop_flow(FlowKind expected) {
+    if (flow.empty() || flow.back().kind != expected) zw::fatal("internal error: entered unreachable code");
+    flow.pop_back();
+  }
 
   // --- Environments and stack bindings -------------------------------------------------------
   void enter_declarative_environment();

@@ -406,7 +406,7 @@ void drop_counted(CompileContext& c, uint32_t n) {
 
 void pop_counter(CompileContext& c, const ArgumentCount& n) {
   if (!n.counted) return;
-  c.pop_flow(FlowKind::LoopValue);
+  c.drop_flow(FlowKind::LoopValue);
   --c.exe.stack_depth;
 }
 
@@ -443,7 +443,7 @@ std::optional<uint32_t> compile_arguments(CompileContext& c, const ast::Vec<ast:
     c.exe.add_instruction_with_immediate(I::PutValueToIndex, n.slot);
     c.exe.add_backward_jump(head);
     c.exe.set_jump_target_here(done);
-    c.pop_flow(FlowKind::Iterator);
+    c.drop_flow(FlowKind::Iterator);
     c.add(I::PopExceptionJumpTarget);
     c.add(I::IteratorPop);
   }

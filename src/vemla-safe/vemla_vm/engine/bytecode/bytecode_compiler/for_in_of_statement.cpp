@@ -266,7 +266,7 @@ StatementOutcome for_in_of_body_evaluation(CompileContext& c, const ast::ForStat
     }
   }
   // 12.
-  c.pop_flow(FlowKind::LoopValue);
+  c.drop_flow(FlowKind::LoopValue);
   --c.exe.stack_depth;
   // 13-15. The done exit: the loop value is the completion value.
   std::optional<JumpSlot> over;

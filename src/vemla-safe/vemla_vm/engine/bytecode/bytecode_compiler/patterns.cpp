@@ -276,13 +276,13 @@ bool is_anonymous_function_definition(const ast::Expression& e0) {
 
 void end_iterator_guard(CompileContext& c, JumpSlot iterator_handler, std::optional<JumpSlot> closing) {
   if (closing) {
-    c.pop_flow(FlowKind::ClosingIterator);
+    c.drop_flow(FlowKind::ClosingIterator);
     if (!c.unreachable()) {
       c.add(I::PopExceptionJumpTarget);
       c.add(I::IteratorClose);
     }
   }
-  c.pop_flow(FlowKind::Iterator);
+  c.drop_flow(FlowKind::Iterator);
   if (!c.unreachable()) {
     c.add(I::PopExceptionJumpTarget);
     c.add(I::IteratorPop);

@@ -306,7 +306,7 @@ void end_loop(CompileContext& c, std::optional<JumpSlot> guard, const JumpList& 
   c.add(I::Throw);
   c.set_jumps_here(exits);
   c.exit_loop(continue_position);
-  c.pop_flow(FlowKind::LoopValue);
+  c.drop_flow(FlowKind::LoopValue);
   --c.exe.stack_depth;
 }
 
@@ -678,7 +678,7 @@ StatementOutcome compile_switch(CompileContext& c, const ast::SwitchStatement& s
   close_scopes(c, marks);
   FlowEntry entry = c.pop_flow(FlowKind::Switch);
   c.set_jumps_here(entry.breaks);
-  c.pop_flow(FlowKind::LoopValue);
+  c.drop_flow(FlowKind::LoopValue);
   --c.exe.stack_depth;
   // 11. UpdateEmpty pops the slot; an empty result register takes the switch's value.
   if (!c.unreachable()) c.add(I::UpdateEmpty);

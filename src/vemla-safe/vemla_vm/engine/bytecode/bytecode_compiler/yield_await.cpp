@@ -55,7 +55,7 @@ Output compile_yield_delegation(CompileContext& c, const ast::YieldExpression& y
   // takes it); then the handler goes, so that an error of the return path is not taken for a
   // throw resumption.
   if (async) c.add(I::Await);
-  c.pop_flow(FlowKind::ExceptionTarget);
+  c.drop_flow(FlowKind::ExceptionTarget);
   c.add(I::PopExceptionJumpTarget);
   JumpSlot no_return = c.exe.add_instruction_with_jump_slot(I::IteratorReturn);
   if (async) c.add(I::Await);
