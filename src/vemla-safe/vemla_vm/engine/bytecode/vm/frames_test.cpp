@@ -199,6 +199,12 @@ TEST(VmFrames, ConstructResults) {
       {"function P() { 'use strict'; this.x = 1 } var p = new P(); p.x + Object.getPrototypeOf(p).constructor.name", "\"1P\""},
       {"function P() { this.x = 1 } P.prototype = 5; Object.getPrototypeOf(new P()) === Object.prototype", "true"},
       {"function P() { throw 'no' } try { new P() } catch (e) { e }", "\"no\""},
+      // The prototype is read at every construction: a replaced one is seen at once.
+      {"function P() { } var s = ''; for (var i = 0; i < 4; i++) { if (i == 2) P.prototype = { z: 'n' };"
+       "  var p = new P(); s += (p.z || '-') + (Object.getPrototypeOf(p) === P.prototype ? 'y' : 'x') } s",
+       "\"-y-ynyny\""},
+      {"function P() { } new P(); Object.defineProperty(P, 'prototype', { value: Array.prototype }); new P() instanceof Array",
+       "true"},
   });
 }
 

@@ -18,6 +18,7 @@
 #include "vemla-safe/vemla_vm/heap/builtin_strings.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_elements.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/generator_frames.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_reads.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 
 namespace vemla::bytecode::inline_calls {
@@ -45,7 +46,13 @@ std::optional<Value> own_prototype_value(Agent& agent, Value callee, const ECMAS
   if (callee.tag() != ValueTag::ECMAScriptFunction || r.backing == 0) return std::nullopt;
   const OrdinaryObject backing = OrdinaryObject::from_id(r.backing);
   const PropertyKey key = PropertyKey::from(heap, String::from_heap(HeapString::from_id(builtin_string::kPrototype)));
-  const ordinary::GetResult got = ordinary::get(heap, backing, key, PropertyLookupCache::get_or_create(heap, key));
+  const PropertyLookupCache cache = PropertyLookupCache::get_or_create(heap, key);
+  // The interpreter's inline cached read first (a data property the cache knows); a miss reads
+  // the general way, which fills the cache.
+  if (const Value cached = own_data_reads::read(heap, Object::ordinary(backing).value(), cache); cached.is_some()) {
+    return cached;
+  }
+  const ordinary::GetResult got = ordinary::get(heap, backing, key, cache);
   if (got.getter || got.next) return std::nullopt;
   return got.value;
 }
