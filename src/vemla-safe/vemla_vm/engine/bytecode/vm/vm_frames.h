@@ -21,9 +21,11 @@ namespace vemla::bytecode {
 // base the caller pushed before the call (GetterLoadWithThis) or after the reference it pushed
 // (GetterLoadWithReference), or in result with that reference popped back into the reference
 // register (GetterKeepReference). An unwinding pop drops what the caller pushed for them.
+// BuiltinLoop is a callback call of a built-in loop run by the interpreter (builtin_loops.h):
+// its return resumes the loop, whose state lies below the frame; an unwinding pop drops it.
 #define VEMLA_FRAME_KINDS(X)                                                                                        \
   X(Call) X(SetterCall) X(ConstructBase) X(ConstructDerived) X(SuperBase) X(SuperDerived) X(ResumedGenerator)     \
-  X(GetterLoad) X(GetterLoadWithThis) X(GetterLoadWithReference) X(GetterKeepReference)
+  X(GetterLoad) X(GetterLoadWithThis) X(GetterLoadWithReference) X(GetterKeepReference) X(BuiltinLoop)
 enum class FrameKind : uint8_t {
 #define VEMLA_FRAME_KIND_ENUM(name) name,
   VEMLA_FRAME_KINDS(VEMLA_FRAME_KIND_ENUM)
