@@ -16,6 +16,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
 #include "vemla-safe/vemla_vm/heap/builtin_strings.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/builtin_loops.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_elements.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/generator_frames.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/own_data_reads.h"
@@ -181,6 +182,8 @@ FrameKind pop_frame(Agent& agent, Vm& vm) {
   // A getter that did not return: what its property read pushed before the call goes too, so
   // the caller's stacks are as the read's generic failure leaves them.
   if (kind == FrameKind::GetterLoadWithThis && !vm.stack.empty()) vm.stack.pop_back();
+  // A built-in loop's callback that did not return: the loop's state goes with it.
+  if (kind == FrameKind::BuiltinLoop) builtin_loops::drop_state(vm);
   if ((kind == FrameKind::GetterLoadWithReference || kind == FrameKind::GetterKeepReference) &&
       !vm.reference_stack.empty()) {
     vm.reference_stack.pop_back();

@@ -37,6 +37,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/accessor_calls.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/bare_object_reads.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/cold.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/builtin_loops.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/direct_builtins.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/default_constructor.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/element_access.h"
@@ -544,6 +545,21 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
     if (depth == 0) exit_with(ExecutionResult::returned(vm_returned));                         \
     const int64_t vm_remaining = std::max<int64_t>(lim - static_cast<int64_t>(pc) - 8, 0);      \
     Value vm_answer = vm_returned;                                                              \
+    if (roots.frames.active != 0 && roots.frames.top().kind == FrameKind::BuiltinLoop) {        \
+      /* A built-in loop's callback: the loop takes the value and calls again in the same */    \
+      /* frame, or ends and the caller continues. */                                             \
+      ExecutableCode* const vm_loop_caller = roots.frames.top().code;                          \
+      const builtin_loops::Step vm_step = builtin_loops::resume(agent, gc, *this, vm_returned, error); \
+      if (vm_step == builtin_loops::Step::Done) {                                               \
+        if (vm_loop_caller != nullptr) VM_SWITCH_CODE_TO(vm_loop_caller);                       \
+        else VM_LOAD_CODE();                                                                    \
+      }                                                                                         \
+      pc = ip;                                                                                  \
+      lim = static_cast<int64_t>(pc) + 8 + vm_remaining;                                        \
+      bound = VM_FAST_BOUND();                                                                  \
+      if (vm_step == builtin_loops::Step::Threw) goto thrown;                                   \
+      continue;                                                                                 \
+    }                                                                                           \
     if (ExecutableCode* const vm_plain_caller = inline_calls::return_from_plain_call(agent, *this, vm_answer)) { \
       /* The common return, of a plain call or a base `new` that remembered its caller's code. */ \
       VM_SWITCH_CODE_TO(vm_plain_caller);                                                       \
@@ -2209,6 +2225,25 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               lim = 8 + remaining;
               bound = VM_FAST_BOUND();
               VM_NEXT();
+            }
+          }
+          // The running realm's Array callback loops run their callback calls as inline frames.
+          if (op != Instruction::EvaluateNew && !spread && !print) {
+            if (const builtin_loops::LoopKind loop = builtin_loops::loop_of(agent, stack[callee_at]);
+                loop != builtin_loops::LoopKind::None) {
+              const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+              const builtin_loops::Step s = builtin_loops::enter(
+                  agent, gc, *this, loop, this_value, static_cast<uint32_t>(height), static_cast<uint32_t>(args_at),
+                  static_cast<uint32_t>(count), next, code_block, error);
+              if (s == builtin_loops::Step::Entered) {
+                VM_LOAD_CODE();
+                pc = 0;
+                lim = 8 + remaining;
+                bound = VM_FAST_BOUND();
+                continue;
+              }
+              if (s == builtin_loops::Step::Threw) goto thrown;
+              if (s == builtin_loops::Step::Done) continue;
             }
           }
           // `new` of a script constructor runs inline as a construct frame.

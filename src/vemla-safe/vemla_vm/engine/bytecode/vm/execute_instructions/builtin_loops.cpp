@@ -1,0 +1,401 @@
+// Built-in callback loops as inline frames: entry, the step between callback calls, the end.
+// The steps are those of the built-ins (callback_iteration, reduce and find in array_prototype)
+// in the same order: one interrupt step per index, the element read, one countdown unit per
+// call, then the call.
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/builtin_loops.h"
+
+#include <memory>
+#include <optional>
+
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_common.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_prototype.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
+
+namespace vemla::bytecode::builtin_loops {
+
+namespace ap = array_prototype;
+
+namespace {
+
+// The state's slots, from the loop's base.
+enum Slot : uint32_t { kKind, kO, kCallback, kThisArg, kHeld, kIndex, kLength, kElement };
+static_assert(kElement + 1 == kBuiltinLoopSlots);
+
+bool descending(LoopKind k) {
+  return k == LoopKind::FindLast || k == LoopKind::FindLastIndex || k == LoopKind::ReduceRight;
+}
+bool reads_every_index(LoopKind k) {
+  return k == LoopKind::Find || k == LoopKind::FindIndex || k == LoopKind::FindLast || k == LoopKind::FindLastIndex;
+}
+bool folds(LoopKind k) { return k == LoopKind::Reduce || k == LoopKind::ReduceRight; }
+
+// The loop's kind word: the kind, the callback's parameter count and whether each call takes a
+// fresh declarative environment.
+int64_t kind_word(LoopKind kind, uint32_t parameters, bool declarative) {
+  return static_cast<int64_t>(kind) | (int64_t{parameters} << 8) | (int64_t{declarative} << 24);
+}
+inline LoopKind kind_of(Value word) { return static_cast<LoopKind>(word.integer_value() & 0xFF); }
+
+// An index as an Integer value: every index and length here is below 2^53.
+[[gnu::always_inline]] inline Value index_word(int64_t k) {
+  return Value::from_raw((static_cast<uint64_t>(k) << 8) | tag_bits(ValueTag::Integer));
+}
+// Whether vector `v` holds more than n elements, without dividing its byte span.
+template <typename V>
+[[gnu::always_inline]] inline bool longer_than(const V& v, size_t n) {
+  return v.data() + n < std::to_address(v.end());
+}
+
+Step done(Vm& vm, uint32_t base, Value answer) {
+  vm.stack.resize(base);
+  vm.result = answer;
+  return Step::Done;
+}
+Step threw(Vm& vm, uint32_t base, JsError& out, const JsError& error) {
+  vm.stack.resize(base);
+  out = error;
+  return Step::Threw;
+}
+Step threw_in_frame(JsError& out, const JsError& error) {
+  out = error;
+  return Step::Threw;
+}
+
+// The answer of a loop that visited every index.
+Value exhausted_answer(LoopKind k, Value held) {
+  switch (k) {
+    case LoopKind::Map:
+    case LoopKind::Filter:
+    case LoopKind::Reduce:
+    case LoopKind::ReduceRight: return held;
+    case LoopKind::Some: return Value::boolean(false);
+    case LoopKind::Every: return Value::boolean(true);
+    case LoopKind::FindIndex:
+    case LoopKind::FindLastIndex: return Value::integer(-1);
+    default: return Value::undefined();
+  }
+}
+
+// A's element k = v, for an A made by ArrayCreate(len) (k below len), which no script has seen.
+[[gnu::always_inline]] inline void store_fresh(Heap& heap, Array a, uint32_t k, Value v) {
+  ElementsVector& ev = heap.kinds().arrays.elements[array::detail::record_of(heap, a)];
+  if (__builtin_expect(k < ev.len && ev.cap >= ElementArrayKey::E1, 1)) {
+    if (Value* slot = heap.elements().size_class_of_checked(ev.cap).find_slot(ev.index, k)) {
+      *slot = v;
+      return;
+    }
+  }
+  array::as_mut_slice(heap, a)[k] = v;
+}
+
+// The callback's value `r` for the element at index k; an answer when the loop ends with it.
+[[gnu::always_inline]] inline JsResult<std::optional<Value>> absorb(Agent& agent, Vm& vm, uint32_t base, LoopKind kind,
+                                                                    Value r) {
+  Heap& heap = agent.heap();
+  Value* s = vm.stack.data() + base;
+  const int64_t k = s[kIndex].integer_value();
+  switch (kind) {
+    case LoopKind::ForEach: break;
+    case LoopKind::Map:
+      // A made by ArrayCreate(len) is reachable by no script until it is returned.
+      store_fresh(heap, Array::from_id(s[kHeld].heap_id()), static_cast<uint32_t>(k), r);
+      break;
+    case LoopKind::Filter:
+      if (type_conversion::to_boolean(heap, r)) {
+        if (auto c = array::push(agent, Array::from_id(s[kHeld].heap_id()), s[kElement]); !c) return zw::Err(c.error());
+      }
+      break;
+    case LoopKind::Some:
+      if (type_conversion::to_boolean(heap, r)) return std::optional<Value>(Value::boolean(true));
+      break;
+    case LoopKind::Every:
+      if (!type_conversion::to_boolean(heap, r)) return std::optional<Value>(Value::boolean(false));
+      break;
+    case LoopKind::Find:
+    case LoopKind::FindLast:
+      if (type_conversion::to_boolean(heap, r)) return std::optional<Value>(s[kElement]);
+      break;
+    case LoopKind::FindIndex:
+    case LoopKind::FindLastIndex:
+      if (type_conversion::to_boolean(heap, r)) return std::optional<Value>(index_word(k));
+      break;
+    case LoopKind::Reduce:
+    case LoopKind::ReduceRight: s[kHeld] = r; break;
+    case LoopKind::None: engine_fault("a built-in loop without its kind");
+  }
+  return std::optional<Value>();
+}
+
+// Cuts the stack to n values (n at most its size): Values need no destruction.
+[[gnu::always_inline]] inline void cut_stack(Vm& vm, size_t n) { vm.stack.erase(vm.stack.begin() + static_cast<std::ptrdiff_t>(n), vm.stack.end()); }
+
+// next_element from an index whose element is not a data slot of an Array's own: the built-in's
+// own read, which may run script (getters, proxies on the chain), so the state is read from the
+// stack again after it.
+[[gnu::noinline]] JsResult<bool> next_element_slow(Agent& agent, GcScope& gc, Vm& vm, uint32_t base) {
+  for (;;) {
+    Value* s = vm.stack.data() + base;
+    const LoopKind kind = kind_of(s[kKind]);
+    const int64_t k = s[kIndex].integer_value();
+    if (descending(kind) ? k < 0 : k >= s[kLength].integer_value()) return false;
+    if (auto p = ap::step(agent); !p) return zw::Err(p.error());
+    Value element;
+    if (s[kO].tag() == ValueTag::Array) element = array::get_fast(agent.heap(), Array::from_id(s[kO].heap_id()), static_cast<uint32_t>(k));
+    if (!element.is_some()) {
+      const Object o = Object::from_value(s[kO]);
+      if (reads_every_index(kind)) {
+        JsResult<Value> v = ap::get_index(agent, o, k, gc);
+        if (!v) return zw::Err(v.error());
+        element = *v;
+      } else {
+        JsResult<std::optional<Value>> v = ap::get_element_if_present(agent, o, k, gc);
+        if (!v) return zw::Err(v.error());
+        if (*v) element = **v;
+      }
+      s = vm.stack.data() + base;
+      if (!element.is_some()) {
+        s[kIndex] = Value::integer(descending(kind) ? k - 1 : k + 1);
+        continue;
+      }
+    }
+    s[kElement] = element;
+    // The call: one countdown unit, as a built-in's call of its callback takes.
+    if (auto c = agent.charge(1); !c) return zw::Err(c.error());
+    return true;
+  }
+}
+
+// The next present element from the state's index on (its index in the state, its value in
+// kElement), or false when the loop has visited every index; each index takes one countdown
+// unit, each call one more. A data slot of an Array's own is read in line.
+[[gnu::always_inline]] inline JsResult<bool> next_element(Agent& agent, GcScope& gc, Vm& vm, uint32_t base) {
+  Value* s = vm.stack.data() + base;
+  const int64_t k = s[kIndex].integer_value();
+  if (static_cast<uint64_t>(k) < static_cast<uint64_t>(s[kLength].integer_value()) && s[kO].tag() == ValueTag::Array) {
+    const Value element = array::get_fast(agent.heap(), Array::from_id(s[kO].heap_id()), static_cast<uint32_t>(k));
+    if (element.is_some()) {
+      s[kElement] = element;
+      if (auto c = agent.charge(2); !c) return zw::Err(c.error());
+      return true;
+    }
+  }
+  return next_element_slow(agent, gc, vm, base);
+}
+
+// The callback's arguments for the state's element, pushed at the top (room for four more values
+// made first): (accumulator,) kValue, k, O; answers their count.
+[[gnu::always_inline]] inline uint32_t push_arguments(Heap& heap, Vm& vm, uint32_t base) {
+  if (__builtin_expect(vm.stack.capacity() - vm.stack.size() < 4, 0)) {
+    heap.grow([&] { vm.stack.reserve(vm.stack.size() + 4); });
+  }
+  const Value* s = vm.stack.data() + base;
+  const Value held = s[kHeld], element = s[kElement], index = s[kIndex], o = s[kO];
+  const bool fold = folds(kind_of(s[kKind]));
+  if (fold) vm.stack.push_back(held);
+  vm.stack.push_back(element);
+  vm.stack.push_back(index);
+  vm.stack.push_back(o);
+  return fold ? 4 : 3;
+}
+
+// The end of a loop whose BuiltinLoop frame is the innermost: the frame and the state go, the
+// answer is the call's value.
+Step finish(Agent& agent, Vm& vm, uint32_t base, Value answer) {
+  vm.result = answer;  // rooted while the frame goes
+  inline_calls::pop_frame_record(agent, vm);
+  vm.stack.resize(base);
+  return Step::Done;
+}
+
+// The next call in the BuiltinLoop frame `frame`, the innermost, reused: the callee's window,
+// handlers, references and iterator records go; its context gets a fresh environment (the
+// closure's, or a new declarative one over it) and the arguments become its first slots.
+[[gnu::always_inline]] inline void call_again(Agent& agent, Vm& vm, const VmFrame& frame, uint32_t base, int64_t word) {
+  namespace ef = ecmascript_function;
+  Heap& heap = agent.heap();
+  const uint32_t args_at = base + kBuiltinLoopSlots;
+  cut_stack(vm, args_at);
+  if (__builtin_expect(longer_than(vm.exception_handler_stack, vm.handler_base), 0)) {
+    vm.exception_handler_stack.resize(vm.handler_base);
+  }
+  if (__builtin_expect(longer_than(vm.reference_stack, frame.reference_height), 0)) {
+    vm.reference_stack.resize(frame.reference_height);
+  }
+  if (__builtin_expect(longer_than(vm.iterator_stack, frame.iterator_height), 0)) {
+    vm.iterator_stack.resize(frame.iterator_height);
+  }
+  vm.reference.reset();
+  vm.result = Value();
+  const Value* s = vm.stack.data() + base;
+  const Value callback = s[kCallback];
+  const ECMAScriptFunction f = ECMAScriptFunction::from_id(callback.heap_id());
+  const auto& functions = heap.kinds().ecmascript_functions;
+  const ECMAScriptFunctionRecord& r = functions[heap.record_index(f, functions.size(), "ECMAScriptFunction")];
+  Environment env = Environment::from_parts(static_cast<EnvironmentKind>(r.environment_kind), r.environment);
+  if ((word >> 24) & 1) env = Environment(agent.environments().new_declarative_environment(env));
+  // The callee's context stays: only its environments start over (a body may leave a block's
+  // environment or a class's private environment in it at its return).
+  ExecutionContext& context = agent.execution_context_stack_mut().back();
+  if (__builtin_expect(context.function != callback || !context.ecmascript_code, 0)) {
+    engine_fault("a built-in loop's callback context is gone");
+  }
+  ECMAScriptCodeEvaluationState& code = *context.ecmascript_code;
+  code.lexical_environment = env;
+  code.variable_environment = env;
+  code.private_environment = PrivateEnvironment::from_id(r.private_environment);
+  if (r.this_mode != static_cast<uint8_t>(ef::ThisMode::Lexical)) {
+    vm.this_memo = inline_calls::this_for_body(agent, r, folds(static_cast<LoopKind>(word & 0xFF)) ? Value::undefined() : s[kThisArg]);
+    vm.this_memo_environment = env;
+  } else {
+    vm.this_memo = Value();
+    vm.this_memo_environment = Environment();
+  }
+  // Exactly the parameter count: the arguments, undefined past them.
+  push_arguments(heap, vm, base);
+  inline_calls::bind_simple_parameters(heap, vm.stack, args_at, static_cast<uint32_t>((word >> 8) & 0xFFFF));
+  vm.frame_base = args_at;
+  vm.ip = 0;
+}
+
+}  // namespace
+
+LoopKind loop_of(Agent& agent, Value callee) {
+  if (callee.tag() != ValueTag::BuiltinFunction) return LoopKind::None;
+  const BuiltinFunctionRecord& r = builtin_function::record_of(agent.heap(), BuiltinFunction::from_id(callee.heap_id()));
+  if (r.behaviour == nullptr || r.behaviour->constructor) return LoopKind::None;
+  const BuiltinFn fn = r.behaviour->fn;
+  LoopKind kind = LoopKind::None;
+  if (fn == &ap::for_each) kind = LoopKind::ForEach;
+  else if (fn == &ap::map) kind = LoopKind::Map;
+  else if (fn == &ap::filter) kind = LoopKind::Filter;
+  else if (fn == &ap::some) kind = LoopKind::Some;
+  else if (fn == &ap::every) kind = LoopKind::Every;
+  else if (fn == &ap::find) kind = LoopKind::Find;
+  else if (fn == &ap::find_index) kind = LoopKind::FindIndex;
+  else if (fn == &ap::find_last) kind = LoopKind::FindLast;
+  else if (fn == &ap::find_last_index) kind = LoopKind::FindLastIndex;
+  else if (fn == &ap::reduce) kind = LoopKind::Reduce;
+  else if (fn == &ap::reduce_right) kind = LoopKind::ReduceRight;
+  else return LoopKind::None;
+  // The running realm's own: its errors and its result arrays are that realm's.
+  if (r.realm != agent.current_realm().id()) return LoopKind::None;
+  return kind;
+}
+
+Step enter(Agent& agent, GcScope& gc, Vm& vm, LoopKind kind, Value this_value, uint32_t height, uint32_t args_at,
+           uint32_t count, uint32_t return_ip, ExecutableCode* caller_code, JsError& error) {
+  Heap& heap = agent.heap();
+  const Step not_taken = Step::NotTaken;
+  // O an Array (ToObject and LengthOfArrayLike run no script), the callback a script function of
+  // this realm that runs inline with simple parameters and no function environment record (so
+  // that one frame serves every call).
+  const std::optional<Array> o = ap::as_array(this_value);
+  if (!o) return not_taken;
+  const Value callback = count > 0 ? vm.stack[args_at] : Value::undefined();
+  std::optional<inline_calls::InlineCall> call = inline_calls::prepare_call(agent, *vm.store, callback);
+  if (!call || call->record->realm != agent.current_realm().id()) return not_taken;
+  const auto need = static_cast<ecmascript_function::EnvironmentNeed>(call->record->environment_need);
+  const ExecutableHeapData& code_record = vm.store->get(call->executable);
+  if (need == ecmascript_function::EnvironmentNeed::Full || code_record.arguments_layout.flag == 0) return not_taken;
+  const uint32_t parameters = code_record.arguments_layout.value;
+  const int64_t len = array::len(heap, *o);
+  Value held;
+  int64_t k = descending(kind) ? len - 1 : 0;
+  bool first_taken = false;
+  if (kind == LoopKind::Map || kind == LoopKind::Filter) {
+    // ArraySpeciesCreate that is ArrayCreate of this realm (no script runs).
+    if (!ap::species_is_default_array(agent, Object::from_value(this_value))) return not_taken;
+  } else if (folds(kind)) {
+    if (count >= 2) {
+      held = vm.stack[args_at + 1];
+    } else {
+      // Without an initial value, the first element in the direction is the accumulator: taken
+      // here when it is a data slot of O's own (the built-in finds it otherwise, or throws).
+      if (len == 0) return not_taken;
+      held = array::get_fast(heap, *o, static_cast<uint32_t>(k));
+      if (!held.is_some()) return not_taken;
+      first_taken = true;
+    }
+  }
+  const Value this_arg = count > 1 ? vm.stack[args_at + 1] : Value::undefined();
+  // The state replaces the call's callee and arguments.
+  const uint32_t base = height;
+  heap.grow([&] { vm.stack.resize(base + kBuiltinLoopSlots); });
+  Value* s = vm.stack.data() + base;
+  s[kKind] = Value::integer(kind_word(kind, parameters, need == ecmascript_function::EnvironmentNeed::Declarative));
+  s[kO] = this_value;
+  s[kCallback] = callback;
+  s[kThisArg] = this_arg;
+  s[kHeld] = held.is_some() ? held : Value::undefined();
+  s[kIndex] = Value::integer(k);
+  s[kLength] = Value::integer(len);
+  s[kElement] = Value::undefined();
+  if (first_taken) {
+    if (auto p = ap::step(agent); !p) return threw(vm, base, error, p.error());
+    s = vm.stack.data() + base;
+    s[kIndex] = Value::integer(descending(kind) ? k - 1 : k + 1);
+  }
+  if (kind == LoopKind::Map || kind == LoopKind::Filter) {
+    JsResult<Object> a = ap::array_create_object(agent, kind == LoopKind::Map ? len : 0);
+    if (!a) return threw(vm, base, error, a.error());
+    vm.stack[base + kHeld] = a->value();
+  }
+  // The first present element's call pushes the loop's frame.
+  JsResult<bool> present = next_element(agent, gc, vm, base);
+  if (!present) return threw(vm, base, error, present.error());
+  if (!*present) return done(vm, base, exhausted_answer(kind, vm.stack[base + kHeld]));
+  call = inline_calls::prepare_call(agent, *vm.store, vm.stack[base + kCallback]);
+  if (!call) engine_fault("a built-in loop's callback no longer runs inline");
+  call->kind = FrameKind::BuiltinLoop;
+  const uint32_t first_args = base + kBuiltinLoopSlots;
+  const uint32_t pushed_count = push_arguments(heap, vm, base);
+  s = vm.stack.data() + base;
+  const Value first_this = folds(kind) ? Value::undefined() : s[kThisArg];
+  JsResult<void> pushed =
+      inline_calls::push_frame(agent, vm, *call, first_this, first_args, first_args, pushed_count, return_ip);
+  if (!pushed) return threw(vm, base, error, pushed.error());
+  vm_roots(agent).frames.top().code = caller_code;
+  return Step::Entered;
+}
+
+Step resume(Agent& agent, GcScope& gc, Vm& vm, Value returned, JsError& error) {
+  VmFrames& frames = vm_roots(agent).frames;
+  if (frames.active == 0 || frames.top().kind != FrameKind::BuiltinLoop) engine_fault("a built-in loop's return without its frame");
+  // The frame stays for the next call; its state lies below it.
+  const VmFrame& frame = frames.top();
+  const uint32_t base = frame.stack_height - kBuiltinLoopSlots;
+  if (frame.stack_height < kBuiltinLoopSlots || !longer_than(vm.stack, frame.stack_height - 1) ||
+      vm.stack[base + kKind].tag() != ValueTag::Integer) {
+    engine_fault("a built-in loop's return without its state");
+  }
+  // The callee's window goes now: nothing in it is read again.
+  cut_stack(vm, frame.stack_height);
+  const int64_t word = vm.stack[base + kKind].integer_value();
+  const auto kind = static_cast<LoopKind>(word & 0xFF);
+  vm.result = returned;  // rooted across what follows
+  JsResult<std::optional<Value>> answer = absorb(agent, vm, base, kind, returned);
+  vm.result = Value();
+  if (!answer) return threw_in_frame(error, answer.error());
+  if (*answer) return finish(agent, vm, base, **answer);
+  Value* s = vm.stack.data() + base;
+  const int64_t k = s[kIndex].integer_value();
+  s[kIndex] = index_word(descending(kind) ? k - 1 : k + 1);
+  // A collection point between calls, as a loop's backward jump is (every value the loop holds
+  // is on the stack or in its frame).
+  if (__builtin_expect(agent.collection_due(), 0) && !agent.options().disable_gc) {
+    agent.gc(gc, {});
+    if (agent.termination != TerminationReason::None) return threw_in_frame(error, agent.termination_error());
+  }
+  JsResult<bool> present = next_element(agent, gc, vm, base);
+  if (!present) return threw_in_frame(error, present.error());
+  if (!*present) return finish(agent, vm, base, exhausted_answer(kind, vm.stack[base + kHeld]));
+  call_again(agent, vm, frames.top(), base, word);
+  return Step::Entered;
+}
+
+}  // namespace vemla::bytecode::builtin_loops

@@ -1,0 +1,67 @@
+#pragma once
+// Built-in callback loops as inline frames: a call from bytecode of the running realm's
+// Array.prototype forEach, map, filter, some, every, find, findIndex, findLast, findLastIndex,
+// reduce or reduceRight on an Array, with a callback the loop could call inline, runs the
+// built-in's loop in the interpreter itself. The loop's state lives on the caller's value stack
+// where the call's callee and arguments were; each callback call is a BuiltinLoop frame above it
+// whose return resumes the loop (no nested interpreter run, no native recursion). Anything else
+// (another receiver or realm, a species constructor, a callback that cannot run inline, tracing)
+// takes the built-in's own call, which gives the same results.
+//
+// The state (kBuiltinLoopSlots values from `base`): the loop kind, O, the callback, thisArg, the
+// result array or accumulator, the index being visited, the length read at entry and the
+// element being visited (kept for filter and the find family).
+
+#include <cstdint>
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_frames.h"
+
+namespace vemla::bytecode::builtin_loops {
+
+inline constexpr uint32_t kBuiltinLoopSlots = 8;
+
+enum class LoopKind : uint8_t {
+  None,
+  ForEach,
+  Map,
+  Filter,
+  Some,
+  Every,
+  Find,
+  FindIndex,
+  FindLast,
+  FindLastIndex,
+  Reduce,
+  ReduceRight,
+};
+
+// The loop `callee` runs when it is one of the running realm's Array methods above; None for any
+// other function.
+LoopKind loop_of(Agent& agent, Value callee);
+
+// What a loop step did: not taken (the generic call runs; nothing was changed), entered the
+// callback's frame (the loop continues at the callee's first instruction), done (the answer is
+// in the result register, the state is gone and the caller continues at its return position)
+// or threw the error it wrote (the state is gone).
+enum class Step : uint8_t { NotTaken, Entered, Done, Threw };
+
+// Starts loop `kind` for the call whose this value is `this_value` and whose `count` arguments
+// lie at `args_at` (the call's stack ends at `height` after it, and continues at `return_ip` in
+// `caller_code`). Before any step that script could observe, the conditions are checked and the
+// answer may be NotTaken.
+Step enter(Agent& agent, GcScope& gc, Vm& vm, LoopKind kind, Value this_value, uint32_t height, uint32_t args_at,
+           uint32_t count, uint32_t return_ip, ExecutableCode* caller_code, JsError& error);
+
+// The return of the innermost frame, a BuiltinLoop frame, with `returned`: the loop takes the
+// value and calls again in the same frame (Entered: the callee's code from its start), or ends
+// (Done: the frame is popped, the caller continues at its return position). On Threw the frame
+// is still the innermost, with no handler of its own: the unwinding pops it.
+Step resume(Agent& agent, GcScope& gc, Vm& vm, Value returned, JsError& error);
+
+// What an unwinding pop of a BuiltinLoop frame does beyond the frame's own: the loop's state goes.
+inline void drop_state(Vm& vm) {
+  if (vm.stack.size() >= kBuiltinLoopSlots) vm.stack.resize(vm.stack.size() - kBuiltinLoopSlots);
+}
+
+}  // namespace vemla::bytecode::builtin_loops
