@@ -15,6 +15,22 @@ namespace {
 
 Value arg(std::span<const Value> a, size_t i) { return i < a.size() ? a[i] : Value::undefined(); }
 
+// A string value's bytes without a call into the heap for the inline (small) strings, which are
+// the short texts these functions are mostly given. `small` holds the bytes the view points into.
+std::string_view string_bytes(const Heap& heap, Value string, SmallString& small) {
+  if (string.tag() == ValueTag::SmallString) {
+    small = string.small_string_value();
+    return small.as_bytes();
+  }
+  return heap.string_bytes(string);
+}
+
+// A parse's double as a Number: the inline forms in line, else Number::from_f64.
+Value parsed_number(Heap& heap, double x) {
+  if (const std::optional<Value> v = Value::try_from_f64(x)) return *v;
+  return Number::from_f64(heap, x).value();
+}
+
 // The parsed number as a value, its scan charged first (a stop wins over the result).
 JsResult<Value> charged_result(Agent& agent, ParsedNumber parsed) {
   if (auto r = charge_units(agent, parsed.scanned); !r) return zw::Err(r.error());
@@ -44,7 +60,8 @@ std::optional<Value> parse_int_direct(Agent& agent, Value string, Value radix) {
   // text has no prefix and reads back as the same integer.
   if (string.tag() == ValueTag::Integer && (r == 0 || r == 10)) return string;
   if (!string.is_string()) return std::nullopt;
-  const std::string_view text = heap.string_bytes(string);
+  SmallString small;
+  const std::string_view text = string_bytes(heap, string, small);
   // A string of at most nine decimal digits read in radix 10 (or the default radix) is the
   // integer they spell: no white space, sign or prefix to look at, and no rounding.
   if ((r == 0 || r == 10) && !text.empty() && text.size() <= 9) {
@@ -62,7 +79,7 @@ std::optional<Value> parse_int_direct(Agent& agent, Value string, Value radix) {
   // 3-16. The text's digits in radix R.
   const ParsedNumber parsed = parse_int_text(text, r);
   if (!try_charge_units(agent, parsed.scanned)) return std::nullopt;
-  return Number::from_f64(heap, parsed.value).value();
+  return parsed_number(heap, parsed.value);
 }
 
 JsResult<Value> parse_int(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
@@ -98,9 +115,10 @@ std::optional<Value> parse_float_direct(Agent& agent, std::span<const Value> a) 
   if (string.tag() == ValueTag::Integer) return string;
   if (!string.is_string()) return std::nullopt;
   // 2-6. The longest StrDecimalLiteral prefix after white space.
-  const ParsedNumber parsed = parse_float_text(agent.heap().string_bytes(string));
+  SmallString small;
+  const ParsedNumber parsed = parse_float_text(string_bytes(agent.heap(), string, small));
   if (!try_charge_units(agent, parsed.scanned)) return std::nullopt;
-  return Number::from_f64(agent.heap(), parsed.value).value();
+  return parsed_number(agent.heap(), parsed.value);
 }
 
 JsResult<Value> parse_float(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {

@@ -61,6 +61,19 @@ double round_f64(double x);
 double sign_f64(double x);
 double trunc_f64(double x);
 
+// A Number value's double, read in place (`v` is a Number): the direct cores' argument read.
+inline double number_f64(const Heap& heap, Value v) {
+  if (v.tag() == ValueTag::Integer) return static_cast<double>(v.integer_value());
+  if (v.tag() == ValueTag::SmallF64) return v.small_f64_value();
+  return heap.number(HeapNumber::from_id(v.heap_id()));
+}
+// The canonical Number of x (Number::from_f64's answer) made in line: an Integer or a SmallF64
+// when x has that form, else one heap number. The direct cores' result.
+inline Value number_value(Heap& heap, double x) {
+  if (const std::optional<Value> v = Value::try_from_f64(x)) return *v;
+  return Value::heap(ValueTag::Number, heap.push_number(x).id());
+}
+
 // Direct cores over Numbers: no conversion, no script, no throw; at most one heap number.
 Number pow_direct(Heap& heap, Number base, Number exponent);
 // Math.max / Math.min over a list of Numbers; none when the list is empty or holds another value.

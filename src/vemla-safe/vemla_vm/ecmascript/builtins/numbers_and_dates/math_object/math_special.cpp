@@ -82,10 +82,10 @@ std::optional<Number> extreme_direct(Heap& heap, std::span<const Value> values, 
   // The answer is one of the arguments (or NaN): the winner's value is returned as it is, with
   // no new heap number.
   size_t best = 0;
-  double r = Number::try_from(values[0])->into_f64(heap);
+  double r = number_f64(heap, values[0]);
   if (std::isnan(r)) return Number::nan();
   for (size_t i = 1; i < values.size(); ++i) {
-    const double x = Number::try_from(values[i])->into_f64(heap);
+    const double x = number_f64(heap, values[i]);
     if (std::isnan(x)) return Number::nan();
     if (Extreme::wins(max, x, r)) {
       r = x;
@@ -150,6 +150,10 @@ Number pow_direct(Heap& heap, Number base, Number exponent) {
       }
     }
   }
+  // A finite base to a finite exponent is the C routine's answer, which agrees with the
+  // language's rules there (a zero base included); the other cases take those rules one by one.
+  const double b = number_f64(heap, base.value()), e = number_f64(heap, exponent.value());
+  if (std::isfinite(b) && std::isfinite(e)) return *Number::try_from(number_value(heap, std::pow(b, e)));
   return Number::exponentiate(heap, base, exponent);
 }
 

@@ -127,6 +127,49 @@ TEST_F(DirectCores, Math) {
   EXPECT_EQ(text(core(D::MathPow, {num(1), num(INFINITY)})), "NaN");
   EXPECT_EQ(text(core(D::MathPow, {num(2)})), "declined");
   EXPECT_EQ(text(core(D::MathPow, {num(3), num(33)})), "5559060566555523");  // the exact Integer path
+  // The inline argument reads and result boxing: Integers, SmallF64s (low byte zero) and heap
+  // doubles in; Integers for integral results, -0 and non-finite values as doubles out; and the
+  // C routine's finite cases of pow beside the ones the language rules itself.
+  struct Case {
+    D row;
+    std::vector<Value> args;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {D::MathFloor, {num(-7)}, "-7"},
+      {D::MathFloor, {num(-0.0)}, "-0"},
+      {D::MathFloor, {num(2.75)}, "2"},
+      {D::MathFloor, {num(-1e-300)}, "-1"},
+      {D::MathCeil, {num(1e21)}, "1e+21"},
+      {D::MathTrunc, {num(9007199254740993.0)}, "9007199254740992"},
+      {D::MathRound, {num(-7)}, "-7"},
+      {D::MathAbs, {num(-9007199254740991.0)}, "9007199254740991"},
+      {D::MathAbs, {num(-0.0)}, "0"},
+      {D::MathAbs, {num(-INFINITY)}, "Infinity"},
+      {D::MathSqrt, {num(-1)}, "NaN"},
+      {D::MathSqrt, {num(-0.0)}, "-0"},
+      {D::MathSqrt, {num(2)}, "1.4142135623730951"},
+      {D::MathSin, {num(-0.0)}, "-0"},
+      {D::MathCos, {num(0)}, "1"},
+      {D::MathMax, {num(0.1), num(0.30000000000000004), num(-2)}, "0.30000000000000004"},
+      {D::MathMin, {num(0.1), num(-INFINITY), num(2)}, "-Infinity"},
+      {D::MathMax, {num(0.5), num(NAN), num(INFINITY)}, "NaN"},
+      {D::MathPow, {num(-0.0), num(-3)}, "-Infinity"},
+      {D::MathPow, {num(-0.0), num(0.5)}, "0"},
+      {D::MathPow, {num(0), num(-0.5)}, "Infinity"},
+      {D::MathPow, {num(-8), num(1.0 / 3)}, "NaN"},
+      {D::MathPow, {num(-2), num(0.5)}, "NaN"},
+      {D::MathPow, {num(2), num(1024)}, "Infinity"},
+      {D::MathPow, {num(2), num(-1075)}, "0"},
+      {D::MathPow, {num(-2), num(-1075)}, "-0"},
+      {D::MathPow, {num(1.5), num(2)}, "2.25"},
+      {D::MathPow, {num(-1), num(-INFINITY)}, "NaN"},
+      {D::MathPow, {num(NAN), num(-0.0)}, "1"},
+      {D::MathPow, {num(INFINITY), num(-1)}, "0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(text(core(c.row, c.args)), c.answer) << static_cast<int>(c.row) << " " << c.answer;
+  }
   // Random draws from the agent's words, as the generic call does.
   const uint64_t before = agent().math_random_state[1];
   std::optional<Value> r = core(D::MathRandom, {});
@@ -256,6 +299,23 @@ TEST_F(DirectCores, NumberParsing) {
       {D::ParseInt, {str("ff"), str("16")}, "declined"},
       {D::ParseInt, {Value::null()}, "declined"},
       {D::ParseInt, {}, "declined"},  // ToString(undefined) is "undefined", read by the generic path
+      // Inline (at most seven bytes) and heap texts; white space of every kind; the exact and the
+      // long digit runs.
+      {D::ParseInt, {str("\u00a0\ufeff 42")}, "42"},
+      {D::ParseInt, {str("\u2028-7")}, "-7"},
+      {D::ParseInt, {str(" \t\n\v\f\r9")}, "9"},
+      {D::ParseInt, {str("-0x")}, "NaN"},
+      {D::ParseInt, {str("0x1F"), num(16)}, "31"},
+      {D::ParseInt, {str("0x1F"), num(10)}, "0"},
+      {D::ParseInt, {str("1e21")}, "1"},
+      {D::ParseInt, {num(1e21)}, "declined"},  // its text is "1e+21": the generic path's
+      {D::ParseInt, {str("9007199254740993")}, "9007199254740992"},
+      {D::ParseInt, {str("zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz"), num(36)}, "1.7868991024601706e+62"},
+      {D::ParseInt, {str("11111111111111111111111111111111111111111111111111111"), num(2)}, "9007199254740991"},
+      {D::ParseFloat, {str("1e21")}, "1e+21"},
+      {D::ParseFloat, {str("-.5")}, "-0.5"},
+      {D::ParseFloat, {str(".e1")}, "NaN"},
+      {D::ParseFloat, {str("+Infinityx")}, "Infinity"},
       {D::ParseFloat, {}, "NaN"},
       {D::ParseFloat, {str(" 3.25x")}, "3.25"},
       {D::ParseFloat, {str("-0")}, "-0"},

@@ -60,13 +60,15 @@ constexpr DateRow date_row(uint8_t n, D first_local, D first_utc) {
   return {local, static_cast<uint8_t>(n - (local ? num(first_local) : num(first_utc)))};
 }
 
-double f64(const Heap& heap, Value v) { return Number::try_from(v)->into_f64(heap); }
-Value number(Heap& heap, double x) { return Number::from_f64(heap, x).value(); }
 Value arg(std::span<const Value> args, size_t i) { return i < args.size() ? args[i] : Value::undefined(); }
-// The first argument when it is a Number.
-std::optional<double> first_number(const Heap& heap, std::span<const Value> args) {
+
+// A one-argument Math function of a Number argument: the rule inline, the result boxed inline.
+// With `keep_integers`, an Integer argument is its own answer (ceil, floor, round, trunc).
+template <bool keep_integers = false, typename Rule>
+std::optional<Value> math_unary(Heap& heap, std::span<const Value> args, Rule rule) {
   if (args.empty() || !args[0].is_number()) return std::nullopt;
-  return f64(heap, args[0]);
+  if (keep_integers && args[0].tag() == ValueTag::Integer) return args[0];
+  return math_object::number_value(heap, rule(math_object::number_f64(heap, args[0])));
 }
 
 // hasOwnProperty: a key that needs no user code, and an own-property answer that needs no
@@ -270,33 +272,28 @@ namespace {
 
 std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> args) {
   Heap& heap = agent.heap();
-  auto unary = [&](double (*fn)(double)) -> std::optional<Value> {
-    std::optional<double> x = first_number(heap, args);
-    if (!x) return std::nullopt;
-    return number(heap, fn(*x));
-  };
   switch (static_cast<D>(n)) {
-    case D::MathAbs: return unary([](double x) { return std::fabs(x); });
-    case D::MathCeil: return unary([](double x) { return std::ceil(x); });
-    case D::MathFloor: return unary([](double x) { return std::floor(x); });
+    case D::MathAbs: return math_unary(heap, args, [](double x) { return std::fabs(x); });
+    case D::MathCeil: return math_unary<true>(heap, args, [](double x) { return std::ceil(x); });
+    case D::MathFloor: return math_unary<true>(heap, args, [](double x) { return std::floor(x); });
     case D::MathMax:
     case D::MathMin: {
       std::optional<Number> r = n == num(D::MathMax) ? math_object::max_direct(heap, args) : math_object::min_direct(heap, args);
       if (!r) return std::nullopt;
       return r->value();
     }
-    case D::MathRound: return unary(&math_object::round_f64);
-    case D::MathSign: return unary(&math_object::sign_f64);
-    case D::MathSqrt: return unary([](double x) { return std::sqrt(x); });
-    case D::MathTrunc: return unary([](double x) { return std::trunc(x); });
-    case D::MathSin: return unary([](double x) { return std::sin(x); });
-    case D::MathCos: return unary([](double x) { return std::cos(x); });
+    case D::MathRound: return math_unary<true>(heap, args, &math_object::round_f64);
+    case D::MathSign: return math_unary(heap, args, &math_object::sign_f64);
+    case D::MathSqrt: return math_unary(heap, args, [](double x) { return std::sqrt(x); });
+    case D::MathTrunc: return math_unary<true>(heap, args, [](double x) { return std::trunc(x); });
+    case D::MathSin: return math_unary(heap, args, [](double x) { return std::sin(x); });
+    case D::MathCos: return math_unary(heap, args, [](double x) { return std::cos(x); });
     case D::MathPow: {
       if (args.size() < 2 || !args[0].is_number() || !args[1].is_number()) return std::nullopt;
       return math_object::pow_direct(heap, *Number::try_from(args[0]), *Number::try_from(args[1])).value();
     }
     // One step of the agent's own generator: direct and ordinary calls draw from one sequence.
-    case D::MathRandom: return number(heap, math_object::next_random(agent));
+    case D::MathRandom: return math_object::number_value(heap, math_object::next_random(agent));
     // The clock is the Date built-ins' own: its calls go the generic way.
     case D::DateNow: return std::nullopt;
     // isNaN and isFinite: ToNumber of a primitive that converts without an error (undefined,
