@@ -307,7 +307,7 @@ JsResult<RunOutcome> run_matcher(Agent& agent, RegExp r, String s, uint64_t star
 }
 
 SubjectRuns::SubjectRuns(Agent& agent, RegExp r, String s, const kallix::Regex& regex)
-    : agent_(&agent), r_(r), s_(s), regex_(&regex), runner_(regex), ascii_(is_ascii(agent.heap(), s)) {
+    : agent_(&agent), r_(r), s_(s), runner_(regex), ascii_(is_ascii(agent.heap(), s)) {
   Heap& heap = agent.heap();
   // A heap string's bytes past the size a record keeps inline sit in a buffer of their own.
   constexpr size_t kMovableBytes = 64;

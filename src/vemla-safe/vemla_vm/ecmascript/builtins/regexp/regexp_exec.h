@@ -59,7 +59,6 @@ class SubjectRuns {
   Agent* agent_;
   RegExp r_;
   String s_;
-  const kallix::Regex* regex_;
   kallix::Runner runner_;
   bool ascii_;
   // The bytes of an ASCII subject too long to move (nullptr: looked up per run).
