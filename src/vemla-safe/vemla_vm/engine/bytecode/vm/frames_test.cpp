@@ -199,6 +199,10 @@ TEST(VmFrames, ConstructResults) {
       {"function P() { 'use strict'; this.x = 1 } var p = new P(); p.x + Object.getPrototypeOf(p).constructor.name", "\"1P\""},
       {"function P() { this.x = 1 } P.prototype = 5; Object.getPrototypeOf(new P()) === Object.prototype", "true"},
       {"function P() { throw 'no' } try { new P() } catch (e) { e }", "\"no\""},
+      {"function P(a, b) { this.s = a + ',' + b } [new P().s, new P(1).s, new P(1, 2, 3).s, (new P).s].join('|')",
+       "\"undefined,undefined|1,undefined|1,2|undefined,undefined\""},
+      {"function P(a) { this.a = a; this.o = [new Q(a + 1)] } function Q(b) { this.b = b } var p = new P(1); p.a + p.o[0].b",
+       "3"},
       // The prototype is read at every construction: a replaced one is seen at once.
       {"function P() { } var s = ''; for (var i = 0; i < 4; i++) { if (i == 2) P.prototype = { z: 'n' };"
        "  var p = new P(); s += (p.z || '-') + (Object.getPrototypeOf(p) === P.prototype ? 'y' : 'x') } s",

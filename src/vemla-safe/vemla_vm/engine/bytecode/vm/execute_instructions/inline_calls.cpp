@@ -87,6 +87,50 @@ std::optional<InlineCall> prepare_construct(Agent& agent, const ExecutableStore&
   return call;
 }
 
+ConstructEntry enter_construct(Agent& agent, Vm& vm, Value callee, uint32_t stack_height, uint32_t args_at,
+                               uint32_t count, uint32_t return_ip, ExecutableCode* caller_code, JsError& error) {
+  Heap& heap = agent.heap();
+  const auto& functions = heap.kinds().ecmascript_functions;
+  const ECMAScriptFunction f = ECMAScriptFunction::from_id(callee.heap_id());
+  // The record by reference: nothing below makes a function, so the function records stay put.
+  const ECMAScriptFunctionRecord& r = functions[heap.record_index(f, functions.size(), "ECMAScriptFunction")];
+  if (static_cast<ef::ConstructorStatus>(r.constructor_status) != ef::ConstructorStatus::ConstructorFunction ||
+      static_cast<ef::EnvironmentNeed>(r.environment_need) == ef::EnvironmentNeed::Full) {
+    return {};
+  }
+  const Executable exe = Executable::from_id(r.executable);
+  if (!exe || exe.id() > vm.store->size()) return {};
+  const ExecutableHeapData& data = vm.store->get(exe);
+  std::vector<Value>& stack = vm.stack;
+  if (data.arguments_layout.flag == 0 || static_cast<size_t>(args_at) + count != stack.size() ||
+      holds_more_than(agent.execution_context_stack(), Agent::kMaxExecutionContexts)) {
+    return {};
+  }
+  // 1. OrdinaryCreateFromConstructor: the prototype read before the callee's context is pushed
+  //    (an object, else the running realm's %Object.prototype%), then the new object.
+  const std::optional<Value> own = own_prototype_value(agent, callee, r);
+  if (!own) return {};
+  const std::optional<Object> prototype = own->is_object() ? std::optional<Object>(Object::from_value(*own)) : std::nullopt;
+  JsResult<Object> made = ordinary::create_builtin_object(agent, ProtoIntrinsics::Object, prototype);
+  if (!made) {
+    error = made.error();
+    return {nullptr, true};
+  }
+  // 2. The environment and the callee's context; the new object is the this memo.
+  const Environment env = push_closure_context(agent, r, f);
+  // 3. The frame record.
+  VmFrame& frame = record_frame(agent, vm, FrameKind::ConstructBase, stack_height, return_ip);
+  frame.code = caller_code;
+  vm.this_memo = made->value();
+  vm.this_memo_environment = env;
+  vm.executable = exe;
+  vm.ip = 0;
+  // 4. The arguments are the callee's first slots where they lie.
+  vm.frame_base = args_at;
+  bind_simple_parameters(heap, stack, args_at, data.arguments_layout.value);
+  return {data.code.get(), false};
+}
+
 Value primitive_this_wrapper(Agent& agent, Value this_argument) {
   JsResult<Object> o = type_conversion::to_object(agent, this_argument);
   if (!o) engine_fault("a primitive this that has no wrapper");

@@ -214,6 +214,21 @@ template <typename T>
   return data.code.get();
 }
 
+// What enter_construct did: entered the constructor (its code block), refused the call with
+// nothing changed (null, not failed: the general path takes it) or failed to make the new
+// object (nothing pushed; the error is the caller's to throw).
+struct ConstructEntry {
+  ExecutableCode* code = nullptr;
+  bool failed = false;
+};
+// The lean entry of `new callee(...args)` with `count` arguments on top of the stack at
+// `args_at`: a constructor function (no class constructor) whose body needs no function
+// environment and takes a simple parameter list, whose "prototype" own_prototype_value answers.
+// The new object is made on that prototype (OrdinaryCreateFromConstructor) and is the body's
+// this memo; the frame is a base construct frame that remembers `caller_code`.
+ConstructEntry enter_construct(Agent& agent, Vm& vm, Value callee, uint32_t stack_height, uint32_t args_at,
+                               uint32_t count, uint32_t return_ip, ExecutableCode* caller_code, JsError& error);
+
 // The frame record of a new innermost frame of `kind`: the caller's frame base, stack heights,
 // handler base, executable, this memo and argument list are saved, and the Vm is one frame
 // deeper with no handlers, reference or result of its own. The caller of this sets the callee's

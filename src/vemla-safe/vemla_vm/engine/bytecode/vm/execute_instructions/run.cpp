@@ -2246,6 +2246,24 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               if (s == builtin_loops::Step::Done) continue;
             }
           }
+          // `new` of a constructor function with listed arguments enters its frame in one step.
+          if (op == Instruction::EvaluateNew && !spread && stack[callee_at].tag() == ValueTag::ECMAScriptFunction) {
+            const int64_t remaining = std::max<int64_t>(lim - static_cast<int64_t>(next) - 8, 0);
+            const inline_calls::ConstructEntry entered = inline_calls::enter_construct(
+                agent, *this, stack[callee_at], static_cast<uint32_t>(height), static_cast<uint32_t>(args_at),
+                static_cast<uint32_t>(count), next, code_block, error);
+            if (entered.failed) {
+              stack.resize(height);
+              goto thrown;
+            }
+            if (entered.code != nullptr) {
+              VM_SWITCH_CODE_TO(entered.code);
+              pc = 0;
+              lim = 8 + remaining;
+              bound = VM_FAST_BOUND();
+              VM_NEXT();
+            }
+          }
           // `new` of a script constructor runs inline as a construct frame.
           if (std::optional<inline_calls::InlineCall> call = op == Instruction::EvaluateNew
                                                                  ? inline_calls::prepare_construct(agent, *store, stack[callee_at])
