@@ -38,11 +38,18 @@ JsResult<PrivateElementSlot> find_on(Agent& agent, Value base, PropertyKey name)
   if (!o) return zw::Err(not_the_right_class(agent));
   if (o->kind() == ValueTag::Proxy) return zw::Err(proxy_private(agent));
   auto slot = private_element_find(agent.heap(), *o, name);
-  if (!slot) return zw::Err(not_the_right_class(agent));
+  // A field whose initialiser has not run yet is not there for script code.
+  if (!slot || (!slot->descriptor && !agent.heap().object_values(slot->storage)[slot->offset].is_some()))
+    return zw::Err(not_the_right_class(agent));
   return *slot;
 }
 
 }  // namespace
+
+bool private_element_present(Heap& heap, Object o, PropertyKey name) {
+  const std::optional<PrivateElementSlot> slot = private_element_find(heap, o, name);
+  return slot && (slot->descriptor || heap.object_values(slot->storage)[slot->offset].is_some());
+}
 
 std::optional<PrivateElementSlot> private_element_find(Heap& heap, Object o, PropertyKey name) {
   if (o.kind() == ValueTag::Proxy) return std::nullopt;

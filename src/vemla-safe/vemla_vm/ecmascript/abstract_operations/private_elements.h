@@ -26,6 +26,9 @@ struct PrivateElementSlot {
 };
 // PrivateElementFind(O, P): none for a proxy, an object without storage, or a missing name.
 std::optional<PrivateElementSlot> private_element_find(Heap& heap, Object o, PropertyKey name);
+// Whether `name` is on `o` for script code (`#x in o`, reads, writes): found, and not a field whose
+// initialiser has not run yet (its slot still empty: the class adds all its elements first).
+bool private_element_present(Heap& heap, Object o, PropertyKey name);
 
 // PrivateGet(O, P) on any base value. The try form answers a field's or method's value, or the
 // getter to call with the base as this (Kind::Get); it never needs the full form.

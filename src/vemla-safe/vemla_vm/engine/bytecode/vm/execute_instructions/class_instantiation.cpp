@@ -303,6 +303,14 @@ JsResult<Continuation> class_initialize_private_value(Agent& agent, GcScope& gc,
     vm.result = Value();
     return Continuation::Continue;
   }
+  // Another kind's field (in its backing object) takes its first value in place too.
+  if (const std::optional<operations_on_objects::PrivateElementSlot> slot =
+          operations_on_objects::private_element_find(agent.heap(), target, name);
+      slot && !slot->descriptor) {
+    agent.heap().object_values(slot->storage)[slot->offset] = vm.result;
+    vm.result = Value();
+    return Continuation::Continue;
+  }
   JsResult<void> ok = operations_on_objects::private_set(agent, target, name, vm.result, gc);
   vm.result = Value();
   if (!ok) return zw::Err(ok.error());

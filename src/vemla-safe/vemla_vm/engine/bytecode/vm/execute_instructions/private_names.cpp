@@ -30,8 +30,10 @@ std::optional<uint32_t> plain_private_slot(Heap& heap, Value base, PropertyKey n
   const OrdinaryObject o = OrdinaryObject::from_id(base.heap_id());
   const std::optional<uint32_t> at = ordinary::find_own_offset(heap, o, name);
   if (!at) return std::nullopt;
-  const std::optional<ElementDescriptor> d = heap.property_attributes(o, *at);
-  if (d && (field_only || d->is_accessor())) return std::nullopt;
+  // A field has no attributes; a method's are read-only data, an accessor's have functions.
+  if (const uint8_t kind = heap.attribute_kind(heap.object(o).shape_handle(), *at); kind != 0) {
+    if (field_only || ElementDescriptor::kind_is_accessor(kind)) return std::nullopt;
+  }
   return at;
 }
 
@@ -53,7 +55,10 @@ bool run_plain_access(Agent& agent, Vm& vm, const ColdInstruction& in, const Ref
   if (op_at(code, next, Instruction::GetValue) || op_at(code, next, Instruction::GetValueKeepReference)) {
     const std::optional<uint32_t> at = plain_private_slot(heap, r.base, name, false);
     if (!at) return false;
-    vm.result = heap.object_values(OrdinaryObject::from_id(r.base.heap_id()))[*at];
+    // A field whose initialiser has not run yet is not there: the full path throws.
+    const Value v = heap.object_values(OrdinaryObject::from_id(r.base.heap_id()))[*at];
+    if (!v.is_some()) return false;
+    vm.result = v;
     if (op_at(code, next, Instruction::GetValueKeepReference)) vm.reference = r;
     vm.ip = next + static_cast<uint32_t>(length(Instruction::GetValue));
     return true;
@@ -67,7 +72,9 @@ bool run_plain_access(Agent& agent, Vm& vm, const ColdInstruction& in, const Ref
     if (local >= vm.stack.size()) return false;
     const std::optional<uint32_t> at = plain_private_slot(heap, r.base, name, true);
     if (!at) return false;
-    heap.object_values(OrdinaryObject::from_id(r.base.heap_id()))[*at] = vm.stack[local];
+    Value& slot = heap.object_values(OrdinaryObject::from_id(r.base.heap_id()))[*at];
+    if (!slot.is_some()) return false;
+    slot = vm.stack[local];
     vm.ip = put + static_cast<uint32_t>(length(Instruction::PutValue));
     return true;
   }
@@ -110,9 +117,8 @@ JsResult<Continuation> has_private_element(Agent& agent, GcScope& gc, Vm& vm, co
   }
   (void)gc;
   // 3. PrivateElementFind.
-  vm.result = Value::boolean(
-      operations_on_objects::private_element_find(agent.heap(), Object::from_value(r.base), PropertyKey::from_raw(r.name.raw()))
-          .has_value());
+  vm.result = Value::boolean(operations_on_objects::private_element_present(
+      agent.heap(), Object::from_value(r.base), PropertyKey::from_raw(r.name.raw())));
   return Continuation::Continue;
 }
 
