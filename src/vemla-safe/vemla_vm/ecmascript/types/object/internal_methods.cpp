@@ -168,6 +168,25 @@ TryOutcome<TryGetResult> try_get(Agent& agent, Object o, PropertyKey key, Value 
   }
   for (Object p = o;;) {
     if (is_proxy(p)) return TryGetResult::of_proxy(as_proxy(p));
+    // A primitive wrapper: a String's indexes and "length" straight from its string (they come
+    // before anything its backing object holds, as its own lookup has them); any other own
+    // property lives in its backing object, read with the chain behind it by the object model's
+    // [[Get]], without building descriptors.
+    if (p.kind() == ValueTag::PrimitiveObject) {
+      Heap& heap = agent.heap();
+      const auto& wrappers = heap.kinds().primitive_objects;
+      const Value primitive =
+          wrappers[heap.record_index(PrimitiveObject::from_id(p.id()), wrappers.size(), "PrimitiveObject")].primitive;
+      if (const std::optional<String> s = String::try_from(primitive)) {
+        if (const std::optional<Value> v = s->get_property_value(heap, key.to_value())) return TryGetResult::of(*v);
+      }
+      if (const std::optional<OrdinaryObject> backing = get_backing_object(heap, p)) {
+        const ordinary::GetResult g = ordinary::get(heap, *backing, key);
+        if (!g.next) return g.getter ? TryGetResult::getter(*g.getter) : TryGetResult::of(g.value);
+        p = *g.next;
+        continue;
+      }
+    }
     // [[Get]] of a typed array (ECMAScript 10.4.5.4): a numeric key reads the element or undefined.
     if (auto i = typed_array_index(agent.heap(), p, key)) {
       return TryGetResult::of(typed_array::get_element(agent.heap(), p, *i).value_or(Value::undefined()));
