@@ -53,17 +53,24 @@ void NameTable::grow() {
   }
 }
 
-size_t NameTable::recent_index(std::string_view name) {
+uint64_t NameTable::head_of(std::string_view name) {
   uint64_t w = 0;
   std::memcpy(&w, name.data(), std::min<size_t>(name.size(), 8));
-  w = (w ^ (uint64_t{name.size()} << 56)) * 0x9E3779B97F4A7C15ull;
+  return w;
+}
+
+size_t NameTable::recent_index(uint64_t head, size_t size) {
+  const uint64_t w = (head ^ (uint64_t{size} << 56)) * 0x9E3779B97F4A7C15ull;
   return static_cast<size_t>(w >> 56) & (kRecent - 1);
 }
 
 NameId NameTable::intern(std::string_view name) {
   if (recent_.empty()) recent_.resize(kRecent);
-  Recent& r = recent_[name.empty() ? 0 : recent_index(name)];
-  if (r.size == name.size() && r.size != 0 && std::memcmp(r.data, name.data(), name.size()) == 0) return r.id;
+  const uint64_t head = name.empty() ? 0 : head_of(name);
+  Recent& r = recent_[name.empty() ? 0 : recent_index(head, name.size())];
+  if (r.size == name.size() && r.size != 0 && r.head == head &&
+      (name.size() <= 8 || std::memcmp(r.data + 8, name.data() + 8, name.size() - 8) == 0))
+    return r.id;
   if ((texts_.size() + 1) * 2 > slots_.size()) grow();
   const uint64_t h = jyr_span::ident_hasher::sip13(jyr_span::ident_hasher::process_state(), name);
   const size_t i = slot_of(name, h);
@@ -77,7 +84,7 @@ NameId NameTable::intern(std::string_view name) {
     slots_[i] = Slot{id + 1, static_cast<uint32_t>(h)};
   }
   const std::string_view stored = texts_[id];
-  if (!stored.empty()) r = Recent{stored.data(), static_cast<uint32_t>(stored.size()), id};
+  if (!stored.empty()) r = Recent{stored.data(), static_cast<uint32_t>(stored.size()), id, head};
   return id;
 }
 

@@ -65,13 +65,18 @@ class NameTable {
   // again (most are) skips the keyed hash. Only a cache: a miss, however often a widget's names
   // collide here, costs one compare before the table lookup, and the table's slots never depend
   // on it. Entries view the arena (size 0: empty).
+  // An entry keeps the name's first (up to) 8 bytes as a word too, so a name of at most 8 bytes
+  // is matched by one compare, without a call to compare bytes.
   struct Recent {
     const char* data = nullptr;
     uint32_t size = 0;
     NameId id = 0;
+    uint64_t head = 0;
   };
   static constexpr size_t kRecent = 256;
-  static size_t recent_index(std::string_view name);
+  // The first (up to) 8 bytes of a non-empty name, zero-extended.
+  static uint64_t head_of(std::string_view name);
+  static size_t recent_index(uint64_t head, size_t size);
   std::vector<Recent> recent_;
 };
 
