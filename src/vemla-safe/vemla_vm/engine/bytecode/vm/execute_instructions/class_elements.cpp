@@ -33,17 +33,21 @@ JsError not_available_here(Agent& agent) {
 }
 
 // Steps 1-5 of both super-reference forms: the this value, then the home object's prototype.
+// (Nothing here collects: a collection waits for the loop's next safe point, so the key and
+// the values read stay bare.)
 JsResult<Continuation> make_super_reference(Agent& agent, Vm& vm, ReferenceKind kind, Value key) {
   Heap& heap = agent.heap();
-  NativeScope scope(heap);
-  Scoped<> rooted_key(heap, key);
-  // 1-2. The this value (an uninitialised binding throws before the home object is looked at).
-  JsResult<Value> this_value = vm.resolve_this(agent);
+  // 1-2. The this value (an uninitialised binding throws before the home object is looked at):
+  // the this environment's binding when that is a function environment, which a body naming
+  // super always has (or a class initialiser's); else the running code's.
+  const Environment env = environment::get_this_environment(agent);
+  JsResult<Value> this_value = env.kind() == EnvironmentKind::Function
+                                   ? function_environment::get_this_binding(agent, env.as_function())
+                                   : vm.resolve_this(agent);
   if (!this_value) return zw::Err(this_value.error());
   // 4. The home object: the this environment's (a class initialiser's own, else its function's
   // [[HomeObject]], which is also how an arrow function inside a method reaches it), or the
   // running method's own when its body runs without a function environment.
-  const Environment env = environment::get_this_environment(agent);
   Value home;
   if (env.kind() == EnvironmentKind::Function) {
     home = function_environment::home_object(agent, env.as_function());
@@ -64,7 +68,7 @@ JsResult<Continuation> make_super_reference(Agent& agent, Vm& vm, ReferenceKind 
   r.kind = kind;
   r.strict = agent.is_strict_mode();
   r.base = base;
-  r.name = rooted_key.get(heap);
+  r.name = key;
   r.this_value = *this_value;
   vm.reference = r;
   return Continuation::Continue;
@@ -178,7 +182,13 @@ JsResult<Continuation> make_super_property_reference_with_identifier_key(Agent& 
   const ExecutableHeapData& record = vm.store->get(vm.executable);
   const auto constants = record.code->constants();
   if (in.a >= constants.size() || !constants[in.a].is_string()) engine_fault("a super reference without its key constant");
-  JsResult<Value> key = references::to_property_key_word(agent, gc, constants[in.a]);
+  // An inline name that cannot be an integer key is its own key word.
+  const Value text = constants[in.a];
+  if (text.tag() == ValueTag::SmallString) {
+    const auto first = static_cast<uint8_t>(text.raw() >> 8);
+    if ((first < '0' || first > '9') && first != '-') return make_super_reference(agent, vm, ReferenceKind::Super, text);
+  }
+  JsResult<Value> key = references::to_property_key_word(agent, gc, text);
   if (!key) return zw::Err(key.error());
   return make_super_reference(agent, vm, ReferenceKind::Super, *key);
 }
