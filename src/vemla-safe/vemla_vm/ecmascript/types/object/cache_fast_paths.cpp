@@ -107,11 +107,17 @@ uint32_t find_setter(const Heap& heap, OrdinaryObject o, PropertyLookupCache cac
   return find_accessor(heap, o, cache, memo, Accessor::Setter);
 }
 
-SetOutcome try_set_value(Heap& heap, OrdinaryObject o, PropertyLookupCache cache, Value value) {
+namespace {
+
+// try_set_value, telling apart a shape the cache has no entry for (`had_entry` false).
+SetOutcome set_through_entry(Heap& heap, OrdinaryObject o, PropertyLookupCache cache, Value value, bool& had_entry) {
+  had_entry = false;
   if (o.id() == 0 || o.index() >= heap.object_count()) return SetOutcome::Miss;
   CacheEntry e;
   if (!find_entry(heap, cache, heap.object(o).shape, e)) return SetOutcome::Miss;
   uint16_t w = e.offset_word;
+  // A holder entry whose holder the collector cleared counts as none.
+  had_entry = !is_holder_word(w) || e.holder != 0;
   if (w >= kCacheMissingBit) {
     if (is_holder_word(w)) return SetOutcome::Miss;
     if (w & kCacheMissingBit) return SetOutcome::Absent;
@@ -119,9 +125,19 @@ SetOutcome try_set_value(Heap& heap, OrdinaryObject o, PropertyLookupCache cache
   return set_at_offset(heap, o, w & kCacheOffsetMask, e.values_class, value) ? SetOutcome::Stored : SetOutcome::Miss;
 }
 
+}  // namespace
+
+SetOutcome try_set_value(Heap& heap, OrdinaryObject o, PropertyLookupCache cache, Value value) {
+  bool had_entry = false;
+  return set_through_entry(heap, o, cache, value, had_entry);
+}
+
 SetOutcome try_set_or_add_value(Heap& heap, OrdinaryObject o, PropertyKey key, PropertyLookupCache cache, Value value) {
-  SetOutcome out = try_set_value(heap, o, cache, value);
-  if (out == SetOutcome::Miss && cache && o.id() != 0 && o.index() < heap.object_count()) {
+  bool had_entry = false;
+  SetOutcome out = set_through_entry(heap, o, cache, value, had_entry);
+  // Only a shape without an entry is looked up (which fills one) and tried again: an entry that
+  // found an accessor, a read-only property or a holder on the chain answers the same again.
+  if (out == SetOutcome::Miss && !had_entry && cache && o.id() != 0 && o.index() < heap.object_count()) {
     (void)ordinary::get(heap, o, key, cache);
     out = try_set_value(heap, o, cache, value);
   }
