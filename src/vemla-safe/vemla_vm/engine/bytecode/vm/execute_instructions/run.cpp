@@ -2140,6 +2140,29 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
               bound = VM_FAST_BOUND();
               VM_NEXT();
             }
+          } else if (callee.tag() == ValueTag::BuiltinFunction) {
+            // A built-in with a live direct row runs its core here, as the general steps would
+            // (a receiver from a reference is its only when it is a property's base); a core
+            // that declines changes nothing, and the general steps take the call.
+            const uint8_t n = direct_builtins::live_number(heap, callee);
+            if (n != direct_builtin::kNone &&
+                (on_this || !direct_builtins::needs_receiver(n) ||
+                 (reference && reference->kind == ReferenceKind::Property &&
+                  !PropertyKey::from_raw(reference->name.raw()).is_private_name()))) {
+              const Value this_value = on_this      ? stack[args_at - 2]
+                                       : !reference ? Value::undefined()
+                                                    : references::call_this_value(agent, reference);
+              if (const std::optional<Value> v =
+                      direct_builtins::call(agent, n, callee, this_value, std::span<const Value>(stack.data() + args_at, a))) {
+                reference.reset();
+                // Values need no destruction: the cut is the end pointer's move (resize is a call).
+                stack.erase(stack.begin() + (args_at - 1 - on_this), stack.end());
+                result = *v;
+                pc = next;
+                ip = next;
+                VM_NEXT();
+              }
+            }
           }
         }
       }
