@@ -79,22 +79,20 @@ JsResult<Continuation> make_super_reference(Agent& agent, Vm& vm, ReferenceKind 
 JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, FunctionEnvironment env, Value object,
                                     bool may_enter_frame) {
   Heap& heap = agent.heap();
-  NativeScope scope(heap);
-  Scoped<> rooted(heap, object);
+  // Nothing before the nested run at the end collects: the object is rooted only there.
   // 1. BindThisValue (a second super() throws).
   if (JsResult<Value> bound = function_environment::bind_this_value(agent, env, object); !bound) {
     return zw::Err(bound.error());
   }
   // 2. The field initialisers of the constructor's class.
   const Value fo = agent.environments().get(env).function_object;
-  if (fo.tag() != ValueTag::ECMAScriptFunction) return rooted.get(heap);
+  if (fo.tag() != ValueTag::ECMAScriptFunction) return object;
   const ECMAScriptFunction f = ECMAScriptFunction::from_id(fo.heap_id());
   const Executable body = ef::executable(heap, f);
   const Executable initializer = vm.store->get(body).field_initializer;
-  if (!initializer) return rooted.get(heap);
+  if (!initializer) return object;
   const Value home = ef::home_object(heap, f);
-  FunctionEnvironment init_env =
-      new_class_initializer_environment(agent, fo, rooted.get(heap), home, ef::environment(heap, f));
+  FunctionEnvironment init_env = new_class_initializer_environment(agent, fo, object, home, ef::environment(heap, f));
   agent.push_execution_context(ef::callee_context(ef::record(heap, f), f, init_env));
   // From a returning frame the initialisers run on a frame of their own, which continues the
   // caller after the super call: a construct frame, whose answer is its this (the object) since
@@ -102,13 +100,15 @@ JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, FunctionE
   if (may_enter_frame && Vm::tiers(agent).inline_calls && !agent.options().print_internals &&
       agent.execution_context_stack().size() <= Agent::kMaxExecutionContexts) {
     inline_calls::push_frame_record(agent, vm, FrameKind::ConstructBase, static_cast<uint32_t>(vm.stack.size()), vm.ip);
-    vm.this_memo = rooted.get(heap);
+    vm.this_memo = object;
     vm.this_memo_environment = init_env;
     vm.executable = initializer;
     vm.ip = 0;
     vm.frame_base = static_cast<uint32_t>(vm.stack.size());
-    return rooted.get(heap);
+    return object;
   }
+  NativeScope scope(heap);
+  Scoped<> rooted(heap, object);
   ExecutionResult r = Vm::execute(agent, gc, *vm.store, initializer);
   agent.pop_execution_context();
   if (r.kind == ExecutionResult::Kind::Throw) return zw::Err(r.error);
