@@ -1,6 +1,7 @@
 // Expressions: assignment and the cover grammar of patterns and arrow functions, the conditional
 // and binary operators by precedence, unary and update operators, member/call/new chains with
 // optional chaining and tagged templates, and the primary expressions and literals.
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -17,7 +18,7 @@ namespace diag = diagnostics;
 
 namespace {
 
-int binary_precedence(Kind k, bool in) {
+constexpr int binary_precedence_switch(Kind k, bool in) {
   switch (k) {
     case Kind::Question2: return 1;
     case Kind::Pipe2: return 2;
@@ -34,6 +35,18 @@ int binary_precedence(Kind k, bool in) {
     case Kind::Star2: return 12;
     default: return 0;
   }
+}
+
+// binary_precedence_switch by token kind (with `in` allowed), read once per operand.
+constexpr std::array<uint8_t, 256> kBinaryPrecedence = [] {
+  std::array<uint8_t, 256> t{};
+  for (unsigned i = 0; i < 256; ++i) t[i] = static_cast<uint8_t>(binary_precedence_switch(static_cast<Kind>(i), true));
+  return t;
+}();
+
+inline int binary_precedence(Kind k, bool in) {
+  if (k == Kind::In && !in) return 0;
+  return kBinaryPrecedence[static_cast<uint8_t>(k)];
 }
 
 bool is_assignment_operator(Kind k) {
@@ -598,8 +611,17 @@ Expression ParserImpl::parse_arrow_body(uint32_t s, FormalParameters* params, bo
 
 // ---- conditional and binary operators ----------------------------------------------------------
 
+[[gnu::always_inline]] inline bool ParserImpl::binary_ends_before_operator(int min_prec) const {
+  const Kind op = k();
+  if (op == Kind::RAngle || op == Kind::As || op == Kind::Satisfies) return false;
+  const int prec = binary_precedence(op, ctx_.in);
+  if (prec != 0 && prec > min_prec) return false;
+  return !(op == Kind::Star2 && prec == min_prec && prec != 0);
+}
+
 Expression ParserImpl::parse_conditional(uint32_t s) {
-  Expression test = parse_binary(s, parse_unary(), 0);
+  Expression operand = parse_unary();
+  Expression test = binary_ends_before_operator(0) ? operand : parse_binary(s, operand, 0);
   if (!at(Kind::Question)) return test;
   const Span q = tok().span();
   bump();
@@ -659,7 +681,8 @@ Expression ParserImpl::parse_binary(uint32_t s, Expression left, int min_prec) {
     const bool pure_operand = c_.lexer().trivia().pure_comment_index.has_value();
     Expression operand = parse_unary();
     if (pure_operand) mark_leading_call_pure(operand);
-    right = parse_binary(rs, operand, op == Kind::Star2 ? prec - 1 : prec);
+    const int right_min = op == Kind::Star2 ? prec - 1 : prec;
+    right = binary_ends_before_operator(right_min) ? operand : parse_binary(rs, operand, right_min);
     const Span span = fin(s);
     if (op == Kind::Question2 || op == Kind::Pipe2 || op == Kind::Amp2) {
       const LogicalOperator lop = jyr_syntax::map_logical_operator(op);

@@ -130,6 +130,11 @@ class ParserImpl {
   void mark_function_pure(Expression e);
   Expression parse_conditional(uint32_t s);
   Expression parse_binary(uint32_t s, Expression left, int min_prec);
+  // Whether parse_binary(s, left, min_prec) would give back `left` at once: the token ahead is no
+  // binary operator that binds tighter (a `>` that may grow, `as` and `satisfies` always go to
+  // parse_binary). Most operands end their expression, and the call with its nesting guard
+  // decides nothing then: the guard would pass, as the operand's own guard passed from the same frame.
+  bool binary_ends_before_operator(int min_prec) const;
   Expression parse_unary();
   Expression parse_update();
   Expression parse_lhs();
