@@ -5,7 +5,6 @@
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/builtin_loops.h"
 
-#include <memory>
 #include <optional>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
@@ -13,8 +12,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_common.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_prototype.h"
-#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
-#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/builtin_loop_frames.h"
 
 namespace vemla::bytecode::builtin_loops {
 
@@ -22,9 +20,8 @@ namespace ap = array_prototype;
 
 namespace {
 
-// The state's slots, from the loop's base.
-enum Slot : uint32_t { kKind, kO, kCallback, kThisArg, kHeld, kIndex, kLength, kElement };
-static_assert(kElement + 1 == kBuiltinLoopSlots);
+// The state's slots, from the loop's base (the last one holds the base).
+enum Slot : uint32_t { kKind, kO, kCallback, kThisArg, kHeld, kIndex, kLength, kElement, kBase, kLoopSlots };
 
 bool descending(LoopKind k) {
   return k == LoopKind::FindLast || k == LoopKind::FindLastIndex || k == LoopKind::ReduceRight;
@@ -34,21 +31,8 @@ bool reads_every_index(LoopKind k) {
 }
 bool folds(LoopKind k) { return k == LoopKind::Reduce || k == LoopKind::ReduceRight; }
 
-// The loop's kind word: the kind, the callback's parameter count and whether each call takes a
-// fresh declarative environment.
 int64_t kind_word(LoopKind kind, uint32_t parameters, bool declarative) {
   return static_cast<int64_t>(kind) | (int64_t{parameters} << 8) | (int64_t{declarative} << 24);
-}
-inline LoopKind kind_of(Value word) { return static_cast<LoopKind>(word.integer_value() & 0xFF); }
-
-// An index as an Integer value: every index and length here is below 2^53.
-[[gnu::always_inline]] inline Value index_word(int64_t k) {
-  return Value::from_raw((static_cast<uint64_t>(k) << 8) | tag_bits(ValueTag::Integer));
-}
-// Whether vector `v` holds more than n elements, without dividing its byte span.
-template <typename V>
-[[gnu::always_inline]] inline bool longer_than(const V& v, size_t n) {
-  return v.data() + n < std::to_address(v.end());
 }
 
 Step done(Vm& vm, uint32_t base, Value answer) {
@@ -126,13 +110,11 @@ Value exhausted_answer(LoopKind k, Value held) {
       break;
     case LoopKind::Reduce:
     case LoopKind::ReduceRight: s[kHeld] = r; break;
-    case LoopKind::None: engine_fault("a built-in loop without its kind");
+    case LoopKind::None:
+    case LoopKind::Sort: engine_fault("a built-in loop without its kind");
   }
   return std::optional<Value>();
 }
-
-// Cuts the stack to n values (n at most its size): Values need no destruction.
-[[gnu::always_inline]] inline void cut_stack(Vm& vm, size_t n) { vm.stack.erase(vm.stack.begin() + static_cast<std::ptrdiff_t>(n), vm.stack.end()); }
 
 // next_element from an index whose element is not a data slot of an Array's own: the built-in's
 // own read, which may run script (getters, proxies on the chain), so the state is read from the
@@ -140,7 +122,7 @@ Value exhausted_answer(LoopKind k, Value held) {
 [[gnu::noinline]] JsResult<bool> next_element_slow(Agent& agent, GcScope& gc, Vm& vm, uint32_t base) {
   for (;;) {
     Value* s = vm.stack.data() + base;
-    const LoopKind kind = kind_of(s[kKind]);
+    const LoopKind kind = kind_of(s[kKind].integer_value());
     const int64_t k = s[kIndex].integer_value();
     if (descending(kind) ? k < 0 : k >= s[kLength].integer_value()) return false;
     if (auto p = ap::step(agent); !p) return zw::Err(p.error());
@@ -159,7 +141,7 @@ Value exhausted_answer(LoopKind k, Value held) {
       }
       s = vm.stack.data() + base;
       if (!element.is_some()) {
-        s[kIndex] = Value::integer(descending(kind) ? k - 1 : k + 1);
+        s[kIndex] = index_word(descending(kind) ? k - 1 : k + 1);
         continue;
       }
     }
@@ -190,12 +172,10 @@ Value exhausted_answer(LoopKind k, Value held) {
 // The callback's arguments for the state's element, pushed at the top (room for four more values
 // made first): (accumulator,) kValue, k, O; answers their count.
 [[gnu::always_inline]] inline uint32_t push_arguments(Heap& heap, Vm& vm, uint32_t base) {
-  if (__builtin_expect(vm.stack.capacity() - vm.stack.size() < 4, 0)) {
-    heap.grow([&] { vm.stack.reserve(vm.stack.size() + 4); });
-  }
+  reserve_more(heap, vm, 4);
   const Value* s = vm.stack.data() + base;
   const Value held = s[kHeld], element = s[kElement], index = s[kIndex], o = s[kO];
-  const bool fold = folds(kind_of(s[kKind]));
+  const bool fold = folds(kind_of(s[kKind].integer_value()));
   if (fold) vm.stack.push_back(held);
   vm.stack.push_back(element);
   vm.stack.push_back(index);
@@ -206,60 +186,9 @@ Value exhausted_answer(LoopKind k, Value held) {
 // The end of a loop whose BuiltinLoop frame is the innermost: the frame and the state go, the
 // answer is the call's value.
 Step finish(Agent& agent, Vm& vm, uint32_t base, Value answer) {
-  vm.result = answer;  // rooted while the frame goes
-  inline_calls::pop_frame_record(agent, vm);
+  pop_loop_frame(agent, vm, answer);
   vm.stack.resize(base);
   return Step::Done;
-}
-
-// The next call in the BuiltinLoop frame `frame`, the innermost, reused: the callee's window,
-// handlers, references and iterator records go; its context gets a fresh environment (the
-// closure's, or a new declarative one over it) and the arguments become its first slots.
-[[gnu::always_inline]] inline void call_again(Agent& agent, Vm& vm, const VmFrame& frame, uint32_t base, int64_t word) {
-  namespace ef = ecmascript_function;
-  Heap& heap = agent.heap();
-  const uint32_t args_at = base + kBuiltinLoopSlots;
-  cut_stack(vm, args_at);
-  if (__builtin_expect(longer_than(vm.exception_handler_stack, vm.handler_base), 0)) {
-    vm.exception_handler_stack.resize(vm.handler_base);
-  }
-  if (__builtin_expect(longer_than(vm.reference_stack, frame.reference_height), 0)) {
-    vm.reference_stack.resize(frame.reference_height);
-  }
-  if (__builtin_expect(longer_than(vm.iterator_stack, frame.iterator_height), 0)) {
-    vm.iterator_stack.resize(frame.iterator_height);
-  }
-  vm.reference.reset();
-  vm.result = Value();
-  const Value* s = vm.stack.data() + base;
-  const Value callback = s[kCallback];
-  const ECMAScriptFunction f = ECMAScriptFunction::from_id(callback.heap_id());
-  const auto& functions = heap.kinds().ecmascript_functions;
-  const ECMAScriptFunctionRecord& r = functions[heap.record_index(f, functions.size(), "ECMAScriptFunction")];
-  Environment env = Environment::from_parts(static_cast<EnvironmentKind>(r.environment_kind), r.environment);
-  if ((word >> 24) & 1) env = Environment(agent.environments().new_declarative_environment(env));
-  // The callee's context stays: only its environments start over (a body may leave a block's
-  // environment or a class's private environment in it at its return).
-  ExecutionContext& context = agent.execution_context_stack_mut().back();
-  if (__builtin_expect(context.function != callback || !context.ecmascript_code, 0)) {
-    engine_fault("a built-in loop's callback context is gone");
-  }
-  ECMAScriptCodeEvaluationState& code = *context.ecmascript_code;
-  code.lexical_environment = env;
-  code.variable_environment = env;
-  code.private_environment = PrivateEnvironment::from_id(r.private_environment);
-  if (r.this_mode != static_cast<uint8_t>(ef::ThisMode::Lexical)) {
-    vm.this_memo = inline_calls::this_for_body(agent, r, folds(static_cast<LoopKind>(word & 0xFF)) ? Value::undefined() : s[kThisArg]);
-    vm.this_memo_environment = env;
-  } else {
-    vm.this_memo = Value();
-    vm.this_memo_environment = Environment();
-  }
-  // Exactly the parameter count: the arguments, undefined past them.
-  push_arguments(heap, vm, base);
-  inline_calls::bind_simple_parameters(heap, vm.stack, args_at, static_cast<uint32_t>((word >> 8) & 0xFFFF));
-  vm.frame_base = args_at;
-  vm.ip = 0;
 }
 
 }  // namespace
@@ -281,28 +210,46 @@ LoopKind loop_of(Agent& agent, Value callee) {
   else if (fn == &ap::find_last_index) kind = LoopKind::FindLastIndex;
   else if (fn == &ap::reduce) kind = LoopKind::Reduce;
   else if (fn == &ap::reduce_right) kind = LoopKind::ReduceRight;
+  else if (fn == &ap::sort) kind = LoopKind::Sort;
   else return LoopKind::None;
   // The running realm's own: its errors and its result arrays are that realm's.
   if (r.realm != agent.current_realm().id()) return LoopKind::None;
   return kind;
 }
 
+std::optional<int64_t> qualify(Agent& agent, Vm& vm, LoopKind kind, Value callback) {
+  namespace ef = ecmascript_function;
+  std::optional<inline_calls::InlineCall> call = inline_calls::prepare_call(agent, *vm.store, callback);
+  if (!call || call->record->realm != agent.current_realm().id()) return std::nullopt;
+  const auto need = static_cast<ef::EnvironmentNeed>(call->record->environment_need);
+  const ExecutableHeapData& code_record = vm.store->get(call->executable);
+  if (need == ef::EnvironmentNeed::Full || code_record.arguments_layout.flag == 0) return std::nullopt;
+  return kind_word(kind, code_record.arguments_layout.value, need == ef::EnvironmentNeed::Declarative);
+}
+
+JsResult<void> first_call(Agent& agent, Vm& vm, Value callback, Value this_arg, uint32_t args_at, uint32_t count,
+                          uint32_t return_ip, ExecutableCode* caller_code) {
+  std::optional<inline_calls::InlineCall> call = inline_calls::prepare_call(agent, *vm.store, callback);
+  if (!call) engine_fault("a built-in loop's callback no longer runs inline");
+  call->kind = FrameKind::BuiltinLoop;
+  JsResult<void> pushed = inline_calls::push_frame(agent, vm, *call, this_arg, args_at, args_at, count, return_ip);
+  if (!pushed) return pushed;
+  vm_roots(agent).frames.top().code = caller_code;
+  return zw::Ok();
+}
+
 Step enter(Agent& agent, GcScope& gc, Vm& vm, LoopKind kind, Value this_value, uint32_t height, uint32_t args_at,
            uint32_t count, uint32_t return_ip, ExecutableCode* caller_code, JsError& error) {
+  if (kind == LoopKind::Sort) return sort_enter(agent, gc, vm, this_value, height, args_at, count, return_ip, caller_code, error);
   Heap& heap = agent.heap();
   const Step not_taken = Step::NotTaken;
-  // O an Array (ToObject and LengthOfArrayLike run no script), the callback a script function of
-  // this realm that runs inline with simple parameters and no function environment record (so
-  // that one frame serves every call).
+  // O an Array (ToObject and LengthOfArrayLike run no script), the callback one that can be the
+  // loop's frame.
   const std::optional<Array> o = ap::as_array(this_value);
   if (!o) return not_taken;
   const Value callback = count > 0 ? vm.stack[args_at] : Value::undefined();
-  std::optional<inline_calls::InlineCall> call = inline_calls::prepare_call(agent, *vm.store, callback);
-  if (!call || call->record->realm != agent.current_realm().id()) return not_taken;
-  const auto need = static_cast<ecmascript_function::EnvironmentNeed>(call->record->environment_need);
-  const ExecutableHeapData& code_record = vm.store->get(call->executable);
-  if (need == ecmascript_function::EnvironmentNeed::Full || code_record.arguments_layout.flag == 0) return not_taken;
-  const uint32_t parameters = code_record.arguments_layout.value;
+  const std::optional<int64_t> word = qualify(agent, vm, kind, callback);
+  if (!word) return not_taken;
   const int64_t len = array::len(heap, *o);
   Value held;
   int64_t k = descending(kind) ? len - 1 : 0;
@@ -325,9 +272,9 @@ Step enter(Agent& agent, GcScope& gc, Vm& vm, LoopKind kind, Value this_value, u
   const Value this_arg = count > 1 ? vm.stack[args_at + 1] : Value::undefined();
   // The state replaces the call's callee and arguments.
   const uint32_t base = height;
-  heap.grow([&] { vm.stack.resize(base + kBuiltinLoopSlots); });
+  heap.grow([&] { vm.stack.resize(base + kLoopSlots); });
   Value* s = vm.stack.data() + base;
-  s[kKind] = Value::integer(kind_word(kind, parameters, need == ecmascript_function::EnvironmentNeed::Declarative));
+  s[kKind] = Value::integer(*word);
   s[kO] = this_value;
   s[kCallback] = callback;
   s[kThisArg] = this_arg;
@@ -335,10 +282,11 @@ Step enter(Agent& agent, GcScope& gc, Vm& vm, LoopKind kind, Value this_value, u
   s[kIndex] = Value::integer(k);
   s[kLength] = Value::integer(len);
   s[kElement] = Value::undefined();
+  s[kBase] = index_word(base);
   if (first_taken) {
     if (auto p = ap::step(agent); !p) return threw(vm, base, error, p.error());
     s = vm.stack.data() + base;
-    s[kIndex] = Value::integer(descending(kind) ? k - 1 : k + 1);
+    s[kIndex] = index_word(descending(kind) ? k - 1 : k + 1);
   }
   if (kind == LoopKind::Map || kind == LoopKind::Filter) {
     JsResult<Object> a = ap::array_create_object(agent, kind == LoopKind::Map ? len : 0);
@@ -349,34 +297,35 @@ Step enter(Agent& agent, GcScope& gc, Vm& vm, LoopKind kind, Value this_value, u
   JsResult<bool> present = next_element(agent, gc, vm, base);
   if (!present) return threw(vm, base, error, present.error());
   if (!*present) return done(vm, base, exhausted_answer(kind, vm.stack[base + kHeld]));
-  call = inline_calls::prepare_call(agent, *vm.store, vm.stack[base + kCallback]);
-  if (!call) engine_fault("a built-in loop's callback no longer runs inline");
-  call->kind = FrameKind::BuiltinLoop;
-  const uint32_t first_args = base + kBuiltinLoopSlots;
+  const uint32_t first_args = base + kLoopSlots;
   const uint32_t pushed_count = push_arguments(heap, vm, base);
   s = vm.stack.data() + base;
-  const Value first_this = folds(kind) ? Value::undefined() : s[kThisArg];
-  JsResult<void> pushed =
-      inline_calls::push_frame(agent, vm, *call, first_this, first_args, first_args, pushed_count, return_ip);
+  JsResult<void> pushed = first_call(agent, vm, s[kCallback], folds(kind) ? Value::undefined() : s[kThisArg], first_args,
+                                     pushed_count, return_ip, caller_code);
   if (!pushed) return threw(vm, base, error, pushed.error());
-  vm_roots(agent).frames.top().code = caller_code;
   return Step::Entered;
 }
 
 Step resume(Agent& agent, GcScope& gc, Vm& vm, Value returned, JsError& error) {
   VmFrames& frames = vm_roots(agent).frames;
   if (frames.active == 0 || frames.top().kind != FrameKind::BuiltinLoop) engine_fault("a built-in loop's return without its frame");
-  // The frame stays for the next call; its state lies below it.
+  // The frame stays for the next call; its state lies below it, its last value the base.
   const VmFrame& frame = frames.top();
-  const uint32_t base = frame.stack_height - kBuiltinLoopSlots;
-  if (frame.stack_height < kBuiltinLoopSlots || !longer_than(vm.stack, frame.stack_height - 1) ||
-      vm.stack[base + kKind].tag() != ValueTag::Integer) {
+  const uint32_t args_at = frame.stack_height;
+  if (args_at == 0 || !longer_than(vm.stack, args_at - 1) || vm.stack[args_at - 1].tag() != ValueTag::Integer) {
     engine_fault("a built-in loop's return without its state");
   }
-  // The callee's window goes now: nothing in it is read again.
-  cut_stack(vm, frame.stack_height);
+  const int64_t base_word = vm.stack[args_at - 1].integer_value();
+  if (base_word < 0 || base_word >= args_at || vm.stack[base_word].tag() != ValueTag::Integer) {
+    engine_fault("a built-in loop's state without its kind");
+  }
+  const auto base = static_cast<uint32_t>(base_word);
+  // What the finished call left goes now: nothing of it is read again, and a throw below is the
+  // loop's, which no handler of the callback may catch.
+  clear_callee(vm, frame, args_at);
   const int64_t word = vm.stack[base + kKind].integer_value();
-  const auto kind = static_cast<LoopKind>(word & 0xFF);
+  const LoopKind kind = kind_of(word);
+  if (kind == LoopKind::Sort) return sort_resume(agent, gc, vm, base, returned, error);
   vm.result = returned;  // rooted across what follows
   JsResult<std::optional<Value>> answer = absorb(agent, vm, base, kind, returned);
   vm.result = Value();
@@ -394,7 +343,9 @@ Step resume(Agent& agent, GcScope& gc, Vm& vm, Value returned, JsError& error) {
   JsResult<bool> present = next_element(agent, gc, vm, base);
   if (!present) return threw_in_frame(error, present.error());
   if (!*present) return finish(agent, vm, base, exhausted_answer(kind, vm.stack[base + kHeld]));
-  call_again(agent, vm, frames.top(), base, word);
+  push_arguments(agent.heap(), vm, base);
+  s = vm.stack.data() + base;
+  call_again(agent, vm, s[kCallback], folds(kind) ? Value::undefined() : s[kThisArg], word, args_at);
   return Step::Entered;
 }
 

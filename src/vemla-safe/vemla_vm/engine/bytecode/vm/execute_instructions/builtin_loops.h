@@ -1,16 +1,17 @@
 #pragma once
 // Built-in callback loops as inline frames: a call from bytecode of the running realm's
 // Array.prototype forEach, map, filter, some, every, find, findIndex, findLast, findLastIndex,
-// reduce or reduceRight on an Array, with a callback the loop could call inline, runs the
-// built-in's loop in the interpreter itself. The loop's state lives on the caller's value stack
+// reduce, reduceRight or sort (with a comparator) on an Array, with a callback the loop could
+// call inline, runs the built-in's loop in the interpreter itself. The loop's state lives on the caller's value stack
 // where the call's callee and arguments were; each callback call is a BuiltinLoop frame above it
 // whose return resumes the loop (no nested interpreter run, no native recursion). Anything else
 // (another receiver or realm, a species constructor, a callback that cannot run inline, tracing)
 // takes the built-in's own call, which gives the same results.
 //
-// The state (kBuiltinLoopSlots values from `base`): the loop kind, O, the callback, thisArg, the
-// result array or accumulator, the index being visited, the length read at entry and the
-// element being visited (kept for filter and the find family).
+// The state (from `base`, its last value the base itself): for the element loops the loop kind,
+// O, the callback, thisArg, the result array or accumulator, the index being visited, the length
+// read at entry and the element being visited (kept for filter and the find family); for sort
+// its position in the merge sort, the items and two lists of positions into them.
 
 #include <cstdint>
 
@@ -18,8 +19,6 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_frames.h"
 
 namespace vemla::bytecode::builtin_loops {
-
-inline constexpr uint32_t kBuiltinLoopSlots = 8;
 
 enum class LoopKind : uint8_t {
   None,
@@ -34,6 +33,7 @@ enum class LoopKind : uint8_t {
   FindLastIndex,
   Reduce,
   ReduceRight,
+  Sort,
 };
 
 // The loop `callee` runs when it is one of the running realm's Array methods above; None for any
@@ -42,9 +42,10 @@ LoopKind loop_of(Agent& agent, Value callee);
 
 // What a loop step did: not taken (the generic call runs; nothing was changed), entered the
 // callback's frame (the loop continues at the callee's first instruction), done (the answer is
-// in the result register, the state is gone and the caller continues at its return position)
-// or threw the error it wrote (the state is gone).
-enum class Step : uint8_t { NotTaken, Entered, Done, Threw };
+// in the result register, the state is gone and the caller continues at its return position),
+// threw the error it wrote (see enter and resume), or threw it after its end (the frame and the
+// state are gone: the caller's code throws it, as done but with an error).
+enum class Step : uint8_t { NotTaken, Entered, Done, Threw, ThrewAfterEnd };
 
 // Starts loop `kind` for the call whose this value is `this_value` and whose `count` arguments
 // lie at `args_at` (the call's stack ends at `height` after it, and continues at `return_ip` in
@@ -59,9 +60,13 @@ Step enter(Agent& agent, GcScope& gc, Vm& vm, LoopKind kind, Value this_value, u
 // is still the innermost, with no handler of its own: the unwinding pops it.
 Step resume(Agent& agent, GcScope& gc, Vm& vm, Value returned, JsError& error);
 
-// What an unwinding pop of a BuiltinLoop frame does beyond the frame's own: the loop's state goes.
+// What an unwinding pop of a BuiltinLoop frame does beyond the frame's own: the loop's state goes
+// (the stack is cut to the base its last value names).
 inline void drop_state(Vm& vm) {
-  if (vm.stack.size() >= kBuiltinLoopSlots) vm.stack.resize(vm.stack.size() - kBuiltinLoopSlots);
+  if (vm.stack.empty() || vm.stack.back().tag() != ValueTag::Integer) engine_fault("a built-in loop's state without its base");
+  const int64_t base = vm.stack.back().integer_value();
+  if (base < 0 || static_cast<uint64_t>(base) >= vm.stack.size()) engine_fault("a built-in loop's base beyond its state");
+  vm.stack.resize(static_cast<size_t>(base));
 }
 
 }  // namespace vemla::bytecode::builtin_loops

@@ -1,5 +1,5 @@
-// Array callback loops run as frames of the calling loop, through the harness: the answers equal
-// the built-ins' own (inline calls off), a stop at any poll ends the loop and everything around
+// Array callback loops and sort with a comparator run as frames of the calling loop, through the
+// harness: the answers and the comparator's call order equal the built-ins' own (inline calls off), a stop at any poll ends the loop and everything around
 // it, an endless callback and a loop over holes alone reach the poll, and an agent stopped inside
 // a loop runs the same program whole afterwards.
 
@@ -48,11 +48,36 @@ TEST(BuiltinLoops, AnswerAsTheBuiltIns) {
       {"var fs = [1, 2].map(function (v) { let k = v; return () => k; }); fs[0]() + fs[1]()", "3"},
       {"function f(x) { return [x].map(f); } try { f(1); } catch (e) { e.constructor.name + ': ' + e.message }",
        "\"RangeError: Maximum call stack size exceeded\""},
+      // sort: the merge sort's call order, undefined and holes last without a call, a throw or a
+      // throwing ToNumber leaving the array as it was, the write-back's own errors.
+      {"var c = []; [3, 1, 2].sort(function (p, q) { c.push(p + '' + q); return p - q; }).join() + ' ' + c.join()",
+       "\"1,2,3 31,32,12\""},
+      {"var c = 0; [undefined, 2, , 1, undefined].sort(function (p, q) { c++; return p - q; }).join() + c",
+       "\"1,2,,,1\""},
+      {"var a = [5, 4, 3, 2, 1], n = 0; try { a.sort(function () { if (++n == 5) throw 'x'; return 1; }); } catch (e) {} a.join()",
+       "\"5,4,3,2,1\""},
+      {"var a = [2, 1]; try { a.sort(function () { return { valueOf: function () { throw 'v'; } }; }); } catch (e) { e + a }",
+       "\"v2,1\""},
+      {"var a = Object.freeze([2, 1]); try { a.sort(function (p, q) { return p - q; }); } catch (e) { e.constructor.name + a }",
+       "\"TypeError2,1\""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run_with(c.source, true), c.answer) << c.source;
     EXPECT_EQ(run_with(c.source, false), c.answer) << "inline calls off: " << c.source;
   }
+}
+
+// The comparator's calls, in order, are the built-in's for lengths around the insertion runs and
+// the merge widths.
+TEST(BuiltinLoops, SortCallsTheComparatorAsTheBuiltIn) {
+  const char* program =
+      "var out = ''; [2, 3, 15, 16, 17, 31, 32, 33, 48, 64, 65, 200].forEach(function (n) { var a = [], x = n; "
+      "for (var i = 0; i < n; i++) { x = (x * 1103515245 + 12345) & 0x7fffffff; a.push(x % 17); } "
+      "a.push(undefined); var calls = ''; a.sort(function (p, q) { calls += p + ':' + q + ' '; return p - q; }); "
+      "out += n + '|' + a.join() + '|' + calls + '\\n'; }); out";
+  const std::string answer = run_with(program, true);
+  EXPECT_EQ(answer, run_with(program, false));
+  EXPECT_GT(answer.size(), 10000u);
 }
 
 // A stop at any poll of a program of nested loops ends the run with the termination error: no
@@ -61,10 +86,11 @@ TEST(BuiltinLoops, EveryPollIndexStops) {
   const char* program =
       "var r = 'done', n = 0; try { [1, 2, 3, 4].forEach(function (x) { try { n += [x, x, x].map(function (v) { "
       "for (var i = 0; i < 300; i++) n++; return v; }).reduce(function (a, b) { return a + b; }); } catch (e) { "
-      "r = 'callback caught'; } }); } catch (e) { r = 'caught'; } r + n";
+      "r = 'callback caught'; } }); [3, 1, 2].sort(function (p, q) { for (var i = 0; i < 200; i++) n++; return p - q; }); "
+      "} catch (e) { r = 'caught'; } r + n";
   testing::Harness plain;
   const std::string answer = plain.run(program);
-  ASSERT_EQ(answer, "\"done30\"");
+  ASSERT_EQ(answer, "\"done630\"");
   const uint64_t polls = plain.polls();
   ASSERT_GT(polls, 2u);
   for (uint64_t stop = 1; stop <= polls; ++stop) {
@@ -85,6 +111,8 @@ TEST(BuiltinLoops, EndlessCallbackAndHoleWalksReachThePoll) {
   EXPECT_EQ(testing::run_script("[1, 2].forEach(function () { for (;;) {} }); 'after'", options),
             "Uncaught Error: Script terminated: interrupted");
   EXPECT_EQ(testing::run_script("[1, 2].reduce(function (a) { while (true) a++; }, 0)", options),
+            "Uncaught Error: Script terminated: interrupted");
+  EXPECT_EQ(testing::run_script("[1, 2].sort(function () { for (;;) {} })", options),
             "Uncaught Error: Script terminated: interrupted");
   // A loop over holes runs no bytecode: its own steps check the host.
   uint64_t checks = 0;

@@ -550,14 +550,14 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       /* frame, or ends and the caller continues. */                                             \
       ExecutableCode* const vm_loop_caller = roots.frames.top().code;                          \
       const builtin_loops::Step vm_step = builtin_loops::resume(agent, gc, *this, vm_returned, error); \
-      if (vm_step == builtin_loops::Step::Done) {                                               \
+      if (vm_step == builtin_loops::Step::Done || vm_step == builtin_loops::Step::ThrewAfterEnd) { \
         if (vm_loop_caller != nullptr) VM_SWITCH_CODE_TO(vm_loop_caller);                       \
         else VM_LOAD_CODE();                                                                    \
       }                                                                                         \
       pc = ip;                                                                                  \
       lim = static_cast<int64_t>(pc) + 8 + vm_remaining;                                        \
       bound = VM_FAST_BOUND();                                                                  \
-      if (vm_step == builtin_loops::Step::Threw) goto thrown;                                   \
+      if (vm_step == builtin_loops::Step::Threw || vm_step == builtin_loops::Step::ThrewAfterEnd) goto thrown; \
       continue;                                                                                 \
     }                                                                                           \
     if (ExecutableCode* const vm_plain_caller = inline_calls::return_from_plain_call(agent, *this, vm_answer)) { \

@@ -1,0 +1,118 @@
+#pragma once
+// What the built-in loops run by the interpreter share (builtin_loops.cpp, sort_loop.cpp): the
+// callback's qualification, the first call's BuiltinLoop frame, the reuse of that frame for
+// every later call, and the loop's end. A loop's state lies on the caller's value stack from its
+// base; its last value is the base itself (an Integer), which the frame's stack height points
+// just past, so the return and an unwinding pop find the state without knowing the loop.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/builtin_loops.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
+
+namespace vemla::bytecode::builtin_loops {
+
+// An index or count as an Integer value: every one here is below 2^53.
+[[gnu::always_inline]] inline Value index_word(int64_t k) {
+  return Value::from_raw((static_cast<uint64_t>(k) << 8) | tag_bits(ValueTag::Integer));
+}
+// Whether vector `v` holds more than n elements, without dividing its byte span.
+template <typename V>
+[[gnu::always_inline]] inline bool longer_than(const V& v, size_t n) {
+  return v.data() + n < std::to_address(v.end());
+}
+// Cuts the value stack to n values (n at most its size): Values need no destruction.
+[[gnu::always_inline]] inline void cut_stack(Vm& vm, size_t n) {
+  vm.stack.erase(vm.stack.begin() + static_cast<std::ptrdiff_t>(n), vm.stack.end());
+}
+
+// The loop's kind word: the kind, the callback's parameter count and whether each call takes a
+// fresh declarative environment.
+inline LoopKind kind_of(int64_t word) { return static_cast<LoopKind>(word & 0xFF); }
+inline uint32_t parameters_of(int64_t word) { return static_cast<uint32_t>((word >> 8) & 0xFFFF); }
+inline bool declarative_of(int64_t word) { return ((word >> 24) & 1) != 0; }
+
+// The kind word of loop `kind` with `callback`, when the callback can be the loop's frame: a
+// script function of the running realm that runs inline, with simple parameters and no function
+// environment record (so that one frame serves every call). None otherwise.
+std::optional<int64_t> qualify(Agent& agent, Vm& vm, LoopKind kind, Value callback);
+
+// The first call: the callback's BuiltinLoop frame over the `count` arguments on top of the
+// stack from `args_at` (which the state ends just below), returning to `return_ip` in
+// `caller_code`.
+JsResult<void> first_call(Agent& agent, Vm& vm, Value callback, Value this_arg, uint32_t args_at, uint32_t count,
+                          uint32_t return_ip, ExecutableCode* caller_code);
+
+// The callee's leftovers at its return: its window (cut to `args_at`), handlers, references and
+// iterator records go, so that nothing of the finished call is seen by what follows.
+[[gnu::always_inline]] inline void clear_callee(Vm& vm, const VmFrame& frame, uint32_t args_at) {
+  cut_stack(vm, args_at);
+  if (__builtin_expect(longer_than(vm.exception_handler_stack, vm.handler_base), 0)) {
+    vm.exception_handler_stack.resize(vm.handler_base);
+  }
+  if (__builtin_expect(longer_than(vm.reference_stack, frame.reference_height), 0)) {
+    vm.reference_stack.resize(frame.reference_height);
+  }
+  if (__builtin_expect(longer_than(vm.iterator_stack, frame.iterator_height), 0)) {
+    vm.iterator_stack.resize(frame.iterator_height);
+  }
+  vm.reference.reset();
+  vm.result = Value();
+}
+
+// The next call in the innermost BuiltinLoop frame, reused, with its arguments pushed from
+// `args_at`: the callee's context gets a fresh environment (the closure's, or a new declarative
+// one over it) and its this memo, and the arguments become its first slots.
+[[gnu::always_inline]] inline void call_again(Agent& agent, Vm& vm, Value callback, Value this_arg, int64_t word,
+                                              uint32_t args_at) {
+  namespace ef = ecmascript_function;
+  Heap& heap = agent.heap();
+  const ECMAScriptFunction f = ECMAScriptFunction::from_id(callback.heap_id());
+  const auto& functions = heap.kinds().ecmascript_functions;
+  const ECMAScriptFunctionRecord& r = functions[heap.record_index(f, functions.size(), "ECMAScriptFunction")];
+  Environment env = Environment::from_parts(static_cast<EnvironmentKind>(r.environment_kind), r.environment);
+  if (declarative_of(word)) env = Environment(agent.environments().new_declarative_environment(env));
+  // The callee's context stays: only its environments start over (a body may leave a block's
+  // environment or a class's private environment in it at its return).
+  ExecutionContext& context = agent.execution_context_stack_mut().back();
+  if (__builtin_expect(context.function != callback || !context.ecmascript_code, 0)) {
+    engine_fault("a built-in loop's callback context is gone");
+  }
+  ECMAScriptCodeEvaluationState& code = *context.ecmascript_code;
+  code.lexical_environment = env;
+  code.variable_environment = env;
+  code.private_environment = PrivateEnvironment::from_id(r.private_environment);
+  if (r.this_mode != static_cast<uint8_t>(ef::ThisMode::Lexical)) {
+    vm.this_memo = inline_calls::this_for_body(agent, r, this_arg);
+    vm.this_memo_environment = env;
+  } else {
+    vm.this_memo = Value();
+    vm.this_memo_environment = Environment();
+  }
+  // Exactly the parameter count: the arguments, undefined past them.
+  inline_calls::bind_simple_parameters(heap, vm.stack, args_at, parameters_of(word));
+  vm.frame_base = args_at;
+  vm.ip = 0;
+}
+
+// Room for n more values on the value stack (through the heap's out-of-memory path).
+[[gnu::always_inline]] inline void reserve_more(Heap& heap, Vm& vm, size_t n) {
+  if (__builtin_expect(vm.stack.capacity() - vm.stack.size() < n, 0)) heap.grow([&] { vm.stack.reserve(vm.stack.size() + n); });
+}
+
+// The end of a loop whose BuiltinLoop frame is the innermost: the frame goes (the state stays).
+inline void pop_loop_frame(Agent& agent, Vm& vm, Value answer) {
+  vm.result = answer;  // rooted while the frame goes
+  inline_calls::pop_frame_record(agent, vm);
+}
+
+// Array.prototype.sort with a comparator, run by the interpreter (sort_loop.cpp): the entry and
+// the comparator's return.
+Step sort_enter(Agent& agent, GcScope& gc, Vm& vm, Value this_value, uint32_t height, uint32_t args_at, uint32_t count,
+                uint32_t return_ip, ExecutableCode* caller_code, JsError& error);
+Step sort_resume(Agent& agent, GcScope& gc, Vm& vm, uint32_t base, Value returned, JsError& error);
+
+}  // namespace vemla::bytecode::builtin_loops
