@@ -30,8 +30,7 @@ const DateRecord& record_of(const Heap& heap, Date d) {
 }
 
 std::optional<int64_t> time_value(const Heap& heap, Date d) {
-  const auto& v = heap.kinds().dates;
-  int64_t t = v[heap.record_index(d, v.size(), "Date")].time;
+  const int64_t t = record_of(heap, d).time;
   if (t == kInvalidTime) return std::nullopt;
   return t;
 }
@@ -43,8 +42,7 @@ void set_time_value(Heap& heap, Date d, std::optional<int64_t> time) {
 }
 
 std::optional<int32_t> remembered_local_offset(const Heap& heap, Date d, int64_t time) {
-  const auto& v = heap.kinds().dates;
-  const DateRecord& r = v[heap.record_index(d, v.size(), "Date")];
+  const DateRecord& r = record_of(heap, d);
   if (r.time != time || r.local_offset_minutes == kNoLocalOffset) return std::nullopt;
   return r.local_offset_minutes;
 }
