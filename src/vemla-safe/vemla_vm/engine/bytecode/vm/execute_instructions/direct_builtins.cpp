@@ -84,6 +84,15 @@ std::optional<Value> has_own_property(Agent& agent, Value receiver, std::span<co
   if (const auto first = static_cast<uint8_t>(k.raw() >> 8);
       k.tag() == ValueTag::SmallString && (first < '0' || first > '9') && first != '-') {
     key = PropertyKey::from_raw(k.raw());
+  } else if (k.tag() == ValueTag::String) {
+    // A heap string is its own key unless its text is an integer key (which begins with a digit
+    // or '-'; a lone surrogate's lead byte is neither).
+    const std::string_view text = heap.string_bytes(k);
+    if (!text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '-')) {
+      key = type_conversion::to_property_key_value(heap, k);
+    } else {
+      key = PropertyKey::from_raw(k.raw());
+    }
   } else {
     key = type_conversion::to_property_key_value(heap, k);
   }
