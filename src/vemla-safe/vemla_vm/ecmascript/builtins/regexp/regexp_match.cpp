@@ -1,4 +1,6 @@
 // RegExp.prototype[Symbol.match] (ECMAScript 22.2.6.8) and the helpers of the protocol methods.
+#include <algorithm>
+
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/array_likes.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
@@ -59,6 +61,13 @@ JsResult<void> advance_after_empty_match(Agent& agent, Object rx, String s, Stri
 JsResult<void> loop_step(Agent& agent, uint64_t count) {
   if (count % 4096 != 4095) return zw::Ok();
   auto room = agent.check_heap_limit(4096 * sizeof(Value));
+  if (!room) return room;
+  return agent.poll_interrupt_now();
+}
+
+JsResult<void> loop_step(Agent& agent, uint64_t count, uint64_t held_bytes) {
+  if (count % 4096 != 4095) return zw::Ok();
+  auto room = agent.check_heap_limit(std::max<uint64_t>(held_bytes, 4096 * sizeof(Value)));
   if (!room) return room;
   return agent.poll_interrupt_now();
 }

@@ -52,7 +52,7 @@ JsResult<MatchSpans> collect_matches(Agent& agent, RegExp r, String s, bool glob
   if (!runs) return zw::Err(runs.error());
   for (uint64_t n = 0;; ++n) {
     // The list grows: the heap limit is checked and the agent polled every 4,096 matches.
-    if (auto step = loop_step(agent, n); !step) return zw::Err(step.error());
+    if (auto step = loop_step(agent, n, out.spans.size() * sizeof(uint32_t)); !step) return zw::Err(step.error());
     auto matched = record_exec(agent, *runs, r, s, out.spans);
     if (!matched) return zw::Err(matched.error());
     if (!*matched || !global) return out;
@@ -250,18 +250,11 @@ JsResult<void> substitute_parts(ResultText& out, const Heap& heap, String s, boo
 
 }  // namespace
 
-JsResult<Value> replace_matches(Agent& agent, String s, const MatchSpans& matches, Value replacer,
-                                const std::string& replacement_template, GcScope& gc) {
+JsResult<Value> replace_matches(Agent& agent, String s, const MatchSpans& matches, Value replacer, GcScope& gc) {
   Heap& heap = agent.heap();
   NativeScope scope(heap);
   Scoped<String> kept_s(heap, s);
-  const bool functional = replacer.is_function();
-  std::optional<PreparedCallback> prepared;
-  if (functional) prepared.emplace(prepare_callback_call(agent, replacer));
-  const bool plain = !functional && replacement_template.find('$') == std::string::npos;
-  const uint64_t plain_units = plain ? utf16_length_of(replacement_template) : 0;
-  std::optional<std::vector<TemplatePart>> parts;
-  if (!functional && !plain) parts = parse_template(replacement_template, matches.groups, !matches.names().empty());
+  PreparedCallback prepared = prepare_callback_call(agent, replacer);
   const uint64_t length_s = s.utf16_len(heap);
   const bool ascii = length_s == s.len(heap);
   ResultText out(agent);
@@ -271,36 +264,84 @@ JsResult<Value> replace_matches(Agent& agent, String s, const MatchSpans& matche
   for (size_t i = 0, n = matches.count(); i < n; ++i) {
     if (auto step = loop_step(agent, i); !step) return zw::Err(step.error());
     const uint32_t* m = matches.at(i);
-    if (functional) {
-      // The replacer runs before the text before the match is appended (its errors come first).
-      // The replacer may collect, which moves S: its pieces are cut anew after a collection.
-      if (!cut || cut_gc_count != heap.gc_count()) {
-        cut.emplace(heap, kept_s.get(heap));
-        cut_gc_count = heap.gc_count();
-      }
-      auto text = call_replacer(agent, *prepared, kept_s.get(heap), *cut, matches, i, gc);
-      if (!text) return zw::Err(text.error());
-      Scoped<String> kept_text(heap, *text);
-      if (auto a = append_subject(out, heap, kept_s.get(heap), ascii, next_source_position, m[0]); !a) {
-        return zw::Err(a.error());
-      }
-      if (auto a = out.append(kept_text.get(heap)); !a) return zw::Err(a.error());
-    } else {
-      if (auto a = append_subject(out, heap, kept_s.get(heap), ascii, next_source_position, m[0]); !a) {
-        return zw::Err(a.error());
-      }
-      // A replacement without "$" is its own text.
-      auto a = plain   ? out.append_counted(replacement_template, plain_units)
-               : parts ? substitute_parts(out, heap, kept_s.get(heap), ascii, length_s, m, *parts)
-                       : substitute(agent, kept_s.get(heap), matches, i, replacement_template, out, gc);
-      if (!a) return zw::Err(a.error());
+    // The replacer runs before the text before the match is appended (its errors come first).
+    // The replacer may collect, which moves S: its pieces are cut anew after a collection.
+    if (!cut || cut_gc_count != heap.gc_count()) {
+      cut.emplace(heap, kept_s.get(heap));
+      cut_gc_count = heap.gc_count();
     }
+    auto text = call_replacer(agent, prepared, kept_s.get(heap), *cut, matches, i, gc);
+    if (!text) return zw::Err(text.error());
+    Scoped<String> kept_text(heap, *text);
+    if (auto a = append_subject(out, heap, kept_s.get(heap), ascii, next_source_position, m[0]); !a) {
+      return zw::Err(a.error());
+    }
+    if (auto a = out.append(kept_text.get(heap)); !a) return zw::Err(a.error());
     next_source_position = m[1];
   }
   // 16. The rest of S.
   if (auto a = append_subject(out, heap, kept_s.get(heap), ascii, next_source_position, length_s); !a) {
     return zw::Err(a.error());
   }
+  return out.finish().value();
+}
+
+JsResult<Value> replace_streamed(Agent& agent, RegExp r, String s, bool global, bool full_unicode,
+                                 const std::string& replacement_template, GcScope& gc) {
+  Heap& heap = agent.heap();
+  NativeScope scope(heap);
+  Scoped<String> kept_s(heap, s);
+  // One match at a time: its positions, and the program for the group names.
+  MatchSpans match;
+  Matcher program = matcher(heap, r);
+  if (!program.regex) return zw::Err(agent.throw_exception(ErrorKind::SyntaxError, program.failure));
+  match.groups = program.regex->groups();
+  match.program = std::move(program.regex);
+  auto runs = SubjectRuns::prepare(agent, r, s);
+  if (!runs) return zw::Err(runs.error());
+  // A replacement without "$" is its own text; another is taken apart once, unless it can read
+  // the groups object.
+  const bool plain = replacement_template.find('$') == std::string::npos;
+  const uint64_t plain_units = plain ? utf16_length_of(replacement_template) : 0;
+  std::optional<std::vector<TemplatePart>> parts;
+  if (!plain) parts = parse_template(replacement_template, match.groups, !match.names().empty());
+  const uint64_t length_s = s.utf16_len(heap);
+  const bool ascii = length_s == s.len(heap);
+  ResultText out(agent);
+  // The general steps build the result only after the whole exec loop, so a stopped run there
+  // comes before any error of the result: such an error is held until the loop has ended.
+  std::optional<JsError> held;
+  auto append = [&](JsResult<void> a) {
+    if (!a && !held) held = a.error();
+  };
+  uint64_t next_source_position = 0;
+  for (uint64_t n = 0;; ++n) {
+    if (auto step = loop_step(agent, n); !step) return zw::Err(step.error());
+    match.spans.clear();
+    auto matched = record_exec(agent, *runs, r, kept_s.get(heap), match.spans);
+    if (!matched) return zw::Err(matched.error());
+    if (!*matched) break;
+    const uint32_t* m = match.at(0);
+    if (!held) {
+      const String subject = kept_s.get(heap);
+      append(append_subject(out, heap, subject, ascii, next_source_position, m[0]));
+      if (!held) {
+        append(plain   ? out.append_counted(replacement_template, plain_units)
+               : parts ? substitute_parts(out, heap, subject, ascii, length_s, m, *parts)
+                       : substitute(agent, subject, match, 0, replacement_template, out, gc));
+      }
+      next_source_position = m[1];
+    }
+    if (!global) break;
+    // An empty match: lastIndex = AdvanceStringIndex(S, lastIndex, fullUnicode).
+    if (m[0] == m[1]) {
+      RegExpRecord& rec = record_mut(heap, r);
+      rec.last_index = static_cast<uint32_t>(advance_string_index(heap, kept_s.get(heap), rec.last_index, full_unicode));
+    }
+  }
+  // 16. The rest of S.
+  if (!held) append(append_subject(out, heap, kept_s.get(heap), ascii, next_source_position, length_s));
+  if (held) return zw::Err(*held);
   return out.finish().value();
 }
 
@@ -311,7 +352,7 @@ JsResult<Value> split_matches(Agent& agent, RegExp splitter, String s, uint64_t 
   // No script runs below: the pieces stay unrooted in a native list until the array holds them.
   std::vector<Value> pieces;
   auto push = [&](Value v) -> JsResult<bool> {
-    if (auto step = loop_step(agent, pieces.size()); !step) return zw::Err(step.error());
+    if (auto step = loop_step(agent, pieces.size(), pieces.size() * sizeof(Value)); !step) return zw::Err(step.error());
     pieces.push_back(v);
     return pieces.size() == lim;
   };

@@ -39,10 +39,16 @@ struct MatchSpans {
 };
 JsResult<MatchSpans> collect_matches(Agent& agent, RegExp r, String s, bool global, bool full_unicode);
 
-// Steps 13-16 of RegExp.prototype[Symbol.replace] over collected matches: the replacer function
-// is called once per match in order (it may run any script), or the template is substituted.
-JsResult<Value> replace_matches(Agent& agent, String s, const MatchSpans& matches, Value replacer,
-                                const std::string& replacement_template, GcScope& gc);
+// Steps 13-16 of RegExp.prototype[Symbol.replace] over collected matches with a replacer
+// function, called once per match in order (it may run any script).
+JsResult<Value> replace_matches(Agent& agent, String s, const MatchSpans& matches, Value replacer, GcScope& gc);
+
+// RegExp.prototype[Symbol.replace] with a replacement text: no script can run between matches, so
+// each match of the exec loop is substituted as it is found, without a list of them all. The
+// results, lastIndex values and errors are the general steps' (an error of the result text is
+// held until the loop has ended, where those steps would meet it).
+JsResult<Value> replace_streamed(Agent& agent, RegExp r, String s, bool global, bool full_unicode,
+                                 const std::string& replacement_template, GcScope& gc);
 
 // Steps 17-22 of RegExp.prototype[Symbol.split] for a splitter that script never saw: the leftmost
 // match from q is the first sticky success at or after q, so one forward run per piece replaces a

@@ -343,6 +343,39 @@ TEST_F(RegExpObjects, StringLengthCap) {
   check(cases);
 }
 
+// The match lists that native loops hold outside the heap count against the heap limit; a replace
+// with a replacement text holds no list at all. 2^24 one-character matches over a 16 MiB subject
+// under a 64 MiB heap: a list of their positions or pieces (128 MiB) is refused.
+TEST_F(RegExpObjects, NativeMatchListsStayUnderTheHeapLimit) {
+  agent.set_heap_limit(64u << 20);
+  const Case cases[] = {
+      {"S((globalThis.big = 'x'.repeat(2 ** 24)).length)", "16777216"},
+      {"S(big.replace(/x/g, '').length)", "0"},
+      {"S(big.replace(/(x)/g, '$1$1').length)", "33554432"},
+      {"big.replace(/x/g, function () { return ''; }).length",
+       "RangeError: Out of memory: allocation over the heap limit"},
+      {"big.split(/x/).length", "RangeError: Out of memory: allocation over the heap limit"},
+      {"big.split('').length", "RangeError: Out of memory: allocation over the heap limit"},
+      {"big.split('x').length", "RangeError: Out of memory: allocation over the heap limit"},
+  };
+  check(cases);
+}
+
+// A replace with a text substitutes each match as it is found, yet a result past the length cap
+// is reported only when the exec loop has ended, as the general steps (an exec of the RegExp's
+// own) report it: a run stopped later in the loop comes first.
+TEST_F(RegExpObjects, ResultErrorsWaitForTheExecLoop) {
+  const Case cases[] = {
+      {"var t = 'y'.repeat(2 ** 29 - 2) + '$&$&', s = 'xx' + 'a'.repeat(30) + 'b';"
+       "var own = /x|(a+)+$/g, exec = RegExp.prototype.exec; own.exec = function (v) { return exec.call(this, v); };"
+       "var m = []; [/x|(a+)+$/g, own].forEach(function (re) {"
+       "  try { s.replace(re, t); } catch (e) { m.push(e.name + ': ' + e.message + ' ' + re.lastIndex); } }); m.join('; ')",
+       "RangeError: regular expression is too complex to match 2; RangeError: regular expression is too complex to match 2"},
+      {"var t = 'y'.repeat(2 ** 29 - 2) + '$&$&'; 'xx'.replace(/x/g, t)", "RangeError: Invalid string length"},
+  };
+  check(cases);
+}
+
 // Every collection empties the UTF-16 cache of a RegExp: a later run rebuilds it from the subject
 // it is given, never from a string that died.
 TEST_F(RegExpObjects, Utf16CacheAcrossCollections) {

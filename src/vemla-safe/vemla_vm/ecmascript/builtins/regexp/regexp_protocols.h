@@ -28,5 +28,9 @@ JsResult<void> advance_after_empty_match(Agent& agent, Object rx, String s, Stri
                                          GcScope& gc);
 // Counts one step of a long loop: polls every 4,096 and checks the heap limit for a growing list.
 JsResult<void> loop_step(Agent& agent, uint64_t count);
+// The same for a list held in native memory, `held_bytes` long so far: the heap's headroom must
+// hold the whole list (its entries become heap values or a result of that order), so a list that
+// no heap charge sees stays bounded by the heap limit.
+JsResult<void> loop_step(Agent& agent, uint64_t count, uint64_t held_bytes);
 
 }  // namespace vemla::regexp

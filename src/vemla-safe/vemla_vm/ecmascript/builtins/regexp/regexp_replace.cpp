@@ -40,10 +40,13 @@ JsResult<Value> symbol_replace(Agent& agent, Value this_value, std::span<const V
     const uint8_t f = regexp::record(heap, *pristine).flags;
     const bool global = (f & regexp::kGlobal) != 0;
     if (global) regexp::record_mut(heap, *pristine).last_index = 0;
-    auto matches = regexp::collect_matches(agent, *pristine, s.get(heap), global,
-                                           (f & (regexp::kUnicode | regexp::kUnicodeSets)) != 0);
+    const bool full_unicode = (f & (regexp::kUnicode | regexp::kUnicodeSets)) != 0;
+    if (!functional) {
+      return regexp::replace_streamed(agent, *pristine, s.get(heap), global, full_unicode, replacement_template, gc);
+    }
+    auto matches = regexp::collect_matches(agent, *pristine, s.get(heap), global, full_unicode);
     if (!matches) return zw::Err(matches.error());
-    return regexp::replace_matches(agent, s.get(heap), *matches, replace_value.get(heap), replacement_template, gc);
+    return regexp::replace_matches(agent, s.get(heap), *matches, replace_value.get(heap), gc);
   }
   // 7-10. flags; a global replace starts at lastIndex 0.
   auto flags = regexp::read_flags(agent, rx.get(heap), gc);

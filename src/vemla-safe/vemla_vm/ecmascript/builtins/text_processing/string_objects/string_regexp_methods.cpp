@@ -156,7 +156,9 @@ JsResult<Value> replace_string(Agent& agent, Value this_value, std::span<const V
   for (std::optional<uint64_t> p = s.get(heap).index_of(heap, search_string.get(heap), 0); p;) {
     positions.push_back(*p);
     if (!all) break;
-    if (auto step = regexp::loop_step(agent, positions.size()); !step) return zw::Err(step.error());
+    if (auto step = regexp::loop_step(agent, positions.size(), positions.size() * sizeof(uint64_t)); !step) {
+      return zw::Err(step.error());
+    }
     if (*p + advance_by > length) break;
     p = s.get(heap).index_of(heap, search_string.get(heap), *p + advance_by);
   }
@@ -253,7 +255,7 @@ JsResult<bool> split_by_bytes(Agent& agent, String str, String r, uint64_t lim, 
   // The subject's view is read again after each piece: making one may move string records.
   for (size_t j = heap.string_bytes(subject_word).find(separator); j != std::string_view::npos;
        j = heap.string_bytes(subject_word).find(separator, i)) {
-    if (auto step = regexp::loop_step(agent, parts.size()); !step) return zw::Err(step.error());
+    if (auto step = regexp::loop_step(agent, parts.size(), parts.size() * sizeof(Value)); !step) return zw::Err(step.error());
     parts.push_back(byte_piece(heap, str, i, j).value());
     if (parts.size() == lim) return true;
     i = j + separator.size();
@@ -307,7 +309,7 @@ JsResult<Value> split(Agent& agent, Value this_value, std::span<const Value> arg
   if (sep == 0) {
     const uint64_t n = std::min(size, lim);
     for (uint64_t i = 0; i < n; ++i) {
-      if (auto step = regexp::loop_step(agent, i); !step) return zw::Err(step.error());
+      if (auto step = regexp::loop_step(agent, i, parts.size() * sizeof(Value)); !step) return zw::Err(step.error());
       parts.push_back(str.substring_utf16(heap, i, i + 1).value());
     }
     return finish();
@@ -327,7 +329,7 @@ JsResult<Value> split(Agent& agent, Value this_value, std::span<const Value> arg
   }
   uint64_t i = 0;
   for (std::optional<uint64_t> j = str.index_of(heap, r, 0); j; j = str.index_of(heap, r, i)) {
-    if (auto step = regexp::loop_step(agent, parts.size()); !step) return zw::Err(step.error());
+    if (auto step = regexp::loop_step(agent, parts.size(), parts.size() * sizeof(Value)); !step) return zw::Err(step.error());
     parts.push_back(str.substring_utf16(heap, i, *j).value());
     if (parts.size() == lim) return finish();
     i = *j + sep;
