@@ -8,6 +8,7 @@
 // land in the slot read here, so a hit answers exactly what [[Get]] would.
 
 #include <cstdint>
+#include <optional>
 
 #include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
@@ -19,17 +20,25 @@ inline constexpr uint32_t kSlotsBeforeIndexes = 3;
 // Counts of indexes with a remembered shape: 0 .. kRememberedShapes - 1.
 inline constexpr uint32_t kRememberedShapes = sizeof(VmRoots::arguments_shapes) / sizeof(uint32_t);
 
-// arguments[index] of the Arguments value `arguments`, or the empty word (a miss).
-[[gnu::always_inline]] inline Value get_index_on_remembered_shape(Agent& agent, Value arguments, int64_t index) {
+// The count of indexes of the Arguments value `arguments` while it is on the remembered shape
+// for that count, else none.
+[[gnu::always_inline]] inline std::optional<uint32_t> remembered_count(Agent& agent, Value arguments) {
   const Heap& heap = agent.heap();
-  const OrdinaryObject o = OrdinaryObject::from_id(arguments.heap_id());
-  const uint32_t shape = shape_id_of(heap.object(o).shape);
+  const uint32_t shape = shape_id_of(heap.object(OrdinaryObject::from_id(arguments.heap_id())).shape);
   const uint32_t len = heap.shape(ObjectShape::from_id(shape)).len;
   const uint32_t n = len - kSlotsBeforeIndexes;
-  if (len < kSlotsBeforeIndexes || n >= kRememberedShapes || static_cast<uint64_t>(index) >= n) return Value();
+  if (len < kSlotsBeforeIndexes || n >= kRememberedShapes) return std::nullopt;
   const VmRoots& roots = vm_roots(agent);
-  if (roots.arguments_shapes[n] != shape || roots.arguments_shapes_gc_count != heap.gc_count()) return Value();
-  return cache_fast_paths::slot_through_shape(heap, o, kSlotsBeforeIndexes + static_cast<uint32_t>(index));
+  if (roots.arguments_shapes[n] != shape || roots.arguments_shapes_gc_count != heap.gc_count()) return std::nullopt;
+  return n;
+}
+
+// arguments[index] of the Arguments value `arguments`, or the empty word (a miss).
+[[gnu::always_inline]] inline Value get_index_on_remembered_shape(Agent& agent, Value arguments, int64_t index) {
+  const std::optional<uint32_t> n = remembered_count(agent, arguments);
+  if (!n || static_cast<uint64_t>(index) >= *n) return Value();
+  return cache_fast_paths::slot_through_shape(agent.heap(), OrdinaryObject::from_id(arguments.heap_id()),
+                                              kSlotsBeforeIndexes + static_cast<uint32_t>(index));
 }
 
 }  // namespace vemla::bytecode::arguments_object

@@ -6,6 +6,9 @@
 #include <span>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/arguments_elements.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/iteration.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/iterator_record.h"
 
 namespace vemla::bytecode::spread_batches {
@@ -101,6 +104,43 @@ JsResult<bool> run(Agent& agent, Vm& vm, const ColdInstruction& in) {
     }
     if (m < n) return false;
   }
+}
+
+JsResult<bool> iterate_arguments_copy(Agent& agent, Vm& vm, const ColdInstruction& in) {
+  if (vm.result.tag() != ValueTag::Arguments) return false;
+  if (agent.options().print_internals || !Vm::tiers(agent).caches) return false;
+  // GetIteratorSync; PushExceptionJumpTarget; IteratorStepValue heading a spread loop.
+  const std::span<const uint8_t> code = vm.store->get(vm.executable).code->stream();
+  const uint32_t step = in.next + static_cast<uint32_t>(length(Instruction::PushExceptionJumpTarget));
+  if (static_cast<size_t>(step) >= code.size() || code[in.next] != static_cast<uint8_t>(Instruction::PushExceptionJumpTarget) ||
+      code[step] != static_cast<uint8_t>(Instruction::IteratorStepValue) || loop_at(code, step).into == Into::None) {
+    return false;
+  }
+  const std::optional<uint32_t> n = arguments_object::remembered_count(agent, vm.result);
+  if (!n) return false;
+  Heap& heap = agent.heap();
+  const OrdinaryObject o = OrdinaryObject::from_id(vm.result.heap_id());
+  const Intrinsics intrinsics = current_intrinsics(agent);
+  if (cache_fast_paths::slot_through_shape(heap, o, 0) != Value::integer(*n) ||
+      cache_fast_paths::slot_through_shape(heap, o, 2) !=
+          Value::heap(ValueTag::BuiltinFunction, intrinsics.array_prototype_values().id()) ||
+      !iteration::array_iterator_next_intact(agent)) {
+    return false;
+  }
+  Value values[arguments_object::kRememberedShapes];
+  for (uint32_t i = 0; i < *n; ++i) {
+    values[i] = cache_fast_paths::slot_through_shape(heap, o, arguments_object::kSlotsBeforeIndexes + i);
+    if (!values[i].is_some()) return false;
+  }
+  // Nothing collects here: the copy stays bare until the record holds it.
+  JsResult<Array> copy = array::create_from_values(agent, std::span<const Value>(values, *n));
+  if (!copy) return zw::Err(copy.error());
+  heap.grow([&] { vm.iterator_stack.emplace_back(); });
+  VmIteratorRecord& r = vm.iterator_stack.back();
+  r.kind = IteratorRecordKind::ArrayValues;
+  r.iterator = Value::heap(ValueTag::Array, copy->id());
+  vm.result = Value();
+  return true;
 }
 
 }  // namespace vemla::bytecode::spread_batches

@@ -20,4 +20,13 @@ namespace vemla::bytecode::spread_batches {
 // Polls every 256 elements; an allocation failure or a stop is the error.
 JsResult<bool> run(Agent& agent, Vm& vm, const ColdInstruction& in);
 
+// The GetIteratorSync `in` of a spread loop (`f(...arguments)`, `[...arguments]`) over an
+// arguments object whose iteration no script can observe: on its remembered shape, "length"
+// still its count, Symbol.iterator the running realm's %Array.prototype.values% and
+// %ArrayIteratorPrototype%.next intact. Such an iteration reads the own indexes in order, and
+// the loop runs no script before it ends, so its values are taken at once: an Array of them is
+// pushed as the record walked by index, which the loop's batch then moves. True when done (the
+// result register emptied); false, touching nothing, for every other case.
+JsResult<bool> iterate_arguments_copy(Agent& agent, Vm& vm, const ColdInstruction& in);
+
 }  // namespace vemla::bytecode::spread_batches
