@@ -557,7 +557,16 @@ void take_jump(Agent& agent, Vm& vm, const ColdInstruction& in, const char* what
 
 }  // namespace
 
-JsResult<Continuation> get_iterator_sync(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction&) {
+JsResult<Continuation> get_iterator_sync(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in) {
+  // A spread of an arguments object whose iteration no script can see: its values at once.
+  if (vm.result.tag() == ValueTag::Arguments) {
+    JsResult<bool> copied = spread_batches::iterate_arguments_copy(agent, vm, in);
+    if (!copied) {
+      vm.result = Value();
+      return zw::Err(copied.error());
+    }
+    if (*copied) return Continuation::Continue;
+  }
   if (JsResult<void> ok = push_sync_iterator(agent, gc, vm); !ok) {
     vm.result = Value();
     return zw::Err(ok.error());
