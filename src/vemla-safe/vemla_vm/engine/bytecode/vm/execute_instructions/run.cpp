@@ -450,7 +450,11 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   // The running frame's this value from the memo its call filled (empty when the memo is not
   // the running function's or not filled yet: resolve_this then walks the environments).
   auto memoized_this = [&]() __attribute__((always_inline)) -> Value {
-    if (!this_memo.is_some() || !this_memo_environment || agent.current_variable_environment() != this_memo_environment) return Value();
+    if (!this_memo.is_some() || !this_memo_environment) return Value();
+    // The running context's variable environment, read in place (a context without code has
+    // none, and no memo of its own).
+    const ExecutionContext& running = agent.running_execution_context();
+    if (!running.ecmascript_code || running.ecmascript_code->variable_environment != this_memo_environment) return Value();
     return this_memo;
   };
   // PutValue(reference, result) on the caches alone: an element of an Array, typed array or
