@@ -57,6 +57,12 @@ TEST(DirectBuiltins, LiveRowsGiveTheGenericResults) {
       // A reference that is no property's base gives the receiver-reading rows the generic path.
       {"var h = Object.prototype.hasOwnProperty; try { h('a'); } catch (e) { e.constructor === TypeError }", "true"},
       {"with ({ h: Object.prototype.hasOwnProperty, a: 1 }) h('a')", "true"},
+      {"class C { #h = Object.prototype.hasOwnProperty; a = 1; t() { return this.#h('a'); } } new C().t()", "true"},
+      // Rows that read no receiver run however they are reached; call and apply reach them too.
+      {"var m = Math.max; [m(1, 5, 3), Math.max.call(null, 2, 8), Math.max.apply(null, [4, 9]), (0, Math.floor)(2.5),"
+       " 1 / ({ f: Math.ceil }).f(-0.5), parseInt.call(null, '7f', 16), Math.pow.apply(Math, [2, 0.5])].join()",
+       "\"5,8,9,2,-Infinity,127,1.4142135623730951\""},
+      {"var o = { p: parseInt }; o.p?.('12') + (o.q?.('1') === undefined ? ',u' : ',x')", "\"12,u\""},
       // The Date getter rows: a Date receiver (valid or not); any other takes the generic TypeError.
       {"var d = new Date(951782400123); [d.getTime(), d.valueOf(), d.getUTCFullYear(), d.getUTCMonth(), d.getUTCDate(), "
        "d.getUTCDay(), d.getUTCHours(), d.getUTCMilliseconds(), d.getTimezoneOffset(), d.getDay()].join()",
