@@ -1,4 +1,5 @@
-// Spreads of arguments objects into calls, literals, new and super, for every count up to nine,
+// Spreads of arguments objects into calls, literals, new and super, and f.apply(this, arguments),
+// for every count up to nine,
 // fresh and after changes that make the iteration observable or different: an index written or
 // deleted, "length" changed, Symbol.iterator replaced, %ArrayIteratorPrototype%.next patched,
 // indexes inherited; and the forms that are no spread loop (patterns, for-of) beside them.
@@ -10,6 +11,7 @@ function viaMixed() { return [0, ...arguments, 9].join(); }
 class Box { constructor() { this.v = [...arguments].join("+"); } }
 function viaNew() { return new Box(...arguments).v; }
 class Sub extends Box { constructor() { super(...arguments); this.w = arguments.length; } }
+function viaApply() { return list.apply(null, arguments); }
 var out = [];
 for (var n = 0; n <= 9; n++) {
   var args = [];
@@ -17,7 +19,7 @@ for (var n = 0; n <= 9; n++) {
   var r;
   for (var round = 0; round < 30; round++) {
     r = [viaCall.apply(null, args), viaLiteral.apply(null, args), viaMixed.apply(null, args),
-         viaNew.apply(null, args), JSON.stringify(Reflect.construct(Sub, args))];
+         viaNew.apply(null, args), JSON.stringify(Reflect.construct(Sub, args)), viaApply.apply(null, args)];
   }
   out.push(n + ": " + r.join(" | "));
 }
@@ -33,11 +35,20 @@ function ownIterator(a, b) {
   return list(...arguments);
 }
 function lengthString(a, b) { arguments.length = "2"; return list(...arguments); }
+function applied(how) {
+  var f = function (a, b, c) { how(arguments); return list.apply(null, arguments); };
+  return f(1, 2, 3);
+}
+var appliedChanges = [function (a) { a[0] = "w"; }, function (a) { delete a[1]; }, function (a) { a.length = 2; },
+  function (a) { a.length = 5; }, function (a) { a.length = "1"; }, function (a) { Object.defineProperty(a, 2, { get: function () { return "got"; } }); }];
 var changed;
 for (var round = 0; round < 30; round++) {
   changed = [written(1, 2), deleted(1, 2), shortened(1, 2, 3), lengthened(1), ownIterator(1, 2), lengthString(1, 2)];
 }
 print(changed.join(" | "));
+var appliedOut;
+for (var round = 0; round < 30; round++) appliedOut = appliedChanges.map(applied);
+print("apply", appliedOut.join(" | "));
 Object.prototype[2] = "inherited";
 print("inherited", lengthened(1));
 delete Object.prototype[2];

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
@@ -39,6 +40,23 @@ inline constexpr uint32_t kRememberedShapes = sizeof(VmRoots::arguments_shapes) 
   if (!n || static_cast<uint64_t>(index) >= *n) return Value();
   return cache_fast_paths::slot_through_shape(agent.heap(), OrdinaryObject::from_id(arguments.heap_id()),
                                               kSlotsBeforeIndexes + static_cast<uint32_t>(index));
+}
+
+// The own index values of the Arguments value `arguments` in order, copied into `buffer`, when it
+// is on the remembered shape of its count and its "length" is still that count (so
+// CreateListFromArrayLike and an intact array iteration read exactly these, running no script).
+inline bool own_values(Agent& agent, Value arguments, Value (&buffer)[kRememberedShapes], std::span<const Value>& out) {
+  const std::optional<uint32_t> n = remembered_count(agent, arguments);
+  if (!n) return false;
+  const Heap& heap = agent.heap();
+  const OrdinaryObject o = OrdinaryObject::from_id(arguments.heap_id());
+  if (cache_fast_paths::slot_through_shape(heap, o, 0) != Value::integer(*n)) return false;
+  for (uint32_t i = 0; i < *n; ++i) {
+    buffer[i] = cache_fast_paths::slot_through_shape(heap, o, kSlotsBeforeIndexes + i);
+    if (!buffer[i].is_some()) return false;
+  }
+  out = std::span<const Value>(buffer, *n);
+  return true;
 }
 
 }  // namespace vemla::bytecode::arguments_object

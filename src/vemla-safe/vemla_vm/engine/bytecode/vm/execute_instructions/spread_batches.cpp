@@ -116,24 +116,18 @@ JsResult<bool> iterate_arguments_copy(Agent& agent, Vm& vm, const ColdInstructio
       code[step] != static_cast<uint8_t>(Instruction::IteratorStepValue) || loop_at(code, step).into == Into::None) {
     return false;
   }
-  const std::optional<uint32_t> n = arguments_object::remembered_count(agent, vm.result);
-  if (!n) return false;
+  Value buffer[arguments_object::kRememberedShapes];
+  std::span<const Value> values;
+  if (!arguments_object::own_values(agent, vm.result, buffer, values)) return false;
   Heap& heap = agent.heap();
-  const OrdinaryObject o = OrdinaryObject::from_id(vm.result.heap_id());
   const Intrinsics intrinsics = current_intrinsics(agent);
-  if (cache_fast_paths::slot_through_shape(heap, o, 0) != Value::integer(*n) ||
-      cache_fast_paths::slot_through_shape(heap, o, 2) !=
+  if (cache_fast_paths::slot_through_shape(heap, OrdinaryObject::from_id(vm.result.heap_id()), 2) !=
           Value::heap(ValueTag::BuiltinFunction, intrinsics.array_prototype_values().id()) ||
       !iteration::array_iterator_next_intact(agent)) {
     return false;
   }
-  Value values[arguments_object::kRememberedShapes];
-  for (uint32_t i = 0; i < *n; ++i) {
-    values[i] = cache_fast_paths::slot_through_shape(heap, o, arguments_object::kSlotsBeforeIndexes + i);
-    if (!values[i].is_some()) return false;
-  }
   // Nothing collects here: the copy stays bare until the record holds it.
-  JsResult<Array> copy = array::create_from_values(agent, std::span<const Value>(values, *n));
+  JsResult<Array> copy = array::create_from_values(agent, values);
   if (!copy) return zw::Err(copy.error());
   heap.grow([&] { vm.iterator_stack.emplace_back(); });
   VmIteratorRecord& r = vm.iterator_stack.back();
