@@ -28,6 +28,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/arguments_elements.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 
 namespace vemla::bytecode::direct_builtins {
@@ -260,6 +261,7 @@ std::optional<SplicedCall> splice_call_or_apply(Agent& agent, std::vector<Value>
   // apply: CreateListFromArrayLike of a plain Array reads its elements as they are.
   const Value list = count < 2 ? Value::undefined() : stack[args_at + 1];
   std::span<const Value> elements;
+  Value arguments_buffer[arguments_object::kRememberedShapes];
   if (list.tag() == ValueTag::Array) {
     const Array a = Array::from_id(list.heap_id());
     if (array::descriptors(heap, a) || array::len(heap, a) > bound_function::kMaxBoundCallArguments) return std::nullopt;
@@ -268,6 +270,10 @@ std::optional<SplicedCall> splice_call_or_apply(Agent& agent, std::vector<Value>
     for (Value v : elements) {
       if (!v.is_some()) return std::nullopt;
     }
+  } else if (list.tag() == ValueTag::Arguments) {
+    // An arguments object on the remembered shape of its count whose "length" is still that
+    // count: its own data indexes in order (reading them runs no script).
+    if (!arguments_object::own_values(agent, list, arguments_buffer, elements)) return std::nullopt;
   } else if (!list.is_undefined() && !list.is_null()) {
     return std::nullopt;
   }
