@@ -66,32 +66,26 @@ double fold_extreme(std::span<const double> xs, bool max) {
   return e.result();
 }
 
-// Integers fold without doubles; any other Number folds as a double; any other value declines.
+// One pass over Numbers read in place; any other value declines (so the generic call converts
+// them all, in order), and NaN wins once every value is known to be a Number. The answer is one
+// of the arguments (or NaN): the winner's value is returned as it is, with no new heap number.
 std::optional<Number> extreme_direct(Heap& heap, std::span<const Value> values, bool max) {
   if (values.empty()) return std::nullopt;
-  bool integers = true;
-  for (Value v : values) {
-    if (!v.is_number()) return std::nullopt;
-    integers = integers && v.tag() == ValueTag::Integer;
-  }
-  if (integers) {
-    int64_t r = values[0].integer_value();
-    for (Value v : values) r = max ? std::max(r, v.integer_value()) : std::min(r, v.integer_value());
-    return Number::integer(r);
-  }
-  // The answer is one of the arguments (or NaN): the winner's value is returned as it is, with
-  // no new heap number.
   size_t best = 0;
-  double r = number_f64(heap, values[0]);
-  if (std::isnan(r)) return Number::nan();
-  for (size_t i = 1; i < values.size(); ++i) {
-    const double x = number_f64(heap, values[i]);
-    if (std::isnan(x)) return Number::nan();
-    if (Extreme::wins(max, x, r)) {
+  double r = 0;
+  bool nan = false;
+  for (size_t i = 0; i < values.size(); ++i) {
+    const Value v = values[i];
+    if (!v.is_number()) return std::nullopt;
+    const double x = number_f64(heap, v);
+    if (std::isnan(x)) {
+      nan = true;
+    } else if (i == 0 || Extreme::wins(max, x, r)) {
       r = x;
       best = i;
     }
   }
+  if (nan) return Number::nan();
   return *Number::try_from(values[best]);
 }
 

@@ -160,6 +160,11 @@ TEST_F(DirectCores, Math) {
       {D::MathMax, {num(0.1), num(0.30000000000000004), num(-2)}, "0.30000000000000004"},
       {D::MathMin, {num(0.1), num(-INFINITY), num(2)}, "-Infinity"},
       {D::MathMax, {num(0.5), num(NAN), num(INFINITY)}, "NaN"},
+      {D::MathMax, {num(NAN), str("1")}, "declined"},  // the string's conversion still runs
+      {D::MathMin, {num(7), num(-9007199254740991.0), num(3)}, "-9007199254740991"},
+      {D::MathMax, {num(-0.0), num(-0.0)}, "-0"},
+      {D::MathMin, {num(-0.0), num(0), num(0.5)}, "-0"},
+      {D::MathMax, {num(-INFINITY)}, "-Infinity"},
       {D::MathPow, {num(-0.0), num(-3)}, "-Infinity"},
       {D::MathPow, {num(-0.0), num(0.5)}, "0"},
       {D::MathPow, {num(0), num(-0.5)}, "Infinity"},
