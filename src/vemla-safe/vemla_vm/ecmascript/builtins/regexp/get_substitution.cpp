@@ -47,6 +47,14 @@ String ResultText::finish() {
   return s;
 }
 
+CaptureReference capture_reference(std::string_view t, size_t i, size_t captures) {
+  const char c = t[i + 1];
+  const bool two = i + 2 < t.size() && t[i + 2] >= '0' && t[i + 2] <= '9';
+  const size_t both = two ? static_cast<size_t>(c - '0') * 10 + static_cast<size_t>(t[i + 2] - '0') : 0;
+  if (two && both <= captures) return {2, both};
+  return {1, static_cast<size_t>(c - '0')};
+}
+
 JsResult<void> get_substitution(Agent& agent, const Substitution& sub, const std::function<String()>& str_now,
                                 ResultText& out, GcScope& gc) {
   Heap& heap = agent.heap();
@@ -88,13 +96,7 @@ JsResult<void> get_substitution(Agent& agent, const Substitution& sub, const std
       if (auto a = out.append_range(str_now(), tail, length); !a) return a;
       i += 2;
     } else if (is_digit(c)) {
-      // $n and $nn: two digits when they name a capture, else one.
-      size_t digits = (i + 2 < t.size() && is_digit(t[i + 2])) ? 2 : 1;
-      size_t index = digits == 2 ? (c - '0') * 10 + (t[i + 2] - '0') : c - '0';
-      if (digits == 2 && index > m) {
-        digits = 1;
-        index = c - '0';
-      }
+      const auto [digits, index] = capture_reference(t, i, m);
       if (index >= 1 && index <= m) {
         if (auto f = flush(i); !f) return f;
         const auto& cap = sub.captures[index - 1];

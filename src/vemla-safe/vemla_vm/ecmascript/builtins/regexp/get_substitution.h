@@ -35,6 +35,14 @@ class ResultText {
 // The UTF-16 length of WTF-8 bytes.
 uint64_t utf16_length_of(std::string_view wtf8);
 
+// The "$n" or "$nn" at t[i] (a "$" and a digit) for a match of `captures` groups: two digits when
+// they name a capture, else one; it names capture `index` when 1 <= index <= captures.
+struct CaptureReference {
+  size_t digits;
+  size_t index;
+};
+CaptureReference capture_reference(std::string_view t, size_t i, size_t captures);
+
 // GetSubstitution(matched, str, position, captures, namedCaptures, template) into `out`. Captures
 // are WTF-8 texts (none: undefined). `named_captures` (an object or undefined) is read with Get,
 // which may run script: `str` is rooted by the caller and re-read through `str_now`.

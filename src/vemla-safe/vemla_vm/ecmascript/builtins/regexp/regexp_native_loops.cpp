@@ -40,28 +40,41 @@ JsResult<bool> record_exec(Agent& agent, SubjectRuns& runs, RegExp r, String s, 
   return matched;
 }
 
-JsResult<MatchSpans> collect_matches(Agent& agent, RegExp r, String s, bool global, bool full_unicode) {
-  Heap& heap = agent.heap();
+namespace {
+
+// No matches yet of R's program, which the list keeps alive for its group names (a replacer may
+// run meanwhile); or the SyntaxError of a program that did not compile.
+JsResult<MatchSpans> no_matches_yet(Agent& agent, RegExp r) {
   MatchSpans out;
-  // The program stays alive for the group names while the replacer runs.
-  Matcher m = matcher(heap, r);
+  Matcher m = matcher(agent.heap(), r);
   if (!m.regex) return zw::Err(agent.throw_exception(ErrorKind::SyntaxError, m.failure));
   out.groups = m.regex->groups();
   out.program = std::move(m.regex);
+  return out;
+}
+
+// After match `m` of a global exec loop: an empty one sets lastIndex to
+// AdvanceStringIndex(S, lastIndex, fullUnicode).
+void advance_past_empty_match(Heap& heap, RegExp r, String s, const uint32_t* m, bool full_unicode) {
+  if (m[0] != m[1]) return;
+  RegExpRecord& rec = record_mut(heap, r);
+  rec.last_index = static_cast<uint32_t>(advance_string_index(heap, s, rec.last_index, full_unicode));
+}
+
+}  // namespace
+
+JsResult<MatchSpans> collect_matches(Agent& agent, RegExp r, String s, bool global, bool full_unicode) {
+  auto out = no_matches_yet(agent, r);
+  if (!out) return out;
   auto runs = SubjectRuns::prepare(agent, r, s);
   if (!runs) return zw::Err(runs.error());
   for (uint64_t n = 0;; ++n) {
     // The list grows: the heap limit is checked and the agent polled every 4,096 matches.
-    if (auto step = loop_step(agent, n, out.spans.size() * sizeof(uint32_t)); !step) return zw::Err(step.error());
-    auto matched = record_exec(agent, *runs, r, s, out.spans);
+    if (auto step = loop_step(agent, n, out->spans.size() * sizeof(uint32_t)); !step) return zw::Err(step.error());
+    auto matched = record_exec(agent, *runs, r, s, out->spans);
     if (!matched) return zw::Err(matched.error());
     if (!*matched || !global) return out;
-    // An empty match: lastIndex = AdvanceStringIndex(S, lastIndex, fullUnicode).
-    const uint32_t* last = out.at(out.count() - 1);
-    if (last[0] == last[1]) {
-      RegExpRecord& rec = record_mut(heap, r);
-      rec.last_index = static_cast<uint32_t>(advance_string_index(heap, s, rec.last_index, full_unicode));
-    }
+    advance_past_empty_match(agent.heap(), r, s, out->at(out->count() - 1), full_unicode);
   }
 }
 
@@ -196,12 +209,7 @@ std::optional<std::vector<TemplatePart>> parse_template(std::string_view t, size
       continue;
     }
     if (is_digit(c)) {
-      size_t digits = (i + 2 < t.size() && is_digit(t[i + 2])) ? 2 : 1;
-      size_t index = digits == 2 ? (c - '0') * 10 + (t[i + 2] - '0') : c - '0';
-      if (digits == 2 && index > groups) {
-        digits = 1;
-        index = c - '0';
-      }
+      const auto [digits, index] = capture_reference(t, i, groups);
       if (index >= 1 && index <= groups) {
         part(i, TemplatePart::Kind::Capture, static_cast<uint32_t>(index));
         i += 1 + digits;
@@ -291,12 +299,10 @@ JsResult<Value> replace_streamed(Agent& agent, RegExp r, String s, bool global, 
   Heap& heap = agent.heap();
   NativeScope scope(heap);
   Scoped<String> kept_s(heap, s);
-  // One match at a time: its positions, and the program for the group names.
-  MatchSpans match;
-  Matcher program = matcher(heap, r);
-  if (!program.regex) return zw::Err(agent.throw_exception(ErrorKind::SyntaxError, program.failure));
-  match.groups = program.regex->groups();
-  match.program = std::move(program.regex);
+  // One match at a time.
+  auto listed = no_matches_yet(agent, r);
+  if (!listed) return zw::Err(listed.error());
+  MatchSpans& match = *listed;
   auto runs = SubjectRuns::prepare(agent, r, s);
   if (!runs) return zw::Err(runs.error());
   // A replacement without "$" is its own text; another is taken apart once, unless it can read
@@ -333,11 +339,7 @@ JsResult<Value> replace_streamed(Agent& agent, RegExp r, String s, bool global, 
       next_source_position = m[1];
     }
     if (!global) break;
-    // An empty match: lastIndex = AdvanceStringIndex(S, lastIndex, fullUnicode).
-    if (m[0] == m[1]) {
-      RegExpRecord& rec = record_mut(heap, r);
-      rec.last_index = static_cast<uint32_t>(advance_string_index(heap, kept_s.get(heap), rec.last_index, full_unicode));
-    }
+    advance_past_empty_match(heap, r, kept_s.get(heap), m, full_unicode);
   }
   // 16. The rest of S.
   if (!held) append(append_subject(out, heap, kept_s.get(heap), ascii, next_source_position, length_s));
