@@ -214,6 +214,13 @@ TEST_F(DirectCores, NumberAndStringCalls) {
   EXPECT_EQ(text(core(D::Number, {str(" 0x10 ")})), "16");
   EXPECT_EQ(text(core(D::Number, {Value::undefined()})), "NaN");
   EXPECT_EQ(text(core(D::Number, {Value::boolean(true)})), "1");
+  // Inline (at most seven bytes) and heap strings give StringToNumber's answers.
+  const std::pair<const char*, const char*> texts[] = {
+      {"", "0"},          {"-0", "-0"},      {"12.5", "12.5"},        {"1e21", "1e+21"},
+      {"0b101", "5"},     {"1_000", "NaN"},  {"-0x10", "NaN"},        {"\u00a0-7\n", "-7"},
+      {".5e-1", "0.05"},  {"Infinity", "Infinity"}, {"0.30000000000000004", "0.30000000000000004"},
+  };
+  for (const auto& [t, answer] : texts) EXPECT_EQ(text(core(D::Number, {str(t)})), answer) << t;
 }
 
 // The String rows: the cores answer for String receivers with Integer and String arguments and

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/numeric_text.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
@@ -123,6 +124,11 @@ std::optional<Value> number_called(Agent& agent, std::span<const Value> args) {
   if (args.empty()) return Value::integer(0);
   const Value v = args[0];
   if (v.is_number()) return v;
+  // StringToNumber of an inline string's bytes read in place, the result boxed in line.
+  if (v.tag() == ValueTag::SmallString) {
+    const SmallString small = v.small_string_value();
+    return math_object::number_value(agent.heap(), numeric_text::string_to_number(small.as_bytes()));
+  }
   if (!(v.is_undefined() || v.is_null() || v.is_boolean() || v.is_string())) return std::nullopt;
   JsResult<Number> n = type_conversion::to_number_primitive(agent, v);
   if (!n) return std::nullopt;
