@@ -1687,7 +1687,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         // An ordinary object's property through the cache inline; a miss there (and other
         // kinds) goes on: a Map, Set or Date without own properties reads its kind's prototype
         // at once, the rest through the general reader (exotic holders, backing objects).
-        if (cache && base.tag() == ValueTag::Object) value = own_data_reads::read(heap, base, cache);
+        // (An arguments object is an ordinary record too: `arguments.length`.)
+        if (cache && (base.tag() == ValueTag::Object || base.tag() == ValueTag::Arguments))
+          value = own_data_reads::read(heap, base, cache);
         if (cache && !value.is_some()) {
           if (bare_object_reads::is_collection_kind(base))
             value = bare_object_reads::collection_property(agent, realm_memo, base, identifier_key(heap, constant(a)), cache);
