@@ -103,6 +103,16 @@ JsResult<void> first_call(Agent& agent, Vm& vm, Value callback, Value this_arg, 
   if (__builtin_expect(vm.stack.capacity() - vm.stack.size() < n, 0)) heap.grow([&] { vm.stack.reserve(vm.stack.size() + n); });
 }
 
+// A collection point between two calls of a loop (every value the loop holds is on the stack or
+// in its frame); false, with the termination error, when the collection ended the script.
+[[gnu::noinline]] inline bool collect_between_calls(Agent& agent, GcScope& gc, JsError& error) {
+  if (agent.options().disable_gc) return true;
+  agent.gc(gc, {});
+  if (agent.termination == TerminationReason::None) return true;
+  error = agent.termination_error();
+  return false;
+}
+
 // The end of a loop whose BuiltinLoop frame is the innermost: the frame goes (the state stays).
 inline void pop_loop_frame(Agent& agent, Vm& vm, Value answer) {
   vm.result = answer;  // rooted while the frame goes

@@ -185,7 +185,7 @@ Value exhausted_answer(LoopKind k, Value held) {
 
 // The end of a loop whose BuiltinLoop frame is the innermost: the frame and the state go, the
 // answer is the call's value.
-Step finish(Agent& agent, Vm& vm, uint32_t base, Value answer) {
+[[gnu::noinline]] Step finish(Agent& agent, Vm& vm, uint32_t base, Value answer) {
   pop_loop_frame(agent, vm, answer);
   vm.stack.resize(base);
   return Step::Done;
@@ -336,10 +336,7 @@ Step resume(Agent& agent, GcScope& gc, Vm& vm, Value returned, JsError& error) {
   s[kIndex] = index_word(descending(kind) ? k - 1 : k + 1);
   // A collection point between calls, as a loop's backward jump is (every value the loop holds
   // is on the stack or in its frame).
-  if (__builtin_expect(agent.collection_due(), 0) && !agent.options().disable_gc) {
-    agent.gc(gc, {});
-    if (agent.termination != TerminationReason::None) return threw_in_frame(error, agent.termination_error());
-  }
+  if (__builtin_expect(agent.collection_due(), 0) && !collect_between_calls(agent, gc, error)) return Step::Threw;
   JsResult<bool> present = next_element(agent, gc, vm, base);
   if (!present) return threw_in_frame(error, present.error());
   if (!*present) return finish(agent, vm, base, exhausted_answer(kind, vm.stack[base + kHeld]));

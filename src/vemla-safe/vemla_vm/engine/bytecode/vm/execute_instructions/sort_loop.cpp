@@ -304,13 +304,7 @@ Step sort_resume(Agent& agent, GcScope& gc, Vm& vm, uint32_t base, Value returne
   }
   apply(view(vm, base), c);
   // A collection point between calls, as a loop's backward jump is.
-  if (__builtin_expect(agent.collection_due(), 0) && !agent.options().disable_gc) {
-    agent.gc(gc, {});
-    if (agent.termination != TerminationReason::None) {
-      error = agent.termination_error();
-      return Step::Threw;
-    }
-  }
+  if (__builtin_expect(agent.collection_due(), 0) && !collect_between_calls(agent, gc, error)) return Step::Threw;
   return drive(agent, gc, vm, base, true, 0, nullptr, error);
 }
 
