@@ -302,9 +302,32 @@ Step sort_resume(Agent& agent, GcScope& gc, Vm& vm, uint32_t base, Value returne
     const double d = number->into_f64(agent.heap());
     c = d > 0 ? Ordering::Greater : d < 0 ? Ordering::Less : Ordering::Equal;
   }
-  apply(view(vm, base), c);
   // A collection point between calls, as a loop's backward jump is.
   if (__builtin_expect(agent.collection_due(), 0) && !collect_between_calls(agent, gc, error)) return Step::Threw;
+  const View v = view(vm, base);
+  apply(v, c);
+  // The common next step, the same merge's next comparison of two items that are not undefined,
+  // in line; any other goes through the machine.
+  if (static_cast<Phase>(v.at(sPhase)) == Phase::MergeBlock) {
+    const int64_t left = v.at(sI), right = v.at(sRight);
+    if (left < v.at(sJ) && right < v.at(sRightEnd)) {
+      const Value* src = v.source();
+      const Value x = v.items[src[left].integer_value()], y = v.items[src[right].integer_value()];
+      if (!x.is_undefined() && !y.is_undefined()) {
+        if (auto charged = agent.charge(1); !charged) {
+          error = charged.error();
+          return Step::Threw;
+        }
+        const Value callback = v.s[sCallback];
+        const int64_t word = v.s[sKind].integer_value();
+        reserve_more(agent.heap(), vm, 2);
+        vm.stack.push_back(x);
+        vm.stack.push_back(y);
+        call_again(agent, vm, callback, Value::undefined(), word, args_at_of(base, v.n));
+        return Step::Entered;
+      }
+    }
+  }
   return drive(agent, gc, vm, base, true, 0, nullptr, error);
 }
 
