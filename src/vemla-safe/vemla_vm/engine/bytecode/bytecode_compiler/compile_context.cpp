@@ -202,6 +202,15 @@ bool CompileContext::arguments_object_slot(uint32_t symbol) const {
 }
 
 bool CompileContext::binding_needs_environment(uint32_t s) const {
+  if (environment_needs && s < environment_needs->size()) {
+    uint8_t& known = (*environment_needs)[s];
+    if (known == 0) known = binding_needs_environment_now(s) ? 2 : 1;
+    return known == 2;
+  }
+  return binding_needs_environment_now(s);
+}
+
+bool CompileContext::binding_needs_environment_now(uint32_t s) const {
   // 1. Declared more than once.
   if (!scoping.symbol_redeclarations(s).empty()) return true;
   const uint32_t declaring = scoping.symbol_scope_id(s);

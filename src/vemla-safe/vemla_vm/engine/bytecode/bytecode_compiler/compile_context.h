@@ -305,6 +305,13 @@ class CompileContext {
   void allocate_stack_binding(uint32_t symbol, bool value_in_result);
   void release_stack_binding();
   bool binding_needs_environment(uint32_t symbol) const;
+  // The answers of binding_needs_environment by symbol (0: not asked yet, 1: no, 2: yes), shared
+  // by the bodies of one compile: a function asks about its parameters and declarations more
+  // than once, and the answer depends only on the analysis.
+  std::vector<uint8_t>* environment_needs = nullptr;
+  // Whether each symbol is never assigned, for the kept captures (see find_kept_captures).
+  std::vector<uint8_t>* never_written = nullptr;
+  bool binding_needs_environment_now(uint32_t symbol) const;
   // Whether bindings may appear in the scope at run time (a with object, or a direct eval that
   // declares vars there).
   bool scope_may_gain_bindings(uint32_t scope) const;

@@ -97,6 +97,14 @@ zw::Result<Executable, CompileFailure> compile_analysed(Heap& heap, ExecutableSt
   std::vector<Value> name_strings;
   heap.grow([&] { name_strings.assign(scoping.names().size(), Value::undefined()); });
   c.name_strings = &name_strings;
+  std::vector<uint8_t> environment_needs;
+  std::vector<uint8_t> never_written;
+  heap.grow([&] {
+    environment_needs.assign(scoping.symbols_len(), 0);
+    never_written.assign(scoping.symbols_len(), 0);
+  });
+  c.environment_needs = &environment_needs;
+  c.never_written = &never_written;
   c.scopes_may_gain_bindings = false;
   for (uint32_t s = 0; s < scoping.scopes_len(); ++s)
     if (scoping.scope_flags(s) & (jyr_syntax::scope_flags::With | jyr_syntax::scope_flags::DirectEval))

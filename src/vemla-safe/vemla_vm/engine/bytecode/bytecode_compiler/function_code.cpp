@@ -381,7 +381,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   if ((r.kind == FunctionKind::Ordinary || r.kind == FunctionKind::ClassConstructor || r.kind == FunctionKind::Arrow) &&
       finder.saw_loop()) {
     const auto references = loop_references(c.nodes, *c.subtrees, *parts.body);
-    for (uint32_t s : find_kept_captures(parts.scope, references, c.scoping, c.nodes)) {
+    for (uint32_t s : find_kept_captures(parts.scope, references, c.scoping, c.nodes, c.never_written)) {
       const uint32_t slot = c.exe.stack_depth;
       c.exe.add_instruction_with_constant(I::LoadConstant, Value::undefined());
       c.note_stack_value();
@@ -454,6 +454,8 @@ void inherit_session(CompileContext& inner, const CompileContext& outer) {
   inner.pending = outer.pending;
   inner.subtrees = outer.subtrees;
   inner.name_strings = outer.name_strings;
+  inner.environment_needs = outer.environment_needs;
+  inner.never_written = outer.never_written;
   inner.scopes_may_gain_bindings = outer.scopes_may_gain_bindings;
   inner.flow_pool = outer.flow_pool;
   inner.join_binding_index(outer.binding_index);

@@ -52,8 +52,15 @@ bool never_written(const jyr_semantic::Scoping& scoping, uint32_t symbol) {
   return !written;
 }
 
+bool never_written_remembered(const jyr_semantic::Scoping& scoping, uint32_t symbol, std::vector<uint8_t>* memo) {
+  if (!memo || symbol >= memo->size()) return never_written(scoping, symbol);
+  uint8_t& known = (*memo)[symbol];
+  if (known == 0) known = never_written(scoping, symbol) ? 2 : 1;
+  return known == 2;
+}
+
 bool qualifies(uint32_t function_scope, uint32_t symbol, const jyr_semantic::Scoping& scoping,
-               const jyr_semantic::AstNodes& nodes) {
+               const jyr_semantic::AstNodes& nodes, std::vector<uint8_t>* never_written_memo) {
   const uint32_t declaring = scoping.symbol_scope_id(symbol);
   // The path from the function's scope up to (not including) the declaring scope: no eval, no
   // with, and the declaring scope must enclose the function.
@@ -65,7 +72,7 @@ bool qualifies(uint32_t function_scope, uint32_t symbol, const jyr_semantic::Sco
     s = parent;
   }
   if (scoping.scope_flags(declaring) & (sf::Top | sf::DirectEval)) return false;
-  if (!never_written(scoping, symbol)) return false;
+  if (!never_written_remembered(scoping, symbol, never_written_memo)) return false;
   const uint32_t flags = scoping.symbol_flags(symbol);
   // A function declaration is a function binding whatever flags its block gave it.
   const bool function = (flags & yf::Function) || nodes.kind(scoping.symbol_declaration(symbol)) == AstKind::Function;
@@ -86,7 +93,8 @@ bool qualifies(uint32_t function_scope, uint32_t symbol, const jyr_semantic::Sco
 }  // namespace
 
 std::vector<uint32_t> find_kept_captures(uint32_t function_scope, const std::vector<uint32_t>& references,
-                                         const jyr_semantic::Scoping& scoping, const jyr_semantic::AstNodes& nodes) {
+                                         const jyr_semantic::Scoping& scoping, const jyr_semantic::AstNodes& nodes,
+                                         std::vector<uint8_t>* never_written) {
   std::vector<uint32_t> kept;
   // Symbols already refused: a name read many times in a loop is judged once (up to a bound, so
   // the search stays short however many names a loop reads).
@@ -97,7 +105,7 @@ std::vector<uint32_t> find_kept_captures(uint32_t function_scope, const std::vec
     const uint32_t symbol = scoping.get_reference(r).symbol_id;
     if (symbol == kNoId || std::find(kept.begin(), kept.end(), symbol) != kept.end()) continue;
     if (std::find(refused.begin(), refused.end(), symbol) != refused.end()) continue;
-    if (qualifies(function_scope, symbol, scoping, nodes))
+    if (qualifies(function_scope, symbol, scoping, nodes, never_written))
       kept.push_back(symbol);
     else if (refused.size() < kRefusedKept)
       refused.push_back(symbol);

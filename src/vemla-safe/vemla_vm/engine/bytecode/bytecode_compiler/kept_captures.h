@@ -24,7 +24,11 @@ std::vector<uint32_t> loop_references(const jyr_semantic::AstNodes& nodes, const
 
 // The kept captures of the function whose scope is `function_scope`, in the order of their first
 // qualifying reference; at most kMaxKeptCaptures.
+// `never_written`, when given, remembers by symbol whether a symbol is never assigned (0: not
+// asked yet, 1: assigned, 2: never): the answer walks every reference of the symbol, and a name
+// read in the loops of many functions is asked about in each.
 std::vector<uint32_t> find_kept_captures(uint32_t function_scope, const std::vector<uint32_t>& references,
-                                         const jyr_semantic::Scoping& scoping, const jyr_semantic::AstNodes& nodes);
+                                         const jyr_semantic::Scoping& scoping, const jyr_semantic::AstNodes& nodes,
+                                         std::vector<uint8_t>* never_written = nullptr);
 
 }  // namespace vemla::bytecode
