@@ -77,7 +77,7 @@ void ExecutableContext::after_append_slow() {
     return;
   }
   if (size() >= next_poll_at_) {
-    next_poll_at_ = size() + kPollInterval;
+    next_poll_at_ = next_poll_after(size());
     if (poll_ && poll_(poll_context_)) {
       terminated_ = true;
       stopped_ = true;
@@ -91,7 +91,7 @@ void ExecutableContext::charge_work(uint64_t units) {
     next_poll_at_ -= static_cast<uint32_t>(units);
     return;
   }
-  next_poll_at_ = size() + kPollInterval;
+  next_poll_at_ = next_poll_after(size());
   if (poll_ && poll_(poll_context_)) {
     terminated_ = true;
     stopped_ = true;

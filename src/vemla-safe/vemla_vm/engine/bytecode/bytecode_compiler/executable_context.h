@@ -334,7 +334,12 @@ class ExecutableContext {
   void grow_code();
   // After every complete append: the stream cap and the interrupt poll, both out of line.
   [[gnu::always_inline]] void after_append() {
-    if (size() >= next_poll_at_ || size() >= kMaxStreamBytes) after_append_slow();
+    if (size() >= next_poll_at_) after_append_slow();
+  }
+  // The next poll position: kPollInterval on, but never past the stream cap, so the one test of
+  // after_append() catches both.
+  static uint32_t next_poll_after(uint32_t size) {
+    return size >= kMaxStreamBytes - kPollInterval ? kMaxStreamBytes : size + kPollInterval;
   }
   void after_append_slow();
   void append_plain(Instruction op) {
@@ -397,7 +402,7 @@ class ExecutableContext {
   std::optional<std::string_view> deferred_error_;
   Poll poll_ = nullptr;
   void* poll_context_ = nullptr;
-  uint32_t next_poll_at_ = kPollInterval;
+  uint32_t next_poll_at_ = kPollInterval;  // at most kMaxStreamBytes
   ScratchPool* scratch_pool_ = nullptr;
 
  public:
