@@ -201,27 +201,32 @@ void decode_to_utf16(std::string_view bytes, std::vector<uint16_t>& out) {
         continue;
       }
     }
-    const uint8_t b = p[o];
-    if (b < 0x80) {
-      *u++ = b;
-      o += 1;
-    } else if (b >= 0xC0 && b < 0xE0 && o + 2 <= n) {
-      *u++ = static_cast<uint16_t>(((b & 0x1F) << 6) | (p[o + 1] & 0x3F));
-      o += 2;
-    } else if (b >= 0xE0 && b < 0xF0 && o + 3 <= n) {
-      *u++ = static_cast<uint16_t>(((b & 0x0F) << 12) | ((p[o + 1] & 0x3F) << 6) | (p[o + 2] & 0x3F));
-      o += 3;
-    } else {
-      size_t l;
-      const CodePoint c = wtf8::decode(p + o, &l);
-      o += l;
-      if (c >= 0x10000) {
-        *u++ = static_cast<uint16_t>(0xD800 + ((c - 0x10000) >> 10));
-        *u++ = static_cast<uint16_t>(0xDC00 + (c & 0x3FF));
+    // Mixed text: the code points that begin in these eight bytes one by one, before the next
+    // eight-byte test.
+    const size_t window = std::min(n, o + 8);
+    do {
+      const uint8_t b = p[o];
+      if (b < 0x80) {
+        *u++ = b;
+        o += 1;
+      } else if (b >= 0xC0 && b < 0xE0 && o + 2 <= n) {
+        *u++ = static_cast<uint16_t>(((b & 0x1F) << 6) | (p[o + 1] & 0x3F));
+        o += 2;
+      } else if (b >= 0xE0 && b < 0xF0 && o + 3 <= n) {
+        *u++ = static_cast<uint16_t>(((b & 0x0F) << 12) | ((p[o + 1] & 0x3F) << 6) | (p[o + 2] & 0x3F));
+        o += 3;
       } else {
-        *u++ = static_cast<uint16_t>(c);
+        size_t l;
+        const CodePoint c = wtf8::decode(p + o, &l);
+        o += l;
+        if (c >= 0x10000) {
+          *u++ = static_cast<uint16_t>(0xD800 + ((c - 0x10000) >> 10));
+          *u++ = static_cast<uint16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+          *u++ = static_cast<uint16_t>(c);
+        }
       }
-    }
+    } while (o < window);
   }
   out.resize(static_cast<size_t>(u - out.data()));
 }
