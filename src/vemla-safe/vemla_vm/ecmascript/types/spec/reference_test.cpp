@@ -179,6 +179,20 @@ TEST_F(ReferenceTest, PrivateElements) {
   ASSERT_TRUE(*ordinary::add_private_elements(heap, OrdinaryObject::from_id(instance.id()), elements));
   auto prop = [&](Value base, PropertyKey k) { return SpecReference::property(base, k, true); };
   Value o = instance.value();
+  // A field is not there for reads, writes and `in` until its initialiser gave it its value.
+  Object fresh = object();
+  ASSERT_TRUE(*ordinary::add_private_elements(heap, OrdinaryObject::from_id(fresh.id()), elements));
+  EXPECT_EQ(get_error(prop(fresh.value(), field)), "TypeError: can't access private field or method: object is not the right class");
+  EXPECT_EQ(put_error(prop(fresh.value(), field), Value::integer(1)),
+            "TypeError: can't access private field or method: object is not the right class");
+  EXPECT_FALSE(operations_on_objects::private_element_present(heap, fresh, field));
+  EXPECT_TRUE(operations_on_objects::private_element_present(heap, fresh, method));
+  // The class's initialisation of the field.
+  const std::optional<operations_on_objects::PrivateElementSlot> field_slot =
+      operations_on_objects::private_element_find(heap, instance, field);
+  ASSERT_TRUE(field_slot);
+  heap.object_values(field_slot->storage)[field_slot->offset] = Value::undefined();
+  EXPECT_TRUE(operations_on_objects::private_element_present(heap, instance, field));
   ASSERT_TRUE(reference::put_value(agent, prop(o, field), Value::integer(10), gc));
   EXPECT_EQ(*reference::get_value(agent, prop(o, field), gc), Value::integer(10));
   ASSERT_TRUE(reference::try_put_value(agent, prop(o, field), Value::integer(11)));
