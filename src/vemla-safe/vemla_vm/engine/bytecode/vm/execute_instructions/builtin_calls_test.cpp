@@ -514,19 +514,7 @@ TEST(NativeEntries, ReusableAfterAStopAtEveryPoll) {
       "var n = 0, s = 0; var o = { valueOf: function () { for (var x of [1, 2]) { try { n += x; } finally { n++; } } "
       "return 2; } }; for (var i = 0; i < 300; i++) { s += o * 1 + [1, 2].map(function (v) { for (var y of [v]) "
       "{ try { throw y; } catch (e) { n += e; } } return v; })[1]; } s + ',' + n";
-  testing::Harness plain;
-  const std::string answer = plain.run(program);
-  ASSERT_EQ(answer, "\"1200,2400\"");
-  const uint64_t polls = plain.polls();
-  ASSERT_GT(polls, 2u);
-  for (uint64_t stop = 1; stop <= polls; ++stop) {
-    testing::HarnessOptions options;
-    options.interrupt_after_polls = stop;
-    testing::Harness h(options);
-    EXPECT_EQ(h.run(program), "Uncaught Error: Script terminated: interrupted") << "stop at poll " << stop;
-    h.cancel_interrupt();
-    EXPECT_EQ(h.run(program), answer) << "after a stop at poll " << stop;
-  }
+  family_test::expect_every_poll_stops(program, "\"1200,2400\"");
 }
 
 // A bound function called by the call instructions runs as its innermost target with the chain's

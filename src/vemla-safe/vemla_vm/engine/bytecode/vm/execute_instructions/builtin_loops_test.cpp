@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/family_test_support.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/testing/harness.h"
 
 namespace vemla::bytecode {
@@ -88,21 +89,8 @@ TEST(BuiltinLoops, EveryPollIndexStops) {
       "for (var i = 0; i < 300; i++) n++; return v; }).reduce(function (a, b) { return a + b; }); } catch (e) { "
       "r = 'callback caught'; } }); [3, 1, 2].sort(function (p, q) { for (var i = 0; i < 200; i++) n++; return p - q; }); "
       "} catch (e) { r = 'caught'; } r + n";
-  testing::Harness plain;
-  const std::string answer = plain.run(program);
-  ASSERT_EQ(answer, "\"done630\"");
-  const uint64_t polls = plain.polls();
-  ASSERT_GT(polls, 2u);
-  for (uint64_t stop = 1; stop <= polls; ++stop) {
-    testing::HarnessOptions options;
-    options.interrupt_after_polls = stop;
-    testing::Harness h(options);
-    EXPECT_EQ(h.run(program), "Uncaught Error: Script terminated: interrupted") << "stop at poll " << stop;
-    // No catch ran; the same agent runs the program whole once the host lets it.
-    h.cancel_interrupt();
-    EXPECT_EQ(h.run("r"), "\"done\"") << "stop at poll " << stop;
-    EXPECT_EQ(h.run(program), answer) << "after a stop at poll " << stop;
-  }
+  // No catch ran: r is as the program set it first.
+  family_test::expect_every_poll_stops(program, "\"done630\"", "r", "\"done\"");
 }
 
 TEST(BuiltinLoops, EndlessCallbackAndHoleWalksReachThePoll) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iterator>
 #include <string>
 
@@ -37,5 +38,28 @@ inline void check(const Case* begin, const Case* end) {
   "for (var i = 0; i < a.length; i++) s += (i ? sep : '') + a[i]; return s; } "                      \
   "function keys(o) { var a = []; for (var k in o) push(a, k); return join(a); } "
 #define IN_FUNCTION(decls, expr) "(function () { " HELPERS decls " return " expr "; })()"
+
+// Runs `program` whole (its completion must be `answer`), then again once per poll that run made,
+// in a fresh harness asked to stop at that poll: each run ends with the termination error, and
+// once the host lets go, `after_stop` (when given) answers `after_answer` and the same agent runs
+// the program whole again.
+inline void expect_every_poll_stops(const char* program, const std::string& answer, const char* after_stop = nullptr,
+                                    const std::string& after_answer = "") {
+  testing::Harness plain;
+  ASSERT_EQ(plain.run(program), answer);
+  const uint64_t polls = plain.polls();
+  ASSERT_GT(polls, 2u);
+  for (uint64_t stop = 1; stop <= polls; ++stop) {
+    testing::HarnessOptions options;
+    options.interrupt_after_polls = stop;
+    testing::Harness h(options);
+    EXPECT_EQ(h.run(program), "Uncaught Error: Script terminated: interrupted") << "stop at poll " << stop;
+    h.cancel_interrupt();
+    if (after_stop) {
+      EXPECT_EQ(h.run(after_stop), after_answer) << "stop at poll " << stop;
+    }
+    EXPECT_EQ(h.run(program), answer) << "after a stop at poll " << stop;
+  }
+}
 
 }  // namespace vemla::bytecode::family_test
