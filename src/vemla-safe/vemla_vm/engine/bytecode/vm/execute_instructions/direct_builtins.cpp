@@ -51,6 +51,9 @@ static_assert(num(D::DateSetMilliseconds) - num(D::DateSetFullYear) == uint8_t(d
                   num(D::DateSetUTCMilliseconds) - num(D::DateSetUTCFullYear) == uint8_t(date_prototype::SetterField::Milliseconds),
               "the Date setter rows follow SetterField's order, local then UTC");
 
+static_assert(num(D::MathAbs) == 0 && num(D::MathPow) == 11 && num(D::MathRandom) == 12 && num(D::DateNow) == 13,
+              "the Math rows are numbers 0 to 12, the ones the Math switch answers");
+
 // A row of a Date group whose UTC twin group follows it: whether it is the local one, and its
 // index within its group.
 struct DateRow {
@@ -291,7 +294,9 @@ std::optional<SplicedCall> splice_call_or_apply(Agent& agent, std::vector<Value>
 
 namespace {
 
-std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> args) {
+// The Math rows (numbers 0 to MathRandom): a function of their own, whose frame is small beside
+// the other rows' switch, so the most frequent calls skip that frame's cost.
+std::optional<Value> math_row(Agent& agent, uint8_t n, std::span<const Value> args) {
   Heap& heap = agent.heap();
   switch (static_cast<D>(n)) {
     case D::MathAbs: return math_unary(heap, args, [](double x) { return std::fabs(x); });
@@ -315,6 +320,14 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
     }
     // One step of the agent's own generator: direct and ordinary calls draw from one sequence.
     case D::MathRandom: return math_object::number_value(heap, math_object::next_random(agent));
+    default: return std::nullopt;
+  }
+}
+
+std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> args) {
+  Heap& heap = agent.heap();
+  if (n <= num(D::MathRandom)) return math_row(agent, n, args);
+  switch (static_cast<D>(n)) {
     // The clock is the Date built-ins' own: its calls go the generic way.
     case D::DateNow: return std::nullopt;
     // isNaN and isFinite: ToNumber of a primitive that converts without an error (undefined,
@@ -502,6 +515,7 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
 }  // namespace
 
 std::optional<Value> call(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> arguments) {
+  if (n <= num(D::MathRandom)) return math_row(agent, n, arguments);
   if (n >= kNone) return std::nullopt;
   return core(agent, n, callee, receiver, arguments);
 }
