@@ -53,6 +53,9 @@ static_assert(num(D::DateSetMilliseconds) - num(D::DateSetFullYear) == uint8_t(d
 
 static_assert(num(D::MathAbs) == 0 && num(D::MathPow) == 11 && num(D::MathRandom) == 12 && num(D::DateNow) == 13,
               "the Math rows are numbers 0 to 12, the ones the Math switch answers");
+static_assert(num(D::DateGetTime) == 44 && num(D::DateGetTimezoneOffset) == 62 && num(D::ParseInt) == 63 &&
+                  num(D::ParseFloat) == 64,
+              "the Date getter rows and the parse rows are numbers 44 to 64");
 
 // A row of a Date group whose UTC twin group follows it: whether it is the local one, and its
 // index within its group.
@@ -324,9 +327,52 @@ std::optional<Value> math_row(Agent& agent, uint8_t n, std::span<const Value> ar
   }
 }
 
+// The Date getter rows and parseInt and parseFloat (numbers 44 to 64), frequent in loops: a
+// function of their own, as the Math rows have.
+std::optional<Value> getter_or_parse_row(Agent& agent, uint8_t n, Value receiver, std::span<const Value> args) {
+  switch (static_cast<D>(n)) {
+    case D::ParseInt: return global_object::parse_int_direct(agent, arg(args, 0), arg(args, 1));
+    case D::ParseFloat: return global_object::parse_float_direct(agent, args);
+    case D::DateGetTime:
+    case D::DateValueOf:
+    case D::DateGetTimezoneOffset: {
+      if (receiver.tag() != ValueTag::Date) return std::nullopt;
+      const Date d = Date::from_id(receiver.heap_id());
+      return n == num(D::DateGetTimezoneOffset) ? date_prototype::date_timezone_offset(agent, d)
+                                                : date_prototype::date_time_value(agent, d);
+    }
+    // The local fields' rows, then the UTC fields' rows, each in DateField's order.
+    case D::DateGetDate:
+    case D::DateGetDay:
+    case D::DateGetFullYear:
+    case D::DateGetHours:
+    case D::DateGetMilliseconds:
+    case D::DateGetMinutes:
+    case D::DateGetMonth:
+    case D::DateGetSeconds:
+    case D::DateGetUTCDate:
+    case D::DateGetUTCDay:
+    case D::DateGetUTCFullYear:
+    case D::DateGetUTCHours:
+    case D::DateGetUTCMilliseconds:
+    case D::DateGetUTCMinutes:
+    case D::DateGetUTCMonth:
+    case D::DateGetUTCSeconds: {
+      if (receiver.tag() != ValueTag::Date) return std::nullopt;
+      const DateRow row = date_row(n, D::DateGetDate, D::DateGetUTCDate);
+      return date_prototype::date_field(agent, Date::from_id(receiver.heap_id()),
+                                        static_cast<date_prototype::DateField>(row.index), row.local);
+    }
+    default: return std::nullopt;
+  }
+}
+
+constexpr bool is_getter_or_parse_row(uint8_t n) { return n >= num(D::DateGetTime) && n <= num(D::ParseFloat); }
+
 std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> args) {
   Heap& heap = agent.heap();
   if (n <= num(D::MathRandom)) return math_row(agent, n, args);
+  if (is_getter_or_parse_row(n)) return getter_or_parse_row(agent, n, receiver, args);
   switch (static_cast<D>(n)) {
     // The clock is the Date built-ins' own: its calls go the generic way.
     case D::DateNow: return std::nullopt;
@@ -407,8 +453,6 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
       set::add(heap, s, arg(args, 0));
       return receiver;
     }
-    case D::ParseInt: return global_object::parse_int_direct(agent, arg(args, 0), arg(args, 1));
-    case D::ParseFloat: return global_object::parse_float_direct(agent, args);
     case D::DateSetTime: {
       if (receiver.tag() != ValueTag::Date) return std::nullopt;
       return date_prototype::set_time_direct(agent, Date::from_id(receiver.heap_id()), args);
@@ -444,36 +488,6 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
     case D::StringPrototypeEndsWith:
     case D::StringPrototypeIndexOf:
     case D::StringPrototypeIncludes: return string_method(agent, n, receiver, args);
-    case D::DateGetTime:
-    case D::DateValueOf:
-    case D::DateGetTimezoneOffset: {
-      if (receiver.tag() != ValueTag::Date) return std::nullopt;
-      const Date d = Date::from_id(receiver.heap_id());
-      return n == num(D::DateGetTimezoneOffset) ? date_prototype::date_timezone_offset(agent, d)
-                                                : date_prototype::date_time_value(agent, d);
-    }
-    // The local fields' rows, then the UTC fields' rows, each in DateField's order.
-    case D::DateGetDate:
-    case D::DateGetDay:
-    case D::DateGetFullYear:
-    case D::DateGetHours:
-    case D::DateGetMilliseconds:
-    case D::DateGetMinutes:
-    case D::DateGetMonth:
-    case D::DateGetSeconds:
-    case D::DateGetUTCDate:
-    case D::DateGetUTCDay:
-    case D::DateGetUTCFullYear:
-    case D::DateGetUTCHours:
-    case D::DateGetUTCMilliseconds:
-    case D::DateGetUTCMinutes:
-    case D::DateGetUTCMonth:
-    case D::DateGetUTCSeconds: {
-      if (receiver.tag() != ValueTag::Date) return std::nullopt;
-      const DateRow row = date_row(n, D::DateGetDate, D::DateGetUTCDate);
-      return date_prototype::date_field(agent, Date::from_id(receiver.heap_id()),
-                                        static_cast<date_prototype::DateField>(row.index), row.local);
-    }
     // DataView's getters, then its setters, each in ViewType's order.
     case D::DataViewGetInt8:
     case D::DataViewGetUint8:
@@ -516,6 +530,7 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
 
 std::optional<Value> call(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> arguments) {
   if (n <= num(D::MathRandom)) return math_row(agent, n, arguments);
+  if (is_getter_or_parse_row(n)) return getter_or_parse_row(agent, n, receiver, arguments);
   if (n >= kNone) return std::nullopt;
   return core(agent, n, callee, receiver, arguments);
 }
