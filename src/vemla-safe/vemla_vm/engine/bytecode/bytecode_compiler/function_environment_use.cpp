@@ -1,5 +1,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_environment_use.h"
 
+#include <array>
+
 #include "base/fatal.h"
 #include "base/small_vector.h"
 #include "vemla-safe/jyr/jyr_ast/query.h"
@@ -22,6 +24,24 @@ void Finder::visit_expression(const ast::Expression& e) {
   if (e) scan(node_id_of(*e.as<ast::NodeHead>()));
 }
 
+namespace {
+
+// The node kinds the scan acts on (the cases of its switch; keep the two in step): it passes over
+// every other node (most of them) without dispatching on the kind, a jump whose target changes
+// from node to node.
+constexpr std::array<bool, 256> kScannedKinds = [] {
+  std::array<bool, 256> t{};
+  for (AstKind k : {AstKind::Function, AstKind::StaticBlock, AstKind::PropertyDefinition, AstKind::AccessorProperty,
+                    AstKind::ArrowFunctionExpression, AstKind::ForStatement, AstKind::ForInStatement,
+                    AstKind::ForOfStatement, AstKind::WhileStatement, AstKind::DoWhileStatement,
+                    AstKind::IdentifierReference, AstKind::MetaProperty, AstKind::Super, AstKind::ThisExpression,
+                    AstKind::CallExpression})
+    t[static_cast<uint8_t>(k)] = true;
+  return t;
+}();
+
+}  // namespace
+
 void Finder::scan(uint32_t root) {
   const uint32_t stop = subtrees_.end(root);
   zw::SmallVector<uint32_t, 8> arrow_ends;  // the ends of the arrow functions around the position
@@ -34,6 +54,7 @@ void Finder::scan(uint32_t root) {
       continue;
     }
     const jyr_semantic::AstNode& node = nodes_.get_node(n);
+    if (!kScannedKinds[static_cast<uint8_t>(node.kind)]) continue;
     switch (node.kind) {
       case AstKind::Function:
       case AstKind::StaticBlock: n = subtrees_.end(n) - 1; break;

@@ -1,6 +1,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/kept_captures.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/small_vector.h"
 #include "vemla-safe/jyr/jyr_syntax/scope_flags.h"
@@ -13,6 +14,21 @@ namespace yf = jyr_syntax::symbol_flags;
 using jyr_ast::AstKind;
 using jyr_syntax::kNoId;
 
+namespace {
+
+// The node kinds the walk of loop_references acts on (the cases of its switch; keep the two in
+// step): every other node is passed over without dispatching on its kind.
+constexpr std::array<bool, 256> kWalkedKinds = [] {
+  std::array<bool, 256> t{};
+  for (AstKind k : {AstKind::Function, AstKind::ArrowFunctionExpression, AstKind::Class, AstKind::ForStatement,
+                    AstKind::ForInStatement, AstKind::ForOfStatement, AstKind::WhileStatement,
+                    AstKind::DoWhileStatement, AstKind::IdentifierReference})
+    t[static_cast<uint8_t>(k)] = true;
+  return t;
+}();
+
+}  // namespace
+
 std::vector<uint32_t> loop_references(const jyr_semantic::AstNodes& nodes, const SubtreeIndex& subtrees,
                                       const ast::FunctionBody& body) {
   std::vector<uint32_t> references;
@@ -21,6 +37,7 @@ std::vector<uint32_t> loop_references(const jyr_semantic::AstNodes& nodes, const
   for (uint32_t n = root, stop = subtrees.end(root); n < stop; ++n) {
     while (!loop_ends.empty() && n >= loop_ends.back()) loop_ends.pop_back();
     const jyr_semantic::AstNode& node = nodes.get_node(n);
+    if (!kWalkedKinds[static_cast<uint8_t>(node.kind)]) continue;
     switch (node.kind) {
       case AstKind::Function:
       case AstKind::ArrowFunctionExpression:
