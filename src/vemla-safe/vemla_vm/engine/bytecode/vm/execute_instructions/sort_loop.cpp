@@ -30,8 +30,12 @@ enum SortSlot : uint32_t {
 };
 enum class Phase : uint8_t { Insert, MergeStart, MergeBlock, Done };
 
-// Above this many items the built-in sorts (its lists live outside the value stack).
+// Above this many items the built-in sorts (its lists live outside the value stack), and so
+// does a sort whose state would take the value stack past kMaxFrameSortStack values or past the
+// heap limit's room: the value stack is no heap record, so a comparator that sorts again and
+// again from inside the sort may grow it only so far, then the built-in's charged lists take over.
 inline constexpr int64_t kMaxFrameSortItems = int64_t{1} << 20;
+inline constexpr uint64_t kMaxFrameSortStack = uint64_t{1} << 22;
 
 struct View {
   Value* s;
@@ -230,7 +234,11 @@ Step sort_enter(Agent& agent, GcScope& gc, Vm& vm, Value this_value, uint32_t he
   const std::optional<int64_t> word = qualify(agent, vm, LoopKind::Sort, callback);
   if (!word) return Step::NotTaken;
   const int64_t len = array::len(heap, *o);
-  if (len > kMaxFrameSortItems) return Step::NotTaken;
+  const uint64_t state_values = kSortHeader + 3 * static_cast<uint64_t>(len) + 1;
+  if (len > kMaxFrameSortItems || vm.stack.size() + state_values > kMaxFrameSortStack ||
+      !agent.check_heap_limit(state_values * sizeof(Value))) {
+    return Step::NotTaken;
+  }
   // The header replaces the call's callee and arguments.
   const uint32_t base = height;
   heap.grow([&] { vm.stack.resize(base + kSortHeader, Value::undefined()); });
