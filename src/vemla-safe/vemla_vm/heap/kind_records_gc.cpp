@@ -90,8 +90,8 @@ void sweep_module_position(uint32_t& position, const CompactionLists& c) {
 
 // A reaction's handlers and derived promise (in a reaction record or in place in its promise).
 // Which payload fields hold what follows the handler kind (promise_records.h).
-void mark_handler(const PromiseReactionHandlerRecord& h, WorkQueues& q) {
-  switch (h.kind) {
+void mark_handler(PromiseReactionHandlerKind kind, const PromiseReactionPayload& h, WorkQueues& q) {
+  switch (kind) {
     case PromiseReactionHandlerKind::PassThrough:
     case PromiseReactionHandlerKind::IterResultWrap: return;
     case PromiseReactionHandlerKind::Callback:
@@ -107,8 +107,8 @@ void mark_handler(const PromiseReactionHandlerRecord& h, WorkQueues& q) {
       return;
   }
 }
-void sweep_handler(PromiseReactionHandlerRecord& h, const CompactionLists& c) {
-  switch (h.kind) {
+void sweep_handler(PromiseReactionHandlerKind kind, PromiseReactionPayload& h, const CompactionLists& c) {
+  switch (kind) {
     case PromiseReactionHandlerKind::PassThrough:
     case PromiseReactionHandlerKind::IterResultWrap: return;
     case PromiseReactionHandlerKind::Callback:
@@ -126,13 +126,13 @@ void sweep_handler(PromiseReactionHandlerRecord& h, const CompactionLists& c) {
 }
 void mark_reaction(const PromiseReactionRecord& x, WorkQueues& q) {
   mark_handle(GcKind::Promise, x.capability_promise, q);
-  mark_handler(x.on_fulfilled, q);
-  mark_handler(x.on_rejected, q);
+  mark_handler(x.fulfill_kind, x.fulfill, q);
+  mark_handler(x.reject_kind, x.reject, q);
 }
 void sweep_reaction(PromiseReactionRecord& x, const CompactionLists& c) {
   sweep_handle(GcKind::Promise, x.capability_promise, c);
-  sweep_handler(x.on_fulfilled, c);
-  sweep_handler(x.on_rejected, c);
+  sweep_handler(x.fulfill_kind, x.fulfill, c);
+  sweep_handler(x.reject_kind, x.reject, c);
 }
 
 // Promises, reactions, resolving and finally functions and groups: every handle they hold is

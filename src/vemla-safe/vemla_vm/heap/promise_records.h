@@ -61,17 +61,40 @@ struct PromiseReactionHandlerRecord {
   PromiseReactionHandlerKind kind = PromiseReactionHandlerKind::PassThrough;
 };
 
+// A handler's payload fields, stored without its kind (the reaction keeps both kinds together,
+// so a reaction is 40 bytes).
+struct PromiseReactionPayload {
+  Value value;
+  uint32_t record = 0;
+  uint32_t index = 0;
+};
+
 // One reaction: the handler of each outcome, the derived capability (capability_promise 0 =
 // none) and, once it is triggered (which happens once), the outcome it runs for.
 struct PromiseReactionRecord {
-  PromiseReactionHandlerRecord on_fulfilled;
-  PromiseReactionHandlerRecord on_rejected;
+  PromiseReactionPayload fulfill;
+  PromiseReactionPayload reject;
   uint32_t capability_promise = 0;
+  PromiseReactionHandlerKind fulfill_kind = PromiseReactionHandlerKind::PassThrough;
+  PromiseReactionHandlerKind reject_kind = PromiseReactionHandlerKind::PassThrough;
   bool capability_must_be_unresolved = false;
   PromiseReactionType type = PromiseReactionType::Fulfill;
 
-  const PromiseReactionHandlerRecord& handler() const {
-    return type == PromiseReactionType::Fulfill ? on_fulfilled : on_rejected;
+  void set_handler(PromiseReactionType t, const PromiseReactionHandlerRecord& h) {
+    const PromiseReactionPayload payload{h.value, h.record, h.index};
+    if (t == PromiseReactionType::Fulfill) {
+      fulfill = payload;
+      fulfill_kind = h.kind;
+    } else {
+      reject = payload;
+      reject_kind = h.kind;
+    }
+  }
+  // The handler of the outcome the reaction runs for.
+  PromiseReactionHandlerRecord handler() const {
+    const bool f = type == PromiseReactionType::Fulfill;
+    const PromiseReactionPayload& p = f ? fulfill : reject;
+    return PromiseReactionHandlerRecord{p.value, p.record, p.index, f ? fulfill_kind : reject_kind};
   }
 };
 
@@ -135,7 +158,7 @@ struct PromiseRecords {
 };
 
 namespace record_charge {
-inline constexpr uint64_t kPromise = 64, kPromiseReaction = 40, kPromiseResolvingFunction = 16,
+inline constexpr uint64_t kPromise = 40, kPromiseReaction = 32, kPromiseResolvingFunction = 16,
                           kPromiseFinallyFunction = 24, kPromiseGroup = 16;
 }
 

@@ -265,8 +265,8 @@ void perform_promise_then(Agent& agent, Promise promise, PromiseReactionHandler 
   Heap& heap = agent.heap();
   // 1-8. The fulfil and the reject reaction, as one reaction holding both handlers.
   PromiseReactionRecord r;
-  r.on_fulfilled = stored_handler(on_fulfilled);
-  r.on_rejected = stored_handler(on_rejected);
+  r.set_handler(PromiseReactionType::Fulfill, stored_handler(on_fulfilled));
+  r.set_handler(PromiseReactionType::Reject, stored_handler(on_rejected));
   if (capability) {
     r.capability_promise = capability->promise.id();
     r.capability_must_be_unresolved = capability->must_be_unresolved;

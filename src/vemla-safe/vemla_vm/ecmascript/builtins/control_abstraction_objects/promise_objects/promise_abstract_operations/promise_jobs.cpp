@@ -165,7 +165,7 @@ Job new_promise_resolve_job(Agent& agent, Promise promise, Value resolution) {
 void run_promise_reaction_job(Agent& agent, const PromiseReactionRecord& r, Value argument, GcScope& gc) {
   Heap& heap = agent.heap();
   NativeScope scope(heap);
-  const PromiseReactionHandlerRecord& h = r.handler();
+  const PromiseReactionHandlerRecord h = r.handler();
   const bool fulfil = r.type == PromiseReactionType::Fulfill;
   switch (h.kind) {
     case PromiseReactionHandlerKind::Callback: {
