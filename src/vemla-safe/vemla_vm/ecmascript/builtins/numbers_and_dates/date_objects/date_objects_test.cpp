@@ -181,6 +181,14 @@ TEST_F(DateObjects, LocalGettersRememberTheOffsetOfTheirTimeValue) {
        " [a, d.getHours(), d.getMinutes(), d.getTimezoneOffset()].join()",
        "1,1,30,300", 2},
       {"var d = new Date(NaN); [d.getHours(), d.getTimezoneOffset()].join()", "NaN,NaN", 0},
+      // The ends of the time value range, whose local times lie outside it.
+      {"var d = new Date(8.64e15); [d.getFullYear(), d.getMonth(), d.getDate(), d.getHours(), d.getTimezoneOffset()].join()",
+       "275760,8,12,19,300", 1},
+      {"var d = new Date(-8.64e15); [d.getFullYear(), d.getMonth(), d.getDate(), d.getHours(), d.getDay()].join()",
+       "-271821,3,19,19,1", 1},
+      {"var d = new Date(0); d.setFullYear(10000); var a = d.getHours(); d.setFullYear(-1);"
+       " [a, d.getFullYear(), d.getHours()].join()",
+       "19,-1,19", 8},  // each local setter asks three times, each getter after it once
       {"var ds = [new Date(0), new Date(1e12), new Date(-1e12)]; var s = 0;"
        " for (var r = 0; r < 5; r++) for (var i = 0; i < 3; i++) s += ds[i].getHours(); S(s)",
        "280", 3},
