@@ -298,8 +298,8 @@ JsResult<Continuation> class_initialize_private_value(Agent& agent, GcScope& gc,
   const PropertyKey name = PropertyKey::private_name(rec.first_id + in.a);
   // 4. Store into the field's slot (the field exists: it was added with the elements); an
   //    ordinary object's plain field is written in place.
-  if (const std::optional<uint32_t> at = private_names::plain_private_slot(agent.heap(), target.value(), name, true)) {
-    agent.heap().object_values(OrdinaryObject::from_id(target.id()))[*at] = vm.result;
+  if (Value* slot = private_names::plain_private_slot(agent.heap(), target.value(), name, true)) {
+    *slot = vm.result;
     vm.result = Value();
     return Continuation::Continue;
   }

@@ -6,6 +6,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/private_elements.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/private_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operators.h"
@@ -25,16 +26,24 @@ JsResult<Continuation> exit_private_environment(Agent& agent, GcScope&, Vm&, con
   return Continuation::Continue;
 }
 
-std::optional<uint32_t> plain_private_slot(Heap& heap, Value base, PropertyKey name, bool field_only) {
-  if (base.tag() != ValueTag::Object) return std::nullopt;
+Value* plain_private_slot(Heap& heap, Value base, PropertyKey name, bool field_only) {
+  if (base.tag() != ValueTag::Object) return nullptr;
   const OrdinaryObject o = OrdinaryObject::from_id(base.heap_id());
-  const std::optional<uint32_t> at = ordinary::find_own_offset(heap, o, name);
-  if (!at) return std::nullopt;
+  const ObjectRecord& object = heap.object(o);
+  const ObjectShape s = object.shape_handle();
+  const ObjectShapeRecord& r = heap.shape(s);
+  const std::optional<uint32_t> at = shape::find_key_offset(heap, r, name.raw());
+  if (!at) return nullptr;
   // A field has no attributes; a method's are read-only data, an accessor's have functions.
-  if (const uint8_t kind = heap.attribute_kind(heap.object(o).shape_handle(), *at); kind != 0) {
-    if (field_only || ElementDescriptor::kind_is_accessor(kind)) return std::nullopt;
+  if (const uint8_t kind = heap.attribute_kind(s, *at); kind != 0) {
+    if (field_only || ElementDescriptor::kind_is_accessor(kind)) return nullptr;
   }
-  return at;
+  // The slot straight from the values' size class; the other storage classes through the span.
+  const ElementArrayKey cls = r.values_cap;
+  if (cls >= ElementArrayKey::E1 && cls <= ElementArrayKey::E32) {
+    if (Value* slot = heap.elements().size_class_of_checked(cls).find_slot(object.values, *at)) return slot;
+  }
+  return &heap.object_values(o)[*at];
 }
 
 namespace {
@@ -53,10 +62,10 @@ bool run_plain_access(Agent& agent, Vm& vm, const ColdInstruction& in, const Ref
   const uint32_t next = in.next;
   const PropertyKey name = PropertyKey::from_raw(r.name.raw());
   if (op_at(code, next, Instruction::GetValue) || op_at(code, next, Instruction::GetValueKeepReference)) {
-    const std::optional<uint32_t> at = plain_private_slot(heap, r.base, name, false);
+    const Value* at = plain_private_slot(heap, r.base, name, false);
     if (!at) return false;
     // A field whose initialiser has not run yet is not there: the full path throws.
-    const Value v = heap.object_values(OrdinaryObject::from_id(r.base.heap_id()))[*at];
+    const Value v = *at;
     if (!v.is_some()) return false;
     vm.result = v;
     if (op_at(code, next, Instruction::GetValueKeepReference)) vm.reference = r;
@@ -70,9 +79,9 @@ bool run_plain_access(Agent& agent, Vm& vm, const ColdInstruction& in, const Ref
       op_at(code, pop, Instruction::PopReference) && op_at(code, put, Instruction::PutValue)) {
     const size_t local = static_cast<size_t>(vm.frame_base) + read_u16(code + load + 1);
     if (local >= vm.stack.size()) return false;
-    const std::optional<uint32_t> at = plain_private_slot(heap, r.base, name, true);
+    Value* at = plain_private_slot(heap, r.base, name, true);
     if (!at) return false;
-    Value& slot = heap.object_values(OrdinaryObject::from_id(r.base.heap_id()))[*at];
+    Value& slot = *at;
     if (!slot.is_some()) return false;
     slot = vm.stack[local];
     vm.ip = put + static_cast<uint32_t>(length(Instruction::PutValue));

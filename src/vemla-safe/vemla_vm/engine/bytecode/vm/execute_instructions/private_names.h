@@ -11,13 +11,14 @@
 
 namespace vemla::bytecode::private_names {
 
-// The offset of `name` on `base` when base is an ordinary object that holds it as a field or a
-// method (a data slot read or written without running script), or none: accessors, other kinds,
+// The slot of `name` on `base` when base is an ordinary object that holds it as a field or a
+// method (a data slot read or written without running script), or null: accessors, other kinds,
 // absent names and their errors take the full path. `field_only`: methods are refused too (a
 // store). Every element is added with its class's others before the first initialiser runs, so
 // the slot of a field whose initialiser has not run yet holds the empty word: to script code
 // that field is not there yet, and callers other than its initialisation check the slot.
-std::optional<uint32_t> plain_private_slot(Heap& heap, Value base, PropertyKey name, bool field_only);
+// The pointer stays valid until the next allocation in the heap.
+Value* plain_private_slot(Heap& heap, Value base, PropertyKey name, bool field_only);
 
 JsResult<Continuation> enter_private_environment(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 JsResult<Continuation> exit_private_environment(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
