@@ -99,7 +99,11 @@ JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, FunctionE
   // the initialiser code completes with undefined. The trace keeps the nested run it shows.
   if (may_enter_frame && Vm::tiers(agent).inline_calls && !agent.options().print_internals &&
       agent.execution_context_stack().size() <= Agent::kMaxExecutionContexts) {
-    inline_calls::push_frame_record(agent, vm, FrameKind::ConstructBase, static_cast<uint32_t>(vm.stack.size()), vm.ip);
+    VmFrame& frame =
+        inline_calls::push_frame_record(agent, vm, FrameKind::ConstructBase, static_cast<uint32_t>(vm.stack.size()), vm.ip);
+    // Its return comes back to the caller's block without looking it up (the plain return, which
+    // answers the this memo: the object).
+    frame.code = vm.store->get(frame.executable).code.get();
     vm.this_memo = object;
     vm.this_memo_environment = init_env;
     vm.executable = initializer;

@@ -295,8 +295,15 @@ JsResult<Value> return_from_frame(Agent& agent, GcScope& gc, Vm& vm, Value retur
       vm.reference_stack.pop_back();
       return returned;
     case FrameKind::ConstructBase: {
-      // An object result wins; else the new object, bound as this when the frame was pushed.
-      JsResult<Value> object = returned.is_object() ? JsResult<Value>(returned) : vm.resolve_this(agent);
+      // An object result wins; else the new object, bound as this when the frame was pushed (the
+      // this memo while it is still the running body's, as return_from_plain_call reads it).
+      JsResult<Value> object = returned;
+      if (!returned.is_object()) {
+        object = vm.this_memo.is_object() && vm.this_memo_environment &&
+                         agent.current_variable_environment() == vm.this_memo_environment
+                     ? JsResult<Value>(vm.this_memo)
+                     : vm.resolve_this(agent);
+      }
       pop_frame(agent, vm);
       return object;
     }
