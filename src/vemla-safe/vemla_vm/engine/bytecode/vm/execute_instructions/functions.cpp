@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
@@ -21,7 +22,6 @@ namespace vemla::bytecode::functions {
 namespace ef = ecmascript_function;
 
 JsResult<Value> instantiate(Agent& agent, GcScope& gc, const Vm& vm, bool arrow, uint16_t index, Value name) {
-  (void)gc;
   const ExecutableHeapData& record = vm.store->get(vm.executable);
   const FunctionSummary* summary = nullptr;
   bool binds_own_name = false;
@@ -38,6 +38,18 @@ JsResult<Value> instantiate(Agent& agent, GcScope& gc, const Vm& vm, bool arrow,
     if (own_name.is_some()) name = own_name;
   }
   if (!summary->executable) engine_fault("a function expression without its compiled body");
+  // The name conversion: strings, numbers and symbols become keys directly; an object key takes
+  // ToPrimitive first (its value stays where the caller keeps it, rooted).
+  PropertyKey key = PropertyKey::from(agent.heap(), String::empty());
+  if (name.is_some()) {
+    if (std::optional<PropertyKey> direct = type_conversion::to_property_key_value(agent.heap(), name)) {
+      key = *direct;
+    } else {
+      JsResult<PropertyKey> converted = type_conversion::to_property_key(agent, name, gc);
+      if (!converted) return zw::Err(converted.error());
+      key = *converted;
+    }
+  }
   Environment env = agent.current_lexical_environment();
   // A named function expression sees its own name in a scope of its own.
   DeclarativeEnvironment own_scope;
@@ -66,7 +78,6 @@ JsResult<Value> instantiate(Agent& agent, GcScope& gc, const Vm& vm, bool arrow,
     if (JsResult<void> ok = generator::define_prototype_property(agent, fo, async); !ok) return zw::Err(ok.error());
   }
   ECMAScriptFunction fn = ECMAScriptFunction::from_id(closure.get(heap).heap_id());
-  PropertyKey key = name.is_string() ? PropertyKey::from(heap, *String::try_from(name)) : PropertyKey::from(heap, String::empty());
   if (JsResult<Value> named = ef::set_function_name(agent, fn, key); !named) return zw::Err(named.error());
   if (binds_own_name) declarative_environment::initialize_binding(agent, own_scope, own_name, closure.get(heap));
   return closure.get(heap);

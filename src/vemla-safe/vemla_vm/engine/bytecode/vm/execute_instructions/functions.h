@@ -11,7 +11,9 @@
 namespace vemla::bytecode::functions {
 
 // InstantiateOrdinaryFunctionExpression / InstantiateArrowFunctionExpression of record `index`;
-// `name` is the name the instruction's name source gives (a string, or the zero word).
+// `name` is the value the instruction's name source gives (any value, or the zero word for none);
+// it becomes a property key (ToPropertyKey, which runs script for an object) before the function
+// is made, and a throw there leaves no function.
 JsResult<Value> instantiate(Agent& agent, GcScope& gc, const Vm& vm, bool arrow, uint16_t index, Value name);
 
 // Installs the interpreter as the function objects' body evaluator (once per process).

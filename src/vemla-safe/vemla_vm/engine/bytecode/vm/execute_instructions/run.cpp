@@ -2370,9 +2370,20 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         const ExecutableHeapData& rec = store->get(executable);
         NameSource source = arrow ? (a < rec.arrows.size() ? rec.arrows[a].name_source : NameSource::None)
                                   : (a < rec.functions.size() ? rec.functions[a].name_source : NameSource::None);
+        // The name conversion of an object key may run script, under this run's budget. A key on
+        // the stack is replaced by its converted form, which the definition that follows takes as
+        // it is (its toString runs once).
+        limit = static_cast<uint64_t>(std::max<int64_t>(lim, 0));
         Value name;
-        if (source == NameSource::Result && result.is_string()) name = result;
-        if (source == NameSource::StackTop && !frame_empty() && stack.back().is_string()) name = stack.back();
+        if (source == NameSource::Result) name = result;
+        if (source == NameSource::StackTop && !frame_empty()) {
+          if (stack.back().is_object()) {
+            JsResult<PropertyKey> key = type_conversion::to_property_key(agent, stack.back(), gc);
+            if (!key) { error = key.error(); goto thrown; }
+            stack.back() = key->to_value();
+          }
+          name = stack.back();
+        }
         JsResult<Value> f = functions::instantiate(agent, gc, *this, arrow, a, name);
         if (!f) { error = f.error(); goto thrown; }
         result = *f;
