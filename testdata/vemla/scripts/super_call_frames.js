@@ -93,4 +93,19 @@ class Thrower { constructor() { throw new TypeError("no"); } }
 class Catcher extends Thrower { constructor() { try { super(); } catch (e) { log("caught", e.message); } log("this", err(() => this)); } }
 log("catcher", err(() => new Catcher()));
 
+// Base constructors with fields of their own, a constructor function as the parent, spread and
+// surplus arguments, and new.target seen from the base body.
+class FA { x = 1; #p = 2; constructor(v) { this.v = v + this.x + this.#p; } p() { return this.#p; } }
+class FB extends FA { y = this.x * 10; constructor() { super(4); } }
+log("base fields", JSON.stringify(new FA(3)), JSON.stringify(new FB()), new FB().p());
+function Plain(q) { this.q = q; this.strictThis = this === undefined; }
+class FromPlain extends Plain { g = 2; constructor() { super(7); } }
+log("plain parent", JSON.stringify(new FromPlain()), new FromPlain() instanceof Plain);
+class Args { constructor(a, b, c) { this.n = arguments.length; this.c = c; } }
+class Spread extends Args { constructor(...r) { super(...r); } }
+log("spread", JSON.stringify(new Spread(1, 2, 3, 4)), JSON.stringify(new Spread()));
+class Seen { constructor() { this.nt = new.target.name; } }
+class Seer extends Seen { constructor() { super(); } }
+log("new.target", new Seer().nt, new Seen().nt);
+
 out.forEach((l) => print(l));

@@ -242,6 +242,17 @@ JsResult<Continuation> evaluate_super(Agent& agent, GcScope& gc, Vm& vm, const C
   //    whose return completes the super call in this frame (a spread call's counter slot lies
   //    below the arguments, inside the height the frame cuts the stack back to).
   if (Vm::tiers(agent).inline_calls) {
+    // A base constructor whose body needs no function environment enters in one step.
+    JsError failure;
+    const inline_calls::ConstructEntry entered =
+        inline_calls::enter_super_base(agent, vm, (*parent)->value(), new_target, static_cast<uint32_t>(height),
+                                       static_cast<uint32_t>(vm.stack.size() - count), static_cast<uint32_t>(count),
+                                       in.next, failure);
+    if (entered.failed) {
+      vm.stack.resize(height);
+      return zw::Err(failure);
+    }
+    if (entered.code != nullptr) return Continuation::EnteredFrame;
     if (std::optional<inline_calls::InlineCall> call = prepare_super_call(agent, *vm.store, (*parent)->value(), new_target)) {
       const FrameKind kind = call->kind == FrameKind::ConstructBase ? FrameKind::SuperBase : FrameKind::SuperDerived;
       const auto args_at = static_cast<uint32_t>(vm.stack.size() - count);

@@ -87,48 +87,89 @@ std::optional<InlineCall> prepare_construct(Agent& agent, const ExecutableStore&
   return call;
 }
 
-ConstructEntry enter_construct(Agent& agent, Vm& vm, Value callee, uint32_t stack_height, uint32_t args_at,
-                               uint32_t count, uint32_t return_ip, ExecutableCode* caller_code, JsError& error) {
-  Heap& heap = agent.heap();
-  const auto& functions = heap.kinds().ecmascript_functions;
-  const ECMAScriptFunction f = ECMAScriptFunction::from_id(callee.heap_id());
-  // The record by reference: nothing below makes a function, so the function records stay put.
-  const ECMAScriptFunctionRecord& r = functions[heap.record_index(f, functions.size(), "ECMAScriptFunction")];
-  if (static_cast<ef::ConstructorStatus>(r.constructor_status) != ef::ConstructorStatus::ConstructorFunction ||
-      static_cast<ef::EnvironmentNeed>(r.environment_need) == ef::EnvironmentNeed::Full) {
-    return {};
-  }
-  const Executable exe = Executable::from_id(r.executable);
-  if (!exe || exe.id() > vm.store->size()) return {};
-  const ExecutableHeapData& data = vm.store->get(exe);
-  std::vector<Value>& stack = vm.stack;
-  if (data.arguments_layout.flag == 0 || static_cast<size_t>(args_at) + count != stack.size() ||
-      holds_more_than(agent.execution_context_stack(), Agent::kMaxExecutionContexts)) {
-    return {};
-  }
-  // 1. OrdinaryCreateFromConstructor: the prototype read before the callee's context is pushed
-  //    (an object, else the running realm's %Object.prototype%), then the new object.
-  const std::optional<Value> own = own_prototype_value(agent, callee, r);
-  if (!own) return {};
-  const std::optional<Object> prototype = own->is_object() ? std::optional<Object>(Object::from_value(*own)) : std::nullopt;
+namespace {
+
+// The common steps of a lean base construct entry once its callee `f` (record `r`, code `exe`)
+// qualifies and the prototype is known: the new object (OrdinaryCreateFromConstructor), the
+// callee's environment and context, a frame of `kind` with the object as this memo, and the
+// arguments as the callee's first slots where they lie.
+ConstructEntry enter_base_body(Agent& agent, Vm& vm, ECMAScriptFunction f, const ECMAScriptFunctionRecord& r,
+                               Executable exe, const ExecutableHeapData& data, std::optional<Object> prototype,
+                               FrameKind kind, uint32_t stack_height, uint32_t args_at, uint32_t return_ip,
+                               ExecutableCode* caller_code, JsError& error) {
   JsResult<Object> made = ordinary::create_builtin_object(agent, ProtoIntrinsics::Object, prototype);
   if (!made) {
     error = made.error();
     return {nullptr, true};
   }
-  // 2. The environment and the callee's context; the new object is the this memo.
   const Environment env = push_closure_context(agent, r, f);
-  // 3. The frame record.
-  VmFrame& frame = record_frame(agent, vm, FrameKind::ConstructBase, stack_height, return_ip);
+  VmFrame& frame = record_frame(agent, vm, kind, stack_height, return_ip);
   frame.code = caller_code;
   vm.this_memo = made->value();
   vm.this_memo_environment = env;
   vm.executable = exe;
   vm.ip = 0;
-  // 4. The arguments are the callee's first slots where they lie.
   vm.frame_base = args_at;
-  bind_simple_parameters(heap, stack, args_at, data.arguments_layout.value);
+  bind_simple_parameters(agent.heap(), vm.stack, args_at, data.arguments_layout.value);
   return {data.code.get(), false};
+}
+
+// The lean entries' test of a base constructor `callee`: a constructor function or a base class
+// constructor whose body needs no function environment and takes a simple parameter list, with its `count` arguments on top of the stack at `args_at`, while at most 3500
+// contexts run. Answers its record and executable record, or none.
+std::optional<std::pair<const ECMAScriptFunctionRecord*, const ExecutableHeapData*>> lean_base_callee(
+    Agent& agent, Vm& vm, Value callee, uint32_t args_at, uint32_t count) {
+  Heap& heap = agent.heap();
+  const auto& functions = heap.kinds().ecmascript_functions;
+  const ECMAScriptFunction f = ECMAScriptFunction::from_id(callee.heap_id());
+  // The record by reference: nothing the entries do makes a function, so the records stay put.
+  const ECMAScriptFunctionRecord& r = functions[heap.record_index(f, functions.size(), "ECMAScriptFunction")];
+  const auto status = static_cast<ef::ConstructorStatus>(r.constructor_status);
+  if ((status != ef::ConstructorStatus::ConstructorFunction && status != ef::ConstructorStatus::BaseClassConstructor) ||
+      static_cast<ef::EnvironmentNeed>(r.environment_need) == ef::EnvironmentNeed::Full) {
+    return std::nullopt;
+  }
+  const Executable exe = Executable::from_id(r.executable);
+  if (!exe || exe.id() > vm.store->size()) return std::nullopt;
+  const ExecutableHeapData& data = vm.store->get(exe);
+  if (data.arguments_layout.flag == 0 || static_cast<size_t>(args_at) + count != vm.stack.size() ||
+      holds_more_than(agent.execution_context_stack(), Agent::kMaxExecutionContexts)) {
+    return std::nullopt;
+  }
+  return std::pair{&r, &data};
+}
+
+}  // namespace
+
+ConstructEntry enter_construct(Agent& agent, Vm& vm, Value callee, uint32_t stack_height, uint32_t args_at,
+                               uint32_t count, uint32_t return_ip, ExecutableCode* caller_code, JsError& error) {
+  const auto lean = lean_base_callee(agent, vm, callee, args_at, count);
+  if (!lean) return {};
+  const ECMAScriptFunctionRecord& r = *lean->first;
+  // OrdinaryCreateFromConstructor's prototype, read before the callee's context is pushed (an
+  // object, else the running realm's %Object.prototype%).
+  const std::optional<Value> own = own_prototype_value(agent, callee, r);
+  if (!own) return {};
+  const std::optional<Object> prototype = own->is_object() ? std::optional<Object>(Object::from_value(*own)) : std::nullopt;
+  return enter_base_body(agent, vm, ECMAScriptFunction::from_id(callee.heap_id()), r, Executable::from_id(r.executable),
+                         *lean->second, prototype, FrameKind::ConstructBase, stack_height, args_at, return_ip,
+                         caller_code, error);
+}
+
+ConstructEntry enter_super_base(Agent& agent, Vm& vm, Value parent, Value new_target, uint32_t stack_height,
+                                uint32_t args_at, uint32_t count, uint32_t return_ip, JsError& error) {
+  if (parent.tag() != ValueTag::ECMAScriptFunction || new_target.tag() != ValueTag::ECMAScriptFunction) return {};
+  const auto lean = lean_base_callee(agent, vm, parent, args_at, count);
+  if (!lean) return {};
+  // The prototype comes from new.target's own "prototype", read without running script.
+  const ECMAScriptFunctionRecord& target = ef::record(agent.heap(), ECMAScriptFunction::from_id(new_target.heap_id()));
+  const std::optional<Value> own = own_prototype_value(agent, new_target, target);
+  if (!own) return {};
+  const std::optional<Object> prototype = own->is_object() ? std::optional<Object>(Object::from_value(*own)) : std::nullopt;
+  const ECMAScriptFunctionRecord& r = *lean->first;
+  return enter_base_body(agent, vm, ECMAScriptFunction::from_id(parent.heap_id()), r, Executable::from_id(r.executable),
+                         *lean->second, prototype, FrameKind::SuperBase, stack_height, args_at, return_ip, nullptr,
+                         error);
 }
 
 Value primitive_this_wrapper(Agent& agent, Value this_argument) {

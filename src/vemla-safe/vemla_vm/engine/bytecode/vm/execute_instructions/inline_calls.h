@@ -222,12 +222,19 @@ struct ConstructEntry {
   bool failed = false;
 };
 // The lean entry of `new callee(...args)` with `count` arguments on top of the stack at
-// `args_at`: a constructor function (no class constructor) whose body needs no function
+// `args_at`: a constructor function or a base class constructor whose body needs no function
 // environment and takes a simple parameter list, whose "prototype" own_prototype_value answers.
 // The new object is made on that prototype (OrdinaryCreateFromConstructor) and is the body's
 // this memo; the frame is a base construct frame that remembers `caller_code`.
 ConstructEntry enter_construct(Agent& agent, Vm& vm, Value callee, uint32_t stack_height, uint32_t args_at,
                                uint32_t count, uint32_t return_ip, ExecutableCode* caller_code, JsError& error);
+
+// The lean entry of `super(...args)` into a base constructor `parent` (a base class constructor
+// or a constructor function, qualifying as for enter_construct) with the caller's `new_target`, a
+// script function whose own "prototype" own_prototype_value answers: the new object is made on
+// it, and the frame is a super call's, whose return binds the caller's this and runs its fields.
+ConstructEntry enter_super_base(Agent& agent, Vm& vm, Value parent, Value new_target, uint32_t stack_height,
+                                uint32_t args_at, uint32_t count, uint32_t return_ip, JsError& error);
 
 // The frame record of a new innermost frame of `kind`: the caller's frame base, stack heights,
 // handler base, executable, this memo and argument list are saved, and the Vm is one frame
