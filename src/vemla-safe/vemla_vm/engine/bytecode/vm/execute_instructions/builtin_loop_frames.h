@@ -29,11 +29,14 @@ template <typename V>
   vm.stack.erase(vm.stack.begin() + static_cast<std::ptrdiff_t>(n), vm.stack.end());
 }
 
-// The loop's kind word: the kind, the callback's parameter count and whether each call takes a
-// fresh declarative environment.
+// The loop's kind word: the kind, the callback's parameter count, whether each call takes a
+// fresh declarative environment and whether O is a typed array.
 inline LoopKind kind_of(int64_t word) { return static_cast<LoopKind>(word & 0xFF); }
 inline uint32_t parameters_of(int64_t word) { return static_cast<uint32_t>((word >> 8) & 0xFFFF); }
 inline bool declarative_of(int64_t word) { return ((word >> 24) & 1) != 0; }
+// Whether the loop walks a typed array (its kind then the Array method's of the same name).
+inline constexpr int64_t kTypedWord = int64_t{1} << 25;
+inline bool typed_of(int64_t word) { return (word & kTypedWord) != 0; }
 
 // The kind word of loop `kind` with `callback`, when the callback can be the loop's frame: a
 // script function of the running realm that runs inline, with simple parameters and no function

@@ -1,7 +1,8 @@
 // Built-in callback loops as inline frames: entry, the step between callback calls, the end.
 // The steps are those of the built-ins (callback_iteration, reduce and find in array_prototype)
 // in the same order: one interrupt step per index, the element read, one countdown unit per
-// call, then the call.
+// call, then the call. A typed array's loop takes the steps of typed_array_bulk_methods: every
+// index read through the view cache, one countdown unit per call.
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/builtin_loops.h"
 
@@ -12,11 +13,16 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_common.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/array_objects/array_prototype/array_prototype.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_abstract_operations.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/indexed_collections/typed_array_objects/typed_array_objects.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/spec/element_codecs.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/builtin_loop_frames.h"
 
 namespace vemla::bytecode::builtin_loops {
 
 namespace ap = array_prototype;
+namespace tao = typed_array_objects;
 
 namespace {
 
@@ -78,14 +84,40 @@ Value exhausted_answer(LoopKind k, Value held) {
 }
 
 // The callback's value `r` for the element at index k; an answer when the loop ends with it.
-[[gnu::always_inline]] inline JsResult<std::optional<Value>> absorb(Agent& agent, Vm& vm, uint32_t base, LoopKind kind,
-                                                                    Value r) {
+// Set(A, k, r, true) of a typed map's A: a Number for a Number kind is stored as it is (nothing
+// when A's view no longer holds k); anything else converts first (ToNumber or ToBigInt, which
+// may run a valueOf), A read again from its root after it.
+[[gnu::noinline]] JsResult<void> store_typed_slow(Agent& agent, GcScope& gc, Value target, int64_t k, Value r) {
+  const Object a = Object::from_value(target);
+  if (r.is_number() && !typed_array::is_big_int_kind(a.kind())) {
+    typed_array::store_element(agent, a, k, r);
+    return zw::Ok();
+  }
+  NativeScope scope(agent.heap());
+  Scoped<Object> rooted(agent.heap(), a);
+  return tao::set_element_converting(agent, rooted, k, r, gc);
+}
+// store_typed_slow, with an inline Number stored through the view cache in line.
+[[gnu::always_inline]] inline JsResult<void> store_typed(Agent& agent, GcScope& gc, Value target, int64_t k, Value r) {
+  const Object a = Object::from_value(target);
+  if (uint8_t* q = typed_array::cached_element_pointer(agent, a, k); q != nullptr && typed_array::store_inline_number(q, a.kind(), r)) {
+    return zw::Ok();
+  }
+  return store_typed_slow(agent, gc, target, k, r);
+}
+
+[[gnu::always_inline]] inline JsResult<std::optional<Value>> absorb(Agent& agent, GcScope& gc, Vm& vm, uint32_t base,
+                                                                    LoopKind kind, bool typed, Value r) {
   Heap& heap = agent.heap();
   Value* s = vm.stack.data() + base;
   const int64_t k = s[kIndex].integer_value();
   switch (kind) {
     case LoopKind::ForEach: break;
     case LoopKind::Map:
+      if (typed) {
+        if (auto c = store_typed(agent, gc, s[kHeld], k, r); !c) return zw::Err(c.error());
+        break;
+      }
       // A made by ArrayCreate(len) is reachable by no script until it is returned.
       store_fresh(heap, Array::from_id(s[kHeld].heap_id()), static_cast<uint32_t>(k), r);
       break;
@@ -155,8 +187,26 @@ Value exhausted_answer(LoopKind k, Value held) {
 // The next present element from the state's index on (its index in the state, its value in
 // kElement), or false when the loop has visited every index; each index takes one countdown
 // unit, each call one more. A data slot of an Array's own is read in line.
+// next_element of a typed array's loop: every index below the length taken at entry, its
+// element undefined once the view no longer holds it (detached, shrunk); one countdown unit per
+// call, as the built-in's call of its callback takes.
+[[gnu::noinline]] JsResult<bool> next_typed_element(Agent& agent, Vm& vm, uint32_t base) {
+  Value* s = vm.stack.data() + base;
+  const int64_t k = s[kIndex].integer_value();
+  if (descending(kind_of(s[kKind].integer_value())) ? k < 0 : k >= s[kLength].integer_value()) return false;
+  const Object o = Object::from_value(s[kO]);
+  // kValue = ! Get(O, k), read through the view cache.
+  const uint8_t* p = typed_array::cached_element_pointer(agent, o, k);
+  s[kElement] = p == nullptr ? Value::undefined() : typed_array::with_element_type(o.kind(), [&]<typename T>() {
+    return typed_array::element_value(agent.heap(), codecs::load<T>(p));
+  });
+  if (auto c = agent.charge(1); !c) return zw::Err(c.error());
+  return true;
+}
+
 [[gnu::always_inline]] inline JsResult<bool> next_element(Agent& agent, GcScope& gc, Vm& vm, uint32_t base) {
   Value* s = vm.stack.data() + base;
+  if (__builtin_expect(typed_of(s[kKind].integer_value()), 0)) return next_typed_element(agent, vm, base);
   const int64_t k = s[kIndex].integer_value();
   if (static_cast<uint64_t>(k) < static_cast<uint64_t>(s[kLength].integer_value()) && s[kO].tag() == ValueTag::Array) {
     const Value element = array::get_fast(agent.heap(), Array::from_id(s[kO].heap_id()), static_cast<uint32_t>(k));
@@ -193,6 +243,8 @@ Value exhausted_answer(LoopKind k, Value held) {
 
 }  // namespace
 
+LoopKind typed_kind(LoopKind k) { return static_cast<LoopKind>(static_cast<uint8_t>(k) | kTypedArrayLoop); }
+
 LoopKind loop_of(Agent& agent, Value callee) {
   if (callee.tag() != ValueTag::BuiltinFunction) return LoopKind::None;
   const BuiltinFunctionRecord& r = builtin_function::record_of(agent.heap(), BuiltinFunction::from_id(callee.heap_id()));
@@ -211,6 +263,16 @@ LoopKind loop_of(Agent& agent, Value callee) {
   else if (fn == &ap::reduce) kind = LoopKind::Reduce;
   else if (fn == &ap::reduce_right) kind = LoopKind::ReduceRight;
   else if (fn == &ap::sort) kind = LoopKind::Sort;
+  else if (fn == &tao::for_each) kind = typed_kind(LoopKind::ForEach);
+  else if (fn == &tao::map) kind = typed_kind(LoopKind::Map);
+  else if (fn == &tao::some) kind = typed_kind(LoopKind::Some);
+  else if (fn == &tao::every) kind = typed_kind(LoopKind::Every);
+  else if (fn == &tao::find) kind = typed_kind(LoopKind::Find);
+  else if (fn == &tao::find_index) kind = typed_kind(LoopKind::FindIndex);
+  else if (fn == &tao::find_last) kind = typed_kind(LoopKind::FindLast);
+  else if (fn == &tao::find_last_index) kind = typed_kind(LoopKind::FindLastIndex);
+  else if (fn == &tao::reduce) kind = typed_kind(LoopKind::Reduce);
+  else if (fn == &tao::reduce_right) kind = typed_kind(LoopKind::ReduceRight);
   else return LoopKind::None;
   // The running realm's own: its errors and its result arrays are that realm's.
   if (r.realm != agent.current_realm().id()) return LoopKind::None;
@@ -238,8 +300,84 @@ JsResult<void> first_call(Agent& agent, Vm& vm, Value callback, Value this_arg, 
   return zw::Ok();
 }
 
+namespace {
+
+// The state of a loop at `base` laid out: the kind word, O, the callback, thisArg, the held value,
+// the first index and the length.
+void lay_out_state(Heap& heap, Vm& vm, uint32_t base, int64_t word, Value o, Value callback, Value this_arg, Value held,
+                   int64_t k, int64_t len) {
+  heap.grow([&] { vm.stack.resize(base + kLoopSlots); });
+  Value* s = vm.stack.data() + base;
+  s[kKind] = Value::integer(word);
+  s[kO] = o;
+  s[kCallback] = callback;
+  s[kThisArg] = this_arg;
+  s[kHeld] = held.is_some() ? held : Value::undefined();
+  s[kIndex] = Value::integer(k);
+  s[kLength] = Value::integer(len);
+  s[kElement] = Value::undefined();
+  s[kBase] = index_word(base);
+}
+
+// The loop's first present element and the call for it, which pushes the loop's frame.
+Step first_element_call(Agent& agent, GcScope& gc, Vm& vm, uint32_t base, LoopKind kind, uint32_t return_ip,
+                        ExecutableCode* caller_code, JsError& error) {
+  JsResult<bool> present = next_element(agent, gc, vm, base);
+  if (!present) return threw(vm, base, error, present.error());
+  if (!*present) return done(vm, base, exhausted_answer(kind, vm.stack[base + kHeld]));
+  const uint32_t first_args = base + kLoopSlots;
+  const uint32_t pushed_count = push_arguments(agent.heap(), vm, base);
+  const Value* s = vm.stack.data() + base;
+  JsResult<void> pushed = first_call(agent, vm, s[kCallback], folds(kind) ? Value::undefined() : s[kThisArg], first_args,
+                                     pushed_count, return_ip, caller_code);
+  if (!pushed) return threw(vm, base, error, pushed.error());
+  return Step::Entered;
+}
+
+// enter for a typed array's loop: the built-in's steps up to its first call (ValidateTypedArray,
+// the length, the accumulator or map's TypedArraySpeciesCreate, which may run script: the loop is
+// taken from there on). A view out of bounds, or reduce of an empty one without an initial
+// value, leaves the call to the built-in, which throws.
+Step typed_enter(Agent& agent, GcScope& gc, Vm& vm, LoopKind kind, Value this_value, uint32_t height, uint32_t args_at,
+                 uint32_t count, uint32_t return_ip, ExecutableCode* caller_code, JsError& error) {
+  Heap& heap = agent.heap();
+  const JsResult<Object> o = tao::validate_typed_array(agent, this_value);
+  if (!o) return Step::NotTaken;
+  const Value callback = count > 0 ? vm.stack[args_at] : Value::undefined();
+  const std::optional<int64_t> word = qualify(agent, vm, kind, callback);
+  if (!word) return Step::NotTaken;
+  const auto len = static_cast<int64_t>(typed_array::length(heap, *o));
+  int64_t k = descending(kind) ? len - 1 : 0;
+  Value held;
+  if (folds(kind)) {
+    if (count >= 2) {
+      held = vm.stack[args_at + 1];
+    } else {
+      if (len == 0) return Step::NotTaken;
+      held = typed_array::get_element(heap, *o, k).value_or(Value::undefined());
+      k = descending(kind) ? k - 1 : k + 1;
+    }
+  }
+  const Value this_arg = count > 1 ? vm.stack[args_at + 1] : Value::undefined();
+  const uint32_t base = height;
+  lay_out_state(heap, vm, base, *word | kTypedWord, o->value(), callback, this_arg, held, k, len);
+  if (kind == LoopKind::Map) {
+    const Value len_arg = Value::integer(len);
+    JsResult<Object> a = tao::species_create(agent, Object::from_value(vm.stack[base + kO]), {&len_arg, 1}, gc);
+    if (!a) return threw(vm, base, error, a.error());
+    vm.stack[base + kHeld] = a->value();
+  }
+  return first_element_call(agent, gc, vm, base, kind, return_ip, caller_code, error);
+}
+
+}  // namespace
+
 Step enter(Agent& agent, GcScope& gc, Vm& vm, LoopKind kind, Value this_value, uint32_t height, uint32_t args_at,
            uint32_t count, uint32_t return_ip, ExecutableCode* caller_code, JsError& error) {
+  if ((static_cast<uint8_t>(kind) & kTypedArrayLoop) != 0) {
+    return typed_enter(agent, gc, vm, static_cast<LoopKind>(static_cast<uint8_t>(kind) & ~kTypedArrayLoop), this_value,
+                       height, args_at, count, return_ip, caller_code, error);
+  }
   if (kind == LoopKind::Sort) return sort_enter(agent, gc, vm, this_value, height, args_at, count, return_ip, caller_code, error);
   Heap& heap = agent.heap();
   const Step not_taken = Step::NotTaken;
@@ -272,17 +410,8 @@ Step enter(Agent& agent, GcScope& gc, Vm& vm, LoopKind kind, Value this_value, u
   const Value this_arg = count > 1 ? vm.stack[args_at + 1] : Value::undefined();
   // The state replaces the call's callee and arguments.
   const uint32_t base = height;
-  heap.grow([&] { vm.stack.resize(base + kLoopSlots); });
+  lay_out_state(heap, vm, base, *word, this_value, callback, this_arg, held, k, len);
   Value* s = vm.stack.data() + base;
-  s[kKind] = Value::integer(*word);
-  s[kO] = this_value;
-  s[kCallback] = callback;
-  s[kThisArg] = this_arg;
-  s[kHeld] = held.is_some() ? held : Value::undefined();
-  s[kIndex] = Value::integer(k);
-  s[kLength] = Value::integer(len);
-  s[kElement] = Value::undefined();
-  s[kBase] = index_word(base);
   if (first_taken) {
     if (auto p = ap::step(agent); !p) return threw(vm, base, error, p.error());
     s = vm.stack.data() + base;
@@ -293,17 +422,7 @@ Step enter(Agent& agent, GcScope& gc, Vm& vm, LoopKind kind, Value this_value, u
     if (!a) return threw(vm, base, error, a.error());
     vm.stack[base + kHeld] = a->value();
   }
-  // The first present element's call pushes the loop's frame.
-  JsResult<bool> present = next_element(agent, gc, vm, base);
-  if (!present) return threw(vm, base, error, present.error());
-  if (!*present) return done(vm, base, exhausted_answer(kind, vm.stack[base + kHeld]));
-  const uint32_t first_args = base + kLoopSlots;
-  const uint32_t pushed_count = push_arguments(heap, vm, base);
-  s = vm.stack.data() + base;
-  JsResult<void> pushed = first_call(agent, vm, s[kCallback], folds(kind) ? Value::undefined() : s[kThisArg], first_args,
-                                     pushed_count, return_ip, caller_code);
-  if (!pushed) return threw(vm, base, error, pushed.error());
-  return Step::Entered;
+  return first_element_call(agent, gc, vm, base, kind, return_ip, caller_code, error);
 }
 
 Step resume(Agent& agent, GcScope& gc, Vm& vm, Value returned, JsError& error) {
@@ -327,7 +446,7 @@ Step resume(Agent& agent, GcScope& gc, Vm& vm, Value returned, JsError& error) {
   const LoopKind kind = kind_of(word);
   if (kind == LoopKind::Sort) return sort_resume(agent, gc, vm, base, returned, error);
   vm.result = returned;  // rooted across what follows
-  JsResult<std::optional<Value>> answer = absorb(agent, vm, base, kind, returned);
+  JsResult<std::optional<Value>> answer = absorb(agent, gc, vm, base, kind, typed_of(word), returned);
   vm.result = Value();
   if (!answer) return threw_in_frame(error, answer.error());
   if (*answer) return finish(agent, vm, base, **answer);

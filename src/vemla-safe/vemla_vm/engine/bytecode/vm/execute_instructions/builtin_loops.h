@@ -1,7 +1,9 @@
 #pragma once
 // Built-in callback loops as inline frames: a call from bytecode of the running realm's
 // Array.prototype forEach, map, filter, some, every, find, findIndex, findLast, findLastIndex,
-// reduce, reduceRight or sort (with a comparator) on an Array, with a callback the loop could
+// reduce, reduceRight or sort (with a comparator) on an Array, or of %TypedArray%.prototype
+// forEach, map, some, every, the find family, reduce or reduceRight on a typed array whose view
+// is in bounds, with a callback the loop could
 // call inline, runs the built-in's loop in the interpreter itself. The loop's state lives on the caller's value stack
 // where the call's callee and arguments were; each callback call is a BuiltinLoop frame above it
 // whose return resumes the loop (no nested interpreter run, no native recursion). Anything else
@@ -36,8 +38,13 @@ enum class LoopKind : uint8_t {
   Sort,
 };
 
-// The loop `callee` runs when it is one of the running realm's Array methods above; None for any
-// other function.
+// loop_of's answer for a %TypedArray%.prototype method (forEach, map, some, every, the find
+// family, reduce, reduceRight): the Array method's kind with this bit. Such a loop reads every
+// index below the length taken at entry, undefined once the view no longer holds it.
+inline constexpr uint8_t kTypedArrayLoop = 0x40;
+
+// The loop `callee` runs when it is one of the running realm's Array or typed array methods
+// above; None for any other function.
 LoopKind loop_of(Agent& agent, Value callee);
 
 // What a loop step did: not taken (the generic call runs; nothing was changed), entered the

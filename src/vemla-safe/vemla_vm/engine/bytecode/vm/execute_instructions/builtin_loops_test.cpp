@@ -1,5 +1,5 @@
-// Array callback loops and sort with a comparator run as frames of the calling loop, through the
-// harness: the answers and the comparator's call order equal the built-ins' own (inline calls off), a stop at any poll ends the loop and everything around
+// Array and typed array callback loops and sort with a comparator run as frames of the calling
+// loop, through the harness: the answers and the comparator's call order equal the built-ins' own (inline calls off), a stop at any poll ends the loop and everything around
 // it, an endless callback and a loop over holes alone reach the poll, and an agent stopped inside
 // a loop runs the same program whole afterwards.
 
@@ -61,6 +61,34 @@ TEST(BuiltinLoops, AnswerAsTheBuiltIns) {
        "\"v2,1\""},
       {"var a = Object.freeze([2, 1]); try { a.sort(function (p, q) { return p - q; }); } catch (e) { e.constructor.name + a }",
        "\"TypeError2,1\""},
+      // Typed arrays: every index below the length taken at entry, undefined once the view no
+      // longer holds it; map's results converted on store (a valueOf in order between the calls);
+      // the species' kind; reduce's first element; the built-in's own errors.
+      {"var log = ''; var r = new Float64Array([1.5, 2, 3]).map(function (v, i) { log += 'c' + i; return i == 1 ? "
+       "{ valueOf: function () { log += 'v'; return -v; } } : i == 2 ? '8' : v; }); log + ' ' + r.join()",
+       "\"c0c1vc2 1.5,-2,8\""},
+      {"var b = new ArrayBuffer(4, { maxByteLength: 8 }), t = new Int8Array(b), s = ''; t.set([1, 2, 3, 4]); "
+       "var r = t.map(function (v, i) { s += v; if (i == 1) b.resize(2); return 9; }); s + ' ' + r.join() + ' ' + t.length",
+       "\"12undefinedundefined 9,9,9,9 2\""},
+      {"var b = new ArrayBuffer(2, { maxByteLength: 8 }), t = new Uint8Array(b), s = ''; "
+       "t.forEach(function (v, i) { s += i; b.resize(8); }); s + t.length",
+       "\"018\""},
+      {"new Int16Array([5, 6, 7]).reduceRight(function (a, v, i) { return a + '|' + v + i; }) + "
+       "new Int16Array([5]).reduce(function () { return 0; })",
+       "\"7|61|505\""},
+      {"try { new Int16Array(0).reduce(function () {}); } catch (e) { e.constructor.name }", "\"TypeError\""},
+      {"class S extends Uint8Array {} var r = new S([1, 2]).map(function (v) { return v * 200; }); (r instanceof S) + r.join()",
+       "\"true200,144\""},
+      {"var a = new Float32Array([1, 2]); a.constructor = { [Symbol.species]: function (n) { return new Int8Array(n); } }; "
+       "var r = a.map(function (v) { return v * 100; }); r.constructor.name + r.join()",
+       "\"Int8Array100,-56\""},
+      {"try { new BigInt64Array([1n]).map(function () { return 1; }); } catch (e) { e.constructor.name }", "\"TypeError\""},
+      {"new BigUint64Array([1n, 2n]).map(function (v) { return -v; }).join() + ',' + "
+       "new Uint32Array([3, 4]).findLast(function (v) { return v < 4; }) + new Uint32Array([3, 4]).findIndex(function () {})",
+       "\"18446744073709551615,18446744073709551614,3-1\""},
+      {"var n = 0; for (var i = 0; i < 3000; i++) { try { new Float64Array(4).every(function (v, j) { if (j == 2) throw j; "
+       "return true; }); } catch (e) { n += e; } } n",
+       "6000"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(run_with(c.source, true), c.answer) << c.source;
@@ -93,6 +121,15 @@ TEST(BuiltinLoops, EveryPollIndexStops) {
   family_test::expect_every_poll_stops(program, "\"done630\"", "r", "\"done\"");
 }
 
+TEST(BuiltinLoops, EveryPollIndexStopsTypedArrayLoops) {
+  const char* program =
+      "var r = 'done', n = 0; try { new Int8Array([1, 2, 3]).forEach(function (x) { try { n += new Float64Array([x, x])"
+      ".map(function (v) { for (var i = 0; i < 200; i++) n++; return { valueOf: function () { n++; return v; } }; })"
+      ".reduce(function (a, b) { return a + b; }); } catch (e) { r = 'callback caught'; } }); } catch (e) { r = 'caught'; } "
+      "r + n";
+  family_test::expect_every_poll_stops(program, "\"done12\"", "r", "\"done\"");
+}
+
 TEST(BuiltinLoops, EndlessCallbackAndHoleWalksReachThePoll) {
   testing::HarnessOptions options;
   options.interrupt_after_polls = 3;
@@ -101,6 +138,8 @@ TEST(BuiltinLoops, EndlessCallbackAndHoleWalksReachThePoll) {
   EXPECT_EQ(testing::run_script("[1, 2].reduce(function (a) { while (true) a++; }, 0)", options),
             "Uncaught Error: Script terminated: interrupted");
   EXPECT_EQ(testing::run_script("[1, 2].sort(function () { for (;;) {} })", options),
+            "Uncaught Error: Script terminated: interrupted");
+  EXPECT_EQ(testing::run_script("new Uint8Array(2).map(function () { for (;;) {} })", options),
             "Uncaught Error: Script terminated: interrupted");
   // A loop over holes runs no bytecode: its own steps check the host.
   uint64_t checks = 0;
