@@ -68,6 +68,16 @@ class VmRoots final : public InterpreterRoots {
   uint32_t arguments_shapes[8] = {};
   uint64_t arguments_prototype = 0;
   uint64_t arguments_shapes_gc_count = UINT64_MAX;
+  // The shape word a fresh instance on shape word `from` ends on after the private elements of
+  // the class whose private environment has id `environment` (0: none), for a few classes at
+  // once (slot: id % 4), between these collections. Defining an element empties its class's entry.
+  struct PrivateInstanceShape {
+    uint32_t environment = 0;
+    uint32_t from = 0;
+    uint32_t to = 0;
+  };
+  PrivateInstanceShape private_instance_shapes[4] = {};
+  uint64_t private_instance_shapes_gc_count = UINT64_MAX;
   // Where the listing and trace lines go with the agent's bytecode-printing option on.
   std::FILE* trace = stderr;
 
