@@ -5,6 +5,7 @@
 #include <new>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/remembered_private_elements.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 
 namespace vemla::ordinary {
@@ -45,6 +46,12 @@ void empty_lookup_caches(Heap& heap) {
 
 zw::Result<bool, AllocationFailure> add_private_elements(Heap& heap, OrdinaryObject o,
                                                          std::span<const PrivateElement> elements) {
+  PrivateShapeMemo none;
+  return add_private_elements(heap, o, elements, none);
+}
+
+zw::Result<bool, AllocationFailure> add_private_elements(Heap& heap, OrdinaryObject o, std::span<const PrivateElement> elements,
+                                                         PrivateShapeMemo& memo) {
   if (elements.empty()) return true;
   uint32_t word = heap.object(o).shape;
   ObjectShape s = ObjectShape::from_id(shape_id_of(word));
@@ -76,10 +83,16 @@ zw::Result<bool, AllocationFailure> add_private_elements(Heap& heap, OrdinaryObj
       if (!map) return zw::Err(map.error());
     }
     uint32_t walked = word;
-    for (const PrivateElement& e : elements) {
-      auto next = shape::get_child_shape(heap, walked, e.name.raw(), kind_of(e));
-      if (!next) return zw::Err(next.error());
-      walked = *next;
+    if (memo.gc_count == heap.gc_count() && memo.from == word) {
+      walked = memo.to;
+    } else {
+      for (const PrivateElement& e : elements) {
+        auto next = shape::get_child_shape(heap, walked, e.name.raw(), kind_of(e));
+        if (!next) return zw::Err(next.error());
+        walked = *next;
+      }
+      // Nothing here collects: the walk belongs to this collection.
+      memo = PrivateShapeMemo{heap.gc_count(), word, walked};
     }
     if (ElementDescriptorMap* map = heap.accessors_mut(o)) {
       for (uint32_t j = 0; j < n; ++j) {

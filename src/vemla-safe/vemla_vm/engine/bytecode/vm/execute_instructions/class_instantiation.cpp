@@ -2,13 +2,16 @@
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_instantiation.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <span>
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/private_elements.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/remembered_private_elements.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/private_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_slots.h"
@@ -17,6 +20,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/literals.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/private_names.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
 namespace vemla::bytecode::class_instantiation {
@@ -41,6 +45,23 @@ Value pop(Vm& vm, const char* what) {
 JsError proxy_private_error(Agent& agent) {
   return agent.create_exception_with_static_message(
       ErrorKind::Error, "can't access private field or method: proxy private fields are not supported yet");
+}
+
+// The remembered instance shape entry of the class with private environment `env` (another
+// class's entry when none is remembered for env), emptied when a collection has run since.
+VmRoots::PrivateInstanceShape& private_instance_shape(Agent& agent, PrivateEnvironment env) {
+  VmRoots& roots = vm_roots(agent);
+  if (roots.private_instance_shapes_gc_count != agent.heap().gc_count()) {
+    std::fill(std::begin(roots.private_instance_shapes), std::end(roots.private_instance_shapes), VmRoots::PrivateInstanceShape{});
+    roots.private_instance_shapes_gc_count = agent.heap().gc_count();
+  }
+  return roots.private_instance_shapes[env.id() % std::size(roots.private_instance_shapes)];
+}
+
+// A class's element list changes: its instances' shape is walked again.
+void forget_private_instance_shape(Agent& agent, PrivateEnvironment env) {
+  VmRoots::PrivateInstanceShape& remembered = private_instance_shape(agent, env);
+  if (remembered.environment == env.id()) remembered = VmRoots::PrivateInstanceShape{};
 }
 
 PrivateEnvironment running_private_environment(Agent& agent) {
@@ -185,6 +206,7 @@ JsResult<Continuation> class_define_private_method(Agent& agent, GcScope&, Vm& v
   }
   // 8. Instance: a new element, or the other half of an accessor pair.
   PrivateEnvironmentRecord& rec = agent.environments().get(env);
+  forget_private_instance_shape(agent, env);
   if (name.added) {
     PrivateField field;
     field.kind = getter ? PrivateFieldKind::Getter : setter ? PrivateFieldKind::Setter : PrivateFieldKind::Method;
@@ -231,6 +253,7 @@ JsResult<Continuation> class_define_private_property(Agent& agent, GcScope&, Vm&
     return Continuation::Continue;
   }
   // 4. Instance: one element of the list.
+  forget_private_instance_shape(agent, env);
   PrivateField field;
   field.kind = PrivateFieldKind::Field;
   field.private_name = name.id;
@@ -275,8 +298,13 @@ JsResult<Continuation> class_initialize_private_elements(Agent& agent, GcScope&,
     if (i == count) engine_fault("a class's private elements changed while they were copied");
     elements[i++] = e;
   }
-  // 4-5. All at once; a name the target has already is the double initialisation.
-  auto ok = ordinary::add_private_elements(heap, *storage, elements);
+  // 4-5. All at once; a name the target has already is the double initialisation. A fresh
+  // instance takes the shape this class's instances ended on before.
+  VmRoots::PrivateInstanceShape& remembered = private_instance_shape(agent, env);
+  ordinary::PrivateShapeMemo memo;
+  if (remembered.environment == env.id()) memo = ordinary::PrivateShapeMemo{heap.gc_count(), remembered.from, remembered.to};
+  auto ok = ordinary::add_private_elements(heap, *storage, elements, memo);
+  if (memo.gc_count == heap.gc_count()) remembered = VmRoots::PrivateInstanceShape{env.id(), memo.from, memo.to};
   if (!ok) return zw::Err(agent.throw_allocation_exception(ok.error()));
   if (!*ok)
     return zw::Err(agent.create_exception_with_static_message(ErrorKind::TypeError, "attempted to initialize private elements twice"));
