@@ -109,25 +109,28 @@ TEST(BuiltinLoops, SortCallsTheComparatorAsTheBuiltIn) {
   EXPECT_GT(answer.size(), 10000u);
 }
 
-// A stop at any poll of a program of nested loops ends the run with the termination error: no
-// catch sees it, and nothing after it runs.
+// A stop at any poll of a program of nested loops (Array loops and sort, typed array loops with a
+// valueOf per stored result) ends the run with the termination error: no catch sees it, and
+// nothing after it runs.
 TEST(BuiltinLoops, EveryPollIndexStops) {
-  const char* program =
-      "var r = 'done', n = 0; try { [1, 2, 3, 4].forEach(function (x) { try { n += [x, x, x].map(function (v) { "
-      "for (var i = 0; i < 300; i++) n++; return v; }).reduce(function (a, b) { return a + b; }); } catch (e) { "
-      "r = 'callback caught'; } }); [3, 1, 2].sort(function (p, q) { for (var i = 0; i < 200; i++) n++; return p - q; }); "
-      "} catch (e) { r = 'caught'; } r + n";
+  struct Case {
+    const char* program;
+    const char* answer;
+  };
+  const Case cases[] = {
+      {"var r = 'done', n = 0; try { [1, 2, 3, 4].forEach(function (x) { try { n += [x, x, x].map(function (v) { "
+       "for (var i = 0; i < 300; i++) n++; return v; }).reduce(function (a, b) { return a + b; }); } catch (e) { "
+       "r = 'callback caught'; } }); [3, 1, 2].sort(function (p, q) { for (var i = 0; i < 200; i++) n++; return p - q; }); "
+       "} catch (e) { r = 'caught'; } r + n",
+       "\"done630\""},
+      {"var r = 'done', n = 0; try { new Int8Array([1, 2, 3]).forEach(function (x) { try { n += new Float64Array([x, x])"
+       ".map(function (v) { for (var i = 0; i < 200; i++) n++; return { valueOf: function () { n++; return v; } }; })"
+       ".reduce(function (a, b) { return a + b; }); } catch (e) { r = 'callback caught'; } }); } catch (e) { r = 'caught'; } "
+       "r + n",
+       "\"done12\""},
+  };
   // No catch ran: r is as the program set it first.
-  family_test::expect_every_poll_stops(program, "\"done630\"", "r", "\"done\"");
-}
-
-TEST(BuiltinLoops, EveryPollIndexStopsTypedArrayLoops) {
-  const char* program =
-      "var r = 'done', n = 0; try { new Int8Array([1, 2, 3]).forEach(function (x) { try { n += new Float64Array([x, x])"
-      ".map(function (v) { for (var i = 0; i < 200; i++) n++; return { valueOf: function () { n++; return v; } }; })"
-      ".reduce(function (a, b) { return a + b; }); } catch (e) { r = 'callback caught'; } }); } catch (e) { r = 'caught'; } "
-      "r + n";
-  family_test::expect_every_poll_stops(program, "\"done12\"", "r", "\"done\"");
+  for (const Case& c : cases) family_test::expect_every_poll_stops(c.program, c.answer, "r", "\"done\"");
 }
 
 TEST(BuiltinLoops, EndlessCallbackAndHoleWalksReachThePoll) {
