@@ -88,12 +88,17 @@ JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, FunctionE
   const Value fo = agent.environments().get(env).function_object;
   if (fo.tag() != ValueTag::ECMAScriptFunction) return object;
   const ECMAScriptFunction f = ECMAScriptFunction::from_id(fo.heap_id());
-  const Executable body = ef::executable(heap, f);
-  const Executable initializer = vm.store->get(body).field_initializer;
+  // The constructor's record, read once (making an environment makes no function).
+  const ECMAScriptFunctionRecord& record = ef::record(heap, f);
+  const Executable initializer = vm.store->get(Executable::from_id(record.executable)).field_initializer;
   if (!initializer) return object;
-  const Value home = ef::home_object(heap, f);
-  FunctionEnvironment init_env = new_class_initializer_environment(agent, fo, object, home, ef::environment(heap, f));
-  agent.push_execution_context(ef::callee_context(ef::record(heap, f), f, init_env));
+  const Environment closure =
+      Environment::from_parts(static_cast<EnvironmentKind>(record.environment_kind), record.environment);
+  FunctionEnvironment init_env = new_class_initializer_environment(agent, fo, object, record.home_object, closure);
+  //    Its context, written in place.
+  std::vector<ExecutionContext>& contexts = agent.execution_context_stack_mut();
+  heap.grow([&] { contexts.emplace_back(); });
+  ef::fill_callee_context(contexts.back(), record, f, init_env);
   // From a returning frame the initialisers run on a frame of their own, which continues the
   // caller after the super call: a construct frame, whose answer is its this (the object) since
   // the initialiser code completes with undefined. The trace keeps the nested run it shows.
