@@ -78,6 +78,17 @@ class VmRoots final : public InterpreterRoots {
   };
   PrivateInstanceShape private_instance_shapes[4] = {};
   uint64_t private_instance_shapes_gc_count = UINT64_MAX;
+  // The offsets of private names in tree shapes (which never change between collections) found
+  // by private field reads and writes, by (shape id, name) hashed into 16 slots, with the
+  // name's attribute kind there, between these collections.
+  struct PrivateSlotOffset {
+    uint64_t key = 0;  // the private name's key word (0: empty)
+    uint32_t shape = 0;
+    uint32_t offset = 0;
+    uint8_t kind = 0;
+  };
+  PrivateSlotOffset private_slot_offsets[16] = {};
+  uint64_t private_slot_offsets_gc_count = UINT64_MAX;
   // Where the listing and trace lines go with the agent's bytecode-printing option on.
   std::FILE* trace = stderr;
 
