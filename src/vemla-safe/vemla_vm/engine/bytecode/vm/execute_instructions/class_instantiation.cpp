@@ -326,7 +326,7 @@ JsResult<Continuation> class_initialize_private_value(Agent& agent, GcScope& gc,
   const PropertyKey name = PropertyKey::private_name(rec.first_id + in.a);
   // 4. Store into the field's slot (the field exists: it was added with the elements); an
   //    ordinary object's plain field is written in place.
-  if (Value* slot = private_names::plain_private_slot(agent.heap(), target.value(), name, true)) {
+  if (Value* slot = private_names::plain_private_slot(agent, target.value(), name, true)) {
     *slot = vm.result;
     vm.result = Value();
     return Continuation::Continue;

@@ -2,6 +2,8 @@
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/private_names.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/private_elements.h"
@@ -10,6 +12,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/private_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/operators.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 
 namespace vemla::bytecode::private_names {
 
@@ -26,24 +29,42 @@ JsResult<Continuation> exit_private_environment(Agent& agent, GcScope&, Vm&, con
   return Continuation::Continue;
 }
 
-Value* plain_private_slot(Heap& heap, Value base, PropertyKey name, bool field_only) {
+Value* plain_private_slot(Agent& agent, Value base, PropertyKey name, bool field_only) {
   if (base.tag() != ValueTag::Object) return nullptr;
+  Heap& heap = agent.heap();
   const OrdinaryObject o = OrdinaryObject::from_id(base.heap_id());
   const ObjectRecord& object = heap.object(o);
   const ObjectShape s = object.shape_handle();
   const ObjectShapeRecord& r = heap.shape(s);
-  const std::optional<uint32_t> at = shape::find_key_offset(heap, r, name.raw());
-  if (!at) return nullptr;
-  // A field has no attributes; a method's are read-only data, an accessor's have functions.
-  if (const uint8_t kind = heap.attribute_kind(s, *at); kind != 0) {
-    if (field_only || ElementDescriptor::kind_is_accessor(kind)) return nullptr;
+  // The offset and attribute kind: remembered for a tree shape, else found in the key list.
+  VmRoots& roots = vm_roots(agent);
+  if (roots.private_slot_offsets_gc_count != heap.gc_count()) {
+    std::fill(std::begin(roots.private_slot_offsets), std::end(roots.private_slot_offsets), VmRoots::PrivateSlotOffset{});
+    roots.private_slot_offsets_gc_count = heap.gc_count();
   }
+  const uint64_t key = name.raw();
+  VmRoots::PrivateSlotOffset& memo =
+      roots.private_slot_offsets[(s.id() * 5 + name.private_number()) % std::size(roots.private_slot_offsets)];
+  uint32_t at;
+  uint8_t kind;
+  if (memo.key == key && memo.shape == s.id() && memo.offset < r.len) {
+    at = memo.offset;
+    kind = memo.kind;
+  } else {
+    const std::optional<uint32_t> found = shape::find_key_offset(heap, r, key);
+    if (!found) return nullptr;
+    at = *found;
+    kind = heap.attribute_kind(s, at);
+    if (!shape::is_unique(heap, s)) memo = VmRoots::PrivateSlotOffset{key, s.id(), at, kind};
+  }
+  // A field has no attributes; a method's are read-only data, an accessor's have functions.
+  if (kind != 0 && (field_only || ElementDescriptor::kind_is_accessor(kind))) return nullptr;
   // The slot straight from the values' size class; the other storage classes through the span.
   const ElementArrayKey cls = r.values_cap;
   if (cls >= ElementArrayKey::E1 && cls <= ElementArrayKey::E32) {
-    if (Value* slot = heap.elements().size_class_of_checked(cls).find_slot(object.values, *at)) return slot;
+    if (Value* slot = heap.elements().size_class_of_checked(cls).find_slot(object.values, at)) return slot;
   }
-  return &heap.object_values(o)[*at];
+  return &heap.object_values(o)[at];
 }
 
 namespace {
@@ -56,13 +77,12 @@ bool op_at(const uint8_t* code, uint32_t at, Instruction op) { return code[at] =
 // Answers whether it ran them; tracing shows every instruction, so it declines there.
 bool run_plain_access(Agent& agent, Vm& vm, const ColdInstruction& in, const Reference& r) {
   if (agent.options().print_internals || !Vm::tiers(agent).caches) return false;
-  Heap& heap = agent.heap();
   // The stream's padding covers the longest pattern past the last instruction.
   const uint8_t* code = vm.store->get(vm.executable).code->stream().data();
   const uint32_t next = in.next;
   const PropertyKey name = PropertyKey::from_raw(r.name.raw());
   if (op_at(code, next, Instruction::GetValue) || op_at(code, next, Instruction::GetValueKeepReference)) {
-    const Value* at = plain_private_slot(heap, r.base, name, false);
+    const Value* at = plain_private_slot(agent, r.base, name, false);
     if (!at) return false;
     // A field whose initialiser has not run yet is not there: the full path throws.
     const Value v = *at;
@@ -79,7 +99,7 @@ bool run_plain_access(Agent& agent, Vm& vm, const ColdInstruction& in, const Ref
       op_at(code, pop, Instruction::PopReference) && op_at(code, put, Instruction::PutValue)) {
     const size_t local = static_cast<size_t>(vm.frame_base) + read_u16(code + load + 1);
     if (local >= vm.stack.size()) return false;
-    Value* at = plain_private_slot(heap, r.base, name, true);
+    Value* at = plain_private_slot(agent, r.base, name, true);
     if (!at) return false;
     Value& slot = *at;
     if (!slot.is_some()) return false;

@@ -18,7 +18,7 @@ namespace vemla::bytecode::private_names {
 // the slot of a field whose initialiser has not run yet holds the empty word: to script code
 // that field is not there yet, and callers other than its initialisation check the slot.
 // The pointer stays valid until the next allocation in the heap.
-Value* plain_private_slot(Heap& heap, Value base, PropertyKey name, bool field_only);
+Value* plain_private_slot(Agent& agent, Value base, PropertyKey name, bool field_only);
 
 JsResult<Continuation> enter_private_environment(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 JsResult<Continuation> exit_private_environment(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
