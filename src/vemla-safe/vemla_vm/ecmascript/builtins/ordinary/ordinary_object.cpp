@@ -166,8 +166,103 @@ std::optional<ElementDescriptor> element_of(const PropertyDescriptor& d) {
 
 // Appends `key` with `value` (a hole for an accessor) and attributes `d` to `o`. Everything
 // that can fail is obtained before the object changes.
+// The `len` values of `o`, held in class `cap`: read through the class, the shape's own reading
+// when the class is not a plain one.
+std::span<const Value> current_values(Heap& heap, OrdinaryObject o, uint32_t len, ElementArrayKey cap) {
+  if (len == 0) return {};
+  if (cap >= ElementArrayKey::E1 && cap <= ElementArrayKey::E32) {
+    const ElementSizeClass& c = heap.elements().size_class_of_checked(cap);
+    uint32_t values = heap.object(o).values;
+    const Value* first = c.find_slot(values, 0);
+    if (first && c.find_slot(values, len - 1) == first + (len - 1)) return std::span<const Value>(first, len);
+  }
+  return heap.object_values(o);
+}
+
+// Room in the values of `o` (`len` values in class `old_cap`) for one more, `value`: a new
+// vector holding the values and `value` when the class changes (its index answered; the old one
+// is still the object's), else the same vector reserved in place (none answered; the caller
+// writes `value`). A failure leaves the object as it was.
+zw::Result<std::optional<uint32_t>, AllocationFailure> grow_values_by_one(Heap& heap, OrdinaryObject o, uint32_t len,
+                                                                          ElementArrayKey old_cap, Value value) {
+  ElementArrayKey new_cap = element_array_key(uint64_t{len} + 1);
+  if (new_cap == old_cap) {
+    if (auto grown = heap.elements().reserve_in_place(new_cap, heap.object(o).values, uint64_t{len} + 1); !grown) {
+      return zw::Err(grown.error());
+    }
+    return std::optional<uint32_t>();
+  }
+  // The values and the new one side by side: on the stack for a small object.
+  constexpr uint32_t kOnStack = 16;
+  Value small[kOnStack];
+  std::vector<Value> copy;
+  std::span<const Value> all;
+  std::span<const Value> current = current_values(heap, o, len, old_cap);
+  if (len < kOnStack) {
+    std::copy(current.begin(), current.end(), small);
+    small[current.size()] = value;
+    all = std::span<const Value>(small, current.size() + 1);
+  } else {
+    try {
+      copy.reserve(uint64_t{len} + 1);
+    } catch (const std::bad_alloc&) {
+      return zw::Err(AllocationFailure::allocator_error());
+    }
+    copy.assign(current.begin(), current.end());
+    copy.push_back(value);
+    all = copy;
+  }
+  auto index = allocate_values(heap, new_cap, all);
+  if (!index) return zw::Err(index.error());
+  return std::optional<uint32_t>(*index);
+}
+
+// The values of `o` after growing (its shape already the grown one): the new vector in place of
+// the old (released), or `value` written at `len` of the vector reserved in place.
+void commit_values(Heap& heap, OrdinaryObject o, uint32_t len, ElementArrayKey old_cap, uint32_t old_values,
+                   std::optional<uint32_t> moved, Value value) {
+  if (moved) {
+    // The new vector was made holding `value` already.
+    heap.object_mut(o).values = *moved;
+    heap.elements().release(old_cap, old_values);  // the old vector is nobody's now
+    return;
+  }
+  Value* slot = old_cap >= ElementArrayKey::E1 && old_cap <= ElementArrayKey::E32
+                    ? heap.elements().size_class_of_checked(old_cap).find_slot(old_values, len)
+                    : nullptr;
+  if (slot) {
+    *slot = value;
+  } else {
+    heap.object_values(o)[len] = value;
+  }
+}
+
+// The usual addition without the general steps: a plain data property on an extensible object of
+// a tree shape whose transition for the key was taken just before (objects built alike). False
+// when the general path must run; an allocation failure leaves the object as it was.
+zw::Result<bool, AllocationFailure> add_by_recent_transition(Heap& heap, OrdinaryObject o, PropertyKey key, Value value) {
+  uint32_t word = heap.object(o).shape;
+  uint32_t child = shape::find_recent_plain_child(heap, word, key.raw());
+  if (child == 0) return false;
+  const ObjectShapeRecord& r = heap.shape(ObjectShape::from_id(shape_id_of(word)));
+  uint32_t len = r.len;
+  ElementArrayKey old_cap = r.values_cap;
+  uint32_t values = heap.object(o).values;
+  auto grown = grow_values_by_one(heap, o, len, old_cap, value);
+  if (!grown) return zw::Err(grown.error());
+  heap.object_mut(o).shape = child;
+  commit_values(heap, o, len, old_cap, values, *grown, value);
+  heap.bump_epoch();
+  return true;
+}
+
 Alloc add_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value, std::optional<ElementDescriptor> d) {
   const uint8_t kind = d ? d->kind() : 0;
+  if (!d) {
+    auto quick = add_by_recent_transition(heap, o, key, value);
+    if (!quick) return zw::Err(quick.error());
+    if (*quick) return zw::Ok();
+  }
   if (kind != 0) {
     // A key with attributes past the tree shapes' limit: the object takes a unique shape.
     ObjectShape s0 = shape_of(heap, o);
@@ -183,48 +278,17 @@ Alloc add_property(Heap& heap, OrdinaryObject o, PropertyKey key, Value value, s
   if (len >= UINT32_MAX - 1) return zw::Err(AllocationFailure::capacity_overflow());
   bool unique = shape::is_unique(heap, s);
   ElementArrayKey old_cap = r.values_cap;
-  ElementArrayKey new_cap = element_array_key(uint64_t{len} + 1);
   uint32_t values = heap.object(o).values;
-  std::optional<uint32_t> moved;
-  if (new_cap != old_cap) {
-    // The values and the new one side by side: on the stack for a small object.
-    constexpr uint32_t kOnStack = 16;
-    Value small[kOnStack];
-    std::vector<Value> copy;
-    std::span<const Value> all;
-    std::span<Value> current = heap.object_values(o);
-    if (len < kOnStack) {
-      std::copy(current.begin(), current.end(), small);
-      small[current.size()] = value;
-      all = std::span<const Value>(small, current.size() + 1);
-    } else {
-      try {
-        copy.reserve(uint64_t{len} + 1);
-      } catch (const std::bad_alloc&) {
-        return zw::Err(AllocationFailure::allocator_error());
-      }
-      copy.assign(current.begin(), current.end());
-      copy.push_back(value);
-      all = copy;
-    }
-    auto index = allocate_values(heap, new_cap, all);
-    if (!index) return zw::Err(index.error());
-    moved = *index;
-  } else if (auto grown = heap.elements().reserve_in_place(new_cap, values, uint64_t{len} + 1); !grown) {
-    return zw::Err(grown.error());
-  }
+  auto grown = grow_values_by_one(heap, o, len, old_cap, value);
+  if (!grown) return zw::Err(grown.error());
+  std::optional<uint32_t> moved = *grown;
   if (functions) {
     if (auto room = reserve_accessor(heap, o); !room) return room;
   }
   auto child = shape::get_child_shape(heap, word, key.raw(), kind);
   if (!child) return zw::Err(child.error());
-  ObjectRecord& rec = heap.object_mut(o);
-  rec.shape = *child;
-  if (moved) {
-    rec.values = *moved;
-    heap.elements().release(old_cap, values);  // the old vector is nobody's now
-  }
-  heap.object_values(o)[len] = value;
+  heap.object_mut(o).shape = *child;
+  commit_values(heap, o, len, old_cap, values, moved, value);
   if (functions) heap.accessors_mut(o)->insert(len, *d);  // room reserved above
   heap.bump_epoch();
   if (unique) caches::invalidate_property(heap, o, word, key, len);

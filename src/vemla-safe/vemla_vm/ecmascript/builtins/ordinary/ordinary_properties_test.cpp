@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
@@ -450,6 +452,44 @@ TEST(OrdinaryProperties, RecentTransitionsAndTheNotExtensibleBit) {
   ASSERT_TRUE(*add_private_elements(heap, third, field));
   EXPECT_NE(heap.object(third).shape & kShapeWordFlag, 0u);
   EXPECT_EQ(get(heap, third, b).value, Value::integer(3));
+}
+
+// Objects built alike repeat the first one's transitions through the recent-transition memo:
+// same shapes, every value in place across the values classes' boundaries (2, 4, 8, 16), and a
+// collection in between (a stale memo) changes nothing.
+TEST(OrdinaryProperties, ObjectsBuiltAlikeRepeatTransitions) {
+  Heap heap;
+  GcScope gc = heap.gc_scope();
+  constexpr int kKeys = 20;
+  std::vector<PropertyKey> keys;
+  for (int i = 0; i < kKeys; ++i) keys.push_back(key(heap, "k" + std::to_string(i)));
+  auto build = [&](int base) {
+    OrdinaryObject o = make(heap);
+    for (int i = 0; i < kKeys; ++i) {
+      EXPECT_TRUE(add_absent_data_property(heap, o, keys[i], Value::integer(base + i)));
+    }
+    return o;
+  };
+  OrdinaryObject first = build(0);
+  Global keep(heap, Value::heap(ValueTag::Object, first.id()));
+  size_t shapes = heap.shape_count();
+  for (int round = 0; round < 3; ++round) {
+    if (round == 2) heap_gc(heap, gc, {});
+    first = OrdinaryObject::from_id(keep.get(heap).heap_id());
+    OrdinaryObject other = build(100 * (round + 1));
+    EXPECT_EQ(heap.shape_count(), shapes) << round;
+    EXPECT_EQ(heap.object(other).shape, heap.object(first).shape) << round;
+    for (int i = 0; i < kKeys; ++i) {
+      EXPECT_EQ(get(heap, other, keys[i]).value, Value::integer(100 * (round + 1) + i)) << round << " " << i;
+      EXPECT_EQ(get(heap, first, keys[i]).value, Value::integer(i)) << round << " " << i;
+    }
+  }
+  // A non-extensible object of a remembered shape takes no property.
+  OrdinaryObject closed = make(heap);
+  ASSERT_TRUE(add_absent_data_property(heap, closed, keys[0], Value::integer(1)));
+  prevent_extensions(heap, closed);
+  EXPECT_FALSE(*create_data_property(heap, closed, keys[1], Value::integer(2)));
+  EXPECT_FALSE(find_own_offset(heap, closed, keys[1]));
 }
 
 TEST(OrdinaryProperties, DeleteFromUniqueShapeScansCaches) {

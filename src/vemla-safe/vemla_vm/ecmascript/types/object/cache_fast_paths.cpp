@@ -142,7 +142,7 @@ SetOutcome try_set_or_add_value(Heap& heap, OrdinaryObject o, PropertyKey key, P
     out = try_set_value(heap, o, cache, value);
   }
   if (out != SetOutcome::Absent) return out;
-  if (!ordinary::is_extensible(heap, o)) return SetOutcome::Miss;
+  if ((heap.object(o).shape & kShapeWordFlag) != 0) return SetOutcome::Miss;  // not extensible
   // The cache answered "absent" for o's shape: o lacks the key, so no validation is needed.
   return ordinary::add_absent_data_property(heap, o, key, value) ? SetOutcome::Stored : SetOutcome::Miss;
 }

@@ -148,6 +148,15 @@ zw::Result<void, AllocationFailure> push_key_in_place(Heap& heap, ObjectShape s,
   return zw::Ok();
 }
 
+uint32_t find_recent_plain_child(const Heap& heap, uint32_t word, uint64_t key) {
+  // The memo is filled for extensible tree shapes only, and emptied by a collection.
+  if ((word & kShapeWordFlag) != 0) return 0;
+  const ShapeMemos& memos = heap.shape_memos();
+  const RecentTransition& recent = memos.recent[(shape_id_of(word) - 1) % 8];
+  if (memos.recent_gc_count != heap.gc_count() || recent.parent != word || recent.key != key || recent.kind != 0) return 0;
+  return recent.child;
+}
+
 zw::Result<uint32_t, AllocationFailure> get_child_shape(Heap& heap, uint32_t word, uint64_t key, uint8_t kind) {
   ObjectShape a = ObjectShape::from_id(shape_id_of(word));
   uint32_t flag = word & kShapeWordFlag;

@@ -38,6 +38,9 @@ inline constexpr uint32_t kMaxTreeAttributes = 64;
 // The shape word after `key` with attribute kind `kind` (0: plain data) is appended to shape
 // word `word` (bit 31 carried over). A unique shape changes in place and keeps its word.
 zw::Result<uint32_t, AllocationFailure> get_child_shape(Heap& heap, uint32_t word, uint64_t key, uint8_t kind = 0);
+// The child of tree shape word `word` (extensible) for a plain data property `key`, when the
+// recent-transition memo holds it; 0 otherwise. Reads only: callers fall back to get_child_shape.
+uint32_t find_recent_plain_child(const Heap& heap, uint32_t word, uint64_t key);
 // The shape word reached from `start` by one transition per key, key i with kind kinds[i] (kinds
 // shorter than keys: plain data for the rest).
 zw::Result<uint32_t, AllocationFailure> walk_keys(Heap& heap, uint32_t start, std::span<const uint64_t> keys,
