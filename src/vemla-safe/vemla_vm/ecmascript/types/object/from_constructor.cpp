@@ -44,6 +44,11 @@ std::optional<Object> judge(const Heap& heap, Realm realm, Realm current, ProtoI
 // Unless a proxy or a module namespace, the prototype gets a unique shape (through its backing
 // object for an exotic kind).
 JsResult<void> make_prototype_unique(Agent& agent, Object p) {
+  // The usual case, a constructor's ordinary prototype made unique by an earlier `new`: one read.
+  if (p.kind() == ValueTag::Object &&
+      shape::is_unique(agent.heap(), agent.heap().object(OrdinaryObject::from_id(p.id())).shape_handle())) {
+    return zw::Ok();
+  }
   if (p.kind() == ValueTag::Proxy || p.kind() == ValueTag::Module) return zw::Ok();
   auto b = get_or_create_backing_object(agent, p);
   if (!b) return zw::Err(b.error());
