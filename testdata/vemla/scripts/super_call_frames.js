@@ -108,4 +108,13 @@ class Seen { constructor() { this.nt = new.target.name; } }
 class Seer extends Seen { constructor() { super(); } }
 log("new.target", new Seer().nt, new Seen().nt);
 
+// A derived body that returns from a block, after a direct eval, with parameter expressions (a
+// variable environment of their own), and after super() from a nested arrow.
+class InBlock extends Base { constructor() { super(1); { let z = 2; if (z) return; } } }
+class AfterEval extends Base { constructor() { super(2); eval("var q = 1"); return undefined; } }
+class ParamExpr extends Base { constructor(a = 3, b = () => a) { super(b()); var a2 = a; } }
+class NestedArrow extends Base { constructor() { (() => (() => super(4))())(); } }
+class NoSuperParam extends Base { constructor(a = 1) { } }
+for (const C of [InBlock, AfterEval, ParamExpr, NestedArrow, NoSuperParam]) log(C.name, err(() => JSON.stringify(new C())));
+
 out.forEach((l) => print(l));

@@ -282,7 +282,20 @@ ExecutableCode* return_from_plain_call(Agent& agent, Vm& vm, Value& value) {
   VmFrame& frame = frames.top();
   ExecutableCode* const caller = frame.code;
   if (caller == nullptr) return nullptr;
-  if (frame.kind != FrameKind::Call) {
+  if (frame.kind == FrameKind::ConstructDerived) {
+    // [[Construct]] after a derived body: an object result wins; undefined answers the this
+    // binding of the body's function environment (its variable environment: class code is
+    // strict) once super() bound it. Other results, an unbound this and a body whose parameters
+    // have a variable environment of their own take the general return (its errors).
+    if (!value.is_object()) {
+      if (!value.is_undefined()) return nullptr;
+      const Environment env = agent.current_variable_environment();
+      if (env.kind() != EnvironmentKind::Function) return nullptr;
+      const FunctionEnvironmentRecord& record = agent.environments().get(env.as_function());
+      if (record.this_binding_status != ThisBindingStatus::Initialized || !record.this_value.is_object()) return nullptr;
+      value = record.this_value;
+    }
+  } else if (frame.kind != FrameKind::Call) {
     if (frame.kind != FrameKind::ConstructBase) return nullptr;
     // [[Construct]] after the body: an object result wins, else the this binding (the object
     // the push made), read from the memo as resolve_this does when the memo is the body's.

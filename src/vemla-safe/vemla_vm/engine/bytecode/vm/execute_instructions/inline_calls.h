@@ -285,9 +285,10 @@ FrameKind pop_frame(Agent& agent, Vm& vm);
 // caller's code block (the innermost frame, pushed by enter_plain_call or the loop's general
 // call path): the frame is popped and that block answered, with `value` (the body's completion
 // value) turned into what the caller receives. For `new` that is an object result, else the new
-// object: the this memo the push filled, while it is still the running body's. Null, with
-// nothing changed, for any other frame (and a construct frame whose this lives in its function
-// environment).
+// object: the this memo the push filled, while it is still the running body's; for `new` of a
+// derived class, undefined answers the this binding super() made in the body's function
+// environment. Null, with nothing changed, for any other frame (and a base construct frame whose
+// this lives in its function environment, a derived one whose result or this binding throws).
 ExecutableCode* return_from_plain_call(Agent& agent, Vm& vm, Value& value);
 // pop_frame without a kind's own steps (what a resumed generator's frame does at a yield).
 FrameKind pop_frame_record(Agent& agent, Vm& vm);
