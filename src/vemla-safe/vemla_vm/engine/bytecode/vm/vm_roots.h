@@ -89,6 +89,16 @@ class VmRoots final : public InterpreterRoots {
   };
   PrivateSlotOffset private_slot_offsets[16] = {};
   uint64_t private_slot_offsets_gc_count = UINT64_MAX;
+  // Private identifiers resolved from a running private environment (its id) and a description
+  // word to a private name id, hashed into 16 slots, between these collections; emptied
+  // (gc count UINT64_MAX) whenever a class adds a name.
+  struct ResolvedPrivateName {
+    uint64_t description = 0;
+    uint32_t environment = 0;  // 0: empty
+    uint32_t id = 0;
+  };
+  ResolvedPrivateName resolved_private_names[16] = {};
+  uint64_t resolved_private_names_gc_count = UINT64_MAX;
   // Where the listing and trace lines go with the agent's bytecode-printing option on.
   std::FILE* trace = stderr;
 
