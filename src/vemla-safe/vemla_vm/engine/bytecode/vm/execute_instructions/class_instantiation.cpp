@@ -169,6 +169,7 @@ JsResult<Continuation> class_define_private_method(Agent& agent, GcScope&, Vm& v
   }
   // 7-8. The PrivateName (found or added).
   private_environment::AddedName name = private_environment::add_private_name(agent, env, description);
+  if (name.added) private_names::forget_resolved_private_names(agent);
   vm.result = Value::heap(ValueTag::ECMAScriptFunction, f->id());
   // 6. SetFunctionName with "#" + description and the accessor prefix.
   const ef::FunctionNamePrefix prefix =
@@ -238,6 +239,7 @@ JsResult<Continuation> class_define_private_property(Agent& agent, GcScope&, Vm&
   if (in.a >= constants.size() || !constants[in.a].is_string()) engine_fault("ClassDefinePrivateProperty without its description");
   // 2. A new PrivateName.
   private_environment::AddedName name = private_environment::add_private_name(agent, env, constants[in.a]);
+  private_names::forget_resolved_private_names(agent);
   if (!name.added) engine_fault("a private field declared twice in one class");
   if ((in.b & kStaticFieldFlag) != 0) {
     // 3. A static field on the constructor, undefined until its initialiser runs.

@@ -67,7 +67,28 @@ Value* plain_private_slot(Agent& agent, Value base, PropertyKey name, bool field
   return &heap.object_values(o)[at];
 }
 
+void forget_resolved_private_names(Agent& agent) { vm_roots(agent).resolved_private_names_gc_count = UINT64_MAX; }
+
 namespace {
+
+// ResolvePrivateIdentifier from the running private environment, remembered per environment and
+// description until a collection (which renumbers environments) or a class adds a name.
+std::optional<uint32_t> resolve_remembered(Agent& agent, Value description) {
+  const PrivateEnvironment env = agent.current_private_environment();
+  if (!env) return private_environment::resolve_private_identifier(agent, env, description);
+  VmRoots& roots = vm_roots(agent);
+  if (roots.resolved_private_names_gc_count != agent.heap().gc_count()) {
+    std::fill(std::begin(roots.resolved_private_names), std::end(roots.resolved_private_names), VmRoots::ResolvedPrivateName{});
+    roots.resolved_private_names_gc_count = agent.heap().gc_count();
+  }
+  const uint64_t word = description.raw();
+  VmRoots::ResolvedPrivateName& memo =
+      roots.resolved_private_names[((word ^ env.id()) * 0x9E3779B97F4A7C15ull) >> 60];
+  if (memo.environment == env.id() && memo.description == word) return memo.id;
+  const std::optional<uint32_t> id = private_environment::resolve_private_identifier(agent, env, description);
+  if (id) memo = VmRoots::ResolvedPrivateName{word, env.id(), *id};
+  return id;
+}
 
 bool op_at(const uint8_t* code, uint32_t at, Instruction op) { return code[at] == static_cast<uint8_t>(op); }
 
@@ -118,8 +139,7 @@ JsResult<Continuation> make_private_reference(Agent& agent, GcScope&, Vm& vm, co
   if (in.a >= constants.size() || !constants[in.a].is_string()) engine_fault("MakePrivateReference without its description");
   if (!vm.result.is_some()) engine_fault("MakePrivateReference with an empty result register");
   // 2. ResolvePrivateIdentifier through the running private environments.
-  std::optional<uint32_t> id =
-      private_environment::resolve_private_identifier(agent, agent.current_private_environment(), constants[in.a]);
+  std::optional<uint32_t> id = resolve_remembered(agent, constants[in.a]);
   if (!id) engine_fault("a private name that no private environment declares");
   // 3. A strict property reference whose key is the PrivateName.
   Reference r;

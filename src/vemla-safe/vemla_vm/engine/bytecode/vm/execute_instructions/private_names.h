@@ -20,6 +20,10 @@ namespace vemla::bytecode::private_names {
 // The pointer stays valid until the next allocation in the heap.
 Value* plain_private_slot(Agent& agent, Value base, PropertyKey name, bool field_only);
 
+// Forgets every remembered resolution of a private identifier (a class added a name, which may
+// shadow an outer one).
+void forget_resolved_private_names(Agent& agent);
+
 JsResult<Continuation> enter_private_environment(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 JsResult<Continuation> exit_private_environment(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
 JsResult<Continuation> make_private_reference(Agent& agent, GcScope& gc, Vm& vm, const ColdInstruction& in);
