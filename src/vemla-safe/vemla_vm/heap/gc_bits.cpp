@@ -72,36 +72,6 @@ CompactionList CompactionList::from_bits(const BitRange& range, std::span<const 
   return c;
 }
 
-uint32_t CompactionList::shift_index(uint32_t handle) const {
-  if (dead_ == 0) return handle;
-  ZW_ASSERT(handle != 0, "handle 0 names no record");
-  uint32_t i = handle - 1;
-  uint64_t w = i >> 6;
-  uint64_t fresh;
-  if (w < words_.size()) {
-    uint64_t below = words_[w] & ((uint64_t{1} << (i & 63)) - 1);
-    fresh = prefix_[w] + std::popcount(below);
-  } else {
-    ZW_ASSERT(i >= dead_, "handle past its vector below the dead count while compacting");
-    fresh = i - dead_;
-  }
-  ZW_ASSERT(fresh < UINT32_MAX, "compacted handle beyond the 32-bit handle range");
-  return static_cast<uint32_t>(fresh + 1);
-}
-
-uint32_t CompactionList::shift_weak_index(uint32_t handle) const {
-  if (dead_ == 0) return handle;
-  ZW_ASSERT(handle != 0, "handle 0 names no record");
-  uint32_t i = handle - 1;
-  uint64_t w = i >> 6;
-  if (w >= words_.size()) return handle - dead_;
-  if (!((words_[w] >> (i & 63)) & 1)) return 0;
-  uint64_t below = words_[w] & ((uint64_t{1} << (i & 63)) - 1);
-  uint64_t fresh = prefix_[w] + std::popcount(below);
-  ZW_ASSERT(fresh < UINT32_MAX, "compacted handle beyond the 32-bit handle range");
-  return static_cast<uint32_t>(fresh + 1);
-}
-
 bool BitRangeIterator::next() {
   if (left_ == 0) {
     uint64_t remaining = range_.len() - consumed_;

@@ -37,7 +37,7 @@ class HeapBits {
   void mark_range(uint64_t start, uint64_t count);
   // Sets the bit of record `index` (0-based) of kind k; answers whether it was set before. The
   // heap is single-threaded, so plain loads and stores.
-  bool test_and_set(GcKind k, uint32_t index) {
+  [[gnu::always_inline]] bool test_and_set(GcKind k, uint32_t index) {
     uint64_t bit = bit_of(k, index);
     uint8_t mask = uint8_t(1u << (bit & 7));
     uint8_t& byte = bits_[bit >> 3];
@@ -65,6 +65,15 @@ class HeapBits {
   std::array<BitRange, kGcKindCount> ranges_;
 };
 
+// The number of set bits of x, inline: without a popcount instruction in the target's baseline,
+// std::popcount is a call into the runtime library, and the sweep counts once per handle.
+[[gnu::always_inline]] inline uint64_t count_bits(uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555ull);
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return (x * 0x0101010101010101ull) >> 56;
+}
+
 class CompactionList {
  public:
   CompactionList() = default;
@@ -72,10 +81,36 @@ class CompactionList {
 
   uint32_t dead() const { return dead_; }
   size_t word_count() const { return words_.size(); }
-  // The new 1-based handle of a marked record.
-  uint32_t shift_index(uint32_t handle) const;
+  // The new 1-based handle of a marked record. Inline: the sweep calls it per handle it rewrites.
+  [[gnu::always_inline]] uint32_t shift_index(uint32_t handle) const {
+    if (dead_ == 0) return handle;
+    ZW_ASSERT(handle != 0, "handle 0 names no record");
+    const uint32_t i = handle - 1;
+    const uint64_t w = i >> 6;
+    uint64_t fresh;
+    if (w < words_.size()) [[likely]] {
+      const uint64_t below = words_[w] & ((uint64_t{1} << (i & 63)) - 1);
+      fresh = prefix_[w] + count_bits(below);
+    } else {
+      ZW_ASSERT(i >= dead_, "handle past its vector below the dead count while compacting");
+      fresh = i - dead_;
+    }
+    ZW_ASSERT(fresh < UINT32_MAX, "compacted handle beyond the 32-bit handle range");
+    return static_cast<uint32_t>(fresh + 1);
+  }
   // The new 1-based handle, or 0 when the record was not marked.
-  uint32_t shift_weak_index(uint32_t handle) const;
+  [[gnu::always_inline]] uint32_t shift_weak_index(uint32_t handle) const {
+    if (dead_ == 0) return handle;
+    ZW_ASSERT(handle != 0, "handle 0 names no record");
+    const uint32_t i = handle - 1;
+    const uint64_t w = i >> 6;
+    if (w >= words_.size()) return handle - dead_;
+    if (!((words_[w] >> (i & 63)) & 1)) return 0;
+    const uint64_t below = words_[w] & ((uint64_t{1} << (i & 63)) - 1);
+    const uint64_t fresh = prefix_[w] + count_bits(below);
+    ZW_ASSERT(fresh < UINT32_MAX, "compacted handle beyond the 32-bit handle range");
+    return static_cast<uint32_t>(fresh + 1);
+  }
   // Whether the record at 0-based position i survives (within the range).
   bool is_live(uint64_t i) const { return dead_ == 0 || (i >> 6) >= words_.size() || ((words_[i >> 6] >> (i & 63)) & 1); }
 

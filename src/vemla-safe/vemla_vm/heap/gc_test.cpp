@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <map>
 #include <memory>
 #include <random>
@@ -50,6 +51,37 @@ TEST(CompactionList, ShiftsStrongAndWeakHandles) {
   EXPECT_EQ(none.dead(), 0u);
   EXPECT_EQ(none.word_count(), 0u);
   EXPECT_EQ(none.shift_weak_index(2), 2u);
+}
+
+TEST(CompactionList, CountBitsMatchesPopcount) {
+  const uint64_t cases[] = {0, 1, 0x8000000000000000ull, ~0ull, 0x5555555555555555ull, 0xAAAAAAAAAAAAAAAAull,
+                            0x00FF00FF00FF00FFull, 0x0123456789ABCDEFull, 0xFFFFFFFF00000000ull, 0x7FFFFFFFFFFFFFFFull};
+  for (uint64_t x : cases) EXPECT_EQ(count_bits(x), static_cast<uint64_t>(std::popcount(x))) << std::hex << x;
+}
+
+// Every handle of a dense random marking maps to its rank among the survivors.
+TEST(CompactionList, ShiftMatchesRankOverManyWords) {
+  std::mt19937_64 rng(7);
+  const uint64_t n = 64 * 5 + 17;
+  std::vector<uint8_t> b((n + 7) / 8, 0);
+  std::vector<bool> live(n);
+  for (uint64_t i = 0; i < n; ++i) {
+    live[i] = (rng() % 3) != 0;
+    if (live[i]) b[i >> 3] |= uint8_t(1u << (i & 7));
+  }
+  CompactionList c = CompactionList::from_bits(BitRange{0, n}, b);
+  uint32_t rank = 0;
+  for (uint64_t i = 0; i < n; ++i) {
+    const uint32_t handle = static_cast<uint32_t>(i + 1);
+    if (live[i]) {
+      ++rank;
+      EXPECT_EQ(c.shift_index(handle), rank) << i;
+      EXPECT_EQ(c.shift_weak_index(handle), rank) << i;
+    } else {
+      EXPECT_EQ(c.shift_weak_index(handle), 0u) << i;
+    }
+  }
+  EXPECT_EQ(c.dead(), n - rank);
 }
 
 TEST(CompactionList, WordBoundaries) {

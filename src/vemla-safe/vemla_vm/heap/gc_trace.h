@@ -28,7 +28,7 @@ namespace vemla {
 class MarkQueue {
  public:
   void reserve(size_t n);
-  void push(uint32_t index) {
+  [[gnu::always_inline]] void push(uint32_t index) {
     if (size_ == cap_) [[unlikely]] grow();
     items_[size_++] = index;
   }
@@ -49,7 +49,7 @@ class WorkQueues {
  public:
   WorkQueues(const Heap& heap, HeapBits& bits, const std::array<uint64_t, kGcKindCount>& lengths);
 
-  void push(GcKind k, uint32_t word) {
+  [[gnu::always_inline]] void push(GcKind k, uint32_t word) {
     ZW_ASSERT(k != GcKind::Count, "a value tag without a heap vector");
     const uint32_t index = record_index(k, word);
     // A handle past its vector would set a bit of another kind's range: a broken invariant.
@@ -61,7 +61,7 @@ class WorkQueues {
   }
   // The 0-based record index of a pushed word: shape words carry a flag bit, module words are
   // indexes already, every other handle is 1-based.
-  static uint32_t record_index(GcKind k, uint32_t word) {
+  [[gnu::always_inline]] static uint32_t record_index(GcKind k, uint32_t word) {
     if (k == GcKind::ObjectShape) {
       ZW_ASSERT(shape_id_of(word) != 0, "object shape word without a shape handle");
       return shape_id_of(word) - 1;
@@ -98,15 +98,18 @@ class WorkQueues {
   const std::array<uint64_t, kGcKindCount>* lengths_;
 };
 
+// The per-handle helpers below are forced inline: the tracers and sweepers call them once per
+// handle, and left to itself the compiler keeps some of them out of line in the larger files.
+
 // --- Values (and Object, Function, WeakKey words, which share the layout) ---------------------
 // The kind without records (the proxy revoker function) has no value ever made; tracing one ends
 // the process.
-inline void mark_values(Value v, WorkQueues& q) {
+[[gnu::always_inline]] inline void mark_values(Value v, WorkQueues& q) {
   if (value_tags::has_no_records(v.tag_byte())) revoker_function_traced();
   if (!v.is_some() || !v.is_heap()) return;
   q.push(kind_of_tag(v.tag_byte()), v.heap_id());
 }
-inline void sweep_values(Value& v, const CompactionLists& c) {
+[[gnu::always_inline]] inline void sweep_values(Value& v, const CompactionLists& c) {
   if (value_tags::has_no_records(v.tag_byte())) revoker_function_traced();
   if (!v.is_some() || !v.is_heap()) return;
   uint32_t id = c[kind_of_tag(v.tag_byte())].shift_index(v.heap_id());
@@ -120,12 +123,12 @@ inline Value sweep_weak_reference(Value v, const CompactionLists& c) {
 }
 
 // --- Property-key words: only heap strings and symbols hold a handle ------------------------
-inline void mark_key(uint64_t key, WorkQueues& q) {
+[[gnu::always_inline]] inline void mark_key(uint64_t key, WorkQueues& q) {
   Value k = Value::from_raw(key);
   if (k.tag() == ValueTag::String) q.push(GcKind::String, k.heap_id());
   if (k.tag() == ValueTag::Symbol) q.push(GcKind::Symbol, k.heap_id());
 }
-inline void sweep_key(uint64_t& key, const CompactionLists& c) {
+[[gnu::always_inline]] inline void sweep_key(uint64_t& key, const CompactionLists& c) {
   Value k = Value::from_raw(key);
   if (k.tag() != ValueTag::String && k.tag() != ValueTag::Symbol) return;
   uint32_t id = c[k.tag() == ValueTag::String ? GcKind::String : GcKind::Symbol].shift_index(k.heap_id());
@@ -133,20 +136,20 @@ inline void sweep_key(uint64_t& key, const CompactionLists& c) {
 }
 
 // --- Handles of one kind (0 = none is neither queued nor rewritten) ---------------------------
-inline void mark_handle(GcKind k, uint32_t h, WorkQueues& q) {
+[[gnu::always_inline]] inline void mark_handle(GcKind k, uint32_t h, WorkQueues& q) {
   if (h != 0) q.push(k, h);
 }
-inline void sweep_handle(GcKind k, uint32_t& h, const CompactionLists& c) {
+[[gnu::always_inline]] inline void sweep_handle(GcKind k, uint32_t& h, const CompactionLists& c) {
   if (h != 0) h = c[k].shift_index(h);
 }
 // An ObjectShape word: bits 0..30 are the handle, bit 31 a flag that is kept.
 void sweep_shape_word(uint32_t& word, const CompactionLists& c);
 
 // --- Element vectors: the value array of their size class ------------------------------------
-inline void mark_values(const ElementsVector& v, WorkQueues& q) {
+[[gnu::always_inline]] inline void mark_values(const ElementsVector& v, WorkQueues& q) {
   if (v.cap != ElementArrayKey::Empty && v.cap != ElementArrayKey::EmptyIntrinsic) q.push(values_kind(v.cap), v.index);
 }
-inline void sweep_values(ElementsVector& v, const CompactionLists& c) {
+[[gnu::always_inline]] inline void sweep_values(ElementsVector& v, const CompactionLists& c) {
   if (v.cap != ElementArrayKey::Empty && v.cap != ElementArrayKey::EmptyIntrinsic) v.index = c[values_kind(v.cap)].shift_index(v.index);
 }
 

@@ -422,11 +422,11 @@ class Collector {
     // Element storage: value classes, then key classes, smallest first.
     for (int i = 0; i < kElementClassCount; ++i) {
       auto key = static_cast<ElementArrayKey>(i + 2);
-      sweep_class(heap_.elements_.size_class(key), bits, lists, values_kind(key), false);
+      sweep_class<false>(heap_.elements_.size_class(key), bits, lists, values_kind(key));
     }
     for (int i = 0; i < kElementClassCount; ++i) {
       auto key = static_cast<ElementArrayKey>(i + 2);
-      sweep_class(heap_.keys_.size_class(key), bits, lists, keys_kind(key), true);
+      sweep_class<true>(heap_.keys_.size_class(key), bits, lists, keys_kind(key));
     }
     // Record vectors, in the order of the kind table.
     for (const KindRow& row : record_kinds()) row.sweep(heap_, bits, lists);
@@ -436,7 +436,8 @@ class Collector {
     roots.globals_in_use = false;
   }
 
-  void sweep_class(ElementSizeClass& c, const HeapBits& bits, const CompactionLists& lists, GcKind k, bool keys) {
+  template <bool Keys>
+  void sweep_class(ElementSizeClass& c, const HeapBits& bits, const CompactionLists& lists, GcKind k) {
     if (c.vector_count() == 0) return;
     ZW_ASSERT(c.vector_count() == bits.range(k).len(), "element class and its mark range differ in length");
     const CompactionList& list = lists[k];
@@ -444,7 +445,7 @@ class Collector {
               [&](std::span<Value> slots) {
                 for (Value& v : slots) {
                   if (!v.is_some()) continue;
-                  if (keys) {
+                  if constexpr (Keys) {
                     uint64_t w = v.raw();
                     sweep_key(w, lists);
                     v = Value::from_raw(w);

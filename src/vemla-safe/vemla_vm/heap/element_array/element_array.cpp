@@ -166,35 +166,18 @@ void ElementSizeClass::release(uint32_t index) {
   released_.push_back(index);
 }
 
-void ElementSizeClass::compact(const std::function<bool(uint64_t)>& alive,
-                               const std::function<void(std::span<Value>)>& rewrite) {
-  if (separate_) {
-    size_t w = 0;
-    for (size_t s = 0; s < arrays_.size(); ++s) {
-      if (!alive(s)) {
-        arrays_[s] = SlotArray();
-        continue;
-      }
-      if (s != w) arrays_[w] = std::move(arrays_[s]);
-      rewrite(arrays_[w].slots());
-      ++w;
-    }
-    arrays_.resize(w);
-  } else {
-    uint64_t n = capacity();
-    uint64_t count = flat_.size() / n;
-    uint64_t w = 0;
-    Value* slots = flat_.data();
-    for (uint64_t s = 0; s < count; ++s) {
-      if (!alive(s)) continue;
-      if (s != w) std::copy(slots + s * n, slots + (s + 1) * n, slots + w * n);
-      rewrite(std::span<Value>(slots + w * n, n));
-      ++w;
-    }
-    // Closed up and trimmed in one step: the slots past the live ones are not cleared (a block
-    // is written whole when it is handed out again).
-    flat_.shrink(w * n, trimmed_room(flat_.capacity(), w * n, sizeof(Value)));
-  }
+void ElementSizeClass::close_separate(size_t live) {
+  arrays_.resize(live);
+  trim_capacity(arrays_);
+  released_.clear();
+  trim_capacity(released_);
+}
+
+void ElementSizeClass::close_flat(uint64_t live) {
+  // Closed up and trimmed in one step: the slots past the live ones are not cleared (a block
+  // is written whole when it is handed out again).
+  const uint64_t len = live * capacity();
+  flat_.shrink(len, trimmed_room(flat_.capacity(), len, sizeof(Value)));
   trim_capacity(arrays_);
   released_.clear();
   trim_capacity(released_);

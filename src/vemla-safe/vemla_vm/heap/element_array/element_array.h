@@ -12,6 +12,7 @@
 //
 // A slot is a value word; the zero word is a hole.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -139,11 +140,42 @@ class ElementSizeClass {
   // Closes up the class after a collection: `alive(s)` says whether vector s (0-based) survives.
   // Survivors keep their order and move down over the dead; `rewrite` sees the slots of every
   // survivor (after its move) so the collector can renumber the handles they hold. Spare
-  // capacity is then trimmed by the collector's rule.
-  void compact(const std::function<bool(uint64_t)>& alive, const std::function<void(std::span<Value>)>& rewrite);
+  // capacity is then trimmed by the collector's rule. A template, so the collector's per-vector
+  // test and per-slot rewrite inline into the loop.
+  template <typename Alive, typename Rewrite>
+  void compact(Alive&& alive, Rewrite&& rewrite) {
+    if (separate_) {
+      size_t w = 0;
+      for (size_t s = 0; s < arrays_.size(); ++s) {
+        if (!alive(uint64_t{s})) {
+          arrays_[s] = SlotArray();
+          continue;
+        }
+        if (s != w) arrays_[w] = std::move(arrays_[s]);
+        rewrite(arrays_[w].slots());
+        ++w;
+      }
+      close_separate(w);
+      return;
+    }
+    const uint64_t n = capacity();
+    const uint64_t count = flat_.size() / n;
+    uint64_t w = 0;
+    Value* slots = flat_.data();
+    for (uint64_t s = 0; s < count; ++s) {
+      if (!alive(s)) continue;
+      if (s != w) std::copy(slots + s * n, slots + (s + 1) * n, slots + w * n);
+      rewrite(std::span<Value>(slots + w * n, n));
+      ++w;
+    }
+    close_flat(w);
+  }
 
  private:
   uint32_t checked_index(uint64_t count);
+  // The ends of compact: drop the vectors past the `live` survivors and trim spare room.
+  void close_separate(size_t live);
+  void close_flat(uint64_t live);
 
   ElementArrayKey key_ = ElementArrayKey::E1;
   bool separate_ = false;
