@@ -4,8 +4,11 @@
 // switches and the poll-count hook of tests. Kept in the agent's environment store, which hands
 // it to the collector with the execution contexts.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -26,6 +29,24 @@ inline void mark_environment(Environment e, WorkQueues& q) {
 inline void sweep_environment(Environment& e, const CompactionLists& lists) {
   if (e) sweep_handle(gc_kind_of(e.kind()), e.id_mut(), lists);
 }
+
+// A few memo entries that hold between two collections only (a collection renumbers what they
+// name): `fresh` answers the entries, emptied first when a collection ran since they were filled;
+// `forget` empties them at the next `fresh`.
+template <typename Entry, size_t N>
+struct CollectionMemo {
+  Entry entries[N] = {};
+  uint64_t gc_count = UINT64_MAX;
+  Entry* fresh(uint64_t collections) {
+    if (gc_count != collections) {
+      std::fill(std::begin(entries), std::end(entries), Entry{});
+      gc_count = collections;
+    }
+    return entries;
+  }
+  void forget() { gc_count = UINT64_MAX; }
+  static constexpr size_t size() { return N; }
+};
 
 class VmRoots final : public InterpreterRoots {
  public:
@@ -76,8 +97,7 @@ class VmRoots final : public InterpreterRoots {
     uint32_t from = 0;
     uint32_t to = 0;
   };
-  PrivateInstanceShape private_instance_shapes[4] = {};
-  uint64_t private_instance_shapes_gc_count = UINT64_MAX;
+  CollectionMemo<PrivateInstanceShape, 4> private_instance_shapes;
   // The offsets of private names in tree shapes (which never change between collections) found
   // by private field reads and writes, by (shape id, name) hashed into 16 slots, with the
   // name's attribute kind there, between these collections.
@@ -87,18 +107,17 @@ class VmRoots final : public InterpreterRoots {
     uint32_t offset = 0;
     uint8_t kind = 0;
   };
-  PrivateSlotOffset private_slot_offsets[16] = {};
-  uint64_t private_slot_offsets_gc_count = UINT64_MAX;
+  CollectionMemo<PrivateSlotOffset, 16> private_slot_offsets;
   // Private identifiers resolved from a running private environment (its id) and a description
-  // word to a private name id, hashed into 16 slots, between these collections; emptied
-  // (gc count UINT64_MAX) whenever a class adds a name.
+  // word to a private name id, hashed into 16 slots, between these collections; forgotten
+  // whenever a class adds a name.
   struct ResolvedPrivateName {
     uint64_t description = 0;
     uint32_t environment = 0;  // 0: empty
     uint32_t id = 0;
   };
-  ResolvedPrivateName resolved_private_names[16] = {};
-  uint64_t resolved_private_names_gc_count = UINT64_MAX;
+  using ResolvedPrivateNames = CollectionMemo<ResolvedPrivateName, 16>;
+  ResolvedPrivateNames resolved_private_names;
   // Where the listing and trace lines go with the agent's bytecode-printing option on.
   std::FILE* trace = stderr;
 

@@ -2,9 +2,7 @@
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/class_instantiation.h"
 
-#include <algorithm>
 #include <array>
-#include <iterator>
 #include <span>
 #include <vector>
 
@@ -50,12 +48,8 @@ JsError proxy_private_error(Agent& agent) {
 // The remembered instance shape entry of the class with private environment `env` (another
 // class's entry when none is remembered for env), emptied when a collection has run since.
 VmRoots::PrivateInstanceShape& private_instance_shape(Agent& agent, PrivateEnvironment env) {
-  VmRoots& roots = vm_roots(agent);
-  if (roots.private_instance_shapes_gc_count != agent.heap().gc_count()) {
-    std::fill(std::begin(roots.private_instance_shapes), std::end(roots.private_instance_shapes), VmRoots::PrivateInstanceShape{});
-    roots.private_instance_shapes_gc_count = agent.heap().gc_count();
-  }
-  return roots.private_instance_shapes[env.id() % std::size(roots.private_instance_shapes)];
+  auto& shapes = vm_roots(agent).private_instance_shapes;
+  return shapes.fresh(agent.heap().gc_count())[env.id() % shapes.size()];
 }
 
 // A class's element list changes: its instances' shape is walked again.

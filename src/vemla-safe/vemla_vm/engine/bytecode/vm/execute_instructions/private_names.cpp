@@ -2,8 +2,6 @@
 
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/private_names.h"
 
-#include <algorithm>
-#include <iterator>
 #include <string>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/private_elements.h"
@@ -37,14 +35,9 @@ Value* plain_private_slot(Agent& agent, Value base, PropertyKey name, bool field
   const ObjectShape s = object.shape_handle();
   const ObjectShapeRecord& r = heap.shape(s);
   // The offset and attribute kind: remembered for a tree shape, else found in the key list.
-  VmRoots& roots = vm_roots(agent);
-  if (roots.private_slot_offsets_gc_count != heap.gc_count()) {
-    std::fill(std::begin(roots.private_slot_offsets), std::end(roots.private_slot_offsets), VmRoots::PrivateSlotOffset{});
-    roots.private_slot_offsets_gc_count = heap.gc_count();
-  }
+  auto& offsets = vm_roots(agent).private_slot_offsets;
   const uint64_t key = name.raw();
-  VmRoots::PrivateSlotOffset& memo =
-      roots.private_slot_offsets[(s.id() * 5 + name.private_number()) % std::size(roots.private_slot_offsets)];
+  VmRoots::PrivateSlotOffset& memo = offsets.fresh(heap.gc_count())[(s.id() * 5 + name.private_number()) % offsets.size()];
   uint32_t at;
   uint8_t kind;
   if (memo.key == key && memo.shape == s.id() && memo.offset < r.len) {
@@ -67,7 +60,7 @@ Value* plain_private_slot(Agent& agent, Value base, PropertyKey name, bool field
   return &heap.object_values(o)[at];
 }
 
-void forget_resolved_private_names(Agent& agent) { vm_roots(agent).resolved_private_names_gc_count = UINT64_MAX; }
+void forget_resolved_private_names(Agent& agent) { vm_roots(agent).resolved_private_names.forget(); }
 
 namespace {
 
@@ -76,14 +69,10 @@ namespace {
 std::optional<uint32_t> resolve_remembered(Agent& agent, Value description) {
   const PrivateEnvironment env = agent.current_private_environment();
   if (!env) return private_environment::resolve_private_identifier(agent, env, description);
-  VmRoots& roots = vm_roots(agent);
-  if (roots.resolved_private_names_gc_count != agent.heap().gc_count()) {
-    std::fill(std::begin(roots.resolved_private_names), std::end(roots.resolved_private_names), VmRoots::ResolvedPrivateName{});
-    roots.resolved_private_names_gc_count = agent.heap().gc_count();
-  }
   const uint64_t word = description.raw();
+  static_assert(VmRoots::ResolvedPrivateNames::size() == 16, "the hash below picks one of 16 slots");
   VmRoots::ResolvedPrivateName& memo =
-      roots.resolved_private_names[((word ^ env.id()) * 0x9E3779B97F4A7C15ull) >> 60];
+      vm_roots(agent).resolved_private_names.fresh(agent.heap().gc_count())[((word ^ env.id()) * 0x9E3779B97F4A7C15ull) >> 60];
   if (memo.environment == env.id() && memo.description == word) return memo.id;
   const std::optional<uint32_t> id = private_environment::resolve_private_identifier(agent, env, description);
   if (id) memo = VmRoots::ResolvedPrivateName{word, env.id(), *id};
