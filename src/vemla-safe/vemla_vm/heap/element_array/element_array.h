@@ -125,6 +125,10 @@ class ElementSizeClass {
   Value* find_slot(uint32_t index, uint64_t offset) {
     return const_cast<Value*>(static_cast<const ElementSizeClass*>(this)->find_slot(index, offset));
   }
+  // The one slot array of a flat class (vector i's slots start at (i - 1) * capacity()), for
+  // readers that keep a vector's place across reads: the array's address stays, its data moves
+  // when the class grows.
+  SlotArray& flat_slots() { return flat_; }
 
   zw::Result<uint32_t, ElementAllocError> allocate(std::span<const Value> source);
   zw::Result<void, ElementAllocError> reserve_in_place(uint32_t index, uint64_t new_len);

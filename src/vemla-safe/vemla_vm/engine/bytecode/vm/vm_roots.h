@@ -70,6 +70,8 @@ class VmRoots final : public InterpreterRoots {
   uint64_t* poll_counter = nullptr;
   // The global-object offsets whose writes need no descriptor lookup (global_sites.h).
   global_sites::WriteMemo global_writes;
+  // Where the global object's values lie, for the hit path of global-object sites.
+  global_sites::SlotMemo global_slots;
   // The getter and setter the property instructions last found through a lookup cache (an
   // accessor call skips the descriptor probe while the memo holds).
   cache_fast_paths::AccessorMemo getter_memo;

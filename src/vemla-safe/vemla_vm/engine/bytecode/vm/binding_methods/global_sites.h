@@ -33,42 +33,83 @@ struct WriteMemo {
   std::array<Entry, kEntries> entries;
 };
 
-// Whether a global-object site still holds: the memo id, a valid memo, the realm (only when the
-// agent has more than one) and the global object's shape.
-[[gnu::always_inline]] inline bool object_site_holds(const Agent& agent, resolution::BindingSite s) {
+// Where the global object's values lie, as of one global memo epoch: the hit path of a
+// global-object site checks the epoch, the values class, the realm mode and the object's shape
+// and values words against it, then reads the slot at the kept position without the size-class
+// lookups. Any difference sends the read to the full check, which fills the memo again.
+struct SlotMemo {
+  uint32_t epoch = UINT32_MAX;  // never matches: at u32::MAX global-object sites stop holding
+  uint32_t object = 0;          // the global object's id
+  uint32_t shape = 0;           // its shape word and values index at the fill
+  uint32_t values = 0;
+  uint8_t storage_class = GlobalBindingCacheState::kInvalidClass;
+  SlotArray* slots = nullptr;   // the flat slot array of the values class
+  uint64_t first = 0;           // the index of the object's first value in it
+};
+
+// The global object's record when a global-object site still holds: the memo id, a valid memo
+// of a flat values class (sites are made for E1 .. E16 only; the invalid class lies above, so one
+// unsigned range test covers both), the realm (only when the agent has more than one) and the
+// global object's shape. Null otherwise.
+inline const ObjectRecord* object_site_record(const Agent& agent, resolution::BindingSite s) {
   const Heap& heap = agent.heap();
   const GlobalBindingCacheState& st = heap.global_binding_cache();
-  if (s.epoch() != st.epoch || st.key.storage_class == GlobalBindingCacheState::kInvalidClass) return false;
-  if (st.realm_mode != RealmMode::OneRealm) return resolution::global_object_site_valid(agent, s);
-  if (st.key.global_object == 0 || st.key.global_object > heap.object_count()) return false;
-  return heap.object(OrdinaryObject::from_id(st.key.global_object)).shape == st.key.shape;
+  const GlobalBindingCacheKey& key = st.key;
+  constexpr auto kFirst = static_cast<uint8_t>(ElementArrayKey::E1);
+  constexpr auto kLast = static_cast<uint8_t>(ElementArrayKey::E16);
+  if (s.epoch() != st.epoch || static_cast<uint8_t>(key.storage_class - kFirst) > kLast - kFirst) return nullptr;
+  if (st.realm_mode != RealmMode::OneRealm && !resolution::global_object_site_valid(agent, s)) return nullptr;
+  // One unsigned compare rules out both id 0 and an id past the records.
+  if (key.global_object - 1u >= heap.object_count()) return nullptr;
+  const ObjectRecord& o = heap.object(OrdinaryObject::from_id(key.global_object));
+  return o.shape == key.shape ? &o : nullptr;
+}
+
+// The full check of a global-object site and its slot; with one realm, the memo is filled for
+// the hit path.
+[[gnu::noinline]] inline Value* object_site_slot_checked(Agent& agent, SlotMemo& memo, resolution::BindingSite s) {
+  const ObjectRecord* o = object_site_record(agent, s);
+  if (o == nullptr) return nullptr;
+  Heap& heap = agent.heap();
+  const GlobalBindingCacheState& st = heap.global_binding_cache();
+  ElementSizeClass& c = heap.elements().size_class_of_checked(static_cast<ElementArrayKey>(st.key.storage_class));
+  if (st.realm_mode == RealmMode::OneRealm && !c.separate() && o->values != 0) {
+    memo = SlotMemo{st.epoch,     st.key.global_object, o->shape, o->values, st.key.storage_class, &c.flat_slots(),
+                    (uint64_t{o->values} - 1) * c.capacity()};
+  }
+  return c.find_slot(o->values, s.offset());
 }
 
 // The global object's value slot that a global-object site names, or null when the site no
-// longer holds or the slot lies outside the object's values. One pass over the memo: the memo's
-// object is looked up once, for its shape and its values.
-[[gnu::always_inline]] inline Value* object_site_slot(Agent& agent, resolution::BindingSite s) {
+// longer holds or the slot lies outside the object's values.
+[[gnu::always_inline, gnu::flatten]] inline Value* object_site_slot(Agent& agent, SlotMemo& memo, resolution::BindingSite s) {
   if (!s.is(resolution::SiteTag::GlobalObject)) return nullptr;
   Heap& heap = agent.heap();
   const GlobalBindingCacheState& st = heap.global_binding_cache();
-  const GlobalBindingCacheKey& key = st.key;
-  // A valid memo holds a class of E1 .. E32 (the invalid class lies above), so one unsigned
-  // range test covers both.
-  if (s.epoch() != st.epoch ||
-      static_cast<uint8_t>(key.storage_class - static_cast<uint8_t>(ElementArrayKey::E1)) >
-          static_cast<uint8_t>(ElementArrayKey::E32) - static_cast<uint8_t>(ElementArrayKey::E1)) {
-    return nullptr;
+  if (s.epoch() != st.epoch) return nullptr;
+  // The memo was filled in this epoch for the same values class (a move of the values or any
+  // other invalidation sets the invalid class in the key) and there is still one realm. The
+  // site's offset lies inside the class's capacity: the site was made under this epoch's key,
+  // whose class is the memo's.
+  if (memo.epoch != st.epoch || memo.storage_class != st.key.storage_class || st.realm_mode != RealmMode::OneRealm ||
+      memo.object - 1u >= heap.object_count()) {
+    return object_site_slot_checked(agent, memo, s);
   }
-  if (st.realm_mode != RealmMode::OneRealm && !resolution::global_object_site_valid(agent, s)) return nullptr;
-  if (key.global_object == 0 || key.global_object > heap.object_count()) return nullptr;
-  const ObjectRecord& o = heap.object(OrdinaryObject::from_id(key.global_object));
-  if (o.shape != key.shape) return nullptr;
-  return heap.elements().size_class_of_checked(static_cast<ElementArrayKey>(key.storage_class)).find_slot(o.values, s.offset());
+  const ObjectRecord& o = heap.object(OrdinaryObject::from_id(memo.object));
+  if (o.shape != memo.shape || o.values != memo.values) return object_site_slot_checked(agent, memo, s);
+  SlotArray& slots = *memo.slots;
+  const uint64_t at = memo.first + s.offset();
+  return at < slots.size() ? slots.data() + at : nullptr;
+}
+
+// Whether a global-object site still holds.
+[[gnu::always_inline]] inline bool object_site_holds(Agent& agent, SlotMemo& memo, resolution::BindingSite s) {
+  return object_site_slot(agent, memo, s) != nullptr;
 }
 
 // The value through a global-object site, or the empty word (a miss; an accessor's slot is empty).
-[[gnu::always_inline]] inline Value object_site_read(Agent& agent, resolution::BindingSite s) {
-  const Value* slot = object_site_slot(agent, s);
+[[gnu::always_inline]] inline Value object_site_read(Agent& agent, SlotMemo& memo, resolution::BindingSite s) {
+  const Value* slot = object_site_slot(agent, memo, s);
   return slot ? *slot : Value();
 }
 
@@ -86,8 +127,8 @@ struct WriteMemo {
 
 // Writes through a global-object site: true when written (the site holds, the slot holds a value
 // and its descriptor allows the write).
-[[gnu::always_inline]] inline bool object_site_write(Agent& agent, WriteMemo& memo, resolution::BindingSite s, Value value) {
-  Value* slot = object_site_slot(agent, s);
+[[gnu::always_inline]] inline bool object_site_write(Agent& agent, SlotMemo& slots, WriteMemo& memo, resolution::BindingSite s, Value value) {
+  Value* slot = object_site_slot(agent, slots, s);
   if (slot == nullptr || !slot->is_some() || !offset_writable(agent.heap(), memo, s)) return false;
   *slot = value;
   return true;

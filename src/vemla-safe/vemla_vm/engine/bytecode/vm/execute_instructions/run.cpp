@@ -474,12 +474,12 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   auto site_value = [&](const BindingSite& site) __attribute__((always_inline)) -> Value {
     const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
     if (word.is_depth()) return resolution::cached_binding_value(agent, word, references::site_key(site));
-    if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_read(agent, word);
+    if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_read(agent, roots.global_slots, word);
     return global_sites::declarative_site_read(agent, word, references::site_key(site));
   };
   auto site_store = [&](const BindingSite& site, Value v) __attribute__((always_inline)) -> bool {
     const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
-    if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_write(agent, roots.global_writes, word, v);
+    if (word.is(resolution::SiteTag::GlobalObject)) return global_sites::object_site_write(agent, roots.global_slots, roots.global_writes, word, v);
     if (word.is(resolution::SiteTag::GlobalDeclarative)) return global_sites::declarative_site_write(agent, word, references::site_key(site), v);
     return references::site_write(agent, site, v);
   };
@@ -488,7 +488,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   auto global_counter_slot = [&](const BindingSite& site) __attribute__((always_inline)) -> Value* {
     const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
     if (word.is(resolution::SiteTag::GlobalObject)) {
-      Value* slot = global_sites::object_site_slot(agent, word);
+      Value* slot = global_sites::object_site_slot(agent, roots.global_slots, word);
       if (slot == nullptr || !slot->is_some() || !global_sites::offset_writable(heap, roots.global_writes, word)) return nullptr;
       return slot;
     }
@@ -1924,13 +1924,13 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           // that instruction would write through the holding site. Anything else it refuses
           // (an accessor, a read-only property, a site that no longer holds) goes the long way.
           if (p[5] == byte(Instruction::PutValueAtSite) && read_u16(p + 8) == b && result.is_some() && !print &&
-              global_sites::object_site_write(agent, roots.global_writes, word, result)) {
+              global_sites::object_site_write(agent, roots.global_slots, roots.global_writes, word, result)) {
             reference.reset();
             result = Value();
             pc = next + kInstructionLengths[byte(Instruction::PutValueAtSite)];
             VM_NEXT();
           }
-          if (word.is(resolution::SiteTag::GlobalObject) && global_sites::object_site_holds(agent, word)) {
+          if (word.is(resolution::SiteTag::GlobalObject) && global_sites::object_site_holds(agent, roots.global_slots, word)) {
             // An assignment's store through the same site follows at once: it needs no reference
             // while the site holds, and builds the same global one itself when it misses.
             if (p[5] == byte(Instruction::PutValueAtSite) && read_u16(p + 8) == b) reference.reset();
@@ -1981,7 +1981,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
           if (tier.sites) {
             const resolution::BindingSite word = resolution::BindingSite::from_raw(site.cache);
             const bool object_site_holds =
-                word.is(resolution::SiteTag::GlobalObject) && global_sites::object_site_holds(agent, word);
+                word.is(resolution::SiteTag::GlobalObject) && global_sites::object_site_holds(agent, roots.global_slots, word);
             if (op == Instruction::CheckGlobalAtSite &&
                 (object_site_holds || references::site_check_global(agent, site))) {
               reference.reset();
