@@ -90,7 +90,7 @@ void sweep_module_position(uint32_t& position, const CompactionLists& c) {
 
 // A reaction's handlers and derived promise (in a reaction record or in place in its promise).
 // Which payload fields hold what follows the handler kind (promise_records.h).
-void mark_handler(PromiseReactionHandlerKind kind, const PromiseReactionPayload& h, WorkQueues& q) {
+[[gnu::always_inline]] inline void mark_handler(PromiseReactionHandlerKind kind, const PromiseReactionPayload& h, WorkQueues& q) {
   switch (kind) {
     case PromiseReactionHandlerKind::PassThrough:
     case PromiseReactionHandlerKind::IterResultWrap: return;
@@ -107,7 +107,7 @@ void mark_handler(PromiseReactionHandlerKind kind, const PromiseReactionPayload&
       return;
   }
 }
-void sweep_handler(PromiseReactionHandlerKind kind, PromiseReactionPayload& h, const CompactionLists& c) {
+[[gnu::always_inline]] inline void sweep_handler(PromiseReactionHandlerKind kind, PromiseReactionPayload& h, const CompactionLists& c) {
   switch (kind) {
     case PromiseReactionHandlerKind::PassThrough:
     case PromiseReactionHandlerKind::IterResultWrap: return;
@@ -124,12 +124,12 @@ void sweep_handler(PromiseReactionHandlerKind kind, PromiseReactionPayload& h, c
       return;
   }
 }
-void mark_reaction(const PromiseReactionRecord& x, WorkQueues& q) {
+[[gnu::always_inline]] inline void mark_reaction(const PromiseReactionRecord& x, WorkQueues& q) {
   mark_handle(GcKind::Promise, x.capability_promise, q);
   mark_handler(x.fulfill_kind, x.fulfill, q);
   mark_handler(x.reject_kind, x.reject, q);
 }
-void sweep_reaction(PromiseReactionRecord& x, const CompactionLists& c) {
+[[gnu::always_inline]] inline void sweep_reaction(PromiseReactionRecord& x, const CompactionLists& c) {
   sweep_handle(GcKind::Promise, x.capability_promise, c);
   sweep_handler(x.fulfill_kind, x.fulfill, c);
   sweep_handler(x.reject_kind, x.reject, c);
@@ -137,7 +137,7 @@ void sweep_reaction(PromiseReactionRecord& x, const CompactionLists& c) {
 
 // Promises, reactions, resolving and finally functions and groups: every handle they hold is
 // strong (a reaction keeps its derived promise and its handler; a group its values and result).
-void trace_promise_record(const PromiseRecords& r, GcKind k, uint32_t i, WorkQueues& q) {
+[[gnu::always_inline]] inline void trace_promise_record(const PromiseRecords& r, GcKind k, uint32_t i, WorkQueues& q) {
   switch (k) {
     case GcKind::Promise: {
       const PromiseHeapData& p = r.promises[i];
