@@ -121,12 +121,13 @@ inline Value property(Agent& agent, Value base, PropertyKey key, PropertyLookupC
   return g.next || g.getter ? Value() : g.value;
 }
 
-// Whether `base` is a Map, Set, Date, DataView, RegExp or Array: the kinds collection_property
-// answers.
+// Whether `base` is a Map, Set, Date, DataView, RegExp, Array or a built-in, bound or script
+// function: the kinds collection_property answers.
 inline bool is_collection_kind(Value base) {
   const ValueTag t = base.tag();
   return t == ValueTag::Map || t == ValueTag::Set || t == ValueTag::Date || t == ValueTag::DataView ||
-         t == ValueTag::RegExp || t == ValueTag::Array;
+         t == ValueTag::RegExp || t == ValueTag::Array || t == ValueTag::BuiltinFunction ||
+         t == ValueTag::BoundFunction || t == ValueTag::ECMAScriptFunction;
 }
 
 // Fills `memo` from the key's cache for ordinary object `prototype` (record `p`) and answers the
@@ -169,6 +170,45 @@ inline bool is_collection_kind(Value base) {
     return slot ? *slot : Value();
   }
   return fill_prototype_read(heap, m, prototype, *p, cache);
+}
+
+// Property `key` of built-in, bound or script function `f` without a backing object (`f.call`,
+// `g.apply`, `h.bind`, `f.length`): "length" and "name" from its record; another key (but a
+// script function's pending "prototype") from the running realm's %Function.prototype%, held by
+// the realm memo, when that is the function's default prototype: always for built-in and bound
+// functions, for a script function of the running realm whose kind is no generator or async one.
+// The empty word otherwise (property() and the general [[Get]] then answer).
+inline Value function_property(Agent& agent, element_access::RealmMemo& memo, Object f, PropertyKey key,
+                               PropertyLookupCache cache) {
+  const Heap& heap = agent.heap();
+  const KindRecords& k = heap.kinds();
+  uint32_t backing = 0;
+  if (f.kind() == ValueTag::ECMAScriptFunction) {
+    const ECMAScriptFunctionRecord& r = ecmascript_function::record(heap, ECMAScriptFunction::from_id(f.id()));
+    backing = r.backing;
+    if (backing == 0 && function_object::virtual_index(key)) return function_object::virtual_value(heap, f, key);
+    switch (static_cast<FunctionKind>(r.kind)) {
+      case FunctionKind::Ordinary:
+      case FunctionKind::ClassConstructor:
+      case FunctionKind::Arrow: break;
+      default: return Value();
+    }
+    // A pending "prototype" is made by the general read.
+    if (r.lazy_prototype != 0 &&
+        key == PropertyKey::from(heap, String::from_heap(HeapString::from_id(builtin_string::kPrototype)))) {
+      return Value();
+    }
+    if (backing != 0 || r.realm != element_access::realm_memo(agent, memo).realm) return Value();
+  } else {
+    backing = f.kind() == ValueTag::BuiltinFunction
+                  ? k.builtin_functions[heap.record_index(BuiltinFunction::from_id(f.id()), k.builtin_functions.size(), "BuiltinFunction")].backing
+                  : k.bound_functions[heap.record_index(BoundFunction::from_id(f.id()), k.bound_functions.size(), "BoundFunction")].backing;
+    if (backing != 0) return Value();
+    if (function_object::virtual_index(key)) return function_object::virtual_value(heap, f, key);
+  }
+  const uint32_t prototype = element_access::realm_memo(agent, memo).function_prototype_backing;
+  if (prototype == 0) return Value();
+  return prototype_property(heap, memo, prototype, cache);
 }
 
 // Property `key` of a Map, Set, Date, DataView, RegExp or Array without a backing object (`m.get`,
@@ -217,6 +257,9 @@ inline Value collection_property(Agent& agent, element_access::RealmMemo& memo, 
       prototype = element_access::realm_memo(agent, memo).array_prototype_backing;
       break;
     }
+    case ValueTag::BuiltinFunction:
+    case ValueTag::BoundFunction:
+    case ValueTag::ECMAScriptFunction: return function_property(agent, memo, Object::from_value(base), key, cache);
     default: return Value();
   }
   if (backing != 0 || prototype == 0) return Value();

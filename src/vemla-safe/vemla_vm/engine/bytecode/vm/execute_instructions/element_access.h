@@ -130,6 +130,8 @@ struct RealmMemo {
   uint64_t last_index_key = 0;
   // The backing object of %Array.prototype%, which holds its named properties (0: none).
   uint32_t array_prototype_backing = 0;
+  // The backing object of %Function.prototype%, which holds its named properties (0: none).
+  uint32_t function_prototype_backing = 0;
   // Recent reads of a kind's prototype property through a key's cache (`m.get`, `d.getTime`;
   // bare_object_reads::collection_property), by cache: slot `offset` of ordinary object `holder`
   // (the prototype or an object above it), which the cache named for prototype `prototype` in
@@ -169,6 +171,9 @@ struct RealmMemo {
   memo.reg_exp_prototype = ordinary_id(ProtoIntrinsics::RegExp);
   memo.last_index_key = PropertyKey::from_static_str(agent.heap(), "lastIndex").raw();
   memo.array_prototype_backing = array::backing_object(heap, intrinsics.array_prototype()).id();
+  const std::optional<OrdinaryObject> function_backing =
+      get_backing_object(heap, Object::from_value(intrinsics.get_intrinsic_default_proto(ProtoIntrinsics::Function)));
+  memo.function_prototype_backing = function_backing ? function_backing->id() : 0;
   for (RealmMemo::PrototypeRead& r : memo.prototype_reads) r = RealmMemo::PrototypeRead{};
   memo.gc_count = heap.gc_count();
   memo.realm = realm;
