@@ -1,6 +1,9 @@
 // The trap protocol and the property traps of proxies: [[Get]], [[Set]], [[HasProperty]],
 // [[Delete]], [[GetOwnProperty]] and [[DefineOwnProperty]] (ECMAScript 10.5.5 - 10.5.10).
 
+#include <array>
+#include <iterator>
+
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/private_elements.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/testing_and_comparison.h"
@@ -13,6 +16,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_descriptor.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
+#include "vemla-safe/vemla_vm/heap/builtin_string_index.h"
 
 namespace vemla::proxy {
 
@@ -29,6 +33,28 @@ PropertyKey trap_key(Heap& heap, std::string_view name) {
   if (name == "get") return PropertyKey::from_raw(kGet);
   if (name == "set") return PropertyKey::from_raw(kSet);
   if (std::optional<Value> inline_word = Value::try_from_str(name)) return PropertyKey::from_raw(inline_word->raw());
+  // The longer trap names are built-in strings, which every heap holds at the same handles: their
+  // key words are found once per process, and a name is told by its length and a letter or two.
+  static constexpr std::string_view kLong[] = {"isExtensible",   "deleteProperty",    "defineProperty",
+                                                "getPrototypeOf", "setPrototypeOf",    "preventExtensions",
+                                                "getOwnPropertyDescriptor"};
+  static const std::array<uint64_t, std::size(kLong)> kLongWords = [&heap] {
+    std::array<uint64_t, std::size(kLong)> words{};
+    for (size_t i = 0; i < std::size(kLong); ++i) {
+      const uint32_t id = builtin_string_id(kLong[i]);
+      words[i] = id == 0 ? 0 : PropertyKey::from(heap, String::from_heap(HeapString::from_id(id))).raw();
+    }
+    return words;
+  }();
+  size_t at = std::size(kLong);
+  switch (name.size()) {
+    case 12: at = 0; break;
+    case 14: at = name[0] == 'g' ? 3 : name[0] == 's' ? 4 : name[2] == 'l' ? 1 : 2; break;
+    case 17: at = 5; break;
+    case 24: at = 6; break;
+    default: break;
+  }
+  if (at < std::size(kLong) && kLongWords[at] != 0 && name == kLong[at]) return PropertyKey::from_raw(kLongWords[at]);
   return PropertyKey::from_static_str(heap, name);
 }
 
@@ -236,6 +262,9 @@ JsResult<Value> internal_get(Agent& agent, Proxy p, PropertyKey key, Value recei
   const Value plain = plain_trap_value(heap, p, "get");
   if (plain.is_undefined()) {
     if (const std::optional<Object> target = ordinary_target(heap, p)) {
+      // A data property (or an absence) along a plain chain through the key's lookup cache first:
+      // the receiver matters to getters only, which this read leaves to the steps below.
+      if (const Value hit = ordinary::cached_plain_get(heap, *target, key); hit.is_some()) return hit;
       auto quick = try_get(agent, *target, key, receiver);
       if (quick && quick->kind == TryGetResult::Kind::Value) return quick->value;
       if (quick && quick->kind == TryGetResult::Kind::Unset) return Value::undefined();
