@@ -15,14 +15,71 @@ namespace {
 
 Value arg(std::span<const Value> a, size_t i) { return i < a.size() ? a[i] : Value::undefined(); }
 
+// The length of an inline string's text: the place of the first 0xFF byte of its payload (byte 7,
+// the word's top byte, stands in when all seven are text). The lowest byte whose complement is
+// zero is found without a false hit: a borrow reaches no byte below the first zero.
+size_t small_text_len(uint64_t payload) {
+  const uint64_t w = payload | 0xFF00000000000000ull;
+  const uint64_t zeros = (~w - 0x0101010101010101ull) & w & 0x8080808080808080ull;
+  return static_cast<size_t>(__builtin_ctzll(zeros) >> 3);
+}
+
 // A string value's bytes without a call into the heap for the inline (small) strings, which are
 // the short texts these functions are mostly given. `small` holds the bytes the view points into.
-std::string_view string_bytes(const Heap& heap, Value string, SmallString& small) {
+std::string_view string_bytes(const Heap& heap, Value string, uint64_t& small) {
   if (string.tag() == ValueTag::SmallString) {
-    small = string.small_string_value();
-    return small.as_bytes();
+    small = string.raw() >> 8;
+    return {reinterpret_cast<const char*>(&small), small_text_len(small)};
   }
   return heap.string_bytes(string);
+}
+
+// parseInt's steps after the conversions over an inline string's payload, whose 0xFF filler (and
+// the zero bytes shifted in after it) ends every scan as the end of the text does: the white
+// space, the sign, the radix rules and prefix, then at most seven digits, exact in any radix. The
+// bytes looked at are charged as the full scan counts them. None when a byte after the ASCII
+// white space is not ASCII: whether it is white space is the full scan's question.
+struct ShortParse {
+  Value value;
+  size_t scanned;
+};
+std::optional<ShortParse> parse_int_small(uint64_t payload, int32_t radix) {
+  uint64_t w = payload | 0xFF00000000000000ull;
+  auto next = [&w] { return static_cast<unsigned>(w & 0xFF); };
+  // 4. The leading white space.
+  size_t at = 0;
+  for (; next() == ' ' || next() - 0x09u < 5u; w >>= 8) ++at;
+  if (next() >= 0x80 && next() != 0xFF) return std::nullopt;
+  const size_t skipped = at;
+  // 5. The sign.
+  const bool negative = next() == '-';
+  if (negative || next() == '+') {
+    w >>= 8;
+    ++at;
+  }
+  // 6-7. The radix rules, and the "0x" / "0X" prefix for radix 0 and 16.
+  bool strip_prefix = true;
+  if (radix == 0) {
+    radix = 10;
+  } else if (radix != 16) {
+    if (radix < 2 || radix > 36) return ShortParse{Value::nan(), skipped};
+    strip_prefix = false;
+  }
+  if (strip_prefix && next() == '0' && ((w >> 8) & 0xDF) == 'X') {
+    w >>= 16;
+    at += 2;
+    radix = 16;
+  }
+  // 8-9. The run of radix digits, none being NaN; a zero with "-" is -0.
+  int64_t value = 0;
+  size_t run = 0;
+  for (unsigned d; (d = static_cast<unsigned>(radix_digit_value(static_cast<unsigned char>(next())))) < unsigned(radix); w >>= 8) {
+    value = value * radix + d;
+    ++run;
+  }
+  if (run == 0) return ShortParse{Value::nan(), at};
+  if (negative) return ShortParse{value == 0 ? Value::neg_zero() : Value::integer(-value), at + run};
+  return ShortParse{Value::integer(value), at + run};
 }
 
 // A parse's double as a Number: the inline forms in line, else Number::from_f64.
@@ -58,13 +115,20 @@ std::optional<Value> parse_int_direct(Agent& agent, Value string, Value radix) {
   }
   // An inline integer read in radix 10 (or the default radix) is its own answer: its decimal
   // text has no prefix and reads back as the same integer.
-  if (string.tag() == ValueTag::Integer && (r == 0 || r == 10)) return string;
+  const bool decimal = r == 0 || r == 10;
+  if (string.tag() == ValueTag::Integer && decimal) return string;
+  if (string.tag() == ValueTag::SmallString) {
+    if (const std::optional<ShortParse> parsed = parse_int_small(string.raw() >> 8, r)) {
+      if (!try_charge_units(agent, parsed->scanned)) return std::nullopt;
+      return parsed->value;
+    }
+  }
   if (!string.is_string()) return std::nullopt;
-  SmallString small;
+  uint64_t small = 0;
   const std::string_view text = string_bytes(heap, string, small);
   // A string of at most nine decimal digits read in radix 10 (or the default radix) is the
   // integer they spell: no white space, sign or prefix to look at, and no rounding.
-  if ((r == 0 || r == 10) && !text.empty() && text.size() <= 9) {
+  if (decimal && !text.empty() && text.size() <= 9 && text[0] >= '0' && text[0] <= '9') {
     int64_t value = 0;
     bool digits = true;
     for (char c : text) {
@@ -115,7 +179,7 @@ std::optional<Value> parse_float_direct(Agent& agent, std::span<const Value> a) 
   if (string.tag() == ValueTag::Integer) return string;
   if (!string.is_string()) return std::nullopt;
   // 2-6. The longest StrDecimalLiteral prefix after white space.
-  SmallString small;
+  uint64_t small = 0;
   const ParsedNumber parsed = parse_float_text(string_bytes(agent.heap(), string, small));
   if (!try_charge_units(agent, parsed.scanned)) return std::nullopt;
   return parsed_number(agent.heap(), parsed.value);

@@ -185,6 +185,35 @@ TEST_F(NumberGlobalsTest, IsNaNAndIsFinite) {
   EXPECT_EQ(error_of(call(in().is_finite(), {big})).substr(0, 10), "TypeError:");
 }
 
+// Every text of up to four pieces over the bytes parseInt reacts to (white space of both kinds,
+// signs, the prefix letters, digits at the ends of the radixes, a byte that stops every scan), in
+// the radixes with rules of their own: inline strings take a quick scan of their word, longer
+// ones the full scan, and both answer what the full scan of the text answers.
+TEST_F(NumberGlobalsTest, ParseIntOfShortTextsAgreesWithTheFullScan) {
+  const std::string pieces[] = {" ", "\t", "\r", "-", "+", "0", "x", "X", "1", "9", "a", "z", "Z", ".", "\xc2\xa0"};
+  const Value radixes[] = {Value::undefined(), Value::integer(0), Value::integer(2),  Value::integer(10),
+                           Value::integer(16), Value::integer(36), Value::integer(37), Value::integer(1)};
+  std::vector<std::string> texts = {""};
+  for (size_t from = 0, length = 0; length < 4; ++length) {
+    const size_t to = texts.size();
+    for (size_t i = from; i < to; ++i) {
+      for (const std::string& p : pieces) texts.push_back(texts[i] + p);
+    }
+    from = to;
+  }
+  int mismatches = 0;
+  for (const std::string& text : texts) {
+    for (Value radix : radixes) {
+      const int32_t r = radix.is_undefined() ? 0 : static_cast<int32_t>(radix.integer_value());
+      const double expected = global_object::parse_int_text(text, r).value;
+      if (!same(expected, number(call(in().parse_int(), {str(text), radix}))) && ++mismatches < 10) {
+        ADD_FAILURE() << "parseInt('" << text << "', " << r << ")";
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
 TEST_F(NumberGlobalsTest, LongTextsChargeTheirBytes) {
   // A text of 100,000 digits polls the host about fifty times; a stop request ends the call.
   hooks.stop = true;

@@ -142,22 +142,6 @@ struct ShortDecimal {
 
 }  // namespace
 
-namespace {
-
-// Every byte's radix digit value: one load per digit in the scans.
-constexpr std::array<uint8_t, 256> kRadixDigits = [] {
-  std::array<uint8_t, 256> t{};
-  for (int c = 0; c < 256; ++c) {
-    const int lower = c | 0x20;
-    t[size_t(c)] = c >= '0' && c <= '9' ? uint8_t(c - '0') : lower >= 'a' && lower <= 'z' ? uint8_t(lower - 'a' + 10) : 36;
-  }
-  return t;
-}();
-
-}  // namespace
-
-int radix_digit_value(unsigned char c) { return kRadixDigits[c]; }
-
 size_t radix_digit_run_len(std::string_view text, int radix) {
   size_t i = 0;
   while (i < text.size() && radix_digit_value(static_cast<unsigned char>(text[i])) < radix) ++i;

@@ -4,6 +4,7 @@
 // and answer a double, -0 included. The benchmark, the fuzz target and the differential tests
 // call them directly.
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -24,8 +25,18 @@ ParsedNumber parse_int_text(std::string_view text, int32_t radix);
 // longest StrDecimalLiteral prefix converted with correct rounding; NaN when there is none.
 ParsedNumber parse_float_text(std::string_view text);
 
-// The value of a radix digit (0-9, then a-z or A-Z for 10-35), or 36 for any other byte.
-int radix_digit_value(unsigned char c);
+// Every byte's radix digit value (0-9, then a-z or A-Z for 10-35), or 36 for any other byte.
+inline constexpr std::array<uint8_t, 256> kRadixDigits = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    const int lower = c | 0x20;
+    t[size_t(c)] = c >= '0' && c <= '9' ? uint8_t(c - '0') : lower >= 'a' && lower <= 'z' ? uint8_t(lower - 'a' + 10) : 36;
+  }
+  return t;
+}();
+
+// The value of a radix digit, or 36 for any other byte.
+inline int radix_digit_value(unsigned char c) { return kRadixDigits[c]; }
 
 // The length of the run of radix-`radix` digits at the start of `text`.
 size_t radix_digit_run_len(std::string_view text, int radix);
