@@ -3,6 +3,8 @@
 #include <bit>
 #include <cmath>
 
+#include "vemla-safe/vemla_vm/ecmascript/types/number_power.h"
+
 namespace vemla {
 
 namespace {
@@ -126,6 +128,8 @@ Number Number::exponentiate(Heap& heap, Number base_n, Number exp_n) {
     else r = e > 0 ? 0.0 : INFINITY;
   } else if (base < 0 && std::trunc(e) != e) {
     r = NAN;
+  } else if (const std::optional<double> p = number_power::one_operation_power(base, e)) {
+    r = *p;
   } else {
     r = std::pow(base, e);
   }
