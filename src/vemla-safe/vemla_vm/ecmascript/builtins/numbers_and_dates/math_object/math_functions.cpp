@@ -10,20 +10,6 @@ namespace vemla::math_object {
 
 using fundamental::arg;
 
-double ceil_f64(double x) { return std::ceil(x); }
-double floor_f64(double x) { return std::floor(x); }
-double trunc_f64(double x) { return std::trunc(x); }
-
-// Math.round: the integer closest to x, ties toward +Infinity; -0 stays -0 and so does any x in
-// [-0.5, 0).
-double round_f64(double x) {
-  if (!std::isfinite(x) || std::trunc(x) == x) return x;
-  if (x > 0 && x < 0.5) return 0.0;
-  if (x < 0 && x >= -0.5) return -0.0;
-  const double f = std::floor(x);
-  return x - f >= 0.5 ? f + 1 : f;
-}
-
 double sign_f64(double x) {
   if (std::isnan(x) || x == 0) return x;
   return x > 0 ? 1.0 : -1.0;

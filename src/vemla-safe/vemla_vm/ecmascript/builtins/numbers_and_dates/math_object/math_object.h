@@ -4,6 +4,9 @@
 // the this value is never read and arguments past a function's parameters are never converted.
 // Results are canonical Numbers (Number::from_f64): +0 is the Integer 0, -0 a double.
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <span>
 
@@ -55,11 +58,37 @@ VEMLA_FUNDAMENTAL_ENTRY(random)
 VEMLA_FUNDAMENTAL_ENTRY(sum_precise)
 
 // The double rules of the one-argument functions, shared by the behaviours and the direct cores.
-double ceil_f64(double x);
-double floor_f64(double x);
-double round_f64(double x);
+// Below 2^52 in magnitude a double's integer part converts exactly through int64, so the rounding
+// rules work there without a call into the C library; from 2^52 on (and for NaN and the
+// infinities) the argument is its own answer. A zero answer takes the argument's sign: floor of
+// +0.5 is +0, ceil of -0.5 and trunc of -0.5 are -0.
+inline constexpr double kAllIntegralFrom = 0x1p52;
+inline double trunc_f64(double x) {
+  if (!(std::fabs(x) < kAllIntegralFrom)) return x;
+  const double t = static_cast<double>(static_cast<int64_t>(x));
+  return t == 0 ? std::copysign(0.0, x) : t;
+}
+inline double floor_f64(double x) {
+  if (!(std::fabs(x) < kAllIntegralFrom)) return x;
+  double t = static_cast<double>(static_cast<int64_t>(x));
+  if (t > x) t -= 1;
+  return t == 0 ? std::copysign(0.0, x) : t;
+}
+inline double ceil_f64(double x) {
+  if (!(std::fabs(x) < kAllIntegralFrom)) return x;
+  double t = static_cast<double>(static_cast<int64_t>(x));
+  if (t < x) t += 1;
+  return t == 0 ? std::copysign(0.0, x) : t;
+}
+// Math.round: the integer closest to x, ties toward +Infinity; x - floor(x) is exact below 2^52.
+// A zero answer keeps x's sign, so any x in [-0.5, -0] gives -0.
+inline double round_f64(double x) {
+  if (!(std::fabs(x) < kAllIntegralFrom)) return x;
+  const double f = floor_f64(x);
+  const double r = x - f >= 0.5 ? f + 1 : f;
+  return r == 0 ? std::copysign(0.0, x) : r;
+}
 double sign_f64(double x);
-double trunc_f64(double x);
 
 // A Number value's double, read in place (`v` is a Number): the direct cores' argument read.
 inline double number_f64(const Heap& heap, Value v) {
@@ -70,6 +99,11 @@ inline double number_f64(const Heap& heap, Value v) {
 // The canonical Number of x (Number::from_f64's answer) made in line: an Integer or a SmallF64
 // when x has that form, else one heap number. The direct cores' result.
 inline Value number_value(Heap& heap, double x) {
+  // An integer below 2^45 in magnitude has its lowest eight significand bits zero, so a double
+  // there with a nonzero lowest byte has a fraction and no inline form: a heap number at once.
+  if ((std::bit_cast<uint64_t>(x) & 0xFF) != 0 && std::fabs(x) < 0x1p45) {
+    return Value::heap(ValueTag::Number, heap.push_number(x).id());
+  }
   if (const std::optional<Value> v = Value::try_from_f64(x)) return *v;
   return Value::heap(ValueTag::Number, heap.push_number(x).id());
 }

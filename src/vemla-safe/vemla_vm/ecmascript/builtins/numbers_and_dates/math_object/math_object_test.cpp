@@ -2,7 +2,12 @@
 // "Kind: message". R(x) prints a number with its zero's sign ("-0").
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/script_cases_test_support.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/math_object/math_object.h"
@@ -97,8 +102,58 @@ TEST_F(MathObject, Pow) {
        "-Infinity,NaN,0.5,-4052555153018976000,1024"},
       {"var log = ''; Math.pow({valueOf() { log += 'b'; return 2; }}, {valueOf() { log += 'e'; return 3; }}) + log",
        "8be"},
+      // Exponents 2, -1 and 0.5 are one correctly rounded operation (node's answers; the C
+      // library's pow is an ulp off for these bases), the operator agreeing.
+      {"L(Math.pow(598.16145707268277, 2), Math.pow(792.04470657949275, -1), Math.pow(487.09760449165776, 0.5))",
+       "357797.1287273149,0.001262554994298969,22.070287820770663"},
+      {"L(598.16145707268277 ** 2, 792.04470657949275 ** -1, 487.09760449165776 ** 0.5, (-598.16145707268277) ** 2)",
+       "357797.1287273149,0.001262554994298969,22.070287820770663,357797.1287273149"},
+      {"L(Math.pow(-0, 2), Math.pow(-Infinity, 2), Math.pow(NaN, 2), Math.pow(1e200, 2), Math.pow(-1e-200, 2))",
+       "0,Infinity,NaN,Infinity,0"},
+      {"L(Math.pow(-0, -1), Math.pow(0, -1), Math.pow(-Infinity, -1), Math.pow(Infinity, -1), Math.pow(NaN, -1))",
+       "-Infinity,Infinity,-0,0,NaN"},
+      {"L(Math.pow(-0, 0.5), Math.pow(-Infinity, 0.5), Math.pow(-4, 0.5), Math.pow(Infinity, 0.5), Math.pow(2, 0.5) === Math.SQRT2)",
+       "0,Infinity,NaN,Infinity,true"},
+      {"L(Math.pow(5e-324, 0.5), Math.pow(5e-324, -1), Math.pow(1.7976931348623157e308, -1), (-0) ** -1, (-0) ** 0.5)",
+       "2.2227587494850775e-162,Infinity,5.562684646268003e-309,-Infinity,0"},
   };
   check(cases);
+}
+
+// The rounding rules without the C library against it (floor, ceil, trunc bit for bit, -0
+// included) and Math.round against floor(x + 1/2) in a wider format, over edges and random
+// doubles of every magnitude.
+TEST(MathRounding, AgreesWithTheCLibrary) {
+  std::vector<double> xs = {0.0,  -0.0, 0.5, -0.5, 0.49999999999999994, -0.49999999999999994, 1.5, -1.5, 2.5, -2.5,
+                            0x1p52 - 0.5, -(0x1p52 - 0.5), 0x1p52, -0x1p52, 0x1p52 + 1, 0x1p53 + 2, -0x1p63, 0x1p64,
+                            1e300, -1e300, 5e-324, -5e-324, 0.9999999999999999, -0.9999999999999999,
+                            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 200000; ++i) {
+    const uint64_t exponent = 1023 - 60 + random() % 130;  // 2^-60 .. 2^69
+    const uint64_t bits = (random() & 0x800FFFFFFFFFFFFFull) | (exponent << 52);
+    xs.push_back(std::bit_cast<double>(bits));
+  }
+  auto same = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
+  int failures = 0;
+  for (double x : xs) {
+    const bool ok = same(math_object::floor_f64(x), std::floor(x)) && same(math_object::ceil_f64(x), std::ceil(x)) &&
+                    same(math_object::trunc_f64(x), std::trunc(x));
+    // Math.round: floor(x + 0.5) computed without rounding (64 significand bits hold x + 0.5
+    // for |x| from 2^-10 on), a zero taking x's sign.
+    bool round_ok = true;
+    if (std::fabs(x) >= 0x1p-10 && std::isfinite(x)) {
+      double expected = static_cast<double>(std::floor(static_cast<long double>(x) + 0.5L));
+      if (expected == 0) expected = std::copysign(0.0, x);
+      round_ok = same(math_object::round_f64(x), expected);
+    } else if (std::isfinite(x)) {
+      round_ok = same(math_object::round_f64(x), std::copysign(0.0, x));
+    } else {
+      round_ok = same(math_object::round_f64(x), x);
+    }
+    if ((!ok || !round_ok) && ++failures < 10) ADD_FAILURE() << std::hexfloat << x;
+  }
+  EXPECT_EQ(failures, 0);
 }
 
 TEST_F(MathObject, HypotAtan2Clz32Imul) {

@@ -7,6 +7,7 @@
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/numbers_and_dates/math_object/math_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/number_power.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
 
 namespace vemla::math_object {
@@ -147,6 +148,7 @@ Number pow_direct(Heap& heap, Number base, Number exponent) {
   // A finite base to a finite exponent is the C routine's answer, which agrees with the
   // language's rules there (a zero base included); the other cases take those rules one by one.
   const double b = number_f64(heap, base.value()), e = number_f64(heap, exponent.value());
+  if (const std::optional<double> p = number_power::one_operation_power(b, e)) return *Number::try_from(number_value(heap, *p));
   if (std::isfinite(b) && std::isfinite(e)) return *Number::try_from(number_value(heap, std::pow(b, e)));
   return Number::exponentiate(heap, base, exponent);
 }

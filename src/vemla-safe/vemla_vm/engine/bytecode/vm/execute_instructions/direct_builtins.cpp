@@ -303,18 +303,18 @@ std::optional<Value> math_row(Agent& agent, uint8_t n, std::span<const Value> ar
   Heap& heap = agent.heap();
   switch (static_cast<D>(n)) {
     case D::MathAbs: return math_unary(heap, args, [](double x) { return std::fabs(x); });
-    case D::MathCeil: return math_unary<true>(heap, args, [](double x) { return std::ceil(x); });
-    case D::MathFloor: return math_unary<true>(heap, args, [](double x) { return std::floor(x); });
+    case D::MathCeil: return math_unary<true>(heap, args, [](double x) { return math_object::ceil_f64(x); });
+    case D::MathFloor: return math_unary<true>(heap, args, [](double x) { return math_object::floor_f64(x); });
     case D::MathMax:
     case D::MathMin: {
       std::optional<Number> r = n == num(D::MathMax) ? math_object::max_direct(heap, args) : math_object::min_direct(heap, args);
       if (!r) return std::nullopt;
       return r->value();
     }
-    case D::MathRound: return math_unary<true>(heap, args, &math_object::round_f64);
+    case D::MathRound: return math_unary<true>(heap, args, [](double x) { return math_object::round_f64(x); });
     case D::MathSign: return math_unary(heap, args, &math_object::sign_f64);
     case D::MathSqrt: return math_unary(heap, args, [](double x) { return std::sqrt(x); });
-    case D::MathTrunc: return math_unary<true>(heap, args, [](double x) { return std::trunc(x); });
+    case D::MathTrunc: return math_unary<true>(heap, args, [](double x) { return math_object::trunc_f64(x); });
     case D::MathSin: return math_unary(heap, args, [](double x) { return std::sin(x); });
     case D::MathCos: return math_unary(heap, args, [](double x) { return std::cos(x); });
     case D::MathPow: {
