@@ -127,6 +127,35 @@ inline size_t first_non_space_blocks(const char* p, size_t n) {
 }
 #endif
 
+// Copies the 16 bytes at `from` to `to` (each with 16 bytes of room) and answers how many of
+// them come before the first stop byte: 16 when none of them stops. The block form of
+// copy_plain_word, for writers that escape or decode as they copy.
+inline size_t copy_plain_block(const char* from, char* to, bool with_surrogate_lead) {
+#if ZW_JSON_SCAN_SSE2
+  const unsigned bits = stop_bits16(from, with_surrogate_lead);
+  std::memcpy(to, from, 16);
+  return bits == 0 ? 16 : static_cast<size_t>(std::countr_zero(bits));
+#else
+  const size_t low = copy_plain_word(from, to, with_surrogate_lead);
+  if (low < 8) {
+    std::memcpy(to + 8, from + 8, 8);
+    return low;
+  }
+  return 8 + copy_plain_word(from + 8, to + 8, with_surrogate_lead);
+#endif
+}
+
+// copy_plain_block for the last n < 16 bytes of a text, which may end right after `from + n`:
+// they are read through a block padded with quotes. Stores 16 bytes at `to` (the bytes past the
+// plain ones are junk) and answers the plain bytes before the first stop, n when none stops.
+inline size_t copy_plain_tail(const char* from, size_t n, char* to, bool with_surrogate_lead) {
+  char block[16];
+  std::memset(block, '"', sizeof block);
+  std::memcpy(block, from, n < 16 ? n : 16);
+  const size_t plain = copy_plain_block(block, to, with_surrogate_lead);
+  return plain < n ? plain : n;
+}
+
 // The index of the first stop byte in [p, p + n), or n when there is none.
 inline size_t first_stop(const char* p, size_t n, bool with_surrogate_lead) {
 #if ZW_JSON_SCAN_SSE2

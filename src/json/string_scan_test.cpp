@@ -72,6 +72,40 @@ TEST(StringScan, CopyPlainWordAtEveryOffset) {
   }
 }
 
+// A block copy answers the plain bytes before its first stop byte, whichever stop bytes follow,
+// and copies all sixteen bytes.
+TEST(StringScan, CopyPlainBlockAtEveryOffset) {
+  const char stops[] = {'"', '\\', '\x00', '\x1f', '\xed'};
+  for (char stop : stops) {
+    for (size_t at = 0; at <= 16; ++at) {
+      for (bool lead : {false, true}) {
+        char from[16], to[16] = {};
+        for (size_t i = 0; i < 16; ++i) from[i] = static_cast<char>('a' + i);
+        if (at < 16) from[at] = stop;
+        if (at + 1 < 16) from[15] = '\\';  // a later stop never counts
+        const bool stops_here = at < 16 && is_string_stop(static_cast<uint8_t>(stop), lead);
+        const size_t want = stops_here ? at : at + 1 < 16 ? 15 : 16;
+        EXPECT_EQ(copy_plain_block(from, to, lead), want) << int(stop) << ' ' << at << ' ' << lead;
+        EXPECT_EQ(std::memcmp(from, to, 16), 0);
+      }
+    }
+  }
+}
+
+// A tail copy reads only the bytes it is given (an exact buffer catches a read past them) and
+// answers the plain bytes before the first stop among them, all of them when none stops.
+TEST(StringScan, CopyPlainTailReadsOnlyItsBytes) {
+  for (size_t n = 0; n < 16; ++n) {
+    for (size_t at = 0; at <= n; ++at) {
+      ExactBuffer b(n, 'x');
+      if (at < n) b.bytes[at] = '\\';
+      char to[16] = {};
+      EXPECT_EQ(copy_plain_tail(b.bytes.get(), n, to, true), at) << n << ' ' << at;
+      EXPECT_EQ(std::memcmp(b.bytes.get(), to, at), 0);
+    }
+  }
+}
+
 TEST(StringScan, FirstNonSpaceAtEveryOffset) {
   const char probes[] = {'a', '"', '\f', '\v', '\0', static_cast<char>(0xA0), '1', '{'};
   const char spaces[] = {' ', '\t', '\n', '\r'};

@@ -123,6 +123,25 @@ TEST_F(JsonParse, EscapedLiteralsAtEveryOffset) {
   check(cases);
 }
 
+// A \u escape after another escape: four hex digits of either case decode in one step; a bad
+// digit at any of the four places, a quote in their stead, or a text cut inside them gives the
+// error at the place the digits stop.
+TEST_F(JsonParse, UnicodeEscapesAfterOtherEscapes) {
+  const Case cases[] = {
+      {"String(JSON.parse('\"\\\\n\\\\u00C9\\\\u00e9\\\\uFFFF\"') === '\\n\\u00c9\\u00e9\\uffff')", "true"},
+      {"JSON.parse('\"\\\\n\\\\ug000\"')", "SyntaxError: Bad escaped character in JSON at position 5"},
+      {"JSON.parse('\"\\\\n\\\\u0g00\"')", "SyntaxError: Bad escaped character in JSON at position 6"},
+      {"JSON.parse('\"\\\\n\\\\u00g1\"')", "SyntaxError: Bad escaped character in JSON at position 7"},
+      {"JSON.parse('\"\\\\n\\\\uABCg\"')", "SyntaxError: Bad escaped character in JSON at position 8"},
+      {"JSON.parse('\"\\\\n\\\\u12\"')", "SyntaxError: Bad escaped character in JSON at position 7"},
+      {"JSON.parse('\"\\\\n\\\\u\"' + 'x'.repeat(20))", "SyntaxError: Bad escaped character in JSON at position 5"},
+      {"JSON.parse('\"\\\\n\\\\u123')", "SyntaxError: Unexpected end of JSON input"},
+      {"JSON.parse('\"\\\\n\\\\u')", "SyntaxError: Unexpected end of JSON input"},
+      {"JSON.parse('\"\\\\n\\\\')", "SyntaxError: Unexpected end of JSON input"},
+  };
+  check(cases);
+}
+
 // Records with the names of one seen before take its shape: the same names in another order, a
 // repeated name (its first place, its last value), integer names, "__proto__", a record that
 // gains or loses a property after the parse, and records whose name lists share a memo slot all

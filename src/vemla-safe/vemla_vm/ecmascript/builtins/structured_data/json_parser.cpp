@@ -76,11 +76,41 @@ inline __attribute__((always_inline)) void gather_digits(const char* text, size_
   }
   for (; i < end && is_digit(text[i]); ++i) ++digits;
 }
-int hex_value(char c) {
+constexpr int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// The escapes of one letter after a backslash, by that letter: the byte each stands for (0 for
+// the letters that start no short escape, 'u' among them).
+struct ShortEscapes {
+  char byte[256] = {};
+  constexpr ShortEscapes() {
+    const char pairs[][2] = {{'"', '"'}, {'\\', '\\'}, {'/', '/'}, {'b', 0x08}, {'f', 0x0C}, {'n', 0x0A}, {'r', 0x0D}, {'t', 0x09}};
+    for (const auto& p : pairs) byte[static_cast<uint8_t>(p[0])] = p[1];
+  }
+};
+constexpr ShortEscapes kShortEscapes;
+
+// The value of each hex digit by its byte, -1 for the other bytes.
+struct HexDigits {
+  int8_t value[256] = {};
+  constexpr HexDigits() {
+    for (int c = 0; c < 256; ++c) value[c] = static_cast<int8_t>(hex_value(static_cast<char>(c)));
+  }
+};
+constexpr HexDigits kHexDigits;
+
+// The code unit of the four hex digits at `p`, or -1 when one of them is no hex digit.
+inline int32_t four_hex_digits(const char* p) {
+  const int32_t a = kHexDigits.value[static_cast<uint8_t>(p[0])];
+  const int32_t b = kHexDigits.value[static_cast<uint8_t>(p[1])];
+  const int32_t c = kHexDigits.value[static_cast<uint8_t>(p[2])];
+  const int32_t d = kHexDigits.value[static_cast<uint8_t>(p[3])];
+  if ((a | b | c | d) < 0) return -1;
+  return (a << 12) | (b << 8) | (c << 4) | d;
 }
 
 // A string literal: a range of the input (no escapes) or, when `decoded`, of the text decoded
@@ -236,78 +266,93 @@ JsResult<Literal> TextPhase::parse_string_literal() {
     out -= 3;
     out += wtf8::encode(wtf8::join_surrogates(lead, trail), reinterpret_cast<uint8_t*>(buf + out));
   };
+  // The loop keeps the position and the room in locals (stores into the buffer may alias any
+  // member), and hands the position back to pos_ before anything that reads it.
+  size_t pos = pos_;
+  size_t room = scratch_.size();
   while (true) {
-    if (out + kScratchSlack > scratch_.size()) {
+    if (out + kScratchSlack > room) {
       if (auto ok = scratch_room(out); !ok) return zw::Err(ok.error());
       buf = scratch_.data();
+      room = scratch_.size();
     }
-    // 2.a. Plain bytes: a whole word is stored before the stop byte in it is found.
-    if (end - pos_ >= 8) {
-      const size_t plain = zwidget_json::copy_plain_word(text + pos_, buf + out, true);
-      pos_ += plain;
+    // 2.a. Plain bytes: a whole block or word is stored before the stop byte in it is found.
+    if (end - pos >= 16) {
+      const size_t plain = zwidget_json::copy_plain_block(text + pos, buf + out, true);
+      pos += plain;
+      out += plain;
+      if (plain == 16) continue;
+    } else if (end - pos >= 8) {
+      const size_t plain = zwidget_json::copy_plain_word(text + pos, buf + out, true);
+      pos += plain;
       out += plain;
       if (plain == 8) continue;
     } else {
-      if (at_end()) return zw::Err(end_error());
-      if (!zwidget_json::is_string_stop(static_cast<uint8_t>(peek()), true)) {
-        buf[out++] = peek();
-        ++pos_;
+      if (pos >= end) {
+        pos_ = pos;
+        return zw::Err(end_error());
+      }
+      if (!zwidget_json::is_string_stop(static_cast<uint8_t>(text[pos]), true)) {
+        buf[out++] = text[pos++];
         continue;
       }
     }
     // 2.b. A stop byte: the closing quote, an encoded surrogate, an escape or a control byte.
-    const auto c = static_cast<uint8_t>(peek());
+    const auto c = static_cast<uint8_t>(text[pos]);
     if (c == '"') {
-      ++pos_;
+      pos_ = pos + 1;
       return Literal{std::string_view(buf, out), true};
     }
     if (c == 0xED) {
-      if (end - pos_ >= 3 && static_cast<uint8_t>(text[pos_ + 1]) >= 0xB0 && ends_with_lead()) {
-        join_with_lead(0xD800u | ((static_cast<uint32_t>(text[pos_ + 1]) & 0x1F) << 6) | (static_cast<uint32_t>(text[pos_ + 2]) & 0x3F));
-        pos_ += 3;
+      if (end - pos >= 3 && static_cast<uint8_t>(text[pos + 1]) >= 0xB0 && ends_with_lead()) {
+        join_with_lead(0xD800u | ((static_cast<uint32_t>(text[pos + 1]) & 0x1F) << 6) | (static_cast<uint32_t>(text[pos + 2]) & 0x3F));
+        pos += 3;
       } else {
         buf[out++] = static_cast<char>(c);
-        ++pos_;
+        ++pos;
       }
       continue;
     }
     if (c != '\\') {
+      pos_ = pos;
       return zw::Err(syntax_error("Bad control character in string literal in JSON at position " + at_position(pos_)));
     }
-    ++pos_;
-    if (at_end()) return zw::Err(end_error());
-    CodePoint cp = 0;
-    switch (peek()) {
-      case '"': cp = 0x22; break;
-      case '\\': cp = 0x5C; break;
-      case '/': cp = 0x2F; break;
-      case 'b': cp = 0x08; break;
-      case 'f': cp = 0x0C; break;
-      case 'n': cp = 0x0A; break;
-      case 'r': cp = 0x0D; break;
-      case 't': cp = 0x09; break;
-      case 'u': {
-        uint32_t unit = 0;
-        for (int k = 0; k < 4; ++k) {
-          ++pos_;
-          if (at_end()) return zw::Err(end_error());
-          const int h = hex_value(peek());
-          if (h < 0) return zw::Err(bad_escape_error());
-          unit = unit * 16 + static_cast<uint32_t>(h);
+    ++pos;
+    // The short escapes by table, a \u escape whose four digits are all there and all hex in
+    // one step.
+    const auto e = pos < end ? static_cast<uint8_t>(text[pos]) : 0;
+    if (const char decoded = kShortEscapes.byte[e]) {
+      ++pos;
+      buf[out++] = decoded;
+      continue;
+    }
+    if (e == 'u' && end - pos >= 5) {
+      const int32_t unit = four_hex_digits(text + pos + 1);
+      if (unit >= 0) {
+        pos += 5;
+        const auto cp = static_cast<CodePoint>(unit);
+        if (cp < 0x80) {
+          buf[out++] = static_cast<char>(cp);
+        } else if (wtf8::is_trail_surrogate(cp) && ends_with_lead()) {
+          join_with_lead(cp);
+        } else {
+          out += wtf8::encode(cp, reinterpret_cast<uint8_t*>(buf + out));
         }
-        cp = unit;
-        break;
+        continue;
       }
-      default: return zw::Err(bad_escape_error());
     }
-    ++pos_;
-    if (cp < 0x80) {
-      buf[out++] = static_cast<char>(cp);
-    } else if (wtf8::is_trail_surrogate(cp) && ends_with_lead()) {
-      join_with_lead(cp);
-    } else {
-      out += wtf8::encode(cp, reinterpret_cast<uint8_t*>(buf + out));
+    // 2.c. A bad or cut escape: its error, at the place the step-by-step reading stops (a \u
+    // escape with its four hex digits never gets here).
+    pos_ = pos;
+    if (at_end()) return zw::Err(end_error());
+    if (peek() == 'u') {
+      for (int k = 0; k < 4; ++k) {
+        ++pos_;
+        if (at_end()) return zw::Err(end_error());
+        if (hex_value(peek()) < 0) break;
+      }
     }
+    return zw::Err(bad_escape_error());
   }
 }
 

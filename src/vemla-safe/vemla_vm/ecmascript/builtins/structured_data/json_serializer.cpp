@@ -276,20 +276,22 @@ bool surrogate_at(std::string_view bytes, size_t i) {
   return i + 2 < bytes.size() && static_cast<uint8_t>(bytes[i + 1]) >= 0xA0;
 }
 
-// The escaped bytes of `bytes` from `i` on, written at `p` with eight bytes of slack past the
-// escaped text (a plain word is stored whole before the cursor moves past its plain bytes);
+// The escaped bytes of `bytes` from `i` on, written at `p` with sixteen bytes of slack past the
+// escaped text (a plain block is stored whole before the cursor moves past its plain bytes);
 // answers the end of the text. Control characters, the quote, the backslash and lone surrogates
-// are escaped (lower-case hexadecimal).
+// are escaped (lower-case hexadecimal). Each step copies the plain bytes up to the next stop
+// byte, a block at a time (the last few bytes through a padded block), then writes that byte.
 char* write_escaped(std::string_view bytes, size_t i, char* p) {
+  const char* const s = bytes.data();
   const size_t n = bytes.size();
   while (i < n) {
-    if (n - i >= 8) {
-      const size_t plain = zwidget_json::copy_plain_word(bytes.data() + i, p, true);
-      p += plain;
-      i += plain;
-      if (plain == 8) continue;
-    }
-    const auto b = static_cast<uint8_t>(bytes[i]);
+    const size_t plain = n - i >= 16 ? zwidget_json::copy_plain_block(s + i, p, true)
+                                     : zwidget_json::copy_plain_tail(s + i, n - i, p, true);
+    p += plain;
+    i += plain;
+    if (plain == 16) continue;
+    if (i == n) break;
+    const auto b = static_cast<uint8_t>(s[i]);
     if (kEscapes.len[b] == 2) {
       p[0] = '\\';
       p[1] = kEscapes.letter[b];
@@ -298,7 +300,7 @@ char* write_escaped(std::string_view bytes, size_t i, char* p) {
     } else if (kEscapes.len[b] == 6 || (b == 0xED && surrogate_at(bytes, i))) {
       uint32_t unit = b;
       if (b == 0xED) {
-        unit = 0xD000u | ((static_cast<uint32_t>(bytes[i + 1]) & 0x3F) << 6) | (static_cast<uint32_t>(bytes[i + 2]) & 0x3F);
+        unit = 0xD000u | ((static_cast<uint32_t>(s[i + 1]) & 0x3F) << 6) | (static_cast<uint32_t>(s[i + 2]) & 0x3F);
         i += 2;
       }
       const char esc[6] = {'\\', 'u', kHex[(unit >> 12) & 0xF], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF],
@@ -307,7 +309,7 @@ char* write_escaped(std::string_view bytes, size_t i, char* p) {
       p += 6;
       ++i;
     } else {
-      *p++ = static_cast<char>(b);
+      *p++ = static_cast<char>(b);  // a 0xED that starts no surrogate
       ++i;
     }
   }
@@ -339,7 +341,7 @@ JsResult<void> Serializer::quote(Value string) {
   }
   // 2. The room: six bytes a byte for a short string; the exact length, every escape adding its
   // text less the bytes it replaces, for a long one (and near the length cap).
-  constexpr size_t kSlack = 8;
+  constexpr size_t kSlack = 16;
   size_t length = n + 2 + 5 * (n - first);
   const bool exact = n - first > 4096 || at + length + kSlack >= Agent::kMaxStringLength;
   if (exact) {
