@@ -145,15 +145,41 @@ inline size_t copy_plain_block(const char* from, char* to, bool with_surrogate_l
 #endif
 }
 
-// copy_plain_block for the last n < 16 bytes of a text, which may end right after `from + n`:
-// they are read through a block padded with quotes. Stores 16 bytes at `to` (the bytes past the
-// plain ones are junk) and answers the plain bytes before the first stop, n when none stops.
-inline size_t copy_plain_tail(const char* from, size_t n, char* to, bool with_surrogate_lead) {
-  char block[16];
-  std::memset(block, '"', sizeof block);
-  std::memcpy(block, from, n < 16 ? n : 16);
-  const size_t plain = copy_plain_block(block, to, with_surrogate_lead);
-  return plain < n ? plain : n;
+// The stop bytes of the 16 bytes at p, one bit per byte (bit k for p[k]).
+inline unsigned stop_mask16(const char* p, bool with_surrogate_lead) {
+#if ZW_JSON_SCAN_SSE2
+  return stop_bits16(p, with_surrogate_lead);
+#else
+  unsigned bits = 0;
+  for (unsigned k = 0; k < 16; ++k)
+    if (is_string_stop(static_cast<uint8_t>(p[k]), with_surrogate_lead)) bits |= 1u << k;
+  return bits;
+#endif
+}
+
+// The stop bytes of [p + i, p + n), a stretch shorter than a block at the end of a text, one bit
+// per byte (bit k for p[i + k]). Nothing outside [p, p + n) is read; a text of a block or more is
+// read through the block that ends it, the lanes before i shifted out.
+inline unsigned stop_mask_in_tail(const char* p, size_t n, size_t i, bool with_surrogate_lead) {
+  if (n >= 16) return stop_mask16(p + n - 16, with_surrogate_lead) >> (16 - (n - i));
+  unsigned bits = 0;
+  for (size_t k = i; k < n; ++k)
+    if (is_string_stop(static_cast<uint8_t>(p[k]), with_surrogate_lead)) bits |= 1u << (k - i);
+  return bits;
+}
+
+// The number of plain bytes before the first stop byte of [p + i, p + n), a stretch shorter than
+// a block at the end of a text: n - i when none stops. Nothing outside [p, p + n) is read; a text
+// of a block or more is read through the block that ends it (the lanes before i shifted out), so
+// no bytes are staged through memory first.
+inline size_t first_stop_in_tail(const char* p, size_t n, size_t i, bool with_surrogate_lead) {
+#if ZW_JSON_SCAN_SSE2
+  if (n >= 16 && n - i < 16) {
+    const unsigned bits = stop_bits16(p + n - 16, with_surrogate_lead) >> (16 - (n - i));
+    return bits != 0 ? static_cast<size_t>(std::countr_zero(bits)) : n - i;
+  }
+#endif
+  return first_stop_words(p + i, n - i, with_surrogate_lead);
 }
 
 // The index of the first stop byte in [p, p + n), or n when there is none.

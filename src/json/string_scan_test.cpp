@@ -92,16 +92,37 @@ TEST(StringScan, CopyPlainBlockAtEveryOffset) {
   }
 }
 
-// A tail copy reads only the bytes it is given (an exact buffer catches a read past them) and
-// answers the plain bytes before the first stop among them, all of them when none stops.
-TEST(StringScan, CopyPlainTailReadsOnlyItsBytes) {
-  for (size_t n = 0; n < 16; ++n) {
-    for (size_t at = 0; at <= n; ++at) {
+// A tail scan reads only the text it is given (an exact buffer catches a read past it), and
+// finds the first stop in the tail whatever stop bytes lie before the tail.
+TEST(StringScan, FirstStopInTailAtEveryOffset) {
+  for (size_t n = 0; n <= 40; ++n) {
+    for (size_t i = n >= 15 ? n - 15 : 0; i <= n; ++i) {
+      for (size_t at = i; at <= n; ++at) {
+        ExactBuffer b(n, 'x');
+        if (i > 0) b.bytes[i - 1] = '"';  // a stop before the tail never counts
+        if (at < n) b.bytes[at] = '\\';
+        EXPECT_EQ(first_stop_in_tail(b.bytes.get(), n, i, true), at - i) << n << ' ' << i << ' ' << at;
+      }
+    }
+  }
+}
+
+// The masks have one bit for each stop byte, none for a plain one or one outside their range.
+TEST(StringScan, StopMasksAtEveryOffset) {
+  for (size_t n = 0; n <= 40; ++n) {
+    for (size_t i = n >= 15 ? n - 15 : 0; i <= n; ++i) {
       ExactBuffer b(n, 'x');
-      if (at < n) b.bytes[at] = '\\';
-      char to[16] = {};
-      EXPECT_EQ(copy_plain_tail(b.bytes.get(), n, to, true), at) << n << ' ' << at;
-      EXPECT_EQ(std::memcmp(b.bytes.get(), to, at), 0);
+      for (size_t k = 0; k < n; k += 3) b.bytes[k] = k % 2 ? '"' : '\x01';
+      unsigned want = 0;
+      for (size_t k = i; k < n; ++k)
+        if (is_string_stop(static_cast<uint8_t>(b.bytes[k]), true)) want |= 1u << (k - i);
+      EXPECT_EQ(stop_mask_in_tail(b.bytes.get(), n, i, true), want) << n << ' ' << i;
+      if (n - i >= 16) {
+        unsigned block = 0;
+        for (size_t k = 0; k < 16; ++k)
+          if (is_string_stop(static_cast<uint8_t>(b.bytes[i + k]), true)) block |= 1u << k;
+        EXPECT_EQ(stop_mask16(b.bytes.get() + i, true), block) << n << ' ' << i;
+      }
     }
   }
 }

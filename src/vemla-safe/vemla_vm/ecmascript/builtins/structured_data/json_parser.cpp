@@ -252,7 +252,7 @@ JsResult<Literal> TextPhase::parse_string_literal() {
     ++pos_;
   }
   // 2. Escapes: decode into the scratch buffer, which a literal never outgrows (no escape is
-  // shorter than its text), plain bytes copied a word at a time. A trail surrogate, escaped or
+  // shorter than its text). A trail surrogate, escaped or
   // encoded, right after a lead surrogate joins it into one character.
   size_t out = pos_ - start;
   if (auto ok = scratch_room(out); !ok) return zw::Err(ok.error());
@@ -266,93 +266,99 @@ JsResult<Literal> TextPhase::parse_string_literal() {
     out -= 3;
     out += wtf8::encode(wtf8::join_surrogates(lead, trail), reinterpret_cast<uint8_t*>(buf + out));
   };
-  // The loop keeps the position and the room in locals (stores into the buffer may alias any
-  // member), and hands the position back to pos_ before anything that reads it.
+  // The text is taken a block at a time: the stop bytes of the block are found at once, then the
+  // plain stretches between them are copied (whole blocks stored where the text has room) and
+  // each stop byte handled. The loop keeps the position and the room in locals (stores into the
+  // buffer may alias any member) and hands the position back to pos_ before anything reads it.
   size_t pos = pos_;
   size_t room = scratch_.size();
+  // Copies the plain bytes [from, to) of the text to the buffer.
+  auto copy_plain = [&](size_t from, size_t to) {
+    if (end - from >= 16) std::memcpy(buf + out, text + from, 16);
+    else std::memcpy(buf + out, text + from, to - from);
+    out += to - from;
+  };
   while (true) {
-    if (out + kScratchSlack > room) {
-      if (auto ok = scratch_room(out); !ok) return zw::Err(ok.error());
+    // A span writes at most its own length plus a block's overhang.
+    if (out + 2 * kScratchSlack > room) {
+      if (auto ok = scratch_room(out + kScratchSlack); !ok) return zw::Err(ok.error());
       buf = scratch_.data();
       room = scratch_.size();
     }
-    // 2.a. Plain bytes: a whole block or word is stored before the stop byte in it is found.
-    if (end - pos >= 16) {
-      const size_t plain = zwidget_json::copy_plain_block(text + pos, buf + out, true);
-      pos += plain;
-      out += plain;
-      if (plain == 16) continue;
-    } else if (end - pos >= 8) {
-      const size_t plain = zwidget_json::copy_plain_word(text + pos, buf + out, true);
-      pos += plain;
-      out += plain;
-      if (plain == 8) continue;
-    } else {
-      if (pos >= end) {
-        pos_ = pos;
-        return zw::Err(end_error());
-      }
-      if (!zwidget_json::is_string_stop(static_cast<uint8_t>(text[pos]), true)) {
-        buf[out++] = text[pos++];
-        continue;
-      }
-    }
-    // 2.b. A stop byte: the closing quote, an encoded surrogate, an escape or a control byte.
-    const auto c = static_cast<uint8_t>(text[pos]);
-    if (c == '"') {
-      pos_ = pos + 1;
-      return Literal{std::string_view(buf, out), true};
-    }
-    if (c == 0xED) {
-      if (end - pos >= 3 && static_cast<uint8_t>(text[pos + 1]) >= 0xB0 && ends_with_lead()) {
-        join_with_lead(0xD800u | ((static_cast<uint32_t>(text[pos + 1]) & 0x1F) << 6) | (static_cast<uint32_t>(text[pos + 2]) & 0x3F));
-        pos += 3;
-      } else {
-        buf[out++] = static_cast<char>(c);
-        ++pos;
-      }
-      continue;
-    }
-    if (c != '\\') {
+    // 2.a. The span from pos (a block, or the rest of the text) and its stop bytes.
+    if (pos >= end) {
       pos_ = pos;
-      return zw::Err(syntax_error("Bad control character in string literal in JSON at position " + at_position(pos_)));
+      return zw::Err(end_error());
     }
-    ++pos;
-    // The short escapes by table, a \u escape whose four digits are all there and all hex in
-    // one step.
-    const auto e = pos < end ? static_cast<uint8_t>(text[pos]) : 0;
-    if (const char decoded = kShortEscapes.byte[e]) {
-      ++pos;
-      buf[out++] = decoded;
-      continue;
-    }
-    if (e == 'u' && end - pos >= 5) {
-      const int32_t unit = four_hex_digits(text + pos + 1);
-      if (unit >= 0) {
-        pos += 5;
-        const auto cp = static_cast<CodePoint>(unit);
-        if (cp < 0x80) {
-          buf[out++] = static_cast<char>(cp);
-        } else if (wtf8::is_trail_surrogate(cp) && ends_with_lead()) {
-          join_with_lead(cp);
+    const size_t span = end - pos >= 16 ? 16 : end - pos;
+    unsigned stops = span == 16 ? zwidget_json::stop_mask16(text + pos, true) : zwidget_json::stop_mask_in_tail(text, end, pos, true);
+    // 2.b. Each stop in order: the closing quote, an encoded surrogate, an escape or a control
+    // byte. `done` counts the bytes of the span read (past its end after an escape that
+    // crosses it).
+    size_t done = 0;
+    while (stops != 0) {
+      const auto t = static_cast<size_t>(std::countr_zero(stops));
+      stops &= stops - 1;
+      if (t < done) continue;  // a byte of an escape read already
+      copy_plain(pos + done, pos + t);
+      const size_t at = pos + t;
+      const auto c = static_cast<uint8_t>(text[at]);
+      if (c == '"') {
+        pos_ = at + 1;
+        return Literal{std::string_view(buf, out), true};
+      }
+      if (c == 0xED) {
+        if (end - at >= 3 && static_cast<uint8_t>(text[at + 1]) >= 0xB0 && ends_with_lead()) {
+          join_with_lead(0xD800u | ((static_cast<uint32_t>(text[at + 1]) & 0x1F) << 6) | (static_cast<uint32_t>(text[at + 2]) & 0x3F));
+          done = t + 3;
         } else {
-          out += wtf8::encode(cp, reinterpret_cast<uint8_t*>(buf + out));
+          buf[out++] = static_cast<char>(c);
+          done = t + 1;
         }
         continue;
       }
-    }
-    // 2.c. A bad or cut escape: its error, at the place the step-by-step reading stops (a \u
-    // escape with its four hex digits never gets here).
-    pos_ = pos;
-    if (at_end()) return zw::Err(end_error());
-    if (peek() == 'u') {
-      for (int k = 0; k < 4; ++k) {
-        ++pos_;
-        if (at_end()) return zw::Err(end_error());
-        if (hex_value(peek()) < 0) break;
+      if (c != '\\') {
+        pos_ = at;
+        return zw::Err(syntax_error("Bad control character in string literal in JSON at position " + at_position(pos_)));
       }
+      // The short escapes by table, a \u escape whose four digits are all there and all hex in
+      // one step.
+      const auto e = at + 1 < end ? static_cast<uint8_t>(text[at + 1]) : 0;
+      if (const char decoded = kShortEscapes.byte[e]) {
+        buf[out++] = decoded;
+        done = t + 2;
+        continue;
+      }
+      const int32_t unit = e == 'u' && end - at >= 6 ? four_hex_digits(text + at + 2) : -1;
+      if (unit < 0) {
+        // 2.c. A bad or cut escape: its error, at the place the step-by-step reading stops.
+        pos_ = at + 1;
+        if (at_end()) return zw::Err(end_error());
+        if (peek() == 'u') {
+          for (int k = 0; k < 4; ++k) {
+            ++pos_;
+            if (at_end()) return zw::Err(end_error());
+            if (hex_value(peek()) < 0) break;
+          }
+        }
+        return zw::Err(bad_escape_error());
+      }
+      const auto cp = static_cast<CodePoint>(unit);
+      if (cp < 0x80) {
+        buf[out++] = static_cast<char>(cp);
+      } else if (wtf8::is_trail_surrogate(cp) && ends_with_lead()) {
+        join_with_lead(cp);
+      } else {
+        out += wtf8::encode(cp, reinterpret_cast<uint8_t*>(buf + out));
+      }
+      done = t + 6;
     }
-    return zw::Err(bad_escape_error());
+    // 2.d. The plain rest of the span.
+    if (done < span) {
+      copy_plain(pos + done, pos + span);
+      done = span;
+    }
+    pos += done;
   }
 }
 

@@ -277,41 +277,58 @@ bool surrogate_at(std::string_view bytes, size_t i) {
 }
 
 // The escaped bytes of `bytes` from `i` on, written at `p` with sixteen bytes of slack past the
-// escaped text (a plain block is stored whole before the cursor moves past its plain bytes);
-// answers the end of the text. Control characters, the quote, the backslash and lone surrogates
-// are escaped (lower-case hexadecimal). Each step copies the plain bytes up to the next stop
-// byte, a block at a time (the last few bytes through a padded block), then writes that byte.
+// escaped text; answers the end of the text. Control characters, the quote, the backslash and
+// lone surrogates are escaped (lower-case hexadecimal). The text is taken a block at a time: the
+// stop bytes of the block are found at once, then the plain stretches between them are copied
+// (whole blocks stored where the text has room) and each stop byte written as its escape.
 char* write_escaped(std::string_view bytes, size_t i, char* p) {
   const char* const s = bytes.data();
   const size_t n = bytes.size();
+  // Copies the plain bytes [from, to) of the text to p.
+  auto copy_plain = [&](size_t from, size_t to) {
+    if (n - from >= 16) std::memcpy(p, s + from, 16);
+    else std::memcpy(p, s + from, to - from);
+    p += to - from;
+  };
   while (i < n) {
-    const size_t plain = n - i >= 16 ? zwidget_json::copy_plain_block(s + i, p, true)
-                                     : zwidget_json::copy_plain_tail(s + i, n - i, p, true);
-    p += plain;
-    i += plain;
-    if (plain == 16) continue;
-    if (i == n) break;
-    const auto b = static_cast<uint8_t>(s[i]);
-    if (kEscapes.len[b] == 2) {
-      p[0] = '\\';
-      p[1] = kEscapes.letter[b];
-      p += 2;
-      ++i;
-    } else if (kEscapes.len[b] == 6 || (b == 0xED && surrogate_at(bytes, i))) {
-      uint32_t unit = b;
-      if (b == 0xED) {
-        unit = 0xD000u | ((static_cast<uint32_t>(s[i + 1]) & 0x3F) << 6) | (static_cast<uint32_t>(s[i + 2]) & 0x3F);
-        i += 2;
+    // 1. The span from i (a block, or the rest of the text) and its stop bytes.
+    const size_t span = n - i >= 16 ? 16 : n - i;
+    unsigned stops = span == 16 ? zwidget_json::stop_mask16(s + i, true) : zwidget_json::stop_mask_in_tail(s, n, i, true);
+    // 2. Each stop in order: the plain bytes before it, then its escape. `done` counts the
+    // bytes of the span written (past its end after a surrogate that crosses it).
+    size_t done = 0;
+    while (stops != 0) {
+      const auto t = static_cast<size_t>(std::countr_zero(stops));
+      stops &= stops - 1;
+      if (t < done) continue;
+      copy_plain(i + done, i + t);
+      const size_t at = i + t;
+      const auto b = static_cast<uint8_t>(s[at]);
+      done = t + 1;
+      if (kEscapes.len[b] == 2) {
+        p[0] = '\\';
+        p[1] = kEscapes.letter[b];
+        p += 2;
+      } else if (kEscapes.len[b] == 6 || (b == 0xED && surrogate_at(bytes, at))) {
+        uint32_t unit = b;
+        if (b == 0xED) {
+          unit = 0xD000u | ((static_cast<uint32_t>(s[at + 1]) & 0x3F) << 6) | (static_cast<uint32_t>(s[at + 2]) & 0x3F);
+          done += 2;
+        }
+        const char esc[6] = {'\\', 'u', kHex[(unit >> 12) & 0xF], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF],
+                             kHex[unit & 0xF]};
+        std::memcpy(p, esc, 6);
+        p += 6;
+      } else {
+        *p++ = static_cast<char>(b);  // a 0xED that starts no surrogate
       }
-      const char esc[6] = {'\\', 'u', kHex[(unit >> 12) & 0xF], kHex[(unit >> 8) & 0xF], kHex[(unit >> 4) & 0xF],
-                           kHex[unit & 0xF]};
-      std::memcpy(p, esc, 6);
-      p += 6;
-      ++i;
-    } else {
-      *p++ = static_cast<char>(b);  // a 0xED that starts no surrogate
-      ++i;
     }
+    // 3. The plain rest of the span.
+    if (done < span) {
+      copy_plain(i + done, i + span);
+      done = span;
+    }
+    i += done;
   }
   return p;
 }
