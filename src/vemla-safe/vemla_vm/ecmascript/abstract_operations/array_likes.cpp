@@ -3,6 +3,7 @@
 #include <array>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/call_with_array_like.h"
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/instance_of.h"
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
@@ -89,7 +90,7 @@ Value cached_function_get(Heap& heap, Value f, PropertyKey key) {
 // its own "prototype" is a data property holding an object. Then InstanceofOperator(V, c) is the
 // walk of V's chain for that object. None when any of this does not hold (the general steps run;
 // nothing here runs script or collects).
-std::optional<Object> plain_instance_prototype(Agent& agent, Value c) {
+std::optional<Object> plain_instance_prototype(Agent& agent, Value c, InstanceofMemo* memo = nullptr) {
   if (!c.is_function() || c.tag() == ValueTag::BoundFunction) return std::nullopt;
   Heap& heap = agent.heap();
   const std::optional<OrdinaryObject> backing = get_backing_object(heap, Object::from_value(c));
@@ -119,6 +120,7 @@ std::optional<Object> plain_instance_prototype(Agent& agent, Value c) {
   // The slot read through the shape (an accessor's slot reads empty).
   const std::optional<Value> value = cache_fast_paths::read_through_shape(heap, *backing, *at);
   if (!value) return std::nullopt;
+  if (memo) memo->entry(c) = InstanceofMemo::Entry{heap.epoch(), c.raw(), backing->id(), heap.object(*backing).shape, *at};
   return Object::try_from_value(*value);
 }
 
@@ -277,6 +279,28 @@ JsResult<bool> instanceof_operator(Agent& agent, Value v, Value target, GcScope&
   if (!c.get(heap).is_function()) return zw::Err(invalid_target(agent, c.get(heap), " is not a function.", gc));
   // 5. Return ? OrdinaryHasInstance(target, V).
   return ordinary_has_instance(agent, c.get(heap), value.get(heap), gc);
+}
+
+JsResult<bool> instanceof_operator(Agent& agent, Value v, Value target, InstanceofMemo& memo, GcScope& gc) {
+  Heap& heap = agent.heap();
+  // The function the memo names, with its backing object in the shape and the object model at
+  // the epoch it was filled at: its "prototype" slot read again, the walk at once.
+  const InstanceofMemo::Entry& e = memo.entry(target);
+  if (e.target == target.raw() && e.target != 0 && e.epoch == heap.epoch() &&
+      heap.object(OrdinaryObject::from_id(e.backing)).shape == e.shape) {
+    const Value p = cache_fast_paths::slot_through_shape(heap, OrdinaryObject::from_id(e.backing), e.offset);
+    if (p.is_object()) {
+      if (!v.is_object()) return false;
+      return prototype_chain_contains(agent, Object::from_value(v), Object::from_value(p), gc);
+    }
+  }
+  if (target.is_object()) {
+    if (const std::optional<Object> proto = plain_instance_prototype(agent, target, &memo)) {
+      if (!v.is_object()) return false;
+      return prototype_chain_contains(agent, Object::from_value(v), *proto, gc);
+    }
+  }
+  return instanceof_operator(agent, v, target, gc);
 }
 
 JsResult<bool> ordinary_has_instance(Agent& agent, Value c, Value o, GcScope& gc) {

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/instance_of.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_prototype.h"
@@ -147,6 +148,9 @@ struct RealmMemo {
   };
   static constexpr uint32_t kPrototypeReads = 16;
   PrototypeRead prototype_reads[kPrototypeReads];
+  // Where the function of the last plain `instanceof` keeps its "prototype" (emptied with the
+  // rest of the memo).
+  operations_on_objects::InstanceofMemo instanceof_memo;
 };
 
 // Fills the memo for the running realm (out of the callers' way: a refill follows a collection
@@ -175,6 +179,7 @@ struct RealmMemo {
       get_backing_object(heap, Object::from_value(intrinsics.get_intrinsic_default_proto(ProtoIntrinsics::Function)));
   memo.function_prototype_backing = function_backing ? function_backing->id() : 0;
   for (RealmMemo::PrototypeRead& r : memo.prototype_reads) r = RealmMemo::PrototypeRead{};
+  memo.instanceof_memo = operations_on_objects::InstanceofMemo{};
   memo.gc_count = heap.gc_count();
   memo.realm = realm;
   return memo;

@@ -1364,7 +1364,8 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         pc = next;
         ip = next;
         if (frame_empty() || !result.is_some()) malformed("InstanceofOperator without its operands");
-        JsResult<bool> r = operations_on_objects::instanceof_operator(agent, stack.back(), result, gc);
+        element_access::realm_memo(agent, realm_memo);
+        JsResult<bool> r = operations_on_objects::instanceof_operator(agent, stack.back(), result, realm_memo.instanceof_memo, gc);
         stack.pop_back();
         result = Value();
         if (!r) { error = r.error(); goto thrown; }
