@@ -82,10 +82,10 @@ std::optional<ShortParse> parse_int_small(uint64_t payload, int32_t radix) {
   return ShortParse{Value::integer(value), at + run};
 }
 
-// A parse's double as a Number: the inline forms in line, else Number::from_f64.
+// A parse's double as a Number: the inline forms in line, else a heap number made at once.
 Value parsed_number(Heap& heap, double x) {
   if (const std::optional<Value> v = Value::try_from_f64(x)) return *v;
-  return Number::from_f64(heap, x).value();
+  return Value::heap(ValueTag::Number, heap.push_number(x).id());
 }
 
 // The parsed number as a value, its scan charged first (a stop wins over the result).

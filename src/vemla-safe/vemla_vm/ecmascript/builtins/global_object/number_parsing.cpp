@@ -127,19 +127,6 @@ std::string_view after_leading_white_space(std::string_view text) {
   return text.substr(i + white_space::leading_white_space_bytes(text.substr(i)));
 }
 
-// Folds one more decimal digit into a significand of at most 15 significant digits (below 2^53,
-// so exact as a double); leading zeros are not significant. A 16th significant digit marks it
-// inexact, and it takes no more.
-struct ShortDecimal {
-  uint64_t m = 0;
-  int significant = 0;
-  void add(char c) {
-    if (m == 0 && c == '0') return;
-    if (++significant <= 15) m = m * 10 + uint64_t(c - '0');
-  }
-  bool exact() const { return significant <= 15; }
-};
-
 }  // namespace
 
 size_t radix_digit_run_len(std::string_view text, int radix) {
@@ -198,24 +185,29 @@ ParsedNumber parse_float_text(std::string_view text) {
     return {t[0] == '-' ? -kInf : kInf, skipped + sign_len + kInfinity.size()};
   }
   // 4. The longest StrDecimalLiteral prefix: sign, digits, "." and digits (one digit at least),
-  // then an exponent only when at least one digit follows its marker and sign. One pass also
-  // gathers the significand and its power of ten.
-  ShortDecimal d;
-  int64_t exponent = 0;
+  // then an exponent only when at least one digit follows its marker and sign. The digit runs are
+  // found first; their significand is read after, only when it is short enough to be exact.
   size_t i = sign_len;
   const size_t integer_start = i;
-  for (; i < t.size() && is_decimal_digit(t[i]); ++i) d.add(t[i]);
-  bool any_digit = i != integer_start;
+  while (i < t.size() && is_decimal_digit(t[i])) ++i;
+  const size_t integer_end = i;
+  size_t fraction_start = i, fraction_end = i;
   if (i < t.size() && t[i] == '.') {
-    size_t j = i + 1;
-    for (; j < t.size() && is_decimal_digit(t[j]); ++j) {
-      d.add(t[j]);
-      if (d.significant <= 15) --exponent;
-    }
-    any_digit = any_digit || j != i + 1;
-    if (any_digit) i = j;
+    fraction_start = fraction_end = i + 1;
+    while (fraction_end < t.size() && is_decimal_digit(t[fraction_end])) ++fraction_end;
   }
-  if (!any_digit) return {kNaN, skipped + i};
+  if (integer_end == integer_start && fraction_end == fraction_start) return {kNaN, skipped + i};
+  i = fraction_end;
+  // The first significant digit (leading zeros of both runs skipped) and the count from it on.
+  size_t first = integer_start;
+  while (first < integer_end && t[first] == '0') ++first;
+  const bool starts_in_fraction = first == integer_end;
+  if (starts_in_fraction) {
+    first = fraction_start;
+    while (first < fraction_end && t[first] == '0') ++first;
+  }
+  const size_t significant = starts_in_fraction ? fraction_end - first : (integer_end - first) + (fraction_end - fraction_start);
+  int64_t exponent = -static_cast<int64_t>(fraction_end - fraction_start);
   if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
     size_t j = i + 1;
     const bool minus = j < t.size() && t[j] == '-';
@@ -232,11 +224,15 @@ ParsedNumber parse_float_text(std::string_view text) {
   // convert exactly with one rounding (an exact integer times or over an exact power of ten).
   std::string_view literal = t.substr(0, i);
   const bool negative = t[0] == '-';
-  if (d.m == 0) return {negative ? -0.0 : 0.0, skipped + i};
-  if (d.exact() && exponent >= -22 && exponent <= 22) {
+  if (significant == 0) return {negative ? -0.0 : 0.0, skipped + i};
+  // At most 15 significant digits are an integer below 2^53, exact as a double.
+  if (significant <= 15 && exponent >= -22 && exponent <= 22) {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const double x = static_cast<double>(d.m);
+    uint64_t m = 0;
+    for (size_t k = first; k < integer_end; ++k) m = m * 10 + uint64_t(t[k] - '0');
+    for (size_t k = starts_in_fraction ? first : fraction_start; k < fraction_end; ++k) m = m * 10 + uint64_t(t[k] - '0');
+    const double x = static_cast<double>(m);
     const double value = exponent < 0 ? x / kPowers[-exponent] : x * kPowers[exponent];
     return {negative ? -value : value, skipped + i};
   }
