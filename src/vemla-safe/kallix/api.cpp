@@ -184,11 +184,68 @@ void append_slots(const Executor<In>& ex, uint32_t start, uint32_t end, std::vec
   }
 }
 
+// The search of a program that is one run of a single-character matcher (Program::whole_run_min):
+// the first maximal run at or after `start` (sticky: the run at `start`) of at least the least
+// length, found without the executor. Charged as an attempt of the executor is: the skipped
+// starts as skipped, then the scanned length and a step per instruction.
+template <class In>
+ExecResult whole_run_search(const Compiled& re, In in, Executor<In>& ex, uint32_t start, bool sticky,
+                            std::vector<uint32_t>* slots) {
+  const Program& prog = re.program;
+  const Insn& body = prog.insns[prog.whole_run_body];
+  const uint8_t* low = prog.whole_run_low.data();
+  const auto takes = [&](uint32_t c) { return c < 256 ? low[c] != 0 : single_char_matches(prog, body, c); };
+  constexpr bool kOneUnit = std::is_same_v<In, AsciiInput> || std::is_same_v<In, Utf16UnitsInput>;
+  ExecResult r;
+  uint32_t p = start;
+  for (;;) {
+    uint32_t q = p;
+    if (!sticky) {
+      if constexpr (kOneUnit) {
+        while (q < in.n && !takes(in.s[q])) ++q;
+      } else {
+        for (uint32_t next = q, c = 0; in.next(next, c) && !takes(c); next = q) q = next;
+      }
+      if (!ex.charge_skip(q - p)) break;
+    }
+    uint32_t e = q;
+    uint64_t length = 0;
+    if constexpr (kOneUnit) {
+      while (e < in.n && takes(in.s[e])) ++e;
+      length = e - q;
+    } else {
+      for (uint32_t next = e, c = 0; in.next(next, c) && takes(c); next = e) {
+        e = next;
+        ++length;
+      }
+    }
+    if (!ex.meter().charge(uint64_t{e - q} + prog.insns.size() - prog.whole_run_body + 1, 0)) break;
+    if (length >= prog.whole_run_min) {
+      r.kind = ExecResult::Kind::Matched;
+      if (slots) {
+        slots->push_back(q);
+        slots->push_back(e);
+      } else {
+        r.match = build_match(re, ex, q, e);
+      }
+      return r;
+    }
+    if (sticky || e >= in.n) break;
+    p = e;
+  }
+  if (ex.meter().stopped()) {
+    r.kind = ExecResult::Kind::Stopped;
+    r.stop = *ex.meter().stopped();
+  }
+  return r;
+}
+
 // One match call on a prepared executor over `in` (start <= in.n); a match becomes `r.match`, or
 // its positions are appended to `slots` when given.
 template <class In>
 ExecResult search(const Compiled& re, In in, Executor<In>& ex, size_t start, bool sticky,
                   std::vector<uint32_t>* slots) {
+  if (re.program.whole_run_min != 0) return whole_run_search(re, in, ex, static_cast<uint32_t>(start), sticky, slots);
   ExecResult r;
   uint32_t p = static_cast<uint32_t>(start), end = 0;
   bool matched = false;

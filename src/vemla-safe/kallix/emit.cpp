@@ -360,6 +360,29 @@ void mark_possessive_runs(Program& p) {
   }
 }
 
+// Marks a program that is k copies of one single-character matcher, then a greedy unbounded run
+// of it, then the end (/x+/ is emitted as x, x*): a match is a maximal run of the matcher, and the
+// leftmost one of at least k + the run's minimum characters is the leftmost match.
+void mark_whole_run(Program& p) {
+  const std::vector<Insn>& in = p.insns;
+  if (in.size() < 3 || in.back().op != Op::Goal) return;
+  const size_t run = in.size() - 3;
+  if (in[run].op != Op::Loop1CharBody) return;
+  const RunFields& f = p.runs[in[run].a];
+  const Insn& body = in[run + 1];
+  if (!f.greedy || f.max_iters != UINT64_MAX || !is_single_char_op(body.op)) return;
+  for (size_t k = 0; k < run; ++k) {
+    if (!is_single_char_op(in[k].op) || !same_matcher(p, in[k], body)) return;
+  }
+  const uint64_t least = f.min_iters + run;
+  if (least == 0 || least < f.min_iters) return;
+  p.whole_run_min = least;
+  p.whole_run_body = static_cast<uint32_t>(run + 1);
+  for (uint32_t c = 0; c < 256; ++c) {
+    p.whole_run_low[c] = single_char_matches(p, body, c) ? 1 : 0;
+  }
+}
+
 }  // namespace
 
 namespace emit {
@@ -404,6 +427,7 @@ bool emit(const ir::Regex& tree, Flags flags, Program& out, Emitted& info, Compi
     out.leading_run_pc = static_cast<uint32_t>(at + 1);
   }
   mark_possessive_runs(out);
+  mark_whole_run(out);
   return !budget || budget->charge_memory(static_cast<int64_t>(out.byte_size()));
 }
 

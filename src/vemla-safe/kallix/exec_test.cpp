@@ -524,5 +524,74 @@ TEST(KallixExec, ReplaceFindEscape) {
   EXPECT_EQ(Flags::from_byte(0).text(), "");
 }
 
+
+TEST(KallixExec, WholeRunSearchAgreesWithTheExecutor) {
+  // A program that is one greedy unbounded run of a single-character matcher is searched without
+  // the executor; behind a lookahead that always holds, the same pattern runs on the executor.
+  // Both answer alike from every start, sticky or not, on one-byte, UTF-16 and paired input.
+  struct Case {
+    const char* pattern;
+    uint8_t flags;
+    uint64_t least;  // 0: not a whole run
+  };
+  const Case cases[] = {
+      {"\\s+", 0, 1},       {"[ .]+", 0, 1},     {"a+", 0x02, 1},        {"\\s{2,}", 0, 2},  {"[^a-z]+", 0, 1},
+      {"[^x]+", 0x10, 1},   {"\\S{3,}", 0, 3},   {"[\\u00e9 ]+", 0, 1},   {".+", 0x08, 1},    {"(\\s+)", 0, 0},
+      {"\\s+?", 0, 0},      {"\\s{1,3}", 0, 0},  {"\\s+x", 0, 0},        {"x\\s+", 0, 0},    {"^\\s+", 0, 0},
+      {"\\s*", 0, 0},       {"a\\s+", 0, 0},
+  };
+  const char* const pieces[] = {"a", "x", "A", " ", " ", ".", "-", "\xC3\xA9", "\xF0\x9F\x98\x80", "\xED\xA0\x80"};
+  uint32_t seed = 4242;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (const Case& c : cases) {
+    const Regex run = compile(c.pattern, c.flags);
+    EXPECT_EQ(run.program().whole_run_min, c.least) << c.pattern;
+    const Regex every = compile(std::string("(?=[^]?)") + c.pattern, c.flags);
+    EXPECT_EQ(every.program().whole_run_min, 0u) << c.pattern;
+    for (int round = 0; round < 40; ++round) {
+      std::string ascii, mixed;
+      const size_t length = next() % 24;
+      for (size_t i = 0; i < length; ++i) {
+        const size_t k = next() % (sizeof pieces / sizeof pieces[0]);
+        if (k < 7) ascii += pieces[k];
+        mixed += pieces[k];
+      }
+      for (size_t start = 0; start <= ascii.size(); ++start) {
+        for (bool sticky : {false, true}) {
+          EXPECT_EQ(show(exec8(run, ascii, start, sticky)), show(exec8(every, ascii, start, sticky)))
+              << c.pattern << " on " << ascii << " from " << start;
+        }
+      }
+      for (size_t start = 0; start <= utf16(mixed).size(); ++start) {
+        for (bool sticky : {false, true}) {
+          EXPECT_EQ(show(exec16(run, mixed, start, sticky)), show(exec16(every, mixed, start, sticky)))
+              << c.pattern << " on " << mixed << " from " << start;
+        }
+      }
+    }
+  }
+}
+
+TEST(KallixExec, WholeRunSearchKeepsTheBudget) {
+  // A long skip and a long run are charged as the executor charges them: a small step budget
+  // stops both, and a poll that asks to stop ends the search of a long skip and of a long run.
+  std::string spaces(1000000, ' '), letters(1000000, 'a');
+  ExecBudget few = ExecBudget::script_default();
+  few.max_steps = 1000;
+  EXPECT_EQ(show(exec8(compile("\\s+"), letters + " ", 0, false, few)), "stop:StepLimit");
+  EXPECT_EQ(show(exec8(compile("\\s+"), spaces, 0, false, few)), "stop:StepLimit");
+  for (const std::string& subject : {"b" + letters, letters + "b" + letters}) {
+    int polls = 0;
+    ExecBudget polled = ExecBudget::script_default();
+    polled.poll = [&] { return ++polls > 0; };
+    EXPECT_EQ(show(exec8(compile("a+"), subject, 1, false, polled)), "stop:Interrupted");
+    EXPECT_EQ(show(exec8(compile("(?=[^]?)a+"), subject, 1, false, polled)), "stop:Interrupted");
+  }
+  EXPECT_EQ(show(exec8(compile("a+"), "b" + letters)), "1..1000001");
+}
+
 }  // namespace
 }  // namespace kallix

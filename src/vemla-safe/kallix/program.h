@@ -5,6 +5,7 @@
 // tables that the instruction indexes. A program is immutable once emitted and shared read-only
 // by every match of its `Regex`.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -219,6 +220,14 @@ struct Program {
   // starts worth an attempt when the start hint admits many first characters.
   uint32_t offset_char = 0;
   uint32_t offset_char_at = 0;
+  // The whole program is one greedy unbounded run of a single-character matcher, at least
+  // `whole_run_min` characters long (/\s+/, /[ .]{2,}/: no groups, nothing before or after);
+  // 0: it is not. A search then finds the first maximal run of the matcher that is long enough,
+  // without the executor. `whole_run_body` is the matcher's index; `whole_run_low[c]` is 1 when
+  // the matcher takes the character c below 256.
+  uint64_t whole_run_min = 0;
+  uint32_t whole_run_body = 0;
+  std::array<uint8_t, 256> whole_run_low{};
 
   size_t byte_size() const;
   // One line per instruction: index, name and fields.

@@ -31,15 +31,16 @@ std::optional<uint64_t> SubjectPieces::byte_of(const Heap& heap, uint64_t u) {
     at_byte_ = *b;
     return b;
   }
+  // Byte length of a code point by the top four bits of its lead byte (the heap's text is well
+  // formed WTF-8); a four-byte one is a surrogate pair, two units.
+  static constexpr uint8_t kLength[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 3, 4};
   uint64_t unit = at_unit_, byte = at_byte_;
   while (unit < u) {
-    const uint8_t lead = static_cast<uint8_t>(bytes_[byte]);
-    const uint64_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    const uint64_t width = length == 4 ? 2 : 1;
-    if (unit + width > u) return std::nullopt;  // inside a surrogate pair
-    unit += width;
+    const uint64_t length = kLength[static_cast<uint8_t>(bytes_[byte]) >> 4];
+    unit += 1 + (length >> 2);
     byte += length;
   }
+  if (unit != u) return std::nullopt;  // u is the trail unit of the pair stepped over
   at_unit_ = unit;
   at_byte_ = byte;
   return byte;
