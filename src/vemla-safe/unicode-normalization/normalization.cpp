@@ -14,16 +14,6 @@ namespace {
 constexpr uint32_t kSBase = 0xAC00, kLBase = 0x1100, kVBase = 0x1161, kTBase = 0x11A7;
 constexpr uint32_t kLCount = 19, kVCount = 21, kTCount = 28, kNCount = kVCount * kTCount, kSCount = kLCount * kNCount;
 
-std::optional<std::span<const uint32_t>> lookup(const uint32_t* keys, const uint16_t* offsets, const uint32_t* pool,
-                                                size_t count, uint32_t cp) {
-  if (cp > 0x10FFFF) return std::nullopt;
-  const uint32_t* end = keys + count;
-  const uint32_t* it = std::lower_bound(keys, end, cp << 8);
-  if (it == end || (*it >> 8) != cp) return std::nullopt;
-  size_t i = static_cast<size_t>(it - keys);
-  return std::span<const uint32_t>(pool + offsets[i], *it & 0xFF);
-}
-
 // Decodes one code point of WTF-8: a lone surrogate passes through as itself, and each byte of
 // an ill-formed sequence gives one U+FFFD.
 uint32_t next_code_point(std::string_view s, size_t* pos) {
@@ -36,11 +26,6 @@ uint32_t next_code_point(std::string_view s, size_t* pos) {
 
 }  // namespace
 
-uint8_t canonical_combining_class(uint32_t cp) {
-  if (cp > 0x10FFFF) return 0;
-  return ut::kCombiningClass_stage2[ut::kCombiningClass_stage1[cp >> 8] * 256 + (cp & 0xFF)];
-}
-
 namespace {
 
 constexpr uint8_t kHasCanonical = 16, kHasCompatibility = 32;
@@ -52,20 +37,55 @@ uint8_t flags(uint32_t cp) {
 
 }  // namespace
 
-QuickCheck composed_quick_check(uint32_t cp, bool compatibility) {
-  const uint8_t v = flags(cp);
-  return static_cast<QuickCheck>((compatibility ? v >> 2 : v) & 3);
+namespace {
+
+// Where each code point's entry lies in a sorted sequence map: blocks of 256 code points, each
+// entry the key's index + 1 (0: none), with every empty block sharing block 0. Made from the
+// generated keys on first use, it replaces the binary search over them.
+class MapIndex {
+ public:
+  MapIndex(const uint32_t* keys, size_t count) : blocks_(256, 0) {
+    for (size_t i = 0; i < count; ++i) {
+      const uint32_t cp = keys[i] >> 8;
+      uint16_t& block = stage1_[cp >> 8];
+      if (block == 0) {
+        block = static_cast<uint16_t>(blocks_.size() / 256);
+        blocks_.resize(blocks_.size() + 256, 0);
+      }
+      blocks_[size_t{block} * 256 + (cp & 0xFF)] = static_cast<uint16_t>(i + 1);
+    }
+  }
+  // The key's index, or -1.
+  int32_t find(uint32_t cp) const {
+    if (cp > 0x10FFFF) return -1;
+    return static_cast<int32_t>(blocks_[size_t{stage1_[cp >> 8]} * 256 + (cp & 0xFF)]) - 1;
+  }
+
+ private:
+  uint16_t stage1_[0x110000 / 256] = {};
+  std::vector<uint16_t> blocks_;
+};
+
+std::optional<std::span<const uint32_t>> indexed(const MapIndex& index, const uint32_t* keys, const uint16_t* offsets,
+                                                 const uint32_t* pool, uint32_t cp) {
+  const int32_t i = index.find(cp);
+  if (i < 0) return std::nullopt;
+  return std::span<const uint32_t>(pool + offsets[i], keys[i] & 0xFF);
 }
+
+}  // namespace
 
 std::optional<std::span<const uint32_t>> canonical_fully_decomposed(uint32_t cp) {
   if (!(flags(cp) & kHasCanonical)) return std::nullopt;
-  return lookup(ut::kCanonical_keys, ut::kCanonical_offsets, ut::kCanonical_pool, ut::kCanonical_count, cp);
+  static_assert(sizeof(ut::kCanonical_offsets[0]) == 2, "a map holds fewer than 65,535 keys");
+  static const MapIndex index(ut::kCanonical_keys, ut::kCanonical_count);
+  return indexed(index, ut::kCanonical_keys, ut::kCanonical_offsets, ut::kCanonical_pool, cp);
 }
 
 std::optional<std::span<const uint32_t>> compatibility_fully_decomposed(uint32_t cp) {
   if (!(flags(cp) & kHasCompatibility)) return std::nullopt;
-  return lookup(ut::kCompatibility_keys, ut::kCompatibility_offsets, ut::kCompatibility_pool,
-                ut::kCompatibility_count, cp);
+  static const MapIndex index(ut::kCompatibility_keys, ut::kCompatibility_count);
+  return indexed(index, ut::kCompatibility_keys, ut::kCompatibility_offsets, ut::kCompatibility_pool, cp);
 }
 
 std::optional<uint32_t> compose(uint32_t a, uint32_t b) {

@@ -10,9 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "vemla-safe/unicode-normalization/unicode_tables.h"
+
 namespace vemla::unicode_normalization {
 
-uint8_t canonical_combining_class(uint32_t cp);
+inline uint8_t canonical_combining_class(uint32_t cp) {
+  if (cp > 0x10FFFF) return 0;
+  return unicode_tables::kCombiningClass_stage2[unicode_tables::kCombiningClass_stage1[cp >> 8] * 256 + (cp & 0xFF)];
+}
 // The full decomposition, or nullopt when the code point has none (Hangul syllables excluded).
 std::optional<std::span<const uint32_t>> canonical_fully_decomposed(uint32_t cp);
 // The full compatibility decomposition when it differs from the canonical one, else nullopt.
@@ -24,7 +29,12 @@ std::optional<uint32_t> compose(uint32_t a, uint32_t b);
 // it never changes in that form whatever surrounds it (given canonical order), Maybe when it may
 // compose with what precedes it, No when it never stays.
 enum class QuickCheck : uint8_t { Yes, Maybe, No };
-QuickCheck composed_quick_check(uint32_t cp, bool compatibility);
+inline QuickCheck composed_quick_check(uint32_t cp, bool compatibility) {
+  if (cp > 0x10FFFF) return QuickCheck::Yes;
+  const uint8_t v =
+      unicode_tables::kNormalizationFlags_stage2[unicode_tables::kNormalizationFlags_stage1[cp >> 8] * 256 + (cp & 0xFF)];
+  return static_cast<QuickCheck>((compatibility ? v >> 2 : v) & 3);
+}
 
 enum class DecompositionKind : uint8_t { Canonical, Compatibility };
 

@@ -22,3 +22,15 @@ forms.forEach(function (f) {
   for (var i = 0; i < r.length; i++) h = (h * 31 + r.charCodeAt(i)) | 0;
   print(f, r.length, h, r === big, r.normalize(f) === r);
 });
+// Non-ASCII runs around the 64 code points that a short run is normalized in at once: runs of 60
+// to 68 code points once decomposed (marks out of order, expansions of 18 by NFKD, astral and
+// lone surrogates, Hangul that decomposes into three), each just short of, at and past that size.
+var units = ["\u00e9", "\u0323\u0301", "\u1e0b\u0323", "\uac01", "\ufdfa", "\ud83d\ude00", "\ud800", "\u0f73", "\u3300"];
+units.forEach(function (u) {
+  for (var n = 1; n <= 70; n += (n < 12 ? 1 : n < 58 ? 12 : 1)) {
+    var run = "";
+    for (var k = 0; k < n; k++) run += u;
+    var text = "a" + run + "b" + run + "\u0301";
+    print(n, codes(u), forms.map(function (f) { var r = text.normalize(f); return r.length + ":" + codes(r.slice(0, 12)) + ":" + codes(r.slice(-8)); }).join(" | "));
+  }
+});

@@ -4,6 +4,8 @@
 // costs one pass and no allocation.
 #include "vemla-safe/vemla_vm/ecmascript/builtins/text_processing/string_objects/string_normalize.h"
 
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "vemla-safe/unicode-normalization/normalization.h"
@@ -16,6 +18,22 @@ namespace vemla::string_normalize {
 namespace {
 
 namespace un = unicode_normalization;
+
+// The code point whose sequence starts at p, a byte of 0x80 or above, in the heap's well formed
+// WTF-8; `length` receives its byte count.
+inline uint32_t decode_non_ascii(const uint8_t* p, size_t* length) {
+  const uint32_t b = p[0];
+  if (b < 0xE0) {
+    *length = 2;
+    return ((b & 0x1F) << 6) | (p[1] & 0x3Fu);
+  }
+  if (b < 0xF0) {
+    *length = 3;
+    return ((b & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+  }
+  *length = 4;
+  return ((b & 0x07) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
+}
 
 // The output of a normalization compared with its input: stays a position in the input while the
 // two agree, and becomes a copy of the agreed prefix plus the rest once they differ.
@@ -38,6 +56,7 @@ class ComparingOutput {
     return out_.push(c);
   }
   JsResult<void> step() { return out_.step(); }
+  JsResult<void> steps(uint64_t n) { return out_.steps(n); }
   // Hands out the input's own bytes [from, to), an ASCII run (in every form its own normal form),
   // counted as that many input code points.
   JsResult<void> keep_ascii(size_t from, size_t to) {
@@ -57,6 +76,17 @@ class ComparingOutput {
       if (!r) return r;
     }
     return out_.push_bytes(input_.substr(from, to - from), units);
+  }
+
+  // Hands out `bytes` (`units` UTF-16 units, their steps already taken) as the normal form of the
+  // input's bytes [from, to): kept as the input's own when the two agree.
+  JsResult<void> put(size_t from, size_t to, std::string_view bytes, uint64_t units) {
+    if (bytes == input_.substr(from, to - from)) return keep(from, to, units);
+    if (!diverged_) {
+      auto r = diverge();
+      if (!r) return r;
+    }
+    return out_.push_bytes(bytes, units);
   }
 
   // None when the output equals the input.
@@ -85,9 +115,10 @@ class ComparingOutput {
 
 // Canonical composition over the decomposed stream: a starter that later code points may still
 // compose with, and the code points waiting behind it with the class of the last one.
+template <class Out>
 class Composer {
  public:
-  explicit Composer(ComparingOutput& out) : out_(out) {}
+  explicit Composer(Out& out) : out_(out) {}
 
   JsResult<void> push(uint32_t ch) {
     const uint8_t k = un::canonical_combining_class(ch);
@@ -149,7 +180,7 @@ class Composer {
   }
 
  private:
-  ComparingOutput& out_;
+  Out& out_;
   // kNoStarter: none.
   static constexpr uint32_t kNoStarter = UINT32_MAX;
   uint32_t starter_ = kNoStarter;
@@ -183,7 +214,7 @@ JsResult<bool> passes_quick_check(std::string_view text, Form form, Step step) {
       continue;
     }
     size_t l;
-    const uint32_t c = wtf8::decode(p + o, &l);
+    const uint32_t c = decode_non_ascii(p + o, &l);
     o += l;
     if (composed) {
       if (un::composed_quick_check(c, compatibility) != un::QuickCheck::Yes) return false;
@@ -202,6 +233,103 @@ JsResult<bool> passes_quick_check(std::string_view text, Form form, Step step) {
 
 namespace {
 
+// A short piece's code points with their combining classes, in a fixed buffer.
+struct ShortPiece {
+  static constexpr size_t kRoom = 64;
+  uint32_t cps[kRoom];
+  uint8_t classes[kRoom];
+  size_t n = 0;
+
+  bool add(uint32_t c) {
+    if (n == kRoom) return false;
+    cps[n] = c;
+    classes[n] = un::canonical_combining_class(c);
+    ++n;
+    return true;
+  }
+  // Composition's output: never longer than its input, so it may share the room.
+  JsResult<void> emit(uint32_t c) {
+    cps[n++] = c;
+    return zw::Ok();
+  }
+};
+
+// The full (canonical or compatibility) decomposition of a piece in canonical order; false when
+// it does not fit the buffer.
+bool decompose_short_piece(std::string_view piece, bool compatibility, ShortPiece& f) {
+  constexpr uint32_t kSBase = 0xAC00, kLBase = 0x1100, kVBase = 0x1161, kTBase = 0x11A7;
+  constexpr uint32_t kTCount = 28, kNCount = 21 * kTCount, kSCount = 19 * kNCount;
+  const auto* p = reinterpret_cast<const uint8_t*>(piece.data());
+  for (size_t o = 0; o < piece.size();) {
+    uint32_t c = p[o];
+    if (c < 0x80) {
+      ++o;
+      if (!f.add(c)) return false;
+      continue;
+    }
+    size_t l;
+    c = decode_non_ascii(p + o, &l);
+    o += l;
+    if (c >= kSBase && c < kSBase + kSCount) {
+      const uint32_t s = c - kSBase;
+      if (!f.add(kLBase + s / kNCount) || !f.add(kVBase + (s % kNCount) / kTCount)) return false;
+      if (s % kTCount != 0 && !f.add(kTBase + s % kTCount)) return false;
+      continue;
+    }
+    std::optional<std::span<const uint32_t>> d;
+    if (compatibility) d = un::compatibility_fully_decomposed(c);
+    if (!d) d = un::canonical_fully_decomposed(c);
+    if (!d) {
+      if (!f.add(c)) return false;
+      continue;
+    }
+    for (uint32_t x : *d) {
+      if (!f.add(x)) return false;
+    }
+  }
+  // Canonical ordering: each non-starter moves back past the non-starters of a higher class
+  // (stable, and never past a starter).
+  for (size_t i = 1; i < f.n; ++i) {
+    const uint8_t k = f.classes[i];
+    if (k == 0) continue;
+    const uint32_t c = f.cps[i];
+    size_t j = i;
+    for (; j > 0 && f.classes[j - 1] > k; --j) {
+      f.cps[j] = f.cps[j - 1];
+      f.classes[j] = f.classes[j - 1];
+    }
+    f.cps[j] = c;
+    f.classes[j] = k;
+  }
+  return true;
+}
+
+// A piece of at most ShortPiece::kRoom code points once decomposed, normalized in a fixed buffer
+// and handed out whole; false (nothing handed out) when it does not fit.
+JsResult<bool> normalize_short_piece(ComparingOutput& out, std::string_view text, size_t from, size_t to, Form form) {
+  const bool compatibility = form == Form::NFKC || form == Form::NFKD;
+  ShortPiece f;
+  if (!decompose_short_piece(text.substr(from, to - from), compatibility, f)) return false;
+  if (auto r = out.steps(f.n); !r) return zw::Err(r.error());
+  if (form == Form::NFC || form == Form::NFKC) {
+    const size_t n = f.n;
+    f.n = 0;
+    Composer<ShortPiece> composer(f);
+    // Writing into the buffer never fails.
+    for (size_t i = 0; i < n; ++i) (void)composer.push(f.cps[i]);
+    (void)composer.flush();
+  }
+  char bytes[ShortPiece::kRoom * 4];
+  size_t length = 0;
+  uint64_t units = 0;
+  for (size_t i = 0; i < f.n; ++i) {
+    length += wtf8::encode(f.cps[i], reinterpret_cast<uint8_t*>(bytes) + length);
+    units += f.cps[i] >= 0x10000 ? 2 : 1;
+  }
+  if (auto r = out.put(from, to, std::string_view(bytes, length), units); !r) return zw::Err(r.error());
+  return true;
+}
+
 // One piece of the text through the decomposition iterator (and composition for NFC and NFKC);
 // the piece ends where the next one begins with a starter that nothing crosses.
 JsResult<void> normalize_piece(ComparingOutput& out, std::string_view piece, Form form) {
@@ -215,7 +343,7 @@ JsResult<void> normalize_piece(ComparingOutput& out, std::string_view piece, For
     }
     return zw::Ok();
   }
-  Composer composer(out);
+  Composer<ComparingOutput> composer(out);
   while (std::optional<uint32_t> c = it.decompose_next()) {
     auto r = out.step();
     if (r) r = composer.push(*c);
@@ -259,8 +387,15 @@ JsResult<std::optional<Wtf8Buf>> normalize_to_form(Agent& agent, std::string_vie
     const std::string_view p = text.substr(piece, end - piece);
     JsResult<bool> kept = passes_quick_check(p, form, [&out] { return out.step(); });
     if (!kept) return zw::Err(kept.error());
-    auto r = *kept ? out.keep(piece, end, wtf8::utf16_count(p)) : normalize_piece(out, p, form);
-    if (!r) return zw::Err(r.error());
+    if (*kept) {
+      if (auto r = out.keep(piece, end, wtf8::utf16_count(p)); !r) return zw::Err(r.error());
+    } else {
+      JsResult<bool> short_done = normalize_short_piece(out, text, piece, end, form);
+      if (!short_done) return zw::Err(short_done.error());
+      if (!*short_done) {
+        if (auto r = normalize_piece(out, p, form); !r) return zw::Err(r.error());
+      }
+    }
     pos = end;
   }
   return out.finish();
