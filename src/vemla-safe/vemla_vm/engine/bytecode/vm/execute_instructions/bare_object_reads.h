@@ -121,13 +121,13 @@ inline Value property(Agent& agent, Value base, PropertyKey key, PropertyLookupC
   return g.next || g.getter ? Value() : g.value;
 }
 
-// Whether `base` is a Map, Set, Date, DataView, RegExp, Array or a built-in, bound or script
-// function: the kinds collection_property answers.
+// Whether `base` is a Map, Set, Date, DataView, RegExp, Array, a built-in, bound or script
+// function or a primitive wrapper: the kinds collection_property answers.
 inline bool is_collection_kind(Value base) {
   const ValueTag t = base.tag();
   return t == ValueTag::Map || t == ValueTag::Set || t == ValueTag::Date || t == ValueTag::DataView ||
          t == ValueTag::RegExp || t == ValueTag::Array || t == ValueTag::BuiltinFunction ||
-         t == ValueTag::BoundFunction || t == ValueTag::ECMAScriptFunction;
+         t == ValueTag::BoundFunction || t == ValueTag::ECMAScriptFunction || t == ValueTag::PrimitiveObject;
 }
 
 // Fills `memo` from the key's cache for ordinary object `prototype` (record `p`) and answers the
@@ -211,9 +211,11 @@ inline Value function_property(Agent& agent, element_access::RealmMemo& memo, Ob
   return prototype_property(heap, memo, prototype, cache);
 }
 
-// Property `key` of a Map, Set, Date, DataView, RegExp or Array without a backing object (`m.get`,
-// `s.add`, `d.getTime`, `v.getUint32`, `re.test`, `a.push`; a RegExp's own "lastIndex" is its
-// record's, an Array's "length" its element count, its index keys its elements'):
+// Property `key` of a Map, Set, Date, DataView, RegExp, Array or String wrapper without a backing
+// object (`m.get`, `s.add`, `d.getTime`, `v.getUint32`, `re.test`, `a.push`, `w.charAt`; a
+// RegExp's own "lastIndex" is its record's, an Array's "length" its element count, its index
+// keys its elements', a String wrapper's "length" its string's, with or without a backing
+// object), or of a function (function_property):
 // read from the running realm's prototype of its kind, held by the realm memo, through the key's
 // cache (and the memo's recent reads); the empty word for any other base or when the cache has no
 // answer (property() and the general [[Get]] then answer). The prototype is the kind's default, as
@@ -260,6 +262,20 @@ inline Value collection_property(Agent& agent, element_access::RealmMemo& memo, 
     case ValueTag::BuiltinFunction:
     case ValueTag::BoundFunction:
     case ValueTag::ECMAScriptFunction: return function_property(agent, memo, Object::from_value(base), key, cache);
+    case ValueTag::PrimitiveObject: {
+      // A String wrapper: "length" is its string's (a non-configurable own property); without a
+      // backing object a name is read from %String.prototype%, its default prototype. Other
+      // wrappers and index keys take the general read.
+      const size_t index = heap.record_index(PrimitiveObject::from_id(base.heap_id()), k.primitive_objects.size(), "PrimitiveObject");
+      const PrimitiveObjectRecord& r = k.primitive_objects[index];
+      const std::optional<String> s = String::try_from(r.primitive);
+      if (!s) return Value();
+      if (key.raw() == kLengthKey.raw()) return Value::integer(static_cast<int64_t>(s->utf16_len(heap)));
+      if (key.is_integer()) return Value();
+      backing = r.backing;
+      prototype = element_access::realm_memo(agent, memo).string_prototype_backing;
+      break;
+    }
     default: return Value();
   }
   if (backing != 0 || prototype == 0) return Value();

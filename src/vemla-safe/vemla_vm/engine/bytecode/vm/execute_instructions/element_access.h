@@ -80,6 +80,15 @@ namespace vemla::bytecode::element_access {
     if (static_cast<uint64_t>(index) < s.utf16_len(heap))
       return string_prototype::char_at_direct(heap, s, index).value();
   }
+  // A String wrapper's index below its length is its string's code unit (a non-configurable own
+  // property that no other own property can shadow).
+  if (base.tag() == ValueTag::PrimitiveObject && index >= 0) {
+    const Heap& heap = agent.heap();
+    const std::vector<PrimitiveObjectRecord>& v = heap.kinds().primitive_objects;
+    const Value primitive = v[heap.record_index(PrimitiveObject::from_id(base.heap_id()), v.size(), "PrimitiveObject")].primitive;
+    if (const std::optional<String> s = String::try_from(primitive); s && static_cast<uint64_t>(index) < s->utf16_len(heap))
+      return string_prototype::char_at_direct(heap, *s, index).value();
+  }
   return Value();
 }
 
