@@ -153,6 +153,7 @@ class Walk {
             if (const ElementDescriptorMap* map = heap_.accessors(o)) {
               for (auto& entry : map->entries()) entry.second.for_each_function([&](Value f) { value(f); });
             }
+            if (std::optional<Value> f = heap_.listed_accessor(o)) value(*f);
           }
           break;
         case ValueTag::WeakMap:

@@ -364,7 +364,8 @@ class Heap {
     return !shape_attributes_[check(object(o).shape_handle(), shape_attributes_.size(), "ObjectShape")].empty();
   }
   // The attributes of the property at `offset` of `o`: none for a plain data property; an
-  // accessor's descriptor carries its functions (from the object's accessor map).
+  // accessor's descriptor carries its functions (from the object's accessor map, else its
+  // listed function).
   std::optional<ElementDescriptor> property_attributes(OrdinaryObject o, uint32_t offset) const;
   const std::vector<ShapeTransition>& shape_transitions(ObjectShape h) const {
     return shape_transitions_[check(h, shape_transitions_.size(), "ObjectShape")];
@@ -440,6 +441,14 @@ class Heap {
   zw::Result<ElementDescriptorMap*, AllocationFailure> accessors_entry(OrdinaryObject o);
   void drop_accessors(OrdinaryObject o) { accessors_.erase(o.id()); }
   size_t accessor_map_count() const { return accessors_.size(); }
+  // Objects made in great numbers with one accessor whose getter and setter are one function
+  // (the arguments object's "callee") list that function here instead of a map entry: the
+  // object's one accessor offset without a map entry answers get = set = the function. The list
+  // is in object order (new objects take the highest id and collections keep the order), so
+  // adding the newest object is an append and finding one a binary search.
+  zw::Result<void, AllocationFailure> add_listed_accessor(OrdinaryObject o, Value function);
+  std::optional<Value> listed_accessor(OrdinaryObject o) const;
+  size_t listed_accessor_count() const { return listed_accessors_.size(); }
 
   // The key-to-offset index of the key arrays of large shapes; emptied by every collection.
   KeyOffsetIndex& key_index() { return key_index_; }
@@ -587,6 +596,11 @@ class Heap {
   std::vector<std::vector<uint8_t>> shape_attributes_;           // beside shapes_, one per shape
   std::unordered_map<uint64_t, uint32_t> prototype_roots_;       // prototype word -> root shape
   std::unordered_map<uint32_t, ElementDescriptorMap> accessors_;  // object id -> its accessors
+  struct ListedAccessor {
+    uint32_t object = 0;
+    Value function;
+  };
+  std::vector<ListedAccessor> listed_accessors_;  // by object id
   KeyOffsetIndex key_index_;
   LookupCaches caches_;
   mutable ShapeMemos shape_memos_;

@@ -89,6 +89,9 @@ class Collector {
       }
       q.push(GcKind::ObjectShape, 1);
       mark_roots(q);
+      // Listed accessor functions are built-in functions: kept for one more collection after
+      // their object died rather than traced per object.
+      for (Heap::ListedAccessor& e : heap_.listed_accessors_) mark_values(e.function, q);
       if (heap_.external_) heap_.external_->mark_roots(q);
       // A key's lookup cache lives as long as the heap, and so does its key.
       for (const auto& [key, cache] : heap_.caches_.by_key) mark_key(key, q);
@@ -186,6 +189,7 @@ class Collector {
              if (has_storage(cap)) r.values = lists[values_kind(cap)].shift_index(r.values);
            });
            sweep_accessors(h, lists);
+           sweep_listed_accessors(h, lists);
            sweep_lookup_caches(h, lists);
          }},
         {GcKind::String, [](const Heap& h) -> uint64_t { return h.strings_.size(); }, nullptr, &sweep_strings},
@@ -260,6 +264,18 @@ class Collector {
       kept.emplace(id, std::move(map));
     }
     h.accessors_.swap(kept);
+  }
+
+  // Listed accessors go with their objects, in place: compaction keeps the objects' order.
+  static void sweep_listed_accessors(Heap& h, const CompactionLists& lists) {
+    size_t kept = 0;
+    for (Heap::ListedAccessor& e : h.listed_accessors_) {
+      const uint32_t id = lists[GcKind::Object].shift_weak_index(e.object);
+      if (id == 0) continue;
+      sweep_values(e.function, lists);
+      h.listed_accessors_[kept++] = Heap::ListedAccessor{id, e.function};
+    }
+    h.listed_accessors_.resize(kept);
   }
 
   // Lookup caches hold their entries' shapes and holders weakly: an entry whose shape or holder

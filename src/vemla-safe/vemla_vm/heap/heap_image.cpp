@@ -73,7 +73,8 @@ bool Heap::holds_only_initial_records() const {
   }
   if (!numbers_.empty() || !bigints_.empty() || !objects_.empty() || !weak_maps_.empty() || !weak_refs_.empty()) return false;
   if (heap_bytes_ != 0 || string_bytes_ != 0 || out_of_line_bytes_ != 0 || gc_count_ != 0 || epoch_ != 0) return false;
-  if (!shape_transitions_[0].empty() || !shape_attributes_[0].empty() || !prototype_roots_.empty() || !accessors_.empty()) {
+  if (!shape_transitions_[0].empty() || !shape_attributes_[0].empty() || !prototype_roots_.empty() || !accessors_.empty() ||
+      !listed_accessors_.empty()) {
     return false;
   }
   if (!caches_.records.empty() || !caches_.by_key.empty()) return false;
@@ -108,6 +109,7 @@ bool Heap::copy_records_from(const Heap& image) {
     shape_attributes_ = image.shape_attributes_;
     prototype_roots_ = image.prototype_roots_;
     accessors_ = image.accessors_;
+    listed_accessors_ = image.listed_accessors_;
     caches_ = image.caches_;
     symbols_ = image.symbols_;
     objects_ = image.objects_;

@@ -3,6 +3,7 @@
 
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vemla {
@@ -127,8 +128,42 @@ std::optional<ElementDescriptor> Heap::property_attributes(OrdinaryObject o, uin
   if (!ElementDescriptor::kind_has_functions(kind)) return ElementDescriptor::of_kind(kind);
   const ElementDescriptorMap* map = accessors(o);
   const ElementDescriptor* d = map ? map->get(offset) : nullptr;
+  if (!d && ElementDescriptor::of_kind(kind).group() == ElementDescriptorGroup::GetterSetter) {
+    if (std::optional<Value> f = listed_accessor(o)) {
+      const ElementDescriptor& k = ElementDescriptor::of_kind(kind);
+      return ElementDescriptor::make(ElementDescriptorGroup::GetterSetter, k.enumerable(), k.configurable(), *f, *f);
+    }
+  }
   if (!d || d->group() != ElementDescriptor::of_kind(kind).group()) zw::fatal("an accessor without its functions");
   return d->with_kind(kind);
+}
+
+zw::Result<void, AllocationFailure> Heap::add_listed_accessor(OrdinaryObject o, Value function) {
+  check(o, objects_.size(), "OrdinaryObject");
+  try {
+    if (listed_accessors_.empty() || listed_accessors_.back().object < o.id()) {
+      listed_accessors_.push_back(ListedAccessor{o.id(), function});
+    } else {
+      auto at = std::lower_bound(listed_accessors_.begin(), listed_accessors_.end(), o.id(),
+                                 [](const ListedAccessor& e, uint32_t id) { return e.object < id; });
+      if (at != listed_accessors_.end() && at->object == o.id()) {
+        at->function = function;
+      } else {
+        listed_accessors_.insert(at, ListedAccessor{o.id(), function});
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return zw::Err(AllocationFailure::allocator_error());
+  }
+  heap_bytes_add(sizeof(ListedAccessor));
+  return zw::Ok();
+}
+
+std::optional<Value> Heap::listed_accessor(OrdinaryObject o) const {
+  auto at = std::lower_bound(listed_accessors_.begin(), listed_accessors_.end(), o.id(),
+                             [](const ListedAccessor& e, uint32_t id) { return e.object < id; });
+  if (at == listed_accessors_.end() || at->object != o.id()) return std::nullopt;
+  return at->function;
 }
 
 zw::Result<ElementDescriptorMap*, AllocationFailure> Heap::accessors_entry(OrdinaryObject o) {

@@ -34,8 +34,8 @@ uint32_t* remembered_shape(Agent& agent, uint64_t prototype, uint32_t n) {
 }
 
 // An arguments object on its remembered shape: the slots filled in key order ("length", the
-// hole of the "callee" accessor, Symbol.iterator, the indexes) and the accessor's functions
-// entered at the "callee" offset.
+// hole of the "callee" accessor, Symbol.iterator, the indexes) and the accessor's function
+// listed with the object.
 JsResult<OrdinaryObject> create_on_shape(Agent& agent, ObjectShape shape, Value length, Value throw_type_error,
                                          Value values, std::span<const Value> arguments) {
   Heap& heap = agent.heap();
@@ -46,17 +46,10 @@ JsResult<OrdinaryObject> create_on_shape(Agent& agent, ObjectShape shape, Value 
   std::copy(arguments.begin(), arguments.end(), slots + kSlotsBeforeIndexes);
   auto made = heap.try_create_object(shape, std::span<const Value>(slots, kSlotsBeforeIndexes + arguments.size()));
   if (!made) return zw::Err(agent.throw_allocation_exception(made.error()));
-  DescriptorFields callee;
-  callee.get = throw_type_error;
-  callee.set = throw_type_error;
-  const std::optional<ElementDescriptor> d = ElementDescriptor::of_property_descriptor(callee);
-  if (!d) engine_fault("the arguments object's callee accessor without a descriptor kind");
-  auto map = heap.accessors_entry(*made);
-  if (!map) return zw::Err(agent.throw_allocation_exception(map.error()));
-  try {
-    (*map)->insert(1, *d);
-  } catch (const std::bad_alloc&) {
-    return zw::Err(agent.throw_allocation_exception(AllocationFailure::allocator_error()));
+  // The "callee" accessor's one function is listed with the object rather than entered in an
+  // accessor map of its own: asked for, the accessor answers it as getter and setter.
+  if (auto listed = heap.add_listed_accessor(*made, throw_type_error); !listed) {
+    return zw::Err(agent.throw_allocation_exception(listed.error()));
   }
   return *made;
 }

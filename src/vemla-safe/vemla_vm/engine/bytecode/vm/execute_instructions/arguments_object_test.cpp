@@ -26,5 +26,31 @@ TEST(ArgumentsObject, Layout) {
   FAMILY_TABLE(cases);
 }
 
+// The "callee" accessor is kept without an accessor map entry; every way of reaching it answers
+// %ThrowTypeError% as getter and setter, wherever later changes moved it.
+TEST(ArgumentsObject, CalleeAccessorWithoutMapEntry) {
+  const Case cases[] = {
+      {"function f() { return arguments; } var t = Object.getOwnPropertyDescriptor(f(), 'callee').get; "
+       "var a = f(1), b = f(2); var d = Object.getOwnPropertyDescriptor(b, 'callee'); "
+       "d.get === t && d.set === t && !d.enumerable && !d.configurable",
+       "true"},
+      {"function f() { return arguments; } var a = f(1, 2); delete a.length; "
+       "var d = Object.getOwnPropertyDescriptor(a, 'callee'); typeof d.get + Reflect.ownKeys(a).length",
+       "\"function4\""},
+      {"function f() { return arguments; } var a = f(1); "
+       "Object.defineProperty(a, 'x', { get() { return 7; } }); "
+       "var d = Object.getOwnPropertyDescriptor(a, 'callee'); a.x + ':' + (d.get === d.set)",
+       "\"7:true\""},
+      {"function f() { return arguments; } var a = f(1); Object.freeze(a); "
+       "try { a.callee; 'no throw' } catch (e) { e.constructor.name + Object.isFrozen(a) }",
+       "\"TypeErrortrue\""},
+      {"function f() { return arguments; } var k = []; for (var i = 0; i < 50000; i++) { var a = f(i); "
+       "if (i % 9999 === 0) k.push(a); } k.every(function (a) { "
+       "var d = Object.getOwnPropertyDescriptor(a, 'callee'); return typeof d.get === 'function'; })",
+       "true"},
+  };
+  FAMILY_TABLE(cases);
+}
+
 }  // namespace
 }  // namespace vemla::bytecode
