@@ -6,6 +6,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/private_elements.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/typed_array/typed_array.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/declarative_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_operations.h"
@@ -171,6 +172,10 @@ JsResult<Value> get_value(Agent& agent, GcScope& gc, const Reference& reference)
           if (std::optional<Value> v = arguments_data_value(agent.heap(), OrdinaryObject::from_id(base.heap_id()), *k)) return *v;
         }
       }
+      // A proxy by a named key: its [[Get]] with itself as the receiver at once (it roots what
+      // it keeps across its trap).
+      if (base.tag() == ValueTag::Proxy && reference.kind == ReferenceKind::Property)
+        return proxy::internal_get(agent, Proxy::from_id(base.heap_id()), PropertyKey::from_raw(reference.name.raw()), base, gc);
       Heap& heap = agent.heap();
       NativeScope scope(heap);
       Scoped<> b(heap, base);
@@ -228,6 +233,16 @@ JsResult<void> put_value(Agent& agent, GcScope& gc, const Reference& reference, 
       }
       Heap& heap = agent.heap();
       NativeScope scope(heap);
+      // A proxy by a named key: its [[Set]] with itself as the receiver at once; a refusal in
+      // strict code names the key, as for any object.
+      if (base.tag() == ValueTag::Proxy && reference.kind == ReferenceKind::Property) {
+        Scoped<PropertyKey> kept_key(heap, PropertyKey::from_raw(reference.name.raw()));
+        JsResult<bool> done = proxy::internal_set(agent, Proxy::from_id(base.heap_id()),
+                                                  PropertyKey::from_raw(reference.name.raw()), value, base, gc);
+        if (!done) return zw::Err(done.error());
+        if (*done || !reference.strict) return zw::Ok();
+        return zw::Err(operations_on_objects::create_error_with_format(agent, kept_key.get(heap)));
+      }
       Scoped<> b(heap, base);
       Scoped<> v(heap, value);
       JsResult<Value> key = to_property_key_word(agent, gc, reference.name);
