@@ -154,6 +154,30 @@ std::string_view trim_js_whitespace(std::string_view text) {
   return white_space::trim(text);
 }
 
+std::optional<double> short_decimal_value(uint64_t payload) {
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+  uint64_t digits = 0;
+  int count = 0;
+  int fraction = -1;  // digits after the point; -1 before one is seen
+  for (int k = 0; k < 7; ++k, payload >>= 8) {
+    const unsigned c = static_cast<unsigned>(payload & 0xFF);
+    if (c - '0' < 10u) {
+      digits = digits * 10 + (c - '0');
+      ++count;
+      fraction += fraction >= 0;
+    } else if (c == '.' && fraction < 0) {
+      fraction = 0;
+    } else if (c == 0xFF) {
+      break;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (count == 0) return std::nullopt;
+  const double m = static_cast<double>(digits);
+  return fraction > 0 ? m / kPowersOfTen[fraction] : m;
+}
+
 double string_to_number(std::string_view text) {
   std::string_view t = trim_js_whitespace(text);
   if (t.empty()) return 0.0;

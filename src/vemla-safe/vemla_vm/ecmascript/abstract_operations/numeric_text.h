@@ -5,6 +5,7 @@
 // StringToBigInt (radix, sign, significant digits, the size check and the work charge).
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace vemla::numeric_text {
@@ -15,6 +16,13 @@ std::string_view trim_js_whitespace(std::string_view text);
 // StringToNumber of UTF-8 text: correctly rounded, locale-free; NaN for anything that is not a
 // StringNumericLiteral.
 double string_to_number(std::string_view text);
+
+// StringToNumber of an inline string (the seven-byte payload of a value word, 0xFF after its
+// text) that is plain decimal digits with at most one point and at least one digit: no white
+// space, sign, exponent or prefix. At most seven digits are an exact integer, and their value
+// over an exact power of ten is one correctly rounded division. None for any other text, which
+// string_to_number answers.
+std::optional<double> short_decimal_value(uint64_t payload);
 
 // The IntegerOrInfinity mapping: NaN and both zeros give 0, +Infinity INT64_MAX, -Infinity
 // INT64_MIN, a finite value its truncation saturated to -(2^63 - 1) .. 2^63 - 2.

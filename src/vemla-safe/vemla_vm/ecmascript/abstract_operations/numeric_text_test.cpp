@@ -5,7 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace vemla::numeric_text {
 namespace {
@@ -48,6 +50,47 @@ TEST(StringToNumber, LiteralsSpacesAndRefusals) {
       {"000000000000001", 1}, {"999999999999999", 999999999999999.0}, {"9999999999999999", 1e16},
   };
   for (const auto& c : cases) expect_same(string_to_number(c.text), c.expected, c.text);
+}
+
+// Every text of up to seven bytes over digits, the point and the bytes that refuse the quick
+// reading (white space, signs, an exponent, a prefix letter): where the quick reading of an inline
+// string answers, it answers what the full conversion does, bit for bit.
+TEST(StringToNumber, ShortDecimalsAgreeWithTheFullConversion) {
+  const char alphabet[] = {'0', '1', '5', '9', '.', ' ', '-', '+', 'e', 'x'};
+  std::vector<std::string> texts = {""};
+  size_t answered = 0;
+  for (size_t from = 0, length = 0; length < 7; ++length) {
+    const size_t to = texts.size();
+    for (size_t i = from; i < to; ++i) {
+      for (char c : alphabet) {
+        // Beyond four bytes only 0, 5, 9 and the point, which keeps the table small.
+        if (length >= 4 && !(c == '0' || c == '5' || c == '9' || c == '.')) continue;
+        texts.push_back(texts[i] + c);
+      }
+    }
+    from = to;
+  }
+  for (const std::string& text : texts) {
+    uint64_t payload = 0x00FFFFFFFFFFFFFFull;
+    for (size_t k = 0; k < text.size(); ++k) {
+      payload &= ~(uint64_t{0xFF} << (8 * k));
+      payload |= uint64_t(static_cast<unsigned char>(text[k])) << (8 * k);
+    }
+    if (const std::optional<double> quick = short_decimal_value(payload)) {
+      ++answered;
+      expect_same(*quick, string_to_number(text), text);
+    }
+  }
+  EXPECT_GT(answered, size_t{20000});
+  // The texts it leaves to the full conversion.
+  for (const char* text : {"", ".", "..", "1.2.3", "-1", "+1", " 1", "1 ", "1e5", "0x1"}) {
+    uint64_t payload = 0x00FFFFFFFFFFFFFFull;
+    for (size_t k = 0; text[k] != 0; ++k) {
+      payload &= ~(uint64_t{0xFF} << (8 * k));
+      payload |= uint64_t(static_cast<unsigned char>(text[k])) << (8 * k);
+    }
+    EXPECT_FALSE(short_decimal_value(payload).has_value()) << text;
+  }
 }
 
 TEST(StringToNumber, RadixPrefixes) {

@@ -32,6 +32,9 @@ std::optional<int64_t> small_big_int_value(std::string_view digits, int radix, b
 // is ASCII between white space, and a lone surrogate's bytes (ED A0..BF ..) are neither, so the
 // text is NaN as it would be with U+FFFD in their place.
 double string_value_to_f64(const Heap& heap, Value string) {
+  if (string.tag() == ValueTag::SmallString) {
+    if (const std::optional<double> x = numeric_text::short_decimal_value(string.raw() >> 8)) return *x;
+  }
   return numeric_text::string_to_number(heap.string_bytes(string));
 }
 

@@ -132,6 +132,9 @@ std::optional<Value> number_called(Agent& agent, std::span<const Value> args) {
   if (v.is_number()) return v;
   // StringToNumber of an inline string's bytes read in place, the result boxed in line.
   if (v.tag() == ValueTag::SmallString) {
+    if (const std::optional<double> x = numeric_text::short_decimal_value(v.raw() >> 8)) {
+      return math_object::number_value(agent.heap(), *x);
+    }
     const SmallString small = v.small_string_value();
     return math_object::number_value(agent.heap(), numeric_text::string_to_number(small.as_bytes()));
   }
