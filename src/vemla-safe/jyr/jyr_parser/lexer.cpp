@@ -46,7 +46,19 @@ Lexer::Lexer(jyr_allocator::Allocator& allocator, std::string_view source, Sourc
     if (end_ - pos_ <= 1) return read_next_token_at_end();
     if (*pos_ == ' ') ++pos_;  // the most common separator costs no handler call
     token_.start = offset();
-    Kind kind = handle_byte(*pos_);
+    // Names and one-byte punctuators are read here; only the other bytes reach the switch, whose
+    // jump target changes from token to token.
+    const uint8_t b = *pos_;
+    const tables::Lead lead = tables::kLead[b];
+    if (lead >= tables::Lead::Name) {
+      const uint8_t* id_start = pos_++;
+      return identifier_tail(id_start, lead == tables::Lead::NameOrKeyword);
+    }
+    if (lead == tables::Lead::Punctuator) {
+      ++pos_;
+      return tables::kPunctuatorKind[b];
+    }
+    Kind kind = handle_byte(b);
     if (kind != Kind::Skip) return kind;
   }
 }
@@ -550,10 +562,12 @@ stopped:
     if (*pos_ >= 0x80) return identifier_unicode_tail(id_start, keyword_check);
     if (*pos_ == '\\') return identifier_escaped(id_start, keyword_check);
   }
-  // The keyword check.
+  // The keyword check; away from the end of the text it compares words read in place.
   if (!keyword_check) return Kind::Ident;
-  return jyr_syntax::match_keyword(
-      std::string_view(reinterpret_cast<const char*>(id_start), static_cast<size_t>(pos_ - id_start)));
+  const char* name = reinterpret_cast<const char*>(id_start);
+  const size_t size = static_cast<size_t>(pos_ - id_start);
+  if (end_ - id_start >= 16) return jyr_syntax::match_keyword_in_place(name, size);
+  return jyr_syntax::match_keyword(std::string_view(name, size));
 }
 
 Kind Lexer::identifier_unicode_tail(const uint8_t* id_start, bool keyword_check) {

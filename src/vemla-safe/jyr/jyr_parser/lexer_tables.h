@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "vemla-safe/jyr/jyr_syntax/kind.h"
+
 namespace jyr_parser::tables {
 
 template <typename F>
@@ -34,6 +36,55 @@ inline constexpr auto kTemplateLiteralEscapedMatch =
 inline constexpr auto kLineBreak = make_table([](int b) { return b == '\n' || b == '\r' || b == 0xE2; });
 inline constexpr auto kMultilineCommentStart =
     make_table([](int b) { return b == '\n' || b == '\r' || b == '*' || b == 0xE2; });
+
+// What the first byte of a token says before any handler runs. The token loop tests these classes
+// in straight-line code (names and one-byte punctuators are most tokens); every other byte goes to
+// the handler switch.
+enum class Lead : uint8_t {
+  Other,              // the handler switch decides
+  Punctuator,         // a token of this one byte whatever follows (kind in kPunctuatorKind)
+  Name,               // starts a name that is never a keyword
+  NameOrKeyword,      // starts a name that may be a keyword (a lowercase letter some keyword starts with)
+};
+
+constexpr bool keyword_initial(int b) {
+  return b >= 'a' && b <= 'z' && b != 'h' && b != 'j' && b != 'q' && b != 'x' && b != 'z';
+}
+
+constexpr jyr_syntax::Kind punctuator_kind(int b) {
+  using jyr_syntax::Kind;
+  switch (b) {
+    case '(': return Kind::LParen;
+    case ')': return Kind::RParen;
+    case ',': return Kind::Comma;
+    case ':': return Kind::Colon;
+    case ';': return Kind::Semicolon;
+    case '>': return Kind::RAngle;
+    case '@': return Kind::At;
+    case '[': return Kind::LBrack;
+    case ']': return Kind::RBrack;
+    case '{': return Kind::LCurly;
+    case '}': return Kind::RCurly;
+    case '~': return Kind::Tilde;
+    default: return Kind::Undetermined;
+  }
+}
+
+inline constexpr auto kLead = [] {
+  std::array<Lead, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    if (punctuator_kind(b) != jyr_syntax::Kind::Undetermined) t[b] = Lead::Punctuator;
+    else if (keyword_initial(b)) t[b] = Lead::NameOrKeyword;
+    else if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '$' || b == '_') t[b] = Lead::Name;
+  }
+  return t;
+}();
+
+inline constexpr auto kPunctuatorKind = [] {
+  std::array<jyr_syntax::Kind, 256> t{};
+  for (int b = 0; b < 256; ++b) t[b] = punctuator_kind(b);
+  return t;
+}();
 
 inline int hex_value(uint8_t b) {
   if (b >= '0' && b <= '9') return b - '0';

@@ -1,6 +1,8 @@
 #include "vemla-safe/jyr/jyr_syntax/kind.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "base/fatal.h"
@@ -87,6 +89,10 @@ namespace {
 struct KeywordSlot {
   std::string_view text;  // empty for a free slot
   Kind kind = Kind::Ident;
+  // The text as two little-endian words, zero-padded (names hold no zero byte, so equal words
+  // mean equal texts).
+  uint64_t head = 0;
+  uint64_t tail = 0;
 };
 constexpr size_t kKeywordSlots = 512;
 
@@ -95,13 +101,19 @@ constexpr size_t keyword_hash(std::string_view t) {
           static_cast<uint8_t>(t[t.size() - 1]) * 17) & (kKeywordSlots - 1);
 }
 
+constexpr uint64_t text_word(std::string_view t, size_t from) {
+  uint64_t w = 0;
+  for (size_t i = from; i < t.size() && i < from + 8; ++i) w |= uint64_t{static_cast<uint8_t>(t[i])} << (8 * (i - from));
+  return w;
+}
+
 struct KeywordTable {
   KeywordSlot slots[kKeywordSlots];
   constexpr KeywordTable() {
     for (const Keyword& k : kKeywords) {
       size_t h = keyword_hash(k.text);
       while (!slots[h].text.empty()) h = (h + 1) & (kKeywordSlots - 1);
-      slots[h] = KeywordSlot{k.text, k.kind};
+      slots[h] = KeywordSlot{k.text, k.kind, text_word(k.text, 0), text_word(k.text, 8)};
     }
   }
 };
@@ -204,6 +216,27 @@ AssignmentOperator map_assignment_operator(Kind kind) {
     case Kind::Amp2Eq: return AssignmentOperator::LogicalAnd;
     case Kind::Question2Eq: return AssignmentOperator::LogicalNullish;
     default: unreachable_operator("Assignment Operator", kind);
+  }
+}
+
+Kind match_keyword_in_place(const char* text, size_t size) {
+  static_assert(kLongestKeyword <= 16);
+  if (size < kShortestKeyword || size > kLongestKeyword || text[0] < 'a' || text[0] > 'z') return Kind::Ident;
+  uint64_t head;
+  uint64_t tail;
+  std::memcpy(&head, text, 8);
+  std::memcpy(&tail, text + 8, 8);
+  if (size < 8) {
+    head &= (uint64_t{1} << (8 * size)) - 1;
+    tail = 0;
+  } else {
+    tail &= size == 8 ? 0 : (uint64_t{1} << (8 * (size - 8))) - 1;
+  }
+  static_assert(std::endian::native == std::endian::little, "keyword words are little-endian");
+  for (size_t h = keyword_hash(std::string_view(text, size));; h = (h + 1) & (kKeywordSlots - 1)) {
+    const KeywordSlot& slot = kKeywordTable.slots[h];
+    if (slot.head == head && slot.tail == tail) return slot.kind;
+    if (slot.head == 0) return Kind::Ident;
   }
 }
 

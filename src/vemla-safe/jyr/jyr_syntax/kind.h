@@ -25,6 +25,9 @@ std::string_view to_str(Kind kind);
 std::string_view kind_name(Kind kind);
 // The keyword kind whose source text equals `text` exactly, else Ident.
 Kind match_keyword(std::string_view text);
+// The same for the `size` bytes at `text` when 16 bytes from `text` may be read (the lexer's case
+// away from the end of the source): the name is compared as two zero-padded words.
+Kind match_keyword_in_place(const char* text, size_t size);
 
 inline constexpr bool is_keyword(Kind k) { return k >= Kind::Await && k <= Kind::Null; }
 // Identifier or keyword: anything that can be an IdentifierName.

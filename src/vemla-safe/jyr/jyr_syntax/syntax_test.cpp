@@ -27,6 +27,26 @@ TEST(Kind, MatchKeywordRejects) {
   EXPECT_EQ(match_keyword("constructor"), Kind::Constructor);
 }
 
+// The in-place matcher reads 16 bytes whatever the name's length: what follows the name (more
+// name bytes, a keyword's tail) must not change the answer, and names of 8 and of 9 to 16 bytes
+// fill the second word.
+TEST(Kind, MatchKeywordInPlaceAgreesWithTheTextMatcher) {
+  const char* names[] = {"if",        "in",          "instanceof", "instanceo", "instanceofx", "constructor",
+                         "construct", "constructo",  "function",   "functio",   "functions",   "debugger",
+                         "debugge",   "undefined",   "do",         "d",         "Do",          "interface",
+                         "implements", "implementsX", "return",     "zz",        "namespace",   "namaespace",
+                         "abcdefghijklmno", "while"};
+  const char* tails[] = {"", " ", "x", "eof", "function", "(){}"};
+  for (const char* name : names) {
+    for (const char* tail : tails) {
+      const std::string n = name;
+      std::string buffer = n + tail;
+      buffer.resize(n.size() + 16, 'k');
+      EXPECT_EQ(match_keyword_in_place(buffer.data(), n.size()), match_keyword(n)) << name << "|" << tail;
+    }
+  }
+}
+
 TEST(Kind, DisplayTexts) {
   EXPECT_EQ(to_str(Kind::PositiveExponential), "float");
   EXPECT_EQ(to_str(Kind::NegativeExponential), "float");
