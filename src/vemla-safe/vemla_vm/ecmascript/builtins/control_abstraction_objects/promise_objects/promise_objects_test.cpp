@@ -63,6 +63,26 @@ TEST_F(PromiseObjects, ReactionsRunAsJobsInRegistrationOrder) {
   check(cases);
 }
 
+// then called as a method (the interpreter's direct call of a promise receiver) answers as the
+// generic call does: a new derived promise, whatever its arguments; any other receiver gets the
+// generic call's TypeError; a replaced then is called instead.
+TEST_F(PromiseObjects, ThenAsAMethodOfAnyReceiver) {
+  const Case cases[] = {
+      {"var p = Promise.resolve(3); var q = p.then(); L(q !== p); L(q instanceof Promise); q.then(v => L('v' + v))",
+       "true true v3"},
+      {"Promise.resolve(4).then(v => L('a' + v), e => L('e' + e), 9).then(v => L('b' + v))", "a4 bundefined"},
+      {"var o = {then: Promise.prototype.then};"
+       "try { o.then(() => 0) } catch (e) { L(e.constructor.name + ': ' + e.message) }",
+       "TypeError: 'this' is not a promise"},
+      {"try { Promise.prototype.then.call(1) } catch (e) { L(e.constructor.name) }", "TypeError"},
+      {"var t = Promise.prototype.then; Promise.prototype.then = function (f) { L('own'); return t.call(this, f); };"
+       "Promise.resolve(1).then(v => L(v)); Promise.prototype.then = t",
+       "own 1"},
+      {"var p = Promise.reject(2); p.then(v => L('no')).then(null, e => L('r' + e))", "r2"},
+  };
+  check(cases);
+}
+
 TEST_F(PromiseObjects, ResolutionEdgeCases) {
   const Case cases[] = {
       {"var r; var p = new Promise(f => r = f); r(p); p.catch(e => L(e.constructor.name + ': ' + e.message))",

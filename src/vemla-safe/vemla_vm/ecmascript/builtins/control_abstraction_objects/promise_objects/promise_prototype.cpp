@@ -29,16 +29,29 @@ Value finally_function(Agent& agent, PromiseFinallyFunctionType type, Value valu
 
 }  // namespace
 
-JsResult<Value> then(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope&) {
+namespace {
+
+// Steps 3-6 of then for a promise receiver.
+Value then_of_promise(Agent& agent, Value promise, std::span<const Value> a) {
   Heap& heap = agent.heap();
-  // 1-2. If IsPromise(promise) is false, throw a TypeError exception.
-  if (!pao::is_promise(this_value)) return zw::Err(type_error(agent, "'this' is not a promise"));
   // 3-4. The derived promise is always an intrinsic one: no SpeciesConstructor, no "constructor".
   PromiseCapability cap = PromiseCapability::create(agent);
   // 5. PerformPromiseThen(promise, onFulfilled, onRejected, resultCapability).
-  pao::perform_promise_then(agent, pao::promise_of(this_value), handler_of(heap, arg(a, 0)), handler_of(heap, arg(a, 1)),
-                            cap);
+  pao::perform_promise_then(agent, pao::promise_of(promise), handler_of(heap, arg(a, 0)), handler_of(heap, arg(a, 1)), cap);
   return pao::promise_value(cap.promise);
+}
+
+}  // namespace
+
+JsResult<Value> then(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope&) {
+  // 1-2. If IsPromise(promise) is false, throw a TypeError exception.
+  if (!pao::is_promise(this_value)) return zw::Err(type_error(agent, "'this' is not a promise"));
+  return then_of_promise(agent, this_value, a);
+}
+
+std::optional<Value> then_direct(Agent& agent, Value this_value, std::span<const Value> arguments) {
+  if (!pao::is_promise(this_value)) return std::nullopt;
+  return then_of_promise(agent, this_value, arguments);
 }
 
 JsResult<Value> catch_(Agent& agent, Value this_value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {

@@ -11,6 +11,9 @@ namespace vemla::promise_prototype {
 
 // Promise.prototype.then(onFulfilled, onRejected)
 VEMLA_FUNDAMENTAL_ENTRY(then)
+// then's core for the interpreter's direct call: the derived promise of a promise receiver; none
+// for any other receiver (the generic call throws). Runs no script, never collects.
+std::optional<Value> then_direct(Agent& agent, Value this_value, std::span<const Value> arguments);
 // Promise.prototype.catch(onRejected)
 VEMLA_FUNDAMENTAL_ENTRY(catch_)
 // Promise.prototype.finally(onFinally)
