@@ -126,7 +126,8 @@ namespace vemla::direct_builtin {
   X(ObjectPrototypeToString, 100, ObjectPrototypeToString, true)            \
   X(FunctionPrototypeApply, 101, FunctionPrototypeApply, true)             \
   X(SymbolFor, 102, SymbolFor, false)                                       \
-  X(FunctionPrototypeBind, 103, FunctionPrototypeBind, true)
+  X(FunctionPrototypeBind, 103, FunctionPrototypeBind, true)                 \
+  X(PromisePrototypeThen, 104, PromisePrototypeThen, true)
 
 enum class DirectBuiltin : uint8_t {
 #define VEMLA_DIRECT_BUILTIN_ENUM(name, number, behaviour, receiver) name = number,

@@ -26,6 +26,7 @@ TEST(DirectBuiltin, NumbersTheHotBuiltinsOnce) {
       {Behaviour::MapPrototypeDelete, 65}, {Behaviour::DatePrototypeSetUTCMilliseconds, 81}, {Behaviour::DatePrototypeSetYear, kNone},
       {Behaviour::ObjectPrototypeToString, 100}, {Behaviour::FunctionPrototypeApply, 101},
       {Behaviour::FunctionPrototypeBind, 103}, {Behaviour::SymbolFor, 102}, {Behaviour::SymbolKeyFor, kNone},
+      {Behaviour::PromisePrototypeThen, 104}, {Behaviour::PromisePrototypeCatch, kNone},
   };
   for (const Case& c : cases) EXPECT_EQ(of(c.behaviour), c.number) << behaviour_name(c.behaviour);
   std::set<uint8_t> seen;

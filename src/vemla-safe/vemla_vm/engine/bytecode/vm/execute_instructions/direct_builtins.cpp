@@ -11,6 +11,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/bound_function/bound_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/control_abstraction_objects/promise_objects/promise_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/function_objects/function_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/object_objects/object_prototype.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/symbol_objects/symbol_objects.h"
@@ -421,6 +422,13 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
           function_prototype::bind_from_record(agent, receiver, args, &vm_roots(agent).bound_names);
       if (!bound || !*bound) return std::nullopt;
       return **bound;
+    }
+    // then of a promise, when the built-in belongs to the running realm.
+    case D::PromisePrototypeThen: {
+      if (builtin_function::record(heap, BuiltinFunction::from_id(callee.heap_id())).realm != agent.current_realm().id()) {
+        return std::nullopt;
+      }
+      return promise_prototype::then_direct(agent, receiver, args);
     }
     // apply's row only names it for the call instructions' splice; its calls are generic.
     case D::FunctionPrototypeApply: return std::nullopt;
