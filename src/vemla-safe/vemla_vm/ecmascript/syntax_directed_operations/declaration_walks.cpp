@@ -45,14 +45,25 @@ void bound_names(const ast::BindingPattern& root, std::vector<const ast::Binding
 }
 void bound_names(const ast::BindingPattern& root, BoundNameList& out) { append_bound_names(root, out); }
 
-void bound_names(const ast::FormalParameters& parameters, std::vector<const ast::BindingIdentifier*>& out) {
-  for (const ast::FormalParameter& p : parameters.items) bound_names(p.pattern, out);
-  if (parameters.rest) bound_names(parameters.rest->rest.argument, out);
+namespace {
+
+template <typename Out>
+void append_parameter_names(const ast::FormalParameters& parameters, Out& out) {
+  for (const ast::FormalParameter& p : parameters.items) append_bound_names(p.pattern, out);
+  if (parameters.rest) append_bound_names(parameters.rest->rest.argument, out);
 }
+
+}  // namespace
+
+void bound_names(const ast::FormalParameters& parameters, std::vector<const ast::BindingIdentifier*>& out) {
+  append_parameter_names(parameters, out);
+}
+void bound_names(const ast::FormalParameters& parameters, BoundNameList& out) { append_parameter_names(parameters, out); }
 
 namespace {
 
-void var_declarators(const ast::VariableDeclaration& d, std::vector<const ast::VariableDeclarator*>& out) {
+template <typename Out>
+void var_declarators(const ast::VariableDeclaration& d, Out& out) {
   if (d.kind != ast::VariableDeclarationKind::Var) return;
   for (const ast::VariableDeclarator& v : d.declarations) out.push_back(&v);
 }
@@ -61,7 +72,8 @@ void var_declarators(const ast::VariableDeclaration& d, std::vector<const ast::V
 using StatementStack = zw::SmallVector<const ast::Statement*, 32>;
 
 // One walk over statements with an explicit stack of pending statements (pushed in reverse).
-void walk(StatementStack& todo, std::vector<const ast::VariableDeclarator*>& out) {
+template <typename Out>
+void walk(StatementStack& todo, Out& out) {
   auto push_list = [&](const ast::Vec<ast::Statement>& list) {
     for (size_t i = list.size(); i-- > 0;) todo.push_back(&list[i]);
   };
@@ -137,13 +149,19 @@ void var_scoped_declarations(const ast::Statement& statement, std::vector<const 
   walk(todo, out);
 }
 
-void var_declared_names(const ast::Vec<ast::Statement>& list, std::vector<const ast::BindingIdentifier*>& out) {
-  std::vector<const ast::VariableDeclarator*> declarators;
-  var_scoped_declarations(list, declarators);
-  for (const ast::VariableDeclarator* d : declarators) bound_names(d->id, out);
+namespace {
+
+template <typename Out>
+void append_var_declared_names(const ast::Vec<ast::Statement>& list, Out& out) {
+  zw::SmallVector<const ast::VariableDeclarator*, 16> declarators;
+  StatementStack todo;
+  for (size_t i = list.size(); i-- > 0;) todo.push_back(&list[i]);
+  walk(todo, declarators);
+  for (const ast::VariableDeclarator* d : declarators) append_bound_names(d->id, out);
 }
 
-void top_level_function_declarations(const ast::Vec<ast::Statement>& list, std::vector<const ast::Function*>& out) {
+template <typename Out>
+void append_top_level_functions(const ast::Vec<ast::Statement>& list, Out& out) {
   for (const ast::Statement& s : list) {
     const ast::Statement* at = &s;
     while (at->tag == st::LabeledStatement) at = &at->as<ast::LabeledStatement>()->body;
@@ -151,8 +169,9 @@ void top_level_function_declarations(const ast::Vec<ast::Statement>& list, std::
   }
 }
 
-void top_level_lexical_declarations(const ast::Vec<ast::Statement>& list, std::vector<LexicalDeclaration>& out) {
-  std::vector<const ast::BindingIdentifier*> names;
+template <typename Out>
+void append_top_level_lexical(const ast::Vec<ast::Statement>& list, Out& out) {
+  BoundNameList names;
   for (const ast::Statement& s : list) {
     if (s.tag == st::VariableDeclaration) {
       const auto* d = s.as<ast::VariableDeclaration>();
@@ -160,7 +179,7 @@ void top_level_lexical_declarations(const ast::Vec<ast::Statement>& list, std::v
       const bool constant = d->kind != ast::VariableDeclarationKind::Let;
       for (const ast::VariableDeclarator& v : d->declarations) {
         names.clear();
-        bound_names(v.id, names);
+        append_bound_names(v.id, names);
         for (const ast::BindingIdentifier* n : names) out.push_back({n, constant, false});
       }
     } else if (s.tag == st::ClassDeclaration) {
@@ -170,13 +189,34 @@ void top_level_lexical_declarations(const ast::Vec<ast::Statement>& list, std::v
   }
 }
 
+}  // namespace
+
+void var_declared_names(const ast::Vec<ast::Statement>& list, std::vector<const ast::BindingIdentifier*>& out) {
+  append_var_declared_names(list, out);
+}
+void var_declared_names(const ast::Vec<ast::Statement>& list, BoundNameList& out) { append_var_declared_names(list, out); }
+
+void top_level_function_declarations(const ast::Vec<ast::Statement>& list, std::vector<const ast::Function*>& out) {
+  append_top_level_functions(list, out);
+}
+void top_level_function_declarations(const ast::Vec<ast::Statement>& list, FunctionList& out) {
+  append_top_level_functions(list, out);
+}
+
+void top_level_lexical_declarations(const ast::Vec<ast::Statement>& list, std::vector<LexicalDeclaration>& out) {
+  append_top_level_lexical(list, out);
+}
+void top_level_lexical_declarations(const ast::Vec<ast::Statement>& list, LexicalDeclarationList& out) {
+  append_top_level_lexical(list, out);
+}
+
 bool has_var_scoped_declarations(const ast::Vec<ast::Statement>& list) {
-  std::vector<const ast::Function*> functions;
-  top_level_function_declarations(list, functions);
+  FunctionList functions;
+  append_top_level_functions(list, functions);
   for (const ast::Function* f : functions)
     if (f->id) return true;
-  std::vector<const ast::BindingIdentifier*> names;
-  var_declared_names(list, names);
+  BoundNameList names;
+  append_var_declared_names(list, names);
   return !names.empty();
 }
 

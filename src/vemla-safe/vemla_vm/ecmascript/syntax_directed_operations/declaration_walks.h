@@ -21,6 +21,7 @@ using BoundNameList = zw::SmallVector<const jyr_ast::BindingIdentifier*, 8>;
 void bound_names(const jyr_ast::BindingPattern& pattern, BoundNameList& out);
 // BoundNames of a parameter list, the rest parameter last.
 void bound_names(const jyr_ast::FormalParameters& parameters, std::vector<const jyr_ast::BindingIdentifier*>& out);
+void bound_names(const jyr_ast::FormalParameters& parameters, BoundNameList& out);
 
 // The `var` declarators reached from the statements: blocks, if, loops (and their `var` heads),
 // with, labelled statements, switch clauses, try blocks, catch bodies and finally blocks.
@@ -32,11 +33,15 @@ void var_scoped_declarations(const jyr_ast::Statement& statement,
 // The bound names of those declarators (a name bound twice is handed over twice).
 void var_declared_names(const jyr_ast::Vec<jyr_ast::Statement>& list,
                         std::vector<const jyr_ast::BindingIdentifier*>& out);
+void var_declared_names(const jyr_ast::Vec<jyr_ast::Statement>& list, BoundNameList& out);
 
 // The function declarations standing directly in the list or under labels (the body's hoisted
 // functions, TopLevelVarScopedDeclarations' function part).
 void top_level_function_declarations(const jyr_ast::Vec<jyr_ast::Statement>& list,
                                      std::vector<const jyr_ast::Function*>& out);
+// The same into a list that holds a few functions inline (a function body's own walks).
+using FunctionList = zw::SmallVector<const jyr_ast::Function*, 8>;
+void top_level_function_declarations(const jyr_ast::Vec<jyr_ast::Statement>& list, FunctionList& out);
 
 // The top-level lexical declarations of a body: `let`, `const` and `using` declarations and class
 // declarations standing directly in the list (not under labels, not in blocks).
@@ -47,6 +52,8 @@ struct LexicalDeclaration {
 };
 void top_level_lexical_declarations(const jyr_ast::Vec<jyr_ast::Statement>& list,
                                     std::vector<LexicalDeclaration>& out);
+using LexicalDeclarationList = zw::SmallVector<LexicalDeclaration, 8>;
+void top_level_lexical_declarations(const jyr_ast::Vec<jyr_ast::Statement>& list, LexicalDeclarationList& out);
 
 // Whether the statements declare any var-scoped name: a `var` declarator anywhere (outside
 // functions and classes) or a top-level function declaration.

@@ -59,27 +59,49 @@ uint32_t scope_of(uint32_t cell) {
   return *s;
 }
 
-// The body's hoisted functions: one per name, the last declaration of the name.
+// The body's hoisted functions: one per name, the last declaration of the name, in the order of
+// each name's first declaration. Up to 8 names are searched in place; more are indexed by hash.
 struct FunctionNames {
-  std::vector<std::pair<std::string_view, const ast::Function*>> entries;
-  std::unordered_map<std::string_view, size_t> index;
-  const ast::Function* find(std::string_view n) const {
+  struct Entry {
+    std::string_view name;
+    const ast::Function* function;
+  };
+  static constexpr size_t kSearched = 8;
+  static constexpr size_t kAbsent = SIZE_MAX;
+  zw::SmallVector<Entry, kSearched> entries;
+  std::unordered_map<std::string_view, size_t> index;  // filled once there are more than 8 names
+  size_t position(std::string_view n) const {
+    if (index.empty()) {
+      for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].name == n) return i;
+      return kAbsent;
+    }
     auto at = index.find(n);
-    return at == index.end() ? nullptr : entries[at->second].second;
+    return at == index.end() ? kAbsent : at->second;
+  }
+  const ast::Function* find(std::string_view n) const {
+    const size_t i = position(n);
+    return i == kAbsent ? nullptr : entries[i].function;
   }
   void add(const ast::Function* f) {
-    auto [at, inserted] = index.try_emplace(f->id->name.text, entries.size());
-    if (inserted)
-      entries.emplace_back(f->id->name.text, f);
-    else
-      entries[at->second].second = f;
+    const std::string_view n = f->id->name.text;
+    if (const size_t i = position(n); i != kAbsent) {
+      entries[i].function = f;
+      return;
+    }
+    entries.push_back({n, f});
+    if (entries.size() <= kSearched) return;
+    if (index.empty()) {
+      for (size_t i = 0; i < entries.size(); ++i) index.emplace(entries[i].name, i);
+    } else {
+      index.emplace(n, entries.size() - 1);
+    }
   }
 };
 
 // The var-name walk: var-declared names and hoisted function names, in source order.
-std::vector<const ast::BindingIdentifier*> var_name_walk(const ast::Vec<ast::Statement>& body,
-                                                         const std::vector<const ast::Function*>& functions) {
-  std::vector<const ast::BindingIdentifier*> names;
+ops::BoundNameList var_name_walk(const ast::Vec<ast::Statement>& body, const ops::FunctionList& functions) {
+  ops::BoundNameList names;
   ops::var_declared_names(body, names);
   bool merged = false;
   for (const ast::Function* f : functions)
@@ -204,7 +226,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   facts.direct_eval = (c.scoping.scope_flags(parts.scope) & sf::DirectEval) != 0;
   facts.use = finder.answers();
   facts.parameter_expressions = ops::contains_expression(params);
-  std::vector<const ast::Function*> top_functions;
+  ops::FunctionList top_functions;
   ops::top_level_function_declarations(body, top_functions);
   FunctionNames function_names;
   for (const ast::Function* f : top_functions)
@@ -214,16 +236,16 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
     if (!facts.body_has_var_declarations)
       facts.parameters_create_closure = parameters_create_closure(c.nodes, *c.subtrees, params);
   }
-  std::vector<const ast::BindingIdentifier*> parameter_names;
+  ops::BoundNameList parameter_names;
   ops::bound_names(params, parameter_names);
-  std::vector<ops::LexicalDeclaration> lexical;
+  ops::LexicalDeclarationList lexical;
   ops::top_level_lexical_declarations(body, lexical);
   for (const auto* n : parameter_names) facts.parameter_named_arguments |= n->name.text == "arguments";
   facts.body_declares_arguments = function_names.find("arguments") != nullptr;
   for (const auto& l : lexical) facts.body_declares_arguments |= l.name->name.text == "arguments";
   facts.scope_has_arguments_binding = c.scoping.scope_has_binding(parts.scope, "arguments");
   NameSet parameter_bindings;
-  std::vector<const ast::BindingIdentifier*> unique_parameters;
+  ops::BoundNameList unique_parameters;
   for (const auto* n : parameter_names) {
     if (!parameter_bindings.insert(n->name.text)) {
       facts.has_duplicates = true;
@@ -244,7 +266,7 @@ uint8_t compile_function_code(CompileContext& c, const FunctionCompileRequest& r
   // 9. Early environment.
   if (d.early_environment) c.add(I::EnterDeclarativeEnvironment);
   // 8, 11, 12. Parameters: slots, then environment bindings.
-  std::vector<Value> environment_parameters;
+  zw::SmallVector<Value, 8> environment_parameters;
   for (const auto* n : unique_parameters) {
     const uint32_t s = binding_symbol(*n);
     if (!d.arguments_object && !c.binding_needs_environment(s)) {
