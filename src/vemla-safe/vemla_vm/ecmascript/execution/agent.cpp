@@ -46,7 +46,9 @@ Agent::~Agent() {
 }
 
 void Agent::enter_from_host(uintptr_t native_stack_base) {
-  if (!execution_context_stack_.empty()) engine_fault("assertion failed: self.agent.execution_context_stack.is_empty()");
+  if (!execution_context_stack_.empty() || deferred_contexts != 0) {
+    engine_fault("assertion failed: self.agent.execution_context_stack.is_empty()");
+  }
   stack.base = native_stack_base;
   termination = TerminationReason::None;
   poll_countdown = kPollInterval;
@@ -55,6 +57,7 @@ void Agent::enter_from_host(uintptr_t native_stack_base) {
 }
 
 ExecutionContext Agent::pop_execution_context() {
+  settle_contexts();
   if (execution_context_stack_.empty()) engine_fault("assertion failed: !self.execution_context_stack.is_empty()");
   ExecutionContext c = execution_context_stack_.back();
   execution_context_stack_.pop_back();
@@ -62,8 +65,6 @@ ExecutionContext Agent::pop_execution_context() {
 }
 
 Realm Agent::get_created_realm_root() { return pop_execution_context().realm; }
-
-Realm Agent::current_realm() const { return running_execution_context().realm; }
 
 void Agent::panic_corrupted_agent() { engine_fault("Agent is corrupted"); }
 
@@ -76,6 +77,7 @@ ECMAScriptCodeEvaluationState& Agent::running_code_state() {
 ScriptOrModule Agent::get_active_script_or_module() const {
   // 1. If the execution context stack is empty, return null.
   // 2. Let ec be the topmost execution context on the stack whose ScriptOrModule is not null.
+  settle_contexts();
   for (auto it = execution_context_stack_.rbegin(); it != execution_context_stack_.rend(); ++it) {
     if (it->script_or_module) return it->script_or_module;
   }

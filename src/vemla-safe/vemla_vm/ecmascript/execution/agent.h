@@ -104,45 +104,100 @@ class Agent {
   void enter_from_host(uintptr_t native_stack_base);
 
   // --- Execution contexts ----------------------------------------------------------------
+  // The interpreter's plain call frames do not push their callee's context at the call: the
+  // innermost one's context is `deferred_top`, the outer ones' wait in their frame records, and
+  // `deferred_contexts` counts them (always the innermost contexts). The cheap questions (realm,
+  // strictness, environments, running function) read deferred_top; anything that needs the
+  // contexts themselves (the stack, the running context, a push or pop) settles them first:
+  // they are pushed in order, as the calls would have pushed them. The depth limit counts them.
+  uint32_t deferred_contexts = 0;
+  DeferredContext deferred_top;
+  // Pushes the deferred contexts (installed by the interpreter, whose frames hold them).
+  void (*settle_deferred_contexts)(Agent&) = nullptr;
+  void settle_contexts() const {
+    if (__builtin_expect(deferred_contexts != 0, 0)) settle_deferred_contexts(const_cast<Agent&>(*this));
+  }
+  // How many contexts run, the deferred ones included (what the 3500 limit counts).
+  size_t context_depth() const { return execution_context_stack_.size() + deferred_contexts; }
+  // The stack as it is, without settling: for the interpreter's frame push and pop only.
+  std::vector<ExecutionContext>& unsettled_context_stack() { return execution_context_stack_; }
+
   void push_execution_context(ExecutionContext ctx) {
+    settle_contexts();
     heap_.grow([&] { execution_context_stack_.push_back(ctx); });
   }
   ExecutionContext pop_execution_context();
   // Pops the running context and returns its realm (right after a realm was made).
   Realm get_created_realm_root();
-  Realm current_realm() const;
+  Realm current_realm() const {
+    if (deferred_contexts != 0) return Realm::from_id(deferred_top.realm);
+    return running_execution_context().realm;
+  }
   // The running execution context; an empty stack is a broken engine invariant.
   const ExecutionContext& running_execution_context() const {
+    settle_contexts();
     if (__builtin_expect(execution_context_stack_.empty(), 0)) panic_corrupted_agent();
     return execution_context_stack_.back();
   }
   ExecutionContext& running_execution_context() {
+    settle_contexts();
     if (__builtin_expect(execution_context_stack_.empty(), 0)) panic_corrupted_agent();
     return execution_context_stack_.back();
   }
   // The code evaluation state of the running context; a context without code is a broken engine
   // invariant here (callers are running ECMAScript code).
   ECMAScriptCodeEvaluationState& running_code_state();
-  Environment current_lexical_environment() { return running_code_state().lexical_environment; }
-  Environment current_variable_environment() { return running_code_state().variable_environment; }
-  PrivateEnvironment current_private_environment() { return running_code_state().private_environment; }
+  Environment current_lexical_environment() {
+    if (deferred_contexts != 0) return deferred_top.environment;
+    return running_code_state().lexical_environment;
+  }
+  Environment current_variable_environment() {
+    if (deferred_contexts != 0) return deferred_top.environment;
+    return running_code_state().variable_environment;
+  }
+  PrivateEnvironment current_private_environment() {
+    if (deferred_contexts != 0) return PrivateEnvironment::from_id(deferred_top.private_environment);
+    return running_code_state().private_environment;
+  }
+  // The running context's LexicalEnvironment and VariableEnvironment, none for a context that runs
+  // no code.
+  Environment running_lexical_environment_or_none() const {
+    if (deferred_contexts != 0) return deferred_top.environment;
+    const ExecutionContext& c = running_execution_context();
+    return c.ecmascript_code ? c.ecmascript_code->lexical_environment : Environment();
+  }
+  Environment running_variable_environment_or_none() const {
+    if (deferred_contexts != 0) return deferred_top.environment;
+    const ExecutionContext& c = running_execution_context();
+    return c.ecmascript_code ? c.ecmascript_code->variable_environment : Environment();
+  }
   void set_current_lexical_environment(Environment env) { running_code_state().lexical_environment = env; }
   void set_current_variable_environment(Environment env) { running_code_state().variable_environment = env; }
   void set_current_private_environment(PrivateEnvironment env) { running_code_state().private_environment = env; }
   // The strictness of the running code; a realm-only context runs no code and is sloppy.
   bool is_strict_mode() const {
+    if (deferred_contexts != 0) return deferred_top.strict;
     const ExecutionContext& c = running_execution_context();
     return c.ecmascript_code && c.ecmascript_code->is_strict_mode;
   }
   // The running function object (the zero word for none).
-  Value active_function_object() const { return running_execution_context().function; }
+  Value active_function_object() const {
+    if (deferred_contexts != 0) return deferred_top.function;
+    return running_execution_context().function;
+  }
   // The ScriptOrModule of the innermost context that has one (GetActiveScriptOrModule).
   ScriptOrModule get_active_script_or_module() const;
   // Every context's handles, for the collector.
-  std::vector<ExecutionContext>& execution_context_stack_mut() { return execution_context_stack_; }
+  std::vector<ExecutionContext>& execution_context_stack_mut() {
+    settle_contexts();
+    return execution_context_stack_;
+  }
   // The one stop for an operation that needs the running context when there is none.
   [[noreturn]] static void panic_corrupted_agent();
-  const std::vector<ExecutionContext>& execution_context_stack() const { return execution_context_stack_; }
+  const std::vector<ExecutionContext>& execution_context_stack() const {
+    settle_contexts();
+    return execution_context_stack_;
+  }
 
   // --- Errors ----------------------------------------------------------------------------
   // An engine error whose message is a static text. The message string is inline when the text

@@ -44,6 +44,17 @@ struct ECMAScriptCodeEvaluationState {
   bool is_strict_mode = false;
 };
 
+// The running context of an interpreter call frame whose context is not on the stack yet (see
+// Agent's deferred contexts): what the cheap questions ask of it. The rest of the context (its
+// ScriptOrModule and source code) comes from the function's record when it is pushed.
+struct DeferredContext {
+  Value function;           // the running function object
+  Environment environment;  // its LexicalEnvironment and VariableEnvironment
+  uint32_t realm = 0;
+  uint32_t private_environment = 0;  // 0: none
+  bool strict = false;
+};
+
 struct ExecutionContext {
   ScriptOrModule script_or_module;
   std::optional<ECMAScriptCodeEvaluationState> ecmascript_code;

@@ -155,7 +155,7 @@ JsResult<void> Agent::check_concat_lengths(std::span<const uint64_t> byte_length
 
 JsResult<void> Agent::check_call_depth() {
   // 1. More than 3500 contexts already on the stack.
-  if (execution_context_stack_.size() > kMaxExecutionContexts) return zw::Err(throw_stack_overflow());
+  if (context_depth() > kMaxExecutionContexts) return zw::Err(throw_stack_overflow());
   // 2. The native stack below the host's entry.
   return check_native_stack();
 }

@@ -33,8 +33,8 @@ DeclarativeEnvironment declarative_of(Environments& envs, Environment env) {
 // The global record of the running context's realm, or none (no context, or a realm without
 // one).
 GlobalEnvironment running_global_environment(const Agent& agent) {
-  if (agent.execution_context_stack().empty()) return GlobalEnvironment();
-  return realm::find_global_environment(agent.heap(), agent.running_execution_context().realm);
+  if (agent.context_depth() == 0) return GlobalEnvironment();
+  return realm::find_global_environment(agent.heap(), agent.current_realm());
 }
 // As running_global_environment where one must exist.
 GlobalEnvironment required_global_environment(const Agent& agent) {
@@ -230,7 +230,7 @@ BindingSite lookup_binding_site(Agent& agent, const BindingReference& reference,
     const auto cls = static_cast<uint8_t>(heap.shape(shape).values_cap);
     if (cls > static_cast<uint8_t>(ElementArrayKey::E16)) return BindingSite::of(SiteTag::GlobalUncached);
     // 2.5. The epoch of the key this site depends on.
-    const GlobalBindingCacheKey cache_key{declarative.size(), agent.running_execution_context().realm.id(), g.id(),
+    const GlobalBindingCacheKey cache_key{declarative.size(), agent.current_realm().id(), g.id(),
                                           o.id(), shape_word, gr.declarative_record.id(), cls};
     const uint32_t epoch = global_binding_cache_epoch(heap.global_binding_cache(), cache_key);
     return BindingSite::global_object(index, epoch);
@@ -257,7 +257,7 @@ bool global_object_site_valid(const Agent& agent, BindingSite site) {
   const GlobalBindingCacheState& st = heap.global_binding_cache();
   if (site.epoch() != st.epoch || st.key.storage_class == GlobalBindingCacheState::kInvalidClass) return false;
   if (st.realm_mode != RealmMode::OneRealm) {
-    if (agent.execution_context_stack().empty() || agent.running_execution_context().realm.id() != st.key.realm) return false;
+    if (agent.context_depth() == 0 || agent.current_realm().id() != st.key.realm) return false;
   }
   if (st.key.global_object == 0 || st.key.global_object > heap.object_count()) return false;
   return heap.object(OrdinaryObject::from_id(st.key.global_object)).shape == st.key.shape;
@@ -311,7 +311,7 @@ bool cached_reference_global_set(Agent& agent, BindingSite site, uint64_t key, c
 BindingReference cached_binding_reference(Agent& agent, BindingSite site, Value name, bool strict) {
   const uint64_t key = binding_key(name);
   if (site.is_depth()) {
-    if (agent.execution_context_stack().empty()) return BindingReference::not_finished();
+    if (agent.context_depth() == 0) return BindingReference::not_finished();
     Walked w = walk_with_env(agent, site.depth());
     if (w.record == nullptr || !slot_holds(w.record->bindings, site.slot(), key)) return BindingReference::not_finished();
     return BindingReference::environment(w.env, name, PropertyLookupCache(), strict);

@@ -175,10 +175,9 @@ namespace detail {
 // The declarative record `depth` steps out from the running LexicalEnvironment through
 // declarative and function records only, or null.
 inline DeclarativeEnvironmentRecord* walk_depth(Agent& agent, uint16_t depth) {
-  const ExecutionContext& ctx = agent.running_execution_context();
-  if (!ctx.ecmascript_code) return nullptr;
+  Environment env = agent.running_lexical_environment_or_none();
+  if (!env) return nullptr;
   Environments& envs = agent.environments();
-  Environment env = ctx.ecmascript_code->lexical_environment;
   for (uint32_t step = 0;; ++step) {
     DeclarativeEnvironment d;
     if (env.kind() == EnvironmentKind::Declarative) {

@@ -251,6 +251,51 @@ TEST(VmFrames, StopsInsideCalleesCannotBeCaught) {
 }
 
 // Deep enough that the generic path would meet the native stack budget first: inline only.
+// A plain call's frame pushes no context: its realm, strictness, environments and function are
+// answered from the frame until something needs the contexts themselves (a built-in, eval, a
+// generator, a new scope), which pushes them in order. Every question must see the frame's own.
+TEST(VmFrames, ContextsOfFramesThatPushNone) {
+  check_both({
+      // Direct eval three frames deep reads the innermost frame's variables.
+      {"function a(x) { return b(x + 1) } function b(y) { return c(y + 1) } function c(z) { return eval('z * 2') } a(1)", "6"},
+      // Each frame's own strictness, with a sloppy caller between two strict callees.
+      {"function s() { 'use strict'; return this } function l() { return typeof this }"
+       " function m() { return [typeof s(), l(), typeof s()].join() } m()",
+       "\"undefined,object,undefined\""},
+      // A block scope made after the call (its context pushed then) and closures over it.
+      {"function f(n) { var r = []; for (let i = 0; i < 3; i++) r.push(function () { return i + n }); return r }"
+       " function g() { var r = f(10), o = ''; for (var k = 0; k < r.length; k++) o += r[k](); return o } g()",
+       "\"101112\""},
+      // A built-in's error thrown in a callee is caught in its caller, whose frame runs on.
+      {"function f(o) { return o.x } function g() { try { return f(null) } catch (e) { return (e instanceof TypeError) + h() } }"
+       " function h() { return '!' } g()",
+       "\"true!\""},
+      // Built-in calls between plain calls, before and after the frames' contexts are pushed.
+      {"function leaf(x) { return x + 1 } function f(n) { var s = Math.max(leaf(n), 0); return n == 0 ? s : f(n - 1) + leaf(s) }"
+       " f(20)",
+       "251"},
+      // A generator run from a callee's loop, and a closure made in one frame called in another.
+      {"function* gen() { yield 1; yield 2 } function h() { var s = 0; for (var v of gen()) s += v; return s }"
+       " function outer(a) { return function () { return a + h() } } function mid() { return outer(5)() } mid()",
+       "8"},
+      // A private name read in a method called from plain frames.
+      {"class C { #x = 3; get() { return this.#x } } function f(c) { return c.get() } function g() { return f(new C) + f(new C) } g()",
+       "6"},
+      // The running function as Function.prototype.caller-free code sees it: arguments and new.
+      {"function P(v) { this.v = v } function mk(v) { return new P(arguments.length + v) } function g() { return mk(4).v } g()",
+       "5"},
+  });
+  // The depth limit counts frames whose contexts were never pushed: the same 3500 as before.
+  const char* deep = "function d(n) { return n == 0 ? 0 : 1 + d(n - 1) } ";
+  EXPECT_EQ(run_script(std::string(deep) + "function w() { return d(3497) } w()"), "3497");
+  EXPECT_EQ(run_script(std::string(deep) + "function w() { return d(3498) } w()"),
+            "Uncaught RangeError: Maximum call stack size exceeded");
+  // A built-in at the deepest frame pushes every waiting context and still meets the limit.
+  EXPECT_EQ(run_script("function d(n) { return n == 0 ? Math.max(1, 2) : d(n - 1) } var m;"
+                       " try { d(5000) } catch (e) { m = e.message } m + d(3000)"),
+            "\"Maximum call stack size exceeded2\"");
+}
+
 TEST(VmFrames, CollectionsWhileFramesAreActive) {
   const Case cases[] = {
       {"function f(n) { var o = [n]; var junk = null; for (var i = 0; i < 300; i++) junk = [i, junk];"

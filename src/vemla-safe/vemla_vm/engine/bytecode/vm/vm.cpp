@@ -14,6 +14,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/listing.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/functions.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/inline_calls.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/gc_trace.h"
 
@@ -29,6 +30,26 @@ const char* frame_kind_name(FrameKind k) {
   }
   return "unknown frame kind";
 }
+
+namespace {
+
+// A deferred context's handles (an empty one has none).
+void mark_deferred_context(const DeferredContext& d, WorkQueues& q) {
+  if (!d.function.is_some()) return;
+  mark_values(d.function, q);
+  mark_environment(d.environment, q);
+  mark_handle(GcKind::Realm, d.realm, q);
+  if (d.private_environment != 0) mark_handle(GcKind::PrivateEnvironment, d.private_environment, q);
+}
+void sweep_deferred_context(DeferredContext& d, const CompactionLists& lists) {
+  if (!d.function.is_some()) return;
+  sweep_values(d.function, lists);
+  sweep_environment(d.environment, lists);
+  sweep_handle(GcKind::Realm, d.realm, lists);
+  if (d.private_environment != 0) sweep_handle(GcKind::PrivateEnvironment, d.private_environment, lists);
+}
+
+}  // namespace
 
 void VmRoots::mark(WorkQueues& q) const {
   for (const Vm* vm : vms) {
@@ -53,7 +74,9 @@ void VmRoots::mark(WorkQueues& q) const {
     mark_values(f.saved_this, q);
     mark_environment(f.saved_this_environment, q);
     mark_handle(GcKind::Executable, f.executable.id(), q);
+    mark_deferred_context(f.saved_deferred, q);
   }
+  if (agent != nullptr) mark_deferred_context(agent->deferred_top, q);
   for (const ExecutableStore* store : stores) mark_store_roots(*store, q);
 }
 
@@ -92,7 +115,9 @@ void VmRoots::sweep(const CompactionLists& lists) {
     for (Value& v : f.saved_arguments) sweep_values(v, lists);
     sweep_values(f.saved_this, lists);
     sweep_environment(f.saved_this_environment, lists);
+    sweep_deferred_context(f.saved_deferred, lists);
   }
+  if (agent != nullptr) sweep_deferred_context(agent->deferred_top, lists);
   for (ExecutableStore* store : stores) sweep_store(*heap, *store, lists);
 }
 
@@ -101,6 +126,8 @@ VmRoots& make_vm_roots(Agent& agent) {
   if (!slot) {
     agent.heap().grow([&] { slot = std::make_unique<VmRoots>(); });
     static_cast<VmRoots&>(*slot).heap = &agent.heap();
+    static_cast<VmRoots&>(*slot).agent = &agent;
+    agent.settle_deferred_contexts = &inline_calls::settle_deferred_contexts;
     functions::install_body_evaluator();
   }
   return static_cast<VmRoots&>(*slot);

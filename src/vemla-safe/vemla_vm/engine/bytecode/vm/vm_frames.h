@@ -6,11 +6,17 @@
 // caller's state (its frame base, return position, stack heights, handler base, executable and
 // this memo) is a small VmFrame record on the agent's VmFrames. Records beyond the active count
 // are spare, so a steady call rate allocates nothing.
+//
+// A plain call's frame pushes no execution context: the callee's is the agent's deferred top
+// (Agent::deferred_contexts), and the caller's deferred context, if it had one, waits in the
+// frame record until the return restores it. Settling pushes them all in order: a deferred
+// frame's context is the next frame's saved one (the agent's deferred top for the innermost).
 
 #include <cstdint>
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment.h"
+#include "vemla-safe/vemla_vm/ecmascript/execution/execution_context.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/executable/executable.h"
 
@@ -53,6 +59,12 @@ struct VmFrame {
   Value saved_this;
   Environment saved_this_environment;
   FrameKind kind = FrameKind::Call;
+  // Whether the callee's context is deferred (not on the agent's stack).
+  bool context_deferred = false;
+  // The agent's deferred top when the frame was pushed: the caller's context when that was
+  // deferred, empty otherwise. Always names live records (the caller's), so the collector
+  // traces it in every active frame.
+  DeferredContext saved_deferred;
 };
 
 class VmFrames {

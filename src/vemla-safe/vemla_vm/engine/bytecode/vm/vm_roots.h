@@ -125,6 +125,8 @@ class VmRoots final : public InterpreterRoots {
 
   // The heap the stores charge (set when the roots are made).
   Heap* heap = nullptr;
+  // The agent whose deferred contexts the collector traces (set when the roots are made).
+  Agent* agent = nullptr;
 
   // A Vm for one entry: a spare one, or a new one whose value stack comes from the pool (or is a
   // new one of 32 values). Every register and stack is empty.

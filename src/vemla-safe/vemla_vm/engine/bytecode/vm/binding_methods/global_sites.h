@@ -137,7 +137,7 @@ inline const ObjectRecord* object_site_record(const Agent& agent, resolution::Bi
 // The running realm's global declarative record (its realm row names the global environment),
 // or null when the running realm has no global environment yet.
 [[gnu::always_inline]] inline DeclarativeEnvironmentRecord* running_global_declarative(Agent& agent) {
-  const uint32_t realm = agent.running_execution_context().realm.id();
+  const uint32_t realm = agent.current_realm().id();
   const std::vector<RealmBlockBases>& rows = agent.heap().kinds().realm_bases;
   if (realm == 0 || realm > rows.size()) return nullptr;
   const RealmBlockBases& row = rows[realm - 1];

@@ -196,7 +196,7 @@ struct RealmMemo {
 
 // The memo for the running realm now, refilled when it is outdated.
 [[gnu::always_inline]] inline const RealmMemo& realm_memo(Agent& agent, RealmMemo& memo) {
-  if (__builtin_expect(memo.gc_count == agent.heap().gc_count() && memo.realm == agent.running_execution_context().realm.id(), 1))
+  if (__builtin_expect(memo.gc_count == agent.heap().gc_count() && memo.realm == agent.current_realm().id(), 1))
     return memo;
   return refill_realm_memo(agent, memo);
 }
@@ -221,7 +221,7 @@ struct RealmMemo {
   const int kind = typed_array::kKindIndexByTag[static_cast<uint8_t>(o.kind())];
   const typed_array::LengthMemoEntry& memo = agent.length_memo.entries[kind];
   if (memo.prototype == 0 || memo.gc_count != gc_count || memo.epoch != heap.epoch() ||
-      memo.realm != agent.running_execution_context().realm.id())
+      memo.realm != agent.current_realm().id())
     return Value();
   // The prototype's own prototype (an ordinary object: the memo was filled).
   const ObjectRecord& prototype = heap.object(OrdinaryObject::from_id(memo.prototype));

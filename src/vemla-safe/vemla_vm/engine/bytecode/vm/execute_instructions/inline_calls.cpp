@@ -60,7 +60,7 @@ std::optional<Value> own_prototype_value(Agent& agent, Value callee, const ECMAS
 
 std::optional<InlineCall> prepare_construct(Agent& agent, const ExecutableStore& store, Value callee) {
   if (callee.tag() != ValueTag::ECMAScriptFunction) return std::nullopt;
-  if (agent.execution_context_stack().size() > Agent::kMaxExecutionContexts) return std::nullopt;
+  if (agent.context_depth() > Agent::kMaxExecutionContexts) return std::nullopt;
   Heap& heap = agent.heap();
   const ECMAScriptFunction f = ECMAScriptFunction::from_id(callee.heap_id());
   const ECMAScriptFunctionRecord& r = ef::record(heap, f);
@@ -102,9 +102,10 @@ ConstructEntry enter_base_body(Agent& agent, Vm& vm, ECMAScriptFunction f, const
     error = made.error();
     return {nullptr, true};
   }
-  const Environment env = push_closure_context(agent, r, f);
+  const Environment env = closure_body_environment(agent, r);
   VmFrame& frame = record_frame(agent, vm, kind, stack_height, return_ip);
   frame.code = caller_code;
+  defer_callee_context(agent, frame, r, Object::make(ValueTag::ECMAScriptFunction, f.id()).value(), env);
   vm.this_memo = made->value();
   vm.this_memo_environment = env;
   vm.executable = exe;
@@ -133,7 +134,7 @@ std::optional<std::pair<const ECMAScriptFunctionRecord*, const ExecutableHeapDat
   if (!exe || exe.id() > vm.store->size()) return std::nullopt;
   const ExecutableHeapData& data = vm.store->get(exe);
   if (data.arguments_layout.flag == 0 || static_cast<size_t>(args_at) + count != vm.stack.size() ||
-      holds_more_than(agent.execution_context_stack(), Agent::kMaxExecutionContexts)) {
+      agent.context_depth() > Agent::kMaxExecutionContexts) {
     return std::nullopt;
   }
   return std::pair{&r, &data};
@@ -176,6 +177,32 @@ Value primitive_this_wrapper(Agent& agent, Value this_argument) {
   JsResult<Object> o = type_conversion::to_object(agent, this_argument);
   if (!o) engine_fault("a primitive this that has no wrapper");
   return o->value();
+}
+
+void settle_deferred_contexts(Agent& agent) {
+  VmFrames& frames = vm_roots(agent).frames;
+  Heap& heap = agent.heap();
+  // The lowest deferred frame: the deferred ones are the innermost frames (a frame pushed over
+  // them before its own context may lie on top).
+  uint32_t first = frames.active;
+  for (uint32_t left = agent.deferred_contexts; left > 0;) {
+    if (first == 0) engine_fault("deferred contexts without their frames");
+    --first;
+    if (frames.frames[first].context_deferred) --left;
+  }
+  std::vector<ExecutionContext>& contexts = agent.unsettled_context_stack();
+  for (uint32_t i = first; i < frames.active; ++i) {
+    VmFrame& frame = frames.frames[i];
+    if (!frame.context_deferred) continue;
+    const DeferredContext& d = i + 1 < frames.active ? frames.frames[i + 1].saved_deferred : agent.deferred_top;
+    if (d.function.tag() != ValueTag::ECMAScriptFunction) engine_fault("a deferred context without its function");
+    const ECMAScriptFunction f = ECMAScriptFunction::from_id(d.function.heap_id());
+    heap.grow([&] { contexts.emplace_back(); });
+    ef::fill_callee_context(contexts.back(), ef::record(heap, f), f, d.environment);
+    frame.context_deferred = false;
+  }
+  agent.deferred_contexts = 0;
+  agent.deferred_top = DeferredContext();
 }
 
 VmFrame& push_frame_record(Agent& agent, Vm& vm, FrameKind kind, uint32_t stack_height, uint32_t return_ip) {

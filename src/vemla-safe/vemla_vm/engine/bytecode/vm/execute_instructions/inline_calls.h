@@ -35,7 +35,7 @@ struct InlineCall {
 // generic path. Inline: every call from bytecode asks it.
 inline std::optional<InlineCall> prepare_call(Agent& agent, const ExecutableStore& store, Value callee) {
   if (callee.tag() != ValueTag::ECMAScriptFunction) return std::nullopt;
-  if (agent.execution_context_stack().size() > Agent::kMaxExecutionContexts) return std::nullopt;
+  if (agent.context_depth() > Agent::kMaxExecutionContexts) return std::nullopt;
   const ECMAScriptFunction f = ECMAScriptFunction::from_id(callee.heap_id());
   const ECMAScriptFunctionRecord& r = ecmascript_function::record(agent.heap(), f);
   if (ecmascript_function::is_class_constructor(static_cast<ecmascript_function::ConstructorStatus>(r.constructor_status)))
@@ -108,6 +108,8 @@ JsResult<void> push_frame(Agent& agent, Vm& vm, const InlineCall& call, Value th
   frame.kind = kind;
   frame.saved_this = vm.this_memo;
   frame.saved_this_environment = vm.this_memo_environment;
+  frame.context_deferred = false;
+  frame.saved_deferred = agent.deferred_top;
   // The iteration state: the caller's iterator records stay below the callee's, and the
   // caller's argument list (rarely one) moves into the frame, whose own is empty.
   frame.iterator_height = static_cast<uint32_t>(vm.iterator_stack.size());
@@ -145,6 +147,35 @@ template <typename T>
   ef::fill_callee_context(contexts.back(), r, f, env);
   return env;
 }
+
+// The environment of a body that needs no function environment: the closure's environment, or a
+// fresh declarative one over it.
+[[gnu::always_inline]] inline Environment closure_body_environment(Agent& agent, const ECMAScriptFunctionRecord& r) {
+  namespace ef = ecmascript_function;
+  const Environment closure = Environment::from_parts(static_cast<EnvironmentKind>(r.environment_kind), r.environment);
+  return static_cast<ef::EnvironmentNeed>(r.environment_need) == ef::EnvironmentNeed::Declarative
+             ? Environment(agent.environments().new_declarative_environment(closure))
+             : closure;
+}
+
+// The callee's context of `frame`, just recorded for a call of `f` (record `r`) whose body runs
+// over `env`, deferred: it becomes the agent's deferred top (the caller's, if deferred, is in
+// the frame record) and is pushed only if something settles the contexts.
+[[gnu::always_inline]] inline void defer_callee_context(Agent& agent, VmFrame& frame, const ECMAScriptFunctionRecord& r,
+                                                         Value f, Environment env) {
+  frame.context_deferred = true;
+  DeferredContext& top = agent.deferred_top;
+  top.function = f;
+  top.environment = env;
+  top.realm = r.realm;
+  top.private_environment = r.private_environment;
+  top.strict = r.strict;
+  agent.deferred_contexts += 1;
+}
+
+// Pushes the deferred contexts in order (the agent's settle hook): the lowest deferred frame's
+// first, each one's being the next frame's saved one and the innermost's the deferred top.
+void settle_deferred_contexts(Agent& agent);
 
 // A simple parameter list's slots: the stack from `args_at` (the callee's first slot, its
 // arguments up to the top) cut or padded with undefined to `parameter_count` values.
@@ -187,23 +218,23 @@ template <typename T>
   const ExecutableHeapData& data = vm.store->get(exe);
   std::vector<Value>& stack = vm.stack;
   // The element counts compared as byte spans: no division of a pointer difference per call.
-  std::vector<ExecutionContext>& contexts = agent.execution_context_stack_mut();
   if (data.arguments_layout.flag == 0 ||
       reinterpret_cast<const char*>(stack.data() + args_at + count) != reinterpret_cast<const char*>(stack.data() + stack.size()) ||
-      holds_more_than(contexts, Agent::kMaxExecutionContexts)) {
+      agent.context_depth() > Agent::kMaxExecutionContexts) {
     return nullptr;
   }
-  // 1. The environment and the callee's context; the this memo by the body's this mode.
-  const Environment env = push_closure_context(agent, r, f);
+  // 1. The environment; the this memo by the body's this mode.
+  const Environment env = closure_body_environment(agent, r);
   Value memo;
   Environment memo_environment;
   if (r.this_mode != static_cast<uint8_t>(ef::ThisMode::Lexical)) {
     memo = this_for_body(agent, r, this_argument);
     memo_environment = env;
   }
-  // 2. The frame record.
+  // 2. The frame record, and the callee's context deferred.
   VmFrame& frame = record_frame(agent, vm, FrameKind::Call, stack_height, return_ip);
   frame.code = caller_code;
+  defer_callee_context(agent, frame, r, callee, env);
   vm.this_memo = memo;
   vm.this_memo_environment = memo_environment;
   vm.executable = exe;
@@ -254,10 +285,19 @@ FrameKind pop_frame(Agent& agent, Vm& vm);
 // pop_frame's steps common to every kind for `frame`, the innermost of `frames` (checked to
 // exist): inlined into the return of a plain call.
 [[gnu::always_inline]] inline FrameKind pop_top(Agent& agent, Vm& vm, VmFrames& frames, VmFrame& frame) {
-  // The callee's context goes (dropped in place: its copy is of no use here).
-  std::vector<ExecutionContext>& contexts = agent.execution_context_stack_mut();
-  if (__builtin_expect(contexts.empty(), 0)) engine_fault("an inline frame without its execution context");
-  contexts.pop_back();
+  // The callee's context goes: a deferred one gives the caller's back (deferred or empty), a
+  // pushed one is dropped in place (its copy is of no use here).
+  if (frame.context_deferred) {
+    if (__builtin_expect(agent.deferred_contexts == 0, 0)) engine_fault("a deferred frame without its context");
+    agent.deferred_top = frame.saved_deferred;
+    agent.deferred_contexts -= 1;
+  } else {
+    std::vector<ExecutionContext>& contexts = agent.unsettled_context_stack();
+    if (__builtin_expect(contexts.empty() || agent.deferred_contexts != 0, 0)) {
+      engine_fault("an inline frame without its execution context");
+    }
+    contexts.pop_back();
+  }
   // The callee's window goes with the callee and the receiver below it.
   if (vm.stack.size() > frame.stack_height) vm.stack.erase(vm.stack.begin() + frame.stack_height, vm.stack.end());
   vm.frame_base = frame.frame_base;

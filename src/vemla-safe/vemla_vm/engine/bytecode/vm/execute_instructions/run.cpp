@@ -451,10 +451,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   // the running function's or not filled yet: resolve_this then walks the environments).
   auto memoized_this = [&]() __attribute__((always_inline)) -> Value {
     if (!this_memo.is_some() || !this_memo_environment) return Value();
-    // The running context's variable environment, read in place (a context without code has
-    // none, and no memo of its own).
-    const ExecutionContext& running = agent.running_execution_context();
-    if (!running.ecmascript_code || running.ecmascript_code->variable_environment != this_memo_environment) return Value();
+    // The running context's variable environment (a context without code has none, and no memo
+    // of its own).
+    if (agent.running_variable_environment_or_none() != this_memo_environment) return Value();
     return this_memo;
   };
   // PutValue(reference, result) on the caches alone: an element of an Array, typed array or
@@ -801,10 +800,16 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         ExceptionHandler h;
         h.ip = jump_target();
         h.reference_height = static_cast<uint32_t>(reference_stack.size());
-        const ECMAScriptCodeEvaluationState& s = agent.running_code_state();
-        h.lexical_environment = s.lexical_environment;
-        h.variable_environment = s.variable_environment;
-        h.private_environment = s.private_environment;
+        if (agent.deferred_contexts != 0) {
+          // A frame whose context waits: its one environment and private environment.
+          h.lexical_environment = h.variable_environment = agent.deferred_top.environment;
+          h.private_environment = PrivateEnvironment::from_id(agent.deferred_top.private_environment);
+        } else {
+          const ECMAScriptCodeEvaluationState& s = agent.running_code_state();
+          h.lexical_environment = s.lexical_environment;
+          h.variable_environment = s.variable_environment;
+          h.private_environment = s.private_environment;
+        }
         heap.grow([&] { exception_handler_stack.push_back(h); });
         pc = next;
         VM_NEXT();
