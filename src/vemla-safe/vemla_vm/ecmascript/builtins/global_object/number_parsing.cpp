@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -116,15 +117,39 @@ double run_value(std::string_view z, int radix) {
 
 bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
 
+// The end of the run of decimal digits of `t` from `from`: eight bytes at a time while eight
+// remain. A byte is a digit when its high nibble is 3 and adding 6 keeps it there; a carry out of
+// a byte that is no digit only reaches the bytes above it, so the lowest flagged byte is the
+// first that is no digit.
+size_t decimal_run_end(std::string_view t, size_t from) {
+  constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull, kSixes = 0x0606060606060606ull;
+  size_t i = from;
+  for (; t.size() - i >= 8; i += 8) {
+    uint64_t v;
+    std::memcpy(&v, t.data() + i, 8);
+    const uint64_t not_digits = ((v & kHigh) ^ kThrees) | (((v + kSixes) & kHigh) ^ kThrees);
+    if (not_digits != 0) return i + (static_cast<size_t>(__builtin_ctzll(not_digits)) >> 3);
+  }
+  while (i < t.size() && is_decimal_digit(t[i])) ++i;
+  return i;
+}
+
 // The text after its leading white space. Both functions read a prefix, so the white space at the
 // end is never looked at.
-std::string_view after_leading_white_space(std::string_view text) {
+std::string_view skip_leading_white_space(std::string_view text) {
   // ASCII white space (tab to carriage return, and the space) is skipped here; the walk over
   // code points starts at the first byte that is not ASCII.
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || static_cast<unsigned char>(text[i]) - 0x09u < 5u)) ++i;
   if (i == text.size() || static_cast<unsigned char>(text[i]) < 0x80) return text.substr(i);
   return text.substr(i + white_space::leading_white_space_bytes(text.substr(i)));
+}
+
+// The quick test in line: a text that starts with printable ASCII other than the space (most do)
+// has none.
+inline std::string_view after_leading_white_space(std::string_view text) {
+  if (!text.empty() && static_cast<unsigned char>(text[0]) - 0x21u < 0x5Eu) return text;
+  return skip_leading_white_space(text);
 }
 
 }  // namespace
@@ -189,12 +214,12 @@ ParsedNumber parse_float_text(std::string_view text) {
   // found first; their significand is read after, only when it is short enough to be exact.
   size_t i = sign_len;
   const size_t integer_start = i;
-  while (i < t.size() && is_decimal_digit(t[i])) ++i;
+  i = decimal_run_end(t, i);
   const size_t integer_end = i;
   size_t fraction_start = i, fraction_end = i;
   if (i < t.size() && t[i] == '.') {
-    fraction_start = fraction_end = i + 1;
-    while (fraction_end < t.size() && is_decimal_digit(t[fraction_end])) ++fraction_end;
+    fraction_start = i + 1;
+    fraction_end = decimal_run_end(t, fraction_start);
   }
   if (integer_end == integer_start && fraction_end == fraction_start) return {kNaN, skipped + i};
   i = fraction_end;

@@ -98,7 +98,7 @@ inline double number_f64(const Heap& heap, Value v) {
 }
 // The canonical Number of x (Number::from_f64's answer) made in line: an Integer or a SmallF64
 // when x has that form, else one heap number. The direct cores' result.
-inline Value number_value(Heap& heap, double x) {
+__attribute__((always_inline)) inline Value number_value(Heap& heap, double x) {
   // An integer below 2^45 in magnitude has its lowest eight significand bits zero, so a double
   // there with a nonzero lowest byte has a fraction and no inline form: a heap number at once.
   if ((std::bit_cast<uint64_t>(x) & 0xFF) != 0 && std::fabs(x) < 0x1p45) {
