@@ -161,6 +161,10 @@ TEST_F(NumberGlobalsTest, ParseFloatTable) {
       {"00000.000001234567890123456", 0.000001234567890123456}, {"1234567890.12345", 1234567890.12345},
       {"1234567890.123456", 1234567890.123456},      {"-00.00e999", -0.0},   {"+000123.4500e+2", 12345},
       {"9.999999999999999e22", 1e23},                {"-.5e-3x", -0.0005},   {"1.000000000000000000", 1},
+      // Digit runs read eight bytes at a time: a stop at each place of a block and after it, by
+      // the bytes just outside '0'-'9' and by a byte whose +6 carries into the next.
+      {"1234567:9", 1234567}, {"12345678/9", 12345678}, {"0.1234567\xf0\x9f\x98\x80", 0.1234567},
+      {"0.12345678\xc3\xa9", 0.12345678}, {"1234567812345678.5", 1234567812345678.5}, {"1.2345678e5", 123456.78},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(same(c.expected, number(call(in().parse_float(), {str(c.text)})))) << c.text;
