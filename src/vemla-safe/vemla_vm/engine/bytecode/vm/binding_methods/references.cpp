@@ -5,6 +5,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/private_elements.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/caches/lookup_cache.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/typed_array/typed_array.h"
@@ -17,6 +18,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/private_environment.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/realm.h"
 #include "vemla-safe/vemla_vm/ecmascript/execution/resolution.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/scoped.h"
@@ -142,6 +144,36 @@ JsResult<void> convert_expression_reference(Agent& agent, GcScope& gc, Reference
 }
 
 
+namespace {
+
+// The key of string `name` and the key's lookup cache, when it has one (a string converts to
+// its key without running anything; an integer key is left to the general steps).
+std::optional<std::pair<PropertyKey, PropertyLookupCache>> existing_cache_of(Heap& heap, Value name) {
+  const std::optional<PropertyKey> key = type_conversion::to_property_key_value(heap, name);
+  if (!key || key->is_integer()) return std::nullopt;
+  const PropertyLookupCache cache = PropertyLookupCache::get(heap, *key);
+  if (!cache) return std::nullopt;
+  return std::pair{*key, cache};
+}
+
+Value keyed_ordinary_read(Heap& heap, Value base, Value name) {
+  const auto keyed = existing_cache_of(heap, name);
+  if (!keyed) return Value();
+  const OrdinaryObject o = OrdinaryObject::from_id(base.heap_id());
+  if (const Value hit = cache_fast_paths::find_value_word(heap, o, keyed->second); hit.is_some()) return hit;
+  const ordinary::GetResult g = ordinary::get(heap, o, keyed->first, keyed->second);
+  return g.getter || g.next ? Value() : g.value;
+}
+
+bool keyed_ordinary_write(Heap& heap, Value base, Value name, Value value) {
+  const auto keyed = existing_cache_of(heap, name);
+  if (!keyed) return false;
+  return cache_fast_paths::try_set_or_add_value(heap, OrdinaryObject::from_id(base.heap_id()), keyed->first,
+                                                keyed->second, value) == cache_fast_paths::SetOutcome::Stored;
+}
+
+}  // namespace
+
 JsResult<Value> get_value(Agent& agent, GcScope& gc, const Reference& reference) {
   switch (reference.kind) {
     case ReferenceKind::Unresolvable:
@@ -176,6 +208,12 @@ JsResult<Value> get_value(Agent& agent, GcScope& gc, const Reference& reference)
       // it keeps across its trap).
       if (base.tag() == ValueTag::Proxy && reference.kind == ReferenceKind::Property)
         return proxy::internal_get(agent, Proxy::from_id(base.heap_id()), PropertyKey::from_raw(reference.name.raw()), base, gc);
+      // An ordinary object by a string key (`o[k]`) that names a data property, or none, along a
+      // plain chain: read through the key's lookup cache when the key has one (a key never
+      // named by a cached instruction makes none here).
+      if (base.tag() == ValueTag::Object && reference.name.is_string()) {
+        if (const Value v = keyed_ordinary_read(agent.heap(), base, reference.name); v.is_some()) return v;
+      }
       Heap& heap = agent.heap();
       NativeScope scope(heap);
       Scoped<> b(heap, base);
@@ -233,6 +271,13 @@ JsResult<void> put_value(Agent& agent, GcScope& gc, const Reference& reference, 
       }
       Heap& heap = agent.heap();
       NativeScope scope(heap);
+      // An ordinary object's existing writable data property (or a new one where the key is
+      // absent along a plain chain of an extensible object) by a string key (`o[k] = v`), through
+      // the key's lookup cache when the key has one.
+      if (base.tag() == ValueTag::Object && reference.name.is_string() &&
+          keyed_ordinary_write(heap, base, reference.name, value)) {
+        return zw::Ok();
+      }
       // A proxy by a named key: its [[Set]] with itself as the receiver at once; a refusal in
       // strict code names the key, as for any object.
       if (base.tag() == ValueTag::Proxy && reference.kind == ReferenceKind::Property) {
