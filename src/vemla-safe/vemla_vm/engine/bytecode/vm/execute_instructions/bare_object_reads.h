@@ -172,8 +172,9 @@ inline bool is_collection_kind(Value base) {
   return fill_prototype_read(heap, m, prototype, *p, cache);
 }
 
-// Property `key` of built-in, bound or script function `f` without a backing object (`f.call`,
-// `g.apply`, `h.bind`, `f.length`): "length" and "name" from its record; another key (but a
+// Property `key` of built-in, bound or script function `f` (`f.call`, `g.apply`, `h.bind`,
+// `f.length`, `Object.keys`): with a backing object, that object's through the key's cache;
+// without one, "length" and "name" from its record and another key (but a
 // script function's pending "prototype") from the running realm's %Function.prototype%, held by
 // the realm memo, when that is the function's default prototype: always for built-in and bound
 // functions, for a script function of the running realm whose kind is no generator or async one.
@@ -186,7 +187,8 @@ inline Value function_property(Agent& agent, element_access::RealmMemo& memo, Ob
   if (f.kind() == ValueTag::ECMAScriptFunction) {
     const ECMAScriptFunctionRecord& r = ecmascript_function::record(heap, ECMAScriptFunction::from_id(f.id()));
     backing = r.backing;
-    if (backing == 0 && function_object::virtual_index(key)) return function_object::virtual_value(heap, f, key);
+    if (backing != 0) return cache_fast_paths::find_value_word(heap, OrdinaryObject::from_id(backing), cache);
+    if (function_object::virtual_index(key)) return function_object::virtual_value(heap, f, key);
     switch (static_cast<FunctionKind>(r.kind)) {
       case FunctionKind::Ordinary:
       case FunctionKind::ClassConstructor:
@@ -198,13 +200,15 @@ inline Value function_property(Agent& agent, element_access::RealmMemo& memo, Ob
         key == PropertyKey::from(heap, String::from_heap(HeapString::from_id(builtin_string::kPrototype)))) {
       return Value();
     }
-    if (backing != 0 || r.realm != element_access::realm_memo(agent, memo).realm) return Value();
-  } else {
+    if (r.realm != element_access::realm_memo(agent, memo).realm) return Value();
+  } else if (f.kind() == ValueTag::BuiltinFunction || f.kind() == ValueTag::BoundFunction) {
     backing = f.kind() == ValueTag::BuiltinFunction
                   ? k.builtin_functions[heap.record_index(BuiltinFunction::from_id(f.id()), k.builtin_functions.size(), "BuiltinFunction")].backing
                   : k.bound_functions[heap.record_index(BoundFunction::from_id(f.id()), k.bound_functions.size(), "BoundFunction")].backing;
-    if (backing != 0) return Value();
+    if (backing != 0) return cache_fast_paths::find_value_word(heap, OrdinaryObject::from_id(backing), cache);
     if (function_object::virtual_index(key)) return function_object::virtual_value(heap, f, key);
+  } else {
+    return Value();
   }
   const uint32_t prototype = element_access::realm_memo(agent, memo).function_prototype_backing;
   if (prototype == 0) return Value();
@@ -223,6 +227,8 @@ inline Value function_property(Agent& agent, element_access::RealmMemo& memo, Ob
 inline Value collection_property(Agent& agent, element_access::RealmMemo& memo, Value base, PropertyKey key,
                                  PropertyLookupCache cache) {
   if (!cache || key.is_private_name()) return Value();
+  // Functions first: the most frequent bases here (`Object.keys`, `f.call`).
+  if (base.is_function()) return function_property(agent, memo, Object::from_value(base), key, cache);
   const Heap& heap = agent.heap();
   const KindRecords& k = heap.kinds();
   uint32_t backing = 0, prototype = 0;
@@ -259,9 +265,6 @@ inline Value collection_property(Agent& agent, element_access::RealmMemo& memo, 
       prototype = element_access::realm_memo(agent, memo).array_prototype_backing;
       break;
     }
-    case ValueTag::BuiltinFunction:
-    case ValueTag::BoundFunction:
-    case ValueTag::ECMAScriptFunction: return function_property(agent, memo, Object::from_value(base), key, cache);
     case ValueTag::PrimitiveObject: {
       // A String wrapper: "length" is its string's (a non-configurable own property); without a
       // backing object a name is read from %String.prototype%, its default prototype. Other
