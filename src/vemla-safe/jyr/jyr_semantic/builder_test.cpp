@@ -541,9 +541,10 @@ TEST(SemanticClasses, ElementsAndPrivateReferences) {
   ASSERT_EQ(t.size(), 1u);
   const auto& refs = t.private_identifier_references(0);
   ASSERT_EQ(refs.size(), 3u);
-  EXPECT_EQ(refs[0].element_ids, (std::vector<ElementId>{0, 1}));
-  EXPECT_EQ(refs[1].element_ids, (std::vector<ElementId>{2}));
-  EXPECT_EQ(refs[2].element_ids, (std::vector<ElementId>{3}));
+  auto ids = [](const ElementIds& l) { return std::vector<ElementId>(l.begin(), l.end()); };
+  EXPECT_EQ(ids(refs[0].element_ids), (std::vector<ElementId>{0, 1}));
+  EXPECT_EQ(ids(refs[1].element_ids), (std::vector<ElementId>{2}));
+  EXPECT_EQ(ids(refs[2].element_ids), (std::vector<ElementId>{3}));
 
   // A use before the declaring field is still found; an outer class's name is not the inner's.
   auto b = analyse("class A { #x; m() { class B { n() { this.#x; } } this.#y; } #y; }");
@@ -552,7 +553,7 @@ TEST(SemanticClasses, ElementsAndPrivateReferences) {
   EXPECT_EQ(u.parent(1), std::optional<ClassId>(0));
   EXPECT_TRUE(u.private_identifier_references(1)[0].element_ids.empty());
   EXPECT_FALSE(u.has_private_definition(1, "x"));
-  EXPECT_EQ(u.private_identifier_references(0)[0].element_ids, (std::vector<ElementId>{2}));
+  EXPECT_EQ(ids(u.private_identifier_references(0)[0].element_ids), (std::vector<ElementId>{2}));
 
   // Computed keys without a static name and constructors add nothing; accessor fields do.
   auto c = analyse("class A { [k]() {} constructor() {} accessor z; static ['s']() {} }");

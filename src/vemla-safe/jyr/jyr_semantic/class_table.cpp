@@ -9,7 +9,7 @@ using namespace jyr_ast;
 ClassId ClassTable::declare_class(std::optional<ClassId> parent, jyr_syntax::NodeId node) {
   const ClassId id = static_cast<ClassId>(declarations_.size());
   declarations_.push_back(node);
-  if (parent) parent_ids_.emplace(id, *parent);
+  parent_ids_.push_back(parent ? *parent : kNoParent);
   elements_.emplace_back();
   references_.emplace_back();
   private_names_.emplace_back();
@@ -17,14 +17,14 @@ ClassId ClassTable::declare_class(std::optional<ClassId> parent, jyr_syntax::Nod
 }
 
 std::optional<ClassId> ClassTable::parent(ClassId id) const {
-  auto it = parent_ids_.find(id);
-  if (it == parent_ids_.end()) return std::nullopt;
-  return it->second;
+  if (id >= parent_ids_.size() || parent_ids_[id] == kNoParent) return std::nullopt;
+  return parent_ids_[id];
 }
 
 ClassId ClassTable::declare_class_body(const ClassBody& body, jyr_syntax::NodeId class_node,
                                        std::optional<ClassId> parent) {
   const ClassId id = declare_class(parent, class_node);
+  elements_[id].reserve(body.body.size());
   for (const ClassElement& e : body.body) {
     const PropertyKey* key = nullptr;
     bool is_static = false;
@@ -83,14 +83,14 @@ void ClassTable::add_element(ClassId id, Element element) {
   if (stored.is_private) private_names_[id][std::string(stored.name.view())].push_back(element_id);
 }
 
-std::vector<ElementId> ClassTable::get_element_ids(ClassId id, std::string_view name, bool is_private) const {
-  std::vector<ElementId> out;
+ElementIds ClassTable::get_element_ids(ClassId id, std::string_view name, bool is_private) const {
+  ElementIds out;
   const std::vector<Element>& elements = elements_[id];
   const uint8_t single = element_kind::Accessor | element_kind::Property;
   if (is_private) {
     auto it = private_names_[id].find(std::string(name));
     if (it == private_names_[id].end() || it->second.empty()) return out;
-    const std::vector<ElementId>& ids = it->second;
+    const ElementIds& ids = it->second;
     if ((elements[ids[0]].kind & single) || ids.size() == 1) {
       out.push_back(ids[0]);
     } else {

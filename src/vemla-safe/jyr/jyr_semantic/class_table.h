@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/small_vector.h"
 #include "vemla-safe/jyr/jyr_ast/ast.h"
 #include "vemla-safe/jyr/jyr_ast/query.h"
 #include "vemla-safe/jyr/jyr_span/ident.h"
@@ -37,8 +38,11 @@ struct Element {
   uint8_t kind = 0;  // element_kind bits
 };
 
+// A private name's elements: one, or a getter and setter pair.
+using ElementIds = zw::SmallVector<ElementId, 2>;
+
 struct PrivateIdentifierReference {
-  std::vector<ElementId> element_ids;
+  ElementIds element_ids;
   std::string_view name;
   jyr_span::Span span;
   jyr_syntax::NodeId id = 0;
@@ -52,7 +56,7 @@ class ClassTable {
   ClassId declare_class_body(const jyr_ast::ClassBody& body, jyr_syntax::NodeId class_node,
                              std::optional<ClassId> parent);
   void add_element(ClassId id, Element element);
-  std::vector<ElementId> get_element_ids(ClassId id, std::string_view name, bool is_private) const;
+  ElementIds get_element_ids(ClassId id, std::string_view name, bool is_private) const;
   bool has_private_definition(ClassId id, std::string_view name) const;
   void add_private_identifier_reference(ClassId id, PrivateIdentifierReference reference);
 
@@ -67,8 +71,9 @@ class ClassTable {
   std::vector<jyr_syntax::NodeId> declarations_;
   std::vector<std::vector<Element>> elements_;
   std::vector<std::vector<PrivateIdentifierReference>> references_;
-  std::vector<std::unordered_map<std::string, std::vector<ElementId>, jyr_span::IdentHash>> private_names_;
-  std::unordered_map<ClassId, ClassId> parent_ids_;
+  std::vector<std::unordered_map<std::string, ElementIds, jyr_span::IdentHash>> private_names_;
+  static constexpr ClassId kNoParent = UINT32_MAX;
+  std::vector<ClassId> parent_ids_;  // by class; kNoParent for a class in no other
 };
 
 }  // namespace jyr_semantic
