@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
+#include <random>
+#include <cstdio>
+#include <cstdlib>
+#include <bit>
 #include <limits>
 #include <string>
 
@@ -172,6 +177,49 @@ TEST_F(NumberGlobalsTest, ParseFloatTable) {
   EXPECT_TRUE(same(kNaN, number(call(in().parse_float(), {}))));
   EXPECT_TRUE(same(kNaN, number(call(in().parse_float(), {Value::undefined()}))));
   EXPECT_EQ(*call(in().parse_float(), {Value::integer(7)}), Value::integer(7));
+}
+
+// parseFloat's digits against the C library's correctly rounded conversion, bit for bit: random
+// literals of 1 to 40 significant digits with a point anywhere and exponents across the whole
+// range (the 19-digit product path, its cut to 19 digits, subnormals, overflow), and texts near
+// the midpoints between neighbouring doubles (ties and the digits just past them).
+TEST(ParseFloatText, AgreesWithTheLibraryConversion) {
+  std::mt19937_64 random(11);
+  // The C library's strtod (correctly rounded, Infinity and zero past the range; the test runs in
+  // the C locale).
+  auto reference = [](const std::string& text) { return std::strtod(text.c_str(), nullptr); };
+  std::vector<std::string> texts;
+  for (int n = 0; n < 300000; ++n) {
+    const int digits = 1 + static_cast<int>(random() % 40);
+    std::string text;
+    for (int k = 0; k < digits; ++k) text += static_cast<char>('0' + random() % 10);
+    if (random() % 2) text.insert(random() % (text.size() + 1), ".");
+    if (text == ".") text = "0.5";
+    text += "e" + std::to_string(static_cast<int>(random() % 700) - 360);
+    texts.push_back(text);
+  }
+  char buffer[64];
+  for (int n = 0; n < 100000; ++n) {
+    const double a = std::bit_cast<double>((random() >> 2) & 0x7FEFFFFFFFFFFFFFull);
+    const double b = std::nextafter(a, std::numeric_limits<double>::infinity());
+    // The midpoint a + (b - a) / 2 in 17 to 25 significant digits, and the decimal integers
+    // around 2^53 and 2^64 whose halves are ties.
+    const long double mid = (static_cast<long double>(a) + static_cast<long double>(b)) / 2;
+    std::snprintf(buffer, sizeof buffer, "%.*Le", 16 + static_cast<int>(random() % 9), mid);
+    texts.push_back(buffer);
+  }
+  for (uint64_t k = 0; k < 2000; ++k) {
+    texts.push_back(std::to_string((uint64_t{1} << 53) + k));
+    texts.push_back(std::to_string((uint64_t{1} << 62) + k * 1024) + "e-3");
+  }
+  int mismatches = 0;
+  for (const std::string& text : texts) {
+    const double got = global_object::parse_float_text(text).value, want = reference(text);
+    if (std::bit_cast<uint64_t>(got) != std::bit_cast<uint64_t>(want) && ++mismatches < 10) {
+      ADD_FAILURE() << text << " gave " << got << ", not " << want;
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST_F(NumberGlobalsTest, IsNaNAndIsFinite) {

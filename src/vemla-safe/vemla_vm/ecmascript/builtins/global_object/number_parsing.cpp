@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -145,6 +146,69 @@ std::string_view skip_leading_white_space(std::string_view text) {
   return text.substr(i + white_space::leading_white_space_bytes(text.substr(i)));
 }
 
+// The value of eight decimal digits at p (the first the most significant): pairs, then
+// quadruples, then the eight, each step one multiply-add over the bytes of a word.
+uint64_t eight_digits(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  v -= 0x3030303030303030ull;
+  v = v * 10 + (v >> 8);  // byte 2i: the pair of digits 2i and 2i + 1
+  constexpr uint64_t kPairs = 0x000000FF000000FFull;
+  v = ((v & kPairs) * (100 + (1000000ull << 32)) + ((v >> 16) & kPairs) * (1 + (10000ull << 32))) >> 32;
+  return v & 0xFFFFFFFFull;
+}
+
+// floor(5^q * 2^s) in [2^127, 2^128) for q from kMinPower to kMaxPower, with its s.
+struct PowerOfFive {
+  uint64_t high;
+  uint64_t low;
+  int32_t s;
+};
+constexpr int kMinPower = -342, kMaxPower = 308;
+constexpr PowerOfFive kPowersOfFive[] = {
+#include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/decimal_powers.inc"
+};
+static_assert(std::size(kPowersOfFive) == kMaxPower - kMinPower + 1);
+
+// The double nearest to w * 10^q (w not zero) when a 128-bit product decides it, else none.
+// With W = w shifted up to bit 63 and T = floor(5^q * 2^s) from the table, w * 10^q is
+// W * T * 2^(q - s - lz) up to T's truncation, which adds less than W below the product's top
+// 128 bits: those bits are exact unless the second half is all ones. Their top 54 bits are the
+// significand and its round bit; a round bit with only zeros below it might be a tie, so that
+// case, a carry that may reach the top half, and results that are not normal doubles are left
+// to the full conversion.
+std::optional<double> scaled_decimal(uint64_t w, int64_t q) {
+  using u128 = unsigned __int128;
+  if (q < kMinPower || q > kMaxPower) return std::nullopt;
+  const PowerOfFive& t = kPowersOfFive[q - kMinPower];
+  const int lz = __builtin_clzll(w);
+  const uint64_t W = w << lz;
+  const u128 upper = static_cast<u128>(W) * t.high;
+  const u128 lower = static_cast<u128>(W) * t.low;
+  const uint64_t upper_low = static_cast<uint64_t>(upper);
+  const uint64_t lower_high = static_cast<uint64_t>(lower >> 64);
+  const uint64_t lo = upper_low + lower_high;
+  const uint64_t hi = static_cast<uint64_t>(upper >> 64) + (lo < upper_low ? 1 : 0);
+  if (lo == ~uint64_t{0}) return std::nullopt;
+  // hi holds the product's bits 128-191, its top bit at 190 or 191.
+  const int upper_bit = static_cast<int>(hi >> 63);
+  const int shift = 9 + upper_bit;
+  uint64_t significand = hi >> shift;  // 54 bits: 53 and the round bit
+  if ((significand & 1) != 0) {
+    if ((hi & ((uint64_t{1} << shift) - 1)) == 0 && lo == 0) return std::nullopt;
+    significand += 2;
+  }
+  significand >>= 1;
+  int64_t exponent = shift + 1 + 128 + q - t.s - lz;  // the double is significand * 2^exponent
+  if (significand == (uint64_t{1} << 53)) {
+    significand >>= 1;
+    ++exponent;
+  }
+  const int64_t biased = exponent + 52 + 1023;
+  if (biased < 1 || biased > 2046) return std::nullopt;
+  return std::bit_cast<double>((static_cast<uint64_t>(biased) << 52) | (significand & ((uint64_t{1} << 52) - 1)));
+}
+
 // The quick test in line: a text that starts with printable ASCII other than the space (most do)
 // has none.
 inline std::string_view after_leading_white_space(std::string_view text) {
@@ -250,16 +314,37 @@ ParsedNumber parse_float_text(std::string_view text) {
   std::string_view literal = t.substr(0, i);
   const bool negative = t[0] == '-';
   if (significant == 0) return {negative ? -0.0 : 0.0, skipped + i};
-  // At most 15 significant digits are an integer below 2^53, exact as a double.
+  // The first 19 significant digits (all of them when there are no more) as a 64-bit integer w,
+  // eight at a time where eight lie in one run.
+  uint64_t w = 0;
+  size_t taken = 0;
+  auto take = [&](size_t from, size_t to) {
+    size_t k = from;
+    for (; to - k >= 8 && taken + 8 <= 19; k += 8, taken += 8) w = w * 100000000 + eight_digits(t.data() + k);
+    for (; k < to && taken < 19; ++k, ++taken) w = w * 10 + uint64_t(t[k] - '0');
+  };
+  if (!starts_in_fraction) take(first, integer_end);
+  take(starts_in_fraction ? first : fraction_start, fraction_end);
+  // At most 15 significant digits are an integer below 2^53, exact as a double: times or over an
+  // exact power of ten it is one correctly rounded operation.
   if (significant <= 15 && exponent >= -22 && exponent <= 22) {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    uint64_t m = 0;
-    for (size_t k = first; k < integer_end; ++k) m = m * 10 + uint64_t(t[k] - '0');
-    for (size_t k = starts_in_fraction ? first : fraction_start; k < fraction_end; ++k) m = m * 10 + uint64_t(t[k] - '0');
-    const double x = static_cast<double>(m);
+    const double x = static_cast<double>(w);
     const double value = exponent < 0 ? x / kPowers[-exponent] : x * kPowers[exponent];
     return {negative ? -value : value, skipped + i};
+  }
+  // Otherwise w * 10^exponent through the 128-bit product. Digits past 19 were cut, which decides
+  // when the cut integer and the next one round alike (the literal lies between them).
+  {
+    const int64_t q = exponent + static_cast<int64_t>(significant - taken);
+    if (std::optional<double> x = scaled_decimal(w, q)) {
+      if (significant > taken) {
+        const std::optional<double> above = scaled_decimal(w + 1, q);
+        if (!above || *above != *x) x.reset();
+      }
+      if (x) return {negative ? -*x : *x, skipped + i};
+    }
   }
   // Otherwise the correctly rounded conversion of the literal without its sign (which from_chars
   // would refuse as "+"); a literal beyond the double range goes the long way, which tells
