@@ -47,16 +47,25 @@ uint32_t Environments::push(V& v, typename V::value_type record, uint64_t bytes)
 }
 
 DeclarativeEnvironment Environments::new_declarative_environment(Environment outer) {
-  DeclarativeEnvironmentRecord r;
-  r.outer = outer;
-  return DeclarativeEnvironment::from_id(push(declarative, std::move(r), kDeclarativeEnvironmentBytes));
+  // Made in place (blocks and bodies with their own bindings make one per entry).
+  if (declarative.size() >= UINT32_MAX - 1) engine_fault("environment record vector beyond the 32-bit handle range");
+  heap_.grow([&] { declarative.emplace_back().outer = outer; });
+  bytes_ += kDeclarativeEnvironmentBytes;
+  return DeclarativeEnvironment::from_id(static_cast<uint32_t>(declarative.size()));
 }
 
 FunctionEnvironment Environments::push_function_environment(FunctionEnvironmentRecord record, Environment outer) {
-  DeclarativeEnvironmentRecord d;
-  d.outer = outer;
-  record.declarative = DeclarativeEnvironment::from_id(push(declarative, std::move(d), 0));
-  return FunctionEnvironment::from_id(push(function, std::move(record), kFunctionEnvironmentBytes));
+  // Both records made in place: one is made per call of most functions.
+  if (declarative.size() >= UINT32_MAX - 1 || function.size() >= UINT32_MAX - 1) {
+    engine_fault("environment record vector beyond the 32-bit handle range");
+  }
+  heap_.grow([&] {
+    declarative.emplace_back().outer = outer;
+    record.declarative = DeclarativeEnvironment::from_id(static_cast<uint32_t>(declarative.size()));
+    function.push_back(record);
+  });
+  bytes_ += kFunctionEnvironmentBytes;
+  return FunctionEnvironment::from_id(static_cast<uint32_t>(function.size()));
 }
 
 ModuleEnvironment Environments::new_module_environment(Environment outer) {
