@@ -460,8 +460,10 @@ PrologueDecisions decide_prologue(const PrologueFacts& f) {
   d.simple_form = !needed && !f.parameter_expressions && !f.has_duplicates && !f.has_rest &&
                   !d.parameters_in_environment && f.stack_depth == 0 && f.all_identifiers &&
                   f.parameter_count == f.bound_name_count && f.parameter_count < 65536;
-  d.function_environment_used =
-      f.direct_eval || f.use.uses_this_environment || d.separate_variable_environment || needed;
+  // An arguments object kept in a slot needs no function environment: it is unmapped, so it
+  // reads neither the function object nor the parameters' bindings.
+  d.function_environment_used = f.direct_eval || f.use.uses_this_environment || d.separate_variable_environment ||
+                                (needed && !d.arguments_in_slot);
   return d;
 }
 

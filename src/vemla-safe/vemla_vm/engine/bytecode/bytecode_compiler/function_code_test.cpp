@@ -34,8 +34,9 @@ TEST(PrologueDecisions, TableOfFacts) {
   };
   const Row rows[] = {
       {"two plain parameters", facts([](PrologueFacts&) {}), true, false, false, false, false, 2},
+      // An unmapped object in a slot reads no function environment.
       {"arguments read directly", facts([](PrologueFacts& f) { f.use.uses_arguments = true; }), false, true, true,
-       false, false, 0},
+       false, false, 2},
       {"arguments read from an arrow",
        facts([](PrologueFacts& f) { f.use.uses_arguments = f.use.arguments_captured = true; }), false, true, false,
        false, false, 0},
@@ -53,7 +54,7 @@ TEST(PrologueDecisions, TableOfFacts) {
        facts([](PrologueFacts& f) {
          f.body_declares_arguments = f.use.uses_arguments = f.parameter_expressions = true;
        }),
-       false, true, true, false, false, 0},
+       false, true, true, false, false, 2},
       {"var arguments keeps the object in the environment",
        facts([](PrologueFacts& f) { f.use.uses_arguments = f.scope_has_arguments_binding = true; }), false, true,
        false, false, false, 0},
@@ -125,7 +126,10 @@ TEST(FunctionCode, EnvironmentNeedAndArgumentsLayoutOfCompiledFunctions) {
     const char* contains;  // a listing line the prologue must hold ("" for none)
   } rows[] = {
       {"function f(a, b) { return a + b; }", 2, 1, 2, ""},
-      {"function f() { return arguments.length; }", 0, 0, 0, "CreateUnmappedArgumentsObject"},
+      {"function f() { return arguments.length; }", 2, 0, 0, "CreateUnmappedArgumentsObject"},
+      {"function f(a) { return arguments[0] + a; }", 1, 0, 0, "CreateUnmappedArgumentsObject"},
+      {"function f() { return this.x + arguments.length; }", 2, 0, 0, "CreateUnmappedArgumentsObject"},
+      {"function f() { return () => this.x + arguments.length; }", 0, 0, 0, "CreateMutableBinding(arguments)"},
       {"function f() { return () => arguments; }", 0, 0, 0, "CreateMutableBinding(arguments)"},
       {"'use strict'; function f() { return () => arguments; }", 0, 0, 0, "CreateImmutableBinding(arguments)"},
       {"function f() { eval(''); }", 0, 0, 0, "CreateMutableBinding(arguments)"},
