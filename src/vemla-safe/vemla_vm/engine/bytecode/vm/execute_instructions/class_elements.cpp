@@ -37,9 +37,32 @@ JsError not_available_here(Agent& agent) {
 // the values read stay bare.)
 JsResult<Continuation> make_super_reference(Agent& agent, Vm& vm, ReferenceKind kind, Value key) {
   Heap& heap = agent.heap();
+  // A method body running without a function environment (its this memoised on the frame, the
+  // running context's variable environment the memo's): this is the memo and the home object
+  // the method's own [[HomeObject]]. Its arrow functions and eval never name super there (the
+  // compiler gives such bodies a function environment).
+  if (vm.this_memo_environment && agent.current_variable_environment() == vm.this_memo_environment) {
+    const Value active = agent.active_function_object();
+    const Value home = active.tag() == ValueTag::ECMAScriptFunction
+                           ? ef::home_object(heap, ECMAScriptFunction::from_id(active.heap_id()))
+                           : Value();
+    if (home.is_some() && home.is_object()) {
+      JsResult<Value> this_value = vm.resolve_this(agent);
+      if (!this_value) return zw::Err(this_value.error());
+      const std::optional<Object> prototype = internal_prototype(agent, Object::from_value(home));
+      Reference r;
+      r.kind = kind;
+      r.strict = agent.is_strict_mode();
+      r.base = prototype ? prototype->value() : Value::null();
+      r.name = key;
+      r.this_value = *this_value;
+      vm.reference = r;
+      return Continuation::Continue;
+    }
+  }
   // 1-2. The this value (an uninitialised binding throws before the home object is looked at):
   // the this environment's binding when that is a function environment, which a body naming
-  // super always has (or a class initialiser's); else the running code's.
+  // super in an arrow function has (or a class initialiser's); else the running code's.
   const Environment env = environment::get_this_environment(agent);
   JsResult<Value> this_value = env.kind() == EnvironmentKind::Function
                                    ? function_environment::get_this_binding(agent, env.as_function())
