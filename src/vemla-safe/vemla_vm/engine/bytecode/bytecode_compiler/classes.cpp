@@ -505,7 +505,8 @@ struct ClassCompile {
         if (!f.initializer || uses_environment) continue;
         Finder finder(c.nodes, *c.subtrees);
         finder.visit_expression(*f.initializer);
-        uses_environment = finder.answers().uses_this_environment || finder.answers().uses_arguments;
+        uses_environment = finder.answers().uses_this_environment || finder.answers().uses_super_property ||
+                           finder.answers().uses_arguments;
       }
       ++inner.exe.stack_depth;
       for (const FieldRecord& f : instance_fields)

@@ -84,7 +84,10 @@ void Finder::scan(uint32_t root) {
         if (m.meta.name.text == "new" && m.property.name.text == "target") use_.uses_this_environment = true;
         break;
       }
-      case AstKind::Super: use_.uses_this_environment = true; break;
+      case AstKind::Super:
+        if (arrow_ends.empty()) use_.uses_super_property = true;
+        else use_.uses_this_environment = true;
+        break;
       case AstKind::ThisExpression:
         if (!arrow_ends.empty()) use_.uses_this_environment = true;
         break;

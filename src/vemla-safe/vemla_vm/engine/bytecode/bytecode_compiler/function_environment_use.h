@@ -33,6 +33,9 @@ uint32_t node_id_of(const jyr_ast::NodeHead& node);
 
 struct FunctionEnvironmentUse {
   bool uses_this_environment = false;
+  // `super.x` outside arrow functions: the body finds this and its home object without a
+  // function environment of its own (inside an arrow it needs the enclosing one's).
+  bool uses_super_property = false;
   bool uses_arguments = false;
   bool arguments_captured = false;
 };
