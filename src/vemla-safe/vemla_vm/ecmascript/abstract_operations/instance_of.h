@@ -15,13 +15,14 @@ namespace vemla::operations_on_objects {
 
 struct InstanceofMemo {
   struct Entry {
-    uint64_t epoch = UINT64_MAX;
-    uint64_t target = 0;  // F's value word (0: empty)
-    uint32_t backing = 0;
-    uint32_t shape = 0;
-    uint32_t offset = 0;
+    uint64_t epoch;
+    uint64_t target;  // F's value word (0: empty)
+    uint32_t backing;
+    uint32_t shape;
+    uint32_t offset;
   };
-  // A few functions at once (`x instanceof A || x instanceof B`), by F's handle.
+  // A few functions at once (`x instanceof A || x instanceof B`), by F's handle. A value-made
+  // memo (`InstanceofMemo{}`) is empty.
   static constexpr uint32_t kEntries = 4;
   Entry entries[kEntries];
   Entry& entry(Value target) { return entries[target.heap_id() % kEntries]; }

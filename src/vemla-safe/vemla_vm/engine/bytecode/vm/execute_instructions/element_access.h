@@ -123,37 +123,41 @@ namespace vemla::bytecode::element_access {
 // The running realm's prototypes these reads start at, remembered by one run of the loop while
 // the collection count and the running realm stay the same (a collection renumbers handles; a
 // realm's intrinsics and %String.prototype%'s backing object never change otherwise).
+//
+// A run makes one on entry with only its collection count set (no collection count matches it);
+// the first use fills the rest, so that entering a run (every native call of a script function
+// does) writes one word here.
 struct RealmMemo {
   uint64_t gc_count = UINT64_MAX;
-  uint32_t realm = 0;
-  uint32_t string_prototype_backing = 0;  // 0: none
-  uint32_t typed_array_prototypes[typed_array::kKindCount] = {};
+  uint32_t realm;
+  uint32_t string_prototype_backing;  // 0: none
+  uint32_t typed_array_prototypes[typed_array::kKindCount];
   // %Map.prototype%, %Set.prototype%, %Date.prototype% and %DataView.prototype% when they are
   // ordinary objects (0: not).
-  uint32_t map_prototype = 0;
-  uint32_t set_prototype = 0;
-  uint32_t date_prototype = 0;
-  uint32_t data_view_prototype = 0;
+  uint32_t map_prototype;
+  uint32_t set_prototype;
+  uint32_t date_prototype;
+  uint32_t data_view_prototype;
   // %RegExp.prototype% when it is an ordinary object (0: not), and the key "lastIndex", which a
   // RegExp without a backing object holds in its record.
-  uint32_t reg_exp_prototype = 0;
-  uint64_t last_index_key = 0;
+  uint32_t reg_exp_prototype;
+  uint64_t last_index_key;
   // The backing object of %Array.prototype%, which holds its named properties (0: none).
-  uint32_t array_prototype_backing = 0;
+  uint32_t array_prototype_backing;
   // The backing object of %Function.prototype%, which holds its named properties (0: none).
-  uint32_t function_prototype_backing = 0;
+  uint32_t function_prototype_backing;
   // Recent reads of a kind's prototype property through a key's cache (`m.get`, `d.getTime`;
   // bare_object_reads::collection_property), by cache: slot `offset` of ordinary object `holder`
   // (the prototype or an object above it), which the cache named for prototype `prototype` in
   // shape `shape` at object-model epoch `epoch`. Emptied with the rest of the memo after a
   // collection, when the ids may have moved.
   struct PrototypeRead {
-    uint64_t epoch = UINT64_MAX;
-    uint32_t cache = 0;
-    uint32_t prototype = 0;
-    uint32_t shape = 0;
-    uint32_t holder = 0;
-    uint32_t offset = 0;
+    uint64_t epoch;
+    uint32_t cache;  // 0: empty
+    uint32_t prototype;
+    uint32_t shape;
+    uint32_t holder;
+    uint32_t offset;
   };
   static constexpr uint32_t kPrototypeReads = 16;
   PrototypeRead prototype_reads[kPrototypeReads];
@@ -187,7 +191,7 @@ struct RealmMemo {
   const std::optional<OrdinaryObject> function_backing =
       get_backing_object(heap, Object::from_value(intrinsics.get_intrinsic_default_proto(ProtoIntrinsics::Function)));
   memo.function_prototype_backing = function_backing ? function_backing->id() : 0;
-  for (RealmMemo::PrototypeRead& r : memo.prototype_reads) r = RealmMemo::PrototypeRead{};
+  for (RealmMemo::PrototypeRead& r : memo.prototype_reads) r = RealmMemo::PrototypeRead{UINT64_MAX, 0, 0, 0, 0, 0};
   memo.instanceof_memo = operations_on_objects::InstanceofMemo{};
   memo.gc_count = heap.gc_count();
   memo.realm = realm;
