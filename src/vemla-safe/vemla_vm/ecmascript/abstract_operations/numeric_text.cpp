@@ -144,6 +144,9 @@ std::optional<double> fast_decimal(std::string_view t) {
   return exponent < 0 ? m / kPowersOfTen[-exponent] : m * kPowersOfTen[exponent];
 }
 
+// A mask of the low `len` bytes of a word (len at most 7).
+uint64_t text_mask_bytes(unsigned len) { return (uint64_t{1} << (8 * len)) - 1; }
+
 }  // namespace
 
 // Printable ASCII is never white space: most texts are decided by their first and last byte.
@@ -156,25 +159,36 @@ std::string_view trim_js_whitespace(std::string_view text) {
 
 std::optional<double> short_decimal_value(uint64_t payload) {
   static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
-  uint64_t digits = 0;
-  int count = 0;
-  int fraction = -1;  // digits after the point; -1 before one is seen
-  for (int k = 0; k < 7; ++k, payload >>= 8) {
-    const unsigned c = static_cast<unsigned>(payload & 0xFF);
-    if (c - '0' < 10u) {
-      digits = digits * 10 + (c - '0');
-      ++count;
-      fraction += fraction >= 0;
-    } else if (c == '.' && fraction < 0) {
-      fraction = 0;
-    } else if (c == 0xFF) {
-      break;
-    } else {
+  // The text's length: the place of the first 0xFF byte (byte 7 stands in when there are seven).
+  const uint64_t filled = payload | 0xFF00000000000000ull;
+  const auto len = static_cast<unsigned>(__builtin_ctzll((~filled - 0x0101010101010101ull) & filled & 0x8080808080808080ull) >> 3);
+  if (len == 0) return std::nullopt;
+  const uint64_t text = payload & ((uint64_t{1} << (8 * len)) - 1);
+  // The bytes that are no digits (high nibble 3, and still 3 after adding 6): none, or the point
+  // alone with a digit beside it. No byte of a text is 0xFA or above, so no carry crosses bytes.
+  constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull, kSixes = 0x0606060606060606ull;
+  const uint64_t text_high = kHigh & text_mask_bytes(len);
+  const uint64_t not_digits = (((text & kHigh) ^ kThrees) | (((text + kSixes) & kHigh) ^ kThrees)) & text_high;
+  uint64_t digits = text;
+  unsigned count = len, fraction = 0;
+  if (not_digits != 0) {
+    const unsigned at = static_cast<unsigned>(__builtin_ctzll(not_digits) >> 3);
+    if (((text >> (8 * at)) & 0xFF) != '.' || (not_digits & ~(uint64_t{0xFF} << (8 * at))) != 0 || len == 1) {
       return std::nullopt;
     }
+    // The point taken out: the bytes above it move down one.
+    const uint64_t below = (uint64_t{1} << (8 * at)) - 1;
+    digits = (text & below) | ((text >> 8) & ~below);
+    count = len - 1;
+    fraction = count - at;
   }
-  if (count == 0) return std::nullopt;
-  const double m = static_cast<double>(digits);
+  // The digits moved to the top of a word under '0' bytes, read as eight digits.
+  const uint64_t word = (digits << (8 * (8 - count))) | (kThrees >> (8 * count));
+  uint64_t v = word - kThrees;
+  v = v * 10 + (v >> 8);
+  constexpr uint64_t kPairs = 0x000000FF000000FFull;
+  v = ((v & kPairs) * (100 + (1000000ull << 32)) + ((v >> 16) & kPairs) * (1 + (10000ull << 32))) >> 32;
+  const double m = static_cast<double>(v & 0xFFFFFFFFull);
   return fraction > 0 ? m / kPowersOfTen[fraction] : m;
 }
 

@@ -542,6 +542,8 @@ std::optional<Value> core(Agent& agent, uint8_t n, Value callee, Value receiver,
 std::optional<Value> call(Agent& agent, uint8_t n, Value callee, Value receiver, std::span<const Value> arguments) {
   if (n <= num(D::MathRandom)) return math_row(agent, n, arguments);
   if (is_getter_or_parse_row(n)) return getter_or_parse_row(agent, n, receiver, arguments);
+  // Number(text) skips the large switch's frame too.
+  if (n == num(D::Number)) return number_called(agent, arguments);
   if (n >= kNone) return std::nullopt;
   return core(agent, n, callee, receiver, arguments);
 }
