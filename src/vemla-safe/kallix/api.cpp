@@ -186,17 +186,18 @@ void append_slots(const Executor<In>& ex, uint32_t start, uint32_t end, std::vec
 
 // The search of a program that is one run of a single-character matcher (Program::whole_run_min):
 // the first maximal run at or after `start` (sticky: the run at `start`) of at least the least
-// length, found without the executor. Charged as an attempt of the executor is: the skipped
-// starts as skipped, then the scanned length and a step per instruction.
+// length, found without the executor: true with its bounds in `from` and `to`, false when there
+// is none or the meter stopped. Charged as an attempt of the executor is: the skipped starts as
+// skipped, then the scanned length and a step per instruction.
 template <class In>
-ExecResult whole_run_search(const Compiled& re, In in, Executor<In>& ex, uint32_t start, bool sticky,
-                            std::vector<uint32_t>* slots) {
-  const Program& prog = re.program;
+bool whole_run_find(const Program& prog, In in, Executor<In>& ex, uint32_t start, bool sticky, uint32_t& from,
+                    uint32_t& to) {
   const Insn& body = prog.insns[prog.whole_run_body];
   const uint8_t* low = prog.whole_run_low.data();
-  const auto takes = [&](uint32_t c) { return c < 256 ? low[c] != 0 : single_char_matches(prog, body, c); };
+  const bool high = prog.whole_run_high;
+  const auto takes = [&](uint32_t c) { return c < 256 ? low[c] != 0 : high && single_char_matches(prog, body, c); };
   constexpr bool kOneUnit = std::is_same_v<In, AsciiInput> || std::is_same_v<In, Utf16UnitsInput>;
-  ExecResult r;
+  const uint64_t steps = prog.insns.size() - prog.whole_run_body + 1;
   uint32_t p = start;
   for (;;) {
     uint32_t q = p;
@@ -206,7 +207,7 @@ ExecResult whole_run_search(const Compiled& re, In in, Executor<In>& ex, uint32_
       } else {
         for (uint32_t next = q, c = 0; in.next(next, c) && !takes(c); next = q) q = next;
       }
-      if (!ex.charge_skip(q - p)) break;
+      if (!ex.charge_skip(q - p)) return false;
     }
     uint32_t e = q;
     uint64_t length = 0;
@@ -219,21 +220,32 @@ ExecResult whole_run_search(const Compiled& re, In in, Executor<In>& ex, uint32_
         ++length;
       }
     }
-    if (!ex.meter().charge(uint64_t{e - q} + prog.insns.size() - prog.whole_run_body + 1, 0)) break;
+    if (!ex.meter().charge(uint64_t{e - q} + steps, 0)) return false;
     if (length >= prog.whole_run_min) {
-      r.kind = ExecResult::Kind::Matched;
-      if (slots) {
-        slots->push_back(q);
-        slots->push_back(e);
-      } else {
-        r.match = build_match(re, ex, q, e);
-      }
-      return r;
+      from = q;
+      to = e;
+      return true;
     }
-    if (sticky || e >= in.n) break;
+    if (sticky || e >= in.n) return false;
     p = e;
   }
-  if (ex.meter().stopped()) {
+}
+
+// whole_run_find as one match call's result.
+template <class In>
+ExecResult whole_run_search(const Compiled& re, In in, Executor<In>& ex, uint32_t start, bool sticky,
+                            std::vector<uint32_t>* slots) {
+  ExecResult r;
+  uint32_t from = 0, to = 0;
+  if (whole_run_find(re.program, in, ex, start, sticky, from, to)) {
+    r.kind = ExecResult::Kind::Matched;
+    if (slots) {
+      slots->push_back(from);
+      slots->push_back(to);
+    } else {
+      r.match = build_match(re, ex, from, to);
+    }
+  } else if (ex.meter().stopped()) {
     r.kind = ExecResult::Kind::Stopped;
     r.stop = *ex.meter().stopped();
   }
@@ -418,10 +430,9 @@ struct Runner::State {
     else return pairs;
   }
 
+  // The executor of this input kind, ready for a match call over `in` with a fresh meter.
   template <class In>
-  ExecResult run(In in, size_t start, bool sticky, const ExecBudget& budget, std::vector<uint32_t>& slots) {
-    if (start > in.n) return ExecResult{};
-    const Compiled& re = regex.compiled();
+  Executor<In>& ready(In in, const ExecBudget& budget) {
     std::optional<Executor<In>>& ex = slot<In>();
     if (ex) {
       ex->restart(in, budget);
@@ -430,9 +441,45 @@ struct Runner::State {
       ascii.reset();
       units.reset();
       pairs.reset();
-      ex.emplace(re, in, budget, memory.get());
+      ex.emplace(regex.compiled(), in, budget, memory.get());
     }
-    return search(re, in, *ex, start, sticky, &slots);
+    return *ex;
+  }
+
+  template <class In>
+  ExecResult run(In in, size_t start, bool sticky, const ExecBudget& budget, std::vector<uint32_t>& slots) {
+    if (start > in.n) return ExecResult{};
+    return search(regex.compiled(), in, ready(in, budget), start, sticky, &slots);
+  }
+
+  template <class In>
+  ExecResult whole_runs(In in, size_t start, const ExecBudget& budget, size_t most, std::vector<uint32_t>& slots) {
+    ExecResult r;
+    if (most == 0) return r;
+    const Program& prog = regex.compiled().program;
+    const size_t first = slots.size();
+    slots.resize(first + 2 * most);
+    uint32_t* out = slots.data() + first;
+    size_t found = 0;
+    uint32_t at = static_cast<uint32_t>(std::min<size_t>(start, UINT32_MAX));
+    bool matched = true;
+    Executor<In>& ex = ready(in, budget);
+    while (found < most && at <= in.n) {
+      if (found > 0) ex.restart_meter(budget);
+      matched = whole_run_find(prog, in, ex, at, false, out[2 * found], out[2 * found + 1]);
+      if (!matched) {
+        if (ex.meter().stopped()) {
+          r.kind = ExecResult::Kind::Stopped;
+          r.stop = *ex.meter().stopped();
+        }
+        break;
+      }
+      at = out[2 * found + 1];
+      ++found;
+    }
+    slots.resize(first + 2 * found);
+    if (matched && found > 0) r.kind = ExecResult::Kind::Matched;
+    return r;
   }
 };
 
@@ -454,6 +501,25 @@ ExecResult Runner::run_utf16(const uint16_t* units, size_t length, size_t start,
     return state_->run(Utf16PairsInput{units, static_cast<uint32_t>(length)}, start, sticky, budget, slots);
   }
   return state_->run(Utf16UnitsInput{units, static_cast<uint32_t>(length)}, start, sticky, budget, slots);
+}
+
+bool Runner::whole_run() const { return state_->regex.program().whole_run_min != 0; }
+
+ExecResult Runner::whole_runs_ascii(const uint8_t* text, size_t length, size_t start, const ExecBudget& budget,
+                                    size_t most, std::vector<uint32_t>& slots) {
+  ZW_ASSERT(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
+  ZW_ASSERT(whole_run(), "kallix: successive whole runs of a program that is not one");
+  return state_->whole_runs(AsciiInput{text, static_cast<uint32_t>(length)}, start, budget, most, slots);
+}
+
+ExecResult Runner::whole_runs_utf16(const uint16_t* units, size_t length, size_t start, const ExecBudget& budget,
+                                    size_t most, std::vector<uint32_t>& slots) {
+  ZW_ASSERT(length < UINT32_MAX, "kallix: subjects are shorter than 2^32 units");
+  ZW_ASSERT(whole_run(), "kallix: successive whole runs of a program that is not one");
+  if (state_->regex.flags().unicode) {
+    return state_->whole_runs(Utf16PairsInput{units, static_cast<uint32_t>(length)}, start, budget, most, slots);
+  }
+  return state_->whole_runs(Utf16UnitsInput{units, static_cast<uint32_t>(length)}, start, budget, most, slots);
 }
 
 std::optional<Match> Regex::find_ascii(std::string_view text) const {

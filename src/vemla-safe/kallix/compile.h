@@ -97,6 +97,18 @@ class Runner {
   ExecResult run_utf16(const uint16_t* units, size_t length, size_t start, bool sticky, const ExecBudget& budget,
                        std::vector<uint32_t>& slots);
 
+  // Whether the program is one run of a single-character matcher (Program::whole_run_min): its
+  // matches are never empty and hold no groups.
+  bool whole_run() const;
+  // For such a program only: up to `most` successive matches, the first searched from `start`
+  // and each next one from the end of the one before, each exactly the non-sticky run_* from
+  // there (a meter of its own over `budget`). Appends the start and end of each to `slots`; the
+  // result is that of the last run made (Matched when all `most` matched).
+  ExecResult whole_runs_ascii(const uint8_t* text, size_t length, size_t start, const ExecBudget& budget, size_t most,
+                              std::vector<uint32_t>& slots);
+  ExecResult whole_runs_utf16(const uint16_t* units, size_t length, size_t start, const ExecBudget& budget,
+                              size_t most, std::vector<uint32_t>& slots);
+
  private:
   struct State;
   std::unique_ptr<State> state_;

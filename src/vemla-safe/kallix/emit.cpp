@@ -381,6 +381,26 @@ void mark_whole_run(Program& p) {
   for (uint32_t c = 0; c < 256; ++c) {
     p.whole_run_low[c] = single_char_matches(p, body, c) ? 1 : 0;
   }
+  switch (body.op) {
+    case Op::Char:
+      p.whole_run_high = body.a >= 256;
+      break;
+    case Op::CharSet: {
+      const uint32_t* set = &p.char_sets[size_t{body.a} * 4];
+      p.whole_run_high = std::any_of(set, set + 4, [](uint32_t c) { return c >= 256; });
+      break;
+    }
+    case Op::AsciiBracket:
+      p.whole_run_high = false;
+      break;
+    case Op::Bracket: {
+      const BracketContents& b = p.brackets[body.a];
+      p.whole_run_high = b.invert || (!b.cps.empty() && b.cps.back().hi >= 256);
+      break;
+    }
+    default:
+      p.whole_run_high = true;
+  }
 }
 
 }  // namespace

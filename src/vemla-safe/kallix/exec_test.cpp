@@ -575,6 +575,45 @@ TEST(KallixExec, WholeRunSearchAgreesWithTheExecutor) {
   }
 }
 
+TEST(KallixExec, SuccessiveWholeRunsAreSuccessiveRuns) {
+  // A runner's batch of whole runs gives the matches that run_* calls from each match's end give,
+  // up to the count asked for, and stops where such a run stops.
+  const char* const patterns[] = {"\\s+", "[ .]{2,}", "a+", "[^x]+"};
+  const std::string subjects[] = {"", "a", "  a  b . c..d   ", "xxxx", "aa a\xC3\xA9" "a  aaa", std::string(300, ' ') + "q"};
+  for (const char* pattern : patterns) {
+    for (uint8_t flags : {uint8_t{0}, uint8_t{0x10}}) {
+      const Regex re = compile(pattern, flags);
+      ASSERT_TRUE(Runner(re).whole_run()) << pattern;
+      for (const std::string& s : subjects) {
+        const std::vector<uint16_t> u = utf16(s);
+        for (size_t most : {size_t{1}, size_t{2}, size_t{100}}) {
+          Runner one(re), batch(re);
+          std::vector<uint32_t> expected, got;
+          ExecResult last;
+          size_t at = 0;
+          for (size_t k = 0; k < most; ++k) {
+            last = one.run_utf16(u.data(), u.size(), at, false, ExecBudget::script_default(), expected);
+            if (!last.matched()) break;
+            at = expected.back();
+          }
+          const ExecResult r = batch.whole_runs_utf16(u.data(), u.size(), 0, ExecBudget::script_default(), most, got);
+          EXPECT_EQ(got, expected) << pattern << " on " << s << " most " << most;
+          EXPECT_EQ(r.matched(), last.matched()) << pattern << " on " << s;
+        }
+      }
+    }
+  }
+  // A run that stops ends the batch with that stop, after the matches before it.
+  ExecBudget few = ExecBudget::script_default();
+  few.max_steps = 20;
+  const std::string text = "a b" + std::string(5000, ' ') + "c";
+  std::vector<uint32_t> got;
+  const ExecResult r = Runner(compile("\\s+")).whole_runs_ascii(reinterpret_cast<const uint8_t*>(text.data()),
+                                                                 text.size(), 0, few, 10, got);
+  EXPECT_TRUE(r.stopped());
+  EXPECT_EQ(got, (std::vector<uint32_t>{1, 2}));
+}
+
 TEST(KallixExec, WholeRunSearchKeepsTheBudget) {
   // A long skip and a long run are charged as the executor charges them: a small step budget
   // stops both, and a poll that asks to stop ends the search of a long skip and of a long run.

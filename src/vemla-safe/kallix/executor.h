@@ -151,6 +151,12 @@ class Executor {
     std::fill(loop_count_.begin(), loop_count_.end(), 0);
     std::fill(loop_entry_.begin(), loop_entry_.end(), kUnset);
   }
+  // A fresh meter over `budget` for another match call over the same input that uses nothing
+  // else of the executor's state (the search of a whole-run program).
+  void restart_meter(const ExecBudget& budget) {
+    meter_ = Meter(budget);
+    skipped_ = 0;
+  }
   Executor(const Executor&) = delete;
   Executor& operator=(const Executor&) = delete;
 

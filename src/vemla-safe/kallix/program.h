@@ -224,10 +224,12 @@ struct Program {
   // `whole_run_min` characters long (/\s+/, /[ .]{2,}/: no groups, nothing before or after);
   // 0: it is not. A search then finds the first maximal run of the matcher that is long enough,
   // without the executor. `whole_run_body` is the matcher's index; `whole_run_low[c]` is 1 when
-  // the matcher takes the character c below 256.
+  // the matcher takes the character c below 256; `whole_run_high` is false when it takes none
+  // from 256 on.
   uint64_t whole_run_min = 0;
   uint32_t whole_run_body = 0;
   std::array<uint8_t, 256> whole_run_low{};
+  bool whole_run_high = true;
 
   size_t byte_size() const;
   // One line per instruction: index, name and fields.

@@ -83,3 +83,10 @@ var big = "";
 for (var j = 0; j < 5000; j++) big += "word" + (j % 10) + (j % 4 ? " " : " \t ") + (j % 7 ? "" : "\u00e9\u00e9 ");
 check("big split", function (k) { var p = big.split(variants(/\s+/)[k]); return [p.length, p.slice(-3), p[100]]; });
 check("big match", function (k) { var p = big.match(variants(/[\s\u00e9]{2,}/g)[k]); return [p.length, p[7]]; });
+// Split limits around the 256 matches a native batch holds, on ASCII and non-ASCII text.
+var many = "", manyU = "";
+for (var w = 0; w < 700; w++) { many += "w" + w + (w % 9 ? " " : "  \t"); manyU += "\u00e9" + w + (w % 9 ? " " : " \u2003 "); }
+[0, 1, 2, 255, 256, 257, 511, 512, 513, 699, 700, 701, 1000].forEach(function (lim) {
+  check("many limit " + lim, function (k) { var p = many.split(variants(/\s+/)[k], lim); return [p.length, p[0], p[p.length - 1]]; });
+  check("manyU limit " + lim, function (k) { var p = manyU.split(variants(/\s+/u)[k], lim); return [p.length, p[p.length - 1]]; });
+});

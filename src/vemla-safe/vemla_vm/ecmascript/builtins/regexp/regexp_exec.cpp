@@ -343,27 +343,53 @@ JsResult<SubjectRuns> SubjectRuns::prepare(Agent& agent, RegExp r, String s) {
   return SubjectRuns(agent, r, s, *regex);
 }
 
-RunOutcome SubjectRuns::run(uint64_t start, bool sticky, std::vector<uint32_t>& slots) {
+template <class Ascii, class Utf16>
+kallix::ExecResult SubjectRuns::on_text(uint64_t start, Ascii ascii, Utf16 utf16) {
   // The backtrack room follows the heap's headroom, which the loop's strings use up.
   budget_.max_backtrack_entries = max_backtrack_entries(*agent_);
-  kallix::ExecResult result;
-  if (stable_bytes_) {
-    result = runner_.run_ascii(stable_bytes_, unit_count_, start, sticky, budget_, slots);
-  } else if (ascii_) {
+  if (stable_bytes_) return ascii(stable_bytes_, unit_count_, start);
+  if (ascii_) {
     const Value subject = s_.value();
     const std::string_view bytes = agent_->heap().string_bytes(subject);
-    result = runner_.run_ascii(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), start, sticky, budget_,
-                               slots);
-  } else {
-    // A u or v pattern never starts inside a surrogate pair.
-    if (unicode_ && start > 0 && start < unit_count_ && (units_[start] & 0xFC00) == 0xDC00 &&
-        (units_[start - 1] & 0xFC00) == 0xD800) {
-      --start;
-    }
-    result = runner_.run_utf16(units_, unit_count_, start, sticky, budget_, slots);
+    return ascii(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), start);
   }
+  // A u or v pattern never starts inside a surrogate pair.
+  if (unicode_ && start > 0 && start < unit_count_ && (units_[start] & 0xFC00) == 0xDC00 &&
+      (units_[start - 1] & 0xFC00) == 0xD800) {
+    --start;
+  }
+  return utf16(units_, unit_count_, start);
+}
+
+namespace {
+
+RunOutcome outcome(const kallix::ExecResult& result) {
   if (result.stopped()) return RunOutcome::Stopped;
   return result.matched() ? RunOutcome::Matched : RunOutcome::NotMatched;
+}
+
+}  // namespace
+
+RunOutcome SubjectRuns::run(uint64_t start, bool sticky, std::vector<uint32_t>& slots) {
+  return outcome(on_text(
+      start,
+      [&](const uint8_t* text, size_t length, uint64_t at) {
+        return runner_.run_ascii(text, length, at, sticky, budget_, slots);
+      },
+      [&](const uint16_t* units, size_t length, uint64_t at) {
+        return runner_.run_utf16(units, length, at, sticky, budget_, slots);
+      }));
+}
+
+RunOutcome SubjectRuns::whole_runs(uint64_t start, size_t most, std::vector<uint32_t>& slots) {
+  return outcome(on_text(
+      start,
+      [&](const uint8_t* text, size_t length, uint64_t at) {
+        return runner_.whole_runs_ascii(text, length, at, budget_, most, slots);
+      },
+      [&](const uint16_t* units, size_t length, uint64_t at) {
+        return runner_.whole_runs_utf16(units, length, at, budget_, most, slots);
+      }));
 }
 
 namespace {

@@ -52,9 +52,20 @@ class SubjectRuns {
   static JsResult<SubjectRuns> prepare(Agent& agent, RegExp r, String s);
   // The same run as run_matcher(agent, r, s, start, sticky, slots).
   RunOutcome run(uint64_t start, bool sticky, std::vector<uint32_t>& slots);
+  // Whether the program is one run of a single character class (never an empty match, no groups).
+  bool whole_run() const { return runner_.whole_run(); }
+  // For such a program: up to `most` successive non-sticky runs, the first from `start` and each
+  // next from the end of the match before, appending each match's start and end to `slots`; the
+  // outcome of the last run (Matched when all `most` matched).
+  RunOutcome whole_runs(uint64_t start, size_t most, std::vector<uint32_t>& slots);
 
  private:
   SubjectRuns(Agent& agent, RegExp r, String s, const kallix::Regex& regex);
+  // Calls ascii(bytes, length, start) on an ASCII subject's bytes, else utf16(units, length,
+  // start) on its UTF-16 units (a u or v start moved off a pair's trail), with the budget's
+  // backtrack room set for the heap's headroom.
+  template <class Ascii, class Utf16>
+  kallix::ExecResult on_text(uint64_t start, Ascii ascii, Utf16 utf16);
 
   Agent* agent_;
   RegExp r_;

@@ -363,7 +363,26 @@ JsResult<Value> split_matches(Agent& agent, RegExp splitter, String s, uint64_t 
   std::vector<uint32_t> z;
   auto runs = SubjectRuns::prepare(agent, splitter, s);
   if (!runs) return zw::Err(runs.error());
-  while (q < size && !full) {
+  const bool whole_runs = runs->whole_run();
+  if (whole_runs) {
+    // Matches are never empty and hold no groups: each adds one piece, so a batch of at most the
+    // pieces still wanted makes no run that the loop one match at a time would not make. The
+    // pieces before a stop are pushed first, as that loop pushes them before its next run.
+    constexpr uint64_t kBatch = 256;
+    while (q < size && !full) {
+      z.clear();
+      const RunOutcome run = runs->whole_runs(q, static_cast<size_t>(std::min(kBatch, lim - pieces.size())), z);
+      for (size_t i = 0; i + 1 < z.size() && !full; i += 2) {
+        auto pushed = push(cut.piece(heap, p, z[i]).value());
+        if (!pushed) return zw::Err(pushed.error());
+        full = *pushed;
+        p = q = z[i + 1];
+      }
+      if (run == RunOutcome::Stopped) return zw::Err(regexp_stop_error(agent));
+      if (run == RunOutcome::NotMatched) break;
+    }
+  }
+  while (!whole_runs && q < size && !full) {
     z.clear();
     const RunOutcome run = runs->run(q, false, z);
     if (run == RunOutcome::Stopped) return zw::Err(regexp_stop_error(agent));
