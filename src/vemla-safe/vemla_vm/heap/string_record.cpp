@@ -252,15 +252,43 @@ CodePoint StringRecord::code_point_at(uint64_t u) const {
   return c;
 }
 
+namespace {
+
+// Whether n bytes at a and b are equal; up to 16 bytes by two overlapping loads of a word (or
+// of half of one), the rest by memcmp. The probes of the string table compare mostly short texts.
+inline bool same_bytes(const char* a, const char* b, size_t n) {
+  auto load8 = [](const char* p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  };
+  auto load4 = [](const char* p) {
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+  };
+  if (n >= 8) {
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    return ((load8(a) ^ load8(b)) | (load8(a + n - 8) ^ load8(b + n - 8))) == 0;
+  }
+  if (n >= 4) return ((load4(a) ^ load4(b)) | (load4(a + n - 4) ^ load4(b + n - 4))) == 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool StringRecord::eq_bytes(std::string_view bytes) const {
   if (len() != bytes.size()) return false;
-  return peek_bytes() == bytes;
+  return same_bytes(peek_bytes().data(), bytes.data(), bytes.size());
 }
 
 bool StringRecord::eq_joined(std::string_view x, std::string_view y) const {
   if (len() != x.size() + y.size()) return false;
-  std::string_view s = peek_bytes();
-  return s.substr(0, x.size()) == x && s.substr(x.size()) == y;
+  const std::string_view s = peek_bytes();
+  return same_bytes(s.data(), x.data(), x.size()) && same_bytes(s.data() + x.size(), y.data(), y.size());
 }
 
 uint64_t StringRecord::growth_allocation(std::string_view bytes, bool append) const {

@@ -84,5 +84,29 @@ TEST(StringRecord, EqualityAcrossForms) {
   EXPECT_FALSE(b.eq_joined("static", "text here"));
 }
 
+TEST(StringRecord, ByteComparesSeeEveryPosition) {
+  // Texts of every length to 40 against copies that differ in one byte at each position, whole
+  // and split into two parts at every point.
+  for (size_t n = 0; n <= 40; ++n) {
+    std::string text;
+    for (size_t i = 0; i < n; ++i) text += static_cast<char>('a' + i % 26);
+    const StringRecord r = StringRecord::owned(text);
+    EXPECT_TRUE(r.eq_bytes(text)) << n;
+    EXPECT_FALSE(r.eq_bytes(text + "x")) << n;
+    for (size_t cut = 0; cut <= n; ++cut) {
+      EXPECT_TRUE(r.eq_joined(std::string_view(text).substr(0, cut), std::string_view(text).substr(cut))) << n;
+    }
+    for (size_t at = 0; at < n; ++at) {
+      std::string other = text;
+      other[at] = static_cast<char>(other[at] ^ 0x80);
+      EXPECT_FALSE(r.eq_bytes(other)) << n << " at " << at;
+      for (size_t cut = 0; cut <= n; ++cut) {
+        EXPECT_FALSE(r.eq_joined(std::string_view(other).substr(0, cut), std::string_view(other).substr(cut)))
+            << n << " at " << at << " cut " << cut;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vemla
