@@ -19,6 +19,15 @@ bool changes_ascii(case_mapping::Direction d, uint8_t b) {
   return d == case_mapping::Direction::Lower ? (b >= 'A' && b <= 'Z') : (b >= 'a' && b <= 'z');
 }
 
+// The mapping of the code point c at byte offset `at` of `text` into `to`; its length.
+size_t map_code_point(case_mapping::Direction d, std::string_view text, size_t at, uint32_t c, uint32_t to[3]) {
+  if (c == 0x3A3 && d == case_mapping::Direction::Lower) {
+    to[0] = case_mapping::final_sigma(text, at) ? 0x3C2 : 0x3C3;
+    return 1;
+  }
+  return case_mapping::map(d, c, to);
+}
+
 // The case conversion of `s`: the receiver itself when no code point changes.
 JsResult<String> convert_case(Agent& agent, String s, case_mapping::Direction d) {
   Heap& heap = agent.heap();
@@ -28,18 +37,38 @@ JsResult<String> convert_case(Agent& agent, String s, case_mapping::Direction d)
   size_t i = 0;
   while (i < text.size() && bytes[i] < 0x80 && !changes_ascii(d, bytes[i])) ++i;
   if (i == text.size()) return s;
-  // A short ASCII text (a word a replacer maps) keeps its length: mapped in place on the stack
-  // and made at once, no longer than the receiver, so under the length cap.
+  // A short text (a word a replacer maps) is mapped on the stack and made at once: each code
+  // point gives at most three of at most four bytes, far under the length cap. A lone surrogate
+  // (kept as it is) leaves it to the general path below.
   constexpr size_t kShortText = 64;
   if (text.size() <= kShortText) {
-    char mapped_text[kShortText];
+    uint8_t mapped_text[kShortText * 12];
     size_t k = 0;
-    for (; k < text.size() && bytes[k] < 0x80; ++k) {
-      mapped_text[k] = static_cast<char>(changes_ascii(d, bytes[k]) ? bytes[k] ^ 0x20 : bytes[k]);
+    bool changed = false, surrogate = false;
+    for (size_t j = 0; j < text.size() && !surrogate;) {
+      if (bytes[j] < 0x80) {
+        const bool flip = changes_ascii(d, bytes[j]);
+        changed = changed || flip;
+        mapped_text[k++] = static_cast<uint8_t>(flip ? bytes[j] ^ 0x20 : bytes[j]);
+        ++j;
+        continue;
+      }
+      size_t len = 1;
+      const uint32_t c = wtf8::decode(bytes + j, &len);
+      if (c >= 0xD800 && c <= 0xDFFF) {
+        surrogate = true;
+        break;
+      }
+      uint32_t to[3];
+      const size_t n = map_code_point(d, text, j, c, to);
+      changed = changed || n != 1 || to[0] != c;
+      for (size_t m = 0; m < n; ++m) k += wtf8::encode(to[m], mapped_text + k);
+      j += len;
     }
-    if (k == text.size()) {
+    if (!surrogate) {
+      if (!changed) return s;
       String out;
-      heap.grow([&] { out = String::from_str(heap, std::string_view(mapped_text, k)); });
+      heap.grow([&] { out = String::from_str(heap, std::string_view(reinterpret_cast<const char*>(mapped_text), k)); });
       return out;
     }
   }
@@ -70,13 +99,7 @@ JsResult<String> convert_case(Agent& agent, String s, case_mapping::Direction d)
     if (!stepped) return zw::Err(stepped.error());
     size_t len = 1;
     const uint32_t c = wtf8::decode(bytes + i, &len);
-    size_t n;
-    if (c == 0x3A3 && d == case_mapping::Direction::Lower) {
-      mapped[0] = case_mapping::final_sigma(text, i) ? 0x3C2 : 0x3C3;
-      n = 1;
-    } else {
-      n = case_mapping::map(d, c, mapped);
-    }
+    const size_t n = map_code_point(d, text, i, c, mapped);
     changed = changed || n != 1 || mapped[0] != c;
     for (size_t k = 0; k < n; ++k) {
       auto r = out.push(mapped[k]);
