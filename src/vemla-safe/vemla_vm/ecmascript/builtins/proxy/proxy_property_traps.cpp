@@ -13,6 +13,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/proxy/proxy_trap.h"
+#include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_descriptor.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/string.h"
@@ -178,6 +179,17 @@ namespace {
 bool unconstrained_by_target(Heap& heap, Object target, PropertyKey key) {
   if (target.kind() != ValueTag::Object) return false;
   const OrdinaryObject o = OrdinaryObject::from_id(target.id());
+  // The key's lookup cache first, when it knows the target's shape: a key it finds nowhere or on
+  // a prototype is no own property; an own one's attributes are the shape's.
+  if (const PropertyLookupCache cache = PropertyLookupCache::get(heap, key)) {
+    cache_fast_paths::CacheEntry e;
+    if (cache_fast_paths::find_entry(heap, cache, heap.object(o).shape, e)) {
+      const uint16_t w = e.offset_word;
+      if (w & kCacheMissingBit) return true;
+      if (!(w & kCacheHolderBit)) return (heap.attribute_kind(heap.object(o).shape_handle(), w & kCacheOffsetMask) & 1) == 0;
+      if (e.holder != 0) return true;
+    }
+  }
   const std::optional<uint32_t> at = ordinary::find_own_offset(heap, o, key);
   // The kind's low bit is "not configurable".
   return !at || (heap.attribute_kind(heap.object(o).shape_handle(), *at) & 1) == 0;
