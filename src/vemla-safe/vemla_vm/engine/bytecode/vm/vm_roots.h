@@ -16,6 +16,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/execution/environments/environment_records.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/cache_fast_paths.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/global_sites.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/realm_memo.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_frames.h"
 #include "vemla-safe/vemla_vm/heap/gc_trace.h"
@@ -72,6 +73,9 @@ class VmRoots final : public InterpreterRoots {
   global_sites::WriteMemo global_writes;
   // Where the global object's values lie, for the hit path of global-object sites.
   global_sites::SlotMemo global_slots;
+  // The running realm's prototypes for the named reads of strings, collections and functions,
+  // kept across runs of the loop (a nested entry per replacer or trap call would refill it).
+  element_access::RealmMemo realm_memo;
   // The getter and setter the property instructions last found through a lookup cache (an
   // accessor call skips the descriptor probe while the memo holds).
   cache_fast_paths::AccessorMemo getter_memo;

@@ -351,8 +351,9 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
   } while (0)
   VM_LOAD_CODE_FROM(entry_code.get());
   const VmTiers tier = roots.tiers;
-  // The running realm's prototypes for the named reads of strings and typed arrays.
-  element_access::RealmMemo realm_memo;
+  // The running realm's prototypes for the named reads of strings and typed arrays: the agent's
+  // memo, which outlives this run.
+  element_access::RealmMemo& realm_memo = roots.realm_memo;
   // Entry 5: the carried budget: the enclosing run's remainder when it recorded one (its generic
   //         calls do), else the agent's countdown, which every run's exit leaves at its remainder
   //         (entries from operators, getters and generator steps share it between polls).
