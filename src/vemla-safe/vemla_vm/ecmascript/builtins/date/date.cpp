@@ -24,11 +24,6 @@ int64_t stored(std::optional<int64_t> time) {
 
 Date create(Heap& heap, std::optional<int64_t> time) { return records::create_date(heap, DateRecord{stored(time), 0}); }
 
-const DateRecord& record_of(const Heap& heap, Date d) {
-  const auto& v = heap.kinds().dates;
-  return v[heap.record_index(d, v.size(), "Date")];
-}
-
 std::optional<int64_t> time_value(const Heap& heap, Date d) {
   const int64_t t = record_of(heap, d).time;
   if (t == kInvalidTime) return std::nullopt;

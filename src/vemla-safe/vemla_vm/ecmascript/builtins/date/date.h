@@ -11,7 +11,11 @@ namespace vemla::date {
 // A Date of `time` milliseconds (none: an invalid date).
 Date create(Heap& heap, std::optional<int64_t> time);
 // The Date's record, for a reader of several of its fields; valid until the next record is made.
-const DateRecord& record_of(const Heap& heap, Date d);
+// In line: every getter reads it.
+inline const DateRecord& record_of(const Heap& heap, Date d) {
+  const auto& v = heap.kinds().dates;
+  return v[heap.record_index(d, v.size(), "Date")];
+}
 // The time value; none for an invalid date.
 std::optional<int64_t> time_value(const Heap& heap, Date d);
 void set_time_value(Heap& heap, Date d, std::optional<int64_t> time);

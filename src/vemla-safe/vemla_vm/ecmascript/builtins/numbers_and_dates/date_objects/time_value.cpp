@@ -64,11 +64,7 @@ int64_t days_from_civil(int64_t year, unsigned month, unsigned date) {
 double day(double t) { return std::floor(t / kMsPerDay); }
 double time_within_day(double t) { return modulo(t, kMsPerDay); }
 
-CivilFields civil_fields(double t) {
-  // The fields of the last time value asked for on this thread (a pure function of it): a date's
-  // getters ask one after another.
-  thread_local std::optional<std::pair<double, CivilFields>> last;
-  if (last && last->first == t) return last->second;
+CivilFields computed_civil_fields(double t) {
   const DayAndTime dt = split(t);
   const Civil c = civil_from_days(dt.day);
   CivilFields f{};
@@ -81,7 +77,7 @@ CivilFields civil_fields(double t) {
   f.minute = static_cast<uint8_t>(dt.ms / 60000 % 60);
   f.second = static_cast<uint8_t>(dt.ms / 1000 % 60);
   f.millisecond = static_cast<uint16_t>(dt.ms % 1000);
-  last = std::make_pair(t, f);
+  civil_fields_memo = CivilFieldsMemo{t, f, true};
   return f;
 }
 

@@ -36,8 +36,20 @@ double day(double t);
 double time_within_day(double t);
 // The day number of a proleptic Gregorian date (month 1 to 12): days from 1970-01-01.
 int64_t days_from_civil(int64_t year, unsigned month, unsigned date);
-// The fields of a finite time value within +-8.64e15 (plus a day of local offset).
-CivilFields civil_fields(double t);
+// The fields of a finite time value within +-8.64e15 (plus a day of local offset). The fields of
+// the last time value asked for on this thread are kept (a pure function of it): a date's
+// getters ask one after another, and the check is in line.
+struct CivilFieldsMemo {
+  double t;
+  CivilFields fields;
+  bool valid;
+};
+inline thread_local CivilFieldsMemo civil_fields_memo{};
+CivilFields computed_civil_fields(double t);
+inline CivilFields civil_fields(double t) {
+  if (civil_fields_memo.valid && civil_fields_memo.t == t) return civil_fields_memo.fields;
+  return computed_civil_fields(t);
+}
 int32_t year_from_time(double t);
 uint8_t month_from_time(double t);
 uint8_t date_from_time(double t);

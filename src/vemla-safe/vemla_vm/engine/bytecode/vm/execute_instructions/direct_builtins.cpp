@@ -45,8 +45,9 @@ static_assert(num(D::DataViewGetFloat64) - num(D::DataViewGetInt8) == uint8_t(da
                   num(D::DataViewSetFloat64) - num(D::DataViewSetInt8) == uint8_t(data_view_objects::ViewType::Float64),
               "the DataView rows follow ViewType's order");
 static_assert(num(D::DateGetSeconds) - num(D::DateGetDate) == uint8_t(date_prototype::DateField::Seconds) &&
-                  num(D::DateGetUTCSeconds) - num(D::DateGetUTCDate) == uint8_t(date_prototype::DateField::Seconds),
-              "the Date field rows follow DateField's order");
+                  num(D::DateGetUTCSeconds) - num(D::DateGetUTCDate) == uint8_t(date_prototype::DateField::Seconds) &&
+                  uint8_t(date_prototype::DateField::Seconds) == 7 && num(D::DateGetUTCDate) == num(D::DateGetDate) + 8,
+              "the Date field rows follow DateField's order, eight local then eight UTC");
 static_assert(num(D::DateSetMilliseconds) - num(D::DateSetFullYear) == uint8_t(date_prototype::SetterField::Milliseconds) &&
                   num(D::DateSetUTCFullYear) - num(D::DateSetFullYear) == uint8_t(date_prototype::SetterField::Milliseconds) + 1 &&
                   num(D::DateSetUTCMilliseconds) - num(D::DateSetUTCFullYear) == uint8_t(date_prototype::SetterField::Milliseconds),
@@ -334,6 +335,14 @@ std::optional<Value> math_row(Agent& agent, uint8_t n, std::span<const Value> ar
 // The Date getter rows and parseInt and parseFloat (numbers 44 to 64), frequent in loops: a
 // function of their own, as the Math rows have.
 std::optional<Value> getter_or_parse_row(Agent& agent, uint8_t n, Value receiver, std::span<const Value> args) {
+  // The local fields' rows, then the UTC fields' rows, eight each in DateField's order: the most
+  // frequent, tested before the switch.
+  if (n >= num(D::DateGetDate) && n <= num(D::DateGetUTCSeconds)) {
+    if (receiver.tag() != ValueTag::Date) return std::nullopt;
+    const unsigned k = n - num(D::DateGetDate);
+    return date_prototype::date_field(agent, Date::from_id(receiver.heap_id()), static_cast<date_prototype::DateField>(k & 7),
+                                      k < 8);
+  }
   switch (static_cast<D>(n)) {
     case D::ParseInt: return global_object::parse_int_direct(agent, arg(args, 0), arg(args, 1));
     case D::ParseFloat: return global_object::parse_float_direct(agent, args);
@@ -344,28 +353,6 @@ std::optional<Value> getter_or_parse_row(Agent& agent, uint8_t n, Value receiver
       const Date d = Date::from_id(receiver.heap_id());
       return n == num(D::DateGetTimezoneOffset) ? date_prototype::date_timezone_offset(agent, d)
                                                 : date_prototype::date_time_value(agent, d);
-    }
-    // The local fields' rows, then the UTC fields' rows, each in DateField's order.
-    case D::DateGetDate:
-    case D::DateGetDay:
-    case D::DateGetFullYear:
-    case D::DateGetHours:
-    case D::DateGetMilliseconds:
-    case D::DateGetMinutes:
-    case D::DateGetMonth:
-    case D::DateGetSeconds:
-    case D::DateGetUTCDate:
-    case D::DateGetUTCDay:
-    case D::DateGetUTCFullYear:
-    case D::DateGetUTCHours:
-    case D::DateGetUTCMilliseconds:
-    case D::DateGetUTCMinutes:
-    case D::DateGetUTCMonth:
-    case D::DateGetUTCSeconds: {
-      if (receiver.tag() != ValueTag::Date) return std::nullopt;
-      const DateRow row = date_row(n, D::DateGetDate, D::DateGetUTCDate);
-      return date_prototype::date_field(agent, Date::from_id(receiver.heap_id()),
-                                        static_cast<date_prototype::DateField>(row.index), row.local);
     }
     default: return std::nullopt;
   }
