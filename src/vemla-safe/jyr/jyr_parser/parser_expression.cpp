@@ -824,6 +824,16 @@ Expression ParserImpl::parse_update() {
 
 // ---- members, calls and new ----------------------------------------------------------------
 
+namespace {
+
+// The tokens parse_member_chain acts on after an expression; at any other it returns the expression.
+constexpr bool continues_member_chain(Kind kind) {
+  return kind == Kind::Dot || kind == Kind::LBrack || kind == Kind::LParen || kind == Kind::QuestionDot ||
+         kind == Kind::NoSubstitutionTemplate || kind == Kind::TemplateHead;
+}
+
+}  // namespace
+
 Expression ParserImpl::parse_lhs() {
   const uint32_t s = start();
   Expression base;
@@ -838,6 +848,10 @@ Expression ParserImpl::parse_lhs() {
     base = Expression(expr::Super, sup);
   } else {
     base = parse_primary();
+    // A primary expression that no member access, call, optional chain or tagged template follows
+    // (most operands) is its own left-hand side: the chain loop would return it at once (its
+    // nesting guard, entered at the depth and frame address of parse_primary's, would pass).
+    if (!continues_member_chain(k())) return base;
   }
   bool optional = false;
   Expression e = parse_member_chain(s, base, false, &optional);
