@@ -117,7 +117,16 @@ JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, FunctionE
   if (!initializer) return object;
   const Environment closure =
       Environment::from_parts(static_cast<EnvironmentKind>(record.environment_kind), record.environment);
-  FunctionEnvironment init_env = new_class_initializer_environment(agent, fo, object, record.home_object, closure);
+  // From a returning frame the initialisers run on a frame of their own (below); the trace keeps
+  // the nested run it shows.
+  const bool enter_frame = may_enter_frame && Vm::tiers(agent).inline_calls && !agent.options().print_internals &&
+                           agent.execution_context_stack().size() + 1 <= Agent::kMaxExecutionContexts;
+  // On a frame, an initialiser that reads only this runs over the class scope, its this memoised
+  // on the frame; the nested run finds this through the initialiser environment.
+  const bool own_environment = !enter_frame || vm.store->get(initializer).environment_need == 0;
+  const Environment init_env =
+      own_environment ? Environment(new_class_initializer_environment(agent, fo, object, record.home_object, closure))
+                      : closure;
   //    Its context, written in place.
   std::vector<ExecutionContext>& contexts = agent.execution_context_stack_mut();
   heap.grow([&] { contexts.emplace_back(); });
@@ -125,8 +134,7 @@ JsResult<Value> complete_super_call(Agent& agent, GcScope& gc, Vm& vm, FunctionE
   // From a returning frame the initialisers run on a frame of their own, which continues the
   // caller after the super call: a construct frame, whose answer is its this (the object) since
   // the initialiser code completes with undefined. The trace keeps the nested run it shows.
-  if (may_enter_frame && Vm::tiers(agent).inline_calls && !agent.options().print_internals &&
-      agent.execution_context_stack().size() <= Agent::kMaxExecutionContexts) {
+  if (enter_frame) {
     VmFrame& frame =
         inline_calls::push_frame_record(agent, vm, FrameKind::ConstructBase, static_cast<uint32_t>(vm.stack.size()), vm.ip);
     // Its return comes back to the caller's block without looking it up (the plain return, which

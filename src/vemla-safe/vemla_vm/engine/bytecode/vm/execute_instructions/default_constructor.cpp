@@ -83,12 +83,15 @@ std::optional<Object> class_prototype(Heap& heap, Object f) {
 
 // The running context of F's field initialisers over `object`: a class initialiser environment
 // over the class definition's (new.target undefined, super based on the class prototype `proto`)
-// in F's realm, strict, with the class's private environment. Pushed; answers the environment.
-FunctionEnvironment push_initializer_context(Agent& agent, Object f, const BuiltinConstructorRecord& r, Value object,
-                                             std::optional<Object> proto) {
+// in F's realm, strict, with the class's private environment; initialisers that need none run in
+// the class definition's environment itself (their this is memoised on the frame). Pushed;
+// answers the environment.
+Environment push_initializer_context(Agent& agent, Object f, const BuiltinConstructorRecord& r, Value object,
+                                     std::optional<Object> proto, bool own_environment = true) {
   const Value home = proto ? proto->value() : Value();
   const Environment outer = Environment::from_parts(static_cast<EnvironmentKind>(r.environment_kind), r.environment);
-  FunctionEnvironment env = new_class_initializer_environment(agent, f.value(), object, home, outer);
+  const Environment env =
+      own_environment ? Environment(new_class_initializer_environment(agent, f.value(), object, home, outer)) : outer;
   ExecutionContext context;
   context.realm = Realm::from_id(r.realm);
   context.function = f.value();
@@ -311,8 +314,15 @@ JsResult<NewEntry> enter_chain(Agent& agent, Vm& vm, Object start, PrototypeOf p
   //    collects.
   for (size_t j = 0; j < k; ++j) {
     const Object f = chain[with_fields[j]];
-    const std::optional<Object> home = start_is_new_target && with_fields[j] == 0 ? *prototype : class_prototype(heap, f);
-    const FunctionEnvironment env = push_initializer_context(agent, f, record(heap, f), object, home);
+    // The home object only for an initialiser environment (an initialiser without one names no super).
+    const bool own_environment = vm.store->get(initializers[j]).environment_need == 0;
+    Environment env;
+    if (own_environment) {
+      const std::optional<Object> home = start_is_new_target && with_fields[j] == 0 ? *prototype : class_prototype(heap, f);
+      env = push_initializer_context(agent, f, record(heap, f), object, home);
+    } else {
+      env = push_initializer_context(agent, f, record(heap, f), object, std::nullopt, false);
+    }
     const auto height = j == 0 ? stack_height : static_cast<uint32_t>(vm.stack.size());
     inline_calls::push_frame_record(agent, vm, j == 0 ? first : FrameKind::ConstructBase, height, j == 0 ? return_ip : 0);
     vm.this_memo = object;
