@@ -533,7 +533,9 @@ struct ClassCompile {
     if (instance_elements) {
       CompileContext inner(c.heap(), c.scoping, c.nodes, c.budget, c.global_code);
       fresh(inner);
-      initializer_code(inner);
+      // Initialisers that read only this (no super, arrow this, new.target or eval) run over the
+      // class scope with this memoised on their frame; the others get an initialiser environment.
+      inner.exe.environment_need = initializer_code(inner) ? 0 : 2;
       initializer = finish(inner);
     }
     if (!constructor) {
