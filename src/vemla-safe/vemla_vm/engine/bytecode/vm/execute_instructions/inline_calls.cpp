@@ -303,39 +303,33 @@ FrameKind pop_frame(Agent& agent, Vm& vm) {
   return kind;
 }
 
-ExecutableCode* return_from_plain_call(Agent& agent, Vm& vm, Value& value) {
-  VmFrames& frames = vm_roots(agent).frames;
-  if (vm.depth == 0 || frames.active == 0) engine_fault("the frame of the calling code is in use");
-  VmFrame& frame = frames.top();
-  ExecutableCode* const caller = frame.code;
-  if (caller == nullptr) return nullptr;
+bool construct_answer(Agent& agent, Vm& vm, const VmFrame& frame, Value& value) {
   if (frame.kind == FrameKind::ConstructDerived) {
     // [[Construct]] after a derived body: an object result wins; undefined answers the this
     // binding of the body's function environment (its variable environment: class code is
     // strict) once super() bound it. Other results, an unbound this and a body whose parameters
     // have a variable environment of their own take the general return (its errors).
     if (!value.is_object()) {
-      if (!value.is_undefined()) return nullptr;
+      if (!value.is_undefined()) return false;
       const Environment env = agent.current_variable_environment();
-      if (env.kind() != EnvironmentKind::Function) return nullptr;
+      if (env.kind() != EnvironmentKind::Function) return false;
       const FunctionEnvironmentRecord& record = agent.environments().get(env.as_function());
-      if (record.this_binding_status != ThisBindingStatus::Initialized || !record.this_value.is_object()) return nullptr;
+      if (record.this_binding_status != ThisBindingStatus::Initialized || !record.this_value.is_object()) return false;
       value = record.this_value;
     }
-  } else if (frame.kind != FrameKind::Call) {
-    if (frame.kind != FrameKind::ConstructBase) return nullptr;
-    // [[Construct]] after the body: an object result wins, else the this binding (the object
-    // the push made), read from the memo as resolve_this does when the memo is the body's.
-    if (!value.is_object()) {
-      if (!vm.this_memo.is_object() || !vm.this_memo_environment ||
-          agent.current_variable_environment() != vm.this_memo_environment) {
-        return nullptr;
-      }
-      value = vm.this_memo;
-    }
+    return true;
   }
-  pop_top(agent, vm, frames, frame);
-  return caller;
+  if (frame.kind != FrameKind::ConstructBase) return false;
+  // [[Construct]] after the body: an object result wins, else the this binding (the object
+  // the push made), read from the memo as resolve_this does when the memo is the body's.
+  if (!value.is_object()) {
+    if (!vm.this_memo.is_object() || !vm.this_memo_environment ||
+        agent.current_variable_environment() != vm.this_memo_environment) {
+      return false;
+    }
+    value = vm.this_memo;
+  }
+  return true;
 }
 
 FrameKind pop_unless_construct(Agent& agent, Vm& vm) {

@@ -329,7 +329,19 @@ FrameKind pop_frame(Agent& agent, Vm& vm);
 // derived class, undefined answers the this binding super() made in the body's function
 // environment. Null, with nothing changed, for any other frame (and a base construct frame whose
 // this lives in its function environment, a derived one whose result or this binding throws).
-ExecutableCode* return_from_plain_call(Agent& agent, Vm& vm, Value& value);
+// The value a construct frame's caller receives for the body's completion `value`, written over
+// it; false (nothing changed) for any frame the general return must take.
+bool construct_answer(Agent& agent, Vm& vm, const VmFrame& frame, Value& value);
+[[gnu::always_inline]] inline ExecutableCode* return_from_plain_call(Agent& agent, Vm& vm, VmFrames& frames,
+                                                                      Value& value) {
+  if (__builtin_expect(vm.depth == 0 || frames.active == 0, 0)) engine_fault("the frame of the calling code is in use");
+  VmFrame& frame = frames.top();
+  ExecutableCode* const caller = frame.code;
+  if (caller == nullptr) return nullptr;
+  if (frame.kind != FrameKind::Call && !construct_answer(agent, vm, frame, value)) return nullptr;
+  pop_top(agent, vm, frames, frame);
+  return caller;
+}
 // pop_frame without a kind's own steps (what a resumed generator's frame does at a yield).
 FrameKind pop_frame_record(Agent& agent, Vm& vm);
 

@@ -564,7 +564,7 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
       if (vm_step == builtin_loops::Step::Threw || vm_step == builtin_loops::Step::ThrewAfterEnd) goto thrown; \
       continue;                                                                                 \
     }                                                                                           \
-    if (ExecutableCode* const vm_plain_caller = inline_calls::return_from_plain_call(agent, *this, vm_answer)) { \
+    if (ExecutableCode* const vm_plain_caller = inline_calls::return_from_plain_call(agent, *this, roots.frames, vm_answer)) { \
       /* The common return, of a plain call or a base `new` that remembered its caller's code. */ \
       VM_SWITCH_CODE_TO(vm_plain_caller);                                                       \
       pc = ip;                                                                                  \
@@ -1639,17 +1639,39 @@ ExecutionResult Vm::run(Agent& agent, GcScope& gc) {
         if (!ok) { error = ok.error(); goto thrown; }
         VM_NEXT();
       }
+      // The commonest reads enter here: an ordinary object's property that the key's cache
+      // finds, from a local slot or the result register, without the general read's tests of
+      // the other forms and kinds. A miss goes on to the general read with nothing changed.
       VM_CASE(GetPropertyWithCache)
+      VM_CASE(GetIndexPropertyWithCache)
+      VM_CASE(LoadIndexPropertyWithCache) {
+        if (__builtin_expect(tier.caches, 1) && b < cache_count) {
+          const Value base = op == Instruction::GetPropertyWithCache ? result : slot(read_u16(p + 5));
+          if (base.tag() == ValueTag::Object) {
+            const Value v = own_data_reads::read(heap, base, PropertyLookupCache::from_id(caches[b]));
+            if (v.is_some()) {
+              if (op == Instruction::LoadIndexPropertyWithCache) {
+                push(v);
+                result = Value();
+              } else {
+                result = v;
+              }
+              pc = next;
+              VM_NEXT();
+            }
+          }
+        }
+        goto vm_general_property_read;
+      }
       VM_CASE(GetPropertyWithCacheKeepReference)
       VM_CASE(LoadPropertyWithCachePushReference)
       VM_CASE(LoadPropertyWithCachePushThis)
       VM_CASE(GetThisPropertyWithCache)
       VM_CASE(GetThisPropertyWithCacheKeepReference)
-      VM_CASE(GetIndexPropertyWithCache)
       VM_CASE(GetIndexPropertyWithCacheKeepReference)
-      VM_CASE(LoadIndexPropertyWithCache)
       VM_CASE(LoadIndexPropertyWithCachePushThis)
       VM_CASE(GetKeptPropertyWithCache) {
+      vm_general_property_read:
         pc = next;
         ip = next;
         Value base;
