@@ -162,7 +162,8 @@ Promise create_promise(Heap& heap, PromiseHeapData r) {
   return push_record<Promise>(heap, heap.kinds().promises.promises, std::move(r), record_charge::kPromise);
 }
 PromiseReaction create_promise_reaction(Heap& heap, PromiseReactionRecord r) {
-  return push_record<PromiseReaction>(heap, heap.kinds().promises.reactions, r, record_charge::kPromiseReaction);
+  return push_record<PromiseReaction>(heap, heap.kinds().promises.reactions, SpilledPromiseReaction{r, 0},
+                                      record_charge::kPromiseReaction);
 }
 PromiseResolvingFunction create_promise_resolving_function(Heap& heap, PromiseResolvingFunctionHeapData r) {
   return push_record<PromiseResolvingFunction>(heap, heap.kinds().promises.resolving_functions, r,

@@ -144,11 +144,13 @@ void sweep_module_position(uint32_t& position, const CompactionLists& c) {
       mark_backing(p.backing, q);
       mark_values(p.result, q);
       if (p.first_reaction_state != PromiseFirstReactionState::None) mark_reaction(p.first_reaction, q);
-      for (uint32_t h : p.more_reactions) mark_handle(GcKind::PromiseReaction, h, q);
+      // The spilled reactions: the first here, each of the others from the one before it.
+      mark_handle(GcKind::PromiseReaction, p.more_first, q);
       return;
     }
     case GcKind::PromiseReaction: {
-      mark_reaction(r.reactions[i], q);
+      mark_reaction(r.reactions[i].reaction, q);
+      mark_handle(GcKind::PromiseReaction, r.reactions[i].next, q);
       return;
     }
     case GcKind::PromiseResolvingFunction: {
@@ -182,11 +184,15 @@ void sweep_promise_records(PromiseRecords& r, GcKind k, const CompactionLists& c
         sweep_backing(p.backing, c);
         sweep_values(p.result, c);
         if (p.first_reaction_state != PromiseFirstReactionState::None) sweep_reaction(p.first_reaction, c);
-        for (uint32_t& h : p.more_reactions) sweep_handle(GcKind::PromiseReaction, h, c);
+        sweep_handle(GcKind::PromiseReaction, p.more_first, c);
+        sweep_handle(GcKind::PromiseReaction, p.more_last, c);
       });
       return;
     case GcKind::PromiseReaction:
-      compact_records(r.reactions, k, c, [&](PromiseReactionRecord& x) { sweep_reaction(x, c); });
+      compact_records(r.reactions, k, c, [&](SpilledPromiseReaction& x) {
+        sweep_reaction(x.reaction, c);
+        sweep_handle(GcKind::PromiseReaction, x.next, c);
+      });
       return;
     case GcKind::PromiseResolvingFunction:
       compact_records(r.resolving_functions, k, c, [&](PromiseResolvingFunctionHeapData& f) {

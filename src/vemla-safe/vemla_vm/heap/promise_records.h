@@ -11,6 +11,7 @@
 // fulfil and reject reactions together, one promise holds both, and only one of them ever runs.
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "vemla-safe/vemla_vm/ecmascript/types/value/value.h"
@@ -102,20 +103,32 @@ struct PromiseReactionRecord {
 // settled over and waiting in place for its job, which takes it out.
 enum class PromiseFirstReactionState : uint8_t { None, Waiting, Queued };
 
+// A reaction spilled out of its promise (not the promise's first): the reaction and the next
+// spilled reaction of the same promise (0: the last).
+struct SpilledPromiseReaction {
+  PromiseReactionRecord reaction;
+  uint32_t next = 0;
+};
+
 // A promise. While pending: its reactions in registration order (the first in place, the rest
-// spilled as reaction records) and the resolved flag (set once a resolution began, also when it
-// adopts a thenable and stays pending). Once settled: the result (value or reason), when rejected
-// the handled flag, and the first reaction until its job ran.
+// spilled as reaction records listed from `more_first` to `more_last`, 0 when none) and the
+// resolved flag (set once a resolution began, also when it adopts a thenable and stays pending).
+// Once settled: the result (value or reason), when rejected the handled flag, and the first
+// reaction until its job ran. Plain data (64 bytes): the promise vector grows and closes up by
+// copying.
 struct PromiseHeapData {
   Value result;
   PromiseReactionRecord first_reaction;
-  std::vector<uint32_t> more_reactions;
+  uint32_t more_first = 0;
+  uint32_t more_last = 0;
   uint32_t backing = 0;
   PromiseStateKind state = PromiseStateKind::Pending;
   PromiseFirstReactionState first_reaction_state = PromiseFirstReactionState::None;
   bool resolved = false;
   bool handled = false;
 };
+static_assert(std::is_trivially_copyable_v<PromiseHeapData> && sizeof(PromiseHeapData) == 64,
+              "a promise record is 64 bytes of plain data");
 
 // A resolve or reject function handed to script. The two functions of one pair share the
 // already-resolved flag, kept in the resolve function's record (`pair` names it; a resolve
@@ -151,7 +164,7 @@ struct PromiseGroupRecord {
 
 struct PromiseRecords {
   std::vector<PromiseHeapData> promises;
-  std::vector<PromiseReactionRecord> reactions;
+  std::vector<SpilledPromiseReaction> reactions;
   std::vector<PromiseResolvingFunctionHeapData> resolving_functions;
   std::vector<PromiseFinallyFunctionHeapData> finally_functions;
   std::vector<PromiseGroupRecord> groups;

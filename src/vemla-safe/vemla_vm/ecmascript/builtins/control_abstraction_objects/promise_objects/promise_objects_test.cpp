@@ -207,6 +207,13 @@ TEST_F(PromiseObjects, ReactionsHeldInPlaceOrSpilledRunAlike) {
        "q.then(v => L('q' + v)); q.then(v => L('q2' + v)); r(3)",
        "p3 q6 q26"},
       {"var p = Promise.resolve(0); for (var i = 0; i < 50; i++) p = p.then(v => v + 1); p.then(v => L(v))", "50"},
+      // Spilled reactions of a pending promise made between the reactions of promises that die
+      // (their records are closed up around the list).
+      {"var r; var p = new Promise(f => r = f); for (var i = 0; i < 6; i++) {"
+       "  (function (k) { p.then(v => L(k + v)); })(i);"
+       "  var q = new Promise(() => {}); q.then(); q.then(); q.then(); }"
+       "r('x')",
+       "0x 1x 2x 3x 4x 5x"},
   };
   check(cases);
   heap.set_collect_at_every_gc_point(true);

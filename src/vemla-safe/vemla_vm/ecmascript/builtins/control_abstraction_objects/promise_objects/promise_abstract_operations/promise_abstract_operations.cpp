@@ -20,22 +20,24 @@ namespace pao = promise_abstract_operations;
 
 namespace {
 
-PromiseReactionRecord& reaction_record(Heap& heap, PromiseReaction r) {
+SpilledPromiseReaction& spilled_reaction(Heap& heap, PromiseReaction r) {
   auto& v = heap.kinds().promises.reactions;
   return v[heap.record_index(r, v.size(), "PromiseReaction")];
 }
 
 // The reactions a promise held when it settled, taken out of it: the first one stays in place
-// (now waiting for its job), the spilled ones move out without copying.
+// (now waiting for its job), the list of spilled ones is detached whole.
 struct SettledReactions {
   bool first = false;
-  std::vector<uint32_t> more;
-  bool empty() const { return !first && more.empty(); }
+  uint32_t more_first = 0;
+  bool empty() const { return !first && more_first == 0; }
 };
 
 SettledReactions take_reactions(PromiseHeapData& p, PromiseReactionType type) {
   SettledReactions out;
-  out.more.swap(p.more_reactions);
+  out.more_first = p.more_first;
+  p.more_first = 0;
+  p.more_last = 0;
   if (p.first_reaction_state == PromiseFirstReactionState::Waiting) {
     p.first_reaction.type = type;
     p.first_reaction_state = PromiseFirstReactionState::Queued;
@@ -48,9 +50,13 @@ SettledReactions take_reactions(PromiseHeapData& p, PromiseReactionType type) {
 void enqueue_reactions(Agent& agent, Promise promise, const SettledReactions& reactions, PromiseReactionType type,
                        Value argument) {
   if (reactions.first) pao::enqueue_job(agent, pao::new_first_reaction_job(agent, promise));
-  for (uint32_t id : reactions.more) {
+  // Queuing a job roots its reaction and never collects, so the list stays where it is.
+  for (uint32_t id = reactions.more_first; id != 0;) {
     const PromiseReaction r = PromiseReaction::from_id(id);
-    reaction_record(agent.heap(), r).type = type;
+    SpilledPromiseReaction& spilled = spilled_reaction(agent.heap(), r);
+    spilled.reaction.type = type;
+    id = spilled.next;
+    spilled.next = 0;  // each job holds its own reaction from now on
     pao::enqueue_job(agent, pao::new_promise_reaction_job(agent, r, argument));
   }
 }
@@ -284,7 +290,7 @@ void perform_promise_then(Agent& agent, Promise promise, PromiseReactionHandler 
   // The promise's first reaction (none yet, or its job already ran) stays in place: waiting while
   // the promise is pending, queued at once when it is settled.
   PromiseHeapData& q = promise_data(heap, promise);
-  if (q.first_reaction_state == PromiseFirstReactionState::None && q.more_reactions.empty()) {
+  if (q.first_reaction_state == PromiseFirstReactionState::None && q.more_first == 0) {
     q.first_reaction = r;
     if (state == PromiseStateKind::Pending) {
       q.first_reaction_state = PromiseFirstReactionState::Waiting;
@@ -299,10 +305,9 @@ void perform_promise_then(Agent& agent, Promise promise, PromiseReactionHandler 
   switch (state) {
     // 9. Pending: append the reaction.
     case PromiseStateKind::Pending:
-      heap.grow([&] {
-        if (d.more_reactions.capacity() == 0) d.more_reactions.reserve(2);
-        d.more_reactions.push_back(reaction.id());
-      });
+      if (d.more_last == 0) d.more_first = reaction.id();
+      else spilled_reaction(heap, PromiseReaction::from_id(d.more_last)).next = reaction.id();
+      d.more_last = reaction.id();
       return;
     // 10-11. Settled: a job for the reaction at once, with the promise's result.
     case PromiseStateKind::Fulfilled:

@@ -19,7 +19,7 @@ namespace {
 
 const PromiseReactionRecord& reaction_data(const Heap& heap, PromiseReaction r) {
   const auto& v = heap.kinds().promises.reactions;
-  return v[heap.record_index(r, v.size(), "PromiseReaction")];
+  return v[heap.record_index(r, v.size(), "PromiseReaction")].reaction;
 }
 
 // GetFunctionRealm of a job's function; a revoked proxy answers the running realm.
