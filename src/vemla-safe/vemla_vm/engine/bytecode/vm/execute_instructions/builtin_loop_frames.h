@@ -37,11 +37,18 @@ inline bool declarative_of(int64_t word) { return ((word >> 24) & 1) != 0; }
 // Whether the loop walks a typed array (its kind then the Array method's of the same name).
 inline constexpr int64_t kTypedWord = int64_t{1} << 25;
 inline bool typed_of(int64_t word) { return (word & kTypedWord) != 0; }
+// The callee's this memo, the same for every call (OrdinaryCallBindThis's value for the loop's
+// thisArg, which never changes): none for an arrow function, thisArg itself (strict code, or an
+// object), or empty (sloppy code with undefined or null, whose first read finds the global this).
+// Only sloppy code with another primitive takes a new wrapper per call.
+enum class ThisMemo : uint8_t { Wrapped, Lexical, Given, Empty };
+inline constexpr int kThisMemoShift = 26;
+inline ThisMemo this_memo_of(int64_t word) { return static_cast<ThisMemo>((word >> kThisMemoShift) & 3); }
 
-// The kind word of loop `kind` with `callback`, when the callback can be the loop's frame: a
-// script function of the running realm that runs inline, with simple parameters and no function
-// environment record (so that one frame serves every call). None otherwise.
-std::optional<int64_t> qualify(Agent& agent, Vm& vm, LoopKind kind, Value callback);
+// The kind word of loop `kind` with `callback` and `this_arg`, when the callback can be the loop's
+// frame: a script function of the running realm that runs inline, with simple parameters and no
+// function environment record (so that one frame serves every call). None otherwise.
+std::optional<int64_t> qualify(Agent& agent, Vm& vm, LoopKind kind, Value callback, Value this_arg);
 
 // The first call: the callback's BuiltinLoop frame over the `count` arguments on top of the
 // stack from `args_at` (which the state ends just below), returning to `return_ip` in
@@ -49,10 +56,11 @@ std::optional<int64_t> qualify(Agent& agent, Vm& vm, LoopKind kind, Value callba
 JsResult<void> first_call(Agent& agent, Vm& vm, Value callback, Value this_arg, uint32_t args_at, uint32_t count,
                           uint32_t return_ip, ExecutableCode* caller_code);
 
-// The callee's leftovers at its return: its window (cut to `args_at`), handlers, references and
-// iterator records go, so that nothing of the finished call is seen by what follows.
-[[gnu::always_inline]] inline void clear_callee(Vm& vm, const VmFrame& frame, uint32_t args_at) {
-  cut_stack(vm, args_at);
+// The callee's leftovers at its return: its handlers, references and iterator records go, so that
+// nothing of the finished call is seen by what follows. What it left on the value stack above
+// `args_at` goes with the next call's arguments (place_arguments); a step that may throw first
+// cuts the stack there (cut_to_state), where an unwinding pop finds the loop's base.
+[[gnu::always_inline]] inline void clear_callee(Vm& vm, const VmFrame& frame) {
   if (__builtin_expect(longer_than(vm.exception_handler_stack, vm.handler_base), 0)) {
     vm.exception_handler_stack.resize(vm.handler_base);
   }
@@ -65,13 +73,33 @@ JsResult<void> first_call(Agent& agent, Vm& vm, Value callback, Value this_arg, 
   vm.reference.reset();
   vm.result = Value();
 }
+// The stack cut to the loop's state (its last value the base, just below `args_at`): before a
+// throw from between two calls, and before any step that needs the top of the stack.
+[[gnu::always_inline]] inline void cut_to_state(Vm& vm, uint32_t args_at) { cut_stack(vm, args_at); }
 
-// The next call in the innermost BuiltinLoop frame, reused, with its arguments pushed from
-// `args_at`: the callee's context gets a fresh environment (the closure's, or a new declarative
-// one over it) and its this memo, and the arguments become its first slots.
-[[gnu::always_inline]] inline void call_again(Agent& agent, Vm& vm, Value callback, Value this_arg, int64_t word,
-                                              uint32_t args_at) {
-  namespace ef = ecmascript_function;
+// The base of the loop whose innermost BuiltinLoop frame has its arguments at `args_at` (the
+// state's last value, an Integer naming the state's first slot, which holds the kind word).
+[[gnu::always_inline]] inline uint32_t state_base(const Vm& vm, uint32_t args_at) {
+  const Value* values = vm.stack.data();
+  const Value* end = std::to_address(vm.stack.end());
+  if (__builtin_expect(args_at == 0 || values + args_at > end || values[args_at - 1].tag() != ValueTag::Integer, 0)) {
+    engine_fault("a built-in loop's return without its state");
+  }
+  const int64_t base = values[args_at - 1].integer_value();
+  if (__builtin_expect(static_cast<uint64_t>(base) >= args_at || values[base].tag() != ValueTag::Integer, 0)) {
+    engine_fault("a built-in loop's state without its kind");
+  }
+  return static_cast<uint32_t>(base);
+}
+
+// Room for n more values on the value stack (through the heap's out-of-memory path).
+[[gnu::always_inline]] inline void reserve_more(Heap& heap, Vm& vm, size_t n) {
+  if (__builtin_expect(vm.stack.capacity() - vm.stack.size() < n, 0)) heap.grow([&] { vm.stack.reserve(vm.stack.size() + n); });
+}
+
+// The callee's context for the next call in the innermost BuiltinLoop frame, reused: a fresh
+// environment (the closure's, or a new declarative one over it) and its this memo.
+[[gnu::always_inline]] inline void renew_callee(Agent& agent, Vm& vm, Value callback, Value this_arg, int64_t word) {
   Heap& heap = agent.heap();
   const ECMAScriptFunction f = ECMAScriptFunction::from_id(callback.heap_id());
   const auto& functions = heap.kinds().ecmascript_functions;
@@ -88,22 +116,51 @@ JsResult<void> first_call(Agent& agent, Vm& vm, Value callback, Value this_arg, 
   code.lexical_environment = env;
   code.variable_environment = env;
   code.private_environment = PrivateEnvironment::from_id(r.private_environment);
-  if (r.this_mode != static_cast<uint8_t>(ef::ThisMode::Lexical)) {
-    vm.this_memo = inline_calls::this_for_body(agent, r, this_arg);
+  const ThisMemo memo = this_memo_of(word);
+  if (memo == ThisMemo::Empty) {
+    vm.this_memo = Value();
     vm.this_memo_environment = env;
-  } else {
+  } else if (memo == ThisMemo::Given) {
+    vm.this_memo = this_arg;
+    vm.this_memo_environment = env;
+  } else if (memo == ThisMemo::Lexical) {
     vm.this_memo = Value();
     vm.this_memo_environment = Environment();
+  } else {
+    vm.this_memo = inline_calls::this_for_body(agent, r, this_arg);
+    vm.this_memo_environment = env;
   }
-  // Exactly the parameter count: the arguments, undefined past them.
-  inline_calls::bind_simple_parameters(heap, vm.stack, args_at, parameters_of(word));
+}
+
+// The next call's arguments as the callee's first slots from `args_at`: exactly the parameter
+// count, `args` (`count` of them, not on the value stack) then undefined; the stack ends after
+// them. What lies above `args_at` (what the finished call left) goes first.
+[[gnu::always_inline]] inline void place_arguments(Heap& heap, Vm& vm, uint32_t args_at, const Value* args,
+                                                   uint32_t count, uint32_t parameters) {
+  if (__builtin_expect(longer_than(vm.stack, args_at), 0)) cut_stack(vm, args_at);
+  reserve_more(heap, vm, parameters);
+  const uint32_t given = parameters < count ? parameters : count;
+  for (uint32_t i = 0; i < given; ++i) vm.stack.push_back(args[i]);
+  for (uint32_t i = given; i < parameters; ++i) vm.stack.push_back(Value::undefined());
+}
+
+// The next call in the innermost BuiltinLoop frame with `count` arguments `args`.
+[[gnu::always_inline]] inline void call_again(Agent& agent, Vm& vm, Value callback, Value this_arg, int64_t word,
+                                              uint32_t args_at, const Value* args, uint32_t count) {
+  renew_callee(agent, vm, callback, this_arg, word);
+  place_arguments(agent.heap(), vm, args_at, args, count, parameters_of(word));
   vm.frame_base = args_at;
   vm.ip = 0;
 }
 
-// Room for n more values on the value stack (through the heap's out-of-memory path).
-[[gnu::always_inline]] inline void reserve_more(Heap& heap, Vm& vm, size_t n) {
-  if (__builtin_expect(vm.stack.capacity() - vm.stack.size() < n, 0)) heap.grow([&] { vm.stack.reserve(vm.stack.size() + n); });
+// The next call in the innermost BuiltinLoop frame, its arguments already on top of the stack
+// from `args_at` (bound to exactly the parameter count, undefined past them).
+[[gnu::always_inline]] inline void call_again_pushed(Agent& agent, Vm& vm, Value callback, Value this_arg, int64_t word,
+                                                     uint32_t args_at) {
+  renew_callee(agent, vm, callback, this_arg, word);
+  inline_calls::bind_simple_parameters(agent.heap(), vm.stack, args_at, parameters_of(word));
+  vm.frame_base = args_at;
+  vm.ip = 0;
 }
 
 // A collection point between two calls of a loop (every value the loop holds is on the stack or

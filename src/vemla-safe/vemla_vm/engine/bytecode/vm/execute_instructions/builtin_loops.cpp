@@ -279,14 +279,21 @@ LoopKind loop_of(Agent& agent, Value callee) {
   return kind;
 }
 
-std::optional<int64_t> qualify(Agent& agent, Vm& vm, LoopKind kind, Value callback) {
+std::optional<int64_t> qualify(Agent& agent, Vm& vm, LoopKind kind, Value callback, Value this_arg) {
   namespace ef = ecmascript_function;
   std::optional<inline_calls::InlineCall> call = inline_calls::prepare_call(agent, *vm.store, callback);
   if (!call || call->record->realm != agent.current_realm().id()) return std::nullopt;
   const auto need = static_cast<ef::EnvironmentNeed>(call->record->environment_need);
   const ExecutableHeapData& code_record = vm.store->get(call->executable);
   if (need == ef::EnvironmentNeed::Full || code_record.arguments_layout.flag == 0) return std::nullopt;
-  return kind_word(kind, code_record.arguments_layout.value, need == ef::EnvironmentNeed::Declarative);
+  // The this memo every call takes (this_for_body's answer, unless it wraps a primitive).
+  const auto mode = static_cast<ef::ThisMode>(call->record->this_mode);
+  ThisMemo memo = ThisMemo::Wrapped;
+  if (mode == ef::ThisMode::Lexical) memo = ThisMemo::Lexical;
+  else if (mode != ef::ThisMode::Global || this_arg.is_object()) memo = ThisMemo::Given;
+  else if (this_arg.is_undefined() || this_arg.is_null()) memo = ThisMemo::Empty;
+  return kind_word(kind, code_record.arguments_layout.value, need == ef::EnvironmentNeed::Declarative) |
+         (static_cast<int64_t>(memo) << kThisMemoShift);
 }
 
 JsResult<void> first_call(Agent& agent, Vm& vm, Value callback, Value this_arg, uint32_t args_at, uint32_t count,
@@ -344,7 +351,8 @@ Step typed_enter(Agent& agent, GcScope& gc, Vm& vm, LoopKind kind, Value this_va
   const JsResult<Object> o = tao::validate_typed_array(agent, this_value);
   if (!o) return Step::NotTaken;
   const Value callback = count > 0 ? vm.stack[args_at] : Value::undefined();
-  const std::optional<int64_t> word = qualify(agent, vm, kind, callback);
+  const Value this_arg = count > 1 && !folds(kind) ? vm.stack[args_at + 1] : Value::undefined();
+  const std::optional<int64_t> word = qualify(agent, vm, kind, callback, this_arg);
   if (!word) return Step::NotTaken;
   const auto len = static_cast<int64_t>(typed_array::length(heap, *o));
   int64_t k = descending(kind) ? len - 1 : 0;
@@ -358,7 +366,6 @@ Step typed_enter(Agent& agent, GcScope& gc, Vm& vm, LoopKind kind, Value this_va
       k = descending(kind) ? k - 1 : k + 1;
     }
   }
-  const Value this_arg = count > 1 ? vm.stack[args_at + 1] : Value::undefined();
   const uint32_t base = height;
   lay_out_state(heap, vm, base, *word | kTypedWord, o->value(), callback, this_arg, held, k, len);
   if (kind == LoopKind::Map) {
@@ -386,7 +393,8 @@ Step enter(Agent& agent, GcScope& gc, Vm& vm, LoopKind kind, Value this_value, u
   const std::optional<Array> o = ap::as_array(this_value);
   if (!o) return not_taken;
   const Value callback = count > 0 ? vm.stack[args_at] : Value::undefined();
-  const std::optional<int64_t> word = qualify(agent, vm, kind, callback);
+  const Value this_arg = count > 1 && !folds(kind) ? vm.stack[args_at + 1] : Value::undefined();
+  const std::optional<int64_t> word = qualify(agent, vm, kind, callback, this_arg);
   if (!word) return not_taken;
   const int64_t len = array::len(heap, *o);
   Value held;
@@ -407,7 +415,6 @@ Step enter(Agent& agent, GcScope& gc, Vm& vm, LoopKind kind, Value this_value, u
       first_taken = true;
     }
   }
-  const Value this_arg = count > 1 ? vm.stack[args_at + 1] : Value::undefined();
   // The state replaces the call's callee and arguments.
   const uint32_t base = height;
   lay_out_state(heap, vm, base, *word, this_value, callback, this_arg, held, k, len);
@@ -426,42 +433,80 @@ Step enter(Agent& agent, GcScope& gc, Vm& vm, LoopKind kind, Value this_value, u
 }
 
 Step resume(Agent& agent, GcScope& gc, Vm& vm, Value returned, JsError& error) {
-  VmFrames& frames = vm_roots(agent).frames;
-  if (frames.active == 0 || frames.top().kind != FrameKind::BuiltinLoop) engine_fault("a built-in loop's return without its frame");
-  // The frame stays for the next call; its state lies below it, its last value the base.
-  const VmFrame& frame = frames.top();
+  // The caller found the innermost frame a BuiltinLoop frame; it stays for the next call. Its
+  // state lies below it, its last value the base.
+  const VmFrame& frame = vm_roots(agent).frames.top();
   const uint32_t args_at = frame.stack_height;
-  if (args_at == 0 || !longer_than(vm.stack, args_at - 1) || vm.stack[args_at - 1].tag() != ValueTag::Integer) {
-    engine_fault("a built-in loop's return without its state");
-  }
-  const int64_t base_word = vm.stack[args_at - 1].integer_value();
-  if (base_word < 0 || base_word >= args_at || vm.stack[base_word].tag() != ValueTag::Integer) {
-    engine_fault("a built-in loop's state without its kind");
-  }
-  const auto base = static_cast<uint32_t>(base_word);
-  // What the finished call left goes now: nothing of it is read again, and a throw below is the
-  // loop's, which no handler of the callback may catch.
-  clear_callee(vm, frame, args_at);
-  const int64_t word = vm.stack[base + kKind].integer_value();
-  const LoopKind kind = kind_of(word);
-  if (kind == LoopKind::Sort) return sort_resume(agent, gc, vm, base, returned, error);
-  vm.result = returned;  // rooted across what follows
-  JsResult<std::optional<Value>> answer = absorb(agent, gc, vm, base, kind, typed_of(word), returned);
-  vm.result = Value();
-  if (!answer) return threw_in_frame(error, answer.error());
-  if (*answer) return finish(agent, vm, base, **answer);
+  const uint32_t base = state_base(vm, args_at);
+  // What the finished call left goes now (its window is overwritten by the next call's): nothing
+  // of it is read again, and a throw below is the loop's, which no handler of the callback may
+  // catch.
+  clear_callee(vm, frame);
   Value* s = vm.stack.data() + base;
+  const int64_t word = s[kKind].integer_value();
+  const LoopKind kind = kind_of(word);
+  if (kind == LoopKind::Sort) {
+    cut_to_state(vm, args_at);
+    return sort_resume(agent, gc, vm, base, returned, error);
+  }
+  Heap& heap = agent.heap();
   const int64_t k = s[kIndex].integer_value();
+  const bool typed = typed_of(word);
+  // The callback's value: the common kinds in line (nothing here runs script or collects), the
+  // rest through absorb, with the value rooted while a conversion may run script.
+  if (kind == LoopKind::ForEach) {
+  } else if (kind == LoopKind::Map && !typed) {
+    store_fresh(heap, Array::from_id(s[kHeld].heap_id()), static_cast<uint32_t>(k), returned);
+  } else if (folds(kind)) {
+    s[kHeld] = returned;
+  } else {
+    vm.result = returned;
+    JsResult<std::optional<Value>> answer = absorb(agent, gc, vm, base, kind, typed, returned);
+    vm.result = Value();
+    if (!answer) {
+      cut_to_state(vm, args_at);
+      return threw_in_frame(error, answer.error());
+    }
+    if (*answer) return finish(agent, vm, base, **answer);
+    s = vm.stack.data() + base;
+  }
   s[kIndex] = index_word(descending(kind) ? k - 1 : k + 1);
   // A collection point between calls, as a loop's backward jump is (every value the loop holds
   // is on the stack or in its frame).
-  if (__builtin_expect(agent.collection_due(), 0) && !collect_between_calls(agent, gc, error)) return Step::Threw;
-  JsResult<bool> present = next_element(agent, gc, vm, base);
-  if (!present) return threw_in_frame(error, present.error());
-  if (!*present) return finish(agent, vm, base, exhausted_answer(kind, vm.stack[base + kHeld]));
-  push_arguments(agent.heap(), vm, base);
+  if (__builtin_expect(agent.collection_due(), 0)) {
+    cut_to_state(vm, args_at);
+    if (!collect_between_calls(agent, gc, error)) return Step::Threw;
+  }
+  // The next element: a data slot of the Array's own in line, with its two countdown units (the
+  // index's interrupt step and the call's); anything else through next_element.
   s = vm.stack.data() + base;
-  call_again(agent, vm, s[kCallback], folds(kind) ? Value::undefined() : s[kThisArg], word, args_at);
+  const int64_t next = s[kIndex].integer_value();
+  Value element;
+  if (!typed && static_cast<uint64_t>(next) < static_cast<uint64_t>(s[kLength].integer_value()) &&
+      s[kO].tag() == ValueTag::Array) {
+    element = array::get_fast(heap, Array::from_id(s[kO].heap_id()), static_cast<uint32_t>(next));
+  }
+  if (__builtin_expect(element.is_some() && agent.poll_countdown > 2, 1)) {
+    agent.poll_countdown -= 2;
+    s[kElement] = element;
+  } else {
+    JsResult<bool> present = next_element(agent, gc, vm, base);
+    if (!present) {
+      cut_to_state(vm, args_at);
+      return threw_in_frame(error, present.error());
+    }
+    if (!*present) return finish(agent, vm, base, exhausted_answer(kind, vm.stack[base + kHeld]));
+    s = vm.stack.data() + base;
+  }
+  // The arguments: (accumulator,) kValue, k, O.
+  const Value o = s[kO], index = s[kIndex];
+  if (folds(kind)) {
+    const Value args[4] = {s[kHeld], s[kElement], index, o};
+    call_again(agent, vm, s[kCallback], Value::undefined(), word, args_at, args, 4);
+  } else {
+    const Value args[3] = {s[kElement], index, o};
+    call_again(agent, vm, s[kCallback], s[kThisArg], word, args_at, args, 3);
+  }
   return Step::Entered;
 }
 

@@ -46,6 +46,17 @@ TEST(BuiltinLoops, AnswerAsTheBuiltIns) {
        "\"1hole\""},
       // The sloppy this of a primitive is a new wrapper per call; the loop's own frame is reused.
       {"var w = [1, 2].map(function () { return this; }, 7); (w[0] === w[1]) + ',' + (w[0] == 7)", "\"false,true\""},
+      // The this value every call takes: an object or a strict primitive as given, the global
+      // object for a sloppy undefined or null, the arrow function's own.
+      {"var o = {}; [1, 2].map(function () { return this === o; }, o).join() + [1].map(function () { 'use strict'; "
+       "return typeof this + this; }, 5)[0]",
+       "\"true,truenumber5\""},
+      {"[1, 2].map(function () { return this === globalThis; }).join() + [1].map(function () { return this === "
+       "globalThis; }, null)[0] + [1].map(function () { 'use strict'; return this; })[0]",
+       "\"true,truetrueundefined\""},
+      {"var self = this; [1, 2].map(() => this === self).join() + [1, 2].reduce(function (a) { 'use strict'; "
+       "return a + typeof this; }, '')",
+       "\"true,trueundefinedundefined\""},
       {"var fs = [1, 2].map(function (v) { let k = v; return () => k; }); fs[0]() + fs[1]()", "3"},
       {"function f(x) { return [x].map(f); } try { f(1); } catch (e) { e.constructor.name + ': ' + e.message }",
        "\"RangeError: Maximum call stack size exceeded\""},

@@ -210,7 +210,7 @@ Step drive(Agent& agent, GcScope& gc, Vm& vm, uint32_t base, bool in_frame, uint
     vm.stack.push_back(x);
     vm.stack.push_back(y);
     if (in_frame) {
-      call_again(agent, vm, callback, Value::undefined(), word, args_at);
+      call_again_pushed(agent, vm, callback, Value::undefined(), word, args_at);
       return Step::Entered;
     }
     if (JsResult<void> pushed = first_call(agent, vm, callback, Value::undefined(), args_at, 2, return_ip, caller_code); !pushed) {
@@ -231,7 +231,7 @@ Step sort_enter(Agent& agent, GcScope& gc, Vm& vm, Value this_value, uint32_t he
   const std::optional<Array> o = ap::as_array(this_value);
   if (!o || count == 0) return Step::NotTaken;
   const Value callback = vm.stack[args_at];
-  const std::optional<int64_t> word = qualify(agent, vm, LoopKind::Sort, callback);
+  const std::optional<int64_t> word = qualify(agent, vm, LoopKind::Sort, callback, Value::undefined());
   if (!word) return Step::NotTaken;
   const int64_t len = array::len(heap, *o);
   const uint64_t state_values = kSortHeader + 3 * static_cast<uint64_t>(len) + 1;
@@ -331,7 +331,7 @@ Step sort_resume(Agent& agent, GcScope& gc, Vm& vm, uint32_t base, Value returne
         reserve_more(agent.heap(), vm, 2);
         vm.stack.push_back(x);
         vm.stack.push_back(y);
-        call_again(agent, vm, callback, Value::undefined(), word, args_at_of(base, v.n));
+        call_again_pushed(agent, vm, callback, Value::undefined(), word, args_at_of(base, v.n));
         return Step::Entered;
       }
     }
