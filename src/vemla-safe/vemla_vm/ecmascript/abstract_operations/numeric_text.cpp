@@ -159,16 +159,11 @@ std::string_view trim_js_whitespace(std::string_view text) {
 
 std::optional<double> short_decimal_value(uint64_t payload) {
   static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
-  // The text's length: the place of the first 0xFF byte (byte 7 stands in when there are seven).
-  const uint64_t filled = payload | 0xFF00000000000000ull;
-  const auto len = static_cast<unsigned>(__builtin_ctzll((~filled - 0x0101010101010101ull) & filled & 0x8080808080808080ull) >> 3);
+  const auto len = static_cast<unsigned>(inline_text_length(payload));
   if (len == 0) return std::nullopt;
-  const uint64_t text = payload & ((uint64_t{1} << (8 * len)) - 1);
-  // The bytes that are no digits (high nibble 3, and still 3 after adding 6): none, or the point
-  // alone with a digit beside it. No byte of a text is 0xFA or above, so no carry crosses bytes.
-  constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull, kSixes = 0x0606060606060606ull;
-  const uint64_t text_high = kHigh & text_mask_bytes(len);
-  const uint64_t not_digits = (((text & kHigh) ^ kThrees) | (((text + kSixes) & kHigh) ^ kThrees)) & text_high;
+  const uint64_t text = payload & text_mask_bytes(len);
+  // The bytes that are no digits: none, or the point alone with a digit beside it.
+  const uint64_t not_digits = non_digit_bytes(text) & text_mask_bytes(len);
   uint64_t digits = text;
   unsigned count = len, fraction = 0;
   if (not_digits != 0) {
@@ -183,12 +178,8 @@ std::optional<double> short_decimal_value(uint64_t payload) {
     fraction = count - at;
   }
   // The digits moved to the top of a word under '0' bytes, read as eight digits.
-  const uint64_t word = (digits << (8 * (8 - count))) | (kThrees >> (8 * count));
-  uint64_t v = word - kThrees;
-  v = v * 10 + (v >> 8);
-  constexpr uint64_t kPairs = 0x000000FF000000FFull;
-  v = ((v & kPairs) * (100 + (1000000ull << 32)) + ((v >> 16) & kPairs) * (1 + (10000ull << 32))) >> 32;
-  const double m = static_cast<double>(v & 0xFFFFFFFFull);
+  const uint64_t word = (digits << (8 * (8 - count))) | (0x3030303030303030ull >> (8 * count));
+  const double m = static_cast<double>(eight_digits_value(word));
   return fraction > 0 ? m / kPowersOfTen[fraction] : m;
 }
 

@@ -4,6 +4,7 @@
 // conversions of a double, ToUint8Clamp, and the scan of a StringIntegerLiteral for
 // StringToBigInt (radix, sign, significant digits, the size check and the work charge).
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -16,6 +17,30 @@ std::string_view trim_js_whitespace(std::string_view text);
 // StringToNumber of UTF-8 text: correctly rounded, locale-free; NaN for anything that is not a
 // StringNumericLiteral.
 double string_to_number(std::string_view text);
+
+// Word-at-a-time helpers over text read as little-endian 64-bit words (the first byte lowest).
+// The length of an inline string's text: the place of the first 0xFF byte of its seven-byte
+// payload (byte 7 stands in when all seven are text). A borrow reaches no byte below the first.
+inline size_t inline_text_length(uint64_t payload) {
+  const uint64_t w = payload | 0xFF00000000000000ull;
+  return static_cast<size_t>(__builtin_ctzll((~w - 0x0101010101010101ull) & w & 0x8080808080808080ull) >> 3);
+}
+// The bytes of `word` that are no ASCII decimal digit, as nonzero high nibbles: a digit's high
+// nibble is 3 and stays 3 when 6 is added. A carry out of a byte of 0xFA or more reaches only the
+// bytes above it, so the lowest marked byte is always the first that is no digit.
+inline uint64_t non_digit_bytes(uint64_t word) {
+  constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull;
+  return ((word & kHigh) ^ kThrees) | (((word + 0x0606060606060606ull) & kHigh) ^ kThrees);
+}
+// The value of eight ASCII digits, the first (lowest) byte the most significant: pairs, then
+// quadruples, then the eight, each step one multiply-add over the word's bytes.
+inline uint64_t eight_digits_value(uint64_t word) {
+  uint64_t v = word - 0x3030303030303030ull;
+  v = v * 10 + (v >> 8);  // byte 2i: the pair of digits 2i and 2i + 1
+  constexpr uint64_t kPairs = 0x000000FF000000FFull;
+  v = ((v & kPairs) * (100 + (1000000ull << 32)) + ((v >> 16) & kPairs) * (1 + (10000ull << 32))) >> 32;
+  return v & 0xFFFFFFFFull;
+}
 
 // StringToNumber of an inline string (the seven-byte payload of a value word, 0xFF after its
 // text) that is plain decimal digits with at most one point and at least one digit: no white

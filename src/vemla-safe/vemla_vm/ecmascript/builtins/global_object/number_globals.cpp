@@ -1,6 +1,7 @@
 // parseInt, parseFloat, isNaN and isFinite (ECMAScript 19.2.5, 19.2.4, 19.2.3, 19.2.2).
 #include <cmath>
 
+#include "vemla-safe/vemla_vm/ecmascript/abstract_operations/numeric_text.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/object_conversion.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/global_functions.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/global_object/global_work.h"
@@ -15,21 +16,12 @@ namespace {
 
 Value arg(std::span<const Value> a, size_t i) { return i < a.size() ? a[i] : Value::undefined(); }
 
-// The length of an inline string's text: the place of the first 0xFF byte of its payload (byte 7,
-// the word's top byte, stands in when all seven are text). The lowest byte whose complement is
-// zero is found without a false hit: a borrow reaches no byte below the first zero.
-size_t small_text_len(uint64_t payload) {
-  const uint64_t w = payload | 0xFF00000000000000ull;
-  const uint64_t zeros = (~w - 0x0101010101010101ull) & w & 0x8080808080808080ull;
-  return static_cast<size_t>(__builtin_ctzll(zeros) >> 3);
-}
-
 // A string value's bytes without a call into the heap for the inline (small) strings, which are
 // the short texts these functions are mostly given. `small` holds the bytes the view points into.
 std::string_view string_bytes(const Heap& heap, Value string, uint64_t& small) {
   if (string.tag() == ValueTag::SmallString) {
     small = string.raw() >> 8;
-    return {reinterpret_cast<const char*>(&small), small_text_len(small)};
+    return {reinterpret_cast<const char*>(&small), numeric_text::inline_text_length(small)};
   }
   return heap.string_bytes(string);
 }

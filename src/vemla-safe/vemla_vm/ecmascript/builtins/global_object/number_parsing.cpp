@@ -119,16 +119,13 @@ double run_value(std::string_view z, int radix) {
 bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The end of the run of decimal digits of `t` from `from`: eight bytes at a time while eight
-// remain. A byte is a digit when its high nibble is 3 and adding 6 keeps it there; a carry out of
-// a byte that is no digit only reaches the bytes above it, so the lowest flagged byte is the
-// first that is no digit.
+// remain.
 size_t decimal_run_end(std::string_view t, size_t from) {
-  constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull, kSixes = 0x0606060606060606ull;
   size_t i = from;
   for (; t.size() - i >= 8; i += 8) {
     uint64_t v;
     std::memcpy(&v, t.data() + i, 8);
-    const uint64_t not_digits = ((v & kHigh) ^ kThrees) | (((v + kSixes) & kHigh) ^ kThrees);
+    const uint64_t not_digits = numeric_text::non_digit_bytes(v);
     if (not_digits != 0) return i + (static_cast<size_t>(__builtin_ctzll(not_digits)) >> 3);
   }
   while (i < t.size() && is_decimal_digit(t[i])) ++i;
@@ -146,16 +143,11 @@ std::string_view skip_leading_white_space(std::string_view text) {
   return text.substr(i + white_space::leading_white_space_bytes(text.substr(i)));
 }
 
-// The value of eight decimal digits at p (the first the most significant): pairs, then
-// quadruples, then the eight, each step one multiply-add over the bytes of a word.
+// The value of the eight decimal digits at p.
 uint64_t eight_digits(const char* p) {
   uint64_t v;
   std::memcpy(&v, p, 8);
-  v -= 0x3030303030303030ull;
-  v = v * 10 + (v >> 8);  // byte 2i: the pair of digits 2i and 2i + 1
-  constexpr uint64_t kPairs = 0x000000FF000000FFull;
-  v = ((v & kPairs) * (100 + (1000000ull << 32)) + ((v >> 16) & kPairs) * (1 + (10000ull << 32))) >> 32;
-  return v & 0xFFFFFFFFull;
+  return numeric_text::eight_digits_value(v);
 }
 
 // floor(5^q * 2^s) in [2^127, 2^128) for q from kMinPower to kMaxPower, with its s.
