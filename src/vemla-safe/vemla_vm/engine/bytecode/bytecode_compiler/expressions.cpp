@@ -1288,6 +1288,9 @@ Output compile_update(CompileContext& c, const ast::UpdateExpression& u, bool va
 
 Output compile_expression(CompileContext& c, const ast::Expression& e) {
   if (c.too_deep()) return Output::throws();
+  // Names are about half of all expressions: they take a direct call before the switch, whose
+  // jump target changes from node to node.
+  if (e.tag == ex::Identifier) return compile_identifier(c, *e.as<ast::IdentifierReference>());
   switch (e.tag) {
     case ex::BooleanLiteral: return store_constant(c, Value::boolean(e.as<ast::BooleanLiteral>()->value));
     case ex::NullLiteral: return store_constant(c, Value::null());
