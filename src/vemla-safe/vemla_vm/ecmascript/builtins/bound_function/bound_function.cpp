@@ -10,6 +10,19 @@ namespace vemla::bound_function {
 
 JsResult<BoundFunction> create(Agent& agent, Object target, Value bound_this, std::span<const Value> bound_arguments,
                                std::optional<Object> target_prototype, Value name, uint8_t length) {
+  auto f = create_on_default_prototype(agent, target, bound_this, bound_arguments, name, length);
+  if (!f) return f;
+  const Object fo = Object::make(ValueTag::BoundFunction, f->id());
+  // A prototype other than the default lives in the backing object.
+  if (!same_object(target_prototype, default_prototype(agent, fo))) {
+    auto set = internal_set_prototype(agent, fo, target_prototype);
+    if (!set) return zw::Err(set.error());
+  }
+  return f;
+}
+
+JsResult<BoundFunction> create_on_default_prototype(Agent& agent, Object target, Value bound_this,
+                                                    std::span<const Value> bound_arguments, Value name, uint8_t length) {
   Heap& heap = agent.heap();
   if (!target.is_function()) zw::fatal("a bound function needs a callable target");
   BoundFunctionRecord r;
@@ -23,14 +36,7 @@ JsResult<BoundFunction> create(Agent& agent, Object target, Value bound_this, st
     if (!index) return zw::Err(agent.throw_allocation_exception(index.error()));
     r.bound_arguments = ElementsVector{static_cast<uint32_t>(bound_arguments.size()), *index, cap, true};
   }
-  BoundFunction f = records::create_bound_function(heap, r);
-  Object fo = Object::make(ValueTag::BoundFunction, f.id());
-  // A prototype other than the default lives in the backing object.
-  if (!same_object(target_prototype, default_prototype(agent, fo))) {
-    auto set = internal_set_prototype(agent, fo, target_prototype);
-    if (!set) return zw::Err(set.error());
-  }
-  return f;
+  return records::create_bound_function(heap, r);
 }
 
 const BoundFunctionRecord& record(const Heap& heap, BoundFunction f) {

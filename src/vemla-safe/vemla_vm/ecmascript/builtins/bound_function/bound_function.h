@@ -17,6 +17,10 @@ namespace vemla::bound_function {
 // `length` the bound length (Function.prototype.bind computes both).
 JsResult<BoundFunction> create(Agent& agent, Object target, Value bound_this, std::span<const Value> bound_arguments,
                                std::optional<Object> target_prototype, Value name, uint8_t length);
+// The same for a target whose [[GetPrototypeOf]] the caller knows to be the running realm's
+// %Function.prototype%, a bound function's default prototype: no prototype is looked up or set.
+JsResult<BoundFunction> create_on_default_prototype(Agent& agent, Object target, Value bound_this,
+                                                    std::span<const Value> bound_arguments, Value name, uint8_t length);
 const BoundFunctionRecord& record(const Heap& heap, BoundFunction f);
 std::span<const Value> bound_arguments(const Heap& heap, BoundFunction f);
 

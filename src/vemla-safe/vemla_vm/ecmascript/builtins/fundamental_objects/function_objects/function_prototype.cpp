@@ -12,6 +12,7 @@
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/bound_function/bound_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/builtin_function/builtin_function.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ecmascript_function/ecmascript_function.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/fundamental_objects/function_objects/script_services.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/function/function.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/number.h"
@@ -88,6 +89,25 @@ JsResult<Value> call(Agent& agent, Value this_value, std::span<const Value> a, s
   return operations_on_objects::call_function(agent, Object::from_value(this_value), arg(a, 0), rest, gc);
 }
 
+namespace {
+
+// Whether function `target`, which has no backing object, has the running realm's
+// %Function.prototype% as its default prototype.
+bool has_function_prototype_default(const Agent& agent, Object target) {
+  if (target.kind() == ValueTag::BuiltinFunction || target.kind() == ValueTag::BoundFunction) return true;
+  if (target.kind() != ValueTag::ECMAScriptFunction) return false;
+  const ECMAScriptFunctionRecord& r = ecmascript_function::record(agent.heap(), ECMAScriptFunction::from_id(target.id()));
+  if (r.realm != agent.current_realm().id()) return false;
+  switch (static_cast<ecmascript_function::FunctionKind>(r.kind)) {
+    case ecmascript_function::FunctionKind::Ordinary:
+    case ecmascript_function::FunctionKind::ClassConstructor:
+    case ecmascript_function::FunctionKind::Arrow: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 std::optional<JsResult<Value>> bind_from_record(Agent& agent, Value target_value, std::span<const Value> a,
                                                 BoundNameMemo* memo) {
   Heap& heap = agent.heap();
@@ -105,8 +125,14 @@ std::optional<JsResult<Value>> bind_from_record(Agent& agent, Value target_value
   const BoundLength length = bound_length(heap, record_length, arg_count);
   if (length.infinite || length.count > 255) return std::nullopt;
   const String name = bound_function_name(heap, String::try_from(record_name).value_or(String::empty()), memo);
-  auto f = bound_function::create(agent, target, arg(a, 0), args, internal_prototype(agent, target), name.value(),
-                                  static_cast<uint8_t>(length.count));
+  // Without a backing object the target's prototype is its default: for a built-in or bound
+  // function, and a plain script function of the running realm, the running realm's
+  // %Function.prototype%, which is the new function's default too.
+  auto f = has_function_prototype_default(agent, target)
+               ? bound_function::create_on_default_prototype(agent, target, arg(a, 0), args, name.value(),
+                                                             static_cast<uint8_t>(length.count))
+               : bound_function::create(agent, target, arg(a, 0), args, internal_prototype(agent, target), name.value(),
+                                        static_cast<uint8_t>(length.count));
   if (!f) return JsResult<Value>(zw::Err(f.error()));
   return JsResult<Value>(Object::make(ValueTag::BoundFunction, f->id()).value());
 }
