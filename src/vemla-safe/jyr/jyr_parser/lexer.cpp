@@ -218,7 +218,7 @@ std::optional<uint32_t> Lexer::hex_4_digits() {
   return v;
 }
 
-std::string_view Lexer::token_string_value(const Token& t) const {
+std::string_view Lexer::token_string_value_in_general(const Token& t) const {
   if (t.escaped) {
     auto it = escaped_strings_.find(t.start);
     if (it != escaped_strings_.end()) return it->second;

@@ -112,7 +112,14 @@ class Lexer {
 
   // The text value of a token: the rebuilt value of an escaped identifier or string, else the
   // source text (without the quotes of a string and the "#" of a private name).
-  std::string_view token_string_value(const Token& token) const;
+  // Inline for a plain name or keyword (most calls); the other tokens take the out-of-line path.
+  std::string_view token_string_value(const Token& token) const {
+    if (!token.escaped && token.kind != Kind::Str && token.kind != Kind::PrivateIdentifier &&
+        token.start <= token.end && token.end <= source_.size()) {
+      return std::string_view(source_.data() + token.start, token.end - token.start);
+    }
+    return token_string_value_in_general(token);
+  }
   // The cooked value of an escaped template part: absent when an escape was invalid. Unescaped
   // parts have no entry (their cooked value is their raw text).
   std::optional<std::optional<std::string_view>> template_cooked(const Token& token) const;
@@ -150,6 +157,7 @@ class Lexer {
  private:
   friend struct LexerAccess;
 
+  std::string_view token_string_value_in_general(const Token& token) const;
   Kind read_next_token();
   Kind read_next_token_at_end();
   Token finish_token(Kind kind) {
