@@ -5,7 +5,9 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -80,6 +82,33 @@ struct ByteEscapes {
 };
 constexpr ByteEscapes kEscapes;
 
+// The serializer's output bytes: a block from malloc grown with realloc (a large block may move
+// by remapping, not copying) and never cleared, as every byte up to the text's end is written
+// before it is read. Empty, it still has a place to point at.
+class OutputBuffer {
+ public:
+  OutputBuffer() = default;
+  OutputBuffer(const OutputBuffer&) = delete;
+  OutputBuffer& operator=(const OutputBuffer&) = delete;
+  ~OutputBuffer() { std::free(bytes_); }
+
+  char* data() { return bytes_ != nullptr ? bytes_ : empty_; }
+  size_t size() const { return room_; }
+  // Grows the room to `room` bytes, keeping those written; a failed allocation is std::bad_alloc
+  // (for Heap::grow), the buffer unchanged.
+  void grow(size_t room) {
+    void* p = std::realloc(bytes_, room);
+    if (p == nullptr) throw std::bad_alloc();
+    bytes_ = static_cast<char*>(p);
+    room_ = room;
+  }
+
+ private:
+  char* bytes_ = nullptr;
+  size_t room_ = 0;
+  char empty_[1] = {};
+};
+
 class Serializer {
  public:
   Serializer(Agent& agent, GcScope& gc)
@@ -123,10 +152,9 @@ class Serializer {
   PropertyKey to_json_key_ = PropertyKey::from_raw(String::empty().value().raw());
   PropertyLookupCache to_json_cache_;
   uint64_t to_json_stamp_ = UINT64_MAX;
-  // The text written so far is the first len_ bytes of out_. The string's size is the room made
-  // for writing (pieces are stored into it without a check each), grown a page at a time within
-  // its capacity, so that its tail is cleared just before it is written.
-  std::string out_;
+  // The text written so far is the first len_ bytes of out_, whose size is the room made for
+  // writing (pieces are stored into it without a check each).
+  OutputBuffer out_;
   size_t len_ = 0;
   // The quoted names of the last plain shape written in each of a few slots (by shape), each name
   // with its colon ("\"name\":"), and where each ends; good while no collection renumbered the
@@ -152,7 +180,7 @@ class Serializer {
   }
   JsResult<void> make_room(size_t n);
   // Stores bytes into room reserved before.
-  void put(char c) { out_[len_++] = c; }
+  void put(char c) { out_.data()[len_++] = c; }
   void put(std::string_view s) {
     std::memcpy(out_.data() + len_, s.data(), s.size());
     len_ += s.size();
@@ -398,15 +426,13 @@ JsResult<void> Serializer::write_integer(int64_t n, bool quoted) {
 JsResult<void> Serializer::make_room(size_t n) {
   const uint64_t need = static_cast<uint64_t>(len_) + n;
   if (need >= Agent::kMaxStringLength) return zw::Err(agent_.check_string_length(need).error());
-  if (need > out_.capacity()) {
-    uint64_t cap = std::max<uint64_t>(need, 2 * static_cast<uint64_t>(out_.capacity()));
+  if (need > out_.size()) {
+    uint64_t cap = std::max<uint64_t>(need, 2 * static_cast<uint64_t>(out_.size()));
     cap = std::max<uint64_t>(cap, 64);
     if (cap >= Agent::kMaxStringLength) cap = Agent::kMaxStringLength - 1;
-    if (auto ok = agent_.check_allocation(cap - out_.capacity()); !ok) return zw::Err(ok.error());
-    heap_.grow([&] { out_.reserve(static_cast<size_t>(cap)); });
+    if (auto ok = agent_.check_allocation(cap - out_.size()); !ok) return zw::Err(ok.error());
+    heap_.grow([&] { out_.grow(static_cast<size_t>(cap)); });
   }
-  // Within the capacity: clearing the room never allocates.
-  out_.resize(std::min<uint64_t>(out_.capacity(), std::max<uint64_t>(need, len_ + 4096)));
   return zw::Ok();
 }
 
@@ -874,9 +900,10 @@ JsResult<Value> Serializer::run(Value value) {
     if (auto ok = step(); !ok) return zw::Err(ok.error());
   }
   if (auto ok = agent_.check_string_length(len_); !ok) return zw::Err(ok.error());
-  out_.resize(len_);
-  if (gap_has_surrogate_) return String::from_wtf8_buf(heap_, Wtf8Buf::from_bytes_lossy(out_)).value();
-  return String::from_string(heap_, std::move(out_)).value();
+  // The string takes an exact copy of the text.
+  const std::string_view text(out_.data(), len_);
+  if (gap_has_surrogate_) return String::from_wtf8_buf(heap_, Wtf8Buf::from_bytes_lossy(text)).value();
+  return String::from_str(heap_, text).value();
 }
 
 }  // namespace
