@@ -7,6 +7,7 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/execute_instructions/builtin_loops.h"
 
 #include <optional>
+#include <utility>
 
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/operations_on_objects.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/type_conversion.h"
@@ -245,35 +246,71 @@ Value exhausted_answer(LoopKind k, Value held) {
 
 LoopKind typed_kind(LoopKind k) { return static_cast<LoopKind>(static_cast<uint8_t>(k) | kTypedArrayLoop); }
 
+namespace {
+
+// The built-ins that run as loops, by their behaviour's function, in a small open-addressed table
+// made once per process: most calls from bytecode reach a built-in that is none of them, and the
+// table answers that in a probe or two instead of a comparison with each.
+class LoopTable {
+ public:
+  LoopTable() {
+    const std::pair<BuiltinFn, LoopKind> rows[] = {
+        {&ap::for_each, LoopKind::ForEach},
+        {&ap::map, LoopKind::Map},
+        {&ap::filter, LoopKind::Filter},
+        {&ap::some, LoopKind::Some},
+        {&ap::every, LoopKind::Every},
+        {&ap::find, LoopKind::Find},
+        {&ap::find_index, LoopKind::FindIndex},
+        {&ap::find_last, LoopKind::FindLast},
+        {&ap::find_last_index, LoopKind::FindLastIndex},
+        {&ap::reduce, LoopKind::Reduce},
+        {&ap::reduce_right, LoopKind::ReduceRight},
+        {&ap::sort, LoopKind::Sort},
+        {&tao::for_each, typed_kind(LoopKind::ForEach)},
+        {&tao::map, typed_kind(LoopKind::Map)},
+        {&tao::some, typed_kind(LoopKind::Some)},
+        {&tao::every, typed_kind(LoopKind::Every)},
+        {&tao::find, typed_kind(LoopKind::Find)},
+        {&tao::find_index, typed_kind(LoopKind::FindIndex)},
+        {&tao::find_last, typed_kind(LoopKind::FindLast)},
+        {&tao::find_last_index, typed_kind(LoopKind::FindLastIndex)},
+        {&tao::reduce, typed_kind(LoopKind::Reduce)},
+        {&tao::reduce_right, typed_kind(LoopKind::ReduceRight)},
+    };
+    for (const auto& [fn, kind] : rows) {
+      size_t i = slot_of(fn);
+      while (fns_[i] != nullptr) i = (i + 1) % kSlots;
+      fns_[i] = fn;
+      kinds_[i] = kind;
+    }
+  }
+  LoopKind find(BuiltinFn fn) const {
+    for (size_t i = slot_of(fn);; i = (i + 1) % kSlots) {
+      if (fns_[i] == fn) return kinds_[i];
+      if (fns_[i] == nullptr) return LoopKind::None;
+    }
+  }
+
+ private:
+  static constexpr size_t kSlots = 64;  // under half full: a miss ends at an empty slot soon
+  static size_t slot_of(BuiltinFn fn) {
+    const auto h = reinterpret_cast<uintptr_t>(fn);
+    return ((h >> 4) ^ (h >> 10)) % kSlots;
+  }
+  BuiltinFn fns_[kSlots] = {};
+  LoopKind kinds_[kSlots] = {};
+};
+
+}  // namespace
+
 LoopKind loop_of(Agent& agent, Value callee) {
   if (callee.tag() != ValueTag::BuiltinFunction) return LoopKind::None;
   const BuiltinFunctionRecord& r = builtin_function::record_of(agent.heap(), BuiltinFunction::from_id(callee.heap_id()));
   if (r.behaviour == nullptr || r.behaviour->constructor) return LoopKind::None;
-  const BuiltinFn fn = r.behaviour->fn;
-  LoopKind kind = LoopKind::None;
-  if (fn == &ap::for_each) kind = LoopKind::ForEach;
-  else if (fn == &ap::map) kind = LoopKind::Map;
-  else if (fn == &ap::filter) kind = LoopKind::Filter;
-  else if (fn == &ap::some) kind = LoopKind::Some;
-  else if (fn == &ap::every) kind = LoopKind::Every;
-  else if (fn == &ap::find) kind = LoopKind::Find;
-  else if (fn == &ap::find_index) kind = LoopKind::FindIndex;
-  else if (fn == &ap::find_last) kind = LoopKind::FindLast;
-  else if (fn == &ap::find_last_index) kind = LoopKind::FindLastIndex;
-  else if (fn == &ap::reduce) kind = LoopKind::Reduce;
-  else if (fn == &ap::reduce_right) kind = LoopKind::ReduceRight;
-  else if (fn == &ap::sort) kind = LoopKind::Sort;
-  else if (fn == &tao::for_each) kind = typed_kind(LoopKind::ForEach);
-  else if (fn == &tao::map) kind = typed_kind(LoopKind::Map);
-  else if (fn == &tao::some) kind = typed_kind(LoopKind::Some);
-  else if (fn == &tao::every) kind = typed_kind(LoopKind::Every);
-  else if (fn == &tao::find) kind = typed_kind(LoopKind::Find);
-  else if (fn == &tao::find_index) kind = typed_kind(LoopKind::FindIndex);
-  else if (fn == &tao::find_last) kind = typed_kind(LoopKind::FindLast);
-  else if (fn == &tao::find_last_index) kind = typed_kind(LoopKind::FindLastIndex);
-  else if (fn == &tao::reduce) kind = typed_kind(LoopKind::Reduce);
-  else if (fn == &tao::reduce_right) kind = typed_kind(LoopKind::ReduceRight);
-  else return LoopKind::None;
+  static const LoopTable table;
+  const LoopKind kind = table.find(r.behaviour->fn);
+  if (kind == LoopKind::None) return kind;
   // The running realm's own: its errors and its result arrays are that realm's.
   if (r.realm != agent.current_realm().id()) return LoopKind::None;
   return kind;
