@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/fatal.h"
+#include "base/small_vector.h"
 #include "vemla-safe/jyr/jyr_ast/query.h"
 #include "vemla-safe/jyr/jyr_syntax/scope_flags.h"
 #include "vemla-safe/vemla_vm/ecmascript/syntax_directed_operations/declaration_walks.h"
@@ -41,7 +42,8 @@ struct PrivateEntry {
 };
 
 struct PrivateNames {
-  std::vector<PrivateEntry> instance_fields, static_fields, instance_methods, static_methods;
+  // Inline lists: most classes declare a handful of private names or none.
+  zw::SmallVector<PrivateEntry, 4> instance_fields, static_fields, instance_methods, static_methods;
   // name -> kind and index in its list (first declaration).
   std::vector<std::pair<std::string_view, std::pair<PrivateKind, uint32_t>>> map;
   uint32_t distinct_instance_methods = 0;
@@ -167,7 +169,7 @@ bool define_field(CompileContext& c, const FieldRecord& f) {
 // --- Static blocks -------------------------------------------------------------------------------
 
 struct StaticBlockScope {
-  std::vector<bool> marks;  // true: a declarative environment entered; false: a slot
+  zw::SmallVector<bool, 8> marks;  // true: a declarative environment entered; false: a slot
   bool has_environment() const {
     for (bool m : marks)
       if (m) return true;
@@ -184,10 +186,10 @@ struct StaticBlockScope {
 
 void compile_static_block(CompileContext& c, const ast::StaticBlock& block) {
   StaticBlockScope scope;
-  std::vector<const ast::Function*> functions;
+  syntax_ops::FunctionList functions;
   syntax_ops::top_level_function_declarations(block.body, functions);
   // The last declaration of each name.
-  std::vector<const ast::Function*> last;
+  syntax_ops::FunctionList last;
   std::unordered_set<std::string_view> seen;
   for (size_t i = functions.size(); i-- > 0;)
     if (functions[i]->id && seen.insert(functions[i]->id->name.text).second) last.push_back(functions[i]);
@@ -208,14 +210,14 @@ void compile_static_block(CompileContext& c, const ast::StaticBlock& block) {
     c.exe.add_instruction_with_constant(I::StoreConstant, Value::undefined());
     c.add(I::InitializeReferencedBinding);
   };
-  std::vector<const ast::BindingIdentifier*> names;
+  syntax_ops::BoundNameList names;
   syntax_ops::var_declared_names(block.body, names);
   for (const ast::BindingIdentifier* n : names) declare_var(*n);
   for (const ast::Function* f : functions)
     if (f->id) declare_var(*f->id);
   // Lexical names: environment bindings in the block's own declarative environment (never in
   // the static-element environment that all static elements of the class share).
-  std::vector<syntax_ops::LexicalDeclaration> lexical;
+  syntax_ops::LexicalDeclarationList lexical;
   syntax_ops::top_level_lexical_declarations(block.body, lexical);
   for (const auto& l : lexical) {
     const uint32_t s = binding_symbol(*l.name);
@@ -256,7 +258,7 @@ struct ClassCompile {
   uint32_t constructor_record = 0;
   std::optional<uint32_t> initializer_record;
   PrivateNames privates;
-  std::vector<FieldRecord> instance_fields, static_elements;
+  zw::SmallVector<FieldRecord, 4> instance_fields, static_elements;
   bool f_on_top = true;
   uint32_t hidden_counter = 0;
 
