@@ -56,7 +56,7 @@ View view(Vm& vm, uint32_t base) {
 uint32_t args_at_of(uint32_t base, int64_t n) { return base + kSortHeader + 3 * static_cast<uint32_t>(n) + 1; }
 
 // The comparison in hand takes ordering `c`.
-void apply(View v, Ordering c) {
+[[gnu::always_inline]] inline void apply(View v, Ordering c) {
   if (static_cast<Phase>(v.at(sPhase)) == Phase::Insert) {
     const int64_t j = v.at(sJ);
     if (c == Ordering::Greater) {
@@ -222,6 +222,23 @@ Step drive(Agent& agent, GcScope& gc, Vm& vm, uint32_t base, bool in_frame, uint
   }
 }
 
+// The comparator's next call, in the loop's frame, for items x and y (one countdown unit, as a
+// built-in's call takes).
+[[gnu::always_inline]] inline Step call_comparator(Agent& agent, Vm& vm, uint32_t base, const View& v, Value x, Value y,
+                                                   JsError& error) {
+  if (auto charged = agent.charge(1); !charged) {
+    error = charged.error();
+    return Step::Threw;
+  }
+  const Value callback = v.s[sCallback];
+  const int64_t word = v.s[sKind].integer_value();
+  reserve_more(agent.heap(), vm, 2);
+  vm.stack.push_back(x);
+  vm.stack.push_back(y);
+  call_again_pushed(agent, vm, callback, Value::undefined(), word, args_at_of(base, v.n));
+  return Step::Entered;
+}
+
 }  // namespace
 
 Step sort_enter(Agent& agent, GcScope& gc, Vm& vm, Value this_value, uint32_t height, uint32_t args_at, uint32_t count,
@@ -314,26 +331,20 @@ Step sort_resume(Agent& agent, GcScope& gc, Vm& vm, uint32_t base, Value returne
   if (__builtin_expect(agent.collection_due(), 0) && !collect_between_calls(agent, gc, error)) return Step::Threw;
   const View v = view(vm, base);
   apply(v, c);
-  // The common next step, the same merge's next comparison of two items that are not undefined,
-  // in line; any other goes through the machine.
-  if (static_cast<Phase>(v.at(sPhase)) == Phase::MergeBlock) {
+  // The common next step, the next comparison of the same insertion run or of the same merge,
+  // of two items that are not undefined, in line; any other goes through the machine.
+  if (const Phase phase = static_cast<Phase>(v.at(sPhase)); phase == Phase::MergeBlock) {
     const int64_t left = v.at(sI), right = v.at(sRight);
     if (left < v.at(sJ) && right < v.at(sRightEnd)) {
       const Value* src = v.source();
       const Value x = v.items[src[left].integer_value()], y = v.items[src[right].integer_value()];
-      if (!x.is_undefined() && !y.is_undefined()) {
-        if (auto charged = agent.charge(1); !charged) {
-          error = charged.error();
-          return Step::Threw;
-        }
-        const Value callback = v.s[sCallback];
-        const int64_t word = v.s[sKind].integer_value();
-        reserve_more(agent.heap(), vm, 2);
-        vm.stack.push_back(x);
-        vm.stack.push_back(y);
-        call_again_pushed(agent, vm, callback, Value::undefined(), word, args_at_of(base, v.n));
-        return Step::Entered;
-      }
+      if (!x.is_undefined() && !y.is_undefined()) return call_comparator(agent, vm, base, v, x, y, error);
+    }
+  } else if (phase == Phase::Insert) {
+    const int64_t start = v.at(sStart), i = v.at(sI), j = v.at(sJ);
+    if (start < v.n && i < std::min<int64_t>(start + static_cast<int64_t>(kMergeSortRun), v.n) && j > start) {
+      const Value x = v.items[v.a[j - 1].integer_value()], y = v.items[v.a[j].integer_value()];
+      if (!x.is_undefined() && !y.is_undefined()) return call_comparator(agent, vm, base, v, x, y, error);
     }
   }
   return drive(agent, gc, vm, base, true, 0, nullptr, error);
