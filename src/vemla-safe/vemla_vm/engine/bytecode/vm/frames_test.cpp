@@ -304,6 +304,13 @@ TEST(VmFrames, CollectionsWhileFramesAreActive) {
       {"function mk(n) { return n == 0 ? [] : [n, mk(n - 1)] } var l = mk(2000), s = 0;"
        " while (l.length) { s += l[0]; l = l[1] } s",
        "2001000"},
+      // Environments made by calls whose contexts wait, held by those frames while their callees
+      // collect (the dead closures of earlier calls lie below them): each frame reads its own
+      // binding afterwards.
+      {"function churn() { var junk = null; for (var i = 0; i < 3000; i++) { let t = i; junk = [function () { return t }, junk] } return 0 }"
+       " function mk(n) { var v = n, g = function () { return v }; churn(); return (n == 0 ? 0 : mk(n - 1)) + g() + v }"
+       " mk(30)",
+       "930"},
   };
   for (const Case& c : cases) EXPECT_EQ(run_script(c.source), c.answer) << c.source;
   // The generic path stops at the native stack budget with the RangeError, never a crash.
