@@ -496,6 +496,8 @@ Step resume(Agent& agent, GcScope& gc, Vm& vm, Value returned, JsError& error) {
     store_fresh(heap, Array::from_id(s[kHeld].heap_id()), static_cast<uint32_t>(k), returned);
   } else if (folds(kind)) {
     s[kHeld] = returned;
+  } else if (kind == LoopKind::Filter && !type_conversion::to_boolean(heap, returned)) {
+    // An element filter drops (the kept ones take absorb's append).
   } else {
     vm.result = returned;
     JsResult<std::optional<Value>> answer = absorb(agent, gc, vm, base, kind, typed, returned);
