@@ -168,6 +168,38 @@ inline unsigned stop_mask_in_tail(const char* p, size_t n, size_t i, bool with_s
   return bits;
 }
 
+// The span of a text from i (a block, or the rest of the text when less is left) and its stop
+// bytes, one bit per byte (bit k for p[i + k]). Nothing outside [p, p + n) is read.
+struct StopSpan {
+  size_t length;
+  unsigned stops;
+};
+inline StopSpan stop_span(const char* p, size_t n, size_t i, bool with_surrogate_lead) {
+  if (n - i >= 16) return {16, stop_mask16(p + i, with_surrogate_lead)};
+  return {n - i, stop_mask_in_tail(p, n, i, with_surrogate_lead)};
+}
+
+// Copies the plain bytes [from, to) of a text of n bytes (to - from < 16) to `out`, which has 16
+// bytes of room: a whole block where the text has one from `from`, else just those bytes.
+// Answers how many were copied.
+inline size_t copy_plain_range(const char* p, size_t n, size_t from, size_t to, char* out) {
+  if (n - from >= 16) std::memcpy(out, p + from, 16);
+  else std::memcpy(out, p + from, to - from);
+  return to - from;
+}
+
+// Takes the stops of a span off `stops` in order and answers the first at or after `from` (the
+// stops before it lie inside a piece read already), or kNoStop when none is left.
+inline constexpr size_t kNoStop = SIZE_MAX;
+inline size_t next_stop(unsigned& stops, size_t from) {
+  while (stops != 0) {
+    const auto t = static_cast<size_t>(std::countr_zero(stops));
+    stops &= stops - 1;
+    if (t >= from) return t;
+  }
+  return kNoStop;
+}
+
 // The number of plain bytes before the first stop byte of [p + i, p + n), a stretch shorter than
 // a block at the end of a text: n - i when none stops. Nothing outside [p, p + n) is read; a text
 // of a block or more is read through the block that ends it (the lanes before i shifted out), so

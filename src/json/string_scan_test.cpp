@@ -52,44 +52,33 @@ TEST(StringScan, FirstStopAtEveryOffset) {
   }
 }
 
-// A word copy answers the plain bytes before its first stop byte, whichever stop bytes follow,
-// and copies all eight bytes.
-TEST(StringScan, CopyPlainWordAtEveryOffset) {
+// A copy of `width` bytes answers the plain bytes before its first stop byte, whichever stop
+// byte (`later`) follows, and copies all of them; `fill` gives the plain byte at each place.
+template <size_t width, typename Copy>
+void check_copy_plain(Copy copy, char later, char (*fill)(size_t)) {
   const char stops[] = {'"', '\\', '\x00', '\x1f', '\xed'};
   for (char stop : stops) {
-    for (size_t at = 0; at <= 8; ++at) {
+    for (size_t at = 0; at <= width; ++at) {
       for (bool lead : {false, true}) {
-        char from[8], to[8] = {};
-        std::memset(from, 'a', 8);
-        if (at < 8) from[at] = stop;
-        if (at + 1 < 8) from[7] = '"';  // a later stop never counts
-        const bool stops_here = at < 8 && is_string_stop(static_cast<uint8_t>(stop), lead);
-        const size_t want = stops_here ? at : at + 1 < 8 ? 7 : 8;
-        EXPECT_EQ(copy_plain_word(from, to, lead), want) << int(stop) << ' ' << at << ' ' << lead;
-        EXPECT_EQ(std::memcmp(from, to, 8), 0);
+        char from[width], to[width] = {};
+        for (size_t i = 0; i < width; ++i) from[i] = fill(i);
+        if (at < width) from[at] = stop;
+        if (at + 1 < width) from[width - 1] = later;  // a later stop never counts
+        const bool stops_here = at < width && is_string_stop(static_cast<uint8_t>(stop), lead);
+        const size_t want = stops_here ? at : at + 1 < width ? width - 1 : width;
+        EXPECT_EQ(copy(from, to, lead), want) << int(stop) << ' ' << at << ' ' << lead;
+        EXPECT_EQ(std::memcmp(from, to, width), 0);
       }
     }
   }
 }
 
-// A block copy answers the plain bytes before its first stop byte, whichever stop bytes follow,
-// and copies all sixteen bytes.
+TEST(StringScan, CopyPlainWordAtEveryOffset) {
+  check_copy_plain<8>(copy_plain_word, '"', [](size_t) { return 'a'; });
+}
+
 TEST(StringScan, CopyPlainBlockAtEveryOffset) {
-  const char stops[] = {'"', '\\', '\x00', '\x1f', '\xed'};
-  for (char stop : stops) {
-    for (size_t at = 0; at <= 16; ++at) {
-      for (bool lead : {false, true}) {
-        char from[16], to[16] = {};
-        for (size_t i = 0; i < 16; ++i) from[i] = static_cast<char>('a' + i);
-        if (at < 16) from[at] = stop;
-        if (at + 1 < 16) from[15] = '\\';  // a later stop never counts
-        const bool stops_here = at < 16 && is_string_stop(static_cast<uint8_t>(stop), lead);
-        const size_t want = stops_here ? at : at + 1 < 16 ? 15 : 16;
-        EXPECT_EQ(copy_plain_block(from, to, lead), want) << int(stop) << ' ' << at << ' ' << lead;
-        EXPECT_EQ(std::memcmp(from, to, 16), 0);
-      }
-    }
-  }
+  check_copy_plain<16>(copy_plain_block, '\\', [](size_t i) { return static_cast<char>('a' + i); });
 }
 
 // A tail scan reads only the text it is given (an exact buffer catches a read past it), and

@@ -272,12 +272,6 @@ JsResult<Literal> TextPhase::parse_string_literal() {
   // buffer may alias any member) and hands the position back to pos_ before anything reads it.
   size_t pos = pos_;
   size_t room = scratch_.size();
-  // Copies the plain bytes [from, to) of the text to the buffer.
-  auto copy_plain = [&](size_t from, size_t to) {
-    if (end - from >= 16) std::memcpy(buf + out, text + from, 16);
-    else std::memcpy(buf + out, text + from, to - from);
-    out += to - from;
-  };
   while (true) {
     // A span writes at most its own length plus a block's overhang.
     if (out + 2 * kScratchSlack > room) {
@@ -290,17 +284,13 @@ JsResult<Literal> TextPhase::parse_string_literal() {
       pos_ = pos;
       return zw::Err(end_error());
     }
-    const size_t span = end - pos >= 16 ? 16 : end - pos;
-    unsigned stops = span == 16 ? zwidget_json::stop_mask16(text + pos, true) : zwidget_json::stop_mask_in_tail(text, end, pos, true);
+    auto [span, stops] = zwidget_json::stop_span(text, end, pos, true);
     // 2.b. Each stop in order: the closing quote, an encoded surrogate, an escape or a control
     // byte. `done` counts the bytes of the span read (past its end after an escape that
     // crosses it).
     size_t done = 0;
-    while (stops != 0) {
-      const auto t = static_cast<size_t>(std::countr_zero(stops));
-      stops &= stops - 1;
-      if (t < done) continue;  // a byte of an escape read already
-      copy_plain(pos + done, pos + t);
+    for (size_t t; (t = zwidget_json::next_stop(stops, done)) != zwidget_json::kNoStop;) {
+      out += zwidget_json::copy_plain_range(text, end, pos + done, pos + t, buf + out);
       const size_t at = pos + t;
       const auto c = static_cast<uint8_t>(text[at]);
       if (c == '"') {
@@ -355,7 +345,7 @@ JsResult<Literal> TextPhase::parse_string_literal() {
     }
     // 2.d. The plain rest of the span.
     if (done < span) {
-      copy_plain(pos + done, pos + span);
+      out += zwidget_json::copy_plain_range(text, end, pos + done, pos + span, buf + out);
       done = span;
     }
     pos += done;

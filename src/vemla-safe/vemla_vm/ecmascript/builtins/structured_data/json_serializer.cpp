@@ -312,24 +312,14 @@ bool surrogate_at(std::string_view bytes, size_t i) {
 char* write_escaped(std::string_view bytes, size_t i, char* p) {
   const char* const s = bytes.data();
   const size_t n = bytes.size();
-  // Copies the plain bytes [from, to) of the text to p.
-  auto copy_plain = [&](size_t from, size_t to) {
-    if (n - from >= 16) std::memcpy(p, s + from, 16);
-    else std::memcpy(p, s + from, to - from);
-    p += to - from;
-  };
   while (i < n) {
     // 1. The span from i (a block, or the rest of the text) and its stop bytes.
-    const size_t span = n - i >= 16 ? 16 : n - i;
-    unsigned stops = span == 16 ? zwidget_json::stop_mask16(s + i, true) : zwidget_json::stop_mask_in_tail(s, n, i, true);
+    auto [span, stops] = zwidget_json::stop_span(s, n, i, true);
     // 2. Each stop in order: the plain bytes before it, then its escape. `done` counts the
     // bytes of the span written (past its end after a surrogate that crosses it).
     size_t done = 0;
-    while (stops != 0) {
-      const auto t = static_cast<size_t>(std::countr_zero(stops));
-      stops &= stops - 1;
-      if (t < done) continue;
-      copy_plain(i + done, i + t);
+    for (size_t t; (t = zwidget_json::next_stop(stops, done)) != zwidget_json::kNoStop;) {
+      p += zwidget_json::copy_plain_range(s, n, i + done, i + t, p);
       const size_t at = i + t;
       const auto b = static_cast<uint8_t>(s[at]);
       done = t + 1;
@@ -353,7 +343,7 @@ char* write_escaped(std::string_view bytes, size_t i, char* p) {
     }
     // 3. The plain rest of the span.
     if (done < span) {
-      copy_plain(i + done, i + span);
+      p += zwidget_json::copy_plain_range(s, n, i + done, i + span, p);
       done = span;
     }
     i += done;
