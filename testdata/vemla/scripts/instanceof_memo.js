@@ -64,3 +64,42 @@ for (var i = 0; i < 3000; i++) {
   if (p instanceof Q) hits += 10;
 }
 print("loop " + hits);
+// Constructors whose Symbol.hasInstance is inherited through another constructor: the native
+// errors through %Error%, derived classes through their base; the base gains and loses its own
+// Symbol.hasInstance, and a constructor's chain is cut.
+class Base {}
+class Derived extends Base {}
+class Deeper extends Derived {}
+var samples = [new RangeError("r"), new TypeError("t"), new Error("e"), new Derived(), new Deeper(), new Base(), {}];
+var ctors = [RangeError, TypeError, Error, Base, Derived, Deeper];
+var ctorNames = ["RangeError", "TypeError", "Error", "Base", "Derived", "Deeper"];
+function inheritedRound(label) {
+  var r = [];
+  for (var rep = 0; rep < 2; rep++)
+    for (var c = 0; c < ctors.length; c++) {
+      var bits = "";
+      for (var s = 0; s < samples.length; s++) {
+        try { bits += samples[s] instanceof ctors[c] ? "1" : "0"; } catch (err) { bits += "E"; }
+      }
+      if (rep === 1) r.push(ctorNames[c] + ":" + bits);
+    }
+  print(label + " " + r.join(" "));
+}
+inheritedRound("inherited start");
+Object.defineProperty(Error, Symbol.hasInstance, { value: function (x) { return x === samples[0] || x === samples[6]; }, configurable: true });
+Object.defineProperty(Base, Symbol.hasInstance, { value: function (x) { return true; }, configurable: true });
+inheritedRound("bases answer themselves");
+delete Error[Symbol.hasInstance];
+delete Base[Symbol.hasInstance];
+inheritedRound("bases restored");
+Object.setPrototypeOf(TypeError, null);
+Object.setPrototypeOf(Deeper, { [Symbol.hasInstance]: function () { return false; } });
+inheritedRound("chains cut");
+Object.setPrototypeOf(TypeError, Error);
+Object.setPrototypeOf(Deeper, Derived);
+var caught = 0;
+for (var i = 0; i < 3000; i++) {
+  try { if (i & 1) null.x; else throw new RangeError("x"); } catch (e) { if (e instanceof TypeError) caught++; if (e instanceof RangeError) caught += 10; }
+  if (i === 1500) Object.defineProperty(Error, Symbol.hasInstance, { value: function () { return false; }, configurable: true });
+}
+print("errors loop " + caught);

@@ -247,8 +247,14 @@ JsResult<Object> species_constructor(Agent& agent, Object o, ProtoIntrinsics def
   return zw::Err(agent.throw_species_not_constructor());
 }
 
+namespace {
+
+// InstanceofOperator's steps after the plain case (which the caller tried).
+JsResult<bool> instanceof_general(Agent& agent, Value v, Value target, GcScope& gc);
+
+}  // namespace
+
 JsResult<bool> instanceof_operator(Agent& agent, Value v, Value target, GcScope& gc) {
-  Heap& heap = agent.heap();
   // 1. If target is not an Object, throw a TypeError exception.
   if (!target.is_object()) return zw::Err(invalid_target(agent, target, ".", gc));
   // A function with the intrinsic handler and an own object "prototype": OrdinaryHasInstance's
@@ -257,6 +263,13 @@ JsResult<bool> instanceof_operator(Agent& agent, Value v, Value target, GcScope&
     if (!v.is_object()) return false;
     return prototype_chain_contains(agent, Object::from_value(v), *proto, gc);
   }
+  return instanceof_general(agent, v, target, gc);
+}
+
+namespace {
+
+JsResult<bool> instanceof_general(Agent& agent, Value v, Value target, GcScope& gc) {
+  Heap& heap = agent.heap();
   NativeScope scope(heap);
   Scoped<> value(heap, v);
   Scoped<> c(heap, target);
@@ -281,8 +294,31 @@ JsResult<bool> instanceof_operator(Agent& agent, Value v, Value target, GcScope&
   return ordinary_has_instance(agent, c.get(heap), value.get(heap), gc);
 }
 
+// The "prototype" of a function `c` (no bound function) whose Symbol.hasInstance, found up its
+// chain as a plain data property, is the intrinsic one (the NativeError constructors reach it
+// through %Error%) and whose own "prototype" is a data property holding an object, with `memo`
+// filled for it; none otherwise (nothing here runs script or collects).
+std::optional<Object> inherited_instance_prototype(Agent& agent, Value c, InstanceofMemo& memo) {
+  if (!c.is_function() || c.tag() == ValueTag::BoundFunction) return std::nullopt;
+  Heap& heap = agent.heap();
+  const std::optional<OrdinaryObject> backing = get_backing_object(heap, Object::from_value(c));
+  if (!backing) return std::nullopt;
+  const Value handler = cached_function_get(heap, c, PropertyKey::from(Heap::well_known(WellKnownSymbol::HasInstance)));
+  if (!handler.is_function() || !is_intrinsic_has_instance(agent, Object::from_value(handler))) return std::nullopt;
+  const std::optional<uint32_t> at = ordinary::find_own_offset(heap, *backing, predefined_key(heap, builtin_string::kPrototype));
+  if (!at) return std::nullopt;
+  const std::optional<Value> value = cache_fast_paths::read_through_shape(heap, *backing, *at);
+  if (!value || !value->is_object()) return std::nullopt;
+  memo.entry(c) = InstanceofMemo::Entry{heap.epoch(), c.raw(), backing->id(), heap.object(*backing).shape, *at};
+  return Object::from_value(*value);
+}
+
+}  // namespace
+
 JsResult<bool> instanceof_operator(Agent& agent, Value v, Value target, InstanceofMemo& memo, GcScope& gc) {
   Heap& heap = agent.heap();
+  // 1. If target is not an Object, throw a TypeError exception.
+  if (!target.is_object()) return zw::Err(invalid_target(agent, target, ".", gc));
   // The function the memo names, with its backing object in the shape and the object model at
   // the epoch it was filled at: its "prototype" slot read again, the walk at once.
   const InstanceofMemo::Entry& e = memo.entry(target);
@@ -294,13 +330,13 @@ JsResult<bool> instanceof_operator(Agent& agent, Value v, Value target, Instance
       return prototype_chain_contains(agent, Object::from_value(v), Object::from_value(p), gc);
     }
   }
-  if (target.is_object()) {
-    if (const std::optional<Object> proto = plain_instance_prototype(agent, target, &memo)) {
-      if (!v.is_object()) return false;
-      return prototype_chain_contains(agent, Object::from_value(v), *proto, gc);
-    }
+  std::optional<Object> proto = plain_instance_prototype(agent, target, &memo);
+  if (!proto) proto = inherited_instance_prototype(agent, target, memo);
+  if (proto) {
+    if (!v.is_object()) return false;
+    return prototype_chain_contains(agent, Object::from_value(v), *proto, gc);
   }
-  return instanceof_operator(agent, v, target, gc);
+  return instanceof_general(agent, v, target, gc);
 }
 
 JsResult<bool> ordinary_has_instance(Agent& agent, Value c, Value o, GcScope& gc) {
