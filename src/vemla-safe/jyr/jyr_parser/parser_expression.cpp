@@ -716,6 +716,7 @@ Expression ParserImpl::parse_unary() {
   DepthGuard guard(*this);
   const uint32_t s = start();
   if (!guard.ok()) return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));
+  if (at(Kind::Ident)) return parse_update();  // no unary operator: what the switch's default does
   switch (k()) {
     case Kind::Plus: case Kind::Minus: case Kind::Bang: case Kind::Tilde: case Kind::Typeof: case Kind::Void:
     case Kind::Delete: {
@@ -1457,6 +1458,9 @@ Expression ParserImpl::parse_primary() {
   DepthGuard guard(*this);
   const uint32_t s = start();
   if (!guard.ok()) return Expression(expr::NullLiteral, node<NullLiteral>(tok().span()));
+  // A plain name (the most common primary expression) takes a direct path around the switch, whose
+  // jump target changes from token to token; the switch would pass it on to the same call below.
+  if (at(Kind::Ident)) return make_ident_expr(parse_identifier_reference());
   switch (k()) {
     case Kind::This: {
       auto* t = node<ThisExpression>(tok().span());
