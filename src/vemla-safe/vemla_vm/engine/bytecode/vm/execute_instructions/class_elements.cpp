@@ -37,51 +37,40 @@ JsError not_available_here(Agent& agent) {
 // the values read stay bare.)
 JsResult<Continuation> make_super_reference(Agent& agent, Vm& vm, ReferenceKind kind, Value key) {
   Heap& heap = agent.heap();
-  // A method body running without a function environment (its this memoised on the frame, the
-  // running context's variable environment the memo's): this is the memo and the home object
-  // the method's own [[HomeObject]]. Its arrow functions and eval never name super there (the
-  // compiler gives such bodies a function environment).
-  if (vm.this_memo_environment && agent.current_variable_environment() == vm.this_memo_environment) {
-    const Value active = agent.active_function_object();
-    const Value home = active.tag() == ValueTag::ECMAScriptFunction
-                           ? ef::home_object(heap, ECMAScriptFunction::from_id(active.heap_id()))
-                           : Value();
-    if (home.is_some() && home.is_object()) {
-      JsResult<Value> this_value = vm.resolve_this(agent);
-      if (!this_value) return zw::Err(this_value.error());
-      const std::optional<Object> prototype = internal_prototype(agent, Object::from_value(home));
-      Reference r;
-      r.kind = kind;
-      r.strict = agent.is_strict_mode();
-      r.base = prototype ? prototype->value() : Value::null();
-      r.name = key;
-      r.this_value = *this_value;
-      vm.reference = r;
-      return Continuation::Continue;
-    }
-  }
-  // 1-2. The this value (an uninitialised binding throws before the home object is looked at):
-  // the this environment's binding when that is a function environment, which a body naming
-  // super in an arrow function has (or a class initialiser's); else the running code's.
-  const Environment env = environment::get_this_environment(agent);
-  JsResult<Value> this_value = env.kind() == EnvironmentKind::Function
-                                   ? function_environment::get_this_binding(agent, env.as_function())
-                                   : vm.resolve_this(agent);
-  if (!this_value) return zw::Err(this_value.error());
-  // 4. The home object: the this environment's (a class initialiser's own, else its function's
-  // [[HomeObject]], which is also how an arrow function inside a method reaches it), or the
-  // running method's own when its body runs without a function environment.
-  Value home;
-  if (env.kind() == EnvironmentKind::Function) {
-    home = function_environment::home_object(agent, env.as_function());
-    const Value owner = agent.environments().get(env.as_function()).function_object;
-    if (!home.is_some() && owner.tag() == ValueTag::ECMAScriptFunction)
-      home = ef::home_object(heap, ECMAScriptFunction::from_id(owner.heap_id()));
-  }
+  // The running method's own [[HomeObject]].
   const Value active = agent.active_function_object();
-  if (!home.is_some() && active.tag() == ValueTag::ECMAScriptFunction) {
-    home = ef::home_object(heap, ECMAScriptFunction::from_id(active.heap_id()));
+  const Value own_home =
+      active.tag() == ValueTag::ECMAScriptFunction ? ef::home_object(heap, ECMAScriptFunction::from_id(active.heap_id())) : Value();
+  JsResult<Value> this_value = Value();
+  Value home;
+  if (vm.this_memo_environment && agent.current_variable_environment() == vm.this_memo_environment &&
+      own_home.is_some() && own_home.is_object()) {
+    // A method body running without a function environment (its this memoised on the frame, the
+    // running context's variable environment the memo's): this is the memo and the home object
+    // the method's own. Its arrow functions and eval never name super there (the compiler gives
+    // such bodies a function environment).
+    this_value = vm.resolve_this(agent);
+    home = own_home;
+  } else {
+    // 1-2. The this value (an uninitialised binding throws before the home object is looked at):
+    // the this environment's binding when that is a function environment, which a body naming
+    // super in an arrow function has (or a class initialiser's); else the running code's.
+    const Environment env = environment::get_this_environment(agent);
+    this_value = env.kind() == EnvironmentKind::Function ? function_environment::get_this_binding(agent, env.as_function())
+                                                         : vm.resolve_this(agent);
+    if (!this_value) return zw::Err(this_value.error());
+    // 4. The home object: the this environment's (a class initialiser's own, else its function's
+    // [[HomeObject]], which is also how an arrow function inside a method reaches it), or the
+    // running method's own.
+    if (env.kind() == EnvironmentKind::Function) {
+      home = function_environment::home_object(agent, env.as_function());
+      const Value owner = agent.environments().get(env.as_function()).function_object;
+      if (!home.is_some() && owner.tag() == ValueTag::ECMAScriptFunction)
+        home = ef::home_object(heap, ECMAScriptFunction::from_id(owner.heap_id()));
+    }
+    if (!home.is_some()) home = own_home;
   }
+  if (!this_value) return zw::Err(this_value.error());
   if (!home.is_some() || !home.is_object()) return zw::Err(not_available_here(agent));
   // 5. base = GetSuperBase: the home object's prototype.
   // (Home objects are ordinary objects and class constructors, never proxies.)
