@@ -110,9 +110,38 @@ __attribute__((always_inline)) inline Value number_value(Heap& heap, double x) {
 
 // Direct cores over Numbers: no conversion, no script, no throw; at most one heap number.
 Number pow_direct(Heap& heap, Number base, Number exponent);
-// Math.max / Math.min over a list of Numbers; none when the list is empty or holds another value.
-std::optional<Number> max_direct(Heap& heap, std::span<const Value> values);
-std::optional<Number> min_direct(Heap& heap, std::span<const Value> values);
+// Whether x (not NaN) replaces r in the fold of Math.max (or Math.min): +0 is above -0.
+inline bool extreme_wins(bool max, double x, double r) {
+  return max ? (x > r || (x == 0 && r == 0 && !std::signbit(x))) : (x < r || (x == 0 && r == 0 && std::signbit(x)));
+}
+// Math.max (or Math.min) of a list of Numbers read in place, in one pass: the winning argument
+// itself (no new heap number), or NaN once every value is known to be a Number and one is NaN.
+// None when the list is empty or holds another value: the generic call converts them all, in
+// order. In line: the direct row's whole work.
+inline std::optional<Value> extreme_of_numbers(const Heap& heap, std::span<const Value> values, bool max) {
+  if (values.empty()) return std::nullopt;
+  size_t best = 0;
+  double r = 0;
+  bool nan = false;
+  for (size_t i = 0; i < values.size(); ++i) {
+    const Value v = values[i];
+    double x;
+    switch (v.tag()) {
+      case ValueTag::Integer: x = static_cast<double>(v.integer_value()); break;
+      case ValueTag::SmallF64: x = v.small_f64_value(); break;
+      case ValueTag::Number: x = heap.number(HeapNumber::from_id(v.heap_id())); break;
+      default: return std::nullopt;
+    }
+    if (std::isnan(x)) {
+      nan = true;
+    } else if (i == 0 || extreme_wins(max, x, r)) {
+      r = x;
+      best = i;
+    }
+  }
+  if (nan) return Value::nan();
+  return values[best];
+}
 // One xorshift128+ step of the agent's Math.random words: a double in [0, 1), a multiple of 2^-53.
 double next_random(Agent& agent);
 

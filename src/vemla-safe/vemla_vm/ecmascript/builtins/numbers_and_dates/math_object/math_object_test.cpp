@@ -41,6 +41,10 @@ TEST_F(MathObject, PropertyTable) {
 TEST_F(MathObject, OneArgumentSpecialCases) {
   const Case cases[] = {
       {"L(Math.abs(), Math.abs(-0), Math.sin(-0), Math.tan(-0), Math.cos(-0), Math.sin(Infinity))", "NaN,0,-0,-0,1,NaN"},
+      // abs of an Integer, an inline and a heap double of both signs, NaN and the infinities.
+      {"L(Math.abs(-9007199254740991), Math.abs(9007199254740991), Math.abs(-0.5), Math.abs(0.1), Math.abs(-0.1), "
+       "Math.abs(NaN), Math.abs(-Infinity), Math.abs(Infinity), Math.abs(-5e-324), R(Math.abs(-0.0 * 1)))",
+       "9007199254740991,9007199254740991,0.5,0.1,0.1,NaN,Infinity,Infinity,5e-324,0"},
       {"L(Math.exp(-Infinity), Math.expm1(-0), Math.expm1(-Infinity), Math.log(1), Math.log(-0), Math.log(-1))",
        "0,-0,-1,0,-Infinity,NaN"},
       {"L(Math.log1p(-1), Math.log10(1), Math.log2(8), Math.log2(-0), Math.log10(-1))", "-Infinity,0,3,-Infinity,NaN"},

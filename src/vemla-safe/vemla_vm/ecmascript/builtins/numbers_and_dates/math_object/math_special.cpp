@@ -50,13 +50,9 @@ struct Extreme {
   bool max;
   double r = max ? -INFINITY : INFINITY;
   bool nan = false;
-  // Whether x (not NaN) replaces r.
-  static bool wins(bool max, double x, double r) {
-    return max ? (x > r || (x == 0 && r == 0 && !std::signbit(x))) : (x < r || (x == 0 && r == 0 && std::signbit(x)));
-  }
   void fold(double x) {
     if (std::isnan(x)) nan = true;
-    else if (wins(max, x, r)) r = x;
+    else if (extreme_wins(max, x, r)) r = x;
   }
   double result() const { return nan ? NAN : r; }
 };
@@ -67,33 +63,10 @@ double fold_extreme(std::span<const double> xs, bool max) {
   return e.result();
 }
 
-// One pass over Numbers read in place; any other value declines (so the generic call converts
-// them all, in order), and NaN wins once every value is known to be a Number. The answer is one
-// of the arguments (or NaN): the winner's value is returned as it is, with no new heap number.
-std::optional<Number> extreme_direct(Heap& heap, std::span<const Value> values, bool max) {
-  if (values.empty()) return std::nullopt;
-  size_t best = 0;
-  double r = 0;
-  bool nan = false;
-  for (size_t i = 0; i < values.size(); ++i) {
-    const Value v = values[i];
-    if (!v.is_number()) return std::nullopt;
-    const double x = number_f64(heap, v);
-    if (std::isnan(x)) {
-      nan = true;
-    } else if (i == 0 || Extreme::wins(max, x, r)) {
-      r = x;
-      best = i;
-    }
-  }
-  if (nan) return Number::nan();
-  return *Number::try_from(values[best]);
-}
-
 JsResult<Value> extreme(Agent& agent, std::span<const Value> a, GcScope& gc, bool max) {
   Heap& heap = agent.heap();
   if (a.empty()) return (max ? Number::neg_inf() : Number::pos_inf()).value();
-  if (std::optional<Number> n = extreme_direct(heap, a, max)) return n->value();
+  if (std::optional<Value> n = extreme_of_numbers(heap, a, max)) return *n;
   auto xs = to_doubles(agent, a, a.size(), gc);
   if (!xs) return zw::Err(xs.error());
   return Number::from_f64(heap, fold_extreme(*xs, max)).value();
@@ -123,8 +96,6 @@ JsResult<uint32_t> to_uint32_arg(Agent& agent, Value v, GcScope& gc) {
 
 }  // namespace
 
-std::optional<Number> max_direct(Heap& heap, std::span<const Value> values) { return extreme_direct(heap, values, true); }
-std::optional<Number> min_direct(Heap& heap, std::span<const Value> values) { return extreme_direct(heap, values, false); }
 
 JsResult<Value> max(Agent& agent, Value, std::span<const Value> a, std::optional<Object>, GcScope& gc) {
   return extreme(agent, a, gc, true);

@@ -307,15 +307,18 @@ namespace {
 std::optional<Value> math_row(Agent& agent, uint8_t n, std::span<const Value> args) {
   Heap& heap = agent.heap();
   switch (static_cast<D>(n)) {
-    case D::MathAbs: return math_unary(heap, args, [](double x) { return std::fabs(x); });
+    // A Number that is not negative (nor -0) is its own absolute value: no new heap number.
+    case D::MathAbs: {
+      if (args.empty()) return std::nullopt;
+      const Value v = args[0];
+      if (v.tag() == ValueTag::Integer) return v.integer_value() < 0 ? Value::integer(-v.integer_value()) : v;
+      if (v.is_number() && !std::signbit(math_object::number_f64(heap, v))) return v;
+      return math_unary(heap, args, [](double x) { return std::fabs(x); });
+    }
     case D::MathCeil: return math_unary<true>(heap, args, [](double x) { return math_object::ceil_f64(x); });
     case D::MathFloor: return math_unary<true>(heap, args, [](double x) { return math_object::floor_f64(x); });
-    case D::MathMax:
-    case D::MathMin: {
-      std::optional<Number> r = n == num(D::MathMax) ? math_object::max_direct(heap, args) : math_object::min_direct(heap, args);
-      if (!r) return std::nullopt;
-      return r->value();
-    }
+    case D::MathMax: return math_object::extreme_of_numbers(heap, args, true);
+    case D::MathMin: return math_object::extreme_of_numbers(heap, args, false);
     case D::MathRound: return math_unary<true>(heap, args, [](double x) { return math_object::round_f64(x); });
     case D::MathSign: return math_unary(heap, args, &math_object::sign_f64);
     case D::MathSqrt: return math_unary(heap, args, [](double x) { return std::sqrt(x); });
