@@ -73,7 +73,12 @@ void StringRecord::take_text(StringRecord& o) {
 }
 
 StringRecord::StringRecord(StringRecord&& o) noexcept
-    : index_(std::move(o.index_)), hash_(o.hash_), index_len_(o.index_len_), index_state_(o.index_state_) {
+    : index_(std::move(o.index_)),
+      hash_(o.hash_),
+      index_len_(o.index_len_),
+      at_unit_(o.at_unit_),
+      at_byte_(o.at_byte_),
+      index_state_(o.index_state_) {
   take_text(o);
 }
 
@@ -84,6 +89,8 @@ StringRecord& StringRecord::operator=(StringRecord&& o) noexcept {
     index_ = std::move(o.index_);
     hash_ = o.hash_;
     index_len_ = o.index_len_;
+    at_unit_ = o.at_unit_;
+    at_byte_ = o.at_byte_;
     index_state_ = o.index_state_;
   }
   return *this;
@@ -107,6 +114,16 @@ std::string_view StringRecord::peek_bytes() const {
   if (form_ == Form::Built) return built_.peek();
   return as_bytes();
 }
+
+namespace {
+
+// Units per sample of the index.
+constexpr uint64_t kSampleUnits = 16;
+// The byte length of a WTF-8 sequence by the top four bits of its first byte (the heap's text is
+// well formed: a continuation byte never starts one).
+constexpr uint8_t kSequenceLength[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 3, 4};
+
+}  // namespace
 
 void StringRecord::build_index() const {
   // A built text counts its UTF-16 length as it grows: equal to its byte length, it is ASCII,
@@ -132,21 +149,69 @@ void StringRecord::build_index() const {
   }
   // Offsets are kept in 32 bits: the agent caps strings far below 4 GiB.
   if (n > UINT32_MAX) zw::fatal("String is too long.");
-  size_t units = k + wtf8::utf16_count(s.substr(k));
-  std::unique_ptr<uint32_t[]> table(new uint32_t[units]);
-  size_t u = 0;
-  for (; u < k; ++u) table[u] = static_cast<uint32_t>(u);
+  const size_t units = k + wtf8::utf16_count(s.substr(k));
+  const size_t samples = (units + kSampleUnits - 1) / kSampleUnits;
+  std::unique_ptr<uint32_t[]> table(new uint32_t[2 * samples]);
+  size_t next = 0;  // the next sample's unit
+  for (; next < k; next += kSampleUnits) {
+    table[2 * (next / kSampleUnits)] = static_cast<uint32_t>(next);
+    table[2 * (next / kSampleUnits) + 1] = static_cast<uint32_t>(next);
+  }
+  size_t u = k;
   for (size_t o = k; o < n;) {
-    size_t l;
-    CodePoint c = wtf8::decode(p + o, &l);
-    table[u++] = static_cast<uint32_t>(o);
-    if (c >= 0x10000) table[u++] = 0;
+    const size_t l = kSequenceLength[p[o] >> 4];
+    const size_t w = l == 4 ? 2 : 1;
+    // This code point holds the sample's unit (a pair may hold it as its trail).
+    if (next < u + w) {
+      table[2 * (next / kSampleUnits)] = static_cast<uint32_t>(u);
+      table[2 * (next / kSampleUnits) + 1] = static_cast<uint32_t>(o);
+      next += kSampleUnits;
+    }
+    u += w;
     o += l;
   }
-  ZW_ASSERT(u == units, "non-ASCII byte starts a code point");
+  ZW_ASSERT(u == units && next >= units, "non-ASCII byte starts a code point");
   index_ = std::move(table);
   index_len_ = static_cast<uint32_t>(units);
+  at_unit_ = 0;
+  at_byte_ = 0;
   index_state_ = IndexState::Table;
+}
+
+void StringRecord::locate(uint64_t u, uint64_t& unit, uint64_t& byte) const {
+  const uint64_t j = u / kSampleUnits;
+  unit = index_[2 * j];
+  byte = index_[2 * j + 1];
+  if (at_unit_ <= u && at_unit_ > unit) {
+    unit = at_unit_;
+    byte = at_byte_;
+  }
+  const std::string_view text = peek_bytes();
+  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  // Eight bytes at a time while the code points that start in them all end at or before u:
+  // `unit` counts the units of the code points that start before `byte`, which may then stand
+  // inside a sequence.
+  constexpr uint64_t kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
+  while (byte + 8 <= text.size() && u - unit >= 8) {
+    uint64_t w;
+    std::memcpy(&w, p + byte, 8);
+    const uint64_t starts = (~w | (w << 1)) & kHigh;                   // not a continuation byte
+    const uint64_t pairs = w & (w << 1) & (w << 2) & (w << 3) & kHigh;  // a four-byte lead
+    const uint64_t n = (((starts >> 7) + (pairs >> 7)) * kOnes) >> 56;
+    if (unit + n > u) break;
+    unit += n;
+    byte += 8;
+  }
+  while ((p[byte] & 0xC0) == 0x80) ++byte;
+  for (;;) {
+    const uint64_t l = kSequenceLength[p[byte] >> 4];
+    const uint64_t next = unit + (l == 4 ? 2 : 1);
+    if (next > u) break;
+    unit = next;
+    byte += l;
+  }
+  at_unit_ = static_cast<uint32_t>(unit);
+  at_byte_ = static_cast<uint32_t>(byte);
 }
 
 uint64_t StringRecord::utf16_len() const {
@@ -187,9 +252,10 @@ std::optional<uint64_t> StringRecord::utf8_index(uint64_t u) const {
   }
   if (u == index_len_) return len();
   ZW_ASSERT(u < index_len_, "string UTF-16 index past the end");
-  uint32_t e = index_[u];
-  if (e == 0) return std::nullopt;
-  return e;
+  uint64_t unit, byte;
+  locate(u, unit, byte);
+  if (unit != u) return std::nullopt;  // the trail unit of a pair
+  return byte;
 }
 
 uint64_t StringRecord::utf16_index(uint64_t o) const {
@@ -198,25 +264,29 @@ uint64_t StringRecord::utf16_index(uint64_t o) const {
   ensure_index();
   if (index_state_ == IndexState::Ascii) return o;
   if (o == len()) return index_len_;
-  // Binary search for the entry equal to o; trail markers (0) defer to the entry before them.
-  // A UTF-16 position never exceeds its byte offset, so the answer lies in [0, min(o, size)].
-  uint64_t lo = 0, hi = o + 1 < index_len_ ? o + 1 : index_len_;
-  while (lo < hi) {
-    uint64_t mid = lo + (hi - lo) / 2;
-    uint64_t probe = mid;
-    if (index_[probe] == 0 && probe > 0) --probe;
-    uint32_t e = index_[probe];
-    if (e == o) {
-      if (probe == 0 && o != 0) zw::fatal("StringRecord::utf16_index: byte offset inside a code point");
-      return probe;
-    }
-    if (e < o) {
-      lo = mid + 1;
-    } else {
-      hi = probe;
-    }
+  // The last sample at or before o (samples rise with their offsets), or the remembered
+  // position when it lies between, then a walk to o.
+  uint64_t lo = 0, hi = (uint64_t{index_len_} + kSampleUnits - 1) / kSampleUnits;
+  while (hi - lo > 1) {
+    const uint64_t mid = lo + (hi - lo) / 2;
+    if (index_[2 * mid + 1] <= o) lo = mid;
+    else hi = mid;
   }
-  zw::fatal("StringRecord::utf16_index: byte offset inside a code point");
+  uint64_t unit = index_[2 * lo], byte = index_[2 * lo + 1];
+  if (at_byte_ <= o && at_byte_ > byte) {
+    unit = at_unit_;
+    byte = at_byte_;
+  }
+  const auto* p = reinterpret_cast<const uint8_t*>(peek_bytes().data());
+  while (byte < o) {
+    const uint64_t l = kSequenceLength[p[byte] >> 4];
+    unit += l == 4 ? 2 : 1;
+    byte += l;
+  }
+  if (byte != o) zw::fatal("StringRecord::utf16_index: byte offset inside a code point");
+  at_unit_ = static_cast<uint32_t>(unit);
+  at_byte_ = static_cast<uint32_t>(byte);
+  return unit;
 }
 
 uint16_t StringRecord::char_code_at(uint64_t u) const {
@@ -227,8 +297,9 @@ uint16_t StringRecord::char_code_at(uint64_t u) const {
     return static_cast<uint8_t>(s[u]);
   }
   ZW_ASSERT(u < index_len_, "string UTF-16 index past the end");
-  bool trail = u > 0 && index_[u] == 0;
-  uint64_t off = trail ? index_[u - 1] : index_[u];
+  uint64_t unit, off;
+  locate(u, unit, off);
+  const bool trail = unit != u;
   size_t l;
   CodePoint c = wtf8::decode(reinterpret_cast<const uint8_t*>(s.data()) + off, &l);
   if (c < 0x10000) return static_cast<uint16_t>(c);
@@ -244,8 +315,9 @@ CodePoint StringRecord::code_point_at(uint64_t u) const {
     return static_cast<uint8_t>(s[u]);
   }
   ZW_ASSERT(u < index_len_, "string UTF-16 index past the end");
-  bool trail = u > 0 && index_[u] == 0;
-  uint64_t off = trail ? index_[u - 1] : index_[u];
+  uint64_t unit, off;
+  locate(u, unit, off);
+  const bool trail = unit != u;
   size_t l;
   CodePoint c = wtf8::decode(reinterpret_cast<const uint8_t*>(s.data()) + off, &l);
   if (trail) return 0xDC00 + (c & 0x3FF);

@@ -7,8 +7,10 @@
 //                 prepending onto such a string goes through a shared TextBuffer
 //   Built         a window into a shared TextBuffer
 // Texts never change after creation. The record also caches its content hash (computed on
-// first use and kept) and a table mapping UTF-16 positions to byte offsets, built on first need;
-// all-ASCII texts never get a table.
+// first use and kept) and a sampled index of UTF-16 positions, built on first need: where the
+// code point holding every 16th unit starts (8 bytes per 16 units, half a byte a unit), a
+// position read walks at most 15 units from its sample or from the last position read (so a loop
+// over positions walks one step each); all-ASCII texts never get an index.
 
 #include <cstdint>
 #include <memory>
@@ -89,6 +91,9 @@ class StringRecord {
   enum class IndexState : uint8_t { NotComputed, Counted, Ascii, Table };
   explicit StringRecord(Form form) : form_(form) {}
   void build_index() const;
+  // The code point that holds UTF-16 unit u (below the length) of a text with an index: its
+  // first unit and byte offset, which become the remembered position.
+  void locate(uint64_t u, uint64_t& unit, uint64_t& byte) const;
   void ensure_index() const {
     if (index_state_ == IndexState::NotComputed || index_state_ == IndexState::Counted) build_index();
   }
@@ -101,10 +106,13 @@ class StringRecord {
     std::string_view static_;   // Static
     BuiltText built_;           // Built
   };
-  // UTF-16 unit -> byte offset of its code point (0 for a trail unit, except at entry 0).
+  // Sample j (units 16j to 16j + 15): entry 2j is the first unit of the code point that holds
+  // unit 16j, entry 2j + 1 its byte offset.
   mutable std::unique_ptr<uint32_t[]> index_;
   mutable uint64_t hash_ = kNoHash;
   mutable uint32_t index_len_ = 0;
+  // The last position located (a code point's first unit and byte offset).
+  mutable uint32_t at_unit_ = 0, at_byte_ = 0;
   mutable IndexState index_state_ = IndexState::NotComputed;
   Form form_;
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace vemla {
 namespace {
 
@@ -82,6 +85,60 @@ TEST(StringRecord, EqualityAcrossForms) {
   EXPECT_FALSE(StringRecord::text_eq(a, c));
   EXPECT_TRUE(b.eq_joined("static ", "text here"));
   EXPECT_FALSE(b.eq_joined("static", "text here"));
+}
+
+TEST(StringRecord, SampledIndexAnswersEveryPositionInAnyOrder) {
+  // Texts past the inline size built of ASCII runs, two- and three-byte code points, pairs and
+  // lone surrogates in patterns that put pairs across every sample boundary; every position read
+  // forward, backward and in a scattered order (the index walks from its samples or from the
+  // position read last) against the units and offsets counted here.
+  const char* const pieces[] = {"a", "\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xED\xA0\x80", "bcdefgh"};
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    std::string text;
+    std::vector<uint16_t> units;
+    std::vector<int64_t> offset;  // per unit: its code point's byte offset, -1 for a trail unit
+    uint32_t x = seed;
+    while (text.size() < 70 + seed * 13) {
+      x = x * 1103515245u + 12345u;
+      const std::string piece = pieces[(x >> 16) % 6];
+      for (size_t i = 0; i < piece.size();) {
+        const auto b = static_cast<uint8_t>(piece[i]);
+        const size_t l = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        uint32_t c = l == 1 ? b : b & (0xFF >> (l + 1));
+        for (size_t k = 1; k < l; ++k) c = (c << 6) | (static_cast<uint8_t>(piece[i + k]) & 0x3F);
+        offset.push_back(static_cast<int64_t>(text.size() + i));
+        if (c >= 0x10000) {
+          units.push_back(static_cast<uint16_t>(0xD800 + ((c - 0x10000) >> 10)));
+          units.push_back(static_cast<uint16_t>(0xDC00 + (c & 0x3FF)));
+          offset.push_back(-1);
+        } else {
+          units.push_back(static_cast<uint16_t>(c));
+        }
+        i += l;
+      }
+      text += piece;
+    }
+    const StringRecord r = StringRecord::owned(text);
+    ASSERT_EQ(r.utf16_len(), units.size());
+    std::vector<size_t> order;
+    for (size_t u = 0; u < units.size(); ++u) order.push_back(u);
+    for (size_t u = units.size(); u-- > 0;) order.push_back(u);
+    for (size_t k = 0; k < units.size(); ++k) order.push_back((k * 37 + seed) % units.size());
+    for (size_t u : order) {
+      EXPECT_EQ(r.char_code_at(u), units[u]) << seed << " at " << u;
+      const bool trail = offset[u] < 0;
+      EXPECT_EQ(r.utf8_index(u), trail ? std::nullopt : std::optional<uint64_t>(offset[u])) << seed << " at " << u;
+      if (!trail) {
+        EXPECT_EQ(r.utf16_index(static_cast<uint64_t>(offset[u])), u) << seed << " at " << u;
+      }
+      const bool lead = u + 1 < units.size() && offset[u + 1] < 0;
+      const uint32_t cp = lead ? 0x10000 + ((units[u] - 0xD800u) << 10) + (units[u + 1] - 0xDC00u) : units[u];
+      EXPECT_EQ(r.code_point_at(u), cp) << seed << " at " << u;
+    }
+    EXPECT_EQ(r.utf8_index(units.size()), std::optional<uint64_t>(text.size()));
+    EXPECT_EQ(r.utf16_index(text.size()), units.size());
+    EXPECT_TRUE(r.has_index_table());
+  }
 }
 
 TEST(StringRecord, ByteComparesSeeEveryPosition) {
