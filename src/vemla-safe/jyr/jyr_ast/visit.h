@@ -635,6 +635,12 @@ class Visit {
 
   void visit_expression(const Expression& e) {
     if (blocked() || !deeper()) return;
+    // A name (about half of all expressions) is visited by a direct call, not through the node
+    // switch, whose jump target changes from node to node.
+    if (e.tag == expr::Identifier) {
+      identifier_reference(*e.as<IdentifierReference>());
+      return;
+    }
     if (is_chain_link(e.tag)) {
       chain(e);
       return;
