@@ -118,7 +118,7 @@ std::string_view StringRecord::peek_bytes() const {
 namespace {
 
 // Units per sample of the index.
-constexpr uint64_t kSampleUnits = 16;
+constexpr uint64_t kSampleUnits = 8;
 // The byte length of a WTF-8 sequence by the top four bits of its first byte (the heap's text is
 // well formed: a continuation byte never starts one).
 constexpr uint8_t kSequenceLength[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 3, 4};
@@ -186,23 +186,7 @@ void StringRecord::locate(uint64_t u, uint64_t& unit, uint64_t& byte) const {
     unit = at_unit_;
     byte = at_byte_;
   }
-  const std::string_view text = peek_bytes();
-  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
-  // Eight bytes at a time while the code points that start in them all end at or before u:
-  // `unit` counts the units of the code points that start before `byte`, which may then stand
-  // inside a sequence.
-  constexpr uint64_t kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
-  while (byte + 8 <= text.size() && u - unit >= 8) {
-    uint64_t w;
-    std::memcpy(&w, p + byte, 8);
-    const uint64_t starts = (~w | (w << 1)) & kHigh;                   // not a continuation byte
-    const uint64_t pairs = w & (w << 1) & (w << 2) & (w << 3) & kHigh;  // a four-byte lead
-    const uint64_t n = (((starts >> 7) + (pairs >> 7)) * kOnes) >> 56;
-    if (unit + n > u) break;
-    unit += n;
-    byte += 8;
-  }
-  while ((p[byte] & 0xC0) == 0x80) ++byte;
+  const auto* p = reinterpret_cast<const uint8_t*>(peek_bytes().data());
   for (;;) {
     const uint64_t l = kSequenceLength[p[byte] >> 4];
     const uint64_t next = unit + (l == 4 ? 2 : 1);

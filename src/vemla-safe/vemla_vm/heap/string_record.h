@@ -8,9 +8,9 @@
 //   Built         a window into a shared TextBuffer
 // Texts never change after creation. The record also caches its content hash (computed on
 // first use and kept) and a sampled index of UTF-16 positions, built on first need: where the
-// code point holding every 16th unit starts (8 bytes per 16 units, half a byte a unit), a
-// position read walks at most 15 units from its sample or from the last position read (so a loop
-// over positions walks one step each); all-ASCII texts never get an index.
+// code point holding every 8th unit starts (8 bytes per 8 units, a byte a unit), a position read
+// walks at most 7 units from its sample or from the last position read (so a loop over positions
+// walks one step each); all-ASCII texts never get an index.
 
 #include <cstdint>
 #include <memory>
@@ -106,8 +106,8 @@ class StringRecord {
     std::string_view static_;   // Static
     BuiltText built_;           // Built
   };
-  // Sample j (units 16j to 16j + 15): entry 2j is the first unit of the code point that holds
-  // unit 16j, entry 2j + 1 its byte offset.
+  // Sample j (units 8j to 8j + 7): entry 2j is the first unit of the code point that holds unit
+  // 8j, entry 2j + 1 its byte offset.
   mutable std::unique_ptr<uint32_t[]> index_;
   mutable uint64_t hash_ = kNoHash;
   mutable uint32_t index_len_ = 0;
