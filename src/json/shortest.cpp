@@ -107,22 +107,54 @@ int count_digits(uint64_t v) {
   return n;
 }
 
-int write_u64_digits(uint64_t v, char* out) {
-  const int n = count_digits(v);
+namespace {
+
+// The eight digits of v (below 10^8), leading zeros included, as four pairs in 32-bit arithmetic.
+inline void write_8_digits(uint32_t v, char* p) {
+  const uint32_t hi = v / 10000;
+  const uint32_t lo = v % 10000;
+  std::memcpy(p, kPairs + (hi / 100) * 2, 2);
+  std::memcpy(p + 2, kPairs + (hi % 100) * 2, 2);
+  std::memcpy(p + 4, kPairs + (lo / 100) * 2, 2);
+  std::memcpy(p + 6, kPairs + (lo % 100) * 2, 2);
+}
+
+// The digits of v (below 10^8) without leading zeros ("0" for 0); returns how many.
+inline int write_below_1e8(uint32_t v, char* out) {
+  const int n = 1 + (v >= 10) + (v >= 100) + (v >= 1000) + (v >= 10000) + (v >= 100000) + (v >= 1000000) +
+                (v >= 10000000);
   char* p = out + n;
   while (v >= 100) {
-    const auto pair = static_cast<size_t>(v % 100) * 2;
-    v /= 100;
     p -= 2;
-    std::memcpy(p, kPairs + pair, 2);
+    std::memcpy(p, kPairs + (v % 100) * 2, 2);
+    v /= 100;
   }
   if (v >= 10) {
-    p -= 2;
-    std::memcpy(p, kPairs + v * 2, 2);
+    std::memcpy(p - 2, kPairs + v * 2, 2);
   } else {
-    *--p = static_cast<char>('0' + v);
+    p[-1] = static_cast<char>('0' + v);
   }
   return n;
+}
+
+}  // namespace
+
+// Eight-digit chunks: one or two 64-bit divisions by 10^8, the rest in 32 bits.
+int write_u64_digits(uint64_t v, char* out) {
+  constexpr uint64_t k1e8 = 100000000;
+  if (v < k1e8) return write_below_1e8(static_cast<uint32_t>(v), out);
+  const uint64_t high = v / k1e8;
+  const auto low = static_cast<uint32_t>(v % k1e8);
+  int n;
+  if (high < k1e8) {
+    n = write_below_1e8(static_cast<uint32_t>(high), out);
+  } else {
+    n = write_below_1e8(static_cast<uint32_t>(high / k1e8), out);
+    write_8_digits(static_cast<uint32_t>(high % k1e8), out + n);
+    n += 8;
+  }
+  write_8_digits(low, out + n);
+  return n + 8;
 }
 
 Decimal shortest_decimal(double x) {

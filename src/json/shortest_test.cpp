@@ -61,5 +61,21 @@ TEST(ShortestDecimal, WritesDigits) {
   }
 }
 
+// Every digit count, at both ends and around the eight-digit chunk boundaries.
+TEST(ShortestDecimal, WritesDigitsAtEveryLength) {
+  uint64_t p = 1;
+  for (int digits = 1; digits <= 20; ++digits) {
+    const uint64_t next = digits == 20 ? 0 : p * 10;
+    const uint64_t values[] = {p, p + 1, p + 7, next - 1, p * 3 + 1000000, next - 10000001};
+    for (uint64_t v : values) {
+      if (v < p || (next != 0 && v >= next)) continue;
+      char out[20];
+      const int n = write_u64_digits(v, out);
+      EXPECT_EQ(std::string(out, static_cast<size_t>(n)), std::to_string(v)) << v;
+    }
+    p = next;
+  }
+}
+
 }  // namespace
 }  // namespace zwidget_json

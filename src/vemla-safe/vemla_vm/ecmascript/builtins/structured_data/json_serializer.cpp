@@ -731,7 +731,7 @@ size_t short_decimal_text(double x, char* text) {
     // (y is below 2^53: its integer part converts exactly.)
     if (static_cast<double>(static_cast<int64_t>(y)) != y || y / kPow10[k] != a) continue;
     char digits[24];
-    int d = static_cast<int>(std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(y)).ptr - digits);
+    int d = zwidget_json::write_u64_digits(static_cast<uint64_t>(y), digits);
     const int point = d - k;
     while (d > 1 && digits[d - 1] == '0') --d;
     return number_text::lay_out_radix_10(x < 0, digits, d, point, text);
@@ -739,19 +739,26 @@ size_t short_decimal_text(double x, char* text) {
   return 0;
 }
 
+// The decimal text of n, with its sign, at `at` (room for 21 bytes); returns its length.
+size_t integer_text(int64_t n, char* at) {
+  if (n >= 0) return static_cast<size_t>(zwidget_json::write_u64_digits(static_cast<uint64_t>(n), at));
+  *at = '-';
+  return 1 + static_cast<size_t>(zwidget_json::write_u64_digits(0 - static_cast<uint64_t>(n), at + 1));
+}
+
 // A Number's text into room for kNumberRoom bytes: an inline integer directly, others as
 // Number::toString (non-finite: "null").
 void Serializer::put_number(Value v) {
   char* const at = out_.data() + len_;
   if (v.tag() == ValueTag::Integer) {
-    len_ += static_cast<size_t>(std::to_chars(at, at + kNumberRoom, v.integer_value()).ptr - at);
+    len_ += integer_text(v.integer_value(), at);
     return;
   }
   const double x = Number::try_from(v)->into_f64(heap_);
   if (!std::isfinite(x)) return put("null");
   // An integral double below 2^53 is its integer's digits (-0 gives "0", as ToString does).
   if (std::fabs(x) < 9007199254740992.0 && static_cast<double>(static_cast<int64_t>(x)) == x) {
-    len_ += static_cast<size_t>(std::to_chars(at, at + kNumberRoom, static_cast<int64_t>(x)).ptr - at);
+    len_ += integer_text(static_cast<int64_t>(x), at);
     return;
   }
   if (const size_t n = short_decimal_text(x, at)) {
