@@ -460,7 +460,7 @@ size_t Parser::Run::number(size_t i, Json& out) {
   if (negative) ++i;
   if (i >= n || !is_digit(s[i])) return kFailed;
   // The digits of the integer and fraction parts as one integer. It is only used while there are
-  // at most 15 of them (exact_decimal), so it may wrap on longer runs.
+  // at most 19 of them (exact_decimal), so it may wrap on longer runs.
   uint64_t mantissa = 0;
   // Appends the run of digits at i to the mantissa. Digit by digit: the runs of the usual
   // documents are short, and on them this beats converting eight-byte words (whose lane

@@ -287,6 +287,39 @@ TEST(Parse, NumbersMatchStrtod) {
   }
 }
 
+// Significands of 16 to 19 digits (leading zeros among them) on both sides of 2^53, with powers
+// of ten up to 10^22 either way: below 2^53 they take the one-rounding conversion, above it the
+// general one. Both must agree with strtod, and exact_decimal must refuse what it cannot round once.
+TEST(Parse, LongSignificandsAround2To53) {
+  std::mt19937_64 rng(53);
+  const uint64_t two53 = uint64_t{1} << 53;
+  const uint64_t bases[] = {two53 - 1, two53, two53 + 1, two53 + 2, 1000000000000000, 9999999999999999,
+                            99999999999999999, 9999999999999999999ull, 4503599627370497};
+  for (int i = 0; i < 20000; ++i) {
+    uint64_t m = i < 9 * 45 ? bases[i % 9] : bases[i % 9] - rng() % 1000 + 500;
+    if (i % 7 == 0) m = rng() % (two53 + 1);
+    std::string digits = std::to_string(m);
+    const size_t zeros = digits.size() < 16 ? 16 - digits.size() + rng() % 3 : rng() % 2;
+    if (digits.size() + zeros <= 19) digits.insert(0, zeros, '0');
+    const int scale = static_cast<int>(rng() % 45) - 22;
+    // The digits as a fraction ("0.000ddd") or an integer, times 10^scale through an exponent.
+    const bool fraction = rng() % 2 == 0;
+    std::string t = (rng() % 2 ? "-" : "") + (fraction ? "0." + digits : digits.substr(digits.find_first_not_of('0') == std::string::npos ? digits.size() - 1 : digits.find_first_not_of('0')));
+    const int64_t total = scale - (fraction ? static_cast<int64_t>(digits.size()) : 0);
+    t += "e" + std::to_string(scale);
+    auto v = parse(t, 0, true);
+    ASSERT_TRUE(v.ok()) << t;
+    const double want = std::strtod(t.c_str(), nullptr);
+    ASSERT_EQ(v->as_number(), want) << t;
+    ASSERT_EQ(std::signbit(v->as_number()), std::signbit(want)) << t;
+    if (auto x = exact_decimal(m, digits.size(), total)) {
+      EXPECT_EQ(*x, std::strtod((std::to_string(m) + "e" + std::to_string(total)).c_str(), nullptr)) << t;
+    } else {
+      EXPECT_TRUE(m > two53 || total < -22 || total > 22 || digits.size() > 19) << t;
+    }
+  }
+}
+
 TEST(Parse, ParseDouble) {
   EXPECT_EQ(parse_double("1e+15"), 1e15);
   EXPECT_EQ(parse_double("0.3333333333333333"), 0.3333333333333333);

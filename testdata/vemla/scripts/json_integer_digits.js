@@ -23,3 +23,12 @@ var t = JSON.stringify(mixed);
 out.push(t);
 out.push(JSON.stringify(JSON.parse(t)) === t);
 for (var i = 0; i < out.length; i++) print(out[i]);
+// Parsed significands of 16 to 19 digits on both sides of 2^53, with a point and exponents.
+var texts = ["9007199254740992", "9007199254740993", "900719925474099.2", "0.9007199254740991", "-0.09007199254740993",
+  "9007199254740991e22", "9007199254740991e-22", "9007199254740993e-22", "0.0009007199254740991e3",
+  "1234567890123456", "1234567890123456.7e-3", "0.1234567890123456789", "0.000000000000000001e22",
+  "4503599627370497.5", "-2.2250738585072011e-308", "-0.30000000000000004", "142.85714285714286", "-1.2857142857142858"];
+for (var i = 0; i < texts.length; i++) {
+  var x = JSON.parse(texts[i]);
+  print(texts[i], JSON.stringify(x), x === Number(texts[i]), JSON.stringify(JSON.parse("[" + texts[i] + "]")));
+}
