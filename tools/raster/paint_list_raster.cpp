@@ -126,8 +126,10 @@ void draw_paint_list(const std::vector<PaintCommand>& commands, Canvas& canvas) 
       }
       case PaintKind::image:
         canvas.fill(area_of(canvas, c), [r](float x, float y) {
-          const long cx = std::lround(std::floor((x - r.x) / 8)), cy = std::lround(std::floor((y - r.y) / 8));
-          return ((cx + cy) & 1) ? from_bytes(204, 204, 204, 255) : from_bytes(153, 153, 153, 255);
+          // The 8-pixel checker's cell parity, found in floating point: a cell index far outside
+          // the range of an integer (an image placed at a huge offset) must not overflow.
+          const auto odd = [](float d) { return std::fmod(std::floor(double(d) / 8), 2.0) != 0; };
+          return odd(x - r.x) != odd(y - r.y) ? from_bytes(204, 204, 204, 255) : from_bytes(153, 153, 153, 255);
         });
         break;
       case PaintKind::linear_gradient:

@@ -77,5 +77,32 @@ TEST(PaintList, DrawnAfterACodecRoundTrip) {
   EXPECT_EQ(at(px, 30, 20, 15), (std::array<uint8_t, 3>{255, 255, 255}));
 }
 
+// An image is drawn as an 8-pixel checker; one placed at a huge offset has cell indexes far
+// outside any integer and must still draw (it once overflowed the parity sum).
+TEST(PaintList, ImageCheckerAtOrdinaryAndHugeOffsets) {
+  using namespace zwidget_wire;
+  struct Case {
+    WireRect rect;
+    int x, y;
+    uint8_t grey;
+  };
+  const Case cases[] = {
+      {{0, 0, 16, 16}, 2, 2, 153},
+      {{0, 0, 16, 16}, 10, 2, 204},
+      {{0, 0, 16, 16}, 10, 10, 153},
+      {{-3e38f, -3e38f, 3.4e38f, 3.4e38f}, 4, 4, 153},
+      {{-3e38f, 0, 3.4e38f, 16}, 4, 12, 204},
+  };
+  for (const Case& k : cases) {
+    std::vector<PaintCommand> list(1);
+    list[0].kind = PaintKind::image;
+    list[0].rect = k.rect;
+    Canvas c(16, 16, 1);
+    draw_paint_list(list, c);
+    EXPECT_EQ(at(c.rgba_over_white(), 16, k.x, k.y), (std::array<uint8_t, 3>{k.grey, k.grey, k.grey}))
+        << k.rect.x << " " << k.x << "," << k.y;
+  }
+}
+
 }  // namespace
 }  // namespace zw_raster
