@@ -7,11 +7,10 @@
 // is ever returned.
 
 #include <cstddef>
-#include <cfloat>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
+#include "base/exact_decimal.h"
 #include "base/result.h"
 #include "json/json.h"
 
@@ -47,21 +46,8 @@ class Parser {
 zw::Result<Json, ParseFailure> parse(std::string_view text, int32_t max_depth,
                                      bool keep_lone_surrogates);
 
-// The double of a decimal significand times 10^`scale` when one correctly rounded operation gives
-// it, else nothing: the significand has `digits` digits, all of them in `mantissa` (at most 19),
-// and is at most 2^53 (so it is exact in a double), and |scale| <= 22 (every such power of ten is
-// exact too).
-inline std::optional<double> exact_decimal(uint64_t mantissa, size_t digits, int64_t scale) {
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  static_assert(FLT_EVAL_METHOD == 0, "double arithmetic rounds once, in double");
-  if (digits > 19 || mantissa > (uint64_t{1} << 53) || scale < -22 || scale > 22) return std::nullopt;
-  const double x = static_cast<double>(mantissa);
-  if (scale > 0) return x * kPowers[scale];
-  if (scale < 0) return x / kPowers[-scale];
-  return x;
-}
+// The one-rounding decimal step, which the parser takes first.
+using zw::exact_decimal;
 
 // The double that `text` denotes under correctly rounded decimal-to-double conversion of its
 // longest numeric prefix; magnitudes past the double range give infinity and tiny ones zero;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "base/exact_decimal.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/white_space.h"
 
 namespace vemla::numeric_text {
@@ -93,14 +94,10 @@ bool decimal_overflows(std::string_view t) {
   return point_exponent + exponent > 0;
 }
 
-// Clinger's fast path: a decimal literal (digits, an optional fraction, an optional exponent)
-// whose significand has at most 19 significant digits and is at most 2^53, scaled by a power of
-// ten from 10^-22 to 10^22, is one correctly rounded multiplication or division of two exact
-// doubles. Anything else (or a text that is not such a literal) is left to from_chars.
+// A decimal literal (digits, an optional fraction, an optional exponent) read for the one-rounding
+// step: its significand and scale when it is such a literal, converted when exact_decimal takes
+// them. Anything else (or a text that is not such a literal) is left to from_chars.
 std::optional<double> fast_decimal(std::string_view t) {
-  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const char* p = t.data();
   const char* const end = p + t.size();
   auto digit_at = [end](const char* q) { return q < end && static_cast<unsigned>(*q - '0') < 10; };
@@ -126,7 +123,7 @@ std::optional<double> fast_decimal(std::string_view t) {
     significant_digits += p - fraction_significant;
     exponent -= p - fraction;
   }
-  if (!any_digit || significant_digits > 19) return std::nullopt;
+  if (!any_digit) return std::nullopt;
   if (p < end && (*p == 'e' || *p == 'E')) {
     ++p;
     bool negative = false;
@@ -137,11 +134,9 @@ std::optional<double> fast_decimal(std::string_view t) {
     if (p == digits || digit_at(p)) return std::nullopt;  // no digits, or too many for this path
     exponent += negative ? -e : e;
   }
-  if (p != end || significand > (uint64_t{1} << 53)) return std::nullopt;
-  if (significand == 0) return 0.0;
-  if (exponent < -22 || exponent > 22) return std::nullopt;
-  const double m = static_cast<double>(significand);
-  return exponent < 0 ? m / kPowersOfTen[-exponent] : m * kPowersOfTen[exponent];
+  if (p != end) return std::nullopt;
+  if (significand == 0 && significant_digits == 0) return 0.0;
+  return zw::exact_decimal(significand, static_cast<size_t>(significant_digits), exponent);
 }
 
 // A mask of the low `len` bytes of a word (len at most 7).

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/exact_decimal.h"
 #include "vemla-safe/vemla_vm/ecmascript/abstract_operations/numeric_text.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/white_space.h"
 
@@ -317,14 +318,10 @@ ParsedNumber parse_float_text(std::string_view text) {
   };
   if (!starts_in_fraction) take(first, integer_end);
   take(starts_in_fraction ? first : fraction_start, fraction_end);
-  // At most 15 significant digits are an integer below 2^53, exact as a double: times or over an
-  // exact power of ten it is one correctly rounded operation.
-  if (significant <= 15 && exponent >= -22 && exponent <= 22) {
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const double x = static_cast<double>(w);
-    const double value = exponent < 0 ? x / kPowers[-exponent] : x * kPowers[exponent];
-    return {negative ? -value : value, skipped + i};
+  // A significand exact as a double times or over an exact power of ten is one correctly rounded
+  // operation.
+  if (const std::optional<double> x = zw::exact_decimal(w, significant, exponent)) {
+    return {negative ? -*x : *x, skipped + i};
   }
   // Otherwise w * 10^exponent through the 128-bit product. Digits past 19 were cut, which decides
   // when the cut integer and the next one round alike (the literal lies between them).
