@@ -29,9 +29,14 @@ namespace vemla::bytecode {
 // register (GetterKeepReference). An unwinding pop drops what the caller pushed for them.
 // BuiltinLoop is a callback call of a built-in loop run by the interpreter (builtin_loops.h):
 // its return resumes the loop, whose state lies below the frame; an unwinding pop drops it.
+// ProxyGet and ProxySet are a proxy's "get" or "set" trap called by a property read (its value
+// in the result register) or store: the target, key and (for a store) value and receiver lie
+// below the frame, and the return checks the trap's answer against the target before the caller
+// continues (proxy_trap_calls.h); an unwinding pop drops them.
 #define VEMLA_FRAME_KINDS(X)                                                                                        \
   X(Call) X(SetterCall) X(ConstructBase) X(ConstructDerived) X(SuperBase) X(SuperDerived) X(ResumedGenerator)     \
-  X(GetterLoad) X(GetterLoadWithThis) X(GetterLoadWithReference) X(GetterKeepReference) X(BuiltinLoop)
+  X(GetterLoad) X(GetterLoadWithThis) X(GetterLoadWithReference) X(GetterKeepReference) X(BuiltinLoop)           \
+  X(ProxyGet) X(ProxySet)
 enum class FrameKind : uint8_t {
 #define VEMLA_FRAME_KIND_ENUM(name) name,
   VEMLA_FRAME_KINDS(VEMLA_FRAME_KIND_ENUM)
