@@ -50,9 +50,11 @@ uint64_t round_mapping(uint64_t bytes) {
   return bytes >= kHugeBytes ? (bytes + kHugePage - 1) / kHugePage * kHugePage : bytes;
 }
 
-void advise(void* p, uint64_t bytes) {
-  if (bytes >= kHugePage) (void)madvise(p, bytes, MADV_HUGEPAGE);  // advice only: none is no error
-}
+// Mappings are not advised as huge pages (MADV_HUGEPAGE): the first touch of a huge page has
+// the kernel clear 2 MiB at once, and where the machine backs memory lazily (a virtual machine
+// whose host maps guest pages on first use) that costs 10-60 ms per huge page, far more than
+// the small-page faults it saves; advised mappings may also stall in memory compaction.
+void advise(void*, uint64_t) {}
 
 // A fresh mapping of `bytes` (as rounded by round_mapping); huge ones start on a huge-page
 // boundary (the spare head and tail of a larger reservation are given back).
