@@ -3,12 +3,19 @@
 // js_ploadstring; and a generated file made of classes, generators and destructuring, whose rate
 // is compared with lodash's. Rates are source bytes per second. Nested functions are compiled
 // eagerly by every engine here, so each row covers every function body of its text.
+//
+// Every row also gives tokens per second: lodash's text is about two thirds comments (0.08 tokens
+// a byte) and the generated file is almost all code (0.39 tokens a byte), so bytes per second
+// compares how much comment each text holds more than how fast its code compiles.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
+#include "vemla-safe/jyr/jyr_allocator/allocator.h"
+#include "vemla-safe/jyr/jyr_parser/tokenize.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_source.h"
 #include "vemla-safe/vemla_vm/heap/heap.h"
 
@@ -58,6 +65,25 @@ const std::string& heavy() {
   return text;
 }
 
+// The tokens of `text` (Eof not counted), read once per text outside the timed loops.
+int64_t token_count(const std::string& text) {
+  static std::map<const std::string*, int64_t> counted;
+  if (auto it = counted.find(&text); it != counted.end()) return it->second;
+  jyr_allocator::Allocator alloc;
+  jyr_parser::TokenReader reader(alloc, text, jyr_span::SourceType::script(), nullptr, jyr_parser::Retention::Forget);
+  int64_t n = 0;
+  while (reader.next().kind != jyr_syntax::Kind::Eof) ++n;
+  counted.emplace(&text, n);
+  return n;
+}
+
+// Bytes and tokens per second of a row that handled `text` once per iteration.
+void set_rates(benchmark::State& state, const std::string& text) {
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+  state.counters["tokens_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * token_count(text)), benchmark::Counter::kIsRate);
+}
+
 void vemla_compile(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
     vemla::Heap heap;
@@ -69,7 +95,7 @@ void vemla_compile(benchmark::State& state, const std::string& text) {
     }
     benchmark::DoNotOptimize(store.size());
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+  set_rates(state, text);
 }
 
 void BM_vemla_lodash(benchmark::State& state) { vemla_compile(state, lodash()); }
@@ -89,7 +115,7 @@ void duktape_compile(benchmark::State& state, const std::string& text) {
     }
     duk_destroy_heap(ctx);
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+  set_rates(state, text);
 }
 void BM_duktape_lodash(benchmark::State& state) { duktape_compile(state, lodash()); }
 void BM_duktape_jquery(benchmark::State& state) { duktape_compile(state, jquery()); }
@@ -107,7 +133,7 @@ void mujs_load(benchmark::State& state, const std::string& text) {
     }
     js_freestate(J);
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+  set_rates(state, text);
 }
 void BM_mujs_lodash(benchmark::State& state) { mujs_load(state, lodash()); }
 void BM_mujs_jquery(benchmark::State& state) { mujs_load(state, jquery()); }
