@@ -54,7 +54,12 @@ double compose(const std::array<double, 7>& f) {
   return make_date(make_day(make_full_year(f[0]), f[1], f[2]), make_time(f[3], f[4], f[5], f[6]));
 }
 
-double parse_string(Agent& agent, String s) { return parse_date(agent, s.to_string_lossy(agent.heap())); }
+// The string's own bytes when they are UTF-8 (a copy only to replace lone surrogates); the parser
+// asks nothing that collects.
+double parse_string(Agent& agent, String s) {
+  std::string repaired;
+  return parse_date(agent, s.as_wtf8(agent.heap()).to_string_lossy(repaired));
+}
 
 // Whether no argument is an object. ToPrimitive and ToNumber of primitives run no script and make
 // no heap value, so then the arguments and the new target stay as they are without roots.
@@ -103,7 +108,7 @@ JsResult<Value> constructor(Agent& agent, Value, std::span<const Value> a, std::
                             GcScope& gc) {
   Heap& heap = agent.heap();
   // 1. If NewTarget is undefined, return ToDateString(the current time); no argument is read.
-  if (!new_target) return String::from_str(heap, date_time_string(agent, now_ms())).value();
+  if (!new_target) return String::from_str(heap, date_time_string(agent, now_ms()).view()).value();
   if (all_primitive(a)) {
     auto tv = time_value_of_primitives(agent, a);
     if (!tv) return zw::Err(tv.error());

@@ -87,8 +87,8 @@ TEST_F(DateDifferential, FormsAndFieldsOfRandomTimesUnderUtc) {
     ASSERT_EQ(f.size(), 12u) << line;
     const double t = std::stod(f[0]);
     const CivilFields c = civil_fields(t);
-    const std::string got = std::to_string(int64_t(t)) + "|" + date_time_string(agent, t) + "|" + utc_string(t) + "|" +
-                            iso_string(t) + "|" + std::to_string(c.year) + "|" + std::to_string(c.month) + "|" +
+    const std::string got = std::to_string(int64_t(t)) + "|" + date_time_string(agent, t).str() + "|" + utc_string(t).str() + "|" +
+                            iso_string(t).str() + "|" + std::to_string(c.year) + "|" + std::to_string(c.month) + "|" +
                             std::to_string(c.date) + "|" + std::to_string(c.week_day) + "|" + std::to_string(c.hour) +
                             "|" + std::to_string(c.minute) + "|" + std::to_string(c.second) + "|" +
                             std::to_string(c.millisecond);
@@ -121,7 +121,7 @@ TEST_F(DateDifferential, ParseUnderUtc) {
     // reads its printed forms back, so such a text must print again from the value it gave.
     if (want == "NaN" && dev == deviations.end() && f[1].find(" -") != std::string::npos &&
         f[1].find("GMT") != std::string::npos && !std::isnan(v)) {
-      if (utc_string(v) == f[1] || date_time_string(agent, v) == f[1]) continue;
+      if (utc_string(v).view() == f[1] || date_time_string(agent, v).view() == f[1]) continue;
     }
     if (got != want && ++mismatches <= 10) ADD_FAILURE() << "'" << f[1] << "' gave " << got << ", want " << want;
   }

@@ -88,6 +88,19 @@ TEST_F(DateObjects, StringForms) {
       {"new Date(Date.UTC(10000, 0)).toISOString()", "+010000-01-01T00:00:00.000Z"},
       {"new Date(Date.UTC(-1, 0)).toISOString()", "-000001-01-01T00:00:00.000Z"},
       {"new Date(NaN).toISOString()", "RangeError: Invalid Date"},
+      // The four-digit years end at 0 and 9999; beyond either, six digits and a sign.
+      {"new Date(Date.UTC(9999, 11, 31, 23, 59, 59, 999)).toISOString()", "9999-12-31T23:59:59.999Z"},
+      {"new Date(-62167219200000).toISOString()", "0000-01-01T00:00:00.000Z"},
+      {"new Date(-62167219200001).toISOString()", "-000001-12-31T23:59:59.999Z"},
+      {"new Date(Date.UTC(-10000, 0)).toISOString()", "-010000-01-01T00:00:00.000Z"},
+      {"new Date(Date.UTC(100000, 0, 1, 1, 2, 3, 4)).toISOString()", "+100000-01-01T01:02:03.004Z"},
+      {"new Date(Date.UTC(-10000, 0)).toUTCString()", "Sat, 01 Jan -10000 00:00:00 GMT"},
+      {"Date.prototype.toISOString.call(new Date(8.64e15 + 1))", "RangeError: Invalid Date"},
+      {"Date.prototype.toISOString.call({})", "TypeError: this is not a Date object."},
+      // Text with a lone surrogate is read with U+FFFD in its place; other text as it is.
+      {"S(Date.parse('2024-01-02\\ud800'))", "NaN"},
+      {"S(Date.parse('Tue Jan 02 2024 00:00:00 GMT+0000 (\\ud800)'))", "1704153600000"},
+      {"S(Date.parse('Tue Jan 02 2024 00:00:00 GMT+0000 (\\u00e9t\\u00e9)'))", "1704153600000"},
       {"[new Date(NaN).toString(), new Date(NaN).toDateString(), new Date(NaN).toTimeString(),"
        " new Date(NaN).toUTCString(), S(new Date(NaN).toJSON())].join()",
        "Invalid Date,Invalid Date,Invalid Date,Invalid Date,null"},
@@ -128,6 +141,12 @@ TEST_F(DateObjects, StringFormsInLocalTime) {
   check({{"new Date(0).toString()", "Thu Jan 01 1970 01:30:00 GMT+0130"}});
   hooks.standard = -30;
   check({{"new Date(0).toString()", "Thu Jan 01 1970 00:00:00 GMT+0000"}});
+  // The longest texts: six-digit years with a local offset at both ends of the range.
+  hooks.standard = 50400;
+  check({{"new Date(8.64e15).toString()", "Sat Sep 13 275760 14:00:00 GMT+1400"}});
+  hooks.standard = -43200;
+  check({{"new Date(-8.64e15).toString()", "Mon Apr 19 -271821 12:00:00 GMT-1200"},
+         {"new Date(-8.64e15).toTimeString()", "12:00:00 GMT-1200"}});
   // Printed forms read back to the same time value.
   hooks.new_york_2024();
   check({{"var ok = true; for (var t = 1704067200000; t < 1735689600000; t += 86400000 * 3 + 3600000 * 5 + 7000) {"

@@ -23,126 +23,118 @@ constexpr std::string_view kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Ju
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr std::string_view kInvalidDate = "Invalid Date";
 
-// The decimal digits of n, padded on the left with "0" to `width`.
-void append_padded(std::string& out, int64_t n, size_t width) {
-  char digits[24];
-  size_t len = 0;
-  uint64_t v = static_cast<uint64_t>(n < 0 ? -n : n);
-  do {
-    digits[len++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  for (size_t i = len; i < width; ++i) out.push_back('0');
-  while (len > 0) out.push_back(digits[--len]);
-}
-
 // The year of DateString and toUTCString: "-" for a negative year, at least four digits.
-void append_year(std::string& out, int32_t year) {
-  if (year < 0) out.push_back('-');
-  append_padded(out, year, 4);
+void put_year(DateText& out, int32_t year) {
+  if (year < 0) out.put('-');
+  out.put_padded(year, 4);
 }
 
 // "HH:mm:ss" of the fields.
-void append_clock(std::string& out, const CivilFields& f) {
-  append_padded(out, f.hour, 2);
-  out += ':';
-  append_padded(out, f.minute, 2);
-  out += ':';
-  append_padded(out, f.second, 2);
+void put_clock(DateText& out, const CivilFields& f) {
+  out.put_digits(f.hour, 2);
+  out.put(':');
+  out.put_digits(f.minute, 2);
+  out.put(':');
+  out.put_digits(f.second, 2);
 }
 
-Value text_value(Agent& agent, const std::string& text) { return String::from_str(agent.heap(), text).value(); }
+Value text_value(Agent& agent, std::string_view text) { return String::from_str(agent.heap(), text).value(); }
 
 // thisTimeValue, then the text of a valid time value or "Invalid Date".
 template <typename Text>
 JsResult<Value> string_form(Agent& agent, Value this_value, Text text) {
   auto t = this_time_value(agent, this_value);
   if (!t) return zw::Err(t.error());
-  if (std::isnan(*t)) return text_value(agent, std::string(kInvalidDate));
-  return text_value(agent, text(*t));
+  if (std::isnan(*t)) return text_value(agent, kInvalidDate);
+  return text_value(agent, text(*t).view());
 }
 
 }  // namespace
 
-std::string date_string(double t) {
+DateText date_string(double t) {
   const CivilFields f = civil_fields(t);
-  std::string out;
-  out.reserve(16);
-  out += kWeekDays[f.week_day];
-  out += ' ';
-  out += kMonths[f.month];
-  out += ' ';
-  append_padded(out, f.date, 2);
-  out += ' ';
-  append_year(out, f.year);
+  DateText out;
+  out.put(kWeekDays[f.week_day]);
+  out.put(' ');
+  out.put(kMonths[f.month]);
+  out.put(' ');
+  out.put_digits(f.date, 2);
+  out.put(' ');
+  put_year(out, f.year);
   return out;
 }
 
-std::string time_string(double t) {
+DateText time_string(double t) {
   const CivilFields f = civil_fields(t);
-  std::string out;
-  out.reserve(12);
-  append_clock(out, f);
-  out += " GMT";
+  DateText out;
+  put_clock(out, f);
+  out.put(" GMT");
   return out;
 }
 
-std::string time_zone_string(Agent& agent, double tv) {
+DateText time_zone_string(Agent& agent, double tv) {
   // 1-4. The offset of instant tv, as LocalTime applies it.
   const double offset = offset_at(agent, tv);
-  std::string out;
+  DateText out;
   // 5-6. "+" for a positive or zero offset, "-" otherwise; hours and minutes of its magnitude.
-  out += offset >= 0 ? '+' : '-';
+  out.put(offset >= 0 ? '+' : '-');
   const auto minutes = static_cast<int64_t>(std::fabs(offset) / 60000);
-  append_padded(out, minutes / 60 % 24, 2);
-  append_padded(out, minutes % 60, 2);
+  out.put_digits(static_cast<uint64_t>(minutes / 60 % 24), 2);
+  out.put_digits(static_cast<uint64_t>(minutes % 60), 2);
   return out;
 }
 
-std::string date_time_string(Agent& agent, double tv) {
+DateText date_time_string(Agent& agent, double tv) {
+  DateText out;
   // 1. If tv is NaN, return "Invalid Date".
-  if (std::isnan(tv)) return std::string(kInvalidDate);
+  if (std::isnan(tv)) {
+    out.put(kInvalidDate);
+    return out;
+  }
   // 2-3. t = LocalTime(tv); DateString(t), " ", TimeString(t), TimeZoneString(tv).
   const double t = local_time(agent, tv);
-  return date_string(t) + ' ' + time_string(t) + time_zone_string(agent, tv);
-}
-
-std::string utc_string(double tv) {
-  const CivilFields f = civil_fields(tv);
-  std::string out;
-  out.reserve(32);
-  out += kWeekDays[f.week_day];
-  out += ", ";
-  append_padded(out, f.date, 2);
-  out += ' ';
-  out += kMonths[f.month];
-  out += ' ';
-  append_year(out, f.year);
-  out += ' ';
-  out += time_string(tv);
+  out.put(date_string(t));
+  out.put(' ');
+  out.put(time_string(t));
+  out.put(time_zone_string(agent, tv));
   return out;
 }
 
-std::string iso_string(double tv) {
+DateText utc_string(double tv) {
   const CivilFields f = civil_fields(tv);
-  std::string out;
-  out.reserve(28);
+  DateText out;
+  out.put(kWeekDays[f.week_day]);
+  out.put(", ");
+  out.put_digits(f.date, 2);
+  out.put(' ');
+  out.put(kMonths[f.month]);
+  out.put(' ');
+  put_year(out, f.year);
+  out.put(' ');
+  put_clock(out, f);
+  out.put(" GMT");
+  return out;
+}
+
+DateText iso_string(double tv) {
+  const CivilFields f = civil_fields(tv);
+  DateText out;
   // Years 0 to 9999 in four digits; any other with a sign and six.
   if (f.year >= 0 && f.year <= 9999) {
-    append_padded(out, f.year, 4);
+    out.put_digits(static_cast<uint64_t>(f.year), 4);
   } else {
-    out += f.year < 0 ? '-' : '+';
-    append_padded(out, f.year, 6);
+    out.put(f.year < 0 ? '-' : '+');
+    out.put_padded(f.year, 6);
   }
-  out += '-';
-  append_padded(out, f.month + 1, 2);
-  out += '-';
-  append_padded(out, f.date, 2);
-  out += 'T';
-  append_clock(out, f);
-  out += '.';
-  append_padded(out, f.millisecond, 3);
-  out += 'Z';
+  out.put('-');
+  out.put_digits(f.month + 1u, 2);
+  out.put('-');
+  out.put_digits(f.date, 2);
+  out.put('T');
+  put_clock(out, f);
+  out.put('.');
+  out.put_digits(f.millisecond, 3);
+  out.put('Z');
   return out;
 }
 
@@ -150,7 +142,7 @@ JsResult<Value> to_string(Agent& agent, Value this_value, std::span<const Value>
   // 1-3. tv = thisTimeValue(this value); return ToDateString(tv).
   auto t = this_time_value(agent, this_value);
   if (!t) return zw::Err(t.error());
-  return text_value(agent, date_time_string(agent, *t));
+  return text_value(agent, date_time_string(agent, *t).view());
 }
 
 JsResult<Value> to_date_string(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope&) {
@@ -158,8 +150,11 @@ JsResult<Value> to_date_string(Agent& agent, Value this_value, std::span<const V
 }
 
 JsResult<Value> to_time_string(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope&) {
-  return string_form(agent, this_value,
-                     [&](double t) { return time_string(local_time(agent, t)) + time_zone_string(agent, t); });
+  return string_form(agent, this_value, [&](double t) {
+    DateText text = time_string(local_time(agent, t));
+    text.put(time_zone_string(agent, t));
+    return text;
+  });
 }
 
 JsResult<Value> to_utc_string(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope&) {
@@ -171,7 +166,7 @@ JsResult<Value> to_iso_string(Agent& agent, Value this_value, std::span<const Va
   if (!t) return zw::Err(t.error());
   // 4. If tv is not finite, throw a RangeError exception.
   if (std::isnan(*t)) return zw::Err(agent.create_exception_with_static_message(ErrorKind::RangeError, "Invalid Date"));
-  return text_value(agent, iso_string(*t));
+  return text_value(agent, iso_string(*t).view());
 }
 
 JsResult<Value> to_json(Agent& agent, Value this_value, std::span<const Value>, std::optional<Object>, GcScope& gc) {
