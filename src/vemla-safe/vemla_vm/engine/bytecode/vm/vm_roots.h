@@ -124,6 +124,19 @@ class VmRoots final : public InterpreterRoots {
   };
   using ResolvedPrivateNames = CollectionMemo<ResolvedPrivateName, 16>;
   ResolvedPrivateNames resolved_private_names;
+  // The shape an object rest (`{a, ...rest} = o`) of a plain source on tree shape `source` ends
+  // on under the %Object.prototype% word `prototype`, with up to 4 excluded key words: the
+  // source keys kept (bit i: key i) and the result's tree shape, by source shape hashed into 8
+  // slots, between these collections (tree shapes and their transitions only go in a collection).
+  struct RestShape {
+    uint32_t source = 0;  // 0: empty
+    uint32_t to = 0;
+    uint64_t prototype = 0;
+    uint64_t kept = 0;
+    uint64_t excluded[4] = {};
+    uint8_t excluded_count = 0;
+  };
+  CollectionMemo<RestShape, 8> rest_shapes;
   // Where the listing and trace lines go with the agent's bytecode-printing option on.
   std::FILE* trace = stderr;
 

@@ -16,10 +16,12 @@
 #include "vemla-safe/vemla_vm/ecmascript/builtins/array/array.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/generator/generator.h"
 #include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/ordinary_object.h"
+#include "vemla-safe/vemla_vm/ecmascript/builtins/ordinary/shape/shape.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/internal_methods.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/object/realm_intrinsics.h"
 #include "vemla-safe/vemla_vm/ecmascript/types/property_key.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/vm/binding_methods/references.h"
+#include "vemla-safe/vemla_vm/engine/bytecode/vm/vm_roots.h"
 #include "vemla-safe/vemla_vm/heap/roots.h"
 
 namespace vemla::bytecode::literals {
@@ -354,14 +356,49 @@ namespace {
 // keys in OwnPropertyKeys order, each read from its slot. None when the source is any other
 // object, or has a batch of keys or more (a long copy polls per batch on the general path). Runs
 // no script and never collects.
+// The remembered rest shape for a source on tree shape `s` of `key_count` keys under
+// `prototype` excluding `excluded`, or null (a unique shape, too many keys or excluded words).
+VmRoots::RestShape* rest_shape_slot(Agent& agent, ObjectShape s, size_t key_count, uint64_t prototype,
+                                    std::span<const uint64_t> excluded) {
+  Heap& heap = agent.heap();
+  if (key_count > 64 || excluded.size() > std::size(VmRoots::RestShape{}.excluded) || shape::is_unique(heap, s)) {
+    return nullptr;
+  }
+  auto& memo = vm_roots(agent).rest_shapes;
+  return &memo.fresh(heap.gc_count())[(s.id() ^ (prototype * 7)) % memo.size()];
+}
+
+bool rest_shape_matches(const VmRoots::RestShape& m, ObjectShape s, uint64_t prototype,
+                        std::span<const uint64_t> excluded) {
+  return m.source == s.id() && m.prototype == prototype && m.excluded_count == excluded.size() &&
+         std::equal(excluded.begin(), excluded.end(), m.excluded);
+}
+
 std::optional<JsResult<Value>> copy_plain_data_properties(Agent& agent, Value source, std::span<const uint64_t> excluded) {
   if (source.tag() != ValueTag::Object) return std::nullopt;
   Heap& heap = agent.heap();
   const OrdinaryObject o = OrdinaryObject::from_id(source.heap_id());
   if (heap.has_attributes(o)) return std::nullopt;
-  const std::span<const Value> keys = heap.shape_keys(heap.object(o).shape_handle());
+  const ObjectShape shape = heap.object(o).shape_handle();
+  const std::span<const Value> keys = heap.shape_keys(shape);
   const std::span<const Value> values = heap.object_values(o);
   if (keys.size() >= BatchPoll::kBatch || values.size() < keys.size()) return std::nullopt;
+  const OrdinaryObject prototype = current_intrinsics(agent).object_prototype();
+  VmRoots::RestShape* memo = rest_shape_slot(agent, shape, keys.size(), prototype.id(), excluded);
+  // A source shape copied before: its kept slots straight into an object of the result shape
+  // (a slot still empty, a field not yet there, goes the long way).
+  if (memo && rest_shape_matches(*memo, shape, prototype.id(), excluded)) {
+    Value kept[64];
+    size_t n = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (!(memo->kept >> i & 1)) continue;
+      if (!values[i].is_some()) return std::nullopt;
+      kept[n++] = values[i];
+    }
+    auto made = heap.try_create_object(ObjectShape::from_id(memo->to), std::span<const Value>(kept, n));
+    if (!made) return JsResult<Value>(zw::Err(agent.throw_allocation_exception(made.error())));
+    return JsResult<Value>(Object::ordinary(*made).value());
+  }
   // The entries in place for a small source (the common rest of a pattern), else in a vector.
   constexpr size_t kInPlace = 16;
   union InPlace {
@@ -371,18 +408,31 @@ std::optional<JsResult<Value>> copy_plain_data_properties(Agent& agent, Value so
   std::vector<ordinary::Entry> many;
   if (keys.size() > kInPlace) heap.grow([&] { many.reserve(keys.size()); });
   size_t count = 0;
+  uint64_t kept = 0;
   for (size_t i = 0; i < keys.size(); ++i) {
     const PropertyKey k = PropertyKey::from_raw(keys[i].raw());
     if (k.into_u32() || k.is_symbol() || k.is_private_name() || !values[i].is_some()) return std::nullopt;
     if (std::find(excluded.begin(), excluded.end(), k.raw()) != excluded.end()) continue;
     if (keys.size() > kInPlace) many.push_back({k, values[i]});
     else new (&in_place.items[count]) ordinary::Entry{k, values[i]};
+    if (i < 64) kept |= uint64_t{1} << i;
     ++count;
   }
   const std::span<const ordinary::Entry> entries =
       keys.size() > kInPlace ? std::span<const ordinary::Entry>(many) : std::span<const ordinary::Entry>(in_place.items, count);
-  auto made = ordinary::create_object(heap, current_intrinsics(agent).object_prototype(), entries);
+  auto made = ordinary::create_object(heap, prototype, entries);
   if (!made) return JsResult<Value>(zw::Err(agent.throw_allocation_exception(made.error())));
+  // The result's shape is a tree shape reached from the prototype's root by the kept keys.
+  if (memo && !shape::is_unique(heap, heap.object(*made).shape_handle())) {
+    VmRoots::RestShape m;
+    m.source = shape.id();
+    m.to = heap.object(*made).shape_handle().id();
+    m.prototype = prototype.id();
+    m.kept = kept;
+    m.excluded_count = static_cast<uint8_t>(excluded.size());
+    std::copy(excluded.begin(), excluded.end(), m.excluded);
+    *memo = m;
+  }
   return JsResult<Value>(Object::ordinary(*made).value());
 }
 
