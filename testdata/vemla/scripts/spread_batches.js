@@ -71,3 +71,17 @@ try { count(...range(65536)); print("over limit ran"); } catch (e) { print("over
 print("apply", Math.max(...range(5000)), String.fromCharCode(...[104, 105]));
 class Holder { constructor() { this.n = arguments.length; } }
 print("new", new Holder(...range(300)).n);
+
+// Elements after a spread at every storage size around 2, 4, 8, 16 and 64 elements: one more,
+// an elision, another spread, nested literals, and pushes and writes after the literal is made.
+for (var n of [0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 63, 64, 65]) {
+  var a = range(n);
+  var one = [...a, "x"];
+  var elided = [...a, , "y"];
+  var two = [...a, ...a, "z"];
+  var nested = [[...a], [...a, n]];
+  one.push("p");
+  elided[elided.length + 2] = "far";
+  print("after", n, one.length, one[n], one[n + 1], elided.length, n in elided, elided[n + 1], elided[n + 4],
+        two.length, two[2 * n], nested[0].length, nested[1][n], sum(one.slice(0, n)));
+}

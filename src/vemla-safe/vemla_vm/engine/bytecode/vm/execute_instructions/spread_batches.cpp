@@ -43,13 +43,26 @@ SpreadLoop loop_at(std::span<const uint8_t> code, uint32_t at) {
   return {};
 }
 
+// Whether more elements follow the spread loop whose exit is `exit` in its literal: the loop
+// ends in PopExceptionJumpTarget; IteratorPop, and a literal ending there pops its own handler
+// next. The batch then takes room for one more element with its own, so the next push does not
+// move the storage a second time.
+bool literal_goes_on(std::span<const uint8_t> code, uint32_t exit) {
+  const uint32_t pop = exit + static_cast<uint32_t>(length(Instruction::PopExceptionJumpTarget));
+  const uint32_t after = pop + static_cast<uint32_t>(length(Instruction::IteratorPop));
+  if (static_cast<size_t>(after) >= code.size()) return false;
+  return is(code.data(), exit, Instruction::PopExceptionJumpTarget) && is(code.data(), pop, Instruction::IteratorPop) &&
+         !is(code.data(), after, Instruction::PopExceptionJumpTarget);
+}
+
 }  // namespace
 
 JsResult<bool> run(Agent& agent, Vm& vm, const ColdInstruction& in) {
   if (vm.iterator_stack.empty() || vm.iterator_stack.back().kind != IteratorRecordKind::ArrayValues) return false;
   // The trace shows every instruction, so it keeps the loop.
   if (agent.options().print_internals || !Vm::tiers(agent).caches) return false;
-  const SpreadLoop loop = loop_at(vm.store->get(vm.executable).code->stream(), in.at);
+  const std::span<const uint8_t> code = vm.store->get(vm.executable).code->stream();
+  const SpreadLoop loop = loop_at(code, in.at);
   if (loop.into == Into::None) return false;
   Heap& heap = agent.heap();
   // The literal under construction, or the count slot of the argument list.
@@ -84,7 +97,8 @@ JsResult<bool> run(Agent& agent, Vm& vm, const ColdInstruction& in) {
       const Array target = Array::from_id(vm.stack.back().heap_id());
       const uint32_t at = array::len(heap, target);
       if (at >= array::kMaxFastAppendLength - m || !array::allows_fast_set(heap, target)) return false;
-      if (JsResult<void> ok = array::reserve(agent, target, m); !ok) return zw::Err(ok.error());
+      const uint32_t room = m + (r.index + m >= length && literal_goes_on(code, read_u32(in.operands)) ? 1 : 0);
+      if (JsResult<void> ok = array::reserve(agent, target, room); !ok) return zw::Err(ok.error());
       if (JsResult<void> ok = array::set_len(agent, target, at + m); !ok) return zw::Err(ok.error());
       // Both storages read again: making room may have moved them.
       VmIteratorRecord& record = vm.iterator_stack.back();
