@@ -137,9 +137,22 @@ JsResult<void> first_call(Agent& agent, Vm& vm, Value callback, Value this_arg, 
 // them. What lies above `args_at` (what the finished call left) goes first.
 [[gnu::always_inline]] inline void place_arguments(Heap& heap, Vm& vm, uint32_t args_at, const Value* args,
                                                    uint32_t count, uint32_t parameters) {
+  const uint32_t given = parameters < count ? parameters : count;
+  const size_t end = size_t{args_at} + parameters;
+  if (__builtin_expect(end <= vm.stack.size() && parameters <= 4, 1)) {
+    // The finished call's window reaches past the parameters: they are written in place (at
+    // most four, unrolled: a loop's callbacks take one to four).
+    Value* to = vm.stack.data() + args_at;
+    const Value undefined = Value::undefined();
+    if (parameters > 0) to[0] = given > 0 ? args[0] : undefined;
+    if (parameters > 1) to[1] = given > 1 ? args[1] : undefined;
+    if (parameters > 2) to[2] = given > 2 ? args[2] : undefined;
+    if (parameters > 3) to[3] = given > 3 ? args[3] : undefined;
+    cut_stack(vm, end);
+    return;
+  }
   if (__builtin_expect(longer_than(vm.stack, args_at), 0)) cut_stack(vm, args_at);
   reserve_more(heap, vm, parameters);
-  const uint32_t given = parameters < count ? parameters : count;
   for (uint32_t i = 0; i < given; ++i) vm.stack.push_back(args[i]);
   for (uint32_t i = given; i < parameters; ++i) vm.stack.push_back(Value::undefined());
 }

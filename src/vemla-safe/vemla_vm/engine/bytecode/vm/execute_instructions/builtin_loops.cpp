@@ -469,24 +469,25 @@ Step enter(Agent& agent, GcScope& gc, Vm& vm, LoopKind kind, Value this_value, u
   return first_element_call(agent, gc, vm, base, kind, return_ip, caller_code, error);
 }
 
-Step resume(Agent& agent, GcScope& gc, Vm& vm, Value returned, JsError& error) {
-  // The caller found the innermost frame a BuiltinLoop frame; it stays for the next call. Its
-  // state lies below it, its last value the base.
-  const VmFrame& frame = vm_roots(agent).frames.top();
-  const uint32_t args_at = frame.stack_height;
-  const uint32_t base = state_base(vm, args_at);
-  // What the finished call left goes now (its window is overwritten by the next call's): nothing
-  // of it is read again, and a throw below is the loop's, which no handler of the callback may
-  // catch.
-  clear_callee(vm, frame);
-  Value* s = vm.stack.data() + base;
-  const int64_t word = s[kKind].integer_value();
-  const LoopKind kind = kind_of(word);
-  if (kind == LoopKind::Sort) {
-    cut_to_state(vm, args_at);
-    return sort_resume(agent, gc, vm, base, returned, error);
-  }
+namespace {
+
+// The slot of element k of Array a when k is below its length and the array keeps its elements
+// in a vector; null otherwise (the caller takes the general path). One record look-up and the
+// class's slot arithmetic, without the hole test (the caller reads or writes the slot).
+[[gnu::always_inline]] inline Value* element_slot(Heap& heap, Array a, uint32_t k) {
+  ElementsVector& ev = heap.kinds().arrays.elements[array::detail::record_of(heap, a)];
+  if (__builtin_expect(k >= ev.len || ev.cap < ElementArrayKey::E1, 0)) return nullptr;
+  return heap.elements().size_class_of_checked(ev.cap).find_slot(ev.index, k);
+}
+
+// The rest of resume for a loop the lean step does not take: a typed array, the kinds that may
+// end with the callback's value, a kept filter element, an element that is not a data slot of
+// an Array's own, a collection or a poll due.
+[[gnu::noinline]] Step resume_general(Agent& agent, GcScope& gc, Vm& vm, uint32_t args_at, uint32_t base, int64_t word,
+                                      Value returned, JsError& error) {
   Heap& heap = agent.heap();
+  const LoopKind kind = kind_of(word);
+  Value* s = vm.stack.data() + base;
   const int64_t k = s[kIndex].integer_value();
   const bool typed = typed_of(word);
   // The callback's value: the common kinds in line (nothing here runs script or collects), the
@@ -516,27 +517,14 @@ Step resume(Agent& agent, GcScope& gc, Vm& vm, Value returned, JsError& error) {
     cut_to_state(vm, args_at);
     if (!collect_between_calls(agent, gc, error)) return Step::Threw;
   }
-  // The next element: a data slot of the Array's own in line, with its two countdown units (the
-  // index's interrupt step and the call's); anything else through next_element.
+  // The next element, with its two countdown units (the index's interrupt step and the call's).
+  JsResult<bool> present = next_element(agent, gc, vm, base);
+  if (!present) {
+    cut_to_state(vm, args_at);
+    return threw_in_frame(error, present.error());
+  }
+  if (!*present) return finish(agent, vm, base, exhausted_answer(kind, vm.stack[base + kHeld]));
   s = vm.stack.data() + base;
-  const int64_t next = s[kIndex].integer_value();
-  Value element;
-  if (!typed && static_cast<uint64_t>(next) < static_cast<uint64_t>(s[kLength].integer_value()) &&
-      s[kO].tag() == ValueTag::Array) {
-    element = array::get_fast(heap, Array::from_id(s[kO].heap_id()), static_cast<uint32_t>(next));
-  }
-  if (__builtin_expect(element.is_some() && agent.poll_countdown > 2, 1)) {
-    agent.poll_countdown -= 2;
-    s[kElement] = element;
-  } else {
-    JsResult<bool> present = next_element(agent, gc, vm, base);
-    if (!present) {
-      cut_to_state(vm, args_at);
-      return threw_in_frame(error, present.error());
-    }
-    if (!*present) return finish(agent, vm, base, exhausted_answer(kind, vm.stack[base + kHeld]));
-    s = vm.stack.data() + base;
-  }
   // The arguments: (accumulator,) kValue, k, O.
   const Value o = s[kO], index = s[kIndex];
   if (folds(kind)) {
@@ -544,6 +532,94 @@ Step resume(Agent& agent, GcScope& gc, Vm& vm, Value returned, JsError& error) {
     call_again(agent, vm, s[kCallback], Value::undefined(), word, args_at, args, 4);
   } else {
     const Value args[3] = {s[kElement], index, o};
+    call_again(agent, vm, s[kCallback], s[kThisArg], word, args_at, args, 3);
+  }
+  return Step::Entered;
+}
+
+// Whether the lean step takes loop `kind`: the kinds whose callback value never ends the loop.
+constexpr bool lean_kind(LoopKind k) {
+  return k == LoopKind::ForEach || k == LoopKind::Map || k == LoopKind::Filter || k == LoopKind::Reduce ||
+         k == LoopKind::ReduceRight;
+}
+
+}  // namespace
+
+Step resume(Agent& agent, GcScope& gc, Vm& vm, Value returned, JsError& error) {
+  // The caller found the innermost frame a BuiltinLoop frame; it stays for the next call. Its
+  // state lies below it, its last value the base.
+  const VmFrame& frame = vm_roots(agent).frames.top();
+  const uint32_t args_at = frame.stack_height;
+  const uint32_t base = state_base(vm, args_at);
+  // What the finished call left goes now (its window is overwritten by the next call's): nothing
+  // of it is read again, and a throw below is the loop's, which no handler of the callback may
+  // catch.
+  clear_callee(vm, frame);
+  Value* s = vm.stack.data() + base;
+  const int64_t word = s[kKind].integer_value();
+  const LoopKind kind = kind_of(word);
+  if (kind == LoopKind::Sort) {
+    cut_to_state(vm, args_at);
+    return sort_resume(agent, gc, vm, base, returned, error);
+  }
+  // The lean step: an Array's loop whose callback value only goes into the held value or the
+  // result array (which no script has seen), whose next element is a data slot of the Array's
+  // own, with no collection or poll due. Nothing in it runs script, allocates or collects, so
+  // the state's values stay where they are throughout; anything else is resume_general's, from
+  // the start.
+  if (__builtin_expect(!lean_kind(kind) || typed_of(word) || s[kO].tag() != ValueTag::Array ||
+                           agent.poll_countdown <= 2 || agent.collection_due(),
+                       0)) {
+    return resume_general(agent, gc, vm, args_at, base, word, returned, error);
+  }
+  Heap& heap = agent.heap();
+  const int64_t k = s[kIndex].integer_value();
+  const int64_t next = descending(kind) ? k - 1 : k + 1;
+  if (static_cast<uint64_t>(next) >= static_cast<uint64_t>(s[kLength].integer_value())) {
+    return resume_general(agent, gc, vm, args_at, base, word, returned, error);
+  }
+  const Array o = Array::from_id(s[kO].heap_id());
+  // The next element first: the callback's value is not taken until it is known to be read in
+  // line, so that resume_general, when it is not, starts from the loop's unchanged state.
+  const Value* from = element_slot(heap, o, static_cast<uint32_t>(next));
+  if (__builtin_expect(from == nullptr || !from->is_some(), 0)) {
+    return resume_general(agent, gc, vm, args_at, base, word, returned, error);
+  }
+  const Value element = *from;
+  switch (kind) {
+    case LoopKind::Map: {
+      // A made by ArrayCreate(len) is reachable by no script until it is returned.
+      Value* to = element_slot(heap, Array::from_id(s[kHeld].heap_id()), static_cast<uint32_t>(k));
+      if (__builtin_expect(to == nullptr, 0)) return resume_general(agent, gc, vm, args_at, base, word, returned, error);
+      *to = returned;
+      break;
+    }
+    case LoopKind::Filter:
+      if (type_conversion::to_boolean(heap, returned)) {
+        // A kept element goes into the next slot of A's vector when it has one; a growing
+        // append (which may allocate) is resume_general's.
+        ElementsVector& ev = heap.kinds().arrays.elements[array::detail::record_of(heap, Array::from_id(s[kHeld].heap_id()))];
+        Value* to = ev.cap >= ElementArrayKey::E1 ? heap.elements().size_class_of_checked(ev.cap).find_slot(ev.index, ev.len)
+                                                  : nullptr;
+        if (__builtin_expect(to == nullptr, 0)) return resume_general(agent, gc, vm, args_at, base, word, returned, error);
+        *to = s[kElement];
+        ++ev.len;
+      }
+      break;
+    case LoopKind::Reduce:
+    case LoopKind::ReduceRight: s[kHeld] = returned; break;
+    default: break;
+  }
+  agent.poll_countdown -= 2;
+  s[kIndex] = index_word(next);
+  s[kElement] = element;
+  // The arguments: (accumulator,) kValue, k, O, bound to the callee's parameter count.
+  const Value o_value = s[kO], index = s[kIndex];
+  if (folds(kind)) {
+    const Value args[4] = {s[kHeld], element, index, o_value};
+    call_again(agent, vm, s[kCallback], Value::undefined(), word, args_at, args, 4);
+  } else {
+    const Value args[3] = {element, index, o_value};
     call_again(agent, vm, s[kCallback], s[kThisArg], word, args_at, args, 3);
   }
   return Step::Entered;
