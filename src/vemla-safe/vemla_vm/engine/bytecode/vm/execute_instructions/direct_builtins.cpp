@@ -162,18 +162,20 @@ std::optional<Value> array_push(Agent& agent, Value callee, Value receiver, std:
 
 // Array.prototype.pop of a last element that is a data value, from an Array without element
 // descriptors and with a writable length.
+// One record look-up: the last slot is emptied and the length shrinks in place (a shorter
+// length never needs room).
 std::optional<Value> array_pop(Agent& agent, Value receiver) {
   Heap& heap = agent.heap();
   if (receiver.tag() != ValueTag::Array) return std::nullopt;
-  const Array a = Array::from_id(receiver.heap_id());
-  const uint32_t len = array::len(heap, a);
-  if (len == 0 || !array::has_plain_elements(heap, a)) return std::nullopt;
-  const PropertyDescriptor length = array::length_descriptor(heap, a);
-  if (!length.writable.value_or(false)) return std::nullopt;
-  const Value last = array::get_fast(heap, a, len - 1);
-  if (!last.is_some()) return std::nullopt;
-  array::as_mut_slice(heap, a)[len - 1] = Value();
-  if (!array::set_len(agent, a, len - 1)) return std::nullopt;
+  ArrayColumns& columns = heap.kinds().arrays;
+  const size_t i = array::detail::record_of(heap, Array::from_id(receiver.heap_id()));
+  ElementsVector& ev = columns.elements[i];
+  if (ev.len == 0 || !ev.len_writable || columns.descriptors[i] || ev.cap < ElementArrayKey::E1) return std::nullopt;
+  Value* slot = heap.elements().size_class_of_checked(ev.cap).find_slot(ev.index, ev.len - 1);
+  if (slot == nullptr || !slot->is_some()) return std::nullopt;
+  const Value last = *slot;
+  *slot = Value();
+  --ev.len;
   return last;
 }
 
