@@ -484,7 +484,7 @@ bool has_integer_key(const Heap& heap, OrdinaryObject o) {
   return false;
 }
 
-uint64_t shape_prototype(const Heap& heap, OrdinaryObject o) { return heap.shape(heap.object(o).shape_handle()).prototype; }
+[[gnu::always_inline]] inline uint64_t shape_prototype(const Heap& heap, OrdinaryObject o) { return heap.shape(heap.object(o).shape_handle()).prototype; }
 
 }  // namespace
 
@@ -492,16 +492,19 @@ bool holes_read_as_undefined(const Agent& agent, Array a) {
   const Heap& heap = agent.heap();
   const Intrinsics in = current_intrinsics(agent);
   const Value array_proto = Value::heap(ValueTag::Array, in.array_prototype_id);
-  // The array itself: plain elements, writable length, the default prototype.
-  if (descriptors(heap, a) != nullptr || !elements(heap, a).len_writable) return false;
-  if (OrdinaryObject b = backing_object(heap, a); b.id() != 0) {
+  // The array itself: plain elements, writable length, the default prototype (one record
+  // look-up for each of the two arrays).
+  const ArrayColumns& columns = heap.kinds().arrays;
+  const size_t i = at(heap, a);
+  if (columns.descriptors[i] != nullptr || !columns.elements[i].len_writable) return false;
+  if (OrdinaryObject b = OrdinaryObject::from_id(columns.backing[i]); b.id() != 0) {
     if (!ordinary::is_extensible(heap, b) || shape::is_unique(heap, heap.object(b).shape_handle())) return false;
     if (shape_prototype(heap, b) != array_proto.raw()) return false;
   }
   // %Array.prototype%: empty, inheriting from %Object.prototype%, which inherits from nothing.
-  Array proto = in.array_prototype();
-  if (len(heap, proto) != 0) return false;
-  OrdinaryObject proto_backing = backing_object(heap, proto);
+  const size_t p = at(heap, in.array_prototype());
+  if (columns.elements[p].len != 0) return false;
+  OrdinaryObject proto_backing = OrdinaryObject::from_id(columns.backing[p]);
   OrdinaryObject object_proto = in.object_prototype();
   if (proto_backing.id() != 0 && shape_prototype(heap, proto_backing) != Object::ordinary(object_proto).value().raw()) {
     return false;
