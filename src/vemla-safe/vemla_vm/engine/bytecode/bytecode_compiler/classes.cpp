@@ -3,18 +3,21 @@
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/classes.h"
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "base/fatal.h"
 #include "base/small_vector.h"
 #include "vemla-safe/jyr/jyr_ast/query.h"
+#include "vemla-safe/jyr/jyr_span/ident.h"
 #include "vemla-safe/jyr/jyr_syntax/scope_flags.h"
 #include "vemla-safe/vemla_vm/ecmascript/syntax_directed_operations/declaration_walks.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/compile_context.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_code.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/function_environment_use.h"
 #include "vemla-safe/vemla_vm/engine/bytecode/bytecode_compiler/patterns.h"
+#include "vemla-safe/vemla_vm/heap/heap.h"
 
 namespace vemla::bytecode {
 
@@ -46,12 +49,33 @@ struct PrivateNames {
   zw::SmallVector<PrivateEntry, 4> instance_fields, static_fields, instance_methods, static_methods;
   // name -> kind and index in its list (first declaration).
   std::vector<std::pair<std::string_view, std::pair<PrivateKind, uint32_t>>> map;
+  // Each name's place in `map`, kept once `map` is longer than a scan should read: a class may
+  // declare tens of thousands of private names, and a scan per name would cost their square.
+  std::unordered_map<std::string_view, uint32_t, jyr_span::IdentHash> places;
   uint32_t distinct_instance_methods = 0;
 
-  const std::pair<PrivateKind, uint32_t>* find(std::string_view n) const {
-    for (const auto& e : map)
-      if (e.first == n) return &e.second;
-    return nullptr;
+  static constexpr size_t kScanned = 8;
+
+  // The kind and index of `n` when it was declared already, else null.
+  std::pair<PrivateKind, uint32_t>* find(std::string_view n) {
+    if (places.empty()) {
+      for (auto& e : map)
+        if (e.first == n) return &e.second;
+      return nullptr;
+    }
+    auto it = places.find(n);
+    return it == places.end() ? nullptr : &map[it->second].second;
+  }
+  void add(Heap& heap, std::string_view n, PrivateKind kind, uint32_t index) {
+    heap.grow([&] {
+      map.push_back({n, {kind, index}});
+      if (map.size() > kScanned) {
+        if (places.empty())
+          for (uint32_t i = 0; i < map.size(); ++i) places.emplace(map[i].first, i);
+        else
+          places.emplace(n, static_cast<uint32_t>(map.size() - 1));
+      }
+    });
   }
   bool has_instance_elements() const { return !instance_fields.empty() || !instance_methods.empty(); }
   // The index of a static private field for ClassInitializePrivateValue: after the instance
@@ -100,18 +124,15 @@ PrivateNames collect_private_names(CompileContext& c, const ast::ClassBody& body
     } else {
       continue;
     }
-    for (auto& entry : p.map) {
-      if (entry.first != name) continue;
-      const PrivateKind first = entry.second.first;
-      if (!((first == PrivateKind::Get && kind == PrivateKind::Set) ||
-            (first == PrivateKind::Set && kind == PrivateKind::Get)))
+    if (auto* first = p.find(name)) {
+      if (!((first->first == PrivateKind::Get && kind == PrivateKind::Set) ||
+            (first->first == PrivateKind::Set && kind == PrivateKind::Get)))
         zw::fatal("a private name declared twice other than as a getter and a setter");
-      entry.second.first = PrivateKind::Accessor;
-      name = {};
-      break;
+      first->first = PrivateKind::Accessor;
+      continue;
     }
     if (name.empty()) continue;
-    p.map.push_back({name, {kind, index}});
+    p.add(c.heap(), name, kind, index);
     if (instance_method) ++p.distinct_instance_methods;
   }
   return p;

@@ -93,6 +93,30 @@ TEST(Classes, ListingRules) {
   }
 }
 
+// Past a few names the private-name list is looked up by name rather than scanned: a getter and
+// setter declared apart still make one name, however many names stand between them.
+TEST(Classes, PrivateAccessorPairAmongManyNames) {
+  struct Row {
+    int fields_before, fields_between;
+  } rows[] = {{0, 0}, {7, 0}, {8, 0}, {6, 3}, {10, 1}, {300, 300}};
+  for (const Row& r : rows) {
+    std::string source = "class C { ";
+    int n = 0;
+    for (int i = 0; i < r.fields_before; ++i) source += "#f" + std::to_string(n++) + "; ";
+    source += "get #a(){} static #s = 1; ";
+    for (int i = 0; i < r.fields_between; ++i) source += "#f" + std::to_string(n++) + "; ";
+    source += "set #a(v){} }";
+    Compiled c(source);
+    ASSERT_TRUE(c.result.ok()) << source << ": " << c.result.error().message;
+    // The fields, one accessor name and the static field; the static follows the instance names.
+    const std::string names = "EnterPrivateEnvironment(" + std::to_string(n + 2) + ")";
+    const std::string methods = "ClassDefinePrivateMethod(0, 1)";
+    const std::string pair_half = "ClassDefinePrivateMethod(1, 2)";
+    const std::string statics = "ClassInitializePrivateValue(" + std::to_string(n + 1) + ")";
+    EXPECT_TRUE(contains_in_order(c.all(), {names, methods, pair_half, statics})) << source << "\n" << c.all();
+  }
+}
+
 TEST(Classes, SwapRulesOfTheElementWalk) {
   struct Row {
     const char* source;
